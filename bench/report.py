@@ -1,0 +1,50 @@
+"""Pairs each benchmark "<figure>" with "<figure>_baseline" from Google Benchmark's JSON
+output and prints one line per figure. A benchmark that sets the counter "figure" reports
+that value (for example a lateness in microseconds) instead of its time; its label may hold
+the goal."""
+import json
+import sys
+
+
+def value(b):
+    counters = b.get("counters") or {}
+    if "figure" in b:
+        return b["figure"], b.get("figure_unit", "")
+    if "figure" in counters:
+        return counters["figure"], ""
+    return b["real_time"], b.get("time_unit", "")
+
+
+def main():
+    program = sys.argv[1] if len(sys.argv) > 1 else "bench"
+    text = sys.stdin.read()
+    if not text.strip():
+        return  # the filter matched nothing in this program
+    data = json.loads(text)
+    runs = {}
+    for b in data.get("benchmarks", []):
+        if b.get("run_type") == "aggregate" and b.get("aggregate_name") != "median":
+            continue
+        name = b["run_name"] if b.get("run_type") == "aggregate" else b["name"]
+        runs[name] = b
+    def figure_name(name):
+        # "timer_lateness/iterations:1/real_time" -> "timer_lateness"
+        return name.split("/")[0]
+
+    by_figure = {figure_name(n): b for n, b in runs.items()}
+    for name, b in by_figure.items():
+        if name.endswith("_baseline"):
+            continue
+        base = by_figure.get(name + "_baseline")
+        fig, unit = value(b)
+        goal = b.get("label", "")
+        if base is None:
+            print(f"{program} {name}: {fig:.3f} {unit} (no baseline) {goal}")
+            continue
+        bfig, bunit = value(base)
+        ratio = fig / bfig if bfig else float("inf")
+        print(f"{program} {name}: {fig:.3f} {unit}  baseline {bfig:.3f} {bunit}  ratio {ratio:.2f}  {goal}")
+
+
+if __name__ == "__main__":
+    main()

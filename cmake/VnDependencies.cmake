@@ -1,0 +1,31 @@
+# Every dependency comes from Debian packages installed by scripts/install-deps.sh.
+find_package(PkgConfig REQUIRED)
+find_package(Threads REQUIRED)
+
+pkg_check_modules(FFMPEG REQUIRED IMPORTED_TARGET libavcodec libavformat libavutil libswscale libswresample)
+pkg_check_modules(SPANDSP REQUIRED IMPORTED_TARGET spandsp)
+find_package(PNG REQUIRED)
+find_package(ZLIB REQUIRED)
+find_package(OpenSSL REQUIRED)
+
+find_path(LIBYUV_INCLUDE_DIR libyuv.h REQUIRED)
+find_library(LIBYUV_LIBRARY yuv REQUIRED)
+if(NOT TARGET vn::yuv)
+  add_library(vn::yuv UNKNOWN IMPORTED)
+  set_target_properties(vn::yuv PROPERTIES IMPORTED_LOCATION ${LIBYUV_LIBRARY}
+                        INTERFACE_INCLUDE_DIRECTORIES ${LIBYUV_INCLUDE_DIR})
+endif()
+
+# The player's video view and sound layers use Qt even in an SDK-only build.
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Sql Xml Svg Multimedia OpenGL Test)
+if(NOT VN_SDK_ONLY)
+  find_package(Qt5 COMPONENTS WebKit WebKitWidgets)
+endif()
+
+if(VN_BUILD_TESTS)
+  find_package(GTest REQUIRED)
+  include(GoogleTest)
+endif()
+if(VN_BUILD_BENCH AND NOT VN_SDK_ONLY)
+  find_package(benchmark REQUIRED)
+endif()

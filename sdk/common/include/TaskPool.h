@@ -1,0 +1,63 @@
+#ifndef VN_TASK_POOL_H
+#define VN_TASK_POOL_H
+
+#include "VNExport.h"
+
+// Runs `function(argument)` once on a pooled worker thread. 0 when the task was handed to a
+// worker, -1 when no task or worker could be made (the task then never runs). The device
+// network SDK runs its connections and sessions through this pool too.
+VN_API int sl_task_add(long (*function)(void*), void* argument);
+
+#ifdef __cplusplus
+
+#include <chrono>
+#include <condition_variable>
+#include <cstddef>
+#include <functional>
+#include <mutex>
+#include <vector>
+
+// A pool of detached worker threads without an upper bound: a task goes to the worker that
+// became idle most recently, or to a new thread; a worker idle for the idle time ends.
+// The process-wide pool behind sl_task_add lives until exit; other pools (tests) wait in
+// their destructor until every worker has ended.
+class CTaskPool {
+public:
+    using TaskFunction = long (*)(void*);
+    // Starts a detached thread running entry(arg); false when it could not be started.
+    using ThreadStarter = std::function<bool(void* (*entry)(void*), void* arg)>;
+
+    static constexpr std::chrono::milliseconds kDefaultIdleTime{30000};
+    static constexpr std::size_t kWorkerStackBytes = 2097152;
+
+    explicit CTaskPool(std::chrono::milliseconds idleTime = kDefaultIdleTime, ThreadStarter starter = {});
+    ~CTaskPool();
+    CTaskPool(const CTaskPool&) = delete;
+    CTaskPool& operator=(const CTaskPool&) = delete;
+
+    int Add(TaskFunction function, void* argument);
+
+    std::size_t WorkerCount() const;
+    std::size_t IdleCount() const;
+
+    static CTaskPool& Process();
+
+private:
+    struct Worker;
+    static void* WorkerEntry(void* worker);
+    void RunWorker(Worker* worker);
+
+    const std::chrono::milliseconds m_idleTime;
+    ThreadStarter m_starter;
+
+    // Guards the idle list, the hand-over of tasks to workers and the counts.
+    mutable std::mutex m_mutex;
+    std::condition_variable m_allEnded;
+    std::vector<Worker*> m_idle; // most recently idle at the back
+    std::size_t m_workers = 0;
+    bool m_closing = false;
+};
+
+#endif
+
+#endif

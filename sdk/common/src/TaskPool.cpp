@@ -1,0 +1,152 @@
+#include "TaskPool.h"
+
+#include <pthread.h>
+
+#include <algorithm>
+#include <new>
+
+struct CTaskPool::Worker {
+    CTaskPool* pool = nullptr;
+    TaskFunction function = nullptr;
+    void* argument = nullptr;
+    bool hasTask = false;
+    std::condition_variable wake;
+};
+
+namespace {
+
+bool StartDetachedThread(void* (*entry)(void*), void* arg)
+{
+    pthread_attr_t attr;
+    bool haveAttr = pthread_attr_init(&attr) == 0;
+    if (haveAttr && (pthread_attr_setstacksize(&attr, CTaskPool::kWorkerStackBytes) != 0
+                     || pthread_attr_setdetachstate(&attr, PTHREAD_CREATE_DETACHED) != 0)) {
+        pthread_attr_destroy(&attr);
+        haveAttr = false;
+    }
+    pthread_t thread;
+    int rc = pthread_create(&thread, haveAttr ? &attr : nullptr, entry, arg);
+    if (haveAttr) {
+        pthread_attr_destroy(&attr);
+    } else if (rc == 0) {
+        pthread_detach(thread);
+    }
+    return rc == 0;
+}
+
+} // namespace
+
+CTaskPool::CTaskPool(std::chrono::milliseconds idleTime, ThreadStarter starter)
+    : m_idleTime(idleTime), m_starter(starter ? std::move(starter) : ThreadStarter(StartDetachedThread))
+{
+}
+
+CTaskPool::~CTaskPool()
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_closing = true;
+    for (Worker* w : m_idle) {
+        w->wake.notify_one();
+    }
+    m_allEnded.wait(lock, [this] { return m_workers == 0; });
+}
+
+CTaskPool& CTaskPool::Process()
+{
+    // Never destroyed: detached workers may still be idling in it while the process exits.
+    static CTaskPool* pool = new CTaskPool();
+    return *pool;
+}
+
+int CTaskPool::Add(TaskFunction function, void* argument)
+{
+    if (function == nullptr) {
+        return -1;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        if (m_closing) {
+            return -1;
+        }
+        if (!m_idle.empty()) {
+            Worker* w = m_idle.back();
+            m_idle.pop_back();
+            w->function = function;
+            w->argument = argument;
+            w->hasTask = true;
+            // Signalled under the lock: the worker cannot miss its task, and cannot end
+            // and free itself before the signal is given.
+            w->wake.notify_one();
+            return 0;
+        }
+        ++m_workers; // counted before it starts so that a closing pool waits for it
+    }
+
+    Worker* w = new (std::nothrow) Worker;
+    bool started = false;
+    if (w != nullptr) {
+        w->pool = this;
+        w->function = function;
+        w->argument = argument;
+        w->hasTask = true;
+        started = m_starter(&CTaskPool::WorkerEntry, w);
+    }
+    if (!started) {
+        delete w;
+        std::lock_guard<std::mutex> lock(m_mutex);
+        --m_workers;
+        m_allEnded.notify_all();
+        return -1;
+    }
+    return 0;
+}
+
+void* CTaskPool::WorkerEntry(void* worker)
+{
+    Worker* w = static_cast<Worker*>(worker);
+    w->pool->RunWorker(w);
+    return nullptr;
+}
+
+void CTaskPool::RunWorker(Worker* w)
+{
+    for (;;) {
+        w->function(w->argument);
+        w->hasTask = false;
+
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_closing) {
+            m_idle.push_back(w);
+            const auto deadline = std::chrono::steady_clock::now() + m_idleTime;
+            w->wake.wait_until(lock, deadline, [&] { return w->hasTask || m_closing; });
+        }
+        if (w->hasTask) {
+            continue; // handed over by Add, which already took it off the idle list
+        }
+        auto it = std::find(m_idle.begin(), m_idle.end(), w);
+        if (it != m_idle.end()) {
+            m_idle.erase(it);
+        }
+        delete w;
+        --m_workers;
+        m_allEnded.notify_all();
+        return;
+    }
+}
+
+std::size_t CTaskPool::WorkerCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_workers;
+}
+
+std::size_t CTaskPool::IdleCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_idle.size();
+}
+
+int sl_task_add(long (*function)(void*), void* argument)
+{
+    return CTaskPool::Process().Add(function, argument);
+}
