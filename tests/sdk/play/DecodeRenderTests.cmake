@@ -1,0 +1,2 @@
+# Decoders, renderers and the video view.
+vn_add_gtest(sdk_play_decoder_tests SOURCES DecoderTest.cpp ExtraDataTest.cpp LIBS vnplay_core vn_test_media)
