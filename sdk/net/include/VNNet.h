@@ -1,0 +1,980 @@
+#ifndef VN_NET_H
+#define VN_NET_H
+
+/*
+ * Device network SDK: the flat C interface through which the client reaches the maker's
+ * devices, with every record it passes and every record it puts on the wire.
+ *
+ * Threads: connection status and report callbacks run on the connection's own thread;
+ * session callbacks run on the session's threads; asynchronous request callbacks run on
+ * the connection thread; synchronous requests call their record callbacks on the caller's
+ * thread before they return. All of these threads come from the player SDK's task pool.
+ * A stop function blocks until the threads of the stopped object have ended, so a
+ * callback must never stop (or wait for) the object that called it.
+ *
+ * Records that travel on the wire are packed little-endian; records that only cross this
+ * interface use natural alignment. Sizes and offsets are checked at compile time below.
+ */
+
+#include <stddef.h>
+#include <stdint.h>
+
+#include "VNExport.h"
+#include "VNFrameHead.h"
+
+/* ---------------------------------------------------------------------------------------
+ * Status codes: the first argument of connection and session status callbacks.
+ * ------------------------------------------------------------------------------------- */
+enum VNNetStatusCode {
+    VNNetMsgConnectStart = 0,
+    VNNetMsgConnectSuccess = 1,
+    VNNetMsgConnectFail = 2,
+    VNNetMsgConnectClosed = 3,
+    VNNetMsgConnectStop = 4,
+    VNNetMsgLoginRequest = 100,
+    VNNetMsgLoginSuccess = 101,
+    VNNetMsgLoginUserLogined = 102,
+    VNNetMsgLoginNoUserName = 103,
+    VNNetMsgLoginPasswordError = 104,
+    VNNetMsgLoginFail = 105,
+    VNNetMsgLoginNoRight = 106,
+    VNNetMsgIpFilter = 107,
+    VNNetMsgOverMaxUser = 108,
+    VNNetMsgLoginUserDisable = 110,
+    VNNetMsgLoginForceChangePWD = 111,
+    VNNetMsgLoginForceCloseBrowser = 112,
+    VNNetMsgLoginForbidIP = 113,
+    VNNetTypeP2P = 121,
+    VNNetTypeP2PRelay = 122,
+    VNNetTypeP2PLAN = 127,
+    VNNetMsgAdminIsLogin = 150,
+    VNNetMsgPreviewWaitLogin = 200,
+    VNNetMsgPreviewOpenStream = 201,
+    VNNetMsgPreviewOpenStreamSuccess = 202,
+    VNNetMsgPreviewOpenStreamFail = 203,
+    VNNetMsgPreviewStreamClosed = 204,
+    VNNetMsgPreviewMaxPrevNumErr = 208,
+    VNNetMsgPreviewNetworkFrameArrive = 209,
+    VNNetMsgDownloadRecordClosed = 290,
+    VNNetMsgDownloadRecordOK = 291,
+    VNNetMsgDownloadRecordNoFile = 292,
+    VNNetMsgDownloadRecordFail = 293,
+    VNNetMsgDownloadRecordStoreFail = 294,
+    VNNetMsgDownloadRecordPercent = 295,
+    VNNetMsgRecordPlayClosed = 300,
+    VNNetMsgRecordPlayNoData = 301,
+    VNNetMsgRecordPlayWaitLogin = 302,
+    VNNetMsgRecordPlayOpenStream = 303,
+    VNNetMsgRecordPlayOpenStreamSuccess = 304,
+    VNNetMsgRecordPlayOpenStreamFail = 305,
+    VNNetMsgRecordPlayDevicePlayback = 306,
+    VNNetMsgRecordPlayHDDFormat = 307,
+    VNNetMsgNoBandWidth = 308,
+    VNNetMsgNoPreviewAuth = 309,
+    VNNetMsgRecordPlayIFrameEnd = 309,
+    VNNetMsgNoPlaybackAuth = 310,
+    VNNetMsgIsModifyHdd = 311,
+    VNMetMsgPreviewActivateFaile = 323,
+    VNNetMsgRecordPlayNetworkFrameArrive = 324,
+    VNNetMsgOverMaxPlaybackNum = 325,
+    VNNetMsgDualtalkClosed = 350,
+    VNNetMsgRemoteUpgradeClosed = 390,
+    VNNetMsgRemoteUpgradeOK = 391,
+    VNNetMsgRemoteUpgradeReadFileFail = 392,
+    VNNetMsgRemoteUpgradeInvalidFile = 393,
+    VNNetMsgRemoteUpgradePercent = 394,
+    VNNetMsgRemoteUpgradeVerError = 395,
+    VNNetMsgRemoteUpgrading = 396,
+    VNNetMsgRemoteUpgradeVerSame = 397,
+    VNNetMsgRemoteUpgradeLanguageError = 398,
+    VNNetMsgRemoteInUserInterface = 399,
+    VNNetMsgRemoteUpgradeIPCPercent = 402,
+    MsgRemoteUpgradeWriteFlashInProgress = 764
+};
+
+/* Codes without a name in the status table. */
+#define VNNET_STATUS_PUSH_PARAM_OK 123u
+#define VNNET_STATUS_PUSH_PARAM_FAIL 124u
+#define VNNET_STATUS_SAVE_PASSWORD_OK 125u
+#define VNNET_STATUS_SAVE_PASSWORD_FAIL 126u
+#define VNNET_REPORT_NO_USER_NAME 60000u
+/* The SDK's own error space: VNNetGetLastError reports errno values with one of these bits. */
+#define VNNET_ERROR_BITS 0xE1010000u
+#define VNNetEDualtalkBusy 0xE1010001u
+
+/* Results of requests answered on the command connection. */
+#define VNNET_RESULT_FAIL 0
+#define VNNET_RESULT_OK 1
+#define VNNET_RESULT_NO_RIGHT 2
+
+/* ---------------------------------------------------------------------------------------
+ * Callback types
+ * ------------------------------------------------------------------------------------- */
+struct SearchDevRsp;
+struct RecordDayOutlineRsp;
+struct RecordDetailRsp;
+struct NewRecordDetailRsp;
+struct QueryStatusCallbackInfo;
+struct ThumbnailsDecode;
+struct ChannelThumbnailsDecode;
+struct VNNetPictureFrameInfo;
+struct VNReportHeadOut;
+
+/* The status code travels in the pointer-sized first argument. */
+typedef void (*VNNetConnectionCallbackFun)(void* status, void* user);
+typedef void (*VNNetAlarmRptCallbackFun)(uint16_t type, void* data, uint32_t size, void* user);
+typedef void (*VNNetPreviewDataCallbackFun)(void* frame, uint32_t size, void* user);
+typedef void (*VNNetPreviewStatusCallbackFun)(void* status, void* user);
+typedef void (*VNNetSearchDevCallbackFun)(const struct SearchDevRsp* device, void* user);
+typedef void (*VNNetQueryRecordDayOutlineCallbackFunEx)(struct RecordDayOutlineRsp* records, uint32_t count, void* user);
+typedef void (*VNNetQueryRecordDetailCallbackFunEx)(struct RecordDetailRsp* records, uint32_t count, void* user);
+typedef void (*VNNetNewQueryRecordDetailCallbackFunEx)(struct NewRecordDetailRsp* records, uint32_t count, void* user);
+typedef void (*VNNetQueryRecordStatusCallbackFun)(struct QueryStatusCallbackInfo* info, void* user);
+/* Returns non-zero when the consumer took the frame; a null frame of size 0 ends the data. */
+typedef int (*VNNetRecordPlayDataCallbackFun)(void* frame, uint32_t size, void* user);
+typedef void (*VNNetRecordStatusCallbackFun)(uint32_t status, void* user);
+typedef void (*VNNetDualtalkDataCallbackFun)(void* frame, uint32_t size, void* user);
+typedef void (*VNNetDualtalkStatusCallbackFun)(int32_t status, void* user);
+/* progress: the percent for 394, the address of a channel progress record for 402, else 0. */
+typedef void (*VNNetRemoteUpgradeCallbackFun)(uint32_t status, void* progress, void* user);
+typedef void (*VNNetPlaybackThumbnailsCallbackFun)(struct ThumbnailsDecode* decode, void* user);
+typedef void (*VNNetChannelThumbnailsCallbackFun)(struct ChannelThumbnailsDecode* decode, void* user);
+typedef void (*VNNetTimingCallbackFun)(void* answer, void* user);
+typedef void (*VNNetGetPictureDataCallbackFun)(struct VNNetPictureFrameInfo* picture, void* user);
+typedef void (*VNNetGetPictureStatusCallbackFun)(void* status, void* user);
+typedef void (*VNNetDownloadRecordStatusCallbackFun)(uint32_t status, uint32_t param, void* user);
+typedef void (*VNNetDownloadRecordStatusCallbackExFun)(uint32_t status, uint32_t param, uint32_t fileIndex, void* user);
+typedef void (*VNNetAlarmRequestInfoDataCallbackFun)(const char* data, int32_t size, const struct VNReportHeadOut* head, void* user);
+typedef void (*VNNetAlarmParamInfoDataCallbackFun)(const char* json, int32_t size, void* user);
+/* status 1: the parameter channel is open; 2: it has closed. */
+typedef void (*VNNetAlarmRequestStatusCallbackFun)(void* status, void* user);
+typedef void (*VNNetP2PProcessCallbackFun)(const char* json, void* user);
+
+/* ---------------------------------------------------------------------------------------
+ * Records on the wire (packed, little-endian)
+ * ------------------------------------------------------------------------------------- */
+#pragma pack(push, 1)
+
+/* A calendar time as the devices send it. */
+typedef struct DateTime {
+    uint16_t year;
+    uint8_t month;
+    uint8_t day;
+    uint8_t hour;
+    uint8_t minute;
+    uint8_t second;
+    uint8_t reserved;
+} DateTime;
+
+/* One device found by the LAN search; answers are cut or zero-filled to this size. */
+typedef struct SearchDevRsp {
+    char ip[16];
+    uint8_t reserved0[36];
+    char netmask[16];
+    char gateway[16];
+    char dns1[16];
+    char dns2[16];
+    int32_t mediaPort;
+    int32_t webPort;
+    int32_t netMode; /* 0 DHCP, 1 PPPoE, 2 static */
+    char devType[28];
+    uint64_t devTypeCode;
+    char version[40];
+    char devName[36];
+    char mac[36];
+    int32_t channelCount;
+    uint8_t reserved1[2];
+    char p2pId[72];
+    int8_t analogChannelCount;
+    uint8_t reserved2[93];
+} SearchDevRsp;
+
+/* Network settings change: the request of VNNetSetNewDevInfoEx and the body of message 13. */
+typedef struct VNNetNewDevInfoParam {
+    char tag[16];
+    char userName[64];
+    char password[64];
+    uint8_t curIp[4];
+    uint8_t newIp[4];
+    uint8_t netmask[4];
+    uint8_t gateway[4];
+    uint8_t dns1[4];
+    uint8_t dns2[4];
+    char mac[40];
+    uint64_t devTypeCode;
+    int32_t mediaPort;
+    int32_t webPort;
+    uint8_t netMode;
+    uint8_t option1;
+    uint8_t option2;
+    uint8_t pointToPoint;
+    uint8_t reserved[516];
+} VNNetNewDevInfoParam;
+
+/* The older settings body (message 12) and the request of VNNetSetNewDevInfo. */
+typedef struct VNNetOldDevInfo {
+    char tag[16];
+    char userName[10];
+    char password[14];
+    uint8_t curIp[4];
+    uint8_t newIp[4];
+    uint8_t netmask[4];
+    uint8_t gateway[4];
+    uint8_t dns1[4];
+    uint8_t dns2[4];
+    uint16_t mediaPort;
+    uint16_t webPort;
+    uint8_t netMode;
+    uint8_t option1;
+    uint8_t option2;
+    uint8_t reserved;
+    uint64_t devTypeCode;
+    char mac[36];
+} VNNetOldDevInfo;
+
+/* Body of every record query (message types 111 and 112). */
+typedef struct RecordQueryReq {
+    uint32_t channel; /* month query: channel mask word 0 */
+    DateTime begin;
+    DateTime end;
+    uint32_t recordType;
+    uint32_t channelMaskExt[7]; /* month query: mask words 1 to 7 */
+    uint32_t reserved;
+    uint8_t streamType;
+    uint8_t option;
+    uint16_t count;
+    uint32_t extra;
+    uint8_t extension[72];
+} RecordQueryReq;
+
+typedef struct RecordDayOutlineRsp {
+    uint32_t StructSize;
+    uint8_t deviceDate[3];
+    uint8_t day; /* day of the month that holds recordings */
+    uint8_t flags[4];
+} RecordDayOutlineRsp;
+
+typedef struct RecordDetailRsp {
+    uint32_t StructSize;
+    DateTime begin;
+    DateTime end;
+    uint32_t recordType;
+    uint32_t size;
+} RecordDetailRsp;
+
+typedef struct NewRecordDetailRsp {
+    uint32_t StructSize;
+    DateTime begin;
+    DateTime end;
+    uint32_t recordType;
+    uint32_t size;
+    uint8_t extra[20]; /* used by the download and thumbnail sessions */
+} NewRecordDetailRsp;
+
+/* Body of a PTZ command (message type 101). */
+typedef struct PTZControlReq {
+    uint32_t channel;
+    uint32_t flag;  /* moves: 0 start, 1 stop; presets: the 1-based preset number */
+    uint32_t speed;
+    uint32_t param[8];
+} PTZControlReq;
+
+/* Answer record of one playback thumbnail. */
+typedef struct PlaybackThumbnailRsp {
+    uint32_t size;
+    uint32_t FrameSize; /* frame head plus picture bytes; 0 when there is no picture */
+    uint8_t picType;    /* 1 JPEG, 2 PNG */
+    uint8_t device0[55];
+    NewRecordDetailRsp entry; /* the request entry it answers */
+} PlaybackThumbnailRsp;
+
+/* Answer record of one channel thumbnail. */
+typedef struct ChannelThumbnailRsp {
+    uint32_t size;
+    uint8_t device0[8];
+    uint32_t picSize;
+    uint8_t device1;
+    uint8_t picType; /* 2 PNG, anything else JPEG */
+    uint8_t device2[22];
+} ChannelThumbnailRsp;
+
+/* Channel thumbnail request entry; its contents are the device's. */
+typedef struct SnapPicForP2PReq {
+    uint32_t structSize;
+    uint8_t data[52];
+} SnapPicForP2PReq;
+
+/* The last eight bytes of a report frame's head. */
+typedef struct VNReportHeadOut {
+    uint8_t type; /* 0: snapshot report */
+    uint8_t version;
+    uint8_t reserved[6];
+} VNReportHeadOut;
+
+/* Reports read by the client. */
+typedef struct VnNetAlarmRpt {
+    uint32_t enableBits;
+    uint32_t alarmBits;
+    DateTime time;
+    uint8_t reserved0[12];
+    uint32_t enableExt[8];
+    uint32_t alarmExt[8];
+    uint8_t reserved1[8];
+    uint32_t flags;
+    uint8_t reserved2[512];
+} VnNetAlarmRpt;
+
+typedef struct DevStatRpt {
+    int32_t channel;
+    int32_t state;
+    DateTime time;
+    uint8_t reserved[8];
+    uint32_t flags;
+    uint8_t reserved1[8];
+} DevStatRpt;
+
+typedef struct HddStatusRpt {
+    uint8_t HddStatus;
+    uint8_t reserved[3];
+    char HddSN[32];
+    DateTime time;
+} HddStatusRpt;
+
+/* Per-channel progress of a camera upgrade through a recorder (status 402). */
+typedef struct VNNetRemoteUpgradeChannelProgress {
+    uint32_t size;
+    uint32_t channel;
+    uint8_t finished;
+} VNNetRemoteUpgradeChannelProgress;
+
+/* 40-byte head of a parameter import block; the file data follows it. */
+typedef struct VNNetParamImportParam {
+    uint32_t totalLength;
+    uint32_t dataLength;
+    uint8_t reserved[32];
+} VNNetParamImportParam;
+
+#pragma pack(pop)
+
+/* ---------------------------------------------------------------------------------------
+ * Records that cross the interface (natural alignment)
+ * ------------------------------------------------------------------------------------- */
+
+/* Login request of VNNetConnectionStartEx. */
+typedef struct VNNetConnectionParam {
+    const char* address;
+    uint32_t port; /* above 65535 the start fails */
+    const char* user;
+    const char* password;
+    uint64_t notifyHandle;
+    uint32_t reserved;
+    void* userData;
+    uint8_t autoReconnect;
+    VNNetAlarmRptCallbackFun reportCallback;
+    uint8_t alarmSubscribe;
+    VNNetConnectionCallbackFun statusCallback;
+    int32_t connectionType; /* 0 direct TCP; others P2P or lookup */
+    const char* server;
+    uint8_t loginOption;
+    uint8_t oemType;
+} VNNetConnectionParam;
+
+/* Request of VNNetInitLog: path, the thirteen area switches, the log directory. */
+typedef struct VNNetInitLogParam {
+    char logPath[256];
+    uint8_t enableNetErr;
+    uint8_t enableBroadcastStatus;
+    uint8_t enableConnStatus;
+    uint8_t enableLoginStatus;
+    uint8_t enableMsgStatus;
+    uint8_t enablePreviewStatus;
+    uint8_t enableFrameData;
+    uint8_t enableRecordPlayStatus;
+    uint8_t enableDualtalkStatus;
+    uint8_t enableDownloadRecordStatus;
+    uint8_t enableRemoteUpgradeStatus;
+    uint8_t enableRemoteParamImportStatus;
+    uint8_t enableP2PStatus;
+    const char* directory;
+} VNNetInitLogParam;
+
+typedef struct VNNetP2PServerInfo {
+    char mainAddress[128];
+    uint32_t mainPort;
+    char subAddress[128];
+    uint32_t subPort;
+    uint8_t reserved[256];
+} VNNetP2PServerInfo;
+
+typedef struct VNNetPreviewParam {
+    uint32_t channel;
+    uint8_t streamType; /* 0 main, 1 sub, 2 mobile */
+    uint8_t content;
+    uint8_t timePosition;
+    uint32_t protocol; /* 1 UDP, anything else TCP */
+    uint8_t autoReconnect;
+    VNNetPreviewDataCallbackFun dataCallback;
+    void* userData;
+    void* reserved; /* the ONVIF preview puts its native view here */
+    uint32_t reserved1;
+    VNNetPreviewStatusCallbackFun statusCallback;
+} VNNetPreviewParam;
+
+typedef struct VNNetSearchDevParam {
+    VNNetSearchDevCallbackFun callback;
+    void* userData;
+    int8_t oemType;
+    char startAddress[64];
+    char stopAddress[64];
+} VNNetSearchDevParam;
+
+/* Record search */
+typedef struct QueryStatusCallbackInfo {
+    uint8_t noRight; /* 1: the device refused the query for lack of rights */
+    uint8_t reserved[255];
+} QueryStatusCallbackInfo;
+
+typedef struct VNNetQueryRecordParam {
+    uint32_t subType; /* 101 day detail, 102 month outline */
+    RecordQueryReq body;
+    void (*detailCallback)(struct RecordDetailRsp* record, void* user);
+    void (*outlineCallback)(struct RecordDayOutlineRsp* record, void* user);
+    void* userData;
+} VNNetQueryRecordParam;
+
+typedef struct VNNetQueryRecordParamEx {
+    uint32_t subType;
+    RecordQueryReq body;
+    void (*detailCallback)(struct RecordDetailRsp* record, void* user);
+    void (*outlineCallback)(struct RecordDayOutlineRsp* record, void* user);
+    void* userData;
+    uint8_t streamType;
+    VNNetQueryRecordStatusCallbackFun statusCallback;
+    uint32_t extra;
+} VNNetQueryRecordParamEx;
+
+typedef struct VNNetRecordByMonthParam {
+    uint32_t channelMask[8];
+    uint32_t recordType;
+    uint8_t streamType;
+    uint8_t reserved[6];
+    uint8_t option;
+    uint8_t extension[72];
+    DateTime begin;
+    DateTime end;
+    void (*outlineCallback)(struct RecordDayOutlineRsp* record, void* user);
+    void* userData;
+    VNNetQueryRecordDayOutlineCallbackFunEx outlineCallbackEx;
+    VNNetQueryRecordStatusCallbackFun statusCallback;
+    uint32_t extra;
+} VNNetRecordByMonthParam;
+
+typedef struct VNNetRecordByDayParam {
+    uint32_t channel;
+    uint32_t recordType;
+    uint8_t streamType;
+    uint8_t reserved[6];
+    uint8_t option;
+    uint8_t extension[72];
+    DateTime begin;
+    DateTime end;
+    uint32_t mode; /* 1, 2 per record; 3, 4 whole array */
+    void* callback; /* per-record or whole-array form, by the mode */
+    void* userData;
+    VNNetQueryRecordStatusCallbackFun statusCallback;
+    uint32_t extra;
+    uint16_t count;
+} VNNetRecordByDayParam;
+
+/* Parameter records */
+typedef struct VNNetQueryParamParam {
+    uint32_t type;
+    void* request;
+    uint32_t recordSize;
+    void (*recordCallback)(void* record, void* user);
+    uint32_t elementSize;
+    void (*elementCallback)(void* element, void* user);
+    void* userData;
+    uint32_t timeoutMs; /* 0: 25000 */
+} VNNetQueryParamParam;
+
+typedef struct VNNetQueryParamParamEx {
+    uint32_t type;
+    void* request;
+    void* recordBuffer;
+    uint32_t recordSize;
+    void* elementBuffer;
+    uint32_t elementSize;
+    uint32_t elementCapacity;
+    uint32_t timeoutMs;
+} VNNetQueryParamParamEx;
+
+typedef struct VNNetQueryTemporaryParamParam {
+    uint32_t mainType;
+    uint32_t subType;
+    void* request;
+    void* recordBuffer;
+    uint32_t requestSize;
+    uint32_t recordSize;
+    void (*recordCallback)(void* record, void* user);
+    uint32_t elementSize;
+    void (*elementCallback)(void* element, void* user);
+    void* userData;
+} VNNetQueryTemporaryParamParam;
+
+typedef struct VNNetSetParamParam {
+    uint32_t type;
+    void* record;
+    void* list;
+    uint32_t count;
+    uint32_t timeoutMs;
+} VNNetSetParamParam;
+
+typedef struct VNNetSetParamParamEx {
+    uint32_t msgType;
+    uint32_t subType;
+    void* record;
+    uint32_t rawSize;
+    void* list;
+    uint32_t count;
+    uint8_t build;
+} VNNetSetParamParamEx;
+
+/* Commands */
+typedef struct VNNetSimpleCmdParam {
+    uint32_t msgType;
+    uint32_t subType;
+    void* record;
+} VNNetSimpleCmdParam;
+
+typedef struct VNNetReqControlParam {
+    uint32_t msgType;
+    uint32_t subType;
+    void* body;
+    uint32_t bodySize;
+    void* answer;
+    uint32_t answerSize;
+    uint32_t timeoutMs;
+} VNNetReqControlParam;
+
+typedef void (*VNNetJsonAnswerCallback)(const char* text, uint32_t size, void* user);
+
+typedef struct VNNetQueryParamJsonParam {
+    uint32_t msgType; /* 429 for JSON parameters */
+    const char* json;
+    uint32_t size;
+    VNNetJsonAnswerCallback callback;
+    void* userData;
+} VNNetQueryParamJsonParam;
+
+typedef struct VNNetSetParamJsonParam {
+    uint32_t msgType;
+    const char* json;
+    uint32_t size;
+    VNNetJsonAnswerCallback callback;
+    void* userData;
+    uint8_t singleAnswer;
+} VNNetSetParamJsonParam;
+
+typedef struct VNNetAsyncQueryParamJsonParam {
+    uint32_t msgType;
+    const char* json;
+    uint32_t size;
+    VNNetJsonAnswerCallback callback;
+    void* userData;
+    uint8_t singleAnswer;
+} VNNetAsyncQueryParamJsonParam;
+
+typedef struct VNNetRemoteTestParam {
+    uint32_t msgType; /* 723: parameter-test form */
+    void* body;
+    uint32_t bodySize;
+    void* userData;
+    void (*callback)(const char* answer, uint32_t size, void* user);
+} VNNetRemoteTestParam;
+
+typedef struct VNNetQueryOrDelPictureParam {
+    uint32_t subType; /* 104 query, 105 delete */
+    RecordQueryReq body;
+    void (*listCallback)(struct RecordDetailRsp* record, void* user);
+    void (*deleteCallback)(uint32_t ackFlag, void* body);
+    void* userData;
+} VNNetQueryOrDelPictureParam;
+
+/* One-shot transfers and connections */
+typedef struct VNNetDevCaptureParam {
+    uint32_t channel;
+    uint8_t reserved[12];
+    char path[260];
+    uint8_t reserved1[4];
+    uint64_t option; /* the client sends 8 */
+} VNNetDevCaptureParam;
+
+typedef struct VNNetQueryLogParam {
+    const void* criteria; /* 24 bytes */
+    void* userData;
+    void (*callback)(void* data, uint32_t size, void* user);
+} VNNetQueryLogParam;
+
+typedef struct VNNetExportBackupParam {
+    void* userData;
+    void (*callback)(void* data, uint32_t size, void* user);
+} VNNetExportBackupParam;
+
+/* Request of VNNetStartSendPushParam and VNNetStartSavePasword. */
+typedef struct VNNetOneShotConnectionParam {
+    const char* address;
+    uint32_t port;
+    int32_t connectionType;
+    const char* server;
+    void* userData;
+    VNNetConnectionCallbackFun statusCallback;
+    const void* data;
+    uint32_t size;
+} VNNetOneShotConnectionParam;
+
+/* Sessions */
+typedef struct VNNetRecordPlayParam {
+    uint32_t channel;
+    uint32_t recordType;
+    DateTime begin;
+    DateTime end;
+    VNNetRecordPlayDataCallbackFun dataCallback;
+    VNNetRecordStatusCallbackFun statusCallback;
+    void* userData;
+    void* reserved;
+    uint32_t reserved1;
+    uint8_t streamType;
+    uint8_t control;
+    uint8_t startMark0;
+    uint8_t startMark1;
+    uint32_t extra;
+    uint8_t reserved2[64];
+} VNNetRecordPlayParam;
+
+typedef struct VNNetDualtalkParam {
+    VNNetDualtalkDataCallbackFun dataCallback;
+    void* userData;
+    void* reserved;
+    uint32_t reserved1;
+    uint8_t channelTalk;
+    uint8_t fullDuplex;
+    uint8_t analogAudio;
+    uint32_t channel;
+    VNNetDualtalkStatusCallbackFun statusCallback;
+    uint8_t reserved2[64];
+} VNNetDualtalkParam;
+
+typedef struct VNNetRemoteUpgradeParam {
+    const char* path;
+    VNNetRemoteUpgradeCallbackFun callback;
+    void* userData;
+    uint32_t fileType; /* 3 to 7 */
+    uint32_t channelMask;
+    uint32_t pauseMs;
+    uint32_t unused;
+    uint32_t channelMaskExt[8];
+} VNNetRemoteUpgradeParam;
+
+typedef struct VNNetPlaybackThumbnailsParam {
+    struct NewRecordDetailRsp* list_param;
+    int32_t list_param_size;
+    VNNetPlaybackThumbnailsCallbackFun callback;
+    void* userData;
+    const char* folder;
+    uint32_t picType;
+} VNNetPlaybackThumbnailsParam;
+
+typedef struct VNNetChannelThumbnailsParam {
+    struct SnapPicForP2PReq* list_param;
+    int32_t list_param_size;
+    VNNetChannelThumbnailsCallbackFun callback;
+    void* userData;
+    const char* folder;
+    uint32_t picType;
+} VNNetChannelThumbnailsParam;
+
+typedef struct ThumbnailsDecode {
+    struct PlaybackThumbnailRsp* rsp;
+    void* frame; /* VNFrameHead, then the picture bytes */
+    uint32_t status;
+    const char* path;
+} ThumbnailsDecode;
+
+typedef struct ChannelThumbnailsDecode {
+    struct ChannelThumbnailRsp* rsp;
+    uint32_t status;
+    const char* path;
+    uint8_t reserved[16];
+} ChannelThumbnailsDecode;
+
+typedef struct VNNetTimingParam {
+    VNNetTimingCallbackFun callback;
+    void* userData;
+    void* request; /* first i32: the block's own length */
+} VNNetTimingParam;
+
+typedef struct VNNetGetPictureParam {
+    void* request; /* first u32: its length, at most 64 */
+    VNNetGetPictureDataCallbackFun dataCallback;
+    VNNetGetPictureStatusCallbackFun statusCallback;
+    void* userData;
+} VNNetGetPictureParam;
+
+typedef struct VNNetPictureFrameInfo {
+    void* picture;
+    uint32_t length;
+    uint32_t kind; /* 5 when the frame's codec is 5, else 1 */
+    uint64_t timeStamp;
+    uint8_t reserved[64];
+} VNNetPictureFrameInfo;
+
+typedef struct VNNetDownloadByFileParam {
+    uint32_t channel;
+    uint8_t kind;
+    uint32_t listKind; /* 1: RecordDetailRsp entries, 2: NewRecordDetailRsp entries */
+    void* list;
+    char* paths; /* 512 bytes per entry */
+    int32_t count;
+    VNNetDownloadRecordStatusCallbackExFun statusCallback;
+    void* userData;
+    int32_t splitMiB;
+    void* specialBackup; /* 512 bytes or null */
+    uint32_t passOn;
+} VNNetDownloadByFileParam;
+
+typedef struct VNNetDownloadByTimeParam {
+    uint32_t channel;
+    uint32_t recordType;
+    uint8_t kind;
+    DateTime begin;
+    DateTime end;
+    char path[256];
+    uint32_t endPackets;
+    uint64_t totalSize;
+    VNNetDownloadRecordStatusCallbackExFun statusCallback;
+    void* userData;
+    int32_t splitMiB;
+    void* specialBackup;
+    uint32_t passOn;
+} VNNetDownloadByTimeParam;
+
+typedef struct VNNetDownloadRecordParam {
+    uint32_t channel;
+    struct RecordDetailRsp* record;
+    void* target; /* one 264-byte target entry */
+    VNNetDownloadRecordStatusCallbackFun statusCallback;
+    void* userData;
+} VNNetDownloadRecordParam;
+
+typedef struct VNNetDownloadRecordParamEx {
+    uint32_t channel;
+    struct RecordDetailRsp* list;
+    void* targets; /* 264 bytes each */
+    uint32_t count;
+    uint8_t singleSpan;
+    uint8_t longHead;
+    VNNetDownloadRecordStatusCallbackExFun statusCallback;
+    void* userData;
+} VNNetDownloadRecordParamEx;
+
+typedef struct VNNetNewDownloadRecordParamEx {
+    uint32_t channel;
+    struct RecordDetailRsp* list;
+    void* targets; /* 584 bytes each */
+    uint32_t count;
+    uint8_t singleSpan;
+    uint8_t longHead;
+    uint32_t passOn;
+    uint8_t reserved[252];
+    VNNetDownloadRecordStatusCallbackExFun statusCallback;
+    void* userData;
+} VNNetNewDownloadRecordParamEx;
+
+/* Download target entries: the short one, and the long one with a private-file password. */
+typedef struct VNNetDownloadTarget {
+    char path[260];
+    uint32_t value;
+} VNNetDownloadTarget;
+
+typedef struct VNNetDownloadTargetEx {
+    char path[260];
+    uint32_t value;
+    char password[320];
+} VNNetDownloadTargetEx;
+
+typedef struct VNNetAlarmRequestInfoParam {
+    VNNetAlarmRequestInfoDataCallbackFun dataCallback;
+    VNNetAlarmRequestStatusCallbackFun statusCallback;
+    void* userData;
+} VNNetAlarmRequestInfoParam;
+
+typedef struct VNNetAlarmParamInfoParam {
+    VNNetAlarmParamInfoDataCallbackFun dataCallback;
+    VNNetAlarmRequestStatusCallbackFun statusCallback;
+    void* userData;
+} VNNetAlarmParamInfoParam;
+
+typedef struct VNNetAlarmParamJson {
+    const char* param;
+    int32_t param_size;
+} VNNetAlarmParamJson;
+
+/* ---------------------------------------------------------------------------------------
+ * Library state and log
+ * ------------------------------------------------------------------------------------- */
+
+/* Sets the log switches and opens the log file; does nothing while a log file is open. */
+VN_API void VNNetInitLog(const VNNetInitLogParam* param);
+/* The calling thread's errno when it carries one of the bits VNNET_ERROR_BITS, else 0. */
+VN_API uint32_t VNNetGetLastError(void);
+/* Non-zero: logins that start afterwards begin in the scrambled wire mode. */
+VN_API void VNNetSetEncription(uint8_t enable);
+
+/* ---------------------------------------------------------------------------------------
+ * Layout checks
+ * ------------------------------------------------------------------------------------- */
+#ifdef __cplusplus
+#define VNNET_CHECK(cond, msg) static_assert(cond, msg)
+#else
+#define VNNET_CHECK(cond, msg) _Static_assert(cond, msg)
+#endif
+
+VNNET_CHECK(sizeof(DateTime) == 8, "DateTime is 8 bytes");
+VNNET_CHECK(offsetof(DateTime, month) == 2, "DateTime month at 2");
+VNNET_CHECK(offsetof(DateTime, second) == 6, "DateTime second at 6");
+
+VNNET_CHECK(sizeof(SearchDevRsp) == 448, "SearchDevRsp is 448 bytes");
+VNNET_CHECK(offsetof(SearchDevRsp, netmask) == 52, "netmask at 52");
+VNNET_CHECK(offsetof(SearchDevRsp, gateway) == 68, "gateway at 68");
+VNNET_CHECK(offsetof(SearchDevRsp, dns1) == 84, "dns1 at 84");
+VNNET_CHECK(offsetof(SearchDevRsp, dns2) == 100, "dns2 at 100");
+VNNET_CHECK(offsetof(SearchDevRsp, mediaPort) == 116, "media port at 116");
+VNNET_CHECK(offsetof(SearchDevRsp, webPort) == 120, "web port at 120");
+VNNET_CHECK(offsetof(SearchDevRsp, netMode) == 124, "network mode at 124");
+VNNET_CHECK(offsetof(SearchDevRsp, devType) == 128, "device type at 128");
+VNNET_CHECK(offsetof(SearchDevRsp, devTypeCode) == 156, "device type code at 156");
+VNNET_CHECK(offsetof(SearchDevRsp, version) == 164, "version at 164");
+VNNET_CHECK(offsetof(SearchDevRsp, devName) == 204, "name at 204");
+VNNET_CHECK(offsetof(SearchDevRsp, mac) == 240, "MAC at 240");
+VNNET_CHECK(offsetof(SearchDevRsp, channelCount) == 276, "channel count at 276");
+VNNET_CHECK(offsetof(SearchDevRsp, p2pId) == 282, "P2P id at 282");
+VNNET_CHECK(offsetof(SearchDevRsp, analogChannelCount) == 354, "analog count at 354");
+
+VNNET_CHECK(sizeof(VNNetNewDevInfoParam) == 744, "VNNetNewDevInfoParam is 744 bytes");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, userName) == 16, "user at 16");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, password) == 80, "password at 80");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, curIp) == 144, "current address at 144");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, newIp) == 148, "new address at 148");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, netmask) == 152, "netmask at 152");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, gateway) == 156, "gateway at 156");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, dns1) == 160, "dns1 at 160");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, dns2) == 164, "dns2 at 164");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, mac) == 168, "MAC at 168");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, devTypeCode) == 208, "type code at 208");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, mediaPort) == 216, "media port at 216");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, webPort) == 220, "web port at 220");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, netMode) == 224, "network mode at 224");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, pointToPoint) == 227, "point to point at 227");
+VNNET_CHECK(offsetof(VNNetNewDevInfoParam, reserved) == 228, "reserved at 228");
+
+VNNET_CHECK(sizeof(VNNetOldDevInfo) == 116, "VNNetOldDevInfo is 116 bytes");
+VNNET_CHECK(offsetof(VNNetOldDevInfo, userName) == 16, "user at 16");
+VNNET_CHECK(offsetof(VNNetOldDevInfo, password) == 26, "password at 26");
+VNNET_CHECK(offsetof(VNNetOldDevInfo, curIp) == 40, "addresses at 40");
+VNNET_CHECK(offsetof(VNNetOldDevInfo, dns1) == 56, "dns1 at 56");
+VNNET_CHECK(offsetof(VNNetOldDevInfo, dns2) == 60, "dns2 at 60");
+VNNET_CHECK(offsetof(VNNetOldDevInfo, mediaPort) == 64, "media port at 64");
+VNNET_CHECK(offsetof(VNNetOldDevInfo, webPort) == 66, "web port at 66");
+VNNET_CHECK(offsetof(VNNetOldDevInfo, netMode) == 68, "network mode at 68");
+VNNET_CHECK(offsetof(VNNetOldDevInfo, devTypeCode) == 72, "type code at 72");
+VNNET_CHECK(offsetof(VNNetOldDevInfo, mac) == 80, "MAC at 80");
+
+VNNET_CHECK(sizeof(RecordQueryReq) == 136, "RecordQueryReq is 136 bytes");
+VNNET_CHECK(offsetof(RecordQueryReq, begin) == 4, "begin at 4");
+VNNET_CHECK(offsetof(RecordQueryReq, end) == 12, "end at 12");
+VNNET_CHECK(offsetof(RecordQueryReq, recordType) == 20, "record type at 20");
+VNNET_CHECK(offsetof(RecordQueryReq, channelMaskExt) == 24, "mask words at 24");
+VNNET_CHECK(offsetof(RecordQueryReq, reserved) == 52, "reserved at 52");
+VNNET_CHECK(offsetof(RecordQueryReq, streamType) == 56, "stream type at 56");
+VNNET_CHECK(offsetof(RecordQueryReq, option) == 57, "option at 57");
+VNNET_CHECK(offsetof(RecordQueryReq, count) == 58, "count at 58");
+VNNET_CHECK(offsetof(RecordQueryReq, extra) == 60, "extra at 60");
+VNNET_CHECK(offsetof(RecordQueryReq, extension) == 64, "extension at 64");
+
+VNNET_CHECK(sizeof(RecordDayOutlineRsp) == 12, "RecordDayOutlineRsp is 12 bytes");
+VNNET_CHECK(offsetof(RecordDayOutlineRsp, day) == 7, "day at 7");
+VNNET_CHECK(sizeof(RecordDetailRsp) == 28, "RecordDetailRsp is 28 bytes");
+VNNET_CHECK(offsetof(RecordDetailRsp, begin) == 4, "begin at 4");
+VNNET_CHECK(offsetof(RecordDetailRsp, end) == 12, "end at 12");
+VNNET_CHECK(offsetof(RecordDetailRsp, recordType) == 20, "type at 20");
+VNNET_CHECK(offsetof(RecordDetailRsp, size) == 24, "size at 24");
+VNNET_CHECK(sizeof(NewRecordDetailRsp) == 48, "NewRecordDetailRsp is 48 bytes");
+VNNET_CHECK(offsetof(NewRecordDetailRsp, extra) == 28, "further fields at 28");
+
+VNNET_CHECK(sizeof(PTZControlReq) == 44, "PTZControlReq is 44 bytes");
+VNNET_CHECK(offsetof(PTZControlReq, speed) == 8, "speed at 8");
+VNNET_CHECK(offsetof(PTZControlReq, param) == 12, "parameters at 12");
+
+VNNET_CHECK(sizeof(PlaybackThumbnailRsp) == 112, "PlaybackThumbnailRsp is 112 bytes");
+VNNET_CHECK(offsetof(PlaybackThumbnailRsp, FrameSize) == 4, "FrameSize at 4");
+VNNET_CHECK(offsetof(PlaybackThumbnailRsp, picType) == 8, "picture type at 8");
+VNNET_CHECK(offsetof(PlaybackThumbnailRsp, entry) == 64, "entry at 64");
+VNNET_CHECK(offsetof(PlaybackThumbnailRsp, entry.begin) == 68, "start time at 68");
+VNNET_CHECK(offsetof(PlaybackThumbnailRsp, entry.end) == 76, "end time at 76");
+VNNET_CHECK(sizeof(ChannelThumbnailRsp) == 40, "ChannelThumbnailRsp is 40 bytes");
+VNNET_CHECK(offsetof(ChannelThumbnailRsp, picSize) == 12, "picSize at 12");
+VNNET_CHECK(offsetof(ChannelThumbnailRsp, picType) == 17, "picture type at 17");
+VNNET_CHECK(sizeof(SnapPicForP2PReq) == 56, "SnapPicForP2PReq is 56 bytes");
+VNNET_CHECK(sizeof(VNReportHeadOut) == 8, "VNReportHeadOut is 8 bytes");
+
+VNNET_CHECK(sizeof(VnNetAlarmRpt) == 616, "VnNetAlarmRpt is 616 bytes");
+VNNET_CHECK(offsetof(VnNetAlarmRpt, alarmBits) == 4, "alarm bits at 4");
+VNNET_CHECK(offsetof(VnNetAlarmRpt, time) == 8, "time at 8");
+VNNET_CHECK(offsetof(VnNetAlarmRpt, enableExt) == 28, "enable words at 28");
+VNNET_CHECK(offsetof(VnNetAlarmRpt, alarmExt) == 60, "alarm words at 60");
+VNNET_CHECK(offsetof(VnNetAlarmRpt, flags) == 100, "flag bits at 100");
+VNNET_CHECK(sizeof(DevStatRpt) == 36, "DevStatRpt is 36 bytes");
+VNNET_CHECK(offsetof(DevStatRpt, time) == 8, "time at 8");
+VNNET_CHECK(offsetof(DevStatRpt, flags) == 24, "flags at 24");
+VNNET_CHECK(sizeof(HddStatusRpt) == 44, "HddStatusRpt is 44 bytes");
+VNNET_CHECK(offsetof(HddStatusRpt, HddSN) == 4, "HddSN at 4");
+VNNET_CHECK(offsetof(HddStatusRpt, time) == 36, "time at 36");
+VNNET_CHECK(sizeof(VNNetParamImportParam) == 40, "import block head is 40 bytes");
+
+VNNET_CHECK(sizeof(VNNetP2PServerInfo) == 520, "VNNetP2PServerInfo is 520 bytes");
+VNNET_CHECK(offsetof(VNNetInitLogParam, enableNetErr) == 256, "switches at 256");
+VNNET_CHECK(offsetof(VNNetInitLogParam, enableP2PStatus) == 268, "last switch at 268");
+
+VNNET_CHECK(sizeof(VNNetDevCaptureParam) == 288, "VNNetDevCaptureParam is 288 bytes");
+VNNET_CHECK(offsetof(VNNetDevCaptureParam, path) == 16, "path at 16");
+VNNET_CHECK(offsetof(VNNetDevCaptureParam, option) == 280, "option at its natural place");
+
+VNNET_CHECK(sizeof(VNNetPictureFrameInfo) == 88, "VNNetPictureFrameInfo is 88 bytes");
+
+VNNET_CHECK(offsetof(VNNetDownloadRecordParam, record) == 8, "record at 8");
+VNNET_CHECK(offsetof(VNNetDownloadRecordParam, target) == 16, "target at 16");
+VNNET_CHECK(offsetof(VNNetDownloadRecordParam, statusCallback) == 24, "callback at 24");
+VNNET_CHECK(offsetof(VNNetDownloadRecordParam, userData) == 32, "user data at 32");
+VNNET_CHECK(offsetof(VNNetDownloadRecordParamEx, list) == 8, "list at 8");
+VNNET_CHECK(offsetof(VNNetDownloadRecordParamEx, targets) == 16, "targets at 16");
+VNNET_CHECK(offsetof(VNNetDownloadRecordParamEx, count) == 24, "count at 24");
+VNNET_CHECK(offsetof(VNNetDownloadRecordParamEx, singleSpan) == 28, "single span at 28");
+VNNET_CHECK(offsetof(VNNetDownloadRecordParamEx, longHead) == 29, "long head at 29");
+VNNET_CHECK(offsetof(VNNetDownloadRecordParamEx, statusCallback) == 32, "callback at 32");
+VNNET_CHECK(offsetof(VNNetDownloadRecordParamEx, userData) == 40, "user data at 40");
+VNNET_CHECK(sizeof(VNNetNewDownloadRecordParamEx) == 304, "VNNetNewDownloadRecordParamEx is 304 bytes");
+VNNET_CHECK(offsetof(VNNetNewDownloadRecordParamEx, list) == 8, "list at 8");
+VNNET_CHECK(offsetof(VNNetNewDownloadRecordParamEx, targets) == 16, "targets at 16");
+VNNET_CHECK(offsetof(VNNetNewDownloadRecordParamEx, count) == 24, "count at 24");
+VNNET_CHECK(offsetof(VNNetNewDownloadRecordParamEx, singleSpan) == 28, "single span at 28");
+VNNET_CHECK(offsetof(VNNetNewDownloadRecordParamEx, longHead) == 29, "long head at 29");
+VNNET_CHECK(offsetof(VNNetNewDownloadRecordParamEx, passOn) == 32, "pass-on value at 32");
+VNNET_CHECK(offsetof(VNNetNewDownloadRecordParamEx, statusCallback) == 288, "callback at 288");
+VNNET_CHECK(offsetof(VNNetNewDownloadRecordParamEx, userData) == 296, "user data at 296");
+VNNET_CHECK(sizeof(VNNetDownloadTarget) == 264, "target entry is 264 bytes");
+VNNET_CHECK(sizeof(VNNetDownloadTargetEx) == 584, "long target entry is 584 bytes");
+
+#undef VNNET_CHECK
+
+#endif
