@@ -1,0 +1,184 @@
+#include "DataBaseWrap.h"
+
+#include "DataBaseWork.h"
+
+#include <QCoreApplication>
+#include <QEvent>
+#include <QMutexLocker>
+#include <QThread>
+#include <QtDebug>
+
+#include <atomic>
+#include <cstdlib>
+#include <mutex>
+
+namespace {
+
+std::mutex g_instanceMutex;
+std::atomic<int> g_instanceState{0}; // 0 never created, 1 alive, 2 destroyed
+DataBaseWrap* g_instance = nullptr;
+
+void registerTypes()
+{
+    qRegisterMetaType<sqlCallback>("sqlCallback");
+    qRegisterMetaType<QVector<QString>>("sqlCallbackvector");
+    qRegisterMetaType<SqlStatement>("SqlStatement");
+    qRegisterMetaType<QVector<SqlStatement>>("QVector<SqlStatement>");
+}
+
+} // namespace
+
+DataBaseWrap* DataBaseWrap::getDbWrap()
+{
+    if (g_instanceState.load(std::memory_order_acquire) == 0) {
+        std::lock_guard<std::mutex> lock(g_instanceMutex);
+        if (g_instanceState.load(std::memory_order_relaxed) == 0) {
+            g_instance = new DataBaseWrap();
+            g_instanceState.store(1, std::memory_order_release);
+            std::atexit([] {
+                DataBaseWrap* instance = g_instance;
+                g_instanceState.store(2, std::memory_order_release);
+                g_instance = nullptr;
+                delete instance;
+            });
+        }
+    }
+    return g_instanceState.load(std::memory_order_acquire) == 1 ? g_instance : nullptr;
+}
+
+DataBaseWrap::DataBaseWrap(int tickIntervalMs, QObject* parent)
+    : QObject(parent), m_pThread(new QThread(this)), m_pWork(new DataBaseWork(tickIntervalMs, kLogBatchLimit))
+{
+    registerTypes();
+    connect(this, &DataBaseWrap::postData, m_pWork, &DataBaseWork::recvPostData, Qt::QueuedConnection);
+    connect(this, &DataBaseWrap::postsqlData, m_pWork, &DataBaseWork::recvPostSqlData, Qt::QueuedConnection);
+    connect(this, &DataBaseWrap::postdelData, m_pWork, &DataBaseWork::recvPostDelData, Qt::QueuedConnection);
+    connect(this, &DataBaseWrap::sendData, m_pWork, &DataBaseWork::recvSendData,
+            Qt::BlockingQueuedConnection);
+    connect(this, &DataBaseWrap::stopTime, m_pWork, &DataBaseWork::stopTimer);
+    connect(m_pThread, &QThread::started, m_pWork, &DataBaseWork::startTimer);
+    connect(m_pWork, &DataBaseWork::sqlWorkFinished, this, &DataBaseWrap::waitSqlStop);
+    connect(m_pWork, &DataBaseWork::openFailed, this, &DataBaseWrap::onOpenFailed);
+    // The worker and its timer end on their own thread; its handle goes with the thread.
+    connect(m_pThread, &QThread::finished, m_pWork, &QObject::deleteLater, Qt::DirectConnection);
+    m_pWork->moveToThread(m_pThread);
+    m_pThread->start(); // with the creating thread's priority
+    // Wait until the thread has opened the database, so that a failure is known at once.
+    DataBaseWork* work = m_pWork;
+    QString error;
+    QMetaObject::invokeMethod(
+        m_pWork, [work, &error] { error = work->openError(); }, Qt::BlockingQueuedConnection);
+    QMutexLocker lock(&m_errorMutex);
+    m_openError = error;
+}
+
+DataBaseWrap::~DataBaseWrap()
+{
+    if (m_pThread->isRunning()) {
+        m_pThread->quit();
+        m_pThread->wait();
+    }
+}
+
+QString DataBaseWrap::openError() const
+{
+    QMutexLocker lock(&m_errorMutex);
+    return m_openError;
+}
+
+void DataBaseWrap::onOpenFailed(QString path, QString error)
+{
+    emit databaseOpenFailed(path, error);
+}
+
+bool DataBaseWrap::sendSqlexec(const QString& sql, sqlCallback cb)
+{
+    return sendSqlexec(sql, QVariantList(), std::move(cb));
+}
+
+bool DataBaseWrap::sendSqlexec(sqlCallback cb)
+{
+    return sendSqlexec(QString(), QVariantList(), std::move(cb));
+}
+
+bool DataBaseWrap::sendSqlexec(const QString& sql, const QVariantList& values, sqlCallback cb)
+{
+    bool ok = false;
+    sqlCallback wrapped = [&ok, &cb](QSqlQuery* query, bool result) {
+        ok = result;
+        if (cb) {
+            cb(query, result);
+        }
+    };
+    if (QThread::currentThread() == m_pThread) {
+        // A blocking call from a callback would wait for itself.
+        qWarning() << "sendSqlexec called on the database thread; runs in place";
+        m_pWork->recvSendData(sql, values, wrapped);
+        return ok;
+    }
+    if (!m_pThread->isRunning()) {
+        qWarning() << "sendSqlexec after the database worker stopped:" << sql;
+        return false;
+    }
+    emit sendData(sql, values, wrapped);
+    return ok;
+}
+
+void DataBaseWrap::postSqlexec(const QString& sql, sqlCallback cb)
+{
+    emit postsqlData(sql, QVariantList(), std::move(cb));
+}
+
+void DataBaseWrap::postSqlexec(const QString& sql, const QVariantList& values, sqlCallback cb)
+{
+    emit postsqlData(sql, values, std::move(cb));
+}
+
+void DataBaseWrap::postSqlexec(sqlCallback cb)
+{
+    emit postdelData(std::move(cb));
+}
+
+void DataBaseWrap::postlogSqlexec(const QVector<SqlStatement>& sqls)
+{
+    emit postData(sqls, true);
+}
+
+void DataBaseWrap::postlogSqlexec(const QVector<QString>& sqls)
+{
+    QVector<SqlStatement> statements;
+    statements.reserve(sqls.size());
+    for (const QString& sql : sqls) {
+        statements.push_back(SqlStatement{sql, QVariantList()});
+    }
+    emit postData(statements, true);
+}
+
+void DataBaseWrap::stopWaitSql(QObject* receiver)
+{
+    m_pStopReceiver = receiver;
+    emit stopTime();
+}
+
+void DataBaseWrap::stopSqlnoWait()
+{
+    m_pThread->exit(0);
+    m_pThread->wait();
+}
+
+bool DataBaseWrap::isDataThreadWork() const
+{
+    return m_pThread->isRunning();
+}
+
+void DataBaseWrap::waitSqlStop()
+{
+    m_pThread->exit(0);
+    if (m_pStopReceiver != nullptr) {
+        m_pThread->wait();
+        if (m_pStopReceiver != nullptr) {
+            QCoreApplication::postEvent(m_pStopReceiver.data(),
+                                        new QEvent(static_cast<QEvent::Type>(kStopEventType)));
+        }
+    }
+}

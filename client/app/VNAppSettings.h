@@ -1,0 +1,133 @@
+#pragma once
+
+#include "VNAppSettingItem.h"
+
+#include <QSize>
+#include <QString>
+#include <QVariantList>
+#include <QVector>
+
+// The settings of the client: one object per process that declares every key of the
+// shared INI file with its default, prepares the program's folder tree in the user's home
+// folder and carries the edition chosen at start. Pages reach it through the service
+// locator. Reads go to the shared store every time; nothing is cached.
+class VNAppSettings
+{
+public:
+    // Builds the items and the folder tree in the current home folder. The process uses the
+    // one instance(); tests build their own on a home folder of their choosing.
+    VNAppSettings();
+    ~VNAppSettings();
+
+    VNAppSettings(const VNAppSettings&) = delete;
+    VNAppSettings& operator=(const VNAppSettings&) = delete;
+
+    static VNAppSettings* instance();
+
+    QString fileName() const;
+    // Writes pending changes and rereads the file (after another settings object changed it).
+    void sync();
+
+    // The edition selection, run once by main.
+    void InitCampany(const QString& companyCode, const QString& version, bool alarmSound,
+                     bool completeVersion);
+
+    // Folders for the current login: the device folders after a login straight to one
+    // device (Model_ServiceLocator::vn_nLoginType non-zero), else the account folders.
+    QString getCapturePath() const;
+    QString getRecordPath() const;
+
+    // Size limit of one record file in MB from file/MaxSize: n in 0..3 gives (n + 1) x 1024,
+    // anything else 512.
+    static int videoMaxSizeMBFor(int maxSizeIndex);
+    int getVideoMaxSizeMB() const;
+
+    // Language code of one bit of the language table; a value not in it counts as "ENU".
+    static QString languageCodeFor(unsigned int languageBit);
+
+    // Base folder (home + program name) and the folders computed from it at construction.
+    const QString& baseFolder() const { return m_baseFolder; }
+    const QString& facePicCacheFolder() const { return m_facePicCacheFolder; }
+
+    // Edition block.
+    bool m_bInitCampany = false;
+    QVector<bool> m_editionFlags;      // one per entry of the edition table
+    bool m_bCommonEdition = false;     // set by a subset of editions
+    bool m_bCustomerP2P = false;       // facet: main hands the P2P directory to the SDK wrapper
+    bool m_bAlwaysOn = true;           // switch that no edition changes
+    QString m_strCompany;
+    QString m_strVersion;
+    QString m_strLanguageCode;         // three-letter code of the current language
+    bool m_bCompleteVersion = false;
+
+    // Integer items.
+    VNAppSettingItem<int> genLogkeepingtime;
+    VNAppSettingItem<int> genLiveDefaultStream;
+    VNAppSettingItem<int> localRecordOverwriteIndex;
+    VNAppSettingItem<int> localRecordDurationDays;
+    VNAppSettingItem<int> screenAutoSwitchInterval;
+    VNAppSettingItem<int> fileDiskFree;
+    VNAppSettingItem<int> fileRecordType;
+    VNAppSettingItem<int> fileMaxSize;
+    VNAppSettingItem<int> fileCaptureType;
+    VNAppSettingItem<int> genGpunumber;
+
+    // Unsigned items.
+    VNAppSettingItem<unsigned int> languageMask;
+    VNAppSettingItem<unsigned int> languageCurrent;
+    VNAppSettingItem<unsigned int> languageDefault;
+
+    // Bool items.
+    VNAppSettingItem<bool> alarmSound;
+    VNAppSettingItem<bool> twoLevelPermission;
+    VNAppSettingItem<bool> autoCreateSuper;
+    VNAppSettingItem<bool> mainwindowFullscreen;
+    VNAppSettingItem<bool> genAutologin;
+    VNAppSettingItem<bool> genEnablemultisound;
+    VNAppSettingItem<bool> genAutoopensound;
+    VNAppSettingItem<bool> genLiveviewstatus;
+    VNAppSettingItem<bool> genAutolive;
+    VNAppSettingItem<bool> genAutoswitch;
+    VNAppSettingItem<bool> genSubstream;
+    VNAppSettingItem<bool> screenAutoSwitchForceSync;
+    VNAppSettingItem<bool> screenAutoSwitchIsOn;
+    VNAppSettingItem<bool> localRecordSaveIsCover;
+    VNAppSettingItem<bool> localRecordAutoCover;
+    VNAppSettingItem<bool> privacy;
+    VNAppSettingItem<bool> fileIsSetDiskFree;
+    VNAppSettingItem<bool> alarmPopup;
+    VNAppSettingItem<bool> genSynchronize;
+
+    // Size, text and list items.
+    VNAppSettingItem<QSize> mainwindowSize;
+    VNAppSettingItem<QString> autoLoginUsername;
+    VNAppSettingItem<QString> filePicture;
+    VNAppSettingItem<QString> fileVideo;
+    VNAppSettingItem<QString> fileReport;
+    VNAppSettingItem<QString> fileLog;
+    VNAppSettingItem<QString> soundMotiondetection;
+    VNAppSettingItem<QString> soundVideoexception;
+    VNAppSettingItem<QString> soundAlarminput;
+    VNAppSettingItem<QString> soundDeviceexception;
+    VNAppSettingItem<QString> fileDeviceVideo;
+    VNAppSettingItem<QString> fileDevicePicture;
+    VNAppSettingItem<QString> customizeVersion;
+    VNAppSettingItem<QVariantList> alarmSubscribedDeviceValues;
+    VNAppSettingItem<bool> loginLastLoginType;
+
+    static QString s_filename;
+
+    static constexpr int kDefaultRecordType = 2;  // MP4
+    static constexpr int kDefaultCaptureType = 2; // PNG
+    static constexpr int kRecordSizeStepMB = 1024;
+    static constexpr int kRecordSizeFallbackMB = 512;
+    static constexpr int kRecordSizeMaxIndex = 3;
+
+private:
+    struct Folders;
+    static Folders prepareFolders();
+    explicit VNAppSettings(const Folders& folders);
+
+    QString m_baseFolder;
+    QString m_facePicCacheFolder;
+};

@@ -1,0 +1,41 @@
+-- Logs: alarm, operation and system entries. Times are "yyyy-MM-dd hh:mm:ss" text, so
+-- text order is time order.
+
+CREATE TABLE TAlarmLog (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserID INTEGER NOT NULL DEFAULT 0,
+    GroupID INTEGER NOT NULL DEFAULT 0,
+    GroupDeviceID INTEGER NOT NULL DEFAULT 0,
+    GroupChannelID INTEGER NOT NULL DEFAULT 0,
+    HappenTime TEXT NOT NULL DEFAULT '',
+    LogType INTEGER NOT NULL DEFAULT 0,
+    Content INTEGER NOT NULL DEFAULT 0,
+    Comment TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX TAlarmLogByTime ON TAlarmLog(HappenTime);
+
+CREATE TABLE TOperationLog (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserID INTEGER NOT NULL DEFAULT 0,
+    GroupID INTEGER NOT NULL DEFAULT -1,
+    GroupChannelID INTEGER NOT NULL DEFAULT -1,
+    HappenTime TEXT NOT NULL DEFAULT '',
+    LogType INTEGER NOT NULL DEFAULT 0,
+    Content TEXT NOT NULL DEFAULT '',
+    Comment TEXT NOT NULL DEFAULT '',
+    UserName TEXT NOT NULL DEFAULT '',
+    GroupName TEXT NOT NULL DEFAULT '',
+    ChannelName TEXT NOT NULL DEFAULT '',
+    DeviceName TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX TOperationLogByTime ON TOperationLog(HappenTime);
+
+CREATE TABLE TSystemLog (
+    ID INTEGER PRIMARY KEY AUTOINCREMENT,
+    UserID INTEGER NOT NULL DEFAULT 0,
+    HappenTime TEXT NOT NULL DEFAULT '',
+    LogType INTEGER NOT NULL DEFAULT 0,
+    Content TEXT NOT NULL DEFAULT '',
+    Comment TEXT NOT NULL DEFAULT ''
+);
+CREATE INDEX TSystemLogByTime ON TSystemLog(HappenTime);
