@@ -1,0 +1,320 @@
+// The socket wrapper against the device simulator over loopback: round trips in the three
+// modes, the secure-login probe and the SRP-6a handshake, refusals, and broken links.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <memory>
+#include <string>
+#include <sys/socket.h>
+#include <thread>
+#include <unistd.h>
+#include <vector>
+
+#include "DevSim.h"
+#include "VNSyncSocketWrapper.h"
+
+using namespace vnnet;
+
+namespace {
+
+constexpr unsigned kConnectTimeoutMs = 5000;
+
+class FakeOwner : public ISocketOwner {
+public:
+    FakeOwner(std::string user, std::string password, int mode = kSocketModePlain)
+        : m_user(std::move(user)), m_password(std::move(password)), m_mode(mode)
+    {
+    }
+    std::string UserName() const override { return m_user; }
+    std::string Password() const override { return m_password; }
+    int CommandSocketMode() const override { return m_mode; }
+
+private:
+    std::string m_user, m_password;
+    int m_mode;
+};
+
+MsgHeadWrap Head(uint8_t modeBits, uint16_t type, uint16_t sub, uint32_t size)
+{
+    static uint32_t seq = 100;
+    MsgHeadWrap head{};
+    head.Mode = modeBits;
+    head.MsgType = type;
+    head.MsgSubType = sub;
+    head.MsgSize = size;
+    head.Seq = ++seq;
+    return head;
+}
+
+std::vector<uint8_t> PlainLogin(const std::string& user, const std::string& password)
+{
+    std::vector<uint8_t> body(80, 0);
+    std::memcpy(body.data(), user.data(), std::min<std::size_t>(user.size(), 35));
+    std::memcpy(body.data() + 36, password.data(), std::min<std::size_t>(password.size(), 35));
+    return body;
+}
+
+class SocketLoopback : public ::testing::Test {
+protected:
+    void StartSim(devsim::DevSimConfig config)
+    {
+        sim = std::make_unique<devsim::CDevSim>(std::move(config));
+        ASSERT_TRUE(sim->Start(0));
+    }
+    void Connect(VNSyncSocketWrapper& socket)
+    {
+        ASSERT_TRUE(socket.CreateSocket("127.0.0.1", sim->Port(), true));
+        ASSERT_TRUE(socket.ConnectTimeout(kConnectTimeoutMs));
+    }
+    // Secure login as the command connection does it.
+    bool Login(VNSyncSocketWrapper& socket, MsgBuf& buf, const std::string& user, const std::string& password,
+               uint8_t modeBits = kModeBitsScrambled)
+    {
+        const std::vector<uint8_t> body = PlainLogin(user, password);
+        return socket.SendAndRecvMsg(Head(modeBits, 31, 0, 80), body.data(), buf, true);
+    }
+    void ExpectEcho(VNSyncSocketWrapper& socket, uint8_t modeBits)
+    {
+        std::vector<uint8_t> body(5000);
+        for (std::size_t i = 0; i < body.size(); ++i) body[i] = uint8_t(i * 13);
+        const MsgHeadWrap head = Head(modeBits, 777, 4, uint32_t(body.size()));
+        ASSERT_TRUE(socket.SendMsg(head, body.data()));
+        auto buf = std::make_unique<MsgBuf>();
+        ASSERT_TRUE(socket.RecvMsg(*buf));
+        EXPECT_EQ(buf->Head.MsgType, 777);
+        EXPECT_EQ(buf->Head.Seq, head.Seq);
+        ASSERT_EQ(buf->Head.MsgSize, body.size());
+        EXPECT_EQ(0, std::memcmp(buf->Body(), body.data(), body.size()));
+        const devsim::SimMessage seen = sim->LastRequest();
+        EXPECT_EQ(seen.body, body);
+    }
+
+    std::unique_ptr<devsim::CDevSim> sim;
+};
+
+}  // namespace
+
+TEST_F(SocketLoopback, RoundTripInPlainMode)
+{
+    StartSim({});
+    VNSyncSocketWrapper socket;
+    Connect(socket);
+    ExpectEcho(socket, 0);
+    EXPECT_EQ(socket.Mode(), kSocketModePlain);
+    EXPECT_FALSE(sim->LastRequest().enveloped);
+}
+
+TEST_F(SocketLoopback, RoundTripInScrambledMode)
+{
+    StartSim({});
+    VNSyncSocketWrapper socket;
+    Connect(socket);
+    ExpectEcho(socket, kModeBitsScrambled);
+    EXPECT_EQ(socket.Mode(), kSocketModeScrambled);
+    ExpectEcho(socket, kModeBitsScrambled);
+}
+
+TEST_F(SocketLoopback, SrpHandshakeGivesBothSidesOneKeyAndEnvelopesLaterMessages)
+{
+    devsim::DevSimConfig config;
+    config.srp = true;
+    config.loginId = 0xABCD1234;
+    StartSim(config);
+    FakeOwner owner("admin", "123456");
+    VNSyncSocketWrapper socket(&owner);
+    Connect(socket);
+    auto buf = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(Login(socket, *buf, "admin", "123456"));
+    EXPECT_EQ(buf->Head.AckFlag, 0);
+    EXPECT_EQ(socket.Mode(), kSocketModeEnveloped);
+    ASSERT_EQ(buf->Head.MsgSize, devsim::CDevSim::kLoginAnswerBytes);
+    EXPECT_EQ(buf->Body()[6], 'N');
+    EXPECT_EQ(buf->Body()[7], 'V');
+    uint32_t loginId;
+    std::memcpy(&loginId, buf->Body() + 160, 4);
+    EXPECT_EQ(loginId, 0xABCD1234u);
+    EXPECT_EQ(sim->ProbeCount(), 1);
+    EXPECT_EQ(sim->SrpSuccessCount(), 1);
+    EXPECT_EQ(sim->LoginCount(), 1);
+    // Later messages travel enveloped both ways, whatever mode bits their heads carry.
+    ExpectEcho(socket, kModeBitsScrambled);
+    EXPECT_TRUE(sim->LastRequest().enveloped);
+    ExpectEcho(socket, 0);
+}
+
+TEST_F(SocketLoopback, EnvelopeWithOneChangedDigestCharacterIsRefused)
+{
+    devsim::DevSimConfig config;
+    config.srp = true;
+    StartSim(config);
+    FakeOwner owner("admin", "123456");
+    VNSyncSocketWrapper socket(&owner);
+    Connect(socket);
+    auto buf = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(Login(socket, *buf, "admin", "123456"));
+    sim->CorruptNextDigest();
+    ASSERT_TRUE(socket.SendMsg(Head(0, 600, 0, 0), nullptr));
+    EXPECT_FALSE(socket.RecvMsg(*buf));
+}
+
+TEST_F(SocketLoopback, RefusalsAfterTheHandshakeReadAs10004And10005)
+{
+    struct Case {
+        const char* name;
+        std::string user, password;
+        uint16_t ack;
+    };
+    const Case cases[] = {
+        {"unknown user refused at the first exchange", "nobody", "123456", kAckNoUserAfterSrp},
+        {"wrong password refused at the proof", "admin", "wrong", kAckBadPasswordAfterSrp},
+    };
+    devsim::DevSimConfig config;
+    config.srp = true;
+    StartSim(config);
+    for (const Case& c : cases) {
+        FakeOwner owner(c.user, c.password);
+        VNSyncSocketWrapper socket(&owner);
+        Connect(socket);
+        auto buf = std::make_unique<MsgBuf>();
+        EXPECT_TRUE(Login(socket, *buf, c.user, c.password)) << c.name;
+        EXPECT_EQ(buf->Head.AckFlag, c.ack) << c.name;
+        EXPECT_NE(socket.Mode(), kSocketModeEnveloped) << c.name;
+    }
+}
+
+TEST_F(SocketLoopback, DeviceProofMustMatchExactly)
+{
+    for (devsim::ProofStyle style : {devsim::ProofStyle::LowerCase, devsim::ProofStyle::LeadingZero,
+                                     devsim::ProofStyle::Wrong}) {
+        devsim::DevSimConfig config;
+        config.srp = true;
+        config.proofStyle = style;
+        StartSim(config);
+        FakeOwner owner("admin", "123456");
+        VNSyncSocketWrapper socket(&owner);
+        Connect(socket);
+        auto buf = std::make_unique<MsgBuf>();
+        EXPECT_FALSE(Login(socket, *buf, "admin", "123456"));
+        EXPECT_EQ(buf->Head.AckFlag, kAckSrpProofRejected);
+        sim.reset();
+    }
+}
+
+TEST_F(SocketLoopback, PlainDeviceAnswersTheProbeAndTakesAPlainLogin)
+{
+    devsim::DevSimConfig config;
+    config.probeAnswer = 12;
+    StartSim(config);
+    FakeOwner owner("admin", "123456");
+    VNSyncSocketWrapper probeSocket(&owner);
+    Connect(probeSocket);
+    auto buf = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(Login(probeSocket, *buf, "admin", "123456"));
+    EXPECT_EQ(buf->Head.AckFlag, 12);  // a plain refusal is not remapped
+    EXPECT_EQ(sim->ProbeCount(), 1);
+    // The probe carried no credentials.
+    EXPECT_EQ(sim->LoginCount(), 0);
+
+    VNSyncSocketWrapper socket(&owner);
+    Connect(socket);
+    ASSERT_TRUE(socket.SendAndRecvMsg(Head(kModeBitsScrambled, 31, 0, 80), PlainLogin("admin", "123456").data(), *buf,
+                                      false));
+    EXPECT_EQ(buf->Head.AckFlag, 0);
+    EXPECT_EQ(sim->LoginCount(), 1);
+    EXPECT_EQ(socket.Mode(), kSocketModeScrambled);
+}
+
+TEST_F(SocketLoopback, LoginAnswerWithPlainBitsSwitchesTheSocketToPlain)
+{
+    devsim::DevSimConfig config;
+    config.loginAnswerModeBits = 0;
+    StartSim(config);
+    VNSyncSocketWrapper socket;
+    Connect(socket);
+    auto buf = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(socket.SendAndRecvMsg(Head(kModeBitsScrambled, 31, 0, 80), PlainLogin("admin", "123456").data(), *buf,
+                                      true));
+    EXPECT_EQ(buf->Head.AckFlag, 0);
+    EXPECT_EQ(socket.Mode(), kSocketModePlain);
+    ExpectEcho(socket, 0);
+}
+
+TEST_F(SocketLoopback, SessionSocketRunsItsOwnHandshakeWhenTheCommandSocketIsEnveloped)
+{
+    devsim::DevSimConfig config;
+    config.srp = true;
+    StartSim(config);
+    FakeOwner owner("admin", "123456", kSocketModeEnveloped);
+    VNSyncSocketWrapper socket(&owner);
+    Connect(socket);
+    std::vector<uint8_t> body(68, 0x01);
+    auto buf = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(socket.SendAndRecvMsg(Head(kModeBitsScrambled, 121, 0, uint32_t(body.size())), body.data(), *buf, true));
+    EXPECT_EQ(buf->Head.AckFlag, 0);
+    EXPECT_EQ(socket.Mode(), kSocketModeEnveloped);
+    EXPECT_TRUE(sim->LastRequest().enveloped);
+    EXPECT_EQ(sim->LastRequest().body, body);
+    EXPECT_EQ(sim->ProbeCount(), 0);
+}
+
+TEST_F(SocketLoopback, SilenceGarbageAndClosedLinksFailTheReceive)
+{
+    StartSim({});
+    VNSyncSocketWrapper socket;
+    Connect(socket);
+    auto buf = std::make_unique<MsgBuf>();
+    sim->SetSilent(true);
+    ASSERT_TRUE(socket.SendMsg(Head(0, 600, 0, 0), nullptr));
+    EXPECT_EQ(socket.Wait(true, 100), VNSyncSocketWrapper::WaitResult::TimedOut);
+    sim->SetSilent(false);
+    // Garbage announcing a body far beyond the limit, or a body that never comes.
+    sim->SendGarbage(64);
+    sim->DropLinks();
+    EXPECT_FALSE(socket.RecvMsg(*buf));
+}
+
+TEST(SocketPair, ConnectionClosedMidMessageFails)
+{
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    VNSyncSocketWrapper socket;
+    socket.Attach(fds[0], true);
+    MsgHeadWrap head{};
+    head.MsgType = 600;
+    head.MsgSize = 100;
+    ASSERT_EQ(write(fds[1], &head, sizeof head), ssize_t(sizeof head));
+    ASSERT_EQ(write(fds[1], "partial", 7), 7);
+    close(fds[1]);
+    auto buf = std::make_unique<MsgBuf>();
+    EXPECT_FALSE(socket.RecvMsg(*buf));
+}
+
+TEST(SocketPair, SendFrameAndRecvPackRebuildTheFrame)
+{
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    VNSyncSocketWrapper sender, receiver;
+    sender.Attach(fds[0], true);
+    receiver.Attach(fds[1], true);
+    std::vector<uint8_t> frame(40 + 3000);
+    VNFrameHead head{};
+    std::memcpy(head.Magic, "VNFm", 4);
+    head.FrameType = 'I';
+    head.FrameNo = 42;
+    head.FrameSize = 3000;
+    std::memcpy(frame.data(), &head, 40);
+    for (std::size_t i = 40; i < frame.size(); ++i) frame[i] = uint8_t(i * 7);
+    std::thread writer([&] { EXPECT_TRUE(sender.SendFrame(reinterpret_cast<const VNFrameHead*>(frame.data()))); });
+    std::vector<uint8_t> rebuilt;
+    PackBuf pack;
+    for (int i = 0; i < 3; ++i) {
+        ASSERT_TRUE(receiver.RecvPack(pack));
+        EXPECT_EQ(pack.Head.PackNum, 3);
+        EXPECT_EQ(pack.Head.PackNo, i);
+        EXPECT_EQ(pack.Head.FrameNo, 42u);
+        rebuilt.insert(rebuilt.end(), pack.Payload(), pack.Payload() + pack.Head.PackSize);
+    }
+    writer.join();
+    EXPECT_EQ(rebuilt, frame);
+}
