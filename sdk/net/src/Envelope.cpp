@@ -146,6 +146,7 @@ bool CEnvelope::Open(MsgBuf& buf)
     const uint8_t* innerExt = body + blockLength + kMsgHeadBytes;
     buf.Head = inner;
     if (buf.HasBodyBuffer()) {
+        buf.MarkInlineUsed(extLen);
         std::memcpy(buf.Inline, innerExt, extLen);
         std::memmove(buf.Body(), innerExt + extLen, inner.MsgSize);
     } else {

@@ -8,10 +8,9 @@ namespace vnnet {
 void MsgBuf::Clear()
 {
     std::memset(&Head, 0, sizeof Head);
-    std::memset(Inline, 0, sizeof Inline);
-    if (m_bodyBuffer) {
-        std::memset(m_bodyBuffer.get(), 0, m_bodyBufferSize);
-    }
+    std::memset(Inline, 0, m_inlineUsed);
+    m_inlineUsed = 0;
+    ReleaseBodyBuffer();
 }
 
 bool MsgBuf::PrepareBody(uint32_t extLen, uint32_t size)
@@ -21,8 +20,10 @@ bool MsgBuf::PrepareBody(uint32_t extLen, uint32_t size)
     }
     if (uint64_t(extLen) + size <= kInlineBodyBytes) {
         ReleaseBodyBuffer();
+        MarkInlineUsed(std::size_t(extLen) + size);
         return true;
     }
+    MarkInlineUsed(extLen);
     // A fresh, zeroed buffer replaces any earlier one.
     std::unique_ptr<uint8_t[]> buffer(new (std::nothrow) uint8_t[size == 0 ? 1 : size]());
     if (!buffer) {

@@ -4,8 +4,10 @@
 // A received message: the head, an inline area for the extension and a body of up to
 // 100 KiB, and a separately allocated body buffer (up to 16 MiB) for larger bodies.
 // Readers find the body in the body buffer when there is one, else inline after the
-// extension. About 100 KiB large: allocate it on the heap.
+// extension. About 100 KiB large: allocate it on the heap. Write the inline area only
+// within the extension and body of the message it holds.
 
+#include <cstddef>
 #include <cstdint>
 #include <memory>
 
@@ -22,8 +24,12 @@ public:
     MsgHeadWrap Head{};
     uint8_t Inline[kInlineBodyBytes]{};
 
-    // Zeroes the head and the inline area; keeps an allocated body buffer for reuse.
+    // Zeroes the head and the inline area and drops the body buffer. Only the part of the
+    // inline area that was handed out since the last clear can hold data, so only that
+    // part is written.
     void Clear();
+    // Records that the first `bytes` of the inline area may have been written.
+    void MarkInlineUsed(std::size_t bytes) { if (bytes > m_inlineUsed) m_inlineUsed = bytes > kInlineBodyBytes ? kInlineBodyBytes : bytes; }
     // Makes room for a body of `size` bytes after an extension of `extLen` bytes; false
     // when the body is larger than 16 MiB or cannot be allocated.
     bool PrepareBody(uint32_t extLen, uint32_t size);
@@ -39,6 +45,7 @@ public:
 private:
     std::unique_ptr<uint8_t[]> m_bodyBuffer;
     uint32_t m_bodyBufferSize = 0;
+    std::size_t m_inlineUsed = 0;
 };
 
 // A received media packet: head, extension and payload.

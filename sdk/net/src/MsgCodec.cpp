@@ -152,6 +152,7 @@ bool CMsgCodec::ReadMsg(IByteSource& source, MsgBuf& buf, CEnvelope* envelope)
     }
     const uint32_t extLen = buf.Head.ExtLen();
     const uint32_t size = PlainMsgSize(buf.Head);
+    buf.MarkInlineUsed(extLen);
     if (!source.RecvExact(buf.Inline, extLen)) {
         return false;
     }
@@ -190,6 +191,7 @@ bool CMsgCodec::ParseMsgDatagram(const uint8_t* data, std::size_t length, MsgBuf
     if (uint64_t(kMsgHeadBytes) + extLen + size > length) {
         return false;
     }
+    buf.MarkInlineUsed(extLen + std::size_t(size));
     std::memcpy(buf.Inline, data + kMsgHeadBytes, extLen + std::size_t(size));
     if (buf.Head.ModeBits() == kModeBitsScrambled) {
         DescrambleHead(buf);

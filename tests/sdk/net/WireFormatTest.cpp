@@ -331,3 +331,20 @@ TEST(WireFormat, BodiesStayInlineUpTo102400Bytes)
         }
     }
 }
+
+TEST(WireFormat, ReusedBufferHoldsNothingOfAnEarlierMessage)
+{
+    auto buf = std::make_unique<MsgBuf>();
+    std::vector<uint8_t> big(16 + 4 + 5000, 0xEE);
+    MsgHeadWrap head = Head(0x04, 600, 0, 5000, 1);
+    std::memcpy(big.data(), &head, 16);
+    CMemorySource first(big.data(), big.size());
+    ASSERT_TRUE(CMsgCodec::ReadMsg(first, *buf, nullptr));
+    std::vector<uint8_t> small(16 + 3, 0x11);
+    head = Head(0, 601, 0, 3, 2);
+    std::memcpy(small.data(), &head, 16);
+    CMemorySource second(small.data(), small.size());
+    ASSERT_TRUE(CMsgCodec::ReadMsg(second, *buf, nullptr));
+    EXPECT_EQ(buf->Body()[2], 0x11);
+    EXPECT_TRUE(std::all_of(buf->Inline + 3, buf->Inline + 6000, [](uint8_t b) { return b == 0; }));
+}
