@@ -138,7 +138,14 @@ bool vnDataBase::execSql(const QString& sql, const QVariantList& values)
             }
             if (ok) {
                 for (int i = 0; i < values.size(); ++i) {
-                    q.bindValue(i, values.at(i));
+                    const QVariant& v = values.at(i);
+                    // A null text stands for the empty text, as it would inside a statement
+                    // text; only an invalid QVariant binds SQL NULL.
+                    if (v.userType() == QMetaType::QString && v.toString().isNull()) {
+                        q.bindValue(i, QString(QLatin1String("")));
+                    } else {
+                        q.bindValue(i, v);
+                    }
                 }
                 ok = q.exec();
             }

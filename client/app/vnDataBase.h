@@ -12,6 +12,7 @@
 
 // One statement with its values bound to its "?" placeholders. Values never go into the
 // SQL text, so no text from an operator, a device or a file can change a statement.
+// A null QString binds as the empty text; an invalid QVariant binds SQL NULL.
 struct SqlStatement {
     QString sql;
     QVariantList values;
