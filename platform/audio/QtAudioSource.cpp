@@ -1,0 +1,135 @@
+#include "QtAudioSource.h"
+
+#include <QAudioDeviceInfo>
+#include <QAudioInput>
+#include <QIODevice>
+#include <QTimer>
+
+#include <mutex>
+#include <vector>
+
+#include "QtAudioFormat.h"
+#include "QtAudioThread.h"
+
+namespace vn {
+namespace audio {
+
+namespace {
+constexpr int kPollIntervalMs = 20;
+}
+
+struct QtAudioSource::State {
+    // Guards the open flag for callers off the audio thread.
+    std::mutex mutex;
+    bool open = false;
+
+    // Touched on the audio thread only.
+    DataReady ready;
+    QAudioInput* input = nullptr;
+    QIODevice* device = nullptr;
+    QTimer* timer = nullptr;
+    std::vector<uint8_t> chunk;
+
+    void Drain()
+    {
+        if (input == nullptr || device == nullptr || chunk.empty()) {
+            return;
+        }
+        for (;;) {
+            const qint64 got = device->read(reinterpret_cast<char*>(chunk.data()), qint64(chunk.size()));
+            if (got <= 0 || input == nullptr) {
+                return;
+            }
+            if (ready) {
+                ready(chunk.data(), std::size_t(got));
+            }
+        }
+    }
+
+    void Release()
+    {
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            open = false;
+        }
+        ready = nullptr;
+        if (timer != nullptr) {
+            timer->stop();
+            timer->deleteLater();
+            timer = nullptr;
+        }
+        if (input != nullptr) {
+            input->stop();
+            input->deleteLater();
+            input = nullptr;
+            device = nullptr;
+        }
+    }
+};
+
+QtAudioSource::QtAudioSource() : m_state(std::make_shared<State>()) {}
+
+QtAudioSource::~QtAudioSource()
+{
+    Close();
+}
+
+bool QtAudioSource::Open(const AudioFormat& format, DataReady ready)
+{
+    if (!IsPlayableFormat(format) || format.bufferBytes <= 0 || format.bufferCount <= 0) {
+        return false;
+    }
+    Close();
+    std::shared_ptr<State> state = m_state;
+    bool opened = false;
+    QtAudioThread::Instance().RunAndWait([&]() {
+        const QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
+        const QAudioFormat qtFormat = ToQtFormat(format);
+        if (info.isNull() || !info.isFormatSupported(qtFormat)) {
+            return;
+        }
+        auto* input = new QAudioInput(info, qtFormat);
+        input->setBufferSize(format.bufferBytes * format.bufferCount);
+        QIODevice* device = input->start();
+        if (device == nullptr || input->error() != QAudio::NoError || input->state() == QAudio::StoppedState) {
+            input->stop();
+            delete input;
+            return;
+        }
+        state->input = input;
+        state->device = device;
+        state->ready = std::move(ready);
+        state->chunk.assign(std::size_t(format.bufferBytes), 0);
+        QObject::connect(device, &QIODevice::readyRead, [state]() { state->Drain(); });
+        state->timer = new QTimer;
+        state->timer->setInterval(kPollIntervalMs);
+        QObject::connect(state->timer, &QTimer::timeout, [state]() { state->Drain(); });
+        state->timer->start();
+        {
+            std::lock_guard<std::mutex> lock(state->mutex);
+            state->open = true;
+        }
+        opened = true;
+    });
+    return opened;
+}
+
+void QtAudioSource::Close()
+{
+    std::shared_ptr<State> state = m_state;
+    {
+        std::lock_guard<std::mutex> lock(state->mutex);
+        if (!state->open) {
+            return;
+        }
+    }
+    QtAudioThread::Instance().RunAndWait([state]() { state->Release(); });
+}
+
+std::unique_ptr<IAudioSource> CreateSystemAudioSource()
+{
+    return std::make_unique<QtAudioSource>();
+}
+
+} // namespace audio
+} // namespace vn

@@ -1,0 +1,87 @@
+#ifndef VN_PLATFORM_VIDEO_GL_WIDGET_H
+#define VN_PLATFORM_VIDEO_GL_WIDGET_H
+
+#include <QOpenGLFunctions_3_2_Core>
+#include <QOpenGLWidget>
+
+#include <array>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "VideoView.h"
+
+namespace vn::platform {
+
+class VideoGLWidget;
+
+// State shared by the view handle (any thread) and its widget (GUI thread).
+struct VideoViewShared {
+    // Guards every field below. Never held while the overlay callback runs.
+    std::mutex mutex;
+    VideoGLWidget* widget = nullptr; // set and cleared on the GUI thread
+    bool repaintPosted = false;
+    bool hasPending = false;
+    std::vector<uint8_t> pending; // packed I420
+    int pendingWidth = 0;
+    int pendingHeight = 0;
+    VideoViewState state;
+    ViewLayoutFunction layout = nullptr;
+    OverlayCallback callback = nullptr;
+    void* callbackUser = nullptr;
+    std::array<float, 3> colour{{0.0f, 0.0f, 0.0f}};
+};
+
+// The QOpenGLWidget child laid over the caller's video widget. Pictures arrive through the
+// shared state; paintGL uploads the newest into three single-channel textures on units 0, 1
+// and 2, converts to RGB in the shader, and then calls the overlay callback.
+class VideoGLWidget : public QOpenGLWidget, protected QOpenGLFunctions_3_2_Core {
+public:
+    VideoGLWidget(QWidget* parent, std::shared_ptr<VideoViewShared> shared);
+    ~VideoGLWidget() override;
+
+    int DrawLines(const float* rects, int count);
+    int DrawRects(const float* rects, int count);
+    int DrawSolidRects(const float* rects, int count, float alpha);
+    int DrawPicture(int slot, uint64_t generation, const OverlayPicture& picture, const float* rect, float alpha);
+    bool Painting() const { return m_painting; }
+
+protected:
+    void initializeGL() override;
+    void paintGL() override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    struct OverlayTexture {
+        GLuint texture = 0;
+        uint64_t generation = 0;
+        float alpha = -1.0f;
+    };
+    static constexpr int kPictureSlots = 17;
+
+    GLuint BuildProgram(const char* vertex, const char* fragment);
+    void UploadPicture(const std::vector<uint8_t>& planes, int width, int height);
+    void DrawSolid(const std::vector<float>& xy, GLenum mode, int verticesPerDraw, float alpha);
+    void ReleaseGL();
+
+    std::shared_ptr<VideoViewShared> m_shared;
+    bool m_glReady = false;
+    bool m_painting = false;
+    GLuint m_yuvProgram = 0;
+    GLuint m_rgbaProgram = 0;
+    GLuint m_solidProgram = 0;
+    GLuint m_vao = 0;
+    GLuint m_vbo = 0;
+    GLuint m_yuvTextures[3] = {0, 0, 0};
+    int m_textureWidth = 0;
+    int m_textureHeight = 0;
+    bool m_hasPicture = false;
+    std::vector<uint8_t> m_upload;
+    std::vector<uint8_t> m_rgba;
+    std::array<float, 3> m_colour{{0.0f, 0.0f, 0.0f}};
+    OverlayTexture m_overlays[kPictureSlots];
+};
+
+} // namespace vn::platform
+
+#endif

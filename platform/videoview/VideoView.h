@@ -1,0 +1,85 @@
+#ifndef VN_PLATFORM_VIDEO_VIEW_H
+#define VN_PLATFORM_VIDEO_VIEW_H
+
+// The OpenGL video view the player draws into: an OpenGL 3.2 core widget laid over the
+// caller's video QWidget (handed over as void*), following its size. No Qt in this interface.
+//
+// Threads: Update, SetState, SetOverlayCallback, SetColor and destruction may come from any
+// thread. Update copies the picture and schedules a repaint; uploading and drawing happen on
+// the GUI thread while the widget paints, and the overlay callback is called there, after
+// the picture is drawn and before the frame is shown. The drawing calls (DrawLines ...
+// DrawPicture) work only from inside that callback and answer -1 elsewhere. Destroying the
+// view from another thread posts the widget's removal to the GUI thread.
+
+#include <cstdint>
+#include <memory>
+
+namespace vn::platform {
+
+struct ViewRect {
+    int left;
+    int top;
+    int right;
+    int bottom;
+};
+
+// What the view needs of its renderer: proportion mode and digital-zoom area (picture
+// pixels: left and right edges, top and bottom edges).
+struct VideoViewState {
+    int proportionMode = 0;
+    bool zoomed = false;
+    int areaLeft = 0;
+    int areaRight = 0;
+    int areaTop = 0;
+    int areaBottom = 0;
+};
+
+// Computes the part of the view (top-left origin, pixels) the picture is drawn into.
+using ViewLayoutFunction = void (*)(const VideoViewState& state, int pictureWidth, int pictureHeight, int viewWidth,
+                                    int viewHeight, ViewRect* drawArea);
+using OverlayCallback = void (*)(void* context, void* user);
+
+struct I420Picture {
+    const uint8_t* y;
+    const uint8_t* u;
+    const uint8_t* v;
+    int yStride;
+    int uvStride;
+    int width;
+    int height;
+};
+
+// An overlay picture: 1 (grey), 3 (RGB) or 4 (RGBA) channels of 8 bits.
+struct OverlayPicture {
+    const uint8_t* pixels;
+    int width;
+    int height;
+    int rowBytes;
+    int channels;
+};
+
+class IVideoView {
+public:
+    virtual ~IVideoView() = default;
+
+    virtual void Update(const I420Picture& picture) = 0;
+    virtual void SetState(const VideoViewState& state) = 0;
+    virtual void SetOverlayCallback(OverlayCallback callback, void* user) = 0;
+
+    // Rectangles are four floats (left, top, right, bottom) in fractions of the picture area,
+    // origin top left.
+    virtual int SetColor(float red, float green, float blue) = 0;
+    virtual int DrawLines(const float* rects, int count) = 0;
+    virtual int DrawRects(const float* rects, int count) = 0;
+    virtual int DrawSolidRects(const float* rects, int count, float alpha) = 0;
+    // `generation` changes whenever the slot holds a different picture.
+    virtual int DrawPicture(int slot, uint64_t generation, const OverlayPicture& picture, const float* rect,
+                            float alpha) = 0;
+};
+
+// The view over `parentWidget` (a QWidget*), or null without a widget or a Qt application.
+std::unique_ptr<IVideoView> CreateVideoView(void* parentWidget, ViewLayoutFunction layout);
+
+} // namespace vn::platform
+
+#endif
