@@ -1,0 +1,343 @@
+// The OpenGL video view under a real X server (Xvfb): pictures, view area, proportion,
+// overlays drawn from the wrapper draw callback, resizing, and hand-over from other threads.
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QWidget>
+
+#include <functional>
+#include <thread>
+
+#include "PngTestImages.h"
+#include "render/AppleRender.h"
+#include "render/VnPng.h"
+
+namespace {
+
+struct Rgb {
+    int r, g, b;
+};
+
+// Full-range BT.601, the inverse of the view's shader.
+void ToYuv(Rgb c, uint8_t* y, uint8_t* u, uint8_t* v)
+{
+    auto clamp = [](double x) { return uint8_t(x < 0 ? 0 : x > 255 ? 255 : x + 0.5); };
+    *y = clamp(0.299 * c.r + 0.587 * c.g + 0.114 * c.b);
+    *u = clamp(-0.1687 * c.r - 0.3313 * c.g + 0.5 * c.b + 128);
+    *v = clamp(0.5 * c.r - 0.4187 * c.g - 0.0813 * c.b + 128);
+}
+
+// A packed I420 picture whose colour at (x, y) comes from `colour`.
+struct I420 {
+    int w, h;
+    std::vector<uint8_t> y, u, v;
+    __VN_DEC_FRAME_S__ frame{};
+    I420(int width, int height, const std::function<Rgb(int, int)>& colour) : w(width), h(height)
+    {
+        y.resize(size_t(w) * h);
+        u.resize(size_t(w / 2) * (h / 2));
+        v.resize(u.size());
+        for (int j = 0; j < h; ++j) {
+            for (int i = 0; i < w; ++i) {
+                uint8_t Y, U, V;
+                ToYuv(colour(i, j), &Y, &U, &V);
+                y[size_t(j) * w + i] = Y;
+                if (i % 2 == 0 && j % 2 == 0) {
+                    u[size_t(j / 2) * (w / 2) + i / 2] = U;
+                    v[size_t(j / 2) * (w / 2) + i / 2] = V;
+                }
+            }
+        }
+        frame.pY = y.data();
+        frame.pU = u.data();
+        frame.pV = v.data();
+        frame.uWidth = uint32_t(w);
+        frame.uHeight = uint32_t(h);
+        frame.nYStride = w;
+        frame.nUVStride = w / 2;
+    }
+};
+
+const Rgb kRed{255, 0, 0};
+const Rgb kGreen{0, 255, 0};
+const Rgb kBlue{0, 0, 255};
+const Rgb kWhite{255, 255, 255};
+const Rgb kYellow{255, 255, 0};
+const Rgb kBlack{0, 0, 0};
+
+bool GlAvailable()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return false;
+    }
+    QSurfaceFormat format;
+    format.setVersion(3, 2);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    QOpenGLContext context;
+    context.setFormat(format);
+    if (!context.create()) {
+        return false;
+    }
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    return context.makeCurrent(&surface);
+}
+
+class VideoViewTest : public ::testing::Test {
+protected:
+    static void SetUpTestSuite() { vn_png::load_dll(nullptr); }
+
+    void SetUp() override
+    {
+        if (!GlAvailable()) {
+            GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
+        }
+        host = std::make_unique<QWidget>();
+        host->resize(320, 240);
+        host->show();
+        render = std::make_unique<CAppleRender>(host.get());
+        ASSERT_TRUE(render->HasView());
+        Settle();
+        ASSERT_NE(View(), nullptr);
+    }
+
+    void TearDown() override
+    {
+        render.reset();
+        host.reset();
+    }
+
+    QOpenGLWidget* View() const { return host->findChild<QOpenGLWidget*>(); }
+
+    static void Settle(int ms = 50)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (timer.elapsed() < ms) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+    }
+
+    QImage Grab()
+    {
+        Settle();
+        return View()->grabFramebuffer();
+    }
+
+    static void ExpectColour(const QImage& image, int x, int y, Rgb expected, const char* what)
+    {
+        ASSERT_FALSE(image.isNull());
+        const QColor c = image.pixelColor(x, y);
+        const int tolerance = 16;
+        EXPECT_NEAR(c.red(), expected.r, tolerance) << what << " at " << x << "," << y;
+        EXPECT_NEAR(c.green(), expected.g, tolerance) << what << " at " << x << "," << y;
+        EXPECT_NEAR(c.blue(), expected.b, tolerance) << what << " at " << x << "," << y;
+    }
+
+    std::unique_ptr<QWidget> host;
+    std::unique_ptr<CAppleRender> render;
+};
+
+Rgb Quadrants(int x, int y, int w, int h)
+{
+    if (y < h / 2) {
+        return x < w / 2 ? kRed : kGreen;
+    }
+    return x < w / 2 ? kBlue : kWhite;
+}
+
+TEST_F(VideoViewTest, SolidPictureFillsTheView)
+{
+    I420 picture(64, 48, [](int, int) { return kGreen; });
+    ASSERT_EQ(render->Update(&picture.frame), 0);
+    const QImage image = Grab();
+    for (auto [x, y] : {std::pair{5, 5}, {160, 120}, {314, 234}}) {
+        ExpectColour(image, x, y, kGreen, "solid green");
+    }
+    unsigned w = 0, h = 0;
+    render->GetPictureSize(&w, &h);
+    EXPECT_EQ(w, 64u);
+    EXPECT_EQ(h, 48u);
+}
+
+TEST_F(VideoViewTest, QuadrantsAppearTheRightWayUp)
+{
+    I420 picture(320, 240, [](int x, int y) { return Quadrants(x, y, 320, 240); });
+    ASSERT_EQ(render->Update(&picture.frame), 0);
+    const QImage image = Grab();
+    ExpectColour(image, 80, 60, kRed, "top left");
+    ExpectColour(image, 240, 60, kGreen, "top right");
+    ExpectColour(image, 80, 180, kBlue, "bottom left");
+    ExpectColour(image, 240, 180, kWhite, "bottom right");
+}
+
+TEST_F(VideoViewTest, ViewAreaOfTheMiddleQuarterFillsTheView)
+{
+    // Yellow frame around a middle quarter split into four colours.
+    I420 picture(320, 240, [](int x, int y) {
+        if (x < 80 || x >= 240 || y < 60 || y >= 180) {
+            return kYellow;
+        }
+        return Quadrants(x - 80, y - 60, 160, 120);
+    });
+    ASSERT_EQ(render->Update(&picture.frame), 0);
+    ExpectColour(Grab(), 10, 10, kYellow, "whole picture");
+    ASSERT_EQ(render->AdjustViewArea(80, 240, 60, 180), 0);
+    const QImage zoomed = Grab();
+    ExpectColour(zoomed, 10, 10, kRed, "zoomed top left");
+    ExpectColour(zoomed, 310, 10, kGreen, "zoomed top right");
+    ExpectColour(zoomed, 10, 230, kBlue, "zoomed bottom left");
+    ExpectColour(zoomed, 310, 230, kWhite, "zoomed bottom right");
+    ASSERT_EQ(render->AdjustViewArea(0, 320, 0, 240), 0);
+    ExpectColour(Grab(), 10, 10, kYellow, "back to the whole picture");
+}
+
+TEST_F(VideoViewTest, ProportionModeLeavesBlackBars)
+{
+    host->resize(320, 320);
+    I420 picture(64, 48, [](int, int) { return kBlue; });
+    ASSERT_EQ(render->Update(&picture.frame), 0);
+    ASSERT_EQ(render->RenderActualProportion(3), 0);
+    QImage image = Grab();
+    ExpectColour(image, 160, 160, kBlue, "16:9 centre");
+    ExpectColour(image, 160, 20, kBlack, "16:9 top bar");
+    ExpectColour(image, 160, 300, kBlack, "16:9 bottom bar");
+    ASSERT_EQ(render->RenderActualProportion(0), 0);
+    image = Grab();
+    ExpectColour(image, 160, 20, kBlue, "stretched again");
+}
+
+struct OverlayRequest {
+    CAppleRender* render = nullptr;
+    int slot = 0;
+    int results[4] = {1, 1, 1, 1};
+    int calls = 0;
+};
+
+TEST_F(VideoViewTest, RectanglesLinesAndPicturesFromTheDrawCallback)
+{
+    I420 picture(320, 240, [](int, int) { return kBlue; });
+    const auto png = pngtest::SolidRgbaPng(8, 8, 255, 0, 0, 128);
+    OverlayRequest request;
+    request.render = render.get();
+    request.slot = render->UploadPictureFromMemory(reinterpret_cast<const char*>(png.data()), int(png.size()));
+    ASSERT_EQ(request.slot, 1);
+    render->RegisterSdkwrapperDrawCallback(
+        [](void* context, void* user) {
+            EXPECT_EQ(context, nullptr);
+            auto* r = static_cast<OverlayRequest*>(user);
+            ++r->calls;
+            const vn_color green{0.0f, 1.0f, 0.0f};
+            r->render->SetColor(&green);
+            const vn_rect solid{0.0f, 0.0f, 0.5f, 0.5f};
+            r->results[0] = r->render->DrawSolidRect(&solid, 1, 1.0f);
+            const vn_rect line{0.0f, 0.75f, 1.0f, 0.75f};
+            r->results[1] = r->render->DrawLine(&line, 1);
+            const vn_rect place{0.5f, 0.5f, 1.0f, 1.0f};
+            r->results[2] = r->render->DrawPicture(r->slot, &place, 1.0f);
+            r->results[3] = r->render->DrawPicture(17, &place, 1.0f);
+        },
+        &request);
+    ASSERT_EQ(render->Update(&picture.frame), 0);
+    const QImage image = Grab();
+    ASSERT_GT(request.calls, 0);
+    EXPECT_EQ(request.results[0], 0);
+    EXPECT_EQ(request.results[1], 0);
+    EXPECT_EQ(request.results[2], 0);
+    EXPECT_EQ(request.results[3], -1);
+    ExpectColour(image, 60, 40, kGreen, "filled rectangle");
+    ExpectColour(image, 250, 40, kBlue, "picture outside the overlays");
+    // Half-transparent red over blue.
+    ExpectColour(image, 240, 200, Rgb{128, 0, 127}, "picture with alpha");
+    bool lineFound = false;
+    for (int y = 178; y <= 182; ++y) {
+        const QColor c = image.pixelColor(100, y);
+        lineFound = lineFound || (c.green() > 200 && c.blue() < 60);
+    }
+    EXPECT_TRUE(lineFound) << "line across at three quarters of the height";
+
+    // Outside the callback the drawing calls answer -1 and draw nothing.
+    const vn_rect r{0, 0, 1, 1};
+    EXPECT_EQ(render->DrawSolidRect(&r, 1, 1.0f), -1);
+    EXPECT_EQ(render->DrawLine(&r, 1), -1);
+    EXPECT_EQ(render->DrawPicture(1, &r, 1.0f), -1);
+}
+
+TEST_F(VideoViewTest, PictureAlphaScalesTheOverlay)
+{
+    I420 picture(320, 240, [](int, int) { return kBlack; });
+    const auto png = pngtest::SolidRgbaPng(4, 4, 255, 255, 255, 255);
+    OverlayRequest request;
+    request.render = render.get();
+    request.slot = render->UploadPictureFromMemory(reinterpret_cast<const char*>(png.data()), int(png.size()));
+    render->RegisterSdkwrapperDrawCallback(
+        [](void*, void* user) {
+            auto* r = static_cast<OverlayRequest*>(user);
+            const vn_rect all{0.0f, 0.0f, 1.0f, 1.0f};
+            r->results[0] = r->render->DrawPicture(r->slot, &all, 0.5f);
+        },
+        &request);
+    ASSERT_EQ(render->Update(&picture.frame), 0);
+    ExpectColour(Grab(), 160, 120, Rgb{127, 127, 127}, "white at half alpha over black");
+    EXPECT_EQ(request.results[0], 0);
+}
+
+TEST_F(VideoViewTest, ResizingTheHostResizesTheView)
+{
+    I420 picture(64, 48, [](int, int) { return kRed; });
+    ASSERT_EQ(render->Update(&picture.frame), 0);
+    Settle();
+    host->resize(640, 480);
+    Settle();
+    EXPECT_EQ(View()->size(), QSize(640, 480));
+    ExpectColour(Grab(), 620, 460, kRed, "far corner after resize");
+}
+
+TEST_F(VideoViewTest, PicturesFromAnotherThreadAreDrawnOnTheGuiThread)
+{
+    I420 first(64, 48, [](int, int) { return kRed; });
+    I420 second(64, 48, [](int, int) { return kGreen; });
+    std::thread feeder([&] {
+        render->Update(&first.frame);
+        render->Update(&second.frame); // the newest picture wins
+    });
+    feeder.join();
+    ExpectColour(Grab(), 32, 24, kGreen, "newest picture");
+}
+
+TEST_F(VideoViewTest, RendererDestroyedOnAnotherThreadRemovesTheViewOnTheGuiThread)
+{
+    I420 picture(64, 48, [](int, int) { return kRed; });
+    render->Update(&picture.frame);
+    std::thread([this] { render.reset(); }).join();
+    Settle();
+    EXPECT_EQ(View(), nullptr);
+}
+
+TEST_F(VideoViewTest, RendererCreatedOnAnotherThreadGetsItsViewFromTheGuiThread)
+{
+    render.reset();
+    Settle();
+    QWidget other;
+    other.resize(160, 120);
+    other.show();
+    std::unique_ptr<CAppleRender> late;
+    I420 picture(64, 48, [](int, int) { return kWhite; });
+    std::thread([&] {
+        late = std::make_unique<CAppleRender>(&other);
+        late->Update(&picture.frame);
+    }).join();
+    Settle(100);
+    auto* view = other.findChild<QOpenGLWidget*>();
+    ASSERT_NE(view, nullptr);
+    ExpectColour(view->grabFramebuffer(), 80, 60, kWhite, "picture handed over before the view existed");
+    late.reset();
+    Settle();
+}
+
+} // namespace
