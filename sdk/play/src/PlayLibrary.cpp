@@ -3,6 +3,9 @@
 #include <cstring>
 
 #include "SysMMTimerMngr.h"
+#include "decoder/FFmpegDecoder.h"
+#include "decoder/Hisi265Decoder.h"
+#include "render/VnPng.h"
 
 int g_AppType = 0;
 
@@ -17,12 +20,18 @@ int CPlayLibrary::Init(int appType, int drawType, const char* libraryPath)
     std::lock_guard<std::mutex> lock(m_mutex);
     g_AppType = appType;
     m_drawType = drawType;
+    CFFmpegDecoder::LoadDll(libraryPath);
+    CHisi265Decoder::LoadDll(libraryPath);
+    vn_png::load_dll(libraryPath);
     m_logDirectory.clear();
     return 0;
 }
 
 int CPlayLibrary::Deinit()
 {
+    CFFmpegDecoder::UnLoadDll();
+    CHisi265Decoder::UnLoadDll();
+    vn_png::unload_dll();
     Singleton<CSysMMTimerMngr>::destroy();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_logFile != nullptr) {
@@ -64,6 +73,7 @@ int CPlayLibrary::SetMaxHardwareDecodeNumber(int number)
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     m_maxHardwareDecode = number < 0 ? 0 : number;
+    CFFmpegDecoder::SetMaxHardwareDecodeNumber(m_maxHardwareDecode);
     return m_maxHardwareDecode;
 }
 

@@ -10,6 +10,7 @@
 #include "PlayInstance.h"
 #include "PlayLibrary.h"
 #include "PlayInstanceFactory.h"
+#include "live/NetStreamPlay.h"
 
 namespace {
 
@@ -47,7 +48,7 @@ void VNPlayInitLog(const VNPlayLogParam* param)
 
 int VNPlayClearFlag(int flags)
 {
-    // The live family's shortage counters join with the live play instance.
+    CNetStreamPlay::ClearFlag(flags);
     return 0;
 }
 

@@ -1,0 +1,1102 @@
+#include "live/NetStreamPlay.h"
+
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <thread>
+#include <vector>
+
+#include "FrameHeadRules.h"
+#include "PlayLibrary.h"
+#include "SysMMTimerMngr.h"
+#include "TaskPool.h"
+#include "live/SoundPart.h"
+#include "render/BaseRender.h"
+#include "render/CaptureParam.h"
+
+std::atomic<int> CNetStreamPlay::s_total_player{0};
+std::atomic<int> CNetStreamPlay::s_lack_resource{0};
+bool CNetStreamPlay::s_has_send_to_app = false;
+std::mutex CNetStreamPlay::s_mutex_has_send_to_app;
+
+namespace {
+
+__VN_FRAME_S__* AsFrame(uint8_t* copy) { return reinterpret_cast<__VN_FRAME_S__*>(copy); }
+
+uint64_t QueuedBytes(const uint8_t* copy)
+{
+    return copy == nullptr ? 0 : uint64_t(reinterpret_cast<const __VN_FRAME_S__*>(copy)->FrameSize) + VN_FRAME_HEAD_SIZE;
+}
+
+uint64_t NowMs()
+{
+    return CSysMMTimerMngr::NowMilliseconds();
+}
+
+} // namespace
+
+CNetStreamPlay::CNetStreamPlay(unsigned int kind)
+    : CPlayInstance(kind),
+      m_maxQueued(kind == VNPLAY_KIND_NET_STREAM ? kMaxQueuedLive : kMaxQueuedFile),
+      m_realTime(kind == VNPLAY_KIND_NET_STREAM),
+      m_render(g_AppType),
+      m_sound(new CSoundPart)
+{
+    m_black = PictureBlock::MakeBlack();
+    Reset();
+}
+
+CNetStreamPlay::~CNetStreamPlay()
+{
+    Reset();
+    m_render.DestroyRenderer();
+    std::lock_guard<std::mutex> lock(m_pictureMutex);
+    if (m_current != m_placeholder) {
+        PictureBlock::Free(m_current);
+    }
+    PictureBlock::Free(m_placeholder);
+    PictureBlock::Free(m_black);
+}
+
+uint64_t CNetStreamPlay::NowUs()
+{
+    return NowMs() * 1000;
+}
+
+/* Process-wide state */
+
+void CNetStreamPlay::ClearFlag(int flags)
+{
+    if (flags & 1) {
+        s_lack_resource = 0;
+    }
+    std::lock_guard<std::mutex> lock(s_mutex_has_send_to_app);
+    s_has_send_to_app = false;
+}
+
+void CNetStreamPlay::ReportLackResource()
+{
+    bool send = false;
+    {
+        std::lock_guard<std::mutex> lock(s_mutex_has_send_to_app);
+        if (!s_has_send_to_app) {
+            s_has_send_to_app = true;
+            send = true;
+        }
+    }
+    if (send) {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        if (m_oldTarget == nullptr && m_messageCallback != nullptr) {
+            m_messageCallback(VNPLAY_MSG_LACK_RESOURCE, m_messageUser);
+        }
+    }
+}
+
+void CNetStreamPlay::SendMessage(unsigned int message)
+{
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
+    if (m_oldTarget == nullptr && m_messageCallback != nullptr) {
+        m_messageCallback(message, m_messageUser);
+    }
+}
+
+/* Reset and lifecycle */
+
+void CNetStreamPlay::FreeQueueLocked()
+{
+    for (uint8_t* copy : m_queue) {
+        std::free(copy);
+    }
+    m_queue.clear();
+    m_queueBytes = 0;
+    for (PictureBlock* p : m_pictures) {
+        PictureBlock::Free(p);
+    }
+    m_pictures.clear();
+}
+
+void CNetStreamPlay::ResetLocked()
+{
+    FreeQueueLocked();
+    std::free(m_lastKeyFrame);
+    m_lastKeyFrame = nullptr;
+    m_received.Clear();
+    m_decodeBusy = false;
+    m_renderBusy = false;
+    m_timerPending = false;
+    m_decodedOnce = false;
+    m_queueAbove200 = false;
+    m_endSeen = false;
+    m_discard = false;
+    m_skipUntilCurrent = false;
+    m_reverse = false;
+    m_soundOpen = false;
+    m_skipP = false;
+    m_skipSecond = false;
+    m_nextDueUs = 0;
+    m_lastPtsUs = 0;
+    m_lastWasKey = false;
+    m_lastFrameNo = 0;
+    m_maxPictures = kMaxPictures;
+    m_mode = kModeNormal;
+    m_channel = -1;
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    m_playedTime = 0;
+    m_shown.Clear();
+}
+
+void CNetStreamPlay::Reset()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    ResetLocked();
+}
+
+int CNetStreamPlay::StartPlay()
+{
+    if (!m_playing.exchange(true)) {
+        s_total_player.fetch_add(1);
+    }
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (m_mode == kModeBlack) {
+        if (!m_renderBusy) {
+            m_renderBusy = true;
+            StartRenderLocked();
+        }
+        return 0;
+    }
+    {
+        std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
+        if (m_placeholder != nullptr && m_current == nullptr) {
+            m_current = m_placeholder;
+        }
+    }
+    if (m_placeholder != nullptr && !m_renderBusy) {
+        // Shows the placeholder at once; the step ends without pacing while nothing waits.
+        m_renderBusy = true;
+        StartRenderLocked();
+    }
+    if (!m_queue.empty() && CanDecodeLocked()) {
+        StartDecodeLocked();
+    }
+    return 0;
+}
+
+int CNetStreamPlay::StopPlay()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (!m_playing) {
+            return 0;
+        }
+        m_playing = false;
+    }
+    // Pending timers fire now, so that a render step they would start runs and ends.
+    if (CSysMMTimerMngr* timers = Singleton<CSysMMTimerMngr>::peek()) {
+        timers->NotifyStopPlay(this);
+    }
+    while (m_decodeBusy || m_renderBusy) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(kStopPollMs));
+    }
+    CloseSound();
+    Reset();
+    if (s_total_player.fetch_sub(1) == 1) {
+        ClearFlag(1);
+    }
+    return 0;
+}
+
+/* Input */
+
+int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
+{
+    if (frame == nullptr) {
+        return -1;
+    }
+    if (m_mode == kModeBlack) {
+        return 0;
+    }
+    if (size == 0 || frame->FrameSize == 0) {
+        // A control frame: FrameNo 1 clears the synchronised-play marker, 0 also marks a
+        // jump so that frames before the picture now shown are dropped.
+        if (frame->FrameNo == VN_CONTROL_STREAM_JUMP) {
+            uint64_t currentTime = 0;
+            {
+                std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
+                if (m_current != nullptr) {
+                    currentTime = m_current->head.TimeStamp;
+                }
+            }
+            if (currentTime == 0) {
+                currentTime = GetCurPlayedTime();
+            }
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            if (currentTime != 0) {
+                m_skipUntilCurrent = true;
+            }
+        }
+        return 0;
+    }
+
+    const bool video = vn::IsVideoFrameType(frame->FrameType);
+    if (Kind() == VNPLAY_KIND_NET_STREAM && !vn::IsAudioFrameType(frame->FrameType)) {
+        m_received.Count(NowMs(), frame->FrameSize + VN_FRAME_HEAD_SIZE);
+    }
+
+    if (m_skipUntilCurrent) {
+        uint64_t currentTime = 0;
+        {
+            std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
+            currentTime = m_current != nullptr ? m_current->head.TimeStamp : 0;
+        }
+        if (currentTime == 0) {
+            currentTime = GetCurPlayedTime();
+        }
+        const bool before = m_reverse ? frame->TimeStamp > currentTime : frame->TimeStamp < currentTime;
+        if (before) {
+            return 0;
+        }
+        m_skipUntilCurrent = false;
+    }
+
+    if (video) {
+        if (frame->FrameType == VN_FRAME_P && frame->FrameNo != m_lastFrameNo + 1) {
+            return 0; // a lost frame breaks the chain until the next key frame
+        }
+        m_lastFrameNo = frame->FrameNo;
+        m_channel = frame->Channel;
+    }
+
+    if (s_lack_resource != 0) {
+        ReportLackResource();
+        return 0;
+    }
+
+    uint8_t* copy = static_cast<uint8_t*>(std::malloc(std::size_t(size) + kCopyTailBytes));
+    if (copy == nullptr) {
+        s_lack_resource.fetch_add(1);
+        std::printf("===brixo [resources shortage] input net frame malloc fail, size:%d, ch:%d\n",
+                    size + int(kCopyTailBytes), int(frame->Channel));
+        return -1;
+    }
+    std::memcpy(copy, frame, std::size_t(size));
+    std::memset(copy + size, 0, kCopyTailBytes);
+
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (int(m_queue.size()) >= m_maxQueued || m_queueBytes > kQueueCapBytes) {
+        DropLocked();
+    }
+    const bool above = int(m_queue.size()) > kQueueHighWater;
+    m_queue.push_back(copy);
+    m_queueBytes += QueuedBytes(copy);
+    if (above) {
+        m_queueAbove200 = true;
+    }
+
+    if (HasOutput() || Kind() == VNPLAY_KIND_DECODE) {
+        if (m_playing && CanDecodeLocked()) {
+            StartDecodeLocked();
+        }
+    } else {
+        SetPlayedTime(frame->TimeStamp);
+    }
+    return above ? -1 : 0;
+}
+
+void CNetStreamPlay::DropLocked()
+{
+    const int countBefore = int(m_queue.size());
+    const uint64_t bytesBefore = m_queueBytes;
+    uint8_t* keptKey = nullptr;
+
+    // Remove the older half, keeping the newest key frame among them aside.
+    const int removeCount = countBefore - countBefore / 2;
+    for (int i = 0; i < removeCount && !m_queue.empty(); ++i) {
+        uint8_t* copy = m_queue.front();
+        m_queue.pop_front();
+        m_queueBytes -= QueuedBytes(copy);
+        if (copy != nullptr && AsFrame(copy)->FrameType == VN_FRAME_I) {
+            std::free(keptKey);
+            keptKey = copy;
+        } else {
+            std::free(copy);
+        }
+    }
+    // Then up to the next key or 'V' frame.
+    while (!m_queue.empty()) {
+        uint8_t* copy = m_queue.front();
+        if (copy != nullptr && (AsFrame(copy)->FrameType == VN_FRAME_I || AsFrame(copy)->FrameType == VN_FRAME_V)) {
+            break;
+        }
+        m_queue.pop_front();
+        m_queueBytes -= QueuedBytes(copy);
+        std::free(copy);
+    }
+    // A 'V' frame at the head needs its key frame as a reference that is not shown.
+    if (keptKey != nullptr && !m_queue.empty() && m_queue.front() != nullptr
+        && AsFrame(m_queue.front())->FrameType == VN_FRAME_V) {
+        AsFrame(keptKey)->DecodeOnly = 1;
+        m_queue.push_front(keptKey);
+        m_queueBytes += QueuedBytes(keptKey);
+    } else {
+        std::free(keptKey);
+    }
+    std::printf("===brixo drop frame channel:%d, frame_size(before, current):(%d, %d), max:%d, "
+                "cache_bytes(before, current):(%d, %d), max_cache_size:%d\n",
+                m_channel.load(), countBefore, int(m_queue.size()), m_maxQueued, int(bytesBefore), int(m_queueBytes),
+                int(kQueueCapBytes));
+}
+
+bool CNetStreamPlay::HasOutput() const
+{
+    return m_render.HasOutput();
+}
+
+bool CNetStreamPlay::CanDecodeLocked() const
+{
+    return int(m_pictures.size()) < m_maxPictures && !m_decodeBusy;
+}
+
+void CNetStreamPlay::StartDecodeLocked()
+{
+    m_decodeBusy = true;
+    if (sl_task_add(&CNetStreamPlay::DecodeTask, this) != 0) {
+        m_decodeBusy = false; // the step never runs: nothing may wait for it
+    }
+}
+
+void CNetStreamPlay::StartRenderLocked()
+{
+    if (sl_task_add(&CNetStreamPlay::RenderTask, this) != 0) {
+        m_renderBusy = false;
+    }
+}
+
+long CNetStreamPlay::DecodeTask(void* self)
+{
+    static_cast<CNetStreamPlay*>(self)->DecodeStep();
+    return 0;
+}
+
+long CNetStreamPlay::RenderTask(void* self)
+{
+    static_cast<CNetStreamPlay*>(self)->RenderStep();
+    return 0;
+}
+
+int CNetStreamPlay::TimerFired(void* self)
+{
+    // Runs under the timer manager's lock: only post the render step.
+    auto* play = static_cast<CNetStreamPlay*>(self);
+    if (sl_task_add(&CNetStreamPlay::RenderTask, play) != 0) {
+        play->m_renderBusy = false;
+    }
+    return 0;
+}
+
+void CNetStreamPlay::SetPlayedTime(uint64_t time)
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    m_playedTime = time;
+}
+
+/* Decode step */
+
+int CNetStreamPlay::GetFrame(__VN_FRAME_S__*& frame)
+{
+    frame = nullptr;
+    bool resumed = false;
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    while (!m_queue.empty()) {
+        uint8_t* copy = m_queue.front();
+        m_queue.pop_front();
+        m_queueBytes -= QueuedBytes(copy);
+        if (copy == nullptr) {
+            m_endSeen = true;
+            continue;
+        }
+        __VN_FRAME_S__* f = AsFrame(copy);
+        if (f->FrameType == VN_FRAME_A) {
+            if (m_soundOpen && m_mode == kModeNormal) {
+                PlayAudioFrame(f);
+            }
+            std::free(copy);
+        } else if (f->FrameType == VN_FRAME_P && m_skipP) {
+            std::free(copy);
+        } else if (f->FrameType == VN_FRAME_I || f->FrameType == VN_FRAME_V || f->FrameType == VN_FRAME_P) {
+            frame = f;
+            break;
+        } else {
+            std::free(copy);
+        }
+    }
+    if (m_queueAbove200 && int(m_queue.size()) <= kQueueResumeLevel) {
+        m_queueAbove200 = false;
+        resumed = true;
+        if (Kind() == VNPLAY_KIND_NET_FILE) {
+            SendMessage(VNPLAY_MSG_NET_FILE_RESUME);
+        }
+    }
+    if (m_endSeen && Kind() != VNPLAY_KIND_SYNC) {
+        SendMessage(VNPLAY_MSG_PLAY_END);
+    }
+    return resumed ? 1 : 0;
+}
+
+void CNetStreamPlay::PlayAudioFrame(__VN_FRAME_S__* frame)
+{
+    m_sound->Play(frame);
+}
+
+void CNetStreamPlay::DecodeStep()
+{
+    __VN_FRAME_S__* frame = nullptr;
+    GetFrame(frame);
+    if (frame == nullptr) {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_decodeBusy = false;
+        return;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_timeMutex);
+        if (m_playedTime == 0) {
+            m_playedTime = frame->TimeStamp;
+        }
+    }
+
+    __VN_DEC_FRAME_S__ dec{};
+    const int rc = m_decoder.DecodeVideoFrame(frame, VN_FRAME_HEAD_SIZE + std::size_t(frame->FrameSize), &dec, true);
+    const __VN_FRAME_S__ head = *frame;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (frame->FrameType == VN_FRAME_I) {
+            std::free(m_lastKeyFrame);
+            m_lastKeyFrame = frame;
+        } else {
+            std::free(frame);
+        }
+    }
+
+    PictureBlock* picture = nullptr;
+    if (rc == -2) {
+        s_lack_resource.fetch_add(1);
+        std::printf("===brixo [resources shortage] decode return -2, w:%d, h:%d, ch:%d\n", int(head.VideoHead.Width),
+                    int(head.VideoHead.Height), int(head.Channel));
+        ReportLackResource();
+    } else if (rc == 0 && !head.DecodeOnly && s_lack_resource == 0) {
+        m_decodedOnce = true;
+        VNPlayCapturedPicturesCallback captured;
+        {
+            std::lock_guard<std::mutex> lock(m_callbackMutex);
+            captured = m_capturedCallback;
+        }
+        if (captured != nullptr) {
+            DeliverCapturedPicture(head, dec);
+        } else {
+            picture = PictureBlock::FromDecoded(head, dec);
+            if (picture == nullptr) {
+                s_lack_resource.fetch_add(1);
+                std::printf("===brixo [resources shortage] picture malloc fail, w:%d, h:%d, ch:%d\n", int(dec.uWidth),
+                            int(dec.uHeight), int(head.Channel));
+                ReportLackResource();
+            }
+        }
+    } else if (rc == 0) {
+        m_decodedOnce = m_decodedOnce || !head.DecodeOnly;
+    }
+
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_decodeBusy = false;
+    if (picture != nullptr) {
+        if (m_discard) {
+            PictureBlock::Free(picture);
+        } else {
+            m_pictures.push_back(picture);
+            PaceLocked();
+        }
+    }
+    m_discard = false;
+    if (m_playing && !m_queue.empty() && CanDecodeLocked()) {
+        StartDecodeLocked();
+    }
+}
+
+/* Pacing and render step */
+
+int64_t CNetStreamPlay::PacingInterval(const PacingInput& in)
+{
+    int64_t interval;
+    if (in.reverse && in.pts < in.lastPts) {
+        interval = int64_t(in.lastPts - in.pts);
+    } else {
+        interval = int64_t(in.pts - in.lastPts);
+    }
+    if (interval == 0) {
+        interval = kDefaultIntervalUs;
+    }
+    const int64_t limit = (in.key && in.lastWasKey && in.mode != kModeNormal) ? kKeyGapLimitUs : kGapLimitUs;
+    if (interval > limit || interval < 0) {
+        interval = kDefaultIntervalUs;
+    }
+    if (in.liveCushion) {
+        // Catch up when more than the cushion is buffered, the more the further behind.
+        if (in.cushionMs > 0 && in.haveQueued) {
+            const int64_t bufferedMs = (int64_t(in.newestQueuedPts) - int64_t(in.lastPts)) / 1000;
+            const int64_t c = in.cushionMs;
+            if (bufferedMs >= c) {
+                if (bufferedMs * 2 < 3 * c) {
+                    interval = interval * 19 / 20;
+                } else if (bufferedMs < 2 * c) {
+                    interval = interval * 17 / 20;
+                } else {
+                    interval = interval * 15 / 20;
+                }
+            }
+        }
+        return interval;
+    }
+    switch (in.mode) {
+    case 4: return interval * 2;
+    case 5: return interval * 4;
+    case 6: return interval * 8;
+    case 7: return interval * 16;
+    case 16: return interval / 2;
+    case 17: return interval / 4;
+    case 18: return interval / 8;
+    case 19: return interval / 16;
+    default: return interval;
+    }
+}
+
+int CNetStreamPlay::PaceLocked()
+{
+    if (m_mode == kModeBlack) {
+        if (!m_renderBusy) {
+            m_renderBusy = true;
+            StartRenderLocked();
+        }
+        return 0;
+    }
+    if (!m_playing || m_renderBusy) {
+        return -1;
+    }
+    m_renderBusy = true;
+    m_timerPending = false;
+
+    if (m_pictures.empty()) {
+        bool haveCurrent;
+        {
+            std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
+            haveCurrent = m_current != nullptr;
+        }
+        if (haveCurrent) {
+            m_timerPending = true;
+            Singleton<CSysMMTimerMngr>::instance()->AddTimer(NowMs() + kRecheckDelayMs, &TimerFired, this);
+        } else {
+            m_renderBusy = false;
+        }
+        return 0;
+    }
+    if (m_realTime) {
+        StartRenderLocked();
+        return 0;
+    }
+
+    const PictureBlock* next = m_pictures.front();
+    const uint64_t pts = next->head.Pts;
+    const bool key = next->IsKey();
+    const uint64_t now = NowUs();
+    if (m_nextDueUs == 0 || m_lastPtsUs == 0) {
+        m_nextDueUs = now;
+        m_lastPtsUs = pts;
+        m_lastWasKey = key;
+        StartRenderLocked();
+        return 0;
+    }
+
+    PacingInput in{};
+    in.pts = pts;
+    in.lastPts = m_lastPtsUs;
+    in.key = key;
+    in.lastWasKey = m_lastWasKey;
+    in.mode = m_mode;
+    in.reverse = m_reverse;
+    in.liveCushion = Kind() == VNPLAY_KIND_NET_STREAM;
+    in.cushionMs = m_cushionMs;
+    for (auto it = m_queue.rbegin(); it != m_queue.rend(); ++it) {
+        if (*it != nullptr) {
+            in.haveQueued = true;
+            in.newestQueuedPts = AsFrame(*it)->Pts;
+            break;
+        }
+    }
+    const int64_t interval = PacingInterval(in);
+
+    const uint64_t due = m_nextDueUs + uint64_t(interval);
+    const int64_t lead = int64_t(due) - int64_t(now);
+    if (lead >= kRecheckLeadUs) {
+        m_timerPending = true;
+        Singleton<CSysMMTimerMngr>::instance()->AddTimer(NowMs() + kRecheckDelayMs, &TimerFired, this);
+        return 0;
+    }
+    m_nextDueUs = due;
+    m_lastPtsUs = pts;
+    m_lastWasKey = key;
+    if (lead > kTimerLeadUs) {
+        Singleton<CSysMMTimerMngr>::instance()->AddTimer(due / 1000, &TimerFired, this);
+        return 0;
+    }
+    if (lead <= -kTimerLeadUs) {
+        m_nextDueUs = now;
+    }
+    StartRenderLocked();
+    return 0;
+}
+
+void CNetStreamPlay::SetCurrentPicture(PictureBlock* picture)
+{
+    std::lock_guard<std::mutex> lock(m_pictureMutex);
+    if (m_current != nullptr && m_current != m_placeholder && m_current != picture) {
+        PictureBlock::Free(m_current);
+    }
+    m_current = picture;
+}
+
+void CNetStreamPlay::RenderStep()
+{
+    while (m_mode == kModeBlack && m_playing) {
+        m_render.Show(m_black, m_channel);
+        std::this_thread::sleep_for(std::chrono::milliseconds(kBlackIntervalMs));
+    }
+    if (m_mode == kModeBlack) {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        m_renderBusy = false;
+        return;
+    }
+
+    bool pausedWithPicture;
+    {
+        std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
+        pausedWithPicture = m_mode == kModePause && m_current != nullptr;
+    }
+    if (!pausedWithPicture && m_playing) {
+        PictureBlock* taken = nullptr;
+        {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            if (!m_timerPending && !m_pictures.empty()) {
+                taken = m_pictures.front();
+                m_pictures.pop_front();
+                if (m_playing && !m_queue.empty() && CanDecodeLocked()) {
+                    StartDecodeLocked();
+                }
+            }
+        }
+        if (taken != nullptr) {
+            SetCurrentPicture(taken);
+            if (m_mode == kModeStep) {
+                m_mode = kModePause;
+            }
+        }
+    }
+
+    // Shown with the picture lock held, so that a capture never copies a picture being
+    // handed over or freed.
+    {
+        std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
+        if (m_current != nullptr && m_current != m_placeholder) {
+            std::lock_guard<std::mutex> timeLock(m_timeMutex);
+            if (m_playedTime != 0) {
+                m_playedTime = m_current->head.TimeStamp;
+            }
+            m_shown.CountShown(NowMs(), m_current->head);
+        }
+        if (m_current != nullptr) {
+            if (m_render.Show(m_current, m_channel)) {
+                if (m_current == m_placeholder) {
+                    m_placeholder = nullptr;
+                }
+                m_current = nullptr; // the hook took it
+            }
+        }
+    }
+
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_renderBusy = false;
+    if (m_playing) {
+        PaceLocked();
+    }
+}
+
+/* Control */
+
+int CNetStreamPlay::SetCushionRange(signed char enable, int milliseconds)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (enable != 0) {
+        m_realTime = false;
+        m_cushionMs = milliseconds < kCushionMinMs ? kCushionMinMs : milliseconds > kCushionMaxMs ? kCushionMaxMs : milliseconds;
+    } else {
+        m_realTime = true;
+    }
+    return 0;
+}
+
+int CNetStreamPlay::SetNetPlayBufNum(int count)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (count > kMaxQueuedLive) {
+        m_maxQueued = count;
+    }
+    return 0;
+}
+
+int CNetStreamPlay::GetNetPlayBufNum()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    return int(m_queue.size());
+}
+
+int CNetStreamPlay::SetPlayMode(int mode, int argument)
+{
+    if (mode == kModeBlack) {
+        if (m_mode == kModeBlack) {
+            return 0;
+        }
+        if (m_playing) {
+            StopPlay();
+            m_mode = kModeBlack;
+            StartPlay();
+        } else {
+            m_mode = kModeBlack;
+        }
+        return 0;
+    }
+    if (m_realTime) {
+        return -1; // live pictures are shown as they come; there is no speed to change
+    }
+    if (!m_playing || mode == m_mode) {
+        return 0; // a stopped instance keeps its mode
+    }
+    if (mode == kModeRestart || mode == kModeReverse) {
+        const int previous = m_mode;
+        const bool skipP = m_skipP;
+        const bool skipSecond = m_skipSecond;
+        const bool soundWasOpen = m_soundOpen;
+        const int volume = GetPlayVolume();
+        const int mute = GetMute();
+        StopPlay();
+        if (mode == kModeReverse) {
+            m_reverse = true;
+        }
+        StartPlay();
+        m_mode = previous;
+        m_skipP = skipP;
+        m_skipSecond = skipSecond;
+        if (soundWasOpen) {
+            OpenSound();
+            SetPlayVolume(volume);
+            SetMute(mute != 0);
+        }
+        return 0;
+    }
+    m_mode = mode;
+    m_skipP = m_skipSecond = (mode >= kModeFast4 && mode <= kModeFastNoPacing);
+    return 0;
+}
+
+int CNetStreamPlay::GetPlayMode()
+{
+    return m_mode;
+}
+
+unsigned long long CNetStreamPlay::GetCurPlayedTime()
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    return m_playedTime;
+}
+
+int CNetStreamPlay::ClearFrameBuffer()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    FreeQueueLocked();
+    m_discard = true;
+    return 0;
+}
+
+int CNetStreamPlay::ClearTime()
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    m_playedTime = 0;
+    m_shown.Clear();
+    return 0;
+}
+
+int CNetStreamPlay::GetPlayFileTimeRange(unsigned long long& start, unsigned long long& end)
+{
+    return -1; // a live instance has no file; recording reports its times when it stops
+}
+
+/* Callbacks and statistics */
+
+int CNetStreamPlay::SetCallbackMessage(void* target, unsigned int message, void* user)
+{
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
+    m_oldTarget = target;
+    m_oldMessage = message;
+    return 0;
+}
+
+int CNetStreamPlay::SetCallbackMessageEx(VNPlayMessageCallback callback, void* user)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        m_messageCallback = callback;
+        m_messageUser = user;
+    }
+    m_render.SetMessageCallback(callback, user);
+    return 0;
+}
+
+int CNetStreamPlay::SetCrossDayCallbackMessageEx(VNPlayCrossDayCallback callback, void* user)
+{
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
+    m_crossDayCallback = callback;
+    m_crossDayUser = user;
+    return 0;
+}
+
+int CNetStreamPlay::RegisterManyCallbacks(const VNPlayHookTable* table)
+{
+    VNPlayHookTable copy{};
+    if (table != nullptr) {
+        copy = *table;
+    }
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        m_hooks = copy;
+    }
+    m_decoder.SetUserDecodeFunction(copy.decode, copy.user);
+    m_sound->SetHooks(copy);
+    m_render.SetHooks(copy);
+    return 0;
+}
+
+int CNetStreamPlay::GetFrameRate()
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    return int(m_shown.Frames());
+}
+
+int CNetStreamPlay::GetBitRate()
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    return int(m_shown.BitRate());
+}
+
+int CNetStreamPlay::GetFrameInfo(VNPlayFrameInfo* info)
+{
+    std::lock_guard<std::mutex> lock(m_timeMutex);
+    m_shown.Fill(info, false);
+    return 0;
+}
+
+int CNetStreamPlay::GetNetFrameInfo(VNPlayFrameInfo* info)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_received.Fill(info, true);
+    return 0;
+}
+
+/* Sound */
+
+int CNetStreamPlay::OpenSound()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (!m_soundOpen) {
+        m_sound->Enable();
+        m_soundOpen = true;
+    }
+    return 0;
+}
+
+int CNetStreamPlay::CloseSound()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (m_soundOpen) {
+        m_soundOpen = false;
+        m_sound->Disable();
+    }
+    return 0;
+}
+
+int CNetStreamPlay::SetPlayVolume(int volume) { return m_sound->SetVolume(volume); }
+int CNetStreamPlay::GetPlayVolume() { return m_sound->GetVolume(); }
+int CNetStreamPlay::SetMute(bool mute) { return m_sound->SetMute(mute); }
+int CNetStreamPlay::GetMute() { return m_sound->GetMute(); }
+
+/* View, overlay and fisheye */
+
+int CNetStreamPlay::SetPlayWnd(void* nativeView)
+{
+    m_render.SetView(nativeView);
+    return 0;
+}
+
+int CNetStreamPlay::SetPlayWndEx(void* nativeView, const VNPlayWindowOptions* options)
+{
+    if (options != nullptr && options->noHardware != 0) {
+        m_decoder.SetDecoderFlag(false);
+    }
+    return SetPlayWnd(nativeView);
+}
+
+int CNetStreamPlay::GetPlayPicSize(int* width, int* height) { return m_render.GetPicSize(width, height); }
+int CNetStreamPlay::SetOsdString(int index, const __osd_info_t* osd) { return m_render.SetOsdString(index, osd); }
+int CNetStreamPlay::RemoveOsdstring(int index) { return m_render.RemoveOsdstring(index); }
+int CNetStreamPlay::GetAllOsdstring(__osd_info_t* osd, bool* inUse) { return m_render.GetAllOsdstring(osd, inUse); }
+int CNetStreamPlay::RegisterDrawFun(VNPlayDrawCallback callback, void* user, void*)
+{
+    return m_render.RegisterDrawFun(callback, user);
+}
+int CNetStreamPlay::AdjustViewArea(int left, int top, int right, int bottom)
+{
+    return m_render.AdjustViewArea(left, top, right, bottom);
+}
+int CNetStreamPlay::RenderActualProportion(int on) { return m_render.RenderActualProportion(on); }
+int CNetStreamPlay::SetZoomCallback(const VNPlayZoomCallbackParam* param) { return m_render.SetZoomCallback(param); }
+int CNetStreamPlay::RegisterBeforeRenderCallback(VNPlayBeforeRenderCallback callback, void* user)
+{
+    return m_render.RegisterBeforeRenderCallback(callback, user);
+}
+int CNetStreamPlay::RegisterSdkwrapperDrawCallback(VNPlayWrapperDrawCallback callback, void* user)
+{
+    return m_render.RegisterSdkwrapperDrawCallback(callback, user);
+}
+int CNetStreamPlay::UploadPictureFromMemory(const char* data, int size)
+{
+    return m_render.UploadPictureFromMemory(data, size);
+}
+int CNetStreamPlay::DeletePicture(int slot) { return m_render.DeletePicture(slot); }
+int CNetStreamPlay::SetColor(const vn_color* color) { return m_render.SetColor(color); }
+int CNetStreamPlay::DrawLine(const vn_rect* lines, int count) { return m_render.DrawLine(lines, count); }
+int CNetStreamPlay::DrawRect(const vn_rect* rects, int count) { return m_render.DrawRect(rects, count); }
+int CNetStreamPlay::DrawSolidRect(const vn_rect* rects, int count, float alpha)
+{
+    return m_render.DrawSolidRect(rects, count, alpha);
+}
+int CNetStreamPlay::DrawHollowCircle(const vn_rect* rects, int count) { return m_render.DrawHollowCircle(rects, count); }
+int CNetStreamPlay::DrawText(const char* text, const vn_rect* rect) { return m_render.DrawText(text, rect); }
+int CNetStreamPlay::DrawPicture(int slot, const vn_rect* rect, float alpha) { return m_render.DrawPicture(slot, rect, alpha); }
+int CNetStreamPlay::FishSetMode(int mode) { return m_render.FishSetMode(mode); }
+int CNetStreamPlay::FishControl(_FISH_CONTROL_REQ_S_* request) { return m_render.FishControl(request); }
+
+/* Captures and picture delivery */
+
+int CNetStreamPlay::RegisterPictureCallback(const PictureCallbackParam* param)
+{
+    PictureBlock* placeholder = nullptr;
+    if (param != nullptr) {
+        m_render.SetPictureCallback(param->callback, param->user);
+        if (param->placeholder != nullptr && param->placeholderSize > 0) {
+            // A malformed image leaves the instance without a placeholder.
+            placeholder = PictureBlock::FromBmp(param->placeholder, std::size_t(param->placeholderSize));
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_pictureMutex);
+    if (m_current == m_placeholder) {
+        m_current = nullptr;
+    }
+    PictureBlock::Free(m_placeholder);
+    m_placeholder = placeholder;
+    return 0;
+}
+
+int CNetStreamPlay::SetCapturePictureCallback(VNPlayCapturedPicturesCallback callback, void* user, int format)
+{
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
+    m_capturedCallback = callback;
+    m_capturedUser = user;
+    m_capturedFormat = format;
+    return 0;
+}
+
+int CNetStreamPlay::DeliverCapturedPicture(const __VN_FRAME_S__& head, const __VN_DEC_FRAME_S__& dec)
+{
+    VNPlayCapturedPicturesCallback callback;
+    void* user;
+    int format;
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        callback = m_capturedCallback;
+        user = m_capturedUser;
+        format = m_capturedFormat;
+    }
+    std::vector<unsigned char> rgb;
+    if (callback == nullptr || !CBaseRender::ConvertToRgb24(&dec, &rgb)) {
+        return -1;
+    }
+    return CRenderWrapper::SaveStill(dec, VN_CAPTURE_TO_PICTURES, nullptr, reinterpret_cast<void*>(callback), user,
+                                     format, head.TimeStamp, rgb.data())
+               ? 0
+               : -1;
+}
+
+int CNetStreamPlay::CaptureCurrent(int kind, const char* path, VNPlayCaptureBufCallback callback, void* user, int format)
+{
+    if (!m_playing || !m_decodedOnce) {
+        return -1;
+    }
+    // Copy the picture on screen under the picture lock, then encode without it.
+    PictureBlock* copy = nullptr;
+    uint64_t timeStamp = 0;
+    {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        if (m_current == nullptr || m_current == m_placeholder) {
+            return -1;
+        }
+        copy = PictureBlock::FromDecoded(m_current->head, m_current->dec);
+        timeStamp = m_current->head.TimeStamp;
+        if (copy == nullptr) {
+            const std::size_t bytes = std::size_t(m_current->dec.uWidth) * m_current->dec.uHeight * 3 / 2;
+            s_lack_resource.fetch_add(1);
+            if (kind == VN_CAPTURE_TO_FILE) {
+                std::printf("===brixo [resources shortage] capture new fail, size:%d\n", int(bytes));
+            } else {
+                std::printf("===brixo [resources shortage] capture to buffer new fail, size:%d\n", int(bytes));
+            }
+            return -1;
+        }
+    }
+    std::vector<unsigned char> rgb;
+    bool ok = CBaseRender::ConvertToRgb24(&copy->dec, &rgb);
+    if (ok) {
+        ok = CRenderWrapper::SaveStill(copy->dec, kind, path, reinterpret_cast<void*>(callback), user, format,
+                                       kind == VN_CAPTURE_TO_FILE ? 0 : timeStamp, rgb.data());
+    }
+    PictureBlock::Free(copy);
+    return ok ? 0 : -1;
+}
+
+int CNetStreamPlay::CapturePicture(const char* path)
+{
+    if (path == nullptr) {
+        return -1;
+    }
+    // The text after the last '.' names the format, exactly as written.
+    const char* dot = std::strrchr(path, '.');
+    if (dot == nullptr) {
+        return -1;
+    }
+    const int format = std::strcmp(dot + 1, "bmp") == 0   ? VN_CAPTURE_FORMAT_BMP
+                       : std::strcmp(dot + 1, "png") == 0 ? VN_CAPTURE_FORMAT_PNG
+                                                          : VN_CAPTURE_FORMAT_OTHER;
+    return CaptureCurrent(VN_CAPTURE_TO_FILE, path, nullptr, nullptr, format);
+}
+
+int CNetStreamPlay::CapturePictureBuf(VNPlayCaptureBufCallback callback, void* user, int format)
+{
+    if (callback == nullptr) {
+        return -1;
+    }
+    return CaptureCurrent(VN_CAPTURE_TO_BUFFER, nullptr, callback, user, format);
+}

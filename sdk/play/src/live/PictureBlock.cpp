@@ -1,0 +1,142 @@
+#include "live/PictureBlock.h"
+
+#include <cstdlib>
+#include <cstring>
+#include <vector>
+
+#include <libyuv.h>
+
+namespace {
+
+constexpr std::size_t kBmpHeaderBytes = 54;
+constexpr uint32_t kBmpMaxSide = 16384;
+
+uint32_t ChromaWidth(uint32_t width) { return (width + 1) / 2; }
+uint32_t ChromaHeight(uint32_t height) { return (height + 1) / 2; }
+
+template <typename T>
+T ReadLe(const unsigned char* p)
+{
+    T v;
+    std::memcpy(&v, p, sizeof v);
+    return v;
+}
+
+} // namespace
+
+PictureBlock* PictureBlock::Allocate(uint32_t width, uint32_t height)
+{
+    if (width == 0 || height == 0) {
+        return nullptr;
+    }
+    const std::size_t ySize = std::size_t(width) * height;
+    const std::size_t cSize = std::size_t(ChromaWidth(width)) * ChromaHeight(height);
+    auto* p = static_cast<PictureBlock*>(std::malloc(sizeof(PictureBlock) + ySize + 2 * cSize));
+    if (p == nullptr) {
+        return nullptr;
+    }
+    std::memset(p, 0, sizeof(PictureBlock));
+    std::memcpy(p->head.Magic, VN_FRAME_MAGIC, 4);
+    p->head.FrameType = VN_FRAME_I;
+    p->head.EncodeType = VN_VCODEC_H264_1;
+    p->head.VideoHead.Width = uint16_t(width);
+    p->head.VideoHead.Height = uint16_t(height);
+    p->head.VideoHead.FrameRate = 25;
+    uint8_t* planes = reinterpret_cast<uint8_t*>(p + 1);
+    p->dec.pY = planes;
+    p->dec.pU = planes + ySize;
+    p->dec.pV = planes + ySize + cSize;
+    p->dec.uWidth = width;
+    p->dec.uHeight = height;
+    p->dec.nYStride = int32_t(width);
+    p->dec.nUVStride = int32_t(ChromaWidth(width));
+    return p;
+}
+
+PictureBlock* PictureBlock::FromDecoded(const __VN_FRAME_S__& head, const __VN_DEC_FRAME_S__& dec)
+{
+    if (dec.pY == nullptr || dec.pU == nullptr) {
+        return nullptr;
+    }
+    PictureBlock* p = Allocate(dec.uWidth, dec.uHeight);
+    if (p == nullptr) {
+        return nullptr;
+    }
+    const int w = int(dec.uWidth);
+    const int h = int(dec.uHeight);
+    int rc;
+    if (dec.pV != nullptr) {
+        rc = libyuv::I420Copy(dec.pY, dec.nYStride, dec.pU, dec.nUVStride, dec.pV, dec.nUVStride,
+                              p->dec.pY, p->dec.nYStride, p->dec.pU, p->dec.nUVStride, p->dec.pV,
+                              p->dec.nUVStride, w, h);
+    } else {
+        rc = libyuv::NV12ToI420(dec.pY, dec.nYStride, dec.pU, dec.nUVStride, p->dec.pY, p->dec.nYStride,
+                                p->dec.pU, p->dec.nUVStride, p->dec.pV, p->dec.nUVStride, w, h);
+    }
+    if (rc != 0) {
+        Free(p);
+        return nullptr;
+    }
+    p->head = head;
+    return p;
+}
+
+PictureBlock* PictureBlock::MakeBlack()
+{
+    constexpr uint32_t kSide = 32;
+    PictureBlock* p = Allocate(kSide, kSide);
+    if (p != nullptr) {
+        std::memset(p->dec.pY, 0, kSide * kSide);
+        std::memset(p->dec.pU, 128, 2 * (kSide / 2) * (kSide / 2));
+    }
+    return p;
+}
+
+PictureBlock* PictureBlock::FromBmp(const unsigned char* bmp, std::size_t size)
+{
+    if (bmp == nullptr || size < kBmpHeaderBytes || bmp[0] != 'B' || bmp[1] != 'M') {
+        return nullptr;
+    }
+    const uint32_t width = ReadLe<uint32_t>(bmp + 18);
+    const int32_t rawHeight = ReadLe<int32_t>(bmp + 22);
+    const uint16_t planes = ReadLe<uint16_t>(bmp + 26);
+    const uint16_t bits = ReadLe<uint16_t>(bmp + 28);
+    const uint32_t compression = ReadLe<uint32_t>(bmp + 30);
+    if (width == 0 || rawHeight == 0 || rawHeight == INT32_MIN || planes == 0 || bits != 24 || compression != 0) {
+        return nullptr;
+    }
+    const uint32_t height = uint32_t(rawHeight < 0 ? -rawHeight : rawHeight);
+    if (width > kBmpMaxSide || height > kBmpMaxSide) {
+        return nullptr;
+    }
+    // Rows of 3 x width bytes, padded to 4; the image must hold them all.
+    const std::size_t rowBytes = (std::size_t(width) * 3 + 3) & ~std::size_t(3);
+    if (size - kBmpHeaderBytes < rowBytes * height) {
+        return nullptr;
+    }
+    const unsigned char* pixels = bmp + kBmpHeaderBytes;
+    std::vector<unsigned char> flipped;
+    if (rawHeight > 0) { // bottom-up: reverse the rows first
+        flipped.resize(rowBytes * height);
+        for (uint32_t r = 0; r < height; ++r) {
+            std::memcpy(&flipped[r * rowBytes], pixels + (height - 1 - r) * rowBytes, rowBytes);
+        }
+        pixels = flipped.data();
+    }
+    PictureBlock* p = Allocate(width, height);
+    if (p == nullptr) {
+        return nullptr;
+    }
+    // libyuv's RGB24 is blue, green, red in memory: the BMP order.
+    if (libyuv::RGB24ToI420(pixels, int(rowBytes), p->dec.pY, p->dec.nYStride, p->dec.pU, p->dec.nUVStride,
+                            p->dec.pV, p->dec.nUVStride, int(width), int(height)) != 0) {
+        Free(p);
+        return nullptr;
+    }
+    return p;
+}
+
+void PictureBlock::Free(PictureBlock* picture)
+{
+    std::free(picture);
+}

@@ -1,0 +1,188 @@
+// A live stream fed at its own pace into kind-2 instances bound to video widgets: pictures
+// are drawn in order, and sixteen instances share one window. Needs an X server with
+// OpenGL (runs under Xvfb).
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QGridLayout>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLWidget>
+#include <QWidget>
+#include <atomic>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "LiveTestSupport.h"
+#include "TestMedia.h"
+#include "VNPlay.h"
+
+namespace media = vn::testmedia;
+
+namespace {
+
+const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+
+bool GlAvailable()
+{
+    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
+        return false;
+    }
+    QSurfaceFormat format;
+    format.setVersion(3, 2);
+    format.setProfile(QSurfaceFormat::CoreProfile);
+    QOpenGLContext context;
+    context.setFormat(format);
+    QOffscreenSurface surface;
+    surface.setFormat(format);
+    surface.create();
+    return context.create() && context.makeCurrent(&surface);
+}
+
+// Times of the picture on screen each time the view painted, seen from the draw callback.
+struct PaintLog {
+    void* play = nullptr;
+    std::mutex m;
+    std::vector<unsigned long long> times;
+
+    static void OnDraw(void*, void* user)
+    {
+        auto* self = static_cast<PaintLog*>(user);
+        const unsigned long long t = VNPlayGetCurPlayedTime(self->play);
+        std::lock_guard<std::mutex> lock(self->m);
+        if (t != 0 && (self->times.empty() || self->times.back() != t)) {
+            self->times.push_back(t);
+        }
+    }
+};
+
+// Feeds the frames at their own pace from a thread, as a device session does, while the
+// GUI thread keeps painting.
+void FeedAtPace(const std::vector<void*>& plays, const std::vector<media::Frame>& frames)
+{
+    std::atomic<bool> done{false};
+    std::thread feeder([&] {
+        const auto start = std::chrono::steady_clock::now();
+        const uint64_t first = frames.front().head()->TimeStamp;
+        for (const auto& f : frames) {
+            std::this_thread::sleep_until(start + std::chrono::microseconds(f.head()->TimeStamp - first));
+            for (void* p : plays) {
+                VNPlayInputNetFrame(p, f.data(), int(f.size()));
+            }
+        }
+        done = true;
+    });
+    while (!done) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+    feeder.join();
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < 500) { // the cushion and the last pictures
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+    }
+}
+
+bool ShowsAPicture(QWidget* host)
+{
+    auto* gl = host->findChild<QOpenGLWidget*>();
+    if (gl == nullptr) {
+        return false;
+    }
+    const QImage image = gl->grabFramebuffer();
+    // The test pattern is colourful: count pixels that are not near black.
+    int lit = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            if (qGray(image.pixel(x, y)) > 40) {
+                ++lit;
+            }
+        }
+    }
+    return lit > (image.width() / 8) * (image.height() / 8) / 4;
+}
+
+} // namespace
+
+TEST(LiveView, StreamIsDrawnInOrderAtItsOwnPace)
+{
+    if (!GlAvailable()) {
+        GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
+    }
+    media::StreamSpec spec;
+    spec.frames = 50;
+    const auto frames = media::VideoFrames(spec);
+
+    QWidget host;
+    host.resize(320, 240);
+    host.show();
+    void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
+    ASSERT_NE(play, nullptr);
+    PaintLog log;
+    log.play = play;
+    ASSERT_EQ(VNPlaySetPlayWnd(play, &host), 0);
+    ASSERT_EQ(VNPlaySetCushionRange(play, 1, 200), 0);
+    ASSERT_EQ(VNPlayRegisterSdkwrapperDrawCallback(play, &PaintLog::OnDraw, &log), 0);
+    ASSERT_EQ(VNPlayStartPlay(play), 0);
+    FeedAtPace({play}, frames);
+
+    std::vector<unsigned long long> times;
+    {
+        std::lock_guard<std::mutex> lock(log.m);
+        times = log.times;
+    }
+    EXPECT_TRUE(ShowsAPicture(&host));
+    ASSERT_EQ(VNPlayStopPlay(play), 0);
+    EXPECT_EQ(VNPlayDestroyPlayInstance(play), 0);
+
+    // Every painted picture is newer than the one before, and most pictures were painted.
+    for (std::size_t i = 1; i < times.size(); ++i) {
+        EXPECT_GT(times[i], times[i - 1]);
+    }
+    EXPECT_GE(times.size(), frames.size() * 3 / 4);
+    ASSERT_FALSE(times.empty());
+    EXPECT_EQ(times.back(), frames.back().head()->TimeStamp);
+}
+
+TEST(LiveView, SixteenInstancesInOneWindowAllShowPictures)
+{
+    if (!GlAvailable()) {
+        GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
+    }
+    media::StreamSpec spec;
+    spec.frames = 25;
+    const auto frames = media::VideoFrames(spec);
+
+    QWidget window;
+    auto* grid = new QGridLayout(&window);
+    std::vector<QWidget*> cells;
+    for (int i = 0; i < 16; ++i) {
+        auto* cell = new QWidget(&window);
+        cell->setMinimumSize(160, 120);
+        grid->addWidget(cell, i / 4, i % 4);
+        cells.push_back(cell);
+    }
+    window.resize(4 * 170, 4 * 130);
+    window.show();
+    QApplication::processEvents();
+
+    std::vector<void*> plays;
+    for (QWidget* cell : cells) {
+        void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
+        ASSERT_NE(play, nullptr);
+        VNPlaySetPlayWnd(play, cell);
+        VNPlaySetCushionRange(play, 1, 200);
+        VNPlayStartPlay(play);
+        plays.push_back(play);
+    }
+    FeedAtPace(plays, frames);
+    for (std::size_t i = 0; i < cells.size(); ++i) {
+        EXPECT_TRUE(ShowsAPicture(cells[i])) << "cell " << i;
+    }
+    for (void* play : plays) {
+        EXPECT_EQ(VNPlayStopPlay(play), 0);
+        EXPECT_EQ(VNPlayDestroyPlayInstance(play), 0);
+    }
+}

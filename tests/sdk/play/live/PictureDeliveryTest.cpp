@@ -1,0 +1,224 @@
+// Pictures leaving a live instance other than through a view: the picture callback with
+// BMP images, the placeholder shown until video arrives, and still captures.
+#include <gtest/gtest.h>
+
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+#include <atomic>
+#include <cstring>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include "LiveTestSupport.h"
+#include "TestMedia.h"
+#include "VNPlay.h"
+#include "live/NetStreamPlay.h"
+
+namespace media = vn::testmedia;
+
+namespace {
+
+const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+
+struct PictureLog {
+    std::mutex m;
+    std::vector<std::vector<unsigned char>> images;
+    std::vector<uint64_t> times;
+
+    static void On(const VNPlayPictureInfo* info, void* user)
+    {
+        auto* self = static_cast<PictureLog*>(user);
+        std::lock_guard<std::mutex> lock(self->m);
+        self->images.emplace_back(info->bmp, info->bmp + info->size);
+        self->times.push_back(info->timeStamp);
+    }
+
+    std::size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return images.size();
+    }
+
+    bool WaitFor(std::size_t n)
+    {
+        for (int i = 0; i < 1000 && Count() < n; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(10));
+        }
+        return Count() >= n;
+    }
+};
+
+// A 4 x 2 24-bit BMP; bottom-up when `bottomUp`, with the top row white and the bottom
+// row black.
+std::vector<unsigned char> SmallBmp(bool bottomUp)
+{
+    const int w = 4, h = 2, row = 12;
+    std::vector<unsigned char> b(54 + row * h, 0);
+    b[0] = 'B';
+    b[1] = 'M';
+    auto put32 = [&](int at, int32_t v) { std::memcpy(&b[at], &v, 4); };
+    auto put16 = [&](int at, int16_t v) { std::memcpy(&b[at], &v, 2); };
+    put32(2, int32_t(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, w);
+    put32(22, bottomUp ? h : -h);
+    put16(26, 1);
+    put16(28, 24);
+    const int whiteRow = bottomUp ? 1 : 0; // the top row is stored last when bottom-up
+    std::memset(&b[54 + whiteRow * row], 0xFF, row);
+    return b;
+}
+
+int Feed(CNetStreamPlay& play, const media::Frame& f)
+{
+    return play.InputNetFrame(f.head(), int(f.size()));
+}
+
+} // namespace
+
+TEST(PictureDelivery, PictureCallbackGetsEveryPictureAsBmpInOrderAndNoneAfterStop)
+{
+    media::StreamSpec spec;
+    spec.width = 1280;
+    spec.height = 720;
+    spec.frames = 12;
+    const auto frames = media::VideoFrames(spec);
+
+    CNetStreamPlay play;
+    PictureLog log;
+    PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
+    ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
+    ASSERT_EQ(play.StartPlay(), 0);
+    for (const auto& f : frames) {
+        ASSERT_EQ(Feed(play, f), 0);
+    }
+    ASSERT_TRUE(log.WaitFor(frames.size())) << log.Count() << " of " << frames.size();
+    for (int i = 0; i < 500; ++i) { // until the last picture is out
+        {
+            std::lock_guard<std::mutex> lock(log.m);
+            if (log.times.back() == frames.back().head()->TimeStamp) break;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_EQ(play.StopPlay(), 0);
+    const std::size_t atStop = log.Count();
+    // While no new picture comes, the one on screen is shown again every 40 ms; each
+    // picture of the stream arrives once at least, in stream order.
+    std::vector<uint64_t> distinct;
+    for (std::size_t i = 0; i < atStop; ++i) {
+        EXPECT_EQ(log.images[i].size(), 54u + 3u * 1280u * 720u);
+        int32_t height = 0;
+        std::memcpy(&height, &log.images[i][22], 4);
+        EXPECT_EQ(height, -720) << "top-down rows";
+        if (distinct.empty() || distinct.back() != log.times[i]) {
+            distinct.push_back(log.times[i]);
+        }
+    }
+    ASSERT_EQ(distinct.size(), frames.size());
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        EXPECT_EQ(distinct[i], frames[i].head()->TimeStamp) << "stream order";
+    }
+    for (const auto& f : frames) {
+        Feed(play, f); // frames after stop are queued for a later start, never shown now
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(log.Count(), atStop);
+}
+
+TEST(PictureDelivery, PlaceholderIsDeliveredUntilTheFirstPicture)
+{
+    for (bool bottomUp : {true, false}) {
+        CNetStreamPlay play;
+        PictureLog log;
+        const auto bmp = SmallBmp(bottomUp);
+        PictureCallbackParam param{&PictureLog::On, &log, bmp.data(), int(bmp.size())};
+        ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
+        ASSERT_EQ(play.StartPlay(), 0);
+        ASSERT_TRUE(log.WaitFor(1));
+        const auto image = log.images[0];
+        ASSERT_EQ(image.size(), 54u + 2u * 12u);
+        // Delivered top-down: the first row is the white one (light luma, within rounding).
+        EXPECT_GT(image[54], 0xE0) << bottomUp;
+        EXPECT_LT(image[54 + 12], 0x20) << bottomUp;
+        EXPECT_EQ(play.CapturePicture("/tmp/never.png"), -1) << "the placeholder is never captured";
+        play.StopPlay();
+    }
+}
+
+TEST(PictureDelivery, MalformedPlaceholdersAreIgnored)
+{
+    auto bmp = SmallBmp(true);
+    std::vector<std::vector<unsigned char>> bad;
+    bad.push_back(bmp);
+    bad.back()[28] = 16; // 16-bit colour
+    bad.push_back(bmp);
+    bad.back()[30] = 1; // compressed
+    bad.push_back(std::vector<unsigned char>(bmp.begin(), bmp.end() - 5)); // shorter than its rows
+    bad.push_back(std::vector<unsigned char>(bmp.begin(), bmp.begin() + 20)); // no header
+    for (const auto& b : bad) {
+        CNetStreamPlay play;
+        PictureLog log;
+        PictureCallbackParam param{&PictureLog::On, &log, b.data(), int(b.size())};
+        EXPECT_EQ(play.RegisterPictureCallback(&param), 0);
+        play.StartPlay();
+        std::this_thread::sleep_for(std::chrono::milliseconds(50));
+        EXPECT_EQ(log.Count(), 0u);
+        play.StopPlay();
+    }
+}
+
+TEST(PictureDelivery, CapturesHoldTheFormatTheirNameAsksFor)
+{
+    media::StreamSpec spec;
+    spec.frames = 5;
+    const auto frames = media::VideoFrames(spec);
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+
+    CNetStreamPlay play;
+    PictureLog log;
+    PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
+    play.RegisterPictureCallback(&param);
+    EXPECT_EQ(play.CapturePicture((dir.path() + "/early.png").toUtf8().constData()), -1) << "not playing";
+    ASSERT_EQ(play.StartPlay(), 0);
+    EXPECT_EQ(play.CapturePicture((dir.path() + "/early.png").toUtf8().constData()), -1) << "nothing decoded";
+    for (const auto& f : frames) {
+        Feed(play, f);
+    }
+    ASSERT_TRUE(log.WaitFor(frames.size()));
+
+    const struct {
+        const char* name;
+        const char* magic;
+        const char* qtFormat;
+    } cases[] = {{"still.jpg", "\xFF\xD8\xFF", "jpg"}, {"still.png", "\x89PNG", "png"}, {"still.bmp", "BM", "bmp"}};
+    for (const auto& c : cases) {
+        const QString path = dir.path() + "/" + c.name;
+        ASSERT_EQ(play.CapturePicture(path.toUtf8().constData()), 0) << c.name;
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << c.name;
+        const QByteArray bytes = file.readAll();
+        EXPECT_TRUE(bytes.startsWith(c.magic)) << c.name;
+        QImage image;
+        ASSERT_TRUE(image.loadFromData(bytes, c.qtFormat)) << c.name;
+        EXPECT_EQ(image.width(), 320) << c.name;
+        EXPECT_EQ(image.height(), 240) << c.name;
+    }
+    EXPECT_EQ(play.CapturePicture((dir.path() + "/noextension").toUtf8().constData()), -1);
+
+    // To memory: PNG data handed to the callback during the call.
+    struct Buf {
+        std::vector<unsigned char> data;
+        static void On(unsigned char* d, unsigned int size, int, void* user)
+        {
+            static_cast<Buf*>(user)->data.assign(d, d + size);
+        }
+    } buf;
+    EXPECT_EQ(play.CapturePictureBuf(&Buf::On, &buf, 0), 0);
+    ASSERT_GT(buf.data.size(), 8u);
+    EXPECT_EQ(std::memcmp(buf.data.data(), "\x89PNG", 4), 0);
+    play.StopPlay();
+}
