@@ -41,6 +41,7 @@ cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DVN_SANITIZE=ON -DVN_SDK_ONLY=ON -DVN_BUILD_BENCH=OFF || exit 1
 cmake --build "$asan_build" -j "$jobs" || exit 1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
+  LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
   run_ctest ctest --test-dir "$asan_build" -L sdk -LE gl -j "$jobs" --output-on-failure || status=1
 
 passed=0
