@@ -354,6 +354,196 @@ typedef struct VNNetParamImportParam {
     uint8_t reserved[32];
 } VNNetParamImportParam;
 
+/* Body of the device's login answer (VNNetGetDevInfo copies it); unlisted bytes are the device's. */
+typedef struct DevLoginRsp {
+    uint32_t LowType;
+    uint32_t HighType; /* bits 8-11: the device kind */
+    char DevVer[36];
+    char DeviceName[36];
+    char MacAddr[36];
+    uint32_t DeviceID;
+    uint32_t UserSetRight;
+    uint32_t PreviewChannel; /* bit c: channel c, channels 0-31 */
+    uint32_t PlayBackChannel;
+    uint32_t BackupChannel;
+    uint32_t PtzControlChannel;
+    uint8_t UserPreview;
+    uint8_t UserPlayBack;
+    uint8_t UserBackup;
+    uint8_t UserPtzControl;
+    uint8_t reserved144[16];
+    uint32_t UserKey; /* the login identifier */
+    uint16_t TotalFPS;
+    uint8_t ChannelNum;
+    uint8_t VideoFormat;
+    uint8_t AlarmInNum;
+    uint8_t AlarmOutNum;
+    uint8_t AIAnalyzeCap;
+    uint8_t AIAnalyzeChannels;
+    uint8_t SerialNum;
+    uint8_t ISAdmin;
+    uint8_t AudioNum;
+    uint8_t ResolutioFrameFix;
+    uint8_t PreviewOff;
+    uint8_t VideoCoverNum;
+    uint8_t SupportSpot;
+    uint8_t SubStreamMin;
+    uint8_t SubStreamMax;
+    uint8_t PlatformSupport;
+    uint16_t ChnInfoSize; /* extension part of the answer, see VNNetGetDevInfoEx */
+    uint8_t SubStreamRestrict;
+    uint8_t DualtalkShowTag;
+    uint8_t RouterShowTag;
+    uint8_t LANShowTag;
+    uint32_t PlatFormShowTag;
+    char ProductName[24];
+    uint32_t PlatFormSwitch;
+    uint8_t VideoActivateSwitch;
+    uint8_t MotionMode;
+    uint8_t ResolutionMode;
+    uint8_t HidePhonePage;
+    uint8_t UpgradeType;
+    uint8_t ElecLockFlag;
+    uint16_t TotalFPS_960;
+    uint32_t AbilityBits;  /* WifiStatus ... MainStreamMutex */
+    uint8_t AbilityBits2;  /* NewAapterQTParamFlag ... MaintainUserEnabled */
+    uint8_t MaxPOENum;
+    uint8_t UiType;
+    uint8_t ChipNum;
+    uint32_t ProtocolType;
+    uint8_t Flags240; /* bit 5 show version, bit 7 PPPoE */
+    uint8_t reserved241[3];
+    uint8_t Flags244; /* bits 0-3 hybrid recorder, bit 5 custom protocol */
+    uint8_t AnalogChNum;
+    uint8_t reserved246;
+    uint8_t Flags247; /* bit 1 zero channel, bit 2 alarm-channel query, bit 3 coaxial, bits 4-7 eSATA */
+    char P2PID[34];
+    uint8_t PlaybackCapability;
+    uint8_t PushType;
+    uint8_t reserved284[2];
+    uint8_t RemoteSearchLogFlag;
+    uint8_t Flags287; /* bit 1 dome, bit 4 new e-mail test, bit 5 user-name flag */
+    uint32_t PreviewChannel_EX[8]; /* word n, bit b: channel 32 + 32n + b */
+    uint32_t PlayBackChannel_EX[8];
+    uint32_t BackupChannel_EX[8];
+    uint32_t PtzControlChannel_Ex[8];
+    uint32_t PageControl;
+    uint8_t isFishEye;
+    uint8_t isSupportHard_dec;
+    uint8_t curShowMode;
+    uint8_t curStreamNum;
+    uint8_t fishEyeflag;
+    uint8_t reserved425[5];
+    uint8_t PreviewNum;
+    uint8_t DefualtStream;
+    uint32_t PageControl2;
+    uint32_t mixZoomPosition;
+    uint32_t maxZoomPosition;
+    uint32_t mixFocusPosition;
+    uint32_t maxFocusPosition;
+    uint8_t PTZVersion;
+    uint8_t reserved453[7];
+    uint8_t WizardFlag; /* bit 0 */
+    uint8_t PirAreaMode;
+    uint8_t TalkMode;
+    uint8_t reserved463;
+    uint32_t ControlBit;
+    uint8_t reserved468[32];
+    uint32_t ControlBit2;
+    uint8_t reserved504[4];
+    uint32_t AutoLogoutTime;
+    uint8_t CloudVideoUploadLimit;
+    uint8_t UserId;
+    uint8_t reserved514[2];
+    uint32_t PreviewCover[8];
+    uint32_t PushInfoType;
+    uint32_t ControlBitArr[8];
+    uint32_t EncodeAbilities;
+    char DeviceType[36];
+    char SerialNumber[96];
+    uint8_t CloudPicUploadLimit;
+    uint8_t FtpVideoUploadLimit;
+    uint8_t FtpPicUploadLimit;
+    uint8_t reserved723[5];
+    uint32_t IPCNetModes;
+    uint8_t reserved732[500];
+} DevLoginRsp;
+
+/* Status of all channels (report 610). */
+typedef struct DevAllStatusRpt {
+    DateTime AlarmTime;
+    uint32_t RecordEnable;
+    uint32_t RecordStatus;
+    uint32_t MotionEnable;
+    uint32_t MotionStatus;
+    uint32_t IOEnable;
+    uint32_t IOStatus;
+    uint32_t VLossStatus;
+    uint8_t HddStatus[8];
+    uint8_t reserved44[256];
+    uint8_t RecordAllStatus[32];
+    uint8_t FtpNewVersFlag;
+    uint8_t reserved333[2];
+    uint8_t zeroChSwitch;
+    uint32_t AudioStatus;
+    uint16_t FaceAlarmBits; /* bits 7-8: a camera's face alarm */
+    uint8_t reserved342[2];
+    uint32_t IntelligentChnStatus;
+    uint32_t IntelligentChnStatusExt[6];
+    uint32_t IntelligentStatus;
+    uint32_t CameraCoverSwitch;
+    uint32_t CameraCoverState;
+    uint32_t MotionStatusExt[8];
+    uint32_t IOStatusExt[8];
+    uint8_t RecordAllStatusExt[8][32];
+    uint32_t PIRStatusExt[8];
+    uint32_t SmokeStatusExt[8];
+    uint8_t PageIntelligentChn[128];
+    uint8_t InputNum[256];
+    uint8_t OutputNum[256];
+    uint32_t PirEnable;
+    uint32_t PirStatus;
+    uint8_t reserved1416[577];
+    uint8_t PageIntelligentChnExt[128];
+    uint8_t reserved2121[3];
+    uint32_t AlarmSwitch;
+    uint8_t reserved2128[92];
+} DevAllStatusRpt;
+
+/* One channel's record inside the channel status report (611). */
+typedef struct DevChnInfo {
+    uint32_t LowType;
+    uint32_t HighType;
+    char CurChnName[20];
+    int8_t CurChnState;
+    int8_t RecState;
+    int8_t CurRecType;
+    int8_t MDState;
+    int8_t IOState;
+    int8_t VLossState;
+    int8_t HddState;
+    int8_t MDSchedule;
+    int8_t AlarmSchedule;
+    uint8_t ChannelNum;
+    uint8_t IPCDevTypeFlag;
+    uint8_t reserved39;
+    uint32_t ProtocolType;
+    uint32_t Abilities;
+    char chnName_EX[128];
+    int8_t chnMode;
+    uint8_t u8WirelessIpcType;
+    uint8_t reserved178[6];
+    uint32_t AbilitiesEx;
+    uint32_t AbilitiesArr[8];
+} DevChnInfo;
+
+typedef struct RemoteChnStatusRpt {
+    int32_t size; /* size of one record; the records follow every `size` bytes */
+    uint8_t reserved4[4];
+    DevChnInfo info;
+    uint8_t reserved228[84];
+} RemoteChnStatusRpt;
+
 #pragma pack(pop)
 
 /* ---------------------------------------------------------------------------------------
@@ -974,6 +1164,111 @@ VNNET_CHECK(offsetof(VNNetNewDownloadRecordParamEx, statusCallback) == 288, "cal
 VNNET_CHECK(offsetof(VNNetNewDownloadRecordParamEx, userData) == 296, "user data at 296");
 VNNET_CHECK(sizeof(VNNetDownloadTarget) == 264, "target entry is 264 bytes");
 VNNET_CHECK(sizeof(VNNetDownloadTargetEx) == 584, "long target entry is 584 bytes");
+
+VNNET_CHECK(sizeof(DevLoginRsp) == 1232, "DevLoginRsp is 1232 bytes");
+VNNET_CHECK(offsetof(DevLoginRsp, DevVer) == 8, "version at 8");
+VNNET_CHECK(offsetof(DevLoginRsp, DeviceName) == 44, "name at 44");
+VNNET_CHECK(offsetof(DevLoginRsp, MacAddr) == 80, "MAC at 80");
+VNNET_CHECK(offsetof(DevLoginRsp, DeviceID) == 116, "device id at 116");
+VNNET_CHECK(offsetof(DevLoginRsp, UserSetRight) == 120, "rights at 120");
+VNNET_CHECK(offsetof(DevLoginRsp, PtzControlChannel) == 136, "PTZ mask at 136");
+VNNET_CHECK(offsetof(DevLoginRsp, UserPreview) == 140, "user rights at 140");
+VNNET_CHECK(offsetof(DevLoginRsp, UserKey) == 160, "login identifier at 160");
+VNNET_CHECK(offsetof(DevLoginRsp, TotalFPS) == 164, "total rate at 164");
+VNNET_CHECK(offsetof(DevLoginRsp, ChannelNum) == 166, "channel count at 166");
+VNNET_CHECK(offsetof(DevLoginRsp, PlatformSupport) == 181, "platform support at 181");
+VNNET_CHECK(offsetof(DevLoginRsp, ChnInfoSize) == 182, "channel information size at 182");
+VNNET_CHECK(offsetof(DevLoginRsp, PlatFormShowTag) == 188, "platform page tag at 188");
+VNNET_CHECK(offsetof(DevLoginRsp, ProductName) == 192, "product name at 192");
+VNNET_CHECK(offsetof(DevLoginRsp, PlatFormSwitch) == 216, "platform switch at 216");
+VNNET_CHECK(offsetof(DevLoginRsp, ElecLockFlag) == 225, "lock flag at 225");
+VNNET_CHECK(offsetof(DevLoginRsp, TotalFPS_960) == 226, "rate at 960 lines at 226");
+VNNET_CHECK(offsetof(DevLoginRsp, AbilityBits) == 228, "capability word at 228");
+VNNET_CHECK(offsetof(DevLoginRsp, AbilityBits2) == 232, "capability byte at 232");
+VNNET_CHECK(offsetof(DevLoginRsp, ChipNum) == 235, "chip count at 235");
+VNNET_CHECK(offsetof(DevLoginRsp, ProtocolType) == 236, "protocol type at 236");
+VNNET_CHECK(offsetof(DevLoginRsp, Flags240) == 240, "flags at 240");
+VNNET_CHECK(offsetof(DevLoginRsp, Flags244) == 244, "flags at 244");
+VNNET_CHECK(offsetof(DevLoginRsp, AnalogChNum) == 245, "analog count at 245");
+VNNET_CHECK(offsetof(DevLoginRsp, Flags247) == 247, "flags at 247");
+VNNET_CHECK(offsetof(DevLoginRsp, P2PID) == 248, "P2P id at 248");
+VNNET_CHECK(offsetof(DevLoginRsp, PlaybackCapability) == 282, "playback capability at 282");
+VNNET_CHECK(offsetof(DevLoginRsp, RemoteSearchLogFlag) == 286, "log search flag at 286");
+VNNET_CHECK(offsetof(DevLoginRsp, PreviewChannel_EX) == 288, "extended masks at 288");
+VNNET_CHECK(offsetof(DevLoginRsp, PlayBackChannel_EX) == 320, "extended playback masks at 320");
+VNNET_CHECK(offsetof(DevLoginRsp, BackupChannel_EX) == 352, "extended backup masks at 352");
+VNNET_CHECK(offsetof(DevLoginRsp, PtzControlChannel_Ex) == 384, "extended PTZ masks at 384");
+VNNET_CHECK(offsetof(DevLoginRsp, PageControl) == 416, "page control at 416");
+VNNET_CHECK(offsetof(DevLoginRsp, isFishEye) == 420, "fisheye at 420");
+VNNET_CHECK(offsetof(DevLoginRsp, fishEyeflag) == 424, "fisheye flag at 424");
+VNNET_CHECK(offsetof(DevLoginRsp, PreviewNum) == 430, "preview count at 430");
+VNNET_CHECK(offsetof(DevLoginRsp, PageControl2) == 432, "second page control at 432");
+VNNET_CHECK(offsetof(DevLoginRsp, mixZoomPosition) == 436, "zoom at 436");
+VNNET_CHECK(offsetof(DevLoginRsp, maxFocusPosition) == 448, "focus at 448");
+VNNET_CHECK(offsetof(DevLoginRsp, PTZVersion) == 452, "PTZ version at 452");
+VNNET_CHECK(offsetof(DevLoginRsp, WizardFlag) == 460, "wizard flag at 460");
+VNNET_CHECK(offsetof(DevLoginRsp, TalkMode) == 462, "talk mode at 462");
+VNNET_CHECK(offsetof(DevLoginRsp, ControlBit) == 464, "control bits at 464");
+VNNET_CHECK(offsetof(DevLoginRsp, ControlBit2) == 500, "second control bits at 500");
+VNNET_CHECK(offsetof(DevLoginRsp, AutoLogoutTime) == 508, "auto-logout time at 508");
+VNNET_CHECK(offsetof(DevLoginRsp, UserId) == 513, "user id at 513");
+VNNET_CHECK(offsetof(DevLoginRsp, PreviewCover) == 516, "cover words at 516");
+VNNET_CHECK(offsetof(DevLoginRsp, PushInfoType) == 548, "push information type at 548");
+VNNET_CHECK(offsetof(DevLoginRsp, ControlBitArr) == 552, "control bit array at 552");
+VNNET_CHECK(offsetof(DevLoginRsp, EncodeAbilities) == 584, "encoding abilities at 584");
+VNNET_CHECK(offsetof(DevLoginRsp, DeviceType) == 588, "device type at 588");
+VNNET_CHECK(offsetof(DevLoginRsp, SerialNumber) == 624, "serial number at 624");
+VNNET_CHECK(offsetof(DevLoginRsp, CloudPicUploadLimit) == 720, "upload limits at 720");
+VNNET_CHECK(offsetof(DevLoginRsp, IPCNetModes) == 728, "network modes at 728");
+
+VNNET_CHECK(sizeof(DevAllStatusRpt) == 2220, "DevAllStatusRpt is 2220 bytes");
+VNNET_CHECK(offsetof(DevAllStatusRpt, RecordEnable) == 8, "RecordEnable at 8");
+VNNET_CHECK(offsetof(DevAllStatusRpt, VLossStatus) == 32, "VLossStatus at 32");
+VNNET_CHECK(offsetof(DevAllStatusRpt, HddStatus) == 36, "HddStatus at 36");
+VNNET_CHECK(offsetof(DevAllStatusRpt, RecordAllStatus) == 300, "RecordAllStatus at 300");
+VNNET_CHECK(offsetof(DevAllStatusRpt, FtpNewVersFlag) == 332, "FtpNewVersFlag at 332");
+VNNET_CHECK(offsetof(DevAllStatusRpt, zeroChSwitch) == 335, "zeroChSwitch at 335");
+VNNET_CHECK(offsetof(DevAllStatusRpt, AudioStatus) == 336, "AudioStatus at 336");
+VNNET_CHECK(offsetof(DevAllStatusRpt, FaceAlarmBits) == 340, "face alarm word at 340");
+VNNET_CHECK(offsetof(DevAllStatusRpt, IntelligentChnStatus) == 344, "IntelligentChnStatus at 344");
+VNNET_CHECK(offsetof(DevAllStatusRpt, IntelligentChnStatusExt) == 348, "IntelligentChnStatusExt at 348");
+VNNET_CHECK(offsetof(DevAllStatusRpt, IntelligentStatus) == 372, "IntelligentStatus at 372");
+VNNET_CHECK(offsetof(DevAllStatusRpt, CameraCoverSwitch) == 376, "CameraCoverSwitch at 376");
+VNNET_CHECK(offsetof(DevAllStatusRpt, CameraCoverState) == 380, "CameraCoverState at 380");
+VNNET_CHECK(offsetof(DevAllStatusRpt, MotionStatusExt) == 384, "MotionStatusExt at 384");
+VNNET_CHECK(offsetof(DevAllStatusRpt, IOStatusExt) == 416, "IOStatusExt at 416");
+VNNET_CHECK(offsetof(DevAllStatusRpt, RecordAllStatusExt) == 448, "RecordAllStatusExt at 448");
+VNNET_CHECK(offsetof(DevAllStatusRpt, PIRStatusExt) == 704, "PIRStatusExt at 704");
+VNNET_CHECK(offsetof(DevAllStatusRpt, SmokeStatusExt) == 736, "SmokeStatusExt at 736");
+VNNET_CHECK(offsetof(DevAllStatusRpt, PageIntelligentChn) == 768, "PageIntelligentChn at 768");
+VNNET_CHECK(offsetof(DevAllStatusRpt, InputNum) == 896, "InputNum at 896");
+VNNET_CHECK(offsetof(DevAllStatusRpt, OutputNum) == 1152, "OutputNum at 1152");
+VNNET_CHECK(offsetof(DevAllStatusRpt, PirEnable) == 1408, "PirEnable at 1408");
+VNNET_CHECK(offsetof(DevAllStatusRpt, PirStatus) == 1412, "PirStatus at 1412");
+VNNET_CHECK(offsetof(DevAllStatusRpt, PageIntelligentChnExt) == 1993, "PageIntelligentChnExt at 1993");
+VNNET_CHECK(offsetof(DevAllStatusRpt, AlarmSwitch) == 2124, "AlarmSwitch at 2124");
+
+VNNET_CHECK(sizeof(DevChnInfo) == 220, "DevChnInfo through its ability array");
+VNNET_CHECK(offsetof(DevChnInfo, CurChnName) == 8, "channel name at 8");
+VNNET_CHECK(offsetof(DevChnInfo, CurChnState) == 28, "channel state at 28");
+VNNET_CHECK(offsetof(DevChnInfo, AlarmSchedule) == 36, "alarm schedule at 36");
+VNNET_CHECK(offsetof(DevChnInfo, ChannelNum) == 37, "channel count at 37");
+VNNET_CHECK(offsetof(DevChnInfo, IPCDevTypeFlag) == 38, "camera type flag at 38");
+VNNET_CHECK(offsetof(DevChnInfo, ProtocolType) == 40, "protocol type at 40");
+VNNET_CHECK(offsetof(DevChnInfo, Abilities) == 44, "abilities at 44");
+VNNET_CHECK(offsetof(DevChnInfo, chnName_EX) == 48, "extended name at 48");
+VNNET_CHECK(offsetof(DevChnInfo, chnMode) == 176, "channel mode at 176");
+VNNET_CHECK(offsetof(DevChnInfo, u8WirelessIpcType) == 177, "wireless type at 177");
+VNNET_CHECK(offsetof(DevChnInfo, AbilitiesEx) == 184, "extended abilities at 184");
+VNNET_CHECK(offsetof(DevChnInfo, AbilitiesArr) == 188, "ability array at 188");
+VNNET_CHECK(sizeof(RemoteChnStatusRpt) == 312, "RemoteChnStatusRpt is 312 bytes");
+VNNET_CHECK(offsetof(RemoteChnStatusRpt, info) == 8, "DevChnInfo at 8");
+VNNET_CHECK(offsetof(RemoteChnStatusRpt, info.CurChnState) == 36, "channel state at 36");
+VNNET_CHECK(offsetof(RemoteChnStatusRpt, info.IPCDevTypeFlag) == 46, "camera type flag at 46");
+VNNET_CHECK(offsetof(RemoteChnStatusRpt, info.ProtocolType) == 48, "protocol type at 48");
+VNNET_CHECK(offsetof(RemoteChnStatusRpt, info.chnName_EX) == 56, "128-byte block at 56");
+VNNET_CHECK(offsetof(RemoteChnStatusRpt, info.chnMode) == 184, "channel mode at 184");
+VNNET_CHECK(offsetof(RemoteChnStatusRpt, info.AbilitiesEx) == 192, "extended abilities at 192");
 
 #undef VNNET_CHECK
 

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <memory>
 #include <string>
@@ -274,6 +275,60 @@ TEST_F(SocketLoopback, SilenceGarbageAndClosedLinksFailTheReceive)
     EXPECT_FALSE(socket.RecvMsg(*buf));
 }
 
+TEST_F(SocketLoopback, HashedLoginProbeBlanks512BytesAndCarriesTheTrailer)
+{
+    devsim::DevSimConfig config;
+    config.srp = true;
+    StartSim(config);
+    FakeOwner owner("admin", "123456");
+    VNSyncSocketWrapper socket(&owner);
+    Connect(socket);
+    std::vector<uint8_t> body(520, 'A');
+    auto buf = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(socket.SendAndRecvMsg(Head(kModeBitsScrambled, 31, 621, 520), body.data(), *buf, true));
+    const devsim::SimMessage probe = sim->LastProbe();
+    ASSERT_EQ(probe.head.size, 520u + 272);
+    EXPECT_TRUE(std::all_of(probe.body.begin(), probe.body.begin() + 512, [](uint8_t b) { return b == 0; }));
+    EXPECT_TRUE(std::all_of(probe.body.begin() + 512, probe.body.begin() + 520, [](uint8_t b) { return b == 'A'; }));
+    EXPECT_EQ(0, std::memcmp(&probe.body[520 + 4], "TEDD", 4));
+    EXPECT_EQ(sim->SrpSuccessCount(), 1);
+}
+
+TEST_F(SocketLoopback, HeartbeatsAreEchoedAndReportsPushed)
+{
+    StartSim({});
+    VNSyncSocketWrapper socket;
+    Connect(socket);
+    auto buf = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(socket.SendAndRecvMsg(Head(kModeBitsScrambled, 31, 0, 80), PlainLogin("admin", "123456").data(), *buf,
+                                      false));
+    ASSERT_EQ(buf->Head.AckFlag, 0);
+    ASSERT_TRUE(socket.SendMsg(Head(kModeBitsScrambled, kMsgTypeHeartbeat, 0, 0), nullptr));
+    ASSERT_TRUE(socket.RecvMsg(*buf));
+    EXPECT_EQ(buf->Head.MsgType, kMsgTypeHeartbeat);
+    EXPECT_EQ(sim->HeartbeatCount(), 1);
+    const std::vector<uint8_t> report(616, 0x01);
+    sim->PushReport(187, report);
+    ASSERT_TRUE(socket.RecvMsg(*buf));
+    EXPECT_EQ(buf->Head.MsgType, devsim::CDevSim::kReportMsgType);
+    EXPECT_EQ(buf->Head.MsgSubType, 187);
+    ASSERT_EQ(buf->Head.MsgSize, report.size());
+    EXPECT_EQ(0, std::memcmp(buf->Body(), report.data(), report.size()));
+}
+
+TEST_F(SocketLoopback, ScriptedAnswersCarryTheirAckFlagAndBody)
+{
+    StartSim({});
+    sim->Script(429, 0, 50, {'{', '}'});
+    VNSyncSocketWrapper socket;
+    Connect(socket);
+    auto buf = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(socket.SendAndRecvMsg(Head(0, 429, 0, 0), nullptr, *buf, false));
+    EXPECT_EQ(buf->Head.AckFlag, 50);
+    ASSERT_EQ(buf->Head.MsgSize, 2u);
+    EXPECT_EQ(buf->Body()[0], '{');
+}
+
 TEST(SocketPair, ConnectionClosedMidMessageFails)
 {
     int fds[2];
@@ -317,4 +372,54 @@ TEST(SocketPair, SendFrameAndRecvPackRebuildTheFrame)
     }
     writer.join();
     EXPECT_EQ(rebuilt, frame);
+}
+
+TEST(SocketPair, PiecedSendDeliversTheSameBytes)
+{
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    VNSyncSocketWrapper sender, receiver;
+    sender.Attach(fds[0], true);
+    receiver.Attach(fds[1], true);
+    std::vector<uint8_t> body(10000);
+    for (std::size_t i = 0; i < body.size(); ++i) body[i] = uint8_t(i);
+    const MsgHeadWrap head = Head(kModeBitsScrambled, 800, 1, uint32_t(body.size()));
+    ASSERT_TRUE(sender.SendMsg(head, body.data(), false, 4096, 1));
+    auto buf = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(receiver.RecvMsg(*buf));
+    EXPECT_EQ(buf->Head.MsgType, 800);
+    ASSERT_EQ(buf->Head.MsgSize, body.size());
+    EXPECT_EQ(0, std::memcmp(buf->Body(), body.data(), body.size()));
+}
+
+TEST(SocketUdp, MessagesAndPacketsTravelAsSingleDatagrams)
+{
+    const uint16_t portA = VNSyncSocketWrapper::FreeUdpPort();
+    const uint16_t portB = VNSyncSocketWrapper::FreeUdpPort();
+    ASSERT_NE(portA, 0);
+    ASSERT_NE(portB, 0);
+    VNSyncSocketWrapper a, b;
+    ASSERT_TRUE(a.CreateSocket("127.0.0.1", portB, false));
+    ASSERT_TRUE(a.Bind("127.0.0.1", portA));
+    ASSERT_TRUE(b.CreateSocket("127.0.0.1", portA, false));
+    ASSERT_TRUE(b.Bind("127.0.0.1", portB));
+    EXPECT_FALSE(a.IsTcp());
+
+    const std::vector<uint8_t> body = {1, 2, 3, 4, 5, 6, 7};
+    ASSERT_TRUE(a.SendMsg(Head(kModeBitsScrambled, 13, 0, uint32_t(body.size())), body.data()));
+    auto buf = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(b.RecvMsg(*buf));
+    EXPECT_EQ(buf->Head.MsgType, 13);
+    ASSERT_EQ(buf->Head.MsgSize, body.size());
+    EXPECT_EQ(0, std::memcmp(buf->Body(), body.data(), body.size()));
+
+    PackHead head{};
+    head.PackNum = 1;
+    head.PackSize = 3;
+    const uint8_t payload[3] = {9, 8, 7};
+    ASSERT_TRUE(b.SendRaw(&head, sizeof head, payload, sizeof payload));
+    PackBuf pack;
+    ASSERT_TRUE(a.RecvPack(pack));
+    EXPECT_EQ(pack.Head.PackSize, 3);
+    EXPECT_EQ(pack.Payload()[2], 7);
 }
