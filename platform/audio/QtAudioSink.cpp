@@ -46,6 +46,9 @@ struct QtAudioSink::State {
 
     // Guards the queue, the callback and the open flag. Never held while the callback runs.
     std::mutex mutex;
+    // Held while the timer writes and reports buffers, so that Close can wait until no done
+    // callback runs. Taken before `mutex`.
+    std::mutex callbackMutex;
     std::deque<Pending> queue;
     BufferDone done;
     bool open = false;
@@ -58,6 +61,7 @@ struct QtAudioSink::State {
     // Writes what the device has room for and reports the buffers that went in whole.
     void Pump()
     {
+        std::lock_guard<std::mutex> calling(callbackMutex);
         std::vector<int> finished;
         BufferDone callback;
         {
@@ -84,21 +88,19 @@ struct QtAudioSink::State {
             callback = done;
         }
         for (int id : finished) {
-            if (callback) {
-                callback(id);
+            {
+                std::lock_guard<std::mutex> lock(mutex);
+                if (!open || !callback) {
+                    return;
+                }
             }
+            callback(id);
         }
     }
 
-    // On the audio thread.
+    // On the audio thread, after Close has marked the state closed.
     void Release()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            open = false;
-            done = nullptr;
-            queue.clear();
-        }
         if (timer != nullptr) {
             timer->stop();
             timer->deleteLater();
@@ -196,6 +198,13 @@ void QtAudioSink::Close()
         if (!state->open) {
             return;
         }
+        state->open = false;
+        state->done = nullptr;
+        state->queue.clear();
+    }
+    // Wait for a done callback that is running now (unless this is that callback's thread).
+    if (!QtAudioThread::Instance().IsAudioThread()) {
+        std::lock_guard<std::mutex> calling(state->callbackMutex);
     }
     QtAudioThread::Instance().RunAndWait([state]() { state->Release(); });
 }

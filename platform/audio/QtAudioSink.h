@@ -10,8 +10,9 @@ namespace audio {
 
 // Sound output through QtMultimedia: a QAudioOutput in push mode on the shared audio thread.
 // A timer there writes the queued buffers into the device as it has room and reports each
-// buffer done once all its bytes are in the device. Without a sound device Open fails at
-// once (and, for a short while after such a failure, without asking the device again).
+// buffer done once all its bytes are in the device. Without a sound device, or without a Qt
+// application object, Open fails at once (and, for a short while after a device failure,
+// without asking the device again).
 class QtAudioSink : public IAudioSink {
 public:
     QtAudioSink();

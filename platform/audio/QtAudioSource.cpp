@@ -19,12 +19,15 @@ constexpr int kPollIntervalMs = 20;
 }
 
 struct QtAudioSource::State {
-    // Guards the open flag for callers off the audio thread.
+    // Guards the open flag and the callback.
     std::mutex mutex;
     bool open = false;
+    DataReady ready;
+    // Held while captured data is handed on, so that Close can wait until no data callback
+    // runs. Taken before `mutex`.
+    std::mutex callbackMutex;
 
     // Touched on the audio thread only.
-    DataReady ready;
     QAudioInput* input = nullptr;
     QIODevice* device = nullptr;
     QTimer* timer = nullptr;
@@ -32,27 +35,34 @@ struct QtAudioSource::State {
 
     void Drain()
     {
-        if (input == nullptr || device == nullptr || chunk.empty()) {
+        std::lock_guard<std::mutex> calling(callbackMutex);
+        DataReady callback;
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!open) {
+                return;
+            }
+            callback = ready;
+        }
+        if (input == nullptr || device == nullptr || chunk.empty() || !callback) {
             return;
         }
         for (;;) {
             const qint64 got = device->read(reinterpret_cast<char*>(chunk.data()), qint64(chunk.size()));
-            if (got <= 0 || input == nullptr) {
+            if (got <= 0) {
                 return;
             }
-            if (ready) {
-                ready(chunk.data(), std::size_t(got));
+            callback(chunk.data(), std::size_t(got));
+            std::lock_guard<std::mutex> lock(mutex);
+            if (!open) {
+                return;
             }
         }
     }
 
+    // On the audio thread, after Close has marked the state closed.
     void Release()
     {
-        {
-            std::lock_guard<std::mutex> lock(mutex);
-            open = false;
-        }
-        ready = nullptr;
         if (timer != nullptr) {
             timer->stop();
             timer->deleteLater();
@@ -98,7 +108,6 @@ bool QtAudioSource::Open(const AudioFormat& format, DataReady ready)
         }
         state->input = input;
         state->device = device;
-        state->ready = std::move(ready);
         state->chunk.assign(std::size_t(format.bufferBytes), 0);
         QObject::connect(device, &QIODevice::readyRead, [state]() { state->Drain(); });
         state->timer = new QTimer;
@@ -107,6 +116,7 @@ bool QtAudioSource::Open(const AudioFormat& format, DataReady ready)
         state->timer->start();
         {
             std::lock_guard<std::mutex> lock(state->mutex);
+            state->ready = std::move(ready);
             state->open = true;
         }
         opened = true;
@@ -122,6 +132,12 @@ void QtAudioSource::Close()
         if (!state->open) {
             return;
         }
+        state->open = false;
+        state->ready = nullptr;
+    }
+    // Wait for a data callback that is running now (unless this is that callback's thread).
+    if (!QtAudioThread::Instance().IsAudioThread()) {
+        std::lock_guard<std::mutex> calling(state->callbackMutex);
     }
     QtAudioThread::Instance().RunAndWait([state]() { state->Release(); });
 }

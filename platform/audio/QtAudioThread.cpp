@@ -1,5 +1,6 @@
 #include "QtAudioThread.h"
 
+#include <QCoreApplication>
 #include <QMetaObject>
 #include <QObject>
 #include <QThread>
@@ -17,7 +18,6 @@ QtAudioThread::QtAudioThread() : m_thread(new QThread), m_context(new QObject)
 {
     m_thread->setObjectName(QStringLiteral("vn-audio"));
     m_context->moveToThread(m_thread);
-    m_thread->start();
 }
 
 QtAudioThread::~QtAudioThread()
@@ -28,18 +28,40 @@ QtAudioThread::~QtAudioThread()
     delete m_thread;
 }
 
-void QtAudioThread::RunAndWait(const std::function<void()>& work)
+bool QtAudioThread::EnsureRunning()
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    if (QCoreApplication::instance() == nullptr) {
+        return false;
+    }
+    if (!m_thread->isRunning()) {
+        m_thread->start();
+    }
+    return m_thread->isRunning();
+}
+
+bool QtAudioThread::IsAudioThread() const
+{
+    return QThread::currentThread() == m_thread;
+}
+
+bool QtAudioThread::RunAndWait(const std::function<void()>& work)
 {
     if (QThread::currentThread() == m_thread) {
         work();
-        return;
+        return true;
     }
-    QMetaObject::invokeMethod(m_context, [&work]() { work(); }, Qt::BlockingQueuedConnection);
+    if (!EnsureRunning()) {
+        return false;
+    }
+    return QMetaObject::invokeMethod(m_context, [&work]() { work(); }, Qt::BlockingQueuedConnection);
 }
 
 void QtAudioThread::Post(std::function<void()> work)
 {
-    QMetaObject::invokeMethod(m_context, std::move(work), Qt::QueuedConnection);
+    if (EnsureRunning()) {
+        QMetaObject::invokeMethod(m_context, std::move(work), Qt::QueuedConnection);
+    }
 }
 
 } // namespace audio
