@@ -202,14 +202,14 @@ TEST_F(DecoderTest, CodecAliasKeepsTheDecoderAndTheKitCodeReplacesIt)
 {
     auto frames = media::VideoFrames(Spec(media::Codec::H265));
     ASSERT_EQ(Decode(frames[0]), 0);
-    const CBaseDecoder* first = wrapper.CurrentDecoder();
     frames[1].head()->EncodeType = 10;
     ASSERT_EQ(Decode(frames[1]), 0);
-    EXPECT_EQ(wrapper.CurrentDecoder(), first);
+    EXPECT_EQ(wrapper.DecodersCreated(), 1u);
     frames[25].head()->EncodeType = 7;
     ASSERT_EQ(Decode(frames[25]), 0);
     ASSERT_NE(wrapper.CurrentDecoder(), nullptr);
     EXPECT_EQ(wrapper.CurrentDecoder()->GetDecoderType(), DECODER_TYPE_HISI265);
+    EXPECT_EQ(wrapper.DecodersCreated(), 2u);
 }
 
 TEST_F(DecoderTest, SizeChangeInTheStreamRecreatesTheDecoderAndGoesOn)
@@ -221,13 +221,13 @@ TEST_F(DecoderTest, SizeChangeInTheStreamRecreatesTheDecoderAndGoesOn)
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(Decode(small[i]), 0);
     }
-    const CBaseDecoder* before = wrapper.CurrentDecoder();
+    EXPECT_EQ(wrapper.DecodersCreated(), 1u);
     for (int i = 0; i < 5; ++i) {
         ASSERT_EQ(Decode(large[i]), 0);
         EXPECT_EQ(picture.uWidth, 640u);
         EXPECT_EQ(picture.uHeight, 360u);
     }
-    EXPECT_NE(wrapper.CurrentDecoder(), before);
+    EXPECT_EQ(wrapper.DecodersCreated(), 2u);
 }
 
 TEST_F(DecoderTest, KitPictureSizeComesFromTheStreamNotFromTheHeader)

@@ -77,6 +77,7 @@ int CVideoDecodeWrapper::DecodeVideoFrame(__VN_FRAME_S__* frame, std::size_t fra
         } else {
             m_decoder.reset(new (std::nothrow) CFFmpegDecoder(m_decoderFlag));
         }
+        ++m_decodersCreated;
         m_codec = codec;
         m_width = width;
         m_height = height;

@@ -35,6 +35,8 @@ public:
 
     const CBaseDecoder* CurrentDecoder() const { return m_decoder.get(); }
     bool ChainBroken() const { return m_chainBroken; }
+    // How many decoders this wrapper has made.
+    unsigned DecodersCreated() const { return m_decodersCreated; }
 
 private:
     std::unique_ptr<CBaseDecoder> m_decoder;
@@ -46,6 +48,7 @@ private:
     VNUserDecodeFunction m_userDecode = nullptr;
     void* m_userDecodeUser = nullptr;
     bool m_decoderFlag = true;
+    unsigned m_decodersCreated = 0;
 };
 
 // Free-function form used by the play instances.
