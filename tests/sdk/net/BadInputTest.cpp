@@ -119,3 +119,33 @@ TEST(BadInput, EnvelopeWithoutKeyOrWithWrongDigestIsRefused)
     EXPECT_FALSE(Read(Envelope(plain)));
     EXPECT_FALSE(Read(Envelope(plain), false));
 }
+
+TEST(Envelope, InnerExtensionAndBodyLandWhereReadersLook)
+{
+    for (std::size_t bodySize : {std::size_t(10), std::size_t(kInlineBodyBytes)}) {
+        CEnvelope envelope;
+        envelope.SetKey(kKey, kIv);
+        std::vector<uint8_t> plain = Block(400, 400);
+        MsgHeadWrap inner{};
+        inner.Mode = 8;  // an 8-byte extension
+        inner.MsgType = 701;
+        inner.MsgSize = uint32_t(bodySize);
+        const uint8_t* h = reinterpret_cast<const uint8_t*>(&inner);
+        plain.insert(plain.end(), h, h + 16);
+        plain.insert(plain.end(), 8, 0xE0);
+        for (std::size_t i = 0; i < bodySize; ++i) plain.push_back(uint8_t(i % 251));
+        char digest[kSha1TextChars + 1];
+        ASSERT_TRUE(envelope.DigestText(plain.data(), 400, plain.data() + 400, plain.size() - 400, digest));
+        std::memcpy(&plain[8], digest, kSha1TextChars);
+        const std::vector<uint8_t> wire = Envelope(plain);
+        auto buf = std::make_unique<MsgBuf>();
+        CMemorySource source(wire.data(), wire.size());
+        ASSERT_TRUE(CMsgCodec::ReadMsg(source, *buf, &envelope)) << bodySize;
+        EXPECT_EQ(buf->Head.MsgType, 701);
+        EXPECT_EQ(buf->Head.ExtLen(), 8u);
+        EXPECT_EQ(buf->HasBodyBuffer(), bodySize == kInlineBodyBytes);
+        EXPECT_EQ(buf->Extension()[7], 0xE0);
+        EXPECT_EQ(buf->Body()[0], 0);
+        EXPECT_EQ(buf->Body()[bodySize - 1], uint8_t((bodySize - 1) % 251));
+    }
+}
