@@ -291,6 +291,7 @@ bool VNSyncSocketWrapper::RecvExactly(void* out, std::size_t length)
 
 long VNSyncSocketWrapper::RecvAtLeast(char* buffer, std::size_t size, std::size_t minimum)
 {
+    m_firstAnswerPending = false;
     std::size_t got = 0;
     while (got < minimum && got < size) {
         const ssize_t n = recv(m_fd, buffer + got, size - got, 0);
@@ -311,6 +312,7 @@ long VNSyncSocketWrapper::RecvUntil(char* buffer, std::size_t size, const char* 
     if (size == 0 || terminator == nullptr) {
         return -1;
     }
+    m_firstAnswerPending = false;
     std::size_t got = 0;
     while (got + 1 < size) {
         const ssize_t n = recv(m_fd, buffer + got, size - 1 - got, 0);
@@ -332,6 +334,7 @@ long VNSyncSocketWrapper::RecvUntil(char* buffer, std::size_t size, const char* 
 
 long VNSyncSocketWrapper::RecvDatagram(void* buffer, std::size_t size)
 {
+    m_firstAnswerPending = false;
     const ssize_t n = recvfrom(m_fd, buffer, size, 0, nullptr, nullptr);
     if (n < 0) {
         LogError("RecvFrom", errno);

@@ -135,6 +135,7 @@ TEST_F(SocketLoopback, SrpHandshakeGivesBothSidesOneKeyAndEnvelopesLaterMessages
     uint32_t loginId;
     std::memcpy(&loginId, buf->Body() + 160, 4);
     EXPECT_EQ(loginId, 0xABCD1234u);
+    EXPECT_EQ(buf->Body()[166], 4);  // channel count
     EXPECT_EQ(sim->ProbeCount(), 1);
     EXPECT_EQ(sim->SrpSuccessCount(), 1);
     EXPECT_EQ(sim->LoginCount(), 1);
@@ -268,7 +269,6 @@ TEST_F(SocketLoopback, SilenceGarbageAndClosedLinksFailTheReceive)
     sim->SetSilent(true);
     ASSERT_TRUE(socket.SendMsg(Head(0, 600, 0, 0), nullptr));
     EXPECT_EQ(socket.Wait(true, 100), VNSyncSocketWrapper::WaitResult::TimedOut);
-    sim->SetSilent(false);
     // Garbage announcing a body far beyond the limit, or a body that never comes.
     sim->SendGarbage(64);
     sim->DropLinks();
