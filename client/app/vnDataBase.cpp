@@ -203,10 +203,7 @@ QString vnDataBase::getNameByID(const QString& table, qint64 id)
 
 bool vnDataBase::beginTransaction()
 {
-    if (!execSql(QStringLiteral("BEGIN IMMEDIATE"))) {
-        return false;
-    }
-    return true;
+    return execSql(QStringLiteral("BEGIN IMMEDIATE"));
 }
 
 bool vnDataBase::endTransaction()

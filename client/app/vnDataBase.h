@@ -65,6 +65,27 @@ public:
     // thread only).
     QVector<SqlStatement>& pending();
 
+    // Runs "BEGIN IMMEDIATE" on construction and "END" when the scope is left, also by an
+    // exception, if the begin succeeded. Statements in the scope run either way.
+    class TransactionScope
+    {
+    public:
+        explicit TransactionScope(vnDataBase& db) : m_db(db), m_began(db.beginTransaction()) {}
+        ~TransactionScope()
+        {
+            if (m_began) {
+                m_db.endTransaction();
+            }
+        }
+        bool began() const { return m_began; }
+        TransactionScope(const TransactionScope&) = delete;
+        TransactionScope& operator=(const TransactionScope&) = delete;
+
+    private:
+        vnDataBase& m_db;
+        bool m_began;
+    };
+
     // The handle registered for the calling thread, or null.
     static vnDataBase* threadConnection();
     // The database file that belongs to a settings file: every ".ini" replaced by ".db".

@@ -4,6 +4,7 @@
 #include "AppTestSupport.h"
 #include "DataBaseWrap.h"
 #include "GlobalArg.h"
+#include "QDataBaseEvent.h"
 
 #include <QCoreApplication>
 #include <QElapsedTimer>
@@ -20,6 +21,7 @@
 #include <unistd.h>
 
 #include <memory>
+#include <stdexcept>
 
 namespace {
 
@@ -316,6 +318,75 @@ TEST_F(DataBaseWorkerTest, TransactionsAndNamesOnTheThreadConnection)
     EXPECT_TRUE(began);
     EXPECT_EQ(countRows(db, QStringLiteral("TGroup")), 1);
     EXPECT_EQ(countRows(db, QStringLiteral("TCruisePlan")), 1);
+}
+
+TEST_F(DataBaseWorkerTest, TransactionScopeEndsAlsoOnException)
+{
+    DataBaseWrap& w = start();
+    bool thrown = false;
+    w.sendSqlexec([&](QSqlQuery*, bool) {
+        vnDataBase handle;
+        try {
+            vnDataBase::TransactionScope scope(handle);
+            handle.execSql(QStringLiteral("INSERT INTO TCruisePlan(Name) VALUES(?)"), {"kept"});
+            throw std::runtime_error("job failed");
+        } catch (const std::runtime_error&) {
+            thrown = true;
+        }
+    });
+    EXPECT_TRUE(thrown);
+    // The transaction was ended: the row is committed and another connection sees it.
+    EXPECT_EQ(countRows(db, QStringLiteral("TCruisePlan")), 1);
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("BEGIN IMMEDIATE"), sqlCallback()));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("END"), sqlCallback()));
+}
+
+// Receives database events on the GUI thread.
+class EventReceiver : public QObject
+{
+public:
+    void customEvent(QEvent* e) override
+    {
+        if (auto* d = dynamic_cast<QDataBaseEvent*>(e)) {
+            type = d->type();
+            operation = d->operation();
+            ok = d->ok();
+            text = d->text();
+            user = d->user();
+            thread = QThread::currentThread();
+        }
+    }
+    int type = 0;
+    int operation = -1;
+    bool ok = false;
+    QString text;
+    void* user = nullptr;
+    QThread* thread = nullptr;
+};
+
+TEST_F(DataBaseWorkerTest, QueuedResultsReachTheGuiThreadAsDatabaseEvents)
+{
+    DataBaseWrap& w = start();
+    EventReceiver receiver;
+    w.postSqlexec(QStringLiteral("SELECT ID FROM TGroup"), [&receiver](QSqlQuery* q, bool ok) {
+        QString ids;
+        while (ok && q->next()) {
+            ids += q->value(0).toString();
+        }
+        QCoreApplication::postEvent(&receiver, new QDataBaseEvent(static_cast<QEvent::Type>(1031), 3, ok, ids,
+                                                                  &receiver));
+    });
+    ASSERT_TRUE(waitUntil([&] { return receiver.type != 0; }, 10000));
+    EXPECT_EQ(receiver.type, 1031);
+    EXPECT_EQ(receiver.operation, 3);
+    EXPECT_TRUE(receiver.ok);
+    EXPECT_EQ(receiver.text, QStringLiteral("1"));
+    EXPECT_EQ(receiver.user, &receiver);
+    EXPECT_EQ(receiver.thread, QThread::currentThread());
+
+    const QDataBaseEvent value(static_cast<QEvent::Type>(1030), 3, 0x1234567890ull, nullptr);
+    EXPECT_EQ(value.value(), 0x34567890u);
+    EXPECT_FALSE(value.ok());
 }
 
 TEST_F(DataBaseWorkerTest, FileThatIsNotADatabaseIsReportedAtOnceAndKept)
