@@ -5,6 +5,25 @@
 
 #include "FrameHeadRules.h"
 
+namespace {
+
+std::mutex g_defaultSinkMutex;
+vn::audio::AudioSinkFactory g_defaultSinkFactory; // guarded by g_defaultSinkMutex
+
+vn::audio::AudioSinkFactory DefaultSinkFactory()
+{
+    std::lock_guard<std::mutex> lock(g_defaultSinkMutex);
+    return g_defaultSinkFactory;
+}
+
+} // namespace
+
+void AudioRenderWrapper::SetDefaultSinkFactory(vn::audio::AudioSinkFactory factory)
+{
+    std::lock_guard<std::mutex> lock(g_defaultSinkMutex);
+    g_defaultSinkFactory = std::move(factory);
+}
+
 AudioRenderWrapper::AudioRenderWrapper() = default;
 
 AudioRenderWrapper::~AudioRenderWrapper()
@@ -97,7 +116,7 @@ int AudioRenderWrapper::Update(const __VN_FRAME_S__* frame, std::size_t frameByt
         if (m_output) {
             m_output->Deactivate();
         } else {
-            m_output = std::make_unique<AppleAudioPlay>(m_sinkFactory);
+            m_output = std::make_unique<AppleAudioPlay>(m_sinkFactory ? m_sinkFactory : DefaultSinkFactory());
         }
         m_output->Activate();
         m_output->SetVolume(m_volume);

@@ -27,8 +27,12 @@ public:
     AudioRenderWrapper& operator=(const AudioRenderWrapper&) = delete;
 
     // The sink the next output object plays through (tests pass a capturing sink). An empty
-    // factory means the machine's sound device.
+    // factory means the process default below.
     void SetSinkFactory(vn::audio::AudioSinkFactory factory);
+    // The sink of every wrapper without a factory of its own, for tests that reach the
+    // instances only through the exported functions. An empty factory (the start) means the
+    // machine's sound device.
+    static void SetDefaultSinkFactory(vn::audio::AudioSinkFactory factory);
     // Copies the hook table; a sound hook set there replaces the output.
     void SetHookTable(const VNPlayHookTable& table);
 

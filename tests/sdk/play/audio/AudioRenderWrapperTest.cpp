@@ -193,3 +193,18 @@ TEST_F(SoundPart, FramesAndSettingsFromDifferentThreads)
     sound.CloseSound();
     EXPECT_FALSE(tape->IsOpen());
 }
+
+TEST(SoundPartDefaultSink, WrappersWithoutTheirOwnFactoryUseTheProcessDefault)
+{
+    auto tape = std::make_shared<CapturingAudioSink::Tape>(CapturingAudioSink::Mode::kImmediate);
+    AudioRenderWrapper::SetDefaultSinkFactory(CapturingAudioSink::Factory(tape));
+    {
+        AudioRenderWrapper sound;
+        sound.OpenSound();
+        const auto frame = G711Frame(2, 480, true);
+        ASSERT_EQ(sound.Update(Head(frame), frame.size()), 0);
+        EXPECT_EQ(tape->PlayedBytes().size(), 1920u);
+    }
+    AudioRenderWrapper::SetDefaultSinkFactory({});
+    EXPECT_FALSE(tape->IsOpen());
+}
