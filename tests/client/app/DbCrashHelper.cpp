@@ -13,7 +13,8 @@
 
 namespace {
 
-constexpr int kTickMs = 20;
+constexpr int kTickMs = 5;
+constexpr int kPaddingBytes = 16384; // large rows keep the writer inside its transactions
 constexpr int kRowsPerRound = 64;
 constexpr int kLifetimeRounds = 3000;
 
@@ -31,7 +32,7 @@ int main(int argc, char** argv)
         std::printf("error %s\n", qPrintable(wrap.openError()));
         return 1;
     }
-    const QString padding(1024, QLatin1Char('p'));
+    const QString padding(kPaddingBytes, QLatin1Char('p'));
     int next = 0;
     for (int round = 0; round < kLifetimeRounds; ++round) {
         QVector<SqlStatement> batch;
