@@ -15,6 +15,8 @@ constexpr int kGlMinor = 2;
 constexpr int kDepthBits = 24;
 constexpr GLuint kPositionLocation = 0;
 constexpr GLuint kTexcoordLocation = 1;
+// More primitives than any overlay needs; larger counts are refused rather than allocated.
+constexpr int kMaxPrimitivesPerCall = 65536;
 
 const char* const kYuvVertex = R"(#version 150
 in vec2 position;
@@ -362,7 +364,7 @@ void VideoGLWidget::DrawSolid(const std::vector<float>& xy, GLenum mode, int ver
 
 int VideoGLWidget::DrawLines(const float* r, int count)
 {
-    if (!m_painting || !m_glReady || r == nullptr || count <= 0) {
+    if (!m_painting || !m_glReady || r == nullptr || count <= 0 || count > kMaxPrimitivesPerCall) {
         return -1;
     }
     std::vector<float> xy;
@@ -376,7 +378,7 @@ int VideoGLWidget::DrawLines(const float* r, int count)
 
 int VideoGLWidget::DrawRects(const float* r, int count)
 {
-    if (!m_painting || !m_glReady || r == nullptr || count <= 0) {
+    if (!m_painting || !m_glReady || r == nullptr || count <= 0 || count > kMaxPrimitivesPerCall) {
         return -1;
     }
     std::vector<float> xy;
@@ -390,7 +392,7 @@ int VideoGLWidget::DrawRects(const float* r, int count)
 
 int VideoGLWidget::DrawSolidRects(const float* r, int count, float alpha)
 {
-    if (!m_painting || !m_glReady || r == nullptr || count <= 0) {
+    if (!m_painting || !m_glReady || r == nullptr || count <= 0 || count > kMaxPrimitivesPerCall) {
         return -1;
     }
     std::vector<float> xy;

@@ -215,7 +215,7 @@ TEST_F(VideoViewTest, ProportionModeLeavesBlackBars)
 struct OverlayRequest {
     CAppleRender* render = nullptr;
     int slot = 0;
-    int results[4] = {1, 1, 1, 1};
+    int results[5] = {1, 1, 1, 1, 1};
     int calls = 0;
 };
 
@@ -241,6 +241,7 @@ TEST_F(VideoViewTest, RectanglesLinesAndPicturesFromTheDrawCallback)
             const vn_rect place{0.5f, 0.5f, 1.0f, 1.0f};
             r->results[2] = r->render->DrawPicture(r->slot, &place, 1.0f);
             r->results[3] = r->render->DrawPicture(17, &place, 1.0f);
+            r->results[4] = r->render->DrawLine(&line, 1 << 30); // refused before reading
         },
         &request);
     ASSERT_EQ(render->Update(&picture.frame), 0);
@@ -250,6 +251,7 @@ TEST_F(VideoViewTest, RectanglesLinesAndPicturesFromTheDrawCallback)
     EXPECT_EQ(request.results[1], 0);
     EXPECT_EQ(request.results[2], 0);
     EXPECT_EQ(request.results[3], -1);
+    EXPECT_EQ(request.results[4], -1);
     ExpectColour(image, 60, 40, kGreen, "filled rectangle");
     ExpectColour(image, 250, 40, kBlue, "picture outside the overlays");
     // Half-transparent red over blue.
