@@ -48,14 +48,6 @@ private:
     std::size_t m_inlineUsed = 0;
 };
 
-// A received media packet: head, extension and payload.
-struct PackBuf {
-    PackHead Head{};
-    uint8_t Data[kPackBufBytes - kPackHeadBytes]{};
-
-    uint8_t* Payload() { return Data + Head.ExtLen(); }
-};
-
 }  // namespace vnnet
 
 #endif

@@ -64,7 +64,7 @@ bool Read(const std::vector<uint8_t>& wire, bool keyed = true)
 
 }  // namespace
 
-TEST(BadInput, TruncatedMessagesAreRefused)
+TEST(NetBadInput, TruncatedMessagesAreRefused)
 {
     EXPECT_FALSE(Read(std::vector<uint8_t>(10, 0)));                 // head cut short
     EXPECT_FALSE(Read(Message(0x04 * 63, 0, 100)));                  // extension of 252 announced, 100 there
@@ -73,7 +73,7 @@ TEST(BadInput, TruncatedMessagesAreRefused)
     EXPECT_FALSE(Read(Message(0, 0xFFFFFFFFu, 0)));                  // body size far beyond 16 MiB
 }
 
-TEST(BadInput, ExtensionLengthComesFromTheModeByteOnly)
+TEST(NetBadInput, ExtensionLengthComesFromTheModeByteOnly)
 {
     // Bits 0-1 are the encoding; bits 2-7 are the extension in 4-byte units, at most 252.
     std::vector<uint8_t> wire = Message(0xFD, 4, 252 + 4);
@@ -84,7 +84,7 @@ TEST(BadInput, ExtensionLengthComesFromTheModeByteOnly)
     EXPECT_EQ(source.Remaining(), 0u);
 }
 
-TEST(BadInput, EnvelopeBlockLengthsOutsideTheBodyAreRefused)
+TEST(NetBadInput, EnvelopeBlockLengthsOutsideTheBodyAreRefused)
 {
     struct Case {
         const char* name;
@@ -102,7 +102,7 @@ TEST(BadInput, EnvelopeBlockLengthsOutsideTheBodyAreRefused)
     }
 }
 
-TEST(BadInput, EnvelopeInnerBodyPastTheEndIsRefused)
+TEST(NetBadInput, EnvelopeInnerBodyPastTheEndIsRefused)
 {
     std::vector<uint8_t> plain = Block(400, 400 + 16 + 10);
     MsgHeadWrap inner{};
@@ -112,7 +112,7 @@ TEST(BadInput, EnvelopeInnerBodyPastTheEndIsRefused)
     EXPECT_FALSE(Read(Envelope(plain)));
 }
 
-TEST(BadInput, EnvelopeWithoutKeyOrWithWrongDigestIsRefused)
+TEST(NetBadInput, EnvelopeWithoutKeyOrWithWrongDigestIsRefused)
 {
     std::vector<uint8_t> plain = Block(400, 400 + 16);
     std::memcpy(&plain[8], "0000000000000000000000000000000000000000", 40);
@@ -120,7 +120,7 @@ TEST(BadInput, EnvelopeWithoutKeyOrWithWrongDigestIsRefused)
     EXPECT_FALSE(Read(Envelope(plain), false));
 }
 
-TEST(Envelope, InnerExtensionAndBodyLandWhereReadersLook)
+TEST(NetEnvelope, InnerExtensionAndBodyLandWhereReadersLook)
 {
     for (std::size_t bodySize : {std::size_t(10), std::size_t(kInlineBodyBytes)}) {
         CEnvelope envelope;

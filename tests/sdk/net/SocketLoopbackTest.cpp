@@ -56,7 +56,7 @@ std::vector<uint8_t> PlainLogin(const std::string& user, const std::string& pass
     return body;
 }
 
-class SocketLoopback : public ::testing::Test {
+class NetSocketLoopback : public ::testing::Test {
 protected:
     void StartSim(devsim::DevSimConfig config)
     {
@@ -96,7 +96,7 @@ protected:
 
 }  // namespace
 
-TEST_F(SocketLoopback, RoundTripInPlainMode)
+TEST_F(NetSocketLoopback, RoundTripInPlainMode)
 {
     StartSim({});
     VNSyncSocketWrapper socket;
@@ -106,7 +106,7 @@ TEST_F(SocketLoopback, RoundTripInPlainMode)
     EXPECT_FALSE(sim->LastRequest().enveloped);
 }
 
-TEST_F(SocketLoopback, RoundTripInScrambledMode)
+TEST_F(NetSocketLoopback, RoundTripInScrambledMode)
 {
     StartSim({});
     VNSyncSocketWrapper socket;
@@ -116,7 +116,7 @@ TEST_F(SocketLoopback, RoundTripInScrambledMode)
     ExpectEcho(socket, kModeBitsScrambled);
 }
 
-TEST_F(SocketLoopback, SrpHandshakeGivesBothSidesOneKeyAndEnvelopesLaterMessages)
+TEST_F(NetSocketLoopback, SrpHandshakeGivesBothSidesOneKeyAndEnvelopesLaterMessages)
 {
     devsim::DevSimConfig config;
     config.srp = true;
@@ -145,7 +145,7 @@ TEST_F(SocketLoopback, SrpHandshakeGivesBothSidesOneKeyAndEnvelopesLaterMessages
     ExpectEcho(socket, 0);
 }
 
-TEST_F(SocketLoopback, EnvelopeWithOneChangedDigestCharacterIsRefused)
+TEST_F(NetSocketLoopback, EnvelopeWithOneChangedDigestCharacterIsRefused)
 {
     devsim::DevSimConfig config;
     config.srp = true;
@@ -160,7 +160,7 @@ TEST_F(SocketLoopback, EnvelopeWithOneChangedDigestCharacterIsRefused)
     EXPECT_FALSE(socket.RecvMsg(*buf));
 }
 
-TEST_F(SocketLoopback, RefusalsAfterTheHandshakeReadAs10004And10005)
+TEST_F(NetSocketLoopback, RefusalsAfterTheHandshakeReadAs10004And10005)
 {
     struct Case {
         const char* name;
@@ -185,7 +185,7 @@ TEST_F(SocketLoopback, RefusalsAfterTheHandshakeReadAs10004And10005)
     }
 }
 
-TEST_F(SocketLoopback, DeviceProofMustMatchExactly)
+TEST_F(NetSocketLoopback, DeviceProofMustMatchExactly)
 {
     for (devsim::ProofStyle style : {devsim::ProofStyle::LowerCase, devsim::ProofStyle::LeadingZero,
                                      devsim::ProofStyle::Wrong}) {
@@ -203,7 +203,7 @@ TEST_F(SocketLoopback, DeviceProofMustMatchExactly)
     }
 }
 
-TEST_F(SocketLoopback, PlainDeviceAnswersTheProbeAndTakesAPlainLogin)
+TEST_F(NetSocketLoopback, PlainDeviceAnswersTheProbeAndTakesAPlainLogin)
 {
     devsim::DevSimConfig config;
     config.probeAnswer = 12;
@@ -227,7 +227,7 @@ TEST_F(SocketLoopback, PlainDeviceAnswersTheProbeAndTakesAPlainLogin)
     EXPECT_EQ(socket.Mode(), kSocketModeScrambled);
 }
 
-TEST_F(SocketLoopback, LoginAnswerWithPlainBitsSwitchesTheSocketToPlain)
+TEST_F(NetSocketLoopback, LoginAnswerWithPlainBitsSwitchesTheSocketToPlain)
 {
     devsim::DevSimConfig config;
     config.loginAnswerModeBits = 0;
@@ -242,7 +242,7 @@ TEST_F(SocketLoopback, LoginAnswerWithPlainBitsSwitchesTheSocketToPlain)
     ExpectEcho(socket, 0);
 }
 
-TEST_F(SocketLoopback, SessionSocketRunsItsOwnHandshakeWhenTheCommandSocketIsEnveloped)
+TEST_F(NetSocketLoopback, SessionSocketRunsItsOwnHandshakeWhenTheCommandSocketIsEnveloped)
 {
     devsim::DevSimConfig config;
     config.srp = true;
@@ -260,7 +260,7 @@ TEST_F(SocketLoopback, SessionSocketRunsItsOwnHandshakeWhenTheCommandSocketIsEnv
     EXPECT_EQ(sim->ProbeCount(), 0);
 }
 
-TEST_F(SocketLoopback, SilenceGarbageAndClosedLinksFailTheReceive)
+TEST_F(NetSocketLoopback, SilenceGarbageAndClosedLinksFailTheReceive)
 {
     StartSim({});
     VNSyncSocketWrapper socket;
@@ -275,7 +275,7 @@ TEST_F(SocketLoopback, SilenceGarbageAndClosedLinksFailTheReceive)
     EXPECT_FALSE(socket.RecvMsg(*buf));
 }
 
-TEST_F(SocketLoopback, HashedLoginProbeBlanks512BytesAndCarriesTheTrailer)
+TEST_F(NetSocketLoopback, HashedLoginProbeBlanks512BytesAndCarriesTheTrailer)
 {
     devsim::DevSimConfig config;
     config.srp = true;
@@ -294,7 +294,7 @@ TEST_F(SocketLoopback, HashedLoginProbeBlanks512BytesAndCarriesTheTrailer)
     EXPECT_EQ(sim->SrpSuccessCount(), 1);
 }
 
-TEST_F(SocketLoopback, HeartbeatsAreEchoedAndReportsPushed)
+TEST_F(NetSocketLoopback, HeartbeatsAreEchoedAndReportsPushed)
 {
     StartSim({});
     VNSyncSocketWrapper socket;
@@ -316,7 +316,7 @@ TEST_F(SocketLoopback, HeartbeatsAreEchoedAndReportsPushed)
     EXPECT_EQ(0, std::memcmp(buf->Body(), report.data(), report.size()));
 }
 
-TEST_F(SocketLoopback, ScriptedAnswersCarryTheirAckFlagAndBody)
+TEST_F(NetSocketLoopback, ScriptedAnswersCarryTheirAckFlagAndBody)
 {
     StartSim({});
     sim->Script(429, 0, 50, {'{', '}'});
@@ -329,7 +329,7 @@ TEST_F(SocketLoopback, ScriptedAnswersCarryTheirAckFlagAndBody)
     EXPECT_EQ(buf->Body()[0], '{');
 }
 
-TEST(SocketPair, ConnectionClosedMidMessageFails)
+TEST(NetSocketPair, ConnectionClosedMidMessageFails)
 {
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
@@ -345,7 +345,7 @@ TEST(SocketPair, ConnectionClosedMidMessageFails)
     EXPECT_FALSE(socket.RecvMsg(*buf));
 }
 
-TEST(SocketPair, SendFrameAndRecvPackRebuildTheFrame)
+TEST(NetSocketPair, SendFrameAndRecvPackRebuildTheFrame)
 {
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
@@ -374,7 +374,7 @@ TEST(SocketPair, SendFrameAndRecvPackRebuildTheFrame)
     EXPECT_EQ(rebuilt, frame);
 }
 
-TEST(SocketPair, PiecedSendDeliversTheSameBytes)
+TEST(NetSocketPair, PiecedSendDeliversTheSameBytes)
 {
     int fds[2];
     ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
@@ -392,7 +392,7 @@ TEST(SocketPair, PiecedSendDeliversTheSameBytes)
     EXPECT_EQ(0, std::memcmp(buf->Body(), body.data(), body.size()));
 }
 
-TEST(SocketUdp, MessagesAndPacketsTravelAsSingleDatagrams)
+TEST(NetSocketUdp, MessagesAndPacketsTravelAsSingleDatagrams)
 {
     const uint16_t portA = VNSyncSocketWrapper::FreeUdpPort();
     const uint16_t portB = VNSyncSocketWrapper::FreeUdpPort();

@@ -63,14 +63,14 @@ std::vector<uint8_t> Sha1(const std::vector<uint8_t>& data)
 
 }  // namespace
 
-class Rfc5054 : public ::testing::Test {
+class NetSrpRfc5054 : public ::testing::Test {
 protected:
     void SetUp() override { ASSERT_TRUE(SrpGroupByName("1024", &N, &g)); }
     const BIGNUM* N = nullptr;
     const BIGNUM* g = nullptr;
 };
 
-TEST_F(Rfc5054, VectorsForKXUAndPremasterSecret)
+TEST_F(NetSrpRfc5054, VectorsForKXUAndPremasterSecret)
 {
     Bn s(kSalt), a(kA_priv), A(kA), B(kB);
     Bn k(SrpCalcK(N, g));
@@ -85,7 +85,7 @@ TEST_F(Rfc5054, VectorsForKXUAndPremasterSecret)
     EXPECT_EQ(BnToHex(S.p), kS);
 }
 
-TEST_F(Rfc5054, ClientPublicValueAndSimulatorServerValue)
+TEST_F(NetSrpRfc5054, ClientPublicValueAndSimulatorServerValue)
 {
     vn_srp6_client client;
     ASSERT_TRUE(client.init_user_password("alice", "password123", "1024"));
@@ -103,7 +103,7 @@ TEST_F(Rfc5054, ClientPublicValueAndSimulatorServerValue)
     EXPECT_EQ(salt, kSalt);
 }
 
-TEST_F(Rfc5054, ProofsKeyAndIvOnTheFixedCase)
+TEST_F(NetSrpRfc5054, ProofsKeyAndIvOnTheFixedCase)
 {
     vn_srp6_client client;
     ASSERT_TRUE(client.init_user_password("alice", "password123", "1024"));
@@ -159,7 +159,7 @@ TEST_F(Rfc5054, ProofsKeyAndIvOnTheFixedCase)
     EXPECT_EQ(v[128], 0);
 }
 
-TEST_F(Rfc5054, ValuesNotBelowNAreRefused)
+TEST_F(NetSrpRfc5054, ValuesNotBelowNAreRefused)
 {
     vn_srp6_client client;
     ASSERT_TRUE(client.init_user_password("alice", "password123", "1024"));
@@ -177,7 +177,7 @@ TEST_F(Rfc5054, ValuesNotBelowNAreRefused)
     EXPECT_EQ(SRC_Calc_M2(N, A.p, N, S.p), nullptr);
 }
 
-TEST(SrpText, HexConversions)
+TEST(NetSrpText, HexConversions)
 {
     char text[8];
     const uint8_t bytes[3] = {0x0A, 0xBC, 0xFF};
@@ -197,7 +197,7 @@ TEST(SrpText, HexConversions)
     EXPECT_FALSE(string_to_hex("0G", 2, out, sizeof out));         // not hex
 }
 
-TEST(SrpText, Sha256MatchesFips180Vectors)
+TEST(NetSrpText, Sha256MatchesFips180Vectors)
 {
     EXPECT_EQ(sha256(""), "e3b0c44298fc1c149afbf4c8996fb92427ae41e4649b934ca495991b7852b855");
     EXPECT_EQ(sha256("abc"), "ba7816bf8f01cfea414140de5dae2223b00361a396177a9cb410ff61f20015ad");

@@ -10,7 +10,7 @@
 
 using vnnet::CVNFile;
 
-TEST(VNFile, ReadsSizesAndFailsWithoutAFile)
+TEST(NetVNFile, ReadsSizesAndFailsWithoutAFile)
 {
     const std::string path = std::string(VN_TEST_BINARY_DIR) + "/vnfile." + std::to_string(getpid()) + ".bin";
     {

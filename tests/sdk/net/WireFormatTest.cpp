@@ -62,7 +62,7 @@ const uint8_t kIv[16] = {0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87, 0x78, 0
 
 }  // namespace
 
-TEST(WireFormat, PlainHeadIsSixteenLittleEndianBytes)
+TEST(NetWireFormat, PlainHeadIsSixteenLittleEndianBytes)
 {
     SendState state;
     CSendBuffer out;
@@ -75,7 +75,7 @@ TEST(WireFormat, PlainHeadIsSixteenLittleEndianBytes)
     EXPECT_EQ(state.envelopeCounter, 1u);
 }
 
-TEST(WireFormat, ScrambledMessageKeepsBytesZeroAndOnePlain)
+TEST(NetWireFormat, ScrambledMessageKeepsBytesZeroAndOnePlain)
 {
     SendState state;
     CSendBuffer out;
@@ -105,7 +105,7 @@ TEST(WireFormat, ScrambledMessageKeepsBytesZeroAndOnePlain)
     EXPECT_EQ(simBody, body);
 }
 
-TEST(WireFormat, ScramblerIsLengthPreservingAndPrefixConsistent)
+TEST(NetWireFormat, ScramblerIsLengthPreservingAndPrefixConsistent)
 {
     std::vector<uint8_t> data(300);
     for (std::size_t i = 0; i < data.size(); ++i) data[i] = uint8_t(i ^ 0x5A);
@@ -118,7 +118,7 @@ TEST(WireFormat, ScramblerIsLengthPreservingAndPrefixConsistent)
     EXPECT_EQ(scrambled, data);
 }
 
-TEST(WireFormat, ProbeTrailerGoesOnceAndCountsInMsgSize)
+TEST(NetWireFormat, ProbeTrailerGoesOnceAndCountsInMsgSize)
 {
     SendState state;
     CSendBuffer out;
@@ -139,7 +139,7 @@ TEST(WireFormat, ProbeTrailerGoesOnceAndCountsInMsgSize)
     EXPECT_EQ(out.Size(), 16u + 80);
 }
 
-TEST(WireFormat, EnvelopeBlockLayoutDigestAndEncryption)
+TEST(NetWireFormat, EnvelopeBlockLayoutDigestAndEncryption)
 {
     CEnvelope envelope;
     envelope.SetKey(kKey, kIv);
@@ -174,7 +174,7 @@ TEST(WireFormat, EnvelopeBlockLayoutDigestAndEncryption)
     EXPECT_TRUE(std::equal(inner.begin(), inner.end(), payload.begin() + 400));
 }
 
-TEST(WireFormat, EmptyEnvelopedMessageCarries416BytesBehindTheOuterHead)
+TEST(NetWireFormat, EmptyEnvelopedMessageCarries416BytesBehindTheOuterHead)
 {
     CEnvelope envelope;
     envelope.SetKey(kKey, kIv);
@@ -189,7 +189,7 @@ TEST(WireFormat, EmptyEnvelopedMessageCarries416BytesBehindTheOuterHead)
     EXPECT_EQ(out.Size(), 16u);
 }
 
-TEST(WireFormat, EnvelopeOpensIntoTheInnerMessage)
+TEST(NetWireFormat, EnvelopeOpensIntoTheInnerMessage)
 {
     CEnvelope sender, receiver;
     sender.SetKey(kKey, kIv);
@@ -210,7 +210,7 @@ TEST(WireFormat, EnvelopeOpensIntoTheInnerMessage)
     EXPECT_EQ(0, std::memcmp(buf->Body(), body.data(), body.size()));
 }
 
-TEST(WireFormat, FramesAreCutIntoPacketsOf1400Bytes)
+TEST(NetWireFormat, FramesAreCutIntoPacketsOf1400Bytes)
 {
     struct Case {
         uint32_t frameSize;
@@ -250,7 +250,7 @@ TEST(WireFormat, FramesAreCutIntoPacketsOf1400Bytes)
     }
 }
 
-TEST(WireFormat, PacketReaderChecksSizesAndIndices)
+TEST(NetWireFormat, PacketReaderChecksSizesAndIndices)
 {
     auto packet = [](uint8_t type, uint16_t num, uint16_t no, uint16_t size, std::size_t payload) {
         std::vector<uint8_t> p(12 + payload, 0x11);
@@ -284,7 +284,7 @@ TEST(WireFormat, PacketReaderChecksSizesAndIndices)
     }
 }
 
-TEST(WireFormat, PayloadAbove8192IsRefusedBeforeItIsRead)
+TEST(NetWireFormat, PayloadAbove8192IsRefusedBeforeItIsRead)
 {
     // Only the head is there: a reader that tried to read 8,193 bytes would fail the same
     // way, so count what the source handed out instead.
@@ -310,7 +310,7 @@ TEST(WireFormat, PayloadAbove8192IsRefusedBeforeItIsRead)
     EXPECT_EQ(source.asked, 12u);
 }
 
-TEST(WireFormat, BodiesStayInlineUpTo102400Bytes)
+TEST(NetWireFormat, BodiesStayInlineUpTo102400Bytes)
 {
     struct Case {
         uint32_t size;
@@ -332,7 +332,7 @@ TEST(WireFormat, BodiesStayInlineUpTo102400Bytes)
     }
 }
 
-TEST(WireFormat, ReusedBufferHoldsNothingOfAnEarlierMessage)
+TEST(NetWireFormat, ReusedBufferHoldsNothingOfAnEarlierMessage)
 {
     auto buf = std::make_unique<MsgBuf>();
     std::vector<uint8_t> big(16 + 4 + 5000, 0xEE);
