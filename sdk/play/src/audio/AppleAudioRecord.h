@@ -5,6 +5,7 @@
 #include <mutex>
 
 #include "AudioSource.h"
+#include "audio/AppleAudioPlay.h"
 #include "audio/BaseAudio.h"
 
 // The capture object: opens the sound input at the capture format and hands what it captures
@@ -16,8 +17,9 @@
 // callback is running.
 class AppleAudioRecord : public BaseAudio {
 public:
-    static constexpr int kBufferCount = 20;
-    static constexpr int kBufferBytes = 960;
+    // The input queue has the shape of the output queue.
+    static constexpr int kBufferCount = AppleAudioPlay::kBufferCount;
+    static constexpr int kBufferBytes = AppleAudioPlay::kBufferBytes;
 
     // An empty factory captures from the machine's sound input.
     explicit AppleAudioRecord(vn::audio::AudioSourceFactory sourceFactory = {});

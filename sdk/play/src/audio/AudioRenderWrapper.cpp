@@ -57,6 +57,9 @@ int AudioRenderWrapper::OpenSound()
 int AudioRenderWrapper::CloseSound()
 {
     std::lock_guard<std::mutex> lock(m_mutex);
+    if (!m_open) {
+        return 0;
+    }
     m_open = false;
     if (m_output) {
         m_output->Deactivate();

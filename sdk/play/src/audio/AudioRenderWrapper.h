@@ -38,8 +38,8 @@ public:
 
     // Sound on: frames given to Update are played from now on. 0.
     int OpenSound();
-    // Sound off: stops and empties the output, forgets the format, volume back to 50, mute
-    // off. Returns when the output's device has stopped. 0.
+    // Sound off, when it is on: stops and empties the output, forgets the format, volume back
+    // to 50, mute off. Returns when the output's device has stopped. 0.
     int CloseSound();
     bool IsSoundOpen() const;
 

@@ -87,6 +87,7 @@ TEST_F(SoundPart, SettingsMadeBeforeAnyFrameAreRemembered)
     EXPECT_EQ(sound.GetMute(), 0);
     sound.SetPlayVolume(20);
     sound.SetMute(true);
+    EXPECT_EQ(sound.CloseSound(), 0) << "closing a closed sound changes nothing";
     EXPECT_EQ(sound.GetPlayVolume(), 20);
     EXPECT_EQ(sound.GetMute(), 1);
     sound.OpenSound();
