@@ -11,7 +11,7 @@ bool vn_png::s_png_init_success = false;
 namespace {
 
 constexpr int kSignatureSize = 8;
-constexpr png_uint_32 kMaxDimension = 16384;
+constexpr png_uint_32 kMaxDimension = 8192; // overlay pictures are far smaller
 constexpr int kAlphaFlagByte = 1;
 constexpr int kChannelsByte = 2;
 
