@@ -38,12 +38,15 @@ def main():
         base = by_figure.get(name + "_baseline")
         fig, unit = value(b)
         goal = b.get("label", "")
+        extra = "".join(f"  {k} {v:.3f}" for k, v in (b.get("counters") or {}).items() if k != "figure")
+        if not extra:
+            extra = "".join(f"  {k} {b[k]:.3f}" for k in ("median_ms", "p95_ms", "dropped") if k in b)
         if base is None:
-            print(f"{program} {name}: {fig:.3f} {unit} (no baseline) {goal}")
+            print(f"{program} {name}: {fig:.3f} {unit} (no baseline){extra}  {goal}")
             continue
         bfig, bunit = value(base)
         ratio = fig / bfig if bfig else float("inf")
-        print(f"{program} {name}: {fig:.3f} {unit}  baseline {bfig:.3f} {bunit}  ratio {ratio:.2f}  {goal}")
+        print(f"{program} {name}: {fig:.3f} {unit}  baseline {bfig:.3f} {bunit}  ratio {ratio:.2f}{extra}  {goal}")
 
 
 if __name__ == "__main__":

@@ -5,6 +5,11 @@ set -euo pipefail
 build=${1:-build}
 filter=${2:-.}
 here=$(cd "$(dirname "$0")" && pwd)
+out=$(mktemp)
+trap 'rm -f "$out"' EXIT
 find "$build/bench" -type f -executable -name 'bench_*' | sort | while read -r prog; do
-  "$prog" --benchmark_filter="$filter" --benchmark_format=json 2>/dev/null | python3 "$here/report.py" "$(basename "$prog")"
+  # The libraries print diagnostics on standard output; the figures go to a file.
+  : > "$out"
+  "$prog" --benchmark_filter="$filter" --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1 || true
+  python3 "$here/report.py" "$(basename "$prog")" < "$out"
 done

@@ -111,7 +111,7 @@ void CNetStreamPlay::FreeQueueLocked()
     m_queue.clear();
     m_queueBytes = 0;
     for (PictureBlock* p : m_pictures) {
-        PictureBlock::Free(p);
+        m_picturePool.Give(p);
     }
     m_pictures.clear();
 }
@@ -200,6 +200,7 @@ int CNetStreamPlay::StopPlay()
     }
     CloseSound();
     Reset();
+    m_picturePool.Clear();
     if (s_total_player.fetch_sub(1) == 1) {
         ClearFlag(1);
     }
@@ -493,8 +494,11 @@ void CNetStreamPlay::DecodeStep()
         if (captured != nullptr) {
             DeliverCapturedPicture(head, dec);
         } else {
-            picture = PictureBlock::FromDecoded(head, dec);
-            if (picture == nullptr) {
+            picture = m_picturePool.Take(dec.uWidth, dec.uHeight);
+            if (picture != nullptr && !picture->CopyDecoded(head, dec)) {
+                m_picturePool.Give(picture);
+                picture = nullptr;
+            } else if (picture == nullptr) {
                 s_lack_resource.fetch_add(1);
                 std::printf("===brixo [resources shortage] picture malloc fail, w:%d, h:%d, ch:%d\n", int(dec.uWidth),
                             int(dec.uHeight), int(head.Channel));
@@ -509,7 +513,7 @@ void CNetStreamPlay::DecodeStep()
     m_decodeBusy = false;
     if (picture != nullptr) {
         if (m_discard) {
-            PictureBlock::Free(picture);
+            m_picturePool.Give(picture);
         } else {
             m_pictures.push_back(picture);
             PaceLocked();
@@ -657,7 +661,7 @@ void CNetStreamPlay::SetCurrentPicture(PictureBlock* picture)
 {
     std::lock_guard<std::mutex> lock(m_pictureMutex);
     if (m_current != nullptr && m_current != m_placeholder && m_current != picture) {
-        PictureBlock::Free(m_current);
+        m_picturePool.Give(m_current);
     }
     m_current = picture;
 }

@@ -11,6 +11,7 @@
 #include "SyncEvent.h"
 #include "decoder/VideoDecodeWrapper.h"
 #include "live/PictureBlock.h"
+#include "live/PicturePool.h"
 #include "live/RenderWrapper.h"
 #include "live/StreamStatistics.h"
 
@@ -210,6 +211,7 @@ private:
 
     // Current picture (m_pictureMutex)
     std::mutex m_pictureMutex;
+    CPicturePool m_picturePool; // pictures shown, kept for the next decoded frames
     PictureBlock* m_current = nullptr;
     PictureBlock* m_placeholder = nullptr;
     PictureBlock* m_black = nullptr;

@@ -59,26 +59,33 @@ PictureBlock* PictureBlock::FromDecoded(const __VN_FRAME_S__& head, const __VN_D
         return nullptr;
     }
     PictureBlock* p = Allocate(dec.uWidth, dec.uHeight);
-    if (p == nullptr) {
-        return nullptr;
-    }
-    const int w = int(dec.uWidth);
-    const int h = int(dec.uHeight);
-    int rc;
-    if (dec.pV != nullptr) {
-        rc = libyuv::I420Copy(dec.pY, dec.nYStride, dec.pU, dec.nUVStride, dec.pV, dec.nUVStride,
-                              p->dec.pY, p->dec.nYStride, p->dec.pU, p->dec.nUVStride, p->dec.pV,
-                              p->dec.nUVStride, w, h);
-    } else {
-        rc = libyuv::NV12ToI420(dec.pY, dec.nYStride, dec.pU, dec.nUVStride, p->dec.pY, p->dec.nYStride,
-                                p->dec.pU, p->dec.nUVStride, p->dec.pV, p->dec.nUVStride, w, h);
-    }
-    if (rc != 0) {
+    if (p != nullptr && !p->CopyDecoded(head, dec)) {
         Free(p);
         return nullptr;
     }
-    p->head = head;
     return p;
+}
+
+bool PictureBlock::CopyDecoded(const __VN_FRAME_S__& frameHead, const __VN_DEC_FRAME_S__& src)
+{
+    if (src.pY == nullptr || src.pU == nullptr || src.uWidth != dec.uWidth || src.uHeight != dec.uHeight) {
+        return false;
+    }
+    const int w = int(src.uWidth);
+    const int h = int(src.uHeight);
+    int rc;
+    if (src.pV != nullptr) {
+        rc = libyuv::I420Copy(src.pY, src.nYStride, src.pU, src.nUVStride, src.pV, src.nUVStride, dec.pY,
+                              dec.nYStride, dec.pU, dec.nUVStride, dec.pV, dec.nUVStride, w, h);
+    } else {
+        rc = libyuv::NV12ToI420(src.pY, src.nYStride, src.pU, src.nUVStride, dec.pY, dec.nYStride, dec.pU,
+                                dec.nUVStride, dec.pV, dec.nUVStride, w, h);
+    }
+    if (rc != 0) {
+        return false;
+    }
+    head = frameHead;
+    return true;
 }
 
 PictureBlock* PictureBlock::MakeBlack()

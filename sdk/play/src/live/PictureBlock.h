@@ -19,6 +19,8 @@ struct PictureBlock {
     // A picture holding a copy of a decoded frame (three planes, or a two-plane NV12 frame
     // converted to I420). Null when memory cannot be had.
     static PictureBlock* FromDecoded(const __VN_FRAME_S__& head, const __VN_DEC_FRAME_S__& dec);
+    // The same into a picture of the decoded frame's size; false when the conversion fails.
+    bool CopyDecoded(const __VN_FRAME_S__& head, const __VN_DEC_FRAME_S__& dec);
     // A picture of width x height with room for its I420 planes, the header filled as the
     // picture feed fills it ('I', codec 1, 25 frames per second). Null when memory cannot be had.
     static PictureBlock* Allocate(uint32_t width, uint32_t height);
