@@ -14,6 +14,7 @@
 #include <cstring>
 #include <random>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -207,6 +208,29 @@ TEST(Base64Test, StringDecoderSkipsAndStops)
     EXPECT_EQ(Base64::Decode("Zm9vY=Fy", 100), std::string());
     EXPECT_EQ(Base64::Decode("Zg==", 4), std::string("f"));
     EXPECT_EQ(Base64::Decode(nullptr, 4), std::string());
+}
+
+TEST(Base64Test, ArbitraryTextsStayInsideTheirBuffers)
+{
+    // Decoders and the stored-form reader on random bytes, with output buffers of exactly
+    // the documented size (the sanitizer build catches any write past them).
+    std::mt19937 rng(3);
+    const std::string alphabet = Base64::_base64_table + "=\r + ";
+    for (int round = 0; round < 2000; ++round) {
+        const size_t len = rng() % 80;
+        std::string text;
+        for (size_t i = 0; i < len; ++i) {
+            const bool fromAlphabet = rng() % 4 != 0;
+            char c = fromAlphabet ? alphabet[rng() % alphabet.size()] : static_cast<char>(rng() % 255 + 1);
+            text.push_back(c);
+        }
+        std::vector<unsigned char> out(3 * ((len + 3) / 4) + 1);
+        const int n = base64_64_to_bits(out.data(), text.c_str());
+        EXPECT_LE(n, static_cast<int>(out.size()));
+        const std::string decoded = Base64::Decode(text.data(), static_cast<int>(text.size()));
+        EXPECT_LE(decoded.size(), text.size());
+        PasswordCipher::MDecrypt(QString::fromLatin1(text.c_str()));
+    }
 }
 
 } // namespace
