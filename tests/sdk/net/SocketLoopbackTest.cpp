@@ -329,6 +329,22 @@ TEST_F(NetSocketLoopback, ScriptedAnswersCarryTheirAckFlagAndBody)
     EXPECT_EQ(buf->Body()[0], '{');
 }
 
+TEST_F(NetSocketLoopback, SimulatorRefusesAnEnvelopeItCannotOpen)
+{
+    StartSim({});
+    VNSyncSocketWrapper socket;
+    Connect(socket);
+    MsgHeadWrap outer{};
+    outer.MsgType = kMsgTypeEnvelope;
+    outer.MsgSize = 400;
+    std::vector<uint8_t> block(400, 0x5C);
+    ASSERT_TRUE(socket.SendRaw(&outer, sizeof outer, block.data(), block.size()));
+    auto buf = std::make_unique<MsgBuf>();
+    EXPECT_FALSE(socket.RecvMsg(*buf));  // the device ends the link
+    sim->Stop();
+    EXPECT_EQ(sim->MalformedCount(), 1);
+}
+
 TEST(NetSocketPair, ConnectionClosedMidMessageFails)
 {
     int fds[2];
