@@ -389,6 +389,18 @@ TEST_F(DataBaseWorkerTest, QueuedResultsReachTheGuiThreadAsDatabaseEvents)
     EXPECT_FALSE(value.ok());
 }
 
+TEST_F(DataBaseWorkerTest, ProcessWideWorkerIsCreatedOnce)
+{
+    DataBaseWrap* first = DataBaseWrap::getDbWrap();
+    ASSERT_NE(first, nullptr);
+    EXPECT_EQ(DataBaseWrap::getDbWrap(), first);
+    EXPECT_TRUE(first->openError().isEmpty());
+    EXPECT_TRUE(first->sendSqlexec(QStringLiteral("INSERT INTO TCruisePlan(Name) VALUES(?)"), {"p"}, sqlCallback()));
+    first->stopSqlnoWait();
+    EXPECT_FALSE(first->isDataThreadWork());
+    EXPECT_EQ(countRows(db, QStringLiteral("TCruisePlan")), 1);
+}
+
 TEST_F(DataBaseWorkerTest, FileThatIsNotADatabaseIsReportedAtOnceAndKept)
 {
     const QByteArray garbage = QByteArrayLiteral("this is not an SQLite database, just some text\n");
