@@ -22,6 +22,7 @@ int CPlayLibrary::Init(int appType, int drawType, const char* libraryPath)
     m_drawType = drawType;
     CFFmpegDecoder::LoadDll(libraryPath);
     CHisi265Decoder::LoadDll(libraryPath);
+    CHisi265Decoder::SetApplicationType(appType);
     vn_png::load_dll(libraryPath);
     m_logDirectory.clear();
     return 0;

@@ -11,7 +11,7 @@
 #include "PlayLibrary.h"
 #include "SysMMTimerMngr.h"
 #include "TaskPool.h"
-#include "live/SoundPart.h"
+#include "audio/AudioRenderWrapper.h"
 #include "render/BaseRender.h"
 #include "render/CaptureParam.h"
 
@@ -41,7 +41,7 @@ CNetStreamPlay::CNetStreamPlay(unsigned int kind)
       m_maxQueued(kind == VNPLAY_KIND_NET_STREAM ? kMaxQueuedLive : kMaxQueuedFile),
       m_realTime(kind == VNPLAY_KIND_NET_STREAM),
       m_render(g_AppType),
-      m_sound(new CSoundPart)
+      m_sound(new AudioRenderWrapper)
 {
     m_black = PictureBlock::MakeBlack();
     Reset();
@@ -446,7 +446,7 @@ int CNetStreamPlay::GetFrame(__VN_FRAME_S__*& frame)
 
 void CNetStreamPlay::PlayAudioFrame(__VN_FRAME_S__* frame)
 {
-    m_sound->Play(frame);
+    m_sound->Update(frame, VN_FRAME_HEAD_SIZE + std::size_t(frame->FrameSize));
 }
 
 void CNetStreamPlay::DecodeStep()
@@ -880,7 +880,7 @@ int CNetStreamPlay::RegisterManyCallbacks(const VNPlayHookTable* table)
         m_hooks = copy;
     }
     m_decoder.SetUserDecodeFunction(copy.decode, copy.user);
-    m_sound->SetHooks(copy);
+    m_sound->SetHookTable(copy);
     m_render.SetHooks(copy);
     return 0;
 }
@@ -917,7 +917,7 @@ int CNetStreamPlay::OpenSound()
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
     if (!m_soundOpen) {
-        m_sound->Enable();
+        m_sound->OpenSound();
         m_soundOpen = true;
     }
     return 0;
@@ -928,13 +928,13 @@ int CNetStreamPlay::CloseSound()
     std::lock_guard<std::mutex> lock(m_queueMutex);
     if (m_soundOpen) {
         m_soundOpen = false;
-        m_sound->Disable();
+        m_sound->CloseSound();
     }
     return 0;
 }
 
-int CNetStreamPlay::SetPlayVolume(int volume) { return m_sound->SetVolume(volume); }
-int CNetStreamPlay::GetPlayVolume() { return m_sound->GetVolume(); }
+int CNetStreamPlay::SetPlayVolume(int volume) { return m_sound->SetPlayVolume(volume); }
+int CNetStreamPlay::GetPlayVolume() { return m_sound->GetPlayVolume(); }
 int CNetStreamPlay::SetMute(bool mute) { return m_sound->SetMute(mute); }
 int CNetStreamPlay::GetMute() { return m_sound->GetMute(); }
 

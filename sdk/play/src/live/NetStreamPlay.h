@@ -15,7 +15,7 @@
 #include "live/RenderWrapper.h"
 #include "live/StreamStatistics.h"
 
-class CSoundPart;
+class AudioRenderWrapper;
 
 // The live-stream play instance (kind 2) and the engine of the live family. A feeder thread
 // hands it frames; it copies them into a queue that keeps a cushion of a few hundred
@@ -146,6 +146,8 @@ public:
 
     // The decoder wrapper, for tests that stand in a shortage.
     CVideoDecodeWrapper& DecodeWrapper() { return m_decoder; }
+    // The sound output, for tests that give it a capturing sink.
+    AudioRenderWrapper& Sound() { return *m_sound; }
 
 protected:
     // Sound for the audio frames the decode step meets.
@@ -248,7 +250,7 @@ private:
 
     CVideoDecodeWrapper m_decoder;
     CRenderWrapper m_render;
-    std::unique_ptr<CSoundPart> m_sound;
+    std::unique_ptr<AudioRenderWrapper> m_sound;
 };
 
 #endif

@@ -15,7 +15,9 @@
 #include <thread>
 #include <vector>
 
+#include "CapturingAudioSink.h"
 #include "LiveTestSupport.h"
+#include "audio/AudioRenderWrapper.h"
 #include "TestMedia.h"
 #include "VNPlay.h"
 
@@ -185,4 +187,44 @@ TEST(LiveView, SixteenInstancesInOneWindowAllShowPictures)
         EXPECT_EQ(VNPlayStopPlay(play), 0);
         EXPECT_EQ(VNPlayDestroyPlayInstance(play), 0);
     }
+}
+
+TEST(LiveView, AudioOfTheStreamReachesTheSoundOutput)
+{
+    if (!GlAvailable()) {
+        GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
+    }
+    media::StreamSpec spec;
+    spec.frames = 50;
+    const auto video = media::VideoFrames(spec);
+    const auto audio = media::AudioFrames(2000);
+    const auto frames = media::Interleave(video, audio);
+
+    using vn::audio::CapturingAudioSink;
+    auto tape = std::make_shared<CapturingAudioSink::Tape>(CapturingAudioSink::Mode::kImmediate);
+    AudioRenderWrapper::SetDefaultSinkFactory(CapturingAudioSink::Factory(tape));
+
+    QWidget host;
+    host.resize(320, 240);
+    host.show();
+    void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
+    ASSERT_NE(play, nullptr);
+    VNPlaySetPlayWnd(play, &host);
+    VNPlaySetCushionRange(play, 1, 200);
+    ASSERT_EQ(VNPlayOpenSound(play), 0);
+    ASSERT_EQ(VNPlaySetPlayVolume_s(play, 80), 0);
+    ASSERT_EQ(VNPlayStartPlay(play), 0);
+    FeedAtPace({play}, frames);
+    EXPECT_EQ(VNPlayGetPlayVolume_s(play), 80);
+    ASSERT_EQ(VNPlayStopPlay(play), 0);
+    VNPlayDestroyPlayInstance(play);
+    AudioRenderWrapper::SetDefaultSinkFactory({});
+
+    // G.711 decodes to two bytes a sample; the output plays whole 960-byte buffers and may
+    // hold back less than one.
+    const std::size_t decoded = audio.size() * media::kAudioBytesPerFrame * 2;
+    const std::size_t played = tape->PlayedBytes().size();
+    EXPECT_LE(played, decoded);
+    EXPECT_GT(played + 960, decoded);
+    EXPECT_EQ(played % 960, 0u);
 }

@@ -160,3 +160,43 @@ TEST(NetStreamPacing, DecoderShortageIsReportedOnceForAllInstances)
     // The last instance to stop clears the shortage.
     EXPECT_EQ(CNetStreamPlay::LackResource(), 0);
 }
+
+TEST(NetStreamPacing, PauseHoldsThePictureAndSingleStepShowsOneMore)
+{
+    CNetStreamPlay play;
+    FakeDecoder decoder;
+    ShownRecorder shown;
+    VNPlayHookTable hooks{};
+    hooks.user = &shown;
+    hooks.render = &ShownRecorder::Render;
+    play.RegisterManyCallbacks(&hooks);
+    play.DecodeWrapper().SetUserDecodeFunction(&FakeDecoder::Decode, &decoder);
+    PictureCallbackParam param{[](const VNPlayPictureInfo*, void*) {}, nullptr, nullptr, 0};
+    play.RegisterPictureCallback(&param);
+    play.SetCushionRange(1, 200);
+    ASSERT_EQ(play.StartPlay(), 0);
+    for (uint32_t n = 0; n < 30; ++n) {
+        auto f = Frame(n == 0 ? 'I' : 'P', n + 1, uint64_t(n) * 40000);
+        play.InputNetFrame(reinterpret_cast<const __VN_FRAME_S__*>(f.data()), int(f.size()));
+    }
+    ASSERT_TRUE(shown.WaitFor(2));
+    ASSERT_EQ(play.SetPlayMode(CNetStreamPlay::kModePause, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a step under way may finish
+    const std::size_t paused = shown.Count();
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(shown.Count(), paused) << "nothing new while paused";
+
+    ASSERT_EQ(play.SetPlayMode(CNetStreamPlay::kModeStep, 0), 0);
+    ASSERT_TRUE(shown.WaitFor(paused + 1));
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(shown.Count(), paused + 1) << "one picture per step";
+    EXPECT_EQ(play.GetPlayMode(), CNetStreamPlay::kModePause);
+
+    ASSERT_EQ(play.SetPlayMode(CNetStreamPlay::kModeNormal, 0), 0);
+    EXPECT_TRUE(shown.WaitFor(30));
+    auto shots = shown.Snapshot();
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        EXPECT_EQ(shots[i].frameNo, i + 1);
+    }
+    play.StopPlay();
+}
