@@ -185,6 +185,27 @@ TEST_F(NetSocketLoopback, RefusalsAfterTheHandshakeReadAs10004And10005)
     }
 }
 
+TEST_F(NetSocketLoopback, IdentityIsTheUpperCaseSha256OfAnyUserName)
+{
+    const std::string longName(100, 'u');
+    devsim::DevSimConfig config;
+    config.srp = true;
+    config.users = {{"a", "pw1"}, {longName, "pw2"}};
+    StartSim(config);
+    const std::pair<std::string, std::string> users[] = {{"a", "pw1"}, {longName, "pw2"}};
+    for (const auto& user : users) {
+        FakeOwner owner(user.first, user.second);
+        VNSyncSocketWrapper socket(&owner);
+        Connect(socket);
+        auto buf = std::make_unique<MsgBuf>();
+        ASSERT_TRUE(Login(socket, *buf, user.first.substr(0, 35), user.second));
+        const std::string identity = sim->LastSrpIdentity();
+        EXPECT_EQ(identity, devsim::SimSha256UpperHex(user.first));
+        EXPECT_EQ(identity.size(), 64u);
+        EXPECT_EQ(identity.find_first_not_of("0123456789ABCDEF"), std::string::npos);
+    }
+}
+
 TEST_F(NetSocketLoopback, DeviceProofMustMatchExactly)
 {
     for (devsim::ProofStyle style : {devsim::ProofStyle::LowerCase, devsim::ProofStyle::LeadingZero,
