@@ -29,3 +29,8 @@ endif()
 if(VN_BUILD_BENCH AND NOT VN_SDK_ONLY)
   find_package(benchmark REQUIRED)
 endif()
+
+# ONVIF SDK: Boost.Asio with system and date_time, and the gSOAP runtime and code generator.
+find_package(Boost 1.74 REQUIRED COMPONENTS system date_time)
+pkg_check_modules(GSOAP REQUIRED IMPORTED_TARGET gsoapssl++)
+find_program(VN_SOAPCPP2 soapcpp2 REQUIRED)

@@ -1,0 +1,43 @@
+#ifndef VN_ONVIF_H
+#define VN_ONVIF_H
+
+/*
+ * ONVIF SDK: the flat C interface through which the client drives ONVIF cameras of other
+ * makers with the device network SDK's request records, callbacks and status codes.
+ *
+ * Threads: every callback (connection status, reports) runs on the SDK's one I/O worker
+ * thread, one at a time. VNOnvifConnectionStop returns only when no callback of that
+ * session is running or can start; called from inside a callback it stops the session
+ * at once, on that thread.
+ * Handles are looked up in the SDK's own list on every call; an unknown handle makes a
+ * call fail without side effects.
+ */
+
+#include <stdbool.h>
+#include <stdint.h>
+
+#include "VNExport.h"
+#include "VNNet.h"
+
+/* Initialises the SDK; 0. A second call leaves everything as it is. */
+VN_API int32_t VNOnvifInit(void);
+/* Releases what VNOnvifInit made and closes the log file; 0. Sessions stay as they are. */
+VN_API int32_t VNOnvifRelease(void);
+
+/* Starts a device session; the login's progress arrives through param->statusCallback
+ * (0 start, 101 logged in, 104 wrong user or password, 2 failed; retried every 22 s).
+ * Returns the device handle, or null for a missing request or address. */
+VN_API void* VNOnvifConnectionStart(const VNNetConnectionParam* param);
+/* Stops a device session and sets *handle to null in every case. */
+VN_API void VNOnvifConnectionStop(void** handle);
+/* Does nothing. */
+VN_API void VNOnvifReconnect(void);
+/* 1 while the device is logged in, 0 otherwise or for an unknown handle. */
+VN_API int32_t VNOnvifAlarmSubscribe(void* handle);
+/* Writes this computer's UTC offset ("+05:45", "-03:30") into a buffer of at least 7
+ * bytes; at UTC the buffer is left as it was. 0. */
+VN_API int32_t VNOnvifGetLocalTimeZone(char* text);
+/* Stores the connect, send and receive time-outs in seconds for later searches; true. */
+VN_API bool RORirurUetSeachTimeout(int32_t connectSeconds, int32_t sendSeconds, int32_t receiveSeconds);
+
+#endif

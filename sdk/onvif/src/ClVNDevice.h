@@ -1,0 +1,112 @@
+#ifndef VN_ONVIF_CL_VN_DEVICE_H
+#define VN_ONVIF_CL_VN_DEVICE_H
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "SyncEvent.h"
+#include "VNNet.h"
+
+#include "OnvifRecords.h"
+#include "SystemTimeRecord.h"
+
+struct tt__Capabilities;
+struct _trt__GetProfilesResponse;
+struct _tr2__GetProfilesResponse;
+
+// One ONVIF camera logged in by the caller. Learns the service addresses from
+// GetCapabilities, reads the media profiles and their stream URIs (and the Media2 profiles
+// where the camera has that service), reports its state with the device network SDK's
+// connection status codes and keeps retrying while the camera is away.
+//
+// Threads: the session loop runs on a thread of its own and makes every SOAP request;
+// set_params, stop and every status callback run on the SDK's I/O service worker. The
+// flags are atomics; the callbacks in m_connParam are touched only on the I/O worker.
+// Always held by shared pointers; the device list, the session thread and every posted
+// handler own it.
+class ClVNDevice : public std::enable_shared_from_this<ClVNDevice> {
+public:
+    static constexpr std::size_t kSessionStackBytes = 1048576;
+
+    struct Capabilities {
+        Analytics_capa_s analytics;
+        Device_capa_s device;
+        Events_capa_s events;
+        Imaging_capa_s imaging;
+        Media_capa_s media;
+        PTZ_capa_s ptz;
+        Media2_capa_s media2;
+    };
+
+    ~ClVNDevice();
+
+    // Creates the session and starts its work asynchronously; the login's progress
+    // arrives through the request's status callback.
+    static std::shared_ptr<ClVNDevice> login(const VNNetConnectionParam& param);
+    // Stops the session on the I/O worker and returns once no status callback of it is
+    // running or can start; releases the caller's pointer.
+    static void logout(std::shared_ptr<ClVNDevice>& device);
+
+    // The entry a preview stream calls when it has lost its connection: reports 2 and
+    // starts a login attempt at once.
+    void reconnect();
+    // 1 while the device is logged in.
+    int Subscribe_alarmCtrl() const { return m_bOnline.load(); }
+
+    // Copies for the caller and for tests; taken under the data lock.
+    std::vector<std::string> StreamUris() const;
+    Profile_info_s Profile(int index) const;
+    Capabilities Caps() const;
+
+    // Sessions whose loop thread has not ended yet, and a wait for none (tests, shutdown).
+    static int LiveSessions();
+    static bool WaitSessionsEnded(unsigned timeoutMs);
+
+private:
+    ClVNDevice() = default;
+
+    void set_params();
+    void stop();
+    void start_connect();
+    void notify(int code);
+    void msgCallback(int code);
+
+    // One login attempt; false when the session is stopping and the loop must end.
+    bool login_attempt();
+    void get_Caps(const tt__Capabilities& caps);
+    bool get_mediaConfig();
+    bool get_media2Config();
+    void get_MediaProfiles(const _trt__GetProfilesResponse& answer);
+    void get_Media2Profiles(const _tr2__GetProfilesResponse& answer);
+    void push_time();
+
+    std::string DeviceServiceUrl() const;
+
+    static void SessionEnded();
+
+    std::atomic<uint8_t> m_bStop{0};
+    std::atomic<uint8_t> m_bNeedLogin{1};
+    std::atomic<uint8_t> m_bOnline{0};
+    std::atomic<uint8_t> m_bAuthFault{0};
+    std::atomic<uint8_t> m_bUserParam{0};
+    CSyncEvent m_event{false, false};
+
+    std::string m_address;
+    std::string m_user;
+    std::string m_password;
+    uint32_t m_port = 0;
+    VNNetConnectionParam m_connParam{}; // callbacks read and cleared on the I/O worker only
+
+    mutable std::mutex m_dataLock; // guards m_capa, m_profiles and m_streamUris
+    Capabilities m_capa{};
+    Profile_info_s m_profiles[kProfileSlots]{};
+    std::vector<std::string> m_streamUris;
+
+    vnonvif::VNNet_SysTemDateAndTime_s m_timeParam{}; // session thread only
+};
+
+#endif

@@ -1,0 +1,117 @@
+// The exported interface: the device list and the calls that reach its sessions.
+
+#include "VNOnvif.h"
+
+#include <algorithm>
+#include <cstring>
+#include <list>
+#include <memory>
+#include <mutex>
+
+#include "ClVNDevice.h"
+#include "IoService.h"
+#include "OnvifLog.h"
+#include "UtcOffset.h"
+
+namespace {
+
+// The caller makes its device calls from one thread at a time; the lock only keeps a
+// careless caller from corrupting the list.
+std::mutex g_listLock;
+std::list<std::shared_ptr<ClVNDevice>> g_devices;
+
+int32_t search_conn_second = 0;
+int32_t search_send_second = 0;
+int32_t search_recv_second = 0;
+
+std::shared_ptr<ClVNDevice> FindDevice(const void* handle)
+{
+    if (handle == nullptr) {
+        return nullptr;
+    }
+    std::lock_guard<std::mutex> lock(g_listLock);
+    for (const auto& device : g_devices) {
+        if (device.get() == handle) {
+            return device;
+        }
+    }
+    return nullptr;
+}
+
+} // namespace
+
+VN_API int32_t VNOnvifInit(void)
+{
+    hl::sdk_io_service();
+    return 0;
+}
+
+VN_API int32_t VNOnvifRelease(void)
+{
+    onvif_log_close();
+    return 0;
+}
+
+VN_API void* VNOnvifConnectionStart(const VNNetConnectionParam* param)
+{
+    if (param == nullptr || param->address == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<ClVNDevice> device = ClVNDevice::login(*param);
+    std::lock_guard<std::mutex> lock(g_listLock);
+    g_devices.push_back(device);
+    return device.get();
+}
+
+VN_API void VNOnvifConnectionStop(void** handle)
+{
+    if (handle == nullptr) {
+        return;
+    }
+    void* wanted = *handle;
+    *handle = nullptr;
+    if (wanted == nullptr) {
+        return;
+    }
+    std::shared_ptr<ClVNDevice> device;
+    {
+        std::lock_guard<std::mutex> lock(g_listLock);
+        auto it = std::find_if(g_devices.begin(), g_devices.end(),
+                               [wanted](const std::shared_ptr<ClVNDevice>& d) { return d.get() == wanted; });
+        if (it == g_devices.end()) {
+            return;
+        }
+        device = *it;
+        g_devices.erase(it);
+    }
+    // Outside the lock: the stop waits for the I/O worker, whose callbacks may call in.
+    ClVNDevice::logout(device);
+}
+
+VN_API void VNOnvifReconnect(void) {}
+
+VN_API int32_t VNOnvifAlarmSubscribe(void* handle)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device ? device->Subscribe_alarmCtrl() : 0;
+}
+
+VN_API int32_t VNOnvifGetLocalTimeZone(char* text)
+{
+    if (text == nullptr) {
+        return 0;
+    }
+    const std::string offset = UtcOffset::OffsetText(UtcOffset::LocalMinusUtcSeconds());
+    if (!offset.empty()) {
+        std::memcpy(text, offset.c_str(), offset.size() + 1);
+    }
+    return 0;
+}
+
+VN_API bool RORirurUetSeachTimeout(int32_t connectSeconds, int32_t sendSeconds, int32_t receiveSeconds)
+{
+    search_conn_second = connectSeconds;
+    search_send_second = sendSeconds;
+    search_recv_second = receiveSeconds;
+    return true;
+}
