@@ -1,5 +1,6 @@
 // The OpenGL video view under a real X server (Xvfb): pictures, view area, proportion,
 // overlays drawn from the wrapper draw callback, resizing, and hand-over from other threads.
+#include "GlAvailable.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -69,24 +70,6 @@ const Rgb kWhite{255, 255, 255};
 const Rgb kYellow{255, 255, 0};
 const Rgb kBlack{0, 0, 0};
 
-bool GlAvailable()
-{
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        return false;
-    }
-    QSurfaceFormat format;
-    format.setVersion(3, 2);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QOpenGLContext context;
-    context.setFormat(format);
-    if (!context.create()) {
-        return false;
-    }
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    return context.makeCurrent(&surface);
-}
 
 class VideoViewTest : public ::testing::Test {
 protected:
@@ -94,7 +77,7 @@ protected:
 
     void SetUp() override
     {
-        if (!GlAvailable()) {
+        if (!vntest::GlAvailable()) {
             GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
         }
         host = std::make_unique<QWidget>();

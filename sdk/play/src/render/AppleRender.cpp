@@ -1,4 +1,5 @@
 #include "render/AppleRender.h"
+#include "render/ViewBridge.h"
 
 #include "render/VnPng.h"
 
@@ -43,15 +44,7 @@ void CAppleRender::StateChanged()
     if (!m_view) {
         return;
     }
-    const RenderGeometry g = Geometry();
-    vn::platform::VideoViewState state;
-    state.proportionMode = g.proportionMode;
-    state.zoomed = g.zoomed;
-    state.areaLeft = g.areaLeft;
-    state.areaRight = g.areaRight;
-    state.areaTop = g.areaTop;
-    state.areaBottom = g.areaBottom;
-    m_view->SetState(state);
+    m_view->SetState(vn::render::ViewStateOf(Geometry()));
     void* user = nullptr;
     VNPlayWrapperDrawCallback callback = WrapperDrawCallback(&user);
     m_view->SetOverlayCallback(callback, user);
@@ -59,23 +52,11 @@ void CAppleRender::StateChanged()
 
 int CAppleRender::Update(__VN_DEC_FRAME_S__* picture)
 {
-    if (!m_view) {
-        return -1;
-    }
-    if (picture == nullptr || picture->pY == nullptr || picture->pU == nullptr || picture->pV == nullptr) {
+    if (!m_view || picture == nullptr || picture->pY == nullptr || picture->pU == nullptr || picture->pV == nullptr) {
         return -1;
     }
     SetPictureSize(picture->uWidth, picture->uHeight);
-    vn::platform::I420Picture p;
-    p.y = picture->pY;
-    p.u = picture->pU;
-    p.v = picture->pV;
-    p.yStride = picture->nYStride;
-    p.uvStride = picture->nUVStride;
-    p.width = int(picture->uWidth);
-    p.height = int(picture->uHeight);
-    m_view->Update(p);
-    return 0;
+    return vn::render::ShowOnView(m_view.get(), picture) ? 0 : -1;
 }
 
 int CAppleRender::FishSetMode(int mode)

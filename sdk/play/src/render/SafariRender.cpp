@@ -1,4 +1,5 @@
 #include "render/SafariRender.h"
+#include "render/ViewBridge.h"
 
 #include "render/AppleRender.h"
 
@@ -14,15 +15,7 @@ void CSafariRender::StateChanged()
     if (!m_view) {
         return;
     }
-    const RenderGeometry g = Geometry();
-    vn::platform::VideoViewState state;
-    state.proportionMode = g.proportionMode;
-    state.zoomed = g.zoomed;
-    state.areaLeft = g.areaLeft;
-    state.areaRight = g.areaRight;
-    state.areaTop = g.areaTop;
-    state.areaBottom = g.areaBottom;
-    m_view->SetState(state);
+    m_view->SetState(vn::render::ViewStateOf(Geometry()));
 }
 
 int CSafariRender::Update(__VN_DEC_FRAME_S__* picture)
@@ -32,9 +25,7 @@ int CSafariRender::Update(__VN_DEC_FRAME_S__* picture)
         return -1;
     }
     SetPictureSize(picture->uWidth, picture->uHeight);
-    m_view->Update({picture->pY, picture->pU, picture->pV, picture->nYStride, picture->nUVStride,
-                    int(picture->uWidth), int(picture->uHeight)});
-    return 0;
+    return vn::render::ShowOnView(m_view.get(), picture) ? 0 : -1;
 }
 
 int CSafariRender::FishSetMode(int)

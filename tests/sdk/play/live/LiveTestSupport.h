@@ -137,3 +137,40 @@ public:
 };
 
 } // namespace livetest
+
+#include "live/NetStreamPlay.h"
+
+namespace livetest {
+
+// A live instance that decodes with the fake decoder and shows to a recorder: a picture
+// callback gives it an output, the render hook takes every picture before it.
+struct HookedPlay {
+    CNetStreamPlay play;
+    FakeDecoder decoder;
+    ShownRecorder shown;
+
+    explicit HookedPlay(int cushionMs = 200)
+    {
+        VNPlayHookTable hooks{};
+        hooks.user = &shown;
+        hooks.render = &ShownRecorder::Render;
+        play.RegisterManyCallbacks(&hooks);
+        play.DecodeWrapper().SetUserDecodeFunction(&FakeDecoder::Decode, &decoder);
+        PictureCallbackParam param{[](const VNPlayPictureInfo*, void*) {}, nullptr, nullptr, 0};
+        play.RegisterPictureCallback(&param);
+        if (cushionMs > 0) {
+            play.SetCushionRange(1, cushionMs);
+        }
+    }
+
+    // Frames 1..count, a key frame first, 40 ms apart.
+    void FeedStream(uint32_t count)
+    {
+        for (uint32_t n = 0; n < count; ++n) {
+            auto f = Frame(n == 0 ? 'I' : 'P', n + 1, uint64_t(n) * 40000);
+            play.InputNetFrame(reinterpret_cast<const __VN_FRAME_S__*>(f.data()), int(f.size()));
+        }
+    }
+};
+
+} // namespace livetest

@@ -1,6 +1,7 @@
 // A live stream fed at its own pace into kind-2 instances bound to video widgets: pictures
 // are drawn in order, and sixteen instances share one window. Needs an X server with
 // OpenGL (runs under Xvfb).
+#include "GlAvailable.h"
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -27,21 +28,6 @@ namespace {
 
 const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
 
-bool GlAvailable()
-{
-    if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-        return false;
-    }
-    QSurfaceFormat format;
-    format.setVersion(3, 2);
-    format.setProfile(QSurfaceFormat::CoreProfile);
-    QOpenGLContext context;
-    context.setFormat(format);
-    QOffscreenSurface surface;
-    surface.setFormat(format);
-    surface.create();
-    return context.create() && context.makeCurrent(&surface);
-}
 
 // Times of the picture on screen each time the view painted, seen from the draw callback.
 struct PaintLog {
@@ -110,7 +96,7 @@ bool ShowsAPicture(QWidget* host)
 
 TEST(LiveView, StreamIsDrawnInOrderAtItsOwnPace)
 {
-    if (!GlAvailable()) {
+    if (!vntest::GlAvailable()) {
         GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
     }
     media::StreamSpec spec;
@@ -150,7 +136,7 @@ TEST(LiveView, StreamIsDrawnInOrderAtItsOwnPace)
 
 TEST(LiveView, SixteenInstancesInOneWindowAllShowPictures)
 {
-    if (!GlAvailable()) {
+    if (!vntest::GlAvailable()) {
         GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
     }
     media::StreamSpec spec;
@@ -191,7 +177,7 @@ TEST(LiveView, SixteenInstancesInOneWindowAllShowPictures)
 
 TEST(LiveView, AudioOfTheStreamReachesTheSoundOutput)
 {
-    if (!GlAvailable()) {
+    if (!vntest::GlAvailable()) {
         GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
     }
     media::StreamSpec spec;

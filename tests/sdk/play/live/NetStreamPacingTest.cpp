@@ -59,25 +59,14 @@ double MedianGapMs(const std::vector<ShownRecorder::Shot>& shots, std::size_t fr
 
 TEST(NetStreamPacing, PicturesOf25FpsAreShownAbout40MsApart)
 {
-    CNetStreamPlay play;
-    FakeDecoder decoder;
-    ShownRecorder shown;
-    VNPlayHookTable hooks{};
-    hooks.user = &shown;
-    hooks.render = &ShownRecorder::Render;
-    play.RegisterManyCallbacks(&hooks);
-    play.DecodeWrapper().SetUserDecodeFunction(&FakeDecoder::Decode, &decoder);
-    PictureCallbackParam param{[](const VNPlayPictureInfo*, void*) {}, nullptr, nullptr, 0};
-    play.RegisterPictureCallback(&param);
-    play.SetCushionRange(1, 200);
+    livetest::HookedPlay hooked;
+    CNetStreamPlay& play = hooked.play;
+    ShownRecorder& shown = hooked.shown;
     ASSERT_EQ(play.StartPlay(), 0);
 
     // All 20 frames at once: the first is shown at once, the rest paced by their Pts, faster
     // while more than the cushion is buffered, never faster than 3/4 of 40 ms.
-    for (uint32_t n = 0; n < 20; ++n) {
-        auto f = Frame(n == 0 ? 'I' : 'P', n + 1, uint64_t(n) * 40000);
-        play.InputNetFrame(reinterpret_cast<const __VN_FRAME_S__*>(f.data()), int(f.size()));
-    }
+    hooked.FeedStream(20);
     ASSERT_TRUE(shown.WaitFor(20));
     auto shots = shown.Snapshot();
     for (std::size_t i = 0; i < shots.size(); ++i) {
@@ -91,22 +80,11 @@ TEST(NetStreamPacing, PicturesOf25FpsAreShownAbout40MsApart)
 
 TEST(NetStreamPacing, StopWaitsForStepsAndNothingIsShownAfterwards)
 {
-    CNetStreamPlay play;
-    FakeDecoder decoder;
-    ShownRecorder shown;
-    VNPlayHookTable hooks{};
-    hooks.user = &shown;
-    hooks.render = &ShownRecorder::Render;
-    play.RegisterManyCallbacks(&hooks);
-    play.DecodeWrapper().SetUserDecodeFunction(&FakeDecoder::Decode, &decoder);
-    PictureCallbackParam param{[](const VNPlayPictureInfo*, void*) {}, nullptr, nullptr, 0};
-    play.RegisterPictureCallback(&param);
-    play.SetCushionRange(1, 200);
+    livetest::HookedPlay hooked;
+    CNetStreamPlay& play = hooked.play;
+    ShownRecorder& shown = hooked.shown;
     ASSERT_EQ(play.StartPlay(), 0);
-    for (uint32_t n = 0; n < 50; ++n) {
-        auto f = Frame(n == 0 ? 'I' : 'P', n + 1, uint64_t(n) * 40000);
-        play.InputNetFrame(reinterpret_cast<const __VN_FRAME_S__*>(f.data()), int(f.size()));
-    }
+    hooked.FeedStream(50);
     ASSERT_TRUE(shown.WaitFor(3));
     ASSERT_EQ(play.StopPlay(), 0);
     const std::size_t atStop = shown.Count();
@@ -163,22 +141,11 @@ TEST(NetStreamPacing, DecoderShortageIsReportedOnceForAllInstances)
 
 TEST(NetStreamPacing, PauseHoldsThePictureAndSingleStepShowsOneMore)
 {
-    CNetStreamPlay play;
-    FakeDecoder decoder;
-    ShownRecorder shown;
-    VNPlayHookTable hooks{};
-    hooks.user = &shown;
-    hooks.render = &ShownRecorder::Render;
-    play.RegisterManyCallbacks(&hooks);
-    play.DecodeWrapper().SetUserDecodeFunction(&FakeDecoder::Decode, &decoder);
-    PictureCallbackParam param{[](const VNPlayPictureInfo*, void*) {}, nullptr, nullptr, 0};
-    play.RegisterPictureCallback(&param);
-    play.SetCushionRange(1, 200);
+    livetest::HookedPlay hooked;
+    CNetStreamPlay& play = hooked.play;
+    ShownRecorder& shown = hooked.shown;
     ASSERT_EQ(play.StartPlay(), 0);
-    for (uint32_t n = 0; n < 30; ++n) {
-        auto f = Frame(n == 0 ? 'I' : 'P', n + 1, uint64_t(n) * 40000);
-        play.InputNetFrame(reinterpret_cast<const __VN_FRAME_S__*>(f.data()), int(f.size()));
-    }
+    hooked.FeedStream(30);
     ASSERT_TRUE(shown.WaitFor(2));
     ASSERT_EQ(play.SetPlayMode(CNetStreamPlay::kModePause, 0), 0);
     std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a step under way may finish
