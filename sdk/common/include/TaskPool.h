@@ -29,6 +29,8 @@ public:
 
     static constexpr std::chrono::milliseconds kDefaultIdleTime{30000};
     static constexpr std::size_t kWorkerStackBytes = 2097152;
+    // How long a worker that finished a task looks for the next one before it sleeps.
+    static constexpr std::chrono::microseconds kSpinTime{20};
 
     explicit CTaskPool(std::chrono::milliseconds idleTime = kDefaultIdleTime, ThreadStarter starter = {});
     ~CTaskPool();

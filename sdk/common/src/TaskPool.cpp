@@ -3,13 +3,17 @@
 #include <pthread.h>
 
 #include <algorithm>
+#include <atomic>
 #include <new>
 
 struct CTaskPool::Worker {
     CTaskPool* pool = nullptr;
     TaskFunction function = nullptr;
     void* argument = nullptr;
-    bool hasTask = false;
+    std::atomic<bool> hasTask{false};
+    // True only while the worker sleeps on `wake`; set and cleared under the pool mutex, so
+    // Add knows whether the hand-over needs a wake-up.
+    bool blocked = false;
     std::condition_variable wake;
 };
 
@@ -73,10 +77,13 @@ int CTaskPool::Add(TaskFunction function, void* argument)
             m_idle.pop_back();
             w->function = function;
             w->argument = argument;
-            w->hasTask = true;
-            // Signalled under the lock: the worker cannot miss its task, and cannot end
-            // and free itself before the signal is given.
-            w->wake.notify_one();
+            w->hasTask.store(true, std::memory_order_release);
+            // A worker still spinning sees the task without a wake-up. A sleeping one is
+            // signalled under the lock: it cannot miss its task, and cannot end and free
+            // itself before the signal is given.
+            if (w->blocked) {
+                w->wake.notify_one();
+            }
             return 0;
         }
         ++m_workers; // counted before it starts so that a closing pool waits for it
@@ -112,15 +119,33 @@ void CTaskPool::RunWorker(Worker* w)
 {
     for (;;) {
         w->function(w->argument);
-        w->hasTask = false;
+        w->hasTask.store(false, std::memory_order_relaxed);
+
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            if (!m_closing) {
+                m_idle.push_back(w);
+            }
+        }
+        // Tasks often come in quick succession (a decode step starts the render step and
+        // the next decode); a short spin takes them without a sleep and a wake-up.
+        const auto spinEnd = std::chrono::steady_clock::now() + kSpinTime;
+        while (!w->hasTask.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinEnd) {
+            for (int i = 0; i < 64; ++i) {
+#if defined(__x86_64__) || defined(__i386__)
+                __builtin_ia32_pause();
+#endif
+            }
+        }
 
         std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_closing) {
-            m_idle.push_back(w);
+        if (!w->hasTask.load(std::memory_order_acquire) && !m_closing) {
             const auto deadline = std::chrono::steady_clock::now() + m_idleTime;
-            w->wake.wait_until(lock, deadline, [&] { return w->hasTask || m_closing; });
+            w->blocked = true;
+            w->wake.wait_until(lock, deadline, [&] { return w->hasTask.load(std::memory_order_acquire) || m_closing; });
+            w->blocked = false;
         }
-        if (w->hasTask) {
+        if (w->hasTask.load(std::memory_order_acquire)) {
             continue; // handed over by Add, which already took it off the idle list
         }
         auto it = std::find(m_idle.begin(), m_idle.end(), w);
