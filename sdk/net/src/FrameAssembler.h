@@ -1,0 +1,53 @@
+#ifndef VNNET_FRAME_ASSEMBLER_H
+#define VNNET_FRAME_ASSEMBLER_H
+
+#include <cstdint>
+
+#include "WireFormat.h"
+
+namespace vnnet {
+
+// Puts the packets of one media frame back together; every packet-receiving session owns
+// one. Each packet's payload goes to its slot (PackNo x slot size) of a buffer that grows in
+// 64 KiB steps and is reused from frame to frame; a completed frame is handed out in place.
+// In whole-frame mode a frame is handed out only when it holds its whole header and payload,
+// and after a damaged or lost frame nothing is handed out until the next key frame.
+class CFrameAssembler {
+public:
+    static constexpr uint32_t kSmallSlotBytes = 1400;
+    static constexpr uint32_t kLargeSlotBytes = 8192;
+    static constexpr uint32_t kGrowStepBytes = 65536;
+
+    CFrameAssembler() = default;
+    ~CFrameAssembler();
+    CFrameAssembler(const CFrameAssembler&) = delete;
+    CFrameAssembler& operator=(const CFrameAssembler&) = delete;
+
+    // Feeds one packet whose payload holds head.PackSize bytes. True when it completed a
+    // frame, which then lies at Frame() with FrameBytes() bytes until the next Feed.
+    bool Feed(const PackHead& head, const uint8_t* payload, bool wholeFrameMode);
+
+    uint8_t* Frame() const { return m_buffer; }
+    uint32_t FrameBytes() const { return m_collected; }
+    bool KeyFrameNeeded() const { return m_keyNeeded; }
+    uint32_t LastKeyFrameNo() const { return m_lastKeyFrameNo; }
+    int32_t Capacity() const { return m_capacity; }
+
+private:
+    // Drops the frame in progress; the stream goes on from the next key frame.
+    void Abandon();
+
+    uint8_t* m_buffer = nullptr;
+    int32_t m_capacity = 0;
+    bool m_frameDone = true;
+    uint32_t m_frameNo = 0;
+    uint32_t m_lastKeyFrameNo = 0;
+    uint16_t m_packNum = 0;
+    uint16_t m_missing = 0;
+    uint32_t m_collected = 0;
+    bool m_keyNeeded = false;
+};
+
+}  // namespace vnnet
+
+#endif
