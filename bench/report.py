@@ -28,14 +28,20 @@ def main():
         name = b["run_name"] if b.get("run_type") == "aggregate" else b["name"]
         runs[name] = b
     def figure_name(name):
-        # "timer_lateness/iterations:1/real_time" -> "timer_lateness"
-        return name.split("/")[0]
+        # "timer_lateness/iterations:1/real_time" -> "timer_lateness"; arguments stay:
+        # "reassembly/1024" pairs with "reassembly_baseline/1024".
+        parts = [p for p in name.split("/") if ":" not in p and p not in ("real_time", "manual_time")]
+        return "/".join(parts)
+
+    def baseline_of(name):
+        first, _, rest = name.partition("/")
+        return first + "_baseline" + ("/" + rest if rest else "")
 
     by_figure = {figure_name(n): b for n, b in runs.items()}
     for name, b in by_figure.items():
-        if name.endswith("_baseline"):
+        if name.split("/")[0].endswith("_baseline"):
             continue
-        base = by_figure.get(name + "_baseline")
+        base = by_figure.get(baseline_of(name))
         fig, unit = value(b)
         goal = b.get("label", "")
         extra = "".join(f"  {k} {v:.3f}" for k, v in (b.get("counters") or {}).items() if k != "figure")
