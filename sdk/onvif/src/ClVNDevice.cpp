@@ -82,6 +82,11 @@ std::shared_ptr<ClVNDevice> ClVNDevice::login(const VNNetConnectionParam& param)
     return device;
 }
 
+std::shared_ptr<ClVNDevice> ClVNDevice::CreateIdle()
+{
+    return std::shared_ptr<ClVNDevice>(new ClVNDevice);
+}
+
 void ClVNDevice::logout(std::shared_ptr<ClVNDevice>& device)
 {
     if (!device) {

@@ -66,6 +66,15 @@ public:
     static int LiveSessions();
     static bool WaitSessionsEnded(unsigned timeoutMs);
 
+    // A session that was never started, for the tests of the answer readers below.
+    static std::shared_ptr<ClVNDevice> CreateIdle();
+
+    // Readers of the login answers: copy what the answer carries into the session's
+    // records; absent elements leave their fields as they are.
+    void get_Caps(const tt__Capabilities& caps);
+    void get_MediaProfiles(const _trt__GetProfilesResponse& answer);
+    void get_Media2Profiles(const _tr2__GetProfilesResponse& answer);
+
 private:
     ClVNDevice() = default;
 
@@ -77,11 +86,8 @@ private:
 
     // One login attempt; false when the session is stopping and the loop must end.
     bool login_attempt();
-    void get_Caps(const tt__Capabilities& caps);
     bool get_mediaConfig();
     bool get_media2Config();
-    void get_MediaProfiles(const _trt__GetProfilesResponse& answer);
-    void get_Media2Profiles(const _tr2__GetProfilesResponse& answer);
     void push_time();
 
     std::string DeviceServiceUrl() const;

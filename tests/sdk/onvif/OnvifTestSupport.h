@@ -1,0 +1,153 @@
+#ifndef VN_ONVIF_TEST_SUPPORT_H
+#define VN_ONVIF_TEST_SUPPORT_H
+
+// Shared pieces of the ONVIF SDK tests: a recorder of connection statuses and a fixture
+// that runs one simulated camera with the SDK's timers shrunk.
+
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <thread>
+#include <vector>
+
+#include <gtest/gtest.h>
+
+#include "ClVNDevice.h"
+#include "IoService.h"
+#include "OnvifSim.h"
+#include "OnvifTiming.h"
+#include "VNOnvif.h"
+
+namespace onviftest {
+
+constexpr unsigned kTestTimeScale = 50; // 22 s retries become 440 ms, 30 s time-outs 600 ms
+constexpr auto kWait = std::chrono::seconds(20);
+constexpr const char* kUser = "admin";
+constexpr const char* kPassword = "admin123";
+
+struct Status {
+    int code;
+    std::thread::id thread;
+};
+
+class StatusRecorder {
+public:
+    static void Callback(void* status, void* user)
+    {
+        auto* self = static_cast<StatusRecorder*>(user);
+        std::lock_guard<std::mutex> lock(self->m_lock);
+        self->m_statuses.push_back({int(reinterpret_cast<intptr_t>(status)), std::this_thread::get_id()});
+        self->m_cond.notify_all();
+    }
+
+    std::vector<int> Codes() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        std::vector<int> codes;
+        for (const Status& s : m_statuses) {
+            codes.push_back(s.code);
+        }
+        return codes;
+    }
+
+    std::vector<Status> Statuses() const
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        return m_statuses;
+    }
+
+    // Waits until at least count statuses arrived.
+    bool WaitCount(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_cond.wait_for(lock, kWait, [&] { return m_statuses.size() >= count; });
+    }
+
+    // Waits until the code has arrived `times` times.
+    bool WaitCode(int code, int times = 1)
+    {
+        std::unique_lock<std::mutex> lock(m_lock);
+        return m_cond.wait_for(lock, kWait, [&] {
+            int seen = 0;
+            for (const Status& s : m_statuses) {
+                seen += s.code == code ? 1 : 0;
+            }
+            return seen >= times;
+        });
+    }
+
+private:
+    mutable std::mutex m_lock;
+    std::condition_variable m_cond;
+    std::vector<Status> m_statuses;
+};
+
+inline std::thread::id IoThreadId()
+{
+    std::thread::id id;
+    hl::sdk_io_service().sync_dispatch([&id] { id = std::this_thread::get_id(); });
+    return id;
+}
+
+inline VNNetConnectionParam MakeParam(const char* address, uint16_t port, const char* user, const char* password,
+                                      StatusRecorder* recorder)
+{
+    VNNetConnectionParam param{};
+    param.address = address;
+    param.port = port;
+    param.user = user;
+    param.password = password;
+    param.userData = recorder;
+    param.statusCallback = &StatusRecorder::Callback;
+    return param;
+}
+
+// One simulated camera per test, the SDK's timers shrunk, and every session stopped and
+// its thread ended before the camera goes away.
+class OnvifSimTest : public ::testing::Test {
+protected:
+    void SetUp() override { OnvifTiming::SetScale(kTestTimeScale); }
+
+    void TearDown() override
+    {
+        for (void*& handle : m_handles) {
+            VNOnvifConnectionStop(&handle);
+        }
+        EXPECT_TRUE(ClVNDevice::WaitSessionsEnded(20000));
+        if (m_sim) {
+            m_sim->Stop();
+        }
+        OnvifTiming::SetScale(1);
+    }
+
+    onvifsim::OnvifSim& StartSim(onvifsim::SimConfig config = onvifsim::SimConfig())
+    {
+        m_sim = std::make_unique<onvifsim::OnvifSim>(std::move(config));
+        EXPECT_TRUE(m_sim->Start());
+        return *m_sim;
+    }
+
+    void* Connect(StatusRecorder& recorder, const char* password = kPassword, uint16_t port = 0)
+    {
+        VNNetConnectionParam param =
+            MakeParam("127.0.0.1", port != 0 ? port : m_sim->Port(), kUser, password, &recorder);
+        void* handle = VNOnvifConnectionStart(&param);
+        m_handles.push_back(handle);
+        return handle;
+    }
+
+    void StopAll()
+    {
+        for (void*& handle : m_handles) {
+            VNOnvifConnectionStop(&handle);
+        }
+    }
+
+    std::unique_ptr<onvifsim::OnvifSim> m_sim;
+    std::vector<void*> m_handles;
+};
+
+} // namespace onviftest
+
+#endif

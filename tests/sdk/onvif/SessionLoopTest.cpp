@@ -1,0 +1,109 @@
+// The session loop: retries while the camera is away, comes online when it returns, goes
+// through a new login when a stream reports the loss, and a stop that ends all reports.
+
+#include "OnvifTestSupport.h"
+
+using namespace onviftest;
+
+namespace {
+
+class SessionLoopTest : public OnvifSimTest {};
+
+TEST_F(SessionLoopTest, RetriesWhileTheCameraIsAwayAndLogsInWhenItReturns)
+{
+    onvifsim::OnvifSim& sim = StartSim();
+    const uint16_t port = sim.Port();
+    sim.Stop();
+    StatusRecorder recorder;
+    void* handle = Connect(recorder, kPassword, port);
+    ASSERT_TRUE(recorder.WaitCode(VNNetMsgConnectFail, 2));
+    EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 0);
+    ASSERT_TRUE(sim.Start(port));
+    ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
+    const std::vector<int> codes = recorder.Codes();
+    ASSERT_GE(codes.size(), 2u);
+    EXPECT_EQ(codes[codes.size() - 2], VNNetMsgConnectStart);
+    EXPECT_EQ(codes.back(), VNNetMsgLoginSuccess);
+    for (std::size_t i = 0; i + 2 < codes.size(); i += 2) {
+        EXPECT_EQ(codes[i], VNNetMsgConnectStart);
+        EXPECT_EQ(codes[i + 1], VNNetMsgConnectFail);
+    }
+    EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 1);
+}
+
+TEST_F(SessionLoopTest, StaysOnlineWithoutNewLoginsWhileNothingIsLost)
+{
+    onvifsim::OnvifSim& sim = StartSim();
+    StatusRecorder recorder;
+    Connect(recorder);
+    ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
+    // Several passes of the loop (440 ms each at the test scale) bring no new attempt.
+    std::this_thread::sleep_for(std::chrono::milliseconds(1500));
+    EXPECT_EQ(recorder.Codes(), (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess}));
+    int capabilityRequests = 0;
+    for (const std::string& op : sim.Operations()) {
+        capabilityRequests += op == "GetCapabilities" ? 1 : 0;
+    }
+    EXPECT_EQ(capabilityRequests, 1);
+}
+
+TEST_F(SessionLoopTest, AStreamLossReportsFailThenTheImmediateNewLogin)
+{
+    onvifsim::OnvifSim& sim = StartSim();
+    StatusRecorder recorder;
+    void* handle = Connect(recorder);
+    ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
+    const uint16_t port = sim.Port();
+    sim.Stop();
+    static_cast<ClVNDevice*>(handle)->reconnect();
+    ASSERT_TRUE(recorder.WaitCode(VNNetMsgConnectFail, 2)); // the loss, then a failed attempt
+    EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 0);
+    const std::vector<int> lost = recorder.Codes();
+    EXPECT_EQ(std::vector<int>(lost.begin(), lost.begin() + 4),
+              (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess, VNNetMsgConnectFail, VNNetMsgConnectStart}));
+    ASSERT_TRUE(sim.Start(port));
+    ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess, 2));
+    EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 1);
+}
+
+TEST_F(SessionLoopTest, StopReturnsWhileARequestHangsAndNothingIsReportedAfterIt)
+{
+    onvifsim::OnvifSim& sim = StartSim();
+    sim.SetFault("GetProfiles", onvifsim::Fault::Silence);
+    StatusRecorder recorder;
+    Connect(recorder);
+    ASSERT_TRUE(recorder.WaitCode(VNNetMsgConnectStart));
+    while (sim.Operations().size() < 3) { // the session is now waiting for GetProfiles
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    StopAll();
+    const std::size_t atStop = recorder.Codes().size();
+    ASSERT_TRUE(ClVNDevice::WaitSessionsEnded(20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(recorder.Codes().size(), atStop);
+}
+
+TEST_F(SessionLoopTest, StopFromInsideAStatusCallbackEndsTheSessionWithoutDeadlock)
+{
+    StartSim();
+    struct Ctx {
+        void* handle = nullptr;
+        std::atomic<int> calls{0};
+    } ctx;
+    VNNetConnectionParam param = MakeParam("127.0.0.1", m_sim->Port(), kUser, kPassword, nullptr);
+    param.userData = &ctx;
+    param.statusCallback = [](void*, void* user) {
+        auto* c = static_cast<Ctx*>(user);
+        ++c->calls;
+        VNOnvifConnectionStop(&c->handle);
+    };
+    ctx.handle = VNOnvifConnectionStart(&param);
+    for (int i = 0; i < 4000 && ctx.calls.load() == 0; ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    ASSERT_TRUE(ClVNDevice::WaitSessionsEnded(20000));
+    EXPECT_EQ(ctx.calls.load(), 1);
+    EXPECT_EQ(ctx.handle, nullptr);
+}
+
+} // namespace
