@@ -569,6 +569,22 @@ typedef struct VNNetConnectionParam {
     uint8_t oemType;
 } VNNetConnectionParam;
 
+/* The older login request of VNNetConnectionStart: VNNetConnectionParam without its last
+ * four fields, which count as zero. */
+typedef struct VNNetOldConnectionParam {
+    const char* address;
+    uint32_t port;
+    const char* user;
+    const char* password;
+    uint64_t notifyHandle;
+    uint32_t reserved;
+    void* userData;
+    uint8_t autoReconnect;
+    VNNetAlarmRptCallbackFun reportCallback;
+    uint8_t alarmSubscribe;
+    VNNetConnectionCallbackFun statusCallback;
+} VNNetOldConnectionParam;
+
 /* Request of VNNetInitLog: path, the thirteen area switches, the log directory. */
 typedef struct VNNetInitLogParam {
     char logPath[256];
@@ -1020,6 +1036,45 @@ VN_API void VNNetInitLog(const VNNetInitLogParam* param);
 VN_API uint32_t VNNetGetLastError(void);
 /* Non-zero: logins that start afterwards begin in the scrambled wire mode. */
 VN_API void VNNetSetEncription(uint8_t enable);
+
+/* ---------------------------------------------------------------------------------------
+ * Library
+ * ------------------------------------------------------------------------------------- */
+
+/* Clears the P2P and log-directory stores and reads the log configuration; returns 1. */
+VN_API int32_t VNNetInit(void);
+/* Closes the log file and ends the P2P companion link. */
+VN_API void VNNetRelease(void);
+/* Working directory of the P2P companion programs (at most 259 characters are kept). */
+VN_API void VNNetInitDR2PPath(const char* path);
+VN_API void VNNetInitP2PServerInfo(const VNNetP2PServerInfo* info);
+/* Receives the companion link's state as JSON: {"status":"success"} or {"status":"fail"}.
+ * Called on the companion link's receive thread. Returns 0. */
+VN_API int32_t VNNetRegisterP2PProcessCallback(VNNetP2PProcessCallbackFun callback, void* user);
+VN_API int32_t VNNetInitP2P(void);
+VN_API int32_t VNNetCheckP2POnlineStatus(void* request);
+VN_API void VNNetP2PEnterBackgroundDestroy(void);
+
+/* ---------------------------------------------------------------------------------------
+ * Connections. A handle is the connection's address; the stop function frees it.
+ * ------------------------------------------------------------------------------------- */
+
+/* Starts a connection (resolve, connect, log in, keep alive, reconnect); null when the
+ * request is null, the port is above 65535 or the connection thread cannot start. */
+VN_API void* VNNetConnectionStartEx(const VNNetConnectionParam* param);
+VN_API void* VNNetConnectionStart(const VNNetOldConnectionParam* param);
+/* Stops the connection, waits for its thread, frees it and sets *handle to null. No
+ * callback of the connection runs once it returns. Never call it from such a callback. */
+VN_API void VNNetConnectionStop(void** handle);
+/* Stops the connection and starts it again from the request it was started with. */
+VN_API uint8_t VNNetResetConnection(void* handle);
+/* The address and port for the next connect; 0 when the handle or the address is null. */
+VN_API uint8_t VNNetSetIPAndPort(void** handle, const char* address, uint16_t port);
+VN_API uint8_t VNNetSetAutoReconect(void* handle, uint8_t on);
+/* The login answer without its extension part (1), or 0 when not logged in. */
+VN_API uint8_t VNNetGetDevInfo(void* handle, void* buffer, uint32_t length);
+/* The extension part of the login answer (its length at offset 182). */
+VN_API uint8_t VNNetGetDevInfoEx(void* handle, void* buffer, uint32_t length);
 
 /* ---------------------------------------------------------------------------------------
  * Layout checks

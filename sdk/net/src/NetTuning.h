@@ -1,0 +1,58 @@
+#ifndef VNNET_NET_TUNING_H
+#define VNNET_NET_TUNING_H
+
+// The protocol's timers, local ports and the DDNS host list in one place. The defaults are
+// the protocol's values; tests shorten the timers and move the ports to free ones before
+// they start connections (every field is atomic, so a change never tears, but a running
+// connection may see the old or the new value).
+
+#include <atomic>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vnnet {
+
+constexpr uint32_t kConnectTimeoutMs = 5000;
+constexpr uint32_t kSendTimeoutMs = 5000;
+constexpr uint32_t kRecvTimeoutMs = 15000;
+constexpr uint32_t kHeartbeatIntervalMs = 5000;
+constexpr uint32_t kHeartbeatMaxMissed = 4;  // the link ends when the missed count exceeds this
+constexpr uint32_t kRetryWaitMs = 5000;
+constexpr uint32_t kFailuresBeforeResolve = 5;
+constexpr uint32_t kResolveFailuresBeforeGiveUp = 3;
+constexpr uint32_t kP2PAnswerWaitMs = 15000;
+constexpr uint32_t kP2PDaemonSilenceMs = 6000;
+constexpr uint32_t kP2PDaemonSocketTimeoutMs = 1000;
+constexpr uint16_t kP2PLocalPort = 59527;
+constexpr uint16_t kLookupHttpPort = 80;
+constexpr uint16_t kDdnsPort = 7026;
+
+struct NetTuning {
+    std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
+    std::atomic<uint32_t> sendTimeoutMs{kSendTimeoutMs};
+    std::atomic<uint32_t> recvTimeoutMs{kRecvTimeoutMs};
+    std::atomic<uint32_t> heartbeatIntervalMs{kHeartbeatIntervalMs};
+    std::atomic<uint32_t> retryWaitMs{kRetryWaitMs};
+    std::atomic<uint32_t> p2pAnswerWaitMs{kP2PAnswerWaitMs};
+    std::atomic<uint32_t> p2pDaemonSilenceMs{kP2PDaemonSilenceMs};
+    std::atomic<uint16_t> p2pLocalPort{kP2PLocalPort};  // 0: a free port (tests)
+    std::atomic<uint16_t> lookupHttpPort{kLookupHttpPort};
+    std::atomic<uint16_t> ddnsPort{kDdnsPort};
+
+    // Puts every value back to its default.
+    void Reset();
+};
+
+NetTuning& Tuning();
+
+// Host names of the DDNS directory service that connection type 10 may ask. The
+// directory belongs to an outside service; the list is configurable so that a deployment
+// can name its own directory hosts.
+std::vector<std::string> DdnsHosts();
+void SetDdnsHosts(std::vector<std::string> hosts);
+bool IsDdnsHost(const std::string& host);
+
+}  // namespace vnnet
+
+#endif

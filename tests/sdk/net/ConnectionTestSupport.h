@@ -1,0 +1,136 @@
+#ifndef VN_TESTS_NET_CONNECTION_TEST_SUPPORT_H
+#define VN_TESTS_NET_CONNECTION_TEST_SUPPORT_H
+
+// Helpers of the connection tests: short protocol timers, a recorder of status codes and
+// reports, and a connection request aimed at a simulated device.
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <chrono>
+#include <condition_variable>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "NetState.h"
+#include "NetTuning.h"
+#include "VNNet.h"
+
+namespace nettest {
+
+// Timers short enough for tests; the order of events stays that of the defaults.
+inline void UseShortTimers()
+{
+    vnnet::NetTuning& t = vnnet::Tuning();
+    t.Reset();
+    t.connectTimeoutMs = 1000;
+    t.sendTimeoutMs = 1000;
+    t.recvTimeoutMs = 1000;
+    t.heartbeatIntervalMs = 60;
+    t.retryWaitMs = 60;
+    t.p2pAnswerWaitMs = 1000;
+    t.p2pDaemonSilenceMs = 300;
+    t.p2pLocalPort = 0;
+    vnnet::gEncryptionSwitch = 1;
+}
+
+struct Report {
+    uint16_t type;
+    std::vector<uint8_t> data;
+};
+
+// Collects status codes and reports from a connection's callbacks (any thread).
+class Recorder {
+public:
+    static void OnStatus(void* status, void* user)
+    {
+        auto* self = static_cast<Recorder*>(user);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_statuses.push_back(uint32_t(reinterpret_cast<uintptr_t>(status)));
+        self->m_changed.notify_all();
+    }
+    static void OnReport(uint16_t type, void* data, uint32_t size, void* user)
+    {
+        auto* self = static_cast<Recorder*>(user);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        const uint8_t* p = static_cast<const uint8_t*>(data);
+        self->m_reports.push_back({type, std::vector<uint8_t>(p, p == nullptr ? p : p + size)});
+        self->m_changed.notify_all();
+    }
+
+    // Waits until `code` has been seen `count` times in all.
+    bool WaitFor(uint32_t code, std::size_t count = 1, int timeoutMs = 5000)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            return std::size_t(std::count(m_statuses.begin(), m_statuses.end(), code)) >= count;
+        });
+    }
+    bool WaitForReport(uint16_t type, int timeoutMs = 5000)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        return m_changed.wait_for(lock, std::chrono::milliseconds(timeoutMs), [&] {
+            return std::any_of(m_reports.begin(), m_reports.end(), [&](const Report& r) { return r.type == type; });
+        });
+    }
+    std::vector<uint32_t> Statuses() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_statuses;
+    }
+    std::vector<Report> Reports() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_reports;
+    }
+    std::size_t Count(uint32_t code) const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return std::size_t(std::count(m_statuses.begin(), m_statuses.end(), code));
+    }
+    std::size_t EventCount() const
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_statuses.size() + m_reports.size();
+    }
+    void Clear()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        m_statuses.clear();
+        m_reports.clear();
+    }
+
+private:
+    mutable std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<uint32_t> m_statuses;
+    std::vector<Report> m_reports;
+};
+
+// A request for a device on the loopback address; the texts must outlive the start call.
+inline VNNetConnectionParam Request(Recorder& recorder, const char* user, const char* password, uint32_t port,
+                                    bool autoReconnect = true)
+{
+    VNNetConnectionParam p{};
+    p.address = "127.0.0.1";
+    p.port = port;
+    p.user = user;
+    p.password = password;
+    p.userData = &recorder;
+    p.autoReconnect = autoReconnect ? 1 : 0;
+    p.reportCallback = &Recorder::OnReport;
+    p.statusCallback = &Recorder::OnStatus;
+    return p;
+}
+
+// The statuses without repeats of the retry loop's connect notices, up to the first `n`.
+inline std::vector<uint32_t> Prefix(const std::vector<uint32_t>& all, std::size_t n)
+{
+    return std::vector<uint32_t>(all.begin(), all.begin() + std::min(n, all.size()));
+}
+
+}  // namespace nettest
+
+#endif
