@@ -1,0 +1,512 @@
+// Requests and answers on the command connection: the hand-over of answers by kind, sub
+// type and type, registration rules, routing of live answers by Seq and MsgType, waiters
+// and registered requests on link loss, and malformed answers from the device.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <future>
+#include <memory>
+#include <thread>
+
+#include "ConnectionTestSupport.h"
+#include "DevConnection.h"
+#include "DevSim.h"
+#include "RequestTable.h"
+
+using namespace nettest;
+using namespace vnnet;
+
+namespace {
+
+void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+    out.insert(out.end(), p, p + 4);
+}
+
+// Records of list answers: length word, then bytes counting up from `seed`.
+std::vector<uint8_t> ListBody(uint32_t recordLength, uint32_t count, uint8_t seed = 1)
+{
+    std::vector<uint8_t> body;
+    for (uint32_t i = 0; i < count; ++i) {
+        PutU32(body, recordLength);
+        for (uint32_t b = 4; b < recordLength; ++b) body.push_back(uint8_t(seed + i * 16 + b));
+    }
+    return body;
+}
+
+// What the callbacks saw.
+struct Seen {
+    std::mutex mutex;
+    std::vector<std::vector<uint8_t>> records;  // list records (an empty one marks the end)
+    int ends = 0;
+    uint32_t arrayCount = 0;
+    bool arrayNull = false;
+    std::vector<uint32_t> types;
+    std::vector<std::vector<uint8_t>> bodies;
+    std::vector<uint32_t> acks;
+    std::vector<int> accepted;
+    int noRight = 0;
+    uint32_t recordBytes = 0;
+
+    static void OnRecord(void* record, void* user)
+    {
+        auto* s = static_cast<Seen*>(user);
+        std::lock_guard<std::mutex> lock(s->mutex);
+        if (record == nullptr) {
+            ++s->ends;
+            return;
+        }
+        const uint8_t* p = static_cast<const uint8_t*>(record);
+        s->records.emplace_back(p, p + s->recordBytes);
+    }
+    static void OnArray(void* first, uint32_t count, void* user)
+    {
+        auto* s = static_cast<Seen*>(user);
+        s->arrayNull = first == nullptr;
+        s->arrayCount = count;
+    }
+    static void OnTyped(uint32_t type, void* body, uint32_t size, void* user)
+    {
+        auto* s = static_cast<Seen*>(user);
+        std::lock_guard<std::mutex> lock(s->mutex);
+        s->types.push_back(type);
+        const uint8_t* p = static_cast<const uint8_t*>(body);
+        s->bodies.emplace_back(p, p == nullptr ? p : p + size);
+    }
+    static void OnJsonResult(int accepted, void* body, uint32_t size, void* user)
+    {
+        auto* s = static_cast<Seen*>(user);
+        s->accepted.push_back(accepted);
+        const uint8_t* p = static_cast<const uint8_t*>(body);
+        s->bodies.emplace_back(p, p == nullptr ? p : p + size);
+    }
+    static void OnJson(void* body, uint32_t size, void* user)
+    {
+        auto* s = static_cast<Seen*>(user);
+        const uint8_t* p = static_cast<const uint8_t*>(body);
+        s->bodies.emplace_back(p, p == nullptr ? p : p + size);
+    }
+    static void OnNoRight(void* block, void* user)
+    {
+        const uint8_t* b = static_cast<const uint8_t*>(block);
+        if (b[0] == 1 && b[1] == 0 && b[255] == 0) ++static_cast<Seen*>(user)->noRight;
+    }
+};
+
+RequestRecord Record(uint16_t type, uint16_t subType, uint32_t kind, void* callback, Seen& seen, uint32_t seq = 7)
+{
+    RequestRecord r;
+    r.head.MsgType = type;
+    r.head.MsgSubType = subType;
+    r.head.Seq = seq;
+    r.kind = kind;
+    r.callback = callback;
+    r.user = &seen;
+    return r;
+}
+
+TEST(NetRequestHandOver, ListsGiveFixedSizeRecordsThenAnEnd)
+{
+    struct Case {
+        uint16_t subType;
+        uint32_t kind;
+        uint32_t recordBytes;
+        uint32_t wireLength;
+        uint32_t count;
+    } cases[] = {
+        {101, kKindList28, 28, 28, 3}, {104, kKindList48, 48, 48, 2}, {106, kKindList48, 48, 20, 2},
+        {102, kKindList12, 12, 16, 4}, {101, kKindList28, 28, 40, 1},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.subType * 1000 + c.wireLength);
+        Seen seen;
+        seen.recordBytes = c.recordBytes;
+        std::vector<uint8_t> body = ListBody(c.wireLength, c.count);
+        const std::vector<uint8_t> original = body;
+        CRequestTable::HandOver(Record(111, c.subType, c.kind, reinterpret_cast<void*>(&Seen::OnRecord), seen),
+                                body.data(), uint32_t(body.size()), 0);
+        ASSERT_EQ(seen.records.size(), c.count);
+        EXPECT_EQ(seen.ends, 1);
+        for (uint32_t i = 0; i < c.count; ++i) {
+            uint32_t length;
+            std::memcpy(&length, seen.records[i].data(), 4);
+            EXPECT_EQ(length, c.recordBytes);
+            const std::size_t kept = std::min(c.wireLength, c.recordBytes);
+            EXPECT_TRUE(std::equal(seen.records[i].begin() + 4, seen.records[i].begin() + kept,
+                                   original.begin() + i * c.wireLength + 4));
+            // A short record is widened with zeroes.
+            for (std::size_t b = kept; b < c.recordBytes; ++b) EXPECT_EQ(seen.records[i][b], 0);
+        }
+    }
+}
+
+TEST(NetRequestHandOver, MalformedListsGiveOnlyTheEnd)
+{
+    std::vector<std::vector<uint8_t>> bodies = {
+        {},                       // no body
+        ListBody(0, 1),           // record length 0
+        {200, 0, 0, 0, 1, 2, 3},  // record length past the body
+        {2, 0, 0, 0, 9, 9},       // records shorter than their length word
+        {5, 0},                   // shorter than a length word
+    };
+    for (auto& body : bodies) {
+        SCOPED_TRACE(body.size());
+        Seen seen;
+        seen.recordBytes = 28;
+        CRequestTable::HandOver(Record(111, 101, kKindList28, reinterpret_cast<void*>(&Seen::OnRecord), seen),
+                                body.empty() ? nullptr : body.data(), uint32_t(body.size()), 0);
+        EXPECT_TRUE(seen.records.empty());
+        EXPECT_EQ(seen.ends, 1);
+        Seen array;
+        CRequestTable::HandOver(Record(111, 101, kKindArray5, reinterpret_cast<void*>(&Seen::OnArray), array),
+                                body.empty() ? nullptr : body.data(), uint32_t(body.size()), 0);
+        EXPECT_TRUE(array.arrayNull);
+        EXPECT_EQ(array.arrayCount, 0u);
+    }
+}
+
+TEST(NetRequestHandOver, ArraysJsonAckRecordsAndTypedAnswers)
+{
+    std::vector<uint8_t> body = ListBody(28, 3);
+    Seen array;
+    CRequestTable::HandOver(Record(111, 102, kKindArray6, reinterpret_cast<void*>(&Seen::OnArray), array),
+                            body.data(), uint32_t(body.size()), 0);
+    EXPECT_FALSE(array.arrayNull);
+    EXPECT_EQ(array.arrayCount, 3u);
+
+    std::vector<uint8_t> json = {'{', '}'};
+    Seen result;
+    CRequestTable::HandOver(Record(429, 0, kKindJsonResult, reinterpret_cast<void*>(&Seen::OnJsonResult), result),
+                            json.data(), 2, 4);
+    ASSERT_EQ(result.accepted.size(), 1u);
+    EXPECT_EQ(result.accepted[0], 0);
+    EXPECT_EQ(result.bodies[0], json);
+    Seen plainJson;
+    CRequestTable::HandOver(Record(429, 0, 3, reinterpret_cast<void*>(&Seen::OnJson), plainJson), json.data(), 2, 0);
+    EXPECT_EQ(plainJson.bodies.at(0), json);
+
+    Seen ack;
+    CRequestTable::HandOver(Record(367, 0, 0, reinterpret_cast<void*>(&Seen::OnTyped), ack), json.data(), 2, 33);
+    ASSERT_EQ(ack.types, std::vector<uint32_t>{367});
+    ASSERT_EQ(ack.bodies[0].size(), 72u);
+    uint32_t words[2];
+    std::memcpy(words, ack.bodies[0].data(), 8);
+    EXPECT_EQ(words[0], 72u);
+    EXPECT_EQ(words[1], 33u);
+
+    Seen typed;
+    CRequestTable::HandOver(Record(412, 103, 0, reinterpret_cast<void*>(&Seen::OnTyped), typed), json.data(), 2, 0);
+    EXPECT_EQ(typed.types, std::vector<uint32_t>{412});
+    EXPECT_EQ(typed.bodies[0], json);
+}
+
+TEST(NetRequestHandOver, NoRightCallbackSeesTheBlock)
+{
+    Seen seen;
+    RequestRecord r = Record(412, 0, 0, reinterpret_cast<void*>(&Seen::OnTyped), seen);
+    r.noRight = &Seen::OnNoRight;
+    CRequestTable::HandOver(r, nullptr, 0, 50);
+    EXPECT_EQ(seen.noRight, 1);
+    EXPECT_EQ(seen.types.size(), 1u);
+}
+
+TEST(NetRequestHandOver, RemoteTestPartsAreJoinedAndBadOffsetsRefused)
+{
+    const std::vector<std::vector<uint8_t>> parts = {{1, 2, 3, 4}, {5, 6}, {7, 8, 9}};
+    for (uint32_t gap : {0u, 12u}) {
+        std::vector<uint8_t> body = devsim::CDevSim::RemoteTestBody(parts, gap);
+        Seen seen;
+        CRequestTable::HandOver(Record(211, 723, 0, reinterpret_cast<void*>(&Seen::OnTyped), seen), body.data(),
+                                uint32_t(body.size()), 0);
+        ASSERT_EQ(seen.types, std::vector<uint32_t>{723});
+        std::vector<uint8_t> expected;
+        for (const auto& part : parts) {
+            PutU32(expected, uint32_t(part.size() + 4));
+            expected.insert(expected.end(), part.begin(), part.end());
+        }
+        EXPECT_EQ(seen.bodies[0], expected);
+    }
+    // The part list past the end: nothing is called.
+    std::vector<uint8_t> past = {0, 0, 0, 0, 0xF0, 0, 0, 0, 1, 2, 3, 4};
+    Seen none;
+    CRequestTable::HandOver(Record(211, 723, 0, reinterpret_cast<void*>(&Seen::OnTyped), none), past.data(),
+                            uint32_t(past.size()), 0);
+    EXPECT_TRUE(none.types.empty());
+    // A block whose used length runs past the answer stops the collection.
+    std::vector<uint8_t> overrun = devsim::CDevSim::RemoteTestBody({{1, 2, 3, 4}}, 0);
+    overrun[16] = 0xFF;
+    Seen cut;
+    CRequestTable::HandOver(Record(211, 723, 0, reinterpret_cast<void*>(&Seen::OnTyped), cut), overrun.data(),
+                            uint32_t(overrun.size()), 0);
+    EXPECT_TRUE(cut.types.empty());
+    // No body: one call without data.
+    Seen empty;
+    CRequestTable::HandOver(Record(211, 723, 0, reinterpret_cast<void*>(&Seen::OnTyped), empty), nullptr, 0, 0);
+    EXPECT_EQ(empty.types, std::vector<uint32_t>{723});
+    EXPECT_TRUE(empty.bodies[0].empty());
+}
+
+TEST(NetRequestTable, RegistrationDispatchAndDrainRules)
+{
+    CRequestTable table;
+    Seen seen;
+    const void* typed = reinterpret_cast<void*>(&Seen::OnTyped);
+    EXPECT_TRUE(table.Register(Record(412, 0, 0, const_cast<void*>(typed), seen, 1)));
+    EXPECT_FALSE(table.Register(Record(412, 0, 0, const_cast<void*>(typed), seen, 1)));
+    EXPECT_TRUE(table.Register(Record(309, 0, 0, const_cast<void*>(typed), seen, 2)));
+    EXPECT_TRUE(table.Register(Record(309, 0, 0, const_cast<void*>(typed), seen, 2)));
+    RequestRecord keep = Record(429, 0, 3, reinterpret_cast<void*>(&Seen::OnJson), seen, 3);
+    RequestRecord once = keep;
+    once.head.Seq = 4;
+    once.erase = true;
+    EXPECT_TRUE(table.Register(keep));
+    EXPECT_TRUE(table.Register(once));
+    EXPECT_EQ(table.Size(), 4u);
+
+    uint8_t body[4] = {1, 2, 3, 4};
+    EXPECT_FALSE(table.Dispatch(99, body, 4, 0));
+    EXPECT_TRUE(table.Dispatch(1, body, 4, 0));   // answered and removed
+    EXPECT_TRUE(table.Dispatch(2, body, 4, 0));   // 309 stays for more answers
+    EXPECT_TRUE(table.Dispatch(2, body, 4, 0));
+    EXPECT_TRUE(table.Dispatch(3, body, 4, 0));   // 429 without the erase flag stays
+    EXPECT_TRUE(table.Dispatch(4, body, 4, 0));   // 429 with it goes
+    EXPECT_FALSE(table.Dispatch(1, body, 4, 0));
+    EXPECT_FALSE(table.Dispatch(4, body, 4, 0));
+    EXPECT_EQ(table.Size(), 2u);
+
+    Seen list;
+    list.recordBytes = 28;
+    ASSERT_TRUE(table.Register(Record(111, 101, kKindList28, reinterpret_cast<void*>(&Seen::OnRecord), list, 5)));
+    table.Drain();
+    EXPECT_EQ(table.Size(), 0u);
+    EXPECT_EQ(list.ends, 1);
+    table.Remove(12345);
+}
+
+// Live routing against the simulator.
+class NetRequestRouting : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseShortTimers();
+        vnnet::Tuning().heartbeatIntervalMs = 200;
+        sim = std::make_unique<devsim::CDevSim>();
+        ASSERT_TRUE(sim->Start(0));
+        VNNetConnectionParam p = Request(recorder, "admin", "123456", sim->Port());
+        handle = VNNetConnectionStartEx(&p);
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
+    }
+    void TearDown() override
+    {
+        VNNetConnectionStop(&handle);
+        vnnet::Tuning().Reset();
+    }
+    DevConnection& Connection() { return *static_cast<DevConnection*>(handle); }
+    // Waits until the connection thread has routed everything sent so far: a round trip
+    // through a waiter comes back after every earlier message.
+    void Flush()
+    {
+        const MsgHeadWrap head = Connection().MakeHead(4000, 1, 0);
+        auto answer = std::make_unique<MsgBuf>();
+        ASSERT_TRUE(Connection().RequestAndWait(head, nullptr, *answer, 3000));
+    }
+
+    std::unique_ptr<devsim::CDevSim> sim;
+    Recorder recorder;
+    // Registered requests point at these; they outlive the connection.
+    Seen seen, list, remote;
+    void* handle = nullptr;
+};
+
+TEST_F(NetRequestRouting, TableOnlyAnswersGoBySeqAndUnknownSeqIsDropped)
+{
+    devsim::DevSimScript right;
+    right.body = {1, 2, 3};
+    devsim::DevSimScript wrongSeq;
+    wrongSeq.body = {4, 5, 6};
+    wrongSeq.seqDelta = 1000;
+    sim->ScriptAnswers(412, 0, {wrongSeq, right});
+    const MsgHeadWrap head = Connection().MakeHead(412, 0, 0);
+    RequestRecord record;
+    record.head = head;
+    record.callback = reinterpret_cast<void*>(&Seen::OnTyped);
+    record.user = &seen;
+    ASSERT_TRUE(Connection().RegisterRequest(record));
+    ASSERT_TRUE(Connection().SendCommand(head, nullptr));
+    Flush();
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    ASSERT_EQ(seen.bodies.size(), 1u);
+    EXPECT_EQ(seen.bodies[0], right.body);
+}
+
+TEST_F(NetRequestRouting, WaiterTakesTheAnswerBeforeARegisteredRequest)
+{
+    sim->Script(111, 101, 0, ListBody(28, 2));
+    seen.recordBytes = 28;
+    const MsgHeadWrap head = Connection().MakeHead(111, 101, 0);
+    RequestRecord record;
+    record.head = head;
+    record.kind = kKindList28;
+    record.callback = reinterpret_cast<void*>(&Seen::OnRecord);
+    record.user = &seen;
+    ASSERT_TRUE(Connection().RegisterRequest(record));
+    auto answer = std::make_unique<MsgBuf>();
+    ASSERT_TRUE(Connection().RequestAndWait(head, nullptr, *answer, 3000));
+    EXPECT_EQ(answer->Head.MsgSize, 56u);
+    {
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        EXPECT_TRUE(seen.records.empty());
+        EXPECT_EQ(seen.ends, 0);
+    }
+    // Without a waiter the same kind of answer reaches the registered request.
+    const MsgHeadWrap second = Connection().MakeHead(111, 101, 0);
+    record.head = second;
+    ASSERT_TRUE(Connection().RegisterRequest(record));
+    ASSERT_TRUE(Connection().SendCommand(second, nullptr));
+    Flush();
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    EXPECT_EQ(seen.records.size(), 2u);
+    EXPECT_EQ(seen.ends, 1);
+}
+
+TEST_F(NetRequestRouting, StandingRequestKeepsGettingAnswersUntilRemoved)
+{
+    devsim::DevSimScript a;
+    a.body = {1};
+    sim->ScriptAnswers(309, 0, {a, a, a});
+    const MsgHeadWrap head = Connection().MakeHead(309, 0, 0);
+    RequestRecord record;
+    record.head = head;
+    record.callback = reinterpret_cast<void*>(&Seen::OnTyped);
+    record.user = &seen;
+    ASSERT_TRUE(Connection().RegisterRequest(record));
+    ASSERT_TRUE(Connection().SendCommand(head, nullptr));
+    Flush();
+    {
+        std::lock_guard<std::mutex> lock(seen.mutex);
+        EXPECT_EQ(seen.types.size(), 3u);
+    }
+    Connection().RemoveRequest(head.Seq);
+    ASSERT_TRUE(Connection().SendCommand(head, nullptr));
+    Flush();
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    EXPECT_EQ(seen.types.size(), 3u);
+}
+
+TEST_F(NetRequestRouting, RemoteTestAnswersOfType211ReachTheTable)
+{
+    sim->Script(211, 723, 0, devsim::CDevSim::RemoteTestBody({{1, 2}}));
+    const MsgHeadWrap head = Connection().MakeHead(211, 723, 0);
+    RequestRecord record;
+    record.head = head;
+    record.callback = reinterpret_cast<void*>(&Seen::OnTyped);
+    record.user = &seen;
+    ASSERT_TRUE(Connection().RegisterRequest(record));
+    ASSERT_TRUE(Connection().SendCommand(head, nullptr));
+    Flush();
+    std::lock_guard<std::mutex> lock(seen.mutex);
+    ASSERT_EQ(seen.types, std::vector<uint32_t>{723});
+    EXPECT_EQ(seen.bodies[0], (std::vector<uint8_t>{6, 0, 0, 0, 1, 2}));
+}
+
+TEST_F(NetRequestRouting, LinkLossReleasesWaitersAndDrainsTheTable)
+{
+    sim->ScriptAnswers(1002, 0, {});  // never answered
+    list.recordBytes = 28;
+    const MsgHeadWrap listHead = Connection().MakeHead(111, 101, 0);
+    RequestRecord record;
+    record.head = listHead;
+    record.kind = kKindList28;
+    record.callback = reinterpret_cast<void*>(&Seen::OnRecord);
+    record.user = &list;
+    ASSERT_TRUE(Connection().RegisterRequest(record));
+
+    auto waiting = std::async(std::launch::async, [this] {
+        const MsgHeadWrap head = Connection().MakeHead(1002, 0, 0);
+        auto answer = std::make_unique<MsgBuf>();
+        return Connection().RequestAndWait(head, nullptr, *answer, 20000);
+    });
+    for (int i = 0; i < 200 && sim->Requests(1002).empty(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    sim->DropLinks();
+    ASSERT_EQ(waiting.wait_for(std::chrono::seconds(5)), std::future_status::ready);
+    EXPECT_FALSE(waiting.get());
+    ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectClosed));
+    {
+        std::lock_guard<std::mutex> lock(list.mutex);
+        EXPECT_EQ(list.ends, 1);
+    }
+    // A request while the link is down is not sent.
+    ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess, 2));
+    sim->SetSilent(true);
+    sim->DropLinks();
+    ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectClosed, 2));
+    auto answer = std::make_unique<MsgBuf>();
+    EXPECT_FALSE(Connection().RequestAndWait(Connection().MakeHead(1003, 0, 0), nullptr, *answer, 20000));
+}
+
+TEST_F(NetRequestRouting, WaitTimesOutWithoutAnswer)
+{
+    sim->ScriptAnswers(1004, 0, {});
+    auto answer = std::make_unique<MsgBuf>();
+    EXPECT_FALSE(Connection().RequestAndWait(Connection().MakeHead(1004, 0, 0), nullptr, *answer, 100));
+    EXPECT_TRUE(Connection().RequestAndWait(Connection().MakeHead(1004, 0, 0), nullptr, *answer, 0));
+    EXPECT_EQ(answer->Head.MsgType, 0);
+}
+
+TEST_F(NetRequestRouting, MalformedAnswersAreIgnoredAndTheLinkStays)
+{
+    list.recordBytes = 28;
+    const MsgHeadWrap head = Connection().MakeHead(111, 101, 0);
+    RequestRecord record;
+    record.head = head;
+    record.kind = kKindList28;
+    record.callback = reinterpret_cast<void*>(&Seen::OnRecord);
+    record.user = &list;
+    ASSERT_TRUE(Connection().RegisterRequest(record));
+    const MsgHeadWrap test = Connection().MakeHead(211, 723, 0);
+    RequestRecord remoteRecord;
+    remoteRecord.head = test;
+    remoteRecord.callback = reinterpret_cast<void*>(&Seen::OnTyped);
+    remoteRecord.user = &remote;
+    ASSERT_TRUE(Connection().RegisterRequest(remoteRecord));
+
+    const std::vector<devsim::DevSimPush> pushes = [&] {
+        std::vector<devsim::DevSimPush> out(6);
+        out[0].type = 5555;  // unknown type, no waiter
+        out[0].seq = 1;
+        out[0].body = {1, 2, 3};
+        out[1].type = 412;  // table-only type with an unknown Seq
+        out[1].seq = 0xFFFFFF;
+        out[2].type = 111;  // list records shorter than their length word
+        out[2].subType = 101;
+        out[2].seq = head.Seq;
+        out[2].body = {2, 0, 0, 0, 7, 7, 7, 7};
+        out[3].type = 211;  // remote test whose part list lies past the body
+        out[3].subType = 723;
+        out[3].seq = test.Seq;
+        out[3].body = {0, 0, 0, 0, 0xFF, 0xFF, 0, 0, 1, 0, 0, 0};
+        out[4].type = 32;  // a heartbeat answer with an extension
+        out[4].extension.assign(12, 1);
+        out[5].type = 890;  // a report without body
+        out[5].subType = 1;
+        return out;
+    }();
+    for (const auto& push : pushes) sim->Push(push);
+    Flush();
+    EXPECT_TRUE(Connection().IsLoggedIn());
+    {
+        std::lock_guard<std::mutex> lock(list.mutex);
+        EXPECT_TRUE(list.records.empty());
+        EXPECT_EQ(list.ends, 1);
+    }
+    std::lock_guard<std::mutex> lock(remote.mutex);
+    EXPECT_TRUE(remote.types.empty());
+    EXPECT_EQ(recorder.Count(VNNetMsgConnectClosed), 0u);
+}
+
+}  // namespace
