@@ -20,7 +20,7 @@ namespace {
 std::string Format(char sign, long offsetSeconds)
 {
     const long minutes = std::labs(offsetSeconds) / 60;
-    char text[16];
+    char text[48];
     std::snprintf(text, sizeof(text), "%c%02ld:%02ld", sign, minutes / 60, minutes % 60);
     return text;
 }

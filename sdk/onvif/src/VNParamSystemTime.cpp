@@ -107,8 +107,9 @@ bool CVNParamSystemTime::Get_Dev_SystemDateTime(VNNet_SysTemDateAndTime_s& recor
         return true;
     }
     if (sdt->TimeZone != nullptr && sdt->TimeZone->TZ != nullptr) {
+        // At most 16 bytes: a zone text of 16 characters fills the field without a NUL.
         std::memset(record.zone, 0, sizeof(record.zone));
-        std::strncpy(record.zone, sdt->TimeZone->TZ, sizeof(record.zone));
+        std::memcpy(record.zone, sdt->TimeZone->TZ, strnlen(sdt->TimeZone->TZ, sizeof(record.zone)));
     }
     record.dateTimeType = uint8_t(sdt->DateTimeType);
     record.daylightSaving = sdt->DaylightSavings ? 1 : 0;
