@@ -1,7 +1,7 @@
 // Logging in 32 simulated cameras at once against logging in one: the time until every
 // session has reported 101, and the SOAP requests each camera received, counted at the
-// simulator (counters "login_requests" up to 101 and "requests" once the time push after
-// it is done; the session's sequence is 10 requests to log in and 4 for the time push).
+// simulator (the label gives the count by 101 and the count once the time push after
+// it is done; the session's sequence is 12 requests to log in and 4 for the time push).
 
 #include <benchmark/benchmark.h>
 
@@ -21,7 +21,7 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
-constexpr std::size_t kLoginRequests = 10;
+constexpr std::size_t kLoginRequests = 12;
 constexpr std::size_t kTimePushRequests = 4;
 
 struct Counter {

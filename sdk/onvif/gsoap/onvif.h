@@ -75,6 +75,10 @@ enum tt__TransportProtocol {
 enum tt__VideoEncoding { tt__VideoEncoding__JPEG, tt__VideoEncoding__MPEG4, tt__VideoEncoding__H264 };
 enum tt__AudioEncoding { tt__AudioEncoding__G711, tt__AudioEncoding__G726, tt__AudioEncoding__AAC };
 enum tt__IPType { tt__IPType__IPv4, tt__IPType__IPv6 };
+enum tt__UserLevel {
+    tt__UserLevel__Administrator, tt__UserLevel__Operator, tt__UserLevel__User, tt__UserLevel__Anonymous,
+    tt__UserLevel__Extended
+};
 enum tt__CapabilityCategory {
     tt__CapabilityCategory__All, tt__CapabilityCategory__Analytics, tt__CapabilityCategory__Device,
     tt__CapabilityCategory__Events, tt__CapabilityCategory__Imaging, tt__CapabilityCategory__Media,
@@ -113,6 +117,12 @@ struct tt__SystemDateTime {
 struct tt__OnvifVersion {
     int Major 1;
     int Minor 1;
+};
+
+struct tt__User {
+    char* Username 1;
+    char* Password 0;
+    enum tt__UserLevel UserLevel 1;
 };
 
 struct tt__AnalyticsCapabilities {
@@ -373,6 +383,14 @@ struct _tds__GetCapabilitiesResponse {
     struct tt__Capabilities* Capabilities 1;
 };
 
+struct _tds__GetUsers {
+    char __dummy 0;
+};
+struct _tds__GetUsersResponse {
+    int __sizeUser 0;
+    struct tt__User* User 0;
+};
+
 /* ------------------------------------------------------------------------------------
  * trt: media
  * ---------------------------------------------------------------------------------- */
@@ -449,6 +467,11 @@ int __tds__SetSystemDateAndTime(struct _tds__SetSystemDateAndTime* tds__SetSyste
 //gsoap tds service method-encoding: GetCapabilities literal
 //gsoap tds service method-input-action: GetCapabilities http://www.onvif.org/ver10/device/wsdl/GetCapabilities
 int __tds__GetCapabilities(struct _tds__GetCapabilities* tds__GetCapabilities, struct _tds__GetCapabilitiesResponse* tds__GetCapabilitiesResponse);
+
+//gsoap tds service method-style: GetUsers document
+//gsoap tds service method-encoding: GetUsers literal
+//gsoap tds service method-input-action: GetUsers http://www.onvif.org/ver10/device/wsdl/GetUsers
+int __tds__GetUsers(struct _tds__GetUsers* tds__GetUsers, struct _tds__GetUsersResponse* tds__GetUsersResponse);
 
 //gsoap trt service name: MediaBinding
 //gsoap trt service type: Media

@@ -19,6 +19,7 @@
 #include "Thread.h"
 #include "UtcOffset.h"
 #include "VNParamSystemTime.h"
+#include "VNParamUser.h"
 
 namespace {
 
@@ -227,6 +228,9 @@ bool ClVNDevice::login_attempt()
         if (result == SOAP_OK && answer.Capabilities != nullptr) {
             get_Caps(*answer.Capabilities);
             gotCaps = true;
+            if (answer.Capabilities->Device != nullptr && answer.Capabilities->Device->XAddr != nullptr) {
+                probe_users();
+            }
             std::lock_guard<std::mutex> lock(m_dataLock);
             hasMedia = m_capa.media.XAddr[0] != '\0';
         }
@@ -308,6 +312,19 @@ void ClVNDevice::get_Caps(const tt__Capabilities& caps)
     if (caps.PTZ != nullptr && caps.PTZ->XAddr != nullptr) {
         CopyField(m_capa.ptz.XAddr, caps.PTZ->XAddr);
     }
+}
+
+void ClVNDevice::probe_users()
+{
+    Profile_info_s profile;
+    {
+        std::lock_guard<std::mutex> lock(m_dataLock);
+        profile = m_profiles[1];
+    }
+    CVNParamUser mapper;
+    mapper.init(DeviceServiceUrl(), m_address, int(m_port), m_user, m_password, profile);
+    VNNetQueryParamParamEx request{};
+    m_bUserParam = mapper.QueryParamEx(&request) ? 1 : 0;
 }
 
 bool ClVNDevice::get_mediaConfig()

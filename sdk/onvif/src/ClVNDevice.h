@@ -56,6 +56,8 @@ public:
     void reconnect();
     // 1 while the device is logged in.
     int Subscribe_alarmCtrl() const { return m_bOnline.load(); }
+    // 1 when the login user could read the camera's user list at the last login.
+    int UserListReadable() const { return m_bUserParam.load(); }
 
     // Copies for the caller and for tests; taken under the data lock.
     std::vector<std::string> StreamUris() const;
@@ -86,6 +88,8 @@ private:
 
     // One login attempt; false when the session is stopping and the loop must end.
     bool login_attempt();
+    // With the Device capability: whether the login user may read the user list.
+    void probe_users();
     bool get_mediaConfig();
     bool get_media2Config();
     void push_time();

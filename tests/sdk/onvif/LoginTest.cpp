@@ -13,9 +13,9 @@ using onvifsim::SimConfig;
 namespace {
 
 const std::vector<std::string> kLoginSequence = {
-    "GetCapabilities",      "GetSystemDateAndTime", "GetProfiles",          "GetStreamUri",
-    "GetStreamUri",         "GetStreamUri",         "GetSystemDateAndTime", "GetServices",
-    "GetSystemDateAndTime", "Media2.GetProfiles"};
+    "GetCapabilities",      "GetSystemDateAndTime", "GetUsers",     "GetSystemDateAndTime",
+    "GetProfiles",          "GetStreamUri",         "GetStreamUri", "GetStreamUri",
+    "GetSystemDateAndTime", "GetServices",          "GetSystemDateAndTime", "Media2.GetProfiles"};
 
 struct LoginCase {
     const char* name;
@@ -65,6 +65,7 @@ TEST_P(LoginTest, ReportsStartThenLoggedInOnTheIoThreadAfterThePartsSequence)
         EXPECT_EQ(s.thread, io);
     }
     EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 1);
+    EXPECT_EQ(static_cast<ClVNDevice*>(handle)->UserListReadable(), 1);
 
     const std::vector<std::string> ops = sim.Operations();
     const std::vector<std::string>& expected = GetParam().expectedPrefix;
@@ -80,7 +81,8 @@ TEST_P(LoginTest, ReportsStartThenLoggedInOnTheIoThreadAfterThePartsSequence)
         if (call.hadToken) {
             EXPECT_TRUE(call.tokenAccepted) << call.operation << " Created " << call.created;
         }
-        if (call.operation == "GetProfiles" || call.operation == "GetStreamUri" || call.operation == "GetServices") {
+        if (call.operation == "GetProfiles" || call.operation == "GetStreamUri" || call.operation == "GetServices" ||
+            call.operation == "GetUsers") {
             EXPECT_TRUE(call.hadToken) << call.operation;
         }
     }
@@ -169,6 +171,16 @@ TEST_F(LoginDataTest, ACameraWithNeitherMediaServiceFailsEveryAttempt)
     EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 4),
               (std::vector<int>{VNNetMsgConnectStart, VNNetMsgConnectFail, VNNetMsgConnectStart, VNNetMsgConnectFail}));
     EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 0);
+}
+
+TEST_F(LoginDataTest, AnUnreadableUserListStillLogsIn)
+{
+    onvifsim::OnvifSim& sim = StartSim();
+    sim.SetFault("GetUsers", onvifsim::Fault::SenderFault);
+    StatusRecorder recorder;
+    void* handle = Connect(recorder);
+    ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
+    EXPECT_EQ(static_cast<ClVNDevice*>(handle)->UserListReadable(), 0);
 }
 
 TEST_F(LoginDataTest, StreamUrisOfEarlierAttemptsAreNotKept)

@@ -73,7 +73,7 @@ TEST_F(SessionLoopTest, StopReturnsWhileARequestHangsAndNothingIsReportedAfterIt
     StatusRecorder recorder;
     Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgConnectStart));
-    while (sim.Operations().size() < 3) { // the session is now waiting for GetProfiles
+    while (sim.Operations().size() < 5) { // the session is now waiting for GetProfiles
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
     StopAll();
