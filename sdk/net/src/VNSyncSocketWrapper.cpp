@@ -403,12 +403,12 @@ bool VNSyncSocketWrapper::SendMsg(const MsgHeadWrap& head, const void* body, boo
 bool VNSyncSocketWrapper::RecvMsg(MsgBuf& buf)
 {
     if (m_tcp) {
-        return CMsgCodec::ReadMsg(*this, buf, &m_envelope);
+        return CMsgCodec::ReadMsg(*this, buf, &m_recvEnvelope);
     }
     m_firstAnswerPending = false;
     std::vector<uint8_t> datagram(kMsgHeadBytes + kInlineBodyBytes);
     const long n = RecvDatagram(datagram.data(), datagram.size());
-    return n > 0 && CMsgCodec::ParseMsgDatagram(datagram.data(), std::size_t(n), buf, &m_envelope);
+    return n > 0 && CMsgCodec::ParseMsgDatagram(datagram.data(), std::size_t(n), buf, &m_recvEnvelope);
 }
 
 void VNSyncSocketWrapper::SetModeFromAnswer(const MsgBuf& buf)
@@ -529,6 +529,7 @@ bool VNSyncSocketWrapper::SrpExchange(const MsgHeadWrap& head, const void* body,
     string_piece key, iv;
     m_srp.get_key_iv(key, iv);
     m_envelope.SetKey(reinterpret_cast<const uint8_t*>(key.data), reinterpret_cast<const uint8_t*>(iv.data));
+    m_recvEnvelope.SetKey(reinterpret_cast<const uint8_t*>(key.data), reinterpret_cast<const uint8_t*>(iv.data));
     m_send.mode = kSocketModeEnveloped;
     return SendMsg(head, body, false) && RecvMsg(buf);
 }

@@ -3,8 +3,9 @@
 
 // The socket object every part of the SDK talks to devices through: framed messages in
 // plain, scrambled or enveloped mode, the secure-login probe and the SRP-6a handshake,
-// media packets, and the plain socket operations. Not locked: one thread uses it at a
-// time (the command connection serialises its sends with its own lock).
+// media packets, and the plain socket operations. Not locked: one thread sends and one
+// thread receives at a time (the command connection serialises its sends with its own
+// lock while its thread receives).
 
 #include <cstddef>
 #include <cstdint>
@@ -86,7 +87,10 @@ private:
     SendState m_send;
     ISocketOwner* m_owner;
     vn_srp6_client m_srp;
+    // Sealing and opening keep separate cipher state: on the command socket the connection
+    // thread receives while request callers send.
     CEnvelope m_envelope;
+    CEnvelope m_recvEnvelope;
     CSendBuffer m_sendBuffer;
 };
 

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cstring>
 #include <future>
 #include <memory>
@@ -507,6 +508,57 @@ TEST_F(NetRequestRouting, MalformedAnswersAreIgnoredAndTheLinkStays)
     std::lock_guard<std::mutex> lock(remote.mutex);
     EXPECT_TRUE(remote.types.empty());
     EXPECT_EQ(recorder.Count(VNNetMsgConnectClosed), 0u);
+}
+
+}  // namespace
+
+namespace {
+
+// Callers on several threads send while the connection thread receives answers and
+// reports: every envelope must still seal and open.
+TEST(NetRequestConcurrency, ManyCallersOnAnEnvelopedLink)
+{
+    UseShortTimers();
+    vnnet::Tuning().heartbeatIntervalMs = 20;
+    devsim::DevSimConfig config;
+    config.srp = true;
+    devsim::CDevSim sim(config);
+    ASSERT_TRUE(sim.Start(0));
+    Recorder recorder;
+    VNNetConnectionParam p = Request(recorder, "admin", "123456", sim.Port());
+    void* handle = VNNetConnectionStartEx(&p);
+    ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
+    auto& connection = *static_cast<DevConnection*>(handle);
+    std::atomic<int> answered{0};
+    std::atomic<bool> pushing{true};
+    std::thread pusher([&] {
+        while (pushing) {
+            sim.PushReport(601, std::vector<uint8_t>(300, 1));
+            std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        }
+    });
+    std::vector<std::thread> callers;
+    for (int t = 0; t < 4; ++t) {
+        callers.emplace_back([&, t] {
+            std::vector<uint8_t> body(200 + t * 50, uint8_t(t));
+            auto answer = std::make_unique<MsgBuf>();
+            for (int i = 0; i < 100; ++i) {
+                const MsgHeadWrap head = connection.MakeHead(uint16_t(2000 + t), 0, uint32_t(body.size()));
+                if (connection.RequestAndWait(head, body.data(), *answer, 5000) &&
+                    std::equal(body.begin(), body.end(), answer->Body())) {
+                    ++answered;
+                }
+            }
+        });
+    }
+    for (auto& caller : callers) caller.join();
+    pushing = false;
+    pusher.join();
+    EXPECT_EQ(answered.load(), 400);
+    EXPECT_EQ(sim.MalformedCount(), 0);
+    EXPECT_EQ(recorder.Count(VNNetMsgConnectClosed), 0u);
+    VNNetConnectionStop(&handle);
+    vnnet::Tuning().Reset();
 }
 
 }  // namespace
