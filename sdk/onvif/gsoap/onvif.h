@@ -25,6 +25,15 @@
 //gsoap tr2 schema namespace: http://www.onvif.org/ver20/media/wsdl
 //gsoap tr2 schema elementForm: qualified
 //gsoap tr2 schema attributeForm: unqualified
+//gsoap timg schema namespace: http://www.onvif.org/ver20/imaging/wsdl
+//gsoap timg schema elementForm: qualified
+//gsoap timg schema attributeForm: unqualified
+//gsoap tptz schema namespace: http://www.onvif.org/ver20/ptz/wsdl
+//gsoap tptz schema elementForm: qualified
+//gsoap tptz schema attributeForm: unqualified
+//gsoap tan schema namespace: http://www.onvif.org/ver20/analytics/wsdl
+//gsoap tan schema elementForm: qualified
+//gsoap tan schema attributeForm: unqualified
 
 typedef char* xsd__anyURI;
 typedef char* xsd__duration;
@@ -75,6 +84,23 @@ enum tt__TransportProtocol {
 enum tt__VideoEncoding { tt__VideoEncoding__JPEG, tt__VideoEncoding__MPEG4, tt__VideoEncoding__H264 };
 enum tt__AudioEncoding { tt__AudioEncoding__G711, tt__AudioEncoding__G726, tt__AudioEncoding__AAC };
 enum tt__IPType { tt__IPType__IPv4, tt__IPType__IPv6 };
+enum tt__NetworkProtocolType { tt__NetworkProtocolType__HTTP, tt__NetworkProtocolType__HTTPS, tt__NetworkProtocolType__RTSP };
+enum tt__NetworkHostType { tt__NetworkHostType__IPv4, tt__NetworkHostType__IPv6, tt__NetworkHostType__DNS };
+enum tt__FactoryDefaultType { tt__FactoryDefaultType__Hard, tt__FactoryDefaultType__Soft };
+enum tt__Mpeg4Profile { tt__Mpeg4Profile__SP, tt__Mpeg4Profile__ASP };
+enum tt__H264Profile { tt__H264Profile__Baseline, tt__H264Profile__Main, tt__H264Profile__Extended, tt__H264Profile__High };
+enum tt__OSDType { tt__OSDType__Text, tt__OSDType__Image, tt__OSDType__Extended };
+enum tt__BacklightCompensationMode { tt__BacklightCompensationMode__OFF, tt__BacklightCompensationMode__ON };
+enum tt__ExposureMode { tt__ExposureMode__AUTO, tt__ExposureMode__MANUAL };
+enum tt__ExposurePriority { tt__ExposurePriority__LowNoise, tt__ExposurePriority__FrameRate };
+enum tt__AutoFocusMode { tt__AutoFocusMode__AUTO, tt__AutoFocusMode__MANUAL };
+enum tt__IrCutFilterMode { tt__IrCutFilterMode__ON, tt__IrCutFilterMode__OFF, tt__IrCutFilterMode__AUTO };
+enum tt__WideDynamicMode { tt__WideDynamicMode__OFF, tt__WideDynamicMode__ON };
+enum tt__WhiteBalanceMode { tt__WhiteBalanceMode__AUTO, tt__WhiteBalanceMode__MANUAL };
+enum tt__PTZPresetTourOperation {
+    tt__PTZPresetTourOperation__Start, tt__PTZPresetTourOperation__Stop, tt__PTZPresetTourOperation__Pause,
+    tt__PTZPresetTourOperation__Extended
+};
 enum tt__UserLevel {
     tt__UserLevel__Administrator, tt__UserLevel__Operator, tt__UserLevel__User, tt__UserLevel__Anonymous,
     tt__UserLevel__Extended
@@ -236,6 +262,16 @@ struct tt__AudioSourceConfiguration {
     @tt__ReferenceToken token 1;
 };
 
+struct tt__Mpeg4Configuration {
+    int GovLength 1;
+    enum tt__Mpeg4Profile Mpeg4Profile 1;
+};
+
+struct tt__H264Configuration {
+    int GovLength 1;
+    enum tt__H264Profile H264Profile 1;
+};
+
 struct tt__VideoEncoderConfiguration {
     tt__Name Name 1;
     int UseCount 1;
@@ -243,6 +279,8 @@ struct tt__VideoEncoderConfiguration {
     struct tt__VideoResolution* Resolution 1;
     float Quality 1;
     struct tt__VideoRateControl* RateControl 0;
+    struct tt__Mpeg4Configuration* MPEG4 0;
+    struct tt__H264Configuration* H264 0;
     struct tt__MulticastConfiguration* Multicast 1;
     xsd__duration SessionTimeout 1;
     @tt__ReferenceToken token 1;
@@ -341,6 +379,355 @@ struct tt__AudioEncoder2Configuration {
     @tt__ReferenceToken token 1;
 };
 
+
+/* Device management: identity, network, time and maintenance. */
+struct tt__NetworkInterfaceInfo {
+    char* Name 0;
+    char* HwAddress 1;
+    int* MTU 0;
+};
+
+struct tt__PrefixedIPv4Address {
+    char* Address 1;
+    int PrefixLength 1;
+};
+
+struct tt__IPv4Configuration {
+    int __sizeManual 0;
+    struct tt__PrefixedIPv4Address* Manual 0;
+    struct tt__PrefixedIPv4Address* LinkLocal 0;
+    struct tt__PrefixedIPv4Address* FromDHCP 0;
+    bool DHCP 1;
+};
+
+struct tt__IPv4NetworkInterface {
+    bool Enabled 1;
+    struct tt__IPv4Configuration* Config 1;
+};
+
+struct tt__NetworkInterface {
+    bool Enabled 1;
+    struct tt__NetworkInterfaceInfo* Info 0;
+    struct tt__IPv4NetworkInterface* IPv4 0;
+    @tt__ReferenceToken token 1;
+};
+
+struct tt__IPv4NetworkInterfaceSetConfiguration {
+    bool* Enabled 0;
+    int __sizeManual 0;
+    struct tt__PrefixedIPv4Address* Manual 0;
+    bool* DHCP 0;
+};
+
+struct tt__NetworkInterfaceSetConfiguration {
+    bool* Enabled 0;
+    int* MTU 0;
+    struct tt__IPv4NetworkInterfaceSetConfiguration* IPv4 0;
+};
+
+struct tt__NetworkProtocol {
+    enum tt__NetworkProtocolType Name 1;
+    bool Enabled 1;
+    int __sizePort 1;
+    int* Port 1;
+};
+
+struct tt__NetworkGateway {
+    int __sizeIPv4Address 0;
+    char** IPv4Address 0;
+    int __sizeIPv6Address 0;
+    char** IPv6Address 0;
+};
+
+struct tt__DNSInformation {
+    bool FromDHCP 1;
+    int __sizeSearchDomain 0;
+    char** SearchDomain 0;
+    int __sizeDNSFromDHCP 0;
+    struct tt__IPAddress* DNSFromDHCP 0;
+    int __sizeDNSManual 0;
+    struct tt__IPAddress* DNSManual 0;
+};
+
+struct tt__NetworkHost {
+    enum tt__NetworkHostType Type 1;
+    char* IPv4Address 0;
+    char* IPv6Address 0;
+    char* DNSname 0;
+};
+
+struct tt__NTPInformation {
+    bool FromDHCP 1;
+    int __sizeNTPFromDHCP 0;
+    struct tt__NetworkHost* NTPFromDHCP 0;
+    int __sizeNTPManual 0;
+    struct tt__NetworkHost* NTPManual 0;
+};
+
+struct tt__HostnameInformation {
+    bool FromDHCP 1;
+    char* Name 0;
+};
+
+/* Media: encoder options and on-screen display. */
+struct tt__IntRange {
+    int Min 1;
+    int Max 1;
+};
+
+struct tt__FloatRange {
+    float Min 1;
+    float Max 1;
+};
+
+struct tt__H264Options {
+    int __sizeResolutionsAvailable 1;
+    struct tt__VideoResolution* ResolutionsAvailable 1;
+    struct tt__IntRange* GovLengthRange 1;
+    struct tt__IntRange* FrameRateRange 1;
+    struct tt__IntRange* EncodingIntervalRange 1;
+    int __sizeH264ProfilesSupported 1;
+    enum tt__H264Profile* H264ProfilesSupported 1;
+};
+
+struct tt__H264Options2 {
+    int __sizeResolutionsAvailable 1;
+    struct tt__VideoResolution* ResolutionsAvailable 1;
+    struct tt__IntRange* GovLengthRange 1;
+    struct tt__IntRange* FrameRateRange 1;
+    struct tt__IntRange* EncodingIntervalRange 1;
+    int __sizeH264ProfilesSupported 1;
+    enum tt__H264Profile* H264ProfilesSupported 1;
+    struct tt__IntRange* BitrateRange 1;
+};
+
+struct tt__VideoEncoderOptionsExtension {
+    struct tt__H264Options2* H264 0;
+};
+
+struct tt__VideoEncoderConfigurationOptions {
+    struct tt__IntRange* QualityRange 1;
+    struct tt__H264Options* H264 0;
+    struct tt__VideoEncoderOptionsExtension* Extension 0;
+};
+
+struct tt__OSDReference {
+    tt__ReferenceToken __item;
+};
+
+struct tt__Vector {
+    @float* x 0;
+    @float* y 0;
+};
+
+struct tt__OSDPosConfiguration {
+    char* Type 1;
+    struct tt__Vector* Pos 0;
+};
+
+struct tt__Color {
+    @float X 1;
+    @float Y 1;
+    @float Z 1;
+    @xsd__anyURI Colorspace 0;
+};
+
+struct tt__OSDColor {
+    struct tt__Color* Color 1;
+    @int* Transparent 0;
+};
+
+struct tt__OSDTextConfigurationExtension {
+    int __size;
+    _XML* __any;
+};
+
+struct tt__OSDTextConfiguration {
+    char* Type 1;
+    char* DateFormat 0;
+    char* TimeFormat 0;
+    int* FontSize 0;
+    struct tt__OSDColor* FontColor 0;
+    struct tt__OSDColor* BackgroundColor 0;
+    char* PlainText 0;
+    struct tt__OSDTextConfigurationExtension* Extension 0;
+    @bool* IsPersistentText 0;
+};
+
+struct tt__OSDImgConfiguration {
+    xsd__anyURI ImgPath 1;
+};
+
+struct tt__OSDConfiguration {
+    struct tt__OSDReference* VideoSourceConfigurationToken 1;
+    enum tt__OSDType Type 1;
+    struct tt__OSDPosConfiguration* Position 1;
+    struct tt__OSDTextConfiguration* TextString 0;
+    struct tt__OSDImgConfiguration* Image 0;
+    @tt__ReferenceToken token 1;
+};
+
+struct tt__MaximumNumberOfOSDs {
+    @int Total 1;
+    @int* Image 0;
+    @int* PlainText 0;
+    @int* Date 0;
+    @int* Time 0;
+    @int* DateAndTime 0;
+};
+
+struct tt__OSDTextOptions {
+    int __sizeType 1;
+    char** Type 1;
+    struct tt__IntRange* FontSizeRange 0;
+    int __sizeDateFormat 0;
+    char** DateFormat 0;
+    int __sizeTimeFormat 0;
+    char** TimeFormat 0;
+};
+
+struct tt__OSDConfigurationOptions {
+    struct tt__MaximumNumberOfOSDs* MaximumNumberOfOSDs 1;
+    int __sizeType 1;
+    enum tt__OSDType* Type 1;
+    int __sizePositionOption 1;
+    char** PositionOption 1;
+    struct tt__OSDTextOptions* TextOption 0;
+};
+
+/* Imaging. */
+struct tt__BacklightCompensation20 {
+    enum tt__BacklightCompensationMode Mode 1;
+    float* Level 0;
+};
+
+struct tt__Rectangle {
+    @float* bottom 0;
+    @float* top 0;
+    @float* right 0;
+    @float* left 0;
+};
+
+struct tt__Exposure20 {
+    enum tt__ExposureMode Mode 1;
+    enum tt__ExposurePriority* Priority 0;
+    struct tt__Rectangle* Window 0;
+    float* MinExposureTime 0;
+    float* MaxExposureTime 0;
+    float* MinGain 0;
+    float* MaxGain 0;
+    float* MinIris 0;
+    float* MaxIris 0;
+    float* ExposureTime 0;
+    float* Gain 0;
+    float* Iris 0;
+};
+
+struct tt__FocusConfiguration20 {
+    enum tt__AutoFocusMode AutoFocusMode 1;
+    float* DefaultSpeed 0;
+    float* NearLimit 0;
+    float* FarLimit 0;
+};
+
+struct tt__WideDynamicRange20 {
+    enum tt__WideDynamicMode Mode 1;
+    float* Level 0;
+};
+
+struct tt__WhiteBalance20 {
+    enum tt__WhiteBalanceMode Mode 1;
+    float* CrGain 0;
+    float* CbGain 0;
+};
+
+struct tt__ImagingSettings20 {
+    struct tt__BacklightCompensation20* BacklightCompensation 0;
+    float* Brightness 0;
+    float* ColorSaturation 0;
+    float* Contrast 0;
+    struct tt__Exposure20* Exposure 0;
+    struct tt__FocusConfiguration20* Focus 0;
+    enum tt__IrCutFilterMode* IrCutFilter 0;
+    float* Sharpness 0;
+    struct tt__WideDynamicRange20* WideDynamicRange 0;
+    struct tt__WhiteBalance20* WhiteBalance 0;
+};
+
+struct tt__ImagingOptions20 {
+    struct tt__FloatRange* Brightness 0;
+    struct tt__FloatRange* ColorSaturation 0;
+    struct tt__FloatRange* Contrast 0;
+    int __sizeIrCutFilterModes 0;
+    enum tt__IrCutFilterMode* IrCutFilterModes 0;
+    struct tt__FloatRange* Sharpness 0;
+};
+
+struct tt__ContinuousFocus {
+    float Speed 1;
+};
+
+struct tt__FocusMove {
+    struct tt__ContinuousFocus* Continuous 0;
+};
+
+/* PTZ. */
+struct tt__Vector2D {
+    @float x 1;
+    @float y 1;
+    @xsd__anyURI space 0;
+};
+
+struct tt__Vector1D {
+    @float x 1;
+    @xsd__anyURI space 0;
+};
+
+struct tt__PTZSpeed {
+    struct tt__Vector2D* PanTilt 0;
+    struct tt__Vector1D* Zoom 0;
+};
+
+struct tt__PTZVector {
+    struct tt__Vector2D* PanTilt 0;
+    struct tt__Vector1D* Zoom 0;
+};
+
+struct tt__PTZPreset {
+    tt__Name Name 0;
+    struct tt__PTZVector* PTZPosition 0;
+    @tt__ReferenceToken token 0;
+};
+
+struct tt__PresetTour {
+    tt__Name Name 0;
+    @tt__ReferenceToken token 0;
+};
+
+/* Analytics rule engine. */
+struct _tt__ItemList_SimpleItem {
+    @char* Name 1;
+    @char* Value 1;
+};
+
+struct _tt__ItemList_ElementItem {
+    _XML __any;
+    @char* Name 1;
+};
+
+struct tt__ItemList {
+    int __sizeSimpleItem 0;
+    struct _tt__ItemList_SimpleItem* SimpleItem 0;
+    int __sizeElementItem 0;
+    struct _tt__ItemList_ElementItem* ElementItem 0;
+};
+
+struct tt__Config {
+    struct tt__ItemList* Parameters 1;
+    @char* Name 1;
+    @_QName Type 1;
+};
+
 /* ------------------------------------------------------------------------------------
  * tds: device management
  * ---------------------------------------------------------------------------------- */
@@ -391,6 +778,137 @@ struct _tds__GetUsersResponse {
     struct tt__User* User 0;
 };
 
+
+struct _tds__GetDeviceInformation {
+    char __dummy 0;
+};
+struct _tds__GetDeviceInformationResponse {
+    char* Manufacturer 1;
+    char* Model 1;
+    char* FirmwareVersion 1;
+    char* SerialNumber 1;
+    char* HardwareId 1;
+};
+
+struct _tds__SetUser {
+    int __sizeUser 1;
+    struct tt__User* User 1;
+};
+struct _tds__SetUserResponse {
+    char __dummy 0;
+};
+
+struct _tds__GetNetworkInterfaces {
+    char __dummy 0;
+};
+struct _tds__GetNetworkInterfacesResponse {
+    int __sizeNetworkInterfaces 1;
+    struct tt__NetworkInterface* NetworkInterfaces 1;
+};
+
+struct _tds__SetNetworkInterfaces {
+    tt__ReferenceToken InterfaceToken 1;
+    struct tt__NetworkInterfaceSetConfiguration* NetworkInterface 1;
+};
+struct _tds__SetNetworkInterfacesResponse {
+    bool RebootNeeded 1;
+};
+
+struct _tds__GetNetworkProtocols {
+    char __dummy 0;
+};
+struct _tds__GetNetworkProtocolsResponse {
+    int __sizeNetworkProtocols 0;
+    struct tt__NetworkProtocol* NetworkProtocols 0;
+};
+
+struct _tds__SetNetworkProtocols {
+    int __sizeNetworkProtocols 1;
+    struct tt__NetworkProtocol* NetworkProtocols 1;
+};
+struct _tds__SetNetworkProtocolsResponse {
+    char __dummy 0;
+};
+
+struct _tds__GetNetworkDefaultGateway {
+    char __dummy 0;
+};
+struct _tds__GetNetworkDefaultGatewayResponse {
+    struct tt__NetworkGateway* NetworkGateway 1;
+};
+
+struct _tds__SetNetworkDefaultGateway {
+    int __sizeIPv4Address 0;
+    char** IPv4Address 0;
+    int __sizeIPv6Address 0;
+    char** IPv6Address 0;
+};
+struct _tds__SetNetworkDefaultGatewayResponse {
+    char __dummy 0;
+};
+
+struct _tds__GetDNS {
+    char __dummy 0;
+};
+struct _tds__GetDNSResponse {
+    struct tt__DNSInformation* DNSInformation 1;
+};
+
+struct _tds__SetDNS {
+    bool FromDHCP 1;
+    int __sizeSearchDomain 0;
+    char** SearchDomain 0;
+    int __sizeDNSManual 0;
+    struct tt__IPAddress* DNSManual 0;
+};
+struct _tds__SetDNSResponse {
+    char __dummy 0;
+};
+
+struct _tds__GetNTP {
+    char __dummy 0;
+};
+struct _tds__GetNTPResponse {
+    struct tt__NTPInformation* NTPInformation 1;
+};
+
+struct _tds__SetNTP {
+    bool FromDHCP 1;
+    int __sizeNTPManual 0;
+    struct tt__NetworkHost* NTPManual 0;
+};
+struct _tds__SetNTPResponse {
+    char __dummy 0;
+};
+
+struct _tds__GetHostname {
+    char __dummy 0;
+};
+struct _tds__GetHostnameResponse {
+    struct tt__HostnameInformation* HostnameInformation 1;
+};
+
+struct _tds__SetHostname {
+    xsd__token Name 1;
+};
+struct _tds__SetHostnameResponse {
+    char __dummy 0;
+};
+
+struct _tds__SystemReboot {
+    char __dummy 0;
+};
+struct _tds__SystemRebootResponse {
+    char* Message 1;
+};
+
+struct _tds__SetSystemFactoryDefault {
+    enum tt__FactoryDefaultType FactoryDefault 1;
+};
+struct _tds__SetSystemFactoryDefaultResponse {
+    char __dummy 0;
+};
+
 /* ------------------------------------------------------------------------------------
  * trt: media
  * ---------------------------------------------------------------------------------- */
@@ -408,6 +926,80 @@ struct _trt__GetStreamUri {
 };
 struct _trt__GetStreamUriResponse {
     struct tt__MediaUri* MediaUri 1;
+};
+
+
+struct _trt__GetSnapshotUri {
+    tt__ReferenceToken ProfileToken 1;
+};
+struct _trt__GetSnapshotUriResponse {
+    struct tt__MediaUri* MediaUri 1;
+};
+
+struct _trt__GetVideoEncoderConfiguration {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+struct _trt__GetVideoEncoderConfigurationResponse {
+    struct tt__VideoEncoderConfiguration* Configuration 1;
+};
+
+struct _trt__SetVideoEncoderConfiguration {
+    struct tt__VideoEncoderConfiguration* Configuration 1;
+    bool ForcePersistence 1;
+};
+struct _trt__SetVideoEncoderConfigurationResponse {
+    char __dummy 0;
+};
+
+struct _trt__GetVideoEncoderConfigurationOptions {
+    tt__ReferenceToken ConfigurationToken 0;
+    tt__ReferenceToken ProfileToken 0;
+};
+struct _trt__GetVideoEncoderConfigurationOptionsResponse {
+    struct tt__VideoEncoderConfigurationOptions* Options 1;
+};
+
+struct _trt__GetOSDs {
+    tt__ReferenceToken ConfigurationToken 0;
+};
+struct _trt__GetOSDsResponse {
+    int __sizeOSDs 0;
+    struct tt__OSDConfiguration* OSDs 0;
+};
+
+struct _trt__GetOSD {
+    tt__ReferenceToken OSDToken 1;
+};
+struct _trt__GetOSDResponse {
+    struct tt__OSDConfiguration* OSD 1;
+};
+
+struct _trt__GetOSDOptions {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+struct _trt__GetOSDOptionsResponse {
+    struct tt__OSDConfigurationOptions* OSDOptions 1;
+};
+
+struct _trt__SetOSD {
+    struct tt__OSDConfiguration* OSD 1;
+};
+struct _trt__SetOSDResponse {
+    char __dummy 0;
+};
+
+struct _trt__CreateOSD {
+    struct tt__OSDConfiguration* OSD 1;
+};
+struct _trt__CreateOSDResponse {
+    tt__ReferenceToken OSDToken 1;
+};
+
+struct _trt__DeleteOSD {
+    tt__ReferenceToken OSDToken 1;
+};
+struct _trt__DeleteOSDResponse {
+    char __dummy 0;
 };
 
 /* ------------------------------------------------------------------------------------
@@ -438,6 +1030,157 @@ struct _tr2__GetProfiles {
 struct _tr2__GetProfilesResponse {
     int __sizeProfiles 0;
     struct tr2__MediaProfile* Profiles 0;
+};
+
+
+/* ------------------------------------------------------------------------------------
+ * timg: imaging
+ * ---------------------------------------------------------------------------------- */
+struct _timg__GetImagingSettings {
+    tt__ReferenceToken VideoSourceToken 1;
+};
+struct _timg__GetImagingSettingsResponse {
+    struct tt__ImagingSettings20* ImagingSettings 1;
+};
+
+struct _timg__SetImagingSettings {
+    tt__ReferenceToken VideoSourceToken 1;
+    struct tt__ImagingSettings20* ImagingSettings 1;
+    bool* ForcePersistence 0;
+};
+struct _timg__SetImagingSettingsResponse {
+    char __dummy 0;
+};
+
+struct _timg__GetOptions {
+    tt__ReferenceToken VideoSourceToken 1;
+};
+struct _timg__GetOptionsResponse {
+    struct tt__ImagingOptions20* ImagingOptions 1;
+};
+
+struct _timg__Move {
+    tt__ReferenceToken VideoSourceToken 1;
+    struct tt__FocusMove* Focus 1;
+};
+struct _timg__MoveResponse {
+    char __dummy 0;
+};
+
+struct _timg__Stop {
+    tt__ReferenceToken VideoSourceToken 1;
+};
+struct _timg__StopResponse {
+    char __dummy 0;
+};
+
+/* ------------------------------------------------------------------------------------
+ * tptz: PTZ
+ * ---------------------------------------------------------------------------------- */
+struct _tptz__ContinuousMove {
+    tt__ReferenceToken ProfileToken 1;
+    struct tt__PTZSpeed* Velocity 1;
+    xsd__duration Timeout 0;
+};
+struct _tptz__ContinuousMoveResponse {
+    char __dummy 0;
+};
+
+struct _tptz__Stop {
+    tt__ReferenceToken ProfileToken 1;
+    bool* PanTilt 0;
+    bool* Zoom 0;
+};
+struct _tptz__StopResponse {
+    char __dummy 0;
+};
+
+struct _tptz__GetPresets {
+    tt__ReferenceToken ProfileToken 1;
+};
+struct _tptz__GetPresetsResponse {
+    int __sizePreset 0;
+    struct tt__PTZPreset* Preset 0;
+};
+
+struct _tptz__SetPreset {
+    tt__ReferenceToken ProfileToken 1;
+    char* PresetName 0;
+    tt__ReferenceToken PresetToken 0;
+};
+struct _tptz__SetPresetResponse {
+    tt__ReferenceToken PresetToken 1;
+};
+
+struct _tptz__RemovePreset {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken PresetToken 1;
+};
+struct _tptz__RemovePresetResponse {
+    char __dummy 0;
+};
+
+struct _tptz__GotoPreset {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken PresetToken 1;
+    struct tt__PTZSpeed* Speed 0;
+};
+struct _tptz__GotoPresetResponse {
+    char __dummy 0;
+};
+
+struct _tptz__GetPresetTours {
+    tt__ReferenceToken ProfileToken 1;
+};
+struct _tptz__GetPresetToursResponse {
+    int __sizePresetTour 0;
+    struct tt__PresetTour* PresetTour 0;
+};
+
+struct _tptz__OperatePresetTour {
+    tt__ReferenceToken ProfileToken 1;
+    tt__ReferenceToken PresetTourToken 1;
+    enum tt__PTZPresetTourOperation Operation 1;
+};
+struct _tptz__OperatePresetTourResponse {
+    char __dummy 0;
+};
+
+/* ------------------------------------------------------------------------------------
+ * tan: analytics rule engine and analytics modules
+ * ---------------------------------------------------------------------------------- */
+struct _tan__GetRules {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+struct _tan__GetRulesResponse {
+    int __sizeRule 0;
+    struct tt__Config* Rule 0;
+};
+
+struct _tan__ModifyRules {
+    tt__ReferenceToken ConfigurationToken 1;
+    int __sizeRule 1;
+    struct tt__Config* Rule 1;
+};
+struct _tan__ModifyRulesResponse {
+    char __dummy 0;
+};
+
+struct _tan__GetAnalyticsModules {
+    tt__ReferenceToken ConfigurationToken 1;
+};
+struct _tan__GetAnalyticsModulesResponse {
+    int __sizeAnalyticsModule 0;
+    struct tt__Config* AnalyticsModule 0;
+};
+
+struct _tan__ModifyAnalyticsModules {
+    tt__ReferenceToken ConfigurationToken 1;
+    int __sizeAnalyticsModule 1;
+    struct tt__Config* AnalyticsModule 1;
+};
+struct _tan__ModifyAnalyticsModulesResponse {
+    char __dummy 0;
 };
 
 /* ------------------------------------------------------------------------------------
@@ -473,6 +1216,86 @@ int __tds__GetCapabilities(struct _tds__GetCapabilities* tds__GetCapabilities, s
 //gsoap tds service method-input-action: GetUsers http://www.onvif.org/ver10/device/wsdl/GetUsers
 int __tds__GetUsers(struct _tds__GetUsers* tds__GetUsers, struct _tds__GetUsersResponse* tds__GetUsersResponse);
 
+//gsoap tds service method-style: GetDeviceInformation document
+//gsoap tds service method-encoding: GetDeviceInformation literal
+//gsoap tds service method-input-action: GetDeviceInformation http://www.onvif.org/ver10/device/wsdl/GetDeviceInformation
+int __tds__GetDeviceInformation(struct _tds__GetDeviceInformation* tds__GetDeviceInformation, struct _tds__GetDeviceInformationResponse* tds__GetDeviceInformationResponse);
+
+//gsoap tds service method-style: SetUser document
+//gsoap tds service method-encoding: SetUser literal
+//gsoap tds service method-input-action: SetUser http://www.onvif.org/ver10/device/wsdl/SetUser
+int __tds__SetUser(struct _tds__SetUser* tds__SetUser, struct _tds__SetUserResponse* tds__SetUserResponse);
+
+//gsoap tds service method-style: GetNetworkInterfaces document
+//gsoap tds service method-encoding: GetNetworkInterfaces literal
+//gsoap tds service method-input-action: GetNetworkInterfaces http://www.onvif.org/ver10/device/wsdl/GetNetworkInterfaces
+int __tds__GetNetworkInterfaces(struct _tds__GetNetworkInterfaces* tds__GetNetworkInterfaces, struct _tds__GetNetworkInterfacesResponse* tds__GetNetworkInterfacesResponse);
+
+//gsoap tds service method-style: SetNetworkInterfaces document
+//gsoap tds service method-encoding: SetNetworkInterfaces literal
+//gsoap tds service method-input-action: SetNetworkInterfaces http://www.onvif.org/ver10/device/wsdl/SetNetworkInterfaces
+int __tds__SetNetworkInterfaces(struct _tds__SetNetworkInterfaces* tds__SetNetworkInterfaces, struct _tds__SetNetworkInterfacesResponse* tds__SetNetworkInterfacesResponse);
+
+//gsoap tds service method-style: GetNetworkProtocols document
+//gsoap tds service method-encoding: GetNetworkProtocols literal
+//gsoap tds service method-input-action: GetNetworkProtocols http://www.onvif.org/ver10/device/wsdl/GetNetworkProtocols
+int __tds__GetNetworkProtocols(struct _tds__GetNetworkProtocols* tds__GetNetworkProtocols, struct _tds__GetNetworkProtocolsResponse* tds__GetNetworkProtocolsResponse);
+
+//gsoap tds service method-style: SetNetworkProtocols document
+//gsoap tds service method-encoding: SetNetworkProtocols literal
+//gsoap tds service method-input-action: SetNetworkProtocols http://www.onvif.org/ver10/device/wsdl/SetNetworkProtocols
+int __tds__SetNetworkProtocols(struct _tds__SetNetworkProtocols* tds__SetNetworkProtocols, struct _tds__SetNetworkProtocolsResponse* tds__SetNetworkProtocolsResponse);
+
+//gsoap tds service method-style: GetNetworkDefaultGateway document
+//gsoap tds service method-encoding: GetNetworkDefaultGateway literal
+//gsoap tds service method-input-action: GetNetworkDefaultGateway http://www.onvif.org/ver10/device/wsdl/GetNetworkDefaultGateway
+int __tds__GetNetworkDefaultGateway(struct _tds__GetNetworkDefaultGateway* tds__GetNetworkDefaultGateway, struct _tds__GetNetworkDefaultGatewayResponse* tds__GetNetworkDefaultGatewayResponse);
+
+//gsoap tds service method-style: SetNetworkDefaultGateway document
+//gsoap tds service method-encoding: SetNetworkDefaultGateway literal
+//gsoap tds service method-input-action: SetNetworkDefaultGateway http://www.onvif.org/ver10/device/wsdl/SetNetworkDefaultGateway
+int __tds__SetNetworkDefaultGateway(struct _tds__SetNetworkDefaultGateway* tds__SetNetworkDefaultGateway, struct _tds__SetNetworkDefaultGatewayResponse* tds__SetNetworkDefaultGatewayResponse);
+
+//gsoap tds service method-style: GetDNS document
+//gsoap tds service method-encoding: GetDNS literal
+//gsoap tds service method-input-action: GetDNS http://www.onvif.org/ver10/device/wsdl/GetDNS
+int __tds__GetDNS(struct _tds__GetDNS* tds__GetDNS, struct _tds__GetDNSResponse* tds__GetDNSResponse);
+
+//gsoap tds service method-style: SetDNS document
+//gsoap tds service method-encoding: SetDNS literal
+//gsoap tds service method-input-action: SetDNS http://www.onvif.org/ver10/device/wsdl/SetDNS
+int __tds__SetDNS(struct _tds__SetDNS* tds__SetDNS, struct _tds__SetDNSResponse* tds__SetDNSResponse);
+
+//gsoap tds service method-style: GetNTP document
+//gsoap tds service method-encoding: GetNTP literal
+//gsoap tds service method-input-action: GetNTP http://www.onvif.org/ver10/device/wsdl/GetNTP
+int __tds__GetNTP(struct _tds__GetNTP* tds__GetNTP, struct _tds__GetNTPResponse* tds__GetNTPResponse);
+
+//gsoap tds service method-style: SetNTP document
+//gsoap tds service method-encoding: SetNTP literal
+//gsoap tds service method-input-action: SetNTP http://www.onvif.org/ver10/device/wsdl/SetNTP
+int __tds__SetNTP(struct _tds__SetNTP* tds__SetNTP, struct _tds__SetNTPResponse* tds__SetNTPResponse);
+
+//gsoap tds service method-style: GetHostname document
+//gsoap tds service method-encoding: GetHostname literal
+//gsoap tds service method-input-action: GetHostname http://www.onvif.org/ver10/device/wsdl/GetHostname
+int __tds__GetHostname(struct _tds__GetHostname* tds__GetHostname, struct _tds__GetHostnameResponse* tds__GetHostnameResponse);
+
+//gsoap tds service method-style: SetHostname document
+//gsoap tds service method-encoding: SetHostname literal
+//gsoap tds service method-input-action: SetHostname http://www.onvif.org/ver10/device/wsdl/SetHostname
+int __tds__SetHostname(struct _tds__SetHostname* tds__SetHostname, struct _tds__SetHostnameResponse* tds__SetHostnameResponse);
+
+//gsoap tds service method-style: SystemReboot document
+//gsoap tds service method-encoding: SystemReboot literal
+//gsoap tds service method-input-action: SystemReboot http://www.onvif.org/ver10/device/wsdl/SystemReboot
+int __tds__SystemReboot(struct _tds__SystemReboot* tds__SystemReboot, struct _tds__SystemRebootResponse* tds__SystemRebootResponse);
+
+//gsoap tds service method-style: SetSystemFactoryDefault document
+//gsoap tds service method-encoding: SetSystemFactoryDefault literal
+//gsoap tds service method-input-action: SetSystemFactoryDefault http://www.onvif.org/ver10/device/wsdl/SetSystemFactoryDefault
+int __tds__SetSystemFactoryDefault(struct _tds__SetSystemFactoryDefault* tds__SetSystemFactoryDefault, struct _tds__SetSystemFactoryDefaultResponse* tds__SetSystemFactoryDefaultResponse);
+
 //gsoap trt service name: MediaBinding
 //gsoap trt service type: Media
 //gsoap trt service namespace: http://www.onvif.org/ver10/media/wsdl
@@ -488,6 +1311,56 @@ int __trt__GetProfiles(struct _trt__GetProfiles* trt__GetProfiles, struct _trt__
 //gsoap trt service method-input-action: GetStreamUri http://www.onvif.org/ver10/media/wsdl/GetStreamUri
 int __trt__GetStreamUri(struct _trt__GetStreamUri* trt__GetStreamUri, struct _trt__GetStreamUriResponse* trt__GetStreamUriResponse);
 
+//gsoap trt service method-style: GetSnapshotUri document
+//gsoap trt service method-encoding: GetSnapshotUri literal
+//gsoap trt service method-input-action: GetSnapshotUri http://www.onvif.org/ver10/media/wsdl/GetSnapshotUri
+int __trt__GetSnapshotUri(struct _trt__GetSnapshotUri* trt__GetSnapshotUri, struct _trt__GetSnapshotUriResponse* trt__GetSnapshotUriResponse);
+
+//gsoap trt service method-style: GetVideoEncoderConfiguration document
+//gsoap trt service method-encoding: GetVideoEncoderConfiguration literal
+//gsoap trt service method-input-action: GetVideoEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/GetVideoEncoderConfiguration
+int __trt__GetVideoEncoderConfiguration(struct _trt__GetVideoEncoderConfiguration* trt__GetVideoEncoderConfiguration, struct _trt__GetVideoEncoderConfigurationResponse* trt__GetVideoEncoderConfigurationResponse);
+
+//gsoap trt service method-style: SetVideoEncoderConfiguration document
+//gsoap trt service method-encoding: SetVideoEncoderConfiguration literal
+//gsoap trt service method-input-action: SetVideoEncoderConfiguration http://www.onvif.org/ver10/media/wsdl/SetVideoEncoderConfiguration
+int __trt__SetVideoEncoderConfiguration(struct _trt__SetVideoEncoderConfiguration* trt__SetVideoEncoderConfiguration, struct _trt__SetVideoEncoderConfigurationResponse* trt__SetVideoEncoderConfigurationResponse);
+
+//gsoap trt service method-style: GetVideoEncoderConfigurationOptions document
+//gsoap trt service method-encoding: GetVideoEncoderConfigurationOptions literal
+//gsoap trt service method-input-action: GetVideoEncoderConfigurationOptions http://www.onvif.org/ver10/media/wsdl/GetVideoEncoderConfigurationOptions
+int __trt__GetVideoEncoderConfigurationOptions(struct _trt__GetVideoEncoderConfigurationOptions* trt__GetVideoEncoderConfigurationOptions, struct _trt__GetVideoEncoderConfigurationOptionsResponse* trt__GetVideoEncoderConfigurationOptionsResponse);
+
+//gsoap trt service method-style: GetOSDs document
+//gsoap trt service method-encoding: GetOSDs literal
+//gsoap trt service method-input-action: GetOSDs http://www.onvif.org/ver10/media/wsdl/GetOSDs
+int __trt__GetOSDs(struct _trt__GetOSDs* trt__GetOSDs, struct _trt__GetOSDsResponse* trt__GetOSDsResponse);
+
+//gsoap trt service method-style: GetOSD document
+//gsoap trt service method-encoding: GetOSD literal
+//gsoap trt service method-input-action: GetOSD http://www.onvif.org/ver10/media/wsdl/GetOSD
+int __trt__GetOSD(struct _trt__GetOSD* trt__GetOSD, struct _trt__GetOSDResponse* trt__GetOSDResponse);
+
+//gsoap trt service method-style: GetOSDOptions document
+//gsoap trt service method-encoding: GetOSDOptions literal
+//gsoap trt service method-input-action: GetOSDOptions http://www.onvif.org/ver10/media/wsdl/GetOSDOptions
+int __trt__GetOSDOptions(struct _trt__GetOSDOptions* trt__GetOSDOptions, struct _trt__GetOSDOptionsResponse* trt__GetOSDOptionsResponse);
+
+//gsoap trt service method-style: SetOSD document
+//gsoap trt service method-encoding: SetOSD literal
+//gsoap trt service method-input-action: SetOSD http://www.onvif.org/ver10/media/wsdl/SetOSD
+int __trt__SetOSD(struct _trt__SetOSD* trt__SetOSD, struct _trt__SetOSDResponse* trt__SetOSDResponse);
+
+//gsoap trt service method-style: CreateOSD document
+//gsoap trt service method-encoding: CreateOSD literal
+//gsoap trt service method-input-action: CreateOSD http://www.onvif.org/ver10/media/wsdl/CreateOSD
+int __trt__CreateOSD(struct _trt__CreateOSD* trt__CreateOSD, struct _trt__CreateOSDResponse* trt__CreateOSDResponse);
+
+//gsoap trt service method-style: DeleteOSD document
+//gsoap trt service method-encoding: DeleteOSD literal
+//gsoap trt service method-input-action: DeleteOSD http://www.onvif.org/ver10/media/wsdl/DeleteOSD
+int __trt__DeleteOSD(struct _trt__DeleteOSD* trt__DeleteOSD, struct _trt__DeleteOSDResponse* trt__DeleteOSDResponse);
+
 //gsoap tr2 service name: Media2Binding
 //gsoap tr2 service type: Media2
 //gsoap tr2 service namespace: http://www.onvif.org/ver20/media/wsdl
@@ -497,3 +1370,103 @@ int __trt__GetStreamUri(struct _trt__GetStreamUri* trt__GetStreamUri, struct _tr
 //gsoap tr2 service method-encoding: GetProfiles literal
 //gsoap tr2 service method-input-action: GetProfiles http://www.onvif.org/ver20/media/wsdl/GetProfiles
 int __tr2__GetProfiles(struct _tr2__GetProfiles* tr2__GetProfiles, struct _tr2__GetProfilesResponse* tr2__GetProfilesResponse);
+
+//gsoap timg service name: ImagingBinding
+//gsoap timg service type: ImagingPort
+//gsoap timg service namespace: http://www.onvif.org/ver20/imaging/wsdl
+//gsoap timg service transport: http://schemas.xmlsoap.org/soap/http
+
+//gsoap timg service method-style: GetImagingSettings document
+//gsoap timg service method-encoding: GetImagingSettings literal
+//gsoap timg service method-input-action: GetImagingSettings http://www.onvif.org/ver20/imaging/wsdl/GetImagingSettings
+int __timg__GetImagingSettings(struct _timg__GetImagingSettings* timg__GetImagingSettings, struct _timg__GetImagingSettingsResponse* timg__GetImagingSettingsResponse);
+
+//gsoap timg service method-style: SetImagingSettings document
+//gsoap timg service method-encoding: SetImagingSettings literal
+//gsoap timg service method-input-action: SetImagingSettings http://www.onvif.org/ver20/imaging/wsdl/SetImagingSettings
+int __timg__SetImagingSettings(struct _timg__SetImagingSettings* timg__SetImagingSettings, struct _timg__SetImagingSettingsResponse* timg__SetImagingSettingsResponse);
+
+//gsoap timg service method-style: GetOptions document
+//gsoap timg service method-encoding: GetOptions literal
+//gsoap timg service method-input-action: GetOptions http://www.onvif.org/ver20/imaging/wsdl/GetOptions
+int __timg__GetOptions(struct _timg__GetOptions* timg__GetOptions, struct _timg__GetOptionsResponse* timg__GetOptionsResponse);
+
+//gsoap timg service method-style: Move document
+//gsoap timg service method-encoding: Move literal
+//gsoap timg service method-input-action: Move http://www.onvif.org/ver20/imaging/wsdl/Move
+int __timg__Move(struct _timg__Move* timg__Move, struct _timg__MoveResponse* timg__MoveResponse);
+
+//gsoap timg service method-style: Stop document
+//gsoap timg service method-encoding: Stop literal
+//gsoap timg service method-input-action: Stop http://www.onvif.org/ver20/imaging/wsdl/Stop
+int __timg__Stop(struct _timg__Stop* timg__Stop, struct _timg__StopResponse* timg__StopResponse);
+
+//gsoap tptz service name: PTZBinding
+//gsoap tptz service type: PTZ
+//gsoap tptz service namespace: http://www.onvif.org/ver20/ptz/wsdl
+//gsoap tptz service transport: http://schemas.xmlsoap.org/soap/http
+
+//gsoap tptz service method-style: ContinuousMove document
+//gsoap tptz service method-encoding: ContinuousMove literal
+//gsoap tptz service method-input-action: ContinuousMove http://www.onvif.org/ver20/ptz/wsdl/ContinuousMove
+int __tptz__ContinuousMove(struct _tptz__ContinuousMove* tptz__ContinuousMove, struct _tptz__ContinuousMoveResponse* tptz__ContinuousMoveResponse);
+
+//gsoap tptz service method-style: Stop document
+//gsoap tptz service method-encoding: Stop literal
+//gsoap tptz service method-input-action: Stop http://www.onvif.org/ver20/ptz/wsdl/Stop
+int __tptz__Stop(struct _tptz__Stop* tptz__Stop, struct _tptz__StopResponse* tptz__StopResponse);
+
+//gsoap tptz service method-style: GetPresets document
+//gsoap tptz service method-encoding: GetPresets literal
+//gsoap tptz service method-input-action: GetPresets http://www.onvif.org/ver20/ptz/wsdl/GetPresets
+int __tptz__GetPresets(struct _tptz__GetPresets* tptz__GetPresets, struct _tptz__GetPresetsResponse* tptz__GetPresetsResponse);
+
+//gsoap tptz service method-style: SetPreset document
+//gsoap tptz service method-encoding: SetPreset literal
+//gsoap tptz service method-input-action: SetPreset http://www.onvif.org/ver20/ptz/wsdl/SetPreset
+int __tptz__SetPreset(struct _tptz__SetPreset* tptz__SetPreset, struct _tptz__SetPresetResponse* tptz__SetPresetResponse);
+
+//gsoap tptz service method-style: RemovePreset document
+//gsoap tptz service method-encoding: RemovePreset literal
+//gsoap tptz service method-input-action: RemovePreset http://www.onvif.org/ver20/ptz/wsdl/RemovePreset
+int __tptz__RemovePreset(struct _tptz__RemovePreset* tptz__RemovePreset, struct _tptz__RemovePresetResponse* tptz__RemovePresetResponse);
+
+//gsoap tptz service method-style: GotoPreset document
+//gsoap tptz service method-encoding: GotoPreset literal
+//gsoap tptz service method-input-action: GotoPreset http://www.onvif.org/ver20/ptz/wsdl/GotoPreset
+int __tptz__GotoPreset(struct _tptz__GotoPreset* tptz__GotoPreset, struct _tptz__GotoPresetResponse* tptz__GotoPresetResponse);
+
+//gsoap tptz service method-style: GetPresetTours document
+//gsoap tptz service method-encoding: GetPresetTours literal
+//gsoap tptz service method-input-action: GetPresetTours http://www.onvif.org/ver20/ptz/wsdl/GetPresetTours
+int __tptz__GetPresetTours(struct _tptz__GetPresetTours* tptz__GetPresetTours, struct _tptz__GetPresetToursResponse* tptz__GetPresetToursResponse);
+
+//gsoap tptz service method-style: OperatePresetTour document
+//gsoap tptz service method-encoding: OperatePresetTour literal
+//gsoap tptz service method-input-action: OperatePresetTour http://www.onvif.org/ver20/ptz/wsdl/OperatePresetTour
+int __tptz__OperatePresetTour(struct _tptz__OperatePresetTour* tptz__OperatePresetTour, struct _tptz__OperatePresetTourResponse* tptz__OperatePresetTourResponse);
+
+//gsoap tan service name: RuleEngineBinding
+//gsoap tan service type: RuleEnginePort
+//gsoap tan service namespace: http://www.onvif.org/ver20/analytics/wsdl
+//gsoap tan service transport: http://schemas.xmlsoap.org/soap/http
+
+//gsoap tan service method-style: GetRules document
+//gsoap tan service method-encoding: GetRules literal
+//gsoap tan service method-input-action: GetRules http://www.onvif.org/ver20/analytics/wsdl/GetRules
+int __tan__GetRules(struct _tan__GetRules* tan__GetRules, struct _tan__GetRulesResponse* tan__GetRulesResponse);
+
+//gsoap tan service method-style: ModifyRules document
+//gsoap tan service method-encoding: ModifyRules literal
+//gsoap tan service method-input-action: ModifyRules http://www.onvif.org/ver20/analytics/wsdl/ModifyRules
+int __tan__ModifyRules(struct _tan__ModifyRules* tan__ModifyRules, struct _tan__ModifyRulesResponse* tan__ModifyRulesResponse);
+
+//gsoap tan service method-style: GetAnalyticsModules document
+//gsoap tan service method-encoding: GetAnalyticsModules literal
+//gsoap tan service method-input-action: GetAnalyticsModules http://www.onvif.org/ver20/analytics/wsdl/GetAnalyticsModules
+int __tan__GetAnalyticsModules(struct _tan__GetAnalyticsModules* tan__GetAnalyticsModules, struct _tan__GetAnalyticsModulesResponse* tan__GetAnalyticsModulesResponse);
+
+//gsoap tan service method-style: ModifyAnalyticsModules document
+//gsoap tan service method-encoding: ModifyAnalyticsModules literal
+//gsoap tan service method-input-action: ModifyAnalyticsModules http://www.onvif.org/ver20/analytics/wsdl/ModifyAnalyticsModules
+int __tan__ModifyAnalyticsModules(struct _tan__ModifyAnalyticsModules* tan__ModifyAnalyticsModules, struct _tan__ModifyAnalyticsModulesResponse* tan__ModifyAnalyticsModulesResponse);
