@@ -25,7 +25,9 @@ namespace vnnet {
 namespace {
 
 std::mutex gInstanceLock;  // guards gInstance
-std::unique_ptr<CP2PServer> gInstance;
+// Made on first use and destroyed only by the library release: a process that never
+// releases the library must not join the link's threads from its exit handlers.
+CP2PServer* gInstance = nullptr;
 
 constexpr const char* kStatusSuccess = "{\"status\":\"success\"}";
 constexpr const char* kStatusFail = "{\"status\":\"fail\"}";
@@ -65,8 +67,8 @@ void CallBack(const P2PTunnelEntry& entry, uint16_t port, uint8_t netType)
 CP2PServer& CP2PServer::Instance()
 {
     std::lock_guard<std::mutex> lock(gInstanceLock);
-    if (!gInstance) {
-        gInstance.reset(new CP2PServer());
+    if (gInstance == nullptr) {
+        gInstance = new CP2PServer();
         gInstance->Start();
     }
     return *gInstance;
@@ -75,17 +77,18 @@ CP2PServer& CP2PServer::Instance()
 CP2PServer* CP2PServer::Existing()
 {
     std::lock_guard<std::mutex> lock(gInstanceLock);
-    return gInstance.get();
+    return gInstance;
 }
 
 void CP2PServer::Destroy()
 {
-    std::unique_ptr<CP2PServer> instance;
+    CP2PServer* instance;
     {
         std::lock_guard<std::mutex> lock(gInstanceLock);
-        instance.swap(gInstance);
+        instance = gInstance;
+        gInstance = nullptr;
     }
-    instance.reset();
+    delete instance;
 }
 
 CP2PServer::CP2PServer() = default;
