@@ -633,7 +633,6 @@ DevConnection::LoginOutcome DevConnection::Login()
     }
     if (refusal.setProbe) m_probe = true;
     if (refusal.reportAnswer) {
-        LogStatus(gEnableLoginStatus, "LoginRsp report");
         Report(kReportTypeLoginAnswer, answer.Body(), answer.Head.MsgSize);
     }
     if (refusal.status >= 0) {
