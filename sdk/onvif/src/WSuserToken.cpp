@@ -1,5 +1,6 @@
 #include "WSuserToken.h"
 
+#include <atomic>
 #include <chrono>
 #include <cstdio>
 #include <cstdlib>
@@ -24,9 +25,8 @@ constexpr unsigned short kNonceCounterStart = 0xCAFE;
 constexpr int kMinYear = 1400;
 constexpr int kMaxYear = 9999;
 
-// Process-wide and unguarded: two threads may draw the same value, which the random part
-// and the time keep apart.
-unsigned short g_nonceCounter = kNonceCounterStart;
+// Process-wide; atomic so that sessions on several threads never race on it.
+std::atomic<unsigned short> g_nonceCounter{kNonceCounterStart};
 
 int64_t SteadyNowNs()
 {
@@ -106,8 +106,8 @@ bool WSuserToken::get_created(std::string& created, const std::string& address, 
 void WSuserToken::calc_nonce(char nonce[kNonceBytes])
 {
     char text[kNonceBytes + 1];
-    std::snprintf(text, sizeof(text), "%8.8x%4.4hx%8.8x", unsigned(std::time(nullptr)), g_nonceCounter++,
-                  unsigned(random()));
+    const unsigned short counter = g_nonceCounter.fetch_add(1);
+    std::snprintf(text, sizeof(text), "%8.8x%4.4hx%8.8x", unsigned(std::time(nullptr)), counter, unsigned(random()));
     std::memcpy(nonce, text, kNonceBytes);
 }
 
