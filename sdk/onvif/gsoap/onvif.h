@@ -31,11 +31,18 @@
 //gsoap tptz schema namespace: http://www.onvif.org/ver20/ptz/wsdl
 //gsoap tptz schema elementForm: qualified
 //gsoap tptz schema attributeForm: unqualified
+//gsoap tev schema namespace: http://www.onvif.org/ver10/events/wsdl
+//gsoap tev schema elementForm: qualified
+//gsoap tev schema attributeForm: unqualified
+//gsoap wsnt schema namespace: http://docs.oasis-open.org/wsn/b-2
+//gsoap wsnt schema elementForm: qualified
+//gsoap wsnt schema attributeForm: unqualified
 //gsoap tan schema namespace: http://www.onvif.org/ver20/analytics/wsdl
 //gsoap tan schema elementForm: qualified
 //gsoap tan schema attributeForm: unqualified
 
 typedef char* xsd__anyURI;
+typedef char* xsd__dateTime;
 typedef char* xsd__duration;
 typedef char* xsd__token;
 typedef char* tt__ReferenceToken;
@@ -1034,6 +1041,85 @@ struct _tr2__GetProfilesResponse {
 
 
 /* ------------------------------------------------------------------------------------
+ * tev and wsnt: events with a pull point. Endpoint references use the WS-Addressing
+ * declarations imported above, whose prefix also reads the 2005/08 namespace.
+ * ---------------------------------------------------------------------------------- */
+struct wsnt__FilterType {
+    int __size;
+    _XML* __any;
+};
+
+struct wsnt__TopicExpressionType {
+    _XML __mixed;
+    @xsd__anyURI Dialect 1;
+};
+
+struct _wsnt__NotificationMessageHolderType_Message {
+    _XML __any;
+};
+
+struct wsnt__NotificationMessageHolderType {
+    struct wsa__EndpointReferenceType* SubscriptionReference 0;
+    struct wsnt__TopicExpressionType* Topic 0;
+    struct wsa__EndpointReferenceType* ProducerReference 0;
+    struct _wsnt__NotificationMessageHolderType_Message Message 1;
+};
+
+struct _tev__CreatePullPointSubscription {
+    struct wsnt__FilterType* Filter 0;
+    char* InitialTerminationTime 0;
+};
+struct _tev__CreatePullPointSubscriptionResponse {
+    struct wsa__EndpointReferenceType* SubscriptionReference 1;
+    xsd__dateTime wsnt__CurrentTime 1;
+    xsd__dateTime wsnt__TerminationTime 1;
+};
+
+struct _tev__PullMessages {
+    xsd__duration Timeout 1;
+    int MessageLimit 1;
+};
+struct _tev__PullMessagesResponse {
+    xsd__dateTime CurrentTime 1;
+    xsd__dateTime TerminationTime 1;
+    int __sizeNotificationMessage 0;
+    struct wsnt__NotificationMessageHolderType* wsnt__NotificationMessage 0;
+};
+
+struct _tev__SetSynchronizationPoint {
+    char __dummy 0;
+};
+struct _tev__SetSynchronizationPointResponse {
+    char __dummy 0;
+};
+
+struct _wsnt__Subscribe {
+    struct wsa__EndpointReferenceType* ConsumerReference 1;
+    struct wsnt__FilterType* Filter 0;
+    char* InitialTerminationTime 0;
+};
+struct _wsnt__SubscribeResponse {
+    struct wsa__EndpointReferenceType* SubscriptionReference 1;
+    xsd__dateTime* CurrentTime 0;
+    xsd__dateTime* TerminationTime 0;
+};
+
+struct _wsnt__Renew {
+    char* TerminationTime 1;
+};
+struct _wsnt__RenewResponse {
+    xsd__dateTime TerminationTime 1;
+    xsd__dateTime* CurrentTime 0;
+};
+
+struct _wsnt__Unsubscribe {
+    char __dummy 0;
+};
+struct _wsnt__UnsubscribeResponse {
+    char __dummy 0;
+};
+
+/* ------------------------------------------------------------------------------------
  * timg: imaging
  * ---------------------------------------------------------------------------------- */
 struct _timg__GetImagingSettings {
@@ -1370,6 +1456,41 @@ int __trt__DeleteOSD(struct _trt__DeleteOSD* trt__DeleteOSD, struct _trt__Delete
 //gsoap tr2 service method-encoding: GetProfiles literal
 //gsoap tr2 service method-input-action: GetProfiles http://www.onvif.org/ver20/media/wsdl/GetProfiles
 int __tr2__GetProfiles(struct _tr2__GetProfiles* tr2__GetProfiles, struct _tr2__GetProfilesResponse* tr2__GetProfilesResponse);
+
+//gsoap tev service name: PullPointSubscriptionBinding
+//gsoap tev service type: PullPointSubscription
+//gsoap tev service namespace: http://www.onvif.org/ver10/events/wsdl
+//gsoap tev service transport: http://schemas.xmlsoap.org/soap/http
+
+//gsoap tev service method-style: CreatePullPointSubscription document
+//gsoap tev service method-encoding: CreatePullPointSubscription literal
+//gsoap tev service method-input-action: CreatePullPointSubscription http://www.onvif.org/ver10/events/wsdl/EventPortType/CreatePullPointSubscriptionRequest
+int __tev__CreatePullPointSubscription(struct _tev__CreatePullPointSubscription* tev__CreatePullPointSubscription, struct _tev__CreatePullPointSubscriptionResponse* tev__CreatePullPointSubscriptionResponse);
+
+//gsoap tev service method-style: PullMessages document
+//gsoap tev service method-encoding: PullMessages literal
+//gsoap tev service method-input-action: PullMessages http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/PullMessagesRequest
+int __tev__PullMessages(struct _tev__PullMessages* tev__PullMessages, struct _tev__PullMessagesResponse* tev__PullMessagesResponse);
+
+//gsoap tev service method-style: SetSynchronizationPoint document
+//gsoap tev service method-encoding: SetSynchronizationPoint literal
+//gsoap tev service method-input-action: SetSynchronizationPoint http://www.onvif.org/ver10/events/wsdl/PullPointSubscription/SetSynchronizationPointRequest
+int __tev__SetSynchronizationPoint(struct _tev__SetSynchronizationPoint* tev__SetSynchronizationPoint, struct _tev__SetSynchronizationPointResponse* tev__SetSynchronizationPointResponse);
+
+//gsoap tev service method-style: Subscribe document
+//gsoap tev service method-encoding: Subscribe literal
+//gsoap tev service method-input-action: Subscribe http://docs.oasis-open.org/wsn/bw-2/NotificationProducer/SubscribeRequest
+int __tev__Subscribe(struct _wsnt__Subscribe* wsnt__Subscribe, struct _wsnt__SubscribeResponse* wsnt__SubscribeResponse);
+
+//gsoap tev service method-style: Renew document
+//gsoap tev service method-encoding: Renew literal
+//gsoap tev service method-input-action: Renew http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/RenewRequest
+int __tev__Renew(struct _wsnt__Renew* wsnt__Renew, struct _wsnt__RenewResponse* wsnt__RenewResponse);
+
+//gsoap tev service method-style: Unsubscribe document
+//gsoap tev service method-encoding: Unsubscribe literal
+//gsoap tev service method-input-action: Unsubscribe http://docs.oasis-open.org/wsn/bw-2/SubscriptionManager/UnsubscribeRequest
+int __tev__Unsubscribe(struct _wsnt__Unsubscribe* wsnt__Unsubscribe, struct _wsnt__UnsubscribeResponse* wsnt__UnsubscribeResponse);
 
 //gsoap timg service name: ImagingBinding
 //gsoap timg service type: ImagingPort

@@ -168,4 +168,43 @@ TEST(InterfaceHeaderTest, OsdConfigurationNamesItsSourceAndPosition)
         << xml;
 }
 
+TEST(InterfaceHeaderTest, PullPointAnswersReadTheirReferenceTopicAndMessage)
+{
+    const std::string created =
+        "<tev:CreatePullPointSubscriptionResponse xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" "
+        "xmlns:wsa5=\"http://www.w3.org/2005/08/addressing\" xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\">"
+        "<tev:SubscriptionReference><wsa5:Address>http://127.0.0.1:8080/onvif/Subscription?Idx=3</wsa5:Address>"
+        "</tev:SubscriptionReference><wsnt:CurrentTime>2024-03-01T00:00:00Z</wsnt:CurrentTime>"
+        "<wsnt:TerminationTime>2024-03-01T00:01:00Z</wsnt:TerminationTime>"
+        "</tev:CreatePullPointSubscriptionResponse>";
+    SoapContext ctx;
+    std::istringstream in(created);
+    ctx.get()->is = &in;
+    _tev__CreatePullPointSubscriptionResponse subscription;
+    ASSERT_EQ(soap_read__tev__CreatePullPointSubscriptionResponse(ctx.get(), &subscription), SOAP_OK);
+    ASSERT_NE(subscription.SubscriptionReference, nullptr);
+    EXPECT_STREQ(subscription.SubscriptionReference->Address, "http://127.0.0.1:8080/onvif/Subscription?Idx=3");
+
+    const std::string pulled =
+        "<tev:PullMessagesResponse xmlns:tev=\"http://www.onvif.org/ver10/events/wsdl\" "
+        "xmlns:wsnt=\"http://docs.oasis-open.org/wsn/b-2\" xmlns:tt=\"http://www.onvif.org/ver10/schema\" "
+        "xmlns:tns1=\"http://www.onvif.org/ver10/topics\"><tev:CurrentTime>2024-03-01T00:00:05Z</tev:CurrentTime>"
+        "<tev:TerminationTime>2024-03-01T00:01:05Z</tev:TerminationTime><wsnt:NotificationMessage>"
+        "<wsnt:Topic Dialect=\"http://www.onvif.org/ver10/tev/topicExpression/ConcreteSet\">"
+        "tns1:RuleEngine/CellMotionDetector/Motion</wsnt:Topic><wsnt:Message><tt:Message "
+        "UtcTime=\"2024-03-01T00:00:04Z\"><tt:Data><tt:SimpleItem Name=\"IsMotion\" Value=\"true\"/></tt:Data>"
+        "</tt:Message></wsnt:Message></wsnt:NotificationMessage></tev:PullMessagesResponse>";
+    std::istringstream in2(pulled);
+    ctx.get()->is = &in2;
+    _tev__PullMessagesResponse messages;
+    ASSERT_EQ(soap_read__tev__PullMessagesResponse(ctx.get(), &messages), SOAP_OK);
+    ASSERT_EQ(messages.__sizeNotificationMessage, 1);
+    const wsnt__NotificationMessageHolderType& m = messages.wsnt__NotificationMessage[0];
+    ASSERT_NE(m.Topic, nullptr);
+    EXPECT_TRUE(Has(m.Topic->__mixed, "tns1:RuleEngine/CellMotionDetector/Motion")) << m.Topic->__mixed;
+    ASSERT_NE(m.Message.__any, nullptr);
+    EXPECT_TRUE(Has(m.Message.__any, "IsMotion")) << m.Message.__any;
+    EXPECT_TRUE(Has(m.Message.__any, "UtcTime=\"2024-03-01T00:00:04Z\"")) << m.Message.__any;
+}
+
 } // namespace
