@@ -281,6 +281,8 @@ void CP2PServer::ReceiveLoop()
         ReportStatus(kStatusSuccess);
         m_daemonConnected.Set();
         ServeDaemon();
+        // A stop owns the daemon socket from here: it still sends the quit message on it.
+        if (!m_running) return;
 
         m_daemonConnected.Reset();
         {

@@ -69,6 +69,9 @@ protected:
     void SetUp() override
     {
         UseShortTimers();
+        // Keep-alives every 100 ms keep the daemon link up even on a loaded machine; the
+        // silence test shortens this.
+        vnnet::Tuning().p2pDaemonSilenceMs = 3000;
         gTunnel = &tunnel;
         sim = std::make_unique<devsim::CDevSim>();
         ASSERT_TRUE(sim->Start(0));
@@ -236,6 +239,7 @@ TEST_F(NetP2PCompanion, WithdrawnAndUnknownRequestsAreClosedAtTheDaemon)
 
 TEST_F(NetP2PCompanion, DaemonSilenceDropsTheLinkAndFailsPendingRequests)
 {
+    vnnet::Tuning().p2pDaemonSilenceMs = 300;
     ConnectDaemon(0, 0, 0);  // no keep-alives, no answers
     CP2PServer& server = CP2PServer::Instance();
     ASSERT_NE(server.StartGetIPAndPort(TunnelRequest()), 0);
@@ -253,6 +257,7 @@ TEST_F(NetP2PCompanion, DaemonSilenceDropsTheLinkAndFailsPendingRequests)
     ASSERT_EQ(texts.size(), 2u);
     EXPECT_EQ(texts[1], "{\"status\":\"fail\"}");
     // The SDK waits for the daemon to connect again.
+    vnnet::Tuning().p2pDaemonSilenceMs = 3000;
     daemon.Disconnect();
     CFakeP2PDaemon again;
     again.SetTunnel(sim->Port(), 0);
