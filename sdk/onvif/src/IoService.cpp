@@ -4,7 +4,8 @@
 #include <cstdio>
 #include <exception>
 
-#include "OnvifLog.h"
+#include "IoServiceAssertDispatch.h"
+#include "SingletonDefault.h"
 #include "Thread.h"
 
 namespace hl {
@@ -55,27 +56,11 @@ io_service& sdk_io_service()
     return singleton_default<io_service>::instance();
 }
 
-namespace io_service_detail {
-
-io_service_assert_dispatch::io_service_assert_dispatch()
-{
-    sdk_io_service().post([] { check_dispatch(); });
-}
-
-void io_service_assert_dispatch::check_dispatch()
-{
-    bool dispatched = false;
-    sdk_io_service().dispatch([&dispatched] { dispatched = true; });
-    assert(dispatched && "dispatched");
-    (void)dispatched;
-}
-
 namespace {
-// Both exist from program start, as soon as the library is loaded.
+// The service and its start-up check exist as soon as the library is loaded.
 struct StartAtLoad {
-    StartAtLoad() { singleton_default<io_service_assert_dispatch>::instance(); }
+    StartAtLoad() { singleton_default<io_service_detail::io_service_assert_dispatch>::instance(); }
 } g_startAtLoad;
 } // namespace
 
-} // namespace io_service_detail
 } // namespace hl

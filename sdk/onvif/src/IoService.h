@@ -14,19 +14,6 @@
 
 namespace hl {
 
-// A process-wide instance of T per tag, made thread-safely on first use. The instance is
-// never destroyed: the worker threads of the I/O services keep running until the process
-// ends, so tearing one down at exit would pull the service from under its own worker.
-template <typename T, typename Tag = T>
-class singleton_default {
-public:
-    static T& instance()
-    {
-        static T* object = new T();
-        return *object;
-    }
-};
-
 // The SDK's asynchronous work: one Boost.Asio I/O context with a work guard and a single
 // worker thread, started with the object. Every status and data callback to the caller
 // runs on the worker, handlers one at a time in posting order.
@@ -63,20 +50,10 @@ private:
     boost::asio::executor_work_guard<boost::asio::io_context::executor_type> m_work;
 };
 
-// The SDK's own I/O service (tag io_service).
+// The SDK's own I/O service (tag io_service), created with its worker when the library
+// is loaded.
 io_service& sdk_io_service();
 
-namespace io_service_detail {
-
-// Start-up check of the worker: a dispatch made on the worker must run inline, which the
-// sync dispatch relies on.
-class io_service_assert_dispatch {
-public:
-    io_service_assert_dispatch();
-    static void check_dispatch();
-};
-
-} // namespace io_service_detail
 } // namespace hl
 
 #endif
