@@ -7,7 +7,6 @@
 #include <sys/time.h>
 
 #include "NetTuning.h"
-#include "VNSyncSocketWrapper.h"
 
 namespace vnnet {
 
@@ -21,22 +20,44 @@ void SetTimeout(int fd, int option, uint32_t ms)
     setsockopt(fd, SOL_SOCKET, option, &tv, sizeof tv);
 }
 
-bool Open(VNSyncSocketWrapper& socket, const std::string& host, uint16_t port)
-{
-    if (!socket.CreateSocket(host.c_str(), port, true)) return false;
-    SetTimeout(socket.Descriptor(), SO_SNDTIMEO, Tuning().sendTimeoutMs);
-    SetTimeout(socket.Descriptor(), SO_RCVTIMEO, Tuning().recvTimeoutMs);
-    return socket.ConnectTimeout(Tuning().connectTimeoutMs);
-}
-
-bool SendText(VNSyncSocketWrapper& socket, const std::string& text)
-{
-    return socket.SendRaw(text.data(), text.size(), nullptr, 0);
-}
-
 const std::string_view::size_type npos = std::string_view::npos;
 
 }  // namespace
+
+bool CAddressResolver::Open(const std::string& host, uint16_t port)
+{
+    {
+        std::lock_guard<std::mutex> lock(m_lock);
+        if (m_aborted || !m_socket.CreateSocket(host.c_str(), port, true)) return false;
+    }
+    SetTimeout(m_socket.Descriptor(), SO_SNDTIMEO, Tuning().sendTimeoutMs);
+    SetTimeout(m_socket.Descriptor(), SO_RCVTIMEO, Tuning().recvTimeoutMs);
+    return m_socket.ConnectTimeout(Tuning().connectTimeoutMs);
+}
+
+bool CAddressResolver::SendText(const std::string& text)
+{
+    return m_socket.SendRaw(text.data(), text.size(), nullptr, 0);
+}
+
+void CAddressResolver::Finish()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_socket.Close();
+}
+
+void CAddressResolver::Abort()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_aborted = true;
+    m_socket.Shutdown();
+}
+
+void CAddressResolver::Rearm()
+{
+    std::lock_guard<std::mutex> lock(m_lock);
+    m_aborted = false;
+}
 
 ResolveKind CAddressResolver::KindOf(uint32_t type)
 {
@@ -150,19 +171,21 @@ bool CAddressResolver::LookupId(ResolveKind kind, const std::string& server, con
                                 uint16_t& port)
 {
     const bool v2 = kind == ResolveKind::IdLookupV2;
-    VNSyncSocketWrapper socket;
-    if (!Open(socket, server, Tuning().lookupHttpPort)) return false;
+    if (!Open(server, Tuning().lookupHttpPort)) {
+        Finish();
+        return false;
+    }
     std::printf(v2 ? "LOGIN_TYPE_PARDO_ID_V2, start get ID:%s\n" : "LOGIN_TYPE_ID, start get ID:%s\n", id.c_str());
     const std::string request = (v2 ? "GET /get_info?dev_id=" + id + " HTTP/1.1\r\n"
                                     : "GET /queryinfo.php?DevID=" + id + "? HTTP/1.1\r\n") +
                                 "Accept: */*\r\nAccept-Language: zh-cn\r\nHost: " + server + "\r\n\r\n";
     bool ok = false;
-    if (SendText(socket, request)) {
+    if (SendText(request)) {
         std::string buffer(kLookupBufferBytes, '\0');
-        const long n = socket.RecvUntil(&buffer[0], buffer.size(), "</response>");
+        const long n = m_socket.RecvUntil(&buffer[0], buffer.size(), "</response>");
         ok = n > 0 && ParseIdAnswer(buffer.data(), std::size_t(n), ip, port);
     }
-    socket.Close();
+    Finish();
     std::printf("LOGIN_TYPE_ID, stop get ID:%s, result:%d\n", id.c_str(), ok ? 1 : 0);
     return ok;
 }
@@ -170,29 +193,26 @@ bool CAddressResolver::LookupId(ResolveKind kind, const std::string& server, con
 bool CAddressResolver::LookupDdns(const std::string& server, const std::string& id, std::string& ip, uint16_t& port)
 {
     if (!IsDdnsHost(server)) return false;
-    VNSyncSocketWrapper socket;
     bool ok = false;
-    if (Open(socket, server, Tuning().ddnsPort) &&
-        SendText(socket, "DIRGETSVRINFO BMSP/0.3\r\nID:" + id + "\r\n\r\n\r\n")) {
+    if (Open(server, Tuning().ddnsPort) && SendText("DIRGETSVRINFO BMSP/0.3\r\nID:" + id + "\r\n\r\n\r\n")) {
         std::string buffer(kLookupBufferBytes, '\0');
-        const long n = socket.RecvAtLeast(&buffer[0], buffer.size(), kDdnsMinAnswerBytes);
+        const long n = m_socket.RecvAtLeast(&buffer[0], buffer.size(), kDdnsMinAnswerBytes);
         ok = n > 0 && ParseDdnsAnswer(buffer.data(), std::size_t(n), ip, port);
     }
-    socket.Close();
+    Finish();
     return ok;
 }
 
 bool CAddressResolver::LookupRedirect(const std::string& server, std::string& ip)
 {
-    VNSyncSocketWrapper socket;
     bool ok = false;
-    if (Open(socket, server, Tuning().lookupHttpPort) &&
-        SendText(socket, "GET / HTTP/1.1\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nHost: " + server + "\r\n\r\n")) {
+    if (Open(server, Tuning().lookupHttpPort) &&
+        SendText("GET / HTTP/1.1\r\nAccept: */*\r\nAccept-Language: zh-cn\r\nHost: " + server + "\r\n\r\n")) {
         std::string buffer(kLookupBufferBytes, '\0');
-        const long n = socket.RecvAtLeast(&buffer[0], buffer.size(), kRedirectMinAnswerBytes);
+        const long n = m_socket.RecvAtLeast(&buffer[0], buffer.size(), kRedirectMinAnswerBytes);
         ok = n > 0 && ParseRedirectAnswer(buffer.data(), std::size_t(n), ip);
     }
-    socket.Close();
+    Finish();
     return ok;
 }
 

@@ -8,7 +8,10 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <mutex>
 #include <string>
+
+#include "VNSyncSocketWrapper.h"
 
 namespace vnnet {
 
@@ -18,16 +21,21 @@ constexpr std::size_t kRedirectMinAnswerBytes = 128;
 
 enum class ResolveKind { None, IdLookup, IdLookupV2, Ddns, Redirect, P2P, Unknown };
 
+// One per connection; the lookups run on the connection thread, Abort() comes from the
+// thread that stops the connection.
 class CAddressResolver {
 public:
     static ResolveKind KindOf(uint32_t connectionType);
     static bool IsP2PType(uint32_t connectionType);
 
     // Network lookups; on success fill `ip` and `port` (the redirect fills only `ip`).
-    static bool LookupId(ResolveKind kind, const std::string& server, const std::string& id, std::string& ip,
-                         uint16_t& port);
-    static bool LookupDdns(const std::string& server, const std::string& id, std::string& ip, uint16_t& port);
-    static bool LookupRedirect(const std::string& server, std::string& ip);
+    bool LookupId(ResolveKind kind, const std::string& server, const std::string& id, std::string& ip,
+                  uint16_t& port);
+    bool LookupDdns(const std::string& server, const std::string& id, std::string& ip, uint16_t& port);
+    bool LookupRedirect(const std::string& server, std::string& ip);
+    // Wakes a running lookup (it fails) and makes later lookups fail at once, until Rearm().
+    void Abort();
+    void Rearm();
 
     // Answer parsers.
     static bool ParseIdAnswer(const char* text, std::size_t length, std::string& ip, uint16_t& port);
@@ -36,6 +44,15 @@ public:
     static bool ParseRedirectAnswer(const char* text, std::size_t length, std::string& host);
     // A decimal port 1-65535 and nothing else.
     static bool ParsePort(const std::string& text, uint16_t& port);
+
+private:
+    bool Open(const std::string& host, uint16_t port);
+    bool SendText(const std::string& text);
+    void Finish();
+
+    std::mutex m_lock;  // guards m_aborted and the creation, shutdown and closing of m_socket
+    bool m_aborted = false;
+    VNSyncSocketWrapper m_socket;
 };
 
 }  // namespace vnnet

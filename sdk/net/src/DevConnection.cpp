@@ -148,6 +148,7 @@ bool DevConnection::Start()
     m_stopFlag = false;
     m_stopEvent.Reset();
     m_threadEnded.Reset();
+    m_resolver.Rearm();
     if (sl_task_add(&DevConnection::ThreadEntry, this) != 0) {
         m_threadEnded.Set();
         return false;
@@ -164,6 +165,7 @@ void DevConnection::Stop()
     m_stopFlag = true;
     m_stopEvent.Set();
     m_p2pAnswer.Set();
+    m_resolver.Abort();
     // Wake every blocking step of the thread until it has ended.
     do {
         std::lock_guard<std::mutex> lock(m_fdLock);
@@ -488,17 +490,17 @@ bool DevConnection::Resolve()
         return true;
     case ResolveKind::IdLookup:
     case ResolveKind::IdLookupV2:
-        if (!CAddressResolver::LookupId(kind, server, id, ip, port)) return false;
+        if (!m_resolver.LookupId(kind, server, id, ip, port)) return false;
         SetAddress(ip, port);
         return true;
     case ResolveKind::Ddns: {
         ip = Address();
-        if (!CAddressResolver::LookupDdns(server, id, ip, port)) return false;
+        if (!m_resolver.LookupDdns(server, id, ip, port)) return false;
         SetAddress(ip, port);
         return true;
     }
     case ResolveKind::Redirect:
-        if (!CAddressResolver::LookupRedirect(server, ip)) return false;
+        if (!m_resolver.LookupRedirect(server, ip)) return false;
         SetAddress(ip, m_configuredPort);
         return true;
     case ResolveKind::P2P:

@@ -18,6 +18,7 @@
 #include <string>
 #include <vector>
 
+#include "AddressResolver.h"
 #include "LoginRequest.h"
 #include "MsgBuf.h"
 #include "P2PRecords.h"
@@ -184,6 +185,7 @@ private:
     std::mutex m_sessionLock;  // guards m_previewSessions
     std::vector<IPreviewLink*> m_previewSessions;
 
+    CAddressResolver m_resolver;
     std::unique_ptr<MsgBuf> m_recvBuf;  // the connection thread's receive buffer
     bool m_started = false;
 };

@@ -3,14 +3,21 @@
 
 #include <gtest/gtest.h>
 
+#include <arpa/inet.h>
+#include <chrono>
 #include <cstring>
 #include <memory>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 #include <string>
 
 #include "AddressResolver.h"
 #include "ConnectionTestSupport.h"
 #include "DevSim.h"
 #include "SimTextServer.h"
+
+#include <thread>
 
 using namespace nettest;
 using vnnet::CAddressResolver;
@@ -189,6 +196,28 @@ TEST_F(NetAddressResolution, DdnsTypeAsksOnlyListedHosts)
     Connect(10, "DEV0002", "127.0.0.1", 9000);
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     EXPECT_EQ(directory.LastRequest(), "DIRGETSVRINFO BMSP/0.3\r\nID:DEV0002\r\n\r\n\r\n");
+}
+
+TEST_F(NetAddressResolution, StopDuringALookupThatNeverAnswersIsPrompt)
+{
+    // A server that takes the connection (the system's backlog) and never answers.
+    const int listener = socket(AF_INET, SOCK_STREAM, 0);
+    sockaddr_in address{};
+    address.sin_family = AF_INET;
+    address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+    socklen_t length = sizeof address;
+    ASSERT_EQ(bind(listener, reinterpret_cast<sockaddr*>(&address), sizeof address), 0);
+    ASSERT_EQ(listen(listener, 4), 0);
+    ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
+    vnnet::Tuning().lookupHttpPort = ntohs(address.sin_port);
+    vnnet::Tuning().recvTimeoutMs = 60000;
+    Connect(1, "DEV0005", "127.0.0.1", 9000);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto started = std::chrono::steady_clock::now();
+    VNNetConnectionStop(&handle);
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(5));
+    EXPECT_TRUE(recorder.Statuses().empty());
+    close(listener);
 }
 
 TEST_F(NetAddressResolution, UnknownTypeNeverResolves)
