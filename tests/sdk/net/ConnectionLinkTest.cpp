@@ -176,6 +176,35 @@ TEST_F(NetConnectionLink, AutoReconnectOffLeavesALostLinkClosed)
     EXPECT_EQ(recorder.Count(VNNetMsgLoginSuccess), 1u);
 }
 
+TEST_F(NetConnectionLink, SessionSocketOfAnEnvelopedConnectionRunsItsOwnHandshake)
+{
+    devsim::DevSimConfig config;
+    config.srp = true;
+    devsim::CDevSim srpSim(config);
+    ASSERT_TRUE(srpSim.Start(0));
+    VNNetConnectionParam p = Request(recorder, "admin", "123456", srpSim.Port());
+    handle = VNNetConnectionStartEx(&p);
+    ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
+    ASSERT_TRUE(Connection().LoggedInEvent().Wait(0));
+
+    // What a session does: its own socket to the resolved address, owned by the connection.
+    vnnet::VNSyncSocketWrapper session(&Connection());
+    ASSERT_TRUE(session.CreateSocket(Connection().Address().c_str(), Connection().Port(), true));
+    ASSERT_TRUE(session.ConnectTimeout(1000));
+    const uint32_t loginId = Connection().LoginId();
+    vnnet::MsgHeadWrap head = Connection().MakeHead(1500, 3, sizeof loginId);
+    auto answer = std::make_unique<vnnet::MsgBuf>();
+    ASSERT_TRUE(session.SendAndRecvMsg(head, &loginId, *answer, true));
+    EXPECT_EQ(session.Mode(), vnnet::kSocketModeEnveloped);
+    EXPECT_EQ(answer->Head.Seq, head.Seq);
+    uint32_t echoed;
+    std::memcpy(&echoed, answer->Body(), 4);
+    EXPECT_EQ(echoed, 0x00C0FFEEu);
+    EXPECT_EQ(srpSim.SrpSuccessCount(), 2);
+    EXPECT_TRUE(srpSim.LastRequest().enveloped);
+    VNNetConnectionStop(&handle);
+}
+
 // One-shot connections deliver one parameter message and end.
 class NetOneShotConnection : public NetConnectionLink {
 protected:

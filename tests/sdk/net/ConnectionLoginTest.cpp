@@ -171,6 +171,27 @@ TEST_F(NetConnectionLogin, UnknownUserReportsNoUserNameOnPlainAndSrpDevices)
     }
 }
 
+TEST_F(NetConnectionLogin, RejectedSrpProofOrSrpRefusalStartsEveryPassWithTheProbe)
+{
+    devsim::DevSimConfig wrongProof;
+    wrongProof.srp = true;
+    wrongProof.proofStyle = devsim::ProofStyle::LowerCase;
+    devsim::DevSimConfig refusal;
+    refusal.users = {{"admin", "123456", 10001}};
+    for (const auto& config : {wrongProof, refusal}) {
+        SCOPED_TRACE(config.srp ? "device proof rejected" : "device answers 10001");
+        StartSim(config);
+        recorder.Clear();
+        Connect("admin", "123456");
+        ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginPasswordError, 3));
+        EXPECT_EQ(recorder.Count(VNNetMsgLoginSuccess), 0u);
+        // Every failed pass puts the probe back in front of the next login.
+        EXPECT_GE(sim->ProbeCount(), 3);
+        VNNetConnectionStop(&handle);
+        sim.reset();
+    }
+}
+
 TEST_F(NetConnectionLogin, AnswerEighteenGoesToTheReportCallback)
 {
     devsim::DevSimConfig config;
