@@ -91,7 +91,7 @@ TEST(InterfaceHeaderTest, ImagingSettingsKeepSchemaOrder)
     EXPECT_TRUE(Has(xml, "<timg:VideoSourceToken>VideoSource_1</timg:VideoSourceToken>")) << xml;
 }
 
-TEST(InterfaceHeaderTest, VideoEncoderWriteBackKeepsTheRequiredAndH264Parts)
+TEST(InterfaceHeaderTest, VideoEncoderWriteBackKeepsTheRequiredElementsAndTheH264Settings)
 {
     SoapContext ctx;
     struct soap* s = ctx.get();

@@ -46,7 +46,7 @@ const LoginCase kCases[] = {
 
 class LoginTest : public OnvifSimTest, public ::testing::WithParamInterface<LoginCase> {};
 
-TEST_P(LoginTest, ReportsStartThenLoggedInOnTheIoThreadAfterThePartsSequence)
+TEST_P(LoginTest, ReportsStartThenLoggedInOnTheIoThreadAfterTheLoginSequence)
 {
     SimConfig config;
     GetParam().configure(config);
