@@ -544,6 +544,32 @@ typedef struct RemoteChnStatusRpt {
     uint8_t reserved228[84];
 } RemoteChnStatusRpt;
 
+/* Parameter type 524: the device's date, time, time zone and NTP server, 96 bytes. The
+ * second lies before the minute. */
+typedef struct VNNet_SysTemDateAndTime_s {
+    char zone[16];
+    uint8_t dateTimeType;   /* 0 manual, 1 NTP */
+    uint8_t daylightSaving; /* non-zero is on */
+    uint16_t zoneSource;    /* manual write: 1 this computer's clock and zone, 0 the record's own */
+    uint32_t year;
+    uint8_t month;
+    uint8_t day;
+    uint8_t hour;
+    uint8_t second;
+    uint8_t minute;
+    uint8_t verodiStandard; /* 1 when the device answers "standard-verodi" */
+    uint8_t ntpAddressType; /* 0 IPv4, 1 IPv6, 2 DNS name */
+    uint8_t reserved31;
+    char ntpAddress[64];
+} VNNet_SysTemDateAndTime_s;
+
+/* Parameter type 505: the login user's entry in the device's user list, 65 bytes. */
+typedef struct VNNet_UserRecord_s {
+    char user[32];
+    char password[32];
+    uint8_t administrator; /* 1 when the user's level is Administrator */
+} VNNet_UserRecord_s;
+
 #pragma pack(pop)
 
 /* ---------------------------------------------------------------------------------------
@@ -1077,6 +1103,21 @@ VN_API uint8_t VNNetGetDevInfo(void* handle, void* buffer, uint32_t length);
 VN_API uint8_t VNNetGetDevInfoEx(void* handle, void* buffer, uint32_t length);
 
 /* ---------------------------------------------------------------------------------------
+ * Live preview. The handle is the caller's subscription to the connection's one session of
+ * that stream; callbacks come on the session's thread. Stop every preview before its
+ * connection, and never from one of the preview's own callbacks.
+ * ------------------------------------------------------------------------------------- */
+
+/* Joins the running session of the same stream (and asks the device for a key frame) or
+ * starts one; null when an argument is null or the session cannot start. */
+VN_API void* VNNetStartPreview(void* connection, const VNNetPreviewParam* param);
+/* Ends the subscription (the session with its last one) and sets *handle to null. No
+ * callback of the subscription runs once it returns. */
+VN_API void VNNetStopPreview(void* connection, void** handle);
+/* Bits per second received since the previous call; 0 for null arguments. */
+VN_API uint64_t VNNetGetPreviewBitRate(void* connection, void* handle);
+
+/* ---------------------------------------------------------------------------------------
  * Layout checks
  * ------------------------------------------------------------------------------------- */
 #ifdef __cplusplus
@@ -1086,6 +1127,15 @@ VN_API uint8_t VNNetGetDevInfoEx(void* handle, void* buffer, uint32_t length);
 #endif
 
 VNNET_CHECK(sizeof(DateTime) == 8, "DateTime is 8 bytes");
+VNNET_CHECK(sizeof(VNNet_SysTemDateAndTime_s) == 96, "date-and-time record is 96 bytes");
+VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, dateTimeType) == 16, "date-time type at 16");
+VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, zoneSource) == 18, "zone source at 18");
+VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, year) == 20, "year at 20");
+VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, second) == 27, "second at 27");
+VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, minute) == 28, "minute at 28");
+VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, ntpAddress) == 32, "NTP address at 32");
+VNNET_CHECK(sizeof(VNNet_UserRecord_s) == 65, "user record is 65 bytes");
+VNNET_CHECK(offsetof(VNNet_UserRecord_s, administrator) == 64, "administrator flag at 64");
 VNNET_CHECK(offsetof(DateTime, month) == 2, "DateTime month at 2");
 VNNET_CHECK(offsetof(DateTime, second) == 6, "DateTime second at 6");
 
