@@ -256,6 +256,13 @@ void DevConnection::ReportStatus(uint32_t code)
     m_statusCallback(reinterpret_cast<void*>(uintptr_t(code)), m_userData);
 }
 
+bool DevConnection::ReportStatusFor(uint32_t code, void* user)
+{
+    if (Stopping() || m_statusCallback == nullptr) return false;
+    m_statusCallback(reinterpret_cast<void*>(uintptr_t(code)), user);
+    return true;
+}
+
 void DevConnection::Report(uint16_t type, void* data, uint32_t size)
 {
     if (Stopping() || m_reportCallback == nullptr) return;
@@ -296,6 +303,12 @@ bool DevConnection::SendCommand(const MsgHeadWrap& head, const void* body)
 bool DevConnection::RequestAndWait(const MsgHeadWrap& head, const void* body, MsgBuf& answer, uint32_t timeoutMs)
 {
     CSyncEvent event(false, false);
+    return RequestAndWait(head, body, answer, timeoutMs, event);
+}
+
+bool DevConnection::RequestAndWait(const MsgHeadWrap& head, const void* body, MsgBuf& answer, uint32_t timeoutMs,
+                                   CSyncEvent& event)
+{
     Waiter waiter;
     waiter.request = &head;
     waiter.event = &event;

@@ -48,6 +48,9 @@ enum ConnectionKind : uint32_t { kKindLogin = 0, kKindPushParam = 1, kKindSavePa
 
 class DevConnection : public ISocketOwner {
 public:
+    // A live preview session on this connection (DevPreview.h).
+    class DevPreview;
+
     DevConnection();
     ~DevConnection() override;
     DevConnection(const DevConnection&) = delete;
@@ -78,6 +81,10 @@ public:
     // Sends and waits up to timeoutMs for the answer with the same type, sub type and Seq;
     // a time-out of 0 returns true once sent. False on time-out or link loss.
     bool RequestAndWait(const MsgHeadWrap& head, const void* body, MsgBuf& answer, uint32_t timeoutMs);
+    // The same with the caller's automatic-reset event, which another thread may set to end
+    // the wait early (the result is then false unless the answer had arrived).
+    bool RequestAndWait(const MsgHeadWrap& head, const void* body, MsgBuf& answer, uint32_t timeoutMs,
+                        CSyncEvent& event);
     bool RegisterRequest(const RequestRecord& record) { return m_requests.Register(record); }
     void RemoveRequest(uint32_t seq) { m_requests.Remove(seq); }
     // Routes one received message to the alarm callback, a waiter or a registered request.
@@ -93,10 +100,21 @@ public:
     uint32_t LoginId() const;
     // Reports through the status callback unless the stop event is set.
     void ReportStatus(uint32_t code);
+    // The same with another user data (sessions report for their subscribers); false when
+    // the connection has no status callback or is stopping.
+    bool ReportStatusFor(uint32_t code, void* user);
     // Sessions that share this connection's link (preview sessions).
     void AddPreviewSession(IPreviewLink* session);
     void RemovePreviewSession(IPreviewLink* session);
     std::atomic<int32_t>& PreviewCount() { return m_previewCount; }
+    // Runs fn(list of preview sessions) under the session-list lock, so that finding,
+    // adding and removing a session is one step for the preview entry points.
+    template <class Fn>
+    auto WithPreviewSessions(Fn&& fn)
+    {
+        std::lock_guard<std::mutex> lock(m_sessionLock);
+        return fn(m_previewSessions);
+    }
 
     // The exported setters and readers.
     void SetAddress(const std::string& address, uint16_t port);

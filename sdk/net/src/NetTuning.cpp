@@ -34,6 +34,10 @@ void NetTuning::Reset()
     p2pLocalPort = kP2PLocalPort;
     lookupHttpPort = kLookupHttpPort;
     ddnsPort = kDdnsPort;
+    previewRecvTimeoutMs = kPreviewRecvTimeoutMs;
+    previewRetryWaitMs = kPreviewRetryWaitMs;
+    previewRefusalWaitMs = kPreviewRefusalWaitMs;
+    previewLoginPollMs = kPreviewLoginPollMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

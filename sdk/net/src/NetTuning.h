@@ -27,6 +27,10 @@ constexpr uint32_t kP2PDaemonSocketTimeoutMs = 1000;
 constexpr uint16_t kP2PLocalPort = 59527;
 constexpr uint16_t kLookupHttpPort = 80;
 constexpr uint16_t kDdnsPort = 7026;
+constexpr uint32_t kPreviewRecvTimeoutMs = 15000;     // a stream silent this long is closed
+constexpr uint32_t kPreviewRetryWaitMs = 1000;        // pause after a failed opening (auto reconnect)
+constexpr uint32_t kPreviewRefusalWaitMs = 2000;      // extra pause after a refused opening
+constexpr uint32_t kPreviewLoginPollMs = 100;         // how often a waiting preview looks at the login
 
 struct NetTuning {
     std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
@@ -39,6 +43,10 @@ struct NetTuning {
     std::atomic<uint16_t> p2pLocalPort{kP2PLocalPort};  // 0: a free port (tests)
     std::atomic<uint16_t> lookupHttpPort{kLookupHttpPort};
     std::atomic<uint16_t> ddnsPort{kDdnsPort};
+    std::atomic<uint32_t> previewRecvTimeoutMs{kPreviewRecvTimeoutMs};
+    std::atomic<uint32_t> previewRetryWaitMs{kPreviewRetryWaitMs};
+    std::atomic<uint32_t> previewRefusalWaitMs{kPreviewRefusalWaitMs};
+    std::atomic<uint32_t> previewLoginPollMs{kPreviewLoginPollMs};
 
     // Puts every value back to its default.
     void Reset();

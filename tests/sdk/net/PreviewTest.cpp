@@ -1,0 +1,414 @@
+// Live preview through the exported entry points against the simulated device: shared
+// sessions, TCP and UDP openings (plain and SRP devices), silence and reconnection,
+// refusals, bad packets, bit rate, and stops while frames flow.
+
+#include <gtest/gtest.h>
+
+#include <thread>
+
+#include "DevSim.h"
+#include "PreviewTestSupport.h"
+#include "VNNet.h"
+
+using namespace nettest;
+
+namespace {
+
+class PreviewTest : public ::testing::Test {
+protected:
+    void SetUp() override { UsePreviewTimers(); }
+    void TearDown() override
+    {
+        VNNetConnectionStop(&m_connection);
+        if (m_sim) m_sim->Stop();
+        vnnet::Tuning().Reset();
+    }
+
+    void StartDevice(devsim::DevSimConfig config = devsim::DevSimConfig(),
+                     devsim::SimStreamSource source = SyntheticSource())
+    {
+        config.recordFramesMax = 5000;
+        m_sim.reset(new devsim::CDevSim(config));
+        m_sim->SetStreamSource(std::move(source));
+        ASSERT_TRUE(m_sim->Start());
+    }
+    void Connect(bool waitLogin = true)
+    {
+        VNNetConnectionParam p = Request(m_recorder, "admin", "123456", m_sim->Port());
+        m_connection = VNNetConnectionStartEx(&p);
+        ASSERT_NE(m_connection, nullptr);
+        if (waitLogin) {
+            ASSERT_TRUE(m_recorder.WaitFor(VNNetMsgLoginSuccess));
+        }
+    }
+
+    std::unique_ptr<devsim::CDevSim> m_sim;
+    Recorder m_recorder;
+    void* m_connection = nullptr;
+};
+
+TEST_F(PreviewTest, NullArgumentsAreRefused)
+{
+    StartDevice();
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request();
+    EXPECT_EQ(VNNetStartPreview(nullptr, &p), nullptr);
+    EXPECT_EQ(VNNetStartPreview(m_connection, nullptr), nullptr);
+    void* none = nullptr;
+    VNNetStopPreview(m_connection, &none);
+    VNNetStopPreview(m_connection, nullptr);
+    VNNetStopPreview(nullptr, &none);
+    EXPECT_EQ(VNNetGetPreviewBitRate(nullptr, &p), 0u);
+    EXPECT_EQ(VNNetGetPreviewBitRate(m_connection, nullptr), 0u);
+    // A handle that is no subscription of this connection is ignored, and cleared.
+    void* bogus = &p;
+    VNNetStopPreview(m_connection, &bogus);
+    EXPECT_EQ(bogus, nullptr);
+}
+
+TEST_F(PreviewTest, TwoCallersShareOneStreamAndTheLateOneStartsAtAKeyFrame)
+{
+    StartDevice();
+    Connect();
+    Subscriber first, second;
+    VNNetPreviewParam p1 = first.Request(1);
+    void* h1 = VNNetStartPreview(m_connection, &p1);
+    ASSERT_NE(h1, nullptr);
+    ASSERT_TRUE(first.WaitFrames(6));
+    VNNetPreviewParam p2 = second.Request(1);
+    void* h2 = VNNetStartPreview(m_connection, &p2);
+    ASSERT_NE(h2, nullptr);
+    EXPECT_NE(h1, h2);
+    ASSERT_TRUE(second.WaitFrames(20));
+
+    EXPECT_EQ(m_sim->PreviewOpenCount(), 1);
+    EXPECT_EQ(m_sim->StreamCount(), 1u);
+    const auto keyRequests = m_sim->Requests(87);
+    ASSERT_EQ(keyRequests.size(), 1u);
+    ASSERT_EQ(keyRequests[0].body.size(), 8u);
+    EXPECT_EQ(keyRequests[0].body[0], 1);  // channel 1
+
+    // The opening named the channel and the login id.
+    const auto openings = m_sim->Requests(71);
+    ASSERT_EQ(openings.size(), 1u);
+    ASSERT_EQ(openings[0].body.size(), 12u);
+    uint32_t channel, loginId;
+    std::memcpy(&channel, openings[0].body.data(), 4);
+    std::memcpy(&loginId, openings[0].body.data() + 8, 4);
+    EXPECT_EQ(channel, 1u);
+    EXPECT_EQ(loginId, devsim::DevSimConfig().loginId);
+
+    // The first caller saw the opening; the second got 202 and 209 before its first frame,
+    // and that frame is a key frame.
+    const auto s1 = first.Statuses();
+    ASSERT_GE(s1.size(), 3u);
+    EXPECT_EQ(std::vector<uint32_t>(s1.begin(), s1.begin() + 3),
+              (std::vector<uint32_t>{VNNetMsgPreviewOpenStream, VNNetMsgPreviewOpenStreamSuccess,
+                                     VNNetMsgPreviewNetworkFrameArrive}));
+    const auto events = second.Events();
+    ASSERT_GE(events.size(), 3u);
+    EXPECT_FALSE(events[0].frame);
+    EXPECT_EQ(events[0].status, uint32_t(VNNetMsgPreviewOpenStreamSuccess));
+    EXPECT_FALSE(events[1].frame);
+    EXPECT_EQ(events[1].status, uint32_t(VNNetMsgPreviewNetworkFrameArrive));
+    ASSERT_TRUE(events[2].frame);
+    EXPECT_EQ(events[2].bytes[4], VN_FRAME_I);
+
+    // Both received exactly what the device sent, in order, three-packet key frames included.
+    const auto sent = m_sim->SentFrames(0);
+    const auto a = first.Frames();
+    const auto b = second.Frames();
+    EXPECT_EQ(FindRun(sent, a), 0);
+    EXPECT_GE(FindRun(sent, b), 1);
+    EXPECT_GT(a[0].size(), 2u * 1400u);
+    EXPECT_EQ(a[0][4], VN_FRAME_I);
+
+    // The repeated key frame came with a 'V' frame further on, so it is marked as a reference.
+    ASSERT_GE(b.size(), 2u);
+    EXPECT_EQ(b[1][4], VN_FRAME_V);
+    EXPECT_EQ(b[0][7] & 1, 1);
+
+    // Stopping one keeps the stream for the other; stopping both ends it.
+    VNNetStopPreview(m_connection, &h1);
+    EXPECT_EQ(h1, nullptr);
+    first.MarkStopped();
+    const std::size_t before = second.FrameCount();
+    ASSERT_TRUE(second.WaitFrames(before + 10));
+    EXPECT_EQ(m_sim->ActiveStreamCount(), 1);
+    VNNetStopPreview(m_connection, &h2);
+    second.MarkStopped();
+    EXPECT_TRUE(Eventually([&] { return m_sim->ActiveStreamCount() == 0; }));
+    EXPECT_FALSE(first.LateCallback());
+    EXPECT_FALSE(second.LateCallback());
+}
+
+TEST_F(PreviewTest, DifferentStreamsGetSessionsOfTheirOwn)
+{
+    StartDevice();
+    Connect();
+    Subscriber a, b;
+    VNNetPreviewParam pa = a.Request(0);
+    VNNetPreviewParam pb = b.Request(0);
+    pb.streamType = 1;
+    void* ha = VNNetStartPreview(m_connection, &pa);
+    void* hb = VNNetStartPreview(m_connection, &pb);
+    ASSERT_TRUE(a.WaitFrames(3));
+    ASSERT_TRUE(b.WaitFrames(3));
+    EXPECT_EQ(m_sim->PreviewOpenCount(), 2);
+    EXPECT_TRUE(m_sim->Requests(87).empty());
+    VNNetStopPreview(m_connection, &ha);
+    VNNetStopPreview(m_connection, &hb);
+}
+
+struct OpeningCase {
+    const char* name;
+    uint32_t protocol;
+    bool srp;
+};
+
+class PreviewOpeningTest : public PreviewTest, public ::testing::WithParamInterface<OpeningCase> {};
+
+TEST_P(PreviewOpeningTest, FramesArriveAsSent)
+{
+    devsim::DevSimConfig config;
+    config.srp = GetParam().srp;
+    StartDevice(config);
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request(2, GetParam().protocol);
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(s.WaitFrames(40));
+    EXPECT_EQ(FindRun(m_sim->SentFrames(0), s.Frames()), 0);
+    EXPECT_EQ(m_sim->LastOpeningEnveloped(), GetParam().srp);
+    if (GetParam().srp) {
+        EXPECT_GE(m_sim->SrpSuccessCount(), 2);  // command link and session socket
+    }
+    if (GetParam().protocol == 1) {
+        EXPECT_EQ(m_sim->UdpHelloCount(), 1);
+        EXPECT_EQ(m_sim->PreviewOpenCount(), 0);
+        const auto requests = m_sim->Requests(82);
+        ASSERT_EQ(requests.size(), 1u);
+        ASSERT_EQ(requests[0].body.size(), 72u);
+        EXPECT_EQ(std::memcmp(requests[0].body.data(), "VNSIM-UDP", 9), 0);  // the hello's token
+        EXPECT_EQ(requests[0].body[64], 2);                                   // channel
+    } else {
+        EXPECT_EQ(m_sim->PreviewOpenCount(), 1);
+        EXPECT_EQ(m_sim->UdpHelloCount(), 0);
+    }
+    EXPECT_GT(VNNetGetPreviewBitRate(m_connection, h), 0u);
+    VNNetStopPreview(m_connection, &h);
+    EXPECT_TRUE(Eventually([&] { return m_sim->ActiveStreamCount() == 0; }));
+    if (GetParam().protocol == 1) {
+        // The stream the device named is closed on the command link.
+        ASSERT_TRUE(Eventually([&] { return m_sim->Requests(83).size() == 1; }));
+        const auto close = m_sim->Requests(83)[0];
+        ASSERT_EQ(close.body.size(), 4u);
+        uint32_t id;
+        std::memcpy(&id, close.body.data(), 4);
+        EXPECT_EQ(id, 0x101u);
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Openings, PreviewOpeningTest,
+                         ::testing::Values(OpeningCase{"Tcp", 0, false}, OpeningCase{"Udp", 1, false},
+                                           OpeningCase{"TcpSrp", 0, true}, OpeningCase{"UdpSrp", 1, true}),
+                         [](const ::testing::TestParamInfo<OpeningCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewTest, LargeSlotPacketsAndLargeFramesAreRebuilt)
+{
+    devsim::SimStreamSource source = SyntheticSource(20);
+    source.largeSlots = true;
+    // One frame of about 300 KB: several buffer growth steps.
+    std::vector<uint8_t> big(300000);
+    for (std::size_t i = 0; i < big.size(); ++i) big[i] = uint8_t(i * 7);
+    auto frame = vn::testmedia::MakeVideoFrame(VN_FRAME_P, VN_VCODEC_H264, 99, vn::testmedia::kDefaultFirstTimeUs + 2000,
+                                               320, 240, big.data(), big.size());
+    source.frames.insert(source.frames.begin() + 1, frame.bytes());
+    StartDevice(devsim::DevSimConfig(), source);
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request();
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(s.WaitFrames(30));
+    const auto frames = s.Frames();
+    EXPECT_EQ(FindRun(m_sim->SentFrames(0), frames), 0);
+    EXPECT_EQ(frames[1].size(), big.size() + 40);
+    VNNetStopPreview(m_connection, &h);
+}
+
+TEST_F(PreviewTest, WaitsForTheLoginFirst)
+{
+    StartDevice();
+    m_sim->SetSilent(true);
+    Connect(false);
+    Subscriber s;
+    VNNetPreviewParam p = s.Request();
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewWaitLogin));
+    m_sim->SetSilent(false);
+    ASSERT_TRUE(s.WaitFrames(3));
+    const auto statuses = s.Statuses();
+    EXPECT_EQ(statuses.front(), uint32_t(VNNetMsgPreviewWaitLogin));
+    EXPECT_EQ(s.Count(VNNetMsgPreviewOpenStream), 1u);
+    VNNetStopPreview(m_connection, &h);
+}
+
+TEST_F(PreviewTest, SilenceClosesTheStreamAndAutoReconnectReopensIt)
+{
+    StartDevice();
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request();
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(s.WaitFrames(5));
+    m_sim->Faults().stall = true;
+    ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewStreamClosed));
+    ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewOpenStreamSuccess, 2));
+    EXPECT_EQ(m_sim->PreviewOpenCount(), 2);
+    m_sim->Faults().stall = false;
+    const std::size_t before = s.FrameCount();
+    ASSERT_TRUE(s.WaitFrames(before + 5));
+    // After the reopening frames flow again and 209 comes once more.
+    EXPECT_EQ(s.Count(VNNetMsgPreviewNetworkFrameArrive), 2u);
+    VNNetStopPreview(m_connection, &h);
+}
+
+TEST_F(PreviewTest, WithoutAutoReconnectALostStreamStaysClosed)
+{
+    StartDevice();
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request(0, 0, false);
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(s.WaitFrames(5));
+    m_sim->DropStreams();
+    ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewStreamClosed));
+    // A new caller of the same stream gets a new session rather than the ended one.
+    Subscriber t;
+    VNNetPreviewParam q = t.Request(0, 0, false);
+    void* h2 = VNNetStartPreview(m_connection, &q);
+    ASSERT_TRUE(t.WaitFrames(3));
+    EXPECT_EQ(m_sim->PreviewOpenCount(), 2);
+    EXPECT_EQ(s.Count(VNNetMsgPreviewOpenStream), 1u);
+    VNNetStopPreview(m_connection, &h);
+    VNNetStopPreview(m_connection, &h2);
+}
+
+struct RefusalCase {
+    const char* name;
+    uint32_t protocol;
+    uint16_t type;
+    uint16_t ack;
+    uint32_t status;  // 0: none before 203
+};
+
+class PreviewRefusalTest : public PreviewTest, public ::testing::WithParamInterface<RefusalCase> {};
+
+TEST_P(PreviewRefusalTest, RefusalIsReportedBeforeTheFailure)
+{
+    StartDevice();
+    m_sim->Script(GetParam().type, 0, GetParam().ack, {});
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request(0, GetParam().protocol, false);
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewOpenStreamFail));
+    std::vector<uint32_t> expected{VNNetMsgPreviewOpenStream};
+    if (GetParam().status != 0) expected.push_back(GetParam().status);
+    expected.push_back(VNNetMsgPreviewOpenStreamFail);
+    VNNetStopPreview(m_connection, &h);
+    EXPECT_EQ(s.Statuses(), expected);
+    EXPECT_EQ(m_sim->ActiveStreamCount(), 0);
+    EXPECT_TRUE(m_sim->Requests(83).empty());
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Refusals, PreviewRefusalTest,
+    ::testing::Values(RefusalCase{"Busy65", 0, 71, 65, VNNetMsgPreviewMaxPrevNumErr},
+                      RefusalCase{"Bandwidth68", 0, 71, 68, VNNetMsgNoBandWidth},
+                      RefusalCase{"NoRight50", 0, 71, 50, VNNetMsgNoPreviewAuth},
+                      RefusalCase{"NoRight408", 0, 71, 408, VNNetMsgNoPreviewAuth},
+                      RefusalCase{"Playback322", 0, 71, 322, VNNetMsgRecordPlayDevicePlayback},
+                      RefusalCase{"Activate409", 0, 71, 409, VNMetMsgPreviewActivateFaile},
+                      RefusalCase{"Other77", 0, 71, 77, 0},
+                      RefusalCase{"UdpBusy65", 1, 82, 65, VNNetMsgPreviewMaxPrevNumErr},
+                      RefusalCase{"UdpBandwidth68", 1, 82, 68, 0}),
+    [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
+
+TEST_F(PreviewTest, RefusedOpeningIsRetriedWithAutoReconnect)
+{
+    StartDevice();
+    m_sim->Script(71, 0, 65, {});
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request();
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewOpenStreamFail, 2));
+    EXPECT_GE(s.Count(VNNetMsgPreviewMaxPrevNumErr), 2u);
+    VNNetStopPreview(m_connection, &h);
+}
+
+TEST_F(PreviewTest, DamagedPacketsNeverPassAsFrames)
+{
+    StartDevice();
+    Connect();
+    m_sim->Faults().dropEvery = 7;
+    m_sim->Faults().garbage = 12;
+    Subscriber s;
+    VNNetPreviewParam p = s.Request();
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(Eventually([&] { return m_sim->Faults().garbage == 0; }));
+    m_sim->Faults().dropEvery = 0;
+    const std::size_t before = s.FrameCount();
+    ASSERT_TRUE(s.WaitFrames(before + 10));
+    // Every delivered frame is one the device sent whole.
+    std::vector<std::vector<uint8_t>> sent;
+    for (std::size_t i = 0; i < m_sim->StreamCount(); ++i) {
+        for (auto& f : m_sim->SentFrames(i)) sent.push_back(WithoutMark(f));
+    }
+    for (const auto& frame : s.Frames()) {
+        EXPECT_NE(std::find(sent.begin(), sent.end(), WithoutMark(frame)), sent.end());
+    }
+    VNNetStopPreview(m_connection, &h);
+}
+
+TEST_F(PreviewTest, ConnectionLossEndsTheStream)
+{
+    StartDevice();
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request();
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(s.WaitFrames(5));
+    m_sim->DropLinks();
+    ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewStreamClosed));
+    // The connection logs in again and the preview follows it.
+    ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewNetworkFrameArrive, 2));
+    VNNetStopPreview(m_connection, &h);
+}
+
+TEST_F(PreviewTest, StopFromAnotherThreadWhileFramesFlow)
+{
+    StartDevice(devsim::DevSimConfig(), SyntheticSource(60, 1000, false));
+    Connect();
+    for (int round = 0; round < 100; ++round) {
+        Subscriber s;
+        s.keepBytes = false;
+        VNNetPreviewParam p = s.Request(uint32_t(round % 2), uint32_t(round % 3 == 2 ? 1 : 0));
+        void* h = VNNetStartPreview(m_connection, &p);
+        ASSERT_NE(h, nullptr);
+        ASSERT_TRUE(s.WaitFrames(1 + round % 5)) << "round " << round;
+        std::thread stopper([&] {
+            VNNetStopPreview(m_connection, &h);
+            s.MarkStopped();
+        });
+        stopper.join();
+        EXPECT_EQ(h, nullptr);
+        EXPECT_FALSE(s.LateCallback()) << "round " << round;
+    }
+}
+
+}  // namespace
