@@ -1,0 +1,172 @@
+// The whole road of a live picture: a simulated device streams the test pattern, the
+// preview session rebuilds the frames and a kind-2 player instance bound to a video widget
+// decodes and draws them, and plays the audio. Needs an X server with OpenGL (Xvfb).
+
+#include "GlAvailable.h"
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QOpenGLWidget>
+#include <QWidget>
+#include <mutex>
+#include <set>
+#include <vector>
+
+#include "CapturingAudioSink.h"
+#include "ConnectionTestSupport.h"
+#include "DevSim.h"
+#include "PreviewTestSupport.h"
+#include "TestMedia.h"
+#include "VNNet.h"
+#include "VNPlay.h"
+#include "audio/AudioRenderWrapper.h"
+
+namespace media = vn::testmedia;
+
+namespace {
+
+class PlayLibrary : public ::testing::Environment {
+public:
+    void SetUp() override { VNPlayInitPlayLib(VNPLAY_APP_DESKTOP, 0, nullptr); }
+    void TearDown() override { VNPlayDeinitPlayLib(); }
+};
+const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new PlayLibrary);
+
+// Times of the picture on screen each time the view painted.
+struct PaintLog {
+    void* play = nullptr;
+    std::mutex m;
+    std::vector<unsigned long long> times;
+
+    static void OnDraw(void*, void* user)
+    {
+        auto* self = static_cast<PaintLog*>(user);
+        const unsigned long long t = VNPlayGetCurPlayedTime(self->play);
+        std::lock_guard<std::mutex> lock(self->m);
+        if (t != 0 && (self->times.empty() || self->times.back() != t)) self->times.push_back(t);
+    }
+};
+
+void OnFrame(void* frame, uint32_t size, void* user)
+{
+    VNPlayInputNetFrame(user, frame, int(size));
+}
+
+// Without a status callback of its own a preview reports through the connection's, with
+// the preview's user data (here the player).
+void OnPreviewStatus(void*, void*) {}
+
+bool ShowsAPicture(QWidget* host)
+{
+    auto* gl = host->findChild<QOpenGLWidget*>();
+    if (gl == nullptr) return false;
+    const QImage image = gl->grabFramebuffer();
+    int lit = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            if (qGray(image.pixel(x, y)) > 40) ++lit;
+        }
+    }
+    return lit > (image.width() / 8) * (image.height() / 8) / 4;
+}
+
+struct CodecCase {
+    const char* name;
+    media::Codec codec;
+};
+
+class PreviewViewTest : public ::testing::TestWithParam<CodecCase> {};
+
+TEST_P(PreviewViewTest, DevicePictureAndSoundReachTheScreenAndTheSpeaker)
+{
+    if (!vntest::GlAvailable()) {
+        GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
+    }
+    nettest::UsePreviewTimers();
+    media::StreamSpec spec;
+    spec.codec = GetParam().codec;
+    spec.frames = 50;
+    const auto video = media::VideoFrames(spec);
+    const auto audio = media::AudioFrames(2000);
+    devsim::SimStreamSource source;
+    for (const auto& f : media::Interleave(video, audio)) source.frames.push_back(f.bytes());
+    std::set<unsigned long long> videoTimes;
+    for (const auto& f : video) videoTimes.insert(f.head()->TimeStamp);
+
+    devsim::CDevSim sim;
+    sim.SetStreamSource(source);
+    ASSERT_TRUE(sim.Start());
+    nettest::Recorder recorder;
+    VNNetConnectionParam cp = nettest::Request(recorder, "admin", "123456", sim.Port());
+    void* connection = VNNetConnectionStartEx(&cp);
+    ASSERT_NE(connection, nullptr);
+    ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
+
+    using vn::audio::CapturingAudioSink;
+    auto tape = std::make_shared<CapturingAudioSink::Tape>(CapturingAudioSink::Mode::kImmediate);
+    AudioRenderWrapper::SetDefaultSinkFactory(CapturingAudioSink::Factory(tape));
+
+    QWidget host;
+    host.resize(320, 240);
+    host.show();
+    void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
+    ASSERT_NE(play, nullptr);
+    PaintLog log;
+    log.play = play;
+    ASSERT_EQ(VNPlaySetPlayWnd(play, &host), 0);
+    ASSERT_EQ(VNPlaySetCushionRange(play, 1, 200), 0);
+    ASSERT_EQ(VNPlayRegisterSdkwrapperDrawCallback(play, &PaintLog::OnDraw, &log), 0);
+    ASSERT_EQ(VNPlayOpenSound(play), 0);
+    ASSERT_EQ(VNPlayStartPlay(play), 0);
+
+    VNNetPreviewParam p{};
+    p.dataCallback = &OnFrame;
+    p.statusCallback = &OnPreviewStatus;
+    p.userData = play;
+    p.autoReconnect = 1;
+    void* preview = VNNetStartPreview(connection, &p);
+    ASSERT_NE(preview, nullptr);
+
+    // One pass of the media (2 s); a grab every half second once pictures have begun.
+    int grabs = 0, lit = 0;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 nextGrab = 700;
+    while (clock.elapsed() < 2300) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (clock.elapsed() >= nextGrab) {
+            ++grabs;
+            lit += ShowsAPicture(&host) ? 1 : 0;
+            nextGrab += 500;
+        }
+    }
+    VNNetStopPreview(connection, &preview);
+    ASSERT_EQ(VNPlayStopPlay(play), 0);
+    VNPlayDestroyPlayInstance(play);
+    AudioRenderWrapper::SetDefaultSinkFactory({});
+    VNNetConnectionStop(&connection);
+    sim.Stop();
+    vnnet::Tuning().Reset();
+
+    std::vector<unsigned long long> times;
+    {
+        std::lock_guard<std::mutex> lock(log.m);
+        times = log.times;
+    }
+    EXPECT_EQ(lit, grabs);
+    // Pictures of the pattern, in order, most of one pass.
+    ASSERT_FALSE(times.empty());
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
+    EXPECT_GE(times.size(), video.size() / 2);
+    for (unsigned long long t : times) {
+        EXPECT_TRUE(videoTimes.count(t) == 1 || t > *videoTimes.rbegin()) << t;
+    }
+    EXPECT_GT(tape->PlayedBytes().size(), 0u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Codecs, PreviewViewTest,
+                         ::testing::Values(CodecCase{"H264", media::Codec::H264}, CodecCase{"H265", media::Codec::H265}),
+                         [](const ::testing::TestParamInfo<CodecCase>& info) { return std::string(info.param.name); });
+
+}  // namespace
