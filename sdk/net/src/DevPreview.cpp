@@ -9,6 +9,7 @@
 #include "NetLog.h"
 #include "NetState.h"
 #include "NetTuning.h"
+#include "PackReader.h"
 #include "TaskPool.h"
 #include "VNFrameHead.h"
 
@@ -320,10 +321,11 @@ void DevConnection::DevPreview::ReceiveLoop()
 {
     CFrameAssembler assembler;
     std::unique_ptr<PackBuf> pack(new PackBuf());
+    CPackReader reader(m_socket);
     bool waiting = false;  // a completed frame lies in the assembler's buffer
     m_frameLost = true;
     for (;;) {
-        if (!m_socket.RecvPack(*pack)) break;
+        if (!reader.RecvPack(*pack)) break;
         {
             std::lock_guard<std::mutex> lock(m_rateLock);
             m_rateBytes += uint64_t(pack->Head.PackSize) + kPackHeadBytes;
