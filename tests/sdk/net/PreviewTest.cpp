@@ -377,6 +377,27 @@ TEST_F(PreviewTest, DamagedPacketsNeverPassAsFrames)
     VNNetStopPreview(m_connection, &h);
 }
 
+TEST_F(PreviewTest, StreamClosedInTheMiddleOfAFrameIsReopened)
+{
+    StartDevice();
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request();
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(s.WaitFrames(5));
+    m_sim->Faults().cutMidFrame = true;
+    ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewStreamClosed));
+    ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewNetworkFrameArrive, 2));
+    VNNetStopPreview(m_connection, &h);
+    // What arrived is what was sent whole: the first stream's frames, then the second's.
+    const auto frames = s.Frames();
+    const auto first = m_sim->SentFrames(0);
+    const auto second = m_sim->SentFrames(1);
+    std::size_t i = 0;
+    while (i < frames.size() && i < first.size() && WithoutMark(frames[i]) == WithoutMark(first[i])) ++i;
+    EXPECT_EQ(FindRun(second, std::vector<std::vector<uint8_t>>(frames.begin() + long(i), frames.end())), 0);
+}
+
 TEST_F(PreviewTest, ConnectionLossEndsTheStream)
 {
     StartDevice();
