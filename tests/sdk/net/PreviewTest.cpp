@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <map>
 #include <thread>
 
 #include "DevSim.h"
@@ -167,6 +168,8 @@ struct OpeningCase {
     bool srp;
 };
 
+void PrintTo(const OpeningCase& c, std::ostream* os) { *os << c.name; }
+
 class PreviewOpeningTest : public PreviewTest, public ::testing::WithParamInterface<OpeningCase> {};
 
 TEST_P(PreviewOpeningTest, FramesArriveAsSent)
@@ -238,6 +241,81 @@ TEST_F(PreviewTest, LargeSlotPacketsAndLargeFramesAreRebuilt)
     VNNetStopPreview(m_connection, &h);
 }
 
+// Frames with the numbers, types and sizes given, 5 ms apart.
+struct Crafted {
+    char type;
+    uint32_t number;
+    std::size_t bytes;      // head included
+    uint32_t frameSize;     // what the head says
+};
+
+devsim::SimStreamSource CraftedSource(const std::vector<Crafted>& list)
+{
+    devsim::SimStreamSource source;
+    source.keepNumbers = true;
+    uint64_t t = vn::testmedia::kDefaultFirstTimeUs;
+    for (const auto& c : list) {
+        std::vector<uint8_t> payload(c.bytes - 40, uint8_t(c.number));
+        auto f = vn::testmedia::MakeVideoFrame(uint8_t(c.type), VN_VCODEC_H264, c.number, t, 320, 240, payload.data(),
+                                               payload.size());
+        f.head()->FrameSize = c.frameSize;
+        source.frames.push_back(f.bytes());
+        t += 5000;
+    }
+    return source;
+}
+
+TEST_F(PreviewTest, KeyFrameFollowedByALaterVFrameIsMarkedAsReference)
+{
+    // 100 'I' then 103 'V': marked; 200 'I' then 201 'V': too close; 300 'I' then 301 'P': not a 'V'.
+    StartDevice(devsim::DevSimConfig(), CraftedSource({{'I', 100, 500, 460}, {'V', 103, 300, 260},
+                                                       {'I', 200, 500, 460}, {'V', 201, 300, 260},
+                                                       {'I', 300, 500, 460}, {'P', 301, 300, 260}}));
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request();
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(s.WaitFrames(12));
+    VNNetStopPreview(m_connection, &h);
+    std::map<uint32_t, int> marks;
+    for (const auto& f : s.Frames()) {
+        uint32_t number;
+        std::memcpy(&number, f.data() + 8, 4);
+        if (f[4] == VN_FRAME_I) marks[number] = f[7] & 1;
+    }
+    EXPECT_EQ(marks[100], 1);
+    EXPECT_EQ(marks[200], 0);
+    EXPECT_EQ(marks[300], 0);
+}
+
+TEST_F(PreviewTest, WholeFrameCheckAndKeyFrameGating)
+{
+    // 11: two packets (1,400 and 100 bytes) whose head says 1,460 payload bytes: delivered
+    // with 1,500. 13 says more payload than it carries: dropped, and so is 14 ('P') until
+    // 15 ('V') brings a picture that needs no earlier one.
+    StartDevice(devsim::DevSimConfig(), CraftedSource({{'I', 10, 400, 360}, {'P', 11, 1500, 1460},
+                                                       {'P', 12, 300, 260}, {'P', 13, 300, 900},
+                                                       {'P', 14, 300, 260}, {'V', 15, 300, 260},
+                                                       {'P', 16, 300, 260}}));
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request();
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(s.WaitFrames(10));
+    VNNetStopPreview(m_connection, &h);
+    std::vector<uint32_t> numbers;
+    for (const auto& f : s.Frames()) {
+        uint32_t number;
+        std::memcpy(&number, f.data() + 8, 4);
+        numbers.push_back(number);
+        if (number == 11) {
+            EXPECT_EQ(f.size(), 1500u);
+        }
+    }
+    ASSERT_GE(numbers.size(), 6u);
+    EXPECT_EQ(std::vector<uint32_t>(numbers.begin(), numbers.begin() + 6), (std::vector<uint32_t>{10, 11, 12, 15, 16, 10}));
+}
+
 TEST_F(PreviewTest, WaitsForTheLoginFirst)
 {
     StartDevice();
@@ -306,6 +384,8 @@ struct RefusalCase {
     uint16_t ack;
     uint32_t status;  // 0: none before 203
 };
+
+void PrintTo(const RefusalCase& c, std::ostream* os) { *os << c.name; }
 
 class PreviewRefusalTest : public PreviewTest, public ::testing::WithParamInterface<RefusalCase> {};
 

@@ -76,6 +76,8 @@ struct CodecCase {
     media::Codec codec;
 };
 
+void PrintTo(const CodecCase& c, std::ostream* os) { *os << c.name; }
+
 class PreviewViewTest : public ::testing::TestWithParam<CodecCase> {};
 
 TEST_P(PreviewViewTest, DevicePictureAndSoundReachTheScreenAndTheSpeaker)
