@@ -4,7 +4,11 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
+#include <fstream>
+#include <iterator>
 #include <map>
+#include <unistd.h>
 #include <thread>
 
 #include "DevSim.h"
@@ -491,6 +495,32 @@ TEST_F(PreviewTest, ConnectionLossEndsTheStream)
     // The connection logs in again and the preview follows it.
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewNetworkFrameArrive, 2));
     VNNetStopPreview(m_connection, &h);
+}
+
+TEST_F(PreviewTest, StatusesAndLostFramesAreLoggedUnderThePreviewSwitch)
+{
+    const std::string path = ::testing::TempDir() + "preview_log_" + std::to_string(getpid()) + ".txt";
+    std::remove(path.c_str());
+    VNNetInitLogParam log{};
+    std::snprintf(log.logPath, sizeof log.logPath, "%s", path.c_str());
+    log.enablePreviewStatus = 1;
+    VNNetInitLog(&log);
+    StartDevice();
+    m_sim->Faults().dropEvery = 5;
+    Connect();
+    Subscriber s;
+    VNNetPreviewParam p = s.Request(3);
+    void* h = VNNetStartPreview(m_connection, &p);
+    ASSERT_TRUE(s.WaitFrames(20));
+    VNNetStopPreview(m_connection, &h);
+    VNNetRelease();
+    std::ifstream in(path);
+    const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    std::remove(path.c_str());
+    EXPECT_NE(text.find("protocol=0, channel=3, type=0, content=0, timepos:0, autoreconnect=1 "
+                        "VNNetMsgPreviewOpenStreamSuccess\n"),
+              std::string::npos);
+    EXPECT_NE(text.find("======lost frame: preview="), std::string::npos);
 }
 
 TEST_F(PreviewTest, StopFromAnotherThreadWhileFramesFlow)
