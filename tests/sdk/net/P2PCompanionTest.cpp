@@ -247,6 +247,16 @@ TEST_F(NetP2PCompanion, DaemonSilenceDropsTheLinkAndFailsPendingRequests)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(daemon.Closed());
+    // The link is closed first; the pending request fails right after, on the SDK's thread.
+    for (int i = 0; i < 300; ++i) {
+        {
+            std::lock_guard<std::mutex> lock(tunnel.mutex);
+            if (!tunnel.calls.empty() && json.Texts().size() >= 2 && !server.DaemonConnected()) {
+                break;
+            }
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
     EXPECT_FALSE(server.DaemonConnected());
     {
         std::lock_guard<std::mutex> lock(tunnel.mutex);
