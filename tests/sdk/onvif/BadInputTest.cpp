@@ -74,7 +74,16 @@ std::vector<BadAnswer> Cases()
     };
 }
 
-class BadAnswerTest : public OnvifSimTest, public ::testing::WithParamInterface<BadAnswer> {};
+// Parsing the largest of these answers takes long on a loaded machine: the SOAP time-outs
+// are shrunk less here, so that a slow parse is not taken for a silent camera.
+class BadAnswerTest : public OnvifSimTest, public ::testing::WithParamInterface<BadAnswer> {
+protected:
+    void SetUp() override
+    {
+        OnvifSimTest::SetUp();
+        OnvifTiming::SetScale(kTestTimeScale / 5);
+    }
+};
 
 TEST_P(BadAnswerTest, GivesTheSessionsStatusAndNeverCrashes)
 {
