@@ -2,6 +2,7 @@
 // preview session rebuilds the frames and a kind-2 player instance bound to a video widget
 // decodes and draws them, and plays the audio. Needs an X server with OpenGL (Xvfb).
 
+#include "VideoViewProbe.h"
 #include "GlAvailable.h"
 #include <gtest/gtest.h>
 
@@ -33,20 +34,6 @@ public:
 };
 const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new PlayLibrary);
 
-// Times of the picture on screen each time the view painted.
-struct PaintLog {
-    void* play = nullptr;
-    std::mutex m;
-    std::vector<unsigned long long> times;
-
-    static void OnDraw(void*, void* user)
-    {
-        auto* self = static_cast<PaintLog*>(user);
-        const unsigned long long t = VNPlayGetCurPlayedTime(self->play);
-        std::lock_guard<std::mutex> lock(self->m);
-        if (t != 0 && (self->times.empty() || self->times.back() != t)) self->times.push_back(t);
-    }
-};
 
 void OnFrame(void* frame, uint32_t size, void* user)
 {
@@ -57,19 +44,6 @@ void OnFrame(void* frame, uint32_t size, void* user)
 // the preview's user data (here the player).
 void OnPreviewStatus(void*, void*) {}
 
-bool ShowsAPicture(QWidget* host)
-{
-    auto* gl = host->findChild<QOpenGLWidget*>();
-    if (gl == nullptr) return false;
-    const QImage image = gl->grabFramebuffer();
-    int lit = 0;
-    for (int y = 0; y < image.height(); y += 8) {
-        for (int x = 0; x < image.width(); x += 8) {
-            if (qGray(image.pixel(x, y)) > 40) ++lit;
-        }
-    }
-    return lit > (image.width() / 8) * (image.height() / 8) / 4;
-}
 
 struct CodecCase {
     const char* name;
@@ -114,11 +88,11 @@ TEST_P(PreviewViewTest, DevicePictureAndSoundReachTheScreenAndTheSpeaker)
     host.show();
     void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
     ASSERT_NE(play, nullptr);
-    PaintLog log;
+    vntest::PaintLog log;
     log.play = play;
     ASSERT_EQ(VNPlaySetPlayWnd(play, &host), 0);
     ASSERT_EQ(VNPlaySetCushionRange(play, 1, 200), 0);
-    ASSERT_EQ(VNPlayRegisterSdkwrapperDrawCallback(play, &PaintLog::OnDraw, &log), 0);
+    ASSERT_EQ(VNPlayRegisterSdkwrapperDrawCallback(play, &vntest::PaintLog::OnDraw, &log), 0);
     ASSERT_EQ(VNPlayOpenSound(play), 0);
     ASSERT_EQ(VNPlayStartPlay(play), 0);
 
@@ -139,7 +113,7 @@ TEST_P(PreviewViewTest, DevicePictureAndSoundReachTheScreenAndTheSpeaker)
         QApplication::processEvents(QEventLoop::AllEvents, 10);
         if (clock.elapsed() >= nextGrab) {
             ++grabs;
-            lit += ShowsAPicture(&host) ? 1 : 0;
+            lit += vntest::ShowsAPicture(&host) ? 1 : 0;
             nextGrab += 500;
         }
     }

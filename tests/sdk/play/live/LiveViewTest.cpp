@@ -1,6 +1,7 @@
 // A live stream fed at its own pace into kind-2 instances bound to video widgets: pictures
 // are drawn in order, and sixteen instances share one window. Needs an X server with
 // OpenGL (runs under Xvfb).
+#include "VideoViewProbe.h"
 #include "GlAvailable.h"
 #include <gtest/gtest.h>
 
@@ -29,22 +30,6 @@ namespace {
 const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
 
 
-// Times of the picture on screen each time the view painted, seen from the draw callback.
-struct PaintLog {
-    void* play = nullptr;
-    std::mutex m;
-    std::vector<unsigned long long> times;
-
-    static void OnDraw(void*, void* user)
-    {
-        auto* self = static_cast<PaintLog*>(user);
-        const unsigned long long t = VNPlayGetCurPlayedTime(self->play);
-        std::lock_guard<std::mutex> lock(self->m);
-        if (t != 0 && (self->times.empty() || self->times.back() != t)) {
-            self->times.push_back(t);
-        }
-    }
-};
 
 // Feeds the frames at their own pace from a thread, as a device session does, while the
 // GUI thread keeps painting.
@@ -73,24 +58,6 @@ void FeedAtPace(const std::vector<void*>& plays, const std::vector<media::Frame>
     }
 }
 
-bool ShowsAPicture(QWidget* host)
-{
-    auto* gl = host->findChild<QOpenGLWidget*>();
-    if (gl == nullptr) {
-        return false;
-    }
-    const QImage image = gl->grabFramebuffer();
-    // The test pattern is colourful: count pixels that are not near black.
-    int lit = 0;
-    for (int y = 0; y < image.height(); y += 8) {
-        for (int x = 0; x < image.width(); x += 8) {
-            if (qGray(image.pixel(x, y)) > 40) {
-                ++lit;
-            }
-        }
-    }
-    return lit > (image.width() / 8) * (image.height() / 8) / 4;
-}
 
 } // namespace
 
@@ -108,11 +75,11 @@ TEST(LiveView, StreamIsDrawnInOrderAtItsOwnPace)
     host.show();
     void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
     ASSERT_NE(play, nullptr);
-    PaintLog log;
+    vntest::PaintLog log;
     log.play = play;
     ASSERT_EQ(VNPlaySetPlayWnd(play, &host), 0);
     ASSERT_EQ(VNPlaySetCushionRange(play, 1, 200), 0);
-    ASSERT_EQ(VNPlayRegisterSdkwrapperDrawCallback(play, &PaintLog::OnDraw, &log), 0);
+    ASSERT_EQ(VNPlayRegisterSdkwrapperDrawCallback(play, &vntest::PaintLog::OnDraw, &log), 0);
     ASSERT_EQ(VNPlayStartPlay(play), 0);
     FeedAtPace({play}, frames);
 
@@ -121,7 +88,7 @@ TEST(LiveView, StreamIsDrawnInOrderAtItsOwnPace)
         std::lock_guard<std::mutex> lock(log.m);
         times = log.times;
     }
-    EXPECT_TRUE(ShowsAPicture(&host));
+    EXPECT_TRUE(vntest::ShowsAPicture(&host));
     ASSERT_EQ(VNPlayStopPlay(play), 0);
     EXPECT_EQ(VNPlayDestroyPlayInstance(play), 0);
 
@@ -167,7 +134,7 @@ TEST(LiveView, SixteenInstancesInOneWindowAllShowPictures)
     }
     FeedAtPace(plays, frames);
     for (std::size_t i = 0; i < cells.size(); ++i) {
-        EXPECT_TRUE(ShowsAPicture(cells[i])) << "cell " << i;
+        EXPECT_TRUE(vntest::ShowsAPicture(cells[i])) << "cell " << i;
     }
     for (void* play : plays) {
         EXPECT_EQ(VNPlayStopPlay(play), 0);

@@ -1,0 +1,63 @@
+#ifndef VN_TEST_VIDEO_VIEW_PROBE_H
+#define VN_TEST_VIDEO_VIEW_PROBE_H
+
+// What the end-to-end OpenGL tests look at: which pictures a player's view painted, and
+// whether a view shows a picture at all.
+
+#include <QImage>
+#include <QOpenGLWidget>
+#include <QWidget>
+#include <mutex>
+#include <vector>
+
+#include "VNPlay.h"
+
+namespace vntest {
+
+// Times of the picture on screen each time the view painted, seen from the player's
+// wrapper draw callback (register OnDraw with this as the user pointer).
+struct PaintLog {
+    void* play = nullptr;
+    std::mutex m;
+    std::vector<unsigned long long> times;
+
+    static void OnDraw(void*, void* user)
+    {
+        auto* self = static_cast<PaintLog*>(user);
+        const unsigned long long t = VNPlayGetCurPlayedTime(self->play);
+        std::lock_guard<std::mutex> lock(self->m);
+        if (t != 0 && (self->times.empty() || self->times.back() != t)) {
+            self->times.push_back(t);
+        }
+    }
+
+    std::vector<unsigned long long> Times()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return times;
+    }
+};
+
+// True when the OpenGL view over `host` shows a picture: the test pattern is colourful, so
+// a quarter of the sampled pixels at least are not near black.
+inline bool ShowsAPicture(QWidget* host)
+{
+    auto* gl = host->findChild<QOpenGLWidget*>();
+    if (gl == nullptr) {
+        return false;
+    }
+    const QImage image = gl->grabFramebuffer();
+    int lit = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            if (qGray(image.pixel(x, y)) > 40) {
+                ++lit;
+            }
+        }
+    }
+    return lit > (image.width() / 8) * (image.height() / 8) / 4;
+}
+
+} // namespace vntest
+
+#endif
