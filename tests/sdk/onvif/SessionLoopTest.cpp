@@ -88,6 +88,7 @@ TEST_F(SessionLoopTest, StopFromInsideAStatusCallbackEndsTheSessionWithoutDeadlo
     StartSim();
     struct Ctx {
         void* handle = nullptr;
+        std::atomic<bool> started{false};
         std::atomic<int> calls{0};
     } ctx;
     VNNetConnectionParam param = MakeParam("127.0.0.1", m_sim->Port(), kUser, kPassword, nullptr);
@@ -95,9 +96,14 @@ TEST_F(SessionLoopTest, StopFromInsideAStatusCallbackEndsTheSessionWithoutDeadlo
     param.statusCallback = [](void*, void* user) {
         auto* c = static_cast<Ctx*>(user);
         ++c->calls;
+        // The first status can come before the start has handed its handle back.
+        while (!c->started.load()) {
+            std::this_thread::yield();
+        }
         VNOnvifConnectionStop(&c->handle);
     };
     ctx.handle = VNOnvifConnectionStart(&param);
+    ctx.started = true;
     for (int i = 0; i < 4000 && ctx.calls.load() == 0; ++i) {
         std::this_thread::sleep_for(std::chrono::milliseconds(5));
     }
