@@ -1,6 +1,7 @@
 // Malformed SOAP answers from a camera: a failed call with the session's status, never a
 // crash, and well-formed answers with unknown elements still work.
 
+#include <ostream>
 #include <string>
 
 #include "OnvifTestSupport.h"
@@ -49,6 +50,11 @@ struct BadAnswer {
     int expected; // final status of the first attempt
     int alsoAccepted = -1; // a second acceptable status, or -1
 };
+
+void PrintTo(const BadAnswer& answer, std::ostream* os)
+{
+    *os << answer.name;
+}
 
 std::vector<BadAnswer> Cases()
 {
