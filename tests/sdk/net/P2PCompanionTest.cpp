@@ -153,7 +153,9 @@ TEST_F(NetP2PCompanion, TunnelIsBuiltAndItsNetTypeReported)
         EXPECT_EQ(static_cast<vnnet::DevConnection*>(handle)->Port(), sim->Port());
         VNNetConnectionStop(&handle);
     }
-    // The tunnel requests carried the device ID, the configured port and the type.
+    // The tunnel requests carried the device ID, the configured port and the type. The
+    // fake daemon may note a request only after it answered it.
+    EXPECT_TRUE(daemon.WaitFor(CFakeP2PDaemon::kTunnel, 3, 3000));
     const auto requests = daemon.Received(CFakeP2PDaemon::kTunnel);
     ASSERT_EQ(requests.size(), 3u);
     vnnet::P2PTunnelEntry entry;
