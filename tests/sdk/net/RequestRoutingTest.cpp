@@ -314,6 +314,23 @@ protected:
         auto answer = std::make_unique<MsgBuf>();
         ASSERT_TRUE(Connection().RequestAndWait(head, nullptr, *answer, 3000));
     }
+    // Registers `user` for the answers to `head`.
+    bool Register(const MsgHeadWrap& head, void* callback, Seen& user, uint32_t kind = 0)
+    {
+        RequestRecord record;
+        record.head = head;
+        record.kind = kind;
+        record.callback = callback;
+        record.user = &user;
+        return Connection().RegisterRequest(record);
+    }
+    // Sends `head` without waiting and lets the connection route what comes back.
+    bool SendAndFlush(const MsgHeadWrap& head)
+    {
+        if (!Connection().SendCommand(head, nullptr)) return false;
+        Flush();
+        return !::testing::Test::HasFatalFailure();
+    }
 
     std::unique_ptr<devsim::CDevSim> sim;
     Recorder recorder;
@@ -331,13 +348,8 @@ TEST_F(NetRequestRouting, TableOnlyAnswersGoBySeqAndUnknownSeqIsDropped)
     wrongSeq.seqDelta = 1000;
     sim->ScriptAnswers(412, 0, {wrongSeq, right});
     const MsgHeadWrap head = Connection().MakeHead(412, 0, 0);
-    RequestRecord record;
-    record.head = head;
-    record.callback = reinterpret_cast<void*>(&Seen::OnTyped);
-    record.user = &seen;
-    ASSERT_TRUE(Connection().RegisterRequest(record));
-    ASSERT_TRUE(Connection().SendCommand(head, nullptr));
-    Flush();
+    ASSERT_TRUE(Register(head, reinterpret_cast<void*>(&Seen::OnTyped), seen));
+    ASSERT_TRUE(SendAndFlush(head));
     std::lock_guard<std::mutex> lock(seen.mutex);
     ASSERT_EQ(seen.bodies.size(), 1u);
     EXPECT_EQ(seen.bodies[0], right.body);
@@ -348,12 +360,7 @@ TEST_F(NetRequestRouting, WaiterTakesTheAnswerBeforeARegisteredRequest)
     sim->Script(111, 101, 0, ListBody(28, 2));
     seen.recordBytes = 28;
     const MsgHeadWrap head = Connection().MakeHead(111, 101, 0);
-    RequestRecord record;
-    record.head = head;
-    record.kind = kKindList28;
-    record.callback = reinterpret_cast<void*>(&Seen::OnRecord);
-    record.user = &seen;
-    ASSERT_TRUE(Connection().RegisterRequest(record));
+    ASSERT_TRUE(Register(head, reinterpret_cast<void*>(&Seen::OnRecord), seen, kKindList28));
     auto answer = std::make_unique<MsgBuf>();
     ASSERT_TRUE(Connection().RequestAndWait(head, nullptr, *answer, 3000));
     EXPECT_EQ(answer->Head.MsgSize, 56u);
@@ -364,10 +371,8 @@ TEST_F(NetRequestRouting, WaiterTakesTheAnswerBeforeARegisteredRequest)
     }
     // Without a waiter the same kind of answer reaches the registered request.
     const MsgHeadWrap second = Connection().MakeHead(111, 101, 0);
-    record.head = second;
-    ASSERT_TRUE(Connection().RegisterRequest(record));
-    ASSERT_TRUE(Connection().SendCommand(second, nullptr));
-    Flush();
+    ASSERT_TRUE(Register(second, reinterpret_cast<void*>(&Seen::OnRecord), seen, kKindList28));
+    ASSERT_TRUE(SendAndFlush(second));
     std::lock_guard<std::mutex> lock(seen.mutex);
     EXPECT_EQ(seen.records.size(), 2u);
     EXPECT_EQ(seen.ends, 1);
@@ -379,20 +384,14 @@ TEST_F(NetRequestRouting, StandingRequestKeepsGettingAnswersUntilRemoved)
     a.body = {1};
     sim->ScriptAnswers(309, 0, {a, a, a});
     const MsgHeadWrap head = Connection().MakeHead(309, 0, 0);
-    RequestRecord record;
-    record.head = head;
-    record.callback = reinterpret_cast<void*>(&Seen::OnTyped);
-    record.user = &seen;
-    ASSERT_TRUE(Connection().RegisterRequest(record));
-    ASSERT_TRUE(Connection().SendCommand(head, nullptr));
-    Flush();
+    ASSERT_TRUE(Register(head, reinterpret_cast<void*>(&Seen::OnTyped), seen));
+    ASSERT_TRUE(SendAndFlush(head));
     {
         std::lock_guard<std::mutex> lock(seen.mutex);
         EXPECT_EQ(seen.types.size(), 3u);
     }
     Connection().RemoveRequest(head.Seq);
-    ASSERT_TRUE(Connection().SendCommand(head, nullptr));
-    Flush();
+    ASSERT_TRUE(SendAndFlush(head));
     std::lock_guard<std::mutex> lock(seen.mutex);
     EXPECT_EQ(seen.types.size(), 3u);
 }
@@ -401,13 +400,8 @@ TEST_F(NetRequestRouting, RemoteTestAnswersOfType211ReachTheTable)
 {
     sim->Script(211, 723, 0, devsim::CDevSim::RemoteTestBody({{1, 2}}));
     const MsgHeadWrap head = Connection().MakeHead(211, 723, 0);
-    RequestRecord record;
-    record.head = head;
-    record.callback = reinterpret_cast<void*>(&Seen::OnTyped);
-    record.user = &seen;
-    ASSERT_TRUE(Connection().RegisterRequest(record));
-    ASSERT_TRUE(Connection().SendCommand(head, nullptr));
-    Flush();
+    ASSERT_TRUE(Register(head, reinterpret_cast<void*>(&Seen::OnTyped), seen));
+    ASSERT_TRUE(SendAndFlush(head));
     std::lock_guard<std::mutex> lock(seen.mutex);
     ASSERT_EQ(seen.types, std::vector<uint32_t>{723});
     EXPECT_EQ(seen.bodies[0], (std::vector<uint8_t>{6, 0, 0, 0, 1, 2}));
@@ -418,12 +412,7 @@ TEST_F(NetRequestRouting, LinkLossReleasesWaitersAndDrainsTheTable)
     sim->ScriptAnswers(1002, 0, {});  // never answered
     list.recordBytes = 28;
     const MsgHeadWrap listHead = Connection().MakeHead(111, 101, 0);
-    RequestRecord record;
-    record.head = listHead;
-    record.kind = kKindList28;
-    record.callback = reinterpret_cast<void*>(&Seen::OnRecord);
-    record.user = &list;
-    ASSERT_TRUE(Connection().RegisterRequest(record));
+    ASSERT_TRUE(Register(listHead, reinterpret_cast<void*>(&Seen::OnRecord), list, kKindList28));
 
     auto waiting = std::async(std::launch::async, [this] {
         const MsgHeadWrap head = Connection().MakeHead(1002, 0, 0);
@@ -463,18 +452,9 @@ TEST_F(NetRequestRouting, MalformedAnswersAreIgnoredAndTheLinkStays)
 {
     list.recordBytes = 28;
     const MsgHeadWrap head = Connection().MakeHead(111, 101, 0);
-    RequestRecord record;
-    record.head = head;
-    record.kind = kKindList28;
-    record.callback = reinterpret_cast<void*>(&Seen::OnRecord);
-    record.user = &list;
-    ASSERT_TRUE(Connection().RegisterRequest(record));
+    ASSERT_TRUE(Register(head, reinterpret_cast<void*>(&Seen::OnRecord), list, kKindList28));
     const MsgHeadWrap test = Connection().MakeHead(211, 723, 0);
-    RequestRecord remoteRecord;
-    remoteRecord.head = test;
-    remoteRecord.callback = reinterpret_cast<void*>(&Seen::OnTyped);
-    remoteRecord.user = &remote;
-    ASSERT_TRUE(Connection().RegisterRequest(remoteRecord));
+    ASSERT_TRUE(Register(test, reinterpret_cast<void*>(&Seen::OnTyped), remote));
 
     const std::vector<devsim::DevSimPush> pushes = [&] {
         std::vector<devsim::DevSimPush> out(6);
