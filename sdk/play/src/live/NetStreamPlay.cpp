@@ -209,6 +209,17 @@ int CNetStreamPlay::StopPlay()
 
 /* Input */
 
+uint64_t CNetStreamPlay::ShownTime()
+{
+    {
+        std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
+        if (m_current != nullptr && m_current->head.TimeStamp != 0) {
+            return m_current->head.TimeStamp;
+        }
+    }
+    return GetCurPlayedTime();
+}
+
 int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
 {
     if (frame == nullptr) {
@@ -221,51 +232,35 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
         // A control frame: FrameNo 1 clears the synchronised-play marker, 0 also marks a
         // jump so that frames before the picture now shown are dropped.
         if (frame->FrameNo == VN_CONTROL_STREAM_JUMP) {
-            uint64_t currentTime = 0;
-            {
-                std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
-                if (m_current != nullptr) {
-                    currentTime = m_current->head.TimeStamp;
-                }
-            }
-            if (currentTime == 0) {
-                currentTime = GetCurPlayedTime();
-            }
             std::lock_guard<std::mutex> lock(m_queueMutex);
-            if (currentTime != 0) {
+            if (ShownTime() != 0) {
                 m_skipUntilCurrent = true;
             }
         }
         return 0;
     }
 
-    const bool video = vn::IsVideoFrameType(frame->FrameType);
-    if (Kind() == VNPLAY_KIND_NET_STREAM && !vn::IsAudioFrameType(frame->FrameType)) {
-        m_received.Count(NowMs(), frame->FrameSize + VN_FRAME_HEAD_SIZE);
-    }
-
-    if (m_skipUntilCurrent) {
-        uint64_t currentTime = 0;
-        {
-            std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
-            currentTime = m_current != nullptr ? m_current->head.TimeStamp : 0;
+    {
+        // The input state is shared with stop and reset on other threads.
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (Kind() == VNPLAY_KIND_NET_STREAM && !vn::IsAudioFrameType(frame->FrameType)) {
+            m_received.Count(NowMs(), frame->FrameSize + VN_FRAME_HEAD_SIZE);
         }
-        if (currentTime == 0) {
-            currentTime = GetCurPlayedTime();
+        if (m_skipUntilCurrent) {
+            const uint64_t currentTime = ShownTime();
+            const bool before = m_reverse ? frame->TimeStamp > currentTime : frame->TimeStamp < currentTime;
+            if (before) {
+                return 0;
+            }
+            m_skipUntilCurrent = false;
         }
-        const bool before = m_reverse ? frame->TimeStamp > currentTime : frame->TimeStamp < currentTime;
-        if (before) {
-            return 0;
+        if (vn::IsVideoFrameType(frame->FrameType)) {
+            if (frame->FrameType == VN_FRAME_P && frame->FrameNo != m_lastFrameNo + 1) {
+                return 0; // a lost frame breaks the chain until the next key frame
+            }
+            m_lastFrameNo = frame->FrameNo;
+            m_channel = frame->Channel;
         }
-        m_skipUntilCurrent = false;
-    }
-
-    if (video) {
-        if (frame->FrameType == VN_FRAME_P && frame->FrameNo != m_lastFrameNo + 1) {
-            return 0; // a lost frame breaks the chain until the next key frame
-        }
-        m_lastFrameNo = frame->FrameNo;
-        m_channel = frame->Channel;
     }
 
     if (s_lack_resource != 0) {

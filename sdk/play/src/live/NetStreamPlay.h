@@ -173,6 +173,8 @@ private:
     void ReportLackResource();
     void SendMessage(unsigned int message);
     void SetPlayedTime(uint64_t time);
+    // The time of the picture on screen, or the played time without one.
+    uint64_t ShownTime();
     void FreeQueueLocked();
     void SetCurrentPicture(PictureBlock* picture);
     int CaptureCurrent(int kind, const char* path, VNPlayCaptureBufCallback callback, void* user, int format);
