@@ -56,6 +56,31 @@ std::vector<uint8_t> PlainLogin(const std::string& user, const std::string& pass
     return body;
 }
 
+// The message in `buf` is of `type` and carries exactly `body`.
+void ExpectMessage(const MsgBuf& buf, uint16_t type, const std::vector<uint8_t>& body)
+{
+    EXPECT_EQ(buf.Head.MsgType, type);
+    ASSERT_EQ(buf.Head.MsgSize, body.size());
+    EXPECT_EQ(0, std::memcmp(buf.Body(), body.data(), body.size()));
+}
+
+// Two wrappers joined by a stream socket pair; `first` holds the first end.
+void AttachPair(VNSyncSocketWrapper& first, VNSyncSocketWrapper* second, int& peerFd)
+{
+    int fds[2];
+    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
+    first.Attach(fds[0], true);
+    peerFd = fds[1];
+    if (second != nullptr) second->Attach(fds[1], true);
+}
+
+devsim::DevSimConfig SrpConfig()
+{
+    devsim::DevSimConfig config;
+    config.srp = true;
+    return config;
+}
+
 class NetSocketLoopback : public ::testing::Test {
 protected:
     void StartSim(devsim::DevSimConfig config)
@@ -75,6 +100,12 @@ protected:
         const std::vector<uint8_t> body = PlainLogin(user, password);
         return socket.SendAndRecvMsg(Head(modeBits, 31, 0, 80), body.data(), buf, true);
     }
+    // Plain login straight away, without the secure-login probe.
+    bool LoginWithoutProbe(VNSyncSocketWrapper& socket, MsgBuf& buf)
+    {
+        return socket.SendAndRecvMsg(Head(kModeBitsScrambled, 31, 0, 80), PlainLogin("admin", "123456").data(), buf,
+                                     false);
+    }
     void ExpectEcho(VNSyncSocketWrapper& socket, uint8_t modeBits)
     {
         std::vector<uint8_t> body(5000);
@@ -83,10 +114,8 @@ protected:
         ASSERT_TRUE(socket.SendMsg(head, body.data()));
         auto buf = std::make_unique<MsgBuf>();
         ASSERT_TRUE(socket.RecvMsg(*buf));
-        EXPECT_EQ(buf->Head.MsgType, 777);
         EXPECT_EQ(buf->Head.Seq, head.Seq);
-        ASSERT_EQ(buf->Head.MsgSize, body.size());
-        EXPECT_EQ(0, std::memcmp(buf->Body(), body.data(), body.size()));
+        ASSERT_NO_FATAL_FAILURE(ExpectMessage(*buf, 777, body));
         const devsim::SimMessage seen = sim->LastRequest();
         EXPECT_EQ(seen.body, body);
     }
@@ -118,8 +147,7 @@ TEST_F(NetSocketLoopback, RoundTripInScrambledMode)
 
 TEST_F(NetSocketLoopback, SrpHandshakeGivesBothSidesOneKeyAndEnvelopesLaterMessages)
 {
-    devsim::DevSimConfig config;
-    config.srp = true;
+    devsim::DevSimConfig config = SrpConfig();
     config.loginId = 0xABCD1234;
     StartSim(config);
     FakeOwner owner("admin", "123456");
@@ -147,9 +175,7 @@ TEST_F(NetSocketLoopback, SrpHandshakeGivesBothSidesOneKeyAndEnvelopesLaterMessa
 
 TEST_F(NetSocketLoopback, EnvelopeWithOneChangedDigestCharacterIsRefused)
 {
-    devsim::DevSimConfig config;
-    config.srp = true;
-    StartSim(config);
+    StartSim(SrpConfig());
     FakeOwner owner("admin", "123456");
     VNSyncSocketWrapper socket(&owner);
     Connect(socket);
@@ -171,9 +197,7 @@ TEST_F(NetSocketLoopback, RefusalsAfterTheHandshakeReadAs10004And10005)
         {"unknown user refused at the first exchange", "nobody", "123456", kAckNoUserAfterSrp},
         {"wrong password refused at the proof", "admin", "wrong", kAckBadPasswordAfterSrp},
     };
-    devsim::DevSimConfig config;
-    config.srp = true;
-    StartSim(config);
+    StartSim(SrpConfig());
     for (const Case& c : cases) {
         FakeOwner owner(c.user, c.password);
         VNSyncSocketWrapper socket(&owner);
@@ -188,8 +212,7 @@ TEST_F(NetSocketLoopback, RefusalsAfterTheHandshakeReadAs10004And10005)
 TEST_F(NetSocketLoopback, IdentityIsTheUpperCaseSha256OfAnyUserName)
 {
     const std::string longName(100, 'u');
-    devsim::DevSimConfig config;
-    config.srp = true;
+    devsim::DevSimConfig config = SrpConfig();
     config.users = {{"a", "pw1"}, {longName, "pw2"}};
     StartSim(config);
     const std::pair<std::string, std::string> users[] = {{"a", "pw1"}, {longName, "pw2"}};
@@ -210,8 +233,7 @@ TEST_F(NetSocketLoopback, DeviceProofMustMatchExactly)
 {
     for (devsim::ProofStyle style : {devsim::ProofStyle::LowerCase, devsim::ProofStyle::LeadingZero,
                                      devsim::ProofStyle::Wrong}) {
-        devsim::DevSimConfig config;
-        config.srp = true;
+        devsim::DevSimConfig config = SrpConfig();
         config.proofStyle = style;
         StartSim(config);
         FakeOwner owner("admin", "123456");
@@ -241,8 +263,7 @@ TEST_F(NetSocketLoopback, PlainDeviceAnswersTheProbeAndTakesAPlainLogin)
 
     VNSyncSocketWrapper socket(&owner);
     Connect(socket);
-    ASSERT_TRUE(socket.SendAndRecvMsg(Head(kModeBitsScrambled, 31, 0, 80), PlainLogin("admin", "123456").data(), *buf,
-                                      false));
+    ASSERT_TRUE(LoginWithoutProbe(socket, *buf));
     EXPECT_EQ(buf->Head.AckFlag, 0);
     EXPECT_EQ(sim->LoginCount(), 1);
     EXPECT_EQ(socket.Mode(), kSocketModeScrambled);
@@ -256,8 +277,7 @@ TEST_F(NetSocketLoopback, LoginAnswerWithPlainBitsSwitchesTheSocketToPlain)
     VNSyncSocketWrapper socket;
     Connect(socket);
     auto buf = std::make_unique<MsgBuf>();
-    ASSERT_TRUE(socket.SendAndRecvMsg(Head(kModeBitsScrambled, 31, 0, 80), PlainLogin("admin", "123456").data(), *buf,
-                                      true));
+    ASSERT_TRUE(Login(socket, *buf, "admin", "123456"));
     EXPECT_EQ(buf->Head.AckFlag, 0);
     EXPECT_EQ(socket.Mode(), kSocketModePlain);
     ExpectEcho(socket, 0);
@@ -265,9 +285,7 @@ TEST_F(NetSocketLoopback, LoginAnswerWithPlainBitsSwitchesTheSocketToPlain)
 
 TEST_F(NetSocketLoopback, SessionSocketRunsItsOwnHandshakeWhenTheCommandSocketIsEnveloped)
 {
-    devsim::DevSimConfig config;
-    config.srp = true;
-    StartSim(config);
+    StartSim(SrpConfig());
     FakeOwner owner("admin", "123456", kSocketModeEnveloped);
     VNSyncSocketWrapper socket(&owner);
     Connect(socket);
@@ -298,9 +316,7 @@ TEST_F(NetSocketLoopback, SilenceGarbageAndClosedLinksFailTheReceive)
 
 TEST_F(NetSocketLoopback, HashedLoginProbeBlanks512BytesAndCarriesTheTrailer)
 {
-    devsim::DevSimConfig config;
-    config.srp = true;
-    StartSim(config);
+    StartSim(SrpConfig());
     FakeOwner owner("admin", "123456");
     VNSyncSocketWrapper socket(&owner);
     Connect(socket);
@@ -321,8 +337,7 @@ TEST_F(NetSocketLoopback, HeartbeatsAreEchoedAndReportsPushed)
     VNSyncSocketWrapper socket;
     Connect(socket);
     auto buf = std::make_unique<MsgBuf>();
-    ASSERT_TRUE(socket.SendAndRecvMsg(Head(kModeBitsScrambled, 31, 0, 80), PlainLogin("admin", "123456").data(), *buf,
-                                      false));
+    ASSERT_TRUE(LoginWithoutProbe(socket, *buf));
     ASSERT_EQ(buf->Head.AckFlag, 0);
     ASSERT_TRUE(socket.SendMsg(Head(kModeBitsScrambled, kMsgTypeHeartbeat, 0, 0), nullptr));
     ASSERT_TRUE(socket.RecvMsg(*buf));
@@ -331,10 +346,8 @@ TEST_F(NetSocketLoopback, HeartbeatsAreEchoedAndReportsPushed)
     const std::vector<uint8_t> report(616, 0x01);
     sim->PushReport(187, report);
     ASSERT_TRUE(socket.RecvMsg(*buf));
-    EXPECT_EQ(buf->Head.MsgType, devsim::CDevSim::kReportMsgType);
     EXPECT_EQ(buf->Head.MsgSubType, 187);
-    ASSERT_EQ(buf->Head.MsgSize, report.size());
-    EXPECT_EQ(0, std::memcmp(buf->Body(), report.data(), report.size()));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessage(*buf, devsim::CDevSim::kReportMsgType, report));
 }
 
 TEST_F(NetSocketLoopback, ScriptedAnswersCarryTheirAckFlagAndBody)
@@ -368,27 +381,24 @@ TEST_F(NetSocketLoopback, SimulatorRefusesAnEnvelopeItCannotOpen)
 
 TEST(NetSocketPair, ConnectionClosedMidMessageFails)
 {
-    int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     VNSyncSocketWrapper socket;
-    socket.Attach(fds[0], true);
+    int peer = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachPair(socket, nullptr, peer));
     MsgHeadWrap head{};
     head.MsgType = 600;
     head.MsgSize = 100;
-    ASSERT_EQ(write(fds[1], &head, sizeof head), ssize_t(sizeof head));
-    ASSERT_EQ(write(fds[1], "partial", 7), 7);
-    close(fds[1]);
+    ASSERT_EQ(write(peer, &head, sizeof head), ssize_t(sizeof head));
+    ASSERT_EQ(write(peer, "partial", 7), 7);
+    close(peer);
     auto buf = std::make_unique<MsgBuf>();
     EXPECT_FALSE(socket.RecvMsg(*buf));
 }
 
 TEST(NetSocketPair, SendFrameAndRecvPackRebuildTheFrame)
 {
-    int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     VNSyncSocketWrapper sender, receiver;
-    sender.Attach(fds[0], true);
-    receiver.Attach(fds[1], true);
+    int peer = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachPair(sender, &receiver, peer));
     std::vector<uint8_t> frame(40 + 3000);
     VNFrameHead head{};
     std::memcpy(head.Magic, "VNFm", 4);
@@ -413,20 +423,16 @@ TEST(NetSocketPair, SendFrameAndRecvPackRebuildTheFrame)
 
 TEST(NetSocketPair, PiecedSendDeliversTheSameBytes)
 {
-    int fds[2];
-    ASSERT_EQ(socketpair(AF_UNIX, SOCK_STREAM, 0, fds), 0);
     VNSyncSocketWrapper sender, receiver;
-    sender.Attach(fds[0], true);
-    receiver.Attach(fds[1], true);
+    int peer = -1;
+    ASSERT_NO_FATAL_FAILURE(AttachPair(sender, &receiver, peer));
     std::vector<uint8_t> body(10000);
     for (std::size_t i = 0; i < body.size(); ++i) body[i] = uint8_t(i);
     const MsgHeadWrap head = Head(kModeBitsScrambled, 800, 1, uint32_t(body.size()));
     ASSERT_TRUE(sender.SendMsg(head, body.data(), false, 4096, 1));
     auto buf = std::make_unique<MsgBuf>();
     ASSERT_TRUE(receiver.RecvMsg(*buf));
-    EXPECT_EQ(buf->Head.MsgType, 800);
-    ASSERT_EQ(buf->Head.MsgSize, body.size());
-    EXPECT_EQ(0, std::memcmp(buf->Body(), body.data(), body.size()));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessage(*buf, 800, body));
 }
 
 TEST(NetSocketUdp, MessagesAndPacketsTravelAsSingleDatagrams)
@@ -446,9 +452,7 @@ TEST(NetSocketUdp, MessagesAndPacketsTravelAsSingleDatagrams)
     ASSERT_TRUE(a.SendMsg(Head(kModeBitsScrambled, 13, 0, uint32_t(body.size())), body.data()));
     auto buf = std::make_unique<MsgBuf>();
     ASSERT_TRUE(b.RecvMsg(*buf));
-    EXPECT_EQ(buf->Head.MsgType, 13);
-    ASSERT_EQ(buf->Head.MsgSize, body.size());
-    EXPECT_EQ(0, std::memcmp(buf->Body(), body.data(), body.size()));
+    ASSERT_NO_FATAL_FAILURE(ExpectMessage(*buf, 13, body));
 
     PackHead head{};
     head.PackNum = 1;
