@@ -46,6 +46,12 @@ protected:
             ASSERT_TRUE(m_recorder.WaitFor(VNNetMsgLoginSuccess));
         }
     }
+    // Opens a preview for `s` with its request of the given channel and protocol.
+    void* StartPreview(Subscriber& s, uint32_t channel = 0, uint32_t protocol = 0, bool autoReconnect = true)
+    {
+        const VNNetPreviewParam p = s.Request(channel, protocol, autoReconnect);
+        return VNNetStartPreview(m_connection, &p);
+    }
 
     std::unique_ptr<devsim::CDevSim> m_sim;
     Recorder m_recorder;
@@ -77,12 +83,10 @@ TEST_F(PreviewTest, TwoCallersShareOneStreamAndTheLateOneStartsAtAKeyFrame)
     StartDevice();
     Connect();
     Subscriber first, second;
-    VNNetPreviewParam p1 = first.Request(1);
-    void* h1 = VNNetStartPreview(m_connection, &p1);
+    void* h1 = StartPreview(first, 1);
     ASSERT_NE(h1, nullptr);
     ASSERT_TRUE(first.WaitFrames(6));
-    VNNetPreviewParam p2 = second.Request(1);
-    void* h2 = VNNetStartPreview(m_connection, &p2);
+    void* h2 = StartPreview(second, 1);
     ASSERT_NE(h2, nullptr);
     EXPECT_NE(h1, h2);
     ASSERT_TRUE(second.WaitFrames(20));
@@ -183,8 +187,7 @@ TEST_P(PreviewOpeningTest, FramesArriveAsSent)
     StartDevice(config);
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request(2, GetParam().protocol);
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s, 2, GetParam().protocol);
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(s.WaitFrames(40));
     EXPECT_EQ(FindRun(m_sim->SentFrames(0), s.Frames()), 0);
@@ -236,8 +239,7 @@ TEST_F(PreviewTest, LargeSlotPacketsAndLargeFramesAreRebuilt)
     StartDevice(devsim::DevSimConfig(), source);
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request();
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(30));
     const auto frames = s.Frames();
     EXPECT_EQ(FindRun(m_sim->SentFrames(0), frames), 0);
@@ -277,8 +279,7 @@ TEST_F(PreviewTest, KeyFrameFollowedByALaterVFrameIsMarkedAsReference)
                                                        {'I', 300, 500, 460}, {'P', 301, 300, 260}}));
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request();
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(12));
     VNNetStopPreview(m_connection, &h);
     std::map<uint32_t, int> marks;
@@ -303,8 +304,7 @@ TEST_F(PreviewTest, WholeFrameCheckAndKeyFrameGating)
                                                        {'P', 16, 300, 260}}));
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request();
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(10));
     VNNetStopPreview(m_connection, &h);
     std::vector<uint32_t> numbers;
@@ -326,8 +326,7 @@ TEST_F(PreviewTest, WaitsForTheLoginFirst)
     m_sim->SetSilent(true);
     Connect(false);
     Subscriber s;
-    VNNetPreviewParam p = s.Request();
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s);
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewWaitLogin));
     m_sim->SetSilent(false);
@@ -343,8 +342,7 @@ TEST_F(PreviewTest, SilenceClosesTheStreamAndAutoReconnectReopensIt)
     StartDevice();
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request();
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(5));
     m_sim->Faults().stall = true;
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewStreamClosed));
@@ -365,15 +363,13 @@ TEST_F(PreviewTest, WithoutAutoReconnectALostStreamStaysClosed)
     StartDevice();
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request(0, 0, false);
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s, 0, 0, false);
     ASSERT_TRUE(s.WaitFrames(5));
     m_sim->DropStreams();
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewStreamClosed));
     // A new caller of the same stream gets a new session rather than the ended one.
     Subscriber t;
-    VNNetPreviewParam q = t.Request(0, 0, false);
-    void* h2 = VNNetStartPreview(m_connection, &q);
+    void* h2 = StartPreview(t, 0, 0, false);
     ASSERT_TRUE(t.WaitFrames(3));
     EXPECT_EQ(m_sim->PreviewOpenCount(), 2);
     EXPECT_EQ(s.Count(VNNetMsgPreviewOpenStream), 1u);
@@ -399,8 +395,7 @@ TEST_P(PreviewRefusalTest, RefusalIsReportedBeforeTheFailure)
     m_sim->Script(GetParam().type, 0, GetParam().ack, {});
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request(0, GetParam().protocol, false);
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s, 0, GetParam().protocol, false);
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewOpenStreamFail));
     std::vector<uint32_t> expected{VNNetMsgPreviewOpenStream};
     if (GetParam().status != 0) expected.push_back(GetParam().status);
@@ -430,8 +425,7 @@ TEST_F(PreviewTest, RefusedOpeningIsRetriedWithAutoReconnect)
     m_sim->Script(71, 0, 65, {});
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request();
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewOpenStreamFail, 2));
     EXPECT_GE(s.Count(VNNetMsgPreviewMaxPrevNumErr), 2u);
     VNNetStopPreview(m_connection, &h);
@@ -444,8 +438,7 @@ TEST_F(PreviewTest, DamagedPacketsNeverPassAsFrames)
     m_sim->Faults().dropEvery = 7;
     m_sim->Faults().garbage = 12;
     Subscriber s;
-    VNNetPreviewParam p = s.Request();
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s);
     ASSERT_TRUE(Eventually([&] { return m_sim->Faults().garbage == 0; }));
     m_sim->Faults().dropEvery = 0;
     const std::size_t before = s.FrameCount();
@@ -466,8 +459,7 @@ TEST_F(PreviewTest, StreamClosedInTheMiddleOfAFrameIsReopened)
     StartDevice();
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request();
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(5));
     m_sim->Faults().cutMidFrame = true;
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewStreamClosed));
@@ -487,8 +479,7 @@ TEST_F(PreviewTest, ConnectionLossEndsTheStream)
     StartDevice();
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request();
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(5));
     m_sim->DropLinks();
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewStreamClosed));
@@ -509,8 +500,7 @@ TEST_F(PreviewTest, StatusesAndLostFramesAreLoggedUnderThePreviewSwitch)
     m_sim->Faults().dropEvery = 5;
     Connect();
     Subscriber s;
-    VNNetPreviewParam p = s.Request(3);
-    void* h = VNNetStartPreview(m_connection, &p);
+    void* h = StartPreview(s, 3);
     ASSERT_TRUE(s.WaitFrames(20));
     VNNetStopPreview(m_connection, &h);
     VNNetRelease();
@@ -530,8 +520,7 @@ TEST_F(PreviewTest, StopFromAnotherThreadWhileFramesFlow)
     for (int round = 0; round < 100; ++round) {
         Subscriber s;
         s.keepBytes = false;
-        VNNetPreviewParam p = s.Request(uint32_t(round % 2), uint32_t(round % 3 == 2 ? 1 : 0));
-        void* h = VNNetStartPreview(m_connection, &p);
+        void* h = StartPreview(s, uint32_t(round % 2), uint32_t(round % 3 == 2 ? 1 : 0));
         ASSERT_NE(h, nullptr);
         ASSERT_TRUE(s.WaitFrames(1 + round % 5)) << "round " << round;
         std::thread stopper([&] {
