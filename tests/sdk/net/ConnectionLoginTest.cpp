@@ -39,6 +39,19 @@ protected:
         handle = VNNetConnectionStartEx(&p);
         ASSERT_NE(handle, nullptr);
     }
+    // One case of a loop over devices: a fresh simulator, a cleared recorder, a new connection.
+    void StartCase(devsim::DevSimConfig config, const char* user = "admin", const char* password = "123456")
+    {
+        StartSim(std::move(config));
+        recorder.Clear();
+        Connect(user, password);
+    }
+    // Ends what StartCase started, so that the next case begins clean.
+    void EndCase()
+    {
+        VNNetConnectionStop(&handle);
+        sim.reset();
+    }
     DevConnection& Connection() { return *static_cast<DevConnection*>(handle); }
 
     std::unique_ptr<devsim::CDevSim> sim;
@@ -115,13 +128,10 @@ TEST_F(NetConnectionLogin, WrongPasswordReportsPasswordErrorOnEveryPass)
         SCOPED_TRACE(srp ? "SRP device" : "plain device");
         devsim::DevSimConfig config;
         config.srp = srp;
-        StartSim(config);
-        recorder.Clear();
-        Connect("admin", "wrong");
+        StartCase(config, "admin", "wrong");
         ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginPasswordError, 3));
         EXPECT_EQ(recorder.Count(VNNetMsgLoginSuccess), 0u);
-        VNNetConnectionStop(&handle);
-        sim.reset();
+        EndCase();
     }
 }
 
@@ -145,13 +155,10 @@ TEST_F(NetConnectionLogin, EachRefusalMapsToItsStatus)
             devsim::DevSimConfig config;
             config.srp = srp;
             config.users = {{"admin", "123456", c.ack}};
-            StartSim(config);
-            recorder.Clear();
-            Connect("admin", "123456");
+            StartCase(config);
             EXPECT_TRUE(recorder.WaitFor(c.status));
             EXPECT_EQ(recorder.Count(VNNetMsgLoginSuccess), 0u);
-            VNNetConnectionStop(&handle);
-            sim.reset();
+            EndCase();
         }
     }
 }
@@ -162,12 +169,9 @@ TEST_F(NetConnectionLogin, UnknownUserReportsNoUserNameOnPlainAndSrpDevices)
         SCOPED_TRACE(srp ? "SRP device" : "plain device");
         devsim::DevSimConfig config;
         config.srp = srp;
-        StartSim(config);
-        recorder.Clear();
-        Connect("nobody", "123456");
+        StartCase(config, "nobody");
         EXPECT_TRUE(recorder.WaitFor(VNNetMsgLoginNoUserName, 2));
-        VNNetConnectionStop(&handle);
-        sim.reset();
+        EndCase();
     }
 }
 
@@ -180,15 +184,12 @@ TEST_F(NetConnectionLogin, RejectedSrpProofOrSrpRefusalStartsEveryPassWithThePro
     refusal.users = {{"admin", "123456", 10001}};
     for (const auto& config : {wrongProof, refusal}) {
         SCOPED_TRACE(config.srp ? "device proof rejected" : "device answers 10001");
-        StartSim(config);
-        recorder.Clear();
-        Connect("admin", "123456");
+        StartCase(config);
         ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginPasswordError, 3));
         EXPECT_EQ(recorder.Count(VNNetMsgLoginSuccess), 0u);
         // Every failed pass puts the probe back in front of the next login.
         EXPECT_GE(sim->ProbeCount(), 3);
-        VNNetConnectionStop(&handle);
-        sim.reset();
+        EndCase();
     }
 }
 
@@ -220,17 +221,14 @@ TEST_F(NetConnectionLogin, MalformedLoginAnswersFailTheLogin)
         SCOPED_TRACE(c.first.size());
         devsim::DevSimConfig config;
         config.loginAnswer = c.first;
-        StartSim(config);
-        recorder.Clear();
-        Connect("admin", "123456");
+        StartCase(config);
         if (c.second) {
             EXPECT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
         } else {
             EXPECT_TRUE(recorder.WaitFor(VNNetMsgLoginFail, 2));
             EXPECT_EQ(recorder.Count(VNNetMsgLoginSuccess), 0u);
         }
-        VNNetConnectionStop(&handle);
-        sim.reset();
+        EndCase();
     }
 }
 
@@ -267,8 +265,7 @@ TEST_F(NetConnectionLogin, OemTypeSelectsTheLoginForm)
         EXPECT_EQ(probe.head.type, c.type);
         const std::size_t blanked = c.size == 520 ? 512 : 72;
         EXPECT_TRUE(std::all_of(probe.body.begin(), probe.body.begin() + blanked, [](uint8_t b) { return b == 0; }));
-        VNNetConnectionStop(&handle);
-        sim.reset();
+        EndCase();
     }
 }
 
