@@ -107,19 +107,8 @@ TEST(NetAddressParse, ConnectionTypes)
     for (uint32_t t : {3u, 6u, 8u, 15u, 21u}) EXPECT_EQ(CAddressResolver::KindOf(t), ResolveKind::Unknown);
 }
 
-class NetAddressResolution : public ::testing::Test {
+class NetAddressResolution : public SimulatedDeviceTest {
 protected:
-    void SetUp() override
-    {
-        UseShortTimers();
-        sim = std::make_unique<devsim::CDevSim>();
-        ASSERT_TRUE(sim->Start(0));
-    }
-    void TearDown() override
-    {
-        VNNetConnectionStop(&handle);
-        vnnet::Tuning().Reset();
-    }
     void Connect(int32_t type, const char* address, const char* server, uint32_t port)
     {
         VNNetConnectionParam p = Request(recorder, "admin", "123456", port);
@@ -129,10 +118,6 @@ protected:
         handle = VNNetConnectionStartEx(&p);
         ASSERT_NE(handle, nullptr);
     }
-
-    std::unique_ptr<devsim::CDevSim> sim;
-    Recorder recorder;
-    void* handle = nullptr;
 };
 
 TEST_F(NetAddressResolution, IdLookupTypesOneAndElevenReachTheDevice)

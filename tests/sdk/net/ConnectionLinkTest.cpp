@@ -19,19 +19,8 @@ using Clock = std::chrono::steady_clock;
 
 namespace {
 
-class NetConnectionLink : public ::testing::Test {
+class NetConnectionLink : public SimulatedDeviceTest {
 protected:
-    void SetUp() override
-    {
-        UseShortTimers();
-        sim = std::make_unique<devsim::CDevSim>();
-        ASSERT_TRUE(sim->Start(0));
-    }
-    void TearDown() override
-    {
-        VNNetConnectionStop(&handle);
-        vnnet::Tuning().Reset();
-    }
     void Connect(bool autoReconnect = true)
     {
         VNNetConnectionParam p = Request(recorder, "admin", "123456", sim->Port(), autoReconnect);
@@ -48,10 +37,6 @@ protected:
         std::this_thread::sleep_for(std::chrono::milliseconds(200));
         EXPECT_EQ(recorder.EventCount(), events);
     }
-
-    std::unique_ptr<devsim::CDevSim> sim;
-    Recorder recorder;
-    void* handle = nullptr;
 };
 
 TEST_F(NetConnectionLink, SilenceEndsTheLinkThenReconnectsWhenTheDeviceSpeaks)

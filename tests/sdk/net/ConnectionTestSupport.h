@@ -2,7 +2,7 @@
 #define VN_TESTS_NET_CONNECTION_TEST_SUPPORT_H
 
 // Helpers of the connection tests: short protocol timers, a recorder of status codes and
-// reports, and a connection request aimed at a simulated device.
+// reports, a connection request aimed at a simulated device, and a fixture holding one.
 
 #include <gtest/gtest.h>
 
@@ -10,10 +10,12 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
 
+#include "DevSim.h"
 #include "NetState.h"
 #include "NetTuning.h"
 #include "VNNet.h"
@@ -130,6 +132,27 @@ inline std::vector<uint32_t> Prefix(const std::vector<uint32_t>& all, std::size_
 {
     return std::vector<uint32_t>(all.begin(), all.begin() + std::min(n, all.size()));
 }
+
+// A simulated device on loopback with short timers; the connection a test starts into
+// `handle` is stopped after it.
+class SimulatedDeviceTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        UseShortTimers();
+        sim = std::make_unique<devsim::CDevSim>();
+        ASSERT_TRUE(sim->Start(0));
+    }
+    void TearDown() override
+    {
+        VNNetConnectionStop(&handle);
+        vnnet::Tuning().Reset();
+    }
+
+    std::unique_ptr<devsim::CDevSim> sim;
+    Recorder recorder;
+    void* handle = nullptr;
+};
 
 }  // namespace nettest
 
