@@ -30,9 +30,18 @@ public:
         m_soap->os = nullptr;
         return out.str();
     }
+    // The context, reading `text` next.
+    struct soap* Reading(const std::string& text)
+    {
+        m_in.clear();
+        m_in.str(text);
+        m_soap->is = &m_in;
+        return m_soap;
+    }
 
 private:
     struct soap* m_soap;
+    std::istringstream m_in;
 };
 
 bool Has(const std::string& text, const std::string& part)
@@ -129,10 +138,8 @@ TEST(InterfaceHeaderTest, AnalyticsElementItemsAreReadAsLiteralXml)
         "<tt:Translate x=\"-1\" y=\"-1\"/></tt:Transformation></tt:CellLayout></tt:ElementItem></tt:Parameters>"
         "</tan:AnalyticsModule></tan:GetAnalyticsModulesResponse>";
     SoapContext ctx;
-    std::istringstream in(answer);
-    ctx.get()->is = &in;
     _tan__GetAnalyticsModulesResponse modules;
-    ASSERT_EQ(soap_read__tan__GetAnalyticsModulesResponse(ctx.get(), &modules), SOAP_OK);
+    ASSERT_EQ(soap_read__tan__GetAnalyticsModulesResponse(ctx.Reading(answer), &modules), SOAP_OK);
     ASSERT_EQ(modules.__sizeAnalyticsModule, 1);
     const tt__Config& module = modules.AnalyticsModule[0];
     EXPECT_STREQ(module.Name, "MyCellMotion");
@@ -178,10 +185,8 @@ TEST(InterfaceHeaderTest, PullPointAnswersReadTheirReferenceTopicAndMessage)
         "<wsnt:TerminationTime>2024-03-01T00:01:00Z</wsnt:TerminationTime>"
         "</tev:CreatePullPointSubscriptionResponse>";
     SoapContext ctx;
-    std::istringstream in(created);
-    ctx.get()->is = &in;
     _tev__CreatePullPointSubscriptionResponse subscription;
-    ASSERT_EQ(soap_read__tev__CreatePullPointSubscriptionResponse(ctx.get(), &subscription), SOAP_OK);
+    ASSERT_EQ(soap_read__tev__CreatePullPointSubscriptionResponse(ctx.Reading(created), &subscription), SOAP_OK);
     ASSERT_NE(subscription.SubscriptionReference, nullptr);
     EXPECT_STREQ(subscription.SubscriptionReference->Address, "http://127.0.0.1:8080/onvif/Subscription?Idx=3");
 
@@ -194,10 +199,8 @@ TEST(InterfaceHeaderTest, PullPointAnswersReadTheirReferenceTopicAndMessage)
         "tns1:RuleEngine/CellMotionDetector/Motion</wsnt:Topic><wsnt:Message><tt:Message "
         "UtcTime=\"2024-03-01T00:00:04Z\"><tt:Data><tt:SimpleItem Name=\"IsMotion\" Value=\"true\"/></tt:Data>"
         "</tt:Message></wsnt:Message></wsnt:NotificationMessage></tev:PullMessagesResponse>";
-    std::istringstream in2(pulled);
-    ctx.get()->is = &in2;
     _tev__PullMessagesResponse messages;
-    ASSERT_EQ(soap_read__tev__PullMessagesResponse(ctx.get(), &messages), SOAP_OK);
+    ASSERT_EQ(soap_read__tev__PullMessagesResponse(ctx.Reading(pulled), &messages), SOAP_OK);
     ASSERT_EQ(messages.__sizeNotificationMessage, 1);
     const wsnt__NotificationMessageHolderType& m = messages.wsnt__NotificationMessage[0];
     ASSERT_NE(m.Topic, nullptr);
