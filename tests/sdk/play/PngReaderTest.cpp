@@ -10,6 +10,17 @@ namespace {
 using pngtest::MakePng;
 using pngtest::PngSpec;
 
+// A picture of the given size and colour type made of `pixels`, packed rows as libpng takes them.
+PngSpec Spec(int width, int height, int colourType, std::vector<uint8_t> pixels)
+{
+    PngSpec spec;
+    spec.width = width;
+    spec.height = height;
+    spec.colourType = colourType;
+    spec.pixels = std::move(pixels);
+    return spec;
+}
+
 class PngReaderTest : public ::testing::Test {
 protected:
     static void SetUpTestSuite() { vn_png::load_dll(nullptr); }
@@ -40,46 +51,22 @@ TEST_F(PngReaderTest, ColourTypesComeOutAsGreyRgbOrRgba)
         std::vector<uint8_t> firstPixel;
         std::vector<uint8_t> lastPixel;
     };
-    PngSpec rgb;
-    rgb.width = 3;
-    rgb.height = 2;
-    rgb.pixels = {10, 20, 30, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 40, 50, 60};
-    PngSpec rgba;
-    rgba.width = 2;
-    rgba.height = 1;
-    rgba.colourType = PNG_COLOR_TYPE_RGBA;
-    rgba.pixels = {255, 0, 0, 128, 0, 0, 255, 7};
-    PngSpec palette;
-    palette.width = 2;
-    palette.height = 1;
-    palette.colourType = PNG_COLOR_TYPE_PALETTE;
+    const PngSpec rgb = Spec(3, 2, PNG_COLOR_TYPE_RGB, {10, 20, 30, 1, 2, 3, 4, 5, 6, 7, 8, 9, 11, 12, 13, 40, 50, 60});
+    const PngSpec rgba = Spec(2, 1, PNG_COLOR_TYPE_RGBA, {255, 0, 0, 128, 0, 0, 255, 7});
+    PngSpec palette = Spec(2, 1, PNG_COLOR_TYPE_PALETTE, {1, 0});
     palette.palette = {{200, 100, 50}, {1, 2, 3}, {9, 9, 9}};
-    palette.pixels = {1, 0};
     PngSpec paletteTrivialAlpha = palette;
     paletteTrivialAlpha.transparency = {255, 0, 255};
     PngSpec paletteAlpha = palette;
     paletteAlpha.transparency = {255, 128};
-    PngSpec grey;
-    grey.width = 2;
-    grey.height = 1;
-    grey.colourType = PNG_COLOR_TYPE_GRAY;
-    grey.pixels = {0, 77};
+    const PngSpec grey = Spec(2, 1, PNG_COLOR_TYPE_GRAY, {0, 77});
     PngSpec greyTwoBit = grey;
     greyTwoBit.bitDepth = 2;
     greyTwoBit.pixels = {0x30}; // pixels 0 and 3
-    PngSpec greyAlpha;
-    greyAlpha.width = 1;
-    greyAlpha.height = 1;
-    greyAlpha.colourType = PNG_COLOR_TYPE_GRAY_ALPHA;
-    greyAlpha.pixels = {90, 33};
-    PngSpec deep = rgb;
-    deep.width = 1;
-    deep.height = 1;
+    const PngSpec greyAlpha = Spec(1, 1, PNG_COLOR_TYPE_GRAY_ALPHA, {90, 33});
+    PngSpec deep = Spec(1, 1, PNG_COLOR_TYPE_RGB, {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF});
     deep.bitDepth = 16;
-    deep.pixels = {0x12, 0x34, 0xAB, 0xCD, 0xFF, 0xFF};
-    PngSpec interlaced;
-    interlaced.width = 9;
-    interlaced.height = 9;
+    PngSpec interlaced = Spec(9, 9, PNG_COLOR_TYPE_RGB, {});
     interlaced.interlaced = true;
     for (int i = 0; i < 81; ++i) {
         interlaced.pixels.insert(interlaced.pixels.end(), {uint8_t(i), uint8_t(2 * i), uint8_t(255 - i)});
@@ -117,11 +104,7 @@ TEST_F(PngReaderTest, ColourTypesComeOutAsGreyRgbOrRgba)
 
 TEST_F(PngReaderTest, HeadIsLaidOutLikeADecodedPicture)
 {
-    PngSpec spec;
-    spec.width = 10;
-    spec.height = 10;
-    spec.colourType = PNG_COLOR_TYPE_RGBA;
-    spec.pixels.assign(400, 0x5A);
+    const PngSpec spec = Spec(10, 10, PNG_COLOR_TYPE_RGBA, std::vector<uint8_t>(400, 0x5A));
     Decoded d;
     Read(MakePng(spec), &d);
     ASSERT_NE(d.block, nullptr);
@@ -158,11 +141,7 @@ TEST_F(PngReaderTest, DamagedOrForeignInputGivesNull)
     flipped[good.size() / 2] ^= 0xFF;
     EXPECT_FALSE(decode(flipped, int(flipped.size())));
 
-    PngSpec huge;
-    huge.width = 100000;
-    huge.height = 1;
-    huge.colourType = PNG_COLOR_TYPE_GRAY;
-    huge.pixels.assign(100000, 0);
+    const PngSpec huge = Spec(100000, 1, PNG_COLOR_TYPE_GRAY, std::vector<uint8_t>(100000, 0));
     EXPECT_FALSE(decode(MakePng(huge), int(MakePng(huge).size()))) << "absurd width";
 
     vn_png::s_png_init_success = false;
