@@ -57,6 +57,15 @@ void AesOfb(const uint8_t* key, const uint8_t* iv, uint8_t* data, std::size_t le
     EVP_CIPHER_CTX_free(ctx);
 }
 
+// A link after its handshake: enveloped, the probe trailer already sent.
+SendState EnvelopedState()
+{
+    SendState state;
+    state.trailerPending = false;
+    state.mode = kSocketModeEnveloped;
+    return state;
+}
+
 const uint8_t kKey[16] = {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 15, 16};
 const uint8_t kIv[16] = {0xF0, 0xE1, 0xD2, 0xC3, 0xB4, 0xA5, 0x96, 0x87, 0x78, 0x69, 0x5A, 0x4B, 0x3C, 0x2D, 0x1E, 0x0F};
 
@@ -143,9 +152,7 @@ TEST(NetWireFormat, EnvelopeBlockLayoutDigestAndEncryption)
 {
     CEnvelope envelope;
     envelope.SetKey(kKey, kIv);
-    SendState state;
-    state.trailerPending = false;
-    state.mode = kSocketModeEnveloped;
+    SendState state = EnvelopedState();
     state.envelopeCounter = 6;
     CSendBuffer out;
     const std::vector<uint8_t> body = {'h', 'e', 'l', 'l', 'o'};
@@ -178,9 +185,7 @@ TEST(NetWireFormat, EmptyEnvelopedMessageCarries416BytesBehindTheOuterHead)
 {
     CEnvelope envelope;
     envelope.SetKey(kKey, kIv);
-    SendState state;
-    state.trailerPending = false;
-    state.mode = kSocketModeEnveloped;
+    SendState state = EnvelopedState();
     CSendBuffer out;
     ASSERT_TRUE(CMsgCodec::Encode(Head(0, 32, 0, 0, 1), nullptr, false, state, &envelope, out));
     EXPECT_EQ(out.Size(), 16u + 416);
@@ -194,9 +199,7 @@ TEST(NetWireFormat, EnvelopeOpensIntoTheInnerMessage)
     CEnvelope sender, receiver;
     sender.SetKey(kKey, kIv);
     receiver.SetKey(kKey, kIv);
-    SendState state;
-    state.trailerPending = false;
-    state.mode = kSocketModeEnveloped;
+    SendState state = EnvelopedState();
     CSendBuffer out;
     std::vector<uint8_t> body(3000, 0x42);
     ASSERT_TRUE(CMsgCodec::Encode(Head(0, 700, 9, uint32_t(body.size()), 1234), body.data(), false, state, &sender, out));
