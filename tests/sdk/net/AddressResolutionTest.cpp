@@ -216,10 +216,8 @@ TEST_F(NetAddressResolution, UnknownTypeNeverResolves)
 TEST_F(NetAddressResolution, FailedLookupResolvesAgainAfterFiveConnectFailures)
 {
     // The lookup names a port where nothing listens: five connect failures, then a new lookup.
-    devsim::CDevSim gone;
-    ASSERT_TRUE(gone.Start(0));
-    const uint16_t deadPort = gone.Port();
-    gone.Stop();
+    uint16_t deadPort = 0;
+    ASSERT_NO_FATAL_FAILURE(ClosedPort(deadPort));
     devsim::CSimTextServer lookup("<response><RemoteIP>127.0.0.1</RemoteIP><MediaPort>" + std::to_string(deadPort) +
                                   "</MediaPort></response>");
     ASSERT_TRUE(lookup.Start());

@@ -139,10 +139,8 @@ TEST_F(NetConnectionLink, ResetLogsInAgainOnTheSameHandle)
 TEST_F(NetConnectionLink, NewAddressIsUsedForTheNextConnect)
 {
     // Nothing listens on the first port.
-    devsim::CDevSim closed;
-    ASSERT_TRUE(closed.Start(0));
-    const uint16_t deadPort = closed.Port();
-    closed.Stop();
+    uint16_t deadPort = 0;
+    ASSERT_NO_FATAL_FAILURE(ClosedPort(deadPort));
     VNNetConnectionParam p = Request(recorder, "admin", "123456", deadPort);
     handle = VNNetConnectionStartEx(&p);
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectFail));

@@ -148,6 +148,14 @@ protected:
         VNNetConnectionStop(&handle);
         vnnet::Tuning().Reset();
     }
+    // A loopback port where nothing listens any more.
+    static void ClosedPort(uint16_t& port)
+    {
+        devsim::CDevSim gone;
+        ASSERT_TRUE(gone.Start(0));
+        port = gone.Port();
+        gone.Stop();
+    }
 
     std::unique_ptr<devsim::CDevSim> sim;
     Recorder recorder;
