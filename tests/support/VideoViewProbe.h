@@ -10,6 +10,7 @@
 #include <mutex>
 #include <vector>
 
+#include "PlayLibraryEnvironment.h"
 #include "VNPlay.h"
 
 namespace vntest {
@@ -37,6 +38,24 @@ struct PaintLog {
         return times;
     }
 };
+
+// A live instance drawing into `host` with the client's cushion, its paints noted in `log`;
+// null when any step fails.
+inline void* StartViewPlayer(QWidget* host, PaintLog* log, bool sound = false)
+{
+    void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
+    if (play == nullptr) {
+        return nullptr;
+    }
+    log->play = play;
+    if (VNPlaySetPlayWnd(play, host) != 0 || VNPlaySetCushionRange(play, 1, 200) != 0
+        || VNPlayRegisterSdkwrapperDrawCallback(play, &PaintLog::OnDraw, log) != 0
+        || (sound && VNPlayOpenSound(play) != 0) || VNPlayStartPlay(play) != 0) {
+        VNPlayDestroyPlayInstance(play);
+        return nullptr;
+    }
+    return play;
+}
 
 // True when the OpenGL view over `host` shows a picture: the test pattern is colourful, so
 // a quarter of the sampled pixels at least are not near black.

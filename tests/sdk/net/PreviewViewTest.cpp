@@ -27,12 +27,7 @@ namespace media = vn::testmedia;
 
 namespace {
 
-class PlayLibrary : public ::testing::Environment {
-public:
-    void SetUp() override { VNPlayInitPlayLib(VNPLAY_APP_DESKTOP, 0, nullptr); }
-    void TearDown() override { VNPlayDeinitPlayLib(); }
-};
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new PlayLibrary);
+const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
 
 
 void OnFrame(void* frame, uint32_t size, void* user)
@@ -86,15 +81,9 @@ TEST_P(PreviewViewTest, DevicePictureAndSoundReachTheScreenAndTheSpeaker)
     QWidget host;
     host.resize(320, 240);
     host.show();
-    void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
-    ASSERT_NE(play, nullptr);
     vntest::PaintLog log;
-    log.play = play;
-    ASSERT_EQ(VNPlaySetPlayWnd(play, &host), 0);
-    ASSERT_EQ(VNPlaySetCushionRange(play, 1, 200), 0);
-    ASSERT_EQ(VNPlayRegisterSdkwrapperDrawCallback(play, &vntest::PaintLog::OnDraw, &log), 0);
-    ASSERT_EQ(VNPlayOpenSound(play), 0);
-    ASSERT_EQ(VNPlayStartPlay(play), 0);
+    void* play = vntest::StartViewPlayer(&host, &log, true);
+    ASSERT_NE(play, nullptr);
 
     VNNetPreviewParam p{};
     p.dataCallback = &OnFrame;

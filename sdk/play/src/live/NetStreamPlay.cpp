@@ -500,8 +500,6 @@ void CNetStreamPlay::DecodeStep()
                 ReportLackResource();
             }
         }
-    } else if (rc == 0) {
-        m_decodedOnce = m_decodedOnce || !head.DecodeOnly;
     }
 
     std::lock_guard<std::mutex> lock(m_queueMutex);

@@ -91,11 +91,9 @@ bool CRenderWrapper::Show(PictureBlock* picture, int channel)
     void* messageUser = nullptr;
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        if (fisheye != m_lastFisheye || !m_shownOnce) {
-            if (fisheye != m_lastFisheye) {
-                messageCallback = m_messageCallback;
-                messageUser = m_messageUser;
-            }
+        if (fisheye != m_lastFisheye) {
+            messageCallback = m_messageCallback;
+            messageUser = m_messageUser;
             m_lastFisheye = fisheye;
         }
         m_shownOnce = true;

@@ -126,15 +126,12 @@ struct ShownRecorder {
 #include <gtest/gtest.h>
 
 #include "VNPlay.h"
+#include "PlayLibraryEnvironment.h"
 
 namespace livetest {
 
-// Starts the player library once for a test program, as the client does at start-up.
-class PlayLibraryEnvironment : public ::testing::Environment {
-public:
-    void SetUp() override { VNPlayInitPlayLib(VNPLAY_APP_DESKTOP, 0, nullptr); }
-    void TearDown() override { VNPlayDeinitPlayLib(); }
-};
+// Starts the player library once for a test program.
+using PlayLibraryEnvironment = vntest::PlayLibraryEnvironment;
 
 } // namespace livetest
 

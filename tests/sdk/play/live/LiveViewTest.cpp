@@ -27,7 +27,7 @@ namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
 
 
 
@@ -73,14 +73,9 @@ TEST(LiveView, StreamIsDrawnInOrderAtItsOwnPace)
     QWidget host;
     host.resize(320, 240);
     host.show();
-    void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
-    ASSERT_NE(play, nullptr);
     vntest::PaintLog log;
-    log.play = play;
-    ASSERT_EQ(VNPlaySetPlayWnd(play, &host), 0);
-    ASSERT_EQ(VNPlaySetCushionRange(play, 1, 200), 0);
-    ASSERT_EQ(VNPlayRegisterSdkwrapperDrawCallback(play, &vntest::PaintLog::OnDraw, &log), 0);
-    ASSERT_EQ(VNPlayStartPlay(play), 0);
+    void* play = vntest::StartViewPlayer(&host, &log);
+    ASSERT_NE(play, nullptr);
     FeedAtPace({play}, frames);
 
     std::vector<unsigned long long> times;
