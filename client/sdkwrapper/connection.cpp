@@ -113,7 +113,8 @@ int connection::login(const device_login_param& param, const Json::Value& reques
     alarm_cb_.store(param.alarm_callback);
     user_.store(param.user);
     const std::string address = vnwrap::read_string(request, "ip or id");
-    const int32_t port = vnwrap::read_int(request, "media port");
+    // A negative port is a wrong value and reads as missing.
+    const uint32_t port = vnwrap::read_uint(request, "media port");
     tag_ = login_tag(address);
     {
         std::lock_guard<std::mutex> lock(reports_mutex_);
@@ -126,7 +127,7 @@ int connection::login(const device_login_param& param, const Json::Value& reques
 
     VNNetConnectionParam p{};
     p.address = address.c_str();
-    p.port = uint32_t(port);
+    p.port = port;
     p.user = user.c_str();
     p.password = password.c_str();
     p.userData = this;
