@@ -197,31 +197,29 @@ void connection::get_channel_status_rpt(int channel, RemoteChnStatusRpt& out) co
     }
 }
 
-int connection::channel_count() const
-{
-    std::lock_guard<std::mutex> lock(reports_mutex_);
-    return int(login_reply_.ChannelNum);
-}
-
-std::vector<bool> connection::store_channel_status(const void* data, uint32_t size)
+std::vector<RemoteChnStatusRpt> connection::parse_channel_status(const void* data, uint32_t size, std::size_t channels)
 {
     const auto* bytes = static_cast<const uint8_t*>(data);
     int32_t stride = 0;
     if (bytes != nullptr && size >= sizeof stride) std::memcpy(&stride, bytes, sizeof stride);
+    std::vector<RemoteChnStatusRpt> records(channels);
+    if (channels != 0) std::memset(records.data(), 0, channels * sizeof(RemoteChnStatusRpt));
+    if (stride <= 0) return records;
+    for (std::size_t c = 0; c < channels; ++c) {
+        const uint64_t at = uint64_t(c) * uint64_t(stride);
+        if (at >= size) break;
+        const uint64_t n = std::min<uint64_t>({uint64_t(stride), sizeof(RemoteChnStatusRpt), uint64_t(size) - at});
+        std::memcpy(&records[c], bytes + at, std::size_t(n));
+    }
+    return records;
+}
+
+std::vector<bool> connection::store_channel_status(const void* data, uint32_t size)
+{
     std::lock_guard<std::mutex> lock(reports_mutex_);
-    const std::size_t count = login_reply_.ChannelNum;
-    std::vector<RemoteChnStatusRpt> fresh(count);
-    std::memset(fresh.data(), 0, count * sizeof(RemoteChnStatusRpt));
-    std::vector<bool> online(count, false);
-    for (std::size_t c = 0; c < count; ++c) {
-        if (stride > 0) {
-            const uint64_t at = uint64_t(c) * uint64_t(stride);
-            if (at < size) {
-                const uint64_t room = uint64_t(size) - at;
-                const std::size_t n = std::size_t(std::min<uint64_t>({uint64_t(stride), sizeof(RemoteChnStatusRpt), room}));
-                std::memcpy(&fresh[c], bytes + at, n);
-            }
-        }
+    std::vector<RemoteChnStatusRpt> fresh = parse_channel_status(data, size, login_reply_.ChannelNum);
+    std::vector<bool> online(fresh.size(), false);
+    for (std::size_t c = 0; c < fresh.size(); ++c) {
         const DevChnInfo& info = fresh[c].info;
         online[c] = info.CurChnState == kChannelOnlineState && info.VLossState != kVideoLost;
         online_[c] = online[c] ? 1 : 0;

@@ -46,8 +46,12 @@ public:
     DevAllStatusRpt all_status() const;
 
     // Replaces the stored channel status reports from one 611 report; returns the online
-    // state of every channel (channel count entries). Reads never leave the report.
+    // state of every channel (channel count entries).
     std::vector<bool> store_channel_status(const void* data, uint32_t size);
+    // The records of `channels` channels in a 611 report: its first i32 is the size of one
+    // record, the records follow every that many bytes; each keeps at most its first 312
+    // bytes, and what the report does not hold reads as zero. Reads never leave the report.
+    static std::vector<RemoteChnStatusRpt> parse_channel_status(const void* data, uint32_t size, std::size_t channels);
     void store_all_status(const void* data, uint32_t size);
 
     // One plain command on a connection handle: the record pointer carries the u64 value.
@@ -64,7 +68,6 @@ private:
     void wait_for_start();
     void on_login_success(void* handle);
     void send_channel_status(const std::vector<bool>& online);
-    int channel_count() const;
 
     std::atomic<void*> handle_{nullptr};
     std::string tag_;
