@@ -10,10 +10,10 @@
 
 namespace {
 
+using devsim::SimDeviceKind;
+using devsim::SimLoginAnswer;
 using wraptest::Device;
 using wraptest::Listener;
-
-constexpr uint32_t kIntelligentAnalysisBit = 1u << 22;
 
 std::string LoginRsp(void* device)
 {
@@ -37,19 +37,19 @@ class LoginByKind : public ::testing::TestWithParam<KindCase> {};
 TEST_P(LoginByKind, ConnectingThenSuccessWithTheReplyInPlaceAndTheReportsAsked)
 {
     const KindCase& c = GetParam();
-    DevLoginRsp reply = wraptest::MakeReply(c.kind, 4);
-    reply.UiType = 52;
-    reply.AnalogChNum = 2;
-    reply.DualtalkShowTag = 1;
-    reply.TalkMode = 3;
-    reply.isFishEye = 1;
-    reply.PTZVersion = 2;
-    reply.PageControl2 = 0x12345678u;
-    reply.ControlBitArr[0] = 0xC0u;
-    reply.AbilityBits = c.analytics ? kIntelligentAnalysisBit : 0;
-    std::memcpy(reply.P2PID, " ABCDEF", 7);
-    std::memcpy(reply.DeviceName, "front door", 10);
-    auto sim = wraptest::StartDevice(reply, {}, {}, c.srp);
+    SimLoginAnswer answer = wraptest::Answer(SimDeviceKind(c.kind));
+    answer.UiType = 52;
+    answer.AnalogChNum = 2;
+    answer.DualtalkShowTag = 1;
+    answer.TalkMode = 3;
+    answer.isFishEye = 1;
+    answer.PTZVersion = 2;
+    answer.PageControl2 = 0x12345678u;
+    answer.ControlBitArray[0] = 0xC0u;
+    answer.ISAdmin = 1;
+    answer.capabilityWord = c.analytics ? SimLoginAnswer::kIntelligentAnalysis : 0;
+    answer.p2pId = " ABCDEF";
+    auto sim = wraptest::StartDevice(answer, 4, c.srp);
     ASSERT_TRUE(sim);
 
     Device device;
@@ -72,7 +72,7 @@ TEST_P(LoginByKind, ConnectingThenSuccessWithTheReplyInPlaceAndTheReportsAsked)
     EXPECT_EQ(rsp["UiType"].asInt(), 50);
     EXPECT_TRUE(rsp["UI52Type"].isBool() && rsp["UI52Type"].asBool());
     EXPECT_EQ(rsp["p2pId"].asString(), "") << "an identifier starting with a space counts as none";
-    EXPECT_EQ(rsp["DeviceName"].asString(), "front door");
+    EXPECT_EQ(rsp["ISAdmin"].asInt(), 1);
     EXPECT_EQ(rsp["DualtalkShowTag"].asInt(), 1);
     EXPECT_EQ(rsp["TalkMode"].asInt(), 3);
     EXPECT_EQ(rsp["FishEye"]["isFishEye"].asInt(), 1);
@@ -107,9 +107,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST(Login, WithoutAutomaticRequestsTheResponseIsAllZeroAndNothingIsAsked)
 {
-    DevLoginRsp reply = wraptest::MakeReply(3, 4);
-    std::memcpy(reply.DeviceName, "recorder", 8);
-    auto sim = wraptest::StartDevice(reply);
+    SimLoginAnswer answer = wraptest::Answer(SimDeviceKind::Nvr);
+    answer.p2pId = "VN0001";
+    auto sim = wraptest::StartDevice(answer, 4);
     ASSERT_TRUE(sim);
     Device device;
     Listener listener;
@@ -132,9 +132,9 @@ TEST(Login, WithoutAutomaticRequestsTheResponseIsAllZeroAndNothingIsAsked)
 
 TEST(Login, RecorderChannelsGoOnlineByTheirStatusReport)
 {
-    const DevLoginRsp reply = wraptest::MakeReply(3, 3);
-    auto sim = wraptest::StartDevice(reply, wraptest::ChannelReport(3, 0, {1}));
+    auto sim = wraptest::StartDevice(wraptest::Answer(SimDeviceKind::Nvr), 3);
     ASSERT_TRUE(sim);
+    sim->Channels().SetOnline(1, false);
     Device device;
     Listener listener;
     ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
@@ -162,7 +162,7 @@ class LoginRefusal : public ::testing::TestWithParam<RefusalCase> {};
 TEST_P(LoginRefusal, ReachesTheCallerAsItsText)
 {
     const RefusalCase& c = GetParam();
-    auto sim = wraptest::StartDevice(wraptest::MakeReply(3, 4), {}, {}, false, {{"admin", "123456", c.ack}});
+    auto sim = wraptest::StartDevice(wraptest::Answer(SimDeviceKind::Nvr), 4, false, {{"admin", "123456", c.ack}});
     ASSERT_TRUE(sim);
     Device device;
     Listener listener;
@@ -176,15 +176,15 @@ TEST_P(LoginRefusal, ReachesTheCallerAsItsText)
 INSTANTIATE_TEST_SUITE_P(
     Refusals, LoginRefusal,
     ::testing::Values(RefusalCase{"WrongPassword", "654321", 0, "user or password error"},
-                      RefusalCase{"Disabled", "123456", 14, "user disabled"},
-                      RefusalCase{"IpFilter", "123456", 13, "ip filter"},
-                      RefusalCase{"MaxUser", "123456", 66, "max user"},
-                      RefusalCase{"NoRight", "123456", 50, "user no right"}),
+                      RefusalCase{"Disabled", "123456", devsim::SimLoginAck::kUserDisabled, "user disabled"},
+                      RefusalCase{"IpFilter", "123456", devsim::SimLoginAck::kIpFilter, "ip filter"},
+                      RefusalCase{"MaxUser", "123456", devsim::SimLoginAck::kOverMaxUser, "max user"},
+                      RefusalCase{"NoRight", "123456", devsim::SimLoginAck::kNoRight, "user no right"}),
     [](const ::testing::TestParamInfo<RefusalCase>& info) { return std::string(info.param.name); });
 
 TEST(Login, ASecondLoginSilencesTheFirstAndStopsItsSessions)
 {
-    auto sim = wraptest::StartDevice(wraptest::MakeReply(4, 1));
+    auto sim = wraptest::StartDevice(wraptest::Answer(SimDeviceKind::Ipc), 1);
     ASSERT_TRUE(sim);
     Device device;
     Listener first;

@@ -38,7 +38,7 @@ TEST(PreviewPicture, SizeCapturesAndViewArea)
     spec.frames = 50;
     devsim::SimStreamSource source;
     for (const auto& f : media::VideoFrames(spec)) source.frames.push_back(f.bytes());
-    auto sim = wraptest::StartDevice(wraptest::MakeReply(4, 1));
+    auto sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Ipc), 1);
     ASSERT_TRUE(sim);
     sim->SetStreamSource(source);
     sim->Faults().stall = true;

@@ -48,7 +48,7 @@ class PreviewTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim = wraptest::StartDevice(wraptest::MakeReply(4, 1));
+        sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Ipc), 1);
         ASSERT_TRUE(sim);
         sim->SetStreamSource(PatternSource());
         ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,

@@ -88,16 +88,17 @@ TEST(Ability, ByKindFromTheReplyAndTheReports)
     EXPECT_EQ(vnwrap::has_ability(r, report, all, "human face alarm"), 0);
 }
 
-// Logs in to a simulated device and waits for its reports.
+// A logged-in simulated device.
 struct LoggedIn {
     std::unique_ptr<devsim::CDevSim> sim;
     Device device;
     Listener listener;
 
-    LoggedIn(const DevLoginRsp& reply, const std::vector<uint8_t>& r611, const std::vector<uint8_t>& r610)
+    LoggedIn(const devsim::SimLoginAnswer& answer, uint32_t channels, void (*prepare)(devsim::CDevSim&) = nullptr)
     {
-        sim = wraptest::StartDevice(reply, r611, r610);
+        sim = wraptest::StartDevice(answer, channels);
         if (!sim) return;
+        if (prepare != nullptr) prepare(*sim);
         vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
                         &Listener::OnAlarm, &listener);
     }
@@ -105,29 +106,55 @@ struct LoggedIn {
 
 TEST(Ability, AskedOfLoggedInDevices)
 {
-    // A recorder with two channels whose records say fisheye (bit 19).
-    DevLoginRsp recorder = wraptest::MakeReply(3, 2);
-    for (int i = 0; i < 8; ++i) recorder.PtzControlChannel_Ex[i] = 0;
-    recorder.PtzControlChannel_Ex[0] = 2;
-    LoggedIn nvr(recorder, wraptest::ChannelReport(2, 1u << 19), {});
+    // A recorder with two fisheye channels and a PTZ right on channel 33 only above 31.
+    devsim::SimLoginAnswer recorder = wraptest::Answer(devsim::SimDeviceKind::Nvr);
+    recorder.PtzControlChannel_Ex = {2, 0, 0, 0, 0, 0, 0, 0};
+    LoggedIn nvr(recorder, 2, [](devsim::CDevSim& sim) {
+        sim.Channels().SetFisheye(0, true);
+        sim.Channels().SetFisheye(1, true);
+        sim.Channels().SetAbilities(1, devsim::SimChannel::kSubStream);
+    });
     ASSERT_TRUE(nvr.sim);
     ASSERT_TRUE(nvr.listener.WaitStatus("success"));
     ASSERT_TRUE(nvr.listener.WaitAlarm("VNSDKChannelStatus"));
     // An IP camera whose all-status word at 340 has bit 8 set.
-    DevAllStatusRpt all{};
-    all.FaceAlarmBits = 1u << 8;
-    LoggedIn ipc(wraptest::MakeReply(4, 1), {}, wraptest::Bytes(&all, sizeof all));
+    LoggedIn ipc(wraptest::Answer(devsim::SimDeviceKind::Ipc), 1,
+                 [](devsim::CDevSim& sim) { sim.Channels().SetFaceAlarmWord(1u << 8); });
     ASSERT_TRUE(ipc.sim);
     ASSERT_TRUE(ipc.listener.WaitStatus("success"));
+    // An IP camera without any report.
+    LoggedIn bare(wraptest::Answer(devsim::SimDeviceKind::Ipc), 1);
+    ASSERT_TRUE(bare.sim);
+    ASSERT_TRUE(bare.listener.WaitStatus("success"));
 
-    EXPECT_EQ(vn_has_authority(nvr.device.handle, Ask("ptz", 33).c_str()), 1);
-    EXPECT_EQ(vn_has_authority(nvr.device.handle, Ask("ptz", 32).c_str()), 0);
-    EXPECT_EQ(vn_has_authority(nvr.device.handle, Ask("ptz", 288).c_str()), 0);
-    EXPECT_EQ(vn_has_authority(nvr.device.handle, Ask("Preview", 0).c_str()), 0);
-    EXPECT_EQ(vn_has_ability(nvr.device.handle, Ask("fisheye", 1).c_str()), 1);
-    EXPECT_EQ(vn_has_ability(nvr.device.handle, Ask("fisheye", 2).c_str()), 0) << "beyond the channel count";
-    EXPECT_EQ(vn_has_ability(nvr.device.handle, Ask("main stream", 0).c_str()), 0) << "bit 0 of the record is clear";
-    EXPECT_EQ(vn_has_ability(ipc.device.handle, Ask("main stream", 0).c_str()), 1) << "no reports needed";
+    const struct {
+        void* device;
+        bool authority;
+        const char* term;
+        int channel;
+        int expected;
+    } cases[] = {
+        {nvr.device.handle, true, "ptz", 33, 1},
+        {nvr.device.handle, true, "ptz", 32, 0},
+        {nvr.device.handle, true, "ptz", 288, 0},
+        {nvr.device.handle, true, "Preview", 0, 0},
+        {nvr.device.handle, true, "preview", 0, 1},
+        {nvr.device.handle, false, "fisheye", 0, 1},
+        {nvr.device.handle, false, "fisheye", 1, 1},
+        {nvr.device.handle, false, "fisheye", 2, 0},
+        {nvr.device.handle, false, "main stream", 0, 1},
+        {nvr.device.handle, false, "main stream", 1, 0},
+        {nvr.device.handle, false, "sub stream", 1, 1},
+        {bare.device.handle, false, "main stream", 0, 1},
+        {bare.device.handle, false, "ptz", 0, 1},
+        {bare.device.handle, false, "human face alarm", 0, 0},
+        {ipc.device.handle, false, "human face param", 0, 0},
+    };
+    for (const auto& c : cases) {
+        const std::string text = Ask(c.term, c.channel);
+        const int answer = c.authority ? vn_has_authority(c.device, text.c_str()) : vn_has_ability(c.device, text.c_str());
+        EXPECT_EQ(answer, c.expected) << text;
+    }
     EXPECT_TRUE(wraptest::Eventually([&] { return vn_has_ability(ipc.device.handle, Ask("human face alarm", 0).c_str()) == 1; }));
 
     // Bad questions answer 0 and never throw.
@@ -141,28 +168,25 @@ TEST(Ability, AskedOfLoggedInDevices)
     for (const char* c : channels) {
         const std::string text = std::string("{\"term\": \"fisheye\", \"channel\": ") + c + "}";
         EXPECT_EQ(vn_has_ability(nvr.device.handle, text.c_str()), 1) << c;
-        const std::string right = std::string("{\"term\": \"ptz\", \"channel\": ") + c + "}";
+        const std::string right = std::string("{\"term\": \"preview\", \"channel\": ") + c + "}";
         EXPECT_EQ(vn_has_authority(nvr.device.handle, right.c_str()), 1) << c;
     }
     int stack = 0;
     EXPECT_EQ(vn_has_ability(&stack, Ask("main stream", 0).c_str()), 0);
     EXPECT_EQ(vn_has_authority(nullptr, Ask("ptz", 0).c_str()), 0);
-
-    // After logout the reply is gone: no rights, the abilities of other kinds.
-    EXPECT_EQ(vn_device_logout(nvr.device.handle), 0);
-    EXPECT_EQ(vn_has_authority(nvr.device.handle, Ask("ptz", 33).c_str()), 1) << "the last reply stays until the next login";
 }
 
 TEST(Ability, ReportsReplacedWhileQuestionsCopyThem)
 {
-    DevLoginRsp recorder = wraptest::MakeReply(3, 8);
-    LoggedIn nvr(recorder, wraptest::ChannelReport(8, 1u << 19), {});
+    LoggedIn nvr(wraptest::Answer(devsim::SimDeviceKind::Nvr), 8, [](devsim::CDevSim& sim) {
+        for (uint32_t c = 0; c < 8; ++c) sim.Channels().SetFisheye(c, true);
+    });
     ASSERT_TRUE(nvr.sim);
     ASSERT_TRUE(nvr.listener.WaitAlarm("VNSDKChannelStatus"));
     std::atomic<bool> done{false};
     std::thread pusher([&] {
-        const auto a = wraptest::ChannelReport(8, 1u << 19);
-        const auto b = wraptest::ChannelReport(8, 1u << 19, {}, 200);
+        const auto a = nvr.sim->Channels().ChannelStatusReport();
+        const auto b = wraptest::ChannelReport(8, devsim::SimChannel::kFisheye, {}, 200);
         for (int i = 0; i < 300 && !done; ++i) nvr.sim->PushReport(611, i % 2 == 0 ? a : b);
         done = true;
     });

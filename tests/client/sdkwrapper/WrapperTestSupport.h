@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DevSim.h"
+#include "SimLoginAnswer.h"
 #include "VNNet.h"
 #include "vn_sdk_wrapper.h"
 
@@ -65,22 +66,27 @@ inline std::vector<uint8_t> ChannelReport(int channels, uint32_t abilities, std:
     return out;
 }
 
-// A simulated device whose login answer is `reply` and which answers the report requests
-// 890/611 and 890/610 with these bodies (an empty body leaves that request unscripted).
-inline std::unique_ptr<devsim::CDevSim> StartDevice(const DevLoginRsp& reply, const std::vector<uint8_t>& report611 = {},
-                                                    const std::vector<uint8_t>& report610 = {}, bool srp = false,
+// A simulated device of `kind` with `channels` channels, its login answer from `login`
+// (every right granted unless the test says otherwise); it answers the report requests
+// from its channel model, which a test may change through Channels().
+inline std::unique_ptr<devsim::CDevSim> StartDevice(devsim::SimLoginAnswer login, uint32_t channels, bool srp = false,
                                                     std::vector<devsim::DevSimUser> users = {{"admin", "123456"}})
 {
     devsim::DevSimConfig config;
     config.users = std::move(users);
     config.srp = srp;
-    config.channels = reply.ChannelNum;
-    config.loginAnswer = Bytes(&reply, sizeof reply);
+    config.channels = channels;
+    config.login = std::move(login);
     auto sim = std::make_unique<devsim::CDevSim>(config);
-    if (!report611.empty()) sim->Script(kReportRequest, 611, 0, report611);
-    if (!report610.empty()) sim->Script(kReportRequest, 610, 0, report610);
     if (!sim->Start(0)) return nullptr;
     return sim;
+}
+
+inline devsim::SimLoginAnswer Answer(devsim::SimDeviceKind kind)
+{
+    devsim::SimLoginAnswer a;
+    a.kind = kind;
+    return a;
 }
 
 inline std::string LoginText(uint16_t port, const char* password = "123456", const std::string& extra = "")
