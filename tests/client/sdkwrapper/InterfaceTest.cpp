@@ -80,8 +80,8 @@ TEST_F(InstalledSink, LinesAreCutAndWholeAndNeverCarryRequestsOrPasswords)
 
     auto sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Ipc), 1, false, {{"admin", "Secret-9876"}});
     ASSERT_TRUE(sim);
+    Listener listener;  // outlives the device, whose connection calls it
     Device device;
-    Listener listener;
     const std::string text = wraptest::LoginText(sim->Port(), "Secret-9876");
     ASSERT_EQ(vn_device_login(device.handle, text.c_str(), &Listener::OnStatus, nullptr, &listener), 0);
     ASSERT_TRUE(listener.WaitStatus("success"));

@@ -52,8 +52,8 @@ TEST_P(LoginByKind, ConnectingThenSuccessWithTheReplyInPlaceAndTheReportsAsked)
     auto sim = wraptest::StartDevice(answer, 4, c.srp);
     ASSERT_TRUE(sim);
 
+    Listener listener;  // outlives the device, whose connection calls it
     Device device;
-    Listener listener;
     ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
                               &Listener::OnAlarm, &listener),
               0);
@@ -111,8 +111,8 @@ TEST(Login, WithoutAutomaticRequestsTheResponseIsAllZeroAndNothingIsAsked)
     answer.p2pId = "VN0001";
     auto sim = wraptest::StartDevice(answer, 4);
     ASSERT_TRUE(sim);
+    Listener listener;  // outlives the device, whose connection calls it
     Device device;
-    Listener listener;
     const std::string text = wraptest::LoginText(sim->Port(), "123456", ", \"disable auto send msg\": true");
     ASSERT_EQ(vn_device_login(device.handle, text.c_str(), &Listener::OnStatus, &Listener::OnAlarm, &listener), 0);
     ASSERT_TRUE(listener.WaitStatus("success"));
@@ -135,8 +135,8 @@ TEST(Login, RecorderChannelsGoOnlineByTheirStatusReport)
     auto sim = wraptest::StartDevice(wraptest::Answer(SimDeviceKind::Nvr), 3);
     ASSERT_TRUE(sim);
     sim->Channels().SetOnline(1, false);
+    Listener listener;  // outlives the device, whose connection calls it
     Device device;
-    Listener listener;
     ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
                               &Listener::OnAlarm, &listener),
               0);
@@ -164,8 +164,8 @@ TEST_P(LoginRefusal, ReachesTheCallerAsItsText)
     const RefusalCase& c = GetParam();
     auto sim = wraptest::StartDevice(wraptest::Answer(SimDeviceKind::Nvr), 4, false, {{"admin", "123456", c.ack}});
     ASSERT_TRUE(sim);
+    Listener listener;  // outlives the device, whose connection calls it
     Device device;
-    Listener listener;
     ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port(), c.password).c_str(), &Listener::OnStatus,
                               nullptr, &listener),
               0);
@@ -186,8 +186,9 @@ TEST(Login, ASecondLoginSilencesTheFirstAndStopsItsSessions)
 {
     auto sim = wraptest::StartDevice(wraptest::Answer(SimDeviceKind::Ipc), 1);
     ASSERT_TRUE(sim);
-    Device device;
     Listener first;
+    Listener second;
+    Device device;
     ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
                               &Listener::OnAlarm, &first),
               0);
@@ -198,7 +199,6 @@ TEST(Login, ASecondLoginSilencesTheFirstAndStopsItsSessions)
     void* session = vn_start_preview(&p);
     ASSERT_NE(session, nullptr);
 
-    Listener second;
     ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
                               &Listener::OnAlarm, &second),
               0);

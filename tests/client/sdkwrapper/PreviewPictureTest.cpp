@@ -42,8 +42,8 @@ TEST(PreviewPicture, SizeCapturesAndViewArea)
     ASSERT_TRUE(sim);
     sim->SetStreamSource(source);
     sim->Faults().stall = true;
-    wraptest::Device device;
     wraptest::Listener login;
+    wraptest::Device device;
     ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &wraptest::Listener::OnStatus,
                               nullptr, &login),
               0);

@@ -75,9 +75,10 @@ protected:
     }
 
     std::unique_ptr<devsim::CDevSim> sim;
-    Device device;
+    // The listeners outlive the device, whose connection and previews call them.
     Listener login;
     Results results;
+    Device device;
 };
 
 TEST_F(PreviewTest, StatusesFramesAndStreamSwitches)

@@ -91,8 +91,8 @@ TEST(Ability, ByKindFromTheReplyAndTheReports)
 // A logged-in simulated device.
 struct LoggedIn {
     std::unique_ptr<devsim::CDevSim> sim;
+    Listener listener;  // outlives the device, whose connection calls it
     Device device;
-    Listener listener;
 
     LoggedIn(const devsim::SimLoginAnswer& answer, uint32_t channels, void (*prepare)(devsim::CDevSim&) = nullptr)
     {
