@@ -35,10 +35,12 @@ bool parse_object(const char* text, Json::Value& out)
     }
 }
 
-bool has_key(const Json::Value& object, const char* key)
+bool find_int(const Json::Value& object, const char* key, int32_t& out)
 {
     const Json::Value* v = find(object, key);
-    return v != nullptr && !v->isNull();
+    if (v == nullptr || !v->isInt()) return false;
+    out = v->asInt();
+    return true;
 }
 
 std::string read_string(const Json::Value& object, const char* key)

@@ -15,7 +15,8 @@ namespace vnwrap {
 // True when `text` is a JSON object; it is then in `out`.
 bool parse_object(const char* text, Json::Value& out);
 
-bool has_key(const Json::Value& object, const char* key);
+// True when the key holds a 32-bit integer, which is then in `out`.
+bool find_int(const Json::Value& object, const char* key, int32_t& out);
 std::string read_string(const Json::Value& object, const char* key);
 int32_t read_int(const Json::Value& object, const char* key);
 uint32_t read_uint(const Json::Value& object, const char* key);

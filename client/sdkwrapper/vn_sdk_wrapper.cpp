@@ -71,9 +71,8 @@ int vn_sdk_wrapper_init(const char* json)
     if (!vnwrap::parse_object(json, request)) return -3;
     const std::string directory = vnwrap::read_string(request, "dravo p2p directory");
     if (!directory.empty() && directory.size() <= kP2PDirectoryMax) VNNetInitDR2PPath(directory.c_str());
-    if (vnwrap::has_key(request, "max hardware decode num")) {
-        VNPlaySetMaxHardwareDecodeNumber(vnwrap::read_int(request, "max hardware decode num"));
-    }
+    int32_t limit = 0;
+    if (vnwrap::find_int(request, "max hardware decode num", limit)) VNPlaySetMaxHardwareDecodeNumber(limit);
     const std::string mainAddress = vnwrap::read_string(request, "vv main server addr");
     const uint32_t mainPort = vnwrap::read_uint(request, "vv main server port");
     if (mainPort != 0 && !mainAddress.empty() && mainAddress.size() <= kServerAddressMax) {
