@@ -153,4 +153,51 @@ TEST_F(PreviewTest, RefusedStartsGiveNoSession)
     EXPECT_EQ(sim->PreviewOpenCount(), 0);
 }
 
+TEST_F(PreviewTest, PlayInstanceOperationsAnswerTheirCodes)
+{
+    void* session = Start("{\"channel\": 0}");
+    ASSERT_NE(session, nullptr);
+    const struct {
+        const char* name;
+        int (*call)(void*, const char*);
+        const char* json;
+        int expected;
+    } requests[] = {
+        {"proportion", &vn_set_video_proportion, "{\"proportion\": \"16:9 proportion\"}", 0},
+        {"unknown proportion", &vn_set_video_proportion, "{\"proportion\": \"16:9\"}", 0},
+        {"proportion not JSON", &vn_set_video_proportion, "16:9", -3},
+        {"mouse move", &vn_fisheye_mouse_control, "{\"mouse flag\": \"mouse move\", \"mouse x\": 0.5}", 0},
+        {"right button press", &vn_fisheye_mouse_control, "{\"mouse flag\": \"mouse rbutton down\"}", -3},
+        {"mouse flag of another type", &vn_fisheye_mouse_control, "{\"mouse flag\": 2}", -3},
+        {"zoom out", &vn_fisheye_ptz_control, "{\"operation\": \"zoom out\", \"flag\": \"stop\", \"speed\": 35}", 0},
+        {"capital flag", &vn_fisheye_ptz_control, "{\"operation\": \"left\", \"flag\": \"START\"}", 0},
+        {"unknown operation", &vn_fisheye_ptz_control, "{\"operation\": \"spin\"}", -3},
+        {"huge speed", &vn_fisheye_ptz_control, "{\"operation\": \"auto scan\", \"speed\": 1e300}", 0},
+        {"switch without a file", &vn_manual_switch_record, "{}", -1},
+        {"record without a file", &vn_start_record, "{\"max single file size\": -4}", -1},
+        {"record not JSON", &vn_start_record, "{", -3},
+    };
+    for (const auto& r : requests) EXPECT_EQ(r.call(session, r.json), r.expected) << r.name;
+
+    EXPECT_EQ(vn_set_fishsye_mode(session, 3), 0);
+    EXPECT_EQ(vn_set_mute_on(session), 0);
+    EXPECT_EQ(vn_set_mute_off(session), 0);
+    EXPECT_EQ(vn_stop_record(session), -1) << "nothing is being recorded";
+    record_ex_param times{7, 7};
+    EXPECT_EQ(vn_stop_record_ex(session, &times), -1);
+    const vn_color red{1.0f, 0.0f, 0.0f};
+    const vn_rect rects[2] = {{0.1f, 0.1f, 0.2f, 0.2f}, {0.3f, 0.3f, 0.4f, 0.4f}};
+    EXPECT_EQ(vn_set_color(session, &red), 0);
+    EXPECT_EQ(vn_draw_line(session, rects, 2), 0);
+    EXPECT_EQ(vn_draw_rect(session, rects, 2), 0);
+    EXPECT_EQ(vn_draw_solid_rect(session, rects, 2, 0.5f), 0);
+    EXPECT_EQ(vn_draw_hollow_circle(session, rects, 2), 0);
+    EXPECT_EQ(vn_draw_text(session, "cam", rects), 0);
+    EXPECT_EQ(vn_draw_picture(session, 99, rects, 1.0f), 0);
+    EXPECT_EQ(vn_delete_picture(session, 99), 0);
+    EXPECT_EQ(vn_upload_picture_from_memory(session, "not a png", 9), 0) << "no picture id for bad bytes";
+    EXPECT_EQ(vn_window_in_zoom_status(session), 0);
+    EXPECT_EQ(vn_stop_preview(session), 0);
+}
+
 }  // namespace
