@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QThread>
 #include <QVector>
 
@@ -100,7 +101,7 @@ TEST_F(DataBaseWorkerTest, RequestsRunOnTheDatabaseThreadInOrder)
     w.postSqlexec(note(2));
     EXPECT_TRUE(w.sendSqlexec(QStringLiteral("INSERT INTO TCruisePlan(Name, bDefault) VALUES(?, ?)"),
                               {"b", 1}, note(3)));
-    w.postSqlexec(QStringLiteral("SELECT 1"), note(4));
+    w.postSqlexec(QStringLiteral("SELECT 1"), {}, note(4));
     EXPECT_TRUE(w.sendSqlexec(note(5)));
     EXPECT_EQ(order, (QVector<int>{1, 2, 3, 4, 5}));
     ASSERT_EQ(threads.size(), 5);
@@ -116,7 +117,7 @@ TEST_F(DataBaseWorkerTest, EmptyStatementsAndJobsGetTheRightQuery)
     DataBaseWrap& w = start();
     QSqlQuery* sendQuery = nullptr;
     bool sendOk = false;
-    EXPECT_TRUE(w.sendSqlexec(QString(), [&](QSqlQuery* q, bool ok) { sendQuery = q; sendOk = ok; }));
+    EXPECT_TRUE(w.sendSqlexec(QString(), {}, [&](QSqlQuery* q, bool ok) { sendQuery = q; sendOk = ok; }));
     EXPECT_NE(sendQuery, nullptr);
     EXPECT_TRUE(sendOk);
 
@@ -131,7 +132,7 @@ TEST_F(DataBaseWorkerTest, EmptyStatementsAndJobsGetTheRightQuery)
 
     // Results are read from the query the callback gets; foreign keys are on.
     int foreignKeys = -1;
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("PRAGMA foreign_keys"), [&](QSqlQuery* q, bool ok) {
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("PRAGMA foreign_keys"), {}, [&](QSqlQuery* q, bool ok) {
         if (ok && q->next()) {
             foreignKeys = q->value(0).toInt();
         }
@@ -143,17 +144,17 @@ TEST_F(DataBaseWorkerTest, FailingStatementsReportFailure)
 {
     DataBaseWrap& w = start();
     bool cbOk = true;
-    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("INSERT INTO NoSuchTable VALUES(1)"),
+    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("INSERT INTO NoSuchTable VALUES(1)"), {},
                                [&](QSqlQuery*, bool ok) { cbOk = ok; }));
     EXPECT_FALSE(cbOk);
     EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT ?"), {1, 2}, sqlCallback())); // too many values
     bool postedOk = true;
-    w.postSqlexec(QStringLiteral("NOT SQL AT ALL"), [&](QSqlQuery*, bool ok) { postedOk = ok; });
+    w.postSqlexec(QStringLiteral("NOT SQL AT ALL"), {}, [&](QSqlQuery*, bool ok) { postedOk = ok; });
     w.sendSqlexec(sqlCallback());
     EXPECT_FALSE(postedOk);
     // A callback that throws is contained; the thread keeps working.
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), [](QSqlQuery*, bool) { throw 42; }));
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), sqlCallback()));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, [](QSqlQuery*, bool) { throw 42; }));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
 }
 
 TEST_F(DataBaseWorkerTest, ValuesAreStoredVerbatim)
@@ -213,7 +214,7 @@ TEST_F(DataBaseWorkerTest, LogStatementsGoOutInBatchesPerTick)
     const bool done = waitUntil(
         [&] {
             long long n = -1;
-            w.sendSqlexec(QStringLiteral("SELECT count(*) FROM TSystemLog"), [&](QSqlQuery* q, bool ok) {
+            w.sendSqlexec(QStringLiteral("SELECT count(*) FROM TSystemLog"), {}, [&](QSqlQuery* q, bool ok) {
                 if (ok && q->next()) {
                     n = q->value(0).toLongLong();
                 }
@@ -238,7 +239,7 @@ TEST_F(DataBaseWorkerTest, FailingBatchStatementDoesNotStopTheOthers)
     DataBaseWrap& w = start();
     w.postlogSqlexec(QVector<SqlStatement>{logInsert(1), {QStringLiteral("INSERT INTO Nowhere VALUES(?)"), {1}},
                                            logInsert(2)});
-    w.postlogSqlexec(QVector<QString>{QStringLiteral("INSERT INTO TSystemLog(UserID) VALUES(3)")});
+    w.postlogSqlexec(QVector<SqlStatement>{{QStringLiteral("INSERT INTO TSystemLog(UserID) VALUES(?)"), {3}}});
     StopReceiver receiver;
     w.stopWaitSql(&receiver);
     ASSERT_TRUE(waitUntil([&] { return receiver.stops == 1; }, 10000));
@@ -248,7 +249,7 @@ TEST_F(DataBaseWorkerTest, FailingBatchStatementDoesNotStopTheOthers)
 TEST_F(DataBaseWorkerTest, StopWaitFlushesEverythingInOneTransactionThenNotifies)
 {
     DataBaseWrap& w = start();
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), sqlCallback()));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
     const quint32 before = fileChangeCounter(db);
     QVector<SqlStatement> batch;
     for (int i = 0; i < 200; ++i) {
@@ -264,7 +265,7 @@ TEST_F(DataBaseWorkerTest, StopWaitFlushesEverythingInOneTransactionThenNotifies
     // After the stop nothing waits for a thread that is gone.
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), sqlCallback()));
+    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
     EXPECT_LT(timer.elapsed(), 1000);
 }
 
@@ -337,8 +338,8 @@ TEST_F(DataBaseWorkerTest, TransactionScopeEndsAlsoOnException)
     EXPECT_TRUE(thrown);
     // The transaction was ended: the row is committed and another connection sees it.
     EXPECT_EQ(countRows(db, QStringLiteral("TCruisePlan")), 1);
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("BEGIN IMMEDIATE"), sqlCallback()));
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("END"), sqlCallback()));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("BEGIN IMMEDIATE"), {}, sqlCallback()));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("END"), {}, sqlCallback()));
 }
 
 // Receives database events on the GUI thread.
@@ -368,7 +369,7 @@ TEST_F(DataBaseWorkerTest, QueuedResultsReachTheGuiThreadAsDatabaseEvents)
 {
     DataBaseWrap& w = start();
     EventReceiver receiver;
-    w.postSqlexec(QStringLiteral("SELECT ID FROM TGroup"), [&receiver](QSqlQuery* q, bool ok) {
+    w.postSqlexec(QStringLiteral("SELECT ID FROM TGroup"), {}, [&receiver](QSqlQuery* q, bool ok) {
         QString ids;
         while (ok && q->next()) {
             ids += q->value(0).toString();
@@ -415,7 +416,7 @@ TEST_F(DataBaseWorkerTest, FileThatIsNotADatabaseIsReportedAtOnceAndKept)
     timer.start();
     bool called = false;
     bool cbOk = true;
-    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), [&](QSqlQuery* q, bool ok) {
+    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, [&](QSqlQuery* q, bool ok) {
         called = true;
         cbOk = ok || q != nullptr;
     }));
@@ -433,7 +434,7 @@ TEST_F(DataBaseWorkerTest, MissingSettingsPathIsReported)
     GlobalArg::settingConfigPath()->clear();
     DataBaseWrap& w = start();
     EXPECT_FALSE(w.openError().isEmpty());
-    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), sqlCallback()));
+    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
 }
 
 TEST_F(DataBaseWorkerTest, UnwritableFolderIsReportedAndLeftAlone)
@@ -452,7 +453,7 @@ TEST_F(DataBaseWorkerTest, UnwritableFolderIsReportedAndLeftAlone)
     apptest::prepareDatabase(folder, false);
     DataBaseWrap& w = start();
     EXPECT_FALSE(w.openError().isEmpty());
-    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), sqlCallback()));
+    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
     if (::geteuid() == 0) {
         EXPECT_EQ(apptest::readAll(folder), QByteArray("x"));
     } else {
