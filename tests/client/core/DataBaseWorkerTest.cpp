@@ -157,6 +157,86 @@ TEST_F(DataBaseWorkerTest, FailingStatementsReportFailure)
     EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
 }
 
+// Collects every log message of the process while it lives; messages come from the
+// database thread too.
+class LogCapture
+{
+public:
+    LogCapture() { s_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+
+    static QString text()
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines.join(QLatin1Char('\n'));
+    }
+    static void clear()
+    {
+        QMutexLocker lock(&s_mutex);
+        s_lines.clear();
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        QMutexLocker lock(&s_mutex);
+        s_lines.push_back(message);
+    }
+
+    static QMutex s_mutex;
+    static QStringList s_lines;
+    static QtMessageHandler s_previous;
+};
+
+QMutex LogCapture::s_mutex;
+QStringList LogCapture::s_lines;
+QtMessageHandler LogCapture::s_previous = nullptr;
+
+TEST_F(DataBaseWorkerTest, FailingStatementIsLoggedWithoutItsValues)
+{
+    const QString secret = QStringLiteral("Secret-Pa55word");
+    const QString secret2 = QStringLiteral("Second-S3cret");
+    DataBaseWrap& w = start();
+    LogCapture capture;
+    // Each way a statement with values can fail: refused when prepared, refused when run,
+    // more values than placeholders; blocking, queued and batched.
+    const struct {
+        const char* how;
+        SqlStatement statement;
+        int path; // 0 blocking, 1 queued, 2 batched
+    } cases[] = {
+        {"no such table", {QStringLiteral("INSERT INTO NoSuchTable(Name, Password) VALUES(?, ?)"), {secret, secret2}}, 0},
+        {"duplicate key", {QStringLiteral("INSERT INTO TGroup(ID, Name) VALUES(?, ?)"), {1, secret}}, 0},
+        {"extra value", {QStringLiteral("SELECT ? AS Name"), {secret, secret2}}, 0},
+        {"queued", {QStringLiteral("INSERT INTO TGroup(ID, Name) VALUES(?, ?)"), {1, secret2}}, 1},
+        {"batched", {QStringLiteral("INSERT INTO NoSuchLog(Comment, Content) VALUES(?, ?)"), {secret, secret2}}, 2},
+    };
+    for (const auto& c : cases) {
+        LogCapture::clear();
+        bool ok = true;
+        const sqlCallback note = [&ok](QSqlQuery*, bool result) { ok = result; };
+        if (c.path == 0) {
+            w.sendSqlexec(c.statement.sql, c.statement.values, note);
+        } else if (c.path == 1) {
+            w.postSqlexec(c.statement.sql, c.statement.values, note);
+        } else {
+            w.postlogSqlexec(QVector<SqlStatement>{c.statement});
+            w.sendSqlexec([&](QSqlQuery*, bool) {
+                vnDataBase handle;
+                handle.execSqls(); // writes the batch queue at once
+            });
+        }
+        w.sendSqlexec(sqlCallback()); // whatever was queued has run
+        if (c.path != 2) {
+            EXPECT_FALSE(ok) << c.how;
+        }
+        const QString log = LogCapture::text();
+        EXPECT_TRUE(log.contains(c.statement.sql)) << c.how << ": " << log.toStdString();
+        EXPECT_FALSE(log.contains(secret)) << c.how << ": " << log.toStdString();
+        EXPECT_FALSE(log.contains(secret2)) << c.how << ": " << log.toStdString();
+    }
+}
+
 TEST_F(DataBaseWorkerTest, ValuesAreStoredVerbatim)
 {
     DataBaseWrap& w = start();
