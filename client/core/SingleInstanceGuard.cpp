@@ -13,6 +13,7 @@
 
 #include <fcntl.h>
 #include <sys/file.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -62,11 +63,18 @@ bool SingleInstanceGuard::isListening() const
 bool SingleInstanceGuard::acquire(int probeTimeoutMs)
 {
     const QByteArray path = QFile::encodeName(m_strLockPath);
-    // Close-on-exec: programs this copy starts must not inherit its lock.
-    m_lockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0600);
+    // Close-on-exec: programs this copy starts must not inherit its lock. The temporary
+    // folder is shared with other users: a link placed under the name is not followed, and
+    // a file that another user owns is not trusted (its owner could hold the lock for good).
+    m_lockFd = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC | O_NOFOLLOW, 0600);
     int lockError = 0;
+    struct stat info {};
     if (m_lockFd < 0) {
         lockError = errno;
+    } else if (::fstat(m_lockFd, &info) != 0 || info.st_uid != ::geteuid() || !S_ISREG(info.st_mode)) {
+        lockError = EPERM;
+        ::close(m_lockFd);
+        m_lockFd = -1;
     } else {
         int rc = 0;
         do {

@@ -175,6 +175,49 @@ TEST_F(GuardTest, CopyThatCannotListenStillKeepsOthersOut)
     EXPECT_FALSE(later.acquire(0));
 }
 
+TEST_F(GuardTest, LinkPlacedAtTheLockFileIsNotFollowed)
+{
+    // Someone with access to the shared temporary folder puts a link where the lock file
+    // goes: the guard neither follows it nor fails to start the copy.
+    const QString name = QStringLiteral("vnclient-5200");
+    const QString target = tmp.path() + QStringLiteral("/someone-elses-file");
+    {
+        QFile f(target);
+        ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+        f.write("kept");
+    }
+    ASSERT_TRUE(QFile::link(target, SingleInstanceGuard::lockFilePathFor(name)));
+    SingleInstanceGuard first(name);
+    EXPECT_TRUE(first.acquire(kProbeTimeoutMs));
+    EXPECT_TRUE(first.isListening());
+    // Without its lock the copy is still found through its channel.
+    SingleInstanceGuard later(name);
+    EXPECT_FALSE(later.acquire(kProbeTimeoutMs));
+    // The file behind the link was neither locked nor changed.
+    QFile f(target);
+    ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+    EXPECT_EQ(f.readAll(), QByteArray("kept"));
+    EXPECT_EQ(::flock(f.handle(), LOCK_EX | LOCK_NB), 0);
+}
+
+TEST_F(GuardTest, LockFileOfAnotherOwnerCannotKeepTheClientOut)
+{
+    if (::geteuid() != 0) {
+        GTEST_SKIP() << "making a file of another owner needs the superuser";
+    }
+    // Another user made the lock file and holds its lock: the client still starts.
+    const QString name = QStringLiteral("vnclient-5300");
+    const QByteArray path = QFile::encodeName(SingleInstanceGuard::lockFilePathFor(name));
+    const int held = ::open(path.constData(), O_RDWR | O_CREAT | O_CLOEXEC, 0666);
+    ASSERT_GE(held, 0);
+    ASSERT_EQ(::fchown(held, 54321, 54321), 0);
+    ASSERT_EQ(::flock(held, LOCK_EX | LOCK_NB), 0);
+    SingleInstanceGuard first(name);
+    EXPECT_TRUE(first.acquire(50));
+    EXPECT_TRUE(first.isListening());
+    ::close(held);
+}
+
 // Copies of the helper program, each one start of the guard.
 class GuardProcessTest : public GuardTest
 {
