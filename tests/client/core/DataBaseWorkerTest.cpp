@@ -1,7 +1,7 @@
 // The SQL worker thread: order and thread of blocking and queued requests, log batching
 // per tick, the two stops, failures reported to callers, bound values stored verbatim,
 // and databases that cannot be used.
-#include "AppTestSupport.h"
+#include "CoreTestSupport.h"
 #include "DataBaseWrap.h"
 #include "GlobalArg.h"
 #include "QDataBaseEvent.h"
@@ -26,9 +26,9 @@
 
 namespace {
 
-using apptest::countRows;
-using apptest::fileChangeCounter;
-using apptest::waitUntil;
+using coretest::countRows;
+using coretest::fileChangeCounter;
+using coretest::waitUntil;
 
 constexpr int kNoTickMs = 600000; // a tick that never comes during a test
 
@@ -60,7 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        db = apptest::prepareDatabase(dir.path());
+        db = coretest::prepareDatabase(dir.path());
     }
 
     void TearDown() override
@@ -506,7 +506,7 @@ TEST_F(DataBaseWorkerTest, FileThatIsNotADatabaseIsReportedAtOnceAndKept)
     w.postlogSqlexec(QVector<SqlStatement>{logInsert(1)});
     w.stopWaitSql(nullptr);
     ASSERT_TRUE(waitUntil([&] { return !w.isDataThreadWork(); }, 10000));
-    EXPECT_EQ(apptest::readAll(db), garbage.repeated(50));
+    EXPECT_EQ(coretest::readAll(db), garbage.repeated(50));
 }
 
 TEST_F(DataBaseWorkerTest, MissingSettingsPathIsReported)
@@ -530,12 +530,12 @@ TEST_F(DataBaseWorkerTest, UnwritableFolderIsReportedAndLeftAlone)
         ASSERT_TRUE(QDir().mkpath(folder));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     }
-    apptest::prepareDatabase(folder, false);
+    coretest::prepareDatabase(folder, false);
     DataBaseWrap& w = start();
     EXPECT_FALSE(w.openError().isEmpty());
     EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
     if (::geteuid() == 0) {
-        EXPECT_EQ(apptest::readAll(folder), QByteArray("x"));
+        EXPECT_EQ(coretest::readAll(folder), QByteArray("x"));
     } else {
         EXPECT_TRUE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
