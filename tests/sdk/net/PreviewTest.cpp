@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -19,44 +20,7 @@ using namespace nettest;
 
 namespace {
 
-class PreviewTest : public ::testing::Test {
-protected:
-    void SetUp() override { UsePreviewTimers(); }
-    void TearDown() override
-    {
-        VNNetConnectionStop(&m_connection);
-        if (m_sim) m_sim->Stop();
-        vnnet::Tuning().Reset();
-    }
-
-    void StartDevice(devsim::DevSimConfig config = devsim::DevSimConfig(),
-                     devsim::SimStreamSource source = SyntheticSource())
-    {
-        config.recordFramesMax = 5000;
-        m_sim.reset(new devsim::CDevSim(config));
-        m_sim->SetStreamSource(std::move(source));
-        ASSERT_TRUE(m_sim->Start());
-    }
-    void Connect(bool waitLogin = true)
-    {
-        VNNetConnectionParam p = Request(m_recorder, "admin", "123456", m_sim->Port());
-        m_connection = VNNetConnectionStartEx(&p);
-        ASSERT_NE(m_connection, nullptr);
-        if (waitLogin) {
-            ASSERT_TRUE(m_recorder.WaitFor(VNNetMsgLoginSuccess));
-        }
-    }
-    // Opens a preview for `s` with its request of the given channel and protocol.
-    void* StartPreview(Subscriber& s, uint32_t channel = 0, uint32_t protocol = 0, bool autoReconnect = true)
-    {
-        const VNNetPreviewParam p = s.Request(channel, protocol, autoReconnect);
-        return VNNetStartPreview(m_connection, &p);
-    }
-
-    std::unique_ptr<devsim::CDevSim> m_sim;
-    Recorder m_recorder;
-    void* m_connection = nullptr;
-};
+class PreviewTest : public PreviewFixture {};
 
 TEST_F(PreviewTest, NullArgumentsAreRefused)
 {
@@ -531,6 +495,55 @@ TEST_F(PreviewTest, StopFromAnotherThreadWhileFramesFlow)
         EXPECT_EQ(h, nullptr);
         EXPECT_FALSE(s.LateCallback()) << "round " << round;
     }
+}
+
+// Bytes a frame takes on the wire: its 1,400-byte slots, each behind a 12-byte packet head.
+uint64_t WireBytes(const std::vector<uint8_t>& frame)
+{
+    return frame.size() + 12 * ((frame.size() + 1399) / 1400);
+}
+
+TEST_F(PreviewTest, BitRateIsTheReceivedBytesInBitsPerSecond)
+{
+    // The stream must outlive the measurement while the device holds it back.
+    vnnet::Tuning().previewRecvTimeoutMs = 10000;
+    StartDevice();
+    Connect();
+    // Open just after a second begins: the opening and the reading then fall into the same
+    // wall-clock second or the next one, and the rate is divided by one second.
+    const std::time_t before = std::time(nullptr);
+    while (std::time(nullptr) == before) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::time_t opened = std::time(nullptr);
+    Subscriber s;
+    s.keepBytes = false;
+    void* h = StartPreview(s);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(s.WaitFrames(10));
+    m_sim->Faults().stall = true;
+    // Everything sent has arrived once every frame but the last (which waits for the next
+    // frame's head) has been delivered, and the device sends no more.
+    std::size_t sent = 0;
+    ASSERT_TRUE(Eventually([&] {
+        sent = m_sim->SentFrames(0).size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return sent != 0 && m_sim->SentFrames(0).size() == sent && s.FrameCount() + 1 == sent;
+    }));
+    uint64_t bytes = 0;
+    for (const auto& frame : m_sim->SentFrames(0)) bytes += WireBytes(frame);
+    const uint64_t rate = VNNetGetPreviewBitRate(m_connection, h);
+    const std::time_t read = std::time(nullptr);
+    if (read - opened <= 1) {
+        EXPECT_EQ(rate, bytes * 8);
+    } else {
+        // A slow run: the divisor is one of the whole seconds that may have passed.
+        bool matches = false;
+        for (std::time_t d = 1; d <= read - opened; ++d) matches = matches || rate == bytes * 8 / uint64_t(d);
+        EXPECT_TRUE(matches) << rate << " bits/s for " << bytes << " bytes in " << (read - opened) << " s";
+    }
+    // Reading restarts the count: nothing arrived since.
+    EXPECT_EQ(VNNetGetPreviewBitRate(m_connection, h), 0u);
+    m_sim->Faults().stall = false;
+    VNNetStopPreview(m_connection, &h);
 }
 
 }  // namespace
