@@ -9,6 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "ConnectionTestSupport.h"
 #include "DevConnection.h"
@@ -190,13 +194,67 @@ TEST_F(NetP2PCompanion, UnansweredTunnelFailsAfterTheWaitAndStopIsPrompt)
     EXPECT_EQ(CP2PServer::Instance().PendingCount(), 0u);
 }
 
+// A daemon made of one raw loopback socket, for messages the fake daemon would not write:
+// heads whose reserved words are not zero.
+class RawDaemonLink {
+public:
+    ~RawDaemonLink()
+    {
+        if (m_fd >= 0) close(m_fd);
+    }
+    testing::AssertionResult Connect(uint16_t port)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        timeval tv{3, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            return testing::AssertionFailure() << "cannot connect to port " << port;
+        }
+        return testing::AssertionSuccess();
+    }
+    bool Send(const std::vector<uint8_t>& bytes)
+    {
+        return send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // The next `count` bytes, or fewer when the link ends or stays silent for 3 seconds.
+    std::vector<uint8_t> Receive(std::size_t count)
+    {
+        std::vector<uint8_t> out(count);
+        std::size_t have = 0;
+        while (have < count) {
+            const ssize_t n = recv(m_fd, out.data() + have, count - have, 0);
+            if (n <= 0) break;
+            have += std::size_t(n);
+        }
+        out.resize(have);
+        return out;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 TEST_F(NetP2PCompanion, KeepAliveComesBackByteForByte)
 {
-    ConnectDaemon(0, 0, 0);
-    const std::vector<uint8_t> body{9, 8, 7, 6, 5};
-    ASSERT_TRUE(daemon.Send(CFakeP2PDaemon::kKeepAlive, body));
-    ASSERT_TRUE(daemon.WaitFor(CFakeP2PDaemon::kKeepAlive, 1, 3000));
-    EXPECT_EQ(daemon.Received(CFakeP2PDaemon::kKeepAlive)[0].body, body);
+    // Head: reserved word, kind 100, body length 5, reserved word; the reserved words carry
+    // the daemon's own values and must come back as they went out.
+    const std::vector<uint8_t> keepAlive{0x5A, 0xA5, 100, 0, 5, 0, 0, 0, 0x11, 0x22, 0x33, 0x44, 9, 8, 7, 6, 5};
+    RawDaemonLink link;
+    ASSERT_TRUE(link.Connect(CP2PServer::Instance().LocalPort()));
+    for (int i = 0; i < 300 && !CP2PServer::Instance().DaemonConnected(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(CP2PServer::Instance().DaemonConnected());
+    ASSERT_TRUE(link.Send(keepAlive));
+    EXPECT_EQ(link.Receive(keepAlive.size()), keepAlive);
+    // A second one with a plain head comes back too: the link stays up.
+    const std::vector<uint8_t> plain{0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(link.Send(plain));
+    EXPECT_EQ(link.Receive(plain.size()), plain);
 }
 
 TEST_F(NetP2PCompanion, WithdrawnAndUnknownRequestsAreClosedAtTheDaemon)
