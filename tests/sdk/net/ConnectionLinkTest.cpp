@@ -41,15 +41,27 @@ protected:
 
 TEST_F(NetConnectionLink, SilenceEndsTheLinkThenReconnectsWhenTheDeviceSpeaks)
 {
+    // Long enough that scheduling delays stay small beside it.
+    vnnet::Tuning().heartbeatIntervalMs = 250;
     Connect();
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     const uint32_t interval = vnnet::Tuning().heartbeatIntervalMs;
+    // Silence falls right after a heartbeat was answered, so that the time to the loss does
+    // not depend on where in the interval it falls.
+    const int answered = sim->HeartbeatCount();
+    const auto waitFrom = Clock::now();
+    while (sim->HeartbeatCount() == answered) {
+        ASSERT_LT(Clock::now() - waitFrom, std::chrono::milliseconds(20 * interval)) << "no heartbeat";
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     sim->SetSilent(true);
     const auto silentFrom = Clock::now();
-    // The fifth heartbeat falls due with nothing received: the link ends.
+    // Four heartbeats go unanswered; the fifth falls due five intervals after the last
+    // answered one, and the link ends then, not a heartbeat earlier or later.
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectClosed, 1, int(interval * 40)));
     const auto lost = Clock::now() - silentFrom;
-    EXPECT_GE(lost, std::chrono::milliseconds(4 * interval));
+    EXPECT_GE(lost, std::chrono::milliseconds(9 * interval / 2));
+    EXPECT_LE(lost, std::chrono::milliseconds(11 * interval / 2));
     EXPECT_FALSE(Connection().IsLoggedIn());
     // While silent the device does not answer the login.
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginFail));
