@@ -102,26 +102,33 @@ TEST_P(PreviewCallbackTest, CallbackThatCallsBackInReturnsAndItsStreamGoesOn)
 {
     StartDevice();
     Connect();
+    // The calling-back preview comes first in the connection's list of sessions, so that
+    // finding the other one passes its own session.
+    CallingBack caller(m_connection, GetParam().action, GetParam().fromStatus);
+    const VNNetPreviewParam request = caller.Request(0);
+    void* handle = VNNetStartPreview(m_connection, &request);
+    ASSERT_NE(handle, nullptr);
     Subscriber otherStream;
     otherStream.keepBytes = false;
     void* otherHandle = StartPreview(otherStream, 1);
     ASSERT_NE(otherHandle, nullptr);
     ASSERT_TRUE(otherStream.WaitFrames(1));
-
-    CallingBack caller(m_connection, GetParam().action, GetParam().fromStatus);
-    caller.other = otherHandle;
     caller.otherSubscriber = &otherStream;
-    const VNNetPreviewParam request = caller.Request(0);
-    void* handle = VNNetStartPreview(m_connection, &request);
-    ASSERT_NE(handle, nullptr);
+    caller.other = otherHandle;
     caller.own = handle;
     if (GetParam().fromStatus) {
-        // New statuses after the handle is known: the stream closes and reopens.
+        // New statuses after the handles are known: the streams close and reopen.
         ASSERT_TRUE(Eventually([&] { return caller.frames > 0; }));
         m_sim->DropStreams();
     }
-    ASSERT_TRUE(Eventually([&] { return caller.acted.load(); })) << "the callback never returned";
-    ASSERT_TRUE(Eventually([&] { return caller.framesAfterAct >= 5; })) << "the stream stopped after the callback";
+    if (!Eventually([&] { return caller.acted.load(); })) {
+        ADD_FAILURE() << "the callback never returned";
+        Watchdog::GiveUp("a preview callback calling back into the SDK");
+    }
+    if (!Eventually([&] { return caller.framesAfterAct >= 5; })) {
+        ADD_FAILURE() << "the stream stopped after the callback";
+        Watchdog::GiveUp("the session thread after a callback called back in");
+    }
 
     if (GetParam().action == Action::OwnBitRate) {
         EXPECT_GT(caller.rate.load(), 0u);

@@ -212,6 +212,15 @@ public:
     Watchdog(const Watchdog&) = delete;
     Watchdog& operator=(const Watchdog&) = delete;
 
+    // Ends the process at once: threads that hang on objects of the test would only crash
+    // or block its unwinding.
+    [[noreturn]] static void GiveUp(const char* what)
+    {
+        std::fprintf(stderr, "watchdog: %s hangs; giving up\n", what);
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+
 private:
     void Watch(int seconds)
     {
