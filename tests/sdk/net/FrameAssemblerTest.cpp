@@ -213,3 +213,20 @@ TEST(FrameAssembler, HeadsAskingForHugeFramesAreRefusedUnallocated)
     ASSERT_EQ(out.size(), 1u);
     EXPECT_EQ(out[0], big);
 }
+
+TEST(FrameAssembler, AShortPacketBeforeTheLastNeverLeavesAGapInAFrame)
+{
+    // The first of three packets carries 1,000 bytes of its 1,400-byte slot; the head claims
+    // little enough payload for the whole-frame check to pass. Handed out, the frame would
+    // hold 400 bytes never written.
+    for (bool whole : {true, false}) {
+        auto frame = MediaFrame('I', 1, 3000);
+        const uint32_t claimed = 100;
+        std::memcpy(frame.data() + 12, &claimed, 4);
+        auto packets = Cut(frame, 1);
+        packets[0].head.PackSize = 1000;
+        packets[0].payload.resize(1000);
+        CFrameAssembler a;
+        EXPECT_TRUE(FeedAll(a, packets, whole).empty()) << (whole ? "whole-frame mode" : "plain mode");
+    }
+}
