@@ -91,7 +91,8 @@ bool DevConnection::DevPreview::Matches(const VNNetPreviewParam& request) const
 
 VNNetPreviewParam* DevConnection::DevPreview::Open(const VNNetPreviewParam& request)
 {
-    std::lock_guard<std::mutex> lock(m_subscriberLock);
+    // No lock: no other thread sees the session yet, and its thread starts only after the
+    // list and the stream are set (the task pool's hand-over orders them).
     m_subscribers.emplace_back();
     Subscriber& subscriber = m_subscribers.back();
     subscriber.param = request;

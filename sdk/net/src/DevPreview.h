@@ -18,8 +18,7 @@
 // way) is kept apart from the delivery list and guarded by the connection's session-list
 // lock, so that finding a handle's session never waits for a callback: a callback may ask
 // for its own bit rate or stop a subscriber of another session. The subscriber lock is
-// never taken while the session-list lock is held, except on a session no other thread
-// can see yet.
+// never taken while the session-list lock is held.
 
 #include <atomic>
 #include <cstdint>
