@@ -123,7 +123,7 @@ TEST_F(NetP2PCompanion, WithoutDaemonP2PTypesFailAtOnce)
         SCOPED_TRACE(type);
         recorder.Clear();
         const auto started = Clock::now();
-        Connect(type);
+        ASSERT_NO_FATAL_FAILURE(Connect(type));
         ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectFail, 1, 5000));
         EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
         EXPECT_EQ(recorder.Count(VNNetMsgConnectStart), 0u);
@@ -143,13 +143,13 @@ TEST_F(NetP2PCompanion, RequestBeforeTheDaemonConnectsIsAnsweredWithNoPort)
 TEST_F(NetP2PCompanion, TunnelIsBuiltAndItsNetTypeReported)
 {
     const std::pair<uint8_t, uint32_t> cases[] = {{0, VNNetTypeP2P}, {1, VNNetTypeP2PRelay}, {2, VNNetTypeP2PLAN}};
-    ConnectDaemon(sim->Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(ConnectDaemon(sim->Port(), 0));
     EXPECT_EQ(json.Texts(), std::vector<std::string>{"{\"status\":\"success\"}"});
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.first));
         daemon.SetTunnel(sim->Port(), c.first);
         recorder.Clear();
-        Connect(4);
+        ASSERT_NO_FATAL_FAILURE(Connect(4));
         ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
         const std::vector<uint32_t> expected{c.second, 0, 1, 100};
         EXPECT_EQ(Prefix(recorder.Statuses(), expected.size()), expected);
@@ -175,8 +175,8 @@ TEST_F(NetP2PCompanion, TunnelIsBuiltAndItsNetTypeReported)
 
 TEST_F(NetP2PCompanion, AnswerRepeatingTheConfiguredPortCountsAsNone)
 {
-    ConnectDaemon(kConfiguredPort, 0);
-    Connect(2);
+    ASSERT_NO_FATAL_FAILURE(ConnectDaemon(kConfiguredPort, 0));
+    ASSERT_NO_FATAL_FAILURE(Connect(2));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectFail));
     EXPECT_EQ(recorder.Count(VNNetMsgConnectStart), 0u);
 }
@@ -184,7 +184,7 @@ TEST_F(NetP2PCompanion, AnswerRepeatingTheConfiguredPortCountsAsNone)
 TEST_F(NetP2PCompanion, UnansweredTunnelFailsAfterTheWaitAndStopIsPrompt)
 {
     ConnectDaemon(0, 0);  // the daemon never answers
-    Connect(2);
+    ASSERT_NO_FATAL_FAILURE(Connect(2));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectFail, 1, 5000));
     vnnet::Tuning().p2pAnswerWaitMs = 60000;
     ASSERT_TRUE(daemon.WaitFor(CFakeP2PDaemon::kTunnel, 2, 3000));
@@ -259,7 +259,7 @@ TEST_F(NetP2PCompanion, KeepAliveComesBackByteForByte)
 
 TEST_F(NetP2PCompanion, WithdrawnAndUnknownRequestsAreClosedAtTheDaemon)
 {
-    ConnectDaemon(sim->Port(), 2);
+    ASSERT_NO_FATAL_FAILURE(ConnectDaemon(sim->Port(), 2));
     CP2PServer& server = CP2PServer::Instance();
     // Answered, then withdrawn: the send thread closes it.
     const int64_t answered = server.StartGetIPAndPort(TunnelRequest());
@@ -336,7 +336,7 @@ TEST_F(NetP2PCompanion, DaemonSilenceDropsTheLinkAndFailsPendingRequests)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(server.DaemonConnected());
-    Connect(2);
+    ASSERT_NO_FATAL_FAILURE(Connect(2));
     EXPECT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     VNNetConnectionStop(&handle);
     VNNetRelease();

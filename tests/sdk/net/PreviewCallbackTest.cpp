@@ -100,8 +100,8 @@ protected:
 
 TEST_P(PreviewCallbackTest, CallbackThatCallsBackInReturnsAndItsStreamGoesOn)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     // The calling-back preview comes first in the connection's list of sessions, so that
     // finding the other one passes its own session.
     CallingBack caller(m_connection, GetParam().action, GetParam().fromStatus);

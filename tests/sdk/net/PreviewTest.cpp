@@ -24,8 +24,8 @@ class PreviewTest : public PreviewFixture {};
 
 TEST_F(PreviewTest, NullArgumentsAreRefused)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     VNNetPreviewParam p = s.Request();
     EXPECT_EQ(VNNetStartPreview(nullptr, &p), nullptr);
@@ -44,8 +44,8 @@ TEST_F(PreviewTest, NullArgumentsAreRefused)
 
 TEST_F(PreviewTest, TwoCallersShareOneStreamAndTheLateOneStartsAtAKeyFrame)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber first, second;
     void* h1 = StartPreview(first, 1);
     ASSERT_NE(h1, nullptr);
@@ -118,8 +118,8 @@ TEST_F(PreviewTest, TwoCallersShareOneStreamAndTheLateOneStartsAtAKeyFrame)
 
 TEST_F(PreviewTest, DifferentStreamsGetSessionsOfTheirOwn)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber a, b;
     VNNetPreviewParam pa = a.Request(0);
     VNNetPreviewParam pb = b.Request(0);
@@ -148,8 +148,8 @@ TEST_P(PreviewOpeningTest, FramesArriveAsSent)
 {
     devsim::DevSimConfig config;
     config.srp = GetParam().srp;
-    StartDevice(config);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice(config));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s, 2, GetParam().protocol);
     ASSERT_NE(h, nullptr);
@@ -200,8 +200,8 @@ TEST_F(PreviewTest, LargeSlotPacketsAndLargeFramesAreRebuilt)
     auto frame = vn::testmedia::MakeVideoFrame(VN_FRAME_P, VN_VCODEC_H264, 99, vn::testmedia::kDefaultFirstTimeUs + 2000,
                                                320, 240, big.data(), big.size());
     source.frames.insert(source.frames.begin() + 1, frame.bytes());
-    StartDevice(devsim::DevSimConfig(), source);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice(devsim::DevSimConfig(), source));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(30));
@@ -241,7 +241,7 @@ TEST_F(PreviewTest, KeyFrameFollowedByALaterVFrameIsMarkedAsReference)
     StartDevice(devsim::DevSimConfig(), CraftedSource({{'I', 100, 500, 460}, {'V', 103, 300, 260},
                                                        {'I', 200, 500, 460}, {'V', 201, 300, 260},
                                                        {'I', 300, 500, 460}, {'P', 301, 300, 260}}));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(12));
@@ -266,7 +266,7 @@ TEST_F(PreviewTest, WholeFrameCheckAndKeyFrameGating)
                                                        {'P', 12, 300, 260}, {'P', 13, 300, 900},
                                                        {'P', 14, 300, 260}, {'V', 15, 300, 260},
                                                        {'P', 16, 300, 260}}));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(10));
@@ -286,9 +286,9 @@ TEST_F(PreviewTest, WholeFrameCheckAndKeyFrameGating)
 
 TEST_F(PreviewTest, WaitsForTheLoginFirst)
 {
-    StartDevice();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
     m_sim->SetSilent(true);
-    Connect(false);
+    ASSERT_NO_FATAL_FAILURE(Connect(false));
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_NE(h, nullptr);
@@ -303,8 +303,8 @@ TEST_F(PreviewTest, WaitsForTheLoginFirst)
 
 TEST_F(PreviewTest, SilenceClosesTheStreamAndAutoReconnectReopensIt)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(5));
@@ -324,8 +324,8 @@ TEST_F(PreviewTest, SilenceClosesTheStreamAndAutoReconnectReopensIt)
 
 TEST_F(PreviewTest, WithoutAutoReconnectALostStreamStaysClosed)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s, 0, 0, false);
     ASSERT_TRUE(s.WaitFrames(5));
@@ -355,9 +355,9 @@ class PreviewRefusalTest : public PreviewTest, public ::testing::WithParamInterf
 
 TEST_P(PreviewRefusalTest, RefusalIsReportedBeforeTheFailure)
 {
-    StartDevice();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
     m_sim->Script(GetParam().type, 0, GetParam().ack, {});
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s, 0, GetParam().protocol, false);
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewOpenStreamFail));
@@ -385,9 +385,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PreviewTest, RefusedOpeningIsRetriedWithAutoReconnect)
 {
-    StartDevice();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
     m_sim->Script(71, 0, 65, {});
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewOpenStreamFail, 2));
@@ -397,8 +397,8 @@ TEST_F(PreviewTest, RefusedOpeningIsRetriedWithAutoReconnect)
 
 TEST_F(PreviewTest, DamagedPacketsNeverPassAsFrames)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     m_sim->Faults().dropEvery = 7;
     m_sim->Faults().garbage = 12;
     Subscriber s;
@@ -420,8 +420,8 @@ TEST_F(PreviewTest, DamagedPacketsNeverPassAsFrames)
 
 TEST_F(PreviewTest, StreamClosedInTheMiddleOfAFrameIsReopened)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(5));
@@ -440,8 +440,8 @@ TEST_F(PreviewTest, StreamClosedInTheMiddleOfAFrameIsReopened)
 
 TEST_F(PreviewTest, ConnectionLossEndsTheStream)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(5));
@@ -460,9 +460,9 @@ TEST_F(PreviewTest, StatusesAndLostFramesAreLoggedUnderThePreviewSwitch)
     std::snprintf(log.logPath, sizeof log.logPath, "%s", path.c_str());
     log.enablePreviewStatus = 1;
     VNNetInitLog(&log);
-    StartDevice();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
     m_sim->Faults().dropEvery = 5;
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s, 3);
     ASSERT_TRUE(s.WaitFrames(20));
@@ -479,8 +479,8 @@ TEST_F(PreviewTest, StatusesAndLostFramesAreLoggedUnderThePreviewSwitch)
 
 TEST_F(PreviewTest, StopFromAnotherThreadWhileFramesFlow)
 {
-    StartDevice(devsim::DevSimConfig(), SyntheticSource(60, 1000, false));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice(devsim::DevSimConfig(), SyntheticSource(60, 1000, false)));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     for (int round = 0; round < 100; ++round) {
         Subscriber s;
         s.keepBytes = false;
@@ -507,8 +507,8 @@ TEST_F(PreviewTest, BitRateIsTheReceivedBytesInBitsPerSecond)
 {
     // The stream must outlive the measurement while the device holds it back.
     vnnet::Tuning().previewRecvTimeoutMs = 10000;
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     // Open just after a second begins: the opening and the reading then fall into the same
     // wall-clock second or the next one, and the rate is divided by one second.
     const std::time_t before = std::time(nullptr);
