@@ -89,9 +89,10 @@ TEST_F(PreviewTest, TwoCallersShareOneStreamAndTheLateOneStartsAtAKeyFrame)
     EXPECT_EQ(events[2].bytes[4], VN_FRAME_I);
 
     // Both received exactly what the device sent, in order, three-packet key frames included.
-    const auto sent = m_sim->SentFrames(0);
+    // (What was delivered is read before what was sent, which then holds all of it.)
     const auto a = first.Frames();
     const auto b = second.Frames();
+    const auto sent = m_sim->SentFrames(0);
     EXPECT_EQ(FindRun(sent, a), 0);
     EXPECT_GE(FindRun(sent, b), 1);
     EXPECT_GT(a[0].size(), 2u * 1400u);
@@ -154,7 +155,8 @@ TEST_P(PreviewOpeningTest, FramesArriveAsSent)
     void* h = StartPreview(s, 2, GetParam().protocol);
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(s.WaitFrames(40));
-    EXPECT_EQ(FindRun(m_sim->SentFrames(0), s.Frames()), 0);
+    const auto frames = s.Frames();  // before what was sent, which then holds all of it
+    EXPECT_EQ(FindRun(m_sim->SentFrames(0), frames), 0);
     EXPECT_EQ(m_sim->LastOpeningEnveloped(), GetParam().srp);
     if (GetParam().srp) {
         EXPECT_GE(m_sim->SrpSuccessCount(), 2);  // command link and session socket
