@@ -4,7 +4,9 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <unistd.h>
 
+#include "OnvifLog.h"
 #include "OnvifTestSupport.h"
 #include "UtcOffset.h"
 
@@ -12,13 +14,23 @@ using namespace onviftest;
 
 namespace {
 
-TEST(OnvifInterfaceTest, InitReleaseAndInitAgainSucceed)
+TEST(OnvifInterfaceTest, ReleaseClosesTheLogWhileInitLeavesItOpen)
 {
+    char path[] = "/tmp/vnonvif_interface_log_XXXXXX";
+    const int fd = mkstemp(path);
+    ASSERT_GE(fd, 0);
+    close(fd);
+    ASSERT_TRUE(onvif_log_open(path));
     EXPECT_EQ(VNOnvifInit(), 0);
+    EXPECT_EQ(VNOnvifInit(), 0);
+    EXPECT_TRUE(onvif_log_is_open());
+    EXPECT_EQ(VNOnvifRelease(), 0);
+    EXPECT_FALSE(onvif_log_is_open());
+    // Set up again after a release, and released again without a log.
     EXPECT_EQ(VNOnvifInit(), 0);
     EXPECT_EQ(VNOnvifRelease(), 0);
-    EXPECT_EQ(VNOnvifInit(), 0);
-    EXPECT_EQ(VNOnvifRelease(), 0);
+    EXPECT_FALSE(onvif_log_is_open());
+    unlink(path);
 }
 
 TEST(OnvifInterfaceTest, UnknownAndNullHandlesFailWithoutSideEffects)
