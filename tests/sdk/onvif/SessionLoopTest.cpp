@@ -66,6 +66,59 @@ TEST_F(SessionLoopTest, AStreamLossReportsFailThenTheImmediateNewLogin)
     EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 1);
 }
 
+// The loss arrives after the attempt has queued its 101 but before the I/O worker has
+// delivered it: the late 101 must not swallow the login the loss asked for. The context
+// outlives the session (the fixture stops it before its members go).
+class LateLossTest : public OnvifSimTest {
+protected:
+    struct Ctx {
+        onvifsim::OnvifSim* sim = nullptr;
+        std::atomic<void*> handle{nullptr};
+        StatusRecorder recorder;
+        std::atomic<bool> lossSent{false};
+    };
+
+    static void OnStatus(void* status, void* user)
+    {
+        auto* c = static_cast<Ctx*>(user);
+        StatusRecorder::Callback(status, &c->recorder);
+        if (int(reinterpret_cast<intptr_t>(status)) != VNNetMsgConnectStart || c->lossSent.exchange(true)) {
+            return;
+        }
+        // Hold the I/O worker until the session has queued its 101: the camera's clock is
+        // set only after that.
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (c->sim->ZoneSets() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        while (c->handle.load() == nullptr && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        std::thread stream([c] { static_cast<ClVNDevice*>(c->handle.load())->reconnect(); });
+        stream.join();
+    }
+
+    Ctx m_ctx;
+};
+
+TEST_F(LateLossTest, ALossBetweenTheQueuedLoginAndItsDeliveryStillBringsANewLogin)
+{
+    m_ctx.sim = &StartSim();
+    VNNetConnectionParam param = MakeParam("127.0.0.1", m_sim->Port(), kUser, kPassword, nullptr);
+    param.userData = &m_ctx;
+    param.statusCallback = &LateLossTest::OnStatus;
+    void* handle = VNOnvifConnectionStart(&param);
+    m_handles.push_back(handle);
+    m_ctx.handle = handle;
+    ASSERT_TRUE(m_ctx.recorder.WaitCode(VNNetMsgLoginSuccess, 2)) << ::testing::PrintToString(m_ctx.recorder.Codes());
+    const std::vector<int> codes = m_ctx.recorder.Codes();
+    ASSERT_GE(codes.size(), 5u);
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 5),
+              (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess, VNNetMsgConnectFail, VNNetMsgConnectStart,
+                                VNNetMsgLoginSuccess}));
+    EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 1);
+}
+
 TEST_F(SessionLoopTest, StopReturnsWhileARequestHangsAndNothingIsReportedAfterIt)
 {
     onvifsim::OnvifSim& sim = StartSim();
