@@ -37,6 +37,10 @@ VN_API int32_t VNOnvifAlarmSubscribe(void* handle);
 /* Writes this computer's UTC offset ("+05:45", "-03:30") into a buffer of at least 7
  * bytes; at UTC the buffer is left as it was. 0. */
 VN_API int32_t VNOnvifGetLocalTimeZone(char* text);
+/* Opens (appending) the SDK's log file at path; until then, and after VNOnvifRelease,
+ * log lines are dropped. A file already open is closed first. False for a null path or a
+ * file that cannot be opened. */
+VN_API bool onvif_log_open(const char* path);
 /* Stores the connect, send and receive time-outs in seconds for later searches; true. */
 VN_API bool RORirurUetSeachTimeout(int32_t connectSeconds, int32_t sendSeconds, int32_t receiveSeconds);
 
