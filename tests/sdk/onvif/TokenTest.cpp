@@ -103,6 +103,34 @@ TEST_F(TokenTest, AClockAnswerThatIsNoCalendarDateCountsAsUnreadable)
     EXPECT_FALSE(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword));
 }
 
+// The unauthenticated clock read obeys the same answer cap as every guarded request: the
+// same valid answer is taken when small and refused when padded beyond the cap.
+TEST_F(TokenTest, AClockAnswerBeyondTheAnswerCapCountsAsUnreadable)
+{
+    struct Case {
+        std::size_t padding;
+        bool accepted;
+    };
+    const Case cases[] = {{0, true}, {std::size_t(kSoapMaxAnswerBytes) + 1024 * 1024, false}};
+    // Parsing megabytes on a loaded machine must not look like a silent camera.
+    OnvifTiming::SetScale(kTestTimeScale / 5);
+    onvifsim::OnvifSim& sim = StartSim();
+    for (const Case& c : cases) {
+        const std::string answer =
+            "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\" "
+            "xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\">"
+            "<e:Body><tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime><tt:DateTimeType>Manual"
+            "</tt:DateTimeType><tt:DaylightSavings>false</tt:DaylightSavings><tt:UTCDateTime><tt:Time><tt:Hour>1"
+            "</tt:Hour><tt:Minute>2</tt:Minute><tt:Second>3</tt:Second></tt:Time><tt:Date><tt:Year>2024</tt:Year>"
+            "<tt:Month>2</tt:Month><tt:Day>29</tt:Day></tt:Date></tt:UTCDateTime></tds:SystemDateAndTime>" +
+            std::string(c.padding, ' ') + "</tds:GetSystemDateAndTimeResponse></e:Body></e:Envelope>";
+        sim.SetFault("GetSystemDateAndTime", onvifsim::Fault::Raw, answer);
+        SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
+        EXPECT_EQ(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword), c.accepted)
+            << c.padding << " bytes of padding";
+    }
+}
+
 TEST(WSuserTokenTest, TokenElementsFollowTheUsernameTokenProfile)
 {
     struct soap* s = soap_new();
