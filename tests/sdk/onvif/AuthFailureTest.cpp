@@ -24,7 +24,7 @@ TEST_P(AuthFailureTest, WrongPasswordReportsStartPasswordErrorFailOnEveryAttempt
     EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 0);
     // The refused attempt stops at GetProfiles: no stream URI, no Media2 request.
     for (const std::string& op : sim.Operations()) {
-        EXPECT_NE(op, "GetStreamUri");
+        EXPECT_NE(op, "Media.GetStreamUri");
         EXPECT_NE(op, "Media2.GetProfiles");
     }
 }
@@ -54,7 +54,7 @@ TEST_F(RefusalSourceTest, AGetServicesRefusalAloneAlsoReportsPasswordError)
 TEST_F(RefusalSourceTest, AReceiverFaultIsAFailureButNotAPasswordError)
 {
     onvifsim::OnvifSim& sim = StartSim();
-    sim.SetFault("GetProfiles", onvifsim::Fault::ReceiverFault);
+    sim.SetFault("Media.GetProfiles", onvifsim::Fault::ReceiverFault);
     sim.SetFault("Media2.GetProfiles", onvifsim::Fault::ReceiverFault);
     StatusRecorder recorder;
     Connect(recorder);

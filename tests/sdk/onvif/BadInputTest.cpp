@@ -101,7 +101,7 @@ TEST_P(BadAnswerTest, GivesTheSessionsStatusAndNeverCrashes)
     onvifsim::OnvifSim& sim = StartSim();
     // Only the Media answer decides the attempt.
     sim.SetFault("Media2.GetProfiles", onvifsim::Fault::ReceiverFault);
-    sim.SetFault("GetProfiles", GetParam().fault, GetParam().raw);
+    sim.SetFault("Media.GetProfiles", GetParam().fault, GetParam().raw);
     StatusRecorder recorder;
     Connect(recorder);
     ASSERT_TRUE(recorder.WaitCount(2));
@@ -135,7 +135,7 @@ TEST_F(BadCapabilitiesTest, CapabilitiesMissingOrWithoutAddressesFailTheAttempt)
         onvifsim::SimConfig config;
         config.hasMedia2 = false;
         onvifsim::OnvifSim& sim = StartSim(config);
-        sim.SetFault("GetCapabilities", onvifsim::Fault::Raw, answer);
+        sim.SetFault("Device.GetCapabilities", onvifsim::Fault::Raw, answer);
         StatusRecorder recorder;
         Connect(recorder);
         ASSERT_TRUE(recorder.WaitCount(2));

@@ -13,9 +13,9 @@ using onvifsim::SimConfig;
 namespace {
 
 const std::vector<std::string> kLoginSequence = {
-    "GetCapabilities",      "GetSystemDateAndTime", "GetUsers",     "GetSystemDateAndTime",
-    "GetProfiles",          "GetStreamUri",         "GetStreamUri", "GetStreamUri",
-    "GetSystemDateAndTime", "GetServices",          "GetSystemDateAndTime", "Media2.GetProfiles"};
+    "Device.GetCapabilities",      "Device.GetSystemDateAndTime", "Device.GetUsers",     "Device.GetSystemDateAndTime",
+    "Media.GetProfiles",          "Media.GetStreamUri",         "Media.GetStreamUri", "Media.GetStreamUri",
+    "Device.GetSystemDateAndTime", "Device.GetServices",          "Device.GetSystemDateAndTime", "Media2.GetProfiles"};
 
 struct LoginCase {
     const char* name;
@@ -25,7 +25,7 @@ struct LoginCase {
 
 std::vector<std::string> WithTokenRetry()
 {
-    std::vector<std::string> ops = {"GetCapabilities", "GetSystemDateAndTime"};
+    std::vector<std::string> ops = {"Device.GetCapabilities", "Device.GetSystemDateAndTime"};
     ops.insert(ops.end(), kLoginSequence.begin(), kLoginSequence.end());
     return ops;
 }
@@ -81,8 +81,8 @@ TEST_P(LoginTest, ReportsStartThenLoggedInOnTheIoThreadAfterTheLoginSequence)
         if (call.hadToken) {
             EXPECT_TRUE(call.tokenAccepted) << call.operation << " Created " << call.created;
         }
-        if (call.operation == "GetProfiles" || call.operation == "GetStreamUri" || call.operation == "GetServices" ||
-            call.operation == "GetUsers") {
+        if (call.operation == "Media.GetProfiles" || call.operation == "Media.GetStreamUri" || call.operation == "Device.GetServices" ||
+            call.operation == "Device.GetUsers") {
             EXPECT_TRUE(call.hadToken) << call.operation;
         }
     }
@@ -176,7 +176,7 @@ TEST_F(LoginDataTest, ACameraWithNeitherMediaServiceFailsEveryAttempt)
 TEST_F(LoginDataTest, AnUnreadableUserListStillLogsIn)
 {
     onvifsim::OnvifSim& sim = StartSim();
-    sim.SetFault("GetUsers", onvifsim::Fault::SenderFault);
+    sim.SetFault("Device.GetUsers", onvifsim::Fault::SenderFault);
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));

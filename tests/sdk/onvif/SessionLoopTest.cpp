@@ -42,7 +42,7 @@ TEST_F(SessionLoopTest, StaysOnlineWithoutNewLoginsWhileNothingIsLost)
     EXPECT_EQ(recorder.Codes(), (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess}));
     int capabilityRequests = 0;
     for (const std::string& op : sim.Operations()) {
-        capabilityRequests += op == "GetCapabilities" ? 1 : 0;
+        capabilityRequests += op == "Device.GetCapabilities" ? 1 : 0;
     }
     EXPECT_EQ(capabilityRequests, 1);
 }
@@ -122,7 +122,7 @@ TEST_F(LateLossTest, ALossBetweenTheQueuedLoginAndItsDeliveryStillBringsANewLogi
 TEST_F(SessionLoopTest, StopReturnsWhileARequestHangsAndNothingIsReportedAfterIt)
 {
     onvifsim::OnvifSim& sim = StartSim();
-    sim.SetFault("GetProfiles", onvifsim::Fault::Silence);
+    sim.SetFault("Media.GetProfiles", onvifsim::Fault::Silence);
     StatusRecorder recorder;
     Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgConnectStart));

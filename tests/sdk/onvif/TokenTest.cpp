@@ -48,7 +48,7 @@ TEST_F(TokenTest, CreatedFollowsTheCamerasClockHoursAwayFromTheHost)
     ASSERT_EQ(CallGetServices(guard), SOAP_OK);
     const std::vector<onvifsim::SimCall> calls = sim.Calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].operation, "GetSystemDateAndTime");
+    EXPECT_EQ(calls[0].operation, "Device.GetSystemDateAndTime");
     EXPECT_FALSE(calls[0].hadToken);
     ASSERT_TRUE(calls[1].hadToken);
     EXPECT_TRUE(calls[1].tokenAccepted);
@@ -67,7 +67,7 @@ TEST_F(TokenTest, ASecondTokenOfOneGuardReusesTheReadingAndAdvancesByWholeSecond
     ASSERT_EQ(CallGetServices(guard), SOAP_OK);
     const std::vector<onvifsim::SimCall> calls = sim.Calls();
     ASSERT_EQ(calls.size(), 3u); // one clock read for both tokens
-    EXPECT_EQ(calls[2].operation, "GetServices");
+    EXPECT_EQ(calls[2].operation, "Device.GetServices");
     EXPECT_TRUE(calls[2].tokenAccepted);
     EXPECT_GE(ParseCreated(calls[2].created) - ParseCreated(calls[1].created), 1);
     EXPECT_NE(calls[1].messageId, calls[2].messageId);
@@ -98,7 +98,7 @@ TEST_F(TokenTest, AClockAnswerThatIsNoCalendarDateCountsAsUnreadable)
         "</tt:Minute><tt:Second>3</tt:Second></tt:Time><tt:Date><tt:Year>2024</tt:Year><tt:Month>2</tt:Month>"
         "<tt:Day>31</tt:Day></tt:Date></tt:UTCDateTime></tds:SystemDateAndTime>"
         "</tds:GetSystemDateAndTimeResponse></e:Body></e:Envelope>";
-    sim.SetFault("GetSystemDateAndTime", onvifsim::Fault::Raw, kBadDate);
+    sim.SetFault("Device.GetSystemDateAndTime", onvifsim::Fault::Raw, kBadDate);
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
     EXPECT_FALSE(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword));
 }
@@ -124,7 +124,7 @@ TEST_F(TokenTest, AClockAnswerBeyondTheAnswerCapCountsAsUnreadable)
             "</tt:Hour><tt:Minute>2</tt:Minute><tt:Second>3</tt:Second></tt:Time><tt:Date><tt:Year>2024</tt:Year>"
             "<tt:Month>2</tt:Month><tt:Day>29</tt:Day></tt:Date></tt:UTCDateTime></tds:SystemDateAndTime>" +
             std::string(c.padding, ' ') + "</tds:GetSystemDateAndTimeResponse></e:Body></e:Envelope>";
-        sim.SetFault("GetSystemDateAndTime", onvifsim::Fault::Raw, answer);
+        sim.SetFault("Device.GetSystemDateAndTime", onvifsim::Fault::Raw, answer);
         SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
         EXPECT_EQ(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword), c.accepted)
             << c.padding << " bytes of padding";
