@@ -98,7 +98,8 @@ protected:
 
 TEST_P(BadAnswerTest, GivesTheSessionsStatusAndNeverCrashes)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     // Only the Media answer decides the attempt.
     sim.SetFault("Media2.GetProfiles", onvifsim::Fault::ReceiverFault);
     sim.SetFault("Media.GetProfiles", GetParam().fault, GetParam().raw);
@@ -134,7 +135,8 @@ TEST_F(BadCapabilitiesTest, CapabilitiesMissingOrWithoutAddressesFailTheAttempt)
     for (const std::string& answer : answers) {
         onvifsim::SimConfig config;
         config.hasMedia2 = false;
-        onvifsim::OnvifSim& sim = StartSim(config);
+        ASSERT_TRUE(StartSim(config));
+        onvifsim::OnvifSim& sim = *m_sim;
         sim.SetFault("Device.GetCapabilities", onvifsim::Fault::Raw, answer);
         StatusRecorder recorder;
         Connect(recorder);

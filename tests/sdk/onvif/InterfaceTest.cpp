@@ -34,7 +34,7 @@ class StoppedHandleTest : public OnvifSimTest {};
 
 TEST_F(StoppedHandleTest, AStoppedSessionIsAnUnknownHandle)
 {
-    StartSim();
+    ASSERT_TRUE(StartSim());
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));

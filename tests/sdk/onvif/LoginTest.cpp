@@ -50,7 +50,8 @@ TEST_P(LoginTest, ReportsStartThenLoggedInOnTheIoThreadAfterTheLoginSequence)
 {
     SimConfig config;
     GetParam().configure(config);
-    onvifsim::OnvifSim& sim = StartSim(config);
+    ASSERT_TRUE(StartSim(config));
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_NE(handle, nullptr);
@@ -108,7 +109,7 @@ TEST_F(LoginDataTest, KeepsProfilesStreamUrisAndCapabilitiesAsTheCameraGaveThem)
         config.profiles[i].frameRate = 10 + i;
         config.profiles[i].audio = i == 1;
     }
-    StartSim(config);
+    ASSERT_TRUE(StartSim(config));
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
@@ -149,7 +150,8 @@ TEST_F(LoginDataTest, ACameraWithoutMedia2LogsInWithTheMediaServiceAlone)
 {
     SimConfig config;
     config.hasMedia2 = false;
-    onvifsim::OnvifSim& sim = StartSim(config);
+    ASSERT_TRUE(StartSim(config));
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
@@ -163,7 +165,7 @@ TEST_F(LoginDataTest, ACameraWithNeitherMediaServiceFailsEveryAttempt)
     SimConfig config;
     config.hasMedia = false;
     config.hasMedia2 = false;
-    StartSim(config);
+    ASSERT_TRUE(StartSim(config));
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgConnectFail, 2));
@@ -175,7 +177,8 @@ TEST_F(LoginDataTest, ACameraWithNeitherMediaServiceFailsEveryAttempt)
 
 TEST_F(LoginDataTest, AnUnreadableUserListStillLogsIn)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     sim.SetFault("Device.GetUsers", onvifsim::Fault::SenderFault);
     StatusRecorder recorder;
     void* handle = Connect(recorder);
@@ -185,7 +188,8 @@ TEST_F(LoginDataTest, AnUnreadableUserListStillLogsIn)
 
 TEST_F(LoginDataTest, StreamUrisOfEarlierAttemptsAreNotKept)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));

@@ -121,11 +121,17 @@ protected:
         OnvifTiming::SetScale(1);
     }
 
-    onvifsim::OnvifSim& StartSim(onvifsim::SimConfig config = onvifsim::SimConfig())
+    // Starts the camera on a free port; callers ASSERT on the result and then use *m_sim.
+    ::testing::AssertionResult StartSim(onvifsim::SimConfig config = onvifsim::SimConfig())
     {
+        if (m_sim) {
+            m_sim->Stop();
+        }
         m_sim = std::make_unique<onvifsim::OnvifSim>(std::move(config));
-        EXPECT_TRUE(m_sim->Start());
-        return *m_sim;
+        if (!m_sim->Start()) {
+            return ::testing::AssertionFailure() << "the camera simulator found no port to listen on";
+        }
+        return ::testing::AssertionSuccess();
     }
 
     void* Connect(StatusRecorder& recorder, const char* password = kPassword, uint16_t port = 0)

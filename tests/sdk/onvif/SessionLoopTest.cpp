@@ -11,7 +11,8 @@ class SessionLoopTest : public OnvifSimTest {};
 
 TEST_F(SessionLoopTest, RetriesWhileTheCameraIsAwayAndLogsInWhenItReturns)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     const uint16_t port = sim.Port();
     sim.Stop();
     StatusRecorder recorder;
@@ -33,7 +34,8 @@ TEST_F(SessionLoopTest, RetriesWhileTheCameraIsAwayAndLogsInWhenItReturns)
 
 TEST_F(SessionLoopTest, StaysOnlineWithoutNewLoginsWhileNothingIsLost)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
@@ -49,7 +51,8 @@ TEST_F(SessionLoopTest, StaysOnlineWithoutNewLoginsWhileNothingIsLost)
 
 TEST_F(SessionLoopTest, AStreamLossReportsFailThenTheImmediateNewLogin)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
@@ -103,7 +106,8 @@ protected:
 
 TEST_F(LateLossTest, ALossBetweenTheQueuedLoginAndItsDeliveryStillBringsANewLogin)
 {
-    m_ctx.sim = &StartSim();
+    ASSERT_TRUE(StartSim());
+    m_ctx.sim = m_sim.get();
     VNNetConnectionParam param = MakeParam("127.0.0.1", m_sim->Port(), kUser, kPassword, nullptr);
     param.userData = &m_ctx;
     param.statusCallback = &LateLossTest::OnStatus;
@@ -121,7 +125,8 @@ TEST_F(LateLossTest, ALossBetweenTheQueuedLoginAndItsDeliveryStillBringsANewLogi
 
 TEST_F(SessionLoopTest, StopReturnsWhileARequestHangsAndNothingIsReportedAfterIt)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     sim.SetFault("Media.GetProfiles", onvifsim::Fault::Silence);
     StatusRecorder recorder;
     Connect(recorder);
@@ -138,7 +143,7 @@ TEST_F(SessionLoopTest, StopReturnsWhileARequestHangsAndNothingIsReportedAfterIt
 
 TEST_F(SessionLoopTest, StopFromInsideAStatusCallbackEndsTheSessionWithoutDeadlock)
 {
-    StartSim();
+    ASSERT_TRUE(StartSim());
     struct Ctx {
         void* handle = nullptr;
         std::atomic<bool> started{false};

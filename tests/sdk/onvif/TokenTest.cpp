@@ -25,15 +25,17 @@ protected:
         return guard->GetServices(DeviceUrl().c_str(), nullptr, &request, &answer);
     }
 
-    static time_t ParseCreated(const std::string& text)
+    static ::testing::AssertionResult ParseCreated(const std::string& text, time_t& utc)
     {
         std::tm tm{};
-        EXPECT_EQ(std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                              &tm.tm_min, &tm.tm_sec),
-                  6);
+        if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                        &tm.tm_min, &tm.tm_sec) != 6) {
+            return ::testing::AssertionFailure() << "Created \"" << text << "\" is no UTC time";
+        }
         tm.tm_year -= 1900;
         tm.tm_mon -= 1;
-        return timegm(&tm);
+        utc = timegm(&tm);
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -42,7 +44,8 @@ TEST_F(TokenTest, CreatedFollowsTheCamerasClockHoursAwayFromTheHost)
     constexpr long kOffset = -5 * 3600 - 17 * 60;
     onvifsim::SimConfig config;
     config.clockOffsetSeconds = kOffset;
-    onvifsim::OnvifSim& sim = StartSim(config);
+    ASSERT_TRUE(StartSim(config));
+    onvifsim::OnvifSim& sim = *m_sim;
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
     ASSERT_TRUE(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword));
     ASSERT_EQ(CallGetServices(guard), SOAP_OK);
@@ -52,13 +55,16 @@ TEST_F(TokenTest, CreatedFollowsTheCamerasClockHoursAwayFromTheHost)
     EXPECT_FALSE(calls[0].hadToken);
     ASSERT_TRUE(calls[1].hadToken);
     EXPECT_TRUE(calls[1].tokenAccepted);
-    const long skew = long(ParseCreated(calls[1].created) - (std::time(nullptr) + kOffset));
+    time_t created = 0;
+    ASSERT_TRUE(ParseCreated(calls[1].created, created));
+    const long skew = long(created - (std::time(nullptr) + kOffset));
     EXPECT_LE(std::labs(skew), 3L);
 }
 
 TEST_F(TokenTest, ASecondTokenOfOneGuardReusesTheReadingAndAdvancesByWholeSeconds)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
     ASSERT_TRUE(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword));
     ASSERT_EQ(CallGetServices(guard), SOAP_OK);
@@ -69,7 +75,11 @@ TEST_F(TokenTest, ASecondTokenOfOneGuardReusesTheReadingAndAdvancesByWholeSecond
     ASSERT_EQ(calls.size(), 3u); // one clock read for both tokens
     EXPECT_EQ(calls[2].operation, "Device.GetServices");
     EXPECT_TRUE(calls[2].tokenAccepted);
-    EXPECT_GE(ParseCreated(calls[2].created) - ParseCreated(calls[1].created), 1);
+    time_t first = 0;
+    time_t second = 0;
+    ASSERT_TRUE(ParseCreated(calls[1].created, first));
+    ASSERT_TRUE(ParseCreated(calls[2].created, second));
+    EXPECT_GE(second - first, 1);
     EXPECT_NE(calls[1].messageId, calls[2].messageId);
 }
 
@@ -77,7 +87,8 @@ TEST_F(TokenTest, WithoutACameraUtcClockTheRequestGoesOutWithoutAToken)
 {
     onvifsim::SimConfig config;
     config.clockHasUtc = false;
-    onvifsim::OnvifSim& sim = StartSim(config);
+    ASSERT_TRUE(StartSim(config));
+    onvifsim::OnvifSim& sim = *m_sim;
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
     EXPECT_FALSE(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword));
     EXPECT_NE(CallGetServices(guard), SOAP_OK); // the camera demands a token
@@ -89,7 +100,8 @@ TEST_F(TokenTest, WithoutACameraUtcClockTheRequestGoesOutWithoutAToken)
 
 TEST_F(TokenTest, AClockAnswerThatIsNoCalendarDateCountsAsUnreadable)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     const char* kBadDate =
         "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\" "
         "xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\">"
@@ -114,7 +126,8 @@ TEST_F(TokenTest, AClockAnswerBeyondTheAnswerCapCountsAsUnreadable)
     const Case cases[] = {{0, true}, {std::size_t(kSoapMaxAnswerBytes) + 1024 * 1024, false}};
     // Parsing megabytes on a loaded machine must not look like a silent camera.
     OnvifTiming::SetScale(kTestTimeScale / 5);
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     for (const Case& c : cases) {
         const std::string answer =
             "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\" "
