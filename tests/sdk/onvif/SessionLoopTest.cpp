@@ -123,6 +123,60 @@ TEST_F(LateLossTest, ALossBetweenTheQueuedLoginAndItsDeliveryStillBringsANewLogi
     EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 1);
 }
 
+// A status callback that calls back into the SDK on the I/O worker: it queries its session
+// on every status, asks for a reconnection at the first 101 and stops its session at the
+// second. Nothing hangs, and nothing is reported after the stop.
+class CallbackCallsInTest : public OnvifSimTest {
+protected:
+    struct Ctx {
+        std::atomic<void*> handle{nullptr};
+        StatusRecorder recorder;
+        std::atomic<int> logins{0};
+        std::atomic<int> onlineAtLogin{-1};
+    };
+
+    static void OnStatus(void* status, void* user)
+    {
+        auto* c = static_cast<Ctx*>(user);
+        StatusRecorder::Callback(status, &c->recorder);
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (c->handle.load() == nullptr && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        void* handle = c->handle.load();
+        const int32_t online = VNOnvifAlarmSubscribe(handle);
+        if (int(reinterpret_cast<intptr_t>(status)) != VNNetMsgLoginSuccess) {
+            return;
+        }
+        c->onlineAtLogin = online;
+        if (++c->logins == 1) {
+            static_cast<ClVNDevice*>(handle)->reconnect();
+        } else {
+            VNOnvifConnectionStop(&handle);
+        }
+    }
+
+    Ctx m_ctx;
+};
+
+TEST_F(CallbackCallsInTest, QueryReconnectAndStopFromTheStatusCallback)
+{
+    ASSERT_TRUE(StartSim());
+    VNNetConnectionParam param = MakeParam("127.0.0.1", m_sim->Port(), kUser, kPassword, nullptr);
+    param.userData = &m_ctx;
+    param.statusCallback = &CallbackCallsInTest::OnStatus;
+    void* handle = VNOnvifConnectionStart(&param);
+    m_handles.push_back(handle);
+    m_ctx.handle = handle;
+    ASSERT_TRUE(m_ctx.recorder.WaitCode(VNNetMsgLoginSuccess, 2)) << ::testing::PrintToString(m_ctx.recorder.Codes());
+    ASSERT_TRUE(ClVNDevice::WaitSessionsEnded(20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_ctx.recorder.Codes(), (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess, VNNetMsgConnectFail,
+                                                        VNNetMsgConnectStart, VNNetMsgLoginSuccess}));
+    EXPECT_EQ(m_ctx.onlineAtLogin.load(), 1); // the 101 is applied before the callback sees it
+    EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 0); // stopped: no longer a known handle
+}
+
 TEST_F(SessionLoopTest, StopReturnsWhileARequestHangsAndNothingIsReportedAfterIt)
 {
     ASSERT_TRUE(StartSim());
