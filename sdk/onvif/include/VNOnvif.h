@@ -8,7 +8,9 @@
  * Threads: every callback (connection status, reports) runs on the SDK's one I/O worker
  * thread, one at a time. VNOnvifConnectionStop returns only when no callback of that
  * session is running or can start; called from inside a callback it stops the session
- * at once, on that thread.
+ * at once, on that thread. A callback may make any call of this interface, for its own
+ * session or another.
+ * The host opens the SDK's log with onvif_log_open; without it no line is written.
  * Handles are looked up in the SDK's own list on every call; an unknown handle makes a
  * call fail without side effects.
  */

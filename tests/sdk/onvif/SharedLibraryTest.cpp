@@ -7,6 +7,7 @@
 #include <unistd.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -76,6 +77,36 @@ TEST(OnvifSharedLibraryTest, TheHostOpensTheLogAndReleaseClosesIt)
     StartAndStop(port);
     EXPECT_EQ(ReadAll(path), atRelease);
     std::remove(path.c_str());
+}
+
+// Session threads are detached and may still be inside a request when the host exits: the
+// exit must not pull shared state (the crypto library's locks) from under them.
+TEST(OnvifSharedLibraryDeathTest, AHostExitsCleanlyWhileSessionThreadsAreAtWork)
+{
+    ::testing::FLAGS_gtest_death_test_style = "threadsafe";
+    const uint16_t port = ClosedPort();
+    ASSERT_NE(port, 0);
+    // The threads race the exit: a few rounds make a torn-down lock show.
+    for (int round = 0; round < 10; ++round) {
+        ASSERT_EXIT(
+            {
+                VNOnvifInit();
+                void* handles[64];
+                for (void*& handle : handles) {
+                    VNNetConnectionParam param{};
+                    param.address = "127.0.0.1";
+                    param.port = port;
+                    param.user = "admin";
+                    param.password = "admin123";
+                    handle = VNOnvifConnectionStart(&param);
+                }
+                for (int i = 0; i < 64; i += 2) {
+                    VNOnvifConnectionStop(&handles[i]);
+                }
+                std::exit(0);
+            },
+            ::testing::ExitedWithCode(0), "");
+    }
 }
 
 } // namespace
