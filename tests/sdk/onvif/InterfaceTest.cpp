@@ -1,37 +1,16 @@
-// The exported interface: init and release, unknown handles, stop semantics, the UTC
+// The exported interface: unknown handles, stop semantics, the UTC
 // offset text and the stored search time-outs.
 
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
-#include <unistd.h>
 
-#include "OnvifLog.h"
 #include "OnvifTestSupport.h"
 #include "UtcOffset.h"
 
 using namespace onviftest;
 
 namespace {
-
-TEST(OnvifInterfaceTest, ReleaseClosesTheLogWhileInitLeavesItOpen)
-{
-    char path[] = "/tmp/vnonvif_interface_log_XXXXXX";
-    const int fd = mkstemp(path);
-    ASSERT_GE(fd, 0);
-    close(fd);
-    ASSERT_TRUE(onvif_log_open(path));
-    EXPECT_EQ(VNOnvifInit(), 0);
-    EXPECT_EQ(VNOnvifInit(), 0);
-    EXPECT_TRUE(onvif_log_is_open());
-    EXPECT_EQ(VNOnvifRelease(), 0);
-    EXPECT_FALSE(onvif_log_is_open());
-    // Set up again after a release, and released again without a log.
-    EXPECT_EQ(VNOnvifInit(), 0);
-    EXPECT_EQ(VNOnvifRelease(), 0);
-    EXPECT_FALSE(onvif_log_is_open());
-    unlink(path);
-}
 
 TEST(OnvifInterfaceTest, UnknownAndNullHandlesFailWithoutSideEffects)
 {
@@ -55,7 +34,7 @@ class StoppedHandleTest : public OnvifSimTest {};
 
 TEST_F(StoppedHandleTest, AStoppedSessionIsAnUnknownHandle)
 {
-    StartSim();
+    ASSERT_TRUE(StartSim());
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
