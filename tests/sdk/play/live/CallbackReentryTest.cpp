@@ -214,3 +214,39 @@ TEST(CallbackReentry, RenderHookMayCallInWhileItHoldsThePicture)
     EXPECT_EQ(seen.queueQueries.load(), seen.calls.load());
     inst.StopWithinLimit();
 }
+
+TEST(CallbackReentry, HooksDecoderOptionsAndModesMayChangeWhilePlaying)
+{
+    // Settings that the decode and render steps read, changed from another thread while they
+    // run; the sanitizer build with threads checked is where a fault here shows.
+    Reentry seen;
+    Instance inst;
+    seen.handle = inst.handle;
+    PictureCallbackParam param{[](const VNPlayPictureInfo*, void* user) { static_cast<Reentry*>(user)->calls++; },
+                               &seen, nullptr, 0};
+    ASSERT_EQ(VNPlayRegisterPictureCallback(inst.handle, &param), 0);
+    ASSERT_EQ(VNPlaySetCushionRange(inst.handle, 1, 100), 0);
+    ASSERT_EQ(VNPlayStartPlay(inst.handle), 0);
+    std::atomic<bool> feeding{true};
+    std::thread feeder([&] {
+        for (uint32_t n = 1; feeding; ++n) {
+            inst.Feed(n, n % 10 == 1 ? 'I' : 'P');
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+    });
+    ASSERT_TRUE(WaitUntil([&] { return seen.calls.load() > 0; }));
+    VNPlayWindowOptions options{0, 1};
+    for (int i = 0; i < 20; ++i) {
+        VNPlayHookTable hooks{};
+        hooks.decode = (i % 2 == 0) ? &FakeDecoder::Decode : nullptr;
+        hooks.user = &inst.decoder;
+        VNPlayRegisterManyCallbacks(inst.handle, &hooks);
+        VNPlaySetPlayWndEx(inst.handle, CRenderWrapper::kCallbackView, &options); // pictures stay with the callback
+        VNPlaySetPlayMode(inst.handle, i % 2 == 0 ? 50 : 1, 0);
+        VNPlayCapturePictureToBuf(inst.handle, &Reentry::CaptureToBuffer, &seen, 0);
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    feeding = false;
+    feeder.join();
+    inst.StopWithinLimit();
+}

@@ -188,9 +188,9 @@ namespace livetest {
 // A live instance that decodes with the fake decoder and shows to a recorder: a picture
 // callback gives it an output, the render hook takes every picture before it.
 struct HookedPlay {
-    CNetStreamPlay play;
     FakeDecoder decoder;
     ShownRecorder shown;
+    CNetStreamPlay play; // last, so that it is destroyed (and stopped) before the stand-ins
 
     explicit HookedPlay(int cushionMs = 200)
     {
