@@ -9,6 +9,7 @@
 
 #include "AvDecodeStep.h"
 #include "FrameHeadRules.h"
+#include "decoder/ShortageLog.h"
 
 extern "C" {
 #include <libavcodec/avcodec.h>
@@ -118,7 +119,7 @@ int CFFmpegDecoder::Init(__VN_FRAME_S__* frame)
     }
     m_context = avcodec_alloc_context3(m_codec);
     if (m_context == nullptr || m_frame == nullptr || m_received == nullptr || m_packet == nullptr) {
-        std::printf("===brixo [resources shortage] avcodec_alloc_context3, type:%d, w:%d, h:%d, ch:%d\n",
+        vn::play::LogShortage("avcodec_alloc_context3, type:%d, w:%d, h:%d, ch:%d",
                     frame->EncodeType, m_width, m_height, frame->Channel);
         ResetDecoder();
         return -2;
@@ -129,7 +130,7 @@ int CFFmpegDecoder::Init(__VN_FRAME_S__* frame)
         rc = avcodec_open2(m_context, m_codec, nullptr);
     }
     if (rc < 0) {
-        std::printf("===brixo [resources shortage] avcodec_open2, type:%d, w:%d, h:%d, ch:%d\n", frame->EncodeType,
+        vn::play::LogShortage("avcodec_open2, type:%d, w:%d, h:%d, ch:%d", frame->EncodeType,
                     m_width, m_height, frame->Channel);
         ResetDecoder();
         return -2;
@@ -191,7 +192,7 @@ int CFFmpegDecoder::DecodeFrame(__VN_FRAME_S__* frame, __VN_DEC_FRAME_S__* pictu
         return -1;
     }
     if (!vn::platform::FillPacket(m_packet, payload, size)) {
-        std::printf("===brixo [resources shortage] packet, type:%d, size:%d, ch:%d\n", frame->EncodeType, size,
+        vn::play::LogShortage("packet, type:%d, size:%d, ch:%d", frame->EncodeType, size,
                     frame->Channel);
         return -2;
     }

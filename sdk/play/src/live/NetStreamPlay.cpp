@@ -12,6 +12,7 @@
 #include "SysMMTimerMngr.h"
 #include "TaskPool.h"
 #include "audio/AudioRenderWrapper.h"
+#include "decoder/ShortageLog.h"
 #include "render/CaptureParam.h"
 
 std::atomic<int> CNetStreamPlay::s_total_player{0};
@@ -76,7 +77,7 @@ void CNetStreamPlay::NoteShortage(bool tell, const char* format, ...)
     va_start(args, format);
     std::vsnprintf(text, sizeof text, format, args);
     va_end(args);
-    std::printf("===brixo [resources shortage] %s\n", text);
+    vn::play::LogShortage("%s", text);
     if (tell) {
         ReportLackResource();
     }
