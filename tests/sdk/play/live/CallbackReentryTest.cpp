@@ -7,6 +7,8 @@
 #include <cstdio>
 #include <string>
 
+#include <unistd.h>
+
 #include "LiveTestSupport.h"
 #include "VNPlay.h"
 #include "live/NetStreamPlay.h"
@@ -61,6 +63,11 @@ struct Reentry {
     std::atomic<int> normalMessages{0};
     std::atomic<int> lackMessages{0};
     std::atomic<int> queueQueries{0};
+    std::atomic<int> captureFailures{0};
+    // One file per test program: the tests of this file may run side by side.
+    const std::string path = ::testing::TempDir() + "reentry_still_" + std::to_string(getpid()) + ".png";
+
+    ~Reentry() { std::remove(path.c_str()); }
 
     static void CaptureToBuffer(unsigned char* data, unsigned int size, int, void* user)
     {
@@ -68,9 +75,19 @@ struct Reentry {
             static_cast<Reentry*>(user)->capturesOk++;
         }
     }
+    // A still to a file and one to memory; counted when both arrive.
     void Capture()
     {
-        VNPlayCapturePictureToBuf(handle, &CaptureToBuffer, this, 0);
+        std::remove(path.c_str());
+        const int before = capturesOk.load();
+        std::FILE* written = nullptr;
+        if (VNPlayCapturePicture(handle, path.c_str()) == 0 && (written = std::fopen(path.c_str(), "rb")) != nullptr) {
+            std::fclose(written);
+            VNPlayCapturePictureToBuf(handle, &CaptureToBuffer, this, 0);
+        }
+        if (capturesOk.load() == before) {
+            captureFailures++;
+        }
     }
 };
 
@@ -94,6 +111,7 @@ TEST(CallbackReentry, PictureCallbackMayCaptureItsOwnInstance)
     }
     EXPECT_TRUE(WaitUntil([&] { return seen.capturesOk.load() >= 3; }))
         << seen.calls.load() << " pictures, " << seen.capturesOk.load() << " captures";
+    EXPECT_EQ(seen.captureFailures.load(), 0) << "a picture on screen could not be captured";
     inst.StopWithinLimit();
 }
 
@@ -127,6 +145,7 @@ TEST(CallbackReentry, FisheyeMessagesComeOnEachChangeAndMayCapture)
     EXPECT_TRUE(WaitUntil([&] { return seen.fisheyeMessages.load() == 1 && seen.capturesOk.load() == 1; }))
         << seen.fisheyeMessages.load() << " messages 34, " << seen.capturesOk.load() << " captures";
     EXPECT_EQ(seen.normalMessages.load(), 0);
+    EXPECT_EQ(seen.captureFailures.load(), 0);
     inst.Feed(5);
     EXPECT_TRUE(WaitUntil([&] { return seen.normalMessages.load() == 1; }));
     EXPECT_EQ(seen.fisheyeMessages.load(), 1);
