@@ -161,23 +161,24 @@ TEST(CallbackReentry, ShortageMessageMayUnregisterTheMessageCallback)
     VNPlayClearFlag(1);
     PictureCallbackParam param{[](const VNPlayPictureInfo*, void*) {}, nullptr, nullptr, 0};
     ASSERT_EQ(VNPlayRegisterPictureCallback(inst.handle, &param), 0);
-    ASSERT_EQ(VNPlaySetCallbackMessageEx(inst.handle,
-                                         [](unsigned int message, void* user) {
-                                             auto* self = static_cast<Reentry*>(user);
-                                             if (message == VNPLAY_MSG_LACK_RESOURCE) {
-                                                 self->lackMessages++;
-                                                 VNPlaySetCallbackMessageEx(self->handle, nullptr, nullptr);
-                                             }
-                                         },
-                                         &seen),
-              0);
+    const VNPlayMessageCallback unregistering = [](unsigned int message, void* user) {
+        auto* self = static_cast<Reentry*>(user);
+        if (message == VNPLAY_MSG_LACK_RESOURCE) {
+            self->lackMessages++;
+            VNPlaySetCallbackMessageEx(self->handle, nullptr, nullptr);
+        }
+    };
+    ASSERT_EQ(VNPlaySetCallbackMessageEx(inst.handle, unregistering, &seen), 0);
     ASSERT_EQ(VNPlayStartPlay(inst.handle), 0);
     inst.Feed(1);
-    EXPECT_TRUE(WaitUntil([&] { return seen.lackMessages.load() == 1; }));
-    // The feeder meets the shortage too, and must not hang on it either.
+    EXPECT_TRUE(WaitUntil([&] { return seen.lackMessages.load() == 1; })) << "from the decode step";
+
+    // While the shortage lasts the feeder reports it too, once the report is allowed again.
+    ASSERT_EQ(VNPlaySetCallbackMessageEx(inst.handle, unregistering, &seen), 0);
+    VNPlayClearFlag(0);
     FinishesWithin(kStopLimitMs, "VNPlayInputNetFrame", [&] { inst.Feed(2); });
+    EXPECT_EQ(seen.lackMessages.load(), 2) << "from the feeder";
     inst.StopWithinLimit();
-    EXPECT_EQ(seen.lackMessages.load(), 1);
 }
 
 TEST(CallbackReentry, SoundHookMayQueryTheQueue)
