@@ -18,6 +18,20 @@ void CFrameAssembler::Abandon()
     m_keyNeeded = true;
 }
 
+// A late repeat of a packet of the frame already handed out carries that frame's number and
+// the very bytes still in its slot. A packet that only shares the number is a new frame:
+// devices number audio frames apart from video, so the two series meet all the time.
+bool CFrameAssembler::IsRepeatOfDoneFrame(const PackHead& head, const uint8_t* payload, uint32_t slot) const
+{
+    if (head.FrameNo != m_frameNo || head.PackNum != m_packNum || head.PackNo >= m_packNum || payload == nullptr ||
+        m_buffer == nullptr) {
+        return false;
+    }
+    const uint64_t offset = uint64_t(head.PackNo) * slot;
+    return head.PackSize <= slot && offset + head.PackSize <= m_collected &&
+           std::memcmp(m_buffer + offset, payload, head.PackSize) == 0;
+}
+
 bool CFrameAssembler::Feed(const PackHead& head, const uint8_t* payload, bool wholeFrameMode)
 {
     if (head.PackType != 0) {
@@ -27,8 +41,7 @@ bool CFrameAssembler::Feed(const PackHead& head, const uint8_t* payload, bool wh
     }
     const uint32_t slot = (head.Ext & kModeBitsMask) != 0 ? kLargeSlotBytes : kSmallSlotBytes;
 
-    if (m_frameDone && m_doneValid && head.FrameNo == m_frameNo) {
-        // A late repeat of a packet of the frame already handed out.
+    if (m_frameDone && m_doneValid && IsRepeatOfDoneFrame(head, payload, slot)) {
         return false;
     }
     if (head.FrameNo != m_frameNo || m_frameDone) {

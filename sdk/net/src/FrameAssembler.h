@@ -43,6 +43,7 @@ public:
 private:
     // Drops the frame in progress; the stream goes on from the next key frame.
     void Abandon();
+    bool IsRepeatOfDoneFrame(const PackHead& head, const uint8_t* payload, uint32_t slot) const;
 
     uint8_t* m_buffer = nullptr;
     int32_t m_capacity = 0;
@@ -57,7 +58,6 @@ private:
     // The frame last handed out in whole-frame mode: a repeat of one of its packets is not a
     // new frame.
     bool m_doneValid = false;
-    uint32_t m_doneFrameNo = 0;
 };
 
 }  // namespace vnnet

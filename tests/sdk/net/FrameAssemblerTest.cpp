@@ -179,6 +179,19 @@ TEST(FrameAssembler, RepeatedPacketsNeverStandInForMissingOnes)
     }
 }
 
+TEST(FrameAssembler, AFrameSharingTheNumberOfTheFrameBeforeIsANewFrame)
+{
+    // Audio frames are numbered apart from video frames, so an audio frame often carries the
+    // number of the picture just handed out; it is not a repeat of it.
+    CFrameAssembler a;
+    const auto picture = MediaFrame('I', 5, 3000);
+    ASSERT_EQ(FeedAll(a, Cut(picture, 5)).size(), 1u);
+    const auto sound = MediaFrame('A', 5, 320);
+    const auto out = FeedAll(a, Cut(sound, 5));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], sound);
+}
+
 TEST(FrameAssembler, HeadsAskingForHugeFramesAreRefusedUnallocated)
 {
     struct Case {
