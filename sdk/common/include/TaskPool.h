@@ -32,8 +32,8 @@ public:
     // How long a worker that finished a task looks for the next one before it sleeps. A spin
     // is worth keeping only when, under 64 channels x 25 fps x 2 tasks (the task_spin_*
     // benchmarks), it at least halves the median hand-over (ratio <= 0.5) for at most a
-    // tenth more process CPU (ratio <= 1.1). A 20 us spin cost 1.2 to 1.6 times the CPU and
-    // made no hand-over faster (ratio 1.9 to 2.6): tasks of that load are hundreds of
+    // tenth more process CPU (ratio <= 1.1). A 20 us spin cost 1.2 to 1.8 times the CPU and
+    // made no hand-over faster (ratio 1.9 to 2.7): tasks of that load are hundreds of
     // microseconds apart, so a worker that finished one sleeps at once.
     static constexpr std::chrono::microseconds kSpinTime{0};
 
