@@ -1,15 +1,35 @@
 #!/usr/bin/env bash
 # Runs every benchmark program of a build folder and prints one line per figure with its
 # baseline and their ratio. Usage: bench/run.sh [build-folder] [benchmark filter]
-set -euo pipefail
+# A program that crashes or ends with an error, a benchmark that reports an error and a
+# figure without a baseline are printed and make the run fail (exit status 1).
+set -uo pipefail
 build=${1:-build}
 filter=${2:-.}
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp)
-trap 'rm -f "$out"' EXIT
-find "$build/bench" -type f -executable -name 'bench_*' | sort | while read -r prog; do
-  # The libraries print diagnostics on standard output; the figures go to a file.
+log=$(mktemp)
+trap 'rm -f "$out" "$log"' EXIT
+[ -d "$build/bench" ] || { echo "no benchmarks in $build/bench (configure without VN_SDK_ONLY and build)" >&2; exit 2; }
+status=0
+while read -r prog; do
+  name=$(basename "$prog")
+  # The libraries print diagnostics on standard output; the figures go to a file, and the
+  # program's own output is shown only when it fails.
   : > "$out"
-  "$prog" --benchmark_filter="$filter" --benchmark_out="$out" --benchmark_out_format=json >/dev/null 2>&1 || true
-  python3 "$here/report.py" "$(basename "$prog")" < "$out"
-done
+  rc=0
+  "$prog" --benchmark_filter="$filter" --benchmark_out="$out" --benchmark_out_format=json >"$log" 2>&1 || rc=$?
+  if [ "$rc" -ne 0 ]; then
+    if [ "$rc" -gt 128 ]; then
+      echo "$name: FAILED, killed by signal $((rc - 128)) ($(kill -l $((rc - 128)) 2>/dev/null || echo '?'))"
+    else
+      echo "$name: FAILED, exit status $rc"
+    fi
+    echo "--- last lines of its output:"
+    tail -n 30 "$log"
+    echo "---"
+    status=1
+  fi
+  python3 "$here/report.py" "$name" < "$out" || status=1
+done < <(find "$build/bench" -type f -executable -name 'bench_*' | sort)
+exit $status

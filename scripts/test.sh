@@ -2,7 +2,8 @@
 # Installs what is missing, builds everything and runs every test:
 #   1. the whole tree, every test but the OpenGL ones, in parallel;
 #   2. the OpenGL tests under a virtual X server (Xvfb);
-#   3. the SDKs again with AddressSanitizer and UndefinedBehaviorSanitizer, and their tests.
+#   3. the whole tree again with AddressSanitizer and UndefinedBehaviorSanitizer, and the
+#      tests of the SDKs and the client (labels sdk and client) but the OpenGL ones.
 # Ends with one line "tests: N passed, M failed". Exit status 0 only when all passed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -38,11 +39,11 @@ if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
 fi
 
 cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DVN_SANITIZE=ON -DVN_SDK_ONLY=ON -DVN_BUILD_BENCH=OFF || exit 1
+  -DVN_SANITIZE=ON -DVN_BUILD_BENCH=OFF || exit 1
 cmake --build "$asan_build" -j "$jobs" || exit 1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
-  run_ctest ctest --test-dir "$asan_build" -L sdk -LE gl -j "$jobs" --output-on-failure || status=1
+  run_ctest ctest --test-dir "$asan_build" -L 'sdk|client' -LE gl -j "$jobs" --output-on-failure || status=1
 
 passed=0
 failed=0

@@ -174,9 +174,10 @@ void RoundTripEnveloped_baseline(benchmark::State& state)
 }
 
 // 64 devices at once: the time until all have logged in, and the pool threads in use.
-void Login64Devices(benchmark::State& state)
+// Starts kDevices simulated devices and times their logins, all at once, until each has
+// reported 101.
+void LoginDevices(benchmark::State& state, int kDevices)
 {
-    constexpr int kDevices = 64;
     for (auto _ : state) {
         state.PauseTiming();
         std::vector<std::unique_ptr<devsim::CDevSim>> sims;
@@ -207,7 +208,18 @@ void Login64Devices(benchmark::State& state)
         sims.clear();
         state.ResumeTiming();
     }
+}
+
+void Login64Devices(benchmark::State& state)
+{
+    LoginDevices(state, 64);
     state.SetLabel("milliseconds until 64 devices report 101");
+}
+
+// One device logging in alone: what each of the 64 would take without the others.
+void Login64Devices_baseline(benchmark::State& state)
+{
+    LoginDevices(state, 1);
 }
 
 }  // namespace
@@ -217,5 +229,6 @@ BENCHMARK(RoundTripPlain_baseline)->UseRealTime();
 BENCHMARK(RoundTripEnveloped)->UseRealTime();
 BENCHMARK(RoundTripEnveloped_baseline)->UseRealTime();
 BENCHMARK(Login64Devices)->UseManualTime()->Iterations(3);
+BENCHMARK(Login64Devices_baseline)->UseManualTime()->Iterations(3);
 
 BENCHMARK_MAIN();

@@ -2,7 +2,13 @@
 //  - live_cpu_per_frame: 16 kind-2 instances fed 720p H.264 at 25 fps with a render hook that
 //    draws nothing; process CPU time per picture shown, against decoding the same frames
 //    with a bare libavcodec loop (goal: at most 1.3 times). Frames dropped are counted.
-//  - live_latency_median / _p95: input to render with the client's cushion (1, 200).
+//  - live_latency: a frame's input to its first paint, median over 500 frames at 25 fps
+//    (p95 beside it), against the same frames fed at the same pace to a bare libavcodec
+//    decoder, input to decoded picture. The instance runs in real-time mode and its render
+//    hook takes each picture, as a view that draws it at once: with the client's cushion
+//    (1, 200) a picture waits for its presentation time, so the time to paint is the delay
+//    the stream started with (anything up to the cushion, different on every run) rather
+//    than the player's own work.
 //  - live_memory_per_instance: resident memory each instance adds while playing, against
 //    a bare decoder context fed the same frames (goal: at most 1.5 times).
 #include <benchmark/benchmark.h>
@@ -16,8 +22,6 @@ extern "C" {
 #include <chrono>
 #include <cstdio>
 #include <ctime>
-#include <map>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -33,6 +37,7 @@ namespace {
 
 constexpr int kInstances = 16;
 constexpr int kFrames = 100;
+constexpr int kLatencyFrames = 500;
 
 const std::vector<media::Frame>& Frames720()
 {
@@ -71,9 +76,6 @@ long ResidentKiB()
 struct Shown {
     std::atomic<int> count{0};
     uint32_t lastFrameNo = 0;
-    std::mutex m;
-    std::map<uint32_t, Clock::time_point>* inputAt = nullptr;
-    std::vector<double>* latenciesMs = nullptr;
 
     static int Render(void* picture, void* user)
     {
@@ -84,15 +86,6 @@ struct Shown {
         }
         self->lastFrameNo = no;
         self->count++;
-        if (self->inputAt != nullptr) {
-            const auto now = Clock::now();
-            std::lock_guard<std::mutex> lock(self->m);
-            auto it = self->inputAt->find(no);
-            if (it != self->inputAt->end()) {
-                self->latenciesMs->push_back(std::chrono::duration<double, std::milli>(now - it->second).count());
-                self->inputAt->erase(it);
-            }
-        }
         return 1;
     }
 };
@@ -114,16 +107,11 @@ void* MakeInstance(Shown* shown, int cushionMs)
     return play;
 }
 
-void FeedAtPace(const std::vector<void*>& plays, const std::vector<media::Frame>& frames,
-                std::map<uint32_t, Clock::time_point>* inputAt = nullptr, std::mutex* m = nullptr)
+void FeedAtPace(const std::vector<void*>& plays, const std::vector<media::Frame>& frames)
 {
     const auto start = Clock::now();
     for (std::size_t i = 0; i < frames.size(); ++i) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(40 * i));
-        if (inputAt != nullptr) {
-            std::lock_guard<std::mutex> lock(*m);
-            (*inputAt)[frames[i].head()->FrameNo] = Clock::now();
-        }
         for (void* p : plays) {
             VNPlayInputNetFrame(p, frames[i].data(), int(frames[i].size()));
         }
@@ -214,27 +202,135 @@ void live_cpu_per_frame_baseline(benchmark::State& state)
     }
 }
 
+// `count` frames: the 720p frames again and again, numbered and stamped on so that the
+// instance sees one unbroken stream.
+std::vector<media::Frame> LongStream(int count)
+{
+    const auto& base = Frames720();
+    const __VN_FRAME_S__ first = *base[0].head();
+    std::vector<media::Frame> out;
+    out.reserve(std::size_t(count));
+    for (int i = 0; i < count; ++i) {
+        media::Frame f = base[std::size_t(i) % base.size()];
+        f.head()->FrameNo = first.FrameNo + uint32_t(i);
+        f.head()->TimeStamp = first.TimeStamp + uint64_t(i) * media::kFrameIntervalUs;
+        f.head()->Pts = first.Pts + uint64_t(i) * media::kFrameIntervalUs;
+        out.push_back(std::move(f));
+    }
+    return out;
+}
+
+// When each frame of the stream went in and when it was first painted. The render step that
+// reads inputAt follows the input of that frame through the instance's queue lock.
+struct FirstPaint {
+    uint32_t firstNo = 0;
+    std::vector<Clock::time_point> inputAt;
+    std::vector<Clock::time_point> paintedAt;
+    std::vector<char> painted;
+
+    explicit FirstPaint(const std::vector<media::Frame>& frames)
+        : firstNo(frames[0].head()->FrameNo), inputAt(frames.size()), paintedAt(frames.size()),
+          painted(frames.size(), 0)
+    {
+    }
+
+    // Takes every picture: it is drawn at once and released.
+    static int Render(void* picture, void* user)
+    {
+        const auto now = Clock::now();
+        auto* self = static_cast<FirstPaint*>(user);
+        auto* block = static_cast<PictureBlock*>(picture);
+        const uint32_t i = block->head.FrameNo - self->firstNo;
+        if (i < self->painted.size() && !self->painted[i]) {
+            self->paintedAt[i] = now;
+            self->painted[i] = 1;
+        }
+        PictureBlock::Free(block);
+        return 0;
+    }
+};
+
+struct Latencies {
+    double medianMs = 0;
+    double p95Ms = 0;
+    int missing = 0; // frames never painted or decoded
+};
+
+Latencies Summarise(std::vector<double> ms, int frames)
+{
+    Latencies r;
+    r.missing = frames - int(ms.size());
+    if (!ms.empty()) {
+        std::sort(ms.begin(), ms.end());
+        r.medianMs = ms[ms.size() / 2];
+        r.p95Ms = ms[ms.size() * 95 / 100];
+    }
+    return r;
+}
+
+void ReportLatency(benchmark::State& state, const Latencies& r)
+{
+    state.counters["figure"] = r.medianMs;
+    state.counters["p95_ms"] = r.p95Ms;
+    state.counters["missing"] = r.missing;
+}
+
 void live_latency(benchmark::State& state)
 {
-    const auto& frames = Frames720();
+    const auto frames = LongStream(kLatencyFrames);
     for (auto _ : state) {
-        Shown shown;
-        std::map<uint32_t, Clock::time_point> inputAt;
-        std::vector<double> latencies;
-        shown.inputAt = &inputAt;
-        shown.latenciesMs = &latencies;
-        void* play = MakeInstance(&shown, 200);
-        FeedAtPace({play}, frames, &inputAt, &shown.m);
+        FirstPaint paint(frames);
+        void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
+        VNPlayHookTable hooks{};
+        hooks.user = &paint;
+        hooks.render = &FirstPaint::Render;
+        VNPlayRegisterManyCallbacks(play, &hooks);
+        PictureCallbackParam param{[](const VNPlayPictureInfo*, void*) {}, nullptr, nullptr, 0};
+        VNPlayRegisterPictureCallback(play, &param);
+        VNPlayStartPlay(play);
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(40 * i));
+            paint.inputAt[i] = Clock::now();
+            VNPlayInputNetFrame(play, frames[i].data(), int(frames[i].size()));
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(400));
         VNPlayStopPlay(play);
         VNPlayDestroyPlayInstance(play);
-        std::sort(latencies.begin(), latencies.end());
-        if (!latencies.empty()) {
-            state.counters["median_ms"] = latencies[latencies.size() / 2];
-            state.counters["p95_ms"] = latencies[latencies.size() * 95 / 100];
-            state.counters["figure"] = latencies[latencies.size() / 2];
+        std::vector<double> ms;
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            if (paint.painted[i]) {
+                ms.push_back(std::chrono::duration<double, std::milli>(paint.paintedAt[i] - paint.inputAt[i]).count());
+            }
         }
+        ReportLatency(state, Summarise(std::move(ms), int(frames.size())));
     }
-    state.SetLabel("input to render, median (figure) and p95_ms");
+    state.SetLabel("median ms from input to first paint, real-time mode; p95 beside it");
+}
+
+// The same frames at the same pace into a bare libavcodec decoder on one thread: from
+// handing the packet over to receiving its picture.
+void live_latency_baseline(benchmark::State& state)
+{
+    const auto frames = LongStream(kLatencyFrames);
+    for (auto _ : state) {
+        AVPacket* pkt = av_packet_alloc();
+        AVFrame* frame = av_frame_alloc();
+        AVCodecContext* ctx = OpenBareDecoder();
+        std::vector<double> ms;
+        const auto start = Clock::now();
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            std::this_thread::sleep_until(start + std::chrono::milliseconds(40 * i));
+            const auto in = Clock::now();
+            if (BareDecode(ctx, pkt, frame, {frames[i]}) > 0) {
+                ms.push_back(std::chrono::duration<double, std::milli>(Clock::now() - in).count());
+            }
+        }
+        avcodec_free_context(&ctx);
+        av_frame_free(&frame);
+        av_packet_free(&pkt);
+        ReportLatency(state, Summarise(std::move(ms), int(frames.size())));
+    }
 }
 
 void live_memory_per_instance(benchmark::State& state)
@@ -289,4 +385,5 @@ BENCHMARK(live_memory_per_instance)->Iterations(1)->UseRealTime();
 BENCHMARK(live_cpu_per_frame)->Iterations(1)->UseRealTime();
 BENCHMARK(live_cpu_per_frame_baseline)->Iterations(1)->UseRealTime();
 BENCHMARK(live_latency)->Iterations(1)->UseRealTime();
+BENCHMARK(live_latency_baseline)->Iterations(1)->UseRealTime();
 BENCHMARK_MAIN();

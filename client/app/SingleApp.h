@@ -3,13 +3,14 @@
 #include <QApplication>
 #include <QString>
 
-class QLocalServer;
 class QWidget;
+class SingleInstanceGuard;
 
 // The application object, which also makes sure the client runs at most once per user.
-// While it is constructed it probes a local socket named after the executable and the
-// user id: when another copy answers, runningFlag() is true and main ends; otherwise this
-// copy listens, and each later start that connects makes it centre and raise its window.
+// While it is constructed it asks the core's single-instance guard (a per-user lock, then a
+// local socket named after the executable and the user id) whether another copy runs: if
+// so, runningFlag() is true and main ends; otherwise this copy listens, and each later
+// start makes it centre and raise its window.
 class CSingleApp : public QApplication
 {
     Q_OBJECT
@@ -23,9 +24,6 @@ public:
     QWidget* mainWindow() const { return m_pMainWindow; }
     QString serverName() const { return m_strServerName; }
 
-    // The channel name: the executable's file name and the user id, so that two users of
-    // one machine each get their own channel.
-    static QString serverNameFor(const QString& appFilePath, unsigned int userId);
     // The user id the next construction uses; defaults to the real user id.
     static void setUserId(unsigned int userId);
 
@@ -37,6 +35,8 @@ private slots:
 private:
     bool m_bRunning = false;
     QWidget* m_pMainWindow = nullptr;
-    QLocalServer* m_pLocalServer = nullptr;
+    // The first copy's guard, which holds the lock and listens; null in a copy that found
+    // another one running.
+    SingleInstanceGuard* m_pGuard = nullptr;
     QString m_strServerName;
 };

@@ -1,6 +1,8 @@
 // The H.265 decoder kit over libavcodec's HEVC decoder.
 #include "IHW265D.h"
 
+#include "AvDecodeStep.h"
+
 #include <cstdio>
 #include <cstring>
 #include <new>
@@ -98,41 +100,21 @@ int Decode(IH265DEC_HANDLE handle, const IHW265D_INARGS* in, IHW265D_OUTARGS* ou
     if (in->pStream == nullptr || in->uiStreamLen == 0) {
         return wholeUnit ? IHW265D_STREAM_ERROR : IHW265D_OK;
     }
-    // libavcodec reads a little past the data it is given: decode from a padded copy.
-    av_packet_unref(kit->packet);
-    if (av_new_packet(kit->packet, int(in->uiStreamLen)) < 0) {
+    if (!vn::platform::FillPacket(kit->packet, in->pStream, int(in->uiStreamLen))) {
         Log(kit, "no memory for the packet", int(in->uiStreamLen));
         return IHW265D_MALLOC_FAIL;
     }
-    std::memcpy(kit->packet->data, in->pStream, in->uiStreamLen);
     out->uiBytsConsumed = in->uiStreamLen;
 
-    int rc = avcodec_send_packet(kit->context, kit->packet);
-    bool got = false;
-    if (rc == AVERROR(EAGAIN)) {
-        // Pictures are waiting: take them, then hand the packet over again.
-        while (avcodec_receive_frame(kit->context, kit->received) == 0) {
-            av_frame_unref(kit->picture);
-            av_frame_move_ref(kit->picture, kit->received);
-            got = true;
-        }
-        rc = avcodec_send_packet(kit->context, kit->packet);
-    }
-    if (rc < 0) {
-        Log(kit, "stream refused", rc);
+    const vn::platform::AvDecodeResult step =
+        vn::platform::SendAndReceive(kit->context, kit->packet, kit->received, kit->picture);
+    if (step.sendCode < 0) {
+        Log(kit, "stream refused", step.sendCode);
         return IHW265D_STREAM_ERROR;
     }
-    for (;;) {
-        rc = avcodec_receive_frame(kit->context, kit->received);
-        if (rc != 0) {
-            break;
-        }
-        av_frame_unref(kit->picture);
-        av_frame_move_ref(kit->picture, kit->received);
-        got = true;
-    }
-    if (rc != AVERROR(EAGAIN) && rc != AVERROR_EOF && !got) {
-        Log(kit, "decoding failed", rc);
+    const bool got = step.got;
+    if (step.receiveCode != AVERROR(EAGAIN) && step.receiveCode != AVERROR_EOF && !got) {
+        Log(kit, "decoding failed", step.receiveCode);
         return IHW265D_STREAM_ERROR;
     }
     if (!got) {

@@ -29,10 +29,18 @@ public:
 
     static constexpr std::chrono::milliseconds kDefaultIdleTime{30000};
     static constexpr std::size_t kWorkerStackBytes = 2097152;
-    // How long a worker that finished a task looks for the next one before it sleeps.
-    static constexpr std::chrono::microseconds kSpinTime{20};
+    // How long a worker that finished a task looks for the next one before it sleeps. A spin
+    // is worth keeping only when, under 64 channels x 25 fps x 2 tasks (the task_spin_*
+    // benchmarks), it at least halves the median hand-over (ratio <= 0.5) for at most a
+    // tenth more process CPU (ratio <= 1.1). A 20 us spin cost 1.2 to 1.8 times the CPU and
+    // made no hand-over faster (ratio 1.9 to 2.7): tasks of that load are hundreds of
+    // microseconds apart, so a worker that finished one sleeps at once.
+    static constexpr std::chrono::microseconds kSpinTime{0};
 
-    explicit CTaskPool(std::chrono::milliseconds idleTime = kDefaultIdleTime, ThreadStarter starter = {});
+    // spinTime: how long a worker that finished a task looks for the next one before it
+    // sleeps (the benchmark compares settings; the process pool uses kSpinTime).
+    explicit CTaskPool(std::chrono::milliseconds idleTime = kDefaultIdleTime, ThreadStarter starter = {},
+                       std::chrono::microseconds spinTime = kSpinTime);
     ~CTaskPool();
     CTaskPool(const CTaskPool&) = delete;
     CTaskPool& operator=(const CTaskPool&) = delete;
@@ -50,6 +58,7 @@ private:
     void RunWorker(Worker* worker);
 
     const std::chrono::milliseconds m_idleTime;
+    const std::chrono::microseconds m_spinTime;
     ThreadStarter m_starter;
 
     // Guards the idle list, the hand-over of tasks to workers and the counts.

@@ -40,8 +40,10 @@ bool StartDetachedThread(void* (*entry)(void*), void* arg)
 
 } // namespace
 
-CTaskPool::CTaskPool(std::chrono::milliseconds idleTime, ThreadStarter starter)
-    : m_idleTime(idleTime), m_starter(starter ? std::move(starter) : ThreadStarter(StartDetachedThread))
+CTaskPool::CTaskPool(std::chrono::milliseconds idleTime, ThreadStarter starter, std::chrono::microseconds spinTime)
+    : m_idleTime(idleTime),
+      m_spinTime(spinTime),
+      m_starter(starter ? std::move(starter) : ThreadStarter(StartDetachedThread))
 {
 }
 
@@ -127,10 +129,10 @@ void CTaskPool::RunWorker(Worker* w)
                 m_idle.push_back(w);
             }
         }
-        // Tasks often come in quick succession (a decode step starts the render step and
-        // the next decode); a short spin takes them without a sleep and a wake-up.
-        const auto spinEnd = std::chrono::steady_clock::now() + kSpinTime;
-        while (!w->hasTask.load(std::memory_order_acquire) && std::chrono::steady_clock::now() < spinEnd) {
+        // A spin, when set, takes a task that follows at once without a sleep and a wake-up.
+        const auto spinEnd = std::chrono::steady_clock::now() + m_spinTime;
+        while (m_spinTime.count() > 0 && !w->hasTask.load(std::memory_order_acquire)
+               && std::chrono::steady_clock::now() < spinEnd) {
             for (int i = 0; i < 64; ++i) {
 #if defined(__x86_64__) || defined(__i386__)
                 __builtin_ia32_pause();

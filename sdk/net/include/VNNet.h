@@ -12,6 +12,20 @@
  * A stop function blocks until the threads of the stopped object have ended, so a
  * callback must never stop (or wait for) the object that called it.
  *
+ * Frame memory: the frame a data callback receives is valid only while the callback runs;
+ * copy what you keep.
+ *
+ * Preview callbacks (data and status) may call VNNetGetPreviewBitRate, start previews and
+ * stop previews of other streams on the same connection. They must not stop or start a
+ * subscription of their own stream (nor two streams' callbacks stop each other's), and
+ * must not stop or reset the connection. A preview without a status callback has its
+ * statuses delivered to the connection's status callback, with the preview's user data,
+ * on the preview's session thread rather than the connection's thread.
+ *
+ * Wire mode: logins start scrambled (VNNetSetEncription(1), the default). A device whose
+ * scrambler differs from this one answers nothing readable: call VNNetSetEncription(0)
+ * before its connection starts.
+ *
  * Records that travel on the wire are packed little-endian; records that only cross this
  * interface use natural alignment. Sizes and offsets are checked at compile time below.
  */

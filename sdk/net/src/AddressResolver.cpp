@@ -5,6 +5,7 @@
 #include <string_view>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <utility>
 
 #include "NetTuning.h"
 
@@ -26,9 +27,11 @@ const std::string_view::size_type npos = std::string_view::npos;
 
 bool CAddressResolver::Open(const std::string& host, uint16_t port)
 {
+    // The name lookup may block: it runs before the lock that Abort() takes.
+    VNSyncSocketWrapper::AddressList peer = VNSyncSocketWrapper::Resolve(host.c_str(), port, true);
     {
         std::lock_guard<std::mutex> lock(m_lock);
-        if (m_aborted || !m_socket.CreateSocket(host.c_str(), port, true)) return false;
+        if (m_aborted || !m_socket.CreateSocket(std::move(peer), port, true)) return false;
     }
     SetTimeout(m_socket.Descriptor(), SO_SNDTIMEO, Tuning().sendTimeoutMs);
     SetTimeout(m_socket.Descriptor(), SO_RCVTIMEO, Tuning().recvTimeoutMs);

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <utility>
 
 #include "AddressResolver.h"
 #include "NetLog.h"
@@ -572,11 +573,13 @@ bool DevConnection::Connect()
     const uint16_t port = Port();
     CNetLog::Write(gEnableMsgStatus, "dev(%s,%u) name=%s psd=%s\n", address.c_str(), unsigned(port),
                    UserName().c_str(), CNetLog::Mask(Password().c_str()));
+    // The name lookup may block: it runs before the locks that Stop() and senders wait on.
+    VNSyncSocketWrapper::AddressList peer = VNSyncSocketWrapper::Resolve(address.c_str(), port, true);
     bool created;
     {
         std::lock_guard<std::mutex> sendLock(m_sendLock);
         std::lock_guard<std::mutex> lock(m_fdLock);
-        created = !Stopping() && m_socket.CreateSocket(address.c_str(), port, true);
+        created = !Stopping() && m_socket.CreateSocket(std::move(peer), port, true);
         if (created) {
             SetTimeout(m_socket.Descriptor(), SO_SNDTIMEO, Tuning().sendTimeoutMs);
             SetTimeout(m_socket.Descriptor(), SO_RCVTIMEO, Tuning().recvTimeoutMs);

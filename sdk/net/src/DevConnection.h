@@ -108,7 +108,9 @@ public:
     void RemovePreviewSession(IPreviewLink* session);
     std::atomic<int32_t>& PreviewCount() { return m_previewCount; }
     // Runs fn(list of preview sessions) under the session-list lock, so that finding,
-    // adding and removing a session is one step for the preview entry points.
+    // adding and removing a session is one step for the preview entry points. The sessions'
+    // membership of handles is guarded by the same lock; fn never takes a session's
+    // subscriber lock, which a callback may hold while it waits for this one.
     template <class Fn>
     auto WithPreviewSessions(Fn&& fn)
     {

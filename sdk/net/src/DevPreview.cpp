@@ -5,6 +5,7 @@
 #include <ctime>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <utility>
 
 #include "NetLog.h"
 #include "NetState.h"
@@ -88,47 +89,66 @@ bool DevConnection::DevPreview::Matches(const VNNetPreviewParam& request) const
            request.autoReconnect == m_keyAutoReconnect;
 }
 
-VNNetPreviewParam* DevConnection::DevPreview::AddSubscriber(const VNNetPreviewParam& request)
+VNNetPreviewParam* DevConnection::DevPreview::Open(const VNNetPreviewParam& request)
 {
-    std::lock_guard<std::mutex> lock(m_subscriberLock);
-    const bool first = m_subscribers.empty();
+    // No lock: no other thread sees the session yet, and its thread starts only after the
+    // list and the stream are set (the task pool's hand-over orders them).
     m_subscribers.emplace_back();
     Subscriber& subscriber = m_subscribers.back();
     subscriber.param = request;
-    subscriber.waitForKey = true;
-    subscriber.lateJoin = !first;
-    if (first) {
-        m_protocol = request.protocol;
-        m_channel = request.channel;
-        m_streamType = request.streamType;
-        m_content = request.content;
-        m_timePosition = request.timePosition;
-        m_keyAutoReconnect = request.autoReconnect;
-        m_autoReconnect = request.autoReconnect != 0;
-        m_started = true;
-        if (sl_task_add(&DevPreview::ThreadEntry, this) != 0) {
-            m_started = false;
-            return nullptr;
-        }
+    m_protocol = request.protocol;
+    m_channel = request.channel;
+    m_streamType = request.streamType;
+    m_content = request.content;
+    m_timePosition = request.timePosition;
+    m_keyAutoReconnect = request.autoReconnect;
+    m_autoReconnect = request.autoReconnect != 0;
+    m_started = true;
+    if (sl_task_add(&DevPreview::ThreadEntry, this) != 0) {
+        m_started = false;
+        m_subscribers.clear();
+        return nullptr;
     }
+    m_handles.push_back(&subscriber.param);
     return &subscriber.param;
 }
 
-bool DevConnection::DevPreview::HasSubscriber(const VNNetPreviewParam* handle)
+VNNetPreviewParam* DevConnection::DevPreview::Join(const VNNetPreviewParam& request)
 {
-    std::lock_guard<std::mutex> lock(m_subscriberLock);
-    return std::any_of(m_subscribers.begin(), m_subscribers.end(),
-                       [handle](const Subscriber& s) { return &s.param == handle; });
+    VNNetPreviewParam* handle;
+    {
+        std::lock_guard<std::mutex> lock(m_subscriberLock);
+        m_subscribers.emplace_back();
+        Subscriber& subscriber = m_subscribers.back();
+        subscriber.param = request;
+        subscriber.lateJoin = true;
+        handle = &subscriber.param;
+    }
+    m_connection.WithPreviewSessions([&](std::vector<IPreviewLink*>&) {
+        m_handles.push_back(handle);
+        --m_busy;
+    });
+    return handle;
 }
 
-bool DevConnection::DevPreview::RemoveSubscriber(const VNNetPreviewParam* handle)
+bool DevConnection::DevPreview::HasSubscriber(const VNNetPreviewParam* handle) const
+{
+    return std::find(m_handles.begin(), m_handles.end(), handle) != m_handles.end();
+}
+
+bool DevConnection::DevPreview::Leave(const VNNetPreviewParam* handle)
+{
+    auto it = std::find(m_handles.begin(), m_handles.end(), handle);
+    if (it == m_handles.end()) return false;
+    m_handles.erase(it);
+    ++m_busy;
+    return true;
+}
+
+void DevConnection::DevPreview::RemoveSubscriber(const VNNetPreviewParam* handle)
 {
     std::lock_guard<std::mutex> lock(m_subscriberLock);
-    auto it = std::find_if(m_subscribers.begin(), m_subscribers.end(),
-                           [handle](const Subscriber& s) { return &s.param == handle; });
-    if (it == m_subscribers.end()) return false;
-    m_subscribers.erase(it);
-    return m_subscribers.empty();
+    m_subscribers.remove_if([handle](const Subscriber& s) { return &s.param == handle; });
 }
 
 void DevConnection::DevPreview::Stop()
@@ -217,10 +237,14 @@ void DevConnection::DevPreview::Run()
 bool DevConnection::DevPreview::PrepareSocket(bool tcp)
 {
     m_frameArrived = false;
+    // The name lookup may block: it runs before the socket lock, which the stop and the
+    // connection's link cleanup take.
+    const std::string address = m_connection.Address();
+    const uint16_t port = m_connection.Port();
+    VNSyncSocketWrapper::AddressList peer = VNSyncSocketWrapper::Resolve(address.c_str(), port, tcp);
     std::lock_guard<std::mutex> lock(m_socketLock);
     if (!m_connection.IsLoggedIn() || Stopping()) return false;
-    const std::string address = m_connection.Address();
-    return m_socket.CreateSocket(address.c_str(), m_connection.Port(), tcp);
+    return m_socket.CreateSocket(std::move(peer), port, tcp);
 }
 
 void DevConnection::DevPreview::CloseSocket()

@@ -13,12 +13,19 @@
 // under the subscriber lock, so a callback must not add or remove subscribers of the same
 // session. A subscriber removed from the list gets no callback afterwards. Stopping the
 // last subscriber waits for the thread, so it must not happen from a callback.
+//
+// Membership (which handles belong to the session, and whether a join or a leave is under
+// way) is kept apart from the delivery list and guarded by the connection's session-list
+// lock, so that finding a handle's session never waits for a callback: a callback may ask
+// for its own bit rate or stop a subscriber of another session. The subscriber lock is
+// never taken while the session-list lock is held.
 
 #include <atomic>
 #include <cstdint>
 #include <list>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "DevConnection.h"
 #include "FrameAssembler.h"
@@ -103,15 +110,33 @@ public:
     // Whether the session's thread still runs (a session without auto reconnect ends after
     // its first stream and only waits for its subscribers to leave).
     bool Running() { return m_started && !m_ending && !m_threadEnded.Wait(0); }
-    // Appends a subscriber; the first one also fixes the stream and starts the thread.
-    // Returns the subscription handle, or null when the thread could not start.
-    VNNetPreviewParam* AddSubscriber(const VNNetPreviewParam& request);
-    // Whether the handle is one of this session's subscriptions.
-    bool HasSubscriber(const VNNetPreviewParam* handle);
-    // Removes a subscriber; no callback reaches it once this returns. True when it was the
-    // last one: the caller then takes the session out of the connection's list and calls
-    // Stop() without holding any lock the session's callbacks might need.
-    bool RemoveSubscriber(const VNNetPreviewParam* handle);
+    // The first subscriber of a session no other thread can see yet: fixes the stream and
+    // starts the thread. Under the session-list lock. Returns the subscription handle, or
+    // null when the thread could not start.
+    VNNetPreviewParam* Open(const VNNetPreviewParam& request);
+
+    // Joining a running session, in two steps. Under the session-list lock: ReserveJoin()
+    // keeps the session alive for the joiner. Then, without that lock: Join() appends the
+    // subscriber (under the subscriber lock) and records its handle.
+    void ReserveJoin() { ++m_busy; }
+    VNNetPreviewParam* Join(const VNNetPreviewParam& request);
+
+    // Leaving, in three steps. Under the session-list lock: Leave() forgets the handle (false
+    // when it is not this session's) and keeps the session alive for the leaver. Without that
+    // lock: RemoveSubscriber() takes it out of the delivery list; no callback reaches it once
+    // this returns. Under the session-list lock again: Left() ends the leave and says whether
+    // the session is now unused, so that the caller takes it out of the list and calls Stop()
+    // without holding any lock.
+    bool Leave(const VNNetPreviewParam* handle);
+    void RemoveSubscriber(const VNNetPreviewParam* handle);
+    bool Left()
+    {
+        --m_busy;
+        return m_handles.empty() && m_busy == 0;
+    }
+
+    // Whether the handle is one of this session's subscriptions. Under the session-list lock.
+    bool HasSubscriber(const VNNetPreviewParam* handle) const;
     // Ends the thread and waits for it.
     void Stop();
     // Ends a blocked receive or a waiting UDP stream request.
@@ -155,6 +180,11 @@ private:
 
     std::mutex m_subscriberLock;  // guards m_subscribers; held while callbacks run
     std::list<Subscriber> m_subscribers;
+
+    // Guarded by the connection's session-list lock: the handles callers hold, and the joins
+    // and leaves under way (the session is unused only when both are none).
+    std::vector<const VNNetPreviewParam*> m_handles;
+    int m_busy = 0;
 
     CSyncEvent m_answerEvent{false, false};
     CSyncEvent m_stopEvent{true, false};

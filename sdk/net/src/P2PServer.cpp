@@ -330,7 +330,9 @@ void CP2PServer::ServeDaemon()
             std::memcpy(&answer, body.data(), sizeof answer);
             HandleTunnelAnswer(answer);
         } else if (head.kind == kP2PKindKeepAlive) {
-            SendLocal(kP2PKindKeepAlive, body.data(), head.length);
+            // Sent back as received, head included: its reserved words are the daemon's.
+            std::lock_guard<std::mutex> lock(m_daemonLock);
+            if (m_daemon.Descriptor() >= 0) m_daemon.SendRaw(&head, sizeof head, body.data(), head.length);
         }
     }
 }

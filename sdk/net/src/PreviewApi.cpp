@@ -19,31 +19,38 @@ VN_API void* VNNetStartPreview(void* connection, const VNNetPreviewParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
     auto* link = static_cast<DevConnection*>(connection);
-    return link->WithPreviewSessions([&](std::vector<IPreviewLink*>& sessions) -> void* {
+    Session* joined = nullptr;
+    void* opened = link->WithPreviewSessions([&](std::vector<IPreviewLink*>& sessions) -> void* {
         for (IPreviewLink* entry : sessions) {
             auto* session = static_cast<Session*>(entry);
             if (!session->Running() || !session->Matches(*param)) continue;
-            VNNetPreviewParam* handle = session->AddSubscriber(*param);
-            if (handle == nullptr) return nullptr;
-            // The newcomer waits for a key frame: ask the device for one now.
-            vnnet::KeyFrameRequestBody body{};
-            body.Channel = param->channel;
-            body.StreamType = param->streamType;
-            body.Content = param->content;
-            body.TimePosition = param->timePosition;
-            link->SendCommand(link->MakeHead(vnnet::kMsgTypeKeyFrameRequest, 0, vnnet::kKeyFrameRequestBodyBytes),
-                              &body);
-            ++link->PreviewCount();
-            return handle;
+            session->ReserveJoin();
+            joined = session;
+            return nullptr;
         }
         std::unique_ptr<Session> session(new (std::nothrow) Session(*link));
         if (!session) return nullptr;
-        VNNetPreviewParam* handle = session->AddSubscriber(*param);
+        VNNetPreviewParam* handle = session->Open(*param);
         if (handle == nullptr) return nullptr;
         sessions.push_back(session.release());
-        ++link->PreviewCount();
         return handle;
     });
+    if (joined == nullptr) {
+        if (opened != nullptr) ++link->PreviewCount();
+        return opened;
+    }
+    // The session's subscriber lock may be held by a callback that is itself waiting for the
+    // list lock: the subscriber is appended outside it.
+    VNNetPreviewParam* handle = joined->Join(*param);
+    // The newcomer waits for a key frame: ask the device for one now.
+    vnnet::KeyFrameRequestBody body{};
+    body.Channel = param->channel;
+    body.StreamType = param->streamType;
+    body.Content = param->content;
+    body.TimePosition = param->timePosition;
+    link->SendCommand(link->MakeHead(vnnet::kMsgTypeKeyFrameRequest, 0, vnnet::kKeyFrameRequestBodyBytes), &body);
+    ++link->PreviewCount();
+    return handle;
 }
 
 VN_API void VNNetStopPreview(void* connection, void** handle)
@@ -51,27 +58,30 @@ VN_API void VNNetStopPreview(void* connection, void** handle)
     if (connection == nullptr || handle == nullptr || *handle == nullptr) return;
     auto* link = static_cast<DevConnection*>(connection);
     const auto* subscription = static_cast<const VNNetPreviewParam*>(*handle);
-    Session* ending = nullptr;
-    const bool found = link->WithPreviewSessions([&](std::vector<IPreviewLink*>& sessions) {
-        for (auto it = sessions.begin(); it != sessions.end(); ++it) {
-            auto* session = static_cast<Session*>(*it);
-            if (!session->HasSubscriber(subscription)) continue;
-            if (session->RemoveSubscriber(subscription)) {
-                sessions.erase(it);
-                ending = session;
-            }
-            return true;
+    *handle = nullptr;
+    Session* owner = link->WithPreviewSessions([&](std::vector<IPreviewLink*>& sessions) -> Session* {
+        for (IPreviewLink* entry : sessions) {
+            auto* session = static_cast<Session*>(entry);
+            if (session->Leave(subscription)) return session;
         }
-        return false;
+        return nullptr;
     });
-    if (found) --link->PreviewCount();
+    if (owner == nullptr) return;
+    --link->PreviewCount();
+    // Waits for a callback of that session that is running now; outside the list lock,
+    // which such a callback may need.
+    owner->RemoveSubscriber(subscription);
+    const bool unused = link->WithPreviewSessions([&](std::vector<IPreviewLink*>& sessions) {
+        if (!owner->Left()) return false;
+        sessions.erase(std::remove(sessions.begin(), sessions.end(), owner), sessions.end());
+        return true;
+    });
     // The session's thread is ended outside the list lock: the connection's link cleanup
     // takes that lock and must not wait behind a session that is winding down.
-    if (ending != nullptr) {
-        ending->Stop();
-        delete ending;
+    if (unused) {
+        owner->Stop();
+        delete owner;
     }
-    *handle = nullptr;
 }
 
 VN_API uint64_t VNNetGetPreviewBitRate(void* connection, void* handle)

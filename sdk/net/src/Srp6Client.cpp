@@ -1,5 +1,7 @@
 #include "Srp6Client.h"
 
+#include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <memory>
 
@@ -33,11 +35,12 @@ void Wipe(std::string& text)
 
 BIGNUM* HexToBn(const std::string& text)
 {
-    if (text.empty()) {
+    // The whole text must be hexadecimal digits: the parser would also take a leading '-'
+    // and give a negative value.
+    if (text.empty() || !std::all_of(text.begin(), text.end(), [](char c) { return std::isxdigit(uint8_t(c)) != 0; })) {
         return nullptr;
     }
     BIGNUM* out = nullptr;
-    // The whole text must be hexadecimal digits.
     if (BN_hex2bn(&out, text.c_str()) != int(text.size())) {
         BN_free(out);
         return nullptr;

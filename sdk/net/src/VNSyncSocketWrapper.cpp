@@ -85,35 +85,48 @@ void VNSyncSocketWrapper::LogError(const char* word, int error) const
     CNetLog::Write(gEnableNetErr, "sock=%d, %s err = %d\n", m_fd, word, error);
 }
 
-bool VNSyncSocketWrapper::CreateSocket(const char* host, uint16_t port, bool tcp)
+VNSyncSocketWrapper::AddressList VNSyncSocketWrapper::Resolve(const char* host, uint16_t port, bool tcp)
 {
-    Close();
-    m_peer = nullptr;
-    SetAddressList(nullptr);
     struct addrinfo hints {};
     hints.ai_family = AF_UNSPEC;
     hints.ai_socktype = tcp ? SOCK_STREAM : SOCK_DGRAM;
     const std::string service = std::to_string(port);
     struct addrinfo* found = nullptr;
-    const int rc = getaddrinfo(host, service.c_str(), &hints, &found);
+    const int rc = host == nullptr ? EAI_NONAME : getaddrinfo(host, service.c_str(), &hints, &found);
     if (rc != 0 || found == nullptr) {
-        LogError("FindAddr", rc);
+        CNetLog::Write(gEnableNetErr, "sock=%d, %s err = %d\n", -1, "FindAddr", rc);
+        if (found != nullptr) freeaddrinfo(found);
+        return AddressList(nullptr, &freeaddrinfo);
+    }
+    return AddressList(found, &freeaddrinfo);
+}
+
+bool VNSyncSocketWrapper::CreateSocket(const char* host, uint16_t port, bool tcp)
+{
+    return CreateSocket(Resolve(host, port, tcp), port, tcp);
+}
+
+bool VNSyncSocketWrapper::CreateSocket(AddressList peer, uint16_t port, bool tcp)
+{
+    Close();
+    m_peer = nullptr;
+    SetAddressList(nullptr);
+    if (!peer) {
         return false;
     }
     // Keep only IPv4 and IPv6 results, in their order.
     struct addrinfo* usable = nullptr;
-    for (struct addrinfo* entry = found; entry != nullptr; entry = entry->ai_next) {
+    for (struct addrinfo* entry = peer.get(); entry != nullptr; entry = entry->ai_next) {
         if (entry->ai_family == AF_INET || entry->ai_family == AF_INET6) {
             usable = entry;
             break;
         }
     }
     if (usable == nullptr) {
-        freeaddrinfo(found);
         LogError("FindAddr", EAI_FAMILY);
         return false;
     }
-    SetAddressList(found);
+    SetAddressList(peer.release());
     if (usable->ai_family == AF_INET) {
         auto* in = reinterpret_cast<sockaddr_in*>(usable->ai_addr);
         if (in->sin_port == 0) in->sin_port = htons(port);

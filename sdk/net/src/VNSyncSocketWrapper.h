@@ -9,6 +9,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
 #include <string>
 
 #include "ByteSource.h"
@@ -34,7 +35,16 @@ public:
     explicit VNSyncSocketWrapper(ISocketOwner* owner = nullptr);
     ~VNSyncSocketWrapper() override;
 
+    // A peer's resolved address list, owned.
+    using AddressList = std::unique_ptr<struct addrinfo, void (*)(struct addrinfo*)>;
+
     // Socket operations.
+    // Resolves a host name or address text (null on failure). A name lookup may block for
+    // seconds: callers resolve before they take a lock that a stop or a send waits for.
+    static AddressList Resolve(const char* host, uint16_t port, bool tcp);
+    // Creates the socket for a resolved peer; `port` fills a port the list left at 0.
+    bool CreateSocket(AddressList peer, uint16_t port, bool tcp);
+    // Resolve and create in one step, for callers that hold no lock.
     bool CreateSocket(const char* host, uint16_t port, bool tcp);
     bool Bind(const char* host, uint16_t port);
     static uint16_t FreeUdpPort();

@@ -8,7 +8,9 @@
  * Threads: every callback (connection status, reports) runs on the SDK's one I/O worker
  * thread, one at a time. VNOnvifConnectionStop returns only when no callback of that
  * session is running or can start; called from inside a callback it stops the session
- * at once, on that thread.
+ * at once, on that thread. A callback may make any call of this interface, for its own
+ * session or another.
+ * The host opens the SDK's log with onvif_log_open; without it no line is written.
  * Handles are looked up in the SDK's own list on every call; an unknown handle makes a
  * call fail without side effects.
  */
@@ -37,6 +39,10 @@ VN_API int32_t VNOnvifAlarmSubscribe(void* handle);
 /* Writes this computer's UTC offset ("+05:45", "-03:30") into a buffer of at least 7
  * bytes; at UTC the buffer is left as it was. 0. */
 VN_API int32_t VNOnvifGetLocalTimeZone(char* text);
+/* Opens (appending) the SDK's log file at path; until then, and after VNOnvifRelease,
+ * log lines are dropped. A file already open is closed first. False for a null path or a
+ * file that cannot be opened. */
+VN_API bool onvif_log_open(const char* path);
 /* Stores the connect, send and receive time-outs in seconds for later searches; true. */
 VN_API bool RORirurUetSeachTimeout(int32_t connectSeconds, int32_t sendSeconds, int32_t receiveSeconds);
 

@@ -177,8 +177,9 @@ void ClVNDevice::msgCallback(int code)
     if (code == VNNetMsgConnectFail) {
         m_bOnline = 0;
     } else if (code == VNNetMsgLoginSuccess) {
+        // The attempt cleared the login-needed flag when it queued this status; clearing it
+        // again here would drop a reconnection that arrived while the status waited.
         m_bOnline = 1;
-        m_bNeedLogin = 0;
     }
     std::printf("dev(%s,%u) %d\n", m_address.c_str(), m_port, code);
     if (m_connParam.statusCallback != nullptr) {

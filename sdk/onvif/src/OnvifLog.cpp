@@ -58,7 +58,7 @@ void onvif_log(const char* module, const char* category, const char* format, ...
     }
 }
 
-bool onvif_log_open(const char* path)
+VN_API bool onvif_log_open(const char* path)
 {
     if (path == nullptr) {
         return false;

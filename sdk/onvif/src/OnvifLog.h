@@ -5,6 +5,8 @@
 // time, then the message, then a newline. While no log file is open every line is dropped.
 // Callable from any thread; one lock serialises the writes.
 
+#include "VNExport.h"
+
 constexpr const char* kOnvifLogModule = "VNNetLog";
 constexpr const char* kOnvifLogPreview = "PreviewStatus";
 constexpr const char* kOnvifLogMsg = "MsgStatus";
@@ -12,8 +14,9 @@ constexpr const char* kOnvifLogMsg = "MsgStatus";
 void onvif_log(const char* module, const char* category, const char* format, ...)
     __attribute__((format(printf, 3, 4)));
 
-// Opens (appending) the log file for a host that wants one; false when it cannot be opened.
-bool onvif_log_open(const char* path);
+// Opening the log file is part of the exported interface (VNOnvif.h): the host decides
+// whether and where the SDK logs.
+VN_API bool onvif_log_open(const char* path);
 // Closes the log file if it is open.
 void onvif_log_close();
 bool onvif_log_is_open();

@@ -8,11 +8,8 @@
 #include "wsaapi.h"
 
 #include "OnvifTiming.h"
+#include "SoapLimits.h"
 #include "WSuserToken.h"
-
-// Largest SOAP answer accepted from a camera; a larger one fails the call instead of
-// filling memory.
-constexpr unsigned long long kSoapMaxAnswerBytes = 8ull * 1024 * 1024;
 
 // Wraps one generated service proxy for the duration of one operation of its caller: sets
 // the time-outs, gives every request a fresh WS-Addressing MessageID and, on request, a

@@ -8,6 +8,8 @@
 #include <memory>
 #include <mutex>
 
+#include <openssl/crypto.h>
+
 #include "ClVNDevice.h"
 #include "IoService.h"
 #include "OnvifLog.h"
@@ -19,6 +21,12 @@ namespace {
 // careless caller from corrupting the list.
 std::mutex g_listLock;
 std::list<std::shared_ptr<ClVNDevice>> g_devices;
+
+// Session and search threads are detached and may still be inside a request (which draws
+// random bytes for its MessageID) when the host process exits: the crypto library must not
+// tear its locks down under them at exit. Asked for when the library is loaded, before the
+// crypto library's first use.
+const bool g_cryptoKeptAtExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
 
 int32_t search_conn_second = 0;
 int32_t search_send_second = 0;

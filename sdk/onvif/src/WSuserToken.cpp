@@ -16,6 +16,7 @@
 #include "wsaapi.h"
 
 #include "OnvifTiming.h"
+#include "SoapLimits.h"
 
 namespace {
 
@@ -82,6 +83,7 @@ bool WSuserToken::get_created(std::string& created, const std::string& address, 
     proxy.soap->recv_timeout = OnvifTiming::SoapTimeout(OnvifTiming::kClockReadTimeoutS);
     proxy.soap->send_timeout = OnvifTiming::SoapTimeout(OnvifTiming::kClockReadTimeoutS);
     proxy.soap->connect_timeout = OnvifTiming::SoapTimeout(OnvifTiming::kClockReadTimeoutS);
+    proxy.soap->recv_maxlength = kSoapMaxAnswerBytes;
     proxy.soap_header(const_cast<char*>(soap_wsa_rand_uuid(proxy.soap)), nullptr, nullptr, nullptr, nullptr,
                       nullptr, nullptr, nullptr);
     char url[512];

@@ -12,9 +12,18 @@
  * -2 a shortage of decoder resources, -3 a frame taken with no picture out yet,
  * -4 a missing or wrong record-file password.
  *
- * Threads: callbacks come on the SDK's task-pool threads (messages, captures, pictures),
- * except the wrapper draw callback, which comes on the GUI thread while the view paints.
- * A callback must not stop or destroy the instance that called it.
+ * Threads: a play instance's callbacks and hooks come on the SDK's task-pool threads:
+ *   - the decode step: the decode hook, the sound hook, the captured-pictures callback and
+ *     messages 1, 11 and 21;
+ *   - the render step: the render hook, the picture callback and messages 34 and 35;
+ *   - the thread that calls VNPlayInputNetFrame: message 21 while decoders are short;
+ *   - the calling thread, during the call: the capture-to-buffer callback;
+ *   - the GUI thread while the view paints: the wrapper draw callback.
+ * No callback runs with a lock of the player held, so a callback may call any function of
+ * this interface, on its own instance too (capture, query, register or clear callbacks),
+ * except VNPlayStopPlay and VNPlayDestroyPlayInstance of the instance that called it: both
+ * wait for the step that is running the callback (so does VNPlaySetPlayMode with 2, 49 or
+ * 50 on a playing instance, which stops and starts it).
  */
 
 #include <stddef.h>

@@ -1,6 +1,6 @@
-// The single-instance guard across processes: a second start for the same user hands over
-// to the first, a stale channel of a killed copy is taken over, and another user id gets
-// its own channel.
+// The application object's single-instance behaviour across processes: a second start for
+// the same user hands over to the first, which centres and raises its window; a stale
+// channel of a killed copy is taken over; another user id gets its own channel.
 #include "SingleApp.h"
 
 #include <QProcess>
@@ -57,16 +57,6 @@ protected:
     QTemporaryDir socketDir;
     std::vector<std::unique_ptr<QProcess>> processes;
 };
-
-TEST(SingleInstanceNameTest, ChannelNameCarriesProgramAndUser)
-{
-    EXPECT_EQ(CSingleApp::serverNameFor(QStringLiteral("/opt/vms/bin/vnclient"), 1000),
-              QStringLiteral("vnclient-1000"));
-    EXPECT_NE(CSingleApp::serverNameFor(QStringLiteral("/a/vnclient"), 1000),
-              CSingleApp::serverNameFor(QStringLiteral("/a/vnclient"), 1001));
-    EXPECT_NE(CSingleApp::serverNameFor(QStringLiteral("/a/vnclient"), 1000),
-              CSingleApp::serverNameFor(QStringLiteral("/a/vnclient2"), 1000));
-}
 
 TEST_F(SingleInstanceTest, SecondStartHandsOverToTheFirst)
 {

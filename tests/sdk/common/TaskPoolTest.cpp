@@ -53,11 +53,14 @@ long CountUp(void* p)
 
 TEST(TaskPool, IdleWorkerIsReusedAndASecondTaskGetsANewThread)
 {
-    CTaskPool pool(5000ms);
+    // The idle time is far beyond the waits below: a sleeping worker that is not woken for
+    // its task would not run it in time.
+    CTaskPool pool(60000ms);
     ThreadProbe first;
     ASSERT_EQ(pool.Add(&ThreadProbe::Run, &first), 0);
     ASSERT_TRUE(first.done.Wait(5000));
     ASSERT_TRUE(WaitFor([&] { return pool.IdleCount() == 1; }));
+    std::this_thread::sleep_for(50ms); // past any spin: the worker sleeps
 
     // Two tasks while one worker is idle: the first reuses it, the second needs a thread.
     CSyncEvent hold(true, false);

@@ -52,6 +52,39 @@ TEST(TimerManager, FiresInDeadlineOrderAndEqualTimesInAddOrder)
     EXPECT_EQ(rec.order, (std::vector<int>{999, 1000, 1001}));
 }
 
+TEST(TimerManager, NoTimerFiresBeforeItsDueTime)
+{
+    // Due times spread over 0.7 s, each fired no earlier than the fire-ahead window allows.
+    struct Shot {
+        unsigned long long due = 0;
+        std::atomic<unsigned long long> firedAt{0};
+        CSyncEvent* last = nullptr;
+    };
+    auto fire = [](void* p) -> int {
+        auto* shot = static_cast<Shot*>(p);
+        shot->firedAt = CSysMMTimerMngr::NowMilliseconds();
+        if (shot->last != nullptr) {
+            shot->last->Set();
+        }
+        return 0;
+    };
+    CSysMMTimerMngr timers;
+    CSyncEvent lastFired(true, false);
+    const std::vector<unsigned long long> offsetsMs{40, 150, 300, 450, 520, 700};
+    std::vector<Shot> shots(offsetsMs.size());
+    const unsigned long long now = CSysMMTimerMngr::NowMilliseconds();
+    for (std::size_t i = 0; i < shots.size(); ++i) {
+        shots[i].due = now + offsetsMs[i];
+        shots[i].last = i + 1 == shots.size() ? &lastFired : nullptr;
+        timers.AddTimer(shots[i].due, fire, &shots[i]);
+    }
+    ASSERT_TRUE(lastFired.Wait(5000));
+    for (const Shot& shot : shots) {
+        EXPECT_GE(shot.firedAt.load() + CSysMMTimerMngr::kFireAheadMs, shot.due)
+            << "fired " << (shot.due - shot.firedAt.load()) << " ms early, due at +" << (shot.due - now) << " ms";
+    }
+}
+
 TEST(TimerManager, DueOrPastTimersFireAtOnce)
 {
     CSysMMTimerMngr timers;

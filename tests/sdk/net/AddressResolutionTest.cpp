@@ -134,7 +134,7 @@ TEST_F(NetAddressResolution, IdLookupTypesOneAndElevenReachTheDevice)
         ASSERT_TRUE(lookup.Start());
         vnnet::Tuning().lookupHttpPort = lookup.Port();
         recorder.Clear();
-        Connect(c.type, "DEV0001", "127.0.0.1", 9000);
+        ASSERT_NO_FATAL_FAILURE(Connect(c.type, "DEV0001", "127.0.0.1", 9000));
         ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
         EXPECT_EQ(lookup.LastRequest(), std::string(c.request) +
                                             "Accept: */*\r\nAccept-Language: zh-cn\r\nHost: 127.0.0.1\r\n\r\n");
@@ -147,7 +147,7 @@ TEST_F(NetAddressResolution, LookupAnswerWithoutItsEndFails)
     devsim::CSimTextServer lookup("HTTP/1.1 200 OK\r\n\r\n<response>" + std::string(9000, 'x'));
     ASSERT_TRUE(lookup.Start());
     vnnet::Tuning().lookupHttpPort = lookup.Port();
-    Connect(1, "DEV0001", "127.0.0.1", 9000);
+    ASSERT_NO_FATAL_FAILURE(Connect(1, "DEV0001", "127.0.0.1", 9000));
     EXPECT_TRUE(recorder.WaitFor(VNNetMsgConnectFail, 2));
     EXPECT_EQ(recorder.Count(VNNetMsgConnectStart), 0u);
 }
@@ -160,7 +160,7 @@ TEST_F(NetAddressResolution, RedirectTypeTakesTheHostAndKeepsThePort)
     ASSERT_TRUE(redirect.Start());
     vnnet::Tuning().lookupHttpPort = redirect.Port();
     // The server is the address text itself; the port given is the device's.
-    Connect(23, "127.0.0.1", nullptr, sim->Port());
+    ASSERT_NO_FATAL_FAILURE(Connect(23, "127.0.0.1", nullptr, sim->Port()));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     EXPECT_EQ(redirect.LastRequest().rfind("GET / HTTP/1.1\r\n", 0), 0u);
 }
@@ -170,7 +170,7 @@ TEST_F(NetAddressResolution, DdnsTypeAsksOnlyListedHosts)
     devsim::CSimTextServer directory("DIR OK\r\nIP: 127.0.0.1\r\nSTREAM_PORT: " + std::to_string(sim->Port()) + "\r\n");
     ASSERT_TRUE(directory.Start());
     vnnet::Tuning().ddnsPort = directory.Port();
-    Connect(10, "DEV0002", "127.0.0.1", 9000);
+    ASSERT_NO_FATAL_FAILURE(Connect(10, "DEV0002", "127.0.0.1", 9000));
     // Not a directory host: fails without any traffic.
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectFail, 2));
     EXPECT_EQ(directory.RequestCount(), 0);
@@ -178,7 +178,7 @@ TEST_F(NetAddressResolution, DdnsTypeAsksOnlyListedHosts)
 
     vnnet::SetDdnsHosts({"127.0.0.1"});
     recorder.Clear();
-    Connect(10, "DEV0002", "127.0.0.1", 9000);
+    ASSERT_NO_FATAL_FAILURE(Connect(10, "DEV0002", "127.0.0.1", 9000));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     EXPECT_EQ(directory.LastRequest(), "DIRGETSVRINFO BMSP/0.3\r\nID:DEV0002\r\n\r\n\r\n");
 }
@@ -196,7 +196,7 @@ TEST_F(NetAddressResolution, StopDuringALookupThatNeverAnswersIsPrompt)
     ASSERT_EQ(getsockname(listener, reinterpret_cast<sockaddr*>(&address), &length), 0);
     vnnet::Tuning().lookupHttpPort = ntohs(address.sin_port);
     vnnet::Tuning().recvTimeoutMs = 60000;
-    Connect(1, "DEV0005", "127.0.0.1", 9000);
+    ASSERT_NO_FATAL_FAILURE(Connect(1, "DEV0005", "127.0.0.1", 9000));
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     const auto started = std::chrono::steady_clock::now();
     VNNetConnectionStop(&handle);
@@ -207,7 +207,7 @@ TEST_F(NetAddressResolution, StopDuringALookupThatNeverAnswersIsPrompt)
 
 TEST_F(NetAddressResolution, UnknownTypeNeverResolves)
 {
-    Connect(21, "DEV0003", "127.0.0.1", 9000);
+    ASSERT_NO_FATAL_FAILURE(Connect(21, "DEV0003", "127.0.0.1", 9000));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectFail, 3));
     EXPECT_EQ(recorder.Count(VNNetMsgConnectStart), 0u);
     EXPECT_EQ(sim->ProbeCount(), 0);
@@ -223,7 +223,7 @@ TEST_F(NetAddressResolution, FailedLookupResolvesAgainAfterFiveConnectFailures)
     ASSERT_TRUE(lookup.Start());
     vnnet::Tuning().lookupHttpPort = lookup.Port();
     vnnet::Tuning().retryWaitMs = 400;
-    Connect(1, "DEV0004", "127.0.0.1", 9000);
+    ASSERT_NO_FATAL_FAILURE(Connect(1, "DEV0004", "127.0.0.1", 9000));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectFail, 5));
     EXPECT_EQ(lookup.RequestCount(), 1);
     lookup.SetAnswer("<response><RemoteIP>127.0.0.1</RemoteIP><MediaPort>" + std::to_string(sim->Port()) +

@@ -41,15 +41,27 @@ protected:
 
 TEST_F(NetConnectionLink, SilenceEndsTheLinkThenReconnectsWhenTheDeviceSpeaks)
 {
-    Connect();
+    // Long enough that scheduling delays stay small beside it.
+    vnnet::Tuning().heartbeatIntervalMs = 250;
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     const uint32_t interval = vnnet::Tuning().heartbeatIntervalMs;
+    // Silence falls right after a heartbeat was answered, so that the time to the loss does
+    // not depend on where in the interval it falls.
+    const int answered = sim->HeartbeatCount();
+    const auto waitFrom = Clock::now();
+    while (sim->HeartbeatCount() == answered) {
+        ASSERT_LT(Clock::now() - waitFrom, std::chrono::milliseconds(20 * interval)) << "no heartbeat";
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+    }
     sim->SetSilent(true);
     const auto silentFrom = Clock::now();
-    // The fifth heartbeat falls due with nothing received: the link ends.
+    // Four heartbeats go unanswered; the fifth falls due five intervals after the last
+    // answered one, and the link ends then, not a heartbeat earlier or later.
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectClosed, 1, int(interval * 40)));
     const auto lost = Clock::now() - silentFrom;
-    EXPECT_GE(lost, std::chrono::milliseconds(4 * interval));
+    EXPECT_GE(lost, std::chrono::milliseconds(9 * interval / 2));
+    EXPECT_LE(lost, std::chrono::milliseconds(11 * interval / 2));
     EXPECT_FALSE(Connection().IsLoggedIn());
     // While silent the device does not answer the login.
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginFail));
@@ -60,7 +72,7 @@ TEST_F(NetConnectionLink, SilenceEndsTheLinkThenReconnectsWhenTheDeviceSpeaks)
 
 TEST_F(NetConnectionLink, HeartbeatsKeepAnIdleLinkUp)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     const uint32_t interval = vnnet::Tuning().heartbeatIntervalMs;
     std::this_thread::sleep_for(std::chrono::milliseconds(12 * interval));
@@ -73,7 +85,7 @@ TEST_F(NetConnectionLink, StopWhileWaitingReturnsPromptlyWithoutLateCallbacks)
     // Waiting for a login answer that never comes.
     vnnet::Tuning().recvTimeoutMs = 60000;
     sim->SetSilent(true);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginRequest));
     auto started = Clock::now();
     StopAndExpectQuiet();
@@ -93,7 +105,7 @@ TEST_F(NetConnectionLink, StopWhileWaitingReturnsPromptlyWithoutLateCallbacks)
     // Logged in and between heartbeats.
     vnnet::Tuning().heartbeatIntervalMs = 60000;
     recorder.Clear();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     started = Clock::now();
     StopAndExpectQuiet();
@@ -103,7 +115,7 @@ TEST_F(NetConnectionLink, StopWhileWaitingReturnsPromptlyWithoutLateCallbacks)
 
 TEST_F(NetConnectionLink, AlarmReportsReachTheReportCallback)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     const std::vector<uint8_t> alarm(616, 0x11);
     const std::vector<uint8_t> status(36, 0x22);
@@ -127,7 +139,7 @@ TEST_F(NetConnectionLink, AlarmReportsReachTheReportCallback)
 
 TEST_F(NetConnectionLink, ResetLogsInAgainOnTheSameHandle)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     void* before = handle;
     ASSERT_EQ(VNNetResetConnection(handle), 1);
@@ -150,7 +162,7 @@ TEST_F(NetConnectionLink, NewAddressIsUsedForTheNextConnect)
 
 TEST_F(NetConnectionLink, AutoReconnectOffLeavesALostLinkClosed)
 {
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     ASSERT_EQ(VNNetSetAutoReconect(handle, 0), 1);
     sim->DropLinks();
@@ -221,7 +233,7 @@ TEST_F(NetOneShotConnection, PushAndSavePasswordReportDeliveryOrFailure)
         SCOPED_TRACE(c.status);
         recorder.Clear();
         sim->Script(c.type, 0, c.ack, {});
-        StartOneShot(c.kind, 0, sim->Port(), true);
+        ASSERT_NO_FATAL_FAILURE(StartOneShot(c.kind, 0, sim->Port(), true));
         ASSERT_TRUE(recorder.WaitFor(c.status));
         connection.reset();
         const devsim::SimMessage sent = sim->LastRequest();
@@ -238,7 +250,7 @@ TEST_F(NetOneShotConnection, PushAndSavePasswordReportDeliveryOrFailure)
 TEST_F(NetOneShotConnection, UnresolvableDeviceGivesUpAfterFourAttempts)
 {
     // Type 21 never resolves; with auto-reconnect the fourth failure reports 124 and ends.
-    StartOneShot(vnnet::kKindPushParam, 21, 9000, true);
+    ASSERT_NO_FATAL_FAILURE(StartOneShot(vnnet::kKindPushParam, 21, 9000, true));
     ASSERT_TRUE(recorder.WaitFor(VNNET_STATUS_PUSH_PARAM_FAIL));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     EXPECT_EQ(recorder.Count(VNNetMsgConnectFail), 4u);

@@ -42,9 +42,9 @@ protected:
     // One case of a loop over devices: a fresh simulator, a cleared recorder, a new connection.
     void StartCase(devsim::DevSimConfig config, const char* user = "admin", const char* password = "123456")
     {
-        StartSim(std::move(config));
+        ASSERT_NO_FATAL_FAILURE(StartSim(std::move(config)));
         recorder.Clear();
-        Connect(user, password);
+        ASSERT_NO_FATAL_FAILURE(Connect(user, password));
     }
     // Ends what StartCase started, so that the next case begins clean.
     void EndCase()
@@ -61,8 +61,8 @@ protected:
 
 TEST_F(NetConnectionLogin, PlainDeviceReportsConnectLoginInOrder)
 {
-    StartSim({});
-    Connect("admin", "123456");
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
+    ASSERT_NO_FATAL_FAILURE(Connect("admin", "123456"));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     // The probe is answered 11 by a plain device: the next pass logs in plainly at once.
     const std::vector<uint32_t> expected{0, 1, 100, 0, 1, 100, 101};
@@ -76,10 +76,10 @@ TEST_F(NetConnectionLogin, ProbeAnsweredTwelveGivesPlainLoginWithoutPasswordErro
 {
     devsim::DevSimConfig config;
     config.probeAnswer = 12;
-    StartSim(config);
+    ASSERT_NO_FATAL_FAILURE(StartSim(config));
     // A long retry wait shows that the plain login does not wait for it.
     vnnet::Tuning().retryWaitMs = 60000;
-    Connect("admin", "123456");
+    ASSERT_NO_FATAL_FAILURE(Connect("admin", "123456"));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess, 1, 3000));
     EXPECT_EQ(recorder.Count(VNNetMsgLoginPasswordError), 0u);
 }
@@ -88,8 +88,8 @@ TEST_F(NetConnectionLogin, SrpDeviceSeesOnlyEnvelopesAfterLogin)
 {
     devsim::DevSimConfig config;
     config.srp = true;
-    StartSim(config);
-    Connect("admin", "123456");
+    ASSERT_NO_FATAL_FAILURE(StartSim(config));
+    ASSERT_NO_FATAL_FAILURE(Connect("admin", "123456"));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     const std::vector<uint32_t> expected{0, 1, 100, 101};
     EXPECT_EQ(Prefix(recorder.Statuses(), expected.size()), expected);
@@ -197,8 +197,8 @@ TEST_F(NetConnectionLogin, AnswerEighteenGoesToTheReportCallback)
 {
     devsim::DevSimConfig config;
     config.users = {{"admin", "123456", 18}};
-    StartSim(config);
-    Connect("admin", "123456");
+    ASSERT_NO_FATAL_FAILURE(StartSim(config));
+    ASSERT_NO_FATAL_FAILURE(Connect("admin", "123456"));
     ASSERT_TRUE(recorder.WaitForReport(vnnet::kReportTypeLoginAnswer));
     const auto reports = recorder.Reports();
     EXPECT_EQ(reports.front().data, sim->DefaultLoginAnswer());
@@ -246,7 +246,7 @@ TEST_F(NetConnectionLogin, OemTypeSelectsTheLoginForm)
                              {8, 629, 0, 80}, {9, 31, 0, 80}};
     for (const OemCase& c : cases) {
         SCOPED_TRACE(int(c.oem));
-        StartSim({});
+        ASSERT_NO_FATAL_FAILURE(StartSim({}));
         recorder.Clear();
         VNNetConnectionParam p = Request(recorder, "admin", "123456", sim->Port());
         p.oemType = c.oem;
@@ -271,8 +271,8 @@ TEST_F(NetConnectionLogin, OemTypeSelectsTheLoginForm)
 
 TEST_F(NetConnectionLogin, NextLoginCarriesTheLoginIdentifier)
 {
-    StartSim({});
-    Connect("admin", "123456");
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
+    ASSERT_NO_FATAL_FAILURE(Connect("admin", "123456"));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     uint32_t first;
     std::memcpy(&first, sim->LastLogin().body.data() + 72, 4);
@@ -286,16 +286,16 @@ TEST_F(NetConnectionLogin, NextLoginCarriesTheLoginIdentifier)
 
 TEST_F(NetConnectionLogin, EncryptionSwitchChoosesTheWireModeOfNewLogins)
 {
-    StartSim({});
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
     VNNetSetEncription(0);
-    Connect("admin", "123456");
+    ASSERT_NO_FATAL_FAILURE(Connect("admin", "123456"));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     EXPECT_EQ(sim->LastLogin().head.mode & 3, 0);
     EXPECT_EQ(Connection().EncodingBits(), 0);
     VNNetConnectionStop(&handle);
     VNNetSetEncription(1);
     recorder.Clear();
-    Connect("admin", "123456");
+    ASSERT_NO_FATAL_FAILURE(Connect("admin", "123456"));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     EXPECT_EQ(sim->LastLogin().head.mode & 3, 2);
     EXPECT_EQ(Connection().EncodingBits(), 2);
@@ -303,8 +303,8 @@ TEST_F(NetConnectionLogin, EncryptionSwitchChoosesTheWireModeOfNewLogins)
 
 TEST_F(NetConnectionLogin, EmptyUserNameReportsWithoutConnecting)
 {
-    StartSim({});
-    Connect("", "", false);
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
+    ASSERT_NO_FATAL_FAILURE(Connect("", "", false));
     ASSERT_TRUE(recorder.WaitForReport(uint16_t(VNNET_REPORT_NO_USER_NAME)));
     const auto report = recorder.Reports().front();
     ASSERT_EQ(report.data.size(), 136u);
@@ -319,8 +319,8 @@ TEST_F(NetConnectionLogin, EmptyUserNameReportsWithoutConnecting)
 
 TEST_F(NetConnectionLogin, WithoutReconnectTheProbeGivesTwoPasses)
 {
-    StartSim({});
-    Connect("admin", "wrong", false);
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
+    ASSERT_NO_FATAL_FAILURE(Connect("admin", "wrong", false));
     // Pass one: the probe (answered 11, no status); pass two: the plain login, refused.
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginPasswordError));
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
@@ -354,7 +354,7 @@ TEST_F(NetConnectionLogin, StartArgumentsAreChecked)
 
 TEST_F(NetConnectionLogin, OlderRequestLogsInLikeTheNewOne)
 {
-    StartSim({});
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
     VNNetOldConnectionParam p{};
     p.address = "127.0.0.1";
     p.port = sim->Port();
@@ -379,7 +379,7 @@ TEST_F(NetConnectionLogin, DevInfoBeforeLoginAndTheExtensionPart)
     std::memcpy(&answer[182], &ext, 2);
     for (std::size_t i = 1232; i < 1300; ++i) answer[i] = uint8_t(i);
     config.loginAnswer = answer;
-    StartSim(config);
+    ASSERT_NO_FATAL_FAILURE(StartSim(config));
     // Never logged in: the base part is refused, the extension part is zeroes.
     Recorder idle;
     VNNetConnectionParam p = Request(idle, "admin", "123456", 1, false);
@@ -393,7 +393,7 @@ TEST_F(NetConnectionLogin, DevInfoBeforeLoginAndTheExtensionPart)
     EXPECT_EQ(buffer[1232], 0xAB);
     VNNetConnectionStop(&never);
 
-    Connect("admin", "123456");
+    ASSERT_NO_FATAL_FAILURE(Connect("admin", "123456"));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     std::vector<uint8_t> base(2000, 0xAB);
     ASSERT_EQ(VNNetGetDevInfo(handle, base.data(), uint32_t(base.size())), 1);
@@ -413,8 +413,8 @@ TEST_F(NetConnectionLogin, ExtensionLongerThanTheAnswerCopiesNoBasePartPastTheEn
     const uint16_t ext = 60000;
     std::memcpy(&answer[182], &ext, 2);
     config.loginAnswer = answer;
-    StartSim(config);
-    Connect("admin", "123456");
+    ASSERT_NO_FATAL_FAILURE(StartSim(config));
+    ASSERT_NO_FATAL_FAILURE(Connect("admin", "123456"));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     std::vector<uint8_t> buffer(4000, 0xAB);
     EXPECT_EQ(VNNetGetDevInfo(handle, buffer.data(), uint32_t(buffer.size())), 1);

@@ -3,6 +3,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <string>
 #include <vector>
 
 #include "FrameAssembler.h"
@@ -112,6 +113,7 @@ TEST(FrameAssembler, PacketsThatDoNotFitDropTheFrame)
         {"PackSize past its slot", [](Packet& p) { p.head.PackSize = 1401; p.payload.resize(1401); }},
         {"PackNum changes inside the frame", [](Packet& p) { p.head.PackNum = 2000; }},
         {"not a media packet", [](Packet& p) { p.head.PackType = 2; }},
+        {"a packet before the last shorter than its slot", [](Packet& p) { p.head.PackSize = 1000; p.payload.resize(1000); }},
     };
     for (const auto& c : cases) {
         CFrameAssembler a;
@@ -147,3 +149,97 @@ TEST(FrameAssembler, WithoutWholeFrameModeAnyCompletedFrameComesOut)
     EXPECT_EQ(FeedAll(a, Cut(frame, 1), false).size(), 1u);
 }
 
+
+TEST(FrameAssembler, RepeatedPacketsNeverStandInForMissingOnes)
+{
+    // A frame of three packets (1,400 + 1,400 + 240 bytes) whose packets arrive in these
+    // orders, as a network that duplicates and reorders datagrams delivers them.
+    const std::vector<std::vector<int>> orders = {
+        {0, 1, 1, 2}, {0, 0, 1, 2}, {2, 2, 0, 1}, {1, 0, 1, 2}, {0, 1, 2, 2}, {0, 1, 2, 0, 1},
+    };
+    const auto frame = MediaFrame('I', 9, 3000);
+    const auto packets = Cut(frame, 9);
+    ASSERT_EQ(packets.size(), 3u);
+    for (bool whole : {true, false}) {
+        for (const auto& order : orders) {
+            CFrameAssembler a;
+            std::vector<Packet> arriving;
+            for (int i : order) arriving.push_back(packets[std::size_t(i)]);
+            const auto out = FeedAll(a, arriving, whole);
+            std::string name = whole ? "whole-frame mode, order" : "plain mode, order";
+            for (int i : order) name += " " + std::to_string(i);
+            ASSERT_EQ(out.size(), 1u) << name;
+            EXPECT_EQ(out[0], frame) << name;
+            // The stream goes on with the next frame.
+            const auto next = MediaFrame('P', 10, 200);
+            const auto more = FeedAll(a, Cut(next, 10), whole);
+            ASSERT_EQ(more.size(), 1u) << name;
+            EXPECT_EQ(more[0], next) << name;
+        }
+    }
+}
+
+TEST(FrameAssembler, AFrameSharingTheNumberOfTheFrameBeforeIsANewFrame)
+{
+    // Audio frames are numbered apart from video frames, so an audio frame often carries the
+    // number of the picture just handed out; it is not a repeat of it.
+    CFrameAssembler a;
+    const auto picture = MediaFrame('I', 5, 3000);
+    ASSERT_EQ(FeedAll(a, Cut(picture, 5)).size(), 1u);
+    const auto sound = MediaFrame('A', 5, 320);
+    const auto out = FeedAll(a, Cut(sound, 5));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], sound);
+}
+
+TEST(FrameAssembler, HeadsAskingForHugeFramesAreRefusedUnallocated)
+{
+    struct Case {
+        const char* name;
+        uint16_t packNum;
+        uint8_t ext;  // slot size by the mode bits
+    } cases[] = {
+        {"65,535 large slots (512 MiB)", 65535, 1},
+        {"65,535 small slots (87 MiB)", 65535, 0},
+        {"one large slot past the cap", uint16_t(CFrameAssembler::kMaxFrameBytes / CFrameAssembler::kLargeSlotBytes + 1), 1},
+    };
+    for (const auto& c : cases) {
+        CFrameAssembler a;
+        PackHead head{};
+        head.Ext = c.ext;
+        head.PackNum = c.packNum;
+        head.FrameNo = 1;
+        head.PackSize = 100;
+        const std::vector<uint8_t> payload(100, 0x55);
+        EXPECT_FALSE(a.Feed(head, payload.data(), true)) << c.name;
+        EXPECT_LE(uint64_t(a.Capacity()), CFrameAssembler::kMaxFrameBytes) << c.name;
+        EXPECT_TRUE(a.KeyFrameNeeded()) << c.name;
+        const auto next = MediaFrame('I', 2, 500);
+        const auto out = FeedAll(a, Cut(next, 2));
+        ASSERT_EQ(out.size(), 1u) << c.name;
+        EXPECT_EQ(out[0], next) << c.name;
+    }
+    // A frame right at the cap is taken.
+    CFrameAssembler a;
+    const auto big = MediaFrame('I', 3, uint32_t(CFrameAssembler::kMaxFrameBytes) - 40);
+    const auto out = FeedAll(a, Cut(big, 3, CFrameAssembler::kLargeSlotBytes));
+    ASSERT_EQ(out.size(), 1u);
+    EXPECT_EQ(out[0], big);
+}
+
+TEST(FrameAssembler, AShortPacketBeforeTheLastNeverLeavesAGapInAFrame)
+{
+    // The first of three packets carries 1,000 bytes of its 1,400-byte slot; the head claims
+    // little enough payload for the whole-frame check to pass. Handed out, the frame would
+    // hold 400 bytes never written.
+    for (bool whole : {true, false}) {
+        auto frame = MediaFrame('I', 1, 3000);
+        const uint32_t claimed = 100;
+        std::memcpy(frame.data() + 12, &claimed, 4);
+        auto packets = Cut(frame, 1);
+        packets[0].head.PackSize = 1000;
+        packets[0].payload.resize(1000);
+        CFrameAssembler a;
+        EXPECT_TRUE(FeedAll(a, packets, whole).empty()) << (whole ? "whole-frame mode" : "plain mode");
+    }
+}

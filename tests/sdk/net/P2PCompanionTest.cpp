@@ -9,6 +9,10 @@
 #include <memory>
 #include <mutex>
 #include <thread>
+#include <arpa/inet.h>
+#include <netinet/in.h>
+#include <sys/socket.h>
+#include <unistd.h>
 
 #include "ConnectionTestSupport.h"
 #include "DevConnection.h"
@@ -119,7 +123,7 @@ TEST_F(NetP2PCompanion, WithoutDaemonP2PTypesFailAtOnce)
         SCOPED_TRACE(type);
         recorder.Clear();
         const auto started = Clock::now();
-        Connect(type);
+        ASSERT_NO_FATAL_FAILURE(Connect(type));
         ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectFail, 1, 5000));
         EXPECT_LT(Clock::now() - started, std::chrono::seconds(5));
         EXPECT_EQ(recorder.Count(VNNetMsgConnectStart), 0u);
@@ -139,13 +143,13 @@ TEST_F(NetP2PCompanion, RequestBeforeTheDaemonConnectsIsAnsweredWithNoPort)
 TEST_F(NetP2PCompanion, TunnelIsBuiltAndItsNetTypeReported)
 {
     const std::pair<uint8_t, uint32_t> cases[] = {{0, VNNetTypeP2P}, {1, VNNetTypeP2PRelay}, {2, VNNetTypeP2PLAN}};
-    ConnectDaemon(sim->Port(), 0);
+    ASSERT_NO_FATAL_FAILURE(ConnectDaemon(sim->Port(), 0));
     EXPECT_EQ(json.Texts(), std::vector<std::string>{"{\"status\":\"success\"}"});
     for (const auto& c : cases) {
         SCOPED_TRACE(int(c.first));
         daemon.SetTunnel(sim->Port(), c.first);
         recorder.Clear();
-        Connect(4);
+        ASSERT_NO_FATAL_FAILURE(Connect(4));
         ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
         const std::vector<uint32_t> expected{c.second, 0, 1, 100};
         EXPECT_EQ(Prefix(recorder.Statuses(), expected.size()), expected);
@@ -171,8 +175,8 @@ TEST_F(NetP2PCompanion, TunnelIsBuiltAndItsNetTypeReported)
 
 TEST_F(NetP2PCompanion, AnswerRepeatingTheConfiguredPortCountsAsNone)
 {
-    ConnectDaemon(kConfiguredPort, 0);
-    Connect(2);
+    ASSERT_NO_FATAL_FAILURE(ConnectDaemon(kConfiguredPort, 0));
+    ASSERT_NO_FATAL_FAILURE(Connect(2));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectFail));
     EXPECT_EQ(recorder.Count(VNNetMsgConnectStart), 0u);
 }
@@ -180,7 +184,7 @@ TEST_F(NetP2PCompanion, AnswerRepeatingTheConfiguredPortCountsAsNone)
 TEST_F(NetP2PCompanion, UnansweredTunnelFailsAfterTheWaitAndStopIsPrompt)
 {
     ConnectDaemon(0, 0);  // the daemon never answers
-    Connect(2);
+    ASSERT_NO_FATAL_FAILURE(Connect(2));
     ASSERT_TRUE(recorder.WaitFor(VNNetMsgConnectFail, 1, 5000));
     vnnet::Tuning().p2pAnswerWaitMs = 60000;
     ASSERT_TRUE(daemon.WaitFor(CFakeP2PDaemon::kTunnel, 2, 3000));
@@ -190,18 +194,72 @@ TEST_F(NetP2PCompanion, UnansweredTunnelFailsAfterTheWaitAndStopIsPrompt)
     EXPECT_EQ(CP2PServer::Instance().PendingCount(), 0u);
 }
 
+// A daemon made of one raw loopback socket, for messages the fake daemon would not write:
+// heads whose reserved words are not zero.
+class RawDaemonLink {
+public:
+    ~RawDaemonLink()
+    {
+        if (m_fd >= 0) close(m_fd);
+    }
+    testing::AssertionResult Connect(uint16_t port)
+    {
+        m_fd = socket(AF_INET, SOCK_STREAM, 0);
+        timeval tv{3, 0};
+        setsockopt(m_fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+        sockaddr_in address{};
+        address.sin_family = AF_INET;
+        address.sin_port = htons(port);
+        address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
+        if (connect(m_fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
+            return testing::AssertionFailure() << "cannot connect to port " << port;
+        }
+        return testing::AssertionSuccess();
+    }
+    bool Send(const std::vector<uint8_t>& bytes)
+    {
+        return send(m_fd, bytes.data(), bytes.size(), MSG_NOSIGNAL) == ssize_t(bytes.size());
+    }
+    // The next `count` bytes, or fewer when the link ends or stays silent for 3 seconds.
+    std::vector<uint8_t> Receive(std::size_t count)
+    {
+        std::vector<uint8_t> out(count);
+        std::size_t have = 0;
+        while (have < count) {
+            const ssize_t n = recv(m_fd, out.data() + have, count - have, 0);
+            if (n <= 0) break;
+            have += std::size_t(n);
+        }
+        out.resize(have);
+        return out;
+    }
+
+private:
+    int m_fd = -1;
+};
+
 TEST_F(NetP2PCompanion, KeepAliveComesBackByteForByte)
 {
-    ConnectDaemon(0, 0, 0);
-    const std::vector<uint8_t> body{9, 8, 7, 6, 5};
-    ASSERT_TRUE(daemon.Send(CFakeP2PDaemon::kKeepAlive, body));
-    ASSERT_TRUE(daemon.WaitFor(CFakeP2PDaemon::kKeepAlive, 1, 3000));
-    EXPECT_EQ(daemon.Received(CFakeP2PDaemon::kKeepAlive)[0].body, body);
+    // Head: reserved word, kind 100, body length 5, reserved word; the reserved words carry
+    // the daemon's own values and must come back as they went out.
+    const std::vector<uint8_t> keepAlive{0x5A, 0xA5, 100, 0, 5, 0, 0, 0, 0x11, 0x22, 0x33, 0x44, 9, 8, 7, 6, 5};
+    RawDaemonLink link;
+    ASSERT_TRUE(link.Connect(CP2PServer::Instance().LocalPort()));
+    for (int i = 0; i < 300 && !CP2PServer::Instance().DaemonConnected(); ++i) {
+        std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    }
+    ASSERT_TRUE(CP2PServer::Instance().DaemonConnected());
+    ASSERT_TRUE(link.Send(keepAlive));
+    EXPECT_EQ(link.Receive(keepAlive.size()), keepAlive);
+    // A second one with a plain head comes back too: the link stays up.
+    const std::vector<uint8_t> plain{0, 0, 100, 0, 0, 0, 0, 0, 0, 0, 0, 0};
+    ASSERT_TRUE(link.Send(plain));
+    EXPECT_EQ(link.Receive(plain.size()), plain);
 }
 
 TEST_F(NetP2PCompanion, WithdrawnAndUnknownRequestsAreClosedAtTheDaemon)
 {
-    ConnectDaemon(sim->Port(), 2);
+    ASSERT_NO_FATAL_FAILURE(ConnectDaemon(sim->Port(), 2));
     CP2PServer& server = CP2PServer::Instance();
     // Answered, then withdrawn: the send thread closes it.
     const int64_t answered = server.StartGetIPAndPort(TunnelRequest());
@@ -278,7 +336,7 @@ TEST_F(NetP2PCompanion, DaemonSilenceDropsTheLinkAndFailsPendingRequests)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
     EXPECT_TRUE(server.DaemonConnected());
-    Connect(2);
+    ASSERT_NO_FATAL_FAILURE(Connect(2));
     EXPECT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
     VNNetConnectionStop(&handle);
     VNNetRelease();

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <ctime>
 #include <fstream>
 #include <iterator>
 #include <map>
@@ -19,49 +20,12 @@ using namespace nettest;
 
 namespace {
 
-class PreviewTest : public ::testing::Test {
-protected:
-    void SetUp() override { UsePreviewTimers(); }
-    void TearDown() override
-    {
-        VNNetConnectionStop(&m_connection);
-        if (m_sim) m_sim->Stop();
-        vnnet::Tuning().Reset();
-    }
-
-    void StartDevice(devsim::DevSimConfig config = devsim::DevSimConfig(),
-                     devsim::SimStreamSource source = SyntheticSource())
-    {
-        config.recordFramesMax = 5000;
-        m_sim.reset(new devsim::CDevSim(config));
-        m_sim->SetStreamSource(std::move(source));
-        ASSERT_TRUE(m_sim->Start());
-    }
-    void Connect(bool waitLogin = true)
-    {
-        VNNetConnectionParam p = Request(m_recorder, "admin", "123456", m_sim->Port());
-        m_connection = VNNetConnectionStartEx(&p);
-        ASSERT_NE(m_connection, nullptr);
-        if (waitLogin) {
-            ASSERT_TRUE(m_recorder.WaitFor(VNNetMsgLoginSuccess));
-        }
-    }
-    // Opens a preview for `s` with its request of the given channel and protocol.
-    void* StartPreview(Subscriber& s, uint32_t channel = 0, uint32_t protocol = 0, bool autoReconnect = true)
-    {
-        const VNNetPreviewParam p = s.Request(channel, protocol, autoReconnect);
-        return VNNetStartPreview(m_connection, &p);
-    }
-
-    std::unique_ptr<devsim::CDevSim> m_sim;
-    Recorder m_recorder;
-    void* m_connection = nullptr;
-};
+class PreviewTest : public PreviewFixture {};
 
 TEST_F(PreviewTest, NullArgumentsAreRefused)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     VNNetPreviewParam p = s.Request();
     EXPECT_EQ(VNNetStartPreview(nullptr, &p), nullptr);
@@ -80,8 +44,8 @@ TEST_F(PreviewTest, NullArgumentsAreRefused)
 
 TEST_F(PreviewTest, TwoCallersShareOneStreamAndTheLateOneStartsAtAKeyFrame)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber first, second;
     void* h1 = StartPreview(first, 1);
     ASSERT_NE(h1, nullptr);
@@ -125,9 +89,10 @@ TEST_F(PreviewTest, TwoCallersShareOneStreamAndTheLateOneStartsAtAKeyFrame)
     EXPECT_EQ(events[2].bytes[4], VN_FRAME_I);
 
     // Both received exactly what the device sent, in order, three-packet key frames included.
-    const auto sent = m_sim->SentFrames(0);
+    // (What was delivered is read before what was sent, which then holds all of it.)
     const auto a = first.Frames();
     const auto b = second.Frames();
+    const auto sent = m_sim->SentFrames(0);
     EXPECT_EQ(FindRun(sent, a), 0);
     EXPECT_GE(FindRun(sent, b), 1);
     EXPECT_GT(a[0].size(), 2u * 1400u);
@@ -154,8 +119,8 @@ TEST_F(PreviewTest, TwoCallersShareOneStreamAndTheLateOneStartsAtAKeyFrame)
 
 TEST_F(PreviewTest, DifferentStreamsGetSessionsOfTheirOwn)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber a, b;
     VNNetPreviewParam pa = a.Request(0);
     VNNetPreviewParam pb = b.Request(0);
@@ -184,13 +149,14 @@ TEST_P(PreviewOpeningTest, FramesArriveAsSent)
 {
     devsim::DevSimConfig config;
     config.srp = GetParam().srp;
-    StartDevice(config);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice(config));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s, 2, GetParam().protocol);
     ASSERT_NE(h, nullptr);
     ASSERT_TRUE(s.WaitFrames(40));
-    EXPECT_EQ(FindRun(m_sim->SentFrames(0), s.Frames()), 0);
+    const auto frames = s.Frames();  // before what was sent, which then holds all of it
+    EXPECT_EQ(FindRun(m_sim->SentFrames(0), frames), 0);
     EXPECT_EQ(m_sim->LastOpeningEnveloped(), GetParam().srp);
     if (GetParam().srp) {
         EXPECT_GE(m_sim->SrpSuccessCount(), 2);  // command link and session socket
@@ -236,8 +202,8 @@ TEST_F(PreviewTest, LargeSlotPacketsAndLargeFramesAreRebuilt)
     auto frame = vn::testmedia::MakeVideoFrame(VN_FRAME_P, VN_VCODEC_H264, 99, vn::testmedia::kDefaultFirstTimeUs + 2000,
                                                320, 240, big.data(), big.size());
     source.frames.insert(source.frames.begin() + 1, frame.bytes());
-    StartDevice(devsim::DevSimConfig(), source);
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice(devsim::DevSimConfig(), source));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(30));
@@ -277,7 +243,7 @@ TEST_F(PreviewTest, KeyFrameFollowedByALaterVFrameIsMarkedAsReference)
     StartDevice(devsim::DevSimConfig(), CraftedSource({{'I', 100, 500, 460}, {'V', 103, 300, 260},
                                                        {'I', 200, 500, 460}, {'V', 201, 300, 260},
                                                        {'I', 300, 500, 460}, {'P', 301, 300, 260}}));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(12));
@@ -302,7 +268,7 @@ TEST_F(PreviewTest, WholeFrameCheckAndKeyFrameGating)
                                                        {'P', 12, 300, 260}, {'P', 13, 300, 900},
                                                        {'P', 14, 300, 260}, {'V', 15, 300, 260},
                                                        {'P', 16, 300, 260}}));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(10));
@@ -322,9 +288,9 @@ TEST_F(PreviewTest, WholeFrameCheckAndKeyFrameGating)
 
 TEST_F(PreviewTest, WaitsForTheLoginFirst)
 {
-    StartDevice();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
     m_sim->SetSilent(true);
-    Connect(false);
+    ASSERT_NO_FATAL_FAILURE(Connect(false));
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_NE(h, nullptr);
@@ -339,8 +305,8 @@ TEST_F(PreviewTest, WaitsForTheLoginFirst)
 
 TEST_F(PreviewTest, SilenceClosesTheStreamAndAutoReconnectReopensIt)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(5));
@@ -360,8 +326,8 @@ TEST_F(PreviewTest, SilenceClosesTheStreamAndAutoReconnectReopensIt)
 
 TEST_F(PreviewTest, WithoutAutoReconnectALostStreamStaysClosed)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s, 0, 0, false);
     ASSERT_TRUE(s.WaitFrames(5));
@@ -391,9 +357,9 @@ class PreviewRefusalTest : public PreviewTest, public ::testing::WithParamInterf
 
 TEST_P(PreviewRefusalTest, RefusalIsReportedBeforeTheFailure)
 {
-    StartDevice();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
     m_sim->Script(GetParam().type, 0, GetParam().ack, {});
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s, 0, GetParam().protocol, false);
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewOpenStreamFail));
@@ -421,9 +387,9 @@ INSTANTIATE_TEST_SUITE_P(
 
 TEST_F(PreviewTest, RefusedOpeningIsRetriedWithAutoReconnect)
 {
-    StartDevice();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
     m_sim->Script(71, 0, 65, {});
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitStatus(VNNetMsgPreviewOpenStreamFail, 2));
@@ -433,8 +399,8 @@ TEST_F(PreviewTest, RefusedOpeningIsRetriedWithAutoReconnect)
 
 TEST_F(PreviewTest, DamagedPacketsNeverPassAsFrames)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     m_sim->Faults().dropEvery = 7;
     m_sim->Faults().garbage = 12;
     Subscriber s;
@@ -456,8 +422,8 @@ TEST_F(PreviewTest, DamagedPacketsNeverPassAsFrames)
 
 TEST_F(PreviewTest, StreamClosedInTheMiddleOfAFrameIsReopened)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(5));
@@ -476,8 +442,8 @@ TEST_F(PreviewTest, StreamClosedInTheMiddleOfAFrameIsReopened)
 
 TEST_F(PreviewTest, ConnectionLossEndsTheStream)
 {
-    StartDevice();
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s);
     ASSERT_TRUE(s.WaitFrames(5));
@@ -496,9 +462,9 @@ TEST_F(PreviewTest, StatusesAndLostFramesAreLoggedUnderThePreviewSwitch)
     std::snprintf(log.logPath, sizeof log.logPath, "%s", path.c_str());
     log.enablePreviewStatus = 1;
     VNNetInitLog(&log);
-    StartDevice();
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
     m_sim->Faults().dropEvery = 5;
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(Connect());
     Subscriber s;
     void* h = StartPreview(s, 3);
     ASSERT_TRUE(s.WaitFrames(20));
@@ -515,8 +481,8 @@ TEST_F(PreviewTest, StatusesAndLostFramesAreLoggedUnderThePreviewSwitch)
 
 TEST_F(PreviewTest, StopFromAnotherThreadWhileFramesFlow)
 {
-    StartDevice(devsim::DevSimConfig(), SyntheticSource(60, 1000, false));
-    Connect();
+    ASSERT_NO_FATAL_FAILURE(StartDevice(devsim::DevSimConfig(), SyntheticSource(60, 1000, false)));
+    ASSERT_NO_FATAL_FAILURE(Connect());
     for (int round = 0; round < 100; ++round) {
         Subscriber s;
         s.keepBytes = false;
@@ -531,6 +497,55 @@ TEST_F(PreviewTest, StopFromAnotherThreadWhileFramesFlow)
         EXPECT_EQ(h, nullptr);
         EXPECT_FALSE(s.LateCallback()) << "round " << round;
     }
+}
+
+// Bytes a frame takes on the wire: its 1,400-byte slots, each behind a 12-byte packet head.
+uint64_t WireBytes(const std::vector<uint8_t>& frame)
+{
+    return frame.size() + 12 * ((frame.size() + 1399) / 1400);
+}
+
+TEST_F(PreviewTest, BitRateIsTheReceivedBytesInBitsPerSecond)
+{
+    // The stream must outlive the measurement while the device holds it back.
+    vnnet::Tuning().previewRecvTimeoutMs = 10000;
+    ASSERT_NO_FATAL_FAILURE(StartDevice());
+    ASSERT_NO_FATAL_FAILURE(Connect());
+    // Open just after a second begins: the opening and the reading then fall into the same
+    // wall-clock second or the next one, and the rate is divided by one second.
+    const std::time_t before = std::time(nullptr);
+    while (std::time(nullptr) == before) std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    const std::time_t opened = std::time(nullptr);
+    Subscriber s;
+    s.keepBytes = false;
+    void* h = StartPreview(s);
+    ASSERT_NE(h, nullptr);
+    ASSERT_TRUE(s.WaitFrames(10));
+    m_sim->Faults().stall = true;
+    // Everything sent has arrived once every frame but the last (which waits for the next
+    // frame's head) has been delivered, and the device sends no more.
+    std::size_t sent = 0;
+    ASSERT_TRUE(Eventually([&] {
+        sent = m_sim->SentFrames(0).size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(30));
+        return sent != 0 && m_sim->SentFrames(0).size() == sent && s.FrameCount() + 1 == sent;
+    }));
+    uint64_t bytes = 0;
+    for (const auto& frame : m_sim->SentFrames(0)) bytes += WireBytes(frame);
+    const uint64_t rate = VNNetGetPreviewBitRate(m_connection, h);
+    const std::time_t read = std::time(nullptr);
+    if (read - opened <= 1) {
+        EXPECT_EQ(rate, bytes * 8);
+    } else {
+        // A slow run: the divisor is one of the whole seconds that may have passed.
+        bool matches = false;
+        for (std::time_t d = 1; d <= read - opened; ++d) matches = matches || rate == bytes * 8 / uint64_t(d);
+        EXPECT_TRUE(matches) << rate << " bits/s for " << bytes << " bytes in " << (read - opened) << " s";
+    }
+    // Reading restarts the count: nothing arrived since.
+    EXPECT_EQ(VNNetGetPreviewBitRate(m_connection, h), 0u);
+    m_sim->Faults().stall = false;
+    VNNetStopPreview(m_connection, &h);
 }
 
 }  // namespace

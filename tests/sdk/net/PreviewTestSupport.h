@@ -9,9 +9,13 @@
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "ConnectionTestSupport.h"
@@ -189,6 +193,91 @@ inline bool Eventually(const std::function<bool()>& condition, int timeoutMs = 1
     }
     return true;
 }
+
+// Ends the test process when it is still alive `seconds` after its creation: a test of a
+// path that used to hang fails with a message instead of waiting for the suite's time-out.
+// Held as a fixture member, it also covers the tear-down, which joins the hung threads.
+class Watchdog {
+public:
+    Watchdog(const char* what, int seconds) : m_what(what), m_thread([this, seconds] { Watch(seconds); }) {}
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_mutex);
+            m_done = true;
+        }
+        m_changed.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+    // Ends the process at once: threads that hang on objects of the test would only crash
+    // or block its unwinding.
+    [[noreturn]] static void GiveUp(const char* what)
+    {
+        std::fprintf(stderr, "watchdog: %s hangs; giving up\n", what);
+        std::fflush(stderr);
+        std::_Exit(3);
+    }
+
+private:
+    void Watch(int seconds)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        if (!m_changed.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
+            std::fprintf(stderr, "watchdog: %s still hangs after %d s\n", m_what, seconds);
+            std::fflush(stderr);
+            std::_Exit(3);
+        }
+    }
+
+    const char* m_what;
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    bool m_done = false;
+    std::thread m_thread;
+};
+
+// A simulated device with a stream source, a connection logged in to it, and previews.
+class PreviewFixture : public ::testing::Test {
+protected:
+    void SetUp() override { UsePreviewTimers(); }
+    void TearDown() override
+    {
+        VNNetConnectionStop(&m_connection);
+        if (m_sim) m_sim->Stop();
+        vnnet::Tuning().Reset();
+    }
+
+    void StartDevice(devsim::DevSimConfig config = devsim::DevSimConfig(),
+                     devsim::SimStreamSource source = SyntheticSource())
+    {
+        config.recordFramesMax = 5000;
+        m_sim.reset(new devsim::CDevSim(config));
+        m_sim->SetStreamSource(std::move(source));
+        ASSERT_TRUE(m_sim->Start());
+    }
+    void Connect(bool waitLogin = true)
+    {
+        VNNetConnectionParam p = Request(m_recorder, "admin", "123456", m_sim->Port());
+        m_connection = VNNetConnectionStartEx(&p);
+        ASSERT_NE(m_connection, nullptr);
+        if (waitLogin) {
+            ASSERT_TRUE(m_recorder.WaitFor(VNNetMsgLoginSuccess));
+        }
+    }
+    // Opens a preview for `s` with its request of the given channel and protocol.
+    void* StartPreview(Subscriber& s, uint32_t channel = 0, uint32_t protocol = 0, bool autoReconnect = true)
+    {
+        const VNNetPreviewParam p = s.Request(channel, protocol, autoReconnect);
+        return VNNetStartPreview(m_connection, &p);
+    }
+
+    std::unique_ptr<devsim::CDevSim> m_sim;
+    Recorder m_recorder;
+    void* m_connection = nullptr;
+};
 
 }  // namespace nettest
 

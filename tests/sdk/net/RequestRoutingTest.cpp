@@ -478,7 +478,7 @@ TEST_F(NetRequestRouting, MalformedAnswersAreIgnoredAndTheLinkStays)
         return out;
     }();
     for (const auto& push : pushes) sim->Push(push);
-    Flush();
+    ASSERT_NO_FATAL_FAILURE(Flush());
     EXPECT_TRUE(Connection().IsLoggedIn());
     {
         std::lock_guard<std::mutex> lock(list.mutex);

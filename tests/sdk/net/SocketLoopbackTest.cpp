@@ -127,32 +127,32 @@ protected:
 
 TEST_F(NetSocketLoopback, RoundTripInPlainMode)
 {
-    StartSim({});
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
     VNSyncSocketWrapper socket;
-    Connect(socket);
-    ExpectEcho(socket, 0);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
+    ASSERT_NO_FATAL_FAILURE(ExpectEcho(socket, 0));
     EXPECT_EQ(socket.Mode(), kSocketModePlain);
     EXPECT_FALSE(sim->LastRequest().enveloped);
 }
 
 TEST_F(NetSocketLoopback, RoundTripInScrambledMode)
 {
-    StartSim({});
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
     VNSyncSocketWrapper socket;
-    Connect(socket);
-    ExpectEcho(socket, kModeBitsScrambled);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
+    ASSERT_NO_FATAL_FAILURE(ExpectEcho(socket, kModeBitsScrambled));
     EXPECT_EQ(socket.Mode(), kSocketModeScrambled);
-    ExpectEcho(socket, kModeBitsScrambled);
+    ASSERT_NO_FATAL_FAILURE(ExpectEcho(socket, kModeBitsScrambled));
 }
 
 TEST_F(NetSocketLoopback, SrpHandshakeGivesBothSidesOneKeyAndEnvelopesLaterMessages)
 {
     devsim::DevSimConfig config = SrpConfig();
     config.loginId = 0xABCD1234;
-    StartSim(config);
+    ASSERT_NO_FATAL_FAILURE(StartSim(config));
     FakeOwner owner("admin", "123456");
     VNSyncSocketWrapper socket(&owner);
-    Connect(socket);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
     auto buf = std::make_unique<MsgBuf>();
     ASSERT_TRUE(Login(socket, *buf, "admin", "123456"));
     EXPECT_EQ(buf->Head.AckFlag, 0);
@@ -168,17 +168,17 @@ TEST_F(NetSocketLoopback, SrpHandshakeGivesBothSidesOneKeyAndEnvelopesLaterMessa
     EXPECT_EQ(sim->SrpSuccessCount(), 1);
     EXPECT_EQ(sim->LoginCount(), 1);
     // Later messages travel enveloped both ways, whatever mode bits their heads carry.
-    ExpectEcho(socket, kModeBitsScrambled);
+    ASSERT_NO_FATAL_FAILURE(ExpectEcho(socket, kModeBitsScrambled));
     EXPECT_TRUE(sim->LastRequest().enveloped);
-    ExpectEcho(socket, 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectEcho(socket, 0));
 }
 
 TEST_F(NetSocketLoopback, EnvelopeWithOneChangedDigestCharacterIsRefused)
 {
-    StartSim(SrpConfig());
+    ASSERT_NO_FATAL_FAILURE(StartSim(SrpConfig()));
     FakeOwner owner("admin", "123456");
     VNSyncSocketWrapper socket(&owner);
-    Connect(socket);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
     auto buf = std::make_unique<MsgBuf>();
     ASSERT_TRUE(Login(socket, *buf, "admin", "123456"));
     sim->CorruptNextDigest();
@@ -197,11 +197,11 @@ TEST_F(NetSocketLoopback, RefusalsAfterTheHandshakeReadAs10004And10005)
         {"unknown user refused at the first exchange", "nobody", "123456", kAckNoUserAfterSrp},
         {"wrong password refused at the proof", "admin", "wrong", kAckBadPasswordAfterSrp},
     };
-    StartSim(SrpConfig());
+    ASSERT_NO_FATAL_FAILURE(StartSim(SrpConfig()));
     for (const Case& c : cases) {
         FakeOwner owner(c.user, c.password);
         VNSyncSocketWrapper socket(&owner);
-        Connect(socket);
+        ASSERT_NO_FATAL_FAILURE(Connect(socket));
         auto buf = std::make_unique<MsgBuf>();
         EXPECT_TRUE(Login(socket, *buf, c.user, c.password)) << c.name;
         EXPECT_EQ(buf->Head.AckFlag, c.ack) << c.name;
@@ -214,12 +214,12 @@ TEST_F(NetSocketLoopback, IdentityIsTheUpperCaseSha256OfAnyUserName)
     const std::string longName(100, 'u');
     devsim::DevSimConfig config = SrpConfig();
     config.users = {{"a", "pw1"}, {longName, "pw2"}};
-    StartSim(config);
+    ASSERT_NO_FATAL_FAILURE(StartSim(config));
     const std::pair<std::string, std::string> users[] = {{"a", "pw1"}, {longName, "pw2"}};
     for (const auto& user : users) {
         FakeOwner owner(user.first, user.second);
         VNSyncSocketWrapper socket(&owner);
-        Connect(socket);
+        ASSERT_NO_FATAL_FAILURE(Connect(socket));
         auto buf = std::make_unique<MsgBuf>();
         ASSERT_TRUE(Login(socket, *buf, user.first.substr(0, 35), user.second));
         const std::string identity = sim->LastSrpIdentity();
@@ -235,10 +235,10 @@ TEST_F(NetSocketLoopback, DeviceProofMustMatchExactly)
                                      devsim::ProofStyle::Wrong}) {
         devsim::DevSimConfig config = SrpConfig();
         config.proofStyle = style;
-        StartSim(config);
+        ASSERT_NO_FATAL_FAILURE(StartSim(config));
         FakeOwner owner("admin", "123456");
         VNSyncSocketWrapper socket(&owner);
-        Connect(socket);
+        ASSERT_NO_FATAL_FAILURE(Connect(socket));
         auto buf = std::make_unique<MsgBuf>();
         EXPECT_FALSE(Login(socket, *buf, "admin", "123456"));
         EXPECT_EQ(buf->Head.AckFlag, kAckSrpProofRejected);
@@ -250,10 +250,10 @@ TEST_F(NetSocketLoopback, PlainDeviceAnswersTheProbeAndTakesAPlainLogin)
 {
     devsim::DevSimConfig config;
     config.probeAnswer = 12;
-    StartSim(config);
+    ASSERT_NO_FATAL_FAILURE(StartSim(config));
     FakeOwner owner("admin", "123456");
     VNSyncSocketWrapper probeSocket(&owner);
-    Connect(probeSocket);
+    ASSERT_NO_FATAL_FAILURE(Connect(probeSocket));
     auto buf = std::make_unique<MsgBuf>();
     ASSERT_TRUE(Login(probeSocket, *buf, "admin", "123456"));
     EXPECT_EQ(buf->Head.AckFlag, 12);  // a plain refusal is not remapped
@@ -262,7 +262,7 @@ TEST_F(NetSocketLoopback, PlainDeviceAnswersTheProbeAndTakesAPlainLogin)
     EXPECT_EQ(sim->LoginCount(), 0);
 
     VNSyncSocketWrapper socket(&owner);
-    Connect(socket);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
     ASSERT_TRUE(LoginWithoutProbe(socket, *buf));
     EXPECT_EQ(buf->Head.AckFlag, 0);
     EXPECT_EQ(sim->LoginCount(), 1);
@@ -273,22 +273,22 @@ TEST_F(NetSocketLoopback, LoginAnswerWithPlainBitsSwitchesTheSocketToPlain)
 {
     devsim::DevSimConfig config;
     config.loginAnswerModeBits = 0;
-    StartSim(config);
+    ASSERT_NO_FATAL_FAILURE(StartSim(config));
     VNSyncSocketWrapper socket;
-    Connect(socket);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
     auto buf = std::make_unique<MsgBuf>();
     ASSERT_TRUE(Login(socket, *buf, "admin", "123456"));
     EXPECT_EQ(buf->Head.AckFlag, 0);
     EXPECT_EQ(socket.Mode(), kSocketModePlain);
-    ExpectEcho(socket, 0);
+    ASSERT_NO_FATAL_FAILURE(ExpectEcho(socket, 0));
 }
 
 TEST_F(NetSocketLoopback, SessionSocketRunsItsOwnHandshakeWhenTheCommandSocketIsEnveloped)
 {
-    StartSim(SrpConfig());
+    ASSERT_NO_FATAL_FAILURE(StartSim(SrpConfig()));
     FakeOwner owner("admin", "123456", kSocketModeEnveloped);
     VNSyncSocketWrapper socket(&owner);
-    Connect(socket);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
     std::vector<uint8_t> body(68, 0x01);
     auto buf = std::make_unique<MsgBuf>();
     ASSERT_TRUE(socket.SendAndRecvMsg(Head(kModeBitsScrambled, 121, 0, uint32_t(body.size())), body.data(), *buf, true));
@@ -301,9 +301,9 @@ TEST_F(NetSocketLoopback, SessionSocketRunsItsOwnHandshakeWhenTheCommandSocketIs
 
 TEST_F(NetSocketLoopback, SilenceGarbageAndClosedLinksFailTheReceive)
 {
-    StartSim({});
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
     VNSyncSocketWrapper socket;
-    Connect(socket);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
     auto buf = std::make_unique<MsgBuf>();
     sim->SetSilent(true);
     ASSERT_TRUE(socket.SendMsg(Head(0, 600, 0, 0), nullptr));
@@ -316,10 +316,10 @@ TEST_F(NetSocketLoopback, SilenceGarbageAndClosedLinksFailTheReceive)
 
 TEST_F(NetSocketLoopback, HashedLoginProbeBlanks512BytesAndCarriesTheTrailer)
 {
-    StartSim(SrpConfig());
+    ASSERT_NO_FATAL_FAILURE(StartSim(SrpConfig()));
     FakeOwner owner("admin", "123456");
     VNSyncSocketWrapper socket(&owner);
-    Connect(socket);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
     std::vector<uint8_t> body(520, 'A');
     auto buf = std::make_unique<MsgBuf>();
     ASSERT_TRUE(socket.SendAndRecvMsg(Head(kModeBitsScrambled, 31, 621, 520), body.data(), *buf, true));
@@ -333,9 +333,9 @@ TEST_F(NetSocketLoopback, HashedLoginProbeBlanks512BytesAndCarriesTheTrailer)
 
 TEST_F(NetSocketLoopback, HeartbeatsAreEchoedAndReportsPushed)
 {
-    StartSim({});
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
     VNSyncSocketWrapper socket;
-    Connect(socket);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
     auto buf = std::make_unique<MsgBuf>();
     ASSERT_TRUE(LoginWithoutProbe(socket, *buf));
     ASSERT_EQ(buf->Head.AckFlag, 0);
@@ -352,10 +352,10 @@ TEST_F(NetSocketLoopback, HeartbeatsAreEchoedAndReportsPushed)
 
 TEST_F(NetSocketLoopback, ScriptedAnswersCarryTheirAckFlagAndBody)
 {
-    StartSim({});
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
     sim->Script(429, 0, 50, {'{', '}'});
     VNSyncSocketWrapper socket;
-    Connect(socket);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
     auto buf = std::make_unique<MsgBuf>();
     ASSERT_TRUE(socket.SendAndRecvMsg(Head(0, 429, 0, 0), nullptr, *buf, false));
     EXPECT_EQ(buf->Head.AckFlag, 50);
@@ -365,9 +365,9 @@ TEST_F(NetSocketLoopback, ScriptedAnswersCarryTheirAckFlagAndBody)
 
 TEST_F(NetSocketLoopback, SimulatorRefusesAnEnvelopeItCannotOpen)
 {
-    StartSim({});
+    ASSERT_NO_FATAL_FAILURE(StartSim({}));
     VNSyncSocketWrapper socket;
-    Connect(socket);
+    ASSERT_NO_FATAL_FAILURE(Connect(socket));
     MsgHeadWrap outer{};
     outer.MsgType = kMsgTypeEnvelope;
     outer.MsgSize = 400;

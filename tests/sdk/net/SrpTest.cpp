@@ -169,6 +169,13 @@ TEST_F(NetSrpRfc5054, ValuesNotBelowNAreRefused)
     EXPECT_FALSE(client.get_M1(kB, nHex, M1));     // s = N
     EXPECT_FALSE(client.get_M1("", kSalt, M1));
     EXPECT_FALSE(client.get_M1("XYZ", kSalt, M1));
+    // A signed text: negative values are refused, not compared by their magnitude.
+    EXPECT_FALSE(client.get_M1(std::string("-") + kB, kSalt, M1));
+    EXPECT_FALSE(client.get_M1(kB, std::string("-") + kSalt, M1));
+    EXPECT_FALSE(client.get_M1("-0", kSalt, M1));
+    EXPECT_FALSE(client.get_M1(std::string("+") + kB, kSalt, M1));
+    // The same values unsigned are accepted.
+    EXPECT_TRUE(client.get_M1(kB, kSalt, M1));
     EXPECT_FALSE(client.init_user_password("", "pw", "1024"));
     EXPECT_FALSE(client.init_user_password("alice", nullptr, "1024"));
     EXPECT_FALSE(client.init_user_password("alice", "pw", "2048"));

@@ -163,7 +163,7 @@ TEST(NetWireFormat, EnvelopeBlockLayoutDigestAndEncryption)
     const std::vector<uint8_t> outer = {0x00, 0x00, 0x00, 0x00, 0x13, 0x27, 0x00, 0x00, 0xA5, 0x01, 0x00, 0x00, 0x07, 0x00, 0x00, 0x00};
     EXPECT_TRUE(std::equal(outer.begin(), outer.end(), wire.begin()));
     std::vector<uint8_t> payload(wire.begin() + 16, wire.end());
-    AesOfb(kKey, kIv, payload.data(), payload.size());
+    ASSERT_NO_FATAL_FAILURE(AesOfb(kKey, kIv, payload.data(), payload.size()));
     uint32_t blockLength, counter;
     std::memcpy(&blockLength, &payload[0], 4);
     std::memcpy(&counter, &payload[4], 4);

@@ -13,7 +13,8 @@ TEST_P(AuthFailureTest, WrongPasswordReportsStartPasswordErrorFailOnEveryAttempt
 {
     onvifsim::SimConfig config;
     config.refusal = GetParam();
-    onvifsim::OnvifSim& sim = StartSim(config);
+    ASSERT_TRUE(StartSim(config));
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     void* handle = Connect(recorder, "not-the-password");
     ASSERT_TRUE(recorder.WaitCount(6));
@@ -24,7 +25,7 @@ TEST_P(AuthFailureTest, WrongPasswordReportsStartPasswordErrorFailOnEveryAttempt
     EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 0);
     // The refused attempt stops at GetProfiles: no stream URI, no Media2 request.
     for (const std::string& op : sim.Operations()) {
-        EXPECT_NE(op, "GetStreamUri");
+        EXPECT_NE(op, "Media.GetStreamUri");
         EXPECT_NE(op, "Media2.GetProfiles");
     }
 }
@@ -42,7 +43,7 @@ TEST_F(RefusalSourceTest, AGetServicesRefusalAloneAlsoReportsPasswordError)
     // A camera without a Media capability is judged by GetServices alone.
     onvifsim::SimConfig config;
     config.hasMedia = false;
-    StartSim(config);
+    ASSERT_TRUE(StartSim(config));
     StatusRecorder recorder;
     Connect(recorder, "wrong");
     ASSERT_TRUE(recorder.WaitCount(3));
@@ -53,8 +54,9 @@ TEST_F(RefusalSourceTest, AGetServicesRefusalAloneAlsoReportsPasswordError)
 
 TEST_F(RefusalSourceTest, AReceiverFaultIsAFailureButNotAPasswordError)
 {
-    onvifsim::OnvifSim& sim = StartSim();
-    sim.SetFault("GetProfiles", onvifsim::Fault::ReceiverFault);
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
+    sim.SetFault("Media.GetProfiles", onvifsim::Fault::ReceiverFault);
     sim.SetFault("Media2.GetProfiles", onvifsim::Fault::ReceiverFault);
     StatusRecorder recorder;
     Connect(recorder);

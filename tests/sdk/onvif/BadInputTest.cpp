@@ -98,10 +98,11 @@ protected:
 
 TEST_P(BadAnswerTest, GivesTheSessionsStatusAndNeverCrashes)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     // Only the Media answer decides the attempt.
     sim.SetFault("Media2.GetProfiles", onvifsim::Fault::ReceiverFault);
-    sim.SetFault("GetProfiles", GetParam().fault, GetParam().raw);
+    sim.SetFault("Media.GetProfiles", GetParam().fault, GetParam().raw);
     StatusRecorder recorder;
     Connect(recorder);
     ASSERT_TRUE(recorder.WaitCount(2));
@@ -134,8 +135,9 @@ TEST_F(BadCapabilitiesTest, CapabilitiesMissingOrWithoutAddressesFailTheAttempt)
     for (const std::string& answer : answers) {
         onvifsim::SimConfig config;
         config.hasMedia2 = false;
-        onvifsim::OnvifSim& sim = StartSim(config);
-        sim.SetFault("GetCapabilities", onvifsim::Fault::Raw, answer);
+        ASSERT_TRUE(StartSim(config));
+        onvifsim::OnvifSim& sim = *m_sim;
+        sim.SetFault("Device.GetCapabilities", onvifsim::Fault::Raw, answer);
         StatusRecorder recorder;
         Connect(recorder);
         ASSERT_TRUE(recorder.WaitCount(2));

@@ -21,14 +21,19 @@ public:
     }
     struct soap* get() { return m_soap; }
 
+    // The XML that write produces, or a failure when the toolkit refused to write it.
     template <typename Write>
-    std::string Xml(Write write)
+    ::testing::AssertionResult Xml(Write write, std::string& xml)
     {
         std::ostringstream out;
         m_soap->os = &out;
-        EXPECT_EQ(write(m_soap), SOAP_OK);
+        const int rc = write(m_soap);
         m_soap->os = nullptr;
-        return out.str();
+        if (rc != SOAP_OK) {
+            return ::testing::AssertionFailure() << "write failed with " << rc;
+        }
+        xml = out.str();
+        return ::testing::AssertionSuccess();
     }
     // The context, reading `text` next.
     struct soap* Reading(const std::string& text)
@@ -61,7 +66,8 @@ TEST(InterfaceHeaderTest, PtzContinuousMoveCarriesVectorsAsAttributes)
     request.Velocity->PanTilt->space =
         soap_strdup(s, "http://www.onvif.org/ver10/tptz/PanTiltSpaces/VelocityGenericSpace");
     request.Velocity->Zoom = soap_new_tt__Vector1D(s);
-    const std::string xml = ctx.Xml([&](struct soap* x) { return soap_write__tptz__ContinuousMove(x, &request); });
+    std::string xml;
+    ASSERT_TRUE(ctx.Xml([&](struct soap* x) { return soap_write__tptz__ContinuousMove(x, &request); }, xml));
     EXPECT_TRUE(Has(xml, "<tptz:ContinuousMove")) << xml;
     EXPECT_TRUE(Has(xml, "<tptz:ProfileToken>Profile_1</tptz:ProfileToken>")) << xml;
     EXPECT_TRUE(Has(xml, "<tt:PanTilt x=\"0.5\" y=\"0\" space=\"http://www.onvif.org/ver10/tptz/PanTiltSpaces/"
@@ -85,7 +91,8 @@ TEST(InterfaceHeaderTest, ImagingSettingsKeepSchemaOrder)
     *request.ImagingSettings->IrCutFilter = tt__IrCutFilterMode__AUTO;
     request.ImagingSettings->WhiteBalance = soap_new_tt__WhiteBalance20(s);
     request.ImagingSettings->WhiteBalance->Mode = tt__WhiteBalanceMode__MANUAL;
-    const std::string xml = ctx.Xml([&](struct soap* x) { return soap_write__timg__SetImagingSettings(x, &request); });
+    std::string xml;
+    ASSERT_TRUE(ctx.Xml([&](struct soap* x) { return soap_write__timg__SetImagingSettings(x, &request); }, xml));
     const auto backlight = xml.find("<tt:BacklightCompensation><tt:Mode>OFF</tt:Mode>");
     const auto brightness = xml.find("<tt:Brightness>127.5</tt:Brightness>");
     const auto ircut = xml.find("<tt:IrCutFilter>AUTO</tt:IrCutFilter>");
@@ -118,8 +125,9 @@ TEST(InterfaceHeaderTest, VideoEncoderWriteBackKeepsTheRequiredElementsAndTheH26
     c->Multicast->Address = soap_new_tt__IPAddress(s);
     c->SessionTimeout = soap_strdup(s, "PT60S");
     request.Configuration = c;
-    const std::string xml =
-        ctx.Xml([&](struct soap* x) { return soap_write__trt__SetVideoEncoderConfiguration(x, &request); });
+    std::string xml;
+    ASSERT_TRUE(
+        ctx.Xml([&](struct soap* x) { return soap_write__trt__SetVideoEncoderConfiguration(x, &request); }, xml));
     EXPECT_TRUE(Has(xml, "<trt:Configuration token=\"E1\">")) << xml;
     EXPECT_TRUE(Has(xml, "<tt:H264><tt:GovLength>50</tt:GovLength><tt:H264Profile>High</tt:H264Profile></tt:H264>"))
         << xml;
@@ -168,7 +176,8 @@ TEST(InterfaceHeaderTest, OsdConfigurationNamesItsSourceAndPosition)
     osd->TextString->Type = soap_strdup(s, "Plain");
     osd->TextString->PlainText = soap_strdup(s, "Gate");
     request.OSD = osd;
-    const std::string xml = ctx.Xml([&](struct soap* x) { return soap_write__trt__CreateOSD(x, &request); });
+    std::string xml;
+    ASSERT_TRUE(ctx.Xml([&](struct soap* x) { return soap_write__trt__CreateOSD(x, &request); }, xml));
     EXPECT_TRUE(Has(xml, "<trt:OSD token=\"osdtoken_1\"><tt:VideoSourceConfigurationToken>VideoSourceConfig_1"
                          "</tt:VideoSourceConfigurationToken><tt:Type>Text</tt:Type><tt:Position><tt:Type>Custom"
                          "</tt:Type></tt:Position><tt:TextString><tt:Type>Plain</tt:Type><tt:PlainText>Gate"))

@@ -1,4 +1,4 @@
-// The exported interface: init and release, unknown handles, stop semantics, the UTC
+// The exported interface: unknown handles, stop semantics, the UTC
 // offset text and the stored search time-outs.
 
 #include <cstdlib>
@@ -11,15 +11,6 @@
 using namespace onviftest;
 
 namespace {
-
-TEST(OnvifInterfaceTest, InitReleaseAndInitAgainSucceed)
-{
-    EXPECT_EQ(VNOnvifInit(), 0);
-    EXPECT_EQ(VNOnvifInit(), 0);
-    EXPECT_EQ(VNOnvifRelease(), 0);
-    EXPECT_EQ(VNOnvifInit(), 0);
-    EXPECT_EQ(VNOnvifRelease(), 0);
-}
 
 TEST(OnvifInterfaceTest, UnknownAndNullHandlesFailWithoutSideEffects)
 {
@@ -43,7 +34,7 @@ class StoppedHandleTest : public OnvifSimTest {};
 
 TEST_F(StoppedHandleTest, AStoppedSessionIsAnUnknownHandle)
 {
-    StartSim();
+    ASSERT_TRUE(StartSim());
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));

@@ -13,9 +13,9 @@ using onvifsim::SimConfig;
 namespace {
 
 const std::vector<std::string> kLoginSequence = {
-    "GetCapabilities",      "GetSystemDateAndTime", "GetUsers",     "GetSystemDateAndTime",
-    "GetProfiles",          "GetStreamUri",         "GetStreamUri", "GetStreamUri",
-    "GetSystemDateAndTime", "GetServices",          "GetSystemDateAndTime", "Media2.GetProfiles"};
+    "Device.GetCapabilities",      "Device.GetSystemDateAndTime", "Device.GetUsers",     "Device.GetSystemDateAndTime",
+    "Media.GetProfiles",          "Media.GetStreamUri",         "Media.GetStreamUri", "Media.GetStreamUri",
+    "Device.GetSystemDateAndTime", "Device.GetServices",          "Device.GetSystemDateAndTime", "Media2.GetProfiles"};
 
 struct LoginCase {
     const char* name;
@@ -25,7 +25,7 @@ struct LoginCase {
 
 std::vector<std::string> WithTokenRetry()
 {
-    std::vector<std::string> ops = {"GetCapabilities", "GetSystemDateAndTime"};
+    std::vector<std::string> ops = {"Device.GetCapabilities", "Device.GetSystemDateAndTime"};
     ops.insert(ops.end(), kLoginSequence.begin(), kLoginSequence.end());
     return ops;
 }
@@ -50,7 +50,8 @@ TEST_P(LoginTest, ReportsStartThenLoggedInOnTheIoThreadAfterTheLoginSequence)
 {
     SimConfig config;
     GetParam().configure(config);
-    onvifsim::OnvifSim& sim = StartSim(config);
+    ASSERT_TRUE(StartSim(config));
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_NE(handle, nullptr);
@@ -81,8 +82,8 @@ TEST_P(LoginTest, ReportsStartThenLoggedInOnTheIoThreadAfterTheLoginSequence)
         if (call.hadToken) {
             EXPECT_TRUE(call.tokenAccepted) << call.operation << " Created " << call.created;
         }
-        if (call.operation == "GetProfiles" || call.operation == "GetStreamUri" || call.operation == "GetServices" ||
-            call.operation == "GetUsers") {
+        if (call.operation == "Media.GetProfiles" || call.operation == "Media.GetStreamUri" || call.operation == "Device.GetServices" ||
+            call.operation == "Device.GetUsers") {
             EXPECT_TRUE(call.hadToken) << call.operation;
         }
     }
@@ -108,7 +109,7 @@ TEST_F(LoginDataTest, KeepsProfilesStreamUrisAndCapabilitiesAsTheCameraGaveThem)
         config.profiles[i].frameRate = 10 + i;
         config.profiles[i].audio = i == 1;
     }
-    StartSim(config);
+    ASSERT_TRUE(StartSim(config));
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
@@ -149,7 +150,8 @@ TEST_F(LoginDataTest, ACameraWithoutMedia2LogsInWithTheMediaServiceAlone)
 {
     SimConfig config;
     config.hasMedia2 = false;
-    onvifsim::OnvifSim& sim = StartSim(config);
+    ASSERT_TRUE(StartSim(config));
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
@@ -163,7 +165,7 @@ TEST_F(LoginDataTest, ACameraWithNeitherMediaServiceFailsEveryAttempt)
     SimConfig config;
     config.hasMedia = false;
     config.hasMedia2 = false;
-    StartSim(config);
+    ASSERT_TRUE(StartSim(config));
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgConnectFail, 2));
@@ -175,8 +177,9 @@ TEST_F(LoginDataTest, ACameraWithNeitherMediaServiceFailsEveryAttempt)
 
 TEST_F(LoginDataTest, AnUnreadableUserListStillLogsIn)
 {
-    onvifsim::OnvifSim& sim = StartSim();
-    sim.SetFault("GetUsers", onvifsim::Fault::SenderFault);
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
+    sim.SetFault("Device.GetUsers", onvifsim::Fault::SenderFault);
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
@@ -185,7 +188,8 @@ TEST_F(LoginDataTest, AnUnreadableUserListStillLogsIn)
 
 TEST_F(LoginDataTest, StreamUrisOfEarlierAttemptsAreNotKept)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));

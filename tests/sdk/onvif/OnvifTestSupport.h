@@ -7,6 +7,9 @@
 #include <chrono>
 #include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
 #include <mutex>
 #include <thread>
 #include <vector>
@@ -103,11 +106,53 @@ inline VNNetConnectionParam MakeParam(const char* address, uint16_t port, const 
     return param;
 }
 
+// Ends the process with a message when a test (its tear-down included) has not finished
+// within the limit: a callback that deadlocks the SDK's I/O worker shows as a named hang
+// instead of a silent wait for the runner's time-out.
+class Watchdog {
+public:
+    explicit Watchdog(std::chrono::seconds limit)
+        : m_thread([this, limit] {
+              std::unique_lock<std::mutex> lock(m_lock);
+              if (!m_cond.wait_for(lock, limit, [this] { return m_disarmed; })) {
+                  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+                  std::fprintf(stderr, "watchdog: %s.%s hung for %lld s\n", test ? test->test_suite_name() : "?",
+                               test ? test->name() : "?", static_cast<long long>(limit.count()));
+                  std::abort();
+              }
+          })
+    {
+    }
+    ~Watchdog()
+    {
+        {
+            std::lock_guard<std::mutex> lock(m_lock);
+            m_disarmed = true;
+        }
+        m_cond.notify_all();
+        m_thread.join();
+    }
+    Watchdog(const Watchdog&) = delete;
+    Watchdog& operator=(const Watchdog&) = delete;
+
+private:
+    std::mutex m_lock; // guards m_disarmed
+    std::condition_variable m_cond;
+    bool m_disarmed = false;
+    std::thread m_thread;
+};
+
+constexpr auto kWatchdogLimit = std::chrono::seconds(90);
+
 // One simulated camera per test, the SDK's timers shrunk, and every session stopped and
-// its thread ended before the camera goes away.
+// its thread ended before the camera goes away; a watchdog over the whole test.
 class OnvifSimTest : public ::testing::Test {
 protected:
-    void SetUp() override { OnvifTiming::SetScale(kTestTimeScale); }
+    void SetUp() override
+    {
+        m_watchdog = std::make_unique<Watchdog>(kWatchdogLimit);
+        OnvifTiming::SetScale(kTestTimeScale);
+    }
 
     void TearDown() override
     {
@@ -119,13 +164,20 @@ protected:
             m_sim->Stop();
         }
         OnvifTiming::SetScale(1);
+        m_watchdog.reset();
     }
 
-    onvifsim::OnvifSim& StartSim(onvifsim::SimConfig config = onvifsim::SimConfig())
+    // Starts the camera on a free port; callers ASSERT on the result and then use *m_sim.
+    ::testing::AssertionResult StartSim(onvifsim::SimConfig config = onvifsim::SimConfig())
     {
+        if (m_sim) {
+            m_sim->Stop();
+        }
         m_sim = std::make_unique<onvifsim::OnvifSim>(std::move(config));
-        EXPECT_TRUE(m_sim->Start());
-        return *m_sim;
+        if (!m_sim->Start()) {
+            return ::testing::AssertionFailure() << "the camera simulator found no port to listen on";
+        }
+        return ::testing::AssertionSuccess();
     }
 
     void* Connect(StatusRecorder& recorder, const char* password = kPassword, uint16_t port = 0)
@@ -144,6 +196,7 @@ protected:
         }
     }
 
+    std::unique_ptr<Watchdog> m_watchdog;
     std::unique_ptr<onvifsim::OnvifSim> m_sim;
     std::vector<void*> m_handles;
 };

@@ -11,7 +11,8 @@ class SessionLoopTest : public OnvifSimTest {};
 
 TEST_F(SessionLoopTest, RetriesWhileTheCameraIsAwayAndLogsInWhenItReturns)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     const uint16_t port = sim.Port();
     sim.Stop();
     StatusRecorder recorder;
@@ -33,7 +34,8 @@ TEST_F(SessionLoopTest, RetriesWhileTheCameraIsAwayAndLogsInWhenItReturns)
 
 TEST_F(SessionLoopTest, StaysOnlineWithoutNewLoginsWhileNothingIsLost)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
@@ -42,14 +44,15 @@ TEST_F(SessionLoopTest, StaysOnlineWithoutNewLoginsWhileNothingIsLost)
     EXPECT_EQ(recorder.Codes(), (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess}));
     int capabilityRequests = 0;
     for (const std::string& op : sim.Operations()) {
-        capabilityRequests += op == "GetCapabilities" ? 1 : 0;
+        capabilityRequests += op == "Device.GetCapabilities" ? 1 : 0;
     }
     EXPECT_EQ(capabilityRequests, 1);
 }
 
 TEST_F(SessionLoopTest, AStreamLossReportsFailThenTheImmediateNewLogin)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     StatusRecorder recorder;
     void* handle = Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
@@ -66,10 +69,119 @@ TEST_F(SessionLoopTest, AStreamLossReportsFailThenTheImmediateNewLogin)
     EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 1);
 }
 
+// The loss arrives after the attempt has queued its 101 but before the I/O worker has
+// delivered it: the late 101 must not swallow the login the loss asked for. The context
+// outlives the session (the fixture stops it before its members go).
+class LateLossTest : public OnvifSimTest {
+protected:
+    struct Ctx {
+        onvifsim::OnvifSim* sim = nullptr;
+        std::atomic<void*> handle{nullptr};
+        StatusRecorder recorder;
+        std::atomic<bool> lossSent{false};
+    };
+
+    static void OnStatus(void* status, void* user)
+    {
+        auto* c = static_cast<Ctx*>(user);
+        StatusRecorder::Callback(status, &c->recorder);
+        if (int(reinterpret_cast<intptr_t>(status)) != VNNetMsgConnectStart || c->lossSent.exchange(true)) {
+            return;
+        }
+        // Hold the I/O worker until the session has queued its 101: the camera's clock is
+        // set only after that.
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (c->sim->ZoneSets() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
+        while (c->handle.load() == nullptr && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        std::thread stream([c] { static_cast<ClVNDevice*>(c->handle.load())->reconnect(); });
+        stream.join();
+    }
+
+    Ctx m_ctx;
+};
+
+TEST_F(LateLossTest, ALossBetweenTheQueuedLoginAndItsDeliveryStillBringsANewLogin)
+{
+    ASSERT_TRUE(StartSim());
+    m_ctx.sim = m_sim.get();
+    VNNetConnectionParam param = MakeParam("127.0.0.1", m_sim->Port(), kUser, kPassword, nullptr);
+    param.userData = &m_ctx;
+    param.statusCallback = &LateLossTest::OnStatus;
+    void* handle = VNOnvifConnectionStart(&param);
+    m_handles.push_back(handle);
+    m_ctx.handle = handle;
+    ASSERT_TRUE(m_ctx.recorder.WaitCode(VNNetMsgLoginSuccess, 2)) << ::testing::PrintToString(m_ctx.recorder.Codes());
+    const std::vector<int> codes = m_ctx.recorder.Codes();
+    ASSERT_GE(codes.size(), 5u);
+    EXPECT_EQ(std::vector<int>(codes.begin(), codes.begin() + 5),
+              (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess, VNNetMsgConnectFail, VNNetMsgConnectStart,
+                                VNNetMsgLoginSuccess}));
+    EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 1);
+}
+
+// A status callback that calls back into the SDK on the I/O worker: it queries its session
+// on every status, asks for a reconnection at the first 101 and stops its session at the
+// second. Nothing hangs, and nothing is reported after the stop.
+class CallbackCallsInTest : public OnvifSimTest {
+protected:
+    struct Ctx {
+        std::atomic<void*> handle{nullptr};
+        StatusRecorder recorder;
+        std::atomic<int> logins{0};
+        std::atomic<int> onlineAtLogin{-1};
+    };
+
+    static void OnStatus(void* status, void* user)
+    {
+        auto* c = static_cast<Ctx*>(user);
+        StatusRecorder::Callback(status, &c->recorder);
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (c->handle.load() == nullptr && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::yield();
+        }
+        void* handle = c->handle.load();
+        const int32_t online = VNOnvifAlarmSubscribe(handle);
+        if (int(reinterpret_cast<intptr_t>(status)) != VNNetMsgLoginSuccess) {
+            return;
+        }
+        c->onlineAtLogin = online;
+        if (++c->logins == 1) {
+            static_cast<ClVNDevice*>(handle)->reconnect();
+        } else {
+            VNOnvifConnectionStop(&handle);
+        }
+    }
+
+    Ctx m_ctx;
+};
+
+TEST_F(CallbackCallsInTest, QueryReconnectAndStopFromTheStatusCallback)
+{
+    ASSERT_TRUE(StartSim());
+    VNNetConnectionParam param = MakeParam("127.0.0.1", m_sim->Port(), kUser, kPassword, nullptr);
+    param.userData = &m_ctx;
+    param.statusCallback = &CallbackCallsInTest::OnStatus;
+    void* handle = VNOnvifConnectionStart(&param);
+    m_handles.push_back(handle);
+    m_ctx.handle = handle;
+    ASSERT_TRUE(m_ctx.recorder.WaitCode(VNNetMsgLoginSuccess, 2)) << ::testing::PrintToString(m_ctx.recorder.Codes());
+    ASSERT_TRUE(ClVNDevice::WaitSessionsEnded(20000));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(m_ctx.recorder.Codes(), (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess, VNNetMsgConnectFail,
+                                                        VNNetMsgConnectStart, VNNetMsgLoginSuccess}));
+    EXPECT_EQ(m_ctx.onlineAtLogin.load(), 1); // the 101 is applied before the callback sees it
+    EXPECT_EQ(VNOnvifAlarmSubscribe(handle), 0); // stopped: no longer a known handle
+}
+
 TEST_F(SessionLoopTest, StopReturnsWhileARequestHangsAndNothingIsReportedAfterIt)
 {
-    onvifsim::OnvifSim& sim = StartSim();
-    sim.SetFault("GetProfiles", onvifsim::Fault::Silence);
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
+    sim.SetFault("Media.GetProfiles", onvifsim::Fault::Silence);
     StatusRecorder recorder;
     Connect(recorder);
     ASSERT_TRUE(recorder.WaitCode(VNNetMsgConnectStart));
@@ -85,7 +197,7 @@ TEST_F(SessionLoopTest, StopReturnsWhileARequestHangsAndNothingIsReportedAfterIt
 
 TEST_F(SessionLoopTest, StopFromInsideAStatusCallbackEndsTheSessionWithoutDeadlock)
 {
-    StartSim();
+    ASSERT_TRUE(StartSim());
     struct Ctx {
         void* handle = nullptr;
         std::atomic<bool> started{false};

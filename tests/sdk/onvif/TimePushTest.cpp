@@ -25,38 +25,57 @@ protected:
         tzset();
     }
 
-    std::string PushedZone(const char* tz)
+    // Logs in to a camera whose clock is three hours away with the host in zone tz and
+    // gives the zone text the session pushed.
+    ::testing::AssertionResult PushedZone(const char* tz, std::string& zone)
     {
         SetTz(tz);
         onvifsim::SimConfig config;
         config.clockOffsetSeconds = 3 * 3600;
-        onvifsim::OnvifSim& sim = StartSim(config);
+        ::testing::AssertionResult started = StartSim(config);
+        if (!started) {
+            return started;
+        }
+        onvifsim::OnvifSim& sim = *m_sim;
         StatusRecorder recorder;
         Connect(recorder);
-        EXPECT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
+        if (!recorder.WaitCode(VNNetMsgLoginSuccess)) {
+            return ::testing::AssertionFailure() << "no login; statuses " << ::testing::PrintToString(recorder.Codes());
+        }
         for (int i = 0; i < 4000 && sim.ZoneSets() == 0; ++i) {
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
         }
-        EXPECT_EQ(sim.ZoneSets(), 1);
+        if (sim.ZoneSets() != 1) {
+            return ::testing::AssertionFailure() << sim.ZoneSets() << " zone writes, wanted 1";
+        }
         // The camera's clock now follows the host's.
-        EXPECT_LE(std::labs(sim.ClockOffsetSeconds()), 2L);
-        return sim.LastZoneSet();
+        if (std::labs(sim.ClockOffsetSeconds()) > 2L) {
+            return ::testing::AssertionFailure() << "camera clock still " << sim.ClockOffsetSeconds() << " s away";
+        }
+        zone = sim.LastZoneSet();
+        return ::testing::AssertionSuccess();
     }
 };
 
 TEST_F(TimePushTest, SendsTheHostsZoneWithThePosixSign)
 {
-    EXPECT_EQ(PushedZone("XXX-05:45"), "CST-05:45");
+    std::string zone;
+    ASSERT_TRUE(PushedZone("XXX-05:45", zone));
+    EXPECT_EQ(zone, "CST-05:45");
 }
 
 TEST_F(TimePushTest, SendsAWesternZone)
 {
-    EXPECT_EQ(PushedZone("XXX+03:30"), "CST+03:30");
+    std::string zone;
+    ASSERT_TRUE(PushedZone("XXX+03:30", zone));
+    EXPECT_EQ(zone, "CST+03:30");
 }
 
 TEST_F(TimePushTest, SendsAValidZeroOffsetZoneOnAHostAtUtc)
 {
-    EXPECT_EQ(PushedZone("UTC0"), "CST+00:00");
+    std::string zone;
+    ASSERT_TRUE(PushedZone("UTC0", zone));
+    EXPECT_EQ(zone, "CST+00:00");
 }
 
 TEST_F(TimePushTest, ReadsTheCamerasUtcTimeAsLocalTimeOfItsZone)
@@ -68,7 +87,8 @@ TEST_F(TimePushTest, ReadsTheCamerasUtcTimeAsLocalTimeOfItsZone)
     onvifsim::SimConfig config;
     config.timeZone = "CST-8:00:00";
     config.clockOffsetSeconds = long(timegm(&target) - std::time(nullptr));
-    onvifsim::OnvifSim& sim = StartSim(config);
+    ASSERT_TRUE(StartSim(config));
+    onvifsim::OnvifSim& sim = *m_sim;
     CVNParamSystemTime mapper;
     mapper.init("http://127.0.0.1:" + std::to_string(sim.Port()) + "/onvif/device_service", "127.0.0.1",
                 sim.Port(), kUser, kPassword, Profile_info_s{});
@@ -85,7 +105,8 @@ TEST_F(TimePushTest, ReadsTheCamerasUtcTimeAsLocalTimeOfItsZone)
 
 TEST_F(TimePushTest, AManualWriteFromTheRecordSwapsTheSignAndSendsUtc)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     CVNParamSystemTime mapper;
     mapper.init("http://127.0.0.1:" + std::to_string(sim.Port()) + "/onvif/device_service", "127.0.0.1",
                 sim.Port(), kUser, kPassword, Profile_info_s{});

@@ -25,15 +25,17 @@ protected:
         return guard->GetServices(DeviceUrl().c_str(), nullptr, &request, &answer);
     }
 
-    static time_t ParseCreated(const std::string& text)
+    static ::testing::AssertionResult ParseCreated(const std::string& text, time_t& utc)
     {
         std::tm tm{};
-        EXPECT_EQ(std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
-                              &tm.tm_min, &tm.tm_sec),
-                  6);
+        if (std::sscanf(text.c_str(), "%d-%d-%dT%d:%d:%dZ", &tm.tm_year, &tm.tm_mon, &tm.tm_mday, &tm.tm_hour,
+                        &tm.tm_min, &tm.tm_sec) != 6) {
+            return ::testing::AssertionFailure() << "Created \"" << text << "\" is no UTC time";
+        }
         tm.tm_year -= 1900;
         tm.tm_mon -= 1;
-        return timegm(&tm);
+        utc = timegm(&tm);
+        return ::testing::AssertionSuccess();
     }
 };
 
@@ -42,23 +44,27 @@ TEST_F(TokenTest, CreatedFollowsTheCamerasClockHoursAwayFromTheHost)
     constexpr long kOffset = -5 * 3600 - 17 * 60;
     onvifsim::SimConfig config;
     config.clockOffsetSeconds = kOffset;
-    onvifsim::OnvifSim& sim = StartSim(config);
+    ASSERT_TRUE(StartSim(config));
+    onvifsim::OnvifSim& sim = *m_sim;
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
     ASSERT_TRUE(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword));
     ASSERT_EQ(CallGetServices(guard), SOAP_OK);
     const std::vector<onvifsim::SimCall> calls = sim.Calls();
     ASSERT_EQ(calls.size(), 2u);
-    EXPECT_EQ(calls[0].operation, "GetSystemDateAndTime");
+    EXPECT_EQ(calls[0].operation, "Device.GetSystemDateAndTime");
     EXPECT_FALSE(calls[0].hadToken);
     ASSERT_TRUE(calls[1].hadToken);
     EXPECT_TRUE(calls[1].tokenAccepted);
-    const long skew = long(ParseCreated(calls[1].created) - (std::time(nullptr) + kOffset));
+    time_t created = 0;
+    ASSERT_TRUE(ParseCreated(calls[1].created, created));
+    const long skew = long(created - (std::time(nullptr) + kOffset));
     EXPECT_LE(std::labs(skew), 3L);
 }
 
 TEST_F(TokenTest, ASecondTokenOfOneGuardReusesTheReadingAndAdvancesByWholeSeconds)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
     ASSERT_TRUE(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword));
     ASSERT_EQ(CallGetServices(guard), SOAP_OK);
@@ -67,9 +73,13 @@ TEST_F(TokenTest, ASecondTokenOfOneGuardReusesTheReadingAndAdvancesByWholeSecond
     ASSERT_EQ(CallGetServices(guard), SOAP_OK);
     const std::vector<onvifsim::SimCall> calls = sim.Calls();
     ASSERT_EQ(calls.size(), 3u); // one clock read for both tokens
-    EXPECT_EQ(calls[2].operation, "GetServices");
+    EXPECT_EQ(calls[2].operation, "Device.GetServices");
     EXPECT_TRUE(calls[2].tokenAccepted);
-    EXPECT_GE(ParseCreated(calls[2].created) - ParseCreated(calls[1].created), 1);
+    time_t first = 0;
+    time_t second = 0;
+    ASSERT_TRUE(ParseCreated(calls[1].created, first));
+    ASSERT_TRUE(ParseCreated(calls[2].created, second));
+    EXPECT_GE(second - first, 1);
     EXPECT_NE(calls[1].messageId, calls[2].messageId);
 }
 
@@ -77,7 +87,8 @@ TEST_F(TokenTest, WithoutACameraUtcClockTheRequestGoesOutWithoutAToken)
 {
     onvifsim::SimConfig config;
     config.clockHasUtc = false;
-    onvifsim::OnvifSim& sim = StartSim(config);
+    ASSERT_TRUE(StartSim(config));
+    onvifsim::OnvifSim& sim = *m_sim;
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
     EXPECT_FALSE(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword));
     EXPECT_NE(CallGetServices(guard), SOAP_OK); // the camera demands a token
@@ -89,7 +100,8 @@ TEST_F(TokenTest, WithoutACameraUtcClockTheRequestGoesOutWithoutAToken)
 
 TEST_F(TokenTest, AClockAnswerThatIsNoCalendarDateCountsAsUnreadable)
 {
-    onvifsim::OnvifSim& sim = StartSim();
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
     const char* kBadDate =
         "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\" "
         "xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\">"
@@ -98,9 +110,38 @@ TEST_F(TokenTest, AClockAnswerThatIsNoCalendarDateCountsAsUnreadable)
         "</tt:Minute><tt:Second>3</tt:Second></tt:Time><tt:Date><tt:Year>2024</tt:Year><tt:Month>2</tt:Month>"
         "<tt:Day>31</tt:Day></tt:Date></tt:UTCDateTime></tds:SystemDateAndTime>"
         "</tds:GetSystemDateAndTimeResponse></e:Body></e:Envelope>";
-    sim.SetFault("GetSystemDateAndTime", onvifsim::Fault::Raw, kBadDate);
+    sim.SetFault("Device.GetSystemDateAndTime", onvifsim::Fault::Raw, kBadDate);
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
     EXPECT_FALSE(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword));
+}
+
+// The unauthenticated clock read obeys the same answer cap as every guarded request: the
+// same valid answer is taken when small and refused when padded beyond the cap.
+TEST_F(TokenTest, AClockAnswerBeyondTheAnswerCapCountsAsUnreadable)
+{
+    struct Case {
+        std::size_t padding;
+        bool accepted;
+    };
+    const Case cases[] = {{0, true}, {std::size_t(kSoapMaxAnswerBytes) + 1024 * 1024, false}};
+    // Parsing megabytes on a loaded machine must not look like a silent camera.
+    OnvifTiming::SetScale(kTestTimeScale / 5);
+    ASSERT_TRUE(StartSim());
+    onvifsim::OnvifSim& sim = *m_sim;
+    for (const Case& c : cases) {
+        const std::string answer =
+            "<?xml version=\"1.0\"?><e:Envelope xmlns:e=\"http://www.w3.org/2003/05/soap-envelope\" "
+            "xmlns:tds=\"http://www.onvif.org/ver10/device/wsdl\" xmlns:tt=\"http://www.onvif.org/ver10/schema\">"
+            "<e:Body><tds:GetSystemDateAndTimeResponse><tds:SystemDateAndTime><tt:DateTimeType>Manual"
+            "</tt:DateTimeType><tt:DaylightSavings>false</tt:DaylightSavings><tt:UTCDateTime><tt:Time><tt:Hour>1"
+            "</tt:Hour><tt:Minute>2</tt:Minute><tt:Second>3</tt:Second></tt:Time><tt:Date><tt:Year>2024</tt:Year>"
+            "<tt:Month>2</tt:Month><tt:Day>29</tt:Day></tt:Date></tt:UTCDateTime></tds:SystemDateAndTime>" +
+            std::string(c.padding, ' ') + "</tds:GetSystemDateAndTimeResponse></e:Body></e:Envelope>";
+        sim.SetFault("Device.GetSystemDateAndTime", onvifsim::Fault::Raw, answer);
+        SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
+        EXPECT_EQ(guard.set_credentials("127.0.0.1", sim.Port(), kUser, kPassword), c.accepted)
+            << c.padding << " bytes of padding";
+    }
 }
 
 TEST(WSuserTokenTest, TokenElementsFollowTheUsernameTokenProfile)

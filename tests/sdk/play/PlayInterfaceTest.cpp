@@ -7,6 +7,7 @@
 #include "PlayInstance.h"
 #include "PlayLibrary.h"
 #include "VNPlay.h"
+#include "live/NetStreamPlay.h"
 
 namespace {
 
@@ -85,8 +86,6 @@ TEST_F(PlayInterface, NullAndUnknownHandlesGetTheFailureValue)
         EXPECT_EQ(VNPlayGetKeyFrameCount(handle), 0);
         // Destroying nothing is harmless.
         EXPECT_EQ(VNPlayDestroyPlayInstance(handle), 0);
-        EXPECT_EQ(VNPlayDestroyRecordFile(handle), 0);
-        EXPECT_EQ(VNPlayInputRecordFile(handle, frame.data(), int(frame.size())), -1);
     }
     EXPECT_EQ(notAnInstance, 0); // nothing was written through the bogus handle
 }
@@ -172,10 +171,16 @@ TEST_F(PlayInterface, LibraryFunctions)
 
     EXPECT_EQ(VNPlaySetMaxHardwareDecodeNumber(-3), 0);
     EXPECT_EQ(VNPlaySetMaxHardwareDecodeNumber(16), 16);
-    EXPECT_EQ(VNPlayClearFlag(1), 0);
+}
 
-    EXPECT_EQ(VNPlayCreateRecordFile("noextension"), nullptr);
-    EXPECT_EQ(VNPlayInputRecordFile(nullptr, "x", 0), -1);
+TEST_F(PlayInterface, ClearFlagOneForgetsTheShortage)
+{
+    CNetStreamPlay::NoteLackResource();
+    ASSERT_GT(CNetStreamPlay::LackResource(), 0);
+    EXPECT_EQ(VNPlayClearFlag(0), 0);
+    EXPECT_GT(CNetStreamPlay::LackResource(), 0) << "flag 0 only lets the next shortage be reported";
+    EXPECT_EQ(VNPlayClearFlag(1), 0);
+    EXPECT_EQ(CNetStreamPlay::LackResource(), 0);
 }
 
 TEST_F(PlayInterface, LogSettingsAreBounded)

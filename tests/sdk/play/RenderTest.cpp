@@ -104,6 +104,38 @@ TEST_F(RenderTest, ViewAreaSetsZoomOnlyWhenItDiffersFromThePicture)
     EXPECT_FALSE(render.WindowInZoomStatus());
 }
 
+TEST(RenderGeometry, ViewAreaRightAndBottomAreEdgePositionsNotDistances)
+{
+    // The same four values drive the view's zoom transform, which reads them as edges; the
+    // shown part of the picture must be the part the transform magnifies.
+    const struct {
+        const char* what;
+        int left, right, top, bottom;
+        RECT expected; // the part of a 1920 x 1080 picture shown
+    } cases[] = {
+        {"off-centre area", 100, 1000, 50, 600, {100, 50, 1000, 600}},
+        {"right half", 960, 1920, 0, 1080, {960, 0, 1920, 1080}},
+        {"edges past the picture fall back to its own", -10, 5000, -10, 5000, {0, 0, 1920, 1080}},
+        {"right before left shows the whole width", 800, 400, 100, 900, {800, 100, 1920, 900}},
+    };
+    for (const auto& c : cases) {
+        RenderGeometry g;
+        g.zoomed = true;
+        g.areaLeft = c.left;
+        g.areaRight = c.right;
+        g.areaTop = c.top;
+        g.areaBottom = c.bottom;
+        RECT pic{};
+        RECT blt{};
+        const RECT wnd{0, 0, 800, 600};
+        CBaseRender::ComputePicRectAndBltRect(g, 1920, 1080, pic, blt, wnd);
+        EXPECT_EQ(pic.left, c.expected.left) << c.what;
+        EXPECT_EQ(pic.top, c.expected.top) << c.what;
+        EXPECT_EQ(pic.right, c.expected.right) << c.what;
+        EXPECT_EQ(pic.bottom, c.expected.bottom) << c.what;
+    }
+}
+
 TEST_F(RenderTest, OsdTableHoldsThirtySixItems)
 {
     __osd_info_t osd{};

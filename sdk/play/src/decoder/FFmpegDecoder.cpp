@@ -7,6 +7,10 @@
 
 #include <libyuv.h>
 
+#include "AvDecodeStep.h"
+#include "FrameHeadRules.h"
+#include "decoder/ShortageLog.h"
+
 extern "C" {
 #include <libavcodec/avcodec.h>
 #include <libavutil/frame.h>
@@ -60,14 +64,12 @@ void CFFmpegDecoder::VNFreeAVFrame(unsigned char* frame)
 
 int CFFmpegDecoder::CodecIdFor(int encodeType)
 {
-    switch (encodeType) {
+    switch (vn::NormalizeVideoCodec(encodeType)) {
     case VN_VCODEC_H264_1:
     case VN_VCODEC_H264:
-    case VN_VCODEC_H264_ALIAS:
         return AV_CODEC_ID_H264;
     case VN_VCODEC_H265_KIT:
     case VN_VCODEC_H265:
-    case VN_VCODEC_H265_ALIAS:
         return AV_CODEC_ID_HEVC;
     case VN_VCODEC_MJPEG_4:
     case VN_VCODEC_MJPEG:
@@ -117,7 +119,7 @@ int CFFmpegDecoder::Init(__VN_FRAME_S__* frame)
     }
     m_context = avcodec_alloc_context3(m_codec);
     if (m_context == nullptr || m_frame == nullptr || m_received == nullptr || m_packet == nullptr) {
-        std::printf("===brixo [resources shortage] avcodec_alloc_context3, type:%d, w:%d, h:%d, ch:%d\n",
+        vn::play::LogShortage("avcodec_alloc_context3, type:%d, w:%d, h:%d, ch:%d",
                     frame->EncodeType, m_width, m_height, frame->Channel);
         ResetDecoder();
         return -2;
@@ -128,7 +130,7 @@ int CFFmpegDecoder::Init(__VN_FRAME_S__* frame)
         rc = avcodec_open2(m_context, m_codec, nullptr);
     }
     if (rc < 0) {
-        std::printf("===brixo [resources shortage] avcodec_open2, type:%d, w:%d, h:%d, ch:%d\n", frame->EncodeType,
+        vn::play::LogShortage("avcodec_open2, type:%d, w:%d, h:%d, ch:%d", frame->EncodeType,
                     m_width, m_height, frame->Channel);
         ResetDecoder();
         return -2;
@@ -189,37 +191,17 @@ int CFFmpegDecoder::DecodeFrame(__VN_FRAME_S__* frame, __VN_DEC_FRAME_S__* pictu
     if (size <= 0) {
         return -1;
     }
-    // libavcodec reads a little past the end of a packet; it gets a padded copy so that
-    // nothing behind the caller's frame is touched.
-    av_packet_unref(m_packet);
-    if (av_new_packet(m_packet, size) < 0) {
-        std::printf("===brixo [resources shortage] packet, type:%d, size:%d, ch:%d\n", frame->EncodeType, size,
+    if (!vn::platform::FillPacket(m_packet, payload, size)) {
+        vn::play::LogShortage("packet, type:%d, size:%d, ch:%d", frame->EncodeType, size,
                     frame->Channel);
         return -2;
     }
-    std::memcpy(m_packet->data, payload, size_t(size));
-
-    bool got = false;
-    auto takePictures = [&] {
-        int r;
-        while ((r = avcodec_receive_frame(m_context, m_received)) == 0) {
-            av_frame_unref(m_frame);
-            av_frame_move_ref(m_frame, m_received);
-            got = true;
-        }
-        return r;
-    };
-    rc = avcodec_send_packet(m_context, m_packet);
-    if (rc == AVERROR(EAGAIN)) {
-        takePictures();
-        rc = avcodec_send_packet(m_context, m_packet);
-    }
-    if (rc < 0) {
+    const vn::platform::AvDecodeResult step = vn::platform::SendAndReceive(m_context, m_packet, m_received, m_frame);
+    if (step.sendCode < 0) {
         return -1;
     }
-    rc = takePictures();
-    if (!got) {
-        return rc == AVERROR(EAGAIN) ? -3 : -1;
+    if (!step.got) {
+        return step.receiveCode == AVERROR(EAGAIN) ? -3 : -1;
     }
     return FillPicture(frame, picture);
 }

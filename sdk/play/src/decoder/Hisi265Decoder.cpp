@@ -5,6 +5,8 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "decoder/ShortageLog.h"
+
 namespace {
 
 constexpr int kKitMaxRefNum = 4;
@@ -22,7 +24,7 @@ void* HW265D_Malloc(uint32_t, uint32_t size)
 {
     void* p = std::malloc(size);
     if (p == nullptr) {
-        std::printf("===brixo [resources shortage] h265 malloc fail, size:%d\n", int(size));
+        vn::play::LogShortage("h265 malloc fail, size:%d", int(size));
     }
     return p;
 }
@@ -97,7 +99,7 @@ int CHisi265Decoder::Init(__VN_FRAME_S__* frame)
     m_initParam.LogFxn = HW265D_Log;
     const int rc = IHW265D_Create(&m_handle, &m_initParam);
     if (rc != IHW265D_OK) {
-        std::printf("===brixo [resources shortage] h265 ret:%x, w:%d, h:%d, ch:%d\n", unsigned(rc), m_width, m_height,
+        vn::play::LogShortage("h265 ret:%x, w:%d, h:%d, ch:%d", unsigned(rc), m_width, m_height,
                     frame->Channel);
         m_handle = nullptr;
         return -2;

@@ -22,6 +22,7 @@ CVideoDecodeWrapper::~CVideoDecodeWrapper() = default;
 
 void CVideoDecodeWrapper::SetUserDecodeFunction(VNUserDecodeFunction function, void* user)
 {
+    std::lock_guard<std::mutex> lock(m_hookMutex);
     m_userDecode = function;
     m_userDecodeUser = user;
 }
@@ -42,8 +43,15 @@ int CVideoDecodeWrapper::DecodeVideoFrame(__VN_FRAME_S__* frame, std::size_t fra
     if (frame == nullptr || picture == nullptr) {
         return -1;
     }
-    if (m_userDecode != nullptr) {
-        return m_userDecode(frame, picture, m_userDecodeUser, wholeFrame ? 1 : 0);
+    VNUserDecodeFunction userDecode;
+    void* userDecodeUser;
+    {
+        std::lock_guard<std::mutex> lock(m_hookMutex);
+        userDecode = m_userDecode;
+        userDecodeUser = m_userDecodeUser;
+    }
+    if (userDecode != nullptr) {
+        return userDecode(frame, picture, userDecodeUser, wholeFrame ? 1 : 0);
     }
     // The header, its magic and the whole payload must lie inside the buffer.
     if (!vn::IsWellFormedFrame(frame, frameBytes) || frame->FrameSize == 0 || !vn::IsVideoFrameType(frame->FrameType)) {
@@ -62,11 +70,9 @@ int CVideoDecodeWrapper::DecodeVideoFrame(__VN_FRAME_S__* frame, std::size_t fra
             return -1;
         }
     }
-    int codec = frame->EncodeType;
-    if (codec == VN_VCODEC_H264_ALIAS) {
-        codec = VN_VCODEC_H264;
-    } else if (codec == VN_VCODEC_H265_ALIAS) {
-        codec = VN_VCODEC_H265;
+    const int codec = vn::NormalizeVideoCodec(frame->EncodeType);
+    if (codec < 0) {
+        return -1; // no decoder takes it
     }
     const int width = frame->VideoHead.Width;
     const int height = frame->VideoHead.Height;

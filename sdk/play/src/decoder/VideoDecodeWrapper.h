@@ -3,7 +3,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <atomic>
 #include <memory>
+#include <mutex>
 
 #include "decoder/BaseDecoder.h"
 
@@ -12,7 +14,9 @@ typedef int (*VNUserDecodeFunction)(const __VN_FRAME_S__* frame, void* picture, 
 
 // The video decode step of one play instance: checks each frame, picks the decoder by codec,
 // re-creates it when the codec or the picture size changes, and keeps the chain of P frames
-// intact. Used by one decode job at a time.
+// intact. Used by one decode job at a time; the decode hook and the decoder flag may be set
+// from any thread while it decodes (m_hookMutex, an atomic flag), and the hook runs without
+// the lock.
 class CVideoDecodeWrapper {
 public:
     CVideoDecodeWrapper();
@@ -45,9 +49,10 @@ private:
     int m_codec = 0;
     int m_width = 0;
     int m_height = 0;
+    std::mutex m_hookMutex; // guards the two fields below
     VNUserDecodeFunction m_userDecode = nullptr;
     void* m_userDecodeUser = nullptr;
-    bool m_decoderFlag = true;
+    std::atomic<bool> m_decoderFlag{true};
     unsigned m_decodersCreated = 0;
 };
 

@@ -1,18 +1,18 @@
 #include "live/NetStreamPlay.h"
 
 #include <chrono>
+#include <cstdarg>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <thread>
-#include <vector>
 
 #include "FrameHeadRules.h"
 #include "PlayLibrary.h"
 #include "SysMMTimerMngr.h"
 #include "TaskPool.h"
 #include "audio/AudioRenderWrapper.h"
-#include "render/BaseRender.h"
+#include "decoder/ShortageLog.h"
 #include "render/CaptureParam.h"
 
 std::atomic<int> CNetStreamPlay::s_total_player{0};
@@ -21,13 +21,6 @@ bool CNetStreamPlay::s_has_send_to_app = false;
 std::mutex CNetStreamPlay::s_mutex_has_send_to_app;
 
 namespace {
-
-__VN_FRAME_S__* AsFrame(uint8_t* copy) { return reinterpret_cast<__VN_FRAME_S__*>(copy); }
-
-uint64_t QueuedBytes(const uint8_t* copy)
-{
-    return copy == nullptr ? 0 : uint64_t(reinterpret_cast<const __VN_FRAME_S__*>(copy)->FrameSize) + VN_FRAME_HEAD_SIZE;
-}
 
 uint64_t NowMs()
 {
@@ -38,17 +31,17 @@ uint64_t NowMs()
 
 CNetStreamPlay::CNetStreamPlay(unsigned int kind)
     : CPlayInstance(kind),
-      m_maxQueued(kind == VNPLAY_KIND_NET_STREAM ? kMaxQueuedLive : kMaxQueuedFile),
       m_realTime(kind == VNPLAY_KIND_NET_STREAM),
+      m_queue(kind == VNPLAY_KIND_NET_STREAM ? CNetFrameQueue::kMaxQueuedLive : CNetFrameQueue::kMaxQueuedFile),
       m_render(g_AppType),
       m_sound(new AudioRenderWrapper)
 {
-    m_black = PictureBlock::MakeBlack();
     Reset();
 }
 
 CNetStreamPlay::~CNetStreamPlay()
 {
+    StopPlay();
     Reset();
     m_render.DestroyRenderer();
     std::lock_guard<std::mutex> lock(m_pictureMutex);
@@ -56,6 +49,7 @@ CNetStreamPlay::~CNetStreamPlay()
         PictureBlock::Free(m_current);
     }
     PictureBlock::Free(m_placeholder);
+    PictureBlock::Free(m_retiredPlaceholder);
     PictureBlock::Free(m_black);
 }
 
@@ -75,41 +69,52 @@ void CNetStreamPlay::ClearFlag(int flags)
     s_has_send_to_app = false;
 }
 
+void CNetStreamPlay::NoteShortage(bool tell, const char* format, ...)
+{
+    s_lack_resource.fetch_add(1);
+    char text[256];
+    va_list args;
+    va_start(args, format);
+    std::vsnprintf(text, sizeof text, format, args);
+    va_end(args);
+    vn::play::LogShortage("%s", text);
+    if (tell) {
+        ReportLackResource();
+    }
+}
+
 void CNetStreamPlay::ReportLackResource()
 {
-    bool send = false;
     {
         std::lock_guard<std::mutex> lock(s_mutex_has_send_to_app);
-        if (!s_has_send_to_app) {
-            s_has_send_to_app = true;
-            send = true;
+        if (s_has_send_to_app) {
+            return;
         }
+        s_has_send_to_app = true;
     }
-    if (send) {
-        std::lock_guard<std::mutex> lock(m_callbackMutex);
-        if (m_oldTarget == nullptr && m_messageCallback != nullptr) {
-            m_messageCallback(VNPLAY_MSG_LACK_RESOURCE, m_messageUser);
-        }
-    }
+    SendMessage(VNPLAY_MSG_LACK_RESOURCE);
 }
 
 void CNetStreamPlay::SendMessage(unsigned int message)
 {
-    std::lock_guard<std::mutex> lock(m_callbackMutex);
-    if (m_oldTarget == nullptr && m_messageCallback != nullptr) {
-        m_messageCallback(message, m_messageUser);
+    VNPlayMessageCallback callback = nullptr;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        if (m_oldTarget == nullptr) {
+            callback = m_messageCallback;
+            user = m_messageUser;
+        }
+    }
+    if (callback != nullptr) {
+        callback(message, user);
     }
 }
 
 /* Reset and lifecycle */
 
-void CNetStreamPlay::FreeQueueLocked()
+void CNetStreamPlay::FreePicturesLocked()
 {
-    for (uint8_t* copy : m_queue) {
-        std::free(copy);
-    }
-    m_queue.clear();
-    m_queueBytes = 0;
     for (PictureBlock* p : m_pictures) {
         m_picturePool.Give(p);
     }
@@ -118,18 +123,16 @@ void CNetStreamPlay::FreeQueueLocked()
 
 void CNetStreamPlay::ResetLocked()
 {
-    FreeQueueLocked();
+    m_queue.Reset();
+    FreePicturesLocked();
     std::free(m_lastKeyFrame);
     m_lastKeyFrame = nullptr;
-    m_received.Clear();
     m_decodeBusy = false;
     m_renderBusy = false;
     m_timerPending = false;
     m_decodedOnce = false;
-    m_queueAbove200 = false;
     m_endSeen = false;
     m_discard = false;
-    m_skipUntilCurrent = false;
     m_reverse = false;
     m_soundOpen = false;
     m_skipP = false;
@@ -137,10 +140,8 @@ void CNetStreamPlay::ResetLocked()
     m_nextDueUs = 0;
     m_lastPtsUs = 0;
     m_lastWasKey = false;
-    m_lastFrameNo = 0;
     m_maxPictures = kMaxPictures;
     m_mode = kModeNormal;
-    m_channel = -1;
     std::lock_guard<std::mutex> lock(m_timeMutex);
     m_playedTime = 0;
     m_shown.Clear();
@@ -165,18 +166,20 @@ int CNetStreamPlay::StartPlay()
         }
         return 0;
     }
+    bool havePlaceholder;
     {
         std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
-        if (m_placeholder != nullptr && m_current == nullptr) {
+        havePlaceholder = m_placeholder != nullptr;
+        if (havePlaceholder && m_current == nullptr) {
             m_current = m_placeholder;
         }
     }
-    if (m_placeholder != nullptr && !m_renderBusy) {
+    if (havePlaceholder && !m_renderBusy) {
         // Shows the placeholder at once; the step ends without pacing while nothing waits.
         m_renderBusy = true;
         StartRenderLocked();
     }
-    if (!m_queue.empty() && CanDecodeLocked()) {
+    if (!m_queue.Empty() && CanDecodeLocked()) {
         StartDecodeLocked();
     }
     return 0;
@@ -228,13 +231,13 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
     if (m_mode == kModeBlack) {
         return 0;
     }
-    if (size == 0 || frame->FrameSize == 0) {
-        // A control frame: FrameNo 1 clears the synchronised-play marker, 0 also marks a
-        // jump so that frames before the picture now shown are dropped.
+    if (vn::IsControlFrame(*frame, std::size_t(size))) {
+        // FrameNo 1 clears the synchronised-play marker, 0 also marks a jump so that frames
+        // before the picture now shown are dropped.
         if (frame->FrameNo == VN_CONTROL_STREAM_JUMP) {
             std::lock_guard<std::mutex> lock(m_queueMutex);
             if (ShownTime() != 0) {
-                m_skipUntilCurrent = true;
+                m_queue.MarkJump();
             }
         }
         return 0;
@@ -243,23 +246,9 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
     {
         // The input state is shared with stop and reset on other threads.
         std::lock_guard<std::mutex> lock(m_queueMutex);
-        if (Kind() == VNPLAY_KIND_NET_STREAM && !vn::IsAudioFrameType(frame->FrameType)) {
-            m_received.Count(NowMs(), frame->FrameSize + VN_FRAME_HEAD_SIZE);
-        }
-        if (m_skipUntilCurrent) {
-            const uint64_t currentTime = ShownTime();
-            const bool before = m_reverse ? frame->TimeStamp > currentTime : frame->TimeStamp < currentTime;
-            if (before) {
-                return 0;
-            }
-            m_skipUntilCurrent = false;
-        }
-        if (vn::IsVideoFrameType(frame->FrameType)) {
-            if (frame->FrameType == VN_FRAME_P && frame->FrameNo != m_lastFrameNo + 1) {
-                return 0; // a lost frame breaks the chain until the next key frame
-            }
-            m_lastFrameNo = frame->FrameNo;
-            m_channel = frame->Channel;
+        const bool countReceived = Kind() == VNPLAY_KIND_NET_STREAM && !vn::IsAudioFrameType(frame->FrameType);
+        if (!m_queue.Admit(*frame, countReceived, NowMs(), m_reverse, [this] { return ShownTime(); })) {
+            return 0;
         }
     }
 
@@ -268,27 +257,15 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
         return 0;
     }
 
-    uint8_t* copy = static_cast<uint8_t*>(std::malloc(std::size_t(size) + kCopyTailBytes));
+    uint8_t* copy = CNetFrameQueue::Copy(frame, size);
     if (copy == nullptr) {
-        s_lack_resource.fetch_add(1);
-        std::printf("===brixo [resources shortage] input net frame malloc fail, size:%d, ch:%d\n",
-                    size + int(kCopyTailBytes), int(frame->Channel));
+        NoteShortage(false, "input net frame malloc fail, size:%d, ch:%d", size + int(CNetFrameQueue::kCopyTailBytes),
+                     int(frame->Channel));
         return -1;
     }
-    std::memcpy(copy, frame, std::size_t(size));
-    std::memset(copy + size, 0, kCopyTailBytes);
 
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (int(m_queue.size()) >= m_maxQueued || m_queueBytes > kQueueCapBytes) {
-        DropLocked();
-    }
-    const bool above = int(m_queue.size()) > kQueueHighWater;
-    m_queue.push_back(copy);
-    m_queueBytes += QueuedBytes(copy);
-    if (above) {
-        m_queueAbove200 = true;
-    }
-
+    const bool above = m_queue.Push(copy);
     if (HasOutput() || Kind() == VNPLAY_KIND_DECODE) {
         if (m_playing && CanDecodeLocked()) {
             StartDecodeLocked();
@@ -297,50 +274,6 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
         SetPlayedTime(frame->TimeStamp);
     }
     return above ? -1 : 0;
-}
-
-void CNetStreamPlay::DropLocked()
-{
-    const int countBefore = int(m_queue.size());
-    const uint64_t bytesBefore = m_queueBytes;
-    uint8_t* keptKey = nullptr;
-
-    // Remove the older half, keeping the newest key frame among them aside.
-    const int removeCount = countBefore - countBefore / 2;
-    for (int i = 0; i < removeCount && !m_queue.empty(); ++i) {
-        uint8_t* copy = m_queue.front();
-        m_queue.pop_front();
-        m_queueBytes -= QueuedBytes(copy);
-        if (copy != nullptr && AsFrame(copy)->FrameType == VN_FRAME_I) {
-            std::free(keptKey);
-            keptKey = copy;
-        } else {
-            std::free(copy);
-        }
-    }
-    // Then up to the next key or 'V' frame.
-    while (!m_queue.empty()) {
-        uint8_t* copy = m_queue.front();
-        if (copy != nullptr && (AsFrame(copy)->FrameType == VN_FRAME_I || AsFrame(copy)->FrameType == VN_FRAME_V)) {
-            break;
-        }
-        m_queue.pop_front();
-        m_queueBytes -= QueuedBytes(copy);
-        std::free(copy);
-    }
-    // A 'V' frame at the head needs its key frame as a reference that is not shown.
-    if (keptKey != nullptr && !m_queue.empty() && m_queue.front() != nullptr
-        && AsFrame(m_queue.front())->FrameType == VN_FRAME_V) {
-        AsFrame(keptKey)->DecodeOnly = 1;
-        m_queue.push_front(keptKey);
-        m_queueBytes += QueuedBytes(keptKey);
-    } else {
-        std::free(keptKey);
-    }
-    std::printf("===brixo drop frame channel:%d, frame_size(before, current):(%d, %d), max:%d, "
-                "cache_bytes(before, current):(%d, %d), max_cache_size:%d\n",
-                m_channel.load(), countBefore, int(m_queue.size()), m_maxQueued, int(bytesBefore), int(m_queueBytes),
-                int(kQueueCapBytes));
 }
 
 bool CNetStreamPlay::HasOutput() const
@@ -398,45 +331,63 @@ void CNetStreamPlay::SetPlayedTime(uint64_t time)
 
 /* Decode step */
 
-int CNetStreamPlay::GetFrame(__VN_FRAME_S__*& frame)
+void CNetStreamPlay::TakeLocked(Taken* taken)
 {
-    frame = nullptr;
-    bool resumed = false;
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    while (!m_queue.empty()) {
-        uint8_t* copy = m_queue.front();
-        m_queue.pop_front();
-        m_queueBytes -= QueuedBytes(copy);
+    for (;;) {
+        bool empty = false;
+        uint8_t* copy = m_queue.Pop(&empty);
+        if (empty) {
+            break;
+        }
         if (copy == nullptr) {
             m_endSeen = true;
             continue;
         }
-        __VN_FRAME_S__* f = AsFrame(copy);
+        auto* f = reinterpret_cast<__VN_FRAME_S__*>(copy);
         if (f->FrameType == VN_FRAME_A) {
             if (m_soundOpen && m_mode == kModeNormal) {
-                PlayAudioFrame(f);
+                taken->audio.push_back(copy);
+            } else {
+                std::free(copy);
             }
-            std::free(copy);
         } else if (f->FrameType == VN_FRAME_P && m_skipP) {
             std::free(copy);
-        } else if (f->FrameType == VN_FRAME_I || f->FrameType == VN_FRAME_V || f->FrameType == VN_FRAME_P) {
-            frame = f;
+        } else if (vn::IsVideoFrameType(f->FrameType)) {
+            taken->video = f;
             break;
         } else {
             std::free(copy);
         }
     }
-    if (m_queueAbove200 && int(m_queue.size()) <= kQueueResumeLevel) {
-        m_queueAbove200 = false;
-        resumed = true;
-        if (Kind() == VNPLAY_KIND_NET_FILE) {
-            SendMessage(VNPLAY_MSG_NET_FILE_RESUME);
-        }
+    taken->resumed = m_queue.TakeResume();
+    taken->ended = m_endSeen && Kind() != VNPLAY_KIND_SYNC;
+}
+
+void CNetStreamPlay::Deliver(Taken* taken)
+{
+    for (uint8_t* copy : taken->audio) {
+        PlayAudioFrame(reinterpret_cast<__VN_FRAME_S__*>(copy));
+        std::free(copy);
     }
-    if (m_endSeen && Kind() != VNPLAY_KIND_SYNC) {
+    taken->audio.clear();
+    if (taken->resumed && Kind() == VNPLAY_KIND_NET_FILE) {
+        SendMessage(VNPLAY_MSG_NET_FILE_RESUME);
+    }
+    if (taken->ended) {
         SendMessage(VNPLAY_MSG_PLAY_END);
     }
-    return resumed ? 1 : 0;
+}
+
+int CNetStreamPlay::GetFrame(__VN_FRAME_S__*& frame)
+{
+    Taken taken;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        TakeLocked(&taken);
+    }
+    Deliver(&taken);
+    frame = taken.video;
+    return taken.resumed ? 1 : 0;
 }
 
 void CNetStreamPlay::PlayAudioFrame(__VN_FRAME_S__* frame)
@@ -475,29 +426,20 @@ void CNetStreamPlay::DecodeStep()
 
     PictureBlock* picture = nullptr;
     if (rc == -2) {
-        s_lack_resource.fetch_add(1);
-        std::printf("===brixo [resources shortage] decode return -2, w:%d, h:%d, ch:%d\n", int(head.VideoHead.Width),
-                    int(head.VideoHead.Height), int(head.Channel));
-        ReportLackResource();
+        NoteShortage(true, "decode return -2, w:%d, h:%d, ch:%d", int(head.VideoHead.Width),
+                     int(head.VideoHead.Height), int(head.Channel));
     } else if (rc == 0 && !head.DecodeOnly && s_lack_resource == 0) {
         m_decodedOnce = true;
-        VNPlayCapturedPicturesCallback captured;
-        {
-            std::lock_guard<std::mutex> lock(m_callbackMutex);
-            captured = m_capturedCallback;
-        }
-        if (captured != nullptr) {
-            DeliverCapturedPicture(head, dec);
+        if (m_capture.HasCapturedPicturesCallback()) {
+            m_capture.Deliver(head, dec);
         } else {
             picture = m_picturePool.Take(dec.uWidth, dec.uHeight);
-            if (picture != nullptr && !picture->CopyDecoded(head, dec)) {
+            if (picture == nullptr) {
+                NoteShortage(true, "picture malloc fail, w:%d, h:%d, ch:%d", int(dec.uWidth), int(dec.uHeight),
+                             int(head.Channel));
+            } else if (!picture->CopyDecoded(head, dec)) {
                 m_picturePool.Give(picture);
                 picture = nullptr;
-            } else if (picture == nullptr) {
-                s_lack_resource.fetch_add(1);
-                std::printf("===brixo [resources shortage] picture malloc fail, w:%d, h:%d, ch:%d\n", int(dec.uWidth),
-                            int(dec.uHeight), int(head.Channel));
-                ReportLackResource();
             }
         }
     }
@@ -513,7 +455,7 @@ void CNetStreamPlay::DecodeStep()
         }
     }
     m_discard = false;
-    if (m_playing && !m_queue.empty() && CanDecodeLocked()) {
+    if (m_playing && !m_queue.Empty() && CanDecodeLocked()) {
         StartDecodeLocked();
     }
 }
@@ -620,13 +562,7 @@ int CNetStreamPlay::PaceLocked()
     in.reverse = m_reverse;
     in.liveCushion = Kind() == VNPLAY_KIND_NET_STREAM;
     in.cushionMs = m_cushionMs;
-    for (auto it = m_queue.rbegin(); it != m_queue.rend(); ++it) {
-        if (*it != nullptr) {
-            in.haveQueued = true;
-            in.newestQueuedPts = AsFrame(*it)->Pts;
-            break;
-        }
-    }
+    in.haveQueued = m_queue.NewestPts(&in.newestQueuedPts);
     const int64_t interval = PacingInterval(in);
 
     const uint64_t due = m_nextDueUs + uint64_t(interval);
@@ -659,16 +595,56 @@ void CNetStreamPlay::SetCurrentPicture(PictureBlock* picture)
     m_current = picture;
 }
 
-void CNetStreamPlay::RenderStep()
+void CNetStreamPlay::ShowBlackWhilePlaying()
 {
     while (m_mode == kModeBlack && m_playing) {
-        m_render.Show(m_black, m_channel);
+        if (m_black == nullptr) {
+            m_black = PictureBlock::MakeBlack();
+        }
+        if (m_black != nullptr && m_render.Show(m_black, m_render.CurrentRoute())) {
+            m_black = nullptr; // the hook took it, as it may take the placeholder
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(kBlackIntervalMs));
     }
+}
+
+void CNetStreamPlay::ShowPicture(PictureBlock* picture, const CRenderWrapper::Route& route)
+{
+    const bool taken = m_render.Show(picture, route);
+    PictureBlock* retired = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        m_showing = nullptr;
+        retired = m_retiredPlaceholder;
+        m_retiredPlaceholder = nullptr;
+        if (taken) {
+            if (picture == m_placeholder) {
+                m_placeholder = nullptr;
+            }
+            if (retired == picture) {
+                retired = nullptr;
+            }
+        } else if (route.hook != nullptr && retired != picture) {
+            // The hook left it with the instance: current again, unless another took its place.
+            if (m_current == nullptr) {
+                m_current = picture;
+            } else if (m_current != picture && picture != m_placeholder) {
+                m_picturePool.Give(picture);
+            }
+        }
+    }
+    PictureBlock::Free(retired);
+}
+
+void CNetStreamPlay::RenderStep()
+{
     if (m_mode == kModeBlack) {
-        std::lock_guard<std::mutex> lock(m_queueMutex);
-        m_renderBusy = false;
-        return;
+        ShowBlackWhilePlaying();
+        if (m_mode == kModeBlack) {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
+            m_renderBusy = false;
+            return;
+        }
     }
 
     bool pausedWithPicture;
@@ -683,7 +659,7 @@ void CNetStreamPlay::RenderStep()
             if (!m_timerPending && !m_pictures.empty()) {
                 taken = m_pictures.front();
                 m_pictures.pop_front();
-                if (m_playing && !m_queue.empty() && CanDecodeLocked()) {
+                if (m_playing && !m_queue.Empty() && CanDecodeLocked()) {
                     StartDecodeLocked();
                 }
             }
@@ -696,8 +672,11 @@ void CNetStreamPlay::RenderStep()
         }
     }
 
-    // Shown with the picture lock held, so that a capture never copies a picture being
-    // handed over or freed.
+    // The picture is shown with no lock held. While the render hook has it, it is not the
+    // current picture: a capture then finds none rather than one the hook may be freeing.
+    // Otherwise it stays current and m_showing keeps a new placeholder from freeing it.
+    const CRenderWrapper::Route route = m_render.CurrentRoute();
+    PictureBlock* shown = nullptr;
     {
         std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
         if (m_current != nullptr && m_current != m_placeholder) {
@@ -707,14 +686,19 @@ void CNetStreamPlay::RenderStep()
             }
             m_shown.CountShown(NowMs(), m_current->head);
         }
-        if (m_current != nullptr) {
-            if (m_render.Show(m_current, m_channel)) {
-                if (m_current == m_placeholder) {
-                    m_placeholder = nullptr;
-                }
-                m_current = nullptr; // the hook took it
+        shown = m_current;
+        if (shown != nullptr) {
+            if (route.ToView()) {
+                shown->head.Channel = uint16_t(m_queue.Channel() < 0 ? 0 : m_queue.Channel()) & 0x7F;
             }
+            if (route.hook != nullptr) {
+                m_current = nullptr;
+            }
+            m_showing = shown;
         }
+    }
+    if (shown != nullptr) {
+        ShowPicture(shown, route);
     }
 
     std::lock_guard<std::mutex> lock(m_queueMutex);
@@ -738,19 +722,23 @@ int CNetStreamPlay::SetCushionRange(signed char enable, int milliseconds)
     return 0;
 }
 
+int CNetStreamPlay::CushionMs()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    return m_cushionMs;
+}
+
 int CNetStreamPlay::SetNetPlayBufNum(int count)
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (count > kMaxQueuedLive) {
-        m_maxQueued = count;
-    }
+    m_queue.SetMaxQueued(count);
     return 0;
 }
 
 int CNetStreamPlay::GetNetPlayBufNum()
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    return int(m_queue.size());
+    return m_queue.Count();
 }
 
 int CNetStreamPlay::SetPlayMode(int mode, int argument)
@@ -783,6 +771,7 @@ int CNetStreamPlay::SetPlayMode(int mode, int argument)
         const int mute = GetMute();
         StopPlay();
         if (mode == kModeReverse) {
+            std::lock_guard<std::mutex> lock(m_queueMutex);
             m_reverse = true;
         }
         StartPlay();
@@ -815,8 +804,10 @@ unsigned long long CNetStreamPlay::GetCurPlayedTime()
 int CNetStreamPlay::ClearFrameBuffer()
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    FreeQueueLocked();
-    m_discard = true;
+    m_queue.Clear();
+    FreePicturesLocked();
+    // A picture being decoded now came from the frames cleared: the decode step drops it.
+    m_discard = m_decodeBusy;
     return 0;
 }
 
@@ -900,7 +891,7 @@ int CNetStreamPlay::GetFrameInfo(VNPlayFrameInfo* info)
 int CNetStreamPlay::GetNetFrameInfo(VNPlayFrameInfo* info)
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_received.Fill(info, true);
+    m_queue.FillReceived(info);
     return 0;
 }
 
@@ -942,6 +933,7 @@ int CNetStreamPlay::SetPlayWnd(void* nativeView)
 int CNetStreamPlay::SetPlayWndEx(void* nativeView, const VNPlayWindowOptions* options)
 {
     if (options != nullptr && options->noHardware != 0) {
+        // Read by the decode step when it makes its next decoder.
         m_decoder.SetDecoderFlag(false);
     }
     return SetPlayWnd(nativeView);
@@ -999,43 +991,29 @@ int CNetStreamPlay::RegisterPictureCallback(const PictureCallbackParam* param)
             placeholder = PictureBlock::FromBmp(param->placeholder, std::size_t(param->placeholderSize));
         }
     }
-    std::lock_guard<std::mutex> lock(m_pictureMutex);
-    if (m_current == m_placeholder) {
-        m_current = nullptr;
+    PictureBlock* old = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        if (m_current == m_placeholder) {
+            m_current = nullptr;
+        }
+        if (m_placeholder != nullptr && m_placeholder == m_showing) {
+            // The render step is showing it: it frees it when the show is over.
+            PictureBlock::Free(m_retiredPlaceholder);
+            m_retiredPlaceholder = m_placeholder;
+        } else {
+            old = m_placeholder;
+        }
+        m_placeholder = placeholder;
     }
-    PictureBlock::Free(m_placeholder);
-    m_placeholder = placeholder;
+    PictureBlock::Free(old);
     return 0;
 }
 
 int CNetStreamPlay::SetCapturePictureCallback(VNPlayCapturedPicturesCallback callback, void* user, int format)
 {
-    std::lock_guard<std::mutex> lock(m_callbackMutex);
-    m_capturedCallback = callback;
-    m_capturedUser = user;
-    m_capturedFormat = format;
+    m_capture.SetCapturedPicturesCallback(callback, user, format);
     return 0;
-}
-
-int CNetStreamPlay::DeliverCapturedPicture(const __VN_FRAME_S__& head, const __VN_DEC_FRAME_S__& dec)
-{
-    VNPlayCapturedPicturesCallback callback;
-    void* user;
-    int format;
-    {
-        std::lock_guard<std::mutex> lock(m_callbackMutex);
-        callback = m_capturedCallback;
-        user = m_capturedUser;
-        format = m_capturedFormat;
-    }
-    std::vector<unsigned char> rgb;
-    if (callback == nullptr || !CBaseRender::ConvertToRgb24(&dec, &rgb)) {
-        return -1;
-    }
-    return CRenderWrapper::SaveStill(dec, VN_CAPTURE_TO_PICTURES, nullptr, reinterpret_cast<void*>(callback), user,
-                                     format, head.TimeStamp, rgb.data())
-               ? 0
-               : -1;
 }
 
 int CNetStreamPlay::CaptureCurrent(int kind, const char* path, VNPlayCaptureBufCallback callback, void* user, int format)
@@ -1045,48 +1023,31 @@ int CNetStreamPlay::CaptureCurrent(int kind, const char* path, VNPlayCaptureBufC
     }
     // Copy the picture on screen under the picture lock, then encode without it.
     PictureBlock* copy = nullptr;
-    uint64_t timeStamp = 0;
     {
         std::lock_guard<std::mutex> lock(m_pictureMutex);
         if (m_current == nullptr || m_current == m_placeholder) {
             return -1;
         }
         copy = PictureBlock::FromDecoded(m_current->head, m_current->dec);
-        timeStamp = m_current->head.TimeStamp;
         if (copy == nullptr) {
-            const std::size_t bytes = std::size_t(m_current->dec.uWidth) * m_current->dec.uHeight * 3 / 2;
-            s_lack_resource.fetch_add(1);
-            if (kind == VN_CAPTURE_TO_FILE) {
-                std::printf("===brixo [resources shortage] capture new fail, size:%d\n", int(bytes));
-            } else {
-                std::printf("===brixo [resources shortage] capture to buffer new fail, size:%d\n", int(bytes));
-            }
+            const int bytes = int(std::size_t(m_current->dec.uWidth) * m_current->dec.uHeight * 3 / 2);
+            NoteShortage(false, kind == VN_CAPTURE_TO_FILE ? "capture new fail, size:%d"
+                                                           : "capture to buffer new fail, size:%d",
+                         bytes);
             return -1;
         }
     }
-    std::vector<unsigned char> rgb;
-    bool ok = CBaseRender::ConvertToRgb24(&copy->dec, &rgb);
-    if (ok) {
-        ok = CRenderWrapper::SaveStill(copy->dec, kind, path, reinterpret_cast<void*>(callback), user, format,
-                                       kind == VN_CAPTURE_TO_FILE ? 0 : timeStamp, rgb.data());
-    }
+    const int rc = CPictureCapture::Save(*copy, kind, path, callback, user, format);
     PictureBlock::Free(copy);
-    return ok ? 0 : -1;
+    return rc;
 }
 
 int CNetStreamPlay::CapturePicture(const char* path)
 {
-    if (path == nullptr) {
+    const int format = CPictureCapture::FormatOfPath(path);
+    if (format < 0) {
         return -1;
     }
-    // The text after the last '.' names the format, exactly as written.
-    const char* dot = std::strrchr(path, '.');
-    if (dot == nullptr) {
-        return -1;
-    }
-    const int format = std::strcmp(dot + 1, "bmp") == 0   ? VN_CAPTURE_FORMAT_BMP
-                       : std::strcmp(dot + 1, "png") == 0 ? VN_CAPTURE_FORMAT_PNG
-                                                          : VN_CAPTURE_FORMAT_OTHER;
     return CaptureCurrent(VN_CAPTURE_TO_FILE, path, nullptr, nullptr, format);
 }
 

@@ -6,11 +6,14 @@
 #include <deque>
 #include <memory>
 #include <mutex>
+#include <vector>
 
 #include "PlayInstance.h"
 #include "SyncEvent.h"
 #include "decoder/VideoDecodeWrapper.h"
+#include "live/NetFrameQueue.h"
 #include "live/PictureBlock.h"
+#include "live/PictureCapture.h"
 #include "live/PicturePool.h"
 #include "live/RenderWrapper.h"
 #include "live/StreamStatistics.h"
@@ -18,23 +21,26 @@
 class AudioRenderWrapper;
 
 // The live-stream play instance (kind 2) and the engine of the live family. A feeder thread
-// hands it frames; it copies them into a queue that keeps a cushion of a few hundred
-// milliseconds, decodes them one at a time as tasks of the pool, keeps at most two decoded
-// pictures, releases them at the pace of their presentation times with the timer manager,
-// and shows each through its render wrapper. Audio frames go to the sound part.
+// hands it frames; it copies them into its input queue (CNetFrameQueue), decodes them one at
+// a time as tasks of the pool, keeps at most two decoded pictures, releases them at the pace
+// of their presentation times with the timer manager, and shows each through its render
+// wrapper. Audio frames go to the sound part; captures go through CPictureCapture.
 //
-// Locks: m_queueMutex guards the queue, the picture list, the step flags, pacing and the
-// marker; m_timeMutex the played time and the shown-picture statistics; m_pictureMutex
-// the current picture. m_queueMutex may be held while taking the other two, never the
-// reverse. Timers fire under the timer manager's lock, so a timer only posts a task.
+// Locks: m_queueMutex guards the input queue, the picture list, the step flags and pacing;
+// m_timeMutex the played time and the shown-picture statistics; m_pictureMutex the current
+// picture, the placeholder and the picture being shown. m_queueMutex may be held while taking
+// the other two, never the reverse. Timers fire under the timer manager's lock, so a timer
+// only posts a task.
+//
+// Callbacks and hooks never run under these locks: the decode step runs the decode hook, the
+// sound hook, the captured-pictures callback and messages 1, 11 and 21 after releasing the
+// queue mutex; the render step runs the render hook, the picture callback and messages 34
+// and 35 after releasing the picture mutex, with the picture it shows marked as m_showing so
+// that nobody frees it meanwhile. The feeder may get message 21 from InputNetFrame, with no
+// lock held.
 class CNetStreamPlay : public CPlayInstance {
 public:
     static constexpr int kMaxPictures = 2;
-    static constexpr int kMaxQueuedLive = 250;
-    static constexpr int kMaxQueuedFile = 10000;
-    static constexpr uint64_t kQueueCapBytes = 209715200;
-    static constexpr int kQueueHighWater = 200;   // above: the feeder is told to slow down
-    static constexpr int kQueueResumeLevel = 99;  // at or below: it may send again
     static constexpr int kCushionDefaultMs = 100;
     static constexpr int kCushionMinMs = 100;
     static constexpr int kCushionMaxMs = 5000;
@@ -46,7 +52,6 @@ public:
     static constexpr int64_t kTimerLeadUs = 3000;
     static constexpr unsigned kBlackIntervalMs = 30;
     static constexpr unsigned kStopPollMs = 3;
-    static constexpr std::size_t kCopyTailBytes = 64;
 
     enum Mode {
         kModeNormal = 1,
@@ -64,6 +69,7 @@ public:
     };
 
     explicit CNetStreamPlay(unsigned int kind = VNPLAY_KIND_NET_STREAM);
+    // Stops a playing instance first: timers and pool tasks hold it until then.
     ~CNetStreamPlay() override;
 
     int SetNetPlayBufNum(int count) override;
@@ -144,6 +150,9 @@ public:
     // Counts a shortage, as a failed allocation or decoder creation does.
     static void NoteLackResource() { s_lack_resource.fetch_add(1); }
 
+    // The cushion that pacing uses, after the clamp.
+    int CushionMs();
+
     // The decoder wrapper, for tests that stand in a shortage.
     CVideoDecodeWrapper& DecodeWrapper() { return m_decoder; }
     // The sound output, for tests that give it a capturing sink.
@@ -160,25 +169,39 @@ private:
 
     void DecodeStep();
     void RenderStep();
-    // Both run with m_queueMutex held.
+    // Shows the built-in black picture until the mode changes or the play stops.
+    void ShowBlackWhilePlaying();
+    // Shows one picture with no lock held; forgets it when the render hook takes it.
+    void ShowPicture(PictureBlock* picture, const CRenderWrapper::Route& route);
+    // The following run with m_queueMutex held.
     void StartDecodeLocked();
     void StartRenderLocked();
     int PaceLocked();
-    void DropLocked();
     bool CanDecodeLocked() const;
+    void FreePicturesLocked();
+    void ResetLocked();
     bool HasOutput() const;
 
-    void ResetLocked();
+    // What the decode step takes from the queue under the lock and acts on after it.
+    struct Taken {
+        __VN_FRAME_S__* video = nullptr;
+        std::vector<uint8_t*> audio; // to play, in queue order, then free
+        bool resumed = false;
+        bool ended = false;
+    };
+    void TakeLocked(Taken* taken);
+    void Deliver(Taken* taken);
+
     void Reset();
+    // A shortage of memory or decoders: logged, counted, and told to the application once.
+    void NoteShortage(bool tell, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void ReportLackResource();
     void SendMessage(unsigned int message);
     void SetPlayedTime(uint64_t time);
     // The time of the picture on screen, or the played time without one.
     uint64_t ShownTime();
-    void FreeQueueLocked();
     void SetCurrentPicture(PictureBlock* picture);
     int CaptureCurrent(int kind, const char* path, VNPlayCaptureBufCallback callback, void* user, int format);
-    int DeliverCapturedPicture(const __VN_FRAME_S__& head, const __VN_DEC_FRAME_S__& dec);
     static uint64_t NowUs();
 
     static std::atomic<int> s_total_player;
@@ -188,28 +211,24 @@ private:
 
     // Limits and flags
     int m_maxPictures = kMaxPictures;
-    int m_maxQueued;
     int m_cushionMs = kCushionDefaultMs;
     std::atomic<bool> m_realTime;
     std::atomic<bool> m_playing{false};
     std::atomic<bool> m_soundOpen{false};
     std::atomic<bool> m_decodeBusy{false};
     std::atomic<bool> m_renderBusy{false};
+    std::atomic<bool> m_decodedOnce{false};
     bool m_timerPending = false;
-    bool m_decodedOnce = false;
-    bool m_queueAbove200 = false;
     bool m_endSeen = false;
-    bool m_discard = false;
-    bool m_skipUntilCurrent = false;
+    bool m_discard = false; // the picture being decoded is thrown away (m_queueMutex)
     bool m_reverse = false;
     std::atomic<int> m_mode{kModeNormal};
     std::atomic<bool> m_skipP{false};      // modes 17 to 20: the decode step drops 'P' frames
     std::atomic<bool> m_skipSecond{false}; // set with m_skipP, read by the local-file class
 
-    // Queue and pictures (m_queueMutex)
+    // Input queue and decoded pictures (m_queueMutex)
     std::mutex m_queueMutex;
-    std::deque<uint8_t*> m_queue; // frame copies; null is the end marker
-    uint64_t m_queueBytes = 0;
+    CNetFrameQueue m_queue;
     std::deque<PictureBlock*> m_pictures;
     __VN_FRAME_S__* m_lastKeyFrame = nullptr;
 
@@ -218,40 +237,33 @@ private:
     CPicturePool m_picturePool; // pictures shown, kept for the next decoded frames
     PictureBlock* m_current = nullptr;
     PictureBlock* m_placeholder = nullptr;
-    PictureBlock* m_black = nullptr;
+    PictureBlock* m_showing = nullptr;           // handed to the render wrapper right now
+    PictureBlock* m_retiredPlaceholder = nullptr; // replaced while shown; freed by the render step
+    PictureBlock* m_black = nullptr;             // render step only
 
     // Pacing (m_queueMutex)
     uint64_t m_nextDueUs = 0;
     uint64_t m_lastPtsUs = 0;
     bool m_lastWasKey = false;
 
-    // Continuity (input side; the feeder is one thread)
-    uint32_t m_lastFrameNo = 0;
-    std::atomic<int> m_channel{-1};
-
     // Played time (m_timeMutex)
     std::mutex m_timeMutex;
     uint64_t m_playedTime = 0;
+    CStreamStatistics m_shown;
 
-    // Callbacks
-    std::mutex m_callbackMutex; // guards the callbacks below
+    // Message callbacks (m_callbackMutex, never held while one runs)
+    std::mutex m_callbackMutex;
     VNPlayMessageCallback m_messageCallback = nullptr;
     void* m_messageUser = nullptr;
     void* m_oldTarget = nullptr;
     unsigned int m_oldMessage = 0;
     VNPlayCrossDayCallback m_crossDayCallback = nullptr;
     void* m_crossDayUser = nullptr;
-    VNPlayCapturedPicturesCallback m_capturedCallback = nullptr;
-    void* m_capturedUser = nullptr;
-    int m_capturedFormat = 0;
     VNPlayHookTable m_hooks{};
-
-    // Statistics
-    CStreamStatistics m_received; // kind 2 input
-    CStreamStatistics m_shown;    // under m_timeMutex
 
     CVideoDecodeWrapper m_decoder;
     CRenderWrapper m_render;
+    CPictureCapture m_capture;
     std::unique_ptr<AudioRenderWrapper> m_sound;
 };
 

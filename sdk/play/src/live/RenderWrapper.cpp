@@ -58,34 +58,33 @@ void CRenderWrapper::SetHooks(const VNPlayHookTable& hooks)
     m_hookUser = hooks.user;
 }
 
-bool CRenderWrapper::Show(PictureBlock* picture, int channel)
+CRenderWrapper::Route CRenderWrapper::CurrentRoute() const
 {
-    VNPlayRenderHook hook;
-    void* hookUser;
-    VNPlayPictureCallback pictureCallback;
-    void* pictureUser;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        hook = m_renderHook;
-        hookUser = m_hookUser;
-        pictureCallback = m_pictureCallback;
-        pictureUser = m_pictureUser;
+    std::lock_guard<std::mutex> lock(m_mutex);
+    Route route;
+    route.hook = m_renderHook;
+    route.hookUser = m_hookUser;
+    route.pictureCallback = m_pictureCallback;
+    route.pictureUser = m_pictureUser;
+    return route;
+}
+
+bool CRenderWrapper::Show(PictureBlock* picture, const Route& route)
+{
+    if (route.hook != nullptr) {
+        return route.hook(picture, route.hookUser) == 0;
     }
-    if (hook != nullptr) {
-        return hook(picture, hookUser) == 0;
-    }
-    if (pictureCallback != nullptr) {
+    if (route.pictureCallback != nullptr) {
         VNPlayPictureInfo info{nullptr, 0, 0};
         if (m_bmp.Build(picture->dec)) {
             info.bmp = m_bmp.Data();
             info.size = int(m_bmp.Size());
             info.timeStamp = picture->head.TimeStamp;
         }
-        pictureCallback(&info, pictureUser);
+        route.pictureCallback(&info, route.pictureUser);
         return false;
     }
 
-    picture->head.Channel = uint16_t(channel < 0 ? 0 : channel) & 0x7F;
     const bool fisheye = picture->head.VideoHead.Fisheye != 0;
     VNPlayMessageCallback messageCallback = nullptr;
     void* messageUser = nullptr;
@@ -286,22 +285,4 @@ int CRenderWrapper::DrawPicture(int slot, const vn_rect* rect, float alpha)
 {
     VN_WITH_RENDERER(-1);
     return m_renderer->DrawPicture(slot, rect, alpha);
-}
-
-bool CRenderWrapper::SaveStill(const __VN_DEC_FRAME_S__& picture, int kind, const char* path, void* callback,
-                               void* user, int format, unsigned long long tag, unsigned char* rgb)
-{
-    _CAPTURE_CALLBACK_PARAM_ param{};
-    param.kind = kind;
-    if (kind == VN_CAPTURE_TO_FILE) {
-        param.path = path;
-    } else if (kind == VN_CAPTURE_TO_BUFFER) {
-        param.bufferCallback = reinterpret_cast<VNPlayCaptureBufCallback>(callback);
-    } else {
-        param.picturesCallback = reinterpret_cast<VNPlayCapturedPicturesCallback>(callback);
-    }
-    param.user = user;
-    param.value = format;
-    param.time = tag;
-    return CBaseRender::SaveImageWithoutLock(&picture, param, rgb);
 }

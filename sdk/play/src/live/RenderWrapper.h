@@ -12,7 +12,12 @@ class CBaseRender;
 
 // The showing side of a live instance: hands each picture to the render hook, to the
 // picture callback as a BMP image, or to the renderer that draws into the caller's view,
-// and keeps the fisheye mode of that renderer. m_mutex guards the renderer and the view.
+// and keeps the fisheye mode of that renderer.
+//
+// m_mutex guards the renderer, the view and the registered callbacks. The render hook, the
+// picture callback and the fisheye messages 34 and 35 run without it (and without any lock of
+// the instance), so that they may call back into the player. Show is called by one render
+// step at a time.
 class CRenderWrapper {
 public:
     static constexpr int kNoDewarpMode = 41;
@@ -32,8 +37,20 @@ public:
     void SetMessageCallback(VNPlayMessageCallback callback, void* user);
     void SetHooks(const VNPlayHookTable& hooks);
 
-    // Shows one picture; true when the render hook took it (the caller then forgets it).
-    bool Show(PictureBlock* picture, int channel);
+    // Where a picture goes: the callbacks registered when the route was taken.
+    struct Route {
+        VNPlayRenderHook hook = nullptr;
+        void* hookUser = nullptr;
+        VNPlayPictureCallback pictureCallback = nullptr;
+        void* pictureUser = nullptr;
+        // Neither callback: the picture goes to the renderer of the view.
+        bool ToView() const { return hook == nullptr && pictureCallback == nullptr; }
+    };
+    Route CurrentRoute() const;
+
+    // Shows one picture along `route`; true when the render hook took it (the caller then
+    // forgets it). The picture must not change or go away during the call.
+    bool Show(PictureBlock* picture, const Route& route);
 
     // Under the wrapper's lock; without a renderer they answer as the instance says.
     int GetPicSize(int* width, int* height);
@@ -58,11 +75,6 @@ public:
     int DrawText(const char* text, const vn_rect* rect);
     int DrawPicture(int slot, const vn_rect* rect, float alpha);
 
-    // Encodes an RGB picture with the renderer's still writer: to a file (kind 3) or to
-    // memory (kinds 1 and 2). True when it was written.
-    static bool SaveStill(const __VN_DEC_FRAME_S__& picture, int kind, const char* path, void* callback,
-                          void* user, int format, unsigned long long tag, unsigned char* rgb);
-
 private:
     const int m_appType;
     mutable std::mutex m_mutex;
@@ -78,7 +90,7 @@ private:
     void* m_hookUser = nullptr;
     bool m_lastFisheye = false;
     bool m_shownOnce = false;
-    CBmpImageBuffer m_bmp;
+    CBmpImageBuffer m_bmp; // used by the render step only
 };
 
 #endif

@@ -52,11 +52,7 @@ void CAppleRender::StateChanged()
 
 int CAppleRender::Update(__VN_DEC_FRAME_S__* picture)
 {
-    if (!m_view || picture == nullptr || picture->pY == nullptr || picture->pU == nullptr || picture->pV == nullptr) {
-        return -1;
-    }
-    SetPictureSize(picture->uWidth, picture->uHeight);
-    return vn::render::ShowOnView(m_view.get(), picture) ? 0 : -1;
+    return vn::render::UpdateView(*this, m_view.get(), picture);
 }
 
 int CAppleRender::FishSetMode(int mode)

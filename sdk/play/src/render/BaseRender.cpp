@@ -233,7 +233,11 @@ void CBaseRender::ComputePicRectAndBltRect(const RenderGeometry& g, int64_t W, i
     int64_t cw = W;
     int64_t ch = H;
     if (g.zoomed) {
-        // The view area's edges, kept inside the picture; an empty area shows the whole.
+        // Right and bottom are edge positions in picture pixels, not distances from the right
+        // and bottom edges: the view's zoom transform reads the same four values as edges, and
+        // both readings must agree, or a zoomed picture would be cut at one place and magnified
+        // for another. Edges outside the picture fall back to the picture's own; an empty area
+        // shows the whole.
         const int64_t left = g.areaLeft > 0 && g.areaLeft < W ? g.areaLeft : 0;
         const int64_t right = g.areaRight > left && g.areaRight < W ? g.areaRight : W;
         const int64_t top = g.areaTop > 0 && g.areaTop < H ? g.areaTop : 0;

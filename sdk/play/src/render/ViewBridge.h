@@ -34,6 +34,18 @@ inline bool ShowOnView(vn::platform::IVideoView* view, const __VN_DEC_FRAME_S__*
     return true;
 }
 
+// The Update of both renderer kinds: the picture's size is kept for the geometry and the
+// picture handed to the view; -1 without a view or a plane.
+inline int UpdateView(CBaseRender& render, vn::platform::IVideoView* view, const __VN_DEC_FRAME_S__* picture)
+{
+    if (view == nullptr || picture == nullptr || picture->pY == nullptr || picture->pU == nullptr
+        || picture->pV == nullptr) {
+        return -1;
+    }
+    render.SetPictureSize(picture->uWidth, picture->uHeight);
+    return ShowOnView(view, picture) ? 0 : -1;
+}
+
 } // namespace vn::render
 
 #endif

@@ -6,9 +6,15 @@
 // records what was shown and when.
 
 #include <chrono>
+#include <condition_variable>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <cstring>
+#include <functional>
+#include <memory>
 #include <mutex>
+#include <thread>
 #include <vector>
 
 #include "SyncEvent.h"
@@ -47,12 +53,52 @@ inline std::vector<uint8_t> Frame(char type, uint32_t frameNo, uint64_t pts, uin
     return bytes;
 }
 
+// Runs `work` on a thread of its own and waits up to `limitMs` for it. A call that does not
+// come back has hung inside the player, which then cannot be cleaned up: the watchdog names
+// it and ends the test program with a failure instead of letting the run hang.
+inline void FinishesWithin(int limitMs, const char* what, std::function<void()> work)
+{
+    struct State {
+        std::mutex m;
+        std::condition_variable cv;
+        bool done = false;
+    };
+    auto state = std::make_shared<State>();
+    std::thread([state, work = std::move(work)] {
+        work();
+        std::lock_guard<std::mutex> lock(state->m);
+        state->done = true;
+        state->cv.notify_all();
+    }).detach();
+    std::unique_lock<std::mutex> lock(state->m);
+    if (!state->cv.wait_for(lock, std::chrono::milliseconds(limitMs), [&] { return state->done; })) {
+        std::fprintf(stderr, "FAILED: %s did not return within %d ms (hung)\n", what, limitMs);
+        std::fflush(stderr);
+        std::_Exit(EXIT_FAILURE);
+    }
+}
+
+// Polls `condition` every 5 ms for up to `limitMs`; true once it holds.
+inline bool WaitUntil(const std::function<bool()>& condition, int limitMs = 5000)
+{
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(limitMs);
+    while (!condition()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+    }
+    return true;
+}
+
 // A 16 x 16 grey picture for every frame, as a decoder would give it.
 struct FakeDecoder {
     uint8_t y[16 * 16];
     uint8_t u[8 * 8];
     uint8_t v[8 * 8];
     int result = 0; // what every decode answers
+    // The colour of every picture as Y, U and V (grey by default).
+    uint8_t yuv[3] = {0x80, 0x80, 0x80};
 
     static int Decode(const __VN_FRAME_S__* frame, void* picture, void* user, int)
     {
@@ -60,9 +106,9 @@ struct FakeDecoder {
         if (self->result != 0) {
             return self->result;
         }
-        std::memset(self->y, 0x80, sizeof self->y);
-        std::memset(self->u, 0x80, sizeof self->u);
-        std::memset(self->v, 0x80, sizeof self->v);
+        std::memset(self->y, self->yuv[0], sizeof self->y);
+        std::memset(self->u, self->yuv[1], sizeof self->u);
+        std::memset(self->v, self->yuv[2], sizeof self->v);
         auto* dec = static_cast<__VN_DEC_FRAME_S__*>(picture);
         *dec = __VN_DEC_FRAME_S__{self->y, self->u, self->v, nullptr, 16, 16, 16, 8, 0};
         return 0;
@@ -142,9 +188,9 @@ namespace livetest {
 // A live instance that decodes with the fake decoder and shows to a recorder: a picture
 // callback gives it an output, the render hook takes every picture before it.
 struct HookedPlay {
-    CNetStreamPlay play;
     FakeDecoder decoder;
     ShownRecorder shown;
+    CNetStreamPlay play; // last, so that it is destroyed (and stopped) before the stand-ins
 
     explicit HookedPlay(int cushionMs = 200)
     {

@@ -2,7 +2,11 @@
 // Without a view nothing is decoded, so what is queued can be counted.
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <thread>
+
 #include "LiveTestSupport.h"
+#include "SyncEvent.h"
 #include "live/NetStreamPlay.h"
 
 using livetest::Frame;
@@ -131,10 +135,23 @@ TEST(NetStreamQueue, ControlFramesMoveTheDropPointOrOnlyClearTheMarker)
     EXPECT_EQ(play.GetNetPlayBufNum(), 4);
 }
 
+TEST(NetStreamQueue, CushionIsClampedToItsRange)
+{
+    const struct {
+        int asked;
+        int kept;
+    } cases[] = {{-5, 100}, {20, 100}, {100, 100}, {250, 250}, {5000, 5000}, {6000, 5000}, {100000, 5000}};
+    for (const auto& c : cases) {
+        CNetStreamPlay play;
+        EXPECT_EQ(play.SetCushionRange(1, c.asked), 0);
+        EXPECT_EQ(play.CushionMs(), c.kept) << c.asked;
+    }
+}
+
 TEST(NetStreamQueue, CushionAndBufferSettings)
 {
     CNetStreamPlay play;
-    // The cushion is clamped; the real-time flag goes with it.
+    // The real-time flag goes with the cushion.
     EXPECT_EQ(play.SetPlayMode(16, 0), -1); // real time: no speed to change
     EXPECT_EQ(play.SetCushionRange(1, 20), 0);
     EXPECT_EQ(play.SetPlayMode(16, 0), 0);
@@ -150,4 +167,47 @@ TEST(NetStreamQueue, CushionAndBufferSettings)
         Input(play, Frame(n == 0 ? 'I' : 'P', n + 1000, n * 40000));
     }
     EXPECT_EQ(play.GetNetPlayBufNum(), 300);
+}
+
+namespace {
+
+// Decodes like the fake decoder, but holds frame 1 until the test lets it go.
+struct HeldDecoder {
+    livetest::FakeDecoder inner;
+    CSyncEvent entered{false, false};
+    CSyncEvent release{false, false};
+
+    static int Decode(const __VN_FRAME_S__* frame, void* picture, void* user, int flag)
+    {
+        auto* self = static_cast<HeldDecoder*>(user);
+        if (frame->FrameNo == 1) {
+            self->entered.Set();
+            self->release.Wait(10000);
+        }
+        return livetest::FakeDecoder::Decode(frame, picture, &self->inner, flag);
+    }
+};
+
+} // namespace
+
+TEST(NetStreamQueue, ClearFrameBufferDiscardsThePictureBeingDecoded)
+{
+    livetest::HookedPlay hooked;
+    HeldDecoder decoder;
+    hooked.play.DecodeWrapper().SetUserDecodeFunction(&HeldDecoder::Decode, &decoder);
+    ASSERT_EQ(hooked.play.StartPlay(), 0);
+    hooked.FeedStream(3);
+    ASSERT_TRUE(decoder.entered.Wait(5000));
+    EXPECT_EQ(hooked.play.ClearFrameBuffer(), 0);
+    EXPECT_EQ(hooked.play.GetNetPlayBufNum(), 0);
+    decoder.release.Set();
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(hooked.shown.Count(), 0u) << "the picture of a cleared frame was shown";
+
+    // The stream goes on from the next key frame.
+    auto key = Frame('I', 10, 400000);
+    hooked.play.InputNetFrame(reinterpret_cast<const __VN_FRAME_S__*>(key.data()), int(key.size()));
+    ASSERT_TRUE(hooked.shown.WaitFor(1));
+    EXPECT_EQ(hooked.shown.Snapshot().front().frameNo, 10u);
+    hooked.play.StopPlay();
 }

@@ -222,3 +222,104 @@ TEST(PictureDelivery, CapturesHoldTheFormatTheirNameAsksFor)
     EXPECT_EQ(std::memcmp(buf.data.data(), "\x89PNG", 4), 0);
     play.StopPlay();
 }
+
+namespace {
+
+// Pure colours as the fake decoder gives them (Y, U, V), and the same colours as red, green
+// and blue.
+struct Colour {
+    const char* name;
+    uint8_t yuv[3];
+    int rgb[3];
+};
+const Colour kColours[] = {
+    {"red", {81, 90, 240}, {255, 0, 0}},
+    {"blue", {41, 240, 110}, {0, 0, 255}},
+};
+
+bool Near(int value, int expected)
+{
+    return value >= expected - 40 && value <= expected + 40;
+}
+
+void FeedFakeStream(CNetStreamPlay& play, uint32_t count)
+{
+    for (uint32_t n = 1; n <= count; ++n) {
+        auto f = livetest::Frame(n == 1 ? 'I' : 'P', n, uint64_t(n) * 40000);
+        play.InputNetFrame(reinterpret_cast<const __VN_FRAME_S__*>(f.data()), int(f.size()));
+    }
+}
+
+} // namespace
+
+TEST(PictureDelivery, PictureCallbackBmpHoldsBlueGreenRedPixels)
+{
+    for (const Colour& c : kColours) {
+        CNetStreamPlay play;
+        livetest::FakeDecoder decoder;
+        std::memcpy(decoder.yuv, c.yuv, 3);
+        play.DecodeWrapper().SetUserDecodeFunction(&livetest::FakeDecoder::Decode, &decoder);
+        PictureLog log;
+        PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
+        ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
+        ASSERT_EQ(play.StartPlay(), 0);
+        FeedFakeStream(play, 1);
+        ASSERT_TRUE(log.WaitFor(1)) << c.name;
+        play.StopPlay();
+        const auto& bmp = log.images[0];
+        ASSERT_EQ(bmp.size(), 54u + 16u * 16u * 3u) << c.name;
+        // A BMP pixel is blue, green, red in memory; check the first and the last pixel.
+        for (std::size_t at : {std::size_t(54), bmp.size() - 3}) {
+            EXPECT_TRUE(Near(bmp[at + 0], c.rgb[2])) << c.name << " blue " << int(bmp[at + 0]);
+            EXPECT_TRUE(Near(bmp[at + 1], c.rgb[1])) << c.name << " green " << int(bmp[at + 1]);
+            EXPECT_TRUE(Near(bmp[at + 2], c.rgb[0])) << c.name << " red " << int(bmp[at + 2]);
+        }
+    }
+}
+
+TEST(PictureDelivery, CapturedPicturesCallbackTakesEveryPictureAsPngInsteadOfTheView)
+{
+    struct Captured {
+        std::mutex m;
+        std::vector<QImage> images;
+        std::vector<unsigned long long> times;
+        static void On(void* picture, int size, unsigned long long time, void* user)
+        {
+            auto* self = static_cast<Captured*>(user);
+            QImage image;
+            image.loadFromData(static_cast<const uchar*>(picture), size, "png");
+            std::lock_guard<std::mutex> lock(self->m);
+            self->images.push_back(image);
+            self->times.push_back(time);
+        }
+        std::size_t Count()
+        {
+            std::lock_guard<std::mutex> lock(m);
+            return images.size();
+        }
+    } captured;
+
+    const Colour& red = kColours[0];
+    CNetStreamPlay play;
+    livetest::FakeDecoder decoder;
+    std::memcpy(decoder.yuv, red.yuv, 3);
+    play.DecodeWrapper().SetUserDecodeFunction(&livetest::FakeDecoder::Decode, &decoder);
+    PictureLog log;
+    PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
+    ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
+    ASSERT_EQ(play.SetCapturePictureCallback(&Captured::On, &captured, 0), 0);
+    ASSERT_EQ(play.StartPlay(), 0);
+    FeedFakeStream(play, 5);
+    ASSERT_TRUE(livetest::WaitUntil([&] { return captured.Count() >= 5; })) << captured.Count();
+    play.StopPlay();
+    EXPECT_EQ(log.Count(), 0u) << "captured pictures do not also go to the view";
+    ASSERT_EQ(captured.Count(), 5u);
+    for (std::size_t i = 0; i < 5; ++i) {
+        EXPECT_EQ(captured.times[i], 1700000000000000ull + (i + 1) * 40000) << i;
+        const QImage& image = captured.images[i];
+        ASSERT_EQ(image.size(), QSize(16, 16)) << i;
+        const QRgb pixel = image.pixel(8, 8);
+        EXPECT_TRUE(Near(qRed(pixel), 255) && Near(qGreen(pixel), 0) && Near(qBlue(pixel), 0))
+            << std::hex << pixel;
+    }
+}

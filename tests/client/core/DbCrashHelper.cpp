@@ -1,5 +1,5 @@
 // Test helper: writes numbered log rows through the batched log writer without end, so a
-// test can kill it in the middle of a batch. vn_app_dbcrash_helper FOLDER
+// test can kill it in the middle of a batch. vn_core_dbcrash_helper FOLDER
 // Uses FOLDER/vnclient.db (which must exist) and prints "committed N" after checking how
 // many rows are stored.
 #include "DataBaseWrap.h"
@@ -44,7 +44,7 @@ int main(int argc, char** argv)
         wrap.postlogSqlexec(batch);
         QThread::msleep(kTickMs / 2);
         long long stored = -1;
-        wrap.sendSqlexec(QStringLiteral("SELECT count(*) FROM TSystemLog"), [&](QSqlQuery* q, bool ok) {
+        wrap.sendSqlexec(QStringLiteral("SELECT count(*) FROM TSystemLog"), {}, [&](QSqlQuery* q, bool ok) {
             if (ok && q->next()) {
                 stored = q->value(0).toLongLong();
             }

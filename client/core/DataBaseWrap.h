@@ -29,22 +29,24 @@ public:
     // The process-wide worker, created on first use; null after its exit-time destruction.
     static DataBaseWrap* getDbWrap();
 
-    // Runs sql with values bound to its "?" placeholders on the database thread and waits
-    // for it and the callback. Returns whether the statement succeeded; false at once when
-    // the database is not open or the worker has stopped. On the database thread itself the
-    // request runs in place instead of waiting for itself.
-    bool sendSqlexec(const QString& sql, sqlCallback cb);
+    // Every statement travels with its values beside it, bound to its "?" placeholders
+    // (an empty list for a statement that has none): there is no call that takes SQL text
+    // alone, so no caller is invited to paste a value into the text.
+
+    // Runs sql with values on the database thread and waits for it and the callback.
+    // Returns whether the statement succeeded; false at once when the database is not open
+    // or the worker has stopped. On the database thread itself the request runs in place
+    // instead of waiting for itself.
     bool sendSqlexec(const QString& sql, const QVariantList& values, sqlCallback cb);
     // Runs cb on the database thread with the thread's query and true, and waits.
     bool sendSqlexec(sqlCallback cb);
 
-    void postSqlexec(const QString& sql, sqlCallback cb);
+    // Queues sql with values; cb later runs on the database thread with the result.
     void postSqlexec(const QString& sql, const QVariantList& values, sqlCallback cb);
     // Runs cb later on the database thread with a null query and true: a job.
     void postSqlexec(sqlCallback cb);
     // Adds statements to the batch queue.
     void postlogSqlexec(const QVector<SqlStatement>& sqls);
-    void postlogSqlexec(const QVector<QString>& sqls);
 
     // Writes every pending log statement in one last transaction, ends the thread and then
     // posts a plain event of type kStopEventType to receiver (none for a null receiver).

@@ -1,6 +1,6 @@
 // A process killed while the batched log writer is writing leaves a sound database that
 // holds every finished batch and nothing of the unfinished one.
-#include "AppTestSupport.h"
+#include "CoreTestSupport.h"
 
 #include <QProcess>
 #include <QSqlDatabase>
@@ -24,7 +24,7 @@ TEST(CrashSafetyTest, KilledDuringBatchedLogWrites)
     for (int run = 0; run < 3; ++run) {
         QTemporaryDir dir;
         ASSERT_TRUE(dir.isValid());
-        const QString dbFile = apptest::prepareDatabase(dir.path());
+        const QString dbFile = coretest::prepareDatabase(dir.path());
 
         QProcess helper;
         helper.start(QStringLiteral(VN_DBCRASH_HELPER), {dir.path()});

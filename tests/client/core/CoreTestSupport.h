@@ -5,7 +5,7 @@
 
 #include <functional>
 
-namespace apptest {
+namespace coretest {
 
 // Points the settings path at folder + "/vnclient.ini", so the database worker opens
 // folder + "/vnclient.db", and copies the template database there when withSchema is set.
@@ -23,4 +23,4 @@ bool waitUntil(const std::function<bool()>& done, int timeoutMs);
 
 QByteArray readAll(const QString& file);
 
-} // namespace apptest
+} // namespace coretest

@@ -91,11 +91,6 @@ void DataBaseWrap::onOpenFailed(QString path, QString error)
     emit databaseOpenFailed(path, error);
 }
 
-bool DataBaseWrap::sendSqlexec(const QString& sql, sqlCallback cb)
-{
-    return sendSqlexec(sql, QVariantList(), std::move(cb));
-}
-
 bool DataBaseWrap::sendSqlexec(sqlCallback cb)
 {
     return sendSqlexec(QString(), QVariantList(), std::move(cb));
@@ -124,11 +119,6 @@ bool DataBaseWrap::sendSqlexec(const QString& sql, const QVariantList& values, s
     return ok;
 }
 
-void DataBaseWrap::postSqlexec(const QString& sql, sqlCallback cb)
-{
-    emit postsqlData(sql, QVariantList(), std::move(cb));
-}
-
 void DataBaseWrap::postSqlexec(const QString& sql, const QVariantList& values, sqlCallback cb)
 {
     emit postsqlData(sql, values, std::move(cb));
@@ -144,15 +134,6 @@ void DataBaseWrap::postlogSqlexec(const QVector<SqlStatement>& sqls)
     emit postData(sqls, true);
 }
 
-void DataBaseWrap::postlogSqlexec(const QVector<QString>& sqls)
-{
-    QVector<SqlStatement> statements;
-    statements.reserve(sqls.size());
-    for (const QString& sql : sqls) {
-        statements.push_back(SqlStatement{sql, QVariantList()});
-    }
-    emit postData(statements, true);
-}
 
 void DataBaseWrap::stopWaitSql(QObject* receiver)
 {

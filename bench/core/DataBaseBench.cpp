@@ -40,7 +40,7 @@ struct Fixture {
     {
         *GlobalArg::settingConfigPath() = dir.path() + QStringLiteral("/vnclient.ini");
         wrap = std::make_unique<DataBaseWrap>();
-        wrap->sendSqlexec(QString::fromLatin1(kSchema), sqlCallback());
+        wrap->sendSqlexec(QString::fromLatin1(kSchema), {}, sqlCallback());
         direct = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("baseline"));
         direct.setDatabaseName(dir.path() + QStringLiteral("/baseline.db"));
         direct.open();

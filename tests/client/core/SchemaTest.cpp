@@ -1,6 +1,6 @@
 // The template database made from the schema files: every table and column that the
 // table classes read or write, the rows they rely on, and the statements they run.
-#include "AppTestSupport.h"
+#include "CoreTestSupport.h"
 
 #include <QSet>
 #include <QVariant>

@@ -1,7 +1,7 @@
 // The SQL worker thread: order and thread of blocking and queued requests, log batching
 // per tick, the two stops, failures reported to callers, bound values stored verbatim,
 // and databases that cannot be used.
-#include "AppTestSupport.h"
+#include "CoreTestSupport.h"
 #include "DataBaseWrap.h"
 #include "GlobalArg.h"
 #include "QDataBaseEvent.h"
@@ -13,6 +13,7 @@
 #include <QMutex>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QStringList>
 #include <QThread>
 #include <QVector>
 
@@ -25,9 +26,9 @@
 
 namespace {
 
-using apptest::countRows;
-using apptest::fileChangeCounter;
-using apptest::waitUntil;
+using coretest::countRows;
+using coretest::fileChangeCounter;
+using coretest::waitUntil;
 
 constexpr int kNoTickMs = 600000; // a tick that never comes during a test
 
@@ -59,7 +60,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(dir.isValid());
-        db = apptest::prepareDatabase(dir.path());
+        db = coretest::prepareDatabase(dir.path());
     }
 
     void TearDown() override
@@ -100,7 +101,7 @@ TEST_F(DataBaseWorkerTest, RequestsRunOnTheDatabaseThreadInOrder)
     w.postSqlexec(note(2));
     EXPECT_TRUE(w.sendSqlexec(QStringLiteral("INSERT INTO TCruisePlan(Name, bDefault) VALUES(?, ?)"),
                               {"b", 1}, note(3)));
-    w.postSqlexec(QStringLiteral("SELECT 1"), note(4));
+    w.postSqlexec(QStringLiteral("SELECT 1"), {}, note(4));
     EXPECT_TRUE(w.sendSqlexec(note(5)));
     EXPECT_EQ(order, (QVector<int>{1, 2, 3, 4, 5}));
     ASSERT_EQ(threads.size(), 5);
@@ -116,7 +117,7 @@ TEST_F(DataBaseWorkerTest, EmptyStatementsAndJobsGetTheRightQuery)
     DataBaseWrap& w = start();
     QSqlQuery* sendQuery = nullptr;
     bool sendOk = false;
-    EXPECT_TRUE(w.sendSqlexec(QString(), [&](QSqlQuery* q, bool ok) { sendQuery = q; sendOk = ok; }));
+    EXPECT_TRUE(w.sendSqlexec(QString(), {}, [&](QSqlQuery* q, bool ok) { sendQuery = q; sendOk = ok; }));
     EXPECT_NE(sendQuery, nullptr);
     EXPECT_TRUE(sendOk);
 
@@ -131,7 +132,7 @@ TEST_F(DataBaseWorkerTest, EmptyStatementsAndJobsGetTheRightQuery)
 
     // Results are read from the query the callback gets; foreign keys are on.
     int foreignKeys = -1;
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("PRAGMA foreign_keys"), [&](QSqlQuery* q, bool ok) {
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("PRAGMA foreign_keys"), {}, [&](QSqlQuery* q, bool ok) {
         if (ok && q->next()) {
             foreignKeys = q->value(0).toInt();
         }
@@ -143,17 +144,97 @@ TEST_F(DataBaseWorkerTest, FailingStatementsReportFailure)
 {
     DataBaseWrap& w = start();
     bool cbOk = true;
-    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("INSERT INTO NoSuchTable VALUES(1)"),
+    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("INSERT INTO NoSuchTable VALUES(1)"), {},
                                [&](QSqlQuery*, bool ok) { cbOk = ok; }));
     EXPECT_FALSE(cbOk);
     EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT ?"), {1, 2}, sqlCallback())); // too many values
     bool postedOk = true;
-    w.postSqlexec(QStringLiteral("NOT SQL AT ALL"), [&](QSqlQuery*, bool ok) { postedOk = ok; });
+    w.postSqlexec(QStringLiteral("NOT SQL AT ALL"), {}, [&](QSqlQuery*, bool ok) { postedOk = ok; });
     w.sendSqlexec(sqlCallback());
     EXPECT_FALSE(postedOk);
     // A callback that throws is contained; the thread keeps working.
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), [](QSqlQuery*, bool) { throw 42; }));
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), sqlCallback()));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, [](QSqlQuery*, bool) { throw 42; }));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
+}
+
+// Collects every log message of the process while it lives; messages come from the
+// database thread too.
+class LogCapture
+{
+public:
+    LogCapture() { s_previous = qInstallMessageHandler(&LogCapture::handle); }
+    ~LogCapture() { qInstallMessageHandler(s_previous); }
+
+    static QString text()
+    {
+        QMutexLocker lock(&s_mutex);
+        return s_lines.join(QLatin1Char('\n'));
+    }
+    static void clear()
+    {
+        QMutexLocker lock(&s_mutex);
+        s_lines.clear();
+    }
+
+private:
+    static void handle(QtMsgType, const QMessageLogContext&, const QString& message)
+    {
+        QMutexLocker lock(&s_mutex);
+        s_lines.push_back(message);
+    }
+
+    static QMutex s_mutex;
+    static QStringList s_lines;
+    static QtMessageHandler s_previous;
+};
+
+QMutex LogCapture::s_mutex;
+QStringList LogCapture::s_lines;
+QtMessageHandler LogCapture::s_previous = nullptr;
+
+TEST_F(DataBaseWorkerTest, FailingStatementIsLoggedWithoutItsValues)
+{
+    const QString secret = QStringLiteral("Secret-Pa55word");
+    const QString secret2 = QStringLiteral("Second-S3cret");
+    DataBaseWrap& w = start();
+    LogCapture capture;
+    // Each way a statement with values can fail: refused when prepared, refused when run,
+    // more values than placeholders; blocking, queued and batched.
+    const struct {
+        const char* how;
+        SqlStatement statement;
+        int path; // 0 blocking, 1 queued, 2 batched
+    } cases[] = {
+        {"no such table", {QStringLiteral("INSERT INTO NoSuchTable(Name, Password) VALUES(?, ?)"), {secret, secret2}}, 0},
+        {"duplicate key", {QStringLiteral("INSERT INTO TGroup(ID, Name) VALUES(?, ?)"), {1, secret}}, 0},
+        {"extra value", {QStringLiteral("SELECT ? AS Name"), {secret, secret2}}, 0},
+        {"queued", {QStringLiteral("INSERT INTO TGroup(ID, Name) VALUES(?, ?)"), {1, secret2}}, 1},
+        {"batched", {QStringLiteral("INSERT INTO NoSuchLog(Comment, Content) VALUES(?, ?)"), {secret, secret2}}, 2},
+    };
+    for (const auto& c : cases) {
+        LogCapture::clear();
+        bool ok = true;
+        const sqlCallback note = [&ok](QSqlQuery*, bool result) { ok = result; };
+        if (c.path == 0) {
+            w.sendSqlexec(c.statement.sql, c.statement.values, note);
+        } else if (c.path == 1) {
+            w.postSqlexec(c.statement.sql, c.statement.values, note);
+        } else {
+            w.postlogSqlexec(QVector<SqlStatement>{c.statement});
+            w.sendSqlexec([&](QSqlQuery*, bool) {
+                vnDataBase handle;
+                handle.execSqls(); // writes the batch queue at once
+            });
+        }
+        w.sendSqlexec(sqlCallback()); // whatever was queued has run
+        if (c.path != 2) {
+            EXPECT_FALSE(ok) << c.how;
+        }
+        const QString log = LogCapture::text();
+        EXPECT_TRUE(log.contains(c.statement.sql)) << c.how << ": " << log.toStdString();
+        EXPECT_FALSE(log.contains(secret)) << c.how << ": " << log.toStdString();
+        EXPECT_FALSE(log.contains(secret2)) << c.how << ": " << log.toStdString();
+    }
 }
 
 TEST_F(DataBaseWorkerTest, ValuesAreStoredVerbatim)
@@ -213,7 +294,7 @@ TEST_F(DataBaseWorkerTest, LogStatementsGoOutInBatchesPerTick)
     const bool done = waitUntil(
         [&] {
             long long n = -1;
-            w.sendSqlexec(QStringLiteral("SELECT count(*) FROM TSystemLog"), [&](QSqlQuery* q, bool ok) {
+            w.sendSqlexec(QStringLiteral("SELECT count(*) FROM TSystemLog"), {}, [&](QSqlQuery* q, bool ok) {
                 if (ok && q->next()) {
                     n = q->value(0).toLongLong();
                 }
@@ -238,7 +319,7 @@ TEST_F(DataBaseWorkerTest, FailingBatchStatementDoesNotStopTheOthers)
     DataBaseWrap& w = start();
     w.postlogSqlexec(QVector<SqlStatement>{logInsert(1), {QStringLiteral("INSERT INTO Nowhere VALUES(?)"), {1}},
                                            logInsert(2)});
-    w.postlogSqlexec(QVector<QString>{QStringLiteral("INSERT INTO TSystemLog(UserID) VALUES(3)")});
+    w.postlogSqlexec(QVector<SqlStatement>{{QStringLiteral("INSERT INTO TSystemLog(UserID) VALUES(?)"), {3}}});
     StopReceiver receiver;
     w.stopWaitSql(&receiver);
     ASSERT_TRUE(waitUntil([&] { return receiver.stops == 1; }, 10000));
@@ -248,7 +329,7 @@ TEST_F(DataBaseWorkerTest, FailingBatchStatementDoesNotStopTheOthers)
 TEST_F(DataBaseWorkerTest, StopWaitFlushesEverythingInOneTransactionThenNotifies)
 {
     DataBaseWrap& w = start();
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), sqlCallback()));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
     const quint32 before = fileChangeCounter(db);
     QVector<SqlStatement> batch;
     for (int i = 0; i < 200; ++i) {
@@ -264,7 +345,7 @@ TEST_F(DataBaseWorkerTest, StopWaitFlushesEverythingInOneTransactionThenNotifies
     // After the stop nothing waits for a thread that is gone.
     QElapsedTimer timer;
     timer.start();
-    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), sqlCallback()));
+    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
     EXPECT_LT(timer.elapsed(), 1000);
 }
 
@@ -337,8 +418,8 @@ TEST_F(DataBaseWorkerTest, TransactionScopeEndsAlsoOnException)
     EXPECT_TRUE(thrown);
     // The transaction was ended: the row is committed and another connection sees it.
     EXPECT_EQ(countRows(db, QStringLiteral("TCruisePlan")), 1);
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("BEGIN IMMEDIATE"), sqlCallback()));
-    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("END"), sqlCallback()));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("BEGIN IMMEDIATE"), {}, sqlCallback()));
+    EXPECT_TRUE(w.sendSqlexec(QStringLiteral("END"), {}, sqlCallback()));
 }
 
 // Receives database events on the GUI thread.
@@ -368,7 +449,7 @@ TEST_F(DataBaseWorkerTest, QueuedResultsReachTheGuiThreadAsDatabaseEvents)
 {
     DataBaseWrap& w = start();
     EventReceiver receiver;
-    w.postSqlexec(QStringLiteral("SELECT ID FROM TGroup"), [&receiver](QSqlQuery* q, bool ok) {
+    w.postSqlexec(QStringLiteral("SELECT ID FROM TGroup"), {}, [&receiver](QSqlQuery* q, bool ok) {
         QString ids;
         while (ok && q->next()) {
             ids += q->value(0).toString();
@@ -415,7 +496,7 @@ TEST_F(DataBaseWorkerTest, FileThatIsNotADatabaseIsReportedAtOnceAndKept)
     timer.start();
     bool called = false;
     bool cbOk = true;
-    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), [&](QSqlQuery* q, bool ok) {
+    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, [&](QSqlQuery* q, bool ok) {
         called = true;
         cbOk = ok || q != nullptr;
     }));
@@ -425,7 +506,7 @@ TEST_F(DataBaseWorkerTest, FileThatIsNotADatabaseIsReportedAtOnceAndKept)
     w.postlogSqlexec(QVector<SqlStatement>{logInsert(1)});
     w.stopWaitSql(nullptr);
     ASSERT_TRUE(waitUntil([&] { return !w.isDataThreadWork(); }, 10000));
-    EXPECT_EQ(apptest::readAll(db), garbage.repeated(50));
+    EXPECT_EQ(coretest::readAll(db), garbage.repeated(50));
 }
 
 TEST_F(DataBaseWorkerTest, MissingSettingsPathIsReported)
@@ -433,7 +514,7 @@ TEST_F(DataBaseWorkerTest, MissingSettingsPathIsReported)
     GlobalArg::settingConfigPath()->clear();
     DataBaseWrap& w = start();
     EXPECT_FALSE(w.openError().isEmpty());
-    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), sqlCallback()));
+    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
 }
 
 TEST_F(DataBaseWorkerTest, UnwritableFolderIsReportedAndLeftAlone)
@@ -449,12 +530,12 @@ TEST_F(DataBaseWorkerTest, UnwritableFolderIsReportedAndLeftAlone)
         ASSERT_TRUE(QDir().mkpath(folder));
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::ExeOwner);
     }
-    apptest::prepareDatabase(folder, false);
+    coretest::prepareDatabase(folder, false);
     DataBaseWrap& w = start();
     EXPECT_FALSE(w.openError().isEmpty());
-    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), sqlCallback()));
+    EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
     if (::geteuid() == 0) {
-        EXPECT_EQ(apptest::readAll(folder), QByteArray("x"));
+        EXPECT_EQ(coretest::readAll(folder), QByteArray("x"));
     } else {
         EXPECT_TRUE(QDir(folder).entryList(QDir::NoDotAndDotDot | QDir::AllEntries).isEmpty());
         QFile::setPermissions(folder, QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);

@@ -136,15 +136,53 @@ TEST(PasswordCipherTest, SecretsWithoutStoredFormAreRefusedAndNeverMatch)
     EXPECT_FALSE(PasswordCipher::matches(PasswordCipher::MEncrypt(QStringLiteral("a")), tooLong));
 }
 
-TEST(PasswordCipherTest, MalformedStoredFormsDecryptWithoutHarm)
+// A stored form that was not made by encrypt decrypts to whatever its bytes give, up to
+// the first zero byte: the first 32 decoded bytes decrypted, the rest (up to 48 from 64
+// characters) as decoded; nothing is read or written outside the fixed buffer.
+TEST(PasswordCipherTest, MalformedStoredFormsDecryptToWhatTheirBytesGive)
 {
-    EXPECT_TRUE(PasswordCipher::MDecrypt(QString()).isEmpty());
-    EXPECT_TRUE(PasswordCipher::MDecrypt(QString(65, QLatin1Char('A'))).isEmpty());
-    // Not Base64, truncated, other bytes: some text or none, never a crash.
-    for (const char* text : {"!!!!", "QUJD", "QUJ", "\xff\xfe\xfd", "+ QUJD", "====",
-                             "AAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAAA"}) {
-        PasswordCipher::MDecrypt(QString::fromLatin1(text));
+    const QString shortSecret = QStringLiteral("pw-1234");
+    const QString fullSecret = QStringLiteral("0123456789abcdef0123456789ABCDEF"); // 32 bytes
+    const QString shortStored = PasswordCipher::MEncrypt(shortSecret);
+    const QString fullStored = PasswordCipher::MEncrypt(fullSecret);
+    ASSERT_EQ(shortStored.size(), PasswordCipher::kStoredChars);
+    ASSERT_EQ(fullStored.size(), PasswordCipher::kStoredChars);
+    // 32 zero bytes, as a text that the decoder refuses at its first group leaves them.
+    const QString zeroForm = QString(43, QLatin1Char('A')) + QLatin1Char('=');
+    const QString ofZeroBytes = PasswordCipher::MDecrypt(zeroForm);
+    // The ciphertext of the full secret followed by 16 bytes that are no zero: 64
+    // characters, the most a stored form may have.
+    const QByteArray tail("tail-bytes-16-by");
+    ASSERT_EQ(tail.size(), 16);
+    const QString longForm =
+        QString::fromLatin1((QByteArray::fromBase64(fullStored.toLatin1()) + tail).toBase64());
+    ASSERT_EQ(longForm.size(), PasswordCipher::kMaxStoredChars);
+
+    const struct {
+        const char* what;
+        QString stored;
+        QString secret;
+    } cases[] = {
+        {"empty", QString(), QString()},
+        {"one character too long", longForm + QLatin1Char('A'), QString()},
+        {"65 characters", QString(65, QLatin1Char('A')), QString()},
+        {"1000 characters", QString(1000, QLatin1Char('A')), QString()},
+        {"not Base64", QStringLiteral("!!!!"), ofZeroBytes},
+        {"padding first", QStringLiteral("===="), ofZeroBytes},
+        {"bytes above 127", QString::fromLatin1("\xff\xfe\xfd"), ofZeroBytes},
+        {"blank prefix then junk", QStringLiteral("+ !!!!"), ofZeroBytes},
+        {"junk after the padding", shortStored + QStringLiteral("!!!!"), shortSecret},
+        {"blank prefix", QStringLiteral("+ ") + shortStored, shortSecret},
+        // Ten whole groups (30 bytes) and a broken one: the first block is whole.
+        {"cut inside a group", shortStored.left(42), shortSecret},
+        {"48 bytes", longForm, fullSecret + QString::fromLatin1(tail)},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(PasswordCipher::MDecrypt(c.stored), c.secret) << c.what;
     }
+    // Decrypting zero bytes is not a zero byte at once, so the cases above that expect it
+    // tell a refused text from an empty result.
+    EXPECT_FALSE(ofZeroBytes.isEmpty());
 }
 
 TEST(Base64Test, EncodesWithPadding)

@@ -1,4 +1,4 @@
-#include "AppTestSupport.h"
+#include "CoreTestSupport.h"
 
 #include "GlobalArg.h"
 
@@ -11,7 +11,7 @@
 #include <QUuid>
 #include <QVariant>
 
-namespace apptest {
+namespace coretest {
 
 QString prepareDatabase(const QString& folder, bool withSchema)
 {
@@ -70,4 +70,4 @@ QByteArray readAll(const QString& file)
     return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
 }
 
-} // namespace apptest
+} // namespace coretest
