@@ -63,7 +63,7 @@ namespace media = vn::testmedia;
 
 constexpr int kPreviews = 16;
 constexpr auto kRunTime = std::chrono::seconds(3);
-constexpr int kRounds = 5;
+constexpr int kRounds = 6;
 
 double ProcessCpuSeconds()
 {
@@ -220,9 +220,15 @@ const CpuFigures& Figures()
     static const CpuFigures figures = [] {
         std::vector<double> w, b;
         CpuFigures f;
+        // Which goes first changes every round, so that neither always follows the other's teardown.
         for (int round = 0; round < kRounds; ++round) {
-            w.push_back(WrapperRun(f.wrapperFrames));
-            b.push_back(BaselineRun(f.baselineFrames));
+            if (round % 2 == 0) {
+                w.push_back(WrapperRun(f.wrapperFrames));
+                b.push_back(BaselineRun(f.baselineFrames));
+            } else {
+                b.push_back(BaselineRun(f.baselineFrames));
+                w.push_back(WrapperRun(f.wrapperFrames));
+            }
         }
         f.wrapper = *std::min_element(w.begin(), w.end());
         f.baseline = *std::min_element(b.begin(), b.end());
