@@ -6,6 +6,7 @@
 
 #include <benchmark/benchmark.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <memory>
@@ -20,6 +21,7 @@
 namespace {
 
 constexpr int kDevices = 64;
+constexpr int kRounds = 16;
 using Clock = std::chrono::steady_clock;
 
 std::vector<std::unique_ptr<devsim::CDevSim>>& Devices()
@@ -56,55 +58,96 @@ bool WaitAll(std::size_t count)
     return g_success.load() >= int(count);
 }
 
-void wrapper_login_64(benchmark::State& state)
+// Seconds until every device said "success" through the wrapper.
+double WrapperRound()
 {
     auto& sims = Devices();
-    for (auto _ : state) {
-        g_success = 0;
-        std::vector<void*> devices(sims.size());
-        std::vector<std::string> texts;
-        for (auto& sim : sims) {
-            texts.push_back("{\"ip or id\": \"127.0.0.1\", \"media port\": " + std::to_string(sim->Port()) +
-                            ", \"user\": \"admin\", \"password\": \"123456\"}");
-        }
-        for (auto& d : devices) d = vn_create_device();
-        const auto t0 = Clock::now();
-        for (std::size_t i = 0; i < sims.size(); ++i) vn_device_login(devices[i], texts[i].c_str(), &OnJson, nullptr, nullptr);
-        if (!WaitAll(sims.size())) state.SkipWithError("not every device logged in");
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        for (void* d : devices) vn_destroy_device(d);
+    g_success = 0;
+    std::vector<void*> devices(sims.size());
+    std::vector<std::string> texts;
+    for (auto& sim : sims) {
+        texts.push_back("{\"ip or id\": \"127.0.0.1\", \"media port\": " + std::to_string(sim->Port()) +
+                        ", \"user\": \"admin\", \"password\": \"123456\"}");
     }
-    state.SetLabel("goal: at most 1.3 times the baseline");
+    for (auto& d : devices) d = vn_create_device();
+    const auto t0 = Clock::now();
+    for (std::size_t i = 0; i < sims.size(); ++i) vn_device_login(devices[i], texts[i].c_str(), &OnJson, nullptr, nullptr);
+    const bool all = WaitAll(sims.size());
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    for (void* d : devices) vn_destroy_device(d);
+    return all ? seconds : -1.0;
+}
+
+// Seconds until every connection reported 101.
+double BaselineRound()
+{
+    auto& sims = Devices();
+    g_success = 0;
+    std::vector<void*> connections(sims.size());
+    std::vector<VNNetConnectionParam> params(sims.size());
+    for (std::size_t i = 0; i < sims.size(); ++i) {
+        VNNetConnectionParam& p = params[i];
+        p = VNNetConnectionParam{};
+        p.address = "127.0.0.1";
+        p.port = sims[i]->Port();
+        p.user = "admin";
+        p.password = "123456";
+        p.autoReconnect = 1;
+        p.alarmSubscribe = 1;
+        p.statusCallback = &OnCode;
+    }
+    const auto t0 = Clock::now();
+    for (std::size_t i = 0; i < sims.size(); ++i) connections[i] = VNNetConnectionStartEx(&params[i]);
+    const bool all = WaitAll(sims.size());
+    const double seconds = std::chrono::duration<double>(Clock::now() - t0).count();
+    for (void*& c : connections) VNNetConnectionStop(&c);
+    return all ? seconds : -1.0;
+}
+
+// The two take turns, the first of each pair alternating; each figure is the median.
+struct Figures {
+    double wrapper = 0, baseline = 0;
+};
+
+const Figures& Measured()
+{
+    static const Figures figures = [] {
+        std::vector<double> w, b;
+        for (int round = 0; round < kRounds; ++round) {
+            if (round % 2 == 0) {
+                w.push_back(WrapperRound());
+                b.push_back(BaselineRound());
+            } else {
+                b.push_back(BaselineRound());
+                w.push_back(WrapperRound());
+            }
+        }
+        std::sort(w.begin(), w.end());
+        std::sort(b.begin(), b.end());
+        return Figures{w[w.size() / 2] * 1e3, b[b.size() / 2] * 1e3};
+    }();
+    return figures;
+}
+
+void wrapper_login_64(benchmark::State& state)
+{
+    for (auto _ : state) {
+        if (Measured().wrapper < 0) state.SkipWithError("not every device logged in");
+        state.counters["figure"] = Measured().wrapper;
+    }
+    state.SetLabel("ms until all said success; goal: at most 1.3 times the baseline");
 }
 
 void wrapper_login_64_baseline(benchmark::State& state)
 {
-    auto& sims = Devices();
     for (auto _ : state) {
-        g_success = 0;
-        std::vector<void*> connections(sims.size());
-        std::vector<VNNetConnectionParam> params(sims.size());
-        for (std::size_t i = 0; i < sims.size(); ++i) {
-            VNNetConnectionParam& p = params[i];
-            p = VNNetConnectionParam{};
-            p.address = "127.0.0.1";
-            p.port = sims[i]->Port();
-            p.user = "admin";
-            p.password = "123456";
-            p.autoReconnect = 1;
-            p.alarmSubscribe = 1;
-            p.statusCallback = &OnCode;
-        }
-        const auto t0 = Clock::now();
-        for (std::size_t i = 0; i < sims.size(); ++i) connections[i] = VNNetConnectionStartEx(&params[i]);
-        if (!WaitAll(sims.size())) state.SkipWithError("not every device logged in");
-        state.SetIterationTime(std::chrono::duration<double>(Clock::now() - t0).count());
-        for (void*& c : connections) VNNetConnectionStop(&c);
+        if (Measured().baseline < 0) state.SkipWithError("not every device logged in");
+        state.counters["figure"] = Measured().baseline;
     }
 }
 
 }  // namespace
 
-BENCHMARK(wrapper_login_64)->Iterations(5)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
-BENCHMARK(wrapper_login_64_baseline)->Iterations(5)->Repetitions(3)->UseManualTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(wrapper_login_64)->Iterations(1)->UseRealTime();
+BENCHMARK(wrapper_login_64_baseline)->Iterations(1)->UseRealTime();
 BENCHMARK_MAIN();
