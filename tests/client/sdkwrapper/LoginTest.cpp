@@ -249,3 +249,62 @@ TEST(Login, ResponseBufferMustHoldTheTextAndItsNul)
 }
 
 }  // namespace
+
+namespace {
+
+// Receives reports as the network SDK delivers them (any thread).
+struct RawReports {
+    std::mutex m;
+    std::vector<std::pair<uint16_t, std::vector<uint8_t>>> seen;
+    static void On(uint16_t type, void* data, uint32_t size, void* user)
+    {
+        auto* self = static_cast<RawReports*>(user);
+        const auto* b = static_cast<const uint8_t*>(data);
+        std::lock_guard<std::mutex> lock(self->m);
+        self->seen.emplace_back(type, std::vector<uint8_t>(b, b + size));
+    }
+    bool Has(uint16_t type, const std::vector<uint8_t>& body)
+    {
+        std::lock_guard<std::mutex> lock(m);
+        for (const auto& r : seen) {
+            if (r.first == type && r.second == body) return true;
+        }
+        return false;
+    }
+};
+
+// What one login hears, through the one user pointer its callbacks share.
+struct Heard {
+    Listener listener;
+    RawReports raw;
+    static void OnStatus(const char* json, void* user) { Listener::OnStatus(json, &static_cast<Heard*>(user)->listener); }
+    static void OnReport(uint16_t type, void* data, uint32_t size, void* user)
+    {
+        RawReports::On(type, data, size, &static_cast<Heard*>(user)->raw);
+    }
+};
+
+TEST(Login, FixedLayoutReportsPassThroughUnchanged)
+{
+    auto sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Nvr), 2);
+    ASSERT_TRUE(sim);
+    Heard heard;
+    Device device;
+    const std::string text = wraptest::LoginText(sim->Port());
+    device_login_param p{};
+    p.device = device.handle;
+    p.json = text.c_str();
+    p.status_callback = &Heard::OnStatus;
+    p.alarm_callback = &Heard::OnReport;
+    p.user = &heard;
+    ASSERT_EQ(vn_device_login_ex(&p), 0);
+    ASSERT_TRUE(heard.listener.WaitStatus("success"));
+    EXPECT_TRUE(wraptest::Eventually([&] { return heard.raw.Has(611, sim->Channels().ChannelStatusReport()); }));
+    const std::vector<uint8_t> motion = {1, 0, 0, 0, 1, 0, 0, 0, 0xE8, 0x07, 1, 2, 3, 4, 5, 0};
+    sim->PushReport(191, motion);
+    EXPECT_TRUE(wraptest::Eventually([&] { return heard.raw.Has(191, motion); }));
+    // Without a JSON alarm callback the channel reports are passed on, not stored.
+    EXPECT_EQ(vn_has_ability(device.handle, "{\"term\": \"main stream\", \"channel\": 0}"), 0);
+}
+
+}  // namespace
