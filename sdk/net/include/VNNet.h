@@ -1132,6 +1132,15 @@ VN_API void VNNetStopPreview(void* connection, void** handle);
 VN_API uint64_t VNNetGetPreviewBitRate(void* connection, void* handle);
 
 /* ---------------------------------------------------------------------------------------
+ * Commands on the logged-in command connection.
+ * ------------------------------------------------------------------------------------- */
+
+/* Sends the request's type and sub type with its framed record (its first u32 is its
+ * size; null sends no body) and does not wait; 1 sent, 0 not (null arguments, not logged
+ * in, link lost). */
+VN_API int32_t VNNetSimpleCmd(void* handle, const VNNetSimpleCmdParam* param);
+
+/* ---------------------------------------------------------------------------------------
  * Layout checks
  * ------------------------------------------------------------------------------------- */
 #ifdef __cplusplus

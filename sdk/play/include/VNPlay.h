@@ -26,6 +26,7 @@
  * 50 on a playing instance, which stops and starts it).
  */
 
+#include <stddef.h>
 #include <stdint.h>
 #ifndef __cplusplus
 #include <stdbool.h>
@@ -80,8 +81,34 @@ typedef struct AudioTalkConfig_t AudioTalkConfig_t;
 typedef struct VNPlayNewOpenPlayFileListExParam VNPlayNewOpenPlayFileListExParam;
 typedef struct VNPlayNewOpenPlayFileListExParamV1 VNPlayNewOpenPlayFileListExParamV1;
 typedef struct VNPlayGetFileInfoParam VNPlayGetFileInfoParam;
-typedef struct VNPlayZoomCallbackInfo VNPlayZoomCallbackInfo;
-typedef struct _FISH_CONTROL_REQ_S_ _FISH_CONTROL_REQ_S_;
+
+/* What the zoom callback receives: the picture size and the zoomed area, in pixels. */
+typedef struct VNPlayZoomCallbackInfo {
+    int32_t pictureWidth;
+    int32_t pictureHeight;
+    int32_t zoomLeft;
+    int32_t zoomTop;
+    int32_t zoomWidth;
+    int32_t zoomHeight;
+} VNPlayZoomCallbackInfo;
+
+/* A fisheye request of VNPlayFishControl: a mouse event (kind 1) or a PTZ move (kind 0). */
+#define VNPLAY_FISH_REQUEST_PTZ 0
+#define VNPLAY_FISH_REQUEST_MOUSE 1
+
+typedef struct _FISH_CONTROL_REQ_S_ {
+    uint32_t reserved0;
+    uint32_t kind;
+    uint8_t reserved8[8];
+    uint32_t code;    /* mouse event code, or PTZ operation code */
+    float x;          /* mouse x, or the PTZ speed */
+    float y;          /* mouse y, or the PTZ zoom step (+1 in, -1 out, 0 otherwise) */
+    union {
+        float delta;  /* mouse wheel delta */
+        uint8_t start; /* PTZ: 1 starts the move, 0 stops it */
+    } u;
+    uint8_t reserved32[256];
+} _FISH_CONTROL_REQ_S_;
 
 /* Argument of VNPlayInitLog. */
 typedef struct VNPlayLogParam {
@@ -320,5 +347,20 @@ VN_EXPORT int VNPlayGetCurrentFrameNo(void* handle);
 #ifdef __cplusplus
 }
 #endif
+
+#ifdef __cplusplus
+#define VNPLAY_CHECK(cond, msg) static_assert(cond, msg)
+#else
+#define VNPLAY_CHECK(cond, msg) _Static_assert(cond, msg)
+#endif
+VNPLAY_CHECK(sizeof(VNPlayZoomCallbackInfo) == 24, "VNPlayZoomCallbackInfo is six 32-bit fields");
+VNPLAY_CHECK(sizeof(_FISH_CONTROL_REQ_S_) == 288, "_FISH_CONTROL_REQ_S_ is 288 bytes");
+VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, kind) == 4, "request kind at 4");
+VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, code) == 16, "code at 16");
+VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, x) == 20, "first float at 20");
+VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, y) == 24, "second float at 24");
+VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, u) == 28, "delta or start flag at 28");
+VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, reserved32) == 32, "zero block at 32");
+#undef VNPLAY_CHECK
 
 #endif

@@ -1,0 +1,185 @@
+#include "CVNDevice.h"
+
+#include <vector>
+
+#include "base_instance.h"
+#include "json_read.h"
+#include "login_response.h"
+#include "preview.h"
+#include "wrapper_log.h"
+
+CVNDevice::CVNDevice() = default;
+
+CVNDevice::~CVNDevice()
+{
+    logout();
+}
+
+int CVNDevice::login(const device_login_param* param)
+{
+    logout();
+    Json::Value request;
+    int result = -3;
+    if (param == nullptr || !vnwrap::parse_object(param->json, request)) {
+        vnwrap::log_line("[%s] call <connection login> error:vn_parse_json_error\n", connection_.tag().c_str());
+    } else {
+        result = connection_.login(*param, request);
+    }
+    wipe_secret(password_);
+    password_ = connection_.password();
+    return result;
+}
+
+int CVNDevice::logout()
+{
+    std::map<void*, base_instance*> running;
+    {
+        std::lock_guard<std::mutex> lock(session_mutex_);
+        running.swap(sessions_);
+    }
+    // Stopped outside the session lock: a stop waits for the session's callback threads.
+    for (auto& entry : running) {
+        if (entry.second == nullptr) continue;
+        vnwrap::log_line("[%s] call <logout_clear_instance> name:%s\n", tag().c_str(), entry.second->name().c_str());
+        entry.second->stop();
+        delete entry.second;
+    }
+    wipe_secret(password_);
+    return connection_.logout();
+}
+
+std::string CVNDevice::get_login_rsp() const
+{
+    return vnwrap::login_response_json(connection_.login_reply());
+}
+
+uint8_t CVNDevice::get_device_playback_capability() const
+{
+    return connection_.login_reply().PlaybackCapability;
+}
+
+void CVNDevice::get_channel_status_rpt(int channel, RemoteChnStatusRpt& out) const
+{
+    connection_.get_channel_status_rpt(channel, out);
+}
+
+void CVNDevice::register_session(base_instance* session)
+{
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    sessions_.emplace(static_cast<void*>(session), session);
+}
+
+base_instance* CVNDevice::start_preview(const _preview_param_* param)
+{
+    auto* session = new preview(this);
+    if (session->start(param) != 0) {
+        delete session;
+        return nullptr;
+    }
+    register_session(session);
+    return session;
+}
+
+int CVNDevice::stop_preview(void* handle)
+{
+    return stop_session(handle);
+}
+
+int CVNDevice::stop_session(void* handle)
+{
+    if (handle == nullptr) return 0;
+    base_instance* session = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(session_mutex_);
+        auto it = sessions_.find(handle);
+        if (it == sessions_.end()) return 0;
+        session = it->second;
+        sessions_.erase(it);
+    }
+    if (session == nullptr) return 0;
+    if (session->is_sync_play()) {
+        session->deactivate();
+        return 0;
+    }
+    session->stop();
+    delete session;
+    return 0;
+}
+
+bool CVNDevice::is_session_exist(void* handle)
+{
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    return sessions_.count(handle) != 0;
+}
+
+int CVNDevice::remote_self_from_device_list(base_instance* session)
+{
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    sessions_.erase(static_cast<void*>(session));
+    return 0;
+}
+
+int CVNDevice::sync_playback_add_session(base_instance* sync, base_instance* session)
+{
+    return sync != nullptr && session != nullptr ? sync->add_session(session) : -1;
+}
+
+int CVNDevice::sync_playback_del_session(base_instance* sync, base_instance* session)
+{
+    return sync != nullptr && session != nullptr ? sync->del_session(session) : -1;
+}
+
+void CVNDevice::SendMsgToWeb(uint32_t message, int kind, const Json::Value& value, void* /*reserved*/)
+{
+    if (kind == kRemoteTestKind && remote_test_cb_ != nullptr) {
+        remote_test_cb_(message, vnwrap::write_json(value).c_str(), remote_test_user_);
+    } else if (message == kRegisterMessage && kind == kRegisterKind && register_cb_.callback != nullptr) {
+        register_cb_.callback(kRegisterMessage, vnwrap::write_json(value).c_str(), register_cb_.user);
+    }
+}
+
+void CVNDevice::SendMsgToWeb(uint32_t message, int kind, void* /*reserved*/)
+{
+    if (kind == kRemoteTestKind && remote_test_cb_ != nullptr) remote_test_cb_(message, nullptr, remote_test_user_);
+}
+
+void CVNDevice::set_register_callback(const cms_register_callback_param& param)
+{
+    register_cb_ = param;
+}
+
+void CVNDevice::set_remote_test_callback(vn_web_callback callback, void* user)
+{
+    remote_test_cb_ = callback;
+    remote_test_user_ = user;
+}
+
+void CVNDevice::reset_connection()
+{
+    void* handle = connection_.handle();
+    if (handle == nullptr) return;
+    VNNetResetConnection(handle);
+    vnwrap::log_line("[%s] call <connection reset_connection> result:success\n", tag().c_str());
+}
+
+int CVNDevice::send_simple_command(const simple_command_param* param)
+{
+    if (param == nullptr) return -1;
+    return connection::send_simple_command(connection_.handle(), *param);
+}
+
+// The network SDK offers no asynchronous JSON requests yet: every request is refused.
+int CVNDevice::start_async_query_json(async_query_json_param* /*param*/)
+{
+    return 0;
+}
+
+int CVNDevice::start_async_set_json(async_set_json_param* /*param*/)
+{
+    return 0;
+}
+
+int CVNDevice::stop_async_json(int /*id*/)
+{
+    return -1;
+}

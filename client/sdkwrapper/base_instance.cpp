@@ -1,0 +1,16 @@
+#include "base_instance.h"
+
+#include <utility>
+
+#include "handle_registry.h"
+
+base_instance::base_instance(CVNDevice* device, int32_t kind, const char* name, std::string tag)
+    : device_(device), tag_(std::move(tag)), kind_(kind), name_(name)
+{
+    handle_registry::instance().add_session(this);
+}
+
+base_instance::~base_instance()
+{
+    handle_registry::instance().remove_session(this);
+}

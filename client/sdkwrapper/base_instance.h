@@ -1,0 +1,61 @@
+#ifndef VN_SDKWRAPPER_BASE_INSTANCE_H
+#define VN_SDKWRAPPER_BASE_INSTANCE_H
+
+// Base of every session of the wrapper: one running job (a live preview, a playback, a
+// search ...). A session's address is its handle. Its device owns it once it started and
+// stops and deletes it; callbacks of the job reach the caller only while `running_` is set,
+// and `stop` clears the flag before it closes the job.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+
+class CVNDevice;
+
+class base_instance {
+public:
+    // Session kinds.
+    static constexpr int32_t kPreview = 6;
+
+    base_instance(CVNDevice* device, int32_t kind, const char* name, std::string tag);
+    virtual ~base_instance();
+    base_instance(const base_instance&) = delete;
+    base_instance& operator=(const base_instance&) = delete;
+
+    virtual int stop() = 0;
+    virtual void* get_decoded_frame() { return nullptr; }
+    virtual int switch_stream_type(const char* /*json*/) { return -1; }
+    virtual int seek_by_time(const char* /*time*/) { return -1; }
+    virtual int set_play_mode(const char* /*json*/) { return -1; }
+    virtual bool get_record_detail() { return false; }
+    virtual int get_record_size_in_range() { return 0; }
+    virtual int get_new_record_size_in_range() { return 0; }
+    virtual bool get_new_record_detail() { return false; }
+    virtual int seek_by_key_frame_index(int /*index*/) { return -1; }
+    virtual int input_local_playback_time(uint64_t /*time*/) { return -1; }
+    virtual int send_human_face_param(const char* /*json*/, int /*length*/) { return -1; }
+    virtual int start_net() { return -1; }
+    virtual int stop_net() { return -1; }
+    virtual bool is_sync_play() { return false; }
+    virtual void detach_from_device() {}
+    virtual int add_session(base_instance* /*session*/) { return -1; }
+    virtual int del_session(base_instance* /*session*/) { return -1; }
+    virtual int deactivate() { return -1; }
+
+    CVNDevice* device() const { return device_; }
+    void* play_handle() const { return play_handle_.load(); }
+    int32_t kind() const { return kind_; }
+    const std::string& name() const { return name_; }
+
+protected:
+    CVNDevice* device_;
+    std::atomic<bool> running_{false};
+    std::mutex mutex_;  // makes the running test and a result delivery one step
+    std::atomic<void*> play_handle_{nullptr};
+    std::string tag_;
+    int32_t kind_;
+    std::string name_;
+};
+
+#endif

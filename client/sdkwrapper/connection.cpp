@@ -1,0 +1,336 @@
+#include "connection.h"
+
+#include <algorithm>
+#include <cstring>
+
+#include <openssl/crypto.h>
+#include <openssl/evp.h>
+
+#include "json_read.h"
+#include "wrapper_log.h"
+
+namespace {
+
+constexpr uint16_t kReportRequest = 890;
+constexpr uint32_t kChannelStatusReport = 611;
+constexpr uint32_t kAllStatusReport = 610;
+constexpr uint32_t kAnalyticsReportA = 612;
+constexpr uint32_t kAnalyticsReportB = 613;
+constexpr uintptr_t kLoginSuccess = 101;
+constexpr uint32_t kIntelligentAnalysisBit = 1u << 22;
+constexpr int kChannelOnlineState = 2;
+constexpr int kVideoLost = 1;
+constexpr std::size_t kTagDigits = 16;
+constexpr const char* kChannelStatusKind = "VNSDKChannelStatus";
+
+struct NamedCode {
+    const char* name;
+    uint32_t code;
+};
+
+// Exact, case-sensitive names; the edition customers' services and OEM codes have none.
+constexpr NamedCode kP2PTypes[] = {{"ip", 0}, {"id", 1}, {"tutk", 2}, {"dravo", 4}, {"vv", 5}, {"vnvv", 7}, {"ddns", 23}};
+constexpr NamedCode kOemTypes[] = {{"default", 0}, {"mirvo", 2}};
+
+template <std::size_t N>
+uint32_t code_of(const NamedCode (&table)[N], const std::string& name)
+{
+    for (const NamedCode& entry : table) {
+        if (name == entry.name) return entry.code;
+    }
+    return 0;
+}
+
+int device_kind(const DevLoginRsp& reply)
+{
+    return int((reply.HighType >> 8) & 0xFu);
+}
+
+bool is_recorder(int kind)
+{
+    return kind == 3 || kind == 6;
+}
+
+}  // namespace
+
+void wipe_secret(std::string& secret)
+{
+    if (!secret.empty()) OPENSSL_cleanse(&secret[0], secret.size());
+    secret.clear();
+}
+
+connection::connection() = default;
+
+connection::~connection()
+{
+    logout();
+    wipe_secret(password_);
+}
+
+std::string connection::login_tag(const std::string& address)
+{
+    unsigned char digest[EVP_MAX_MD_SIZE];
+    unsigned int length = 0;
+    if (EVP_Digest(address.data(), address.size(), digest, &length, EVP_md5(), nullptr) != 1) return std::string();
+    static const char kHex[] = "0123456789abcdef";
+    std::string tag;
+    for (unsigned int i = 0; i < length && tag.size() < kTagDigits; ++i) {
+        tag += kHex[digest[i] >> 4];
+        tag += kHex[digest[i] & 0xF];
+    }
+    return tag;
+}
+
+const char* connection::status_text(uintptr_t code)
+{
+    switch (code) {
+    case 0: return "connecting";
+    case 2:
+    case 3:
+    case 4: return "close";
+    case 101: return "success";
+    case 102: return "user logined";
+    case 103:
+    case 104: return "user or password error";
+    case 106: return "user no right";
+    case 107: return "ip filter";
+    case 108: return "max user";
+    case 110: return "user disabled";
+    case 111: return "force change password";
+    case 112: return "force close brower";
+    case 113: return "forbidden ip";
+    case 121: return "p2p mode";
+    case 122: return "relay mode";
+    default: return nullptr;
+    }
+}
+
+int connection::login(const device_login_param& param, const Json::Value& request)
+{
+    no_auto_requests_ = vnwrap::read_bool(request, "disable auto send msg");
+    status_cb_.store(param.status_callback);
+    alarm_json_cb_.store(param.alarm_json_callback);
+    alarm_cb_.store(param.alarm_callback);
+    user_.store(param.user);
+    const std::string address = vnwrap::read_string(request, "ip or id");
+    // A negative port is a wrong value and reads as missing.
+    const uint32_t port = vnwrap::read_uint(request, "media port");
+    tag_ = login_tag(address);
+    {
+        std::lock_guard<std::mutex> lock(reports_mutex_);
+        std::memset(online_, 0, sizeof online_);
+        std::memset(&login_reply_, 0, sizeof login_reply_);
+    }
+    const std::string user = vnwrap::read_string(request, "user");
+    std::string password = vnwrap::read_string(request, "password");
+    const std::string server = vnwrap::read_string(request, "ddns id server addr");
+
+    VNNetConnectionParam p{};
+    p.address = address.c_str();
+    p.port = port;
+    p.user = user.c_str();
+    p.password = password.c_str();
+    p.userData = this;
+    p.autoReconnect = 1;
+    p.reportCallback = &connection::VNNetAlarmRptCallbackFun;
+    p.alarmSubscribe = 1;
+    p.statusCallback = &connection::VNNetConnectionCallbackFun;
+    p.connectionType = int32_t(code_of(kP2PTypes, vnwrap::read_string(request, "p2p type")));
+    p.server = server.empty() ? nullptr : server.c_str();
+    p.oemType = uint8_t(code_of(kOemTypes, vnwrap::read_string(request, "oem type")));
+
+    wipe_secret(password_);
+    password_ = password;
+    void* handle = nullptr;
+    {
+        // Held across the start so that a status of the new connection waits for the handle.
+        std::lock_guard<std::mutex> lock(start_mutex_);
+        handle = VNNetConnectionStartEx(&p);
+        handle_.store(handle);
+        connected_.store(handle != nullptr);
+    }
+    wipe_secret(password);
+    vnwrap::log_line("[%s] call <connection login> result:%s\n", tag_.c_str(), handle != nullptr ? "success" : "fail");
+    return handle != nullptr ? 0 : -1;
+}
+
+int connection::logout()
+{
+    void* handle = handle_.load();
+    if (!connected_.load() && handle == nullptr) return 0;
+    connected_.store(false);
+    // No lock is held here: the connection thread may be inside a callback that takes one.
+    VNNetConnectionStop(&handle);
+    handle_.store(nullptr);
+    {
+        std::lock_guard<std::mutex> lock(reports_mutex_);
+        channel_reports_.clear();
+        channel_reports_.shrink_to_fit();
+    }
+    status_cb_.store(nullptr);
+    alarm_json_cb_.store(nullptr);
+    alarm_cb_.store(nullptr);
+    user_.store(nullptr);
+    wipe_secret(password_);
+    vnwrap::log_line("[%s] call <connection logout> result:success\n", tag_.c_str());
+    return 0;
+}
+
+DevLoginRsp connection::login_reply() const
+{
+    std::lock_guard<std::mutex> lock(reports_mutex_);
+    return login_reply_;
+}
+
+DevAllStatusRpt connection::all_status() const
+{
+    std::lock_guard<std::mutex> lock(reports_mutex_);
+    return all_status_;
+}
+
+void connection::get_channel_status_rpt(int channel, RemoteChnStatusRpt& out) const
+{
+    std::memset(&out, 0, sizeof out);
+    std::lock_guard<std::mutex> lock(reports_mutex_);
+    if (channel >= 0 && std::size_t(channel) < channel_reports_.size() && channel < int(login_reply_.ChannelNum)) {
+        out = channel_reports_[std::size_t(channel)];
+    }
+}
+
+std::vector<RemoteChnStatusRpt> connection::parse_channel_status(const void* data, uint32_t size, std::size_t channels)
+{
+    const auto* bytes = static_cast<const uint8_t*>(data);
+    int32_t stride = 0;
+    if (bytes != nullptr && size >= sizeof stride) std::memcpy(&stride, bytes, sizeof stride);
+    std::vector<RemoteChnStatusRpt> records(channels);
+    if (channels != 0) std::memset(records.data(), 0, channels * sizeof(RemoteChnStatusRpt));
+    if (stride <= 0) return records;
+    for (std::size_t c = 0; c < channels; ++c) {
+        const uint64_t at = uint64_t(c) * uint64_t(stride);
+        if (at >= size) break;
+        const uint64_t n = std::min<uint64_t>({uint64_t(stride), sizeof(RemoteChnStatusRpt), uint64_t(size) - at});
+        std::memcpy(&records[c], bytes + at, std::size_t(n));
+    }
+    return records;
+}
+
+std::vector<bool> connection::store_channel_status(const void* data, uint32_t size)
+{
+    std::lock_guard<std::mutex> lock(reports_mutex_);
+    std::vector<RemoteChnStatusRpt> fresh = parse_channel_status(data, size, login_reply_.ChannelNum);
+    std::vector<bool> online(fresh.size(), false);
+    for (std::size_t c = 0; c < fresh.size(); ++c) {
+        const DevChnInfo& info = fresh[c].info;
+        online[c] = info.CurChnState == kChannelOnlineState && info.VLossState != kVideoLost;
+        online_[c] = online[c] ? 1 : 0;
+    }
+    channel_reports_.swap(fresh);
+    return online;
+}
+
+void connection::store_all_status(const void* data, uint32_t size)
+{
+    std::lock_guard<std::mutex> lock(reports_mutex_);
+    std::memset(&all_status_, 0, sizeof all_status_);
+    if (data != nullptr) std::memcpy(&all_status_, data, std::min<std::size_t>(size, sizeof all_status_));
+}
+
+int connection::send_simple_command(void* handle, const simple_command_param& param)
+{
+    if (handle == nullptr) return -1;
+    VNNetSimpleCmdParam request{};
+    request.msgType = param.msg_type;
+    request.subType = param.sub_type;
+    request.record = reinterpret_cast<void*>(uintptr_t(param.value));
+    VNNetSimpleCmd(handle, &request);
+    return 0;
+}
+
+void connection::wait_for_start()
+{
+    std::lock_guard<std::mutex> lock(start_mutex_);
+}
+
+void connection::send_channel_status(const std::vector<bool>& online)
+{
+    const vn_alarm_json_callback callback = alarm_json_cb_.load();
+    if (online.empty() || callback == nullptr || !connected_.load()) return;
+    Json::Value array(Json::arrayValue);
+    for (bool on : online) {
+        Json::Value entry(Json::objectValue);
+        entry["online"] = on;
+        array.append(entry);
+    }
+    callback(kChannelStatusKind, vnwrap::write_json(array).c_str(), user_.load());
+}
+
+void connection::on_login_success(void* handle)
+{
+    {
+        std::lock_guard<std::mutex> lock(reports_mutex_);
+        std::memset(online_, 0, sizeof online_);
+        std::memset(&login_reply_, 0, sizeof login_reply_);
+        std::memset(&all_status_, 0, sizeof all_status_);
+    }
+    if (no_auto_requests_) return;
+    DevLoginRsp reply{};
+    if (VNNetGetDevInfo(handle, &reply, sizeof reply) == 0) return;
+    {
+        std::lock_guard<std::mutex> lock(reports_mutex_);
+        login_reply_ = reply;
+    }
+    const int kind = device_kind(reply);
+    auto ask = [&](uint32_t subType) { send_simple_command(handle, simple_command_param{kReportRequest, subType, 0, 0}); };
+    if (is_recorder(kind)) {
+        ask(kChannelStatusReport);
+        ask(kAllStatusReport);
+    } else if (kind == 4) {
+        ask(kAllStatusReport);
+    }
+    if ((reply.AbilityBits & kIntelligentAnalysisBit) != 0) {
+        ask(kAnalyticsReportA);
+        ask(kAnalyticsReportB);
+    }
+}
+
+void connection::VNNetConnectionCallbackFun(void* status, void* user)
+{
+    auto* self = static_cast<connection*>(user);
+    if (self == nullptr) return;
+    self->wait_for_start();
+    if (!self->connected_.load() || self->status_cb_.load() == nullptr) return;
+    const uintptr_t code = reinterpret_cast<uintptr_t>(status);
+    const char* text = status_text(code);
+    if (text == nullptr) return;
+    if (code == kLoginSuccess) self->on_login_success(self->handle_.load());
+    Json::Value object(Json::objectValue);
+    object["status"] = text;
+    const vn_json_callback callback = self->status_cb_.load();
+    if (callback != nullptr && self->connected_.load()) callback(vnwrap::write_json(object).c_str(), self->user_.load());
+    if (code != kLoginSuccess || self->alarm_json_cb_.load() == nullptr) return;
+    const DevLoginRsp reply = self->login_reply();
+    if (is_recorder(device_kind(reply))) return;
+    std::vector<bool> online(reply.ChannelNum, true);
+    {
+        std::lock_guard<std::mutex> lock(self->reports_mutex_);
+        for (std::size_t c = 0; c < online.size(); ++c) self->online_[c] = 1;
+    }
+    self->send_channel_status(online);
+}
+
+void connection::VNNetAlarmRptCallbackFun(uint16_t type, void* data, uint32_t size, void* user)
+{
+    auto* self = static_cast<connection*>(user);
+    if (self == nullptr) return;
+    self->wait_for_start();
+    if (!self->connected_.load()) return;
+    if (self->alarm_json_cb_.load() != nullptr) {
+        if (type == kChannelStatusReport) {
+            self->send_channel_status(self->store_channel_status(data, size));
+        } else if (type == kAllStatusReport) {
+            self->store_all_status(data, size);
+        }
+    }
+    const vn_alarm_raw_callback raw = self->alarm_cb_.load();
+    if (raw != nullptr && self->connected_.load()) raw(type, data, size, self->user_.load());
+}

@@ -1,0 +1,94 @@
+#ifndef VN_SDKWRAPPER_CONNECTION_H
+#define VN_SDKWRAPPER_CONNECTION_H
+
+// A device's login through the network SDK: turns the login text into connection
+// parameters, forwards the SDK's connection states as {"status": text}, fetches the login
+// reply and asks for the status reports when the login succeeds, and keeps the latest
+// channel status (611) and all-status (610) reports that the ability questions read.
+//
+// Threads: login and logout run on the caller's thread; both static callbacks on the
+// connection thread. A callback first waits until the login that started the connection
+// has published the handle (`start_mutex_`), so no early status is lost. `reports_mutex_`
+// guards the login reply, the stored reports and the online flags; it is never held while
+// a caller's callback runs or while the connection is stopped.
+
+#include <atomic>
+#include <cstdint>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "VNNet.h"
+#include "vn_sdk_wrapper.h"
+
+class connection {
+public:
+    static constexpr std::size_t kMaxChannels = 256;
+
+    connection();
+    ~connection();
+    connection(const connection&) = delete;
+    connection& operator=(const connection&) = delete;
+
+    // Steps of a login after the request parsed: 0 started, -1 refused by the SDK.
+    int login(const device_login_param& param, const Json::Value& request);
+    int logout();
+
+    void* handle() const { return handle_.load(); }
+    const std::string& tag() const { return tag_; }
+    std::string password() const { return password_; }
+
+    DevLoginRsp login_reply() const;
+    // A zeroed record, or the stored report of that channel.
+    void get_channel_status_rpt(int channel, RemoteChnStatusRpt& out) const;
+    DevAllStatusRpt all_status() const;
+
+    // Replaces the stored channel status reports from one 611 report; returns the online
+    // state of every channel (channel count entries).
+    std::vector<bool> store_channel_status(const void* data, uint32_t size);
+    // The records of `channels` channels in a 611 report: its first i32 is the size of one
+    // record, the records follow every that many bytes; each keeps at most its first 312
+    // bytes, and what the report does not hold reads as zero. Reads never leave the report.
+    static std::vector<RemoteChnStatusRpt> parse_channel_status(const void* data, uint32_t size, std::size_t channels);
+    void store_all_status(const void* data, uint32_t size);
+
+    // One plain command on a connection handle: the record pointer carries the u64 value.
+    static int send_simple_command(void* handle, const simple_command_param& param);
+
+    static void VNNetConnectionCallbackFun(void* status, void* user);
+    static void VNNetAlarmRptCallbackFun(uint16_t type, void* data, uint32_t size, void* user);
+
+    // The login tag of an address or identifier: 16 hexadecimal digits of its MD5.
+    static std::string login_tag(const std::string& address);
+    static const char* status_text(uintptr_t code);
+
+private:
+    void wait_for_start();
+    void on_login_success(void* handle);
+    void send_channel_status(const std::vector<bool>& online);
+
+    std::atomic<void*> handle_{nullptr};
+    std::string tag_;
+    std::string password_;
+    bool no_auto_requests_ = false;
+
+    mutable std::mutex reports_mutex_;
+    DevLoginRsp login_reply_{};
+    std::vector<RemoteChnStatusRpt> channel_reports_;
+    DevAllStatusRpt all_status_{};
+    uint8_t online_[kMaxChannels] = {};
+
+    std::mutex start_mutex_;
+    std::atomic<bool> connected_{false};
+    std::atomic<vn_json_callback> status_cb_{nullptr};
+    std::atomic<vn_alarm_json_callback> alarm_json_cb_{nullptr};
+    std::atomic<vn_alarm_raw_callback> alarm_cb_{nullptr};
+    std::atomic<void*> user_{nullptr};
+};
+
+// Overwrites a secret's bytes before the text is emptied.
+void wipe_secret(std::string& secret);
+
+#endif

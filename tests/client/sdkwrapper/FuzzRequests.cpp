@@ -1,0 +1,31 @@
+// Fuzz entry of the request readers: any text given to the functions that read requests
+// of a device or of no handle answers a code and never throws or reads past the text.
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+#include "json_read.h"
+#include "vn_sdk_wrapper.h"
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static void* device = vn_create_device();
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    Json::Value request;
+    if (vnwrap::parse_object(text.c_str(), request)) {
+        for (const char* key : {"term", "channel", "p2p id", "time out", "media port", "stream type"}) {
+            (void)vnwrap::read_string(request, key);
+            (void)vnwrap::read_int(request, key);
+            (void)vnwrap::read_uint(request, key);
+            (void)vnwrap::read_bool(request, key);
+            (void)vnwrap::read_float(request, key);
+        }
+    }
+    (void)vn_has_authority(device, text.c_str());
+    (void)vn_has_ability(device, text.c_str());
+    (void)vn_check_p2p_status(text.c_str(), [](const char*, void*) {}, nullptr);
+    (void)vn_query_param(device, text.c_str(), nullptr, 0);
+    char buffer[64];
+    (void)vn_get_login_rsp(device, buffer, sizeof buffer);
+    return 0;
+}
