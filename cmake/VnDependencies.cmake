@@ -17,7 +17,7 @@ if(NOT TARGET vn::yuv)
 endif()
 
 # The player's video view and sound layers use Qt even in an SDK-only build.
-find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Sql Xml Svg Multimedia OpenGL Test)
+find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Sql Xml Svg Multimedia OpenGL Test DBus)
 if(NOT VN_SDK_ONLY)
   find_package(Qt5 COMPONENTS WebKit WebKitWidgets)
 endif()

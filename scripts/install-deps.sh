@@ -12,7 +12,7 @@ packages=(
   libyuv-dev libpng-dev zlib1g-dev libssl-dev gsoap libgsoap-dev
   libboost-dev libboost-system-dev libboost-date-time-dev libboost-thread-dev
   libjsoncpp-dev rapidjson-dev librapidxml-dev libinih-dev libqrencode-dev
-  libxlsxwriter-dev libspandsp-dev fonts-dejavu-core
+  libxlsxwriter-dev libspandsp-dev fonts-dejavu-core libgif-dev qttranslations5-l10n
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth libgl1-mesa-dri libegl-mesa0 mesa-utils
   ffmpeg libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
