@@ -11,6 +11,13 @@ namespace {
 const QString kBlueText = QStringLiteral("color:rgb(15,76,178);");
 const QString kRedText = QStringLiteral("color:#E43333;");
 const QString kRedBar = QStringLiteral("background-color:#E43333;");
+
+QString ownBarSheet(int styleIndex)
+{
+    QString sheet;
+    VNStyleSheet::titleBarSheet(styleIndex, &sheet);
+    return sheet;
+}
 } // namespace
 
 TEST_F(ToastTest, FailureThenSuccessLeavesNoTraceOfTheFailureColours)
@@ -27,7 +34,8 @@ TEST_F(ToastTest, FailureThenSuccessLeavesNoTraceOfTheFailureColours)
     EXPECT_EQ(helper.popup(), popup);
     EXPECT_EQ(popup->titleBar()->getStyleIndex(), 2);
     EXPECT_EQ(textLabel(popup)->styleSheet(), kBlueText);
-    EXPECT_NE(popup->titleBar()->styleSheet(), kRedBar);
+    EXPECT_FALSE(ownBarSheet(2).isEmpty());
+    EXPECT_EQ(popup->titleBar()->styleSheet(), ownBarSheet(2));
     EXPECT_EQ(textLabel(popup)->text(), QStringLiteral("Saved"));
 }
 
@@ -42,7 +50,7 @@ TEST_F(ToastTest, SuccessAfterFailureOnTheSameTitleStyleRestoresTheBarsSheet)
 
     helper.Popinfo(QStringLiteral("Info"), 0);
     EXPECT_EQ(popup->titleBar(), bar);
-    EXPECT_NE(bar->styleSheet(), kRedBar);
+    EXPECT_EQ(bar->styleSheet(), ownBarSheet(0));
     EXPECT_EQ(textLabel(popup)->styleSheet(), kBlueText);
 }
 

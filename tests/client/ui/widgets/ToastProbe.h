@@ -3,6 +3,8 @@
 #include "Dialog_TitleBar.h"
 #include "FileRevealer.h"
 #include "Model_MsgHelper.h"
+#include "Model_ServiceLocator.h"
+#include "VNStyleSheet.h"
 #include "Widget_Popup.h"
 
 #include <QLabel>
@@ -64,6 +66,7 @@ protected:
 
     void SetUp() override
     {
+        Model_ServiceLocator::setWidgetStyleSheet(&styleSheet);
         Model_MsgHelper::setScreenArea([] { return QRect(0, 0, kAreaWidth, kAreaHeight); });
         Widget_Popup::setTimeoutScale(kScale);
         FileRevealer::setShowItemsCall([this](const QStringList& uris) {
@@ -79,8 +82,11 @@ protected:
         Widget_Popup::setTimeoutScale(1.0);
         FileRevealer::setShowItemsCall({});
         FileRevealer::setFolderOpener({});
+        Model_ServiceLocator::setWidgetStyleSheet(nullptr);
     }
 
+    // The title bars' own colours; declared before the helper, which outlives no bar.
+    VNStyleSheet styleSheet;
     Model_MsgHelper helper;
     QStringList shownUris;
 };
