@@ -1,5 +1,6 @@
 #include "ToastProbe.h"
 
+#include "VNAppSettings.h"
 #include "XmlLanguage.h"
 
 using toastprobe::iconLabel;
@@ -98,4 +99,20 @@ TEST_F(ToastTest, PicturesRowIsCentredAboveTheText)
     EXPECT_EQ(text->textInteractionFlags(), Qt::TextBrowserInteraction);
     EXPECT_LT(icon->y(), text->y());
     EXPECT_LT(popup->titleBar()->y(), icon->y());
+}
+
+TEST_F(ToastTest, EditionWithGreenFailuresUsesItsOwnColours)
+{
+    VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->m_bGreenFailureToast = true;
+    helper.setMsg(QStringLiteral("Failed"), 0, true);
+    settings->m_bGreenFailureToast = false;
+    Widget_Popup* popup = helper.popup();
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(textLabel(popup)->styleSheet(), QStringLiteral("color: black;"));
+    EXPECT_EQ(popup->titleBar()->styleSheet(), QStringLiteral("background-color:#00b450;"));
+
+    helper.setMsg(QStringLiteral("Failed again"), 0, true);
+    EXPECT_EQ(textLabel(popup)->styleSheet(), kRedText);
 }
