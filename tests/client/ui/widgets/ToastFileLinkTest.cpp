@@ -70,6 +70,9 @@ TEST(ToastSuffixTest, KindsAcceptOnlyTheirSuffixes)
         {"/a/readme", 3, false},
         // Only the last "." counts.
         {"/a.mp4/pic.jpg", 2, false},
+        {".", 3, false},
+        {"/a/pic.", 1, false},
+        {"/a/.png", 1, true},
         {"/a/pic.png", 7, false},
         {"/a/pic.png", -1, false},
     };
@@ -135,6 +138,16 @@ TEST_F(ToastTest, LongCapturePathIsCutWithAnEllipsis)
     EXPECT_TRUE(link.shown.endsWith(QChar(0x2026))) << link.shown.toStdString();
     EXPECT_TRUE(path.startsWith(link.shown.chopped(1)));
     EXPECT_EQ(link.href, path);
+}
+
+TEST_F(ToastTest, HugePathStillGivesOneShortLink)
+{
+    const QString path = QStringLiteral("/") + QString(200000, QLatin1Char('<')) + QStringLiteral(".png");
+    helper.Popup(path, 1, true, false, 3000, true);
+    ASSERT_NE(helper.popup(), nullptr);
+    const Link link = readLink(textLabel(helper.popup())->text());
+    EXPECT_EQ(link.href, path);
+    EXPECT_LE(QFontMetrics(QApplication::font()).horizontalAdvance(link.shown), 160);
 }
 
 TEST_F(ToastTest, WrongSuffixShowsNothingAndTheNextToastWorks)
