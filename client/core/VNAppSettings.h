@@ -60,6 +60,29 @@ public:
     QString m_strLanguageCode;         // three-letter code of the current language
     bool m_bCompleteVersion = false;
 
+    // Edition branding switches: each changes a colour, a picture or a size of the kit, the
+    // title bar or the home page. No edition of the table sets any of them, so every edition
+    // shows the default look.
+    bool m_bWideDeviceLoginTabs = false;  // device-login tabs 120 px, tab icon 110 x 46,
+                                          // firmware notices open at once
+    bool m_bHoverPictures = false;        // tabs use their hover picture; unnumbered live tabs
+    bool m_bSplashLogoSet1 = false;       // any of the three: splash screens show the
+    bool m_bSplashLogoSet2 = false;       // vector logo
+    bool m_bSplashLogoSet3 = false;
+    bool m_bOwnSplashPicture = false;     // splash screens show the edition's own picture
+    bool m_bHideEmapButton = false;       // home page without the e-map button
+    bool m_bShowFaceConfigButton = false; // home page with the face-configuration button
+    bool m_bHomeBackgroundSet1 = false;   // home-page background other than the default
+    bool m_bHomeBackgroundSet2 = false;
+    bool m_bTitleBarColourSet1 = false;   // colour sets of dialog title bars and of the
+    bool m_bTitleBarColourSet2 = false;   // style-sheet provider
+    bool m_bTitleBarNoIconSet1 = false;   // either one: dialog title bars show no icon
+    bool m_bTitleBarNoIconSet2 = false;
+    bool m_bGreenRecordMark = false;      // calendar record mark RGB(102, 255, 0)
+    bool m_bCpuBarColourSet1 = false;     // CPU load bar colour other than the default
+    bool m_bCpuBarColourSet2 = false;
+    bool m_bGreenFailureToast = false;    // failure toasts: black text, green title bar
+
     // Integer items.
     VNAppSettingItem<int> genLogkeepingtime;
     VNAppSettingItem<int> genLiveDefaultStream;

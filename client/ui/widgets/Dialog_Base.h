@@ -1,0 +1,80 @@
+#pragma once
+
+#include <functional>
+
+#include <QDialog>
+#include <QRect>
+#include <QString>
+
+#include "Widget_DialogBase.h"
+
+class Dialog_TitleBar;
+class QVBoxLayout;
+struct Ui_Dialog_Base;
+
+// The frame of every dialog: a frameless tool window that hosts one content widget under a
+// Dialog_TitleBar, sizes itself exactly to title bar plus content and ends with the result
+// the content reports. It owns the content (re-parented to it) and the title bar.
+class Dialog_Base : public QDialog
+{
+    Q_OBJECT
+public:
+    // The two video sizes of the title bar's size menu.
+    static constexpr int kSize1CIFWidth = 352;
+    static constexpr int kSize1CIFHeight = 288;
+    static constexpr int kSize4CIFWidth = 704;
+    static constexpr int kSize4CIFHeight = 576;
+
+    // Where the frame goes when maximised: the available area of the screen holding the
+    // given widget. Replaceable so that tests can choose the screen.
+    using AvailableGeometryFn = std::function<QRect(const QWidget*)>;
+    static void setAvailableGeometryProvider(AvailableGeometryFn provider);
+
+    Dialog_Base(QWidget* content, const QString& title, QWidget* parent = nullptr,
+                bool counted = true, int styleIndex = 0);
+    ~Dialog_Base() override;
+
+    QWidget* getMainWidget() const;
+    Dialog_TitleBar* getDialogTitle() const;
+    void setDialogTitle(const QString& title);
+    void hideBtnInfo();
+    void setMaxOrMinEnable(bool enable);
+    void setWindowStaysOnTopHint(bool onTop);
+
+    // Escape ends the dialog with the content's escape result, and does nothing while
+    // closing is disabled (the title bar's close button is off).
+    void reject() override;
+
+    // Result object of the last doneRequest with result 1; not owned.
+    QObject* m_pResult = nullptr;
+    // Live frames constructed with counting on; read by the alarm handling.
+    static int m_wincount;
+
+signals:
+    void sendCloseReq();
+    void sendSizechangeSig(int w, int h);
+
+public slots:
+    void closeDialog();
+    void maxOrRestoredRespone(bool max);
+
+private slots:
+    void closeDialog(int r);
+    void MoveWindow(QPoint point);
+    void doneResponse(ResultType r, QObject* out);
+    void OnChangeDialogSize(int mode);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    void CreateLayout();
+    void SetStyle();
+    void fitToContent();
+
+    QWidget* m_pContent = nullptr;
+    Dialog_TitleBar* m_pTitleBar = nullptr;
+    Ui_Dialog_Base* m_pUi = nullptr;
+    bool m_bCounted = false;
+    QRect m_rcRestore;
+};

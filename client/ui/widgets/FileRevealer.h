@@ -1,0 +1,36 @@
+#pragma once
+
+#include <QString>
+#include <QStringList>
+#include <QUrl>
+
+#include <functional>
+
+// Shows a file, selected, in the desktop's file browser: first through the freedesktop
+// file-manager interface on the session bus, and when no browser answers there by opening
+// the file's folder. Both steps can be replaced, since test machines have no session bus and
+// no browser. GUI thread only.
+class FileRevealer
+{
+public:
+    // Asks a file browser to show the items (file URIs); true when one accepted the call.
+    using ShowItemsCall = std::function<bool(const QStringList& uris)>;
+    // Opens a folder (a file URL); true when it was handed to a program.
+    using FolderOpener = std::function<bool(const QUrl& folder)>;
+
+    // Reveals the file at path, taken as it is (no character is rewritten). True when either
+    // step succeeded; an empty path reveals nothing.
+    static bool reveal(const QString& path);
+
+    // Replace a step; an empty function restores the desktop's own.
+    static void setShowItemsCall(ShowItemsCall call);
+    static void setFolderOpener(FolderOpener opener);
+
+    // The desktop's own steps.
+    static bool showItemsOverDBus(const QStringList& uris);
+    static bool openFolderOnDesktop(const QUrl& folder);
+
+private:
+    static ShowItemsCall& showItemsCall();
+    static FolderOpener& folderOpener();
+};

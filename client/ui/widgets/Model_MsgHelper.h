@@ -1,0 +1,69 @@
+#pragma once
+
+#include <QObject>
+#include <QPointer>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+
+class Widget_Popup;
+
+// The toast service of the whole client: pages announce finished and failed actions with
+// Msg() << text, and captures, recordings and exported files with a link that reveals the
+// file. One shared popup is built by the first toast and reused; a refused toast discards it
+// and the next toast builds a new one. GUI thread only.
+class Model_MsgHelper : public QObject
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kToastTimeoutMs = 3000;
+    static constexpr int kInfoTimeoutMs = 6000;
+    static constexpr int kNoticeWidth = 400;
+    static constexpr int kNoticeHeight = 200;
+    static constexpr int kNoticeSuccessKind = 2;
+    static constexpr int kTitleStyleInfo = 0;
+    static constexpr int kTitleStyleSuccess = 2;
+    static constexpr int kTitleStyleFailure = 3;
+
+    explicit Model_MsgHelper(QObject* parent = nullptr);
+    ~Model_MsgHelper() override;
+
+    // A plain success toast of 3000 ms.
+    Model_MsgHelper& operator<<(const QString& text);
+    // A plain toast, successful unless success is 0.
+    void setMsg(const QString& text, int success, bool flag);
+    // The general toast: text or file path, kind, success or failure look, a flag the popup
+    // keeps, time-out in ms, and a flag without visible effect. An empty text shows nothing.
+    void Popup(const QString& text, int kind, bool success, bool flag, int timeoutMs, bool flag2);
+    // An information toast of 6000 ms with an empty title.
+    void Popinfo(const QString& text, int kind);
+    // A 400 x 200 notice that stays until it is closed; prompt kind 2 has the success look.
+    void NoticeInfo(const QString& title, const QString& text, int promptKind, int flag);
+
+    // The shared popup; null before the first toast and after a refused one.
+    Widget_Popup* popup() const { return m_pPopup; }
+
+    // The available desktop area whose size places the toasts; the primary screen's by
+    // default. An empty function restores the default.
+    using ScreenArea = std::function<QRect()>;
+    static void setScreenArea(ScreenArea area);
+    static QRect availableArea();
+
+signals:
+    void showFaceAlarm();
+
+public slots:
+    void supportFaceAlarmResp();
+
+private:
+    void ensurePopup();
+    void discardPopup();
+    void placeAndShow();
+
+    QPointer<Widget_Popup> m_pPopup;
+};
+
+// The toast service of the run; built on first use and destroyed with the application.
+Model_MsgHelper* Msg();

@@ -1,0 +1,139 @@
+// The frame's size follows its content: title bar plus content, maximise to the screen's
+// available area and back, and the two video sizes of the title bar's menu.
+#include <QAction>
+#include <QApplication>
+#include <QSignalSpy>
+
+#include <gtest/gtest.h>
+
+#include "Dialog_Base.h"
+#include "Dialog_TitleBar.h"
+#include "Widget_ConfirmBox.h"
+
+namespace {
+
+Widget_DialogBase* contentOfSize(int width, int height)
+{
+    auto* content = new Widget_DialogBase(nullptr);
+    content->setFixedSize(width, height);
+    return content;
+}
+
+QAction* sizeAction(Dialog_TitleBar* bar, const QString& text)
+{
+    for (QAction* action : bar->findChildren<QAction*>()) {
+        if (action->text() == text) {
+            return action;
+        }
+    }
+    return nullptr;
+}
+
+class ScreenOverride
+{
+public:
+    explicit ScreenOverride(QRect area)
+    {
+        Dialog_Base::setAvailableGeometryProvider([area](const QWidget*) { return area; });
+    }
+    ~ScreenOverride() { Dialog_Base::setAvailableGeometryProvider(nullptr); }
+};
+
+}  // namespace
+
+TEST(DialogFrameSize, ConfirmBoxFrameIsTitleBarPlusBox)
+{
+    const QString longQuestion =
+        QStringLiteral("Remove the device from every layout, tour and e-map it appears in, "
+                       "and forget its recordings on this computer? ")
+            .repeated(3);
+    for (const QString& question : {QStringLiteral("Delete?"), longQuestion}) {
+        Dialog_Base frame(new Widget_ConfirmBox(question), QStringLiteral("Question"));
+        EXPECT_EQ(frame.size(), QSize(330, 150));
+        frame.show();
+        QApplication::processEvents();
+        EXPECT_EQ(frame.size(), QSize(330, 150));
+        EXPECT_EQ(frame.getMainWidget()->size(), QSize(330, 120));
+        EXPECT_EQ(frame.getDialogTitle()->geometry(), QRect(0, 0, 330, 30));
+    }
+}
+
+TEST(DialogFrameSize, RestoreBringsBackTheExactGeometry)
+{
+    const QRect area(10, 20, 640, 400);
+    ScreenOverride screen(area);
+    auto* content = contentOfSize(300, 200);
+    Dialog_Base frame(content, QStringLiteral("Video"));
+    frame.setMaxOrMinEnable(true);
+    frame.setMaxOrMinEnable(true);  // a second call must not maximise twice
+    frame.move(57, 83);
+    frame.show();
+    QApplication::processEvents();
+    const QRect before = frame.geometry();
+    ASSERT_EQ(before, QRect(57, 83, 300, 230));
+
+    Dialog_TitleBar* bar = frame.getDialogTitle();
+    bar->onBtnMaxMinClicked();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.geometry(), area);
+    EXPECT_EQ(content->size(), QSize(640, 370));
+
+    bar->onBtnMaxMinClicked();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.geometry(), before);
+    EXPECT_EQ(content->size(), QSize(300, 200));
+}
+
+TEST(DialogFrameSize, VideoSizesFollowTheMenu)
+{
+    struct Case
+    {
+        QSize content;
+        int mode;
+        QSize expected;
+    };
+    const Case cases[] = {
+        {{352, 288}, 0, {352, 288}},  // already 1CIF
+        {{352, 100}, 0, {352, 100}},  // the width alone decides
+        {{352, 288}, 1, {704, 576}},
+        {{704, 576}, 1, {704, 576}},
+        {{704, 576}, 0, {352, 288}},
+        {{200, 100}, 0, {352, 288}},
+        {{200, 100}, 2, {200, 100}},
+        {{200, 100}, -1, {200, 100}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.content.width() << "x" << c.content.height()
+                                        << " mode " << c.mode);
+        auto* content = contentOfSize(c.content.width(), c.content.height());
+        Dialog_Base frame(content, QStringLiteral("Video"));
+        emit frame.getDialogTitle()->onChangedDialogSize(c.mode);
+        EXPECT_EQ(content->size(), c.expected);
+        EXPECT_EQ(frame.size(), QSize(c.expected.width(), c.expected.height() + 30));
+    }
+}
+
+TEST(DialogFrameSize, MenuActionsResizeTheFrame)
+{
+    auto* content = contentOfSize(352, 288);
+    Dialog_Base frame(content, QStringLiteral("Object video"));
+    Dialog_TitleBar* bar = frame.getDialogTitle();
+    bar->setMoreBtnVisble(true);
+    QAction* cif1 = sizeAction(bar, QStringLiteral("1CIF"));
+    QAction* cif4 = sizeAction(bar, QStringLiteral("4CIF"));
+    ASSERT_TRUE(cif1 && cif4);
+    QSignalSpy sizes(&frame, &Dialog_Base::sendSizechangeSig);
+
+    cif4->trigger();
+    EXPECT_EQ(frame.size(), QSize(704, 606));
+    frame.show();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.size(), QSize(704, 606));
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes.last(), (QList<QVariant>{704, 576}));
+
+    cif1->trigger();
+    QApplication::processEvents();
+    EXPECT_EQ(frame.size(), QSize(352, 318));
+    EXPECT_EQ(sizes.last(), (QList<QVariant>{352, 288}));
+}
