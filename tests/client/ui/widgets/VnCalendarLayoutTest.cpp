@@ -105,6 +105,7 @@ TEST_F(VnCalendarLayout, DateRangeEnablesOnlyTheCellsInsideIt)
         {"5 to 20 June", QDate(2015, 6, 5), QDate(2015, 6, 20), QDate(2015, 6, 5), QDate(2015, 6, 20)},
         {"wholly in 2016", QDate(2016, 1, 1), QDate(2016, 12, 31), QDate(), QDate()},
         {"one invalid end", QDate(2015, 6, 5), QDate(), QDate(2015, 5, 31), QDate(2015, 7, 11)},
+        {"minimum after maximum", QDate(2015, 6, 20), QDate(2015, 6, 5), QDate(), QDate()},
         {"reaching past the grid", QDate(2015, 1, 1), QDate(2015, 7, 3), QDate(2015, 5, 31), QDate(2015, 7, 3)},
     };
     for (const Case& c : cases) {

@@ -2,13 +2,24 @@
 // where the triangle is drawn.
 #include "CalendarTestSupport.h"
 
+#include "VNAppSettings.h"
+
 #include <QImage>
+#include <QTemporaryDir>
 #include <QToolButton>
 
 namespace {
 
 class VnCalendarRecordMark : public StyleSheetInstalled
 {
+protected:
+    // The mark's colour is an edition setting; the settings object prepares its folders in
+    // the home folder, which is a temporary one here.
+    static void SetUpTestSuite()
+    {
+        static QTemporaryDir home;
+        qputenv("HOME", home.path().toUtf8());
+    }
 };
 
 TEST_F(VnCalendarRecordMark, MarksFollowTheShownDatesAndTheQueriesSeeThem)
@@ -59,8 +70,17 @@ TEST_F(VnCalendarRecordMark, TriangleSitsInTheBottomRightThird)
     const QImage marked = cell->grab().toImage();
     EXPECT_EQ(marked.pixelColor(27, 27), VnCalendarButton::recordMarkColor());
     EXPECT_EQ(VnCalendarButton::recordMarkColor(), QColor(255, 85, 0));
+    EXPECT_NE(marked.pixelColor(15, 15), VnCalendarButton::recordMarkColor());
     cell->setHasRecord(false);
     EXPECT_NE(cell->grab().toImage().pixelColor(27, 27), VnCalendarButton::recordMarkColor());
+
+    VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->m_bGreenRecordMark = true;
+    cell->setHasRecord(true);
+    const QColor green = cell->grab().toImage().pixelColor(27, 27);
+    settings->m_bGreenRecordMark = false;
+    EXPECT_EQ(green, QColor(102, 255, 0));
 }
 
 } // namespace

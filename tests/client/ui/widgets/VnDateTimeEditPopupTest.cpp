@@ -10,6 +10,7 @@
 #include <QLabel>
 #include <QListWidget>
 #include <QMouseEvent>
+#include <QPointer>
 #include <QPushButton>
 #include <QTest>
 #include <QTimeEdit>
@@ -40,6 +41,15 @@ TEST_F(VnDateTimeEditPopupTest, HoldsTheFortyEightHalfHoursAndItsTexts)
     EXPECT_EQ(okButton(popup)->text(), LoadStringFromID(315));
     EXPECT_EQ(popup.objectName(), QStringLiteral("VnDateTimeEditPopup"));
     EXPECT_TRUE(popup.windowFlags() & Qt::Popup);
+}
+
+TEST_F(VnDateTimeEditPopupTest, ThePopupGoesWithItsEdit)
+{
+    auto edit = std::make_unique<VnDateTimeEdit>();
+    QPointer<VnDateTimeEditPopup> popup = edit->popup();
+    EXPECT_EQ(popup->parent(), nullptr);
+    edit.reset();
+    EXPECT_TRUE(popup.isNull());
 }
 
 TEST_F(VnDateTimeEditPopupTest, ChoosingAListTimeKeepsTheSeconds)
