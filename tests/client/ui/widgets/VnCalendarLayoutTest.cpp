@@ -91,6 +91,13 @@ TEST_F(VnCalendarLayout, ASelectedDateIsHighlightedOnlyWhereItIsShown)
     EXPECT_EQ(cell, 38);
     EXPECT_EQ(selectedCells(calendar), QList<int>{cell});
     EXPECT_EQ(selectionTexts(calendar), QStringList{QStringLiteral("2015-06-03")});
+
+    // June 2015 shows 31 May, selected, in its one leading cell.
+    calendar.setSelectDate(QDate(2015, 5, 31));
+    nextMonth->click();
+    EXPECT_EQ(calendar.GetCurrentDate(), QDate(2015, 6, 1));
+    EXPECT_EQ(selectedCells(calendar), QList<int>{0});
+    EXPECT_EQ(grid(calendar), run(31, 31, 5) + run(1, 30, 6) + run(1, 11, 7));
 }
 
 TEST_F(VnCalendarLayout, DateRangeEnablesOnlyTheCellsInsideIt)
