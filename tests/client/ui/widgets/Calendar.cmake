@@ -1,0 +1,19 @@
+# Month calendar, date-time edit and three-state image push button.
+vn_add_gtest(test_ui_calendar QT
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CalendarTestSupport.h
+    ${CMAKE_CURRENT_LIST_DIR}/VnCalendarLayoutTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VnCalendarNavigationTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VnCalendarDragSelectionTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VnCalendarRecordMarkTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/SolarHijriConversionTest.cpp
+  LIBS vn_ui_widgets Qt5::Test)
+vn_add_gtest(test_ui_datetimeedit QT
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/CalendarTestSupport.h
+    ${CMAKE_CURRENT_LIST_DIR}/VnDateTimeEditPopupTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/VnDateTimeEditOpeningTest.cpp
+  LIBS vn_ui_widgets Qt5::Test)
+vn_add_gtest(test_ui_pushbutton QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/VnPushButtonTest.cpp
+  LIBS vn_ui_widgets Qt5::Test)
