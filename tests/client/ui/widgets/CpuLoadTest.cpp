@@ -34,9 +34,11 @@ TEST(CpuLoad, UsageFromDeltas)
         {ticks(1000, 500, 9000), ticks(1001, 500, 9002), true, 33}, // 33.33 + 0.5
         {ticks(0, 0, 0), ticks(0, 0, 7), true, 0},
         {ticks(0, 0, 0), ticks(3, 1, 0), true, 100},
+        {ticks(0, 0, 0), ticks(2, 0, 1), true, 67},                 // 66.66 + 0.5
         {ticks(5, 5, 5), ticks(5, 5, 5), false, 0},                 // no elapsed ticks
         {ticks(10, 10, 10), ticks(9, 20, 20), false, 0},            // counter went backwards
         {ticks(0, 0, 0), ticks(quint64(-1), 0, 1), false, 0},       // garbled size
+        {ticks(0, 0, 0), ticks(quint64(1) << 60, 0, 1), false, 0},
         {ticks(big, big, big), ticks(big + 2, big + 1, big + 1), true, 75},
     };
     for (const Case &c : cases) {

@@ -43,14 +43,17 @@ TEST(FlowLayout, WideItemSitsAloneAndSticksOut)
 {
     QWidget host;
     auto *layout = new VNFlowlayout(&host, 5, 10, 10);
-    QWidget *a = box(&host, 50, 20);
     QWidget *wide = box(&host, 400, 30);
-    layout->addWidget(a);
+    QWidget *a = box(&host, 50, 20);
+    QWidget *wide2 = box(&host, 300, 30);
     layout->addWidget(wide);
+    layout->addWidget(a);
+    layout->addWidget(wide2);
     layout->setGeometry(QRect(0, 0, 200, 100));
-    EXPECT_EQ(a->geometry(), QRect(5, 5, 50, 20));
-    EXPECT_EQ(wide->geometry(), QRect(5, 35, 400, 30));
-    EXPECT_EQ(layout->heightForWidth(200), 5 + 20 + 10 + 30 + 5);
+    EXPECT_EQ(wide->geometry(), QRect(5, 5, 400, 30)) << "the first item of a row is placed";
+    EXPECT_EQ(a->geometry(), QRect(5, 45, 50, 20));
+    EXPECT_EQ(wide2->geometry(), QRect(5, 75, 300, 30));
+    EXPECT_EQ(layout->heightForWidth(200), 5 + 30 + 10 + 20 + 10 + 30 + 5);
 }
 
 TEST(FlowLayout, EmptyAndOutOfRange)
