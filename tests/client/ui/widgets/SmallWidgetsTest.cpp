@@ -14,6 +14,8 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QListView>
+#include <QPainter>
+#include <QProxyStyle>
 #include <QScrollBar>
 #include <QSignalSpy>
 #include <QStandardItemModel>
@@ -173,11 +175,45 @@ TEST(SmallWidgets, DelegateTakesIconFromRole258)
         }
     }
 
-    // Painting never shows a focus frame and never crashes on odd values.
-    view.resize(100, 40);
-    view.setCurrentIndex(index);
-    view.setFocus();
-    (void)view.grab();
+}
+
+// Counts the focus frames an item view asks its style to draw.
+class FocusFrameCounter : public QProxyStyle
+{
+public:
+    void drawPrimitive(PrimitiveElement element, const QStyleOption *option, QPainter *painter,
+                       const QWidget *widget) const override
+    {
+        if (element == PE_FrameFocusRect)
+            ++frames;
+        QProxyStyle::drawPrimitive(element, option, painter, widget);
+    }
+    mutable int frames = 0;
+};
+
+TEST(SmallWidgets, DelegateDrawsNoFocusFrame)
+{
+    QStandardItemModel model(1, 1);
+    model.setData(model.index(0, 0), QStringLiteral("text"));
+    model.setData(model.index(0, 0), 42, VnItemDelegate::kIconRole);
+    FocusFrameCounter style;
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 100, 20);
+    option.state = QStyle::State_Enabled | QStyle::State_HasFocus | QStyle::State_Selected;
+    QListView view;
+    view.setStyle(&style);
+    option.widget = &view;
+    QImage image(100, 20, QImage::Format_ARGB32);
+    QPainter painter(&image);
+
+    QStyledItemDelegate plain;
+    plain.paint(&painter, option, model.index(0, 0));
+    ASSERT_GT(style.frames, 0) << "the probe must see the frame a plain delegate draws";
+
+    style.frames = 0;
+    VnItemDelegate delegate;
+    delegate.paint(&painter, option, model.index(0, 0));
+    EXPECT_EQ(style.frames, 0);
 }
 
 TEST(SmallWidgets, ComboHighlightedTextIsBlack)
