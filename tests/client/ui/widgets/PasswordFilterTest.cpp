@@ -70,7 +70,7 @@ TEST(PasswordFilter, LongPasteIsCutInOnePass)
     EXPECT_EQ(edit.text(), QStringLiteral("zzz"));
     ASSERT_FALSE(spy.isEmpty());
     EXPECT_EQ(spy.last().at(0).toString(), QStringLiteral("zzz"));
-    EXPECT_LE(spy.size(), 2) << "one cut, not one pass per removed character";
+    EXPECT_EQ(spy.size(), 1) << "one cut and one report, not one pass per removed character";
 
     QString clean(32767, QLatin1Char('y'));
     edit.clear();
