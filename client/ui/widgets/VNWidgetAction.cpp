@@ -1,0 +1,26 @@
+#include "VNWidgetAction.h"
+
+#include "VNWidgetActionWidget.h"
+
+VNWidgetAction::VNWidgetAction(QObject *parent)
+    : QWidgetAction(parent)
+    , m_pWidget(new VNWidgetActionWidget())
+{
+    // The action owns its default widget from here on.
+    setDefaultWidget(m_pWidget);
+}
+
+void VNWidgetAction::setIcon(const QIcon &icon)
+{
+    m_pWidget->setIcon(icon);
+}
+
+void VNWidgetAction::setText(const QString &text)
+{
+    m_pWidget->setText(text);
+}
+
+void VNWidgetAction::setActionSize(const QSize &size)
+{
+    m_pWidget->setActionSize(size);
+}

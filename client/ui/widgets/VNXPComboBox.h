@@ -1,0 +1,12 @@
+#pragma once
+
+#include <QComboBox>
+
+// Combo box whose highlighted text is black in every colour group.
+class VNXPComboBox : public QComboBox
+{
+    Q_OBJECT
+
+public:
+    explicit VNXPComboBox(QWidget *parent = nullptr);
+};

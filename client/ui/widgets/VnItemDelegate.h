@@ -1,0 +1,21 @@
+#pragma once
+
+#include <QStyledItemDelegate>
+
+// Item delegate without focus frames whose icon comes from the role Qt::UserRole + 2: a
+// pixmap, a colour, an icon or an image. Values of other types leave the usual decoration.
+class VnItemDelegate : public QStyledItemDelegate
+{
+    Q_OBJECT
+
+public:
+    static constexpr int kIconRole = Qt::UserRole + 2;
+
+    VnItemDelegate();
+
+    void paint(QPainter *painter, const QStyleOptionViewItem &option,
+               const QModelIndex &index) const override;
+
+protected:
+    void initStyleOption(QStyleOptionViewItem *option, const QModelIndex &index) const override;
+};
