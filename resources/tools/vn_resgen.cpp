@@ -170,6 +170,8 @@ bool makePicture(const Row &row, const QString &svgDir, const QString &outDir, Q
 
     for (const QString &format : row.formats) {
         const QString path = base + QLatin1Char('.') + format;
+        if (files->contains(row.name + QLatin1Char('.') + format))
+            return fail(QStringLiteral("manifest line %1: %2.%3 listed twice").arg(row.line).arg(row.name).arg(format));
         if (format == QLatin1String("svg")) {
             if (!writeFile(path, paint(source, fg, bg)))
                 return false;
