@@ -1,0 +1,84 @@
+#include "XmlLanguage.h"
+
+#include <QFile>
+#include <QXmlStreamReader>
+
+namespace {
+CXmlLanguage* g_currentLanguage = nullptr;
+const QString kStringElement = QStringLiteral("string");
+}
+
+void CXmlLanguage::ReadXml(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return;
+    }
+    ReadXml(file);
+    file.close();
+}
+
+void CXmlLanguage::ReadXml(QIODevice& device)
+{
+    // The size check guards memory: the reader keeps every entry of the file.
+    if (!device.isSequential() && device.size() > kMaxFileBytes) {
+        return;
+    }
+    QXmlStreamReader reader(&device);
+    reader.setEntityExpansionLimit(kEntityExpansionLimit);
+    qint64 textChars = 0;
+    reader.readNext();
+    while (!reader.atEnd()) {
+        if (reader.isStartElement() && reader.name() == kStringElement) {
+            const QString text = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
+            // A sequential device has no size to check up front; stop once the texts alone
+            // exceed what a file may hold.
+            textChars += text.size();
+            if (textChars > kMaxFileBytes) {
+                break;
+            }
+            m_strings.append(text);
+        }
+        reader.readNext();
+    }
+    reader.clear();
+    m_nCount = m_strings.size();
+}
+
+void CXmlLanguage::clear()
+{
+    m_strings.clear();
+    m_nCount = 0;
+}
+
+QString CXmlLanguage::missingText(int id)
+{
+    return QLatin1Char('#') + QString::number(id);
+}
+
+void InitXmlLanguage(const QString& path)
+{
+    auto* table = new CXmlLanguage;
+    delete g_currentLanguage;
+    g_currentLanguage = table;
+    table->ReadXml(path);
+}
+
+QString LoadStringFromID(int id)
+{
+    const CXmlLanguage* table = g_currentLanguage;
+    if (!table) {
+        return CXmlLanguage::missingText(id);
+    }
+    return table->LoadStringFromID(id);
+}
+
+void UnInitXmlLanguage()
+{
+    if (!g_currentLanguage) {
+        return;
+    }
+    g_currentLanguage->clear();
+    delete g_currentLanguage;
+    g_currentLanguage = nullptr;
+}
