@@ -75,6 +75,8 @@ void SSToolButton::setStatusIcon(QString normal, QString hover, QString pressed,
     m_pressedIcon = pressed;
     m_disabledIcon = disabled;
     setIcon(QIcon(m_imagePath));
+    // Without the hover attribute the button never sees the hover events that swap icons.
+    setAttribute(Qt::WA_Hover, true);
     if (!m_filterInstalled) {
         installEventFilter(this);
         m_filterInstalled = true;
