@@ -66,10 +66,17 @@ TEST_F(FileComboBoxTest, ChosenFileBecomesTheItemAndItsFolderTheNextStart)
     EXPECT_EQ(nameFilters, QStringList{QStringLiteral("*.jpg")});
     EXPECT_EQ(modes.value(0), QFileDialog::ExistingFile);
 
+    // Another dialog elsewhere in between, so that the file dialog's own memory of the last
+    // folder cannot stand in for the combo box's.
+    {
+        VNFileDialog elsewhere;
+        elsewhere.m_strDir = dir.path();
+        elsewhere.showDialog();
+    }
     QTest::mouseClick(&combo, Qt::LeftButton);  // cancelled
-    ASSERT_EQ(openedIn.size(), 2);
+    ASSERT_EQ(openedIn.size(), 3);
     EXPECT_EQ(openedIn[0], QDir(dir.path()).absolutePath());
-    EXPECT_EQ(openedIn[1], QDir(folder).absolutePath());
+    EXPECT_EQ(openedIn[2], QDir(folder).absolutePath());
     EXPECT_EQ(combo.count(), 1);
     EXPECT_EQ(changed.count(), 1);
 }
