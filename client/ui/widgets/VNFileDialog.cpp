@@ -12,7 +12,7 @@ VNFileDialog::Runner& runner()
     return r;
 }
 
-int runModal(QFileDialog& dialog)
+int runModal(QFileDialog& dialog, const VNFileDialog&)
 {
     return dialog.exec();
 }
@@ -64,7 +64,7 @@ void VNFileDialog::showDialog()
     }
 
     const Runner run = runner() ? runner() : Runner(runModal);
-    if (run(*m_pDialog) != QDialog::Accepted) {
+    if (run(*m_pDialog, *this) != QDialog::Accepted) {
         return;
     }
     m_files = m_pDialog->selectedFiles();

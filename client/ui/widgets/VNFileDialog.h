@@ -13,9 +13,9 @@ class VNFileDialog : public QObject
     Q_OBJECT
 
 public:
-    // Runs a prepared dialog and returns its QDialog result. The default runs it modally;
-    // tests install one that selects paths without a screen.
-    using Runner = std::function<int(QFileDialog&)>;
+    // Runs a prepared dialog for the wrapper and returns its QDialog result. The default runs
+    // it modally; tests install one that selects paths without a screen.
+    using Runner = std::function<int(QFileDialog&, const VNFileDialog&)>;
 
     explicit VNFileDialog(QObject* parent = nullptr);
     ~VNFileDialog() override;

@@ -26,11 +26,12 @@ protected:
         ASSERT_TRUE(f.open(QIODevice::WriteOnly));
     }
 
-    // Picks the next queued path (none: cancel) and records the folder the dialog opened in.
+    // Picks the next queued path (none: cancel) and records the folder the dialog was asked
+    // to open in (the dialog's own answer depends on its file model's background scan).
     VNFileDialog::Runner picker()
     {
-        return [this](QFileDialog& d) {
-            openedIn << d.directory().absolutePath();
+        return [this](QFileDialog& d, const VNFileDialog& wrapper) {
+            openedIn << QDir(wrapper.m_strDir).absolutePath();
             modes << d.fileMode();
             showDirsOnly = d.testOption(QFileDialog::ShowDirsOnly);
             nameFilters = d.nameFilters();
@@ -66,17 +67,10 @@ TEST_F(FileComboBoxTest, ChosenFileBecomesTheItemAndItsFolderTheNextStart)
     EXPECT_EQ(nameFilters, QStringList{QStringLiteral("*.jpg")});
     EXPECT_EQ(modes.value(0), QFileDialog::ExistingFile);
 
-    // Another dialog elsewhere in between, so that the file dialog's own memory of the last
-    // folder cannot stand in for the combo box's.
-    {
-        VNFileDialog elsewhere;
-        elsewhere.m_strDir = dir.path();
-        elsewhere.showDialog();
-    }
     QTest::mouseClick(&combo, Qt::LeftButton);  // cancelled
-    ASSERT_EQ(openedIn.size(), 3);
+    ASSERT_EQ(openedIn.size(), 2);
     EXPECT_EQ(openedIn[0], QDir(dir.path()).absolutePath());
-    EXPECT_EQ(openedIn[2], QDir(folder).absolutePath());
+    EXPECT_EQ(openedIn[1], QDir(folder).absolutePath());
     EXPECT_EQ(combo.count(), 1);
     EXPECT_EQ(changed.count(), 1);
 }

@@ -39,7 +39,7 @@ protected:
     // A runner that records the dialog, picks `pick` and answers `result`.
     VNFileDialog::Runner recorder(const QString& pick, int result, const QString& filter = {})
     {
-        return [this, pick, result, filter](QFileDialog& d) {
+        return [this, pick, result, filter](QFileDialog& d, const VNFileDialog&) {
             ++seen.runs;
             seen.mode = d.fileMode();
             seen.accept = d.acceptMode();
