@@ -6,6 +6,7 @@
 #include <QDir>
 #include <QFile>
 #include <QSignalSpy>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTest>
 
@@ -18,6 +19,9 @@ class FileComboBoxTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The file dialog remembers its last folder in the user's settings; keep the
+        // tests' folders out of them.
+        QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir(dir.path()).mkdir(QStringLiteral("records")));
         folder = dir.filePath(QStringLiteral("records"));

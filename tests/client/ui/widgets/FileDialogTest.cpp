@@ -6,6 +6,7 @@
 #include <QApplication>
 #include <QDir>
 #include <QFile>
+#include <QStandardPaths>
 #include <QTemporaryDir>
 #include <QTimer>
 
@@ -30,6 +31,9 @@ class FileDialogTest : public ::testing::Test
 protected:
     void SetUp() override
     {
+        // The file dialog remembers its last folder in the user's settings; keep the
+        // tests' folders out of them.
+        QStandardPaths::setTestModeEnabled(true);
         ASSERT_TRUE(dir.isValid());
         file = dir.filePath(QStringLiteral("devices.xml"));
         QFile f(file);
