@@ -1,0 +1,126 @@
+#include "SSPushButton.h"
+
+#include "SpriteStyle.h"
+
+#include <QEvent>
+#include <QIcon>
+
+namespace {
+
+const SpriteStyle::Templates& pushTemplates()
+{
+    static const SpriteStyle::Templates t{
+        QStringLiteral("QPushButton{border-image:url(%1) %2;}"),
+        QStringLiteral("QPushButton:hover{border-image:url(%1) %2;}"),
+        QStringLiteral("QPushButton:pressed{border-image:url(%1) %2; padding: 1px; margin: 1px;}"),
+        QString(),
+        QString(),
+        QStringLiteral("QPushButton:disabled{border-image:url(%1) %2;}"),
+        6};
+    return t;
+}
+
+}  // namespace
+
+SSPushButton::SSPushButton(QWidget* parent) : QPushButton(parent) {}
+
+SSPushButton::~SSPushButton() = default;
+
+void SSPushButton::setBorderImage(const QString& imagePath, const int& direction,
+                                  const int& sliceSize, const int& stateSet, const int& firstSlice)
+{
+    m_imagePath = imagePath;
+    setSSText(SpriteStyle::slicesForImage(imagePath, direction, sliceSize), stateSet, firstSlice);
+}
+
+void SSPushButton::setSSText(QString slices, int stateSet, int firstSlice)
+{
+    QString rules;
+    if (SpriteStyle::composeRules(pushTemplates(), m_imagePath, slices, stateSet, firstSlice,
+                                  &rules)) {
+        setStyleSheet(rules);
+    }
+}
+
+void SSPushButton::setImage(const QString& normal, const QString& hover, const QString& pressed,
+                            const QString& disabled, int noPressedRule)
+{
+    QString sheet;
+    if (!normal.isEmpty()) {
+        sheet += QStringLiteral("QPushButton{image: url(%1);}").arg(normal);
+    }
+    if (!hover.isEmpty()) {
+        sheet += QStringLiteral("QPushButton:hover{image: url(%1);}").arg(hover);
+    }
+    if (noPressedRule == 0) {
+        if (!pressed.isEmpty()) {
+            sheet +=
+                QStringLiteral("QPushButton:pressed{image: url(%1);padding: 1px; margin: 1px;}")
+                    .arg(pressed);
+        } else {
+            sheet += QStringLiteral("QPushButton:pressed{padding: 1px; margin: 1px;}");
+        }
+    }
+    if (!disabled.isEmpty()) {
+        sheet += QStringLiteral("QPushButton:disabled{image: url(%1);}").arg(disabled);
+    }
+    setStyleSheet(sheet);
+}
+
+void SSPushButton::setStatusIcon(QString normal, QString hover, QString pressed, QString disabled)
+{
+    m_imagePath = normal;
+    m_hoverIcon = hover;
+    m_pressedIcon = pressed;
+    m_disabledIcon = disabled;
+    setIcon(QIcon(m_imagePath));
+    if (!m_filterInstalled) {
+        installEventFilter(this);
+        m_filterInstalled = true;
+    }
+}
+
+void SSPushButton::switchStatusIcon()
+{
+    m_imagePath.swap(m_hoverIcon);
+}
+
+void SSPushButton::setListButtonHidden(bool hide, QWidget* list)
+{
+    setHidden(hide);
+    if (list != nullptr) {
+        list->setFixedHeight(hide ? list->height() - height() : list->height() + height());
+    }
+}
+
+void SSPushButton::Init()
+{
+    m_pressedIconUp = false;
+}
+
+bool SSPushButton::eventFilter(QObject* watched, QEvent* event)
+{
+    const QEvent::Type type = event->type();
+    const bool enabled = isEnabled();
+    const bool checked = isChecked();
+    if (type == QEvent::HoverEnter && enabled && !checked) {
+        if (!m_hoverIcon.isEmpty()) {
+            setIcon(QIcon(m_hoverIcon));
+        }
+    } else if (type == QEvent::HoverLeave && enabled && !checked) {
+        if (!m_imagePath.isEmpty()) {
+            setIcon(QIcon(m_imagePath));
+        }
+    } else if (enabled && ((checked && !m_pressedIconUp) || type == QEvent::MouseButtonPress)) {
+        if (!m_pressedIcon.isEmpty()) {
+            setIcon(QIcon(m_pressedIcon));
+        } else if (!m_hoverIcon.isEmpty()) {
+            setIcon(QIcon(m_hoverIcon));
+        }
+        m_pressedIconUp = true;
+    } else if (isCheckable() && !checked && m_pressedIconUp) {
+        setIcon(QIcon(m_imagePath));
+        m_pressedIconUp = false;
+    }
+    return QObject::eventFilter(watched, event);
+}

@@ -1,0 +1,73 @@
+#include "VNFileDialog.h"
+
+#include "VnItemDelegate.h"
+
+#include <QDir>
+
+namespace {
+
+VNFileDialog::Runner& runner()
+{
+    static VNFileDialog::Runner r;
+    return r;
+}
+
+int runModal(QFileDialog& dialog)
+{
+    return dialog.exec();
+}
+
+}  // namespace
+
+VNFileDialog::VNFileDialog(QObject* parent) : QObject(parent), m_strDir(QDir::homePath()) {}
+
+VNFileDialog::~VNFileDialog()
+{
+    delete m_pDialog;
+}
+
+VNFileDialog::Runner VNFileDialog::setRunner(Runner r)
+{
+    Runner previous = std::move(runner());
+    runner() = std::move(r);
+    return previous;
+}
+
+void VNFileDialog::showDialog()
+{
+    if (m_pDialog != nullptr) {
+        return;
+    }
+    m_pDialog = new QFileDialog(nullptr, QString(), QString(), QString());
+    m_pDialog->setFileMode(m_fileMode);
+    m_pDialog->setDirectory(m_strDir);
+    m_pDialog->setAcceptMode(m_acceptMode);
+    // The dialog does not own its delegate; as its child the delegate goes with it.
+    auto* delegate = new VnItemDelegate;
+    delegate->setParent(m_pDialog);
+    m_pDialog->setItemDelegate(delegate);
+    if (m_bUseOption) {
+        m_pDialog->setOption(m_option, true);
+    }
+    switch (m_fileMode) {
+    case QFileDialog::AnyFile:
+    case QFileDialog::ExistingFile:
+    case QFileDialog::ExistingFiles:
+        if (m_filters.isEmpty()) {
+            m_pDialog->setNameFilter(m_strFilter);
+        } else {
+            m_pDialog->setNameFilters(m_filters);
+        }
+        break;
+    default:
+        break;
+    }
+
+    const Runner run = runner() ? runner() : Runner(runModal);
+    if (run(*m_pDialog) != QDialog::Accepted) {
+        return;
+    }
+    m_files = m_pDialog->selectedFiles();
+    m_strFile = m_files.value(0);
+    m_strSelFilter = m_pDialog->selectedNameFilter();
+}

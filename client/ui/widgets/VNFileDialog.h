@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QFileDialog>
+#include <QObject>
+#include <QStringList>
+
+#include <functional>
+
+// One-shot wrapper around QFileDialog: the caller fills in mode, folder and filters, calls
+// showDialog() and reads the chosen paths. Each wrapper shows its dialog once.
+class VNFileDialog : public QObject
+{
+    Q_OBJECT
+
+public:
+    // Runs a prepared dialog and returns its QDialog result. The default runs it modally;
+    // tests install one that selects paths without a screen.
+    using Runner = std::function<int(QFileDialog&)>;
+
+    explicit VNFileDialog(QObject* parent = nullptr);
+    ~VNFileDialog() override;
+
+    void showDialog();
+
+    // Replaces the runner of every wrapper and returns the one it replaces. An empty runner
+    // restores the modal one.
+    static Runner setRunner(Runner runner);
+
+    bool m_bUseOption = false;
+    QString m_strFilter;
+    QString m_strDir;
+    QString m_strFile;
+    QString m_strSelFilter;
+    QStringList m_filters;
+    QStringList m_files;
+    QFileDialog* m_pDialog = nullptr;
+    QFileDialog::Option m_option{};
+    QFileDialog::FileMode m_fileMode = QFileDialog::AnyFile;
+    QFileDialog::AcceptMode m_acceptMode = QFileDialog::AcceptOpen;
+};

@@ -1,0 +1,3 @@
+#include "VnTableModel.h"
+
+VnTableModel::VnTableModel(QObject* parent) : QAbstractTableModel(parent) {}

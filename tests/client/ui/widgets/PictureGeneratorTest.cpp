@@ -1,0 +1,99 @@
+#include <QDir>
+#include <QFile>
+#include <QImage>
+#include <QProcess>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+const char kHeader[] = "name\tkind\tsize\tframes\tcolours\n";
+const char kGlyph[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                      "<rect x=\"2\" y=\"2\" width=\"6\" height=\"6\" fill=\"@fg\"/></svg>";
+
+class PictureGenerator : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        ASSERT_TRUE(dir.isValid());
+        ASSERT_TRUE(QDir().mkpath(dir.filePath("svg/a")));
+        ASSERT_TRUE(write("svg/a/glyph.svg", kGlyph));
+        ASSERT_TRUE(write("svg/a/broken.svg", "<svg"));
+        ASSERT_TRUE(write("style.qss", "*{}"));
+    }
+    bool write(const QString &name, const QByteArray &bytes)
+    {
+        QFile f(dir.filePath(name));
+        return f.open(QIODevice::WriteOnly) && f.write(bytes) == bytes.size();
+    }
+    // Runs the generator on a manifest; returns its exit code, -1 for a crash.
+    int run(const QByteArray &rows, QString *err = nullptr)
+    {
+        if (!write("manifest.tsv", QByteArray(kHeader) + rows))
+            return -2;
+        QProcess p;
+        p.start(QStringLiteral(VN_RESGEN),
+                {"--manifest", dir.filePath("manifest.tsv"), "--svg", dir.filePath("svg"), "--out",
+                 dir.filePath("out"), "--qss", dir.filePath("style.qss"), "--qrc", dir.filePath("out.qrc"),
+                 "--wav", dir.filePath("Alarm.WAV")});
+        if (!p.waitForFinished(60000))
+            return -3;
+        if (err)
+            *err = QString::fromLocal8Bit(p.readAllStandardError());
+        return p.exitStatus() == QProcess::NormalExit ? p.exitCode() : -1;
+    }
+    QTemporaryDir dir;
+};
+
+TEST_F(PictureGenerator, DrawsOneStateColourPerFrame)
+{
+    ASSERT_EQ(run("a/glyph\tsprite\t40x10\t4\t#ff0000,#00ff00,#0000ff,#000000\n"
+                  "a/glyph\tbmp+svg\t10x10\t1\t#ff0000,#ffffff\n"), 0);
+    const QImage strip(dir.filePath("out/a/glyph.png"));
+    ASSERT_EQ(strip.size(), QSize(40, 10));
+    const QRgb expected[] = {qRgb(255, 0, 0), qRgb(0, 255, 0), qRgb(0, 0, 255), qRgb(0, 0, 0)};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(strip.pixel(i * 10 + 5, 5), expected[i]) << "frame " << i;
+        EXPECT_EQ(qAlpha(strip.pixel(i * 10, 0)), 0) << "frame " << i << " corner";
+    }
+    const QImage bmp(dir.filePath("out/a/glyph.bmp"));
+    EXPECT_EQ(bmp.size(), QSize(10, 10));
+    QFile svg(dir.filePath("out/a/glyph.svg"));
+    ASSERT_TRUE(svg.open(QIODevice::ReadOnly));
+    EXPECT_FALSE(svg.readAll().contains('@')) << "palette names left in the svg copy";
+    QFile qrc(dir.filePath("out.qrc"));
+    ASSERT_TRUE(qrc.open(QIODevice::ReadOnly));
+    const QByteArray index = qrc.readAll();
+    EXPECT_TRUE(index.contains("alias=\"a/glyph.bmp\""));
+    EXPECT_TRUE(index.contains("alias=\"style.qss\""));
+}
+
+TEST_F(PictureGenerator, RefusesBadRowsWithoutCrashing)
+{
+    const struct
+    {
+        const char *row;
+        const char *message;
+    } cases[] = {
+        {"a/glyph\tpng\t10x10\n", "5 columns"},
+        {"a/glyph\tjpeg\t10x10\t1\t#ff0000\n", "unknown kind"},
+        {"a/glyph\tpng\t10xx\t1\t#ff0000\n", "bad size"},
+        {"a/glyph\tpng\t0x10\t1\t#ff0000\n", "bad size"},
+        {"a/glyph\tsprite\t10x10\t0\t#ff0000\n", "bad size or frames"},
+        {"a/glyph\tsprite\t10x10\t3\t#ff0000,#ff0000,#ff0000\n", "multiple"},
+        {"a/glyph\tsprite\t30x10\t3\t#ff0000\n", "one colour per frame"},
+        {"a/glyph\tpng\t10x10\t1\tmauvish\n", "bad colour"},
+        {"a/none\tpng\t10x10\t1\t#ff0000\n", "no source"},
+        {"a/broken\tpng\t10x10\t1\t#ff0000\n", "does not parse"},
+        {"a/glyph\tpng\t10x10\t1\t#ff0000\na/glyph\tpng+svg\t10x10\t1\t#ff0000\n", "listed twice"},
+    };
+    for (const auto &c : cases) {
+        QString err;
+        EXPECT_EQ(run(c.row, &err), 1) << c.row;
+        EXPECT_TRUE(err.contains(c.message)) << c.row << " gave: " << err.toStdString();
+    }
+}
+
+} // namespace
