@@ -1,0 +1,81 @@
+#include "ResFun.h"
+
+#include <QApplication>
+#include <QFile>
+#include <QPushButton>
+#include <QTabBar>
+#include <QVBoxLayout>
+
+#include <gtest/gtest.h>
+
+namespace {
+
+QStringList g_warnings;
+
+void collectWarnings(QtMsgType type, const QMessageLogContext &, const QString &message)
+{
+    if (type != QtDebugMsg && type != QtInfoMsg)
+        g_warnings << message;
+}
+
+// Applies the compiled-in application style sheet for the life of a test.
+class ApplicationStyleSheet : public testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        QFile f(ResFun::GetResUrlByName("Vantelis_gray1", ResFun::kQss, true));
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        g_warnings.clear();
+        previous = qInstallMessageHandler(collectWarnings);
+        qApp->setStyleSheet(QString::fromUtf8(f.readAll()));
+    }
+    void TearDown() override
+    {
+        qApp->setStyleSheet(QString());
+        qInstallMessageHandler(previous);
+    }
+    static QColor centre(QWidget *w)
+    {
+        const QImage img = w->grab().toImage();
+        return img.pixelColor(img.width() / 2, img.height() / 2);
+    }
+    QtMessageHandler previous = nullptr;
+};
+
+TEST_F(ApplicationStyleSheet, ParsesWithoutWarnings)
+{
+    QWidget page;
+    auto *layout = new QVBoxLayout(&page);
+    layout->addWidget(new QPushButton("x"));
+    layout->addWidget(new QTabBar);
+    page.ensurePolished();
+    page.grab();
+    EXPECT_TRUE(g_warnings.isEmpty()) << g_warnings.join('\n').toStdString();
+}
+
+TEST_F(ApplicationStyleSheet, AccentButtonIsOrangeAndGreyWhenDisabled)
+{
+    QPushButton button;
+    button.setObjectName("tablebtn");
+    button.resize(80, 30);
+    EXPECT_EQ(centre(&button), QColor("#FA4616"));
+    button.setEnabled(false);
+    EXPECT_EQ(centre(&button), QColor("#d4d7d7"));
+}
+
+TEST_F(ApplicationStyleSheet, SelectedTabCarriesTheAccentUnderline)
+{
+    QTabBar bar;
+    bar.addTab("one");
+    bar.addTab("two");
+    bar.setCurrentIndex(0);
+    bar.resize(bar.sizeHint());
+    const QImage img = bar.grab().toImage();
+    const QRect selected = bar.tabRect(0), other = bar.tabRect(1);
+    EXPECT_EQ(img.pixelColor(selected.center().x(), selected.bottom()), QColor("#FA4616"));
+    EXPECT_EQ(img.pixelColor(other.center().x(), other.bottom()), QColor("#EE7942"));
+    EXPECT_EQ(img.pixelColor(other.left() + 4, other.top() + 4), QColor("#ECECEC"));
+}
+
+} // namespace
