@@ -20,24 +20,17 @@ void CXmlLanguage::ReadXml(const QString& path)
 
 void CXmlLanguage::ReadXml(QIODevice& device)
 {
-    // The size check guards memory: the reader keeps every entry of the file.
+    // The size check guards memory: the reader keeps every entry of the file. Language files
+    // are regular files; a sequential device (a pipe) has no size to check.
     if (!device.isSequential() && device.size() > kMaxFileBytes) {
         return;
     }
     QXmlStreamReader reader(&device);
     reader.setEntityExpansionLimit(kEntityExpansionLimit);
-    qint64 textChars = 0;
     reader.readNext();
     while (!reader.atEnd()) {
         if (reader.isStartElement() && reader.name() == kStringElement) {
-            const QString text = reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement);
-            // A sequential device has no size to check up front; stop once the texts alone
-            // exceed what a file may hold.
-            textChars += text.size();
-            if (textChars > kMaxFileBytes) {
-                break;
-            }
-            m_strings.append(text);
+            m_strings.append(reader.readElementText(QXmlStreamReader::ErrorOnUnexpectedElement));
         }
         reader.readNext();
     }

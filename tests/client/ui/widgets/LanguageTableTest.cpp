@@ -101,6 +101,12 @@ TEST_F(QtCatalogue, NothingLoadsWithoutACatalogueOrAReadableFile)
               QString());
     EXPECT_TRUE(translator.isEmpty());
 
+    // Only the catalogue's exact file counts, not a shorter name that Qt's own lookup would try.
+    ASSERT_TRUE(QFile::copy(m_qtDir + QStringLiteral("/qtbase_de.qm"), m_exeDir.filePath(QStringLiteral("qt.qm"))));
+    EXPECT_EQ(LanguageTable::loadQtCatalogue(translator, QStringLiteral("DEU"), m_exeDir.path(), m_emptyDir.path()),
+              QString());
+    EXPECT_TRUE(translator.isEmpty());
+
     // A damaged file beside the executable does not hide Qt's own catalogue.
     QFile bad(m_exeDir.filePath(QStringLiteral("qt_de.qm")));
     ASSERT_TRUE(bad.open(QIODevice::WriteOnly));

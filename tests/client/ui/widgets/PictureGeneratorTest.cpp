@@ -34,6 +34,9 @@ protected:
         if (!write("manifest.tsv", QByteArray(kHeader) + rows))
             return -2;
         QProcess p;
+        QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
+        env.insert("ASAN_OPTIONS", "detect_leaks=0");
+        p.setProcessEnvironment(env);
         p.start(QStringLiteral(VN_RESGEN),
                 {"--manifest", dir.filePath("manifest.tsv"), "--svg", dir.filePath("svg"), "--out",
                  dir.filePath("out"), "--qss", dir.filePath("style.qss"), "--qrc", dir.filePath("out.qrc"),

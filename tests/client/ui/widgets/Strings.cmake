@@ -8,3 +8,6 @@ vn_add_fuzz_test(ui_widgets_string_table_fuzz
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StringTableFuzz.cpp ${CMAKE_CURRENT_SOURCE_DIR}/StringTableHarness.cpp
   LIBS vn_ui_widgets)
 target_include_directories(ui_widgets_string_table_fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR})
+vn_add_gtest(ui_widgets_english_strings_test
+  SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/EnglishStringTableTest.cpp
+  LIBS vn_ui_widgets)
