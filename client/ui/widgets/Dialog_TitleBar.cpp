@@ -12,6 +12,7 @@
 
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
+#include "SSToolButton.h"
 #include "VNAppSettings.h"
 #include "VNStyleSheet.h"
 
@@ -32,7 +33,7 @@ Dialog_TitleBar::Dialog_TitleBar(int styleIndex, QWidget* parent)
     m_pLayout = new QHBoxLayout;
     m_pBtnClose = new QToolButton(this);
     m_pBtnMore = new QToolButton(this);
-    m_pBtnMax = new QToolButton(this);
+    m_pBtnMax = new SSToolButton(this, false);
     m_pSizeMenu = new QMenu(this);
 
     CreateWidget();
@@ -73,7 +74,8 @@ void Dialog_TitleBar::CreateWidget()
 
 void Dialog_TitleBar::setMaxImage(const QString& name)
 {
-    m_pBtnMax->setIcon(QIcon(barPicture(name)));
+    // A strip of 16-pixel state pictures from the left, four states.
+    m_pBtnMax->setBorderImage(barPicture(name), 3, 16, 6, 0);
 }
 
 void Dialog_TitleBar::CreateConnection()
@@ -145,7 +147,7 @@ void Dialog_TitleBar::setCloseStatus(bool status)
 void Dialog_TitleBar::setMaxOrMinxBtnEnable(bool enable)
 {
     if (enable) {
-        connect(m_pBtnMax, &QToolButton::clicked, this, &Dialog_TitleBar::onBtnMaxMinClicked,
+        connect(m_pBtnMax, &SSToolButton::clicked, this, &Dialog_TitleBar::onBtnMaxMinClicked,
                 Qt::UniqueConnection);
     }
     m_pBtnMax->setVisible(enable);

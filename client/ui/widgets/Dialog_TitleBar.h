@@ -9,6 +9,7 @@ class QHBoxLayout;
 class QLabel;
 class QMenu;
 class QToolButton;
+class SSToolButton;
 
 // The 30-pixel bar on top of every dialog frame and message toast: the title centred, an
 // icon for the kind of window and, at the right, the video-size menu, the maximise button
@@ -71,7 +72,7 @@ private:
     QHBoxLayout* m_pLayout = nullptr;
     QToolButton* m_pBtnClose = nullptr;
     QToolButton* m_pBtnMore = nullptr;
-    QToolButton* m_pBtnMax = nullptr;
+    SSToolButton* m_pBtnMax = nullptr;
     QMenu* m_pSizeMenu = nullptr;
     QAction* m_pAct1CIF = nullptr;
     QAction* m_pAct4CIF = nullptr;

@@ -6,3 +6,6 @@ vn_add_gtest(DialogFrameTest QT
     ${CMAKE_CURRENT_LIST_DIR}/DialogTitleBarTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WaitingDialogTest.cpp
   LIBS vn_ui_widgets Qt5::Test)
+vn_add_gtest(DialogLookTest GL
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/ConfirmBoxLookTest.cpp
+  LIBS vn_ui_widgets Qt5::Test)

@@ -148,7 +148,10 @@ TEST_F(DialogTitleBarTest, LookFollowsTheStyleIndex)
         // Only the info and urgent-alarm bars give a label a picture.
         int pictures = 0;
         for (QLabel* label : bar.findChildren<QLabel*>()) {
-            pictures += label->pixmap() != nullptr ? 1 : 0;
+            if (label->pixmap() != nullptr) {
+                ++pictures;
+                EXPECT_EQ(label->pixmap()->size(), QSize(20, 20));
+            }
         }
         EXPECT_EQ(pictures, index == 0 || index == 1 ? 1 : 0);
     }

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QKeyEvent>
 #include <QLabel>
+#include <QMovie>
 #include <QPointer>
 #include <QSignalSpy>
 #include <QTest>
@@ -97,6 +98,25 @@ TEST(WaitingDialog, OwnerMayDeleteItFromTheCancelSignal)
     wait->findChild<QToolButton*>(QStringLiteral("closeBtn"))->click();
     EXPECT_TRUE(wait.isNull());
     runDeferredDeletes();
+}
+
+TEST(WaitingDialog, AnimationRunsFromConstructionAndStopsOnce)
+{
+    WaitingDialog wait(nullptr, WaitingDialog::kModeNoCancel);
+    QLabel* image = wait.findChild<QLabel*>(QStringLiteral("image"));
+    ASSERT_NE(image, nullptr);
+    QMovie* movie = image->movie();
+    ASSERT_NE(movie, nullptr);
+    ASSERT_TRUE(movie->isValid());
+    EXPECT_GT(movie->frameCount(), 1);
+    EXPECT_EQ(movie->state(), QMovie::Running);
+    QSignalSpy changes(movie, &QMovie::stateChanged);
+    wait.Stop();
+    wait.Stop();
+    EXPECT_EQ(movie->state(), QMovie::NotRunning);
+    EXPECT_EQ(changes.count(), 1);
+    wait.Start();
+    EXPECT_EQ(movie->state(), QMovie::Running);
 }
 
 TEST(WaitingDialog, ModeOneHasNoCancelButton)
