@@ -39,7 +39,7 @@ if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
 fi
 
 cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DVN_SANITIZE=ON -DVN_BUILD_BENCH=OFF || exit 1
+  -DVN_SANITIZE=ON -DVN_SDK_ONLY=OFF -DVN_BUILD_BENCH=OFF || exit 1
 cmake --build "$asan_build" -j "$jobs" || exit 1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
