@@ -45,26 +45,7 @@ void SSPushButton::setSSText(QString slices, int stateSet, int firstSlice)
 void SSPushButton::setImage(const QString& normal, const QString& hover, const QString& pressed,
                             const QString& disabled, int noPressedRule)
 {
-    QString sheet;
-    if (!normal.isEmpty()) {
-        sheet += QStringLiteral("QPushButton{image: url(%1);}").arg(normal);
-    }
-    if (!hover.isEmpty()) {
-        sheet += QStringLiteral("QPushButton:hover{image: url(%1);}").arg(hover);
-    }
-    if (noPressedRule == 0) {
-        if (!pressed.isEmpty()) {
-            sheet +=
-                QStringLiteral("QPushButton:pressed{image: url(%1);padding: 1px; margin: 1px;}")
-                    .arg(pressed);
-        } else {
-            sheet += QStringLiteral("QPushButton:pressed{padding: 1px; margin: 1px;}");
-        }
-    }
-    if (!disabled.isEmpty()) {
-        sheet += QStringLiteral("QPushButton:disabled{image: url(%1);}").arg(disabled);
-    }
-    setStyleSheet(sheet);
+    setStyleSheet(SpriteStyle::imageRules(QStringLiteral("QPushButton"), normal, hover, pressed, disabled, noPressedRule == 0));
 }
 
 void SSPushButton::setStatusIcon(QString normal, QString hover, QString pressed, QString disabled)

@@ -48,24 +48,7 @@ void SSToolButton::setSSText(QString slices, int stateSet, int firstSlice)
 void SSToolButton::setImage(const QString& normal, const QString& hover, const QString& pressed,
                             const QString& disabled)
 {
-    QString sheet;
-    if (!normal.isEmpty()) {
-        sheet += QStringLiteral("QToolButton{image: url(%1);}").arg(normal);
-    }
-    if (!hover.isEmpty()) {
-        sheet += QStringLiteral("QToolButton:hover{image: url(%1);}").arg(hover);
-    }
-    if (!pressed.isEmpty()) {
-        sheet += QStringLiteral("QToolButton:pressed{image: url(%1);padding: 1px; margin: 1px;}")
-                     .arg(pressed);
-    } else {
-        // Without a picture of its own a press still shifts the normal one.
-        sheet += QStringLiteral("QToolButton:pressed{padding: 1px; margin: 1px;}");
-    }
-    if (!disabled.isEmpty()) {
-        sheet += QStringLiteral("QToolButton:disabled{image: url(%1);}").arg(disabled);
-    }
-    setStyleSheet(sheet);
+    setStyleSheet(SpriteStyle::imageRules(QStringLiteral("QToolButton"), normal, hover, pressed, disabled, true));
 }
 
 void SSToolButton::setStatusIcon(QString normal, QString hover, QString pressed, QString disabled)

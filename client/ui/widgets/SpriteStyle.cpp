@@ -134,3 +134,26 @@ bool SpriteStyle::composeRules(const Templates& t, const QString& imagePath,
     *rules = out;
     return true;
 }
+
+QString SpriteStyle::imageRules(const QString& selector, const QString& normal, const QString& hover,
+                                const QString& pressed, const QString& disabled, bool withPressedRule)
+{
+    QString sheet;
+    if (!normal.isEmpty()) {
+        sheet += QStringLiteral("%1{image: url(%2);}").arg(selector, normal);
+    }
+    if (!hover.isEmpty()) {
+        sheet += QStringLiteral("%1:hover{image: url(%2);}").arg(selector, hover);
+    }
+    if (withPressedRule) {
+        if (!pressed.isEmpty()) {
+            sheet += QStringLiteral("%1:pressed{image: url(%2);padding: 1px; margin: 1px;}").arg(selector, pressed);
+        } else {
+            sheet += QStringLiteral("%1:pressed{padding: 1px; margin: 1px;}").arg(selector);
+        }
+    }
+    if (!disabled.isEmpty()) {
+        sheet += QStringLiteral("%1:disabled{image: url(%2);}").arg(selector, disabled);
+    }
+    return sheet;
+}

@@ -39,4 +39,10 @@ public:
     // outside 0 to highestSet.
     static bool composeRules(const Templates& templates, const QString& imagePath,
                              const QString& slices, int stateSet, int firstSlice, QString* rules);
+
+    // Rules that show a separate picture per state on buttons of the class `selector`; an
+    // empty path leaves its state without a rule. With withPressedRule a press also shifts
+    // the picture by a pixel, its own or, without one, the normal one.
+    static QString imageRules(const QString& selector, const QString& normal, const QString& hover,
+                              const QString& pressed, const QString& disabled, bool withPressedRule);
 };
