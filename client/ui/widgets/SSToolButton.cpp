@@ -57,13 +57,7 @@ void SSToolButton::setStatusIcon(QString normal, QString hover, QString pressed,
     m_hoverIcon = hover;
     m_pressedIcon = pressed;
     m_disabledIcon = disabled;
-    setIcon(QIcon(m_imagePath));
-    // Without the hover attribute the button never sees the hover events that swap icons.
-    setAttribute(Qt::WA_Hover, true);
-    if (!m_filterInstalled) {
-        installEventFilter(this);
-        m_filterInstalled = true;
-    }
+    SpriteStyle::watchStatusIcons(this, m_imagePath, &m_filterInstalled);
 }
 
 void SSToolButton::switchStatusIcon()
@@ -73,10 +67,7 @@ void SSToolButton::switchStatusIcon()
 
 void SSToolButton::setListButtonHidden(bool hide, QWidget* list)
 {
-    setHidden(hide);
-    if (list != nullptr) {
-        list->setFixedHeight(hide ? list->height() - height() : list->height() + height());
-    }
+    SpriteStyle::setListButtonHidden(this, hide, list);
 }
 
 void SSToolButton::Init()

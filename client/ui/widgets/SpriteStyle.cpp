@@ -1,5 +1,7 @@
 #include "SpriteStyle.h"
 
+#include <QIcon>
+
 #include <QPixmap>
 #include <QStringList>
 #include <QVector>
@@ -156,4 +158,23 @@ QString SpriteStyle::imageRules(const QString& selector, const QString& normal, 
         sheet += QStringLiteral("%1:disabled{image: url(%2);}").arg(selector, disabled);
     }
     return sheet;
+}
+
+void SpriteStyle::watchStatusIcons(QAbstractButton* button, const QString& normal, bool* filterInstalled)
+{
+    button->setIcon(QIcon(normal));
+    // Without the hover attribute the button never sees the hover events that swap icons.
+    button->setAttribute(Qt::WA_Hover, true);
+    if (!*filterInstalled) {
+        button->installEventFilter(button);
+        *filterInstalled = true;
+    }
+}
+
+void SpriteStyle::setListButtonHidden(QWidget* button, bool hide, QWidget* list)
+{
+    button->setHidden(hide);
+    if (list != nullptr) {
+        list->setFixedHeight(hide ? list->height() - button->height() : list->height() + button->height());
+    }
 }

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QAbstractButton>
+
 #include <QSize>
 #include <QString>
 
@@ -43,6 +45,13 @@ public:
     // Rules that show a separate picture per state on buttons of the class `selector`; an
     // empty path leaves its state without a rule. With withPressedRule a press also shifts
     // the picture by a pixel, its own or, without one, the normal one.
+    // Status-icon buttons: shows the normal icon and lets the button watch its own hover and
+    // press events (once), which swap the icons.
+    static void watchStatusIcons(QAbstractButton* button, const QString& normal, bool* filterInstalled);
+
+    // Hides or shows a button that heads a list and grows or shrinks the list by its height.
+    static void setListButtonHidden(QWidget* button, bool hide, QWidget* list);
+
     static QString imageRules(const QString& selector, const QString& normal, const QString& hover,
                               const QString& pressed, const QString& disabled, bool withPressedRule);
 };
