@@ -119,12 +119,51 @@ typedef struct capture_picture_buf_param {
     void* user;
 } capture_picture_buf_param;
 
-/* Requests of the session kinds that this build does not offer yet; their starts refuse. */
-typedef struct remote_playback_param remote_playback_param;
-typedef struct local_playback_param local_playback_param;
-typedef struct sync_playback_param sync_playback_param;
-typedef struct human_face_alarm_report_param human_face_alarm_report_param;
-typedef struct human_face_param human_face_param;
+/* Requests of the playback and face sessions. The facade fills them; the wrapper's starts
+ * of the kinds this build does not offer yet refuse them. */
+typedef struct remote_playback_param {
+    void* device;
+    const char* json;
+    void* window;
+    vn_json_callback status_callback;
+    void* user;
+    VNPlayWrapperDrawCallback draw_callback;
+    vn_json_callback zoom_callback;
+} remote_playback_param;
+
+typedef struct _local_playback_param_ {
+    const char* json;
+    void* window;
+    vn_json_callback status_callback;
+    void* user;
+    VNPlayWrapperDrawCallback draw_callback;
+    vn_json_callback zoom_callback;
+} _local_playback_param_;
+typedef _local_playback_param_ local_playback_param;
+
+typedef struct sync_playback_param {
+    void** sessions;
+    int32_t count;
+    vn_json_callback status_callback;
+    void* user;
+} sync_playback_param;
+
+typedef void (*vn_face_report_data_callback)(const char* data, int size, const char* head, void* user);
+typedef void (*vn_face_param_data_callback)(const char* data, int size, void* user);
+
+typedef struct human_face_alarm_report_param {
+    void* device;
+    vn_face_report_data_callback data_callback;
+    vn_json_callback status_callback;
+    void* user;
+} human_face_alarm_report_param;
+
+typedef struct human_face_param {
+    void* device;
+    vn_face_param_data_callback data_callback;
+    vn_json_callback status_callback;
+    void* user;
+} human_face_param;
 
 /* Cleared by the start-up code when it initialises the SDKs; set once they are released.
  * At process exit the wrapper releases both SDKs unless it is already set. */

@@ -1,0 +1,43 @@
+#pragma once
+
+#include <QEvent>
+#include <QString>
+
+// The general carrier of SDK texts and byte blocks from a worker thread to an object on the
+// GUI thread. The poster creates it with new and hands it to QCoreApplication::postEvent;
+// every constructor copies what it carries (at most 4 MiB, followed by two NULs), so the
+// poster's buffers may vanish once it returns. Receivers read the payload in customEvent and
+// keep no pointer into it.
+class QDevDataEvent : public QEvent
+{
+public:
+    // A text, copied up to its NUL.
+    QDevDataEvent(QEvent::Type type, const char* text, void* user);
+    // A name kept as a Latin-1 string and a text copied as above.
+    QDevDataEvent(QEvent::Type type, const char* name, const char* text, void* user);
+    // A byte block of `size` bytes; a null block or a size that is not positive carries none.
+    QDevDataEvent(QEvent::Type type, const char* bytes, int size, void* user);
+    // Two integers and a text.
+    QDevDataEvent(QEvent::Type type, int value1, int value2, const char* text, void* user);
+    ~QDevDataEvent() override;
+
+    QDevDataEvent(const QDevDataEvent&) = delete;
+    QDevDataEvent& operator=(const QDevDataEvent&) = delete;
+
+    const char* data() const { return m_pData; }
+    const QString& text() const { return m_strText; }
+    void* user() const { return m_pUser; }
+    int len() const { return m_nLen; }
+    int value1() const { return m_nValue1; }
+    int value2() const { return m_nValue2; }
+
+private:
+    void copyText(const char* text);
+
+    char* m_pData = nullptr;
+    QString m_strText;
+    void* m_pUser = nullptr;
+    int m_nLen = 0;
+    int m_nValue1 = 0;
+    int m_nValue2 = -1;
+};
