@@ -176,10 +176,11 @@ int vnDev::startConnect(const _Connect_Params_& params)
         user = params.user;
     }
     const bool maker = vendor == VENDOR_VN;
+    const int result = qt_device_login(vendor, device, params.json, &vnDev::connectcallback,
+                                       maker ? nullptr : &vnDev::alarmJsonRptCallback,
+                                       maker ? &vnDev::alarmRptCallback : nullptr, this);
     // A refused login posts nothing: the caller learns it from this result.
-    return qt_device_login(vendor, device, params.json, &vnDev::connectcallback,
-                           maker ? nullptr : &vnDev::alarmJsonRptCallback, maker ? &vnDev::alarmRptCallback : nullptr,
-                           this);
+    return result;
 }
 
 int vnDev::stopConnect()
