@@ -151,6 +151,30 @@ TEST_F(OnvifConnectionStatusTest, CallbacksForUnknownNullOrLoggedOutConnectionsA
     EXPECT_EQ(onvif_get_device_type(m_device.get()), 0);
 }
 
+TEST(OnvifFreedConnectionTest, CallbacksForADestroyedDeviceAreDroppedWithoutReadingIt)
+{
+    onvif_connection::s_start_connection = &StartWithoutSdk;
+    PageRecorder recorder;
+    void* device = onvif_create_device();
+    const std::string json = LoginJson(1);
+    device_login_param param{};
+    param.device = device;
+    param.json = json.c_str();
+    param.status_callback = &PageRecorder::Status;
+    param.alarm_json_callback = &PageRecorder::Alarm;
+    param.user = &recorder;
+    ASSERT_EQ(onvif_device_login(&param), 0);
+    void* gone = &static_cast<CONVIFDevice*>(device)->link();
+    EXPECT_EQ(onvif_destroy_device(device), 0);
+
+    // Only the address is looked up; the sanitizer build reports any read of the freed object.
+    uint8_t report[552] = {};
+    onvif_connection::connect_callback_fun(reinterpret_cast<void*>(uintptr_t(101)), gone);
+    onvif_connection::alarm_callback_fun(191, report, sizeof report, gone);
+    EXPECT_TRUE(recorder.Messages().empty());
+    onvif_connection::s_start_connection = &VNOnvifConnectionStart;
+}
+
 // What the stand-in start was given, with its texts copied.
 struct SeenRequest {
     VNNetConnectionParam param{};

@@ -37,7 +37,7 @@ TEST_F(OnvifLoginTest, ReportsConnectingSuccessThenTheOnlineChannelAndAnswersAsA
     onvifsim::OnvifSim* sim = StartSim();
     ASSERT_NE(sim, nullptr);
     void* device = NewDevice();
-    PageRecorder recorder;
+    PageRecorder& recorder = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(sim->Port()), recorder), 0);
     ASSERT_TRUE(recorder.WaitForCount(3));
 
@@ -78,7 +78,7 @@ TEST_F(OnvifLoginTest, AWrongPasswordReportsUserOrPasswordErrorAndLeavesTheAnswe
     onvifsim::OnvifSim* sim = StartSim();
     ASSERT_NE(sim, nullptr);
     void* device = NewDevice();
-    PageRecorder recorder;
+    PageRecorder& recorder = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(sim->Port(), "wrong"), recorder), 0);
     ASSERT_TRUE(recorder.WaitForStatus("user or password error"));
     EXPECT_EQ(recorder.Statuses().front(), "connecting");
@@ -92,7 +92,7 @@ TEST_F(OnvifLoginTest, TheLoginResponseIsCopiedOnlyIntoABufferLongerThanIt)
     onvifsim::OnvifSim* sim = StartSim();
     ASSERT_NE(sim, nullptr);
     void* device = NewDevice();
-    PageRecorder recorder;
+    PageRecorder& recorder = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(sim->Port()), recorder), 0);
     ASSERT_TRUE(recorder.WaitForStatus("success"));
     const std::string text = LoginRsp(device);
@@ -116,13 +116,13 @@ TEST_F(OnvifLoginTest, ASecondLoginStopsTheFirstSdkConnectionBeforeConnectingAga
     onvifsim::OnvifSim* sim = StartSim();
     ASSERT_NE(sim, nullptr);
     void* device = NewDevice();
-    PageRecorder first;
+    PageRecorder& first = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(sim->Port()), first), 0);
     ASSERT_TRUE(first.WaitForStatus("success"));
     void* firstHandle = SdkHandle(device);
     ASSERT_TRUE(WaitOnline(firstHandle));
 
-    PageRecorder second;
+    PageRecorder& second = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(sim->Port()), second), 0);
     EXPECT_EQ(VNOnvifAlarmSubscribe(firstHandle), 0) << "the first connection is still in the SDK's list";
     ASSERT_TRUE(second.WaitForStatus("success"));
@@ -138,7 +138,7 @@ TEST_F(OnvifLoginTest, ARequestThatIsNotAJsonObjectIsRefusedWithoutAConnection)
     onvifsim::OnvifSim* sim = StartSim();
     ASSERT_NE(sim, nullptr);
     void* device = NewDevice();
-    PageRecorder recorder;
+    PageRecorder& recorder = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(sim->Port()), recorder), 0);
     ASSERT_TRUE(recorder.WaitForStatus("success"));
     void* loggedIn = SdkHandle(device);
@@ -147,7 +147,7 @@ TEST_F(OnvifLoginTest, ARequestThatIsNotAJsonObjectIsRefusedWithoutAConnection)
     const char* refused[] = {"", "{", "not json", "[1, 2]", "\"text\"", "{\"ip or id\": }"};
     for (const char* text : refused) {
         SCOPED_TRACE(text);
-        PageRecorder other;
+        PageRecorder& other = NewRecorder();
         EXPECT_EQ(Login(device, text, other), -3);
         EXPECT_EQ(SdkHandle(device), nullptr);
     }
@@ -168,7 +168,7 @@ TEST_F(OnvifLoginTest, AnAddressWithoutCameraFailsWithCloseAndAnswersZeroes)
     const uint16_t port = sim->Port();
     sim->Stop();
     void* device = NewDevice();
-    PageRecorder recorder;
+    PageRecorder& recorder = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(port), recorder), 0);
     ASSERT_TRUE(recorder.WaitForStatus("close"));
     EXPECT_EQ(recorder.Statuses(), (std::vector<std::string>{"connecting", "close"}));

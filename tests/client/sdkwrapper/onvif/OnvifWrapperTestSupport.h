@@ -189,8 +189,8 @@ inline DevicePtr CreateDevice()
     return DevicePtr(onvif_create_device());
 }
 
-// One simulated camera per test; devices are destroyed before the camera stops, and a
-// watchdog covers the whole test.
+// One simulated camera per test; devices are destroyed before the camera stops and before
+// their listeners, and a watchdog covers the whole test.
 class OnvifWrapperSimTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -215,6 +215,13 @@ protected:
         return m_sims.back().get();
     }
 
+    // A listener that outlives every device of the test.
+    PageRecorder& NewRecorder()
+    {
+        m_recorders.push_back(std::make_unique<PageRecorder>());
+        return *m_recorders.back();
+    }
+
     void* NewDevice()
     {
         m_devices.push_back(CreateDevice());
@@ -223,6 +230,7 @@ protected:
 
     std::unique_ptr<Watchdog> m_watchdog;
     std::vector<std::unique_ptr<onvifsim::OnvifSim>> m_sims;
+    std::vector<std::unique_ptr<PageRecorder>> m_recorders;
     std::vector<DevicePtr> m_devices;
 };
 

@@ -62,12 +62,21 @@ TEST_F(OnvifTeardownTest, ALogoutReturnsWhileAStatusOfItsDeviceWaitsOnTheSdkWork
     // The device's login hangs in its first request until the camera goes away.
     camera->SetFault("Device.GetCapabilities", onvifsim::Fault::Silence);
     void* device = NewDevice();
-    PageRecorder recorder;
+    PageRecorder& recorder = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(camera->Port()), recorder), 0);
     ASSERT_TRUE(recorder.WaitForStatus("connecting"));
 
     // Another connection keeps the SDK's worker busy ...
     WorkerBlocker blocker;
+    struct StopOther {
+        WorkerBlocker& blocker;
+        void* handle = nullptr;
+        ~StopOther()
+        {
+            blocker.Release();
+            VNOnvifConnectionStop(&handle);
+        }
+    } other{blocker};
     VNNetConnectionParam param{};
     param.address = "127.0.0.1";
     param.port = quiet->Port();
@@ -75,8 +84,8 @@ TEST_F(OnvifTeardownTest, ALogoutReturnsWhileAStatusOfItsDeviceWaitsOnTheSdkWork
     param.password = kPassword;
     param.userData = &blocker;
     param.statusCallback = &WorkerBlocker::Status;
-    void* other = VNOnvifConnectionStart(&param);
-    ASSERT_NE(other, nullptr);
+    other.handle = VNOnvifConnectionStart(&param);
+    ASSERT_NE(other.handle, nullptr);
     ASSERT_TRUE(blocker.WaitEntered());
 
     // ... while the device's failed attempt queues its "close" behind it, and the logout
@@ -90,11 +99,11 @@ TEST_F(OnvifTeardownTest, ALogoutReturnsWhileAStatusOfItsDeviceWaitsOnTheSdkWork
         Watchdog watchdog(std::chrono::seconds(30), "onvif_device_logout");
         logout.join();
     }
-    VNOnvifConnectionStop(&other);
+    VNOnvifConnectionStop(&other.handle);
     const std::size_t heard = recorder.Messages().size();
     EXPECT_EQ(recorder.Statuses().front(), "connecting");
     // Nothing reaches the page side once the logout has returned.
-    PageRecorder again;
+    PageRecorder& again = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(quiet->Port()), again), 0);
     ASSERT_TRUE(again.WaitForStatus("success"));
     EXPECT_EQ(recorder.Messages().size(), heard);
@@ -106,7 +115,7 @@ TEST_F(OnvifTeardownTest, DestroyingADeviceWhoseCameraWentSilentDuringTheLoginRe
     ASSERT_NE(camera, nullptr);
     camera->SetFault("Device.GetCapabilities", onvifsim::Fault::Silence);
     DevicePtr device = CreateDevice();
-    PageRecorder recorder;
+    PageRecorder& recorder = NewRecorder();
     ASSERT_EQ(Login(device.get(), LoginJson(camera->Port()), recorder), 0);
     ASSERT_TRUE(recorder.WaitForStatus("connecting"));
     const auto until = std::chrono::steady_clock::now() + kWait;
@@ -128,7 +137,7 @@ TEST_F(OnvifTeardownTest, DestroyingADeviceWhoseCameraWentSilentAfterTheLoginRet
     // Right after the login the SDK sets the camera's clock, which no longer answers.
     camera->SetFault("Device.SetSystemDateAndTime", onvifsim::Fault::Silence);
     DevicePtr device = CreateDevice();
-    PageRecorder recorder;
+    PageRecorder& recorder = NewRecorder();
     ASSERT_EQ(Login(device.get(), LoginJson(camera->Port()), recorder), 0);
     ASSERT_TRUE(recorder.WaitForStatus("success"));
     const auto until = std::chrono::steady_clock::now() + kWait;
