@@ -18,7 +18,14 @@
 
 #include <cstring>
 #include <initializer_list>
+#include <ostream>
 #include <vector>
+
+// Signal lines print as text when an expectation fails.
+inline void PrintTo(const QStringList& lines, std::ostream* os)
+{
+    *os << '[' << lines.join(QStringLiteral(" | ")).toStdString() << ']';
+}
 
 namespace devparamtest {
 
@@ -120,7 +127,8 @@ struct ChannelRecord {
     uint8_t mode = 0;
 };
 
-// A 611 report: the records one after another, each `size` bytes long.
+// A 611 report: the records one after another, each `size` bytes long (fields that do not
+// fit a short record are left out).
 inline QByteArray channelRecords(const std::vector<ChannelRecord>& records, int size = 200)
 {
     QByteArray b(static_cast<int>(records.size()) * size, '\0');
@@ -129,7 +137,9 @@ inline QByteArray channelRecords(const std::vector<ChannelRecord>& records, int 
         put32(b, at, static_cast<uint32_t>(size));
         b[at + 36] = static_cast<char>(records[i].state);
         put32(b, at + 52, records[i].abilities);
-        b[at + 184] = static_cast<char>(records[i].mode);
+        if (size > 184) {
+            b[at + 184] = static_cast<char>(records[i].mode);
+        }
     }
     return b;
 }

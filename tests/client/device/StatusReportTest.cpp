@@ -185,6 +185,8 @@ TEST_F(StatusReportTest, ReportsAsATable)
          [](VNDevParamWrap& w) { return w.getChState(0) == 0; }},
         {"channel records: 185-byte records are read", 3, kNvr4, {}, {611, channelRecords({{2, 0, 9}, {2}}, 185)},
          {"state -1 0"}, [](VNDevParamWrap& w) { return w.getChState(1) == 2 && w.channelRecord(0)->chnMode == 9; }},
+        {"channel records: a too small record size in a shorter report", 3, kNvr4, {},
+         {611, channelRecords({{2}}, 150).left(100)}, {}, nullptr},
         {"channel records: shorter than one record", 3, kNvr4, {}, {611, channelRecords({{2}}).left(199)},
          {"state -1 0"}, [](VNDevParamWrap& w) { return w.getChState(0) == 0; }},
     };
@@ -220,6 +222,13 @@ TEST_F(StatusReportTest, AChannelRecordClaimingTooLittleSpoilsTheWholeReport)
     EXPECT_TRUE(log.take().isEmpty());
     put32(report, 200, static_cast<uint32_t>(-200)); // or a negative one
     feed(wrap, 611, report);
+    EXPECT_EQ(tableBytes(wrap), before);
+    EXPECT_TRUE(log.take().isEmpty());
+
+    // A middle record one byte too short for its mode byte, in a chain that is otherwise
+    // whole: records of 200, 184 and 200 bytes.
+    QByteArray chain = channelRecords({{2}}) + channelRecords({{2}}, 184) + channelRecords({{2}});
+    feed(wrap, 611, chain);
     EXPECT_EQ(tableBytes(wrap), before);
     EXPECT_TRUE(log.take().isEmpty());
 }
