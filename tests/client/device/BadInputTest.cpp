@@ -4,6 +4,7 @@
 #include "DevParamTestSupport.h"
 
 #include <climits>
+#include <cstring>
 #include <memory>
 #include <random>
 #include <string>
@@ -126,6 +127,24 @@ TEST_P(BadInputTest, AChannelRecordChainThatRunsBackwardsOrStandsStill)
             EXPECT_EQ(tableBytes(wrap), before);
         }
     }
+}
+
+TEST_P(BadInputTest, AChannelRecordThatRunsPastTheReportEndsTheWalk)
+{
+    // Records of 185, 300 and 185 bytes in 555: the third would end at 670. The report is
+    // handed over in a buffer of exactly its size.
+    const QByteArray chain =
+        channelRecords({{-1, 1, 1}}, 185) + channelRecords({{-1, 2, 5}}, 300) + channelRecords({{-1, 3, 3}}, 185);
+    ASSERT_EQ(chain.size(), 670);
+    std::unique_ptr<char[]> exact(new char[555]);
+    std::memcpy(exact.get(), chain.constData(), 555);
+    wrap.inputStrcut(611, exact.get(), 555);
+    EXPECT_EQ(log.take(), QStringList({"state -1 0"}));
+    EXPECT_EQ(wrap.getChState(0), -1);
+    EXPECT_EQ(wrap.getChState(1), -1);
+    EXPECT_EQ(wrap.channelRecord(1)->chnMode, 5);
+    EXPECT_EQ(wrap.getChState(2), 2) << "the record that runs past the report is not read";
+    EXPECT_EQ(wrap.channelRecord(2)->chnMode, 3);
 }
 
 INSTANTIATE_TEST_SUITE_P(Layouts, BadInputTest,

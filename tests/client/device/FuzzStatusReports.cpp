@@ -1,5 +1,6 @@
 // Fuzz entry of the fixed-layout report decoder: the first byte picks the report kind and
-// the device's layout, the rest is the report, handed over in a buffer of exactly its size.
+// the device's layout, the rest makes the report, handed over in a buffer of exactly its
+// size.
 #include "Model_ServiceLocator.h"
 #include "VNDevParamWrap.h"
 
@@ -9,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <algorithm>
 #include <cstring>
 #include <memory>
 
@@ -46,10 +48,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     QJsonObject login = QJsonDocument::fromJson(QByteArray(kLogins[layout])).object();
     wrap.init(devType, login, 0);
 
-    const size_t length = size - 1;
+    // The second byte may stretch the report: the rest is repeated up to that many times
+    // nine bytes, so that reports longer than the inputs (up to a whole 610 report and
+    // chains of several channel records) are reached too.
+    const uint8_t* body = data + (size > 1 ? 2 : 1);
+    const size_t bodySize = size > 1 ? size - 2 : 0;
+    size_t length = bodySize == 0 ? 0 : std::max<size_t>(bodySize, size_t(data[1]) * 9);
     std::unique_ptr<char[]> report(new char[length == 0 ? 1 : length]);
-    if (length > 0) {
-        std::memcpy(report.get(), data + 1, length);
+    for (size_t at = 0; at < length; at += bodySize) {
+        std::memcpy(report.get() + at, body, std::min(bodySize, length - at));
+    }
+    if (kind == 611 && bodySize >= 2 && (body[0] & 1) != 0) {
+        // A chain of channel records whose sizes come from the input (some too short for
+        // their fields), cut short by up to 255 bytes.
+        const size_t records = std::min<size_t>(bodySize - 1, 6);
+        size_t total = 0;
+        for (size_t i = 0; i < records; ++i) {
+            total += 150 + body[1 + i];
+        }
+        const size_t cut = std::min<size_t>(total, data[1]);
+        length = total - cut;
+        report.reset(new char[length == 0 ? 1 : length]);
+        std::memset(report.get(), 0x02, length);
+        size_t at = 0;
+        for (size_t i = 0; i < records && at + 4 <= length; ++i) {
+            const uint32_t recordSize = 150u + body[1 + i];
+            std::memcpy(report.get() + at, &recordSize, 4); // little-endian host
+            at += recordSize;
+        }
     }
     wrap.inputStrcut(kind, report.get(), static_cast<int>(length));
     // The same bytes once more: repeated reports take other paths.
