@@ -274,6 +274,21 @@ TEST_F(CapabilityTest, AnswersFromCraftedLoginResponses)
          [](VNDevParamWrap& w) { return w.channelRecordCount() == 0; }, true},
         {"a huge channel count is capped", "plain", kRecorder, R"({"ChannelNum": 2000000000})", none,
          [](VNDevParamWrap& w) { return w.channelRecordCount() == VNDevParamWrap::kMaxChannels; }, true},
+        {"a FishEye value that is no object", "plain", kCamera, R"({"FishEye": 1})", none,
+         [](VNDevParamWrap& w) { return w.isSupportFisheye(0); }, false},
+        {"a control-bit array that is no array", "plain", kRecorder, R"({"ControlBitArray": {"0": 64}})", none,
+         [](VNDevParamWrap& w) { return w.isSupportFaceAlarm() || w.isContentedControlBit(4, 6); }, false},
+        {"control-bit array elements that are no numbers", "plain", kRecorder,
+         R"({"ControlBitArray": ["64", true, null]})", none,
+         [](VNDevParamWrap& w) {
+             return w.isSupportFaceAlarm() || w.isContentedControlBit(4, 6) || w.isContentedControlBit(4, 32);
+         }, false},
+        {"a bool where a number is read", "plain", kRecorder, R"({"DualtalkShowTag": true, "PreviewNum": true})",
+         none,
+         [](VNDevParamWrap& w) {
+             int limit = -1;
+             return w.isSupportDevTalk() || w.isLimitPreviewMainStream(limit);
+         }, false},
         {"a word beyond 32 bits reads 0 as int", "plain", kRecorder, R"({"PageControl2": 1e20})", none,
          [](VNDevParamWrap& w) { return w.isSupportIntelAnalysis() || w.isSupportPir(); }, false},
     };

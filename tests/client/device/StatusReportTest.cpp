@@ -350,6 +350,22 @@ TEST_F(StatusReportTest, ReportsThatBecomeJsonObjects)
     EXPECT_EQ(log.take(), expected);
 }
 
+TEST_F(StatusReportTest, LockOutCountsPassUnchanged)
+{
+    VNDevParamWrap wrap;
+    SignalLog log(wrap);
+    QByteArray forbid(528, '\0');
+    put32(forbid, 4, static_cast<uint32_t>(-1));
+    put32(forbid, 80, 0x7FFFFFFF);
+    put32(forbid, 84, 0x80000000u);
+    feed(wrap, 113, forbid);
+    const QStringList lines = log.take();
+    ASSERT_EQ(lines.size(), 1);
+    EXPECT_TRUE(lines[0].contains(R"("times":-1)")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(R"("loginlimitcount":2147483647)")) << lines[0].toStdString();
+    EXPECT_TRUE(lines[0].contains(R"("locktime":-2147483648)")) << lines[0].toStdString();
+}
+
 TEST_F(StatusReportTest, PassedOnAndIgnoredKinds)
 {
     VNDevParamWrap wrap;
