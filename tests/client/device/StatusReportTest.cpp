@@ -252,6 +252,20 @@ TEST_F(StatusReportTest, PushedMaskAlarmsFollowTheRepeatRule)
     EXPECT_TRUE(log.take().isEmpty());
 }
 
+TEST_F(StatusReportTest, MaskAlarmsStopAtTheChannelCountOfTheLastLogin)
+{
+    VNDevParamWrap wrap;
+    QJsonObject four = loginJson(kNvr4);
+    wrap.init(3, four, 0);
+    QJsonObject two = loginJson(R"({"ChannelNum": 2, "AnalogChNum": 0, "GetAlarmChns": 1})");
+    wrap.init(3, two, 0);
+    ASSERT_EQ(wrap.channelRecordCount(), 4);
+    SignalLog log(wrap);
+    feed(wrap, 191, longAlarm(0xF, 0xF));
+    EXPECT_EQ(log.take(), QStringList({"pic 0 191 1", "alarm 0 191 1", "pic 1 191 1", "alarm 1 191 1"}));
+    EXPECT_FALSE(wrap.getRecFlag(2, 191));
+}
+
 TEST_F(StatusReportTest, TheFirstAllStatusAfterEachLoginTellsVideoLossOnce)
 {
     VNDevParamWrap wrap;
