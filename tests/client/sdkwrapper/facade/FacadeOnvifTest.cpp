@@ -1,7 +1,6 @@
 // An ONVIF camera through the facade, against the simulated camera over loopback: the
 // connection events, the online channel message, the stand-in login answer, motion alarms
-// as JSON messages, and a logout while the camera is silent. These need the ONVIF device
-// wrapper; they skip themselves where the build carries the refusing stand-in.
+// as JSON messages, and a logout while the camera is silent.
 
 #include <gtest/gtest.h>
 
@@ -14,18 +13,14 @@
 #include <string>
 #include <vector>
 
+#include "CONVIFDevice.h"
 #include "FacadeTestSupport.h"
 #include "OnvifSim.h"
 #include "VNEventTypes.h"
 #include "VNOnvif.h"
 #include "devBase.h"
-#include "onvif_sdk_wrapper.h"
-
-#if __has_include("onvif_connection.h")
-#include "CONVIFDevice.h"
 #include "onvif_connection.h"
-#define VN_FACADE_HAS_ONVIF_CONNECTION 1
-#endif
+#include "onvif_sdk_wrapper.h"
 
 namespace {
 
@@ -48,10 +43,8 @@ class FacadeOnvif : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        void* probe = onvif_create_device();
-        if (probe == nullptr) GTEST_SKIP() << "this build has no ONVIF device wrapper";
-        onvif_destroy_device(probe);
         ASSERT_EQ(VNOnvifInit(), 0);
+        ASSERT_NE(dev->device, nullptr);
         ASSERT_TRUE(sim.Start());
     }
     void TearDown() override
@@ -118,7 +111,6 @@ TEST_F(FacadeOnvif, WrongPasswordReportsUserOrPasswordError)
     EXPECT_FALSE(recorder.hasStatus(VNEvent::DevConnect, "success"));
 }
 
-#ifdef VN_FACADE_HAS_ONVIF_CONNECTION
 TEST_F(FacadeOnvif, MotionReportsBecomeJsonAlarmsAndDiskReportsNothing)
 {
     ASSERT_EQ(Connect(), 0);
@@ -149,7 +141,6 @@ TEST_F(FacadeOnvif, MotionReportsBecomeJsonAlarmsAndDiskReportsNothing)
     EXPECT_EQ(alarm.value("Channel"), QJsonValue(0));
     EXPECT_EQ(recorder.ofType(VNEvent::DevJsonAlarm).size(), JsonAlarms("VNSDKChannelStatus").size() + 1);
 }
-#endif
 
 TEST_F(FacadeOnvif, DestroyDevOfASilentCameraReturns)
 {

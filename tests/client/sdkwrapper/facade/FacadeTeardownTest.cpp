@@ -4,7 +4,6 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
-#include <cstdio>
 #include <memory>
 #include <thread>
 #include <vector>
@@ -15,7 +14,6 @@
 #include "VNOnvif.h"
 #include "WrapperTestSupport.h"
 #include "devBase.h"
-#include "onvif_sdk_wrapper.h"
 #include "vnDev.h"
 
 namespace {
@@ -98,15 +96,6 @@ struct OnvifStation {
     }
 };
 
-// Whether this build carries the ONVIF device wrapper rather than its refusing stand-in.
-bool OnvifWrapperPresent()
-{
-    void* probe = onvif_create_device();
-    if (probe == nullptr) return false;
-    onvif_destroy_device(probe);
-    return VNOnvifInit() == 0;
-}
-
 std::size_t TotalEvents(const std::vector<std::unique_ptr<Station>>& stations)
 {
     std::size_t n = 0;
@@ -159,7 +148,7 @@ TEST(FacadeTeardown, DestroyDevPostsNothingAfterwardsWhileStatusesAreInFlight)
 
 // destroyDevs logs every facade out while the connection threads are busy reporting lost
 // links; a logout that waited for such a thread while holding the facade registry's lock
-// would never return.
+// would never return. The ONVIF cameras drop their links by stopping.
 TEST(FacadeTeardown, DestroyDevsReturnsWhileDevicesDropTheirLinks)
 {
     constexpr int kDevices = 16;
@@ -173,15 +162,12 @@ TEST(FacadeTeardown, DestroyDevsReturnsWhileDevicesDropTheirLinks)
         sims.push_back(s->sim.get());
         s->dev = devBase::createDev(VENDOR_VN);
     }
+    ASSERT_EQ(VNOnvifInit(), 0);
     std::vector<std::unique_ptr<OnvifStation>> cameras;
-    if (OnvifWrapperPresent()) {
-        for (int i = 0; i < kCameras; ++i) {
-            cameras.push_back(std::make_unique<OnvifStation>());
-            ASSERT_TRUE(cameras.back()->Start());
-            cameras.back()->dev = devBase::createDev(VENDOR_ONVIF);
-        }
-    } else {
-        std::printf("this build has no ONVIF device wrapper: maker's devices only\n");
+    for (int i = 0; i < kCameras; ++i) {
+        cameras.push_back(std::make_unique<OnvifStation>());
+        ASSERT_TRUE(cameras.back()->Start());
+        cameras.back()->dev = devBase::createDev(VENDOR_ONVIF);
     }
     auto cameraEvents = [&] {
         std::size_t n = 0;
