@@ -23,6 +23,8 @@
 #include <QObject>
 
 #include <cstdint>
+#include <mutex>
+#include <shared_mutex>
 
 #include "DevParams.h"
 #include "SessionRecord.h"
@@ -129,7 +131,10 @@ public:
     // The session record of every device session and its handle (null while a session of
     // the search, download or talk kinds is being started). Guarded by m_mutex.
     static QMap<SessionRecord*, void*> m_previews;
-    static QMutex m_mutex;
+    // Session callbacks of many SDK threads look up and post under a shared hold, so they
+    // do not queue behind one another; registration and removal hold it alone, and so
+    // still wait for every post in flight before a record is freed. Not recursive.
+    static std::shared_mutex m_mutex;
     // Receiver of the P2P network status events, or null. Guarded by m_mutex.
     static QObject* s_p2pNetObj;
 

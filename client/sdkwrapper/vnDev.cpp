@@ -21,31 +21,13 @@ namespace {
 constexpr int kLoginRspBytes = 2 * 1024 * 1024;
 constexpr int kMaxSyncSessions = 16;
 constexpr uint32_t kAsyncJsonMessage = 429;
-constexpr int kSpinTries = 1000;
 
-// Session callbacks hold m_mutex only while they post one event, but a preview reports
-// from several SDK threads at once. A short spin before sleeping spares most hand-overs of
-// the mutex a trip through the kernel.
-class SessionLock
+// The session registry as the callbacks read it: under a shared hold only const access,
+// which never detaches the map.
+const QMap<SessionRecord*, void*>& registeredSessions()
 {
-public:
-    explicit SessionLock(QMutex& mutex) : m_mutex(mutex)
-    {
-        for (int i = 0; i < kSpinTries; ++i) {
-            if (m_mutex.tryLock()) return;
-#if defined(__x86_64__) || defined(__i386__)
-            __builtin_ia32_pause();
-#endif
-        }
-        m_mutex.lock();
-    }
-    ~SessionLock() { m_mutex.unlock(); }
-    SessionLock(const SessionLock&) = delete;
-    SessionLock& operator=(const SessionLock&) = delete;
-
-private:
-    QMutex& m_mutex;
-};
+    return devBase::m_previews;
+}
 
 }  // namespace
 
@@ -100,8 +82,8 @@ void vnDev::sessionCallback(const char* json, void* user)
 {
     if (user == nullptr) return;
     auto* record = static_cast<SessionRecord*>(user);
-    SessionLock lock(m_mutex);
-    if (!m_previews.contains(record)) return;
+    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    if (!registeredSessions().contains(record)) return;
     devBase::sessionEvent(record->kind, json, record->receiver, record->user);
 }
 
@@ -109,9 +91,9 @@ void vnDev::FaceAlarmDataCallBack(const char* data, int size, const char* /*extr
 {
     if (user == nullptr) return;
     auto* record = static_cast<SessionRecord*>(user);
-    QMutexLocker lock(&m_mutex);
-    const auto it = m_previews.constFind(record);
-    if (it == m_previews.constEnd() || it.value() == nullptr) return;
+    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    const auto it = registeredSessions().constFind(record);
+    if (it == registeredSessions().constEnd() || it.value() == nullptr) return;
     record->owner->faceAlarmEvent(data, size, record->receiver);
 }
 
@@ -127,9 +109,9 @@ void vnDev::FaceOPDataCallBack(const char* data, int size, void* user)
 {
     if (user == nullptr) return;
     auto* record = static_cast<SessionRecord*>(user);
-    QMutexLocker lock(&m_mutex);
-    const auto it = m_previews.constFind(record);
-    if (it == m_previews.constEnd() || it.value() == nullptr) return;
+    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    const auto it = registeredSessions().constFind(record);
+    if (it == registeredSessions().constEnd() || it.value() == nullptr) return;
     record->owner->faceOpEvent(data, size, record->receiver, record->user);
 }
 
@@ -137,9 +119,9 @@ void vnDev::FaceOPStatusCallBack(const char* json, void* user)
 {
     if (user == nullptr) return;
     auto* record = static_cast<SessionRecord*>(user);
-    QMutexLocker lock(&m_mutex);
-    const auto it = m_previews.constFind(record);
-    if (it == m_previews.constEnd() || it.value() == nullptr) return;
+    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    const auto it = registeredSessions().constFind(record);
+    if (it == registeredSessions().constEnd() || it.value() == nullptr) return;
     // The status receiver is kept in the record's user field.
     devBase::sessionEvent(record->kind, json, static_cast<QObject*>(record->user), record->user);
 }
@@ -247,7 +229,7 @@ void* vnDev::registerStarted(SessionRecord* record, void* handle)
         delete record;
         return nullptr;
     }
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::shared_mutex> lock(m_mutex);
     m_previews.insert(record, handle);
     return handle;
 }
@@ -287,7 +269,7 @@ void* vnDev::sessionCreate(int kind, const char* json, QObject* receiver, void* 
     auto* record = new SessionRecord{receiver, user, this, kind, device};
     {
         // Registered before the start, so that the answers of the start are delivered.
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::shared_mutex> lock(m_mutex);
         m_previews.insert(record, nullptr);
     }
     void* handle = nullptr;
@@ -313,7 +295,7 @@ void* vnDev::sessionCreate(int kind, const char* json, QObject* receiver, void* 
     default:
         break;
     }
-    QMutexLocker lock(&m_mutex);
+    std::unique_lock<std::shared_mutex> lock(m_mutex);
     if (handle != nullptr) {
         qDebug() << "type:" << kind << "preview:" << static_cast<void*>(record) << "r:" << handle;
         m_previews.insert(record, handle);
@@ -329,7 +311,7 @@ void vnDev::sessionDestroy(void* handle)
     if (handle == nullptr) return;
     SessionRecord* gone = nullptr;
     {
-        QMutexLocker lock(&m_mutex);
+        std::unique_lock<std::shared_mutex> lock(m_mutex);
         for (auto it = m_previews.begin(); it != m_previews.end(); ++it) {
             if (it.value() == handle) {
                 gone = it.key();
