@@ -98,11 +98,11 @@ Run FacadeRun()
     Receiver receiver;
     SessionRecord record{&receiver, &g_user, nullptr, VNEvent::Preview, nullptr};
     {
-        std::unique_lock<std::shared_mutex> lock(devBase::m_mutex);
+        std::unique_lock<WriterFirstLock> lock(devBase::m_mutex);
         devBase::m_previews.insert(&record, &record);
     }
     const Run run = Measure(receiver, [&record](const char* json, Receiver*) { vnDev::sessionCallback(json, &record); });
-    std::unique_lock<std::shared_mutex> lock(devBase::m_mutex);
+    std::unique_lock<WriterFirstLock> lock(devBase::m_mutex);
     devBase::m_previews.remove(&record);
     return run;
 }

@@ -12,7 +12,7 @@
 QMap<devBase*, int> devBase::s_devMaps;
 QMutex devBase::s_devMutex;
 QMap<SessionRecord*, void*> devBase::m_previews;
-std::shared_mutex devBase::m_mutex;
+WriterFirstLock devBase::m_mutex;
 QObject* devBase::s_p2pNetObj = nullptr;
 
 devBase::devBase(unsigned vendor, QObject* parent) : QObject(parent), vendor(vendor) {}
@@ -61,7 +61,7 @@ int devBase::initDravoNetParam(const char* json)
 void devBase::registP2PNetStatus(QObject* receiver)
 {
     {
-        std::unique_lock<std::shared_mutex> lock(m_mutex);
+        std::unique_lock<WriterFirstLock> lock(m_mutex);
         s_p2pNetObj = receiver;
     }
     // The SDK holds its own lock while it calls the callback, which takes m_mutex: register
@@ -71,7 +71,7 @@ void devBase::registP2PNetStatus(QObject* receiver)
 
 void devBase::P2PNetStatusCallback(const char* json, void* /*user*/)
 {
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    std::shared_lock<WriterFirstLock> lock(m_mutex);
     if (s_p2pNetObj == nullptr) return;
     QCoreApplication::postEvent(s_p2pNetObj, new QDevDataEvent(VNEvent::P2PStatus, json, nullptr, nullptr));
 }
@@ -115,7 +115,7 @@ void devBase::faceOpEvent(const char* data, int size, QObject* receiver, void* u
 void devBase::delChannel(bool& inUse)
 {
     if (inUse || device == nullptr) return;
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    std::shared_lock<WriterFirstLock> lock(m_mutex);
     const QMap<SessionRecord*, void*>& sessions = m_previews;
     for (auto it = sessions.keyBegin(); it != sessions.keyEnd(); ++it) {
         const SessionRecord* record = *it;

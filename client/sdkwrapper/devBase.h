@@ -28,6 +28,7 @@
 
 #include "DevParams.h"
 #include "SessionRecord.h"
+#include "WriterFirstLock.h"
 #include "vendor_dispatch.h"
 
 class devBase : public QObject
@@ -133,8 +134,9 @@ public:
     static QMap<SessionRecord*, void*> m_previews;
     // Session callbacks of many SDK threads look up and post under a shared hold, so they
     // do not queue behind one another; registration and removal hold it alone, and so
-    // still wait for every post in flight before a record is freed. Not recursive.
-    static std::shared_mutex m_mutex;
+    // still wait for every post in flight before a record is freed; a waiting removal keeps
+    // new callbacks out. Not recursive.
+    static WriterFirstLock m_mutex;
     // Receiver of the P2P network status events, or null. Guarded by m_mutex.
     static QObject* s_p2pNetObj;
 

@@ -82,7 +82,7 @@ void vnDev::sessionCallback(const char* json, void* user)
 {
     if (user == nullptr) return;
     auto* record = static_cast<SessionRecord*>(user);
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    std::shared_lock<WriterFirstLock> lock(m_mutex);
     if (!registeredSessions().contains(record)) return;
     devBase::sessionEvent(record->kind, json, record->receiver, record->user);
 }
@@ -91,7 +91,7 @@ void vnDev::FaceAlarmDataCallBack(const char* data, int size, const char* /*extr
 {
     if (user == nullptr) return;
     auto* record = static_cast<SessionRecord*>(user);
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    std::shared_lock<WriterFirstLock> lock(m_mutex);
     const auto it = registeredSessions().constFind(record);
     if (it == registeredSessions().constEnd() || it.value() == nullptr) return;
     record->owner->faceAlarmEvent(data, size, record->receiver);
@@ -109,7 +109,7 @@ void vnDev::FaceOPDataCallBack(const char* data, int size, void* user)
 {
     if (user == nullptr) return;
     auto* record = static_cast<SessionRecord*>(user);
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    std::shared_lock<WriterFirstLock> lock(m_mutex);
     const auto it = registeredSessions().constFind(record);
     if (it == registeredSessions().constEnd() || it.value() == nullptr) return;
     record->owner->faceOpEvent(data, size, record->receiver, record->user);
@@ -119,7 +119,7 @@ void vnDev::FaceOPStatusCallBack(const char* json, void* user)
 {
     if (user == nullptr) return;
     auto* record = static_cast<SessionRecord*>(user);
-    std::shared_lock<std::shared_mutex> lock(m_mutex);
+    std::shared_lock<WriterFirstLock> lock(m_mutex);
     const auto it = registeredSessions().constFind(record);
     if (it == registeredSessions().constEnd() || it.value() == nullptr) return;
     // The status receiver is kept in the record's user field.
@@ -229,7 +229,7 @@ void* vnDev::registerStarted(SessionRecord* record, void* handle)
         delete record;
         return nullptr;
     }
-    std::unique_lock<std::shared_mutex> lock(m_mutex);
+    std::unique_lock<WriterFirstLock> lock(m_mutex);
     m_previews.insert(record, handle);
     return handle;
 }
@@ -269,7 +269,7 @@ void* vnDev::sessionCreate(int kind, const char* json, QObject* receiver, void* 
     auto* record = new SessionRecord{receiver, user, this, kind, device};
     {
         // Registered before the start, so that the answers of the start are delivered.
-        std::unique_lock<std::shared_mutex> lock(m_mutex);
+        std::unique_lock<WriterFirstLock> lock(m_mutex);
         m_previews.insert(record, nullptr);
     }
     void* handle = nullptr;
@@ -295,7 +295,7 @@ void* vnDev::sessionCreate(int kind, const char* json, QObject* receiver, void* 
     default:
         break;
     }
-    std::unique_lock<std::shared_mutex> lock(m_mutex);
+    std::unique_lock<WriterFirstLock> lock(m_mutex);
     if (handle != nullptr) {
         qDebug() << "type:" << kind << "preview:" << static_cast<void*>(record) << "r:" << handle;
         m_previews.insert(record, handle);
@@ -311,7 +311,7 @@ void vnDev::sessionDestroy(void* handle)
     if (handle == nullptr) return;
     SessionRecord* gone = nullptr;
     {
-        std::unique_lock<std::shared_mutex> lock(m_mutex);
+        std::unique_lock<WriterFirstLock> lock(m_mutex);
         for (auto it = m_previews.begin(); it != m_previews.end(); ++it) {
             if (it.value() == handle) {
                 gone = it.key();

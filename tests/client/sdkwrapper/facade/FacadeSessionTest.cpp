@@ -164,14 +164,14 @@ TEST_F(FacadeSession, DelChannelOnlyForThisDevicesPreviewsAndPlaybacks)
         SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.thisDevice ? " this device" : " another device"));
         SessionRecord record{&recorder, nullptr, dev, c.kind, c.thisDevice ? dev->device : &otherDevice};
         {
-            std::unique_lock<std::shared_mutex> lock(devBase::m_mutex);
+            std::unique_lock<WriterFirstLock> lock(devBase::m_mutex);
             devBase::m_previews.insert(&record, &record);
         }
         bool inUse = false;
         dev->delChannel(inUse);
         EXPECT_EQ(inUse, c.inUse);
         {
-            std::unique_lock<std::shared_mutex> lock(devBase::m_mutex);
+            std::unique_lock<WriterFirstLock> lock(devBase::m_mutex);
             devBase::m_previews.remove(&record);
         }
     }
@@ -181,14 +181,14 @@ TEST_F(FacadeSession, DelChannelOnlyForThisDevicesPreviewsAndPlaybacks)
     devBase* bare = devBase::createDev(7);  // no back end: no device handle
     SessionRecord nullDevice{&recorder, nullptr, bare, VNEvent::Preview, nullptr};
     {
-        std::unique_lock<std::shared_mutex> lock(devBase::m_mutex);
+        std::unique_lock<WriterFirstLock> lock(devBase::m_mutex);
         devBase::m_previews.insert(&nullDevice, &nullDevice);
     }
     bool inUse = false;
     bare->delChannel(inUse);
     EXPECT_FALSE(inUse) << "a facade without a device handle uses nothing";
     {
-        std::unique_lock<std::shared_mutex> lock(devBase::m_mutex);
+        std::unique_lock<WriterFirstLock> lock(devBase::m_mutex);
         devBase::m_previews.remove(&nullDevice);
     }
     devBase::destroyDev(&bare);

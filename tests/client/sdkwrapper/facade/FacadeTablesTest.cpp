@@ -22,12 +22,12 @@ using facadetest::SessionCount;
 struct RegisteredSession {
     explicit RegisteredSession(SessionRecord* record, void* handle) : record(record)
     {
-        std::unique_lock<std::shared_mutex> lock(devBase::m_mutex);
+        std::unique_lock<WriterFirstLock> lock(devBase::m_mutex);
         devBase::m_previews.insert(record, handle);
     }
     ~RegisteredSession()
     {
-        std::unique_lock<std::shared_mutex> lock(devBase::m_mutex);
+        std::unique_lock<WriterFirstLock> lock(devBase::m_mutex);
         devBase::m_previews.remove(record);
     }
     SessionRecord* record;

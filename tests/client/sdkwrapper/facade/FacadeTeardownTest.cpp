@@ -221,7 +221,7 @@ TEST(FacadeTeardown, SessionStatusesRacingWithTheStopEndWithIt)
         auto* record = new SessionRecord{&recorder, nullptr, dev, VNEvent::Preview, dev->device};
         void* handle = record;  // unknown to the wrapper, whose stop answers -5
         {
-            std::unique_lock<std::shared_mutex> lock(devBase::m_mutex);
+            std::unique_lock<WriterFirstLock> lock(devBase::m_mutex);
             devBase::m_previews.insert(record, handle);
         }
         std::atomic<bool> stop{false};

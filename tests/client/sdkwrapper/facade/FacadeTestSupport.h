@@ -168,7 +168,7 @@ private:
 // The number of registered sessions, facades and jobs, for "nothing left behind" checks.
 inline int SessionCount()
 {
-    std::unique_lock<std::shared_mutex> lock(devBase::m_mutex);
+    std::unique_lock<WriterFirstLock> lock(devBase::m_mutex);
     return devBase::m_previews.size();
 }
 inline int FacadeCount()
