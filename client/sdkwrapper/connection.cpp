@@ -324,12 +324,12 @@ void connection::VNNetAlarmRptCallbackFun(uint16_t type, void* data, uint32_t si
     if (self == nullptr) return;
     self->wait_for_start();
     if (!self->connected_.load()) return;
-    if (self->alarm_json_cb_.load() != nullptr) {
-        if (type == kChannelStatusReport) {
-            self->send_channel_status(self->store_channel_status(data, size));
-        } else if (type == kAllStatusReport) {
-            self->store_all_status(data, size);
-        }
+    // The ability questions read the stored reports whichever callbacks the login asked
+    // for; only the JSON form of the online states needs the JSON alarm callback.
+    if (type == kChannelStatusReport) {
+        self->send_channel_status(self->store_channel_status(data, size));
+    } else if (type == kAllStatusReport) {
+        self->store_all_status(data, size);
     }
     const vn_alarm_raw_callback raw = self->alarm_cb_.load();
     if (raw != nullptr && self->connected_.load()) raw(type, data, size, self->user_.load());

@@ -303,8 +303,9 @@ TEST(Login, FixedLayoutReportsPassThroughUnchanged)
     const std::vector<uint8_t> motion = {1, 0, 0, 0, 1, 0, 0, 0, 0xE8, 0x07, 1, 2, 3, 4, 5, 0};
     sim->PushReport(191, motion);
     EXPECT_TRUE(wraptest::Eventually([&] { return heard.raw.Has(191, motion); }));
-    // Without a JSON alarm callback the channel reports are passed on, not stored.
-    EXPECT_EQ(vn_has_ability(device.handle, "{\"term\": \"main stream\", \"channel\": 0}"), 0);
+    // Without a JSON alarm callback the channel reports are passed on and still kept for
+    // the ability answers.
+    EXPECT_EQ(vn_has_ability(device.handle, "{\"term\": \"main stream\", \"channel\": 0}"), 1);
 }
 
 }  // namespace

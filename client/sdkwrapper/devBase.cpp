@@ -1,0 +1,159 @@
+#include "devBase.h"
+
+#include <QCoreApplication>
+#include <QMutexLocker>
+
+#include "QAlaramEvent.h"
+#include "QDevDataEvent.h"
+#include "VNEventTypes.h"
+#include "VNNet.h"
+#include "vnDev.h"
+
+QMap<devBase*, int> devBase::s_devMaps;
+QMutex devBase::s_devMutex;
+QMap<SessionRecord*, void*> devBase::m_previews;
+QMutex devBase::m_mutex;
+QObject* devBase::s_p2pNetObj = nullptr;
+
+devBase::devBase(unsigned vendor, QObject* parent) : QObject(parent), vendor(vendor) {}
+
+devBase::~devBase() = default;
+
+devBase* devBase::createDev(unsigned vendor)
+{
+    devBase* dev = new vnDev(vendor, nullptr);
+    QMutexLocker lock(&s_devMutex);
+    s_devMaps.insert(dev, 1);
+    return dev;
+}
+
+void devBase::destroyDev(devBase** dev)
+{
+    if (dev == nullptr || *dev == nullptr) return;
+    devBase* gone = *dev;
+    {
+        // From here on the connection and alarm callbacks of this facade are dropped.
+        QMutexLocker lock(&s_devMutex);
+        s_devMaps.remove(gone);
+    }
+    gone->stopConnect();
+    *dev = nullptr;
+    delete gone;
+}
+
+void devBase::destroyDevs()
+{
+    // A logout waits for the connection thread, whose callbacks wait for s_devMutex: stop
+    // outside the lock. Only the GUI thread destroys facades, so the copy stays valid.
+    QList<devBase*> devs;
+    {
+        QMutexLocker lock(&s_devMutex);
+        devs = s_devMaps.keys();
+    }
+    for (devBase* dev : devs) dev->stopConnect();
+}
+
+int devBase::initDravoNetParam(const char* json)
+{
+    return qt_sdk_wrapper_init(VENDOR_VN, json);
+}
+
+void devBase::registP2PNetStatus(QObject* receiver)
+{
+    {
+        QMutexLocker lock(&m_mutex);
+        s_p2pNetObj = receiver;
+    }
+    // The SDK holds its own lock while it calls the callback, which takes m_mutex: register
+    // outside m_mutex so the two are never taken in the other order.
+    if (receiver != nullptr) VNNetRegisterP2PProcessCallback(&devBase::P2PNetStatusCallback, receiver);
+}
+
+void devBase::P2PNetStatusCallback(const char* json, void* /*user*/)
+{
+    QMutexLocker lock(&m_mutex);
+    if (s_p2pNetObj == nullptr) return;
+    QCoreApplication::postEvent(s_p2pNetObj, new QDevDataEvent(VNEvent::P2PStatus, json, nullptr, nullptr));
+}
+
+void devBase::sessionEvent(int type, const char* json, QObject* receiver, void* user)
+{
+    if (receiver == nullptr) return;
+    QCoreApplication::postEvent(receiver, new QDevDataEvent(QEvent::Type(type), json, user));
+}
+
+void devBase::remotTestEvent(int type, int value, const char* json, QObject* receiver, void* user)
+{
+    if (receiver == nullptr) return;
+    QCoreApplication::postEvent(receiver, new QDevDataEvent(QEvent::Type(type), value, 0, json, user));
+}
+
+void devBase::connect(const char* json)
+{
+    if (receiver == nullptr) return;
+    QCoreApplication::postEvent(receiver, new QDevDataEvent(VNEvent::DevConnect, json, user));
+}
+
+void devBase::alarmEvent(int kind, void* report, int size, void* user)
+{
+    if (receiver == nullptr) return;
+    QCoreApplication::postEvent(receiver, new QAlaramEvent(VNEvent::DevAlarm, kind, static_cast<char*>(report), size, user));
+}
+
+void devBase::faceAlarmEvent(const char* data, int size, QObject* receiver)
+{
+    if (receiver == nullptr) return;
+    QCoreApplication::postEvent(receiver, new QDevDataEvent(VNEvent::FaceAlarm, data, size, receiver));
+}
+
+void devBase::faceOpEvent(const char* data, int size, QObject* receiver, void* user)
+{
+    if (receiver == nullptr) return;
+    QCoreApplication::postEvent(receiver, new QDevDataEvent(VNEvent::FaceRequest, data, size, user));
+}
+
+void devBase::delChannel(bool& inUse)
+{
+    if (inUse || device == nullptr) return;
+    QMutexLocker lock(&m_mutex);
+    for (auto it = m_previews.keyBegin(); it != m_previews.keyEnd(); ++it) {
+        const SessionRecord* record = *it;
+        if (record->device == device && (record->kind == VNEvent::Preview || record->kind == VNEvent::RemotePlay)) {
+            inUse = true;
+            return;
+        }
+    }
+}
+
+int devBase::resetConnect()
+{
+    return 0;
+}
+
+int devBase::stopRecordEx(void* /*handle*/, VNRecordParam& /*out*/)
+{
+    return -1;
+}
+
+bool devBase::getDevRspchar(char* /*buffer*/, int /*size*/)
+{
+    return false;
+}
+
+void* devBase::remoteTestStart(_VNRemote_Test_& /*test*/)
+{
+    return nullptr;
+}
+
+void devBase::remoteTestStop(void* /*job*/) {}
+
+void* devBase::upgradeStart(const _VNUpgrade_Test_& /*up*/)
+{
+    return nullptr;
+}
+
+void devBase::upgradeStop(void* /*job*/) {}
+
+void devBase::setParam(QString /*message*/, QString /*data*/, int /*type*/, QObject* /*receiver*/) {}
+
+void devBase::queryParam(QString /*message*/, int /*type*/, QObject* /*receiver*/) {}

@@ -1,0 +1,185 @@
+// Sessions through the facade: a preview's statuses arrive only while its record is
+// registered, a second stop changes nothing, refused starts leave nothing registered, and
+// delChannel tells which sessions still use the device.
+
+#include <gtest/gtest.h>
+
+#include <QImage>
+
+#include "FacadeTestSupport.h"
+#include "PlayLibraryEnvironment.h"
+#include "TestMedia.h"
+#include "VNEventTypes.h"
+#include "WrapperTestSupport.h"
+#include "devBase.h"
+#include "vnDev.h"
+
+namespace media = vn::testmedia;
+
+namespace {
+
+const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+
+using facadetest::Recorder;
+using facadetest::SessionCount;
+using facadetest::WaitUntil;
+
+devsim::SimStreamSource PatternSource()
+{
+    media::StreamSpec spec;
+    spec.frames = 50;
+    devsim::SimStreamSource source;
+    for (const auto& f : media::VideoFrames(spec)) source.frames.push_back(f.bytes());
+    return source;
+}
+
+class FacadeSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Ipc), 1);
+        ASSERT_TRUE(sim);
+        sim->SetStreamSource(PatternSource());
+        login = wraptest::LoginText(sim->Port());
+        ASSERT_EQ(dev->startConnect(_Connect_Params_{&connection, nullptr, login.c_str()}), 0);
+        ASSERT_TRUE(WaitUntil([&] { return connection.hasStatus(VNEvent::DevConnect, "success"); }));
+        sessionsBefore = SessionCount();
+    }
+    void TearDown() override
+    {
+        devBase::destroyDev(&dev);
+        EXPECT_EQ(SessionCount(), sessionsBefore) << "every record freed";
+    }
+
+    _Stream_Params_ Stream(const char* json)
+    {
+        _Stream_Params_ p{};
+        p.receiver = &recorder;
+        p.user = &marker;
+        p.json = json;
+        return p;
+    }
+
+    std::unique_ptr<devsim::CDevSim> sim;
+    std::string login;
+    Recorder connection;
+    Recorder recorder;
+    int marker = 0;
+    int sessionsBefore = 0;
+    devBase* dev = devBase::createDev(VENDOR_VN);
+};
+
+TEST_F(FacadeSession, PreviewStatusesOnlyWhileRegistered)
+{
+    void* handle = dev->startPreview(Stream("{\"channel\": 0, \"stream type\": \"sub stream\", \"auto connect\": true}"));
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(SessionCount(), sessionsBefore + 1);
+    for (const char* status : {"start open stream", "open stream success", "network frame arrieved"}) {
+        EXPECT_TRUE(WaitUntil([&] { return recorder.hasStatus(VNEvent::Preview, status); }))
+            << status << " " << ::testing::PrintToString(recorder.statuses(VNEvent::Preview));
+    }
+    for (const auto& e : recorder.ofType(VNEvent::Preview)) EXPECT_EQ(e.user, &marker);
+    bool inUse = false;
+    dev->delChannel(inUse);
+    EXPECT_TRUE(inUse) << "a running preview uses the device";
+
+    dev->stopPreview(handle);
+    EXPECT_EQ(SessionCount(), sessionsBefore);
+    facadetest::Drain();
+    const std::size_t delivered = recorder.seen.size();
+    facadetest::Spin(2000);
+    EXPECT_EQ(recorder.seen.size(), delivered) << "nothing after the stop";
+
+    dev->stopPreview(handle);  // a second stop finds no record
+    EXPECT_EQ(SessionCount(), sessionsBefore);
+    inUse = false;
+    dev->delChannel(inUse);
+    EXPECT_FALSE(inUse);
+    EXPECT_TRUE(connection.ofType(VNEvent::Preview).empty());
+}
+
+TEST_F(FacadeSession, RefusedStartsLeaveNothingRegistered)
+{
+    // This wrapper build offers no record search, download, playback, talk or face session
+    // yet: their starts are refused and their records freed.
+    const _Record_Params_ search{&recorder, &marker, "{\"channel\": 0}"};
+    EXPECT_EQ(dev->searchRecordByDay(search), nullptr);
+    EXPECT_EQ(dev->searchRecordByMonth(search), nullptr);
+    EXPECT_EQ(dev->startRemotePlay(Stream("{}")), nullptr);
+    EXPECT_EQ(dev->startDownloadByFile(Stream("{}")), nullptr);
+    EXPECT_EQ(dev->startDownloadByTime(Stream("{}")), nullptr);
+    EXPECT_EQ(dev->startTalkToDev(Stream("{}")), nullptr);
+    EXPECT_EQ(dev->startTalkToCh(Stream("{}")), nullptr);
+    EXPECT_EQ(dev->startSyncPlayback(QList<void*>() << &marker, Stream("{}")), nullptr);
+    EXPECT_EQ(dev->startHumanFaceAlarmReport(&recorder), nullptr);
+    EXPECT_EQ(dev->startHumanFaceParam(&recorder, &recorder), nullptr);
+    EXPECT_EQ(dev->startPreview(Stream("not json")), nullptr);
+    EXPECT_EQ(SessionCount(), sessionsBefore);
+    _VNRemote_Test_ test{1, QString("{}"), &recorder};
+    EXPECT_EQ(dev->remoteTestStart(test), nullptr);
+    EXPECT_EQ(dev->upgradeStart(_VNUpgrade_Test_{"{}", &recorder, &marker}), nullptr);
+    {
+        QMutexLocker lock(&devBase::s_devMutex);
+        EXPECT_TRUE(vnDev::m_remotTest.isEmpty());
+    }
+    dev->stopRecordSearch(nullptr);
+    dev->remoteTestStop(nullptr);
+    dev->upgradeStop(nullptr);
+    int unknownJob = 0;
+    dev->remoteTestStop(&unknownJob);  // not a job of this registry: nothing is freed
+    dev->upgradeStop(&unknownJob);
+    facadetest::Spin(100);
+    EXPECT_TRUE(recorder.seen.empty());
+}
+
+// delChannel over records of every kind, of this device and of another.
+TEST_F(FacadeSession, DelChannelOnlyForThisDevicesPreviewsAndPlaybacks)
+{
+    int otherDevice = 0;
+    const struct {
+        int kind;
+        bool thisDevice;
+        bool inUse;
+    } cases[] = {
+        {VNEvent::Preview, true, true},         {VNEvent::RemotePlay, true, true},
+        {VNEvent::RecordByDay, true, false},    {VNEvent::RecordByMonth, true, false},
+        {VNEvent::DownloadByFile, true, false}, {VNEvent::DownloadByTime, true, false},
+        {VNEvent::TalkToDev, true, false},      {VNEvent::TalkToChannel, true, false},
+        {VNEvent::FaceAlarm, true, false},      {VNEvent::FaceRequest, true, false},
+        {VNEvent::Preview, false, false},       {VNEvent::RemotePlay, false, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(::testing::Message() << "kind " << c.kind << (c.thisDevice ? " this device" : " another device"));
+        SessionRecord record{&recorder, nullptr, dev, c.kind, c.thisDevice ? dev->device : &otherDevice};
+        {
+            QMutexLocker lock(&devBase::m_mutex);
+            devBase::m_previews.insert(&record, &record);
+        }
+        bool inUse = false;
+        dev->delChannel(inUse);
+        EXPECT_EQ(inUse, c.inUse);
+        {
+            QMutexLocker lock(&devBase::m_mutex);
+            devBase::m_previews.remove(&record);
+        }
+    }
+    bool already = true;
+    dev->delChannel(already);
+    EXPECT_TRUE(already) << "a flag already set stays set";
+    devBase* bare = devBase::createDev(7);  // no back end: no device handle
+    SessionRecord nullDevice{&recorder, nullptr, bare, VNEvent::Preview, nullptr};
+    {
+        QMutexLocker lock(&devBase::m_mutex);
+        devBase::m_previews.insert(&nullDevice, &nullDevice);
+    }
+    bool inUse = false;
+    bare->delChannel(inUse);
+    EXPECT_FALSE(inUse) << "a facade without a device handle uses nothing";
+    {
+        QMutexLocker lock(&devBase::m_mutex);
+        devBase::m_previews.remove(&nullDevice);
+    }
+    devBase::destroyDev(&bare);
+}
+
+}  // namespace
