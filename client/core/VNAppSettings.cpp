@@ -25,11 +25,15 @@ struct Edition {
     int recordType;     // replaces the default of file/RecordType, -1 keeps it
     int multiSound;     // written to gen/enablemultisound, -1 leaves it
     int liveViewStatus; // written to gen/liveviewstatus, -1 leaves it
+    bool dravo;         // the DRAVO edition: some device capability answers differ
+    bool torva;         // the TORVA edition: likewise
 };
 
 const Edition kEditions[] = {
-    {"vantelis-p2p", true, true, -1, -1, -1, -1},
-    {"vantelis-lite", false, false, 0, -1, 1, 0},
+    {"vantelis-p2p", true, true, -1, -1, -1, -1, false, false},
+    {"vantelis-lite", false, false, 0, -1, 1, 0, false, false},
+    {"dravo", false, false, -1, -1, -1, -1, true, false},
+    {"torva", false, false, -1, -1, -1, -1, false, true},
 };
 constexpr int kEditionCount = static_cast<int>(std::size(kEditions));
 
@@ -199,6 +203,8 @@ void VNAppSettings::InitCampany(const QString& companyCode, const QString& versi
                                 bool completeVersion)
 {
     QSettings* store = VNAppSettingItemBase::settings();
+    m_bDravoEdition = false;
+    m_bTorvaEdition = false;
     for (int i = 0; i < kEditionCount; ++i) {
         const Edition& e = kEditions[i];
         if (companyCode != QLatin1String(e.code)) {
@@ -207,6 +213,8 @@ void VNAppSettings::InitCampany(const QString& companyCode, const QString& versi
         m_editionFlags[i] = true;
         m_bCommonEdition = e.common;
         m_bCustomerP2P = e.customerP2P;
+        m_bDravoEdition = e.dravo;
+        m_bTorvaEdition = e.torva;
         if (e.captureType >= 0) {
             fileCaptureType.setDefaultValue(e.captureType);
         }

@@ -83,6 +83,25 @@ public:
     bool m_bCpuBarColourSet2 = false;
     bool m_bGreenFailureToast = false;    // failure toasts: black text, green title bar
 
+    // Switches of the device runtime. Face alarm data of devices is dropped while the face
+    // feature is off. The password switches are off unless an edition sets them: one enables
+    // the factory-password check, either of the other two makes an empty device password
+    // count as the factory default.
+    bool m_bFaceFeature = true;
+    bool m_bFactoryPasswordCheck = false;
+    bool m_bEmptyPasswordIsDefaultSet1 = false;
+    bool m_bEmptyPasswordIsDefaultSet2 = false;
+
+    // True when the edition selected at start is DRAVO, respectively TORVA; a few device
+    // capability answers depend on them. Only the edition selection sets them (each run of
+    // it decides both anew).
+    bool isDravoEdition() const { return m_bDravoEdition; }
+    bool isTorvaEdition() const { return m_bTorvaEdition; }
+
+    // The remote-playback option panel offers a stream choice once any device's login has
+    // asked for it; set by the device capability object, never cleared.
+    bool m_playbackStreamChoice = false;
+
     // Integer items.
     VNAppSettingItem<int> genLogkeepingtime;
     VNAppSettingItem<int> genLiveDefaultStream;
@@ -153,4 +172,6 @@ private:
 
     QString m_baseFolder;
     QString m_facePicCacheFolder;
+    bool m_bDravoEdition = false;
+    bool m_bTorvaEdition = false;
 };
