@@ -16,6 +16,8 @@
 #include "base_instance.h"
 #include "handle_registry.h"
 #include "json_read.h"
+#include "param_registry.h"
+#include "param_request.h"
 #include "rights.h"
 #include "wrapper_log.h"
 
@@ -93,7 +95,7 @@ int vn_sdk_wrapper_init(const char* json)
 
 int vn_sdk_wrapper_uninit(const char* /*json*/)
 {
-    // The parameter-page registry has no pages in this build.
+    vnwrap::release_param_pages();
     return 0;
 }
 
@@ -269,20 +271,20 @@ int vn_has_ability(void* handle, const char* json)
     return vnwrap::has_ability(device->login_reply(), report, device->all_status(), vnwrap::read_string(request, "term"));
 }
 
-int vn_query_param(void* handle, const char* json, char* /*buffer*/, int /*size*/)
+int vn_query_param(void* handle, const char* json, char* buffer, int size)
 {
-    if (device_of(handle) == nullptr) return -4;
-    Json::Value request;
-    if (!vnwrap::parse_object(json, request)) return -3;
-    return -11;
+    init_global_param_page();
+    CVNDevice* device = device_of(handle);
+    if (device == nullptr) return -4;
+    return vnwrap::query_param_page(device, json, buffer, size);
 }
 
-int vn_set_param(void* handle, const char* json, const char* /*data*/)
+int vn_set_param(void* handle, const char* json, const char* data)
 {
-    if (device_of(handle) == nullptr) return -4;
-    Json::Value request;
-    if (!vnwrap::parse_object(json, request)) return -3;
-    return -11;
+    init_global_param_page();
+    CVNDevice* device = device_of(handle);
+    if (device == nullptr) return -4;
+    return vnwrap::set_param_page(device, json, data);
 }
 
 int vn_ptz_control(void* handle, const char* /*json*/)

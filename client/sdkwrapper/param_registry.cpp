@@ -1,0 +1,69 @@
+#include "param_registry.h"
+
+#include <map>
+#include <mutex>
+#include <utility>
+
+namespace {
+
+// Guards the map and serialises every page request (see the header).
+std::mutex& request_mutex()
+{
+    static std::mutex mutex;
+    return mutex;
+}
+
+std::map<int32_t, CParamBase*>& pages()
+{
+    static std::map<int32_t, CParamBase*> registry;
+    return registry;
+}
+
+std::once_flag& fill_once()
+{
+    static std::once_flag flag;
+    return flag;
+}
+
+// The device parameter pages enter themselves here with register_param_page.
+void fill_registry() {}
+
+}  // namespace
+
+void init_global_param_page()
+{
+    std::call_once(fill_once(), fill_registry);
+}
+
+namespace vnwrap {
+
+bool register_param_page(int32_t message, std::unique_ptr<CParamBase> page)
+{
+    if (page == nullptr) return false;
+    std::lock_guard<std::mutex> lock(request_mutex());
+    const bool entered = pages().emplace(message, page.get()).second;
+    if (entered) page.release();
+    return entered;
+}
+
+bool with_param_page(int32_t message, const std::function<void(CParamBase&)>& work)
+{
+    std::lock_guard<std::mutex> lock(request_mutex());
+    const auto it = pages().find(message);
+    if (it == pages().end() || it->second == nullptr) return false;
+    work(*it->second);
+    return true;
+}
+
+void release_param_pages()
+{
+    std::map<int32_t, CParamBase*> doomed;
+    {
+        std::lock_guard<std::mutex> lock(request_mutex());
+        doomed.swap(pages());
+    }
+    // Destroyed outside the lock: a page's destructor may wait for its own late answers.
+    for (auto& entry : doomed) delete entry.second;
+}
+
+}  // namespace vnwrap
