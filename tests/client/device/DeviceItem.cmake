@@ -1,0 +1,7 @@
+# The per-device object: login states, events and channels with an inert facade, and the
+# login against the simulated device over loopback; a recorder on the GUI thread records
+# the object's signals.
+vn_add_gtest(device_item_tests QT
+  SOURCES item/DeviceItemTestSupport.cpp item/LoginStateTest.cpp item/EventsTest.cpp item/ChannelsTest.cpp
+  LIBS vn_device vn_model LABELS client TIMEOUT 300)
+target_include_directories(device_item_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/item)
