@@ -5,3 +5,7 @@ vn_add_gtest(device_item_tests QT
   SOURCES item/DeviceItemTestSupport.cpp item/LoginStateTest.cpp item/EventsTest.cpp item/ChannelsTest.cpp
   LIBS vn_device vn_model LABELS client TIMEOUT 300)
 target_include_directories(device_item_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/item)
+vn_add_gtest(device_item_sim_tests QT
+  SOURCES item/DeviceItemTestSupport.cpp item/SimLoginTest.cpp
+  LIBS vn_device vn_model vn_devsim LABELS client TIMEOUT 600)
+target_include_directories(device_item_sim_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/item)
