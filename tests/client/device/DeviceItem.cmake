@@ -9,3 +9,7 @@ vn_add_gtest(device_item_sim_tests QT
   SOURCES item/DeviceItemTestSupport.cpp item/SimLoginTest.cpp
   LIBS vn_device vn_model vn_devsim LABELS client TIMEOUT 600)
 target_include_directories(device_item_sim_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/item)
+vn_add_gtest(device_item_stress_tests QT
+  SOURCES item/DeviceItemTestSupport.cpp item/LoginCycleStressTest.cpp
+  LIBS vn_device vn_model vn_devsim LABELS client TIMEOUT 900)
+target_include_directories(device_item_stress_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/item)
