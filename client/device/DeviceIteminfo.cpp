@@ -3,6 +3,9 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
+#include <QElapsedTimer>
+#include <QMutexLocker>
+#include <QThread>
 #include <QJsonArray>
 #include <QJsonParseError>
 #include <QTimer>
@@ -224,16 +227,96 @@ DeviceIteminfo::DeviceIteminfo(bool connect, QObject* parent)
 
 DeviceIteminfo::~DeviceIteminfo()
 {
+    m_destroying = true;
+    // A facade left behind (an owner that did not log out) would go on posting to this
+    // object; it goes first, before anything it could post to.
+    releaseFacade();
+    // The worker may still be running requests with a kept facade's device handle: wait
+    // (bounded) for their answers, taking nothing else from the queue meanwhile.
+    QElapsedTimer waited;
+    waited.start();
+    while (!m_workerHandles.isEmpty() && vnDevWrap::getDevWrap() && waited.elapsed() < kWorkerDrainLimitMs) {
+        QCoreApplication::sendPostedEvents(this, VNEvent::SimpleCommand);
+        QCoreApplication::sendPostedEvents(this, VNEvent::ParamQuery);
+        if (!m_workerHandles.isEmpty()) {
+            QThread::msleep(1);
+        }
+    }
+    if (!m_workerHandles.isEmpty()) {
+        qWarning() << "device" << Name << "destroyed with" << m_workerHandles.size() << "worker requests unanswered";
+    }
     if (vnDevWrap* worker = vnDevWrap::getDevWrap()) {
         worker->RemoveWebRemoteMap(this);
     }
-    // A facade left behind (an owner that did not log out) would go on posting to this
-    // object; it goes first, before anything it could post to.
-    if (m_dev) {
-        devBase::destroyDev(&m_dev);
-    }
+    m_workerHandles.clear();
+    destroyRetiredFacades();
     if (m_waitDialog) {
         delete m_waitDialog.data();
+    }
+}
+
+void DeviceIteminfo::postWorkerSimple(int subType)
+{
+    vnDevWrap* worker = vnDevWrap::getDevWrap();
+    if (!worker || !m_dev) {
+        return;
+    }
+    m_workerHandles.append(m_dev->device);
+    worker->postSimpleMsgToDev(FactoryType, m_dev->device, kSimpleCommand, subType, this);
+}
+
+void DeviceIteminfo::postWorkerQuery(int message, const QString& request)
+{
+    vnDevWrap* worker = vnDevWrap::getDevWrap();
+    if (!worker || !m_dev) {
+        return;
+    }
+    m_workerHandles.append(m_dev->device);
+    worker->postQueryMsgToDev(FactoryType, m_dev->device, message, request, this);
+}
+
+bool DeviceIteminfo::isWorkerAnswer(QEvent* e) const
+{
+    if (e->type() == VNEvent::SimpleCommand) {
+        return true;
+    }
+    return e->type() == VNEvent::ParamQuery && static_cast<QDevDataEvent*>(e)->value1() == kMsgDeviceInfo;
+}
+
+void DeviceIteminfo::noteWorkerAnswer()
+{
+    if (!m_workerHandles.isEmpty()) {
+        m_workerHandles.removeFirst();
+    }
+    destroyRetiredFacades();
+}
+
+void DeviceIteminfo::releaseFacade()
+{
+    if (!m_dev) {
+        return;
+    }
+    if (!m_workerHandles.contains(m_dev->device)) {
+        devBase::destroyDev(&m_dev);
+        return;
+    }
+    {
+        QMutexLocker lock(&devBase::s_devMutex);
+        devBase::s_devMaps.remove(m_dev);
+    }
+    m_retiredDevs.append(m_dev);
+    m_dev = nullptr;
+}
+
+void DeviceIteminfo::destroyRetiredFacades()
+{
+    for (int i = m_retiredDevs.size() - 1; i >= 0; --i) {
+        devBase* dev = m_retiredDevs.at(i);
+        if (m_workerHandles.contains(dev->device)) {
+            continue;
+        }
+        m_retiredDevs.removeAt(i);
+        devBase::destroyDev(&dev);
     }
 }
 
@@ -361,9 +444,7 @@ void DeviceIteminfo::logout()
     if (IsVirtualDevice) {
         return;
     }
-    if (m_dev) {
-        devBase::destroyDev(&m_dev);
-    }
+    releaseFacade();
     qDebug() << "logout dev:" << Name << "ID:" << ID;
     if (!accountMode()) {
         updateChannelsStates(-1, 0, false);
@@ -470,6 +551,8 @@ void DeviceIteminfo::loginSucceeded()
     }
     int channels = 0;
     int analog = 0;
+    // Nothing of an earlier connection's answer may survive a failed read.
+    m_loginRsp = QJsonObject();
     m_dev->getDevRsp(m_loginRsp);
     m_dev->getchNums(channels, analog);
     m_devType = m_dev->getDevType();
@@ -641,9 +724,7 @@ void DeviceIteminfo::onStatusQuery()
         return;
     }
     qDebug() << "timer query";
-    if (vnDevWrap* worker = vnDevWrap::getDevWrap()) {
-        worker->postSimpleMsgToDev(FactoryType, m_dev->device, kSimpleCommand, kSubTypeAllStatus, this);
-    }
+    postWorkerSimple(kSubTypeAllStatus);
 }
 
 void DeviceIteminfo::startWaitForDialg(QWidget* pParent)
@@ -702,7 +783,10 @@ void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject notice)
 
 void DeviceIteminfo::customEvent(QEvent* e)
 {
-    if (!m_dev) {
+    if (isWorkerAnswer(e)) {
+        noteWorkerAnswer();
+    }
+    if (!m_dev || m_destroying) {
         return;
     }
     switch (int(e->type())) {
@@ -1096,13 +1180,10 @@ void DeviceIteminfo::queryDevInfo(bool& update)
         QJsonObject second;
         second.insert(QStringLiteral("bQuerySecondParam"), false);
         const QString request = requestText(kMsgDeviceInfo, kTypeDeviceInfoQuery, compactJson(second));
-        void* handle = m_dev ? m_dev->device : nullptr;
-        if (vnDevWrap* worker = vnDevWrap::getDevWrap()) {
-            worker->postSimpleMsgToDev(FactoryType, handle, kSimpleCommand, kSubTypeChannelStatus, this);
-            worker->postSimpleMsgToDev(FactoryType, handle, kSimpleCommand, kSubTypeAllStatus, this);
-            if (accountMode()) {
-                worker->postQueryMsgToDev(FactoryType, handle, kMsgDeviceInfo, request, this);
-            }
+        postWorkerSimple(kSubTypeChannelStatus);
+        postWorkerSimple(kSubTypeAllStatus);
+        if (accountMode()) {
+            postWorkerQuery(kMsgDeviceInfo, request);
         }
         if (accountMode() && synchronizeNames()) {
             queryChName(true);
