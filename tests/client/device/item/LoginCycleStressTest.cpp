@@ -77,7 +77,8 @@ TEST(DeviceItemLoginCycles, NothingIsHandledAfterLogoutWhileReportsFlowAndLinksD
                 if (cycle % 5 != 4) {
                     // Most cycles wait for the login; every fifth logs out while connecting.
                     if (WaitUntil([&] { return log.has("connect 1 0"); }, 5000)) ++successes;
-                    Spin(cycle % 3 * 10);
+                    // Mostly at once, while the requests sent at login are still running.
+                    Spin(cycle % 3 == 0 ? 10 : 0);
                 }
                 dev->logout();
                 loggedOut = true;
