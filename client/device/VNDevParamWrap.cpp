@@ -1060,6 +1060,8 @@ void VNDevParamWrap::decodeAllStatus(const char* data, int len)
         // Video-loss requests are sent after the walk, so that a receiver that comes back
         // into this object finds the table complete.
         std::vector<std::pair<bool, int>> lossRequests;
+        const unsigned channelNum = static_cast<unsigned>(readInt("ChannelNum"));
+        const unsigned analogNum = static_cast<unsigned>(readInt("AnalogChNum"));
         for (long long c = 0; c < count; ++c) {
             DevChnStatus& r = *m_channels[static_cast<size_t>(c)];
             r.RecState = static_cast<int8_t>(c < kFirstWordChannels ? rpt.RecordAllStatus[c]
@@ -1067,7 +1069,8 @@ void VNDevParamWrap::decodeAllStatus(const char* data, int len)
             r.motionState = channelBit(rpt.MotionStatus, rpt.MotionStatusExt, c) ? 1 : 0;
             r.ioState = channelBit(rpt.IOStatus, rpt.IOStatusExt, c) ? 1 : 0;
             r.pirState = channelBit(rpt.PirStatus, rpt.PIRStatusExt, c) ? 1 : 0;
-            if (c < kFirstWordChannels && !isDigital(static_cast<unsigned long long>(c))) {
+            if (c < kFirstWordChannels &&
+                !IsDigtalChannel(m_devType, channelNum, analogNum, static_cast<unsigned long long>(c))) {
                 const uint8_t v = ((rpt.VLossStatus >> c) & 1u) != 0 ? 1 : 0;
                 if (v != r.vLossState) {
                     r.vLossState = v;

@@ -35,8 +35,8 @@ public:
                          QObject* requester);
     // Command 0 sends the report request (message type 890) with the value as its sub type.
     void postSimpleMsgToDev(int vendor, void* device, int command, int value, QObject* requester);
-    // The block is copied here, so the caller's buffer may go as soon as this returns. A
-    // block the network SDK sends as a framed record (its first u32 counts its bytes).
+    // The block is copied here, so the caller's buffer may go as soon as this returns. The
+    // network SDK sends it as a framed record: its first u32 counts its bytes.
     void postSetSimpleMsgToDev(int vendor, void* device, int command, int value, void* data, int length,
                                QObject* requester);
 

@@ -6,17 +6,20 @@
 
 namespace {
 
+// The lock and the map are never destroyed, so that a release or a request during exit,
+// after the static objects have gone, still finds them.
+
 // Guards the map and serialises every page request (see the header).
 std::mutex& request_mutex()
 {
-    static std::mutex mutex;
-    return mutex;
+    static auto* mutex = new std::mutex;
+    return *mutex;
 }
 
 std::map<int32_t, CParamBase*>& pages()
 {
-    static std::map<int32_t, CParamBase*> registry;
-    return registry;
+    static auto* registry = new std::map<int32_t, CParamBase*>;
+    return *registry;
 }
 
 std::once_flag& fill_once()

@@ -10,6 +10,8 @@
 #include <QThread>
 
 #include <condition_variable>
+#include <cstdlib>
+#include <functional>
 #include <cstring>
 #include <memory>
 #include <mutex>
@@ -44,6 +46,9 @@ public:
     static GatePage& Instance()
     {
         static GatePage* page = [] {
+            // Registered before the front exists, so that at exit the front (and its
+            // worker thread) ends before the registry's pages are destroyed.
+            std::atexit([] { vnwrap::release_param_pages(); });
             init_global_param_page();
             auto owned = std::make_unique<GatePage>();
             GatePage* raw = owned.get();
@@ -196,9 +201,9 @@ class ParamWorker : public ::testing::Test {
 protected:
     void SetUp() override
     {
+        GatePage::Instance().Open();
         m_front = vnDevWrap::getDevWrap();
         ASSERT_NE(m_front, nullptr);
-        GatePage::Instance().Open();
         m_sim = wraptest::StartDevice(wraptest::Answer(SimDeviceKind::Nvr), 4);
         ASSERT_NE(m_sim, nullptr);
         m_device = vn_create_device();

@@ -208,7 +208,6 @@ TEST_F(ParamRouting, BadRequestsAnswerTheirCodesAndRunNothing)
         {"number", "573", -3, -3},
         {"cut short", "{\"message\": 573, \"type\": 10", -3, -3},
         {"nested past the reader's limit", deep, -3, -3},
-        {"no message", "{\"type\": 1000}", -11, -11},
         {"message as text", "{\"message\": \"573\", \"type\": 1000}", -11, -11},
         {"message with a fraction", "{\"message\": 573.5, \"type\": 1000}", -11, -11},
         {"message past 32 bits", "{\"message\": 4294967869, \"type\": 1000}", -11, -11},
@@ -242,6 +241,21 @@ TEST_F(ParamRouting, BadRequestsAnswerTheirCodesAndRunNothing)
         EXPECT_STREQ(buffer, "keep");
         EXPECT_EQ(vn_set_param(handle, Request(kPage, "2000").c_str(), "{}"), -4);
     }
+    EXPECT_TRUE(m_page->TakeOperations().empty());
+}
+
+TEST_F(ParamRouting, AMissingMessageReadsAsZeroButAMessageOfAnotherTypeMatchesNoPage)
+{
+    ScriptedParamPage& zero = ScriptedParamPage::At(0);
+    EXPECT_EQ(Query("{\"type\": 1000}").code, 0);
+    EXPECT_EQ(vn_set_param(m_device.handle, "{\"type\": 2000}", "t"), 0);
+    EXPECT_EQ(zero.TakeOperations(), (std::vector<std::string>{"QueryAll(false)", "SaveAll(\"t\")"}));
+    for (const char* message : {"\"0\"", "0.5", "4294967296", "null", "false", "[0]"}) {
+        const std::string request = std::string("{\"message\": ") + message + ", \"type\": 1000}";
+        EXPECT_EQ(Query(request).code, -11) << message;
+        EXPECT_EQ(vn_set_param(m_device.handle, request.c_str(), "t"), -11) << message;
+    }
+    EXPECT_TRUE(zero.TakeOperations().empty());
     EXPECT_TRUE(m_page->TakeOperations().empty());
 }
 

@@ -17,6 +17,9 @@ ScriptedParamPage& ScriptedParamPage::At(int32_t message)
     std::lock_guard<std::mutex> lock(mutex);
     ScriptedParamPage*& page = entered[message];
     if (page == nullptr) {
+        // The registry's pages are destroyed at exit, as the wrapper's shut-down does.
+        static const bool released = std::atexit([] { vnwrap::release_param_pages(); }) == 0;
+        (void)released;
         init_global_param_page();
         auto owned = std::make_unique<ScriptedParamPage>();
         page = owned.get();

@@ -22,8 +22,8 @@ public:
         CVNDevice* device = nullptr;
     };
 
-    // The page registered under `message` in this process, entered on first use; its
-    // script and records are reset.
+    // The page registered under `message` in this process, entered on first use and
+    // destroyed at exit; its script and records are reset.
     static ScriptedParamPage& At(int32_t message);
 
     void Reset();

@@ -1,0 +1,110 @@
+#include "CONVIFDevice.h"
+
+#include "onvif_base_instance.h"
+
+namespace {
+constexpr int kNotOffered = -1;
+}  // namespace
+
+CONVIFDevice::CONVIFDevice() = default;
+
+CONVIFDevice::~CONVIFDevice()
+{
+    logout();
+}
+
+int CONVIFDevice::login(const device_login_param* param)
+{
+    logout();
+    return connection_.login(param);
+}
+
+int CONVIFDevice::logout()
+{
+    {
+        // Session callbacks never take this mutex, so stopping under it cannot block them.
+        std::lock_guard<std::mutex> lock(session_mutex_);
+        for (auto& entry : sessions_) {
+            entry.second->stop();
+            delete entry.second;
+        }
+        sessions_.clear();
+    }
+    return connection_.logout();
+}
+
+std::string CONVIFDevice::get_login_rsp() const
+{
+    return connection_.get_login_rsp();
+}
+
+int CONVIFDevice::get_device_type() const
+{
+    return connection_.device_kind();
+}
+
+onvif_base_instance* CONVIFDevice::start_preview(const _preview_param_*)
+{
+    // Live preview of ONVIF cameras has no session class in this build: every start fails.
+    return nullptr;
+}
+
+int CONVIFDevice::stop_preview(void* handle)
+{
+    stop_session(handle);
+    return 0;
+}
+
+int CONVIFDevice::stop_session(void* handle)
+{
+    if (handle == nullptr) return 0;
+    onvif_base_instance* session = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(session_mutex_);
+        auto it = sessions_.find(handle);
+        if (it != sessions_.end()) {
+            session = it->second;
+            sessions_.erase(it);
+        }
+    }
+    if (session != nullptr) {
+        session->stop();
+        delete session;
+    }
+    return 0;
+}
+
+void CONVIFDevice::insert_session(onvif_base_instance* session)
+{
+    if (session == nullptr) return;
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    sessions_.emplace(static_cast<void*>(session), session);
+}
+
+int CONVIFDevice::ptz_operation(const char*)
+{
+    // PTZ commands to ONVIF cameras are not offered in this build.
+    return kNotOffered;
+}
+
+int CONVIFDevice::capture_picture_from_device(const char*)
+{
+    // Snapshots taken on ONVIF cameras are not offered in this build.
+    return kNotOffered;
+}
+
+int CONVIFDevice::search_device_start(const char*, vn_json_callback, void*)
+{
+    // The ONVIF LAN search is not offered in this build.
+    return kNotOffered;
+}
+
+int CONVIFDevice::search_device_stop()
+{
+    return 0;
+}
+
+CONVIFDevice* CONVIFDevice::get_device(void* handle, bool)
+{
+    return static_cast<CONVIFDevice*>(handle);
+}
