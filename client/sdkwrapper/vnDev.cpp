@@ -21,6 +21,31 @@ namespace {
 constexpr int kLoginRspBytes = 2 * 1024 * 1024;
 constexpr int kMaxSyncSessions = 16;
 constexpr uint32_t kAsyncJsonMessage = 429;
+constexpr int kSpinTries = 1000;
+
+// Session callbacks hold m_mutex only while they post one event, but a preview reports
+// from several SDK threads at once. A short spin before sleeping spares most hand-overs of
+// the mutex a trip through the kernel.
+class SessionLock
+{
+public:
+    explicit SessionLock(QMutex& mutex) : m_mutex(mutex)
+    {
+        for (int i = 0; i < kSpinTries; ++i) {
+            if (m_mutex.tryLock()) return;
+#if defined(__x86_64__) || defined(__i386__)
+            __builtin_ia32_pause();
+#endif
+        }
+        m_mutex.lock();
+    }
+    ~SessionLock() { m_mutex.unlock(); }
+    SessionLock(const SessionLock&) = delete;
+    SessionLock& operator=(const SessionLock&) = delete;
+
+private:
+    QMutex& m_mutex;
+};
 
 }  // namespace
 
@@ -75,7 +100,7 @@ void vnDev::sessionCallback(const char* json, void* user)
 {
     if (user == nullptr) return;
     auto* record = static_cast<SessionRecord*>(user);
-    QMutexLocker lock(&m_mutex);
+    SessionLock lock(m_mutex);
     if (!m_previews.contains(record)) return;
     devBase::sessionEvent(record->kind, json, record->receiver, record->user);
 }
@@ -151,10 +176,11 @@ int vnDev::startConnect(const _Connect_Params_& params)
         user = params.user;
     }
     const bool maker = vendor == VENDOR_VN;
+    const int result = qt_device_login(vendor, device, params.json, &vnDev::connectcallback,
+                                       maker ? nullptr : &vnDev::alarmJsonRptCallback,
+                                       maker ? &vnDev::alarmRptCallback : nullptr, this);
     // A refused login posts nothing: the caller learns it from this result.
-    return qt_device_login(vendor, device, params.json, &vnDev::connectcallback,
-                           maker ? nullptr : &vnDev::alarmJsonRptCallback, maker ? &vnDev::alarmRptCallback : nullptr,
-                           this);
+    return result;
 }
 
 int vnDev::stopConnect()

@@ -9,9 +9,12 @@
 #include <vector>
 
 #include "FacadeTestSupport.h"
+#include "OnvifSim.h"
 #include "VNEventTypes.h"
+#include "VNOnvif.h"
 #include "WrapperTestSupport.h"
 #include "devBase.h"
+#include "vnDev.h"
 
 namespace {
 
@@ -51,6 +54,35 @@ struct Station {
     devBase* dev = nullptr;
     std::size_t mark = 0;  // events seen before the current login
 
+    int Connect()
+    {
+        mark = recorder.seen.size();
+        return dev->startConnect(_Connect_Params_{&recorder, this, login.c_str()});
+    }
+    bool LoggedIn() const
+    {
+        for (std::size_t i = mark; i < recorder.seen.size(); ++i)
+            if (recorder.seen[i].type == VNEvent::DevConnect && recorder.seen[i].status() == "success") return true;
+        return false;
+    }
+};
+
+// An ONVIF camera with its facade. The camera drops its links by stopping; it starts again
+// on a fresh port for the next login.
+struct OnvifStation {
+    onvifsim::OnvifSim sim;
+    std::string login;
+    Recorder recorder;
+    devBase* dev = nullptr;
+    std::size_t mark = 0;
+
+    bool Start()
+    {
+        if (!sim.Start()) return false;
+        login = "{\"ip or id\": \"127.0.0.1\", \"media port\": " + std::to_string(sim.Port()) +
+                ", \"user\": \"admin\", \"password\": \"admin123\"}";
+        return true;
+    }
     int Connect()
     {
         mark = recorder.seen.size();
@@ -116,10 +148,11 @@ TEST(FacadeTeardown, DestroyDevPostsNothingAfterwardsWhileStatusesAreInFlight)
 
 // destroyDevs logs every facade out while the connection threads are busy reporting lost
 // links; a logout that waited for such a thread while holding the facade registry's lock
-// would never return.
+// would never return. The ONVIF cameras drop their links by stopping.
 TEST(FacadeTeardown, DestroyDevsReturnsWhileDevicesDropTheirLinks)
 {
     constexpr int kDevices = 16;
+    constexpr int kCameras = 4;
     constexpr int kRounds = 50;
     const int facades = facadetest::FacadeCount();
     auto stations = MakeStations(kDevices);
@@ -129,28 +162,90 @@ TEST(FacadeTeardown, DestroyDevsReturnsWhileDevicesDropTheirLinks)
         sims.push_back(s->sim.get());
         s->dev = devBase::createDev(VENDOR_VN);
     }
+    ASSERT_EQ(VNOnvifInit(), 0);
+    std::vector<std::unique_ptr<OnvifStation>> cameras;
+    for (int i = 0; i < kCameras; ++i) {
+        cameras.push_back(std::make_unique<OnvifStation>());
+        ASSERT_TRUE(cameras.back()->Start());
+        cameras.back()->dev = devBase::createDev(VENDOR_ONVIF);
+    }
+    auto cameraEvents = [&] {
+        std::size_t n = 0;
+        for (const auto& c : cameras) n += c->recorder.seen.size();
+        return n;
+    };
     for (int round = 0; round < kRounds; ++round) {
         SCOPED_TRACE(round);
         for (auto& s : stations) ASSERT_EQ(s->Connect(), 0);
+        for (auto& c : cameras) ASSERT_EQ(c->Connect(), 0);
         ASSERT_TRUE(WaitUntil([&] {
             for (auto& s : stations)
                 if (!s->LoggedIn()) return false;
+            for (auto& c : cameras)
+                if (!c->LoggedIn()) return false;
             return true;
         }, 30000));
         {
             LinkDropper dropper(sims);
+            for (auto& c : cameras) c->sim.Stop();
             std::this_thread::sleep_for(std::chrono::milliseconds(5));
             facadetest::Watchdog watchdog("destroyDevs", 60);
             devBase::destroyDevs();
         }
-        EXPECT_EQ(facadetest::FacadeCount(), facades + kDevices) << "the facades stay registered";
+        EXPECT_EQ(facadetest::FacadeCount(), facades + kDevices + int(cameras.size())) << "the facades stay registered";
         facadetest::Drain();
-        const std::size_t delivered = TotalEvents(stations);
+        const std::size_t delivered = TotalEvents(stations) + cameraEvents();
         facadetest::Spin(150);
-        ASSERT_EQ(TotalEvents(stations), delivered) << "nothing posted after destroyDevs";
+        ASSERT_EQ(TotalEvents(stations) + cameraEvents(), delivered) << "nothing posted after destroyDevs";
+        for (auto& c : cameras) ASSERT_TRUE(c->Start());
     }
     for (auto& s : stations) devBase::destroyDev(&s->dev);
+    for (auto& c : cameras) devBase::destroyDev(&c->dev);
     EXPECT_EQ(facadetest::FacadeCount(), facades);
+}
+
+}  // namespace
+
+namespace {
+
+// A stop that frees a session record while SDK threads still report through it: every
+// status either is posted before the stop returns or is dropped unread (the sanitizer
+// build reports any read of the freed record).
+TEST(FacadeTeardown, SessionStatusesRacingWithTheStopEndWithIt)
+{
+    constexpr int kThreads = 4;
+    Recorder recorder;
+    devBase* dev = devBase::createDev(VENDOR_VN);
+    for (int round = 0; round < 200; ++round) {
+        SCOPED_TRACE(round);
+        auto* record = new SessionRecord{&recorder, nullptr, dev, VNEvent::Preview, dev->device};
+        void* handle = record;  // unknown to the wrapper, whose stop answers -5
+        {
+            QMutexLocker lock(&devBase::m_mutex);
+            devBase::m_previews.insert(record, handle);
+        }
+        std::atomic<bool> stop{false};
+        std::atomic<int> running{0};
+        std::vector<std::thread> threads;
+        for (int t = 0; t < kThreads; ++t) {
+            threads.emplace_back([&] {
+                ++running;
+                while (!stop.load()) vnDev::sessionCallback("{\"status\": \"network frame arrieved\"}", handle);
+            });
+        }
+        while (running.load() < kThreads) std::this_thread::yield();
+        std::this_thread::sleep_for(std::chrono::microseconds(200));
+        dev->stopPreview(handle);
+        facadetest::Drain();
+        const std::size_t delivered = recorder.seen.size();
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+        stop = true;
+        for (auto& t : threads) t.join();
+        facadetest::Drain();
+        ASSERT_EQ(recorder.seen.size(), delivered) << "a status posted after the stop returned";
+        recorder.seen.clear();
+    }
+    devBase::destroyDev(&dev);
 }
 
 }  // namespace
