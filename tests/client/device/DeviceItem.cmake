@@ -14,3 +14,7 @@ vn_add_gtest(device_item_stress_tests QT
   SOURCES item/DeviceItemTestSupport.cpp item/LoginCycleStressTest.cpp
   LIBS vn_device vn_model vn_devsim LABELS client TIMEOUT 900)
 target_include_directories(device_item_stress_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/item)
+vn_add_gtest(device_item_onvif_tests QT
+  SOURCES item/DeviceItemTestSupport.cpp item/OnvifCameraTest.cpp
+  LIBS vn_device vn_model vn_onvifsim LABELS client TIMEOUT 300)
+target_include_directories(device_item_onvif_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/item)
