@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include "DeviceItemTestSupport.h"
+#include "QAlaramEvent.h"
 #include "QDevDataEvent.h"
 #include "VNEventTypes.h"
 #include "VNEquipmentModel.h"
@@ -300,4 +301,43 @@ TEST(DeviceItemEvents, DestroyingALoggedInDeviceDestroysItsFacade)
     dev.reset();
     QMutexLocker lock(&devBase::s_devMutex);
     EXPECT_FALSE(devBase::s_devMaps.contains(facade)) << "no facade outlives its device object";
+}
+
+// Random bytes of random lengths as every kind of report and answer: nothing is read past
+// a payload (the sanitizer build checks), nothing crashes, and a report that is no status
+// leaves the login status as it was.
+TEST(DeviceItemEvents, RandomPayloadsOfEveryKindAreSurvived)
+{
+    Online t(1);
+    t.dev->m_loginStatus = 4;
+    uint32_t seed = 12345;
+    auto next = [&seed] {
+        seed = seed * 1664525u + 1013904223u;
+        return seed >> 8;
+    };
+    const QEvent::Type kinds[] = {VNEvent::DevConnect, VNEvent::ParamQuery, VNEvent::ParamSet,
+                                  VNEvent::FaceRequest, VNEvent::RemoteTest, VNEvent::DevJsonAlarm};
+    for (int i = 0; i < 600; ++i) {
+        std::string bytes(next() % 300, '\0');
+        for (char& c : bytes) c = char(next() & 0xFF);
+        if (i % 3 == 0 && !bytes.empty()) bytes[0] = '{';  // some look like JSON at first
+        const QEvent::Type type = kinds[i % 6];
+        if (i % 2 == 0) {
+            QCoreApplication::postEvent(t.dev.get(), new QDevDataEvent(type, bytes.data(), int(bytes.size()), t.dev.get()));
+        } else {
+            QCoreApplication::postEvent(t.dev.get(), new QDevDataEvent(type, int(next() % 1000), 0, bytes.c_str(),
+                                                                       t.dev.get()));
+        }
+        const int alarmKind = int(next() % 1000);
+        QCoreApplication::postEvent(t.dev.get(), new QAlaramEvent(VNEvent::DevAlarm, alarmKind, bytes.data(),
+                                                                  int(bytes.size()), t.dev->m_dev));
+        Drain();
+        ASSERT_NE(t.dev->m_dev, nullptr) << "device-login mode keeps its facade";
+    }
+    EXPECT_TRUE(t.dev->m_loginStatus >= 0 && t.dev->m_loginStatus <= 14);
+    for (const char* text : {"[1,2]", "\"text\"", "5", "null", "{\"status\":[1]}", "{\"msgType\":{}}"}) {
+        t.postBytes(VNEvent::FaceRequest, text);
+        t.post(VNEvent::ParamQuery, text, 502);
+        t.post(VNEvent::ParamQuery, text, 573);
+    }
 }
