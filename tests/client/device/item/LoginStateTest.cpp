@@ -243,6 +243,13 @@ TEST(DeviceItemLoginState, LoginDoesNothingForAVirtualDeviceOrWhileAFacadeExists
     dev->m_isOnline = true;
     dev->login(true);
     EXPECT_EQ(log.count("connect"), 0);
+    dev->m_isOnline = false;
+    dev->m_dev = devBase::createDev(1);
+    devBase* facade = dev->m_dev;
+    dev->login(true);  // a second login before any report
+    EXPECT_EQ(dev->m_dev, facade);
+    EXPECT_EQ(log.count("connect"), 0);
+    dev->logout();
 
     DeviceIteminfo unwired(false, nullptr);
     unwired.FactoryType = 1;

@@ -8,6 +8,8 @@
 
 #include "DevSim.h"
 #include "DeviceItemTestSupport.h"
+#include "Model_ServiceLocator.h"
+#include "VNAppSettings.h"
 #include "VNDevParamWrap.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
@@ -264,4 +266,29 @@ TEST(DeviceItemSimLogin, VideoLossInTheFirstStatusReportIsAnnouncedOnce)
     ASSERT_TRUE(WaitUntil([&] { return !losses.empty(); })) << "no video loss announced";
     Spin(500);
     EXPECT_EQ(losses, std::vector<std::string>({"1 1"}));
+}
+
+// In device-login mode an administrator who still has the factory password is sent to
+// change it: the login is cancelled without status signals.
+TEST(DeviceItemSimLogin, AnAdministratorWithTheFactoryPasswordIsSentToChangeIt)
+{
+    VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    ASSERT_NE(settings, nullptr);
+    settings->m_bFactoryPasswordCheck = true;
+    for (int loginType : {1, 0}) {
+        SCOPED_TRACE(loginType == 1 ? "device-login mode" : "account mode");
+        Rig r(loginType, StartNvr({{"admin", DeviceIteminfo::kFactoryPassword}}), DeviceIteminfo::kFactoryPassword);
+        ASSERT_TRUE(r.sim);
+        r.dev->login(true);
+        if (loginType == 1) {
+            ASSERT_TRUE(WaitUntil([&] { return r.log.has("cancel"); }, kLoginWaitMs)) << r.log.joined();
+            Spin(100);
+            EXPECT_FALSE(r.log.has("connect 1 0")) << "no success is announced: " << r.log.joined();
+            EXPECT_FALSE(r.dev->m_isOnline);
+        } else {
+            ASSERT_TRUE(r.loginSucceeds()) << "account mode does not check";
+            EXPECT_FALSE(r.log.has("cancel"));
+        }
+    }
+    settings->m_bFactoryPasswordCheck = false;
 }
