@@ -228,8 +228,19 @@ DeviceIteminfo::DeviceIteminfo(bool connect, QObject* parent)
 DeviceIteminfo::~DeviceIteminfo()
 {
     m_destroying = true;
-    // A facade left behind (an owner that did not log out) would go on posting to this
-    // object; it goes first, before anything it could post to.
+    // A facade left behind (an owner that did not log out) and its sessions would go on
+    // posting to this object; they go first, before anything they could post to.
+    if (m_dev) {
+        m_upgrade.closeSession(m_dev, &m_upgradeHandle);
+        if (m_faceAlarmHandle) {
+            m_dev->stopHumanFaceAlarmReport(m_faceAlarmHandle);
+            m_faceAlarmHandle = nullptr;
+        }
+        if (m_faceParamHandle) {
+            m_dev->stopHumanFaceParam(m_faceParamHandle);
+            m_faceParamHandle = nullptr;
+        }
+    }
     releaseFacade();
     // The worker may still be running requests with a kept facade's device handle: wait
     // (bounded) for their answers, taking nothing else from the queue meanwhile.

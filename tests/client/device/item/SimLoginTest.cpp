@@ -11,6 +11,7 @@
 #include "Model_ServiceLocator.h"
 #include "VNAppSettings.h"
 #include "VNDevParamWrap.h"
+#include "devBase.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
 
@@ -291,4 +292,30 @@ TEST(DeviceItemSimLogin, AnAdministratorWithTheFactoryPasswordIsSentToChangeIt)
         }
     }
     settings->m_bFactoryPasswordCheck = false;
+}
+
+// A face-capable device is stored as such at login and announces its face alarms.
+TEST(DeviceItemSimLogin, FaceSupportComesFromTheLoginResponse)
+{
+    devsim::DevSimConfig config;
+    config.channels = 4;
+    config.login.kind = devsim::SimDeviceKind::Nvr;
+    config.login.ControlBitArray[0] = 0xC0;  // face alarms and face requests
+    auto sim = std::make_unique<devsim::CDevSim>(config);
+    ASSERT_TRUE(sim->Start(0));
+    Services services(0);
+    auto dev = MakeDevice(61, sim->Port());
+    dev->ChannelNum = 4;  // counts as stored: only the face support changes
+    services.addDevice(dev.get());
+    SignalLog log(dev.get());
+    int faceAlarmSignals = 0;
+    QObject::connect(dev.get(), &DeviceIteminfo::supportFaceAlarm, [&] { ++faceAlarmSignals; });
+    dev->login(true);
+    ASSERT_TRUE(WaitUntil([&] { return log.has("connect 1 0"); }, kLoginWaitMs)) << log.joined();
+    EXPECT_TRUE(dev->SupportFaceOP);
+    EXPECT_TRUE(DeviceIteminfo::b_supportFaceAlarm);
+    EXPECT_EQ(faceAlarmSignals, 1);
+    EXPECT_TRUE(log.has("channels 1")) << "the changed face support is stored: " << log.joined();
+    dev->logout();
+    Drain();
 }
