@@ -8,6 +8,8 @@
 #include "DeviceItemTestSupport.h"
 #include "Model_ServiceLocator.h"
 #include "VNAppSettings.h"
+#include "Widget_Popup.h"
+#include "Model_MsgHelper.h"
 #include "devBase.h"
 
 using namespace devitemtest;
@@ -292,4 +294,28 @@ TEST(DeviceItemLoginState, DelChannelAsksTheFacadeAndStopsPagesOnlyWhenTold)
     busy = true;
     t.dev->delChannel(2, busy);
     EXPECT_TRUE(t.log.has("logout 7 2"));
+}
+
+// In device-login mode a device that had been online shows the failure as a toast; one
+// that never was online shows none.
+TEST(DeviceItemLoginState, DeviceLoginModeToastsTheFailureOfADeviceThatWasOnline)
+{
+    Connecting t(1);
+    Msg()->setMsg(QStringLiteral("before"), 1, false);
+    PostStatus(t.dev.get(), "max user");
+    Drain();
+    ASSERT_NE(Msg()->popup(), nullptr);
+    EXPECT_EQ(Msg()->popup()->text(), QStringLiteral("before")) << "never online: no toast";
+    struct Case {
+        const char* status;
+        int reports;
+        QString toast;
+    } cases[] = {{"user or password error", 1, Text(495)}, {"close", 3, Text(500)}, {"forbidden ip", 1, Text(499)}};
+    t.dev->m_wasOnline = true;
+    for (const Case& c : cases) {
+        for (int i = 0; i < c.reports; ++i) PostStatus(t.dev.get(), c.status);
+        Drain();
+        ASSERT_NE(Msg()->popup(), nullptr);
+        EXPECT_EQ(Msg()->popup()->text(), c.toast) << c.status;
+    }
 }
