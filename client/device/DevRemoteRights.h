@@ -1,0 +1,23 @@
+#pragma once
+
+#include <cstdint>
+
+// The logged-in device user's own rights on the device, from its login response. Channel n
+// is allowed when the user flag is set and bit n is set: in the 32-bit mask for n below 32,
+// else bit n % 32 of word n / 32 - 1 of the extension array.
+struct DevRemoteRights {
+    static constexpr int kExtensionWords = 8;
+
+    uint32_t PreviewChannel = 0;
+    uint32_t PlayBackChannel = 0;
+    uint32_t BackupChannel = 0;
+    uint32_t PtzControlChannel = 0;
+    bool UserPreview = false;
+    bool UserPlayBack = false;
+    bool UserBackup = false;
+    bool UserPtzControl = false;
+    uint32_t PreviewChannel_EX[kExtensionWords] = {};
+    uint32_t PlayBackChannel_EX[kExtensionWords] = {};
+    uint32_t BackupChannel_EX[kExtensionWords] = {};
+    uint32_t PtzControlChannel_EX[kExtensionWords] = {};
+};

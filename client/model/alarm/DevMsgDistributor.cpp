@@ -1,0 +1,49 @@
+#include "DevMsgDistributor.h"
+
+DevMsgDistributor::DevMsgDistributor(QObject* parent) : QObject(parent) {}
+
+DevMsgDistributor* DevMsgDistributor::getmsgDistributor()
+{
+    static DevMsgDistributor* s_distributor = new DevMsgDistributor(nullptr);
+    return s_distributor;
+}
+
+void DevMsgDistributor::distributeAlarm(DeviceIteminfo* dev, int type, qulonglong chNo, int state, DateTime time)
+{
+    Q_UNUSED(dev);
+    Q_UNUSED(type);
+    Q_UNUSED(chNo);
+    Q_UNUSED(state);
+    Q_UNUSED(time);
+}
+
+void DevMsgDistributor::updatePreviewDrawPic(DeviceIteminfo* dev, int type, qulonglong chNo, int state, DateTime time)
+{
+    Q_UNUSED(dev);
+    Q_UNUSED(type);
+    Q_UNUSED(chNo);
+    Q_UNUSED(state);
+    Q_UNUSED(time);
+}
+
+void DevMsgDistributor::distributeHDDAlarm(DeviceIteminfo* dev, int kind, int state, DateTime time)
+{
+    Q_UNUSED(dev);
+    Q_UNUSED(kind);
+    Q_UNUSED(state);
+    Q_UNUSED(time);
+}
+
+void DevMsgDistributor::insertJsonAlarmData(DeviceIteminfo* dev, const char* text, int len)
+{
+    Q_UNUSED(dev);
+    Q_UNUSED(text);
+    Q_UNUSED(len);
+}
+
+void DevMsgDistributor::videoLossRsp(DeviceIteminfo* dev, int chNo, bool lost)
+{
+    Q_UNUSED(dev);
+    Q_UNUSED(chNo);
+    Q_UNUSED(lost);
+}

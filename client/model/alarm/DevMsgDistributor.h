@@ -1,0 +1,26 @@
+#pragma once
+
+#include <QObject>
+
+#include "VNNet.h"
+
+class DeviceIteminfo;
+
+// The alarm distributor: takes device alarms, maps them to the client's alarm kinds and
+// hands them on to the alarm list, the live view and the log. This build accepts the calls
+// of the device runtime; the cache and its worker come with the alarm handling.
+class DevMsgDistributor : public QObject
+{
+    Q_OBJECT
+public:
+    explicit DevMsgDistributor(QObject* parent = nullptr);
+
+    static DevMsgDistributor* getmsgDistributor();
+
+    void distributeAlarm(DeviceIteminfo* dev, int type, qulonglong chNo, int state, DateTime time);
+    void updatePreviewDrawPic(DeviceIteminfo* dev, int type, qulonglong chNo, int state, DateTime time);
+    void distributeHDDAlarm(DeviceIteminfo* dev, int kind, int state, DateTime time);
+    // Copies `len` bytes of the text; the caller's buffer is not kept.
+    void insertJsonAlarmData(DeviceIteminfo* dev, const char* text, int len);
+    void videoLossRsp(DeviceIteminfo* dev, int chNo, bool lost);
+};

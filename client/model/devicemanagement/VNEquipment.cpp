@@ -1,0 +1,33 @@
+#include "VNEquipment.h"
+
+#include <QStringList>
+
+namespace {
+
+constexpr int kOctets = 4;
+
+int octetAt(const QStringList& parts, int index)
+{
+    if (index >= parts.size()) {
+        return 0;
+    }
+    bool ok = false;
+    const int value = parts[index].toInt(&ok);
+    return ok ? value : 0;
+}
+
+}  // namespace
+
+bool VNEquipment::IpSort(QString a, QString b, bool ascending, int depth)
+{
+    const QStringList partsA = a.split(QLatin1Char('.'));
+    const QStringList partsB = b.split(QLatin1Char('.'));
+    int order = 0;
+    for (int i = qMax(depth, 0); i < kOctets && order == 0; ++i) {
+        order = octetAt(partsA, i) - octetAt(partsB, i);
+    }
+    if (order == 0) {
+        order = QString::compare(a, b, Qt::CaseSensitive);
+    }
+    return ascending ? order < 0 : order > 0;
+}

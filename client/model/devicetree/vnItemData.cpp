@@ -1,0 +1,3 @@
+#include "vnItemData.h"
+
+vnItemData::vnItemData(QObject* parent) : QObject(parent) {}

@@ -1,0 +1,17 @@
+#include "VNLog.h"
+
+VNLog::VNLog(QObject* parent) : QObject(parent) {}
+
+VNLog* VNLog::instance()
+{
+    static VNLog* s_log = new VNLog(nullptr);
+    return s_log;
+}
+
+void VNLog::addAlarmLog_dev(DeviceIteminfo* dev, AlarmSubType subType, QDateTime time, QString text)
+{
+    Q_UNUSED(dev);
+    Q_UNUSED(subType);
+    Q_UNUSED(time);
+    Q_UNUSED(text);
+}

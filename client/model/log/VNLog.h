@@ -1,0 +1,24 @@
+#pragma once
+
+#include <QDateTime>
+#include <QObject>
+#include <QString>
+
+class DeviceIteminfo;
+
+// Sub-types of alarm log entries.
+using AlarmSubType = int;
+
+// The log facade that records alarm, operation and system entries.
+class VNLog : public QObject
+{
+    Q_OBJECT
+public:
+    static constexpr AlarmSubType kDiskAlarm = 15;
+
+    static VNLog* instance();
+    static void addAlarmLog_dev(DeviceIteminfo* dev, AlarmSubType subType, QDateTime time, QString text);
+
+private:
+    explicit VNLog(QObject* parent = nullptr);
+};

@@ -1,0 +1,10 @@
+#include "VNPicOperateObj.h"
+
+#include <QEvent>
+
+VNPicOperateObj::VNPicOperateObj(QObject* parent) : QObject(parent) {}
+
+void VNPicOperateObj::customEvent(QEvent* event)
+{
+    QObject::customEvent(event);
+}
