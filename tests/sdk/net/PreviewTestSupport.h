@@ -23,6 +23,7 @@
 #include "NetTuning.h"
 #include "TestMedia.h"
 #include "VNNet.h"
+#include "Watchdog.h"
 
 namespace nettest {
 
@@ -194,50 +195,7 @@ inline bool Eventually(const std::function<bool()>& condition, int timeoutMs = 1
     return true;
 }
 
-// Ends the test process when it is still alive `seconds` after its creation: a test of a
-// path that used to hang fails with a message instead of waiting for the suite's time-out.
-// Held as a fixture member, it also covers the tear-down, which joins the hung threads.
-class Watchdog {
-public:
-    Watchdog(const char* what, int seconds) : m_what(what), m_thread([this, seconds] { Watch(seconds); }) {}
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_done = true;
-        }
-        m_changed.notify_all();
-        m_thread.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-    // Ends the process at once: threads that hang on objects of the test would only crash
-    // or block its unwinding.
-    [[noreturn]] static void GiveUp(const char* what)
-    {
-        std::fprintf(stderr, "watchdog: %s hangs; giving up\n", what);
-        std::fflush(stderr);
-        std::_Exit(3);
-    }
-
-private:
-    void Watch(int seconds)
-    {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        if (!m_changed.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_done; })) {
-            std::fprintf(stderr, "watchdog: %s still hangs after %d s\n", m_what, seconds);
-            std::fflush(stderr);
-            std::_Exit(3);
-        }
-    }
-
-    const char* m_what;
-    std::mutex m_mutex;
-    std::condition_variable m_changed;
-    bool m_done = false;
-    std::thread m_thread;
-};
+using vntest::Watchdog;
 
 // A simulated device with a stream source, a connection logged in to it, and previews.
 class PreviewFixture : public ::testing::Test {

@@ -21,6 +21,7 @@
 #include "OnvifSim.h"
 #include "OnvifTiming.h"
 #include "VNOnvif.h"
+#include "Watchdog.h"
 
 namespace onviftest {
 
@@ -106,41 +107,7 @@ inline VNNetConnectionParam MakeParam(const char* address, uint16_t port, const 
     return param;
 }
 
-// Ends the process with a message when a test (its tear-down included) has not finished
-// within the limit: a callback that deadlocks the SDK's I/O worker shows as a named hang
-// instead of a silent wait for the runner's time-out.
-class Watchdog {
-public:
-    explicit Watchdog(std::chrono::seconds limit)
-        : m_thread([this, limit] {
-              std::unique_lock<std::mutex> lock(m_lock);
-              if (!m_cond.wait_for(lock, limit, [this] { return m_disarmed; })) {
-                  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-                  std::fprintf(stderr, "watchdog: %s.%s hung for %lld s\n", test ? test->test_suite_name() : "?",
-                               test ? test->name() : "?", static_cast<long long>(limit.count()));
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_disarmed = true;
-        }
-        m_cond.notify_all();
-        m_thread.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    std::mutex m_lock; // guards m_disarmed
-    std::condition_variable m_cond;
-    bool m_disarmed = false;
-    std::thread m_thread;
-};
+using vntest::Watchdog;
 
 constexpr auto kWatchdogLimit = std::chrono::seconds(90);
 

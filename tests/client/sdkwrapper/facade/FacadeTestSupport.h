@@ -26,6 +26,7 @@
 #include "QAlaramEvent.h"
 #include "QDevDataEvent.h"
 #include "devBase.h"
+#include "Watchdog.h"
 
 namespace facadetest {
 
@@ -131,39 +132,7 @@ inline void Spin(int ms)
     WaitUntil([] { return false; }, ms);
 }
 
-// Ends the test program when the guarded call does not return within its time: a hang
-// would otherwise leave the run waiting for ctest's timeout without saying where.
-class Watchdog
-{
-public:
-    Watchdog(const char* what, int seconds) : m_what(what)
-    {
-        m_thread = std::thread([this, seconds] {
-            std::unique_lock<std::mutex> lock(m_mutex);
-            if (!m_done.wait_for(lock, std::chrono::seconds(seconds), [this] { return m_finished; })) {
-                std::fprintf(stderr, "watchdog: %s did not return within %d s\n", m_what, seconds);
-                std::fflush(stderr);
-                std::abort();
-            }
-        });
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_mutex);
-            m_finished = true;
-        }
-        m_done.notify_all();
-        m_thread.join();
-    }
-
-private:
-    const char* m_what;
-    std::mutex m_mutex;
-    std::condition_variable m_done;
-    bool m_finished = false;
-    std::thread m_thread;
-};
+using vntest::Watchdog;
 
 // The number of registered sessions, facades and jobs, for "nothing left behind" checks.
 inline int SessionCount()

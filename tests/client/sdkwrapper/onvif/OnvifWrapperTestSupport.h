@@ -23,6 +23,7 @@
 #include "OnvifSim.h"
 #include "VNOnvif.h"
 #include "onvif_sdk_wrapper.h"
+#include "Watchdog.h"
 
 namespace onvifwraptest {
 
@@ -142,41 +143,7 @@ inline int Login(void* device, const std::string& json, PageRecorder& recorder)
     return onvif_device_login(&param);
 }
 
-// Ends the process with the test's name when it has not finished within the limit, so
-// that a deadlock shows as a named failure instead of the runner's time-out.
-class Watchdog {
-public:
-    Watchdog(std::chrono::seconds limit, std::string what)
-        : m_thread([this, limit, what] {
-              std::unique_lock<std::mutex> lock(m_lock);
-              if (!m_cond.wait_for(lock, limit, [this] { return m_disarmed; })) {
-                  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
-                  std::fprintf(stderr, "watchdog: %s.%s: %s did not return within %lld s\n",
-                               test ? test->test_suite_name() : "?", test ? test->name() : "?", what.c_str(),
-                               static_cast<long long>(limit.count()));
-                  std::abort();
-              }
-          })
-    {
-    }
-    ~Watchdog()
-    {
-        {
-            std::lock_guard<std::mutex> lock(m_lock);
-            m_disarmed = true;
-        }
-        m_cond.notify_all();
-        m_thread.join();
-    }
-    Watchdog(const Watchdog&) = delete;
-    Watchdog& operator=(const Watchdog&) = delete;
-
-private:
-    std::mutex m_lock; // guards m_disarmed
-    std::condition_variable m_cond;
-    bool m_disarmed = false;
-    std::thread m_thread;
-};
+using vntest::Watchdog;
 
 // Destroys the wrapper's device object when the test ends.
 struct DeviceDeleter {
