@@ -123,7 +123,12 @@ TEST(FacadeParamWorker, QueriesAndSetsOfALoggedInFacadeAnswerInPostingOrder)
     auto sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Nvr), 4);
     ASSERT_TRUE(sim);
     Recorder connection;
-    devBase* dev = devBase::createDev(VENDOR_VN);
+    // Logged out before the recorder and the simulator go, whatever the test's end.
+    struct Facade {
+        devBase* dev = devBase::createDev(VENDOR_VN);
+        ~Facade() { devBase::destroyDev(&dev); }
+    } facade;
+    devBase* const dev = facade.dev;
     const std::string login = wraptest::LoginText(sim->Port());
     ASSERT_EQ(dev->startConnect(_Connect_Params_{&connection, nullptr, login.c_str()}), 0);
     ASSERT_TRUE(WaitUntil([&] { return connection.hasStatus(VNEvent::DevConnect, "success"); }))
@@ -147,8 +152,6 @@ TEST(FacadeParamWorker, QueriesAndSetsOfALoggedInFacadeAnswerInPostingOrder)
         << "a message number without a page answers -11";
     EXPECT_EQ(page.Operations(), (std::vector<std::string>{"QueryAll", "SaveAll({\"w\": 1})", "QueryOne(7)"}));
     for (CVNDevice* seen : page.Devices()) EXPECT_EQ(static_cast<void*>(seen), dev->device) << "the facade's device";
-
-    devBase::destroyDev(&dev);
 }
 
 }  // namespace
