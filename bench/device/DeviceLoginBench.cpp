@@ -12,7 +12,6 @@
 #include <QApplication>
 #include <QJsonDocument>
 #include <QJsonObject>
-#include <QLoggingCategory>
 #include <QObject>
 #include <QTemporaryDir>
 
@@ -27,6 +26,7 @@
 #include "GlobalArg.h"
 #include "Model_ServiceLocator.h"
 #include "QDevDataEvent.h"
+#include "VNChannelNameSource.h"
 #include "VNEventTypes.h"
 #include "devBase.h"
 
@@ -34,7 +34,7 @@ namespace {
 
 constexpr int kDevices = 64;
 constexpr int kSimulators = 8;
-constexpr int kRounds = 5;
+constexpr int kRounds = 7;
 constexpr int kLoginLimitMs = 20000;
 using Clock = std::chrono::steady_clock;
 
@@ -229,10 +229,15 @@ int main(int argc, char** argv)
     qputenv("HOME", home.path().toUtf8());
     *GlobalArg::settingConfigPath() = home.path() + QStringLiteral("/vnclient.ini");
     QApplication app(argc, argv);
-    QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false\n*.info=false"));
+    // Log lines are not the work measured; writing them to the terminal would dominate.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
     Model_ServiceLocator::vn_nLoginType = 0;
+    // Channel names come from the running client's source, as after start-up.
+    VNChannelNameSource names;
+    Model_ServiceLocator::setChannelNameSource(&names);
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
+    Model_ServiceLocator::setChannelNameSource(nullptr);
     return 0;
 }
