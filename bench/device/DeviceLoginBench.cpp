@@ -4,8 +4,9 @@
 //    device has emitted sendConnectStatus(1, false), against the time from the first
 //    devBase::startConnect until every facade has posted the connection status "success"
 //    (goal: at most 1.3 times).
-// Eight simulators serve eight devices each over loopback. Rounds alternate the two runs;
-// the best round of each is kept.
+// Eight simulators serve eight 4-channel recorders each over loopback. The objects run in
+// account mode without a device tree, so every login stores its four channels as new ones.
+// Rounds alternate the two runs; the best round of each is kept.
 
 #include <benchmark/benchmark.h>
 
