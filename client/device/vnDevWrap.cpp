@@ -25,6 +25,7 @@ void destroyFront()
         std::lock_guard<std::mutex> lock(s_frontMutex);
         front = s_front;
         s_frontEnded = true;
+        if (ParamRequestQueue::installed() == front) ParamRequestQueue::install(nullptr);
     }
     // Deleted outside the lock: the destruction waits for the running request, whose
     // worker still reaches the front through getDevWrap().
@@ -40,6 +41,7 @@ vnDevWrap* vnDevWrap::getDevWrap()
     std::lock_guard<std::mutex> lock(s_frontMutex);
     if (s_front == nullptr && !s_frontEnded) {
         s_front = new vnDevWrap;
+        ParamRequestQueue::install(s_front);
         std::atexit(destroyFront);
     }
     return s_front;

@@ -7,6 +7,8 @@
 #include <QObject>
 #include <QString>
 
+#include "ParamRequestQueue.h"
+
 class QThread;
 
 // The process-wide front of the parameter worker. Requesters (the per-device object, the
@@ -18,8 +20,10 @@ class QThread;
 // its requests still run on the device, but their answers are dropped.
 //
 // Created on first use, destroyed at process exit; the front's destruction waits for the
-// request that is running.
-class vnDevWrap : public QObject
+// request that is running. While it exists it is the device facades' parameter request
+// queue, so a facade's setParam and queryParam reach the worker only once something has
+// called getDevWrap(): start-up must call it before the first device logs in.
+class vnDevWrap : public QObject, public ParamRequestQueue
 {
     Q_OBJECT
 
@@ -30,9 +34,10 @@ public:
 
     ~vnDevWrap() override;
 
-    void postQueryMsgToDev(int vendor, void* device, int message, const QString& request, QObject* requester);
+    void postQueryMsgToDev(int vendor, void* device, int message, const QString& request,
+                           QObject* requester) override;
     void postSetMsgToDev(int vendor, void* device, int message, const QString& request, const QString& data,
-                         QObject* requester);
+                         QObject* requester) override;
     // Command 0 sends the report request (message type 890) with the value as its sub type.
     void postSimpleMsgToDev(int vendor, void* device, int command, int value, QObject* requester);
     // The block is copied here, so the caller's buffer may go as soon as this returns. The

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "LoginRspObject.h"
+#include "ParamRequestQueue.h"
 #include "QDevDataEvent.h"
 #include "VNEventTypes.h"
 
@@ -663,6 +664,26 @@ int vnDev::deletePicture(void* handle, void* picture)
 int vnDev::drawPicture(void* handle, void* picture, const vn_rect* rect, float alpha)
 {
     return qt_draw_picture(vendor, handle, picture, rect, alpha);
+}
+
+void vnDev::setParam(QString message, QString data, int type, QObject* receiver)
+{
+    ParamRequestQueue* queue = ParamRequestQueue::installed();
+    if (queue == nullptr) {
+        qWarning("vnDev: no parameter request queue; set %d dropped", type);
+        return;
+    }
+    queue->postSetMsgToDev(int(vendor), device, type, message, data, receiver);
+}
+
+void vnDev::queryParam(QString message, int type, QObject* receiver)
+{
+    ParamRequestQueue* queue = ParamRequestQueue::installed();
+    if (queue == nullptr) {
+        qWarning("vnDev: no parameter request queue; query %d dropped", type);
+        return;
+    }
+    queue->postQueryMsgToDev(int(vendor), device, type, message, receiver);
 }
 
 int vnDev::startAsyncQueryJson(async_query_json_param* param)

@@ -81,6 +81,10 @@ public:
     void remoteTestStop(void* job) override;
     void* upgradeStart(const _VNUpgrade_Test_& up) override;
     void upgradeStop(void* job) override;
+    // Queued to the installed parameter request queue; the answer comes to the receiver
+    // as event 1028 (set) or 1027 (query). Without a queue: a warning, nothing else.
+    void setParam(QString message, QString data, int type, QObject* receiver) override;
+    void queryParam(QString message, int type, QObject* receiver) override;
     void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) override;
     int startAsyncQueryJson(async_query_json_param* param) override;
     int startAsyncSetJson(async_set_json_param* param) override;
