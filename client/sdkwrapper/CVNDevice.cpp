@@ -156,16 +156,17 @@ void CVNDevice::set_remote_test_callback(vn_web_callback callback, void* user)
 
 void CVNDevice::reset_connection()
 {
-    void* handle = connection_.handle();
-    if (handle == nullptr) return;
-    VNNetResetConnection(handle);
+    const connection::handle_use use(connection_);
+    if (use.get() == nullptr) return;
+    VNNetResetConnection(use.get());
     vnwrap::log_line("[%s] call <connection reset_connection> result:success\n", tag().c_str());
 }
 
 int CVNDevice::send_simple_command(const simple_command_param* param)
 {
     if (param == nullptr) return -1;
-    return connection::send_simple_command(connection_.handle(), *param);
+    const connection::handle_use use(connection_);
+    return connection::send_simple_command(use.get(), *param);
 }
 
 // The network SDK offers no asynchronous JSON requests yet: every request is refused.

@@ -1,7 +1,36 @@
 #include "handle_registry.h"
 
+#include <utility>
+
 #include "CVNDevice.h"
 #include "base_instance.h"
+
+handle_registry::device_lease::~device_lease()
+{
+    release();
+}
+
+handle_registry::device_lease::device_lease(device_lease&& other) noexcept
+    : registry_(std::exchange(other.registry_, nullptr)), device_(std::exchange(other.device_, nullptr))
+{
+}
+
+handle_registry::device_lease& handle_registry::device_lease::operator=(device_lease&& other) noexcept
+{
+    if (this != &other) {
+        release();
+        registry_ = std::exchange(other.registry_, nullptr);
+        device_ = std::exchange(other.device_, nullptr);
+    }
+    return *this;
+}
+
+void handle_registry::device_lease::release()
+{
+    if (registry_ != nullptr && device_ != nullptr) registry_->end_lease(device_);
+    registry_ = nullptr;
+    device_ = nullptr;
+}
 
 handle_registry& handle_registry::instance()
 {
@@ -12,20 +41,47 @@ handle_registry& handle_registry::instance()
 void handle_registry::add_device(CVNDevice* device)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    devices_.insert(device);
+    devices_.emplace(device, 0);
 }
 
-void handle_registry::remove_device(CVNDevice* device)
+bool handle_registry::retire_device(CVNDevice* device)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    devices_.erase(device);
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto it = devices_.find(device);
+    if (it == devices_.end()) return false;
+    const int inFlight = it->second;
+    devices_.erase(it);
+    if (inFlight == 0) return true;
+    retiring_[device] = inFlight;
+    // The wait releases the mutex, so the calls in flight can end their leases.
+    leases_ended_.wait(lock, [&] { return retiring_.count(device) == 0; });
+    return true;
 }
 
-CVNDevice* handle_registry::device(void* handle) const
+handle_registry::device_lease handle_registry::lease_device(void* handle)
 {
-    if (handle == nullptr) return nullptr;
+    if (handle == nullptr) return device_lease();
     std::lock_guard<std::mutex> lock(mutex_);
-    return devices_.count(handle) != 0 ? static_cast<CVNDevice*>(handle) : nullptr;
+    const auto it = devices_.find(handle);
+    if (it == devices_.end()) return device_lease();
+    ++it->second;
+    return device_lease(this, static_cast<CVNDevice*>(handle));
+}
+
+void handle_registry::end_lease(CVNDevice* device)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto live = devices_.find(device);
+    if (live != devices_.end()) {
+        --live->second;
+        return;
+    }
+    const auto retiring = retiring_.find(device);
+    if (retiring == retiring_.end()) return;
+    if (--retiring->second == 0) {
+        retiring_.erase(retiring);
+        leases_ended_.notify_all();
+    }
 }
 
 void handle_registry::add_session(base_instance* session)

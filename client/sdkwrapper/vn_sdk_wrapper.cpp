@@ -44,9 +44,10 @@ struct NamedCode {
 
 constexpr NamedCode kP2PServices[] = {{"ip", 0}, {"id", 1}, {"tutk", 2}, {"dravo", 4}, {"vv", 5}, {"vnvv", 7}, {"ddns", 23}};
 
-CVNDevice* device_of(void* handle)
+// The device stays alive until the lease goes out of scope at the end of the call.
+handle_registry::device_lease device_of(void* handle)
 {
-    return handle_registry::instance().device(handle);
+    return handle_registry::instance().lease_device(handle);
 }
 
 base_instance* session_of(void* handle)
@@ -188,9 +189,11 @@ void* vn_create_device(void)
 
 int vn_destroy_device(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return 0;
-    handle_registry::instance().remove_device(device);
+    if (handle == nullptr) return 0;
+    // New calls refuse the handle from here on; the device is deleted once the calls that
+    // already hold it have returned.
+    auto* device = static_cast<CVNDevice*>(handle);
+    if (!handle_registry::instance().retire_device(device)) return 0;
     delete device;
     return 0;
 }
@@ -198,8 +201,8 @@ int vn_destroy_device(void* handle)
 int vn_device_login(void* handle, const char* json, vn_json_callback status_callback,
                     vn_alarm_json_callback alarm_callback, void* user)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
     device_login_param param;
     std::memset(&param, 0, sizeof param);
     param.device = handle;
@@ -213,58 +216,58 @@ int vn_device_login(void* handle, const char* json, vn_json_callback status_call
 int vn_device_login_ex(const device_login_param* param)
 {
     if (param == nullptr) return -4;
-    CVNDevice* device = device_of(param->device);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(param->device);
+    if (!device) return -4;
     return device->login(param);
 }
 
 int vn_device_logout(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
     return device->logout();
 }
 
 int vn_get_login_rsp(void* handle, char* buffer, int size)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
     return vnwrap::copy_answer(device->get_login_rsp(), buffer, size);
 }
 
 int vn_get_device_type(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -1;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -1;
     return int((device->login_reply().HighType >> 8) & 0xFu);
 }
 
 int vn_get_channel_number(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    return device == nullptr ? -1 : int(device->login_reply().ChannelNum);
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? -1 : int(device->login_reply().ChannelNum);
 }
 
 int vn_get_analogy_channel_number(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    return device == nullptr ? -1 : int(device->login_reply().AnalogChNum);
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? -1 : int(device->login_reply().AnalogChNum);
 }
 
 int vn_has_authority(void* handle, const char* json)
 {
-    CVNDevice* device = device_of(handle);
+    const handle_registry::device_lease device = device_of(handle);
     Json::Value request;
-    if (device == nullptr || !vnwrap::parse_object(json, request)) return 0;
+    if (!device || !vnwrap::parse_object(json, request)) return 0;
     return vnwrap::has_authority(device->login_reply(), vnwrap::read_string(request, "term"),
                                  vnwrap::read_uint(request, "channel"));
 }
 
 int vn_has_ability(void* handle, const char* json)
 {
-    CVNDevice* device = device_of(handle);
+    const handle_registry::device_lease device = device_of(handle);
     Json::Value request;
-    if (device == nullptr || !vnwrap::parse_object(json, request)) return 0;
+    if (!device || !vnwrap::parse_object(json, request)) return 0;
     const uint32_t channel = vnwrap::read_uint(request, "channel");
     RemoteChnStatusRpt report;
     device->get_channel_status_rpt(channel > uint32_t(INT32_MAX) ? -1 : int(channel), report);
@@ -274,78 +277,78 @@ int vn_has_ability(void* handle, const char* json)
 int vn_query_param(void* handle, const char* json, char* buffer, int size)
 {
     init_global_param_page();
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
-    return vnwrap::query_param_page(device, json, buffer, size);
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
+    return vnwrap::query_param_page(device.get(), json, buffer, size);
 }
 
 int vn_set_param(void* handle, const char* json, const char* data)
 {
     init_global_param_page();
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
-    return vnwrap::set_param_page(device, json, data);
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
+    return vnwrap::set_param_page(device.get(), json, data);
 }
 
 int vn_ptz_control(void* handle, const char* /*json*/)
 {
-    return device_of(handle) == nullptr ? -4 : -1;
+    return !device_of(handle) ? -4 : -1;
 }
 
 int vn_new_ptz_control(void* handle, const char* /*json*/)
 {
-    return device_of(handle) == nullptr ? -4 : -1;
+    return !device_of(handle) ? -4 : -1;
 }
 
 int vn_capture_picture_from_device(void* handle, const char* /*json*/)
 {
-    return device_of(handle) == nullptr ? -4 : -1;
+    return !device_of(handle) ? -4 : -1;
 }
 
 int vn_remote_test(void* handle, uint32_t /*kind*/, const char* /*json*/, vn_web_callback /*callback*/, void* /*user*/)
 {
-    return device_of(handle) == nullptr ? -4 : -1;
+    return !device_of(handle) ? -4 : -1;
 }
 
 int vn_reset_connection(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
     device->reset_connection();
     return 0;
 }
 
 int vn_send_simple_command(void* handle, const simple_command_param* param)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
     device->send_simple_command(param);
     return 0;
 }
 
 int vn_start_async_query_json(void* handle, async_query_json_param* param)
 {
-    CVNDevice* device = device_of(handle);
-    return device == nullptr ? 0 : device->start_async_query_json(param);
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? 0 : device->start_async_query_json(param);
 }
 
 int vn_start_async_set_json(void* handle, async_set_json_param* param)
 {
-    CVNDevice* device = device_of(handle);
-    return device == nullptr ? 0 : device->start_async_set_json(param);
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? 0 : device->start_async_set_json(param);
 }
 
 int vn_stop_async_json(void* handle, int id)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr || id == 0) return -5;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device || id == 0) return -5;
     return device->stop_async_json(id);
 }
 
 int vn_cms_register_callback(void* handle, const cms_register_callback_param* param)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -5;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -5;
     if (param != nullptr) device->set_register_callback(*param);
     return 0;
 }
@@ -353,8 +356,8 @@ int vn_cms_register_callback(void* handle, const cms_register_callback_param* pa
 void* vn_start_preview(const _preview_param_* param)
 {
     if (param == nullptr) return nullptr;
-    CVNDevice* device = device_of(param->device);
-    if (device == nullptr) return nullptr;
+    const handle_registry::device_lease device = device_of(param->device);
+    if (!device) return nullptr;
     return device->start_preview(param);
 }
 
