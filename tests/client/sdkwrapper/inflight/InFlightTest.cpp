@@ -34,8 +34,8 @@ using devsim::SimDeviceKind;
 constexpr int32_t kPageMessage = 4711;
 constexpr uint32_t kAllStatusReport = 610;
 constexpr const char* kPageAnswer = "{\"sent\":true}";
-constexpr int kRounds = 25;
-constexpr int kWorkers = 3;
+constexpr int kRounds = 60;
+constexpr int kWorkers = 4;
 constexpr std::chrono::seconds kWatchdog{240};
 
 const simple_command_param kCommand{wraptest::kReportRequest, kAllStatusReport, 0, 0};
