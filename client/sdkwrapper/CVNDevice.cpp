@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base_instance.h"
+#include "handle_registry.h"
 #include "json_read.h"
 #include "login_response.h"
 #include "preview.h"
@@ -41,6 +42,7 @@ int CVNDevice::logout()
     for (auto& entry : running) {
         if (entry.second == nullptr) continue;
         vnwrap::log_line("[%s] call <logout_clear_instance> name:%s\n", tag().c_str(), entry.second->name().c_str());
+        handle_registry::instance().retire_session(entry.second);
         entry.second->stop();
         delete entry.second;
     }
@@ -101,6 +103,7 @@ int CVNDevice::stop_session(void* handle)
         session->deactivate();
         return 0;
     }
+    handle_registry::instance().retire_session(session);
     session->stop();
     delete session;
     return 0;

@@ -12,5 +12,6 @@ base_instance::base_instance(CVNDevice* device, int32_t kind, const char* name, 
 
 base_instance::~base_instance()
 {
-    handle_registry::instance().remove_session(this);
+    // Normally retired already by whoever stops the session; then this finds nothing to do.
+    handle_registry::instance().retire_session(this);
 }

@@ -1,36 +1,7 @@
 #include "handle_registry.h"
 
-#include <utility>
-
 #include "CVNDevice.h"
 #include "base_instance.h"
-
-handle_registry::device_lease::~device_lease()
-{
-    release();
-}
-
-handle_registry::device_lease::device_lease(device_lease&& other) noexcept
-    : registry_(std::exchange(other.registry_, nullptr)), device_(std::exchange(other.device_, nullptr))
-{
-}
-
-handle_registry::device_lease& handle_registry::device_lease::operator=(device_lease&& other) noexcept
-{
-    if (this != &other) {
-        release();
-        registry_ = std::exchange(other.registry_, nullptr);
-        device_ = std::exchange(other.device_, nullptr);
-    }
-    return *this;
-}
-
-void handle_registry::device_lease::release()
-{
-    if (registry_ != nullptr && device_ != nullptr) registry_->end_lease(device_);
-    registry_ = nullptr;
-    device_ = nullptr;
-}
 
 handle_registry& handle_registry::instance()
 {
@@ -38,67 +9,80 @@ handle_registry& handle_registry::instance()
     return *registry;
 }
 
-void handle_registry::add_device(CVNDevice* device)
+void handle_registry::add(table& entries, void* object)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    devices_.emplace(device, 0);
+    entries.live.emplace(object, 0);
 }
 
-bool handle_registry::retire_device(CVNDevice* device)
+bool handle_registry::retire(table& entries, void* object)
 {
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto it = devices_.find(device);
-    if (it == devices_.end()) return false;
+    const auto it = entries.live.find(object);
+    if (it == entries.live.end()) return false;
     const int inFlight = it->second;
-    devices_.erase(it);
+    entries.live.erase(it);
     if (inFlight == 0) return true;
-    retiring_[device] = inFlight;
+    entries.retiring[object] = inFlight;
     // The wait releases the mutex, so the calls in flight can end their leases.
-    leases_ended_.wait(lock, [&] { return retiring_.count(device) == 0; });
+    leases_ended_.wait(lock, [&] { return entries.retiring.count(object) == 0; });
     return true;
 }
 
-handle_registry::device_lease handle_registry::lease_device(void* handle)
+bool handle_registry::begin_lease(table& entries, void* handle)
 {
-    if (handle == nullptr) return device_lease();
+    if (handle == nullptr) return false;
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = devices_.find(handle);
-    if (it == devices_.end()) return device_lease();
+    const auto it = entries.live.find(handle);
+    if (it == entries.live.end()) return false;
     ++it->second;
-    return device_lease(this, static_cast<CVNDevice*>(handle));
+    return true;
 }
 
-void handle_registry::end_lease(CVNDevice* device)
+void handle_registry::end_lease(table& entries, void* object)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto live = devices_.find(device);
-    if (live != devices_.end()) {
+    const auto live = entries.live.find(object);
+    if (live != entries.live.end()) {
         --live->second;
         return;
     }
-    const auto retiring = retiring_.find(device);
-    if (retiring == retiring_.end()) return;
+    const auto retiring = entries.retiring.find(object);
+    if (retiring == entries.retiring.end()) return;
     if (--retiring->second == 0) {
-        retiring_.erase(retiring);
+        entries.retiring.erase(retiring);
         leases_ended_.notify_all();
     }
 }
 
+void handle_registry::add_device(CVNDevice* device)
+{
+    add(devices_, device);
+}
+
+bool handle_registry::retire_device(CVNDevice* device)
+{
+    return retire(devices_, device);
+}
+
+handle_registry::device_lease handle_registry::lease_device(void* handle)
+{
+    if (!begin_lease(devices_, handle)) return device_lease();
+    return device_lease(this, &devices_, static_cast<CVNDevice*>(handle));
+}
+
 void handle_registry::add_session(base_instance* session)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sessions_.insert(session);
+    add(sessions_, session);
 }
 
-void handle_registry::remove_session(base_instance* session)
+void handle_registry::retire_session(base_instance* session)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sessions_.erase(session);
+    retire(sessions_, session);
 }
 
-base_instance* handle_registry::session(void* handle) const
+handle_registry::session_lease handle_registry::lease_session(void* handle)
 {
-    if (handle == nullptr) return nullptr;
-    std::lock_guard<std::mutex> lock(mutex_);
-    return sessions_.count(handle) != 0 ? static_cast<base_instance*>(handle) : nullptr;
+    if (!begin_lease(sessions_, handle)) return session_lease();
+    return session_lease(this, &sessions_, static_cast<base_instance*>(handle));
 }

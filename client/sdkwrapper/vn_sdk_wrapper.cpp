@@ -50,17 +50,24 @@ handle_registry::device_lease device_of(void* handle)
     return handle_registry::instance().lease_device(handle);
 }
 
-base_instance* session_of(void* handle)
+// The session stays alive until the lease goes out of scope at the end of the call.
+handle_registry::session_lease session_of(void* handle)
 {
-    return handle_registry::instance().session(handle);
+    return handle_registry::instance().lease_session(handle);
 }
 
-// Stops a session through its device; device-less sessions are not stopped here.
+// Stops a session through its device; device-less sessions are not stopped here. The stop
+// waits for the leases on the session, so the call holds a lease on the device instead.
 int stop_device_session(void* handle)
 {
-    base_instance* session = session_of(handle);
-    if (session == nullptr || session->device() == nullptr) return -5;
-    session->device()->stop_session(handle);
+    handle_registry::device_lease device;
+    {
+        const handle_registry::session_lease session = session_of(handle);
+        if (!session || session->device() == nullptr) return -5;
+        device = device_of(session->device());
+    }
+    // A device being destroyed stops its sessions itself.
+    if (device) device->stop_session(handle);
     return 0;
 }
 
@@ -388,36 +395,45 @@ int vn_stop_upgrade(void* session) { return stop_device_session(session); }
 
 int vn_stop_playback(void* session)
 {
-    base_instance* s = session_of(session);
-    if (s == nullptr) return -5;
+    bool ofDevice = false;
+    {
+        // Let go before the stop, which waits for the leases on the session.
+        const handle_registry::session_lease s = session_of(session);
+        if (!s) return -5;
+        ofDevice = s->device() != nullptr;
+    }
     // Local and synchronised playbacks, the device-less kinds, join with their sessions.
-    return s->device() != nullptr ? stop_device_session(session) : -1;
+    return ofDevice ? stop_device_session(session) : -1;
 }
 
 int vn_stop_convert_file(void* session)
 {
-    return session_of(session) == nullptr ? -5 : -1;
+    return !session_of(session) ? -5 : -1;
 }
 
 int vn_input_local_playback_time(void* session, uint64_t time)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->input_local_playback_time(time);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->input_local_playback_time(time);
 }
 
 int vn_stop_local_playback_thumbnails(void* session)
 {
-    return session_of(session) == nullptr ? -5 : -1;
+    return !session_of(session) ? -5 : -1;
 }
 
 int vn_sync_playback_add_session(void* sync, void* session)
 {
-    return CVNDevice::sync_playback_add_session(session_of(sync), session_of(session));
+    const handle_registry::session_lease s = session_of(sync);
+    const handle_registry::session_lease added = session_of(session);
+    return CVNDevice::sync_playback_add_session(s.get(), added.get());
 }
 
 int vn_sync_playback_del_session(void* sync, void* session)
 {
-    return CVNDevice::sync_playback_del_session(session_of(sync), session_of(session));
+    const handle_registry::session_lease s = session_of(sync);
+    const handle_registry::session_lease removed = session_of(session);
+    return CVNDevice::sync_playback_del_session(s.get(), removed.get());
 }
 
 void* vn_get_decoded_frame(void* session, bool* valid)
@@ -425,8 +441,8 @@ void* vn_get_decoded_frame(void* session, bool* valid)
     bool dummy = false;
     bool& ok = valid != nullptr ? *valid : dummy;
     ok = true;
-    base_instance* s = session_of(session);
-    if (s == nullptr || (s->device() != nullptr && !s->device()->is_session_exist(session))) {
+    const handle_registry::session_lease s = session_of(session);
+    if (!s || (s->device() != nullptr && !s->device()->is_session_exist(session))) {
         ok = false;
         return nullptr;
     }
@@ -435,32 +451,32 @@ void* vn_get_decoded_frame(void* session, bool* valid)
 
 int vn_seek_by_time(void* session, const char* time)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->seek_by_time(time);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->seek_by_time(time);
 }
 
 int vn_seek_by_key_frame_index(void* session, int index)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->seek_by_key_frame_index(index);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->seek_by_key_frame_index(index);
 }
 
 int vn_switch_stream_type(void* session, const char* json)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->switch_stream_type(json);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->switch_stream_type(json);
 }
 
 int vn_set_play_mode(void* session, const char* json)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->set_play_mode(json);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->set_play_mode(json);
 }
 
 int vn_send_human_face_param(void* session, const char* json, int length)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->send_human_face_param(json, length);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->send_human_face_param(json, length);
 }
 
 }  // extern "C"
