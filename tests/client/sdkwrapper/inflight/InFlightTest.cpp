@@ -4,7 +4,9 @@
 // sends a command from the connection thread, while the main thread logs the device out,
 // in again and finally destroys it, round after round. Each call must answer its result or
 // "unknown device", and nothing may touch a freed device or connection (the sanitizer build
-// reports that at once). A watchdog ends the program if a stop never returns.
+// reports that at once). The same for calls on a preview session while the main thread
+// stops it, logs its device out or destroys the device. A watchdog ends the program if a
+// stop never returns.
 
 #include <gtest/gtest.h>
 
@@ -14,6 +16,7 @@
 #include <condition_variable>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <set>
@@ -23,11 +26,15 @@
 
 #include "CParamBase.h"
 #include "CVNDevice.h"
+#include "PlayLibraryEnvironment.h"
+#include "TestMedia.h"
 #include "WrapperTestSupport.h"
 #include "param_registry.h"
 #include "vn_sdk_wrapper.h"
 
 namespace {
+
+const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
 
 using devsim::SimDeviceKind;
 
@@ -102,11 +109,11 @@ struct Tally {
     std::atomic<long> refused{0};    // calls that found the handle gone (-4)
     std::vector<std::string> unexpected;  // read after the worker ended
 
-    void Count(const char* call, int result, int success)
+    void Count(const char* call, int result, int success, int gone = -4)
     {
         if (result == success) {
             ++delivered;
-        } else if (result == -4) {
+        } else if (result == gone) {
             ++refused;
         } else if (unexpected.size() < 10) {
             unexpected.push_back(std::string(call) + " answered " + std::to_string(result));
@@ -229,6 +236,99 @@ TEST(InFlightCalls, LogoutLoginAndDestroyWaitForTheCallsOnOtherThreads)
     for (const Tally& tally : tallies) {
         EXPECT_TRUE(tally.unexpected.empty()) << ::testing::PrintToString(tally.unexpected);
         EXPECT_GT(tally.delivered.load(), 0);
+    }
+}
+
+// Session calls from other threads: each answers its result or "unknown session" (-5).
+void WorkOnSession(Target& target, Tally& tally)
+{
+    while (!target.stop.load()) {
+        void* session = target.handle.load();
+        const int volume = vn_get_volume(session);
+        tally.Count("vn_get_volume", volume >= 0 ? 0 : volume, 0, -5);
+        bool valid = false;
+        vn_get_decoded_frame(session, &valid);
+        tally.Count("vn_get_decoded_frame", valid ? 0 : -5, 0, -5);
+        vn_get_current_time_millisecond(session);
+        // A live preview has no seek: it refuses with -1.
+        tally.Count("vn_seek_by_time", vn_seek_by_time(session, "2026-01-01 00:00:00"), -1, -5);
+    }
+}
+
+devsim::SimStreamSource PatternSource()
+{
+    vn::testmedia::StreamSpec spec;
+    spec.frames = 50;
+    devsim::SimStreamSource source;
+    for (const auto& f : vn::testmedia::VideoFrames(spec)) source.frames.push_back(f.bytes());
+    return source;
+}
+
+void* StartPreview(void* device)
+{
+    _preview_param_ p{};
+    p.device = device;
+    p.json = "{\"channel\": 0, \"auto connect\": true}";
+    return vn_start_preview(&p);
+}
+
+// Lets the workers make some calls on the live session before the main thread goes on.
+::testing::AssertionResult SessionCallsArrive(const std::vector<Tally>& tallies)
+{
+    std::vector<long> before;
+    for (const Tally& tally : tallies) before.push_back(tally.delivered.load());
+    const bool arrived = wraptest::Eventually([&] {
+        for (std::size_t w = 0; w < tallies.size(); ++w) {
+            if (tallies[w].delivered.load() < before[w] + 20) return false;
+        }
+        return true;
+    }, 10000);
+    return arrived ? ::testing::AssertionSuccess() : ::testing::AssertionFailure() << "the session calls do not get through";
+}
+
+TEST(InFlightCalls, StopLogoutAndDestroyWaitForTheSessionCallsOnOtherThreads)
+{
+    auto sim = wraptest::StartDevice(wraptest::Answer(SimDeviceKind::Ipc), 1);
+    ASSERT_TRUE(sim);
+    sim->SetStreamSource(PatternSource());
+
+    StatusSender sender;
+    Target target;
+    std::vector<Tally> tallies(kWorkers);
+    std::vector<std::thread> workers;
+    {
+        Watchdog watchdog(kWatchdog);
+        for (int w = 0; w < kWorkers; ++w) {
+            workers.emplace_back(WorkOnSession, std::ref(target), std::ref(tallies[std::size_t(w)]));
+        }
+        // Each session ends one way: stopped, logged out with its device, destroyed with it.
+        auto run = [&](void* device, const std::function<void(void*)>& end) {
+            void* session = StartPreview(device);
+            EXPECT_NE(session, nullptr);
+            if (session == nullptr) return;
+            std::vector<long> refused;
+            for (const Tally& tally : tallies) refused.push_back(tally.refused.load());
+            target.handle.store(session);
+            EXPECT_TRUE(SessionCallsArrive(tallies));
+            end(session);
+            EXPECT_EQ(vn_get_volume(session), -5);
+            EXPECT_TRUE(AllRefused(tallies, refused));
+        };
+        for (int round = 0; round < kRounds / 2 && !::testing::Test::HasFatalFailure(); ++round) {
+            SCOPED_TRACE("round " + std::to_string(round));
+            void* device = vn_create_device();
+            sender.device.store(device);
+            EXPECT_TRUE(LogIn(device, sim->Port(), sender));
+            run(device, [](void* session) { EXPECT_EQ(vn_stop_preview(session), 0); });
+            run(device, [device](void*) { EXPECT_EQ(vn_device_logout(device), 0); });
+            EXPECT_TRUE(LogIn(device, sim->Port(), sender));
+            run(device, [device](void*) { EXPECT_EQ(vn_destroy_device(device), 0); });
+        }
+        target.stop.store(true);
+        for (std::thread& worker : workers) worker.join();
+    }
+    for (const Tally& tally : tallies) {
+        EXPECT_TRUE(tally.unexpected.empty()) << ::testing::PrintToString(tally.unexpected);
     }
 }
 
