@@ -244,8 +244,9 @@ void WorkOnSession(Target& target, Tally& tally)
 {
     while (!target.stop.load()) {
         void* session = target.handle.load();
+        // The volume, or -1 while the player has no sound to tell it of.
         const int volume = vn_get_volume(session);
-        tally.Count("vn_get_volume", volume >= 0 ? 0 : volume, 0, -5);
+        tally.Count("vn_get_volume", volume >= -1 ? 0 : volume, 0, -5);
         bool valid = false;
         vn_get_decoded_frame(session, &valid);
         tally.Count("vn_get_decoded_frame", valid ? 0 : -5, 0, -5);
