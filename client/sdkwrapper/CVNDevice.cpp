@@ -67,8 +67,13 @@ void CVNDevice::get_channel_status_rpt(int channel, RemoteChnStatusRpt& out) con
 
 void CVNDevice::register_session(base_instance* session)
 {
-    std::lock_guard<std::mutex> lock(session_mutex_);
-    sessions_.emplace(static_cast<void*>(session), session);
+    {
+        std::lock_guard<std::mutex> lock(session_mutex_);
+        sessions_.emplace(static_cast<void*>(session), session);
+    }
+    // Entered in the handle registry only now that it is whole and started: a stale handle
+    // that names the same address must not reach a session still being built.
+    handle_registry::instance().add_session(session);
 }
 
 base_instance* CVNDevice::start_preview(const _preview_param_* param)

@@ -67,7 +67,8 @@ public:
     int stop_async_json(int id);
 
 private:
-    // Enters a started session in the map (an equal key stays as it is).
+    // Enters a started session in the map (an equal key stays as it is) and in the handle
+    // registry.
     void register_session(base_instance* session);
 
     std::string password_;

@@ -3,7 +3,7 @@
 
 // The process-wide list of live device objects and session objects, so that a handle that
 // was never handed out, or whose object is gone, is refused instead of used. Devices are
-// entered by vn_create_device, sessions by their constructor.
+// entered by vn_create_device, sessions by their device once they have started.
 //
 // A handle is looked up as a lease: the registry counts the calls in flight on each object,
 // and `retire_device` / `retire_session` take the object out of the list (new look-ups fail
