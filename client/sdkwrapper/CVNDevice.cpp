@@ -3,6 +3,7 @@
 #include <vector>
 
 #include "base_instance.h"
+#include "handle_registry.h"
 #include "json_read.h"
 #include "login_response.h"
 #include "preview.h"
@@ -41,6 +42,7 @@ int CVNDevice::logout()
     for (auto& entry : running) {
         if (entry.second == nullptr) continue;
         vnwrap::log_line("[%s] call <logout_clear_instance> name:%s\n", tag().c_str(), entry.second->name().c_str());
+        handle_registry::instance().retire_session(entry.second);
         entry.second->stop();
         delete entry.second;
     }
@@ -65,8 +67,13 @@ void CVNDevice::get_channel_status_rpt(int channel, RemoteChnStatusRpt& out) con
 
 void CVNDevice::register_session(base_instance* session)
 {
-    std::lock_guard<std::mutex> lock(session_mutex_);
-    sessions_.emplace(static_cast<void*>(session), session);
+    {
+        std::lock_guard<std::mutex> lock(session_mutex_);
+        sessions_.emplace(static_cast<void*>(session), session);
+    }
+    // Entered in the handle registry only now that it is whole and started: a stale handle
+    // that names the same address must not reach a session still being built.
+    handle_registry::instance().add_session(session);
 }
 
 base_instance* CVNDevice::start_preview(const _preview_param_* param)
@@ -101,6 +108,7 @@ int CVNDevice::stop_session(void* handle)
         session->deactivate();
         return 0;
     }
+    handle_registry::instance().retire_session(session);
     session->stop();
     delete session;
     return 0;
@@ -156,16 +164,17 @@ void CVNDevice::set_remote_test_callback(vn_web_callback callback, void* user)
 
 void CVNDevice::reset_connection()
 {
-    void* handle = connection_.handle();
-    if (handle == nullptr) return;
-    VNNetResetConnection(handle);
+    const connection::handle_use use(connection_);
+    if (use.get() == nullptr) return;
+    VNNetResetConnection(use.get());
     vnwrap::log_line("[%s] call <connection reset_connection> result:success\n", tag().c_str());
 }
 
 int CVNDevice::send_simple_command(const simple_command_param* param)
 {
     if (param == nullptr) return -1;
-    return connection::send_simple_command(connection_.handle(), *param);
+    const connection::handle_use use(connection_);
+    return connection::send_simple_command(use.get(), *param);
 }
 
 // The network SDK offers no asynchronous JSON requests yet: every request is refused.

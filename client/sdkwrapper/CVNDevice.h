@@ -6,7 +6,9 @@
 // the web callbacks and passes a few commands to the network SDK.
 //
 // `session_mutex_` guards the session map only. Sessions are stopped outside it: logout
-// takes the whole map under the lock and stops the sessions after releasing it.
+// takes the whole map under the lock and stops the sessions after releasing it. A session
+// is retired from the handle registry before it is stopped, so that calls on it from other
+// threads have ended and later ones are refused.
 
 #include <cstdint>
 #include <map>
@@ -65,7 +67,8 @@ public:
     int stop_async_json(int id);
 
 private:
-    // Enters a started session in the map (an equal key stays as it is).
+    // Enters a started session in the map (an equal key stays as it is) and in the handle
+    // registry.
     void register_session(base_instance* session);
 
     std::string password_;

@@ -7,10 +7,11 @@
 base_instance::base_instance(CVNDevice* device, int32_t kind, const char* name, std::string tag)
     : device_(device), tag_(std::move(tag)), kind_(kind), name_(name)
 {
-    handle_registry::instance().add_session(this);
 }
 
 base_instance::~base_instance()
 {
-    handle_registry::instance().remove_session(this);
+    // Normally retired already by whoever stops the session, or never entered when its start
+    // failed; then this finds nothing to do.
+    handle_registry::instance().retire_session(this);
 }

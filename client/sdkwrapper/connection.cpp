@@ -59,6 +59,13 @@ void wipe_secret(std::string& secret)
     secret.clear();
 }
 
+connection::handle_use::handle_use(connection& link) : link_(link), handle_(link.begin_use()) {}
+
+connection::handle_use::~handle_use()
+{
+    if (handle_ != nullptr) link_.end_use();
+}
+
 connection::connection() = default;
 
 connection::~connection()
@@ -146,7 +153,10 @@ int connection::login(const device_login_param& param, const Json::Value& reques
         // Held across the start so that a status of the new connection waits for the handle.
         std::lock_guard<std::mutex> lock(start_mutex_);
         handle = VNNetConnectionStartEx(&p);
-        handle_.store(handle);
+        {
+            std::lock_guard<std::mutex> use(use_mutex_);
+            handle_.store(handle);
+        }
         connected_.store(handle != nullptr);
     }
     wipe_secret(password);
@@ -154,14 +164,33 @@ int connection::login(const device_login_param& param, const Json::Value& reques
     return handle != nullptr ? 0 : -1;
 }
 
+void* connection::begin_use()
+{
+    std::lock_guard<std::mutex> lock(use_mutex_);
+    void* handle = handle_.load();
+    if (handle != nullptr) ++users_;
+    return handle;
+}
+
+void connection::end_use()
+{
+    std::lock_guard<std::mutex> lock(use_mutex_);
+    if (--users_ == 0) uses_ended_.notify_all();
+}
+
 int connection::logout()
 {
-    void* handle = handle_.load();
-    if (!connected_.load() && handle == nullptr) return 0;
-    connected_.store(false);
+    void* handle = nullptr;
+    {
+        std::unique_lock<std::mutex> lock(use_mutex_);
+        handle = handle_.exchange(nullptr);
+        if (!connected_.load() && handle == nullptr) return 0;
+        connected_.store(false);
+        // The wait releases the lock; the uses in flight end without waiting for anything.
+        uses_ended_.wait(lock, [&] { return users_ == 0; });
+    }
     // No lock is held here: the connection thread may be inside a callback that takes one.
     VNNetConnectionStop(&handle);
-    handle_.store(nullptr);
     {
         std::lock_guard<std::mutex> lock(reports_mutex_);
         channel_reports_.clear();

@@ -11,8 +11,16 @@
 // has published the handle (`start_mutex_`), so no early status is lost. `reports_mutex_`
 // guards the login reply, the stored reports and the online flags; it is never held while
 // a caller's callback runs or while the connection is stopped.
+//
+// Calls from any thread that hand the SDK handle to the network SDK hold a `handle_use`
+// for the length of the SDK call. Logout takes the handle out under `use_mutex_` (new uses
+// find none and do nothing), waits until the uses in flight have ended, and only then stops
+// the connection, with no lock held. A use never blocks, so a caller's callback may send
+// commands at any time; the connection thread's own callbacks take no use at all: they run
+// on the connection, which the stop ends before it frees the handle.
 
 #include <atomic>
+#include <condition_variable>
 #include <cstdint>
 #include <mutex>
 #include <string>
@@ -27,6 +35,22 @@ class connection {
 public:
     static constexpr std::size_t kMaxChannels = 256;
 
+    // The connection's SDK handle, kept from being stopped while the use lasts; null when
+    // the device is not logged in or is logging out.
+    class handle_use {
+    public:
+        explicit handle_use(connection& link);
+        ~handle_use();
+        handle_use(const handle_use&) = delete;
+        handle_use& operator=(const handle_use&) = delete;
+
+        void* get() const { return handle_; }
+
+    private:
+        connection& link_;
+        void* handle_;
+    };
+
     connection();
     ~connection();
     connection(const connection&) = delete;
@@ -34,8 +58,12 @@ public:
 
     // Steps of a login after the request parsed: 0 started, -1 refused by the SDK.
     int login(const device_login_param& param, const Json::Value& request);
+    // Returns once the connection is stopped; waits for the handle uses in flight first.
+    // Not to be called while this thread holds a use of the same connection.
     int logout();
 
+    // The current SDK handle without a use: for work that ends before the logout (the
+    // device's sessions are stopped before its connection).
     void* handle() const { return handle_.load(); }
     const std::string& tag() const { return tag_; }
     std::string password() const { return password_; }
@@ -65,11 +93,17 @@ public:
     static const char* status_text(uintptr_t code);
 
 private:
+    void* begin_use();
+    void end_use();
     void wait_for_start();
     void on_login_success(void* handle);
     void send_channel_status(const std::vector<bool>& online);
 
     std::atomic<void*> handle_{nullptr};
+    // Guards the taking out of the handle and the count of uses in flight.
+    std::mutex use_mutex_;
+    std::condition_variable uses_ended_;
+    int users_ = 0;
     std::string tag_;
     std::string password_;
     bool no_auto_requests_ = false;

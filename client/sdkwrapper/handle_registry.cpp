@@ -9,40 +9,80 @@ handle_registry& handle_registry::instance()
     return *registry;
 }
 
+void handle_registry::add(table& entries, void* object)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    entries.live.emplace(object, 0);
+}
+
+bool handle_registry::retire(table& entries, void* object)
+{
+    std::unique_lock<std::mutex> lock(mutex_);
+    const auto it = entries.live.find(object);
+    if (it == entries.live.end()) return false;
+    const int inFlight = it->second;
+    entries.live.erase(it);
+    if (inFlight == 0) return true;
+    entries.retiring[object] = inFlight;
+    // The wait releases the mutex, so the calls in flight can end their leases.
+    leases_ended_.wait(lock, [&] { return entries.retiring.count(object) == 0; });
+    return true;
+}
+
+bool handle_registry::begin_lease(table& entries, void* handle)
+{
+    if (handle == nullptr) return false;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = entries.live.find(handle);
+    if (it == entries.live.end()) return false;
+    ++it->second;
+    return true;
+}
+
+void handle_registry::end_lease(table& entries, void* object)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto live = entries.live.find(object);
+    if (live != entries.live.end()) {
+        --live->second;
+        return;
+    }
+    const auto retiring = entries.retiring.find(object);
+    if (retiring == entries.retiring.end()) return;
+    if (--retiring->second == 0) {
+        entries.retiring.erase(retiring);
+        leases_ended_.notify_all();
+    }
+}
+
 void handle_registry::add_device(CVNDevice* device)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    devices_.insert(device);
+    add(devices_, device);
 }
 
-void handle_registry::remove_device(CVNDevice* device)
+bool handle_registry::retire_device(CVNDevice* device)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    devices_.erase(device);
+    return retire(devices_, device);
 }
 
-CVNDevice* handle_registry::device(void* handle) const
+handle_registry::device_lease handle_registry::lease_device(void* handle)
 {
-    if (handle == nullptr) return nullptr;
-    std::lock_guard<std::mutex> lock(mutex_);
-    return devices_.count(handle) != 0 ? static_cast<CVNDevice*>(handle) : nullptr;
+    if (!begin_lease(devices_, handle)) return device_lease();
+    return device_lease(this, &devices_, static_cast<CVNDevice*>(handle));
 }
 
 void handle_registry::add_session(base_instance* session)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sessions_.insert(session);
+    add(sessions_, session);
 }
 
-void handle_registry::remove_session(base_instance* session)
+void handle_registry::retire_session(base_instance* session)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    sessions_.erase(session);
+    retire(sessions_, session);
 }
 
-base_instance* handle_registry::session(void* handle) const
+handle_registry::session_lease handle_registry::lease_session(void* handle)
 {
-    if (handle == nullptr) return nullptr;
-    std::lock_guard<std::mutex> lock(mutex_);
-    return sessions_.count(handle) != 0 ? static_cast<base_instance*>(handle) : nullptr;
+    if (!begin_lease(sessions_, handle)) return session_lease();
+    return session_lease(this, &sessions_, static_cast<base_instance*>(handle));
 }

@@ -44,12 +44,13 @@ int lookup(const NamedCode (&table)[N], const std::string& name, int fallback)
     return fallback;
 }
 
-// The session's play instance, or null; `found` tells a live session apart.
-void* play_of(void* handle, bool& found)
+// The session's play instance, or null; `found` tells a live session apart. The lease keeps
+// the session, and so its play instance, from being stopped while the caller uses it.
+void* play_of(void* handle, bool& found, handle_registry::session_lease& lease)
 {
-    base_instance* session = handle_registry::instance().session(handle);
-    found = session != nullptr;
-    return session != nullptr ? session->play_handle() : nullptr;
+    lease = handle_registry::instance().lease_session(handle);
+    found = static_cast<bool>(lease);
+    return lease ? lease->play_handle() : nullptr;
 }
 
 std::string time_text(uint64_t us)
@@ -71,8 +72,9 @@ uint64_t milliseconds(uint64_t us)
 // Most operations: -5 for an unknown session, -1 without a play instance or when the
 // player refused, else 0.
 #define VN_PLAY_OR(session, missing)      \
-    bool found = false;                   \
-    void* play = play_of(session, found); \
+    bool found = false;                          \
+    handle_registry::session_lease lease;        \
+    void* play = play_of(session, found, lease); \
     if (!found) return -5;                \
     if (play == nullptr) return missing;
 
@@ -189,7 +191,8 @@ int vn_get_current_time(void* session, char* buffer, int size)
 uint64_t vn_get_current_time_millisecond(void* session)
 {
     bool found = false;
-    void* play = play_of(session, found);
+    handle_registry::session_lease lease;
+    void* play = play_of(session, found, lease);
     if (play == nullptr) return 0;
     const uint64_t t = VNPlayGetCurPlayedTime(play);
     return t == 0 ? 0 : milliseconds(t);
@@ -252,7 +255,8 @@ int vn_fisheye_ptz_control(void* session, const char* json)
 int vn_window_in_zoom_status(void* session)
 {
     bool found = false;
-    void* play = play_of(session, found);
+    handle_registry::session_lease lease;
+    void* play = play_of(session, found, lease);
     return play == nullptr ? 0 : VNPlayWindowInZoomStatus(play);
 }
 
@@ -301,7 +305,8 @@ int vn_draw_text(void* session, const char* text, const vn_rect* rect)
 int vn_upload_picture_from_memory(void* session, const char* png, int length)
 {
     bool found = false;
-    void* play = play_of(session, found);
+    handle_registry::session_lease lease;
+    void* play = play_of(session, found, lease);
     if (play == nullptr) return 0;
     const int id = VNPlayUploadPictureFromMemory(play, png, length);
     return id > 0 ? id : 0;

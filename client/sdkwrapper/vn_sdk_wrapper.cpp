@@ -44,22 +44,30 @@ struct NamedCode {
 
 constexpr NamedCode kP2PServices[] = {{"ip", 0}, {"id", 1}, {"tutk", 2}, {"dravo", 4}, {"vv", 5}, {"vnvv", 7}, {"ddns", 23}};
 
-CVNDevice* device_of(void* handle)
+// The device stays alive until the lease goes out of scope at the end of the call.
+handle_registry::device_lease device_of(void* handle)
 {
-    return handle_registry::instance().device(handle);
+    return handle_registry::instance().lease_device(handle);
 }
 
-base_instance* session_of(void* handle)
+// The session stays alive until the lease goes out of scope at the end of the call.
+handle_registry::session_lease session_of(void* handle)
 {
-    return handle_registry::instance().session(handle);
+    return handle_registry::instance().lease_session(handle);
 }
 
-// Stops a session through its device; device-less sessions are not stopped here.
+// Stops a session through its device; device-less sessions are not stopped here. The stop
+// waits for the leases on the session, so the call holds a lease on the device instead.
 int stop_device_session(void* handle)
 {
-    base_instance* session = session_of(handle);
-    if (session == nullptr || session->device() == nullptr) return -5;
-    session->device()->stop_session(handle);
+    handle_registry::device_lease device;
+    {
+        const handle_registry::session_lease session = session_of(handle);
+        if (!session || session->device() == nullptr) return -5;
+        device = device_of(session->device());
+    }
+    // A device being destroyed stops its sessions itself.
+    if (device) device->stop_session(handle);
     return 0;
 }
 
@@ -188,9 +196,11 @@ void* vn_create_device(void)
 
 int vn_destroy_device(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return 0;
-    handle_registry::instance().remove_device(device);
+    if (handle == nullptr) return 0;
+    // New calls refuse the handle from here on; the device is deleted once the calls that
+    // already hold it have returned.
+    auto* device = static_cast<CVNDevice*>(handle);
+    if (!handle_registry::instance().retire_device(device)) return 0;
     delete device;
     return 0;
 }
@@ -198,8 +208,8 @@ int vn_destroy_device(void* handle)
 int vn_device_login(void* handle, const char* json, vn_json_callback status_callback,
                     vn_alarm_json_callback alarm_callback, void* user)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
     device_login_param param;
     std::memset(&param, 0, sizeof param);
     param.device = handle;
@@ -213,58 +223,58 @@ int vn_device_login(void* handle, const char* json, vn_json_callback status_call
 int vn_device_login_ex(const device_login_param* param)
 {
     if (param == nullptr) return -4;
-    CVNDevice* device = device_of(param->device);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(param->device);
+    if (!device) return -4;
     return device->login(param);
 }
 
 int vn_device_logout(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
     return device->logout();
 }
 
 int vn_get_login_rsp(void* handle, char* buffer, int size)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
     return vnwrap::copy_answer(device->get_login_rsp(), buffer, size);
 }
 
 int vn_get_device_type(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -1;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -1;
     return int((device->login_reply().HighType >> 8) & 0xFu);
 }
 
 int vn_get_channel_number(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    return device == nullptr ? -1 : int(device->login_reply().ChannelNum);
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? -1 : int(device->login_reply().ChannelNum);
 }
 
 int vn_get_analogy_channel_number(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    return device == nullptr ? -1 : int(device->login_reply().AnalogChNum);
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? -1 : int(device->login_reply().AnalogChNum);
 }
 
 int vn_has_authority(void* handle, const char* json)
 {
-    CVNDevice* device = device_of(handle);
+    const handle_registry::device_lease device = device_of(handle);
     Json::Value request;
-    if (device == nullptr || !vnwrap::parse_object(json, request)) return 0;
+    if (!device || !vnwrap::parse_object(json, request)) return 0;
     return vnwrap::has_authority(device->login_reply(), vnwrap::read_string(request, "term"),
                                  vnwrap::read_uint(request, "channel"));
 }
 
 int vn_has_ability(void* handle, const char* json)
 {
-    CVNDevice* device = device_of(handle);
+    const handle_registry::device_lease device = device_of(handle);
     Json::Value request;
-    if (device == nullptr || !vnwrap::parse_object(json, request)) return 0;
+    if (!device || !vnwrap::parse_object(json, request)) return 0;
     const uint32_t channel = vnwrap::read_uint(request, "channel");
     RemoteChnStatusRpt report;
     device->get_channel_status_rpt(channel > uint32_t(INT32_MAX) ? -1 : int(channel), report);
@@ -274,78 +284,78 @@ int vn_has_ability(void* handle, const char* json)
 int vn_query_param(void* handle, const char* json, char* buffer, int size)
 {
     init_global_param_page();
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
-    return vnwrap::query_param_page(device, json, buffer, size);
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
+    return vnwrap::query_param_page(device.get(), json, buffer, size);
 }
 
 int vn_set_param(void* handle, const char* json, const char* data)
 {
     init_global_param_page();
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
-    return vnwrap::set_param_page(device, json, data);
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
+    return vnwrap::set_param_page(device.get(), json, data);
 }
 
 int vn_ptz_control(void* handle, const char* /*json*/)
 {
-    return device_of(handle) == nullptr ? -4 : -1;
+    return !device_of(handle) ? -4 : -1;
 }
 
 int vn_new_ptz_control(void* handle, const char* /*json*/)
 {
-    return device_of(handle) == nullptr ? -4 : -1;
+    return !device_of(handle) ? -4 : -1;
 }
 
 int vn_capture_picture_from_device(void* handle, const char* /*json*/)
 {
-    return device_of(handle) == nullptr ? -4 : -1;
+    return !device_of(handle) ? -4 : -1;
 }
 
 int vn_remote_test(void* handle, uint32_t /*kind*/, const char* /*json*/, vn_web_callback /*callback*/, void* /*user*/)
 {
-    return device_of(handle) == nullptr ? -4 : -1;
+    return !device_of(handle) ? -4 : -1;
 }
 
 int vn_reset_connection(void* handle)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
     device->reset_connection();
     return 0;
 }
 
 int vn_send_simple_command(void* handle, const simple_command_param* param)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -4;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -4;
     device->send_simple_command(param);
     return 0;
 }
 
 int vn_start_async_query_json(void* handle, async_query_json_param* param)
 {
-    CVNDevice* device = device_of(handle);
-    return device == nullptr ? 0 : device->start_async_query_json(param);
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? 0 : device->start_async_query_json(param);
 }
 
 int vn_start_async_set_json(void* handle, async_set_json_param* param)
 {
-    CVNDevice* device = device_of(handle);
-    return device == nullptr ? 0 : device->start_async_set_json(param);
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? 0 : device->start_async_set_json(param);
 }
 
 int vn_stop_async_json(void* handle, int id)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr || id == 0) return -5;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device || id == 0) return -5;
     return device->stop_async_json(id);
 }
 
 int vn_cms_register_callback(void* handle, const cms_register_callback_param* param)
 {
-    CVNDevice* device = device_of(handle);
-    if (device == nullptr) return -5;
+    const handle_registry::device_lease device = device_of(handle);
+    if (!device) return -5;
     if (param != nullptr) device->set_register_callback(*param);
     return 0;
 }
@@ -353,8 +363,8 @@ int vn_cms_register_callback(void* handle, const cms_register_callback_param* pa
 void* vn_start_preview(const _preview_param_* param)
 {
     if (param == nullptr) return nullptr;
-    CVNDevice* device = device_of(param->device);
-    if (device == nullptr) return nullptr;
+    const handle_registry::device_lease device = device_of(param->device);
+    if (!device) return nullptr;
     return device->start_preview(param);
 }
 
@@ -385,36 +395,45 @@ int vn_stop_upgrade(void* session) { return stop_device_session(session); }
 
 int vn_stop_playback(void* session)
 {
-    base_instance* s = session_of(session);
-    if (s == nullptr) return -5;
+    bool ofDevice = false;
+    {
+        // Let go before the stop, which waits for the leases on the session.
+        const handle_registry::session_lease s = session_of(session);
+        if (!s) return -5;
+        ofDevice = s->device() != nullptr;
+    }
     // Local and synchronised playbacks, the device-less kinds, join with their sessions.
-    return s->device() != nullptr ? stop_device_session(session) : -1;
+    return ofDevice ? stop_device_session(session) : -1;
 }
 
 int vn_stop_convert_file(void* session)
 {
-    return session_of(session) == nullptr ? -5 : -1;
+    return !session_of(session) ? -5 : -1;
 }
 
 int vn_input_local_playback_time(void* session, uint64_t time)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->input_local_playback_time(time);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->input_local_playback_time(time);
 }
 
 int vn_stop_local_playback_thumbnails(void* session)
 {
-    return session_of(session) == nullptr ? -5 : -1;
+    return !session_of(session) ? -5 : -1;
 }
 
 int vn_sync_playback_add_session(void* sync, void* session)
 {
-    return CVNDevice::sync_playback_add_session(session_of(sync), session_of(session));
+    const handle_registry::session_lease s = session_of(sync);
+    const handle_registry::session_lease added = session_of(session);
+    return CVNDevice::sync_playback_add_session(s.get(), added.get());
 }
 
 int vn_sync_playback_del_session(void* sync, void* session)
 {
-    return CVNDevice::sync_playback_del_session(session_of(sync), session_of(session));
+    const handle_registry::session_lease s = session_of(sync);
+    const handle_registry::session_lease removed = session_of(session);
+    return CVNDevice::sync_playback_del_session(s.get(), removed.get());
 }
 
 void* vn_get_decoded_frame(void* session, bool* valid)
@@ -422,8 +441,8 @@ void* vn_get_decoded_frame(void* session, bool* valid)
     bool dummy = false;
     bool& ok = valid != nullptr ? *valid : dummy;
     ok = true;
-    base_instance* s = session_of(session);
-    if (s == nullptr || (s->device() != nullptr && !s->device()->is_session_exist(session))) {
+    const handle_registry::session_lease s = session_of(session);
+    if (!s || (s->device() != nullptr && !s->device()->is_session_exist(session))) {
         ok = false;
         return nullptr;
     }
@@ -432,32 +451,32 @@ void* vn_get_decoded_frame(void* session, bool* valid)
 
 int vn_seek_by_time(void* session, const char* time)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->seek_by_time(time);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->seek_by_time(time);
 }
 
 int vn_seek_by_key_frame_index(void* session, int index)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->seek_by_key_frame_index(index);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->seek_by_key_frame_index(index);
 }
 
 int vn_switch_stream_type(void* session, const char* json)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->switch_stream_type(json);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->switch_stream_type(json);
 }
 
 int vn_set_play_mode(void* session, const char* json)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->set_play_mode(json);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->set_play_mode(json);
 }
 
 int vn_send_human_face_param(void* session, const char* json, int length)
 {
-    base_instance* s = session_of(session);
-    return s == nullptr ? -5 : s->send_human_face_param(json, length);
+    const handle_registry::session_lease s = session_of(session);
+    return !s ? -5 : s->send_human_face_param(json, length);
 }
 
 }  // extern "C"

@@ -19,7 +19,9 @@
  * Threads: the status and alarm callbacks of a login come on the device's connection
  * thread; the preview's callbacks on the network and player threads; the P2P status
  * callback on the calling thread. A callback must not log out, destroy its device or stop
- * the session that called it.
+ * the session that called it. Device and session calls may come from any thread: a logout
+ * returns once the calls using the device's connection have returned, a destroy or a stop
+ * once every call on the handle has returned; calls made after that answer -4 or -5.
  */
 
 #include <stdint.h>
