@@ -132,16 +132,9 @@ int connection::login(const device_login_param& param, const Json::Value& reques
     std::string password = vnwrap::read_string(request, "password");
     const std::string server = vnwrap::read_string(request, "ddns id server addr");
 
-    VNNetConnectionParam p{};
-    p.address = address.c_str();
-    p.port = port;
-    p.user = user.c_str();
-    p.password = password.c_str();
-    p.userData = this;
-    p.autoReconnect = 1;
-    p.reportCallback = &connection::VNNetAlarmRptCallbackFun;
-    p.alarmSubscribe = 1;
-    p.statusCallback = &connection::VNNetConnectionCallbackFun;
+    VNNetConnectionParam p = vnwrap::login_connection_param(address, port, user, password, this,
+                                                            &connection::VNNetAlarmRptCallbackFun,
+                                                            &connection::VNNetConnectionCallbackFun);
     p.connectionType = int32_t(code_of(kP2PTypes, vnwrap::read_string(request, "p2p type")));
     p.server = server.empty() ? nullptr : server.c_str();
     p.oemType = uint8_t(code_of(kOemTypes, vnwrap::read_string(request, "oem type")));
@@ -363,3 +356,24 @@ void connection::VNNetAlarmRptCallbackFun(uint16_t type, void* data, uint32_t si
     const vn_alarm_raw_callback raw = self->alarm_cb_.load();
     if (raw != nullptr && self->connected_.load()) raw(type, data, size, self->user_.load());
 }
+
+namespace vnwrap {
+
+VNNetConnectionParam login_connection_param(const std::string& address, uint32_t port, const std::string& user,
+                                            const std::string& password, void* userData,
+                                            VNNetAlarmRptCallbackFun report, VNNetConnectionCallbackFun status)
+{
+    VNNetConnectionParam p{};
+    p.address = address.c_str();
+    p.port = port;
+    p.user = user.c_str();
+    p.password = password.c_str();
+    p.userData = userData;
+    p.autoReconnect = 1;
+    p.reportCallback = report;
+    p.alarmSubscribe = 1;
+    p.statusCallback = status;
+    return p;
+}
+
+}  // namespace vnwrap

@@ -125,4 +125,16 @@ private:
 // Overwrites a secret's bytes before the text is emptied.
 void wipe_secret(std::string& secret);
 
+namespace vnwrap {
+
+// The connection record a login starts with, for the maker's devices and ONVIF cameras
+// alike: the four texts (pointers into the caller's strings, which must outlive the start),
+// the user pointer, the report and status callbacks, the subscription switches, every other
+// field zero.
+VNNetConnectionParam login_connection_param(const std::string& address, uint32_t port, const std::string& user,
+                                            const std::string& password, void* userData,
+                                            VNNetAlarmRptCallbackFun report, VNNetConnectionCallbackFun status);
+
+}  // namespace vnwrap
+
 #endif

@@ -35,31 +35,6 @@ static_assert(sizeof(VnNetAlarmRpt) == 616, "a motion report is read as 616 byte
 static_assert(offsetof(VnNetAlarmRpt, alarmBits) == 4 && offsetof(VnNetAlarmRpt, time) == 8,
               "status at 4, date and time at 8");
 
-struct StatusText {
-    uintptr_t code;
-    const char* text;
-};
-
-constexpr StatusText kStatusTexts[] = {
-    {0, "connecting"},
-    {2, "close"},
-    {3, "close"},
-    {4, "close"},
-    {101, "success"},
-    {102, "user logined"},
-    {103, "user or password error"},
-    {104, "user or password error"},
-    {106, "user no right"},
-    {107, "ip filter"},
-    {108, "max user"},
-    {110, "user disabled"},
-    {111, "force change password"},
-    {112, "force close brower"},
-    {113, "forbidden ip"},
-    {121, "p2p mode"},
-    {122, "relay mode"},
-};
-
 // Looks a callback's user pointer up; only registered connections are touched.
 onvif_connection* registered(void* user)
 {
@@ -83,10 +58,8 @@ onvif_connection::~onvif_connection()
 
 const char* onvif_connection::status_text(uintptr_t code)
 {
-    for (const StatusText& entry : kStatusTexts) {
-        if (entry.code == code) return entry.text;
-    }
-    return nullptr;
+    // ONVIF cameras report their states with the texts of the maker's devices.
+    return connection::status_text(code);
 }
 
 int onvif_connection::login(const device_login_param* param)
@@ -102,16 +75,9 @@ int onvif_connection::login(const device_login_param* param)
     const std::string user = vnwrap::read_string(request, "user");
     std::string password = vnwrap::read_string(request, "password");
 
-    VNNetConnectionParam p{};
-    p.address = address.c_str();
-    p.port = port;
-    p.user = user.c_str();
-    p.password = password.c_str();
-    p.userData = this;
-    p.autoReconnect = 1;
-    p.reportCallback = &onvif_connection::alarm_callback_fun;
-    p.alarmSubscribe = 1;
-    p.statusCallback = &onvif_connection::connect_callback_fun;
+    VNNetConnectionParam p = vnwrap::login_connection_param(address, port, user, password, this,
+                                                            &onvif_connection::alarm_callback_fun,
+                                                            &onvif_connection::connect_callback_fun);
 
     {
         // Held across the start, which only queues work for the SDK's I/O worker, so that
