@@ -174,3 +174,21 @@ TEST(FacadeBadInput, LoginAnswersThatAreNotObjectsWithMembersLeaveTheCallersObje
 }
 
 }  // namespace
+
+// The maker's devices report alarms in the fixed layout only: a JSON alarm that reaches the
+// facade of such a device is dropped, while another vendor's is posted.
+TEST(FacadeBadInput, JsonAlarmsArePostedForOtherVendorsOnly)
+{
+    for (unsigned vendor : {unsigned(VENDOR_VN), unsigned(VENDOR_HIK)}) {
+        SCOPED_TRACE(vendor);
+        Recorder recorder;
+        devBase* dev = devBase::createDev(vendor);
+        dev->startConnect(_Connect_Params_{&recorder, nullptr, "not json"});
+        facadetest::Drain();
+        recorder.seen.clear();
+        vnDev::alarmJsonRptCallback("VNSDKAlarmStatus", "[]", dev);
+        facadetest::Drain();
+        EXPECT_EQ(recorder.seen.size(), vendor == VENDOR_VN ? 0u : 1u);
+        devBase::destroyDev(&dev);
+    }
+}
