@@ -3,9 +3,7 @@
 #include <QCoreApplication>
 #include <QDateTime>
 #include <QDebug>
-#include <QElapsedTimer>
 #include <QMutexLocker>
-#include <QThread>
 #include <QJsonArray>
 #include <QJsonParseError>
 #include <QTimer>
@@ -227,7 +225,6 @@ DeviceIteminfo::DeviceIteminfo(bool connect, QObject* parent)
 
 DeviceIteminfo::~DeviceIteminfo()
 {
-    m_destroying = true;
     // A facade left behind (an owner that did not log out) and its sessions would go on
     // posting to this object; they go first, before anything they could post to.
     if (m_dev) {
@@ -241,26 +238,14 @@ DeviceIteminfo::~DeviceIteminfo()
             m_faceParamHandle = nullptr;
         }
     }
-    releaseFacade();
-    // The worker may still be running requests with a kept facade's device handle: wait
-    // (bounded) for their answers, taking nothing else from the queue meanwhile.
-    QElapsedTimer waited;
-    waited.start();
-    while (!m_workerHandles.isEmpty() && vnDevWrap::getDevWrap() && waited.elapsed() < kWorkerDrainLimitMs) {
-        QCoreApplication::sendPostedEvents(this, VNEvent::SimpleCommand);
-        QCoreApplication::sendPostedEvents(this, VNEvent::ParamQuery);
-        if (!m_workerHandles.isEmpty()) {
-            QThread::msleep(1);
-        }
-    }
-    if (!m_workerHandles.isEmpty()) {
-        qWarning() << "device" << Name << "destroyed with" << m_workerHandles.size() << "worker requests unanswered";
-    }
+    // The wrapper keeps the device alive while the worker runs a request with its handle,
+    // and answers later ones with -4; answers still queued for this object are dropped.
     if (vnDevWrap* worker = vnDevWrap::getDevWrap()) {
         worker->RemoveWebRemoteMap(this);
     }
-    m_workerHandles.clear();
-    destroyRetiredFacades();
+    if (m_dev) {
+        devBase::destroyDev(&m_dev);
+    }
     if (m_waitDialog) {
         delete m_waitDialog.data();
     }
@@ -272,7 +257,6 @@ void DeviceIteminfo::postWorkerSimple(int subType)
     if (!worker || !m_dev) {
         return;
     }
-    m_workerHandles.append(m_dev->device);
     worker->postSimpleMsgToDev(FactoryType, m_dev->device, kSimpleCommand, subType, this);
 }
 
@@ -282,53 +266,7 @@ void DeviceIteminfo::postWorkerQuery(int message, const QString& request)
     if (!worker || !m_dev) {
         return;
     }
-    m_workerHandles.append(m_dev->device);
     worker->postQueryMsgToDev(FactoryType, m_dev->device, message, request, this);
-}
-
-bool DeviceIteminfo::isWorkerAnswer(QEvent* e) const
-{
-    if (e->type() == VNEvent::SimpleCommand) {
-        return true;
-    }
-    return e->type() == VNEvent::ParamQuery && static_cast<QDevDataEvent*>(e)->value1() == kMsgDeviceInfo;
-}
-
-void DeviceIteminfo::noteWorkerAnswer()
-{
-    if (!m_workerHandles.isEmpty()) {
-        m_workerHandles.removeFirst();
-    }
-    destroyRetiredFacades();
-}
-
-void DeviceIteminfo::releaseFacade()
-{
-    if (!m_dev) {
-        return;
-    }
-    if (!m_workerHandles.contains(m_dev->device)) {
-        devBase::destroyDev(&m_dev);
-        return;
-    }
-    {
-        QMutexLocker lock(&devBase::s_devMutex);
-        devBase::s_devMaps.remove(m_dev);
-    }
-    m_retiredDevs.append(m_dev);
-    m_dev = nullptr;
-}
-
-void DeviceIteminfo::destroyRetiredFacades()
-{
-    for (int i = m_retiredDevs.size() - 1; i >= 0; --i) {
-        devBase* dev = m_retiredDevs.at(i);
-        if (m_workerHandles.contains(dev->device)) {
-            continue;
-        }
-        m_retiredDevs.removeAt(i);
-        devBase::destroyDev(&dev);
-    }
 }
 
 void DeviceIteminfo::CreateConnection()
@@ -455,7 +393,7 @@ void DeviceIteminfo::logout()
     if (IsVirtualDevice) {
         return;
     }
-    releaseFacade();
+    devBase::destroyDev(&m_dev);
     qDebug() << "logout dev:" << Name << "ID:" << ID;
     if (!accountMode()) {
         updateChannelsStates(-1, 0, false);
@@ -794,10 +732,7 @@ void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject notice)
 
 void DeviceIteminfo::customEvent(QEvent* e)
 {
-    if (isWorkerAnswer(e)) {
-        noteWorkerAnswer();
-    }
-    if (!m_dev || m_destroying) {
+    if (!m_dev) {
         return;
     }
     switch (int(e->type())) {

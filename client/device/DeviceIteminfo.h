@@ -62,8 +62,6 @@ public:
     // Consecutive "close" reports that mark the device offline.
     static constexpr int kCloseReportsForOffline = 3;
     static constexpr const char* kFactoryPassword = "58274613";
-    // How long destruction waits for the worker to answer requests that use the facade.
-    static constexpr int kWorkerDrainLimitMs = 5000;
 
     DeviceIteminfo(bool connect, QObject* parent);
     ~DeviceIteminfo() override;
@@ -244,20 +242,9 @@ private:
     // Requests to the parameter worker, which runs them with the facade's device handle.
     void postWorkerSimple(int subType);
     void postWorkerQuery(int message, const QString& request);
-    bool isWorkerAnswer(QEvent* e) const;
-    void noteWorkerAnswer();
-    // Ends the facade now, or, while the worker still holds requests with its device handle,
-    // unregisters it (no more reports) and ends it once they have been answered.
-    void releaseFacade();
-    void destroyRetiredFacades();
     QString loginRequestText() const;
     static int statusCodeFor(const QString& status);
 
-    // Device handles of this object's worker requests not yet answered, in posting order
-    // (the worker answers in that order), and facades kept until theirs are answered.
-    QList<void*> m_workerHandles;
-    QList<devBase*> m_retiredDevs;
-    bool m_destroying = false;
 
     int m_waitDialogLimitMs = kWaitDialogLimitMs;
     int m_statusQueryDelayMs = kStatusQueryDelayMs;
