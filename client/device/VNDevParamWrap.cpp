@@ -431,9 +431,7 @@ bool VNDevParamWrap::getRecFlag(int ch, int code)
 
 bool VNDevParamWrap::isDigtalChannel(int ch)
 {
-    return IsDigtalChannel(m_devType, static_cast<unsigned>(readInt("ChannelNum")),
-                           static_cast<unsigned>(readInt("AnalogChNum")),
-                           static_cast<unsigned long long>(static_cast<long long>(ch)));
+    return isDigital(static_cast<unsigned long long>(static_cast<long long>(ch)));
 }
 
 int VNDevParamWrap::getDevUIType()
