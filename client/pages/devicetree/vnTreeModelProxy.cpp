@@ -7,10 +7,6 @@
 #include <QDateTime>
 #include <QDebug>
 
-namespace {
-constexpr int kGroupType = 2;
-} // namespace
-
 vnTreeModelProxy::vnTreeModelProxy(bool showGroupTip, QObject* parent)
     : QSortFilterProxyModel(parent)
     , m_regExp(filterRegExp())
@@ -121,7 +117,7 @@ QVariant vnTreeModelProxy::data(const QModelIndex& index, int role) const
 {
     if (!m_bShowGroupTip && index.isValid() && (role == Qt::ToolTipRole || role == Qt::DisplayRole)) {
         vnItemData* node = nodeOf(mapToSource(index));
-        if (node != nullptr && node->getTreeItemType() == kGroupType) {
+        if (node != nullptr && node->getTreeItemType() == vnItemData::kTypeGroup) {
             return role == Qt::ToolTipRole ? QVariant(QString()) : QVariant(node->itemName());
         }
     }

@@ -4,6 +4,8 @@
 #include <QRegExp>
 #include <QSortFilterProxyModel>
 
+#include "TreeFilterMode.h"
+
 class vnItemData;
 class vnTreeModel;
 
@@ -16,16 +18,8 @@ class vnTreeModelProxy : public QSortFilterProxyModel
     Q_OBJECT
 
 public:
-    // The filter mode handed to vnItemData::compare().
+    // The filter mode handed to vnItemData::compare() (TreeFilterMode values).
     using rexType = int;
-
-    static constexpr rexType kModeNameMatch = 0;
-    static constexpr rexType kModeChannelSearch = 1;
-    static constexpr rexType kModeGroupsOnly = 2;
-    static constexpr rexType kModeDeviceView = 3;
-    static constexpr rexType kModeLocalRecord = 4;
-    static constexpr rexType kModeFaceDevices = 5;
-    static constexpr rexType kModeFacePicture = 6;
 
     explicit vnTreeModelProxy(bool showGroupTip, QObject* parent = nullptr);
 
@@ -33,7 +27,6 @@ public:
     // neither refilters by itself.
     void setRexType(rexType type);
     void setRegExp(const QRegExp& rx);
-    rexType rexTypeValue() const { return m_rexType; }
 
     // Rebuilds the visibility cache from the tree model's root, then refilters.
     void update();
@@ -61,7 +54,7 @@ private:
     vnItemData* nodeOf(const QModelIndex& sourceIndex) const;
 
     QRegExp m_regExp;
-    rexType m_rexType = kModeGroupsOnly;
+    rexType m_rexType = TreeFilterMode::kGroupsOnly;
     QMap<vnItemData*, bool> m_compareCache;
     bool m_bShowGroupTip;
 };
