@@ -53,7 +53,7 @@ TEST_F(TreeWideChecks, PartlyCheckedChildrenMakeTheParentPartlyChecked)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.role);
-        // B holds C and three channels: C checked, the channels partly checked.
+        // B holds C and three channels.
         auto set = [&](quint64 id, int s) {
             vnItemData* n = node(id);
             if (c.role == kRights) n->m_nRightsCheck = s;
@@ -64,6 +64,10 @@ TEST_F(TreeWideChecks, PartlyCheckedChildrenMakeTheParentPartlyChecked)
         for (quint64 id : {40, 41, 60}) set(id, Qt::PartiallyChecked);
         (tree.model.get()->*c.parentStep)(node(kGroupB));
         EXPECT_EQ(state(kGroupB, c.role), Qt::PartiallyChecked);
+        set(kGroupC, Qt::PartiallyChecked);
+        (tree.model.get()->*c.parentStep)(node(kGroupB));
+        EXPECT_EQ(state(kGroupB, c.role), Qt::PartiallyChecked) << "every child partly checked";
+        set(kGroupC, Qt::Checked);
         for (quint64 id : {40, 41, 60}) set(id, Qt::Checked);
         (tree.model.get()->*c.parentStep)(node(kGroupB));
         EXPECT_EQ(state(kGroupB, c.role), Qt::Checked);
