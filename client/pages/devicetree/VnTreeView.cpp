@@ -1,7 +1,12 @@
 #include "VnTreeView.h"
 
+#include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "XmlLanguage.h"
+#include "vnChannelData.h"
+#include "vnGroupData.h"
+#include "vnTreeModel.h"
+#include "vngroupChTable.h"
 
 #include <QAbstractProxyModel>
 #include <QAction>
@@ -143,6 +148,57 @@ void VnTreeView::collapseGroup()
             break;
         }
         collapse(child);
+    }
+}
+
+void VnTreeView::addChildChannels(QObject* recvObj)
+{
+    const QModelIndex current = currentIndex();
+    if (!current.isValid()) {
+        return;
+    }
+    const QModelIndex source = m_proxyModel != nullptr ? m_proxyModel->mapToSource(current) : current;
+    auto* model = qobject_cast<vnTreeModel*>(const_cast<QAbstractItemModel*>(source.model()));
+    if (model == nullptr) {
+        return;
+    }
+    auto* group = qobject_cast<vnGroupData*>(model->objectPointFromIndex(source));
+    if (group == nullptr) {
+        return;
+    }
+
+    m_addChannelList.clear();
+    const QList<vnChannelData*> deviceChannels = model->m_devChnList;
+    for (vnChannelData* ch : deviceChannels) {
+        if (ch->m_nRemotePbCheck != Qt::Checked) {
+            continue;
+        }
+        bool held = false;
+        for (vnItemData* child : group->children()) {
+            auto* own = qobject_cast<vnChannelData*>(child);
+            if (own != nullptr && own->m_nDeviceID == ch->m_nDeviceID && own->m_nChannelNo == ch->m_nChannelNo) {
+                held = true;
+                break;
+            }
+        }
+        if (!held) {
+            // Held by the view until a group adopts the node (which makes itself its parent).
+            auto* added = new vnChannelData(this);
+            added->m_nGroupID = group->m_nID;
+            added->m_strGroupName = group->m_strName;
+            added->m_nDeviceID = ch->m_nDeviceID;
+            added->m_nChannelNo = ch->m_nChannelNo;
+            added->m_nStreamType = ch->m_nStreamType;
+            added->m_strDeviceName = ch->m_strDeviceName;
+            added->m_strName = QStringLiteral("%1_%2").arg(Model_ServiceLocator::getChName(ch), ch->m_strDeviceName);
+            m_addChannelList.append(added);
+        }
+        model->setData(model->getModelIndex(ch), int(Qt::Unchecked), vnItemData::kRoleRemotePbCheck);
+    }
+    if (!m_addChannelList.isEmpty()) {
+        vngroupChTable table;
+        table.addChannels(m_addChannelList, recvObj);
+        emit StartWaitForDialg();
     }
 }
 

@@ -54,6 +54,14 @@ public:
 public slots:
     void expandGroup();
     void collapseGroup();
+    // With a group row current: new channel nodes of that group for every channel ticked in
+    // the device view (role 359) that the group does not hold yet, handed to the channel
+    // table with recvObj as the receiver of its event; every source tick is cleared. The
+    // view holds the new nodes until a group takes them over.
+    void addChildChannels(QObject* recvObj);
+
+signals:
+    void StartWaitForDialg();
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

@@ -9,12 +9,17 @@
 #include <QMenu>
 #include <QMimeData>
 #include <QMouseEvent>
+#include <QSignalSpy>
 #include <QTest>
 
 #include <memory>
 
+#include "DeviceIteminfo.h"
+#include "GlobalArg.h"
+#include "Model_ServiceLocator.h"
 #include "TreeFilterMode.h"
 #include "TreeTestSupport.h"
+#include "VNEquipmentModel.h"
 #include "VnTreeView.h"
 #include "vnTreeModelProxy.h"
 
@@ -152,4 +157,49 @@ TEST_F(TreeViewDrag, RowLevelsFollowTheViewsModel)
     EXPECT_FALSE(view.isDevice(rowOf(tree->getChForID(40))));
     EXPECT_TRUE(view.isGroup(QModelIndex())) << "an index without a model";
     EXPECT_FALSE(view.isDevice(QModelIndex()));
+}
+
+TEST(TreeViewAddChannels, TickedDeviceChannelsGoToTheCurrentGroupOnce)
+{
+    *GlobalArg::supportPlayBackWnd() = 16;
+    VNEquipmentModel devices;
+    Model_ServiceLocator::vn_equipmentModel = &devices;
+    auto* dev = new DeviceIteminfo(false, &devices);
+    dev->ID = 100;
+    dev->Name = QStringLiteral("dev100");
+    dev->ChannelNum = 3;
+    devices.m_devMap.insert(100, dev);
+    devices.m_devList.append(dev);
+    {
+        CheckedTree tree;
+        tree.load({{1, 0, "Top"}, {5, 1, "A"}}, {{20, 5, 100, 0}});
+        tree->initDeviceModel();
+        ASSERT_EQ(tree->m_devChnList.size(), 3);
+        vnTreeModelProxy proxy(true);
+        proxy.setRexType(TreeFilterMode::kChannelNameMatch);
+        proxy.setSourceModel(tree.model.get());
+        VnTreeView view;
+        view.setModel(&proxy);
+        view.setProxyModel(&proxy);
+        view.setCurrentIndex(proxy.mapFromSource(tree->getModelIndex(tree->getGroupByGrpID(5))));
+        QSignalSpy waiting(&view, &VnTreeView::StartWaitForDialg);
+
+        // Channel 0 is in the group already; ticking only it adds nothing.
+        vnChannelData* held = tree->m_devChnList.at(0);
+        ASSERT_TRUE(tree->setData(tree->getModelIndex(held), int(Qt::Checked), vnItemData::kRoleRemotePbCheck));
+        view.addChildChannels(nullptr);
+        EXPECT_EQ(waiting.count(), 0);
+        EXPECT_EQ(held->m_nRemotePbCheck, Qt::Unchecked) << "the tick is cleared all the same";
+
+        for (vnChannelData* ch : tree->m_devChnList) {
+            ASSERT_TRUE(tree->setData(tree->getModelIndex(ch), int(Qt::Checked), vnItemData::kRoleRemotePbCheck));
+        }
+        view.addChildChannels(nullptr);
+        EXPECT_EQ(waiting.count(), 1);
+        for (vnChannelData* ch : tree->m_devChnList) {
+            EXPECT_EQ(ch->m_nRemotePbCheck, Qt::Unchecked);
+        }
+        EXPECT_TRUE(tree->m_pbCheckList.isEmpty());
+    }
+    Model_ServiceLocator::vn_equipmentModel = nullptr;
 }
