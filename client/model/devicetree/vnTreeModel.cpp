@@ -3,6 +3,7 @@
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QQueue>
 #include <QSet>
 #include <QThread>
@@ -1303,6 +1304,7 @@ bool setLocalPbCheck(vnTreeModel& model, vnItemData* node, quint16 state)
         toastPlaybackLimit();
         return false;
     }
+    const QPointer<vnItemData> alive(node);
     if (channel != nullptr) {
         if (state == Qt::Checked) {
             appendOnce(model.m_localPbCheckList, channel);
@@ -1311,6 +1313,10 @@ bool setLocalPbCheck(vnTreeModel& model, vnItemData* node, quint16 state)
             model.m_localPbCheckList.removeOne(channel);
             emit model.localPbMonthSearchReq(channel, false);
         }
+    }
+    if (alive.isNull()) {
+        // The page deleted the channel in its slot; the deletion took it out of the list.
+        return true;
     }
     // Stored after the signal: its receiver still reads the former state.
     node->m_nLocalPbCheck = state;

@@ -116,3 +116,14 @@ TEST_F(PlaybackChecks, PictureTickUnticksOtherDevicesSilently)
     EXPECT_EQ(state(60, kPicture), Qt::Unchecked);
     EXPECT_EQ(refresh.count(), 1);
 }
+
+TEST_F(PlaybackChecks, APageDeletingTheChannelInItsSlotLeavesNothingBehind)
+{
+    QObject::connect(tree.model.get(), &vnTreeModel::localPbMonthSearchReq, [&](vnChannelData* ch, bool add) {
+        if (!add) tree->delChild(ch, true);
+    });
+    ASSERT_TRUE(tick(23, Qt::Checked, kLocal));
+    EXPECT_TRUE(tick(23, Qt::Unchecked, kLocal));
+    EXPECT_EQ(tree->getChForID(23), nullptr);
+    EXPECT_TRUE(tree->m_localPbCheckList.isEmpty());
+}
