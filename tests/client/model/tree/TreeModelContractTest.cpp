@@ -110,6 +110,22 @@ TEST(TreeModelContract, FlagsAndDisplayRoles)
     }
 }
 
+TEST(TreeModelContract, UpdateInfoRefreshesEveryRowOfTheSubtree)
+{
+    CheckedTree tree;
+    tree.load({{1, 0, "Top"}, {5, 1, "b"}, {7, 5, "c"}, {3, 1, "a"}}, {{20, 7, 100, 0}, {21, 5, 100, 1}});
+    QStringList rows;
+    QObject watcher;
+    QObject::connect(tree.model.get(), &QAbstractItemModel::dataChanged, &watcher,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         EXPECT_EQ(from, to);
+                         rows << from.data().toString();
+                     });
+    tree->getGroupByGrpID(5)->updateInfo();
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"#20", "#21", "b", "c"}));
+}
+
 TEST(TreeModelContract, GroupToolTipNamesItsDevice)
 {
     DeviceList devices;
