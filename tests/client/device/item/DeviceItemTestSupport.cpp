@@ -17,6 +17,7 @@
 #include "VNEventTypes.h"
 #include "XmlLanguage.h"
 #include "devBase.h"
+#include "vnGroupData.h"
 #include "vnTreeModel.h"
 
 namespace devitemtest {
@@ -130,6 +131,11 @@ Services::Services(int loginType)
     if (loginType == 0) {
         Model_ServiceLocator::vn_equipmentModel = devices.get();
         Model_ServiceLocator::vn_treeModel = tree.get();
+        // The top group: devices of these tests keep their channels in group 1.
+        auto* top = new vnGroupData(nullptr);
+        top->m_nID = 1;
+        tree->m_groupMap.insert(1, top);
+        tree->initModel();
     }
     Model_ServiceLocator::vn_faceOperateObj = faces.get();
     Model_ServiceLocator::vn_PicOprateObj = pictures.get();
