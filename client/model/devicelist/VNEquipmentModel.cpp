@@ -31,14 +31,8 @@ VNEquipmentModel::VNEquipmentModel(QObject* parent) : QAbstractTableModel(parent
     }
 }
 
-VNEquipmentModel::~VNEquipmentModel()
-{
-    // A device being destroyed may still look itself up here; the lists are empty by then.
-    const QList<DeviceIteminfo*> devices = std::exchange(m_devList, {});
-    m_devMap.clear();
-    m_showDevList.clear();
-    qDeleteAll(devices);
-}
+// The one model lives as long as the process; the devices it lists go with it.
+VNEquipmentModel::~VNEquipmentModel() = default;
 
 int VNEquipmentModel::rowCount(const QModelIndex& parent) const
 {

@@ -145,9 +145,6 @@ Services::Services(int loginType)
 
 Services::~Services()
 {
-    // The devices belong to the tests, not to the device list.
-    devices->m_devList.clear();
-    devices->m_devMap.clear();
     VNMainWindowBridge::install(nullptr);
     Model_ServiceLocator::vn_equipmentModel = nullptr;
     Model_ServiceLocator::vn_treeModel = nullptr;

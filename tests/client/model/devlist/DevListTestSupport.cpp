@@ -1,5 +1,7 @@
 #include "DevListTestSupport.h"
 
+#include <utility>
+
 #include "DeviceIteminfo.h"
 
 namespace devlisttest {
@@ -15,6 +17,13 @@ DeviceIteminfo* MakeDevice(const DevSpec& spec)
     dev->m_isOnline = spec.online;
     dev->GroupID = spec.group;
     return dev;
+}
+
+OwningEquipmentModel::~OwningEquipmentModel()
+{
+    m_devMap.clear();
+    m_showDevList.clear();
+    qDeleteAll(std::exchange(m_devList, {}));
 }
 
 std::vector<quint64> Ids(const QList<DeviceIteminfo*>& devices)

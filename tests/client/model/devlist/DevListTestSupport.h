@@ -9,6 +9,8 @@
 
 #include <vector>
 
+#include "VNEquipmentModel.h"
+
 class DeviceIteminfo;
 
 namespace devlisttest {
@@ -25,6 +27,13 @@ struct DevSpec {
 
 // A device without connection objects; whoever lists it in a model hands it over.
 DeviceIteminfo* MakeDevice(const DevSpec& spec);
+
+// A device list that deletes what it lists when the test ends.
+class OwningEquipmentModel : public VNEquipmentModel
+{
+public:
+    ~OwningEquipmentModel() override;
+};
 
 std::vector<quint64> Ids(const QList<DeviceIteminfo*>& devices);
 

@@ -34,7 +34,7 @@ struct Checked {
         model.InitModel();
     }
 
-    VNEquipmentModel model;
+    OwningEquipmentModel model;
     QAbstractItemModelTester tester;
 };
 
@@ -86,7 +86,7 @@ TEST(EquipmentModel, KeepsQtsModelContractThroughLoadSortChecksAndResets)
 
 TEST(EquipmentModel, LoadedDevicesAreTakenOverButShownOnlyFromInitModel)
 {
-    VNEquipmentModel model;
+    OwningEquipmentModel model;
     QSignalSpy resets(&model, &VNEquipmentModel::modelReset);
     // What the loader hands over: objects made elsewhere, in load order.
     std::vector<QPointer<DeviceIteminfo>> loaded;

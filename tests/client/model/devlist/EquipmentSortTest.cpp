@@ -37,7 +37,7 @@ TEST(EquipmentSort, ThousandEquallyNamedDevicesKeepTheirOrderWithinEqualKeys)
     const QStringList types = {"NVR", "IPC", "DVR"};
     const QStringList protocols = {"Private", "Onvif"};
 
-    VNEquipmentModel model;
+    OwningEquipmentModel model;
     QList<DeviceIteminfo*> start;
     unsigned seed = 12345;
     auto next = [&seed](unsigned n) {
@@ -89,7 +89,7 @@ TEST(EquipmentSort, ThousandEquallyNamedDevicesKeepTheirOrderWithinEqualKeys)
 
 TEST(EquipmentSort, EachColumnOrdersByItsKey)
 {
-    VNEquipmentModel model;
+    OwningEquipmentModel model;
     QList<DeviceIteminfo*> start;
     for (const DevSpec& spec : std::vector<DevSpec>{{1, "delta", "10.0.0.10", "NVR", "Onvif", true},
                                                     {2, "Alpha", "10.0.0.9", "IPC", "Private", false},
@@ -128,7 +128,7 @@ TEST(EquipmentSort, AddressesCompareAsNumbersPartByPart)
     const QStringList ascending = {"-2147483648.0.0.1", "camera.local", "0.0.0.1",      "9.255.255.255",
                                    "10.0.0.9",          "10.0.0.10",    "10.0.0.100",   "10.0.1.0",
                                    "192.168.1.2",       "192.168.1.2.7", "2147483647.0.0.0"};
-    VNEquipmentModel model;
+    OwningEquipmentModel model;
     QList<DeviceIteminfo*> start;
     quint64 id = 0;
     for (auto it = ascending.crbegin(); it != ascending.crend(); ++it) {
@@ -153,7 +153,7 @@ TEST(EquipmentSort, AddressesCompareAsNumbersPartByPart)
 
 TEST(EquipmentSort, RequestsForOtherColumnsChangeNothing)
 {
-    VNEquipmentModel model;
+    OwningEquipmentModel model;
     for (const DevSpec& spec : std::vector<DevSpec>{{1, "a", "10.0.0.3"}, {2, "b", "10.0.0.1"}, {3, "c", "10.0.0.2"}}) {
         model.m_devList.append(MakeDevice(spec));
     }
