@@ -321,9 +321,11 @@ QList<DeviceIteminfo*> VNEquipmentModel::getSupportRemoteLogOPDev() const
 
 void VNEquipmentModel::onChannelNumAndDevType(DeviceIteminfo* dev, bool changed)
 {
-    Q_UNUSED(dev);
-    Q_UNUSED(changed);
     SetDeviceInfo(0);
+    if (changed && dev) {
+        VNEquipmentTable table;
+        table.modifyDevice(*dev, nullptr);
+    }
 }
 
 int VNEquipmentModel::headerCheckState() const
