@@ -209,8 +209,8 @@ void VNEquipmentModel::InitData(QObject* receiver)
 
 void VNEquipmentModel::InitListParam()
 {
-    // The loaded objects were made on the database thread; each is copied into a device made
-    // here, with its own connection objects on the GUI thread.
+    // The loaded objects carry only the stored values; each is replaced by a device made here
+    // with its own connection objects.
     const QList<DeviceIteminfo*> loaded = std::exchange(m_devList, {});
     for (DeviceIteminfo* from : loaded) {
         if (!from) {

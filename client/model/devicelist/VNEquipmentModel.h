@@ -13,8 +13,9 @@ class DeviceIteminfo;
 // is the table model of the device management window: one row per device, a check column whose
 // states live in the device objects, and five sortable columns.
 //
-// GUI thread only. Between InitData and the load event the database thread may fill m_devList,
-// and nothing may read or change the lists in that time.
+// GUI thread only. Between InitData and the load event m_devList belongs to the device
+// table's loader, which appends the loaded devices just before it posts the event; nothing
+// may read or change the lists in that time.
 class VNEquipmentModel : public QAbstractTableModel
 {
     Q_OBJECT
