@@ -197,16 +197,7 @@ QVariant vnTreeModel::toolTipData(vnItemData* node) const
         return name;
     }
     VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-    DeviceIteminfo* dev = nullptr;
-    if (devices) {
-        // The last device whose own group this is.
-        for (int i = devices->m_devList.size() - 1; i >= 0 && !dev; --i) {
-            DeviceIteminfo* candidate = devices->m_devList.at(i);
-            if (candidate && candidate->GroupID == node->m_nID) {
-                dev = candidate;
-            }
-        }
-    }
+    DeviceIteminfo* dev = devices ? devices->getDevItemByGrpID(node->m_nID) : nullptr;
     if (!dev) {
         return name;
     }
