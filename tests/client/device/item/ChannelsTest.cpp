@@ -55,8 +55,9 @@ TEST(DeviceItemChannels, AccountModeCreatesOnlyTheMissingChannelsAndStoresThem)
     EXPECT_EQ(dev->m_newChannels[0]->m_nChannelNo, 2u);
     EXPECT_EQ(dev->m_newChannels[0]->m_nGroupID, 1u);
     EXPECT_EQ(dev->m_newChannels[0]->m_nStreamType, 1u) << "gen/liveDefaultStream defaults to 1";
-    Drain();  // the store answers with 1032, operation 4
-    EXPECT_EQ(services.tree->getChannelbyDevID(5).size(), 4) << "stored channels join the tree";
+    // The store answers with 1032, operation 4.
+    EXPECT_TRUE(WaitUntil([&] { return services.tree->getChannelbyDevID(5).size() == 4; }))
+        << "stored channels join the tree";
     dev->logout();
 }
 

@@ -51,6 +51,11 @@ public:
         ASSERT_TRUE(m_home.isValid());
         qputenv("HOME", m_home.path().toUtf8());
         *GlobalArg::settingConfigPath() = m_home.path() + QStringLiteral("/vnclient.ini");
+        // The channel tables are real: the database worker opens a copy of the template
+        // database that the build makes.
+        const QString db = m_home.path() + QStringLiteral("/vnclient.db");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VN_TEST_BINARY_DIR "/client/default.db"), db));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
         const QString language = m_home.path() + QStringLiteral("/strings.xml");
         QFile file(language);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
