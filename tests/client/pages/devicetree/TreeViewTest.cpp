@@ -113,6 +113,27 @@ TEST_F(TreeViewDrag, ARowDragCarriesItsKindAndTheTreeNodesAddress)
     }
 }
 
+TEST_F(TreeViewDrag, ARightPressDoesNotMoveTheDragStart)
+{
+    view.setChannelDragEnabled(true);
+    const QPoint left = view.visualRect(rowOf(tree->getChForID(40))).center();
+    const QPoint right = view.visualRect(rowOf(tree->getGroupByGrpID(1))).center();
+    QTest::mousePress(view.viewport(), Qt::LeftButton, Qt::NoModifier, left);
+    QTest::mouseRelease(view.viewport(), Qt::LeftButton, Qt::NoModifier, left);
+    QTest::mousePress(view.viewport(), Qt::RightButton, Qt::NoModifier, right);
+    QTest::mouseRelease(view.viewport(), Qt::RightButton, Qt::NoModifier, right);
+    // Held left button, moved far from the right press: the drag measures from the left press.
+    QMouseEvent move(QEvent::MouseMove, left + QPoint(QApplication::startDragDistance(), 0), Qt::NoButton,
+                     Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(view.viewport(), &move);
+    QDrag* drag = view.findChild<QDrag*>();
+    ASSERT_NE(drag, nullptr);
+    quint64 address = 0;
+    ASSERT_TRUE(VnTreeView::readDragPayload(drag->mimeData()->data(QStringLiteral("DragedIndex")), nullptr, &address));
+    EXPECT_EQ(address, quint64(quintptr(tree->getChForID(40))));
+    delete drag;
+}
+
 TEST_F(TreeViewDrag, ADropReaderRefusesForeignAddressesAndBrokenBytes)
 {
     vnGroupData foreign;
