@@ -1,6 +1,9 @@
 #pragma once
 
+#include <QIcon>
 #include <QString>
+
+#include <functional>
 
 class ChannelNameSource;
 class DevMsgDistributor;
@@ -53,6 +56,44 @@ public:
     // channel, text 1162 and the number counted from 1 among the IP channels otherwise.
     // Empty (and logged) for a channel without device or before a name source is installed.
     static QString getChName(vnChannelData* channel);
+
+    // Tree icons, loaded once by loadTreeIcons. Channel icon states: 0 offline, 1 online,
+    // 2 online playing, 3 offline playing, 4 alarm, 6 asleep, 7 and 8 local recording online
+    // and offline, 9 and 10 online and offline on an e-map, any other value alarm playing; a
+    // non-zero ballType selects the dome-camera variant. Group status: 0 online, 1 offline,
+    // any other value alarm. An empty icon (and a log line) before the icons are loaded.
+    static QIcon getChIcon(bool online, int ballType);
+    static QIcon getChIconForStatus(int state, int ballType);
+    static QIcon getGrpIconForStatus(int status);
+    // Creates the tree icons that do not exist yet; pathOf gives a picture name's resource
+    // path (the widget kit's themed picture paths live above this layer).
+    static void loadTreeIcons(const std::function<QString(const QString&)>& pathOf);
+
+    static QIcon* vn_ChOnline;
+    static QIcon* vn_ChOffline;
+    static QIcon* vn_ChAlarm;
+    static QIcon* vn_ChSleep;
+    static QIcon* vn_ChOnlinePlay;
+    static QIcon* vn_ChOfflinePlay;
+    static QIcon* vn_ChAlarmPlay;
+    static QIcon* vn_BallChOnline;
+    static QIcon* vn_BallChOffline;
+    static QIcon* vn_BallChAlarm;
+    static QIcon* vn_BallChSleep;
+    static QIcon* vn_BallChOnlinePlay;
+    static QIcon* vn_BallChOfflinePlay;
+    static QIcon* vn_BallChAlarmPlay;
+    static QIcon* vn_GrpOnline;
+    static QIcon* vn_GrpOffline;
+    static QIcon* vn_GrpAlarm;
+    static QIcon* vn_ChLocalRecOnline;
+    static QIcon* vn_ChLocalRecOffline;
+    static QIcon* vn_BallChLocalRecOnline;
+    static QIcon* vn_BallChLocalRecOffline;
+    static QIcon* vn_ChOnlineMap;
+    static QIcon* vn_ChOfflineMap;
+    static QIcon* vn_BallChOnlineMap;
+    static QIcon* vn_BallChOfflineMap;
     static void setChannelNameSource(ChannelNameSource* source);
 
     static constexpr int kAnalogChannelTextId = 1161;

@@ -82,6 +82,7 @@ public:
     bool m_bCpuBarColourSet1 = false;     // CPU load bar colour other than the default
     bool m_bCpuBarColourSet2 = false;
     bool m_bGreenFailureToast = false;    // failure toasts: black text, green title bar
+    bool m_bLightTreeText = false;        // device tree texts in white
 
     // Switches of the device runtime. Face alarm data of devices is dropped while the face
     // feature is off. The password switches are off unless an edition sets them: one enables

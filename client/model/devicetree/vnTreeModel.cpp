@@ -1,77 +1,1157 @@
 #include "vnTreeModel.h"
 
-#include "vnChannelData.h"
+#include <QDebug>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QQueue>
+#include <QSet>
+#include <QThread>
 
-vnTreeModel::vnTreeModel(QObject* parent) : QObject(parent) {}
+#include "DeviceIteminfo.h"
+#include "Widget_Popup.h"
+#include "Model_MsgHelper.h"
+#include "Model_ServiceLocator.h"
+#include "ResFun.h"
+#include "VNDevParamWrap.h"
+#include "VNEquipmentModel.h"
+#include "XmlLanguage.h"
+#include "vngroupChTable.h"
+#include "vngroupTable.h"
 
-QMap<int, bool> vnTreeModel::updateChannels(quint64 deviceId, int chNum)
+namespace {
+// Interface texts of the group tool tip and the refused removal.
+constexpr int kTipDeviceTextId = 583;
+constexpr int kTipP2pTextId = 1294;
+constexpr int kTipAddressTextId = 1295;
+constexpr int kTipStatusTextId = 770;
+constexpr int kNotRemovedTextId = 753;
+
+constexpr Qt::ItemFlags kNodeFlags = Qt::ItemIsSelectable | Qt::ItemIsDragEnabled | Qt::ItemIsDropEnabled |
+                                     Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+
+[[maybe_unused]] const char kUnShowCheckBox[] = "UnShowCheckBox";
+
+// Models by thread: a node destructor only touches models of its own thread.
+struct LiveModel
 {
-    QMap<int, bool> remaining;
-    for (auto it = m_channelMap.begin(); it != m_channelMap.end();) {
-        vnChannelData* ch = it.value();
-        if (ch->m_nDeviceID == deviceId && ch->m_nChannelNo >= quint64(qMax(chNum, 0))) {
-            ch->deleteLater();
-            it = m_channelMap.erase(it);
+    vnTreeModel* model;
+    QThread* thread;
+};
+QMutex s_liveModelsMutex;
+QList<LiveModel> s_liveModels;
+
+template <typename List>
+void removeNodeFrom(List& list, const vnItemData* node)
+{
+    for (int i = list.size() - 1; i >= 0; --i) {
+        if (static_cast<const vnItemData*>(list.at(i)) == node) {
+            list.removeAt(i);
+        }
+    }
+}
+
+template <typename Map>
+void removeNodeFrom(Map& map, quint64 key, const vnItemData* node)
+{
+    const auto it = map.constFind(key);
+    if (it != map.constEnd() && static_cast<const vnItemData*>(it.value()) == node) {
+        map.remove(key);
+    }
+}
+}  // namespace
+
+vnTreeModel::OpenPreviewHook vnTreeModel::s_openPreviewHook;
+
+vnTreeModel::vnTreeModel(QObject* parent) : QAbstractItemModel(parent)
+{
+    m_root = new vnGroupData(nullptr);
+    m_root->m_nTreeItemType = vnItemData::kTypeRoot;
+    connect(this, SIGNAL(impUpdateModel(vnGroupData*)), this, SLOT(updatatoGroup(vnGroupData*)));
+    connect(this, SIGNAL(importDBEnd()), this, SLOT(impModelData()));
+    Model_ServiceLocator::loadTreeIcons([](const QString& name) { return ResFun::GetPngResUrlByName(name, true); });
+    QMutexLocker lock(&s_liveModelsMutex);
+    s_liveModels.append({this, thread()});
+}
+
+vnTreeModel::~vnTreeModel()
+{
+    {
+        QMutexLocker lock(&s_liveModelsMutex);
+        for (int i = s_liveModels.size() - 1; i >= 0; --i) {
+            if (s_liveModels.at(i).model == this) {
+                s_liveModels.removeAt(i);
+            }
+        }
+    }
+    // Groups and channels that never reached the tree (an unknown or cyclic parent chain,
+    // an unloaded group) have no parent node; they are the model's too.
+    QSet<vnItemData*> loose;
+    auto collectLoose = [this, &loose](vnItemData* node) {
+        if (node && node != m_root && !node->parent()) {
+            loose.insert(node);
+        }
+    };
+    for (vnGroupData* g : qAsConst(m_groupMap)) collectLoose(g);
+    for (vnChannelData* ch : qAsConst(m_channelMap)) collectLoose(ch);
+    for (vnGroupData* g : qAsConst(m_devNodeMap)) collectLoose(g);
+    for (vnChannelData* ch : qAsConst(m_devChnList)) collectLoose(ch);
+    delete m_root;
+    m_root = nullptr;
+    qDeleteAll(loose);
+    qDeleteAll(m_childGroupHash);
+    m_childGroupHash.clear();
+    delete m_pChByGroup;
+}
+
+// ---------------------------------------------------------------------------------------
+// Item model
+
+QModelIndex vnTreeModel::index(int row, int column, const QModelIndex& parent) const
+{
+    if (row < 0 || column != 0) {
+        return QModelIndex();
+    }
+    vnItemData* parentNode = parent.isValid() ? objectPointFromIndex(parent) : m_root;
+    if (!parentNode || (parent.isValid() && parent.column() != 0)) {
+        return QModelIndex();
+    }
+    vnItemData* child = parentNode->childAt(row);
+    if (!child) {
+        return QModelIndex();
+    }
+    const QModelIndex made = createIndex(row, column, child);
+    child->setModelIndex(made);
+    return made;
+}
+
+QModelIndex vnTreeModel::parent(const QModelIndex& child) const
+{
+    vnItemData* node = objectPointFromIndex(child);
+    if (!node) {
+        return QModelIndex();
+    }
+    auto* parentNode = qobject_cast<vnItemData*>(node->parent());
+    if (!parentNode || parentNode == m_root) {
+        return QModelIndex();
+    }
+    auto* grandParent = qobject_cast<vnItemData*>(parentNode->parent());
+    const int row = grandParent ? grandParent->indexOf(parentNode) : -1;
+    if (row < 0) {
+        return QModelIndex();
+    }
+    const QModelIndex made = createIndex(row, 0, parentNode);
+    parentNode->setModelIndex(made);
+    return made;
+}
+
+int vnTreeModel::rowCount(const QModelIndex& parent) const
+{
+    if (!parent.isValid()) {
+        return m_root ? m_root->childCount() : 0;
+    }
+    if (parent.column() != 0) {
+        return 0;
+    }
+    vnItemData* node = objectPointFromIndex(parent);
+    return node ? node->childCount() : 0;
+}
+
+int vnTreeModel::columnCount(const QModelIndex& parent) const
+{
+    Q_UNUSED(parent);
+    return 1;
+}
+
+QVariant vnTreeModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    Q_UNUSED(section);
+    Q_UNUSED(orientation);
+    Q_UNUSED(role);
+    return QVariant();
+}
+
+bool vnTreeModel::isCheckRole(int role) const
+{
+    switch (role) {
+    case vnItemData::kRoleRemotePbCheck:
+    case vnItemData::kRoleFaceCheck:
+    case vnItemData::kRoleRightsCheck:
+    case vnItemData::kRoleAlarmConfigCheck:
+    case vnItemData::kRoleLocalRecordCheck:
+    case vnItemData::kRoleLocalPbCheck:
+    case vnItemData::kRolePicPbCheck:
+    case vnItemData::kRoleHVCheck:
+    case vnItemData::kRoleLogSearchCheck:
+    case vnItemData::kRoleAttendanceCheck:
+    case vnItemData::kRoleRepeatVisitorsCheck:
+        return true;
+    default:
+        return false;
+    }
+}
+
+QVariant vnTreeModel::toolTipData(vnItemData* node) const
+{
+    const QString name = node->itemName();
+    if (node->m_nTreeItemType != vnItemData::kTypeGroup) {
+        return name;
+    }
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    DeviceIteminfo* dev = devices ? devices->getDevItemByGrpID(node->m_nID) : nullptr;
+    if (!dev) {
+        return name;
+    }
+    return QStringLiteral("%1\n%2%3\n%4%5")
+        .arg(name, LoadStringFromID(kTipDeviceTextId),
+             LoadStringFromID(dev->isP2pLogin() ? kTipP2pTextId : kTipAddressTextId), LoadStringFromID(kTipStatusTextId),
+             dev->getDevLoginStatus());
+}
+
+QVariant vnTreeModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid() || index.column() != 0) {
+        return QVariant();
+    }
+    vnItemData* node = objectPointFromIndex(index);
+    if (!node) {
+        return QVariant();
+    }
+    switch (role) {
+    case Qt::DisplayRole:
+        return node->itemName();
+    case Qt::DecorationRole:
+    case vnItemData::kRolePreviewIcon:
+    case vnItemData::kRoleLocalRecordIcon:
+    case vnItemData::kRoleEmapIcon:
+        return QVariant::fromValue(node->icon(role));
+    case Qt::ToolTipRole:
+        return toolTipData(node);
+    case Qt::ForegroundRole:
+        return node->color();
+    case vnItemData::kRoleDropAllowed:
+        return index == m_dragIndex ? QVariant(m_bDropAllowed) : QVariant();
+    case vnItemData::kRoleHoverTop:
+        return index == m_hoverIndex ? QVariant(m_bHoverTop) : QVariant();
+    default:
+        return isCheckRole(role) ? checkRoleData(node, role) : QVariant();
+    }
+}
+
+Qt::ItemFlags vnTreeModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid() || m_bItemDisable) {
+        return Qt::ItemFlags();
+    }
+    return kNodeFlags;
+}
+
+// ---------------------------------------------------------------------------------------
+// Node access
+
+int vnTreeModel::objectTypeFromIndex(const QModelIndex& index) const
+{
+    vnItemData* node = objectPointFromIndex(index);
+    return node ? node->m_nTreeItemType : int(vnItemData::kTypeRoot);
+}
+
+vnItemData* vnTreeModel::objectPointFromIndex(const QModelIndex& index) const
+{
+    return index.isValid() ? static_cast<vnItemData*>(index.internalPointer()) : nullptr;
+}
+
+QModelIndex vnTreeModel::indexFromObject(vnItemData* node) const
+{
+    return node ? node->getModelIndex() : QModelIndex();
+}
+
+QModelIndex vnTreeModel::getModelIndex(vnItemData* node)
+{
+    if (!node) {
+        return QModelIndex();
+    }
+    if (auto* parentNode = qobject_cast<vnItemData*>(node->parent())) {
+        const int row = parentNode->indexOf(node);
+        if (row >= 0) {
+            node->setModelIndex(createIndex(row, 0, node));
+        }
+    }
+    return node->getModelIndex();
+}
+
+QModelIndex vnTreeModel::freshIndex(vnItemData* node)
+{
+    if (!node || node == m_root) {
+        return QModelIndex();
+    }
+    const QModelIndex stored = node->getModelIndex();
+    auto* parentNode = qobject_cast<vnItemData*>(node->parent());
+    if (stored.isValid() && stored.model() == this && parentNode && parentNode->childAt(stored.row()) == node &&
+        stored.column() == 0) {
+        return stored;
+    }
+    return getModelIndex(node);
+}
+
+bool vnTreeModel::isInTree(const vnItemData* node) const
+{
+    // Bounded walk: a parent chain never has more links than the tree has nodes, but a
+    // corrupt chain must not hang the caller.
+    int budget = 1 << 20;
+    while (node && budget-- > 0) {
+        if (node == m_root) {
+            return true;
+        }
+        node = qobject_cast<const vnItemData*>(node->parent());
+    }
+    return false;
+}
+
+vnGroupData* vnTreeModel::topGroup() const
+{
+    if (!m_root) {
+        return nullptr;
+    }
+    for (vnItemData* child : m_root->children()) {
+        if (child->m_nTreeItemType == vnItemData::kTypeTopGroup) {
+            return qobject_cast<vnGroupData*>(child);
+        }
+    }
+    return nullptr;
+}
+
+vnItemData* vnTreeModel::liveNodeFromAddress(quintptr address) const
+{
+    if (address == 0) {
+        return nullptr;
+    }
+    auto matches = [address](const vnItemData* node) { return node && quintptr(node) == address; };
+    if (matches(m_root)) {
+        return m_root;
+    }
+    for (vnGroupData* g : qAsConst(m_groupMap)) {
+        if (matches(g)) return g;
+    }
+    for (vnChannelData* ch : qAsConst(m_channelMap)) {
+        if (matches(ch)) return ch;
+    }
+    for (vnGroupData* g : qAsConst(m_devNodeMap)) {
+        if (matches(g)) return g;
+    }
+    for (vnChannelData* ch : qAsConst(m_devChnList)) {
+        if (matches(ch)) return ch;
+    }
+    return nullptr;
+}
+
+// ---------------------------------------------------------------------------------------
+// Node destruction
+
+void vnTreeModel::onNodeDestroyed(vnItemData* node)
+{
+    QList<vnTreeModel*> models;
+    {
+        QMutexLocker lock(&s_liveModelsMutex);
+        QThread* current = QThread::currentThread();
+        for (const LiveModel& live : qAsConst(s_liveModels)) {
+            if (live.thread == current) {
+                models.append(live.model);
+            }
+        }
+    }
+    for (vnTreeModel* model : qAsConst(models)) {
+        model->dropNode(node);
+    }
+}
+
+void vnTreeModel::dropNode(vnItemData* node)
+{
+    if (node == m_root) {
+        m_root = nullptr;
+    }
+    const quint64 id = node->m_nID;
+    removeNodeFrom(m_groupMap, id, node);
+    removeNodeFrom(m_channelMap, id, node);
+    removeNodeFrom(m_devNodeMap, id, node);
+    removeNodeFrom(m_impGroupMap, id, node);
+    removeNodeFrom(m_impChannelMap, id, node);
+    removeNodeFrom(m_faceDevNodeMap, id, node);
+    removeNodeFrom(m_devChnList, node);
+    removeNodeFrom(m_faceChnList, node);
+    removeNodeFrom(m_streamChnList, node);
+    removeNodeFrom(m_pbCheckList, node);
+    removeNodeFrom(m_faceCheckList, node);
+    removeNodeFrom(m_attendanceCheckList, node);
+    removeNodeFrom(m_repeatVisitorsCheckList, node);
+    removeNodeFrom(m_localPbCheckList, node);
+    removeNodeFrom(m_hvCheckList, node);
+    removeNodeFrom(m_logSearchCheckList, node);
+    for (QList<vnGroupData*>* siblings : qAsConst(m_childGroupHash)) {
+        removeNodeFrom(*siblings, node);
+    }
+    if (m_pChByGroup) {
+        for (auto it = m_pChByGroup->begin(); it != m_pChByGroup->end(); ++it) {
+            removeNodeFrom(it.value(), node);
+        }
+    }
+    if (m_dragIndex.internalPointer() == node) {
+        m_dragIndex = QModelIndex();
+    }
+    if (m_hoverIndex.internalPointer() == node) {
+        m_hoverIndex = QModelIndex();
+    }
+    emit nodeDestroyed(node);
+}
+
+// ---------------------------------------------------------------------------------------
+// Building
+
+void vnTreeModel::InitRootChild(vnItemData* top)
+{
+    beginResetModel();
+    if (m_root->childCount() == 1) {
+        m_root->removeLastChild();
+    }
+    if (m_root->childCount() == 0 && top) {
+        m_root->appendChild(top);
+    }
+    endResetModel();
+}
+
+void vnTreeModel::insertSorted(vnItemData* parent, vnItemData* child)
+{
+    if (!parent || !child) {
+        return;
+    }
+    // A node hangs in one place only, never below itself or one of its own descendants.
+    auto* current = qobject_cast<vnItemData*>(child->parent());
+    if (current && current->indexOf(child) >= 0) {
+        qWarning() << "tree: refused to place" << child->itemName() << "twice";
+        return;
+    }
+    for (const vnItemData* up = parent; up; up = qobject_cast<const vnItemData*>(up->parent())) {
+        if (up == child) {
+            qWarning() << "tree: refused to place" << child->itemName() << "below itself";
+            return;
+        }
+    }
+    const int pos = parent->searchInsertPos(child);
+    if (isInTree(parent)) {
+        beginInsertRows(parent == m_root ? QModelIndex() : freshIndex(parent), pos, pos);
+        parent->insertChild(child, pos);
+        endInsertRows();
+    } else {
+        parent->insertChild(child, pos);
+    }
+}
+
+void vnTreeModel::addChild(vnItemData* parent, vnItemData* child)
+{
+    insertSorted(parent ? parent : topGroup(), child);
+}
+
+void vnTreeModel::addChild(const QModelIndex& parent, vnItemData* child)
+{
+    if (!child || !parent.isValid() || parent.model() != this) {
+        return;
+    }
+    insertSorted(objectPointFromIndex(parent), child);
+}
+
+void vnTreeModel::addDeviceChild(vnItemData* child, vnItemData* parent)
+{
+    insertSorted(parent ? parent : m_root, child);
+}
+
+void vnTreeModel::addDeviceChild(QList<vnItemData*> children, vnItemData* parent)
+{
+    children.removeAll(nullptr);
+    vnItemData* target = parent ? parent : m_root;
+    if (!target || children.isEmpty()) {
+        return;
+    }
+    const int first = target->childCount();
+    if (isInTree(target)) {
+        beginInsertRows(target == m_root ? QModelIndex() : freshIndex(target), first, first + children.size() - 1);
+        target->insertChild(children);
+        endInsertRows();
+    } else {
+        target->insertChild(children);
+    }
+}
+
+void vnTreeModel::delChild(vnItemData* node, bool destroy)
+{
+    if (!node) {
+        return;
+    }
+    auto* parentNode = qobject_cast<vnItemData*>(node->parent());
+    const int row = parentNode ? parentNode->indexOf(node) : -1;
+    if (row < 0) {
+        return;
+    }
+    const bool announced = isInTree(parentNode);
+    if (announced) {
+        beginRemoveRows(parentNode == m_root ? QModelIndex() : freshIndex(parentNode), row, row);
+    }
+    if (destroy) {
+        parentNode->deleteAt(row);
+    } else if (parentNode->removeOne(node)) {
+        node->setParent(nullptr);
+    } else if (Model_MsgHelper* msg = Msg()) {
+        *msg << LoadStringFromID(kNotRemovedTextId);
+    }
+    if (announced) {
+        endRemoveRows();
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Loading
+
+void vnTreeModel::InitData(QObject* receiver)
+{
+    m_groupMap.clear();
+    qDeleteAll(m_childGroupHash);
+    m_childGroupHash.clear();
+    vngroupTable().getGroup(m_groupMap, receiver, 0);
+    m_channelMap.clear();
+    vngroupChTable().getChannel(m_channelMap, receiver, 0);
+}
+
+void vnTreeModel::copyGroupData(QMap<quint64, vnGroupData*>& groups, bool copy)
+{
+    QMap<quint64, vnGroupData*> loaded;
+    loaded.swap(groups);
+    for (auto it = loaded.constBegin(); it != loaded.constEnd(); ++it) {
+        vnGroupData* node = it.value();
+        if (!node) {
             continue;
         }
-        if (ch->m_nDeviceID == deviceId) {
-            remaining.insert(int(ch->m_nChannelNo), true);
+        if (copy) {
+            auto* made = new vnGroupData(nullptr);
+            made->m_nID = node->m_nID;
+            made->m_nParentID = node->m_nParentID;
+            made->m_strName = node->m_strName;
+            delete node;
+            node = made;
         }
-        ++it;
+        if (groups.contains(node->m_nID)) {
+            qWarning() << "tree: group" << node->m_nID << "loaded twice; the later row is dropped";
+            delete node;
+            continue;
+        }
+        groups.insert(node->m_nID, node);
+        QList<vnGroupData*>*& siblings = m_childGroupHash[node->m_nParentID];
+        if (!siblings) {
+            siblings = new QList<vnGroupData*>{node};
+            continue;
+        }
+        int pos = 0;
+        while (pos < siblings->size() && !(node->m_strName < siblings->at(pos)->m_strName)) {
+            ++pos;
+        }
+        siblings->insert(pos, node);
+    }
+}
+
+void vnTreeModel::copyChannelData()
+{
+    QMap<quint64, vnChannelData*> loaded;
+    loaded.swap(m_channelMap);
+    for (auto it = loaded.constBegin(); it != loaded.constEnd(); ++it) {
+        vnChannelData* node = it.value();
+        if (!node) {
+            continue;
+        }
+        auto* made = new vnChannelData(nullptr);
+        made->m_nID = node->m_nID;
+        made->m_nGroupID = node->m_nGroupID;
+        made->m_nDeviceID = node->m_nDeviceID;
+        made->m_nChannelNo = node->m_nChannelNo;
+        made->m_strName = node->m_strName;
+        made->m_nStreamType = node->m_nStreamType;
+        made->m_nBallType = node->m_nBallType;
+        delete node;
+        if (m_channelMap.contains(made->m_nID)) {
+            qWarning() << "tree: channel" << made->m_nID << "loaded twice; the later row is dropped";
+            delete made;
+            continue;
+        }
+        m_channelMap.insert(made->m_nID, made);
+    }
+}
+
+void vnTreeModel::initModel()
+{
+    vnGroupData* top = m_groupMap.value(kTopGroupID);
+    if (!top) {
+        qWarning() << "tree: no top group; the tree stays empty";
+        return;
+    }
+    top->m_nTreeItemType = vnItemData::kTypeTopGroup;
+    top->m_nStatus = 0;
+    top->m_bFaceDevice = true;
+    InitRootChild(top);
+    insertGroupAndChsData(m_groupMap, false);
+    m_bNeedInitTree = false;
+}
+
+void vnTreeModel::insertGroupAndChsData(QMap<quint64, vnGroupData*>& groups, bool fromImport)
+{
+    // Channels by group, in ascending channel ID order, so that each group takes its own
+    // channels without a walk over all of them.
+    if (!fromImport && !m_pChByGroup) {
+        m_pChByGroup = new QHash<quint64, QList<vnChannelData*>>;
+        for (vnChannelData* ch : qAsConst(m_channelMap)) {
+            if (ch) {
+                (*m_pChByGroup)[ch->m_nGroupID].append(ch);
+            }
+        }
+    }
+
+    // Groups hang below the top group when their parent is 1, and below each other through
+    // the lists of child groups in name order. Walking down from the groups below the top
+    // group attaches exactly the groups whose parent chain reaches it; a group that is its
+    // own parent, sits in a cycle or names an unknown parent is never reached.
+    QSet<quint64> attached;
+    QQueue<vnGroupData*> pending;
+    const QList<quint64> keys = groups.keys();
+    for (quint64 key : keys) {
+        if (key == kTopGroupID) {
+            continue;
+        }
+        vnGroupData* group = groups.value(key);
+        if (!group) {
+            continue;
+        }
+        m_groupMap.insert(key, group);
+        if (group->m_nParentID == kTopGroupID && !attached.contains(key)) {
+            attached.insert(key);
+            if (!qobject_cast<vnItemData*>(group->parent())) {
+                addChild(static_cast<vnItemData*>(nullptr), group);
+                insertChannelData(group, fromImport);
+            }
+            pending.enqueue(group);
+        }
+    }
+    while (!pending.isEmpty()) {
+        vnGroupData* group = pending.dequeue();
+        const QList<vnGroupData*>* children = m_childGroupHash.value(group->m_nID);
+        if (!children) {
+            continue;
+        }
+        for (vnGroupData* child : *children) {
+            if (!child || attached.contains(child->m_nID) || groups.value(child->m_nID) != child) {
+                continue;
+            }
+            attached.insert(child->m_nID);
+            if (!qobject_cast<vnItemData*>(child->parent())) {
+                addChild(group, child);
+                insertChannelData(child, fromImport);
+            }
+            pending.enqueue(child);
+        }
+    }
+    for (quint64 key : keys) {
+        vnGroupData* group = groups.value(key);
+        if (key != kTopGroupID && group && !attached.contains(key)) {
+            qWarning() << "tree: group" << key << group->m_strName << "with parent" << group->m_nParentID
+                       << "does not reach the top group; left out of the tree";
+        }
+    }
+
+    qDeleteAll(m_childGroupHash);
+    m_childGroupHash.clear();
+    delete m_pChByGroup;
+    m_pChByGroup = nullptr;
+}
+
+void vnTreeModel::insertChannelData(vnGroupData* group, bool fromImport)
+{
+    if (!group) {
+        return;
+    }
+    auto place = [this, group](vnChannelData* ch) {
+        if (ch && ch->m_nGroupID == group->m_nID && !qobject_cast<vnItemData*>(ch->parent())) {
+            addChild(group, ch);
+            return true;
+        }
+        return false;
+    };
+    if (fromImport) {
+        const QMap<quint64, vnChannelData*> imported = m_impChannelMap;
+        for (vnChannelData* ch : imported) {
+            if (place(ch)) {
+                m_channelMap.insert(ch->m_nID, ch);
+            }
+        }
+        return;
+    }
+    if (m_pChByGroup) {
+        const QList<vnChannelData*> channels = m_pChByGroup->value(group->m_nID);
+        for (vnChannelData* ch : channels) {
+            place(ch);
+        }
+        return;
+    }
+    const QMap<quint64, vnChannelData*> channels = m_channelMap;
+    for (vnChannelData* ch : channels) {
+        place(ch);
+    }
+}
+
+void vnTreeModel::initDeviceModel()
+{
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    if (devices) {
+        const QMap<quint64, DeviceIteminfo*> byId = devices->m_devMap;
+        for (auto it = byId.constBegin(); it != byId.constEnd(); ++it) {
+            DeviceIteminfo* dev = it.value();
+            if (!dev || m_devNodeMap.contains(it.key())) {
+                continue;
+            }
+            auto* node = new vnGroupData(nullptr);
+            node->m_nID = it.key();
+            node->m_nParentID = 0;
+            node->m_strName = dev->Name;
+            node->m_nTreeItemType = vnItemData::kTypeDevice;
+            m_devNodeMap.insert(it.key(), node);
+            addDeviceChild(node, nullptr);
+
+            quint32 count = dev->ChannelNum;
+            if (count > kMaxDeviceChannels) {
+                qWarning() << "tree: device" << dev->Name << "reports" << count << "channels; showing"
+                           << kMaxDeviceChannels;
+                count = kMaxDeviceChannels;
+            }
+            const QList<vnChannelData*> placed = channelsOfDevice(it.key());
+            QList<vnItemData*> made;
+            made.reserve(int(count));
+            for (quint32 no = 0; no < count; ++no) {
+                auto* ch = new vnChannelData(nullptr);
+                ch->m_nDeviceID = it.key();
+                ch->m_nChannelNo = no;
+                ch->m_nStreamType = 1;
+                ch->m_strName = Model_ServiceLocator::getChName(ch);
+                ch->m_strDeviceName = dev->Name;
+                ch->m_nTreeItemType = vnItemData::kTypeDeviceChannel;
+                for (vnChannelData* existing : placed) {
+                    if (existing->m_nChannelNo == no) {
+                        ch->m_bOnline = existing->m_bOnline;
+                        break;
+                    }
+                }
+                m_devChnList.append(ch);
+                made.append(ch);
+            }
+            addDeviceChild(made, node);
+        }
+    }
+    m_bNeedInitDevice = false;
+}
+
+// ---------------------------------------------------------------------------------------
+// Channels kept in step with a device
+
+QMap<int, bool> vnTreeModel::updateChannels(quint64 deviceID, int chNum)
+{
+    const quint64 limit = quint64(qMax(chNum, 0));
+    QMap<int, bool> remaining;
+    const QList<vnChannelData*> channels = channelsOfDevice(deviceID);
+    for (vnChannelData* ch : channels) {
+        if (ch->m_nChannelNo < limit) {
+            remaining.insert(int(ch->m_nChannelNo), true);
+            continue;
+        }
+        const quint64 id = ch->m_nID;
+        emit deleteItemForhotSpotDeleted(QList<quint64>{id});
+        vngroupChTable().delChannel(id);
+        if (qobject_cast<vnItemData*>(ch->parent())) {
+            delChild(ch, true);
+        } else {
+            delete ch;
+        }
+        m_channelMap.remove(id);
     }
     return remaining;
 }
 
-bool vnTreeModel::addChannel(vnChannelData* ch, bool writeToDatabase)
+bool vnTreeModel::addChannel(vnChannelData* ch, bool toDatabase)
 {
-    Q_UNUSED(writeToDatabase);
     if (!ch) {
         return false;
     }
-    if (!ch->parent()) {
-        ch->setParent(this);
+    if (toDatabase && !vngroupChTable().addChannel(*ch)) {
+        return false;
     }
+    vnGroupData* group = m_groupMap.value(ch->m_nGroupID);
+    if (!group) {
+        qWarning() << "tree: channel" << ch->m_nID << "names unknown group" << ch->m_nGroupID;
+        return false;
+    }
+    addChild(group, ch);
     m_channelMap.insert(ch->m_nID, ch);
     return true;
 }
 
-void vnTreeModel::getChsForDev(quint64 deviceId, QList<vnChannelData*>& out, int chNo)
+// ---------------------------------------------------------------------------------------
+// Lookups
+
+vnGroupData* vnTreeModel::getGroupByGrpID(quint64 id) const
 {
-    for (vnChannelData* ch : qAsConst(m_channelMap)) {
-        if (ch->m_nDeviceID == deviceId && (chNo == -1 || ch->m_nChannelNo == quint64(chNo))) {
+    return m_groupMap.value(id);
+}
+
+vnChannelData* vnTreeModel::getChForID(quint64 id) const
+{
+    return m_channelMap.value(id);
+}
+
+QList<vnChannelData*> vnTreeModel::channelsOfDevice(quint64 deviceID) const
+{
+    if (!m_bDeviceIndexBuilt || !m_indexedChannels.isSharedWith(m_channelMap)) {
+        m_chByDevice.clear();
+        for (vnChannelData* ch : qAsConst(m_channelMap)) {
+            if (ch) {
+                m_chByDevice[ch->m_nDeviceID].append(ch);
+            }
+        }
+        m_indexedChannels = m_channelMap;
+        m_bDeviceIndexBuilt = true;
+    }
+    QList<vnChannelData*> out = m_chByDevice.value(deviceID);
+    // A channel moved to another device without a change of the map is left out.
+    for (int i = out.size() - 1; i >= 0; --i) {
+        if (out.at(i)->m_nDeviceID != deviceID) {
+            out.removeAt(i);
+        }
+    }
+    return out;
+}
+
+void vnTreeModel::getChsForDev(quint64 deviceID, QList<vnChannelData*>& out, int chNo)
+{
+    const QList<vnChannelData*> channels = channelsOfDevice(deviceID);
+    for (vnChannelData* ch : channels) {
+        if (chNo == -1 || ch->m_nChannelNo == quint64(qint64(chNo))) {
             out.append(ch);
         }
     }
 }
 
-QList<vnChannelData*> vnTreeModel::getChannelbyDevID(quint64 deviceId)
+void vnTreeModel::getChsForRealDev(quint64 deviceID, QList<vnChannelData*>& out, int chNo)
+{
+    for (vnChannelData* ch : qAsConst(m_devChnList)) {
+        if (ch->m_nDeviceID == deviceID && (chNo == -1 || ch->m_nChannelNo == quint64(qint64(chNo)))) {
+            out.append(ch);
+        }
+    }
+}
+
+QList<vnChannelData*> vnTreeModel::getChannelbyDevID(quint64 deviceID)
+{
+    return channelsOfDevice(deviceID);
+}
+
+void vnTreeModel::getChnsByGroupID(QList<vnChannelData*>& out, quint64 groupID)
+{
+    for (vnChannelData* ch : qAsConst(m_channelMap)) {
+        if (ch && ch->m_nGroupID == groupID) {
+            out.append(ch);
+        }
+    }
+}
+
+void vnTreeModel::collectChannels(vnItemData* node, QList<vnChannelData*>& out)
+{
+    for (vnItemData* child : node->children()) {
+        collectChannels(child, out);
+    }
+    if (node->m_nTreeItemType != vnItemData::kTypeChannel) {
+        return;
+    }
+    auto* ch = qobject_cast<vnChannelData*>(node);
+    vnGroupData* group = ch ? m_groupMap.value(ch->m_nGroupID) : nullptr;
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    DeviceIteminfo* dev = (group && devices) ? devices->getDevItemByID(ch->m_nDeviceID) : nullptr;
+    if (!dev) {
+        return;
+    }
+    ch->m_strGroupName = group->m_strName;
+    ch->m_strDeviceName = dev->Name;
+    out.append(ch);
+}
+
+QList<vnChannelData*> vnTreeModel::getAllChannel(vnItemData* node)
 {
     QList<vnChannelData*> out;
-    getChsForDev(deviceId, out, -1);
+    if (node) {
+        collectChannels(node, out);
+    }
     return out;
 }
 
-void vnTreeModel::updateChStates(DeviceIteminfo* dev, int chNo, bool online, int type)
+void vnTreeModel::collectGroupIDs(vnItemData* node)
 {
-    Q_UNUSED(dev);
-    Q_UNUSED(chNo);
-    Q_UNUSED(online);
-    Q_UNUSED(type);
+    for (vnItemData* child : node->children()) {
+        if (child->m_nTreeItemType == vnItemData::kTypeGroup) {
+            collectGroupIDs(child);
+            m_groupIDMap.insert(child->m_nID, child->m_nID);
+        }
+    }
 }
 
-void vnTreeModel::updateChStatesForRealDev(DeviceIteminfo* dev, int chNo, bool online)
+void vnTreeModel::getAllGroupID(quint64 groupID)
 {
-    Q_UNUSED(dev);
-    Q_UNUSED(chNo);
-    Q_UNUSED(online);
+    if (vnGroupData* group = m_groupMap.value(groupID)) {
+        collectGroupIDs(group);
+    }
+    m_groupIDMap.insert(groupID, groupID);
+}
+
+void vnTreeModel::collectStreamChannels(vnItemData* node)
+{
+    for (vnItemData* child : node->children()) {
+        collectStreamChannels(child);
+    }
+    if (node->m_nTreeItemType != vnItemData::kTypeChannel) {
+        return;
+    }
+    auto* ch = qobject_cast<vnChannelData*>(node);
+    DeviceIteminfo* dev = ch ? ch->getDevice() : nullptr;
+    if (!dev) {
+        return;
+    }
+    bool busy = false;
+    dev->delChannel(ch->m_nChannelNo, busy);
+    if (busy) {
+        m_streamChnList.append(ch);
+    }
+}
+
+bool vnTreeModel::hasSteramForCurGroup(vnItemData* node)
+{
+    m_streamChnList.clear();
+    if (node) {
+        collectStreamChannels(node);
+    }
+    return !m_streamChnList.isEmpty();
+}
+
+void vnTreeModel::ClearInitTree()
+{
+    vnGroupData* top = m_groupMap.value(kTopGroupID);
+    if (!top) {
+        return;
+    }
+    top->m_nAlarmConfigCheck = Qt::Unchecked;
+    updateChildChkStateForAlarmConfigs(top, false);
+}
+
+// ---------------------------------------------------------------------------------------
+// Device states
+
+void vnTreeModel::updateChStates(DeviceIteminfo* dev, int chNo, bool connected, int reportKind)
+{
+    if (!dev) {
+        return;
+    }
+    const QList<vnChannelData*> channels = channelsOfDevice(dev->ID);
+    for (vnChannelData* ch : channels) {
+        if (chNo != -1 && ch->m_nChannelNo != quint64(qint64(chNo))) {
+            continue;
+        }
+        const int no = int(ch->m_nChannelNo);
+        const int recordState = dev->m_paramWrap ? dev->m_paramWrap->getRecordState(no) : 0;
+        int event = dev->m_connState;
+        int recordEvent = dev->m_connState;
+        if (connected) {
+            switch (dev->getChState(no)) {
+            case 2:
+                event = vnChannelData::kEventOnline;
+                recordEvent = vnChannelData::kEventOnline;
+                break;
+            case 6:
+                event = vnChannelData::kEventAsleep;
+                recordEvent = vnChannelData::kEventOnline;
+                break;
+            default:
+                event = vnChannelData::kEventOffline;
+                recordEvent = vnChannelData::kEventOffline;
+                break;
+            }
+        }
+        if (reportKind == 0) {
+            ch->syncStatusWithDevice(event);
+        }
+        ch->synChnAndRecordStatus(recordEvent, recordState);
+        if (reportKind == 0) {
+            updateItemIcon(ch);
+        }
+    }
+}
+
+void vnTreeModel::updateChStatesForRealDev(DeviceIteminfo* dev, int chNo, bool connected)
+{
+    if (!dev) {
+        return;
+    }
+    QList<vnChannelData*> channels;
+    getChsForRealDev(dev->ID, channels, chNo);
+    for (vnChannelData* ch : qAsConst(channels)) {
+        const int no = int(ch->m_nChannelNo);
+        const int recordState = dev->m_paramWrap ? dev->m_paramWrap->getRecordState(no) : 0;
+        int event = dev->m_connState;
+        if (connected) {
+            event = dev->getChState(no) == 2 ? vnChannelData::kEventOnline : vnChannelData::kEventOffline;
+        }
+        ch->synChnAndRecordStatus(event, recordState);
+        updateItemIcon(ch);
+    }
+}
+
+void vnTreeModel::updateItemIcon(vnItemData* node)
+{
+    if (!node || !isInTree(node)) {
+        return;
+    }
+    const QModelIndex idx = freshIndex(node);
+    if (idx.isValid()) {
+        emit dataChanged(idx, idx);
+    }
 }
 
 void vnTreeModel::updateGrpIconStatusForDev(DeviceIteminfo* dev)
 {
-    Q_UNUSED(dev);
+    if (!dev) {
+        return;
+    }
+    vnGroupData* group = m_groupMap.value(dev->GroupID);
+    if (!group) {
+        return;
+    }
+    // The login status keeps its last value after a logout; only a connected device counts.
+    const bool loggedIn =
+        dev->m_loginStatus == DeviceIteminfo::kStatusSuccess && dev->m_connState == DeviceIteminfo::kConnLoggedIn;
+    group->m_nStatus = loggedIn ? 0 : 1;
+    group->m_bFaceDevice = dev->SupportFaceOP;
+    updateItemIcon(group);
+}
+
+void vnTreeModel::setOpenPreviewHook(OpenPreviewHook hook)
+{
+    s_openPreviewHook = std::move(hook);
 }
 
 void vnTreeModel::openPreviewForChLogin(DeviceIteminfo* dev)
 {
-    Q_UNUSED(dev);
+    if (!dev || !s_openPreviewHook) {
+        return;
+    }
+    const OpenPreviewHook hook = s_openPreviewHook;
+    const QList<vnChannelData*> channels = channelsOfDevice(dev->ID);
+    for (vnChannelData* ch : channels) {
+        hook(ch);
+    }
 }
+
+void vnTreeModel::updateChannelInMap(QList<quint64> channelIDs)
+{
+    for (quint64 id : qAsConst(channelIDs)) {
+        if (vnChannelData* ch = m_channelMap.value(id)) {
+            ch->m_bOnEmap = true;
+        }
+    }
+}
+
+void vnTreeModel::updateChannelhotSpot(vnChannelData* ch)
+{
+    if (ch && ch->getModelIndex().isValid()) {
+        updateItemIcon(ch);
+    }
+}
+
+// ---------------------------------------------------------------------------------------
+// Slots of the editing of the tree
+
+void vnTreeModel::dragInModRes(QModelIndex from, QModelIndex to)
+{
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+}
+
+void vnTreeModel::dragItemRes(QModelIndex from, QModelIndex to)
+{
+    Q_UNUSED(from);
+    Q_UNUSED(to);
+}
+
+void vnTreeModel::updatatoGroup(vnGroupData* group)
+{
+    Q_UNUSED(group);
+}
+
+void vnTreeModel::impModelData() {}
+
+// Check roles of the selection pages
+
+bool vnTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    Q_UNUSED(index);
+    Q_UNUSED(value);
+    Q_UNUSED(role);
+    return false;
+}
+
+QVariant vnTreeModel::checkRoleData(vnItemData* node, int role) const
+{
+    Q_UNUSED(node);
+    Q_UNUSED(role);
+    return QVariant();
+}
+
+void vnTreeModel::updateChildChkStateForRights(vnItemData* node)
+{
+    Q_UNUSED(node);
+}
+
+void vnTreeModel::updateParentChkStateForRights(vnItemData* node)
+{
+    Q_UNUSED(node);
+}
+
+void vnTreeModel::updateChildChkStateForAlarmConfigs(vnItemData* node, bool setStrategy)
+{
+    Q_UNUSED(node);
+    Q_UNUSED(setStrategy);
+}
+
+void vnTreeModel::updateParentChkStateForAlarmConfigs(vnItemData* node)
+{
+    Q_UNUSED(node);
+}
+
+void vnTreeModel::updateChildChkStateForLocalRecord(vnItemData* node, bool setStrategy)
+{
+    Q_UNUSED(node);
+    Q_UNUSED(setStrategy);
+}
+
+void vnTreeModel::updateParentChkStateForLocalRecord(vnItemData* node)
+{
+    Q_UNUSED(node);
+}
+
+void vnTreeModel::updateChildChkStateForLogSearch(vnItemData* node)
+{
+    Q_UNUSED(node);
+}
+
+void vnTreeModel::updateParentChkStateForLogSearch(vnItemData* node)
+{
+    Q_UNUSED(node);
+}
+
+void vnTreeModel::AllChannelCheck() {}
+
+void vnTreeModel::clearChkForLogSearch() {}

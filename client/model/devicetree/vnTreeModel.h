@@ -1,31 +1,229 @@
 #pragma once
 
+#include <QAbstractItemModel>
+#include <QHash>
 #include <QList>
 #include <QMap>
-#include <QObject>
+
+#include <functional>
+
+#include "vnChannelData.h"
+#include "vnGroupData.h"
 
 class DeviceIteminfo;
-class vnChannelData;
 
-// The one tree of groups and channels. This build holds the channel nodes by id and the
-// per-device operations the device runtime calls; groups, rows and views come with the tree.
-class vnTreeModel : public QObject
+// The one tree of groups and channels of the client, with one column. The invisible root
+// holds the top group (the group with ID 1) and, once the channel-add dialog has been
+// opened, the device view's device nodes. Every page reaches a group or channel by its ID
+// through the maps here and shows the tree through its own filter proxy; each selection
+// page keeps its ticks in a check role of its own. Owned by the service locator for the
+// whole run; owns every node through the root. GUI thread only: the loaders fill the maps
+// on the database thread before their load event arrives, and the model copies their
+// nodes before anything else reads them.
+class vnTreeModel : public QAbstractItemModel
 {
     Q_OBJECT
 public:
-    explicit vnTreeModel(QObject* parent = nullptr);
+    // What a live view installs so that a device's login restarts the previews of its
+    // channels: starts every video window that shows the channel.
+    using OpenPreviewHook = std::function<void(vnChannelData*)>;
 
-    // Drops the device's channels numbered chNum or higher; every remaining channel number
-    // of the device maps to true.
-    QMap<int, bool> updateChannels(quint64 deviceId, int chNum);
-    // Records the channel by its id; false for a null channel.
-    bool addChannel(vnChannelData* ch, bool writeToDatabase);
-    void getChsForDev(quint64 deviceId, QList<vnChannelData*>& out, int chNo);
-    QList<vnChannelData*> getChannelbyDevID(quint64 deviceId);
-    void updateChStates(DeviceIteminfo* dev, int chNo, bool online, int type);
-    void updateChStatesForRealDev(DeviceIteminfo* dev, int chNo, bool online);
+    // The login answer carries the channel count in one byte.
+    static constexpr quint32 kMaxDeviceChannels = 256;
+    static constexpr quint64 kTopGroupID = 1;
+
+    explicit vnTreeModel(QObject* parent = nullptr);
+    ~vnTreeModel() override;
+
+    // Item model. index() makes indexes only for existing rows of column 0.
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex parent(const QModelIndex& child) const override;
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+
+    // Node access. Type 8 and null for an invalid index.
+    int objectTypeFromIndex(const QModelIndex& index) const;
+    vnItemData* objectPointFromIndex(const QModelIndex& index) const;
+    QModelIndex indexFromObject(vnItemData* node) const;
+    // Recomputes and stores the node's index from its place under its parent.
+    QModelIndex getModelIndex(vnItemData* node);
+    vnGroupData* getRoot() const { return m_root; }
+    void SetItemDisable(bool disable) { m_bItemDisable = disable; }
+    // The node at that address when it is one of this model's live nodes (root, groups,
+    // channels, device view nodes), else null. Drops carry node addresses as bytes.
+    vnItemData* liveNodeFromAddress(quintptr address) const;
+
+    // Building; each change is announced to views.
+    void InitRootChild(vnItemData* top);
+    // A null parent is the top group.
+    void addChild(vnItemData* parent, vnItemData* child);
+    void addChild(const QModelIndex& parent, vnItemData* child);
+    // A null parent is the root. The list form is for parents without children.
+    void addDeviceChild(vnItemData* child, vnItemData* parent);
+    void addDeviceChild(QList<vnItemData*> children, vnItemData* parent);
+    // Takes the node out of its parent's children; destroy deletes it with its subtree,
+    // otherwise its QObject parent is cleared.
+    void delChild(vnItemData* node, bool destroy);
+
+    // Loading.
+    void InitData(QObject* receiver);
+    void copyGroupData(QMap<quint64, vnGroupData*>& groups, bool copy);
+    void copyChannelData();
+    void initModel();
+    void insertGroupAndChsData(QMap<quint64, vnGroupData*>& groups, bool fromImport);
+    void insertChannelData(vnGroupData* group, bool fromImport);
+    void initDeviceModel();
+
+    // Channels the device runtime keeps in step with a device's channel count: removes the
+    // device's channels numbered chNum or higher and maps every other channel number of the
+    // device to true.
+    QMap<int, bool> updateChannels(quint64 deviceID, int chNum);
+    // Places a stored channel under its group; false when the group is unknown.
+    bool addChannel(vnChannelData* ch, bool toDatabase);
+
+    // Lookups; none changes the tree. Null for unknown IDs.
+    vnGroupData* getGroupByGrpID(quint64 id) const;
+    vnChannelData* getChForID(quint64 id) const;
+    QMap<quint64, vnChannelData*> getmChannel() const { return m_channelMap; }
+    QList<vnGroupData*> getAllGroup() const { return m_groupMap.values(); }
+    // Append in ascending channel ID order (chNo -1: every channel of the device).
+    void getChsForDev(quint64 deviceID, QList<vnChannelData*>& out, int chNo);
+    // The same over the device view's channel nodes, in list order.
+    void getChsForRealDev(quint64 deviceID, QList<vnChannelData*>& out, int chNo);
+    QList<vnChannelData*> getChannelbyDevID(quint64 deviceID);
+    void getChnsByGroupID(QList<vnChannelData*>& out, quint64 groupID);
+    // Channels of the subtree whose group and device are known, with their names filled.
+    QList<vnChannelData*> getAllChannel(vnItemData* node);
+    // Adds the IDs of the group's descendant groups and then its own to m_groupIDMap.
+    void getAllGroupID(quint64 groupID);
+    // Collects in m_streamChnList the subtree's channels with open previews or playbacks.
+    bool hasSteramForCurGroup(vnItemData* node);
+    void ClearInitTree();
+
+    // Device states.
+    void updateChStates(DeviceIteminfo* dev, int chNo, bool connected, int reportKind);
+    void updateChStatesForRealDev(DeviceIteminfo* dev, int chNo, bool connected);
+    void updateItemIcon(vnItemData* node);
     void updateGrpIconStatusForDev(DeviceIteminfo* dev);
     void openPreviewForChLogin(DeviceIteminfo* dev);
+    void updateChannelInMap(QList<quint64> channelIDs);
+    void updateChannelhotSpot(vnChannelData* ch);
+    // Installed by the live view; without it a login restarts no preview.
+    static void setOpenPreviewHook(OpenPreviewHook hook);
 
+    // Check-role propagation steps.
+    void updateChildChkStateForRights(vnItemData* node);
+    void updateParentChkStateForRights(vnItemData* node);
+    void updateChildChkStateForAlarmConfigs(vnItemData* node, bool setStrategy);
+    void updateParentChkStateForAlarmConfigs(vnItemData* node);
+    void updateChildChkStateForLocalRecord(vnItemData* node, bool setStrategy);
+    void updateParentChkStateForLocalRecord(vnItemData* node);
+    void updateChildChkStateForLogSearch(vnItemData* node);
+    void updateParentChkStateForLogSearch(vnItemData* node);
+    void AllChannelCheck();
+    void clearChkForLogSearch();
+
+    // Called by every node's destructor: each live model drops the node from its maps and
+    // lists (entries holding that very pointer only), then emits nodeDestroyed.
+    static void onNodeDestroyed(vnItemData* node);
+
+    bool m_bItemDisable = false;
+    bool m_bDropAllowed = false;
+    bool m_bHoverTop = true;
+    bool m_bNeedInitTree = true;
+    QModelIndex m_dragIndex;
+    QModelIndex m_hoverIndex;
+    // Layout numbers of the group editing tree's row delegate; the model does not use them.
+    int m_nItemHeight = 20;
+    int m_nIconSize = 20;
+    int m_nItemSpacing = 3;
+    int m_nIndentMargin = 2;
+    bool m_bNeedInitDevice = true;
+    QMap<quint64, vnGroupData*> m_groupMap;
     QMap<quint64, vnChannelData*> m_channelMap;
+    QMap<quint64, vnGroupData*> m_devNodeMap;
+    QList<vnChannelData*> m_devChnList;
+    QMap<quint64, quint64> m_groupIDMap;
+    QMap<quint64, vnGroupData*> m_impGroupMap;
+    QMap<quint64, vnChannelData*> m_impChannelMap;
+    QMap<quint64, DeviceIteminfo*> m_impDevMap;
+    QMap<quint64, vnGroupData*> m_faceDevNodeMap;
+    QList<vnChannelData*> m_faceChnList;
+    quint64 m_nCurAlarmStrategyID = quint64(-1);
+    quint64 m_nCurLocalRecordStrategyID = quint64(-1);
+    vnGroupData* m_root = nullptr;
+    struct ImportIDs
+    {
+        quint64 newGroupID = 0;
+        quint64 newDeviceID = 0;
+    };
+    QMap<quint64, ImportIDs> m_impIDMap;
+    QHash<quint64, QList<vnGroupData*>*> m_childGroupHash;
+    QList<vnChannelData*> m_pbCheckList;
+    QList<vnChannelData*> m_faceCheckList;
+    QList<vnChannelData*> m_attendanceCheckList;
+    QList<vnChannelData*> m_repeatVisitorsCheckList;
+    QList<vnItemData*> m_streamChnList;
+    QList<vnChannelData*> m_localPbCheckList;
+    QList<vnChannelData*> m_hvCheckList;
+    QList<vnChannelData*> m_logSearchCheckList;
+
+signals:
+    void impUpdateModel(vnGroupData* group);
+    void importDBEnd();
+    void SendCkBoxChangeToPB(vnChannelData* ch);
+    void UpdataImagePlayView();
+    void UpdataConfig();
+    void localPbMonthSearchReq(vnChannelData* ch, bool add);
+    void deleteItemForhotSpotDeleted(QList<quint64> ids);
+    void createFaceDevBtnReq(bool create);
+    void createHVObjDevBtnReq(bool create);
+    void delDevByIDSig(qulonglong deviceID);
+    void UpdataAttendance(DeviceIteminfo* dev);
+    void UpdataRepeatVisitors(DeviceIteminfo* dev);
+    // A node left every map and list of the model; the pointer must not be dereferenced.
+    void nodeDestroyed(vnItemData* node);
+
+public slots:
+    void dragInModRes(QModelIndex from, QModelIndex to);
+    void dragItemRes(QModelIndex from, QModelIndex to);
+    void updatatoGroup(vnGroupData* group);
+
+private slots:
+    void impModelData();
+
+private:
+    // The check roles' part of data(): the state, or "UnShowCheckBox"; invalid for roles
+    // that are only written.
+    QVariant checkRoleData(vnItemData* node, int role) const;
+    bool isCheckRole(int role) const;
+    QVariant toolTipData(vnItemData* node) const;
+    void dropNode(vnItemData* node);
+    void collectChannels(vnItemData* node, QList<vnChannelData*>& out);
+    void collectStreamChannels(vnItemData* node);
+    void collectGroupIDs(vnItemData* node);
+    // The top group among the root's children, or null.
+    vnGroupData* topGroup() const;
+    // Whether the node hangs below the root, so that views know it.
+    bool isInTree(const vnItemData* node) const;
+    // The node's index, recomputed when the stored one no longer points at it.
+    QModelIndex freshIndex(vnItemData* node);
+    // Inserts at the sorted position, announced when the parent is in the tree.
+    void insertSorted(vnItemData* parent, vnItemData* child);
+    // The channels of m_channelMap of one device in ascending channel ID order.
+    QList<vnChannelData*> channelsOfDevice(quint64 deviceID) const;
+
+    // Device index of m_channelMap. m_indexedChannels is a shallow copy of the map taken when
+    // the index was built: any change of m_channelMap detaches the two, which marks the index
+    // stale without any caller having to say so.
+    mutable QMap<quint64, vnChannelData*> m_indexedChannels;
+    mutable QHash<quint64, QList<vnChannelData*>> m_chByDevice;
+    mutable bool m_bDeviceIndexBuilt = false;
+    // Channels of m_channelMap by group ID, only while insertGroupAndChsData builds the tree.
+    QHash<quint64, QList<vnChannelData*>>* m_pChByGroup = nullptr;
+    static OpenPreviewHook s_openPreviewHook;
 };

@@ -6,13 +6,30 @@
 class vnChannelData;
 class vnDataBase;
 
-// Table object of TChannelRight.
+// Accessor of the table TChannelRight: each user's rights per group channel. Holds nothing
+// between calls, except the published list of user IDs below.
+//
+// New channels get full rights for every user of the users model's list. The list belongs
+// to the GUI thread, while the inserts run on the database thread, so the users model
+// publishes the IDs of its list (setUsersListIds, on the GUI thread, whenever the list
+// changes) and every insert works on a copy taken when it is called. Until a users model
+// publishes a list it is empty: new channels get no right rows.
 class VNChannelRightTable : public QObject
 {
     Q_OBJECT
 public:
     explicit VNChannelRightTable(QObject* parent = nullptr);
 
-    // Gives every local user full rights on the channels.
-    void InsertForAddChannels(QList<vnChannelData*> channels, vnDataBase* connection);
+    static void setUsersListIds(const QList<qint64>& userIds);
+    // A copy of the published list; safe on any thread.
+    static QList<qint64> usersListIds();
+
+    // Full rights for every listed user on the channel, at once on a connection of the
+    // database thread. True when every row was stored.
+    static bool InsertForAddChannel(vnChannelData& channel, vnDataBase* db);
+    // The same for a list of channels (users outer, channels inner). Without a connection it
+    // copies the channels' IDs and the users now and queues one job in one transaction.
+    static bool InsertForAddChannels(QList<vnChannelData*> channels, vnDataBase* db);
+    // The rows themselves, for IDs copied by the caller.
+    static bool insertFullRights(vnDataBase* db, const QList<qint64>& userIds, const QList<quint64>& channelIds);
 };

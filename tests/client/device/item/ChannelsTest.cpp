@@ -55,8 +55,9 @@ TEST(DeviceItemChannels, AccountModeCreatesOnlyTheMissingChannelsAndStoresThem)
     EXPECT_EQ(dev->m_newChannels[0]->m_nChannelNo, 2u);
     EXPECT_EQ(dev->m_newChannels[0]->m_nGroupID, 1u);
     EXPECT_EQ(dev->m_newChannels[0]->m_nStreamType, 1u) << "gen/liveDefaultStream defaults to 1";
-    Drain();  // the store answers with 1032, operation 4
-    EXPECT_EQ(services.tree->getChannelbyDevID(5).size(), 4) << "stored channels join the tree";
+    // The store answers with 1032, operation 4.
+    EXPECT_TRUE(WaitUntil([&] { return services.tree->getChannelbyDevID(5).size() == 4; }))
+        << "stored channels join the tree";
     dev->logout();
 }
 
@@ -148,21 +149,22 @@ TEST(DeviceItemChannels, OwnChannelStatesFollowTheDeviceAndTheConnection)
     EXPECT_EQ(dev->getChState(0), 2);
     dev->updateChannelsStates(-1, 0, true);
     for (vnChannelData* ch : dev->m_channels) {
-        EXPECT_EQ(ch->m_nPreviewStatus, 0);
+        EXPECT_EQ(ch->m_nPreviewStatus, 1) << "online";
         EXPECT_TRUE(ch->m_bOnline);
     }
     EXPECT_TRUE(log.has("open -1"));
     dev->m_isOnline = false;
     EXPECT_EQ(dev->getChState(0), -1);
     dev->updateChannelsStates(-1, 0, true);
-    EXPECT_EQ(dev->m_channels[0]->m_nPreviewStatus, 2);
+    EXPECT_EQ(dev->m_channels[0]->m_nPreviewStatus, 0) << "offline";
     EXPECT_FALSE(dev->m_channels[0]->m_bOnline);
     dev->m_connState = 1;
+    dev->m_channels[1]->m_nPreviewStatus = 2;
     log.lines.clear();
     dev->updateChannelsStates(1, 1, false);
     EXPECT_EQ(dev->m_channels[1]->m_nPreviewStatus, 2) << "type 1 leaves the preview status";
     dev->updateChannelsStates(1, 0, false);
-    EXPECT_EQ(dev->m_channels[1]->m_nPreviewStatus, 1);
+    EXPECT_EQ(dev->m_channels[1]->m_nPreviewStatus, 0) << "logged out";
     EXPECT_FALSE(log.has("open 1")) << "not logged in: nothing opens";
 }
 

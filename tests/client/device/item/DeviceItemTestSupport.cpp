@@ -17,6 +17,7 @@
 #include "VNEventTypes.h"
 #include "XmlLanguage.h"
 #include "devBase.h"
+#include "vnGroupData.h"
 #include "vnTreeModel.h"
 
 namespace devitemtest {
@@ -50,6 +51,11 @@ public:
         ASSERT_TRUE(m_home.isValid());
         qputenv("HOME", m_home.path().toUtf8());
         *GlobalArg::settingConfigPath() = m_home.path() + QStringLiteral("/vnclient.ini");
+        // The channel tables are real: the database worker opens a copy of the template
+        // database that the build makes.
+        const QString db = m_home.path() + QStringLiteral("/vnclient.db");
+        ASSERT_TRUE(QFile::copy(QStringLiteral(VN_TEST_BINARY_DIR "/client/default.db"), db));
+        QFile::setPermissions(db, QFile::ReadOwner | QFile::WriteOwner);
         const QString language = m_home.path() + QStringLiteral("/strings.xml");
         QFile file(language);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Text));
@@ -130,6 +136,11 @@ Services::Services(int loginType)
     if (loginType == 0) {
         Model_ServiceLocator::vn_equipmentModel = devices.get();
         Model_ServiceLocator::vn_treeModel = tree.get();
+        // The top group: devices of these tests keep their channels in group 1.
+        auto* top = new vnGroupData(nullptr);
+        top->m_nID = 1;
+        tree->m_groupMap.insert(1, top);
+        tree->initModel();
     }
     Model_ServiceLocator::vn_faceOperateObj = faces.get();
     Model_ServiceLocator::vn_PicOprateObj = pictures.get();

@@ -126,7 +126,8 @@ TEST(DeviceItemSimLogin, LoginToAFourChannelRecorderInBothModes)
         if (loginType == 1) {
             ASSERT_EQ(r.dev->m_channels.size(), 4);
             EXPECT_TRUE(r.log.has("open -1")) << r.log.joined();
-            EXPECT_EQ(r.dev->m_channels[0]->m_nPreviewStatus, 0);
+            EXPECT_EQ(r.dev->m_channels[0]->m_nPreviewStatus, 1) << "online";
+            EXPECT_EQ(r.dev->m_channels[3]->m_nPreviewStatus, 0) << "offline";
         } else {
             EXPECT_EQ(r.services.tree->getChannelbyDevID(21).size(), 4) << "the new channels were stored";
         }
