@@ -111,7 +111,7 @@ TEST_F(GroupTablesTest, OddGroupRowsLoadAsRows)
     bool ok = false;
     auto map = LoadGroups(0, &ok, {{1, &mine}});
     EXPECT_TRUE(ok);
-    EXPECT_EQ(map.keys(), QList<quint64>({1, 5, 8, 9, 10, 11}));
+    ASSERT_EQ(map.keys(), QList<quint64>({1, 5, 8, 9, 10, 11}));
     EXPECT_EQ(map[1], &mine);
     EXPECT_EQ(map[5]->m_strName, "first");
     EXPECT_EQ(map[8]->m_nParentID, 8u);
@@ -161,7 +161,7 @@ TEST_F(GroupTablesTest, ChannelsRoundTripWithOddRows)
                      "(3,'second',1,1,0,0,0), (4,'x',0,0,0,0,0)"));
     auto odd = LoadChannels(0, &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(odd.keys(), QList<quint64>({3, 4}));
+    ASSERT_EQ(odd.keys(), QList<quint64>({3, 4}));
     EXPECT_EQ(odd[3]->m_strName, "first");
     EXPECT_EQ(odd[3]->m_nChannelNo, 1099511627776ull);
     EXPECT_EQ(odd[3]->m_nGroupID, 999u);
