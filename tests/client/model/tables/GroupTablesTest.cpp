@@ -330,3 +330,32 @@ TEST_F(GroupTablesTest, NotifyUIPostsOnlyToAReceiver)
 }
 
 }  // namespace
+
+namespace {
+
+// A commit that fails (here a deferred reference to a group that does not exist) gives the
+// flag false, leaves the nodes without IDs and leaves no transaction open behind it.
+TEST_F(GroupTablesTest, AFailedCommitAnswersFalseAndHandsNothingOver)
+{
+    SwapTable("TGroupChannel", "CREATE TABLE TGroupChannel(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+                               "GroupID INTEGER REFERENCES TGroup(ID) DEFERRABLE INITIALLY DEFERRED, "
+                               "DeviceID INTEGER, NO INTEGER, StreamType INTEGER, Reserve2 INTEGER)");
+    auto chans = MakeChannels(QStringLiteral("c"), 2);
+    for (const auto& ch : chans) ch->m_nGroupID = 999;
+    EventLog log;
+    vngroupChTable().addChannels(Raw(chans), &log);
+    ASSERT_TRUE(log.waitFor(1));
+    EXPECT_EQ(log.events[0].operation, 4);
+    EXPECT_FALSE(log.events[0].ok);
+    EXPECT_EQ(chans[0]->m_nID, 0u);
+    EXPECT_EQ(chans[1]->m_nID, 0u);
+    EXPECT_EQ(Count("TGroupChannel"), 0);
+
+    for (const auto& ch : chans) ch->m_nGroupID = 1;
+    vngroupChTable().addChannels(Raw(chans), &log);
+    ASSERT_TRUE(log.waitFor(2));
+    EXPECT_TRUE(log.events[1].ok);
+    EXPECT_EQ(CommittedCount("TGroupChannel"), 2) << "the next job commits";
+}
+
+}  // namespace
