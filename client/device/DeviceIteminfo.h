@@ -155,6 +155,8 @@ public:
     QList<vnChannelData*> m_channels;
     QMap<qint64, QString> m_faceGroupNames;
     int m_upgradeState = 0;
+    // The row's check box in the device list (a Qt::CheckState).
+    int m_nCheckState = 0;
     QPointer<WaitingDialog> m_waitDialog;
     QTimer* m_waitTimer = nullptr;
     QTimer* m_statusTimer = nullptr;

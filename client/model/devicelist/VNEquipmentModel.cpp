@@ -1,14 +1,178 @@
 #include "VNEquipmentModel.h"
 
+#include <QDebug>
+#include <QJsonObject>
+
 #include <algorithm>
+#include <utility>
 
 #include "DeviceIteminfo.h"
+#include "VNDevParamWrap.h"
+#include "VNEquipmentTable.h"
+#include "XmlLanguage.h"
 
-VNEquipmentModel::VNEquipmentModel(QObject* parent) : QObject(parent) {}
+namespace {
 
-void VNEquipmentModel::sendDevConnectStatus(quint64 id)
+constexpr int kAlignCentred = Qt::AlignHCenter | Qt::AlignVCenter;
+constexpr int kIpCameraType = 4;
+
+// Header text ids of columns 1 to 10; column 0 is the check column.
+constexpr int kHeaderTextIds[] = {157, 746, 726, 727, 728, 268, 747, 748, 580, 817};
+static_assert(sizeof(kHeaderTextIds) / sizeof(kHeaderTextIds[0]) == VNEquipmentModel::kColumnCount - 1,
+              "one text per column after the check column");
+
+}  // namespace
+
+VNEquipmentModel::VNEquipmentModel(QObject* parent) : QAbstractTableModel(parent)
 {
-    emit devConnectStatusChange(id);
+    m_headerList << tr(" ");
+    for (int id : kHeaderTextIds) {
+        m_headerList << LoadStringFromID(id);
+    }
+}
+
+// The one model lives as long as the process; the devices it lists go with it.
+VNEquipmentModel::~VNEquipmentModel() = default;
+
+int VNEquipmentModel::rowCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_showDevList.size();
+}
+
+int VNEquipmentModel::columnCount(const QModelIndex& parent) const
+{
+    return parent.isValid() ? 0 : m_headerList.size();
+}
+
+QVariant VNEquipmentModel::data(const QModelIndex& index, int role) const
+{
+    if (!index.isValid()) {
+        return QVariant();
+    }
+    const int row = index.row();
+    const int column = index.column();
+    if (role == Qt::DisplayRole) {
+        if (row < 0 || row >= m_showDevList.size()) {
+            return QVariant();
+        }
+        const DeviceIteminfo* dev = m_showDevList.at(row);
+        switch (column) {
+        case kColNumber:
+            return row + 1;
+        case kColName:
+            return dev->Name;
+        case kColAddress:
+            return dev->Address.isEmpty() ? QString() : dev->Address;
+        case kColType:
+            return dev->EquipmentType;
+        case kColProtocol:
+            return dev->AgreementType;
+        case kColPort:
+            return int(dev->Port);
+        case kColChannels:
+            return uint(dev->ChannelNum);
+        case kColP2p:
+            return dev->m_hasP2PId ? QVariant() : QVariant(QString(""));
+        default:
+            return QVariant();
+        }
+    }
+    if (role == Qt::TextAlignmentRole) {
+        return kAlignCentred;
+    }
+    if (row < 0 || row >= m_devList.size()) {
+        return QVariant();
+    }
+    const DeviceIteminfo* dev = m_devList.at(row);
+    switch (role) {
+    case Qt::CheckStateRole:
+        return column == kColCheck ? QVariant(dev->m_nCheckState) : QVariant();
+    case kRoleOnline:
+        return dev->m_isOnline;
+    case kRoleHasP2p:
+        return dev->m_hasP2PId;
+    case kRoleLoginStatus: {
+        QJsonObject status;
+        status.insert(QStringLiteral("m_nConnStatus"), dev->m_loginStatus);
+        status.insert(QStringLiteral("loginlimitcount"), dev->m_loginLimit);
+        status.insert(QStringLiteral("times"), dev->m_lockSeconds);
+        return status;
+    }
+    case kRoleUpgradeState:
+        return dev->m_devType == kIpCameraType ? 0 : dev->m_upgradeState;
+    case kRoleFactoryType:
+        return dev->FactoryType;
+    default:
+        return QVariant();
+    }
+}
+
+bool VNEquipmentModel::setData(const QModelIndex& index, const QVariant& value, int role)
+{
+    if (role != Qt::CheckStateRole && role != kRoleOnline) {
+        return false;
+    }
+    if (!value.isValid() || !index.isValid() || index.row() < 0 || index.row() >= m_devList.size()) {
+        return false;
+    }
+    DeviceIteminfo* dev = m_devList.at(index.row());
+    if (role == kRoleOnline) {
+        dev->m_isOnline = value.toBool();
+        return true;
+    }
+    dev->m_nCheckState = value.toInt();
+    emit checkStateToHeaderView(headerCheckState());
+    return true;
+}
+
+QVariant VNEquipmentModel::headerData(int section, Qt::Orientation orientation, int role) const
+{
+    if (orientation != Qt::Horizontal || role != Qt::DisplayRole || section < 0 || section >= m_headerList.size()) {
+        return QVariant();
+    }
+    return m_headerList.at(section);
+}
+
+Qt::ItemFlags VNEquipmentModel::flags(const QModelIndex& index) const
+{
+    if (!index.isValid()) {
+        return Qt::NoItemFlags;
+    }
+    if (index.column() == kColCheck) {
+        return Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled;
+    }
+    return Qt::ItemIsSelectable | Qt::ItemIsEnabled;
+}
+
+void VNEquipmentModel::sort(int column, Qt::SortOrder order)
+{
+    if (column < kColName || column > kColStatus) {
+        return;
+    }
+    m_nSortColumn = column;
+    m_nSortOrder = order == Qt::DescendingOrder ? 1 : 0;
+    DeviceIteminfo::Sortline = column;
+    // The comparators are strict, so devices with equal keys keep the list's order.
+    std::stable_sort(m_devList.begin(), m_devList.end(),
+                     order == Qt::DescendingOrder ? DeviceIteminfo::DescendingtoData : DeviceIteminfo::AscendingtoData);
+    SetDeviceInfo(0);
+}
+
+void VNEquipmentModel::SetDeviceInfo(int from)
+{
+    beginResetModel();
+    m_showDevList = m_devList.mid(qBound(0, from, m_devList.size()));
+    endResetModel();
+    emit checkStateToHeaderView(headerCheckState());
+}
+
+DeviceIteminfo* VNEquipmentModel::getDeviceByRow(int row) const
+{
+    if (row < 0 || row >= m_devList.size()) {
+        qWarning() << "VNEquipmentModel::getDeviceByRow: no row" << row << "among" << m_devList.size();
+        return nullptr;
+    }
+    return m_devList.at(row);
 }
 
 DeviceIteminfo* VNEquipmentModel::getDevItemByID(quint64 id) const
@@ -16,14 +180,172 @@ DeviceIteminfo* VNEquipmentModel::getDevItemByID(quint64 id) const
     return m_devMap.value(id, nullptr);
 }
 
-void VNEquipmentModel::sort(int column, Qt::SortOrder order)
+DeviceIteminfo* VNEquipmentModel::getDevItemByGrpID(quint64 id) const
 {
-    constexpr int kFirstSortColumn = 2;
-    constexpr int kLastSortColumn = 6;
-    if (column < kFirstSortColumn || column > kLastSortColumn) {
-        return;
+    DeviceIteminfo* found = nullptr;
+    for (DeviceIteminfo* dev : m_devList) {
+        if (dev->GroupID == id) {
+            found = dev;
+        }
     }
-    DeviceIteminfo::Sortline = column;
-    std::sort(m_devList.begin(), m_devList.end(),
-              order == Qt::DescendingOrder ? DeviceIteminfo::DescendingtoData : DeviceIteminfo::AscendingtoData);
+    return found;
+}
+
+int VNEquipmentModel::getCurrentSortColumn() const
+{
+    return m_nSortColumn;
+}
+
+int VNEquipmentModel::getCurrentSortOrder() const
+{
+    return m_nSortOrder;
+}
+
+void VNEquipmentModel::InitData(QObject* receiver)
+{
+    VNEquipmentTable table;
+    table.getDevices(m_devList, receiver);
+}
+
+void VNEquipmentModel::InitListParam()
+{
+    // The loaded objects carry only the stored values; each is replaced by a device made here
+    // with its own connection objects.
+    const QList<DeviceIteminfo*> loaded = std::exchange(m_devList, {});
+    for (DeviceIteminfo* from : loaded) {
+        if (!from) {
+            continue;
+        }
+        auto* dev = new DeviceIteminfo(true, nullptr);
+        dev->ID = from->ID;
+        dev->Address = from->Address;
+        dev->IDType = from->IDType;
+        dev->Port = from->Port;
+        dev->User = from->User;
+        dev->Password = from->Password;
+        dev->ChannelNum = from->ChannelNum;
+        dev->Name = from->Name;
+        dev->IsVirtualDevice = from->IsVirtualDevice;
+        dev->FactoryType = from->FactoryType;
+        dev->encode = from->encode;
+        dev->AgreementType = from->AgreementType;
+        dev->EquipmentType = from->EquipmentType;
+        dev->LoginType = from->LoginType;
+        dev->P2PID = from->P2PID;
+        dev->GroupID = from->GroupID;
+        dev->m_hasP2PId = from->m_hasP2PId;
+        dev->SupportFaceOP = from->SupportFaceOP;
+        dev->AnalogNum = from->AnalogNum;
+        delete from;
+        m_devList.append(dev);
+    }
+    m_devMap.clear();
+    m_devNameMap.clear();
+    for (DeviceIteminfo* dev : qAsConst(m_devList)) {
+        m_devMap.insert(dev->ID, dev);
+        m_devNameMap.insert(dev->Name, dev->ID);
+    }
+}
+
+void VNEquipmentModel::InitModel()
+{
+    sort(m_nSortColumn, m_nSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+void VNEquipmentModel::onCheckStateChange(int state)
+{
+    beginResetModel();
+    for (DeviceIteminfo* dev : qAsConst(m_devList)) {
+        dev->m_nCheckState = state;
+    }
+    endResetModel();
+}
+
+void VNEquipmentModel::LoginAllDevice()
+{
+    // A login may report at once; work on a copy so that nothing it changes moves the walk.
+    const QList<DeviceIteminfo*> devices = m_devList;
+    for (DeviceIteminfo* dev : devices) {
+        if (!dev->m_dev && !dev->IsVirtualDevice) {
+            startLogin(dev);
+        }
+    }
+}
+
+void VNEquipmentModel::LogoutAllDevice()
+{
+    // Every device, connected or not: a device without connection still has its channel
+    // states reset in the tree.
+    const QList<DeviceIteminfo*> devices = m_devList;
+    for (DeviceIteminfo* dev : devices) {
+        dev->logout();
+    }
+}
+
+void VNEquipmentModel::resetP2PNet()
+{
+    const QList<DeviceIteminfo*> devices = m_devMap.values();
+    for (DeviceIteminfo* dev : devices) {
+        if (dev && dev->isP2pLogin()) {
+            dev->resetP2PNet();
+        }
+    }
+}
+
+void VNEquipmentModel::sendDevConnectStatus(quint64 id)
+{
+    emit devConnectStatusChange(id);
+}
+
+QList<DeviceIteminfo*> VNEquipmentModel::getSupportFaceOPDev() const
+{
+    QList<DeviceIteminfo*> out;
+    for (DeviceIteminfo* dev : m_devList) {
+        if (dev->SupportFaceOP) {
+            out.append(dev);
+        }
+    }
+    return out;
+}
+
+QList<DeviceIteminfo*> VNEquipmentModel::getSupportRemoteLogOPDev() const
+{
+    QList<DeviceIteminfo*> out;
+    for (DeviceIteminfo* dev : m_devList) {
+        if (dev->m_paramWrap && dev->m_paramWrap->isSupportRemoteLogOP()) {
+            out.append(dev);
+        }
+    }
+    return out;
+}
+
+void VNEquipmentModel::onChannelNumAndDevType(DeviceIteminfo* dev, bool changed)
+{
+    SetDeviceInfo(0);
+    if (changed && dev) {
+        VNEquipmentTable table;
+        table.modifyDevice(*dev, nullptr);
+    }
+}
+
+int VNEquipmentModel::headerCheckState() const
+{
+    int checked = 0;
+    for (const DeviceIteminfo* dev : m_devList) {
+        if (dev->m_nCheckState == Qt::Checked) {
+            ++checked;
+        }
+    }
+    if (checked == 0) {
+        return kHeaderNone;
+    }
+    return checked == m_devList.size() ? kHeaderAll : kHeaderSome;
+}
+
+void VNEquipmentModel::startLogin(DeviceIteminfo* dev)
+{
+    // One handler per device however often it logs in.
+    connect(dev, &DeviceIteminfo::updateChannelNumAndDevType, this, &VNEquipmentModel::onChannelNumAndDevType,
+            Qt::UniqueConnection);
+    dev->login(true);
 }

@@ -1,27 +1,132 @@
 #pragma once
 
+#include <QAbstractTableModel>
 #include <QList>
 #include <QMap>
-#include <QObject>
+#include <QString>
+#include <QStringList>
 
 class DeviceIteminfo;
 
-// The list of configured devices, looked up by 64-bit id. This build holds the device map
-// and what the device runtime calls; rows, columns and editing come with the device list.
-class VNEquipmentModel : public QObject
+// The one list of configured devices, owned by the service locator for the whole run. It owns
+// the device objects, is where every part of the client looks a device up by id or group, and
+// is the table model of the device management window: one row per device, a check column whose
+// states live in the device objects, and five sortable columns.
+//
+// GUI thread only. Between InitData and the load event m_devList belongs to the device
+// table's loader, which appends the loaded devices just before it posts the event; nothing
+// may read or change the lists in that time.
+class VNEquipmentModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    // Columns of the device table.
+    enum Column {
+        kColCheck = 0,
+        kColNumber = 1,
+        kColName = 2,
+        kColAddress = 3,
+        kColType = 4,
+        kColProtocol = 5,
+        kColStatus = 6,
+        kColPort = 7,
+        kColChannels = 8,
+        kColP2p = 9,
+        kColActions = 10,
+        kColumnCount = 11,
+    };
+    // Per-row values for the delegates.
+    enum Role {
+        kRoleOnline = Qt::UserRole + 1,
+        kRoleHasP2p = Qt::UserRole + 2,
+        kRoleLoginStatus = Qt::UserRole + 3,
+        kRoleUpgradeState = Qt::UserRole + 4,
+        kRoleFactoryType = Qt::UserRole + 5,
+    };
+    // Header check states pushed by checkStateToHeaderView.
+    enum HeaderState { kHeaderNone = 0, kHeaderSome = 1, kHeaderAll = 2 };
+    // The device table's load event: type and operation.
+    static constexpr int kDeviceLoadEvent = 1030;
+    static constexpr int kOperationLoad = 3;
+
     explicit VNEquipmentModel(QObject* parent = nullptr);
+    ~VNEquipmentModel() override;
 
-    void sendDevConnectStatus(quint64 id);
+    // The device table; the list has no rows or columns under a valid parent.
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    Qt::ItemFlags flags(const QModelIndex& index) const override;
+    // Columns 2 to 6 are sorted (stable: devices with equal keys keep their order); a request
+    // for any other column changes nothing, not even the stored column and order.
+    void sort(int column, Qt::SortOrder order = Qt::AscendingOrder) override;
+
+    // Shows m_devList from `from` on and pushes the header check state.
+    void SetDeviceInfo(int from);
+    // The device at `row` of m_devList; null (and logged) outside the list.
+    DeviceIteminfo* getDeviceByRow(int row) const;
     DeviceIteminfo* getDevItemByID(quint64 id) const;
-    // Columns 2 to 6 set DeviceIteminfo::Sortline and sort m_devList; others are not sorted.
-    void sort(int column, Qt::SortOrder order);
+    // The last device of the list whose group is `id`; null when none.
+    DeviceIteminfo* getDevItemByGrpID(quint64 id) const;
+    int getCurrentSortColumn() const;
+    int getCurrentSortOrder() const;
 
+    // Starts loading the stored devices; `receiver` hears of the end (event 1030, operation 3).
+    void InitData(QObject* receiver);
+    // Takes over the loaded devices; the rows appear with the next SetDeviceInfo (InitModel).
+    void InitListParam();
+    // Sorts by the stored column and order; the device table calls it when it is set up.
+    void InitModel();
+
+    // Device-wide operations.
+    // Starts the login of every device that is not virtual and has no device connection.
+    void LoginAllDevice();
+    // Logs every listed device out (the client stops after a failed start).
+    void LogoutAllDevice();
+    // Resets the P2P connection of every device that logs in by P2P.
+    void resetP2PNet();
+    // Called by a device whenever its connection status changes.
+    void sendDevConnectStatus(quint64 id);
+    // The devices with face operations, and those that allow remote log queries, in list order.
+    QList<DeviceIteminfo*> getSupportFaceOPDev() const;
+    QList<DeviceIteminfo*> getSupportRemoteLogOPDev() const;
+
+    // Column and order of the last accepted sort (0 ascending, 1 descending).
+    int m_nSortColumn = kColName;
+    QStringList m_headerList;
+    // The rows as the display role shows them: a copy of m_devList made by SetDeviceInfo.
+    QList<DeviceIteminfo*> m_showDevList;
+    int m_nSortOrder = 0;
+    // Ids collected by the deletes of the device management window.
+    QList<quint64> m_delDevIds;
+    QList<quint64> m_delChnIds;
+    QList<quint64> m_delGrpIds;
+    // Device name to id; may hold names reserved for new devices too.
+    QMap<QString, quint64> m_devNameMap;
+    int m_nNameIndex = 0;
+    // Checked devices found in use, read by the device management window.
+    QList<DeviceIteminfo*> m_playingDevList;
     QMap<quint64, DeviceIteminfo*> m_devMap;
+    // Every configured device in the current sort order; the model owns these objects.
     QList<DeviceIteminfo*> m_devList;
 
+public slots:
+    // Sets every device's check state (the header box was pressed); pushes nothing back.
+    void onCheckStateChange(int state);
+
 signals:
-    void devConnectStatusChange(quint64 id);
+    void checkStateToHeaderView(int state);
+    void delDevForVMSOpReq(qulonglong id);
+    void devConnectStatusChange(qulonglong id);
+
+private slots:
+    // A login told the device its channel count and type.
+    void onChannelNumAndDevType(DeviceIteminfo* dev, bool changed);
+
+private:
+    int headerCheckState() const;
+    // Starts one device's login with the channel-count handler in place.
+    void startLogin(DeviceIteminfo* dev);
 };

@@ -24,7 +24,9 @@ bool VNEquipment::IpSort(QString a, QString b, bool ascending, int depth)
     const QStringList partsB = b.split(QLatin1Char('.'));
     int order = 0;
     for (int i = qMax(depth, 0); i < kOctets && order == 0; ++i) {
-        order = octetAt(partsA, i) - octetAt(partsB, i);
+        const int octetA = octetAt(partsA, i);
+        const int octetB = octetAt(partsB, i);
+        order = (octetA > octetB) - (octetA < octetB);
     }
     if (order == 0) {
         order = QString::compare(a, b, Qt::CaseSensitive);
