@@ -178,9 +178,8 @@ void vnItemData::updateMode(QVector<int> roles)
 
 void vnItemData::updateMode()
 {
+    // The model checks the stored index against the node's current row first.
     if (vnTreeModel* model = Model_ServiceLocator::getGroupModel()) {
-        if (m_modelIndex.isValid() && m_modelIndex.model() == model) {
-            emit model->dataChanged(m_modelIndex, m_modelIndex);
-        }
+        model->updateItemIcon(this);
     }
 }

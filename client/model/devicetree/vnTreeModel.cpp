@@ -15,6 +15,8 @@
 #include "VNDevParamWrap.h"
 #include "VNEquipmentModel.h"
 #include "XmlLanguage.h"
+#include "vngroupChTable.h"
+#include "vngroupTable.h"
 
 namespace {
 // Interface texts of the group tool tip and the refused removal.
@@ -195,16 +197,7 @@ QVariant vnTreeModel::toolTipData(vnItemData* node) const
         return name;
     }
     VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-    DeviceIteminfo* dev = nullptr;
-    if (devices) {
-        // The last device whose own group this is.
-        for (int i = devices->m_devList.size() - 1; i >= 0 && !dev; --i) {
-            DeviceIteminfo* candidate = devices->m_devList.at(i);
-            if (candidate && candidate->GroupID == node->m_nID) {
-                dev = candidate;
-            }
-        }
-    }
+    DeviceIteminfo* dev = devices ? devices->getDevItemByGrpID(node->m_nID) : nullptr;
     if (!dev) {
         return name;
     }
@@ -517,11 +510,12 @@ void vnTreeModel::delChild(vnItemData* node, bool destroy)
 
 void vnTreeModel::InitData(QObject* receiver)
 {
-    Q_UNUSED(receiver);
     m_groupMap.clear();
     qDeleteAll(m_childGroupHash);
     m_childGroupHash.clear();
+    vngroupTable().getGroup(m_groupMap, receiver, 0);
     m_channelMap.clear();
+    vngroupChTable().getChannel(m_channelMap, receiver, 0);
 }
 
 void vnTreeModel::copyGroupData(QMap<quint64, vnGroupData*>& groups, bool copy)
@@ -771,6 +765,7 @@ QMap<int, bool> vnTreeModel::updateChannels(quint64 deviceID, int chNum)
         }
         const quint64 id = ch->m_nID;
         emit deleteItemForhotSpotDeleted(QList<quint64>{id});
+        vngroupChTable().delChannel(id);
         if (qobject_cast<vnItemData*>(ch->parent())) {
             delChild(ch, true);
         } else {
@@ -786,8 +781,7 @@ bool vnTreeModel::addChannel(vnChannelData* ch, bool toDatabase)
     if (!ch) {
         return false;
     }
-    if (toDatabase) {
-        qWarning() << "tree: channel" << ch->itemName() << "cannot be stored from the tree";
+    if (toDatabase && !vngroupChTable().addChannel(*ch)) {
         return false;
     }
     vnGroupData* group = m_groupMap.value(ch->m_nGroupID);

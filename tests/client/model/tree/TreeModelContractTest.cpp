@@ -66,14 +66,18 @@ TEST(TreeModelContract, ParentAnswersTheParentsCurrentRow)
     vnGroupData* c = tree->getGroupByGrpID(7);
     const QModelIndex cIndex = tree->getModelIndex(c);
     ASSERT_EQ(tree->parent(cIndex).row(), 1);
+    vnGroupData* b = tree->getGroupByGrpID(5);
+    const QModelIndex bBefore = tree->getModelIndex(b);
     // A group sorted in before "b" moves b down one row.
     auto* first = new vnGroupData;
     first->m_nID = 9;
     first->m_strName = QStringLiteral("0first");
     tree->addChild(static_cast<vnItemData*>(nullptr), first);
     tree->m_groupMap.insert(9, first);
+    // b keeps the row it had when a view last asked for it; its parent index does not.
+    b->setModelIndex(bBefore);
     EXPECT_EQ(tree->parent(cIndex).row(), 2);
-    EXPECT_EQ(tree->objectPointFromIndex(tree->parent(cIndex)), tree->getGroupByGrpID(5));
+    EXPECT_EQ(tree->objectPointFromIndex(tree->parent(cIndex)), b);
     EXPECT_EQ(Shape(*tree), "Top(0first a b(c))");
     EXPECT_FALSE(tree->parent(tree->index(0, 0)).isValid()) << "the top group's parent is the root";
 }
@@ -104,6 +108,22 @@ TEST(TreeModelContract, FlagsAndDisplayRoles)
     for (int role : {int(vnItemData::kRoleGroupOnlineIcon), int(vnItemData::kRolePbWindowCheck)}) {
         EXPECT_FALSE(tree->data(b, role).isValid()) << role;
     }
+}
+
+TEST(TreeModelContract, UpdateInfoRefreshesEveryRowOfTheSubtree)
+{
+    CheckedTree tree;
+    tree.load({{1, 0, "Top"}, {5, 1, "b"}, {7, 5, "c"}, {3, 1, "a"}}, {{20, 7, 100, 0}, {21, 5, 100, 1}});
+    QStringList rows;
+    QObject watcher;
+    QObject::connect(tree.model.get(), &QAbstractItemModel::dataChanged, &watcher,
+                     [&](const QModelIndex& from, const QModelIndex& to) {
+                         EXPECT_EQ(from, to);
+                         rows << from.data().toString();
+                     });
+    tree->getGroupByGrpID(5)->updateInfo();
+    rows.sort();
+    EXPECT_EQ(rows, QStringList({"#20", "#21", "b", "c"}));
 }
 
 TEST(TreeModelContract, GroupToolTipNamesItsDevice)

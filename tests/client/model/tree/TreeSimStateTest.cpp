@@ -11,6 +11,7 @@
 #include "DevSim.h"
 #include "DeviceItemTestSupport.h"
 #include "Model_ServiceLocator.h"
+#include "VNEquipmentModel.h"
 #include "vnChannelData.h"
 #include "vnGroupData.h"
 #include "vnTreeModel.h"
@@ -24,7 +25,7 @@ constexpr quint64 kDeviceID = 21;
 constexpr quint64 kGroupID = 8;
 
 // A four-channel recorder whose group and channels were loaded into the tree, logged in
-// through its device object.
+// with the rest of the device list.
 struct SimTree {
     SimTree()
     {
@@ -69,7 +70,7 @@ struct SimTree {
 
     ::testing::AssertionResult logsIn()
     {
-        dev->login(true);
+        services.devices->LoginAllDevice();
         if (!WaitUntil([&] { return dev->m_loginStatus == DeviceIteminfo::kStatusSuccess && channel(3)->m_bOnline; },
                        kLoginWaitMs)) {
             return ::testing::AssertionFailure() << "no login, status " << dev->m_loginStatus;

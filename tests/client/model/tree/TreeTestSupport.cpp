@@ -1,34 +1,8 @@
 #include "TreeTestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <QTemporaryDir>
-
-#include "GlobalArg.h"
 #include "Model_ServiceLocator.h"
 
 namespace treetest {
-
-namespace {
-
-// The settings that node colours read live in a home folder of the test program's own.
-class Environment : public ::testing::Environment
-{
-public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        qputenv("HOME", m_home.path().toUtf8());
-        *GlobalArg::settingConfigPath() = m_home.path() + QStringLiteral("/vnclient.ini");
-    }
-
-private:
-    QTemporaryDir m_home;
-};
-
-const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
-
-}  // namespace
 
 vnGroupData* LoadedGroup(const GroupRow& row)
 {

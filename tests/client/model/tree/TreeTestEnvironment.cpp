@@ -1,0 +1,27 @@
+// The settings that node colours read live in a home folder of the test program's own.
+
+#include <gtest/gtest.h>
+
+#include <QTemporaryDir>
+
+#include "GlobalArg.h"
+
+namespace {
+
+class Environment : public ::testing::Environment
+{
+public:
+    void SetUp() override
+    {
+        ASSERT_TRUE(m_home.isValid());
+        qputenv("HOME", m_home.path().toUtf8());
+        *GlobalArg::settingConfigPath() = m_home.path() + QStringLiteral("/vnclient.ini");
+    }
+
+private:
+    QTemporaryDir m_home;
+};
+
+const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+
+}  // namespace
