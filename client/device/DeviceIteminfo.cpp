@@ -1036,12 +1036,16 @@ void DeviceIteminfo::handleStoredChannels(QEvent* e)
     queryDevInfo(update);
     VNChannelRightTable rights;
     rights.InsertForAddChannels(QList<vnChannelData*>(m_newChannels), nullptr);
-    // The job gets its own copy now: the list is not read across threads.
-    const QList<vnChannelData*> added = m_newChannels;
+    // The job gets the stored channels' IDs now: it reads no node on the database thread.
+    QList<quint64> added;
+    for (vnChannelData* ch : qAsConst(m_newChannels)) {
+        if (ch->m_nID != 0) {
+            added.append(ch->m_nID);
+        }
+    }
     DataBaseWrap::getDbWrap()->postSqlexec([added](QSqlQuery*, bool) {
         vnDataBase connection;
-        VNChannelAlarmConfigTable table;
-        table.addAlarmConfig(&connection, added);
+        VNChannelAlarmConfigTable::addAlarmConfigForIds(&connection, added);
     });
     if (accountMode()) {
         if (vnTreeModel* tree = Model_ServiceLocator::getGroupModel()) {

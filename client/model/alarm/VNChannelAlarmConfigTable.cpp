@@ -25,7 +25,8 @@ bool VNChannelAlarmConfigTable::addAlarmConfig(vnDataBase* db, QList<vnChannelDa
 {
     QList<quint64> ids;
     for (vnChannelData* ch : qAsConst(channels)) {
-        if (ch != nullptr) {
+        // A channel without ID has no row to link alarms to.
+        if (ch != nullptr && ch->m_nID != 0) {
             ids.append(ch->m_nID);
         }
     }

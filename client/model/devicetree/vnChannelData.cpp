@@ -184,7 +184,10 @@ void vnChannelData::syncStatusWithDevice(int event)
         m_alarmList.clear();
         break;
     case kEventOffline:
-        if (s == kPreviewPlaying || s == kPreviewAlarmPlaying) {
+        // A repeated offline report while the stop of a lost preview is pending keeps the
+        // pending stop: dropping to 0 would let the timer expire without stopping the window.
+        if (s == kPreviewPlaying || s == kPreviewAlarmPlaying ||
+            ((s == kPreviewLostWhilePlaying || s == kPreviewAsleep) && m_alarmTimer.isActive())) {
             m_nPreviewStatus = kPreviewLostWhilePlaying;
             if (!m_alarmTimer.isActive()) {
                 m_alarmTimer.start();

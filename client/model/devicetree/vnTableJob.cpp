@@ -49,19 +49,25 @@ void vnTableJob::post(bool inTransaction, Work work, HandOver handOver, const Ev
                        event, hadReceiver, context](QSqlQuery*, bool) {
         vnDataBase db;
         bool ok = false;
+        bool undone = false;
         if (db.isUsable()) {
             const bool began = inTransaction && db.beginTransaction();
             ok = work ? work(db) : true;
             if (began && !db.endTransaction()) {
+                // A commit that failed leaves its transaction open, and every later job
+                // would run inside it uncommitted: end it. The job's rows are gone, so
+                // nothing of it is handed over.
                 ok = false;
+                undone = true;
+                db.execSql(QStringLiteral("ROLLBACK"));
             }
         } else {
             qDebug() << "table job: no database connection";
         }
         QMetaObject::invokeMethod(
             context,
-            [handOver, ok, receiver, event, hadReceiver, context] {
-                finish(handOver, ok, receiver, event, hadReceiver);
+            [handOver, ok, undone, receiver, event, hadReceiver, context] {
+                finish(undone ? HandOver() : handOver, ok, receiver, event, hadReceiver);
                 context->deleteLater();
             },
             Qt::QueuedConnection);

@@ -31,8 +31,9 @@ public:
 
     // Queues work on the database worker. With inTransaction the work runs between
     // "BEGIN IMMEDIATE" and "END"; a transaction that could not start does not stop the
-    // work (each statement then commits by itself). When the worker is gone or stopped the
-    // hand-over runs with false and the receiver hears of the failure.
+    // work (each statement then commits by itself); one whose commit failed is rolled back
+    // and hands nothing over. When the worker is gone or stopped the hand-over runs with
+    // false and the receiver hears of the failure.
     static void post(bool inTransaction, Work work, HandOver handOver, const Event& event);
 
     // Runs an insert on db and reads the new row id into rowId (left alone on failure).

@@ -18,7 +18,8 @@ QList<quint64> idsOf(const QList<vnChannelData*>& channels)
 {
     QList<quint64> ids;
     for (vnChannelData* ch : channels) {
-        if (ch != nullptr) {
+        // A channel without ID has no row to grant rights on.
+        if (ch != nullptr && ch->m_nID != 0) {
             ids.append(ch->m_nID);
         }
     }
@@ -43,6 +44,9 @@ QList<qint64> VNChannelRightTable::usersListIds()
 
 bool VNChannelRightTable::InsertForAddChannel(vnChannelData& channel, vnDataBase* db)
 {
+    if (channel.m_nID == 0) {
+        return false;
+    }
     return insertFullRights(db, usersListIds(), {channel.m_nID});
 }
 

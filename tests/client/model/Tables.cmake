@@ -3,6 +3,7 @@
 # the template database.
 vn_add_gtest(model_tables_tests QT
   SOURCES tables/TablesTestSupport.cpp tables/BulkAddTest.cpp tables/DeviceTableTest.cpp tables/GroupTablesTest.cpp
+          tables/NewChannelRowsTest.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model Qt5::Sql LABELS client TIMEOUT 300)
 target_include_directories(model_tables_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tables

@@ -206,3 +206,28 @@ TEST_F(BulkAddTest, WithoutReceiverTheRowsAreStored)
 }
 
 }  // namespace
+
+namespace {
+
+// An entry without device or group is refused; the others are stored.
+TEST_F(BulkAddTest, EntriesWithoutDeviceOrGroupAreRefused)
+{
+    Entry a = MakeEntry(QStringLiteral("kept"), QStringLiteral("u"), QStringLiteral("p"));
+    auto orphanGroup = MakeGroup(QStringLiteral("orphan group"));
+    auto lonelyDevice = MakeDevice(QStringLiteral("lonely"), QStringLiteral("u"), QStringLiteral("p"));
+    QMap<unsigned int, vnDeviceInfos> batch;
+    batch.insert(1, {nullptr, orphanGroup.get(), {}});
+    batch.insert(2, {a.device.get(), a.group.get(), Raw(a.channels)});
+    batch.insert(3, {lonelyDevice.get(), nullptr, {}});
+    EventLog log;
+    VNEquipmentTable().addDevices(batch, &log);
+    ASSERT_TRUE(log.waitFor(1));
+    EXPECT_FALSE(log.events[0].ok);
+    EXPECT_TRUE(StoredWhole(a, {}));
+    EXPECT_EQ(Count("TDevice"), 1);
+    EXPECT_EQ(Count("TGroup"), 2);
+    EXPECT_EQ(orphanGroup->m_nID, 0u);
+    EXPECT_EQ(lonelyDevice->ID, 0u);
+}
+
+}  // namespace

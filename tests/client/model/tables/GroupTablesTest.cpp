@@ -111,7 +111,7 @@ TEST_F(GroupTablesTest, OddGroupRowsLoadAsRows)
     bool ok = false;
     auto map = LoadGroups(0, &ok, {{1, &mine}});
     EXPECT_TRUE(ok);
-    EXPECT_EQ(map.keys(), QList<quint64>({1, 5, 8, 9, 10, 11}));
+    ASSERT_EQ(map.keys(), QList<quint64>({1, 5, 8, 9, 10, 11}));
     EXPECT_EQ(map[1], &mine);
     EXPECT_EQ(map[5]->m_strName, "first");
     EXPECT_EQ(map[8]->m_nParentID, 8u);
@@ -161,7 +161,7 @@ TEST_F(GroupTablesTest, ChannelsRoundTripWithOddRows)
                      "(3,'second',1,1,0,0,0), (4,'x',0,0,0,0,0)"));
     auto odd = LoadChannels(0, &ok);
     EXPECT_TRUE(ok);
-    EXPECT_EQ(odd.keys(), QList<quint64>({3, 4}));
+    ASSERT_EQ(odd.keys(), QList<quint64>({3, 4}));
     EXPECT_EQ(odd[3]->m_strName, "first");
     EXPECT_EQ(odd[3]->m_nChannelNo, 1099511627776ull);
     EXPECT_EQ(odd[3]->m_nGroupID, 999u);
@@ -327,6 +327,35 @@ TEST_F(GroupTablesTest, NotifyUIPostsOnlyToAReceiver)
     EXPECT_FALSE(log.events[0].ok);
     EXPECT_TRUE(log.events[0].text.isEmpty());
     EXPECT_EQ(log.events[1].text, QString::fromUtf8("12\xc3\xa9"));
+}
+
+}  // namespace
+
+namespace {
+
+// A commit that fails (here a deferred reference to a group that does not exist) gives the
+// flag false, leaves the nodes without IDs and leaves no transaction open behind it.
+TEST_F(GroupTablesTest, AFailedCommitAnswersFalseAndHandsNothingOver)
+{
+    SwapTable("TGroupChannel", "CREATE TABLE TGroupChannel(ID INTEGER PRIMARY KEY AUTOINCREMENT, Name TEXT, "
+                               "GroupID INTEGER REFERENCES TGroup(ID) DEFERRABLE INITIALLY DEFERRED, "
+                               "DeviceID INTEGER, NO INTEGER, StreamType INTEGER, Reserve2 INTEGER)");
+    auto chans = MakeChannels(QStringLiteral("c"), 2);
+    for (const auto& ch : chans) ch->m_nGroupID = 999;
+    EventLog log;
+    vngroupChTable().addChannels(Raw(chans), &log);
+    ASSERT_TRUE(log.waitFor(1));
+    EXPECT_EQ(log.events[0].operation, 4);
+    EXPECT_FALSE(log.events[0].ok);
+    EXPECT_EQ(chans[0]->m_nID, 0u);
+    EXPECT_EQ(chans[1]->m_nID, 0u);
+    EXPECT_EQ(Count("TGroupChannel"), 0);
+
+    for (const auto& ch : chans) ch->m_nGroupID = 1;
+    vngroupChTable().addChannels(Raw(chans), &log);
+    ASSERT_TRUE(log.waitFor(2));
+    EXPECT_TRUE(log.events[1].ok);
+    EXPECT_EQ(CommittedCount("TGroupChannel"), 2) << "the next job commits";
 }
 
 }  // namespace

@@ -165,3 +165,48 @@ TEST(TreeNode, FilterModesPerNodeKind)
     EXPECT_FALSE(plain.compare(QRegExp(), TreeFilterMode::kFaceGroups)) << "not a face group";
     EXPECT_TRUE(plain.compare(QRegExp(), TreeFilterMode::kNameMatch)) << "an empty expression matches";
 }
+
+TEST(TreeNode, ChannelAccessors)
+{
+    vnChannelData ch;
+    int day = 0, month = 0;
+    ch.setRecordDayID(&day);
+    ch.setRecordMonID(&month);
+    ch.stopRemoteRecordSearch(nullptr, 2);
+    EXPECT_EQ(ch.m_pRecordDayID, &day) << "no device: the handles stay";
+    EXPECT_EQ(ch.m_pRecordMonID, &month);
+
+    ch.updateAlarmList(1, true);
+    ch.updateAlarmList(8, true);
+    ch.updateAlarmList(1, true);
+    ch.updateAlarmList(1, false);
+    ch.updateAlarmList(4, false);
+    EXPECT_EQ(ch.m_alarmList, QList<int>({8, 1}));
+
+    vnChannelData source;
+    source.m_nID = 7;
+    source.m_nGroupID = 3;
+    source.m_nDeviceID = 9;
+    source.m_strName = QStringLiteral("door");
+    source.m_strGroupName = QStringLiteral("front");
+    source.m_strDeviceName = QStringLiteral("nvr");
+    source.m_nChannelNo = 5;
+    vnChannelData copy;
+    copy.setLocalPbChannelData(&source);
+    EXPECT_EQ(copy.m_nID, 7u);
+    EXPECT_EQ(copy.m_nGroupID, 3u);
+    EXPECT_EQ(copy.m_nDeviceID, 9u);
+    EXPECT_EQ(copy.m_strName, "door");
+    EXPECT_EQ(copy.m_strGroupName, "front");
+    EXPECT_EQ(copy.m_strDeviceName, "nvr");
+    EXPECT_EQ(copy.m_nChannelNo, 0u) << "only the identifiers and names";
+
+    vnGroupData group;
+    group.m_nID = 4;
+    group.m_strName = QStringLiteral("yard");
+    vnGroupData groupCopy;
+    groupCopy.setLocalPbGropData(&group);
+    EXPECT_EQ(groupCopy.m_nID, 4u);
+    EXPECT_EQ(groupCopy.m_strName, "yard");
+    EXPECT_EQ(groupCopy.m_nStatus, 0);
+}

@@ -84,6 +84,19 @@ TEST(TreeStates, ALostPreviewStopsOneSecondLaterUnlessItReturns)
     EXPECT_FALSE(backVideo.at(0).at(0).toBool());
     EXPECT_EQ(back.m_nPreviewStatus, 1);
     EXPECT_FALSE(backVideo.wait(1500)) << "no stop after the channel came back";
+
+    // Further offline reports while the stop is pending, also after falling asleep while
+    // previewed, still stop the window.
+    for (int firstEvent : {2, 3}) {
+        vnChannelData again;
+        again.m_nPreviewStatus = 2;
+        QSignalSpy againVideo(&again, &vnChannelData::videoState);
+        again.syncStatusWithDevice(firstEvent);
+        again.syncStatusWithDevice(2);
+        EXPECT_EQ(again.m_nPreviewStatus, 3) << firstEvent;
+        ASSERT_TRUE(againVideo.wait(3000)) << firstEvent;
+        EXPECT_TRUE(againVideo.at(0).at(0).toBool()) << firstEvent;
+    }
 }
 
 TEST(TreeStates, ChannelIconPerPage)
