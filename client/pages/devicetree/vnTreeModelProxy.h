@@ -34,7 +34,7 @@ public:
     // every node of the subtree is cached.
     bool updateCompare(vnItemData* node);
 
-    // Whether the cache holds the node (the tests use it to see that deleted nodes leave).
+    // Whether the visibility cache holds the node; deleted nodes never stay in it.
     bool isCached(const vnItemData* node) const;
 
     QVariant data(const QModelIndex& index, int role) const override;
