@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <utility>
+
 #include "CoreTestSupport.h"
 #include "DataBaseWrap.h"
 #include "QDataBaseEvent.h"
@@ -28,27 +30,34 @@ void OnConnection(Fn fn)
     });
 }
 
-QMap<quint64, vnGroupData*> LoadGroups(quint64 id, bool* ok, QMap<quint64, vnGroupData*> start = {})
+// Runs load(map, receiver) and waits for its event, operation 3 of type; ok gets its flag.
+template <typename Map, typename Load>
+Map WaitForLoad(Map map, int type, bool* ok, Load load)
 {
     EventLog log;
-    vngroupTable().getGroup(start, &log, id);
-    EXPECT_TRUE(log.waitFor(1));
-    EXPECT_EQ(log.events.at(0).type, 1031);
+    load(map, &log);
+    *ok = false;
+    if (!log.waitFor(1)) {
+        ADD_FAILURE() << "no event of type " << type;
+        return map;
+    }
+    EXPECT_EQ(log.events.at(0).type, type);
     EXPECT_EQ(log.events.at(0).operation, 3);
     *ok = log.events.at(0).ok;
-    return start;
+    return map;
+}
+
+QMap<quint64, vnGroupData*> LoadGroups(quint64 id, bool* ok, QMap<quint64, vnGroupData*> start = {})
+{
+    return WaitForLoad(std::move(start), 1031, ok,
+                       [id](QMap<quint64, vnGroupData*>& map, EventLog* log) { vngroupTable().getGroup(map, log, id); });
 }
 
 QMap<quint64, vnChannelData*> LoadChannels(quint64 id, bool* ok)
 {
-    QMap<quint64, vnChannelData*> map;
-    EventLog log;
-    vngroupChTable().getChannel(map, &log, id);
-    EXPECT_TRUE(log.waitFor(1));
-    EXPECT_EQ(log.events.at(0).type, 1032);
-    EXPECT_EQ(log.events.at(0).operation, 3);
-    *ok = log.events.at(0).ok;
-    return map;
+    return WaitForLoad(QMap<quint64, vnChannelData*>(), 1032, ok, [id](QMap<quint64, vnChannelData*>& map, EventLog* log) {
+        vngroupChTable().getChannel(map, log, id);
+    });
 }
 
 template <typename Map>
