@@ -283,6 +283,26 @@ TEST_F(GroupTablesTest, QueuedListJobsStoreTheirCopiesAndAnswerAfterTheCommit)
     EXPECT_NE(more[1]->m_nID, 0u);
 }
 
+// A queued list add whose one insert is refused stores the others, answers false, and
+// leaves the refused node the ID it had.
+TEST_F(GroupTablesTest, AQueuedListAddWithARefusedInsertKeepsThatNodesID)
+{
+    ASSERT_TRUE(Exec("CREATE TRIGGER test_refuse BEFORE INSERT ON TGroupChannel WHEN NEW.Name = 'bad' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto chans = MakeChannels(QStringLiteral("p"), 3);
+    chans[1]->m_strName = QStringLiteral("bad");
+    chans[1]->m_nID = 77;
+    EventLog log;
+    vngroupChTable().addChannels(Raw(chans), &log);
+    ASSERT_TRUE(log.waitFor(1));
+    EXPECT_EQ(log.events[0].operation, 4);
+    EXPECT_FALSE(log.events[0].ok);
+    EXPECT_NE(chans[0]->m_nID, 0u);
+    EXPECT_EQ(chans[1]->m_nID, 77u);
+    EXPECT_NE(chans[2]->m_nID, 0u);
+    EXPECT_EQ(CommittedCount("TGroupChannel"), 2);
+}
+
 // A list job whose statements all fail still ends its transaction and answers false.
 TEST_F(GroupTablesTest, AFailingListJobAnswersFalseAndLeavesNoTransactionOpen)
 {
