@@ -48,7 +48,8 @@ quint64 parentOf(int g)
 }
 
 // Fills the model's maps as the two loaders do: the top group, kGroups groups and the
-// channels spread over the groups, interleaved by ID.
+// channels spread over the groups, interleaved by ID; then copies them as every tree build
+// starts.
 void load(vnTreeModel& model)
 {
     auto* top = new vnGroupData;
@@ -71,6 +72,8 @@ void load(vnTreeModel& model)
         ch->m_strName = QStringLiteral("channel %1").arg(c);
         model.m_channelMap.insert(ch->m_nID, ch);
     }
+    model.copyGroupData(model.m_groupMap, true);
+    model.copyChannelData();
 }
 
 void tree_load_build(benchmark::State& state)
@@ -79,8 +82,6 @@ void tree_load_build(benchmark::State& state)
     for (auto _ : state) {
         vnTreeModel model;
         load(model);
-        model.copyGroupData(model.m_groupMap, true);
-        model.copyChannelData();
         model.initModel();
         if (model.getRoot()->childAt(0)->childCount() != kTopLevelGroups) {
             state.SkipWithError("the tree was not built");
@@ -96,8 +97,6 @@ void tree_load_build_baseline(benchmark::State& state)
     for (auto _ : state) {
         vnTreeModel model;
         load(model);
-        model.copyGroupData(model.m_groupMap, true);
-        model.copyChannelData();
         QHash<quint64, QList<vnChannelData*>> byGroup;
         for (vnChannelData* ch : qAsConst(model.m_channelMap)) byGroup[ch->m_nGroupID].append(ch);
         vnGroupData* top = model.m_groupMap.value(1);

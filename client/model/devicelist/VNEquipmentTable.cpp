@@ -44,10 +44,9 @@ struct AddEntry {
     bool storable = false;
     VNEquipmentTable::Row device;
     vngroupTable::Row group;
-    QVector<vngroupChTable::Row> channels;
+    vngroupChTable::Copies channels;
     QPointer<DeviceIteminfo> deviceNode;
     QPointer<vnGroupData> groupNode;
-    QVector<QPointer<vnChannelData>> channelNodes;
     quint64 groupId = 0;
     quint64 deviceId = 0;
     bool channelsInserted = false;
@@ -176,15 +175,7 @@ bool VNEquipmentTable::addDevice(DeviceIteminfo& device, vnDataBase* db)
         return false;
     }
     Row row;
-    if (!rowOf(device, &row)) {
-        return false;
-    }
-    quint64 newId = 0;
-    if (!vnTableJob::insertRow(*db, addStatement(row), &newId)) {
-        return false;
-    }
-    device.ID = newId;
-    return true;
+    return rowOf(device, &row) && vnTableJob::insertRow(*db, addStatement(row), &device.ID);
 }
 
 void VNEquipmentTable::addDevices(QMap<unsigned int, vnDeviceInfos>& devices, QObject* receiver)
@@ -201,12 +192,7 @@ void VNEquipmentTable::addDevices(QMap<unsigned int, vnDeviceInfos>& devices, QO
             entry.storable = rowOf(*info.device, &entry.device);
             entry.group = vngroupTable::rowOf(*info.group);
         }
-        for (vnChannelData* ch : info.channels) {
-            if (ch != nullptr) {
-                entry.channels.append(vngroupChTable::rowOf(*ch));
-                entry.channelNodes.append(QPointer<vnChannelData>(ch));
-            }
-        }
+        entry.channels = vngroupChTable::Copies::of(info.channels);
         entries->append(entry);
     }
     const QList<qint64> users = VNChannelRightTable::usersListIds();
@@ -227,20 +213,20 @@ void VNEquipmentTable::addDevices(QMap<unsigned int, vnDeviceInfos>& devices, QO
                 ok = false;
                 continue;
             }
-            if (e.channels.isEmpty()) {
+            if (e.channels.rows.isEmpty()) {
                 continue;
             }
-            for (vngroupChTable::Row& ch : e.channels) {
+            for (vngroupChTable::Row& ch : e.channels.rows) {
                 ch.groupId = e.groupId;
                 ch.deviceId = e.deviceId;
             }
             e.channelsInserted = true;
-            if (!vngroupChTable::insertRows(&db, e.channels)) {
+            if (!vngroupChTable::insertRows(&db, e.channels.rows)) {
                 ok = false;
                 continue;
             }
             QList<quint64> ids;
-            for (const vngroupChTable::Row& ch : qAsConst(e.channels)) {
+            for (const vngroupChTable::Row& ch : qAsConst(e.channels.rows)) {
                 ids.append(ch.id);
             }
             if (!VNChannelAlarmConfigTable::addAlarmConfigForIds(&db, ids)) {
@@ -268,17 +254,13 @@ void VNEquipmentTable::addDevices(QMap<unsigned int, vnDeviceInfos>& devices, QO
             if (!e.channelsInserted) {
                 continue;
             }
-            for (int i = 0; i < e.channels.size(); ++i) {
-                vnChannelData* ch = e.channelNodes.at(i);
-                if (ch == nullptr) {
-                    continue;
-                }
-                ch->m_nGroupID = e.groupId;
-                ch->m_nDeviceID = e.deviceId;
-                if (e.channels.at(i).id != 0) {
-                    ch->m_nID = e.channels.at(i).id;
+            for (vnChannelData* ch : e.channels.nodes) {
+                if (ch != nullptr) {
+                    ch->m_nGroupID = e.groupId;
+                    ch->m_nDeviceID = e.deviceId;
                 }
             }
+            e.channels.handOverIds();
         }
     };
     vnTableJob::post(true, work, handOver, {VNEvent::DbDevice, vngroupTable::kOpAddList, receiver, QString()});
@@ -286,15 +268,11 @@ void VNEquipmentTable::addDevices(QMap<unsigned int, vnDeviceInfos>& devices, QO
 
 bool VNEquipmentTable::modifyDevice(DeviceIteminfo& device)
 {
-    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
     Row row;
-    if (wrap == nullptr || !rowOf(device, &row)) {
+    if (DataBaseWrap::getDbWrap() == nullptr || !rowOf(device, &row)) {
         return false;
     }
-    const SqlStatement update = modStatement(row);
-    bool done = false;
-    wrap->sendSqlexec(update.sql, update.values, [&done](QSqlQuery* query, bool ok) { done = query != nullptr && ok; });
-    return done;
+    return vnTableJob::execWaiting(modStatement(row));
 }
 
 void VNEquipmentTable::modifyDevice(DeviceIteminfo& device, QObject* receiver)
@@ -325,10 +303,8 @@ void VNEquipmentTable::deleteDevices(const QList<quint64>& groupIds, const QList
         if (!groupIds.isEmpty() && !vngroupTable::delGroupRows(&db, groupIds)) {
             ok = false;
         }
-        for (quint64 id : deviceIds) {
-            if (!db.execSql(delStatement(id))) {
-                ok = false;
-            }
+        if (!vnTableJob::execEach(db, deviceIds, &delStatement)) {
+            ok = false;
         }
         return ok;
     };
@@ -341,50 +317,42 @@ void VNEquipmentTable::getDevices(QList<DeviceIteminfo*>& devices, QObject* rece
     const QString select = QStringLiteral(
         "SELECT ID, Address, DeviceID, IDType, Port, User, Password, ChannelNum, Name, IsVirtualDevice, FactoryType, "
         "encode, AgreementType, EquipmentType, LoginType, P2PID, GroupID, SupportFaceOP,AnalogNum FROM TDevice");
-    auto rows = std::make_shared<QVector<Row>>();
-    auto work = [select, rows](vnDataBase& db) {
-        if (!db.execSql(select)) {
-            return false;
+    auto read = [](const QSqlQuery& q) {
+        Row r;
+        r.id = q.value(0).toULongLong();
+        r.address = q.value(1).toString();
+        r.idType = q.value(3).toInt();
+        const qint64 port = q.value(4).toLongLong();
+        if (port < 0 || port > std::numeric_limits<quint16>::max()) {
+            qWarning() << "TDevice: device" << r.id << "port" << port << "out of range; kept 0";
+        } else {
+            r.port = quint16(port);
         }
-        QSqlQuery* q = db.query();
-        while (q != nullptr && q->next()) {
-            Row r;
-            r.id = q->value(0).toULongLong();
-            r.address = q->value(1).toString();
-            r.idType = q->value(3).toInt();
-            const qint64 port = q->value(4).toLongLong();
-            if (port < 0 || port > std::numeric_limits<quint16>::max()) {
-                qWarning() << "TDevice: device" << r.id << "port" << port << "out of range; kept 0";
-            } else {
-                r.port = quint16(port);
-            }
-            r.user = q->value(5).toString();
-            r.password = q->value(6).toString();
-            r.channelNum = checkedCount(q->value(7).toLongLong(), r.id, "ChannelNum");
-            r.name = q->value(8).toString();
-            r.isVirtual = q->value(9).toLongLong() != 0;
-            r.factoryType = q->value(10).toInt();
-            r.encode = q->value(11).toLongLong() != 0;
-            r.agreementType = q->value(12).toString();
-            r.equipmentType = q->value(13).toString();
-            r.loginType = q->value(14).toInt();
-            r.p2pId = q->value(15).toString();
-            r.groupId = q->value(16).toULongLong();
-            r.supportFaceOP = q->value(17).toLongLong() != 0;
-            r.analogNum = checkedCount(q->value(18).toLongLong(), r.id, "AnalogNum");
-            rows->append(r);
-        }
-        return true;
+        r.user = q.value(5).toString();
+        r.password = q.value(6).toString();
+        r.channelNum = checkedCount(q.value(7).toLongLong(), r.id, "ChannelNum");
+        r.name = q.value(8).toString();
+        r.isVirtual = q.value(9).toLongLong() != 0;
+        r.factoryType = q.value(10).toInt();
+        r.encode = q.value(11).toLongLong() != 0;
+        r.agreementType = q.value(12).toString();
+        r.equipmentType = q.value(13).toString();
+        r.loginType = q.value(14).toInt();
+        r.p2pId = q.value(15).toString();
+        r.groupId = q.value(16).toULongLong();
+        r.supportFaceOP = q.value(17).toLongLong() != 0;
+        r.analogNum = checkedCount(q.value(18).toLongLong(), r.id, "AnalogNum");
+        return r;
     };
     QList<DeviceIteminfo*>* target = &devices;
-    auto handOver = [rows, target](bool) {
+    auto handOver = [target](const QVector<Row>& rows) {
         QSet<quint64> ids;
         for (const DeviceIteminfo* d : qAsConst(*target)) {
             if (d != nullptr) {
                 ids.insert(d->ID);
             }
         }
-        for (const Row& r : qAsConst(*rows)) {
+        for (const Row& r : rows) {
             if (ids.contains(r.id)) {
                 qWarning() << "TDevice: a second row with ID" << r.id << "left out";
                 continue;
@@ -413,7 +381,8 @@ void VNEquipmentTable::getDevices(QList<DeviceIteminfo*>& devices, QObject* rece
             target->append(d);
         }
     };
-    vnTableJob::post(false, work, handOver, {VNEvent::DbDevice, vngroupTable::kOpLoad, receiver, QString()});
+    vnTableJob::load<Row>({select, {}}, read, handOver,
+                          {VNEvent::DbDevice, vngroupTable::kOpLoad, receiver, QString()});
 }
 
 void VNEquipmentTable::repairEmapObjTable(QSqlQuery* query)

@@ -93,3 +93,56 @@ bool vnTableJob::insertRow(vnDataBase& db, const SqlStatement& insert, quint64* 
     }
     return true;
 }
+
+bool vnTableJob::deleteRows(vnDataBase* db, const QList<quint64>& ids, SqlStatement (*deleteOf)(quint64),
+                            const char* what)
+{
+    return db != nullptr && execEach(*db, ids, [deleteOf, what](quint64 id) {
+               SqlStatement del = deleteOf(id);
+               qDebug() << "delete" << what << "in thread :" << del.sql << id;
+               return del;
+           });
+}
+
+bool vnTableJob::insertWaiting(const SqlStatement& insert, quint64* rowId)
+{
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    if (wrap == nullptr) {
+        return false;
+    }
+    quint64 newId = 0;
+    wrap->sendSqlexec(insert.sql, insert.values, [&newId](QSqlQuery* query, bool ok) {
+        if (query != nullptr && ok) {
+            newId = query->lastInsertId().toULongLong();
+        }
+    });
+    if (newId == 0) {
+        return false;
+    }
+    if (rowId != nullptr) {
+        *rowId = newId;
+    }
+    return true;
+}
+
+bool vnTableJob::execWaiting(const SqlStatement& statement)
+{
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    if (wrap == nullptr) {
+        return false;
+    }
+    bool done = false;
+    wrap->sendSqlexec(statement.sql, statement.values,
+                      [&done](QSqlQuery* query, bool ok) { done = query != nullptr && ok; });
+    return done;
+}
+
+bool vnTableJob::postUnanswered(const SqlStatement& statement)
+{
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    if (wrap == nullptr || !wrap->isDataThreadWork()) {
+        return false;
+    }
+    wrap->postSqlexec(statement.sql, statement.values, sqlCallback());
+    return true;
+}

@@ -530,10 +530,7 @@ void vnTreeModel::copyGroupData(QMap<quint64, vnGroupData*>& groups, bool copy)
             continue;
         }
         if (copy) {
-            auto* made = new vnGroupData(nullptr);
-            made->m_nID = node->m_nID;
-            made->m_nParentID = node->m_nParentID;
-            made->m_strName = node->m_strName;
+            vnGroupData* made = vngroupTable::nodeOf(vngroupTable::rowOf(*node));
             delete node;
             node = made;
         }
@@ -565,14 +562,7 @@ void vnTreeModel::copyChannelData()
         if (!node) {
             continue;
         }
-        auto* made = new vnChannelData(nullptr);
-        made->m_nID = node->m_nID;
-        made->m_nGroupID = node->m_nGroupID;
-        made->m_nDeviceID = node->m_nDeviceID;
-        made->m_nChannelNo = node->m_nChannelNo;
-        made->m_strName = node->m_strName;
-        made->m_nStreamType = node->m_nStreamType;
-        made->m_nBallType = node->m_nBallType;
+        vnChannelData* made = vngroupChTable::nodeOf(vngroupChTable::rowOf(*node));
         delete node;
         if (m_channelMap.contains(made->m_nID)) {
             qWarning() << "tree: channel" << made->m_nID << "loaded twice; the later row is dropped";

@@ -7,7 +7,6 @@
 
 #include <memory>
 
-#include "DataBaseWrap.h"
 #include "VNEventTypes.h"
 #include "vnChannelData.h"
 #include "vnTableJob.h"
@@ -15,32 +14,39 @@
 
 namespace {
 
-// Copies of the nodes of a queued list job, with guards that tell on this thread whether a
-// node still exists when the job's results come back.
-struct ListCopy {
-    QVector<vngroupChTable::Row> rows;
-    QVector<QPointer<vnChannelData>> nodes;
-};
-
-std::shared_ptr<ListCopy> copyList(const QList<vnChannelData*>& channels)
+std::shared_ptr<vngroupChTable::Copies> copyList(const QList<vnChannelData*>& channels)
 {
-    auto copy = std::make_shared<ListCopy>();
-    for (vnChannelData* ch : channels) {
-        if (ch == nullptr) {
-            continue;
-        }
-        copy->rows.append(vngroupChTable::rowOf(*ch));
-        copy->nodes.append(QPointer<vnChannelData>(ch));
-    }
-    return copy;
+    return std::make_shared<vngroupChTable::Copies>(vngroupChTable::Copies::of(channels));
 }
 
-QString firstGroupText(const ListCopy& copy)
+QString firstGroupText(const vngroupChTable::Copies& copy)
 {
     return copy.rows.isEmpty() ? QString(QLatin1String("")) : QString::number(copy.rows.first().groupId);
 }
 
 }  // namespace
+
+vngroupChTable::Copies vngroupChTable::Copies::of(const QList<vnChannelData*>& channels)
+{
+    Copies copy;
+    for (vnChannelData* ch : channels) {
+        if (ch == nullptr) {
+            continue;
+        }
+        copy.rows.append(rowOf(*ch));
+        copy.nodes.append(QPointer<vnChannelData>(ch));
+    }
+    return copy;
+}
+
+void vngroupChTable::Copies::handOverIds() const
+{
+    for (int i = 0; i < rows.size(); ++i) {
+        if (nodes.at(i) != nullptr && rows.at(i).id != 0) {
+            nodes.at(i)->m_nID = rows.at(i).id;
+        }
+    }
+}
 
 vngroupChTable::vngroupChTable(QObject* parent) : QObject(parent) {}
 
@@ -55,6 +61,19 @@ vngroupChTable::Row vngroupChTable::rowOf(const vnChannelData& channel)
     row.streamType = channel.m_nStreamType;
     row.ballType = channel.m_nBallType;
     return row;
+}
+
+vnChannelData* vngroupChTable::nodeOf(const Row& row)
+{
+    auto* channel = new vnChannelData(nullptr);
+    channel->m_nID = row.id;
+    channel->m_strName = row.name;
+    channel->m_nGroupID = row.groupId;
+    channel->m_nDeviceID = row.deviceId;
+    channel->m_nChannelNo = row.channelNo;
+    channel->m_nStreamType = row.streamType;
+    channel->m_nBallType = row.ballType;
+    return channel;
 }
 
 SqlStatement vngroupChTable::getAddStr(const vnChannelData& channel)
@@ -83,35 +102,12 @@ SqlStatement vngroupChTable::delStatement(quint64 id)
 
 bool vngroupChTable::addChannel(vnChannelData& channel)
 {
-    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
-    if (wrap == nullptr) {
-        return false;
-    }
-    const SqlStatement insert = getAddStr(channel);
-    quint64 newId = 0;
-    wrap->sendSqlexec(insert.sql, insert.values, [&newId](QSqlQuery* query, bool ok) {
-        if (query != nullptr && ok) {
-            newId = query->lastInsertId().toULongLong();
-        }
-    });
-    if (newId == 0) {
-        return false;
-    }
-    channel.m_nID = newId;
-    return true;
+    return vnTableJob::insertWaiting(getAddStr(channel), &channel.m_nID);
 }
 
 bool vngroupChTable::addChannel(vnChannelData& channel, vnDataBase* db)
 {
-    if (db == nullptr) {
-        return false;
-    }
-    quint64 newId = 0;
-    if (!vnTableJob::insertRow(*db, getAddStr(channel), &newId)) {
-        return false;
-    }
-    channel.m_nID = newId;
-    return true;
+    return db != nullptr && vnTableJob::insertRow(*db, getAddStr(channel), &channel.m_nID);
 }
 
 bool vngroupChTable::addChannels(quint64 deviceId, quint64 groupId, vnDataBase* db, QList<vnChannelData*> channels)
@@ -161,13 +157,7 @@ void vngroupChTable::addChannels(QList<vnChannelData*> channels, QObject* receiv
 {
     auto copy = copyList(channels);
     auto work = [copy](vnDataBase& db) { return insertRows(&db, copy->rows); };
-    auto handOver = [copy](bool) {
-        for (int i = 0; i < copy->rows.size(); ++i) {
-            if (copy->nodes.at(i) != nullptr && copy->rows.at(i).id != 0) {
-                copy->nodes.at(i)->m_nID = copy->rows.at(i).id;
-            }
-        }
-    };
+    auto handOver = [copy](bool) { copy->handOverIds(); };
     vnTableJob::post(true, work, handOver,
                      {VNEvent::DbGroupChannel, vngroupTable::kOpAddList, receiver, firstGroupText(*copy)});
 }
@@ -175,15 +165,7 @@ void vngroupChTable::addChannels(QList<vnChannelData*> channels, QObject* receiv
 void vngroupChTable::modChannels(QList<vnChannelData*> channels, QObject* receiver)
 {
     auto copy = copyList(channels);
-    auto work = [copy](vnDataBase& db) {
-        bool ok = true;
-        for (const Row& row : qAsConst(copy->rows)) {
-            if (!db.execSql(modStatement(row))) {
-                ok = false;
-            }
-        }
-        return ok;
-    };
+    auto work = [copy](vnDataBase& db) { return vnTableJob::execEach(db, copy->rows, &modStatement); };
     vnTableJob::post(true, work, vnTableJob::HandOver(),
                      {VNEvent::DbGroupChannel, vngroupTable::kOpModify, receiver, firstGroupText(*copy)});
 }
@@ -192,13 +174,7 @@ void vngroupChTable::delChannels(QList<quint64> ids, QObject* receiver)
 {
     auto work = [ids](vnDataBase& db) {
         qDebug() << "del Chn size =" << ids.size();
-        bool ok = true;
-        for (quint64 id : ids) {
-            if (!db.execSql(delStatement(id))) {
-                ok = false;
-            }
-        }
-        return ok;
+        return vnTableJob::execEach(db, ids, &delStatement);
     };
     vnTableJob::post(true, work, vnTableJob::HandOver(),
                      {VNEvent::DbGroupChannel, vngroupTable::kOpDelete, receiver, QString()});
@@ -206,25 +182,12 @@ void vngroupChTable::delChannels(QList<quint64> ids, QObject* receiver)
 
 bool vngroupChTable::modChannel(vnChannelData& channel)
 {
-    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
-    if (wrap == nullptr) {
-        return false;
-    }
-    const SqlStatement update = modStatement(rowOf(channel));
-    bool done = false;
-    wrap->sendSqlexec(update.sql, update.values, [&done](QSqlQuery* query, bool ok) { done = query != nullptr && ok; });
-    return done;
+    return vnTableJob::execWaiting(modStatement(rowOf(channel)));
 }
 
 bool vngroupChTable::delChannel(quint64 id)
 {
-    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
-    if (wrap == nullptr || !wrap->isDataThreadWork()) {
-        return false;
-    }
-    const SqlStatement del = delStatement(id);
-    wrap->postSqlexec(del.sql, del.values, sqlCallback());
-    return true;
+    return vnTableJob::postUnanswered(delStatement(id));
 }
 
 bool vngroupChTable::delChannels(const QList<quint64>& ids, vnDataBase* db, QObject* receiver)
@@ -235,18 +198,7 @@ bool vngroupChTable::delChannels(const QList<quint64>& ids, vnDataBase* db, QObj
 
 bool vngroupChTable::delChannelRows(vnDataBase* db, const QList<quint64>& ids)
 {
-    if (db == nullptr) {
-        return false;
-    }
-    bool ok = true;
-    for (quint64 id : ids) {
-        const SqlStatement del = delStatement(id);
-        qDebug() << "delete dev in thread :" << del.sql << id;
-        if (!db->execSql(del)) {
-            ok = false;
-        }
-    }
-    return ok;
+    return vnTableJob::deleteRows(db, ids, &delStatement, "dev");
 }
 
 void vngroupChTable::getChannel(QMap<quint64, vnChannelData*>& channels, QObject* receiver, quint64 id)
@@ -257,42 +209,21 @@ void vngroupChTable::getChannel(QMap<quint64, vnChannelData*>& channels, QObject
         select.sql += QStringLiteral(" WHERE ID = ?");
         select.values = {id};
     }
-    auto rows = std::make_shared<QVector<Row>>();
-    auto work = [select, rows](vnDataBase& db) {
-        if (!db.execSql(select)) {
-            return false;
-        }
-        QSqlQuery* query = db.query();
-        while (query != nullptr && query->next()) {
-            Row row;
-            row.id = query->value(0).toULongLong();
-            row.name = query->value(1).toString();
-            row.groupId = query->value(2).toULongLong();
-            row.deviceId = query->value(3).toULongLong();
-            row.channelNo = query->value(4).toULongLong();
-            row.streamType = query->value(5).toULongLong();
-            row.ballType = query->value(6).toInt();
-            rows->append(row);
-        }
-        return true;
+    auto read = [](const QSqlQuery& query) {
+        Row row;
+        row.id = query.value(0).toULongLong();
+        row.name = query.value(1).toString();
+        row.groupId = query.value(2).toULongLong();
+        row.deviceId = query.value(3).toULongLong();
+        row.channelNo = query.value(4).toULongLong();
+        row.streamType = query.value(5).toULongLong();
+        row.ballType = query.value(6).toInt();
+        return row;
     };
     QMap<quint64, vnChannelData*>* target = &channels;
-    auto handOver = [rows, target](bool) {
-        for (const Row& row : qAsConst(*rows)) {
-            if (target->contains(row.id)) {
-                qWarning() << "TGroupChannel: a second row with ID" << row.id << "left out";
-                continue;
-            }
-            auto* channel = new vnChannelData(nullptr);
-            channel->m_nID = row.id;
-            channel->m_strName = row.name;
-            channel->m_nGroupID = row.groupId;
-            channel->m_nDeviceID = row.deviceId;
-            channel->m_nChannelNo = row.channelNo;
-            channel->m_nStreamType = row.streamType;
-            channel->m_nBallType = row.ballType;
-            target->insert(row.id, channel);
-        }
+    auto handOver = [target](const QVector<Row>& rows) {
+        vnTableJob::insertNew(*target, rows, &nodeOf, "TGroupChannel");
     };
-    vnTableJob::post(false, work, handOver, {VNEvent::DbGroupChannel, vngroupTable::kOpLoad, receiver, QString()});
+    vnTableJob::load<Row>(select, read, handOver,
+                          {VNEvent::DbGroupChannel, vngroupTable::kOpLoad, receiver, QString()});
 }

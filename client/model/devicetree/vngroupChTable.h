@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -30,9 +31,24 @@ public:
         int ballType = 0;  // column Reserve2
     };
 
+    // Copies of channel nodes taken on the calling thread for a queued job, with guards that
+    // tell there, when the job's results come back, whether a node still exists.
+    struct Copies {
+        QVector<Row> rows;
+        QVector<QPointer<vnChannelData>> nodes;
+
+        // The rows of the list's channels; null entries are left out.
+        static Copies of(const QList<vnChannelData*>& channels);
+        // Gives each node that still exists the row id its insert produced (none after a
+        // failed insert).
+        void handOverIds() const;
+    };
+
     explicit vngroupChTable(QObject* parent = nullptr);
 
     static Row rowOf(const vnChannelData& channel);
+    // A new node without parent holding the row's values; the caller owns it.
+    static vnChannelData* nodeOf(const Row& row);
     // The insert statement of the channel with its own group and device IDs.
     static SqlStatement getAddStr(const vnChannelData& channel);
     static SqlStatement addStatement(const Row& row);

@@ -6,9 +6,6 @@
 #include <QVector>
 #include <QtDebug>
 
-#include <memory>
-
-#include "DataBaseWrap.h"
 #include "QDataBaseEvent.h"
 #include "VNEventTypes.h"
 #include "vnGroupData.h"
@@ -23,6 +20,15 @@ vngroupTable::Row vngroupTable::rowOf(const vnGroupData& group)
     row.name = group.m_strName;
     row.parentId = group.m_nParentID;
     return row;
+}
+
+vnGroupData* vngroupTable::nodeOf(const Row& row)
+{
+    auto* group = new vnGroupData(nullptr);
+    group->m_nID = row.id;
+    group->m_strName = row.name;
+    group->m_nParentID = row.parentId;
+    return group;
 }
 
 SqlStatement vngroupTable::getAddStr(const vnGroupData& group)
@@ -48,58 +54,22 @@ SqlStatement vngroupTable::delStatement(quint64 id)
 
 bool vngroupTable::addGroup(vnGroupData& group)
 {
-    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
-    if (wrap == nullptr) {
-        return false;
-    }
-    const SqlStatement insert = getAddStr(group);
-    quint64 newId = 0;
-    wrap->sendSqlexec(insert.sql, insert.values, [&newId](QSqlQuery* query, bool ok) {
-        if (query != nullptr && ok) {
-            newId = query->lastInsertId().toULongLong();
-        }
-    });
-    if (newId == 0) {
-        return false;
-    }
-    group.m_nID = newId;
-    return true;
+    return vnTableJob::insertWaiting(getAddStr(group), &group.m_nID);
 }
 
 bool vngroupTable::addGroup(vnGroupData& group, vnDataBase* db)
 {
-    if (db == nullptr) {
-        return false;
-    }
-    quint64 newId = 0;
-    if (!vnTableJob::insertRow(*db, getAddStr(group), &newId)) {
-        return false;
-    }
-    group.m_nID = newId;
-    return true;
+    return db != nullptr && vnTableJob::insertRow(*db, getAddStr(group), &group.m_nID);
 }
 
 bool vngroupTable::modGroup(vnGroupData& group)
 {
-    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
-    if (wrap == nullptr) {
-        return false;
-    }
-    const SqlStatement update = modStatement(rowOf(group));
-    bool done = false;
-    wrap->sendSqlexec(update.sql, update.values, [&done](QSqlQuery* query, bool ok) { done = query != nullptr && ok; });
-    return done;
+    return vnTableJob::execWaiting(modStatement(rowOf(group)));
 }
 
 bool vngroupTable::delGroup(quint64 id)
 {
-    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
-    if (wrap == nullptr || !wrap->isDataThreadWork()) {
-        return false;
-    }
-    const SqlStatement del = delStatement(id);
-    wrap->postSqlexec(del.sql, del.values, sqlCallback());
-    return true;
+    return vnTableJob::postUnanswered(delStatement(id));
 }
 
 bool vngroupTable::delGroups(const QList<quint64>& ids, vnDataBase* db, QObject* receiver)
@@ -110,18 +80,7 @@ bool vngroupTable::delGroups(const QList<quint64>& ids, vnDataBase* db, QObject*
 
 bool vngroupTable::delGroupRows(vnDataBase* db, const QList<quint64>& ids)
 {
-    if (db == nullptr) {
-        return false;
-    }
-    bool ok = true;
-    for (quint64 id : ids) {
-        const SqlStatement del = delStatement(id);
-        qDebug() << "delete Group in thread :" << del.sql << id;
-        if (!db->execSql(del)) {
-            ok = false;
-        }
-    }
-    return ok;
+    return vnTableJob::deleteRows(db, ids, &delStatement, "Group");
 }
 
 void vngroupTable::getGroup(QMap<quint64, vnGroupData*>& groups, QObject* receiver, quint64 id)
@@ -134,37 +93,18 @@ void vngroupTable::getGroup(QMap<quint64, vnGroupData*>& groups, QObject* receiv
             "SELECT ID,Name,parentID FROM TGroup WHERE Path LIKE (SELECT Path FROM TGroup WHERE ID = ?) || '%'");
         select.values = {id};
     }
-    // The loader's own rows: filled on the database thread, read on this one after the job.
-    auto rows = std::make_shared<QVector<Row>>();
-    auto work = [select, rows](vnDataBase& db) {
-        if (!db.execSql(select)) {
-            return false;
-        }
-        QSqlQuery* query = db.query();
-        while (query != nullptr && query->next()) {
-            Row row;
-            row.id = query->value(0).toULongLong();
-            row.name = query->value(1).toString();
-            row.parentId = query->value(2).toULongLong();
-            rows->append(row);
-        }
-        return true;
+    auto read = [](const QSqlQuery& query) {
+        Row row;
+        row.id = query.value(0).toULongLong();
+        row.name = query.value(1).toString();
+        row.parentId = query.value(2).toULongLong();
+        return row;
     };
     QMap<quint64, vnGroupData*>* target = &groups;
-    auto handOver = [rows, target](bool) {
-        for (const Row& row : qAsConst(*rows)) {
-            if (target->contains(row.id)) {
-                qWarning() << "TGroup: a second row with ID" << row.id << "left out";
-                continue;
-            }
-            auto* group = new vnGroupData(nullptr);
-            group->m_nID = row.id;
-            group->m_strName = row.name;
-            group->m_nParentID = row.parentId;
-            target->insert(row.id, group);
-        }
+    auto handOver = [target](const QVector<Row>& rows) {
+        vnTableJob::insertNew(*target, rows, &nodeOf, "TGroup");
     };
-    vnTableJob::post(false, work, handOver, {VNEvent::DbGroup, kOpLoad, receiver, QString()});
+    vnTableJob::load<Row>(select, read, handOver, {VNEvent::DbGroup, kOpLoad, receiver, QString()});
 }
 
 void vngroupTable::notifyUI(int type, int operation, bool ok, QObject* receiver, const char* text)

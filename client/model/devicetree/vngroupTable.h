@@ -35,6 +35,8 @@ public:
     explicit vngroupTable(QObject* parent = nullptr);
 
     static Row rowOf(const vnGroupData& group);
+    // A new node without parent holding the row's values; the caller owns it.
+    static vnGroupData* nodeOf(const Row& row);
     // The insert statement of the group (name and parent ID).
     static SqlStatement getAddStr(const vnGroupData& group);
     static SqlStatement addStatement(const Row& row);

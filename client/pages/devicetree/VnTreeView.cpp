@@ -27,6 +27,23 @@ constexpr int kExpandTextId = 80;
 constexpr int kCollapseTextId = 91;
 constexpr int kDragPictureWidthPx = 20;
 constexpr int kChannelDragPictureSidePx = 16;
+
+// Applies action (expand or collapse) to the current row and to each of its children.
+void applyToCurrentAndChildren(QTreeView& view, void (QTreeView::*action)(const QModelIndex&))
+{
+    const QModelIndex current = view.currentIndex();
+    if (!current.isValid()) {
+        return;
+    }
+    (view.*action)(current);
+    for (int row = 0;; ++row) {
+        const QModelIndex child = view.model()->index(row, 0, current);
+        if (!child.isValid()) {
+            break;
+        }
+        (view.*action)(child);
+    }
+}
 } // namespace
 
 const char* const VnTreeView::kDragMimeType = "DragedIndex";
@@ -121,34 +138,12 @@ bool VnTreeView::readDragPayload(const QByteArray& bytes, qint32* kind, quint64*
 
 void VnTreeView::expandGroup()
 {
-    const QModelIndex current = currentIndex();
-    if (!current.isValid()) {
-        return;
-    }
-    expand(current);
-    for (int row = 0;; ++row) {
-        const QModelIndex child = model()->index(row, 0, current);
-        if (!child.isValid()) {
-            break;
-        }
-        expand(child);
-    }
+    applyToCurrentAndChildren(*this, &QTreeView::expand);
 }
 
 void VnTreeView::collapseGroup()
 {
-    const QModelIndex current = currentIndex();
-    if (!current.isValid()) {
-        return;
-    }
-    collapse(current);
-    for (int row = 0;; ++row) {
-        const QModelIndex child = model()->index(row, 0, current);
-        if (!child.isValid()) {
-            break;
-        }
-        collapse(child);
-    }
+    applyToCurrentAndChildren(*this, &QTreeView::collapse);
 }
 
 void VnTreeView::addChildChannels(QObject* recvObj)

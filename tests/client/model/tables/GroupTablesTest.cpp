@@ -4,6 +4,8 @@
 #include <QSqlQuery>
 #include <QThread>
 
+#include <utility>
+
 #include "CoreTestSupport.h"
 #include "DataBaseWrap.h"
 #include "QDataBaseEvent.h"
@@ -28,27 +30,34 @@ void OnConnection(Fn fn)
     });
 }
 
-QMap<quint64, vnGroupData*> LoadGroups(quint64 id, bool* ok, QMap<quint64, vnGroupData*> start = {})
+// Runs load(map, receiver) and waits for its event, operation 3 of type; ok gets its flag.
+template <typename Map, typename Load>
+Map WaitForLoad(Map map, int type, bool* ok, Load load)
 {
     EventLog log;
-    vngroupTable().getGroup(start, &log, id);
-    EXPECT_TRUE(log.waitFor(1));
-    EXPECT_EQ(log.events.at(0).type, 1031);
+    load(map, &log);
+    *ok = false;
+    if (!log.waitFor(1)) {
+        ADD_FAILURE() << "no event of type " << type;
+        return map;
+    }
+    EXPECT_EQ(log.events.at(0).type, type);
     EXPECT_EQ(log.events.at(0).operation, 3);
     *ok = log.events.at(0).ok;
-    return start;
+    return map;
+}
+
+QMap<quint64, vnGroupData*> LoadGroups(quint64 id, bool* ok, QMap<quint64, vnGroupData*> start = {})
+{
+    return WaitForLoad(std::move(start), 1031, ok,
+                       [id](QMap<quint64, vnGroupData*>& map, EventLog* log) { vngroupTable().getGroup(map, log, id); });
 }
 
 QMap<quint64, vnChannelData*> LoadChannels(quint64 id, bool* ok)
 {
-    QMap<quint64, vnChannelData*> map;
-    EventLog log;
-    vngroupChTable().getChannel(map, &log, id);
-    EXPECT_TRUE(log.waitFor(1));
-    EXPECT_EQ(log.events.at(0).type, 1032);
-    EXPECT_EQ(log.events.at(0).operation, 3);
-    *ok = log.events.at(0).ok;
-    return map;
+    return WaitForLoad(QMap<quint64, vnChannelData*>(), 1032, ok, [id](QMap<quint64, vnChannelData*>& map, EventLog* log) {
+        vngroupChTable().getChannel(map, log, id);
+    });
 }
 
 template <typename Map>
@@ -272,6 +281,26 @@ TEST_F(GroupTablesTest, QueuedListJobsStoreTheirCopiesAndAnswerAfterTheCommit)
     ASSERT_TRUE(log.waitFor(4));
     EXPECT_TRUE(log.events[3].ok);
     EXPECT_NE(more[1]->m_nID, 0u);
+}
+
+// A queued list add whose one insert is refused stores the others, answers false, and
+// leaves the refused node the ID it had.
+TEST_F(GroupTablesTest, AQueuedListAddWithARefusedInsertKeepsThatNodesID)
+{
+    ASSERT_TRUE(Exec("CREATE TRIGGER test_refuse BEFORE INSERT ON TGroupChannel WHEN NEW.Name = 'bad' "
+                     "BEGIN SELECT RAISE(ABORT, 'refused'); END"));
+    auto chans = MakeChannels(QStringLiteral("p"), 3);
+    chans[1]->m_strName = QStringLiteral("bad");
+    chans[1]->m_nID = 77;
+    EventLog log;
+    vngroupChTable().addChannels(Raw(chans), &log);
+    ASSERT_TRUE(log.waitFor(1));
+    EXPECT_EQ(log.events[0].operation, 4);
+    EXPECT_FALSE(log.events[0].ok);
+    EXPECT_NE(chans[0]->m_nID, 0u);
+    EXPECT_EQ(chans[1]->m_nID, 77u);
+    EXPECT_NE(chans[2]->m_nID, 0u);
+    EXPECT_EQ(CommittedCount("TGroupChannel"), 2);
 }
 
 // A list job whose statements all fail still ends its transaction and answers false.

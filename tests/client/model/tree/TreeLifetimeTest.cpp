@@ -14,6 +14,32 @@ using namespace treetest;
 
 namespace {
 
+// The services' device list, holding one device for the tree's device view while the
+// test runs; taken off the services and deleted at the end.
+class ListedDevice
+{
+public:
+    ListedDevice(quint64 id, int channelNum) : m_dev(new DeviceIteminfo(false, nullptr))
+    {
+        Model_ServiceLocator::vn_equipmentModel = &m_devices;
+        m_dev->ID = id;
+        m_dev->ChannelNum = channelNum;
+        m_devices.m_devMap.insert(id, m_dev);
+        m_devices.m_devList.append(m_dev);
+    }
+    ~ListedDevice()
+    {
+        Model_ServiceLocator::vn_equipmentModel = nullptr;
+        delete m_dev;
+    }
+    ListedDevice(const ListedDevice&) = delete;
+    ListedDevice& operator=(const ListedDevice&) = delete;
+
+private:
+    VNEquipmentModel m_devices;
+    DeviceIteminfo* m_dev;
+};
+
 void TickEverywhere(vnTreeModel& tree, vnChannelData* ch)
 {
     for (QList<vnChannelData*>* list : {&tree.m_pbCheckList, &tree.m_faceCheckList, &tree.m_attendanceCheckList,
@@ -109,13 +135,7 @@ TEST(TreeLifetime, AnotherNodeWithTheSameIdLeavesTheEntry)
 
 TEST(TreeLifetime, DeviceViewNodesLeaveTheirListAndMap)
 {
-    VNEquipmentModel devices;
-    Model_ServiceLocator::vn_equipmentModel = &devices;
-    auto* dev = new DeviceIteminfo(false, nullptr);
-    dev->ID = 40;
-    dev->ChannelNum = 3;
-    devices.m_devMap.insert(40, dev);
-    devices.m_devList.append(dev);
+    ListedDevice listed(40, 3);
     {
         CheckedTree tree;
         tree.load({{1, 0, "Top"}}, {});
@@ -130,19 +150,11 @@ TEST(TreeLifetime, DeviceViewNodesLeaveTheirListAndMap)
         EXPECT_TRUE(tree->m_devNodeMap.isEmpty());
         EXPECT_TRUE(tree->m_devChnList.isEmpty());
     }
-    Model_ServiceLocator::vn_equipmentModel = nullptr;
-    delete dev;
 }
 
 TEST(TreeLifetime, DropAddressesAreAcceptedOnlyForOwnLiveNodes)
 {
-    VNEquipmentModel devices;
-    Model_ServiceLocator::vn_equipmentModel = &devices;
-    auto* dev = new DeviceIteminfo(false, nullptr);
-    dev->ID = 40;
-    dev->ChannelNum = 1;
-    devices.m_devMap.insert(40, dev);
-    devices.m_devList.append(dev);
+    ListedDevice listed(40, 1);
     {
         vnTreeModel other;
         vnGroupData foreignGroup;
@@ -165,6 +177,4 @@ TEST(TreeLifetime, DropAddressesAreAcceptedOnlyForOwnLiveNodes)
         tree->delChild(tree->getChForID(20), true);
         EXPECT_EQ(tree->liveNodeFromAddress(gone), nullptr) << "a deleted node";
     }
-    Model_ServiceLocator::vn_equipmentModel = nullptr;
-    delete dev;
 }
