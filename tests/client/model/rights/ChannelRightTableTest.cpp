@@ -1,12 +1,11 @@
 // The channel-right table: reading one user's rows, the queued bulk update and insert, and
 // deleting a user's rows.
 
-#include <QPointer>
-
 #include <map>
 #include <memory>
 #include <string>
 
+#include "DeviceItemTestSupport.h"
 #include "RightsTestSupport.h"
 #include "VNChannelRight.h"
 #include "VNChannelRightTable.h"
@@ -131,6 +130,8 @@ TEST_F(ChannelRightTable, BulkInsertAndUpdateStoreTheValuesOfTheCallEvenIfTheObj
     // The worker runs in queue order: this read waits behind the two jobs.
     EXPECT_EQ(Stored(7), (std::map<quint64, std::string>{{11, "10100101"}, {12, "11110000"}}));
     EXPECT_EQ(Stored(8), (std::map<quint64, std::string>{{11, "11111111"}}));
+    // The jobs' ends come back to this thread.
+    devitemtest::Drain();
 }
 
 TEST_F(ChannelRightTable, DeletingAUsersRowsLeavesTheOthers)

@@ -1,6 +1,8 @@
 // The device side of the channel questions, from what the simulated device's login answer
 // granted to the account the client logged in with.
 
+#include <QtGlobal>
+
 #include <functional>
 #include <memory>
 #include <string>
@@ -93,7 +95,7 @@ TEST_F(DeviceSideRights, TheLoginAnswerDecidesForTheMakersOwnDevices)
     const std::vector<Case> cases = {
         {"every right on every channel; the eight extension words end at channel 287",
          [](devsim::SimLoginAnswer& a) { a = devsim::SimLoginAnswer(); },
-         {{0, "1111"}, {31, "1111"}, {32, "1111"}, {287, "1111"}, {288, "0000"}, {300, "0000"}}},
+         {{0, "1111"}, {31, "1111"}, {32, "1111"}, {287, "1111"}, {288, "0000"}, {300, "0000"}, {~quint64(0), "0000"}}},
         {"every mask set but no preview right",
          [](devsim::SimLoginAnswer& a) {
              a = devsim::SimLoginAnswer();
