@@ -153,7 +153,16 @@ TEST_F(AccountLogin, RememberedPasswordIsDecipheredOnlyFromAStoredForm)
         user.m_strLastLoginPwd = c.stored;
         EXPECT_TRUE(user.rememberedPassword().isEmpty()) << c.what;
         EXPECT_FALSE(model->checkPwd(&user)) << c.what;
+        // Nothing typed matches a damaged stored password, not even the damaged text itself.
+        for (const QString& typed : {c.stored, QString(), QStringLiteral("secret1")}) {
+            EXPECT_FALSE(user.isPassword(typed)) << c.what;
+        }
     }
+    EXPECT_TRUE(current->isPassword(QStringLiteral("secret1")));
+    EXPECT_FALSE(current->isPassword(QStringLiteral("secret1 ")));
+    VNUser longPassword(*current);
+    longPassword.m_strPassword = PasswordCipher::MEncrypt(QString(17, QChar(0xE4)));
+    EXPECT_FALSE(longPassword.isPassword(QString(17, QChar(0xE4))));
 }
 
 TEST_F(AccountLogin, EachLoginFreesThePreviousCurrentUserAndTheReplacedList)
