@@ -7,10 +7,8 @@
 #include "VNUser.h"
 #include "vnAccountTableModel.h"
 
-#if __has_include("VNCurUserRight.h")
 #include "VNCurUserRight.h"
 #define VN_HAVE_CUR_USER_RIGHT 1
-#endif
 #if __has_include("VNDevForCMSLogins.h")
 #include "VNDevForCMSLogins.h"
 #define VN_HAVE_DEV_FOR_CMS_LOGINS 1

@@ -3,11 +3,15 @@
 #include <QList>
 #include <QObject>
 
+#include "VNChannelRight.h"
+
+class VNUser;
 class vnChannelData;
 class vnDataBase;
 
 // Accessor of the table TChannelRight: each user's rights per group channel. Holds nothing
-// between calls, except the published list of user IDs below.
+// between calls, except the published list of user IDs below. Every value is bound to its
+// statement.
 //
 // New channels get full rights for every user of the users model's list. The list belongs
 // to the GUI thread, while the inserts run on the database thread, so the users model
@@ -19,6 +23,18 @@ class VNChannelRightTable : public QObject
     Q_OBJECT
 public:
     explicit VNChannelRightTable(QObject* parent = nullptr);
+
+    // Every row of the user, one new right without parent per group channel (a later row of
+    // the same channel wins), made on the calling thread; the caller owns them. Waits for the
+    // database thread. Empty for a null user or when the read failed.
+    VNChannelRightMap getChannelRights(VNUser* user);
+    // Queue one job, in one transaction, that updates (set) or inserts (Insert) one row per
+    // entry in group-channel order. The entries' values are copied now: the caller may change
+    // or delete the objects as soon as the call returns.
+    void setChannelRights(const VNChannelRightMap& rights);
+    void InsertChannelRights(const VNChannelRightMap& rights);
+    // Deletes every row of the user and waits; false when the statement failed.
+    bool deleteUserRights(qint64 userId);
 
     static void setUsersListIds(const QList<qint64>& userIds);
     // A copy of the published list; safe on any thread.
