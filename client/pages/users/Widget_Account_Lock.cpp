@@ -91,22 +91,17 @@ bool Widget_Account_Lock::unlocks(int loginType, const QString& typed, const QSt
 void Widget_Account_Lock::login()
 {
     const int loginType = Model_ServiceLocator::vn_nLoginType;
-    QString accountStored;
-    QString devicePassword;
+    const QString typed = m_pUi->m_pEdtPassword->text();
+    // Without an account or a device there is nothing to compare with: nobody unlocks.
+    bool unlocked = false;
     if (loginType == 0) {
         const VNUser* user = Model_ServiceLocator::getCurUser();
-        if (user != nullptr) {
-            accountStored = user->m_strPassword;
-        }
+        unlocked = user != nullptr && unlocks(loginType, typed, user->m_strPassword, QString());
     } else {
         const DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
-        if (device != nullptr) {
-            devicePassword = device->Password;
-        }
+        unlocked = device != nullptr && unlocks(loginType, typed, QString(), device->Password);
     }
-    // Without an account or device there is nothing to compare with: nobody unlocks.
-    const bool known = loginType == 0 ? !accountStored.isEmpty() : Model_ServiceLocator::getDevForDevLogin() != nullptr;
-    if (known && unlocks(loginType, m_pUi->m_pEdtPassword->text(), accountStored, devicePassword)) {
+    if (unlocked) {
         emit UnlockApp();
         VNLog::instance()->Unlock();
         return;

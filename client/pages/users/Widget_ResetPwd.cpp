@@ -36,7 +36,6 @@ constexpr int kAnswerId = 950;
 constexpr int kResetInfoId = 951;
 constexpr int kPasswordId = 952;
 constexpr int kStrengthId = 953;
-constexpr int kFirstQuestionTextId = 954;
 constexpr int kWrongAnswersId = 964;
 constexpr int kWriteFailedId = 229;
 constexpr int kTooShortToastId = 1323;
@@ -45,7 +44,7 @@ constexpr int kButtonHeight = 24;
 
 bool validQuestion(int id)
 {
-    return id >= 0 && id < Widget_ResetPwd::kQuestionCount;
+    return id >= 0 && id < VNUserPwdTable::kQuestionCount;
 }
 
 // A page: a content column between two spacers, a stretch and a button row on the right.
@@ -242,7 +241,7 @@ Widget_ResetPwd::Widget_ResetPwd(QWidget* parent) : Widget_DialogBase(parent), m
     QLineEdit* questionFields[2] = {ui.m_pEdtQ1, ui.m_pEdtQ2};
     for (int i = 0; i < 2; ++i) {
         if (i < m_answers.size() && validQuestion(m_answers.at(i).QuestionID)) {
-            questionFields[i]->setText(LoadStringFromID(kFirstQuestionTextId + m_answers.at(i).QuestionID));
+            questionFields[i]->setText(LoadStringFromID(VNUserPwdTable::kFirstQuestionTextId + m_answers.at(i).QuestionID));
         }
         questionFields[i]->setEnabled(false);
     }
@@ -268,8 +267,8 @@ void Widget_ResetPwd::onBtnNextClicked()
     Ui_Widget_ResetPwd& ui = *m_pUi;
     // Fewer than two rows, or a row naming no question, never matches: answers without a
     // stored form, or an empty stored answer, match nothing either.
-    const bool matched = m_answers.size() >= 2 && validQuestion(m_answers.at(0).QuestionID) &&
-                         validQuestion(m_answers.at(1).QuestionID) &&
+    const bool matched = m_answers.size() >= 2 && VNUserPwdTable::isValidRow(m_answers.at(0)) &&
+                         VNUserPwdTable::isValidRow(m_answers.at(1)) &&
                          PasswordCipher::matches(m_answers.at(0).Answer, ui.m_pEdtAnswer1->text()) &&
                          PasswordCipher::matches(m_answers.at(1).Answer, ui.m_pEdtAnswer2->text());
     if (!matched) {

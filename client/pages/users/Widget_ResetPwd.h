@@ -17,7 +17,6 @@ public:
     static constexpr int kWidth = 640;
     static constexpr int kHeight = 450;
     static constexpr int kMinPasswordLength = 8;
-    static constexpr int kQuestionCount = 10;
 
     explicit Widget_ResetPwd(QWidget* parent = nullptr);
     ~Widget_ResetPwd() override;

@@ -31,8 +31,7 @@ constexpr int kQuestionId = 949;
 constexpr int kAnswerId = 950;
 constexpr int kPasswordId = 952;
 constexpr int kStrengthId = 953;
-constexpr int kFirstQuestionTextId = 954;
-constexpr int kQuestionsPerBox = 5;
+constexpr int kQuestionsPerBox = VNUserPwdTable::kFirstGroupEnd;
 constexpr int kSetPasswordInfoId = 965;
 constexpr int kLoginAfterId = 966;
 constexpr int kSetQuestionsInfoId = 967;
@@ -249,8 +248,8 @@ Widget_SuperUser_register::Widget_SuperUser_register(QWidget* parent)
     ui.m_pLabSta2->setObjectName(QStringLiteral("LabelRedTip"));
 
     for (int i = 0; i < kQuestionsPerBox; ++i) {
-        ui.m_pComQ1->addItem(LoadStringFromID(kFirstQuestionTextId + i), i);
-        ui.m_pComQ2->addItem(LoadStringFromID(kFirstQuestionTextId + kQuestionsPerBox + i), kQuestionsPerBox + i);
+        ui.m_pComQ1->addItem(LoadStringFromID(VNUserPwdTable::kFirstQuestionTextId + i), i);
+        ui.m_pComQ2->addItem(LoadStringFromID(VNUserPwdTable::kFirstQuestionTextId + kQuestionsPerBox + i), kQuestionsPerBox + i);
     }
     ui.m_pComQ1->setCurrentIndex(0);
     ui.m_pComQ2->setCurrentIndex(0);

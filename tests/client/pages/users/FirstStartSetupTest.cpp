@@ -161,6 +161,7 @@ TEST_F(FirstStartSetup, RefusedFinishKeepsTheStoredPair)
         {QStringLiteral("x"), QString()},
         {QString(33, QLatin1Char('a')), QStringLiteral("x")},
         {QStringLiteral("x"), QString(33, QLatin1Char('b'))},
+        {QString(17, QChar(0xE4)), QStringLiteral("x")},  // 34 bytes, pasted past the validator
     };
     for (const auto& c : cases) {
         Tip(dialog, 1)->clear();
