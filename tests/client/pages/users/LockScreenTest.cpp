@@ -62,7 +62,8 @@ protected:
         auto* field = lock.findChild<QLineEdit*>(QStringLiteral("lineedit"));
         EXPECT_NE(field, nullptr);
         field->setText(typed);
-        QTest::keyClick(&lock, Qt::Key_Return);
+        // Enter in the field reaches the lock screen, which checks.
+        QTest::keyClick(field, Qt::Key_Return);
         return unlocked.size() == 1;
     }
 
