@@ -78,6 +78,11 @@ VNUser* VNUser::login(const QString& name, const QString& password, bool autoLog
     return user;
 }
 
+bool VNUser::isPassword(const QString& typed) const
+{
+    return VNUserTable::isStoredForm(m_strPassword) && PasswordCipher::matches(m_strPassword, typed);
+}
+
 QString VNUser::rememberedPassword() const
 {
     if (!VNUserTable::isStoredForm(m_strLastLoginPwd)) {

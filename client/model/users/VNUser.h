@@ -32,6 +32,10 @@ public:
     // column back. False when the write failed; the fields are stamped either way.
     bool stampLogin(bool autoLogin, bool rememberPwd);
 
+    // Whether typed is this user's password: it has a stored form and that is the stored
+    // Password. A password over 32 bytes or a damaged stored one never matches.
+    bool isPassword(const QString& typed) const;
+
     // The stored password that fills in a remembered password: LastLoginPwd deciphered.
     // Empty when it is empty, not a stored form of this client, or over 64 characters.
     QString rememberedPassword() const;

@@ -219,11 +219,8 @@ VNUser* VNUserTable::getUser(const QString& name, const QString& password)
     if (!m_bResult || m_pUser == nullptr) {
         return nullptr;
     }
-    // The comparison in the statement is exact, so the row's Password equals the stored
-    // form given; matching both ways keeps a damaged row from ever logging anyone in.
-    if (m_pUser->m_strPassword != password || !isStoredForm(m_pUser->m_strPassword)) {
-        return nullptr;
-    }
+    // The statement compares exactly (binary), so the row's Password is the stored form
+    // checked above: a damaged or empty stored password never matches.
     VNUser* user = m_pUser;
     m_pUser = nullptr;
     return user;

@@ -71,6 +71,8 @@ QList<vnChannelData*> previewedChannels()
 
 vnAccountTableModel::vnAccountTableModel(QObject* parent) : QAbstractTableModel(parent)
 {
+    // The header state travels through queued connections and signal spies too.
+    qRegisterMetaType<Qt::CheckState>("Qt::CheckState");
     m_headers << LoadStringFromID(kHeaderNumberTextId) << LoadStringFromID(kHeaderNameTextId)
               << LoadStringFromID(kHeaderTypeTextId) << LoadStringFromID(kHeaderButtonsTextId) << tr(" ");
 }
