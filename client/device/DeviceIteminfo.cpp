@@ -249,6 +249,10 @@ DeviceIteminfo::~DeviceIteminfo()
     if (m_waitDialog) {
         delete m_waitDialog.data();
     }
+    // Batches whose store has not answered yet belong to nobody else.
+    for (const QList<vnChannelData*>& batch : qAsConst(m_storingChannels)) {
+        qDeleteAll(batch);
+    }
 }
 
 void DeviceIteminfo::postWorkerSimple(int subType)
@@ -982,7 +986,16 @@ void DeviceIteminfo::updateGroupChannels(int chNum, int analogNum)
 
     m_newChannels.clear();
     vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    const QMap<int, bool> existing = tree ? tree->updateChannels(ID, chNum) : QMap<int, bool>();
+    QMap<int, bool> existing = tree ? tree->updateChannels(ID, chNum) : QMap<int, bool>();
+    // Channels still on their way to the table count as existing: a second login before the
+    // store answered would otherwise store them twice.
+    for (const QList<vnChannelData*>& batch : qAsConst(m_storingChannels)) {
+        for (vnChannelData* ch : batch) {
+            if (ch->m_nChannelNo < quint64(chNum)) {
+                existing.insert(int(ch->m_nChannelNo), true);
+            }
+        }
+    }
     if (ChannelNum > quint32(chNum)) {
         ChannelNum = quint32(chNum);
         return;
@@ -1015,6 +1028,7 @@ void DeviceIteminfo::updateGroupChannels(int chNum, int analogNum)
         m_newChannels.append(ch);
     }
     if (!m_newChannels.isEmpty()) {
+        m_storingChannels.append(m_newChannels);
         vngroupChTable table;
         table.addChannels(QList<vnChannelData*>(m_newChannels), this);
     }
@@ -1022,26 +1036,31 @@ void DeviceIteminfo::updateGroupChannels(int chNum, int analogNum)
 
 void DeviceIteminfo::handleStoredChannels(QEvent* e)
 {
-    if (static_cast<QDataBaseEvent*>(e)->operation() != kOperationAdded) {
+    if (static_cast<QDataBaseEvent*>(e)->operation() != kOperationAdded || m_storingChannels.isEmpty()) {
         return;
     }
-    if (vnTreeModel* tree = Model_ServiceLocator::getGroupModel()) {
-        for (vnChannelData* ch : qAsConst(m_newChannels)) {
-            if (ch->m_nID != 0) {
-                tree->addChannel(ch, false);
-            }
+    // The answer settles the batch it was queued for, not the latest one: a login in between
+    // may have queued another batch. A channel that was not stored or found no group is
+    // dropped here; nothing else owns it.
+    const QList<vnChannelData*> batch = m_storingChannels.takeFirst();
+    QList<vnChannelData*> placed;
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    for (vnChannelData* ch : batch) {
+        if (ch->m_nID != 0 && tree != nullptr && tree->addChannel(ch, false)) {
+            placed.append(ch);
+        } else {
+            delete ch;
         }
     }
+    m_newChannels.clear();
     bool update = false;
     queryDevInfo(update);
     VNChannelRightTable rights;
-    rights.InsertForAddChannels(QList<vnChannelData*>(m_newChannels), nullptr);
+    rights.InsertForAddChannels(placed, nullptr);
     // The job gets the stored channels' IDs now: it reads no node on the database thread.
     QList<quint64> added;
-    for (vnChannelData* ch : qAsConst(m_newChannels)) {
-        if (ch->m_nID != 0) {
-            added.append(ch->m_nID);
-        }
+    for (vnChannelData* ch : qAsConst(placed)) {
+        added.append(ch->m_nID);
     }
     DataBaseWrap::getDbWrap()->postSqlexec([added](QSqlQuery*, bool) {
         vnDataBase connection;

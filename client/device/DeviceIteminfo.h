@@ -166,6 +166,9 @@ public:
     int m_relayMode = 0;
     bool m_faceGroupsReceived = false;
     QList<vnChannelData*> m_newChannels;
+    // Channel batches handed to the channel table, oldest first; its answers arrive in the
+    // order the batches were queued, each answer settles the oldest batch.
+    QList<QList<vnChannelData*>> m_storingChannels;
     QList<vnChannelData*> m_treeChannels;
     int m_closeCount = 0;
     QJsonDocument m_chInfoDoc;

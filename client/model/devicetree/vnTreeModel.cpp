@@ -783,12 +783,14 @@ bool vnTreeModel::addChannel(vnChannelData* ch, bool toDatabase)
     if (!ch) {
         return false;
     }
-    if (toDatabase && !vngroupChTable().addChannel(*ch)) {
-        return false;
-    }
+    // The group is checked first: a row stored for an unknown group would load at every
+    // start as a channel that no group shows.
     vnGroupData* group = m_groupMap.value(ch->m_nGroupID);
     if (!group) {
         qWarning() << "tree: channel" << ch->m_nID << "names unknown group" << ch->m_nGroupID;
+        return false;
+    }
+    if (toDatabase && !vngroupChTable().addChannel(*ch)) {
         return false;
     }
     addChild(group, ch);

@@ -54,7 +54,9 @@ public:
     vnGroupData* getRoot() const { return m_root; }
     void SetItemDisable(bool disable) { m_bItemDisable = disable; }
     // The node at that address when it is one of this model's live nodes (root, groups,
-    // channels, device view nodes), else null. Drops carry node addresses as bytes.
+    // channels, device view nodes), else null. Drops carry node addresses as bytes; the
+    // drag kind follows the row's depth in the dragging page, so a reader checks the node's
+    // type before it treats the node as a channel.
     vnItemData* liveNodeFromAddress(quintptr address) const;
 
     // Building; each change is announced to views.

@@ -61,6 +61,33 @@ TEST(DeviceItemChannels, AccountModeCreatesOnlyTheMissingChannelsAndStoresThem)
     dev->logout();
 }
 
+// A second login that reports more channels before the store answered the first: each
+// answer settles its own batch, no channel is stored twice, nothing is left unowned (the
+// sanitizer build sees leaks).
+TEST(DeviceItemChannels, StoreAnswersSettleTheirOwnBatches)
+{
+    Services services(0);
+    auto dev = MakeDevice(5, 1);
+    services.addDevice(dev.get());
+    dev->m_dev = devBase::createDev(1);
+    TreeChannel(*services.tree, 5, 0, 1000);
+    dev->ChannelNum = 1;
+    dev->AnalogNum = 0;
+    dev->updateGroupChannels(3, 0);
+    ASSERT_EQ(dev->m_newChannels.size(), 2);
+    dev->updateGroupChannels(4, 0);
+    ASSERT_EQ(dev->m_newChannels.size(), 1) << "channels 1 and 2 are already being stored";
+    EXPECT_EQ(dev->m_newChannels[0]->m_nChannelNo, 3u);
+    ASSERT_TRUE(WaitUntil([&] { return services.tree->getChannelbyDevID(5).size() == 4; }));
+    Drain();
+    QList<quint64> numbers;
+    for (vnChannelData* ch : services.tree->getChannelbyDevID(5)) numbers << ch->m_nChannelNo;
+    std::sort(numbers.begin(), numbers.end());
+    EXPECT_EQ(numbers, QList<quint64>({0, 1, 2, 3}));
+    EXPECT_TRUE(dev->m_storingChannels.isEmpty());
+    dev->logout();
+}
+
 TEST(DeviceItemChannels, AccountModeFewerChannelsOnlyLowerTheCount)
 {
     Services services(0);

@@ -132,12 +132,13 @@ TEST(TreeSimStates, APreviewedChannelStopsOneSecondAfterTheLinksDrop)
     ASSERT_TRUE(t.sim->SetRefuseLinks(true));
     t.sim->DropLinks();
     ASSERT_TRUE(WaitUntil([&] { return ch->m_nPreviewStatus == 3; }, 60000));
-    QElapsedTimer clock;
-    clock.start();
-    EXPECT_EQ(video.count(), 0);
+    // The stop waits for the one-second timer (its timing is the node test's business; a
+    // loaded machine may notice status 3 late).
+    EXPECT_TRUE(ch->m_alarmTimer.isActive() || video.count() > 0);
+    EXPECT_EQ(ch->m_alarmTimer.interval(), 1000);
     ASSERT_TRUE(WaitUntil([&] { return video.count() > 0; }, 5000));
-    EXPECT_GE(clock.elapsed(), 700);
     EXPECT_TRUE(video.at(0).at(0).toBool());
+    EXPECT_FALSE(ch->m_alarmTimer.isActive());
     EXPECT_EQ(t.channel(1)->m_nPreviewStatus, 0) << "an unpreviewed channel only goes offline";
     EXPECT_EQ(t.group()->m_nStatus, 1);
     ASSERT_TRUE(t.sim->SetRefuseLinks(false));
@@ -152,6 +153,8 @@ TEST(TreeSimStates, LinksBackWithinTheSecondResumeInsteadOfStopping)
     ASSERT_TRUE(t.logsIn());
     vnChannelData* ch = t.channel(1);
     ch->setPreviewStatus(2, true);
+    // However slowly the links come back on a loaded machine, they come back before the stop.
+    ch->m_alarmTimer.setInterval(60000);
     // The statuses the channel's row showed, each change once.
     QList<int> seen{2};
     QObject watcher;

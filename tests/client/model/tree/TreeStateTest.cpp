@@ -39,7 +39,9 @@ TEST(TreeStates, PreviewStatusTransitions)
         const std::string what = std::to_string(c.from) + " on " + std::to_string(c.event);
         EXPECT_EQ(ch.m_nPreviewStatus, c.to) << what;
         EXPECT_EQ(video.count(), c.resumes ? 1 : 0) << what;
-        if (c.resumes) EXPECT_FALSE(video.at(0).at(0).toBool()) << what;
+        if (c.resumes) {
+            EXPECT_FALSE(video.at(0).at(0).toBool()) << what;
+        }
         EXPECT_EQ(ch.m_alarmTimer.isActive(), c.stopTimer) << what;
         EXPECT_EQ(ch.m_alarmList.isEmpty(), c.clearsAlarms) << what;
     }
