@@ -3,11 +3,13 @@
 #include <QDebug>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
 #include <QQueue>
 #include <QSet>
 #include <QThread>
 
 #include "DeviceIteminfo.h"
+#include "GlobalArg.h"
 #include "Widget_Popup.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -1095,63 +1097,434 @@ void vnTreeModel::impModelData() {}
 
 // Check roles of the selection pages
 
+namespace {
+
+constexpr int kPlaybackLimitTextId = 285;
+
+bool isChannelNode(const vnItemData* node)
+{
+    return node != nullptr && node->m_nTreeItemType == vnItemData::kTypeChannel;
+}
+
+bool isGroupNode(const vnItemData* node)
+{
+    return node != nullptr && node->m_nTreeItemType == vnItemData::kTypeGroup;
+}
+
+vnItemData* parentNode(const vnItemData* node)
+{
+    return node != nullptr ? qobject_cast<vnItemData*>(node->parent()) : nullptr;
+}
+
+// The page's state of the node for a check role; 0 for roles without a state.
+int checkState(const vnItemData* node, int role)
+{
+    switch (role) {
+    case vnItemData::kRoleRemotePbCheck:
+    case vnItemData::kRolePbWindowCheck:
+        return node->m_nRemotePbCheck;
+    case vnItemData::kRoleFaceCheck:
+        return node->m_nFaceCheck;
+    case vnItemData::kRoleRightsCheck:
+        return node->m_nRightsCheck;
+    case vnItemData::kRoleAlarmConfigCheck:
+        return node->m_nAlarmConfigCheck;
+    case vnItemData::kRoleLocalRecordCheck:
+        return node->m_nLocalRecordCheck;
+    case vnItemData::kRoleLocalPbCheck:
+        return node->m_nLocalPbCheck;
+    case vnItemData::kRolePicPbCheck:
+        return node->m_nPicPbCheck;
+    case vnItemData::kRoleHVCheck:
+        return node->m_nHVCheck;
+    case vnItemData::kRoleLogSearchCheck:
+        return node->m_nLogSearchCheck;
+    case vnItemData::kRoleAttendanceCheck:
+        return node->m_nAttendanceCheck;
+    case vnItemData::kRoleRepeatVisitorsCheck:
+        return node->m_nRepeatVisitorsCheck;
+    default:
+        return Qt::Unchecked;
+    }
+}
+
+// A parent's state from its direct children, whatever their type: unchecked when none is
+// checked or partly checked, partly checked while fewer than all are checked.
+int countedState(const vnItemData* parent, int role)
+{
+    int full = 0;
+    int partial = 0;
+    const int count = parent->childCount();
+    for (int i = 0; i < count; ++i) {
+        const int state = checkState(parent->childAt(i), role);
+        if (state == Qt::Checked) {
+            ++full;
+        } else if (state == Qt::PartiallyChecked) {
+            ++partial;
+        }
+    }
+    if (full == 0 && partial == 0) {
+        return Qt::Unchecked;
+    }
+    return full < count ? Qt::PartiallyChecked : Qt::Checked;
+}
+
+// Whether the node hangs below the model's root, so that views know its row.
+bool hangsInTree(const vnTreeModel& model, const vnItemData* node)
+{
+    const vnItemData* root = model.getRoot();
+    for (const vnItemData* n = node; n != nullptr; n = parentNode(n)) {
+        if (n == root) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Tells the views that the node's row changed; rows outside the tree have nothing to tell.
+void announce(vnTreeModel& model, vnItemData* node)
+{
+    if (node == nullptr || node == model.getRoot() || !hangsInTree(model, node)) {
+        return;
+    }
+    const QModelIndex index = model.getModelIndex(node);
+    if (index.isValid()) {
+        emit model.dataChanged(index, index);
+    }
+}
+
+int playbackWindowLimit()
+{
+    const int* windows = GlobalArg::supportPlayBackWnd();
+    return windows != nullptr ? *windows : 0;
+}
+
+void toastPlaybackLimit()
+{
+    if (Model_MsgHelper* msg = Msg()) {
+        *msg << LoadStringFromID(kPlaybackLimitTextId);
+    }
+}
+
+void appendOnce(QList<vnChannelData*>& list, vnChannelData* channel)
+{
+    if (!list.contains(channel)) {
+        list.append(channel);
+    }
+}
+
+bool setRightsCheck(vnTreeModel& model, vnItemData* node, int state)
+{
+    // The top group never shows a box on this page.
+    if (node->m_nTreeItemType == vnItemData::kTypeTopGroup) {
+        return true;
+    }
+    node->m_nRightsCheck = state;
+    if (node->childCount() > 0) {
+        model.updateChildChkStateForRights(node);
+        model.updateParentChkStateForRights(parentNode(node));
+    } else if (isChannelNode(node)) {
+        model.updateParentChkStateForRights(parentNode(node));
+    }
+    return true;
+}
+
+bool setAlarmConfigCheck(vnTreeModel& model, vnItemData* node, int state)
+{
+    node->m_nAlarmConfigCheck = state;
+    if (node->childCount() > 0) {
+        model.updateChildChkStateForAlarmConfigs(node, true);
+        model.updateParentChkStateForAlarmConfigs(parentNode(node));
+    } else if (isChannelNode(node)) {
+        node->m_nAlarmStrategyID = state == Qt::Checked ? model.m_nCurAlarmStrategyID : quint64(-1);
+        model.updateParentChkStateForAlarmConfigs(parentNode(node));
+    }
+    return true;
+}
+
+bool setLogSearchCheck(vnTreeModel& model, vnItemData* node, int state)
+{
+    if (node->m_nTreeItemType == vnItemData::kTypeTopGroup) {
+        return true;
+    }
+    node->m_nLogSearchCheck = state;
+    announce(model, node);
+    if (node->childCount() > 0) {
+        model.updateChildChkStateForLogSearch(node);
+        model.updateParentChkStateForLogSearch(parentNode(node));
+    } else if (isChannelNode(node)) {
+        model.updateParentChkStateForLogSearch(parentNode(node));
+        auto* channel = static_cast<vnChannelData*>(node);
+        if (state == Qt::Checked) {
+            appendOnce(model.m_logSearchCheckList, channel);
+        } else {
+            model.m_logSearchCheckList.removeOne(channel);
+        }
+    }
+    return true;
+}
+
+// Roles 359 and 373: the remote playback page's tick and a playback window's tick of a
+// dropped channel. The window limit counts channels, so a second tick of a listed channel
+// is neither refused nor listed again.
+bool setRemotePbCheck(vnTreeModel& model, vnItemData* node, quint16 state, bool tellPage)
+{
+    auto* channel = qobject_cast<vnChannelData*>(node);
+    const bool listed = channel != nullptr && model.m_pbCheckList.contains(channel);
+    if (state == Qt::Checked && !listed && model.m_pbCheckList.size() >= playbackWindowLimit()) {
+        toastPlaybackLimit();
+        return false;
+    }
+    node->m_nRemotePbCheck = state;
+    if (channel != nullptr) {
+        if (state == Qt::Checked) {
+            appendOnce(model.m_pbCheckList, channel);
+        } else {
+            model.m_pbCheckList.removeOne(channel);
+        }
+    }
+    announce(model, node);
+    if (tellPage && channel != nullptr) {
+        emit model.SendCkBoxChangeToPB(channel);
+    }
+    return true;
+}
+
+bool setLocalPbCheck(vnTreeModel& model, vnItemData* node, quint16 state)
+{
+    auto* channel = qobject_cast<vnChannelData*>(node);
+    const bool listed = channel != nullptr && model.m_localPbCheckList.contains(channel);
+    if (state == Qt::Checked && !listed && model.m_localPbCheckList.size() >= playbackWindowLimit()) {
+        toastPlaybackLimit();
+        return false;
+    }
+    const QPointer<vnItemData> alive(node);
+    if (channel != nullptr) {
+        if (state == Qt::Checked) {
+            appendOnce(model.m_localPbCheckList, channel);
+            emit model.localPbMonthSearchReq(channel, true);
+        } else {
+            model.m_localPbCheckList.removeOne(channel);
+            emit model.localPbMonthSearchReq(channel, false);
+        }
+    }
+    if (alive.isNull()) {
+        // The page deleted the channel in its slot; the deletion took it out of the list.
+        return true;
+    }
+    // Stored after the signal: its receiver still reads the former state.
+    node->m_nLocalPbCheck = state;
+    announce(model, node);
+    return true;
+}
+
+// Picture playback shows one device at a time: a tick unticks every other device's channels.
+bool setPicPbCheck(vnTreeModel& model, vnItemData* node, quint16 state)
+{
+    auto* channel = qobject_cast<vnChannelData*>(node);
+    DeviceIteminfo* device = channel != nullptr ? channel->getDevice() : nullptr;
+    if (device == nullptr) {
+        return false;
+    }
+    node->m_nPicPbCheck = state;
+    for (vnChannelData* other : qAsConst(model.m_channelMap)) {
+        DeviceIteminfo* otherDevice = other->getDevice();
+        if (otherDevice == nullptr || otherDevice->ID != device->ID) {
+            other->m_nPicPbCheck = Qt::Unchecked;
+        }
+    }
+    emit model.UpdataImagePlayView();
+    return true;
+}
+
+} // namespace
+
 bool vnTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
-    Q_UNUSED(index);
-    Q_UNUSED(value);
-    Q_UNUSED(role);
-    return false;
+    if (!index.isValid() || index.model() != this || index.column() != 0) {
+        return false;
+    }
+    vnItemData* node = objectPointFromIndex(index);
+    if (node == nullptr) {
+        return false;
+    }
+    switch (role) {
+    case vnItemData::kRoleRemotePbCheck:
+        return setRemotePbCheck(*this, node, quint16(value.toUInt()), true);
+    case vnItemData::kRolePbWindowCheck:
+        return setRemotePbCheck(*this, node, quint16(value.toUInt()), false);
+    case vnItemData::kRoleLocalPbCheck:
+        return setLocalPbCheck(*this, node, quint16(value.toInt()));
+    case vnItemData::kRolePicPbCheck:
+        return setPicPbCheck(*this, node, quint16(value.toUInt()));
+    case vnItemData::kRoleRightsCheck:
+        return setRightsCheck(*this, node, value.toInt());
+    case vnItemData::kRoleAlarmConfigCheck:
+        return setAlarmConfigCheck(*this, node, value.toInt());
+    case vnItemData::kRoleLogSearchCheck:
+        return setLogSearchCheck(*this, node, value.toInt());
+    default:
+        // The local-record schedule (365) needs the user's schedule rights, and the per-device
+        // pages (361, 370, 372, 374) their own rules; until those exist their ticks change
+        // nothing.
+        return false;
+    }
 }
 
 QVariant vnTreeModel::checkRoleData(vnItemData* node, int role) const
 {
-    Q_UNUSED(node);
-    Q_UNUSED(role);
-    return QVariant();
+    const int type = node->m_nTreeItemType;
+    switch (role) {
+    case vnItemData::kRoleRemotePbCheck:
+    case vnItemData::kRoleLocalPbCheck:
+    case vnItemData::kRolePicPbCheck:
+        if (type != vnItemData::kTypeChannel) {
+            return QString::fromLatin1(kUnShowCheckBox);
+        }
+        return checkState(node, role);
+    case vnItemData::kRoleFaceCheck:
+    case vnItemData::kRoleRightsCheck:
+    case vnItemData::kRoleHVCheck:
+    case vnItemData::kRoleLogSearchCheck:
+    case vnItemData::kRoleAttendanceCheck:
+    case vnItemData::kRoleRepeatVisitorsCheck:
+        if (type == vnItemData::kTypeTopGroup) {
+            return QString::fromLatin1(kUnShowCheckBox);
+        }
+        return checkState(node, role);
+    case vnItemData::kRoleAlarmConfigCheck:
+    case vnItemData::kRoleLocalRecordCheck:
+        return checkState(node, role);
+    default:
+        return QVariant();
+    }
 }
 
 void vnTreeModel::updateChildChkStateForRights(vnItemData* node)
 {
-    Q_UNUSED(node);
+    if (node == nullptr) {
+        return;
+    }
+    for (vnItemData* child : node->children()) {
+        if (isChannelNode(child)) {
+            child->m_nRightsCheck = node->m_nRightsCheck;
+            announce(*this, child);
+        } else if (isGroupNode(child)) {
+            child->m_nRightsCheck = node->m_nRightsCheck;
+            announce(*this, child);
+            updateChildChkStateForRights(child);
+        }
+    }
 }
 
 void vnTreeModel::updateParentChkStateForRights(vnItemData* node)
 {
-    Q_UNUSED(node);
+    for (vnItemData* p = node; p != nullptr && p->m_nTreeItemType != vnItemData::kTypeTopGroup;
+         p = parentNode(p)) {
+        p->m_nRightsCheck = countedState(p, vnItemData::kRoleRightsCheck);
+    }
 }
 
 void vnTreeModel::updateChildChkStateForAlarmConfigs(vnItemData* node, bool setStrategy)
 {
-    Q_UNUSED(node);
-    Q_UNUSED(setStrategy);
+    if (node == nullptr) {
+        return;
+    }
+    const int state = node->m_nAlarmConfigCheck;
+    for (vnItemData* child : node->children()) {
+        if (isChannelNode(child)) {
+            child->m_nAlarmConfigCheck = state;
+            if (setStrategy && state == Qt::Checked) {
+                child->m_nAlarmStrategyID = m_nCurAlarmStrategyID;
+            } else if (setStrategy && state == Qt::Unchecked) {
+                child->m_nAlarmStrategyID = quint64(-1);
+            }
+        } else if (isGroupNode(child)) {
+            child->m_nAlarmConfigCheck = state;
+            updateChildChkStateForAlarmConfigs(child, setStrategy);
+        }
+    }
 }
 
 void vnTreeModel::updateParentChkStateForAlarmConfigs(vnItemData* node)
 {
-    Q_UNUSED(node);
+    // Climbs up to and including the invisible root.
+    for (vnItemData* p = node; p != nullptr; p = parentNode(p)) {
+        p->m_nAlarmConfigCheck = countedState(p, vnItemData::kRoleAlarmConfigCheck);
+    }
 }
 
 void vnTreeModel::updateChildChkStateForLocalRecord(vnItemData* node, bool setStrategy)
 {
-    Q_UNUSED(node);
-    Q_UNUSED(setStrategy);
+    // Every group and channel below takes the state, whatever the user's rights.
+    if (node == nullptr) {
+        return;
+    }
+    for (vnItemData* child : node->children()) {
+        if (isChannelNode(child) || isGroupNode(child)) {
+            child->m_nLocalRecordCheck = node->m_nLocalRecordCheck;
+            updateChildChkStateForLocalRecord(child, setStrategy);
+        }
+    }
 }
 
 void vnTreeModel::updateParentChkStateForLocalRecord(vnItemData* node)
 {
+    // A parent's schedule state counts only the channels the user may schedule; without the
+    // user's local-record schedule rights in this build the parents stay as they are.
     Q_UNUSED(node);
 }
 
 void vnTreeModel::updateChildChkStateForLogSearch(vnItemData* node)
 {
-    Q_UNUSED(node);
+    if (node == nullptr) {
+        return;
+    }
+    const int state = node->m_nLogSearchCheck;
+    for (vnItemData* child : node->children()) {
+        if (isChannelNode(child)) {
+            child->m_nLogSearchCheck = state;
+            auto* channel = static_cast<vnChannelData*>(child);
+            if (state == Qt::Checked) {
+                appendOnce(m_logSearchCheckList, channel);
+            } else {
+                m_logSearchCheckList.removeOne(channel);
+            }
+            announce(*this, child);
+        } else if (isGroupNode(child)) {
+            child->m_nLogSearchCheck = state;
+            announce(*this, child);
+            updateChildChkStateForLogSearch(child);
+        }
+    }
 }
 
 void vnTreeModel::updateParentChkStateForLogSearch(vnItemData* node)
 {
-    Q_UNUSED(node);
+    for (vnItemData* p = node; p != nullptr && p->m_nTreeItemType != vnItemData::kTypeTopGroup;
+         p = parentNode(p)) {
+        p->m_nLogSearchCheck = countedState(p, vnItemData::kRoleLogSearchCheck);
+        announce(*this, p);
+    }
 }
 
-void vnTreeModel::AllChannelCheck() {}
+void vnTreeModel::AllChannelCheck()
+{
+    // A copy: nothing here changes the map, but a view's slot might.
+    const QMap<quint64, vnChannelData*> channels = m_channelMap;
+    for (vnChannelData* channel : channels) {
+        channel->m_nRightsCheck = Qt::Checked;
+        setData(getModelIndex(channel), int(Qt::Checked), vnItemData::kRoleRightsCheck);
+    }
+}
 
-void vnTreeModel::clearChkForLogSearch() {}
+void vnTreeModel::clearChkForLogSearch()
+{
+    const QList<vnChannelData*> channels = m_logSearchCheckList;
+    for (vnChannelData* channel : channels) {
+        channel->m_nLogSearchCheck = Qt::Unchecked;
+        announce(*this, channel);
+        updateParentChkStateForLogSearch(parentNode(channel));
+    }
+    m_logSearchCheckList.clear();
+}

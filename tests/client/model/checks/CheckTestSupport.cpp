@@ -1,0 +1,150 @@
+#include "CheckTestSupport.h"
+
+#include "DeviceIteminfo.h"
+#include "GlobalArg.h"
+#include "Model_MsgHelper.h"
+#include "Model_ServiceLocator.h"
+#include "Widget_Popup.h"
+
+namespace checktest {
+
+namespace {
+const char kToastMark[] = "no toast since the mark";
+
+DeviceIteminfo* addDevice(VNEquipmentModel& devices, quint64 id)
+{
+    auto* dev = new DeviceIteminfo(false, &devices);
+    dev->ID = id;
+    devices.m_devMap.insert(id, dev);
+    devices.m_devList.append(dev);
+    return dev;
+}
+}  // namespace
+
+void CheckTree::SetUp()
+{
+    Model_ServiceLocator::vn_equipmentModel = &devices;
+    devA = addDevice(devices, kDevA);
+    devB = addDevice(devices, kDevB);
+    *GlobalArg::supportPlayBackWnd() = kWindows;
+
+    QList<treetest::ChannelRow> channels;
+    for (quint64 id = kFirstA; id <= kLastA; ++id) {
+        channels.append({id, kGroupA, kDevA, id - kFirstA});
+    }
+    channels.append({40, kGroupB, kDevB, 0});
+    channels.append({41, kGroupB, kDevB, 1});
+    channels.append({50, kGroupC, kDevB, 2});
+    channels.append({60, kGroupB, kUnknownDev, 0});
+    tree.load({{kTop, 0, "Top"}, {kGroupA, kTop, "A"}, {kGroupB, kTop, "B"}, {kGroupC, kGroupB, "C"}}, channels);
+    ASSERT_EQ(treetest::Shape(*tree),
+              "Top(A(#20 #21 #22 #23 #24 #25 #26 #27 #28 #29 #30 #31 #32 #33 #34 #35 #36) "
+              "B(C(#50) #40 #41 #60))");
+    m_changed = std::make_unique<QSignalSpy>(tree.model.get(), &QAbstractItemModel::dataChanged);
+}
+
+void CheckTree::TearDown()
+{
+    m_changed.reset();
+    Model_ServiceLocator::vn_equipmentModel = nullptr;
+}
+
+vnItemData* CheckTree::node(quint64 id)
+{
+    if (vnChannelData* ch = tree->getChForID(id)) {
+        return ch;
+    }
+    return tree->getGroupByGrpID(id);
+}
+
+QModelIndex CheckTree::index(quint64 id)
+{
+    return tree->getModelIndex(node(id));
+}
+
+bool CheckTree::tick(quint64 id, int value, int role)
+{
+    return tree->setData(index(id), value, role);
+}
+
+int CheckTree::state(quint64 id, int role)
+{
+    vnItemData* n = node(id);
+    switch (role) {
+    case vnItemData::kRoleRemotePbCheck:
+    case vnItemData::kRolePbWindowCheck:
+        return n->m_nRemotePbCheck;
+    case vnItemData::kRoleLocalPbCheck:
+        return n->m_nLocalPbCheck;
+    case vnItemData::kRolePicPbCheck:
+        return n->m_nPicPbCheck;
+    case vnItemData::kRoleRightsCheck:
+        return n->m_nRightsCheck;
+    case vnItemData::kRoleAlarmConfigCheck:
+        return n->m_nAlarmConfigCheck;
+    case vnItemData::kRoleLogSearchCheck:
+        return n->m_nLogSearchCheck;
+    case vnItemData::kRoleLocalRecordCheck:
+        return n->m_nLocalRecordCheck;
+    default:
+        ADD_FAILURE() << "no state for role " << role;
+        return -1;
+    }
+}
+
+QVariant CheckTree::shown(quint64 id, int role)
+{
+    return tree->data(index(id), role);
+}
+
+QList<vnChannelData*>* CheckTree::listOf(int role)
+{
+    switch (role) {
+    case vnItemData::kRoleRemotePbCheck:
+    case vnItemData::kRolePbWindowCheck:
+        return &tree->m_pbCheckList;
+    case vnItemData::kRoleLocalPbCheck:
+        return &tree->m_localPbCheckList;
+    case vnItemData::kRoleLogSearchCheck:
+        return &tree->m_logSearchCheckList;
+    default:
+        return nullptr;
+    }
+}
+
+QList<quint64> CheckTree::listed(int role)
+{
+    QList<quint64> ids;
+    if (QList<vnChannelData*>* list = listOf(role)) {
+        for (vnChannelData* ch : *list) {
+            ids << ch->m_nID;
+        }
+    }
+    return ids;
+}
+
+void CheckTree::markToast()
+{
+    *Msg() << QString::fromLatin1(kToastMark);
+}
+
+QString CheckTree::toastText()
+{
+    Widget_Popup* popup = Msg()->popup();
+    return popup != nullptr && popup->isVisible() ? popup->text() : QString();
+}
+
+QStringList CheckTree::changedRows()
+{
+    QStringList rows;
+    for (const QList<QVariant>& args : *m_changed) {
+        const QModelIndex from = args.at(0).toModelIndex();
+        const QModelIndex to = args.at(1).toModelIndex();
+        for (int row = from.row(); row <= to.row(); ++row) {
+            rows << tree->data(from.siblingAtRow(row), Qt::DisplayRole).toString();
+        }
+    }
+    return rows;
+}
+
+}  // namespace checktest

@@ -1,0 +1,129 @@
+// Ticks of the playback pages: the window limit with its toast, lists that count channels,
+// which ticks tell the page, and picture playback's one device at a time.
+
+#include "CheckTestSupport.h"
+
+#include "XmlLanguage.h"
+
+using namespace checktest;
+
+namespace {
+constexpr int kRemote = vnItemData::kRoleRemotePbCheck;
+constexpr int kWindow = vnItemData::kRolePbWindowCheck;
+constexpr int kLocal = vnItemData::kRoleLocalPbCheck;
+constexpr int kPicture = vnItemData::kRolePicPbCheck;
+constexpr int kLogSearch = vnItemData::kRoleLogSearchCheck;
+constexpr int kLimitTextId = 285;
+}  // namespace
+
+using PlaybackChecks = CheckTree;
+
+TEST_F(PlaybackChecks, TheTickBeyondTheWindowsIsRefusedWithAToast)
+{
+    for (int role : {kRemote, kWindow, kLocal}) {
+        SCOPED_TRACE(role);
+        for (quint64 id = kFirstA; id < kFirstA + kWindows; ++id) {
+            ASSERT_TRUE(tick(id, Qt::Checked, role)) << id;
+        }
+        markToast();
+        EXPECT_FALSE(tick(kLastA, Qt::Checked, role));
+        EXPECT_EQ(toastText(), LoadStringFromID(kLimitTextId));
+        EXPECT_EQ(state(kLastA, role), Qt::Unchecked);
+        EXPECT_EQ(listOf(role)->size(), kWindows);
+
+        // A listed channel ticked again takes no second window.
+        markToast();
+        EXPECT_TRUE(tick(kFirstA + 3, Qt::Checked, role));
+        EXPECT_EQ(listOf(role)->size(), kWindows);
+
+        ASSERT_TRUE(tick(kFirstA, Qt::Unchecked, role));
+        EXPECT_TRUE(tick(kLastA, Qt::Checked, role));
+        EXPECT_EQ(state(kLastA, role), Qt::Checked);
+        EXPECT_EQ(listed(role).last(), kLastA);
+        EXPECT_NE(toastText(), LoadStringFromID(kLimitTextId));
+
+        for (quint64 id = kFirstA; id <= kLastA; ++id) {
+            ASSERT_TRUE(tick(id, Qt::Unchecked, role));
+        }
+        EXPECT_TRUE(listOf(role)->isEmpty());
+    }
+}
+
+TEST_F(PlaybackChecks, TickTwiceUntickOnceLeavesNoEntry)
+{
+    for (int role : {kRemote, kWindow, kLocal, kLogSearch}) {
+        SCOPED_TRACE(role);
+        ASSERT_TRUE(tick(41, Qt::Checked, role));
+        ASSERT_TRUE(tick(20, Qt::Checked, role));
+        ASSERT_TRUE(tick(20, Qt::Checked, role));
+        EXPECT_EQ(listed(role), (QList<quint64>{41, 20}));
+        ASSERT_TRUE(tick(20, Qt::Unchecked, role));
+        EXPECT_EQ(listed(role), QList<quint64>{41});
+        EXPECT_EQ(state(20, role), Qt::Unchecked);
+        ASSERT_TRUE(tick(41, Qt::Unchecked, role));
+    }
+}
+
+TEST_F(PlaybackChecks, OnlyThePageTickTellsThePage)
+{
+    QSignalSpy told(tree.model.get(), &vnTreeModel::SendCkBoxChangeToPB);
+    ASSERT_TRUE(tick(20, Qt::Checked, kWindow));
+    ASSERT_TRUE(tick(20, Qt::Unchecked, kWindow));
+    EXPECT_EQ(told.count(), 0);
+    EXPECT_EQ(changedRows(), (QStringList{"#20", "#20"}));
+
+    ASSERT_TRUE(tick(21, Qt::Checked, kRemote));
+    ASSERT_EQ(told.count(), 1);
+    EXPECT_EQ(told.at(0).at(0).value<vnChannelData*>(), tree->getChForID(21));
+    EXPECT_EQ(shown(21, kRemote), QVariant(int(Qt::Checked)));
+}
+
+TEST_F(PlaybackChecks, LocalPlaybackSignalSeesTheFormerState)
+{
+    QStringList heard;
+    QObject::connect(tree.model.get(), &vnTreeModel::localPbMonthSearchReq,
+                     [&](vnChannelData* ch, bool add) {
+                         heard << QStringLiteral("%1 %2 reads %3")
+                                      .arg(ch->m_nID)
+                                      .arg(add)
+                                      .arg(tree->data(tree->getModelIndex(ch), kLocal).toInt());
+                     });
+    ASSERT_TRUE(tick(22, Qt::Checked, kLocal));
+    ASSERT_TRUE(tick(22, Qt::Unchecked, kLocal));
+    EXPECT_EQ(heard, (QStringList{"22 1 reads 0", "22 0 reads 2"}));
+    EXPECT_EQ(shown(22, kLocal), QVariant(int(Qt::Unchecked)));
+}
+
+TEST_F(PlaybackChecks, PictureTickUnticksOtherDevicesSilently)
+{
+    for (quint64 id : {40, 41, 50, 60}) {
+        node(id)->m_nPicPbCheck = Qt::Checked;
+    }
+    node(21)->m_nPicPbCheck = Qt::Checked;
+    QSignalSpy refresh(tree.model.get(), &vnTreeModel::UpdataImagePlayView);
+    ASSERT_TRUE(tick(20, Qt::Checked, kPicture));
+    EXPECT_EQ(refresh.count(), 1);
+    EXPECT_TRUE(changedRows().isEmpty());
+    QList<int> states;
+    for (quint64 id : {20, 21, 40, 41, 50, 60}) {
+        states << state(id, kPicture);
+    }
+    EXPECT_EQ(states, (QList<int>{2, 2, 0, 0, 0, 0}));
+
+    // A channel without a device, or a group, cannot be ticked here.
+    EXPECT_FALSE(tick(60, Qt::Checked, kPicture));
+    EXPECT_FALSE(tick(kGroupB, Qt::Checked, kPicture));
+    EXPECT_EQ(state(60, kPicture), Qt::Unchecked);
+    EXPECT_EQ(refresh.count(), 1);
+}
+
+TEST_F(PlaybackChecks, APageDeletingTheChannelInItsSlotLeavesNothingBehind)
+{
+    QObject::connect(tree.model.get(), &vnTreeModel::localPbMonthSearchReq, [&](vnChannelData* ch, bool add) {
+        if (!add) tree->delChild(ch, true);
+    });
+    ASSERT_TRUE(tick(23, Qt::Checked, kLocal));
+    EXPECT_TRUE(tick(23, Qt::Unchecked, kLocal));
+    EXPECT_EQ(tree->getChForID(23), nullptr);
+    EXPECT_TRUE(tree->m_localPbCheckList.isEmpty());
+}
