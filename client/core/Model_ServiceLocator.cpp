@@ -15,6 +15,10 @@ FaceOperateObj* Model_ServiceLocator::vn_faceOperateObj = nullptr;
 VNPicOperateObj* Model_ServiceLocator::vn_PicOprateObj = nullptr;
 DeviceIteminfo* Model_ServiceLocator::vn_DevForDevLogin = nullptr;
 Model_MsgHelper* Model_ServiceLocator::vn_msgHelper = nullptr;
+vnAccountTableModel* Model_ServiceLocator::vn_users = nullptr;
+VNDevForCMSLogins* Model_ServiceLocator::vn_DevForCMSLogins = nullptr;
+VNUser* Model_ServiceLocator::s_curUser = nullptr;
+VNCurUserRight* Model_ServiceLocator::s_curUserRight = nullptr;
 QIcon* Model_ServiceLocator::vn_ChOnline = nullptr;
 QIcon* Model_ServiceLocator::vn_ChOffline = nullptr;
 QIcon* Model_ServiceLocator::vn_ChAlarm = nullptr;
@@ -129,6 +133,26 @@ FaceOperateObj* Model_ServiceLocator::getFaceOperateObj()
 VNPicOperateObj* Model_ServiceLocator::getPicOperateObj()
 {
     return vn_PicOprateObj;
+}
+
+vnAccountTableModel* Model_ServiceLocator::getUsers()
+{
+    return vn_users;
+}
+
+VNUser* Model_ServiceLocator::getCurUser()
+{
+    return s_curUser;
+}
+
+VNCurUserRight* Model_ServiceLocator::getCurUserRight()
+{
+    return s_curUserRight;
+}
+
+VNDevForCMSLogins* Model_ServiceLocator::getDevForCMSLogins()
+{
+    return vn_DevForCMSLogins;
 }
 
 DeviceIteminfo* Model_ServiceLocator::getDevForDevLogin()

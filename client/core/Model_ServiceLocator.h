@@ -16,6 +16,10 @@ class VNPicOperateObj;
 class VNStyleSheet;
 class vnChannelData;
 class vnTreeModel;
+class VNCurUserRight;
+class VNDevForCMSLogins;
+class VNUser;
+class vnAccountTableModel;
 
 // Registry of the client's shared models and services. Holds the login type that decides
 // between the account folders and the device folders of the settings.
@@ -51,6 +55,34 @@ public:
     static VNPicOperateObj* getPicOperateObj();
     static DeviceIteminfo* getDevForDevLogin();
     static Model_MsgHelper* getMsgHelper();
+
+    // User services. The users model, the current user with its rights and the remembered
+    // device logins; null until created. The current user belongs to the locator alone: the
+    // users model lists its own copies, so neither frees the other's objects.
+    static vnAccountTableModel* vn_users;
+    static VNDevForCMSLogins* vn_DevForCMSLogins;
+    static vnAccountTableModel* getUsers();
+    static VNUser* getCurUser();
+    static VNCurUserRight* getCurUserRight();
+    static VNDevForCMSLogins* getDevForCMSLogins();
+
+    // These create and free model and device objects, which this layer cannot include; they
+    // are defined with the users model (client/model/users), so callers link vn_model.
+    //
+    // Creates, when absent, the users model, the device-login device and the remembered
+    // device logins; they live until destroyUserServices.
+    static void createUserServices();
+    // Loads the users model (InitData) when it exists.
+    static void initUserServices();
+    // Makes user (owned by the locator from now on; null clears) the current user and builds
+    // its rights; the previous user and rights are freed after the new ones are in place.
+    // Setting the current user again only rebuilds the rights.
+    static void setCurUser(VNUser* user);
+    // Fills the device-login device: address without spaces, port, user, password and the
+    // login kind the address's form calls for. Nothing without a device-login device.
+    static void fillDevParam(QString address, int port, QString user, QString password);
+    // Frees the user services and the current user (program exit and tests).
+    static void destroyUserServices();
 
     // A channel's display name: text 1161 and the number counted from 1 for an analog
     // channel, text 1162 and the number counted from 1 among the IP channels otherwise.
@@ -100,6 +132,8 @@ public:
     static constexpr int kIpChannelTextId = 1162;
 
 private:
+    static VNUser* s_curUser;
+    static VNCurUserRight* s_curUserRight;
     static VNStyleSheet* s_widgetStyleSheet;
     static ChannelNameSource* s_channelNameSource;
 };

@@ -15,3 +15,12 @@ void VNLog::addAlarmLog_dev(DeviceIteminfo* dev, AlarmSubType subType, QDateTime
     Q_UNUSED(time);
     Q_UNUSED(text);
 }
+
+void VNLog::UserLogin() {}
+
+void VNLog::UserLogoff() {}
+
+void VNLog::DelUserAccountOperation(QString name)
+{
+    Q_UNUSED(name);
+}

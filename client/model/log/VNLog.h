@@ -18,6 +18,10 @@ public:
 
     static VNLog* instance();
     static void addAlarmLog_dev(DeviceIteminfo* dev, AlarmSubType subType, QDateTime time, QString text);
+    // System entries of the current user: logged in, logged off; an account deleted.
+    static void UserLogin();
+    static void UserLogoff();
+    static void DelUserAccountOperation(QString name);
 
 private:
     explicit VNLog(QObject* parent = nullptr);
