@@ -83,6 +83,9 @@ public:
     bool m_bCpuBarColourSet2 = false;
     bool m_bGreenFailureToast = false;    // failure toasts: black text, green title bar
     bool m_bLightTreeText = false;        // device tree texts in white
+    bool m_bWizardGreenSet1 = false;      // either one: the setup's step indicator in green
+    bool m_bWizardGreenSet2 = false;
+    bool m_bWizardGrey = false;           // the step indicator's lines on grey (no green set)
 
     // Switches of the device runtime. Face alarm data of devices is dropped while the face
     // feature is off. The password switches are off unless an edition sets them: one enables

@@ -1,0 +1,37 @@
+#pragma once
+
+#include <QString>
+
+class QLabel;
+class QLineEdit;
+class QPushButton;
+class QWidget;
+
+// Makers of the named widgets that the setup, reset and password pages build their forms
+// from: each child gets its object name and the minimum size of its form.
+class FormParts
+{
+public:
+    static constexpr int kFieldWidth = 272;
+    static constexpr int kFieldHeight = 38;
+    static constexpr int kLabelWidth = 138;
+
+    static QLabel* label(QWidget* form, const char* name, const QString& text = QString(), int minWidth = 0);
+    // A field of the given kind (QLineEdit or a subclass) with the form's field size.
+    template <class Edit>
+    static Edit* field(QWidget* form, const char* name, int width = kFieldWidth, int height = kFieldHeight);
+    static QPushButton* button(QWidget* form, const char* name, const QString& text, int width, int height = 0);
+    // The themed information picture of the pages' header rows.
+    static void showInfoPicture(QLabel* label);
+
+private:
+    static void name(QWidget* widget, const char* name, int width, int height);
+};
+
+template <class Edit>
+Edit* FormParts::field(QWidget* form, const char* objectName, int width, int height)
+{
+    auto* edit = new Edit(form);
+    name(edit, objectName, width, height);
+    return edit;
+}
