@@ -14,6 +14,7 @@
 #include "SSToolButton.h"
 #include "VNComboBox.h"
 #include "vnLineEdit.h"
+#include "widget_ChangePwd.h"
 
 namespace {
 
@@ -165,6 +166,6 @@ void Ui_Widget_UserLogin::setupUi(QWidget* form)
     loginStackedWidget->addWidget(page_4);
 
     // Page 2: change of an insecure device password.
-    page = named(new QWidget, "page");
+    page = named(new widget_ChangePwd, "page");
     loginStackedWidget->addWidget(page);
 }

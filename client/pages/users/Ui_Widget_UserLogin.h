@@ -11,6 +11,7 @@ class QWidget;
 class SSToolButton;
 class VNComboBox;
 class vnLineEdit;
+class widget_ChangePwd;
 
 // The login dialog's form: a left panel with the logo and the two mode buttons, and a page
 // stack with the account login (page 0), the device login (page 1) and the change of an
@@ -46,9 +47,7 @@ struct Ui_Widget_UserLogin
     QLabel* m_pLabDevTips = nullptr;
     QPushButton* m_pBtnDeviceLogin = nullptr;
 
-    // The change-password page; it reports the new password (or an empty text when the
-    // operator gave up) with a signal changePwd(QString).
-    QWidget* page = nullptr;
+    widget_ChangePwd* page = nullptr;
 
     void setupUi(QWidget* form);
 };
