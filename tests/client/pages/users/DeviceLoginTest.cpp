@@ -194,3 +194,63 @@ TEST_F(DeviceLogin, ALockOutCountsDownToZeroAndStops)
     EXPECT_TRUE(FieldsEnabled(d));
     EXPECT_EQ(d.results.size(), 0);
 }
+
+TEST_F(DeviceLogin, EveryStatusShowsItsTextAndEndsOrContinuesTheAttempt)
+{
+    sim->SetSilent(true);
+    const struct
+    {
+        int status;
+        int textId;  // 0: no text
+        bool continues;
+    } statuses[] = {
+        {2, 984, true},  {13, 172, true}, {14, 173, true}, {3, 294, false}, {4, 302, false},
+        {5, 305, false}, {6, 300, false}, {7, 117, false}, {8, 134, false}, {9, 299, false},
+        {10, 93, false}, {11, 126, false}, {15, 0, false}, {-1, 0, false}, {1000, 0, false},
+    };
+    for (const auto& s : statuses) {
+        SCOPED_TRACE(s.status);
+        Dialog d;
+        d.FillDevice(QStringLiteral("127.0.0.1"), sim->Port(), QStringLiteral("admin"), QStringLiteral("123456"), true);
+        d.deviceLogin()->click();
+        ASSERT_TRUE(devitemtest::WaitUntil([&] { return LoginDevice()->m_dev != nullptr; }, kLoginWaitMs));
+        // Reports that do not count: connecting, and a re-login of a device that was in.
+        emit LoginDevice()->sendConnectStatus(0, false);
+        emit LoginDevice()->sendConnectStatus(5, true);
+        EXPECT_FALSE(FieldsEnabled(d));
+        emit LoginDevice()->sendConnectStatus(s.status, false);
+        EXPECT_EQ(d.deviceTips()->text(), s.textId == 0 ? QString() : LoadStringFromID(s.textId));
+        EXPECT_TRUE(FieldsEnabled(d));
+        EXPECT_EQ(d.deviceLogin()->text(), LoadStringFromID(s.continues ? kCancelText : kLoginText));
+        EXPECT_EQ(LoginDevice()->m_dev != nullptr, s.continues);
+        EXPECT_EQ(d.results.size(), 0);
+        if (s.continues) {
+            // The press now cancels the attempt that goes on.
+            d.deviceLogin()->click();
+            EXPECT_EQ(d.deviceTips()->text(), LoadStringFromID(985));
+        }
+        devitemtest::Drain();
+    }
+}
+
+TEST_F(DeviceLogin, LockOutSecondsThatAreNoPositiveNumberEndTheCountDown)
+{
+    sim->SetSilent(true);
+    for (const char* seconds : {"abc", "-5", "", "2x"}) {
+        SCOPED_TRACE(seconds);
+        Dialog d;
+        d.widget->setTimerScale(0.01);
+        d.FillDevice(QStringLiteral("127.0.0.1"), sim->Port(), QStringLiteral("admin"), QStringLiteral("123456"), true);
+        d.deviceLogin()->click();
+        ASSERT_TRUE(devitemtest::WaitUntil([&] { return LoginDevice()->m_dev != nullptr; }, kLoginWaitMs));
+        LoginDevice()->m_loginLimit = QStringLiteral("x");
+        LoginDevice()->m_lockSeconds = QString::fromLatin1(seconds);
+        emit LoginDevice()->sendConnectStatus(12, false);
+        const QString shown = QStringLiteral("locked limit=x seconds=") + QString::fromLatin1(seconds);
+        ASSERT_TRUE(devitemtest::WaitUntil([&] { return d.deviceTips()->text() == shown; }, kLoginWaitMs))
+            << d.deviceTips()->text().toStdString();
+        devitemtest::Spin(100);
+        EXPECT_EQ(d.deviceTips()->text(), shown);
+        EXPECT_EQ(LoginDevice()->m_lockSeconds, QString::fromLatin1(seconds));
+    }
+}
