@@ -13,6 +13,7 @@
 #include "VNAppSettings.h"
 #include "VNUser.h"
 #include "VNUserForCMSLoginTable.h"
+#include "Widget_SuperUser_register.h"
 #include "Widget_UserLogin.h"
 #include "XmlLanguage.h"
 #include "vnAccountTableModel.h"
@@ -42,6 +43,24 @@ void stopDatabase(const LoginDecisionSteps& steps)
     }
 }
 
+// The first-start setup in its frame; on 1 the user takes the chosen password.
+int runSetup(const LoginDecisionSteps& steps, VNUser& admin, bool& autoLogin)
+{
+    auto* setup = new Widget_SuperUser_register;
+    Dialog_Base frame(setup, QStringLiteral("Initialization"), nullptr, true, 0);
+    frame.hideBtnInfo();
+    frame.raise();
+    frame.activateWindow();
+    frame.setWindowStaysOnTopHint(true);
+    const int result = runFrame(steps, frame);
+    if (result == kResultFinished) {
+        admin.m_strPassword = setup->getPassword();
+        admin.m_nPwdLength = setup->getPwdLehgth();
+        autoLogin = setup->getLoginStatus();
+    }
+    return result;
+}
+
 // The first start of a complete edition: the super user is made with the setup's password.
 // False when the operator gave up or the account could not be stored.
 bool firstStart(vnAccountTableModel* users, const LoginDecisionSteps& steps, bool* loggedIn)
@@ -50,7 +69,8 @@ bool firstStart(vnAccountTableModel* users, const LoginDecisionSteps& steps, boo
     admin->m_strName = QLatin1String(kAdminName);
     admin->m_nType = VNUser::kTypeSuper;
     bool autoLogin = false;
-    if (!steps.firstStart || steps.firstStart(*admin, autoLogin) != kResultFinished) {
+    const int result = steps.firstStart ? steps.firstStart(*admin, autoLogin) : runSetup(steps, *admin, autoLogin);
+    if (result != kResultFinished) {
         return false;
     }
     const QString password = admin->m_strPassword;

@@ -13,7 +13,7 @@ class VNUser;
 struct LoginDecisionSteps
 {
     // Runs the first-start setup for the new super user "admin" (type 0) in its frame and
-    // returns the frame's result; on 1 the user carries the chosen password's stored form
+    // returns the frame's result (the setup dialog through `run` unless replaced); on 1 the user carries the chosen password's stored form
     // and its length, and autoLogin tells whether the operator asked to go straight in.
     std::function<int(VNUser& admin, bool& autoLogin)> firstStart;
     // Runs a dialog frame modally and returns its result (exec() unless replaced).

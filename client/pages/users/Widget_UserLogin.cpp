@@ -15,10 +15,12 @@
 #include <QTimer>
 
 #include "DevUserPwdChange.h"
+#include "Dialog_Base.h"
 #include "DeviceIteminfo.h"
 #include "Model_ServiceLocator.h"
 #include "PasswordCipher.h"
 #include "QDevDataEvent.h"
+#include "Model_MsgHelper.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNAppSettings.h"
@@ -29,6 +31,8 @@
 #include "VNUser.h"
 #include "VNUserForCMSLoginTable.h"
 #include "VNUserTable.h"
+#include "Widget_Popup.h"
+#include "Widget_ResetPwd.h"
 #include "XmlLanguage.h"
 #include "devBase.h"
 #include "vnAccountTableModel.h"
@@ -410,9 +414,14 @@ void Widget_UserLogin::openUrl(QString /*url*/)
         ui.m_pLabTips->setText(LoadStringFromID(kResetNotSuperText));
         return;
     }
-    // The reset dialog comes with the first-start pages.
-    Q_UNUSED(kResetTitleText);
-    Q_UNUSED(kResetDoneText);
+    auto* reset = new Widget_ResetPwd(this);
+    connect(reset, &Widget_DialogBase::doneRequest, this, &Widget_UserLogin::OnPwdReset);
+    Dialog_Base frame(reset, LoadStringFromID(kResetTitleText), this);
+    if (frame.exec() == kResultFinished) {
+        *Msg() << LoadStringFromID(kResetDoneText);
+    } else {
+        qDebug() << "Password modification failed!";
+    }
 }
 
 void Widget_UserLogin::OnPwdReset(ResultType t, QObject* /*object*/)

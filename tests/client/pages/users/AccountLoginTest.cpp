@@ -2,7 +2,10 @@
 // right passwords, the remembered names, and the remembered password that is filled in
 // masked and cannot be revealed or changed piece by piece.
 #include <QAction>
+#include <QApplication>
+#include <QDialog>
 #include <QTest>
+#include <QTimer>
 
 #include <functional>
 
@@ -149,4 +152,67 @@ TEST_F(AccountLogin, ARememberedPasswordIsFilledInMaskedAndOneEditReplacesIt)
     Dialog d;
     d.accountLogin()->click();
     EXPECT_EQ(d.results.size(), 1);
+}
+
+TEST_F(AccountLogin, ForgettingANameRemovesItAndKeepsTheOthersByKey)
+{
+    ASSERT_TRUE(AddUser(QStringLiteral("admin"), QString::fromLatin1(kAdminPwd), 0));
+    ASSERT_TRUE(AddUser(QStringLiteral("op"), QStringLiteral("op-pass"), 1));
+    for (const char* name : {"admin", "op", "op"}) {
+        ASSERT_TRUE(Exec(QStringLiteral("INSERT INTO TUserForCMSLogin(Name) VALUES('%1')").arg(QLatin1String(name))));
+    }
+    Dialog d;
+    ASSERT_EQ(d.names()->getListWidgetCount(), 3);
+    // The operator confirms the removal of the first row.
+    QTimer::singleShot(0, [] {
+        QWidget* modal = QApplication::activeModalWidget();
+        for (QPushButton* b : modal != nullptr ? modal->findChildren<QPushButton*>() : QList<QPushButton*>()) {
+            if (b->text() == LoadStringFromID(315)) {
+                b->click();
+            }
+        }
+    });
+    d.names()->SlotRemoveItem(0);
+    EXPECT_EQ(Rows(QStringLiteral("SELECT Name FROM TUserForCMSLogin")), (QStringList{"op", "op"}));
+    // The row behind it still loads its own user.
+    d.names()->SlotShowItem(1);
+    EXPECT_EQ(d.names()->currentText(), QStringLiteral("op"));
+    Dialog::Type(d.password(), QStringLiteral("op-pass"));
+    d.accountLogin()->click();
+    EXPECT_EQ(d.results, QList<int>{kResultFinished});
+    EXPECT_EQ(Model_ServiceLocator::getCurUser()->m_strName, QStringLiteral("op"));
+}
+
+TEST_F(AccountLogin, TheResetLinkIsOnlyForTheSuperUser)
+{
+    ASSERT_TRUE(AddUser(QStringLiteral("admin"), QString::fromLatin1(kAdminPwd), 0));
+    ASSERT_TRUE(AddUser(QStringLiteral("op"), QStringLiteral("op-pass"), 1));
+    Dialog d;
+    QLabel* link = d.page(0)->findChild<QLabel*>(QStringLiteral("m_LabForgotPwd"));
+    ASSERT_NE(link, nullptr);
+    const struct
+    {
+        const char* name;
+        int tip;
+    } refused[] = {{"nobody", 979}, {"op", 980}};
+    for (const auto& c : refused) {
+        SCOPED_TRACE(c.name);
+        Dialog::Type(d.names()->lineEdit(), QString::fromLatin1(c.name));
+        emit link->linkActivated(QStringLiteral("https://localhost/"));
+        EXPECT_EQ(d.accountTips()->text(), LoadStringFromID(c.tip));
+    }
+    // The super user gets the reset dialog; closing it changes nothing.
+    Dialog::Type(d.names()->lineEdit(), QStringLiteral("admin"));
+    bool opened = false;
+    QTimer::singleShot(0, [&opened] {
+        if (auto* frame = qobject_cast<QDialog*>(QApplication::activeModalWidget())) {
+            opened = true;
+            frame->reject();
+        }
+    });
+    emit link->linkActivated(QStringLiteral("https://localhost/"));
+    EXPECT_TRUE(opened);
+    Dialog::Type(d.password(), QString::fromLatin1(kAdminPwd));
+    d.accountLogin()->click();
+    EXPECT_EQ(d.results, QList<int>{kResultFinished});
 }

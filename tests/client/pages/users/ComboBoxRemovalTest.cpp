@@ -13,6 +13,7 @@
 #include <gtest/gtest.h>
 
 #include "VNComboBox.h"
+#include "VNComboBoxItem.h"
 #include "Widget_ConfirmBox.h"
 #include "XmlLanguage.h"
 
@@ -140,6 +141,15 @@ TEST(ComboBoxRemoval, SelectionFillsTheEditFieldFromTheRow)
     EXPECT_EQ(rig.box.currentIndex(), 0);
     EXPECT_EQ(rig.box.lineEdit()->text(), QString());
     EXPECT_GE(changed.count(), 3);
+
+    // A press on a row's widget selects that row.
+    for (VNComboBoxItem* item : rig.box.findChildren<VNComboBoxItem*>()) {
+        if (item->getItemStr() == QStringLiteral("b")) {
+            QTest::mouseClick(item, Qt::LeftButton);
+        }
+    }
+    EXPECT_EQ(rig.box.currentIndex(), 1);
+    EXPECT_EQ(rig.box.lineEdit()->text(), QStringLiteral("b"));
 
     // Return in the edit field adds no row.
     rig.box.lineEdit()->setText(QStringLiteral("typed"));
