@@ -4,6 +4,7 @@
 #include <QAction>
 #include <QApplication>
 #include <QDialog>
+#include <QKeyEvent>
 #include <QTest>
 #include <QTimer>
 
@@ -215,4 +216,31 @@ TEST_F(AccountLogin, TheResetLinkIsOnlyForTheSuperUser)
     Dialog::Type(d.password(), QString::fromLatin1(kAdminPwd));
     d.accountLogin()->click();
     EXPECT_EQ(d.results, QList<int>{kResultFinished});
+}
+
+TEST_F(AccountLogin, ReturnLogsInAndStillReachesTheFrame)
+{
+    ASSERT_TRUE(AddUser(QStringLiteral("admin"), QString::fromLatin1(kAdminPwd), 0));
+    Dialog d;
+    // The parent stands in for the frame: it must hear the key as well.
+    struct KeyCounter : QObject
+    {
+        int returns = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            if (e->type() == QEvent::KeyPress && static_cast<QKeyEvent*>(e)->key() == Qt::Key_Return) {
+                ++returns;
+            }
+            return false;
+        }
+    } frame;
+    QWidget parent;
+    d.widget->setParent(&parent);
+    parent.installEventFilter(&frame);
+    Dialog::Type(d.names()->lineEdit(), QStringLiteral("admin"));
+    Dialog::Type(d.password(), QString::fromLatin1(kAdminPwd));
+    QTest::keyClick(d.widget.get(), Qt::Key_Return);
+    EXPECT_EQ(d.results, QList<int>{kResultFinished});
+    EXPECT_EQ(frame.returns, 1);
+    d.widget->setParent(nullptr);
 }
