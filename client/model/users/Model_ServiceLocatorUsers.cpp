@@ -8,11 +8,7 @@
 #include "vnAccountTableModel.h"
 
 #include "VNCurUserRight.h"
-#define VN_HAVE_CUR_USER_RIGHT 1
-#if __has_include("VNDevForCMSLogins.h")
 #include "VNDevForCMSLogins.h"
-#define VN_HAVE_DEV_FOR_CMS_LOGINS 1
-#endif
 
 namespace {
 
@@ -33,11 +29,9 @@ void Model_ServiceLocator::createUserServices()
     if (vn_DevForDevLogin == nullptr) {
         vn_DevForDevLogin = new DeviceIteminfo(true, nullptr);
     }
-#ifdef VN_HAVE_DEV_FOR_CMS_LOGINS
     if (vn_DevForCMSLogins == nullptr) {
         vn_DevForCMSLogins = new VNDevForCMSLogins(nullptr);
     }
-#endif
 }
 
 void Model_ServiceLocator::initUserServices()
@@ -53,21 +47,15 @@ void Model_ServiceLocator::setCurUser(VNUser* user)
     VNCurUserRight* previousRight = s_curUserRight;
     s_curUser = user;
     s_curUserRight = nullptr;
-#ifdef VN_HAVE_CUR_USER_RIGHT
     if (user != nullptr) {
         s_curUserRight = new VNCurUserRight(user, nullptr);
     }
-#endif
     // The rights read their user, so they go before it; and only after the new pair is in
     // place, so nothing reachable from the locator ever points at a freed object.
-#ifdef VN_HAVE_CUR_USER_RIGHT
     if (previousRight != nullptr) {
         previousRight->setParent(nullptr);
         delete previousRight;
     }
-#else
-    Q_UNUSED(previousRight);
-#endif
     if (previousUser != user) {
         delete previousUser;
     }
@@ -103,10 +91,8 @@ void Model_ServiceLocator::destroyUserServices()
     setCurUser(nullptr);
     delete vn_users;
     vn_users = nullptr;
-#ifdef VN_HAVE_DEV_FOR_CMS_LOGINS
     delete vn_DevForCMSLogins;
     vn_DevForCMSLogins = nullptr;
-#endif
     delete vn_DevForDevLogin;
     vn_DevForDevLogin = nullptr;
 }

@@ -1,13 +1,7 @@
 #include "VNStyleSheet.h"
 
-#if __has_include("Dialog_TitleBar.h")
 #include "Dialog_TitleBar.h"
-#define VN_HAVE_DIALOG_TITLEBAR 1
-#endif
-#if __has_include("VnCalendarButton.h")
 #include "VnCalendarButton.h"
-#define VN_HAVE_CALENDAR_BUTTON 1
-#endif
 
 namespace {
 const char kBlueBar[] = "background: rgb(15,76,178);color: white;";
@@ -65,7 +59,6 @@ QString VNStyleSheet::calendarButtonSheet(int status)
     return QString::fromLatin1(kDayButtonSheets[status]);
 }
 
-#ifdef VN_HAVE_DIALOG_TITLEBAR
 void VNStyleSheet::DialogTitleBar(QString word, Dialog_TitleBar *bar)
 {
     if (!bar || word != QLatin1String("SetStyle"))
@@ -74,13 +67,10 @@ void VNStyleSheet::DialogTitleBar(QString word, Dialog_TitleBar *bar)
     if (titleBarSheet(bar->getStyleIndex(), &sheet))
         bar->setStyleSheet(sheet);
 }
-#endif
 
-#ifdef VN_HAVE_CALENDAR_BUTTON
 void VNStyleSheet::VnCalendarButton_(QString selector, VnCalendarButton *button, int status)
 {
     if (!button || selector != QLatin1String("select_true"))
         return;
     button->setStyleSheet(calendarButtonSheet(status));
 }
-#endif

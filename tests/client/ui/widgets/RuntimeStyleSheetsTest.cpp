@@ -1,13 +1,7 @@
 #include "VNStyleSheet.h"
 
-#if __has_include("Dialog_TitleBar.h")
 #include "Dialog_TitleBar.h"
-#define VN_TEST_TITLEBAR 1
-#endif
-#if __has_include("VnCalendarButton.h")
 #include "VnCalendarButton.h"
-#define VN_TEST_CALENDAR_BUTTON 1
-#endif
 
 #include <QWidget>
 
@@ -65,7 +59,6 @@ TEST(RuntimeStyleSheets, DayButtonSheetByStatus)
         EXPECT_EQ(VNStyleSheet::calendarButtonSheet(c.status).toStdString(), c.sheet) << "status " << c.status;
 }
 
-#ifdef VN_TEST_TITLEBAR
 TEST(RuntimeStyleSheets, TitleBarTakesSheetOnlyForExactWord)
 {
     VNStyleSheet styles;
@@ -81,9 +74,7 @@ TEST(RuntimeStyleSheets, TitleBarTakesSheetOnlyForExactWord)
     styles.DialogTitleBar("SetStyle", &plain);
     EXPECT_EQ(plain.styleSheet(), QStringLiteral("earlier"));
 }
-#endif
 
-#ifdef VN_TEST_CALENDAR_BUTTON
 TEST(RuntimeStyleSheets, UnknownStatusClearsDayButtonSheet)
 {
     VNStyleSheet styles;
@@ -94,6 +85,5 @@ TEST(RuntimeStyleSheets, UnknownStatusClearsDayButtonSheet)
     styles.VnCalendarButton_("select_true", &button, 4);
     EXPECT_EQ(button.styleSheet(), QString());
 }
-#endif
 
 } // namespace
