@@ -29,6 +29,11 @@ bool PasswordCipher::encrypt(const QString& secret, QString* stored)
     if (stored != nullptr) {
         stored->clear();
     }
+    // A secret with a zero character has no stored form: the stored bytes end at the first
+    // zero, so "secret\0anything" would match "secret" and a length check would be fooled.
+    if (secret.contains(QChar(0))) {
+        return false;
+    }
     const QByteArray bytes = utf8UpToZero(secret);
     if (bytes.isEmpty() || bytes.size() > kMaxSecretBytes) {
         return false;

@@ -285,7 +285,7 @@ void Widget_UserLogin::FillPassword()
     if (m_pCurUser != nullptr && m_pCurUser->m_bRememberPwd && m_userNames.contains(m_pCurUser->m_strName)) {
         ui.m_pChkRememberPwd->setChecked(true);
         ui.m_EdtAccountName->setEditText(m_pCurUser->m_strName);
-        ui.m_EdtAccountPwd->setText(PasswordCipher::MDecrypt(m_pCurUser->m_strLastLoginPwd));
+        ui.m_EdtAccountPwd->setText(m_pCurUser->rememberedPassword());
         m_pActShowAccountPwd->setIcon(QIcon(pictureOf("login/Invisible")));
         m_pActShowAccountPwd->setVisible(false);
         ui.m_EdtAccountPwd->setEchoMode(QLineEdit::Password);
@@ -294,6 +294,8 @@ void Widget_UserLogin::FillPassword()
     }
     ui.m_pChkRememberPwd->setChecked(false);
     ui.m_EdtAccountPwd->clear();
+    // Nothing was filled in, so the first key typed is the operator's own.
+    m_bPwdEdited = true;
 }
 
 void Widget_UserLogin::OnAccountPwdEdit(QString str)
@@ -305,10 +307,12 @@ void Widget_UserLogin::OnAccountPwdEdit(QString str)
         // A remembered password is never revealed or changed piece by piece: one edit
         // either empties it or leaves only the character just typed.
         m_bPwdEdited = true;
-        const QString remembered = PasswordCipher::MDecrypt(m_pCurUser->m_strLastLoginPwd);
-        if (str.size() < remembered.size()) {
+        // An edit that keeps the length (one character typed over a selected one) empties
+        // it as well: otherwise the eye would show the remembered password.
+        const QString remembered = m_pCurUser->rememberedPassword();
+        if (str.size() <= remembered.size()) {
             ui.m_EdtAccountPwd->clear();
-        } else if (str.size() > remembered.size()) {
+        } else {
             if (m_nPwdCursorPos >= 0 && m_nPwdCursorPos < str.size()) {
                 ui.m_EdtAccountPwd->setText(str.mid(m_nPwdCursorPos, 1));
             } else {
@@ -715,11 +719,12 @@ void Widget_UserLogin::customEvent(QEvent* event)
     if (answer == nullptr || answer->value1() != DevUserPwdChange::kUserAccountsKind) {
         return;
     }
-    DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
+    // An answer that arrives after the change was cancelled or another attempt began
+    // belongs to nothing on screen any more.
+    if (liveChangeFacade() == nullptr) {
+        return;
+    }
     if (type == VNEvent::ParamQuery) {
-        if (dev == nullptr) {
-            return;
-        }
         if (!DevUserPwdChange::readUsers(answer->value2(), answerText(answer), &m_devUsers)) {
             // Without an account to rewrite there is nothing to send: the operator starts over.
             qDebug() << "read user accounts failed:" << answer->value2();
@@ -728,6 +733,9 @@ void Widget_UserLogin::customEvent(QEvent* event)
         }
         ui.loginStackedWidget->setCurrentIndex(2);
         setModeButtonsEnabled(false);
+        return;
+    }
+    if (ui.loginStackedWidget->currentIndex() != 2) {
         return;
     }
     if (answer->value2() != 0) {

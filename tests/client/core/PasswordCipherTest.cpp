@@ -134,6 +134,11 @@ TEST(PasswordCipherTest, SecretsWithoutStoredFormAreRefusedAndNeverMatch)
     }
     EXPECT_FALSE(PasswordCipher::matches(QString(), tooLongUtf8));
     EXPECT_FALSE(PasswordCipher::matches(PasswordCipher::MEncrypt(QStringLiteral("a")), tooLong));
+    // A zero character would cut the stored secret short, so that "secret\0anything" matched
+    // "secret": such a secret has no stored form either.
+    const QString withZero = QStringLiteral("secret") + QChar(0) + QStringLiteral("anything");
+    EXPECT_TRUE(PasswordCipher::MEncrypt(withZero).isEmpty());
+    EXPECT_FALSE(PasswordCipher::matches(PasswordCipher::MEncrypt(QStringLiteral("secret")), withZero));
 }
 
 // A stored form that was not made by encrypt decrypts to whatever its bytes give, up to

@@ -125,6 +125,12 @@ TEST_F(AccountLogin, ARememberedPasswordIsFilledInMaskedAndOneEditReplacesIt)
              QTest::keyClick(e, Qt::Key_Q);
          },
          "q"},
+        {"one character selected and typed over",
+         [](QLineEdit* e) {
+             e->setSelection(2, 1);
+             QTest::keyClick(e, Qt::Key_W);
+         },
+         ""},
         {"everything selected and replaced", [](QLineEdit* e) {
              e->selectAll();
              QTest::keyClick(e, Qt::Key_Y);

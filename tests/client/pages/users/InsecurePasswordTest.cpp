@@ -209,3 +209,26 @@ TEST_F(InsecurePassword, CancellingTheChangeStartsOverWithTheModeButtonsUsable)
     EXPECT_TRUE(script.writes.isEmpty());
     EXPECT_TRUE(BackOnPageOneLoggedOut());
 }
+
+// Answers that arrive after the change was cancelled belong to nothing on screen: a late
+// account list does not bring the change page back, a late accepted write logs nothing out.
+TEST_F(InsecurePassword, LateAnswersAfterACancelChangeNothing)
+{
+    script.readAnswer = QStringLiteral(R"([{"UserName":"admin"}])");
+    Report();
+    ASSERT_EQ(dialog->currentPage(), 2);
+    pageButton(kCancelText)->click();
+    devitemtest::Drain();
+    ASSERT_TRUE(BackOnPageOneLoggedOut());
+    // A new link for the next attempt, then the late answers of the cancelled one.
+    Link();
+    QCoreApplication::postEvent(dialog->widget.get(),
+                                new QDevDataEvent(VNEvent::ParamQuery, DevUserPwdChange::kUserAccountsKind, 0,
+                                                  script.readAnswer.toUtf8().constData(), nullptr));
+    QCoreApplication::postEvent(dialog->widget.get(),
+                                new QDevDataEvent(VNEvent::ParamSet, DevUserPwdChange::kUserAccountsKind, 0, "", nullptr));
+    devitemtest::Drain();
+    EXPECT_EQ(dialog->currentPage(), 1);
+    EXPECT_EQ(dev->m_dev, facade) << "the new attempt's link stays";
+    EXPECT_TRUE(dialog->modeButton(kAccountMode)->isEnabled());
+}
