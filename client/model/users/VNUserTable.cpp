@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QSqlQuery>
+#include <QThread>
 #include <QVariant>
 
 #include "DataBaseWrap.h"
@@ -25,9 +26,12 @@ int flag(bool value)
     return value ? 1 : 0;
 }
 
-VNUser* readUser(const QSqlQuery& q)
+// The row is read on the database thread; the user object goes to the thread that asked,
+// where it is used, parented and deleted.
+VNUser* readUser(const QSqlQuery& q, QThread* owner)
 {
     auto* user = new VNUser;
+    user->moveToThread(owner);
     user->m_nID = q.value(0).toLongLong();
     user->m_strName = q.value(1).toString();
     user->m_strPassword = q.value(2).toString();
@@ -94,7 +98,7 @@ void VNUserTable::OnUserTableOPResult(QSqlQuery* query, bool ok, DBOperation ope
             qDeleteAll(m_users);
             m_users.clear();
             while (query->next()) {
-                m_users.append(readUser(*query));
+                m_users.append(readUser(*query, thread()));
             }
         }
         break;
@@ -102,7 +106,7 @@ void VNUserTable::OnUserTableOPResult(QSqlQuery* query, bool ok, DBOperation ope
         if (ok && query != nullptr && query->next()) {
             m_bResult = true;
             delete m_pUser;
-            m_pUser = readUser(*query);
+            m_pUser = readUser(*query, thread());
         }
         break;
     case kNameList:

@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <QThread>
+
 #include <memory>
 
 #include "AES.h"
@@ -56,6 +58,7 @@ TEST_F(UserTable, TextsAreStoredAndFoundVerbatim)
         EXPECT_EQ(read->m_nPwdLength, name.size());
         EXPECT_FALSE(read->m_bFaceOP);
         EXPECT_TRUE(read->m_bVehicleOP);
+        EXPECT_EQ(read->thread(), QThread::currentThread()) << "the asking thread owns what was read";
 
         VNUserTable byPassword;
         std::unique_ptr<VNUser> matched(byPassword.getUser(name, user.m_strPassword));
@@ -85,6 +88,7 @@ TEST_F(UserTable, RecentNamesPutNeverLoggedInLastAndCountEveryType)
     QStringList names;
     for (VNUser* user : users) {
         names << user->m_strName;
+        EXPECT_EQ(user->thread(), QThread::currentThread());
     }
     qDeleteAll(users);
     EXPECT_EQ(names, (QStringList{"never", "older", "newest"}));
