@@ -1,8 +1,7 @@
 #include "Widget_SuperUser_register.h"
 
 #include "FormParts.h"
-#include "Model_MsgHelper.h"
-#include "Widget_Popup.h"
+#include "NewPasswordCheck.h"
 #include "PasswordCipher.h"
 #include "VNUserPwdTable.h"
 #include "VNXPComboBox.h"
@@ -12,7 +11,6 @@
 #include "vnLineEdit.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +22,6 @@
 namespace {
 
 constexpr int kConfirmId = 912;
-constexpr int kMismatchId = 934;
 constexpr int kNextId = 946;
 constexpr int kFinishId = 947;
 constexpr int kQuestionId = 949;
@@ -37,7 +34,6 @@ constexpr int kLoginAfterId = 966;
 constexpr int kSetQuestionsInfoId = 967;
 constexpr int kBadAnswersId = 968;
 constexpr int kWriteFailedId = 229;
-constexpr int kTooShortToastId = 1323;
 constexpr int kWizardHeight = 100;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 24;
@@ -66,15 +62,47 @@ QVBoxLayout* pageColumn(QWidget* page, Widget_Register_Wizard* wizard, QPushButt
     return column;
 }
 
-QHBoxLayout* headerRow(QWidget* svg, QLabel* png, QLabel* info, int top, int bottom)
+// The object names of the widgets a page starts with.
+struct PageNames
 {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, top, 0, bottom);
-    row->addWidget(svg);
-    row->addWidget(png);
-    row->addWidget(info);
-    row->addStretch();
-    return row;
+    const char* page;
+    const char* wizard;
+    const char* button;
+    const char* pic;
+    const char* png;
+    const char* info;
+};
+
+// What a page starts with: the page, its step indicator and button, and the header row on
+// top of the content column.
+struct PageHead
+{
+    QWidget* page = nullptr;
+    Widget_Register_Wizard* wizard = nullptr;
+    QPushButton* button = nullptr;
+    QSvgWidget* pic = nullptr;
+    QLabel* png = nullptr;
+    QLabel* info = nullptr;
+    QVBoxLayout* column = nullptr;
+};
+
+PageHead pageHead(const PageNames& names, const QString& buttonText, const QString& infoText, int spacing,
+                  int headerBottom)
+{
+    PageHead head;
+    head.page = new QWidget;
+    head.page->setObjectName(QString::fromLatin1(names.page));
+    head.wizard = new Widget_Register_Wizard(head.page);
+    head.wizard->setObjectName(QString::fromLatin1(names.wizard));
+    head.wizard->setMinimumSize(Widget_SuperUser_register::kWidth, kWizardHeight);
+    head.button = FormParts::button(head.page, names.button, buttonText, kButtonWidth, kButtonHeight);
+    head.column = pageColumn(head.page, head.wizard, head.button, spacing);
+    head.pic = new QSvgWidget(head.page);
+    head.pic->setObjectName(QString::fromLatin1(names.pic));
+    head.png = FormParts::label(head.page, names.png);
+    head.info = FormParts::label(head.page, names.info, infoText);
+    head.column->addLayout(FormParts::headerRow(head.pic, head.png, head.info, 28, headerBottom));
+    return head;
 }
 
 }  // namespace
@@ -120,25 +148,18 @@ struct Ui_Widget_SuperUser_register
         using P = FormParts;
         form->resize(Widget_SuperUser_register::kWidth, Widget_SuperUser_register::kHeight);
         form->setMinimumSize(Widget_SuperUser_register::kWidth, Widget_SuperUser_register::kHeight);
-        auto* formLayout = new QVBoxLayout(form);
-        formLayout->setSpacing(0);
-        formLayout->setContentsMargins(0, 0, 0, 0);
-        stackedWidget = new QStackedWidget(form);
-        stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
-        formLayout->addWidget(stackedWidget);
+        stackedWidget = P::pageStack(form);
 
-        page = new QWidget;
-        page->setObjectName(QStringLiteral("page"));
-        m_pWidgetWizard = new Widget_Register_Wizard(page);
-        m_pWidgetWizard->setObjectName(QStringLiteral("m_pWidgetWizard"));
-        m_pWidgetWizard->setMinimumSize(Widget_SuperUser_register::kWidth, kWizardHeight);
-        m_pBtnNext = P::button(page, "m_pBtnNext", QStringLiteral("Next"), kButtonWidth, kButtonHeight);
-        QVBoxLayout* column1 = pageColumn(page, m_pWidgetWizard, m_pBtnNext, 0);
-        m_pLabPic = new QSvgWidget(page);
-        m_pLabPic->setObjectName(QStringLiteral("m_pLabPic"));
-        m_pLabPng1 = P::label(page, "m_pLabPng1");
-        m_pLabInfo = P::label(page, "m_pLabInfo", QStringLiteral("Please set admin password at first installation"));
-        column1->addLayout(headerRow(m_pLabPic, m_pLabPng1, m_pLabInfo, 28, 28));
+        const PageHead head1 =
+            pageHead({"page", "m_pWidgetWizard", "m_pBtnNext", "m_pLabPic", "m_pLabPng1", "m_pLabInfo"},
+                     QStringLiteral("Next"), QStringLiteral("Please set admin password at first installation"), 0, 28);
+        page = head1.page;
+        m_pWidgetWizard = head1.wizard;
+        m_pBtnNext = head1.button;
+        m_pLabPic = head1.pic;
+        m_pLabPng1 = head1.png;
+        m_pLabInfo = head1.info;
+        QVBoxLayout* column1 = head1.column;
         auto* pwdRow = new QHBoxLayout;
         pwdRow->setContentsMargins(0, 0, 0, 16);
         m_pLabPwd = P::label(page, "m_pLabPwd", QStringLiteral("Password"), P::kLabelWidth);
@@ -146,8 +167,6 @@ struct Ui_Widget_SuperUser_register
         pwdRow->addWidget(m_pLabPwd);
         pwdRow->addWidget(m_pEdtPwd);
         column1->addLayout(pwdRow);
-        auto* grid1 = new QGridLayout;
-        grid1->setVerticalSpacing(32);
         m_pLabPwdStr = P::label(page, "m_pLabPwdStr", QStringLiteral("Password Strength"), P::kLabelWidth);
         widget = new Widget_CipherStrength(page);
         widget->setObjectName(QStringLiteral("widget"));
@@ -156,12 +175,10 @@ struct Ui_Widget_SuperUser_register
         m_pEdtPwdConfirm = P::field<vnLineEdit>(page, "m_pEdtPwdConfirm");
         m_pChkLoginLater = new QCheckBox(QStringLiteral("Auto Login After Registtration"), page);
         m_pChkLoginLater->setObjectName(QStringLiteral("m_pChkLoginLater"));
-        grid1->addWidget(m_pLabPwdStr, 0, 0);
-        grid1->addWidget(widget, 0, 1);
-        grid1->addWidget(m_pLabPwdConfirm, 1, 0);
-        grid1->addWidget(m_pEdtPwdConfirm, 1, 1);
-        grid1->addWidget(m_pChkLoginLater, 2, 1);
-        column1->addLayout(grid1);
+        column1->addLayout(P::rows(32, {
+            {m_pLabPwdStr, widget},
+            {m_pLabPwdConfirm, m_pEdtPwdConfirm},
+            {nullptr, m_pChkLoginLater}}));
         auto* tipRow = new QHBoxLayout;
         tipRow->setContentsMargins(0, 16, 0, 0);
         m_pLabSta1 = P::label(page, "m_pLabSta1");
@@ -170,20 +187,16 @@ struct Ui_Widget_SuperUser_register
         column1->addLayout(tipRow);
         stackedWidget->addWidget(page);
 
-        page_2 = new QWidget;
-        page_2->setObjectName(QStringLiteral("page_2"));
-        m_pWidgetWizard2 = new Widget_Register_Wizard(page_2);
-        m_pWidgetWizard2->setObjectName(QStringLiteral("m_pWidgetWizard2"));
-        m_pWidgetWizard2->setMinimumSize(Widget_SuperUser_register::kWidth, kWizardHeight);
-        m_pBtnFinish = P::button(page_2, "m_pBtnFinish", QStringLiteral("Finish"), kButtonWidth, kButtonHeight);
-        QVBoxLayout* column2 = pageColumn(page_2, m_pWidgetWizard2, m_pBtnFinish, 20);
-        m_pLabPic2 = new QSvgWidget(page_2);
-        m_pLabPic2->setObjectName(QStringLiteral("m_pLabPic2"));
-        m_pLabPng2 = P::label(page_2, "m_pLabPng2");
-        m_pLabInfo2 = P::label(page_2, "m_pLabInfo2", QStringLiteral("Please set security questions."));
-        column2->addLayout(headerRow(m_pLabPic2, m_pLabPng2, m_pLabInfo2, 28, 8));
-        auto* grid2 = new QGridLayout;
-        grid2->setVerticalSpacing(20);
+        const PageHead head2 =
+            pageHead({"page_2", "m_pWidgetWizard2", "m_pBtnFinish", "m_pLabPic2", "m_pLabPng2", "m_pLabInfo2"},
+                     QStringLiteral("Finish"), QStringLiteral("Please set security questions."), 20, 8);
+        page_2 = head2.page;
+        m_pWidgetWizard2 = head2.wizard;
+        m_pBtnFinish = head2.button;
+        m_pLabPic2 = head2.pic;
+        m_pLabPng2 = head2.png;
+        m_pLabInfo2 = head2.info;
+        QVBoxLayout* column2 = head2.column;
         m_pLabQ1 = P::label(page_2, "m_pLabQ1", QStringLiteral("Question 1"), P::kLabelWidth);
         m_pComQ1 = P::field<VNXPComboBox>(page_2, "m_pComQ1");
         m_pLabAsw1 = P::label(page_2, "m_pLabAsw1", QStringLiteral("Answer"), P::kLabelWidth);
@@ -193,16 +206,12 @@ struct Ui_Widget_SuperUser_register
         m_pComQ2 = P::field<VNXPComboBox>(page_2, "m_pComQ2");
         m_pLabAsw2 = P::label(page_2, "m_pLabAsw2", QStringLiteral("Answer"), P::kLabelWidth);
         m_pEdtAnswer2 = P::field<QLineEdit>(page_2, "m_pEdtAnswer2");
-        grid2->addWidget(m_pLabQ1, 0, 0);
-        grid2->addWidget(m_pComQ1, 0, 1);
-        grid2->addWidget(m_pLabAsw1, 1, 0);
-        grid2->addWidget(m_pEdtAnswer1, 1, 1);
-        grid2->addWidget(label, 2, 0);
-        grid2->addWidget(m_pLabQ2, 3, 0);
-        grid2->addWidget(m_pComQ2, 3, 1);
-        grid2->addWidget(m_pLabAsw2, 4, 0);
-        grid2->addWidget(m_pEdtAnswer2, 4, 1);
-        column2->addLayout(grid2);
+        column2->addLayout(P::rows(20, {
+            {m_pLabQ1, m_pComQ1},
+            {m_pLabAsw1, m_pEdtAnswer1},
+            {label, nullptr},
+            {m_pLabQ2, m_pComQ2},
+            {m_pLabAsw2, m_pEdtAnswer2}}));
         m_pLabSta2 = P::label(page_2, "m_pLabSta2");
         column2->addWidget(m_pLabSta2);
         stackedWidget->addWidget(page_2);
@@ -286,27 +295,11 @@ bool Widget_SuperUser_register::getLoginStatus()
 void Widget_SuperUser_register::onBtnNextClicked()
 {
     Ui_Widget_SuperUser_register& ui = *m_pUi;
-    const QString password = ui.m_pEdtPwd->text();
-    const QString confirm = ui.m_pEdtPwdConfirm->text();
-    if (password.size() < kMinPasswordLength) {
-        ui.m_pEdtPwd->clear();
-        ui.m_pEdtPwdConfirm->clear();
-        *Msg() << LoadStringFromID(kTooShortToastId);
-        return;
-    }
-    if (password != confirm) {
-        ui.m_pLabSta1->setText(LoadStringFromID(kMismatchId));
-        return;
-    }
     QString stored;
-    if (!PasswordCipher::encrypt(password, &stored)) {
-        // Too long in UTF-8 to have a stored form: nobody could ever log in with it.
-        ui.m_pEdtPwd->clear();
-        ui.m_pEdtPwdConfirm->clear();
-        ui.m_pLabSta1->setText(LoadStringFromID(kWriteFailedId));
+    if (!NewPasswordCheck::accept(ui.m_pEdtPwd, ui.m_pEdtPwdConfirm, ui.m_pLabSta1, kMinPasswordLength, &stored)) {
         return;
     }
-    m_nPwdLength = password.size();
+    m_nPwdLength = ui.m_pEdtPwd->text().size();
     m_strPwd = stored;
     ui.m_pLabSta1->clear();
     ui.stackedWidget->setCurrentIndex(1);
