@@ -73,36 +73,35 @@ struct PageNames
     const char* info;
 };
 
-// What a page starts with: the page, its step indicator and button, and the header row on
-// top of the content column.
-struct PageHead
+// The widgets a page starts with, filled in by startPage.
+struct PageWidgets
 {
-    QWidget* page = nullptr;
-    Widget_Register_Wizard* wizard = nullptr;
-    QPushButton* button = nullptr;
-    QSvgWidget* pic = nullptr;
-    QLabel* png = nullptr;
-    QLabel* info = nullptr;
-    QVBoxLayout* column = nullptr;
+    QWidget*& page;
+    Widget_Register_Wizard*& wizard;
+    QPushButton*& button;
+    QSvgWidget*& pic;
+    QLabel*& png;
+    QLabel*& info;
 };
 
-PageHead pageHead(const PageNames& names, const QString& buttonText, const QString& infoText, int spacing,
-                  int headerBottom)
+// Makes what a page starts with: the page, its step indicator and button, and the header
+// row on top of the content column. Returns the column.
+QVBoxLayout* startPage(const PageWidgets& w, const PageNames& names, const QString& buttonText,
+                       const QString& infoText, int spacing, int headerBottom)
 {
-    PageHead head;
-    head.page = new QWidget;
-    head.page->setObjectName(QString::fromLatin1(names.page));
-    head.wizard = new Widget_Register_Wizard(head.page);
-    head.wizard->setObjectName(QString::fromLatin1(names.wizard));
-    head.wizard->setMinimumSize(Widget_SuperUser_register::kWidth, kWizardHeight);
-    head.button = FormParts::button(head.page, names.button, buttonText, kButtonWidth, kButtonHeight);
-    head.column = pageColumn(head.page, head.wizard, head.button, spacing);
-    head.pic = new QSvgWidget(head.page);
-    head.pic->setObjectName(QString::fromLatin1(names.pic));
-    head.png = FormParts::label(head.page, names.png);
-    head.info = FormParts::label(head.page, names.info, infoText);
-    head.column->addLayout(FormParts::headerRow(head.pic, head.png, head.info, 28, headerBottom));
-    return head;
+    w.page = new QWidget;
+    w.page->setObjectName(QString::fromLatin1(names.page));
+    w.wizard = new Widget_Register_Wizard(w.page);
+    w.wizard->setObjectName(QString::fromLatin1(names.wizard));
+    w.wizard->setMinimumSize(Widget_SuperUser_register::kWidth, kWizardHeight);
+    w.button = FormParts::button(w.page, names.button, buttonText, kButtonWidth, kButtonHeight);
+    QVBoxLayout* column = pageColumn(w.page, w.wizard, w.button, spacing);
+    w.pic = new QSvgWidget(w.page);
+    w.pic->setObjectName(QString::fromLatin1(names.pic));
+    w.png = FormParts::label(w.page, names.png);
+    w.info = FormParts::label(w.page, names.info, infoText);
+    column->addLayout(FormParts::headerRow(w.pic, w.png, w.info, 28, headerBottom));
+    return column;
 }
 
 }  // namespace
@@ -150,16 +149,10 @@ struct Ui_Widget_SuperUser_register
         form->setMinimumSize(Widget_SuperUser_register::kWidth, Widget_SuperUser_register::kHeight);
         stackedWidget = P::pageStack(form);
 
-        const PageHead head1 =
-            pageHead({"page", "m_pWidgetWizard", "m_pBtnNext", "m_pLabPic", "m_pLabPng1", "m_pLabInfo"},
-                     QStringLiteral("Next"), QStringLiteral("Please set admin password at first installation"), 0, 28);
-        page = head1.page;
-        m_pWidgetWizard = head1.wizard;
-        m_pBtnNext = head1.button;
-        m_pLabPic = head1.pic;
-        m_pLabPng1 = head1.png;
-        m_pLabInfo = head1.info;
-        QVBoxLayout* column1 = head1.column;
+        QVBoxLayout* column1 = startPage(
+            {page, m_pWidgetWizard, m_pBtnNext, m_pLabPic, m_pLabPng1, m_pLabInfo},
+            {"page", "m_pWidgetWizard", "m_pBtnNext", "m_pLabPic", "m_pLabPng1", "m_pLabInfo"}, QStringLiteral("Next"),
+            QStringLiteral("Please set admin password at first installation"), 0, 28);
         auto* pwdRow = new QHBoxLayout;
         pwdRow->setContentsMargins(0, 0, 0, 16);
         m_pLabPwd = P::label(page, "m_pLabPwd", QStringLiteral("Password"), P::kLabelWidth);
@@ -187,16 +180,10 @@ struct Ui_Widget_SuperUser_register
         column1->addLayout(tipRow);
         stackedWidget->addWidget(page);
 
-        const PageHead head2 =
-            pageHead({"page_2", "m_pWidgetWizard2", "m_pBtnFinish", "m_pLabPic2", "m_pLabPng2", "m_pLabInfo2"},
-                     QStringLiteral("Finish"), QStringLiteral("Please set security questions."), 20, 8);
-        page_2 = head2.page;
-        m_pWidgetWizard2 = head2.wizard;
-        m_pBtnFinish = head2.button;
-        m_pLabPic2 = head2.pic;
-        m_pLabPng2 = head2.png;
-        m_pLabInfo2 = head2.info;
-        QVBoxLayout* column2 = head2.column;
+        QVBoxLayout* column2 = startPage(
+            {page_2, m_pWidgetWizard2, m_pBtnFinish, m_pLabPic2, m_pLabPng2, m_pLabInfo2},
+            {"page_2", "m_pWidgetWizard2", "m_pBtnFinish", "m_pLabPic2", "m_pLabPng2", "m_pLabInfo2"},
+            QStringLiteral("Finish"), QStringLiteral("Please set security questions."), 20, 8);
         m_pLabQ1 = P::label(page_2, "m_pLabQ1", QStringLiteral("Question 1"), P::kLabelWidth);
         m_pComQ1 = P::field<VNXPComboBox>(page_2, "m_pComQ1");
         m_pLabAsw1 = P::label(page_2, "m_pLabAsw1", QStringLiteral("Answer"), P::kLabelWidth);
