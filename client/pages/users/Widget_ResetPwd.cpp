@@ -1,9 +1,8 @@
 #include "Widget_ResetPwd.h"
 
 #include "FormParts.h"
-#include "Model_MsgHelper.h"
-#include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
+#include "NewPasswordCheck.h"
 #include "PasswordCipher.h"
 #include "VNUser.h"
 #include "VNUserTable.h"
@@ -12,7 +11,6 @@
 #include "vnAccountTableModel.h"
 #include "vnLineEdit.h"
 
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -27,7 +25,6 @@ namespace {
 
 constexpr int kCancelId = 755;
 constexpr int kConfirmId = 912;
-constexpr int kMismatchId = 934;
 constexpr int kNextId = 946;
 constexpr int kFinishId = 947;
 constexpr int kAnswerQuestionsId = 948;
@@ -38,18 +35,27 @@ constexpr int kPasswordId = 952;
 constexpr int kStrengthId = 953;
 constexpr int kWrongAnswersId = 964;
 constexpr int kWriteFailedId = 229;
-constexpr int kTooShortToastId = 1323;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 24;
+constexpr int kHeaderTop = 52;
+constexpr int kHeaderBottom = 28;
 
 bool validQuestion(int id)
 {
     return id >= 0 && id < VNUserPwdTable::kQuestionCount;
 }
 
-// A page: a content column between two spacers, a stretch and a button row on the right.
-// Returns the column below the header row.
-QVBoxLayout* pageColumn(QWidget* page, QHBoxLayout* header, const QList<QPushButton*>& buttons)
+// The widgets of a page's header row.
+struct Header
+{
+    QWidget* svg;
+    QLabel* png;
+    QLabel* info;
+};
+
+// A page: the header row over a content column between two spacers, a stretch and a button
+// row on the right. Returns the column below the header row.
+QVBoxLayout* pageColumn(QWidget* page, const Header& header, const QList<QPushButton*>& buttons)
 {
     auto* pageLayout = new QVBoxLayout(page);
     pageLayout->setSpacing(0);
@@ -58,8 +64,7 @@ QVBoxLayout* pageColumn(QWidget* page, QHBoxLayout* header, const QList<QPushBut
     centre->addStretch();
     auto* outer = new QVBoxLayout;
     outer->setSpacing(0);
-    header->setContentsMargins(0, 52, 0, 28);
-    outer->addLayout(header);
+    outer->addLayout(FormParts::headerRow(header.svg, header.png, header.info, kHeaderTop, kHeaderBottom));
     auto* column = new QVBoxLayout;
     column->setSpacing(16);
     outer->addLayout(column);
@@ -76,16 +81,6 @@ QVBoxLayout* pageColumn(QWidget* page, QHBoxLayout* header, const QList<QPushBut
     }
     pageLayout->addLayout(row);
     return column;
-}
-
-QHBoxLayout* headerRow(QWidget* svg, QLabel* png, QLabel* info)
-{
-    auto* row = new QHBoxLayout;
-    row->addWidget(svg);
-    row->addWidget(png);
-    row->addWidget(info);
-    row->addStretch();
-    return row;
 }
 
 }  // namespace
@@ -131,12 +126,7 @@ struct Ui_Widget_ResetPwd
         form->setObjectName(QStringLiteral("Widget_ResetPwd"));
         form->resize(Widget_ResetPwd::kWidth, Widget_ResetPwd::kHeight);
         form->setMinimumSize(Widget_ResetPwd::kWidth, Widget_ResetPwd::kHeight);
-        auto* formLayout = new QVBoxLayout(form);
-        formLayout->setSpacing(0);
-        formLayout->setContentsMargins(0, 0, 0, 0);
-        stackedWidget = new QStackedWidget(form);
-        stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
-        formLayout->addWidget(stackedWidget);
+        stackedWidget = P::pageStack(form);
 
         page = new QWidget;
         page->setObjectName(QStringLiteral("page"));
@@ -146,10 +136,7 @@ struct Ui_Widget_ResetPwd
         m_pLabSecurity = P::label(page, "m_pLabSecurity", QStringLiteral("Please answer security questions."));
         m_pBtnCancel = P::button(page, "m_pBtnCancel", QStringLiteral("Cancel"), kButtonWidth, kButtonHeight);
         m_pBtnNext = P::button(page, "m_pBtnNext", QStringLiteral("Next"), kButtonWidth, kButtonHeight);
-        QVBoxLayout* column1 =
-            pageColumn(page, headerRow(m_pLabPic1, m_pLabPng1, m_pLabSecurity), {m_pBtnCancel, m_pBtnNext});
-        auto* grid1 = new QGridLayout;
-        grid1->setVerticalSpacing(20);
+        QVBoxLayout* column1 = pageColumn(page, {m_pLabPic1, m_pLabPng1, m_pLabSecurity}, {m_pBtnCancel, m_pBtnNext});
         m_pLabQuestion1 = P::label(page, "m_pLabQuestion1", QStringLiteral("Question 1"));
         m_pEdtQ1 = P::field<QLineEdit>(page, "m_pEdtQ1");
         m_pLabAnswer1 = P::label(page, "m_pLabAnswer1", QStringLiteral("Answer"));
@@ -159,16 +146,12 @@ struct Ui_Widget_ResetPwd
         m_pEdtQ2 = P::field<QLineEdit>(page, "m_pEdtQ2");
         m_pLabAnswer2 = P::label(page, "m_pLabAnswer2", QStringLiteral("Answer"));
         m_pEdtAnswer2 = P::field<QLineEdit>(page, "m_pEdtAnswer2");
-        grid1->addWidget(m_pLabQuestion1, 0, 0);
-        grid1->addWidget(m_pEdtQ1, 0, 1);
-        grid1->addWidget(m_pLabAnswer1, 1, 0);
-        grid1->addWidget(m_pEdtAnswer1, 1, 1);
-        grid1->addWidget(label_12, 2, 0);
-        grid1->addWidget(m_pLabQuestion2, 3, 0);
-        grid1->addWidget(m_pEdtQ2, 3, 1);
-        grid1->addWidget(m_pLabAnswer2, 4, 0);
-        grid1->addWidget(m_pEdtAnswer2, 4, 1);
-        column1->addLayout(grid1);
+        column1->addLayout(P::rows(20, {
+            {m_pLabQuestion1, m_pEdtQ1},
+            {m_pLabAnswer1, m_pEdtAnswer1},
+            {label_12, nullptr},
+            {m_pLabQuestion2, m_pEdtQ2},
+            {m_pLabAnswer2, m_pEdtAnswer2}}));
         m_Labsta1 = P::label(page, "m_Labsta1");
         column1->addWidget(m_Labsta1);
         stackedWidget->addWidget(page);
@@ -180,9 +163,7 @@ struct Ui_Widget_ResetPwd
         m_pLabPng2 = P::label(page_2, "m_pLabPng2");
         m_pLabResetPwd = P::label(page_2, "m_pLabResetPwd", QStringLiteral("Please reset admin password."));
         m_pBtnFinish = P::button(page_2, "m_pBtnFinish", QStringLiteral("Finish"), kButtonWidth);
-        QVBoxLayout* column2 = pageColumn(page_2, headerRow(m_pLabPic2, m_pLabPng2, m_pLabResetPwd), {m_pBtnFinish});
-        auto* grid2 = new QGridLayout;
-        grid2->setVerticalSpacing(16);
+        QVBoxLayout* column2 = pageColumn(page_2, {m_pLabPic2, m_pLabPng2, m_pLabResetPwd}, {m_pBtnFinish});
         m_pLabPwd = P::label(page_2, "m_pLabPwd", QStringLiteral("Password"));
         m_pEdtPwd = P::field<vnLineEdit>(page_2, "m_pEdtPwd");
         m_pLabPwdStrength = P::label(page_2, "m_pLabPwdStrength", QStringLiteral("Password Strength"));
@@ -192,14 +173,11 @@ struct Ui_Widget_ResetPwd
         label_13 = P::label(page_2, "label_13");
         m_pLabConfirm = P::label(page_2, "m_pLabConfirm", QStringLiteral("Confirm Password"));
         m_pEdtPwdConfirm = P::field<vnLineEdit>(page_2, "m_pEdtPwdConfirm");
-        grid2->addWidget(m_pLabPwd, 0, 0);
-        grid2->addWidget(m_pEdtPwd, 0, 1);
-        grid2->addWidget(m_pLabPwdStrength, 1, 0);
-        grid2->addWidget(m_pStrengthwidget, 1, 1);
-        grid2->addWidget(label_13, 2, 0);
-        grid2->addWidget(m_pLabConfirm, 3, 0);
-        grid2->addWidget(m_pEdtPwdConfirm, 3, 1);
-        column2->addLayout(grid2);
+        column2->addLayout(P::rows(16, {
+            {m_pLabPwd, m_pEdtPwd},
+            {m_pLabPwdStrength, m_pStrengthwidget},
+            {label_13, nullptr},
+            {m_pLabConfirm, m_pEdtPwdConfirm}}));
         m_Labsta2 = P::label(page_2, "m_Labsta2");
         column2->addWidget(m_Labsta2);
         stackedWidget->addWidget(page_2);
@@ -287,24 +265,8 @@ void Widget_ResetPwd::onBtnCancelClicked()
 void Widget_ResetPwd::onBtnFinishClicked()
 {
     Ui_Widget_ResetPwd& ui = *m_pUi;
-    const QString password = ui.m_pEdtPwd->text();
-    const QString confirm = ui.m_pEdtPwdConfirm->text();
-    if (password.size() < kMinPasswordLength) {
-        ui.m_pEdtPwd->clear();
-        ui.m_pEdtPwdConfirm->clear();
-        *Msg() << LoadStringFromID(kTooShortToastId);
-        return;
-    }
-    if (password != confirm) {
-        ui.m_Labsta2->setText(LoadStringFromID(kMismatchId));
-        return;
-    }
     QString stored;
-    if (!PasswordCipher::encrypt(password, &stored)) {
-        // Too long in UTF-8 to have a stored form: nobody could ever log in with it.
-        ui.m_pEdtPwd->clear();
-        ui.m_pEdtPwdConfirm->clear();
-        ui.m_Labsta2->setText(LoadStringFromID(kWriteFailedId));
+    if (!NewPasswordCheck::accept(ui.m_pEdtPwd, ui.m_pEdtPwdConfirm, ui.m_Labsta2, kMinPasswordLength, &stored)) {
         return;
     }
     vnAccountTableModel* users = Model_ServiceLocator::getUsers();
@@ -314,7 +276,7 @@ void Widget_ResetPwd::onBtnFinishClicked()
         return;
     }
     superUser->m_strPassword = stored;
-    superUser->m_nPwdLength = password.size();
+    superUser->m_nPwdLength = ui.m_pEdtPwd->text().size();
     if (!VNUserTable().modifyUser(*superUser)) {
         ui.m_Labsta2->setText(LoadStringFromID(kWriteFailedId));
         return;

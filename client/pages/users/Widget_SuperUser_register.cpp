@@ -1,8 +1,7 @@
 #include "Widget_SuperUser_register.h"
 
 #include "FormParts.h"
-#include "Model_MsgHelper.h"
-#include "Widget_Popup.h"
+#include "NewPasswordCheck.h"
 #include "PasswordCipher.h"
 #include "VNUserPwdTable.h"
 #include "VNXPComboBox.h"
@@ -12,7 +11,6 @@
 #include "vnLineEdit.h"
 
 #include <QCheckBox>
-#include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
 #include <QPushButton>
@@ -24,7 +22,6 @@
 namespace {
 
 constexpr int kConfirmId = 912;
-constexpr int kMismatchId = 934;
 constexpr int kNextId = 946;
 constexpr int kFinishId = 947;
 constexpr int kQuestionId = 949;
@@ -37,7 +34,6 @@ constexpr int kLoginAfterId = 966;
 constexpr int kSetQuestionsInfoId = 967;
 constexpr int kBadAnswersId = 968;
 constexpr int kWriteFailedId = 229;
-constexpr int kTooShortToastId = 1323;
 constexpr int kWizardHeight = 100;
 constexpr int kButtonWidth = 96;
 constexpr int kButtonHeight = 24;
@@ -66,15 +62,46 @@ QVBoxLayout* pageColumn(QWidget* page, Widget_Register_Wizard* wizard, QPushButt
     return column;
 }
 
-QHBoxLayout* headerRow(QWidget* svg, QLabel* png, QLabel* info, int top, int bottom)
+// The object names of the widgets a page starts with.
+struct PageNames
 {
-    auto* row = new QHBoxLayout;
-    row->setContentsMargins(0, top, 0, bottom);
-    row->addWidget(svg);
-    row->addWidget(png);
-    row->addWidget(info);
-    row->addStretch();
-    return row;
+    const char* page;
+    const char* wizard;
+    const char* button;
+    const char* pic;
+    const char* png;
+    const char* info;
+};
+
+// The widgets a page starts with, filled in by startPage.
+struct PageWidgets
+{
+    QWidget*& page;
+    Widget_Register_Wizard*& wizard;
+    QPushButton*& button;
+    QSvgWidget*& pic;
+    QLabel*& png;
+    QLabel*& info;
+};
+
+// Makes what a page starts with: the page, its step indicator and button, and the header
+// row on top of the content column. Returns the column.
+QVBoxLayout* startPage(const PageWidgets& w, const PageNames& names, const QString& buttonText,
+                       const QString& infoText, int spacing, int headerBottom)
+{
+    w.page = new QWidget;
+    w.page->setObjectName(QString::fromLatin1(names.page));
+    w.wizard = new Widget_Register_Wizard(w.page);
+    w.wizard->setObjectName(QString::fromLatin1(names.wizard));
+    w.wizard->setMinimumSize(Widget_SuperUser_register::kWidth, kWizardHeight);
+    w.button = FormParts::button(w.page, names.button, buttonText, kButtonWidth, kButtonHeight);
+    QVBoxLayout* column = pageColumn(w.page, w.wizard, w.button, spacing);
+    w.pic = new QSvgWidget(w.page);
+    w.pic->setObjectName(QString::fromLatin1(names.pic));
+    w.png = FormParts::label(w.page, names.png);
+    w.info = FormParts::label(w.page, names.info, infoText);
+    column->addLayout(FormParts::headerRow(w.pic, w.png, w.info, 28, headerBottom));
+    return column;
 }
 
 }  // namespace
@@ -120,25 +147,12 @@ struct Ui_Widget_SuperUser_register
         using P = FormParts;
         form->resize(Widget_SuperUser_register::kWidth, Widget_SuperUser_register::kHeight);
         form->setMinimumSize(Widget_SuperUser_register::kWidth, Widget_SuperUser_register::kHeight);
-        auto* formLayout = new QVBoxLayout(form);
-        formLayout->setSpacing(0);
-        formLayout->setContentsMargins(0, 0, 0, 0);
-        stackedWidget = new QStackedWidget(form);
-        stackedWidget->setObjectName(QStringLiteral("stackedWidget"));
-        formLayout->addWidget(stackedWidget);
+        stackedWidget = P::pageStack(form);
 
-        page = new QWidget;
-        page->setObjectName(QStringLiteral("page"));
-        m_pWidgetWizard = new Widget_Register_Wizard(page);
-        m_pWidgetWizard->setObjectName(QStringLiteral("m_pWidgetWizard"));
-        m_pWidgetWizard->setMinimumSize(Widget_SuperUser_register::kWidth, kWizardHeight);
-        m_pBtnNext = P::button(page, "m_pBtnNext", QStringLiteral("Next"), kButtonWidth, kButtonHeight);
-        QVBoxLayout* column1 = pageColumn(page, m_pWidgetWizard, m_pBtnNext, 0);
-        m_pLabPic = new QSvgWidget(page);
-        m_pLabPic->setObjectName(QStringLiteral("m_pLabPic"));
-        m_pLabPng1 = P::label(page, "m_pLabPng1");
-        m_pLabInfo = P::label(page, "m_pLabInfo", QStringLiteral("Please set admin password at first installation"));
-        column1->addLayout(headerRow(m_pLabPic, m_pLabPng1, m_pLabInfo, 28, 28));
+        QVBoxLayout* column1 = startPage(
+            {page, m_pWidgetWizard, m_pBtnNext, m_pLabPic, m_pLabPng1, m_pLabInfo},
+            {"page", "m_pWidgetWizard", "m_pBtnNext", "m_pLabPic", "m_pLabPng1", "m_pLabInfo"}, QStringLiteral("Next"),
+            QStringLiteral("Please set admin password at first installation"), 0, 28);
         auto* pwdRow = new QHBoxLayout;
         pwdRow->setContentsMargins(0, 0, 0, 16);
         m_pLabPwd = P::label(page, "m_pLabPwd", QStringLiteral("Password"), P::kLabelWidth);
@@ -146,8 +160,6 @@ struct Ui_Widget_SuperUser_register
         pwdRow->addWidget(m_pLabPwd);
         pwdRow->addWidget(m_pEdtPwd);
         column1->addLayout(pwdRow);
-        auto* grid1 = new QGridLayout;
-        grid1->setVerticalSpacing(32);
         m_pLabPwdStr = P::label(page, "m_pLabPwdStr", QStringLiteral("Password Strength"), P::kLabelWidth);
         widget = new Widget_CipherStrength(page);
         widget->setObjectName(QStringLiteral("widget"));
@@ -156,12 +168,10 @@ struct Ui_Widget_SuperUser_register
         m_pEdtPwdConfirm = P::field<vnLineEdit>(page, "m_pEdtPwdConfirm");
         m_pChkLoginLater = new QCheckBox(QStringLiteral("Auto Login After Registtration"), page);
         m_pChkLoginLater->setObjectName(QStringLiteral("m_pChkLoginLater"));
-        grid1->addWidget(m_pLabPwdStr, 0, 0);
-        grid1->addWidget(widget, 0, 1);
-        grid1->addWidget(m_pLabPwdConfirm, 1, 0);
-        grid1->addWidget(m_pEdtPwdConfirm, 1, 1);
-        grid1->addWidget(m_pChkLoginLater, 2, 1);
-        column1->addLayout(grid1);
+        column1->addLayout(P::rows(32, {
+            {m_pLabPwdStr, widget},
+            {m_pLabPwdConfirm, m_pEdtPwdConfirm},
+            {nullptr, m_pChkLoginLater}}));
         auto* tipRow = new QHBoxLayout;
         tipRow->setContentsMargins(0, 16, 0, 0);
         m_pLabSta1 = P::label(page, "m_pLabSta1");
@@ -170,20 +180,10 @@ struct Ui_Widget_SuperUser_register
         column1->addLayout(tipRow);
         stackedWidget->addWidget(page);
 
-        page_2 = new QWidget;
-        page_2->setObjectName(QStringLiteral("page_2"));
-        m_pWidgetWizard2 = new Widget_Register_Wizard(page_2);
-        m_pWidgetWizard2->setObjectName(QStringLiteral("m_pWidgetWizard2"));
-        m_pWidgetWizard2->setMinimumSize(Widget_SuperUser_register::kWidth, kWizardHeight);
-        m_pBtnFinish = P::button(page_2, "m_pBtnFinish", QStringLiteral("Finish"), kButtonWidth, kButtonHeight);
-        QVBoxLayout* column2 = pageColumn(page_2, m_pWidgetWizard2, m_pBtnFinish, 20);
-        m_pLabPic2 = new QSvgWidget(page_2);
-        m_pLabPic2->setObjectName(QStringLiteral("m_pLabPic2"));
-        m_pLabPng2 = P::label(page_2, "m_pLabPng2");
-        m_pLabInfo2 = P::label(page_2, "m_pLabInfo2", QStringLiteral("Please set security questions."));
-        column2->addLayout(headerRow(m_pLabPic2, m_pLabPng2, m_pLabInfo2, 28, 8));
-        auto* grid2 = new QGridLayout;
-        grid2->setVerticalSpacing(20);
+        QVBoxLayout* column2 = startPage(
+            {page_2, m_pWidgetWizard2, m_pBtnFinish, m_pLabPic2, m_pLabPng2, m_pLabInfo2},
+            {"page_2", "m_pWidgetWizard2", "m_pBtnFinish", "m_pLabPic2", "m_pLabPng2", "m_pLabInfo2"},
+            QStringLiteral("Finish"), QStringLiteral("Please set security questions."), 20, 8);
         m_pLabQ1 = P::label(page_2, "m_pLabQ1", QStringLiteral("Question 1"), P::kLabelWidth);
         m_pComQ1 = P::field<VNXPComboBox>(page_2, "m_pComQ1");
         m_pLabAsw1 = P::label(page_2, "m_pLabAsw1", QStringLiteral("Answer"), P::kLabelWidth);
@@ -193,16 +193,12 @@ struct Ui_Widget_SuperUser_register
         m_pComQ2 = P::field<VNXPComboBox>(page_2, "m_pComQ2");
         m_pLabAsw2 = P::label(page_2, "m_pLabAsw2", QStringLiteral("Answer"), P::kLabelWidth);
         m_pEdtAnswer2 = P::field<QLineEdit>(page_2, "m_pEdtAnswer2");
-        grid2->addWidget(m_pLabQ1, 0, 0);
-        grid2->addWidget(m_pComQ1, 0, 1);
-        grid2->addWidget(m_pLabAsw1, 1, 0);
-        grid2->addWidget(m_pEdtAnswer1, 1, 1);
-        grid2->addWidget(label, 2, 0);
-        grid2->addWidget(m_pLabQ2, 3, 0);
-        grid2->addWidget(m_pComQ2, 3, 1);
-        grid2->addWidget(m_pLabAsw2, 4, 0);
-        grid2->addWidget(m_pEdtAnswer2, 4, 1);
-        column2->addLayout(grid2);
+        column2->addLayout(P::rows(20, {
+            {m_pLabQ1, m_pComQ1},
+            {m_pLabAsw1, m_pEdtAnswer1},
+            {label, nullptr},
+            {m_pLabQ2, m_pComQ2},
+            {m_pLabAsw2, m_pEdtAnswer2}}));
         m_pLabSta2 = P::label(page_2, "m_pLabSta2");
         column2->addWidget(m_pLabSta2);
         stackedWidget->addWidget(page_2);
@@ -286,27 +282,11 @@ bool Widget_SuperUser_register::getLoginStatus()
 void Widget_SuperUser_register::onBtnNextClicked()
 {
     Ui_Widget_SuperUser_register& ui = *m_pUi;
-    const QString password = ui.m_pEdtPwd->text();
-    const QString confirm = ui.m_pEdtPwdConfirm->text();
-    if (password.size() < kMinPasswordLength) {
-        ui.m_pEdtPwd->clear();
-        ui.m_pEdtPwdConfirm->clear();
-        *Msg() << LoadStringFromID(kTooShortToastId);
-        return;
-    }
-    if (password != confirm) {
-        ui.m_pLabSta1->setText(LoadStringFromID(kMismatchId));
-        return;
-    }
     QString stored;
-    if (!PasswordCipher::encrypt(password, &stored)) {
-        // Too long in UTF-8 to have a stored form: nobody could ever log in with it.
-        ui.m_pEdtPwd->clear();
-        ui.m_pEdtPwdConfirm->clear();
-        ui.m_pLabSta1->setText(LoadStringFromID(kWriteFailedId));
+    if (!NewPasswordCheck::accept(ui.m_pEdtPwd, ui.m_pEdtPwdConfirm, ui.m_pLabSta1, kMinPasswordLength, &stored)) {
         return;
     }
-    m_nPwdLength = password.size();
+    m_nPwdLength = ui.m_pEdtPwd->text().size();
     m_strPwd = stored;
     ui.m_pLabSta1->clear();
     ui.stackedWidget->setCurrentIndex(1);

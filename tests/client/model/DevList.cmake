@@ -11,7 +11,7 @@ vn_add_gtest(devlist_operation_tests QT
 target_include_directories(devlist_operation_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/devlist
   ${CMAKE_SOURCE_DIR}/tests/client/device/item)
 vn_add_gtest(devlist_load_tests QT
-  SOURCES devlist/EquipmentLoadTest.cpp devlist/DevListTestSupport.cpp tables/TablesTestSupport.cpp
+  SOURCES devlist/EquipmentLoadTest.cpp devlist/DevListTestSupport.cpp tables/TablesTestSupport.cpp tables/WorkerQueries.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model Qt5::Sql LABELS client TIMEOUT 300)
 target_include_directories(devlist_load_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/devlist ${CMAKE_CURRENT_SOURCE_DIR}/tables

@@ -2,7 +2,7 @@
 # rights rows of new channels) against the process's database worker on a temporary copy of
 # the template database.
 vn_add_gtest(model_tables_tests QT
-  SOURCES tables/TablesTestSupport.cpp tables/BulkAddTest.cpp tables/DeviceTableTest.cpp tables/GroupTablesTest.cpp
+  SOURCES tables/TablesTestSupport.cpp tables/WorkerQueries.cpp tables/BulkAddTest.cpp tables/DeviceTableTest.cpp tables/GroupTablesTest.cpp
           tables/NewChannelRowsTest.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model Qt5::Sql LABELS client TIMEOUT 300)

@@ -16,7 +16,7 @@ vn_add_fuzz_test(model_tree_build_fuzz SOURCES ${vn_tree_test_dir}/FuzzTreeBuild
 # The load through the process's database worker, on the table tests' template database.
 vn_add_gtest(model_tree_db_tests QT
   SOURCES ${vn_tree_test_dir}/TreeTestSupport.cpp ${vn_tree_test_dir}/TreeLoadTest.cpp
-  ${CMAKE_CURRENT_SOURCE_DIR}/tables/TablesTestSupport.cpp ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
+  ${CMAKE_CURRENT_SOURCE_DIR}/tables/TablesTestSupport.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tables/WorkerQueries.cpp ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(model_tree_db_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tables
                            ${CMAKE_SOURCE_DIR}/tests/client/core)

@@ -6,7 +6,7 @@ vn_add_gtest(model_users_tests QT
   SOURCES ${vn_users_test_dir}/UsersTestSupport.cpp ${vn_users_test_dir}/AccountLoginTest.cpp
           ${vn_users_test_dir}/SwitchUserTest.cpp ${vn_users_test_dir}/UserTableTest.cpp
           ${vn_users_test_dir}/AccountModelTest.cpp ${vn_users_test_dir}/SecurityAnswersTest.cpp
-          ${CMAKE_CURRENT_SOURCE_DIR}/tables/TablesTestSupport.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tables/TablesTestSupport.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tables/WorkerQueries.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/tree/TreeTestSupport.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)

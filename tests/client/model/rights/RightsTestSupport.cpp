@@ -1,36 +1,13 @@
 #include "RightsTestSupport.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QVariant>
 
-#include "DataBaseWrap.h"
 #include "Model_ServiceLocator.h"
 #include "VNCurUserRight.h"
 #include "VNUser.h"
 #include "vnChannelData.h"
 
 namespace rightstest {
-
-bool Exec(const QString& sql, const QVariantList& values)
-{
-    return DataBaseWrap::getDbWrap()->sendSqlexec(sql, values, sqlCallback());
-}
-
-QList<QVariantList> Select(const QString& sql, const QVariantList& values)
-{
-    QList<QVariantList> rows;
-    DataBaseWrap::getDbWrap()->sendSqlexec(sql, values, [&rows](QSqlQuery* q, bool ok) {
-        while (ok && q != nullptr && q->next()) {
-            QVariantList row;
-            for (int i = 0; i < q->record().count(); ++i) {
-                row << q->value(i);
-            }
-            rows << row;
-        }
-    });
-    return rows;
-}
 
 ::testing::AssertionResult InsertRight(qint64 userId, qint64 groupChannelId, const char* rights)
 {

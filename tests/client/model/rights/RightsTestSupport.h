@@ -1,7 +1,7 @@
 #pragma once
 
 // Helpers of the rights tests. The database is the device tests' copy of the template
-// database (their environment prepares it); these add waiting statements of the test's own,
+// database (their environment prepares it); these add the table tests' waiting statements,
 // users and channel nodes, and the rights of a channel as one short text.
 
 #include <gtest/gtest.h>
@@ -13,16 +13,16 @@
 #include <memory>
 #include <string>
 
+#include "WorkerQueries.h"
+
 class VNCurUserRight;
 class VNUser;
 class vnChannelData;
 
 namespace rightstest {
 
-// Runs a statement on the worker and waits; false when it failed.
-bool Exec(const QString& sql, const QVariantList& values = {});
-// All rows of a select, each as its column values.
-QList<QVariantList> Select(const QString& sql, const QVariantList& values = {});
+using tabletest::Exec;
+using tabletest::Select;
 
 // A TChannelRight row; rights is eight '0'/'1' in column order (LiveView, PTZControl,
 // Capture, Record, Playback, DownloadRecord, RemoteRecord, LocalPlayBack).

@@ -1,7 +1,5 @@
 #include "TablesTestSupport.h"
 
-#include <QSqlQuery>
-#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QVariant>
 
@@ -60,26 +58,6 @@ bool EventLog::waitFor(size_t count, int timeoutMs)
 QString DbFile()
 {
     return s_dbFile;
-}
-
-bool Exec(const QString& sql, const QVariantList& values)
-{
-    return DataBaseWrap::getDbWrap()->sendSqlexec(sql, values, sqlCallback());
-}
-
-QList<QVariantList> Select(const QString& sql, const QVariantList& values)
-{
-    QList<QVariantList> rows;
-    DataBaseWrap::getDbWrap()->sendSqlexec(sql, values, [&rows](QSqlQuery* q, bool ok) {
-        while (ok && q != nullptr && q->next()) {
-            QVariantList row;
-            for (int i = 0; i < q->record().count(); ++i) {
-                row << q->value(i);
-            }
-            rows << row;
-        }
-    });
-    return rows;
 }
 
 qint64 Count(const QString& table, const QString& where)

@@ -12,6 +12,8 @@
 #include <QStringList>
 #include <QVariantList>
 
+#include "WorkerQueries.h"
+
 #include <functional>
 #include <memory>
 #include <vector>
@@ -47,10 +49,6 @@ protected:
 
 // The database file of the test program.
 QString DbFile();
-// Runs a statement on the worker and waits; false when it failed.
-bool Exec(const QString& sql, const QVariantList& values = {});
-// All rows of a select, each as its column values; empty when it failed.
-QList<QVariantList> Select(const QString& sql, const QVariantList& values = {});
 qint64 Count(const QString& table, const QString& where = QString());
 // Row count of a table read over a connection of the test's own, outside the worker: it
 // sees only committed rows.

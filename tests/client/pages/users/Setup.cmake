@@ -11,6 +11,7 @@ vn_add_gtest(pages_users_setup_tests QT
     ${CMAKE_CURRENT_LIST_DIR}/PasswordResetTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/LockScreenTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/client/model/tables/TablesTestSupport.cpp
+    ${CMAKE_SOURCE_DIR}/tests/client/model/tables/WorkerQueries.cpp
     ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_pages_users Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(pages_users_setup_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}
