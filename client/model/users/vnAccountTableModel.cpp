@@ -364,9 +364,7 @@ namespace {
 void deleteUserRows(const QString& name, qint64 id)
 {
     // The user's channel rights go first, waiting, then the row itself, queued behind them.
-    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
-        wrap->sendSqlexec(QStringLiteral("DELETE FROM TChannelRight WHERE UserID = ?"), {id}, sqlCallback());
-    }
+    VNChannelRightTable().deleteUserRights(id);
     VNLog::DelUserAccountOperation(name);
     VNUserTable table;
     table.deleteUser(name);

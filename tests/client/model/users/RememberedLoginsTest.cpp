@@ -137,9 +137,10 @@ TEST_F(RememberedLogins, OnlyTheExactAddressAndPortMatch)
     EXPECT_EQ(list.matched(), cam);
 
     // Removing the matched entry leaves nothing dangling.
-    list.delDev(cam->m_nID);
+    const qint64 camId = cam->m_nID;
+    list.delDev(camId);
     EXPECT_EQ(list.matched(), nullptr);
-    EXPECT_EQ(list.getCurDev(cam->m_nID), nullptr);
+    EXPECT_EQ(list.getCurDev(camId), nullptr);
     EXPECT_EQ(StoredDevs().size(), 1);
 }
 
