@@ -79,3 +79,12 @@ bool PasswordCipher::matches(const QString& stored, const QString& secret)
     QString candidate;
     return encrypt(secret, &candidate) && candidate == stored;
 }
+
+bool PasswordCipher::isStoredForm(const QString& text)
+{
+    if (text.size() != kStoredChars) {
+        return false;
+    }
+    QString again;
+    return encrypt(MDecrypt(text), &again) && again == text;
+}

@@ -20,6 +20,9 @@ public:
     // Whether secret is the one stored. A secret without stored form, or an empty stored
     // form, never matches, so refused secrets cannot match each other.
     static bool matches(const QString& stored, const QString& secret);
+    // Whether the text is exactly what encrypt makes of some secret: 44 Base64 characters
+    // whose secret is not empty and enciphers back to the same text.
+    static bool isStoredForm(const QString& text);
 
     static constexpr int kMaxSecretBytes = 32;
     static constexpr int kStoredChars = 44;

@@ -80,12 +80,12 @@ VNUser* VNUser::login(const QString& name, const QString& password, bool autoLog
 
 bool VNUser::isPassword(const QString& typed) const
 {
-    return VNUserTable::isStoredForm(m_strPassword) && PasswordCipher::matches(m_strPassword, typed);
+    return PasswordCipher::isStoredForm(m_strPassword) && PasswordCipher::matches(m_strPassword, typed);
 }
 
 QString VNUser::rememberedPassword() const
 {
-    if (!VNUserTable::isStoredForm(m_strLastLoginPwd)) {
+    if (!PasswordCipher::isStoredForm(m_strLastLoginPwd)) {
         return QString();
     }
     return PasswordCipher::MDecrypt(m_strLastLoginPwd);

@@ -64,7 +64,7 @@ void VNUserPwdTable::clearData()
 bool VNUserPwdTable::replaceSecurityAnswers(const SecurityAnswer& first, const SecurityAnswer& second)
 {
     if (!inFirstGroup(first.QuestionID) || !inSecondGroup(second.QuestionID) ||
-        !VNUserTable::isStoredForm(first.Answer) || !VNUserTable::isStoredForm(second.Answer)) {
+        !PasswordCipher::isStoredForm(first.Answer) || !PasswordCipher::isStoredForm(second.Answer)) {
         return false;
     }
     DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
@@ -94,7 +94,7 @@ bool VNUserPwdTable::replaceSecurityAnswers(const SecurityAnswer& first, const S
 
 bool VNUserPwdTable::isValidRow(const SecurityAnswer& row)
 {
-    return row.QuestionID >= 0 && row.QuestionID < kQuestionCount && VNUserTable::isStoredForm(row.Answer);
+    return row.QuestionID >= 0 && row.QuestionID < kQuestionCount && PasswordCipher::isStoredForm(row.Answer);
 }
 
 bool VNUserPwdTable::checkAnswers(int firstQuestionId, const QString& firstAnswer, int secondQuestionId,

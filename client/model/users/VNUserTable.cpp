@@ -54,10 +54,6 @@ VNUser* readUser(const QSqlQuery& q, QThread* owner)
     return user;
 }
 
-bool isBase64Char(char c)
-{
-    return (c >= 'A' && c <= 'Z') || (c >= 'a' && c <= 'z') || (c >= '0' && c <= '9') || c == '+' || c == '/';
-}
 
 }  // namespace
 
@@ -215,7 +211,7 @@ QStringList VNUserTable::getRecentUserNames()
 
 VNUser* VNUserTable::getUser(const QString& name, const QString& password)
 {
-    if (!isStoredForm(password)) {
+    if (!PasswordCipher::isStoredForm(password)) {
         return nullptr;
     }
     m_bResult = false;
@@ -259,24 +255,6 @@ int VNUserTable::allUserCount()
 
 bool VNUserTable::checkPwd(const VNUser* user)
 {
-    return user != nullptr && isStoredForm(user->m_strPassword) && user->m_strLastLoginPwd == user->m_strPassword;
+    return user != nullptr && PasswordCipher::isStoredForm(user->m_strPassword) && user->m_strLastLoginPwd == user->m_strPassword;
 }
 
-bool VNUserTable::isStoredForm(const QString& text)
-{
-    if (text.size() != PasswordCipher::kStoredChars) {
-        return false;
-    }
-    const QByteArray bytes = text.toLatin1();
-    // 32 bytes give 42 full characters, one that carries the last two bits, then "=".
-    for (int i = 0; i < PasswordCipher::kStoredChars - 1; ++i) {
-        if (!isBase64Char(bytes.at(i))) {
-            return false;
-        }
-    }
-    if (bytes.at(PasswordCipher::kStoredChars - 1) != '=') {
-        return false;
-    }
-    // A secret has 1 to 32 bytes: the deciphered text is never empty.
-    return !PasswordCipher::MDecrypt(text).isEmpty();
-}

@@ -55,10 +55,6 @@ public:
     // it: the remembered password is still the account's.
     static bool checkPwd(const VNUser* user);
 
-    // Whether text has the shape the password cipher writes: 44 Base64 characters of 32
-    // bytes whose first byte deciphers to something. Anything else (a plain password, a
-    // damaged or foreign value, an empty text) is no password and never matches.
-    static bool isStoredForm(const QString& text);
 
     // Runs on the database thread while the caller waits; writes the result fields below.
     void OnUserTableOPResult(QSqlQuery* query, bool ok, DBOperation operation);

@@ -119,7 +119,7 @@ TEST_F(UserTable, OnlyStoredFormsArePasswords)
         {"over 64 characters", QString(88, QLatin1Char('A')), false},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(VNUserTable::isStoredForm(c.text), c.stored) << c.what;
+        EXPECT_EQ(PasswordCipher::isStoredForm(c.text), c.stored) << c.what;
     }
 }
 
