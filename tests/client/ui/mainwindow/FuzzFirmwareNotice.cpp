@@ -16,7 +16,8 @@
 
 namespace {
 
-const char* const kKeys[] = {"OldVersion", "NewVersion", "model", "message", "msgType", "data", "NewFtpUpgradeFile", "x"};
+const char* const kKeys[] = {"OldVersion", "NewVersion", "model", "message",
+                             "msgType",    "data",       "NewFtpUpgradeFile", "x"};
 
 struct Reader
 {
