@@ -24,7 +24,7 @@ MainViewStatus liveState(int screen, QList<int> cells)
     s.screenIndex = screen;
     for (int cell : cells) {
         StreamStatus stream;
-        stream.groupChannelID = 1000 + cell;
+        stream.groupChannelID = 1000 + qint64(cell);
         stream.videoIndex = cell;
         s.streams.append(stream);
     }
