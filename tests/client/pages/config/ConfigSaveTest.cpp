@@ -119,7 +119,12 @@ TEST_F(ConfigSaveTest, ThresholdBelowMinimumOrNotANumberBlocksTheWholeSave)
 TEST_F(ConfigSaveTest, SaveAtMinimumWritesSignalsAndShowsTheSuccessToast)
 {
     Widget_Popup::setTimeoutScale(0.001);
+    store("function-customize/LanguageMask", 0x3u);
+    store("function-customize/LanguageCurrent", 0x2u);
+    settings()->m_strLanguageCode = QStringLiteral("ENU");
     Widget_Config window;
+    EXPECT_EQ(window.form()->tabWidget->tabText(0), LoadStringFromID(100));
+    EXPECT_EQ(window.form()->tabWidget->tabText(1), LoadStringFromID(86));
     QStringList order;
     QObject::connect(&window, &Widget_Config::recordFilePathSwitchReq, [&] { order << "path"; });
     QObject::connect(&window, &Widget_Config::triggerTimer, [&] { order << "timer"; });
@@ -129,6 +134,8 @@ TEST_F(ConfigSaveTest, SaveAtMinimumWritesSignalsAndShowsTheSuccessToast)
     Widget_Popup::setTimeoutScale(1.0);
 
     EXPECT_EQ(stored("file/DiskFree").toInt(), 500);
+    EXPECT_EQ(stored("function-customize/LanguageCurrent").toUInt(), 0x2u);
+    EXPECT_EQ(settings()->m_strLanguageCode, QStringLiteral("CHS"));
     EXPECT_EQ(stored("file/MaxSize").toInt(), 3);
     EXPECT_EQ(settings()->getVideoMaxSizeMB(), 4096);
     EXPECT_TRUE(stored("file/report").toString().isEmpty());
