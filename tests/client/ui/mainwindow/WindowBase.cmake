@@ -1,0 +1,6 @@
+# Window base with page tabs, title bar with its tab strip, and the title-bar tab.
+vn_add_gtest(test_ui_tabstrip QT
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/WindowTestSupport.h
+    ${CMAKE_CURRENT_LIST_DIR}/TabStripTest.cpp
+  LIBS vn_ui_mainwindow Qt5::Test)
