@@ -4,3 +4,9 @@ vn_add_gtest(test_ui_tabstrip QT
     ${CMAKE_CURRENT_LIST_DIR}/WindowTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/TabStripTest.cpp
   LIBS vn_ui_mainwindow Qt5::Test)
+vn_add_gtest(test_ui_windbase QT
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/WindowTestSupport.h
+    ${CMAKE_CURRENT_LIST_DIR}/WindowBaseTest.cpp
+  LIBS vn_ui_mainwindow Qt5::Test)
+set_target_properties(test_ui_windbase PROPERTIES AUTOMOC ON)
