@@ -10,3 +10,7 @@ vn_add_gtest(test_ui_windbase QT
     ${CMAKE_CURRENT_LIST_DIR}/WindowBaseTest.cpp
   LIBS vn_ui_mainwindow Qt5::Test)
 set_target_properties(test_ui_windbase PROPERTIES AUTOMOC ON)
+vn_add_fuzz_test(ui_mainwindow_drag_payload_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DragPayloadFuzz.cpp
+  LIBS vn_ui_mainwindow
+  RUNS 5000)
