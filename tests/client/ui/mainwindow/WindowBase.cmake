@@ -3,6 +3,7 @@ vn_add_gtest(test_ui_tabstrip QT
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/WindowTestSupport.h
     ${CMAKE_CURRENT_LIST_DIR}/TabStripTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/TabTest.cpp
   LIBS vn_ui_mainwindow Qt5::Test)
 vn_add_gtest(test_ui_windbase QT
   SOURCES
