@@ -4,12 +4,14 @@
 #include "WindowTestSupport.h"
 
 #include "MimeData.h"
+#include "VNAppSettings.h"
 #include "VNPageHooks.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDrag>
+#include <QMouseEvent>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -509,6 +511,74 @@ TEST_F(WindowBaseTest, ClosingEveryTabStopsAtATabWithoutPage)
     EXPECT_EQ(main->pageStack()->count(), 1) << "only the home page is left";
     EXPECT_EQ(main->titleBar()->getText(1), QStringLiteral("odd"));
     EXPECT_EQ(main->titleBar()->count(), 2);
+}
+
+namespace {
+
+// A main window that records the services the title bar and the tabs ask of it.
+class RecordingMain : public VNWindBase
+{
+public:
+    RecordingMain() : VNWindBase(nullptr, false) {}
+    QStringList calls;
+    void openSubWindow(int kind, bool btn) override
+    {
+        calls << QStringLiteral("open %1 %2").arg(kind).arg(btn);
+    }
+    void closeWindowRespone() override { calls << QStringLiteral("shut down"); }
+    void openLocalPlayer() override { calls << QStringLiteral("player"); }
+};
+
+} // namespace
+
+TEST_F(WindowBaseTest, TabsAndTitleBarReachTheMainWindowsServices)
+{
+    RecordingMain main;
+    VNWindBase::s_mainwindow = &main;
+    Model_ServiceLocator::s_simpleLogout = false;
+    VNTab tab(QString(), QString(), QStringLiteral("live"), nullptr, true, true);
+    tab.addPreviewWnd();
+    main.titleBar()->OpenPlayer();
+    main.titleBar()->logout();
+    EXPECT_EQ(main.calls, (QStringList{"open 0 0", "player", "shut down"}));
+    EXPECT_TRUE(Model_ServiceLocator::s_simpleLogout);
+    Model_ServiceLocator::s_simpleLogout = false;
+    VNWindBase::s_mainwindow = nullptr;
+}
+
+TEST_F(WindowBaseTest, HoverPictureEditionGivesLiveTabsNoNumber)
+{
+    VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    settings->m_bHoverPictures = true;
+    VNWindBase* main = makeMain();
+    main->addTab(wintest::page(QStringLiteral("Mainview")), QStringLiteral("live"));
+    settings->m_bHoverPictures = false;
+    VNTab* tab = main->titleBar()->tabAt(1);
+    EXPECT_TRUE(tab->windowIndexName().isEmpty());
+    EXPECT_FALSE(tab->addEnable());
+}
+
+TEST_F(WindowBaseTest, DraggingTheTitleBarMovesTheWindowUnlessMaximised)
+{
+    VNWindBase* main = makeMain();
+    main->show();
+    main->move(50, 40);
+    TitleBar* bar = main->titleBar();
+    auto mouse = [bar](QEvent::Type type, QPoint global, Qt::MouseButtons held) {
+        QMouseEvent event(type, bar->mapFromGlobal(global), global, global, Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPoint(500, 20), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(510, 25), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(530, 35), Qt::LeftButton);
+    EXPECT_EQ(main->pos(), QPoint(80, 55));
+    mouse(QEvent::MouseButtonRelease, QPoint(530, 35), Qt::NoButton);
+
+    bar->showMinBtn(); // the bar now takes the window for maximised
+    mouse(QEvent::MouseButtonPress, QPoint(500, 20), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(600, 20), Qt::LeftButton);
+    EXPECT_EQ(main->pos(), QPoint(80, 55));
 }
 
 #include "WindowBaseTest.moc"
