@@ -6,6 +6,7 @@
 #include "MimeData.h"
 #include "VNAppSettings.h"
 #include "VNPageHooks.h"
+#include "VnPushButton.h"
 
 #include <QAction>
 #include <QCloseEvent>
@@ -15,6 +16,7 @@
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -511,6 +513,25 @@ TEST_F(WindowBaseTest, ClosingEveryTabStopsAtATabWithoutPage)
     EXPECT_EQ(main->pageStack()->count(), 1) << "only the home page is left";
     EXPECT_EQ(main->titleBar()->getText(1), QStringLiteral("odd"));
     EXPECT_EQ(main->titleBar()->count(), 2);
+}
+
+TEST_F(WindowBaseTest, ClickingATabsCloseButtonEndsItsPage)
+{
+    VNWindBase* main = makeMain();
+    main->show();
+    QPointer<QWidget> log = wintest::page(QStringLiteral("Local_Log"));
+    VNWindBase::m_pPages << log;
+    main->addTab(log, QStringLiteral("log"));
+    VNTab* tab = main->titleBar()->tabAt(1);
+    auto* closeButton = tab->findChildren<VnPushButton*>().value(0);
+    ASSERT_NE(closeButton, nullptr);
+    closeButton->show();
+
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+
+    EXPECT_TRUE(log.isNull());
+    EXPECT_EQ(main->titleBar()->count(), 1);
+    EXPECT_TRUE(VNWindBase::m_pPages.isEmpty());
 }
 
 namespace {
