@@ -245,6 +245,21 @@ TEST_F(WindowBaseTest, ATabDroppedOutsideGetsAFramelessWindowAtThePointer)
     EXPECT_EQ(main->pageStack()->indexOf(log), -1);
 }
 
+TEST_F(WindowBaseTest, APageNoWindowTookGetsAWindowWhateverTheDragAnswered)
+{
+    // Something that is none of our title bars may accept the drop; the page must not be
+    // left without a window.
+    VNWindBase* main = makeMain();
+    QWidget* log = wintest::page(QStringLiteral("Local_Log"));
+    main->addTab(log, QStringLiteral("log"));
+    VNWindBase::setDragRunner([](QDrag&) { return Qt::MoveAction; });
+
+    dragTabOut(*main, indexOfPage(*main, log));
+
+    ASSERT_EQ(main->subWindows().size(), 1);
+    EXPECT_EQ(main->subWindows().first()->getCurrentWidget(), log);
+}
+
 TEST_F(WindowBaseTest, ANewWindowStaysInsideTheScreenAndIsHiddenWithAHiddenMain)
 {
     VNWindBase* main = makeMain();
@@ -273,10 +288,16 @@ TEST_F(WindowBaseTest, DroppingTheLastTabBackLandsAfterHomeAndClosesItsWindow)
     QPointer<VNWindBase> subGuard(sub);
     QWidget* log = wintest::page(QStringLiteral("Local_Log"));
     sub->insertTab(0, log, QString(), QString(), QStringLiteral("log"), true);
+    auto* other = new VNWindBase(nullptr, true);
+    main->appendSubWindow(other);
+    other->insertTab(0, wintest::page(QStringLiteral("Cruise_Setting")), QString(), QString(),
+                     QStringLiteral("tours"), true);
     Qt::DropAction answered = Qt::IgnoreAction;
     VNWindBase::setDragRunner([&](QDrag& drag) {
         const bool taken = dropOn(*main, 2, drag.mimeData());
         answered = taken ? Qt::MoveAction : Qt::IgnoreAction;
+        // The same payload dropped again cannot take the page a second time.
+        dropOn(*other, 2, drag.mimeData());
         return answered;
     });
 
@@ -288,7 +309,8 @@ TEST_F(WindowBaseTest, DroppingTheLastTabBackLandsAfterHomeAndClosesItsWindow)
     EXPECT_EQ(main->getCurrentWidget(), log);
     EXPECT_EQ(log->parentWidget(), main->pageStack());
     EXPECT_TRUE(subGuard.isNull());
-    EXPECT_TRUE(main->subWindows().isEmpty());
+    EXPECT_EQ(main->subWindows(), (QList<VNWindBase*>{other}));
+    EXPECT_EQ(other->pageStack()->indexOf(log), -1);
 }
 
 TEST_F(WindowBaseTest, ForeignShortAndStalePayloadsAreRefused)
@@ -475,6 +497,21 @@ TEST_F(WindowBaseTest, ClosingASubWindowDeletesItsPages)
     }
     EXPECT_TRUE(VNWindBase::m_pPages.isEmpty());
     EXPECT_TRUE(guard.isNull());
+    EXPECT_TRUE(main->subWindows().isEmpty());
+}
+
+TEST_F(WindowBaseTest, AWindowDestroyedWithItsPagesTakesThemOffTheList)
+{
+    VNWindBase* main = makeMain();
+    auto* sub = new VNWindBase(nullptr, true);
+    main->appendSubWindow(sub);
+    QWidget* log = wintest::page(QStringLiteral("Local_Log"));
+    VNWindBase::m_pPages << log;
+    sub->insertTab(0, log, QString(), QString(), QStringLiteral("log"), true);
+
+    delete sub;
+
+    EXPECT_TRUE(VNWindBase::m_pPages.isEmpty());
     EXPECT_TRUE(main->subWindows().isEmpty());
 }
 
