@@ -3,7 +3,9 @@
 #include "Model_ServiceLocator.h"
 
 #include "DeviceIteminfo.h"
+#include "GlobalArg.h"
 #include "ResFun.h"
+#include "VNAppSettingItem.h"
 #include "VNChannelNameSource.h"
 #include "VNNet.h"
 #include "XmlLanguage.h"
@@ -13,6 +15,8 @@
 #include <QDir>
 #include <QFile>
 #include <QImage>
+#include <QSettings>
+#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -200,6 +204,24 @@ TEST_F(LookupsTest, RecordFileVendorFromTheLastPieceOfItsName)
         EXPECT_EQ(Model_ServiceLocator::getFileFactoryType(file), c.expected) << c.name;
     }
     folder.removeRecursively();
+}
+
+TEST_F(LookupsTest, RecordFileSizeLimitFollowsTheFileSetting)
+{
+    // The settings singleton of this test process lives in a home and program folder of
+    // the test's own.
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    *GlobalArg::programName() = QStringLiteral("vnclient");
+    *GlobalArg::settingConfigPath() = home.filePath(QStringLiteral("vnclient.ini"));
+    const struct {
+        int stored;
+        int megabytes;
+    } cases[] = {{0, 1024}, {3, 4096}, {4, 512}, {-1, 512}};
+    for (const auto& c : cases) {
+        VNAppSettingItemBase::settings()->setValue(QStringLiteral("file/MaxSize"), c.stored);
+        EXPECT_EQ(Model_ServiceLocator::getVideoMaxSize(), c.megabytes) << c.stored;
+    }
 }
 
 } // namespace
