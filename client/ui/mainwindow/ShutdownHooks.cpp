@@ -1,0 +1,53 @@
+#include "ShutdownHooks.h"
+
+#include "DataBaseWrap.h"
+#include "DevMsgDistributor.h"
+#include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
+#include "LocalRecOperatModel.h"
+#include "Model_ServiceLocator.h"
+#include "VNEquipmentModel.h"
+#include "VNNet.h"
+#include "VNOnvif.h"
+#include "VNPlay.h"
+#include "Widget_ConfirmBox.h"
+#include "XmlLanguage.h"
+#include "alarm_tablemodel.h"
+
+namespace {
+constexpr int kCloseQuestionTextId = 206;
+constexpr int kCloseTitleTextId = 108;
+}
+
+ShutdownHooks ShutdownHooks::defaults()
+{
+    ShutdownHooks hooks;
+    hooks.confirmClose = [] {
+        auto* box = new Widget_ConfirmBox(LoadStringFromID(kCloseQuestionTextId));
+        Dialog_Base dialog(box, LoadStringFromID(kCloseTitleTextId), nullptr, true, 0);
+        dialog.activateWindow();
+        return dialog.exec();
+    };
+    hooks.stopAlarmTimer = [] {
+        if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) distributor->StopTimer();
+    };
+    hooks.stopCheckedRecord = [] { LocalRecOperatModel::getLocalReModel()->StopCheckedRecord(true); };
+    hooks.logoutDevices = [] {
+        if (VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel()) devices->LogoutAllDevice();
+    };
+    hooks.logoutLoginDevice = [] {
+        if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
+    };
+    hooks.stopAlarmPictures = [] { alarm_tablemodel::getATModel()->StopAlarmPic(); };
+    // The disk-rotation and face-disk workers do not exist in this build.
+    hooks.stopDiskRotation = [] {};
+    hooks.stopFaceDisk = [] {};
+    hooks.stopDatabase = [] { DataBaseWrap::getDbWrap()->stopWaitSql(nullptr); };
+    hooks.stopDatabaseNoWait = [] { DataBaseWrap::getDbWrap()->stopSqlnoWait(); };
+    hooks.releasePlayer = [] { VNPlayDeinitPlayLib(); };
+    hooks.releaseNet = [] { VNNetRelease(); };
+    hooks.releaseOnvif = [] { VNOnvifRelease(); };
+    hooks.scriptContext = [](bool relaunch) { return ExitScripts::currentContext(relaunch); };
+    hooks.startScript = &ExitScripts::startDetached;
+    return hooks;
+}
