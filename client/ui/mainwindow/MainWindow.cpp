@@ -19,6 +19,9 @@
 #include "VNHomepage.h"
 #include "VNPageHooks.h"
 #include "VNWebPageHooks.h"
+#include "MainWindowStatusHost.h"
+#include "VnCloseFlash.h"
+#include "WindowStatusKeeper.h"
 #include "VnDockWidget.h"
 #include "Widget_DialogBase.h"
 #include "Widget_Popup.h"
@@ -50,6 +53,23 @@ ShutdownHooks& installedHooks()
 {
     static ShutdownHooks hooks = ShutdownHooks::defaults();
     return hooks;
+}
+
+std::function<void()>& p2pReset()
+{
+    static std::function<void()> reset;
+    return reset;
+}
+
+void resetP2PConnections()
+{
+    if (p2pReset()) {
+        p2pReset()();
+    } else if (Model_ServiceLocator::vn_nLoginType == 0) {
+        if (VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel()) devices->resetP2PNet();
+    } else if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) {
+        device->resetP2PNet();
+    }
 }
 
 std::function<StartupWait*()>& startupWaitFactory()
@@ -106,6 +126,11 @@ void MainWindow::setShutdownHooks(ShutdownHooks hooks)
     installedHooks() = completed(std::move(hooks));
 }
 
+void MainWindow::setP2PReset(std::function<void()> reset)
+{
+    p2pReset() = std::move(reset);
+}
+
 void MainWindow::setStartupWaitFactory(std::function<StartupWait*()> factory)
 {
     startupWaitFactory() = std::move(factory);
@@ -114,6 +139,7 @@ void MainWindow::setStartupWaitFactory(std::function<StartupWait*()> factory)
 MainWindow::MainWindow(QWidget* parent) : VNWindBase(parent, false), m_hooks(completed(installedHooks()))
 {
     if (VNWindBase::s_mainwindow == nullptr) VNWindBase::s_mainwindow = this;
+    VNWindBase::setAlarmDockFn(&MainWindow::dockAlarmBack);
     InitWindows();
     CreateWidget();
     CreateLayout();
@@ -132,6 +158,11 @@ MainWindow::MainWindow(QWidget* parent) : VNWindBase(parent, false), m_hooks(com
 MainWindow::~MainWindow()
 {
     devBase::registP2PNetStatus(nullptr);
+    // The alarm dialog is a child of this window; the shared pointer must not outlive it.
+    if (VNWindBase::Alarmdialog != nullptr && VNWindBase::Alarmdialog->parent() == this) {
+        delete VNWindBase::Alarmdialog;
+        VNWindBase::Alarmdialog = nullptr;
+    }
     releaseSdks();
     OnStopWait();
     if (VNWindBase::s_mainwindow == this) VNWindBase::s_mainwindow = nullptr;
@@ -254,8 +285,14 @@ void MainWindow::openPage(QWidget* page, QString key, const QString& icon, const
     page->setObjectName(key);
     auto* window = qobject_cast<VNWindBase*>(page->parentWidget());
     if (window == nullptr) return;
-    VNWindBase::m_pPages.append(page);
     window->addTab(page, ResFun::GetPngResUrlByName(icon, true), ResFun::GetPngResUrlByName(iconOn, true), text);
+    // The window refuses a fifth live page (and says so); a refused page must not linger in
+    // the list of open pages, where it would count and be saved as open.
+    if (window->pageStack() == nullptr || window->pageStack()->indexOf(page) < 0) {
+        delete page;
+        return;
+    }
+    VNWindBase::m_pPages.append(page);
 }
 
 void MainWindow::activatePage(QWidget* page)
@@ -324,8 +361,8 @@ bool MainWindow::isCtrBarShow(int y, int x, int height)
     bool show = (y < limit && y + height < limit) || m_pAlarmWidget == nullptr || !m_pAlarmWidget->isVisible();
     QWidget* current = getCurrentWidget();
     if (show && current != nullptr && current->objectName() == kLiveKey) {
-        const QVariant facePos = current->property("faceWidgetXPos");
-        const int faceX = facePos.isValid() ? facePos.toInt() : 0;
+        auto* live = dynamic_cast<VNPageHooks*>(current);
+        const int faceX = live != nullptr ? live->getFaceWidgetXPos() : 0;
         show = faceX == 0 || faceX >= x;
     }
     return show;
@@ -335,13 +372,7 @@ void MainWindow::customEvent(QEvent* event)
 {
     if (event->type() == VNEvent::P2PStatus) {
         const auto* status = static_cast<QDevDataEvent*>(event);
-        if (m_p2pStatus.update(status->text())) {
-            if (isLocalLogin()) {
-                if (VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel()) devices->resetP2PNet();
-            } else if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) {
-                device->resetP2PNet();
-            }
-        }
+        if (m_p2pStatus.update(status->text())) resetP2PConnections();
     } else if (event->type() == VNEvent::ModelsLoaded) {
         if (isLocalLogin()) {
             if (m_pRepair != nullptr) m_pRepair->repairLocalRecFiles();
@@ -456,6 +487,18 @@ void MainWindow::btnMaxClicked()
     setAlarmPos();
 }
 
+bool MainWindow::dockAlarmBack(QWidget* dock)
+{
+    auto* frame = qobject_cast<VnDockWidget*>(dock);
+    auto* bar = frame != nullptr ? qobject_cast<Widget_StatusBar*>(frame->titleBarWidget()) : nullptr;
+    if (bar == nullptr) return false;
+    bar->setButtonVisiable(true);
+    bar->m_bMax = false;
+    const bool collapsed = bar->isHide();
+    if (frame->widget() != nullptr) frame->widget()->setVisible(!collapsed);
+    return collapsed;
+}
+
 void MainWindow::btnClearClicked()
 {
     alarm_tablemodel::getATModel()->clearList();
@@ -507,10 +550,14 @@ void MainWindow::UnlockResponse()
 
 void MainWindow::saveWindowsStatus()
 {
+    MainWindowStatusHost host(*this);
+    WindowStatusKeeper::saveWindowsStatus(host);
 }
 
 void MainWindow::restoreWindowsStatus()
 {
+    MainWindowStatusHost host(*this);
+    WindowStatusKeeper::restoreWindowsStatus(host);
 }
 
 // Shut-down.
@@ -555,7 +602,7 @@ void MainWindow::closeWindowRespone()
         if (page == nullptr || page->objectName() != kLocalPlaybackKey) continue;
         if (auto* playback = dynamic_cast<VNPageHooks*>(page)) playback->stopAllForClose();
     }
-    if (m_hooks.saveStatus) m_hooks.saveStatus(*this);
+    m_hooks.saveStatus(*this);
     QPointer<MainWindow> self(this);
     m_hooks.showClosingSplash([self] {
         if (self != nullptr) self->closeAfterSplash();

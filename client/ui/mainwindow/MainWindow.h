@@ -43,6 +43,9 @@ public:
     // The shut-down's outside work; installed before the window is built (tests). An empty
     // set restores the defaults.
     static void setShutdownHooks(ShutdownHooks hooks);
+    // Resets the P2P connections after the P2P link came back (tests); by default the device
+    // list's P2P devices, or the one device of a device login. Empty restores the default.
+    static void setP2PReset(std::function<void()> reset);
     // The start-up wait's times and clock (tests); by default the real ones.
     static void setStartupWaitFactory(std::function<StartupWait*()> factory);
 
@@ -116,6 +119,8 @@ protected:
 
 private:
     void activatePage(QWidget* page);
+    // The window base's call when the alarm page's tab closes: the bar gets its buttons back.
+    static bool dockAlarmBack(QWidget* dock);
     void setServicesReady();
     void emitMissingAlarmKinds();
     void closeAfterSplash();

@@ -5,6 +5,9 @@
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
 #include "LocalRecOperatModel.h"
+#include "MainWindow.h"
+#include "VNWindBase.h"
+#include "VnCloseFlash.h"
 #include "Model_ServiceLocator.h"
 #include "VNEquipmentModel.h"
 #include "VNNet.h"
@@ -26,7 +29,14 @@ ShutdownHooks ShutdownHooks::defaults()
         auto* box = new Widget_ConfirmBox(LoadStringFromID(kCloseQuestionTextId));
         Dialog_Base dialog(box, LoadStringFromID(kCloseTitleTextId), nullptr, true, 0);
         dialog.activateWindow();
-        return dialog.exec();
+        return VNWindBase::runDialog(dialog);
+    };
+    hooks.saveStatus = [](MainWindow& window) { window.saveWindowsStatus(); };
+    hooks.showClosingSplash = [](std::function<void()> closeMain) {
+        auto* splash = new VnCloseFlash(nullptr);
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(splash, &VnCloseFlash::closeMain, splash, [closeMain] { closeMain(); });
+        splash->show();
     };
     hooks.stopAlarmTimer = [] {
         if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) distributor->StopTimer();

@@ -16,3 +16,9 @@ vn_add_gtest(test_ui_shutdown QT
     ${CMAKE_CURRENT_LIST_DIR}/SdkReleaseTest.cpp
   LIBS vn_ui_mainwindow vn_sdkwrapper Qt5::Test)
 target_compile_definitions(test_ui_shutdown PRIVATE VN_SCRIPT_DIR="${CMAKE_SOURCE_DIR}/resources/scripts")
+vn_add_gtest(test_ui_mainwindow QT
+  SOURCES
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowFixture.h
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowFactoryTest.cpp
+    ${CMAKE_SOURCE_DIR}/tests/client/ui/widgets/ToastTestHome.cpp
+  LIBS vn_ui_mainwindow Qt5::Test)
