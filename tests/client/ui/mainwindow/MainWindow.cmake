@@ -21,5 +21,6 @@ vn_add_gtest(test_ui_mainwindow QT
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowFixture.h
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowFactoryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowEventsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowShutdownTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/client/ui/widgets/ToastTestHome.cpp
   LIBS vn_ui_mainwindow Qt5::Test)
