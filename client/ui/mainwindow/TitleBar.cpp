@@ -584,7 +584,6 @@ bool TitleBar::checkCurIndexIsInMenu()
 
 void TitleBar::resizeTabsPositon(bool animate)
 {
-    m_pOverflowMenu->clear();
     const int left = titleColumnRight();
     const int pitch = m_nTabWidth + m_nTabSpacing;
     for (int i = 0; i < m_tabs.size(); ++i) {
@@ -595,17 +594,40 @@ void TitleBar::resizeTabsPositon(bool animate)
             tab->setHomeRect(rect);
             if (animate) {
                 tab->animationMove();
-            } else if (!tab->mousePressed()) {
+            } else if (!tab->mousePressed() && tab->geometry() != rect) {
                 tab->setGeometry(rect);
             }
         } else {
             tab->hide();
-            tab->move(m_pDropDownBtn->x(), 0);
-            QAction* entry = m_pOverflowMenu->addAction(tab->getIcon(), tab->getText());
-            entry->setData(i);
-            connect(entry, &QAction::triggered, this, &TitleBar::menuClicked);
+            const QPoint parked(m_pDropDownBtn->x(), 0);
+            if (tab->pos() != parked) {
+                tab->move(parked);
+            }
         }
     }
+    // The entries are made when the menu is looked at; a resize only marks them stale.
+    m_bOverflowStale = true;
+}
+
+void TitleBar::fillOverflowMenu()
+{
+    if (!m_bOverflowStale) {
+        return;
+    }
+    m_bOverflowStale = false;
+    m_pOverflowMenu->clear();
+    for (int i = qMax(m_nVisibleTabNum, 0); i < m_tabs.size(); ++i) {
+        VNTab* tab = m_tabs.at(i);
+        QAction* entry = m_pOverflowMenu->addAction(tab->getIcon(), tab->getText());
+        entry->setData(i);
+        connect(entry, &QAction::triggered, this, &TitleBar::menuClicked);
+    }
+}
+
+QMenu* TitleBar::overflowMenu()
+{
+    fillOverflowMenu();
+    return m_pOverflowMenu;
 }
 
 // ---- window buttons and menus ----
@@ -653,6 +675,7 @@ void TitleBar::execMenuAt(QMenu* menu, QWidget* button)
 
 void TitleBar::popupMenu()
 {
+    fillOverflowMenu();
     execMenuAt(m_pOverflowMenu, m_pDropDownBtn);
 }
 

@@ -120,7 +120,8 @@ public:
     void showHelpBtn(bool show);
     void hideUserToolMenu();
     QMenu* userMenu() const { return m_pUserMenu; }
-    QMenu* overflowMenu() const { return m_pOverflowMenu; }
+    // One entry per tab that does not fit, in strip order.
+    QMenu* overflowMenu();
     QMenu* viewMenuObject() const { return m_pViewMenu; }
     QList<QAction*> sizeActions() const;
     VnPushButton* dropDownButton() const { return m_pDropDownBtn; }
@@ -186,11 +187,13 @@ private:
     void computeDropIndex(int x);
     void execMenuAt(QMenu* menu, QWidget* button);
     int titleColumnRight() const;
+    void fillOverflowMenu();
 
     bool m_bMaximized = false;
     bool m_bBkLoaded = false;
     QMenu* m_pUserMenu = nullptr;
     QMenu* m_pOverflowMenu = nullptr;
+    bool m_bOverflowStale = false;
     QMenu* m_pViewMenu = nullptr;
     QAction* m_pHelpAction = nullptr;
     QAction* m_pLockAction = nullptr;

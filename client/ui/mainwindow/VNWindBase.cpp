@@ -318,10 +318,12 @@ void VNWindBase::SetTitlePixmap(const QString& path)
 
 void VNWindBase::setSubWindowFlag()
 {
-    setGeometry(QRect(cursorPos(), QSize(kSubWindowWidth, kSubWindowHeight)));
+    // The main window's minimum would not let a dragged-out page have its own small window.
+    setMinimumSize(0, 0);
     setAttribute(Qt::WA_DeleteOnClose);
     setWindowFlags(Qt::FramelessWindowHint | Qt::BypassWindowManagerHint |
                    Qt::WindowStaysOnTopHint);
+    setGeometry(QRect(cursorPos(), QSize(kSubWindowWidth, kSubWindowHeight)));
     m_pTitleBar->fixFirstTab(false);
     m_pTitleBar->hideUserToolMenu();
     if (m_lockWindow.showPicOnly) {
@@ -460,25 +462,12 @@ void VNWindBase::closePage(QWidget* page)
 
 void VNWindBase::removeAllSubTab()
 {
-    // A tab that does not close (no page of this window) ends the loop instead of spinning.
-    while (m_pTitleBar->count() > 0) {
-        const int before = m_pTitleBar->count();
-        emit m_pTitleBar->tabCloseRequested(0);
-        if (m_pTitleBar->count() >= before) {
-            break;
-        }
-    }
+    closeTabsFrom(0);
 }
 
 void VNWindBase::removeAllTab()
 {
-    while (m_pTitleBar->count() > 1) {
-        const int before = m_pTitleBar->count();
-        emit m_pTitleBar->tabCloseRequested(1);
-        if (m_pTitleBar->count() >= before) {
-            break;
-        }
-    }
+    closeTabsFrom(1);
     QList<QPointer<VNWindBase>> windows;
     for (VNWindBase* window : qAsConst(m_subWindows)) {
         windows.append(window);
@@ -486,6 +475,20 @@ void VNWindBase::removeAllTab()
     for (const QPointer<VNWindBase>& window : qAsConst(windows)) {
         if (window) {
             window->removeAllSubTab();
+        }
+    }
+}
+
+void VNWindBase::closeTabsFrom(int first)
+{
+    // A tab that does not close (it holds no page of this window) is stepped over instead of
+    // being asked again forever.
+    int index = first;
+    while (m_pTitleBar->count() > index) {
+        const int before = m_pTitleBar->count();
+        emit m_pTitleBar->tabCloseRequested(index);
+        if (m_pTitleBar->count() >= before) {
+            ++index;
         }
     }
 }

@@ -193,6 +193,7 @@ private:
     void deletePage(QWidget* page);
     // Closing; false when the main window's close was not confirmed.
     bool runClose();
+    void closeTabsFrom(int first);
 
     VNTabDragData m_dragData;
     bool m_bMaximized = false;
