@@ -7,7 +7,8 @@
 #include <QString>
 
 // What saving and restoring the window status needs of the running windows. The main window
-// implements it over its window bases and pages; tests implement it with plain records.
+// implements it over its window bases and pages and hands itself to WindowStatusKeeper when it
+// saves at shut-down and restores while it is built; tests implement it with plain records.
 // Windows and pages are named by handles the host chooses; the main window is kMainWindow.
 class WindowStatusHost
 {

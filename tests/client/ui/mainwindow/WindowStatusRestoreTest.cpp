@@ -24,7 +24,7 @@ MainViewStatus liveState(int screen, QList<int> cells)
     s.screenIndex = screen;
     for (int cell : cells) {
         StreamStatus stream;
-        stream.groupChannelID = 1000 + cell;
+        stream.groupChannelID = 1000 + qint64(cell);
         stream.videoIndex = cell;
         s.streams.append(stream);
     }
@@ -163,13 +163,15 @@ TEST_F(WindowStatusRestore, ADeviceLoginRestoresNothing)
 
 TEST_F(WindowStatusRestore, ACorruptFileRestoresAtMostFourPagesOnScreen)
 {
+    // Six sub-windows with sizes far beyond their entries; the first has two live pages, the
+    // others six each, all far off any screen.
     QByteArray text = "[window_status]\nsize=2147483647\n";
     for (int w = 1; w <= 6; ++w) {
         const QByteArray n = QByteArray::number(w);
         text += n + "\\windowGeometry=@Rect(2147483000 -2147483000 2147483647 2147483647)\n";
         text += n + "\\isFullScreen=maybe\n";
         text += n + "\\view_status\\size=99999\n";
-        for (int v = 1; v <= 6; ++v) {
+        for (int v = 1; v <= (w == 1 ? 2 : 6); ++v) {
             text += n + "\\view_status\\" + QByteArray::number(v) + "\\viewType=1\n";
         }
     }
@@ -178,10 +180,13 @@ TEST_F(WindowStatusRestore, ACorruptFileRestoresAtMostFourPagesOnScreen)
     RecordingStatusHost host;
     EXPECT_EQ(WindowStatusKeeper::restoreWindowsStatus(host, path()), WindowStatusKeeper::kMaxLivePages);
     EXPECT_EQ(host.restored.size(), WindowStatusKeeper::kMaxLivePages);
-    // The first window takes all four pages; the others would hold none and are not made.
-    ASSERT_EQ(host.subWindows.size(), 1);
-    EXPECT_TRUE(host.screens.first().contains(host.subWindows.first().geometry))
-        << host.subWindows.first().geometry.x() << "," << host.subWindows.first().geometry.y();
+    // The first two windows take the four pages; the others would hold none and are not made.
+    ASSERT_EQ(host.subWindows.size(), 2);
+    EXPECT_EQ(host.pagesOf(1).size(), 2);
+    EXPECT_EQ(host.pagesOf(2).size(), 2);
+    for (const RecordingStatusHost::SubWindow& w : host.subWindows) {
+        EXPECT_TRUE(host.screens.first().contains(w.geometry)) << w.geometry.x() << "," << w.geometry.y();
+    }
 }
 
 TEST_F(WindowStatusRestore, TheCurrentTabIsTheLastRestoredPageMarkedCurrent)
