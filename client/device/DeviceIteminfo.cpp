@@ -722,6 +722,13 @@ void DeviceIteminfo::closeWaitDialog()
     delete dialog;
 }
 
+void DeviceIteminfo::upgradeDev(bool)
+{
+    m_upgrade.m_silentCheck = false;
+    // The upgrade object of this build sends no check, so no answer follows.
+    qWarning() << "upgrade check of" << Name << "asked for, but this build sends no upgrade check";
+}
+
 void DeviceIteminfo::recvUpgradeInfo(QJsonObject notice)
 {
     Q_UNUSED(notice);

@@ -79,6 +79,9 @@ public:
     bool isNeedCloseAutoLogin();
     bool IsDefaultPwd();
     void resetP2PNet();
+    // The operator asks for the device's upgrade information: ends the silent check, so the
+    // answer is shown, not kept. The argument is not used.
+    void upgradeDev(bool);
     void delChannel(qulonglong chNo, bool& busy);
     void startDevLockTimedown();
     void stopDevLockTimedown();

@@ -1,6 +1,7 @@
 #include "vnUpgrade.h"
 
 #include <QJsonDocument>
+#include <QJsonValue>
 
 #include "devBase.h"
 
@@ -9,7 +10,18 @@ vnUpgrade::vnUpgrade(QObject* parent) : QObject(parent) {}
 void* vnUpgrade::autoCheckFtpUpgrade(DeviceIteminfo* device)
 {
     Q_UNUSED(device);
+    m_silentCheck = true;
     return nullptr;
+}
+
+int vnUpgrade::analysisData(const QJsonObject& info)
+{
+    // Checked reads: a value of the wrong type counts as missing.
+    const QJsonValue type = info.value(QStringLiteral("msgType"));
+    if (!type.isString() || type.toString() != QLatin1String("getFtpUpgradeInfo")) {
+        return kNotFtpNotice;
+    }
+    return info.value(QStringLiteral("data")).toObject().value(QStringLiteral("NewFtpUpgradeFile")).toInt(0);
 }
 
 void vnUpgrade::closeSession(devBase* dev, void** session)

@@ -213,6 +213,18 @@ TEST_F(HomePage, SwitchingUserRecomputesTheButtonsOfTheSamePage)
     EXPECT_TRUE(shown("m_pBtnSystemConfig"));
 }
 
+TEST_F(HomePage, BuildsBeforeTheUserServicesExist)
+{
+    Model_ServiceLocator::vn_users = nullptr;
+    Model_ServiceLocator::setCurUser(nullptr);
+    open();
+    // Nothing that needs a right is offered while nobody is logged in.
+    EXPECT_EQ(shownIn(0), QStringList({"m_pBtnPreview", "m_pBtnRemotePlayBack", "m_pBtnLocalPlayBack",
+                                       "m_pFaceAttendance", "m_pBtnRepeatVisitors"}));
+    EXPECT_EQ(shownIn(1), QStringList({"m_pBtnCruiseSetting", "m_pBtnAccountManege", "m_pBtnLocalRecord",
+                                       "m_pBtnFileManege", "m_pBtnSystemConfig"}));
+}
+
 TEST_F(HomePage, EditionHidesTheMapAndOffersFaceDatabasesWithTheAISearchPicture)
 {
     VNAppSettings* settings = Model_ServiceLocator::getSettings();
@@ -307,7 +319,8 @@ TEST_F(HomePage, ButtonsFollowTheScreenHeightExceptAttendanceRepeatVisitorsAndFa
     for (const auto& c : cases) {
         ASSERT_TRUE(QMetaObject::invokeMethod(page.get(), "resizeBtnsRsp", Q_ARG(int, c.height)));
         for (const ButtonRow& row : kButtons) {
-            const QSize expected = keep.contains(QString::fromLatin1(row.name)) ? QSize(116, 116) : QSize(c.side, c.side);
+            const bool keeps = keep.contains(QString::fromLatin1(row.name));
+            const QSize expected = keeps ? QSize(116, 116) : QSize(c.side, c.side);
             EXPECT_EQ(button(row.name)->minimumSize(), expected) << row.name << " at " << c.height;
             EXPECT_EQ(button(row.name)->maximumSize(), expected) << row.name << " at " << c.height;
         }
