@@ -250,7 +250,8 @@ void MainWindow::CreateConnection()
         connect(titleBar(), &TitleBar::lockApp, this, &MainWindow::LockResponse);
         connect(m_pStatusBar, &Widget_StatusBar::RestoreClicked, titleBar(), &TitleBar::RestoreAlarm);
     }
-    if (lockWindow() != nullptr) {
+    // The lock form comes from the users' pages; a stand-in without the signal is left alone.
+    if (lockWindow() != nullptr && lockWindow()->metaObject()->indexOfSignal("UnlockApp()") >= 0) {
         connect(lockWindow(), SIGNAL(UnlockApp()), this, SLOT(UnlockResponse()));
     }
     connect(this, &MainWindow::HideIoAlarm, m_pAlarmWidget, &alarm_widget::SetHideIoAlarm);
