@@ -6,6 +6,7 @@
 #include <QDebug>
 
 int Model_ServiceLocator::vn_nLoginType = 0;
+bool Model_ServiceLocator::s_simpleLogout = false;
 VNStyleSheet* Model_ServiceLocator::s_widgetStyleSheet = nullptr;
 ChannelNameSource* Model_ServiceLocator::s_channelNameSource = nullptr;
 VNEquipmentModel* Model_ServiceLocator::vn_equipmentModel = nullptr;

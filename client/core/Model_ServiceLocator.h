@@ -28,6 +28,9 @@ class Model_ServiceLocator
 public:
     // 0 after a login with a local account, non-zero after a login straight to one device.
     static int vn_nLoginType;
+    // Set by the title bar's logout before it starts the shut-down, which then closes without
+    // asking; false at program start.
+    static bool s_simpleLogout;
 
     // The settings object of the run.
     static VNAppSettings* getSettings();

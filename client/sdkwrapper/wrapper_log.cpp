@@ -8,6 +8,7 @@
 
 #include "VNNet.h"
 #include "VNPlay.h"
+#include "sdk_release.h"
 
 bool s_global_init_lib = false;
 
@@ -28,10 +29,9 @@ std::mutex& log_mutex()
 // Releases both SDKs at process end unless the host already did.
 void release_sdks_at_exit()
 {
-    if (s_global_init_lib) return;
+    if (!take_release(s_global_init_lib)) return;
     VNPlayDeinitPlayLib();
     VNNetRelease();
-    s_global_init_lib = true;
 }
 
 const bool g_registered = [] {

@@ -8,6 +8,8 @@ VNLog* VNLog::instance()
     return s_log;
 }
 
+void VNLog::Lock() {}
+
 void VNLog::Unlock() {}
 
 void VNLog::addAlarmLog_dev(DeviceIteminfo* dev, AlarmSubType subType, QDateTime time, QString text)

@@ -17,7 +17,8 @@ public:
     static constexpr AlarmSubType kDiskAlarm = 15;
 
     static VNLog* instance();
-    // System entry of the current user: the lock screen was unlocked.
+    // System entries of the current user: the client was locked; the lock screen was unlocked.
+    static void Lock();
     static void Unlock();
     static void addAlarmLog_dev(DeviceIteminfo* dev, AlarmSubType subType, QDateTime time, QString text);
     // System entries of the current user: logged in, logged off; an account deleted.
