@@ -305,7 +305,9 @@ int StartupSequence::run(int& argc, char** argv)
         window.onShowctrl();
         if (!ready) {
             notice(LoadStringFromID(kServicesFailedTextId));
-            if (Model_ServiceLocator::vn_nLoginType != 0) {
+            if (m_hooks.logoutDevices) {
+                m_hooks.logoutDevices();
+            } else if (Model_ServiceLocator::vn_nLoginType != 0) {
                 if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
             } else if (VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel()) {
                 devices->LogoutAllDevice();

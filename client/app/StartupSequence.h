@@ -39,6 +39,9 @@ public:
         std::function<bool(const QString& current, const QString& backup)> mergeDatabase;
         // The event loop once the main window is shown.
         std::function<int()> runEventLoop;
+        // Logs out every device (or the one device of a device login) when the services did
+        // not start.
+        std::function<void()> logoutDevices;
         // A notice to the operator (string 1144 when the start failed).
         std::function<void(const QString& text)> notice;
     };
