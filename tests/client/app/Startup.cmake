@@ -11,3 +11,8 @@ target_compile_definitions(test_app_startup PRIVATE
   VN_TEMPLATE_DB="${CMAKE_BINARY_DIR}/client/default.db"
   VN_ENGLISH_TABLE="${CMAKE_SOURCE_DIR}/resources/lang/ENU.xml")
 add_dependencies(test_app_startup vn_startup_helper)
+
+vn_add_gtest(test_app_service_locator QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/ServiceLocatorTest.cpp
+  LIBS vn_client_startup Qt5::Sql LABELS app TIMEOUT 120)
+target_compile_definitions(test_app_service_locator PRIVATE VN_TEMPLATE_DB="${CMAKE_BINARY_DIR}/client/default.db")
+add_dependencies(test_app_service_locator vn_default_db)
