@@ -162,6 +162,7 @@ void Model_ServiceLocator::createServices()
     createIfNull(vn_PicOprateObj, this);
     createIfNull(vn_LocalRecFiles, this);
     createIfNull(vn_LocalrecSchMng, this);
+    loadLookupPictures([](const QString& name) { return ResFun::GetPngResUrlByName(name, true); });
     createIfNull(vn_LocalTreeModel, this);
     // The splash has no parent: it is finished on the main window and lives to the end.
     if (vn_SplashScreen == nullptr) {

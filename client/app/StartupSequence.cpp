@@ -1,5 +1,6 @@
 #include "StartupSequence.h"
 
+#include "CMergerCfgAndDatabase.h"
 #include "DataBaseWrap.h"
 #include "DeviceIteminfo.h"
 #include "GlobalArg.h"
@@ -158,17 +159,7 @@ int StartupSequence::run(int& argc, char** argv)
     // as the settings store opens it.
     const QString base = folder + GlobalArg::programName()->toLower();
     pairWithSpare(base + QStringLiteral(".ini"), base + QStringLiteral("Ex.ini"));
-    const QString database = base + QStringLiteral(".db");
-    pairWithSpare(database, base + QStringLiteral("Ex.db"));
-    // Without any database the worker would make an empty file without tables; start from
-    // the template instead.
-    if (!QFileInfo::exists(database)) {
-        if (!QFile::copy(folder + QStringLiteral("default.db"), database)) {
-            qWarning() << "no database and no template to copy:" << database;
-            return -1;
-        }
-        QFile::setPermissions(database, QFileDevice::Permissions(0x6600));
-    }
+    pairWithSpare(base + QStringLiteral(".db"), base + QStringLiteral("Ex.db"));
 
     RunObjects run;
     const QString settingsPath = *GlobalArg::settingConfigPath();
@@ -185,21 +176,11 @@ int StartupSequence::run(int& argc, char** argv)
     settings->InitCampany(company, version, alarmSound, completeVersion);
     settings->languageDefault.setValue(languageDefault);
 
+    // The backup merge only adds to the current files and keeps them on failure; a database
+    // still missing here comes from the template, and without one the run cannot go on.
     const QString backup = QDir::homePath() + QLatin1Char('/') + *GlobalArg::programName() + QStringLiteral("/backup");
-    if (QFileInfo(backup).isDir()) {
-        const QString settingsName = QFileInfo(settingsPath).fileName();
-        if (m_hooks.mergeConfig && m_hooks.mergeConfig(settingsPath, backup + QLatin1Char('/') + settingsName)) {
-            settings->sync();
-        }
-        // A failed merge keeps the current database as it was: the template never replaces
-        // a database that holds the operator's devices, users and logs.
-        const QString databaseName = vnDataBase::databaseFileFor(settingsPath);
-        const QString backupDatabase = backup + QLatin1Char('/') + QFileInfo(databaseName).fileName();
-        if (!m_hooks.mergeDatabase) {
-            qDebug() << "backup folder found, no merger in this build:" << backup;
-        } else if (!m_hooks.mergeDatabase(databaseName, backupDatabase)) {
-            qWarning() << "backup database not merged, the current one stays:" << backupDatabase;
-        }
+    if (CMergerCfgAndDatabase::mergeBackupAtStart(folder, settingsPath, backup, [settings] { settings->sync(); }) != 0) {
+        return -1;
     }
 
     run.translator = std::make_unique<QTranslator>();

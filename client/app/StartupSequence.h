@@ -33,10 +33,6 @@ public:
         LoginDecisionSteps login;
         // The wait of the start splash for the services.
         std::function<StartupWait*()> servicesWait;
-        // Merges a backup file into the current one; true when it was merged. Without a
-        // merger nothing is merged.
-        std::function<bool(const QString& current, const QString& backup)> mergeConfig;
-        std::function<bool(const QString& current, const QString& backup)> mergeDatabase;
         // The event loop once the main window is shown.
         std::function<int()> runEventLoop;
         // Logs out every device (or the one device of a device login) when the services did

@@ -1,11 +1,15 @@
 #pragma once
 
+#include <QDateTime>
 #include <QIcon>
 #include <QObject>
+#include <QImage>
+#include <QList>
 #include <QString>
 
 #include <functional>
 
+struct DateTime;
 class ChannelNameSource;
 class DevMsgDistributor;
 class DeviceIteminfo;
@@ -201,6 +205,56 @@ public:
     static QIcon* vn_BallChOfflineMap;
     static void setChannelNameSource(ChannelNameSource* source);
 
+    // The packed date and time of device alarms and record searches from a local time in the
+    // form "yyyy-MM-dd hh:mm:ss". A text of another form gives year, month and day 0 and 255
+    // in hour, minute and second.
+    static DateTime getDateTime(QString text);
+    // The local date and time of a packed record; invalid for impossible fields.
+    static QDateTime getQDateTime(DateTime value);
+
+    // E-map colour icons: 1 green, 2 gray, 3 black, 4 yellow, 5 blue, 6 white, any other
+    // value red. An empty icon (and a log line) before loadLookupPictures.
+    static QIcon getColorIcon(int colour);
+    // Copies of the pictures drawn over live video; a picture's index is what the video
+    // windows pick it by.
+    static QList<QImage> getPicList();
+    static QList<QImage> getDravoPicList();
+    // Resource path of a preset screen layout's icon and of its tour icon; empty outside
+    // 0-17 or before loadLookupPictures.
+    static QString getViewPicPath(int layout);
+    static QString getViewPicPathEx(int layout);
+    // Creates the colour icons that do not exist yet, fills each drawing-picture list that is
+    // still empty and keeps pathOf for the layout icon paths; pathOf gives a picture name's
+    // resource path, as for loadTreeIcons.
+    static void loadLookupPictures(const std::function<QString(const QString&)>& pathOf);
+
+    // Vendor type of a channel's device (0 own, 1 "hik", 2 "dh", 3 ONVIF), 4 without channel
+    // or device; whether that device supports video zoom, false without channel or device.
+    // Defined with the device tree (client/model/devicetree), so callers link vn_model.
+    static int getChFactoryType(vnChannelData* channel);
+    static bool isSupportVideoZoom(vnChannelData* channel);
+    // Vendor type of a record file from the last "_"-separated piece of its path: 1 when it
+    // contains "hik", 2 when it contains "dh", else 0; 4 when no file exists there.
+    static int getFileFactoryType(QString path);
+    // Size limit of one record file in MB, from file/MaxSize.
+    static int getVideoMaxSize();
+
+    static QIcon* vn_RedColorIcon;
+    static QIcon* vn_GreenColorIcon;
+    static QIcon* vn_GrayColorIcon;
+    static QIcon* vn_BlackColorIcon;
+    static QIcon* vn_YellowColorIcon;
+    static QIcon* vn_BlueColorIcon;
+    static QIcon* vn_WhiteColorIcon;
+    static QList<QImage> vn_PicForPreviewDraw;
+    static QList<QImage> vn_PicFordravoDraw;
+
+    static constexpr int kFactoryOwn = 0;
+    static constexpr int kFactoryHik = 1;
+    static constexpr int kFactoryDh = 2;
+    static constexpr int kFactoryOnvif = 3;
+    static constexpr int kFactoryNone = 4;
+
     static constexpr int kAnalogChannelTextId = 1161;
     static constexpr int kIpChannelTextId = 1162;
 
@@ -219,4 +273,5 @@ private:
     static VNCurUserRight* s_curUserRight;
     static VNStyleSheet* s_widgetStyleSheet;
     static ChannelNameSource* s_channelNameSource;
+    static std::function<QString(const QString&)> s_picturePath;
 };
