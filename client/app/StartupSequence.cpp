@@ -5,6 +5,8 @@
 #include "DeviceIteminfo.h"
 #include "GlobalArg.h"
 #include "MainWindow.h"
+#include "PageFactory.h"
+#include "Widget_Config.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
@@ -267,6 +269,9 @@ int StartupSequence::run(int& argc, char** argv)
     if (m_hooks.servicesWait) {
         MainWindow::setStartupWaitFactory(m_hooks.servicesWait);
     }
+    // Each page library registers its page before the window exists; the window includes
+    // no page header.
+    PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;
     app.setMainWindow(&window);

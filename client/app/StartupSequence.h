@@ -43,6 +43,8 @@ public:
     };
 
     static constexpr int kServicesFailedTextId = 1144;
+    // The page index of the system configuration window.
+    static constexpr int kSystemConfigPage = 11;
     static constexpr int kPlaybackWindows = 16;
     static constexpr unsigned int kMaxHardwareDecoders = 64;
 

@@ -14,6 +14,7 @@
 #include "GlobalArg.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
+#include "PageFactory.h"
 #include "PasswordCipher.h"
 #include "SingleApp.h"
 #include "StartupSequence.h"
@@ -121,6 +122,9 @@ int main(int argc, char** argv)
     hooks.runEventLoop = [holdMs] {
         MainWindow* window = Model_ServiceLocator::m_hMainWnd;
         say(QStringLiteral("main window %1").arg(window != nullptr && window->isVisible() ? "shown" : "hidden"));
+        if (PageFactory::hasFactory(PageFactory::keyOf(StartupSequence::kSystemConfigPage))) {
+            say(QStringLiteral("configuration page registered"));
+        }
         if (holdMs > 0) {
             say(QStringLiteral("holding"));
             QEventLoop loop;

@@ -110,7 +110,8 @@ TEST_F(Startup, EachStartEndsWhereItShould)
     const Case cases[] = {
         {"complete edition without super user: setup, then the main window", [](Startup&) {},
          {"--setup", "1", "--setup-auto"}, 0,
-         {"init net", "init player", "init onvif", "dialog setup", "main window shown"}, {"dialog login"}},
+         {"init net", "init player", "init onvif", "dialog setup", "main window shown", "configuration page registered"},
+         {"dialog login"}},
         {"setup given up", [](Startup&) {}, {"--setup", "0"}, 0,
          {"dialog setup", "stop database without flushing"}, {"main window shown"}},
         {"login refused", [](Startup& t) { t.setSpare(QStringLiteral("function-customize/complete_version"), false); },
