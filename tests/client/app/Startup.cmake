@@ -16,3 +16,12 @@ vn_add_gtest(test_app_service_locator QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/Servi
   LIBS vn_client_startup Qt5::Sql LABELS app TIMEOUT 120)
 target_compile_definitions(test_app_service_locator PRIVATE VN_TEMPLATE_DB="${CMAKE_BINARY_DIR}/client/default.db")
 add_dependencies(test_app_service_locator vn_default_db)
+
+# The real client under a virtual X server (xvfb-run at 1920 x 1080), from a copy of the
+# folder it is built into.
+vn_add_gtest(test_app_client_screen GL SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClientOnScreenTest.cpp
+  LIBS Qt5::Widgets LABELS app TIMEOUT 180)
+target_compile_definitions(test_app_client_screen PRIVATE
+  VN_STARTUP_HELPER="$<TARGET_FILE:vn_startup_helper>"
+  VN_CLIENT_FOLDER="${CMAKE_BINARY_DIR}/bin")
+add_dependencies(test_app_client_screen vn_startup_helper vnclient)
