@@ -18,6 +18,7 @@
 #include "DevMsgDistributor.h"
 #include "FaceOperateObj.h"
 #include "GlobalArg.h"
+#include "QDataBaseEvent.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
 #include "VNAttendanceTableModel.h"
@@ -181,6 +182,11 @@ TEST_F(ServiceLocator, LoadsArriveInOrderAndFinishTheStartOnlyOnceTheWindowIsSet
 
     Model_ServiceLocator::setMainWnd(window.get());
     EXPECT_EQ(Model_ServiceLocator::m_hMainWnd, window.get());
+    // Only a finished load (operation 3) counts.
+    QCoreApplication::postEvent(&locator, new QDataBaseEvent(VNEvent::DbEmapObject, 2, true, nullptr));
+    QCoreApplication::processEvents();
+    QCoreApplication::processEvents();
+    EXPECT_FALSE(windowLog.types.contains(VNEvent::ModelsLoaded));
     locatorLog.types.clear();
     locator.initServices();
     ASSERT_TRUE(waitFor([&] { return windowLog.types.contains(VNEvent::ModelsLoaded); }));
