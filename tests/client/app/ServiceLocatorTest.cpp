@@ -231,3 +231,13 @@ TEST_F(ServiceLocator, EightThreadsAskingAtOnceGetOneModel)
     for (VNAttendanceTableModel* model : got) EXPECT_EQ(model, got[0]);
     EXPECT_EQ(Model_ServiceLocator::getAttendModel(), got[0]);
 }
+
+TEST_F(ServiceLocator, TheFirstMainWindowStaysRegistered)
+{
+    auto first = std::make_unique<MainWindow>(nullptr);
+    auto second = std::make_unique<MainWindow>(nullptr);
+    Model_ServiceLocator::setMainWnd(first.get());
+    Model_ServiceLocator::setMainWnd(second.get());
+    EXPECT_EQ(Model_ServiceLocator::m_hMainWnd, first.get());
+    Model_ServiceLocator::m_hMainWnd = nullptr;
+}
