@@ -104,6 +104,8 @@ struct RunObjects {
     ~RunObjects()
     {
         delete window;
+        delete Model_ServiceLocator::vn_SplashScreen;
+        Model_ServiceLocator::vn_SplashScreen = nullptr;
         locator.reset();
         Model_ServiceLocator::destroyUserServices();
     }
