@@ -241,3 +241,25 @@ TEST_F(ServiceLocator, TheFirstMainWindowStaysRegistered)
     EXPECT_EQ(Model_ServiceLocator::m_hMainWnd, first.get());
     Model_ServiceLocator::m_hMainWnd = nullptr;
 }
+
+TEST_F(ServiceLocator, NameByIdReadsOneRowAndNothingElse)
+{
+    ASSERT_TRUE(DataBaseWrap::getDbWrap()->sendSqlexec(QStringLiteral("INSERT INTO TEmap(ID, Name) VALUES(7, 'it''s %1')"), {},
+                                                       sqlCallback()));
+    struct Case {
+        const char* table;
+        qint64 id;
+        QString name;
+    };
+    const Case cases[] = {
+        {"TEmap", 7, QStringLiteral("it's %1")},
+        {"TEmap", 8, QString()},
+        {"NoSuchTable", 7, QString()},
+        {"x\"; DROP TABLE TUser;--", 7, QString()},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.table);
+        EXPECT_EQ(Model_ServiceLocator::getNameByID(QString::fromLatin1(c.table), c.id), c.name);
+    }
+    EXPECT_FALSE(columnsOf(QStringLiteral("TUser")).isEmpty());
+}
