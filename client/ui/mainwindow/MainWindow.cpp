@@ -21,6 +21,7 @@
 #include "VNWebPageHooks.h"
 #include "MainWindowStatusHost.h"
 #include "VnCloseFlash.h"
+#include "VnSplashScreen.h"
 #include "WindowStatusKeeper.h"
 #include "VnDockWidget.h"
 #include "Widget_DialogBase.h"
@@ -166,6 +167,7 @@ MainWindow::~MainWindow()
     releaseSdks();
     OnStopWait();
     if (VNWindBase::s_mainwindow == this) VNWindBase::s_mainwindow = nullptr;
+    if (Model_ServiceLocator::m_hMainWnd == this) Model_ServiceLocator::setMainWnd(nullptr);
 }
 
 bool MainWindow::isLocalLogin() const
@@ -183,6 +185,10 @@ void MainWindow::InitWindows()
     // disk-full report goes to diskFullResponse.
     m_pRepair = new repairRecFile(this);
     connect(m_pRepair, &repairRecFile::sendRepairFishToUI, this, &MainWindow::setServicesReady);
+    if (VnSplashScreen* splash = Model_ServiceLocator::getStartSplashScreen()) {
+        connect(m_pRepair, &repairRecFile::repairNullFsCount, splash, &VnSplashScreen::updateRepairLocalRecFiles);
+        connect(m_pRepair, &repairRecFile::repairCurNullFsNumber, splash, &VnSplashScreen::updateCurRepairLocalRecFile);
+    }
 }
 
 void MainWindow::CreateWidget()
