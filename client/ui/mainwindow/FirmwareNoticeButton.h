@@ -15,7 +15,8 @@ class DeviceIteminfo;
 // automatic check after login is kept and only highlights the button (an edition opens it at
 // once as well); an answer to a check the operator asked for always opens the dialog. The
 // device is the one of the device login, looked up at every call. GUI thread only; the title
-// bar places and owns the button.
+// bar of a device login places and owns the button when offeredFor(device) holds, and hands it
+// the device with watchDevice.
 class FirmwareNoticeButton : public SSPushButton
 {
     Q_OBJECT
