@@ -56,6 +56,12 @@ ShutdownHooks& installedHooks()
     return hooks;
 }
 
+std::function<Widget_DialogBase*()>& localPlayerFactory()
+{
+    static std::function<Widget_DialogBase*()> factory;
+    return factory;
+}
+
 std::function<void()>& p2pReset()
 {
     static std::function<void()> reset;
@@ -125,6 +131,11 @@ VNDevParamWrap* loginDeviceParams()
 void MainWindow::setShutdownHooks(ShutdownHooks hooks)
 {
     installedHooks() = completed(std::move(hooks));
+}
+
+void MainWindow::setLocalPlayerFactory(std::function<Widget_DialogBase*()> factory)
+{
+    localPlayerFactory() = std::move(factory);
 }
 
 void MainWindow::setP2PReset(std::function<void()> reset)
@@ -213,7 +224,8 @@ void MainWindow::CreateWidget()
         if (titleBar() != nullptr) titleBar()->setCurrentIndex(0);
     }
     if (m_LocalVideoPlay == nullptr) {
-        auto* content = new Widget_DialogBase(static_cast<QWidget*>(nullptr));
+        Widget_DialogBase* content = localPlayerFactory() ? localPlayerFactory()() : nullptr;
+        if (content == nullptr) content = new Widget_DialogBase(static_cast<QWidget*>(nullptr));
         m_LocalVideoPlay = new Dialog_Base(content, QString(), nullptr, false, 0);
         connect(m_LocalVideoPlay, &Dialog_Base::sendCloseReq, content, &Widget_DialogBase::closeResponse);
     }
@@ -427,8 +439,10 @@ void MainWindow::openVideo(QString file)
 {
     if (file.isEmpty() || m_LocalVideoPlay == nullptr || !m_LocalVideoPlay->isHidden()) return;
     m_LocalVideoPlay->show();
-    // The player content takes the file through its setFileName slot.
-    QMetaObject::invokeMethod(m_LocalVideoPlay->getMainWidget(), "setFileName", Q_ARG(QString, file));
+    QWidget* content = m_LocalVideoPlay->getMainWidget();
+    if (content != nullptr && content->metaObject()->indexOfSlot("setFileName(QString)") >= 0) {
+        QMetaObject::invokeMethod(content, "setFileName", Q_ARG(QString, file));
+    }
 }
 
 void MainWindow::OpenLocalPlayer()
