@@ -13,6 +13,7 @@
 #include <QDialog>
 #include <QDrag>
 #include <QMouseEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStackedWidget>
@@ -425,6 +426,19 @@ TEST_F(WindowBaseTest, LockingCoversEveryWindowAndASubWindowShowsOnlyThePicture)
     ASSERT_EQ(locks.size(), 2);
     EXPECT_EQ(locks.at(0)->picOnly, 0);
     EXPECT_EQ(locks.at(1)->picOnly, 1);
+    // A sub-window can neither lock nor switch the user on its own.
+    auto menuTexts = [](VNWindBase* window) {
+        QStringList texts;
+        for (QAction* action : window->titleBar()->userMenu()->actions()) {
+            texts << action->text();
+        }
+        return texts;
+    };
+    const QStringList lockAndSwitch{LoadStringFromID(715), LoadStringFromID(277)};
+    for (const QString& text : lockAndSwitch) {
+        EXPECT_TRUE(menuTexts(main).contains(text));
+        EXPECT_FALSE(menuTexts(sub).contains(text));
+    }
 
     emit main->titleBar()->lockApp();
     for (VNWindBase* window : {main, sub}) {
