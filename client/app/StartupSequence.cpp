@@ -7,6 +7,7 @@
 #include "MainWindow.h"
 #include "PageFactory.h"
 #include "Widget_Config.h"
+#include "WindowServices.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
@@ -274,6 +275,7 @@ int StartupSequence::run(int& argc, char** argv)
     // Each page library registers its page before the window exists; the window includes
     // no page header.
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
+    WindowServices::install();
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;
     app.setMainWindow(&window);

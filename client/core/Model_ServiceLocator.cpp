@@ -12,6 +12,8 @@
 
 int Model_ServiceLocator::vn_nLoginType = 0;
 bool Model_ServiceLocator::s_simpleLogout = false;
+MainWindow* Model_ServiceLocator::m_hMainWnd = nullptr;
+VnSplashScreen* Model_ServiceLocator::s_startSplash = nullptr;
 VNStyleSheet* Model_ServiceLocator::s_widgetStyleSheet = nullptr;
 ChannelNameSource* Model_ServiceLocator::s_channelNameSource = nullptr;
 VNEquipmentModel* Model_ServiceLocator::vn_equipmentModel = nullptr;
@@ -185,6 +187,21 @@ QIcon copyOf(const QIcon* icon)
     return *icon;
 }
 }  // namespace
+
+void Model_ServiceLocator::setMainWnd(MainWindow* window)
+{
+    m_hMainWnd = window;
+}
+
+VnSplashScreen* Model_ServiceLocator::getStartSplashScreen()
+{
+    return s_startSplash;
+}
+
+void Model_ServiceLocator::setStartSplashScreen(VnSplashScreen* splash)
+{
+    s_startSplash = splash;
+}
 
 VNAppSettings* Model_ServiceLocator::getSettings()
 {

@@ -19,6 +19,8 @@ class VNAppSettings;
 class VNEquipmentModel;
 class VNPicOperateObj;
 class VNStyleSheet;
+class MainWindow;
+class VnSplashScreen;
 class vnChannelData;
 class vnTreeModel;
 class VNCurUserRight;
@@ -105,6 +107,14 @@ public:
     // Set by the title bar's logout before it starts the shut-down, which then closes without
     // asking; false at program start.
     static bool s_simpleLogout;
+
+    // The main window, stored once by main right after building it; null before and after.
+    static MainWindow* m_hMainWnd;
+    static void setMainWnd(MainWindow* window);
+    // The start-up splash. Its class lives above this layer, so the start-up that builds it
+    // stores it here; null until then.
+    static VnSplashScreen* getStartSplashScreen();
+    static void setStartSplashScreen(VnSplashScreen* splash);
 
     // The settings object of the run.
     static VNAppSettings* getSettings();
@@ -272,6 +282,7 @@ private:
     static VNUser* s_curUser;
     static VNCurUserRight* s_curUserRight;
     static VNStyleSheet* s_widgetStyleSheet;
+    static VnSplashScreen* s_startSplash;
     static ChannelNameSource* s_channelNameSource;
     static std::function<QString(const QString&)> s_picturePath;
 };

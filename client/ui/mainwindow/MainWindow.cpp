@@ -21,6 +21,7 @@
 #include "VNWebPageHooks.h"
 #include "MainWindowStatusHost.h"
 #include "VnCloseFlash.h"
+#include "VnSplashScreen.h"
 #include "WindowStatusKeeper.h"
 #include "VnDockWidget.h"
 #include "Widget_DialogBase.h"
@@ -53,6 +54,12 @@ ShutdownHooks& installedHooks()
 {
     static ShutdownHooks hooks = ShutdownHooks::defaults();
     return hooks;
+}
+
+std::function<Widget_DialogBase*()>& localPlayerFactory()
+{
+    static std::function<Widget_DialogBase*()> factory;
+    return factory;
 }
 
 std::function<void()>& p2pReset()
@@ -126,6 +133,11 @@ void MainWindow::setShutdownHooks(ShutdownHooks hooks)
     installedHooks() = completed(std::move(hooks));
 }
 
+void MainWindow::setLocalPlayerFactory(std::function<Widget_DialogBase*()> factory)
+{
+    localPlayerFactory() = std::move(factory);
+}
+
 void MainWindow::setP2PReset(std::function<void()> reset)
 {
     p2pReset() = std::move(reset);
@@ -166,6 +178,7 @@ MainWindow::~MainWindow()
     releaseSdks();
     OnStopWait();
     if (VNWindBase::s_mainwindow == this) VNWindBase::s_mainwindow = nullptr;
+    if (Model_ServiceLocator::m_hMainWnd == this) Model_ServiceLocator::setMainWnd(nullptr);
 }
 
 bool MainWindow::isLocalLogin() const
@@ -183,6 +196,10 @@ void MainWindow::InitWindows()
     // disk-full report goes to diskFullResponse.
     m_pRepair = new repairRecFile(this);
     connect(m_pRepair, &repairRecFile::sendRepairFishToUI, this, &MainWindow::setServicesReady);
+    if (VnSplashScreen* splash = Model_ServiceLocator::getStartSplashScreen()) {
+        connect(m_pRepair, &repairRecFile::repairNullFsCount, splash, &VnSplashScreen::updateRepairLocalRecFiles);
+        connect(m_pRepair, &repairRecFile::repairCurNullFsNumber, splash, &VnSplashScreen::updateCurRepairLocalRecFile);
+    }
 }
 
 void MainWindow::CreateWidget()
@@ -207,7 +224,8 @@ void MainWindow::CreateWidget()
         if (titleBar() != nullptr) titleBar()->setCurrentIndex(0);
     }
     if (m_LocalVideoPlay == nullptr) {
-        auto* content = new Widget_DialogBase(static_cast<QWidget*>(nullptr));
+        Widget_DialogBase* content = localPlayerFactory() ? localPlayerFactory()() : nullptr;
+        if (content == nullptr) content = new Widget_DialogBase(static_cast<QWidget*>(nullptr));
         m_LocalVideoPlay = new Dialog_Base(content, QString(), nullptr, false, 0);
         connect(m_LocalVideoPlay, &Dialog_Base::sendCloseReq, content, &Widget_DialogBase::closeResponse);
     }
@@ -421,8 +439,10 @@ void MainWindow::openVideo(QString file)
 {
     if (file.isEmpty() || m_LocalVideoPlay == nullptr || !m_LocalVideoPlay->isHidden()) return;
     m_LocalVideoPlay->show();
-    // The player content takes the file through its setFileName slot.
-    QMetaObject::invokeMethod(m_LocalVideoPlay->getMainWidget(), "setFileName", Q_ARG(QString, file));
+    QWidget* content = m_LocalVideoPlay->getMainWidget();
+    if (content != nullptr && content->metaObject()->indexOfSlot("setFileName(QString)") >= 0) {
+        QMetaObject::invokeMethod(content, "setFileName", Q_ARG(QString, file));
+    }
 }
 
 void MainWindow::OpenLocalPlayer()

@@ -14,6 +14,7 @@ class Dialog_Base;
 class StartupWait;
 class VNHomepage;
 class VnDockWidget;
+class Widget_DialogBase;
 class Widget_StatusBar;
 class alarm_widget;
 class repairRecFile;
@@ -46,6 +47,10 @@ public:
     // Resets the P2P connections after the P2P link came back (tests); by default the device
     // list's P2P devices, or the one device of a device login. Empty restores the default.
     static void setP2PReset(std::function<void()> reset);
+    // Builds the content of the local record-file player; the file-management pages install
+    // it at start-up. The content takes a file through a setFileName(QString) slot and hears
+    // of its frame's closing through closeResponse(). Without one the player stays empty.
+    static void setLocalPlayerFactory(std::function<Widget_DialogBase*()> factory);
     // The start-up wait's times and clock (tests); by default the real ones.
     static void setStartupWaitFactory(std::function<StartupWait*()> factory);
 

@@ -606,7 +606,8 @@ VNWindBase::VNTabDragData* VNWindBase::dragRecordOf(const QMimeData* data)
     quintptr address = 0;
     std::memcpy(&address, bytes.constData(), sizeof(address));
     VNWindBase* window = dragRecords().value(address, nullptr);
-    if (window == nullptr || !window->m_bDragging || window->m_dragData.page == nullptr) {
+    // The record names a page only while its drag runs and no window has taken it.
+    if (window == nullptr || window->m_dragData.page == nullptr) {
         return nullptr;
     }
     return &window->m_dragData;
@@ -637,10 +638,8 @@ void VNWindBase::dragWidget(int index)
         close();
     }
 
-    m_bDragging = true;
     const Qt::DropAction result =
         hooks().dragRunner ? hooks().dragRunner(*drag) : drag->exec(Qt::MoveAction);
-    m_bDragging = false;
     drag->deleteLater();
 
     // A window that took the drop cleared the record's page. Anything else (no drop, or a drop

@@ -206,6 +206,4 @@ private:
     QList<VNWindBase*> m_subWindows;
     QVBoxLayout* m_pLayout = nullptr;
     QFrame* m_pPageFrame = nullptr;
-    // The drag record is a valid drop target only while its drag runs.
-    bool m_bDragging = false;
 };

@@ -31,7 +31,9 @@ public:
     VnCloseFlash(QList<WorkerProbe> workers, Clock clock, QWidget* parent = nullptr);
     ~VnCloseFlash() override;
 
-    // The workers of the client that exist in this build.
+    // The workers this layer can ask itself: the process's database worker (created at
+    // start-up; asking creates it when it does not exist yet). The shut-down adds the probes of
+    // the record, disk and alarm workers it owns.
     static QList<WorkerProbe> defaultWorkers();
 
     int pollIntervalMs() const;

@@ -105,7 +105,7 @@ int WindowStatusKeeper::restoreWindowsStatus(WindowStatusHost& host, const QStri
 
 int WindowStatusKeeper::applyWindowsStatus(WindowStatusHost& host, const QList<WindowStatus>& list)
 {
-    if (!isLocalLogin() || list.isEmpty()) {
+    if (list.isEmpty()) {
         return 0;
     }
     const QList<QRect> screens = host.availableScreens();

@@ -31,8 +31,8 @@ public:
     static bool saveWindowsStatus(WindowStatusHost& host);
     static bool saveWindowsStatus(WindowStatusHost& host, const QString& path);
 
-    // Reads the status file and applies it; returns the number of live pages opened. Does
-    // nothing after a device login.
+    // Reads the status file and applies it; returns the number of live pages opened. After a
+    // device login the file is not even read.
     static int restoreWindowsStatus(WindowStatusHost& host);
     static int restoreWindowsStatus(WindowStatusHost& host, const QString& path);
 

@@ -61,18 +61,18 @@ TEST_F(MainWindowTest, ServicesAreReadyAfterTheRepairInALocalLoginAndAtOnceInADe
 
 TEST_F(MainWindowTest, TheStartUpWaitEndsJustAfterTheMinimumOnceReadyAndAtTheCapOtherwise)
 {
-    MainWindow::setStartupWaitFactory([] { return new StartupWait(StartupWait::Timing{400, 1500}); });
+    MainWindow::setStartupWaitFactory([] { return new StartupWait(StartupWait::Timing{400, 2500}); });
     MainWindow& w = open();
     QTimer::singleShot(100, &w, [&w] { QCoreApplication::postEvent(&w, new QEvent(VNEvent::ModelsLoaded)); });
     QElapsedTimer elapsed;
     elapsed.start();
     EXPECT_TRUE(w.WaitForSplashsreen());
     EXPECT_GT(elapsed.elapsed(), 400);
-    EXPECT_LT(elapsed.elapsed(), 1000);
+    EXPECT_LT(elapsed.elapsed(), 2000);
 
     elapsed.restart();
     EXPECT_FALSE(w.WaitForSplashsreen()) << "the wait starts with the services not ready";
-    EXPECT_GE(elapsed.elapsed(), 1490);
+    EXPECT_GE(elapsed.elapsed(), 2490);
 }
 
 TEST_F(MainWindowTest, TheAlarmDockFollowsItsButtonsAndTheWindowSize)

@@ -2,6 +2,7 @@
 // to four with their window numbers, and the fixed pages of a device login.
 #include "MainWindowFixture.h"
 
+#include "Dialog_Base.h"
 #include "PlaceholderPage.h"
 #include "VNHomepage.h"
 #include "XmlLanguage.h"
@@ -108,6 +109,84 @@ TEST_F(MainWindowTest, ARefusedPageIsNotListedAsOpen)
                          PageFactory::selectedIconOf(QStringLiteral("Mainview")), QStringLiteral("live"));
     EXPECT_EQ(VNWindBase::m_pPages.size(), 4);
     EXPECT_TRUE(guard.isNull());
+}
+
+TEST_F(MainWindowTest, APageInASubWindowIsSelectedThereWithoutANewTab)
+{
+    MainWindow& w = open();
+    auto* sub = new VNWindBase(nullptr, true);
+    sub->setSubWindowFlag();
+    w.appendSubWindow(sub);
+    QWidget* log = PageFactory::create(QStringLiteral("Local_Log"), sub);
+    MainWindow::openPage(log, QStringLiteral("Local_Log"), PageFactory::iconOf(QStringLiteral("Local_Log")),
+                         PageFactory::selectedIconOf(QStringLiteral("Local_Log")), QStringLiteral("log"));
+    sub->openSubWindow(9, true);  // the base opens nothing: sub-windows have no factory
+    MainWindow::openPage(PageFactory::create(QStringLiteral("File_Management"), sub), QStringLiteral("File_Management"),
+                         PageFactory::iconOf(QStringLiteral("File_Management")),
+                         PageFactory::selectedIconOf(QStringLiteral("File_Management")), QStringLiteral("files"));
+    ASSERT_EQ(sub->getCurrentWidget()->objectName(), QStringLiteral("File_Management"));
+
+    w.openSubWindow(3);
+    EXPECT_EQ(sub->getCurrentWidget(), log);
+    EXPECT_EQ(sub->titleBar()->getText(sub->titleBar()->currentIndex()), QStringLiteral("log"));
+    EXPECT_EQ(bar()->count(), 1);
+    EXPECT_EQ(current(), w.homePage());
+    delete sub;
+}
+
+TEST_F(MainWindowTest, ControlBarsStayClearOfTheOpenAlarmListAndTheFacePanel)
+{
+    MainWindow& w = open();
+    w.resize(1920, 1080);
+    w.show();
+    // Limit: 1080 - 30 (status bar) - 230 = 820.
+    struct Case {
+        const char* name;
+        bool alarmListOpen;
+        int faceX;  // -1: the home page is current
+        int y, x, height;
+        bool shown;
+    };
+    const Case cases[] = {
+        {"above the open list", true, -1, 600, 0, 200, true},
+        {"reaching into the open list", true, -1, 700, 0, 200, false},
+        {"ending on the limit", true, -1, 620, 0, 200, false},
+        {"starting below the limit", true, -1, 900, 0, 10, false},
+        {"anywhere while the list is collapsed", false, -1, 1000, 0, 200, true},
+        {"a live page without face panel", false, 0, 100, 1500, 100, true},
+        {"left of the face panel", false, 1500, 100, 1400, 100, true},
+        {"right of the face panel", false, 1500, 100, 1600, 100, false},
+        {"at the face panel", false, 1500, 100, 1500, 100, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        w.btnHideClicked(!c.alarmListOpen);
+        if (c.faceX >= 0) {
+            w.openSubWindow(0, true);
+            static_cast<FakeLivePage*>(current())->faceX = c.faceX;
+        } else {
+            bar()->setCurrentIndex(0);
+        }
+        bool shown = false;
+        QMetaObject::invokeMethod(&w, "isCtrBarShow", Qt::DirectConnection, Q_RETURN_ARG(bool, shown),
+                                  Q_ARG(int, c.y), Q_ARG(int, c.x), Q_ARG(int, c.height));
+        EXPECT_EQ(shown, c.shown);
+    }
+}
+
+TEST_F(MainWindowTest, TheLocalPlayerOpensOnlyForANamedFileWhileItIsClosed)
+{
+    open();
+    Dialog_Base* player = MainWindow::m_LocalVideoPlay;
+    ASSERT_NE(player, nullptr);
+    player->hide();
+    MainWindow::openVideo(QString());
+    EXPECT_TRUE(player->isHidden());
+    MainWindow::openVideo(QStringLiteral("/records/1.mp4"));
+    EXPECT_FALSE(player->isHidden());
+    MainWindow::openVideo(QStringLiteral("/records/2.mp4"));
+    EXPECT_FALSE(player->isHidden());
+    player->hide();
 }
 
 TEST_F(MainWindowTest, ADeviceLoginShowsTheDevicesFixedPagesWithoutHomeTab)

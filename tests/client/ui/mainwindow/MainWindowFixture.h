@@ -36,7 +36,9 @@ public:
     void getLastStatus(MainViewStatus& status) override { status.screenIndex = 3; }
     void restoreLastStatus(MainViewStatus& status) override { restoredScreen = status.screenIndex; }
     void stopAllForClose() override { ++stops; }
+    int getFaceWidgetXPos() override { return faceX; }
     int restoredScreen = -1;
+    int faceX = 0;
     int stops = 0;
 };
 

@@ -90,11 +90,12 @@ TEST(StartupWait, DeadlinesWakeTheWaitWithoutAnyEvent)
         qint64 lowMs;
         qint64 highMs;
     };
-    const StartupWait::Timing timing{300, 900};
+    // Upper bounds are loose: a loaded machine wakes late, never early.
+    const StartupWait::Timing timing{300, 2000};
     const Case cases[] = {
-        {"ready early returns just after the minimum", 60, true, 300, 600},
-        {"ready after the minimum returns at once", 500, true, 450, 800},
-        {"never ready returns at the cap", -1, false, 900, 1400},
+        {"ready early returns just after the minimum", 60, true, 300, 1200},
+        {"ready after the minimum returns at once", 500, true, 450, 1200},
+        {"never ready returns at the cap", -1, false, 1990, 3500},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -41,13 +41,14 @@ QList<WindowStatus> twoWindows()
     WindowStatus main;
     main.windowGeometry = QRect(10, 20, 1280, 720);
     main.isFullScreen = true;
-    main.isCurWindow = true;
+    main.isCurWindow = false;
     main.isMainWindow = true;
     main.maxTabIndex = 3;
     main.views = {liveView(false, 1, 2, {stream(0x123456789AB, 0, 1, 0), stream(7, 3, 0, 1)}),
                   liveView(true, 3, 0, {})};
     WindowStatus sub;
     sub.windowGeometry = QRect(300, 200, 800, 600);
+    sub.isCurWindow = true;
     sub.maxTabIndex = 0;
     sub.views = {liveView(true, 2, 5, {stream(-9, 8, 0, 0)})};
     return {main, sub};
@@ -100,7 +101,7 @@ TEST_F(StatusFile, PlainSettingsReadWhatWasWrittenUnderTheNestedArrayKeys)
     EXPECT_TRUE(text.startsWith("[window_status]")) << text.constData();
     EXPECT_TRUE(text.contains("1\\windowGeometry=@Rect(10 20 1280 720)")) << text.constData();
     EXPECT_TRUE(text.contains("1\\isFullScreen=true")) << text.constData();
-    EXPECT_TRUE(text.contains("2\\isCurWindow=false")) << text.constData();
+    EXPECT_TRUE(text.contains("2\\isCurWindow=true")) << text.constData();
 }
 
 TEST_F(StatusFile, ReadsBackEveryFieldThatWasWritten)

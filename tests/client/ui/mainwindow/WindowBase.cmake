@@ -15,3 +15,6 @@ vn_add_fuzz_test(ui_mainwindow_drag_payload_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/DragPayloadFuzz.cpp
   LIBS vn_ui_mainwindow
   RUNS 5000)
+vn_add_gtest(test_ui_windowscale
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/WindowScaleTest.cpp
+  LIBS vn_ui_mainwindow)

@@ -4,15 +4,20 @@
 #include "WindowTestSupport.h"
 
 #include "MimeData.h"
+#include "VNAppSettings.h"
 #include "VNPageHooks.h"
+#include "VnPushButton.h"
 
 #include <QAction>
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDrag>
+#include <QMouseEvent>
+#include <QMenu>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QStackedWidget>
+#include <QTest>
 
 #include <memory>
 
@@ -241,6 +246,21 @@ TEST_F(WindowBaseTest, ATabDroppedOutsideGetsAFramelessWindowAtThePointer)
     EXPECT_EQ(main->pageStack()->indexOf(log), -1);
 }
 
+TEST_F(WindowBaseTest, APageNoWindowTookGetsAWindowWhateverTheDragAnswered)
+{
+    // Something that is none of our title bars may accept the drop; the page must not be
+    // left without a window.
+    VNWindBase* main = makeMain();
+    QWidget* log = wintest::page(QStringLiteral("Local_Log"));
+    main->addTab(log, QStringLiteral("log"));
+    VNWindBase::setDragRunner([](QDrag&) { return Qt::MoveAction; });
+
+    dragTabOut(*main, indexOfPage(*main, log));
+
+    ASSERT_EQ(main->subWindows().size(), 1);
+    EXPECT_EQ(main->subWindows().first()->getCurrentWidget(), log);
+}
+
 TEST_F(WindowBaseTest, ANewWindowStaysInsideTheScreenAndIsHiddenWithAHiddenMain)
 {
     VNWindBase* main = makeMain();
@@ -269,10 +289,16 @@ TEST_F(WindowBaseTest, DroppingTheLastTabBackLandsAfterHomeAndClosesItsWindow)
     QPointer<VNWindBase> subGuard(sub);
     QWidget* log = wintest::page(QStringLiteral("Local_Log"));
     sub->insertTab(0, log, QString(), QString(), QStringLiteral("log"), true);
+    auto* other = new VNWindBase(nullptr, true);
+    main->appendSubWindow(other);
+    other->insertTab(0, wintest::page(QStringLiteral("Cruise_Setting")), QString(), QString(),
+                     QStringLiteral("tours"), true);
     Qt::DropAction answered = Qt::IgnoreAction;
     VNWindBase::setDragRunner([&](QDrag& drag) {
         const bool taken = dropOn(*main, 2, drag.mimeData());
         answered = taken ? Qt::MoveAction : Qt::IgnoreAction;
+        // The same payload dropped again cannot take the page a second time.
+        dropOn(*other, 2, drag.mimeData());
         return answered;
     });
 
@@ -284,7 +310,8 @@ TEST_F(WindowBaseTest, DroppingTheLastTabBackLandsAfterHomeAndClosesItsWindow)
     EXPECT_EQ(main->getCurrentWidget(), log);
     EXPECT_EQ(log->parentWidget(), main->pageStack());
     EXPECT_TRUE(subGuard.isNull());
-    EXPECT_TRUE(main->subWindows().isEmpty());
+    EXPECT_EQ(main->subWindows(), (QList<VNWindBase*>{other}));
+    EXPECT_EQ(other->pageStack()->indexOf(log), -1);
 }
 
 TEST_F(WindowBaseTest, ForeignShortAndStalePayloadsAreRefused)
@@ -399,6 +426,19 @@ TEST_F(WindowBaseTest, LockingCoversEveryWindowAndASubWindowShowsOnlyThePicture)
     ASSERT_EQ(locks.size(), 2);
     EXPECT_EQ(locks.at(0)->picOnly, 0);
     EXPECT_EQ(locks.at(1)->picOnly, 1);
+    // A sub-window can neither lock nor switch the user on its own.
+    auto menuTexts = [](VNWindBase* window) {
+        QStringList texts;
+        for (QAction* action : window->titleBar()->userMenu()->actions()) {
+            texts << action->text();
+        }
+        return texts;
+    };
+    const QStringList lockAndSwitch{LoadStringFromID(715), LoadStringFromID(277)};
+    for (const QString& text : lockAndSwitch) {
+        EXPECT_TRUE(menuTexts(main).contains(text));
+        EXPECT_FALSE(menuTexts(sub).contains(text));
+    }
 
     emit main->titleBar()->lockApp();
     for (VNWindBase* window : {main, sub}) {
@@ -474,6 +514,21 @@ TEST_F(WindowBaseTest, ClosingASubWindowDeletesItsPages)
     EXPECT_TRUE(main->subWindows().isEmpty());
 }
 
+TEST_F(WindowBaseTest, AWindowDestroyedWithItsPagesTakesThemOffTheList)
+{
+    VNWindBase* main = makeMain();
+    auto* sub = new VNWindBase(nullptr, true);
+    main->appendSubWindow(sub);
+    QWidget* log = wintest::page(QStringLiteral("Local_Log"));
+    VNWindBase::m_pPages << log;
+    sub->insertTab(0, log, QString(), QString(), QStringLiteral("log"), true);
+
+    delete sub;
+
+    EXPECT_TRUE(VNWindBase::m_pPages.isEmpty());
+    EXPECT_TRUE(main->subWindows().isEmpty());
+}
+
 TEST_F(WindowBaseTest, ClosingTheAlarmPageDocksThePanelBack)
 {
     VNWindBase* main = makeMain();
@@ -509,6 +564,93 @@ TEST_F(WindowBaseTest, ClosingEveryTabStopsAtATabWithoutPage)
     EXPECT_EQ(main->pageStack()->count(), 1) << "only the home page is left";
     EXPECT_EQ(main->titleBar()->getText(1), QStringLiteral("odd"));
     EXPECT_EQ(main->titleBar()->count(), 2);
+}
+
+TEST_F(WindowBaseTest, ClickingATabsCloseButtonEndsItsPage)
+{
+    VNWindBase* main = makeMain();
+    main->show();
+    QPointer<QWidget> log = wintest::page(QStringLiteral("Local_Log"));
+    VNWindBase::m_pPages << log;
+    main->addTab(log, QStringLiteral("log"));
+    VNTab* tab = main->titleBar()->tabAt(1);
+    auto* closeButton = tab->findChildren<VnPushButton*>().value(0);
+    ASSERT_NE(closeButton, nullptr);
+    closeButton->show();
+
+    QTest::mouseClick(closeButton, Qt::LeftButton);
+
+    EXPECT_TRUE(log.isNull());
+    EXPECT_EQ(main->titleBar()->count(), 1);
+    EXPECT_TRUE(VNWindBase::m_pPages.isEmpty());
+}
+
+namespace {
+
+// A main window that records the services the title bar and the tabs ask of it.
+class RecordingMain : public VNWindBase
+{
+public:
+    RecordingMain() : VNWindBase(nullptr, false) {}
+    QStringList calls;
+    void openSubWindow(int kind, bool btn) override
+    {
+        calls << QStringLiteral("open %1 %2").arg(kind).arg(btn);
+    }
+    void closeWindowRespone() override { calls << QStringLiteral("shut down"); }
+    void openLocalPlayer() override { calls << QStringLiteral("player"); }
+};
+
+} // namespace
+
+TEST_F(WindowBaseTest, TabsAndTitleBarReachTheMainWindowsServices)
+{
+    RecordingMain main;
+    VNWindBase::s_mainwindow = &main;
+    Model_ServiceLocator::s_simpleLogout = false;
+    VNTab tab(QString(), QString(), QStringLiteral("live"), nullptr, true, true);
+    tab.addPreviewWnd();
+    main.titleBar()->OpenPlayer();
+    main.titleBar()->logout();
+    EXPECT_EQ(main.calls, (QStringList{"open 0 0", "player", "shut down"}));
+    EXPECT_TRUE(Model_ServiceLocator::s_simpleLogout);
+    Model_ServiceLocator::s_simpleLogout = false;
+    VNWindBase::s_mainwindow = nullptr;
+}
+
+TEST_F(WindowBaseTest, HoverPictureEditionGivesLiveTabsNoNumber)
+{
+    VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    settings->m_bHoverPictures = true;
+    VNWindBase* main = makeMain();
+    main->addTab(wintest::page(QStringLiteral("Mainview")), QStringLiteral("live"));
+    settings->m_bHoverPictures = false;
+    VNTab* tab = main->titleBar()->tabAt(1);
+    EXPECT_TRUE(tab->windowIndexName().isEmpty());
+    EXPECT_FALSE(tab->addEnable());
+}
+
+TEST_F(WindowBaseTest, DraggingTheTitleBarMovesTheWindowUnlessMaximised)
+{
+    VNWindBase* main = makeMain();
+    main->show();
+    main->move(50, 40);
+    TitleBar* bar = main->titleBar();
+    auto mouse = [bar](QEvent::Type type, QPoint global, Qt::MouseButtons held) {
+        QMouseEvent event(type, bar->mapFromGlobal(global), global, global, Qt::LeftButton, held,
+                          Qt::NoModifier);
+        QCoreApplication::sendEvent(bar, &event);
+    };
+    mouse(QEvent::MouseButtonPress, QPoint(500, 20), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(510, 25), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(530, 35), Qt::LeftButton);
+    EXPECT_EQ(main->pos(), QPoint(80, 55));
+    mouse(QEvent::MouseButtonRelease, QPoint(530, 35), Qt::NoButton);
+
+    bar->showMinBtn(); // the bar now takes the window for maximised
+    mouse(QEvent::MouseButtonPress, QPoint(500, 20), Qt::LeftButton);
+    mouse(QEvent::MouseMove, QPoint(600, 20), Qt::LeftButton);
+    EXPECT_EQ(main->pos(), QPoint(80, 55));
 }
 
 #include "WindowBaseTest.moc"
