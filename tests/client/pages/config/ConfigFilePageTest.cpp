@@ -9,6 +9,7 @@
 #include "Widget_Config.h"
 #include "Widget_Config_File.h"
 #include "XmlLanguage.h"
+#include "ui_Widget_Config.h"
 #include "ui_Widget_Config_File.h"
 
 #include <QTest>
@@ -39,7 +40,7 @@ TEST_F(ConfigFilePageTest, StoredRecordTypeOrSizeWithoutEntryIsSavedUnchanged)
         const Ui::Widget_Config_File& ui = *window.filePage()->form();
         EXPECT_EQ(ui.RecordTypeCombox->currentIndex() >= 0, c.typeShown);
         EXPECT_EQ(ui.RecordSizeCombox->currentIndex() >= 0, c.sizeShown);
-        window.SaveSet();
+        window.form()->configsaveButton->click();
         EXPECT_EQ(stored("file/RecordType").toInt(), c.recordType);
         EXPECT_EQ(stored("file/MaxSize").toInt(), c.maxSize);
     }
@@ -51,7 +52,7 @@ TEST_F(ConfigFilePageTest, ChosenEntriesReplaceAnUnofferedStoredValue)
     Widget_Config window;
     Ui::Widget_Config_File& ui = *window.filePage()->form();
     ui.RecordTypeCombox->setCurrentIndex(ui.RecordTypeCombox->findText("mp4"));
-    window.SaveSet();
+    window.form()->configsaveButton->click();
     EXPECT_EQ(stored("file/RecordType").toInt(), 2);
 }
 
@@ -73,7 +74,7 @@ TEST_F(ConfigFilePageTest, AccountLoginStoresPngCaptureOnBuildAndSavesTheEarlier
         store("file/CaptureType", c.storedBefore);
         Widget_Config window;
         EXPECT_EQ(stored("file/CaptureType").toInt(), c.afterBuild);
-        window.SaveSet();
+        window.form()->configsaveButton->click();
         EXPECT_EQ(stored("file/CaptureType").toInt(), c.afterSave);
     }
 }
@@ -82,6 +83,7 @@ TEST_F(ConfigFilePageTest, TypingTheThresholdShowsWhatIsWrong)
 {
     Widget_Config_File page;
     QLineEdit* field = page.form()->lineEdit;
+    field->setEnabled(true);
     const struct {
         const char* text;
         QString tip;
@@ -96,8 +98,8 @@ TEST_F(ConfigFilePageTest, TypingTheThresholdShowsWhatIsWrong)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         QToolTip::hideText();
-        field->setText(QString::fromLatin1(c.text));
-        page.dotextEditedResponse(field->text());
+        field->clear();
+        QTest::keyClicks(field, QString::fromLatin1(c.text));
         if (c.tip.isEmpty()) {
             // An empty tip hides a shown one, after the tool tip's own short delay.
             EXPECT_TRUE(QTest::qWaitFor([] { return !QToolTip::isVisible(); }, 2000));

@@ -7,6 +7,7 @@
 #include "Widget_Config.h"
 #include "Widget_Config_General.h"
 #include "XmlLanguage.h"
+#include "ui_Widget_Config.h"
 #include "ui_Widget_Config_General.h"
 
 namespace {
@@ -103,7 +104,7 @@ TEST_F(ConfigGeneralPageTest, HiddenOrUnofferedValuesAreSavedUnchanged)
         store("gen/liveDefaultStream", c.stream);
         store("gen/logkeepingtime", c.logIndex);
         Widget_Config window;
-        window.SaveSet();
+        window.form()->configsaveButton->click();
         EXPECT_EQ(stored("gen/liveDefaultStream").toInt(), c.stream);
         EXPECT_EQ(stored("gen/logkeepingtime").toInt(), c.logIndex);
     }

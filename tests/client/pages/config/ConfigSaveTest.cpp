@@ -77,7 +77,7 @@ TEST_F(ConfigSaveTest, EachLoginWritesExactlyItsKeysInOrder)
         writes.clear();
         Widget_Config window;
         record(window);
-        window.SaveSet();
+        window.form()->configsaveButton->click();
         EXPECT_EQ(keysOf(writes), c.keys);
     }
 }
@@ -92,7 +92,7 @@ TEST_F(ConfigSaveTest, DeviceLoginSavesDeviceFoldersAndLeavesAccountFolders)
     Widget_Config_File& file = *window.filePage();
     file.form()->configfilevideoBox->insertItem(0, "/chosen/video");
     file.form()->configfilevideoBox->setCurrentIndex(0);
-    window.SaveSet();
+    window.form()->configsaveButton->click();
     EXPECT_EQ(stored("file-device/video").toString(), QStringLiteral("/chosen/video"));
     EXPECT_EQ(stored("file/video").toString(), QStringLiteral("/account/video"));
 }
@@ -105,13 +105,13 @@ TEST_F(ConfigSaveTest, ThresholdBelowMinimumOrNotANumberBlocksTheWholeSave)
         QSignalSpy pathSwitch(&window, &Widget_Config::recordFilePathSwitchReq);
         const QByteArray before = fileBytes();
         typeThreshold(window, QString::fromLatin1(text));
-        window.SaveSet();
+        window.form()->configsaveButton->click();
         EXPECT_EQ(fileBytes(), before);
         EXPECT_EQ(pathSwitch.count(), 0);
         EXPECT_EQ(QToolTip::text(), LoadStringFromID(317));
         // The field is reset, so a second press saves with the minimum.
         EXPECT_EQ(window.filePage()->form()->lineEdit->text(), QStringLiteral("500"));
-        window.SaveSet();
+        window.form()->configsaveButton->click();
         EXPECT_EQ(stored("file/DiskFree").toInt(), 500);
     }
 }
@@ -119,16 +119,23 @@ TEST_F(ConfigSaveTest, ThresholdBelowMinimumOrNotANumberBlocksTheWholeSave)
 TEST_F(ConfigSaveTest, SaveAtMinimumWritesSignalsAndShowsTheSuccessToast)
 {
     Widget_Popup::setTimeoutScale(0.001);
+    store("function-customize/LanguageMask", 0x3u);
+    store("function-customize/LanguageCurrent", 0x2u);
+    settings()->m_strLanguageCode = QStringLiteral("ENU");
     Widget_Config window;
+    EXPECT_EQ(window.form()->tabWidget->tabText(0), LoadStringFromID(100));
+    EXPECT_EQ(window.form()->tabWidget->tabText(1), LoadStringFromID(86));
     QStringList order;
     QObject::connect(&window, &Widget_Config::recordFilePathSwitchReq, [&] { order << "path"; });
     QObject::connect(&window, &Widget_Config::triggerTimer, [&] { order << "timer"; });
     typeThreshold(window, "500");
     window.filePage()->form()->RecordSizeCombox->setCurrentIndex(3);
-    window.SaveSet();
+    window.form()->configsaveButton->click();
     Widget_Popup::setTimeoutScale(1.0);
 
     EXPECT_EQ(stored("file/DiskFree").toInt(), 500);
+    EXPECT_EQ(stored("function-customize/LanguageCurrent").toUInt(), 0x2u);
+    EXPECT_EQ(settings()->m_strLanguageCode, QStringLiteral("CHS"));
     EXPECT_EQ(stored("file/MaxSize").toInt(), 3);
     EXPECT_EQ(settings()->getVideoMaxSizeMB(), 4096);
     EXPECT_TRUE(stored("file/report").toString().isEmpty());
@@ -166,7 +173,7 @@ TEST_F(ConfigSaveTest, DefaultResetsOnlyTheVisibleTab)
         Widget_Config window;
         const QByteArray before = fileBytes();
         window.form()->tabWidget->setCurrentIndex(c.tab);
-        window.DefaultSet();
+        window.form()->configdefaultButton->click();
         EXPECT_EQ(window.filePage()->form()->lineEdit->text(), c.fileReset ? QStringLiteral("600") : QStringLiteral("900"));
         EXPECT_EQ(window.generalPage()->LogKTime(), c.generalReset ? 0 : 2);
         EXPECT_EQ(fileBytes(), before);

@@ -8,6 +8,7 @@
 #include "VNUserTable.h"
 #include "Widget_Config.h"
 #include "Widget_Config_General.h"
+#include "ui_Widget_Config.h"
 #include "ui_Widget_Config_General.h"
 
 namespace {
@@ -62,7 +63,7 @@ TEST_F(ConfigUserTest, SaveStoresTheCurrentUsersAutomaticLogin)
         Widget_Config window;
         EXPECT_EQ(window.generalPage()->autologin(), c.stored);
         window.generalPage()->form()->logincheckBox->setChecked(c.chosen);
-        window.SaveSet();
+        window.form()->configsaveButton->click();
         EXPECT_EQ(storedAutoLogin(name), c.chosen);
         EXPECT_EQ(current->m_bAutoLogin, c.chosen);
         EXPECT_FALSE(storedAutoLogin(QStringLiteral("bystander%1").arg(n)));
