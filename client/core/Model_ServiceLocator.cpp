@@ -13,7 +13,6 @@
 int Model_ServiceLocator::vn_nLoginType = 0;
 bool Model_ServiceLocator::s_simpleLogout = false;
 MainWindow* Model_ServiceLocator::m_hMainWnd = nullptr;
-VnSplashScreen* Model_ServiceLocator::s_startSplash = nullptr;
 VNStyleSheet* Model_ServiceLocator::s_widgetStyleSheet = nullptr;
 ChannelNameSource* Model_ServiceLocator::s_channelNameSource = nullptr;
 VNEquipmentModel* Model_ServiceLocator::vn_equipmentModel = nullptr;
@@ -32,7 +31,6 @@ VNLocalRecordFileInfosMng* Model_ServiceLocator::vn_LocalRecFiles = nullptr;
 localrecordscheduleModelMng* Model_ServiceLocator::vn_LocalrecSchMng = nullptr;
 vnLocalTreeModel* Model_ServiceLocator::vn_LocalTreeModel = nullptr;
 VnSplashScreen* Model_ServiceLocator::vn_SplashScreen = nullptr;
-MainWindow* Model_ServiceLocator::m_hMainWnd = nullptr;
 QString Model_ServiceLocator::s_playbackVideoPath;
 VNUser* Model_ServiceLocator::s_curUser = nullptr;
 VNCurUserRight* Model_ServiceLocator::s_curUserRight = nullptr;
@@ -188,19 +186,9 @@ QIcon copyOf(const QIcon* icon)
 }
 }  // namespace
 
-void Model_ServiceLocator::setMainWnd(MainWindow* window)
-{
-    m_hMainWnd = window;
-}
-
-VnSplashScreen* Model_ServiceLocator::getStartSplashScreen()
-{
-    return s_startSplash;
-}
-
 void Model_ServiceLocator::setStartSplashScreen(VnSplashScreen* splash)
 {
-    s_startSplash = splash;
+    vn_SplashScreen = splash;
 }
 
 VNAppSettings* Model_ServiceLocator::getSettings()
@@ -310,7 +298,7 @@ VnSplashScreen* Model_ServiceLocator::getStartSplashScreen()
 
 void Model_ServiceLocator::setMainWnd(MainWindow* window)
 {
-    if (m_hMainWnd == nullptr) {
+    if (m_hMainWnd == nullptr || window == nullptr) {
         m_hMainWnd = window;
     }
 }

@@ -62,10 +62,6 @@ public:
     // Starts the database loads of the services that exist; each reports back by an event.
     void initServices();
 
-    // The start-up's main window; only the first call stores one.
-    static MainWindow* m_hMainWnd;
-    static void setMainWnd(MainWindow* window);
-
     // Adds the columns older databases lack (TEmapObject.picType, TDevice.AnalogNum) on the
     // database thread, and waits.
     static void repairDB();
@@ -91,7 +87,6 @@ public:
     static VNLocalRecordFileInfosMng* getLocalRecFiles();
     static localrecordscheduleModelMng* getLocalRecSchMng();
     static vnLocalTreeModel* getLocalTreeModel();
-    static VnSplashScreen* getStartSplashScreen();
 
     // Made on first request from any thread, without parent, and freed at program exit;
     // null after that. A model is handed out only once it is fully built.
@@ -109,6 +104,7 @@ public:
     static bool s_simpleLogout;
 
     // The main window, stored once by main right after building it; null before and after.
+    // A second window does not replace the first; null clears it (the window's own end).
     static MainWindow* m_hMainWnd;
     static void setMainWnd(MainWindow* window);
     // The start-up splash. Its class lives above this layer, so the start-up that builds it
@@ -282,7 +278,6 @@ private:
     static VNUser* s_curUser;
     static VNCurUserRight* s_curUserRight;
     static VNStyleSheet* s_widgetStyleSheet;
-    static VnSplashScreen* s_startSplash;
     static ChannelNameSource* s_channelNameSource;
     static std::function<QString(const QString&)> s_picturePath;
 };
