@@ -45,11 +45,16 @@ QSize mappedMainWindow(qint64 pid)
     return QSize();
 }
 
+// Copies what the build places beside the client, without the files an earlier run of the
+// client made there.
 bool copyFolder(const QString& from, const QString& to)
 {
+    static const QStringList made{QStringLiteral("vnclient.db"), QStringLiteral("vnclient.ini"),
+                                  QStringLiteral("statusConfig.ini")};
     QDir source(from);
     if (!QDir().mkpath(to)) return false;
     for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
+        if (made.contains(entry.fileName())) continue;
         const QString target = to + QLatin1Char('/') + entry.fileName();
         if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) return false;
     }
