@@ -1,7 +1,9 @@
 #include "Model_ServiceLocator.h"
 
 #include "ChannelNameSource.h"
+#include "DataBaseWrap.h"
 #include "VNAppSettings.h"
+#include "vnDataBase.h"
 #include "VNNet.h"
 
 #include <QDebug>
@@ -10,6 +12,7 @@
 
 int Model_ServiceLocator::vn_nLoginType = 0;
 bool Model_ServiceLocator::s_simpleLogout = false;
+MainWindow* Model_ServiceLocator::m_hMainWnd = nullptr;
 VNStyleSheet* Model_ServiceLocator::s_widgetStyleSheet = nullptr;
 ChannelNameSource* Model_ServiceLocator::s_channelNameSource = nullptr;
 VNEquipmentModel* Model_ServiceLocator::vn_equipmentModel = nullptr;
@@ -21,6 +24,14 @@ DeviceIteminfo* Model_ServiceLocator::vn_DevForDevLogin = nullptr;
 Model_MsgHelper* Model_ServiceLocator::vn_msgHelper = nullptr;
 vnAccountTableModel* Model_ServiceLocator::vn_users = nullptr;
 VNDevForCMSLogins* Model_ServiceLocator::vn_DevForCMSLogins = nullptr;
+VNOnlineDevicesModel* Model_ServiceLocator::vn_onlineModel = nullptr;
+VNEMapsModel* Model_ServiceLocator::vn_eMapModel = nullptr;
+VNCruisePlans* Model_ServiceLocator::vn_cruisePlans = nullptr;
+VNLocalRecordFileInfosMng* Model_ServiceLocator::vn_LocalRecFiles = nullptr;
+localrecordscheduleModelMng* Model_ServiceLocator::vn_LocalrecSchMng = nullptr;
+vnLocalTreeModel* Model_ServiceLocator::vn_LocalTreeModel = nullptr;
+VnSplashScreen* Model_ServiceLocator::vn_SplashScreen = nullptr;
+QString Model_ServiceLocator::s_playbackVideoPath;
 VNUser* Model_ServiceLocator::s_curUser = nullptr;
 VNCurUserRight* Model_ServiceLocator::s_curUserRight = nullptr;
 QIcon* Model_ServiceLocator::vn_ChOnline = nullptr;
@@ -175,6 +186,11 @@ QIcon copyOf(const QIcon* icon)
 }
 }  // namespace
 
+void Model_ServiceLocator::setStartSplashScreen(VnSplashScreen* splash)
+{
+    vn_SplashScreen = splash;
+}
+
 VNAppSettings* Model_ServiceLocator::getSettings()
 {
     return VNAppSettings::instance();
@@ -243,6 +259,73 @@ DeviceIteminfo* Model_ServiceLocator::getDevForDevLogin()
 Model_MsgHelper* Model_ServiceLocator::getMsgHelper()
 {
     return vn_msgHelper;
+}
+
+VNOnlineDevicesModel* Model_ServiceLocator::getDevOnlineModel()
+{
+    return vn_onlineModel;
+}
+
+VNEMapsModel* Model_ServiceLocator::getEmapmodel()
+{
+    return vn_eMapModel;
+}
+
+VNCruisePlans* Model_ServiceLocator::getCruisePlans()
+{
+    return vn_cruisePlans;
+}
+
+VNLocalRecordFileInfosMng* Model_ServiceLocator::getLocalRecFiles()
+{
+    return vn_LocalRecFiles;
+}
+
+localrecordscheduleModelMng* Model_ServiceLocator::getLocalRecSchMng()
+{
+    return vn_LocalrecSchMng;
+}
+
+vnLocalTreeModel* Model_ServiceLocator::getLocalTreeModel()
+{
+    return vn_LocalTreeModel;
+}
+
+VnSplashScreen* Model_ServiceLocator::getStartSplashScreen()
+{
+    return vn_SplashScreen;
+}
+
+void Model_ServiceLocator::setMainWnd(MainWindow* window)
+{
+    if (m_hMainWnd == nullptr || window == nullptr) {
+        m_hMainWnd = window;
+    }
+}
+
+QString Model_ServiceLocator::getPlaybackVideoPath()
+{
+    return s_playbackVideoPath;
+}
+
+void Model_ServiceLocator::setPlaybackVideoPath(QString path)
+{
+    s_playbackVideoPath = path;
+}
+
+QString Model_ServiceLocator::getNameByID(QString table, qint64 id)
+{
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    if (wrap == nullptr) {
+        return QString();
+    }
+    QString name;
+    wrap->sendSqlexec([&name, table, id](QSqlQuery*, bool) {
+        if (vnDataBase* db = vnDataBase::threadConnection()) {
+            name = db->getNameByID(table, id);
+        }
+    });
+    return name;
 }
 
 void Model_ServiceLocator::setChannelNameSource(ChannelNameSource* source)

@@ -2,6 +2,7 @@
 
 #include <QDateTime>
 #include <QIcon>
+#include <QObject>
 #include <QImage>
 #include <QList>
 #include <QString>
@@ -18,23 +19,98 @@ class VNAppSettings;
 class VNEquipmentModel;
 class VNPicOperateObj;
 class VNStyleSheet;
+class MainWindow;
+class VnSplashScreen;
 class vnChannelData;
 class vnTreeModel;
 class VNCurUserRight;
 class VNDevForCMSLogins;
 class VNUser;
 class vnAccountTableModel;
+class MainWindow;
+class VNApplyToDeviceModel;
+class VNAttendanceDetailTableModel;
+class VNAttendanceTableModel;
+class VNChannelAlarmConfigTable;
+class VNCruisePlans;
+class VNEMapsModel;
+class VNFaceConfigDateBaseModel;
+class VNFaceConfigModel;
+class VNLocalRecordFileInfosMng;
+class VNOnlineDevicesModel;
+class VNRepeatVisitorsTableModel;
+class VnSplashScreen;
+class localrecordscheduleModelMng;
+class vnChannelAlarm;
+class vnLocalTreeModel;
 
 // Registry of the client's shared models and services. Holds the login type that decides
 // between the account folders and the device folders of the settings.
-class Model_ServiceLocator
+//
+// The registry is static; one object, made by the start-up, parents most shared models and
+// receives the database loads of the start-up. Its creation and event members build models
+// of every layer, so they are defined with the start-up (client/app), not here.
+class Model_ServiceLocator : public QObject
 {
 public:
+    explicit Model_ServiceLocator(QObject* parent = nullptr);
+    ~Model_ServiceLocator() override;
+
+    // Creates the shared services not created yet: the device list, the tree, the online
+    // and e-map models only after a local-account login, then the others and the icons.
+    void createServices();
+    // Starts the database loads of the services that exist; each reports back by an event.
+    void initServices();
+
+    // Adds the columns older databases lack (TEmapObject.picType, TDevice.AnalogNum) on the
+    // database thread, and waits.
+    static void repairDB();
+    // The Name column of the row with that ID in table; empty when there is none, for a
+    // table name that is not a plain identifier, or without a database.
+    static QString getNameByID(QString table, qint64 id);
+
+    static QString getPlaybackVideoPath();
+    static void setPlaybackVideoPath(QString path);
+
+    // Created by createServices; the four models of a local-account login stay null after a
+    // login straight to one device.
+    static VNOnlineDevicesModel* vn_onlineModel;
+    static VNEMapsModel* vn_eMapModel;
+    static VNCruisePlans* vn_cruisePlans;
+    static VNLocalRecordFileInfosMng* vn_LocalRecFiles;
+    static localrecordscheduleModelMng* vn_LocalrecSchMng;
+    static vnLocalTreeModel* vn_LocalTreeModel;
+    static VnSplashScreen* vn_SplashScreen;
+    static VNOnlineDevicesModel* getDevOnlineModel();
+    static VNEMapsModel* getEmapmodel();
+    static VNCruisePlans* getCruisePlans();
+    static VNLocalRecordFileInfosMng* getLocalRecFiles();
+    static localrecordscheduleModelMng* getLocalRecSchMng();
+    static vnLocalTreeModel* getLocalTreeModel();
+
+    // Made on first request from any thread, without parent, and freed at program exit;
+    // null after that. A model is handed out only once it is fully built.
+    static VNAttendanceTableModel* getAttendModel();
+    static VNAttendanceDetailTableModel* getAttendanceDetailModel();
+    static VNFaceConfigModel* getFaceConfigModel();
+    static VNFaceConfigDateBaseModel* getFaceConfigDataBaseModel();
+    static VNApplyToDeviceModel* getApplyToDeviceModel();
+    static VNRepeatVisitorsTableModel* getVNRepeatVisitorsTableModel();
+
     // 0 after a login with a local account, non-zero after a login straight to one device.
     static int vn_nLoginType;
     // Set by the title bar's logout before it starts the shut-down, which then closes without
     // asking; false at program start.
     static bool s_simpleLogout;
+
+    // The main window, stored once by main right after building it; null before and after.
+    // A second window does not replace the first; null clears it (the window's own end).
+    static MainWindow* m_hMainWnd;
+    static void setMainWnd(MainWindow* window);
+    // The start-up splash. Its class lives above this layer, so the start-up that builds it
+    // stores it here; null until then.
+    static VnSplashScreen* getStartSplashScreen();
+    static void setStartSplashScreen(VnSplashScreen* splash);
 
     // The settings object of the run.
     static VNAppSettings* getSettings();
@@ -188,7 +264,17 @@ public:
     static constexpr int kAnalogChannelTextId = 1161;
     static constexpr int kIpChannelTextId = 1162;
 
+protected:
+    // The database loads of initServices (types 1030 to 1049, operation 3); 1049 finishes
+    // the start-up once the main window is set.
+    void customEvent(QEvent* event) override;
+
 private:
+    // The alarm linkage store and its table, owned by this object.
+    vnChannelAlarm* m_pChannelAlarm = nullptr;
+    VNChannelAlarmConfigTable* m_pAlarmConfigTable = nullptr;
+    qint64 m_nLoadStartMs = 0;
+    static QString s_playbackVideoPath;
     static VNUser* s_curUser;
     static VNCurUserRight* s_curUserRight;
     static VNStyleSheet* s_widgetStyleSheet;

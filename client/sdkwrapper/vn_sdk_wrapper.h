@@ -167,8 +167,9 @@ typedef struct human_face_param {
     void* user;
 } human_face_param;
 
-/* Cleared by the start-up code when it initialises the SDKs; set once they are released.
- * At process exit the wrapper releases both SDKs unless it is already set. */
+/* Cleared by the start-up code when it initialises the SDKs; set by whoever takes their
+ * release (vnwrap::take_release), so they are released once. At process exit the wrapper
+ * releases both SDKs unless it is already set. */
 extern bool s_global_init_lib;
 
 /* ---------------------------------------------------------------------------------------

@@ -8,8 +8,11 @@
 
 #include "VNNet.h"
 #include "VNPlay.h"
+#include "sdk_release.h"
 
-bool s_global_init_lib = false;
+// Set until the start-up initialises the SDKs: a process that never initialised them (a
+// second copy of the client) releases nothing at exit.
+bool s_global_init_lib = true;
 
 namespace vnwrap {
 
@@ -28,10 +31,9 @@ std::mutex& log_mutex()
 // Releases both SDKs at process end unless the host already did.
 void release_sdks_at_exit()
 {
-    if (s_global_init_lib) return;
+    if (!take_release(s_global_init_lib)) return;
     VNPlayDeinitPlayLib();
     VNNetRelease();
-    s_global_init_lib = true;
 }
 
 const bool g_registered = [] {

@@ -47,3 +47,18 @@ void DevMsgDistributor::videoLossRsp(DeviceIteminfo* dev, int chNo, bool lost)
     Q_UNUSED(chNo);
     Q_UNUSED(lost);
 }
+
+void DevMsgDistributor::StopTimer()
+{
+    m_bTimerStopped = true;
+}
+
+void DevMsgDistributor::alarmSoundControl(bool on)
+{
+    m_bSoundOn = on;
+}
+
+void DevMsgDistributor::alarmPopupControl(bool on)
+{
+    m_bPopupOn = on;
+}

@@ -23,4 +23,18 @@ public:
     // Copies `len` bytes of the text; the caller's buffer is not kept.
     void insertJsonAlarmData(DeviceIteminfo* dev, const char* text, int len);
     void videoLossRsp(DeviceIteminfo* dev, int chNo, bool lost);
+
+    // Stops the periodic alarm work; the alarm handling's cache timer runs until then.
+    void StopTimer();
+    bool isTimerStopped() const { return m_bTimerStopped; }
+    // Switches alarm sounds, respectively alarm popups, on or off.
+    void alarmSoundControl(bool on);
+    void alarmPopupControl(bool on);
+    bool isAlarmSoundOn() const { return m_bSoundOn; }
+    bool isAlarmPopupOn() const { return m_bPopupOn; }
+
+private:
+    bool m_bTimerStopped = false;
+    bool m_bSoundOn = true;
+    bool m_bPopupOn = true;
 };

@@ -9,8 +9,11 @@
 #include "VNOnvif.h"
 #include "json_read.h"
 #include "onvif_base_instance.h"
+#include "sdk_release.h"
 
-bool s_global_onvif_init_lib = false;
+// Set until the start-up initialises the SDK: a process that never initialised it (a second
+// copy of the client) releases nothing at exit.
+bool s_global_onvif_init_lib = true;
 
 namespace {
 
@@ -23,10 +26,7 @@ constexpr int kNoAnalogueChannels = 0;
 // Releases the ONVIF SDK at process exit unless the main window has done so already.
 void release_onvif_sdk_at_exit()
 {
-    if (!s_global_onvif_init_lib) {
-        VNOnvifRelease();
-        s_global_onvif_init_lib = true;
-    }
+    if (vnwrap::take_release(s_global_onvif_init_lib)) VNOnvifRelease();
 }
 
 // Registered while the program's statics are initialised.

@@ -20,6 +20,10 @@ public:
     // The page's tab is closed and the page is about to be deleted: stop every stream.
     virtual void stopAllForClose() {}
 
+    // Live pages only: the global x position of the face-alarm panel while it is visible, else
+    // 0. Control bars are not shown to the right of it.
+    virtual int getFaceWidgetXPos() { return 0; }
+
     // Live pages only: the screen arrangement saved at the end of a run and applied at the next.
     virtual void getLastStatus(MainViewStatus& status) { (void)status; }
     virtual void restoreLastStatus(MainViewStatus& status) { (void)status; }

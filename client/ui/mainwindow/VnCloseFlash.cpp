@@ -1,6 +1,7 @@
 #include "VnCloseFlash.h"
 
 #include "DataBaseWrap.h"
+#include "LocalRecOperatModel.h"
 #include "VnSplashScreen.h"
 #include "XmlLanguage.h"
 
@@ -62,9 +63,10 @@ VnCloseFlash::~VnCloseFlash() = default;
 QList<VnCloseFlash::WorkerProbe> VnCloseFlash::defaultWorkers()
 {
     return {[] {
-        const DataBaseWrap* database = DataBaseWrap::getDbWrap();
-        return database != nullptr && database->isDataThreadWork();
-    }};
+                const DataBaseWrap* database = DataBaseWrap::getDbWrap();
+                return database != nullptr && database->isDataThreadWork();
+            },
+            [] { return LocalRecOperatModel::getLocalReModel()->isRecordThreadRunning(); }};
 }
 
 int VnCloseFlash::pollIntervalMs() const

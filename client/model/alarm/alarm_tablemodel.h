@@ -1,0 +1,28 @@
+#pragma once
+
+#include <QAbstractTableModel>
+
+// The live alarm list shown by the alarm dock. One instance for the run, built on first use.
+// The alarm handling fills it; until then it has no rows.
+class alarm_tablemodel : public QAbstractTableModel
+{
+    Q_OBJECT
+public:
+    static alarm_tablemodel* getATModel();
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+    // Removes every alarm row.
+    void clearList();
+    // Stops the alarm picture worker; true once it has been asked to stop.
+    void StopAlarmPic();
+    bool isAlarmPicStopped() const { return m_bPicStopped; }
+
+private:
+    explicit alarm_tablemodel(QObject* parent = nullptr);
+
+    int m_nRows = 0;
+    bool m_bPicStopped = false;
+};

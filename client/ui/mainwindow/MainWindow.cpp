@@ -1,0 +1,666 @@
+#include "MainWindow.h"
+
+#include "DevMsgDistributor.h"
+#include "DeviceIteminfo.h"
+#include "Dialog_Alarm.h"
+#include "Dialog_Base.h"
+#include "LocalRecOperatModel.h"
+#include "Model_MsgHelper.h"
+#include "Model_ServiceLocator.h"
+#include "PageFactory.h"
+#include "QDevDataEvent.h"
+#include "ResFun.h"
+#include "StartupWait.h"
+#include "TitleBar.h"
+#include "VNAppSettings.h"
+#include "VNDevParamWrap.h"
+#include "VNEquipmentModel.h"
+#include "VNEventTypes.h"
+#include "VNHomepage.h"
+#include "VNPageHooks.h"
+#include "VNWebPageHooks.h"
+#include "MainWindowStatusHost.h"
+#include "VnCloseFlash.h"
+#include "VnSplashScreen.h"
+#include "WindowStatusKeeper.h"
+#include "VnDockWidget.h"
+#include "Widget_DialogBase.h"
+#include "Widget_Popup.h"
+#include "Widget_StatusBar.h"
+#include "XmlLanguage.h"
+#include "alarm_tablemodel.h"
+#include "alarm_widget.h"
+#include "devBase.h"
+#include "onvif_sdk_wrapper.h"
+#include "repairRecFile.h"
+#include "sdk_release.h"
+#include "vn_sdk_wrapper.h"
+
+#include <QCloseEvent>
+#include <QFrame>
+#include <QImage>
+#include <QLayout>
+#include <QStackedWidget>
+
+Dialog_Base* MainWindow::m_LocalVideoPlay = nullptr;
+bool MainWindow::s_bOpenPreview = false;
+
+namespace {
+
+const QString kLiveKey = QStringLiteral("Mainview");
+const QString kLocalPlaybackKey = QStringLiteral("Local_PlayBack");
+
+ShutdownHooks& installedHooks()
+{
+    static ShutdownHooks hooks = ShutdownHooks::defaults();
+    return hooks;
+}
+
+std::function<Widget_DialogBase*()>& localPlayerFactory()
+{
+    static std::function<Widget_DialogBase*()> factory;
+    return factory;
+}
+
+std::function<void()>& p2pReset()
+{
+    static std::function<void()> reset;
+    return reset;
+}
+
+void resetP2PConnections()
+{
+    if (p2pReset()) {
+        p2pReset()();
+    } else if (Model_ServiceLocator::vn_nLoginType == 0) {
+        if (VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel()) devices->resetP2PNet();
+    } else if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) {
+        device->resetP2PNet();
+    }
+}
+
+std::function<StartupWait*()>& startupWaitFactory()
+{
+    static std::function<StartupWait*()> factory;
+    return factory;
+}
+
+// Fills the empty calls of hooks with the defaults.
+ShutdownHooks completed(ShutdownHooks hooks)
+{
+    const ShutdownHooks d = ShutdownHooks::defaults();
+    auto fill = [](auto& call, const auto& fallback) {
+        if (!call) call = fallback;
+    };
+    fill(hooks.confirmClose, d.confirmClose);
+    fill(hooks.stopAlarmTimer, d.stopAlarmTimer);
+    fill(hooks.stopCheckedRecord, d.stopCheckedRecord);
+    fill(hooks.saveStatus, d.saveStatus);
+    fill(hooks.showClosingSplash, d.showClosingSplash);
+    fill(hooks.logoutDevices, d.logoutDevices);
+    fill(hooks.logoutLoginDevice, d.logoutLoginDevice);
+    fill(hooks.stopAlarmPictures, d.stopAlarmPictures);
+    fill(hooks.stopDiskRotation, d.stopDiskRotation);
+    fill(hooks.stopDatabase, d.stopDatabase);
+    fill(hooks.stopDatabaseNoWait, d.stopDatabaseNoWait);
+    fill(hooks.stopFaceDisk, d.stopFaceDisk);
+    fill(hooks.releasePlayer, d.releasePlayer);
+    fill(hooks.releaseNet, d.releaseNet);
+    fill(hooks.releaseOnvif, d.releaseOnvif);
+    fill(hooks.scriptContext, d.scriptContext);
+    fill(hooks.startScript, d.startScript);
+    return hooks;
+}
+
+void prepareImage(const QString& name, QBuffer& buffer)
+{
+    const QImage image(ResFun::GetBmpResUrlByName(name, true));
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "BMP");
+    buffer.close();
+}
+
+VNDevParamWrap* loginDeviceParams()
+{
+    DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
+    return device != nullptr ? device->m_paramWrap : nullptr;
+}
+
+}  // namespace
+
+void MainWindow::setShutdownHooks(ShutdownHooks hooks)
+{
+    installedHooks() = completed(std::move(hooks));
+}
+
+void MainWindow::setLocalPlayerFactory(std::function<Widget_DialogBase*()> factory)
+{
+    localPlayerFactory() = std::move(factory);
+}
+
+void MainWindow::setP2PReset(std::function<void()> reset)
+{
+    p2pReset() = std::move(reset);
+}
+
+void MainWindow::setStartupWaitFactory(std::function<StartupWait*()> factory)
+{
+    startupWaitFactory() = std::move(factory);
+}
+
+MainWindow::MainWindow(QWidget* parent) : VNWindBase(parent, false), m_hooks(completed(installedHooks()))
+{
+    if (VNWindBase::s_mainwindow == nullptr) VNWindBase::s_mainwindow = this;
+    VNWindBase::setAlarmDockFn(&MainWindow::dockAlarmBack);
+    InitWindows();
+    CreateWidget();
+    CreateLayout();
+    restoreWindowsStatus();
+    CreateConnection();
+    SetStyle();
+
+    for (int index = 0; index < PageFactory::kPageCount; ++index) {
+        m_mapKeys.insert(index, PageFactory::keyOf(index));
+    }
+    prepareImage(QStringLiteral("common/Loading"), m_loadingImage);
+    prepareImage(QStringLiteral("common/normal"), m_normalImage);
+    devBase::registP2PNetStatus(this);
+}
+
+MainWindow::~MainWindow()
+{
+    devBase::registP2PNetStatus(nullptr);
+    // The alarm dialog is a child of this window; the shared pointer must not outlive it.
+    if (VNWindBase::Alarmdialog != nullptr && VNWindBase::Alarmdialog->parent() == this) {
+        delete VNWindBase::Alarmdialog;
+        VNWindBase::Alarmdialog = nullptr;
+    }
+    releaseSdks();
+    OnStopWait();
+    if (VNWindBase::s_mainwindow == this) VNWindBase::s_mainwindow = nullptr;
+    if (Model_ServiceLocator::m_hMainWnd == this) Model_ServiceLocator::setMainWnd(nullptr);
+}
+
+bool MainWindow::isLocalLogin() const
+{
+    return Model_ServiceLocator::vn_nLoginType == 0;
+}
+
+void MainWindow::InitWindows()
+{
+    m_bAlarmHide = true;
+    m_bAlarmAutoHide = false;
+    m_bServiceReady = false;
+    if (!isLocalLogin()) return;
+    // The disk manager and the record engine start here once local recording exists; its
+    // disk-full report goes to diskFullResponse.
+    m_pRepair = new repairRecFile(this);
+    connect(m_pRepair, &repairRecFile::sendRepairFishToUI, this, &MainWindow::setServicesReady);
+    if (VnSplashScreen* splash = Model_ServiceLocator::getStartSplashScreen()) {
+        connect(m_pRepair, &repairRecFile::repairNullFsCount, splash, &VnSplashScreen::updateRepairLocalRecFiles);
+        connect(m_pRepair, &repairRecFile::repairCurNullFsNumber, splash, &VnSplashScreen::updateCurRepairLocalRecFile);
+    }
+}
+
+void MainWindow::CreateWidget()
+{
+    if (isLocalLogin()) {
+        m_pHomePage = new VNHomepage(this);
+        addTab(m_pHomePage, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab"), true),
+               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab_on"), true),
+               LoadStringFromID(kHomeTabTextId));
+    } else {
+        VNDevParamWrap* params = loginDeviceParams();
+        const bool sdCard = params != nullptr && params->isIPCSupportSDCard();
+        auto open = [this](QWidget*& page, const QString& key) {
+            if (page != nullptr) return;
+            page = PageFactory::create(key, this);
+            openPage(page, key, PageFactory::iconOf(key), PageFactory::selectedIconOf(key), PageFactory::textOf(key));
+        };
+        open(m_pDevPreview, kLiveKey);
+        open(m_pDevConfig, QStringLiteral("System_Config"));
+        open(m_pDevWebPage, QString::fromLatin1(PageFactory::kRemoteSettingKey));
+        if (sdCard) open(m_pDevPlayback, QStringLiteral("Remote_PlayBack"));
+        if (titleBar() != nullptr) titleBar()->setCurrentIndex(0);
+    }
+    if (m_LocalVideoPlay == nullptr) {
+        Widget_DialogBase* content = localPlayerFactory() ? localPlayerFactory()() : nullptr;
+        if (content == nullptr) content = new Widget_DialogBase(static_cast<QWidget*>(nullptr));
+        m_LocalVideoPlay = new Dialog_Base(content, QString(), nullptr, false, 0);
+        connect(m_LocalVideoPlay, &Dialog_Base::sendCloseReq, content, &Widget_DialogBase::closeResponse);
+    }
+    m_bWidgetsBuilt = true;
+}
+
+void MainWindow::CreateLayout()
+{
+    m_pStatusBar = new Widget_StatusBar(m_bAlarmAutoHide, m_bAlarmHide, nullptr);
+    m_pAlarmWidget = new alarm_widget(this);
+    m_pAlarmDock = new VnDockWidget(this);
+    m_pAlarmDock->setObjectName(QStringLiteral("alarm"));
+    m_pAlarmDock->setTitleBarWidget(m_pStatusBar);
+    m_pAlarmDock->setWidget(m_pAlarmWidget);
+    m_pAlarmWidget->setVisible(false);
+    m_pAlarmDock->setGeometry(0, height() - m_pAlarmDock->height(), width(), m_pAlarmDock->height());
+    m_pAlarmDock->raise();
+    m_pAlarmDock->activateWindow();
+    if (isLocalLogin()) {
+        auto* dialog = new Dialog_Alarm(LoadStringFromID(kAlarmDialogTitleTextId), this);
+        VNWindBase::Alarmdialog = dialog;
+        setAlarmPos();
+        dialog->hide();
+    }
+}
+
+void MainWindow::CreateConnection()
+{
+    if (m_pHomePage != nullptr) {
+        connect(m_pHomePage, &VNHomepage::openPageRequest, this, qOverload<int>(&MainWindow::openSubWindow));
+    }
+    connect(m_pStatusBar, &Widget_StatusBar::AlarmClicked, this, &MainWindow::btnAlarmClicked);
+    connect(m_pStatusBar, &Widget_StatusBar::HideClicked, this, &MainWindow::btnHideClicked);
+    connect(m_pStatusBar, &Widget_StatusBar::MaxClicked, this, &MainWindow::btnMaxClicked);
+    connect(m_pStatusBar, &Widget_StatusBar::ClearClicked, this, &MainWindow::btnClearClicked);
+    connect(m_pStatusBar, &Widget_StatusBar::AlarmSoundClicked, this, &MainWindow::btnAlarmSoundClicked);
+    connect(this, &VNWindBase::closeWindowRequest, this, &MainWindow::closeWindowRespone);
+    connect(this, &VNWindBase::moveAlarmBar, this, &MainWindow::setAlarmPos);
+    if (titleBar() != nullptr) {
+        connect(titleBar(), &TitleBar::lockApp, this, &MainWindow::LockResponse);
+        connect(m_pStatusBar, &Widget_StatusBar::RestoreClicked, titleBar(), &TitleBar::RestoreAlarm);
+    }
+    // The lock form comes from the users' pages; a stand-in without the signal is left alone.
+    if (lockWindow() != nullptr && lockWindow()->metaObject()->indexOfSignal("UnlockApp()") >= 0) {
+        connect(lockWindow(), SIGNAL(UnlockApp()), this, SLOT(UnlockResponse()));
+    }
+    connect(this, &MainWindow::HideIoAlarm, m_pAlarmWidget, &alarm_widget::SetHideIoAlarm);
+    connect(this, &MainWindow::HidePirAlarm, m_pAlarmWidget, &alarm_widget::SetHidePirAlarm);
+    connect(m_pStatusBar, &Widget_StatusBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
+    connect(m_pAlarmDock, &VnDockWidget::hide, m_pStatusBar, &Widget_StatusBar::setAutoHide);
+    connect(LocalRecOperatModel::getLocalReModel(), &LocalRecOperatModel::recThreadStop, this, &MainWindow::quitMain);
+}
+
+void MainWindow::SetStyle() {}
+
+void MainWindow::translateLanguage(bool /*changed*/) {}
+
+QObject* MainWindow::isPageExist(QString& key)
+{
+    if (pageStack() != nullptr) {
+        for (int i = 0; i < pageStack()->count(); ++i) {
+            QWidget* page = pageStack()->widget(i);
+            if (page->objectName() == key) return page;
+        }
+    }
+    for (QWidget* page : VNWindBase::m_pPages) {
+        if (page != nullptr && page->objectName() == key) return page;
+    }
+    return nullptr;
+}
+
+void MainWindow::openPage(QWidget* page, QString key, const QString& icon, const QString& iconOn,
+                          const QString& text)
+{
+    if (page == nullptr) return;
+    page->setObjectName(key);
+    auto* window = qobject_cast<VNWindBase*>(page->parentWidget());
+    if (window == nullptr) return;
+    window->addTab(page, ResFun::GetPngResUrlByName(icon, true), ResFun::GetPngResUrlByName(iconOn, true), text);
+    // The window refuses a fifth live page (and says so); a refused page must not linger in
+    // the list of open pages, where it would count and be saved as open.
+    if (window->pageStack() == nullptr || window->pageStack()->indexOf(page) < 0) {
+        delete page;
+        return;
+    }
+    VNWindBase::m_pPages.append(page);
+}
+
+void MainWindow::activatePage(QWidget* page)
+{
+    auto* window = qobject_cast<VNWindBase*>(page->window());
+    if (window == nullptr) return;
+    if (window == this && !isHidden()) {
+        raise();
+        show();
+    }
+    if (window->titleBar() != nullptr) {
+        window->titleBar()->setCurrentByData(QVariant::fromValue(static_cast<void*>(page)));
+    }
+    if (window->pageStack() != nullptr) window->pageStack()->setCurrentWidget(page);
+}
+
+void MainWindow::openSubWindow(int kind)
+{
+    openSubWindow(kind, true);
+}
+
+void MainWindow::openSubWindow(int kind, bool btn)
+{
+    QString key = m_mapKeys.value(kind);
+    if (key.isEmpty()) return;
+    if (auto* existing = qobject_cast<QWidget*>(isPageExist(key))) {
+        if (key != kLiveKey) {
+            activatePage(existing);
+            return;
+        }
+        const bool inThisWindow = pageStack() != nullptr && pageStack()->indexOf(existing) >= 0;
+        if ((btn && inThisWindow) || isBeyondPreViewNum()) {
+            activatePage(existing);
+            return;
+        }
+    }
+    if (kind == PageFactory::kLivePage && isBeyondPreViewNum()) {
+        *Msg() << LoadStringFromID(kLiveLimitTextId);
+        return;
+    }
+    QWidget* page = PageFactory::create(key, this);
+    openPage(page, key, PageFactory::iconOf(key), PageFactory::selectedIconOf(key), PageFactory::textOf(key));
+}
+
+void MainWindow::selPage(QWidget* page, int /*index*/)
+{
+    if (!m_bWidgetsBuilt || page == nullptr) return;
+    if (page == m_pDevWebPage && !isLocalLogin()) {
+        DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
+        auto* web = dynamic_cast<VNWebPageHooks*>(page);
+        if (device != nullptr && web != nullptr) {
+            web->setDev(device);
+            VNAppSettings* settings = Model_ServiceLocator::getSettings();
+            web->startPage(0, settings != nullptr ? settings->m_strCompany : QString(),
+                           settings != nullptr ? settings->m_strLanguageCode : QString());
+        }
+    }
+    if ((page == m_pDevWebPage || page == m_pDevPreview) && m_pDevPlayback != nullptr) {
+        if (auto* playback = dynamic_cast<VNPageHooks*>(m_pDevPlayback)) playback->stopAllForClose();
+    }
+}
+
+bool MainWindow::isCtrBarShow(int y, int x, int height)
+{
+    const int limit = this->height() - (m_pStatusBar != nullptr ? m_pStatusBar->height() : 0) - kDockOpenHeightPx;
+    bool show = (y < limit && y + height < limit) || m_pAlarmWidget == nullptr || !m_pAlarmWidget->isVisible();
+    QWidget* current = getCurrentWidget();
+    if (show && current != nullptr && current->objectName() == kLiveKey) {
+        auto* live = dynamic_cast<VNPageHooks*>(current);
+        const int faceX = live != nullptr ? live->getFaceWidgetXPos() : 0;
+        show = faceX == 0 || faceX >= x;
+    }
+    return show;
+}
+
+void MainWindow::customEvent(QEvent* event)
+{
+    if (event->type() == VNEvent::P2PStatus) {
+        const auto* status = static_cast<QDevDataEvent*>(event);
+        if (m_p2pStatus.update(status->text())) resetP2PConnections();
+    } else if (event->type() == VNEvent::ModelsLoaded) {
+        if (isLocalLogin()) {
+            if (m_pRepair != nullptr) m_pRepair->repairLocalRecFiles();
+        } else {
+            setServicesReady();
+        }
+    }
+}
+
+void MainWindow::setServicesReady()
+{
+    m_bServiceReady = true;
+    if (m_pStartupWait != nullptr) m_pStartupWait->recheck();
+}
+
+bool MainWindow::WaitForSplashsreen()
+{
+    m_bServiceReady = false;
+    StartupWait* wait = startupWaitFactory() ? startupWaitFactory()() : new StartupWait();
+    m_pStartupWait = wait;
+    const bool ready = wait->wait([this] { return m_bServiceReady; });
+    delete wait;
+    return ready;
+}
+
+void MainWindow::onShowctrl()
+{
+    if (m_pStatusBar != nullptr) m_pStatusBar->setPopVisiable(true);
+}
+
+void MainWindow::showMaxReq()
+{
+    maxWindowRespone();
+    show();
+    const QList<VNWindBase*> windows = subWindows();
+    for (VNWindBase* window : windows) window->show();
+}
+
+QBuffer* MainWindow::getImage(int which)
+{
+    return which != 0 ? &m_normalImage : &m_loadingImage;
+}
+
+void MainWindow::openVideo(QString file)
+{
+    if (file.isEmpty() || m_LocalVideoPlay == nullptr || !m_LocalVideoPlay->isHidden()) return;
+    m_LocalVideoPlay->show();
+    QWidget* content = m_LocalVideoPlay->getMainWidget();
+    if (content != nullptr && content->metaObject()->indexOfSlot("setFileName(QString)") >= 0) {
+        QMetaObject::invokeMethod(content, "setFileName", Q_ARG(QString, file));
+    }
+}
+
+void MainWindow::OpenLocalPlayer()
+{
+    if (m_LocalVideoPlay == nullptr) return;
+    m_LocalVideoPlay->activateWindow();
+    m_LocalVideoPlay->raise();
+    m_LocalVideoPlay->show();
+}
+
+void MainWindow::openLocalPlayer()
+{
+    OpenLocalPlayer();
+}
+
+void MainWindow::diskFullResponse(QString path)
+{
+    m_diskFull.notify(path);
+}
+
+// Alarm dock.
+
+void MainWindow::setAlarmPos()
+{
+    if (!isLocalLogin() || VNWindBase::Alarmdialog == nullptr || m_pAlarmDock == nullptr) return;
+    Dialog_Alarm* dialog = VNWindBase::Alarmdialog;
+    dialog->move(width() - dialog->width(), height() - m_pAlarmDock->height() - dialog->height());
+}
+
+void MainWindow::emitMissingAlarmKinds()
+{
+    if (isLocalLogin()) return;
+    VNDevParamWrap* params = loginDeviceParams();
+    if (params == nullptr) return;
+    if (!params->isSupportIOAlarm()) emit HideIoAlarm();
+    if (!params->isSupportPir()) emit HidePirAlarm();
+}
+
+void MainWindow::btnHideClicked(bool status)
+{
+    if (status) {
+        m_pAlarmDock->setGeometry(0, height() - kDockHiddenHeightPx - 1, width(), kDockHiddenHeightPx);
+    } else {
+        m_pAlarmDock->setGeometry(0, height() - kDockOpenHeightPx, width(), kDockOpenHeightPx);
+    }
+    m_pAlarmWidget->setVisible(!status);
+    emitMissingAlarmKinds();
+    setAlarmPos();
+}
+
+void MainWindow::btnMaxClicked()
+{
+    m_pStatusBar->setButtonVisiable(false);
+    m_pStatusBar->m_bMax = true;
+    m_pAlarmWidget->setVisible(true);
+    if (pageFrame() != nullptr && pageFrame()->layout() != nullptr) pageFrame()->layout()->setContentsMargins(0, 0, 0, 0);
+    const int current = pageStack() != nullptr ? pageStack()->currentIndex() : -1;
+    insertTab(current + 1, m_pAlarmDock,
+              ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmTab"), true),
+              ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmTab_on"), true),
+              LoadStringFromID(kAlarmTabTextId), true);
+    emitMissingAlarmKinds();
+    setAlarmPos();
+}
+
+bool MainWindow::dockAlarmBack(QWidget* dock)
+{
+    auto* frame = qobject_cast<VnDockWidget*>(dock);
+    auto* bar = frame != nullptr ? qobject_cast<Widget_StatusBar*>(frame->titleBarWidget()) : nullptr;
+    if (bar == nullptr) return false;
+    bar->setButtonVisiable(true);
+    bar->m_bMax = false;
+    const bool collapsed = bar->isHide();
+    if (frame->widget() != nullptr) frame->widget()->setVisible(!collapsed);
+    return collapsed;
+}
+
+void MainWindow::btnClearClicked()
+{
+    alarm_tablemodel::getATModel()->clearList();
+    m_pAlarmWidget->setColumnWidth();
+}
+
+void MainWindow::btnAlarmClicked()
+{
+    m_pAlarmWidget->setCurrentIndex(0);
+}
+
+void MainWindow::btnAlarmSoundClicked(bool bopen)
+{
+    if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) distributor->alarmSoundControl(bopen);
+}
+
+void MainWindow::btnAlarmPopupClicked(bool bopen)
+{
+    if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) distributor->alarmPopupControl(bopen);
+}
+
+void MainWindow::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width();
+    const int h = height();
+    if (m_pAlarmDock != nullptr) m_pAlarmDock->setGeometry(0, h - m_pAlarmDock->height(), w, m_pAlarmDock->height());
+    if (pageFrame() != nullptr) pageFrame()->setFixedHeight(h - kTitleHeightPx);
+    setAlarmPos();
+    m_nWebWidth = w - kWebPageWidthMarginPx;
+    m_nWebHeight = h - kWebPageHeightMarginPx;
+    if (auto* web = dynamic_cast<VNWebPageHooks*>(m_pDevWebPage)) web->SendChangeSize(m_nWebWidth, m_nWebHeight);
+    emit WebPageSizeChange(m_nWebWidth, m_nWebHeight);
+}
+
+void MainWindow::LockResponse()
+{
+    if (m_pAlarmDock != nullptr) m_pAlarmDock->setEnabled(false);
+    if (isLocalLogin() && m_pHomePage != nullptr) m_pHomePage->SetBtnDisable(true);
+}
+
+void MainWindow::UnlockResponse()
+{
+    if (m_pAlarmDock != nullptr) m_pAlarmDock->setEnabled(true);
+    if (isLocalLogin() && m_pHomePage != nullptr) m_pHomePage->SetBtnDisable(false);
+}
+
+// Window status.
+
+void MainWindow::saveWindowsStatus()
+{
+    MainWindowStatusHost host(*this);
+    WindowStatusKeeper::saveWindowsStatus(host);
+}
+
+void MainWindow::restoreWindowsStatus()
+{
+    MainWindowStatusHost host(*this);
+    WindowStatusKeeper::restoreWindowsStatus(host);
+}
+
+// Shut-down.
+
+void MainWindow::closeEvent(QCloseEvent* event)
+{
+    if (Model_ServiceLocator::s_simpleLogout || !m_bAskBeforeClosing) {
+        QWidget::closeEvent(event);
+        return;
+    }
+    if (!isLocalLogin()) {
+        m_bAskBeforeClosing = false;
+        closeWindowRespone();
+        QWidget::closeEvent(event);
+        return;
+    }
+    if (m_hooks.confirmClose() == kResultConfirmed) {
+        m_bAskBeforeClosing = false;
+        closeWindowRespone();
+    }
+    // The closing splash ends the run once the workers have stopped.
+    event->ignore();
+}
+
+void MainWindow::closeWindowRespone()
+{
+    m_hooks.stopAlarmTimer();
+    if (!isLocalLogin()) {
+        if (auto* web = dynamic_cast<VNWebPageHooks*>(m_pDevWebPage)) web->closeJsonHandle();
+        m_hooks.logoutLoginDevice();
+        delete VNWindBase::Alarmdialog;
+        VNWindBase::Alarmdialog = nullptr;
+        m_hooks.stopDatabaseNoWait();
+        m_hooks.stopFaceDisk();
+        m_bAskBeforeClosing = false;
+        close();
+        return;
+    }
+    m_hooks.stopCheckedRecord();
+    const QList<QWidget*> pages = VNWindBase::m_pPages;
+    for (QWidget* page : pages) {
+        if (page == nullptr || page->objectName() != kLocalPlaybackKey) continue;
+        if (auto* playback = dynamic_cast<VNPageHooks*>(page)) playback->stopAllForClose();
+    }
+    m_hooks.saveStatus(*this);
+    QPointer<MainWindow> self(this);
+    m_hooks.showClosingSplash([self] {
+        if (self != nullptr) self->closeAfterSplash();
+    });
+}
+
+void MainWindow::quitMain()
+{
+    if (isLocalLogin()) m_hooks.logoutDevices();
+    delete VNWindBase::Alarmdialog;
+    VNWindBase::Alarmdialog = nullptr;
+    m_hooks.stopAlarmPictures();
+    m_hooks.stopDiskRotation();
+    m_hooks.stopDatabase();
+    m_hooks.stopFaceDisk();
+}
+
+void MainWindow::closeAfterSplash()
+{
+    m_bAskBeforeClosing = false;
+    const QList<VNWindBase*> windows = subWindows();
+    for (VNWindBase* window : windows) {
+        if (window != nullptr) window->close();
+    }
+    close();
+}
+
+void MainWindow::releaseSdks()
+{
+    if (vnwrap::take_release(s_global_init_lib)) {
+        m_hooks.releasePlayer();
+        m_hooks.releaseNet();
+    }
+    if (vnwrap::take_release(s_global_onvif_init_lib)) m_hooks.releaseOnvif();
+}
+
+void MainWindow::OnStopWait()
+{
+    ExitScripts::run(m_hooks.scriptContext(Model_ServiceLocator::s_simpleLogout), m_hooks.startScript);
+}

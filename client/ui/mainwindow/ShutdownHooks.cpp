@@ -1,0 +1,63 @@
+#include "ShutdownHooks.h"
+
+#include "DataBaseWrap.h"
+#include "DevMsgDistributor.h"
+#include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
+#include "LocalRecOperatModel.h"
+#include "MainWindow.h"
+#include "VNWindBase.h"
+#include "VnCloseFlash.h"
+#include "Model_ServiceLocator.h"
+#include "VNEquipmentModel.h"
+#include "VNNet.h"
+#include "VNOnvif.h"
+#include "VNPlay.h"
+#include "Widget_ConfirmBox.h"
+#include "XmlLanguage.h"
+#include "alarm_tablemodel.h"
+
+namespace {
+constexpr int kCloseQuestionTextId = 206;
+constexpr int kCloseTitleTextId = 108;
+}
+
+ShutdownHooks ShutdownHooks::defaults()
+{
+    ShutdownHooks hooks;
+    hooks.confirmClose = [] {
+        auto* box = new Widget_ConfirmBox(LoadStringFromID(kCloseQuestionTextId));
+        Dialog_Base dialog(box, LoadStringFromID(kCloseTitleTextId), nullptr, true, 0);
+        dialog.activateWindow();
+        return VNWindBase::runDialog(dialog);
+    };
+    hooks.saveStatus = [](MainWindow& window) { window.saveWindowsStatus(); };
+    hooks.showClosingSplash = [](std::function<void()> closeMain) {
+        auto* splash = new VnCloseFlash(nullptr);
+        splash->setAttribute(Qt::WA_DeleteOnClose);
+        QObject::connect(splash, &VnCloseFlash::closeMain, splash, [closeMain] { closeMain(); });
+        splash->show();
+    };
+    hooks.stopAlarmTimer = [] {
+        if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) distributor->StopTimer();
+    };
+    hooks.stopCheckedRecord = [] { LocalRecOperatModel::getLocalReModel()->StopCheckedRecord(true); };
+    hooks.logoutDevices = [] {
+        if (VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel()) devices->LogoutAllDevice();
+    };
+    hooks.logoutLoginDevice = [] {
+        if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
+    };
+    hooks.stopAlarmPictures = [] { alarm_tablemodel::getATModel()->StopAlarmPic(); };
+    // The disk-rotation and face-disk workers do not exist in this build.
+    hooks.stopDiskRotation = [] {};
+    hooks.stopFaceDisk = [] {};
+    hooks.stopDatabase = [] { DataBaseWrap::getDbWrap()->stopWaitSql(nullptr); };
+    hooks.stopDatabaseNoWait = [] { DataBaseWrap::getDbWrap()->stopSqlnoWait(); };
+    hooks.releasePlayer = [] { VNPlayDeinitPlayLib(); };
+    hooks.releaseNet = [] { VNNetRelease(); };
+    hooks.releaseOnvif = [] { VNOnvifRelease(); };
+    hooks.scriptContext = [](bool relaunch) { return ExitScripts::currentContext(relaunch); };
+    hooks.startScript = &ExitScripts::startDetached;
+    return hooks;
+}

@@ -1,0 +1,144 @@
+// What reaches the main window while it runs: the P2P status and services-loaded events, the
+// start-up wait, the alarm dock's buttons and the window's size.
+#include "MainWindowFixture.h"
+
+#include "Dialog_Alarm.h"
+#include "QDevDataEvent.h"
+#include "StartupWait.h"
+#include "VNEventTypes.h"
+
+#include <QElapsedTimer>
+#include <QImage>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+
+namespace {
+
+void postP2P(MainWindow& w, const char* text)
+{
+    QCoreApplication::postEvent(&w, new QDevDataEvent(VNEvent::P2PStatus, text, nullptr, nullptr));
+    QCoreApplication::sendPostedEvents(&w);
+}
+
+TEST_F(MainWindowTest, AFirstP2PStatusResetsNothingALaterSuccessDoes)
+{
+    int resets = 0;
+    MainWindow::setP2PReset([&resets] { ++resets; });
+    for (int login : {0, 1}) {
+        SCOPED_TRACE(login);
+        Model_ServiceLocator::vn_nLoginType = login;
+        resets = 0;
+        MainWindow& w = open();
+        postP2P(w, "p2p success");
+        EXPECT_EQ(resets, 0);
+        EXPECT_EQ(w.lastP2PStatus(), QStringLiteral("p2p success"));
+        postP2P(w, "p2p lost");
+        EXPECT_EQ(resets, 0);
+        EXPECT_EQ(w.lastP2PStatus(), QStringLiteral("p2p lost"));
+        postP2P(w, "p2p success");
+        EXPECT_EQ(resets, 1);
+        window.reset();
+    }
+}
+
+TEST_F(MainWindowTest, ServicesAreReadyAfterTheRepairInALocalLoginAndAtOnceInADeviceLogin)
+{
+    MainWindow& local = open();
+    QCoreApplication::postEvent(&local, new QEvent(VNEvent::ModelsLoaded));
+    QCoreApplication::sendPostedEvents(&local);
+    EXPECT_FALSE(local.getServiceState()) << "the repair reports its end later";
+    EXPECT_TRUE(QTest::qWaitFor([&local] { return local.getServiceState(); }, 2000));
+    window.reset();
+
+    Model_ServiceLocator::vn_nLoginType = 1;
+    MainWindow& device = open();
+    EXPECT_FALSE(device.getServiceState());
+    QCoreApplication::postEvent(&device, new QEvent(VNEvent::ModelsLoaded));
+    QCoreApplication::sendPostedEvents(&device);
+    EXPECT_TRUE(device.getServiceState());
+}
+
+TEST_F(MainWindowTest, TheStartUpWaitEndsJustAfterTheMinimumOnceReadyAndAtTheCapOtherwise)
+{
+    MainWindow::setStartupWaitFactory([] { return new StartupWait(StartupWait::Timing{400, 2500}); });
+    MainWindow& w = open();
+    QTimer::singleShot(100, &w, [&w] { QCoreApplication::postEvent(&w, new QEvent(VNEvent::ModelsLoaded)); });
+    QElapsedTimer elapsed;
+    elapsed.start();
+    EXPECT_TRUE(w.WaitForSplashsreen());
+    EXPECT_GT(elapsed.elapsed(), 400);
+    EXPECT_LT(elapsed.elapsed(), 2000);
+
+    elapsed.restart();
+    EXPECT_FALSE(w.WaitForSplashsreen()) << "the wait starts with the services not ready";
+    EXPECT_GE(elapsed.elapsed(), 2490);
+}
+
+TEST_F(MainWindowTest, TheAlarmDockFollowsItsButtonsAndTheWindowSize)
+{
+    MainWindow& w = open();
+    w.resize(1920, 1080);
+    w.btnHideClicked(true);
+    EXPECT_EQ(w.alarmDock()->geometry(), QRect(0, 1049, 1920, 30));
+    EXPECT_FALSE(w.alarmList()->isVisibleTo(&w));
+    w.btnHideClicked(false);
+    EXPECT_EQ(w.alarmDock()->geometry(), QRect(0, 850, 1920, 230));
+    EXPECT_TRUE(w.alarmList()->isVisibleTo(&w));
+    // The alarm dialog stands right-aligned just above the dock.
+    Dialog_Alarm* dialog = VNWindBase::Alarmdialog;
+    ASSERT_NE(dialog, nullptr);
+    EXPECT_EQ(dialog->geometry().right(), 1919);
+    EXPECT_EQ(dialog->geometry().bottom(), 849);
+
+    w.show();
+    QSignalSpy sizes(&w, &MainWindow::WebPageSizeChange);
+    w.resize(1280, 800);
+    ASSERT_FALSE(sizes.isEmpty());
+    EXPECT_EQ(sizes.last(), (QList<QVariant>{1278, 712}));
+    EXPECT_EQ(w.alarmDock()->geometry(), QRect(0, 570, 1280, 230));
+}
+
+TEST_F(MainWindowTest, TheAlarmPanelBecomesAPageAndDocksBackWhenItsTabCloses)
+{
+    MainWindow& w = open();
+    w.resize(1920, 1080);
+    w.openSubWindow(3);
+    w.btnMaxClicked();
+    EXPECT_EQ(current(), w.alarmDock());
+    EXPECT_TRUE(w.statusBar()->m_bMax);
+    EXPECT_EQ(bar()->count(), 3);
+
+    w.closePage(w.alarmDock());
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    ASSERT_NE(w.alarmDock(), nullptr) << "the dock is docked back, not deleted";
+    EXPECT_EQ(bar()->count(), 2);
+    EXPECT_FALSE(w.statusBar()->m_bMax);
+    EXPECT_EQ(w.alarmDock()->parentWidget(), &w);
+    // The bar still reports the panel collapsed.
+    EXPECT_EQ(w.alarmDock()->geometry(), QRect(0, 1049, 1920, 30));
+}
+
+TEST_F(MainWindowTest, TheTwoConnectingPicturesAreDifferentBitmaps)
+{
+    MainWindow& w = open();
+    const QByteArray loading = w.getImage(0)->data();
+    const QByteArray normal = w.getImage(1)->data();
+    EXPECT_TRUE(loading.startsWith("BM"));
+    EXPECT_TRUE(normal.startsWith("BM"));
+    EXPECT_NE(loading, normal);
+    EXPECT_FALSE(QImage::fromData(loading, "BMP").isNull());
+}
+
+TEST_F(MainWindowTest, TheStatusBarsSwitchesReachTheWindow)
+{
+    MainWindow& w = open();
+    EXPECT_FALSE(w.statusBar()->isPopVisiable());
+    w.onShowctrl();
+    EXPECT_TRUE(w.statusBar()->isPopVisiable());
+    w.alarmList()->setCurrentIndex(1);
+    emit w.statusBar()->AlarmClicked();
+    EXPECT_EQ(w.alarmList()->currentIndex(), 0);
+}
+
+}  // namespace
