@@ -146,12 +146,3 @@ BENCHMARK(queued_transaction_10k)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(queued_transaction_10k_baseline)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -130,12 +130,3 @@ BENCHMARK(merge_10k_rows)->Unit(benchmark::kMillisecond)->MinTime(2.0);
 BENCHMARK(merge_10k_rows_baseline)->Unit(benchmark::kMillisecond)->Iterations(1);
 
 } // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

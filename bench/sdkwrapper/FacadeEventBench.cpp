@@ -169,12 +169,3 @@ BENCHMARK(facade_session_latency)->Iterations(1)->UseRealTime();
 BENCHMARK(facade_session_latency_baseline)->Iterations(1)->UseRealTime();
 
 }  // namespace
-
-int main(int argc, char** argv)
-{
-    QCoreApplication app(argc, argv);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    return 0;
-}

@@ -1,1 +1,1 @@
-vn_add_benchmark(bench_ui_startupwait SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StartupWaitBench.cpp LIBS vn_ui_mainwindow)
+vn_add_benchmark(bench_ui_startupwait SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StartupWaitBench.cpp LIBS vn_ui_mainwindow WIDGETS_MAIN)
