@@ -1,5 +1,6 @@
 // The status file's format as a plain QSettings sees it, and how the reader takes files it
 // did not write.
+#include "StatusFileFixture.h"
 #include "Widget_Status.h"
 
 #include <QElapsedTimer>
@@ -54,24 +55,7 @@ QList<WindowStatus> twoWindows()
     return {main, sub};
 }
 
-class StatusFile : public testing::Test
-{
-protected:
-    QString path() const { return m_dir.filePath(QStringLiteral("statusConfig.ini")); }
-    void writeText(const QByteArray& text)
-    {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-    QByteArray fileText()
-    {
-        QFile f(path());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    QTemporaryDir m_dir;
-};
+using StatusFile = StatusFileFixture;
 
 TEST_F(StatusFile, PlainSettingsReadWhatWasWrittenUnderTheNestedArrayKeys)
 {

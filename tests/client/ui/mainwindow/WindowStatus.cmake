@@ -2,6 +2,7 @@
 vn_add_gtest(test_ui_window_status QT
   SOURCES
     ${CMAKE_CURRENT_LIST_DIR}/RecordingStatusHost.h
+    ${CMAKE_CURRENT_LIST_DIR}/StatusFileFixture.h
     ${CMAKE_CURRENT_LIST_DIR}/StatusFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/WindowStatusRestoreTest.cpp
   LIBS vn_ui_mainwindow Qt5::Test)

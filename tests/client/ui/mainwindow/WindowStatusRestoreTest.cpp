@@ -3,6 +3,7 @@
 #include "Model_ServiceLocator.h"
 #include "RecordingStatusHost.h"
 #include "WindowStatusKeeper.h"
+#include "StatusFileFixture.h"
 #include "Widget_Status.h"
 
 #include <QFile>
@@ -44,25 +45,10 @@ void openTwoLivePagesAndOneInASubWindow(RecordingStatusHost& host)
     host.liveStatus = {{1, liveState(1, {0, 3})}, {2, liveState(2, {5})}, {4, liveState(0, {})}};
 }
 
-class WindowStatusRestore : public testing::Test
+class WindowStatusRestore : public StatusFileFixture
 {
 protected:
     ~WindowStatusRestore() override { Model_ServiceLocator::vn_nLoginType = 0; }
-
-    QString path() const { return m_dir.filePath(QStringLiteral("statusConfig.ini")); }
-    void writeText(const QByteArray& text)
-    {
-        QFile f(path());
-        ASSERT_TRUE(f.open(QIODevice::WriteOnly | QIODevice::Truncate));
-        f.write(text);
-    }
-    QByteArray fileText()
-    {
-        QFile f(path());
-        return f.open(QIODevice::ReadOnly) ? f.readAll() : QByteArray();
-    }
-
-    QTemporaryDir m_dir;
 };
 
 TEST_F(WindowStatusRestore, TwoWindowsWithLivePagesGiveTwoEntriesInPageListOrder)
