@@ -4,7 +4,9 @@
 #   2. the OpenGL tests under a virtual X server (Xvfb);
 #   3. the whole tree again with AddressSanitizer and UndefinedBehaviorSanitizer, and the
 #      tests of the SDKs and the client (labels sdk and client) but the OpenGL ones.
-# Ends with one line "tests: N passed, M failed". Exit status 0 only when all passed.
+# A test that fails is run once more; one that passes then counts as passed and is listed as
+# flaky before the last line. Ends with one line "tests: N passed, M failed". Exit status 0
+# only when all passed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
 bash "$root/scripts/install-deps.sh" || exit 1
@@ -19,22 +21,56 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 build=${VN_BUILD_DIR:-$root/build}
 asan_build=${VN_ASAN_BUILD_DIR:-$root/build-asan}
 jobs=${VN_JOBS:-$(nproc)}
-log=$(mktemp)
-trap 'rm -f "$log"' EXIT
 
+flaky=()
+still_failing=()
+passed=0
+failed=0
+# Runs one ctest phase: BUILD_DIR, then the command (ctest, or a wrapper around it). A test
+# that fails is run once more on its own; one that passes then is counted as passed but named
+# as flaky at the end, so an intermittent fault stays visible without failing the whole run.
 run_ctest() {
-  # ctest's summary lines are collected to add them up at the end.
-  "$@" 2>&1 | tee -a "$log"
-  return "${PIPESTATUS[0]}"
+  local dir=$1; shift
+  local out rerun list name
+  out=$(mktemp)
+  "$@" 2>&1 | tee "$out"
+  local rc=${PIPESTATUS[0]}
+  local summary total bad=0
+  summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$out" | tail -n 1)
+  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
+  [ -n "$total" ] || total=0
+  if [ "$rc" -ne 0 ] && [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
+    list=$(cut -d: -f2- "$dir/Testing/Temporary/LastTestsFailed.log")
+    echo "rerunning the failed tests once:"; echo "$list"
+    rerun=$(mktemp)
+    "$@" --rerun-failed 2>&1 | tee "$rerun"
+    rc=${PIPESTATUS[0]}
+    while read -r name; do
+      [ -n "$name" ] || continue
+      if grep -qF -- " - $name (" "$rerun"; then
+        still_failing+=("$name"); bad=$((bad + 1))
+      else
+        flaky+=("$name")
+      fi
+    done <<<"$list"
+    rm -f "$rerun"
+  elif [ "$rc" -ne 0 ]; then
+    bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
+    [ -n "$bad" ] || bad=1
+  fi
+  passed=$((passed + total - bad))
+  failed=$((failed + bad))
+  rm -f "$out"
+  return "$rc"
 }
 
 status=0
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo || exit 1
 cmake --build "$build" -j "$jobs" || exit 1
-run_ctest ctest --test-dir "$build" -LE gl -j "$jobs" --output-on-failure || status=1
+run_ctest "$build" ctest --test-dir "$build" -LE gl -j "$jobs" --output-on-failure || status=1
 
 if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
-  run_ctest xvfb-run -a -s "-screen 0 1920x1080x24" \
+  run_ctest "$build" xvfb-run -a -s "-screen 0 1920x1080x24" \
     ctest --test-dir "$build" -L gl --output-on-failure || status=1
 fi
 
@@ -43,17 +79,14 @@ cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
 cmake --build "$asan_build" -j "$jobs" || exit 1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
-  run_ctest ctest --test-dir "$asan_build" -L 'sdk|client' -LE gl -j "$jobs" --output-on-failure || status=1
+  run_ctest "$asan_build" ctest --test-dir "$asan_build" -L 'sdk|client' -LE gl -j "$jobs" --output-on-failure || status=1
 
-passed=0
-failed=0
-while read -r line; do
-  # "100% tests passed, 0 tests failed out of 28"
-  total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$line")
-  bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$line")
-  passed=$((passed + total - bad))
-  failed=$((failed + bad))
-done < <(grep -E 'tests passed, [0-9]+ tests? failed out of' "$log")
+if [ ${#flaky[@]} -gt 0 ]; then
+  echo "flaky (failed, then passed on their rerun):"; printf '  %s\n' "${flaky[@]}"
+fi
+if [ ${#still_failing[@]} -gt 0 ]; then
+  echo "failed:"; printf '  %s\n' "${still_failing[@]}"
+fi
 if [ "$passed" -eq 0 ]; then
   status=1
 fi

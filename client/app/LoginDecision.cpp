@@ -104,6 +104,13 @@ bool runLoginDecision(bool completeVersion, const LoginDecisionSteps& steps)
         return true;
     }
 
+    // An automatic login never shows the dialog, so it does not build it either.
+    VNUser* current = Model_ServiceLocator::getCurUser();
+    const bool automatic = completeVersion && current != nullptr && current->m_bAutoLogin;
+    if (automatic && users != nullptr && users->checkPwd(current)) {
+        return true;
+    }
+
     auto* login = new Widget_UserLogin(nullptr, false);
     Dialog_Base frame(login, QString(), nullptr, true, 0);
     frame.getDialogTitle()->hide();
@@ -113,11 +120,7 @@ bool runLoginDecision(bool completeVersion, const LoginDecisionSteps& steps)
         if (lastByDevice) {
             login->lastLoginByDevice(true);
         }
-        VNUser* current = Model_ServiceLocator::getCurUser();
-        if (completeVersion && current != nullptr && current->m_bAutoLogin) {
-            if (users != nullptr && users->checkPwd(current)) {
-                return true;  // automatic login
-            }
+        if (automatic) {
             *Msg() << LoadStringFromID(kRememberedPwdChangedText);
             if (runFrame(steps, frame) == kResultFinished) {
                 qDebug() << "done";

@@ -1,14 +1,18 @@
 #include "Model_ServiceLocator.h"
 
 #include "ChannelNameSource.h"
+#include "DataBaseWrap.h"
 #include "VNAppSettings.h"
+#include "vnDataBase.h"
+#include "VNNet.h"
 
 #include <QDebug>
+#include <QFile>
+#include <QStringList>
 
 int Model_ServiceLocator::vn_nLoginType = 0;
 bool Model_ServiceLocator::s_simpleLogout = false;
 MainWindow* Model_ServiceLocator::m_hMainWnd = nullptr;
-VnSplashScreen* Model_ServiceLocator::s_startSplash = nullptr;
 VNStyleSheet* Model_ServiceLocator::s_widgetStyleSheet = nullptr;
 ChannelNameSource* Model_ServiceLocator::s_channelNameSource = nullptr;
 VNEquipmentModel* Model_ServiceLocator::vn_equipmentModel = nullptr;
@@ -20,6 +24,14 @@ DeviceIteminfo* Model_ServiceLocator::vn_DevForDevLogin = nullptr;
 Model_MsgHelper* Model_ServiceLocator::vn_msgHelper = nullptr;
 vnAccountTableModel* Model_ServiceLocator::vn_users = nullptr;
 VNDevForCMSLogins* Model_ServiceLocator::vn_DevForCMSLogins = nullptr;
+VNOnlineDevicesModel* Model_ServiceLocator::vn_onlineModel = nullptr;
+VNEMapsModel* Model_ServiceLocator::vn_eMapModel = nullptr;
+VNCruisePlans* Model_ServiceLocator::vn_cruisePlans = nullptr;
+VNLocalRecordFileInfosMng* Model_ServiceLocator::vn_LocalRecFiles = nullptr;
+localrecordscheduleModelMng* Model_ServiceLocator::vn_LocalrecSchMng = nullptr;
+vnLocalTreeModel* Model_ServiceLocator::vn_LocalTreeModel = nullptr;
+VnSplashScreen* Model_ServiceLocator::vn_SplashScreen = nullptr;
+QString Model_ServiceLocator::s_playbackVideoPath;
 VNUser* Model_ServiceLocator::s_curUser = nullptr;
 VNCurUserRight* Model_ServiceLocator::s_curUserRight = nullptr;
 QIcon* Model_ServiceLocator::vn_ChOnline = nullptr;
@@ -47,6 +59,16 @@ QIcon* Model_ServiceLocator::vn_ChOnlineMap = nullptr;
 QIcon* Model_ServiceLocator::vn_ChOfflineMap = nullptr;
 QIcon* Model_ServiceLocator::vn_BallChOnlineMap = nullptr;
 QIcon* Model_ServiceLocator::vn_BallChOfflineMap = nullptr;
+QIcon* Model_ServiceLocator::vn_RedColorIcon = nullptr;
+QIcon* Model_ServiceLocator::vn_GreenColorIcon = nullptr;
+QIcon* Model_ServiceLocator::vn_GrayColorIcon = nullptr;
+QIcon* Model_ServiceLocator::vn_BlackColorIcon = nullptr;
+QIcon* Model_ServiceLocator::vn_YellowColorIcon = nullptr;
+QIcon* Model_ServiceLocator::vn_BlueColorIcon = nullptr;
+QIcon* Model_ServiceLocator::vn_WhiteColorIcon = nullptr;
+QList<QImage> Model_ServiceLocator::vn_PicForPreviewDraw;
+QList<QImage> Model_ServiceLocator::vn_PicFordravoDraw;
+std::function<QString(const QString&)> Model_ServiceLocator::s_picturePath;
 
 namespace {
 struct TreeIcon
@@ -84,6 +106,72 @@ const TreeIcon kTreeIcons[] = {
     {&Model_ServiceLocator::vn_BallChOfflineMap, "model/Ball_machine/ch_offline+map"},
 };
 
+// In the order the start-up creates them.
+const TreeIcon kColourIcons[] = {
+    {&Model_ServiceLocator::vn_RedColorIcon, "emap/red-color"},
+    {&Model_ServiceLocator::vn_GreenColorIcon, "emap/green-color"},
+    {&Model_ServiceLocator::vn_GrayColorIcon, "emap/gray-color"},
+    {&Model_ServiceLocator::vn_BlackColorIcon, "emap/black-color"},
+    {&Model_ServiceLocator::vn_YellowColorIcon, "emap/yellow-color"},
+    {&Model_ServiceLocator::vn_BlueColorIcon, "emap/blue-color"},
+    {&Model_ServiceLocator::vn_WhiteColorIcon, "emap/white-color"},
+};
+
+// The live view's video windows pick these by index: the order is fixed.
+const char* const kPreviewPictures[] = {
+    "model/covered", "model/intelligent", "model/motion", "model/PIR", "model/recording", "model/IO",
+    "model/PID",     "model/LCD",         "model/SOD",    "model/PD",  "model/FD",        "model/CC",
+};
+const char* const kDravoPictures[] = {
+    "model/Green_Motion", "model/Red_Motion", "model/Green_IO",  "model/Red_IO",
+    "model/Green_Pir",    "model/Red_Pir",    "model/Continous", "model/Red_Hdd",
+};
+
+// Preset screen layouts by index: the layout icon and the tour icon.
+const char* const kLayoutPictures[][2] = {
+    {"view/layout1_2", "cruise/Cruise_1"},     {"view/layout4_2", "cruise/Cruise_4"},
+    {"view/layout6", "cruise/Cruise_6"},       {"view/layout8", "cruise/Cruise_8"},
+    {"view/layout9", "cruise/Cruise_9"},       {"view/layout10", "cruise/Cruise_10"},
+    {"view/layout10_1", "cruise/Cruise_10-1"}, {"view/layout13", "cruise/Cruise_13"},
+    {"view/layout13_1", "cruise/Cruise_13-1"}, {"view/layout14", "cruise/Cruise_14"},
+    {"view/layout16", "cruise/Cruise_16"},     {"view/layout17", "cruise/Cruise_17"},
+    {"view/layout19", "cruise/Cruise_19"},     {"view/layout22", "cruise/Cruise_22"},
+    {"view/layout25", "cruise/Cruise_25"},     {"view/layout32", "cruise/Cruise_32"},
+    {"view/layout64", "cruise/Cruise_64"},     {"view/layout128", "cruise/Cruise_128"},
+};
+constexpr int kLayoutCount = int(sizeof(kLayoutPictures) / sizeof(kLayoutPictures[0]));
+
+const char kDateTimeFormat[] = "yyyy-MM-dd hh:mm:ss";
+
+template <size_t N>
+void fillPictures(QList<QImage>& list, const char* const (&names)[N],
+                  const std::function<QString(const QString&)>& pathOf)
+{
+    if (!list.isEmpty()) {
+        return;
+    }
+    for (const char* name : names) {
+        const QString path = pathOf(QString::fromLatin1(name));
+        QImage picture(path);
+        if (picture.isNull()) {
+            qWarning() << "drawing picture cannot be loaded:" << path;
+        }
+        list.append(picture.convertToFormat(QImage::Format_ARGB32));
+    }
+}
+
+QString layoutPath(int layout, int column, const std::function<QString(const QString&)>& pathOf)
+{
+    if (layout < 0 || layout >= kLayoutCount) {
+        return QString();
+    }
+    if (!pathOf) {
+        qWarning() << "layout icon asked for before the pictures were loaded";
+        return QString();
+    }
+    return pathOf(QString::fromLatin1(kLayoutPictures[layout][column]));
+}
+
 QIcon copyOf(const QIcon* icon)
 {
     if (!icon) {
@@ -98,19 +186,9 @@ QIcon copyOf(const QIcon* icon)
 }
 }  // namespace
 
-void Model_ServiceLocator::setMainWnd(MainWindow* window)
-{
-    m_hMainWnd = window;
-}
-
-VnSplashScreen* Model_ServiceLocator::getStartSplashScreen()
-{
-    return s_startSplash;
-}
-
 void Model_ServiceLocator::setStartSplashScreen(VnSplashScreen* splash)
 {
-    s_startSplash = splash;
+    vn_SplashScreen = splash;
 }
 
 VNAppSettings* Model_ServiceLocator::getSettings()
@@ -181,6 +259,73 @@ DeviceIteminfo* Model_ServiceLocator::getDevForDevLogin()
 Model_MsgHelper* Model_ServiceLocator::getMsgHelper()
 {
     return vn_msgHelper;
+}
+
+VNOnlineDevicesModel* Model_ServiceLocator::getDevOnlineModel()
+{
+    return vn_onlineModel;
+}
+
+VNEMapsModel* Model_ServiceLocator::getEmapmodel()
+{
+    return vn_eMapModel;
+}
+
+VNCruisePlans* Model_ServiceLocator::getCruisePlans()
+{
+    return vn_cruisePlans;
+}
+
+VNLocalRecordFileInfosMng* Model_ServiceLocator::getLocalRecFiles()
+{
+    return vn_LocalRecFiles;
+}
+
+localrecordscheduleModelMng* Model_ServiceLocator::getLocalRecSchMng()
+{
+    return vn_LocalrecSchMng;
+}
+
+vnLocalTreeModel* Model_ServiceLocator::getLocalTreeModel()
+{
+    return vn_LocalTreeModel;
+}
+
+VnSplashScreen* Model_ServiceLocator::getStartSplashScreen()
+{
+    return vn_SplashScreen;
+}
+
+void Model_ServiceLocator::setMainWnd(MainWindow* window)
+{
+    if (m_hMainWnd == nullptr || window == nullptr) {
+        m_hMainWnd = window;
+    }
+}
+
+QString Model_ServiceLocator::getPlaybackVideoPath()
+{
+    return s_playbackVideoPath;
+}
+
+void Model_ServiceLocator::setPlaybackVideoPath(QString path)
+{
+    s_playbackVideoPath = path;
+}
+
+QString Model_ServiceLocator::getNameByID(QString table, qint64 id)
+{
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    if (wrap == nullptr) {
+        return QString();
+    }
+    QString name;
+    wrap->sendSqlexec([&name, table, id](QSqlQuery*, bool) {
+        if (vnDataBase* db = vnDataBase::threadConnection()) {
+            name = db->getNameByID(table, id);
+        }
+    });
+    return name;
 }
 
 void Model_ServiceLocator::setChannelNameSource(ChannelNameSource* source)
@@ -265,4 +410,101 @@ QIcon Model_ServiceLocator::getGrpIconForStatus(int status)
     default:
         return copyOf(vn_GrpAlarm);
     }
+}
+
+DateTime Model_ServiceLocator::getDateTime(QString text)
+{
+    const QDateTime time = QDateTime::fromString(text, QString::fromLatin1(kDateTimeFormat));
+    // An unparsable text gives the invalid date's zeros and the invalid time's -1 fields.
+    DateTime packed{};
+    packed.year = quint16(time.date().year());
+    packed.month = quint8(time.date().month());
+    packed.day = quint8(time.date().day());
+    packed.hour = quint8(time.time().hour());
+    packed.minute = quint8(time.time().minute());
+    packed.second = quint8(time.time().second());
+    packed.reserved = 0;
+    return packed;
+}
+
+QDateTime Model_ServiceLocator::getQDateTime(DateTime value)
+{
+    const QString text = QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", int(value.year), int(value.month),
+                                           int(value.day), int(value.hour), int(value.minute), int(value.second));
+    return QDateTime::fromString(text, QString::fromLatin1(kDateTimeFormat));
+}
+
+QIcon Model_ServiceLocator::getColorIcon(int colour)
+{
+    switch (colour) {
+    case 1:
+        return copyOf(vn_GreenColorIcon);
+    case 2:
+        return copyOf(vn_GrayColorIcon);
+    case 3:
+        return copyOf(vn_BlackColorIcon);
+    case 4:
+        return copyOf(vn_YellowColorIcon);
+    case 5:
+        return copyOf(vn_BlueColorIcon);
+    case 6:
+        return copyOf(vn_WhiteColorIcon);
+    default:
+        return copyOf(vn_RedColorIcon);
+    }
+}
+
+QList<QImage> Model_ServiceLocator::getPicList()
+{
+    return vn_PicForPreviewDraw;
+}
+
+QList<QImage> Model_ServiceLocator::getDravoPicList()
+{
+    return vn_PicFordravoDraw;
+}
+
+QString Model_ServiceLocator::getViewPicPath(int layout)
+{
+    return layoutPath(layout, 0, s_picturePath);
+}
+
+QString Model_ServiceLocator::getViewPicPathEx(int layout)
+{
+    return layoutPath(layout, 1, s_picturePath);
+}
+
+void Model_ServiceLocator::loadLookupPictures(const std::function<QString(const QString&)>& pathOf)
+{
+    if (!pathOf) {
+        return;
+    }
+    for (const TreeIcon& entry : kColourIcons) {
+        if (!*entry.icon) {
+            *entry.icon = new QIcon(pathOf(QString::fromLatin1(entry.picture)));
+        }
+    }
+    fillPictures(vn_PicForPreviewDraw, kPreviewPictures, pathOf);
+    fillPictures(vn_PicFordravoDraw, kDravoPictures, pathOf);
+    s_picturePath = pathOf;
+}
+
+int Model_ServiceLocator::getFileFactoryType(QString path)
+{
+    if (!QFile::exists(path)) {
+        return kFactoryNone;
+    }
+    const QString last = path.split(QLatin1Char('_'), Qt::KeepEmptyParts).last();
+    if (last.contains(QLatin1String("hik"))) {
+        return kFactoryHik;
+    }
+    if (last.contains(QLatin1String("dh"))) {
+        return kFactoryDh;
+    }
+    return kFactoryOwn;
+}
+
+int Model_ServiceLocator::getVideoMaxSize()
+{
+    return getSettings()->getVideoMaxSizeMB();
 }

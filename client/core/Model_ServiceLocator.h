@@ -1,10 +1,15 @@
 #pragma once
 
+#include <QDateTime>
 #include <QIcon>
+#include <QObject>
+#include <QImage>
+#include <QList>
 #include <QString>
 
 #include <functional>
 
+struct DateTime;
 class ChannelNameSource;
 class DevMsgDistributor;
 class DeviceIteminfo;
@@ -22,12 +27,76 @@ class VNCurUserRight;
 class VNDevForCMSLogins;
 class VNUser;
 class vnAccountTableModel;
+class MainWindow;
+class VNApplyToDeviceModel;
+class VNAttendanceDetailTableModel;
+class VNAttendanceTableModel;
+class VNChannelAlarmConfigTable;
+class VNCruisePlans;
+class VNEMapsModel;
+class VNFaceConfigDateBaseModel;
+class VNFaceConfigModel;
+class VNLocalRecordFileInfosMng;
+class VNOnlineDevicesModel;
+class VNRepeatVisitorsTableModel;
+class VnSplashScreen;
+class localrecordscheduleModelMng;
+class vnChannelAlarm;
+class vnLocalTreeModel;
 
 // Registry of the client's shared models and services. Holds the login type that decides
 // between the account folders and the device folders of the settings.
-class Model_ServiceLocator
+//
+// The registry is static; one object, made by the start-up, parents most shared models and
+// receives the database loads of the start-up. Its creation and event members build models
+// of every layer, so they are defined with the start-up (client/app), not here.
+class Model_ServiceLocator : public QObject
 {
 public:
+    explicit Model_ServiceLocator(QObject* parent = nullptr);
+    ~Model_ServiceLocator() override;
+
+    // Creates the shared services not created yet: the device list, the tree, the online
+    // and e-map models only after a local-account login, then the others and the icons.
+    void createServices();
+    // Starts the database loads of the services that exist; each reports back by an event.
+    void initServices();
+
+    // Adds the columns older databases lack (TEmapObject.picType, TDevice.AnalogNum) on the
+    // database thread, and waits.
+    static void repairDB();
+    // The Name column of the row with that ID in table; empty when there is none, for a
+    // table name that is not a plain identifier, or without a database.
+    static QString getNameByID(QString table, qint64 id);
+
+    static QString getPlaybackVideoPath();
+    static void setPlaybackVideoPath(QString path);
+
+    // Created by createServices; the four models of a local-account login stay null after a
+    // login straight to one device.
+    static VNOnlineDevicesModel* vn_onlineModel;
+    static VNEMapsModel* vn_eMapModel;
+    static VNCruisePlans* vn_cruisePlans;
+    static VNLocalRecordFileInfosMng* vn_LocalRecFiles;
+    static localrecordscheduleModelMng* vn_LocalrecSchMng;
+    static vnLocalTreeModel* vn_LocalTreeModel;
+    static VnSplashScreen* vn_SplashScreen;
+    static VNOnlineDevicesModel* getDevOnlineModel();
+    static VNEMapsModel* getEmapmodel();
+    static VNCruisePlans* getCruisePlans();
+    static VNLocalRecordFileInfosMng* getLocalRecFiles();
+    static localrecordscheduleModelMng* getLocalRecSchMng();
+    static vnLocalTreeModel* getLocalTreeModel();
+
+    // Made on first request from any thread, without parent, and freed at program exit;
+    // null after that. A model is handed out only once it is fully built.
+    static VNAttendanceTableModel* getAttendModel();
+    static VNAttendanceDetailTableModel* getAttendanceDetailModel();
+    static VNFaceConfigModel* getFaceConfigModel();
+    static VNFaceConfigDateBaseModel* getFaceConfigDataBaseModel();
+    static VNApplyToDeviceModel* getApplyToDeviceModel();
+    static VNRepeatVisitorsTableModel* getVNRepeatVisitorsTableModel();
+
     // 0 after a login with a local account, non-zero after a login straight to one device.
     static int vn_nLoginType;
     // Set by the title bar's logout before it starts the shut-down, which then closes without
@@ -35,6 +104,7 @@ public:
     static bool s_simpleLogout;
 
     // The main window, stored once by main right after building it; null before and after.
+    // A second window does not replace the first; null clears it (the window's own end).
     static MainWindow* m_hMainWnd;
     static void setMainWnd(MainWindow* window);
     // The start-up splash. Its class lives above this layer, so the start-up that builds it
@@ -141,13 +211,73 @@ public:
     static QIcon* vn_BallChOfflineMap;
     static void setChannelNameSource(ChannelNameSource* source);
 
+    // The packed date and time of device alarms and record searches from a local time in the
+    // form "yyyy-MM-dd hh:mm:ss". A text of another form gives year, month and day 0 and 255
+    // in hour, minute and second.
+    static DateTime getDateTime(QString text);
+    // The local date and time of a packed record; invalid for impossible fields.
+    static QDateTime getQDateTime(DateTime value);
+
+    // E-map colour icons: 1 green, 2 gray, 3 black, 4 yellow, 5 blue, 6 white, any other
+    // value red. An empty icon (and a log line) before loadLookupPictures.
+    static QIcon getColorIcon(int colour);
+    // Copies of the pictures drawn over live video; a picture's index is what the video
+    // windows pick it by.
+    static QList<QImage> getPicList();
+    static QList<QImage> getDravoPicList();
+    // Resource path of a preset screen layout's icon and of its tour icon; empty outside
+    // 0-17 or before loadLookupPictures.
+    static QString getViewPicPath(int layout);
+    static QString getViewPicPathEx(int layout);
+    // Creates the colour icons that do not exist yet, fills each drawing-picture list that is
+    // still empty and keeps pathOf for the layout icon paths; pathOf gives a picture name's
+    // resource path, as for loadTreeIcons.
+    static void loadLookupPictures(const std::function<QString(const QString&)>& pathOf);
+
+    // Vendor type of a channel's device (0 own, 1 "hik", 2 "dh", 3 ONVIF), 4 without channel
+    // or device; whether that device supports video zoom, false without channel or device.
+    // Defined with the device tree (client/model/devicetree), so callers link vn_model.
+    static int getChFactoryType(vnChannelData* channel);
+    static bool isSupportVideoZoom(vnChannelData* channel);
+    // Vendor type of a record file from the last "_"-separated piece of its path: 1 when it
+    // contains "hik", 2 when it contains "dh", else 0; 4 when no file exists there.
+    static int getFileFactoryType(QString path);
+    // Size limit of one record file in MB, from file/MaxSize.
+    static int getVideoMaxSize();
+
+    static QIcon* vn_RedColorIcon;
+    static QIcon* vn_GreenColorIcon;
+    static QIcon* vn_GrayColorIcon;
+    static QIcon* vn_BlackColorIcon;
+    static QIcon* vn_YellowColorIcon;
+    static QIcon* vn_BlueColorIcon;
+    static QIcon* vn_WhiteColorIcon;
+    static QList<QImage> vn_PicForPreviewDraw;
+    static QList<QImage> vn_PicFordravoDraw;
+
+    static constexpr int kFactoryOwn = 0;
+    static constexpr int kFactoryHik = 1;
+    static constexpr int kFactoryDh = 2;
+    static constexpr int kFactoryOnvif = 3;
+    static constexpr int kFactoryNone = 4;
+
     static constexpr int kAnalogChannelTextId = 1161;
     static constexpr int kIpChannelTextId = 1162;
 
+protected:
+    // The database loads of initServices (types 1030 to 1049, operation 3); 1049 finishes
+    // the start-up once the main window is set.
+    void customEvent(QEvent* event) override;
+
 private:
+    // The alarm linkage store and its table, owned by this object.
+    vnChannelAlarm* m_pChannelAlarm = nullptr;
+    VNChannelAlarmConfigTable* m_pAlarmConfigTable = nullptr;
+    qint64 m_nLoadStartMs = 0;
+    static QString s_playbackVideoPath;
     static VNUser* s_curUser;
     static VNCurUserRight* s_curUserRight;
     static VNStyleSheet* s_widgetStyleSheet;
-    static VnSplashScreen* s_startSplash;
     static ChannelNameSource* s_channelNameSource;
+    static std::function<QString(const QString&)> s_picturePath;
 };

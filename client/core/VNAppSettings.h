@@ -87,6 +87,12 @@ public:
     bool m_bWizardGreenSet2 = false;
     bool m_bWizardGrey = false;           // the step indicator's lines on grey (no green set)
 
+    // P2P services of some editions: a P2P ID that no known prefix claims logs in through
+    // the first of them when set 1 is on, else through the second when set 2 is on, else
+    // through the generic service. No edition of the table sets either.
+    bool m_bP2PServiceSet1 = false;
+    bool m_bP2PServiceSet2 = false;
+
     // Switches of the device runtime. Face alarm data of devices is dropped while the face
     // feature is off. The password switches are off unless an edition sets them: one enables
     // the factory-password check, either of the other two makes an empty device password

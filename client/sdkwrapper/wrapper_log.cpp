@@ -10,7 +10,9 @@
 #include "VNPlay.h"
 #include "sdk_release.h"
 
-bool s_global_init_lib = false;
+// Set until the start-up initialises the SDKs: a process that never initialised them (a
+// second copy of the client) releases nothing at exit.
+bool s_global_init_lib = true;
 
 namespace vnwrap {
 

@@ -1520,3 +1520,8 @@ void vnTreeModel::clearChkForLogSearch()
     }
     m_logSearchCheckList.clear();
 }
+
+void vnTreeModel::initTreeForRecordStategyIDs(QList<VNLocalRecordPlan*> plans)
+{
+    Q_UNUSED(plans);
+}

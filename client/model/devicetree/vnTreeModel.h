@@ -11,6 +11,7 @@
 #include "vnGroupData.h"
 
 class DeviceIteminfo;
+class VNLocalRecordPlan;
 
 // The one tree of groups and channels of the client, with one column. The invisible root
 // holds the top group (the group with ID 1) and, once the channel-add dialog has been
@@ -76,6 +77,9 @@ public:
     void copyGroupData(QMap<quint64, vnGroupData*>& groups, bool copy);
     void copyChannelData();
     void initModel();
+    // Marks the channels that the given local-record plans record. The plans carry no
+    // channels yet (local-record schedules are not built), so nothing is marked.
+    void initTreeForRecordStategyIDs(QList<VNLocalRecordPlan*> plans);
     void insertGroupAndChsData(QMap<quint64, vnGroupData*>& groups, bool fromImport);
     void insertChannelData(vnGroupData* group, bool fromImport);
     void initDeviceModel();

@@ -11,7 +11,9 @@
 #include "onvif_base_instance.h"
 #include "sdk_release.h"
 
-bool s_global_onvif_init_lib = false;
+// Set until the start-up initialises the SDK: a process that never initialised it (a second
+// copy of the client) releases nothing at exit.
+bool s_global_onvif_init_lib = true;
 
 namespace {
 

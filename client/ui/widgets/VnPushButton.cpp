@@ -7,7 +7,7 @@
 #include <QStateMachine>
 
 namespace {
-const char* const kTransparentSheet = "background-color: rgb(255, 255, 255, 0);";
+const char* const kTransparentSheet = "background-color: rgba(255, 255, 255, 0);";
 } // namespace
 
 VnPushButton::VnPushButton(QWidget* parent) : QPushButton(parent)

@@ -64,6 +64,12 @@ TEST_F(LoginDecision, EachStartEndsWhereItShould)
              Model_ServiceLocator::getCurUser()->m_strPassword = PasswordCipher::MEncrypt(QStringLiteral("other"));
          },
          -2, false, -1, false},
+        {"automatic login without a current user: the dialog", true,
+         [] {
+             AutoLoginUser();
+             Model_ServiceLocator::setCurUser(nullptr);
+         },
+         -2, false, 1, true},
         {"other edition: always the dialog", false, [] { AutoLoginUser(); }, -2, false, 1, true},
         {"other edition without users", false, [] {}, -2, false, -1, false},
     };

@@ -1,0 +1,322 @@
+#include "StartupSequence.h"
+
+#include "CMergerCfgAndDatabase.h"
+#include "DataBaseWrap.h"
+#include "DeviceIteminfo.h"
+#include "GlobalArg.h"
+#include "MainWindow.h"
+#include "PageFactory.h"
+#include "Widget_Config.h"
+#include "WindowServices.h"
+#include "Model_MsgHelper.h"
+#include "Widget_Popup.h"
+#include "Model_ServiceLocator.h"
+#include "SingleApp.h"
+#include "StartupWait.h"
+#include "VNAppSettings.h"
+#include "VNChannelNameSource.h"
+#include "VNEquipmentModel.h"
+#include "VNLog.h"
+#include "VNNet.h"
+#include "VNOnvif.h"
+#include "VNPlay.h"
+#include "VNRemoteLogObj.h"
+#include "VNStyleSheet.h"
+#include "VnSplashScreen.h"
+#include "XmlLanguage.h"
+#include "devBase.h"
+#include "onvif_sdk_wrapper.h"
+#include "vnGpuDec.h"
+#include "vn_sdk_wrapper.h"
+#include "vnDataBase.h"
+
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QSettings>
+#include <QTextCodec>
+#include <QTranslator>
+
+#include <csignal>
+#include <memory>
+
+namespace {
+
+struct Language {
+    unsigned int bit;
+    const char* code;
+    const char* qm;  // null: no Qt translation
+};
+
+// Languages whose file exists only in an edition-tagged form fall back to English through
+// the missing-file rule.
+const Language kLanguages[] = {
+    {1, "ENU", nullptr},          {2, "CHS", "/qt_zh_CN.qm"},   {4, "RUS", "/qt_ru.qm"},
+    {8, "DEU", "/qt_de.qm"},      {16, "UKA", "/qt_ru.qm"},     {32, "ITA", "/qt_lt.qm"},
+    {64, "ELL", "/qt_lt.qm"},     {128, "PLK", "/qt_pl.qm"},    {256, "FRA", "/qt_fr.qm"},
+    {512, "ESN", "/qt_sp.qm"},    {2048, "KOR", "/qt_ko.qm"},   {4096, "TUR", nullptr},
+    {8192, "PTB", nullptr},       {16384, "PTG", nullptr},      {32768, "HOL", nullptr},
+    {65536, "CHT", nullptr},      {131072, "JPN", nullptr},     {262144, "BRG", nullptr},
+    {524288, "HUN", nullptr},     {1048576, "ARA", nullptr},
+};
+
+const Language& languageOf(unsigned int bit)
+{
+    for (const Language& language : kLanguages) {
+        if (language.bit == bit) {
+            return language;
+        }
+    }
+    return kLanguages[0];
+}
+
+const char kStyleSheet[] = ":/qss/res/darkgreen/Vantelis_gray1.qss";
+const char kEnglishFile[] = "/Language/ENU.xml";
+
+// Copies whichever of the pair is missing from the other; failures are left to the caller.
+void pairWithSpare(const QString& file, const QString& spare)
+{
+    const bool hasFile = QFileInfo::exists(file);
+    const bool hasSpare = QFileInfo::exists(spare);
+    if (hasFile && !hasSpare) {
+        QFile::copy(file, spare);
+    } else if (!hasFile && hasSpare) {
+        QFile::copy(spare, file);
+    }
+}
+
+QString jsonText(const QJsonObject& object)
+{
+    return QString::fromUtf8(QJsonDocument(object).toJson());
+}
+
+// The objects of one run, freed in reverse order on every way out once the user services
+// exist.
+struct RunObjects {
+    std::unique_ptr<QSettings> customSettings;
+    std::unique_ptr<QTranslator> translator;
+    std::unique_ptr<Model_ServiceLocator> locator;
+    MainWindow* window = nullptr;
+
+    ~RunObjects()
+    {
+        delete window;
+        delete Model_ServiceLocator::vn_SplashScreen;
+        Model_ServiceLocator::vn_SplashScreen = nullptr;
+        locator.reset();
+        Model_ServiceLocator::destroyUserServices();
+    }
+};
+
+}  // namespace
+
+StartupSequence::StartupSequence(Hooks hooks) : m_hooks(std::move(hooks))
+{
+}
+
+QString StartupSequence::languageFileFor(unsigned int languageBit)
+{
+    return QStringLiteral("/Language/%1.xml").arg(QLatin1String(languageOf(languageBit).code));
+}
+
+QString StartupSequence::translationFileFor(unsigned int languageBit)
+{
+    const char* qm = languageOf(languageBit).qm;
+    return qm != nullptr ? QString::fromLatin1(qm) : QString();
+}
+
+int StartupSequence::run(int& argc, char** argv)
+{
+    std::signal(SIGPIPE, SIG_IGN);
+    qputenv("QT_DEVICE_PIXEL_RATIO", "auto");
+
+    CSingleApp app(argc, argv);
+    if (app.runningFlag()) {
+        qDebug() << "vms is run";
+        return 0;
+    }
+
+    s_global_init_lib = false;
+    if (m_hooks.initNet) m_hooks.initNet(); else VNNetInit();
+    if (m_hooks.initPlayer) m_hooks.initPlayer(); else VNPlayInitPlayLib(4, 0, nullptr);
+    s_global_onvif_init_lib = false;
+    if (m_hooks.initOnvif) m_hooks.initOnvif(); else VNOnvifInit();
+
+    const QString executable =
+        m_hooks.executablePath.isEmpty() ? QCoreApplication::applicationFilePath() : m_hooks.executablePath;
+    GlobalArg::initFromExecutable(executable);
+    const QString folder = GlobalArg::programFolder();  // ends with "/"
+    const QString folderPath = QFileInfo(executable).absolutePath();
+
+    const QString plugins = folder + QStringLiteral("plugins");
+    QCoreApplication::addLibraryPath(plugins);
+    qDebug() << plugins;
+
+    QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));
+    QFile sheet(QString::fromLatin1(kStyleSheet));
+    app.setStyleSheet(sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString());
+
+    // One form of the program's file names on a case-sensitive file system: lower case,
+    // as the settings store opens it.
+    const QString base = folder + GlobalArg::programName()->toLower();
+    pairWithSpare(base + QStringLiteral(".ini"), base + QStringLiteral("Ex.ini"));
+    pairWithSpare(base + QStringLiteral(".db"), base + QStringLiteral("Ex.db"));
+
+    RunObjects run;
+    const QString settingsPath = *GlobalArg::settingConfigPath();
+    run.customSettings = std::make_unique<QSettings>(settingsPath, QSettings::IniFormat);
+    QSettings& custom = *run.customSettings;
+    const QString company = custom.value(QStringLiteral("function-customize/company_name"), QStringLiteral("vantelis")).toString();
+    const bool alarmSound = custom.value(QStringLiteral("function-customize/AlarmSound"), false).toBool();
+    const unsigned int languageDefault = custom.value(QStringLiteral("function-customize/LanguageCurrent"), QStringLiteral("1")).toUInt();
+    const QString version = custom.value(QStringLiteral("function-customize/version"), QStringLiteral("1.0.0")).toString();
+    const bool completeVersion = custom.value(QStringLiteral("function-customize/complete_version"), false).toBool();
+    GlobalArg::companyName()->append(company);
+
+    VNAppSettings* settings = VNAppSettings::instance();
+    settings->InitCampany(company, version, alarmSound, completeVersion);
+    settings->languageDefault.setValue(languageDefault);
+
+    // The backup merge only adds to the current files and keeps them on failure; a database
+    // still missing here comes from the template, and without one the run cannot go on.
+    const QString backup = QDir::homePath() + QLatin1Char('/') + *GlobalArg::programName() + QStringLiteral("/backup");
+    if (CMergerCfgAndDatabase::mergeBackupAtStart(folder, settingsPath, backup, [settings] { settings->sync(); }) != 0) {
+        return -1;
+    }
+
+    run.translator = std::make_unique<QTranslator>();
+    const unsigned int language = settings->languageCurrent.value();
+    settings->m_strLanguageCode = VNAppSettings::languageCodeFor(language);
+    const QString qm = translationFileFor(language);
+    if (!qm.isEmpty()) {
+        run.translator->load(folderPath + qm);
+    }
+    QString table = folderPath + languageFileFor(language);
+    if (!QFileInfo::exists(table)) {
+        // Without a table every text would read as a placeholder.
+        qWarning() << "language file missing, English instead:" << table;
+        table = folderPath + QLatin1String(kEnglishFile);
+    }
+    InitXmlLanguage(table);
+    app.installTranslator(run.translator.get());
+    VNRemoteLogObj::initOpert();
+
+    run.locator = std::make_unique<Model_ServiceLocator>(nullptr);
+    Model_ServiceLocator& locator = *run.locator;
+    Model_ServiceLocator::createUserServices();
+    if (Model_ServiceLocator::getWidgetStyleSheet() == nullptr) {
+        Model_ServiceLocator::setWidgetStyleSheet(new VNStyleSheet(&locator));
+    }
+    if (Model_ServiceLocator::vn_msgHelper == nullptr) {
+        Model_ServiceLocator::vn_msgHelper = Msg();
+    }
+    static VNChannelNameSource channelNames;
+    Model_ServiceLocator::setChannelNameSource(&channelNames);
+    Model_ServiceLocator::initUserServices();
+
+    const auto notice = [this](const QString& text) {
+        if (m_hooks.notice) {
+            m_hooks.notice(text);
+        } else {
+            Msg()->NoticeInfo(QString(), text, 3, 0);
+        }
+    };
+    const auto stopDatabase = [this] {
+        if (m_hooks.login.stopDatabase) {
+            m_hooks.login.stopDatabase();
+        } else if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
+            wrap->stopSqlnoWait();
+        }
+    };
+
+    // A database that cannot be opened never answers a load: the start would wait for the
+    // services until the cap. It fails now.
+    DataBaseWrap* worker = DataBaseWrap::getDbWrap();
+    if (worker == nullptr || !worker->openError().isEmpty()) {
+        qWarning() << "database cannot be opened:" << (worker != nullptr ? worker->openError() : QString());
+        notice(LoadStringFromID(kServicesFailedTextId));
+        stopDatabase();
+        return -1;
+    }
+
+    if (settings->m_bCustomerP2P) {
+        QJsonObject p2p;
+        p2p.insert(QStringLiteral("dravo p2p directory"), folderPath + QStringLiteral("/Documents"));
+        const QString text = jsonText(p2p);
+        qDebug() << "path:" << text;
+        qDebug() << devBase::initDravoNetParam(text.toUtf8().constData());
+    }
+    int decoders = 0;
+    bool sendDecoders = true;
+    if (vnGpuDec::isSupportGpuDec()) {
+        decoders = settings->genGpunumber.value();
+        sendDecoders = static_cast<unsigned int>(decoders) <= kMaxHardwareDecoders;
+    }
+    if (sendDecoders) {
+        QJsonObject gpu;
+        gpu.insert(QStringLiteral("max hardware decode num"), decoders);
+        const int result = devBase::initDravoNetParam(jsonText(gpu).toUtf8().constData());
+        qDebug() << "user gpu decoder r:" << result << "num:" << decoders;
+    }
+
+    if (!runLoginDecision(completeVersion, m_hooks.login)) {
+        return 0;
+    }
+
+    Model_ServiceLocator::repairDB();
+    locator.createServices();
+    if (m_hooks.servicesWait) {
+        MainWindow::setStartupWaitFactory(m_hooks.servicesWait);
+    }
+    // Each page library registers its page before the window exists; the window includes
+    // no page header.
+    PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
+    WindowServices::install();
+    run.window = new MainWindow(nullptr);
+    MainWindow& window = *run.window;
+    app.setMainWindow(&window);
+    Model_ServiceLocator::setMainWnd(&window);
+
+    bool ready = true;
+    VnSplashScreen* splash = nullptr;
+    if (Model_ServiceLocator::vn_nLoginType == 0) {
+        splash = Model_ServiceLocator::getStartSplashScreen();
+        if (splash != nullptr) {
+            splash->raise();
+            splash->show();
+        }
+        locator.initServices();
+        window.WaitForSplashsreen();
+        ready = window.getServiceState();
+        window.onShowctrl();
+        if (!ready) {
+            notice(LoadStringFromID(kServicesFailedTextId));
+            if (m_hooks.logoutDevices) {
+                m_hooks.logoutDevices();
+            } else if (Model_ServiceLocator::vn_nLoginType != 0) {
+                if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
+            } else if (VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel()) {
+                devices->LogoutAllDevice();
+            }
+        }
+    }
+    if (ready) {
+        window.showMaxReq();
+    }
+    if (splash != nullptr) {
+        splash->finish(&window);
+    }
+    if (!ready) {
+        stopDatabase();
+        return -1;
+    }
+    const int status = m_hooks.runEventLoop ? m_hooks.runEventLoop() : app.exec();
+    if (status == 0) {
+        VNLog::UserLogoff();
+    }
+    return status;
+}

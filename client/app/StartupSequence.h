@@ -1,0 +1,62 @@
+#pragma once
+
+#include "LoginDecision.h"
+
+#include <QString>
+
+#include <functional>
+
+class StartupWait;
+
+// The client's run from the process start to its exit status: the single-instance guard,
+// the three SDKs, the program's files, the settings and edition, the backup merge, the
+// language, the user services, the login decision, the main window behind the start splash,
+// the event loop and the teardown. GUI thread only; one run per process.
+//
+// Exit status: 0 for a second copy and for a login that was not made; -1 when no database
+// can be had or opened, or the services did not report ready; otherwise the event loop's.
+class StartupSequence
+{
+public:
+    // Everything outside the sequence's own steps. Each empty member means the client's own
+    // behaviour; tests replace single members.
+    struct Hooks {
+        // The executable whose folder holds the settings, the database and the shipped
+        // files; empty: this process's executable.
+        QString executablePath;
+        // The three SDKs' initialisation. Their release belongs to the main window's
+        // shut-down and the SDK wrapper's exit handlers, once each.
+        std::function<void()> initNet;
+        std::function<void()> initPlayer;
+        std::function<void()> initOnvif;
+        // The dialogs of the login decision and the stop of the database worker.
+        LoginDecisionSteps login;
+        // The wait of the start splash for the services.
+        std::function<StartupWait*()> servicesWait;
+        // The event loop once the main window is shown.
+        std::function<int()> runEventLoop;
+        // Logs out every device (or the one device of a device login) when the services did
+        // not start.
+        std::function<void()> logoutDevices;
+        // A notice to the operator (string 1144 when the start failed).
+        std::function<void(const QString& text)> notice;
+    };
+
+    static constexpr int kServicesFailedTextId = 1144;
+    // The page index of the system configuration window.
+    static constexpr int kSystemConfigPage = 11;
+    static constexpr int kPlaybackWindows = 16;
+    static constexpr unsigned int kMaxHardwareDecoders = 64;
+
+    explicit StartupSequence(Hooks hooks = Hooks());
+
+    int run(int& argc, char** argv);
+
+    // The string-table file of a language value, relative to the executable's folder, and
+    // its Qt translation file (empty when the language has none).
+    static QString languageFileFor(unsigned int languageBit);
+    static QString translationFileFor(unsigned int languageBit);
+
+private:
+    Hooks m_hooks;
+};

@@ -1,0 +1,9 @@
+#include "vnChannelAlarm.h"
+
+vnChannelAlarm::vnChannelAlarm(QObject* parent) : QObject(parent)
+{
+}
+
+void vnChannelAlarm::readAlarmConfig()
+{
+}

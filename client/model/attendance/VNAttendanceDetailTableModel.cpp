@@ -1,0 +1,5 @@
+#include "VNAttendanceDetailTableModel.h"
+
+VNAttendanceDetailTableModel::VNAttendanceDetailTableModel(QObject* parent) : QObject(parent)
+{
+}

@@ -1,0 +1,5 @@
+#include "VNAttendanceTableModel.h"
+
+VNAttendanceTableModel::VNAttendanceTableModel(QObject* parent) : QObject(parent)
+{
+}

@@ -1,0 +1,11 @@
+#pragma once
+
+#include <QObject>
+
+// The attendance table. Attendance is not built yet, so the table stays empty.
+class VNAttendanceTableModel : public QObject
+{
+    Q_OBJECT
+public:
+    explicit VNAttendanceTableModel(QObject* parent = nullptr);
+};

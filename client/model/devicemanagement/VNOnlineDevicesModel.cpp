@@ -1,0 +1,5 @@
+#include "VNOnlineDevicesModel.h"
+
+VNOnlineDevicesModel::VNOnlineDevicesModel(QObject* parent) : QObject(parent)
+{
+}

@@ -1,0 +1,5 @@
+#include "VNApplyToDeviceModel.h"
+
+VNApplyToDeviceModel::VNApplyToDeviceModel(QObject* parent) : QObject(parent)
+{
+}

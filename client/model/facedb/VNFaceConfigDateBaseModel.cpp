@@ -1,0 +1,5 @@
+#include "VNFaceConfigDateBaseModel.h"
+
+VNFaceConfigDateBaseModel::VNFaceConfigDateBaseModel(QObject* parent) : QObject(parent)
+{
+}

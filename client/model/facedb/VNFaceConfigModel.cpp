@@ -1,0 +1,5 @@
+#include "VNFaceConfigModel.h"
+
+VNFaceConfigModel::VNFaceConfigModel(QObject* parent) : QObject(parent)
+{
+}

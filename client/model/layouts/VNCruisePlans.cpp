@@ -1,0 +1,5 @@
+#include "VNCruisePlans.h"
+
+VNCruisePlans::VNCruisePlans(QObject* parent) : QObject(parent)
+{
+}

@@ -1,0 +1,5 @@
+#include "vnLocalTreeModel.h"
+
+vnLocalTreeModel::vnLocalTreeModel(QObject* parent) : QObject(parent)
+{
+}

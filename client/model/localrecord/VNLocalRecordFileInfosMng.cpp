@@ -1,0 +1,5 @@
+#include "VNLocalRecordFileInfosMng.h"
+
+VNLocalRecordFileInfosMng::VNLocalRecordFileInfosMng(QObject* parent) : QObject(parent)
+{
+}

@@ -1,0 +1,5 @@
+#include "VNLocalRecordPlan.h"
+
+VNLocalRecordPlan::VNLocalRecordPlan(QObject* parent) : QObject(parent)
+{
+}

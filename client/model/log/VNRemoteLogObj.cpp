@@ -1,0 +1,20 @@
+#include "VNRemoteLogObj.h"
+
+#include "XmlLanguage.h"
+
+QStringList VNRemoteLogObj::s_operationNames;
+
+void VNRemoteLogObj::initOpert()
+{
+    s_operationNames.clear();
+    for (int id = kFirstTextId; id <= kLastTextId; ++id) {
+        s_operationNames.append(LoadStringFromID(id));
+    }
+    s_operationNames.append(LoadStringFromID(1255));
+    s_operationNames.append(LoadStringFromID(1256));
+}
+
+const QStringList& VNRemoteLogObj::operationNames()
+{
+    return s_operationNames;
+}

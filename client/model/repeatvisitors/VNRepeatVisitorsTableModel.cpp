@@ -1,0 +1,5 @@
+#include "VNRepeatVisitorsTableModel.h"
+
+VNRepeatVisitorsTableModel::VNRepeatVisitorsTableModel(QObject* parent) : QObject(parent)
+{
+}

@@ -1,0 +1,4 @@
+# The rule that turns a typed address or P2P ID into a login type.
+vn_add_gtest(pages_device_login_type_tests
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceLoginTypeTest.cpp
+  LIBS vn_pages_devicemanagement Qt5::Core LABELS client)
