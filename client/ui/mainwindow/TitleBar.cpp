@@ -1,6 +1,7 @@
 #include "TitleBar.h"
 
 #include "DeviceIteminfo.h"
+#include "FirmwareNoticeButton.h"
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
 #include "Model_MsgHelper.h"
@@ -159,7 +160,7 @@ void TitleBar::CreateWidget()
     m_pCloseBtn = new SSToolButton(this, false);
     m_pRestoreBtn = new SSToolButton(this, false);
     m_pUserBtn = new SSToolButton(this, false);
-    m_pUpgradeBtn = new SSToolButton(this, false);
+    m_pUpgradeBtn = new FirmwareNoticeButton(this);
     m_pDropDownBtn = new VnPushButton(this);
 
     m_pViewMenu = new QMenu(this);
@@ -186,7 +187,7 @@ void TitleBar::CreateWidget()
     style(m_pCloseBtn, "home/Header/close", 42);
     style(m_pRestoreBtn, "home/Header/restore", 547);
     style(m_pUserBtn, "home/Header/userSwitch", accountLogin ? 277 : -1);
-    style(m_pUpgradeBtn, "home/Header/Upgrade", accountLogin ? -1 : 548);
+    if (!accountLogin) m_pUpgradeBtn->setToolTip(LoadStringFromID(548));
     m_pDropDownBtn->setResName(ResFun::GetPngResUrlByName(QStringLiteral("home/Header/tab_dropdown")),
                                QSize(kDropDownWidth, kHeight), QString());
 
@@ -196,9 +197,7 @@ void TitleBar::CreateWidget()
         m_pLogoutAction->setVisible(true);
         m_pUserMenu->addAction(m_pLogoutAction);
         DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
-        if (device != nullptr && device->m_paramWrap != nullptr &&
-            (device->m_paramWrap->isSupportHttpUpgrade() ||
-             device->m_paramWrap->isSupportFtpUpgrade())) {
+        if (FirmwareNoticeButton::offeredFor(device)) {
             m_pUpgradeBtn->show();
         }
     }
@@ -206,13 +205,10 @@ void TitleBar::CreateWidget()
 
 void TitleBar::CreateConnection()
 {
+    // The upgrade button hears the device's notices and its own clicks.
     if (Model_ServiceLocator::vn_nLoginType != 0) {
-        if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) {
-            connect(device, &DeviceIteminfo::upgradeByDevLogin, this, &TitleBar::recvUpdateInfo);
-            connect(device, &DeviceIteminfo::FtpUpgradeData, this, &TitleBar::recvFtpUpdateInfo);
-        }
+        m_pUpgradeBtn->watchDevice(Model_ServiceLocator::getDevForDevLogin());
     }
-    connect(m_pUpgradeBtn, &QToolButton::clicked, this, &TitleBar::updateDevice);
     connect(m_pMinBtn, &QToolButton::clicked, this, &TitleBar::minRequest);
     connect(m_pCloseBtn, &QToolButton::clicked, this, &TitleBar::closeRequest);
     connect(m_pUserBtn, &QToolButton::clicked, this, &TitleBar::switchUserMenu);
@@ -753,17 +749,20 @@ void TitleBar::RestoreAlarm()
     }
 }
 
-// The firmware-upgrade notice of device login fills these in.
-void TitleBar::updateDevice() {}
+// The upgrade button of a device login keeps and shows the firmware notices.
+void TitleBar::updateDevice()
+{
+    m_pUpgradeBtn->updateDevice();
+}
 
 void TitleBar::recvUpdateInfo(QJsonObject info)
 {
-    Q_UNUSED(info);
+    m_pUpgradeBtn->recvUpdateInfo(info);
 }
 
 void TitleBar::recvFtpUpdateInfo(QJsonObject info)
 {
-    Q_UNUSED(info);
+    m_pUpgradeBtn->recvFtpUpdateInfo(info);
 }
 
 void TitleBar::startWaitForDialg(QWidget* pParent)

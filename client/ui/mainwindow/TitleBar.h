@@ -23,6 +23,7 @@ class QMouseEvent;
 class QTimer;
 class QVBoxLayout;
 class SSToolButton;
+class FirmwareNoticeButton;
 class VNTab;
 class VnPushButton;
 
@@ -209,7 +210,7 @@ private:
     SSToolButton* m_pCloseBtn = nullptr;
     QAction* m_pLogoutAction = nullptr;
     SSToolButton* m_pUserBtn = nullptr;
-    SSToolButton* m_pUpgradeBtn = nullptr;
+    FirmwareNoticeButton* m_pUpgradeBtn = nullptr;
     SSToolButton* m_pViewBtn = nullptr;
     VnPushButton* m_pDropDownBtn = nullptr;
     QLabel* m_pTitleLabel = nullptr;

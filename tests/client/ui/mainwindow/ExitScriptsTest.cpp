@@ -111,14 +111,28 @@ TEST(ExitScripts, TheScriptFolderIsTheExecutablesFolder)
     EXPECT_TRUE(context.relaunch);
 }
 
-// The delete script itself, run to its end.
-int runDeleteScript(const QStringList& arguments)
+// The scripts themselves, run to their end.
+int runScript(const char* script, const QStringList& arguments)
 {
     QProcess shell;
-    shell.start(QStringLiteral("/bin/sh"),
-                QStringList{QStringLiteral(VN_SCRIPT_DIR "/delfile.sh")} + arguments);
+    shell.start(QStringLiteral("/bin/sh"), QStringList{QStringLiteral(VN_SCRIPT_DIR "/") + QLatin1String(script)} + arguments);
     if (!shell.waitForFinished(20000)) return -1;
     return shell.exitCode();
+}
+
+int runDeleteScript(const QStringList& arguments)
+{
+    return runScript("delfile.sh", arguments);
+}
+
+QString endedProcessId()
+{
+    QProcess finished;
+    finished.start(QStringLiteral("/bin/true"), QStringList());
+    if (!finished.waitForStarted()) return QStringLiteral("1");
+    const QString pid = QString::number(finished.processId());
+    finished.waitForFinished();
+    return pid;
 }
 
 TEST(ExitScripts, TheDeleteScriptRemovesOnlyTheFaceFolder)
@@ -130,11 +144,7 @@ TEST(ExitScripts, TheDeleteScriptRemovesOnlyTheFaceFolder)
         ASSERT_TRUE(QDir().mkdir(dir));
         touch(dir + QStringLiteral("/1.jpg"));
     }
-    QProcess finished;
-    finished.start(QStringLiteral("/bin/true"), QStringList());
-    ASSERT_TRUE(finished.waitForStarted());
-    const QString pid = QString::number(finished.processId());
-    ASSERT_TRUE(finished.waitForFinished());
+    const QString pid = endedProcessId();
 
     EXPECT_NE(runDeleteScript({pid, other}), 0);
     EXPECT_TRUE(QDir(other).exists());
@@ -145,6 +155,29 @@ TEST(ExitScripts, TheDeleteScriptRemovesOnlyTheFaceFolder)
     EXPECT_EQ(runDeleteScript({pid, face}), 0);
     EXPECT_FALSE(QDir(face).exists());
     EXPECT_TRUE(QDir(other).exists());
+}
+
+TEST(ExitScripts, TheRelaunchScriptStartsTheNamedProgramInItsFolder)
+{
+    QTemporaryDir app;
+    const QString marker = app.filePath(QStringLiteral("started"));
+    const QString program = app.filePath(QStringLiteral("client"));
+    {
+        QFile file(program);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write("#!/bin/sh\npwd > started\n");
+        file.close();
+        file.setPermissions(QFile::ReadOwner | QFile::WriteOwner | QFile::ExeOwner);
+    }
+    const QString pid = endedProcessId();
+    EXPECT_NE(runScript("v.sh", {pid, QStringLiteral("../client"), app.path()}), 0);
+    EXPECT_NE(runScript("v.sh", {QStringLiteral("x"), QStringLiteral("client"), app.path()}), 0);
+    EXPECT_FALSE(QFile::exists(marker));
+
+    EXPECT_EQ(runScript("v.sh", {pid, QStringLiteral("client"), app.path()}), 0);
+    QFile started(marker);
+    ASSERT_TRUE(started.open(QIODevice::ReadOnly));
+    EXPECT_EQ(QDir(QString::fromUtf8(started.readAll().trimmed())).canonicalPath(), QDir(app.path()).canonicalPath());
 }
 
 }  // namespace

@@ -2,13 +2,16 @@
 // start-up wait, the alarm dock's buttons and the window's size.
 #include "MainWindowFixture.h"
 
+#include "DeviceIteminfo.h"
 #include "Dialog_Alarm.h"
+#include "FirmwareNoticeButton.h"
 #include "QDevDataEvent.h"
 #include "StartupWait.h"
 #include "VNEventTypes.h"
 
 #include <QElapsedTimer>
 #include <QImage>
+#include <QJsonObject>
 #include <QSignalSpy>
 #include <QTest>
 #include <QTimer>
@@ -128,6 +131,24 @@ TEST_F(MainWindowTest, TheTwoConnectingPicturesAreDifferentBitmaps)
     EXPECT_TRUE(normal.startsWith("BM"));
     EXPECT_NE(loading, normal);
     EXPECT_FALSE(QImage::fromData(loading, "BMP").isNull());
+}
+
+TEST_F(MainWindowTest, ADeviceLoginsFirmwareNoticesReachTheTitleBarsUpgradeButton)
+{
+    DeviceIteminfo device(false, nullptr);
+    Model_ServiceLocator::vn_DevForDevLogin = &device;
+    Model_ServiceLocator::vn_nLoginType = 1;
+    MainWindow& w = open();
+    auto* button = bar()->findChild<FirmwareNoticeButton*>();
+    ASSERT_NE(button, nullptr);
+    EXPECT_FALSE(button->isVisibleTo(bar())) << "a device without known capabilities offers no upgrade";
+    device.m_upgrade.m_silentCheck = true;
+    emit device.upgradeByDevLogin(QJsonObject{{"OldVersion", "1.0"}, {"NewVersion", "1.1"}, {"model", "NVR-8"},
+                                              {"message", "fixes"}});
+    EXPECT_TRUE(button->isHighlighted());
+    window.reset();
+    Model_ServiceLocator::vn_DevForDevLogin = nullptr;
+    (void)w;
 }
 
 TEST_F(MainWindowTest, TheStatusBarsSwitchesReachTheWindow)

@@ -28,6 +28,14 @@ TEST_F(MainWindowTest, ALocalLoginOpensOnTheHomeTab)
     EXPECT_EQ(current(), w.homePage());
     EXPECT_FALSE(VNWindBase::m_pPages.contains(w.homePage()));
     EXPECT_EQ(VNWindBase::s_mainwindow, &w);
+    EXPECT_NE(VNWindBase::Alarmdialog, nullptr);
+    Model_ServiceLocator::setMainWnd(&w);
+
+    // Nothing shared points at the window once it is gone.
+    window.reset();
+    EXPECT_EQ(VNWindBase::s_mainwindow, nullptr);
+    EXPECT_EQ(VNWindBase::Alarmdialog, nullptr);
+    EXPECT_EQ(Model_ServiceLocator::m_hMainWnd, nullptr);
 }
 
 TEST_F(MainWindowTest, EachIndexOpensItsPageOnceWithItsKeyIconAndText)
