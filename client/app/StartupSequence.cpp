@@ -263,6 +263,8 @@ int StartupSequence::run(int& argc, char** argv)
         qDebug() << "user gpu decoder r:" << result << "num:" << decoders;
     }
 
+    // The login dialog's device login already fills the device through the lower layers.
+    WindowServices::install();
     if (!runLoginDecision(completeVersion, m_hooks.login)) {
         return 0;
     }
@@ -275,7 +277,6 @@ int StartupSequence::run(int& argc, char** argv)
     // Each page library registers its page before the window exists; the window includes
     // no page header.
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
-    WindowServices::install();
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;
     app.setMainWindow(&window);

@@ -1,8 +1,10 @@
 #include "WindowServices.h"
 
+#include "Model_ServiceLocator.h"
 #include "TitleBar.h"
 #include "VNWindBase.h"
 #include "Widget_Account_Lock.h"
+#include "Widget_Device_Add.h"
 #include "Widget_UserLogin.h"
 
 void WindowServices::install()
@@ -16,4 +18,5 @@ void WindowServices::install()
         auto* form = new Widget_UserLogin(nullptr, true);
         return TitleBar::SwitchUserForm{form, [form] { form->setDefaultFouce(); }};
     });
+    Model_ServiceLocator::setDeviceLoginTypeRule(&Widget_Device_Add::setDeviceLoginType);
 }

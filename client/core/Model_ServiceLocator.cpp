@@ -15,6 +15,7 @@ bool Model_ServiceLocator::s_simpleLogout = false;
 MainWindow* Model_ServiceLocator::m_hMainWnd = nullptr;
 VNStyleSheet* Model_ServiceLocator::s_widgetStyleSheet = nullptr;
 ChannelNameSource* Model_ServiceLocator::s_channelNameSource = nullptr;
+Model_ServiceLocator::DeviceLoginTypeRule Model_ServiceLocator::s_deviceLoginTypeRule = nullptr;
 VNEquipmentModel* Model_ServiceLocator::vn_equipmentModel = nullptr;
 vnTreeModel* Model_ServiceLocator::vn_treeModel = nullptr;
 DevMsgDistributor* Model_ServiceLocator::vn_msgDistributor = nullptr;
@@ -507,4 +508,9 @@ int Model_ServiceLocator::getFileFactoryType(QString path)
 int Model_ServiceLocator::getVideoMaxSize()
 {
     return getSettings()->getVideoMaxSizeMB();
+}
+
+void Model_ServiceLocator::setDeviceLoginTypeRule(DeviceLoginTypeRule rule)
+{
+    s_deviceLoginTypeRule = rule;
 }

@@ -164,6 +164,12 @@ public:
     // Fills the device-login device: address without spaces, port, user, password and the
     // login kind the address's form calls for. Nothing without a device-login device.
     static void fillDevParam(QString address, int port, QString user, QString password);
+    // The add-device dialog's rule that derives a login type from a typed address (the
+    // dialog lives above this layer; start-up installs it). Without it fillDevParam tells
+    // addresses from P2P identifiers by a small rule of its own.
+    using DeviceLoginTypeRule = void (*)(bool& isAddress, int& loginType, int& port, QString& ddnsHost,
+                                         QString text);
+    static void setDeviceLoginTypeRule(DeviceLoginTypeRule rule);
     // Frees the user services and the current user (program exit and tests).
     static void destroyUserServices();
 
@@ -279,5 +285,6 @@ private:
     static VNCurUserRight* s_curUserRight;
     static VNStyleSheet* s_widgetStyleSheet;
     static ChannelNameSource* s_channelNameSource;
+    static DeviceLoginTypeRule s_deviceLoginTypeRule;
     static std::function<QString(const QString&)> s_picturePath;
 };

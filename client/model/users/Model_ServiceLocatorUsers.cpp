@@ -72,18 +72,25 @@ void Model_ServiceLocator::fillDevParam(QString address, int port, QString user,
     dev->Port = static_cast<quint16>(port);
     dev->User = user;
     dev->Password = password;
-    // A dotted text is an address (IP or domain name); anything else is a P2P identifier.
-    if (address.contains(QLatin1Char('.'))) {
-        dev->LoginType = kLoginByAddress;
-        dev->m_hasP2PId = false;
-        dev->P2PID.clear();
-    } else {
+    // The device-login device is always one of the maker's own.
+    dev->FactoryType = 0;
+    bool isAddress = true;
+    int loginType = kLoginByAddress;
+    if (s_deviceLoginTypeRule != nullptr) {
+        // Only the login type and the kind of text are taken: the port stays the typed one.
+        int rulePort = port;
+        QString ddnsHost;
+        s_deviceLoginTypeRule(isAddress, loginType, rulePort, ddnsHost, address);
+    } else if (!address.contains(QLatin1Char('.'))) {
+        // A dotted text is an address (IP or domain name); anything else is a P2P identifier.
+        isAddress = false;
         const bool maker = address.startsWith(QLatin1String(kMakerP2pPrefix), Qt::CaseInsensitive) &&
                            address.size() < kMakerIdLimit;
-        dev->LoginType = maker ? kLoginByMakerP2p : kLoginByOtherP2p;
-        dev->m_hasP2PId = true;
-        dev->P2PID = address;
+        loginType = maker ? kLoginByMakerP2p : kLoginByOtherP2p;
     }
+    dev->LoginType = loginType;
+    dev->m_hasP2PId = !isAddress;
+    dev->P2PID = isAddress ? QString() : address;
 }
 
 void Model_ServiceLocator::destroyUserServices()

@@ -1,9 +1,13 @@
-// The windows' lock screen is the users' lock form: a sub-window's shows only its picture,
-// and locking empties the password typed before.
+// What start-up gives the windows and the lower layers. The windows' lock screen is the users'
+// lock form: a sub-window's shows only its picture, and locking empties the password typed
+// before.
+#include "DeviceIteminfo.h"
+#include "Model_ServiceLocator.h"
 #include "TitleBar.h"
 #include "VNWindBase.h"
 #include "WindowServices.h"
 #include "Widget_Account_Lock.h"
+#include "Widget_Device_Add.h"
 
 #include <QLineEdit>
 #include <QStackedWidget>
@@ -36,6 +40,42 @@ TEST(WindowServices, EveryWindowLocksWithTheLockForm)
         delete sub;
         VNWindBase::s_mainwindow = nullptr;
     }
+    VNWindBase::setLockWindowFactory({});
+    TitleBar::setSwitchUserFactory({});
+}
+
+// The device typed in the login dialog's device login takes its login type from the
+// add-device dialog's rule once start-up installed it; the typed port stays.
+TEST(WindowServices, TheDeviceLoginDeviceTakesTheAddDeviceRulesLoginType)
+{
+    DeviceIteminfo device(false, nullptr);
+    Model_ServiceLocator::vn_DevForDevLogin = &device;
+    WindowServices::install();
+    struct Case {
+        const char* typed;
+        int loginType;
+        bool p2p;
+    };
+    const Case cases[] = {
+        {" 192.168. 1.20 ", 0, false},
+        {"CHA12345", Widget_Device_Add::kLoginPartnerP2P, true},
+        {"sn0042", Widget_Device_Add::kLoginDirectory, true},
+        {"VNV1234567", Widget_Device_Add::kLoginMakerP2P, true},
+    };
+    for (const Case& c : cases) {
+        device.FactoryType = 3;
+        Model_ServiceLocator::fillDevParam(QString::fromLatin1(c.typed), 6036, QStringLiteral("admin"),
+                                           QStringLiteral("pw"));
+        const QString compact = QString::fromLatin1(c.typed).remove(QLatin1Char(' '));
+        EXPECT_EQ(device.Address, compact) << c.typed;
+        EXPECT_EQ(device.LoginType, c.loginType) << c.typed;
+        EXPECT_EQ(device.m_hasP2PId, c.p2p) << c.typed;
+        EXPECT_EQ(device.P2PID, c.p2p ? compact : QString()) << c.typed;
+        EXPECT_EQ(device.Port, 6036) << c.typed;
+        EXPECT_EQ(device.FactoryType, 0) << c.typed;
+    }
+    Model_ServiceLocator::setDeviceLoginTypeRule(nullptr);
+    Model_ServiceLocator::vn_DevForDevLogin = nullptr;
     VNWindBase::setLockWindowFactory({});
     TitleBar::setSwitchUserFactory({});
 }
