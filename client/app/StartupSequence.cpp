@@ -29,6 +29,7 @@
 #include "vnGpuDec.h"
 #include "vn_sdk_wrapper.h"
 #include "vnDataBase.h"
+#include "vnDevWrap.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -263,8 +264,10 @@ int StartupSequence::run(int& argc, char** argv)
         qDebug() << "user gpu decoder r:" << result << "num:" << decoders;
     }
 
-    // The login dialog's device login already fills the device through the lower layers.
+    // The login dialog's device login already fills the device through the lower layers and
+    // sends parameter requests, which reach their worker only once its front exists.
     WindowServices::install();
+    vnDevWrap::getDevWrap();
     if (!runLoginDecision(completeVersion, m_hooks.login)) {
         return 0;
     }

@@ -17,6 +17,7 @@
 #include "PageFactory.h"
 #include "PasswordCipher.h"
 #include "SingleApp.h"
+#include "ParamRequestQueue.h"
 #include "StartupSequence.h"
 #include "StartupWait.h"
 #include "VNAppSettings.h"
@@ -105,6 +106,10 @@ int main(int argc, char** argv)
     };
     hooks.login.run = [login](Dialog_Base&) {
         say(QStringLiteral("dialog login"));
+        // A device login from the dialog already sends parameter requests.
+        if (ParamRequestQueue::installed() != nullptr) {
+            say(QStringLiteral("parameter queue ready"));
+        }
         return login;
     };
     hooks.login.stopDatabase = [] {

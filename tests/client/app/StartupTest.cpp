@@ -115,7 +115,7 @@ TEST_F(Startup, EachStartEndsWhereItShould)
         {"setup given up", [](Startup&) {}, {"--setup", "0"}, 0,
          {"dialog setup", "stop database without flushing"}, {"main window shown"}},
         {"login refused", [](Startup& t) { t.setSpare(QStringLiteral("function-customize/complete_version"), false); },
-         {"--login", "0"}, 0, {"dialog login", "stop database without flushing"},
+         {"--login", "0"}, 0, {"dialog login", "parameter queue ready", "stop database without flushing"},
          {"dialog setup", "main window shown"}},
         {"services never ready", [](Startup&) {}, {"--setup", "1", "--setup-auto", "--wait-cap", "0"}, -1,
          {kServicesFailed, "devices logged out", "stop database without flushing"}, {"main window shown"}},
