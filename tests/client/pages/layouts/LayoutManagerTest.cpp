@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <climits>
+#include <thread>
+#include <vector>
 #include <cstdlib>
 #include <unistd.h>
 
@@ -107,6 +110,35 @@ TEST(LayoutManager, ProcessWideManagerIsGoneAfterExit)
             std::atexit([] { _exit(VNVideoScreenLayoutManager::instance() == nullptr ? 0 : 3); });
             VNVideoScreenLayoutManager::instance();
             std::exit(1);
+        },
+        testing::ExitedWithCode(0), "");
+}
+
+TEST(LayoutManager, FirstCallsFromManyThreadsShareOneManager)
+{
+    // In a fresh process, so that these calls are the first ones.
+    testing::FLAGS_gtest_death_test_style = "threadsafe";
+    EXPECT_EXIT(
+        {
+            std::atomic<bool> go{false};
+            std::vector<VNVideoScreenLayoutManager*> seen(8, nullptr);
+            std::vector<std::thread> threads;
+            for (auto& slot : seen) {
+                threads.emplace_back([&go, &slot] {
+                    while (!go.load()) {
+                    }
+                    slot = VNVideoScreenLayoutManager::instance();
+                });
+            }
+            go = true;
+            for (auto& thread : threads) {
+                thread.join();
+            }
+            bool one = seen.front() != nullptr;
+            for (VNVideoScreenLayoutManager* manager : seen) {
+                one = one && manager == seen.front();
+            }
+            _exit(one ? 0 : 3);
         },
         testing::ExitedWithCode(0), "");
 }
