@@ -46,12 +46,14 @@ TEST(ExpandCell, GrowsWholeSquaresOrNothing)
         {"a square over a merged window is refused", {{1, 1, 2}, {0, 0, 2}}, {"1111", "1201", "1001", "1111"}, 13},
         {"past the last row and column", {{3, 3, 2}}, {"1111", "1111", "1111", "1111"}, 16},
         {"past the last column only", {{0, 3, 2}}, {"1111", "1111", "1111", "1111"}, 16},
+        {"past the last row only", {{2, 1, 3}}, {"1111", "1111", "1111", "1111"}, 16},
         {"size not above the span", {{0, 0, 1}}, {"1111", "1111", "1111", "1111"}, 16},
         {"shrinking", {{0, 0, 3}, {0, 0, 2}}, {"3001", "0001", "0001", "1111"}, 8},
         {"a covered cell", {{0, 0, 2}, {1, 1, 2}}, {"2011", "0011", "1111", "1111"}, 13},
         {"outside the grid", {{4, 0, 2}, {0, 200, 2}}, {"1111", "1111", "1111", "1111"}, 16},
         {"growing 2 to 3 takes the third ring", {{0, 0, 2}, {0, 0, 3}}, {"3001", "0001", "0001", "1111"}, 8},
         {"a ring meeting a window is dropped whole", {{2, 2, 2}, {0, 0, 2}, {0, 0, 3}}, {"2011", "0011", "1120", "1100"}, 10},
+        {"a ring with a free corner and a taken side is dropped", {{0, 2, 2}, {0, 0, 2}, {0, 0, 3}}, {"2020", "0000", "1111", "1111"}, 10},
         {"whole grid", {{0, 0, 4}}, {"4000", "0000", "0000", "0000"}, 1},
     };
     for (const Case& c : cases) {
