@@ -12,7 +12,6 @@
 // wrapper's exit handler still has to release.
 #include "ClientHome.h"
 #include "DataBaseWrap.h"
-#include "GlobalArg.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
 #include "PageFactory.h"
@@ -24,7 +23,6 @@
 #include "VNUser.h"
 #include "VNUserForCMSLoginTable.h"
 #include "onvif_sdk_wrapper.h"
-#include "vnAccountTableModel.h"
 #include "vn_sdk_wrapper.h"
 
 #include <QCoreApplication>
