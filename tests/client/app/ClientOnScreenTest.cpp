@@ -5,12 +5,13 @@
 
 #include <QDir>
 #include <QElapsedTimer>
-#include <QFile>
 #include <QGuiApplication>
 #include <QProcess>
 #include <QRegularExpression>
 #include <QTemporaryDir>
 #include <QThread>
+
+#include "ClientHome.h"
 
 namespace {
 
@@ -45,22 +46,6 @@ QSize mappedMainWindow(qint64 pid)
     return QSize();
 }
 
-// Copies what the build places beside the client, without the files an earlier run of the
-// client made there.
-bool copyFolder(const QString& from, const QString& to)
-{
-    static const QStringList made{QStringLiteral("vnclient.db"), QStringLiteral("vnclient.ini"),
-                                  QStringLiteral("statusConfig.ini")};
-    QDir source(from);
-    if (!QDir().mkpath(to)) return false;
-    for (const QFileInfo& entry : source.entryInfoList(QDir::Files | QDir::Dirs | QDir::NoDotAndDotDot)) {
-        if (made.contains(entry.fileName())) continue;
-        const QString target = to + QLatin1Char('/') + entry.fileName();
-        if (entry.isDir() ? !copyFolder(entry.filePath(), target) : !QFile::copy(entry.filePath(), target)) return false;
-    }
-    return true;
-}
-
 }  // namespace
 
 TEST(ClientOnScreen, StartsWithAutomaticLoginAndMapsItsMainWindow)
@@ -73,7 +58,8 @@ TEST(ClientOnScreen, StartsWithAutomaticLoginAndMapsItsMainWindow)
     const QString app = dir.filePath(QStringLiteral("app"));
     const QString home = dir.filePath(QStringLiteral("home"));
     ASSERT_TRUE(QDir().mkpath(home));
-    ASSERT_TRUE(copyFolder(QStringLiteral(VN_CLIENT_FOLDER), app));
+    QString error;
+    ASSERT_TRUE(ClientHome::placeClient(QStringLiteral(VN_CLIENT_FOLDER), app, &error)) << error.toStdString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
 

@@ -1,7 +1,7 @@
 # The start-up run for real in a helper process, and the service locator's creation and
 # loads on the real database worker.
 add_executable(vn_startup_helper ${CMAKE_CURRENT_LIST_DIR}/StartupHelper.cpp)
-target_link_libraries(vn_startup_helper PRIVATE vn_client_startup)
+target_link_libraries(vn_startup_helper PRIVATE vn_client_startup vn_client_home_support)
 add_dependencies(vn_startup_helper vn_default_db)
 
 vn_add_gtest(test_app_startup QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp
@@ -20,7 +20,7 @@ add_dependencies(test_app_service_locator vn_default_db)
 # The real client under a virtual X server (xvfb-run at 1920 x 1080), from a copy of the
 # folder it is built into.
 vn_add_gtest(test_app_client_screen GL SOURCES ${CMAKE_CURRENT_LIST_DIR}/ClientOnScreenTest.cpp
-  LIBS Qt5::Widgets LABELS app TIMEOUT 180)
+  LIBS Qt5::Widgets vn_client_home_support LABELS app TIMEOUT 180)
 target_compile_definitions(test_app_client_screen PRIVATE
   VN_STARTUP_HELPER="$<TARGET_FILE:vn_startup_helper>"
   VN_CLIENT_FOLDER="${CMAKE_BINARY_DIR}/bin")

@@ -10,8 +10,8 @@
 // Prints one line per outside step ("init net", "dialog login", "release onvif", ...),
 // "status N" with the run's result, and "exit-release net|onvif" for each SDK that the
 // wrapper's exit handler still has to release.
+#include "ClientHome.h"
 #include "DataBaseWrap.h"
-#include "GlobalArg.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
 #include "PageFactory.h"
@@ -24,7 +24,6 @@
 #include "VNUser.h"
 #include "VNUserForCMSLoginTable.h"
 #include "onvif_sdk_wrapper.h"
-#include "vnAccountTableModel.h"
 #include "vn_sdk_wrapper.h"
 
 #include <QCoreApplication>
@@ -53,14 +52,12 @@ void sayExitReleases()
 int markAutoLogin(int argc, char** argv, const QString& app, const QString& password)
 {
     QCoreApplication core(argc, argv);
-    GlobalArg::initFromExecutable(app + QStringLiteral("/vnclient"));
-    Model_ServiceLocator::createUserServices();
-    Model_ServiceLocator::initUserServices();
-    const bool ok = Model_ServiceLocator::getUsers()->userlogin(
-        QStringLiteral("admin"), PasswordCipher::MEncrypt(password), true, true, false);
+    bool ok = false;
+    {
+        ClientHome home(app);
+        ok = home.markAutoLogin(password);
+    }
     say(ok ? QStringLiteral("marked") : QStringLiteral("not marked"));
-    DataBaseWrap::getDbWrap()->stopSqlnoWait();
-    Model_ServiceLocator::destroyUserServices();
     return ok ? 0 : 1;
 }
 
