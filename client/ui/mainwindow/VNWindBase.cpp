@@ -152,6 +152,9 @@ VNWindBase::VNWindBase(QWidget* parent, bool isSubWindow)
     : QFrame(parent), m_bMaximized(false), m_bSubWindow(isSubWindow), m_rcNormal()
 {
     dragRecords().insert(reinterpret_cast<quintptr>(&m_dragData), this);
+    // Turning into a window reparents the widget, and with an application style sheet that
+    // re-polishes every child: done while there are none yet, SetStyle's call is a no-op.
+    setWindowFlags(Qt::Window);
     VNWindBase::CreateWidget();
     VNWindBase::CreateLayout();
     VNWindBase::CreateConnection();
@@ -194,7 +197,12 @@ void VNWindBase::CreateWidget()
 
 void VNWindBase::CreateLayout()
 {
+    // Each container gets its style sheet and its place in this window before it holds
+    // anything: every reparenting or style sheet re-polishes all that the widget holds.
+    auto* scrollArea = new VnScrollArea(this);
+    scrollArea->setStyleSheet(QStringLiteral(".VnScrollArea { border: none; }"));
     m_pPageFrame = new QFrame;
+    scrollArea->setWidget(m_pPageFrame);
     auto* frameLayout = new QVBoxLayout(m_pPageFrame);
     frameLayout->addWidget(m_pHeaderStack);
     frameLayout->addSpacing(2);
@@ -202,11 +210,8 @@ void VNWindBase::CreateLayout()
     frameLayout->setSpacing(0);
     frameLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* scrollArea = new VnScrollArea;
-    scrollArea->setWidget(m_pPageFrame);
     scrollArea->setWidgetResizable(true);
     scrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    scrollArea->setStyleSheet(QStringLiteral(".VnScrollArea { border: none; }"));
     scrollArea->setVerticalScrollBarPolicy(m_bSubWindow ? Qt::ScrollBarAsNeeded
                                                         : Qt::ScrollBarAlwaysOff);
 
