@@ -162,8 +162,6 @@ MainWindow::MainWindow(QWidget* parent) : VNWindBase(parent, false), m_hooks(com
     for (int index = 0; index < PageFactory::kPageCount; ++index) {
         m_mapKeys.insert(index, PageFactory::keyOf(index));
     }
-    prepareImage(QStringLiteral("common/Loading"), m_loadingImage);
-    prepareImage(QStringLiteral("common/normal"), m_normalImage);
     devBase::registP2PNetStatus(this);
 }
 
@@ -432,7 +430,14 @@ void MainWindow::showMaxReq()
 
 QBuffer* MainWindow::getImage(int which)
 {
-    return which != 0 ? &m_normalImage : &m_loadingImage;
+    // Encoded on first use, once, whichever thread asks: a start that never shows them
+    // does not pay for decoding and re-encoding two bitmaps.
+    if (which != 0) {
+        std::call_once(m_normalImageOnce, [this] { prepareImage(QStringLiteral("common/normal"), m_normalImage); });
+        return &m_normalImage;
+    }
+    std::call_once(m_loadingImageOnce, [this] { prepareImage(QStringLiteral("common/Loading"), m_loadingImage); });
+    return &m_loadingImage;
 }
 
 void MainWindow::openVideo(QString file)
