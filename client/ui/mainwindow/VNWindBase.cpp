@@ -153,7 +153,7 @@ VNWindBase::VNWindBase(QWidget* parent, bool isSubWindow)
 {
     dragRecords().insert(reinterpret_cast<quintptr>(&m_dragData), this);
     // Turning into a window reparents the widget, and with an application style sheet that
-    // re-polishes every child: done while there are none yet, SetStyle's call is a no-op.
+    // re-polishes every child: it happens here, while there are none yet.
     setWindowFlags(Qt::Window);
     VNWindBase::CreateWidget();
     VNWindBase::CreateLayout();
@@ -256,7 +256,6 @@ void VNWindBase::CreateConnection()
 void VNWindBase::SetStyle()
 {
     m_subWindows.clear();
-    setWindowFlags(Qt::Window);
     setObjectName(QStringLiteral("BaseWindow"));
     setWindowIcon(ResFun::GetWindowIcon(QStringLiteral("app.png")));
     setMinimumSize(kMinWidth, kMinHeight);
