@@ -203,7 +203,9 @@ void MainWindow::InitWindows()
 void MainWindow::CreateWidget()
 {
     if (isLocalLogin()) {
-        m_pHomePage = new VNHomepage(this);
+        // Built inside the page stack that takes it: moving a finished page re-polishes
+        // every widget on it.
+        m_pHomePage = new VNHomepage(pageStack());
         addTab(m_pHomePage, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab"), true),
                ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab_on"), true),
                LoadStringFromID(kHomeTabTextId));
