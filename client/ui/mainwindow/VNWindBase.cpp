@@ -180,7 +180,14 @@ VNWindBase::~VNWindBase()
 
 void VNWindBase::CreateWidget()
 {
-    m_pHeaderStack = new QStackedWidget(this);
+    // Each container gets its style sheet and its place in this window before it holds
+    // anything, and each part is built where it stays: every reparenting or style sheet
+    // re-polishes all that the widget holds.
+    m_pScrollArea = new VnScrollArea(this);
+    m_pScrollArea->setStyleSheet(QStringLiteral(".VnScrollArea { border: none; }"));
+    m_pPageFrame = new QFrame;
+    m_pScrollArea->setWidget(m_pPageFrame);
+    m_pHeaderStack = new QStackedWidget(m_pPageFrame);
     m_pTitleBar = new TitleBar(this);
     if (hooks().lockWindow) {
         m_lockWindow = hooks().lockWindow(this);
@@ -192,17 +199,11 @@ void VNWindBase::CreateWidget()
     m_pHeaderStack->addWidget(m_pTitleBar);
     m_pHeaderStack->addWidget(m_lockWindow.widget);
     m_pHeaderStack->setCurrentWidget(m_pTitleBar);
-    m_pStackWidget = new QStackedWidget(this);
+    m_pStackWidget = new QStackedWidget(m_pPageFrame);
 }
 
 void VNWindBase::CreateLayout()
 {
-    // Each container gets its style sheet and its place in this window before it holds
-    // anything: every reparenting or style sheet re-polishes all that the widget holds.
-    auto* scrollArea = new VnScrollArea(this);
-    scrollArea->setStyleSheet(QStringLiteral(".VnScrollArea { border: none; }"));
-    m_pPageFrame = new QFrame;
-    scrollArea->setWidget(m_pPageFrame);
     auto* frameLayout = new QVBoxLayout(m_pPageFrame);
     frameLayout->addWidget(m_pHeaderStack);
     frameLayout->addSpacing(2);
@@ -210,6 +211,7 @@ void VNWindBase::CreateLayout()
     frameLayout->setSpacing(0);
     frameLayout->setContentsMargins(0, 0, 0, 0);
 
+    VnScrollArea* scrollArea = m_pScrollArea;
     scrollArea->setWidgetResizable(true);
     scrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     scrollArea->setVerticalScrollBarPolicy(m_bSubWindow ? Qt::ScrollBarAsNeeded
