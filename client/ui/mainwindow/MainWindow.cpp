@@ -162,8 +162,6 @@ MainWindow::MainWindow(QWidget* parent) : VNWindBase(parent, false), m_hooks(com
     for (int index = 0; index < PageFactory::kPageCount; ++index) {
         m_mapKeys.insert(index, PageFactory::keyOf(index));
     }
-    prepareImage(QStringLiteral("common/Loading"), m_loadingImage);
-    prepareImage(QStringLiteral("common/normal"), m_normalImage);
     devBase::registP2PNetStatus(this);
 }
 
@@ -205,7 +203,9 @@ void MainWindow::InitWindows()
 void MainWindow::CreateWidget()
 {
     if (isLocalLogin()) {
-        m_pHomePage = new VNHomepage(this);
+        // Built inside the page stack that takes it: moving a finished page re-polishes
+        // every widget on it.
+        m_pHomePage = new VNHomepage(pageStack());
         addTab(m_pHomePage, ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab"), true),
                ResFun::GetPngResUrlByName(QStringLiteral("home/Header/HomeTab_on"), true),
                LoadStringFromID(kHomeTabTextId));
@@ -432,7 +432,14 @@ void MainWindow::showMaxReq()
 
 QBuffer* MainWindow::getImage(int which)
 {
-    return which != 0 ? &m_normalImage : &m_loadingImage;
+    // Encoded on first use, once, whichever thread asks: a start that never shows them
+    // does not pay for decoding and re-encoding two bitmaps.
+    if (which != 0) {
+        std::call_once(m_normalImageOnce, [this] { prepareImage(QStringLiteral("common/normal"), m_normalImage); });
+        return &m_normalImage;
+    }
+    std::call_once(m_loadingImageOnce, [this] { prepareImage(QStringLiteral("common/Loading"), m_loadingImage); });
+    return &m_loadingImage;
 }
 
 void MainWindow::openVideo(QString file)

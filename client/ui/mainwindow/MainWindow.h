@@ -10,6 +10,8 @@
 #include <QMap>
 #include <QPointer>
 
+#include <mutex>
+
 class Dialog_Base;
 class StartupWait;
 class VNHomepage;
@@ -148,6 +150,8 @@ private:
     QMap<int, QString> m_mapKeys;
     QBuffer m_loadingImage;
     QBuffer m_normalImage;
+    std::once_flag m_loadingImageOnce;
+    std::once_flag m_normalImageOnce;
     bool m_bAskBeforeClosing = true;
     P2PStatusWatch m_p2pStatus;
     DiskFullNotice m_diskFull;

@@ -152,6 +152,9 @@ VNWindBase::VNWindBase(QWidget* parent, bool isSubWindow)
     : QFrame(parent), m_bMaximized(false), m_bSubWindow(isSubWindow), m_rcNormal()
 {
     dragRecords().insert(reinterpret_cast<quintptr>(&m_dragData), this);
+    // Turning into a window reparents the widget, and with an application style sheet that
+    // re-polishes every child: it happens here, while there are none yet.
+    setWindowFlags(Qt::Window);
     VNWindBase::CreateWidget();
     VNWindBase::CreateLayout();
     VNWindBase::CreateConnection();
@@ -177,7 +180,14 @@ VNWindBase::~VNWindBase()
 
 void VNWindBase::CreateWidget()
 {
-    m_pHeaderStack = new QStackedWidget(this);
+    // Each container gets its style sheet and its place in this window before it holds
+    // anything, and each part is built where it stays: every reparenting or style sheet
+    // re-polishes all that the widget holds.
+    m_pScrollArea = new VnScrollArea(this);
+    m_pScrollArea->setStyleSheet(QStringLiteral(".VnScrollArea { border: none; }"));
+    m_pPageFrame = new QFrame;
+    m_pScrollArea->setWidget(m_pPageFrame);
+    m_pHeaderStack = new QStackedWidget(m_pPageFrame);
     m_pTitleBar = new TitleBar(this);
     if (hooks().lockWindow) {
         m_lockWindow = hooks().lockWindow(this);
@@ -189,12 +199,11 @@ void VNWindBase::CreateWidget()
     m_pHeaderStack->addWidget(m_pTitleBar);
     m_pHeaderStack->addWidget(m_lockWindow.widget);
     m_pHeaderStack->setCurrentWidget(m_pTitleBar);
-    m_pStackWidget = new QStackedWidget(this);
+    m_pStackWidget = new QStackedWidget(m_pPageFrame);
 }
 
 void VNWindBase::CreateLayout()
 {
-    m_pPageFrame = new QFrame;
     auto* frameLayout = new QVBoxLayout(m_pPageFrame);
     frameLayout->addWidget(m_pHeaderStack);
     frameLayout->addSpacing(2);
@@ -202,11 +211,9 @@ void VNWindBase::CreateLayout()
     frameLayout->setSpacing(0);
     frameLayout->setContentsMargins(0, 0, 0, 0);
 
-    auto* scrollArea = new VnScrollArea;
-    scrollArea->setWidget(m_pPageFrame);
+    VnScrollArea* scrollArea = m_pScrollArea;
     scrollArea->setWidgetResizable(true);
     scrollArea->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
-    scrollArea->setStyleSheet(QStringLiteral(".VnScrollArea { border: none; }"));
     scrollArea->setVerticalScrollBarPolicy(m_bSubWindow ? Qt::ScrollBarAsNeeded
                                                         : Qt::ScrollBarAlwaysOff);
 
@@ -251,7 +258,6 @@ void VNWindBase::CreateConnection()
 void VNWindBase::SetStyle()
 {
     m_subWindows.clear();
-    setWindowFlags(Qt::Window);
     setObjectName(QStringLiteral("BaseWindow"));
     setWindowIcon(ResFun::GetWindowIcon(QStringLiteral("app.png")));
     setMinimumSize(kMinWidth, kMinHeight);

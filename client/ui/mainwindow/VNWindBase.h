@@ -15,6 +15,7 @@ class QMimeData;
 class QStackedWidget;
 class QVBoxLayout;
 class TitleBar;
+class VnScrollArea;
 
 // A top-level window that holds the client's pages as tabs: the title bar with one tab per
 // page above a stack that shows the page of the current tab. The main window is one; every
@@ -206,4 +207,5 @@ private:
     QList<VNWindBase*> m_subWindows;
     QVBoxLayout* m_pLayout = nullptr;
     QFrame* m_pPageFrame = nullptr;
+    VnScrollArea* m_pScrollArea = nullptr;
 };

@@ -68,6 +68,9 @@ Dialog_Base::Dialog_Base(QWidget* content, const QString& title, QWidget* parent
                          int styleIndex)
     : QDialog(parent), m_bCounted(counted)
 {
+    // Changing the window flags reparents the dialog, and with an application style sheet
+    // that re-polishes every child: the final flags are set once, before there are any.
+    setWindowStaysOnTopHint(true);
     m_pUi = new Ui_Dialog_Base;
     m_pContent = content;
     m_pTitleBar = new Dialog_TitleBar(styleIndex);
@@ -97,8 +100,6 @@ Dialog_Base::Dialog_Base(QWidget* content, const QString& title, QWidget* parent
         connect(base, &Widget_DialogBase::setCloseBtnEnable, m_pTitleBar,
                 &Dialog_TitleBar::setCloseStatus);
     }
-
-    setWindowStaysOnTopHint(true);
 
     if (m_bCounted) {
         ++m_wincount;
@@ -134,7 +135,6 @@ void Dialog_Base::fitToContent()
 
 void Dialog_Base::SetStyle()
 {
-    setWindowFlags(kFrameFlags);
     setObjectName(QStringLiteral("dialog_base"));
 }
 

@@ -1,6 +1,7 @@
 #include "HomeToolButton.h"
 
 #include <QEvent>
+#include <QImageReader>
 #include <QLabel>
 #include <QPainter>
 #include <QPixmap>
@@ -51,7 +52,12 @@ void HomeToolButton::setStatusIcon(QString normal, QString hover, QString presse
         m_renderer = nullptr;
     }
 
-    setFixedSize(QPixmap(m_normal).size());
+    // The header gives the size without decoding the picture, which is drawn later anyway.
+    QSize size = QImageReader(m_normal).size();
+    if (!size.isValid()) {
+        size = QPixmap(m_normal).size();
+    }
+    setFixedSize(size);
 
     // A second call replaces the layout: Qt refuses a second layout on one widget.
     delete layout();

@@ -12,6 +12,7 @@
 #include <QCloseEvent>
 #include <QDialog>
 #include <QDrag>
+#include <QFrame>
 #include <QMouseEvent>
 #include <QMenu>
 #include <QMimeData>
@@ -99,6 +100,20 @@ void dragTabOut(VNWindBase& window, int index)
 } // namespace
 
 using WindowBaseTest = WindowTest;
+
+TEST_F(WindowBaseTest, AWindowIsItsOwnTopLevelWindowEvenWithAParent)
+{
+    QFrame reference;
+    reference.setWindowFlags(Qt::Window);
+    QWidget owner;
+    for (QWidget* parent : {static_cast<QWidget*>(nullptr), &owner}) {
+        VNWindBase window(parent, true);
+        EXPECT_TRUE(window.isWindow());
+        EXPECT_EQ(window.parentWidget(), parent);
+        EXPECT_EQ(window.windowFlags(), reference.windowFlags());
+        EXPECT_EQ(window.objectName(), QStringLiteral("BaseWindow"));
+    }
+}
 
 TEST_F(WindowBaseTest, LivePagesGetTheLowestFreeNumberAndAFifthIsRefused)
 {

@@ -2,6 +2,7 @@
 // available area and back, and the two video sizes of the title bar's menu.
 #include <QAction>
 #include <QApplication>
+#include <QDialog>
 #include <QSignalSpy>
 
 #include <gtest/gtest.h>
@@ -40,6 +41,20 @@ public:
 };
 
 }  // namespace
+
+TEST(DialogFrameSize, AFrameIsAFramelessToolWindowThatStaysOnTop)
+{
+    QDialog reference;
+    reference.setWindowFlags(Qt::Tool | Qt::X11BypassWindowManagerHint | Qt::FramelessWindowHint |
+                             Qt::WindowStaysOnTopHint);
+    QWidget owner;
+    for (QWidget* parent : {static_cast<QWidget*>(nullptr), &owner}) {
+        Dialog_Base frame(new QWidget, QStringLiteral("Frame"), parent);
+        EXPECT_EQ(frame.windowFlags(), reference.windowFlags());
+        EXPECT_EQ(frame.parentWidget(), parent);
+        EXPECT_EQ(frame.objectName(), QStringLiteral("dialog_base"));
+    }
+}
 
 TEST(DialogFrameSize, ConfirmBoxFrameIsTitleBarPlusBox)
 {
