@@ -65,6 +65,10 @@ void PreviewVideoFrame::stopThisCell(bool unbind)
             m_pChannel = nullptr;
         }
         emit previewStoped(this);
+    } else if (unbind) {
+        // The video was stopped on its own (its channel is gone): nothing plays, but the cell
+        // must not stay bound to a channel it no longer shows.
+        m_pChannel = nullptr;
     }
 }
 

@@ -134,6 +134,13 @@ TEST_F(PreviewVideoFrameTest, UnbindingAnEmptyCellDoesNothing)
     EXPECT_EQ(stops.count, 1);
     EXPECT_EQ(frame->m_pChannel, nullptr);
     EXPECT_EQ(log.stops.size(), 1u);
+    // A cell whose video was stopped on its own can still be emptied.
+    frame->setChannel(device->ch(1), true);
+    frame->m_pVideo->stopVideo(false);
+    EXPECT_EQ(frame->m_pChannel, device->ch(1));
+    frame->setChannel(nullptr, true);
+    EXPECT_EQ(frame->m_pChannel, nullptr);
+    EXPECT_EQ(stops.count, 1);
 }
 
 TEST_F(PreviewVideoFrameTest, CaptureAndRecordNeedAPlayingCellAndTheRight)
