@@ -387,7 +387,11 @@ TEST_F(PreviewVideoTest, RelayLimitStopsARelayedPreviewOfAShortVnvId)
         frame->setChannel(device->ch(0), true);
         EXPECT_EQ(frame->m_pVideo->m_pRelayTimer->isActive(), c.limited);
         MarkToasts();
-        WaitFor([] { return false; }, 120);
+        if (c.limited) {
+            WaitFor([frame] { return frame->m_pChannel == nullptr; }, 5000);
+        } else {
+            WaitFor([] { return false; }, 120);
+        }
         if (c.limited) {
             EXPECT_EQ(LastToast(), Text(996));
             EXPECT_EQ(frame->m_pChannel, nullptr);
