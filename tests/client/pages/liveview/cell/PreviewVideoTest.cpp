@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "CellTestSupport.h"
+#include "MainWindow.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
 #include "PreviewVideo.h"
@@ -601,6 +602,35 @@ TEST_F(PreviewVideoTest, ADestroyedCellLeavesTheMap)
     delete playing;
     EXPECT_TRUE(PreviewMap::getPreviewVideo(ch).isEmpty());
     EXPECT_EQ(log.stops.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The player shows the main window's start picture until the first frame: the loading
+// picture for battery and P2P devices, the plain one otherwise; a picture means video mode.
+TEST_F(PreviewVideoTest, StartPictureComesFromTheMainWindow)
+{
+    auto window = std::make_unique<MainWindow>(nullptr);
+    ASSERT_EQ(VNWindBase::s_mainwindow, window.get());
+    const QByteArray loading = window->getImage(0)->data();
+    const QByteArray normal = window->getImage(1)->data();
+    ASSERT_FALSE(loading.isEmpty());
+    ASSERT_NE(loading, normal);
+    TestDevice* direct = AddDevice(3, Kind::Camera);
+    TestDevice* p2p = AddDevice(4, Kind::Camera);
+    p2p->dev->LoginType = 2;
+    Play(direct->ch(0));
+    PreviewVideo* video = Play(p2p->ch(0))->m_pVideo;
+    ASSERT_EQ(log.params.size(), 2u);
+    const auto picture = [](const _Stream_Params_& p) {
+        return QByteArray(static_cast<const char*>(p.picture), p.pictureSize);
+    };
+    EXPECT_EQ(picture(log.params[0]), normal);
+    EXPECT_EQ(picture(log.params[1]), loading);
+    EXPECT_TRUE(video->m_pVideoWidget->videoMode());
+    gridA.reset();
 }
 
 }  // namespace
