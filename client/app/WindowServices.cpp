@@ -1,11 +1,16 @@
 #include "WindowServices.h"
 
 #include "Model_ServiceLocator.h"
+#include "PreviewMap.h"
+#include "PreviewVideo.h"
+#include "PreviewVideoFrame.h"
 #include "TitleBar.h"
 #include "VNWindBase.h"
 #include "Widget_Account_Lock.h"
 #include "Widget_Device_Add.h"
 #include "Widget_UserLogin.h"
+#include "vnAccountTableModel.h"
+#include "vnTreeModel.h"
 
 void WindowServices::install()
 {
@@ -19,4 +24,22 @@ void WindowServices::install()
         return TitleBar::SwitchUserForm{form, [form] { form->setDefaultFouce(); }};
     });
     Model_ServiceLocator::setDeviceLoginTypeRule(&Widget_Device_Add::setDeviceLoginType);
+    // A device that logged in restarts the live cells that show its channels.
+    vnTreeModel::setOpenPreviewHook([](vnChannelData* ch) {
+        for (PreviewVideo* video : PreviewMap::getPreviewVideo(ch)) {
+            if (video != nullptr) {
+                video->startPreview();
+            }
+        }
+    });
+    // A confirmed switch of users stops the live cells of the channels the old user watched.
+    vnAccountTableModel::setStopPreviews([](const QList<vnChannelData*>& previewed) {
+        for (vnChannelData* ch : previewed) {
+            for (PreviewVideo* video : PreviewMap::getPreviewVideo(ch)) {
+                if (video != nullptr && video->m_pFrame != nullptr) {
+                    video->m_pFrame->stopPreview(true);
+                }
+            }
+        }
+    });
 }
