@@ -1,0 +1,14 @@
+#pragma once
+
+#include <QObject>
+
+// A node of the saved-view tree: a view with the grid layout it was saved with. Made with a
+// null parent it is an empty node.
+class vnTreeItem : public QObject
+{
+    Q_OBJECT
+public:
+    explicit vnTreeItem(QObject* parent = nullptr);
+
+    int m_nLayoutIndex = 0;
+};
