@@ -24,22 +24,27 @@ void WindowServices::install()
         return TitleBar::SwitchUserForm{form, [form] { form->setDefaultFouce(); }};
     });
     Model_ServiceLocator::setDeviceLoginTypeRule(&Widget_Device_Add::setDeviceLoginType);
-    // A device that logged in restarts the live cells that show its channels.
-    vnTreeModel::setOpenPreviewHook([](vnChannelData* ch) {
+    vnTreeModel::setOpenPreviewHook(&WindowServices::restartPreviews);
+    vnAccountTableModel::setStopPreviews(&WindowServices::stopPreviews);
+}
+
+void WindowServices::restartPreviews(vnChannelData* ch)
+{
+    for (PreviewVideo* video : PreviewMap::getPreviewVideo(ch)) {
+        if (video != nullptr) {
+            video->startPreview();
+        }
+    }
+}
+
+void WindowServices::stopPreviews(const QList<vnChannelData*>& previewed)
+{
+    for (vnChannelData* ch : previewed) {
+        // Each stop takes its cell out of the map; the list walked is a copy.
         for (PreviewVideo* video : PreviewMap::getPreviewVideo(ch)) {
-            if (video != nullptr) {
-                video->startPreview();
+            if (video != nullptr && video->m_pFrame != nullptr) {
+                video->m_pFrame->stopPreview(true);
             }
         }
-    });
-    // A confirmed switch of users stops the live cells of the channels the old user watched.
-    vnAccountTableModel::setStopPreviews([](const QList<vnChannelData*>& previewed) {
-        for (vnChannelData* ch : previewed) {
-            for (PreviewVideo* video : PreviewMap::getPreviewVideo(ch)) {
-                if (video != nullptr && video->m_pFrame != nullptr) {
-                    video->m_pFrame->stopPreview(true);
-                }
-            }
-        }
-    });
+    }
 }

@@ -6,8 +6,18 @@
 // view's answers to a device login (its cells restart) and to a switch of users (the old
 // user's cells stop). Run once at start-up, before the login dialog and the main window are
 // built.
+#include <QList>
+
+class vnChannelData;
+
 class WindowServices
 {
 public:
     static void install();
+
+    // What install() hands the device tree and the account table: a channel's device logged
+    // in, so every live cell bound to the channel starts again; the user changes, so every
+    // live cell bound to one of the previewed channels stops and lets its channel go.
+    static void restartPreviews(vnChannelData* ch);
+    static void stopPreviews(const QList<vnChannelData*>& previewed);
 };

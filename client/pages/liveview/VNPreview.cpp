@@ -19,10 +19,12 @@
 #include "VNVideoScreenLayoutManager.h"
 #include "VNVideoScreenLayoutMenu.h"
 #include "VNWindBase.h"
+#include "Widget_Popup.h"
 #include "VideoControlBarManager.h"
 #include "XmlLanguage.h"
 #include "vnDevWrap.h"
 #include "vnTreeModel.h"
+#include "vnTreeItem.h"
 #include "vnTreeModelProxy.h"
 #include "vngroupChTable.h"
 
