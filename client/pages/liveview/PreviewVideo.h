@@ -2,6 +2,7 @@
 
 #include <QList>
 #include <QMultiMap>
+#include <QPointer>
 #include <QPoint>
 #include <QRect>
 #include <QString>
@@ -11,6 +12,7 @@
 class DeviceIteminfo;
 class PreviewVideoFrame;
 class QTimer;
+class VNDevParamWrap;
 class VNVideoScreen;
 class VideoScreen;
 class devBase;
@@ -150,7 +152,11 @@ private:
     QString streamTypeText();
     void endTalk();
 
-    // The channel whose videoState signal this cell listens to.
-    vnChannelData* m_pConnectedChannel = nullptr;
+    // The channel whose videoState signal this cell listens to, and the device (and its
+    // capability wrapper) whose logout and disk alarm it listens to. Guarded, so that a
+    // channel or device deleted meanwhile is not touched when the cell rebinds.
+    QPointer<vnChannelData> m_pConnectedChannel;
+    QPointer<DeviceIteminfo> m_pConnectedDevice;
+    QPointer<VNDevParamWrap> m_pConnectedWrap;
     int m_relayLimitMs = kRelayLimitMs;
 };
