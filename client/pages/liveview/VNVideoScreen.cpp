@@ -167,6 +167,13 @@ int VNVideoScreen::restoreLayout(int first)
 {
     first = std::max(first, 0);
     m_nFirstIndex = first;
+    if (first > lastUsedIndex()) {
+        // The page lies after every cell with a channel, so the page information turns back
+        // to the last used page; laying this page out first would only make cells that
+        // nobody sees (any number of them, for a far page).
+        updatePageInfo();
+        return m_nPageEnd;
+    }
     for (PreviewVideoFrame* cell : qAsConst(m_videos)) {
         cell->hide();
     }
@@ -195,12 +202,11 @@ int VNVideoScreen::restoreLayout(int first)
     row->addLayout(grid);
     placeFaceReport(row);
     QWidget::setLayout(row);
-    // The page is shown before the page information is refreshed: when that turns back to an
-    // earlier page, its own layout pass hides these cells again.
+    m_nPageEnd = i;
+    updatePageInfo();
     for (int k = first; k < i; ++k) {
         m_videos[k]->show();
     }
-    updatePageInfo();
     return i;
 }
 

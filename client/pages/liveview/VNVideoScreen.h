@@ -136,4 +136,7 @@ private:
     // The one toast of a bulk opening: which channels failed and why.
     static void showOpenFailures(const QStringList& failedNames, int offline, int refused);
     void setSelectedStyle(PreviewVideoFrame* cell);
+
+    // Index just after the last cell of the page laid out last.
+    int m_nPageEnd = 0;
 };
