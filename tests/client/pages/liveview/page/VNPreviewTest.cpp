@@ -290,10 +290,11 @@ TEST_F(AccountPage, LeavingTheTabPausesThePlayingCellsAndComingBackRestartsThem)
     page->OnTreeItemDbClick(viewIndex(devA->ch(0)));
     grid->setSelectedVideo(nullptr);
     page->OnTreeItemDbClick(viewIndex(devA->ch(1)));
-    grid->setSelectedVideo(nullptr);
-    page->OnTreeItemDbClick(viewIndex(devA->ch(2)));
-    PreviewVideoFrame* stopped = grid->m_pCurVideo;
-    stopped->m_pVideo->stopVideo(false);
+    // A third cell holds a channel but does not play.
+    PreviewVideoFrame* stopped = grid->m_videos[2];
+    ASSERT_EQ(stopped->m_pChannel, nullptr);
+    stopped->setChannel(devA->ch(2), false);
+    ASSERT_EQ(stopped->m_pVideo->m_pChannel, devA->ch(2));
     ASSERT_EQ(playing(), 2);
     const int starts = world.log.starts;
     const int stops = world.log.stops;
