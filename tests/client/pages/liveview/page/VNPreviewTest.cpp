@@ -434,3 +434,49 @@ TEST(DeviceLoginPage, MainStreamLimitFollowsTheLayoutAndTheListDoubleClickOpensO
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AccountPage, GridRequestsSyncTheTreeAndTheTalkButton)
+{
+    const QModelIndex model = (*world.tree)->indexFromObject(devB->ch(2));
+    emit grid->syncGroupTreeRequest(model);
+    EXPECT_EQ(page->ui->m_pGroupTree->currentIndex(), viewIndex(devB->ch(2)));
+    page->ui->m_pGroupTree->selectionModel()->select(viewIndex(devB->ch(2)), QItemSelectionModel::Select);
+    emit grid->syncGroupTreeRequest(QModelIndex());
+    EXPECT_FALSE(page->ui->m_pGroupTree->selectionModel()->hasSelection());
+
+    PreviewVideo::m_nOpenTalk = 1;
+    emit grid->updateDevStalkStatus();
+    EXPECT_FALSE(page->ui->m_pBtnDevTalk->isEnabled());
+    PreviewVideo::m_nOpenTalk = 0;
+    emit grid->updateDevStalkStatus();
+    EXPECT_TRUE(page->ui->m_pBtnDevTalk->isEnabled());
+
+    // A maximised cell plays its main stream, a restored layout its sub stream.
+    emit grid->updateStreamBtnStatusReq(true);
+    EXPECT_TRUE(page->ui->m_pBtnMainStream->isChecked());
+    emit grid->updateStreamBtnStatusReq(false);
+    EXPECT_TRUE(page->ui->m_pBtnSubStream->isChecked());
+}
+
+TEST(DeviceLoginPage, WholeDeviceNoticeOpensTheChannelsOnlyWhileTheWindowIsShown)
+{
+    PageWorld world(1);
+    DeviceSpec spec;
+    spec.channels = 2;
+    TestDevice* d = world.add(spec);
+    VNPreview page;
+    emit d->dev->openPreviewForDevLogin(-1);
+    EXPECT_FALSE(page.m_bDevChOpened);
+    EXPECT_EQ(world.log.starts, 0);
+
+    page.resize(1154, 754);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    emit d->dev->openPreviewForDevLogin(-1);
+    EXPECT_TRUE(page.m_bDevChOpened);
+    EXPECT_GT(world.log.starts, 0);
+}
+
+}  // namespace
