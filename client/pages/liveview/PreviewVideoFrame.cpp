@@ -65,6 +65,10 @@ void PreviewVideoFrame::stopThisCell(bool unbind)
             m_pChannel = nullptr;
         }
         emit previewStoped(this);
+    } else if (unbind) {
+        // The video was stopped on its own (its channel is gone): nothing plays, but the cell
+        // must not stay bound to a channel it no longer shows.
+        m_pChannel = nullptr;
     }
 }
 
@@ -228,13 +232,27 @@ void PreviewVideoFrame::dropEvent(QDropEvent* event)
     }
     // The bytes are only compared with this cell's own video, never followed.
     const QByteArray bytes = event->mimeData()->data(format);
-    // A payload of another size or a drag from outside a cell switches nothing.
+    // A payload of another size, or one that names no cell bound in this process, switches
+    // nothing. The source cell is the drag's source, or else the registered cell whose
+    // video the payload names (found by comparing addresses, never by following one).
     PreviewVideo* dragged = nullptr;
-    auto* from = qobject_cast<PreviewVideoFrame*>(event->source());
-    if (bytes.size() == int(sizeof(dragged)) && from != nullptr) {
+    if (bytes.size() == int(sizeof(dragged))) {
         std::memcpy(&dragged, bytes.constData(), sizeof(dragged));
         if (dragged != m_pVideo) {
-            emit switchVideoFrame(from, this);
+            auto* from = qobject_cast<PreviewVideoFrame*>(event->source());
+            if (from == nullptr || from->m_pVideo != dragged) {
+                from = nullptr;
+                const QList<PreviewVideo*> bound = PreviewMap::channelToVideo.values();
+                for (PreviewVideo* video : bound) {
+                    if (video == dragged) {
+                        from = video->m_pFrame;
+                        break;
+                    }
+                }
+            }
+            if (from != nullptr) {
+                emit switchVideoFrame(from, this);
+            }
         }
     }
     event->accept();

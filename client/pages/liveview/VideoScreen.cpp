@@ -24,11 +24,6 @@ VideoScreen::~VideoScreen()
     delete m_pLogo;
 }
 
-QPaintEngine* VideoScreen::paintEngine() const
-{
-    return QWidget::paintEngine();
-}
-
 void VideoScreen::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);

@@ -7,7 +7,8 @@ class QPixmap;
 // The surface a cell's player draws into. The player puts its own GL view over the whole
 // surface and paints the picture there; while that runs (video mode) the surface paints
 // nothing of its own, otherwise it fills itself with the cell colour and, in editions with
-// a customer logo, the logo.
+// a customer logo, the logo. Video mode does not take the surface off Qt's own painting
+// (no paint-on-screen, no null paint engine): the player's view is an ordinary child.
 class VideoScreen : public QWidget
 {
     Q_OBJECT
@@ -20,10 +21,6 @@ public:
     void setLogoHidden(bool hidden) { m_bLogoHidden = hidden; }
     bool logoHidden() const { return m_bLogoHidden; }
     bool hasLogo() const { return m_bHasLogo; }
-
-    // The surface keeps Qt's own paint engine in video mode: the player draws in a child
-    // view, and a null engine would break the painting of the cell's other widgets.
-    QPaintEngine* paintEngine() const override;
 
     bool m_bVideoMode = false;
     bool m_bLogoHidden = false;
