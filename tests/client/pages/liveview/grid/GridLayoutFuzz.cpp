@@ -168,9 +168,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 grid->m_videos[arg % cells]->setChannel(nullptr, false);
             }
             break;
-        default:
-            grid->restoreLayout((op & 0x80) ? in.int32() : grid->m_nFirstIndex);
+        default: {
+            // Any page, also one far beyond the cells.
+            const qint64 page = (op & 0x80) ? qint64(uint32_t(in.int32()) % 1000000) : grid->m_nFirstIndex / grid->pageSize();
+            grid->restoreLayout(int(page * grid->pageSize()));
             break;
+        }
         }
         checkGrid(grid);
     }

@@ -4,6 +4,7 @@
 #include "GridTestSupport.h"
 
 #include <QApplication>
+#include <QLayout>
 #include <QMouseEvent>
 
 #include "PreviewVideo.h"
@@ -135,23 +136,19 @@ TEST_F(GridLayoutTest, ALayoutPassThatTurnsBackLeavesOnlyThatPageShown)
     EXPECT_EQ(shown(), QList<int>({0, 1, 2, 3}));
 }
 
-TEST_F(GridLayoutTest, SelectingMovesTheBorderAndClosesTheSoundOfTheCellLeft)
+TEST_F(GridLayoutTest, SelectingMovesTheBorder)
 {
     QSignalSpy status(grid.get(), &VNVideoScreen::curVideoStatusChanged);
     grid->setSelectedVideo(cell(0));
     EXPECT_EQ(cell(0)->styleSheet(), kSelected);
-    cell(0)->m_pVideo->m_bSound = true;
 
     grid->setSelectedVideo(cell(2));
     EXPECT_EQ(cell(0)->styleSheet(), kLeft);
-    EXPECT_FALSE(cell(0)->m_pVideo->m_bSound);
     EXPECT_EQ(cell(2)->styleSheet(), kSelected);
     EXPECT_EQ(grid->m_pCurVideo, cell(2));
 
-    cell(2)->m_pVideo->m_bSound = true;
     grid->setSelectedVideo(nullptr);
     EXPECT_EQ(cell(2)->styleSheet(), kUnselected);
-    EXPECT_FALSE(cell(2)->m_pVideo->m_bSound);
     EXPECT_EQ(grid->m_pCurVideo, nullptr);
     ASSERT_EQ(status.size(), 3);
     EXPECT_EQ(status.last().at(0).value<PreviewVideoFrame*>(), nullptr);

@@ -79,6 +79,7 @@ DeviceIteminfo* MakeDevice(quint64 id, bool rights, FakeFacade* facade, QObject*
 
 void GridTest::SetUp()
 {
+    qRegisterMetaType<PreviewVideoFrame*>();
     Model_ServiceLocator::vn_nLoginType = 0;
     Model_ServiceLocator::getSettings()->m_bLive64Windows = false;
     Model_ServiceLocator::getSettings()->genLiveDefaultStream.setValue(1);
@@ -123,6 +124,9 @@ void GridTest::TearDown()
 {
     grid.reset();
     Spin();
+    // The facades belong to the fixture, not to the devices.
+    devA->m_dev = nullptr;
+    devB->m_dev = nullptr;
     Model_ServiceLocator::vn_equipmentModel = nullptr;
     Model_ServiceLocator::setCurUser(nullptr);
     Model_ServiceLocator::getSettings()->m_bLive64Windows = false;
@@ -223,6 +227,7 @@ void DeviceGridTest::TearDown()
     grid.reset();
     Spin();
     Model_ServiceLocator::vn_DevForDevLogin = nullptr;
+    dev->m_dev = nullptr;
     delete dev;
     Model_ServiceLocator::setCurUser(nullptr);
     Model_ServiceLocator::vn_nLoginType = 0;
