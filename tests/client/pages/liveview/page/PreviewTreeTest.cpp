@@ -151,6 +151,9 @@ TEST_F(TreeTest, ShortMovesRightButtonAndEmptySpaceStartNoDrag)
     drag(ch, ch + QPoint(d + 5, 0), Qt::RightButton);
     drag(QPoint(5, tree.viewport()->height() - 5), QPoint(5 + d + 5, tree.viewport()->height() - 5));
     EXPECT_EQ(tree.drags, 0);
+    // The distance is counted along both axes together.
+    drag(ch, ch + QPoint(d / 2 + 1, d / 2 + 1));
+    EXPECT_EQ(tree.drags, 1);
 }
 
 TEST_F(TreeTest, ChannelMenuFollowsTheStreamAndTheDevice)
