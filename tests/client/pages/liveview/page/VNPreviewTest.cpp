@@ -480,3 +480,42 @@ TEST(DeviceLoginPage, WholeDeviceNoticeOpensTheChannelsOnlyWhileTheWindowIsShown
 }
 
 }  // namespace
+
+namespace {
+
+TEST_F(AccountPage, VolumeBarFollowsTheSelectedCell)
+{
+    Ui::VNPreview* ui = page->ui;
+    QWidget* p = page.get();
+    // No selected channel: the sound button does nothing.
+    page->doSoundButtonClicked();
+    EXPECT_FALSE(shown(ui->m_volWid, p));
+
+    page->OnTreeItemDbClick(viewIndex(devA->ch(0)));
+    PreviewVideoFrame* cell = grid->m_pCurVideo;
+    ASSERT_NE(cell, nullptr);
+    ui->m_pBtnVolume->click();
+    EXPECT_TRUE(shown(ui->m_volWid, p));
+    EXPECT_TRUE(page->m_bVolBarWanted);
+
+    page->setSoundResp(true);
+    EXPECT_TRUE(spriteOf(ui->m_pBtnVolume).contains(QStringLiteral("preview/sound.png")));
+
+    // Another cell without a channel is selected: the bar goes; back on the cell it returns.
+    grid->setSelectedVideo(grid->m_videos[3]);
+    page->doCurVideoStatusChanged(grid->m_videos[3]);
+    EXPECT_FALSE(shown(ui->m_volWid, p));
+    EXPECT_FALSE(ui->m_pBtnVolume->isEnabled());
+    grid->setSelectedVideo(cell);
+    page->doCurVideoStatusChanged(cell);
+    EXPECT_TRUE(shown(ui->m_volWid, p));
+    EXPECT_TRUE(ui->m_pBtnVolume->isEnabled());
+
+    ui->m_pBtnVolume->click();
+    EXPECT_FALSE(shown(ui->m_volWid, p));
+    EXPECT_FALSE(page->m_bVolBarWanted);
+    page->doCurVideoStatusChanged(nullptr);
+    EXPECT_FALSE(ui->m_pBtnVolume->isEnabled());
+}
+
+}  // namespace
