@@ -113,6 +113,12 @@ public:
     bool m_bEmptyPasswordIsDefaultSet1 = false;
     bool m_bEmptyPasswordIsDefaultSet2 = false;
 
+    // Editions besides DRAVO whose live video surfaces show the customer logo. No edition of
+    // the table sets them.
+    bool m_bVideoLogoSet1 = false;
+    bool m_bVideoLogoSet2 = false;
+    bool m_bVideoLogoSet3 = false;
+
     // True when the edition selected at start is DRAVO, respectively TORVA; a few device
     // capability answers depend on them. Only the edition selection sets them (each run of
     // it decides both anew).

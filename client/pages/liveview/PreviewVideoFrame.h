@@ -61,7 +61,7 @@ protected:
     void dropEvent(QDropEvent* event) override;
 
 private:
-    // Stops the grid's part in this cell, the video and logs; unbind clears the channel.
+    // Stops the video and logs the stop when a channel plays here; unbind clears the channel.
     void stopThisCell(bool unbind);
     QRect innerRect() const;
 };

@@ -10,7 +10,8 @@
 VideoScreen::VideoScreen(QWidget* parent) : QWidget(parent)
 {
     VNAppSettings* settings = Model_ServiceLocator::getSettings();
-    if (settings != nullptr && settings->isDravoEdition()) {
+    if (settings != nullptr && (settings->isDravoEdition() || settings->m_bVideoLogoSet1 ||
+                                settings->m_bVideoLogoSet2 || settings->m_bVideoLogoSet3)) {
         QPixmap logo(ResFun::GetPngResUrlByName(QStringLiteral("CustomerLog/DravoLogo"), true, QString()));
         if (!logo.isNull()) {
             m_pLogo = new QPixmap(logo);

@@ -11,3 +11,7 @@ vn_add_gtest(pages_liveview_cell_tests QT
 target_include_directories(pages_liveview_cell_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cell
                            ${CMAKE_SOURCE_DIR}/tests/client/device/item)
 add_dependencies(pages_liveview_cell_tests vn_default_db)
+# The session status texts are untrusted: random and mutated texts go to a playing cell.
+vn_add_fuzz_test(pages_liveview_cell_status_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cell/FuzzCellStatus.cpp
+  LIBS vn_pages_liveview RUNS 5000)

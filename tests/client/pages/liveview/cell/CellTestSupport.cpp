@@ -89,8 +89,10 @@ void TestDevice::unlink()
 
 void TestDevice::link(FacadeLog* log)
 {
+    // The new facade is made before the old one goes, so the two never share an address.
+    auto* fresh = new FakeFacade(log);
     unlink();
-    facade = new FakeFacade(log);
+    facade = fresh;
     dev->m_dev = facade;
 }
 

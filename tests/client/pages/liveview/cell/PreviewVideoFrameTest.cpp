@@ -294,6 +294,14 @@ TEST_F(PreviewVideoFrameTest, DropsSwitchOnlyBetweenTwoCells)
     }
     EXPECT_EQ(switches.size(), 1u);
 
+    // A bound cell dropped on itself switches nothing.
+    int selfSwitches = 0;
+    QObject::connect(source, &PreviewVideoFrame::switchVideoFrame, [&selfSwitches] { ++selfSwitches; });
+    QDropEvent self(QPointF(5, 5), Qt::MoveAction, &own, Qt::LeftButton, Qt::NoModifier);
+    Deliver(source, &self);
+    EXPECT_TRUE(self.isAccepted());
+    EXPECT_EQ(selfSwitches, 0);
+
     // Other drags are left to the grid.
     QMimeData tree;
     tree.setData(QStringLiteral("grouptree-drag"), QByteArray(24, '\0'));

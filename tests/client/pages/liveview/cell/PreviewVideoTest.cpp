@@ -9,6 +9,7 @@
 #include <QTimer>
 
 #include "CellTestSupport.h"
+#include "MainWindow.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
 #include "PreviewVideo.h"
@@ -387,7 +388,11 @@ TEST_F(PreviewVideoTest, RelayLimitStopsARelayedPreviewOfAShortVnvId)
         frame->setChannel(device->ch(0), true);
         EXPECT_EQ(frame->m_pVideo->m_pRelayTimer->isActive(), c.limited);
         MarkToasts();
-        WaitFor([] { return false; }, 120);
+        if (c.limited) {
+            WaitFor([frame] { return frame->m_pChannel == nullptr; }, 5000);
+        } else {
+            WaitFor([] { return false; }, 120);
+        }
         if (c.limited) {
             EXPECT_EQ(LastToast(), Text(996));
             EXPECT_EQ(frame->m_pChannel, nullptr);
@@ -597,6 +602,35 @@ TEST_F(PreviewVideoTest, ADestroyedCellLeavesTheMap)
     delete playing;
     EXPECT_TRUE(PreviewMap::getPreviewVideo(ch).isEmpty());
     EXPECT_EQ(log.stops.size(), 2u);
+}
+
+}  // namespace
+
+namespace {
+
+// The player shows the main window's start picture until the first frame: the loading
+// picture for battery and P2P devices, the plain one otherwise; a picture means video mode.
+TEST_F(PreviewVideoTest, StartPictureComesFromTheMainWindow)
+{
+    auto window = std::make_unique<MainWindow>(nullptr);
+    ASSERT_EQ(VNWindBase::s_mainwindow, window.get());
+    const QByteArray loading = window->getImage(0)->data();
+    const QByteArray normal = window->getImage(1)->data();
+    ASSERT_FALSE(loading.isEmpty());
+    ASSERT_NE(loading, normal);
+    TestDevice* direct = AddDevice(3, Kind::Camera);
+    TestDevice* p2p = AddDevice(4, Kind::Camera);
+    p2p->dev->LoginType = 2;
+    Play(direct->ch(0));
+    PreviewVideo* video = Play(p2p->ch(0))->m_pVideo;
+    ASSERT_EQ(log.params.size(), 2u);
+    const auto picture = [](const _Stream_Params_& p) {
+        return QByteArray(static_cast<const char*>(p.picture), p.pictureSize);
+    };
+    EXPECT_EQ(picture(log.params[0]), normal);
+    EXPECT_EQ(picture(log.params[1]), loading);
+    EXPECT_TRUE(video->m_pVideoWidget->videoMode());
+    gridA.reset();
 }
 
 }  // namespace
