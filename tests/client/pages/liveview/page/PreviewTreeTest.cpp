@@ -146,11 +146,14 @@ TEST_F(TreeTest, ShortMovesRightButtonAndEmptySpaceStartNoDrag)
 {
     const QPoint ch = posOf(devA->ch(0));
     const int d = QApplication::startDragDistance();
-    // Manhattan distance: two steps that each stay under the distance but add up to it drag.
+    // Under the drag distance, with the right button, or from below the last row.
     drag(ch, ch + QPoint(d / 2, 0));
     drag(ch, ch + QPoint(d + 5, 0), Qt::RightButton);
     drag(QPoint(5, tree.viewport()->height() - 5), QPoint(5 + d + 5, tree.viewport()->height() - 5));
     EXPECT_EQ(tree.drags, 0);
+    // The distance is counted along both axes together.
+    drag(ch, ch + QPoint(d / 2 + 1, d / 2 + 1));
+    EXPECT_EQ(tree.drags, 1);
 }
 
 TEST_F(TreeTest, ChannelMenuFollowsTheStreamAndTheDevice)
@@ -245,14 +248,13 @@ TEST_F(TreeTest, RightClickOnEmptySpaceOrWithoutProxyShowsNoMenu)
 
 TEST_F(TreeTest, DelegateDecoratesWithTheLiveStateIcon)
 {
-    VNPreviewModelDelege delegate;
     struct Probe : VNPreviewModelDelege {
         using VNPreviewModelDelege::initStyleOption;
-    };
+    } delegate;
     QStyleOptionViewItem option;
     option.decorationSize = QSize(21, 21);
     const QModelIndex index = (*world.tree)->indexFromObject(devA->ch(0));
-    static_cast<Probe&>(delegate).initStyleOption(&option, index);
+    delegate.initStyleOption(&option, index);
     EXPECT_TRUE(option.features & QStyleOptionViewItem::HasDecoration);
     EXPECT_EQ(option.index, index);
     const QIcon live = qvariant_cast<QIcon>(index.data(VNPreviewModelDelege::kLiveIconRole));

@@ -290,10 +290,11 @@ TEST_F(AccountPage, LeavingTheTabPausesThePlayingCellsAndComingBackRestartsThem)
     page->OnTreeItemDbClick(viewIndex(devA->ch(0)));
     grid->setSelectedVideo(nullptr);
     page->OnTreeItemDbClick(viewIndex(devA->ch(1)));
-    grid->setSelectedVideo(nullptr);
-    page->OnTreeItemDbClick(viewIndex(devA->ch(2)));
-    PreviewVideoFrame* stopped = grid->m_pCurVideo;
-    stopped->m_pVideo->stopVideo(false);
+    // A third cell holds a channel but does not play.
+    PreviewVideoFrame* stopped = grid->m_videos[2];
+    ASSERT_EQ(stopped->m_pChannel, nullptr);
+    stopped->setChannel(devA->ch(2), false);
+    ASSERT_EQ(stopped->m_pVideo->m_pChannel, devA->ch(2));
     ASSERT_EQ(playing(), 2);
     const int starts = world.log.starts;
     const int stops = world.log.stops;
@@ -430,6 +431,91 @@ TEST(DeviceLoginPage, MainStreamLimitFollowsTheLayoutAndTheListDoubleClickOpensO
     page.OnChListItemDbClick(row);
     EXPECT_EQ(world.log.starts, 1);
     EXPECT_EQ(page.m_pVideoScreen->m_pCurLayout, page.m_pVideoScreen->m_pOneLayout);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountPage, GridRequestsSyncTheTreeAndTheTalkButton)
+{
+    const QModelIndex model = (*world.tree)->indexFromObject(devB->ch(2));
+    emit grid->syncGroupTreeRequest(model);
+    EXPECT_EQ(page->ui->m_pGroupTree->currentIndex(), viewIndex(devB->ch(2)));
+    page->ui->m_pGroupTree->selectionModel()->select(viewIndex(devB->ch(2)), QItemSelectionModel::Select);
+    emit grid->syncGroupTreeRequest(QModelIndex());
+    EXPECT_FALSE(page->ui->m_pGroupTree->selectionModel()->hasSelection());
+
+    PreviewVideo::m_nOpenTalk = 1;
+    emit grid->updateDevStalkStatus();
+    EXPECT_FALSE(page->ui->m_pBtnDevTalk->isEnabled());
+    PreviewVideo::m_nOpenTalk = 0;
+    emit grid->updateDevStalkStatus();
+    EXPECT_TRUE(page->ui->m_pBtnDevTalk->isEnabled());
+
+    // A maximised cell plays its main stream, a restored layout its sub stream.
+    emit grid->updateStreamBtnStatusReq(true);
+    EXPECT_TRUE(page->ui->m_pBtnMainStream->isChecked());
+    emit grid->updateStreamBtnStatusReq(false);
+    EXPECT_TRUE(page->ui->m_pBtnSubStream->isChecked());
+}
+
+TEST(DeviceLoginPage, WholeDeviceNoticeOpensTheChannelsOnlyWhileTheWindowIsShown)
+{
+    PageWorld world(1);
+    DeviceSpec spec;
+    spec.channels = 2;
+    TestDevice* d = world.add(spec);
+    VNPreview page;
+    emit d->dev->openPreviewForDevLogin(-1);
+    EXPECT_FALSE(page.m_bDevChOpened);
+    EXPECT_EQ(world.log.starts, 0);
+
+    page.resize(1154, 754);
+    page.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
+    emit d->dev->openPreviewForDevLogin(-1);
+    EXPECT_TRUE(page.m_bDevChOpened);
+    EXPECT_GT(world.log.starts, 0);
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountPage, VolumeBarFollowsTheSelectedCell)
+{
+    Ui::VNPreview* ui = page->ui;
+    QWidget* p = page.get();
+    // No selected channel: the sound button does nothing.
+    page->doSoundButtonClicked();
+    EXPECT_FALSE(shown(ui->m_volWid, p));
+
+    page->OnTreeItemDbClick(viewIndex(devA->ch(0)));
+    PreviewVideoFrame* cell = grid->m_pCurVideo;
+    ASSERT_NE(cell, nullptr);
+    ui->m_pBtnVolume->click();
+    EXPECT_TRUE(shown(ui->m_volWid, p));
+    EXPECT_TRUE(page->m_bVolBarWanted);
+
+    page->setSoundResp(true);
+    EXPECT_TRUE(spriteOf(ui->m_pBtnVolume).contains(QStringLiteral("preview/sound.png")));
+
+    // Another cell without a channel is selected: the bar goes; back on the cell it returns.
+    grid->setSelectedVideo(grid->m_videos[3]);
+    page->doCurVideoStatusChanged(grid->m_videos[3]);
+    EXPECT_FALSE(shown(ui->m_volWid, p));
+    EXPECT_FALSE(ui->m_pBtnVolume->isEnabled());
+    grid->setSelectedVideo(cell);
+    page->doCurVideoStatusChanged(cell);
+    EXPECT_TRUE(shown(ui->m_volWid, p));
+    EXPECT_TRUE(ui->m_pBtnVolume->isEnabled());
+
+    ui->m_pBtnVolume->click();
+    EXPECT_FALSE(shown(ui->m_volWid, p));
+    EXPECT_FALSE(page->m_bVolBarWanted);
+    page->doCurVideoStatusChanged(nullptr);
+    EXPECT_FALSE(ui->m_pBtnVolume->isEnabled());
 }
 
 }  // namespace
