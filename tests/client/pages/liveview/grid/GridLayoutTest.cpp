@@ -131,7 +131,7 @@ TEST_F(GridLayoutTest, ALayoutPassThatTurnsBackLeavesOnlyThatPageShown)
     EXPECT_EQ(shown(), QList<int>({0, 1, 2, 3}));
     EXPECT_EQ(grid->m_pCurVideo, cell(3));
     const int cells = grid->m_videos.size();
-    grid->restoreLayout(1000000);
+    grid->restoreLayout(4000);
     EXPECT_EQ(grid->m_videos.size(), cells) << "a far page makes no cells";
     EXPECT_EQ(shown(), QList<int>({0, 1, 2, 3}));
 }
@@ -161,6 +161,19 @@ TEST_F(GridLayoutTest, SelectingAHiddenCellTurnsToItsPage)
     EXPECT_EQ(grid->m_nFirstIndex, 4);
     EXPECT_EQ(shown(), QList<int>({4, 5, 6, 7}));
     EXPECT_EQ(grid->m_pCurVideo, cell(5));
+    // The control bar asks the same.
+    emit grid->m_pControlBarMng->setVideoSelRequest(cell(1));
+    EXPECT_EQ(grid->m_pCurVideo, cell(1));
+    EXPECT_EQ(shown(), QList<int>({0, 1, 2, 3}));
+}
+
+TEST_F(GridLayoutTest, ATalkChangeOfACellReachesThePage)
+{
+    QSignalSpy talk(grid.get(), &VNVideoScreen::updateDevStalkStatus);
+    fill(6);
+    emit cell(5)->ChNStalkStatusChangedreq(); // made by the bulk opener
+    emit cell(0)->ChNStalkStatusChangedreq(); // made by a layout pass
+    EXPECT_EQ(talk.size(), 2);
 }
 
 TEST_F(GridLayoutTest, SelectingAnEmptyCellOfAPageAfterEveryChannelSelectsTheLastUsedOne)
