@@ -6,6 +6,7 @@
 #include "GlobalArg.h"
 #include "MainWindow.h"
 #include "PageFactory.h"
+#include "VNPreview.h"
 #include "Widget_Config.h"
 #include "WindowServices.h"
 #include "Model_MsgHelper.h"
@@ -279,6 +280,7 @@ int StartupSequence::run(int& argc, char** argv)
     }
     // Each page library registers its page before the window exists; the window includes
     // no page header.
+    PageFactory::registerFactory(kLiveViewPage, [](QWidget* parent) { return new VNPreview(parent); });
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;

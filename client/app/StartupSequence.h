@@ -43,7 +43,8 @@ public:
     };
 
     static constexpr int kServicesFailedTextId = 1144;
-    // The page index of the system configuration window.
+    // The page indexes of the live view ("Mainview") and of the system configuration window.
+    static constexpr int kLiveViewPage = 0;
     static constexpr int kSystemConfigPage = 11;
     static constexpr int kPlaybackWindows = 16;
     static constexpr unsigned int kMaxHardwareDecoders = 64;

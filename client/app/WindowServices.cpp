@@ -1,11 +1,16 @@
 #include "WindowServices.h"
 
 #include "Model_ServiceLocator.h"
+#include "PreviewMap.h"
+#include "PreviewVideo.h"
+#include "PreviewVideoFrame.h"
 #include "TitleBar.h"
 #include "VNWindBase.h"
 #include "Widget_Account_Lock.h"
 #include "Widget_Device_Add.h"
 #include "Widget_UserLogin.h"
+#include "vnAccountTableModel.h"
+#include "vnTreeModel.h"
 
 void WindowServices::install()
 {
@@ -19,4 +24,27 @@ void WindowServices::install()
         return TitleBar::SwitchUserForm{form, [form] { form->setDefaultFouce(); }};
     });
     Model_ServiceLocator::setDeviceLoginTypeRule(&Widget_Device_Add::setDeviceLoginType);
+    vnTreeModel::setOpenPreviewHook(&WindowServices::restartPreviews);
+    vnAccountTableModel::setStopPreviews(&WindowServices::stopPreviews);
+}
+
+void WindowServices::restartPreviews(vnChannelData* ch)
+{
+    for (PreviewVideo* video : PreviewMap::getPreviewVideo(ch)) {
+        if (video != nullptr) {
+            video->startPreview();
+        }
+    }
+}
+
+void WindowServices::stopPreviews(const QList<vnChannelData*>& previewed)
+{
+    for (vnChannelData* ch : previewed) {
+        // Each stop takes its cell out of the map; the list walked is a copy.
+        for (PreviewVideo* video : PreviewMap::getPreviewVideo(ch)) {
+            if (video != nullptr && video->m_pFrame != nullptr) {
+                video->m_pFrame->stopPreview(true);
+            }
+        }
+    }
 }

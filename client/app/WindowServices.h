@@ -2,10 +2,22 @@
 
 // Gives the windows and the lower layers the parts of the client that live above them: the
 // lock screen each window shows while the client is locked, the switch-user form of the title
-// bar, and the add-device dialog's login-type rule for the device-login device. Run once at
-// start-up, before the login dialog and the main window are built.
+// bar, the add-device dialog's login-type rule for the device-login device, and the live
+// view's answers to a device login (its cells restart) and to a switch of users (the old
+// user's cells stop). Run once at start-up, before the login dialog and the main window are
+// built.
+#include <QList>
+
+class vnChannelData;
+
 class WindowServices
 {
 public:
     static void install();
+
+    // What install() hands the device tree and the account table: a channel's device logged
+    // in, so every live cell bound to the channel starts again; the user changes, so every
+    // live cell bound to one of the previewed channels stops and lets its channel go.
+    static void restartPreviews(vnChannelData* ch);
+    static void stopPreviews(const QList<vnChannelData*>& previewed);
 };

@@ -87,6 +87,17 @@ public:
     bool m_bWizardGreenSet2 = false;
     bool m_bWizardGrey = false;           // the step indicator's lines on grey (no green set)
 
+    // Live view switches. No edition of the table sets them, so the live page shows the
+    // default look and offers every layout. The dark theme wins over the grey one.
+    bool m_bLiveDarkTheme = false;    // page colour 119,119,119 and the dark hide button
+    bool m_bLiveGreyTheme = false;    // page colour 185,185,185; the tree's USB menu entry
+    bool m_bLiveGreenStrip1 = false;  // either one: green face strip and hide button
+    bool m_bLiveGreenStrip2 = false;
+    bool m_bLiveGreyButton = false;   // grey hide button
+    bool m_bCompactLayout = false;    // no 128-window layout; no open-all for a wireless device
+    bool m_bLive64Windows = false;    // an account login allows 64 live cells instead of 128
+    bool m_bLiveFacePanel = true;     // the face-alarm strip may be shown
+
     // P2P services of some editions: a P2P ID that no known prefix claims logs in through
     // the first of them when set 1 is on, else through the second when set 2 is on, else
     // through the generic service. No edition of the table sets either.

@@ -7,9 +7,12 @@ constexpr int kIpCameraType = 4;
 
 } // namespace
 
+bool IsDigtalDev(int devType, unsigned channelNum, unsigned analogNum)
+{
+    return devType == kNetworkRecorderType || devType == kIpCameraType || channelNum != analogNum;
+}
+
 bool IsDigtalChannel(int devType, unsigned channelNum, unsigned analogNum, unsigned long long ch)
 {
-    const bool hasDigital =
-        devType == kNetworkRecorderType || devType == kIpCameraType || channelNum != analogNum;
-    return hasDigital && ch >= analogNum;
+    return IsDigtalDev(devType, channelNum, analogNum) && ch >= analogNum;
 }

@@ -28,3 +28,13 @@ void VNLog::DelUserAccountOperation(QString name)
 {
     Q_UNUSED(name);
 }
+
+void VNLog::StartNetworkPreviewOperation(vnChannelData* ch)
+{
+    Q_UNUSED(ch);
+}
+
+void VNLog::StopNetworkPreviewOperation(vnChannelData* ch)
+{
+    Q_UNUSED(ch);
+}

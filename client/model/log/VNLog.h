@@ -5,6 +5,7 @@
 #include <QString>
 
 class DeviceIteminfo;
+class vnChannelData;
 
 // Sub-types of alarm log entries.
 using AlarmSubType = int;
@@ -25,6 +26,9 @@ public:
     static void UserLogin();
     static void UserLogoff();
     static void DelUserAccountOperation(QString name);
+    // Operation entries of the current user: a live preview of the channel started, stopped.
+    static void StartNetworkPreviewOperation(vnChannelData* ch);
+    static void StopNetworkPreviewOperation(vnChannelData* ch);
 
 private:
     explicit VNLog(QObject* parent = nullptr);

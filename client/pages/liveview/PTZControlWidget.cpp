@@ -1,0 +1,3 @@
+#include "PTZControlWidget.h"
+
+PTZControlWidget::PTZControlWidget(QWidget* parent) : QWidget(parent) {}

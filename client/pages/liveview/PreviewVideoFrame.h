@@ -1,0 +1,67 @@
+#pragma once
+
+#include <QFrame>
+#include <QPoint>
+
+class PreviewVideo;
+class simpPlayback;
+class vnChannelData;
+
+// One cell of the live grid: a thin frame around the cell's video. It binds a channel to the
+// cell, starts and stops the preview and writes the matching operation log entries, keeps a
+// channel in at most one cell of its grid, checks the user's rights before capture and
+// record, leaves room for the floating control bar, and is both drag source and drop target
+// when the operator drags one cell onto another ("preview-video-drag", the dragged video's
+// pointer bytes, compared and never dereferenced).
+class PreviewVideoFrame : public QFrame
+{
+    Q_OBJECT
+public:
+    static constexpr const char* kDragFormat = "preview-video-drag";
+
+    explicit PreviewVideoFrame(QWidget* parent);
+    ~PreviewVideoFrame() override;
+
+    // Binds a channel (null unbinds) and, with start, starts it when its status allows.
+    void setChannel(vnChannelData* ch, bool start);
+    // Stops the cell's preview; with unbind the cell becomes empty.
+    void stopPreview(bool unbind);
+    void startCapture();
+    void startOrStopRecord();
+    void openOrCloseSound(bool on);
+    void setVolume(int volume);
+    void switchDispalyScale(int index);
+    // Instant playback is not part of this build: always false.
+    bool isPlayback(bool thisCell);
+    void controlBarEnter(bool entered, int barHeight);
+
+    bool m_bLeftPress = false;
+    PreviewVideo* m_pVideo = nullptr;
+    vnChannelData* m_pChannel = nullptr;
+    QPoint m_pressPos;
+    bool m_bControlBarEnter = false;
+    int m_nControlBarHeight = 30;
+    QWidget* m_pOwner = nullptr;
+
+    // The single instant playback widget of the process; never made in this build.
+    static simpPlayback* m_simpePlayback;
+
+signals:
+    void videoStatusChanged();
+    void ChNStalkStatusChangedreq();
+    void switchVideoFrame(PreviewVideoFrame* from, PreviewVideoFrame* to);
+    void previewStoped(PreviewVideoFrame* frame);
+
+protected:
+    void resizeEvent(QResizeEvent* event) override;
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+
+private:
+    // Stops the grid's part in this cell, the video and logs; unbind clears the channel.
+    void stopThisCell(bool unbind);
+    QRect innerRect() const;
+};

@@ -1,0 +1,1014 @@
+#include "VNPreview.h"
+#include "ui_VNPreview.h"
+
+#include "DeviceIteminfo.h"
+#include "IsDigtalChannel.h"
+#include "MainViewStatus.h"
+#include "Model_MsgHelper.h"
+#include "Model_ServiceLocator.h"
+#include "PreviewMap.h"
+#include "PreviewVideo.h"
+#include "PreviewVideoFrame.h"
+#include "ResFun.h"
+#include "VNAppSettings.h"
+#include "VNDevParamWrap.h"
+#include "VNEquipmentModel.h"
+#include "VNFaceAlarmReport.h"
+#include "VNPreviewModelDelege.h"
+#include "VNVideoScreen.h"
+#include "VNVideoScreenLayoutManager.h"
+#include "VNVideoScreenLayoutMenu.h"
+#include "VNWindBase.h"
+#include "Widget_Popup.h"
+#include "VideoControlBarManager.h"
+#include "XmlLanguage.h"
+#include "vnDevWrap.h"
+#include "vnTreeModel.h"
+#include "vnTreeItem.h"
+#include "vnTreeModelProxy.h"
+#include "vngroupChTable.h"
+
+#include <QButtonGroup>
+#include <QIntValidator>
+#include <QKeyEvent>
+#include <QTimer>
+
+int VNPreview::s_streamType = 1;
+QMap<qint64, bool> VNPreview::m_allCruiseStrategy;
+bool VNPreview::s_bOpenDevTalk = false;
+
+namespace {
+
+constexpr int kSpriteSlice = 48;
+constexpr int kSpritePlain = 6;
+constexpr int kSpriteCheckable = 7;
+constexpr int kRemotePlaybackPage = 1;
+constexpr int kChannelOnline = 2;
+constexpr int kLastPageNumber = 666666666;
+
+bool deviceLoginMode()
+{
+    return Model_ServiceLocator::vn_nLoginType == 1;
+}
+
+VNAppSettings& settings()
+{
+    static VNAppSettings fallback;
+    VNAppSettings* s = Model_ServiceLocator::getSettings();
+    return s != nullptr ? *s : fallback;
+}
+
+QString svgPicture(const QString& name)
+{
+    return ResFun::GetPngResUrlByName(name, true, QStringLiteral("svg"));
+}
+
+QIcon svgIcon(const char* name)
+{
+    return QIcon(svgPicture(QString::fromLatin1(name)));
+}
+
+void toast(int textId)
+{
+    *Msg() << LoadStringFromID(textId);
+}
+
+// The non-null videos of a channel, in any grid.
+QList<PreviewVideo*> videosOf(vnChannelData* ch)
+{
+    QList<PreviewVideo*> videos;
+    if (ch == nullptr) {
+        return videos;
+    }
+    for (PreviewVideo* video : PreviewMap::getPreviewVideo(ch)) {
+        if (video != nullptr) {
+            videos << video;
+        }
+    }
+    return videos;
+}
+
+void hideBar(VNVideoScreen* grid)
+{
+    if (grid != nullptr && grid->m_pControlBarMng != nullptr) {
+        grid->m_pControlBarMng->hideControlBar();
+    }
+}
+
+} // namespace
+
+VNPreview::VNPreview(QWidget* parent) : QFrame(parent)
+{
+    m_pLayoutMenu = new VNVideoScreenLayoutMenu(nullptr);
+    ui = new Ui::VNPreview;
+    ui->setupUi(this);
+
+    VNAppSettings& s = settings();
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    const QColor colour = s.m_bLiveDarkTheme   ? QColor(119, 119, 119)
+                          : s.m_bLiveGreyTheme ? QColor(185, 185, 185)
+                                               : QColor(245, 247, 248);
+    pal.setColor(QPalette::All, QPalette::Window, colour);
+    setPalette(pal);
+
+    if (deviceLoginMode()) {
+        ui->m_pGroupTree->hide();
+        ui->m_pBtnView->hide();
+        ui->m_pBtnSaveView->hide();
+        ui->m_pComSwitch->hide();
+        ui->m_pBtnAutoSwitchScreen->hide();
+        ui->m_pComSwitchScale->hide();
+    } else {
+        ui->frame->hide();
+        ui->m_pListCh->hide();
+        ui->m_pBtnOpenAll->hide();
+    }
+    ui->m_pBtnLight->hide();
+    ui->m_pBtnBuzzer->hide();
+    ui->m_pBtnDevTalk->hide();
+    ui->m_pShowFace->show();
+    if (!(DeviceIteminfo::b_supportFaceAlarm && s.m_bLiveFacePanel)) {
+        ui->m_pShowFace->hide();
+    }
+
+    Init();
+    SetStyle();
+    CreateConnection();
+
+    ui->m_pBtnGroup->click();
+
+    DeviceIteminfo* dev = deviceLoginMode() ? Model_ServiceLocator::getDevForDevLogin() : nullptr;
+    if (dev != nullptr) {
+        VNDevParamWrap* caps = dev->m_paramWrap;
+        const bool ptz = caps != nullptr && caps->isSupportPTZCtr();
+        if (dev->isIPCDevice()) {
+            ui->m_pBtnGroup->hide();
+            ui->m_pBtnPTZ->click();
+            if (!ptz) {
+                ui->m_pBtnShow->click();
+                ui->m_pBtnShow->hide();
+            }
+        }
+        if (!ptz || (caps != nullptr && caps->isWirelessDev())) {
+            ui->m_pBtnPTZ->hide();
+        }
+        const int channels = int(dev->ChannelNum);
+        m_pLayoutMenu->setLayoutNums(channels == 8 ? 9 : channels);
+        if (caps != nullptr && caps->isSupportDevTalk()) {
+            ui->m_pBtnDevTalk->show();
+        }
+    }
+}
+
+VNPreview::~VNPreview()
+{
+    delete m_pLayoutMenu;
+    m_pLayoutMenu = nullptr;
+    // Answers of parameter requests still under way are dropped, not posted to a page that
+    // is gone.
+    if (vnDevWrap* worker = vnDevWrap::getDevWrap()) {
+        worker->RemoveWebRemoteMap(this);
+    }
+    delete ui;
+    ui = nullptr;
+}
+
+void VNPreview::Init()
+{
+    ui->m_pComSwitchScale->clear();
+    ui->m_pComSwitchScale->addItem(LoadStringFromID(885));
+    ui->m_pComSwitchScale->addItem(LoadStringFromID(886));
+    ui->m_pComSwitchScale->addItem(QStringLiteral("4:3"));
+    ui->m_pComSwitchScale->addItem(QStringLiteral("16:9"));
+
+    VNAppSettings& s = settings();
+    DeviceIteminfo* dev = deviceLoginMode() ? Model_ServiceLocator::getDevForDevLogin() : nullptr;
+    if (deviceLoginMode()) {
+        VNDevParamWrap* caps = dev != nullptr ? dev->m_paramWrap : nullptr;
+        const bool wireless = caps != nullptr && caps->isWirelessDev();
+        if (dev != nullptr) {
+            const bool digital = IsDigtalDev(dev->m_devType, dev->ChannelNum, unsigned(dev->AnalogNum));
+            const bool ipcWithoutMobile = dev->isIPCDevice() && !(caps != nullptr && caps->isSupportMobileStream(0));
+            if (!digital || ipcWithoutMobile || wireless) {
+                ui->m_pBtnMobileStream->hide();
+            }
+        }
+        if (caps != nullptr && caps->isUseHDAndSD()) {
+            ui->m_pBtnMainStream->setText(QStringLiteral("HD"));
+            ui->m_pBtnSubStream->setText(QStringLiteral("SD"));
+        } else {
+            ui->m_pBtnMainStream->setText(LoadStringFromID(839));
+            ui->m_pBtnSubStream->setText(LoadStringFromID(840));
+        }
+        ui->m_pBtnMobileStream->setText(LoadStringFromID(884));
+        if (s.m_bCompactLayout && wireless) {
+            ui->m_pBtnOpenAll->hide();
+        }
+    } else {
+        m_pGroupProxy = new vnTreeModelProxy(true, nullptr);
+        m_pGroupProxy->setRexType(1);
+        m_pGroupProxy->setSourceModel(Model_ServiceLocator::getGroupModel());
+        m_pGroupProxy->setDynamicSortFilter(true);
+        ui->m_pGroupTree->setModel(m_pGroupProxy);
+        ui->m_pGroupTree->setProxyModel(m_pGroupProxy);
+        ui->m_pGroupTree->setItemDelegate(new VNPreviewModelDelege(nullptr));
+        ui->m_pGroupTree->setFocusPolicy(Qt::NoFocus);
+    }
+
+    m_layoutChCounts = {1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16, 17, 19, 22, 25, 32, 64};
+    if (!deviceLoginMode() && !s.m_bCompactLayout) {
+        m_layoutChCounts << 128;
+    }
+
+    auto* streams = new QButtonGroup(this);
+    streams->setExclusive(true);
+    for (QToolButton* b : {ui->m_pBtnMainStream, ui->m_pBtnSubStream, ui->m_pBtnMobileStream}) {
+        streams->addButton(b);
+        b->setObjectName(QStringLiteral("streamBtn"));
+    }
+
+    // The tour plan service lists no plans yet; the box ends with the "no tour" item.
+    m_pCruisePlans = Model_ServiceLocator::getCruisePlans();
+    ui->m_pComSwitch->addItem(LoadStringFromID(158), QVariant(qint64(-1)));
+
+    setAcceptDrops(true);
+
+    m_pVideoScreen = new VNVideoScreen(nullptr);
+    VNVideoScreen* grid = m_pVideoScreen;
+    connect(grid, &VNVideoScreen::updatePageInfoRequest, this, [this](int page, int count) { onPageInfo(page, count); });
+    connect(grid, &VNVideoScreen::ChangeScreenLayoutRequest, this, [this](int n) { onLayoutRequest(n); });
+    connect(grid, &VNVideoScreen::changeCurLayoutIndex, this, [this](int index) { m_nLayoutIndex = index; });
+    connect(grid, &VNVideoScreen::syncGroupTreeRequest, this, [this](QModelIndex index) { onSyncGroupTree(index); });
+    connect(grid, &VNVideoScreen::syncChannelReq, this, [this](int row) { onSyncChannel(row); });
+    connect(grid, &VNVideoScreen::curVideoStatusChanged, this, &VNPreview::doCurVideoStatusChanged);
+    connect(grid, &VNVideoScreen::updateStreamBtnStatusReq, this, &VNPreview::UpdateStreamBtnStatusRsp);
+    connect(grid, &VNVideoScreen::updateDevStalkStatus, this,
+            [this] { ui->m_pBtnDevTalk->setEnabled(PreviewVideo::m_nOpenTalk <= 0); });
+    grid->setParent(ui->m_pStackRight);
+    ui->m_pStackRight->addWidget(grid);
+    VNVideoScreenLayoutManager* layouts = VNVideoScreenLayoutManager::instance();
+    if (VNVideoScreenLayout* layout = layouts != nullptr ? layouts->getLayout(m_nLayoutIndex) : nullptr) {
+        grid->setLayout(*layout);
+    }
+
+    m_pCruiseTimer = new QTimer(this);
+    connect(m_pCruiseTimer, &QTimer::timeout, this, &VNPreview::OnTimeOut);
+
+    ui->m_pEditPage->setValidator(new QIntValidator(1, kLastPageNumber, this));
+
+    ui->m_volWid->hide();
+    connect(ui->m_volWid, &VnVolumeWidget::setVolumeReq, this, &VNPreview::setVolumeResp);
+    connect(ui->m_volWid, &VnVolumeWidget::SoundControlReq, this, &VNPreview::setSoundResp);
+
+    const bool mainFirst = dev != nullptr && dev->isIPCDevice();
+    const int stream = mainFirst ? 0 : 1;
+    (mainFirst ? ui->m_pBtnMainStream : ui->m_pBtnSubStream)->setChecked(true);
+    grid->switchStreamType(stream);
+    s_streamType = stream;
+}
+
+void VNPreview::setSprite(QWidget* button, const QString& picture, int kind)
+{
+    if (auto* b = qobject_cast<SSToolButton*>(button)) {
+        b->setBorderImage(svgPicture(picture), 3, kSpriteSlice, kind, 0);
+    }
+}
+
+void VNPreview::SetStyle()
+{
+    ui->m_pBtnVolume->setToolTip(LoadStringFromID(256));
+    ui->m_pBtnOpenAll->setToolTip(LoadStringFromID(1049));
+    ui->m_pBtnStopAll->setToolTip(LoadStringFromID(1050));
+    ui->m_pBtnLight->setToolTip(LoadStringFromID(863));
+    ui->m_pBtnBuzzer->setToolTip(LoadStringFromID(1051));
+    ui->m_pBtnAutoSwitchScreen->setToolTip(LoadStringFromID(880));
+    ui->m_pBtnPrve->setToolTip(LoadStringFromID(1052));
+    ui->m_pBtnNext->setToolTip(LoadStringFromID(1053));
+    ui->m_pBtnLayout->setToolTip(LoadStringFromID(1054));
+    ui->m_pBtnSaveView->setToolTip(LoadStringFromID(1055));
+    ui->m_pBtnFullScreen->setToolTip(LoadStringFromID(99));
+
+    VNAppSettings& s = settings();
+    const bool green = s.m_bLiveGreenStrip1 || s.m_bLiveGreenStrip2;
+    ui->m_pShowFace->setIcon(svgIcon("preview/showFace"));
+    ui->m_pShowFace->setObjectName(QStringLiteral("showorhide"));
+    ui->m_pShowFace->setStyleSheet(green ? QStringLiteral("background-color: rgb(161, 196, 174); border:0px;")
+                                         : QStringLiteral("background-color: rgb(149, 165, 185); border:0px;"));
+    ui->m_pBtnShow->setIcon(svgIcon("preview/hide"));
+    ui->m_pBtnShow->setObjectName(QStringLiteral("showorhide"));
+    QString showSheet = QStringLiteral("background-color: rgb(166, 191, 205); border:0px;");
+    if (green) {
+        showSheet = QStringLiteral("background-color: rgb(161, 196, 174); border:0px;");
+    } else if (s.m_bLiveDarkTheme) {
+        showSheet = QStringLiteral("background-color: rgb(65, 67, 69); border:0px;");
+    } else if (s.m_bLiveGreyButton) {
+        showSheet = QStringLiteral("background-color: rgb(135,135,135); border:0px;");
+    }
+    ui->m_pBtnShow->setStyleSheet(showSheet);
+
+    setSprite(ui->m_pBtnVolume, QStringLiteral("preview/sound_off"), kSpritePlain);
+    ui->m_pBtnVolume->setEnabled(false);
+    setSprite(ui->m_pBtnStopAll, deviceLoginMode() ? QStringLiteral("preview/StopAll") : QStringLiteral("preview/stop"),
+              kSpritePlain);
+    setSprite(ui->m_pBtnAutoSwitchScreen, QStringLiteral("preview/auto-switch-screen"), kSpritePlain);
+    setSprite(ui->m_pBtnPrve, QStringLiteral("preview/action_back"), kSpritePlain);
+    setSprite(ui->m_pBtnNext, QStringLiteral("preview/action_forward"), kSpritePlain);
+    setSprite(ui->m_pBtnLayout, QStringLiteral("preview/Clip"), kSpritePlain);
+    setSprite(ui->m_pBtnSaveView, QStringLiteral("preview/SaveView"), kSpritePlain);
+    setSprite(ui->m_pBtnFullScreen, QStringLiteral("preview/Full"), kSpritePlain);
+    setSprite(ui->m_pBtnOpenAll, QStringLiteral("preview/PlayAll"), kSpritePlain);
+    setSprite(ui->m_pBtnBuzzer, QStringLiteral("preview/Buzzer"), kSpriteCheckable);
+    setSprite(ui->m_pBtnLight, QStringLiteral("preview/Light"), kSpriteCheckable);
+    setSprite(ui->m_pBtnDevTalk, QStringLiteral("preview/DevTalkOff"), kSpritePlain);
+}
+
+void VNPreview::CreateConnection()
+{
+    VNVideoScreen* grid = m_pVideoScreen;
+    PreviewTree* tree = ui->m_pGroupTree;
+    PreviewDevList* list = ui->m_pListCh;
+    connect(ui->m_pBtnShow, &QToolButton::clicked, this, &VNPreview::OnBtnShowOrHide);
+    connect(ui->m_pBtnLayout, &QToolButton::clicked, this, &VNPreview::showLayoutMenu);
+    connect(m_pLayoutMenu, &VNVideoScreenLayoutMenu::currentIndexChanged, this, &VNPreview::switchScreenLayout);
+    // Full screen comes with the grid's full-screen mode; the button is not connected before.
+    for (QAbstractButton* tab : {static_cast<QAbstractButton*>(ui->m_pBtnGroup), static_cast<QAbstractButton*>(ui->m_pBtnView),
+                                 static_cast<QAbstractButton*>(ui->m_pBtnPTZ)}) {
+        connect(tab, &QAbstractButton::clicked, this, &VNPreview::OnLeftCurWidgetChange);
+    }
+    connect(ui->m_pBtnOpenAll, &QToolButton::clicked, this, &VNPreview::doOpenAllClicked);
+    connect(ui->m_pBtnStopAll, &QToolButton::clicked, this, [this] { onStopAllClicked(); });
+    connect(ui->m_pBtnVolume, &QToolButton::clicked, this, &VNPreview::doSoundButtonClicked);
+    connect(ui->m_pComSwitchScale, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
+            &VNPreview::OnSwitchScaleChange);
+    connect(ui->m_pListView, &previewtreelist::openview, this, &VNPreview::openViewDbClick);
+    connect(ui->m_pBtnSaveView, &QToolButton::clicked, this, &VNPreview::OnAddViewClicked);
+    connect(ui->m_pBtnNext, &QToolButton::clicked, grid, &VNVideoScreen::nextScreenPage);
+    connect(ui->m_pBtnPrve, &QToolButton::clicked, grid, &VNVideoScreen::lastScreenPage);
+    connect(tree, &QAbstractItemView::clicked, this, &VNPreview::syncCurrentVideo);
+    connect(tree->m_pActMainStreamAll, &QAction::triggered, this, &VNPreview::mainStreamAll);
+    connect(tree->m_pActSubStreamAll, &QAction::triggered, this, &VNPreview::subStreamAll);
+    connect(tree->m_pActOpenAll, &QAction::triggered, this, &VNPreview::openAllChannel);
+    connect(tree->m_pActCloseAll, &QAction::triggered, this, &VNPreview::closeAllChannel);
+    connect(tree->m_pActPlayback, &QAction::triggered, this, &VNPreview::OnPlayback);
+    connect(tree->m_pActMainStream, &QAction::triggered, this, [this] { mainStream(); });
+    connect(tree->m_pActSubStream, &QAction::triggered, this, [this] { subStream(); });
+    connect(tree->m_pActMobileStream, &QAction::triggered, this, [this] { mobileStream(); });
+    connect(tree, &QAbstractItemView::doubleClicked, this, &VNPreview::OnTreeItemDbClick);
+    connect(list->m_pActMainStream, &QAction::triggered, this, [this] { mainStream(); });
+    connect(list->m_pActSubStream, &QAction::triggered, this, [this] { subStream(); });
+    connect(list->m_pActMobileStream, &QAction::triggered, this, [this] { mobileStream(); });
+    connect(list, &QListWidget::itemDoubleClicked, this, &VNPreview::OnChListItemDbClick);
+    connect(list, &QListWidget::itemClicked, this, &VNPreview::OnChListItemClick);
+    connect(ui->m_pBtnAutoSwitchScreen, &QToolButton::clicked, this, &VNPreview::OnSwitchBtnClick);
+    connect(ui->m_pPtzControl, &PTZControlWidget::ptzNormalCtrl, this, &VNPreview::ptzNormalRes);
+    connect(ui->m_pPtzControl, &PTZControlWidget::ptzPresetCtrlReq, this, &VNPreview::ptzPresetRes);
+    connect(ui->m_pPtzControl, &PTZControlWidget::ptzCruiseCtrl, this, &VNPreview::ptzCruiseRes);
+    connect(ui->m_pBtnMainStream, &QToolButton::clicked, this, [this] { onStreamButton(0); });
+    connect(ui->m_pBtnSubStream, &QToolButton::clicked, this, [this] { onStreamButton(1); });
+    connect(ui->m_pBtnMobileStream, &QToolButton::clicked, this, [this] { onStreamButton(2); });
+    DeviceIteminfo* dev = deviceLoginMode() ? Model_ServiceLocator::getDevForDevLogin() : nullptr;
+    if (dev != nullptr) {
+        connect(dev, &DeviceIteminfo::openPreviewForDevLogin, this, [this](int ch) { onDevLoginOpen(ch); });
+    }
+    connect(ui->m_pBtnLight, &QToolButton::clicked, this, &VNPreview::OnLightOrBuzzerBtnClick);
+    connect(ui->m_pBtnBuzzer, &QToolButton::clicked, this, &VNPreview::OnLightOrBuzzerBtnClick);
+    if (dev != nullptr) {
+        connect(dev, &DeviceIteminfo::updateFloodLightBtnStatus, this, &VNPreview::OnUpdateFloodLightBtnStaus);
+    }
+    connect(ui->m_pShowFace, &QToolButton::clicked, this, [this] { onFaceStripToggle(); });
+    connect(grid, &VNVideoScreen::UpdataStrip, this, [this](bool show) { onStripIcon(show); });
+    if (Model_MsgHelper* helper = Model_ServiceLocator::getMsgHelper()) {
+        connect(helper, &Model_MsgHelper::showFaceAlarm, this,
+                [this] { ui->m_pShowFace->setVisible(settings().m_bLiveFacePanel); });
+    }
+    connect(tree->m_pActDevTalk, &QAction::triggered, this, [this] {
+        if (DeviceIteminfo* d = currentTreeDevice()) {
+            openDevTalkForDev(d);
+        }
+    });
+    connect(ui->m_pBtnDevTalk, &QToolButton::clicked, this, [this] {
+        if (DeviceIteminfo* d = Model_ServiceLocator::getDevForDevLogin()) {
+            openDevTalkForDev(d);
+        }
+    });
+    connect(tree->m_pActUsb, &QAction::triggered, this, &VNPreview::devUSBControl);
+    connect(tree->m_pActRefreshChName, &QAction::triggered, this, [this] {
+        if (DeviceIteminfo* d = currentTreeDevice()) {
+            d->queryChName(true);
+        }
+    });
+}
+
+// ---- handlers written at the connections ----
+
+void VNPreview::onPageInfo(int page, int pageCount)
+{
+    ui->m_pEditPage->setText(QString::number(page + 1));
+    ui->m_pLabPage->setText(QStringLiteral("/%1").arg(pageCount));
+}
+
+void VNPreview::onLayoutRequest(int windowCount)
+{
+    if (m_layoutChCounts.isEmpty()) {
+        return;
+    }
+    // More windows than the largest layout has: the largest layout.
+    int index = m_layoutChCounts.size() - 1;
+    for (int i = 0; i < m_layoutChCounts.size(); ++i) {
+        if (m_layoutChCounts[i] >= windowCount) {
+            index = i;
+            break;
+        }
+    }
+    switchScreenLayout(index);
+}
+
+void VNPreview::onSyncGroupTree(const QModelIndex& modelIndex)
+{
+    PreviewTree* tree = ui->m_pGroupTree;
+    if (!modelIndex.isValid() || m_pGroupProxy == nullptr || modelIndex.model() != m_pGroupProxy->sourceModel()) {
+        if (tree->selectionModel() != nullptr) {
+            tree->selectionModel()->clearSelection();
+        }
+        return;
+    }
+    const QModelIndex viewIndex = m_pGroupProxy->mapFromSource(modelIndex);
+    tree->setCurrentIndex(viewIndex);
+    tree->scrollTo(viewIndex, QAbstractItemView::EnsureVisible);
+}
+
+void VNPreview::onSyncChannel(int row)
+{
+    if (row >= 0 && row < ui->m_pListCh->count()) {
+        ui->m_pListCh->setCurrentRow(row);
+    }
+}
+
+void VNPreview::onStopAllClicked()
+{
+    VNVideoScreen* grid = m_pVideoScreen;
+    PreviewVideoFrame* cur = grid->m_pCurVideo;
+    if (cur != nullptr && cur->m_pChannel != nullptr) {
+        cur->openOrCloseSound(false);
+    }
+    m_bCruising = false;
+    grid->SetCuriseStatus(false);
+    ui->m_pComSwitch->setEnabled(true);
+    m_pCruiseTimer->stop();
+    setSprite(ui->m_pBtnAutoSwitchScreen, QStringLiteral("preview/auto-switch-screen"), kSpritePlain);
+    const qint64 plan = ui->m_pComSwitch->currentData().toLongLong();
+    if (m_allCruiseStrategy.contains(plan)) {
+        m_allCruiseStrategy[plan] = false;
+    }
+    grid->stopAllPreview();
+    setSoundButtonOff();
+}
+
+void VNPreview::onStreamButton(int type)
+{
+    QToolButton* buttons[] = {ui->m_pBtnMainStream, ui->m_pBtnSubStream, ui->m_pBtnMobileStream};
+    buttons[type]->setChecked(true);
+    m_pVideoScreen->switchStreamType(type);
+    s_streamType = type;
+}
+
+void VNPreview::onDevLoginOpen(int ch)
+{
+    if (!window()->isVisible()) {
+        return;
+    }
+    if (ch == -1 && !m_bDevChOpened) {
+        m_pVideoScreen->openDevAllPreview(true);
+        m_bDevChOpened = true;
+        return;
+    }
+    DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
+    if (dev != nullptr && dev->m_paramWrap != nullptr && dev->m_paramWrap->isDigtalChannel(ch) &&
+        dev->getChState(ch) == kChannelOnline) {
+        m_pVideoScreen->openDevAllPreview(true);
+    }
+}
+
+void VNPreview::onFaceStripToggle()
+{
+    // The panel's own placement comes with the grid's face-alarm mode; here only its
+    // visibility follows the toggle.
+    VNFaceAlarmReport* report = m_pVideoScreen->m_pFaceReport;
+    if (report == nullptr) {
+        return;
+    }
+    const bool show = report->isHidden();
+    ui->m_pShowFace->setIcon(svgIcon(show ? "preview/hideFace" : "preview/showFace"));
+    report->setVisible(show);
+}
+
+void VNPreview::onStripIcon(bool show)
+{
+    ui->m_pShowFace->setIcon(svgIcon(show ? "preview/showFace" : "preview/hideFace"));
+}
+
+DeviceIteminfo* VNPreview::currentTreeDevice() const
+{
+    int type = 0;
+    vnItemData* node = treeNode(ui->m_pGroupTree->currentIndex(), &type);
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    if (node == nullptr || type != vnItemData::kTypeGroup || devices == nullptr) {
+        return nullptr;
+    }
+    return devices->getDevItemByGrpID(node->m_nID);
+}
+
+// ---- page operations ----
+
+vnItemData* VNPreview::treeNode(const QModelIndex& viewIndex, int* type) const
+{
+    *type = vnItemData::kTypeRoot;
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    if (m_pGroupProxy == nullptr || model == nullptr || !viewIndex.isValid() || viewIndex.model() != m_pGroupProxy) {
+        return nullptr;
+    }
+    const QModelIndex index = m_pGroupProxy->mapToSource(viewIndex);
+    if (!index.isValid() || index.model() != model) {
+        return nullptr;
+    }
+    *type = model->objectTypeFromIndex(index);
+    return model->objectPointFromIndex(index);
+}
+
+vnChannelData* VNPreview::loginChannel(int row) const
+{
+    DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
+    if (dev == nullptr || row < 0 || row >= dev->m_channels.size()) {
+        return nullptr;
+    }
+    return dev->m_channels.at(row);
+}
+
+void VNPreview::maximiseOrOpen(vnChannelData* ch, bool fromList)
+{
+    VNVideoScreen* grid = m_pVideoScreen;
+    const QList<PreviewVideo*> videos = videosOf(ch);
+    if (fromList) {
+        PreviewVideo* first = videos.isEmpty() ? nullptr : videos.first();
+        if (first != nullptr && first->m_bPreview && first->m_pGrid != nullptr) {
+            hideBar(first->m_pGrid);
+            first->m_pGrid->maxmizeOrRestoreVideo(false);
+            return;
+        }
+    } else {
+        for (PreviewVideo* video : videos) {
+            if (video->m_pGrid == grid) {
+                hideBar(grid);
+                grid->maxmizeOrRestoreVideo(false);
+                return;
+            }
+        }
+    }
+    grid->openChannel(ch);
+    const QList<PreviewVideo*> now = PreviewMap::getPreviewVideo(ch);
+    if (!now.isEmpty() && now.first() != nullptr) {
+        doCurVideoStatusChanged(grid->m_pCurVideo);
+    }
+}
+
+void VNPreview::OnTreeItemDbClick(QModelIndex index)
+{
+    int type = 0;
+    vnItemData* node = treeNode(index, &type);
+    if (node == nullptr || type != vnItemData::kTypeChannel) {
+        return;
+    }
+    maximiseOrOpen(static_cast<vnChannelData*>(node), false);
+}
+
+void VNPreview::OnChListItemDbClick(QListWidgetItem* item)
+{
+    vnChannelData* ch = item != nullptr ? loginChannel(ui->m_pListCh->row(item)) : nullptr;
+    if (ch != nullptr) {
+        maximiseOrOpen(ch, true);
+    }
+}
+
+void VNPreview::selectCellOf(vnChannelData* ch)
+{
+    VNVideoScreen* grid = m_pVideoScreen;
+    const QList<PreviewVideo*> videos = videosOf(ch);
+    PreviewVideo* first = videos.isEmpty() ? nullptr : videos.first();
+    if (first == nullptr) {
+        grid->setSelectedVideo(nullptr);
+        hideBar(grid);
+        return;
+    }
+    if (first->m_pGrid == grid) {
+        grid->setSelectedVideo(first->m_pFrame);
+        hideBar(grid);
+        return;
+    }
+    grid->setSelectedVideo(nullptr);
+    if (first->m_pGrid != nullptr) {
+        first->m_pGrid->setSelectedVideo(first->m_pFrame);
+        hideBar(first->m_pGrid);
+    }
+    hideBar(grid);
+}
+
+void VNPreview::syncCurrentVideo(QModelIndex index)
+{
+    int type = 0;
+    vnItemData* node = treeNode(index, &type);
+    if (node == nullptr || type != vnItemData::kTypeChannel) {
+        m_pVideoScreen->setSelectedVideo(nullptr);
+        return;
+    }
+    selectCellOf(static_cast<vnChannelData*>(node));
+}
+
+void VNPreview::OnChListItemClick(QListWidgetItem* item)
+{
+    vnChannelData* ch = item != nullptr ? loginChannel(ui->m_pListCh->row(item)) : nullptr;
+    if (ch != nullptr) {
+        selectCellOf(ch);
+    }
+}
+
+vnChannelData* VNPreview::currentChannel(bool* fromList) const
+{
+    *fromList = false;
+    if (deviceLoginMode()) {
+        const int row = ui->m_pListCh->currentRow();
+        if (row < 0) {
+            return nullptr;
+        }
+        *fromList = true;
+        return loginChannel(row);
+    }
+    int type = 0;
+    vnItemData* node = treeNode(ui->m_pGroupTree->currentIndex(), &type);
+    return type == vnItemData::kTypeChannel ? static_cast<vnChannelData*>(node) : nullptr;
+}
+
+void VNPreview::changeStream(vnChannelData* ch, int type, int failText)
+{
+    bool fromList = false;
+    if (ch == nullptr) {
+        ch = currentChannel(&fromList);
+        if (ch == nullptr) {
+            return;
+        }
+    }
+    if (type == 0 && fromList) {
+        DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
+        if (dev != nullptr && PreviewVideo::s_mainStreamNum == dev->m_previewLimit) {
+            toast(284);
+            return;
+        }
+    }
+    if (ch->m_nStreamType == quint64(type)) {
+        return;
+    }
+    const quint64 old = ch->m_nStreamType;
+    ch->m_nStreamType = quint64(type);
+    if (!deviceLoginMode()) {
+        vngroupChTable table;
+        if (!table.modChannel(*ch)) {
+            toast(failText);
+            ch->m_nStreamType = old;
+            return;
+        }
+    }
+    for (PreviewVideo* video : videosOf(ch)) {
+        video->setStreamType(type);
+    }
+}
+
+void VNPreview::mainStream(vnChannelData* ch)
+{
+    changeStream(ch, 0, 237);
+}
+
+void VNPreview::subStream(vnChannelData* ch)
+{
+    changeStream(ch, 1, 242);
+}
+
+void VNPreview::mobileStream(vnChannelData* ch)
+{
+    changeStream(ch, 2, 239);
+}
+
+vnItemData* VNPreview::currentTreeGroup() const
+{
+    int type = 0;
+    vnItemData* node = treeNode(ui->m_pGroupTree->currentIndex(), &type);
+    return type == vnItemData::kTypeGroup ? node : nullptr;
+}
+
+void VNPreview::mainStreamAll()
+{
+    vnItemData* group = currentTreeGroup();
+    if (group == nullptr) {
+        return;
+    }
+    for (vnChannelData* ch : Model_ServiceLocator::getGroupModel()->getAllChannel(group)) {
+        mainStream(ch);
+    }
+}
+
+void VNPreview::subStreamAll()
+{
+    vnItemData* group = currentTreeGroup();
+    if (group == nullptr) {
+        return;
+    }
+    for (vnChannelData* ch : Model_ServiceLocator::getGroupModel()->getAllChannel(group)) {
+        subStream(ch);
+    }
+}
+
+void VNPreview::openAllChannel()
+{
+    if (vnItemData* group = currentTreeGroup()) {
+        m_pVideoScreen->openGroupRequest(group);
+    }
+}
+
+void VNPreview::closeAllChannel()
+{
+    vnItemData* group = currentTreeGroup();
+    if (group == nullptr) {
+        return;
+    }
+    for (vnChannelData* ch : Model_ServiceLocator::getGroupModel()->getAllChannel(group)) {
+        for (PreviewVideo* video : videosOf(ch)) {
+            if (video->m_pFrame != nullptr) {
+                video->m_pFrame->stopPreview(true);
+            }
+        }
+    }
+    hideBar(m_pVideoScreen);
+    if (m_pVideoScreen->isAllPreviewStop()) {
+        setSoundButtonOff();
+    }
+}
+
+void VNPreview::OnPlayback()
+{
+    // The remote playback page does not take a group yet; opening it is all there is.
+    if (VNWindBase::s_mainwindow != nullptr) {
+        VNWindBase::s_mainwindow->openSubWindow(kRemotePlaybackPage, true);
+    }
+}
+
+void VNPreview::doOpenAllClicked()
+{
+    if (deviceLoginMode()) {
+        m_pVideoScreen->openDevAllPreview(false);
+    } else {
+        m_pVideoScreen->openAllPreview();
+    }
+}
+
+void VNPreview::doStopAllClicked()
+{
+    m_pVideoScreen->stopAllPreview();
+    setSoundButtonOff();
+}
+
+void VNPreview::setSoundButtonOff()
+{
+    setSprite(ui->m_pBtnVolume, QStringLiteral("preview/sound_off"), kSpritePlain);
+    ui->m_pBtnVolume->setEnabled(false);
+    ui->m_volWid->Reset();
+    ui->m_volWid->hide();
+}
+
+void VNPreview::doSoundButtonClicked()
+{
+    hideBar(m_pVideoScreen);
+    PreviewVideoFrame* cur = m_pVideoScreen->m_pCurVideo;
+    if (cur == nullptr || cur->m_pChannel == nullptr || cur->m_pVideo == nullptr || !cur->m_pVideo->m_bPreview) {
+        return;
+    }
+    if (ui->m_volWid->isHidden()) {
+        ui->m_volWid->show();
+        m_bVolBarWanted = true;
+    } else {
+        ui->m_volWid->hide();
+        m_bVolBarWanted = false;
+    }
+}
+
+void VNPreview::setSoundResp(bool bOpen)
+{
+    PreviewVideoFrame* cur = m_pVideoScreen->m_pCurVideo;
+    if (cur == nullptr || cur->m_pChannel == nullptr) {
+        return;
+    }
+    cur->openOrCloseSound(bOpen);
+    setSprite(ui->m_pBtnVolume, bOpen ? QStringLiteral("preview/sound") : QStringLiteral("preview/sound_off"),
+              kSpritePlain);
+    if (bOpen && cur->m_pVideo != nullptr && cur->m_pVideo->m_bPreview) {
+        cur->m_pVideo->setVolumeResp(ui->m_volWid->volume());
+    }
+}
+
+void VNPreview::setVolumeResp(int value)
+{
+    PreviewVideoFrame* cur = m_pVideoScreen->m_pCurVideo;
+    if (cur != nullptr && cur->m_pChannel != nullptr) {
+        cur->setVolume(value);
+    }
+}
+
+void VNPreview::doCurVideoStatusChanged(PreviewVideoFrame* frame)
+{
+    if (frame != nullptr && frame->m_pChannel != nullptr) {
+        ui->m_pBtnVolume->setEnabled(true);
+        if (ui->m_volWid->isHidden() && m_bVolBarWanted) {
+            ui->m_volWid->show();
+        }
+        PreviewVideo* video = frame->m_pVideo;
+        if (ui->m_volWid->isSoundOn() && video != nullptr && video->m_bPreview) {
+            frame->openOrCloseSound(true);
+            video->setVolumeResp(ui->m_volWid->volume());
+        }
+        vnChannelData* ch = frame->m_pChannel;
+        DeviceIteminfo* dev = ch->getDevice();
+        VNDevParamWrap* caps = dev != nullptr ? dev->m_paramWrap : nullptr;
+        if (deviceLoginMode() && caps != nullptr && caps->isSupportLightSetting(ch->m_nChannelNo)) {
+            ui->m_pBtnLight->show();
+            ui->m_pBtnBuzzer->show();
+            queryLightParam();
+            m_bLightQuery = false;
+        } else {
+            ui->m_pBtnLight->hide();
+            ui->m_pBtnBuzzer->hide();
+        }
+        // A channel whose device is gone offers no PTZ.
+        ui->m_pPtzControl->setEnabled(caps != nullptr && caps->isSupportPTZCtrForCh(ch->m_nChannelNo));
+        return;
+    }
+    ui->m_pBtnVolume->setEnabled(false);
+    ui->m_pBtnLight->hide();
+    ui->m_pBtnBuzzer->hide();
+    if (frame != nullptr && m_pVideoScreen->isAllPreviewStop()) {
+        setSoundButtonOff();
+    }
+    ui->m_volWid->hide();
+}
+
+void VNPreview::enableMainStreamFor(int layoutIndex)
+{
+    DeviceIteminfo* dev = deviceLoginMode() ? Model_ServiceLocator::getDevForDevLogin() : nullptr;
+    if (dev == nullptr || !dev->m_limitMainStream || layoutIndex < 0 || layoutIndex >= m_layoutChCounts.size()) {
+        return;
+    }
+    ui->m_pBtnMainStream->setEnabled(dev->m_previewLimit >= m_layoutChCounts[layoutIndex]);
+}
+
+void VNPreview::UpdateStreamBtnStatusRsp(bool bLayoutOne)
+{
+    if (bLayoutOne) {
+        ui->m_pBtnMainStream->setEnabled(true);
+        ui->m_pBtnMainStream->setChecked(true);
+        return;
+    }
+    enableMainStreamFor(m_nLayoutIndex);
+    ui->m_pBtnSubStream->setChecked(true);
+}
+
+void VNPreview::switchScreenLayout(int index)
+{
+    VNVideoScreenLayoutManager* layouts = VNVideoScreenLayoutManager::instance();
+    VNVideoScreenLayout* layout = layouts != nullptr ? layouts->getLayout(index) : nullptr;
+    if (layout == nullptr) {
+        return;
+    }
+    enableMainStreamFor(index);
+    m_nLayoutIndex = index;
+    m_pVideoScreen->setLayout(*layout);
+}
+
+void VNPreview::showLayoutMenu()
+{
+    if (!deviceLoginMode()) {
+        m_pLayoutMenu->setLayoutNums(128);
+    }
+    QToolButton* button = ui->m_pBtnLayout;
+    const QPoint topLeft = ui->m_pControlBar->mapToGlobal(button->pos());
+    const QSize menu = m_pLayoutMenu->sizeHint();
+    m_pLayoutMenu->move(topLeft.x() + button->width() - menu.width(), topLeft.y() - menu.height());
+    if (!deviceLoginMode()) {
+        m_pLayoutMenu->ShowCustomLayout();
+    }
+    m_pLayoutMenu->show();
+}
+
+void VNPreview::OnSwitchScaleChange(int index)
+{
+    m_pVideoScreen->OnSwitchVideoScale(index);
+}
+
+void VNPreview::OnBtnShowOrHide()
+{
+    if (ui->m_pLeftWidget->isHidden()) {
+        ui->m_pBtnShow->setIcon(svgIcon("preview/hide"));
+        ui->m_pLeftWidget->show();
+    } else {
+        ui->m_pBtnShow->setIcon(svgIcon("preview/show"));
+        ui->m_pLeftWidget->hide();
+    }
+}
+
+void VNPreview::OnLeftCurWidgetChange()
+{
+    QObject* from = sender();
+    if (from == ui->m_pBtnGroup) {
+        ui->m_pStackLeft->setCurrentWidget(ui->m_pWidgetGroup);
+    } else if (from == ui->m_pBtnView) {
+        ui->m_pStackLeft->setCurrentWidget(ui->m_pWidgetView);
+    } else if (from == ui->m_pBtnPTZ) {
+        ui->m_pStackLeft->setCurrentWidget(ui->m_pWidgetPTZ);
+    }
+}
+
+void VNPreview::keyPressEvent(QKeyEvent* event)
+{
+    // The page field only acts on Return and Enter; the event always goes on to the parents.
+    event->ignore();
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        return;
+    }
+    bool ok = false;
+    const int page = ui->m_pEditPage->text().toInt(&ok, 10);
+    if (!ok || page == 0) {
+        toast(195);
+        return;
+    }
+    m_pVideoScreen->turnToPage(page - 1);
+}
+
+void VNPreview::openOrCloseSoundForPageChange(bool leave)
+{
+    PreviewVideoFrame* cur = m_pVideoScreen->m_pCurVideo;
+    if (cur == nullptr || cur->m_pChannel == nullptr || !ui->m_volWid->isSoundOn()) {
+        return;
+    }
+    cur->openOrCloseSound(!leave);
+}
+
+void VNPreview::openOrClosePreviewForPageChange(bool leave)
+{
+    for (PreviewVideoFrame* cell : qAsConst(m_pVideoScreen->m_videos)) {
+        PreviewVideo* video = cell != nullptr ? cell->m_pVideo : nullptr;
+        if (video == nullptr || video->m_pChannel == nullptr) {
+            continue;
+        }
+        if (leave) {
+            if (video->m_bPreview) {
+                video->pausePlayer();
+                video->m_bPause = true;
+            }
+        } else if (video->m_bPause) {
+            video->startPreview();
+        }
+    }
+}
+
+void VNPreview::getLastStatus(MainViewStatus& status)
+{
+    status.screenIndex = m_nLayoutIndex;
+}
+
+void VNPreview::restoreLastStatus(MainViewStatus& status)
+{
+    switchScreenLayout(status.screenIndex);
+}
+
+int VNPreview::getFaceWidgetXPos()
+{
+    // The face-alarm panel is not placed beside the grid yet.
+    return 0;
+}
+
+void VNPreview::customEvent(QEvent* event)
+{
+    QFrame::customEvent(event);
+}
+
+// ---- slots of PTZ, tours, views, light and siren, talk and USB ----
+
+void VNPreview::ptzNormalRes(int, bool, int) {}
+void VNPreview::ptzPresetRes(int, int) {}
+void VNPreview::ptzCruiseRes(int, bool, int) {}
+void VNPreview::OnSwitchBtnClick() {}
+void VNPreview::OnTimeOut() {}
+void VNPreview::OnPlanOPRsp(qint64, QString, int) {}
+void VNPreview::openViewDbClick(vnTreeItem*) {}
+void VNPreview::OnAddViewClicked() {}
+void VNPreview::OnLightOrBuzzerBtnClick() {}
+void VNPreview::OnUpdateFloodLightBtnStaus(QJsonObject) {}
+void VNPreview::openDevTalkForDev(DeviceIteminfo*) {}
+void VNPreview::devUSBControl() {}
+void VNPreview::queryLightParam() {}

@@ -1,0 +1,150 @@
+#pragma once
+
+#include <QFrame>
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QString>
+#include <QVector>
+
+#include "VNPageHooks.h"
+
+class DeviceIteminfo;
+class PreviewVideoFrame;
+class QListWidgetItem;
+class QTimer;
+class VNCruisePlans;
+class VNVideoScreen;
+class VNVideoScreenLayoutMenu;
+class VNView;
+class vnChannelData;
+class vnItemData;
+class vnTreeItem;
+class vnTreeModelProxy;
+
+namespace Ui {
+class VNPreview;
+}
+
+// The live view page (page key "Mainview"): a collapsible left panel with the channel tree
+// (account login) or the login device's channel list (device login), the saved views and the
+// PTZ panel; on the right the stream-type bar, the video grid, the control bar and the volume
+// bar; a narrow toggle of the face-alarm strip. GUI thread only.
+class VNPreview : public QFrame, public VNPageHooks
+{
+    Q_OBJECT
+public:
+    explicit VNPreview(QWidget* parent = nullptr);
+    ~VNPreview() override;
+
+    // Stream type given to channels newly opened in a grid: 0 main, 1 sub, 2 mobile.
+    static int s_streamType;
+    // Per tour plan id: whether that plan is touring now.
+    static QMap<qint64, bool> m_allCruiseStrategy;
+    // A device-wide talk (not a channel talk) is open.
+    static bool s_bOpenDevTalk;
+
+    // Window status and page changes, asked by the main window.
+    void openOrCloseSoundForPageChange(bool leave) override;
+    void openOrClosePreviewForPageChange(bool leave) override;
+    void stopAllForClose() override { doStopAllClicked(); }
+    int getFaceWidgetXPos() override;
+    void getLastStatus(MainViewStatus& status) override;
+    void restoreLastStatus(MainViewStatus& status) override;
+
+    int m_nLayoutIndex = 1;
+    int m_nCruiseIndex = 0;
+    bool m_bCruising = false;
+    bool m_bDevChOpened = false;
+    bool m_bLightQuery = false;
+    QVector<int> m_layoutChCounts;
+    VNVideoScreen* m_pVideoScreen = nullptr;
+    VNVideoScreenLayoutMenu* m_pLayoutMenu = nullptr;
+    VNView* m_pCurView = nullptr;
+    vnTreeItem* m_pCurViewItem = nullptr;
+    Ui::VNPreview* ui = nullptr;
+    VNCruisePlans* m_pCruisePlans = nullptr;
+    QList<VNView*> m_cruiseViews;
+    QTimer* m_pCruiseTimer = nullptr;
+    QString m_strUsbSwitch;
+    vnTreeModelProxy* m_pGroupProxy = nullptr;
+    // The operator asked for the volume bar with the sound button.
+    bool m_bVolBarWanted = false;
+
+public slots:
+    void OnTreeItemDbClick(QModelIndex index);
+    void syncCurrentVideo(QModelIndex index);
+    void OnChListItemDbClick(QListWidgetItem* item);
+    void OnChListItemClick(QListWidgetItem* item);
+    void mainStream(vnChannelData* ch = nullptr);
+    void subStream(vnChannelData* ch = nullptr);
+    void mobileStream(vnChannelData* ch = nullptr);
+    void mainStreamAll();
+    void subStreamAll();
+    void openAllChannel();
+    void closeAllChannel();
+    void OnPlayback();
+    void doOpenAllClicked();
+    void doStopAllClicked();
+    void doSoundButtonClicked();
+    void setSoundResp(bool bOpen);
+    void setVolumeResp(int value);
+    void setSoundButtonOff();
+    void doCurVideoStatusChanged(PreviewVideoFrame* frame);
+    void UpdateStreamBtnStatusRsp(bool bLayoutOne);
+    void OnBtnShowOrHide();
+    void OnLeftCurWidgetChange();
+    void showLayoutMenu();
+    void switchScreenLayout(int index);
+    void OnSwitchScaleChange(int index);
+
+    // PTZ commands, tours, saved views, light and siren, device talk and the USB switch are
+    // not built yet: their slots take the page's connections and do nothing.
+    void ptzNormalRes(int operation, bool start, int speed);
+    void ptzPresetRes(int request, int preset);
+    void ptzCruiseRes(int operation, bool start, int cruise);
+    void OnSwitchBtnClick();
+    void OnTimeOut();
+    void OnPlanOPRsp(qint64 id, QString name, int op);
+    void openViewDbClick(vnTreeItem* item);
+    void OnAddViewClicked();
+    void OnLightOrBuzzerBtnClick();
+    void OnUpdateFloodLightBtnStaus(QJsonObject obj);
+    void openDevTalkForDev(DeviceIteminfo* dev);
+    void devUSBControl();
+    void queryLightParam();
+
+protected:
+    void keyPressEvent(QKeyEvent* event) override;
+    void customEvent(QEvent* event) override;
+
+private:
+    void Init();
+    void SetStyle();
+    void CreateConnection();
+
+    // Handlers of the grid's and the buttons' requests.
+    void onPageInfo(int page, int pageCount);
+    void onLayoutRequest(int windowCount);
+    void onSyncGroupTree(const QModelIndex& modelIndex);
+    void onSyncChannel(int row);
+    void onStopAllClicked();
+    void onStreamButton(int type);
+    void onDevLoginOpen(int ch);
+    void onFaceStripToggle();
+    void onStripIcon(bool show);
+    // The device of the tree's current group node, or null.
+    DeviceIteminfo* currentTreeDevice() const;
+
+    // The model node of a tree index (view or model index), with its type.
+    vnItemData* treeNode(const QModelIndex& viewIndex, int* type) const;
+    vnChannelData* currentChannel(bool* fromList) const;
+    vnItemData* currentTreeGroup() const;
+    vnChannelData* loginChannel(int row) const;
+    void changeStream(vnChannelData* ch, int type, int failText);
+    void maximiseOrOpen(vnChannelData* ch, bool onlyPlaying);
+    void selectCellOf(vnChannelData* ch);
+    void setSprite(QWidget* button, const QString& picture, int kind);
+    void enableMainStreamFor(int layoutIndex);
+};

@@ -1,0 +1,775 @@
+#include "VNVideoScreen.h"
+
+#include <QDebug>
+#include <QEvent>
+#include <QGridLayout>
+#include <QHBoxLayout>
+#include <QMouseEvent>
+#include <QPalette>
+#include <QStringList>
+#include <QTimer>
+
+#include <algorithm>
+
+#include "DeviceIteminfo.h"
+#include "Model_MsgHelper.h"
+#include "Widget_Popup.h"
+#include "Model_ServiceLocator.h"
+#include "PreviewMap.h"
+#include "PreviewVideo.h"
+#include "PreviewVideoFrame.h"
+#include "VNAppSettings.h"
+#include "VNCurUserRight.h"
+#include "VNFaceAlarmReport.h"
+#include "VNPreview.h"
+#include "VNVideoScreenLayout.h"
+#include "VNVideoScreenLayoutManager.h"
+#include "VNVideoScreenLayoutWalk.h"
+#include "VideoControlBarManager.h"
+#include "XmlLanguage.h"
+#include "vnChannelData.h"
+#include "vnItemData.h"
+#include "vnTreeModel.h"
+
+namespace {
+
+const char kSelectedStyle[] = ".PreviewVideoFrame { border:1px solid #ffd237; }";
+const char kLeftStyle[] = ".PreviewVideoFrame { border: 1px solid rgb(245, 247, 248); }";
+const char kUnselectedStyle[] = "PreviewVideoFrame {border: 2px solid rgb(245, 247, 248);}";
+
+// Interface texts of the openers.
+constexpr int kTextNoRight = 183;
+constexpr int kTextOffline = 164;
+constexpr int kTextOneFailed = 282;
+constexpr int kTextSomeFailed = 254;
+constexpr int kTextFailedOffline = 37;
+constexpr int kTextFailedBoth = 182;
+
+// Preview statuses that cannot be opened now.
+bool isOffline(const vnChannelData* ch)
+{
+    return ch->m_nPreviewStatus == vnChannelData::kPreviewOffline ||
+           ch->m_nPreviewStatus == vnChannelData::kPreviewLostWhilePlaying;
+}
+
+// Stream of a channel opened after an account login: the maker's devices open on the sub
+// stream when the settings ask for it, everything else on the main stream.
+quint64 accountStreamType(vnChannelData* ch)
+{
+    DeviceIteminfo* dev = ch->getDevice();
+    const bool ownDevice = dev != nullptr && dev->FactoryType == Model_ServiceLocator::kFactoryOwn;
+    return ownDevice && Model_ServiceLocator::getSettings()->genLiveDefaultStream.value() == 1 ? 1 : 0;
+}
+
+void toast(int textId)
+{
+    *Msg() << LoadStringFromID(textId);
+}
+
+} // namespace
+
+VNVideoScreen::VNVideoScreen(QWidget* parent) : QWidget(parent)
+{
+    setMouseTracking(true);
+    setAutoFillBackground(true);
+    QPalette pal = palette();
+    pal.setColor(QPalette::All, QPalette::Window, QColor(245, 247, 248));
+    setPalette(pal);
+    setAcceptDrops(true);
+
+    m_pFaceReport = new VNFaceAlarmReport(this);
+    m_pFaceReport->hide();
+
+    m_pControlBarMng = new VideoControlBarManager(this);
+
+    if (VNVideoScreenLayoutManager* layouts = VNVideoScreenLayoutManager::instance()) {
+        m_pOneLayout = layouts->getLayout(0);
+        m_pFourLayout = layouts->getLayout(1);
+    }
+
+    m_pRestoreTimer = new QTimer(this);
+    connect(m_pControlBarMng, &VideoControlBarManager::setVideoSelRequest, this, &VNVideoScreen::setSelectedVideo);
+}
+
+VNVideoScreen::~VNVideoScreen()
+{
+    // The cells go first, while the grid is still whole: their teardown may reach the grid
+    // (restore timer, selection), and nothing they emit on the way may land in a half-destroyed
+    // grid.
+    const QVector<PreviewVideoFrame*> cells = m_videos;
+    m_videos.clear();
+    m_pCurVideo = nullptr;
+    for (PreviewVideoFrame* cell : cells) {
+        cell->removeEventFilter(this);
+        cell->removeEventFilter(m_pControlBarMng);
+        disconnect(cell, nullptr, this, nullptr);
+        delete cell;
+    }
+}
+
+PreviewVideoFrame* VNVideoScreen::createCell(bool forLayout)
+{
+    auto* cell = new PreviewVideoFrame(this);
+    connect(cell, &PreviewVideoFrame::videoStatusChanged, m_pControlBarMng, &VideoControlBarManager::updateButtonStatus);
+    connect(cell, &PreviewVideoFrame::ChNStalkStatusChangedreq, this, &VNVideoScreen::updateDevStalkStatus);
+    if (forLayout) {
+        connect(cell, &PreviewVideoFrame::previewStoped, this, &VNVideoScreen::doPreviewStoped);
+    }
+    // Every new cell starts hidden, also those the openers make beyond the shown page: a cell
+    // outside the layout must not appear when the grid is shown later.
+    cell->hide();
+    cell->m_pVideo->m_pGrid = this;
+    // The filter installed last runs first: the grid sees every cell event before the bar.
+    cell->installEventFilter(m_pControlBarMng);
+    cell->installEventFilter(this);
+    m_videos.append(cell);
+    return cell;
+}
+
+int VNVideoScreen::pageSize() const
+{
+    if (m_pCurLayout == nullptr) {
+        return 1;
+    }
+    return std::clamp(m_pCurLayout->count(), 1, kMaxPageWindows);
+}
+
+int VNVideoScreen::lastUsedIndex() const
+{
+    for (int i = m_videos.size() - 1; i >= 0; --i) {
+        if (m_videos[i]->m_pChannel != nullptr) {
+            return i;
+        }
+    }
+    return 0;
+}
+
+int VNVideoScreen::windowLimit() const
+{
+    if (Model_ServiceLocator::vn_nLoginType != 0) {
+        return kWindowLimitSmall;
+    }
+    return Model_ServiceLocator::getSettings()->m_bLive64Windows ? kWindowLimitSmall : kWindowLimitLarge;
+}
+
+void VNVideoScreen::setLayout(VNVideoScreenLayout& layout)
+{
+    m_pLayout = &layout;
+    m_pCurLayout = &layout;
+    m_nFirstIndex = 0;
+    restoreLayout(0);
+    if (!m_videos.isEmpty() && m_pCurVideo != nullptr && m_pCurVideo->isHidden()) {
+        setSelectedVideo(m_videos[0]);
+    }
+}
+
+int VNVideoScreen::restoreLayout(int first)
+{
+    first = std::max(first, 0);
+    m_nFirstIndex = first;
+    if (first > lastUsedIndex()) {
+        // The page lies after every cell with a channel, so the page information turns back
+        // to the last used page; laying this page out first would only make cells that
+        // nobody sees (any number of them, for a far page).
+        updatePageInfo();
+        return m_nPageEnd;
+    }
+    for (PreviewVideoFrame* cell : qAsConst(m_videos)) {
+        cell->hide();
+    }
+
+    delete layout();
+    auto* row = new QHBoxLayout;
+    row->setContentsMargins(1, 1, 1, 1);
+    row->setSpacing(0);
+    auto* grid = new QGridLayout;
+    grid->setHorizontalSpacing(0);
+    grid->setVerticalSpacing(0);
+
+    QVector<QRect> windows = VNVideoScreenLayoutWalk::windows(m_pCurLayout);
+    if (windows.size() > kMaxPageWindows) {
+        windows.resize(kMaxPageWindows);
+    }
+    int i = first;
+    for (const QRect& window : qAsConst(windows)) {
+        while (m_videos.size() <= i) {
+            createCell(true);
+        }
+        grid->addWidget(m_videos[i], window.y(), window.x(), window.height(), window.width());
+        ++i;
+    }
+
+    row->addLayout(grid);
+    placeFaceReport(row);
+    QWidget::setLayout(row);
+    m_nPageEnd = i;
+    updatePageInfo();
+    for (int k = first; k < i; ++k) {
+        m_videos[k]->show();
+    }
+    return i;
+}
+
+void VNVideoScreen::placeFaceReport(QLayout* row)
+{
+    if (m_pFaceReport->isVisible() && m_pFaceReport->m_nSolid != 0) {
+        row->addWidget(m_pFaceReport);
+    } else {
+        row->removeWidget(m_pFaceReport);
+        floatFaceReport();
+    }
+}
+
+void VNVideoScreen::floatFaceReport()
+{
+    m_pFaceReport->move(width() - VNFaceAlarmReport::kWidth, 1);
+    m_pFaceReport->setFixedSize(VNFaceAlarmReport::kWidth, std::max(0, height() - 2));
+    m_pFaceReport->raise();
+    if (m_pFaceReport->isVisible()) {
+        m_pFaceReport->activateWindow();
+    }
+}
+
+void VNVideoScreen::updatePageInfo()
+{
+    const int last = lastUsedIndex();
+    const int n = pageSize();
+    if (m_nFirstIndex > last) {
+        m_nFirstIndex = last / n * n;
+        restoreLayout(m_nFirstIndex);
+        if (last < m_videos.size()) {
+            setSelectedVideo(m_videos[last]);
+        }
+    }
+    emit updatePageInfoRequest(m_nFirstIndex / n, last / n + 1);
+}
+
+int VNVideoScreen::screenPageCount()
+{
+    return lastUsedIndex() / pageSize() + 1;
+}
+
+void VNVideoScreen::turnToPage(int page)
+{
+    if (page < 0 || page >= screenPageCount()) {
+        return;
+    }
+    m_nFirstIndex = page * pageSize();
+    restoreLayout(m_nFirstIndex);
+}
+
+void VNVideoScreen::lastScreenPage()
+{
+    const int n = pageSize();
+    const bool oneCell = m_pCurLayout != nullptr && m_pCurLayout == m_pOneLayout;
+    if (oneCell && m_nFirstIndex < m_videos.size()) {
+        m_videos[m_nFirstIndex]->m_pVideo->setStreamType(1);
+    }
+    m_nFirstIndex -= n;
+    if (m_nFirstIndex < 0) {
+        m_nFirstIndex = (screenPageCount() - 1) * n;
+    }
+    restoreLayout(m_nFirstIndex);
+    if (m_pCurVideo != nullptr && !m_pCurVideo->isHidden()) {
+        return;
+    }
+    if (m_nFirstIndex < m_videos.size()) {
+        setSelectedVideo(m_videos[m_nFirstIndex]);
+        if (oneCell) {
+            m_videos[m_nFirstIndex]->m_pVideo->setStreamType(0);
+        }
+    }
+}
+
+void VNVideoScreen::nextScreenPage()
+{
+    const int n = pageSize();
+    const bool oneCell = m_pCurLayout != nullptr && m_pCurLayout == m_pOneLayout;
+    if (oneCell && m_nFirstIndex < m_videos.size()) {
+        m_videos[m_nFirstIndex]->m_pVideo->setStreamType(1);
+    }
+    m_nFirstIndex += n;
+    if (m_videos.isEmpty() || lastUsedIndex() < m_nFirstIndex) {
+        m_nFirstIndex = 0;
+    }
+    restoreLayout(m_nFirstIndex);
+    if (m_pCurVideo != nullptr && !m_pCurVideo->isHidden()) {
+        return;
+    }
+    if (m_nFirstIndex < m_videos.size()) {
+        setSelectedVideo(m_videos[m_nFirstIndex]);
+        if (oneCell) {
+            m_videos[m_nFirstIndex]->m_pVideo->setStreamType(0);
+        }
+    }
+}
+
+void VNVideoScreen::setSelectedStyle(PreviewVideoFrame* cell)
+{
+    cell->setStyleSheet(QLatin1String(kSelectedStyle));
+}
+
+void VNVideoScreen::setSelectedVideo(PreviewVideoFrame* cell)
+{
+    if (cell == m_pCurVideo) {
+        syncGroupTree();
+        emit curVideoStatusChanged(m_pCurVideo);
+        return;
+    }
+    if (cell == nullptr) {
+        if (m_pCurVideo != nullptr) {
+            m_pCurVideo->setStyleSheet(QLatin1String(kUnselectedStyle));
+            m_pCurVideo->openOrCloseSound(false);
+        }
+        m_pCurVideo = nullptr;
+        syncGroupTree();
+        emit curVideoStatusChanged(nullptr);
+        updatePageInfo();
+        return;
+    }
+    // Only cells of this grid can be selected here.
+    if (!m_videos.contains(cell)) {
+        return;
+    }
+    // Sound is heard only from the selected cell: leaving a cell closes its sound.
+    if (m_pCurVideo != nullptr) {
+        m_pCurVideo->setStyleSheet(QLatin1String(kLeftStyle));
+        m_pCurVideo->openOrCloseSound(false);
+    }
+    m_pCurVideo = cell;
+    syncGroupTree();
+    emit curVideoStatusChanged(cell);
+    updatePageInfo();
+    // The page information may have turned back to the last page with a channel and
+    // selected its cell instead.
+    if (m_pCurVideo != cell) {
+        return;
+    }
+    setSelectedStyle(cell);
+    if (cell->isHidden()) {
+        const int n = pageSize();
+        m_nFirstIndex = m_videos.indexOf(cell) / n * n;
+        restoreLayout(m_nFirstIndex);
+    }
+}
+
+void VNVideoScreen::syncGroupTree()
+{
+    if (m_pCurVideo == nullptr) {
+        return;
+    }
+    vnChannelData* ch = m_pCurVideo->m_pChannel;
+    if (Model_ServiceLocator::vn_nLoginType == 0) {
+        vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+        emit syncGroupTreeRequest(ch != nullptr && model != nullptr ? model->indexFromObject(ch) : QModelIndex());
+    } else if (ch != nullptr) {
+        emit syncChannelReq(int(ch->m_nChannelNo));
+    }
+}
+
+bool VNVideoScreen::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
+        auto* cell = qobject_cast<PreviewVideoFrame*>(watched);
+        if (cell != nullptr && m_videos.contains(cell)) {
+            const bool left = static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton;
+            if (event->type() == QEvent::MouseButtonPress) {
+                if (left) {
+                    cell->m_bLeftPress = true;
+                }
+                setSelectedVideo(cell);
+            } else {
+                if (left && m_pCurVideo != nullptr) {
+                    m_pCurVideo->m_bLeftPress = false;
+                }
+                maxmizeOrRestoreVideo(false);
+            }
+        }
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void VNVideoScreen::maxmizeOrRestoreVideo(bool)
+{
+    if (m_pCurVideo == nullptr || m_pLayout == nullptr || m_pLayout == m_pOneLayout || m_pOneLayout == nullptr) {
+        return;
+    }
+    if (m_pCurLayout != m_pLayout) {
+        m_pCurLayout = m_pLayout;
+        m_pCurVideo->m_pVideo->setStreamType(1);
+        const int n = pageSize();
+        m_nFirstIndex = m_videos.indexOf(m_pCurVideo) / n * n;
+        restoreLayout(m_nFirstIndex);
+        emit updateStreamBtnStatusReq(false);
+    } else {
+        if (m_pCurVideo->m_pChannel == nullptr) {
+            return;
+        }
+        m_pCurLayout = m_pOneLayout;
+        m_nFirstIndex = m_videos.indexOf(m_pCurVideo);
+        restoreLayout(m_nFirstIndex);
+        m_pCurVideo->m_pVideo->setStreamType(0);
+        emit updateStreamBtnStatusReq(true);
+    }
+    emit curVideoStatusChanged(m_pCurVideo);
+    m_pControlBarMng->updateButtonStatus();
+}
+
+void VNVideoScreen::maxmizeOrRestoreVideo()
+{
+    maxmizeOrRestoreVideo(false);
+}
+
+void VNVideoScreen::switchStreamType(int type)
+{
+    const int end = std::min(m_nFirstIndex + pageSize(), int(m_videos.size()));
+    for (int i = m_nFirstIndex; i < end; ++i) {
+        if (m_videos[i]->m_pChannel != nullptr) {
+            m_videos[i]->m_pVideo->setStreamType(type);
+        }
+    }
+}
+
+void VNVideoScreen::OnSwitchVideoScale(int index)
+{
+    for (PreviewVideoFrame* cell : qAsConst(m_videos)) {
+        if (cell->m_pChannel != nullptr) {
+            cell->switchDispalyScale(index);
+        }
+    }
+}
+
+bool VNVideoScreen::isAllPreviewStop()
+{
+    return std::none_of(m_videos.cbegin(), m_videos.cend(),
+                        [](PreviewVideoFrame* cell) { return cell->m_pChannel != nullptr; });
+}
+
+bool VNVideoScreen::getCurPreviewFastStatus()
+{
+    return std::any_of(m_videos.cbegin(), m_videos.cend(), [](PreviewVideoFrame* cell) { return cell->isPlayback(true); });
+}
+
+void VNVideoScreen::SetCuriseStatus(bool on)
+{
+    m_pControlBarMng->m_bCruise = on;
+}
+
+void VNVideoScreen::doPreviewStoped(PreviewVideoFrame* cell)
+{
+    updatePageInfo();
+    syncGroupTree();
+    if (cell != nullptr && cell == m_pCurVideo) {
+        emit curVideoStatusChanged(cell);
+    }
+}
+
+bool VNVideoScreen::hasLiveRight(vnChannelData* ch) const
+{
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    return rights != nullptr && rights->isPermissionChannelLiveview(ch);
+}
+
+bool VNVideoScreen::isShownHere(vnChannelData* ch) const
+{
+    const QList<PreviewVideo*> videos = PreviewMap::getPreviewVideo(ch);
+    return std::any_of(videos.cbegin(), videos.cend(), [this](PreviewVideo* video) { return video->m_pGrid == this; });
+}
+
+void VNVideoScreen::openChannel(vnChannelData* ch)
+{
+    if (ch == nullptr) {
+        return;
+    }
+    if (Model_ServiceLocator::vn_nLoginType != 0) {
+        ch->m_nStreamType = quint64(VNPreview::s_streamType);
+    } else {
+        ch->m_nStreamType = accountStreamType(ch);
+    }
+    if (!hasLiveRight(ch)) {
+        toast(kTextNoRight);
+        return;
+    }
+    if (isOffline(ch)) {
+        toast(kTextOffline);
+        return;
+    }
+    if (m_videos.isEmpty()) {
+        return;
+    }
+    if (m_pCurVideo != nullptr) {
+        m_pCurVideo->setChannel(ch, true);
+    } else {
+        // The first free cell among the first page's worth of cells, counted from cell 0;
+        // when they are all used, the cell after them, or the last cell.
+        const int n = pageSize();
+        int index = n;
+        for (int i = 0; i < n && i < m_videos.size(); ++i) {
+            if (m_videos[i]->m_pChannel == nullptr) {
+                index = i;
+                break;
+            }
+        }
+        index = std::min(index, int(m_videos.size()) - 1);
+        PreviewVideoFrame* cell = m_videos[index];
+        cell->setChannel(ch, true);
+        setSelectedVideo(cell);
+    }
+    syncGroupTree();
+    updatePageInfo();
+}
+
+void VNVideoScreen::openChannels(QList<vnChannelData*> chs, int widgetNum, bool bSend)
+{
+    if (!chs.isEmpty() && !m_videos.isEmpty()) {
+        const int limit = windowLimit();
+        int h = 0;
+        int g = 0;
+        do {
+            // Channels this grid shows already keep their cells.
+            while (h < chs.size() && (chs[h] == nullptr || isShownHere(chs[h]))) {
+                ++h;
+            }
+            if (h >= chs.size()) {
+                break;
+            }
+            while (g < m_videos.size() && m_videos[g]->m_pChannel != nullptr) {
+                ++g;
+            }
+            if (g < limit && g == m_videos.size()) {
+                createCell(false);
+            }
+            if (g >= limit) {
+                break;
+            }
+            m_videos[g]->setChannel(chs[h], true);
+            ++h;
+        } while (h < chs.size() && g < m_videos.size());
+    }
+    updatePageInfo();
+
+    VNVideoScreenLayoutManager* layouts = VNVideoScreenLayoutManager::instance();
+    VNVideoScreenLayout* wanted = nullptr;
+    if (layouts != nullptr && widgetNum >= 0 && widgetNum < layouts->count()) {
+        wanted = layouts->getLayout(widgetNum);
+    }
+    if (!bSend) {
+        return;
+    }
+    if (wanted != nullptr) {
+        emit ChangeScreenLayoutRequest(wanted->count());
+    } else {
+        const int used = int(std::count_if(m_videos.cbegin(), m_videos.cend(),
+                                           [](PreviewVideoFrame* cell) { return cell->m_pChannel != nullptr; }));
+        emit ChangeScreenLayoutRequest(used);
+    }
+}
+
+void VNVideoScreen::openChannels(QList<vnChannelData*> chs, int widgetNum)
+{
+    openChannels(chs, widgetNum, true);
+}
+
+void VNVideoScreen::openChannels(QList<vnChannelData*> chs)
+{
+    openChannels(chs, -1, true);
+}
+
+void VNVideoScreen::showOpenFailures(const QStringList& failedNames, int offline, int refused)
+{
+    if (failedNames.isEmpty()) {
+        return;
+    }
+    QString text;
+    if (failedNames.size() == 1) {
+        text = LoadStringFromID(kTextOneFailed) + failedNames.first() + QLatin1Char(' ');
+    } else {
+        text = LoadStringFromID(kTextSomeFailed);
+    }
+    if (offline == 0) {
+        text += LoadStringFromID(kTextNoRight);
+    } else if (refused == 0) {
+        text += LoadStringFromID(kTextFailedOffline);
+    } else {
+        text += LoadStringFromID(kTextFailedBoth);
+    }
+    *Msg() << text;
+}
+
+void VNVideoScreen::openGroupRequest(vnItemData* item)
+{
+    if (m_pRestoreTimer->isActive()) {
+        m_pRestoreTimer->stop();
+    }
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    if (item == nullptr || model == nullptr) {
+        return;
+    }
+    QList<vnChannelData*> open;
+    QStringList failed;
+    int offline = 0;
+    int refused = 0;
+    const QList<vnChannelData*> channels = model->getAllChannel(item);
+    for (vnChannelData* ch : channels) {
+        if (ch == nullptr) {
+            continue;
+        }
+        ch->m_nStreamType = accountStreamType(ch);
+        if (isOffline(ch)) {
+            failed << ch->itemName();
+            ++offline;
+        } else if (hasLiveRight(ch)) {
+            open << ch;
+        } else {
+            failed << ch->itemName();
+            ++refused;
+        }
+    }
+    showOpenFailures(failed, offline, refused);
+    openChannels(open, -1, true);
+}
+
+void VNVideoScreen::openAllPreview()
+{
+    DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
+    if (dev == nullptr) {
+        return;
+    }
+    QList<vnChannelData*> open;
+    QStringList failed;
+    int offline = 0;
+    int refused = 0;
+    const QList<vnChannelData*> channels = dev->m_channels;
+    for (vnChannelData* ch : channels) {
+        if (ch == nullptr) {
+            failed << QString();
+            ++offline;
+            continue;
+        }
+        ch->m_nStreamType = quint64(VNPreview::s_streamType);
+        if (isOffline(ch)) {
+            failed << ch->itemName();
+            ++offline;
+        } else if (hasLiveRight(ch)) {
+            open << ch;
+        } else {
+            failed << ch->itemName();
+            ++refused;
+        }
+    }
+    showOpenFailures(failed, offline, refused);
+    openChannels(open, -1, true);
+    if (dev->isIPCDevice()) {
+        setSelectedVideo(m_videos.isEmpty() ? nullptr : m_videos[0]);
+    } else {
+        setSelectedVideo(nullptr);
+    }
+}
+
+void VNVideoScreen::getCanPlayChs(QList<vnChannelData*>& chs, int& noRightCount, bool bSkipWaiting)
+{
+    QList<vnChannelData*> kept;
+    for (vnChannelData* ch : qAsConst(chs)) {
+        if (ch == nullptr) {
+            continue;
+        }
+        ch->m_nStreamType = quint64(VNPreview::s_streamType);
+        if (isOffline(ch) || (bSkipWaiting && ch->m_nPreviewStatus == vnChannelData::kPreviewAsleep)) {
+            continue;
+        }
+        if (hasLiveRight(ch)) {
+            kept << ch;
+        } else {
+            ++noRightCount;
+        }
+    }
+    chs = kept;
+}
+
+void VNVideoScreen::openDevAllPreview(bool bdevAuto)
+{
+    DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
+    if (dev == nullptr) {
+        return;
+    }
+    QList<vnChannelData*> channels = dev->m_channels;
+    if (channels.isEmpty() || channels.first() == nullptr || channels.first()->getDevice() == nullptr) {
+        return;
+    }
+    int noRight = 0;
+    getCanPlayChs(channels, noRight, bdevAuto);
+    if (noRight > 0) {
+        toast(kTextNoRight);
+    }
+    // The kept channels fill cells 0, 1, 2 ... in order. A cell is made only for a position
+    // below the device's channel count and the window limit; a channel without a cell stays
+    // closed.
+    const int cellLimit = std::min<qint64>(qint64(dev->ChannelNum), windowLimit());
+    for (int k = 0; k < channels.size(); ++k) {
+        if (k < cellLimit && k == m_videos.size()) {
+            createCell(false);
+        }
+        if (k >= m_videos.size()) {
+            break;
+        }
+        vnChannelData* ch = channels[k];
+        qDebug() << "open video ch:" << ch->itemName();
+        m_videos[k]->setChannel(ch, true);
+    }
+    updatePageInfo();
+    emit ChangeScreenLayoutRequest(int(dev->ChannelNum));
+    if (!m_videos.isEmpty()) {
+        setSelectedVideo(m_videos[0]);
+    }
+}
+
+void VNVideoScreen::openDevAllPreview()
+{
+    openDevAllPreview(false);
+}
+
+void VNVideoScreen::openChannelsForView(const QMap<vnChannelData*, qint64>& chs)
+{
+    for (auto it = chs.cbegin(); it != chs.cend(); ++it) {
+        vnChannelData* ch = it.key();
+        const qint64 index = it.value();
+        // No cell is made for a view: windows beyond the existing cells are skipped.
+        if (ch == nullptr || index < 0 || index >= m_videos.size() || !hasLiveRight(ch)) {
+            continue;
+        }
+        m_videos[int(index)]->setChannel(ch, true);
+    }
+}
+
+void VNVideoScreen::getOpenChAndVideoIndex(QMap<qint64, ViewChInfo>& chs)
+{
+    const int end = std::min(pageSize(), int(m_videos.size()));
+    for (int i = 0; i < end; ++i) {
+        if (vnChannelData* ch = m_videos[i]->m_pChannel) {
+            ViewChInfo info;
+            info.m_nChID = ch->m_nID;
+            info.m_nStreamType = ch->m_nStreamType;
+            chs[i] = info;
+        }
+    }
+}
+
+void VNVideoScreen::stopAllPreview()
+{
+    // A stop may re-lay the page and so make cells; walk the cells as they were.
+    const QVector<PreviewVideoFrame*> cells = m_videos;
+    const bool deviceLogin = Model_ServiceLocator::vn_nLoginType != 0;
+    for (PreviewVideoFrame* cell : cells) {
+        if (cell->m_pChannel == nullptr) {
+            continue;
+        }
+        if (deviceLogin) {
+            // The cell keeps its channel, so the stream resumes when the video comes back.
+            cell->m_pVideo->videoLostForVideoScreen(true);
+        } else {
+            cell->stopPreview(true);
+        }
+    }
+    m_pControlBarMng->hideControlBar();
+    updatePageInfo();
+}

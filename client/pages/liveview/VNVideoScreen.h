@@ -1,0 +1,142 @@
+#pragma once
+
+#include <QList>
+#include <QMap>
+#include <QModelIndex>
+#include <QVector>
+#include <QWidget>
+
+#include "ViewChInfo.h"
+
+class PreviewVideoFrame;
+class QStackedWidget;
+class QTimer;
+class VNFaceAlarmReport;
+class VNVideoScreenLayout;
+class VideoControlBarManager;
+class vnChannelData;
+class vnItemData;
+
+// The grid of video cells in the middle of the live view page. It keeps every cell it ever
+// made in page order (cells are only appended, never deleted while the grid lives), lays out
+// one page of them at a time in the current layout, keeps one selected cell, maximises the
+// selected cell into the one-cell layout and back, and decides which cell receives which
+// channel when channels, groups, a device or a saved view are opened. Cells outside the
+// shown page are hidden but keep playing.
+//
+// GUI thread only. The page that owns the grid connects all its signals and reads the cell
+// list and the selection directly, so they are public.
+class VNVideoScreen : public QWidget
+{
+    Q_OBJECT
+public:
+    // Live cells allowed in a login straight to one device, or in an account login with the
+    // 64-window edition flag; otherwise in an account login.
+    static constexpr int kWindowLimitSmall = 64;
+    static constexpr int kWindowLimitLarge = 128;
+    // The most windows one page lays out: the largest built-in layout. A stored custom layout
+    // may claim up to 255 x 255 windows; a page never makes more cells than this.
+    static constexpr int kMaxPageWindows = 128;
+
+    explicit VNVideoScreen(QWidget* parent = nullptr);
+    ~VNVideoScreen() override;
+
+    // Chosen and current layout become `layout`; shows its first page and, when the selected
+    // cell fell off the page, selects cell 0.
+    using QWidget::setLayout;
+    void setLayout(VNVideoScreenLayout& layout);
+    // Lays out the page that starts at cell `first` in the current layout, making the cells
+    // it needs; returns the index just after the page's last cell.
+    int restoreLayout(int first);
+    // Turns back to the last page that holds a channel when the shown page lies after all of
+    // them, and announces the page and the page count.
+    void updatePageInfo();
+    int screenPageCount();
+    // Shows page `page` (from 0); a page outside 0 .. screenPageCount() - 1 changes nothing.
+    void turnToPage(int page);
+    // Cells per page: the current layout's window count, at least 1 and at most
+    // kMaxPageWindows.
+    int pageSize() const;
+    // The highest index of a cell with a channel, 0 when no cell has one.
+    int lastUsedIndex() const;
+
+    void switchStreamType(int type);
+    bool isAllPreviewStop();
+    // Instant playback runs in one of the cells.
+    bool getCurPreviewFastStatus();
+    void SetCuriseStatus(bool on);
+
+    // A cell's road: which cell receives what.
+    void getCanPlayChs(QList<vnChannelData*>& chs, int& noRightCount, bool bSkipWaiting);
+    void openChannelsForView(const QMap<vnChannelData*, qint64>& chs);
+    void getOpenChAndVideoIndex(QMap<qint64, ViewChInfo>& chs);
+
+    // The live cells the bulk openers may fill in the current login.
+    int windowLimit() const;
+
+    QVector<PreviewVideoFrame*> m_videos;
+    QStackedWidget* m_pHome = nullptr;
+    PreviewVideoFrame* m_pCurVideo = nullptr;
+    VNVideoScreenLayout* m_pLayout = nullptr;
+    VNVideoScreenLayout* m_pCurLayout = nullptr;
+    VNVideoScreenLayout* m_pOneLayout = nullptr;
+    VNVideoScreenLayout* m_pFourLayout = nullptr;
+    VideoControlBarManager* m_pControlBarMng = nullptr;
+    int m_nFirstIndex = 0;
+    bool m_bFullScreen = false;
+    VNFaceAlarmReport* m_pFaceReport = nullptr;
+    QTimer* m_pRestoreTimer = nullptr;
+
+signals:
+    void curVideoStatusChanged(PreviewVideoFrame* cell);
+    void updatePageInfoRequest(int page, int pageCount);
+    void syncGroupTreeRequest(QModelIndex index);
+    void syncChannelReq(int chNo);
+    void updateStreamBtnStatusReq(bool bLayoutOne);
+    void updateDevStalkStatus();
+    // Asks the page for a layout that shows at least chCount cells.
+    void ChangeScreenLayoutRequest(int chCount);
+    void UpdataStrip(bool bIcon);
+    void changeCurLayoutIndex(int index);
+
+public slots:
+    void lastScreenPage();
+    void nextScreenPage();
+    void setSelectedVideo(PreviewVideoFrame* cell);
+    void syncGroupTree();
+    void maxmizeOrRestoreVideo(bool bIgnoreZeroChn);
+    void maxmizeOrRestoreVideo();
+    void OnSwitchVideoScale(int index);
+    void doPreviewStoped(PreviewVideoFrame* cell);
+
+    void openChannel(vnChannelData* ch);
+    void openChannels(QList<vnChannelData*> chs, int widgetNum, bool bSend);
+    void openChannels(QList<vnChannelData*> chs, int widgetNum);
+    void openChannels(QList<vnChannelData*> chs);
+    void openGroupRequest(vnItemData* item);
+    void openAllPreview();
+    void openDevAllPreview(bool bdevAuto);
+    void openDevAllPreview();
+    void stopAllPreview();
+
+protected:
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+private:
+    // Makes the next cell; cells of a layout pass also report their stops to the page
+    // information.
+    PreviewVideoFrame* createCell(bool forLayout);
+    // Places the face-alarm panel after a layout pass: beside the cells while it is shown and
+    // pinned, else floating over the grid's right edge.
+    void placeFaceReport(QLayout* row);
+    void floatFaceReport();
+    // Whether a cell of this grid is bound to `ch`.
+    bool isShownHere(vnChannelData* ch) const;
+    bool hasLiveRight(vnChannelData* ch) const;
+    // The one toast of a bulk opening: which channels failed and why.
+    static void showOpenFailures(const QStringList& failedNames, int offline, int refused);
+    void setSelectedStyle(PreviewVideoFrame* cell);
+
+    // Index just after the last cell of the page laid out last.
+    int m_nPageEnd = 0;
+};

@@ -1,0 +1,3 @@
+#include "previewtreelist.h"
+
+previewtreelist::previewtreelist(QWidget* parent) : QTreeView(parent) {}

@@ -1,0 +1,3 @@
+#include "vnTreeItem.h"
+
+vnTreeItem::vnTreeItem(QObject* parent) : QObject(parent) {}

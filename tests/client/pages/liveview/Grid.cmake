@@ -1,0 +1,13 @@
+# The live grid over real cells and a recording device facade: pages, selection, maximise,
+# the layout pass, opening channels, groups, a device's channels and views, stopping all;
+# and the layout pass fed layouts built from arbitrary custom records.
+set(vn_grid_test_dir ${CMAKE_CURRENT_LIST_DIR}/grid)
+set(vn_grid_tree_dir ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
+vn_add_gtest(test_pages_liveview_grid QT
+  SOURCES ${vn_grid_tree_dir}/TreeTestEnvironment.cpp ${vn_grid_tree_dir}/TreeTestSupport.cpp
+  ${vn_grid_test_dir}/GridTestSupport.cpp ${vn_grid_test_dir}/GridLayoutTest.cpp
+  ${vn_grid_test_dir}/GridOpenTest.cpp
+  LIBS vn_pages_liveview Qt5::Test LABELS client)
+target_include_directories(test_pages_liveview_grid PRIVATE ${vn_grid_tree_dir} ${vn_grid_test_dir})
+vn_add_fuzz_test(test_pages_liveview_grid_fuzz SOURCES ${vn_grid_test_dir}/GridLayoutFuzz.cpp
+  LIBS vn_pages_liveview RUNS 3000)

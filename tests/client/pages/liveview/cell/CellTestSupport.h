@@ -1,0 +1,114 @@
+#pragma once
+
+// Helpers of the live cell tests: a device facade that records what the cells ask of it and
+// answers with session handles of its own (or refuses), devices and channels made the way
+// the device list and the group tree hold them, and the text of the last toast.
+
+#include <gtest/gtest.h>
+
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <memory>
+#include <vector>
+
+#include "DeviceItemTestSupport.h"
+#include "DeviceIteminfo.h"
+#include "vnChannelData.h"
+#include "vnDev.h"
+
+class PreviewVideoFrame;
+class QWidget;
+
+namespace celltest {
+
+// What the fake facade was asked; outlives the facade.
+struct FacadeLog {
+    std::vector<QJsonObject> starts;      // parsed preview requests
+    std::vector<_Stream_Params_> params;  // the records they came in
+    std::vector<void*> stops;
+    QStringList switches;                 // switch requests, as sent
+    int uploads = 0;                      // upload calls
+    std::vector<void*> deleted;           // picture handles released
+    std::vector<vn_rect> rects;           // drawRect calls
+    std::vector<vn_color> colours;
+    int remoteTimeReads = 0;
+    bool refuse = false;                  // startPreview answers null
+    QString playTime = QStringLiteral("2026-12-12 10:11:12");
+};
+
+class FakeFacade : public vnDev
+{
+public:
+    explicit FakeFacade(FacadeLog* log) : vnDev(0, nullptr), m_log(log) {}
+
+    void* startPreview(const _Stream_Params_& params) override;
+    void stopPreview(void* handle) override;
+    int switchStreamType(void* handle, const char* json) override;
+    QList<void*> uploadPictureFromMemory(void* handle, QList<QImage> images) override;
+    int deletePicture(void* handle, void* picture) override;
+    int getRemotePlayTime(void* handle, char* buffer, int size) override;
+    int drawRect(void* handle, vn_color color, const vn_rect* rects, int count) override;
+
+private:
+    FacadeLog* m_log;
+    quintptr m_next = 0x1000;
+};
+
+// Capability shapes of the test devices.
+enum class Kind {
+    Camera,          // IP camera: auto connect, mobile stream
+    CameraNoMobile,  // IP camera without mobile stream
+    Recorder,        // NVR without channel reports: no auto connect, no mobile stream
+};
+
+// One logged-in device with a fake facade and its channels (not in any tree), added to the
+// device list (account mode) or made the device-login device.
+struct TestDevice {
+    std::unique_ptr<DeviceIteminfo> dev;
+    FakeFacade* facade = nullptr;  // owned by dev
+    std::vector<std::unique_ptr<vnChannelData>> channels;
+
+    ~TestDevice();
+    vnChannelData* ch(int i) const { return channels.at(size_t(i)).get(); }
+    // Drops the facade, as a device that has none yet.
+    void unlink();
+    // Gives the device a fresh facade recording into log.
+    void link(FacadeLog* log);
+};
+
+std::unique_ptr<TestDevice> MakeDevice(devitemtest::Services& services, FacadeLog* log, quint64 id, Kind kind,
+                                       int channelCount = 2);
+
+// The interface text a toast with that id shows.
+QString Text(int id);
+// The text of the last toast or information popup; a marker toast before an action shows
+// whether the action toasted.
+void MarkToasts();
+QString LastToast();
+
+void Drain();
+
+// Services in account mode, one recording facade log, and two grids (stand-ins: plain
+// widgets as the cells' owners). Cells go first at the end, then devices, then services.
+class CellFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Replaces the services (and drops the cells and devices) with ones of this login mode.
+    void UseServices(int loginType);
+    TestDevice* AddDevice(quint64 id, Kind kind, int channelCount = 2);
+    PreviewVideoFrame* NewFrame(QWidget* grid);
+
+    std::unique_ptr<devitemtest::Services> services;
+    FacadeLog log;
+    std::vector<std::unique_ptr<TestDevice>> devices;
+    std::unique_ptr<QWidget> gridA;
+    std::unique_ptr<QWidget> gridB;
+};
+
+}  // namespace celltest

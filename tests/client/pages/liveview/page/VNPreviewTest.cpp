@@ -1,0 +1,435 @@
+// The live page over the real grid and cells with a recording facade: its state after
+// construction in both login modes, the handlers of the grid's requests, the page field, the
+// tree's double click, the stream slots, closing a group, page changes and stop all.
+
+#include "PageTestSupport.h"
+
+#include <QAction>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QStackedWidget>
+#include <QTest>
+#include <QTimer>
+
+#include "Model_ServiceLocator.h"
+#include "PreviewMap.h"
+#include "PreviewVideo.h"
+#include "PreviewVideoFrame.h"
+#include "VNAppSettings.h"
+#include "VNPreview.h"
+#include "VNVideoScreen.h"
+#include "VNVideoScreenLayoutManager.h"
+#include "VNVideoScreenLayoutMenu.h"
+#include "VnVolumeWidget.h"
+#include "ui_VNPreview.h"
+#include "vnTreeModel.h"
+#include "vnTreeModelProxy.h"
+
+using namespace pagetest;
+
+namespace {
+
+bool shown(QWidget* w, QWidget* page)
+{
+    return w->isVisibleTo(page);
+}
+
+QString spriteOf(QWidget* w)
+{
+    return w->styleSheet();
+}
+
+// An account login with two 4-channel recorders in the tree.
+class AccountPage : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        DeviceSpec a;
+        a.id = 1;
+        a.channels = 4;
+        devA = world.add(a);
+        DeviceSpec b;
+        b.id = 2;
+        b.channels = 4;
+        devB = world.add(b);
+        world.build();
+        page = std::make_unique<VNPreview>();
+        page->resize(1154, 754);
+        grid = page->m_pVideoScreen;
+    }
+    void TearDown() override
+    {
+        page.reset();
+        Drain();
+    }
+
+    QModelIndex viewIndex(vnItemData* node)
+    {
+        return page->m_pGroupProxy->mapFromSource((*world.tree)->indexFromObject(node));
+    }
+    void press(const QString& text)
+    {
+        page->ui->m_pEditPage->setText(text);
+        QKeyEvent key(QEvent::KeyPress, Qt::Key_Return, Qt::NoModifier);
+        QCoreApplication::sendEvent(page.get(), &key);
+        EXPECT_FALSE(key.isAccepted()) << "the page leaves every key to its parents";
+    }
+    int playing() const
+    {
+        int n = 0;
+        for (PreviewVideoFrame* cell : grid->m_videos) {
+            n += cell->m_pVideo->m_bPreview ? 1 : 0;
+        }
+        return n;
+    }
+
+    PageWorld world{0};
+    TestDevice* devA = nullptr;
+    TestDevice* devB = nullptr;
+    std::unique_ptr<VNPreview> page;
+    VNVideoScreen* grid = nullptr;
+};
+
+TEST_F(AccountPage, StartsWithTheTreeTheSubStreamAndEveryLayout)
+{
+    Ui::VNPreview* ui = page->ui;
+    QWidget* p = page.get();
+    EXPECT_FALSE(shown(ui->frame, p));
+    EXPECT_FALSE(shown(ui->m_pListCh, p));
+    EXPECT_FALSE(shown(ui->m_pBtnOpenAll, p));
+    EXPECT_TRUE(shown(ui->m_pGroupTree, p));
+    EXPECT_TRUE(shown(ui->m_pBtnView, p));
+    EXPECT_TRUE(shown(ui->m_pComSwitch, p));
+    EXPECT_TRUE(shown(ui->m_pBtnSaveView, p));
+    EXPECT_FALSE(shown(ui->m_pBtnLight, p));
+    EXPECT_FALSE(shown(ui->m_pBtnBuzzer, p));
+    EXPECT_FALSE(shown(ui->m_pBtnDevTalk, p));
+    EXPECT_FALSE(shown(ui->m_volWid, p));
+    EXPECT_FALSE(ui->m_pBtnVolume->isEnabled());
+    EXPECT_TRUE(spriteOf(ui->m_pBtnStopAll).contains(QStringLiteral("preview/stop.png")));
+    EXPECT_TRUE(spriteOf(ui->m_pBtnVolume).contains(QStringLiteral("preview/sound_off")));
+    EXPECT_EQ(ui->m_pStackLeft->currentWidget(), ui->m_pWidgetGroup);
+    EXPECT_EQ(ui->m_pGroupTree->model(), page->m_pGroupProxy);
+    EXPECT_EQ(ui->m_pGroupTree->focusPolicy(), Qt::NoFocus);
+    EXPECT_EQ(VNPreview::s_streamType, 1);
+    EXPECT_TRUE(ui->m_pBtnSubStream->isChecked());
+    EXPECT_EQ(page->m_nLayoutIndex, 1);
+    EXPECT_EQ(grid->m_pLayout, VNVideoScreenLayoutManager::instance()->getLayout(1));
+    EXPECT_EQ(page->m_layoutChCounts.size(), 18);
+    EXPECT_EQ(page->m_layoutChCounts.last(), 128);
+    ASSERT_EQ(ui->m_pComSwitch->count(), 1);
+    EXPECT_EQ(ui->m_pComSwitch->itemData(0).toLongLong(), -1);
+    EXPECT_EQ(ui->m_pComSwitchScale->count(), 4);
+    EXPECT_EQ(ui->m_pComSwitchScale->itemText(0), Text(885));
+    EXPECT_EQ(grid->parentWidget(), ui->m_pStackRight);
+}
+
+TEST_F(AccountPage, CompactEditionOffersNo128WindowLayout)
+{
+    Model_ServiceLocator::getSettings()->m_bCompactLayout = true;
+    VNPreview compact;
+    Model_ServiceLocator::getSettings()->m_bCompactLayout = false;
+    EXPECT_EQ(compact.m_layoutChCounts.size(), 17);
+    EXPECT_EQ(compact.m_layoutChCounts.last(), 64);
+}
+
+TEST_F(AccountPage, LayoutRequestTakesTheFirstLayoutWithEnoughWindows)
+{
+    const struct {
+        int windows;
+        int index;
+    } cases[] = {{0, 0}, {9, 4}, {11, 7}, {64, 16}, {128, 17}, {200, 17}};
+    for (const auto& c : cases) {
+        emit grid->ChangeScreenLayoutRequest(c.windows);
+        EXPECT_EQ(page->m_nLayoutIndex, c.index) << c.windows << " windows";
+        EXPECT_EQ(grid->m_pLayout, VNVideoScreenLayoutManager::instance()->getLayout(c.index));
+    }
+    // An index outside the built-in layouts changes nothing.
+    page->switchScreenLayout(99);
+    EXPECT_EQ(page->m_nLayoutIndex, 17);
+    emit grid->changeCurLayoutIndex(3);
+    EXPECT_EQ(page->m_nLayoutIndex, 3);
+}
+
+TEST_F(AccountPage, PageFieldShowsAndTurnsPages)
+{
+    emit grid->updatePageInfoRequest(0, 3);
+    EXPECT_EQ(page->ui->m_pEditPage->text(), QStringLiteral("1"));
+    EXPECT_EQ(page->ui->m_pLabPage->text(), QStringLiteral("/3"));
+
+    // One window per page and channels in cells 0 to 2: three pages.
+    page->switchScreenLayout(0);
+    ASSERT_GE(grid->m_videos.size(), 3);
+    for (int i = 0; i < 3; ++i) {
+        grid->m_videos[i]->setChannel(devA->ch(i), false);
+    }
+    press(QStringLiteral("3"));
+    EXPECT_EQ(grid->m_nFirstIndex, 2);
+    for (const QString& bad : {QStringLiteral("0"), QString(), QStringLiteral("abc")}) {
+        MarkToasts();
+        press(bad);
+        EXPECT_EQ(LastToast(), Text(195)) << bad.toStdString();
+        EXPECT_EQ(grid->m_nFirstIndex, 2);
+    }
+    press(QStringLiteral("999"));
+    EXPECT_EQ(grid->m_nFirstIndex, 2) << "a page beyond the last changes nothing";
+    QKeyEvent other(QEvent::KeyPress, Qt::Key_1, Qt::NoModifier, QStringLiteral("1"));
+    QCoreApplication::sendEvent(page.get(), &other);
+    EXPECT_FALSE(other.isAccepted());
+}
+
+TEST_F(AccountPage, DoubleClickOpensOnceThenMaximisesAndRestores)
+{
+    const QModelIndex index = viewIndex(devA->ch(1));
+    page->OnTreeItemDbClick(index);
+    ASSERT_EQ(PreviewMap::getPreviewVideo(devA->ch(1)).size(), 1);
+    EXPECT_EQ(world.log.starts, 1);
+    EXPECT_EQ(grid->m_pCurVideo->m_pChannel, devA->ch(1));
+    EXPECT_TRUE(page->ui->m_pBtnVolume->isEnabled()) << "the selected cell has a channel";
+
+    page->OnTreeItemDbClick(index);
+    EXPECT_EQ(PreviewMap::getPreviewVideo(devA->ch(1)).size(), 1) << "no second cell";
+    EXPECT_EQ(world.log.starts, 1);
+    EXPECT_EQ(grid->m_pCurLayout, grid->m_pOneLayout);
+    page->OnTreeItemDbClick(index);
+    EXPECT_EQ(grid->m_pCurLayout, grid->m_pLayout);
+
+    // A group node opens nothing.
+    page->OnTreeItemDbClick(viewIndex(world.group(devB)));
+    EXPECT_EQ(world.log.starts, 1);
+    EXPECT_TRUE(PreviewMap::getPreviewVideo(devB->ch(0)).isEmpty());
+}
+
+TEST_F(AccountPage, StreamSlotsStoreFirstAndChangeNothingWhenTheStoreFails)
+{
+    page->OnTreeItemDbClick(viewIndex(devA->ch(0)));
+    vnChannelData* ch = devA->ch(0);
+    ASSERT_EQ(PreviewVideo::s_mainStreamNum, PreviewVideo::s_mainStreamNum);
+    page->ui->m_pGroupTree->setCurrentIndex(viewIndex(ch));
+    const quint64 before = ch->m_nStreamType;
+    const int target = before == 1 ? 0 : 1;
+    world.log.switches.clear();
+
+    // The same stream: nothing to do, nothing sent.
+    if (before == 1) {
+        page->subStream();
+    } else {
+        page->mainStream();
+    }
+    EXPECT_TRUE(world.log.switches.isEmpty());
+
+    // The group-channel table is gone: the write fails.
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("pagetest"));
+        db.setDatabaseName(QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/vnclient.db"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("ALTER TABLE TGroupChannel RENAME TO TGroupChannelAway"));
+        db.close();
+    }
+    MarkToasts();
+    if (target == 1) {
+        page->subStream();
+    } else {
+        page->mainStream();
+    }
+    {
+        QSqlDatabase db = QSqlDatabase::database(QStringLiteral("pagetest"));
+        ASSERT_TRUE(db.open());
+        QSqlQuery(db).exec(QStringLiteral("ALTER TABLE TGroupChannelAway RENAME TO TGroupChannel"));
+        db.close();
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("pagetest"));
+    EXPECT_EQ(LastToast(), Text(target == 1 ? 242 : 237));
+    EXPECT_EQ(ch->m_nStreamType, before);
+    EXPECT_TRUE(world.log.switches.isEmpty());
+    EXPECT_EQ(PreviewMap::getPreviewVideo(ch).first()->m_nStreamType, int(before));
+
+    // With the table back the change is stored and the cell switches.
+    if (target == 1) {
+        page->subStream();
+    } else {
+        page->mainStream();
+    }
+    EXPECT_EQ(ch->m_nStreamType, quint64(target));
+    EXPECT_EQ(world.log.switches.size(), 1);
+
+    // The all-stream entries act on groups only.
+    page->ui->m_pGroupTree->setCurrentIndex(viewIndex(devA->ch(1)));
+    const quint64 other = devA->ch(1)->m_nStreamType;
+    page->mainStreamAll();
+    page->subStreamAll();
+    EXPECT_EQ(devA->ch(1)->m_nStreamType, other);
+}
+
+TEST_F(AccountPage, CloseAllTurnsTheSoundButtonOffOnlyWhenTheGridIsEmpty)
+{
+    page->OnTreeItemDbClick(viewIndex(devA->ch(0)));
+    grid->setSelectedVideo(nullptr);
+    page->OnTreeItemDbClick(viewIndex(devB->ch(0)));
+    ASSERT_EQ(playing(), 2);
+    ASSERT_TRUE(page->ui->m_pBtnVolume->isEnabled());
+
+    page->ui->m_pGroupTree->setCurrentIndex(viewIndex(world.group(devA)));
+    page->closeAllChannel();
+    EXPECT_EQ(playing(), 1);
+    EXPECT_TRUE(PreviewMap::getPreviewVideo(devA->ch(0)).isEmpty());
+    EXPECT_TRUE(page->ui->m_pBtnVolume->isEnabled()) << "another group still plays";
+
+    page->ui->m_pGroupTree->setCurrentIndex(viewIndex(world.group(devB)));
+    page->closeAllChannel();
+    EXPECT_EQ(playing(), 0);
+    EXPECT_FALSE(page->ui->m_pBtnVolume->isEnabled());
+}
+
+TEST_F(AccountPage, LeavingTheTabPausesThePlayingCellsAndComingBackRestartsThem)
+{
+    page->OnTreeItemDbClick(viewIndex(devA->ch(0)));
+    grid->setSelectedVideo(nullptr);
+    page->OnTreeItemDbClick(viewIndex(devA->ch(1)));
+    grid->setSelectedVideo(nullptr);
+    page->OnTreeItemDbClick(viewIndex(devA->ch(2)));
+    PreviewVideoFrame* stopped = grid->m_pCurVideo;
+    stopped->m_pVideo->stopVideo(false);
+    ASSERT_EQ(playing(), 2);
+    const int starts = world.log.starts;
+    const int stops = world.log.stops;
+
+    page->openOrClosePreviewForPageChange(true);
+    EXPECT_EQ(playing(), 0);
+    EXPECT_EQ(world.log.stops - stops, 2);
+    int paused = 0;
+    for (PreviewVideoFrame* cell : grid->m_videos) {
+        paused += cell->m_pVideo->m_bPause ? 1 : 0;
+    }
+    EXPECT_EQ(paused, 2);
+
+    page->openOrClosePreviewForPageChange(false);
+    EXPECT_EQ(world.log.starts - starts, 2);
+    EXPECT_EQ(playing(), 2);
+    EXPECT_FALSE(stopped->m_pVideo->m_bPreview);
+}
+
+TEST_F(AccountPage, StopAllEndsATourAndStopsEveryCell)
+{
+    page->OnTreeItemDbClick(viewIndex(devA->ch(0)));
+    page->m_bCruising = true;
+    page->ui->m_pComSwitch->setEnabled(false);
+    page->m_pCruiseTimer->start(60000);
+    VNPreview::m_allCruiseStrategy.insert(-1, true);
+    page->ui->m_pBtnStopAll->click();
+    EXPECT_FALSE(page->m_bCruising);
+    EXPECT_TRUE(page->ui->m_pComSwitch->isEnabled());
+    EXPECT_FALSE(page->m_pCruiseTimer->isActive());
+    EXPECT_FALSE(VNPreview::m_allCruiseStrategy.value(-1));
+    EXPECT_EQ(playing(), 0);
+    EXPECT_FALSE(page->ui->m_pBtnVolume->isEnabled());
+    VNPreview::m_allCruiseStrategy.clear();
+}
+
+TEST_F(AccountPage, LeftPanelTabsAndHideButton)
+{
+    Ui::VNPreview* ui = page->ui;
+    ui->m_pBtnPTZ->click();
+    EXPECT_EQ(ui->m_pStackLeft->currentWidget(), ui->m_pWidgetPTZ);
+    ui->m_pBtnView->click();
+    EXPECT_EQ(ui->m_pStackLeft->currentWidget(), ui->m_pWidgetView);
+    page->OnLeftCurWidgetChange();  // no sender
+    EXPECT_EQ(ui->m_pStackLeft->currentWidget(), ui->m_pWidgetView);
+    ui->m_pBtnShow->click();
+    EXPECT_TRUE(ui->m_pLeftWidget->isHidden());
+    ui->m_pBtnShow->click();
+    EXPECT_FALSE(ui->m_pLeftWidget->isHidden());
+}
+
+// A login straight to an 8-channel recorder that talks.
+TEST(DeviceLoginPage, StartsWithTheListTheStreamBarAndLayoutsUpToNine)
+{
+    PageWorld world(1);
+    DeviceSpec spec;
+    spec.channels = 8;
+    spec.caps.insert(QStringLiteral("DualtalkShowTag"), 1);
+    world.add(spec);
+    VNPreview page;
+    Ui::VNPreview* ui = page.ui;
+    QWidget* p = &page;
+    EXPECT_TRUE(shown(ui->frame, p));
+    EXPECT_TRUE(shown(ui->m_pListCh, p));
+    EXPECT_EQ(ui->m_pListCh->count(), 8);
+    EXPECT_TRUE(shown(ui->m_pBtnOpenAll, p));
+    EXPECT_FALSE(shown(ui->m_pGroupTree, p));
+    EXPECT_FALSE(shown(ui->m_pBtnView, p));
+    EXPECT_FALSE(shown(ui->m_pComSwitch, p));
+    EXPECT_FALSE(shown(ui->m_pBtnAutoSwitchScreen, p));
+    EXPECT_FALSE(shown(ui->m_pComSwitchScale, p));
+    EXPECT_TRUE(shown(ui->m_pBtnDevTalk, p));
+    EXPECT_TRUE(spriteOf(ui->m_pBtnStopAll).contains(QStringLiteral("preview/StopAll")));
+    EXPECT_EQ(VNPreview::s_streamType, 1);
+    EXPECT_TRUE(ui->m_pBtnSubStream->isChecked());
+    EXPECT_EQ(ui->m_pBtnMainStream->text(), Text(839));
+    EXPECT_EQ(page.m_layoutChCounts.size(), 17);
+    for (int i = 0; i < VNVideoScreenLayoutMenu::kPickableLayouts; ++i) {
+        const int windows = VNVideoScreenLayoutManager::instance()->getLayout(i)->count();
+        EXPECT_EQ(page.m_pLayoutMenu->layoutAction(i)->isVisible(), windows <= 9) << i;
+    }
+
+    // A list row follows the grid's selection; a row outside the list changes nothing.
+    emit page.m_pVideoScreen->syncChannelReq(5);
+    EXPECT_EQ(ui->m_pListCh->currentRow(), 5);
+    emit page.m_pVideoScreen->syncChannelReq(8);
+    EXPECT_EQ(ui->m_pListCh->currentRow(), 5);
+
+    // The stream buttons set the stream of newly opened channels.
+    ui->m_pBtnMainStream->click();
+    EXPECT_EQ(VNPreview::s_streamType, 0);
+    ui->m_pBtnSubStream->click();
+    EXPECT_EQ(VNPreview::s_streamType, 1);
+}
+
+TEST(DeviceLoginPage, CameraWithoutPtzStartsOnTheMainStreamWithTheListCollapsed)
+{
+    PageWorld world(1);
+    DeviceSpec spec;
+    spec.devType = 4;
+    spec.channels = 1;
+    spec.caps.insert(QStringLiteral("PtzHiddenFlag"), true);
+    world.add(spec);
+    VNPreview page;
+    Ui::VNPreview* ui = page.ui;
+    EXPECT_EQ(VNPreview::s_streamType, 0);
+    EXPECT_TRUE(ui->m_pBtnMainStream->isChecked());
+    EXPECT_TRUE(ui->m_pBtnGroup->isHidden());
+    EXPECT_TRUE(ui->m_pBtnPTZ->isHidden());
+    EXPECT_TRUE(ui->m_pLeftWidget->isHidden());
+    EXPECT_TRUE(ui->m_pBtnShow->isHidden());
+    EXPECT_EQ(ui->m_pStackLeft->currentWidget(), ui->m_pWidgetPTZ);
+}
+
+TEST(DeviceLoginPage, MainStreamLimitFollowsTheLayoutAndTheListDoubleClickOpensOnce)
+{
+    PageWorld world(1);
+    DeviceSpec spec;
+    spec.channels = 4;
+    TestDevice* d = world.add(spec);
+    d->dev->m_limitMainStream = true;
+    d->dev->m_previewLimit = 2;
+    VNPreview page;
+    page.switchScreenLayout(1);
+    EXPECT_FALSE(page.ui->m_pBtnMainStream->isEnabled());
+    page.switchScreenLayout(0);
+    EXPECT_TRUE(page.ui->m_pBtnMainStream->isEnabled());
+    page.switchScreenLayout(1);
+
+    QListWidgetItem* row = page.ui->m_pListCh->item(2);
+    page.OnChListItemDbClick(row);
+    EXPECT_EQ(world.log.starts, 1);
+    ASSERT_EQ(PreviewMap::getPreviewVideo(d->ch(2)).size(), 1);
+    page.OnChListItemDbClick(row);
+    EXPECT_EQ(world.log.starts, 1);
+    EXPECT_EQ(page.m_pVideoScreen->m_pCurLayout, page.m_pVideoScreen->m_pOneLayout);
+}
+
+}  // namespace
