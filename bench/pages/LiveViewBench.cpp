@@ -38,6 +38,7 @@
 #include "VideoViewProbe.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
+#include "vnTreeModelProxy.h"
 
 namespace {
 
@@ -97,7 +98,7 @@ bool ready()
     const bool loggedIn = liveclient::WaitUntil([] {
         DeviceIteminfo* dev = device();
         const QList<vnChannelData*> chs = channels();
-        return dev != nullptr && dev->m_loginStatus == 0 && chs.size() == int(kChannels) &&
+        return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && chs.size() == int(kChannels) &&
                std::all_of(chs.begin(), chs.end(), [](vnChannelData* ch) { return ch->m_nPreviewStatus == 1; });
     }, 30000);
     if (!loggedIn) return false;

@@ -39,6 +39,7 @@
 #include "XmlLanguage.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
+#include "vnTreeModelProxy.h"
 
 namespace {
 
@@ -86,10 +87,14 @@ std::vector<std::string> openings(devsim::CDevSim& sim)
     if (!liveclient::WaitUntil([] {
             DeviceIteminfo* dev = device();
             const QList<vnChannelData*> chs = channels();
-            return dev != nullptr && dev->m_loginStatus == 0 && chs.size() == 4 &&
+            return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && chs.size() == 4 &&
                    std::all_of(chs.begin(), chs.end(), [](vnChannelData* ch) { return ch->m_nPreviewStatus == 1; });
         }, kLoginWaitMs)) {
-        return ::testing::AssertionFailure() << "the device did not log in with four online channels";
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "the device did not log in with four online channels:";
+        if (DeviceIteminfo* dev = device()) failure << " connection state " << dev->m_connState;
+        for (vnChannelData* ch : channels()) failure << " channel " << ch->m_nChannelNo << " status " << ch->m_nPreviewStatus;
+        return failure;
     }
     if (livePage() == nullptr) Model_ServiceLocator::m_hMainWnd->openSubWindow(0, true);
     if (!liveclient::WaitUntil([] { return livePage() != nullptr && livePage()->isVisible(); }, 5000)) {
@@ -266,14 +271,18 @@ TEST(LiveClient, RefusedOpeningsToastAndLeaveTheCellEmpty)
         PreviewTree* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
         const QList<vnChannelData*> chs = channels();
         constexpr uint16_t kTcpOpening = 71;
+        // The device's refusals as the network SDK reports them: no right on the channel
+        // (AckFlag 408) is status 309 "no authority", too many previews (AckFlag 65) is
+        // status 208 "max preivew number".
         struct Case {
             uint16_t ack;
             int text;
+            int channel;
         };
-        for (const Case& c : {Case{309, 184}, Case{208, 135}}) {
+        for (const Case& c : {Case{408, 184, 2}, Case{65, 135, 3}}) {
             SCOPED_TRACE(c.ack);
             run.sim().Script(kTcpOpening, 0, c.ack, {});
-            vnChannelData* ch = chs.at(c.ack == 309 ? 2 : 3);
+            vnChannelData* ch = chs.at(c.channel);
             doubleClick(tree, ch);
             EXPECT_TRUE(liveclient::WaitUntil([&] { return lastToast() == LoadStringFromID(c.text); }, 10000))
                 << "toast: " << lastToast().toStdString();
