@@ -7,7 +7,8 @@
 //  - live_double_click_to_picture: a double click on a channel in the live page's tree until
 //    the cell paints the pattern, against a bare preview-plus-player start of the same channel
 //    until its widget paints the pattern; ratio of medians, reported.
-// Pictures shown are counted the same way on both sides: paints of the players' OpenGL views.
+// Pictures shown are counted the same way on both sides: new pictures drawn by the players'
+// OpenGL views.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -57,20 +58,21 @@ double CpuSeconds()
     return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
-// Counts the paints of every player view in the process.
-class PaintCounter : public QObject
+// New pictures drawn by every player view in the process since the counter was made.
+class PaintCounter
 {
 public:
-    PaintCounter() { qApp->installEventFilter(this); }
-    ~PaintCounter() override { qApp->removeEventFilter(this); }
-    int paints = 0;
+    PaintCounter() : m_start(total()) {}
+    int pictures() const { return total() - m_start; }
 
-protected:
-    bool eventFilter(QObject* watched, QEvent* event) override
+private:
+    static int total()
     {
-        if (event->type() == QEvent::Paint && qobject_cast<QOpenGLWidget*>(watched) != nullptr) ++paints;
-        return false;
+        int sum = 0;
+        for (QWidget* widget : QApplication::allWidgets()) sum += widget->property("picturesShown").toInt();
+        return sum;
     }
+    int m_start;
 };
 
 DeviceIteminfo* device()
@@ -124,9 +126,12 @@ struct BarePair {
     static void OnFrame(void* frame, uint32_t size, void* user) { VNPlayInputNetFrame(user, frame, int(size)); }
     static void OnStatus(void*, void*) {}
 
-    bool start(void* connection, unsigned channel, QSize size, QPoint at)
+    // The widget goes into `window` (one window for all pairs, as the grid's cells share the
+    // client's window), or is a window of its own.
+    bool start(void* connection, unsigned channel, QSize size, QPoint at, QWidget* window = nullptr)
     {
-        host.setWindowFlags(Qt::FramelessWindowHint);
+        if (window != nullptr) host.setParent(window);
+        else host.setWindowFlags(Qt::FramelessWindowHint);
         host.setGeometry(QRect(at, size));
         host.show();
         play = vntest::StartViewPlayer(&host, &log);
@@ -192,8 +197,8 @@ void live_grid_cpu_per_picture(benchmark::State& state)
         const double cpu0 = CpuSeconds();
         liveclient::Spin(kMeasureMs);
         const double cpu = CpuSeconds() - cpu0;
-        state.counters["figure"] = cpu * 1e3 / std::max(1, counter.paints);
-        state.counters["pictures"] = counter.paints;
+        state.counters["figure"] = cpu * 1e3 / std::max(1, counter.pictures());
+        state.counters["pictures"] = counter.pictures();
         stopAll();
     }
     state.SetLabel("CPU ms per picture shown; goal: ratio <= 1.15, pictures equal");
@@ -207,12 +212,17 @@ void live_grid_cpu_per_picture_baseline(benchmark::State& state)
     liveclient::Spin(200);
     const QSize size = grid->m_videos.isEmpty() ? QSize(320, 180) : grid->m_videos.at(0)->m_pVideo->m_pVideoWidget->size();
     void* connection = BareConnection();
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.resize(size.width() * 4, size.height() * 4);
+    window.show();
     for (auto _ : state) {
         std::vector<std::unique_ptr<BarePair>> pairs;
         bool started = connection != nullptr;
         for (unsigned ch = 0; started && ch < kChannels; ++ch) {
             pairs.push_back(std::make_unique<BarePair>());
-            started = pairs.back()->start(connection, ch, size, QPoint(int(ch % 4) * size.width(), int(ch / 4) * size.height()));
+            started = pairs.back()->start(connection, ch, size, QPoint(int(ch % 4) * size.width(), int(ch / 4) * size.height()),
+                                          &window);
         }
         if (!started || !liveclient::WaitUntil([&] {
                 return std::all_of(pairs.begin(), pairs.end(), [](const auto& p) { return vntest::ShowsThePattern(&p->host); });
@@ -224,8 +234,8 @@ void live_grid_cpu_per_picture_baseline(benchmark::State& state)
             const double cpu0 = CpuSeconds();
             liveclient::Spin(kMeasureMs);
             const double cpu = CpuSeconds() - cpu0;
-            state.counters["figure"] = cpu * 1e3 / std::max(1, counter.paints);
-            state.counters["pictures"] = counter.paints;
+            state.counters["figure"] = cpu * 1e3 / std::max(1, counter.pictures());
+            state.counters["pictures"] = counter.pictures();
         }
         for (auto& pair : pairs) pair->stop(connection);
         liveclient::Spin(300);
