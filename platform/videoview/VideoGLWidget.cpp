@@ -300,6 +300,8 @@ void VideoGLWidget::paintGL()
     glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
     if (fresh) {
         UploadPicture(m_upload, width, height);
+        ++m_picturesShown;
+        setProperty("picturesShown", m_picturesShown);
     }
     if (!m_hasPicture) {
         return;

@@ -45,6 +45,10 @@ public:
     int DrawSolidRects(const float* rects, int count, float alpha);
     int DrawPicture(int slot, uint64_t generation, const OverlayPicture& picture, const float* rect, float alpha);
     bool Painting() const { return m_painting; }
+    // New pictures this view has drawn so far (a repaint of the same picture is not
+    // counted); what benchmarks compare. Also readable as the property "picturesShown" by
+    // code that cannot name this class.
+    int PicturesShown() const { return m_picturesShown; }
 
 protected:
     void initializeGL() override;
@@ -76,6 +80,7 @@ private:
     int m_textureWidth = 0;
     int m_textureHeight = 0;
     bool m_hasPicture = false;
+    int m_picturesShown = 0;
     std::vector<uint8_t> m_upload;
     std::vector<uint8_t> m_rgba;
     std::array<float, 3> m_colour{{0.0f, 0.0f, 0.0f}};

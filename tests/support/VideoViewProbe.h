@@ -77,6 +77,28 @@ inline bool ShowsAPicture(QWidget* host)
     return lit > (image.width() / 8) * (image.height() / 8) / 4;
 }
 
+// True when the OpenGL view over `host` shows the colourful test pattern rather than a grey
+// picture such as a player's start picture: an eighth of the sampled pixels at least are
+// strongly saturated.
+inline bool ShowsThePattern(QWidget* host)
+{
+    auto* gl = host->findChild<QOpenGLWidget*>();
+    if (gl == nullptr) {
+        return false;
+    }
+    const QImage image = gl->grabFramebuffer();
+    int colourful = 0, samples = 0;
+    for (int y = 0; y < image.height(); y += 8) {
+        for (int x = 0; x < image.width(); x += 8) {
+            ++samples;
+            if (image.pixelColor(x, y).hsvSaturation() > 100) {
+                ++colourful;
+            }
+        }
+    }
+    return samples > 0 && colourful > samples / 8;
+}
+
 } // namespace vntest
 
 #endif

@@ -173,6 +173,12 @@ MainWindow::~MainWindow()
         delete VNWindBase::Alarmdialog;
         VNWindBase::Alarmdialog = nullptr;
     }
+    // Pages may still hold streams (a run that ended without the closing splash); stopping
+    // them needs the SDKs, so they stop before the SDKs are released.
+    const QList<QWidget*> pages = VNWindBase::m_pPages;
+    for (QWidget* page : pages) {
+        if (auto* hooks = dynamic_cast<VNPageHooks*>(page)) hooks->stopAllForClose();
+    }
     releaseSdks();
     OnStopWait();
     if (VNWindBase::s_mainwindow == this) VNWindBase::s_mainwindow = nullptr;

@@ -1,0 +1,337 @@
+// The live view's cost against the bare SDKs, on one simulated device streaming the 720p
+// test pattern at 25 pictures a second on 16 channels:
+//  - live_grid_cpu_per_picture: 16 cells of the live page playing through the whole client
+//    (page, grid, cells, device facade, wrapper, network SDK, player) against 16 bare
+//    preview-plus-player pairs drawing into widgets of the cells' size; process CPU time per
+//    picture shown. Goal: ratio at most 1.15, pictures shown equal.
+//  - live_double_click_to_picture: a double click on a channel in the live page's tree until
+//    the cell paints the pattern, against a bare preview-plus-player start of the same channel
+//    until its widget paints the pattern; ratio of medians, reported.
+// Pictures shown are counted the same way on both sides: new pictures drawn by the players'
+// OpenGL views.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QOpenGLWidget>
+#include <QTest>
+#include <QWidget>
+
+#include <algorithm>
+#include <atomic>
+#include <ctime>
+#include <memory>
+#include <vector>
+
+#include "DeviceIteminfo.h"
+#include "LiveClientRun.h"
+#include "MainWindow.h"
+#include "Model_ServiceLocator.h"
+#include "PreviewTree.h"
+#include "PreviewVideo.h"
+#include "PreviewVideoFrame.h"
+#include "VNEquipmentModel.h"
+#include "VNNet.h"
+#include "VNPlay.h"
+#include "VNPreview.h"
+#include "VNVideoScreen.h"
+#include "VideoScreen.h"
+#include "VideoViewProbe.h"
+#include "vnChannelData.h"
+#include "vnTreeModel.h"
+#include "vnTreeModelProxy.h"
+
+namespace {
+
+constexpr unsigned kChannels = 16;
+constexpr int kSixteenWindowLayout = 10;
+constexpr int kMeasureMs = 5000;
+constexpr int kSettleMs = 2000;
+constexpr int kPictureWaitMs = 15000;
+
+liveclient::Run* g_run = nullptr;
+
+double CpuSeconds()
+{
+    timespec ts;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
+    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
+}
+
+// New pictures drawn by every player view in the process since the counter was made.
+class PaintCounter
+{
+public:
+    PaintCounter() : m_start(total()) {}
+    int pictures() const { return total() - m_start; }
+
+private:
+    static int total()
+    {
+        int sum = 0;
+        for (QWidget* widget : QApplication::allWidgets()) sum += widget->property("picturesShown").toInt();
+        return sum;
+    }
+    int m_start;
+};
+
+DeviceIteminfo* device()
+{
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    return devices != nullptr ? devices->getDeviceByRow(0) : nullptr;
+}
+
+QList<vnChannelData*> channels()
+{
+    QList<vnChannelData*> out;
+    if (DeviceIteminfo* dev = device()) Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, out, -1);
+    std::sort(out.begin(), out.end(), [](vnChannelData* a, vnChannelData* b) { return a->m_nChannelNo < b->m_nChannelNo; });
+    return out;
+}
+
+VNPreview* livePage()
+{
+    MainWindow* window = Model_ServiceLocator::m_hMainWnd;
+    return window != nullptr ? window->findChild<VNPreview*>() : nullptr;
+}
+
+bool ready()
+{
+    const bool loggedIn = liveclient::WaitUntil([] {
+        DeviceIteminfo* dev = device();
+        const QList<vnChannelData*> chs = channels();
+        return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && chs.size() == int(kChannels) &&
+               std::all_of(chs.begin(), chs.end(), [](vnChannelData* ch) { return ch->m_nPreviewStatus == 1; });
+    }, 30000);
+    if (!loggedIn) return false;
+    if (livePage() == nullptr) Model_ServiceLocator::m_hMainWnd->openSubWindow(0, true);
+    return liveclient::WaitUntil([] { return livePage() != nullptr && livePage()->isVisible(); }, 5000);
+}
+
+void stopAll()
+{
+    livePage()->doStopAllClicked();
+    liveclient::WaitUntil([] { return g_run->sim().ActiveStreamCount() == 0; }, 10000);
+    liveclient::Spin(300);
+}
+
+// One bare pair: the device's own connection, a preview on one channel and a kind-2 player
+// drawing into a widget.
+struct BarePair {
+    QWidget host;
+    vntest::PaintLog log;
+    void* play = nullptr;
+    void* preview = nullptr;
+
+    static void OnFrame(void* frame, uint32_t size, void* user) { VNPlayInputNetFrame(user, frame, int(size)); }
+    static void OnStatus(void*, void*) {}
+
+    // The widget goes into `window` (one window for all pairs, as the grid's cells share the
+    // client's window), or is a window of its own.
+    bool start(void* connection, unsigned channel, QSize size, QPoint at, QWidget* window = nullptr)
+    {
+        if (window != nullptr) host.setParent(window);
+        else host.setWindowFlags(Qt::FramelessWindowHint);
+        host.setGeometry(QRect(at, size));
+        host.show();
+        play = vntest::StartViewPlayer(&host, &log);
+        if (play == nullptr) return false;
+        VNNetPreviewParam p{};
+        p.channel = channel;
+        p.streamType = 1;
+        p.dataCallback = &OnFrame;
+        p.statusCallback = &OnStatus;
+        p.userData = play;
+        p.autoReconnect = 1;
+        preview = VNNetStartPreview(connection, &p);
+        return preview != nullptr;
+    }
+    void stop(void* connection)
+    {
+        if (preview != nullptr) VNNetStopPreview(connection, &preview);
+        if (play != nullptr) {
+            VNPlayStopPlay(play);
+            VNPlayDestroyPlayInstance(play);
+            play = nullptr;
+        }
+        host.hide();
+    }
+};
+
+void OnConnection(void*, void*) {}
+
+// A connection of the bare side to the simulator, logged in.
+void* BareConnection()
+{
+    VNNetConnectionParam p{};
+    p.address = "127.0.0.1";
+    p.port = g_run->port();
+    p.user = "admin";
+    p.password = "123456";
+    p.autoReconnect = 1;
+    p.statusCallback = &OnConnection;
+    void* connection = VNNetConnectionStartEx(&p);
+    liveclient::Spin(1500);
+    return connection;
+}
+
+void live_grid_cpu_per_picture(benchmark::State& state)
+{
+    VNPreview* page = livePage();
+    VNVideoScreen* grid = page->m_pVideoScreen;
+    for (auto _ : state) {
+        page->switchScreenLayout(kSixteenWindowLayout);
+        grid->openChannels(channels());
+        if (!liveclient::WaitUntil([grid] {
+                int shown = 0;
+                for (int i = 0; i < std::min(int(kChannels), grid->m_videos.size()); ++i)
+                    shown += vntest::ShowsThePattern(grid->m_videos.at(i)->m_pVideo->m_pVideoWidget) ? 1 : 0;
+                return shown == int(kChannels);
+            }, 30000)) {
+            state.SkipWithError("the 16 cells did not all paint the pattern");
+            stopAll();
+            return;
+        }
+        liveclient::Spin(kSettleMs);
+        PaintCounter counter;
+        const double cpu0 = CpuSeconds();
+        liveclient::Spin(kMeasureMs);
+        const double cpu = CpuSeconds() - cpu0;
+        state.counters["figure"] = cpu * 1e3 / std::max(1, counter.pictures());
+        state.counters["pictures"] = counter.pictures();
+        stopAll();
+    }
+    state.SetLabel("CPU ms per picture shown; goal: ratio <= 1.15, pictures equal");
+}
+
+void live_grid_cpu_per_picture_baseline(benchmark::State& state)
+{
+    // Widgets of the cells' size, where the grid put them.
+    VNVideoScreen* grid = livePage()->m_pVideoScreen;
+    livePage()->switchScreenLayout(kSixteenWindowLayout);
+    liveclient::Spin(200);
+    const QSize size = grid->m_videos.isEmpty() ? QSize(320, 180) : grid->m_videos.at(0)->m_pVideo->m_pVideoWidget->size();
+    void* connection = BareConnection();
+    QWidget window;
+    window.setWindowFlags(Qt::FramelessWindowHint);
+    window.resize(size.width() * 4, size.height() * 4);
+    window.show();
+    for (auto _ : state) {
+        std::vector<std::unique_ptr<BarePair>> pairs;
+        bool started = connection != nullptr;
+        for (unsigned ch = 0; started && ch < kChannels; ++ch) {
+            pairs.push_back(std::make_unique<BarePair>());
+            started = pairs.back()->start(connection, ch, size, QPoint(int(ch % 4) * size.width(), int(ch / 4) * size.height()),
+                                          &window);
+        }
+        if (!started || !liveclient::WaitUntil([&] {
+                return std::all_of(pairs.begin(), pairs.end(), [](const auto& p) { return vntest::ShowsThePattern(&p->host); });
+            }, 30000)) {
+            state.SkipWithError("the bare pairs did not all paint the pattern");
+        } else {
+            liveclient::Spin(kSettleMs);
+            PaintCounter counter;
+            const double cpu0 = CpuSeconds();
+            liveclient::Spin(kMeasureMs);
+            const double cpu = CpuSeconds() - cpu0;
+            state.counters["figure"] = cpu * 1e3 / std::max(1, counter.pictures());
+            state.counters["pictures"] = counter.pictures();
+        }
+        for (auto& pair : pairs) pair->stop(connection);
+        liveclient::Spin(300);
+    }
+    if (connection != nullptr) VNNetConnectionStop(&connection);
+}
+
+void live_double_click_to_picture(benchmark::State& state)
+{
+    VNPreview* page = livePage();
+    VNVideoScreen* grid = page->m_pVideoScreen;
+    page->switchScreenLayout(1);
+    auto* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
+    tree->expandAll();
+    const QList<vnChannelData*> chs = channels();
+    int round = 0;
+    for (auto _ : state) {
+        vnChannelData* ch = chs.at(round++ % chs.size());
+        const QModelIndex index = page->m_pGroupProxy->mapFromSource(Model_ServiceLocator::getGroupModel()->indexFromObject(ch));
+        tree->scrollTo(index);
+        const QPoint at = tree->visualRect(index).center();
+        QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        QElapsedTimer clock;
+        clock.start();
+        QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+        const bool shown = liveclient::WaitUntil([&] {
+            for (PreviewVideoFrame* cell : grid->m_videos)
+                if (cell->m_pChannel == ch) return vntest::ShowsThePattern(cell->m_pVideo->m_pVideoWidget);
+            return false;
+        }, kPictureWaitMs);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        if (!shown) {
+            state.SkipWithError("the cell did not paint the pattern");
+            break;
+        }
+        state.counters["figure"] = ms;
+        stopAll();
+    }
+    state.SetLabel("ms from the double click to the first picture; ratio of medians, reported");
+}
+
+void live_double_click_to_picture_baseline(benchmark::State& state)
+{
+    VNVideoScreen* grid = livePage()->m_pVideoScreen;
+    const QSize size = grid->m_videos.isEmpty() ? QSize(640, 360) : grid->m_videos.at(0)->m_pVideo->m_pVideoWidget->size();
+    void* connection = BareConnection();
+    int round = 0;
+    for (auto _ : state) {
+        BarePair pair;
+        QElapsedTimer clock;
+        clock.start();
+        const bool started = connection != nullptr && pair.start(connection, unsigned(round++ % 4), size, QPoint(0, 0));
+        const bool shown = started && liveclient::WaitUntil([&] { return vntest::ShowsThePattern(&pair.host); }, kPictureWaitMs);
+        const double ms = double(clock.nsecsElapsed()) / 1e6;
+        pair.stop(connection);
+        liveclient::Spin(300);
+        if (!shown) {
+            state.SkipWithError("the bare start did not paint the pattern");
+            break;
+        }
+        state.counters["figure"] = ms;
+    }
+    if (connection != nullptr) VNNetConnectionStop(&connection);
+}
+
+BENCHMARK(live_grid_cpu_per_picture)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_grid_cpu_per_picture_baseline)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_double_click_to_picture)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_double_click_to_picture_baseline)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    benchmark::Initialize(&argc, argv);
+    liveclient::Options options;
+    options.channels = kChannels;
+    options.analog = kChannels;
+    options.width = 1280;
+    options.height = 720;
+    liveclient::Run run(options);
+    g_run = &run;
+    QString error;
+    if (!run.prepare(&error)) {
+        std::fprintf(stderr, "%s\n", qPrintable(error));
+        return 1;
+    }
+    int status = 0;
+    const int runStatus = run.run(argc, argv, [&status] {
+        if (!ready()) {
+            std::fprintf(stderr, "the client did not log the simulated device in\n");
+            status = 1;
+            return;
+        }
+        benchmark::RunSpecifiedBenchmarks();
+    });
+    benchmark::Shutdown();
+    return status != 0 ? status : runStatus;
+}

@@ -1,0 +1,305 @@
+// The live view in the whole client: the client starts from a folder that holds the
+// simulated device (four analog H.264 channels), logs it in with the real facade, wrapper,
+// network SDK and player, and the operator works the live page with the mouse. What the
+// simulator received and which pixels the cells painted are the evidence.
+//
+// Each test starts its own client, so each runs in a process of its own (ctest runs them
+// one by one). Needs an X display with OpenGL (Xvfb).
+
+#include <gtest/gtest.h>
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QIcon>
+#include <QImage>
+#include <QOpenGLWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "DeviceIteminfo.h"
+#include "GlAvailable.h"
+#include "LiveClientRun.h"
+#include "MainWindow.h"
+#include "Model_MsgHelper.h"
+#include "Model_ServiceLocator.h"
+#include "PreviewTree.h"
+#include "PreviewVideo.h"
+#include "PreviewVideoFrame.h"
+#include "VNEquipmentModel.h"
+#include "VNPreview.h"
+#include "VNVideoScreen.h"
+#include "VideoScreen.h"
+#include "VideoViewProbe.h"
+#include "Widget_Popup.h"
+#include "XmlLanguage.h"
+#include "vnChannelData.h"
+#include "vnTreeModel.h"
+#include "vnTreeModelProxy.h"
+
+namespace {
+
+int g_argc = 0;
+char** g_argv = nullptr;
+bool g_ran = false;
+
+constexpr int kLoginWaitMs = 30000;
+constexpr int kPictureWaitMs = 15000;
+constexpr int kIconRole = 360;
+
+DeviceIteminfo* device()
+{
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    return devices != nullptr ? devices->getDeviceByRow(0) : nullptr;
+}
+
+// The device's channels in channel order.
+QList<vnChannelData*> channels()
+{
+    QList<vnChannelData*> out;
+    DeviceIteminfo* dev = device();
+    if (dev == nullptr) return out;
+    Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, out, -1);
+    std::sort(out.begin(), out.end(), [](vnChannelData* a, vnChannelData* b) { return a->m_nChannelNo < b->m_nChannelNo; });
+    return out;
+}
+
+VNPreview* livePage()
+{
+    MainWindow* window = Model_ServiceLocator::m_hMainWnd;
+    return window != nullptr ? window->findChild<VNPreview*>() : nullptr;
+}
+
+std::vector<std::string> openings(devsim::CDevSim& sim)
+{
+    std::vector<std::string> out;
+    for (const auto& opening : sim.Openings()) out.push_back(opening.Text());
+    return out;
+}
+
+// Waits for the device's login and the live page with its channels online.
+::testing::AssertionResult ready()
+{
+    if (!liveclient::WaitUntil([] {
+            DeviceIteminfo* dev = device();
+            const QList<vnChannelData*> chs = channels();
+            return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && chs.size() == 4 &&
+                   std::all_of(chs.begin(), chs.end(), [](vnChannelData* ch) { return ch->m_nPreviewStatus == 1; });
+        }, kLoginWaitMs)) {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "the device did not log in with four online channels:";
+        if (DeviceIteminfo* dev = device()) failure << " connection state " << dev->m_connState;
+        for (vnChannelData* ch : channels()) failure << " channel " << ch->m_nChannelNo << " status " << ch->m_nPreviewStatus;
+        return failure;
+    }
+    if (livePage() == nullptr) Model_ServiceLocator::m_hMainWnd->openSubWindow(0, true);
+    if (!liveclient::WaitUntil([] { return livePage() != nullptr && livePage()->isVisible(); }, 5000)) {
+        return ::testing::AssertionFailure() << "no live page";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The row of a channel in the page's tree, expanded and scrolled into view.
+QRect treeRect(PreviewTree* tree, vnChannelData* ch)
+{
+    VNPreview* page = livePage();
+    tree->expandAll();
+    const QModelIndex source = Model_ServiceLocator::getGroupModel()->indexFromObject(ch);
+    const QModelIndex index = page->m_pGroupProxy->mapFromSource(source);
+    tree->scrollTo(index);
+    return tree->visualRect(index);
+}
+
+void doubleClick(PreviewTree* tree, vnChannelData* ch)
+{
+    const QPoint at = treeRect(tree, ch).center();
+    // A real double click: the first click selects, the second press is the double click.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+bool paints(PreviewVideoFrame* cell)
+{
+    return cell->isVisible() && vntest::ShowsThePattern(cell->m_pVideo->m_pVideoWidget);
+}
+
+bool waitPaints(PreviewVideoFrame* cell)
+{
+    return liveclient::WaitUntil([cell] { return paints(cell); }, kPictureWaitMs);
+}
+
+// Whether a cell shows its own empty fill rgb(18, 27, 35) and no player view.
+bool showsEmptyFill(PreviewVideoFrame* cell)
+{
+    VideoScreen* surface = cell->m_pVideo->m_pVideoWidget;
+    if (surface->findChild<QOpenGLWidget*>() != nullptr) return false;
+    const QImage image = surface->grab().toImage();
+    return !image.isNull() && image.pixelColor(image.width() / 2, image.height() / 2) == QColor(18, 27, 35);
+}
+
+QImage iconImage(const QIcon& icon)
+{
+    return icon.pixmap(QSize(21, 21)).toImage();
+}
+
+QString lastToast()
+{
+    Widget_Popup* popup = Msg()->popup();
+    return popup == nullptr ? QString() : popup->text();
+}
+
+// Runs the client once in this process; the body's failures are the test's.
+void runClient(const std::function<void(liveclient::Run&)>& body)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
+    if (g_ran) GTEST_SKIP() << "one client run per process: run the tests one by one (ctest does)";
+    g_ran = true;
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const int status = run.run(g_argc, g_argv, [&] {
+        if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
+        body(run);
+    });
+    EXPECT_EQ(status, 0);
+}
+
+TEST(LiveClient, DoubleClicksOpenMaximiseAndRestoreAChannel)
+{
+    runClient([](liveclient::Run& run) {
+        ASSERT_TRUE(ready());
+        VNPreview* page = livePage();
+        VNVideoScreen* grid = page->m_pVideoScreen;
+        PreviewTree* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_TRUE(tree->isVisible());
+        vnChannelData* second = channels().at(1);
+
+        doubleClick(tree, second);
+        ASSERT_FALSE(grid->m_videos.isEmpty());
+        PreviewVideoFrame* cell = grid->m_videos.at(0);
+        EXPECT_TRUE(waitPaints(cell));
+        EXPECT_EQ(openings(run.sim()), std::vector<std::string>{"opening: channel 1 sub stream over tcp"});
+        EXPECT_EQ(cell->m_pChannel, second);
+        EXPECT_EQ(second->m_nPreviewStatus, 2);
+        const QModelIndex index = Model_ServiceLocator::getGroupModel()->indexFromObject(second);
+        EXPECT_EQ(iconImage(qvariant_cast<QIcon>(index.data(kIconRole))),
+                  iconImage(Model_ServiceLocator::getChIconForStatus(2, second->m_nBallType)));
+
+        doubleClick(tree, second);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().Openings().size() == 2; }, 10000));
+        EXPECT_EQ(openings(run.sim()).back(), "opening: channel 1 main stream over tcp");
+        EXPECT_EQ(grid->m_pCurLayout, grid->m_pOneLayout);
+        EXPECT_EQ(std::count_if(grid->m_videos.begin(), grid->m_videos.end(), [](PreviewVideoFrame* c) { return c->isVisible(); }), 1);
+        EXPECT_TRUE(waitPaints(cell));
+
+        doubleClick(tree, second);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().Openings().size() == 3; }, 10000));
+        EXPECT_EQ(openings(run.sim()).back(), "opening: channel 1 sub stream over tcp");
+        EXPECT_EQ(std::count_if(grid->m_videos.begin(), grid->m_videos.end(), [](PreviewVideoFrame* c) { return c->isVisible(); }), 4);
+        EXPECT_TRUE(waitPaints(cell));
+        // One channel, one cell: the maximise never opened it twice.
+        EXPECT_EQ(std::count_if(grid->m_videos.begin(), grid->m_videos.end(), [](PreviewVideoFrame* c) { return c->m_pChannel != nullptr; }), 1);
+    });
+}
+
+TEST(LiveClient, GroupOpensAndClosesAllItsChannels)
+{
+    runClient([](liveclient::Run& run) {
+        ASSERT_TRUE(ready());
+        VNPreview* page = livePage();
+        VNVideoScreen* grid = page->m_pVideoScreen;
+        PreviewTree* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
+        const QList<vnChannelData*> chs = channels();
+        // The device's group row is the parent of its channels' rows.
+        const QModelIndex groupSource = Model_ServiceLocator::getGroupModel()->indexFromObject(chs.at(0)).parent();
+        tree->setCurrentIndex(page->m_pGroupProxy->mapFromSource(groupSource));
+
+        page->openAllChannel();
+        ASSERT_GE(grid->m_videos.size(), 4);
+        for (int i = 0; i < 4; ++i) EXPECT_TRUE(waitPaints(grid->m_videos.at(i))) << "cell " << i;
+        EXPECT_EQ(run.sim().Openings().size(), 4u);
+        for (vnChannelData* ch : chs) EXPECT_EQ(ch->m_nPreviewStatus, 2);
+
+        page->closeAllChannel();
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().ActiveStreamCount() == 0; }, 10000));
+        for (vnChannelData* ch : chs) EXPECT_EQ(ch->m_nPreviewStatus, 1);
+        for (int i = 0; i < 4; ++i) {
+            PreviewVideoFrame* cell = grid->m_videos.at(i);
+            EXPECT_EQ(cell->m_pChannel, nullptr);
+            EXPECT_TRUE(liveclient::WaitUntil([cell] { return showsEmptyFill(cell); }, 5000)) << "cell " << i;
+        }
+    });
+}
+
+TEST(LiveClient, CellStopsWithItsDeviceAndPlaysAgainWhenItReturns)
+{
+    runClient([](liveclient::Run& run) {
+        ASSERT_TRUE(ready());
+        VNPreview* page = livePage();
+        VNVideoScreen* grid = page->m_pVideoScreen;
+        PreviewTree* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
+        vnChannelData* first = channels().at(0);
+        doubleClick(tree, first);
+        ASSERT_FALSE(grid->m_videos.isEmpty());
+        PreviewVideoFrame* cell = grid->m_videos.at(0);
+        ASSERT_TRUE(waitPaints(cell));
+
+        const quint16 port = run.port();
+        run.sim().Stop();
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return first->m_nPreviewStatus != 2 && !cell->m_pVideo->m_bPreview; }, 30000))
+            << "status " << first->m_nPreviewStatus;
+        EXPECT_EQ(cell->m_pChannel, first);  // kept, so that the cell can come back
+
+        ASSERT_TRUE(run.sim().Start(port));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return cell->m_pVideo->m_bPreview && paints(cell); }, 60000));
+        EXPECT_EQ(first->m_nPreviewStatus, 2);
+    });
+}
+
+TEST(LiveClient, RefusedOpeningsToastAndLeaveTheCellEmpty)
+{
+    runClient([](liveclient::Run& run) {
+        ASSERT_TRUE(ready());
+        VNPreview* page = livePage();
+        VNVideoScreen* grid = page->m_pVideoScreen;
+        PreviewTree* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
+        const QList<vnChannelData*> chs = channels();
+        constexpr uint16_t kTcpOpening = 71;
+        // The device's refusals as the network SDK reports them: no right on the channel
+        // (AckFlag 408) is status 309 "no authority", too many previews (AckFlag 65) is
+        // status 208 "max preivew number".
+        struct Case {
+            uint16_t ack;
+            int text;
+            int channel;
+        };
+        for (const Case& c : {Case{408, 184, 2}, Case{65, 135, 3}}) {
+            SCOPED_TRACE(c.ack);
+            run.sim().Script(kTcpOpening, 0, c.ack, {});
+            vnChannelData* ch = chs.at(c.channel);
+            doubleClick(tree, ch);
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return lastToast() == LoadStringFromID(c.text); }, 10000))
+                << "toast: " << lastToast().toStdString();
+            ASSERT_FALSE(grid->m_videos.isEmpty());
+            PreviewVideoFrame* cell = grid->m_videos.at(0);
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return cell->m_pChannel == nullptr && showsEmptyFill(cell); }, 5000));
+            EXPECT_EQ(ch->m_nPreviewStatus, 1);
+        }
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    g_argc = argc;
+    g_argv = argv;
+    return RUN_ALL_TESTS();
+}
