@@ -8,6 +8,7 @@
 #include <QMouseEvent>
 #include <QPixmap>
 #include <QResizeEvent>
+#include <QTimer>
 
 #include <cstring>
 
@@ -20,6 +21,7 @@
 #include "ResFun.h"
 #include "VNCurUserRight.h"
 #include "VNLog.h"
+#include "VNVideoScreen.h"
 #include "XmlLanguage.h"
 #include "vnChannelData.h"
 
@@ -57,6 +59,10 @@ QRect PreviewVideoFrame::innerRect() const
 
 void PreviewVideoFrame::stopThisCell(bool unbind)
 {
+    // An operation on a cell ends the restore of the grid's last status.
+    if (VNVideoScreen* grid = m_pVideo->m_pGrid; grid != nullptr && grid->m_pRestoreTimer != nullptr) {
+        grid->m_pRestoreTimer->stop();
+    }
     if (m_pVideo->m_pChannel != nullptr && m_pChannel != nullptr) {
         vnChannelData* channel = m_pChannel;
         m_pVideo->stopPreview();
