@@ -2,7 +2,6 @@
 
 #include "DeviceIteminfo.h"
 #include "IsDigtalChannel.h"
-#include "MimeData.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewTree.h"
 #include "ResFun.h"
@@ -17,6 +16,7 @@
 #include <QContextMenuEvent>
 #include <QDebug>
 #include <QDrag>
+#include <QMimeData>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPixmap>
@@ -139,17 +139,10 @@ void PreviewDevList::mouseMoveEvent(QMouseEvent* event)
     if (!index.isValid()) {
         return;
     }
-    auto* mime = new MimeData<QModelIndex>();
-    mime->setData(QString::fromLatin1(PreviewTree::kDragFormat), PreviewTree::dragPayload(index));
+    QDrag* drag = PreviewTree::makeDrag(this, index, QStringLiteral("model/ch_online"), kDragWidth);
     // The pressed row is the item under the press, so it is the row of the index.
     const int pressedRow = m_pPressedItem != nullptr ? row(m_pPressedItem) : index.row();
-    mime->setText(QString::number(pressedRow));
-    auto* drag = new QDrag(this);
-    drag->setMimeData(mime);
-    const QPixmap pixmap(ResFun::GetPngResUrlByName(QStringLiteral("model/ch_online"), true, QStringLiteral("svg")));
-    if (!pixmap.isNull()) {
-        drag->setPixmap(pixmap.scaledToWidth(kDragWidth, Qt::SmoothTransformation));
-    }
+    drag->mimeData()->setText(QString::number(pressedRow));
     runDrag(drag);
     setState(QAbstractItemView::NoState);
 }

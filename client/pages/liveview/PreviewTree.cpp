@@ -169,16 +169,21 @@ void PreviewTree::mouseMoveEvent(QMouseEvent* event)
     } else {
         return;
     }
+    runDrag(makeDrag(this, index, picture, width));
+    setState(QAbstractItemView::NoState);
+}
+
+QDrag* PreviewTree::makeDrag(QObject* source, const QModelIndex& index, const QString& picture, int width)
+{
     auto* mime = new MimeData<QModelIndex>();
     mime->setData(QString::fromLatin1(kDragFormat), dragPayload(index));
-    auto* drag = new QDrag(this);
+    auto* drag = new QDrag(source);
     drag->setMimeData(mime);
     const QPixmap pixmap(ResFun::GetPngResUrlByName(picture, true, QStringLiteral("svg")));
     if (!pixmap.isNull()) {
         drag->setPixmap(pixmap.scaledToWidth(width, Qt::SmoothTransformation));
     }
-    runDrag(drag);
-    setState(QAbstractItemView::NoState);
+    return drag;
 }
 
 void PreviewTree::runDrag(QDrag* drag)

@@ -32,6 +32,9 @@ public:
     // The 24 bytes of a model index as they travel in a drag: row and column (signed 32-bit),
     // the internal pointer and the model pointer (64-bit), in the machine's byte order.
     static QByteArray dragPayload(const QModelIndex& index);
+    // A move drag owned by source carrying the index under "grouptree-drag", shown with the
+    // themed picture scaled to width.
+    static QDrag* makeDrag(QObject* source, const QModelIndex& index, const QString& picture, int width);
 
     QPoint m_dragStartPos;
     QMenu* m_pGroupMenu = nullptr;

@@ -206,26 +206,12 @@ void PreviewVideo::startPreview()
     m_bAlarmPic = false;
     m_bFirstFrame = false;
 
-    if (m_pVideoWidget->hasLogo()) {
-        m_pVideoWidget->setLogoHidden(true);
-        m_pVideoWidget->repaint();
-    }
-    m_pVideoWidget->setVideoMode(true);
+    hideLogoForVideo();
 
-    QJsonObject request;
-    request.insert(QStringLiteral("channel"), m_nChNo);
-    request.insert(QStringLiteral("stream type"), streamTypeText());
-    request.insert(QStringLiteral("auto connect"), wrap->isSupportAutoConnect((unsigned long long)m_nChNo));
-    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    const QByteArray json = previewRequest(streamTypeText(), wrap->isSupportAutoConnect((unsigned long long)m_nChNo));
     m_pChannel->m_nStreamType = quint64(m_nStreamType);
 
-    _Stream_Params_ params;
-    std::memset(&params, 0, sizeof(params));
-    params.receiver = this;
-    params.user = this;
-    params.json = json.constData();
-    params.window = static_cast<QWidget*>(m_pVideoWidget);
-    params.drawCallback = &PreviewVideo::drawCallback;
+    _Stream_Params_ params = streamParams(json);
     QByteArray picture;
     if (auto* window = dynamic_cast<MainWindow*>(VNWindBase::s_mainwindow)) {
         const bool loading = wrap->isWirelessBattery() || m_pDevice->isP2pLogin();
@@ -510,27 +496,26 @@ void PreviewVideo::onDrawCallback()
     }
 }
 
-void PreviewVideo::startPreviewForMap()
+void PreviewVideo::hideLogoForVideo()
 {
-    if (m_pChannel == nullptr || m_pSession != nullptr) return;
-    if (m_pDevice != nullptr) {
-        m_pDev = m_pDevice->m_dev;
-    }
-    if (m_pDev == nullptr) return;
     if (m_pVideoWidget->hasLogo()) {
         m_pVideoWidget->setLogoHidden(true);
         m_pVideoWidget->repaint();
     }
     m_pVideoWidget->setVideoMode(true);
-    m_nStreamType = 1;
-    m_pChannel->m_nStreamType = 1;
-    const bool autoConnect = m_pDevice != nullptr && m_pDevice->m_paramWrap != nullptr &&
-                             m_pDevice->m_paramWrap->isSupportAutoConnect((unsigned long long)m_nChNo);
+}
+
+QByteArray PreviewVideo::previewRequest(const QString& streamType, bool autoConnect) const
+{
     QJsonObject request;
     request.insert(QStringLiteral("channel"), m_nChNo);
-    request.insert(QStringLiteral("stream type"), QStringLiteral("sub stream"));
+    request.insert(QStringLiteral("stream type"), streamType);
     request.insert(QStringLiteral("auto connect"), autoConnect);
-    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    return QJsonDocument(request).toJson(QJsonDocument::Compact);
+}
+
+_Stream_Params_ PreviewVideo::streamParams(const QByteArray& json)
+{
     _Stream_Params_ params;
     std::memset(&params, 0, sizeof(params));
     params.receiver = this;
@@ -538,7 +523,23 @@ void PreviewVideo::startPreviewForMap()
     params.json = json.constData();
     params.window = static_cast<QWidget*>(m_pVideoWidget);
     params.drawCallback = &PreviewVideo::drawCallback;
-    m_pSession = m_pDev->startPreview(params);
+    return params;
+}
+
+void PreviewVideo::startPreviewForMap()
+{
+    if (m_pChannel == nullptr || m_pSession != nullptr) return;
+    if (m_pDevice != nullptr) {
+        m_pDev = m_pDevice->m_dev;
+    }
+    if (m_pDev == nullptr) return;
+    hideLogoForVideo();
+    m_nStreamType = 1;
+    m_pChannel->m_nStreamType = 1;
+    const bool autoConnect = m_pDevice != nullptr && m_pDevice->m_paramWrap != nullptr &&
+                             m_pDevice->m_paramWrap->isSupportAutoConnect((unsigned long long)m_nChNo);
+    const QByteArray json = previewRequest(QStringLiteral("sub stream"), autoConnect);
+    m_pSession = m_pDev->startPreview(streamParams(json));
     enterVideoMode();
     m_bPreview = true;
     m_bPause = false;

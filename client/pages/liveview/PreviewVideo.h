@@ -9,6 +9,8 @@
 #include <QTime>
 #include <QWidget>
 
+#include "DevParams.h"
+
 class DeviceIteminfo;
 class PreviewVideoFrame;
 class QTimer;
@@ -146,6 +148,12 @@ private slots:
 private:
     void onDrawCallback();
     void enterVideoMode();
+    // The surface's logo goes and its own fill stops before a session starts.
+    void hideLogoForVideo();
+    // The preview request of the bound channel, and the stream record that carries it (the
+    // record points into json, which must outlive the start).
+    QByteArray previewRequest(const QString& streamType, bool autoConnect) const;
+    _Stream_Params_ streamParams(const QByteArray& json);
     void leaveVideoMode();
     // The request text of a stream type, with the main-stream limit and the mobile fallback
     // applied to m_nStreamType.

@@ -596,25 +596,20 @@ void VNVideoScreen::showOpenFailures(const QStringList& failedNames, int offline
     *Msg() << text;
 }
 
-void VNVideoScreen::openGroupRequest(vnItemData* item)
+void VNVideoScreen::openCheckedChannels(const QList<vnChannelData*>& channels,
+                                        const std::function<quint64(vnChannelData*)>& streamOf)
 {
-    if (m_pRestoreTimer->isActive()) {
-        m_pRestoreTimer->stop();
-    }
-    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
-    if (item == nullptr || model == nullptr) {
-        return;
-    }
     QList<vnChannelData*> open;
     QStringList failed;
     int offline = 0;
     int refused = 0;
-    const QList<vnChannelData*> channels = model->getAllChannel(item);
     for (vnChannelData* ch : channels) {
         if (ch == nullptr) {
+            failed << QString();
+            ++offline;
             continue;
         }
-        ch->m_nStreamType = accountStreamType(ch);
+        ch->m_nStreamType = streamOf(ch);
         if (isOffline(ch)) {
             failed << ch->itemName();
             ++offline;
@@ -629,36 +624,25 @@ void VNVideoScreen::openGroupRequest(vnItemData* item)
     openChannels(open, -1, true);
 }
 
+void VNVideoScreen::openGroupRequest(vnItemData* item)
+{
+    if (m_pRestoreTimer->isActive()) {
+        m_pRestoreTimer->stop();
+    }
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    if (item == nullptr || model == nullptr) {
+        return;
+    }
+    openCheckedChannels(model->getAllChannel(item), &accountStreamType);
+}
+
 void VNVideoScreen::openAllPreview()
 {
     DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
     if (dev == nullptr) {
         return;
     }
-    QList<vnChannelData*> open;
-    QStringList failed;
-    int offline = 0;
-    int refused = 0;
-    const QList<vnChannelData*> channels = dev->m_channels;
-    for (vnChannelData* ch : channels) {
-        if (ch == nullptr) {
-            failed << QString();
-            ++offline;
-            continue;
-        }
-        ch->m_nStreamType = quint64(VNPreview::s_streamType);
-        if (isOffline(ch)) {
-            failed << ch->itemName();
-            ++offline;
-        } else if (hasLiveRight(ch)) {
-            open << ch;
-        } else {
-            failed << ch->itemName();
-            ++refused;
-        }
-    }
-    showOpenFailures(failed, offline, refused);
-    openChannels(open, -1, true);
+    openCheckedChannels(dev->m_channels, [](vnChannelData*) { return quint64(VNPreview::s_streamType); });
     if (dev->isIPCDevice()) {
         setSelectedVideo(m_videos.isEmpty() ? nullptr : m_videos[0]);
     } else {

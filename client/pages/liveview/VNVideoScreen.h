@@ -6,6 +6,8 @@
 #include <QVector>
 #include <QWidget>
 
+#include <functional>
+
 #include "ViewChInfo.h"
 
 class PreviewVideoFrame;
@@ -135,6 +137,8 @@ private:
     bool hasLiveRight(vnChannelData* ch) const;
     // The one toast of a bulk opening: which channels failed and why.
     static void showOpenFailures(const QStringList& failedNames, int offline, int refused);
+    // Sets each channel's stream, opens those that may be opened and toasts the others once.
+    void openCheckedChannels(const QList<vnChannelData*>& channels, const std::function<quint64(vnChannelData*)>& streamOf);
     void setSelectedStyle(PreviewVideoFrame* cell);
 
     // Index just after the last cell of the page laid out last.

@@ -1,14 +1,14 @@
 # The live cell: its preview session against a recording fake facade, the channel-to-cell
 # map and the cell frame, on offscreen widgets with the device tests' environment.
 vn_add_gtest(pages_liveview_cell_tests QT
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cell/CellTestSupport.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp ${CMAKE_CURRENT_LIST_DIR}/cell/CellTestSupport.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewMapTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoFrameTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/VideoScreenTest.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
   LIBS vn_pages_liveview Qt5::Test LABELS client TIMEOUT 300)
-target_include_directories(pages_liveview_cell_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cell
+target_include_directories(pages_liveview_cell_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cell ${CMAKE_CURRENT_LIST_DIR}/support
                            ${CMAKE_SOURCE_DIR}/tests/client/device/item)
 add_dependencies(pages_liveview_cell_tests vn_default_db)
 # The session status texts are untrusted: random and mutated texts go to a playing cell.

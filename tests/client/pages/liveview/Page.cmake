@@ -2,7 +2,7 @@
 # real grid and cells with a recording device facade, and the start-up's live-view hooks.
 set(vn_page_test_dir ${CMAKE_CURRENT_LIST_DIR}/page)
 set(vn_page_test_support
-  ${vn_page_test_dir}/PageTestSupport.cpp
+  ${vn_page_test_dir}/PageTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp
   ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
   ${CMAKE_SOURCE_DIR}/tests/client/model/tree/TreeTestSupport.cpp)
 vn_add_gtest(test_liveview_tree QT
@@ -13,6 +13,6 @@ vn_add_gtest(test_liveview_page QT
   LIBS vn_client_app vn_pages_liveview vn_device vn_model Qt5::Test LABELS client)
 foreach(t test_liveview_tree test_liveview_page)
   add_dependencies(${t} vn_default_db)
-  target_include_directories(${t} PRIVATE ${vn_page_test_dir}
+  target_include_directories(${t} PRIVATE ${vn_page_test_dir} ${CMAKE_CURRENT_LIST_DIR}/support
     ${CMAKE_SOURCE_DIR}/tests/client/device/item ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
 endforeach()

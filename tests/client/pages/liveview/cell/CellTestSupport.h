@@ -17,45 +17,15 @@
 #include "DeviceItemTestSupport.h"
 #include "DeviceIteminfo.h"
 #include "vnChannelData.h"
-#include "vnDev.h"
+#include "FakeFacade.h"
 
 class PreviewVideoFrame;
 class QWidget;
 
 namespace celltest {
 
-// What the fake facade was asked; outlives the facade.
-struct FacadeLog {
-    std::vector<QJsonObject> starts;      // parsed preview requests
-    std::vector<_Stream_Params_> params;  // the records they came in
-    std::vector<void*> stops;
-    QStringList switches;                 // switch requests, as sent
-    int uploads = 0;                      // upload calls
-    std::vector<void*> deleted;           // picture handles released
-    std::vector<vn_rect> rects;           // drawRect calls
-    std::vector<vn_color> colours;
-    int remoteTimeReads = 0;
-    bool refuse = false;                  // startPreview answers null
-    QString playTime = QStringLiteral("2026-12-12 10:11:12");
-};
-
-class FakeFacade : public vnDev
-{
-public:
-    explicit FakeFacade(FacadeLog* log) : vnDev(0, nullptr), m_log(log) {}
-
-    void* startPreview(const _Stream_Params_& params) override;
-    void stopPreview(void* handle) override;
-    int switchStreamType(void* handle, const char* json) override;
-    QList<void*> uploadPictureFromMemory(void* handle, QList<QImage> images) override;
-    int deletePicture(void* handle, void* picture) override;
-    int getRemotePlayTime(void* handle, char* buffer, int size) override;
-    int drawRect(void* handle, vn_color color, const vn_rect* rects, int count) override;
-
-private:
-    FacadeLog* m_log;
-    quintptr m_next = 0x1000;
-};
+using livetest::FacadeLog;
+using livetest::FakeFacade;
 
 // Capability shapes of the test devices.
 enum class Kind {

@@ -223,8 +223,8 @@ TEST_F(GridLayoutTest, DoubleClickMaximisesOnTheMainStreamAndRestoresThePage)
     EXPECT_EQ(grid->m_nFirstIndex, 5);
     EXPECT_EQ(shown(), QList<int>({5}));
     EXPECT_EQ(cell(5)->m_pVideo->m_nStreamType, 0);
-    ASSERT_FALSE(facadeA.switched.isEmpty());
-    EXPECT_TRUE(facadeA.switched.last().contains(QLatin1String("main stream")));
+    ASSERT_FALSE(facadeA.switches.isEmpty());
+    EXPECT_TRUE(facadeA.switches.last().contains(QLatin1String("main stream")));
     ASSERT_EQ(streamButtons.size(), 1);
     EXPECT_EQ(streamButtons.last().at(0).toBool(), true);
 
@@ -233,7 +233,7 @@ TEST_F(GridLayoutTest, DoubleClickMaximisesOnTheMainStreamAndRestoresThePage)
     EXPECT_EQ(grid->m_nFirstIndex, 4);
     EXPECT_EQ(shown(), QList<int>({4, 5, 6, 7}));
     EXPECT_EQ(cell(5)->m_pVideo->m_nStreamType, 1);
-    EXPECT_TRUE(facadeA.switched.last().contains(QLatin1String("sub stream")));
+    EXPECT_TRUE(facadeA.switches.last().contains(QLatin1String("sub stream")));
     ASSERT_EQ(streamButtons.size(), 2);
     EXPECT_EQ(streamButtons.last().at(0).toBool(), false);
 }

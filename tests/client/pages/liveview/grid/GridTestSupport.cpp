@@ -33,29 +33,6 @@ void installSuperUser()
 }
 } // namespace
 
-FakeFacade::FakeFacade() : devBase(0, nullptr) {}
-
-void* FakeFacade::startPreview(const _Stream_Params_& params)
-{
-    started << QString::fromUtf8(params.json != nullptr ? params.json : "");
-    if (refuse) {
-        return nullptr;
-    }
-    m_nextSession += 0x10;
-    return reinterpret_cast<void*>(m_nextSession);
-}
-
-void FakeFacade::stopPreview(void*)
-{
-    ++stops;
-}
-
-int FakeFacade::switchStreamType(void*, const char* json)
-{
-    switched << QString::fromUtf8(json != nullptr ? json : "");
-    return 0;
-}
-
 DeviceIteminfo* MakeDevice(quint64 id, bool rights, FakeFacade* facade, QObject* parent)
 {
     auto* dev = new DeviceIteminfo(false, parent);

@@ -21,6 +21,7 @@
 
 #include "TreeTestSupport.h"
 #include "VNEquipmentModel.h"
+#include "FakeFacade.h"
 #include "devBase.h"
 
 class DeviceIteminfo;
@@ -30,79 +31,9 @@ class vnChannelData;
 
 namespace gridtest {
 
-// A device facade that records the preview calls and opens a session for every start unless
-// told to refuse.
-class FakeFacade : public devBase
-{
-public:
-    FakeFacade();
-
-    QStringList started;  // request JSON of every startPreview
-    QStringList switched; // request JSON of every switchStreamType
-    int stops = 0;
-    bool refuse = false;
-
-    void* startPreview(const _Stream_Params_& params) override;
-    void stopPreview(void* handle) override;
-    int switchStreamType(void* handle, const char* json) override;
-    QList<void*> uploadPictureFromMemory(void*, QList<QImage>) override { return {}; }
-    int deletePicture(void*, void*) override { return 0; }
-    int getRemotePlayTime(void*, char*, int) override { return 0; }
-
-    int startConnect(const _Connect_Params_&) override { return 0; }
-    int stopConnect() override { return 0; }
-    void* searchRecordByMonth(const _Record_Params_&) override { return nullptr; }
-    void* searchRecordByDay(const _Record_Params_&) override { return nullptr; }
-    void stopRecordSearch(void*) override {}
-    void* startRemotePlay(const _Stream_Params_&) override { return nullptr; }
-    void stopRemotePlay(void*) override {}
-    void* startDownloadByFile(const _Stream_Params_&) override { return nullptr; }
-    void* startDownloadByTime(const _Stream_Params_&) override { return nullptr; }
-    void stopDownload(void*) override {}
-    void* startTalkToDev(const _Stream_Params_&) override { return nullptr; }
-    void* startTalkToCh(const _Stream_Params_&) override { return nullptr; }
-    void stopTalk(void*) override {}
-    int ptzOperator(const char*) override { return 0; }
-    int startRecord(void*, const char*) override { return 0; }
-    int stopRecord(void*) override { return 0; }
-    int switchRecord(void*, const char*) override { return 0; }
-    int capturePictureByRemote(const char*) override { return 0; }
-    int capturePictureByLocal(void*, const char*) override { return 0; }
-    int setPlayMode(void*, const char*) override { return 0; }
-    int soundControl(void*, int) override { return 0; }
-    int setVolume(void*, int) override { return 0; }
-    int getVolume(void*) override { return 0; }
-    int switchDispalyScale(void*, const char*) override { return 0; }
-    bool getchNums(int&, int&) override { return false; }
-    int getDevType() override { return 0; }
-    bool getDevRsp(QJsonObject&) override { return false; }
-    uint64_t getRemotePlayTimeMillisecond(void*) override { return 0; }
-    int switchRemotePlayTime(void*, const char*) override { return 0; }
-    int drawRect(void*, vn_color, const vn_rect*, int) override { return 0; }
-    int drawLine(void*, vn_color, const vn_rect*, int) override { return 0; }
-    int drawSolidRect(void*, vn_color, const vn_rect*, int, float) override { return 0; }
-    int drawHollowCircle(void*, vn_color, const vn_rect*, int) override { return 0; }
-    int drawText(void*, vn_color, const char*, const vn_rect*) override { return 0; }
-    int setFisheyeMode(void*, vnFISHEYE_COMB_TYPE_E) override { return 0; }
-    int mouseCtrFisheye(void*, const char*) override { return 0; }
-    int ptzCtrFisheye(void*, const char*) override { return 0; }
-    void sendSimpleCmd(unsigned, unsigned, void*, int) override {}
-    int setViewArea(void*, const vn_rect*) override { return 0; }
-    void* startHumanFaceAlarmReport(QObject*) override { return nullptr; }
-    int stopHumanFaceAlarmReport(void*) override { return 0; }
-    void* startHumanFaceParam(QObject*, QObject*) override { return nullptr; }
-    int sendHumanFaceParam(void*, const char*, int) override { return 0; }
-    int stopHumanFaceParam(void*) override { return 0; }
-    int stopConvertFile(void*) override { return 0; }
-    void* startConvertFile(const char*, void (*)(const char*, void*), void*) override { return nullptr; }
-    int drawPicture(void*, void*, const vn_rect*, float) override { return 0; }
-    void* startSyncPlayback(QList<void*>, _Stream_Params_) override { return nullptr; }
-    int startAsyncQueryJson(async_query_json_param*) override { return 0; }
-    int startAsyncSetJson(async_set_json_param*) override { return 0; }
-    int stopAsyncJson(void*) override { return 0; }
-
-private:
-    quintptr m_nextSession = 0x1000;
+// A device facade with its own record of the calls (a test holds it by value).
+struct FakeFacade : livetest::FacadeLog, livetest::FakeFacade {
+    FakeFacade() : livetest::FakeFacade(this) {}
 };
 
 // A logged-in device of the maker with a facade and a capability wrapper; with rights, the

@@ -29,17 +29,17 @@ TEST(LiveHooksTest, LoginRestartsAndUserSwitchStopsTheCellsOfAChannel)
         VNVideoScreen* grid = page.m_pVideoScreen;
         grid->m_videos[0]->setChannel(d->ch(0), true);
         grid->m_videos[1]->setChannel(d->ch(1), false);
-        ASSERT_EQ(world.log.starts, 1);
+        ASSERT_EQ(world.log.startCount(), 1);
 
         // The device logs in: the tree hands each of its channels to the installed hook.
         (*world.tree)->openPreviewForChLogin(d->dev.get());
-        EXPECT_EQ(world.log.starts, 2) << "the bound cell starts; the playing one goes on; channel 2 has no cell";
+        EXPECT_EQ(world.log.startCount(), 2) << "the bound cell starts; the playing one goes on; channel 2 has no cell";
         EXPECT_TRUE(grid->m_videos[1]->m_pVideo->m_bPreview);
 
         // The user changes: the cells of the previewed channels stop and let them go.
-        const int stops = world.log.stops;
+        const int stops = world.log.stopCount();
         WindowServices::stopPreviews({d->ch(1), d->ch(2)});
-        EXPECT_EQ(world.log.stops - stops, 1);
+        EXPECT_EQ(world.log.stopCount() - stops, 1);
         EXPECT_EQ(grid->m_videos[1]->m_pChannel, nullptr);
         EXPECT_TRUE(PreviewMap::getPreviewVideo(d->ch(1)).isEmpty());
         EXPECT_EQ(grid->m_videos[0]->m_pChannel, d->ch(0)) << "other channels keep playing";

@@ -13,51 +13,6 @@
 
 namespace pagetest {
 
-void* FakeFacade::startPreview(const _Stream_Params_& params)
-{
-    Q_UNUSED(params);
-    ++m_log->starts;
-    m_next += 0x10;
-    return reinterpret_cast<void*>(m_next);
-}
-
-void FakeFacade::stopPreview(void* handle)
-{
-    Q_UNUSED(handle);
-    ++m_log->stops;
-}
-
-int FakeFacade::switchStreamType(void* handle, const char* json)
-{
-    Q_UNUSED(handle);
-    m_log->switches << QString::fromUtf8(json);
-    return 0;
-}
-
-QList<void*> FakeFacade::uploadPictureFromMemory(void* handle, QList<QImage> images)
-{
-    Q_UNUSED(handle);
-    QList<void*> out;
-    for (int i = 0; i < images.size(); ++i) {
-        m_next += 0x10;
-        out << reinterpret_cast<void*>(m_next);
-    }
-    return out;
-}
-
-int FakeFacade::deletePicture(void* handle, void* picture)
-{
-    Q_UNUSED(handle);
-    Q_UNUSED(picture);
-    return 0;
-}
-
-int FakeFacade::startAsyncQueryJson(async_query_json_param* param)
-{
-    m_log->queries << QString::fromUtf8(param->json, int(param->value));
-    return 0;
-}
-
 TestDevice::~TestDevice()
 {
     owned.clear();

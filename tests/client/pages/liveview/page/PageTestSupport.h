@@ -18,34 +18,12 @@
 #include "DeviceIteminfo.h"
 #include "TreeTestSupport.h"
 #include "vnChannelData.h"
-#include "vnDev.h"
+#include "FakeFacade.h"
 
 namespace pagetest {
 
-// What the fake facade was asked; outlives the facade.
-struct FacadeLog {
-    int starts = 0;
-    int stops = 0;
-    QStringList switches;
-    QStringList queries;  // asynchronous JSON queries, as sent
-};
-
-class FakeFacade : public vnDev
-{
-public:
-    explicit FakeFacade(FacadeLog* log) : vnDev(0, nullptr), m_log(log) {}
-
-    void* startPreview(const _Stream_Params_& params) override;
-    void stopPreview(void* handle) override;
-    int switchStreamType(void* handle, const char* json) override;
-    QList<void*> uploadPictureFromMemory(void* handle, QList<QImage> images) override;
-    int deletePicture(void* handle, void* picture) override;
-    int startAsyncQueryJson(async_query_json_param* param) override;
-
-private:
-    FacadeLog* m_log;
-    quintptr m_next = 0x1000;
-};
+using livetest::FacadeLog;
+using livetest::FakeFacade;
 
 struct DeviceSpec {
     quint64 id = 100;

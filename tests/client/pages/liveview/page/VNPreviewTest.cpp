@@ -187,20 +187,20 @@ TEST_F(AccountPage, DoubleClickOpensOnceThenMaximisesAndRestores)
     const QModelIndex index = viewIndex(devA->ch(1));
     page->OnTreeItemDbClick(index);
     ASSERT_EQ(PreviewMap::getPreviewVideo(devA->ch(1)).size(), 1);
-    EXPECT_EQ(world.log.starts, 1);
+    EXPECT_EQ(world.log.startCount(), 1);
     EXPECT_EQ(grid->m_pCurVideo->m_pChannel, devA->ch(1));
     EXPECT_TRUE(page->ui->m_pBtnVolume->isEnabled()) << "the selected cell has a channel";
 
     page->OnTreeItemDbClick(index);
     EXPECT_EQ(PreviewMap::getPreviewVideo(devA->ch(1)).size(), 1) << "no second cell";
-    EXPECT_EQ(world.log.starts, 1);
+    EXPECT_EQ(world.log.startCount(), 1);
     EXPECT_EQ(grid->m_pCurLayout, grid->m_pOneLayout);
     page->OnTreeItemDbClick(index);
     EXPECT_EQ(grid->m_pCurLayout, grid->m_pLayout);
 
     // A group node opens nothing.
     page->OnTreeItemDbClick(viewIndex(world.group(devB)));
-    EXPECT_EQ(world.log.starts, 1);
+    EXPECT_EQ(world.log.startCount(), 1);
     EXPECT_TRUE(PreviewMap::getPreviewVideo(devB->ch(0)).isEmpty());
 }
 
@@ -296,12 +296,12 @@ TEST_F(AccountPage, LeavingTheTabPausesThePlayingCellsAndComingBackRestartsThem)
     stopped->setChannel(devA->ch(2), false);
     ASSERT_EQ(stopped->m_pVideo->m_pChannel, devA->ch(2));
     ASSERT_EQ(playing(), 2);
-    const int starts = world.log.starts;
-    const int stops = world.log.stops;
+    const int starts = world.log.startCount();
+    const int stops = world.log.stopCount();
 
     page->openOrClosePreviewForPageChange(true);
     EXPECT_EQ(playing(), 0);
-    EXPECT_EQ(world.log.stops - stops, 2);
+    EXPECT_EQ(world.log.stopCount() - stops, 2);
     int paused = 0;
     for (PreviewVideoFrame* cell : grid->m_videos) {
         paused += cell->m_pVideo->m_bPause ? 1 : 0;
@@ -309,7 +309,7 @@ TEST_F(AccountPage, LeavingTheTabPausesThePlayingCellsAndComingBackRestartsThem)
     EXPECT_EQ(paused, 2);
 
     page->openOrClosePreviewForPageChange(false);
-    EXPECT_EQ(world.log.starts - starts, 2);
+    EXPECT_EQ(world.log.startCount() - starts, 2);
     EXPECT_EQ(playing(), 2);
     EXPECT_FALSE(stopped->m_pVideo->m_bPreview);
 }
@@ -426,10 +426,10 @@ TEST(DeviceLoginPage, MainStreamLimitFollowsTheLayoutAndTheListDoubleClickOpensO
 
     QListWidgetItem* row = page.ui->m_pListCh->item(2);
     page.OnChListItemDbClick(row);
-    EXPECT_EQ(world.log.starts, 1);
+    EXPECT_EQ(world.log.startCount(), 1);
     ASSERT_EQ(PreviewMap::getPreviewVideo(d->ch(2)).size(), 1);
     page.OnChListItemDbClick(row);
-    EXPECT_EQ(world.log.starts, 1);
+    EXPECT_EQ(world.log.startCount(), 1);
     EXPECT_EQ(page.m_pVideoScreen->m_pCurLayout, page.m_pVideoScreen->m_pOneLayout);
 }
 
@@ -469,14 +469,14 @@ TEST(DeviceLoginPage, WholeDeviceNoticeOpensTheChannelsOnlyWhileTheWindowIsShown
     VNPreview page;
     emit d->dev->openPreviewForDevLogin(-1);
     EXPECT_FALSE(page.m_bDevChOpened);
-    EXPECT_EQ(world.log.starts, 0);
+    EXPECT_EQ(world.log.startCount(), 0);
 
     page.resize(1154, 754);
     page.show();
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     emit d->dev->openPreviewForDevLogin(-1);
     EXPECT_TRUE(page.m_bDevChOpened);
-    EXPECT_GT(world.log.starts, 0);
+    EXPECT_GT(world.log.startCount(), 0);
 }
 
 }  // namespace

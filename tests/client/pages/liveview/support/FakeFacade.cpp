@@ -1,0 +1,77 @@
+#include "FakeFacade.h"
+
+#include <QJsonDocument>
+
+#include <cstring>
+
+namespace livetest {
+
+void* FakeFacade::startPreview(const _Stream_Params_& params)
+{
+    const QByteArray json(params.json != nullptr ? params.json : "");
+    m_log->starts.push_back(QJsonDocument::fromJson(json).object());
+    m_log->startTexts << QString::fromUtf8(json);
+    m_log->params.push_back(params);
+    if (m_log->refuse) return nullptr;
+    m_next += 0x10;
+    return reinterpret_cast<void*>(m_next);
+}
+
+void FakeFacade::stopPreview(void* handle)
+{
+    m_log->stops.push_back(handle);
+}
+
+int FakeFacade::switchStreamType(void* handle, const char* json)
+{
+    Q_UNUSED(handle);
+    m_log->switches << QString::fromUtf8(json != nullptr ? json : "");
+    return 0;
+}
+
+QList<void*> FakeFacade::uploadPictureFromMemory(void* handle, QList<QImage> images)
+{
+    Q_UNUSED(handle);
+    ++m_log->uploads;
+    QList<void*> out;
+    for (int i = 0; i < images.size(); ++i) {
+        m_next += 0x10;
+        out << reinterpret_cast<void*>(m_next);
+    }
+    return out;
+}
+
+int FakeFacade::deletePicture(void* handle, void* picture)
+{
+    Q_UNUSED(handle);
+    m_log->deleted.push_back(picture);
+    return 0;
+}
+
+int FakeFacade::getRemotePlayTime(void* handle, char* buffer, int size)
+{
+    Q_UNUSED(handle);
+    ++m_log->remoteTimeReads;
+    const QByteArray text = m_log->playTime.toLatin1();
+    if (size <= text.size()) return -1;
+    std::memcpy(buffer, text.constData(), size_t(text.size()));
+    return 0;
+}
+
+int FakeFacade::drawRect(void* handle, vn_color color, const vn_rect* rects, int count)
+{
+    Q_UNUSED(handle);
+    for (int i = 0; i < count; ++i) {
+        m_log->rects.push_back(rects[i]);
+        m_log->colours.push_back(color);
+    }
+    return 0;
+}
+
+int FakeFacade::startAsyncQueryJson(async_query_json_param* param)
+{
+    m_log->queries << QString::fromUtf8(param->json, int(param->value));
+    return 0;
+}
+
+}  // namespace livetest

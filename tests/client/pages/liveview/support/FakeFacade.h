@@ -1,0 +1,58 @@
+#pragma once
+
+// The device facade of the live view's tests: it records what the cells, the grid and the
+// page ask of it and answers with session and picture handles of its own (or refuses a
+// start). Everything it is not asked for is the real facade's (a vnDev without a device).
+
+#include <QImage>
+#include <QJsonObject>
+#include <QList>
+#include <QString>
+#include <QStringList>
+
+#include <vector>
+
+#include "vnDev.h"
+
+namespace livetest {
+
+// What the fake facade was asked; outlives the facade.
+struct FacadeLog {
+    std::vector<QJsonObject> starts;      // parsed preview requests
+    QStringList startTexts;               // the same requests, as sent
+    std::vector<_Stream_Params_> params;  // the records they came in
+    std::vector<void*> stops;
+    QStringList switches;                 // switch requests, as sent
+    int uploads = 0;                      // upload calls
+    std::vector<void*> deleted;           // picture handles released
+    std::vector<vn_rect> rects;           // drawRect calls
+    std::vector<vn_color> colours;
+    int remoteTimeReads = 0;
+    QStringList queries;                  // asynchronous JSON queries, as sent
+    bool refuse = false;                  // startPreview answers null
+    QString playTime = QStringLiteral("2026-12-12 10:11:12");
+
+    int startCount() const { return int(starts.size()); }
+    int stopCount() const { return int(stops.size()); }
+};
+
+class FakeFacade : public vnDev
+{
+public:
+    explicit FakeFacade(FacadeLog* log) : vnDev(0, nullptr), m_log(log) {}
+
+    void* startPreview(const _Stream_Params_& params) override;
+    void stopPreview(void* handle) override;
+    int switchStreamType(void* handle, const char* json) override;
+    QList<void*> uploadPictureFromMemory(void* handle, QList<QImage> images) override;
+    int deletePicture(void* handle, void* picture) override;
+    int getRemotePlayTime(void* handle, char* buffer, int size) override;
+    int drawRect(void* handle, vn_color color, const vn_rect* rects, int count) override;
+    int startAsyncQueryJson(async_query_json_param* param) override;
+
+private:
+    FacadeLog* m_log;
+    quintptr m_next = 0x1000;
+};
+
+}  // namespace livetest
