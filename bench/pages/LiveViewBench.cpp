@@ -19,6 +19,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <cstdio>
+#include <cstdlib>
 #include <ctime>
 #include <memory>
 #include <vector>
@@ -311,6 +313,12 @@ BENCHMARK(live_double_click_to_picture_baseline)->Iterations(1)->Repetitions(7)-
 int main(int argc, char** argv)
 {
     benchmark::Initialize(&argc, argv);
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') {
+        // Nothing to measure without a display that draws; no figures is not a failure.
+        std::fprintf(stderr, "the live view benchmarks need an X display with OpenGL\n");
+        return 0;
+    }
     liveclient::Options options;
     options.channels = kChannels;
     options.analog = kChannels;
