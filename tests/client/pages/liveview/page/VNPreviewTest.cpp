@@ -5,6 +5,7 @@
 #include "PageTestSupport.h"
 
 #include <QAction>
+#include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
@@ -13,6 +14,8 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+
+#include <cstdlib>
 
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
@@ -516,6 +519,30 @@ TEST_F(AccountPage, VolumeBarFollowsTheSelectedCell)
     EXPECT_FALSE(page->m_bVolBarWanted);
     page->doCurVideoStatusChanged(nullptr);
     EXPECT_FALSE(ui->m_pBtnVolume->isEnabled());
+}
+
+}  // namespace
+
+namespace {
+
+TEST_F(AccountPage, ControlBarButtonsShowTheirPictures)
+{
+    QFile sheet(QStringLiteral(":/qss/res/darkgreen/Vantelis_gray1.qss"));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    page->show();
+    QApplication::processEvents();
+    // Each enabled button shows its normal picture, the disabled sound button its disabled one,
+    // under the client's own style sheet: the middle of the button stands out from the bar.
+    for (QWidget* button : {static_cast<QWidget*>(page->ui->m_pBtnStopAll), static_cast<QWidget*>(page->ui->m_pBtnNext),
+                            static_cast<QWidget*>(page->ui->m_pBtnLayout), static_cast<QWidget*>(page->ui->m_pBtnVolume)}) {
+        const QImage image = button->grab().toImage();
+        const QColor middle = image.pixelColor(image.width() / 2, image.height() / 2);
+        const QColor bar = page->ui->m_pControlBar->grab().toImage().pixelColor(2, 2);
+        EXPECT_GT(std::abs(qGray(middle.rgb()) - qGray(bar.rgb())), 24)
+            << button->objectName().toStdString() << " shows " << middle.name().toStdString() << " on "
+            << bar.name().toStdString();
+    }
 }
 
 }  // namespace
