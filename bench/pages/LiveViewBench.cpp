@@ -77,6 +77,18 @@ private:
     int m_start;
 };
 
+// After the pictures settle: process CPU time per new picture drawn over the measuring time.
+void MeasureCpuPerPicture(benchmark::State& state)
+{
+    liveclient::Spin(kSettleMs);
+    PaintCounter counter;
+    const double cpu0 = CpuSeconds();
+    liveclient::Spin(kMeasureMs);
+    const double cpu = CpuSeconds() - cpu0;
+    state.counters["figure"] = cpu * 1e3 / std::max(1, counter.pictures());
+    state.counters["pictures"] = counter.pictures();
+}
+
 DeviceIteminfo* device()
 {
     VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
@@ -194,13 +206,7 @@ void live_grid_cpu_per_picture(benchmark::State& state)
             stopAll();
             return;
         }
-        liveclient::Spin(kSettleMs);
-        PaintCounter counter;
-        const double cpu0 = CpuSeconds();
-        liveclient::Spin(kMeasureMs);
-        const double cpu = CpuSeconds() - cpu0;
-        state.counters["figure"] = cpu * 1e3 / std::max(1, counter.pictures());
-        state.counters["pictures"] = counter.pictures();
+        MeasureCpuPerPicture(state);
         stopAll();
     }
     state.SetLabel("CPU ms per picture shown; goal: ratio <= 1.15, pictures equal");
@@ -231,13 +237,7 @@ void live_grid_cpu_per_picture_baseline(benchmark::State& state)
             }, 30000)) {
             state.SkipWithError("the bare pairs did not all paint the pattern");
         } else {
-            liveclient::Spin(kSettleMs);
-            PaintCounter counter;
-            const double cpu0 = CpuSeconds();
-            liveclient::Spin(kMeasureMs);
-            const double cpu = CpuSeconds() - cpu0;
-            state.counters["figure"] = cpu * 1e3 / std::max(1, counter.pictures());
-            state.counters["pictures"] = counter.pictures();
+            MeasureCpuPerPicture(state);
         }
         for (auto& pair : pairs) pair->stop(connection);
         liveclient::Spin(300);

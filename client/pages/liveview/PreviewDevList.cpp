@@ -1,7 +1,6 @@
 #include "PreviewDevList.h"
 
 #include "DeviceIteminfo.h"
-#include "IsDigtalChannel.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewTree.h"
 #include "ResFun.h"
@@ -165,16 +164,6 @@ void PreviewDevList::contextMenuEvent(QContextMenuEvent* event)
     if (ch == nullptr) {
         return;
     }
-    DeviceIteminfo* dev = ch->getDevice();
-    const bool mobile = m_pDev != nullptr && dev != nullptr &&
-                        IsDigtalChannel(m_pDev->m_devType, m_pDev->ChannelNum, unsigned(m_pDev->AnalogNum),
-                                        ch->m_nChannelNo) &&
-                        m_pDev->FactoryType == 0 && dev->m_paramWrap != nullptr &&
-                        dev->m_paramWrap->isSupportMobileStream(ch->m_nChannelNo);
-    m_pActMobileStream->setVisible(mobile);
-    const quint64 stream = ch->m_nStreamType;
-    m_pActMainStream->setEnabled(stream != 0);
-    m_pActSubStream->setEnabled(stream != 1);
-    m_pActMobileStream->setEnabled(stream == 0 || stream == 1);
+    PreviewTree::prepareStreamActions(ch, m_pDev, m_pActMainStream, m_pActSubStream, m_pActMobileStream);
     m_pChMenu->popup(mapToGlobal(event->pos()));
 }

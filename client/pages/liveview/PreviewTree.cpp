@@ -215,17 +215,23 @@ void PreviewTree::prepareChannelMenu(const QModelIndex& index)
     if (ch == nullptr) {
         return;
     }
-    DeviceIteminfo* dev = ch->getDevice();
-    const bool mobile = dev != nullptr &&
-                        IsDigtalChannel(dev->m_devType, dev->ChannelNum, unsigned(dev->AnalogNum),
+    prepareStreamActions(ch, ch->getDevice(), m_pActMainStream, m_pActSubStream, m_pActMobileStream);
+}
+
+void PreviewTree::prepareStreamActions(vnChannelData* ch, const DeviceIteminfo* kindDevice, QAction* mainAction,
+                                       QAction* subAction, QAction* mobileAction)
+{
+    const DeviceIteminfo* dev = ch->getDevice();
+    const bool mobile = kindDevice != nullptr && dev != nullptr &&
+                        IsDigtalChannel(kindDevice->m_devType, kindDevice->ChannelNum, unsigned(kindDevice->AnalogNum),
                                         ch->m_nChannelNo) &&
-                        dev->FactoryType == 0 && dev->m_paramWrap != nullptr &&
+                        kindDevice->FactoryType == 0 && dev->m_paramWrap != nullptr &&
                         dev->m_paramWrap->isSupportMobileStream(ch->m_nChannelNo);
-    m_pActMobileStream->setVisible(mobile);
+    mobileAction->setVisible(mobile);
     const quint64 stream = ch->m_nStreamType;
-    m_pActMainStream->setEnabled(stream != 0);
-    m_pActSubStream->setEnabled(stream != 1);
-    m_pActMobileStream->setEnabled(stream == 0 || stream == 1);
+    mainAction->setEnabled(stream != 0);
+    subAction->setEnabled(stream != 1);
+    mobileAction->setEnabled(stream == 0 || stream == 1);
 }
 
 void PreviewTree::prepareGroupMenu(const QModelIndex& index)

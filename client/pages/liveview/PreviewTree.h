@@ -7,6 +7,8 @@
 
 class QAction;
 class QActionGroup;
+class DeviceIteminfo;
+class vnChannelData;
 class QDrag;
 class QMenu;
 class QSortFilterProxyModel;
@@ -35,6 +37,11 @@ public:
     // A move drag owned by source carrying the index under "grouptree-drag", shown with the
     // themed picture scaled to width.
     static QDrag* makeDrag(QObject* source, const QModelIndex& index, const QString& picture, int width);
+    // The stream menu of a channel: the mobile entry only for a digital channel (counted by
+    // kindDevice's kind and channel counts) of the maker's protocol whose device offers a
+    // mobile stream; the entry of the channel's current stream disabled.
+    static void prepareStreamActions(vnChannelData* ch, const DeviceIteminfo* kindDevice, QAction* mainAction,
+                                     QAction* subAction, QAction* mobileAction);
 
     QPoint m_dragStartPos;
     QMenu* m_pGroupMenu = nullptr;

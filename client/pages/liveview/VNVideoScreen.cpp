@@ -269,6 +269,11 @@ void VNVideoScreen::lastScreenPage()
     if (m_nFirstIndex < 0) {
         m_nFirstIndex = (screenPageCount() - 1) * n;
     }
+    showTurnedPage(oneCell);
+}
+
+void VNVideoScreen::showTurnedPage(bool oneCell)
+{
     restoreLayout(m_nFirstIndex);
     if (m_pCurVideo != nullptr && !m_pCurVideo->isHidden()) {
         return;
@@ -292,16 +297,7 @@ void VNVideoScreen::nextScreenPage()
     if (m_videos.isEmpty() || lastUsedIndex() < m_nFirstIndex) {
         m_nFirstIndex = 0;
     }
-    restoreLayout(m_nFirstIndex);
-    if (m_pCurVideo != nullptr && !m_pCurVideo->isHidden()) {
-        return;
-    }
-    if (m_nFirstIndex < m_videos.size()) {
-        setSelectedVideo(m_videos[m_nFirstIndex]);
-        if (oneCell) {
-            m_videos[m_nFirstIndex]->m_pVideo->setStreamType(0);
-        }
-    }
+    showTurnedPage(oneCell);
 }
 
 void VNVideoScreen::setSelectedStyle(PreviewVideoFrame* cell)

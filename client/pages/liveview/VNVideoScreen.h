@@ -136,6 +136,9 @@ private:
     bool isShownHere(vnChannelData* ch) const;
     bool hasLiveRight(vnChannelData* ch) const;
     // The one toast of a bulk opening: which channels failed and why.
+    // Lays out the page at the first index after a page turn; when the selected cell is not
+    // on it, selects its first cell (in the one-cell layout on the main stream).
+    void showTurnedPage(bool oneCell);
     static void showOpenFailures(const QStringList& failedNames, int offline, int refused);
     // Sets each channel's stream, opens those that may be opened and toasts the others once.
     void openCheckedChannels(const QList<vnChannelData*>& channels, const std::function<quint64(vnChannelData*)>& streamOf);

@@ -1,7 +1,7 @@
 # The live cell: its preview session against a recording fake facade, the channel-to-cell
 # map and the cell frame, on offscreen widgets with the device tests' environment.
 vn_add_gtest(pages_liveview_cell_tests QT
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp ${CMAKE_CURRENT_LIST_DIR}/cell/CellTestSupport.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp ${CMAKE_CURRENT_LIST_DIR}/support/LiveTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/cell/CellTestSupport.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewMapTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoFrameTest.cpp

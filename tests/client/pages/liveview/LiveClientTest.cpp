@@ -152,8 +152,18 @@ QString lastToast()
     return popup == nullptr ? QString() : popup->text();
 }
 
-// Runs the client once in this process; the body's failures are the test's.
-void runClient(const std::function<void(liveclient::Run&)>& body)
+// The running client's live page, as every test starts from it.
+struct Live {
+    liveclient::Run& run;
+    VNPreview* page;
+    VNVideoScreen* grid;
+    PreviewTree* tree;
+    QList<vnChannelData*> channels;
+};
+
+// Runs the client once in this process, up to its live page with the device's four channels
+// online; the body's failures are the test's.
+void runClient(const std::function<void(Live&)>& body)
 {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
@@ -164,21 +174,24 @@ void runClient(const std::function<void(liveclient::Run&)>& body)
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
     const int status = run.run(g_argc, g_argv, [&] {
         if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
-        body(run);
+        ASSERT_TRUE(ready());
+        VNPreview* page = livePage();
+        auto* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_TRUE(tree->isVisible());
+        Live live{run, page, page->m_pVideoScreen, tree, channels()};
+        body(live);
     });
     EXPECT_EQ(status, 0);
 }
 
 TEST(LiveClient, DoubleClicksOpenMaximiseAndRestoreAChannel)
 {
-    runClient([](liveclient::Run& run) {
-        ASSERT_TRUE(ready());
-        VNPreview* page = livePage();
-        VNVideoScreen* grid = page->m_pVideoScreen;
-        PreviewTree* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
-        ASSERT_NE(tree, nullptr);
-        ASSERT_TRUE(tree->isVisible());
-        vnChannelData* second = channels().at(1);
+    runClient([](Live& live) {
+        liveclient::Run& run = live.run;
+        VNVideoScreen* grid = live.grid;
+        PreviewTree* tree = live.tree;
+        vnChannelData* second = live.channels.at(1);
 
         doubleClick(tree, second);
         ASSERT_FALSE(grid->m_videos.isEmpty());
@@ -210,12 +223,12 @@ TEST(LiveClient, DoubleClicksOpenMaximiseAndRestoreAChannel)
 
 TEST(LiveClient, GroupOpensAndClosesAllItsChannels)
 {
-    runClient([](liveclient::Run& run) {
-        ASSERT_TRUE(ready());
-        VNPreview* page = livePage();
-        VNVideoScreen* grid = page->m_pVideoScreen;
-        PreviewTree* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
-        const QList<vnChannelData*> chs = channels();
+    runClient([](Live& live) {
+        liveclient::Run& run = live.run;
+        VNPreview* page = live.page;
+        VNVideoScreen* grid = live.grid;
+        PreviewTree* tree = live.tree;
+        const QList<vnChannelData*>& chs = live.channels;
         // The device's group row is the parent of its channels' rows.
         const QModelIndex groupSource = Model_ServiceLocator::getGroupModel()->indexFromObject(chs.at(0)).parent();
         tree->setCurrentIndex(page->m_pGroupProxy->mapFromSource(groupSource));
@@ -239,12 +252,11 @@ TEST(LiveClient, GroupOpensAndClosesAllItsChannels)
 
 TEST(LiveClient, CellStopsWithItsDeviceAndPlaysAgainWhenItReturns)
 {
-    runClient([](liveclient::Run& run) {
-        ASSERT_TRUE(ready());
-        VNPreview* page = livePage();
-        VNVideoScreen* grid = page->m_pVideoScreen;
-        PreviewTree* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
-        vnChannelData* first = channels().at(0);
+    runClient([](Live& live) {
+        liveclient::Run& run = live.run;
+        VNVideoScreen* grid = live.grid;
+        PreviewTree* tree = live.tree;
+        vnChannelData* first = live.channels.at(0);
         doubleClick(tree, first);
         ASSERT_FALSE(grid->m_videos.isEmpty());
         PreviewVideoFrame* cell = grid->m_videos.at(0);
@@ -264,12 +276,11 @@ TEST(LiveClient, CellStopsWithItsDeviceAndPlaysAgainWhenItReturns)
 
 TEST(LiveClient, RefusedOpeningsToastAndLeaveTheCellEmpty)
 {
-    runClient([](liveclient::Run& run) {
-        ASSERT_TRUE(ready());
-        VNPreview* page = livePage();
-        VNVideoScreen* grid = page->m_pVideoScreen;
-        PreviewTree* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
-        const QList<vnChannelData*> chs = channels();
+    runClient([](Live& live) {
+        liveclient::Run& run = live.run;
+        VNVideoScreen* grid = live.grid;
+        PreviewTree* tree = live.tree;
+        const QList<vnChannelData*>& chs = live.channels;
         constexpr uint16_t kTcpOpening = 71;
         // The device's refusals as the network SDK reports them: no right on the channel
         // (AckFlag 408) is status 309 "no authority", too many previews (AckFlag 65) is

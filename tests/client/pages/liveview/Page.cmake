@@ -2,7 +2,7 @@
 # real grid and cells with a recording device facade, and the start-up's live-view hooks.
 set(vn_page_test_dir ${CMAKE_CURRENT_LIST_DIR}/page)
 set(vn_page_test_support
-  ${vn_page_test_dir}/PageTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp
+  ${vn_page_test_dir}/PageTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp ${CMAKE_CURRENT_LIST_DIR}/support/LiveTestSupport.cpp
   ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
   ${CMAKE_SOURCE_DIR}/tests/client/model/tree/TreeTestSupport.cpp)
 vn_add_gtest(test_liveview_tree QT

@@ -79,26 +79,6 @@ std::unique_ptr<TestDevice> MakeDevice(devitemtest::Services& services, FacadeLo
     return out;
 }
 
-QString Text(int id)
-{
-    return devitemtest::Text(id);
-}
-
-void MarkToasts()
-{
-    *Msg() << QStringLiteral("marker toast");
-}
-
-QString LastToast()
-{
-    Widget_Popup* popup = Msg()->popup();
-    return popup == nullptr ? QString() : popup->text();
-}
-
-void Drain()
-{
-    devitemtest::Drain();
-}
 
 void CellFixture::SetUp()
 {

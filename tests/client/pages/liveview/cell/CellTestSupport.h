@@ -18,6 +18,7 @@
 #include "DeviceIteminfo.h"
 #include "vnChannelData.h"
 #include "FakeFacade.h"
+#include "LiveTestSupport.h"
 
 class PreviewVideoFrame;
 class QWidget;
@@ -52,14 +53,10 @@ struct TestDevice {
 std::unique_ptr<TestDevice> MakeDevice(devitemtest::Services& services, FacadeLog* log, quint64 id, Kind kind,
                                        int channelCount = 2);
 
-// The interface text a toast with that id shows.
-QString Text(int id);
-// The text of the last toast or information popup; a marker toast before an action shows
-// whether the action toasted.
-void MarkToasts();
-QString LastToast();
-
-void Drain();
+using livetest::Drain;
+using livetest::LastToast;
+using livetest::MarkToasts;
+using livetest::Text;
 
 // Services in account mode, one recording facade log, and two grids (stand-ins: plain
 // widgets as the cells' owners). Cells go first at the end, then devices, then services.

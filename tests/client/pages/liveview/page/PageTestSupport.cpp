@@ -110,25 +110,5 @@ vnGroupData* PageWorld::group(const TestDevice* d) const
     return (*tree)->getGroupByGrpID(d->dev->GroupID);
 }
 
-QString Text(int id)
-{
-    return devitemtest::Text(id);
-}
-
-void MarkToasts()
-{
-    *Msg() << QStringLiteral("marker toast");
-}
-
-QString LastToast()
-{
-    Widget_Popup* popup = Msg()->popup();
-    return popup == nullptr ? QString() : popup->text();
-}
-
-void Drain()
-{
-    devitemtest::Drain();
-}
 
 }  // namespace pagetest

@@ -19,6 +19,7 @@
 #include "TreeTestSupport.h"
 #include "vnChannelData.h"
 #include "FakeFacade.h"
+#include "LiveTestSupport.h"
 
 namespace pagetest {
 
@@ -72,9 +73,9 @@ private:
     std::vector<QByteArray> m_names;
 };
 
-QString Text(int id);
-void MarkToasts();
-QString LastToast();
-void Drain();
+using livetest::Drain;
+using livetest::LastToast;
+using livetest::MarkToasts;
+using livetest::Text;
 
 }  // namespace pagetest

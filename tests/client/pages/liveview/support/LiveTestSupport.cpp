@@ -1,0 +1,30 @@
+#include "LiveTestSupport.h"
+
+#include "DeviceItemTestSupport.h"
+#include "Model_MsgHelper.h"
+#include "Widget_Popup.h"
+
+namespace livetest {
+
+QString Text(int id)
+{
+    return devitemtest::Text(id);
+}
+
+void MarkToasts()
+{
+    *Msg() << QStringLiteral("marker toast");
+}
+
+QString LastToast()
+{
+    Widget_Popup* popup = Msg()->popup();
+    return popup == nullptr ? QString() : popup->text();
+}
+
+void Drain()
+{
+    devitemtest::Drain();
+}
+
+}  // namespace livetest
