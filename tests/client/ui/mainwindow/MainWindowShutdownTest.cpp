@@ -210,3 +210,32 @@ TEST_F(MainWindowTest, ADeviceLoginClosesAtOnceWithoutStatusOrSplash)
 }
 
 }  // namespace
+
+namespace {
+
+// A live page that notes when it stops its streams.
+class StreamingPage : public FakeLivePage
+{
+public:
+    StreamingPage(QWidget* parent, QStringList* steps) : FakeLivePage(parent), m_steps(steps) {}
+    void stopAllForClose() override { *m_steps << QStringLiteral("stopPageStreams"); }
+
+private:
+    QStringList* m_steps;
+};
+
+}  // namespace
+
+TEST_F(MainWindowTest, PagesStopTheirStreamsBeforeTheSdksAreReleased)
+{
+    // A run that ends without the closing splash still has playing pages when the window
+    // goes: stopping their streams needs the SDKs.
+    QStringList* log = &steps;
+    PageFactory::registerFactory(PageFactory::kLivePage,
+                                 [log](QWidget* parent) { return new StreamingPage(parent, log); });
+    open();
+    window->openSubWindow(0, true);
+    window.reset();
+    ASSERT_TRUE(steps.contains(QStringLiteral("stopPageStreams"))) << steps.join(' ').toStdString();
+    EXPECT_LT(steps.indexOf(QStringLiteral("stopPageStreams")), steps.indexOf(QStringLiteral("releasePlayer")));
+}
