@@ -1,6 +1,7 @@
 #include "CVNPrivateRecordFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <openssl/evp.h>
@@ -141,6 +142,7 @@ int CVNPrivateRecordFile::Open(const char* path, bool read, const char* password
             return 0;
         }
     }
+    std::printf("===brixo private record file refused: error %d, file size %lld\n", result, (long long)m_fileSize);
     Close();
     return result;
 }

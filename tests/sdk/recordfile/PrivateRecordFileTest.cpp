@@ -294,6 +294,11 @@ TEST(PrivateRecordWriter, FullDiskMakesWriteFrameAndCloseFail)
     EXPECT_GT(failures, 0);
     EXPECT_LE(firstFailure, 16) << "once the stream's buffer is written";
     EXPECT_EQ(writer.Close(), -1);
+
+    // Even the head alone, still buffered at close, is reported lost.
+    CVNPrivateRecordFile empty;
+    ASSERT_EQ(empty.Open(path.c_str(), false, nullptr, true, nullptr), 0);
+    EXPECT_EQ(empty.Close(), -1);
 }
 
 } // namespace
