@@ -516,7 +516,8 @@ std::size_t CVNPrivateRecordFile::GetFrameIndex(uint64_t time) const
 
 int CVNPrivateRecordFile::SeekByTime(unsigned long long time)
 {
-    if (m_file == nullptr || m_index.empty()) {
+    // A writer never moves: its next frame goes at the end.
+    if (m_file == nullptr || !m_readMode || m_index.empty()) {
         return -1;
     }
     const VNFileFrameIndexItem& item = m_index[GetFrameIndex(time)];

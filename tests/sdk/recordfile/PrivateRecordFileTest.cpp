@@ -94,6 +94,13 @@ TEST(PrivateRecordWriter, ClosedFileHoldsPaddedFramesOneEntryPerKeyFrameAndItsTi
     EXPECT_EQ(writer.GetTimeRange(start, end), 0);
     EXPECT_EQ(start, kT0 + 2 * kStep);
     EXPECT_EQ(end, kT0 + 5 * kStep);
+    EXPECT_EQ(writer.SeekByTime(kT0), -1) << "a writer does not move";
+    EXPECT_EQ(writer.SeekByKeyFrameIndex(0), -1);
+    Bytes last = MakeFrame('P', 15, kT0 + 7 * kStep, 16);
+    int lastSize = int(last.size());
+    ASSERT_EQ(writer.WriteFrame(last.data(), lastSize), 0);
+    const Bytes lastPadded = Padded(last);
+    expectedFrames.insert(expectedFrames.end(), lastPadded.begin(), lastPadded.end());
     ASSERT_EQ(writer.Close(), 0);
 
     const Bytes file = ReadAll(path);
