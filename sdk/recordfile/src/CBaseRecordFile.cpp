@@ -109,7 +109,8 @@ int CBaseRecordFile::ReadFrame(void* frame, int& size)
     }
     __VN_FRAME_S__ head;
     std::memset(&head, 0, sizeof head);
-    if (Read(&head, sizeof head) != 0 || !vn::HasFrameMagic(head)) {
+    // A head cut by the end of the file is no frame.
+    if (ReadExact(&head, sizeof head) != 0 || !vn::HasFrameMagic(head)) {
         return -1;
     }
     const uint64_t padded = PaddedFrameLength(head.FrameSize);

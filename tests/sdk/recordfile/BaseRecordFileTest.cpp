@@ -76,6 +76,20 @@ TEST(BaseRecordFile, BareStreamPadsEachFrameToEightBytesAndReadsItBack)
     size = 47;
     EXPECT_EQ(reader.ReadFrame(buffer.data(), size), -1);
     EXPECT_EQ(size, 47);
+
+    // Cut in the third frame's payload, the frame comes with the bytes that exist; cut in
+    // its head (magic present, sizes lost), it is no frame.
+    for (const std::size_t cut : {std::size_t(96 + 45), std::size_t(96 + 10)}) {
+        WriteAll(path, Bytes(file.begin(), file.begin() + long(cut)));
+        ASSERT_EQ(reader.Open(path.c_str(), true, nullptr, true, nullptr), 0);
+        int frames = 0;
+        size = int(buffer.size());
+        while (reader.ReadFrame(buffer.data(), size) == 0) {
+            ++frames;
+            size = int(buffer.size());
+        }
+        EXPECT_EQ(frames, cut > 96 + 40 ? 3 : 2) << cut;
+    }
 }
 
 TEST(BaseRecordFile, FormatOperationsAndClosedFilesAnswerMinusOne)
