@@ -207,11 +207,17 @@ TEST(PrivateRecordReader, FileBeginningWithAReferenceKeyFrameStartsAtItsVFrame)
         for (std::size_t i = 1; i < read.size(); ++i) {
             EXPECT_EQ(read[i], Padded(frames[i])) << i;
         }
-        // Seeking to the second I shows it.
+        // Seeking to the second I shows it; seeking back to the start decodes the reference
+        // frame again without showing it.
         ASSERT_EQ(reader.SeekByTime(kT0 + 32 * kStep), 0);
-        const std::vector<Bytes> again = ReadFrames(reader, 1);
+        std::vector<Bytes> again = ReadFrames(reader, 1);
         ASSERT_EQ(again.size(), 1u);
         EXPECT_EQ(again[0], Padded(frames[3]));
+        ASSERT_EQ(reader.SeekByTime(0), 0);
+        again = ReadFrames(reader, 2);
+        ASSERT_EQ(again.size(), 2u);
+        EXPECT_EQ(Head(again[0])->DecodeOnly, 1);
+        EXPECT_EQ(again[1], Padded(frames[1]));
     }
 }
 
@@ -279,8 +285,8 @@ TEST(PrivateRecordReader, LyingHeadsAndIndexesAreRefused)
         {"no entries", [](Bytes& f, uint64_t i) { Put<uint32_t>(f, i + 12, 0); }, -1},
         {"entry before the first frame", [](Bytes& f, uint64_t i) { Put<uint64_t>(f, i + 24, 8); }, -1},
         {"entry past the index", [](Bytes& f, uint64_t i) { Put<uint64_t>(f, i + 24, i + 4); }, -1},
-        {"entries out of order",
-         [](Bytes& f, uint64_t i) { Put<uint64_t>(f, i + 40, At<uint64_t>(f, i + 24) - 8); }, -1},
+        {"entries out of order", // the last entry points back at the first key frame
+         [](Bytes& f, uint64_t i) { Put<uint64_t>(f, i + 24 + 4 * 16, At<uint64_t>(f, i + 24)); }, -1},
         {"entry on a P frame",
          [](Bytes& f, uint64_t i) { Put<uint64_t>(f, i + 24 + 16, At<uint64_t>(f, i + 24) + 344); }, -1},
         {"V frame whose key frame is elsewhere",
