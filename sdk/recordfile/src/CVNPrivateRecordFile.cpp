@@ -232,8 +232,8 @@ int CVNPrivateRecordFile::DirectlyReadTailInfo()
             return -1;
         }
         // Entries are written in file order, each on a whole frame head before the index.
-        if (entry[1] < firstFrame || entry[1] <= previousOffset
-            || entry[1] + VN_FRAME_HEAD_SIZE > indexOffset) {
+        if (entry[1] < firstFrame || entry[1] <= previousOffset || entry[1] >= indexOffset
+            || indexOffset - entry[1] < VN_FRAME_HEAD_SIZE) {
             return -1;
         }
         previousOffset = entry[1];

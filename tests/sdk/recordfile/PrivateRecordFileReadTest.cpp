@@ -285,6 +285,7 @@ TEST(PrivateRecordReader, LyingHeadsAndIndexesAreRefused)
         {"no entries", [](Bytes& f, uint64_t i) { Put<uint32_t>(f, i + 12, 0); }, -1},
         {"entry before the first frame", [](Bytes& f, uint64_t i) { Put<uint64_t>(f, i + 24, 8); }, -1},
         {"entry past the index", [](Bytes& f, uint64_t i) { Put<uint64_t>(f, i + 24, i + 4); }, -1},
+        {"entry offset wrapping round", [](Bytes& f, uint64_t i) { Put<uint64_t>(f, i + 24 + 4 * 16, ~0ULL - 20); }, -1},
         {"entries out of order", // the last entry points back at the first key frame
          [](Bytes& f, uint64_t i) { Put<uint64_t>(f, i + 24 + 4 * 16, At<uint64_t>(f, i + 24)); }, -1},
         {"entry on a P frame",
