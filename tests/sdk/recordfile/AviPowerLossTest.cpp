@@ -1,0 +1,133 @@
+// A recording cut by a power loss (the writer killed) reads up to the cut and is repaired;
+// a full disk is reported.
+#include <gtest/gtest.h>
+
+#include <csignal>
+#include <cstdlib>
+#include <filesystem>
+
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include "AviTestSupport.h"
+#include "CVNAVIRecordFile.h"
+#include "VNAviFile.h"
+
+using namespace avitest;
+
+namespace {
+
+constexpr uint64_t kT0 = vn::testmedia::kDefaultFirstTimeUs;
+
+// Writes `count` frames in a child, then the child is killed with SIGKILL while the file
+// is still open.
+void WriteAndKill(const std::string& path, const std::vector<Frame>& frames, size_t count)
+{
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        ::close(fds[0]);
+        CVNAVIRecordFile file;
+        if (file.Open(path.c_str(), false, nullptr, true, nullptr) != 0) {
+            ::_exit(1);
+        }
+        for (size_t i = 0; i < count; ++i) {
+            std::vector<uint8_t> copy = frames[i].bytes();
+            int size = int(copy.size());
+            if (file.WriteFrame(copy.data(), size) != 0) {
+                ::_exit(2);
+            }
+        }
+        const char done = 1;
+        if (::write(fds[1], &done, 1) != 1) {
+            ::_exit(3);
+        }
+        for (;;) {
+            ::pause();
+        }
+    }
+    ::close(fds[1]);
+    char done = 0;
+    ASSERT_EQ(::read(fds[0], &done, 1), 1);
+    ::close(fds[0]);
+    ::kill(child, SIGKILL);
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFSIGNALED(status));
+}
+
+TEST(AviPowerLoss, KilledWriterLeavesAFileReadToTheCutAndRepaired)
+{
+    const std::string dir = TempDir("powerloss");
+    vn::testmedia::StreamSpec spec;
+    spec.frames = 100;
+    const auto video = vn::testmedia::VideoFrames(spec);
+    const auto frames = vn::testmedia::Interleave(video, vn::testmedia::AudioFrames(4000));
+    for (size_t count : {size_t(1), size_t(3), size_t(40), size_t(101), size_t(170), frames.size()}) {
+        SCOPED_TRACE(count);
+        const std::string path = dir + "/cut" + std::to_string(count) + ".avi";
+        WriteAndKill(path, frames, count);
+
+        const auto read = ReadAvi(path);
+        ASSERT_LE(read.size(), count);
+        size_t videoRead = 0;
+        for (size_t i = 0; i < read.size(); ++i) {
+            ASSERT_EQ(read[i], frames[i].bytes()) << "frame " << i;
+            videoRead += frames[i].head()->FrameType != 'A';
+        }
+        if (count >= 40) {
+            ASSERT_GT(videoRead, 1u) << "the flushed chunks are readable";
+        }
+        if (videoRead == 0) {
+            EXPECT_EQ(AVI_repair(path.c_str()), -1);
+            continue;
+        }
+        {
+            CVNAVIRecordFile file;
+            ASSERT_EQ(file.Open(path.c_str(), true, nullptr, false, nullptr), 0);
+            unsigned long long start = 0;
+            unsigned long long end = 0;
+            file.GetTimeRange(start, end);
+            EXPECT_EQ(start, kT0);
+            EXPECT_EQ(end, kT0 + 40000 * (videoRead - 1)) << "range from the chunk trailers";
+        }
+
+        ASSERT_EQ(AVI_repair(path.c_str()), 0);
+        EXPECT_EQ(ReadAvi(path), read) << "the repair keeps every complete frame";
+        const auto b = ReadBytes(path);
+        EXPECT_EQ(U32(b, 44), 0x00010030u);
+        EXPECT_EQ(U32(b, 4), b.size() - 8);
+        auto v = Probe(path, "v:0");
+        EXPECT_EQ(v["nb_frames"], std::to_string(videoRead)) << v["error"];
+        if (videoRead > 1) {
+            EXPECT_NEAR(std::atof(v["duration"].c_str()), 0.04 * double(videoRead), 0.001);
+        }
+        EXPECT_EQ(DecodeErrors(path), "");
+    }
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AviPowerLoss, FullDiskMakesWriteFrameFail)
+{
+    const std::string dir = TempDir("full");
+    const std::string path = dir + "/full.avi";
+    std::filesystem::create_symlink("/dev/full", path);
+    CVNAVIRecordFile file;
+    ASSERT_EQ(file.Open(path.c_str(), false, nullptr, true, nullptr), 0);
+    int result = 0;
+    size_t written = 0;
+    for (uint32_t i = 0; i < 200 && result == 0; ++i) {
+        std::vector<uint8_t> f = Video(i ? 'P' : 'I', i + 1, kT0 + 40000ULL * i, 1000).bytes();
+        int size = int(f.size());
+        result = file.WriteFrame(f.data(), size);
+        written += f.size();
+    }
+    EXPECT_EQ(result, -1);
+    EXPECT_LE(written, size_t(BUFSIZ) + 2048 + 1040) << "reported once the stream's buffer is written";
+    file.Close();
+    std::filesystem::remove_all(dir);
+}
+
+} // namespace
