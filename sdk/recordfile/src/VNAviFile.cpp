@@ -747,6 +747,7 @@ avi_t* AVI_open_input_stream(FILE* file, int withIndex)
     avi->file = file;
     avi->mode = kModeRead;
     auto fail = [avi](int code) -> avi_t* {
+        std::printf("===brixo avi open refused: error %d, file size %lld\n", code, (long long)avi->fileSize);
         std::fclose(avi->file);
         delete avi;
         AVI_errno = code;
@@ -836,6 +837,10 @@ avi_t* AVI_open_input_stream(FILE* file, int withIndex)
     if (!indexed) {
         // No index, or one that does not match the chunks: a file whose writer stopped
         // early. Index it by walking the chunks; the times come from their trailers.
+        if (!avi->index.empty()) {
+            std::printf("===brixo avi index does not match the chunks: %zu entries, indexing by scan\n",
+                        avi->index.size());
+        }
         chunks.clear();
         avi->times.clear();
         if (!ScanChunks(avi, chunks) || !BuildRecords(avi, chunks)) {
