@@ -60,7 +60,11 @@ TEST_F(AviPlayback, OtherPlayersSeeCodecSizeCountAndDurationAndFramesReadBackIde
         const auto audio = vn::testmedia::AudioFrames(int(c.periodUs * video.size() / 1000));
         const auto frames = vn::testmedia::Interleave(video, audio);
         const std::string path = Path(std::string(c.name) + ".avi");
-        WriteAvi(path, frames);
+        // What comes before the first I frame is not recorded.
+        std::vector<Frame> input = {Video('P', 0, kT0 - 40000, 300, c.encodeType),
+                                    vn::testmedia::AudioFrames(40, {})[0]};
+        input.insert(input.end(), frames.begin(), frames.end());
+        WriteAvi(path, input);
 
         auto v = Probe(path, "v:0");
         EXPECT_EQ(v["codec_name"], c.ffprobeName) << v["error"];
@@ -308,10 +312,17 @@ TEST_F(AviPlayback, DamagedFilesAreRefusedOrReadUpToTheDamage)
         for (size_t i = 0; i < read.size(); ++i) {
             EXPECT_EQ(read[i], frames[i].bytes());
         }
+        // Seeking uses the records: every one must point at its own chunk.
         file.SeekByTime(kT0 + 130000);
         std::vector<uint8_t> buf(4096);
-        int size = int(buf.size());
-        file.ReadFrame(buf.data(), size);
+        for (uint32_t frameNo : {1u, 4u}) {
+            int size = int(buf.size());
+            const int got = file.ReadFrame(buf.data(), size);
+            if (c.frames == 8) {
+                ASSERT_EQ(got, 0);
+                EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->FrameNo, frameNo);
+            }
+        }
         LLVMFuzzerTestOneInput(c.bytes.data(), c.bytes.size());
     }
 }

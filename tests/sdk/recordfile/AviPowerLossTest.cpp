@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <filesystem>
 
+#include <sys/resource.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -127,6 +128,37 @@ TEST(AviPowerLoss, FullDiskMakesWriteFrameFail)
     EXPECT_EQ(result, -1);
     EXPECT_LE(written, size_t(BUFSIZ) + 2048 + 1040) << "reported once the stream's buffer is written";
     file.Close();
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AviPowerLoss, DiskFullingUpAtCloseMakesCloseFail)
+{
+    // The frames fit below the file size limit, the index behind them does not.
+    const std::string dir = TempDir("limit");
+    const std::string path = dir + "/limit.avi";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit{2048 + 20 * 1048 + 50, 2048 + 20 * 1048 + 50};
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        CVNAVIRecordFile file;
+        if (file.Open(path.c_str(), false, nullptr, true, nullptr) != 0) {
+            ::_exit(10);
+        }
+        for (uint32_t i = 0; i < 20; ++i) {
+            std::vector<uint8_t> f = Video(i ? 'P' : 'I', i + 1, kT0 + 40000ULL * i, 1000).bytes();
+            int size = int(f.size());
+            if (file.WriteFrame(f.data(), size) != 0) {
+                ::_exit(11);
+            }
+        }
+        ::_exit(file.Close() == -1 ? 0 : 12);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    EXPECT_EQ(WEXITSTATUS(status), 0) << "10: open, 11: a frame refused, 12: Close answered 0";
     std::filesystem::remove_all(dir);
 }
 
