@@ -3,6 +3,7 @@
 
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "AviTestSupport.h"
 #include "CVNAVIRecordFile.h"
@@ -223,6 +224,67 @@ TEST_F(AviLayout, ReopeningAPathCutsTheOldTail)
     EXPECT_EQ(ReadAvi(path).size(), 2u);
     const auto b = ReadBytes(path);
     EXPECT_EQ(U32(b, 4), b.size() - 8);
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(AviLayout, LibraryCallsLeaveTheirErrorCodeOnTheCallingThread)
+{
+    const std::string missing = Path("missing/none.avi");
+    const std::string empty = Path("empty.avi");
+    const std::string wave = Path("wave.avi");
+    std::fclose(std::fopen(empty.c_str(), "wb"));
+    {
+        FILE* f = std::fopen(wave.c_str(), "wb");
+        std::fwrite("RIFF\x04\x00\x00\x00WAVE", 1, 12, f);
+        std::fclose(f);
+    }
+    struct Case {
+        const std::string* path;
+        int error;
+    };
+    for (const Case& c : {Case{&missing, AVI_ERR_OPEN}, Case{&empty, AVI_ERR_READ}, Case{&wave, AVI_ERR_NO_AVI}}) {
+        SCOPED_TRACE(*c.path);
+        AVI_errno = 0;
+        EXPECT_EQ(AVI_open_input_file(c.path->c_str(), 1), nullptr);
+        EXPECT_EQ(AVI_errno, c.error);
+    }
+
+    // Another thread's failure leaves this thread's code alone.
+    AVI_errno = 0;
+    int other = 0;
+    std::thread([&] {
+        AVI_open_input_file(missing.c_str(), 1);
+        other = AVI_errno;
+    }).join();
+    EXPECT_EQ(other, AVI_ERR_OPEN);
+    EXPECT_EQ(AVI_errno, 0);
+
+    // A reader refuses to write; a writer refuses a chunk that would take the file to 2 GB.
+    const std::string path = Path("small.avi");
+    WriteAvi(path, {Video('I', 1, kT0), Video('P', 2, kT0 + 40000)});
+    avi_t* reader = AVI_open_input_file(path.c_str(), 1);
+    ASSERT_NE(reader, nullptr);
+    const Frame key = Video('I', 3, kT0 + 80000);
+    EXPECT_EQ(AVI_write_frame(reader, key.payload(), 10, 1, key.head(), 40), -1);
+    EXPECT_EQ(AVI_errno, AVI_ERR_NOT_PERM);
+    AVI_close(reader);
+
+    avi_t* writer = AVI_open_output_file(Path("big.avi").c_str());
+    ASSERT_NE(writer, nullptr);
+    // 2048 + data + 40 + 16 + 32 reaches 2,000,000,001: refused before any data is read.
+    EXPECT_EQ(AVI_write_frame(writer, key.payload(), 2000000001L - 2048 - 40 - 16 - 32, 1, key.head(), 40), -1);
+    EXPECT_EQ(AVI_errno, AVI_ERR_SIZELIMIT);
+    EXPECT_EQ(AVI_write_frame(writer, key.payload(), long(key.payloadSize()), 1, key.head(), 40), 0);
+    EXPECT_EQ(AVI_close(writer), 0);
+    EXPECT_EQ(ReadAvi(Path("big.avi")).size(), 1u);
+
+    // Repairing a finished file changes nothing that matters.
+    ASSERT_EQ(AVI_repair(path.c_str()), 0);
+    EXPECT_EQ(ReadAvi(path).size(), 2u);
+    EXPECT_EQ(U32(ReadBytes(path), 44), 0x00010030u);
 }
 
 } // namespace
