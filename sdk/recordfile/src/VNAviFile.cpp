@@ -2,9 +2,11 @@
 
 #include <fcntl.h>
 #include <sys/stat.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <cmath>
 #include <cstring>
 #include <new>
@@ -23,6 +25,10 @@ constexpr uint32_t kFlagsRecording = 0x00010020;
 constexpr uint32_t kFlagsIndexed = 0x00010030;
 constexpr uint32_t kIndexKeyFlag = 0x10;
 constexpr size_t kGrowStep = 4096;
+// What a power loss may take on top of the chunk being written; small next to a second of
+// video, large enough that the writes go to the system in few aligned blocks.
+constexpr size_t kWriteBufferBytes = 64 * 1024;
+constexpr int64_t kPage = 4096;
 
 struct IndexEntry {
     char tag[4];
@@ -69,10 +75,47 @@ bool ReadAt(FILE* f, int64_t pos, void* buf, size_t len)
     return SeekTo(f, pos) && std::fread(buf, 1, len, f) == len;
 }
 
+// Writes the pieces at `pos` as one call where the system allows, going on after a short
+// write; false on any failure.
+bool WriteAt(int fd, struct iovec* iov, int count, int64_t pos)
+{
+    while (count > 0) {
+        const ssize_t n = ::pwritev(fd, iov, count, off_t(pos));
+        if (n < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            return false;
+        }
+        if (n == 0) {
+            return false;
+        }
+        pos += n;
+        size_t left = size_t(n);
+        while (count > 0 && left >= iov->iov_len) {
+            left -= iov->iov_len;
+            ++iov;
+            --count;
+        }
+        if (count > 0) {
+            iov->iov_base = static_cast<uint8_t*>(iov->iov_base) + left;
+            iov->iov_len -= left;
+        }
+    }
+    return true;
+}
+
+bool WriteAt(int fd, const void* data, size_t length, int64_t pos)
+{
+    struct iovec iov = {const_cast<void*>(data), length};
+    return WriteAt(fd, &iov, 1, pos);
+}
+
 } // namespace
 
 struct avi_t {
-    FILE* file = nullptr;
+    FILE* file = nullptr; // reading
+    int fd = -1;          // writing: every chunk goes to the system in one call
     int mode = kModeWrite;
     bool anyChunk = false;
     int64_t firstSec = 0;
@@ -94,7 +137,11 @@ struct avi_t {
     uint64_t audioBytes = 0;
     bool audioStarted = false;
 
-    int64_t length = 0; // end of the data written so far
+    int64_t length = 0; // end of the data written so far, buffered bytes included
+    // Chunks are gathered here and reach the system in page-aligned blocks.
+    std::vector<uint8_t> wbuf;
+    size_t wfill = 0;
+    int64_t wpos = 0; // file offset of wbuf[0]; length == wpos + wfill
     std::vector<IndexEntry> index;
     std::vector<uint64_t> times;
 
@@ -246,20 +293,118 @@ bool WriteProvisionalHeader(avi_t* avi, bool withAudio)
     uint8_t h[AVI_HEADER_BYTES];
     const int64_t end = avi->length > AVI_HEADER_BYTES ? avi->length : AVI_HEADER_BYTES;
     BuildHeader(avi, withAudio, kFlagsRecording, MicrosPerFrame(avi->fps), end, h);
-    if (!SeekTo(avi->file, 0) || std::fwrite(h, 1, sizeof h, avi->file) != sizeof h
-        || std::fflush(avi->file) != 0) {
+    if (!WriteAt(avi->fd, h, sizeof h, 0)) {
         AVI_errno = AVI_ERR_WRITE;
         return false;
     }
     struct stat st;
-    if (fstat(fileno(avi->file), &st) == 0 && S_ISREG(st.st_mode) && st.st_size > end) {
-        if (ftruncate(fileno(avi->file), off_t(end)) != 0) {
+    if (fstat(avi->fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > end) {
+        if (ftruncate(avi->fd, off_t(end)) != 0) {
             AVI_errno = AVI_ERR_WRITE;
             return false;
         }
     }
     avi->length = end;
-    return SeekTo(avi->file, end);
+    if (avi->wfill == 0) {
+        avi->wpos = end;
+    }
+    return true;
+}
+
+// Writes the buffered bytes: all of them, or (to keep later writes page-aligned) those up
+// to the last page boundary, the rest staying at the front of the buffer.
+bool FlushBuffer(avi_t* avi, bool all)
+{
+    if (avi->wfill == 0) {
+        return true;
+    }
+    size_t n = avi->wfill;
+    if (!all) {
+        const int64_t alignedEnd = (avi->wpos + int64_t(avi->wfill)) / kPage * kPage;
+        if (alignedEnd > avi->wpos) {
+            n = size_t(alignedEnd - avi->wpos);
+        }
+    }
+    if (!WriteAt(avi->fd, avi->wbuf.data(), n, avi->wpos)) {
+        return false;
+    }
+    std::memmove(avi->wbuf.data(), avi->wbuf.data() + n, avi->wfill - n);
+    avi->wfill -= n;
+    avi->wpos += int64_t(n);
+    return true;
+}
+
+int64_t ChunkEnd(const IndexEntry& e)
+{
+    const int64_t body = int64_t(e.length) + (e.tag[2] == 'd' ? AVI_VIDEO_TRAILER : AVI_AUDIO_TRAILER);
+    return int64_t(e.offset) + 8 + body + (body & 1);
+}
+
+// After a failed write only the bytes before the buffer's start are known to be in the
+// file: the chunks that do not lie wholly before it leave the index, the time table and
+// the counts, and the next chunk goes where the last whole one ends.
+void DropUnwritten(avi_t* avi)
+{
+    while (!avi->index.empty() && ChunkEnd(avi->index.back()) > avi->wpos) {
+        const IndexEntry& e = avi->index.back();
+        if (e.tag[2] == 'd') {
+            if (!avi->times.empty()) {
+                avi->times.pop_back();
+            }
+            if (avi->videoFrames > 0) {
+                --avi->videoFrames;
+            }
+        } else if (avi->audioBytes >= e.length) {
+            avi->audioBytes -= e.length;
+        }
+        avi->index.pop_back();
+    }
+    avi->wpos = avi->index.empty() ? int64_t(AVI_HEADER_BYTES) : ChunkEnd(avi->index.back());
+    avi->wfill = 0;
+    avi->length = avi->wpos;
+}
+
+// Puts one chunk (head, data, trailer, pad) behind the data: into the buffer when it fits,
+// else after the buffered bytes in one call.
+bool AppendChunkBytes(avi_t* avi, struct iovec* pieces, int count, size_t total)
+{
+    if (avi->wbuf.empty()) {
+        try {
+            avi->wbuf.resize(kWriteBufferBytes);
+        } catch (const std::bad_alloc&) {
+            AVI_errno = AVI_ERR_NO_MEM;
+            return false;
+        }
+    }
+    if (avi->wfill + total > avi->wbuf.size() && total <= avi->wbuf.size()) {
+        if (!FlushBuffer(avi, false)) {
+            return false;
+        }
+        if (avi->wfill + total > avi->wbuf.size() && !FlushBuffer(avi, true)) {
+            return false;
+        }
+    }
+    if (avi->wfill + total <= avi->wbuf.size()) {
+        for (int i = 0; i < count; ++i) {
+            std::memcpy(avi->wbuf.data() + avi->wfill, pieces[i].iov_base, pieces[i].iov_len);
+            avi->wfill += pieces[i].iov_len;
+        }
+        return true;
+    }
+    struct iovec iov[5];
+    int n = 0;
+    if (avi->wfill > 0) {
+        iov[n++] = {avi->wbuf.data(), avi->wfill};
+    }
+    for (int i = 0; i < count; ++i) {
+        iov[n++] = pieces[i];
+    }
+    if (!WriteAt(avi->fd, iov, n, avi->wpos)) {
+        return false;
+    }
+    avi->wpos += int64_t(avi->wfill + total);
+    avi->wfill = 0;
+    return true;
 }
 
 int WriteChunk(avi_t* avi, const char* tag, uint32_t flags, const void* data, long length, const void* trailer,
@@ -299,14 +444,21 @@ int WriteChunk(avi_t* avi, const char* tag, uint32_t flags, const void* data, lo
     uint8_t head[8];
     std::memcpy(head, tag, 4);
     PutU32(head + 4, uint32_t(length));
-    static const uint8_t zero = 0;
-    bool ok = std::fwrite(head, 1, 8, avi->file) == 8;
-    ok = ok && (length == 0 || std::fwrite(data, 1, size_t(length), avi->file) == size_t(length));
-    ok = ok && (trailerLength == 0 || std::fwrite(trailer, 1, size_t(trailerLength), avi->file) == size_t(trailerLength));
-    ok = ok && (pad == 0 || std::fwrite(&zero, 1, 1, avi->file) == 1);
-    if (!ok) {
-        std::clearerr(avi->file);
-        SeekTo(avi->file, chunkPos);
+    static uint8_t zero = 0;
+    struct iovec iov[4];
+    int count = 0;
+    iov[count++] = {head, 8};
+    if (length > 0) {
+        iov[count++] = {const_cast<void*>(data), size_t(length)};
+    }
+    if (trailerLength > 0) {
+        iov[count++] = {const_cast<void*>(trailer), size_t(trailerLength)};
+    }
+    if (pad != 0) {
+        iov[count++] = {&zero, 1};
+    }
+    if (!AppendChunkBytes(avi, iov, count, size_t(8 + length + trailerLength + pad))) {
+        DropUnwritten(avi);
         AVI_errno = AVI_ERR_WRITE;
         return -1;
     }
@@ -345,9 +497,10 @@ int WriteChunk(avi_t* avi, const char* tag, uint32_t flags, const void* data, lo
 int FinishFile(avi_t* avi)
 {
     int result = 0;
-    if (!SeekTo(avi->file, avi->length)) {
-        AVI_errno = AVI_ERR_WRITE_INDEX;
-        return -1;
+    if (!FlushBuffer(avi, true)) {
+        DropUnwritten(avi);
+        AVI_errno = AVI_ERR_WRITE;
+        result = -1;
     }
     const uint64_t idxBytes = uint64_t(avi->index.size()) * 16;
     const uint64_t tableBytes = uint64_t(avi->times.size()) * 8;
@@ -377,26 +530,24 @@ int FinishFile(avi_t* avi)
             std::memcpy(p, &t, 8);
             p += 8;
         }
-        if (std::fwrite(buf.data(), 1, 8 + idxBytes, avi->file) != 8 + idxBytes) {
+        if (!WriteAt(avi->fd, buf.data(), size_t(8 + idxBytes), avi->length)) {
             AVI_errno = AVI_ERR_WRITE_INDEX;
             indexed = false;
             result = -1;
-            std::clearerr(avi->file);
-        } else if (std::fwrite(buf.data() + 8 + idxBytes, 1, 8 + tableBytes, avi->file) != 8 + tableBytes) {
+        } else if (!WriteAt(avi->fd, buf.data() + 8 + idxBytes, size_t(8 + tableBytes),
+                            avi->length + int64_t(8 + idxBytes))) {
             AVI_errno = AVI_ERR_WRITE_INDEX;
             result = -1;
-            std::clearerr(avi->file);
         }
     }
     const int64_t total = avi->length + (indexed ? int64_t(8 + idxBytes + 8 + tableBytes) : 0);
     uint8_t h[AVI_HEADER_BYTES];
     BuildHeader(avi, avi->audioBytes > 0 && avi->aChannels > 0, indexed ? kFlagsIndexed : kFlagsRecording,
                 ClosingMicrosPerFrame(avi), total, h);
-    bool ok = SeekTo(avi->file, 0) && std::fwrite(h, 1, sizeof h, avi->file) == sizeof h
-        && std::fflush(avi->file) == 0;
+    bool ok = WriteAt(avi->fd, h, sizeof h, 0);
     struct stat st;
-    if (ok && fstat(fileno(avi->file), &st) == 0 && S_ISREG(st.st_mode)) {
-        ok = ftruncate(fileno(avi->file), off_t(total)) == 0;
+    if (ok && fstat(avi->fd, &st) == 0 && S_ISREG(st.st_mode)) {
+        ok = ftruncate(avi->fd, off_t(total)) == 0;
     }
     if (!ok) {
         AVI_errno = AVI_ERR_CLOSE;
@@ -652,13 +803,7 @@ avi_t* AVI_open_output_file(const char* path)
         AVI_errno = AVI_ERR_OPEN;
         return nullptr;
     }
-    avi->file = fdopen(fd, "r+b");
-    if (avi->file == nullptr) {
-        ::close(fd);
-        delete avi;
-        AVI_errno = AVI_ERR_OPEN;
-        return nullptr;
-    }
+    avi->fd = fd;
     avi->mode = kModeWrite;
     return avi;
 }
@@ -707,12 +852,15 @@ int AVI_close(avi_t* avi)
         return -1;
     }
     int result = 0;
-    if (avi->mode == kModeWrite && avi->file != nullptr && avi->anyChunk) {
+    if (avi->mode == kModeWrite && avi->fd >= 0 && avi->anyChunk) {
         result = FinishFile(avi);
     }
-    if (avi->file != nullptr && std::fclose(avi->file) != 0 && avi->mode == kModeWrite) {
+    if (avi->fd >= 0 && ::close(avi->fd) != 0) {
         AVI_errno = AVI_ERR_CLOSE;
         result = -1;
+    }
+    if (avi->file != nullptr) {
+        std::fclose(avi->file);
     }
     delete avi;
     return result;
@@ -1136,15 +1284,13 @@ int AVI_repair(const char* path)
         writer->aChannels = 0;
     }
     const int fd = ::open(path, O_RDWR | O_CLOEXEC);
-    writer->file = fd >= 0 ? fdopen(fd, "r+b") : nullptr;
-    if (writer->file == nullptr) {
-        if (fd >= 0) {
-            ::close(fd);
-        }
+    writer->fd = fd;
+    if (fd < 0) {
         delete writer;
         AVI_errno = AVI_ERR_OPEN;
         return -1;
     }
     writer->length = end;
+    writer->wpos = end;
     return AVI_close(writer);
 }

@@ -162,4 +162,68 @@ TEST(AviPowerLoss, DiskFullingUpAtCloseMakesCloseFail)
     std::filesystem::remove_all(dir);
 }
 
+TEST(AviPowerLoss, ChunksLostToARefusedWriteLeaveIndexAndCounts)
+{
+    // The disk fills up mid-recording, then has room again: the chunks that never reached
+    // the file are neither indexed nor counted.
+    const std::string dir = TempDir("refused");
+    const std::string path = dir + "/refused.avi";
+    const pid_t child = ::fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        rlimit limit{};
+        ::getrlimit(RLIMIT_FSIZE, &limit);
+        limit.rlim_cur = 2048 + 100 * 1024 + 100;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        CVNAVIRecordFile file;
+        if (file.Open(path.c_str(), false, nullptr, true, nullptr) != 0) {
+            ::_exit(10);
+        }
+        uint32_t no = 1;
+        int refused = 0;
+        for (; no < 400 && refused == 0; ++no) {
+            std::vector<uint8_t> f = Video(no == 1 ? 'I' : 'P', no, kT0 + 40000ULL * no, 1000).bytes();
+            int size = int(f.size());
+            refused = file.WriteFrame(f.data(), size);
+        }
+        if (refused != -1) {
+            ::_exit(11);
+        }
+        limit.rlim_cur = limit.rlim_max;
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+        for (uint32_t i = 0; i < 10; ++i, ++no) {
+            std::vector<uint8_t> f = Video('P', no, kT0 + 40000ULL * no, 1000).bytes();
+            int size = int(f.size());
+            if (file.WriteFrame(f.data(), size) != 0) {
+                ::_exit(12);
+            }
+        }
+        ::_exit(file.Close() == 0 ? 0 : 13);
+    }
+    int status = 0;
+    ::waitpid(child, &status, 0);
+    ASSERT_TRUE(WIFEXITED(status));
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "10: open, 11: nothing refused, 12: refused after room, 13: close";
+
+    const auto read = ReadAvi(path);
+    ASSERT_GT(read.size(), 10u);
+    uint32_t last = 0;
+    for (const auto& f : read) {
+        const auto* head = reinterpret_cast<const __VN_FRAME_S__*>(f.data());
+        EXPECT_GT(head->FrameNo, last);
+        EXPECT_EQ(f, Video(head->FrameNo == 1 ? 'I' : 'P', head->FrameNo, kT0 + 40000ULL * head->FrameNo, 1000).bytes());
+        last = head->FrameNo;
+    }
+    const auto b = ReadBytes(path);
+    EXPECT_EQ(U32(b, 48), read.size()) << "frames in the header";
+    const size_t idx = 2048 + read.size() * (8 + 1000 + 40);
+    ASSERT_EQ(Tag(b, idx), "idx1");
+    EXPECT_EQ(U32(b, idx + 4), read.size() * 16);
+    const size_t table = idx + 8 + read.size() * 16;
+    EXPECT_EQ(Tag(b, table), "JUNK");
+    EXPECT_EQ(U32(b, table + 4), read.size() * 8);
+    std::filesystem::remove_all(dir);
+}
+
 } // namespace
