@@ -340,9 +340,10 @@ int64_t ChunkEnd(const IndexEntry& e)
     return int64_t(e.offset) + 8 + body + (body & 1);
 }
 
-// After a failed write only the bytes before the buffer's start are known to be in the
-// file: the chunks that do not lie wholly before it leave the index, the time table and
-// the counts, and the next chunk goes where the last whole one ends.
+// When the last buffered bytes cannot be written at close, only the bytes before the
+// buffer's start are known to be in the file: the chunks that do not lie wholly before it
+// leave the index, the time table and the counts, and the index goes where the last whole
+// chunk ends.
 void DropUnwritten(avi_t* avi)
 {
     while (!avi->index.empty() && ChunkEnd(avi->index.back()) > avi->wpos) {
@@ -457,8 +458,9 @@ int WriteChunk(avi_t* avi, const char* tag, uint32_t flags, const void* data, lo
     if (pad != 0) {
         iov[count++] = {&zero, 1};
     }
+    // A refused write keeps the buffered chunks: they go out with a later write once the
+    // disk has room again; only this chunk is lost.
     if (!AppendChunkBytes(avi, iov, count, size_t(8 + length + trailerLength + pad))) {
-        DropUnwritten(avi);
         AVI_errno = AVI_ERR_WRITE;
         return -1;
     }

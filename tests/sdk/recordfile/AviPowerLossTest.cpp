@@ -162,67 +162,110 @@ TEST(AviPowerLoss, DiskFullingUpAtCloseMakesCloseFail)
     std::filesystem::remove_all(dir);
 }
 
-TEST(AviPowerLoss, ChunksLostToARefusedWriteLeaveIndexAndCounts)
+// Writes 1000-byte frames in a child under a file size limit until one is refused; with
+// `roomAfter` the limit is lifted and 10 more frames follow. The child's exit status tells
+// how far it got (0: as expected).
+void WriteUntilRefused(const std::string& path, rlim_t limitBytes, bool roomAfter, uint32_t* refusedNo)
 {
-    // The disk fills up mid-recording, then has room again: the chunks that never reached
-    // the file are neither indexed nor counted.
-    const std::string dir = TempDir("refused");
-    const std::string path = dir + "/refused.avi";
+    int fds[2];
+    ASSERT_EQ(::pipe(fds), 0);
     const pid_t child = ::fork();
     ASSERT_GE(child, 0);
     if (child == 0) {
+        ::close(fds[0]);
         std::signal(SIGXFSZ, SIG_IGN);
         rlimit limit{};
         ::getrlimit(RLIMIT_FSIZE, &limit);
-        limit.rlim_cur = 2048 + 100 * 1024 + 100;
+        limit.rlim_cur = limitBytes;
         ::setrlimit(RLIMIT_FSIZE, &limit);
         CVNAVIRecordFile file;
         if (file.Open(path.c_str(), false, nullptr, true, nullptr) != 0) {
             ::_exit(10);
         }
         uint32_t no = 1;
-        int refused = 0;
-        for (; no < 400 && refused == 0; ++no) {
+        int result = 0;
+        for (; no < 400; ++no) {
             std::vector<uint8_t> f = Video(no == 1 ? 'I' : 'P', no, kT0 + 40000ULL * no, 1000).bytes();
             int size = int(f.size());
-            refused = file.WriteFrame(f.data(), size);
+            result = file.WriteFrame(f.data(), size);
+            if (result != 0) {
+                break;
+            }
         }
-        if (refused != -1) {
+        if (result != -1 || ::write(fds[1], &no, sizeof no) != sizeof no) {
             ::_exit(11);
+        }
+        if (!roomAfter) {
+            ::_exit(file.Close() == -1 ? 0 : 12);
         }
         limit.rlim_cur = limit.rlim_max;
         ::setrlimit(RLIMIT_FSIZE, &limit);
-        for (uint32_t i = 0; i < 10; ++i, ++no) {
+        for (uint32_t i = 0; i < 10; ++i) {
+            ++no;
             std::vector<uint8_t> f = Video('P', no, kT0 + 40000ULL * no, 1000).bytes();
             int size = int(f.size());
             if (file.WriteFrame(f.data(), size) != 0) {
-                ::_exit(12);
+                ::_exit(13);
             }
         }
-        ::_exit(file.Close() == 0 ? 0 : 13);
+        ::_exit(file.Close() == 0 ? 0 : 14);
     }
+    ::close(fds[1]);
+    *refusedNo = 0;
+    EXPECT_EQ(::read(fds[0], refusedNo, sizeof *refusedNo), ssize_t(sizeof *refusedNo));
+    ::close(fds[0]);
     int status = 0;
     ::waitpid(child, &status, 0);
     ASSERT_TRUE(WIFEXITED(status));
-    ASSERT_EQ(WEXITSTATUS(status), 0) << "10: open, 11: nothing refused, 12: refused after room, 13: close";
+    ASSERT_EQ(WEXITSTATUS(status), 0) << "10 open, 11 nothing refused, 12 close answered 0, 13 refused with room, 14 close";
+}
 
-    const auto read = ReadAvi(path);
-    ASSERT_GT(read.size(), 10u);
-    uint32_t last = 0;
-    for (const auto& f : read) {
-        const auto* head = reinterpret_cast<const __VN_FRAME_S__*>(f.data());
-        EXPECT_GT(head->FrameNo, last);
-        EXPECT_EQ(f, Video(head->FrameNo == 1 ? 'I' : 'P', head->FrameNo, kT0 + 40000ULL * head->FrameNo, 1000).bytes());
-        last = head->FrameNo;
-    }
+// The header's frame count, the index and the time table agree with the chunks read.
+void ExpectCountsMatch(const std::string& path, size_t frames)
+{
     const auto b = ReadBytes(path);
-    EXPECT_EQ(U32(b, 48), read.size()) << "frames in the header";
-    const size_t idx = 2048 + read.size() * (8 + 1000 + 40);
-    ASSERT_EQ(Tag(b, idx), "idx1");
-    EXPECT_EQ(U32(b, idx + 4), read.size() * 16);
-    const size_t table = idx + 8 + read.size() * 16;
-    EXPECT_EQ(Tag(b, table), "JUNK");
-    EXPECT_EQ(U32(b, table + 4), read.size() * 8);
+    EXPECT_EQ(U32(b, 48), frames) << "frames in the header";
+    const size_t idx = 2048 + frames * (8 + 1000 + 40);
+    if (Tag(b, idx) == "idx1") {
+        EXPECT_EQ(U32(b, idx + 4), frames * 16);
+        const size_t table = idx + 8 + frames * 16;
+        EXPECT_EQ(Tag(b, table), "JUNK");
+        EXPECT_EQ(U32(b, table + 4), frames * 8);
+    }
+}
+
+TEST(AviPowerLoss, RefusedWriteLosesOnlyItsFrameWhenTheDiskHasRoomAgain)
+{
+    const std::string dir = TempDir("refused");
+    const std::string path = dir + "/refused.avi";
+    uint32_t refused = 0;
+    WriteUntilRefused(path, 2048 + 100 * 1024 + 100, true, &refused);
+    const auto read = ReadAvi(path);
+    ASSERT_GT(refused, 1u);
+    ASSERT_EQ(read.size(), refused - 1 + 10);
+    for (size_t i = 0; i < read.size(); ++i) {
+        const uint32_t no = uint32_t(i < refused - 1 ? i + 1 : i + 2);
+        EXPECT_EQ(read[i], Video(no == 1 ? 'I' : 'P', no, kT0 + 40000ULL * no, 1000).bytes()) << "frame " << no;
+    }
+    ExpectCountsMatch(path, read.size());
+    std::filesystem::remove_all(dir);
+}
+
+TEST(AviPowerLoss, DiskThatStaysFullLeavesOnlyWholeChunksCounted)
+{
+    // The limit falls on a page boundary inside a chunk: that chunk's head reaches the file,
+    // its tail never does.
+    const std::string dir = TempDir("stayfull");
+    const std::string path = dir + "/full.avi";
+    uint32_t refused = 0;
+    WriteUntilRefused(path, 65536, false, &refused);
+    const auto read = ReadAvi(path);
+    ASSERT_GT(read.size(), 0u);
+    for (size_t i = 0; i < read.size(); ++i) {
+        EXPECT_EQ(read[i], Video(i == 0 ? 'I' : 'P', uint32_t(i + 1), kT0 + 40000ULL * (i + 1), 1000).bytes());
+    }
+    EXPECT_EQ(read.size(), (65536 - 2048) / 1048);
+    ExpectCountsMatch(path, read.size());
     std::filesystem::remove_all(dir);
 }
 
