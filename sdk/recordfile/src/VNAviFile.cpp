@@ -27,7 +27,7 @@ constexpr uint32_t kIndexKeyFlag = 0x10;
 constexpr size_t kGrowStep = 4096;
 // What a power loss may take on top of the chunk being written; small next to a second of
 // video, large enough that the writes go to the system in few aligned blocks.
-constexpr size_t kWriteBufferBytes = 64 * 1024;
+constexpr size_t kWriteBufferBytes = 256 * 1024;
 constexpr int64_t kPage = 4096;
 
 struct IndexEntry {
@@ -365,9 +365,10 @@ void DropUnwritten(avi_t* avi)
     avi->length = avi->wpos;
 }
 
-// Puts one chunk (head, data, trailer, pad) behind the data: into the buffer when it fits,
-// else after the buffered bytes in one call.
-bool AppendChunkBytes(avi_t* avi, struct iovec* pieces, int count, size_t total)
+// Puts one chunk (head, data, trailer, pad) behind the data through the buffer, which goes
+// out whenever it is full. When a write is refused, the chunk leaves the buffer again and
+// everything before it stays (in the file or in the buffer).
+bool AppendChunkBytes(avi_t* avi, const struct iovec* pieces, int count)
 {
     if (avi->wbuf.empty()) {
         try {
@@ -377,34 +378,27 @@ bool AppendChunkBytes(avi_t* avi, struct iovec* pieces, int count, size_t total)
             return false;
         }
     }
-    if (avi->wfill + total > avi->wbuf.size() && total <= avi->wbuf.size()) {
-        if (!FlushBuffer(avi, false)) {
-            return false;
-        }
-        if (avi->wfill + total > avi->wbuf.size() && !FlushBuffer(avi, true)) {
-            return false;
-        }
-    }
-    if (avi->wfill + total <= avi->wbuf.size()) {
-        for (int i = 0; i < count; ++i) {
-            std::memcpy(avi->wbuf.data() + avi->wfill, pieces[i].iov_base, pieces[i].iov_len);
-            avi->wfill += pieces[i].iov_len;
-        }
-        return true;
-    }
-    struct iovec iov[5];
-    int n = 0;
-    if (avi->wfill > 0) {
-        iov[n++] = {avi->wbuf.data(), avi->wfill};
-    }
+    const int64_t chunkPos = avi->wpos + int64_t(avi->wfill);
     for (int i = 0; i < count; ++i) {
-        iov[n++] = pieces[i];
+        const uint8_t* p = static_cast<const uint8_t*>(pieces[i].iov_base);
+        size_t n = pieces[i].iov_len;
+        while (n > 0) {
+            const size_t k = std::min(n, avi->wbuf.size() - avi->wfill);
+            std::memcpy(avi->wbuf.data() + avi->wfill, p, k);
+            avi->wfill += k;
+            p += k;
+            n -= k;
+            if (avi->wfill == avi->wbuf.size() && !FlushBuffer(avi, false)) {
+                if (avi->wpos <= chunkPos) {
+                    avi->wfill = size_t(chunkPos - avi->wpos);
+                } else {
+                    avi->wpos = chunkPos;
+                    avi->wfill = 0;
+                }
+                return false;
+            }
+        }
     }
-    if (!WriteAt(avi->fd, iov, n, avi->wpos)) {
-        return false;
-    }
-    avi->wpos += int64_t(avi->wfill + total);
-    avi->wfill = 0;
     return true;
 }
 
@@ -460,7 +454,7 @@ int WriteChunk(avi_t* avi, const char* tag, uint32_t flags, const void* data, lo
     }
     // A refused write keeps the buffered chunks: they go out with a later write once the
     // disk has room again; only this chunk is lost.
-    if (!AppendChunkBytes(avi, iov, count, size_t(8 + length + trailerLength + pad))) {
+    if (!AppendChunkBytes(avi, iov, count)) {
         AVI_errno = AVI_ERR_WRITE;
         return -1;
     }

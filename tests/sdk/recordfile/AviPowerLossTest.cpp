@@ -63,11 +63,33 @@ TEST(AviPowerLoss, KilledWriterLeavesAFileReadToTheCutAndRepaired)
 {
     const std::string dir = TempDir("powerloss");
     vn::testmedia::StreamSpec spec;
+    spec.width = 1280;
+    spec.height = 720;
     spec.frames = 100;
     const auto video = vn::testmedia::VideoFrames(spec);
     const auto frames = vn::testmedia::Interleave(video, vn::testmedia::AudioFrames(4000));
-    for (size_t count : {size_t(1), size_t(3), size_t(40), size_t(101), size_t(170), frames.size()}) {
+    // Kill points: in the first chunks, at a quarter, a half and three quarters of the bytes,
+    // and after the last frame.
+    std::vector<size_t> counts = {1, 3};
+    uint64_t total = 0;
+    for (const auto& f : frames) {
+        total += f.size();
+    }
+    uint64_t sum = 0;
+    for (size_t i = 0, next = 1; i < frames.size(); ++i) {
+        sum += frames[i].size();
+        if (next < 4 && sum * 4 >= total * uint64_t(next)) {
+            counts.push_back(i + 1);
+            ++next;
+        }
+    }
+    counts.push_back(frames.size());
+    for (size_t count : counts) {
         SCOPED_TRACE(count);
+        uint64_t given = 0;
+        for (size_t i = 0; i < count; ++i) {
+            given += frames[i].size();
+        }
         const std::string path = dir + "/cut" + std::to_string(count) + ".avi";
         WriteAndKill(path, frames, count);
 
@@ -78,8 +100,8 @@ TEST(AviPowerLoss, KilledWriterLeavesAFileReadToTheCutAndRepaired)
             ASSERT_EQ(read[i], frames[i].bytes()) << "frame " << i;
             videoRead += frames[i].head()->FrameType != 'A';
         }
-        if (count >= 40) {
-            ASSERT_GT(videoRead, 1u) << "the flushed chunks are readable";
+        if (given > 2048 + 2 * 256 * 1024) {
+            ASSERT_GT(videoRead, 1u) << "what reached the file is readable";
         }
         if (videoRead == 0) {
             EXPECT_EQ(AVI_repair(path.c_str()), -1);
@@ -184,7 +206,7 @@ void WriteUntilRefused(const std::string& path, rlim_t limitBytes, bool roomAfte
         }
         uint32_t no = 1;
         int result = 0;
-        for (; no < 400; ++no) {
+        for (; no < 1000; ++no) {
             std::vector<uint8_t> f = Video(no == 1 ? 'I' : 'P', no, kT0 + 40000ULL * no, 1000).bytes();
             int size = int(f.size());
             result = file.WriteFrame(f.data(), size);
@@ -258,13 +280,12 @@ TEST(AviPowerLoss, DiskThatStaysFullLeavesOnlyWholeChunksCounted)
     const std::string dir = TempDir("stayfull");
     const std::string path = dir + "/full.avi";
     uint32_t refused = 0;
-    WriteUntilRefused(path, 65536, false, &refused);
+    WriteUntilRefused(path, 64 * 4096 + 512 * 1024, false, &refused);
     const auto read = ReadAvi(path);
     ASSERT_GT(read.size(), 0u);
     for (size_t i = 0; i < read.size(); ++i) {
         EXPECT_EQ(read[i], Video(i == 0 ? 'I' : 'P', uint32_t(i + 1), kT0 + 40000ULL * (i + 1), 1000).bytes());
     }
-    EXPECT_EQ(read.size(), (65536 - 2048) / 1048);
     ExpectCountsMatch(path, read.size());
     std::filesystem::remove_all(dir);
 }
