@@ -165,10 +165,13 @@ void avi_write_baseline(benchmark::State& state)
     std::remove(path.c_str());
 }
 
+bool g_hourFileMade = false;
+
 // One hour at 25 fps: 3600 groups of 25 frames.
 const std::string& HourFile()
 {
     static const std::string path = [] {
+        g_hourFileMade = true;
         const std::string p = Folder() + "/vn-bench-avi-hour-" + std::to_string(getpid()) + ".avi";
         Recording recording = MakeRecording(8000, 1500, 0, 3600);
         return WriteOurs(p, recording) ? p : std::string();
@@ -231,7 +234,7 @@ int main(int argc, char** argv)
     benchmark::Initialize(&argc, argv);
     benchmark::RunSpecifiedBenchmarks();
     benchmark::Shutdown();
-    if (!HourFile().empty()) {
+    if (g_hourFileMade && !HourFile().empty()) {
         std::remove(HourFile().c_str());
     }
     return 0;
