@@ -248,6 +248,50 @@ TEST_F(AviPlayback, MalformedFramesAreRefused)
     EXPECT_EQ(ReadAvi(Path("bad.avi")).size(), 1u);
 }
 
+TEST_F(AviPlayback, IndexWithOffsetsFromTheMoviListIsUsed)
+{
+    // Other writers count index offsets from the "movi" fourcc. Such an index is used as it
+    // is, with its time table (marked here by shifting every time by 1 us).
+    const std::string path = Path("relative.avi");
+    const auto frames = SeekFrames();
+    WriteAvi(path, frames);
+    auto b = ReadBytes(path);
+    size_t idx = 2048;
+    while (Tag(b, idx) != "idx1") {
+        idx += 8 + U32(b, idx + 4) + 40;
+    }
+    const uint32_t entries = U32(b, idx + 4) / 16;
+    for (uint32_t i = 0; i < entries; ++i) {
+        const uint32_t relative = U32(b, idx + 8 + 16 * i + 8) - 2044;
+        std::memcpy(b.data() + idx + 8 + 16 * i + 8, &relative, 4);
+    }
+    const size_t table = idx + 8 + entries * 16;
+    for (uint32_t i = 0; i < U32(b, table + 4) / 8; ++i) {
+        const uint64_t t = U64(b, table + 8 + 8 * i) + 1;
+        std::memcpy(b.data() + table + 8 + 8 * i, &t, 8);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+
+    CVNAVIRecordFile file;
+    ASSERT_EQ(file.Open(path.c_str(), true, nullptr, false, nullptr), 0);
+    unsigned long long start = 0;
+    unsigned long long end = 0;
+    file.GetTimeRange(start, end);
+    EXPECT_EQ(start, kT0 + 1);
+    EXPECT_EQ(end, kT0 + 280001);
+    file.SeekByTime(kT0 + 120002);
+    std::vector<uint8_t> buf(4096);
+    for (uint32_t frameNo : {1u, 4u}) {
+        int size = int(buf.size());
+        ASSERT_EQ(file.ReadFrame(buf.data(), size), 0);
+        EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->FrameNo, frameNo);
+    }
+    EXPECT_EQ(ReadAvi(path).size(), frames.size());
+}
+
 TEST_F(AviPlayback, DamagedFilesAreRefusedOrReadUpToTheDamage)
 {
     const std::string path = Path("good.avi");
