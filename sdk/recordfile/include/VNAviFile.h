@@ -6,6 +6,10 @@
 // an "idx1" index and a "JUNK" chunk holding the time table (one u64 TimeStamp per video
 // chunk). Ordinary players read the chunks; our reader also relies on the trailers.
 //
+// The writer gathers chunks into 256 KiB page-aligned writes: a power loss takes at most
+// that much besides the chunk being written, and the reader finds the file up to the cut.
+// A refused write loses only its own chunk; what was buffered goes out with a later write.
+//
 // Errors: the calls answer null or a negative value and leave a code in AVI_errno, which
 // is per thread and only meaningful right after a failing call on that thread.
 

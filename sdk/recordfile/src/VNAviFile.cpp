@@ -561,6 +561,19 @@ bool IsVideoTag(const char* t)
 
 bool IsAudioTag(const char* t) { return (t[2] == 'w' || t[2] == 'W') && (t[3] == 'b' || t[3] == 'B'); }
 
+// Chunk tags are four printable characters; anything else is not a chunk head (media
+// bytes met after a stale list length, or damage), and walking on through it by its
+// "length" would take a step of a few bytes at a time through the whole file.
+bool IsChunkTag(const uint8_t* t)
+{
+    for (int i = 0; i < 4; ++i) {
+        if (t[i] < 0x20 || t[i] > 0x7E) {
+            return false;
+        }
+    }
+    return true;
+}
+
 bool ParseHdrl(avi_t* avi)
 {
     const std::vector<uint8_t>& b = avi->hdrl;
@@ -916,6 +929,9 @@ avi_t* AVI_open_input_stream(FILE* file, int withIndex)
             if (!ReadAt(file, pos, head, 8)) {
                 break;
             }
+            if (!IsChunkTag(head)) {
+                break;
+            }
             const int64_t len = GetU32(head + 4);
             const int64_t dataPos = pos + 8;
             if (std::memcmp(head, "LIST", 4) == 0 && len >= 4 && ReadAt(file, dataPos, head + 8, 4)) {
@@ -1134,7 +1150,7 @@ int AVI_read_data(avi_t* avi, void* buf, long size)
             return 2;
         }
         const int64_t next = dataPos + len + (len & 1);
-        if (next > avi->fileSize) {
+        if (next > avi->fileSize || !IsChunkTag(head)) {
             return 0;
         }
         avi->pos = next;

@@ -314,6 +314,8 @@ TEST_F(AviPlayback, DamagedFilesAreRefusedOrReadUpToTheDamage)
     };
     std::vector<uint8_t> notAvi = good;
     std::memcpy(notAvi.data() + 8, "WAVE", 4);
+    std::vector<uint8_t> zeros = good;
+    zeros.insert(zeros.begin() + 2048 + 2 * 248, 16, 0);
     std::vector<uint8_t> noVideo = good;
     std::memcpy(noVideo.data() + 108, "txts", 4);
     const Case cases[] = {
@@ -328,6 +330,7 @@ TEST_F(AviPlayback, DamagedFilesAreRefusedOrReadUpToTheDamage)
         {"time table longer than the chunks", put(good, table + 4, 8 * 9), 8},
         {"chunk length beyond the file", put(good, 2048 + 4, 0xFFFFFFF0u), 0},
         {"third chunk length beyond the file", put(good, 2048 + 2 * 248 + 4, 0x7FFFFFF0u), 2},
+        {"bytes that are no chunk after the second chunk", zeros, 2},
         {"cut inside the fourth chunk", std::vector<uint8_t>(good.begin(), good.begin() + 2048 + 3 * 248 + 100), 3},
     };
     for (const Case& c : cases) {
