@@ -1220,6 +1220,13 @@ int AVI_repair(const char* path)
     if (reader == nullptr) {
         return -1;
     }
+    // The header written back numbers the video stream 0, as our writer does: a file that
+    // numbers it otherwise would not read after the repair.
+    if (std::memcmp(reader->vtag, "00", 2) != 0) {
+        AVI_close(reader);
+        AVI_errno = AVI_ERR_NO_VIDS;
+        return -1;
+    }
     // Rebuild everything from the chunks themselves, whatever index the file may carry.
     std::vector<FoundChunk> chunks;
     reader->times.clear();

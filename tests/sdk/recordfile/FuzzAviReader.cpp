@@ -6,8 +6,14 @@
 #include <cstring>
 #include <vector>
 
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
 #include "AviTestSupport.h"
 #include "CVNAVIRecordFile.h"
+#include "VNAviFile.h"
 
 namespace {
 
@@ -43,6 +49,37 @@ void Exercise(std::vector<uint8_t> bytes, uint64_t seekTime, int bufferSize)
     file.Close();
 }
 
+// The repair reads the same bytes from a file, rewrites it in place, and the result must
+// read back like any file.
+void Repair(const std::vector<uint8_t>& bytes)
+{
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("vn-avi-fuzz-repair-" + std::to_string(::getpid()) + ".avi"))
+            .string();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        return;
+    }
+    if (!bytes.empty()) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    }
+    std::fclose(f);
+    if (AVI_repair(path.c_str()) == 0) {
+        CVNAVIRecordFile file;
+        if (file.Open(path.c_str(), true, nullptr, false, nullptr) != 0) {
+            __builtin_trap(); // a repaired file opens
+        }
+        std::vector<uint8_t> buf(4096);
+        for (int i = 0; i < 64; ++i) {
+            int size = int(buf.size());
+            if (file.ReadFrame(buf.data(), size) != 0) {
+                break;
+            }
+        }
+    }
+    std::remove(path.c_str());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -65,6 +102,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (data[1] & 2) {
             mixed.resize(at + (size % 64) < mixed.size() ? at + (size % 64) : mixed.size());
+        }
+        if (data[1] & 4) {
+            Repair(mixed);
         }
         Exercise(std::move(mixed), seekTime, bufferSize);
     }
