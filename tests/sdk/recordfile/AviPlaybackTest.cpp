@@ -1,0 +1,377 @@
+// Written files as other players see them (ffprobe, ffmpeg) and as our reader gives them
+// back: byte-identical frames, audio blocks, seeking, oversized frames, damaged files.
+#include <gtest/gtest.h>
+
+#include <cmath>
+#include <cstring>
+#include <filesystem>
+
+#include "AviTestSupport.h"
+#include "CVNAVIRecordFile.h"
+#include "VNAviFile.h"
+
+using namespace avitest;
+using vn::testmedia::Codec;
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+
+namespace {
+
+constexpr uint64_t kT0 = vn::testmedia::kDefaultFirstTimeUs;
+
+class AviPlayback : public ::testing::Test {
+protected:
+    void SetUp() override { m_dir = TempDir("play"); }
+    void TearDown() override { std::filesystem::remove_all(m_dir); }
+    std::string Path(const std::string& name) const { return m_dir + "/" + name; }
+    std::string m_dir;
+};
+
+struct ProbeCase {
+    const char* name;
+    Codec codec;
+    int encodeType;
+    uint64_t periodUs;
+    const char* ffprobeName;
+};
+
+TEST_F(AviPlayback, OtherPlayersSeeCodecSizeCountAndDurationAndFramesReadBackIdentical)
+{
+    const ProbeCase cases[] = {
+        {"h264", Codec::H264, 2, 40000, "h264"},
+        {"h265", Codec::H265, 8, 40000, "hevc"},
+        {"h265_alias", Codec::H265, 10, 40000, "hevc"},
+        {"mjpeg", Codec::MJPEG, 5, 40000, "mjpeg"},
+        {"h264_80ms_announcing_25fps", Codec::H264, 2, 80000, "h264"},
+    };
+    for (const ProbeCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        vn::testmedia::StreamSpec spec;
+        spec.codec = c.codec;
+        spec.frames = 50;
+        spec.gop = 25;
+        vn::testmedia::FrameOptions options;
+        options.encodeType = c.encodeType;
+        auto video = vn::testmedia::VideoFrames(spec, options);
+        for (size_t i = 0; i < video.size(); ++i) {
+            video[i].head()->TimeStamp = kT0 + c.periodUs * i;
+            video[i].head()->Pts = kT0 + c.periodUs * i;
+        }
+        const auto audio = vn::testmedia::AudioFrames(int(c.periodUs * video.size() / 1000));
+        const auto frames = vn::testmedia::Interleave(video, audio);
+        const std::string path = Path(std::string(c.name) + ".avi");
+        // What comes before the first I frame is not recorded.
+        std::vector<Frame> input = {Video('P', 0, kT0 - 40000, 300, c.encodeType),
+                                    vn::testmedia::AudioFrames(40, {})[0]};
+        input.insert(input.end(), frames.begin(), frames.end());
+        WriteAvi(path, input);
+
+        auto v = Probe(path, "v:0");
+        EXPECT_EQ(v["codec_name"], c.ffprobeName) << v["error"];
+        EXPECT_EQ(v["width"], "320");
+        EXPECT_EQ(v["height"], "240");
+        EXPECT_EQ(v["nb_frames"], std::to_string(video.size()));
+        const double expected = double(c.periodUs * (video.size() - 1) + c.periodUs) / 1e6;
+        EXPECT_NEAR(std::atof(v["duration"].c_str()), expected, 0.001) << v["duration"];
+        EXPECT_EQ(Probe(path, "a:0")["codec_name"], "pcm_alaw");
+        EXPECT_EQ(DecodeErrors(path), "");
+
+        const auto read = ReadAvi(path);
+        ASSERT_EQ(read.size(), frames.size());
+        for (size_t i = 0; i < read.size(); ++i) {
+            ASSERT_EQ(read[i], frames[i].bytes()) << "frame " << i;
+        }
+    }
+}
+
+TEST_F(AviPlayback, AudioBlocksAreStoredWithoutHeadsAndDeliveredOneFramePerBlock)
+{
+    const std::string path = Path("blocks.avi");
+    const Frame talk = Audio(kT0, 3, 84, true);     // 3 blocks with heads
+    const Frame onvif = Audio(kT0, 1, 320, false);  // one block, no head
+    WriteAvi(path, {Video('I', 1, kT0), talk, onvif, Video('P', 2, kT0 + 40000)});
+
+    const auto b = ReadBytes(path);
+    size_t pos = 2048 + 8 + 200 + 40;
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(Tag(b, pos), "01wb");
+        EXPECT_EQ(U32(b, pos + 4), 80u) << "block head stripped";
+        pos += 8 + 80 + 48;
+    }
+    EXPECT_EQ(U32(b, pos + 4), 320u) << "a block without head keeps all its bytes";
+
+    const auto read = ReadAvi(path);
+    ASSERT_EQ(read.size(), 6u);
+    for (int i = 0; i < 3; ++i) {
+        std::vector<uint8_t> expected(talk.bytes().begin(), talk.bytes().begin() + 40);
+        const auto* block = talk.payload() + 84 * i;
+        expected.insert(expected.end(), block, block + 84);
+        reinterpret_cast<__VN_FRAME_S__*>(expected.data())->FrameSize = 84;
+        EXPECT_EQ(read[1 + i], expected) << "block " << i;
+    }
+    EXPECT_EQ(read[4], onvif.bytes());
+}
+
+TEST_F(AviPlayback, UnmarkedAudioChunksReadAsBefore)
+{
+    // Files from before the mark always moved 4 bytes of each block into the trailer.
+    const std::string path = Path("old.avi");
+    avi_t* avi = AVI_open_output_file(path.c_str());
+    ASSERT_NE(avi, nullptr);
+    const Frame key = Video('I', 1, kT0);
+    AVI_set_video(avi, 320, 240, "H264", 12, 25);
+    ASSERT_EQ(AVI_write_frame(avi, key.payload(), long(key.payloadSize()), 1, key.head(), 40), 0);
+    AVI_set_audio(avi, 1, 8000, 8, 316, 64000, 6);
+    Frame a = Audio(kT0, 1, 320, false);
+    uint8_t trailer[48] = {};
+    std::memcpy(trailer, a.head(), 40);
+    std::memcpy(trailer + 40, a.payload(), 4);
+    ASSERT_EQ(AVI_write_audio(avi, a.payload() + 4, 316, trailer, 48), 0);
+    ASSERT_EQ(AVI_close(avi), 0);
+
+    const auto read = ReadAvi(path);
+    ASSERT_EQ(read.size(), 2u);
+    EXPECT_EQ(read[1], a.bytes());
+}
+
+// I1 P2 P3 V4(->I1) P5 I6 P7 P8, 40 ms apart.
+std::vector<Frame> SeekFrames()
+{
+    return {Video('I', 1, kT0), Video('P', 2, kT0 + 40000), Video('P', 3, kT0 + 80000),
+            Video('V', 4, kT0 + 120000, 200, 2, 3), Video('P', 5, kT0 + 160000), Video('I', 6, kT0 + 200000),
+            Video('P', 7, kT0 + 240000), Video('P', 8, kT0 + 280000)};
+}
+
+TEST_F(AviPlayback, SeekLandsOnTheKeyFrameBeforeTheTimeAndAVFrameComesAfterItsIFrame)
+{
+    const std::string path = Path("seek.avi");
+    const auto frames = SeekFrames();
+    WriteAvi(path, frames);
+    struct Case {
+        const char* name;
+        uint64_t time;
+        std::vector<std::pair<uint32_t, int>> expected; // FrameNo, DecodeOnly
+    };
+    const Case cases[] = {
+        {"just after the V frame", kT0 + 120001, {{1, 1}, {4, 0}, {5, 0}}},
+        {"exactly at the second I frame", kT0 + 200000, {{1, 1}, {4, 0}, {5, 0}}},
+        {"just after the second I frame", kT0 + 200001, {{6, 0}, {7, 0}}},
+        {"before the file", kT0 - 1, {{1, 0}, {2, 0}}},
+        {"after the file", kT0 + 999999, {{6, 0}, {7, 0}, {8, 0}}},
+    };
+    CVNAVIRecordFile file;
+    ASSERT_EQ(file.Open(path.c_str(), true, nullptr, false, nullptr), 0);
+    std::vector<uint8_t> buf(4096);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(file.SeekByTime(c.time), 0);
+        for (const auto& [frameNo, decodeOnly] : c.expected) {
+            int size = int(buf.size());
+            ASSERT_EQ(file.ReadFrame(buf.data(), size), 0);
+            const auto* head = reinterpret_cast<const __VN_FRAME_S__*>(buf.data());
+            EXPECT_EQ(head->FrameNo, frameNo);
+            EXPECT_EQ(int(head->DecodeOnly), decodeOnly);
+            std::vector<uint8_t> got(buf.begin(), buf.begin() + size);
+            reinterpret_cast<__VN_FRAME_S__*>(got.data())->DecodeOnly = 0;
+            EXPECT_EQ(got, frames[frameNo - 1].bytes());
+        }
+    }
+    unsigned long long start = 0;
+    unsigned long long end = 0;
+    file.GetTimeRange(start, end);
+    EXPECT_EQ(start, kT0);
+    EXPECT_EQ(end, kT0 + 280000);
+}
+
+TEST_F(AviPlayback, FileBeginningWithAReferenceKeyFrameDeliversItDecodeOnly)
+{
+    const std::string path = Path("ref.avi");
+    WriteAvi(path, {Video('I', 10, kT0), Video('V', 13, kT0 + 40000, 200, 2, 3), Video('P', 14, kT0 + 80000)});
+    CVNAVIRecordFile file;
+    ASSERT_EQ(file.Open(path.c_str(), true, nullptr, false, nullptr), 0);
+    unsigned long long start = 0;
+    unsigned long long end = 0;
+    file.GetTimeRange(start, end);
+    EXPECT_EQ(start, kT0 + 40000) << "the reference frame is not a playable time";
+    std::vector<uint8_t> buf(4096);
+    int size = int(buf.size());
+    ASSERT_EQ(file.ReadFrame(buf.data(), size), 0);
+    EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->DecodeOnly, 1);
+    size = int(buf.size());
+    ASSERT_EQ(file.ReadFrame(buf.data(), size), 0);
+    EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->DecodeOnly, 0);
+}
+
+TEST_F(AviPlayback, FrameLargerThanTheBufferIsSkippedWhole)
+{
+    const std::string path = Path("big.avi");
+    const std::vector<Frame> frames = {Video('I', 1, kT0, 100), Video('P', 2, kT0 + 40000, 3000),
+                                       Video('P', 3, kT0 + 80000, 100), Audio(kT0 + 80000, 1, 320, false),
+                                       Video('P', 4, kT0 + 120000, 100)};
+    WriteAvi(path, frames);
+    CVNAVIRecordFile file;
+    ASSERT_EQ(file.Open(path.c_str(), true, nullptr, false, nullptr), 0);
+    std::vector<uint8_t> buf(200);
+    int size = int(buf.size());
+    ASSERT_EQ(file.ReadFrame(buf.data(), size), 0);
+    EXPECT_EQ(size, 140);
+    size = int(buf.size());
+    EXPECT_EQ(file.ReadFrame(buf.data(), size), -1) << "3040 bytes do not fit";
+    size = int(buf.size());
+    ASSERT_EQ(file.ReadFrame(buf.data(), size), 0);
+    EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->FrameNo, 3u);
+    size = int(buf.size());
+    EXPECT_EQ(file.ReadFrame(buf.data(), size), -1) << "audio frame larger than the buffer";
+    size = int(buf.size());
+    ASSERT_EQ(file.ReadFrame(buf.data(), size), 0);
+    EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->FrameNo, 4u);
+}
+
+TEST_F(AviPlayback, MalformedFramesAreRefused)
+{
+    CVNAVIRecordFile file;
+    ASSERT_EQ(file.Open(Path("bad.avi").c_str(), false, nullptr, true, nullptr), 0);
+    Frame key = Video('I', 1, kT0);
+    int size = 30;
+    EXPECT_EQ(file.WriteFrame(key.data(), size), -1) << "shorter than a head";
+    size = int(key.size()) - 1;
+    EXPECT_EQ(file.WriteFrame(key.data(), size), -1) << "payload beyond the buffer";
+    size = int(key.size());
+    EXPECT_EQ(file.WriteFrame(key.data(), size), 0);
+    for (uint16_t packLen : {uint16_t(0), uint16_t(300)}) {
+        Frame a = Audio(kT0, 1, 320, false);
+        a.head()->AudioHead.PackLen = packLen; // none, or not a whole number of blocks
+        size = int(a.size());
+        EXPECT_EQ(file.WriteFrame(a.data(), size), -1) << packLen;
+    }
+    EXPECT_EQ(file.Close(), 0);
+    EXPECT_EQ(ReadAvi(Path("bad.avi")).size(), 1u);
+}
+
+TEST_F(AviPlayback, IndexWithOffsetsFromTheMoviListIsUsed)
+{
+    // Other writers count index offsets from the "movi" fourcc. Such an index is used as it
+    // is, with its time table (marked here by shifting every time by 1 us).
+    const std::string path = Path("relative.avi");
+    const auto frames = SeekFrames();
+    WriteAvi(path, frames);
+    auto b = ReadBytes(path);
+    size_t idx = 2048;
+    while (Tag(b, idx) != "idx1") {
+        idx += 8 + U32(b, idx + 4) + 40;
+    }
+    const uint32_t entries = U32(b, idx + 4) / 16;
+    for (uint32_t i = 0; i < entries; ++i) {
+        const uint32_t relative = U32(b, idx + 8 + 16 * i + 8) - 2044;
+        std::memcpy(b.data() + idx + 8 + 16 * i + 8, &relative, 4);
+    }
+    const size_t table = idx + 8 + entries * 16;
+    for (uint32_t i = 0; i < U32(b, table + 4) / 8; ++i) {
+        const uint64_t t = U64(b, table + 8 + 8 * i) + 1;
+        std::memcpy(b.data() + table + 8 + 8 * i, &t, 8);
+    }
+    FILE* f = std::fopen(path.c_str(), "wb");
+    ASSERT_NE(f, nullptr);
+    std::fwrite(b.data(), 1, b.size(), f);
+    std::fclose(f);
+
+    CVNAVIRecordFile file;
+    ASSERT_EQ(file.Open(path.c_str(), true, nullptr, false, nullptr), 0);
+    unsigned long long start = 0;
+    unsigned long long end = 0;
+    file.GetTimeRange(start, end);
+    EXPECT_EQ(start, kT0 + 1);
+    EXPECT_EQ(end, kT0 + 280001);
+    file.SeekByTime(kT0 + 120002);
+    std::vector<uint8_t> buf(4096);
+    for (uint32_t frameNo : {1u, 4u}) {
+        int size = int(buf.size());
+        ASSERT_EQ(file.ReadFrame(buf.data(), size), 0);
+        EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->FrameNo, frameNo);
+    }
+    EXPECT_EQ(ReadAvi(path).size(), frames.size());
+}
+
+TEST_F(AviPlayback, DamagedFilesAreRefusedOrReadUpToTheDamage)
+{
+    const std::string path = Path("good.avi");
+    const auto frames = SeekFrames();
+    WriteAvi(path, frames);
+    const auto good = ReadBytes(path);
+    size_t idx = 2048;
+    while (Tag(good, idx) != "idx1") {
+        idx += 8 + U32(good, idx + 4) + 40;
+    }
+    const size_t table = idx + 8 + U32(good, idx + 4);
+    auto put = [](std::vector<uint8_t> b, size_t at, uint32_t v) {
+        std::memcpy(b.data() + at, &v, 4);
+        return b;
+    };
+    struct Case {
+        const char* name;
+        std::vector<uint8_t> bytes;
+        int frames; // -1: refused
+    };
+    std::vector<uint8_t> notAvi = good;
+    std::memcpy(notAvi.data() + 8, "WAVE", 4);
+    std::vector<uint8_t> zeros = good;
+    zeros.insert(zeros.begin() + 2048 + 2 * 248, 16, 0);
+    std::vector<uint8_t> noVideo = good;
+    std::memcpy(noVideo.data() + 108, "txts", 4);
+    const Case cases[] = {
+        {"header only", std::vector<uint8_t>(good.begin(), good.begin() + 2048), -1},
+        {"empty", {}, -1},
+        {"not AVI", notAvi, -1},
+        {"no video stream", noVideo, -1},
+        {"idx1 length beyond the file", put(good, idx + 4, 0xFFFFFFF0u), 8},
+        {"index offset beyond the file", put(good, idx + 8 + 16 * 3 + 8, 0xFFFFFF00u), 8},
+        {"first index offset wrong", put(good, idx + 8 + 8, 12), 8},
+        {"time table count beyond the file", put(good, table + 4, 0x7FFFFFF8u), 8},
+        {"time table longer than the chunks", put(good, table + 4, 8 * 9), 8},
+        {"chunk length beyond the file", put(good, 2048 + 4, 0xFFFFFFF0u), 0},
+        {"third chunk length beyond the file", put(good, 2048 + 2 * 248 + 4, 0x7FFFFFF0u), 2},
+        {"bytes that are no chunk after the second chunk", zeros, 2},
+        {"cut inside the fourth chunk", std::vector<uint8_t>(good.begin(), good.begin() + 2048 + 3 * 248 + 100), 3},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string p = Path("damaged.avi");
+        {
+            FILE* f = std::fopen(p.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            if (!c.bytes.empty()) {
+                std::fwrite(c.bytes.data(), 1, c.bytes.size(), f);
+            }
+            std::fclose(f);
+        }
+        CVNAVIRecordFile file;
+        const int opened = file.Open(p.c_str(), true, nullptr, false, nullptr);
+        if (c.frames < 0) {
+            EXPECT_EQ(opened, -1);
+            continue;
+        }
+        if (c.frames == 0 && opened != 0) {
+            continue;
+        }
+        ASSERT_EQ(opened, 0);
+        const auto read = ReadAvi(p);
+        ASSERT_EQ(int(read.size()), c.frames);
+        for (size_t i = 0; i < read.size(); ++i) {
+            EXPECT_EQ(read[i], frames[i].bytes());
+        }
+        // Seeking uses the records: every one must point at its own chunk.
+        file.SeekByTime(kT0 + 130000);
+        std::vector<uint8_t> buf(4096);
+        for (uint32_t frameNo : {1u, 4u}) {
+            int size = int(buf.size());
+            const int got = file.ReadFrame(buf.data(), size);
+            if (c.frames == 8) {
+                ASSERT_EQ(got, 0);
+                EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->FrameNo, frameNo);
+            }
+        }
+        LLVMFuzzerTestOneInput(c.bytes.data(), c.bytes.size());
+    }
+}
+
+} // namespace

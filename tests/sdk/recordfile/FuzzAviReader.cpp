@@ -1,0 +1,112 @@
+// Fuzz entry of the AVI reader: opens the input as a file (from memory), reads every frame,
+// seeks and reads again. Each input is tried twice: as it is, and laid over a small valid
+// file so that the mutations reach the index, the time table and the chunks.
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+#include <vector>
+
+#include <filesystem>
+#include <string>
+
+#include <unistd.h>
+
+#include "AviTestSupport.h"
+#include "CVNAVIRecordFile.h"
+#include "VNAviFile.h"
+
+namespace {
+
+void Exercise(std::vector<uint8_t> bytes, uint64_t seekTime, int bufferSize)
+{
+    if (bytes.empty()) {
+        return;
+    }
+    FILE* stream = ::fmemopen(bytes.data(), bytes.size(), "rb");
+    if (stream == nullptr) {
+        return;
+    }
+    CVNAVIRecordFile file;
+    if (file.OpenStream(stream) != 0) {
+        return;
+    }
+    std::vector<uint8_t> buf(static_cast<size_t>(bufferSize));
+    unsigned long long start = 0;
+    unsigned long long end = 0;
+    file.GetTimeRange(start, end);
+    for (int pass = 0; pass < 2; ++pass) {
+        for (int i = 0; i < 64; ++i) {
+            int size = int(buf.size());
+            if (file.ReadFrame(buf.data(), size) != 0) {
+                break;
+            }
+            if (size < 40 || size > int(buf.size())) {
+                __builtin_trap(); // a delivered frame must fit the buffer it was read into
+            }
+        }
+        file.SeekByTime(seekTime);
+    }
+    file.Close();
+}
+
+// The repair reads the same bytes from a file, rewrites it in place, and the result must
+// read back like any file.
+void Repair(const std::vector<uint8_t>& bytes)
+{
+    static const std::string path =
+        (std::filesystem::temp_directory_path() / ("vn-avi-fuzz-repair-" + std::to_string(::getpid()) + ".avi"))
+            .string();
+    FILE* f = std::fopen(path.c_str(), "wb");
+    if (f == nullptr) {
+        return;
+    }
+    if (!bytes.empty()) {
+        std::fwrite(bytes.data(), 1, bytes.size(), f);
+    }
+    std::fclose(f);
+    if (AVI_repair(path.c_str()) == 0) {
+        CVNAVIRecordFile file;
+        if (file.Open(path.c_str(), true, nullptr, false, nullptr) != 0) {
+            __builtin_trap(); // a repaired file opens
+        }
+        std::vector<uint8_t> buf(4096);
+        for (int i = 0; i < 64; ++i) {
+            int size = int(buf.size());
+            if (file.ReadFrame(buf.data(), size) != 0) {
+                break;
+            }
+        }
+    }
+    std::remove(path.c_str());
+}
+
+} // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static const std::vector<uint8_t> seed = avitest::SeedFile();
+    uint64_t seekTime = vn::testmedia::kDefaultFirstTimeUs;
+    if (size >= 2) {
+        seekTime += uint64_t(data[0]) * 20000;
+    }
+    const int bufferSize = (size >= 2 && (data[1] & 1)) ? 96 : 4096;
+    Exercise(std::vector<uint8_t>(data, data + size), seekTime, bufferSize);
+
+    if (size >= 4 && !seed.empty()) {
+        std::vector<uint8_t> mixed = seed;
+        uint32_t at = 0;
+        std::memcpy(&at, data, 4);
+        at %= uint32_t(mixed.size());
+        for (size_t i = 4; i < size && at + (i - 4) < mixed.size(); ++i) {
+            mixed[at + (i - 4)] = data[i];
+        }
+        if (data[1] & 2) {
+            mixed.resize(at + (size % 64) < mixed.size() ? at + (size % 64) : mixed.size());
+        }
+        if (data[1] & 4) {
+            Repair(mixed);
+        }
+        Exercise(std::move(mixed), seekTime, bufferSize);
+    }
+    return 0;
+}
