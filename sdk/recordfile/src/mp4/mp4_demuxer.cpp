@@ -520,7 +520,9 @@ int mp4_demuxer::ReadFrame(void* frame, int& size, int capacity)
         std::memcpy(&first, record + 40, 2);
         std::memcpy(&second, record + 42, 2);
         const uint32_t packLen = head.AudioHead.PackLen;
-        const bool adts = head.EncodeType == VN_ACODEC_AAC && record[40] == 0xFF && (record[41] & 0xF0) == 0xF0;
+        // The ADTS header was left out only when the stored size shows it.
+        const bool adts = head.EncodeType == VN_ACODEC_AAC && record[40] == 0xFF && (record[41] & 0xF0) == 0xF0
+                          && uint64_t(s.size) + 7 == head.FrameSize;
         bool heads = false;
         uint64_t blocks = 0;
         if (!adts && head.EncodeType != VN_ACODEC_AAC && first == VN_AUDIO_BLOCK_HEAD_MARK && packLen > 4
