@@ -91,6 +91,9 @@ TEST(Mp4Reader, InterleavedFramesComeBackWithTheirHeads)
         frames.push_back(MakeAudioFrame(1, uint32_t(i + 1), kT0 + uint64_t(i) * 40000 + 1, plain.data(), plain.size(), 320));
     }
     Write(path, frames);
+    // Block heads are left out of the samples: 6 video x 8, 6 talk x 960, 6 plain x 320 bytes.
+    const auto stored = ReadAll(path);
+    EXPECT_EQ(Be32(&stored[40]), 8u + 6 * 8 + 6 * 960 + 6 * 320);
     mp4_demuxer d;
     ASSERT_EQ(d.open(path.c_str()), 0);
     for (const Frame& f : frames) {

@@ -289,6 +289,11 @@ TEST(Mp4Writer, MalformedFramesAreRefused)
     const auto p = H264Key(100);
     auto fr = MakeVideoFrame('I', 2, 1, kT0, 320, 240, p.data(), p.size());
     EXPECT_EQ(m.WriteFrame(fr.data(), int(fr.size()) - 1), -1); // payload beyond the buffer
+    const std::vector<uint8_t> threeByteStart = {0, 0, 1, 0x65, 1, 2};
+    auto noStart = MakeVideoFrame('I', 2, 1, kT0, 320, 240, threeByteStart.data(), threeByteStart.size());
+    EXPECT_EQ(m.WriteFrame(noStart.data(), int(noStart.size())), -1);
+    auto control = MakeVideoFrame('I', 2, 0, kT0, 320, 240, threeByteStart.data(), 0);
+    EXPECT_EQ(m.WriteFrame(control.data(), int(control.size())), 0);
     fr.data()[0] = 'X';
     EXPECT_EQ(m.WriteFrame(fr.data(), int(fr.size())), -1);
     EXPECT_EQ(m.close(), 0);

@@ -147,6 +147,12 @@ int mp4_muxer::WriteFrame(const void* frame, int size)
     std::memcpy(&head, frame, sizeof head);
     const uint8_t* payload = static_cast<const uint8_t*>(frame) + VN_FRAME_HEAD_SIZE;
     std::size_t length = head.FrameSize;
+    if (length == 0) {
+        return 0; // a control frame carries no media
+    }
+    if (head.FrameType != VN_FRAME_A && IsNalCodec(head.EncodeType) && Mp4SplitUnits(payload, length).empty()) {
+        return -1; // no 4-byte start code: nothing of it could be stored
+    }
 
     uint8_t record[kMp4RecordSize] = {};
     std::memcpy(record, &head, VN_FRAME_HEAD_SIZE);
