@@ -215,6 +215,8 @@ TEST(Mp4Reader, MalformedTablesAreRefused)
     const long stco = FindBox(good, "moov/trak/mdia/minf/stbl/stco");
     const long trak = FindBox(good, "moov/trak");
     ASSERT_GT(stsz, 0);
+    const long index = long(good.size()) - (16 + 24 + 3 * 48);
+    ASSERT_EQ(std::string(good.begin() + index + 4, good.begin() + index + 8), "free");
     struct Edit {
         const char* what;
         long at;
@@ -227,6 +229,9 @@ TEST(Mp4Reader, MalformedTablesAreRefused)
         {"box size below its header", trak, 5},
         {"box running past its parent", stsz, 0x7FFFFFFF},
         {"chunk count beyond the box", stco + 12, 0x20000000},
+        {"fewer records than samples", index + 24, 2 * 48},
+        {"records running past the index", index + 24, 4 * 48},
+        {"record bytes not whole records", index + 24, 100},
     };
     for (const Edit& e : edits) {
         SCOPED_TRACE(e.what);
