@@ -110,3 +110,179 @@ TEST(Mp4CodecConfig, HevcRecordOfAnX265KeyFrameAgreesWithFfmpeg)
     // VPS, SPS, PPS lead in that order with their completeness bit.
     EXPECT_EQ(ours[23], 0x80 | 32);
 }
+
+namespace {
+// Writes parameter sets bit by bit, with emulation prevention, for records whose fields no
+// encoder at hand sets (bitstream restriction, tiles, wavefronts).
+class BitWriter {
+public:
+    void u(uint32_t v, int n)
+    {
+        for (int i = n - 1; i >= 0; --i) {
+            bit((v >> i) & 1);
+        }
+    }
+    void ue(uint32_t v)
+    {
+        const uint64_t x = uint64_t(v) + 1;
+        int len = 0;
+        while ((x >> len) > 1) {
+            ++len;
+        }
+        u(0, len);
+        u(uint32_t(x), len + 1);
+    }
+    std::vector<uint8_t> unit(uint8_t type)
+    {
+        bit(1);
+        while (m_n % 8 != 0) {
+            bit(0);
+        }
+        std::vector<uint8_t> out = {0, 0, 0, 1, uint8_t(type << 1), 1};
+        int zeros = 0;
+        for (uint8_t b : m_bytes) {
+            if (zeros >= 2 && b <= 3) {
+                out.push_back(3);
+                zeros = 0;
+            }
+            out.push_back(b);
+            zeros = b == 0 ? zeros + 1 : 0;
+        }
+        return out;
+    }
+
+private:
+    void bit(uint32_t b)
+    {
+        if (m_n % 8 == 0) {
+            m_bytes.push_back(0);
+        }
+        m_bytes.back() |= uint8_t(b << (7 - m_n % 8));
+        ++m_n;
+    }
+    std::vector<uint8_t> m_bytes;
+    int m_n = 0;
+};
+
+void ProfileTierLevel(BitWriter& w, uint32_t level)
+{
+    w.u(0, 2);
+    w.u(0, 1);
+    w.u(1, 5);
+    w.u(0x60000000, 32);
+    w.u(0x9000, 16);
+    w.u(0, 32);
+    w.u(level, 8);
+}
+
+std::vector<uint8_t> Parameters(bool restriction, bool tiles, bool sync)
+{
+    BitWriter vps;
+    vps.u(0, 4);
+    vps.u(3, 2);
+    vps.u(0, 6);
+    vps.u(0, 3);
+    vps.u(1, 1);
+    vps.u(0xFFFF, 16);
+    ProfileTierLevel(vps, 90);
+
+    BitWriter sps;
+    sps.u(0, 4);
+    sps.u(0, 3);
+    sps.u(1, 1);
+    ProfileTierLevel(sps, 93);
+    for (uint32_t v : {0u, 1u, 320u, 240u}) {
+        sps.ue(v);
+    }
+    sps.u(0, 1);                       // conformance window
+    sps.ue(0);                         // luma depth - 8
+    sps.ue(2);                         // chroma depth - 8
+    sps.ue(4);                         // log2 max poc lsb - 4
+    sps.u(1, 1);
+    for (uint32_t v : {1u, 0u, 0u, 0u, 2u, 0u, 3u, 1u, 1u}) {
+        sps.ue(v);
+    }
+    sps.u(0, 1);                       // scaling lists
+    sps.u(3, 2);                       // amp, sao
+    sps.u(0, 1);                       // pcm
+    sps.ue(2);                         // two short-term sets, the second predicted
+    sps.ue(1);
+    sps.ue(0);
+    sps.ue(0);
+    sps.u(1, 1);
+    sps.u(1, 1);
+    sps.u(0, 1);
+    sps.ue(0);
+    sps.u(3, 2);
+    sps.u(0, 1);                       // long-term
+    sps.u(3, 2);                       // temporal mvp, strong intra smoothing
+    sps.u(1, 1);                       // vui
+    sps.u(0, 4);
+    sps.u(0, 3);
+    sps.u(0, 1);                       // default display window
+    sps.u(0, 1);                       // timing
+    sps.u(restriction ? 1 : 0, 1);
+    if (restriction) {
+        sps.u(0, 3);
+        sps.ue(4);                     // min spatial segmentation
+        sps.ue(0);
+        sps.ue(0);
+        sps.ue(15);
+        sps.ue(15);
+    }
+    sps.u(0, 1);
+
+    BitWriter pps;
+    pps.ue(0);
+    pps.ue(0);
+    pps.u(0, 7);
+    pps.ue(0);
+    pps.ue(0);
+    pps.ue(0);
+    pps.u(0, 2);
+    pps.u(1, 1);
+    pps.ue(0);
+    pps.ue(0);
+    pps.ue(0);
+    pps.u(0, 4);
+    pps.u(tiles ? 1 : 0, 1);
+    pps.u(sync ? 1 : 0, 1);
+    pps.u(0, 4);
+
+    std::vector<uint8_t> au = vps.unit(32);
+    for (const auto& u : {sps.unit(33), pps.unit(34)}) {
+        au.insert(au.end(), u.begin(), u.end());
+    }
+    return au;
+}
+} // namespace
+
+TEST(Mp4CodecConfig, HevcRecordFieldsFromHandWrittenParameterSets)
+{
+    struct Case {
+        bool restriction, tiles, sync;
+        uint16_t minSpatial;
+        uint8_t parallelism;
+    };
+    const Case cases[] = {{true, false, false, 4, 1}, {true, false, true, 4, 3}, {true, true, false, 4, 2},
+                          {true, true, true, 4, 0},   {false, false, true, 0, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.tiles << c.sync << c.restriction);
+        const auto au = Parameters(c.restriction, c.tiles, c.sync);
+        const auto r = vn_extra_data_h265(au.data(), au.size());
+        ASSERT_GE(r.size(), 23u);
+        EXPECT_EQ(r[1], 0x01);                              // space 0, tier 0, profile 1
+        EXPECT_EQ(r[12], 93);                               // the larger level of VPS and SPS
+        EXPECT_EQ((r[13] << 8 | r[14]) & 0xFFF, c.minSpatial);
+        EXPECT_EQ(r[15], 0xFC | c.parallelism);
+        EXPECT_EQ(r[16], 0xFD);                             // 4:2:0
+        EXPECT_EQ(r[17], 0xF8);
+        EXPECT_EQ(r[18], 0xFA);                             // chroma depth 10
+        EXPECT_EQ(r[21], 0x0F);                             // one temporal layer, nested, 4-byte lengths
+        EXPECT_EQ(r[22], 3);
+    }
+    // A parameter set cut short cannot be parsed: no record.
+    auto au = Parameters(true, false, false);
+    au.resize(au.size() - 12);
+    EXPECT_TRUE(vn_extra_data_h265(au.data(), au.size()).empty());
+}

@@ -438,8 +438,8 @@ int mp4_demuxer::do_after_read_all()
         if (t->records.size() != t->samples.size() * kMp4RecordSize) {
             return -1;
         }
-        for (std::size_t i = 0; i < t->samples.size(); ++i) {
-            if (std::memcmp(&t->records[i * kMp4RecordSize], VN_FRAME_MAGIC, 4) != 0) {
+        for (std::size_t i = 0; i + kMp4RecordSize <= t->records.size(); i += kMp4RecordSize) {
+            if (std::memcmp(&t->records[i], VN_FRAME_MAGIC, 4) != 0) {
                 return -1;
             }
         }
