@@ -10,6 +10,9 @@
 
 namespace {
 constexpr int kMaxDepth = 16;
+// No table or index of a real recording comes near this (a month of frames); a larger one is
+// refused before anything is allocated for it.
+constexpr uint64_t kMaxTableBytes = uint64_t(1) << 30;
 
 bool IsNalCodec(int code)
 {
@@ -231,6 +234,9 @@ int mp4_demuxer::read_table(const char* type, uint64_t payloadAt, uint64_t paylo
         return 0;
     }
     // Tables are small next to the media; the file's own bytes back this allocation.
+    if (payloadSize > kMaxTableBytes) {
+        return -1;
+    }
     std::vector<uint8_t> p(payloadSize);
     if (!readAt(payloadAt, p.data(), p.size())) {
         return -1;
@@ -327,7 +333,7 @@ int mp4_demuxer::read_free(uint64_t payloadAt, uint64_t payloadSize)
         const uint32_t trackId = Mp4ReadU32(head);
         const uint32_t bytes = Mp4ReadU32(head + 8);
         total += 24;
-        if (uint64_t(bytes) > payloadSize - total || bytes % kMp4RecordSize != 0) {
+        if (uint64_t(bytes) > payloadSize - total || bytes % kMp4RecordSize != 0 || bytes > kMaxTableBytes) {
             return -1;
         }
         std::vector<uint8_t> records(bytes);
