@@ -71,7 +71,8 @@ public:
     // set. 0, or -1 when the file did not open.
     virtual int Open(const char* path, bool read, const char* password, bool checkPassword,
                      const backupspecialinfo_t* backup);
-    // Closes the file; formats finish theirs (index, trailer) first. 0.
+    // Closes the file; formats finish theirs (index, trailer) first. 0, or -1 when a
+    // writer's last bytes could not be written.
     virtual int Close();
     // On entry `size` is the buffer's capacity; on success the bytes stored (head plus
     // payload, padded). 0 or -1.

@@ -86,8 +86,12 @@ int CBaseRecordFile::Open(const char* path, bool read, const char* /*password*/,
 
 int CBaseRecordFile::Close()
 {
+    int result = 0;
     if (m_file != nullptr) {
-        std::fclose(m_file);
+        // A writer's last buffered bytes go out here: a failure is reported, not hidden.
+        if (std::fclose(m_file) != 0 && !m_readMode) {
+            result = -1;
+        }
         m_file = nullptr;
     }
     m_crossDayCount = 0;
@@ -95,7 +99,7 @@ int CBaseRecordFile::Close()
     m_lastDayOfYear = 0;
     m_dayKnown = false;
     m_hasBackupInfo = false;
-    return 0;
+    return result;
 }
 
 int CBaseRecordFile::ReadFrame(void* frame, int& size)
@@ -105,7 +109,8 @@ int CBaseRecordFile::ReadFrame(void* frame, int& size)
     }
     __VN_FRAME_S__ head;
     std::memset(&head, 0, sizeof head);
-    if (Read(&head, sizeof head) != 0 || !vn::HasFrameMagic(head)) {
+    // A head cut by the end of the file is no frame.
+    if (ReadExact(&head, sizeof head) != 0 || !vn::HasFrameMagic(head)) {
         return -1;
     }
     const uint64_t padded = PaddedFrameLength(head.FrameSize);

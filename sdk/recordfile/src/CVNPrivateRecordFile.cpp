@@ -1,6 +1,7 @@
 #include "CVNPrivateRecordFile.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 
 #include <openssl/evp.h>
@@ -141,6 +142,7 @@ int CVNPrivateRecordFile::Open(const char* path, bool read, const char* password
             return 0;
         }
     }
+    std::printf("===brixo private record file refused: error %d, file size %lld\n", result, (long long)m_fileSize);
     Close();
     return result;
 }
@@ -230,8 +232,8 @@ int CVNPrivateRecordFile::DirectlyReadTailInfo()
             return -1;
         }
         // Entries are written in file order, each on a whole frame head before the index.
-        if (entry[1] < firstFrame || entry[1] <= previousOffset
-            || entry[1] + VN_FRAME_HEAD_SIZE > indexOffset) {
+        if (entry[1] < firstFrame || entry[1] <= previousOffset || entry[1] >= indexOffset
+            || indexOffset - entry[1] < VN_FRAME_HEAD_SIZE) {
             return -1;
         }
         previousOffset = entry[1];
@@ -514,7 +516,8 @@ std::size_t CVNPrivateRecordFile::GetFrameIndex(uint64_t time) const
 
 int CVNPrivateRecordFile::SeekByTime(unsigned long long time)
 {
-    if (m_file == nullptr || m_index.empty()) {
+    // A writer never moves: its next frame goes at the end.
+    if (m_file == nullptr || !m_readMode || m_index.empty()) {
         return -1;
     }
     const VNFileFrameIndexItem& item = m_index[GetFrameIndex(time)];
