@@ -1,15 +1,25 @@
 #include "Mp4NalFraming.h"
 
+#include <cstring>
+
 #include "mp4file.h"
 
 namespace {
-// Index of the next 00 00 00 01 at or after `from`, or `length`.
+// Index of the next 00 00 00 01 at or after `from`, or `length`. memchr finds the 01 bytes
+// quickly; only those are checked for the three zeros before them.
 std::size_t FindStartCode(const uint8_t* d, std::size_t from, std::size_t length)
 {
-    for (std::size_t i = from; i + 4 <= length; ++i) {
-        if (d[i] == 0 && d[i + 1] == 0 && d[i + 2] == 0 && d[i + 3] == 1) {
-            return i;
+    std::size_t i = from + 3;
+    while (i < length) {
+        const void* hit = std::memchr(d + i, 1, length - i);
+        if (hit == nullptr) {
+            return length;
         }
+        i = std::size_t(static_cast<const uint8_t*>(hit) - d);
+        if (d[i - 1] == 0 && d[i - 2] == 0 && d[i - 3] == 0) {
+            return i - 3;
+        }
+        ++i;
     }
     return length;
 }
@@ -33,8 +43,13 @@ std::vector<std::pair<std::size_t, std::size_t>> Mp4SplitUnits(const uint8_t* da
 
 int64_t ff_avc_parse_nal_units(const uint8_t* data, std::size_t length, mp4file& file)
 {
+    return Mp4WriteUnits(data, Mp4SplitUnits(data, length), file);
+}
+
+int64_t Mp4WriteUnits(const uint8_t* data, const std::vector<std::pair<std::size_t, std::size_t>>& units, mp4file& file)
+{
     int64_t written = 0;
-    for (const auto& [begin, n] : Mp4SplitUnits(data, length)) {
+    for (const auto& [begin, n] : units) {
         const uint8_t prefix[4] = {uint8_t(n >> 24), uint8_t(n >> 16), uint8_t(n >> 8), uint8_t(n)};
         const int64_t a = file.write(prefix, 4);
         const int64_t b = a == 4 ? file.write(data + begin, n) : 0;

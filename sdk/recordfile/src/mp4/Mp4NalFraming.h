@@ -19,6 +19,8 @@ std::vector<std::pair<std::size_t, std::size_t>> Mp4SplitUnits(const uint8_t* da
 // Writes the access unit with a big-endian u32 length in place of each start code. Returns
 // the bytes the file accepted (the sample's stored size); it stops at the first refusal.
 int64_t ff_avc_parse_nal_units(const uint8_t* data, std::size_t length, mp4file& file);
+// The same over units found before (Mp4SplitUnits of `data`).
+int64_t Mp4WriteUnits(const uint8_t* data, const std::vector<std::pair<std::size_t, std::size_t>>& units, mp4file& file);
 
 // Turns a length-prefixed sample back into Annex B form in place. False when the unit
 // lengths do not add up to the sample's size (nothing beyond `length` is touched).

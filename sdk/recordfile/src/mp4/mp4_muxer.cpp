@@ -150,8 +150,12 @@ int mp4_muxer::WriteFrame(const void* frame, int size)
     if (length == 0) {
         return 0; // a control frame carries no media
     }
-    if (head.FrameType != VN_FRAME_A && IsNalCodec(head.EncodeType) && Mp4SplitUnits(payload, length).empty()) {
-        return -1; // no 4-byte start code: nothing of it could be stored
+    const bool nal = head.FrameType != VN_FRAME_A && IsNalCodec(head.EncodeType);
+    if (nal) {
+        m_units = Mp4SplitUnits(payload, length);
+        if (m_units.empty()) {
+            return -1; // no 4-byte start code: nothing of it could be stored
+        }
     }
 
     uint8_t record[kMp4RecordSize] = {};
@@ -209,16 +213,16 @@ int mp4_muxer::WriteFrame(const void* frame, int size)
         track = m_video.get();
         offset = m_file.ftell();
         key = head.FrameType == VN_FRAME_I;
-        if (IsNalCodec(head.EncodeType)) {
+        if (nal) {
             if (key && track->firstFrameCopy.empty()) {
                 track->firstFrameCopy.assign(payload, payload + std::min<std::size_t>(length, kMp4FirstFrameCopyLimit));
             }
             // Bytes before the first start code belong to no unit and are not stored.
             expected = 0;
-            for (const auto& u : Mp4SplitUnits(payload, length)) {
+            for (const auto& u : m_units) {
                 expected += 4 + u.second;
             }
-            written = ff_avc_parse_nal_units(payload, length, m_file);
+            written = Mp4WriteUnits(payload, m_units, m_file);
         } else {
             expected = length;
             written = length == 0 ? 0 : m_file.write(payload, length);

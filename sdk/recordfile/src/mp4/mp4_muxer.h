@@ -67,6 +67,7 @@ private:
     g726_state_s* m_g726 = nullptr;
     std::vector<int16_t> m_pcm;
     std::vector<uint8_t> m_scratch;
+    std::vector<std::pair<std::size_t, std::size_t>> m_units; // of the frame being written
     Mp4Sidecar m_sidecar;
     bool m_failed = false;
     bool m_resuming = false;
