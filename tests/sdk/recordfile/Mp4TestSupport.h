@@ -1,0 +1,130 @@
+#ifndef VN_MP4_TEST_SUPPORT_H
+#define VN_MP4_TEST_SUPPORT_H
+
+// Shared helpers of the MP4 tests: a scratch folder, file bytes, a box finder over a written
+// file, and ffprobe/ffmpeg runs.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include <unistd.h>
+
+#include "TestMedia.h"
+#include "VNFrameHead.h"
+
+namespace mp4test {
+
+class ScratchDir {
+public:
+    ScratchDir()
+    {
+        char tmpl[] = "/tmp/vn-mp4-XXXXXX";
+        m_path = ::mkdtemp(tmpl);
+    }
+    ~ScratchDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
+    std::string file(const std::string& name) const { return m_path + "/" + name; }
+
+private:
+    std::string m_path;
+};
+
+inline std::vector<uint8_t> ReadAll(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
+}
+
+inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
+{
+    std::ofstream out(path, std::ios::binary | std::ios::trunc);
+    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
+}
+
+inline bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
+
+inline uint32_t Be32(const uint8_t* p) { return uint32_t(p[0]) << 24 | uint32_t(p[1]) << 16 | uint32_t(p[2]) << 8 | p[3]; }
+
+// Offset of the box at `path` ("moov/trak/mdia/...", the first of each name), searching the
+// top level from `from`; -1 when absent. Container payloads begin right after 8-byte headers.
+inline long FindBox(const std::vector<uint8_t>& b, const std::string& path, std::size_t from = 0, std::size_t end = 0)
+{
+    if (end == 0) {
+        end = b.size();
+    }
+    const std::size_t slash = path.find('/');
+    const std::string name = path.substr(0, slash);
+    std::size_t at = from;
+    while (at + 8 <= end) {
+        uint64_t size = Be32(&b[at]);
+        if (size == 1 && at + 16 <= end) {
+            size = uint64_t(Be32(&b[at + 8])) << 32 | Be32(&b[at + 12]);
+        }
+        if (size < 8 || at + size > end) {
+            return -1;
+        }
+        if (std::memcmp(&b[at + 4], name.data(), 4) == 0) {
+            if (slash == std::string::npos) {
+                return long(at);
+            }
+            std::size_t inner = at + 8;
+            if (name == "stsd") {
+                inner = at + 16;
+            }
+            return FindBox(b, path.substr(slash + 1), inner, std::size_t(at + size));
+        }
+        at += std::size_t(size);
+    }
+    return -1;
+}
+
+struct CommandResult {
+    int status = -1;
+    std::string output; // stdout and stderr
+};
+
+inline CommandResult RunCommand(const std::string& command)
+{
+    CommandResult r;
+    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
+    if (p == nullptr) {
+        return r;
+    }
+    char buf[4096];
+    std::size_t n;
+    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
+        r.output.append(buf, n);
+    }
+    r.status = ::pclose(p);
+    return r;
+}
+
+// key=value lines of ffprobe for the first stream of a kind ("v" or "a").
+inline std::map<std::string, std::string> Probe(const std::string& path, const char* kind)
+{
+    const CommandResult r = RunCommand(std::string("ffprobe -v error -count_frames -select_streams ") + kind
+                                + " -show_entries stream=codec_name,width,height,nb_frames,nb_read_frames,duration"
+                                  " -of default=nw=1 '" + path + "'");
+    std::map<std::string, std::string> out;
+    std::istringstream in(r.output);
+    std::string line;
+    while (std::getline(in, line)) {
+        const auto eq = line.find('=');
+        if (eq != std::string::npos && out.count(line.substr(0, eq)) == 0) {
+            out[line.substr(0, eq)] = line.substr(eq + 1);
+        }
+    }
+    return out;
+}
+
+} // namespace mp4test
+
+#endif
