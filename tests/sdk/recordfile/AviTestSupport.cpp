@@ -9,6 +9,8 @@
 
 #include <unistd.h>
 
+#include "MediaTools.h"
+
 #include "CVNAVIRecordFile.h"
 
 namespace avitest {
@@ -137,53 +139,14 @@ std::vector<uint8_t> SeedFile()
     return bytes;
 }
 
-namespace {
-
-std::string Run(const std::string& command)
-{
-    std::string out;
-    FILE* p = ::popen(command.c_str(), "r");
-    if (p == nullptr) {
-        throw std::runtime_error("cannot run " + command);
-    }
-    char buf[4096];
-    size_t n = 0;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
-        out.append(buf, n);
-    }
-    ::pclose(p);
-    return out;
-}
-
-} // namespace
-
 std::map<std::string, std::string> Probe(const std::string& path, const std::string& stream)
 {
-    const std::string text = Run("ffprobe -v error -select_streams " + stream
-                                 + " -show_entries stream=codec_name,width,height,nb_frames,duration"
-                                   " -of default=noprint_wrappers=1 '" + path + "' 2>&1");
-    std::map<std::string, std::string> values;
-    size_t start = 0;
-    while (start < text.size()) {
-        size_t end = text.find('\n', start);
-        if (end == std::string::npos) {
-            end = text.size();
-        }
-        const std::string line = text.substr(start, end - start);
-        const size_t eq = line.find('=');
-        if (eq != std::string::npos) {
-            values[line.substr(0, eq)] = line.substr(eq + 1);
-        } else if (!line.empty()) {
-            values["error"] += line;
-        }
-        start = end + 1;
-    }
-    return values;
+    return vn::testmedia::ProbeStream(path, stream);
 }
 
 std::string DecodeErrors(const std::string& path)
 {
-    return Run("ffmpeg -nostdin -v error -i '" + path + "' -f null - 2>&1");
+    return vn::testmedia::DecodeErrors(path);
 }
 
 } // namespace avitest

@@ -18,6 +18,7 @@
 
 #include <unistd.h>
 
+#include "MediaTools.h"
 #include "TestMedia.h"
 #include "VNFrameHead.h"
 
@@ -86,43 +87,13 @@ inline long FindBox(const std::vector<uint8_t>& b, const std::string& path, std:
     return -1;
 }
 
-struct CommandResult {
-    int status = -1;
-    std::string output; // stdout and stderr
-};
+using vn::testmedia::CommandResult;
+using vn::testmedia::RunCommand;
 
-inline CommandResult RunCommand(const std::string& command)
-{
-    CommandResult r;
-    FILE* p = ::popen((command + " 2>&1").c_str(), "r");
-    if (p == nullptr) {
-        return r;
-    }
-    char buf[4096];
-    std::size_t n;
-    while ((n = std::fread(buf, 1, sizeof buf, p)) > 0) {
-        r.output.append(buf, n);
-    }
-    r.status = ::pclose(p);
-    return r;
-}
-
-// key=value lines of ffprobe for the first stream of a kind ("v" or "a").
+// ffprobe's description of the first stream of a kind ("v" or "a").
 inline std::map<std::string, std::string> Probe(const std::string& path, const char* kind)
 {
-    const CommandResult r = RunCommand(std::string("ffprobe -v error -count_frames -select_streams ") + kind
-                                + " -show_entries stream=codec_name,width,height,nb_frames,nb_read_frames,duration"
-                                  " -of default=nw=1 '" + path + "'");
-    std::map<std::string, std::string> out;
-    std::istringstream in(r.output);
-    std::string line;
-    while (std::getline(in, line)) {
-        const auto eq = line.find('=');
-        if (eq != std::string::npos && out.count(line.substr(0, eq)) == 0) {
-            out[line.substr(0, eq)] = line.substr(eq + 1);
-        }
-    }
-    return out;
+    return vn::testmedia::ProbeStream(path, kind);
 }
 
 } // namespace mp4test
