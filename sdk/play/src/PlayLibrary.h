@@ -7,6 +7,7 @@
 
 #include "HandleRegistry.h"
 
+class CBaseRecordFile;
 class CPlayInstance;
 
 // The application type given at initialisation; 4 is the desktop client. It selects the
@@ -14,7 +15,7 @@ class CPlayInstance;
 extern int g_AppType;
 
 // Library-wide state of the player: what initialisation was given, the optional log file,
-// the hardware-decoder limit and the live play-instance handles.
+// the hardware-decoder limit and the live play-instance and record-file handles.
 class CPlayLibrary {
 public:
     static constexpr std::size_t kLogDirectoryMax = 259; // characters, without the NUL
@@ -34,6 +35,7 @@ public:
     int MaxHardwareDecodeNumber() const;
 
     CHandleRegistry<CPlayInstance>& Instances() { return m_instances; }
+    CHandleRegistry<CBaseRecordFile>& RecordFiles() { return m_recordFiles; }
 
 private:
     CPlayLibrary() = default;
@@ -44,6 +46,7 @@ private:
     std::string m_logDirectory;
     int m_maxHardwareDecode = 0;
     CHandleRegistry<CPlayInstance> m_instances;
+    CHandleRegistry<CBaseRecordFile> m_recordFiles;
 };
 
 #endif

@@ -5,11 +5,13 @@
 #include "VNPlay.h"
 
 #include <cstring>
+#include <memory>
 
 #include "FrameHeadRules.h"
 #include "PlayInstance.h"
 #include "PlayLibrary.h"
 #include "PlayInstanceFactory.h"
+#include "RecordFileFactory.h"
 #include "live/NetStreamPlay.h"
 
 namespace {
@@ -90,19 +92,36 @@ int VNPlayDestroyPlayInstance(void* handle)
     return 0;
 }
 
-// Record files: no format can be written yet, so no handle is ever handed out.
+/* Record files */
+
 void* VNPlayCreateRecordFile(const char* path)
 {
-    return nullptr;
+    std::unique_ptr<CBaseRecordFile> file = NewRecordFileForPath(path);
+    if (file == nullptr || file->Open(path, false, nullptr, true, nullptr) != 0) {
+        return nullptr;
+    }
+    CBaseRecordFile* handle = file.release();
+    CPlayLibrary::Instance().RecordFiles().Add(handle);
+    return handle;
 }
 
 int VNPlayInputRecordFile(void* file, const void* frame, int size)
 {
-    return -1;
+    CBaseRecordFile* rf = CPlayLibrary::Instance().RecordFiles().Find(file);
+    if (rf == nullptr || frame == nullptr || size <= 0) {
+        return -1;
+    }
+    // A new day (2) is a failure here: this interface has no way to report it.
+    return rf->WriteFrame(const_cast<void*>(frame), size) == 0 ? 0 : -1;
 }
 
 int VNPlayDestroyRecordFile(void* file)
 {
+    CBaseRecordFile* rf = CPlayLibrary::Instance().RecordFiles().Find(file);
+    if (rf != nullptr && CPlayLibrary::Instance().RecordFiles().Remove(rf)) {
+        rf->Close();
+        delete rf;
+    }
     return 0;
 }
 

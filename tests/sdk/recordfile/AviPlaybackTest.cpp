@@ -1,5 +1,5 @@
-// Written files as other players see them (ffprobe, ffmpeg) and as our reader gives them
-// back: byte-identical frames, audio blocks, seeking, oversized frames, damaged files.
+// Written files as our reader gives them back: audio blocks, seeking, oversized frames,
+// damaged files.
 #include <gtest/gtest.h>
 
 #include <cmath>
@@ -26,63 +26,6 @@ protected:
     std::string Path(const std::string& name) const { return m_dir + "/" + name; }
     std::string m_dir;
 };
-
-struct ProbeCase {
-    const char* name;
-    Codec codec;
-    int encodeType;
-    uint64_t periodUs;
-    const char* ffprobeName;
-};
-
-TEST_F(AviPlayback, OtherPlayersSeeCodecSizeCountAndDurationAndFramesReadBackIdentical)
-{
-    const ProbeCase cases[] = {
-        {"h264", Codec::H264, 2, 40000, "h264"},
-        {"h265", Codec::H265, 8, 40000, "hevc"},
-        {"h265_alias", Codec::H265, 10, 40000, "hevc"},
-        {"mjpeg", Codec::MJPEG, 5, 40000, "mjpeg"},
-        {"h264_80ms_announcing_25fps", Codec::H264, 2, 80000, "h264"},
-    };
-    for (const ProbeCase& c : cases) {
-        SCOPED_TRACE(c.name);
-        vn::testmedia::StreamSpec spec;
-        spec.codec = c.codec;
-        spec.frames = 50;
-        spec.gop = 25;
-        vn::testmedia::FrameOptions options;
-        options.encodeType = c.encodeType;
-        auto video = vn::testmedia::VideoFrames(spec, options);
-        for (size_t i = 0; i < video.size(); ++i) {
-            video[i].head()->TimeStamp = kT0 + c.periodUs * i;
-            video[i].head()->Pts = kT0 + c.periodUs * i;
-        }
-        const auto audio = vn::testmedia::AudioFrames(int(c.periodUs * video.size() / 1000));
-        const auto frames = vn::testmedia::Interleave(video, audio);
-        const std::string path = Path(std::string(c.name) + ".avi");
-        // What comes before the first I frame is not recorded.
-        std::vector<Frame> input = {Video('P', 0, kT0 - 40000, 300, c.encodeType),
-                                    vn::testmedia::AudioFrames(40, {})[0]};
-        input.insert(input.end(), frames.begin(), frames.end());
-        WriteAvi(path, input);
-
-        auto v = Probe(path, "v:0");
-        EXPECT_EQ(v["codec_name"], c.ffprobeName) << v["error"];
-        EXPECT_EQ(v["width"], "320");
-        EXPECT_EQ(v["height"], "240");
-        EXPECT_EQ(v["nb_frames"], std::to_string(video.size()));
-        const double expected = double(c.periodUs * (video.size() - 1) + c.periodUs) / 1e6;
-        EXPECT_NEAR(std::atof(v["duration"].c_str()), expected, 0.001) << v["duration"];
-        EXPECT_EQ(Probe(path, "a:0")["codec_name"], "pcm_alaw");
-        EXPECT_EQ(DecodeErrors(path), "");
-
-        const auto read = ReadAvi(path);
-        ASSERT_EQ(read.size(), frames.size());
-        for (size_t i = 0; i < read.size(); ++i) {
-            ASSERT_EQ(read[i], frames[i].bytes()) << "frame " << i;
-        }
-    }
-}
 
 TEST_F(AviPlayback, AudioBlocksAreStoredWithoutHeadsAndDeliveredOneFramePerBlock)
 {

@@ -9,7 +9,7 @@ vn_add_gtest(sdk_recordfile_mp4_tests
     ${CMAKE_CURRENT_LIST_DIR}/Mp4ReaderTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Mp4RecordFileTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/Mp4PowerLossTest.cpp
-  LIBS vn_recordfile vn_test_media PkgConfig::SPANDSP LABELS sdk TIMEOUT 300)
+  LIBS vn_recordfile vn_test_media LABELS sdk TIMEOUT 300)
 target_include_directories(sdk_recordfile_mp4_tests PRIVATE ${CMAKE_SOURCE_DIR}/sdk/recordfile/src/mp4)
 vn_add_fuzz_test(sdk_recordfile_mp4_reader_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzMp4Reader.cpp

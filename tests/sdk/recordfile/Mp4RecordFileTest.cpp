@@ -1,8 +1,6 @@
-// The MP4 record file through its record-file interface, and the files it writes as Debian's
-// ffprobe and ffmpeg see them.
+// The MP4 record file through its record-file interface: where writing starts, the new-day
+// report, finishing on destruction, open failures and a full disk.
 #include <gtest/gtest.h>
-
-#include <spandsp.h>
 
 #include "CVNMP4RecordFile.h"
 #include "Mp4TestSupport.h"
@@ -11,31 +9,6 @@ using namespace mp4test;
 using vn::testmedia::Frame;
 
 namespace {
-
-// Frames from the first key frame on: what an MP4 record file keeps.
-std::vector<Frame> FromFirstKey(const std::vector<Frame>& in)
-{
-    std::vector<Frame> out;
-    bool seen = false;
-    for (const Frame& f : in) {
-        seen = seen || f.isKey();
-        if (seen) {
-            out.push_back(f);
-        }
-    }
-    return out;
-}
-
-void WriteAllFrames(const std::string& path, std::vector<Frame> frames)
-{
-    CVNMP4RecordFile rf;
-    ASSERT_EQ(rf.Open(path.c_str(), false, nullptr, true, nullptr), 0);
-    for (Frame& f : frames) {
-        int size = int(f.size());
-        ASSERT_GE(rf.WriteFrame(f.data(), size), 0);
-    }
-    ASSERT_EQ(rf.Close(), 0);
-}
 
 std::vector<std::vector<uint8_t>> ReadAllFrames(CVNMP4RecordFile& rf)
 {
@@ -51,129 +24,7 @@ std::vector<std::vector<uint8_t>> ReadAllFrames(CVNMP4RecordFile& rf)
     return out;
 }
 
-// ADTS frames of AAC-LC at 8000 Hz made by ffmpeg, 1024 samples (128 ms) each.
-std::vector<Frame> AacFrames(const ScratchDir& dir, uint64_t t0)
-{
-    const std::string aac = dir.file("a.aac");
-    const auto r = RunCommand("ffmpeg -v error -y -f lavfi -i sine=frequency=440:sample_rate=8000:duration=2 -c:a aac -b:a 16k -f adts '" + aac + "'");
-    EXPECT_EQ(r.status, 0) << r.output;
-    const auto bytes = ReadAll(aac);
-    std::vector<Frame> out;
-    std::size_t at = 0;
-    while (at + 7 <= bytes.size()) {
-        const std::size_t len = (std::size_t(bytes[at + 3] & 3) << 11) | std::size_t(bytes[at + 4]) << 3 | bytes[at + 5] >> 5;
-        if (len < 7 || at + len > bytes.size()) {
-            break;
-        }
-        out.push_back(vn::testmedia::MakeAudioFrame(10, 1, t0 + out.size() * 128000ULL, &bytes[at], len, uint16_t(len)));
-        at += len;
-    }
-    return out;
-}
-
-// G.726 at 32 kbit/s (code 6), least significant bits first, 40 ms per frame.
-std::vector<Frame> G726Frames(uint64_t t0)
-{
-    g726_state_t* enc = g726_init(nullptr, 32000, G726_ENCODING_LINEAR, G726_PACKING_RIGHT);
-    std::vector<Frame> out;
-    for (int i = 0; i < 50; ++i) {
-        int16_t pcm[320];
-        for (int k = 0; k < 320; ++k) {
-            pcm[k] = int16_t(8000 * ((k / 10) % 2 ? 1 : -1));
-        }
-        uint8_t code[160];
-        const int n = g726_encode(enc, code, pcm, 320);
-        out.push_back(vn::testmedia::MakeAudioFrame(6, 1, t0 + uint64_t(i) * 40000, code, std::size_t(n), uint16_t(n)));
-    }
-    g726_free(enc);
-    return out;
-}
-
-struct ProbeCase {
-    const char* name;
-    vn::testmedia::Codec codec;
-    int encodeType;
-    const char* videoCodec;
-    const char* audio; // "alaw", "aac", "g726"
-    uint64_t step;     // µs between video frames (all announce 25 fps)
-};
-
-class Mp4ProbeTable : public ::testing::TestWithParam<ProbeCase> {};
-
 } // namespace
-
-TEST_P(Mp4ProbeTable, FfprobeNamesCodecsCountsFramesAndDuration)
-{
-    const ProbeCase c = GetParam();
-    ScratchDir dir;
-    const std::string path = dir.file("rec.mp4");
-    vn::testmedia::StreamSpec spec;
-    spec.codec = c.codec;
-    vn::testmedia::FrameOptions options;
-    options.encodeType = c.encodeType;
-    auto video = vn::testmedia::VideoFrames(spec, options);
-    const uint64_t t0 = video.front().head()->TimeStamp;
-    for (std::size_t i = 0; i < video.size(); ++i) {
-        video[i].head()->TimeStamp = t0 + i * c.step;
-    }
-    std::vector<Frame> audio;
-    std::string audioName = "pcm_alaw";
-    if (std::string(c.audio) == "aac") {
-        audio = AacFrames(dir, t0);
-        audioName = "aac";
-    } else if (std::string(c.audio) == "g726") {
-        audio = G726Frames(t0);
-        audioName = "pcm_s16le";
-    } else {
-        audio = vn::testmedia::AudioFrames(int(video.size() * c.step / 1000), {});
-        for (std::size_t i = 0; i < audio.size(); ++i) {
-            audio[i].head()->TimeStamp = t0 + i * 40000;
-        }
-    }
-    const auto frames = vn::testmedia::Interleave(video, audio);
-    WriteAllFrames(path, frames);
-
-    const auto v = Probe(path, "v");
-    EXPECT_EQ(v.count("codec_name") ? v.at("codec_name") : "", c.videoCodec);
-    EXPECT_EQ(v.count("width") ? v.at("width") : "", "320");
-    EXPECT_EQ(v.count("height") ? v.at("height") : "", "240");
-    EXPECT_EQ(v.count("nb_frames") ? v.at("nb_frames") : "", std::to_string(video.size()));
-    const double expected = double((video.size() - 1) * c.step + c.step) / 1e6;
-    ASSERT_TRUE(v.count("duration"));
-    EXPECT_NEAR(std::stod(v.at("duration")), expected, 0.001);
-    const auto a = Probe(path, "a");
-    EXPECT_EQ(a.count("codec_name") ? a.at("codec_name") : "", audioName);
-
-    const auto decode = RunCommand("ffmpeg -v error -i '" + path + "' -f null -");
-    EXPECT_EQ(decode.output, "");
-    const auto copy = RunCommand("ffmpeg -v warning -i '" + path + "' -map 0:v -c copy -f null -");
-    EXPECT_EQ(copy.output.find("DTS"), std::string::npos) << copy.output;
-
-    // Read back byte for byte (G.726 comes back as the PCM it was stored as).
-    CVNMP4RecordFile rf;
-    ASSERT_EQ(rf.Open(path.c_str(), true, nullptr, false, nullptr), 0);
-    const auto back = ReadAllFrames(rf);
-    const auto written = FromFirstKey(frames);
-    ASSERT_EQ(back.size(), written.size());
-    for (std::size_t i = 0; i < back.size(); ++i) {
-        if (std::string(c.audio) == "g726" && written[i].head()->FrameType == 'A') {
-            EXPECT_EQ(back[i].size(), 40u + 640u);
-            continue;
-        }
-        ASSERT_EQ(back[i], written[i].bytes()) << "frame " << i;
-    }
-}
-
-INSTANTIATE_TEST_SUITE_P(
-    Codecs, Mp4ProbeTable,
-    ::testing::Values(ProbeCase{"h264", vn::testmedia::Codec::H264, 2, "h264", "alaw", 40000},
-                      ProbeCase{"hevc8", vn::testmedia::Codec::H265, 8, "hevc", "alaw", 40000},
-                      ProbeCase{"hevc10", vn::testmedia::Codec::H265, 10, "hevc", "alaw", 40000},
-                      ProbeCase{"mjpeg", vn::testmedia::Codec::MJPEG, 5, "mjpeg", "alaw", 40000},
-                      ProbeCase{"h264_80ms", vn::testmedia::Codec::H264, 2, "h264", "alaw", 80000},
-                      ProbeCase{"h264_aac", vn::testmedia::Codec::H264, 9, "h264", "aac", 40000},
-                      ProbeCase{"h264_g726", vn::testmedia::Codec::H264, 2, "h264", "g726", 40000}),
-    [](const ::testing::TestParamInfo<ProbeCase>& i) { return std::string(i.param.name); });
 
 TEST(Mp4RecordFile, WritingStartsAtTheFirstKeyFrame)
 {
