@@ -10,6 +10,12 @@ foreach(line ${lines})
   if(sym STREQUAL "")
     continue()
   endif()
+  # A lower-case type is a local symbol that the linker left in the dynamic table (sanitizer
+  # builds do): nothing outside the library can bind to it. "u" is a unique global.
+  string(REGEX MATCH " ([A-Za-z]) [^ ]+$" typed "${line}")
+  if(CMAKE_MATCH_1 MATCHES "^[a-tv-z]$")
+    continue()
+  endif()
   math(EXPR count "${count} + 1")
   if(NOT sym MATCHES "^(VN|sl_task_add$|fishEye|RORirurU|onvif_log_open$)")
     message(FATAL_ERROR "${LIB} exports ${sym}")
