@@ -77,10 +77,60 @@ typedef struct vn_color {
 
 typedef struct __osd_info_t __osd_info_t;
 typedef struct backupspecialinfo_t backupspecialinfo_t;
-typedef struct AudioTalkConfig_t AudioTalkConfig_t;
-typedef struct VNPlayNewOpenPlayFileListExParam VNPlayNewOpenPlayFileListExParam;
-typedef struct VNPlayNewOpenPlayFileListExParamV1 VNPlayNewOpenPlayFileListExParamV1;
-typedef struct VNPlayGetFileInfoParam VNPlayGetFileInfoParam;
+
+/* Two-way talk: how the microphone is captured and the talk frames encoded. */
+typedef struct AudioTalkConfig_t {
+    int32_t sampleRate;    /* Hz; 8000 when the device announces none */
+    int32_t bitsPerSample; /* 16 */
+    int32_t encodeType;    /* 1 G.711 A-law, 36-39 G.726 at 16-40 kbit/s, 10 no sound; others mean 1 */
+    int32_t extraFlag;     /* stored, not read */
+} AudioTalkConfig_t;
+
+/* One file of a list opened for playing. The text field is NUL-terminated; a longer one is
+   read up to its end only. Times are microseconds since 1970 (UTC). */
+typedef struct VNPlayFileListEntry {
+    char path[260];
+    uint64_t startTime;      /* at 264 */
+    uint64_t endTime;        /* at 272 */
+    uint8_t carried[16];     /* at 280: carried along, not read */
+    char password[64];       /* at 296: of a protected private file; empty for none */
+} VNPlayFileListEntry;
+
+typedef struct VNPlayNewOpenPlayFileListExParam {
+    const VNPlayFileListEntry* entries;
+    int32_t count;
+} VNPlayNewOpenPlayFileListExParam;
+
+/* The long form: 1024-byte paths and 320-byte passwords. */
+typedef struct VNPlayFileListEntryV1 {
+    char path[1024];
+    uint64_t startTime;      /* at 1024 */
+    uint64_t endTime;        /* at 1032 */
+    uint8_t carried[16];     /* at 1040 */
+    char password[320];      /* at 1056 */
+} VNPlayFileListEntryV1;
+
+typedef struct VNPlayNewOpenPlayFileListExParamV1 {
+    const VNPlayFileListEntryV1* entries;
+    int32_t count;
+} VNPlayNewOpenPlayFileListExParamV1;
+
+/* The text form of VNPlayOpenPlayFileList(Ex): `count` entries of this shape back to back. */
+typedef struct VNPlayFileListTextEntry {
+    char path[280];
+    uint64_t startTime;      /* at 280 */
+    uint64_t endTime;        /* at 288 */
+} VNPlayFileListTextEntry;
+
+/* What VNPlayGetFileInfo tells of a record file without playing it. */
+typedef struct VNPlayGetFileInfoParam {
+    char path[256];          /* input, NUL-terminated */
+    uint64_t startTime;      /* at 256 */
+    uint64_t endTime;        /* at 264 */
+    uint32_t reserved;       /* at 272, not written */
+    uint32_t channel;        /* at 276: from the file's backup block, 0 without one */
+    uint8_t backup[96];      /* at 280: the block's caller bytes, zero without one */
+} VNPlayGetFileInfoParam;
 
 /* What the zoom callback receives: the picture size and the zoomed area, in pixels. */
 typedef struct VNPlayZoomCallbackInfo {
@@ -195,8 +245,10 @@ typedef void (*VNPlayCapturedPicturesCallback)(void* picture, int size, unsigned
 typedef void (*VNPlayDrawCallback)(void*, unsigned int, unsigned int, void*, unsigned int, unsigned int);
 typedef int (*VNPlayBeforeRenderCallback)(void* picture, void* user);
 typedef void (*VNPlayWrapperDrawCallback)(void* context, void* user);
-typedef void (*VNPlayTalkAudioCallback)(const __VN_FRAME_S__* frame, int size, void* user);
-typedef void (*VNPlayAudioDbCallback)(int level, void* user);
+/* One talk frame (40-byte head and payload, `size` bytes), valid during the call only. */
+typedef int (*VNPlayTalkAudioCallback)(int size, const char* frame, void* user);
+/* The sound level, 0 for silence to 93 for full scale; the second value is always 0. */
+typedef void (*VNPlayAudioDbCallback)(int level, int reserved, void* user);
 typedef int (*VNPlayConvertStatusCallback)(int status, void* user);
 
 /* Library */
@@ -361,6 +413,22 @@ VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, x) == 20, "first float at 20");
 VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, y) == 24, "second float at 24");
 VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, u) == 28, "delta or start flag at 28");
 VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, reserved32) == 32, "zero block at 32");
+VNPLAY_CHECK(sizeof(AudioTalkConfig_t) == 16, "AudioTalkConfig_t is four 32-bit ints");
+VNPLAY_CHECK(offsetof(VNPlayFileListEntry, startTime) == 264, "list entry start at 264");
+VNPLAY_CHECK(offsetof(VNPlayFileListEntry, endTime) == 272, "list entry end at 272");
+VNPLAY_CHECK(offsetof(VNPlayFileListEntry, carried) == 280, "list entry block at 280");
+VNPLAY_CHECK(offsetof(VNPlayFileListEntry, password) == 296, "list entry password at 296");
+VNPLAY_CHECK(sizeof(VNPlayFileListEntry) == 360, "list entry is 360 bytes");
+VNPLAY_CHECK(offsetof(VNPlayFileListEntryV1, startTime) == 1024, "long entry start at 1024");
+VNPLAY_CHECK(offsetof(VNPlayFileListEntryV1, carried) == 1040, "long entry block at 1040");
+VNPLAY_CHECK(offsetof(VNPlayFileListEntryV1, password) == 1056, "long entry password at 1056");
+VNPLAY_CHECK(sizeof(VNPlayFileListEntryV1) == 1376, "long entry is 1376 bytes");
+VNPLAY_CHECK(offsetof(VNPlayFileListTextEntry, startTime) == 280, "text entry start at 280");
+VNPLAY_CHECK(sizeof(VNPlayFileListTextEntry) == 296, "text entry is 296 bytes");
+VNPLAY_CHECK(offsetof(VNPlayNewOpenPlayFileListExParam, count) == sizeof(void*), "count after the pointer");
+VNPLAY_CHECK(offsetof(VNPlayGetFileInfoParam, startTime) == 256, "file info start at 256");
+VNPLAY_CHECK(offsetof(VNPlayGetFileInfoParam, channel) == 276, "file info channel at 276");
+VNPLAY_CHECK(offsetof(VNPlayGetFileInfoParam, backup) == 280, "file info backup bytes at 280");
 #undef VNPLAY_CHECK
 
 #endif

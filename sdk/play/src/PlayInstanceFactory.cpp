@@ -7,6 +7,8 @@ CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
 {
     switch (kind) {
     case VNPLAY_KIND_NET_STREAM:
+    case VNPLAY_KIND_NET_FILE: // remote playback: paced by its stamps, deep queue
+    case VNPLAY_KIND_DECODE:   // decodes without a view
         return new CNetStreamPlay(kind);
     default:
         return nullptr;

@@ -166,7 +166,10 @@ int VNPlayGetPlayMode(void* handle)
 int VNPlayInputNetFrame(void* handle, const void* frame, int size)
 {
     VN_INSTANCE_OR(-1);
-    if (frame == nullptr || size < 0) {
+    if (frame == nullptr) {
+        return inst->InputNetFrame(nullptr, 0); // the end of the stream
+    }
+    if (size < 0) {
         return -1;
     }
     // A length of 0 marks a control frame: only its header is read. Any other length must

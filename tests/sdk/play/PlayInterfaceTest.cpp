@@ -151,9 +151,12 @@ TEST_F(PlayInterface, FramesArePassedOnOnlyWithinTheirBuffer)
     EXPECT_CALL(*fake, InputNetFrame(::testing::_, 0)).WillOnce(::testing::Return(0));
     EXPECT_EQ(VNPlayInputNetFrame(h, control.data(), 0), 0);
 
-    // Refused before the instance sees them: null, negative, shorter than the header,
-    // a payload past the given size, a wrong magic.
-    EXPECT_EQ(VNPlayInputNetFrame(h, nullptr, 56), -1);
+    // No frame is the end of the stream, whatever the size says.
+    EXPECT_CALL(*fake, InputNetFrame(nullptr, 0)).WillOnce(::testing::Return(0));
+    EXPECT_EQ(VNPlayInputNetFrame(h, nullptr, 56), 0);
+
+    // Refused before the instance sees them: negative, shorter than the header, a payload
+    // past the given size, a wrong magic.
     EXPECT_EQ(VNPlayInputNetFrame(h, frame.data(), -1), -1);
     EXPECT_EQ(VNPlayInputNetFrame(h, frame.data(), 20), -1);
     EXPECT_EQ(VNPlayInputNetFrame(h, frame.data(), int(frame.size()) - 1), -1);

@@ -225,11 +225,17 @@ uint64_t CNetStreamPlay::ShownTime()
 
 int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
 {
-    if (frame == nullptr) {
-        return -1;
-    }
     if (m_mode == kModeBlack) {
         return 0;
+    }
+    if (frame == nullptr) {
+        // The end marker: once the decode step reaches it, the instance reports the end.
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        const bool above = m_queue.Push(nullptr);
+        if ((HasOutput() || Kind() == VNPLAY_KIND_DECODE) && m_playing && CanDecodeLocked()) {
+            StartDecodeLocked();
+        }
+        return above ? -1 : 0;
     }
     if (vn::IsControlFrame(*frame, std::size_t(size))) {
         // FrameNo 1 clears the synchronised-play marker, 0 also marks a jump so that frames

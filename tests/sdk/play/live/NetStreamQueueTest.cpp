@@ -211,3 +211,31 @@ TEST(NetStreamQueue, ClearFrameBufferDiscardsThePictureBeingDecoded)
     EXPECT_EQ(hooked.shown.Snapshot().front().frameNo, 10u);
     hooked.play.StopPlay();
 }
+
+TEST(NetStreamQueue, EndMarkerEndsThePlayWithOneMessageAfterTheLastPicture)
+{
+    livetest::HookedPlay hooked(0);
+    struct Ends {
+        std::atomic<int> count{0};
+        std::atomic<std::size_t> shownAtEnd{0};
+        livetest::ShownRecorder* shown = nullptr;
+    } ends;
+    ends.shown = &hooked.shown;
+    hooked.play.SetCallbackMessageEx(
+        [](unsigned int message, void* user) {
+            auto* self = static_cast<Ends*>(user);
+            if (message == VNPLAY_MSG_PLAY_END && self->count++ == 0) {
+                self->shownAtEnd = self->shown->Count();
+            }
+        },
+        &ends);
+    ASSERT_EQ(hooked.play.StartPlay(), 0);
+    hooked.FeedStream(6);
+    EXPECT_EQ(hooked.play.InputNetFrame(nullptr, 0), 0);
+    EXPECT_TRUE(livetest::WaitUntil([&] { return ends.count.load() > 0; }));
+    EXPECT_TRUE(hooked.shown.WaitFor(6));
+    std::this_thread::sleep_for(std::chrono::milliseconds(300));
+    EXPECT_EQ(ends.count.load(), 1);
+    EXPECT_GE(ends.shownAtEnd.load(), 4u) << "the end comes once the queue is worked down";
+    hooked.play.StopPlay();
+}
