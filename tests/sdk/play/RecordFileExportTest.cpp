@@ -7,6 +7,7 @@
 #include <cstring>
 #include <fstream>
 #include <iterator>
+#include <ostream>
 #include <string>
 #include <vector>
 
@@ -103,6 +104,8 @@ struct ExportCase {
     const char* audioName;
     uint64_t periodUs;     // between video frames; every stream announces 25 fps
 };
+
+void PrintTo(const ExportCase& c, std::ostream* os) { *os << c.name; }
 
 class RecordFileExport : public ::testing::TestWithParam<ExportCase> {};
 
