@@ -15,6 +15,7 @@
 
 #include "MediaTools.h"
 #include "RecordFileFactory.h"
+#include "ScratchDir.h"
 #include "TestMedia.h"
 #include "VNPlay.h"
 
@@ -25,19 +26,7 @@ namespace {
 
 constexpr uint64_t kT0 = media::kDefaultFirstTimeUs;
 
-class ScratchDir {
-public:
-    ScratchDir()
-    {
-        char tmpl[] = "/tmp/vn-rfexport-XXXXXX";
-        m_path = ::mkdtemp(tmpl);
-    }
-    ~ScratchDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
-};
+using ScratchDir = vntest::ScratchDir;
 
 std::vector<uint8_t> FileBytes(const std::string& path)
 {

@@ -19,23 +19,16 @@
 #include <unistd.h>
 
 #include "MediaTools.h"
+#include "ScratchDir.h"
 #include "TestMedia.h"
 #include "VNFrameHead.h"
 
 namespace mp4test {
 
-class ScratchDir {
+// A scratch folder named after the MP4 tests.
+class ScratchDir : public vntest::ScratchDir {
 public:
-    ScratchDir()
-    {
-        char tmpl[] = "/tmp/vn-mp4-XXXXXX";
-        m_path = ::mkdtemp(tmpl);
-    }
-    ~ScratchDir() { std::system(("rm -rf '" + m_path + "'").c_str()); }
-    std::string file(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
+    ScratchDir() : vntest::ScratchDir("vn-mp4") {}
 };
 
 inline std::vector<uint8_t> ReadAll(const std::string& path)

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "ScratchDir.h"
 #include "VNFrameHead.h"
 
 namespace vn::rftest {
@@ -97,27 +98,10 @@ void Put(Bytes& bytes, std::size_t offset, T value)
 }
 
 // A fresh folder for each test, removed with its files afterwards.
-class TempFolder {
+class TempFolder : public vntest::ScratchDir {
 public:
-    TempFolder()
-    {
-        char pattern[] = "/tmp/vn-recordfile-XXXXXX";
-        const char* made = mkdtemp(pattern);
-        if (made != nullptr) {
-            m_path = made;
-        }
-    }
-    ~TempFolder()
-    {
-        if (!m_path.empty()) {
-            const std::string command = "rm -rf '" + m_path + "'";
-            (void)std::system(command.c_str());
-        }
-    }
-    std::string File(const std::string& name) const { return m_path + "/" + name; }
-
-private:
-    std::string m_path;
+    TempFolder() : vntest::ScratchDir("vn-recordfile") {}
+    std::string File(const std::string& name) const { return file(name); }
 };
 
 } // namespace vn::rftest
