@@ -155,6 +155,8 @@ struct FormatCase {
     bool endIsLastKey; // the private format ends at its last 'I' or 'V' frame, the others at the last frame
 };
 
+void PrintTo(const FormatCase& c, std::ostream* os) { *os << c.file << " with " << c.cover; }
+
 class RecordFormats : public ::testing::TestWithParam<FormatCase> {};
 
 } // namespace
@@ -176,8 +178,12 @@ TEST_P(RecordFormats, StartsAtAKeyFrameRollsOverAndMakesCovers)
     ASSERT_TRUE(player.shown.WaitFor(3));
     ASSERT_EQ(player.StartEx(path, cover, 1), 0);
     player.Feed(frames, cushion);
+    unsigned long long fileStart = 0, fileEnd = 0;
+    EXPECT_EQ(VNPlayGetPlayFileTimeRange(player.handle, &fileStart, &fileEnd), -1) << "a live instance plays no file";
     unsigned long long start = 0, end = 0;
     player.Stop(&start, &end);
+    EXPECT_EQ(fileStart, start) << "the times of the file being recorded";
+    EXPECT_EQ(fileEnd, end);
     EXPECT_EQ(player.messages.Count(VNPLAY_MSG_FILE_WRITE_FAILED), 0);
     EXPECT_EQ(player.messages.Count(VNPLAY_MSG_FILE_CREATE_FAILED), 0);
 
@@ -300,6 +306,19 @@ TEST(RecordingPlay, FailedFilesAndWritesAreReported)
         ASSERT_EQ(video.size(), 100u) << "recording went on in the old file";
         EXPECT_EQ(video.front().frameNo, 1u);
         EXPECT_EQ(player.messages.Count(VNPLAY_MSG_FILE_WRITE_FAILED), 0);
+    }
+    {
+        SCOPED_TRACE("no message reaches the callback while an old-style target is set");
+        Player player;
+        int target = 0;
+        VNPlaySetCallbackMessage(player.handle, &target, 1024, nullptr);
+        ASSERT_EQ(player.StartEx(dir.file("quiet.rf"), "", 0), 0);
+        EXPECT_EQ(VNPlaySwitchRecordFile(player.handle, dir.file("missing/c.rf").c_str(), 0), 0);
+        player.Feed(frames);
+        unsigned long long start = 0, end = 0;
+        player.Stop(&start, &end);
+        EXPECT_EQ(player.messages.Count(VNPLAY_MSG_FILE_CREATE_FAILED), 0);
+        EXPECT_EQ(VideoOnly(ReadHeads(dir.file("quiet.rf"))).size(), 100u);
     }
 }
 
