@@ -20,6 +20,7 @@
 #include "TestMedia.h"
 #include "VNPlay.h"
 #include "live/LocalRecorder.h"
+#include "live/NetStreamPlay.h"
 
 namespace media = vn::testmedia;
 using rectest::ReadBack;
@@ -379,4 +380,35 @@ TEST(RecordingPlay, LaterModeWritesWhatTheDecodeStepTakes)
     EXPECT_EQ(VideoOnly(all).size(), 50u);
     EXPECT_EQ(all.size(), 100u) << "audio frames are written as the decode step passes them";
     EXPECT_EQ(start, kT0);
+}
+
+// Without a view or picture callback, and while resources are short, a recording instance
+// writes the frames it receives and queues none of them.
+TEST(RecordingPlay, WithoutOutputOrResourcesFramesAreOnlyRecorded)
+{
+    ScratchDir dir;
+    auto frames = Stream(1, 0, kT0, 320, 240);
+    for (bool shortage : {false, true}) {
+        SCOPED_TRACE(shortage ? "short of resources" : "no output");
+        Player withOutput;
+        void* bare = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
+        void* handle = shortage ? withOutput.handle : bare;
+        const std::string path = dir.file(shortage ? "short.rf" : "bare.rf");
+        VNFILE_INFO_EX info{};
+        info.path = path.c_str();
+        ASSERT_EQ(VNPlayStartlocalrecordFileEx(handle, &info), 0);
+        if (shortage) {
+            CNetStreamPlay::NoteLackResource();
+        }
+        for (auto& f : frames) {
+            VNPlayInputNetFrame(handle, f.data(), int(f.size()));
+        }
+        EXPECT_EQ(VNPlayGetNetPlayBufNum(handle), 0);
+        unsigned long long start = 0, end = 0;
+        ASSERT_EQ(VNPlayStoplocalrecord(handle, &start, &end), 0);
+        CNetStreamPlay::ClearFlag(1);
+        VNPlayDestroyPlayInstance(bare);
+        EXPECT_EQ(ReadHeads(path).size(), 100u);
+        EXPECT_EQ(start, kT0);
+    }
 }
