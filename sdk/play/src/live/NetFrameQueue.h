@@ -51,6 +51,8 @@ public:
     bool TakeResume();
 
     int Count() const { return int(m_queue.size()); }
+    // The queued copies, oldest first (null is the end marker).
+    const std::deque<uint8_t*>& Entries() const { return m_queue; }
     bool Empty() const { return m_queue.empty(); }
     uint64_t Bytes() const { return m_bytes; }
     // The Pts of the newest queued frame; false when none is queued.

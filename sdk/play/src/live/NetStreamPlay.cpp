@@ -142,6 +142,7 @@ void CNetStreamPlay::ResetLocked()
     m_lastWasKey = false;
     m_maxPictures = kMaxPictures;
     m_mode = kModeNormal;
+    m_recorder.ResetLimits();
     std::lock_guard<std::mutex> lock(m_timeMutex);
     m_playedTime = 0;
     m_shown.Clear();
@@ -249,6 +250,9 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
         return 0;
     }
 
+    CLocalRecorder::Events recorded;
+    bool shortage = false;
+    bool onlyRecorded = false;
     {
         // The input state is shared with stop and reset on other threads.
         std::lock_guard<std::mutex> lock(m_queueMutex);
@@ -256,10 +260,19 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
         if (!m_queue.Admit(*frame, countReceived, NowMs(), m_reverse, [this] { return ShownTime(); })) {
             return 0;
         }
+        // Recording without display, or while resources are short: the frame is only written.
+        const bool recordNow = m_recorder.Recording() && m_recorder.RecordMode() == 0;
+        shortage = s_lack_resource != 0;
+        onlyRecorded = shortage || (recordNow && !HasOutput());
+        if (onlyRecorded && recordNow) {
+            m_recorder.Write(frame, m_lastKeyFrame, &recorded);
+        }
     }
-
-    if (s_lack_resource != 0) {
-        ReportLackResource();
+    if (onlyRecorded) {
+        if (shortage) {
+            ReportLackResource();
+        }
+        DeliverRecordEvents(&recorded);
         return 0;
     }
 
@@ -270,15 +283,22 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
         return -1;
     }
 
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    const bool above = m_queue.Push(copy);
-    if (HasOutput() || Kind() == VNPLAY_KIND_DECODE) {
-        if (m_playing && CanDecodeLocked()) {
-            StartDecodeLocked();
+    bool above;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (m_recorder.Recording() && m_recorder.RecordMode() == 0) {
+            m_recorder.Write(reinterpret_cast<__VN_FRAME_S__*>(copy), m_lastKeyFrame, &recorded);
         }
-    } else {
-        SetPlayedTime(frame->TimeStamp);
+        above = m_queue.Push(copy);
+        if (HasOutput() || Kind() == VNPLAY_KIND_DECODE) {
+            if (m_playing && CanDecodeLocked()) {
+                StartDecodeLocked();
+            }
+        } else {
+            SetPlayedTime(frame->TimeStamp);
+        }
     }
+    DeliverRecordEvents(&recorded);
     return above ? -1 : 0;
 }
 
@@ -350,6 +370,9 @@ void CNetStreamPlay::TakeLocked(Taken* taken)
             continue;
         }
         auto* f = reinterpret_cast<__VN_FRAME_S__*>(copy);
+        if (m_recorder.Recording() && m_recorder.RecordMode() != 0) {
+            m_recorder.Write(f, m_lastKeyFrame, &taken->record);
+        }
         if (f->FrameType == VN_FRAME_A) {
             if (m_soundOpen && m_mode == kModeNormal) {
                 taken->audio.push_back(copy);
@@ -376,6 +399,7 @@ void CNetStreamPlay::Deliver(Taken* taken)
         std::free(copy);
     }
     taken->audio.clear();
+    DeliverRecordEvents(&taken->record);
     if (taken->resumed && Kind() == VNPLAY_KIND_NET_FILE) {
         SendMessage(VNPLAY_MSG_NET_FILE_RESUME);
     }
@@ -827,7 +851,110 @@ int CNetStreamPlay::ClearTime()
 
 int CNetStreamPlay::GetPlayFileTimeRange(unsigned long long& start, unsigned long long& end)
 {
-    return -1; // a live instance has no file; recording reports its times when it stops
+    // A live instance has no file to play: the times are those of the file being recorded.
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_recorder.TimeRange(start, end);
+    return -1;
+}
+
+/* Local recording */
+
+void CNetStreamPlay::DeliverRecordEvents(CLocalRecorder::Events* events)
+{
+    if (events->Empty()) {
+        return;
+    }
+    CLocalRecorder::MakeCovers(&events->covers);
+    for (int i = 0; i < events->createFailed; ++i) {
+        SendMessage(VNPLAY_MSG_FILE_CREATE_FAILED);
+    }
+    for (int i = 0; i < events->writeFailed; ++i) {
+        SendMessage(VNPLAY_MSG_FILE_WRITE_FAILED);
+    }
+    if (events->crossDay > 0) {
+        VNPlayCrossDayCallback callback;
+        void* user;
+        {
+            std::lock_guard<std::mutex> lock(m_callbackMutex);
+            callback = m_crossDayCallback;
+            user = m_crossDayUser;
+        }
+        for (int i = 0; callback != nullptr && i < events->crossDay; ++i) {
+            callback(0, user);
+        }
+    }
+    *events = CLocalRecorder::Events();
+}
+
+int CNetStreamPlay::StartRecording(const CLocalRecorder::StartParams& params)
+{
+    CLocalRecorder::Events recorded;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        const bool wasRecording = m_recorder.Recording();
+        if (m_recorder.Start(params) != 0) {
+            return -1;
+        }
+        if (!wasRecording && m_recorder.RecordMode() == 0) {
+            // The recording begins with what the cushion holds, up to the end of the stream.
+            for (uint8_t* copy : m_queue.Entries()) {
+                if (copy == nullptr) {
+                    break;
+                }
+                m_recorder.Write(reinterpret_cast<__VN_FRAME_S__*>(copy), m_lastKeyFrame, &recorded);
+            }
+        }
+    }
+    DeliverRecordEvents(&recorded);
+    return 0;
+}
+
+int CNetStreamPlay::StartlocalrecordFile(VNFILE_INFO* info)
+{
+    if (info == nullptr) {
+        return -1;
+    }
+    CLocalRecorder::StartParams params;
+    params.path = info->path;
+    params.coverPath = info->coverPath;
+    params.recordMode = info->recordMode;
+    return StartRecording(params);
+}
+
+int CNetStreamPlay::StartlocalrecordFileEx(VNFILE_INFO_EX* info)
+{
+    if (info == nullptr) {
+        return -1;
+    }
+    CLocalRecorder::StartParams params;
+    params.path = info->path;
+    params.coverPath = info->coverPath;
+    params.extended = true;
+    params.sizeLimitMiB = info->sizeLimitMiB;
+    params.backup = info->backupInfo;
+    return StartRecording(params);
+}
+
+int CNetStreamPlay::StopLocalRecord(unsigned long long& start, unsigned long long& end)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (m_recorder.Recording() && !m_playing) {
+        m_queue.Clear(); // nothing will take these frames any more
+    }
+    m_recorder.Stop(start, end);
+    return 0;
+}
+
+int CNetStreamPlay::SwitchRecordFile(const char* path, int value)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    return m_recorder.Switch(path, value);
+}
+
+void CNetStreamPlay::SetAviRollOverBytes(int64_t bytes)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_recorder.SetAviRollOverBytes(bytes);
 }
 
 /* Callbacks and statistics */

@@ -11,6 +11,7 @@
 #include "PlayInstance.h"
 #include "SyncEvent.h"
 #include "decoder/VideoDecodeWrapper.h"
+#include "live/LocalRecorder.h"
 #include "live/NetFrameQueue.h"
 #include "live/PictureBlock.h"
 #include "live/PictureCapture.h"
@@ -126,6 +127,10 @@ public:
     int GetNetFrameInfo(VNPlayFrameInfo* info) override;
     int RegisterManyCallbacks(const VNPlayHookTable* table) override;
     int GetFrame(__VN_FRAME_S__*& frame) override;
+    int StartlocalrecordFile(VNFILE_INFO* info) override;
+    int StartlocalrecordFileEx(VNFILE_INFO_EX* info) override;
+    int StopLocalRecord(unsigned long long& start, unsigned long long& end) override;
+    int SwitchRecordFile(const char* path, int value) override;
 
     // What decides the wait before a picture is shown.
     struct PacingInput {
@@ -157,6 +162,8 @@ public:
     CVideoDecodeWrapper& DecodeWrapper() { return m_decoder; }
     // The sound output, for tests that give it a capturing sink.
     AudioRenderWrapper& Sound() { return *m_sound; }
+    // Test seam: the byte count after which an AVI recording rolls over.
+    void SetAviRollOverBytes(int64_t bytes);
 
 protected:
     // Sound for the audio frames the decode step meets.
@@ -188,6 +195,7 @@ private:
         std::vector<uint8_t*> audio; // to play, in queue order, then free
         bool resumed = false;
         bool ended = false;
+        CLocalRecorder::Events record;
     };
     void TakeLocked(Taken* taken);
     void Deliver(Taken* taken);
@@ -197,6 +205,9 @@ private:
     void NoteShortage(bool tell, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void ReportLackResource();
     void SendMessage(unsigned int message);
+    int StartRecording(const CLocalRecorder::StartParams& params);
+    // Messages 31 and 32, the cross-day callback and cover pictures of the writes just done.
+    void DeliverRecordEvents(CLocalRecorder::Events* events);
     void SetPlayedTime(uint64_t time);
     // The time of the picture on screen, or the played time without one.
     uint64_t ShownTime();
@@ -231,6 +242,7 @@ private:
     CNetFrameQueue m_queue;
     std::deque<PictureBlock*> m_pictures;
     __VN_FRAME_S__* m_lastKeyFrame = nullptr;
+    CLocalRecorder m_recorder;
 
     // Current picture (m_pictureMutex)
     std::mutex m_pictureMutex;
