@@ -49,7 +49,9 @@ devsim::SimParamValue Value(uint32_t recordSize, std::vector<uint32_t> elementSi
 {
     devsim::SimParamValue v;
     v.record = Record(recordSize);
-    for (std::size_t i = 0; i < elementSizes.size(); ++i) v.elements.push_back(Record(elementSizes[i], uint8_t(0x40 + i)));
+    for (std::size_t i = 0; i < elementSizes.size(); ++i) {
+        v.elements.push_back(Record(elementSizes[i], uint8_t(0x40 + i)));
+    }
     v.list = !elementSizes.empty();
     v.gap = gap;
     return v;
@@ -133,7 +135,9 @@ TEST(ParamAnswerTest, LongRecordsAreDeliveredInPlace)
     const uint8_t* seen = nullptr;
     CParamRecords::Sink sink;
     sink.recordSize = 32;
-    sink.recordCallback = [](void* record, void* user) { *static_cast<const uint8_t**>(user) = static_cast<uint8_t*>(record); };
+    sink.recordCallback = [](void* record, void* user) {
+        *static_cast<const uint8_t**>(user) = static_cast<uint8_t*>(record);
+    };
     sink.user = &seen;
     ASSERT_TRUE(CParamRecords::ParseAnswer(body.data(), uint32_t(body.size()), sink));
     EXPECT_EQ(seen, body.data() + 4);
