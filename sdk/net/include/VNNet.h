@@ -1141,6 +1141,49 @@ VN_API uint64_t VNNetGetPreviewBitRate(void* connection, void* handle);
 VN_API int32_t VNNetSimpleCmd(void* handle, const VNNetSimpleCmdParam* param);
 
 /* ---------------------------------------------------------------------------------------
+ * Record search on the logged-in command connection. Synchronous forms wait up to 20 s
+ * and call their per-record callback on the caller's thread (each record, then a null
+ * record as the end mark); they return 1 parsed, 2 refused for lack of rights, 0 otherwise.
+ * Asynchronous forms return a request id (0: not sent); their answer comes once, on the
+ * connection's thread, and a callback there must not start or stop queries of the same
+ * connection nor wait for a synchronous one.
+ * ------------------------------------------------------------------------------------- */
+
+VN_API int32_t VNNetQueryRecord(void* handle, const VNNetQueryRecordParam* param);
+VN_API int32_t VNNetQueryRecordEx(void* handle, const VNNetQueryRecordParamEx* param);
+/* As VNNetQueryRecordEx with the newer answer layout (NewRecordDetailRsp for day details). */
+VN_API int32_t VNNetNewQueryRecordEx(void* handle, const VNNetQueryRecordParamEx* param);
+VN_API int32_t VNNetSyncQueryRecordFileByMonth(void* handle, const VNNetRecordByMonthParam* param);
+/* Modes 1 and 2 only; other modes return 0 without sending. */
+VN_API int32_t VNNetSyncQueryRecordFileByDay(void* handle, const VNNetRecordByDayParam* param);
+VN_API uint32_t VNNetAsyncQueryRecord(void* handle, const VNNetQueryRecordParam* param);
+VN_API uint32_t VNNetAsyncQueryRecordEx(void* handle, const VNNetQueryRecordParamEx* param);
+/* Needs the per-record or the whole-array callback (the per-record one wins); 0 without both. */
+VN_API uint32_t VNNetAsyncQueryRecordFileByMonth(void* handle, const VNNetRecordByMonthParam* param);
+VN_API uint32_t VNNetAsyncQueryRecordFileByDay(void* handle, const VNNetRecordByDayParam* param);
+/* Forget the query with this id: once they return, none of its callbacks starts. */
+VN_API void VNNetAsyncQueryRecordStop(void* handle, uint32_t id);
+VN_API void VNNetAsyncQueryRecordFileStop(void* handle, uint32_t id);
+
+/* ---------------------------------------------------------------------------------------
+ * Parameter records: synchronous, callbacks on the caller's thread before the return.
+ * Each record starts with its own u32 size; the caller's sizes are what it receives (zero
+ * filled or cut). Results: 1 done, 2 refused for lack of rights, 0 otherwise (elements
+ * delivered before a 0 are not to be trusted).
+ * ------------------------------------------------------------------------------------- */
+
+VN_API int32_t VNNetQueryParam(void* handle, const VNNetQueryParamParam* param);
+/* The same with the caller's message type (217: factory defaults). */
+VN_API int32_t VNNetQueryDefaultParam(void* handle, const VNNetQueryParamParam* param, uint32_t msgType);
+VN_API int32_t VNNetQueryParamEx(void* handle, const VNNetQueryParamParamEx* param);
+VN_API int32_t VNNetQueryDefaultParamEx(void* handle, const VNNetQueryParamParamEx* param, uint32_t msgType);
+/* Any main and sub type, the request sent as given, 30 s. With a record buffer the record
+ * size must be given (0 answers 0 for a non-zero sub type). */
+VN_API int32_t VNNetQueryTemporaryParam(void* handle, const VNNetQueryTemporaryParamParam* param);
+VN_API int32_t VNNetSetParam(void* handle, const VNNetSetParamParam* param);
+VN_API int32_t VNNetSetParamEx(void* handle, const VNNetSetParamParamEx* param);
+
+/* ---------------------------------------------------------------------------------------
  * Layout checks
  * ------------------------------------------------------------------------------------- */
 #ifdef __cplusplus
@@ -1150,6 +1193,7 @@ VN_API int32_t VNNetSimpleCmd(void* handle, const VNNetSimpleCmdParam* param);
 #endif
 
 VNNET_CHECK(sizeof(DateTime) == 8, "DateTime is 8 bytes");
+VNNET_CHECK(sizeof(QueryStatusCallbackInfo) == 256, "query status block is 256 bytes");
 VNNET_CHECK(sizeof(VNNet_SysTemDateAndTime_s) == 96, "date-and-time record is 96 bytes");
 VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, dateTimeType) == 16, "date-time type at 16");
 VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, zoneSource) == 18, "zone source at 18");

@@ -12,6 +12,7 @@
 #include "NetState.h"
 #include "NetTuning.h"
 #include "P2PServer.h"
+#include "ParamRecords.h"
 #include "Sha256.h"
 #include "TaskPool.h"
 
@@ -749,6 +750,22 @@ void DevConnection::CleanupLink()
     }
     CloseCommandSocket();
     m_requests.Drain();
+}
+
+void DevConnection::ParamCallbackEx(void* record, void* user)
+{
+    auto* buffers = static_cast<CParamRecords::ExBuffers*>(user);
+    std::memcpy(buffers->record, record, buffers->recordSize);
+}
+
+void DevConnection::ListParamCallbackEx(void* record, void* user)
+{
+    auto* buffers = static_cast<CParamRecords::ExBuffers*>(user);
+    // Elements beyond the buffer's capacity are dropped.
+    if (buffers->stored >= buffers->capacity) return;
+    std::memcpy(buffers->elements + std::size_t(buffers->stored) * buffers->elementSize, record,
+                buffers->elementSize);
+    ++buffers->stored;
 }
 
 }  // namespace vnnet

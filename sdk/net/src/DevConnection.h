@@ -128,6 +128,10 @@ public:
 
     // Called by the P2P companion link with the tunnel's local port (0: none).
     static void P2PTunnelCallbackFunc(uint16_t port, _P2P_INFO_* info);
+    // Record callbacks of the parameter queries into fixed buffers (user data: the
+    // CParamRecords::ExBuffers): the main record, and each element while there is room.
+    static void ParamCallbackEx(void* record, void* user);
+    static void ListParamCallbackEx(void* record, void* user);
 
 private:
     enum class LoginOutcome { LoggedIn, Failed };

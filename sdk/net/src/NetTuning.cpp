@@ -38,6 +38,9 @@ void NetTuning::Reset()
     previewRetryWaitMs = kPreviewRetryWaitMs;
     previewRefusalWaitMs = kPreviewRefusalWaitMs;
     previewLoginPollMs = kPreviewLoginPollMs;
+    recordQueryWaitMs = kRecordQueryWaitMs;
+    paramWaitMs = kParamWaitMs;
+    temporaryParamWaitMs = kTemporaryParamWaitMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

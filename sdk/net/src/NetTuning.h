@@ -31,6 +31,9 @@ constexpr uint32_t kPreviewRecvTimeoutMs = 15000;     // a stream silent this lo
 constexpr uint32_t kPreviewRetryWaitMs = 1000;        // pause after a failed opening (auto reconnect)
 constexpr uint32_t kPreviewRefusalWaitMs = 2000;      // extra pause after a refused opening
 constexpr uint32_t kPreviewLoginPollMs = 100;         // how often a waiting preview looks at the login
+constexpr uint32_t kRecordQueryWaitMs = 20000;        // a synchronous record search waits this long
+constexpr uint32_t kParamWaitMs = 25000;              // parameter requests without a time-out of their own
+constexpr uint32_t kTemporaryParamWaitMs = 30000;     // temporary parameter queries
 
 struct NetTuning {
     std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
@@ -47,6 +50,9 @@ struct NetTuning {
     std::atomic<uint32_t> previewRetryWaitMs{kPreviewRetryWaitMs};
     std::atomic<uint32_t> previewRefusalWaitMs{kPreviewRefusalWaitMs};
     std::atomic<uint32_t> previewLoginPollMs{kPreviewLoginPollMs};
+    std::atomic<uint32_t> recordQueryWaitMs{kRecordQueryWaitMs};
+    std::atomic<uint32_t> paramWaitMs{kParamWaitMs};
+    std::atomic<uint32_t> temporaryParamWaitMs{kTemporaryParamWaitMs};
 
     // Puts every value back to its default.
     void Reset();
