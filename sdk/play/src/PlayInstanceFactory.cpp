@@ -2,6 +2,7 @@
 
 #include "PlayInstance.h"
 #include "file/LocalFilePlay.h"
+#include "file/LocalFileThumbnail.h"
 #include "live/NetStreamPlay.h"
 
 CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
@@ -13,6 +14,8 @@ CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
         return new CNetStreamPlay(kind);
     case VNPLAY_KIND_LOCAL_FILE:
         return new CLocalFilePlay;
+    case VNPLAY_KIND_THUMBNAIL:
+        return new CLocalFileThumbnail;
     default:
         return nullptr;
     }
