@@ -151,7 +151,8 @@ TEST_F(LocalFilePlayTest, ReadingKeepsTheQueueBetweenTheMarks)
     int most = 0;
     bool fell = false;
     int highest = 0;
-    while (f.ends.load() == 0 && f.shown.Count() < 360) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(20);
+    while (f.ends.load() == 0 && f.shown.Count() < 360 && std::chrono::steady_clock::now() < deadline) {
         const int queued = f.play.GetNetPlayBufNum();
         most = std::max(most, queued);
         highest = std::max(highest, queued);
@@ -159,9 +160,6 @@ TEST_F(LocalFilePlayTest, ReadingKeepsTheQueueBetweenTheMarks)
             fell = true;
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(2));
-        if (f.shown.Count() == 0 && most == 0) {
-            continue;
-        }
     }
     ASSERT_TRUE(f.WaitForEndAndShown(360));
     EXPECT_GT(most, 200);
@@ -259,7 +257,7 @@ TEST_F(LocalFilePlayTest, SeekAcrossTheListStartsTheLaterFileInAGap)
     const std::string a = dir.file("a.rf");
     const std::string b = dir.file("b.rf");
     WriteRecordFile(a, Video(10, 1, kT0));
-    WriteRecordFile(b, Video(10, 201, kT0 + 10000000));
+    WriteRecordFile(b, Video(10, 201, kT0 + 10000000, 5)); // key frames 201 and 206
     VNPlayFileListEntryV1 entries[2] = {EntryV1(a, kT0, kT0 + 360000), EntryV1(b, kT0 + 10000000, kT0 + 10360000)};
     VNPlayNewOpenPlayFileListExParamV1 param{entries, 2};
     FilePlay f;
@@ -272,6 +270,20 @@ TEST_F(LocalFilePlayTest, SeekAcrossTheListStartsTheLaterFileInAGap)
     ASSERT_TRUE(livetest::WaitUntil([&] { return f.ShownFrom(200).size() >= 10; }));
     EXPECT_EQ(f.ShownFrom(200), Range(201, 210));
     EXPECT_EQ(f.ShownFrom(3).front(), 201u); // nothing of the first file after the seek
+
+    // Inside the later file: from the key frame at or before the time.
+    f.ClearRecords();
+    ASSERT_EQ(f.play.SetCurPlayedTimeEx(kT0 + 10000000 + 7 * 40000), 0);
+    EXPECT_EQ(f.play.GetKeyFrameCount(), 2);
+    auto afterSeek = [&] {
+        auto numbers = f.ShownNumbers();
+        if (!numbers.empty() && numbers.front() == 210) {
+            numbers.erase(numbers.begin()); // the picture on screen, shown once more
+        }
+        return numbers;
+    };
+    ASSERT_TRUE(livetest::WaitUntil([&] { return afterSeek().size() >= 5; }));
+    EXPECT_EQ(afterSeek(), Range(206, 210));
 
     // Past the last file: stopped, no file open.
     ASSERT_EQ(f.play.SetCurPlayedTimeEx(kT0 + 60000000), 0);
