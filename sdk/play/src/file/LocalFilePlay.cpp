@@ -508,7 +508,7 @@ void CLocalFilePlay::ConvertLoop()
     }
     const uint64_t span = end > start ? end - start : 0;
     const int64_t step = span < 10 ? 1 : int64_t(span / 10);
-    int64_t nextReport = 1;
+    int64_t nextReport = 1; // in tens of percent
     bool sourceEnded = false;
     bool failed = false;
     while (!m_convertStop) {
@@ -526,13 +526,15 @@ void CLocalFilePlay::ConvertLoop()
                 failed = true;
                 break;
             }
-            // A reference key frame may be stamped before the range and a late frame after
-            // it: neither gives a progress value.
+            // A reference key frame may be stamped before the range and frames after its end
+            // (a private file's range ends at its last key frame): neither gives a value
+            // outside 10 to 90. 100 is kept for the end, once the target is finished, so that
+            // a caller who takes it for done does not stop a conversion that still writes.
             if (frame->TimeStamp >= start) {
                 progress = int64_t((frame->TimeStamp - start) / uint64_t(step));
             }
         }
-        if (progress >= nextReport && progress <= 10) {
+        if (progress >= nextReport && progress < 10) {
             ReportProgress(int(progress * 10));
             ++nextReport;
         }
@@ -546,7 +548,7 @@ void CLocalFilePlay::ConvertLoop()
     }
     if (failed || (sourceEnded && !closed)) {
         ReportProgress(-1);
-    } else if (sourceEnded && nextReport <= 10) {
+    } else if (sourceEnded) {
         ReportProgress(100);
     }
     {

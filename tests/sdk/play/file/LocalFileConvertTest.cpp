@@ -16,7 +16,11 @@ namespace {
 
 const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
 
+std::vector<Frame> ReadBack(const std::string& path);
+
 struct Progress {
+    std::string target;               // when set, read back at the report of 100
+    std::size_t framesAtDone = 0;
     std::mutex m;
     std::vector<int> reports;
     CSyncEvent done{true, false};
@@ -31,6 +35,9 @@ struct Progress {
             self->reports.push_back(status);
         }
         self->firstSeen.Set();
+        if (status == 100 && !self->target.empty()) {
+            self->framesAtDone = ReadBack(self->target).size();
+        }
         self->release.Wait(CSyncEvent::kInfinite);
         if (status == 100 || status < 0) {
             self->done.Set();
@@ -87,9 +94,12 @@ TEST_F(LocalFileConvertTest, PrivateToAviAndMp4ReportsTenStepsWithEveryFrame)
         const std::string target = dir.file(std::string("out") + ext);
         CLocalFilePlay play;
         Progress progress;
+        progress.target = target;
         ASSERT_EQ(play.PlayConvertFileStart(source.c_str(), target.c_str(), &progress, &Progress::Callback), 0);
         ASSERT_TRUE(progress.done.Wait(20000));
         ASSERT_EQ(play.PlayConvertFileStop(), 0);
+        // 100 means done: the target was finished with every frame when it came.
+        EXPECT_EQ(progress.framesAtDone, frames.size());
         EXPECT_EQ(progress.Snapshot(), (std::vector<int>{10, 20, 30, 40, 50, 60, 70, 80, 90, 100}));
         const auto back = ReadBack(target);
         ASSERT_EQ(back.size(), frames.size());
@@ -264,9 +274,11 @@ TEST_F(LocalFileConvertTest, PictureOfAFileIsWrittenInTheFormatItsNameSays)
         ASSERT_GE(bytes.size(), c.magic.size());
         EXPECT_TRUE(std::equal(c.magic.begin(), c.magic.end(), bytes.begin()));
     }
-    VNFILE_INFOEx missing{dir.file("missing.rf").c_str(), dir.file("x.png").c_str()};
+    const std::string missingPath = dir.file("missing.rf");
+    const std::string picturePath = dir.file("x.png");
+    VNFILE_INFOEx missing{missingPath.c_str(), picturePath.c_str()};
     EXPECT_EQ(play.CreatePicbylocalFile(&missing), -1);
-    VNFILE_INFOEx noRecord{nullptr, dir.file("x.png").c_str()};
+    VNFILE_INFOEx noRecord{nullptr, picturePath.c_str()};
     EXPECT_EQ(play.CreatePicbylocalFile(&noRecord), -1);
     EXPECT_EQ(play.CreatePicbylocalFile(nullptr), -1);
 }
