@@ -224,6 +224,29 @@ TEST_F(LocalFilePlayTest, PauseHoldsThePictureAndSingleStepShowsOneMore)
     f.play.StopPlay();
 }
 
+// The fast modes drop P frames while the file is read ahead; pausing goes back to the picture
+// on screen, so that play resumes with the frame after it.
+TEST_F(LocalFilePlayTest, PauseAfterAFastModeResumesAfterThePictureShown)
+{
+    const std::string path = dir.file("fast.rf");
+    WriteRecordFile(path, Video(100, 1, kT0, 5));
+    FilePlay f;
+    ASSERT_EQ(f.play.OpenPlayFile(path.c_str(), nullptr), 0);
+    ASSERT_EQ(f.play.StartPlay(), 0);
+    ASSERT_EQ(f.play.SetPlayMode(17, 0), 0);
+    ASSERT_TRUE(f.shown.WaitFor(4));
+    ASSERT_EQ(f.play.SetPlayMode(3, 0), 0);
+    EXPECT_EQ(f.play.GetPlayMode(), 3);
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    const auto before = f.ShownNumbers();
+    const uint32_t paused = before.back();
+    EXPECT_EQ((paused - 1) % 5, 0u); // only key frames were shown
+    ASSERT_EQ(f.play.SetPlayMode(1, 0), 0);
+    ASSERT_TRUE(f.shown.WaitFor(before.size() + 1, 3000));
+    EXPECT_EQ(f.ShownNumbers()[before.size()], paused + 1);
+    f.play.StopPlay();
+}
+
 // A seek onto a 'V' frame decodes its key frame as reference only and shows the 'V' first.
 TEST_F(LocalFilePlayTest, SeekOntoAVFrameDecodesItsKeyFrameOnlyAsReference)
 {
