@@ -18,6 +18,8 @@
  *   - the render step: the render hook, the picture callback and messages 34 and 35;
  *   - the thread that calls VNPlayInputNetFrame: message 21 while decoders are short;
  *   - the calling thread, during the call: the capture-to-buffer callback;
+ *   - kind 0's conversion task: the conversion status callback; kind 7's worker task: the
+ *     captured-pictures callback with the requested time;
  *   - the GUI thread while the view paints: the wrapper draw callback.
  * No callback runs with a lock of the player held, so a callback may call any function of
  * this interface, on its own instance too (capture, query, register or clear callbacks),

@@ -1,6 +1,8 @@
 #include "PlayInstanceFactory.h"
 
 #include "PlayInstance.h"
+#include "file/LocalFilePlay.h"
+#include "file/LocalFileThumbnail.h"
 #include "live/NetStreamPlay.h"
 
 CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
@@ -10,6 +12,10 @@ CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
     case VNPLAY_KIND_NET_FILE: // remote playback: paced by its stamps, deep queue
     case VNPLAY_KIND_DECODE:   // decodes without a view
         return new CNetStreamPlay(kind);
+    case VNPLAY_KIND_LOCAL_FILE:
+        return new CLocalFilePlay;
+    case VNPLAY_KIND_THUMBNAIL:
+        return new CLocalFileThumbnail;
     default:
         return nullptr;
     }

@@ -12,6 +12,7 @@
 #include "PlayLibrary.h"
 #include "PlayInstanceFactory.h"
 #include "RecordFileFactory.h"
+#include "file/LocalFilePlay.h"
 #include "live/NetStreamPlay.h"
 
 namespace {
@@ -70,8 +71,7 @@ int VNPlaySetMaxHardwareDecodeNumber(int number)
 
 int VNPlayGetFileInfo(VNPlayGetFileInfoParam* param)
 {
-    // No record-file format can be read yet.
-    return -1;
+    return CLocalFilePlay::GetFileInfo(param);
 }
 
 void* VNPlayCreatePlayInstance(unsigned int kind)

@@ -86,6 +86,15 @@ public:
     virtual int SeekByKeyFrameIndex(int index);
 
     bool IsOpen() const { return m_file != nullptr; }
+    // The special-backup block read from (or given to) the open file; false without one.
+    bool GetBackupInfo(backupspecialinfo_t* out) const
+    {
+        if (!m_hasBackupInfo || out == nullptr) {
+            return false;
+        }
+        *out = m_backupInfo;
+        return true;
+    }
     bool IsReadMode() const { return m_readMode; }
 
 protected:

@@ -820,6 +820,26 @@ int CNetStreamPlay::SetPlayMode(int mode, int argument)
     return 0;
 }
 
+CNetStreamPlay::ModeFields CNetStreamPlay::SaveModeFields()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    ModeFields fields;
+    fields.mode = m_mode;
+    fields.skipP = m_skipP;
+    fields.skipSecond = m_skipSecond;
+    fields.reverse = m_reverse;
+    return fields;
+}
+
+void CNetStreamPlay::RestoreModeFields(const ModeFields& fields)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_mode = fields.mode;
+    m_skipP = fields.skipP;
+    m_skipSecond = fields.skipSecond;
+    m_reverse = fields.reverse;
+}
+
 int CNetStreamPlay::GetPlayMode()
 {
     return m_mode;

@@ -169,6 +169,18 @@ protected:
     // Sound for the audio frames the decode step meets.
     void PlayAudioFrame(__VN_FRAME_S__* frame);
 
+    // What a stop and start in the middle of play (a seek) carries over: the mode, its skip
+    // bytes and the direction.
+    struct ModeFields {
+        int mode = kModeNormal;
+        bool skipP = false;
+        bool skipSecond = false;
+        bool reverse = false;
+    };
+    ModeFields SaveModeFields();
+    void RestoreModeFields(const ModeFields& fields);
+    bool IsSoundOpen() const { return m_soundOpen; }
+
 private:
     static long DecodeTask(void* self);
     static long RenderTask(void* self);

@@ -1,6 +1,7 @@
 #include "live/RenderWrapper.h"
 
 #include <cstdint>
+#include <vector>
 
 #include "render/BaseRender.h"
 
@@ -285,4 +286,13 @@ int CRenderWrapper::DrawPicture(int slot, const vn_rect* rect, float alpha)
 {
     VN_WITH_RENDERER(-1);
     return m_renderer->DrawPicture(slot, rect, alpha);
+}
+
+bool CRenderWrapper::SaveStill(const __VN_DEC_FRAME_S__& picture, const _CAPTURE_CALLBACK_PARAM_& param)
+{
+    std::vector<unsigned char> rgb;
+    if (!CBaseRender::ConvertToRgb24(&picture, &rgb)) {
+        return false;
+    }
+    return CBaseRender::SaveImageWithoutLock(&picture, param, rgb.data());
 }

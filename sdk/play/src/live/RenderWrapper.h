@@ -7,6 +7,7 @@
 #include "VNPlay.h"
 #include "live/BmpImageBuffer.h"
 #include "live/PictureBlock.h"
+#include "render/CaptureParam.h"
 
 class CBaseRender;
 
@@ -51,6 +52,10 @@ public:
     // Shows one picture along `route`; true when the render hook took it (the caller then
     // forgets it). The picture must not change or go away during the call.
     bool Show(PictureBlock* picture, const Route& route);
+
+    // A still of a decoded picture written as `param` asks (a file in the format its name says,
+    // or PNG data to a callback), with no lock held; true when written or delivered.
+    static bool SaveStill(const __VN_DEC_FRAME_S__& picture, const _CAPTURE_CALLBACK_PARAM_& param);
 
     // Under the wrapper's lock; without a renderer they answer as the instance says.
     int GetPicSize(int* width, int* height);
