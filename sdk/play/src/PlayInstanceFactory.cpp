@@ -2,6 +2,7 @@
 
 #include "PlayInstance.h"
 #include "live/NetStreamPlay.h"
+#include "talk/DualTalk.h"
 
 CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
 {
@@ -10,6 +11,8 @@ CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
     case VNPLAY_KIND_NET_FILE: // remote playback: paced by its stamps, deep queue
     case VNPLAY_KIND_DECODE:   // decodes without a view
         return new CNetStreamPlay(kind);
+    case VNPLAY_KIND_DUAL_TALK:
+        return new CDualTalk();
     default:
         return nullptr;
     }
