@@ -45,15 +45,18 @@ AudioRenderWrapper::AudioRenderWrapper() = default;
 
 AudioRenderWrapper::~AudioRenderWrapper()
 {
+    {
+        std::lock_guard<std::mutex> talk(m_talkMutex);
+        if (m_capture) {
+            m_capture->Deactivate();
+        }
+    }
     std::unique_ptr<AppleAudioRecord> capture;
     {
         std::lock_guard<std::mutex> lock(m_captureMutex);
         capture = std::move(m_capture);
     }
-    if (capture) {
-        capture->Deactivate();
-        capture.reset();
-    }
+    capture.reset();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_output) {
         m_output->Deactivate();
@@ -191,18 +194,25 @@ AppleAudioPlay* AudioRenderWrapper::Output() const
     return m_output.get();
 }
 
-void AudioRenderWrapper::RegisterTalkCallback(DUAL_SPEAK_CALLBACK_FUN callback, void* user)
+AppleAudioRecord* AudioRenderWrapper::CaptureObjectLocked()
 {
     std::lock_guard<std::mutex> lock(m_captureMutex);
     if (!m_capture) {
         m_capture = std::make_unique<AppleAudioRecord>(DefaultSourceFactory());
         m_capture->SetAudioDbCallback(m_levelCallback, m_levelCallbackUser);
     }
-    if (m_capture->CaptureChannels() == 0 && m_capture->CaptureBitsPerSample() == 0
-        && m_capture->CaptureSampleRate() == 0) {
-        m_capture->SetCaptureFormat(kDefaultTalkBits, kDefaultTalkRate, VN_ACODEC_G711A);
+    return m_capture.get();
+}
+
+void AudioRenderWrapper::RegisterTalkCallback(DUAL_SPEAK_CALLBACK_FUN callback, void* user)
+{
+    std::lock_guard<std::mutex> talk(m_talkMutex);
+    AppleAudioRecord* capture = CaptureObjectLocked();
+    if (capture->CaptureChannels() == 0 && capture->CaptureBitsPerSample() == 0
+        && capture->CaptureSampleRate() == 0) {
+        capture->SetCaptureFormat(kDefaultTalkBits, kDefaultTalkRate, VN_ACODEC_G711A);
     }
-    m_capture->SetCapturedFrameCallback(callback, user);
+    capture->SetCapturedFrameCallback(callback, user);
 }
 
 void AudioRenderWrapper::SetAudioDbCallback(AudioDbCallbackFun callback, void* user)
@@ -217,28 +227,32 @@ void AudioRenderWrapper::SetAudioDbCallback(AudioDbCallbackFun callback, void* u
 
 int AudioRenderWrapper::StartTalk(const AudioTalkConfig_t* config)
 {
-    std::lock_guard<std::mutex> lock(m_captureMutex);
+    std::lock_guard<std::mutex> talk(m_talkMutex);
+    AppleAudioRecord* capture = nullptr;
     if (config != nullptr) {
-        m_extraFlag = config->extraFlag;
-        if (!m_capture) {
-            m_capture = std::make_unique<AppleAudioRecord>(DefaultSourceFactory());
-            m_capture->SetAudioDbCallback(m_levelCallback, m_levelCallbackUser);
-        } else if (m_capture->IsActive()) {
+        {
+            std::lock_guard<std::mutex> lock(m_captureMutex);
+            m_extraFlag = config->extraFlag;
+        }
+        capture = CaptureObjectLocked();
+        if (capture->IsActive()) {
             // The coder and the input's format change: the input's thread must not be
             // building a frame meanwhile.
-            m_capture->Deactivate();
+            capture->Deactivate();
         }
-        m_capture->SetCaptureFormat(config->bitsPerSample, config->sampleRate, config->encodeType);
+        capture->SetCaptureFormat(config->bitsPerSample, config->sampleRate, config->encodeType);
+    } else {
+        capture = Capture();
     }
-    if (!m_capture) {
+    if (capture == nullptr) {
         return -1;
     }
-    if (m_capture->IsActive()) {
+    if (capture->IsActive()) {
         return 0; // already capturing, nothing to change
     }
-    if (m_capture->Activate() != 0) {
+    if (capture->Activate() != 0) {
         // No microphone (or no thread for the capture): saying "talking" would be a lie.
-        m_capture->Deactivate();
+        capture->Deactivate();
         return -1;
     }
     return 0;
@@ -247,9 +261,10 @@ int AudioRenderWrapper::StartTalk(const AudioTalkConfig_t* config)
 void AudioRenderWrapper::StopTalk()
 {
     {
-        std::lock_guard<std::mutex> lock(m_captureMutex);
-        if (m_capture) {
-            m_capture->Deactivate();
+        std::lock_guard<std::mutex> talk(m_talkMutex);
+        AppleAudioRecord* capture = Capture();
+        if (capture != nullptr) {
+            capture->Deactivate();
         }
     }
     std::lock_guard<std::mutex> lock(m_mutex);

@@ -22,8 +22,8 @@
 //
 // Threads: Update runs on the instance's decode step; the other calls come from any thread.
 // The sound hook is called without any lock of this object held. The talk and level callbacks
-// run on the sound input's thread, also without a lock of this object held; the talk calls
-// (RegisterTalkCallback, StartTalk, StopTalk) are serialised by the owner.
+// run on the sound input's thread, also without a lock of this object held; they must not make
+// the talk calls (RegisterTalkCallback, StartTalk, StopTalk), which wait for them.
 class AudioRenderWrapper {
 public:
     static constexpr int kDefaultVolume = AppleAudioPlay::kDefaultVolume;
@@ -91,8 +91,15 @@ private:
     // Stops the output and forgets the played format and the settings; m_mutex held.
     void ResetOutputLocked();
 
-    // Guards the capture object's pointer and the talk settings. Never taken by a path that
-    // a capture callback runs on, since stopping the capture waits for its callbacks.
+    // The capture object, made on first use; m_talkMutex held.
+    AppleAudioRecord* CaptureObjectLocked();
+
+    // Serialises the talk calls; held while the capture starts or stops, which waits for the
+    // capture callbacks, so the callbacks must not make talk calls themselves.
+    std::mutex m_talkMutex;
+    // Guards the capture object's pointer and the talk settings; held only briefly, never
+    // while waiting, so the capture callbacks may register a level callback or ask for
+    // volume and mute while a stop waits for them.
     mutable std::mutex m_captureMutex;
     std::unique_ptr<AppleAudioRecord> m_capture;
     AudioDbCallbackFun m_levelCallback = nullptr;

@@ -10,7 +10,9 @@
 // capture runs.
 //
 // Threads: the talk and level callbacks run on the sound input's thread, so the owner's
-// callbacks must be thread-safe and must not stop talk themselves. Received frames play on
+// callbacks must be thread-safe; they may ask for volume and mute or register a level
+// callback, but must not register the talk callback or start or stop talk, which wait for
+// them. Received frames play on
 // the thread that gives them. Start, stop and the registrations come from the owner's thread.
 class CDualTalk : public CPlayInstance {
 public:

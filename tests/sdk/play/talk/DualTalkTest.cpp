@@ -394,11 +394,32 @@ TEST_F(Talk, ExportsRefuseWhatTalkDoesNotSupport)
     EXPECT_EQ(mic->Opens(), 0);
 }
 
+namespace {
+
+// A level callback that asks the instance for its volume and registers itself again, as an
+// owner's meter might; it must not block a stop that is waiting for it.
+struct Meter {
+    Received* received;
+    void* handle;
+};
+
+void OnLevelAsking(int level, int reserved, void* user)
+{
+    auto* meter = static_cast<Meter*>(user);
+    VNPlayGetPlayVolume_s(meter->handle);
+    VNPlayRegisterSetAudioDbCallback(meter->handle, &OnLevelAsking, meter);
+    OnLevel(level, reserved, meter->received);
+}
+
+} // namespace
+
 // The input's thread keeps delivering while the owner stops: the stop returns only when no
 // callback runs, and none comes afterwards.
 TEST_F(Talk, NoTalkCallbackAfterStopReturns)
 {
-    Register();
+    Meter meter{&received, handle};
+    ASSERT_EQ(VNPlayRegisterSetDualCallback(handle, &OnTalkFrame, &received), 0);
+    ASSERT_EQ(VNPlayRegisterSetAudioDbCallback(handle, &OnLevelAsking, &meter), 0);
     ASSERT_EQ(Start(8000, VN_ACODEC_G711A), 0);
     std::atomic<bool> running{true};
     const auto pcm = Pcm(Sine(960));
@@ -418,6 +439,7 @@ TEST_F(Talk, NoTalkCallbackAfterStopReturns)
     input.join();
     EXPECT_EQ(received.Frames(), frames);
     EXPECT_EQ(received.Levels(), levels);
+    EXPECT_GE(levels, frames);
 }
 
 TEST_F(Talk, DestroyingATalkingInstanceClosesTheInput)
