@@ -115,6 +115,13 @@ protected:
 
     CDualTalk& Instance() { return *static_cast<CDualTalk*>(handle); }
 
+    // The output's last volume, -1 when none was set.
+    double LastVolume() const
+    {
+        const std::vector<double> volumes = tape->Volumes();
+        return volumes.empty() ? -1.0 : volumes.back();
+    }
+
     std::shared_ptr<CapturingAudioSink::Tape> tape =
         std::make_shared<CapturingAudioSink::Tape>(CapturingAudioSink::Mode::kImmediate);
     std::shared_ptr<ScriptedAudioSource::Script> mic = std::make_shared<ScriptedAudioSource::Script>();
@@ -307,18 +314,18 @@ TEST_F(Talk, DeviceAudioPlaysAndARateChangeKeepsVolumeAndMute)
     EXPECT_EQ(tape->Opens(), 1);
     EXPECT_EQ(tape->LastFormat().sampleRate, 8000);
     EXPECT_EQ(tape->PlayedBytes().size(), 2u * 1920u);
-    EXPECT_EQ(tape->Volumes().back(), 0.0);
+    EXPECT_EQ(LastVolume(), 0.0);
 
     // Another rate restarts the output, with the same volume and mute.
     EXPECT_EQ(Feed(G711Frame(2, 480, true, VN_ACODEC_G711A, 16000)), 0);
     EXPECT_EQ(tape->Opens(), 2);
     EXPECT_EQ(tape->Closes(), 1);
     EXPECT_EQ(tape->LastFormat().sampleRate, 16000);
-    EXPECT_EQ(tape->Volumes().back(), 0.0);
+    EXPECT_EQ(LastVolume(), 0.0);
     EXPECT_EQ(VNPlayGetPlayVolume_s(handle), 70);
     EXPECT_EQ(VNPlayGetMute_s(handle), 1);
     EXPECT_EQ(VNPlaySetMute_s(handle, 0), 0);
-    EXPECT_DOUBLE_EQ(tape->Volumes().back(), 0.7);
+    EXPECT_DOUBLE_EQ(LastVolume(), 0.7);
 }
 
 TEST_F(Talk, StopTurnsCaptureOffAndResetsVolumeAndMute)
@@ -346,7 +353,7 @@ TEST_F(Talk, StopTurnsCaptureOffAndResetsVolumeAndMute)
     // Device audio after the stop plays at the reset volume.
     ASSERT_EQ(Feed(G711Frame(2, 480, true)), 0);
     EXPECT_TRUE(tape->IsOpen());
-    EXPECT_DOUBLE_EQ(tape->Volumes().back(), 0.5);
+    EXPECT_DOUBLE_EQ(LastVolume(), 0.5);
 
     // Started again, capture resumes from a clean buffer: 960 samples make exactly one frame.
     ASSERT_EQ(Start(8000, VN_ACODEC_G711A), 0);
