@@ -20,12 +20,16 @@
  *   - the calling thread, during the call: the capture-to-buffer callback;
  *   - kind 0's conversion task: the conversion status callback; kind 7's worker task: the
  *     captured-pictures callback with the requested time;
- *   - the GUI thread while the view paints: the wrapper draw callback.
+ *   - the GUI thread while the view paints: the wrapper draw callback;
+ *   - the sound input's thread: the talk callback and the audio level callback of a talk
+ *     instance (kind 3).
  * No callback runs with a lock of the player held, so a callback may call any function of
  * this interface, on its own instance too (capture, query, register or clear callbacks),
  * except VNPlayStopPlay and VNPlayDestroyPlayInstance of the instance that called it: both
  * wait for the step that is running the callback (so does VNPlaySetPlayMode with 2, 49 or
- * 50 on a playing instance, which stops and starts it).
+ * 50 on a playing instance, which stops and starts it). Likewise the talk and level
+ * callbacks must not call VNPlayRegisterSetDualCallback, VNPlayStartDualTalk,
+ * VNPlayStopDualTalk or VNPlayDestroyPlayInstance of their own instance.
  */
 
 #include <stddef.h>

@@ -4,6 +4,7 @@
 #include "file/LocalFilePlay.h"
 #include "file/LocalFileThumbnail.h"
 #include "live/NetStreamPlay.h"
+#include "talk/DualTalk.h"
 
 CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
 {
@@ -16,6 +17,8 @@ CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
         return new CLocalFilePlay;
     case VNPLAY_KIND_THUMBNAIL:
         return new CLocalFileThumbnail;
+    case VNPLAY_KIND_DUAL_TALK:
+        return new CDualTalk();
     default:
         return nullptr;
     }

@@ -8,13 +8,24 @@
 namespace {
 
 std::mutex g_defaultSinkMutex;
-vn::audio::AudioSinkFactory g_defaultSinkFactory; // guarded by g_defaultSinkMutex
+vn::audio::AudioSinkFactory g_defaultSinkFactory;     // guarded by g_defaultSinkMutex
+vn::audio::AudioSourceFactory g_defaultSourceFactory; // guarded by g_defaultSinkMutex
 
 vn::audio::AudioSinkFactory DefaultSinkFactory()
 {
     std::lock_guard<std::mutex> lock(g_defaultSinkMutex);
     return g_defaultSinkFactory;
 }
+
+vn::audio::AudioSourceFactory DefaultSourceFactory()
+{
+    std::lock_guard<std::mutex> lock(g_defaultSinkMutex);
+    return g_defaultSourceFactory;
+}
+
+// What a capture object is given when the owner registers for talk frames before any start.
+constexpr int kDefaultTalkBits = 16;
+constexpr int kDefaultTalkRate = 8000;
 
 } // namespace
 
@@ -24,10 +35,28 @@ void AudioRenderWrapper::SetDefaultSinkFactory(vn::audio::AudioSinkFactory facto
     g_defaultSinkFactory = std::move(factory);
 }
 
+void AudioRenderWrapper::SetDefaultSourceFactory(vn::audio::AudioSourceFactory factory)
+{
+    std::lock_guard<std::mutex> lock(g_defaultSinkMutex);
+    g_defaultSourceFactory = std::move(factory);
+}
+
 AudioRenderWrapper::AudioRenderWrapper() = default;
 
 AudioRenderWrapper::~AudioRenderWrapper()
 {
+    {
+        std::lock_guard<std::mutex> talk(m_talkMutex);
+        if (m_capture) {
+            m_capture->Deactivate();
+        }
+    }
+    std::unique_ptr<AppleAudioRecord> capture;
+    {
+        std::lock_guard<std::mutex> lock(m_captureMutex);
+        capture = std::move(m_capture);
+    }
+    capture.reset();
     std::lock_guard<std::mutex> lock(m_mutex);
     if (m_output) {
         m_output->Deactivate();
@@ -61,6 +90,12 @@ int AudioRenderWrapper::CloseSound()
         return 0;
     }
     m_open = false;
+    ResetOutputLocked();
+    return 0;
+}
+
+void AudioRenderWrapper::ResetOutputLocked()
+{
     if (m_output) {
         m_output->Deactivate();
     }
@@ -69,7 +104,6 @@ int AudioRenderWrapper::CloseSound()
     m_sampleRate = 0;
     m_volume = kDefaultVolume;
     m_mute = false;
-    return 0;
 }
 
 bool AudioRenderWrapper::IsSoundOpen() const
@@ -158,4 +192,93 @@ AppleAudioPlay* AudioRenderWrapper::Output() const
 {
     std::lock_guard<std::mutex> lock(m_mutex);
     return m_output.get();
+}
+
+AppleAudioRecord* AudioRenderWrapper::CaptureObjectLocked()
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    if (!m_capture) {
+        m_capture = std::make_unique<AppleAudioRecord>(DefaultSourceFactory());
+        m_capture->SetAudioDbCallback(m_levelCallback, m_levelCallbackUser);
+    }
+    return m_capture.get();
+}
+
+void AudioRenderWrapper::RegisterTalkCallback(DUAL_SPEAK_CALLBACK_FUN callback, void* user)
+{
+    std::lock_guard<std::mutex> talk(m_talkMutex);
+    AppleAudioRecord* capture = CaptureObjectLocked();
+    if (capture->CaptureChannels() == 0 && capture->CaptureBitsPerSample() == 0
+        && capture->CaptureSampleRate() == 0) {
+        capture->SetCaptureFormat(kDefaultTalkBits, kDefaultTalkRate, VN_ACODEC_G711A);
+    }
+    capture->SetCapturedFrameCallback(callback, user);
+}
+
+void AudioRenderWrapper::SetAudioDbCallback(AudioDbCallbackFun callback, void* user)
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    m_levelCallback = callback;
+    m_levelCallbackUser = user;
+    if (m_capture) {
+        m_capture->SetAudioDbCallback(callback, user);
+    }
+}
+
+int AudioRenderWrapper::StartTalk(const AudioTalkConfig_t* config)
+{
+    std::lock_guard<std::mutex> talk(m_talkMutex);
+    AppleAudioRecord* capture = nullptr;
+    if (config != nullptr) {
+        {
+            std::lock_guard<std::mutex> lock(m_captureMutex);
+            m_extraFlag = config->extraFlag;
+        }
+        capture = CaptureObjectLocked();
+        if (capture->IsActive()) {
+            // The coder and the input's format change: the input's thread must not be
+            // building a frame meanwhile.
+            capture->Deactivate();
+        }
+        capture->SetCaptureFormat(config->bitsPerSample, config->sampleRate, config->encodeType);
+    } else {
+        capture = Capture();
+    }
+    if (capture == nullptr) {
+        return -1;
+    }
+    if (capture->IsActive()) {
+        return 0; // already capturing, nothing to change
+    }
+    if (capture->Activate() != 0) {
+        // No microphone (or no thread for the capture): saying "talking" would be a lie.
+        capture->Deactivate();
+        return -1;
+    }
+    return 0;
+}
+
+void AudioRenderWrapper::StopTalk()
+{
+    {
+        std::lock_guard<std::mutex> talk(m_talkMutex);
+        AppleAudioRecord* capture = Capture();
+        if (capture != nullptr) {
+            capture->Deactivate();
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_mutex);
+    ResetOutputLocked();
+}
+
+AppleAudioRecord* AudioRenderWrapper::Capture() const
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    return m_capture.get();
+}
+
+int AudioRenderWrapper::TalkExtraFlag() const
+{
+    std::lock_guard<std::mutex> lock(m_captureMutex);
+    return m_extraFlag;
 }

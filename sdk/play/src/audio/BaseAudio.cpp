@@ -290,12 +290,14 @@ void BaseAudio::SetCaptureFormat(int bitsPerSample, int sampleRate, int codec)
 
 void BaseAudio::SetCapturedFrameCallback(DUAL_SPEAK_CALLBACK_FUN callback, void* user)
 {
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
     m_frameCallback = callback;
     m_frameCallbackUser = user;
 }
 
 void BaseAudio::SetAudioDbCallback(AudioDbCallbackFun callback, void* user)
 {
+    std::lock_guard<std::mutex> lock(m_callbackMutex);
     m_levelCallback = callback;
     m_levelCallbackUser = user;
 }
@@ -321,9 +323,7 @@ void BaseAudio::ProcessCaptureBuffer(VNAudioBuffer& buffer)
     static_assert(sizeof samples == 2 * kHalfBlockBytes, "one talk frame of samples");
     while (buffer.readableBytes() >= blockBytes) {
         std::memcpy(samples, buffer.peek(), sizeof samples);
-        if (m_levelCallback != nullptr) {
-            CalcAudioDb(samples, int(sizeof samples));
-        }
+        CalcAudioDb(samples, int(sizeof samples));
         if (!BuildTalkFrame(samples)) {
             buffer.retrieveAll();
             return;
@@ -351,10 +351,17 @@ int BaseAudio::AudioLevel(const int16_t* samples, std::size_t count)
 
 void BaseAudio::CalcAudioDb(const int16_t* samples, int bytes)
 {
-    if (m_levelCallback == nullptr || bytes <= 0) {
+    AudioDbCallbackFun callback = nullptr;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        callback = m_levelCallback;
+        user = m_levelCallbackUser;
+    }
+    if (callback == nullptr || bytes <= 0) {
         return;
     }
-    m_levelCallback(AudioLevel(samples, std::size_t(bytes) / sizeof(int16_t)), 0, m_levelCallbackUser);
+    callback(AudioLevel(samples, std::size_t(bytes) / sizeof(int16_t)), 0, user);
 }
 
 bool BaseAudio::BuildTalkFrame(const int16_t* samples)
@@ -391,7 +398,14 @@ bool BaseAudio::BuildTalkFrame(const int16_t* samples)
         total += lastPacket;
     }
 
-    if (m_frameCallback == nullptr) {
+    DUAL_SPEAK_CALLBACK_FUN callback = nullptr;
+    void* user = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_callbackMutex);
+        callback = m_frameCallback;
+        user = m_frameCallbackUser;
+    }
+    if (callback == nullptr) {
         return true;
     }
 
@@ -410,8 +424,7 @@ bool BaseAudio::BuildTalkFrame(const int16_t* samples)
     head.AudioHead.PackLen = uint16_t(lastPacket);
     std::memcpy(m_talkFrame.data(), &head, sizeof head);
 
-    m_frameCallback(int(VN_FRAME_HEAD_SIZE + total), reinterpret_cast<const char*>(m_talkFrame.data()),
-                    m_frameCallbackUser);
+    callback(int(VN_FRAME_HEAD_SIZE + total), reinterpret_cast<const char*>(m_talkFrame.data()), user);
     if (!m_firstTalkFrameLogged) {
         m_firstTalkFrameLogged = true;
         std::printf("===brixo [audio record]:channel:%d, bit_per_sample:%d, sample_rate:%d, encode:%d\n",
@@ -420,7 +433,7 @@ bool BaseAudio::BuildTalkFrame(const int16_t* samples)
     return true;
 }
 
-void BaseAudio::Activate()
+int BaseAudio::Activate()
 {
     {
         std::unique_lock<std::mutex> lock(m_bufferMutex, std::defer_lock);
@@ -431,7 +444,7 @@ void BaseAudio::Activate()
         m_active.store(true);
     }
     if (m_type != kTypeCapture) {
-        return;
+        return 0;
     }
     if (!m_recordStarted) {
         m_recordRunning.store(true);
@@ -443,7 +456,8 @@ void BaseAudio::Activate()
             m_recordRunning.store(false);
         }
     }
-    Start();
+    const int started = Start();
+    return (m_recordStarted && started == 0) ? 0 : -1;
 }
 
 long BaseAudio::HandleRecordThreadFun(void* object)

@@ -76,8 +76,9 @@ public:
     int UpdateInside(const __VN_FRAME_S__* frame, std::size_t frameBytes);
 
     // Starts priming and marks the object active; a capture object also starts its record
-    // thread and its device (Start).
-    void Activate();
+    // thread and its device (Start). 0, or -1 when a capture object's record thread or device
+    // did not start (the object is active all the same; the owner decides what to do).
+    int Activate();
     // Marks the object inactive, stops the device and the record thread, empties the buffers
     // and forgets the formats.
     void Deactivate();
@@ -151,6 +152,9 @@ protected:
     VNAudioBuffer m_buffer;
     mutable std::mutex m_bufferMutex;
 
+    // The owner may register while the capture thread builds frames: each callback is read
+    // together with its user pointer under this mutex, and called without it.
+    mutable std::mutex m_callbackMutex;
     DUAL_SPEAK_CALLBACK_FUN m_frameCallback = nullptr;
     void* m_frameCallbackUser = nullptr;
     AudioDbCallbackFun m_levelCallback = nullptr;
