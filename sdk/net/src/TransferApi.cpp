@@ -10,6 +10,7 @@
 #include <string>
 #include <vector>
 
+#include "CaptureAnswer.h"
 #include "DevConnection.h"
 #include "DevSocketOpener.h"
 #include "MsgBuf.h"
@@ -33,7 +34,6 @@ constexpr uint16_t kMsgTypeImport = 414;
 constexpr uint16_t kMsgTypeExport = 415;
 constexpr uint16_t kAckNoRight = 50;
 constexpr int kLargeRecvBufferBytes = 1048576;
-constexpr uint32_t kMaxPictureBytes = 16777216;
 constexpr uint32_t kCriteriaBytes = 24;
 constexpr uint32_t kPathBytes = 260;
 constexpr const char* kPartialSuffix = ".part";
@@ -142,22 +142,8 @@ VN_API int32_t VNNetCapture(void* handle, const VNNetDevCaptureParam* param)
     CaptureRequest body{sizeof(CaptureRequest), link.LoginId(), param->channel, param->option};
     const MsgHeadWrap head = TransferHead(link, kMsgTypeCapture, sizeof body);
     if (!transfer.Exchange(head, &body)) return 0;
-    const MsgBuf& answer = *transfer.m_answer;
-    if (answer.Head.AckFlag != 0 || answer.Head.MsgSize < sizeof(uint32_t)) return 0;
-    uint32_t pictureSize = 0;
-    std::memcpy(&pictureSize, answer.Body(), sizeof pictureSize);
-    if (pictureSize == 0) return 0;
-    if (pictureSize > kMaxPictureBytes) {
-        vnnet::CNetLog::Write(vnnet::gEnableNetErr, "capture of %u bytes refused\n", unsigned(pictureSize));
-        return 0;
-    }
     std::vector<uint8_t> picture;
-    try {
-        picture.resize(pictureSize);
-    } catch (const std::bad_alloc&) {
-        return 0;
-    }
-    if (!transfer.m_socket.RecvExactly(picture.data(), picture.size())) return 0;
+    if (!vnnet::CCaptureAnswer::ReadPicture(*transfer.m_answer, transfer.m_socket, picture)) return 0;
     return WritePicture(path, picture) ? 1 : 0;
 }
 
