@@ -3,69 +3,28 @@
 // steering functions forward to a running playback, talk or alarm-parameter session.
 // A start whose checks pass but whose session kind this library does not run answers null.
 
-#include <cerrno>
 #include <cstring>
 #include <new>
 #include <string>
-#include <sys/stat.h>
 #include <vector>
 
 #include "DevRecordPlayBase.h"
 #include "DevSession.h"
 #include "NetState.h"
+#include "SessionRequestChecks.h"
 #include "VNFrameHead.h"
 #include "VNNet.h"
 #include "WireFormat.h"
 
+using vnnet::CSessionRequestChecks;
 using vnnet::DevRecordPlayBase;
 using vnnet::DevSession;
 
 namespace {
 
-constexpr uint32_t kPlaybackThumbnailSlotBytes = sizeof(NewRecordDetailRsp);  // 48
-constexpr uint32_t kChannelThumbnailSlotBytes = sizeof(SnapPicForP2PReq);     // 56
-constexpr uint32_t kListKindRecords = 1;     // 28-byte records
-constexpr uint32_t kListKindNewRecords = 2;  // 48-byte records
-constexpr int kReverseFirst = 20;
-constexpr int kReverseLast = 26;
 constexpr uint16_t kMsgTypeAlarmParamJson = 283;
 // The older upgrade request ends after the first channel mask word.
 constexpr std::size_t kOlderUpgradeBytes = offsetof(VNNetRemoteUpgradeParam, pauseMs);
-
-bool IsFolder(const std::string& path)
-{
-    struct stat info {};
-    return stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
-
-// Creates every missing level of the folder; true when it exists afterwards.
-bool MakeFolders(const std::string& path)
-{
-    if (path.empty()) return false;
-    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
-        const std::string level = path.substr(0, at);
-        if (mkdir(level.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    }
-    if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) return false;
-    return IsFolder(path);
-}
-
-// A thumbnail list must have records, and its first record's size must fit a slot.
-template <class Param>
-bool ThumbnailListUsable(const Param& param, uint32_t slotBytes)
-{
-    if (param.list_param == nullptr || param.list_param_size <= 0) return false;
-    uint32_t structSize = 0;
-    std::memcpy(&structSize, param.list_param, sizeof structSize);
-    return structSize != 0 && structSize <= slotBytes;
-}
-
-template <class Param>
-bool ThumbnailRequestUsable(const Param& param, uint32_t slotBytes)
-{
-    if (param.folder == nullptr || !MakeFolders(param.folder)) return false;
-    return ThumbnailListUsable(param, slotBytes);
-}
 
 DevRecordPlayBase* Playback(void* handle)
 {
@@ -123,7 +82,7 @@ VN_API void VNNetReposIFrameData(void* handle, const DateTime* span)
 
 VN_API void VNNetReverseRecordData(void* handle, const DateTime* span, int32_t mode)
 {
-    if (handle == nullptr || span == nullptr || mode < kReverseFirst || mode > kReverseLast) return;
+    if (handle == nullptr || span == nullptr || !CSessionRequestChecks::ReverseMode(mode)) return;
     Playback(handle)->ReposRecordData(span, mode);
 }
 
@@ -198,7 +157,7 @@ VN_API void VNNetStopRemoteUpgrade(void** handle)
 VN_API void* VNNetStartGetPlaybackThumbnails(void* connection, const VNNetPlaybackThumbnailsParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    if (!ThumbnailRequestUsable(*param, kPlaybackThumbnailSlotBytes)) return nullptr;
+    if (!CSessionRequestChecks::PlaybackThumbnails(*param)) return nullptr;
     return nullptr;
 }
 
@@ -210,7 +169,7 @@ VN_API void VNNetStopGetPlaybackThumbnails(void** handle)
 VN_API void* VNNetStartGetChannelThumbnails(void* connection, const VNNetChannelThumbnailsParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    if (!ThumbnailRequestUsable(*param, kChannelThumbnailSlotBytes)) return nullptr;
+    if (!CSessionRequestChecks::ChannelThumbnails(*param)) return nullptr;
     return nullptr;
 }
 
@@ -303,16 +262,14 @@ VN_API void VNNetStopDownloadPicture(void** handle)
 VN_API void* VNNetStartDownloadByFile(void* connection, const VNNetDownloadByFileParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    if (param->paths == nullptr || param->list == nullptr || param->count <= 0) return nullptr;
-    if (param->listKind != kListKindRecords && param->listKind != kListKindNewRecords) return nullptr;
+    if (!CSessionRequestChecks::DownloadByFile(*param)) return nullptr;
     return nullptr;
 }
 
 VN_API void* VNNetStartDownloadByTime(void* connection, const VNNetDownloadByTimeParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    // The expected size divides the progress percentage.
-    if (param->totalSize == 0) return nullptr;
+    if (!CSessionRequestChecks::DownloadByTime(*param)) return nullptr;
     return nullptr;
 }
 

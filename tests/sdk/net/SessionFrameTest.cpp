@@ -24,6 +24,7 @@
 #include "DevRecordPlayBase.h"
 #include "DevSession.h"
 #include "DevSim.h"
+#include "SessionRequestChecks.h"
 #include "VNNet.h"
 
 namespace {
@@ -78,24 +79,39 @@ protected:
     std::string folder;
 };
 
-TEST_F(SessionFrameTest, StartsRefuseWhatTheirChecksRefuseAndAnswerNullUntilSessionsRun)
+TEST_F(SessionFrameTest, StartChecksRefuseRequestsASessionCouldNotServe)
 {
-    DevConnection connection;  // never started: the checks come before any session work
-    void* c = &connection;
-
-    VNNetDownloadByFileParam byFile{};
+    using Checks = vnnet::CSessionRequestChecks;
     RecordDetailRsp records[2] = {};
     char paths[2][512] = {};
-    byFile.list = records;
-    byFile.paths = paths[0];
-    byFile.count = 2;
-    for (const uint32_t kind : {0u, 3u, 1u, 2u}) {
-        byFile.listKind = kind;
-        EXPECT_EQ(VNNetStartDownloadByFile(c, &byFile), nullptr) << "list kind " << kind;
+    struct FileCase {
+        const char* name;
+        bool list;
+        bool paths;
+        int32_t count;
+        uint32_t kind;
+        bool usable;
+    };
+    const FileCase files[] = {
+        {"28-byte records", true, true, 2, 1, true},  {"48-byte records", true, true, 2, 2, true},
+        {"list kind 3", true, true, 2, 3, false},     {"list kind 0", true, true, 2, 0, false},
+        {"count 0", true, true, 0, 1, false},         {"negative count", true, true, -1, 1, false},
+        {"no record list", false, true, 2, 1, false}, {"no target list", true, false, 2, 1, false},
+    };
+    for (const FileCase& f : files) {
+        VNNetDownloadByFileParam byFile{};
+        byFile.list = f.list ? records : nullptr;
+        byFile.paths = f.paths ? paths[0] : nullptr;
+        byFile.count = f.count;
+        byFile.listKind = f.kind;
+        EXPECT_EQ(Checks::DownloadByFile(byFile), f.usable) << f.name;
     }
-    EXPECT_EQ(VNNetStartDownloadByFile(nullptr, &byFile), nullptr);
     VNNetDownloadByTimeParam byTime{};
-    EXPECT_EQ(VNNetStartDownloadByTime(c, &byTime), nullptr) << "total size 0";
+    EXPECT_FALSE(Checks::DownloadByTime(byTime)) << "total 0";
+    byTime.totalSize = 1;
+    EXPECT_TRUE(Checks::DownloadByTime(byTime));
+    for (const int mode : {19, 27, -1, 0}) EXPECT_FALSE(Checks::ReverseMode(mode)) << mode;
+    for (const int mode : {20, 23, 26}) EXPECT_TRUE(Checks::ReverseMode(mode)) << mode;
 
     // Thumbnails: the folder is made (every missing level) before the list is judged.
     NewRecordDetailRsp entries[2] = {};
@@ -105,7 +121,7 @@ TEST_F(SessionFrameTest, StartsRefuseWhatTheirChecksRefuseAndAnswerNullUntilSess
     thumbs.folder = twoLevels.c_str();
     thumbs.list_param = entries;
     thumbs.list_param_size = 2;
-    EXPECT_EQ(VNNetStartGetPlaybackThumbnails(c, &thumbs), nullptr);
+    EXPECT_TRUE(Checks::PlaybackThumbnails(thumbs));
     EXPECT_TRUE(IsFolder(twoLevels)) << "a missing two-level folder is created";
     {
         std::ofstream file(folder + "/plain");
@@ -113,10 +129,9 @@ TEST_F(SessionFrameTest, StartsRefuseWhatTheirChecksRefuseAndAnswerNullUntilSess
     }
     const std::string impossible = folder + "/plain/sub";
     thumbs.folder = impossible.c_str();
-    EXPECT_EQ(VNNetStartGetPlaybackThumbnails(c, &thumbs), nullptr);
-    EXPECT_FALSE(IsFolder(impossible));
-
-    // Lists the sessions could not copy: none, an empty count, a first record too large.
+    EXPECT_FALSE(Checks::PlaybackThumbnails(thumbs)) << "a folder that cannot be made";
+    thumbs.folder = nullptr;
+    EXPECT_FALSE(Checks::PlaybackThumbnails(thumbs));
     struct ListCase {
         const char* name;
         bool list;
@@ -124,20 +139,43 @@ TEST_F(SessionFrameTest, StartsRefuseWhatTheirChecksRefuseAndAnswerNullUntilSess
         uint32_t structSize;
     };
     const ListCase lists[] = {
-        {"no list", false, 2, 48}, {"count 0", true, 0, 48}, {"count -1", true, -1, 48}, {"record of 49", true, 2, 49},
+        {"no list", false, 2, 48}, {"count 0", true, 0, 48},       {"count -1", true, -1, 48},
+        {"record of 49", true, 2, 49}, {"record of 0", true, 2, 0},
     };
     thumbs.folder = twoLevels.c_str();
     for (const ListCase& l : lists) {
         entries[0].StructSize = l.structSize;
         thumbs.list_param = l.list ? entries : nullptr;
         thumbs.list_param_size = l.count;
-        EXPECT_EQ(VNNetStartGetPlaybackThumbnails(c, &thumbs), nullptr) << l.name;
+        EXPECT_FALSE(Checks::PlaybackThumbnails(thumbs)) << l.name;
     }
     SnapPicForP2PReq snaps[1] = {};
-    snaps[0].structSize = 57;
+    snaps[0].structSize = 56;
     VNNetChannelThumbnailsParam channelThumbs{snaps, 1, nullptr, nullptr, twoLevels.c_str(), 0};
-    EXPECT_EQ(VNNetStartGetChannelThumbnails(c, &channelThumbs), nullptr);
+    EXPECT_TRUE(Checks::ChannelThumbnails(channelThumbs));
+    snaps[0].structSize = 57;
+    EXPECT_FALSE(Checks::ChannelThumbnails(channelThumbs));
+}
 
+TEST_F(SessionFrameTest, StartsAnswerNullUntilSessionsRunAndStopsIgnoreNullHandles)
+{
+    DevConnection connection;  // never started: the checks come before any session work
+    void* c = &connection;
+    RecordDetailRsp records[2] = {};
+    char paths[2][512] = {};
+    VNNetDownloadByFileParam byFile{};
+    byFile.list = records;
+    byFile.paths = paths[0];
+    byFile.count = 2;
+    byFile.listKind = 1;
+    EXPECT_EQ(VNNetStartDownloadByFile(c, &byFile), nullptr);
+    EXPECT_EQ(VNNetStartDownloadByFile(nullptr, &byFile), nullptr);
+    const std::string made = folder + "/made/here";
+    NewRecordDetailRsp entries[1] = {};
+    entries[0].StructSize = 48;
+    VNNetPlaybackThumbnailsParam thumbs{entries, 1, nullptr, nullptr, made.c_str(), 0};
+    EXPECT_EQ(VNNetStartGetPlaybackThumbnails(c, &thumbs), nullptr);
+    EXPECT_TRUE(IsFolder(made)) << "the entry point runs the checks";
     VNNetRemoteUpgradeParam upgrade{};
     EXPECT_EQ(VNNetStartRemoteUpgradeEx(c, &upgrade), nullptr) << "no file path";
     EXPECT_EQ(VNNetStartRemoteUpgrade(c, &upgrade), nullptr);
@@ -153,7 +191,6 @@ TEST_F(SessionFrameTest, StartsRefuseWhatTheirChecksRefuseAndAnswerNullUntilSess
     EXPECT_EQ(VNNetStartRecordPlayEx(nullptr, &play), nullptr);
     EXPECT_EQ(VNNetStartRecordPlayEx(c, nullptr), nullptr);
 
-    // Stops ignore a null address and a null handle.
     void* none = nullptr;
     VNNetStopRecordPlay(nullptr);
     VNNetStopDownloadFile(&none);
