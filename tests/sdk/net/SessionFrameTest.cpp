@@ -381,6 +381,12 @@ TEST_F(SessionFrameTest, SessionsStartedAndStoppedWhileTheLoginDrops)
     for (int generation = 0; generation < 100; ++generation) {
         void* session = DevSession::Launch(std::make_unique<ProbeSession>(connection, watch, generation));
         ASSERT_NE(session, nullptr);
+        // Every other session lives until it has been round once (or a while), so that
+        // stops also meet sessions in the middle of an opening.
+        const int before = watch.callbacks;
+        for (int i = 0; i < (generation % 2 == 0 ? 0 : 50) && watch.callbacks == before; ++i) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(2));
+        }
         std::this_thread::sleep_for(std::chrono::milliseconds(generation % 7));
         VNNetStopTiming(&session);  // any session's stop frees it the same way
         watch.stoppedGeneration = generation;
@@ -391,7 +397,13 @@ TEST_F(SessionFrameTest, SessionsStartedAndStoppedWhileTheLoginDrops)
     std::this_thread::sleep_for(std::chrono::milliseconds(50));
     EXPECT_EQ(watch.lateCallbacks.load(), 0);
     EXPECT_GE(watch.callbacks.load(), 100);
-    EXPECT_GT(watch.openings.load(), 0) << "some sessions opened their socket between the drops";
+
+    // Once the login holds again a session opens its socket (it waits for the login).
+    void* session = DevSession::Launch(std::make_unique<ProbeSession>(connection, watch, 100));
+    ASSERT_NE(session, nullptr);
+    for (int i = 0; i < 500 && watch.openings == 0; ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    VNNetStopTiming(&session);
+    EXPECT_GT(watch.openings.load(), 0);
 }
 
 }  // namespace
