@@ -10,7 +10,9 @@
  * the connection thread; synchronous requests call their record callbacks on the caller's
  * thread before they return. All of these threads come from the player SDK's task pool.
  * A stop function blocks until the threads of the stopped object have ended, so a
- * callback must never stop (or wait for) the object that called it.
+ * callback must never stop (or wait for) the object that called it. Callbacks of
+ * asynchronous requests (JSON, remote tests, device pictures) must not start or stop
+ * asynchronous requests of the same connection, nor make a waiting request on it.
  *
  * Frame memory: the frame a data callback receives is valid only while the callback runs;
  * copy what you keep.

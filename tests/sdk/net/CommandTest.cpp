@@ -96,6 +96,10 @@ protected:
     }
 
     VNNetConnectionParam request{};
+    // Collectors of requests that may still be pending when a test ends early: members
+    // outlive the connection, which TearDown stops (handing every pending request its
+    // closing answer).
+    Answers collectors[4];
 };
 
 TEST_F(CommandTest, WaitingRequestsJudgeTheAnswer)
@@ -205,7 +209,7 @@ TEST_F(CommandTest, JsonAnswersStayRegisteredUnlessSingle)
     two.body = {'b', 'b'};
     sim->ScriptAnswers(429, 0, {one, two});
 
-    Answers many;
+    Answers& many = collectors[0];
     VNNetAsyncQueryParamJsonParam query{429, "{}", 2, &OnJson, &many, 0};
     const uint32_t id = VNNetAsyncStartQueryParamJson(handle, &query);
     EXPECT_NE(id, 0u);
@@ -214,7 +218,7 @@ TEST_F(CommandTest, JsonAnswersStayRegisteredUnlessSingle)
     EXPECT_EQ(many.bodies[1], std::vector<uint8_t>({'b', 'b'}));
     VNNetAsyncStopQueryParamJson(handle, id);
 
-    Answers single;
+    Answers& single = collectors[1];
     query.userData = &single;
     query.singleAnswer = 1;
     ASSERT_NE(VNNetAsyncStartQueryParamJson(handle, &query), 0u);
@@ -223,7 +227,7 @@ TEST_F(CommandTest, JsonAnswersStayRegisteredUnlessSingle)
     EXPECT_EQ(single.Count(), 1u) << "a single-answer request drops the second answer";
 
     // A write reports whether the device accepted.
-    Answers written;
+    Answers& written = collectors[2];
     sim->Script(429, 0, 9, {'n'});
     VNNetSetParamJsonParam set{429, "{}", 2, &OnJsonResult, &written, 1};
     ASSERT_NE(VNNetAsyncStartSetParamJson(handle, &set), 0u);
@@ -232,7 +236,7 @@ TEST_F(CommandTest, JsonAnswersStayRegisteredUnlessSingle)
     EXPECT_EQ(written.bodies[0], std::vector<uint8_t>({'n'}));
 
     // A request stopped before its answer never hears of it.
-    Answers stopped;
+    Answers& stopped = collectors[3];
     sim->ScriptAnswers(429, 0, {});
     query.userData = &stopped;
     const uint32_t quiet = VNNetAsyncStartQueryParamJson(handle, &query);
@@ -251,7 +255,7 @@ TEST_F(CommandTest, RemoteTestsAndDevicePictures)
     uint8_t record[40] = {};
     const uint32_t recordSize = 40;
     std::memcpy(record, &recordSize, 4);
-    Answers tests;
+    Answers& tests = collectors[0];
     VNNetRemoteTestParam test{723, record, 999, &tests, &OnTyped};
     const uint32_t id = VNNetRemoteTestEx(handle, &test);
     ASSERT_NE(id, 0u);
@@ -283,7 +287,7 @@ TEST_F(CommandTest, RemoteTestsAndDevicePictures)
     EXPECT_EQ(sim->Requests(640).size(), 1u) << "a zero id does nothing at all";
 
     // Picture deletion answered with 3 hands 3 on; a query lists its records, then null.
-    Answers deleted;
+    Answers& deleted = collectors[1];
     gDeleteAnswers = &deleted;
     sim->Script(111, 105, 3, {});
     VNNetQueryOrDelPictureParam del{};
@@ -301,7 +305,7 @@ TEST_F(CommandTest, RemoteTestsAndDevicePictures)
     std::memcpy(list.data() + 28, &recordBytes, 4);
     list[27] = 7;
     sim->Script(111, 104, 0, list);
-    Answers pictures;
+    Answers& pictures = collectors[2];
     VNNetQueryOrDelPictureParam query{};
     query.subType = 104;
     query.listCallback = &OnPictureRecord;
@@ -310,9 +314,6 @@ TEST_F(CommandTest, RemoteTestsAndDevicePictures)
     ASSERT_TRUE(pictures.WaitCount(3));
     EXPECT_EQ(pictures.codes, std::vector<uint32_t>({1, 1, 0}));
     EXPECT_EQ(pictures.bodies[0][27], 7);
-    // The test of type 640 is still pending: its closing answer comes before the
-    // collectors go out of scope.
-    VNNetConnectionStop(&handle);
 }
 
 }  // namespace
