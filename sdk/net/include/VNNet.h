@@ -10,7 +10,9 @@
  * the connection thread; synchronous requests call their record callbacks on the caller's
  * thread before they return. All of these threads come from the player SDK's task pool.
  * A stop function blocks until the threads of the stopped object have ended, so a
- * callback must never stop (or wait for) the object that called it.
+ * callback must never stop (or wait for) the object that called it. Callbacks of
+ * asynchronous requests (JSON, remote tests, device pictures) must not start or stop
+ * asynchronous requests of the same connection, nor make a waiting request on it.
  *
  * Frame memory: the frame a data callback receives is valid only while the callback runs;
  * copy what you keep.
@@ -813,11 +815,14 @@ typedef struct VNNetQueryParamJsonParam {
     void* userData;
 } VNNetQueryParamJsonParam;
 
+/* Answer of an asynchronous JSON write: accepted is 1 when the device acknowledged with 0. */
+typedef void (*VNNetJsonResultCallback)(int accepted, const char* text, uint32_t size, void* user);
+
 typedef struct VNNetSetParamJsonParam {
     uint32_t msgType;
     const char* json;
     uint32_t size;
-    VNNetJsonAnswerCallback callback;
+    VNNetJsonResultCallback callback;
     void* userData;
     uint8_t singleAnswer;
 } VNNetSetParamJsonParam;
@@ -836,7 +841,8 @@ typedef struct VNNetRemoteTestParam {
     void* body;
     uint32_t bodySize;
     void* userData;
-    void (*callback)(const char* answer, uint32_t size, void* user);
+    /* type: the answer's message type, or 367 / 723 for those tests */
+    void (*callback)(uint32_t type, void* answer, uint32_t size, void* user);
 } VNNetRemoteTestParam;
 
 typedef struct VNNetQueryOrDelPictureParam {
@@ -1139,6 +1145,92 @@ VN_API uint64_t VNNetGetPreviewBitRate(void* connection, void* handle);
  * size; null sends no body) and does not wait; 1 sent, 0 not (null arguments, not logged
  * in, link lost). */
 VN_API int32_t VNNetSimpleCmd(void* handle, const VNNetSimpleCmdParam* param);
+
+/* Waiting requests: 1 answered with AckFlag 0, 0 otherwise (PTZ: 2 when refused with 50). */
+VN_API int32_t VNNetReqControl(void* handle, VNNetReqControlParam* param);
+VN_API int32_t VNNetPTZControl(void* handle, uint32_t command, PTZControlReq* request);
+VN_API int32_t VNNetQueryParamJson(void* handle, const VNNetQueryParamJsonParam* param);
+VN_API int32_t VNNetSetParamJson(void* handle, const VNNetSetParamJsonParam* param);
+/* Sent without waiting: 1 sent, 0 not. */
+VN_API int32_t VNNetForceIFrame(void* handle, uint32_t channel, uint8_t streamType);
+VN_API void VNNetAlarmSubscribe(void* handle, uint8_t on);
+/* Asynchronous requests: the request id (the Seq sent), or 0. */
+VN_API uint32_t VNNetAsyncStartQueryParamJson(void* handle, const VNNetAsyncQueryParamJsonParam* param);
+VN_API void VNNetAsyncStopQueryParamJson(void* handle, uint32_t id);
+VN_API uint32_t VNNetAsyncStartSetParamJson(void* handle, const VNNetSetParamJsonParam* param);
+VN_API void VNNetAsyncStopSetParamJson(void* handle, uint32_t id);
+VN_API int32_t VNNetRemoteTest(void* handle, const VNNetRemoteTestParam* param);
+VN_API uint32_t VNNetRemoteTestEx(void* handle, const VNNetRemoteTestParam* param);
+VN_API void VNNetRemoteTestStopEx(void* handle, const VNNetRemoteTestParam* param, uint32_t id);
+VN_API uint32_t VNNetQueryOrDelPicture(void* handle, const VNNetQueryOrDelPictureParam* param);
+VN_API void VNNetQueryOrDelPictureStop(void* handle, uint32_t id);
+
+/* ---------------------------------------------------------------------------------------
+ * One-shot transfers on a temporary socket of their own, and one-shot connections.
+ * ------------------------------------------------------------------------------------- */
+VN_API int32_t VNNetCapture(void* handle, const VNNetDevCaptureParam* param);
+VN_API int32_t VNNetQueryLog(void* handle, const VNNetQueryLogParam* param);
+VN_API int32_t VNNetRemoteParamImportNew(void* handle, const VNNetParamImportParam* param);
+VN_API int32_t VNNetExportBackupNew(void* handle, const VNNetExportBackupParam* param);
+/* Inert: always 0. */
+VN_API int32_t VNNetRemoteParamImport(void* handle, const void* param);
+VN_API int32_t VNNetExportBackup(void* handle, const void* param);
+/* A connection that delivers one block instead of logging in and reports 123/124 (push)
+ * or 125/126 (password); null only for a null request. */
+VN_API void* VNNetStartSendPushParam(const VNNetOneShotConnectionParam* param);
+VN_API void VNNetStopSendPushParam(void** handle);
+VN_API void* VNNetStartSavePasword(const VNNetOneShotConnectionParam* param);
+VN_API void VNNetStopSavePasword(void** handle);
+
+/* ---------------------------------------------------------------------------------------
+ * Sessions: start functions return the session handle or null; stop functions take the
+ * address of the handle, wait until the session's tasks have ended, free it and clear it.
+ * ------------------------------------------------------------------------------------- */
+/* Older playback request: the newer one's fields up to and including startMark1. */
+VN_API void* VNNetStartRecordPlay(void* connection, const VNNetRecordPlayParam* param);
+VN_API void* VNNetStartRecordPlayEx(void* connection, const VNNetRecordPlayParam* param);
+VN_API void* VNNetStartCaptureIFrame(void* connection, const VNNetRecordPlayParam* param);
+VN_API void VNNetStopRecordPlay(void** handle);
+VN_API void VNNetStopCaptureIFrame(void** handle);
+VN_API void VNNetReqRecordData(void* handle);
+/* span: begin and end of the new position */
+VN_API void VNNetReposRecordData(void* handle, const DateTime* span);
+VN_API void VNNetReposIFrameData(void* handle, const DateTime* span);
+VN_API void VNNetReverseRecordData(void* handle, const DateTime* span, int32_t mode);
+VN_API void VNNetReqRecordPlayCtrol(void* handle, uint32_t control);
+VN_API void VNNetReplayRecordData(void* handle);
+VN_API void VNNetReplayIFrameData(void* handle);
+VN_API void* VNNetStartDualtalk(void* connection, const VNNetDualtalkParam* param);
+VN_API void VNNetSendDualtalkData(void* handle, const void* frame);
+VN_API void VNNetStopDualtalk(void** handle);
+/* Older upgrade request: the newer one's fields up to and including channelMask. */
+VN_API void* VNNetStartRemoteUpgrade(void* connection, const void* param);
+VN_API void* VNNetStartRemoteUpgradeEx(void* connection, const VNNetRemoteUpgradeParam* param);
+VN_API void VNNetStopRemoteUpgrade(void** handle);
+VN_API void* VNNetStartGetPlaybackThumbnails(void* connection, const VNNetPlaybackThumbnailsParam* param);
+VN_API void VNNetStopGetPlaybackThumbnails(void** handle);
+VN_API void* VNNetStartGetChannelThumbnails(void* connection, const VNNetChannelThumbnailsParam* param);
+VN_API void VNNetStopGetChannelThumbnails(void** handle);
+VN_API void* VNNetStartTiming(void* connection, const VNNetTimingParam* param);
+VN_API void VNNetStopTiming(void** handle);
+VN_API void* VNNetAsyncCapture(void* connection, const VNNetDevCaptureParam* param);
+VN_API void VNNetStopCapture(void** handle);
+VN_API void* VNNetStartGetPicture(void* connection, const VNNetGetPictureParam* param);
+VN_API void VNNetStopGetPicture(void** handle);
+VN_API void* VNNetStartDownloadRecord(void* connection, const VNNetDownloadRecordParam* param);
+VN_API void* VNNetStartDownloadRecordEx(void* connection, const VNNetDownloadRecordParamEx* param);
+VN_API void* VNNetStartDownloadPictureEx(void* connection, const VNNetDownloadRecordParamEx* param);
+VN_API void* VNNetStartNewDownloadRecordEx(void* connection, const VNNetNewDownloadRecordParamEx* param);
+VN_API void VNNetStopDownloadRecord(void** handle);
+VN_API void VNNetStopDownloadPicture(void** handle);
+VN_API void* VNNetStartDownloadByFile(void* connection, const VNNetDownloadByFileParam* param);
+VN_API void* VNNetStartDownloadByTime(void* connection, const VNNetDownloadByTimeParam* param);
+VN_API void VNNetStopDownloadFile(void** handle);
+VN_API void* VNNetStartAlarmRequestInfo(void* connection, const VNNetAlarmRequestInfoParam* param);
+VN_API void VNNetStopAlarmRequestInfo(void** handle);
+VN_API void* VNNetStartAlarmParamInfo(void* connection, const VNNetAlarmParamInfoParam* param);
+VN_API void VNNetSendAlarmParamJson(void* handle, const VNNetAlarmParamJson* json);
+VN_API void VNNetStopAlarmParamInfo(void** handle);
 
 /* ---------------------------------------------------------------------------------------
  * Record search on the logged-in command connection. Synchronous forms wait up to 20 s
