@@ -1141,6 +1141,27 @@ VN_API uint64_t VNNetGetPreviewBitRate(void* connection, void* handle);
 VN_API int32_t VNNetSimpleCmd(void* handle, const VNNetSimpleCmdParam* param);
 
 /* ---------------------------------------------------------------------------------------
+ * LAN search and network settings change (UDP port 9333, no connection needed)
+ * ------------------------------------------------------------------------------------- */
+
+/* Asks every device on the local networks to describe itself and returns at once; the
+ * callback gets each device once (by MAC), then a null record. Null request: nothing. */
+VN_API void VNNetSearchDev(const VNNetSearchDevParam* param);
+/* The same for every address from the start to the stop address; a stop below the start
+ * or an address that is not a dotted IPv4 text gives only the null record. */
+VN_API void VNNetSearchDevPoint2Point(const VNNetSearchDevParam* param);
+/* Sends new network settings on every local interface and waits for the answers:
+ * 1 when any device acknowledged, 0 otherwise (also for a null request). */
+VN_API uint8_t VNNetSetNewDevInfoEx(const VNNetNewDevInfoParam* param);
+/* The older request, converted into the newer one; null request: 0. */
+VN_API uint8_t VNNetSetNewDevInfo(const VNNetOldDevInfo* param);
+/* Kept for callers of older versions: they do nothing. */
+VN_API int32_t VNNetSetDevInfo(void);
+VN_API int32_t VNNetHttpReqDevStart(void);
+VN_API void VNNetHttpReqDev(void);
+VN_API void VNNetHttpReqDevStop(void);
+
+/* ---------------------------------------------------------------------------------------
  * Layout checks
  * ------------------------------------------------------------------------------------- */
 #ifdef __cplusplus

@@ -38,6 +38,13 @@ void NetTuning::Reset()
     previewRetryWaitMs = kPreviewRetryWaitMs;
     previewRefusalWaitMs = kPreviewRefusalWaitMs;
     previewLoginPollMs = kPreviewLoginPollMs;
+    lanSearchPort = kLanSearchPort;
+    lanSearchSendTimeoutMs = kLanSearchSendTimeoutMs;
+    lanSearchRecvTimeoutMs = kLanSearchRecvTimeoutMs;
+    lanSearchAnswerWindowMs = kLanSearchAnswerWindowMs;
+    lanSearchMaxTasks = kLanSearchMaxTasks;
+    lanSettingsSendTimeoutMs = kLanSettingsSendTimeoutMs;
+    lanSettingsRecvTimeoutMs = kLanSettingsRecvTimeoutMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

@@ -31,6 +31,13 @@ constexpr uint32_t kPreviewRecvTimeoutMs = 15000;     // a stream silent this lo
 constexpr uint32_t kPreviewRetryWaitMs = 1000;        // pause after a failed opening (auto reconnect)
 constexpr uint32_t kPreviewRefusalWaitMs = 2000;      // extra pause after a refused opening
 constexpr uint32_t kPreviewLoginPollMs = 100;         // how often a waiting preview looks at the login
+constexpr uint16_t kLanSearchPort = 9333;             // LAN search and network settings change
+constexpr uint32_t kLanSearchSendTimeoutMs = 1000;
+constexpr uint32_t kLanSearchRecvTimeoutMs = 250;     // a silence this long ends an address
+constexpr uint32_t kLanSearchAnswerWindowMs = 5000;   // answers later than this after the send are dropped
+constexpr uint32_t kLanSearchMaxTasks = 32;           // range blocks searched at once (0: one task per block)
+constexpr uint32_t kLanSettingsSendTimeoutMs = 5000;
+constexpr uint32_t kLanSettingsRecvTimeoutMs = 10000;
 
 struct NetTuning {
     std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
@@ -47,6 +54,13 @@ struct NetTuning {
     std::atomic<uint32_t> previewRetryWaitMs{kPreviewRetryWaitMs};
     std::atomic<uint32_t> previewRefusalWaitMs{kPreviewRefusalWaitMs};
     std::atomic<uint32_t> previewLoginPollMs{kPreviewLoginPollMs};
+    std::atomic<uint16_t> lanSearchPort{kLanSearchPort};
+    std::atomic<uint32_t> lanSearchSendTimeoutMs{kLanSearchSendTimeoutMs};
+    std::atomic<uint32_t> lanSearchRecvTimeoutMs{kLanSearchRecvTimeoutMs};
+    std::atomic<uint32_t> lanSearchAnswerWindowMs{kLanSearchAnswerWindowMs};
+    std::atomic<uint32_t> lanSearchMaxTasks{kLanSearchMaxTasks};
+    std::atomic<uint32_t> lanSettingsSendTimeoutMs{kLanSettingsSendTimeoutMs};
+    std::atomic<uint32_t> lanSettingsRecvTimeoutMs{kLanSettingsRecvTimeoutMs};
 
     // Puts every value back to its default.
     void Reset();
