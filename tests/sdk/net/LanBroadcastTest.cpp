@@ -5,7 +5,10 @@
 #include <gtest/gtest.h>
 
 #include <arpa/inet.h>
+#include <csignal>
 #include <set>
+#include <sys/wait.h>
+#include <unistd.h>
 
 #include <chrono>
 #include <cstdlib>
@@ -123,6 +126,37 @@ TEST_F(LanBroadcastTest, OneRecordPerMacInArrivalOrderThenNull)
         ASSERT_EQ(d->Got().size(), 1u);
         EXPECT_EQ(d->Got()[0].head.type, 11);
     }
+}
+
+TEST_F(LanBroadcastTest, SimulatorProgramAnswersWithLan)
+{
+    int out[2];
+    ASSERT_EQ(pipe(out), 0);
+    const pid_t pid = fork();
+    ASSERT_GE(pid, 0);
+    if (pid == 0) {
+        dup2(out[1], 1);
+        close(out[0]);
+        close(out[1]);
+        execl(VN_DEVSIM_PROGRAM, "vn_devsim", "--port", "0", "--lan", "--channels", "9", static_cast<char*>(nullptr));
+        _exit(127);
+    }
+    close(out[1]);
+    FILE* lines = fdopen(out[0], "r");
+    char line[256] = {};
+    const bool started = fgets(line, sizeof line, lines) != nullptr;
+    EXPECT_TRUE(started);
+    EXPECT_NE(std::string(line).find("answers LAN searches on 0.0.0.0:9333"), std::string::npos) << line;
+    if (started) {
+        EXPECT_EQ(Search(), (std::vector<std::string>{"192.168.1.64"}));
+        ASSERT_EQ(last.size(), 1u);
+        EXPECT_EQ(last[0].channelCount, 9);
+        EXPECT_EQ(std::string(last[0].mac), "00:1a:2b:3c:4d:5e");
+    }
+    kill(pid, SIGTERM);
+    int status = 0;
+    waitpid(pid, &status, 0);
+    fclose(lines);
 }
 
 TEST_F(LanBroadcastTest, NoDeviceStillEndsWithTheNullRecord)
