@@ -220,7 +220,8 @@ TEST_F(LanBroadcastTest, AnswersAreCutOrZeroFilledTo448Bytes)
     EXPECT_EQ(std::string(last[0].mac), "mac-long");
     EXPECT_EQ(last[0].channelCount, 16);
     EXPECT_EQ(last[0].mediaPort, 6000);
-    EXPECT_EQ(last[0].devTypeCode, 0x0102030405060708ull);
+    const uint64_t typeCode = last[0].devTypeCode;  // a packed field: no reference to it
+    EXPECT_EQ(typeCode, 0x0102030405060708ull);
     const auto* cut = reinterpret_cast<const uint8_t*>(&last[1]);
     for (std::size_t i = 100; i < sizeof(SearchDevRsp); ++i) ASSERT_EQ(cut[i], 0) << i;
     EXPECT_EQ(std::string(last[1].netmask), "255.255.255.0");
