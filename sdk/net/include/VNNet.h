@@ -15,6 +15,10 @@
  * Frame memory: the frame a data callback receives is valid only while the callback runs;
  * copy what you keep.
  *
+ * LAN search: the search callback runs on the search task that ends last (a pool thread),
+ * once per device and then once with null, never twice at once; a record is valid only
+ * while the callback runs. VNNetSetNewDevInfoEx blocks its caller on threads of its own.
+ *
  * Preview callbacks (data and status) may call VNNetGetPreviewBitRate, start previews and
  * stop previews of other streams on the same connection. They must not stop or start a
  * subscription of their own stream (nor two streams' callbacks stop each other's), and
