@@ -17,6 +17,10 @@
  * Frame memory: the frame a data callback receives is valid only while the callback runs;
  * copy what you keep.
  *
+ * LAN search: the search callback runs on the search task that ends last (a pool thread),
+ * once per device and then once with null, never twice at once; a record is valid only
+ * while the callback runs. VNNetSetNewDevInfoEx blocks its caller on threads of its own.
+ *
  * Preview callbacks (data and status) may call VNNetGetPreviewBitRate, start previews and
  * stop previews of other streams on the same connection. They must not stop or start a
  * subscription of their own stream (nor two streams' callbacks stop each other's), and
@@ -1274,6 +1278,27 @@ VN_API int32_t VNNetQueryDefaultParamEx(void* handle, const VNNetQueryParamParam
 VN_API int32_t VNNetQueryTemporaryParam(void* handle, const VNNetQueryTemporaryParamParam* param);
 VN_API int32_t VNNetSetParam(void* handle, const VNNetSetParamParam* param);
 VN_API int32_t VNNetSetParamEx(void* handle, const VNNetSetParamParamEx* param);
+
+/* ---------------------------------------------------------------------------------------
+ * LAN search and network settings change (UDP port 9333, no connection needed)
+ * ------------------------------------------------------------------------------------- */
+
+/* Asks every device on the local networks to describe itself and returns at once; the
+ * callback gets each device once (by MAC), then a null record. Null request: nothing. */
+VN_API void VNNetSearchDev(const VNNetSearchDevParam* param);
+/* The same for every address from the start to the stop address; a stop below the start
+ * or an address that is not a dotted IPv4 text gives only the null record. */
+VN_API void VNNetSearchDevPoint2Point(const VNNetSearchDevParam* param);
+/* Sends new network settings on every local interface and waits for the answers:
+ * 1 when any device acknowledged, 0 otherwise (also for a null request). */
+VN_API uint8_t VNNetSetNewDevInfoEx(const VNNetNewDevInfoParam* param);
+/* The older request, converted into the newer one; null request: 0. */
+VN_API uint8_t VNNetSetNewDevInfo(const VNNetOldDevInfo* param);
+/* Kept for callers of older versions: they do nothing. */
+VN_API int32_t VNNetSetDevInfo(void);
+VN_API int32_t VNNetHttpReqDevStart(void);
+VN_API void VNNetHttpReqDev(void);
+VN_API void VNNetHttpReqDevStop(void);
 
 /* ---------------------------------------------------------------------------------------
  * Layout checks

@@ -41,6 +41,13 @@ void NetTuning::Reset()
     recordQueryWaitMs = kRecordQueryWaitMs;
     paramWaitMs = kParamWaitMs;
     temporaryParamWaitMs = kTemporaryParamWaitMs;
+    lanSearchPort = kLanSearchPort;
+    lanSearchSendTimeoutMs = kLanSearchSendTimeoutMs;
+    lanSearchRecvTimeoutMs = kLanSearchRecvTimeoutMs;
+    lanSearchAnswerWindowMs = kLanSearchAnswerWindowMs;
+    lanSearchMaxTasks = kLanSearchMaxTasks;
+    lanSettingsSendTimeoutMs = kLanSettingsSendTimeoutMs;
+    lanSettingsRecvTimeoutMs = kLanSettingsRecvTimeoutMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

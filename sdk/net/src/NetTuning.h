@@ -34,6 +34,13 @@ constexpr uint32_t kPreviewLoginPollMs = 100;         // how often a waiting pre
 constexpr uint32_t kRecordQueryWaitMs = 20000;        // a synchronous record search waits this long
 constexpr uint32_t kParamWaitMs = 25000;              // parameter requests without a time-out of their own
 constexpr uint32_t kTemporaryParamWaitMs = 30000;     // temporary parameter queries
+constexpr uint16_t kLanSearchPort = 9333;             // LAN search and network settings change
+constexpr uint32_t kLanSearchSendTimeoutMs = 1000;
+constexpr uint32_t kLanSearchRecvTimeoutMs = 250;     // a silence this long ends an address
+constexpr uint32_t kLanSearchAnswerWindowMs = 5000;   // answers later than this after the send are dropped
+constexpr uint32_t kLanSearchMaxTasks = 32;           // range blocks searched at once (0: one task per block)
+constexpr uint32_t kLanSettingsSendTimeoutMs = 5000;
+constexpr uint32_t kLanSettingsRecvTimeoutMs = 10000;
 
 struct NetTuning {
     std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
@@ -53,6 +60,13 @@ struct NetTuning {
     std::atomic<uint32_t> recordQueryWaitMs{kRecordQueryWaitMs};
     std::atomic<uint32_t> paramWaitMs{kParamWaitMs};
     std::atomic<uint32_t> temporaryParamWaitMs{kTemporaryParamWaitMs};
+    std::atomic<uint16_t> lanSearchPort{kLanSearchPort};
+    std::atomic<uint32_t> lanSearchSendTimeoutMs{kLanSearchSendTimeoutMs};
+    std::atomic<uint32_t> lanSearchRecvTimeoutMs{kLanSearchRecvTimeoutMs};
+    std::atomic<uint32_t> lanSearchAnswerWindowMs{kLanSearchAnswerWindowMs};
+    std::atomic<uint32_t> lanSearchMaxTasks{kLanSearchMaxTasks};
+    std::atomic<uint32_t> lanSettingsSendTimeoutMs{kLanSettingsSendTimeoutMs};
+    std::atomic<uint32_t> lanSettingsRecvTimeoutMs{kLanSettingsRecvTimeoutMs};
 
     // Puts every value back to its default.
     void Reset();
