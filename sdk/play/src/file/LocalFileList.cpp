@@ -32,43 +32,41 @@ std::vector<CLocalFileList::Entry> CLocalFileList::FromText(const char* entries,
     return list;
 }
 
-std::vector<CLocalFileList::Entry> CLocalFileList::FromParam(const VNPlayNewOpenPlayFileListExParam* param)
+namespace {
+
+// Both list records: entries with a path, times, a carried block and a password, each
+// text read within its own field.
+template <typename Param>
+std::vector<CLocalFileList::Entry> EntriesOf(const Param* param)
 {
-    std::vector<Entry> list;
+    std::vector<CLocalFileList::Entry> list;
     if (param == nullptr || param->entries == nullptr) {
         return list;
     }
     for (int32_t i = 0; i < param->count; ++i) {
-        const VNPlayFileListEntry& in = param->entries[i];
-        Entry e;
-        e.path = BoundedText(in.path, sizeof in.path);
+        const auto& in = param->entries[i];
+        CLocalFileList::Entry e;
+        e.path = CLocalFileList::BoundedText(in.path, sizeof in.path);
         e.startTime = in.startTime;
         e.endTime = in.endTime;
         std::memcpy(e.carried, in.carried, sizeof e.carried);
         // Protected private files open through a list only with their password.
-        e.password = BoundedText(in.password, sizeof in.password);
+        e.password = CLocalFileList::BoundedText(in.password, sizeof in.password);
         list.push_back(std::move(e));
     }
     return list;
 }
 
+} // namespace
+
+std::vector<CLocalFileList::Entry> CLocalFileList::FromParam(const VNPlayNewOpenPlayFileListExParam* param)
+{
+    return EntriesOf(param);
+}
+
 std::vector<CLocalFileList::Entry> CLocalFileList::FromParam(const VNPlayNewOpenPlayFileListExParamV1* param)
 {
-    std::vector<Entry> list;
-    if (param == nullptr || param->entries == nullptr) {
-        return list;
-    }
-    for (int32_t i = 0; i < param->count; ++i) {
-        const VNPlayFileListEntryV1& in = param->entries[i];
-        Entry e;
-        e.path = BoundedText(in.path, sizeof in.path);
-        e.startTime = in.startTime;
-        e.endTime = in.endTime;
-        std::memcpy(e.carried, in.carried, sizeof e.carried);
-        e.password = BoundedText(in.password, sizeof in.password);
-        list.push_back(std::move(e));
-    }
-    return list;
+    return EntriesOf(param);
 }
 
 int CLocalFileList::OpenReader(const char* path, const char* password, bool checkPassword,

@@ -232,11 +232,8 @@ int CLocalFilePlay::SetCurPlayedTimeEx(unsigned long long time)
 
 /* Files */
 
-int CLocalFilePlay::OpenPlayFile(const char* path, const char* password)
+int CLocalFilePlay::ChangeFiles(const std::function<int()>& change, bool resumeReading)
 {
-    if (path == nullptr || Converting()) {
-        return -1;
-    }
     bool playing;
     {
         std::lock_guard<std::mutex> lock(m_stateMutex);
@@ -247,17 +244,31 @@ int CLocalFilePlay::OpenPlayFile(const char* path, const char* password)
     int rc;
     {
         std::lock_guard<std::mutex> lock(m_fileMutex);
-        m_list.Clear(); // one file: no list entries after it
-        rc = m_list.OpenFile(path, password);
+        rc = change();
     }
     if (playing) {
         {
             std::lock_guard<std::mutex> lock(m_stateMutex);
             m_filePlaying = true;
         }
-        StartReading();
+        if (resumeReading) {
+            StartReading();
+        }
     }
     return rc;
+}
+
+int CLocalFilePlay::OpenPlayFile(const char* path, const char* password)
+{
+    if (path == nullptr || Converting()) {
+        return -1;
+    }
+    return ChangeFiles(
+        [&] {
+            m_list.Clear(); // one file: no list entries after it
+            return m_list.OpenFile(path, password);
+        },
+        true);
 }
 
 int CLocalFilePlay::OpenList(std::vector<CLocalFileList::Entry> entries)
@@ -265,26 +276,7 @@ int CLocalFilePlay::OpenList(std::vector<CLocalFileList::Entry> entries)
     if (entries.empty() || Converting()) {
         return -1;
     }
-    bool playing;
-    {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        playing = m_filePlaying;
-        m_filePlaying = false;
-    }
-    StopReadingAndWait();
-    int rc;
-    {
-        std::lock_guard<std::mutex> lock(m_fileMutex);
-        rc = m_list.OpenList(std::move(entries));
-    }
-    if (playing) {
-        {
-            std::lock_guard<std::mutex> lock(m_stateMutex);
-            m_filePlaying = true;
-        }
-        StartReading();
-    }
-    return rc;
+    return ChangeFiles([&] { return m_list.OpenList(std::move(entries)); }, true);
 }
 
 int CLocalFilePlay::OpenPlayFileList(const char* entries, unsigned long count)
@@ -307,22 +299,12 @@ int CLocalFilePlay::ClosePlayFile()
     if (Converting()) {
         return -1;
     }
-    bool playing;
-    {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        playing = m_filePlaying;
-        m_filePlaying = false;
-    }
-    StopReadingAndWait();
-    {
-        std::lock_guard<std::mutex> lock(m_fileMutex);
-        m_list.CloseFile();
-    }
-    if (playing) {
-        std::lock_guard<std::mutex> lock(m_stateMutex);
-        m_filePlaying = true;
-    }
-    return 0;
+    return ChangeFiles(
+        [&] {
+            m_list.CloseFile();
+            return 0;
+        },
+        false);
 }
 
 int CLocalFilePlay::GetPlayFileTimeRange(unsigned long long& start, unsigned long long& end)

@@ -4,6 +4,7 @@
 #include <atomic>
 #include <condition_variable>
 #include <cstdint>
+#include <functional>
 #include <memory>
 #include <mutex>
 
@@ -65,6 +66,9 @@ private:
     void RestoreState(const PlayState& state);
     bool Converting();
     int OpenList(std::vector<CLocalFileList::Entry> entries);
+    // Stops the reading task, runs `change` on the files under the file mutex and lets play
+    // go on afterwards (reading again when `resumeReading`); `change`'s answer.
+    int ChangeFiles(const std::function<int()>& change, bool resumeReading);
     // Seeks the open file with `seek` between a stop and a start of play; -1 without a file.
     template <typename Seek>
     int SeekInFile(Seek seek);
