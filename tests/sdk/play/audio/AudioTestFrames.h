@@ -8,6 +8,8 @@
 #include <cmath>
 #include <cstdint>
 #include <cstring>
+#include <mutex>
+#include <utility>
 #include <vector>
 
 #include "VNFrameHead.h"
@@ -102,6 +104,47 @@ inline std::vector<uint8_t> G711Frame(int packets, int codesPerPacket, bool bloc
 inline const __VN_FRAME_S__* Head(const std::vector<uint8_t>& frame)
 {
     return reinterpret_cast<const __VN_FRAME_S__*>(frame.data());
+}
+
+// The bytes of 16-bit PCM samples.
+inline std::vector<uint8_t> PcmBytes(const std::vector<int16_t>& samples)
+{
+    std::vector<uint8_t> out(samples.size() * 2);
+    std::memcpy(out.data(), samples.data(), out.size());
+    return out;
+}
+
+// What the talk and level callbacks received, from the sound input's thread.
+struct TalkReceived {
+    mutable std::mutex mutex;
+    std::vector<std::vector<uint8_t>> frames;
+    std::vector<std::pair<int, int>> levels;
+
+    std::size_t Frames() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return frames.size();
+    }
+    std::size_t Levels() const
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        return levels.size();
+    }
+};
+
+inline int OnTalkFrame(int size, const char* frame, void* user)
+{
+    auto* r = static_cast<TalkReceived*>(user);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    r->frames.emplace_back(reinterpret_cast<const uint8_t*>(frame), reinterpret_cast<const uint8_t*>(frame) + size);
+    return 0;
+}
+
+inline void OnTalkLevel(int level, int reserved, void* user)
+{
+    auto* r = static_cast<TalkReceived*>(user);
+    std::lock_guard<std::mutex> lock(r->mutex);
+    r->levels.emplace_back(level, reserved);
 }
 
 } // namespace audiotest

@@ -21,45 +21,17 @@ using namespace audiotest;
 
 namespace {
 
-struct Received {
-    std::mutex mutex;
-    std::vector<std::vector<uint8_t>> frames;
-    std::vector<std::pair<int, int>> levels;
-};
-
-int OnFrame(int size, const char* frame, void* user)
-{
-    auto* r = static_cast<Received*>(user);
-    std::lock_guard<std::mutex> lock(r->mutex);
-    r->frames.emplace_back(reinterpret_cast<const uint8_t*>(frame), reinterpret_cast<const uint8_t*>(frame) + size);
-    return 0;
-}
-
-void OnLevel(int level, int reserved, void* user)
-{
-    auto* r = static_cast<Received*>(user);
-    std::lock_guard<std::mutex> lock(r->mutex);
-    r->levels.emplace_back(level, reserved);
-}
-
-std::vector<uint8_t> Bytes(const std::vector<int16_t>& pcm)
-{
-    std::vector<uint8_t> out(pcm.size() * 2);
-    std::memcpy(out.data(), pcm.data(), out.size());
-    return out;
-}
-
 class TalkFrames : public ::testing::Test {
 protected:
     void Start(int codec)
     {
         capture.SetCaptureFormat(16, 8000, codec);
-        capture.SetCapturedFrameCallback(&OnFrame, &received);
+        capture.SetCapturedFrameCallback(&OnTalkFrame, &received);
         capture.Activate();
     }
     void TearDown() override { capture.Deactivate(); }
 
-    Received received;
+    TalkReceived received;
     BaseAudio capture{BaseAudio::kTypeCapture, false};
 };
 
@@ -68,7 +40,7 @@ protected:
 TEST_F(TalkFrames, ThreeThousandBytesMakeOneFrameAndKeepTheRest)
 {
     Start(VN_ACODEC_G711A);
-    const auto pcm = Bytes(Sine(1500));
+    const auto pcm = PcmBytes(Sine(1500));
     capture.HandleCapturedData(pcm.data(), pcm.size());
 
     ASSERT_EQ(received.frames.size(), 1u);
@@ -122,12 +94,12 @@ class TalkFramesG726 : public ::testing::TestWithParam<G726Case> {};
 
 TEST_P(TalkFramesG726, PacketSizesFollowTheBitRate)
 {
-    Received received;
+    TalkReceived received;
     BaseAudio capture(BaseAudio::kTypeCapture, false);
     capture.SetCaptureFormat(16, 8000, GetParam().codec);
-    capture.SetCapturedFrameCallback(&OnFrame, &received);
+    capture.SetCapturedFrameCallback(&OnTalkFrame, &received);
     capture.Activate();
-    const auto pcm = Bytes(Sine(960));
+    const auto pcm = PcmBytes(Sine(960));
     capture.HandleCapturedData(pcm.data(), pcm.size());
     capture.Deactivate();
 
@@ -148,7 +120,7 @@ TEST_F(TalkFrames, AnUnknownTalkCodecIsTakenAsAlaw)
 {
     Start(5);
     EXPECT_EQ(capture.CaptureCodec(), VN_ACODEC_G711A);
-    const auto pcm = Bytes(Sine(960));
+    const auto pcm = PcmBytes(Sine(960));
     capture.HandleCapturedData(pcm.data(), pcm.size());
     ASSERT_EQ(received.frames.size(), 1u);
     EXPECT_EQ(received.frames[0][5], VN_ACODEC_G711A);
@@ -156,9 +128,9 @@ TEST_F(TalkFrames, AnUnknownTalkCodecIsTakenAsAlaw)
 
 TEST_F(TalkFrames, CodecTenSendsNothingAndEmptiesTheBuffer)
 {
-    capture.SetAudioDbCallback(&OnLevel, &received);
+    capture.SetAudioDbCallback(&OnTalkLevel, &received);
     Start(VN_ACODEC_AAC);
-    const auto pcm = Bytes(Sine(1500));
+    const auto pcm = PcmBytes(Sine(1500));
     capture.HandleCapturedData(pcm.data(), pcm.size());
     EXPECT_TRUE(received.frames.empty());
     EXPECT_TRUE(received.levels.empty());
@@ -168,8 +140,8 @@ TEST_F(TalkFrames, CodecTenSendsNothingAndEmptiesTheBuffer)
 TEST_F(TalkFrames, NothingIsTakenWhileInactive)
 {
     capture.SetCaptureFormat(16, 8000, VN_ACODEC_G711A);
-    capture.SetCapturedFrameCallback(&OnFrame, &received);
-    const auto pcm = Bytes(Sine(960));
+    capture.SetCapturedFrameCallback(&OnTalkFrame, &received);
+    const auto pcm = PcmBytes(Sine(960));
     capture.HandleCapturedData(pcm.data(), pcm.size());
     EXPECT_TRUE(received.frames.empty());
     EXPECT_EQ(capture.BufferedBytes(), 0u);
@@ -199,12 +171,12 @@ TEST(AudioLevel, SilenceIsZeroAndFullScaleIs93)
 
 TEST_F(TalkFrames, EachTalkFrameReportsItsLevel)
 {
-    capture.SetAudioDbCallback(&OnLevel, &received);
+    capture.SetAudioDbCallback(&OnTalkLevel, &received);
     Start(VN_ACODEC_G711A);
     const std::vector<int16_t> loud(960 * 2, 32767);
     const std::vector<int16_t> quiet(960, 0);
-    const auto loudBytes = Bytes(loud);
-    const auto quietBytes = Bytes(quiet);
+    const auto loudBytes = PcmBytes(loud);
+    const auto quietBytes = PcmBytes(quiet);
     capture.HandleCapturedData(loudBytes.data(), loudBytes.size());
     capture.HandleCapturedData(quietBytes.data(), quietBytes.size());
     ASSERT_EQ(received.levels.size(), 3u);
@@ -220,13 +192,13 @@ TEST(TalkFrameRoundTrip, OutputDecodesWhatCaptureCoded)
 {
     for (int codec : {VN_ACODEC_G711A, VN_ACODEC_G726_16, VN_ACODEC_G726_24, VN_ACODEC_G726_32, VN_ACODEC_G726_40}) {
         SCOPED_TRACE(codec);
-        Received received;
+        TalkReceived received;
         BaseAudio capture(BaseAudio::kTypeCapture, false);
         capture.SetCaptureFormat(16, 8000, codec);
-        capture.SetCapturedFrameCallback(&OnFrame, &received);
+        capture.SetCapturedFrameCallback(&OnTalkFrame, &received);
         capture.Activate();
         const auto sine = Sine(960 * 4, 400.0);
-        const auto pcm = Bytes(sine);
+        const auto pcm = PcmBytes(sine);
         capture.HandleCapturedData(pcm.data(), pcm.size());
         capture.Deactivate();
         ASSERT_EQ(received.frames.size(), 4u);
@@ -294,10 +266,10 @@ private:
 TEST(AudioRecordObject, CapturesFromItsInputAndStopsCleanly)
 {
     auto shared = std::make_shared<FakeSource::Shared>();
-    Received received;
+    TalkReceived received;
     AppleAudioRecord record([shared]() { return std::make_unique<FakeSource>(shared); });
     record.SetCaptureFormat(16, 8000, VN_ACODEC_G726_32);
-    record.SetCapturedFrameCallback(&OnFrame, &received);
+    record.SetCapturedFrameCallback(&OnTalkFrame, &received);
     record.Activate();
     ASSERT_EQ(shared->opens, 1);
     EXPECT_EQ(shared->format.sampleRate, 8000);
@@ -306,7 +278,7 @@ TEST(AudioRecordObject, CapturesFromItsInputAndStopsCleanly)
     EXPECT_EQ(shared->format.bufferBytes, 960);
     EXPECT_EQ(shared->format.bufferCount, 20);
 
-    const auto pcm = Bytes(Sine(960 * 2));
+    const auto pcm = PcmBytes(Sine(960 * 2));
     for (std::size_t at = 0; at < pcm.size(); at += 960) {
         shared->ready(pcm.data() + at, 960);
     }

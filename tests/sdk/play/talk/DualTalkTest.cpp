@@ -26,45 +26,6 @@ using namespace audiotest;
 
 namespace {
 
-struct Received {
-    mutable std::mutex mutex;
-    std::vector<std::vector<uint8_t>> frames;
-    std::vector<std::pair<int, int>> levels;
-
-    std::size_t Frames() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return frames.size();
-    }
-    std::size_t Levels() const
-    {
-        std::lock_guard<std::mutex> lock(mutex);
-        return levels.size();
-    }
-};
-
-int OnTalkFrame(int size, const char* frame, void* user)
-{
-    auto* r = static_cast<Received*>(user);
-    std::lock_guard<std::mutex> lock(r->mutex);
-    r->frames.emplace_back(reinterpret_cast<const uint8_t*>(frame), reinterpret_cast<const uint8_t*>(frame) + size);
-    return 0;
-}
-
-void OnLevel(int level, int reserved, void* user)
-{
-    auto* r = static_cast<Received*>(user);
-    std::lock_guard<std::mutex> lock(r->mutex);
-    r->levels.emplace_back(level, reserved);
-}
-
-std::vector<uint8_t> Pcm(const std::vector<int16_t>& samples)
-{
-    std::vector<uint8_t> out(samples.size() * 2);
-    std::memcpy(out.data(), samples.data(), out.size());
-    return out;
-}
-
 __VN_FRAME_S__ HeadOf(const std::vector<uint8_t>& frame)
 {
     __VN_FRAME_S__ head;
@@ -102,7 +63,7 @@ protected:
     void Register()
     {
         ASSERT_EQ(VNPlayRegisterSetDualCallback(handle, &OnTalkFrame, &received), 0);
-        ASSERT_EQ(VNPlayRegisterSetAudioDbCallback(handle, &OnLevel, &received), 0);
+        ASSERT_EQ(VNPlayRegisterSetAudioDbCallback(handle, &OnTalkLevel, &received), 0);
     }
 
     int Start(int rate, int encodeType)
@@ -125,7 +86,7 @@ protected:
     std::shared_ptr<CapturingAudioSink::Tape> tape =
         std::make_shared<CapturingAudioSink::Tape>(CapturingAudioSink::Mode::kImmediate);
     std::shared_ptr<ScriptedAudioSource::Script> mic = std::make_shared<ScriptedAudioSource::Script>();
-    Received received;
+    TalkReceived received;
     void* handle = nullptr;
 };
 
@@ -144,7 +105,7 @@ TEST_F(Talk, CapturedSoundBecomesNumberedAlawTalkFrames)
     EXPECT_EQ(format.bufferCount, 20);
 
     // 3000 bytes: one frame of 1920, the other 1080 wait for the next capture.
-    const auto pcm = Pcm(Sine(1500));
+    const auto pcm = PcmBytes(Sine(1500));
     ASSERT_TRUE(mic->Push(pcm));
     ASSERT_EQ(received.Frames(), 1u);
     const auto& frame = received.frames[0];
@@ -192,7 +153,7 @@ TEST_P(TalkEncodeTypes, ConfigChoosesTheCoding)
 {
     Register();
     ASSERT_EQ(Start(8000, GetParam().configured), 0);
-    ASSERT_TRUE(mic->Push(Pcm(Sine(960))));
+    ASSERT_TRUE(mic->Push(PcmBytes(Sine(960))));
     ASSERT_EQ(received.Frames(), 1u);
     const __VN_FRAME_S__ head = HeadOf(received.frames[0]);
     EXPECT_EQ(head.EncodeType, GetParam().sent);
@@ -219,7 +180,7 @@ TEST_F(Talk, EncodeTypeTenCapturesButSendsNothing)
 {
     Register();
     ASSERT_EQ(Start(8000, VN_ACODEC_AAC), 0);
-    ASSERT_TRUE(mic->Push(Pcm(Sine(1500))));
+    ASSERT_TRUE(mic->Push(PcmBytes(Sine(1500))));
     EXPECT_EQ(received.Frames(), 0u);
     EXPECT_EQ(received.Levels(), 0u);
     EXPECT_EQ(Instance().Sound().Capture()->BufferedBytes(), 0u);
@@ -238,7 +199,7 @@ TEST_F(Talk, CallbackBeforeStartGivesDefaultsAndStartReplacesThem)
     // Started without a config, talk captures with those defaults.
     ASSERT_EQ(VNPlayStartDualTalk(handle, nullptr), 0);
     EXPECT_EQ(mic->LastFormat().sampleRate, 8000);
-    ASSERT_TRUE(mic->Push(Pcm(Sine(960))));
+    ASSERT_TRUE(mic->Push(PcmBytes(Sine(960))));
     ASSERT_EQ(received.Frames(), 1u);
     EXPECT_EQ(HeadOf(received.frames[0]).EncodeType, VN_ACODEC_G711A);
 
@@ -249,7 +210,7 @@ TEST_F(Talk, CallbackBeforeStartGivesDefaultsAndStartReplacesThem)
     EXPECT_EQ(mic->Closes(), 1);
     EXPECT_EQ(mic->LastFormat().sampleRate, 16000);
     EXPECT_EQ(Instance().Sound().TalkExtraFlag(), 9);
-    ASSERT_TRUE(mic->Push(Pcm(Sine(960))));
+    ASSERT_TRUE(mic->Push(PcmBytes(Sine(960))));
     ASSERT_EQ(received.Frames(), 2u);
     const __VN_FRAME_S__ head = HeadOf(received.frames[1]);
     EXPECT_EQ(head.EncodeType, VN_ACODEC_G726_32);
@@ -260,11 +221,11 @@ TEST_F(Talk, CallbackBeforeStartGivesDefaultsAndStartReplacesThem)
 TEST_F(Talk, LevelsOfSilenceAndFullScale)
 {
     // Registered before anything else made the capture object: still reported.
-    ASSERT_EQ(VNPlayRegisterSetAudioDbCallback(handle, &OnLevel, &received), 0);
+    ASSERT_EQ(VNPlayRegisterSetAudioDbCallback(handle, &OnTalkLevel, &received), 0);
     ASSERT_EQ(Start(8000, VN_ACODEC_G711A), 0);
-    ASSERT_TRUE(mic->Push(Pcm(std::vector<int16_t>(960, 0))));
-    ASSERT_TRUE(mic->Push(Pcm(std::vector<int16_t>(960, 32767))));
-    ASSERT_TRUE(mic->Push(Pcm(std::vector<int16_t>(960, -32768))));
+    ASSERT_TRUE(mic->Push(PcmBytes(std::vector<int16_t>(960, 0))));
+    ASSERT_TRUE(mic->Push(PcmBytes(std::vector<int16_t>(960, 32767))));
+    ASSERT_TRUE(mic->Push(PcmBytes(std::vector<int16_t>(960, -32768))));
     std::lock_guard<std::mutex> lock(received.mutex);
     ASSERT_EQ(received.levels.size(), 3u);
     EXPECT_EQ(received.levels[0], std::make_pair(0, 0));
@@ -335,7 +296,7 @@ TEST_F(Talk, StopTurnsCaptureOffAndResetsVolumeAndMute)
     VNPlaySetPlayVolume_s(handle, 30);
     VNPlaySetMute_s(handle, 1);
     ASSERT_EQ(Feed(G711Frame(2, 480, true)), 0);
-    ASSERT_TRUE(mic->Push(Pcm(Sine(1500)))); // leaves 1080 bytes behind
+    ASSERT_TRUE(mic->Push(PcmBytes(Sine(1500)))); // leaves 1080 bytes behind
     ASSERT_EQ(received.Frames(), 1u);
 
     EXPECT_EQ(VNPlayStopDualTalk(handle), 0);
@@ -346,7 +307,7 @@ TEST_F(Talk, StopTurnsCaptureOffAndResetsVolumeAndMute)
     EXPECT_FALSE(tape->IsOpen());
     EXPECT_FALSE(Instance().Sound().Capture()->IsActive());
     EXPECT_EQ(Instance().Sound().Capture()->BufferedBytes(), 0u);
-    EXPECT_FALSE(mic->Push(Pcm(Sine(960))));
+    EXPECT_FALSE(mic->Push(PcmBytes(Sine(960))));
     EXPECT_EQ(received.Frames(), 1u);
     EXPECT_EQ(received.Levels(), 1u);
 
@@ -357,7 +318,7 @@ TEST_F(Talk, StopTurnsCaptureOffAndResetsVolumeAndMute)
 
     // Started again, capture resumes from a clean buffer: 960 samples make exactly one frame.
     ASSERT_EQ(Start(8000, VN_ACODEC_G711A), 0);
-    ASSERT_TRUE(mic->Push(Pcm(Sine(960))));
+    ASSERT_TRUE(mic->Push(PcmBytes(Sine(960))));
     EXPECT_EQ(received.Frames(), 2u);
     EXPECT_EQ(Instance().Sound().Capture()->BufferedBytes(), 0u);
 }
@@ -387,7 +348,7 @@ TEST_F(Talk, OnlyAudioFramesArePlayed)
 
 TEST_F(Talk, ExportsRefuseWhatTalkDoesNotSupport)
 {
-    EXPECT_EQ(VNPlayRegisterSetAudioDbCallback(handle, &OnLevel, nullptr), -1);
+    EXPECT_EQ(VNPlayRegisterSetAudioDbCallback(handle, &OnTalkLevel, nullptr), -1);
     EXPECT_EQ(VNPlayRegisterSetAudioDbCallback(handle, nullptr, &received), -1);
     EXPECT_EQ(VNPlayStartPlay(handle), -1);
     EXPECT_EQ(VNPlayOpenSound(handle), -1);
@@ -406,7 +367,7 @@ namespace {
 // A level callback that asks the instance for its volume and registers itself again, as an
 // owner's meter might; it must not block a stop that is waiting for it.
 struct Meter {
-    Received* received;
+    TalkReceived* received;
     void* handle;
 };
 
@@ -415,7 +376,7 @@ void OnLevelAsking(int level, int reserved, void* user)
     auto* meter = static_cast<Meter*>(user);
     VNPlayGetPlayVolume_s(meter->handle);
     VNPlayRegisterSetAudioDbCallback(meter->handle, &OnLevelAsking, meter);
-    OnLevel(level, reserved, meter->received);
+    OnTalkLevel(level, reserved, meter->received);
 }
 
 } // namespace
@@ -429,7 +390,7 @@ TEST_F(Talk, NoTalkCallbackAfterStopReturns)
     ASSERT_EQ(VNPlayRegisterSetAudioDbCallback(handle, &OnLevelAsking, &meter), 0);
     ASSERT_EQ(Start(8000, VN_ACODEC_G711A), 0);
     std::atomic<bool> running{true};
-    const auto pcm = Pcm(Sine(960));
+    const auto pcm = PcmBytes(Sine(960));
     std::thread input([&] {
         while (running.load()) {
             mic->Push(pcm);
@@ -457,6 +418,6 @@ TEST_F(Talk, DestroyingATalkingInstanceClosesTheInput)
     EXPECT_EQ(VNPlayDestroyPlayInstance(handle), 0);
     EXPECT_FALSE(mic->IsOpen());
     EXPECT_FALSE(tape->IsOpen());
-    EXPECT_FALSE(mic->Push(Pcm(Sine(960))));
+    EXPECT_FALSE(mic->Push(PcmBytes(Sine(960))));
     handle = nullptr;
 }
