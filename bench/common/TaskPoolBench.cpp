@@ -25,6 +25,7 @@
 
 #include "SyncEvent.h"
 #include "TaskPool.h"
+#include "ProcessCpu.h"
 
 namespace {
 
@@ -100,13 +101,6 @@ constexpr int kChannels = 64;
 constexpr int kFps = 25;
 constexpr int kWarmUpFrames = kFps;   // not measured: the pool grows to its working size
 constexpr int kMeasuredFrames = 4 * kFps;
-
-double ProcessCpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 struct LoadResult {
     double cpuMsPerSecond = 0;

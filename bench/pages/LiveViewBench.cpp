@@ -42,6 +42,7 @@
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
+#include "ProcessCpu.h"
 
 namespace {
 
@@ -52,13 +53,6 @@ constexpr int kSettleMs = 2000;
 constexpr int kPictureWaitMs = 15000;
 
 liveclient::Run* g_run = nullptr;
-
-double CpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
-}
 
 // New pictures drawn by every player view in the process since the counter was made.
 class PaintCounter
@@ -82,9 +76,9 @@ void MeasureCpuPerPicture(benchmark::State& state)
 {
     liveclient::Spin(kSettleMs);
     PaintCounter counter;
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = ProcessCpuSeconds();
     liveclient::Spin(kMeasureMs);
-    const double cpu = CpuSeconds() - cpu0;
+    const double cpu = ProcessCpuSeconds() - cpu0;
     state.counters["figure"] = cpu * 1e3 / std::max(1, counter.pictures());
     state.counters["pictures"] = counter.pictures();
 }

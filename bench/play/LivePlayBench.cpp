@@ -29,6 +29,7 @@ extern "C" {
 #include "TestMedia.h"
 #include "VNPlay.h"
 #include "live/PictureBlock.h"
+#include "ProcessCpu.h"
 
 namespace media = vn::testmedia;
 using Clock = std::chrono::steady_clock;
@@ -50,13 +51,6 @@ const std::vector<media::Frame>& Frames720()
         return media::VideoFrames(spec);
     }();
     return frames;
-}
-
-double CpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 long ResidentKiB()
@@ -153,9 +147,9 @@ void live_cpu_per_frame(benchmark::State& state)
         for (int i = 0; i < kInstances; ++i) {
             plays.push_back(MakeInstance(&shown[i], 0));
         }
-        const double cpu0 = CpuSeconds();
+        const double cpu0 = ProcessCpuSeconds();
         FeedAtPace(plays, frames);
-        const double cpu = CpuSeconds() - cpu0;
+        const double cpu = ProcessCpuSeconds() - cpu0;
         for (void* p : plays) {
             VNPlayStopPlay(p);
             VNPlayDestroyPlayInstance(p);
@@ -177,7 +171,7 @@ void live_cpu_per_frame_baseline(benchmark::State& state)
     const auto& frames = Frames720();
     for (auto _ : state) {
         std::atomic<int> pictures{0};
-        const double cpu0 = CpuSeconds();
+        const double cpu0 = ProcessCpuSeconds();
         std::vector<std::thread> threads;
         for (int i = 0; i < kInstances; ++i) {
             threads.emplace_back([&] {
@@ -197,7 +191,7 @@ void live_cpu_per_frame_baseline(benchmark::State& state)
         for (auto& t : threads) {
             t.join();
         }
-        const double cpu = CpuSeconds() - cpu0;
+        const double cpu = ProcessCpuSeconds() - cpu0;
         state.counters["figure"] = cpu * 1e3 / std::max(1, pictures.load());
     }
 }

@@ -17,6 +17,7 @@
 
 #include "TestMedia.h"
 #include "VNPlay.h"
+#include "ProcessCpu.h"
 
 namespace media = vn::testmedia;
 using Clock = std::chrono::steady_clock;
@@ -36,13 +37,6 @@ const std::vector<media::Frame>& Frames1080()
         return media::VideoFrames(spec);
     }();
     return frames;
-}
-
-double CpuSeconds()
-{
-    timespec ts;
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &ts);
-    return double(ts.tv_sec) + double(ts.tv_nsec) / 1e9;
 }
 
 std::string Folder()
@@ -68,7 +62,7 @@ double PlayAtPace(const std::string& path)
         info.path = path.c_str();
         VNPlayStartlocalrecordFileEx(play, &info);
     }
-    const double cpu0 = CpuSeconds();
+    const double cpu0 = ProcessCpuSeconds();
     const auto start = Clock::now();
     for (std::size_t i = 0; i < frames.size(); ++i) {
         std::this_thread::sleep_until(start + std::chrono::milliseconds(40 * i));
@@ -79,7 +73,7 @@ double PlayAtPace(const std::string& path)
         unsigned long long s = 0, e = 0;
         VNPlayStoplocalrecord(play, &s, &e);
     }
-    const double cpu = CpuSeconds() - cpu0;
+    const double cpu = ProcessCpuSeconds() - cpu0;
     VNPlayStopPlay(play);
     VNPlayDestroyPlayInstance(play);
     return cpu;

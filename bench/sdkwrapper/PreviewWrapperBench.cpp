@@ -26,6 +26,7 @@
 #include "VNPlay.h"
 #include "preview.h"
 #include "vn_sdk_wrapper.h"
+#include "ProcessCpu.h"
 
 extern "C" void* __libc_malloc(size_t);
 extern "C" void* __libc_calloc(size_t, size_t);
@@ -64,13 +65,6 @@ namespace media = vn::testmedia;
 constexpr int kPreviews = 16;
 constexpr auto kRunTime = std::chrono::seconds(3);
 constexpr int kRounds = 6;
-
-double ProcessCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 const std::vector<media::Frame>& Frames()
 {

@@ -2,6 +2,7 @@
 // the loop that calls processEvents(AllEvents, 100) until the same condition holds: with no
 // events pending it returns at once and spins a core. Goal: at most 0.05 times the baseline.
 #include "StartupWait.h"
+#include "ProcessCpu.h"
 
 #include <QApplication>
 #include <QElapsedTimer>
@@ -18,9 +19,7 @@ constexpr int kReadyAtMs = 1000;
 
 double cpuMs()
 {
-    timespec now{};
-    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
-    return double(now.tv_sec) * 1e3 + double(now.tv_nsec) / 1e6;
+    return ProcessCpuSeconds() * 1e3;
 }
 
 void run(benchmark::State& state, bool spin)
