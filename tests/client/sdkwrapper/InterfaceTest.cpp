@@ -295,9 +295,9 @@ TEST(Interface, UnknownHandlesAndLaterSessionKindsAreRefused)
         EXPECT_EQ(vn_get_decoded_frame(s, &valid), nullptr);
         EXPECT_FALSE(valid);
     }
-    // Record files: the player opens none yet.
+    // A missing record file: the player's open code -2 is handed on as -8.
     char buffer[256];
-    EXPECT_EQ(vn_get_file_time("/nonexistent.mp4", buffer, sizeof buffer), -1);
+    EXPECT_EQ(vn_get_file_time("/nonexistent.mp4", buffer, sizeof buffer), -8);
     EXPECT_EQ(vn_get_file_key_frame_count("/nonexistent.mp4"), 0);
 }
 

@@ -6,9 +6,13 @@
 #include <atomic>
 
 #include "PlayLibraryEnvironment.h"
+#include "ScratchDir.h"
 #include "TestMedia.h"
 #include "WrapperTestSupport.h"
+#include "VNPlay.h"
 #include "vn_sdk_wrapper.h"
+
+#include <json/json.h>
 
 namespace media = vn::testmedia;
 
@@ -182,9 +186,12 @@ TEST_F(PreviewTest, PlayInstanceOperationsAnswerTheirCodes)
     EXPECT_EQ(vn_set_fishsye_mode(session, 3), 0);
     EXPECT_EQ(vn_set_mute_on(session), 0);
     EXPECT_EQ(vn_set_mute_off(session), 0);
-    EXPECT_EQ(vn_stop_record(session), -1) << "nothing is being recorded";
+    // A stop with nothing being recorded succeeds and gives both times as 0.
+    EXPECT_EQ(vn_stop_record(session), 0);
     record_ex_param times{7, 7};
-    EXPECT_EQ(vn_stop_record_ex(session, &times), -1);
+    EXPECT_EQ(vn_stop_record_ex(session, &times), 0);
+    EXPECT_EQ(times.start_time, 0u);
+    EXPECT_EQ(times.end_time, 0u);
     const vn_color red{1.0f, 0.0f, 0.0f};
     const vn_rect rects[2] = {{0.1f, 0.1f, 0.2f, 0.2f}, {0.3f, 0.3f, 0.4f, 0.4f}};
     EXPECT_EQ(vn_set_color(session, &red), 0);
@@ -198,6 +205,41 @@ TEST_F(PreviewTest, PlayInstanceOperationsAnswerTheirCodes)
     EXPECT_EQ(vn_upload_picture_from_memory(session, "not a png", 9), 0) << "no picture id for bad bytes";
     EXPECT_EQ(vn_window_in_zoom_status(session), 0);
     EXPECT_EQ(vn_stop_preview(session), 0);
+}
+
+// The two file functions read a recording the player wrote: its time range as JSON and its
+// key-frame count, in each format (AVI files keep no key-frame index, so they count none).
+TEST(RecordedFileTest, FileTimeAndKeyFrameCountOfEachFormat)
+{
+    vntest::ScratchDir dir("vn-wrapper-file");
+    media::StreamSpec spec;
+    spec.frames = 50; // key frames at 0 s and 1 s
+    const auto frames = media::VideoFrames(spec);
+    const uint64_t firstMs = media::kDefaultFirstTimeUs / 1000;
+    const struct {
+        const char* ext;
+        int keyFrames;
+    } formats[] = {{".rf", 2}, {".avi", 0}, {".mp4", 2}};
+    for (const auto& [ext, keyFrames] : formats) {
+        const std::string path = dir.file(std::string("clip") + ext);
+        void* file = VNPlayCreateRecordFile(path.c_str());
+        ASSERT_NE(file, nullptr) << ext;
+        for (const auto& f : frames) ASSERT_EQ(VNPlayInputRecordFile(file, f.data(), int(f.size())), 0) << ext;
+        ASSERT_EQ(VNPlayDestroyRecordFile(file), 0) << ext;
+
+        char buffer[256];
+        ASSERT_EQ(vn_get_file_time(path.c_str(), buffer, sizeof buffer), 0) << ext;
+        Json::Value answer;
+        ASSERT_TRUE(Json::Reader().parse(buffer, answer)) << buffer;
+        EXPECT_EQ(answer["begin time millisecond"].asUInt64(), firstMs) << ext << " " << buffer;
+        const uint64_t endMs = answer["end time millisecond"].asUInt64();
+        EXPECT_GE(endMs, firstMs + 1000) << ext << " " << buffer;
+        EXPECT_LE(endMs, firstMs + 49 * 40) << ext << " " << buffer;
+        EXPECT_FALSE(answer["begin time"].asString().empty()) << buffer;
+        EXPECT_EQ(vn_get_file_key_frame_count(path.c_str()), keyFrames) << ext;
+    }
+    char small[8];
+    EXPECT_EQ(vn_get_file_time(dir.file("clip.rf").c_str(), small, sizeof small), -6) << "answer does not fit";
 }
 
 }  // namespace
