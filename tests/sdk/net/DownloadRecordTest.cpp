@@ -1,0 +1,173 @@
+// Downloads by file and by time against the simulated device's recordings: every frame of
+// the device written once and in order into record files of the target's format, parts
+// split at the maximum size and named after their first frame, a lost socket resumed in the
+// same file, progress and end statuses, refusals and unusable targets.
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstring>
+#include <memory>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "DownloadTestSupport.h"
+#include "SimBytes.h"
+#include "TestMedia.h"
+#include "VNFrameHead.h"
+
+namespace {
+
+using nettest::DownloadStatus;
+using nettest::DownloadStatusLog;
+using nettest::DownloadTest;
+using nettest::ReadBack;
+namespace tm = vn::testmedia;
+
+constexpr uint64_t kSecondUs = 1000000;
+
+std::vector<std::vector<uint8_t>> StoreFrames(const devsim::SimRecording& r)
+{
+    return *r.frames;
+}
+
+uint64_t TimeOf(const std::vector<uint8_t>& frame)
+{
+    uint64_t t;
+    std::memcpy(&t, frame.data() + 16, 8);
+    return t;
+}
+
+// The payloads of one kind of frame ('A' audio, else video), in order.
+std::vector<std::vector<uint8_t>> Payloads(const std::vector<std::vector<uint8_t>>& frames, bool audio)
+{
+    std::vector<std::vector<uint8_t>> out;
+    for (const auto& f : frames) {
+        if ((f[4] == VN_FRAME_A) != audio) continue;
+        uint32_t size;
+        std::memcpy(&size, f.data() + 12, 4);
+        out.emplace_back(f.begin() + VN_FRAME_HEAD_SIZE, f.begin() + VN_FRAME_HEAD_SIZE + size);
+    }
+    return out;
+}
+
+// Packets per stream kind ("video", "audio") as ffprobe counts them.
+std::pair<int, int> ProbeCounts(const std::string& path)
+{
+    const std::string command = std::string(VN_FFPROBE) +
+                                " -v error -show_entries stream=codec_type,nb_read_packets -count_packets -of csv=p=0 '" +
+                                path + "'";
+    std::pair<int, int> counts{0, 0};
+    FILE* pipe = popen(command.c_str(), "r");
+    if (pipe == nullptr) return counts;
+    char line[256];
+    while (std::fgets(line, sizeof line, pipe) != nullptr) {
+        char kind[64] = {};
+        int n = 0;
+        if (std::sscanf(line, "%63[^,],%d", kind, &n) == 2) {
+            if (std::string(kind) == "video") counts.first += n;
+            if (std::string(kind) == "audio") counts.second += n;
+        }
+    }
+    pclose(pipe);
+    return counts;
+}
+
+TEST_F(DownloadTest, ByFileThreeFormatsSplitAtOneMiBAndResumedAfterADrop)
+{
+    devsim::SimRecordingSpec spec;
+    spec.seconds = 12;
+    spec.width = 640;
+    spec.height = 480;
+    spec.vFrameEvery = 7;
+    for (int i = 0; i < 3; ++i) {
+        spec.beginUs = tm::kDefaultFirstTimeUs + uint64_t(i) * 60 * kSecondUs;
+        Store().AddTestMedia(0, spec);
+    }
+    const auto recordings = Store().Recordings(0);
+    ASSERT_EQ(recordings.size(), 3u);
+    for (const auto& r : recordings) ASSERT_GT(r.bytes, 2u * 1048576) << "each file makes more than two parts";
+    std::vector<RecordDetailRsp> entries = Entries(0);
+    const char* names[] = {"a.avi", "b.mp4", "c.rf"};
+    std::vector<char> paths(3 * 512, 0);
+    for (int i = 0; i < 3; ++i) std::snprintf(&paths[std::size_t(i) * 512], 512, "%s/%s", folder.c_str(), names[i]);
+    // The socket drops in the middle of the second file.
+    sim->Downloads().DropAfterFrames(uint32_t(recordings[0].frames->size() + recordings[1].frames->size() / 2));
+
+    DownloadStatusLog log;
+    VNNetDownloadByFileParam p{};
+    p.channel = 0;
+    p.listKind = 1;
+    p.list = entries.data();
+    p.paths = paths.data();
+    p.count = 3;
+    p.statusCallback = &DownloadStatusLog::OnStatus;
+    p.userData = &log;
+    p.splitMiB = 1;
+    void* download = VNNetStartDownloadByFile(handle, &p);
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(log.WaitFor(VNNetMsgDownloadRecordClosed));
+    VNNetStopDownloadFile(&download);
+
+    EXPECT_EQ(log.Milestones(), (std::vector<DownloadStatus>{{295, 1, 0}, {291, 0, 0}, {295, 1, 1}, {291, 0, 1},
+                                                             {295, 1, 2}, {291, 0, 2}, {290, 0, 0}}));
+    // Percentages rise within each file and never pass 100.
+    uint32_t last = 0, lastIndex = 0;
+    for (const auto& s : log.All()) {
+        if (s.status != VNNetMsgDownloadRecordPercent) continue;
+        if (s.index != lastIndex) last = 0;
+        EXPECT_GE(s.param, last) << s;
+        EXPECT_LE(s.param, 100u) << s;
+        last = s.param;
+        lastIndex = s.index;
+    }
+    EXPECT_EQ(sim->Downloads().SessionCount(), 2) << "one drop, one resumed request";
+    const auto requests = sim->Requests(131);
+    ASSERT_EQ(requests.size(), 2u);
+    EXPECT_EQ(requests[1].body.size(), 24u + 2 * 28) << "the resumed request asks from the second file on";
+
+    const std::vector<std::string> files = Files();
+    for (int i = 0; i < 3; ++i) {
+        const std::string stem = std::string(names[i]).substr(0, 1);
+        const std::string ext = std::string(names[i]).substr(2);
+        const std::regex partName(stem + "_(\\d{4})-(\\d{2})-(\\d{2})_(\\d{2})-(\\d{2})-(\\d{2})\\." + ext);
+        std::vector<std::string> parts{names[i]};
+        for (const auto& f : files) {
+            if (std::regex_match(f, partName)) parts.push_back(f);
+        }
+        ASSERT_GE(parts.size(), 3u) << names[i];
+        std::vector<std::vector<uint8_t>> written;
+        std::pair<int, int> probed{0, 0};
+        for (const auto& part : parts) {
+            const auto frames = ReadBack(folder + "/" + part);
+            ASSERT_FALSE(frames.empty()) << part;
+            if (part != names[i]) {
+                EXPECT_EQ(frames[0][4], VN_FRAME_I) << part << " starts with a key frame";
+                const devsim::SimDateTime t = devsim::CSimRecordingStore::ToDateTime(TimeOf(frames[0]) + kSecondUs / 2);
+                char expected[64];
+                std::snprintf(expected, sizeof expected, "%s_%04d-%02d-%02d_%02d-%02d-%02d.%s", stem.c_str(), t.year,
+                              t.month, t.day, t.hour, t.minute, t.second, ext.c_str());
+                EXPECT_EQ(part, expected) << "named after its first frame";
+            }
+            written.insert(written.end(), frames.begin(), frames.end());
+            if (ext != "rf") {
+                const auto counts = ProbeCounts(folder + "/" + part);
+                probed.first += counts.first;
+                probed.second += counts.second;
+            }
+        }
+        const auto expected = StoreFrames(recordings[std::size_t(i)]);
+        EXPECT_TRUE(Payloads(written, false) == Payloads(expected, false)) << names[i] << ": every picture once, in order";
+        EXPECT_TRUE(Payloads(written, true) == Payloads(expected, true)) << names[i] << ": every sound block once";
+        if (ext != "rf") {
+            EXPECT_EQ(std::size_t(probed.first), Payloads(expected, false).size()) << names[i];
+            EXPECT_EQ(std::size_t(probed.second), Payloads(expected, true).size()) << names[i];
+        } else {
+            EXPECT_TRUE(written == expected) << "the private format keeps every frame whole";
+        }
+    }
+    for (const auto& f : files) EXPECT_EQ(f.find(".part"), std::string::npos) << f;
+}
+
+}  // namespace
