@@ -170,4 +170,171 @@ TEST_F(DownloadTest, ByFileThreeFormatsSplitAtOneMiBAndResumedAfterADrop)
     for (const auto& f : files) EXPECT_EQ(f.find(".part"), std::string::npos) << f;
 }
 
+TEST_F(DownloadTest, ByTimeRunsIntoOneFileAcrossMidnightUntilTheLastEndPacket)
+{
+    // 2026-11-05 23:59:54 UTC; the second recording crosses midnight.
+    const uint64_t midnightUs = 1793923200000000ull;
+    devsim::SimRecordingSpec spec;
+    spec.seconds = 4;
+    spec.beginUs = midnightUs - 6 * kSecondUs;
+    Store().AddTestMedia(1, spec);
+    spec.beginUs = midnightUs - 1 * kSecondUs;
+    spec.codec = tm::Codec::H265;
+    Store().AddTestMedia(1, spec);
+    const auto recordings = Store().Recordings(1);
+    ASSERT_EQ(recordings.size(), 2u);
+
+    DownloadStatusLog log;
+    VNNetDownloadByTimeParam p{};
+    p.channel = 1;
+    p.recordType = 0x55;
+    p.kind = 1;
+    p.begin = nettest::ToDateTime(recordings[0].beginUs);
+    p.end = nettest::ToDateTime(recordings[1].endUs);
+    const std::string path = folder + "/span.rf";
+    std::snprintf(p.path, sizeof p.path, "%s", path.c_str());
+    p.endPackets = 2;
+    p.totalSize = recordings[0].bytes + recordings[1].bytes;
+    p.statusCallback = &DownloadStatusLog::OnStatus;
+    p.userData = &log;
+    void* download = VNNetStartDownloadByTime(handle, &p);
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(log.WaitFor(VNNetMsgDownloadRecordClosed));
+    VNNetStopDownloadFile(&download);
+
+    EXPECT_EQ(log.Milestones(), (std::vector<DownloadStatus>{{295, 1, 0}, {290, 0, 0}}));
+    EXPECT_EQ(sim->Downloads().EndPacketsSent(), 2);
+    std::vector<std::vector<uint8_t>> expected = *recordings[0].frames;
+    expected.insert(expected.end(), recordings[1].frames->begin(), recordings[1].frames->end());
+    const auto written = ReadBack(path);
+    EXPECT_EQ(written.size(), expected.size());
+    EXPECT_TRUE(written == expected) << "both recordings, whole and in order, in one file";
+    EXPECT_EQ(Files(), std::vector<std::string>{"span.rf"});
+
+    // The request: flag byte 1, one built 48-byte entry.
+    const auto requests = sim->Requests(131);
+    ASSERT_EQ(requests.size(), 1u);
+    const devsim::SimMessage& r = requests[0];
+    EXPECT_EQ(r.head.flag, 1);
+    ASSERT_EQ(r.body.size(), 24u + 48u);
+    EXPECT_EQ(devsim::SimGet<uint32_t>(r.body, 8), 1u);
+    EXPECT_EQ(r.body[12], 1) << "kind byte";
+    EXPECT_EQ(r.body[13], 0) << "not a by-file list of 48-byte entries";
+    EXPECT_EQ(devsim::SimGet<uint32_t>(r.body, 24), 48u);
+    EXPECT_EQ(devsim::SimGet<uint32_t>(r.body, 24 + 20), 0x55u);
+    EXPECT_EQ(devsim::SimGet<uint32_t>(r.body, 24 + 24), 0u);
+    for (int i = 28; i < 36; ++i) EXPECT_EQ(r.body[24 + std::size_t(i)], 0xFF) << i;
+    for (int i = 36; i < 48; ++i) EXPECT_EQ(r.body[24 + std::size_t(i)], 0) << i;
+}
+
+// A one-entry download by file of channel 0's first recording into `path`.
+struct OneFile {
+    std::vector<RecordDetailRsp> entries;
+    std::vector<char> paths = std::vector<char>(512, 0);
+    VNNetDownloadByFileParam param{};
+
+    OneFile(std::vector<RecordDetailRsp> list, const std::string& path, DownloadStatusLog& log, int32_t splitMiB = 0)
+        : entries(std::move(list))
+    {
+        std::snprintf(paths.data(), paths.size(), "%s", path.c_str());
+        param.listKind = 1;
+        param.list = entries.data();
+        param.paths = paths.data();
+        param.count = 1;
+        param.statusCallback = &DownloadStatusLog::OnStatus;
+        param.userData = &log;
+        param.splitMiB = splitMiB;
+    }
+};
+
+TEST_F(DownloadTest, RefusalsEndTheSessionWithOneStatusAndNoFile)
+{
+    Store().AddTestMedia(0, devsim::SimRecordingSpec{});
+    const std::pair<uint16_t, uint32_t> table[] = {
+        {407, 310}, {50, 310}, {68, 308}, {322, 306}, {325, 307}, {360, 311},
+    };
+    for (const auto& row : table) {
+        sim->Script(131, 0, row.first, {});
+        DownloadStatusLog log;
+        OneFile one(Entries(0), folder + "/refused.avi", log);
+        void* download = VNNetStartDownloadByFile(handle, &one.param);
+        ASSERT_NE(download, nullptr);
+        ASSERT_TRUE(log.WaitFor(row.second)) << row.first;
+        VNNetStopDownloadFile(&download);
+        EXPECT_EQ(log.All(), (std::vector<DownloadStatus>{{row.second, 0, 0}})) << row.first;
+        EXPECT_TRUE(Files().empty()) << row.first;
+    }
+}
+
+TEST_F(DownloadTest, UnusableTargetsReport294AndKeepWhatWasWritten)
+{
+    devsim::SimRecordingSpec spec;
+    spec.seconds = 12;
+    spec.width = 640;
+    spec.height = 480;
+    Store().AddTestMedia(0, spec);
+    ASSERT_GT(Store().Recordings(0)[0].bytes, 1048576u);
+    // Longest path whose split name would still fit, and one character more.
+    const std::string longStem = folder + "/" + std::string(235 - folder.size() - 1 - 3, 'x');
+    ASSERT_EQ((longStem + ".rf").size(), 235u);
+    struct Case {
+        const char* name;
+        std::string path;
+        int32_t splitMiB;
+        bool opens;          // the first part is written
+        bool splitFails;     // the split name does not fit
+    } cases[] = {
+        {"no dot", folder + "/nodot", 0, false, false},
+        {"missing folder", folder + "/missing/x.avi", 0, false, false},
+        {"split name too long", longStem + "y.rf", 1, true, true},
+        {"split name fits", longStem + ".rf", 1, true, false},
+    };
+    for (const Case& c : cases) {
+        std::system(("rm -rf '" + folder + "'/*").c_str());
+        DownloadStatusLog log;
+        OneFile one(Entries(0), c.path, log, c.splitMiB);
+        void* download = VNNetStartDownloadByFile(handle, &one.param);
+        ASSERT_NE(download, nullptr);
+        const uint32_t last = c.opens && !c.splitFails ? VNNetMsgDownloadRecordClosed : VNNetMsgDownloadRecordStoreFail;
+        ASSERT_TRUE(log.WaitFor(last)) << c.name;
+        VNNetStopDownloadFile(&download);
+        std::vector<DownloadStatus> expected;
+        if (c.opens) expected.push_back({295, 1, 0});
+        if (c.splitFails || !c.opens) {
+            expected.push_back({294, 0, 0});
+        } else {
+            expected.push_back({291, 0, 0});
+            expected.push_back({290, 0, 0});
+        }
+        EXPECT_EQ(log.Milestones(), expected) << c.name;
+        const auto files = Files();
+        if (!c.opens) {
+            EXPECT_TRUE(files.empty()) << c.name;
+            continue;
+        }
+        ASSERT_FALSE(files.empty()) << c.name;
+        EXPECT_EQ(files[0], c.path.substr(folder.size() + 1)) << c.name;
+        if (c.splitFails) {
+            EXPECT_EQ(files.size(), 1u) << c.name;
+        } else {
+            EXPECT_GE(files.size(), 2u) << c.name << ": later parts under split names";
+        }
+        EXPECT_FALSE(ReadBack(c.path).empty()) << c.name << ": the first part is kept";
+    }
+}
+
+TEST_F(DownloadTest, AFileListedWithoutSizeGetsNoPercentage)
+{
+    Store().AddTestMedia(0, devsim::SimRecordingSpec{});
+    auto entries = Entries(0);
+    entries[0].size = 0;
+    DownloadStatusLog log;
+    OneFile one(entries, folder + "/nosize.mp4", log);
+    void* download = VNNetStartDownloadByFile(handle, &one.param);
+    ASSERT_NE(download, nullptr);
+    ASSERT_TRUE(log.WaitFor(VNNetMsgDownloadRecordClosed));
+    VNNetStopDownloadFile(&download);
+    EXPECT_EQ(log.All(), (std::vector<DownloadStatus>{{295, 1, 0}, {291, 0, 0}, {290, 0, 0}}));
+}
+
 }  // namespace
