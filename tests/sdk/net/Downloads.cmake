@@ -4,3 +4,5 @@ vn_add_gtest(vnnet_download_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DownloadRecor
              ${CMAKE_CURRENT_LIST_DIR}/DevDownloadRecordTest.cpp
              LIBS vnnet_core vn_devsim vn_test_media TIMEOUT 300)
 target_compile_definitions(vnnet_download_test PRIVATE VN_FFPROBE="ffprobe")
+vn_add_gtest(vnnet_download_parts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DownloadPartsTest.cpp
+             LIBS vnnet_core vn_test_media)
