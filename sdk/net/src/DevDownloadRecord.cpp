@@ -155,30 +155,30 @@ void DevDownloadRecord::RecvFun()
 
 void DevDownloadRecord::ReceiveEntries()
 {
-    while (m_index < m_entries.size() && !m_stopped) {
-        if (!Connection().IsLoggedIn()) break;
-        if (!m_target.IsOpen() && !OpenTarget()) return;
-        RestartProgress(true);
-        bool entryDone = false;
-        while (!entryDone && !m_stopped && Connection().IsLoggedIn()) {
-            const Receive received = ReceivePack();
-            if (received != Receive::Packet) {
-                if (received == Receive::Closed) ++m_reconnects;
-                CNetLog::Write(gEnableDownloadRecordStatus, "dev offline socket=%u mconnectCount=%d err=%d\n",
-                               unsigned(m_socket.Descriptor()), int(m_reconnects), received == Receive::Closed ? 0 : 1);
-                return;
-            }
-            if (m_pack->Head.PackType == kDownloadPackEndOfFile) {
-                EndOfEntry();
-                entryDone = true;
-            } else if (FeedPack(!m_request.pictures) && !WriteFrame()) {
-                return;
-            }
+    RestartProgress(true);
+    while (m_index < m_entries.size() && !m_stopped && Connection().IsLoggedIn()) {
+        const Receive received = ReceivePack();
+        if (received != Receive::Packet) {
+            if (received == Receive::Closed) ++m_reconnects;
+            CNetLog::Write(gEnableDownloadRecordStatus, "dev offline socket=%u mconnectCount=%d err=%d\n",
+                           unsigned(m_socket.Descriptor()), int(m_reconnects), received == Receive::Closed ? 0 : 1);
+            return;
         }
-        if (!entryDone) break;
+        if (!TakePacket(*m_pack)) return;
     }
     // Receiving ended by a lost login or a stop before the end of the list.
     if (m_index < m_entries.size()) Report(VNNetMsgDownloadRecordFail);
+}
+
+bool DevDownloadRecord::TakePacket(const PackBuf& pack)
+{
+    if (m_index >= m_entries.size()) return false;
+    if (!m_target.IsOpen() && !OpenTarget()) return false;
+    if (pack.Head.PackType == kDownloadPackEndOfFile) {
+        EndOfEntry();
+        return true;
+    }
+    return !FeedPack(pack, !m_request.pictures) || WriteFrame();
 }
 
 bool DevDownloadRecord::OpenTarget()
@@ -242,6 +242,7 @@ void DevDownloadRecord::EndOfEntry()
         return;
     }
     Report(hadData ? VNNetMsgDownloadRecordOK : VNNetMsgDownloadRecordNoFile);
+    RestartProgress(true);
 }
 
 void DevDownloadRecord::StoreFailed()

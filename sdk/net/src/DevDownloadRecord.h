@@ -44,6 +44,9 @@ public:
     void Stop() override;
 
     std::vector<uint8_t> RequestBody();
+    // Handles one packet of the device's stream after an accepted request, opening the
+    // current entry's target first; false when receiving must end.
+    bool TakePacket(const PackBuf& pack);
 
 protected:
     void Run() override { RecvFun(); }
@@ -52,8 +55,7 @@ private:
     enum class Received { Done, Reconnect, Failed };
 
     void RecvFun();
-    // Receives the entries from the current one on; false when the session must close
-    // without asking again.
+    // Receives the entries from the current one on.
     void ReceiveEntries();
     bool OpenTarget();
     bool WriteFrame();

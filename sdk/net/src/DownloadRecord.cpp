@@ -150,13 +150,16 @@ DownloadRecord::Pass DownloadRecord::RunPass()
             if (received == Receive::Closed) --m_attempts;
             return Pass::Again;
         }
-        if (m_pack->Head.PackType == kDownloadPackEndOfFile) {
-            if (!EndOfFile()) return Pass::End;
-        } else if (FeedPack(true) && !HandleFrame()) {
-            return Pass::End;
-        }
+        if (!TakePacket(*m_pack)) return Pass::End;
     }
     return Pass::Again;
+}
+
+bool DownloadRecord::TakePacket(const PackBuf& pack)
+{
+    if (m_index >= m_paths.size()) return false;
+    if (pack.Head.PackType == kDownloadPackEndOfFile) return EndOfFile();
+    return !FeedPack(pack, true) || HandleFrame();
 }
 
 bool DownloadRecord::EndOfFile()

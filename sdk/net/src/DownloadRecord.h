@@ -37,6 +37,9 @@ public:
 
     // The request body: the 24-byte head and the entries from the current file on.
     std::vector<uint8_t> RequestBody();
+    // Handles one packet of the device's stream after an accepted request; false when the
+    // session ends (the list or span is complete, or the target failed).
+    bool TakePacket(const PackBuf& pack);
 
 protected:
     void Run() override { DownloadRecordRecvFiles(); }

@@ -42,9 +42,9 @@ DownloadSessionBase::Receive DownloadSessionBase::ReceivePack()
     return errno == 0 ? Receive::Closed : Receive::Failed;
 }
 
-bool DownloadSessionBase::FeedPack(bool wholeFrames)
+bool DownloadSessionBase::FeedPack(const PackBuf& pack, bool wholeFrames)
 {
-    return m_assembler.Feed(m_pack->Head, m_pack->Payload(), wholeFrames);
+    return m_assembler.Feed(pack.Head, pack.Data + pack.Head.ExtLen(), wholeFrames);
 }
 
 void DownloadSessionBase::ResetAssembler()

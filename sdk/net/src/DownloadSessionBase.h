@@ -43,8 +43,8 @@ protected:
     // One packet into m_pack: Closed when the device closed the socket (no system error),
     // Failed on a socket error or time-out.
     Receive ReceivePack();
-    // Feeds m_pack to the reassembly; true when it completed a frame.
-    bool FeedPack(bool wholeFrames);
+    // Feeds a packet to the reassembly; true when it completed a frame.
+    bool FeedPack(const PackBuf& pack, bool wholeFrames);
     // The reassembly forgets its frame and waits for the next key frame.
     void ResetAssembler();
     // Whether a percentage report of `bytes` of `total` is due (never for a total of 0):

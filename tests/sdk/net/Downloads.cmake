@@ -6,3 +6,5 @@ vn_add_gtest(vnnet_download_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DownloadRecor
 target_compile_definitions(vnnet_download_test PRIVATE VN_FFPROBE="ffprobe")
 vn_add_gtest(vnnet_download_parts_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DownloadPartsTest.cpp
              LIBS vnnet_core vn_test_media)
+vn_add_fuzz_test(vnnet_fuzz_download_stream SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzDownloadStream.cpp
+                 LIBS vnnet_core RUNS 4000)
