@@ -4,6 +4,7 @@
 #include <cerrno>
 #include <chrono>
 #include <cstring>
+#include <new>
 
 #include "NetTuning.h"
 #include "VNFrameHead.h"
@@ -32,13 +33,16 @@ int DownloadSessionBase::Refusal(uint16_t ack)
 bool DownloadSessionBase::Request(const MsgHeadWrap& head, const void* body)
 {
     const SocketTimings timings{kSendTimeoutMs, kRecvTimeoutMs, kRecvBufferBytes, kConnectTimeoutMs};
-    return Open(head, body, *m_answer, timings);
+    m_reader.reset();
+    if (!Open(head, body, *m_answer, timings)) return false;
+    m_reader.reset(new (std::nothrow) CPackReader(m_socket));
+    return m_reader != nullptr;
 }
 
 DownloadSessionBase::Receive DownloadSessionBase::ReceivePack()
 {
     errno = 0;
-    if (m_socket.RecvPack(*m_pack)) return Receive::Packet;
+    if (m_reader && m_reader->RecvPack(*m_pack)) return Receive::Packet;
     return errno == 0 ? Receive::Closed : Receive::Failed;
 }
 

@@ -16,6 +16,7 @@
 #include "FrameAssembler.h"
 #include "MsgBuf.h"
 #include "PackBuf.h"
+#include "PackReader.h"
 
 namespace vnnet {
 
@@ -38,7 +39,7 @@ protected:
     enum class Receive { Packet, Closed, Failed };
 
     // Connects and exchanges the request; true for an answer to it (any AckFlag), which
-    // is then in m_answer.
+    // is then in m_answer, and the packets that follow it can be received.
     bool Request(const MsgHeadWrap& head, const void* body);
     // One packet into m_pack: Closed when the device closed the socket (no system error),
     // Failed on a socket error or time-out.
@@ -62,6 +63,8 @@ protected:
 
     std::unique_ptr<MsgBuf> m_answer;
     std::unique_ptr<PackBuf> m_pack;
+    // Takes the packets in large receives; made anew for each socket.
+    std::unique_ptr<CPackReader> m_reader;
     CFrameAssembler m_assembler;
     CDownloadTarget m_target;
     CDownloadResume m_resume;
