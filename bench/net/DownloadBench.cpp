@@ -37,8 +37,9 @@ std::string Folder()
     return "/tmp/vn-bench-download-" + std::to_string(getpid());
 }
 
-// The device with the recording on channel 0, and the recording's entry.
-bool StartDevice(devsim::CDevSim& sim, RecordDetailRsp& entry)
+// The device with the recording on channel 0, and the recording's entry; false (the
+// benchmark skipped) when the device did not start.
+bool StartDevice(benchmark::State& state, devsim::CDevSim& sim, RecordDetailRsp& entry)
 {
     std::vector<std::vector<uint8_t>> frames;
     frames.reserve(kFrames);
@@ -57,7 +58,10 @@ bool StartDevice(devsim::CDevSim& sim, RecordDetailRsp& entry)
         frames.push_back(std::move(frame));
     }
     sim.Downloads().SetLargeSlots(true);
-    if (!sim.RecordingStore().Add(0, std::move(frames)) || !sim.Start(0)) return false;
+    if (!sim.RecordingStore().Add(0, std::move(frames)) || !sim.Start(0)) {
+        state.SkipWithError("simulator did not start");
+        return false;
+    }
     const devsim::SimRecording r = sim.RecordingStore().Recordings(0).at(0);
     entry = RecordDetailRsp{};
     entry.StructSize = sizeof entry;
@@ -105,10 +109,7 @@ void Download(benchmark::State& state)
     for (auto _ : state) {
         devsim::CDevSim sim;
         RecordDetailRsp entry{};
-        if (!StartDevice(sim, entry)) {
-            state.SkipWithError("simulator did not start");
-            return;
-        }
+        if (!StartDevice(state, sim, entry)) return;
         Waiter login;
         login.wanted = VNNetMsgLoginSuccess;
         VNNetConnectionParam p{};
@@ -165,10 +166,7 @@ void Download_baseline(benchmark::State& state)
     for (auto _ : state) {
         devsim::CDevSim sim;
         RecordDetailRsp entry{};
-        if (!StartDevice(sim, entry)) {
-            state.SkipWithError("simulator did not start");
-            return;
-        }
+        if (!StartDevice(state, sim, entry)) return;
         std::system(("mkdir -p " + Folder()).c_str());
         const std::string path = Folder() + "/baseline.bin";
         const auto start = std::chrono::steady_clock::now();
