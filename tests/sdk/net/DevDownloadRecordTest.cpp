@@ -52,6 +52,25 @@ protected:
         }
         return targets;
     }
+
+    // Runs a long-form download of the entries into the targets, the four-argument callback
+    // reporting into `log`, and stops it once `until` has come.
+    void RunNewForm(VNNetNewDownloadRecordParamEx p, std::vector<RecordDetailRsp>& entries,
+                    std::vector<VNNetDownloadTargetEx>& targets, uint32_t until)
+    {
+        p.list = entries.data();
+        p.targets = targets.data();
+        p.count = uint32_t(entries.size());
+        p.statusCallback = &DownloadStatusLog::OnStatus;
+        p.userData = &log;
+        void* download = VNNetStartNewDownloadRecordEx(handle, &p);
+        ASSERT_NE(download, nullptr);
+        ASSERT_TRUE(log.WaitFor(until));
+        VNNetStopDownloadRecord(&download);
+        EXPECT_EQ(download, nullptr);
+    }
+
+    DownloadStatusLog log;
 };
 
 TEST_F(LegacyDownloadTest, OneSpanOverTwoFilesWithTheLongHead)
@@ -67,21 +86,11 @@ TEST_F(LegacyDownloadTest, OneSpanOverTwoFilesWithTheLongHead)
     for (auto& e : entries) e.size /= 2;
     auto targets = Targets({"one.rf", "two.avi"});
 
-    DownloadStatusLog log;
     VNNetNewDownloadRecordParamEx p{};
-    p.channel = 0;
-    p.list = entries.data();
-    p.targets = targets.data();
-    p.count = 2;
     p.singleSpan = 1;
     p.longHead = 1;
     p.passOn = 0xABCD;
-    p.statusCallback = &DownloadStatusLog::OnStatus;
-    p.userData = &log;
-    void* download = VNNetStartNewDownloadRecordEx(handle, &p);
-    ASSERT_NE(download, nullptr);
-    ASSERT_TRUE(log.WaitFor(VNNetMsgDownloadRecordClosed));
-    VNNetStopDownloadRecord(&download);
+    RunNewForm(p, entries, targets, VNNetMsgDownloadRecordClosed);
 
     const auto all = log.All();
     EXPECT_EQ(StatusesWithoutPercent(all), (std::vector<uint32_t>{291, 291, 290}));
@@ -128,7 +137,6 @@ TEST_F(LegacyDownloadTest, AResumeAtMidnightAsksForTheSecondBeforeAndWritesEvery
     std::vector<VNNetDownloadTarget> target(1);
     std::snprintf(target[0].path, sizeof target[0].path, "%s/night.rf", folder.c_str());
 
-    DownloadStatusLog log;
     VNNetDownloadRecordParam p{};
     p.channel = 0;
     p.record = entries.data();
@@ -161,17 +169,7 @@ TEST_F(LegacyDownloadTest, ARefusalReportsItsStatusThenClosesWithoutAFile)
     sim->Script(131, 0, 68, {});
     auto entries = Entries(0);
     auto targets = Targets({"refused.rf"});
-    DownloadStatusLog log;
-    VNNetNewDownloadRecordParamEx p{};
-    p.list = entries.data();
-    p.targets = targets.data();
-    p.count = 1;
-    p.statusCallback = &DownloadStatusLog::OnStatus;
-    p.userData = &log;
-    void* download = VNNetStartNewDownloadRecordEx(handle, &p);
-    ASSERT_NE(download, nullptr);
-    ASSERT_TRUE(log.WaitFor(VNNetMsgDownloadRecordClosed));
-    VNNetStopDownloadRecord(&download);
+    RunNewForm({}, entries, targets, VNNetMsgDownloadRecordClosed);
     EXPECT_EQ(StatusesWithoutPercent(log.All()), (std::vector<uint32_t>{308, 290}));
     EXPECT_TRUE(Files().empty());
 }
@@ -184,18 +182,7 @@ TEST_F(LegacyDownloadTest, NothingIsReportedOnceAStopBegan)
     auto entries = Entries(0);
     auto targets = Targets({"stopped.rf"});
     sim->Downloads().StallAfterFrames(30);
-    DownloadStatusLog log;
-    VNNetNewDownloadRecordParamEx p{};
-    p.list = entries.data();
-    p.targets = targets.data();
-    p.count = 1;
-    p.statusCallback = &DownloadStatusLog::OnStatus;
-    p.userData = &log;
-    void* download = VNNetStartNewDownloadRecordEx(handle, &p);
-    ASSERT_NE(download, nullptr);
-    ASSERT_TRUE(log.WaitFor(VNNetMsgDownloadRecordPercent));
-    VNNetStopDownloadRecord(&download);
-    EXPECT_EQ(download, nullptr);
+    RunNewForm({}, entries, targets, VNNetMsgDownloadRecordPercent);
     for (const auto& s : log.All()) EXPECT_EQ(s.status, VNNetMsgDownloadRecordPercent) << s;
     EXPECT_EQ(recorder.Count(VNNetMsgDownloadRecordFail) + recorder.Count(VNNetMsgDownloadRecordClosed), 0u);
     EXPECT_FALSE(ReadBack(targets[0].path).empty()) << "what came before the stop is kept";

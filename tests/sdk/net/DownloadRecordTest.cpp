@@ -74,6 +74,27 @@ std::pair<int, int> ProbeCounts(const std::string& path)
     return counts;
 }
 
+// A download by file of `entries`, one target path each, reporting into `log`.
+struct ByFile {
+    std::vector<RecordDetailRsp> entries;
+    std::vector<char> paths;
+    VNNetDownloadByFileParam param{};
+
+    ByFile(std::vector<RecordDetailRsp> list, const std::vector<std::string>& targets, DownloadStatusLog& log,
+           int32_t splitMiB = 0)
+        : entries(std::move(list)), paths(targets.size() * 512, 0)
+    {
+        for (std::size_t i = 0; i < targets.size(); ++i) std::snprintf(&paths[i * 512], 512, "%s", targets[i].c_str());
+        param.listKind = 1;
+        param.list = entries.data();
+        param.paths = paths.data();
+        param.count = int32_t(targets.size());
+        param.statusCallback = &DownloadStatusLog::OnStatus;
+        param.userData = &log;
+        param.splitMiB = splitMiB;
+    }
+};
+
 TEST_F(DownloadTest, ByFileThreeFormatsSplitAtOneMiBAndResumedAfterADrop)
 {
     devsim::SimRecordingSpec spec;
@@ -88,24 +109,13 @@ TEST_F(DownloadTest, ByFileThreeFormatsSplitAtOneMiBAndResumedAfterADrop)
     const auto recordings = Store().Recordings(0);
     ASSERT_EQ(recordings.size(), 3u);
     for (const auto& r : recordings) ASSERT_GT(r.bytes, 2u * 1048576) << "each file makes more than two parts";
-    std::vector<RecordDetailRsp> entries = Entries(0);
     const char* names[] = {"a.avi", "b.mp4", "c.rf"};
-    std::vector<char> paths(3 * 512, 0);
-    for (int i = 0; i < 3; ++i) std::snprintf(&paths[std::size_t(i) * 512], 512, "%s/%s", folder.c_str(), names[i]);
     // The socket drops in the middle of the second file.
     sim->Downloads().DropAfterFrames(uint32_t(recordings[0].frames->size() + recordings[1].frames->size() / 2));
 
     DownloadStatusLog log;
-    VNNetDownloadByFileParam p{};
-    p.channel = 0;
-    p.listKind = 1;
-    p.list = entries.data();
-    p.paths = paths.data();
-    p.count = 3;
-    p.statusCallback = &DownloadStatusLog::OnStatus;
-    p.userData = &log;
-    p.splitMiB = 1;
-    void* download = VNNetStartDownloadByFile(handle, &p);
+    ByFile list(Entries(0), {folder + "/" + names[0], folder + "/" + names[1], folder + "/" + names[2]}, log, 1);
+    void* download = VNNetStartDownloadByFile(handle, &list.param);
     ASSERT_NE(download, nullptr);
     ASSERT_TRUE(log.WaitFor(VNNetMsgDownloadRecordClosed));
     VNNetStopDownloadFile(&download);
@@ -227,26 +237,6 @@ TEST_F(DownloadTest, ByTimeRunsIntoOneFileAcrossMidnightUntilTheLastEndPacket)
     for (int i = 36; i < 48; ++i) EXPECT_EQ(r.body[24 + std::size_t(i)], 0) << i;
 }
 
-// A one-entry download by file of channel 0's first recording into `path`.
-struct OneFile {
-    std::vector<RecordDetailRsp> entries;
-    std::vector<char> paths = std::vector<char>(512, 0);
-    VNNetDownloadByFileParam param{};
-
-    OneFile(std::vector<RecordDetailRsp> list, const std::string& path, DownloadStatusLog& log, int32_t splitMiB = 0)
-        : entries(std::move(list))
-    {
-        std::snprintf(paths.data(), paths.size(), "%s", path.c_str());
-        param.listKind = 1;
-        param.list = entries.data();
-        param.paths = paths.data();
-        param.count = 1;
-        param.statusCallback = &DownloadStatusLog::OnStatus;
-        param.userData = &log;
-        param.splitMiB = splitMiB;
-    }
-};
-
 TEST_F(DownloadTest, RefusalsEndTheSessionWithOneStatusAndNoFile)
 {
     Store().AddTestMedia(0, devsim::SimRecordingSpec{});
@@ -256,7 +246,7 @@ TEST_F(DownloadTest, RefusalsEndTheSessionWithOneStatusAndNoFile)
     for (const auto& row : table) {
         sim->Script(131, 0, row.first, {});
         DownloadStatusLog log;
-        OneFile one(Entries(0), folder + "/refused.avi", log);
+        ByFile one(Entries(0), {folder + "/refused.avi"}, log);
         void* download = VNNetStartDownloadByFile(handle, &one.param);
         ASSERT_NE(download, nullptr);
         ASSERT_TRUE(log.WaitFor(row.second)) << row.first;
@@ -292,7 +282,7 @@ TEST_F(DownloadTest, UnusableTargetsReport294AndKeepWhatWasWritten)
     for (const Case& c : cases) {
         std::system(("rm -rf '" + folder + "'/*").c_str());
         DownloadStatusLog log;
-        OneFile one(Entries(0), c.path, log, c.splitMiB);
+        ByFile one(Entries(0), {c.path}, log, c.splitMiB);
         void* download = VNNetStartDownloadByFile(handle, &one.param);
         ASSERT_NE(download, nullptr);
         const uint32_t last = c.opens && !c.splitFails ? VNNetMsgDownloadRecordClosed : VNNetMsgDownloadRecordStoreFail;
@@ -329,7 +319,7 @@ TEST_F(DownloadTest, AFileListedWithoutSizeGetsNoPercentage)
     auto entries = Entries(0);
     entries[0].size = 0;
     DownloadStatusLog log;
-    OneFile one(entries, folder + "/nosize.mp4", log);
+    ByFile one(entries, {folder + "/nosize.mp4"}, log);
     void* download = VNNetStartDownloadByFile(handle, &one.param);
     ASSERT_NE(download, nullptr);
     ASSERT_TRUE(log.WaitFor(VNNetMsgDownloadRecordClosed));
