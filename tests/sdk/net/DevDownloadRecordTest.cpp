@@ -128,12 +128,14 @@ TEST_F(LegacyDownloadTest, OneSpanOverTwoFilesWithTheLongHead)
 TEST_F(LegacyDownloadTest, AResumeAtMidnightAsksForTheSecondBeforeAndWritesEveryFrameOnce)
 {
     devsim::SimRecordingSpec spec;
-    spec.seconds = 3;
-    spec.beginUs = kMidnightUs;
+    spec.seconds = 10;
+    spec.beginUs = kMidnightUs - 5 * kSecondUs;
     Store().AddTestMedia(0, spec);
     auto entries = Entries(0);
-    // The socket drops within the first second: the last key frame written is at 00:00:00.
-    sim->Downloads().DropAfterFrames(20);
+    // The socket drops within the first second of the day (50 frames a second): the last
+    // key frame written is at 00:00:00. The file goes on long enough into the day for the
+    // writer, which looks at the day every fifth key frame, to report the new day.
+    sim->Downloads().DropAfterFrames(5 * 50 + 10);
     std::vector<VNNetDownloadTarget> target(1);
     std::snprintf(target[0].path, sizeof target[0].path, "%s/night.rf", folder.c_str());
 

@@ -188,7 +188,10 @@ TEST_F(DownloadTest, ByTimeRunsIntoOneFileAcrossMidnightUntilTheLastEndPacket)
     spec.seconds = 4;
     spec.beginUs = midnightUs - 6 * kSecondUs;
     Store().AddTestMedia(1, spec);
+    // Long enough past midnight for the writer, which looks at the day every fifth key
+    // frame, to report the new day.
     spec.beginUs = midnightUs - 1 * kSecondUs;
+    spec.seconds = 8;
     spec.codec = tm::Codec::H265;
     Store().AddTestMedia(1, spec);
     const auto recordings = Store().Recordings(1);
