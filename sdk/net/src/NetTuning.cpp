@@ -48,6 +48,8 @@ void NetTuning::Reset()
     lanSearchMaxTasks = kLanSearchMaxTasks;
     lanSettingsSendTimeoutMs = kLanSettingsSendTimeoutMs;
     lanSettingsRecvTimeoutMs = kLanSettingsRecvTimeoutMs;
+    downloadRetryWaitMs = kDownloadRetryWaitMs;
+    downloadReportIntervalMs = kDownloadReportIntervalMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

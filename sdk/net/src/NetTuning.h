@@ -41,6 +41,8 @@ constexpr uint32_t kLanSearchAnswerWindowMs = 5000;   // answers later than this
 constexpr uint32_t kLanSearchMaxTasks = 32;           // range blocks searched at once (0: one task per block)
 constexpr uint32_t kLanSettingsSendTimeoutMs = 5000;
 constexpr uint32_t kLanSettingsRecvTimeoutMs = 10000;
+constexpr uint32_t kDownloadRetryWaitMs = 1000;       // pause of a download after a failed or refused request
+constexpr uint32_t kDownloadReportIntervalMs = 301;   // a download's percentages come at least this far apart
 
 struct NetTuning {
     std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
@@ -67,6 +69,8 @@ struct NetTuning {
     std::atomic<uint32_t> lanSearchMaxTasks{kLanSearchMaxTasks};
     std::atomic<uint32_t> lanSettingsSendTimeoutMs{kLanSettingsSendTimeoutMs};
     std::atomic<uint32_t> lanSettingsRecvTimeoutMs{kLanSettingsRecvTimeoutMs};
+    std::atomic<uint32_t> downloadRetryWaitMs{kDownloadRetryWaitMs};
+    std::atomic<uint32_t> downloadReportIntervalMs{kDownloadReportIntervalMs};
 
     // Puts every value back to its default.
     void Reset();

@@ -8,8 +8,11 @@
 #include <string>
 #include <vector>
 
+#include "DevConnection.h"
+#include "DevDownloadRecord.h"
 #include "DevRecordPlayBase.h"
 #include "DevSession.h"
+#include "DownloadRecord.h"
 #include "NetState.h"
 #include "SessionRequestChecks.h"
 #include "VNFrameHead.h"
@@ -17,6 +20,9 @@
 #include "WireFormat.h"
 
 using vnnet::CSessionRequestChecks;
+using vnnet::DevConnection;
+using vnnet::DevDownloadRecord;
+using vnnet::DownloadRecord;
 using vnnet::DevRecordPlayBase;
 using vnnet::DevSession;
 
@@ -29,6 +35,41 @@ constexpr std::size_t kOlderUpgradeBytes = offsetof(VNNetRemoteUpgradeParam, pau
 DevRecordPlayBase* Playback(void* handle)
 {
     return static_cast<DevRecordPlayBase*>(static_cast<DevSession*>(handle));
+}
+
+void* StartLegacyDownload(void* connection, DevDownloadRecord::Params request)
+{
+    return DevSession::Launch(DevDownloadRecord::Create(*static_cast<DevConnection*>(connection), std::move(request)));
+}
+
+// The two older forms: 264-byte targets widened to the long form with an empty password.
+void* StartOlderDownload(void* connection, const VNNetDownloadRecordParamEx* param,
+                         VNNetDownloadRecordStatusCallbackFun oldestCallback, bool pictures)
+{
+    if (connection == nullptr || param == nullptr || param->list == nullptr || param->targets == nullptr) {
+        return nullptr;
+    }
+    DevDownloadRecord::Params request;
+    request.form.channel = param->channel;
+    request.form.list = param->list;
+    request.form.count = param->count;
+    request.form.singleSpan = param->singleSpan;
+    request.form.longHead = param->longHead;
+    request.form.statusCallback = param->statusCallback;
+    request.form.userData = param->userData;
+    request.oldestCallback = oldestCallback;
+    request.pictures = pictures;
+    const auto* targets = static_cast<const VNNetDownloadTarget*>(param->targets);
+    try {
+        request.targets.resize(param->count);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    for (uint32_t i = 0; i < param->count; ++i) {
+        std::memcpy(request.targets[i].path, targets[i].path, sizeof targets[i].path);
+        request.targets[i].value = targets[i].value;
+    }
+    return StartLegacyDownload(connection, std::move(request));
 }
 
 }  // namespace
@@ -220,20 +261,25 @@ VN_API void* VNNetStartNewDownloadRecordEx(void* connection, const VNNetNewDownl
     if (connection == nullptr || param == nullptr || param->list == nullptr || param->targets == nullptr) {
         return nullptr;
     }
-    return nullptr;
+    DevDownloadRecord::Params request;
+    request.form = *param;
+    const auto* targets = static_cast<const VNNetDownloadTargetEx*>(param->targets);
+    try {
+        request.targets.assign(targets, targets + param->count);
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+    return StartLegacyDownload(connection, std::move(request));
 }
 
 VN_API void* VNNetStartDownloadRecordEx(void* connection, const VNNetDownloadRecordParamEx* param)
 {
-    if (connection == nullptr || param == nullptr || param->list == nullptr || param->targets == nullptr) {
-        return nullptr;
-    }
-    return nullptr;
+    return StartOlderDownload(connection, param, nullptr, false);
 }
 
 VN_API void* VNNetStartDownloadPictureEx(void* connection, const VNNetDownloadRecordParamEx* param)
 {
-    return VNNetStartDownloadRecordEx(connection, param);
+    return StartOlderDownload(connection, param, nullptr, true);
 }
 
 VN_API void* VNNetStartDownloadRecord(void* connection, const VNNetDownloadRecordParam* param)
@@ -244,9 +290,8 @@ VN_API void* VNNetStartDownloadRecord(void* connection, const VNNetDownloadRecor
     older.list = param->record;
     older.targets = param->target;
     older.count = 1;
-    older.statusCallback = nullptr;
     older.userData = param->userData;
-    return VNNetStartDownloadRecordEx(connection, &older);
+    return StartOlderDownload(connection, &older, param->statusCallback, false);
 }
 
 VN_API void VNNetStopDownloadRecord(void** handle)
@@ -263,14 +308,14 @@ VN_API void* VNNetStartDownloadByFile(void* connection, const VNNetDownloadByFil
 {
     if (connection == nullptr || param == nullptr) return nullptr;
     if (!CSessionRequestChecks::DownloadByFile(*param)) return nullptr;
-    return nullptr;
+    return DevSession::Launch(DownloadRecord::ByFile(*static_cast<DevConnection*>(connection), *param));
 }
 
 VN_API void* VNNetStartDownloadByTime(void* connection, const VNNetDownloadByTimeParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
     if (!CSessionRequestChecks::DownloadByTime(*param)) return nullptr;
-    return nullptr;
+    return DevSession::Launch(DownloadRecord::ByTime(*static_cast<DevConnection*>(connection), *param));
 }
 
 VN_API void VNNetStopDownloadFile(void** handle)

@@ -168,7 +168,12 @@ TEST_F(SessionFrameTest, StartsAnswerNullUntilSessionsRunAndStopsIgnoreNullHandl
     byFile.paths = paths[0];
     byFile.count = 2;
     byFile.listKind = 1;
-    EXPECT_EQ(VNNetStartDownloadByFile(c, &byFile), nullptr);
+    // A download starts on a connection that is not logged in, waits for the login, and
+    // its stop still returns.
+    void* byFileSession = VNNetStartDownloadByFile(c, &byFile);
+    EXPECT_NE(byFileSession, nullptr);
+    VNNetStopDownloadFile(&byFileSession);
+    EXPECT_EQ(byFileSession, nullptr);
     EXPECT_EQ(VNNetStartDownloadByFile(nullptr, &byFile), nullptr);
     const std::string made = folder + "/made/here";
     NewRecordDetailRsp entries[1] = {};
