@@ -48,6 +48,9 @@ void NetTuning::Reset()
     lanSearchMaxTasks = kLanSearchMaxTasks;
     lanSettingsSendTimeoutMs = kLanSettingsSendTimeoutMs;
     lanSettingsRecvTimeoutMs = kLanSettingsRecvTimeoutMs;
+    recordPlayRecvTimeoutMs = kRecordPlayRecvTimeoutMs;
+    recordPlayRetryWaitMs = kRecordPlayRetryWaitMs;
+    recordPlayLoginPollMs = kRecordPlayLoginPollMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

@@ -41,6 +41,9 @@ constexpr uint32_t kLanSearchAnswerWindowMs = 5000;   // answers later than this
 constexpr uint32_t kLanSearchMaxTasks = 32;           // range blocks searched at once (0: one task per block)
 constexpr uint32_t kLanSettingsSendTimeoutMs = 5000;
 constexpr uint32_t kLanSettingsRecvTimeoutMs = 10000;
+constexpr uint32_t kRecordPlayRecvTimeoutMs = 15000;  // a playback silent this long asks again or closes
+constexpr uint32_t kRecordPlayRetryWaitMs = 1000;     // pause after a failed playback opening
+constexpr uint32_t kRecordPlayLoginPollMs = 100;      // how often a waiting playback looks at the login
 
 struct NetTuning {
     std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
@@ -67,6 +70,9 @@ struct NetTuning {
     std::atomic<uint32_t> lanSearchMaxTasks{kLanSearchMaxTasks};
     std::atomic<uint32_t> lanSettingsSendTimeoutMs{kLanSettingsSendTimeoutMs};
     std::atomic<uint32_t> lanSettingsRecvTimeoutMs{kLanSettingsRecvTimeoutMs};
+    std::atomic<uint32_t> recordPlayRecvTimeoutMs{kRecordPlayRecvTimeoutMs};
+    std::atomic<uint32_t> recordPlayRetryWaitMs{kRecordPlayRetryWaitMs};
+    std::atomic<uint32_t> recordPlayLoginPollMs{kRecordPlayLoginPollMs};
 
     // Puts every value back to its default.
     void Reset();
