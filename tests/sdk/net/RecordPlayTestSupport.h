@@ -198,14 +198,19 @@ protected:
 
     void StartDevice(bool srp = false, vn::testmedia::Codec codec = vn::testmedia::Codec::H264)
     {
-        devsim::DevSimConfig config;
-        config.srp = srp;
-        m_sim.reset(new devsim::CDevSim(config));
         devsim::SimRecordingSpec spec;
         spec.codec = codec;
         spec.seconds = 4;
         spec.gop = 10;
         spec.vFrameEvery = 3;
+        StartDeviceWith(spec, srp);
+    }
+    // A device holding this recording on channel 0, from kRecordingBeginUs.
+    void StartDeviceWith(devsim::SimRecordingSpec spec, bool srp = false)
+    {
+        devsim::DevSimConfig config;
+        config.srp = srp;
+        m_sim.reset(new devsim::CDevSim(config));
         spec.beginUs = kRecordingBeginUs;
         m_sim->RecordingStore().AddTestMedia(0, spec);
         ASSERT_TRUE(m_sim->Start());
