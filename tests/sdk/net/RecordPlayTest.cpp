@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <thread>
@@ -103,16 +104,26 @@ TEST_F(RecordPlayTest, RefusedFrameStopsTheDataOnceAndARequestResumesIt)
     EXPECT_EQ(m_consumer.Frames(), Stored(kRecordingBeginUs, end + kSecondUs - 1));
 }
 
-// The device confirms a reposition with packet type 1 or 7.
-class RecordPlayReposTest : public PlaybackFixture, public ::testing::WithParamInterface<uint8_t> {};
+// The device confirms a reposition with packet type 1 or 7; forward (123) or into reverse
+// play (124 with a reverse code).
+struct ReposCase {
+    uint8_t confirm;
+    int code;  // -1: forward
+};
 
-INSTANTIATE_TEST_SUITE_P(Confirmations, RecordPlayReposTest, ::testing::Values(uint8_t(1), uint8_t(7)),
-                         [](const auto& info) { return "Type" + std::to_string(int(info.param)); });
+class RecordPlayReposTest : public PlaybackFixture, public ::testing::WithParamInterface<ReposCase> {};
+
+INSTANTIATE_TEST_SUITE_P(Confirmations, RecordPlayReposTest, ::testing::Values(ReposCase{1, -1}, ReposCase{7, 21}),
+                         [](const auto& info) {
+                             return "Type" + std::to_string(int(info.param.confirm)) +
+                                    (info.param.code < 0 ? "Forward" : "Reverse");
+                         });
 
 TEST_P(RecordPlayReposTest, ReturnsOnConfirmationAndHoldsFramesUntilReplay)
 {
+    const ReposCase c = GetParam();
     StartDevice();
-    m_sim->Playback().SetConfirmType(GetParam());
+    m_sim->Playback().SetConfirmType(c.confirm);
     m_sim->Playback().SetSpeed(4);
     const VNNetRecordPlayParam request = m_consumer.Request(0, kRecordingBeginUs, kRecordingBeginUs + 3 * kSecondUs);
     m_play = VNNetStartRecordPlayEx(m_connection, &request);
@@ -121,10 +132,15 @@ TEST_P(RecordPlayReposTest, ReturnsOnConfirmationAndHoldsFramesUntilReplay)
 
     const uint64_t target = kRecordingBeginUs + 2 * kSecondUs;
     const DateTime span[2] = {ToDateTime(target), ToDateTime(target + kSecondUs)};
-    VNNetReposRecordData(m_play, span);
+    if (c.code < 0) {
+        VNNetReposRecordData(m_play, span);
+    } else {
+        VNNetReverseRecordData(m_play, span, c.code);
+    }
     const std::size_t before = m_consumer.FrameCount();
-    const auto requests = m_sim->Requests(vnnet::kMsgTypeRecordRepos);
+    const auto requests = m_sim->Requests(c.code < 0 ? vnnet::kMsgTypeRecordRepos : vnnet::kMsgTypeRecordPlayControl);
     ASSERT_EQ(requests.size(), 1u);
+    EXPECT_EQ(requests[0].head.subType, c.code < 0 ? 0 : c.code);
     EXPECT_EQ(requests[0].body, SpanBytes(target, target + kSecondUs));
     // The receive loop waits for the replay: nothing comes however long the test waits.
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
@@ -133,7 +149,7 @@ TEST_P(RecordPlayReposTest, ReturnsOnConfirmationAndHoldsFramesUntilReplay)
     VNNetReplayRecordData(m_play);
     ASSERT_TRUE(m_consumer.WaitEnd());
     const auto frames = m_consumer.Frames();
-    const auto expected = Stored(target, target + 2 * kSecondUs - 1);
+    const auto expected = c.code < 0 ? Stored(target, target + 2 * kSecondUs - 1) : ReverseKeys(target, 2);
     ASSERT_GE(frames.size(), before + expected.size());
     EXPECT_EQ(std::vector<std::vector<uint8_t>>(frames.begin() + long(before), frames.end()), expected);
 }
@@ -162,13 +178,7 @@ TEST_F(RecordPlayTest, ReverseCodeOpensAtMidnightAndPlaysKeyFramesBackwards)
     EXPECT_EQ(controls[0].body, SpanBytes(begin, begin + kSecondUs));
 
     // Every third key frame from the begin backwards (code 22 skips two).
-    std::vector<std::vector<uint8_t>> keys;
-    for (const auto& f : Stored(0, begin)) {
-        if (f[4] == 'I') keys.push_back(f);
-    }
-    std::reverse(keys.begin(), keys.end());
-    std::vector<std::vector<uint8_t>> expected;
-    for (std::size_t i = 0; i < keys.size(); i += 3) expected.push_back(keys[i]);
+    const auto expected = ReverseKeys(begin, 3);
     // Frames of the opening's normal play that came before the switch lie in front.
     const auto frames = m_consumer.Frames();
     ASSERT_GE(frames.size(), expected.size());
@@ -272,6 +282,56 @@ TEST_F(RecordPlayTest, SilenceWhileDataIsRequestedClosesAtTheThirdTimeOut)
     // Only the frames of the first instant came: picture and sound.
     EXPECT_EQ(m_consumer.FrameCount(), Stored(kRecordingBeginUs, kRecordingBeginUs).size());
     EXPECT_EQ(m_consumer.Count(VNNetMsgRecordPlayClosed), 1u);
+}
+
+// The older request ends after the start-mark flags; the I-frame capture opens with 404
+// and asks for no data; a start mark leads the first frame.
+TEST_F(RecordPlayTest, OlderRequestsCaptureAndStartMarks)
+{
+    StartDevice();
+    struct Case {
+        const char* name;
+        void* (*start)(void*, const VNNetRecordPlayParam*);
+        bool mark1;
+        uint32_t extraSent;
+        bool flowControl;
+    } cases[] = {{"newer", &VNNetStartRecordPlayEx, false, 77, true},
+                 {"older", &VNNetStartRecordPlay, true, 0, true},
+                 {"capture", &VNNetStartCaptureIFrame, false, 0, false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        PlaybackConsumer consumer;
+        VNNetRecordPlayParam request = consumer.Request(0, kRecordingBeginUs, kRecordingBeginUs + kSecondUs);
+        request.extra = 77;
+        request.startMark0 = c.mark1 ? 0 : 1;
+        request.startMark1 = c.mark1 ? 1 : 0;
+        const int requestsBefore = m_sim->Playback().DataRequestCount();
+        void* play = c.start(m_connection, &request);
+        ASSERT_NE(play, nullptr);
+        ASSERT_TRUE(consumer.WaitEnd());
+        VNNetStopRecordPlay(&play);
+
+        const auto opening = m_sim->Playback().Openings().back();
+        EXPECT_EQ(opening.extra, c.extraSent);
+        EXPECT_EQ(opening.flowControl, c.flowControl);
+        EXPECT_EQ(m_sim->Playback().DataRequestCount() - requestsBefore, c.flowControl ? 1 : 0);
+        EXPECT_EQ(consumer.Frames(), Stored(kRecordingBeginUs, kRecordingBeginUs + 2 * kSecondUs - 1));
+        const auto marks = consumer.Marks();
+        ASSERT_EQ(marks.size(), 1u);
+        const auto first = consumer.Frames().front();
+        std::vector<uint8_t> expected(40, 0);
+        std::copy(first.begin(), first.begin() + 8, expected.begin());
+        expected[8] = c.mark1 ? 1 : 0;
+        EXPECT_EQ(marks[0], expected);
+        // The mark comes right after the first frame's status, before the frame.
+        const auto events = consumer.Events();
+        const auto mark = std::find_if(events.begin(), events.end(), [](const PlayEvent& e) {
+            return e.kind == PlayEvent::Frame;
+        });
+        ASSERT_NE(mark, events.end());
+        EXPECT_EQ(mark->bytes.size(), 40u);
+        EXPECT_EQ(std::prev(mark)->status, uint32_t(VNNetMsgRecordPlayNetworkFrameArrive));
+    }
 }
 
 // A session whose task pool refuses its tasks.

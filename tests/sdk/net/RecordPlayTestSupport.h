@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -77,7 +78,8 @@ public:
             if (frame == nullptr) {
                 self->m_events.push_back({PlayEvent::End, 0, {}});
             } else {
-                self->m_events.push_back({PlayEvent::Frame, 0, std::vector<uint8_t>(p, p + size)});
+                // A start mark comes with size 0 and its 40 bytes.
+                self->m_events.push_back({PlayEvent::Frame, 0, std::vector<uint8_t>(p, p + (size == 0 ? 40 : size))});
                 ++self->m_frames;
             }
             self->m_changed.notify_all();
@@ -129,13 +131,22 @@ public:
         }
         return out;
     }
-    // Frames (not start marks) in order of arrival.
+    // Frames (not start marks) in order of arrival, and the start marks.
     std::vector<std::vector<uint8_t>> Frames()
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         std::vector<std::vector<uint8_t>> out;
         for (const auto& e : m_events) {
             if (e.kind == PlayEvent::Frame && e.bytes.size() > 40) out.push_back(e.bytes);
+        }
+        return out;
+    }
+    std::vector<std::vector<uint8_t>> Marks()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<std::vector<uint8_t>> out;
+        for (const auto& e : m_events) {
+            if (e.kind == PlayEvent::Frame && e.bytes.size() == 40) out.push_back(e.bytes);
         }
         return out;
     }
@@ -222,6 +233,18 @@ protected:
     std::vector<std::vector<uint8_t>> Stored(uint64_t fromUs, uint64_t toUs = UINT64_MAX)
     {
         return m_sim->RecordingStore().FramesFrom(0, fromUs, toUs);
+    }
+    // Every `step`-th stored key frame from `fromUs` backwards: what reverse play sends.
+    std::vector<std::vector<uint8_t>> ReverseKeys(uint64_t fromUs, std::size_t step)
+    {
+        std::vector<std::vector<uint8_t>> keys;
+        for (const auto& f : Stored(0, fromUs)) {
+            if (f[4] == 'I') keys.push_back(f);
+        }
+        std::reverse(keys.begin(), keys.end());
+        std::vector<std::vector<uint8_t>> out;
+        for (std::size_t i = 0; i < keys.size(); i += step) out.push_back(keys[i]);
+        return out;
     }
     std::vector<uint8_t> SpanBytes(uint64_t beginUs, uint64_t endUs)
     {
