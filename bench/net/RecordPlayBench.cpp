@@ -1,8 +1,8 @@
 // 1080p remote playback of a 10-second recording from the simulated device over loopback,
 // as fast as flow control lets a consumer that takes every frame go: CPU time of the
 // session's receiving thread per delivered MB, against a plain socket reader of the same
-// playback (the opening and one data request, then recv calls of 64 KiB until the data
-// ends). The counters show that every frame of the recording was delivered.
+// playback with the session socket's receive buffer (the opening and one data request,
+// then recv calls of 64 KiB until the data ends). The counters show that every frame of the recording was delivered.
 
 #include <benchmark/benchmark.h>
 
@@ -19,7 +19,10 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DevRecordPlay.h"
 #include "DevSim.h"
+#include "NetLoginWait.h"
+#include "ProcessCpu.h"
 #include "VNNet.h"
 
 namespace {
@@ -28,13 +31,6 @@ constexpr uint64_t kBeginUs = 1793872800000000ull;  // 2026-11-05 10:00:00 UTC
 constexpr uint64_t kSecondUs = 1000000;
 constexpr int kSeconds = 10;
 constexpr double kMegabyte = 1048576.0;
-
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 // CPU time of the receiving thread between its first and last delivery, and the bytes
 // delivered after the first.
@@ -82,20 +78,6 @@ int OnData(void* frame, uint32_t size, void* user)
 }
 void OnStatus(uint32_t, void*) {}
 
-struct LoginWait {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool loggedIn = false;
-    static void OnStatus(void* status, void* user)
-    {
-        if (reinterpret_cast<uintptr_t>(status) != VNNetMsgLoginSuccess) return;
-        auto* self = static_cast<LoginWait*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->loggedIn = true;
-        self->changed.notify_all();
-    }
-};
-
 DateTime ToDateTime(uint64_t timeUs)
 {
     const devsim::SimDateTime s = devsim::CSimRecordingStore::ToDateTime(timeUs);
@@ -141,22 +123,11 @@ void Playback(benchmark::State& state)
     for (auto _ : state) {
         devsim::CDevSim sim;
         if (!StartDevice(state, sim)) return;
-        LoginWait wait;
-        VNNetConnectionParam p{};
-        p.address = "127.0.0.1";
-        p.port = sim.Port();
-        p.user = "admin";
-        p.password = "123456";
-        p.userData = &wait;
-        p.statusCallback = &LoginWait::OnStatus;
-        void* connection = VNNetConnectionStartEx(&p);
-        {
-            std::unique_lock<std::mutex> lock(wait.mutex);
-            if (!wait.changed.wait_for(lock, std::chrono::seconds(10), [&] { return wait.loggedIn; })) {
-                state.SkipWithError("no login");
-                VNNetConnectionStop(&connection);
-                return;
-            }
+        NetLoginWait wait;
+        void* connection = wait.Connect(sim.Port());
+        if (connection == nullptr) {
+            state.SkipWithError("no login");
+            return;
         }
         Meter meter;
         VNNetRecordPlayParam q{};
@@ -191,6 +162,9 @@ void Playback_baseline(benchmark::State& state)
             address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
             timeval tv{0, 300000};
             setsockopt(fd, SOL_SOCKET, SO_RCVTIMEO, &tv, sizeof tv);
+            // The receive buffer the playback session's socket has.
+            const int bufferBytes = vnnet::kRecordPlayRecvBufferBytes;
+            setsockopt(fd, SOL_SOCKET, SO_RCVBUF, &bufferBytes, sizeof bufferBytes);
             if (connect(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) != 0) {
                 close(fd);
                 meter.End();
