@@ -228,7 +228,7 @@ TEST_F(RecordPlayTest, RefusalsReportTheirStatusAndRetryOnlyForTooManyPlaybacks)
 TEST_F(RecordPlayTest, LostSocketReopensAtTheLastKeyFrame)
 {
     StartDevice();
-    m_sim->Playback().SetDropAfterFrames(24);
+    m_sim->Playback().SetDropAfterFrames(130);  // past 10:00:02
     const VNNetRecordPlayParam request = m_consumer.Request(0, kRecordingBeginUs, kRecordingBeginUs + 3 * kSecondUs);
     m_play = VNNetStartRecordPlayEx(m_connection, &request);
     ASSERT_NE(m_play, nullptr);
@@ -243,7 +243,7 @@ TEST_F(RecordPlayTest, LostSocketReopensAtTheLastKeyFrame)
         if (e.kind == PlayEvent::Status && e.status == VNNetMsgRecordPlayClosed) break;
         if (e.kind == PlayEvent::Frame && (e.bytes[4] == 'I' || e.bytes[4] == 'V')) lastKeyUs = FrameTimeUs(e.bytes);
     }
-    ASSERT_NE(lastKeyUs, 0u);
+    ASSERT_GE(lastKeyUs, kRecordingBeginUs + 2 * kSecondUs);
     const auto openings = m_sim->Playback().Openings();
     ASSERT_EQ(openings.size(), 2u);
     EXPECT_EQ(devsim::CSimRecordingStore::ToTimeUs(openings[1].begin), lastKeyUs / kSecondUs * kSecondUs);

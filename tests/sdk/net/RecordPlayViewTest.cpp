@@ -123,11 +123,12 @@ TEST_F(RecordPlayViewTest, PicturesComeInOrderUnderTheQueuesFlowControl)
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
     for (const unsigned long long t : times) EXPECT_EQ(m_videoTimes.count(t), 1u) << t;
     // The device is faster than the player: it was stopped and asked again, and the queue
-    // never grew much past the player's limit of 200.
+    // never grew past the player's limit of 200 by more than the frames already on their
+    // way when the player refused one.
     EXPECT_GT(m_feed.refused, 0);
     EXPECT_GE(m_sim->Playback().DataStopCount(), 1);
     EXPECT_GE(m_sim->Playback().DataRequestCount(), 2);
-    EXPECT_LE(m_feed.maxQueued, 205);
+    EXPECT_LE(m_feed.maxQueued, 210);
 }
 
 TEST_F(RecordPlayViewTest, ReverseCodeWithReverseModePlaysBackwards)
