@@ -185,6 +185,39 @@ TEST_F(RecordPlayTest, ReverseCodeOpensAtMidnightAndPlaysKeyFramesBackwards)
     EXPECT_EQ(std::vector<std::vector<uint8_t>>(frames.end() - long(expected.size()), frames.end()), expected);
 }
 
+// A control code during play: the device goes on with every second key frame only and
+// ends with the end of the key-frame data; the change counts as data requested.
+TEST_F(RecordPlayTest, ControlCodeSwitchesToKeyFramesWithoutPause)
+{
+    StartDevice();
+    m_sim->Playback().SetSpeed(4);
+    const VNNetRecordPlayParam request = m_consumer.Request(0, kRecordingBeginUs, kRecordingBeginUs + 3 * kSecondUs);
+    m_play = VNNetStartRecordPlayEx(m_connection, &request);
+    ASSERT_NE(m_play, nullptr);
+    ASSERT_TRUE(m_consumer.WaitFrames(3));
+    VNNetReqRecordPlayCtrol(m_play, 2);
+    ASSERT_TRUE(m_consumer.WaitStatus(VNNetMsgRecordPlayIFrameEnd));
+    ASSERT_TRUE(m_consumer.WaitEnd());
+
+    const auto controls = m_sim->Requests(vnnet::kMsgTypeRecordPlayControl);
+    ASSERT_EQ(controls.size(), 1u);
+    EXPECT_EQ(controls[0].head.subType, 2);
+    EXPECT_TRUE(controls[0].body.empty());
+    // After the switch: key frames only, every second one, to the end of the span.
+    const auto frames = m_consumer.Frames();
+    std::size_t switched = frames.size();
+    while (switched > 0 && frames[switched - 1][4] == 'I') --switched;
+    ASSERT_LT(switched, frames.size() - 1);
+    const uint64_t firstKeyUs = FrameTimeUs(frames[switched]);
+    std::vector<std::vector<uint8_t>> expected;
+    std::size_t keys = 0;
+    for (const auto& f : Stored(firstKeyUs, kRecordingBeginUs + 4 * kSecondUs - 1)) {
+        if (f[4] == 'I' && keys++ % 2 == 0) expected.push_back(f);
+    }
+    EXPECT_EQ(std::vector<std::vector<uint8_t>>(frames.begin() + long(switched), frames.end()), expected);
+    EXPECT_EQ(m_consumer.Count(VNNetMsgRecordPlayClosed), 0u);
+}
+
 TEST_F(RecordPlayTest, RefusalsReportTheirStatusAndRetryOnlyForTooManyPlaybacks)
 {
     StartDevice();
