@@ -279,10 +279,15 @@ void DevRecordPlay::Run()
                 span[0] = m_request.begin;
                 span[1] = m_request.end;
             }
-            if (IsForwardKeys(control) || IsReverse(control)) {
-                initial = IsReverse(control) ? Queue(kMsgTypeRecordPlayControl, control, span, kRecordSpanBytes)
-                                             : Queue(kMsgTypeRecordPlayControl, control, nullptr, 0);
+            // Only the reverse opening's control message, which carries a span, is confirmed
+            // by the device; a forward key-frame code is not, so it must not make the loop
+            // take a later reposition's confirmation for its own (that caller would wait
+            // until the stream closed).
+            if (IsReverse(control)) {
+                initial = Queue(kMsgTypeRecordPlayControl, control, span, kRecordSpanBytes);
                 PrintControl(control, initial);
+            } else if (IsForwardKeys(control)) {
+                PrintControl(control, Queue(kMsgTypeRecordPlayControl, control, nullptr, 0));
             }
             ReceiveLoop(initial);
         } else {

@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <chrono>
+#include <future>
 #include <iterator>
 #include <string>
 #include <utility>
@@ -216,6 +217,32 @@ TEST_F(RecordPlayTest, ControlCodeSwitchesToKeyFramesWithoutPause)
     }
     EXPECT_EQ(std::vector<std::vector<uint8_t>>(frames.begin() + long(switched), frames.end()), expected);
     EXPECT_EQ(m_consumer.Count(VNNetMsgRecordPlayClosed), 0u);
+}
+
+// Opened with a forward key-frame code, whose message the device does not confirm: a later
+// reposition still returns on its own confirmation.
+TEST_F(RecordPlayTest, RepositionAfterAKeyFrameOpeningReturns)
+{
+    StartDevice();
+    m_sim->Playback().SetSpeed(4);
+    VNNetRecordPlayParam request = m_consumer.Request(0, kRecordingBeginUs, kRecordingBeginUs + 3 * kSecondUs);
+    request.control = 1;
+    m_play = VNNetStartRecordPlayEx(m_connection, &request);
+    ASSERT_NE(m_play, nullptr);
+    ASSERT_TRUE(m_consumer.WaitFrames(2));
+    const uint64_t target = kRecordingBeginUs + 2 * kSecondUs;
+    const DateTime span[2] = {ToDateTime(target), ToDateTime(target + kSecondUs)};
+    auto repos = std::async(std::launch::async, [&] { VNNetReposRecordData(m_play, span); });
+    ASSERT_EQ(repos.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_EQ(m_consumer.Count(VNNetMsgRecordPlayClosed), 0u);
+    const std::size_t before = m_consumer.Frames().size();
+    VNNetReplayRecordData(m_play);
+    ASSERT_TRUE(m_consumer.WaitStatus(VNNetMsgRecordPlayIFrameEnd));
+    // Key frames from the new position on.
+    const auto frames = m_consumer.Frames();
+    ASSERT_GT(frames.size(), before);
+    EXPECT_EQ(FrameTimeUs(frames[before]), target);
+    EXPECT_TRUE(std::all_of(frames.begin() + long(before), frames.end(), [](const auto& f) { return f[4] == 'I'; }));
 }
 
 TEST_F(RecordPlayTest, RefusalsReportTheirStatusAndRetryOnlyForTooManyPlaybacks)
