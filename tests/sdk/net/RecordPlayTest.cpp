@@ -233,7 +233,9 @@ TEST_F(RecordPlayTest, RepositionAfterAKeyFrameOpeningReturns)
     const uint64_t target = kRecordingBeginUs + 2 * kSecondUs;
     const DateTime span[2] = {ToDateTime(target), ToDateTime(target + kSecondUs)};
     auto repos = std::async(std::launch::async, [&] { VNNetReposRecordData(m_play, span); });
-    ASSERT_EQ(repos.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    const bool returned = repos.wait_for(std::chrono::seconds(10)) == std::future_status::ready;
+    if (!returned) m_sim->Playback().DropSessions();  // a closed stream ends the wait
+    ASSERT_TRUE(returned);
     EXPECT_EQ(m_consumer.Count(VNNetMsgRecordPlayClosed), 0u);
     const std::size_t before = m_consumer.Frames().size();
     VNNetReplayRecordData(m_play);
