@@ -19,6 +19,7 @@
 
 #include "DevConnection.h"
 #include "DevSim.h"
+#include "NetLoginWait.h"
 #include <dirent.h>
 #include "VNNet.h"
 
@@ -27,25 +28,6 @@ using namespace vnnet;
 namespace {
 
 constexpr uint32_t kQueryBytes = 32;
-
-struct LoginWait {
-    std::mutex mutex;
-    std::condition_variable changed;
-    int loggedIn = 0;
-    static void OnStatus(void* status, void* user)
-    {
-        if (reinterpret_cast<uintptr_t>(status) != VNNetMsgLoginSuccess) return;
-        auto* self = static_cast<LoginWait*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        ++self->loggedIn;
-        self->changed.notify_all();
-    }
-    bool WaitFor(int count, int seconds)
-    {
-        std::unique_lock<std::mutex> lock(mutex);
-        return changed.wait_for(lock, std::chrono::seconds(seconds), [&] { return loggedIn >= count; });
-    }
-};
 
 // Threads of the process now (the simulators' threads included).
 int ThreadCount()
@@ -60,7 +42,7 @@ int ThreadCount()
     return count;
 }
 
-VNNetConnectionParam Param(LoginWait& wait, uint16_t port)
+VNNetConnectionParam Param(NetLoginWait& wait, uint16_t port)
 {
     VNNetConnectionParam p{};
     p.address = "127.0.0.1";
@@ -69,7 +51,7 @@ VNNetConnectionParam Param(LoginWait& wait, uint16_t port)
     p.password = "123456";
     p.userData = &wait;
     p.autoReconnect = 1;
-    p.statusCallback = &LoginWait::OnStatus;
+    p.statusCallback = &NetLoginWait::OnStatus;
     return p;
 }
 
@@ -82,7 +64,7 @@ void RoundTrip(benchmark::State& state, bool srp)
         state.SkipWithError("simulator did not start");
         return;
     }
-    LoginWait wait;
+    NetLoginWait wait;
     VNNetConnectionParam p = Param(wait, sim.Port());
     void* handle = VNNetConnectionStartEx(&p);
     if (handle == nullptr || !wait.WaitFor(1, 10)) {
@@ -185,7 +167,7 @@ void LoginDevices(benchmark::State& state, int kDevices)
             sims.push_back(std::make_unique<devsim::CDevSim>());
             sims.back()->Start(0);
         }
-        LoginWait wait;
+        NetLoginWait wait;
         std::vector<void*> handles;
         const int threadsBefore = ThreadCount();
         state.ResumeTiming();

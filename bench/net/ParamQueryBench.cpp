@@ -13,6 +13,7 @@
 
 #include "DevConnection.h"
 #include "DevSim.h"
+#include "NetLoginWait.h"
 #include "ParamRecords.h"
 #include "VNNet.h"
 
@@ -25,20 +26,6 @@ constexpr uint32_t kRecordBytes = 64;
 constexpr uint32_t kElementBytes = 48;
 constexpr int kElements = 256;
 
-struct LoginWait {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool loggedIn = false;
-    static void OnStatus(void* status, void* user)
-    {
-        if (reinterpret_cast<uintptr_t>(status) != VNNetMsgLoginSuccess) return;
-        auto* self = static_cast<LoginWait*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->loggedIn = true;
-        self->changed.notify_all();
-    }
-};
-
 std::vector<uint8_t> Record(uint32_t size)
 {
     std::vector<uint8_t> r(size, 0x5A);
@@ -49,7 +36,7 @@ std::vector<uint8_t> Record(uint32_t size)
 // A logged-in connection to a simulated device that stores the parameter.
 struct Device {
     devsim::CDevSim sim;
-    LoginWait wait;
+    NetLoginWait wait;
     void* handle = nullptr;
 
     bool Start()
@@ -60,17 +47,8 @@ struct Device {
         value.list = true;
         sim.Params().Set(kType, value);
         if (!sim.Start(0)) return false;
-        VNNetConnectionParam p{};
-        p.address = "127.0.0.1";
-        p.port = sim.Port();
-        p.user = "admin";
-        p.password = "123456";
-        p.userData = &wait;
-        p.statusCallback = &LoginWait::OnStatus;
-        handle = VNNetConnectionStartEx(&p);
-        std::unique_lock<std::mutex> lock(wait.mutex);
-        return handle != nullptr &&
-               wait.changed.wait_for(lock, std::chrono::seconds(10), [&] { return wait.loggedIn; });
+        handle = wait.Connect(sim.Port());
+        return handle != nullptr;
     }
     ~Device() { VNNetConnectionStop(&handle); }
 };

@@ -21,6 +21,8 @@
 #include <vector>
 
 #include "DevSim.h"
+#include "NetLoginWait.h"
+#include "ProcessCpu.h"
 #include "VNNet.h"
 #include "VNFrameHead.h"
 
@@ -32,13 +34,6 @@ constexpr int kGop = 25;
 constexpr uint64_t kFrameIntervalUs = 40000;
 constexpr auto kStreamTime = std::chrono::seconds(3);
 constexpr double kMegabyte = 1048576.0;
-
-double ThreadCpuSeconds()
-{
-    timespec t{};
-    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
-    return double(t.tv_sec) + double(t.tv_nsec) / 1e9;
-}
 
 devsim::SimStreamSource Source()
 {
@@ -85,20 +80,6 @@ void OnFrame(void*, uint32_t size, void* user)
 }
 void OnStatus(void*, void*) {}
 
-struct LoginWait {
-    std::mutex mutex;
-    std::condition_variable changed;
-    bool loggedIn = false;
-    static void OnStatus(void* status, void* user)
-    {
-        if (reinterpret_cast<uintptr_t>(status) != VNNetMsgLoginSuccess) return;
-        auto* self = static_cast<LoginWait*>(user);
-        std::lock_guard<std::mutex> lock(self->mutex);
-        self->loggedIn = true;
-        self->changed.notify_all();
-    }
-};
-
 void Report(benchmark::State& state, std::vector<Meter>& meters)
 {
     double cpu = 0;
@@ -124,22 +105,11 @@ void Previews(benchmark::State& state)
             state.SkipWithError("simulator did not start");
             return;
         }
-        LoginWait wait;
-        VNNetConnectionParam p{};
-        p.address = "127.0.0.1";
-        p.port = sim.Port();
-        p.user = "admin";
-        p.password = "123456";
-        p.userData = &wait;
-        p.statusCallback = &LoginWait::OnStatus;
-        void* connection = VNNetConnectionStartEx(&p);
-        {
-            std::unique_lock<std::mutex> lock(wait.mutex);
-            if (!wait.changed.wait_for(lock, std::chrono::seconds(10), [&] { return wait.loggedIn; })) {
-                state.SkipWithError("no login");
-                VNNetConnectionStop(&connection);
-                return;
-            }
+        NetLoginWait wait;
+        void* connection = wait.Connect(sim.Port());
+        if (connection == nullptr) {
+            state.SkipWithError("no login");
+            return;
         }
         std::vector<Meter> meters(kPreviews);
         std::vector<void*> handles;

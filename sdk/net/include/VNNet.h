@@ -28,6 +28,12 @@
  * statuses delivered to the connection's status callback, with the preview's user data,
  * on the preview's session thread rather than the connection's thread.
  *
+ * Playback callbacks (data and status) run on the playback's receiving thread. A data
+ * request (VNNetReqRecordData) made from inside the data callback is skipped: ask from
+ * another thread, such as the player's message callback. VNNetReposRecordData and
+ * VNNetReverseRecordData block until the device confirmed the new position (or the stream
+ * closed), so they must not be called from a playback callback either.
+ *
  * Wire mode: logins start scrambled (VNNetSetEncription(1), the default). A device whose
  * scrambler differs from this one answers nothing readable: call VNNetSetEncription(0)
  * before its connection starts.

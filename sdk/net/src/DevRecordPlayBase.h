@@ -27,6 +27,10 @@ public:
     virtual void ReqRecordPlayCtrol(uint16_t control) = 0;
     // Releases a receive loop that paused after a reposition.
     virtual void ReplayRecordData() = 0;
+
+    // The text of a control code for the printed control line ("normal", "I skip 2",
+    // "reverse I continuous", ...; "err msg" above 26).
+    static const char* get_playback_control_msg(uint32_t code);
 };
 
 }  // namespace vnnet

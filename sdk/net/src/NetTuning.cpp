@@ -50,6 +50,9 @@ void NetTuning::Reset()
     lanSettingsRecvTimeoutMs = kLanSettingsRecvTimeoutMs;
     downloadRetryWaitMs = kDownloadRetryWaitMs;
     downloadReportIntervalMs = kDownloadReportIntervalMs;
+    recordPlayRecvTimeoutMs = kRecordPlayRecvTimeoutMs;
+    recordPlayRetryWaitMs = kRecordPlayRetryWaitMs;
+    recordPlayLoginPollMs = kRecordPlayLoginPollMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

@@ -43,6 +43,9 @@ constexpr uint32_t kLanSettingsSendTimeoutMs = 5000;
 constexpr uint32_t kLanSettingsRecvTimeoutMs = 10000;
 constexpr uint32_t kDownloadRetryWaitMs = 1000;       // pause of a download after a failed or refused request
 constexpr uint32_t kDownloadReportIntervalMs = 301;   // a download's percentages come at least this far apart
+constexpr uint32_t kRecordPlayRecvTimeoutMs = 15000;  // a playback silent this long asks again or closes
+constexpr uint32_t kRecordPlayRetryWaitMs = 1000;     // pause after a failed playback opening
+constexpr uint32_t kRecordPlayLoginPollMs = 100;      // how often a waiting playback looks at the login
 
 struct NetTuning {
     std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
@@ -71,6 +74,9 @@ struct NetTuning {
     std::atomic<uint32_t> lanSettingsRecvTimeoutMs{kLanSettingsRecvTimeoutMs};
     std::atomic<uint32_t> downloadRetryWaitMs{kDownloadRetryWaitMs};
     std::atomic<uint32_t> downloadReportIntervalMs{kDownloadReportIntervalMs};
+    std::atomic<uint32_t> recordPlayRecvTimeoutMs{kRecordPlayRecvTimeoutMs};
+    std::atomic<uint32_t> recordPlayRetryWaitMs{kRecordPlayRetryWaitMs};
+    std::atomic<uint32_t> recordPlayLoginPollMs{kRecordPlayLoginPollMs};
 
     // Puts every value back to its default.
     void Reset();

@@ -1,15 +1,18 @@
 // The session entry points of the exported interface: each start checks its request and
 // starts a session on the connection, each stop ends and frees its session, and the
 // steering functions forward to a running playback, talk or alarm-parameter session.
-// A start whose checks pass but whose session kind this library does not run answers null.
+// A start whose checks pass but whose session kind this library does not run answers null;
+// so does a start whose session task could not start.
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
 #include "DevConnection.h"
 #include "DevDownloadRecord.h"
+#include "DevRecordPlay.h"
 #include "DevRecordPlayBase.h"
 #include "DevSession.h"
 #include "DownloadRecord.h"
@@ -23,6 +26,7 @@ using vnnet::CSessionRequestChecks;
 using vnnet::DevConnection;
 using vnnet::DevDownloadRecord;
 using vnnet::DownloadRecord;
+using vnnet::DevRecordPlay;
 using vnnet::DevRecordPlayBase;
 using vnnet::DevSession;
 
@@ -72,26 +76,36 @@ void* StartOlderDownload(void* connection, const VNNetDownloadRecordParamEx* par
     return StartLegacyDownload(connection, std::move(request));
 }
 
+// A playback or I-frame capture session on the connection, or null when its task could
+// not start.
+void* StartPlayback(void* connection, const VNNetRecordPlayParam* param, bool older, bool flowControl)
+{
+    if (connection == nullptr || param == nullptr) return nullptr;
+    std::unique_ptr<DevRecordPlay> session(new (std::nothrow) DevRecordPlay(*static_cast<DevConnection*>(connection)));
+    if (!session) return nullptr;
+    const bool started =
+        older ? session->StartRecordPlay(*param, flowControl) : session->StartRecordPlayEx(*param, flowControl);
+    if (!started) return nullptr;
+    return static_cast<DevSession*>(session.release());
+}
+
 }  // namespace
 
 // Remote playback and I-frame capture.
 
 VN_API void* VNNetStartRecordPlay(void* connection, const VNNetRecordPlayParam* param)
 {
-    if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    return StartPlayback(connection, param, true, true);
 }
 
 VN_API void* VNNetStartRecordPlayEx(void* connection, const VNNetRecordPlayParam* param)
 {
-    if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    return StartPlayback(connection, param, false, true);
 }
 
 VN_API void* VNNetStartCaptureIFrame(void* connection, const VNNetRecordPlayParam* param)
 {
-    if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    return StartPlayback(connection, param, true, false);
 }
 
 VN_API void VNNetStopRecordPlay(void** handle)

@@ -82,7 +82,10 @@ VNSyncSocketWrapper::~VNSyncSocketWrapper() = default;
 
 void VNSyncSocketWrapper::LogError(const char* word, int error) const
 {
+    // The caller may still look at errno (a receive time-out is not a lost link).
+    const int saved = errno;
     CNetLog::Write(gEnableNetErr, "sock=%d, %s err = %d\n", m_fd, word, error);
+    errno = saved;
 }
 
 VNSyncSocketWrapper::AddressList VNSyncSocketWrapper::Resolve(const char* host, uint16_t port, bool tcp)

@@ -1,0 +1,1 @@
+vn_add_benchmark(bench_net_record_play SOURCES RecordPlayBench.cpp LIBS vnnet_core vn_devsim)

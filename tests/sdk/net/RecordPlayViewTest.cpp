@@ -1,0 +1,150 @@
+// The whole road of a recording: the simulator plays its recording store, the playback
+// session rebuilds the frames and a kind-1 player instance bound to a video widget decodes
+// and draws them, steering the device with the player's flow control (a refused frame
+// stops the data, the player's message 1 asks for more). Needs an X server with OpenGL
+// (Xvfb).
+
+#include "VideoViewProbe.h"
+#include "GlAvailable.h"
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QWidget>
+#include <algorithm>
+#include <atomic>
+#include <set>
+#include <vector>
+
+#include "RecordPlayTestSupport.h"
+#include "VNNet.h"
+#include "VNPlay.h"
+
+namespace {
+
+const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+
+// Feeds a player from a playback as the client does: a frame the player refuses (-1, its
+// queue above 200) is answered 0, which stops the device's data; message 1 asks for more.
+struct PlayerFeed {
+    void* play = nullptr;
+    std::atomic<void*> session{nullptr};
+    std::atomic<int> maxQueued{0};
+    std::atomic<int> refused{0};
+    std::atomic<int> ends{0};
+
+    static int OnData(void* frame, uint32_t size, void* user)
+    {
+        auto* self = static_cast<PlayerFeed*>(user);
+        const int result = VNPlayInputNetFrame(self->play, frame, frame == nullptr ? 0 : int(size));
+        const int queued = VNPlayGetNetPlayBufNum(self->play);
+        int seen = self->maxQueued;
+        while (queued > seen && !self->maxQueued.compare_exchange_weak(seen, queued)) {
+        }
+        if (result == -1) ++self->refused;
+        return result == -1 ? 0 : 1;
+    }
+    static void OnStatus(uint32_t, void*) {}
+    static void OnMessage(unsigned int message, void* user)
+    {
+        auto* self = static_cast<PlayerFeed*>(user);
+        if (message == VNPLAY_MSG_NET_FILE_RESUME) VNNetReqRecordData(self->session);
+        if (message == VNPLAY_MSG_PLAY_END) ++self->ends;
+    }
+};
+
+class RecordPlayViewTest : public nettest::PlaybackFixture {
+protected:
+    void SetUp() override
+    {
+        if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
+        PlaybackFixture::SetUp();
+        devsim::SimRecordingSpec spec;
+        spec.seconds = 6;
+        spec.gop = 25;
+        spec.audio = true;
+        StartDeviceWith(spec);
+        m_sim->Playback().SetSpeed(8);
+        for (const auto& f : Stored(0)) {
+            if (f[4] != 'A') m_videoTimes.insert(nettest::FrameTimeUs(f));
+        }
+        m_host.resize(320, 240);
+        m_host.show();
+        m_feed.play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_FILE);
+        ASSERT_NE(m_feed.play, nullptr);
+        m_log.play = m_feed.play;
+        ASSERT_EQ(VNPlaySetPlayWnd(m_feed.play, &m_host), 0);
+        ASSERT_EQ(VNPlaySetCallbackMessageEx(m_feed.play, &PlayerFeed::OnMessage, &m_feed), 0);
+        ASSERT_EQ(VNPlayRegisterSdkwrapperDrawCallback(m_feed.play, &vntest::PaintLog::OnDraw, &m_log), 0);
+        ASSERT_EQ(VNPlayStartPlay(m_feed.play), 0);
+    }
+    void TearDown() override
+    {
+        VNNetStopRecordPlay(&m_play);
+        if (m_feed.play != nullptr) {
+            VNPlayStopPlay(m_feed.play);
+            VNPlayDestroyPlayInstance(m_feed.play);
+        }
+        PlaybackFixture::TearDown();
+    }
+    void Start(VNNetRecordPlayParam request)
+    {
+        request.dataCallback = &PlayerFeed::OnData;
+        request.statusCallback = &PlayerFeed::OnStatus;
+        request.userData = &m_feed;
+        m_play = VNNetStartRecordPlayEx(m_connection, &request);
+        ASSERT_NE(m_play, nullptr);
+        m_feed.session = m_play;
+    }
+    // Runs the event loop until the player reports the end of the stream.
+    bool RunToTheEnd(int limitMs = 30000)
+    {
+        QElapsedTimer clock;
+        clock.start();
+        while (m_feed.ends == 0 && clock.elapsed() < limitMs) {
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return m_feed.ends != 0;
+    }
+
+    QWidget m_host;
+    vntest::PaintLog m_log;
+    PlayerFeed m_feed;
+    std::set<unsigned long long> m_videoTimes;
+};
+
+TEST_F(RecordPlayViewTest, PicturesComeInOrderUnderTheQueuesFlowControl)
+{
+    Start(m_consumer.Request(0, nettest::kRecordingBeginUs, nettest::kRecordingBeginUs + 6 * nettest::kSecondUs));
+    ASSERT_TRUE(RunToTheEnd());
+
+    const auto times = m_log.Times();
+    ASSERT_GE(times.size(), m_videoTimes.size() / 2);
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
+    for (const unsigned long long t : times) EXPECT_EQ(m_videoTimes.count(t), 1u) << t;
+    // The device is faster than the player: it was stopped and asked again, and the queue
+    // never grew past the player's limit of 200 by more than the frames already on their
+    // way when the player refused one.
+    EXPECT_GT(m_feed.refused, 0);
+    EXPECT_GE(m_sim->Playback().DataStopCount(), 1);
+    EXPECT_GE(m_sim->Playback().DataRequestCount(), 2);
+    EXPECT_LE(m_feed.maxQueued, 210);
+}
+
+TEST_F(RecordPlayViewTest, ReverseCodeWithReverseModePlaysBackwards)
+{
+    ASSERT_EQ(VNPlaySetPlayMode(m_feed.play, 50, 0), 0);
+    VNNetRecordPlayParam request =
+        m_consumer.Request(0, nettest::kRecordingBeginUs + 5 * nettest::kSecondUs,
+                           nettest::kRecordingBeginUs + 6 * nettest::kSecondUs);
+    request.control = 20;
+    Start(request);
+    ASSERT_TRUE(RunToTheEnd());
+
+    const auto times = m_log.Times();
+    ASSERT_GE(times.size(), 3u);
+    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_LT(times[i], times[i - 1]);
+    for (const unsigned long long t : times) EXPECT_EQ(m_videoTimes.count(t), 1u) << t;
+}
+
+}  // namespace
