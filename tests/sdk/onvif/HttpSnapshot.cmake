@@ -1,0 +1,3 @@
+# HTTP Digest answers, the HTTP client and the snapshot download.
+vn_add_gtest(vnonvif_http_digest_test SOURCES HttpDigestTest.cpp LIBS vnonvif_core)
+vn_add_fuzz_test(vnonvif_fuzz_digest SOURCES FuzzDigest.cpp LIBS vnonvif_core)
