@@ -13,6 +13,7 @@
 #include "HttpRequest.h"
 #include "OnvifTiming.h"
 #include "SimSnapshotServer.h"
+#include "SnapshotTestSupport.h"
 
 namespace {
 
@@ -22,14 +23,6 @@ using onvifsim::SnapshotConfig;
 using onvifsim::SnapshotFault;
 
 constexpr uint32_t kTimeoutS = 30;
-
-// A picture larger than one receive piece, with every byte value.
-std::string TestPicture(std::size_t size = 100000)
-{
-    std::string picture(size, '\0');
-    for (std::size_t i = 0; i < size; ++i) picture[i] = char((i * 7 + i / 251) & 0xFF);
-    return picture;
-}
 
 struct Outcome {
     int calls = 0;
@@ -100,14 +93,10 @@ TEST_F(HttpClientTest, DeliversTheWholePictureOrNothing)
         {"login error", SnapshotAuth::None, false, SnapshotFault::LoginError, false, {""}},
         {"not found", SnapshotAuth::Digest, false, SnapshotFault::NotFound, false, {""}},
     };
-    const std::string picture = TestPicture();
+    const std::string picture = snapshottest::Picture();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SnapshotConfig config;
-        config.auth = c.auth;
-        config.opaque = c.opaque;
-        config.fault = c.fault;
-        config.picture = picture;
+        const SnapshotConfig config = snapshottest::ConfigOf(c.auth, c.opaque, c.fault, picture);
         SimSnapshotServer server(config);
         ASSERT_TRUE(server.Start());
         const Outcome outcome = Fetch(ParamFor(server, config.path));
@@ -137,7 +126,7 @@ TEST_F(HttpClientTest, WrongPasswordAndUnreachableHostDeliverNothing)
 {
     SnapshotConfig config;
     config.auth = SnapshotAuth::Digest;
-    config.picture = TestPicture(10);
+    config.picture = snapshottest::Picture(10);
     SimSnapshotServer server(config);
     ASSERT_TRUE(server.Start());
     EXPECT_EQ(Fetch(ParamFor(server, config.path, "wrong")).calls, 0);
@@ -157,7 +146,7 @@ TEST_F(HttpClientTest, HostNamesResolveAndPathsKeepTheirCase)
     SnapshotConfig config;
     config.auth = SnapshotAuth::Digest;
     config.path = "/Onvif/Snap.JPG?Channel=1";
-    config.picture = TestPicture(5000);
+    config.picture = snapshottest::Picture(5000);
     SimSnapshotServer server(config);
     ASSERT_TRUE(server.Start());
     auto param = ParamFor(server, config.path);

@@ -13,6 +13,7 @@
 #include "OnvifTestSupport.h"
 #include "ScratchDir.h"
 #include "SimSnapshotServer.h"
+#include "SnapshotTestSupport.h"
 #include "SyncEvent.h"
 
 using namespace onviftest;
@@ -22,13 +23,6 @@ using onvifsim::SnapshotConfig;
 using onvifsim::SnapshotFault;
 
 namespace {
-
-std::string Picture()
-{
-    std::string picture(70000, '\0');
-    for (std::size_t i = 0; i < picture.size(); ++i) picture[i] = char((i * 13 + i / 97) & 0xFF);
-    return picture;
-}
 
 bool Exists(const std::string& path)
 {
@@ -96,16 +90,11 @@ TEST_F(SnapshotTest, WritesTheEndpointsBytesOrNoFile)
     };
     void* handle = LoggedIn();
     ASSERT_NE(handle, nullptr);
-    const std::string picture = Picture();
+    const std::string picture = snapshottest::Picture();
     int n = 0;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        SnapshotConfig config;
-        config.auth = c.auth;
-        config.opaque = c.opaque;
-        config.fault = c.fault;
-        config.picture = picture;
-        SimSnapshotServer server(config);
+        SimSnapshotServer server(snapshottest::ConfigOf(c.auth, c.opaque, c.fault, picture));
         ASSERT_TRUE(server.Start());
         m_sim->SetSnapshotUri("Profile_2", server.Uri());
         const std::string path = m_dir.file("snap" + std::to_string(++n) + ".jpg");
@@ -122,7 +111,7 @@ TEST_F(SnapshotTest, AsksForTheSecondProfilesUriWhenThereIsOne)
 {
     SnapshotConfig config;
     config.auth = SnapshotAuth::Digest;
-    config.picture = Picture();
+    config.picture = snapshottest::Picture();
     SimSnapshotServer server(config);
     ASSERT_TRUE(server.Start());
     SnapshotConfig otherConfig;
@@ -149,7 +138,7 @@ TEST_F(SnapshotTest, OneProfileCameraUsesTheFirstAndLogsNoUserInfo)
     ASSERT_TRUE(onvif_log_open(logPath.c_str()));
     SnapshotConfig config;
     config.auth = SnapshotAuth::Basic;
-    config.picture = Picture();
+    config.picture = snapshottest::Picture();
     SimSnapshotServer server(config);
     ASSERT_TRUE(server.Start());
     onvifsim::SimConfig camera;
@@ -176,7 +165,7 @@ TEST_F(SnapshotTest, OneProfileCameraUsesTheFirstAndLogsNoUserInfo)
 TEST_F(SnapshotTest, PictureArrivingAfterTheSessionStoppedIsDropped)
 {
     SnapshotConfig config;
-    config.picture = Picture();
+    config.picture = snapshottest::Picture();
     SimSnapshotServer server(config);
     ASSERT_TRUE(server.Start());
     void* handle = LoggedIn();

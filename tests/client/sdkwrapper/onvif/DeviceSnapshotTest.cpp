@@ -63,9 +63,10 @@ TEST_F(OnvifDeviceSnapshotTest, WritesTheCamerasPicture)
     EXPECT_TRUE(WaitFileEquals(path, config.picture));
 
     // A name the SDK's field cannot hold whole is refused, not cut.
-    const std::string longName = dir.path() + "/" + std::string(260 - dir.path().size() - 1, 'n');
-    ASSERT_EQ(longName.size(), 260u);
-    EXPECT_EQ(onvif_capture_picture_from_device(device, CaptureJson(longName).c_str()), -1);
+    for (const std::size_t length : {std::size_t(260), std::size_t(400)}) {
+        const std::string longName = dir.path() + "/" + std::string(length - dir.path().size() - 1, 'n');
+        EXPECT_EQ(onvif_capture_picture_from_device(device, CaptureJson(longName).c_str()), -1) << length;
+    }
     EXPECT_EQ(endpoint.Authorizations().size(), 2u);
 }
 
