@@ -101,7 +101,9 @@ TEST_F(HttpClientTest, DeliversTheWholePictureOrNothing)
         ASSERT_TRUE(server.Start());
         const Outcome outcome = Fetch(ParamFor(server, config.path));
         EXPECT_EQ(outcome.calls, c.delivered ? 1 : 0);
-        if (c.delivered) EXPECT_TRUE(outcome.body == picture);
+        if (c.delivered) {
+            EXPECT_TRUE(outcome.body == picture);
+        }
         const auto values = server.Authorizations();
         ASSERT_EQ(values.size(), c.schemes.size());
         for (std::size_t i = 0; i < values.size(); ++i) {

@@ -103,7 +103,9 @@ TEST_F(SnapshotTest, WritesTheEndpointsBytesOrNoFile)
         ASSERT_TRUE(WaitEnded(server, c.requests));
         EXPECT_EQ(server.Authorizations().size(), c.requests);
         EXPECT_EQ(Exists(path), c.written);
-        if (c.written) EXPECT_TRUE(ReadFile(path) == picture);
+        if (c.written) {
+            EXPECT_TRUE(ReadFile(path) == picture);
+        }
     }
 }
 
