@@ -1,6 +1,7 @@
 #include "CONVIFDevice.h"
 
 #include "onvif_base_instance.h"
+#include "onvif_capture_from_device.h"
 
 namespace {
 constexpr int kNotOffered = -1;
@@ -87,10 +88,9 @@ int CONVIFDevice::ptz_operation(const char*)
     return kNotOffered;
 }
 
-int CONVIFDevice::capture_picture_from_device(const char*)
+int CONVIFDevice::capture_picture_from_device(const char* json)
 {
-    // Snapshots taken on ONVIF cameras are not offered in this build.
-    return kNotOffered;
+    return onvif_capture_from_device()(json, connection_.handle());
 }
 
 int CONVIFDevice::search_device_start(const char*, vn_json_callback, void*)

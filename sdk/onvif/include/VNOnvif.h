@@ -36,6 +36,12 @@ VN_API void VNOnvifConnectionStop(void** handle);
 VN_API void VNOnvifReconnect(void);
 /* 1 while the device is logged in, 0 otherwise or for an unknown handle. */
 VN_API int32_t VNOnvifAlarmSubscribe(void* handle);
+/* Starts the download of the camera's snapshot (the second profile's, else the first's)
+ * into param->path: 1 when started, 0 for an unknown handle, a device that is not logged
+ * in, or a camera that gives no usable snapshot URI. The picture is written later, on
+ * the SDK's HTTP thread, and only when it arrived whole; a failed download leaves no file
+ * and is not reported. Basic and Digest authentication use the session's login. */
+VN_API int32_t VNOnvifAsyncCapture(void* handle, const VNNetDevCaptureParam* param);
 /* Writes this computer's UTC offset ("+05:45", "-03:30") into a buffer of at least 7
  * bytes; at UTC the buffer is left as it was. 0. */
 VN_API int32_t VNOnvifGetLocalTimeZone(char* text);

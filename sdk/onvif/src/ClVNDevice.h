@@ -59,6 +59,13 @@ public:
     // 1 when the login user could read the camera's user list at the last login.
     int UserListReadable() const { return m_bUserParam.load(); }
 
+    // Asks the camera for the snapshot URI of the stream's profile (the second, else the
+    // first) and starts its download into the request's picture path: 1 when started. The
+    // file is written later, on the HTTP client's thread, and only with a whole picture.
+    int SnapShot(const VNNetDevCaptureParam* param);
+    // The download's result: writes the picture unless the session is stopping.
+    void picture_callback(const std::vector<uint8_t>& bytes, const std::string& path);
+
     // Copies for the caller and for tests; taken under the data lock.
     std::vector<std::string> StreamUris() const;
     Profile_info_s Profile(int index) const;

@@ -104,6 +104,12 @@ VN_API int32_t VNOnvifAlarmSubscribe(void* handle)
     return device ? device->Subscribe_alarmCtrl() : 0;
 }
 
+VN_API int32_t VNOnvifAsyncCapture(void* handle, const VNNetDevCaptureParam* param)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device && param != nullptr ? device->SnapShot(param) : 0;
+}
+
 VN_API int32_t VNOnvifGetLocalTimeZone(char* text)
 {
     if (text == nullptr) {

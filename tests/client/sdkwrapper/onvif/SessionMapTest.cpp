@@ -212,7 +212,7 @@ TEST(OnvifNullHandleTest, NullHandlesAreRefusedWithTheirCodes)
 
 void IgnoreResult(const char*, void*) {}
 
-TEST(OnvifNotOfferedTest, PreviewPtzSnapshotAndSearchAreRefusedForAnExistingDevice)
+TEST(OnvifNotOfferedTest, PreviewPtzAndSearchAreRefusedForAnExistingDevice)
 {
     DevicePtr device = CreateDevice();
     _preview_param_ preview{};
@@ -220,7 +220,6 @@ TEST(OnvifNotOfferedTest, PreviewPtzSnapshotAndSearchAreRefusedForAnExistingDevi
     preview.json = "{\"channel\": 0}";
     EXPECT_EQ(onvif_start_preview(&preview), nullptr);
     EXPECT_EQ(onvif_ptz_control(device.get(), "{}"), -1);
-    EXPECT_EQ(onvif_capture_picture_from_device(device.get(), "{}"), -1);
     int user = 0;
     EXPECT_EQ(onvif_search_device_start("{}", &IgnoreResult, &user), -1);
     EXPECT_EQ(onvif_search_device_start("{}", nullptr, &user), -1);
