@@ -48,6 +48,14 @@ void NetTuning::Reset()
     lanSearchMaxTasks = kLanSearchMaxTasks;
     lanSettingsSendTimeoutMs = kLanSettingsSendTimeoutMs;
     lanSettingsRecvTimeoutMs = kLanSettingsRecvTimeoutMs;
+    sessionLoginPollMs = kSessionLoginPollMs;
+    thumbnailRetryWaitMs = kThumbnailRetryWaitMs;
+    timingRecvTimeoutMs = kTimingRecvTimeoutMs;
+    captureRecvTimeoutMs = kCaptureRecvTimeoutMs;
+    alarmRetryWaitMs = kAlarmRetryWaitMs;
+    alarmReportRecvTimeoutMs = kAlarmReportRecvTimeoutMs;
+    alarmParamRecvTimeoutMs = kAlarmParamRecvTimeoutMs;
+    alarmParamHeartbeatMs = kAlarmParamHeartbeatMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

@@ -4,19 +4,29 @@
 // A start whose checks pass but whose session kind this library does not run answers null.
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "AlarmParamInfo.h"
+#include "AlarmRequestInfo.h"
+#include "AsyncDeviceCapture.h"
+#include "ChannelThumbnailsConn.h"
+#include "DevConnection.h"
 #include "DevRecordPlayBase.h"
 #include "DevSession.h"
+#include "GetDevicePicture.h"
 #include "NetState.h"
 #include "SessionRequestChecks.h"
+#include "ThumbnailsConn.h"
+#include "TimingConn.h"
 #include "VNFrameHead.h"
 #include "VNNet.h"
 #include "WireFormat.h"
 
 using vnnet::CSessionRequestChecks;
+using vnnet::DevConnection;
 using vnnet::DevRecordPlayBase;
 using vnnet::DevSession;
 
@@ -25,6 +35,18 @@ namespace {
 constexpr uint16_t kMsgTypeAlarmParamJson = 283;
 // The older upgrade request ends after the first channel mask word.
 constexpr std::size_t kOlderUpgradeBytes = offsetof(VNNetRemoteUpgradeParam, pauseMs);
+
+// Builds the session of kind T on the connection and starts it; null when it cannot start.
+template <class T, class Param>
+void* LaunchOn(void* connection, const Param& param)
+{
+    try {
+        std::unique_ptr<T> session(new T(*static_cast<DevConnection*>(connection), param));
+        return DevSession::Launch(std::move(session));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 DevRecordPlayBase* Playback(void* handle)
 {
@@ -158,7 +180,7 @@ VN_API void* VNNetStartGetPlaybackThumbnails(void* connection, const VNNetPlayba
 {
     if (connection == nullptr || param == nullptr) return nullptr;
     if (!CSessionRequestChecks::PlaybackThumbnails(*param)) return nullptr;
-    return nullptr;
+    return LaunchOn<vnnet::CThumbnailsConn>(connection, *param);
 }
 
 VN_API void VNNetStopGetPlaybackThumbnails(void** handle)
@@ -170,7 +192,7 @@ VN_API void* VNNetStartGetChannelThumbnails(void* connection, const VNNetChannel
 {
     if (connection == nullptr || param == nullptr) return nullptr;
     if (!CSessionRequestChecks::ChannelThumbnails(*param)) return nullptr;
-    return nullptr;
+    return LaunchOn<vnnet::CChannelThumbnailsConn>(connection, *param);
 }
 
 VN_API void VNNetStopGetChannelThumbnails(void** handle)
@@ -183,7 +205,8 @@ VN_API void VNNetStopGetChannelThumbnails(void** handle)
 VN_API void* VNNetStartTiming(void* connection, const VNNetTimingParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    if (vnnet::CTimingConn::BlockLength(param->request) < 0) return nullptr;
+    return LaunchOn<vnnet::CTimingConn>(connection, *param);
 }
 
 VN_API void VNNetStopTiming(void** handle)
@@ -194,7 +217,8 @@ VN_API void VNNetStopTiming(void** handle)
 VN_API void* VNNetAsyncCapture(void* connection, const VNNetDevCaptureParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    if (!vnnet::CAsyncDeviceCapture::PathUsable(*param)) return nullptr;
+    return LaunchOn<vnnet::CAsyncDeviceCapture>(connection, *param);
 }
 
 VN_API void VNNetStopCapture(void** handle)
@@ -205,7 +229,7 @@ VN_API void VNNetStopCapture(void** handle)
 VN_API void* VNNetStartGetPicture(void* connection, const VNNetGetPictureParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    return LaunchOn<vnnet::GetDevicePicture>(connection, *param);
 }
 
 VN_API void VNNetStopGetPicture(void** handle)
@@ -283,7 +307,7 @@ VN_API void VNNetStopDownloadFile(void** handle)
 VN_API void* VNNetStartAlarmRequestInfo(void* connection, const VNNetAlarmRequestInfoParam* param)
 {
     if (connection == nullptr || param == nullptr || param->dataCallback == nullptr) return nullptr;
-    return nullptr;
+    return LaunchOn<vnnet::CAlarmRequestInfo>(connection, *param);
 }
 
 VN_API void VNNetStopAlarmRequestInfo(void** handle)
@@ -294,7 +318,7 @@ VN_API void VNNetStopAlarmRequestInfo(void** handle)
 VN_API void* VNNetStartAlarmParamInfo(void* connection, const VNNetAlarmParamInfoParam* param)
 {
     if (connection == nullptr || param == nullptr || param->dataCallback == nullptr) return nullptr;
-    return nullptr;
+    return LaunchOn<vnnet::CAlarmParamInfo>(connection, *param);
 }
 
 VN_API void VNNetSendAlarmParamJson(void* handle, const VNNetAlarmParamJson* json)
