@@ -15,6 +15,7 @@
 namespace {
 
 using nettest::Eventually;
+using nettest::StopAtEnd;
 
 // Records reports, JSON answers and channel statuses (any thread).
 class AlarmRecorder {
@@ -74,6 +75,7 @@ TEST_F(AlarmSessionTest, OnlyKeyFramesLongerThanTheirHeadAreReports)
     VNNetAlarmRequestInfoParam p{&AlarmRecorder::OnReport, nullptr, &recorder};
     void* session = VNNetStartAlarmRequestInfo(m_connection, &p);
     ASSERT_NE(session, nullptr);
+    StopAtEnd stop(session, &VNNetStopAlarmRequestInfo);
     auto& stream = m_sim->ReportStream();
     ASSERT_TRUE(Eventually([&] { return stream.StreamCount() == 1; }));
     const uint8_t head[8] = {3, 1, 9, 9, 9, 9, 9, 9};
@@ -101,6 +103,7 @@ TEST_F(AlarmSessionTest, ARefusedReportRequestIsAskedAgainUntilTheStop)
     VNNetAlarmRequestInfoParam p{&AlarmRecorder::OnReport, nullptr, &recorder};
     void* session = VNNetStartAlarmRequestInfo(m_connection, &p);
     ASSERT_NE(session, nullptr);
+    StopAtEnd stop(session, &VNNetStopAlarmRequestInfo);
     ASSERT_TRUE(Eventually([&] { return m_sim->ReportStream().OpeningCount() >= 3; }));
     // Once the device accepts, the next request opens the stream.
     m_sim->ReportStream().SetRefusal(0);
@@ -120,6 +123,7 @@ TEST_F(AlarmSessionTest, TheParameterChannelCarriesJsonAndReopensAfterUnanswered
     VNNetAlarmParamInfoParam p{&AlarmRecorder::OnJson, &AlarmRecorder::OnStatus, &recorder};
     void* session = VNNetStartAlarmParamInfo(m_connection, &p);
     ASSERT_NE(session, nullptr);
+    StopAtEnd stop(session, &VNNetStopAlarmParamInfo);
     ASSERT_TRUE(Eventually([&] { return device.OpeningCount() >= 1; }));
     // Before the channel is open a request is dropped.
     const std::string early = "{\"early\":true}";
@@ -137,14 +141,24 @@ TEST_F(AlarmSessionTest, TheParameterChannelCarriesJsonAndReopensAfterUnanswered
     ASSERT_EQ(device.PushJson("{\"event\":\"face\"}"), 1);
     ASSERT_TRUE(Eventually([&] { return recorder.Json().size() == 2; }));
     EXPECT_EQ(recorder.Json().back(), "{\"event\":\"face\"}");
+    // A large request and its answer go whole both ways.
+    const std::string large = "{\"blob\":\"" + std::string(200000, 'z') + "\"}";
+    VNNetAlarmParamJson big{large.c_str(), int32_t(large.size())};
+    VNNetSendAlarmParamJson(session, &big);
+    ASSERT_TRUE(Eventually([&] { return recorder.Json().size() == 3; }));
+    EXPECT_EQ(recorder.Json().back(), large);
 
     // A device that stops answering: the fourth unanswered heartbeat closes the channel.
+    // The device also refuses new openings until it answers again, so that the channel
+    // reopens once.
     const int heartbeats = device.HeartbeatCount();
+    device.SetRefusal(50);
     device.SetSilent(true);
     ASSERT_TRUE(Eventually([&] { return recorder.Statuses().size() == 2; }));
     EXPECT_EQ(recorder.Statuses().back(), 2u);
-    EXPECT_GE(device.HeartbeatCount() - heartbeats, 4);
+    EXPECT_TRUE(Eventually([&] { return device.HeartbeatCount() - heartbeats >= 4; }));
     device.SetSilent(false);
+    device.SetRefusal(0);
     ASSERT_TRUE(Eventually([&] { return recorder.Statuses().size() == 3; }));
     EXPECT_EQ(recorder.Statuses(), (std::vector<uint32_t>{1, 2, 1}));
     VNNetStopAlarmParamInfo(&session);

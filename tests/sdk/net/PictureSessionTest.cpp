@@ -17,6 +17,7 @@
 namespace {
 
 using nettest::Eventually;
+using nettest::StopAtEnd;
 
 // Collects callbacks of one session: bodies (null ones as "null"), frames and statuses.
 class Collector {
@@ -81,6 +82,7 @@ TEST_F(PictureSessionTest, TimingDeliversTheAnswerOnceOrANullBodyWhenRefused)
         VNNetTimingParam p{&Collector::OnTiming, &collector, block};
         void* session = VNNetStartTiming(m_connection, &p);
         ASSERT_NE(session, nullptr);
+        StopAtEnd stop_session(session, &VNNetStopTiming);
         ASSERT_TRUE(collector.WaitFor(c.expected));
         VNNetStopTiming(&session);
         EXPECT_EQ(collector.Events(), std::vector<std::string>{c.expected}) << c.refusal;
@@ -116,6 +118,7 @@ TEST_F(PictureSessionTest, ACaptureWritesTheAnnouncedBytesOrNoFile)
         const int before = int(m_sim->Requests(306).size());
         void* session = VNNetAsyncCapture(m_connection, &p);
         ASSERT_NE(session, nullptr);
+        StopAtEnd stop_session(session, &VNNetStopCapture);
         // The capture's own link ends when the session has done its work.
         ASSERT_TRUE(Eventually([&] { return int(m_sim->Requests(306).size()) > before && m_sim->LinkCount() == 1; }));
         VNNetStopCapture(&session);
@@ -145,6 +148,7 @@ TEST_F(PictureSessionTest, PictureFramesComeWithTheirKindsThenTheEndStatuses)
     VNNetGetPictureParam p{block, &Collector::OnPicture, &Collector::OnStatus, &collector};
     void* session = VNNetStartGetPicture(m_connection, &p);
     ASSERT_NE(session, nullptr);
+    StopAtEnd stop_session(session, &VNNetStopGetPicture);
     ASSERT_TRUE(collector.WaitFor("300"));
     VNNetStopGetPicture(&session);
     EXPECT_EQ(collector.Events(),
@@ -175,6 +179,7 @@ TEST_F(PictureSessionTest, APictureSessionEndsWithItsStatusesOnNoDataRefusalAndS
         VNNetGetPictureParam p{nullptr, nullptr, &Collector::OnStatus, &collector};
         void* session = VNNetStartGetPicture(m_connection, &p);
         ASSERT_NE(session, nullptr);
+        StopAtEnd stop_session(session, &VNNetStopGetPicture);
         ASSERT_TRUE(collector.WaitFor("300"));
         VNNetStopGetPicture(&session);
         EXPECT_EQ(collector.Events(), c.statuses) << c.refusal;
@@ -186,6 +191,7 @@ TEST_F(PictureSessionTest, APictureSessionEndsWithItsStatusesOnNoDataRefusalAndS
     VNNetGetPictureParam p{nullptr, nullptr, &Collector::OnStatus, &collector};
     void* session = VNNetStartGetPicture(m_connection, &p);
     ASSERT_NE(session, nullptr);
+    StopAtEnd stop_session(session, &VNNetStopGetPicture);
     VNNetStopGetPicture(&session);
     EXPECT_EQ(collector.Events(), std::vector<std::string>{"300"});
     m_sim->SetSilent(false);

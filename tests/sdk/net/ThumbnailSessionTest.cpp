@@ -23,6 +23,7 @@ namespace {
 
 using devsim::SimThumbnail;
 using nettest::Eventually;
+using nettest::StopAtEnd;
 using nettest::ReadFile;
 
 struct Delivery {
@@ -160,6 +161,7 @@ TEST_F(ThumbnailSessionTest, PicturesArriveInEntryOrderAsTheDeviceSentThem)
     ThumbnailRecorder recorder;
     void* session = StartPlayback(entries, recorder, scratch.path());
     ASSERT_NE(session, nullptr);
+    StopAtEnd stop_session(session, &VNNetStopGetPlaybackThumbnails);
     ASSERT_TRUE(recorder.WaitForEnd());
 
     const auto deliveries = recorder.Deliveries();
@@ -195,6 +197,7 @@ TEST_F(ThumbnailSessionTest, ALaterRoundAsksOnlyForTheEntriesNotYetAnswered)
     ThumbnailRecorder recorder;
     void* session = StartPlayback(entries, recorder, scratch.path());
     ASSERT_NE(session, nullptr);
+    StopAtEnd stop_session(session, &VNNetStopGetPlaybackThumbnails);
     ASSERT_TRUE(recorder.WaitForEnd());
 
     const auto requests = m_sim->Requests(811);
@@ -221,6 +224,8 @@ TEST_F(ThumbnailSessionTest, TwoSessionsAtOnceNeverShareAName)
     ThumbnailRecorder b;
     void* one = StartPlayback(first, a, scratch.path());
     void* two = StartPlayback(second, b, scratch.path());
+    StopAtEnd stopOne(one, &VNNetStopGetPlaybackThumbnails);
+    StopAtEnd stopTwo(two, &VNNetStopGetPlaybackThumbnails);
     ASSERT_NE(one, nullptr);
     ASSERT_NE(two, nullptr);
     ASSERT_TRUE(a.WaitForEnd());
@@ -281,6 +286,7 @@ TEST_F(ThumbnailSessionTest, FramesThatDoNotBelongToTheirRecordReportStatusOneAn
     ThumbnailRecorder recorder;
     void* session = StartPlayback(entries, recorder, scratch.path());
     ASSERT_NE(session, nullptr);
+    StopAtEnd stop_session(session, &VNNetStopGetPlaybackThumbnails);
     ASSERT_TRUE(recorder.WaitForEnd());
 
     // The frame without its record answers no entry, so a second round asks for the last
@@ -314,6 +320,7 @@ TEST_F(ThumbnailSessionTest, ChannelThumbnailsStoreAPngAsPngAndEndWithTheRound)
     p.folder = folder.c_str();
     void* session = VNNetStartGetChannelThumbnails(m_connection, &p);
     ASSERT_NE(session, nullptr);
+    StopAtEnd stop_session(session, &VNNetStopGetChannelThumbnails);
     ASSERT_TRUE(recorder.WaitForEnd());
 
     const auto deliveries = recorder.Deliveries();

@@ -43,6 +43,20 @@ inline bool FileExists(const std::string& path)
     return std::ifstream(path).good();
 }
 
+// Stops a session when the test leaves its scope, also after a failed assertion, so that
+// no callback reaches a recorder that is gone. A stop in the test clears the handle first.
+class StopAtEnd {
+public:
+    StopAtEnd(void*& handle, void (*stop)(void**)) : m_handle(handle), m_stop(stop) {}
+    ~StopAtEnd() { m_stop(&m_handle); }
+    StopAtEnd(const StopAtEnd&) = delete;
+    StopAtEnd& operator=(const StopAtEnd&) = delete;
+
+private:
+    void*& m_handle;
+    void (*m_stop)(void**);
+};
+
 // A device and a connection logged in to it, and a scratch folder for the files.
 class TransferSessionFixture : public PreviewFixture {
 protected:
