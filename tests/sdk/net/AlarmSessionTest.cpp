@@ -83,7 +83,7 @@ TEST_F(AlarmSessionTest, OnlyKeyFramesLongerThanTheirHeadAreReports)
         uint8_t type;
         std::string payload;
     };
-    const Frame frames[] = {{'I', "x"}, {'I', ""}, {'P', "not a report"}, {'A', "nor this"}, {'I', "last"}};
+    const Frame frames[] = {{'I', "x"}, {'P', "not a report"}, {'A', "nor this"}, {'I', ""}, {'I', "last"}};
     for (const Frame& f : frames) ASSERT_EQ(stream.PushFrame(f.type, Text(f.payload), head), 1);
     ASSERT_TRUE(Eventually([&] { return recorder.Reports().size() >= 2; }));
     VNNetStopAlarmRequestInfo(&session);
