@@ -1,5 +1,7 @@
 #include "ChannelThumbnailsConn.h"
 
+#include <algorithm>
+#include <atomic>
 #include <chrono>
 #include <cstring>
 #include <string>
@@ -14,6 +16,22 @@ namespace {
 const ThumbnailKind kChannelKind{812,   sizeof(SnapPicForP2PReq), kChannelThumbnailRecordBytes,
                                  offsetof(ChannelThumbnailRsp, picSize), true, false,
                                  "======send :%d\n", "======recv :%d\n"};
+
+// Names come from the time in milliseconds; two pictures in one millisecond would overwrite
+// each other, so each takes a stamp above the last one given out in this process.
+long long UniqueStampMs()
+{
+    static std::atomic<long long> last{0};
+    const long long now = std::chrono::duration_cast<std::chrono::milliseconds>(
+                              std::chrono::system_clock::now().time_since_epoch())
+                              .count();
+    long long previous = last.load();
+    long long next;
+    do {
+        next = std::max(now, previous + 1);
+    } while (!last.compare_exchange_weak(previous, next));
+    return next;
+}
 
 }  // namespace
 
@@ -50,10 +68,7 @@ void CChannelThumbnailsConn::OnPicture(const uint8_t* record, const uint8_t* fra
 {
     const auto* head = reinterpret_cast<const VNFrameHead*>(frame);
     const bool png = record[offsetof(ChannelThumbnailRsp, picType)] == kChannelPictureTypePng;
-    const long long nowMs = std::chrono::duration_cast<std::chrono::milliseconds>(
-                                std::chrono::system_clock::now().time_since_epoch())
-                                .count();
-    const std::string name = PictureName(std::to_string(nowMs), png);
+    const std::string name = PictureName(std::to_string(UniqueStampMs()), png);
     if (CPictureFile::Write(name, frame + VN_FRAME_HEAD_SIZE, head->FrameSize)) {
         Report(record, png ? kThumbnailStatusPng : kThumbnailStatusJpeg, name.c_str());
     } else {

@@ -50,12 +50,11 @@ public:
     CThumbnailSessionBase(DevConnection& connection, const ThumbnailKind& kind, const void* entries, int32_t count,
                           const char* folder);
 
-    // "<folder>/<name><.png|.jpg>": PNG for `png`, else JPEG.
-    std::string PictureName(const std::string& name, bool png) const;
-    int32_t NextIndex() const { return m_next; }
-
 protected:
     void Run() override;
+
+    // "<folder>/<name><.png|.jpg>": PNG for `png`, else JPEG.
+    std::string PictureName(const std::string& name, bool png) const;
 
     // An entry without picture: the record, zero-filled to its size.
     virtual void OnNoPicture(const uint8_t* record) = 0;

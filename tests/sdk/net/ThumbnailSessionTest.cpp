@@ -299,13 +299,13 @@ TEST_F(ThumbnailSessionTest, FramesThatDoNotBelongToTheirRecordReportStatusOneAn
     VNNetStopGetPlaybackThumbnails(&session);
 }
 
-TEST_F(ThumbnailSessionTest, ChannelThumbnailsStoreAPngAsPngAndEndWithTheRound)
+TEST_F(ThumbnailSessionTest, ChannelThumbnailsStoreEachPictureUnderItsOwnNameAndEndWithTheRound)
 {
-    SimThumbnail png{2, PictureBytes(1, 900), SimThumbnail::Fault::None};
-    m_sim->Thumbnails().SetPicture(1, png);
-    m_sim->Thumbnails().SetEntriesPerRound(2);
-    std::vector<SnapPicForP2PReq> entries(3);
-    for (uint32_t i = 0; i < 3; ++i) {
+    m_sim->Thumbnails().SetPicture(1, SimThumbnail{2, PictureBytes(1, 900), SimThumbnail::Fault::None});
+    m_sim->Thumbnails().SetPicture(2, SimThumbnail{0, PictureBytes(2, 800), SimThumbnail::Fault::None});
+    m_sim->Thumbnails().SetEntriesPerRound(3);
+    std::vector<SnapPicForP2PReq> entries(4);
+    for (uint32_t i = 0; i < 4; ++i) {
         entries[i].structSize = sizeof(SnapPicForP2PReq);
         const uint32_t key = i + 1;
         std::memcpy(entries[i].data, &key, sizeof key);
@@ -313,7 +313,7 @@ TEST_F(ThumbnailSessionTest, ChannelThumbnailsStoreAPngAsPngAndEndWithTheRound)
     ThumbnailRecorder recorder;
     VNNetChannelThumbnailsParam p{};
     p.list_param = entries.data();
-    p.list_param_size = 3;
+    p.list_param_size = 4;
     p.callback = &ThumbnailRecorder::OnChannel;
     p.userData = &recorder;
     const std::string folder = scratch.path() + "/channels";
@@ -323,12 +323,19 @@ TEST_F(ThumbnailSessionTest, ChannelThumbnailsStoreAPngAsPngAndEndWithTheRound)
     StopAtEnd stop_session(session, &VNNetStopGetChannelThumbnails);
     ASSERT_TRUE(recorder.WaitForEnd());
 
+    // PNG (type 2) as ".png", any other type as JPEG; the two pictures come within a
+    // millisecond or two and still keep their own files.
     const auto deliveries = recorder.Deliveries();
-    ASSERT_EQ(deliveries.size(), 2u);
+    ASSERT_EQ(deliveries.size(), 3u);
     EXPECT_EQ(deliveries[0].status, 6u);
     EXPECT_EQ(deliveries[0].path.substr(deliveries[0].path.size() - 4), ".png");
-    EXPECT_EQ(deliveries[0].file, PictureBytes(1, 900));
-    EXPECT_EQ(deliveries[1].status, 3u);
+    EXPECT_EQ(deliveries[1].status, 5u);
+    EXPECT_EQ(deliveries[1].path.substr(deliveries[1].path.size() - 4), ".jpg");
+    EXPECT_EQ(deliveries[2].status, 3u);
+    EXPECT_EQ(nettest::ReadFile(deliveries[0].path), PictureBytes(1, 900));
+    EXPECT_EQ(nettest::ReadFile(deliveries[1].path), PictureBytes(2, 800));
+    EXPECT_NE(deliveries[0].path.substr(0, deliveries[0].path.size() - 4),
+              deliveries[1].path.substr(0, deliveries[1].path.size() - 4));
     // The round's end packet ends the session although an entry is left.
     EXPECT_EQ(m_sim->Requests(812).size(), 1u);
     VNNetStopGetChannelThumbnails(&session);
