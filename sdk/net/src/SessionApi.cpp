@@ -324,12 +324,19 @@ VN_API void* VNNetStartAlarmParamInfo(void* connection, const VNNetAlarmParamInf
 VN_API void VNNetSendAlarmParamJson(void* handle, const VNNetAlarmParamJson* json)
 {
     if (handle == nullptr || json == nullptr || json->param == nullptr || json->param_size <= 0) return;
+    // No message body may be larger; the device could not take it.
+    if (uint32_t(json->param_size) > vnnet::kMaxBodyBytes) return;
     // One complete message; the sender puts the connection's encoding bits into byte 0.
     vnnet::MsgHeadWrap head{};
     head.MsgType = kMsgTypeAlarmParamJson;
     head.MsgSize = uint32_t(json->param_size);
     head.Seq = vnnet::NextSeq();
-    std::vector<uint8_t> message(sizeof head + std::size_t(head.MsgSize));
+    std::vector<uint8_t> message;
+    try {
+        message.resize(sizeof head + std::size_t(head.MsgSize));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     std::memcpy(message.data(), &head, sizeof head);
     std::memcpy(message.data() + sizeof head, json->param, head.MsgSize);
     // An unconnected session drops the message.
