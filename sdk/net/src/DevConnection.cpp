@@ -240,6 +240,12 @@ uint32_t DevConnection::LoginId() const
     return id;
 }
 
+bool DevConnection::ThroughP2PCompanion() const
+{
+    std::lock_guard<std::mutex> lock(m_addressLock);
+    return !m_deviceId.empty() && m_server.empty();
+}
+
 std::string DevConnection::DeviceText() const
 {
     std::lock_guard<std::mutex> lock(m_addressLock);

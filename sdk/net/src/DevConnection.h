@@ -125,6 +125,9 @@ public:
     bool GetDevInfo(void* buffer, uint32_t length);
     bool GetDevInfoEx(void* buffer, uint32_t length);
     uint32_t ConnectionType() const { return m_connectionType; }
+    // Whether the device is reached through the P2P companion's tunnel: a device ID and no
+    // lookup server (such links take large messages only in small pieces).
+    bool ThroughP2PCompanion() const;
 
     // Called by the P2P companion link with the tunnel's local port (0: none).
     static void P2PTunnelCallbackFunc(uint16_t port, _P2P_INFO_* info);

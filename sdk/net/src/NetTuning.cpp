@@ -53,6 +53,14 @@ void NetTuning::Reset()
     recordPlayRecvTimeoutMs = kRecordPlayRecvTimeoutMs;
     recordPlayRetryWaitMs = kRecordPlayRetryWaitMs;
     recordPlayLoginPollMs = kRecordPlayLoginPollMs;
+    sessionLoginPollMs = kSessionLoginPollMs;
+    thumbnailRetryWaitMs = kThumbnailRetryWaitMs;
+    timingRecvTimeoutMs = kTimingRecvTimeoutMs;
+    captureRecvTimeoutMs = kCaptureRecvTimeoutMs;
+    alarmRetryWaitMs = kAlarmRetryWaitMs;
+    alarmReportRecvTimeoutMs = kAlarmReportRecvTimeoutMs;
+    alarmParamRecvTimeoutMs = kAlarmParamRecvTimeoutMs;
+    alarmParamHeartbeatMs = kAlarmParamHeartbeatMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

@@ -46,6 +46,14 @@ constexpr uint32_t kDownloadReportIntervalMs = 301;   // a download's percentage
 constexpr uint32_t kRecordPlayRecvTimeoutMs = 15000;  // a playback silent this long asks again or closes
 constexpr uint32_t kRecordPlayRetryWaitMs = 1000;     // pause after a failed playback opening
 constexpr uint32_t kRecordPlayLoginPollMs = 100;      // how often a waiting playback looks at the login
+constexpr uint32_t kSessionLoginPollMs = 100;         // how often a waiting transfer session looks at the login
+constexpr uint32_t kThumbnailRetryWaitMs = 1000;      // pause after a failed thumbnail or picture request
+constexpr uint32_t kTimingRecvTimeoutMs = 35000;      // the timing answer may take this long
+constexpr uint32_t kCaptureRecvTimeoutMs = 15000;     // the capture answer and its picture bytes
+constexpr uint32_t kAlarmRetryWaitMs = 10000;         // pause after a failed report or parameter channel opening
+constexpr uint32_t kAlarmReportRecvTimeoutMs = 30000; // the report stream's receive time-out
+constexpr uint32_t kAlarmParamRecvTimeoutMs = 5000;   // the parameter channel wakes this often to count heartbeats
+constexpr uint32_t kAlarmParamHeartbeatMs = 5000;     // heartbeat period of the parameter channel
 
 struct NetTuning {
     std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
@@ -77,6 +85,14 @@ struct NetTuning {
     std::atomic<uint32_t> recordPlayRecvTimeoutMs{kRecordPlayRecvTimeoutMs};
     std::atomic<uint32_t> recordPlayRetryWaitMs{kRecordPlayRetryWaitMs};
     std::atomic<uint32_t> recordPlayLoginPollMs{kRecordPlayLoginPollMs};
+    std::atomic<uint32_t> sessionLoginPollMs{kSessionLoginPollMs};
+    std::atomic<uint32_t> thumbnailRetryWaitMs{kThumbnailRetryWaitMs};
+    std::atomic<uint32_t> timingRecvTimeoutMs{kTimingRecvTimeoutMs};
+    std::atomic<uint32_t> captureRecvTimeoutMs{kCaptureRecvTimeoutMs};
+    std::atomic<uint32_t> alarmRetryWaitMs{kAlarmRetryWaitMs};
+    std::atomic<uint32_t> alarmReportRecvTimeoutMs{kAlarmReportRecvTimeoutMs};
+    std::atomic<uint32_t> alarmParamRecvTimeoutMs{kAlarmParamRecvTimeoutMs};
+    std::atomic<uint32_t> alarmParamHeartbeatMs{kAlarmParamHeartbeatMs};
 
     // Puts every value back to its default.
     void Reset();

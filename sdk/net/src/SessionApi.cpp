@@ -10,14 +10,21 @@
 #include <string>
 #include <vector>
 
+#include "AlarmParamInfo.h"
+#include "AlarmRequestInfo.h"
+#include "AsyncDeviceCapture.h"
+#include "ChannelThumbnailsConn.h"
 #include "DevConnection.h"
 #include "DevDownloadRecord.h"
 #include "DevRecordPlay.h"
 #include "DevRecordPlayBase.h"
 #include "DevSession.h"
 #include "DownloadRecord.h"
+#include "GetDevicePicture.h"
 #include "NetState.h"
 #include "SessionRequestChecks.h"
+#include "ThumbnailsConn.h"
+#include "TimingConn.h"
 #include "VNFrameHead.h"
 #include "VNNet.h"
 #include "WireFormat.h"
@@ -35,6 +42,18 @@ namespace {
 constexpr uint16_t kMsgTypeAlarmParamJson = 283;
 // The older upgrade request ends after the first channel mask word.
 constexpr std::size_t kOlderUpgradeBytes = offsetof(VNNetRemoteUpgradeParam, pauseMs);
+
+// Builds the session of kind T on the connection and starts it; null when it cannot start.
+template <class T, class Param>
+void* LaunchOn(void* connection, const Param& param)
+{
+    try {
+        std::unique_ptr<T> session(new T(*static_cast<DevConnection*>(connection), param));
+        return DevSession::Launch(std::move(session));
+    } catch (const std::bad_alloc&) {
+        return nullptr;
+    }
+}
 
 DevRecordPlayBase* Playback(void* handle)
 {
@@ -213,7 +232,7 @@ VN_API void* VNNetStartGetPlaybackThumbnails(void* connection, const VNNetPlayba
 {
     if (connection == nullptr || param == nullptr) return nullptr;
     if (!CSessionRequestChecks::PlaybackThumbnails(*param)) return nullptr;
-    return nullptr;
+    return LaunchOn<vnnet::CThumbnailsConn>(connection, *param);
 }
 
 VN_API void VNNetStopGetPlaybackThumbnails(void** handle)
@@ -225,7 +244,7 @@ VN_API void* VNNetStartGetChannelThumbnails(void* connection, const VNNetChannel
 {
     if (connection == nullptr || param == nullptr) return nullptr;
     if (!CSessionRequestChecks::ChannelThumbnails(*param)) return nullptr;
-    return nullptr;
+    return LaunchOn<vnnet::CChannelThumbnailsConn>(connection, *param);
 }
 
 VN_API void VNNetStopGetChannelThumbnails(void** handle)
@@ -238,7 +257,8 @@ VN_API void VNNetStopGetChannelThumbnails(void** handle)
 VN_API void* VNNetStartTiming(void* connection, const VNNetTimingParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    if (vnnet::CTimingConn::BlockLength(param->request) < 0) return nullptr;
+    return LaunchOn<vnnet::CTimingConn>(connection, *param);
 }
 
 VN_API void VNNetStopTiming(void** handle)
@@ -249,7 +269,8 @@ VN_API void VNNetStopTiming(void** handle)
 VN_API void* VNNetAsyncCapture(void* connection, const VNNetDevCaptureParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    if (!vnnet::CAsyncDeviceCapture::PathUsable(*param)) return nullptr;
+    return LaunchOn<vnnet::CAsyncDeviceCapture>(connection, *param);
 }
 
 VN_API void VNNetStopCapture(void** handle)
@@ -260,7 +281,7 @@ VN_API void VNNetStopCapture(void** handle)
 VN_API void* VNNetStartGetPicture(void* connection, const VNNetGetPictureParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    return LaunchOn<vnnet::GetDevicePicture>(connection, *param);
 }
 
 VN_API void VNNetStopGetPicture(void** handle)
@@ -342,7 +363,7 @@ VN_API void VNNetStopDownloadFile(void** handle)
 VN_API void* VNNetStartAlarmRequestInfo(void* connection, const VNNetAlarmRequestInfoParam* param)
 {
     if (connection == nullptr || param == nullptr || param->dataCallback == nullptr) return nullptr;
-    return nullptr;
+    return LaunchOn<vnnet::CAlarmRequestInfo>(connection, *param);
 }
 
 VN_API void VNNetStopAlarmRequestInfo(void** handle)
@@ -353,18 +374,25 @@ VN_API void VNNetStopAlarmRequestInfo(void** handle)
 VN_API void* VNNetStartAlarmParamInfo(void* connection, const VNNetAlarmParamInfoParam* param)
 {
     if (connection == nullptr || param == nullptr || param->dataCallback == nullptr) return nullptr;
-    return nullptr;
+    return LaunchOn<vnnet::CAlarmParamInfo>(connection, *param);
 }
 
 VN_API void VNNetSendAlarmParamJson(void* handle, const VNNetAlarmParamJson* json)
 {
     if (handle == nullptr || json == nullptr || json->param == nullptr || json->param_size <= 0) return;
+    // No message body may be larger; the device could not take it.
+    if (uint32_t(json->param_size) > vnnet::kMaxBodyBytes) return;
     // One complete message; the sender puts the connection's encoding bits into byte 0.
     vnnet::MsgHeadWrap head{};
     head.MsgType = kMsgTypeAlarmParamJson;
     head.MsgSize = uint32_t(json->param_size);
     head.Seq = vnnet::NextSeq();
-    std::vector<uint8_t> message(sizeof head + std::size_t(head.MsgSize));
+    std::vector<uint8_t> message;
+    try {
+        message.resize(sizeof head + std::size_t(head.MsgSize));
+    } catch (const std::bad_alloc&) {
+        return;
+    }
     std::memcpy(message.data(), &head, sizeof head);
     std::memcpy(message.data() + sizeof head, json->param, head.MsgSize);
     // An unconnected session drops the message.

@@ -24,6 +24,17 @@ bool ThumbnailList(const Param& param, uint32_t slotBytes)
     return structSize != 0 && structSize <= slotBytes;
 }
 
+// Picture names are built from the folder in 260 bytes: a longer folder is refused before
+// anything is made.
+bool ThumbnailFolder(const char* folder)
+{
+    if (folder == nullptr || strnlen(folder, CSessionRequestChecks::kThumbnailFolderMaxChars + 1) >
+                                 CSessionRequestChecks::kThumbnailFolderMaxChars) {
+        return false;
+    }
+    return CSessionRequestChecks::MakeFolders(folder);
+}
+
 }  // namespace
 
 bool CSessionRequestChecks::MakeFolders(const std::string& path)
@@ -39,13 +50,13 @@ bool CSessionRequestChecks::MakeFolders(const std::string& path)
 
 bool CSessionRequestChecks::PlaybackThumbnails(const VNNetPlaybackThumbnailsParam& param)
 {
-    if (param.folder == nullptr || !MakeFolders(param.folder)) return false;
+    if (!ThumbnailFolder(param.folder)) return false;
     return ThumbnailList(param, kPlaybackThumbnailSlotBytes);
 }
 
 bool CSessionRequestChecks::ChannelThumbnails(const VNNetChannelThumbnailsParam& param)
 {
-    if (param.folder == nullptr || !MakeFolders(param.folder)) return false;
+    if (!ThumbnailFolder(param.folder)) return false;
     return ThumbnailList(param, kChannelThumbnailSlotBytes);
 }
 

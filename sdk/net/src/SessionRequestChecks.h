@@ -20,6 +20,7 @@ public:
     static constexpr uint32_t kListKindNewRecords = 2;
     static constexpr uint32_t kPlaybackThumbnailSlotBytes = sizeof(NewRecordDetailRsp);  // 48
     static constexpr uint32_t kChannelThumbnailSlotBytes = sizeof(SnapPicForP2PReq);     // 56
+    static constexpr std::size_t kThumbnailFolderMaxChars = 240;
     static constexpr int kReverseFirst = 20;
     static constexpr int kReverseLast = 26;
 

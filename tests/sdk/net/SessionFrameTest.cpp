@@ -179,8 +179,12 @@ TEST_F(SessionFrameTest, StartsAnswerNullUntilSessionsRunAndStopsIgnoreNullHandl
     NewRecordDetailRsp entries[1] = {};
     entries[0].StructSize = 48;
     VNNetPlaybackThumbnailsParam thumbs{entries, 1, nullptr, nullptr, made.c_str(), 0};
-    EXPECT_EQ(VNNetStartGetPlaybackThumbnails(c, &thumbs), nullptr);
+    void* thumbnails = VNNetStartGetPlaybackThumbnails(c, &thumbs);
     EXPECT_TRUE(IsFolder(made)) << "the entry point runs the checks";
+    // A usable request starts a session, which waits for the login until it is stopped.
+    EXPECT_NE(thumbnails, nullptr);
+    VNNetStopGetPlaybackThumbnails(&thumbnails);
+    EXPECT_EQ(thumbnails, nullptr);
     VNNetRemoteUpgradeParam upgrade{};
     EXPECT_EQ(VNNetStartRemoteUpgradeEx(c, &upgrade), nullptr) << "no file path";
     EXPECT_EQ(VNNetStartRemoteUpgrade(c, &upgrade), nullptr);
