@@ -4,6 +4,7 @@
 #include <strings.h>
 
 #include "OnvifLog.h"
+#include "SpsParser.h"
 #include "VNFrameHead.h"
 #include "VNNet.h"
 
@@ -62,12 +63,12 @@ UnitKind KindOf(uint8_t codec, const uint8_t* unit, std::size_t size)
 // The picture size from the SPS in the Annex-B bytes; false when it cannot be read.
 bool ReadPictureSize(uint8_t codec, const uint8_t* data, std::size_t size, int& width, int& height)
 {
-    (void)codec;
-    (void)data;
-    (void)size;
-    (void)width;
-    (void)height;
-    return false;
+    const int type = codec == FrameAssembler::kCodecH264 ? kSpsTypeH264 : kSpsTypeH265;
+    const int result = ParseStreamInfo(data, size, width, height, type);
+    if (codec == FrameAssembler::kCodecH264) {
+        ONVIF_LOG("ret :%d \n", result);
+    }
+    return result == 0;
 }
 
 } // namespace
