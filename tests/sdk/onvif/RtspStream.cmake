@@ -1,2 +1,6 @@
 # The RTSP preview stream: parsers of what the server sends, depacketisers, frame assembly.
 vn_add_gtest(vnonvif_rtsp_parse_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RtspParseTest.cpp LIBS vnonvif_core)
+vn_add_gtest(vnonvif_depacketizer_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DepacketizerTest.cpp LIBS vnonvif_core)
+vn_add_gtest(vnonvif_frame_assembly_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameAssemblyTest.cpp
+             LIBS vnonvif_core vn_test_media LABELS media)
+vn_add_fuzz_test(vnonvif_fuzz_rtsp_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzRtspInput.cpp LIBS vnonvif_core)
