@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include "AnnexBUnits.h"
 #include "FrameAssembler.h"
 #include "TestMedia.h"
 #include "VNFrameHead.h"
@@ -15,47 +16,9 @@
 
 using vnonvif::FrameAssembler;
 using vn::testmedia::Codec;
+using namespace onviftest;
 
 namespace {
-
-using Bytes = std::vector<uint8_t>;
-
-// The NAL units of an Annex-B access unit, without start codes.
-std::vector<Bytes> Units(const uint8_t* data, std::size_t size)
-{
-    std::vector<Bytes> units;
-    std::size_t i = 0;
-    std::size_t start = std::string::npos;
-    while (i + 3 <= size) {
-        if (data[i] == 0 && data[i + 1] == 0 && data[i + 2] == 1) {
-            if (start != std::string::npos) {
-                std::size_t end = i;
-                while (end > start && data[end - 1] == 0) {
-                    --end;
-                }
-                units.emplace_back(data + start, data + end);
-            }
-            i += 3;
-            start = i;
-            continue;
-        }
-        ++i;
-    }
-    if (start != std::string::npos) {
-        units.emplace_back(data + start, data + size);
-    }
-    return units;
-}
-
-Bytes AnnexB(const std::vector<Bytes>& units)
-{
-    Bytes out;
-    for (const Bytes& u : units) {
-        out.insert(out.end(), {0, 0, 0, 1});
-        out.insert(out.end(), u.begin(), u.end());
-    }
-    return out;
-}
 
 int H264Type(const Bytes& u) { return u[0] & 0x1f; }
 int H265Type(const Bytes& u) { return (u[0] >> 1) & 0x3f; }

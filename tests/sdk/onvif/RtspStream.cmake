@@ -4,3 +4,5 @@ vn_add_gtest(vnonvif_depacketizer_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/Depacke
 vn_add_gtest(vnonvif_frame_assembly_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/FrameAssemblyTest.cpp
              LIBS vnonvif_core vn_test_media LABELS media)
 vn_add_fuzz_test(vnonvif_fuzz_rtsp_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzRtspInput.cpp LIBS vnonvif_core)
+vn_add_gtest(vnonvif_preview_stream_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreviewStreamTest.cpp
+             LIBS vnonvif_core vn_onvifsim vn_rtspsim LABELS media TIMEOUT 300)
