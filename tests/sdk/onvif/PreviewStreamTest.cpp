@@ -153,9 +153,7 @@ TEST_F(PreviewTest, KeepsTheSessionAliveAfterTwentyProductiveTicks)
     ASSERT_GE(number, 1);
     // 20 ticks of 100 ms with frames: a keep-alive goes out after about 2 s of playing.
     ASSERT_TRUE(preview.WaitVideoFrames(50));
-    ASSERT_TRUE(preview.WaitFor([&](const std::vector<PreviewEvent>&) {
-        return m_rtsp.CountAnswered("SET_PARAMETER") >= 1;
-    }));
+    ASSERT_TRUE(WaitUntil([&] { return m_rtsp.CountAnswered("SET_PARAMETER") >= 1; }));
     RORirurUtopPreview(handle, number);
 }
 

@@ -144,6 +144,19 @@ private:
     std::vector<PreviewEvent> m_events;
 };
 
+// Polls a condition that no preview event signals (server state, registrations).
+inline bool WaitUntil(const std::function<bool()>& done, std::chrono::seconds limit = std::chrono::seconds(30))
+{
+    const auto end = std::chrono::steady_clock::now() + limit;
+    while (!done()) {
+        if (std::chrono::steady_clock::now() > end) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    }
+    return true;
+}
+
 inline vn::rtspsim::MountSpec Mount(const std::string& path, vn::testmedia::Codec codec, int seconds,
                                     vn::rtspsim::AudioCodec audio = vn::rtspsim::AudioCodec::None,
                                     bool setsOnlyInSdp = false, bool slices = false)

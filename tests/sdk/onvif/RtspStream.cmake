@@ -6,3 +6,5 @@ vn_add_gtest(vnonvif_frame_assembly_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/Frame
 vn_add_fuzz_test(vnonvif_fuzz_rtsp_input SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzRtspInput.cpp LIBS vnonvif_core)
 vn_add_gtest(vnonvif_preview_stream_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreviewStreamTest.cpp
              LIBS vnonvif_core vn_onvifsim vn_rtspsim LABELS media TIMEOUT 300)
+vn_add_gtest(vnonvif_preview_restart_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreviewRestartTest.cpp
+             LIBS vnonvif_core vn_onvifsim vn_rtspsim LABELS media TIMEOUT 300)
