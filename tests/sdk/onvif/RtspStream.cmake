@@ -8,3 +8,5 @@ vn_add_gtest(vnonvif_preview_stream_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/Previ
              LIBS vnonvif_core vn_onvifsim vn_rtspsim LABELS media TIMEOUT 300)
 vn_add_gtest(vnonvif_preview_restart_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreviewRestartTest.cpp
              LIBS vnonvif_core vn_onvifsim vn_rtspsim LABELS media TIMEOUT 300)
+vn_add_gtest(vnonvif_preview_scripted_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreviewScriptedTest.cpp
+             LIBS vnonvif_core vn_onvifsim vn_rtspsim vn_test_media LABELS media TIMEOUT 300)
