@@ -14,6 +14,7 @@
 #include "IoService.h"
 #include "OnvifLog.h"
 #include "OnvifTiming.h"
+#include "RtspUrl.h"
 #include "SearchDev.h"
 #include "SoapProxyGuard.h"
 #include "Thread.h"
@@ -401,7 +402,7 @@ bool ClVNDevice::get_mediaConfig()
                 m_streamUris.emplace_back(uriAnswer.MediaUri->Uri);
             }
             appended = true;
-            ONVIF_LOG("get stream url:%s \n", uriAnswer.MediaUri->Uri);
+            ONVIF_LOG("get stream url:%s \n", vnonvif::RtspUrl::WithoutUserInfo(uriAnswer.MediaUri->Uri).c_str());
         }
     }
     return appended;

@@ -77,6 +77,24 @@ bool RtspUrl::Parse(const std::string& text)
     return true;
 }
 
+std::string RtspUrl::WithoutUserInfo(const std::string& text)
+{
+    const std::size_t scheme = text.find("://");
+    if (scheme == std::string::npos) {
+        return text;
+    }
+    const std::size_t authority = scheme + 3;
+    std::size_t end = text.find_first_of("/?#", authority);
+    if (end == std::string::npos) {
+        end = text.size();
+    }
+    const std::size_t at = text.rfind('@', end == 0 ? 0 : end - 1);
+    if (at == std::string::npos || at < authority) {
+        return text;
+    }
+    return text.substr(0, authority) + text.substr(at + 1);
+}
+
 std::string RtspUrl::Resolve(const std::string& base, const std::string& control)
 {
     if (control.empty() || control == "*") {

@@ -12,6 +12,9 @@ public:
     // False for anything that is not rtsp://host[:port][/path] (user-info allowed).
     bool Parse(const std::string& text);
 
+    // Any URL as it may be logged: user-info between "://" and the host taken out.
+    static std::string WithoutUserInfo(const std::string& text);
+
     // The URL of a track from its SDP control attribute and the session's base.
     static std::string Resolve(const std::string& base, const std::string& control);
 

@@ -21,12 +21,6 @@ namespace {
 
 constexpr int kMinCallerStatus = 200;
 
-// The URI as it may appear in a log line: without user-info.
-std::string LoggableUri(const std::string& uri)
-{
-    vnonvif::RtspUrl url;
-    return url.Parse(uri) ? url.url : std::string("(unreadable URI)");
-}
 
 } // namespace
 
@@ -211,7 +205,7 @@ void onvifStream::open_client()
     client->sendDescribe();
     ONVIF_LOG("dev(%s:%d)onvifStream::createNew m_funID=%d  m_rtspClient:%p this:%p url:%s\n", m_address.c_str(),
               int(m_port), int(m_funID.load()), static_cast<void*>(client.get()), static_cast<void*>(this),
-              LoggableUri(m_streamUri).c_str());
+              vnonvif::RtspUrl::WithoutUserInfo(m_streamUri).c_str());
 }
 
 void onvifStream::notify(int code)

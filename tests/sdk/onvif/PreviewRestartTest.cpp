@@ -26,7 +26,7 @@ std::vector<uint32_t> NumbersAfterOpen(const std::vector<PreviewEvent>& events, 
 
 } // namespace
 
-TEST_F(PreviewTest, AStallOrTheEndOfTheFileReconnectsTheDeviceAndRestartsThePreview)
+TEST_F(OnvifPreviewTest, AStallOrTheEndOfTheFileReconnectsTheDeviceAndRestartsThePreview)
 {
     enum class Cause { Stall, Bye };
     for (Cause cause : {Cause::Stall, Cause::Bye}) {
@@ -76,7 +76,7 @@ TEST_F(PreviewTest, AStallOrTheEndOfTheFileReconnectsTheDeviceAndRestartsThePrev
     }
 }
 
-TEST_F(PreviewTest, NothingFollowsAStopWhilePacketsKeepComing)
+TEST_F(OnvifPreviewTest, NothingFollowsAStopWhilePacketsKeepComing)
 {
     m_rtsp.AddMount(Mount("/live", Codec::H264, 20, vn::rtspsim::AudioCodec::Alaw));
     ASSERT_TRUE(m_rtsp.Start()) << m_rtsp.Error();
@@ -104,7 +104,7 @@ TEST_F(PreviewTest, NothingFollowsAStopWhilePacketsKeepComing)
     EXPECT_EQ(running.Count(), atDeviceStop);
 }
 
-TEST_F(PreviewTest, APreviewStoppedWhileWaitingForItsDeviceLeavesNoRegistration)
+TEST_F(OnvifPreviewTest, APreviewStoppedWhileWaitingForItsDeviceLeavesNoRegistration)
 {
     m_rtsp.AddMount(Mount("/live", Codec::H264, 20));
     ASSERT_TRUE(m_rtsp.Start()) << m_rtsp.Error();

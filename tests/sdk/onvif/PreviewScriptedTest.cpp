@@ -25,7 +25,7 @@ void AddAccessUnit(ScriptedRtspPeer& peer, const std::vector<Bytes>& units, uint
 
 } // namespace
 
-TEST_F(PreviewTest, RefusedDescribeOrAnSdpWithoutMediaClosesTheStream)
+TEST_F(OnvifPreviewTest, RefusedDescribeOrAnSdpWithoutMediaClosesTheStream)
 {
     struct Case {
         const char* name;
@@ -60,7 +60,7 @@ TEST_F(PreviewTest, RefusedDescribeOrAnSdpWithoutMediaClosesTheStream)
     }
 }
 
-TEST_F(PreviewTest, AFailedSetupSkipsItsTrackAndTheOthersPlay)
+TEST_F(OnvifPreviewTest, AFailedSetupSkipsItsTrackAndTheOthersPlay)
 {
     ScriptedRtspPeer peer;
     peer.SetSetupStatus(0, 500); // the video track
@@ -91,7 +91,7 @@ TEST_F(PreviewTest, AFailedSetupSkipsItsTrackAndTheOthersPlay)
     EXPECT_EQ(audio[0].payload, Bytes(160, 0xd5));
 }
 
-TEST_F(PreviewTest, AReservedH265UnitTypeGives203AndTheStreamGoesOn)
+TEST_F(OnvifPreviewTest, AReservedH265UnitTypeGives203AndTheStreamGoesOn)
 {
     vn::testmedia::StreamSpec spec;
     spec.codec = vn::testmedia::Codec::H265;
@@ -122,7 +122,7 @@ TEST_F(PreviewTest, AReservedH265UnitTypeGives203AndTheStreamGoesOn)
     EXPECT_EQ(Units(frames[1].payload), Units(source[1].payload(), source[1].payloadSize()));
 }
 
-TEST_F(PreviewTest, EncoderSettingsComeFromTheStreamTypesProfileAndAFailedFirstQueryGives203)
+TEST_F(OnvifPreviewTest, EncoderSettingsComeFromTheStreamTypesProfileAndAFailedFirstQueryGives203)
 {
     ScriptedRtspPeer peer;
     peer.SetSdp(kH265Sdp);

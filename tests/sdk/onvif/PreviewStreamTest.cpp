@@ -29,7 +29,7 @@ std::vector<std::vector<uint8_t>> ServedUnits(Codec codec, int seconds, bool sli
 
 } // namespace
 
-TEST_F(PreviewTest, DeliversTheServedAccessUnitsAndAudioWithTheirHeads)
+TEST_F(OnvifPreviewTest, DeliversTheServedAccessUnitsAndAudioWithTheirHeads)
 {
     struct Case {
         const char* name;
@@ -141,7 +141,7 @@ TEST_F(PreviewTest, DeliversTheServedAccessUnitsAndAudioWithTheirHeads)
     }
 }
 
-TEST_F(PreviewTest, KeepsTheSessionAliveAfterTwentyProductiveTicks)
+TEST_F(OnvifPreviewTest, KeepsTheSessionAliveAfterTwentyProductiveTicks)
 {
     m_rtsp.AddMount(Mount("/live", Codec::H264, 10));
     ASSERT_TRUE(m_rtsp.Start()) << m_rtsp.Error();
@@ -157,7 +157,7 @@ TEST_F(PreviewTest, KeepsTheSessionAliveAfterTwentyProductiveTicks)
     RORirurUtopPreview(handle, number);
 }
 
-TEST_F(PreviewTest, StartNumbersRiseByOneAcrossDevicesAndRefusedStartsGiveMinusOne)
+TEST_F(OnvifPreviewTest, StartNumbersRiseByOneAcrossDevicesAndRefusedStartsGiveMinusOne)
 {
     m_rtsp.AddMount(Mount("/live", Codec::H264, 10));
     ASSERT_TRUE(m_rtsp.Start()) << m_rtsp.Error();

@@ -195,7 +195,7 @@ inline onvifsim::SimConfig CameraWithStreams(const std::vector<std::string>& uri
 }
 
 // The camera simulator, the RTSP server, the SDK's stream loop and shrunk timers.
-class PreviewTest : public OnvifSimTest {
+class OnvifPreviewTest : public OnvifSimTest {
 protected:
     void SetUp() override
     {

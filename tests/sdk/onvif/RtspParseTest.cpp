@@ -203,6 +203,10 @@ TEST(RtspUrlTest, TakesUserInfoOutOfRequestsAndResolvesControls)
                             "rtsp://[::1/"}) {
         EXPECT_FALSE(u.Parse(bad)) << bad;
     }
+    // What the log may show.
+    EXPECT_EQ(RtspUrl::WithoutUserInfo("rtsp://admin:pw@10.0.0.5:554/live?a=b@c"), "rtsp://10.0.0.5:554/live?a=b@c");
+    EXPECT_EQ(RtspUrl::WithoutUserInfo("http://u@host/snap.jpg"), "http://host/snap.jpg");
+    EXPECT_EQ(RtspUrl::WithoutUserInfo("rtsp://host/p@th"), "rtsp://host/p@th");
     EXPECT_EQ(RtspUrl::Resolve("rtsp://h/a", "*"), "rtsp://h/a");
     EXPECT_EQ(RtspUrl::Resolve("rtsp://h/a", "track1"), "rtsp://h/a/track1");
     EXPECT_EQ(RtspUrl::Resolve("rtsp://h/a/", "track1"), "rtsp://h/a/track1");

@@ -10,3 +10,5 @@ vn_add_gtest(vnonvif_preview_restart_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/Prev
              LIBS vnonvif_core vn_onvifsim vn_rtspsim LABELS media TIMEOUT 300)
 vn_add_gtest(vnonvif_preview_scripted_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreviewScriptedTest.cpp
              LIBS vnonvif_core vn_onvifsim vn_rtspsim vn_test_media LABELS media TIMEOUT 300)
+vn_add_gtest(vnonvif_preview_view_test GL SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreviewViewTest.cpp
+             LIBS vnonvif_core vnplay_core vn_onvifsim vn_rtspsim vn_test_media Qt5::Widgets TIMEOUT 300)
