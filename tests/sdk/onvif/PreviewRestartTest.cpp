@@ -34,12 +34,10 @@ TEST_F(OnvifPreviewTest, AStallOrTheEndOfTheFileReconnectsTheDeviceAndRestartsTh
         vn::rtspsim::RtspSim rtsp;
         rtsp.AddMount(Mount("/live", Codec::H264, cause == Cause::Stall ? 20 : 2));
         ASSERT_TRUE(rtsp.Start()) << rtsp.Error();
-        ASSERT_TRUE(StartSim(CameraWithStreams({rtsp.Url("/live")})));
         StatusRecorder device;
-        void* handle = Online(device, {});
+        void* handle = Online(device, {rtsp.Url("/live")});
         PreviewRecorder preview;
-        VNNetPreviewParam param = preview.Param();
-        const int number = RORirurUtartPreview(handle, &param);
+        const int number = StartInto(handle, preview);
         ASSERT_GE(number, 1);
         ASSERT_TRUE(preview.WaitVideoFrames(10));
         if (cause == Cause::Stall) {
@@ -84,10 +82,8 @@ TEST_F(OnvifPreviewTest, NothingFollowsAStopWhilePacketsKeepComing)
     void* handle = Online(device, {m_rtsp.Url("/live")});
     PreviewRecorder stopped;
     PreviewRecorder running;
-    VNNetPreviewParam p1 = stopped.Param();
-    VNNetPreviewParam p2 = running.Param();
-    const int first = RORirurUtartPreview(handle, &p1);
-    const int second = RORirurUtartPreview(handle, &p2);
+    const int first = StartInto(handle, stopped);
+    const int second = StartInto(handle, running);
     ASSERT_TRUE(stopped.WaitVideoFrames(10));
     RORirurUtopPreview(handle, first);
     const std::size_t atStop = stopped.Count();
@@ -112,8 +108,7 @@ TEST_F(OnvifPreviewTest, APreviewStoppedWhileWaitingForItsDeviceLeavesNoRegistra
     void* handle = Online(device, {m_rtsp.Url("/live")});
     const std::size_t registrations = StreamEvent::RegistrationCount();
     PreviewRecorder preview;
-    VNNetPreviewParam param = preview.Param();
-    const int number = RORirurUtartPreview(handle, &param);
+    const int number = StartInto(handle, preview);
     ASSERT_TRUE(preview.WaitVideoFrames(5));
     EXPECT_EQ(StreamEvent::RegistrationCount(), registrations + 1);
     // The camera goes away: the stream closes and waits for the device to come back.

@@ -41,12 +41,10 @@ TEST_F(OnvifPreviewTest, RefusedDescribeOrAnSdpWithoutMediaClosesTheStream)
         ScriptedRtspPeer peer;
         c.script(peer);
         ASSERT_TRUE(peer.Start());
-        ASSERT_TRUE(StartSim(CameraWithStreams({peer.Url()})));
         StatusRecorder device;
-        void* handle = Online(device, {});
+        void* handle = Online(device, {peer.Url()});
         PreviewRecorder preview;
-        VNNetPreviewParam param = preview.Param();
-        const int number = RORirurUtartPreview(handle, &param);
+        const int number = StartInto(handle, preview);
         ASSERT_GE(number, 1);
         ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed));
         ASSERT_TRUE(device.WaitCode(VNNetMsgConnectFail));
@@ -70,12 +68,10 @@ TEST_F(OnvifPreviewTest, AFailedSetupSkipsItsTrackAndTheOthersPlay)
             2, ScriptedRtspPeer::Rtp(8, sequence++, uint32_t(160 * i), false, Bytes(160, 0xd5))));
     }
     ASSERT_TRUE(peer.Start());
-    ASSERT_TRUE(StartSim(CameraWithStreams({peer.Url()})));
     StatusRecorder device;
-    void* handle = Online(device, {});
+    void* handle = Online(device, {peer.Url()});
     PreviewRecorder preview;
-    VNNetPreviewParam param = preview.Param();
-    const int number = RORirurUtartPreview(handle, &param);
+    const int number = StartInto(handle, preview);
     ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewOpenStreamSuccess));
     ASSERT_TRUE(preview.WaitFor([](const std::vector<PreviewEvent>& events) { return events.size() >= 6; }));
     RORirurUtopPreview(handle, number);
@@ -104,12 +100,10 @@ TEST_F(OnvifPreviewTest, AReservedH265UnitTypeGives203AndTheStreamGoesOn)
     AddAccessUnit(peer, {Bytes{uint8_t(24 << 1), 0x01, 0xaa}}, sequence, 7200); // reserved type 24
     AddAccessUnit(peer, Units(source[1].payload(), source[1].payloadSize()), sequence, 10800);
     ASSERT_TRUE(peer.Start());
-    ASSERT_TRUE(StartSim(CameraWithStreams({peer.Url()})));
     StatusRecorder device;
-    void* handle = Online(device, {});
+    void* handle = Online(device, {peer.Url()});
     PreviewRecorder preview;
-    VNNetPreviewParam param = preview.Param();
-    const int number = RORirurUtartPreview(handle, &param);
+    const int number = StartInto(handle, preview);
     ASSERT_TRUE(preview.WaitVideoFrames(2));
     RORirurUtopPreview(handle, number);
     std::vector<std::string> seen;
@@ -128,12 +122,10 @@ TEST_F(OnvifPreviewTest, EncoderSettingsComeFromTheStreamTypesProfileAndAFailedF
     peer.SetSdp(kH265Sdp);
     ASSERT_TRUE(peer.Start());
     // Three profiles; the mobile stream reads the third by the sub-stream rules and opens.
-    ASSERT_TRUE(StartSim(CameraWithStreams({peer.Url("/main"), peer.Url("/sub"), peer.Url("/mobile")})));
     StatusRecorder device;
-    void* handle = Online(device, {});
+    void* handle = Online(device, {peer.Url("/main"), peer.Url("/sub"), peer.Url("/mobile")});
     PreviewRecorder mobile;
-    VNNetPreviewParam param = mobile.Param(2);
-    const int number = RORirurUtartPreview(handle, &param);
+    const int number = StartInto(handle, mobile, 2);
     ASSERT_TRUE(mobile.WaitStatus(VNNetMsgPreviewOpenStreamSuccess));
     RORirurUtopPreview(handle, number);
     std::vector<std::string> urls;
@@ -146,8 +138,7 @@ TEST_F(OnvifPreviewTest, EncoderSettingsComeFromTheStreamTypesProfileAndAFailedF
     // The camera refuses the settings query: the first start says so with 203.
     m_sim->SetFault("Media.GetVideoEncoderConfigurationOptions", onvifsim::Fault::ReceiverFault);
     PreviewRecorder refused;
-    VNNetPreviewParam p2 = refused.Param(0);
-    const int second = RORirurUtartPreview(handle, &p2);
+    const int second = StartInto(handle, refused);
     ASSERT_GE(second, 1);
     ASSERT_TRUE(refused.WaitStatus(VNNetMsgPreviewOpenStreamFail));
     RORirurUtopPreview(handle, second);

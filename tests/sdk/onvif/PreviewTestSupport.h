@@ -210,16 +210,24 @@ protected:
         m_rtsp.Stop();
     }
 
-    // Logs a device in to a camera whose profiles stream the given URIs.
+    // Logs a device in to a camera whose profiles stream the given URIs (a new camera), or
+    // with no URIs to the camera already running.
     void* Online(StatusRecorder& recorder, const std::vector<std::string>& uris)
     {
-        if (!m_sim) {
+        if (!uris.empty() || !m_sim) {
             EXPECT_TRUE(StartSim(CameraWithStreams(uris)));
         }
         OnvifTiming::SetScale(kStreamTimeScale);
         void* handle = Connect(recorder);
         EXPECT_TRUE(recorder.WaitCode(VNNetMsgLoginSuccess));
         return handle;
+    }
+
+    // Starts a preview of the stream type into the recorder: its number or -1.
+    static int StartInto(void* handle, PreviewRecorder& recorder, uint8_t streamType = 0)
+    {
+        VNNetPreviewParam param = recorder.Param(streamType);
+        return RORirurUtartPreview(handle, &param);
     }
 
     vn::rtspsim::RtspSim m_rtsp;

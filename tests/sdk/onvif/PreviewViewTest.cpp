@@ -6,9 +6,6 @@
 #include "GlAvailable.h"
 #include "VideoViewProbe.h"
 
-#include <QApplication>
-#include <QElapsedTimer>
-#include <QOpenGLWidget>
 #include <QWidget>
 
 #include "CapturingAudioSink.h"
@@ -61,26 +58,14 @@ TEST_P(OnvifPreviewViewTest, CameraPictureAndSoundReachTheScreenAndTheSpeaker)
     const int number = RORirurUtartPreview(handle, &p);
     ASSERT_GE(number, 1);
 
-    int grabs = 0;
-    int lit = 0;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 nextGrab = 1000;
-    while (clock.elapsed() < 2600) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (clock.elapsed() >= nextGrab) {
-            ++grabs;
-            lit += vntest::ShowsAPicture(&host) ? 1 : 0;
-            nextGrab += 500;
-        }
-    }
+    const vntest::ViewWatch watch = vntest::WatchView(&host, 2600, 1000);
     RORirurUtopPreview(handle, number);
     ASSERT_EQ(VNPlayStopPlay(play), 0);
     VNPlayDestroyPlayInstance(play);
     AudioRenderWrapper::SetDefaultSinkFactory({});
 
     const std::vector<unsigned long long> times = log.Times();
-    EXPECT_EQ(lit, grabs);
+    EXPECT_EQ(watch.lit, watch.grabs);
     ASSERT_FALSE(times.empty());
     for (std::size_t i = 1; i < times.size(); ++i) {
         EXPECT_GT(times[i], times[i - 1]);
