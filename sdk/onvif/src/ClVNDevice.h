@@ -49,8 +49,8 @@ public:
     // Creates the session and starts its work asynchronously; the login's progress
     // arrives through the request's status callback.
     static std::shared_ptr<ClVNDevice> login(const VNNetConnectionParam& param);
-    // Stops the session on the I/O worker and returns once no status callback of it is
-    // running or can start; releases the caller's pointer.
+    // Stops the previews the session still has, then the session on the I/O worker; returns
+    // once no status callback of it is running or can start; releases the caller's pointer.
     static void logout(std::shared_ptr<ClVNDevice>& device);
 
     // The entry a preview stream calls when it has lost its connection: reports 2 and
