@@ -12,3 +12,5 @@ vn_add_gtest(vnonvif_preview_scripted_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/Pre
              LIBS vnonvif_core vn_onvifsim vn_rtspsim vn_test_media LABELS media TIMEOUT 300)
 vn_add_gtest(vnonvif_preview_view_test GL SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreviewViewTest.cpp
              LIBS vnonvif_core vnplay_core vn_onvifsim vn_rtspsim vn_test_media Qt5::Widgets TIMEOUT 300)
+vn_add_gtest(vnonvif_stream_encoder_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/StreamEncoderQueryTest.cpp
+             LIBS vnonvif_core vn_onvifsim)
