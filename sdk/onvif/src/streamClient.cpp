@@ -142,6 +142,8 @@ void streamClient::sendDescribe()
         return;
     }
     std::shared_ptr<streamClient> self = shared_from_this();
+    duration = 1.0;
+    scheduleTick();
     m_resolver.async_resolve(m_url.host, std::to_string(m_url.port),
                              [self](const boost::system::error_code& ec,
                                     boost::asio::ip::tcp::resolver::results_type results) {
@@ -306,6 +308,7 @@ void streamClient::writeNext()
 
 void streamClient::onResponse(RtspResponse&& response)
 {
+    m_waitTicks = 0;
     auto it = m_pending.find(response.CSeq());
     if (it == m_pending.end()) {
         return;
@@ -465,7 +468,8 @@ void streamClient::handlePlay(const RtspResponse& response)
         close_stream();
         return;
     }
-    scheduleTick();
+    m_playing = true;
+    scheduleTick(); // the first liveness tick one interval after the answer
     ONVIF_LOG("create stream_timerhandle =%0x \n", 1u);
     if (m_owner != nullptr) {
         m_owner->notify(VNNetMsgPreviewOpenStreamSuccess);
@@ -496,6 +500,17 @@ void streamClient::scheduleTick()
 
 void streamClient::stream_timerhandle()
 {
+    if (!m_playing) {
+        if (++m_waitTicks > kStallTicks) {
+            ONVIF_LOG("no answer from %s\n", m_url.url.c_str());
+            m_cmd = kCmdRunning;
+            duration = 0;
+            close_stream();
+            return;
+        }
+        scheduleTick();
+        return;
+    }
     if (m_tracks.empty() || !m_tracks[0].sinkOpen) {
         // Without a sink on the first track nothing is watched.
         scheduleTick();

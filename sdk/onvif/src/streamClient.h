@@ -25,7 +25,9 @@ class onvifStream;
 
 // One RTSP session with a camera, made in the shared stream event loop: DESCRIBE, SETUP
 // of every track with RTP over the RTSP connection, PLAY, a liveness tick every second
-// with a SET_PARAMETER keep-alive after 20 ticks with progress, TEARDOWN at the close. A
+// with a SET_PARAMETER keep-alive after 20 ticks with progress, TEARDOWN at the close.
+// The tick also runs while the session is being opened: a camera that leaves a request
+// unanswered for four ticks is closed like one that stops sending frames. A
 // 401 is answered once with Digest (or Basic) from the user name and password. RTP of
 // video tracks is turned into NAL units, of audio tracks into frames, and handed to the
 // owner; RTCP sender reports are answered with receiver reports, a BYE closes its track.
@@ -160,6 +162,8 @@ private:
     uint32_t m_stallCount = 0;
     uint32_t m_tickCount = 0;
     int m_cmd = kCmdIdle;
+    bool m_playing = false;  // PLAY answered
+    uint32_t m_waitTicks = 0; // ticks without an answer before PLAY
     onvifStream* m_owner = nullptr;
 };
 

@@ -1,5 +1,5 @@
 // Preview against a scripted RTSP camera, for what a real server does not send: refused
-// DESCRIBE, SDP without media, a failing SETUP, a reserved H.265 unit type; and the
+// or unanswered requests, SDP without media, a failing SETUP, a reserved H.265 unit type; and the
 // encoder settings query that decides the stream's first steps.
 
 #include "AnnexBUnits.h"
@@ -25,7 +25,7 @@ void AddAccessUnit(ScriptedRtspPeer& peer, const std::vector<Bytes>& units, uint
 
 } // namespace
 
-TEST_F(OnvifPreviewTest, RefusedDescribeOrAnSdpWithoutMediaClosesTheStream)
+TEST_F(OnvifPreviewTest, RefusedOrUnansweredRequestsAndAnSdpWithoutMediaCloseTheStream)
 {
     struct Case {
         const char* name;
@@ -35,6 +35,8 @@ TEST_F(OnvifPreviewTest, RefusedDescribeOrAnSdpWithoutMediaClosesTheStream)
         {"DESCRIBE refused", [](ScriptedRtspPeer& p) { p.SetStatus("DESCRIBE", 404); }},
         {"SDP without m=", [](ScriptedRtspPeer& p) { p.SetSdp("v=0\r\ns=none\r\nt=0 0\r\n"); }},
         {"PLAY refused", [](ScriptedRtspPeer& p) { p.SetStatus("PLAY", 454); }},
+        {"DESCRIBE never answered", [](ScriptedRtspPeer& p) { p.SetRawAnswer("DESCRIBE", ""); }},
+        {"PLAY never answered", [](ScriptedRtspPeer& p) { p.SetRawAnswer("PLAY", ""); }},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
