@@ -4,6 +4,8 @@
 // What the end-to-end OpenGL tests look at: which pictures a player's view painted, and
 // whether a view shows a picture at all.
 
+#include <QApplication>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QWidget>
@@ -97,6 +99,30 @@ inline bool ShowsThePattern(QWidget* host)
         }
     }
     return samples > 0 && colourful > samples / 8;
+}
+
+// Runs the event loop for `totalMs`, looking at the view every half second from `firstMs`
+// on: how many looks there were and how many saw a picture.
+struct ViewWatch {
+    int grabs = 0;
+    int lit = 0;
+};
+
+inline ViewWatch WatchView(QWidget* host, qint64 totalMs, qint64 firstMs)
+{
+    ViewWatch watch;
+    QElapsedTimer clock;
+    clock.start();
+    qint64 next = firstMs;
+    while (clock.elapsed() < totalMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        if (clock.elapsed() >= next) {
+            ++watch.grabs;
+            watch.lit += ShowsAPicture(host) ? 1 : 0;
+            next += 500;
+        }
+    }
+    return watch;
 }
 
 } // namespace vntest

@@ -596,6 +596,44 @@ typedef struct VNNet_UserRecord_s {
     uint8_t administrator; /* 1 when the user's level is Administrator */
 } VNNet_UserRecord_s;
 
+/* One offered resolution of a stream encoding record, with its frame-rate range and the
+ * bit-rate choices allowed with it (bit i: entry i of the bit-rate table). */
+typedef struct VNNetNew_ResolutionRateRange_t {
+    uint8_t FrameRateMin;
+    uint8_t FrameRateMax;
+    uint8_t Reserved[2];
+    uint16_t ResolutionWidth;
+    uint16_t ResolutionHight;
+    uint32_t BitrateRange;
+} VNNetNew_ResolutionRateRange_t;
+
+/* Stream encoding record of the main, sub and mobile streams (parameter types 570-572). */
+typedef struct VNNetNew_StreamEncodeSet_t {
+    uint32_t StructSize;
+    uint8_t Reserved0[4];
+    uint8_t BitRateMode;
+    uint8_t Bitrate;
+    uint16_t CustomBitrate; /* kbit/s */
+    uint8_t BitrateType;
+    uint8_t VideoQuality;
+    uint8_t AudioSwitch;
+    uint8_t Num; /* valid entries of Resolution */
+    uint8_t IFrameInterval;
+    uint8_t Fps;
+    uint8_t ResolutionsetIndex;
+    uint8_t HaveAudio;
+    VNNetNew_ResolutionRateRange_t Resolution[8];
+    uint8_t VideoSwitch;
+    uint8_t AudioEncType;
+    uint8_t VideoEncType;
+    uint8_t ProfileLevel; /* bits 4-7: supported H.264 profiles; bits 0-3: the current one */
+    uint8_t UsedEncType;
+    uint8_t AMRSwitch;
+    uint8_t SoleResolutionMode;
+    uint8_t Flags;
+    uint8_t Reserved1[8];
+} VNNetNew_StreamEncodeSet_t;
+
 #pragma pack(pop)
 
 /* ---------------------------------------------------------------------------------------
@@ -1326,6 +1364,25 @@ VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, minute) == 28, "minute at 28");
 VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, ntpAddress) == 32, "NTP address at 32");
 VNNET_CHECK(sizeof(VNNet_UserRecord_s) == 65, "user record is 65 bytes");
 VNNET_CHECK(offsetof(VNNet_UserRecord_s, administrator) == 64, "administrator flag at 64");
+VNNET_CHECK(sizeof(VNNetNew_ResolutionRateRange_t) == 12, "resolution entry is 12 bytes");
+VNNET_CHECK(offsetof(VNNetNew_ResolutionRateRange_t, FrameRateMax) == 1, "FrameRateMax at 1");
+VNNET_CHECK(offsetof(VNNetNew_ResolutionRateRange_t, ResolutionWidth) == 4, "ResolutionWidth at 4");
+VNNET_CHECK(offsetof(VNNetNew_ResolutionRateRange_t, ResolutionHight) == 6, "ResolutionHight at 6");
+VNNET_CHECK(offsetof(VNNetNew_ResolutionRateRange_t, BitrateRange) == 8, "BitrateRange at 8");
+VNNET_CHECK(sizeof(VNNetNew_StreamEncodeSet_t) == 132, "stream encoding record is 132 bytes");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, BitRateMode) == 8, "BitRateMode at 8");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, CustomBitrate) == 10, "CustomBitrate at 10");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, BitrateType) == 12, "BitrateType at 12");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, VideoQuality) == 13, "VideoQuality at 13");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, Num) == 15, "Num at 15");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, IFrameInterval) == 16, "IFrameInterval at 16");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, Fps) == 17, "Fps at 17");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, ResolutionsetIndex) == 18, "ResolutionsetIndex at 18");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, Resolution) == 20, "entries at 20");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, VideoSwitch) == 116, "VideoSwitch at 116");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, ProfileLevel) == 119, "ProfileLevel at 119");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, UsedEncType) == 120, "UsedEncType at 120");
+VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, Reserved1) == 124, "reserved tail at 124");
 VNNET_CHECK(offsetof(DateTime, month) == 2, "DateTime month at 2");
 VNNET_CHECK(offsetof(DateTime, second) == 6, "DateTime second at 6");
 

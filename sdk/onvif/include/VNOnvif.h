@@ -5,8 +5,9 @@
  * ONVIF SDK: the flat C interface through which the client drives ONVIF cameras of other
  * makers with the device network SDK's request records, callbacks and status codes.
  *
- * Threads: every callback (connection status, reports) runs on the SDK's one I/O worker
- * thread, one at a time. VNOnvifConnectionStop returns only when no callback of that
+ * Threads: every callback (connection status, reports, preview data and status) runs on
+ * the SDK's one I/O worker thread, one at a time; the status 2 that a failed preview
+ * stream causes is reported there too. VNOnvifConnectionStop returns only when no callback of that
  * session is running or can start; called from inside a callback it stops the session
  * at once, on that thread. A callback may make any call of this interface, for its own
  * session or another.
@@ -32,6 +33,16 @@ VN_API int32_t VNOnvifRelease(void);
 VN_API void* VNOnvifConnectionStart(const VNNetConnectionParam* param);
 /* Stops a device session and sets *handle to null in every case. */
 VN_API void VNOnvifConnectionStop(void** handle);
+/* Starts a live preview of the device's profile at param->streamType (0 main, 1 sub,
+ * 2 mobile): frames with the 40-byte frame head reach param->dataCallback, progress
+ * param->statusCallback (201 opening, 202 playing, 203 unusable data, 204 closed; after
+ * 204 the device reports 2 and reconnects, and the preview restarts once it is back).
+ * Returns the preview's number (1 or more, unique in the process) or -1 for an unknown
+ * handle, a device not logged in or a stream type it has no URI for. */
+VN_API int32_t RORirurUtartPreview(void* handle, const VNNetPreviewParam* param);
+/* Stops a preview; returns when no callback of it is running or can start. Stopping the
+ * device (VNOnvifConnectionStop) stops the previews it still has. */
+VN_API void RORirurUtopPreview(void* handle, int32_t number);
 /* Does nothing. */
 VN_API void VNOnvifReconnect(void);
 /* 1 while the device is logged in, 0 otherwise or for an unknown handle. */

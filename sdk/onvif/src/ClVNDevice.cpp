@@ -14,12 +14,14 @@
 #include "IoService.h"
 #include "OnvifLog.h"
 #include "OnvifTiming.h"
+#include "RtspUrl.h"
 #include "SearchDev.h"
 #include "SoapProxyGuard.h"
 #include "Thread.h"
 #include "UtcOffset.h"
 #include "VNParamSystemTime.h"
 #include "VNParamUser.h"
+#include "onvifStream.h"
 
 namespace {
 
@@ -63,6 +65,8 @@ void CopyConfig(char (&token)[kProfileTextBytes], char (&name)[kProfileTextBytes
 
 } // namespace
 
+std::atomic<int> ClVNDevice::s_seq{0};
+
 ClVNDevice::~ClVNDevice()
 {
     ONVIF_LOG("delete ClVNDevice %p \n", static_cast<void*>(this));
@@ -94,6 +98,15 @@ void ClVNDevice::logout(std::shared_ptr<ClVNDevice>& device)
         return;
     }
     std::shared_ptr<ClVNDevice> self = device;
+    // A device that stops takes its previews with it.
+    std::map<int, std::shared_ptr<onvifStream>> streams;
+    {
+        std::lock_guard<std::mutex> lock(self->m_streamLock);
+        streams.swap(self->m_stream);
+    }
+    for (auto& entry : streams) {
+        onvifStream::stop_stream(entry.second);
+    }
     hl::sdk_io_service().sync_dispatch([self] { self->stop(); });
     device.reset();
 }
@@ -180,6 +193,18 @@ void ClVNDevice::msgCallback(int code)
         // The attempt cleared the login-needed flag when it queued this status; clearing it
         // again here would drop a reconnection that arrived while the status waited.
         m_bOnline = 1;
+        std::vector<std::shared_ptr<onvifStream>> waiting;
+        {
+            std::lock_guard<std::mutex> lock(m_streamLock);
+            for (const auto& entry : m_stream) {
+                if (entry.second->streamReconnect()) {
+                    waiting.push_back(entry.second);
+                }
+            }
+        }
+        for (const auto& stream : waiting) {
+            stream->start_connect(false);
+        }
     }
     std::printf("dev(%s,%u) %d\n", m_address.c_str(), m_port, code);
     if (m_connParam.statusCallback != nullptr) {
@@ -377,7 +402,7 @@ bool ClVNDevice::get_mediaConfig()
                 m_streamUris.emplace_back(uriAnswer.MediaUri->Uri);
             }
             appended = true;
-            ONVIF_LOG("get stream url:%s \n", uriAnswer.MediaUri->Uri);
+            ONVIF_LOG("get stream url:%s \n", vnonvif::RtspUrl::WithoutUserInfo(uriAnswer.MediaUri->Uri).c_str());
         }
     }
     return appended;
@@ -574,4 +599,60 @@ ClVNDevice::Capabilities ClVNDevice::Caps() const
 {
     std::lock_guard<std::mutex> lock(m_dataLock);
     return m_capa;
+}
+
+int ClVNDevice::start_video(const VNNetPreviewParam& param)
+{
+    streamInfo info;
+    {
+        std::lock_guard<std::mutex> lock(m_dataLock);
+        const std::size_t index = param.streamType;
+        if (!m_bOnline.load() || index >= m_streamUris.size() || index >= std::size_t(kProfileSlots) ||
+            m_capa.media.XAddr[0] == '\0') {
+            return -1;
+        }
+        info.url = SearchDev::ServiceUrl(m_address, int(m_port), m_capa.media.XAddr);
+        info.streamUri = m_streamUris[index];
+        info.profile = m_profiles[index];
+    }
+    VNNetConnectionParam conn{};
+    conn.address = m_address.c_str();
+    conn.port = m_port;
+    conn.user = m_user.c_str();
+    conn.password = m_password.c_str();
+    std::shared_ptr<onvifStream> stream = onvifStream::start_stream(param, conn, info);
+    if (!stream) {
+        return -1;
+    }
+    // A plain pointer: the device stops its streams before it goes away.
+    ClVNDevice* self = this;
+    stream->set_mainReconn([self](int) { self->reconnect(); });
+    std::lock_guard<std::mutex> lock(m_streamLock);
+    const int number = ++s_seq;
+    ONVIF_LOG("dev(%s:%d) index=%d start_video\n", m_address.c_str(), int(m_port), number);
+    m_stream[number] = stream;
+    return number;
+}
+
+void ClVNDevice::stop_video(int number)
+{
+    std::shared_ptr<onvifStream> stream;
+    {
+        std::lock_guard<std::mutex> lock(m_streamLock);
+        auto it = m_stream.find(number);
+        if (it == m_stream.end()) {
+            return;
+        }
+        stream = it->second;
+    }
+    ONVIF_LOG("dev(%s:%d) index=%d stop_video\n", m_address.c_str(), int(m_port), number);
+    onvifStream::stop_stream(stream);
+    std::lock_guard<std::mutex> lock(m_streamLock);
+    m_stream.erase(number);
+}
+
+std::size_t ClVNDevice::StreamCount() const
+{
+    std::lock_guard<std::mutex> lock(m_streamLock);
+    return m_stream.size();
 }

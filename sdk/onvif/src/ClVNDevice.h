@@ -3,6 +3,7 @@
 
 #include <atomic>
 #include <cstdint>
+#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -14,6 +15,7 @@
 #include "OnvifRecords.h"
 #include "SystemTimeRecord.h"
 
+class onvifStream;
 struct tt__Capabilities;
 struct _trt__GetProfilesResponse;
 struct _tr2__GetProfilesResponse;
@@ -47,13 +49,21 @@ public:
     // Creates the session and starts its work asynchronously; the login's progress
     // arrives through the request's status callback.
     static std::shared_ptr<ClVNDevice> login(const VNNetConnectionParam& param);
-    // Stops the session on the I/O worker and returns once no status callback of it is
-    // running or can start; releases the caller's pointer.
+    // Stops the previews the session still has, then the session on the I/O worker; returns
+    // once no status callback of it is running or can start; releases the caller's pointer.
     static void logout(std::shared_ptr<ClVNDevice>& device);
 
     // The entry a preview stream calls when it has lost its connection: reports 2 and
     // starts a login attempt at once.
     void reconnect();
+    // Starts a preview of the profile at the request's stream type; its number (1 or more,
+    // unique in the process), or -1 when the device is not online or has no such stream.
+    int start_video(const VNNetPreviewParam& param);
+    // Stops the preview with that number and waits until it has stopped.
+    void stop_video(int number);
+    // Number of previews running (tests).
+    std::size_t StreamCount() const;
+
     // 1 while the device is logged in.
     int Subscribe_alarmCtrl() const { return m_bOnline.load(); }
     // 1 when the login user could read the camera's user list at the last login.
@@ -124,6 +134,12 @@ private:
     std::vector<std::string> m_streamUris;
 
     vnonvif::VNNet_SysTemDateAndTime_s m_timeParam{}; // session thread only
+
+    // Running previews by number. Streams are stopped outside the lock: a stop waits for
+    // the I/O worker, whose status handling takes the lock.
+    mutable std::mutex m_streamLock;
+    std::map<int, std::shared_ptr<onvifStream>> m_stream;
+    static std::atomic<int> s_seq; // the last stream number handed out
 };
 
 #endif

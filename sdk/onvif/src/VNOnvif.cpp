@@ -13,7 +13,9 @@
 #include "ClVNDevice.h"
 #include "IoService.h"
 #include "OnvifLog.h"
+#include "StreamEvent.h"
 #include "UtcOffset.h"
+#include "onvifStream.h"
 
 namespace {
 
@@ -51,11 +53,19 @@ std::shared_ptr<ClVNDevice> FindDevice(const void* handle)
 VN_API int32_t VNOnvifInit(void)
 {
     hl::sdk_io_service();
+    if (!onvifStream::EventStream()) {
+        onvifStream::SetEventStream(StreamEvent::start_event());
+    }
     return 0;
 }
 
 VN_API int32_t VNOnvifRelease(void)
 {
+    std::shared_ptr<StreamEvent> loop = onvifStream::EventStream();
+    if (loop) {
+        onvifStream::SetEventStream(nullptr);
+        StreamEvent::stop_event(loop);
+    }
     onvif_log_close();
     return 0;
 }
@@ -94,6 +104,23 @@ VN_API void VNOnvifConnectionStop(void** handle)
     }
     // Outside the lock: the stop waits for the I/O worker, whose callbacks may call in.
     ClVNDevice::logout(device);
+}
+
+VN_API int32_t RORirurUtartPreview(void* handle, const VNNetPreviewParam* param)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    if (!device || param == nullptr) {
+        return -1;
+    }
+    return device->start_video(*param);
+}
+
+VN_API void RORirurUtopPreview(void* handle, int32_t number)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    if (device) {
+        device->stop_video(number);
+    }
 }
 
 VN_API void VNOnvifReconnect(void) {}

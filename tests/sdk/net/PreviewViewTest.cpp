@@ -94,18 +94,7 @@ TEST_P(PreviewViewTest, DevicePictureAndSoundReachTheScreenAndTheSpeaker)
     ASSERT_NE(preview, nullptr);
 
     // One pass of the media (2 s); a grab every half second once pictures have begun.
-    int grabs = 0, lit = 0;
-    QElapsedTimer clock;
-    clock.start();
-    qint64 nextGrab = 700;
-    while (clock.elapsed() < 2300) {
-        QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (clock.elapsed() >= nextGrab) {
-            ++grabs;
-            lit += vntest::ShowsAPicture(&host) ? 1 : 0;
-            nextGrab += 500;
-        }
-    }
+    const vntest::ViewWatch watch = vntest::WatchView(&host, 2300, 700);
     VNNetStopPreview(connection, &preview);
     ASSERT_EQ(VNPlayStopPlay(play), 0);
     VNPlayDestroyPlayInstance(play);
@@ -119,7 +108,7 @@ TEST_P(PreviewViewTest, DevicePictureAndSoundReachTheScreenAndTheSpeaker)
         std::lock_guard<std::mutex> lock(log.m);
         times = log.times;
     }
-    EXPECT_EQ(lit, grabs);
+    EXPECT_EQ(watch.lit, watch.grabs);
     // Pictures of the pattern, in order, most of one pass.
     ASSERT_FALSE(times.empty());
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
