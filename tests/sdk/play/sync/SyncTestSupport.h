@@ -109,8 +109,8 @@ struct Member {
         hooks.user = this;
         hooks.render = &Member::Render;
         VNPlayRegisterManyCallbacks(play, &hooks);
-        static_cast<CNetStreamPlay*>(play)->DecodeWrapper().SetUserDecodeFunction(&livetest::FakeDecoder::Decode,
-                                                                                  &fake);
+        auto* instance = static_cast<CNetStreamPlay*>(static_cast<CPlayInstance*>(play));
+        instance->DecodeWrapper().SetUserDecodeFunction(&livetest::FakeDecoder::Decode, &fake);
         PictureCallbackParam param{[](const VNPlayPictureInfo*, void*) {}, nullptr, nullptr, 0};
         VNPlayRegisterPictureCallback(play, &param);
         VNPlaySetCallbackMessageEx(play, &Messages::Receive, &messages);
