@@ -6,7 +6,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGridLayout>
 #include <QWidget>
 #include <string>
 #include <vector>
@@ -34,17 +33,7 @@ TEST(SyncView, SixteenMembersInOneWindowAllShowPictures)
     const auto stream = media::VideoFrames(spec);
 
     QWidget window;
-    auto* grid = new QGridLayout(&window);
-    std::vector<QWidget*> cells;
-    for (int i = 0; i < kMembers; ++i) {
-        auto* cell = new QWidget(&window);
-        cell->setMinimumSize(160, 120);
-        grid->addWidget(cell, i / 4, i % 4);
-        cells.push_back(cell);
-    }
-    window.resize(4 * 170, 4 * 130);
-    window.show();
-    QApplication::processEvents();
+    const std::vector<QWidget*> cells = vntest::ShowSixteenCells(&window);
 
     filetest::ScratchDir dir;
     void* group = VNPlayCreatePlayInstance(VNPLAY_KIND_SYNC);
