@@ -200,6 +200,29 @@ TEST(SyncPlay, DestroyingAMemberTakesItOutOfItsGroup)
     EXPECT_EQ(g.log.NewCountOf(1), 40u);
 }
 
+// Paused, the group releases no new picture but keeps drawing the members' pictures on
+// screen; resumed, it plays on to the end.
+TEST(SyncPlay, PauseRedrawsThePicturesOnScreenUntilResumed)
+{
+    Group g;
+    for (int i = 0; i < 2; ++i) {
+        g.Add(Video(40, 1, kT0 + uint64_t(i) * 20 * kMs, 10));
+    }
+    ASSERT_EQ(VNPlayStartPlay(g.play), 0);
+    ASSERT_TRUE(livetest::WaitUntil([&] { return g.log.NewCountOf(0) >= 10; }));
+    ASSERT_EQ(VNPlaySetPlayMode(g.play, 3, 0), 0);
+    std::this_thread::sleep_for(std::chrono::milliseconds(100)); // a picture on its way
+    const std::size_t fresh = g.log.NewPictures().size();
+    const std::size_t shows = g.log.Snapshot().size();
+    std::this_thread::sleep_for(std::chrono::milliseconds(400));
+    EXPECT_EQ(g.log.NewPictures().size(), fresh);
+    EXPECT_GE(g.log.Snapshot().size(), shows + 4); // redrawn every 40 ms
+    ASSERT_EQ(VNPlaySetPlayMode(g.play, 1, 0), 0);
+    ASSERT_TRUE(g.WaitForEnd());
+    EXPECT_EQ(g.log.NewCountOf(0), 40u);
+    EXPECT_EQ(g.log.NewCountOf(1), 40u);
+}
+
 // Key pictures 19 s apart in mode 7 are 304 s apart on the group's clock: stopping during
 // that wait returns at once.
 TEST(SyncPlay, StopDoesNotWaitOutTheInterval)
