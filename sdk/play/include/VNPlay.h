@@ -23,6 +23,9 @@
  *   - the GUI thread while the view paints: the wrapper draw callback;
  *   - the sound input's thread: the talk callback and the audio level callback of a talk
  *     instance (kind 3).
+ *   - a group's time line (kind 4): the group's message 11 and message 33 of a member it
+ *     lets go. A group's callbacks must not stop, remove from or destroy the group or its
+ *     members: those wait for the time line.
  * No callback runs with a lock of the player held, so a callback may call any function of
  * this interface, on its own instance too (capture, query, register or clear callbacks),
  * except VNPlayStopPlay and VNPlayDestroyPlayInstance of the instance that called it: both

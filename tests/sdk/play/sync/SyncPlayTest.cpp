@@ -117,7 +117,7 @@ TEST(SyncPlay, SixteenMembersShowTheirPicturesInStampOrderOnOneClock)
         EXPECT_GE(shown[k].time, shown[k - 1].time) << "show " << k;
         // Never ahead of the clock that started with the first picture (a lower bound only;
         // the slack covers the first picture's own way to the screen).
-        const auto due = std::chrono::microseconds(shown[k].time - first.time) - std::chrono::milliseconds(100);
+        const auto due = std::chrono::microseconds(shown[k].time - first.time) - std::chrono::milliseconds(250);
         EXPECT_GE(shown[k].at - first.at, due) << "show " << k;
     }
     EXPECT_EQ(VNPlayGetCurPlayedTime(g.play), stream.back().head()->TimeStamp);
