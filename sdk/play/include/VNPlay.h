@@ -9,7 +9,8 @@
  * or destroyed handle answers the failure value instead of being used.
  *
  * Results: 0 success, -1 failure or an operation the instance's kind does not support,
- * -2 a shortage of decoder resources, -3 a frame taken with no picture out yet,
+ * -2 a shortage of decoder resources (or a stopped member of a group refusing frames),
+ * -3 a frame taken with no picture out yet,
  * -4 a missing or wrong record-file password.
  *
  * Threads: a play instance's callbacks and hooks come on the SDK's task-pool threads:
