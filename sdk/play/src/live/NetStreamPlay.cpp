@@ -99,18 +99,7 @@ void CNetStreamPlay::ReportLackResource()
 
 void CNetStreamPlay::SendMessage(unsigned int message)
 {
-    VNPlayMessageCallback callback = nullptr;
-    void* user = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_callbackMutex);
-        if (m_oldTarget == nullptr) {
-            callback = m_messageCallback;
-            user = m_messageUser;
-        }
-    }
-    if (callback != nullptr) {
-        callback(message, user);
-    }
+    m_messages.Send(message);
 }
 
 /* Reset and lifecycle */
@@ -1124,19 +1113,13 @@ void CNetStreamPlay::SetAviRollOverBytes(int64_t bytes)
 
 int CNetStreamPlay::SetCallbackMessage(void* target, unsigned int message, void* user)
 {
-    std::lock_guard<std::mutex> lock(m_callbackMutex);
-    m_oldTarget = target;
-    m_oldMessage = message;
+    m_messages.SetTarget(target, message);
     return 0;
 }
 
 int CNetStreamPlay::SetCallbackMessageEx(VNPlayMessageCallback callback, void* user)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_callbackMutex);
-        m_messageCallback = callback;
-        m_messageUser = user;
-    }
+    m_messages.SetCallback(callback, user);
     m_render.SetMessageCallback(callback, user);
     return 0;
 }

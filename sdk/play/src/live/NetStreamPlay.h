@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlayInstance.h"
+#include "PlayMessages.h"
 #include "SyncEvent.h"
 #include "decoder/VideoDecodeWrapper.h"
 #include "live/LocalRecorder.h"
@@ -309,12 +310,9 @@ private:
     uint64_t m_playedTime = 0;
     CStreamStatistics m_shown;
 
-    // Message callbacks (m_callbackMutex, never held while one runs)
+    CPlayMessages m_messages;
+    // Cross-day callback and hooks (m_callbackMutex, never held while one runs)
     std::mutex m_callbackMutex;
-    VNPlayMessageCallback m_messageCallback = nullptr;
-    void* m_messageUser = nullptr;
-    void* m_oldTarget = nullptr;
-    unsigned int m_oldMessage = 0;
     VNPlayCrossDayCallback m_crossDayCallback = nullptr;
     void* m_crossDayUser = nullptr;
     VNPlayHookTable m_hooks{};

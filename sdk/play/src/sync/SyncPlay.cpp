@@ -213,34 +213,14 @@ unsigned long long CSyncPlay::GetCurPlayedTime()
 
 int CSyncPlay::SetCallbackMessage(void* target, unsigned int message, void*)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_oldTarget = target;
-    m_oldMessage = message;
+    m_messages.SetTarget(target, message);
     return 0;
 }
 
 int CSyncPlay::SetCallbackMessageEx(VNPlayMessageCallback callback, void* user)
 {
-    std::lock_guard<std::mutex> lock(m_mutex);
-    m_callback = callback;
-    m_callbackUser = user;
+    m_messages.SetCallback(callback, user);
     return 0;
-}
-
-void CSyncPlay::Notify(unsigned int message)
-{
-    VNPlayMessageCallback callback = nullptr;
-    void* user = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_mutex);
-        if (m_oldTarget == nullptr) {
-            callback = m_callback;
-            user = m_callbackUser;
-        }
-    }
-    if (callback != nullptr) {
-        callback(message, user);
-    }
 }
 
 /* Time line */
@@ -411,7 +391,7 @@ void CSyncPlay::TimeLine()
         if (chosen < 0) {
             if (m_lastMessage != VNPLAY_MSG_PLAY_END) {
                 m_lastMessage = VNPLAY_MSG_PLAY_END;
-                Notify(VNPLAY_MSG_PLAY_END);
+                m_messages.Send(VNPLAY_MSG_PLAY_END);
             }
             m_wake.Wait(kIdleMs);
             continue;

@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlayInstance.h"
+#include "PlayMessages.h"
 #include "SyncEvent.h"
 
 class CNetStreamPlay;
@@ -22,8 +23,8 @@ class CNetStreamPlay;
 // plays is let go by the time line at its next cycle; removal returns only then, and unlinks
 // it, so the caller may destroy it at once. A member being destroyed leaves its group first.
 //
-// Locks: m_mutex guards the member list, the pending additions and removals, the message
-// callbacks and whether the time line runs. It is never held while a member is called or a
+// Locks: m_mutex guards the member list, the pending additions and removals and whether the
+// time line runs. It is never held while a member is called or a
 // callback runs; the time line keeps its own copy of the members.
 class CSyncPlay : public CPlayInstance {
 public:
@@ -83,7 +84,6 @@ private:
     bool Claim(CNetStreamPlay* member);
     // Sleeps until the wall clock reaches `clockUs`; false when woken early.
     bool SleepUntil(uint64_t clockUs);
-    void Notify(unsigned int message);
     int Remove(CNetStreamPlay* member, bool showBlack);
     static uint64_t NowUs();
 
@@ -102,10 +102,8 @@ private:
     std::vector<CNetStreamPlay*> m_pendingAdd;
     std::vector<CNetStreamPlay*> m_pendingDel;
     std::vector<CNetStreamPlay*> m_removing; // taken by the time line, not yet let go
-    void* m_oldTarget = nullptr;
-    unsigned int m_oldMessage = 0;
-    VNPlayMessageCallback m_callback = nullptr;
-    void* m_callbackUser = nullptr;
+
+    CPlayMessages m_messages;
 };
 
 #endif
