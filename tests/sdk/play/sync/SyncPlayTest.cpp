@@ -200,6 +200,25 @@ TEST(SyncPlay, DestroyingAMemberTakesItOutOfItsGroup)
     EXPECT_EQ(g.log.NewCountOf(1), 40u);
 }
 
+// A live member whose stream ends only after its last picture was shown still ends the
+// group: the end comes with no picture waiting and nothing being drawn.
+TEST(SyncPlay, AnEndAfterTheLastPictureEndsTheGroup)
+{
+    livetest::HookedPlay member;
+    Messages messages;
+    CSyncPlay group;
+    group.SetCallbackMessageEx(&Messages::Receive, &messages);
+    ASSERT_EQ(group.AddSyncPlayInstance(&member.play), 0);
+    ASSERT_EQ(group.StartPlay(), 0);
+    member.FeedStream(5);
+    ASSERT_TRUE(member.shown.WaitFor(5));
+    std::this_thread::sleep_for(std::chrono::milliseconds(100));
+    EXPECT_EQ(messages.Count(VNPLAY_MSG_PLAY_END), 0);
+    member.play.InputNetFrame(nullptr, 0);
+    EXPECT_TRUE(livetest::WaitUntil([&] { return messages.Count(VNPLAY_MSG_PLAY_END) == 1; }));
+    EXPECT_EQ(group.StopPlay(), 0);
+}
+
 // Paused, the group releases no new picture but keeps drawing the members' pictures on
 // screen; resumed, it plays on to the end.
 TEST(SyncPlay, PauseRedrawsThePicturesOnScreenUntilResumed)
