@@ -6,6 +6,7 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QGridLayout>
 #include <QImage>
 #include <QOpenGLWidget>
 #include <QWidget>
@@ -57,6 +58,23 @@ inline void* StartViewPlayer(QWidget* host, PaintLog* log, bool sound = false)
         return nullptr;
     }
     return play;
+}
+
+// Sixteen 160 x 120 cells in a 4 x 4 grid filling `window`, which is shown.
+inline std::vector<QWidget*> ShowSixteenCells(QWidget* window)
+{
+    auto* grid = new QGridLayout(window);
+    std::vector<QWidget*> cells;
+    for (int i = 0; i < 16; ++i) {
+        auto* cell = new QWidget(window);
+        cell->setMinimumSize(160, 120);
+        grid->addWidget(cell, i / 4, i % 4);
+        cells.push_back(cell);
+    }
+    window->resize(4 * 170, 4 * 130);
+    window->show();
+    QApplication::processEvents();
+    return cells;
 }
 
 // True when the OpenGL view over `host` shows a picture: the test pattern is colourful, so

@@ -9,7 +9,8 @@
  * or destroyed handle answers the failure value instead of being used.
  *
  * Results: 0 success, -1 failure or an operation the instance's kind does not support,
- * -2 a shortage of decoder resources, -3 a frame taken with no picture out yet,
+ * -2 a shortage of decoder resources (or a stopped member of a group refusing frames),
+ * -3 a frame taken with no picture out yet,
  * -4 a missing or wrong record-file password.
  *
  * Threads: a play instance's callbacks and hooks come on the SDK's task-pool threads:
@@ -23,6 +24,9 @@
  *   - the GUI thread while the view paints: the wrapper draw callback;
  *   - the sound input's thread: the talk callback and the audio level callback of a talk
  *     instance (kind 3).
+ *   - a group's time line (kind 4): the group's message 11 and message 33 of a member it
+ *     lets go. A group's callbacks must not stop, remove from or destroy the group or its
+ *     members: those wait for the time line.
  * No callback runs with a lock of the player held, so a callback may call any function of
  * this interface, on its own instance too (capture, query, register or clear callbacks),
  * except VNPlayStopPlay and VNPlayDestroyPlayInstance of the instance that called it: both

@@ -4,6 +4,7 @@
 #include "file/LocalFilePlay.h"
 #include "file/LocalFileThumbnail.h"
 #include "live/NetStreamPlay.h"
+#include "sync/SyncPlay.h"
 #include "talk/DualTalk.h"
 
 CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
@@ -19,6 +20,8 @@ CPlayInstance* CPlayInstanceFactory::Create(unsigned int kind)
         return new CLocalFileThumbnail;
     case VNPLAY_KIND_DUAL_TALK:
         return new CDualTalk();
+    case VNPLAY_KIND_SYNC:
+        return new CSyncPlay;
     default:
         return nullptr;
     }

@@ -87,6 +87,10 @@ int VNPlayDestroyPlayInstance(void* handle)
 {
     CPlayInstance* inst = Lookup(handle);
     if (inst != nullptr && CPlayLibrary::Instance().Instances().Remove(inst)) {
+        // A group member leaves its group before it goes, so the time line never meets it again.
+        if (auto* member = dynamic_cast<CNetStreamPlay*>(inst)) {
+            member->LeaveGroup();
+        }
         delete inst;
     }
     return 0;

@@ -16,7 +16,8 @@ CLocalFilePlay::CLocalFilePlay() : CNetStreamPlay(VNPLAY_KIND_LOCAL_FILE)
 
 CLocalFilePlay::~CLocalFilePlay()
 {
-    // Both tasks hold this instance: they end before it goes.
+    // Both tasks hold this instance, and so may a group's time line: they end before it goes.
+    LeaveGroup();
     PlayConvertFileStop();
     StopPlay();
     std::lock_guard<std::mutex> lock(m_fileMutex);

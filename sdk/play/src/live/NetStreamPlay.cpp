@@ -14,6 +14,7 @@
 #include "audio/AudioRenderWrapper.h"
 #include "decoder/ShortageLog.h"
 #include "render/CaptureParam.h"
+#include "sync/SyncPlay.h"
 
 std::atomic<int> CNetStreamPlay::s_total_player{0};
 std::atomic<int> CNetStreamPlay::s_lack_resource{0};
@@ -41,6 +42,7 @@ CNetStreamPlay::CNetStreamPlay(unsigned int kind)
 
 CNetStreamPlay::~CNetStreamPlay()
 {
+    LeaveGroup();
     StopPlay();
     Reset();
     m_render.DestroyRenderer();
@@ -97,18 +99,7 @@ void CNetStreamPlay::ReportLackResource()
 
 void CNetStreamPlay::SendMessage(unsigned int message)
 {
-    VNPlayMessageCallback callback = nullptr;
-    void* user = nullptr;
-    {
-        std::lock_guard<std::mutex> lock(m_callbackMutex);
-        if (m_oldTarget == nullptr) {
-            callback = m_messageCallback;
-            user = m_messageUser;
-        }
-    }
-    if (callback != nullptr) {
-        callback(message, user);
-    }
+    m_messages.Send(message);
 }
 
 /* Reset and lifecycle */
@@ -143,6 +134,10 @@ void CNetStreamPlay::ResetLocked()
     m_maxPictures = kMaxPictures;
     m_mode = kModeNormal;
     m_recorder.ResetLimits();
+    m_marker = kNoMarker;
+    m_markerKey = false;
+    m_markerPublished = false;
+    m_memberEvent.Reset();
     std::lock_guard<std::mutex> lock(m_timeMutex);
     m_playedTime = 0;
     m_shown.Clear();
@@ -170,7 +165,8 @@ int CNetStreamPlay::StartPlay()
     bool havePlaceholder;
     {
         std::lock_guard<std::mutex> pictureLock(m_pictureMutex);
-        havePlaceholder = m_placeholder != nullptr;
+        // A group member shows nothing before the time line asks it to.
+        havePlaceholder = m_placeholder != nullptr && m_group == nullptr;
         if (havePlaceholder && m_current == nullptr) {
             m_current = m_placeholder;
         }
@@ -236,14 +232,19 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
         if ((HasOutput() || Kind() == VNPLAY_KIND_DECODE) && m_playing && CanDecodeLocked()) {
             StartDecodeLocked();
         }
+        if (m_group != nullptr && !m_playing) {
+            return -2;
+        }
         return above ? -1 : 0;
     }
     if (vn::IsControlFrame(*frame, std::size_t(size))) {
         // FrameNo 1 clears the synchronised-play marker, 0 also marks a jump so that frames
         // before the picture now shown are dropped.
-        if (frame->FrameNo == VN_CONTROL_STREAM_JUMP) {
+        if (frame->FrameNo == VN_CONTROL_STREAM_JUMP || frame->FrameNo == VN_CONTROL_CLEAR_SYNC_MARK) {
             std::lock_guard<std::mutex> lock(m_queueMutex);
-            if (ShownTime() != 0) {
+            m_marker = kNoMarker;
+            m_markerKey = false;
+            if (frame->FrameNo == VN_CONTROL_STREAM_JUMP && ShownTime() != 0) {
                 m_queue.MarkJump();
             }
         }
@@ -274,6 +275,9 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
         }
         DeliverRecordEvents(&recorded);
         return 0;
+    }
+    if (m_group != nullptr && !m_playing) {
+        return -2; // a stopped member takes no frames: its group decides when it plays
     }
 
     uint8_t* copy = CNetFrameQueue::Copy(frame, size);
@@ -370,6 +374,9 @@ void CNetStreamPlay::TakeLocked(Taken* taken)
             continue;
         }
         auto* f = reinterpret_cast<__VN_FRAME_S__*>(copy);
+        if (m_endSeen && m_group != nullptr && vn::IsVideoFrameType(f->FrameType)) {
+            m_endSeen = false; // a member's stream goes on after its end marker
+        }
         if (m_recorder.Recording() && m_recorder.RecordMode() != 0) {
             m_recorder.Write(f, m_lastKeyFrame, &taken->record);
         }
@@ -389,7 +396,15 @@ void CNetStreamPlay::TakeLocked(Taken* taken)
         }
     }
     taken->resumed = m_queue.TakeResume();
-    taken->ended = m_endSeen && Kind() != VNPLAY_KIND_SYNC;
+    if (m_endSeen && m_group != nullptr) {
+        // A member tells its group instead; pictures still waiting, or the one being shown,
+        // publish the end when their turn is over.
+        if (taken->video == nullptr && m_pictures.empty() && !m_renderBusy) {
+            PublishMarkerLocked();
+        }
+    } else {
+        taken->ended = m_endSeen;
+    }
 }
 
 void CNetStreamPlay::Deliver(Taken* taken)
@@ -481,7 +496,11 @@ void CNetStreamPlay::DecodeStep()
             m_picturePool.Give(picture);
         } else {
             m_pictures.push_back(picture);
-            PaceLocked();
+            if (m_group == nullptr) {
+                PaceLocked();
+            } else if (!m_markerPublished || m_marker == kNoMarker) {
+                PublishMarkerLocked();
+            }
         }
     }
     m_discard = false;
@@ -524,7 +543,12 @@ int64_t CNetStreamPlay::PacingInterval(const PacingInput& in)
         }
         return interval;
     }
-    switch (in.mode) {
+    return ApplySpeed(interval, in.mode);
+}
+
+int64_t CNetStreamPlay::ApplySpeed(int64_t interval, int mode)
+{
+    switch (mode) {
     case 4: return interval * 2;
     case 5: return interval * 4;
     case 6: return interval * 8;
@@ -702,6 +726,24 @@ void CNetStreamPlay::RenderStep()
         }
     }
 
+    ShowCurrent();
+
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_renderBusy = false;
+    if (!m_playing) {
+        return;
+    }
+    if (m_group == nullptr) {
+        PaceLocked();
+    } else {
+        m_timerPending = false; // a timer left from before the instance joined has fired
+        m_markerPublished = false;
+        PublishMarkerLocked();
+    }
+}
+
+void CNetStreamPlay::ShowCurrent()
+{
     // The picture is shown with no lock held. While the render hook has it, it is not the
     // current picture: a capture then finds none rather than one the hook may be freeing.
     // Otherwise it stays current and m_showing keeps a new placeholder from freeing it.
@@ -730,12 +772,102 @@ void CNetStreamPlay::RenderStep()
     if (shown != nullptr) {
         ShowPicture(shown, route);
     }
+}
 
+/* Member of a synchronised group */
+
+bool CNetStreamPlay::PublishMarkerLocked()
+{
+    if (!m_pictures.empty()) {
+        m_marker = m_pictures.front()->head.TimeStamp;
+        m_markerKey = m_pictures.front()->IsKey();
+    } else if (m_endSeen) {
+        m_marker = kNoMarker;
+        m_markerKey = false;
+    } else {
+        return false;
+    }
+    m_markerPublished = true;
+    m_memberEvent.Set();
+    return true;
+}
+
+void CNetStreamPlay::LinkGroup(CSyncPlay* group)
+{
     std::lock_guard<std::mutex> lock(m_queueMutex);
-    m_renderBusy = false;
-    if (m_playing) {
+    m_group = group;
+}
+
+void CNetStreamPlay::UnlinkGroup()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (m_group == nullptr) {
+        return;
+    }
+    m_group = nullptr;
+    m_marker = kNoMarker;
+    m_markerKey = false;
+    m_markerPublished = false;
+    m_memberEvent.Reset();
+    if (m_playing && !m_pictures.empty()) {
         PaceLocked();
     }
+}
+
+void CNetStreamPlay::LeaveGroup()
+{
+    if (CSyncPlay* group = m_group.load()) {
+        group->Release(this);
+    }
+}
+
+void CNetStreamPlay::ReadMarker(uint64_t* time, bool* key)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    *time = m_marker;
+    *key = m_markerKey;
+}
+
+CNetStreamPlay::RenderClaim CNetStreamPlay::ClaimRender()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    if (!m_playing) {
+        return RenderClaim::Stopped;
+    }
+    if (m_renderBusy) {
+        return RenderClaim::Busy;
+    }
+    m_renderBusy = true;
+    return RenderClaim::Claimed;
+}
+
+void CNetStreamPlay::RenderNext()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    StartRenderLocked();
+}
+
+void CNetStreamPlay::RenderWithBlack()
+{
+    PictureBlock* black = PictureBlock::MakeBlack();
+    if (black != nullptr && !m_render.Show(black, m_render.CurrentRoute())) {
+        PictureBlock::Free(black);
+    }
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_renderBusy = false;
+}
+
+void CNetStreamPlay::RenderWithCurrentPicture()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_pictureMutex);
+        if (m_current == nullptr) {
+            m_current = m_placeholder;
+        }
+    }
+    ShowCurrent();
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_renderBusy = false;
 }
 
 /* Control */
@@ -981,19 +1113,13 @@ void CNetStreamPlay::SetAviRollOverBytes(int64_t bytes)
 
 int CNetStreamPlay::SetCallbackMessage(void* target, unsigned int message, void* user)
 {
-    std::lock_guard<std::mutex> lock(m_callbackMutex);
-    m_oldTarget = target;
-    m_oldMessage = message;
+    m_messages.SetTarget(target, message);
     return 0;
 }
 
 int CNetStreamPlay::SetCallbackMessageEx(VNPlayMessageCallback callback, void* user)
 {
-    {
-        std::lock_guard<std::mutex> lock(m_callbackMutex);
-        m_messageCallback = callback;
-        m_messageUser = user;
-    }
+    m_messages.SetCallback(callback, user);
     m_render.SetMessageCallback(callback, user);
     return 0;
 }

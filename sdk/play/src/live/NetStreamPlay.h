@@ -9,6 +9,7 @@
 #include <vector>
 
 #include "PlayInstance.h"
+#include "PlayMessages.h"
 #include "SyncEvent.h"
 #include "decoder/VideoDecodeWrapper.h"
 #include "live/LocalRecorder.h"
@@ -20,6 +21,7 @@
 #include "live/StreamStatistics.h"
 
 class AudioRenderWrapper;
+class CSyncPlay;
 
 // The live-stream play instance (kind 2) and the engine of the live family. A feeder thread
 // hands it frames; it copies them into its input queue (CNetFrameQueue), decodes them one at
@@ -147,6 +149,8 @@ public:
     };
     // The interval in microseconds between the last picture shown and this one.
     static int64_t PacingInterval(const PacingInput& in);
+    // An interval stretched (slow modes) or shortened (fast modes) by the mode's speed.
+    static int64_t ApplySpeed(int64_t interval, int mode);
 
     // Process-wide state of the live family.
     static void ClearFlag(int flags);
@@ -164,6 +168,33 @@ public:
     AudioRenderWrapper& Sound() { return *m_sound; }
     // Test seam: the byte count after which an AVI recording rolls over.
     void SetAviRollOverBytes(int64_t bytes);
+
+    // The member side of a synchronised group (CSyncPlay). A member never paces itself: after
+    // each decode and render step it publishes the TimeStamp of its oldest waiting picture
+    // (its marker; kNoMarker at the end of its stream) and sets its member event, and the
+    // group's time line decides when it shows that picture. The link is changed only by the
+    // group, under this instance's queue mutex.
+    static constexpr uint64_t kNoMarker = ~uint64_t(0);
+    enum class RenderClaim { Claimed, Busy, Stopped };
+    void LinkGroup(CSyncPlay* group);
+    // Back to its own pacing; a playing instance paces its waiting pictures at once.
+    void UnlinkGroup();
+    CSyncPlay* Group() const { return m_group.load(); }
+    // Leaves its group for good, before it is destroyed; the group lets it go first.
+    void LeaveGroup();
+    CSyncEvent& MemberEvent() { return m_memberEvent; }
+    // The marker as last published and whether its picture is a key picture.
+    void ReadMarker(uint64_t* time, bool* key);
+    // Marks the member rendering when it is playing and not rendering yet.
+    RenderClaim ClaimRender();
+    // Starts the render step of a claimed member: it shows its next picture and publishes.
+    void RenderNext();
+    // Show the black picture, or the current one again (the placeholder without one), on the
+    // caller's thread; both end the rendering claimed before.
+    void RenderWithBlack();
+    void RenderWithCurrentPicture();
+    // Sends a message through the message callback (none while an old-style target is set).
+    void SendMessage(unsigned int message);
 
 protected:
     // Sound for the audio frames the decode step meets.
@@ -192,11 +223,16 @@ private:
     void ShowBlackWhilePlaying();
     // Shows one picture with no lock held; forgets it when the render hook takes it.
     void ShowPicture(PictureBlock* picture, const CRenderWrapper::Route& route);
+    // Shows the current picture (counting it as shown) with no lock held.
+    void ShowCurrent();
     // The following run with m_queueMutex held.
     void StartDecodeLocked();
     void StartRenderLocked();
     int PaceLocked();
     bool CanDecodeLocked() const;
+    // A group member publishes its oldest waiting picture, or the end once nothing waits and
+    // the stream has ended, and sets its member event; false when there is nothing to publish.
+    bool PublishMarkerLocked();
     void FreePicturesLocked();
     void ResetLocked();
     bool HasOutput() const;
@@ -216,7 +252,6 @@ private:
     // A shortage of memory or decoders: logged, counted, and told to the application once.
     void NoteShortage(bool tell, const char* format, ...) __attribute__((format(printf, 3, 4)));
     void ReportLackResource();
-    void SendMessage(unsigned int message);
     int StartRecording(const CLocalRecorder::StartParams& params);
     // Messages 31 and 32, the cross-day callback and cover pictures of the writes just done.
     void DeliverRecordEvents(CLocalRecorder::Events* events);
@@ -275,12 +310,9 @@ private:
     uint64_t m_playedTime = 0;
     CStreamStatistics m_shown;
 
-    // Message callbacks (m_callbackMutex, never held while one runs)
+    CPlayMessages m_messages;
+    // Cross-day callback and hooks (m_callbackMutex, never held while one runs)
     std::mutex m_callbackMutex;
-    VNPlayMessageCallback m_messageCallback = nullptr;
-    void* m_messageUser = nullptr;
-    void* m_oldTarget = nullptr;
-    unsigned int m_oldMessage = 0;
     VNPlayCrossDayCallback m_crossDayCallback = nullptr;
     void* m_crossDayUser = nullptr;
     VNPlayHookTable m_hooks{};
@@ -289,6 +321,13 @@ private:
     CRenderWrapper m_render;
     CPictureCapture m_capture;
     std::unique_ptr<AudioRenderWrapper> m_sound;
+
+    // Synchronised play (m_queueMutex for the marker fields)
+    std::atomic<CSyncPlay*> m_group{nullptr};
+    CSyncEvent m_memberEvent{true, false};
+    uint64_t m_marker = kNoMarker;
+    bool m_markerKey = false;
+    bool m_markerPublished = false;
 };
 
 #endif

@@ -7,7 +7,6 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
-#include <QGridLayout>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
@@ -106,17 +105,7 @@ TEST(LiveView, SixteenInstancesInOneWindowAllShowPictures)
     const auto frames = media::VideoFrames(spec);
 
     QWidget window;
-    auto* grid = new QGridLayout(&window);
-    std::vector<QWidget*> cells;
-    for (int i = 0; i < 16; ++i) {
-        auto* cell = new QWidget(&window);
-        cell->setMinimumSize(160, 120);
-        grid->addWidget(cell, i / 4, i % 4);
-        cells.push_back(cell);
-    }
-    window.resize(4 * 170, 4 * 130);
-    window.show();
-    QApplication::processEvents();
+    const std::vector<QWidget*> cells = vntest::ShowSixteenCells(&window);
 
     std::vector<void*> plays;
     for (QWidget* cell : cells) {
