@@ -48,6 +48,9 @@ void NetTuning::Reset()
     lanSearchMaxTasks = kLanSearchMaxTasks;
     lanSettingsSendTimeoutMs = kLanSettingsSendTimeoutMs;
     lanSettingsRecvTimeoutMs = kLanSettingsRecvTimeoutMs;
+    talkKeepAliveMs = kTalkKeepAliveMs;
+    talkRecvTimeoutMs = kTalkRecvTimeoutMs;
+    upgradePercentIntervalMs = kUpgradePercentIntervalMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

@@ -41,6 +41,9 @@ constexpr uint32_t kLanSearchAnswerWindowMs = 5000;   // answers later than this
 constexpr uint32_t kLanSearchMaxTasks = 32;           // range blocks searched at once (0: one task per block)
 constexpr uint32_t kLanSettingsSendTimeoutMs = 5000;
 constexpr uint32_t kLanSettingsRecvTimeoutMs = 10000;
+constexpr uint32_t kTalkKeepAliveMs = 5000;           // half-duplex talk keep-alive period
+constexpr uint32_t kTalkRecvTimeoutMs = 15000;        // a talk whose device is silent this long ends
+constexpr uint32_t kUpgradePercentIntervalMs = 301;   // least time between two upgrade percent reports
 
 struct NetTuning {
     std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
@@ -67,6 +70,9 @@ struct NetTuning {
     std::atomic<uint32_t> lanSearchMaxTasks{kLanSearchMaxTasks};
     std::atomic<uint32_t> lanSettingsSendTimeoutMs{kLanSettingsSendTimeoutMs};
     std::atomic<uint32_t> lanSettingsRecvTimeoutMs{kLanSettingsRecvTimeoutMs};
+    std::atomic<uint32_t> talkKeepAliveMs{kTalkKeepAliveMs};
+    std::atomic<uint32_t> talkRecvTimeoutMs{kTalkRecvTimeoutMs};
+    std::atomic<uint32_t> upgradePercentIntervalMs{kUpgradePercentIntervalMs};
 
     // Puts every value back to its default.
     void Reset();

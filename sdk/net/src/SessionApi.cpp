@@ -4,11 +4,15 @@
 // A start whose checks pass but whose session kind this library does not run answers null.
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <string>
 #include <vector>
 
+#include "DevConnection.h"
+#include "DevDualtalk.h"
 #include "DevRecordPlayBase.h"
+#include "DevRemoteUpgrade.h"
 #include "DevSession.h"
 #include "NetState.h"
 #include "SessionRequestChecks.h"
@@ -18,6 +22,9 @@
 
 using vnnet::CSessionRequestChecks;
 using vnnet::DevRecordPlayBase;
+using vnnet::DevConnection;
+using vnnet::DevDualtalk;
+using vnnet::DevRemoteUpgrade;
 using vnnet::DevSession;
 
 namespace {
@@ -108,7 +115,9 @@ VN_API void VNNetReplayIFrameData(void* handle)
 VN_API void* VNNetStartDualtalk(void* connection, const VNNetDualtalkParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    std::unique_ptr<DevDualtalk> talk(new (std::nothrow) DevDualtalk(*static_cast<DevConnection*>(connection)));
+    if (!talk || !talk->Start(*param)) return nullptr;
+    return static_cast<DevSession*>(talk.release());
 }
 
 VN_API void VNNetSendDualtalkData(void* handle, const void* frame)
@@ -136,7 +145,10 @@ VN_API void VNNetStopDualtalk(void** handle)
 VN_API void* VNNetStartRemoteUpgradeEx(void* connection, const VNNetRemoteUpgradeParam* param)
 {
     if (connection == nullptr || param == nullptr || param->path == nullptr) return nullptr;
-    return nullptr;
+    std::unique_ptr<DevRemoteUpgrade> upgrade(
+        new (std::nothrow) DevRemoteUpgrade(*static_cast<DevConnection*>(connection)));
+    if (!upgrade || !upgrade->Start(*param)) return nullptr;
+    return static_cast<DevSession*>(upgrade.release());
 }
 
 VN_API void* VNNetStartRemoteUpgrade(void* connection, const void* param)
