@@ -1,0 +1,5 @@
+# Two-way talk and firmware upgrade sessions against the simulated device, the upgrade
+# file and answer readers with their fuzz target, and talk from a player's microphone to
+# the device and back into the player's sound output.
+vn_add_gtest(vnnet_dualtalk_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DualtalkTest.cpp
+             LIBS vnnet_core vn_devsim vn_test_media)
