@@ -37,12 +37,6 @@ constexpr uint16_t kRawFail = 1;
 constexpr uint16_t kRawNameError = 2;
 constexpr uint16_t kRawVersionSame = 3;
 
-int64_t NowMs()
-{
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now().time_since_epoch())
-        .count();
-}
-
 const char* UpgradeStatusName(uint32_t code)
 {
     switch (code) {
@@ -133,7 +127,7 @@ void DevRemoteUpgrade::Run()
     m_toSend = m_buffer.size();
     m_sent = 0;
     m_lastPercent = 0;
-    m_reportTimeMs = NowMs();
+    m_reportTime = std::chrono::steady_clock::now();
     m_crc = 0;
     if (m_msgType == kMsgTypeUpgradeChannel) {
         ChannelTransfer();
@@ -228,11 +222,12 @@ bool DevRemoteUpgrade::SendRange(std::size_t offset, std::size_t length)
         // A device that wants fewer bytes than its sections hold never sees more than 100.
         const uint32_t percent =
             m_toSend == 0 ? kFullPercent : uint32_t(std::min<uint64_t>(kFullPercent, m_sent * 100 / m_toSend));
-        const int64_t now = NowMs();
-        if (percent != m_lastPercent && now - m_reportTimeMs >= int64_t(Tuning().upgradePercentIntervalMs)) {
+        const auto now = std::chrono::steady_clock::now();
+        if (percent != m_lastPercent &&
+            now - m_reportTime >= std::chrono::milliseconds(Tuning().upgradePercentIntervalMs.load())) {
             Report(VNNetMsgRemoteUpgradePercent, percent);
             m_lastPercent = percent;
-            m_reportTimeMs = now;
+            m_reportTime = now;
         }
         // The pause ends early on a stop.
         if (m_pauseMs != 0 && m_stopEvent.Wait(m_pauseMs)) {

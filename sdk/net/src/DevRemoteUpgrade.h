@@ -11,6 +11,7 @@
 // the reports, ends blocked socket calls and waits for the task, so it must not be called
 // from the callback.
 
+#include <chrono>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -118,7 +119,7 @@ private:
     uint64_t m_toSend = 0;
     uint64_t m_sent = 0;
     uint32_t m_lastPercent = 0;
-    int64_t m_reportTimeMs = 0;
+    std::chrono::steady_clock::time_point m_reportTime;
     uint32_t m_crc = 0;
     std::vector<uint8_t> m_buffer;
 };

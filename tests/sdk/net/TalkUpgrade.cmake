@@ -3,3 +3,7 @@
 # the device and back into the player's sound output.
 vn_add_gtest(vnnet_dualtalk_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/DualtalkTest.cpp
              LIBS vnnet_core vn_devsim vn_test_media)
+vn_add_gtest(vnnet_remote_upgrade_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/RemoteUpgradeTest.cpp
+             ${CMAKE_CURRENT_LIST_DIR}/FuzzUpgradeReplies.cpp
+             LIBS vnnet_core vn_devsim vn_test_media)
+vn_add_fuzz_test(vnnet_fuzz_upgrade_replies SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzUpgradeReplies.cpp LIBS vnnet_core)
