@@ -296,6 +296,7 @@ TEST_F(RemoteUpgradeTest, PackedTransferSendsExactlyTheWantedSections)
 
 TEST_F(RemoteUpgradeTest, PackedTransferEdgesOfTheDevicesAnswers)
 {
+    vnnet::Tuning().upgradePercentIntervalMs = 0;  // every change of the percent is reported
     const std::vector<uint8_t> file = PackedFile({{Pattern(5000, 1), 0}});
     const std::string path = Write("fw.bin", file);
     struct Case {
@@ -317,11 +318,16 @@ TEST_F(RemoteUpgradeTest, PackedTransferEdgesOfTheDevicesAnswers)
     linkDropsWhileFlashing.checkBody = {1};
     linkDropsWhileFlashing.flashPercents = {30};
     linkDropsWhileFlashing.flashDone = false;
+    SimUpgradeScript fewerWanted = linkDropsWhileFlashing;  // a device that miscounts
+    fewerWanted.bytesWanted = 100;
+    fewerWanted.flashPercents = {};
+    fewerWanted.flashDone = true;
     const Case cases[] = {
         {"nothing wanted", nothingWanted, {"391"}, 0},
-        {"check failed", checkFailed, {"394:100", "390"}, 5000},
-        {"check refused", checkRefused, {"394:100", "390"}, 5000},
-        {"link drops while flashing", linkDropsWhileFlashing, {"394:100", "764", "394:30", "391"}, 5000},
+        {"check failed", checkFailed, {"394:81", "394:100", "390"}, 5000},
+        {"check refused", checkRefused, {"394:81", "394:100", "390"}, 5000},
+        {"link drops while flashing", linkDropsWhileFlashing, {"394:81", "394:100", "764", "394:30", "391"}, 5000},
+        {"fewer bytes wanted than sent", fewerWanted, {"394:100", "764", "391"}, 5000},
     };
     for (const Case& c : cases) {
         sim->Upgrade().SetScript(c.script);
@@ -410,6 +416,8 @@ TEST_F(RemoteUpgradeTest, CameraUpgradeEndsWhenEverySelectedChannelFinished)
         {"one never finishes",
          {{{3, true}}, {{7, true}}},
          {"394:100", "764", "402:3 done", "402:7 done", "390"}},
+        // A list without its record size is refused before any record is handed out.
+        {"an empty progress list", {{}, {{3, true}, {40, true}}}, {"394:100", "764", "390"}},
     };
     for (const Case& c : cases) {
         SimUpgradeScript script;
