@@ -428,36 +428,27 @@ void DevRemoteUpgrade::RawTransfer()
 
 void DevRemoteUpgrade::FinalAnswer(uint16_t ack)
 {
-    switch (ack) {
-    case kRawSuccess:
-        CNetLog::Write(gEnableRemoteUpgradeStatus, "Upgrade success\n");
-        Report(VNNetMsgRemoteUpgradeOK);
-        break;
-    case kRawFail:
-        CNetLog::Write(gEnableRemoteUpgradeStatus, "Upgrade fail\n");
-        Report(VNNetMsgRemoteUpgradeClosed);
-        break;
-    case kRawNameError:
-        CNetLog::Write(gEnableRemoteUpgradeStatus, "Upgrade file name error\n");
-        Report(VNNetMsgRemoteUpgradeInvalidFile);
-        break;
-    case kRawVersionSame:
-        CNetLog::Write(gEnableRemoteUpgradeStatus, "Upgrade version same error\n");
-        Report(VNNetMsgRemoteUpgradeVerSame);
-        break;
-    case kAckUpgrading:
-        CNetLog::Write(gEnableRemoteUpgradeStatus, "Upgrading\n");
-        Report(VNNetMsgRemoteUpgrading);
-        break;
-    case kAckInUserInterface:
-        CNetLog::Write(gEnableRemoteUpgradeStatus, "Upgrade In User Interface\n");
-        Report(VNNetMsgRemoteInUserInterface);
-        break;
-    default:
-        CNetLog::Write(gEnableRemoteUpgradeStatus, "Upgrade file unknown error, ack:%d\n", int(ack));
-        Report(VNNetMsgRemoteUpgradeClosed);
-        break;
+    struct Answer {
+        uint16_t ack;
+        const char* line;
+        uint32_t code;
+    };
+    static const Answer kAnswers[] = {
+        {kRawSuccess, "Upgrade success\n", VNNetMsgRemoteUpgradeOK},
+        {kRawFail, "Upgrade fail\n", VNNetMsgRemoteUpgradeClosed},
+        {kRawNameError, "Upgrade file name error\n", VNNetMsgRemoteUpgradeInvalidFile},
+        {kRawVersionSame, "Upgrade version same error\n", VNNetMsgRemoteUpgradeVerSame},
+        {kAckUpgrading, "Upgrading\n", VNNetMsgRemoteUpgrading},
+        {kAckInUserInterface, "Upgrade In User Interface\n", VNNetMsgRemoteInUserInterface},
+    };
+    for (const Answer& answer : kAnswers) {
+        if (answer.ack != ack) continue;
+        CNetLog::Write(gEnableRemoteUpgradeStatus, "%s", answer.line);
+        Report(answer.code);
+        return;
     }
+    CNetLog::Write(gEnableRemoteUpgradeStatus, "Upgrade file unknown error, ack:%d\n", int(ack));
+    Report(VNNetMsgRemoteUpgradeClosed);
 }
 
 }  // namespace vnnet

@@ -72,10 +72,7 @@ protected:
     void SetUp() override
     {
         SimulatedDeviceTest::SetUp();
-        VNNetConnectionParam p = nettest::Request(recorder, "admin", "123456", sim->Port());
-        handle = VNNetConnectionStartEx(&p);
-        ASSERT_NE(handle, nullptr);
-        ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
+        ASSERT_NO_FATAL_FAILURE(LogIn());
     }
     void TearDown() override
     {

@@ -128,10 +128,7 @@ protected:
         SimulatedDeviceTest::SetUp();
         folder = std::string(VN_TEST_BINARY_DIR) + "/upgrade-test-" + std::to_string(getpid());
         std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
-        VNNetConnectionParam p = nettest::Request(recorder, "admin", "123456", sim->Port());
-        handle = VNNetConnectionStartEx(&p);
-        ASSERT_NE(handle, nullptr);
-        ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
+        ASSERT_NO_FATAL_FAILURE(LogIn());
     }
     void TearDown() override
     {

@@ -49,10 +49,7 @@ protected:
         AudioRenderWrapper::SetDefaultSourceFactory(ScriptedAudioSource::Factory(mic));
         player = VNPlayCreatePlayInstance(VNPLAY_KIND_DUAL_TALK);
         ASSERT_NE(player, nullptr);
-        VNNetConnectionParam p = nettest::Request(recorder, "admin", "123456", sim->Port());
-        handle = VNNetConnectionStartEx(&p);
-        ASSERT_NE(handle, nullptr);
-        ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
+        ASSERT_NO_FATAL_FAILURE(LogIn());
     }
     void TearDown() override
     {
