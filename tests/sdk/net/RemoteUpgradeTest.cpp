@@ -403,25 +403,28 @@ TEST_F(RemoteUpgradeTest, CameraUpgradeEndsWhenEverySelectedChannelFinished)
     const std::string path = Write("ipc.bin", file);
     struct Case {
         const char* name;
+        uint32_t mask0;  // channels 0-31; channel 40 is always selected as well
         std::vector<std::vector<SimUpgradeChannelRecord>> progress;
         std::vector<std::string> codes;
     };
     const Case cases[] = {
         {"both finish",
+         1u << 3,
          {{{3, false}, {40, false}}, {{3, true}}, {{40, true}}},
          {"394:100", "764", "402:3", "402:40", "402:3 done", "402:40 done"}},
         {"one never finishes",
-         {{{3, true}}, {{7, true}}},
-         {"394:100", "764", "402:3 done", "402:7 done", "390"}},
+         (1u << 3) | (1u << 5),
+         {{{3, true}}, {{7, true}, {40, true}}},
+         {"394:100", "764", "402:3 done", "402:7 done", "402:40 done", "390"}},
         // A list without its record size is refused before any record is handed out.
-        {"an empty progress list", {{}, {{3, true}, {40, true}}}, {"394:100", "764", "390"}},
+        {"an empty progress list", 1u << 3, {{}, {{3, true}, {40, true}}}, {"394:100", "764", "390"}},
     };
     for (const Case& c : cases) {
         SimUpgradeScript script;
         script.channelProgress = c.progress;
         sim->Upgrade().SetScript(script);
         VNNetRemoteUpgradeParam param = Request(path, 5);
-        param.channelMask = 1u << 3;
+        param.channelMask = c.mask0;
         param.channelMaskExt[0] = 1u << 8;
         Run(param);
         const std::size_t count = c.codes.size();
@@ -438,7 +441,7 @@ TEST_F(RemoteUpgradeTest, CameraUpgradeEndsWhenEverySelectedChannelFinished)
         EXPECT_FALSE(transfer.dataEnd) << "no end-of-data message";
         ASSERT_EQ(transfer.opening.size(), 304u);
         EXPECT_EQ(SimGet<uint32_t>(transfer.opening, 4), 10000u);
-        EXPECT_EQ(SimGet<uint32_t>(transfer.opening, 8), 1u << 3);
+        EXPECT_EQ(SimGet<uint32_t>(transfer.opening, 8), c.mask0);
         EXPECT_EQ(devsim::SimFieldText(transfer.opening, 16, 256), "ipc.bin");
         EXPECT_EQ(SimGet<uint32_t>(transfer.opening, 272), 1u << 8);
         std::lock_guard<std::mutex> lock(watch.mutex);
