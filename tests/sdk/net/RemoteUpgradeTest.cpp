@@ -516,6 +516,9 @@ TEST_F(RemoteUpgradeTest, NothingIsReportedAfterAStop)
     const std::size_t reported = watch.Reports().size();
     std::this_thread::sleep_for(std::chrono::milliseconds(100));
     EXPECT_EQ(watch.Reports().size(), reported);
+    // The socket shut down by the stop is no failure to report either.
+    EXPECT_FALSE(watch.Has(VNNetMsgRemoteUpgradeClosed));
+    EXPECT_FALSE(watch.Has(VNNetMsgRemoteUpgradeReadFileFail));
     EXPECT_LT(LastTransfer().bytes.size(), 400000u);
 }
 
