@@ -31,10 +31,7 @@ bool CDevSocketOpener::Connect(DevConnection& link, VNSyncSocketWrapper& socket,
     {
         std::lock_guard<std::mutex> lock(socketLock);
         if (!socket.CreateSocket(std::move(peer), port, true)) return false;
-        if (!SetTimeout(socket, SO_SNDTIMEO, timings.sendTimeoutMs) ||
-            !SetTimeout(socket, SO_RCVTIMEO, timings.recvTimeoutMs)) {
-            return false;
-        }
+        if (!SetTimeouts(socket, timings.sendTimeoutMs, timings.recvTimeoutMs)) return false;
         if (timings.recvBufferBytes > 0 && !socket.SetOption(SOL_SOCKET, SO_RCVBUF, timings.recvBufferBytes)) {
             return false;
         }
@@ -48,6 +45,11 @@ bool CDevSocketOpener::Exchange(DevConnection& link, VNSyncSocketWrapper& socket
     if (!link.IsLoggedIn()) return false;
     answer.Clear();
     return socket.SendAndRecvMsg(head, body, answer, true) && Matches(head, answer.Head);
+}
+
+bool CDevSocketOpener::SetTimeouts(VNSyncSocketWrapper& socket, uint32_t sendTimeoutMs, uint32_t recvTimeoutMs)
+{
+    return SetTimeout(socket, SO_SNDTIMEO, sendTimeoutMs) && SetTimeout(socket, SO_RCVTIMEO, recvTimeoutMs);
 }
 
 bool CDevSocketOpener::Matches(const MsgHeadWrap& request, const MsgHeadWrap& answer)

@@ -37,6 +37,8 @@ public:
     static bool Exchange(DevConnection& link, VNSyncSocketWrapper& socket, const MsgHeadWrap& head, const void* body,
                          MsgBuf& answer);
     static bool Matches(const MsgHeadWrap& request, const MsgHeadWrap& answer);
+    // Changes the send and receive time-outs of a created socket.
+    static bool SetTimeouts(VNSyncSocketWrapper& socket, uint32_t sendTimeoutMs, uint32_t recvTimeoutMs);
 };
 
 }  // namespace vnnet

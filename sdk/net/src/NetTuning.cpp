@@ -61,6 +61,9 @@ void NetTuning::Reset()
     alarmReportRecvTimeoutMs = kAlarmReportRecvTimeoutMs;
     alarmParamRecvTimeoutMs = kAlarmParamRecvTimeoutMs;
     alarmParamHeartbeatMs = kAlarmParamHeartbeatMs;
+    talkKeepAliveMs = kTalkKeepAliveMs;
+    talkRecvTimeoutMs = kTalkRecvTimeoutMs;
+    upgradePercentIntervalMs = kUpgradePercentIntervalMs;
     SetDdnsHosts(DefaultDdnsHosts());
 }
 

@@ -54,6 +54,9 @@ constexpr uint32_t kAlarmRetryWaitMs = 10000;         // pause after a failed re
 constexpr uint32_t kAlarmReportRecvTimeoutMs = 30000; // the report stream's receive time-out
 constexpr uint32_t kAlarmParamRecvTimeoutMs = 5000;   // the parameter channel wakes this often to count heartbeats
 constexpr uint32_t kAlarmParamHeartbeatMs = 5000;     // heartbeat period of the parameter channel
+constexpr uint32_t kTalkKeepAliveMs = 5000;           // half-duplex talk keep-alive period
+constexpr uint32_t kTalkRecvTimeoutMs = 15000;        // a talk whose device is silent this long ends
+constexpr uint32_t kUpgradePercentIntervalMs = 301;   // least time between two upgrade percent reports
 
 struct NetTuning {
     std::atomic<uint32_t> connectTimeoutMs{kConnectTimeoutMs};
@@ -93,6 +96,9 @@ struct NetTuning {
     std::atomic<uint32_t> alarmReportRecvTimeoutMs{kAlarmReportRecvTimeoutMs};
     std::atomic<uint32_t> alarmParamRecvTimeoutMs{kAlarmParamRecvTimeoutMs};
     std::atomic<uint32_t> alarmParamHeartbeatMs{kAlarmParamHeartbeatMs};
+    std::atomic<uint32_t> talkKeepAliveMs{kTalkKeepAliveMs};
+    std::atomic<uint32_t> talkRecvTimeoutMs{kTalkRecvTimeoutMs};
+    std::atomic<uint32_t> upgradePercentIntervalMs{kUpgradePercentIntervalMs};
 
     // Puts every value back to its default.
     void Reset();

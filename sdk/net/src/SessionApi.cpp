@@ -16,8 +16,10 @@
 #include "ChannelThumbnailsConn.h"
 #include "DevConnection.h"
 #include "DevDownloadRecord.h"
+#include "DevDualtalk.h"
 #include "DevRecordPlay.h"
 #include "DevRecordPlayBase.h"
+#include "DevRemoteUpgrade.h"
 #include "DevSession.h"
 #include "DownloadRecord.h"
 #include "GetDevicePicture.h"
@@ -35,6 +37,9 @@ using vnnet::DevDownloadRecord;
 using vnnet::DownloadRecord;
 using vnnet::DevRecordPlay;
 using vnnet::DevRecordPlayBase;
+using vnnet::DevConnection;
+using vnnet::DevDualtalk;
+using vnnet::DevRemoteUpgrade;
 using vnnet::DevSession;
 
 namespace {
@@ -182,7 +187,9 @@ VN_API void VNNetReplayIFrameData(void* handle)
 VN_API void* VNNetStartDualtalk(void* connection, const VNNetDualtalkParam* param)
 {
     if (connection == nullptr || param == nullptr) return nullptr;
-    return nullptr;
+    std::unique_ptr<DevDualtalk> talk(new (std::nothrow) DevDualtalk(*static_cast<DevConnection*>(connection)));
+    if (!talk || !talk->Start(*param)) return nullptr;
+    return static_cast<DevSession*>(talk.release());
 }
 
 VN_API void VNNetSendDualtalkData(void* handle, const void* frame)
@@ -210,7 +217,10 @@ VN_API void VNNetStopDualtalk(void** handle)
 VN_API void* VNNetStartRemoteUpgradeEx(void* connection, const VNNetRemoteUpgradeParam* param)
 {
     if (connection == nullptr || param == nullptr || param->path == nullptr) return nullptr;
-    return nullptr;
+    std::unique_ptr<DevRemoteUpgrade> upgrade(
+        new (std::nothrow) DevRemoteUpgrade(*static_cast<DevConnection*>(connection)));
+    if (!upgrade || !upgrade->Start(*param)) return nullptr;
+    return static_cast<DevSession*>(upgrade.release());
 }
 
 VN_API void* VNNetStartRemoteUpgrade(void* connection, const void* param)

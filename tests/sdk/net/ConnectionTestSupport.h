@@ -148,6 +148,14 @@ protected:
         VNNetConnectionStop(&handle);
         vnnet::Tuning().Reset();
     }
+    // Starts a connection to the simulated device into `handle` and waits for its login.
+    void LogIn()
+    {
+        VNNetConnectionParam p = Request(recorder, "admin", "123456", sim->Port());
+        handle = VNNetConnectionStartEx(&p);
+        ASSERT_NE(handle, nullptr);
+        ASSERT_TRUE(recorder.WaitFor(VNNetMsgLoginSuccess));
+    }
     // A loopback port where nothing listens any more.
     static void ClosedPort(uint16_t& port)
     {
