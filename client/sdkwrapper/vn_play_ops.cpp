@@ -12,6 +12,7 @@
 #include "base_instance.h"
 #include "handle_registry.h"
 #include "json_read.h"
+#include "played_time.h"
 #include "vn_sdk_wrapper.h"
 
 namespace {
@@ -79,6 +80,17 @@ uint64_t milliseconds(uint64_t us)
     if (play == nullptr) return missing;
 
 }  // namespace
+
+int vnwrap::played_time_answer(void* play, char* buffer, int size)
+{
+    if (buffer == nullptr || size < kTimeTextBytes) return -6;
+    const uint64_t t = VNPlayGetCurPlayedTime(play);
+    if (t == 0) return -1;
+    std::memset(buffer, 0, std::size_t(size));
+    const std::string text = time_text(t);
+    std::memcpy(buffer, text.c_str(), std::min<std::size_t>(text.size(), std::size_t(size) - 1));
+    return 0;
+}
 
 extern "C" {
 
@@ -179,13 +191,7 @@ int vn_capture_picture_to_buf(void* session, const capture_picture_buf_param* pa
 int vn_get_current_time(void* session, char* buffer, int size)
 {
     VN_PLAY_OR(session, -1);
-    if (buffer == nullptr || size < kTimeTextBytes) return -6;
-    const uint64_t t = VNPlayGetCurPlayedTime(play);
-    if (t == 0) return -1;
-    std::memset(buffer, 0, std::size_t(size));
-    const std::string text = time_text(t);
-    std::memcpy(buffer, text.c_str(), std::min<std::size_t>(text.size(), std::size_t(size) - 1));
-    return 0;
+    return vnwrap::played_time_answer(play, buffer, size);
 }
 
 uint64_t vn_get_current_time_millisecond(void* session)
