@@ -12,7 +12,7 @@
 #include "base_instance.h"
 #include "handle_registry.h"
 #include "json_read.h"
-#include "played_time.h"
+#include "play_helpers.h"
 #include "vn_sdk_wrapper.h"
 
 namespace {
@@ -80,6 +80,16 @@ uint64_t milliseconds(uint64_t us)
     if (play == nullptr) return missing;
 
 }  // namespace
+
+void vnwrap::adjust_view_area(void* play, const vn_rect* rect)
+{
+    if (rect == nullptr) return;
+    int w = 0, h = 0;
+    VNPlayGetPlayPicSize(play, &w, &h);
+    if (w == 0 || h == 0) return;
+    VNPlayAdjustViewArea(play, int(rect->left * float(w)), int(rect->right * float(w)), int(rect->top * float(h)),
+                         int(rect->bottom * float(h)));
+}
 
 int vnwrap::played_time_answer(void* play, char* buffer, int size)
 {
@@ -342,12 +352,7 @@ int vn_get_frame_width_and_height(void* session, int* width, int* height)
 int vn_adjust_render_frame_rect(void* session, const vn_rect* rect)
 {
     VN_PLAY_OR(session, 0);
-    if (rect == nullptr) return 0;
-    int w = 0, h = 0;
-    VNPlayGetPlayPicSize(play, &w, &h);
-    if (w == 0 || h == 0) return 0;
-    VNPlayAdjustViewArea(play, int(rect->left * float(w)), int(rect->right * float(w)), int(rect->top * float(h)),
-                         int(rect->bottom * float(h)));
+    vnwrap::adjust_view_area(play, rect);
     return 0;
 }
 

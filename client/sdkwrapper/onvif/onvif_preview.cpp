@@ -7,6 +7,7 @@
 
 #include "VNOnvif.h"
 #include "json_read.h"
+#include "play_helpers.h"
 #include "preview.h"
 #include "wrapper_log.h"
 
@@ -180,13 +181,8 @@ int onvif_preview::close_sound()
 
 int onvif_preview::adjust_render_frame_rect(const vn_rect* rect)
 {
-    if (play_ == nullptr || rect == nullptr) return 0;
-    int w = 0, h = 0;
-    VNPlayGetPlayPicSize(play_, &w, &h);
-    if (w == 0 || h == 0) return 0;
     // The same view area as the maker's sessions get for the same fractions.
-    VNPlayAdjustViewArea(play_, int(rect->left * float(w)), int(rect->right * float(w)), int(rect->top * float(h)),
-                         int(rect->bottom * float(h)));
+    if (play_ != nullptr) vnwrap::adjust_view_area(play_, rect);
     return 0;
 }
 

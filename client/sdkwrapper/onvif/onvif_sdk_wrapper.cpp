@@ -10,7 +10,7 @@
 #include "json_read.h"
 #include "onvif_base_instance.h"
 #include "onvif_preview.h"
-#include "played_time.h"
+#include "play_helpers.h"
 #include "sdk_release.h"
 
 // Set until the start-up initialises the SDK: a process that never initialised it (a second
