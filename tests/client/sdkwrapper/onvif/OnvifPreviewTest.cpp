@@ -140,6 +140,11 @@ TEST_F(OnvifPreviewTest, PlaysSwitchesRecordsAndStopsInTheMakersWords)
     EXPECT_EQ(qt_get_current_time(VENDOR_ONVIF, session, now, sizeof now), 0);
     EXPECT_EQ(std::strlen(now), 19u) << now;
 
+    // Sound opens and closes once; repeating either changes nothing.
+    for (int (*op)(void*) : {&onvif_open_sound, &onvif_open_sound, &onvif_close_sound, &onvif_close_sound}) {
+        EXPECT_EQ(op(session), 0);
+    }
+
     // Recording what plays: one recording at a time, its times handed back at the end.
     const std::string file = dir.file("clip.mp4");
     const std::string record = "{\"file name\": \"" + file + "\", \"picture name\": \"" + dir.file("clip.jpg") +
