@@ -15,6 +15,7 @@
 #include "RtspSim.h"
 #include "RtspSimMedia.h"
 #include "ScratchDir.h"
+#include "SimStreamingCamera.h"
 #include "TestMedia.h"
 #include "vendor_dispatch.h"
 
@@ -63,26 +64,6 @@ vn::rtspsim::MountSpec Mount(const std::string& path)
     return mount;
 }
 
-// A camera whose main and sub profiles stream the given URIs.
-onvifsim::SimConfig Camera(const std::string& main, const std::string& sub)
-{
-    onvifsim::SimConfig config;
-    const char* names[] = {"mainStream", "subStream"};
-    const std::string uris[] = {main, sub};
-    for (int i = 0; i < 2; ++i) {
-        onvifsim::SimProfile p;
-        p.token = "Profile_" + std::to_string(i + 1);
-        p.name = names[i];
-        p.encoderToken = "VideoEncoder_" + std::to_string(i + 1);
-        p.encoderName = p.encoderToken;
-        p.width = 320;
-        p.height = 240;
-        p.streamUri = uris[i];
-        config.profiles.push_back(p);
-    }
-    return config;
-}
-
 class OnvifPreviewTest : public OnvifWrapperSimTest {
 protected:
     void TearDown() override
@@ -98,7 +79,7 @@ protected:
         m_rtsp.AddMount(Mount("/main"));
         m_rtsp.AddMount(Mount("/sub"));
         if (!m_rtsp.Start()) return nullptr;
-        onvifsim::OnvifSim* sim = StartSim(Camera(m_rtsp.Url("/main"), m_rtsp.Url("/sub")));
+        onvifsim::OnvifSim* sim = StartSim(onvifsim::CameraWithStreams({m_rtsp.Url("/main"), m_rtsp.Url("/sub")}));
         if (sim == nullptr) return nullptr;
         void* device = NewDevice();
         PageRecorder& login = NewRecorder();
