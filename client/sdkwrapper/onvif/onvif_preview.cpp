@@ -31,14 +31,14 @@ int onvif_preview::start(const _preview_param_* param)
     Json::Value request;
     if (param == nullptr || !vnwrap::parse_object(param->json, request)) return -3;
     window_ = param->window;
-    if (window_ != nullptr) {
-        // Statuses are for a caller that shows the picture.
+    play_ = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
+    if (play_ != nullptr && window_ != nullptr) {
+        // Statuses are for a caller that is shown the picture.
         status_cb_ = param->result_callback;
         status_user_ = param->user;
         draw_cb_ = param->draw_callback;
+        open_player();
     }
-    play_ = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
-    if (play_ != nullptr && window_ != nullptr) open_player();
 
     std::memset(&request_, 0, sizeof request_);
     request_.channel = vnwrap::read_uint(request, "channel");
@@ -53,13 +53,12 @@ int onvif_preview::start(const _preview_param_* param)
     return request_stream();
 }
 
-bool onvif_preview::open_player()
+void onvif_preview::open_player()
 {
     VNPlaySetPlayWnd(play_, window_);
     VNPlaySetCushionRange(play_, kCushionOn, kCushionRangeMs);
     if (draw_cb_ != nullptr) VNPlayRegisterSdkwrapperDrawCallback(play_, draw_cb_, status_user_);
     VNPlayStartPlay(play_);
-    return true;
 }
 
 int onvif_preview::request_stream()

@@ -43,7 +43,7 @@ private:
     // Stops the SDK stream and the play instance; the caller's callbacks stay when `keep`.
     void release(bool keep);
     // A started kind-2 play instance bound to the kept window, with the kept draw callback.
-    bool open_player();
+    void open_player();
     // Asks the SDK for the kept request's stream; 0 or -1.
     int request_stream();
 
