@@ -415,12 +415,11 @@ int qt_get_file_time(unsigned vendor, const char* file, char* buffer, int size)
 
 int qt_get_current_time(unsigned vendor, void* session, char* buffer, int size)
 {
-    // The maker's wrapper answers -5 for a session that is not its own, an ONVIF one included.
     switch (vendor) {
         VN_ON(0, vn_get_current_time(session, buffer, size))
         VN_ON(1, hik_get_current_time(session, buffer, size))
         VN_ON(2, dh_get_current_time(session, buffer, size))
-        VN_ON(3, vn_get_current_time(session, buffer, size))
+        VN_ON(3, onvif_get_current_time(session, buffer, size))
     }
     return -1;
 }

@@ -12,6 +12,7 @@
 #include "base_instance.h"
 #include "handle_registry.h"
 #include "json_read.h"
+#include "play_helpers.h"
 #include "vn_sdk_wrapper.h"
 
 namespace {
@@ -79,6 +80,27 @@ uint64_t milliseconds(uint64_t us)
     if (play == nullptr) return missing;
 
 }  // namespace
+
+void vnwrap::adjust_view_area(void* play, const vn_rect* rect)
+{
+    if (rect == nullptr) return;
+    int w = 0, h = 0;
+    VNPlayGetPlayPicSize(play, &w, &h);
+    if (w == 0 || h == 0) return;
+    VNPlayAdjustViewArea(play, int(rect->left * float(w)), int(rect->right * float(w)), int(rect->top * float(h)),
+                         int(rect->bottom * float(h)));
+}
+
+int vnwrap::played_time_answer(void* play, char* buffer, int size)
+{
+    if (buffer == nullptr || size < kTimeTextBytes) return -6;
+    const uint64_t t = VNPlayGetCurPlayedTime(play);
+    if (t == 0) return -1;
+    std::memset(buffer, 0, std::size_t(size));
+    const std::string text = time_text(t);
+    std::memcpy(buffer, text.c_str(), std::min<std::size_t>(text.size(), std::size_t(size) - 1));
+    return 0;
+}
 
 extern "C" {
 
@@ -179,13 +201,7 @@ int vn_capture_picture_to_buf(void* session, const capture_picture_buf_param* pa
 int vn_get_current_time(void* session, char* buffer, int size)
 {
     VN_PLAY_OR(session, -1);
-    if (buffer == nullptr || size < kTimeTextBytes) return -6;
-    const uint64_t t = VNPlayGetCurPlayedTime(play);
-    if (t == 0) return -1;
-    std::memset(buffer, 0, std::size_t(size));
-    const std::string text = time_text(t);
-    std::memcpy(buffer, text.c_str(), std::min<std::size_t>(text.size(), std::size_t(size) - 1));
-    return 0;
+    return vnwrap::played_time_answer(play, buffer, size);
 }
 
 uint64_t vn_get_current_time_millisecond(void* session)
@@ -336,12 +352,7 @@ int vn_get_frame_width_and_height(void* session, int* width, int* height)
 int vn_adjust_render_frame_rect(void* session, const vn_rect* rect)
 {
     VN_PLAY_OR(session, 0);
-    if (rect == nullptr) return 0;
-    int w = 0, h = 0;
-    VNPlayGetPlayPicSize(play, &w, &h);
-    if (w == 0 || h == 0) return 0;
-    VNPlayAdjustViewArea(play, int(rect->left * float(w)), int(rect->right * float(w)), int(rect->top * float(h)),
-                         int(rect->bottom * float(h)));
+    vnwrap::adjust_view_area(play, rect);
     return 0;
 }
 

@@ -2,6 +2,7 @@
 
 #include "onvif_base_instance.h"
 #include "onvif_capture_from_device.h"
+#include "onvif_preview.h"
 
 namespace {
 constexpr int kNotOffered = -1;
@@ -44,10 +45,15 @@ int CONVIFDevice::get_device_type() const
     return connection_.device_kind();
 }
 
-onvif_base_instance* CONVIFDevice::start_preview(const _preview_param_*)
+onvif_base_instance* CONVIFDevice::start_preview(const _preview_param_* param)
 {
-    // Live preview of ONVIF cameras has no session class in this build: every start fails.
-    return nullptr;
+    auto* session = new onvif_preview(this, connection_.handle());
+    if (session->start(param) != 0) {
+        delete session;
+        return nullptr;
+    }
+    insert_session(session);
+    return session;
 }
 
 int CONVIFDevice::stop_preview(void* handle)

@@ -5,6 +5,8 @@
 // Its owner device keeps it in its session map until the session is stopped and deleted.
 // Every operation that a session class does not offer answers -1.
 
+#include <atomic>
+
 #include "vn_sdk_wrapper.h"
 
 class CONVIFDevice;
@@ -30,7 +32,7 @@ public:
     virtual int draw_rect(const vn_rect* rects, int count);
 
     CONVIFDevice* owner() const { return owner_; }
-    bool active() const { return active_; }
+    bool active() const { return active_.load(); }
     void* sdk_handle() const { return sdk_handle_; }
 
 protected:
@@ -38,7 +40,8 @@ protected:
     onvif_base_instance(CONVIFDevice* owner, void* sdk_handle);
 
     CONVIFDevice* owner_;
-    bool active_ = false;
+    // Read by the SDK's callbacks on its I/O thread.
+    std::atomic<bool> active_{false};
     void* sdk_handle_;
 };
 

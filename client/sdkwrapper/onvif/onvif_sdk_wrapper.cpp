@@ -9,6 +9,8 @@
 #include "VNOnvif.h"
 #include "json_read.h"
 #include "onvif_base_instance.h"
+#include "onvif_preview.h"
+#include "play_helpers.h"
 #include "sdk_release.h"
 
 // Set until the start-up initialises the SDK: a process that never initialised it (a second
@@ -172,4 +174,12 @@ int onvif_set_color(void* session, const vn_color* color)
 int onvif_draw_rect(void* session, const vn_rect* rects, int count)
 {
     return session == nullptr ? kNullSession : session_of(session)->draw_rect(rects, count);
+}
+
+int onvif_get_current_time(void* session, char* buffer, int size)
+{
+    if (session == nullptr) return kNullSession;
+    const auto* preview = dynamic_cast<onvif_preview*>(session_of(session));
+    void* play = preview != nullptr ? preview->play_instance() : nullptr;
+    return play != nullptr ? vnwrap::played_time_answer(play, buffer, size) : kFailed;
 }

@@ -48,6 +48,9 @@ int onvif_switch_stream_type(void* session, const char* json);
 int onvif_adjust_render_frame_rect(void* session, const vn_rect* rect);
 int onvif_set_color(void* session, const vn_color* color);
 int onvif_draw_rect(void* session, const vn_rect* rects, int count);
+/* The played time of a preview's picture as "YYYY-MM-DD hh:mm:ss": 0; -1 nothing played or
+ * no play instance; -5 null session; -6 buffer too small. */
+int onvif_get_current_time(void* session, char* buffer, int size);
 
 /* Cleared by the start-up code just before it initialises the ONVIF SDK; set once the SDK
  * is released. At process exit the wrapper releases the SDK unless it is already set. */

@@ -17,6 +17,7 @@
 #include "OnvifTestSupport.h"
 #include "RtspSim.h"
 #include "RtspSimMedia.h"
+#include "SimStreamingCamera.h"
 #include "StreamEvent.h"
 #include "TestMedia.h"
 #include "VNFrameHead.h"
@@ -175,24 +176,7 @@ inline vn::rtspsim::MountSpec Mount(const std::string& path, vn::testmedia::Code
     return mount;
 }
 
-// Three profiles whose stream URIs are the given ones (main, sub, mobile).
-inline onvifsim::SimConfig CameraWithStreams(const std::vector<std::string>& uris)
-{
-    onvifsim::SimConfig config;
-    const char* names[] = {"mainStream", "subStream", "mobileStream"};
-    for (std::size_t i = 0; i < uris.size(); ++i) {
-        onvifsim::SimProfile p;
-        p.token = "Profile_" + std::to_string(i + 1);
-        p.name = names[i % 3];
-        p.encoderToken = "VideoEncoder_" + std::to_string(i + 1);
-        p.encoderName = p.encoderToken;
-        p.width = 1280;
-        p.height = 720;
-        p.streamUri = uris[i];
-        config.profiles.push_back(p);
-    }
-    return config;
-}
+using onvifsim::CameraWithStreams;
 
 // The camera simulator, the RTSP server, the SDK's stream loop and shrunk timers.
 class OnvifPreviewTest : public OnvifSimTest {

@@ -119,6 +119,7 @@ int onvif_get_analogy_channel_number(void*) { return DispatchFakes::answer<int>(
 int onvif_capture_picture_from_device(void*, const char*) { return DispatchFakes::answer<int>("onvif_capture_picture_from_device"); }
 int onvif_ptz_control(void*, const char*) { return DispatchFakes::answer<int>("onvif_ptz_control"); }
 void* onvif_start_preview(const _preview_param_*) { return DispatchFakes::answer<void*>("onvif_start_preview"); }
+int onvif_get_current_time(void*, char*, int) { return DispatchFakes::answer<int>("onvif_get_current_time"); }
 int onvif_stop_preview(void*) { return DispatchFakes::answer<int>("onvif_stop_preview"); }
 int onvif_open_sound(void*) { return DispatchFakes::answer<int>("onvif_open_sound"); }
 int onvif_close_sound(void*) { return DispatchFakes::answer<int>("onvif_close_sound"); }

@@ -1,5 +1,5 @@
-// The dispatch over the real back ends: a session handle of another vendor reaches the
-// maker's wrapper through the shared play-time member, which must refuse it unread.
+// The dispatch over the real back ends: a session handle the maker's wrapper never handed
+// out is refused unread by its play-time members.
 
 #include <gtest/gtest.h>
 
@@ -11,14 +11,14 @@ namespace {
 
 TEST(DispatchOverRealBackEnds, ForeignSessionsAreRefusedWithoutBeingRead)
 {
-    // Stands in for an ONVIF session: any object the maker's wrapper never handed out.
+    // Any object the maker's wrapper never handed out.
     struct Foreign {
         char bytes[256];
     } foreign;
     std::memset(foreign.bytes, 0xA5, sizeof foreign.bytes);
     char buffer[64];
     std::memset(buffer, 'q', sizeof buffer);
-    EXPECT_EQ(qt_get_current_time(VENDOR_ONVIF, &foreign, buffer, sizeof buffer), -5);
+    EXPECT_EQ(qt_get_current_time(VENDOR_VN, &foreign, buffer, sizeof buffer), -5);
     EXPECT_EQ(buffer[0], 'q');
     EXPECT_EQ(qt_get_current_time_millisecond(VENDOR_VN, &foreign), 0u);
 }

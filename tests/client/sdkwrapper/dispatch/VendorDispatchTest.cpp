@@ -109,7 +109,7 @@ const std::vector<Row>& rows()
         ROW(qt_get_file_time, (v, "a.vn", g_buffer, 64), "vn_get_file_time", "hik_get_file_time",
             "dh_get_file_time", "vn_get_file_time", -1),
         ROW(qt_get_current_time, (v, kSession, g_buffer, 64), "vn_get_current_time", "hik_get_current_time",
-            "dh_get_current_time", "vn_get_current_time", -1),
+            "dh_get_current_time", "onvif_get_current_time", -1),
         ROW(qt_get_current_time_millisecond, (v, kSession), "vn_get_current_time_millisecond", nullptr,
             "dh_get_current_time_millisecond", nullptr, 0),
         ROW(qt_seek_by_time, (v, kSession, kJson), "vn_seek_by_time", "hik_seek_by_time", "dh_seek_by_time",

@@ -218,6 +218,7 @@ TEST(OnvifNotOfferedTest, PreviewPtzAndSearchAreRefusedForAnExistingDevice)
     _preview_param_ preview{};
     preview.device = device.get();
     preview.json = "{\"channel\": 0}";
+    // Never logged in: the SDK has no camera to stream from.
     EXPECT_EQ(onvif_start_preview(&preview), nullptr);
     EXPECT_EQ(onvif_ptz_control(device.get(), "{}"), -1);
     int user = 0;

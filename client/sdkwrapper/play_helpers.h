@@ -1,0 +1,20 @@
+#ifndef VN_SDKWRAPPER_PLAY_HELPERS_H
+#define VN_SDKWRAPPER_PLAY_HELPERS_H
+
+// Play-instance operations that sessions of every vendor answer alike.
+
+#include "VNPlay.h"
+
+namespace vnwrap {
+
+// The current played time as "YYYY-MM-DD hh:mm:ss" with its NUL in `buffer`: 0; -6 for a
+// buffer too small; -1 when nothing has been played yet.
+int played_time_answer(void* play, char* buffer, int size);
+
+// Shows the part of the picture that the rectangle's fractions name; nothing before the
+// first picture or for a null rectangle.
+void adjust_view_area(void* play, const vn_rect* rect);
+
+}  // namespace vnwrap
+
+#endif
