@@ -7,6 +7,7 @@
 #include <sys/time.h>
 
 #include "DevConnection.h"
+#include "DeviceTime.h"
 #include "NetLog.h"
 #include "NetState.h"
 #include "NetTuning.h"
@@ -254,7 +255,7 @@ void DevDownloadRecord::StoreFailed()
 void DevDownloadRecord::SetResumeStart()
 {
     const uint64_t seconds = m_resume.ResumeSeconds();
-    const DateTime start = CDownloadResume::ToDateTime(seconds);
+    const DateTime start = UtcDateTime(seconds);
     std::memcpy(&m_entries[m_index].begin, &start, offsetof(DateTime, reserved));
     CNetLog::Write(gEnableDownloadRecordStatus,
                    "download file (%d : %d : %d ) size=%" PRIu64 "  lastsize =%u DownloadRecord=%p rsp wait\n",

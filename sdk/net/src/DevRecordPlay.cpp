@@ -7,6 +7,7 @@
 #include <memory>
 
 #include "DevConnection.h"
+#include "DeviceTime.h"
 #include "FrameAssembler.h"
 #include "NetLog.h"
 #include "NetState.h"
@@ -21,21 +22,6 @@ namespace {
 constexpr uint32_t kStopPosts = 5;
 constexpr uint32_t kStreamEndPosts = 100;
 constexpr uint64_t kUsPerSecond = 1000000;
-
-DateTime UtcTime(uint64_t seconds)
-{
-    const std::time_t t = std::time_t(seconds);
-    std::tm utc{};
-    gmtime_r(&t, &utc);
-    DateTime d{};
-    d.year = uint16_t(utc.tm_year + 1900);
-    d.month = uint8_t(utc.tm_mon + 1);
-    d.day = uint8_t(utc.tm_mday);
-    d.hour = uint8_t(utc.tm_hour);
-    d.minute = uint8_t(utc.tm_min);
-    d.second = uint8_t(utc.tm_sec);
-    return d;
-}
 
 bool IsKeyType(uint8_t type)
 {
@@ -332,7 +318,7 @@ bool DevRecordPlay::OpenStream()
         std::lock_guard<std::mutex> data(m_dataLock);
         std::lock_guard<std::mutex> queue(m_queueLock);
         const uint64_t lastKey = m_lastKeyTime.exchange(0);
-        if (lastKey != 0) m_request.begin = UtcTime(lastKey / kUsPerSecond);
+        if (lastKey != 0) m_request.begin = UtcDateTime(lastKey / kUsPerSecond);
         body.LoginId = link.LoginId();
         body.Channel = m_request.channel;
         body.RecordType = m_request.recordType;
@@ -490,7 +476,7 @@ void DevRecordPlay::OnFrame(uint8_t* frame, uint32_t size, bool& afterRepos, int
     std::memcpy(&head, frame, sizeof head);
     m_noData = false;
     if (printCount > 0 && head.FrameType != VN_FRAME_A) {
-        const DateTime t = UtcTime((head.TimeStamp + kUsPerSecond / 2) / kUsPerSecond);
+        const DateTime t = UtcDateTime((head.TimeStamp + kUsPerSecond / 2) / kUsPerSecond);
         char when[32];
         std::snprintf(when, sizeof when, "%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,
                       t.second);

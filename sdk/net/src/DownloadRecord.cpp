@@ -4,6 +4,7 @@
 #include <new>
 
 #include "DevConnection.h"
+#include "DeviceTime.h"
 #include "NetTuning.h"
 #include "VNFrameHead.h"
 
@@ -244,7 +245,7 @@ bool DownloadRecord::StoreFailed()
 
 void DownloadRecord::SetResumeStart()
 {
-    const DateTime start = CDownloadResume::ToDateTime(m_resume.ResumeSeconds());
+    const DateTime start = UtcDateTime(m_resume.ResumeSeconds());
     uint8_t* field = m_entries.data() + m_index * m_entryBytes + kEntryBeginOffset;
     // The calendar fields only: the entry's spare byte stays as the device gave it.
     std::memcpy(field, &start, offsetof(DateTime, reserved));

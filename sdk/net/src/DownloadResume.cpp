@@ -41,19 +41,4 @@ bool CDownloadResume::Skip(uint64_t timeUs)
     return false;
 }
 
-DateTime CDownloadResume::ToDateTime(uint64_t seconds)
-{
-    DateTime out{};
-    const std::time_t t = std::time_t(seconds);
-    std::tm utc{};
-    if (gmtime_r(&t, &utc) == nullptr) return out;
-    out.year = uint16_t(utc.tm_year + 1900);
-    out.month = uint8_t(utc.tm_mon + 1);
-    out.day = uint8_t(utc.tm_mday);
-    out.hour = uint8_t(utc.tm_hour);
-    out.minute = uint8_t(utc.tm_min);
-    out.second = uint8_t(utc.tm_sec);
-    return out;
-}
-
 }  // namespace vnnet

@@ -29,9 +29,6 @@ public:
     // True for a frame that was written before the socket was lost.
     bool Skip(uint64_t timeUs);
 
-    // A time in whole seconds as the device's calendar fields (UTC).
-    static DateTime ToDateTime(uint64_t seconds);
-
 private:
     uint64_t m_lastUs = 0;
     uint64_t m_lastKeyUs = 0;

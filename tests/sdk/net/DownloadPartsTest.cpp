@@ -10,6 +10,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "DeviceTime.h"
 #include "DownloadResume.h"
 #include "DownloadTarget.h"
 #include "TestMedia.h"
@@ -110,7 +111,7 @@ TEST(DownloadResume, TheSecondBeforeMidnightIsThePreviousDay)
 {
     CDownloadResume resume;
     resume.NoteWritten(1793923200000000ull, true);  // 2026-11-06 00:00:00 UTC
-    const DateTime t = CDownloadResume::ToDateTime(resume.ResumeSeconds());
+    const DateTime t = vnnet::UtcDateTime(resume.ResumeSeconds());
     EXPECT_EQ(t.year, 2026);
     EXPECT_EQ(t.month, 11);
     EXPECT_EQ(t.day, 5);
