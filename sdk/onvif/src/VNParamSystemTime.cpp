@@ -5,6 +5,7 @@
 
 #include "soapDeviceBindingProxy.h"
 
+#include "ParamHelpers.h"
 #include "SoapProxyGuard.h"
 #include "UtcOffset.h"
 
@@ -63,30 +64,6 @@ std::string CVNParamSystemTime::SwapFirstSign(const std::string& text)
         out[at] = '+';
     }
     return out;
-}
-
-boost::posix_time::ptime CVNParamSystemTime::get_utc_to_local(const boost::posix_time::ptime& utc,
-                                                              const boost::local_time::time_zone_ptr& zone)
-{
-    if (utc.is_special() || !zone) {
-        return utc;
-    }
-    return boost::local_time::local_date_time(utc, zone).local_time();
-}
-
-boost::posix_time::ptime CVNParamSystemTime::get_local_to_utc(const boost::posix_time::ptime& local,
-                                                              const boost::local_time::time_zone_ptr& zone)
-{
-    if (local.is_special() || !zone) {
-        return local;
-    }
-    try {
-        return boost::local_time::local_date_time(local.date(), local.time_of_day(), zone,
-                                                  boost::local_time::local_date_time::EXCEPTION_ON_ERROR)
-            .utc_time();
-    } catch (const std::exception&) {
-        return boost::posix_time::ptime();
-    }
 }
 
 bool CVNParamSystemTime::Get_Dev_SystemDateTime(VNNet_SysTemDateAndTime_s& record)

@@ -18,13 +18,6 @@ public:
     // The POSIX zone text with its first sign swapped: the first "+" becomes "-", or,
     // without a "+", the first "-" becomes "+".
     static std::string SwapFirstSign(const std::string& text);
-    // Local time of a UTC time point in a POSIX zone; special values come back unchanged.
-    static boost::posix_time::ptime get_utc_to_local(const boost::posix_time::ptime& utc,
-                                                     const boost::local_time::time_zone_ptr& zone);
-    // UTC of a local time in a zone; not-a-date-time when the local time does not exist or
-    // is ambiguous there.
-    static boost::posix_time::ptime get_local_to_utc(const boost::posix_time::ptime& local,
-                                                     const boost::local_time::time_zone_ptr& zone);
 };
 
 #endif

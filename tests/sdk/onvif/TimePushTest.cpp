@@ -4,6 +4,7 @@
 #include <ctime>
 
 #include "OnvifTestSupport.h"
+#include "ParamHelpers.h"
 #include "VNParamSystemTime.h"
 
 using namespace onviftest;
@@ -138,12 +139,12 @@ TEST(SystemTimeTest, UtcAndLocalConversionsKeepSpecialValues)
 {
     using boost::posix_time::ptime;
     boost::local_time::time_zone_ptr zone(new boost::local_time::posix_time_zone("CST+8"));
-    EXPECT_TRUE(CVNParamSystemTime::get_utc_to_local(ptime(boost::posix_time::not_a_date_time), zone)
+    EXPECT_TRUE(get_utc_to_local(ptime(boost::posix_time::not_a_date_time), zone)
                     .is_not_a_date_time());
     const ptime utc(boost::gregorian::date(2024, 3, 1), boost::posix_time::hours(0));
-    const ptime local = CVNParamSystemTime::get_utc_to_local(utc, zone);
+    const ptime local = get_utc_to_local(utc, zone);
     EXPECT_EQ(local.time_of_day().hours(), 8);
-    EXPECT_EQ(CVNParamSystemTime::get_local_to_utc(local, zone), utc);
+    EXPECT_EQ(get_local_to_utc(local, zone), utc);
 }
 
 } // namespace
