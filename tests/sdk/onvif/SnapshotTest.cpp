@@ -210,6 +210,7 @@ TEST_F(SnapshotTest, RefusedWithoutAStartedDownload)
     void* wrong = Connect(refused, "wrong");
     ASSERT_TRUE(refused.WaitCode(VNNetMsgLoginPasswordError));
     EXPECT_EQ(VNOnvifAsyncCapture(wrong, &param), 0); // not logged in
+    StopAll(); // the refused connection keeps reporting into `refused` until it stops
 }
 
 } // namespace
