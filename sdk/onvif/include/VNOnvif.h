@@ -53,6 +53,17 @@ VN_API int32_t VNOnvifAlarmSubscribe(void* handle);
  * the SDK's HTTP thread, and only when it arrived whole; a failed download leaves no file
  * and is not reported. Basic and Digest authentication use the session's login. */
 VN_API int32_t VNOnvifAsyncCapture(void* handle, const VNNetDevCaptureParam* param);
+/* Parameter requests with the device network SDK's records and type codes: the camera's
+ * settings are read or written over ONVIF and converted from or into the record of the
+ * type code. Queries deliver as the record form asks (callback, or a copy into the
+ * caller's buffer of at most its size). 1 on success; 0 for an unknown handle, a missing
+ * request, a device that is not logged in, a type the camera's services cannot serve, or
+ * a failed request. The calls block for the SOAP requests they make. */
+VN_API int32_t VNOnvifQueryParam(void* handle, const VNNetQueryParamParam* param);
+VN_API int32_t VNOnvifQueryParamEx(void* handle, const VNNetQueryParamParamEx* param);
+VN_API int32_t RORirurUetParam(void* handle, const VNNetSetParamParam* param);
+/* Remote test 303 reboots the camera; 1 when it accepted the request. */
+VN_API int32_t VNOnvifRemoteTest(void* handle, const VNNetRemoteTestParam* param);
 /* Writes this computer's UTC offset ("+05:45", "-03:30") into a buffer of at least 7
  * bytes; at UTC the buffer is left as it was. 0. */
 VN_API int32_t VNOnvifGetLocalTimeZone(char* text);

@@ -15,6 +15,7 @@
 #include "OnvifRecords.h"
 #include "SystemTimeRecord.h"
 
+class CVNParamBase;
 class onvifStream;
 struct tt__Capabilities;
 struct _trt__GetProfilesResponse;
@@ -76,6 +77,14 @@ public:
     // The download's result: writes the picture unless the session is stopping.
     void picture_callback(const std::vector<uint8_t>& bytes, const std::string& path);
 
+    // Parameter requests with the device network SDK's records: the mapper of the type
+    // code reads or writes the camera's settings. 1 on success, 0 for a failure, an
+    // unknown type, a device that is not online or one without the service the type uses.
+    int QueryParam(const VNNetQueryParamParam* param);
+    int QueryParamEx(const VNNetQueryParamParamEx* param);
+    int SetParam(const VNNetSetParamParam* param);
+    int RemoteTest(const VNNetRemoteTestParam* param);
+
     // Copies for the caller and for tests; taken under the data lock.
     std::vector<std::string> StreamUris() const;
     Profile_info_s Profile(int index) const;
@@ -112,6 +121,11 @@ private:
     void push_time();
 
     std::string DeviceServiceUrl() const;
+    // The mapper of a type code for one operation, initialised on its service and
+    // profile; null when the request cannot be served.
+    std::unique_ptr<CVNParamBase> MakeMapper(uint32_t type, unsigned slot);
+    static std::unique_ptr<CVNParamBase> MakeRemoteTest(uint32_t testType);
+    const char* ServiceAddress(int service) const; // under m_dataLock
 
     static void SessionEnded();
 

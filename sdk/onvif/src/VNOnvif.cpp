@@ -3,6 +3,7 @@
 #include "VNOnvif.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <cstring>
 #include <list>
 #include <memory>
@@ -135,6 +136,38 @@ VN_API int32_t VNOnvifAsyncCapture(void* handle, const VNNetDevCaptureParam* par
 {
     std::shared_ptr<ClVNDevice> device = FindDevice(handle);
     return device && param != nullptr ? device->SnapShot(param) : 0;
+}
+
+VN_API int32_t VNOnvifQueryParam(void* handle, const VNNetQueryParamParam* param)
+{
+    if (handle == nullptr || param == nullptr) {
+        return 0;
+    }
+    std::printf("param type=%u, size=%u, listsize=%u\n", param->type, param->recordSize, param->elementSize);
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device ? device->QueryParam(param) : 0;
+}
+
+VN_API int32_t VNOnvifQueryParamEx(void* handle, const VNNetQueryParamParamEx* param)
+{
+    if (handle == nullptr || param == nullptr) {
+        return 0;
+    }
+    std::printf("param type=%u, size=%u, listsize=%u\n", param->type, param->recordSize, param->elementSize);
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device ? device->QueryParamEx(param) : 0;
+}
+
+VN_API int32_t RORirurUetParam(void* handle, const VNNetSetParamParam* param)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device && param != nullptr ? device->SetParam(param) : 0;
+}
+
+VN_API int32_t VNOnvifRemoteTest(void* handle, const VNNetRemoteTestParam* param)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device && param != nullptr ? device->RemoteTest(param) : 0;
 }
 
 VN_API int32_t VNOnvifGetLocalTimeZone(char* text)
