@@ -634,6 +634,135 @@ typedef struct VNNetNew_StreamEncodeSet_t {
     uint8_t Reserved1[8];
 } VNNetNew_StreamEncodeSet_t;
 
+/* Parameter type 508: one channel's colour values, 24 bytes. */
+typedef struct VNNet_SoleColorSet_t {
+    uint32_t StructSize;
+    uint32_t Channel; /* channel selector */
+    uint8_t Chroma;
+    uint8_t Brightness;
+    uint8_t contrast;
+    uint8_t saturation;
+    uint8_t RestoreDefault; /* 1 asks the device to restore its default colours */
+    uint8_t Sharpness;
+    uint16_t Flags;
+    uint8_t Gamma;
+    uint8_t Chroma2;
+    uint8_t Brightness2;
+    uint8_t contrast2;
+    uint8_t saturation2;
+    uint8_t Sharpness2;
+    uint8_t Reserved22[2];
+} VNNet_SoleColorSet_t;
+
+/* Parameter type 587: one channel's camera image modes, 104 bytes. */
+typedef struct VNNetNew_CameraSet_t {
+    uint32_t StructSize;
+    uint32_t Channel; /* channel selector */
+    uint8_t IRCutMode; /* 0 on, 1 off, 2 auto */
+    uint8_t IRCutDelay;
+    uint8_t IRCutSensitive;
+    uint8_t Mirror;
+    uint8_t Flip;
+    uint8_t Rotate;
+    uint8_t BackLightMode; /* 0 off, 1 on */
+    uint8_t BackLightLevel;
+    uint8_t R3dnrMode;
+    uint8_t R3dnrThreshTarget;
+    uint8_t DwdrMode; /* 0 off, 1 on */
+    uint8_t DwdrStrength;
+    uint8_t GainControlMode;
+    uint8_t WBMode; /* 0 auto, 1 manual */
+    uint8_t Rgain;
+    uint8_t Ggain;
+    uint8_t Bgain;
+    uint8_t ShutterMode;
+    uint8_t Reserved26;
+    uint8_t AgcMode;
+    int32_t eShutterSpeed;
+    uint8_t FlickerCtrl;
+    uint8_t DefogMode;
+    uint8_t DefogStrength;
+    uint8_t IRISMode;
+    uint8_t autoFocus;
+    uint8_t LEDEnable;
+    uint8_t StartHour;
+    uint8_t StartMinute;
+    uint8_t StartSecond;
+    uint8_t Reserved41;
+    uint8_t EndHour;
+    uint8_t EndMinute;
+    uint8_t EndSecond;
+    uint8_t Reserved45;
+    uint8_t HideRotate;
+    uint8_t GainSwitch;
+    uint8_t ColorGain;
+    uint8_t BrightGain;
+    uint8_t R2dnrMode;
+    uint8_t DefogFakeLottery;
+    uint8_t Reserved52[2];
+    uint8_t BackLightZone;
+    uint8_t AntiShakeEnable;
+    uint8_t AntiShakeLevel;
+    uint8_t AntiShakeLevelFlag;
+    uint8_t BackLightLevelCheck;
+    uint8_t WDRFlag;
+    uint8_t HLCSwitch;
+    uint8_t HLCStrength;
+    uint8_t IRLEDBrightness;
+    uint8_t IRLEDStrength;
+    uint8_t IRLEDStrengthEx;
+    uint8_t IRLEDNum;
+    uint8_t Reserved66[38];
+} VNNetNew_CameraSet_t;
+
+/* Parameter type 516: one channel's motion alarm, 440 bytes. The detection area holds the
+ * cell bits row by row, eight cells per byte, the first cell in bit 0. */
+typedef struct VNNetMotionAlarmSet_t {
+    uint32_t StructSize;
+    uint32_t ChannelMask;
+    uint8_t Sensitivity; /* level 0 (least) to 7 (most sensitive) */
+    uint8_t ChnSwitch;
+    uint8_t SendEmail;
+    uint8_t BuzzerMooTime;
+    uint32_t RecordChannel;
+    uint8_t RecordDelayTime;
+    uint8_t Record;
+    uint8_t ShowMessage;
+    uint8_t FullScreen;
+    uint8_t RegionSetting[32];
+    uint8_t MbRow; /* cell rows */
+    uint8_t MbCol; /* cell columns */
+    uint8_t AlarmOut;
+    uint8_t AlarmOutTime;
+    uint8_t AlarmOutManager[16];
+    uint8_t BlockRegion[200];
+    uint8_t FtpLink;
+    uint8_t PushSwitch;
+    uint8_t WirelessAlarmSensor;
+    uint8_t LlluminationRing;
+    uint8_t AudioAlert;
+    uint8_t AudioSelect;
+    uint8_t AlarmDurationTime;
+    uint8_t CloudNotify;
+    uint8_t Pirflag;
+    uint8_t SensitivityExNight;
+    uint8_t onlySDexit;
+    uint8_t sendToFTP;
+    uint8_t LightLinkage;
+    uint8_t LoudSpeaker;
+    uint8_t Distance;
+    uint8_t PageBit;
+    uint8_t FtpVideoLink;
+    uint8_t CloudPicUpload;
+    uint8_t CloudVideoUpload;
+    uint8_t FTPUpload;
+    uint8_t Reserved292[2];
+    uint8_t Snapshot;
+    uint8_t Reserved295[17];
+    uint32_t RecordChannel_EX[8];
+    uint8_t AlarmOutManagerEx[96];
+} VNNetMotionAlarmSet_t;
+
 #pragma pack(pop)
 
 /* ---------------------------------------------------------------------------------------
@@ -1383,6 +1512,39 @@ VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, VideoSwitch) == 116, "VideoSwit
 VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, ProfileLevel) == 119, "ProfileLevel at 119");
 VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, UsedEncType) == 120, "UsedEncType at 120");
 VNNET_CHECK(offsetof(VNNetNew_StreamEncodeSet_t, Reserved1) == 124, "reserved tail at 124");
+
+VNNET_CHECK(sizeof(VNNet_SoleColorSet_t) == 24, "colour record is 24 bytes");
+VNNET_CHECK(offsetof(VNNet_SoleColorSet_t, Chroma) == 8, "Chroma at 8");
+VNNET_CHECK(offsetof(VNNet_SoleColorSet_t, Brightness) == 9, "Brightness at 9");
+VNNET_CHECK(offsetof(VNNet_SoleColorSet_t, contrast) == 10, "contrast at 10");
+VNNET_CHECK(offsetof(VNNet_SoleColorSet_t, saturation) == 11, "saturation at 11");
+VNNET_CHECK(offsetof(VNNet_SoleColorSet_t, Sharpness) == 13, "Sharpness at 13");
+VNNET_CHECK(offsetof(VNNet_SoleColorSet_t, Flags) == 14, "colour flags at 14");
+VNNET_CHECK(offsetof(VNNet_SoleColorSet_t, Gamma) == 16, "Gamma at 16");
+VNNET_CHECK(sizeof(VNNetNew_CameraSet_t) == 104, "camera image record is 104 bytes");
+VNNET_CHECK(offsetof(VNNetNew_CameraSet_t, IRCutMode) == 8, "IRCutMode at 8");
+VNNET_CHECK(offsetof(VNNetNew_CameraSet_t, BackLightMode) == 14, "BackLightMode at 14");
+VNNET_CHECK(offsetof(VNNetNew_CameraSet_t, DwdrMode) == 18, "DwdrMode at 18");
+VNNET_CHECK(offsetof(VNNetNew_CameraSet_t, WBMode) == 21, "WBMode at 21");
+VNNET_CHECK(offsetof(VNNetNew_CameraSet_t, eShutterSpeed) == 28, "eShutterSpeed at 28");
+VNNET_CHECK(offsetof(VNNetNew_CameraSet_t, StartHour) == 38, "start time at 38");
+VNNET_CHECK(offsetof(VNNetNew_CameraSet_t, EndHour) == 42, "end time at 42");
+VNNET_CHECK(offsetof(VNNetNew_CameraSet_t, BackLightZone) == 54, "BackLightZone at 54");
+VNNET_CHECK(offsetof(VNNetNew_CameraSet_t, IRLEDNum) == 65, "IRLEDNum at 65");
+VNNET_CHECK(sizeof(VNNetMotionAlarmSet_t) == 440, "motion alarm record is 440 bytes");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, Sensitivity) == 8, "Sensitivity at 8");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, ChnSwitch) == 9, "ChnSwitch at 9");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, RecordChannel) == 12, "RecordChannel at 12");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, RegionSetting) == 20, "RegionSetting at 20");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, MbRow) == 52, "MbRow at 52");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, MbCol) == 53, "MbCol at 53");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, AlarmOutManager) == 56, "AlarmOutManager at 56");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, BlockRegion) == 72, "BlockRegion at 72");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, FtpLink) == 272, "FtpLink at 272");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, Pirflag) == 280, "Pirflag at 280");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, Snapshot) == 294, "Snapshot at 294");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, RecordChannel_EX) == 312, "RecordChannel_EX at 312");
+VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, AlarmOutManagerEx) == 344, "AlarmOutManagerEx at 344");
 VNNET_CHECK(offsetof(DateTime, month) == 2, "DateTime month at 2");
 VNNET_CHECK(offsetof(DateTime, second) == 6, "DateTime second at 6");
 

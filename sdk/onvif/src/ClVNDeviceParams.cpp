@@ -7,7 +7,10 @@
 
 #include "SearchDev.h"
 #include "VNParamBase.h"
+#include "VNParamColor.h"
+#include "VNParamImageControl.h"
 #include "VNParamMainStream.h"
+#include "VNParamMotion.h"
 #include "VNParamSubStream.h"
 #include "VNParamSystemTime.h"
 #include "VNParamUser.h"
@@ -35,9 +38,12 @@ std::unique_ptr<CVNParamBase> Make()
 // One row per type code; a type missing here is refused.
 const ParamRoute kRoutes[] = {
     {505, kQueryEx | kSet, ParamService::Device, 0, &Make<CVNParamUser>},
+    {508, kQuery | kSet, ParamService::Imaging, 0, &Make<CVNParamColor>},
+    {516, kQueryEx | kSet, ParamService::Analytics, 0, &Make<CVNParamMotion>},
     {524, kQueryEx | kSet, ParamService::Device, 0, &Make<CVNParamSystemTime>},
     {570, kQuery | kSet, ParamService::Media, 0, &Make<CVNParamMainStream>},
     {571, kQuery | kSet, ParamService::Media, 1, &Make<CVNParamSubStream>},
+    {587, kQuery, ParamService::Imaging, 0, &Make<CVNParamImageControl>},
 };
 
 const ParamRoute* FindRoute(uint32_t type, unsigned slot)

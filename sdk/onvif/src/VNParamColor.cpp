@@ -1,0 +1,130 @@
+#include "VNParamColor.h"
+
+#include <cstddef>
+#include <cstring>
+
+#include "soapImagingBindingProxy.h"
+
+#include "ParamDelivery.h"
+#include "SoapProxyGuard.h"
+
+namespace {
+
+constexpr float kPercent = 100.0f;
+constexpr float kByteMax = 255.0f;
+
+void StoreRange(const tt__FloatRange* offered, CVNParamColor::Range& range)
+{
+    if (offered != nullptr) {
+        range.min = offered->Min;
+        range.max = offered->Max;
+    }
+}
+
+// A range whose maximum is 0 (or not a number) gives nothing to scale by.
+bool HasRange(float max)
+{
+    return max > 0.0f;
+}
+
+// Writes the percentage into a value the camera reported; a value the camera left out, or
+// one without a range, is not sent.
+void SetScaled(float* value, uint8_t percent, float max)
+{
+    if (value != nullptr && HasRange(max)) {
+        *value = CVNParamColor::FromPercent(percent, max);
+    }
+}
+
+} // namespace
+
+uint8_t CVNParamColor::ToPercent(float value, float max)
+{
+    if (!HasRange(max)) {
+        return 0;
+    }
+    const float percent = value * kPercent / max;
+    if (!(percent > 0.0f)) {
+        return 0;
+    }
+    return percent >= kByteMax ? uint8_t(kByteMax) : uint8_t(percent);
+}
+
+float CVNParamColor::FromPercent(uint8_t percent, float max)
+{
+    return float(percent) * max / kPercent;
+}
+
+bool CVNParamColor::QueryImageOptions()
+{
+    SoapProxyGuard<ImagingBindingProxy> guard(new ImagingBindingProxy);
+    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
+    _timg__GetOptions request;
+    request.VideoSourceToken = const_cast<char*>(m_videoSourceToken.c_str());
+    _timg__GetOptionsResponse answer;
+    if (guard->GetOptions(m_serviceAddress.c_str(), nullptr, &request, &answer) != SOAP_OK) {
+        return false;
+    }
+    if (const tt__ImagingOptions20* options = answer.ImagingOptions) {
+        StoreRange(options->Brightness, m_ranges.brightness);
+        StoreRange(options->ColorSaturation, m_ranges.saturation);
+        StoreRange(options->Contrast, m_ranges.contrast);
+        StoreRange(options->Sharpness, m_ranges.sharpness);
+    }
+    return true;
+}
+
+bool CVNParamColor::GetImageSettings(VNNet_SoleColorSet_t* record)
+{
+    if (!ReadSettings()) {
+        return false;
+    }
+    const tt__ImagingSettings20* settings = KeptSettings();
+    if (settings == nullptr || record == nullptr) {
+        return true;
+    }
+    if (settings->Brightness != nullptr) {
+        record->Brightness = ToPercent(*settings->Brightness, m_ranges.brightness.max);
+    }
+    if (settings->ColorSaturation != nullptr) {
+        record->saturation = ToPercent(*settings->ColorSaturation, m_ranges.saturation.max);
+    }
+    if (settings->Contrast != nullptr) {
+        record->contrast = ToPercent(*settings->Contrast, m_ranges.contrast.max);
+    }
+    if (settings->Sharpness != nullptr) {
+        record->Sharpness = ToPercent(*settings->Sharpness, m_ranges.sharpness.max);
+    }
+    return true;
+}
+
+bool CVNParamColor::QueryParam(const VNNetQueryParamParam* param)
+{
+    QueryImageOptions(); // without ranges the values read as 0
+    VNNet_SoleColorSet_t record;
+    std::memset(&record, 0, sizeof record);
+    if (!GetImageSettings(&record)) {
+        return false;
+    }
+    return DeliverElement(param, &record, sizeof record);
+}
+
+bool CVNParamColor::SetParam(const VNNetSetParamParam* param)
+{
+    const auto* wanted = static_cast<const VNNet_SoleColorSet_t*>(
+        FirstElement(param, offsetof(VNNet_SoleColorSet_t, Sharpness) + 1));
+    if (wanted == nullptr) {
+        return false;
+    }
+    QueryImageOptions();
+    GetImageSettings(nullptr);
+    tt__ImagingSettings20* settings = KeptSettings();
+    if (settings == nullptr) {
+        return false;
+    }
+    SetScaled(settings->Brightness, wanted->Brightness, m_ranges.brightness.max);
+    SetScaled(settings->ColorSaturation, wanted->saturation, m_ranges.saturation.max);
+    SetScaled(settings->Contrast, wanted->contrast, m_ranges.contrast.max);
+    SetScaled(settings->Sharpness, wanted->Sharpness, m_ranges.sharpness.max);
+    return WriteSettings();
+}
