@@ -27,11 +27,13 @@ bool HasRange(float max)
     return max > 0.0f;
 }
 
-// Writes the percentage into a value the camera reported; a value the camera left out, or
-// one without a range, is not sent.
-void SetScaled(float* value, uint8_t percent, float max)
+// Writes the percentage into a value the camera reported. A value without a range cannot
+// be scaled and is left out of the write, since the camera would check it against that range.
+void SetScaled(float*& value, uint8_t percent, float max)
 {
-    if (value != nullptr && HasRange(max)) {
+    if (!HasRange(max)) {
+        value = nullptr;
+    } else if (value != nullptr) {
         *value = CVNParamColor::FromPercent(percent, max);
     }
 }
@@ -65,13 +67,35 @@ bool CVNParamColor::QueryImageOptions()
     if (guard->GetOptions(m_serviceAddress.c_str(), nullptr, &request, &answer) != SOAP_OK) {
         return false;
     }
-    if (const tt__ImagingOptions20* options = answer.ImagingOptions) {
-        StoreRange(options->Brightness, m_ranges.brightness);
-        StoreRange(options->ColorSaturation, m_ranges.saturation);
-        StoreRange(options->Contrast, m_ranges.contrast);
-        StoreRange(options->Sharpness, m_ranges.sharpness);
+    if (answer.ImagingOptions != nullptr) {
+        StoreRanges(*answer.ImagingOptions, m_ranges);
     }
     return true;
+}
+
+void CVNParamColor::StoreRanges(const tt__ImagingOptions20& options, Ranges& ranges)
+{
+    StoreRange(options.Brightness, ranges.brightness);
+    StoreRange(options.ColorSaturation, ranges.saturation);
+    StoreRange(options.Contrast, ranges.contrast);
+    StoreRange(options.Sharpness, ranges.sharpness);
+}
+
+void CVNParamColor::FillRecord(const tt__ImagingSettings20& settings, const Ranges& ranges,
+                               VNNet_SoleColorSet_t& record)
+{
+    if (settings.Brightness != nullptr) {
+        record.Brightness = ToPercent(*settings.Brightness, ranges.brightness.max);
+    }
+    if (settings.ColorSaturation != nullptr) {
+        record.saturation = ToPercent(*settings.ColorSaturation, ranges.saturation.max);
+    }
+    if (settings.Contrast != nullptr) {
+        record.contrast = ToPercent(*settings.Contrast, ranges.contrast.max);
+    }
+    if (settings.Sharpness != nullptr) {
+        record.Sharpness = ToPercent(*settings.Sharpness, ranges.sharpness.max);
+    }
 }
 
 bool CVNParamColor::GetImageSettings(VNNet_SoleColorSet_t* record)
@@ -83,18 +107,7 @@ bool CVNParamColor::GetImageSettings(VNNet_SoleColorSet_t* record)
     if (settings == nullptr || record == nullptr) {
         return true;
     }
-    if (settings->Brightness != nullptr) {
-        record->Brightness = ToPercent(*settings->Brightness, m_ranges.brightness.max);
-    }
-    if (settings->ColorSaturation != nullptr) {
-        record->saturation = ToPercent(*settings->ColorSaturation, m_ranges.saturation.max);
-    }
-    if (settings->Contrast != nullptr) {
-        record->contrast = ToPercent(*settings->Contrast, m_ranges.contrast.max);
-    }
-    if (settings->Sharpness != nullptr) {
-        record->Sharpness = ToPercent(*settings->Sharpness, m_ranges.sharpness.max);
-    }
+    FillRecord(*settings, m_ranges, *record);
     return true;
 }
 

@@ -7,6 +7,8 @@
 
 #include "VNParamImagingBase.h"
 
+struct tt__ImagingOptions20;
+
 // Maps brightness, contrast, colour saturation and sharpness of the profile's video source
 // onto the colour record (type 508) as percentages of the ranges the camera offers.
 class CVNParamColor : public CVNParamImagingBase {
@@ -30,6 +32,9 @@ public:
     // Reads and keeps the imaging settings and fills the record, when one is given.
     bool GetImageSettings(VNNet_SoleColorSet_t* record);
 
+    // The record's values from the camera's settings and the ranges of its options.
+    static void FillRecord(const tt__ImagingSettings20& settings, const Ranges& ranges, VNNet_SoleColorSet_t& record);
+    static void StoreRanges(const tt__ImagingOptions20& options, Ranges& ranges);
     // A camera value as a percentage of the range's maximum (0 without a range) and back.
     static uint8_t ToPercent(float value, float max);
     static float FromPercent(uint8_t percent, float max);

@@ -24,19 +24,24 @@ bool CVNParamImageControl::QueryCameraSet(VNNetNew_CameraSet_t* record)
     if (settings == nullptr || record == nullptr) {
         return true;
     }
-    if (settings->IrCutFilter != nullptr) {
-        record->IRCutMode = uint8_t(*settings->IrCutFilter);
-    }
-    if (settings->BacklightCompensation != nullptr) {
-        record->BackLightMode = uint8_t(settings->BacklightCompensation->Mode);
-    }
-    if (settings->WideDynamicRange != nullptr) {
-        record->DwdrMode = uint8_t(settings->WideDynamicRange->Mode);
-    }
-    if (settings->WhiteBalance != nullptr) {
-        record->WBMode = uint8_t(settings->WhiteBalance->Mode);
-    }
+    FillRecord(*settings, *record);
     return true;
+}
+
+void CVNParamImageControl::FillRecord(const tt__ImagingSettings20& settings, VNNetNew_CameraSet_t& record)
+{
+    if (settings.IrCutFilter != nullptr) {
+        record.IRCutMode = uint8_t(*settings.IrCutFilter);
+    }
+    if (settings.BacklightCompensation != nullptr) {
+        record.BackLightMode = uint8_t(settings.BacklightCompensation->Mode);
+    }
+    if (settings.WideDynamicRange != nullptr) {
+        record.DwdrMode = uint8_t(settings.WideDynamicRange->Mode);
+    }
+    if (settings.WhiteBalance != nullptr) {
+        record.WBMode = uint8_t(settings.WhiteBalance->Mode);
+    }
 }
 
 bool CVNParamImageControl::QueryParam(const VNNetQueryParamParam* param)

@@ -15,6 +15,8 @@ public:
 
     // Reads and keeps the imaging settings and fills the record, when one is given.
     bool QueryCameraSet(VNNetNew_CameraSet_t* record);
+    // The record's modes from the camera's settings; a mode the camera leaves out stays.
+    static void FillRecord(const tt__ImagingSettings20& settings, VNNetNew_CameraSet_t& record);
 };
 
 #endif

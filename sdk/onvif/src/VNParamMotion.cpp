@@ -165,14 +165,16 @@ bool CVNParamMotion::GetRules(t_Motion_alarm_s* w)
     }
     m_rules = answer.Rule;
     m_ruleCount = answer.__sizeRule;
-    if (w == nullptr) {
-        return true;
-    }
-    for (int r = 0; r < m_ruleCount; ++r) {
-        const tt__ItemList* items = m_rules[r].Parameters;
+    return w == nullptr || ReadRules(m_rules, m_ruleCount, w->mask);
+}
+
+bool CVNParamMotion::ReadRules(const tt__Config* rules, int count, uint8_t* mask)
+{
+    for (int r = 0; rules != nullptr && r < count; ++r) {
+        const tt__ItemList* items = rules[r].Parameters;
         for (int i = 0; items != nullptr && items->SimpleItem != nullptr && i < items->__sizeSimpleItem; ++i) {
             const _tt__ItemList_SimpleItem& item = items->SimpleItem[i];
-            if (NameHas(item.Name, kActiveCells) && !DecodeCells(item.Value, w->mask)) {
+            if (NameHas(item.Name, kActiveCells) && !DecodeCells(item.Value, mask)) {
                 std::printf("motion: ActiveCells of rule %d is not Base64\n", r);
                 return false;
             }
@@ -193,13 +195,18 @@ bool CVNParamMotion::GetModules(t_Motion_alarm_s* w)
         return false;
     }
     m_module = &answer.AnalyticsModule[0];
-    const tt__ItemList* items = m_module->Parameters;
-    if (w == nullptr || items == nullptr) {
+    return w == nullptr || ReadModule(*m_module, *w);
+}
+
+bool CVNParamMotion::ReadModule(const tt__Config& module, t_Motion_alarm_s& w)
+{
+    const tt__ItemList* items = module.Parameters;
+    if (items == nullptr) {
         return true;
     }
     if (items->__sizeElementItem > 0) {
         // The cell layout is the first element item's.
-        if (items->ElementItem == nullptr || !ReadCellLayout(items->ElementItem[0].__any, w->columns, w->rows)) {
+        if (items->ElementItem == nullptr || !ReadCellLayout(items->ElementItem[0].__any, w.columns, w.rows)) {
             std::printf("motion: the analytics module has no readable tt:CellLayout\n");
             return false;
         }
@@ -208,7 +215,7 @@ bool CVNParamMotion::GetModules(t_Motion_alarm_s* w)
     for (int i = 0; items->SimpleItem != nullptr && i < items->__sizeSimpleItem; ++i) {
         const _tt__ItemList_SimpleItem& item = items->SimpleItem[i];
         if (NameHas(item.Name, kSensitivity) && item.Value != nullptr) {
-            w->sensitivity = Number(item.Value);
+            w.sensitivity = Number(item.Value);
         }
     }
     return true;

@@ -48,6 +48,10 @@ public:
 
     // ONVIF sensitivity 0-100 to the record's level 0-7 (toLevel) and back.
     static int getSensitivity(int value, bool toLevel);
+    // The cell mask from every rule's "ActiveCells" (a later one wins), and the layout and
+    // sensitivity of a module. False when a text cannot be read.
+    static bool ReadRules(const tt__Config* rules, int count, uint8_t* mask);
+    static bool ReadModule(const tt__Config& module, t_Motion_alarm_s& w);
     // The "ActiveCells" text of a cell mask of `bytes` bytes (at most the mask's size).
     static std::string CodeCells(const uint8_t* mask, std::size_t bytes);
     // Decodes an "ActiveCells" text into the 256-byte mask, zero behind the cells. False

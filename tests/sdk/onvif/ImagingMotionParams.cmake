@@ -1,0 +1,4 @@
+# Colour, camera image and motion mappers against the simulated camera's imaging settings,
+# rules and cell motion module; their answer readers under the fuzz driver.
+vn_add_gtest(vnonvif_imaging_param_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ImagingParamTest.cpp
+  LIBS vnonvif_core vn_onvifsim)
