@@ -2,3 +2,5 @@
 # rules and cell motion module; their answer readers under the fuzz driver.
 vn_add_gtest(vnonvif_imaging_param_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/ImagingParamTest.cpp
   LIBS vnonvif_core vn_onvifsim)
+vn_add_gtest(vnonvif_motion_param_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MotionParamTest.cpp
+  LIBS vnonvif_core vn_onvifsim)
