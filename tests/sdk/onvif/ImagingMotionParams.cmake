@@ -4,3 +4,6 @@ vn_add_gtest(vnonvif_imaging_param_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/Imagin
   LIBS vnonvif_core vn_onvifsim)
 vn_add_gtest(vnonvif_motion_param_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MotionParamTest.cpp
   LIBS vnonvif_core vn_onvifsim)
+vn_add_gtest(vnonvif_mapper_answer_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/MapperAnswerReaderTest.cpp
+  ${CMAKE_CURRENT_LIST_DIR}/FuzzMapperAnswer.cpp LIBS vnonvif_core)
+vn_add_fuzz_test(vnonvif_fuzz_mapper_answer SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzMapperAnswer.cpp LIBS vnonvif_core)
