@@ -27,14 +27,16 @@ bool HasRange(float max)
     return max > 0.0f;
 }
 
-// Writes the percentage into a value the camera reported. A value without a range cannot
-// be scaled and is left out of the write, since the camera would check it against that range.
-void SetScaled(float*& value, uint8_t percent, float max)
+// Writes the percentage into a value the camera reported and counts it. A value without a
+// range cannot be scaled and is left out of the write, since the camera would check it
+// against that range.
+void SetScaled(float*& value, uint8_t percent, float max, int& written)
 {
     if (!HasRange(max)) {
         value = nullptr;
     } else if (value != nullptr) {
         *value = CVNParamColor::FromPercent(percent, max);
+        ++written;
     }
 }
 
@@ -135,9 +137,11 @@ bool CVNParamColor::SetParam(const VNNetSetParamParam* param)
     if (settings == nullptr) {
         return false;
     }
-    SetScaled(settings->Brightness, wanted->Brightness, m_ranges.brightness.max);
-    SetScaled(settings->ColorSaturation, wanted->saturation, m_ranges.saturation.max);
-    SetScaled(settings->Contrast, wanted->contrast, m_ranges.contrast.max);
-    SetScaled(settings->Sharpness, wanted->Sharpness, m_ranges.sharpness.max);
-    return WriteSettings();
+    int written = 0;
+    SetScaled(settings->Brightness, wanted->Brightness, m_ranges.brightness.max, written);
+    SetScaled(settings->ColorSaturation, wanted->saturation, m_ranges.saturation.max, written);
+    SetScaled(settings->Contrast, wanted->contrast, m_ranges.contrast.max, written);
+    SetScaled(settings->Sharpness, wanted->Sharpness, m_ranges.sharpness.max, written);
+    // Without a single value that can be scaled the write would change nothing.
+    return written > 0 && WriteSettings();
 }

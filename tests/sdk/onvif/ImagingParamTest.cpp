@@ -228,14 +228,20 @@ TEST_F(ImagingParamTest, BadRequestsAndAnswersFailWithoutDelivery)
 }
 
 // The colour query still reads the settings when the options fail; without ranges every
-// value reads 0.
-TEST_F(ImagingParamTest, ColourQueryGoesOnWithoutOptions)
+// value reads 0, and a write that could scale nothing fails without sending.
+TEST_F(ImagingParamTest, ColourWithoutOptionsReadsZeroAndIsNotWritten)
 {
     void* handle = Online();
     m_sim->SetFault("Imaging.GetOptions", onvifsim::Fault::ReceiverFault);
     VNNetQueryParamParam query = ListQuery(508, sizeof(VNNet_SoleColorSet_t));
     ASSERT_EQ(VNOnvifQueryParam(handle, &query), 1);
     EXPECT_EQ(m_delivered.First<VNNet_SoleColorSet_t>().Brightness, 0);
+
+    VNNet_SoleColorSet_t record{};
+    record.Brightness = 50;
+    VNNetSetParamParam set = ListWrite(508, record);
+    EXPECT_EQ(RORirurUetParam(handle, &set), 0);
+    EXPECT_EQ(m_sim->Imaging().Writes(), 0);
 }
 
 } // namespace
