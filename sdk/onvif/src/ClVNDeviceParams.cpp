@@ -7,6 +7,7 @@
 
 #include "SearchDev.h"
 #include "VNParamBase.h"
+#include "VNParamLive.h"
 #include "VNParamMainStream.h"
 #include "VNParamSubStream.h"
 #include "VNParamSystemTime.h"
@@ -38,6 +39,7 @@ const ParamRoute kRoutes[] = {
     {524, kQueryEx | kSet, ParamService::Device, 0, &Make<CVNParamSystemTime>},
     {570, kQuery | kSet, ParamService::Media, 0, &Make<CVNParamMainStream>},
     {571, kQuery | kSet, ParamService::Media, 1, &Make<CVNParamSubStream>},
+    {573, kQuery | kSet, ParamService::Media, 0, &Make<CVNParamLive>},
 };
 
 const ParamRoute* FindRoute(uint32_t type, unsigned slot)
