@@ -262,8 +262,11 @@ bool CVNParamLive::QueryParam(const VNNetQueryParamParam* param)
 
 void CVNParamLive::SetPoint(struct soap* s, tt__OSDConfiguration& osd, int x, int y) const
 {
+    // A position the camera left out (or sent empty) becomes one placed by its point.
     if (osd.Position == nullptr) {
         osd.Position = soap_new_tt__OSDPosConfiguration(s);
+    }
+    if (osd.Position->Type == nullptr) {
         osd.Position->Type = soap_strdup(s, kCustomPosition);
     }
     if (osd.Position->Pos == nullptr) {

@@ -1,0 +1,5 @@
+# The live overlay and stream encoder mappers through the exported interface, their answer
+# readers, and the simulated camera's encoder and overlay model.
+vn_add_gtest(vnonvif_live_encoder_mapper_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/LiveOsdMapperTest.cpp
+  LIBS vnonvif_core vn_onvifsim)
