@@ -3,3 +3,6 @@
 vn_add_gtest(vnonvif_live_encoder_mapper_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/LiveOsdMapperTest.cpp
   LIBS vnonvif_core vn_onvifsim)
+vn_add_gtest(vnonvif_stream_encoder_mapper_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/StreamEncoderMapperTest.cpp
+  LIBS vnonvif_core vn_onvifsim)
