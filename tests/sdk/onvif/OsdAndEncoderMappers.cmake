@@ -6,3 +6,7 @@ vn_add_gtest(vnonvif_live_encoder_mapper_test
 vn_add_gtest(vnonvif_stream_encoder_mapper_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/StreamEncoderMapperTest.cpp
   LIBS vnonvif_core vn_onvifsim)
+vn_add_gtest(vnonvif_osd_encoder_answer_test
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/OsdEncoderAnswerTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FuzzParamAnswer.cpp
+  LIBS vnonvif_core)
+vn_add_fuzz_test(vnonvif_fuzz_param_answer SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzParamAnswer.cpp LIBS vnonvif_core)
