@@ -10,3 +10,4 @@ vn_add_gtest(vnonvif_osd_encoder_answer_test
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/OsdEncoderAnswerTest.cpp ${CMAKE_CURRENT_LIST_DIR}/FuzzParamAnswer.cpp
   LIBS vnonvif_core)
 vn_add_fuzz_test(vnonvif_fuzz_param_answer SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzParamAnswer.cpp LIBS vnonvif_core)
+vn_add_gtest(vnonvif_sim_camera_model_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/SimCameraModelTest.cpp LIBS vn_onvifsim)
