@@ -167,7 +167,12 @@ TEST_F(StreamEncoderMapperTest, RecordsNamingNoOfferedResolutionFailWithoutTraff
         void (*change)(Stream&);
     };
     const Case cases[] = {
-        {"index 8, past the eight entries", [](Stream& r) { r.ResolutionsetIndex = 8; }},
+        {"index 8, past the eight entries (onto bytes that would read as a size)",
+         [](Stream& r) {
+             r.ResolutionsetIndex = 8;
+             r.UsedEncType = 1;
+             r.SoleResolutionMode = 1;
+         }},
         {"index 255", [](Stream& r) { r.ResolutionsetIndex = 255; }},
         {"an entry without a size", [](Stream& r) { r.Resolution[r.ResolutionsetIndex] = {}; }},
         {"a record shorter than the mapper reads", [](Stream& r) { r.StructSize = 64; }},
