@@ -85,8 +85,9 @@ TEST_F(LiveOsdMapperTest, QueryPlacesOverlaysInTheReferenceFrameAndReadsTheirFor
         EXPECT_STREQ(r.MulitRowOsdContent[4], "dd-MM-yyyy");
         EXPECT_STREQ(r.MulitRowOsdContent[5], "");
     }
-    const uint8_t* bytes = reinterpret_cast<const uint8_t*>(&Query<Live>(kLive)[0]);
-    EXPECT_EQ(bytes[58], 0x03 << 4); // the date code in the high half of byte 58
+    const std::vector<Live> last = Query<Live>(kLive);
+    ASSERT_EQ(last.size(), 1u);
+    EXPECT_EQ(reinterpret_cast<const uint8_t*>(&last[0])[58], 0x03 << 4); // the date code in the high half of byte 58
     EXPECT_EQ(Served(), (std::vector<std::string>{"Media.GetOSDOptions", "Media.GetOSDs", "Media.GetOSDOptions",
                                                     "Media.GetOSDs", "Media.GetOSDOptions", "Media.GetOSDs",
                                                     "Media.GetOSDOptions", "Media.GetOSDs"}));
