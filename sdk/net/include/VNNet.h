@@ -762,6 +762,24 @@ typedef struct VNNetMotionAlarmSet_t {
     uint32_t RecordChannel_EX[8];
     uint8_t AlarmOutManagerEx[96];
 } VNNetMotionAlarmSet_t;
+/* Parameter type 573: the per-channel live settings, 1552 bytes; the ONVIF SDK maps its
+ * channel-name and date-time overlays. Positions are pixels of the reference frame. */
+typedef struct VNNetNew_SoleLivingset_t {
+    uint32_t StructSize;
+    uint8_t Reserved4[4];
+    uint16_t ChnNamePos_X;
+    uint16_t ChnNamePos_Y;
+    uint16_t DateTimePos_X;
+    uint16_t DateTimePos_Y;
+    char ChnName[40];
+    uint8_t ChnNameFlag;     /* 1: the channel-name overlay is shown */
+    uint8_t PreviewTimeFlag; /* 1: the date-time overlay is shown */
+    uint8_t TimeMode : 4;    /* 0 "HH:mm:ss", 1 "hh:mm:ss tt" */
+    uint8_t DateMode : 4;    /* 0 "MM/dd/yyyy", 1 "yyyy-MM-dd", 2 "dd/MM/yyyy", 3 "yyyy/MM/dd" */
+    uint8_t Reserved59[205];
+    char MulitRowOsdContent[11][64]; /* on a read: the date formats the camera offers */
+    uint8_t Reserved968[584];
+} VNNetNew_SoleLivingset_t;
 
 #pragma pack(pop)
 
@@ -1545,6 +1563,16 @@ VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, Pirflag) == 280, "Pirflag at 280");
 VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, Snapshot) == 294, "Snapshot at 294");
 VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, RecordChannel_EX) == 312, "RecordChannel_EX at 312");
 VNNET_CHECK(offsetof(VNNetMotionAlarmSet_t, AlarmOutManagerEx) == 344, "AlarmOutManagerEx at 344");
+VNNET_CHECK(sizeof(VNNetNew_SoleLivingset_t) == 1552, "live settings record is 1552 bytes");
+VNNET_CHECK(offsetof(VNNetNew_SoleLivingset_t, ChnNamePos_X) == 8, "ChnNamePos_X at 8");
+VNNET_CHECK(offsetof(VNNetNew_SoleLivingset_t, ChnNamePos_Y) == 10, "ChnNamePos_Y at 10");
+VNNET_CHECK(offsetof(VNNetNew_SoleLivingset_t, DateTimePos_X) == 12, "DateTimePos_X at 12");
+VNNET_CHECK(offsetof(VNNetNew_SoleLivingset_t, DateTimePos_Y) == 14, "DateTimePos_Y at 14");
+VNNET_CHECK(offsetof(VNNetNew_SoleLivingset_t, ChnName) == 16, "ChnName at 16");
+VNNET_CHECK(offsetof(VNNetNew_SoleLivingset_t, ChnNameFlag) == 56, "ChnNameFlag at 56");
+VNNET_CHECK(offsetof(VNNetNew_SoleLivingset_t, PreviewTimeFlag) == 57, "PreviewTimeFlag at 57");
+VNNET_CHECK(offsetof(VNNetNew_SoleLivingset_t, Reserved59) == 59, "time and date modes share byte 58");
+VNNET_CHECK(offsetof(VNNetNew_SoleLivingset_t, MulitRowOsdContent) == 264, "MulitRowOsdContent at 264");
 VNNET_CHECK(offsetof(DateTime, month) == 2, "DateTime month at 2");
 VNNET_CHECK(offsetof(DateTime, second) == 6, "DateTime second at 6");
 

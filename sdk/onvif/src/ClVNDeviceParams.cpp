@@ -9,6 +9,7 @@
 #include "VNParamBase.h"
 #include "VNParamColor.h"
 #include "VNParamImageControl.h"
+#include "VNParamLive.h"
 #include "VNParamMainStream.h"
 #include "VNParamMotion.h"
 #include "VNParamSubStream.h"
@@ -44,6 +45,7 @@ const ParamRoute kRoutes[] = {
     {570, kQuery | kSet, ParamService::Media, 0, &Make<CVNParamMainStream>},
     {571, kQuery | kSet, ParamService::Media, 1, &Make<CVNParamSubStream>},
     {587, kQuery, ParamService::Imaging, 0, &Make<CVNParamImageControl>},
+    {573, kQuery | kSet, ParamService::Media, 0, &Make<CVNParamLive>},
 };
 
 const ParamRoute* FindRoute(uint32_t type, unsigned slot)

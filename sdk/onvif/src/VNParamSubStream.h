@@ -14,6 +14,7 @@ public:
 
 protected:
     uint32_t RecordSize() const override { return 0; }
+    bool WritesEncoding() const override { return false; }
 };
 
 #endif

@@ -104,7 +104,7 @@ TEST_F(StreamEncoderSimTest, QueryDeliversOptionsAndCurrentValuesOfTheStreamsPro
         ASSERT_EQ(delivered.records.size(), 1u);
         const VNNetNew_StreamEncodeSet_t& r = delivered.records[0];
         EXPECT_EQ(r.StructSize, c.structSize);
-        EXPECT_EQ(r.Num, 10);
+        EXPECT_EQ(r.Num, CVNParamMainStream::kMaxEntries); // ten offered, the record holds eight
         EXPECT_EQ(r.ProfileLevel, 0xB1); // Baseline, Main and High offered; Main current
         EXPECT_EQ(r.ResolutionsetIndex, c.profile);
         EXPECT_EQ(r.Fps, 10 + c.profile);

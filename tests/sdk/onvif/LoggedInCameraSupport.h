@@ -1,0 +1,88 @@
+#ifndef VN_ONVIF_LOGGED_IN_CAMERA_SUPPORT_H
+#define VN_ONVIF_LOGGED_IN_CAMERA_SUPPORT_H
+
+// A logged-in simulated camera and parameter requests through the exported interface, as
+// the client makes them: queries answered through the list callback, writes of one list
+// record.
+
+#include <string>
+#include <vector>
+
+#include "OnvifTestSupport.h"
+
+namespace onviftest {
+
+template <typename Record>
+struct ListAnswer {
+    std::vector<Record> records;
+    static void Element(void* record, void* user)
+    {
+        static_cast<ListAnswer*>(user)->records.push_back(*static_cast<Record*>(record));
+    }
+};
+
+class LoggedInCameraTest : public OnvifSimTest {
+protected:
+    // Starts the camera, logs in and forgets the login's calls.
+    void Online(onvifsim::SimConfig config = onvifsim::SimConfig())
+    {
+        ASSERT_TRUE(StartSim(std::move(config)));
+        m_handle = Connect(m_recorder);
+        ASSERT_TRUE(m_recorder.WaitCode(101));
+        // After the login the session sets the camera's clock; let that pass first.
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (m_sim->ZoneSets() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        ASSERT_EQ(m_sim->ZoneSets(), 1);
+        m_sim->ClearCalls();
+    }
+
+    // The records the query delivered; empty when it failed.
+    template <typename Record>
+    std::vector<Record> Query(uint32_t type, uint32_t elementSize = sizeof(Record), int* result = nullptr)
+    {
+        ListAnswer<Record> answer;
+        VNNetQueryParamParam query{};
+        query.type = type;
+        query.elementSize = elementSize;
+        query.elementCallback = &ListAnswer<Record>::Element;
+        query.userData = &answer;
+        const int rc = VNOnvifQueryParam(m_handle, &query);
+        if (result != nullptr) {
+            *result = rc;
+        }
+        EXPECT_EQ(rc == 1, answer.records.size() == 1) << "type " << type;
+        return answer.records;
+    }
+
+    template <typename Record>
+    int Set(uint32_t type, Record* list, uint32_t count = 1)
+    {
+        VNNetSetParamParam set{};
+        set.type = type;
+        set.list = list;
+        set.count = count;
+        return RORirurUetParam(m_handle, &set);
+    }
+
+    // The operations the camera served since the last ClearCalls, without the clock reads
+    // that date every request's token.
+    std::vector<std::string> Served() const
+    {
+        std::vector<std::string> ops;
+        for (const std::string& op : m_sim->Operations()) {
+            if (op != "Device.GetSystemDateAndTime") {
+                ops.push_back(op);
+            }
+        }
+        return ops;
+    }
+
+    StatusRecorder m_recorder;
+    void* m_handle = nullptr;
+};
+
+} // namespace onviftest
+
+#endif
