@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "OnvifTiming.h"
+#include "ProbeMatchReader.h"
 #include "SearchDev.h"
 #include "SimDiscoveryTarget.h"
 #include "VNOnvif.h"
@@ -27,17 +28,6 @@ namespace {
 // Receive time-out of 5 s shrunk to half a second.
 constexpr unsigned kTimeScale = 10;
 constexpr int kWaitMs = 20000;
-
-std::string TextAt(const SearchDevRsp& r, std::size_t offset)
-{
-    const char* p = reinterpret_cast<const char*>(&r) + offset;
-    return std::string(p, strnlen(p, sizeof(r) - offset));
-}
-
-uint8_t ByteAt(const SearchDevRsp& r, std::size_t offset)
-{
-    return reinterpret_cast<const uint8_t*>(&r)[offset];
-}
 
 // Collects what a search delivers: records, then the null record.
 struct Collector {

@@ -12,17 +12,6 @@
 
 namespace {
 
-std::string TextAt(const SearchDevRsp& r, std::size_t offset)
-{
-    const char* p = reinterpret_cast<const char*>(&r) + offset;
-    return std::string(p, strnlen(p, sizeof(r) - offset));
-}
-
-uint8_t ByteAt(const SearchDevRsp& r, std::size_t offset)
-{
-    return reinterpret_cast<const uint8_t*>(&r)[offset];
-}
-
 struct Built {
     bool ok = false;
     SearchDevRsp record;
