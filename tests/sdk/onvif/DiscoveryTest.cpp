@@ -189,6 +189,57 @@ TEST_F(DiscoveryTest, AStoppedSearchDeliversNothing)
     }
 }
 
+// Stops its search from inside the first call it gets. The handle is written under the lock
+// by the start and by the stop in the callback.
+struct StoppingCollector {
+    std::mutex lock;
+    std::condition_variable changed;
+    int records = 0;
+    int nulls = 0;
+    void* handle = nullptr;
+    bool stopped = false;
+
+    static void Callback(const SearchDevRsp* device, void* user)
+    {
+        auto* self = static_cast<StoppingCollector*>(user);
+        std::lock_guard<std::mutex> guard(self->lock);
+        ++(device != nullptr ? self->records : self->nulls);
+        RORirurUearchDevStop(&self->handle);
+        self->stopped = true;
+        self->changed.notify_all();
+    }
+};
+
+TEST_F(DiscoveryTest, ASearchStoppedFromItsOwnCallbackDeliversNothingMore)
+{
+    AddTarget({SimDiscoveryTarget::CameraMatch("127.0.0.1", 80, "0011aabbccdd", "cam", "hw")});
+    AddTarget({SimDiscoveryTarget::CameraMatch("127.0.0.2", 80, "0011aabbccee", "cam", "hw")});
+    StoppingCollector stopping;
+    VNNetSearchDevParam param{};
+    param.callback = &StoppingCollector::Callback;
+    param.userData = &stopping;
+    std::unique_lock<std::mutex> guard(stopping.lock);
+    stopping.handle = RORirurUearchDevStart(&param);
+    const bool stopped =
+        stopping.changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [&] { return stopping.stopped; });
+    if (!stopped) {
+        RORirurUearchDevStop(&stopping.handle);
+    }
+    guard.unlock();
+    ASSERT_TRUE(stopped);
+
+    // A search started now delivers after the stopped one's delivery has ended.
+    Collector later;
+    const VNNetSearchDevParam laterParam = later.Param();
+    void* second = RORirurUearchDevStart(&laterParam);
+    ASSERT_TRUE(later.WaitDone());
+    RORirurUearchDevStop(&second);
+    guard.lock();
+    EXPECT_EQ(stopping.records, 1);
+    EXPECT_EQ(stopping.nulls, 0);
+    EXPECT_EQ(stopping.handle, nullptr);
+}
+
 TEST_F(DiscoveryTest, MalformedAnswersAreDroppedOrCutAndTheOthersReported)
 {
     onvifsim::SimProbeMatch noHttp = SimDiscoveryTarget::CameraMatch("127.0.0.3", 80, "0011aabbcc01", "a", "b");
