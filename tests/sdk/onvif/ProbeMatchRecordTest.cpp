@@ -14,7 +14,7 @@ namespace {
 
 struct Built {
     bool ok = false;
-    SearchDevRsp record;
+    alignas(8) SearchDevRsp record; // the record is packed: keep its numbers aligned for reading
 };
 
 Built Build(const std::string& endpoint, const std::string& scopes, const std::string& xaddrs)
@@ -106,7 +106,8 @@ TEST(ProbeMatchRecordTest, TheMakersDevicesFillTheirNetworkScopesWithinEachField
     EXPECT_EQ(TextAt(b.record, 164), "v2.1");
     // The type text stops before the type code that follows it.
     EXPECT_EQ(TextAt(b.record, 128), std::string(27, 't'));
-    EXPECT_EQ(b.record.devTypeCode, 0u);
+    const uint64_t typeCode = b.record.devTypeCode; // unaligned in the packed record: read by value
+    EXPECT_EQ(typeCode, 0u);
     EXPECT_EQ(b.record.mediaPort, 5544);
     EXPECT_EQ(b.record.webPort, 8000);
     EXPECT_EQ(TextAt(b.record, 68), "192.168.1.1");
