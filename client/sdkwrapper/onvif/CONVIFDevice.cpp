@@ -3,6 +3,7 @@
 #include "onvif_base_instance.h"
 #include "onvif_capture_from_device.h"
 #include "onvif_preview.h"
+#include "onvif_search_modify.h"
 
 namespace {
 constexpr int kNotOffered = -1;
@@ -99,15 +100,14 @@ int CONVIFDevice::capture_picture_from_device(const char* json)
     return onvif_capture_from_device()(json, connection_.handle());
 }
 
-int CONVIFDevice::search_device_start(const char*, vn_json_callback, void*)
+int CONVIFDevice::search_device_start(const char* json, vn_json_callback callback, void* user)
 {
-    // The ONVIF LAN search is not offered in this build.
-    return kNotOffered;
+    return onvif_search_modify::search_device_start(json, callback, user);
 }
 
 int CONVIFDevice::search_device_stop()
 {
-    return 0;
+    return onvif_search_modify::search_device_stop();
 }
 
 CONVIFDevice* CONVIFDevice::get_device(void* handle, bool)

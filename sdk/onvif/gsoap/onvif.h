@@ -6,6 +6,14 @@
  */
 
 #import "wsa.h"
+#import "wsdd10.h"
+
+// WS-Discovery probes name the ONVIF device type "dn:NetworkVideoTransmitter"; the
+// placeholder type keeps the dn prefix in the generated namespace table.
+//gsoap dn schema namespace: http://www.onvif.org/ver10/network/wsdl
+//gsoap dn schema elementForm: qualified
+//gsoap dn schema attributeForm: unqualified
+typedef char* dn__NetworkVideoTransmitterType;
 
 //gsoap wsse schema namespace: http://docs.oasis-open.org/wss/2004/01/oasis-200401-wss-wssecurity-secext-1.0.xsd
 //gsoap wsse schema elementForm: qualified

@@ -71,6 +71,16 @@ VN_API int32_t VNOnvifGetLocalTimeZone(char* text);
  * log lines are dropped. A file already open is closed first. False for a null path or a
  * file that cannot be opened. */
 VN_API bool onvif_log_open(const char* path);
+/* Starts a WS-Discovery search for ONVIF devices on every local IPv4 interface that is up
+ * and can multicast: param->callback receives one record per answer (a device answering on
+ * two interfaces is reported twice), then a null record once every interface's receive
+ * time-out has passed, on the SDK's I/O thread. Returns the search handle, or null for a
+ * missing request. */
+VN_API void* RORirurUearchDevStart(const VNNetSearchDevParam* param);
+/* Stops a search: returns when no callback of it runs or can start (from inside its own
+ * callback it ends the delivery at once); nothing more is delivered, not even the null
+ * record. Sets *handle to null in every case. */
+VN_API void RORirurUearchDevStop(void** handle);
 /* Stores the connect, send and receive time-outs in seconds for later searches; true. */
 VN_API bool RORirurUetSeachTimeout(int32_t connectSeconds, int32_t sendSeconds, int32_t receiveSeconds);
 

@@ -14,6 +14,7 @@
 #include "ClVNDevice.h"
 #include "IoService.h"
 #include "OnvifLog.h"
+#include "SearchDev.h"
 #include "StreamEvent.h"
 #include "UtcOffset.h"
 #include "onvifStream.h"
@@ -30,6 +31,9 @@ std::list<std::shared_ptr<ClVNDevice>> g_devices;
 // tear its locks down under them at exit. Asked for when the library is loaded, before the
 // crypto library's first use.
 const bool g_cryptoKeptAtExit = OPENSSL_init_crypto(OPENSSL_INIT_NO_ATEXIT, nullptr) == 1;
+
+// Searches started and not yet stopped; the caller makes its search calls from one thread.
+std::list<std::shared_ptr<SearchDev>> g_searches;
 
 int32_t search_conn_second = 0;
 int32_t search_send_second = 0;
@@ -188,4 +192,41 @@ VN_API bool RORirurUetSeachTimeout(int32_t connectSeconds, int32_t sendSeconds, 
     search_send_second = sendSeconds;
     search_recv_second = receiveSeconds;
     return true;
+}
+
+VN_API void* RORirurUearchDevStart(const VNNetSearchDevParam* param)
+{
+    if (param == nullptr) {
+        return nullptr;
+    }
+    std::shared_ptr<SearchDev> search =
+        SearchDev::start_Search(*param, search_conn_second, search_send_second, search_recv_second);
+    std::lock_guard<std::mutex> lock(g_listLock);
+    g_searches.push_back(search);
+    return search.get();
+}
+
+VN_API void RORirurUearchDevStop(void** handle)
+{
+    if (handle == nullptr) {
+        return;
+    }
+    void* wanted = *handle;
+    *handle = nullptr;
+    if (wanted == nullptr) {
+        return;
+    }
+    std::shared_ptr<SearchDev> search;
+    {
+        std::lock_guard<std::mutex> lock(g_listLock);
+        auto it = std::find_if(g_searches.begin(), g_searches.end(),
+                               [wanted](const std::shared_ptr<SearchDev>& s) { return s.get() == wanted; });
+        if (it == g_searches.end()) {
+            return;
+        }
+        search = *it;
+        g_searches.erase(it);
+    }
+    // Outside the lock: the stop waits for the I/O worker, whose callbacks may call in.
+    SearchDev::stop_Search(search);
 }

@@ -84,8 +84,12 @@ bool WSuserToken::get_created(std::string& created, const std::string& address, 
     proxy.soap->send_timeout = OnvifTiming::SoapTimeout(OnvifTiming::kClockReadTimeoutS);
     proxy.soap->connect_timeout = OnvifTiming::SoapTimeout(OnvifTiming::kClockReadTimeoutS);
     proxy.soap->recv_maxlength = kSoapMaxAnswerBytes;
-    proxy.soap_header(const_cast<char*>(soap_wsa_rand_uuid(proxy.soap)), nullptr, nullptr, nullptr, nullptr,
-                      nullptr, nullptr, nullptr);
+    // A header with only its MessageID, built field by field so that it does not depend
+    // on how many header elements the imported protocols declare.
+    proxy.soap->header = soap_new_SOAP_ENV__Header(proxy.soap);
+    if (proxy.soap->header != nullptr) {
+        proxy.soap->header->wsa__MessageID = const_cast<char*>(soap_wsa_rand_uuid(proxy.soap));
+    }
     char url[512];
     std::snprintf(url, sizeof(url), "http://%s:%d/onvif/device_service", address.c_str(), port);
     _tds__GetSystemDateAndTime request;

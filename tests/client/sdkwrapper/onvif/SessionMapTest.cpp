@@ -222,7 +222,6 @@ TEST(OnvifNotOfferedTest, PreviewPtzAndSearchAreRefusedForAnExistingDevice)
     EXPECT_EQ(onvif_start_preview(&preview), nullptr);
     EXPECT_EQ(onvif_ptz_control(device.get(), "{}"), -1);
     int user = 0;
-    EXPECT_EQ(onvif_search_device_start("{}", &IgnoreResult, &user), -1);
     EXPECT_EQ(onvif_search_device_start("{}", nullptr, &user), -1);
     EXPECT_EQ(onvif_search_device_start("{}", &IgnoreResult, nullptr), -1);
     EXPECT_EQ(onvif_search_device_stop(), 0);

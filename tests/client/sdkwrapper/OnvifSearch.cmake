@@ -1,0 +1,7 @@
+# The ONVIF wrapper's LAN search against simulated discovery targets, in a private network
+# namespace (the LAN search's InNetns.sh) so that no multicast leaves the machine.
+set(CMAKE_CROSSCOMPILING_EMULATOR ${CMAKE_SOURCE_DIR}/tests/sdk/net/InNetns.sh)
+vn_add_gtest(onvif_wrapper_search_tests
+  SOURCES onvif/SearchModifyTest.cpp
+  LIBS vn_onvif_wrapper vn_onvifsim LABELS client)
+unset(CMAKE_CROSSCOMPILING_EMULATOR)
