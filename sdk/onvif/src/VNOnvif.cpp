@@ -156,3 +156,21 @@ VN_API bool RORirurUetSeachTimeout(int32_t connectSeconds, int32_t sendSeconds, 
     search_recv_second = receiveSeconds;
     return true;
 }
+
+VN_API int32_t VNOnvifPTZControl(void* handle, uint32_t command, const PTZControlReq* request)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device ? device->PTZControl(command, request) : 0;
+}
+
+VN_API int32_t VNOnvifGetPresets(void* handle, NVC_PTZ_Preset_s* presets, uint32_t count)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device ? device->GetPresets(presets, count) : 0;
+}
+
+VN_API bool VNOnvifGetDevPages(void* handle, ONVIF_PAGE_S* pages)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device && pages != nullptr ? device->GetDevPages(*pages) : false;
+}
