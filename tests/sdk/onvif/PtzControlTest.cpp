@@ -179,20 +179,27 @@ TEST_F(PtzControlTest, ScanLineStartsAndStopsTheFirstTourWithAToken)
         EXPECT_EQ(sent[0].profileToken, "Profile_1");
     }
 
-    m_sim->Ptz().SetTours({"", "tour-A", "tour-B"});
+    m_sim->Ptz().SetTours({"", "tour-1", "tour-2"});
     std::vector<SimPtzRequest> sent = Send(handle, 51, 0, 0, result);
     EXPECT_EQ(result, 1);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].operation, "PTZ.OperatePresetTour");
-    EXPECT_EQ(sent[1].tourToken, "tour-A");
+    EXPECT_EQ(sent[1].tourToken, "tour-1");
     EXPECT_EQ(sent[1].tourOperation, 0);
-    EXPECT_EQ(m_sim->Ptz().RunningTour(), "tour-A");
+    EXPECT_EQ(m_sim->Ptz().RunningTour(), "tour-1");
 
     sent = Send(handle, 51, 1, 0, result);
     EXPECT_EQ(result, 1);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[1].tourOperation, 1);
     EXPECT_EQ(m_sim->Ptz().RunningTour(), "");
+
+    // A later answer without tours leaves the known tour in use; the camera refuses it.
+    m_sim->Ptz().SetTours({});
+    sent = Send(handle, 51, 0, 0, result);
+    EXPECT_EQ(result, 0);
+    ASSERT_EQ(sent.size(), 2u);
+    EXPECT_EQ(sent[1].tourToken, "tour-1");
 }
 
 TEST_F(PtzControlTest, FocusMovesGoToTheImagingService)
