@@ -4,6 +4,7 @@
 #include "onvif_capture_from_device.h"
 #include "onvif_preview.h"
 #include "onvif_search_modify.h"
+#include "onvif_ptz_control_impl.h"
 
 namespace {
 constexpr int kNotOffered = -1;
@@ -89,10 +90,9 @@ void CONVIFDevice::insert_session(onvif_base_instance* session)
     sessions_.emplace(static_cast<void*>(session), session);
 }
 
-int CONVIFDevice::ptz_operation(const char*)
+int CONVIFDevice::ptz_operation(const char* json)
 {
-    // PTZ commands to ONVIF cameras are not offered in this build.
-    return kNotOffered;
+    return onvif_ptz_control_impl()(json, connection_.handle());
 }
 
 int CONVIFDevice::capture_picture_from_device(const char* json)

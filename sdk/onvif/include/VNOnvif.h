@@ -17,6 +17,7 @@
  */
 
 #include <stdbool.h>
+#include <stddef.h>
 #include <stdint.h>
 
 #include "VNExport.h"
@@ -83,5 +84,57 @@ VN_API void* RORirurUearchDevStart(const VNNetSearchDevParam* param);
 VN_API void RORirurUearchDevStop(void** handle);
 /* Stores the connect, send and receive time-outs in seconds for later searches; true. */
 VN_API bool RORirurUetSeachTimeout(int32_t connectSeconds, int32_t sendSeconds, int32_t receiveSeconds);
+
+/* ---------------------------------------------------------------------------------------
+ * PTZ, presets and configuration pages.
+ * ------------------------------------------------------------------------------------- */
+
+#ifndef VNONVIF_CHECK
+#ifdef __cplusplus
+#define VNONVIF_CHECK(cond, msg) static_assert(cond, msg)
+#else
+#define VNONVIF_CHECK(cond, msg) _Static_assert(cond, msg)
+#endif
+#endif
+
+/* The configuration pages an ONVIF camera supports; each byte 1 or 0. */
+typedef struct ONVIF_PAGE_S {
+    uint8_t subStream;        /* the camera has a second media profile */
+    uint8_t mobileStream;     /* the camera has a third media profile */
+    uint8_t subStreamPage;    /* the second profile has an audio encoder */
+    uint8_t mobileStreamPage; /* the third profile has an audio encoder */
+    uint8_t livePage;         /* always 0 */
+    uint8_t adminLogin;       /* the login user could read the camera's user list */
+} ONVIF_PAGE_S;
+
+/* One entry of a preset list; the ONVIF SDK keeps no presets and writes nothing into it. */
+typedef struct NVC_PTZ_Preset_s {
+    uint32_t number;
+    char name[32];
+} NVC_PTZ_Preset_s;
+
+VNONVIF_CHECK(sizeof(ONVIF_PAGE_S) == 6, "page flags are 6 bytes");
+VNONVIF_CHECK(offsetof(ONVIF_PAGE_S, mobileStream) == 1, "mobile stream flag at 1");
+VNONVIF_CHECK(offsetof(ONVIF_PAGE_S, subStreamPage) == 2, "sub stream page flag at 2");
+VNONVIF_CHECK(offsetof(ONVIF_PAGE_S, mobileStreamPage) == 3, "mobile stream page flag at 3");
+VNONVIF_CHECK(offsetof(ONVIF_PAGE_S, livePage) == 4, "live page flag at 4");
+VNONVIF_CHECK(offsetof(ONVIF_PAGE_S, adminLogin) == 5, "admin login flag at 5");
+VNONVIF_CHECK(sizeof(NVC_PTZ_Preset_s) == 36, "preset entry is 36 bytes");
+
+/* Carries out a PTZ command of the device network SDK on the camera's PTZ service (focus
+ * on its Imaging service) and waits for the answer. request->flag is the stop flag of a
+ * move (non-zero stops), the preset number of 91 set, 92 clear and 93 call, and the stop
+ * flag of 51 (preset tour start or stop); request->speed is the speed in hundredths of
+ * the camera's full speed. Codes: 1-8 moves (up, down, left, right, up left, up right,
+ * down left, down right), 11/12 zoom in/out, 13/14 focus near/far, 21 auto scan (as
+ * left). 1 when the camera accepted the command; 0 for an unknown handle, a device not
+ * logged in or without PTZ and Imaging services (nothing is sent), 15/16 (iris) and
+ * other unknown codes, and a command the camera refused. */
+VN_API int32_t VNOnvifPTZControl(void* handle, uint32_t command, const PTZControlReq* request);
+/* The SDK keeps no presets: 1 for a listed device, the list left as it was; 0 otherwise. */
+VN_API int32_t VNOnvifGetPresets(void* handle, NVC_PTZ_Preset_s* presets, uint32_t count);
+/* Fills the page flags of a logged-in device: true; false, record untouched, for an
+ * unknown handle, a null record or a device not logged in. */
+VN_API bool VNOnvifGetDevPages(void* handle, ONVIF_PAGE_S* pages);
 
 #endif

@@ -286,6 +286,9 @@ bool ClVNDevice::login_attempt()
     if (m_bNeedLogin.exchange(0)) {
         notify(VNNetMsgLoginSuccess);
         push_time();
+        if (!m_bStop.load()) {
+            ptz_after_login();
+        }
     }
     return !m_bStop.load();
 }

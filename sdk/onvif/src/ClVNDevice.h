@@ -11,7 +11,9 @@
 
 #include "SyncEvent.h"
 #include "VNNet.h"
+#include "VNOnvif.h"
 
+#include "CVNPTZ.h"
 #include "OnvifRecords.h"
 #include "SystemTimeRecord.h"
 
@@ -84,6 +86,13 @@ public:
     int QueryParamEx(const VNNetQueryParamParamEx* param);
     int SetParam(const VNNetSetParamParam* param);
     int RemoteTest(const VNNetRemoteTestParam* param);
+    // PTZ, zoom, focus, preset and tour commands with the device network SDK's codes, on
+    // the caller's thread: 1 when the camera accepted the command, 0 otherwise.
+    int PTZControl(uint32_t command, const PTZControlReq* request);
+    // The configuration pages the camera supports; false, record untouched, when offline.
+    bool GetDevPages(ONVIF_PAGE_S& pages) const;
+    // The session keeps no presets: 1, the list left as it was.
+    int GetPresets(NVC_PTZ_Preset_s* presets, uint32_t count) const;
 
     // Copies for the caller and for tests; taken under the data lock.
     std::vector<std::string> StreamUris() const;
@@ -154,6 +163,20 @@ private:
     mutable std::mutex m_streamLock;
     std::map<int, std::shared_ptr<onvifStream>> m_stream;
     static std::atomic<int> s_seq; // the last stream number handed out
+
+    // Points the PTZ object at the service URL (the PTZ or the Imaging one) with the login
+    // data, the capability records and the first profile. Called with m_ptzLock held.
+    void init_ptz(const std::string& endpoint);
+    // PTZ set-up after a login, on the session thread.
+    void ptz_after_login();
+
+    // The PTZ object and the copy of the capability records it points at. The lock is
+    // held over a whole command (its SOAP requests included) so that the set-up after a
+    // login never changes the object under a running command; no callback is called
+    // while it is held.
+    std::mutex m_ptzLock;
+    std::unique_ptr<CVNPTZ> m_ptz{new CVNPTZ};
+    Capabilities m_ptzCapa{};
 };
 
 #endif

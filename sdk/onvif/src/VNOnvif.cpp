@@ -229,4 +229,20 @@ VN_API void RORirurUearchDevStop(void** handle)
     }
     // Outside the lock: the stop waits for the I/O worker, whose callbacks may call in.
     SearchDev::stop_Search(search);
+VN_API int32_t VNOnvifPTZControl(void* handle, uint32_t command, const PTZControlReq* request)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device ? device->PTZControl(command, request) : 0;
+}
+
+VN_API int32_t VNOnvifGetPresets(void* handle, NVC_PTZ_Preset_s* presets, uint32_t count)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device ? device->GetPresets(presets, count) : 0;
+}
+
+VN_API bool VNOnvifGetDevPages(void* handle, ONVIF_PAGE_S* pages)
+{
+    std::shared_ptr<ClVNDevice> device = FindDevice(handle);
+    return device && pages != nullptr ? device->GetDevPages(*pages) : false;
 }

@@ -220,7 +220,7 @@ TEST(OnvifNotOfferedTest, PreviewPtzAndSearchAreRefusedForAnExistingDevice)
     preview.json = "{\"channel\": 0}";
     // Never logged in: the SDK has no camera to stream from.
     EXPECT_EQ(onvif_start_preview(&preview), nullptr);
-    EXPECT_EQ(onvif_ptz_control(device.get(), "{}"), -1);
+    EXPECT_EQ(onvif_ptz_control(device.get(), "{}"), -12); // no "ptz type"
     int user = 0;
     EXPECT_EQ(onvif_search_device_start("{}", nullptr, &user), -1);
     EXPECT_EQ(onvif_search_device_start("{}", &IgnoreResult, nullptr), -1);
