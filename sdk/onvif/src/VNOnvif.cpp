@@ -229,6 +229,8 @@ VN_API void RORirurUearchDevStop(void** handle)
     }
     // Outside the lock: the stop waits for the I/O worker, whose callbacks may call in.
     SearchDev::stop_Search(search);
+}
+
 VN_API int32_t VNOnvifPTZControl(void* handle, uint32_t command, const PTZControlReq* request)
 {
     std::shared_ptr<ClVNDevice> device = FindDevice(handle);
