@@ -10,6 +10,9 @@
 #include <vector>
 
 #include "OnvifTestSupport.h"
+#include "SoapProxyGuard.h"
+#include "VNParamGeneral.h"
+#include "soapDeviceBindingProxy.h"
 
 using namespace onviftest;
 using onvifsim::SimDeviceSettings;
@@ -409,6 +412,94 @@ TEST_F(DeviceParamMapperTest, OfflineCameraIsNotAsked)
     }
     const SimDeviceSettings kept = m_sim->DeviceModel().Settings();
     EXPECT_EQ(kept.reboots + kept.factoryResets, 0);
+}
+
+TEST_F(DeviceParamMapperTest, ReachabilityProbeAsksForTheClock)
+{
+    ASSERT_TRUE(StartSim());
+    const std::string url = "http://127.0.0.1:" + std::to_string(m_sim->Port()) + "/onvif/device_service";
+    CVNParamGeneral probe;
+    probe.init(url, "127.0.0.1", m_sim->Port(), kUser, kPassword, Profile_info_s{});
+    EXPECT_TRUE(probe.QueryParamEx(nullptr));
+    m_sim->SetFault("Device.GetSystemDateAndTime", onvifsim::Fault::ReceiverFault);
+    EXPECT_FALSE(probe.QueryParamEx(nullptr));
+}
+
+// Writes lacking what a camera needs are refused with a fault and change nothing.
+TEST_F(DeviceParamMapperTest, CameraRefusesIncompleteWrites)
+{
+    ASSERT_TRUE(StartSim());
+    const std::string url = "http://127.0.0.1:" + std::to_string(m_sim->Port()) + "/onvif/device_service";
+    const SimDeviceSettings before = Kept();
+    auto send = [&](auto call) {
+        SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
+        guard.set_credentials("127.0.0.1", m_sim->Port(), kUser, kPassword);
+        return call(guard.proxy(), guard.soap(), url.c_str());
+    };
+    EXPECT_NE(send([](DeviceBindingProxy* p, struct soap*, const char* to) {
+                  _tds__SetNTP request;
+                  _tds__SetNTPResponse answer;
+                  request.FromDHCP = false;
+                  return p->SetNTP(to, nullptr, &request, &answer);
+              }),
+              SOAP_OK);
+    EXPECT_NE(send([](DeviceBindingProxy* p, struct soap* s, const char* to) {
+                  _tds__SetNTP request;
+                  _tds__SetNTPResponse answer;
+                  request.__sizeNTPManual = 1;
+                  request.NTPManual = soap_new_tt__NetworkHost(s);
+                  request.NTPManual->Type = tt__NetworkHostType__DNS; // without its name
+                  return p->SetNTP(to, nullptr, &request, &answer);
+              }),
+              SOAP_OK);
+    EXPECT_NE(send([](DeviceBindingProxy* p, struct soap*, const char* to) {
+                  _tds__SetDNS request;
+                  _tds__SetDNSResponse answer;
+                  return p->SetDNS(to, nullptr, &request, &answer);
+              }),
+              SOAP_OK);
+    EXPECT_NE(send([](DeviceBindingProxy* p, struct soap* s, const char* to) {
+                  _tds__SetNetworkDefaultGateway request;
+                  _tds__SetNetworkDefaultGatewayResponse answer;
+                  request.__sizeIPv4Address = 1;
+                  request.IPv4Address = static_cast<char**>(soap_malloc(s, sizeof(char*)));
+                  request.IPv4Address[0] = soap_strdup(s, "300.1.1.1");
+                  return p->SetNetworkDefaultGateway(to, nullptr, &request, &answer);
+              }),
+              SOAP_OK);
+    EXPECT_NE(send([](DeviceBindingProxy* p, struct soap* s, const char* to) {
+                  _tds__SetNetworkInterfaces request;
+                  _tds__SetNetworkInterfacesResponse answer;
+                  request.InterfaceToken = soap_strdup(s, "eth0");
+                  request.NetworkInterface = soap_new_tt__NetworkInterfaceSetConfiguration(s);
+                  request.NetworkInterface->IPv4 = soap_new_tt__IPv4NetworkInterfaceSetConfiguration(s);
+                  return p->SetNetworkInterfaces(to, nullptr, &request, &answer); // fixed, no address
+              }),
+              SOAP_OK);
+    EXPECT_NE(send([](DeviceBindingProxy* p, struct soap* s, const char* to) {
+                  _tds__SetNetworkProtocols request;
+                  _tds__SetNetworkProtocolsResponse answer;
+                  request.__sizeNetworkProtocols = 1;
+                  request.NetworkProtocols = soap_new_tt__NetworkProtocol(s); // without a port
+                  return p->SetNetworkProtocols(to, nullptr, &request, &answer);
+              }),
+              SOAP_OK);
+    EXPECT_NE(send([](DeviceBindingProxy* p, struct soap* s, const char* to) {
+                  _tds__SetSystemDateAndTime request;
+                  _tds__SetSystemDateAndTimeResponse answer;
+                  request.DateTimeType = tt__SetDateTimeType__Manual; // without the time
+                  request.TimeZone = soap_new_tt__TimeZone(s);
+                  request.TimeZone->TZ = soap_strdup(s, "CST-8");
+                  return p->SetSystemDateAndTime(to, nullptr, &request, &answer);
+              }),
+              SOAP_OK);
+    const SimDeviceSettings after = Kept();
+    EXPECT_TRUE(after.ntp.empty());
+    EXPECT_EQ(after.dns, before.dns);
+    EXPECT_EQ(after.gateway, before.gateway);
+    EXPECT_EQ(after.nics[0].address, before.nics[0].address);
+    EXPECT_EQ(after.protocols[1].port, before.protocols[1].port);
+    EXPECT_EQ(m_sim->ZoneSets(), 0);
 }
 
 } // namespace
