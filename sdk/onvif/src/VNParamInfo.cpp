@@ -28,18 +28,16 @@ void CVNParamInfo::FillRecord(const _tds__GetDeviceInformationResponse& info,
 bool CVNParamInfo::QueryParam(const VNNetQueryParamParam* param)
 {
     SoapProxyGuard<DeviceBindingProxy> infoGuard(new DeviceBindingProxy);
-    infoGuard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__GetDeviceInformation infoRequest;
     _tds__GetDeviceInformationResponse info;
-    if (infoGuard->GetDeviceInformation(m_serviceAddress.c_str(), nullptr, &infoRequest, &info) != SOAP_OK) {
+    if (Send(infoGuard, &DeviceBindingProxy::GetDeviceInformation, infoRequest, info) != SOAP_OK) {
         return false;
     }
     SoapProxyGuard<DeviceBindingProxy> netGuard(new DeviceBindingProxy);
-    netGuard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__GetNetworkInterfaces netRequest;
     _tds__GetNetworkInterfacesResponse interfaces;
     const bool haveInterfaces =
-        netGuard->GetNetworkInterfaces(m_serviceAddress.c_str(), nullptr, &netRequest, &interfaces) == SOAP_OK;
+        Send(netGuard, &DeviceBindingProxy::GetNetworkInterfaces, netRequest, interfaces) == SOAP_OK;
 
     VNNet_DeviceInfo_s record{};
     FillRecord(info, haveInterfaces ? &interfaces : nullptr, m_deviceAddress, m_port, record);

@@ -143,10 +143,9 @@ void CVNParamNetInfo::ReadPorts(const _tds__GetNetworkProtocolsResponse& answer,
 int CVNParamNetInfo::get_DNS(uint8_t dns[4])
 {
     DeviceGuard guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__GetDNS request;
     _tds__GetDNSResponse answer;
-    const int result = guard->GetDNS(m_serviceAddress.c_str(), nullptr, &request, &answer);
+    const int result = Send(guard, &DeviceBindingProxy::GetDNS, request, answer);
     if (result == SOAP_OK) {
         ReadDns(answer, dns);
     }
@@ -156,7 +155,6 @@ int CVNParamNetInfo::get_DNS(uint8_t dns[4])
 int CVNParamNetInfo::set_DNS(const std::string& address)
 {
     DeviceGuard guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     struct soap* s = guard.soap();
     _tds__SetDNS request;
     _tds__SetDNSResponse answer;
@@ -165,16 +163,15 @@ int CVNParamNetInfo::set_DNS(const std::string& address)
     request.DNSManual = soap_new_tt__IPAddress(s);
     request.DNSManual->Type = tt__IPType__IPv4;
     request.DNSManual->IPv4Address = soap_strdup(s, address.c_str());
-    return guard->SetDNS(m_serviceAddress.c_str(), nullptr, &request, &answer);
+    return Send(guard, &DeviceBindingProxy::SetDNS, request, answer);
 }
 
 int CVNParamNetInfo::get_NetworkDefaultGateway(uint8_t gateway[4])
 {
     DeviceGuard guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__GetNetworkDefaultGateway request;
     _tds__GetNetworkDefaultGatewayResponse answer;
-    const int result = guard->GetNetworkDefaultGateway(m_serviceAddress.c_str(), nullptr, &request, &answer);
+    const int result = Send(guard, &DeviceBindingProxy::GetNetworkDefaultGateway, request, answer);
     if (result == SOAP_OK) {
         ReadGateway(answer, gateway);
     }
@@ -184,23 +181,21 @@ int CVNParamNetInfo::get_NetworkDefaultGateway(uint8_t gateway[4])
 int CVNParamNetInfo::set_NetworkDefaultGateway(const std::string& address)
 {
     DeviceGuard guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     struct soap* s = guard.soap();
     _tds__SetNetworkDefaultGateway request;
     _tds__SetNetworkDefaultGatewayResponse answer;
     request.__sizeIPv4Address = 1;
     request.IPv4Address = static_cast<char**>(soap_malloc(s, sizeof(char*)));
     request.IPv4Address[0] = soap_strdup(s, address.c_str());
-    return guard->SetNetworkDefaultGateway(m_serviceAddress.c_str(), nullptr, &request, &answer);
+    return Send(guard, &DeviceBindingProxy::SetNetworkDefaultGateway, request, answer);
 }
 
 int CVNParamNetInfo::rebootDev_Operation()
 {
     DeviceGuard guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__SystemReboot request;
     _tds__SystemRebootResponse answer;
-    const int result = guard->SystemReboot(m_serviceAddress.c_str(), nullptr, &request, &answer);
+    const int result = Send(guard, &DeviceBindingProxy::SystemReboot, request, answer);
     if (result != SOAP_OK) {
         puts("##### System Reboot failed #####");
     } else {
@@ -212,10 +207,9 @@ int CVNParamNetInfo::rebootDev_Operation()
 int CVNParamNetInfo::get_HostName(std::string& name)
 {
     DeviceGuard guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__GetHostname request;
     _tds__GetHostnameResponse answer;
-    const int result = guard->GetHostname(m_serviceAddress.c_str(), nullptr, &request, &answer);
+    const int result = Send(guard, &DeviceBindingProxy::GetHostname, request, answer);
     if (result == SOAP_OK && answer.HostnameInformation != nullptr && answer.HostnameInformation->Name != nullptr) {
         name.assign(answer.HostnameInformation->Name, strnlen(answer.HostnameInformation->Name, kMaxHostNameBytes));
     }
@@ -225,11 +219,10 @@ int CVNParamNetInfo::get_HostName(std::string& name)
 int CVNParamNetInfo::set_HostName(const std::string& name)
 {
     DeviceGuard guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__SetHostname request;
     _tds__SetHostnameResponse answer;
     request.Name = soap_strdup(guard.soap(), name.c_str());
-    return guard->SetHostname(m_serviceAddress.c_str(), nullptr, &request, &answer);
+    return Send(guard, &DeviceBindingProxy::SetHostname, request, answer);
 }
 
 bool CVNParamNetInfo::QueryParamEx(const VNNetQueryParamParamEx* param)
@@ -238,10 +231,9 @@ bool CVNParamNetInfo::QueryParamEx(const VNNetQueryParamParamEx* param)
     std::memcpy(record.NetMask, kDefaultNetMask, sizeof(record.NetMask));
     {
         DeviceGuard guard(new DeviceBindingProxy);
-        guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
         _tds__GetNetworkInterfaces request;
         _tds__GetNetworkInterfacesResponse answer;
-        if (guard->GetNetworkInterfaces(m_serviceAddress.c_str(), nullptr, &request, &answer) != SOAP_OK) {
+        if (Send(guard, &DeviceBindingProxy::GetNetworkInterfaces, request, answer) != SOAP_OK) {
             puts("##### Get NetworkInterfaces failed #####");
             return false;
         }
@@ -257,10 +249,9 @@ bool CVNParamNetInfo::QueryParamEx(const VNNetQueryParamParamEx* param)
     }
     {
         DeviceGuard guard(new DeviceBindingProxy);
-        guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
         _tds__GetNetworkProtocols request;
         _tds__GetNetworkProtocolsResponse answer;
-        if (guard->GetNetworkProtocols(m_serviceAddress.c_str(), nullptr, &request, &answer) == SOAP_OK) {
+        if (Send(guard, &DeviceBindingProxy::GetNetworkProtocols, request, answer) == SOAP_OK) {
             ReadPorts(answer, record.WebPort, record.Port);
         }
     }
@@ -273,10 +264,9 @@ bool CVNParamNetInfo::QueryParamEx(const VNNetQueryParamParamEx* param)
 int CVNParamNetInfo::WritePorts(const VNNet_NetworkInfo_s& record)
 {
     DeviceGuard readGuard(new DeviceBindingProxy);
-    readGuard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__GetNetworkProtocols readRequest;
     _tds__GetNetworkProtocolsResponse current;
-    if (readGuard->GetNetworkProtocols(m_serviceAddress.c_str(), nullptr, &readRequest, &current) != SOAP_OK) {
+    if (Send(readGuard, &DeviceBindingProxy::GetNetworkProtocols, readRequest, current) != SOAP_OK) {
         return SOAP_OK; // ports unknown: left as they are
     }
     uint32_t http = 0;
@@ -286,7 +276,6 @@ int CVNParamNetInfo::WritePorts(const VNNet_NetworkInfo_s& record)
         return SOAP_OK;
     }
     DeviceGuard guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     struct soap* s = guard.soap();
     _tds__SetNetworkProtocols request;
     _tds__SetNetworkProtocolsResponse answer;
@@ -309,7 +298,7 @@ int CVNParamNetInfo::WritePorts(const VNNet_NetworkInfo_s& record)
             to.Port[0] = int(record.Port);
         }
     }
-    return guard->SetNetworkProtocols(m_serviceAddress.c_str(), nullptr, &request, &answer);
+    return Send(guard, &DeviceBindingProxy::SetNetworkProtocols, request, answer);
 }
 
 bool CVNParamNetInfo::SetParam(const VNNetSetParamParam* param)
@@ -321,10 +310,9 @@ bool CVNParamNetInfo::SetParam(const VNNetSetParamParam* param)
     std::memcpy(&record, param->record, sizeof(record));
 
     DeviceGuard readGuard(new DeviceBindingProxy);
-    readGuard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__GetNetworkInterfaces readRequest;
     _tds__GetNetworkInterfacesResponse current;
-    if (readGuard->GetNetworkInterfaces(m_serviceAddress.c_str(), nullptr, &readRequest, &current) != SOAP_OK ||
+    if (Send(readGuard, &DeviceBindingProxy::GetNetworkInterfaces, readRequest, current) != SOAP_OK ||
         current.__sizeNetworkInterfaces < 1 || current.NetworkInterfaces == nullptr ||
         current.NetworkInterfaces[0].token == nullptr) {
         return false;
@@ -372,8 +360,7 @@ bool CVNParamNetInfo::SetParam(const VNNetSetParamParam* param)
         puts("##### Set webport failed #####");
         return false;
     }
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
-    if (guard->SetNetworkInterfaces(m_serviceAddress.c_str(), nullptr, &request, &answer) != SOAP_OK) {
+    if (Send(guard, &DeviceBindingProxy::SetNetworkInterfaces, request, answer) != SOAP_OK) {
         puts("##### set NetworkInterfacesInfo failed #####");
         return false;
     }

@@ -117,8 +117,8 @@ bool CVNParamSystemTime::ReadDateTime(const _tds__GetSystemDateAndTimeResponse& 
     if (utc->Date == nullptr || utc->Time == nullptr) {
         return true;
     }
-    const boost::posix_time::ptime utcTime =
-        MakeTime(utc->Date->Year, utc->Date->Month, utc->Date->Day, utc->Time->Hour, utc->Time->Minute, utc->Time->Second);
+    const boost::posix_time::ptime utcTime = MakeTime(utc->Date->Year, utc->Date->Month, utc->Date->Day,
+                                                      utc->Time->Hour, utc->Time->Minute, utc->Time->Second);
     if (utcTime.is_special()) {
         return false;
     }
@@ -142,10 +142,9 @@ bool CVNParamSystemTime::ReadDateTime(const _tds__GetSystemDateAndTimeResponse& 
 bool CVNParamSystemTime::Get_Dev_SystemDateTime(VNNet_SysTemDateAndTime_s& record)
 {
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__GetSystemDateAndTime request;
     _tds__GetSystemDateAndTimeResponse answer;
-    if (guard->GetSystemDateAndTime(m_serviceAddress.c_str(), nullptr, &request, &answer) != SOAP_OK) {
+    if (Send(guard, &DeviceBindingProxy::GetSystemDateAndTime, request, answer) != SOAP_OK) {
         return false;
     }
     const struct soap* s = guard.soap();
@@ -171,10 +170,9 @@ void CVNParamSystemTime::ReadNtp(const _tds__GetNTPResponse& answer, VNNet_SysTe
 bool CVNParamSystemTime::GetNTPServer(VNNet_SysTemDateAndTime_s* record)
 {
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__GetNTP request;
     _tds__GetNTPResponse answer;
-    if (guard->GetNTP(m_serviceAddress.c_str(), nullptr, &request, &answer) != SOAP_OK) {
+    if (Send(guard, &DeviceBindingProxy::GetNTP, request, answer) != SOAP_OK) {
         return false;
     }
     const tt__NTPInformation* info = answer.NTPInformation;
@@ -191,7 +189,6 @@ bool CVNParamSystemTime::GetNTPServer(VNNet_SysTemDateAndTime_s* record)
 bool CVNParamSystemTime::SetNTPServer(const VNNet_SysTemDateAndTime_s& record)
 {
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     struct soap* s = guard.soap();
     _tds__SetNTP request;
     _tds__SetNTPResponse answer;
@@ -207,7 +204,7 @@ bool CVNParamSystemTime::SetNTPServer(const VNNet_SysTemDateAndTime_s& record)
     case tt__NetworkHostType__DNS: host.DNSname = soap_strdup(s, address.c_str()); break;
     default: break;
     }
-    return guard->SetNTP(m_serviceAddress.c_str(), nullptr, &request, &answer) == SOAP_OK;
+    return Send(guard, &DeviceBindingProxy::SetNTP, request, answer) == SOAP_OK;
 }
 
 bool CVNParamSystemTime::QueryParamEx(const VNNetQueryParamParamEx* param)
@@ -238,7 +235,6 @@ bool CVNParamSystemTime::SetParam(const VNNetSetParamParam* param)
 bool CVNParamSystemTime::Set_Dev_SystemDateTime(const VNNet_SysTemDateAndTime_s& record)
 {
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     struct soap* s = guard.soap();
     _tds__SetSystemDateAndTime request;
     _tds__SetSystemDateAndTimeResponse answer;
@@ -270,5 +266,5 @@ bool CVNParamSystemTime::Set_Dev_SystemDateTime(const VNNet_SysTemDateAndTime_s&
         request.TimeZone->TZ = soap_strdup(s, sentZone.c_str());
         request.UTCDateTime = NewDateTime(s, utc);
     }
-    return guard->SetSystemDateAndTime(m_serviceAddress.c_str(), nullptr, &request, &answer) == SOAP_OK;
+    return Send(guard, &DeviceBindingProxy::SetSystemDateAndTime, request, answer) == SOAP_OK;
 }

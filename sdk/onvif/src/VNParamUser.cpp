@@ -30,10 +30,9 @@ bool CVNParamUser::ReadUser(const _tds__GetUsersResponse& answer, const std::str
 bool CVNParamUser::QueryParamEx(const VNNetQueryParamParamEx* param)
 {
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     _tds__GetUsers request;
     _tds__GetUsersResponse answer;
-    if (guard->GetUsers(m_serviceAddress.c_str(), nullptr, &request, &answer) != SOAP_OK) {
+    if (Send(guard, &DeviceBindingProxy::GetUsers, request, answer) != SOAP_OK) {
         return false;
     }
     vnonvif::VNNet_UserRecord_s record{};
@@ -49,7 +48,6 @@ bool CVNParamUser::SetParam(const VNNetSetParamParam* param)
         return false;
     }
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
-    guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
     struct soap* s = guard.soap();
     _tds__SetUser request;
     _tds__SetUserResponse answer;
@@ -67,5 +65,5 @@ bool CVNParamUser::SetParam(const VNNetSetParamParam* param)
         // The protocol's default level is Administrator: a plain user has to be named.
         to.UserLevel = from.administrator != 0 ? tt__UserLevel__Administrator : tt__UserLevel__User;
     }
-    return guard->SetUser(m_serviceAddress.c_str(), nullptr, &request, &answer) == SOAP_OK;
+    return Send(guard, &DeviceBindingProxy::SetUser, request, answer) == SOAP_OK;
 }

@@ -132,7 +132,8 @@ TEST_F(DeviceParamMapperTest, NetworkReadTurnsPrefixLengthsIntoMasks)
     const struct {
         int prefix;
         const char* mask;
-    } cases[] = {{20, "255.255.240.0"}, {24, "255.255.255.0"}, {0, "0.0.0.0"}, {33, "255.255.0.0"}, {32, "255.255.255.255"}};
+    } cases[] = {
+        {20, "255.255.240.0"}, {24, "255.255.255.0"}, {0, "0.0.0.0"}, {33, "255.255.0.0"}, {32, "255.255.255.255"}};
     for (const auto& c : cases) {
         Model([&](SimDeviceSettings& s) { s.nics[0].prefix = c.prefix; });
         const VNNet_NetworkInfo_s record = ReadNetwork(handle);

@@ -149,7 +149,8 @@ TEST(DeviceParamReaderTest, MaskAndPrefixConversions)
     const struct {
         int prefix;
         const char* mask;
-    } masks[] = {{20, "255.255.240.0"}, {24, "255.255.255.0"}, {0, "0.0.0.0"}, {32, "255.255.255.255"}, {1, "128.0.0.0"}};
+    } masks[] = {
+        {20, "255.255.240.0"}, {24, "255.255.255.0"}, {0, "0.0.0.0"}, {32, "255.255.255.255"}, {1, "128.0.0.0"}};
     for (const auto& m : masks) {
         uint8_t mask[4] = {9, 9, 9, 9};
         ASSERT_EQ(CVNParamNetInfo::PrefixLengthToNetMask(mask, m.prefix), 0);
