@@ -12,6 +12,7 @@
 #include "OnvifTestSupport.h"
 #include "SoapProxyGuard.h"
 #include "VNParamGeneral.h"
+#include "VNParamNetInfo.h"
 #include "soapDeviceBindingProxy.h"
 
 using namespace onviftest;
@@ -424,6 +425,22 @@ TEST_F(DeviceParamMapperTest, ReachabilityProbeAsksForTheClock)
     EXPECT_TRUE(probe.QueryParamEx(nullptr));
     m_sim->SetFault("Device.GetSystemDateAndTime", onvifsim::Fault::ReceiverFault);
     EXPECT_FALSE(probe.QueryParamEx(nullptr));
+}
+
+TEST_F(DeviceParamMapperTest, HostNameHelpers)
+{
+    ASSERT_TRUE(StartSim());
+    CVNParamNetInfo mapper;
+    mapper.init("http://127.0.0.1:" + std::to_string(m_sim->Port()) + "/onvif/device_service", "127.0.0.1",
+                m_sim->Port(), kUser, kPassword, Profile_info_s{});
+    ASSERT_EQ(mapper.set_HostName("lobby-camera"), SOAP_OK);
+    std::string name;
+    ASSERT_EQ(mapper.get_HostName(name), SOAP_OK);
+    EXPECT_EQ(name, "lobby-camera");
+    EXPECT_NE(mapper.set_HostName(""), SOAP_OK);
+    Model([](SimDeviceSettings& s) { s.hostname = std::string(100, 'h'); });
+    ASSERT_EQ(mapper.get_HostName(name), SOAP_OK);
+    EXPECT_EQ(name, std::string(64, 'h'));
 }
 
 // Writes lacking what a camera needs are refused with a fault and change nothing.
