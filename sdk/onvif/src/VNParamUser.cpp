@@ -44,7 +44,9 @@ bool CVNParamUser::QueryParamEx(const VNNetQueryParamParamEx* param)
 
 bool CVNParamUser::SetParam(const VNNetSetParamParam* param)
 {
-    if (param == nullptr || param->count == 0 || param->list == nullptr) {
+    // No camera keeps more users than this; a larger count is a caller's mistake.
+    constexpr uint32_t kMaxUsers = 1024;
+    if (param == nullptr || param->count == 0 || param->count > kMaxUsers || param->list == nullptr) {
         return false;
     }
     SoapProxyGuard<DeviceBindingProxy> guard(new DeviceBindingProxy);
