@@ -131,6 +131,12 @@ TEST(DeviceParamReaderTest, AnswersWholeMissingAndMalformed)
              EXPECT_EQ(r.time.ntpAddressType, 2);
              EXPECT_STREQ(r.time.ntpAddress, "pool.ntp.org");
          }},
+        {"NTP by name beside an IPv4 address", kNtp,
+         Edited(kNtp, "<tt:DNSname>", "<tt:IPv4Address>10.0.0.9</tt:IPv4Address><tt:DNSname>"),
+         [](const DeviceParamRecords& r) {
+             EXPECT_EQ(r.time.ntpAddressType, 2);
+             EXPECT_STREQ(r.time.ntpAddress, "pool.ntp.org");
+         }},
         {"NTP server without an address", kNtp, Edited(kNtp, "<tt:DNSname>pool.ntp.org</tt:DNSname>", ""),
          [](const DeviceParamRecords& r) { EXPECT_STREQ(r.time.ntpAddress, ""); }},
         {"NTP name longer than its field", kNtp, Edited(kNtp, "pool.ntp.org", std::string(100, 'n')),
