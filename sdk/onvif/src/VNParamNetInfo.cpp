@@ -140,6 +140,16 @@ void CVNParamNetInfo::ReadPorts(const _tds__GetNetworkProtocolsResponse& answer,
     }
 }
 
+void CVNParamNetInfo::ReadPorts(const _tds__GetNetworkProtocolsResponse& answer, VNNet_NetworkInfo_s& record)
+{
+    // Through locals: the record's fields are packed and may lie unaligned.
+    uint32_t http = record.WebPort;
+    uint32_t rtsp = record.Port;
+    ReadPorts(answer, http, rtsp);
+    record.WebPort = http;
+    record.Port = rtsp;
+}
+
 int CVNParamNetInfo::get_DNS(uint8_t dns[4])
 {
     DeviceGuard guard(new DeviceBindingProxy);
@@ -252,7 +262,7 @@ bool CVNParamNetInfo::QueryParamEx(const VNNetQueryParamParamEx* param)
         _tds__GetNetworkProtocols request;
         _tds__GetNetworkProtocolsResponse answer;
         if (Send(guard, &DeviceBindingProxy::GetNetworkProtocols, request, answer) == SOAP_OK) {
-            ReadPorts(answer, record.WebPort, record.Port);
+            ReadPorts(answer, record);
         }
     }
     if (param != nullptr) {

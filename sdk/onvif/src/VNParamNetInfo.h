@@ -33,8 +33,10 @@ public:
     static void ReadInterfaces(const _tds__GetNetworkInterfacesResponse& answer, VNNet_NetworkInfo_s& record);
     static void ReadDns(const _tds__GetDNSResponse& answer, uint8_t dns[4]);
     static void ReadGateway(const _tds__GetNetworkDefaultGatewayResponse& answer, uint8_t gateway[4]);
-    // The first port of the enabled HTTP and RTSP entries.
+    // The first port of the enabled HTTP and RTSP entries, found by name.
     static void ReadPorts(const _tds__GetNetworkProtocolsResponse& answer, uint32_t& http, uint32_t& rtsp);
+    // The same into the record's WebPort (HTTP) and Port (RTSP).
+    static void ReadPorts(const _tds__GetNetworkProtocolsResponse& answer, VNNet_NetworkInfo_s& record);
 
     int get_DNS(uint8_t dns[4]);
     int set_DNS(const std::string& address);

@@ -24,8 +24,8 @@ enum DeviceParamAnswer {
 struct DeviceParamRecords {
     VNNet_DeviceInfo_s info{};
     VNNet_NetworkInfo_s network{};
-    VNNet_UserRecord_s user{};
     VNNet_SysTemDateAndTime_s time{};
+    VNNet_UserRecord_s user{};
     bool read = false; // what the reader reported, where it reports anything
 };
 

@@ -113,7 +113,7 @@ int ReadDeviceParamAnswer(int which, const std::string& text, DeviceParamRecords
         _tds__GetNetworkProtocolsResponse answer;
         const int result = Read(text, answer, &DeviceBindingProxy::recv_GetNetworkProtocols, proxy);
         if (result == SOAP_OK) {
-            CVNParamNetInfo::ReadPorts(answer, records.network.WebPort, records.network.Port);
+            CVNParamNetInfo::ReadPorts(answer, records.network);
         }
         return result;
     }
