@@ -28,6 +28,19 @@ std::string Ip(const uint8_t bytes[4])
            std::to_string(bytes[3]);
 }
 
+// A manual time with its own zone: 2024-03-01 08:00:00 eight hours east of UTC.
+VNNet_SysTemDateAndTime_s ManualMarch2024()
+{
+    VNNet_SysTemDateAndTime_s record{};
+    std::strcpy(record.zone, "CST+08:00");
+    record.zoneSource = 0;
+    record.year = 2024;
+    record.month = 3;
+    record.day = 1;
+    record.hour = 8;
+    return record;
+}
+
 class DeviceParamMapperTest : public OnvifSimTest {
 protected:
     void* Online()
@@ -323,13 +336,7 @@ TEST_F(DeviceParamMapperTest, DateTimeReadTurnsUtcIntoTheCamerasZone)
 TEST_F(DeviceParamMapperTest, ManualTimeWriteSendsTheZoneWithThePosixSign)
 {
     void* handle = Online();
-    VNNet_SysTemDateAndTime_s record{};
-    std::strcpy(record.zone, "CST+08:00");
-    record.zoneSource = 0;
-    record.year = 2024;
-    record.month = 3;
-    record.day = 1;
-    record.hour = 8;
+    VNNet_SysTemDateAndTime_s record = ManualMarch2024();
     m_sim->ClearCalls();
     ASSERT_EQ(Set(handle, 524, &record), 1);
     EXPECT_EQ(m_sim->LastZoneSet(), "CST-08:00");
@@ -358,11 +365,7 @@ TEST_F(DeviceParamMapperTest, NtpTimeWriteSetsTheServerByName)
 TEST_F(DeviceParamMapperTest, TimeWritesTheCameraCouldNotUseAreNotSent)
 {
     void* handle = Online();
-    VNNet_SysTemDateAndTime_s good{};
-    std::strcpy(good.zone, "CST+08:00");
-    good.year = 2024;
-    good.month = 3;
-    good.day = 1;
+    const VNNet_SysTemDateAndTime_s good = ManualMarch2024();
     struct Case {
         const char* what;
         void (*spoil)(VNNet_SysTemDateAndTime_s&);
