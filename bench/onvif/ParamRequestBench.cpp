@@ -1,7 +1,7 @@
 // SOAP requests per parameter request, counted at a simulated camera for each type code,
-// beside the sequence the mappers are specified to send (each authenticated request
+// beside the sequence each mapper is designed to send (each authenticated request
 // after the unauthenticated clock read that dates its token). The figure is the count
-// measured, its baseline the length of that sequence: a ratio of 1.00 with "as specified"
+// measured, its baseline the length of that sequence: a ratio of 1.00 with "as designed"
 // in the label is the goal. A type is added with one row of kRows.
 
 #include <benchmark/benchmark.h>
@@ -118,7 +118,7 @@ const std::vector<Row>& Rows()
     return rows;
 }
 
-std::vector<std::string> Specified(const Row& row)
+std::vector<std::string> Designed(const Row& row)
 {
     std::vector<std::string> sequence;
     for (const std::string& operation : row.operations) {
@@ -241,7 +241,7 @@ void Measure(benchmark::State& state, const Row& row)
         state.SkipWithError("the simulated camera did not log in");
         return;
     }
-    const std::vector<std::string> specified = Specified(row);
+    const std::vector<std::string> designed = Designed(row);
     std::size_t fewest = SIZE_MAX;
     std::size_t most = 0;
     std::vector<std::string> sent;
@@ -267,9 +267,9 @@ void Measure(benchmark::State& state, const Row& row)
     }
     state.counters["figure"] = double(fewest);
     state.counters["most"] = double(most);
-    const bool same = sent == specified;
-    state.SetLabel(std::string(same ? "as specified: " : "DIFFERS, sent: ") + Joined(sent) +
-                   (same ? "" : "; specified: " + Joined(specified)));
+    const bool same = sent == designed;
+    state.SetLabel(std::string(same ? "as designed: " : "DIFFERS, sent: ") + Joined(sent) +
+                   (same ? "" : "; designed: " + Joined(designed)));
 }
 
 void Baseline(benchmark::State& state, const Row& row)
@@ -277,8 +277,8 @@ void Baseline(benchmark::State& state, const Row& row)
     for (auto _ : state) {
         benchmark::DoNotOptimize(row.operations.data());
     }
-    state.counters["figure"] = double(Specified(row).size());
-    state.SetLabel("specified: " + Joined(Specified(row)));
+    state.counters["figure"] = double(Designed(row).size());
+    state.SetLabel("designed: " + Joined(Designed(row)));
 }
 
 const bool kRegistered = [] {
