@@ -2,7 +2,7 @@
 // beside the sequence each mapper is designed to send (each authenticated request
 // after the unauthenticated clock read that dates its token). The figure is the count
 // measured, its baseline the length of that sequence: a ratio of 1.00 with "as designed"
-// in the label is the goal. A type is added with one row of kRows.
+// in the label is the goal. A type is added with one row of Rows().
 
 #include <benchmark/benchmark.h>
 
