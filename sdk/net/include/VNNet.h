@@ -596,6 +596,44 @@ typedef struct VNNet_UserRecord_s {
     uint8_t administrator; /* 1 when the user's level is Administrator */
 } VNNet_UserRecord_s;
 
+/* Parameter type 502: device information, 620 bytes. */
+typedef struct VNNet_DeviceInfo_s {
+    uint32_t StructSize;
+    char DeviceName[36];
+    uint32_t DeviceID;
+    uint8_t TvSystem;
+    char DeviceType[36];
+    char MacAddr[36];
+    char SoftwareVer[36];
+    char HardwareVer[36];
+    char IEVer[36];
+    char IpAddr[19];
+    uint8_t reserved244[8];
+    uint32_t WebPort;
+    uint8_t reserved256[261];
+    char SerialNumberEX[32];
+    uint8_t reserved549[71];
+} VNNet_DeviceInfo_s;
+
+/* Parameter type 511: IPv4 network settings and ports, 280 bytes. Addresses are four
+ * bytes, first byte first. */
+typedef struct VNNet_NetworkInfo_s {
+    uint32_t StructSize;
+    uint8_t IPAddr[4];
+    uint8_t NetMask[4];
+    uint8_t GateWay[4];
+    uint32_t Port;    /* RTSP port */
+    uint32_t WebPort; /* HTTP port */
+    uint8_t NetworkMode; /* 1 fixed address, 0 DHCP */
+    uint8_t UseUPNP;
+    uint16_t MobilePort;
+    uint8_t dns1[4];
+    uint8_t dns2[4];
+    uint8_t reserved36[232];
+    uint8_t EnableDHCP; /* 1 DHCP, 0 fixed address */
+    uint8_t reserved269[11];
+} VNNet_NetworkInfo_s;
+
 /* One offered resolution of a stream encoding record, with its frame-rate range and the
  * bit-rate choices allowed with it (bit i: entry i of the bit-rate table). */
 typedef struct VNNetNew_ResolutionRateRange_t {
@@ -1511,6 +1549,23 @@ VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, minute) == 28, "minute at 28");
 VNNET_CHECK(offsetof(VNNet_SysTemDateAndTime_s, ntpAddress) == 32, "NTP address at 32");
 VNNET_CHECK(sizeof(VNNet_UserRecord_s) == 65, "user record is 65 bytes");
 VNNET_CHECK(offsetof(VNNet_UserRecord_s, administrator) == 64, "administrator flag at 64");
+VNNET_CHECK(sizeof(VNNet_DeviceInfo_s) == 620, "device information record is 620 bytes");
+VNNET_CHECK(offsetof(VNNet_DeviceInfo_s, DeviceName) == 4, "DeviceName at 4");
+VNNET_CHECK(offsetof(VNNet_DeviceInfo_s, MacAddr) == 81, "MacAddr at 81");
+VNNET_CHECK(offsetof(VNNet_DeviceInfo_s, SoftwareVer) == 117, "SoftwareVer at 117");
+VNNET_CHECK(offsetof(VNNet_DeviceInfo_s, HardwareVer) == 153, "HardwareVer at 153");
+VNNET_CHECK(offsetof(VNNet_DeviceInfo_s, IpAddr) == 225, "IpAddr at 225");
+VNNET_CHECK(offsetof(VNNet_DeviceInfo_s, WebPort) == 252, "WebPort at 252");
+VNNET_CHECK(offsetof(VNNet_DeviceInfo_s, SerialNumberEX) == 517, "SerialNumberEX at 517");
+VNNET_CHECK(sizeof(VNNet_NetworkInfo_s) == 280, "network record is 280 bytes");
+VNNET_CHECK(offsetof(VNNet_NetworkInfo_s, IPAddr) == 4, "IPAddr at 4");
+VNNET_CHECK(offsetof(VNNet_NetworkInfo_s, NetMask) == 8, "NetMask at 8");
+VNNET_CHECK(offsetof(VNNet_NetworkInfo_s, GateWay) == 12, "GateWay at 12");
+VNNET_CHECK(offsetof(VNNet_NetworkInfo_s, Port) == 16, "Port at 16");
+VNNET_CHECK(offsetof(VNNet_NetworkInfo_s, WebPort) == 20, "WebPort at 20");
+VNNET_CHECK(offsetof(VNNet_NetworkInfo_s, NetworkMode) == 24, "NetworkMode at 24");
+VNNET_CHECK(offsetof(VNNet_NetworkInfo_s, dns1) == 28, "dns1 at 28");
+VNNET_CHECK(offsetof(VNNet_NetworkInfo_s, EnableDHCP) == 268, "EnableDHCP at 268");
 VNNET_CHECK(sizeof(VNNetNew_ResolutionRateRange_t) == 12, "resolution entry is 12 bytes");
 VNNET_CHECK(offsetof(VNNetNew_ResolutionRateRange_t, FrameRateMax) == 1, "FrameRateMax at 1");
 VNNET_CHECK(offsetof(VNNetNew_ResolutionRateRange_t, ResolutionWidth) == 4, "ResolutionWidth at 4");

@@ -10,6 +10,10 @@
 #include "VNParamColor.h"
 #include "VNParamImageControl.h"
 #include "VNParamLive.h"
+#include "VNParamInfo.h"
+#include "VNParamLoadDefault.h"
+#include "VNParamMaintain.h"
+#include "VNParamNetInfo.h"
 #include "VNParamMainStream.h"
 #include "VNParamMotion.h"
 #include "VNParamSubStream.h"
@@ -38,6 +42,9 @@ std::unique_ptr<CVNParamBase> Make()
 
 // One row per type code; a type missing here is refused.
 const ParamRoute kRoutes[] = {
+    {502, kQuery, ParamService::Device, 0, &Make<CVNParamInfo>},
+    {511, kQueryEx | kSet, ParamService::Device, 0, &Make<CVNParamNetInfo>},
+    {521, kSet, ParamService::Device, 0, &Make<CVNParamLoadDefault>},
     {505, kQueryEx | kSet, ParamService::Device, 0, &Make<CVNParamUser>},
     {508, kQuery | kSet, ParamService::Imaging, 0, &Make<CVNParamColor>},
     {516, kQueryEx | kSet, ParamService::Analytics, 0, &Make<CVNParamMotion>},
@@ -129,6 +136,9 @@ int ClVNDevice::RemoteTest(const VNNetRemoteTestParam* param)
 std::unique_ptr<CVNParamBase> ClVNDevice::MakeRemoteTest(uint32_t testType)
 {
     // Test 303 (reboot) is the only remote test an ONVIF camera serves.
-    (void)testType;
-    return nullptr;
+    constexpr uint32_t kRebootTest = 303;
+    if (testType != kRebootTest) {
+        return nullptr;
+    }
+    return std::make_unique<CVNParamMaintain>();
 }

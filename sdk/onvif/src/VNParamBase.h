@@ -6,6 +6,7 @@
 #include "VNNet.h"
 
 #include "OnvifRecords.h"
+#include "SoapProxyGuard.h"
 
 // Base of the parameter mappers: one object serves one request of its creator, which
 // calls init and then one operation. Holds the service URL, the login data and the tokens
@@ -27,6 +28,16 @@ public:
               const std::string& password, const Profile_info_s& profile);
 
 protected:
+    // Sends one request to the mapper's service through the guard, with a token for the
+    // login; the answer stays valid as long as the guard.
+    template <class Proxy, class Request, class Answer>
+    int Send(SoapProxyGuard<Proxy>& guard, int (Proxy::*operation)(const char*, const char*, Request*, Answer*),
+             Request& request, Answer& answer)
+    {
+        guard.set_credentials(m_deviceAddress, m_port, m_user, m_password);
+        return (guard.proxy()->*operation)(m_serviceAddress.c_str(), nullptr, &request, &answer);
+    }
+
     std::string m_serviceAddress;
     std::string m_deviceAddress;
     std::string m_user;
