@@ -24,7 +24,7 @@ namespace {
 constexpr const char* kClockRead = "Device.GetSystemDateAndTime";
 constexpr int kIterations = 20;
 
-enum class Form { Query, QueryEx, Set, RemoteTest };
+enum class Form { None, Query, QueryEx, QueryExList, Set, RemoteTest };
 
 struct Row {
     const char* name;
@@ -34,6 +34,8 @@ struct Row {
     // Prepares the request record of iteration i; may be null.
     void (*prepare)(std::vector<uint8_t>& record, int iteration);
     std::size_t recordBytes;
+    // A write sends back what this query read (the client edits a record it has read).
+    Form seed = Form::None;
 };
 
 void UserRecord(std::vector<uint8_t>& record, int)
@@ -114,6 +116,26 @@ const std::vector<Row>& Rows()
          sizeof(VNNetNew_StreamEncodeSet_t)},
         {"571_query", 571, Form::Query, {"Media.GetVideoEncoderConfigurationOptions", "Media.GetProfiles"}, nullptr,
          sizeof(VNNetNew_StreamEncodeSet_t)},
+        {"570_write", 570, Form::Set, {"Media.GetVideoEncoderConfiguration", "Media.SetVideoEncoderConfiguration"},
+         nullptr, sizeof(VNNetNew_StreamEncodeSet_t), Form::Query},
+        {"571_write", 571, Form::Set, {"Media.GetVideoEncoderConfiguration", "Media.SetVideoEncoderConfiguration"},
+         nullptr, sizeof(VNNetNew_StreamEncodeSet_t), Form::Query},
+        {"573_query", 573, Form::Query, {"Media.GetOSDOptions", "Media.GetOSDs"}, nullptr,
+         sizeof(VNNetNew_SoleLivingset_t)},
+        {"573_write_unchanged", 573, Form::Set, {"Media.GetOSDs"}, nullptr, sizeof(VNNetNew_SoleLivingset_t),
+         Form::Query},
+        {"508_query", 508, Form::Query, {"Imaging.GetOptions", "Imaging.GetImagingSettings"}, nullptr,
+         sizeof(VNNet_SoleColorSet_t)},
+        {"508_write", 508, Form::Set,
+         {"Imaging.GetOptions", "Imaging.GetImagingSettings", "Imaging.SetImagingSettings"}, nullptr,
+         sizeof(VNNet_SoleColorSet_t), Form::Query},
+        {"587_query", 587, Form::Query, {"Imaging.GetImagingSettings"}, nullptr, sizeof(VNNetNew_CameraSet_t)},
+        {"516_query", 516, Form::QueryExList, {"Analytics.GetRules", "Analytics.GetAnalyticsModules"}, nullptr,
+         sizeof(VNNetMotionAlarmSet_t)},
+        {"516_write", 516, Form::Set,
+         {"Analytics.GetRules", "Analytics.ModifyRules", "Analytics.GetAnalyticsModules",
+          "Analytics.ModifyAnalyticsModules"},
+         nullptr, sizeof(VNNetMotionAlarmSet_t), Form::QueryExList},
     };
     return rows;
 }
@@ -183,15 +205,33 @@ Camera* TheCamera()
     return camera;
 }
 
-int Send(void* handle, const Row& row, std::vector<uint8_t>& record)
+int Send(void* handle, const Row& row, Form form, std::vector<uint8_t>& record)
 {
-    switch (row.form) {
+    switch (form) {
+    case Form::None:
+        return 1;
     case Form::Query: {
+        // What either callback delivers lands in the record, for a write to send back.
         VNNetQueryParamParam query{};
         query.type = row.type;
-        query.recordCallback = [](void*, void*) {};
-        query.elementCallback = [](void*, void*) {};
+        query.recordSize = uint32_t(row.recordBytes);
+        query.elementSize = uint32_t(row.recordBytes);
+        auto keep = [](void* delivered, void* user) {
+            auto* target = static_cast<std::vector<uint8_t>*>(user);
+            std::memcpy(target->data(), delivered, target->size());
+        };
+        query.recordCallback = keep;
+        query.elementCallback = keep;
+        query.userData = &record;
         return VNOnvifQueryParam(handle, &query);
+    }
+    case Form::QueryExList: {
+        VNNetQueryParamParamEx query{};
+        query.type = row.type;
+        query.elementBuffer = record.data();
+        query.elementSize = uint32_t(record.size());
+        query.elementCapacity = 1;
+        return VNOnvifQueryParamEx(handle, &query);
     }
     case Form::QueryEx: {
         VNNetQueryParamParamEx query{};
@@ -252,9 +292,15 @@ void Measure(benchmark::State& state, const Row& row)
             row.prepare(record, iteration);
         }
         ++iteration;
+        if (Send(camera->handle, row, row.seed, record) != 1) {
+            state.SkipWithError("the query that reads the record to write failed");
+            return;
+        }
         camera->sim.ClearCalls();
-        if (Send(camera->handle, row, record) != 1) {
-            state.SkipWithError("the parameter request failed");
+        if (Send(camera->handle, row, row.form, record) != 1) {
+            std::string sentText;
+            for (const std::string& operation : camera->sim.Operations()) sentText += operation + " ";
+            state.SkipWithError(("the parameter request failed after: " + sentText).c_str());
             return;
         }
         // Background requests of the session loop can only add: the fewest is the request's.

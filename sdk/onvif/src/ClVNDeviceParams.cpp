@@ -43,16 +43,16 @@ std::unique_ptr<CVNParamBase> Make()
 // One row per type code; a type missing here is refused.
 const ParamRoute kRoutes[] = {
     {502, kQuery, ParamService::Device, 0, &Make<CVNParamInfo>},
-    {511, kQueryEx | kSet, ParamService::Device, 0, &Make<CVNParamNetInfo>},
-    {521, kSet, ParamService::Device, 0, &Make<CVNParamLoadDefault>},
     {505, kQueryEx | kSet, ParamService::Device, 0, &Make<CVNParamUser>},
     {508, kQuery | kSet, ParamService::Imaging, 0, &Make<CVNParamColor>},
+    {511, kQueryEx | kSet, ParamService::Device, 0, &Make<CVNParamNetInfo>},
     {516, kQueryEx | kSet, ParamService::Analytics, 0, &Make<CVNParamMotion>},
+    {521, kSet, ParamService::Device, 0, &Make<CVNParamLoadDefault>},
     {524, kQueryEx | kSet, ParamService::Device, 0, &Make<CVNParamSystemTime>},
     {570, kQuery | kSet, ParamService::Media, 0, &Make<CVNParamMainStream>},
     {571, kQuery | kSet, ParamService::Media, 1, &Make<CVNParamSubStream>},
-    {587, kQuery, ParamService::Imaging, 0, &Make<CVNParamImageControl>},
     {573, kQuery | kSet, ParamService::Media, 0, &Make<CVNParamLive>},
+    {587, kQuery, ParamService::Imaging, 0, &Make<CVNParamImageControl>},
 };
 
 const ParamRoute* FindRoute(uint32_t type, unsigned slot)

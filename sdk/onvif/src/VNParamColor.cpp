@@ -5,7 +5,7 @@
 
 #include "soapImagingBindingProxy.h"
 
-#include "ParamDelivery.h"
+#include "ParamListRecord.h"
 #include "SoapProxyGuard.h"
 
 namespace {
@@ -121,13 +121,17 @@ bool CVNParamColor::QueryParam(const VNNetQueryParamParam* param)
     if (!GetImageSettings(&record)) {
         return false;
     }
-    return DeliverElement(param, &record, sizeof record);
+    if (!ListRecordFits(param, sizeof record)) {
+        return false;
+    }
+    DeliverListRecord(param, &record, sizeof record);
+    return true;
 }
 
 bool CVNParamColor::SetParam(const VNNetSetParamParam* param)
 {
     const auto* wanted = static_cast<const VNNet_SoleColorSet_t*>(
-        FirstElement(param, offsetof(VNNet_SoleColorSet_t, Sharpness) + 1));
+        FirstListRecord(param, offsetof(VNNet_SoleColorSet_t, Sharpness) + 1));
     if (wanted == nullptr) {
         return false;
     }

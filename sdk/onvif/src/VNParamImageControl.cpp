@@ -5,7 +5,7 @@
 
 #include "soapImagingBindingProxy.h"
 
-#include "ParamDelivery.h"
+#include "ParamListRecord.h"
 
 namespace {
 
@@ -51,13 +51,17 @@ bool CVNParamImageControl::QueryParam(const VNNetQueryParamParam* param)
     if (!QueryCameraSet(&record)) {
         return false;
     }
-    return DeliverElement(param, &record, sizeof record);
+    if (!ListRecordFits(param, sizeof record)) {
+        return false;
+    }
+    DeliverListRecord(param, &record, sizeof record);
+    return true;
 }
 
 bool CVNParamImageControl::SetParam(const VNNetSetParamParam* param)
 {
     const auto* wanted = static_cast<const VNNetNew_CameraSet_t*>(
-        FirstElement(param, offsetof(VNNetNew_CameraSet_t, WBMode) + 1));
+        FirstListRecord(param, offsetof(VNNetNew_CameraSet_t, WBMode) + 1));
     // A number outside the enumeration would go out as text no camera takes.
     if (wanted == nullptr || wanted->IRCutMode > kIrCutAuto || wanted->BackLightMode > kOnOffMax ||
         wanted->DwdrMode > kOnOffMax || wanted->WBMode > kOnOffMax) {

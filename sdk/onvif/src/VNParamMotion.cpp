@@ -15,7 +15,7 @@
 #include "soapRuleEngineBindingProxy.h"
 
 #include "PackBits.h"
-#include "ParamDelivery.h"
+#include "ParamListRecord.h"
 #include "ParamHelpers.h"
 #include "SoapProxyGuard.h"
 
@@ -293,13 +293,13 @@ bool CVNParamMotion::QueryParamEx(const VNNetQueryParamParamEx* param)
     record.MbCol = uint8_t(w.columns);
     record.Sensitivity = uint8_t(getSensitivity(w.sensitivity, true));
     record.ChnSwitch = 1;
-    return CopyElement(param, &record, sizeof record);
+    return CopyListRecord(param, &record, sizeof record);
 }
 
 bool CVNParamMotion::SetParam(const VNNetSetParamParam* param)
 {
     const auto* wanted = static_cast<const VNNetMotionAlarmSet_t*>(
-        FirstElement(param, offsetof(VNNetMotionAlarmSet_t, BlockRegion) + kRecordMaskBytes));
+        FirstListRecord(param, offsetof(VNNetMotionAlarmSet_t, BlockRegion) + kRecordMaskBytes));
     if (wanted == nullptr) {
         return false;
     }

@@ -110,6 +110,25 @@ TEST_F(ImagingParamTest, ColourWriteScalesIntoTheRangesAndSkipsMissingRanges)
                                        "Imaging.SetImagingSettings"}));
 }
 
+// The record a query delivered goes back unchanged: its StructSize is left 0 ("not
+// stated"), which a write takes as a whole record.
+TEST_F(ImagingParamTest, ColourRecordReadBackIsWrittenAsItCame)
+{
+    SimImagingSettings settings;
+    settings.brightness = 128.0f;
+    void* handle = OnlineWith(settings, Ranges(255, 200, 100, 100));
+    VNNetQueryParamParam query = ListQuery(508, sizeof(VNNet_SoleColorSet_t));
+    ASSERT_EQ(VNOnvifQueryParam(handle, &query), 1);
+    VNNet_SoleColorSet_t record = m_delivered.First<VNNet_SoleColorSet_t>();
+    ASSERT_EQ(record.StructSize, 0u);
+    VNNetSetParamParam set{};
+    set.type = 508;
+    set.list = &record;
+    set.count = 1;
+    EXPECT_EQ(RORirurUetParam(handle, &set), 1);
+    EXPECT_EQ(m_sim->Imaging().Writes(), 1);
+}
+
 TEST_F(ImagingParamTest, CameraImageModesAreReadButNotWritten)
 {
     SimImagingSettings settings;
