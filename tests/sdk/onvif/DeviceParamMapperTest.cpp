@@ -43,18 +43,7 @@ VNNet_SysTemDateAndTime_s ManualMarch2024()
 
 class DeviceParamMapperTest : public OnvifSimTest {
 protected:
-    void* Online()
-    {
-        EXPECT_TRUE(StartSim());
-        void* handle = Connect(m_recorder);
-        EXPECT_TRUE(m_recorder.WaitCode(101));
-        // The session sets the camera's clock right after the login: wait it out.
-        for (int i = 0; i < 4000 && m_sim->ZoneSets() == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        m_sim->ClearCalls();
-        return handle;
-    }
+    void* Online() { return LoggedIn(m_recorder); }
 
     void Model(const std::function<void(SimDeviceSettings&)>& change) { m_sim->DeviceModel().Update(change); }
     SimDeviceSettings Kept() const { return m_sim->DeviceModel().Settings(); }

@@ -26,16 +26,8 @@ protected:
     // Starts the camera, logs in and forgets the login's calls.
     void Online(onvifsim::SimConfig config = onvifsim::SimConfig())
     {
-        ASSERT_TRUE(StartSim(std::move(config)));
-        m_handle = Connect(m_recorder);
-        ASSERT_TRUE(m_recorder.WaitCode(101));
-        // After the login the session sets the camera's clock; let that pass first.
-        const auto deadline = std::chrono::steady_clock::now() + kWait;
-        while (m_sim->ZoneSets() == 0 && std::chrono::steady_clock::now() < deadline) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        ASSERT_EQ(m_sim->ZoneSets(), 1);
-        m_sim->ClearCalls();
+        m_handle = LoggedIn(m_recorder, std::move(config));
+        ASSERT_NE(m_handle, nullptr);
     }
 
     // The records the query delivered; empty when it failed.

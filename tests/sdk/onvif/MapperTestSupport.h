@@ -38,21 +38,8 @@ struct DeliveredRecords {
 
 class MapperSimTest : public OnvifSimTest {
 protected:
-    static constexpr int kClockPushPolls = 4000;
-
-    // Starts the camera, logs in, waits for the clock the session sets after its login and
-    // forgets the login's calls.
-    void* Online(onvifsim::SimConfig config = onvifsim::SimConfig())
-    {
-        EXPECT_TRUE(StartSim(std::move(config)));
-        void* handle = Connect(m_recorder);
-        EXPECT_TRUE(m_recorder.WaitCode(101));
-        for (int i = 0; i < kClockPushPolls && m_sim->ZoneSets() == 0; ++i) {
-            std::this_thread::sleep_for(std::chrono::milliseconds(5));
-        }
-        m_sim->ClearCalls();
-        return handle;
-    }
+    // A logged-in camera whose login calls are forgotten.
+    void* Online(onvifsim::SimConfig config = onvifsim::SimConfig()) { return LoggedIn(m_recorder, std::move(config)); }
 
     VNNetQueryParamParam ListQuery(uint32_t type, uint32_t elementSize)
     {

@@ -156,6 +156,31 @@ protected:
         return handle;
     }
 
+    // Starts the camera and logs in; once the clock push that follows a login has passed,
+    // forgets the login's calls. The device handle, or null when any step failed.
+    void* LoggedIn(StatusRecorder& recorder, onvifsim::SimConfig config = onvifsim::SimConfig())
+    {
+        if (!StartSim(std::move(config))) {
+            ADD_FAILURE() << "the camera simulator found no port to listen on";
+            return nullptr;
+        }
+        void* handle = Connect(recorder);
+        if (!recorder.WaitCode(101)) {
+            ADD_FAILURE() << "the camera did not log in";
+            return nullptr;
+        }
+        const auto deadline = std::chrono::steady_clock::now() + kWait;
+        while (m_sim->ZoneSets() == 0 && std::chrono::steady_clock::now() < deadline) {
+            std::this_thread::sleep_for(std::chrono::milliseconds(5));
+        }
+        if (m_sim->ZoneSets() != 1) {
+            ADD_FAILURE() << "the clock push after the login did not arrive once";
+            return nullptr;
+        }
+        m_sim->ClearCalls();
+        return handle;
+    }
+
     void StopAll()
     {
         for (void*& handle : m_handles) {
