@@ -16,6 +16,7 @@
 #include "SystemTimeRecord.h"
 
 class onvifStream;
+class VNAlarm;
 struct tt__Capabilities;
 struct _trt__GetProfilesResponse;
 struct _tr2__GetProfilesResponse;
@@ -140,6 +141,14 @@ private:
     mutable std::mutex m_streamLock;
     std::map<int, std::shared_ptr<onvifStream>> m_stream;
     static std::atomic<int> s_seq; // the last stream number handed out
+
+    // Event subscription, created with the session. Its cycles run on the session thread;
+    // init follows each login on the I/O worker.
+    std::shared_ptr<VNAlarm> m_alarm;
+
+public:
+    // The session's event subscription (tests).
+    std::shared_ptr<VNAlarm> Alarm() const { return m_alarm; }
 };
 
 #endif
