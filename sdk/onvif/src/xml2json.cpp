@@ -1,13 +1,16 @@
 #include "xml2json.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
 #include <rapidxml/rapidxml.hpp>
 
 namespace {
@@ -28,6 +31,29 @@ const char* skipPast(const char* p, const char* end)
     return found ? found + std::strlen(end) : p + std::strlen(p);
 }
 
+// Moves p to the end of the tag it is in, stepping over quoted attribute values, and counts a
+// self-closing tag as closed. False at an unclosed value or tag: the parser reports it.
+bool skipTag(const char*& p, int& depth)
+{
+    for (;;) {
+        p += std::strcspn(p, "\"'>");
+        if (*p == '\0') {
+            return false;
+        }
+        if (*p == '>') {
+            if (p[-1] == '/') {
+                --depth;
+            }
+            return true;
+        }
+        const char* close = std::strchr(p + 1, *p);
+        if (close == nullptr) {
+            return false;
+        }
+        p = close + 1;
+    }
+}
+
 // Walks the markup the way the parser does (declarations, comments, CDATA, document types,
 // quoted attribute values) and refuses the text when elements nest deeper than the parser's
 // recursion may safely go. Where the markup is malformed the scan stops and the parser reports it.
@@ -36,7 +62,15 @@ void checkNesting(const char* p)
     int depth = 0;
     while ((p = std::strchr(p, '<')) != nullptr) {
         ++p;
-        if (*p == '?') {
+        if (*p != '?' && *p != '!' && *p != '/') {
+            // An element: the common case, so tested first.
+            if (++depth > kXml2JsonMaxDepth) {
+                throw std::runtime_error("nesting too deep");
+            }
+            if (!skipTag(p, depth)) {
+                return;
+            }
+        } else if (*p == '?') {
             p = skipPast(p, "?>");
         } else if (std::strncmp(p, "!--", 3) == 0) {
             p = skipPast(p + 3, "-->");
@@ -49,46 +83,31 @@ void checkNesting(const char* p)
             }
         } else if (*p == '!') {
             p = skipPast(p, ">");
-        } else if (*p == '/') {
+        } else {
             if (depth == 0) {
                 return;
             }
             --depth;
             p = skipPast(p, ">");
-        } else {
-            if (++depth > kXml2JsonMaxDepth) {
-                throw std::runtime_error("nesting too deep");
-            }
-            char quote = 0;
-            for (; *p; ++p) {
-                if (quote) {
-                    quote = *p == quote ? 0 : quote;
-                } else if (*p == '"' || *p == '\'') {
-                    quote = *p;
-                } else if (*p == '>') {
-                    if (p[-1] == '/') {
-                        --depth;
-                    }
-                    break;
-                }
-            }
         }
     }
 }
 
-std::string localName(const XmlNode& node)
+// The element's name without its prefix. Like every text of the result it points into the
+// parsed buffer, which outlives the conversion: nothing is copied until the JSON is written.
+rapidjson::Value localName(const XmlNode& node)
 {
     const char* name = node.name();
     const std::size_t size = node.name_size();
     const void* colon = std::memchr(name, ':', size);
     if (!colon) {
-        return std::string(name, size);
+        return rapidjson::Value(rapidjson::StringRef(name, rapidjson::SizeType(size)));
     }
     const std::size_t start = std::size_t(static_cast<const char*>(colon) - name) + 1;
     if (start == size) {
         throw std::runtime_error("expected element local name");
     }
-    return std::string(name + start, size - start);
+    return rapidjson::Value(rapidjson::StringRef(name + start, rapidjson::SizeType(size - start)));
 }
 
 bool isText(const XmlNode& node)
@@ -96,9 +115,9 @@ bool isText(const XmlNode& node)
     return node.type() == rapidxml::node_data || node.type() == rapidxml::node_cdata;
 }
 
-rapidjson::Value toString(const char* text, std::size_t size, Allocator& alloc)
+rapidjson::Value toString(const char* text, std::size_t size)
 {
-    return rapidjson::Value(text, rapidjson::SizeType(size), alloc);
+    return rapidjson::Value(rapidjson::StringRef(text, rapidjson::SizeType(size)));
 }
 
 rapidjson::Value convertNode(const XmlNode& node, Allocator& alloc);
@@ -106,9 +125,11 @@ rapidjson::Value convertNode(const XmlNode& node, Allocator& alloc);
 void addAttributes(const XmlNode& node, rapidjson::Value& object, Allocator& alloc)
 {
     for (auto* a = node.first_attribute(); a; a = a->next_attribute()) {
-        std::string key = "@";
-        key.append(a->name(), a->name_size());
-        object.AddMember(toString(key.data(), key.size(), alloc), toString(a->value(), a->value_size(), alloc), alloc);
+        // The byte before an attribute's name is a separator (or by now a terminator) that no
+        // text of the result covers: it becomes the key's "@".
+        char* key = a->name() - 1;
+        *key = '@';
+        object.AddMember(toString(key, a->name_size() + 1), toString(a->value(), a->value_size()), alloc);
     }
 }
 
@@ -117,11 +138,11 @@ void addAttributes(const XmlNode& node, rapidjson::Value& object, Allocator& all
 void addChildren(const XmlNode& parent, rapidjson::Value& object, Allocator& alloc)
 {
     for (auto* child = parent.first_node(); child; child = child->next_sibling()) {
-        const std::string key = isText(*child) ? std::string("#text") : localName(*child);
+        rapidjson::Value key = isText(*child) ? rapidjson::Value(rapidjson::StringRef("#text")) : localName(*child);
         rapidjson::Value value = convertNode(*child, alloc);
-        auto first = object.FindMember(rapidjson::StringRef(key.data(), rapidjson::SizeType(key.size())));
+        auto first = object.FindMember(key);
         if (first == object.MemberEnd()) {
-            object.AddMember(toString(key.data(), key.size(), alloc), value, alloc);
+            object.AddMember(key, value, alloc);
             continue;
         }
         rapidjson::Value array;
@@ -133,7 +154,7 @@ void addChildren(const XmlNode& parent, rapidjson::Value& object, Allocator& all
         }
         array.PushBack(value, alloc);
         object.RemoveMember(first);
-        object.AddMember(toString(key.data(), key.size(), alloc), array, alloc);
+        object.AddMember(key, array, alloc);
     }
 }
 
@@ -144,7 +165,7 @@ rapidjson::Value convertNode(const XmlNode& node, Allocator& alloc)
             std::fputs("err data!!\n", stderr);
             return rapidjson::Value(rapidjson::kObjectType);
         }
-        return toString(node.value(), node.value_size(), alloc);
+        return toString(node.value(), node.value_size());
     }
     if (node.type() != rapidxml::node_element) {
         std::fputs("err data!!\n", stderr);
@@ -171,6 +192,143 @@ rapidjson::Value convertNode(const XmlNode& node, Allocator& alloc)
     return object;
 }
 
+// Compact JSON of a converted value, written into a buffer that grows as needed. Strings are
+// escaped as JSON requires (quote, backslash, control characters) and every other byte is
+// written as it is.
+class JsonOut {
+public:
+    std::string take()
+    {
+        m_buffer.resize(m_size);
+        return std::move(m_buffer);
+    }
+
+    void put(char c)
+    {
+        room(1);
+        m_buffer[m_size++] = c;
+    }
+
+    void put(const char* text, std::size_t size)
+    {
+        room(size);
+        std::memcpy(&m_buffer[m_size], text, size);
+        m_size += size;
+    }
+
+    void string(const char* text, std::size_t size)
+    {
+        static const char kHex[] = "0123456789ABCDEF";
+        room(size * 6 + 2);
+        char* out = &m_buffer[m_size];
+        *out++ = '"';
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t plain = plainRun(text + i, size - i);
+            std::memcpy(out, text + i, plain);
+            out += plain;
+            i += plain;
+            if (i == size) {
+                break;
+            }
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *out++ = char(c);
+                continue;
+            }
+            *out++ = '\\';
+            switch (c) {
+            case '"': *out++ = '"'; break;
+            case '\\': *out++ = '\\'; break;
+            case '\b': *out++ = 'b'; break;
+            case '\f': *out++ = 'f'; break;
+            case '\n': *out++ = 'n'; break;
+            case '\r': *out++ = 'r'; break;
+            case '\t': *out++ = 't'; break;
+            default:
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = kHex[c >> 4];
+                *out++ = kHex[c & 0xF];
+            }
+        }
+        *out++ = '"';
+        m_size = std::size_t(out - m_buffer.data());
+    }
+
+    void value(const rapidjson::Value& v)
+    {
+        if (v.IsString()) {
+            string(v.GetString(), v.GetStringLength());
+        } else if (v.IsObject()) {
+            put('{');
+            bool first = true;
+            for (const auto& member : v.GetObject()) {
+                if (!first) {
+                    put(',');
+                }
+                first = false;
+                string(member.name.GetString(), member.name.GetStringLength());
+                put(':');
+                value(member.value);
+            }
+            put('}');
+        } else if (v.IsArray()) {
+            put('[');
+            bool first = true;
+            for (const auto& element : v.GetArray()) {
+                if (!first) {
+                    put(',');
+                }
+                first = false;
+                value(element);
+            }
+            put(']');
+        } else {
+            put("null", 4);
+        }
+    }
+
+private:
+    // How many leading bytes need no escape, sixteen at a time where the processor can.
+    static std::size_t plainRun(const char* text, std::size_t size)
+    {
+        std::size_t i = 0;
+#ifdef __SSE2__
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i control = _mm_set1_epi8(char(0xE0));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= size; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                             _mm_cmpeq_epi8(_mm_and_si128(v, control), zero));
+            const int mask = _mm_movemask_epi8(hit);
+            if (mask != 0) {
+                return i + std::size_t(__builtin_ctz(unsigned(mask)));
+            }
+        }
+#endif
+        for (; i < size; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c < 0x20 || c == '"' || c == '\\') {
+                break;
+            }
+        }
+        return i;
+    }
+
+    void room(std::size_t bytes)
+    {
+        if (m_size + bytes > m_buffer.size()) {
+            m_buffer.resize(std::max(m_buffer.size() * 2, m_size + bytes));
+        }
+    }
+
+    std::string m_buffer;
+    std::size_t m_size = 0;
+};
+
 } // namespace
 
 std::string xml2json(char* text)
@@ -187,10 +345,9 @@ std::string xml2json(char* text)
     }
     rapidjson::Document json(rapidjson::kObjectType);
     addChildren(doc, json, json.GetAllocator());
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-    json.Accept(writer);
-    return std::string(out.GetString(), out.GetSize());
+    JsonOut out;
+    out.value(json);
+    return out.take();
 }
 
 std::string xml2json(const char* data, std::size_t size)
