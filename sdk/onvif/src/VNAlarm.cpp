@@ -54,6 +54,18 @@ std::string TerminationTime()
     return text;
 }
 
+using EventGuard = SoapProxyGuard<PullPointSubscriptionBindingProxy>;
+
+// Renews the subscription for another termination time; false when the camera refuses.
+bool Renew(EventGuard& guard, const std::string& reference)
+{
+    const std::string termination = TerminationTime();
+    _wsnt__Renew renew;
+    renew.TerminationTime = const_cast<char*>(termination.c_str());
+    _wsnt__RenewResponse renewed;
+    return guard->Renew(reference.c_str(), nullptr, &renew, &renewed) == SOAP_OK;
+}
+
 // A member of an object, or null when the value is no object or lacks it.
 const JsonValue* Member(const JsonValue* value, const char* key)
 {
@@ -291,7 +303,7 @@ void VNAlarm::start()
     }
     std::string reference = SubscriptionReference();
     if (reference.empty() && !cfg->eventUrl.empty()) {
-        SoapProxyGuard<PullPointSubscriptionBindingProxy> guard(new PullPointSubscriptionBindingProxy);
+        EventGuard guard(new PullPointSubscriptionBindingProxy);
         guard.set_credentials(cfg->address, cfg->port, cfg->user, cfg->password);
         const std::string termination = TerminationTime();
         _tev__CreatePullPointSubscription request;
@@ -311,7 +323,7 @@ void VNAlarm::alarm_pull(const Config& cfg, const std::string& reference)
     if (reference.empty()) {
         return;
     }
-    SoapProxyGuard<PullPointSubscriptionBindingProxy> guard(new PullPointSubscriptionBindingProxy);
+    EventGuard guard(new PullPointSubscriptionBindingProxy);
     guard.set_credentials(cfg.address, cfg.port, cfg.user, cfg.password);
     _tev__PullMessages request;
     request.Timeout = const_cast<char*>(kPullTimeout);
@@ -320,11 +332,7 @@ void VNAlarm::alarm_pull(const Config& cfg, const std::string& reference)
     const int result = guard->PullMessages(reference.c_str(), nullptr, &request, &answer);
     if (result != SOAP_OK || answer.__sizeNotificationMessage <= 0 || answer.wsnt__NotificationMessage == nullptr) {
         guard.set_credentials(cfg.address, cfg.port, cfg.user, cfg.password);
-        const std::string termination = TerminationTime();
-        _wsnt__Renew renew;
-        renew.TerminationTime = const_cast<char*>(termination.c_str());
-        _wsnt__RenewResponse renewed;
-        if (guard->Renew(reference.c_str(), nullptr, &renew, &renewed) != SOAP_OK) {
+        if (!Renew(guard, reference)) {
             setReference(std::string()); // the next cycle creates a new pull point
         }
         return;
@@ -426,14 +434,10 @@ void VNAlarm::start_connect(const Config& cfg)
         if (!m_bSubscribed.load() || reference.empty()) {
             return; // the connection attempt is still under way
         }
-        SoapProxyGuard<PullPointSubscriptionBindingProxy> guard(new PullPointSubscriptionBindingProxy);
+        EventGuard guard(new PullPointSubscriptionBindingProxy);
         soap_set_namespaces(guard.soap(), EventNamespaces());
         guard.set_credentials(cfg.address, cfg.port, cfg.user, cfg.password);
-        const std::string termination = TerminationTime();
-        _wsnt__Renew renew;
-        renew.TerminationTime = const_cast<char*>(termination.c_str());
-        _wsnt__RenewResponse renewed;
-        if (guard->Renew(reference.c_str(), nullptr, &renew, &renewed) != SOAP_OK) {
+        if (!Renew(guard, reference)) {
             m_bSubscribed = false;
             setReference(std::string());
             std::shared_ptr<VNAlarm> self = shared_from_this();
@@ -513,7 +517,7 @@ bool VNAlarm::subscribe(const Config& cfg)
     }
     char consumer[160];
     std::snprintf(consumer, sizeof(consumer), kConsumerFormat, m_localIp.c_str(), int(port));
-    SoapProxyGuard<PullPointSubscriptionBindingProxy> guard(new PullPointSubscriptionBindingProxy);
+    EventGuard guard(new PullPointSubscriptionBindingProxy);
     soap_set_namespaces(guard.soap(), EventNamespaces());
     guard.set_credentials(cfg.address, cfg.port, cfg.user, cfg.password);
     const std::string termination = TerminationTime();
@@ -681,7 +685,7 @@ void VNAlarm::stop_alarm(std::shared_ptr<VNAlarm>& alarm)
     std::shared_ptr<const Config> cfg = self->config();
     const std::string reference = self->SubscriptionReference();
     if (!reference.empty() && cfg) {
-        SoapProxyGuard<PullPointSubscriptionBindingProxy> guard(new PullPointSubscriptionBindingProxy);
+        EventGuard guard(new PullPointSubscriptionBindingProxy);
         soap_set_namespaces(guard.soap(), EventNamespaces());
         guard.set_credentials(cfg->address, cfg->port, cfg->user, cfg->password);
         _wsnt__Unsubscribe request;
