@@ -10,13 +10,11 @@
 #include <emmintrin.h>
 #endif
 
-#include <rapidjson/document.h>
 #include <rapidxml/rapidxml.hpp>
 
 namespace {
 
 using XmlNode = rapidxml::xml_node<char>;
-using Allocator = rapidjson::Document::AllocatorType;
 
 bool isSpace(char c)
 {
@@ -93,105 +91,6 @@ void checkNesting(const char* p)
     }
 }
 
-// The element's name without its prefix. Like every text of the result it points into the
-// parsed buffer, which outlives the conversion: nothing is copied until the JSON is written.
-rapidjson::Value localName(const XmlNode& node)
-{
-    const char* name = node.name();
-    const std::size_t size = node.name_size();
-    const void* colon = std::memchr(name, ':', size);
-    if (!colon) {
-        return rapidjson::Value(rapidjson::StringRef(name, rapidjson::SizeType(size)));
-    }
-    const std::size_t start = std::size_t(static_cast<const char*>(colon) - name) + 1;
-    if (start == size) {
-        throw std::runtime_error("expected element local name");
-    }
-    return rapidjson::Value(rapidjson::StringRef(name + start, rapidjson::SizeType(size - start)));
-}
-
-bool isText(const XmlNode& node)
-{
-    return node.type() == rapidxml::node_data || node.type() == rapidxml::node_cdata;
-}
-
-rapidjson::Value toString(const char* text, std::size_t size)
-{
-    return rapidjson::Value(rapidjson::StringRef(text, rapidjson::SizeType(size)));
-}
-
-rapidjson::Value convertNode(const XmlNode& node, Allocator& alloc);
-
-void addAttributes(const XmlNode& node, rapidjson::Value& object, Allocator& alloc)
-{
-    for (auto* a = node.first_attribute(); a; a = a->next_attribute()) {
-        // The byte before an attribute's name is a separator (or by now a terminator) that no
-        // text of the result covers: it becomes the key's "@".
-        char* key = a->name() - 1;
-        *key = '@';
-        object.AddMember(toString(key, a->name_size() + 1), toString(a->value(), a->value_size()), alloc);
-    }
-}
-
-// A repeated key turns its member into an array; the member is removed (the last member takes
-// its place) and appended again, so folded members end up last.
-void addChildren(const XmlNode& parent, rapidjson::Value& object, Allocator& alloc)
-{
-    for (auto* child = parent.first_node(); child; child = child->next_sibling()) {
-        rapidjson::Value key = isText(*child) ? rapidjson::Value(rapidjson::StringRef("#text")) : localName(*child);
-        rapidjson::Value value = convertNode(*child, alloc);
-        auto first = object.FindMember(key);
-        if (first == object.MemberEnd()) {
-            object.AddMember(key, value, alloc);
-            continue;
-        }
-        rapidjson::Value array;
-        if (first->value.IsArray()) {
-            array = first->value;
-        } else {
-            array.SetArray();
-            array.PushBack(first->value, alloc);
-        }
-        array.PushBack(value, alloc);
-        object.RemoveMember(first);
-        object.AddMember(key, array, alloc);
-    }
-}
-
-rapidjson::Value convertNode(const XmlNode& node, Allocator& alloc)
-{
-    if (isText(node)) {
-        if (node.value_size() == 0) {
-            std::fputs("err data!!\n", stderr);
-            return rapidjson::Value(rapidjson::kObjectType);
-        }
-        return toString(node.value(), node.value_size());
-    }
-    if (node.type() != rapidxml::node_element) {
-        std::fputs("err data!!\n", stderr);
-        return rapidjson::Value(rapidjson::kObjectType);
-    }
-    const XmlNode* child = node.first_node();
-    const bool singleText = child && !child->next_sibling() && child->type() == rapidxml::node_data;
-    if (!node.first_attribute()) {
-        if (!child) {
-            return rapidjson::Value();
-        }
-        if (singleText) {
-            return convertNode(*child, alloc);
-        }
-    }
-    rapidjson::Value object(rapidjson::kObjectType);
-    if (singleText) {
-        object.AddMember("#text", convertNode(*child, alloc), alloc);
-        addAttributes(node, object, alloc);
-        return object;
-    }
-    addAttributes(node, object, alloc);
-    addChildren(node, object, alloc);
-    return object;
-}
-
 // Compact JSON of a converted value, written into a buffer that grows as needed. Strings are
 // escaped as JSON requires (quote, backslash, control characters) and every other byte is
 // written as it is.
@@ -256,39 +155,6 @@ public:
         m_size = std::size_t(out - m_buffer.data());
     }
 
-    void value(const rapidjson::Value& v)
-    {
-        if (v.IsString()) {
-            string(v.GetString(), v.GetStringLength());
-        } else if (v.IsObject()) {
-            put('{');
-            bool first = true;
-            for (const auto& member : v.GetObject()) {
-                if (!first) {
-                    put(',');
-                }
-                first = false;
-                string(member.name.GetString(), member.name.GetStringLength());
-                put(':');
-                value(member.value);
-            }
-            put('}');
-        } else if (v.IsArray()) {
-            put('[');
-            bool first = true;
-            for (const auto& element : v.GetArray()) {
-                if (!first) {
-                    put(',');
-                }
-                first = false;
-                value(element);
-            }
-            put(']');
-        } else {
-            put("null", 4);
-        }
-    }
-
 private:
     // How many leading bytes need no escape, sixteen at a time where the processor can.
     static std::size_t plainRun(const char* text, std::size_t size)
@@ -329,6 +195,177 @@ private:
     std::size_t m_size = 0;
 };
 
+// Writes the JSON of a parsed document straight from its nodes. Each element's members are
+// gathered first (a key, its first node, and for a repeated key the chain of its further
+// nodes), folded as repeated keys require, then written; the scratch lists are shared by
+// every level of the walk and addressed by index, since deeper levels append to them.
+class XmlJsonWriter {
+public:
+    explicit XmlJsonWriter(JsonOut& out) : m_out(out) {}
+
+    void document(const XmlNode& doc) { object(doc, false); }
+
+private:
+    struct Member {
+        const char* key;
+        std::size_t keySize;
+        int first; // index into m_items
+        int last;
+        int count;
+    };
+    struct Item {
+        const XmlNode* node;
+        int next;
+    };
+
+    static bool isText(const XmlNode& node)
+    {
+        return node.type() == rapidxml::node_data || node.type() == rapidxml::node_cdata;
+    }
+
+    // The element's name without its prefix; it points into the parsed buffer.
+    static void localName(const XmlNode& node, const char*& key, std::size_t& size)
+    {
+        const char* name = node.name();
+        size = node.name_size();
+        const void* colon = std::memchr(name, ':', size);
+        key = name;
+        if (colon) {
+            const std::size_t start = std::size_t(static_cast<const char*>(colon) - name) + 1;
+            if (start == size) {
+                throw std::runtime_error("expected element local name");
+            }
+            key = name + start;
+            size -= start;
+        }
+    }
+
+    void attributes(const XmlNode& node, bool& first)
+    {
+        for (auto* a = node.first_attribute(); a; a = a->next_attribute()) {
+            // The byte before an attribute's name is a separator (or by now a terminator)
+            // that no text of the result covers: it becomes the key's "@".
+            char* key = a->name() - 1;
+            *key = '@';
+            if (!first) {
+                m_out.put(',');
+            }
+            first = false;
+            m_out.string(key, a->name_size() + 1);
+            m_out.put(':');
+            m_out.string(a->value(), a->value_size());
+        }
+    }
+
+    // An object of the node's attributes (when asked) and the members of its children.
+    void object(const XmlNode& node, bool withAttributes)
+    {
+        m_out.put('{');
+        bool first = true;
+        if (withAttributes) {
+            attributes(node, first);
+        }
+        const std::size_t base = m_members.size();
+        for (auto* child = node.first_node(); child; child = child->next_sibling()) {
+            const char* key = "#text";
+            std::size_t keySize = 5;
+            if (!isText(*child)) {
+                localName(*child, key, keySize);
+            }
+            const int item = int(m_items.size());
+            m_items.push_back({child, -1});
+            std::size_t found = m_members.size();
+            for (std::size_t i = base; i < m_members.size(); ++i) {
+                if (m_members[i].keySize == keySize && std::memcmp(m_members[i].key, key, keySize) == 0) {
+                    found = i;
+                    break;
+                }
+            }
+            if (found == m_members.size()) {
+                m_members.push_back({key, keySize, item, item, 1});
+                continue;
+            }
+            // A repeated key: its member becomes an array and moves to the end, the last
+            // member taking its place.
+            Member folded = m_members[found];
+            m_items[std::size_t(folded.last)].next = item;
+            folded.last = item;
+            ++folded.count;
+            m_members[found] = m_members.back();
+            m_members.back() = folded;
+        }
+        const std::size_t end = m_members.size();
+        for (std::size_t i = base; i < end; ++i) {
+            const Member member = m_members[i];
+            if (!first) {
+                m_out.put(',');
+            }
+            first = false;
+            m_out.string(member.key, member.keySize);
+            m_out.put(':');
+            if (member.count == 1) {
+                value(*m_items[std::size_t(member.first)].node);
+                continue;
+            }
+            m_out.put('[');
+            for (int it = member.first; it >= 0; it = m_items[std::size_t(it)].next) {
+                if (it != member.first) {
+                    m_out.put(',');
+                }
+                value(*m_items[std::size_t(it)].node);
+            }
+            m_out.put(']');
+        }
+        m_members.resize(base);
+        m_out.put('}');
+    }
+
+    void value(const XmlNode& node)
+    {
+        if (isText(node)) {
+            if (node.value_size() == 0) {
+                std::fputs("err data!!\n", stderr);
+                m_out.put("{}", 2);
+                return;
+            }
+            m_out.string(node.value(), node.value_size());
+            return;
+        }
+        if (node.type() != rapidxml::node_element) {
+            std::fputs("err data!!\n", stderr);
+            m_out.put("{}", 2);
+            return;
+        }
+        const XmlNode* child = node.first_node();
+        const bool singleText = child && !child->next_sibling() && child->type() == rapidxml::node_data;
+        if (!node.first_attribute()) {
+            if (!child) {
+                m_out.put("null", 4);
+                return;
+            }
+            if (singleText) {
+                value(*child);
+                return;
+            }
+        }
+        if (singleText) {
+            m_out.put('{');
+            m_out.string("#text", 5);
+            m_out.put(':');
+            value(*child);
+            bool first = false;
+            attributes(node, first);
+            m_out.put('}');
+            return;
+        }
+        object(node, true);
+    }
+
+    JsonOut& m_out;
+    std::vector<Member> m_members;
+    std::vector<Item> m_items;
+};
+
 } // namespace
 
 std::string xml2json(char* text)
@@ -343,10 +380,8 @@ std::string xml2json(char* text)
         throw std::runtime_error(std::strcmp(what, "expected element name") == 0 ? "expected element name or prefix"
                                                                                   : what);
     }
-    rapidjson::Document json(rapidjson::kObjectType);
-    addChildren(doc, json, json.GetAllocator());
     JsonOut out;
-    out.value(json);
+    XmlJsonWriter(out).document(doc);
     return out.take();
 }
 
