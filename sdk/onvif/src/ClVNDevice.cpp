@@ -18,6 +18,7 @@
 #include "SearchDev.h"
 #include "SoapProxyGuard.h"
 #include "Thread.h"
+#include "VNAlarm.h"
 #include "UtcOffset.h"
 #include "VNParamSystemTime.h"
 #include "VNParamUser.h"
@@ -75,6 +76,7 @@ ClVNDevice::~ClVNDevice()
 std::shared_ptr<ClVNDevice> ClVNDevice::login(const VNNetConnectionParam& param)
 {
     std::shared_ptr<ClVNDevice> device(new ClVNDevice);
+    device->m_alarm = VNAlarm::start_alarm();
     device->m_address = param.address != nullptr ? param.address : "";
     device->m_user = param.user != nullptr ? param.user : "";
     device->m_password = param.password != nullptr ? param.password : "";
@@ -139,6 +141,9 @@ void ClVNDevice::stop()
     m_bNeedLogin = 0;
     m_connParam.statusCallback = nullptr;
     m_connParam.reportCallback = nullptr;
+    if (m_alarm) {
+        m_alarm->stop();
+    }
     m_event.Set();
     ONVIF_LOG("stop \n");
 }
@@ -168,10 +173,18 @@ void ClVNDevice::start_connect()
         if (m_bNeedLogin.load() && !login_attempt()) {
             break;
         }
+        if (m_bOnline.load() && m_alarm) {
+            std::shared_ptr<VNAlarm> alarm = m_alarm;
+            alarm->start();
+        }
         m_event.Wait(OnvifTiming::Ms(OnvifTiming::kSessionWaitMs));
         if (m_bStop.load()) {
             break;
         }
+    }
+    if (m_alarm) {
+        std::shared_ptr<VNAlarm> alarm = m_alarm;
+        VNAlarm::stop_alarm(alarm);
     }
     SessionEnded();
 }
@@ -192,6 +205,15 @@ void ClVNDevice::msgCallback(int code)
     } else if (code == VNNetMsgLoginSuccess) {
         // The attempt cleared the login-needed flag when it queued this status; clearing it
         // again here would drop a reconnection that arrived while the status waited.
+        if (m_alarm) {
+            Events_capa_s events;
+            {
+                std::lock_guard<std::mutex> lock(m_dataLock);
+                events = m_capa.events;
+            }
+            m_alarm->init(m_address, int(m_port), m_user, m_password, m_connParam.reportCallback,
+                          m_connParam.userData, events);
+        }
         m_bOnline = 1;
         std::vector<std::shared_ptr<onvifStream>> waiting;
         {
@@ -581,6 +603,9 @@ void ClVNDevice::push_time()
         return;
     }
     mapper.Get_Dev_SystemDateTime(m_timeParam);
+    if (m_alarm && m_timeParam.zone[0] != '\0') {
+        m_alarm->setTimeZone(std::string(m_timeParam.zone, strnlen(m_timeParam.zone, sizeof(m_timeParam.zone))));
+    }
 }
 
 std::vector<std::string> ClVNDevice::StreamUris() const

@@ -19,6 +19,7 @@
 
 class CVNParamBase;
 class onvifStream;
+class VNAlarm;
 struct tt__Capabilities;
 struct _trt__GetProfilesResponse;
 struct _tr2__GetProfilesResponse;
@@ -177,6 +178,13 @@ private:
     std::mutex m_ptzLock;
     std::unique_ptr<CVNPTZ> m_ptz{new CVNPTZ};
     Capabilities m_ptzCapa{};
+    // Event subscription, created with the session. Its cycles run on the session thread;
+    // init follows each login on the I/O worker.
+    std::shared_ptr<VNAlarm> m_alarm;
+
+public:
+    // The session's event subscription (tests).
+    std::shared_ptr<VNAlarm> Alarm() const { return m_alarm; }
 };
 
 #endif

@@ -1,19 +1,20 @@
 #include "xml2json.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <stdexcept>
 #include <vector>
 
-#include <rapidjson/document.h>
-#include <rapidjson/stringbuffer.h>
-#include <rapidjson/writer.h>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
+
 #include <rapidxml/rapidxml.hpp>
 
 namespace {
 
 using XmlNode = rapidxml::xml_node<char>;
-using Allocator = rapidjson::Document::AllocatorType;
 
 bool isSpace(char c)
 {
@@ -28,6 +29,29 @@ const char* skipPast(const char* p, const char* end)
     return found ? found + std::strlen(end) : p + std::strlen(p);
 }
 
+// Moves p to the end of the tag it is in, stepping over quoted attribute values, and counts a
+// self-closing tag as closed. False at an unclosed value or tag: the parser reports it.
+bool skipTag(const char*& p, int& depth)
+{
+    for (;;) {
+        p += std::strcspn(p, "\"'>");
+        if (*p == '\0') {
+            return false;
+        }
+        if (*p == '>') {
+            if (p[-1] == '/') {
+                --depth;
+            }
+            return true;
+        }
+        const char* close = std::strchr(p + 1, *p);
+        if (close == nullptr) {
+            return false;
+        }
+        p = close + 1;
+    }
+}
+
 // Walks the markup the way the parser does (declarations, comments, CDATA, document types,
 // quoted attribute values) and refuses the text when elements nest deeper than the parser's
 // recursion may safely go. Where the markup is malformed the scan stops and the parser reports it.
@@ -36,7 +60,15 @@ void checkNesting(const char* p)
     int depth = 0;
     while ((p = std::strchr(p, '<')) != nullptr) {
         ++p;
-        if (*p == '?') {
+        if (*p != '?' && *p != '!' && *p != '/') {
+            // An element: the common case, so tested first.
+            if (++depth > kXml2JsonMaxDepth) {
+                throw std::runtime_error("nesting too deep");
+            }
+            if (!skipTag(p, depth)) {
+                return;
+            }
+        } else if (*p == '?') {
             p = skipPast(p, "?>");
         } else if (std::strncmp(p, "!--", 3) == 0) {
             p = skipPast(p + 3, "-->");
@@ -49,127 +81,290 @@ void checkNesting(const char* p)
             }
         } else if (*p == '!') {
             p = skipPast(p, ">");
-        } else if (*p == '/') {
+        } else {
             if (depth == 0) {
                 return;
             }
             --depth;
             p = skipPast(p, ">");
-        } else {
-            if (++depth > kXml2JsonMaxDepth) {
-                throw std::runtime_error("nesting too deep");
+        }
+    }
+}
+
+// Compact JSON of a converted value, written into a buffer that grows as needed. Strings are
+// escaped as JSON requires (quote, backslash, control characters) and every other byte is
+// written as it is.
+class JsonOut {
+public:
+    std::string take()
+    {
+        m_buffer.resize(m_size);
+        return std::move(m_buffer);
+    }
+
+    void put(char c)
+    {
+        room(1);
+        m_buffer[m_size++] = c;
+    }
+
+    void put(const char* text, std::size_t size)
+    {
+        room(size);
+        std::memcpy(&m_buffer[m_size], text, size);
+        m_size += size;
+    }
+
+    void string(const char* text, std::size_t size)
+    {
+        static const char kHex[] = "0123456789ABCDEF";
+        room(size * 6 + 2);
+        char* out = &m_buffer[m_size];
+        *out++ = '"';
+        for (std::size_t i = 0; i < size; ++i) {
+            const std::size_t plain = plainRun(text + i, size - i);
+            std::memcpy(out, text + i, plain);
+            out += plain;
+            i += plain;
+            if (i == size) {
+                break;
             }
-            char quote = 0;
-            for (; *p; ++p) {
-                if (quote) {
-                    quote = *p == quote ? 0 : quote;
-                } else if (*p == '"' || *p == '\'') {
-                    quote = *p;
-                } else if (*p == '>') {
-                    if (p[-1] == '/') {
-                        --depth;
-                    }
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c >= 0x20 && c != '"' && c != '\\') {
+                *out++ = char(c);
+                continue;
+            }
+            *out++ = '\\';
+            switch (c) {
+            case '"': *out++ = '"'; break;
+            case '\\': *out++ = '\\'; break;
+            case '\b': *out++ = 'b'; break;
+            case '\f': *out++ = 'f'; break;
+            case '\n': *out++ = 'n'; break;
+            case '\r': *out++ = 'r'; break;
+            case '\t': *out++ = 't'; break;
+            default:
+                *out++ = 'u';
+                *out++ = '0';
+                *out++ = '0';
+                *out++ = kHex[c >> 4];
+                *out++ = kHex[c & 0xF];
+            }
+        }
+        *out++ = '"';
+        m_size = std::size_t(out - m_buffer.data());
+    }
+
+private:
+    // How many leading bytes need no escape, sixteen at a time where the processor can.
+    static std::size_t plainRun(const char* text, std::size_t size)
+    {
+        std::size_t i = 0;
+#ifdef __SSE2__
+        const __m128i quote = _mm_set1_epi8('"');
+        const __m128i backslash = _mm_set1_epi8('\\');
+        const __m128i control = _mm_set1_epi8(char(0xE0));
+        const __m128i zero = _mm_setzero_si128();
+        for (; i + 16 <= size; i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                             _mm_cmpeq_epi8(_mm_and_si128(v, control), zero));
+            const int mask = _mm_movemask_epi8(hit);
+            if (mask != 0) {
+                return i + std::size_t(__builtin_ctz(unsigned(mask)));
+            }
+        }
+#endif
+        for (; i < size; ++i) {
+            const unsigned char c = static_cast<unsigned char>(text[i]);
+            if (c < 0x20 || c == '"' || c == '\\') {
+                break;
+            }
+        }
+        return i;
+    }
+
+    void room(std::size_t bytes)
+    {
+        if (m_size + bytes > m_buffer.size()) {
+            m_buffer.resize(std::max(m_buffer.size() * 2, m_size + bytes));
+        }
+    }
+
+    std::string m_buffer;
+    std::size_t m_size = 0;
+};
+
+// Writes the JSON of a parsed document straight from its nodes. Each element's members are
+// gathered first (a key, its first node, and for a repeated key the chain of its further
+// nodes), folded as repeated keys require, then written; the scratch lists are shared by
+// every level of the walk and addressed by index, since deeper levels append to them.
+class XmlJsonWriter {
+public:
+    explicit XmlJsonWriter(JsonOut& out) : m_out(out) {}
+
+    void document(const XmlNode& doc) { object(doc, false); }
+
+private:
+    struct Member {
+        const char* key;
+        std::size_t keySize;
+        int first; // index into m_items
+        int last;
+        int count;
+    };
+    struct Item {
+        const XmlNode* node;
+        int next;
+    };
+
+    static bool isText(const XmlNode& node)
+    {
+        return node.type() == rapidxml::node_data || node.type() == rapidxml::node_cdata;
+    }
+
+    // The element's name without its prefix; it points into the parsed buffer.
+    static void localName(const XmlNode& node, const char*& key, std::size_t& size)
+    {
+        const char* name = node.name();
+        size = node.name_size();
+        const void* colon = std::memchr(name, ':', size);
+        key = name;
+        if (colon) {
+            const std::size_t start = std::size_t(static_cast<const char*>(colon) - name) + 1;
+            if (start == size) {
+                throw std::runtime_error("expected element local name");
+            }
+            key = name + start;
+            size -= start;
+        }
+    }
+
+    void attributes(const XmlNode& node, bool& first)
+    {
+        for (auto* a = node.first_attribute(); a; a = a->next_attribute()) {
+            // The byte before an attribute's name is a separator (or by now a terminator)
+            // that no text of the result covers: it becomes the key's "@".
+            char* key = a->name() - 1;
+            *key = '@';
+            if (!first) {
+                m_out.put(',');
+            }
+            first = false;
+            m_out.string(key, a->name_size() + 1);
+            m_out.put(':');
+            m_out.string(a->value(), a->value_size());
+        }
+    }
+
+    // An object of the node's attributes (when asked) and the members of its children.
+    void object(const XmlNode& node, bool withAttributes)
+    {
+        m_out.put('{');
+        bool first = true;
+        if (withAttributes) {
+            attributes(node, first);
+        }
+        const std::size_t base = m_members.size();
+        for (auto* child = node.first_node(); child; child = child->next_sibling()) {
+            const char* key = "#text";
+            std::size_t keySize = 5;
+            if (!isText(*child)) {
+                localName(*child, key, keySize);
+            }
+            const int item = int(m_items.size());
+            m_items.push_back({child, -1});
+            std::size_t found = m_members.size();
+            for (std::size_t i = base; i < m_members.size(); ++i) {
+                if (m_members[i].keySize == keySize && std::memcmp(m_members[i].key, key, keySize) == 0) {
+                    found = i;
                     break;
                 }
             }
+            if (found == m_members.size()) {
+                m_members.push_back({key, keySize, item, item, 1});
+                continue;
+            }
+            // A repeated key: its member becomes an array and moves to the end, the last
+            // member taking its place.
+            Member folded = m_members[found];
+            m_items[std::size_t(folded.last)].next = item;
+            folded.last = item;
+            ++folded.count;
+            m_members[found] = m_members.back();
+            m_members.back() = folded;
         }
-    }
-}
-
-std::string localName(const XmlNode& node)
-{
-    const char* name = node.name();
-    const std::size_t size = node.name_size();
-    const void* colon = std::memchr(name, ':', size);
-    if (!colon) {
-        return std::string(name, size);
-    }
-    const std::size_t start = std::size_t(static_cast<const char*>(colon) - name) + 1;
-    if (start == size) {
-        throw std::runtime_error("expected element local name");
-    }
-    return std::string(name + start, size - start);
-}
-
-bool isText(const XmlNode& node)
-{
-    return node.type() == rapidxml::node_data || node.type() == rapidxml::node_cdata;
-}
-
-rapidjson::Value toString(const char* text, std::size_t size, Allocator& alloc)
-{
-    return rapidjson::Value(text, rapidjson::SizeType(size), alloc);
-}
-
-rapidjson::Value convertNode(const XmlNode& node, Allocator& alloc);
-
-void addAttributes(const XmlNode& node, rapidjson::Value& object, Allocator& alloc)
-{
-    for (auto* a = node.first_attribute(); a; a = a->next_attribute()) {
-        std::string key = "@";
-        key.append(a->name(), a->name_size());
-        object.AddMember(toString(key.data(), key.size(), alloc), toString(a->value(), a->value_size(), alloc), alloc);
-    }
-}
-
-// A repeated key turns its member into an array; the member is removed (the last member takes
-// its place) and appended again, so folded members end up last.
-void addChildren(const XmlNode& parent, rapidjson::Value& object, Allocator& alloc)
-{
-    for (auto* child = parent.first_node(); child; child = child->next_sibling()) {
-        const std::string key = isText(*child) ? std::string("#text") : localName(*child);
-        rapidjson::Value value = convertNode(*child, alloc);
-        auto first = object.FindMember(rapidjson::StringRef(key.data(), rapidjson::SizeType(key.size())));
-        if (first == object.MemberEnd()) {
-            object.AddMember(toString(key.data(), key.size(), alloc), value, alloc);
-            continue;
+        const std::size_t end = m_members.size();
+        for (std::size_t i = base; i < end; ++i) {
+            const Member member = m_members[i];
+            if (!first) {
+                m_out.put(',');
+            }
+            first = false;
+            m_out.string(member.key, member.keySize);
+            m_out.put(':');
+            if (member.count == 1) {
+                value(*m_items[std::size_t(member.first)].node);
+                continue;
+            }
+            m_out.put('[');
+            for (int it = member.first; it >= 0; it = m_items[std::size_t(it)].next) {
+                if (it != member.first) {
+                    m_out.put(',');
+                }
+                value(*m_items[std::size_t(it)].node);
+            }
+            m_out.put(']');
         }
-        rapidjson::Value array;
-        if (first->value.IsArray()) {
-            array = first->value;
-        } else {
-            array.SetArray();
-            array.PushBack(first->value, alloc);
-        }
-        array.PushBack(value, alloc);
-        object.RemoveMember(first);
-        object.AddMember(toString(key.data(), key.size(), alloc), array, alloc);
+        m_members.resize(base);
+        m_out.put('}');
     }
-}
 
-rapidjson::Value convertNode(const XmlNode& node, Allocator& alloc)
-{
-    if (isText(node)) {
-        if (node.value_size() == 0) {
+    void value(const XmlNode& node)
+    {
+        if (isText(node)) {
+            if (node.value_size() == 0) {
+                std::fputs("err data!!\n", stderr);
+                m_out.put("{}", 2);
+                return;
+            }
+            m_out.string(node.value(), node.value_size());
+            return;
+        }
+        if (node.type() != rapidxml::node_element) {
             std::fputs("err data!!\n", stderr);
-            return rapidjson::Value(rapidjson::kObjectType);
+            m_out.put("{}", 2);
+            return;
         }
-        return toString(node.value(), node.value_size(), alloc);
-    }
-    if (node.type() != rapidxml::node_element) {
-        std::fputs("err data!!\n", stderr);
-        return rapidjson::Value(rapidjson::kObjectType);
-    }
-    const XmlNode* child = node.first_node();
-    const bool singleText = child && !child->next_sibling() && child->type() == rapidxml::node_data;
-    if (!node.first_attribute()) {
-        if (!child) {
-            return rapidjson::Value();
+        const XmlNode* child = node.first_node();
+        const bool singleText = child && !child->next_sibling() && child->type() == rapidxml::node_data;
+        if (!node.first_attribute()) {
+            if (!child) {
+                m_out.put("null", 4);
+                return;
+            }
+            if (singleText) {
+                value(*child);
+                return;
+            }
         }
         if (singleText) {
-            return convertNode(*child, alloc);
+            m_out.put('{');
+            m_out.string("#text", 5);
+            m_out.put(':');
+            value(*child);
+            bool first = false;
+            attributes(node, first);
+            m_out.put('}');
+            return;
         }
+        object(node, true);
     }
-    rapidjson::Value object(rapidjson::kObjectType);
-    if (singleText) {
-        object.AddMember("#text", convertNode(*child, alloc), alloc);
-        addAttributes(node, object, alloc);
-        return object;
-    }
-    addAttributes(node, object, alloc);
-    addChildren(node, object, alloc);
-    return object;
-}
+
+    JsonOut& m_out;
+    std::vector<Member> m_members;
+    std::vector<Item> m_items;
+};
 
 } // namespace
 
@@ -185,12 +380,9 @@ std::string xml2json(char* text)
         throw std::runtime_error(std::strcmp(what, "expected element name") == 0 ? "expected element name or prefix"
                                                                                   : what);
     }
-    rapidjson::Document json(rapidjson::kObjectType);
-    addChildren(doc, json, json.GetAllocator());
-    rapidjson::StringBuffer out;
-    rapidjson::Writer<rapidjson::StringBuffer> writer(out);
-    json.Accept(writer);
-    return std::string(out.GetString(), out.GetSize());
+    JsonOut out;
+    XmlJsonWriter(out).document(doc);
+    return out.take();
 }
 
 std::string xml2json(const char* data, std::size_t size)
