@@ -50,12 +50,7 @@ protected:
 
     // The camera's operations since the last clear, without the clock reads that date
     // every request's token.
-    std::vector<std::string> Requests() const
-    {
-        std::vector<std::string> ops = m_sim->Operations();
-        ops.erase(std::remove(ops.begin(), ops.end(), "Device.GetSystemDateAndTime"), ops.end());
-        return ops;
-    }
+    std::vector<std::string> Requests() const { return RequestsServed(); }
 
     bool Asked(const std::string& operation) const
     {

@@ -150,7 +150,7 @@ TEST_F(ImagingParamTest, CameraImageModesAreReadButNotWritten)
     VNNetNew_CameraSet_t change = record;
     VNNetSetParamParam set = ListWrite(587, change);
     EXPECT_EQ(RORirurUetParam(handle, &set), 0);
-    EXPECT_TRUE(m_sim->Calls().empty());
+    EXPECT_TRUE(RequestsServed().empty());
     EXPECT_EQ(m_sim->Imaging().Writes(), 0);
 }
 

@@ -60,16 +60,7 @@ protected:
 
     // The operations the camera served since the last ClearCalls, without the clock reads
     // that date every request's token.
-    std::vector<std::string> Served() const
-    {
-        std::vector<std::string> ops;
-        for (const std::string& op : m_sim->Operations()) {
-            if (op != "Device.GetSystemDateAndTime") {
-                ops.push_back(op);
-            }
-        }
-        return ops;
-    }
+    std::vector<std::string> Served() const { return RequestsServed(); }
 
     StatusRecorder m_recorder;
     void* m_handle = nullptr;

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <memory>
 #include <mutex>
+#include <string>
 #include <thread>
 #include <vector>
 
@@ -179,6 +180,20 @@ protected:
         }
         m_sim->ClearCalls();
         return handle;
+    }
+
+    // What the camera served for the test's own requests: its operations without the clock
+    // reads that date each token and without the session's own event subscription cycles,
+    // which run beside any request once the device is online.
+    std::vector<std::string> RequestsServed() const
+    {
+        std::vector<std::string> served;
+        for (const std::string& op : m_sim->Operations()) {
+            if (op != "Device.GetSystemDateAndTime" && op.rfind("Events.", 0) != 0) {
+                served.push_back(op);
+            }
+        }
+        return served;
     }
 
     void StopAll()

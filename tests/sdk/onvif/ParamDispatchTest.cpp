@@ -60,7 +60,7 @@ TEST_F(ParamDispatchTest, RefusedRequestsMakeNoSoapCall)
     EXPECT_EQ(VNOnvifRemoteTest(handle, &unknownTest), 0);
     EXPECT_EQ(RORirurUetParam(handle, nullptr), 0);
     EXPECT_EQ(VNOnvifRemoteTest(nullptr, &unknownTest), 0);
-    EXPECT_TRUE(m_sim->Calls().empty());
+    EXPECT_TRUE(RequestsServed().empty());
     EXPECT_EQ(m_delivered.count, 0);
 }
 
@@ -86,7 +86,7 @@ TEST_F(ParamDispatchTest, CameraWithoutAnalyticsStillServesItsMediaSettings)
     VNNetQueryParamParam query = EncoderQuery(570);
     EXPECT_EQ(VNOnvifQueryParam(handle, &query), 1);
     EXPECT_EQ(m_delivered.count, 1);
-    EXPECT_FALSE(m_sim->Calls().empty());
+    EXPECT_FALSE(RequestsServed().empty());
 }
 
 } // namespace
