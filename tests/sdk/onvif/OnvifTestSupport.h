@@ -9,6 +9,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -38,6 +39,20 @@ struct Status {
 
 class StatusRecorder {
 public:
+    StatusRecorder() = default;
+    StatusRecorder(const StatusRecorder&) = delete;
+    StatusRecorder& operator=(const StatusRecorder&) = delete;
+    // A session that still reports into this recorder is stopped first: a camera that keeps
+    // retrying would otherwise report into a recorder that is gone.
+    ~StatusRecorder()
+    {
+        for (const std::function<void()>& stop : m_beforeGone) {
+            stop();
+        }
+    }
+
+    void BeforeGone(std::function<void()> stop) { m_beforeGone.push_back(std::move(stop)); }
+
     static void Callback(void* status, void* user)
     {
         auto* self = static_cast<StatusRecorder*>(user);
@@ -86,6 +101,7 @@ private:
     mutable std::mutex m_lock;
     std::condition_variable m_cond;
     std::vector<Status> m_statuses;
+    std::vector<std::function<void()>> m_beforeGone;
 };
 
 inline std::thread::id IoThreadId()
@@ -154,6 +170,12 @@ protected:
             MakeParam("127.0.0.1", port != 0 ? port : m_sim->Port(), kUser, password, &recorder);
         void* handle = VNOnvifConnectionStart(&param);
         m_handles.push_back(handle);
+        const std::size_t slot = m_handles.size() - 1;
+        recorder.BeforeGone([this, slot, handle] {
+            if (slot < m_handles.size() && m_handles[slot] == handle) {
+                VNOnvifConnectionStop(&m_handles[slot]);
+            }
+        });
         return handle;
     }
 

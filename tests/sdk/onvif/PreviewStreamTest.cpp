@@ -56,6 +56,7 @@ TEST_F(OnvifPreviewTest, DeliversTheServedAccessUnitsAndAudioWithTheirHeads)
         uris.push_back(m_rtsp.Url("/m" + std::to_string(i)));
     }
     StatusRecorder device;
+    StatusRecorder other; // the second camera's, kept until its session is stopped
     void* handle = Online(device, uris);
     const std::thread::id io = IoThreadId();
 
@@ -67,7 +68,6 @@ TEST_F(OnvifPreviewTest, DeliversTheServedAccessUnitsAndAudioWithTheirHeads)
             StopAll();
             m_handles.clear();
             m_sim.reset();
-            StatusRecorder other;
             handle = Online(other, {m_rtsp.Url("/m3")});
         }
         PreviewRecorder preview;
