@@ -91,11 +91,41 @@ void checkNesting(const char* p)
     }
 }
 
+// The text's length, and whether it holds more element starts than the nesting limit: below
+// that no element can nest too deep, and the full markup walk is not needed.
+bool mayNestTooDeep(const char* text, std::size_t& length)
+{
+    length = std::strlen(text);
+    std::size_t opens = 0;
+    std::size_t i = 0;
+#ifdef __SSE2__
+    // Sixteen byte counters, summed before any of them can overflow.
+    const __m128i open = _mm_set1_epi8('<');
+    const __m128i zero = _mm_setzero_si128();
+    while (i + 16 <= length) {
+        __m128i counts = zero;
+        for (int block = 0; block < 255 && i + 16 <= length; ++block, i += 16) {
+            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+            counts = _mm_sub_epi8(counts, _mm_cmpeq_epi8(v, open));
+        }
+        const __m128i sums = _mm_sad_epu8(counts, zero);
+        opens += std::size_t(_mm_cvtsi128_si32(sums)) + std::size_t(_mm_extract_epi16(sums, 4));
+    }
+#endif
+    for (; i < length; ++i) {
+        opens += text[i] == '<' ? 1 : 0;
+    }
+    return opens > std::size_t(kXml2JsonMaxDepth);
+}
+
 // Compact JSON of a converted value, written into a buffer that grows as needed. Strings are
 // escaped as JSON requires (quote, backslash, control characters) and every other byte is
 // written as it is.
 class JsonOut {
 public:
+    // The JSON of an XML text is rarely longer than the text: one allocation serves most.
+    explicit JsonOut(std::size_t expected) : m_buffer(expected + 64, '\0') {}
+
     std::string take()
     {
         m_buffer.resize(m_size);
@@ -201,7 +231,11 @@ private:
 // every level of the walk and addressed by index, since deeper levels append to them.
 class XmlJsonWriter {
 public:
-    explicit XmlJsonWriter(JsonOut& out) : m_out(out) {}
+    explicit XmlJsonWriter(JsonOut& out) : m_out(out)
+    {
+        m_members.reserve(32);
+        m_items.reserve(64);
+    }
 
     void document(const XmlNode& doc) { object(doc, false); }
 
@@ -370,7 +404,10 @@ private:
 
 std::string xml2json(char* text)
 {
-    checkNesting(text);
+    std::size_t length = 0;
+    if (mayNestTooDeep(text, length)) {
+        checkNesting(text);
+    }
     rapidxml::xml_document<char> doc;
     try {
         doc.parse<0>(text);
@@ -380,7 +417,7 @@ std::string xml2json(char* text)
         throw std::runtime_error(std::strcmp(what, "expected element name") == 0 ? "expected element name or prefix"
                                                                                   : what);
     }
-    JsonOut out;
+    JsonOut out(length);
     XmlJsonWriter(out).document(doc);
     return out.take();
 }
