@@ -221,8 +221,9 @@ uint32_t VNAlarm::ListenerPort() const
 const Namespace* VNAlarm::EventNamespaces()
 {
     // The generated table with the WS-Addressing prefix moved to 2005/08; the other
-    // namespace stays its pattern, so answers in either are read.
-    static const std::vector<Namespace> table = [] {
+    // namespace stays its pattern, so answers in either are read. Never destroyed: a session
+    // thread may still unsubscribe while the process exits.
+    static const std::vector<Namespace>* const table = new std::vector<Namespace>([] {
         PullPointSubscriptionBindingProxy proxy;
         std::vector<Namespace> copy;
         for (const Namespace* p = proxy.soap->namespaces; p != nullptr && p->id != nullptr; ++p) {
@@ -235,8 +236,8 @@ const Namespace* VNAlarm::EventNamespaces()
         }
         copy.push_back(Namespace{nullptr, nullptr, nullptr, nullptr});
         return copy;
-    }();
-    return table.data();
+    }());
+    return table->data();
 }
 
 void VNAlarm::init(const std::string& address, int port, const std::string& user, const std::string& password,
