@@ -77,18 +77,24 @@ void CThumbnailsConn::OnNoPicture(const uint8_t* record)
 
 void CThumbnailsConn::OnPicture(const uint8_t* record, const uint8_t* frame, uint32_t frameBytes)
 {
-    Item item;
-    item.bytes.reserve(kPlaybackThumbnailRecordBytes + frameBytes);
-    item.bytes.assign(record, record + kPlaybackThumbnailRecordBytes);
-    item.bytes.insert(item.bytes.end(), frame, frame + frameBytes);
-    Queue(std::move(item));
+    Queue(PictureItem(record, frame, frameBytes, false));
 }
 
 void CThumbnailsConn::OnUnpaired(const uint8_t* record, const uint8_t* frame, uint32_t frameBytes)
 {
-    OnPicture(record, frame, frameBytes);
-    std::lock_guard<std::mutex> lock(m_queueLock);
-    m_items.back().unpaired = true;
+    // Marked before it is queued: once queued, the writer thread may already have taken it.
+    Queue(PictureItem(record, frame, frameBytes, true));
+}
+
+CThumbnailsConn::Item CThumbnailsConn::PictureItem(const uint8_t* record, const uint8_t* frame, uint32_t frameBytes,
+                                                   bool unpaired)
+{
+    Item item;
+    item.unpaired = unpaired;
+    item.bytes.reserve(kPlaybackThumbnailRecordBytes + frameBytes);
+    item.bytes.assign(record, record + kPlaybackThumbnailRecordBytes);
+    item.bytes.insert(item.bytes.end(), frame, frame + frameBytes);
+    return item;
 }
 
 void CThumbnailsConn::OnFinished()

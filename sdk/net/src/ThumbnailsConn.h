@@ -53,6 +53,8 @@ private:
         std::vector<uint8_t> bytes;  // the record (112 bytes), then the picture frame
     };
 
+    // The record followed by the frame, as one queued item.
+    static Item PictureItem(const uint8_t* record, const uint8_t* frame, uint32_t frameBytes, bool unpaired);
     static long DecodeFun(void* self);
     void NetDecodeVideoFrame();
     void Deliver(Item& item);
