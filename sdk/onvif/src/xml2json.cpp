@@ -118,6 +118,21 @@ bool mayNestTooDeep(const char* text, std::size_t& length)
     return opens > std::size_t(kXml2JsonMaxDepth);
 }
 
+// Which bytes a JSON string cannot hold as they are: one look-up a byte for the short
+// keys and values that make up most of an event message.
+struct EscapeTable {
+    bool bytes[256];
+    constexpr EscapeTable() : bytes()
+    {
+        for (int c = 0; c < 0x20; ++c) {
+            bytes[c] = true;
+        }
+        bytes[int('"')] = true;
+        bytes[int('\\')] = true;
+    }
+};
+constexpr EscapeTable kEscaped{};
+
 // Compact JSON of a converted value, written into a buffer that grows as needed. Strings are
 // escaped as JSON requires (quote, backslash, control characters) and every other byte is
 // written as it is.
@@ -151,19 +166,39 @@ public:
         room(size * 6 + 2);
         char* out = &m_buffer[m_size];
         *out++ = '"';
-        for (std::size_t i = 0; i < size; ++i) {
-            const std::size_t plain = plainRun(text + i, size - i);
-            std::memcpy(out, text + i, plain);
-            out += plain;
-            i += plain;
+        std::size_t i = 0;
+        for (;;) {
+            // Bytes that need no escape are copied as they are scanned, sixteen at a time
+            // where the processor can (a whole block is stored, only its plain part counts:
+            // the room asked for above covers the rest).
+#ifdef __SSE2__
+            const __m128i quote = _mm_set1_epi8('"');
+            const __m128i backslash = _mm_set1_epi8('\\');
+            const __m128i control = _mm_set1_epi8(char(0xE0));
+            const __m128i zero = _mm_setzero_si128();
+            while (i + 16 <= size) {
+                const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
+                const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
+                                                 _mm_cmpeq_epi8(_mm_and_si128(v, control), zero));
+                _mm_storeu_si128(reinterpret_cast<__m128i*>(out), v);
+                const int mask = _mm_movemask_epi8(hit);
+                if (mask != 0) {
+                    const std::size_t plain = std::size_t(__builtin_ctz(unsigned(mask)));
+                    out += plain;
+                    i += plain;
+                    break;
+                }
+                out += 16;
+                i += 16;
+            }
+#endif
+            while (i < size && !kEscaped.bytes[static_cast<unsigned char>(text[i])]) {
+                *out++ = text[i++];
+            }
             if (i == size) {
                 break;
             }
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c >= 0x20 && c != '"' && c != '\\') {
-                *out++ = char(c);
-                continue;
-            }
+            const unsigned char c = static_cast<unsigned char>(text[i++]);
             *out++ = '\\';
             switch (c) {
             case '"': *out++ = '"'; break;
@@ -186,34 +221,6 @@ public:
     }
 
 private:
-    // How many leading bytes need no escape, sixteen at a time where the processor can.
-    static std::size_t plainRun(const char* text, std::size_t size)
-    {
-        std::size_t i = 0;
-#ifdef __SSE2__
-        const __m128i quote = _mm_set1_epi8('"');
-        const __m128i backslash = _mm_set1_epi8('\\');
-        const __m128i control = _mm_set1_epi8(char(0xE0));
-        const __m128i zero = _mm_setzero_si128();
-        for (; i + 16 <= size; i += 16) {
-            const __m128i v = _mm_loadu_si128(reinterpret_cast<const __m128i*>(text + i));
-            const __m128i hit = _mm_or_si128(_mm_or_si128(_mm_cmpeq_epi8(v, quote), _mm_cmpeq_epi8(v, backslash)),
-                                             _mm_cmpeq_epi8(_mm_and_si128(v, control), zero));
-            const int mask = _mm_movemask_epi8(hit);
-            if (mask != 0) {
-                return i + std::size_t(__builtin_ctz(unsigned(mask)));
-            }
-        }
-#endif
-        for (; i < size; ++i) {
-            const unsigned char c = static_cast<unsigned char>(text[i]);
-            if (c < 0x20 || c == '"' || c == '\\') {
-                break;
-            }
-        }
-        return i;
-    }
-
     void room(std::size_t bytes)
     {
         if (m_size + bytes > m_buffer.size()) {
