@@ -36,7 +36,7 @@ TEST_F(EventPullTest, MotionBecomesReport191InTheCamerasLocalTime)
     EXPECT_EQ(m_sim->LastZoneSet(), "CST-08:00");
     EXPECT_EQ(m_sim->Events().LastPullTimeout(), "PT20S");
 
-    m_sim->RaiseMotion(true, Utc(2020, 1, 1));
+    m_sim->RaiseMotion(true, UtcSeconds(2020, 1, 1));
     ASSERT_TRUE(m_reports.WaitCount(1));
     const Report report = m_reports.Reports().front();
     EXPECT_EQ(report.type, 191);
@@ -56,10 +56,10 @@ TEST_F(EventPullTest, MotionBecomesReport191InTheCamerasLocalTime)
 TEST_F(EventPullTest, MotionAndDiskFullGiveTwoReportsInOrderAndFalseEndsMotion)
 {
     ASSERT_TRUE(Subscribed());
-    m_sim->RaiseMotion(true, Utc(2021, 6, 1, 12));
-    m_sim->RaiseDisk(true, "3", Utc(2021, 6, 1, 12));
+    m_sim->RaiseMotion(true, UtcSeconds(2021, 6, 1, 12));
+    m_sim->RaiseDisk(true, "3", UtcSeconds(2021, 6, 1, 12));
     ASSERT_TRUE(m_reports.WaitCount(2));
-    m_sim->RaiseMotion(false, Utc(2021, 6, 1, 12, 0, 5));
+    m_sim->RaiseMotion(false, UtcSeconds(2021, 6, 1, 12, 0, 5));
     ASSERT_TRUE(m_reports.WaitCount(3));
     const std::vector<Report> reports = m_reports.Reports();
     EXPECT_EQ(reports[0].type, 191);
@@ -84,7 +84,7 @@ TEST_F(EventPullTest, AFailedRenewMakesANewPullPoint)
     const int renewals = Count("Events.Renew");
     ASSERT_TRUE(WaitUntil([&] { return Count("Events.Renew") >= renewals + 2; }));
     const int pullPoints = Count("Events.CreatePullPointSubscription");
-    m_sim->RaiseMotion(true, Utc(2020, 1, 1));
+    m_sim->RaiseMotion(true, UtcSeconds(2020, 1, 1));
     ASSERT_TRUE(m_reports.WaitCount(1));
     EXPECT_EQ(m_reports.Reports().front().type, 191);
     EXPECT_EQ(Count("Events.CreatePullPointSubscription"), pullPoints);
@@ -96,7 +96,7 @@ TEST_F(EventPullTest, StoppingUnsubscribesAndReportsNoMore)
     StopAll();
     ASSERT_TRUE(ClVNDevice::WaitSessionsEnded(20000));
     EXPECT_EQ(Count("Events.Unsubscribe"), 1);
-    m_sim->RaiseMotion(true, Utc(2020, 1, 1));
+    m_sim->RaiseMotion(true, UtcSeconds(2020, 1, 1));
     EXPECT_TRUE(m_reports.Reports().empty());
 }
 

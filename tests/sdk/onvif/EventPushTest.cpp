@@ -56,7 +56,7 @@ TEST_F(EventPushTest, SubscribesTheListenerAndReportsOnlyChanges)
     EXPECT_EQ(Count("Events.PullMessages"), 0);
 
     for (bool on : {true, true, false}) {
-        EXPECT_EQ(m_sim->RaiseMotion(on, Utc(2020, 1, 1)), std::vector<std::string>{kAnswered});
+        EXPECT_EQ(m_sim->RaiseMotion(on, UtcSeconds(2020, 1, 1)), std::vector<std::string>{kAnswered});
     }
     ASSERT_TRUE(m_reports.WaitCount(2));
     EXPECT_EQ(Statuses(), (std::vector<uint32_t>{1, 0}));
@@ -96,7 +96,7 @@ TEST_F(EventPushTest, PostsAsCamerasSendThem)
         SCOPED_TRACE(c.name);
         on = !on;
         m_sim->SetNotifyOptions(c.options);
-        const std::vector<std::string> answers = m_sim->RaiseMotion(on, Utc(2020, 1, 1));
+        const std::vector<std::string> answers = m_sim->RaiseMotion(on, UtcSeconds(2020, 1, 1));
         EXPECT_EQ(answers, std::vector<std::string>{c.reported ? kAnswered : ""});
         if (c.reported) {
             ++expected;
@@ -119,7 +119,7 @@ TEST_F(EventPushTest, SubscribesAgainWhenTheCameraReturns)
     ASSERT_TRUE(Synchronised(2));
     ASSERT_EQ(m_sim->Events().LivePushSubscriptions(), 1);
     EXPECT_EQ(m_sim->Events().Consumers().size(), 2u);
-    EXPECT_EQ(m_sim->RaiseMotion(true, Utc(2020, 1, 1)), std::vector<std::string>{kAnswered});
+    EXPECT_EQ(m_sim->RaiseMotion(true, UtcSeconds(2020, 1, 1)), std::vector<std::string>{kAnswered});
     ASSERT_TRUE(m_reports.WaitCount(1));
 }
 
@@ -142,7 +142,7 @@ TEST_F(EventPushTest, StoppingUnsubscribesAndLaterPostsAreNotReported)
     EXPECT_EQ(Count("Events.Unsubscribe"), 1);
     EXPECT_EQ(m_sim->Events().LivePushSubscriptions(), 0);
     const std::string body = onvifsim::SimNotifyPoster::NotifyXml(
-        {onvifsim::SimEvent{onvifsim::kMotionTopic, "IsMotion", "true", Utc(2020, 1, 1)}}, true);
+        {onvifsim::SimEvent{onvifsim::kMotionTopic, "IsMotion", "true", UtcSeconds(2020, 1, 1)}}, true);
     EXPECT_EQ(onvifsim::SimNotifyPoster::Post(
                   consumer, onvifsim::SimNotifyPoster::Request(consumer, body, onvifsim::NotifyOptions{}), false),
               "");

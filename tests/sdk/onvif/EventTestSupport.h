@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "OnvifTestSupport.h"
+#include "UtcTime.h"
 #include "VNAlarm.h"
 
 namespace onviftest {
@@ -81,17 +82,7 @@ bool WaitUntil(Condition condition)
     return true;
 }
 
-inline std::time_t Utc(int year, int month, int day, int hour = 0, int minute = 0, int second = 0)
-{
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return timegm(&tm);
-}
+using vntest::UtcSeconds;
 
 // A camera session whose reports go to the recorder, the host at UTC+8.
 class EventSimTest : public OnvifSimTest {

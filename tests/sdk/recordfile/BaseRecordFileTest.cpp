@@ -5,6 +5,7 @@
 
 #include "CBaseRecordFile.h"
 #include "PrivateTestSupport.h"
+#include "UtcTime.h"
 
 namespace {
 
@@ -118,14 +119,7 @@ public:
 
 uint64_t UtcMicros(int year, int month, int day, int hour, int minute, int second)
 {
-    std::tm tm{};
-    tm.tm_year = year - 1900;
-    tm.tm_mon = month - 1;
-    tm.tm_mday = day;
-    tm.tm_hour = hour;
-    tm.tm_min = minute;
-    tm.tm_sec = second;
-    return uint64_t(timegm(&tm)) * 1000000ULL;
+    return uint64_t(vntest::UtcSeconds(year, month, day, hour, minute, second)) * 1000000ULL;
 }
 
 TEST(BaseRecordFile, CrossDayIsReportedByTheFirstEvaluatedCallAfterMidnight)
