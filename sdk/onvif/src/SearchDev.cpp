@@ -366,7 +366,7 @@ void SearchDev::calldata()
     }
 }
 
-std::vector<std::string> SearchDev::LocalAddresses()
+std::vector<std::string> SearchDev::LocalAddresses(bool multicastOnly)
 {
     std::vector<std::string> addresses;
     ifaddrs* list = nullptr;
@@ -375,7 +375,7 @@ std::vector<std::string> SearchDev::LocalAddresses()
     }
     for (const ifaddrs* it = list; it != nullptr; it = it->ifa_next) {
         if (it->ifa_addr == nullptr || it->ifa_addr->sa_family != AF_INET || (it->ifa_flags & IFF_UP) == 0 ||
-            (it->ifa_flags & IFF_MULTICAST) == 0) {
+            (multicastOnly && (it->ifa_flags & IFF_MULTICAST) == 0)) {
             continue;
         }
         char text[INET_ADDRSTRLEN] = {};

@@ -53,7 +53,7 @@ public:
     // when the XAddrs give no IPv4 address, so the record is not worth reporting.
     static bool BuildRecord(const char* endpoint, const char* scopes, const char* xaddrs, SearchDevRsp& out);
     // The IPv4 addresses of the interfaces that are up and can multicast.
-    static std::vector<std::string> LocalAddresses();
+    static std::vector<std::string> LocalAddresses(bool multicastOnly = true);
 
     // The path behind the first "/" that follows "http://" (without its leading slash,
     // possibly empty), or null when the address holds no "http://" or no such slash.

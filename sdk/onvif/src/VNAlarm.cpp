@@ -154,28 +154,6 @@ void ParseJson(rapidjson::Document& doc, const std::string& json)
     }
 }
 
-// The IPv4 addresses of this computer's interfaces that are up.
-std::vector<std::string> InterfaceAddresses()
-{
-    std::vector<std::string> addresses;
-    ifaddrs* list = nullptr;
-    if (getifaddrs(&list) != 0) {
-        return addresses;
-    }
-    for (ifaddrs* a = list; a != nullptr; a = a->ifa_next) {
-        if (a->ifa_addr == nullptr || a->ifa_addr->sa_family != AF_INET || (a->ifa_flags & IFF_UP) == 0) {
-            continue;
-        }
-        char text[INET_ADDRSTRLEN];
-        const auto* in = reinterpret_cast<const sockaddr_in*>(a->ifa_addr);
-        if (inet_ntop(AF_INET, &in->sin_addr, text, sizeof(text)) != nullptr) {
-            addresses.emplace_back(text);
-        }
-    }
-    freeifaddrs(list);
-    return addresses;
-}
-
 } // namespace
 
 std::shared_ptr<VNAlarm> VNAlarm::start_alarm()
@@ -588,7 +566,7 @@ void VNAlarm::checkLocalIP(const Config& cfg)
     if (m_localIp != kLoopback) {
         return;
     }
-    const std::vector<std::string> candidates = InterfaceAddresses();
+    const std::vector<std::string> candidates = SearchDev::LocalAddresses(false);
     for (const std::string& candidate : candidates) {
         ONVIF_LOG("dev(%s:%d) localIP:%s samelen:%d \n", cfg.address.c_str(), cfg.port, candidate.c_str(),
                   int(SharedPrefix(candidate, cfg.address)));

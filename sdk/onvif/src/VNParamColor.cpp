@@ -115,13 +115,13 @@ bool CVNParamColor::GetImageSettings(VNNet_SoleColorSet_t* record)
 
 bool CVNParamColor::QueryParam(const VNNetQueryParamParam* param)
 {
-    QueryImageOptions(); // without ranges the values read as 0
     VNNet_SoleColorSet_t record;
+    if (!ListRecordFits(param, sizeof record)) {
+        return false; // refused before the camera is asked
+    }
+    QueryImageOptions(); // without ranges the values read as 0
     std::memset(&record, 0, sizeof record);
     if (!GetImageSettings(&record)) {
-        return false;
-    }
-    if (!ListRecordFits(param, sizeof record)) {
         return false;
     }
     DeliverListRecord(param, &record, sizeof record);

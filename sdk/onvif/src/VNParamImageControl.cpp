@@ -47,11 +47,11 @@ void CVNParamImageControl::FillRecord(const tt__ImagingSettings20& settings, VNN
 bool CVNParamImageControl::QueryParam(const VNNetQueryParamParam* param)
 {
     VNNetNew_CameraSet_t record;
+    if (!ListRecordFits(param, sizeof record)) {
+        return false; // refused before the camera is asked
+    }
     std::memset(&record, 0, sizeof record);
     if (!QueryCameraSet(&record)) {
-        return false;
-    }
-    if (!ListRecordFits(param, sizeof record)) {
         return false;
     }
     DeliverListRecord(param, &record, sizeof record);

@@ -213,6 +213,7 @@ TEST_F(ImagingParamTest, BadRequestsAndAnswersFailWithoutDelivery)
 
     VNNetQueryParamParam shortElement = ListQuery(508, 8);
     EXPECT_EQ(VNOnvifQueryParam(handle, &shortElement), 0);
+    EXPECT_TRUE(ServiceCalls().empty()); // refused before the camera is asked
     set.count = 0;
     EXPECT_EQ(RORirurUetParam(handle, &set), 0);
     set.count = 1;

@@ -60,16 +60,23 @@ int CSyncPlay::AddSyncPlayInstance(CPlayInstance* instance)
     }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
+        if (Contains(m_members, member) || Contains(m_pendingAdd, member)) {
+            return 0; // already on this time line, or about to be
+        }
         if (m_playing) {
             m_pendingAdd.push_back(member); // the time line takes it in at its next cycle
-        } else if (Contains(m_members, member)) {
-            return 0;
         } else {
             m_members.push_back(member);
         }
     }
     member->LinkGroup(this);
     return 0;
+}
+
+std::size_t CSyncPlay::MemberCount() const
+{
+    std::lock_guard<std::mutex> lock(m_mutex);
+    return m_members.size() + m_pendingAdd.size();
 }
 
 int CSyncPlay::DelSyncPlayInstance(CPlayInstance* instance)

@@ -56,6 +56,8 @@ public:
     // Takes a member out without showing black in its view, waiting for the time line to let
     // it go: for a member about to be destroyed.
     void Release(CNetStreamPlay* member);
+    // Members on the time line and those waiting to join it (tests).
+    std::size_t MemberCount() const;
 
     // The interval between the picture released last and the next one, in the mode's speed.
     static int64_t Interval(uint64_t marker, uint64_t groupTime, bool key, bool lastWasKey, int mode);
@@ -95,7 +97,7 @@ private:
     CSyncEvent m_lineEnded{false, false};
     CSyncEvent m_wake{false, false}; // cuts the time line's sleeps short
 
-    std::mutex m_mutex;
+    mutable std::mutex m_mutex;
     std::condition_variable m_released; // a removal was let go, or the time line ended
     bool m_lineRunning = false;
     std::vector<CNetStreamPlay*> m_members;

@@ -183,6 +183,21 @@ TEST(SyncPlay, ARemovedMemberIsLetGoBeforeTheRemovalReturns)
     EXPECT_EQ(g.members[0]->messages.Count(VNPLAY_MSG_SYNC_REMOVED), 0);
 }
 
+// A member added again while the group plays stays one member.
+TEST(SyncPlay, AMemberAddedAgainWhilePlayingStaysOneMember)
+{
+    livetest::HookedPlay member;
+    CSyncPlay group;
+    ASSERT_EQ(group.AddSyncPlayInstance(&member.play), 0);
+    ASSERT_EQ(group.StartPlay(), 0);
+    member.FeedStream(5);
+    ASSERT_TRUE(member.shown.WaitFor(2));
+    EXPECT_EQ(group.AddSyncPlayInstance(&member.play), 0);
+    EXPECT_EQ(group.AddSyncPlayInstance(&member.play), 0);
+    EXPECT_EQ(group.MemberCount(), 1u);
+    EXPECT_EQ(group.StopPlay(), 0);
+}
+
 // Destroying a member that is still in a playing group takes it out of the group first.
 TEST(SyncPlay, DestroyingAMemberTakesItOutOfItsGroup)
 {
