@@ -304,7 +304,11 @@ void Measure(benchmark::State& state, const Row& row)
             return;
         }
         // Background requests of the session loop can only add: the fewest is the request's.
-        const std::vector<std::string> operations = camera->sim.Operations();
+        // The session's own event cycles are not the request's.
+        std::vector<std::string> operations = camera->sim.Operations();
+        operations.erase(std::remove_if(operations.begin(), operations.end(),
+                                        [](const std::string& op) { return op.rfind("Events.", 0) == 0; }),
+                         operations.end());
         if (operations.size() < fewest) {
             fewest = operations.size();
             sent = operations;

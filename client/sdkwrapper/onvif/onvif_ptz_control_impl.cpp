@@ -50,16 +50,24 @@ int Send(void* sdkHandle, uint32_t command, const PTZControlReq& request)
     return VNOnvifPTZControl(sdkHandle, command, &request) != 0 ? kAccepted : kRefused;
 }
 
-int Normal(const Json::Value& request, void* sdkHandle)
+// The request's channel, or false for one that is negative or 2^31 and more (a negative
+// number stands for such a channel).
+bool ReadChannel(const Json::Value& request, uint32_t& channel)
 {
-    // Channels are unsigned here: a negative number stands for a channel of 2^31 or more.
     int32_t signedChannel = 0;
     const bool negative = vnwrap::find_int(request, "channel", signedChannel) && signedChannel < 0;
-    const uint32_t channel = vnwrap::read_uint(request, "channel");
+    channel = vnwrap::read_uint(request, "channel");
+    return !negative && channel < kChannelLimit;
+}
+
+int Normal(const Json::Value& request, void* sdkHandle)
+{
+    uint32_t channel = 0;
+    const bool channelValid = ReadChannel(request, channel);
     const int32_t speed = vnwrap::read_int(request, "speed");
     uint32_t command = 0;
     if (!FindCommand(kNormalOperations, vnwrap::read_string(request, "operation"), command)) return kPtzRefused;
-    if (sdkHandle == nullptr || negative || channel >= kChannelLimit) return kPtzRefused;
+    if (sdkHandle == nullptr || !channelValid) return kPtzRefused;
 
     PTZControlReq ptz;
     std::memset(&ptz, 0, sizeof ptz);
@@ -71,15 +79,16 @@ int Normal(const Json::Value& request, void* sdkHandle)
 
 int Preset(const Json::Value& request, void* sdkHandle)
 {
-    const int32_t channel = vnwrap::read_int(request, "channel");
+    uint32_t channel = 0;
+    const bool channelValid = ReadChannel(request, channel);
     const int32_t index = vnwrap::read_int(request, "index");
     uint32_t command = 0;
     if (!FindCommand(kPresetOperations, vnwrap::read_string(request, "operation"), command)) return kPtzRefused;
-    if (sdkHandle == nullptr || channel < 0 || index < 0) return kPtzRefused;
+    if (sdkHandle == nullptr || !channelValid || index < 0) return kPtzRefused;
 
     PTZControlReq ptz;
     std::memset(&ptz, 0, sizeof ptz);
-    ptz.channel = static_cast<uint32_t>(channel);
+    ptz.channel = channel;
     ptz.flag = static_cast<uint32_t>(index) + 1u; // preset numbers count from 1
     return Send(sdkHandle, command, ptz);
 }

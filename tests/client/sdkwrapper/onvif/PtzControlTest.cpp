@@ -103,6 +103,7 @@ TEST_F(OnvifPtzControlTest, RequestsThatCannotBeSentSendNothing)
         {R"({"ptz type":"cruise","channel":0,"operation":"start","index":0})", -12},
         {R"({"ptz type":"preset","channel":0,"operation":"goto","index":0})", -12},
         {R"({"ptz type":"preset","channel":0,"operation":"call","index":-1})", -12},
+        {R"({"ptz type":"preset","channel":2147483648,"operation":"call","index":0})", -12},
         {R"({"ptz type":"normal","channel":0,"operation":"spin","flag":"start","speed":50})", -12},
         {R"({"ptz type":"normal","channel":-1,"operation":"up","flag":"start","speed":50})", -12},
         {R"({"ptz type":"normal","channel":2147483648,"operation":"up","flag":"start","speed":50})", -12},
