@@ -17,6 +17,8 @@ export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vnclient-ccache}
 export CCACHE_BASEDIR=${CCACHE_BASEDIR:-/}
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
+# The client's precompiled headers are reused from the cache only with these relaxations.
+export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
 build=${VN_BUILD_DIR:-$root/build}
 asan_build=${VN_ASAN_BUILD_DIR:-$root/build-asan}
