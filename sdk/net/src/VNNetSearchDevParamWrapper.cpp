@@ -1,6 +1,8 @@
 #include "VNNetSearchDevParamWrapper.h"
 
+#include <algorithm>
 #include <cstring>
+#include <unordered_set>
 
 namespace vnnet {
 
@@ -55,24 +57,29 @@ void VNNetSearchDevParamWrapper::AddResults(uint32_t block, std::vector<SearchDe
         return;
     }
     std::lock_guard<std::mutex> lock(m_mutex);
+    const std::size_t stored = m_stored.load();
+    if (stored >= kMaxSearchAnswers) {
+        return;
+    }
+    const std::size_t take = std::min(records.size(), kMaxSearchAnswers - stored);
     auto& list = m_results[block];
-    list.insert(list.end(), records.begin(), records.end());
+    list.insert(list.end(), records.begin(), records.begin() + long(take));
+    m_stored = stored + take;
+}
+
+std::string VNNetSearchDevParamWrapper::MacKey(const SearchDevRsp& record)
+{
+    return std::string(record.mac, strnlen(record.mac, sizeof record.mac));
 }
 
 void VNNetSearchDevParamWrapper::RemoveDuplicates(std::vector<SearchDevRsp>& records)
 {
+    std::unordered_set<std::string> seen;
+    seen.reserve(records.size());
     std::vector<SearchDevRsp> kept;
     kept.reserve(records.size());
     for (const SearchDevRsp& record : records) {
-        bool seen = false;
-        for (const SearchDevRsp& earlier : kept) {
-            const std::size_t length = strnlen(record.mac, sizeof record.mac);
-            if (strnlen(earlier.mac, sizeof earlier.mac) == length && std::memcmp(earlier.mac, record.mac, length) == 0) {
-                seen = true;
-                break;
-            }
-        }
-        if (!seen) {
+        if (seen.insert(MacKey(record)).second) {
             kept.push_back(record);
         }
     }

@@ -10,6 +10,7 @@
 #include <cstdint>
 #include <map>
 #include <mutex>
+#include <string>
 #include <vector>
 
 #include "VNNet.h"
@@ -17,6 +18,9 @@
 namespace vnnet {
 
 constexpr uint32_t kSearchBlockAddresses = 10;
+// The most records one search keeps and delivers: a host that floods the search port with
+// forged answers must not hold the memory or the delivery thread without end.
+constexpr std::size_t kMaxSearchAnswers = 4096;
 
 class VNNetSearchDevParamWrapper {
 public:
@@ -39,11 +43,17 @@ public:
     // length. False when every block is taken.
     bool TakeBlock(uint32_t& index, uint32_t& first, uint32_t& count);
     // Records of one block; delivery keeps block order whatever order blocks finish in.
+    // Records past kMaxSearchAnswers for the whole search are dropped.
     void AddResults(uint32_t block, std::vector<SearchDevRsp>&& records);
+    // True once the search holds kMaxSearchAnswers records: tasks stop collecting.
+    bool Full() const { return m_stored.load() >= kMaxSearchAnswers; }
 
-    // Removes every record whose MAC field equals that of an earlier one. The field is
-    // compared within its 36 bytes: a device need not terminate it.
+    // Removes every record whose MAC field equals that of an earlier one, in one pass over
+    // a hash of the MAC fields. The field is compared within its 36 bytes: a device need
+    // not terminate it.
     static void RemoveDuplicates(std::vector<SearchDevRsp>& records);
+    // The duplicate key of a record: its MAC text within the field.
+    static std::string MacKey(const SearchDevRsp& record);
 
 private:
     ~VNNetSearchDevParamWrapper() = default;
@@ -57,6 +67,7 @@ private:
     uint64_t m_addressCount = 1;
     uint32_t m_blockCount = 1;
     std::atomic<int> m_refs{1};
+    std::atomic<std::size_t> m_stored{0};  // records held in m_results
 
     std::mutex m_mutex;  // guards the two below
     uint32_t m_nextBlock = 0;

@@ -6,6 +6,7 @@
 #include <cstring>
 #include <sys/socket.h>
 #include <sys/time.h>
+#include <unordered_set>
 
 #include "MsgCodec.h"
 #include "NetLog.h"
@@ -144,6 +145,8 @@ void VNNetSearchTask::SearchAddress(const char* address, std::vector<SearchDevRs
     if (!socket.SendMsg(request, nullptr)) {
         return;
     }
+    // A device may answer more than once; its copies count once against the search's cap.
+    std::unordered_set<std::string> macs;
     const auto sent = std::chrono::steady_clock::now();
     const auto window = std::chrono::milliseconds(tuning.lanSearchAnswerWindowMs.load());
     for (;;) {
@@ -159,7 +162,14 @@ void VNNetSearchTask::SearchAddress(const char* address, std::vector<SearchDevRs
             CNetLog::Write(gEnableBroadcastStatus, "search dev ignore invalid msg\n");
             continue;
         }
+        if (!macs.insert(VNNetSearchDevParamWrapper::MacKey(record)).second) {
+            continue;
+        }
         found.push_back(record);
+        if (found.size() >= kMaxSearchAnswers || m_wrapper->Full()) {
+            CNetLog::Write(gEnableBroadcastStatus, "search dev answer limit reached\n");
+            break;  // a flood: the rest of this address's answers are not read
+        }
     }
 }
 

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 #include <ifaddrs.h>
 #include <memory>
+#include <set>
 #include <net/if.h>
 #include <netinet/in.h>
 
@@ -179,6 +180,62 @@ TEST(LanDuplicates, MacsAreComparedWithinTheirField)
     std::string kept;
     for (const auto& r : records) kept += r.ip;
     EXPECT_EQ(kept, "abdg");
+}
+
+TEST(LanDuplicates, OneSearchDeliversAtMostTheCapOfDistinctRecords)
+{
+    // Two blocks of forged answers: 5,000 distinct MACs, then 5,000 copies of one of them.
+    SearchCollector found;
+    const VNNetSearchDevParam param = found.Param();
+    auto* search = new VNNetSearchDevParamWrapper(param, 0x7F000002u, 0x7F000020u);
+    std::vector<SearchDevRsp> distinct;
+    std::vector<SearchDevRsp> copies;
+    for (int i = 0; i < 5000; ++i) {
+        const std::string mac = "forged-" + std::to_string(i);
+        distinct.push_back(Record(mac.data(), mac.size(), 1, "x"));
+        copies.push_back(Record("forged-0", 8, 1, "y"));
+    }
+    search->AddResults(0, std::move(distinct));
+    EXPECT_TRUE(search->Full());
+    search->AddResults(1, std::move(copies));
+    search->Release();  // the last reference delivers
+    ASSERT_TRUE(found.WaitDone(1000));
+    ASSERT_EQ(found.records.size(), kMaxSearchAnswers);
+    std::set<std::string> macs;
+    for (const auto& r : found.records) macs.insert(VNNetSearchDevParamWrapper::MacKey(r));
+    EXPECT_EQ(macs.size(), kMaxSearchAnswers);
+    EXPECT_EQ(found.nulls, 1);
+}
+
+TEST_F(LanRangeTest, AnswerFloodsEndTheSearchWithDistinctRecords)
+{
+    // .2 repeats one answer, .3 forges a new MAC in every answer.
+    AddDevice(2).Stop();  // picks the test port
+    devices.clear();
+    SimLanConfig repeat;
+    repeat.bindAddress = repeat.ip = "127.0.0.2";
+    repeat.mac = "mac-2";
+    repeat.port = port;
+    repeat.answers = 20000;
+    SimLanConfig forge = repeat;
+    forge.bindAddress = forge.ip = "127.0.0.3";
+    forge.mac = "forged";
+    forge.forgeMacs = true;
+    for (const SimLanConfig& c : {repeat, forge}) {
+        devices.push_back(std::make_unique<CSimLanDevice>(c));
+        ASSERT_TRUE(devices.back()->Start());
+    }
+    SearchCollector found;
+    const VNNetSearchDevParam param = found.Param(0, "127.0.0.2", "127.0.0.3");
+    VNNetSearchDevPoint2Point(&param);
+    ASSERT_TRUE(found.WaitDone(30000));
+    ASSERT_FALSE(found.records.empty());
+    EXPECT_LE(found.records.size(), kMaxSearchAnswers);
+    EXPECT_EQ(found.Ips().front(), "127.0.0.2");
+    std::set<std::string> macs;
+    for (const auto& r : found.records) macs.insert(VNNetSearchDevParamWrapper::MacKey(r));
+    EXPECT_EQ(macs.size(), found.records.size());
+    EXPECT_EQ(found.nulls, 1);
 }
 
 TEST(LanSearchTable, OemTypeSelectsTheSearchMessage)
