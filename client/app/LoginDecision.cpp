@@ -121,7 +121,7 @@ bool runLoginDecision(bool completeVersion, const LoginDecisionSteps& steps)
             login->lastLoginByDevice(true);
         }
         if (automatic) {
-            *Msg() << LoadStringFromID(kRememberedPwdChangedText);
+            Msg()->setMsg(LoadStringFromID(kRememberedPwdChangedText), 0, false);
             if (runFrame(steps, frame) == kResultFinished) {
                 qDebug() << "done";
                 return true;

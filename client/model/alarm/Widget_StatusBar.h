@@ -2,7 +2,7 @@
 
 #include <QWidget>
 
-class QPushButton;
+class QAbstractButton;
 
 // The alarm dock's title bar: a row of buttons whose clicks the main window turns into dock
 // moves and alarm switches. The alarm handling gives it its looks and counters; this bar only
@@ -36,15 +36,17 @@ public slots:
     void setAutoHide(bool autoHide);
 
 private:
-    QPushButton* addButton(const char* name, bool checkable);
+    // A tool button showing the themed picture `icon`, with the tool tip string `tipId`.
+    QAbstractButton* addButton(const char* icon, int tipId, bool checkable);
+    void showHideIcon();
 
     bool m_bAutoHide;
     bool m_bHide;
-    QPushButton* m_pBtnAlarm = nullptr;
-    QPushButton* m_pBtnHide = nullptr;
-    QPushButton* m_pBtnMax = nullptr;
-    QPushButton* m_pBtnClear = nullptr;
-    QPushButton* m_pBtnSound = nullptr;
-    QPushButton* m_pBtnRestore = nullptr;
-    QPushButton* m_pBtnPopup = nullptr;
+    QAbstractButton* m_pBtnAlarm = nullptr;
+    QAbstractButton* m_pBtnHide = nullptr;
+    QAbstractButton* m_pBtnMax = nullptr;
+    QAbstractButton* m_pBtnClear = nullptr;
+    QAbstractButton* m_pBtnSound = nullptr;
+    QAbstractButton* m_pBtnRestore = nullptr;
+    QAbstractButton* m_pBtnPopup = nullptr;
 };

@@ -153,7 +153,7 @@ QString PreviewVideo::streamTypeText()
             if (m_pDevice != nullptr && s_mainStreamNum < m_pDevice->m_previewLimit) {
                 ++s_mainStreamNum;
             } else {
-                *Msg() << LoadStringFromID(kTextMainStreamLimit);
+                Msg()->setMsg(LoadStringFromID(kTextMainStreamLimit), 0, false);
                 m_nStreamType = 1;
                 return QStringLiteral("sub stream");
             }
@@ -412,7 +412,7 @@ void PreviewVideo::customEvent(QEvent* event)
         // Only a talk this cell still has open is ended.
         if (m_pTalkSession == nullptr) return;
         if (status == QLatin1String("talk busy")) {
-            *Msg() << LoadStringFromID(kTextTalkBusy);
+            Msg()->setMsg(LoadStringFromID(kTextTalkBusy), 0, false);
             endTalk();
         } else if (status == QLatin1String("talk close")) {
             endTalk();
@@ -446,7 +446,7 @@ void PreviewVideo::customEvent(QEvent* event)
     } else {
         return;
     }
-    *Msg() << LoadStringFromID(toast);
+    Msg()->setMsg(LoadStringFromID(toast), 0, false);
     if (m_pFrame != nullptr) {
         m_pFrame->stopPreview(true);
     }

@@ -121,7 +121,7 @@ void PreviewVideoFrame::startCapture()
     if (rights != nullptr && rights->isPermissionChannelCapture(m_pVideo->m_pChannel)) {
         m_pVideo->capture();
     } else {
-        *Msg() << LoadStringFromID(kTextNoRight);
+        Msg()->setMsg(LoadStringFromID(kTextNoRight), 0, false);
     }
 }
 
@@ -132,7 +132,7 @@ void PreviewVideoFrame::startOrStopRecord()
     if (rights != nullptr && rights->isPermissionChannelRecord(m_pVideo->m_pChannel)) {
         m_pVideo->record();
     } else {
-        *Msg() << LoadStringFromID(kTextNoRight);
+        Msg()->setMsg(LoadStringFromID(kTextNoRight), 0, false);
     }
 }
 

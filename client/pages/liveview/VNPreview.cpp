@@ -70,7 +70,7 @@ QIcon svgIcon(const char* name)
 
 void toast(int textId)
 {
-    *Msg() << LoadStringFromID(textId);
+    Msg()->setMsg(LoadStringFromID(textId), 0, false);
 }
 
 // The non-null videos of a channel, in any grid.

@@ -63,7 +63,7 @@ quint64 accountStreamType(vnChannelData* ch)
 
 void toast(int textId)
 {
-    *Msg() << LoadStringFromID(textId);
+    Msg()->setMsg(LoadStringFromID(textId), 0, false);
 }
 
 } // namespace
@@ -589,7 +589,7 @@ void VNVideoScreen::showOpenFailures(const QStringList& failedNames, int offline
     } else {
         text += LoadStringFromID(kTextFailedBoth);
     }
-    *Msg() << text;
+    Msg()->setMsg(text, 0, false);
 }
 
 void VNVideoScreen::openCheckedChannels(const QList<vnChannelData*>& channels,

@@ -22,7 +22,7 @@ bool NewPasswordCheck::accept(QLineEdit* password, QLineEdit* confirm, QLabel* t
     if (typed.size() < minLength) {
         password->clear();
         confirm->clear();
-        *Msg() << LoadStringFromID(kTooShortToastId);
+        Msg()->setMsg(LoadStringFromID(kTooShortToastId), 0, false);
         return false;
     }
     if (typed != confirm->text()) {

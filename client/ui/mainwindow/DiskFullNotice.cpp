@@ -11,7 +11,7 @@
 DiskFullNotice::DiskFullNotice(Clock clock, Sink sink) : m_clock(std::move(clock)), m_sink(std::move(sink))
 {
     if (!m_clock) m_clock = [] { return QDateTime::currentDateTime(); };
-    if (!m_sink) m_sink = [](const QString& text) { *Msg() << text; };
+    if (!m_sink) m_sink = [](const QString& text) { Msg()->setMsg(text, 0, false); };
 }
 
 bool DiskFullNotice::notify(const QString& path)

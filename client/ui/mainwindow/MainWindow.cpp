@@ -355,7 +355,7 @@ void MainWindow::openSubWindow(int kind, bool btn)
         }
     }
     if (kind == PageFactory::kLivePage && isBeyondPreViewNum()) {
-        *Msg() << LoadStringFromID(kLiveLimitTextId);
+        Msg()->setMsg(LoadStringFromID(kLiveLimitTextId), 0, false);
         return;
     }
     QWidget* page = PageFactory::create(key, this);

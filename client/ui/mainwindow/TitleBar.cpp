@@ -221,10 +221,12 @@ void TitleBar::CreateConnection()
     connect(m_pLogoutAction, &QAction::triggered, this, &TitleBar::logout);
     connect(m_pRestoreBtn, &QToolButton::clicked, this, [this](bool) {
         m_bMaximized = false;
+        showSizeButtons();
         emit showMinRequest();
     });
     connect(m_pMaxBtn, &QToolButton::clicked, this, [this](bool) {
         m_bMaximized = true;
+        showSizeButtons();
         emit showMaxRequest();
     });
     connect(m_pWaitTimer, &QTimer::timeout, this, &TitleBar::stopWaitForDialg);
@@ -275,13 +277,23 @@ void TitleBar::CreateLayout()
 void TitleBar::SetStyle()
 {
     m_pCloseBtn->setObjectName(QStringLiteral("CloseButton"));
+    m_pMinBtn->setObjectName(QStringLiteral("MinButton"));
+    m_pMaxBtn->setObjectName(QStringLiteral("MaxButton"));
+    m_pRestoreBtn->setObjectName(QStringLiteral("RestoreButton"));
     setObjectName(QStringLiteral("TitleBar"));
-    m_pMinBtn->hide();
-    m_pMaxBtn->hide();
-    m_pCloseBtn->hide();
-    m_pRestoreBtn->hide();
+    // The window is frameless and Linux desktops give such a window neither buttons nor a
+    // Quit menu: the strip offers minimise, maximise or restore, and close.
+    m_pMinBtn->show();
+    m_pCloseBtn->show();
+    showSizeButtons();
     m_pHelpAction->setVisible(false);
     m_pUserBtn->show();
+}
+
+void TitleBar::showSizeButtons()
+{
+    m_pMaxBtn->setVisible(!m_bMaximized);
+    m_pRestoreBtn->setVisible(m_bMaximized);
 }
 
 void TitleBar::setTitle(const QString& title, const QString& subTitle)
@@ -636,11 +648,13 @@ QList<QAction*> TitleBar::sizeActions() const
 void TitleBar::showMaxBtn()
 {
     m_bMaximized = false;
+    showSizeButtons();
 }
 
 void TitleBar::showMinBtn()
 {
     m_bMaximized = true;
+    showSizeButtons();
 }
 
 void TitleBar::showCloseBtn(bool show)
@@ -722,7 +736,7 @@ void TitleBar::switchUser()
         accounts = table.allUserCount();
     }
     if (accounts < 2) {
-        *Msg() << LoadStringFromID(288);
+        Msg()->setMsg(LoadStringFromID(288), 0, false);
         return;
     }
     SwitchUserForm form = switchUserFactory() ? switchUserFactory()() : SwitchUserForm();
@@ -891,9 +905,11 @@ void TitleBar::mouseDoubleClickEvent(QMouseEvent* event)
 {
     if (!m_bMaximized) {
         m_bMaximized = true;
+        showSizeButtons();
         emit showMaxRequest();
     } else {
         m_bMaximized = false;
+        showSizeButtons();
         emit showMinRequest();
     }
     event->ignore();

@@ -183,6 +183,8 @@ private:
     void CreateConnection();
     void CreateLayout();
     void SetStyle();
+    // Shows maximise or restore, whichever the window's state offers.
+    void showSizeButtons();
     int firstMovableIndex() const { return m_bFirstTabFixed ? 1 : 0; }
     bool acceptsDrag(const QMimeData* data) const;
     void computeDropIndex(int x);

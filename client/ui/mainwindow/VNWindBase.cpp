@@ -396,7 +396,7 @@ void VNWindBase::insertTab(int index, QWidget* page, const QString& icon, const 
             }
         }
         if (count >= kMaxLivePages && checkLimit) {
-            *Msg() << LoadStringFromID(kLivePageLimitTextId);
+            Msg()->setMsg(LoadStringFromID(kLivePageLimitTextId), 0, false);
             return;
         }
         if (numbered) {
@@ -764,6 +764,9 @@ void VNWindBase::showMinResponse()
 void VNWindBase::maxWindowRespone()
 {
     m_bMaximized = true;
+    if (m_pTitleBar != nullptr) {
+        m_pTitleBar->showMinBtn();  // the strip offers restore
+    }
     showMaximized();
 }
 
@@ -882,7 +885,13 @@ bool VNWindBase::runClose()
 
 void VNWindBase::closeWindBase()
 {
-    runClose();
+    if (m_bSubWindow) {
+        runClose();
+        return;
+    }
+    // The title strip's close button takes the same road as the window's own close request,
+    // which the main window answers with its question, log-off and shut-down.
+    close();
 }
 
 void VNWindBase::closeEvent(QCloseEvent* event)

@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QFrame>
+#include <QImage>
 #include <QLabel>
 #include <QMouseEvent>
 #include <QSignalSpy>
@@ -174,6 +175,30 @@ TEST_F(HomePage, SuperUserSeesEightButtonsInEachPanel)
     EXPECT_EQ(page->objectName(), QStringLiteral("VNHomepage"));
     // Every page picture is drawn at its 116-pixel size.
     EXPECT_EQ(button("m_pBtnPreview")->size(), QSize(116, 116));
+}
+
+TEST_F(HomePage, CaptionsSitBelowTheirPictures)
+{
+    open();
+    for (const ButtonRow& row : kButtons) {
+        HomeToolButton* b = button(row.name);
+        if (b == nullptr || b->isHidden()) continue;
+        auto* caption = b->findChild<QLabel*>();
+        ASSERT_NE(caption, nullptr) << row.name;
+        // The picture alone: the lowest row of its glyph inside the frame's border.
+        caption->hide();
+        const QImage picture = b->grab().toImage();
+        caption->show();
+        int glyphBottom = -1;
+        for (int y = picture.height() / 10; y < picture.height() * 85 / 100; ++y) {
+            for (int x = picture.width() / 5; x < picture.width() * 4 / 5; ++x) {
+                const QColor c = picture.pixelColor(x, y);
+                if (c.alpha() > 128 && c.red() > 200 && c.green() < 160 && c.blue() < 120) glyphBottom = y;
+            }
+        }
+        ASSERT_GT(glyphBottom, 0) << row.name << ": no glyph drawn";
+        EXPECT_GT(caption->geometry().top(), glyphBottom) << row.name << ": the caption covers the picture";
+    }
 }
 
 TEST_F(HomePage, EachWithdrawnRightHidesExactlyItsButton)

@@ -22,6 +22,7 @@ vn_add_gtest(test_ui_mainwindow QT
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowFactoryTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowEventsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/MainWindowShutdownTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/MainWindowLooksTest.cpp
     ${CMAKE_SOURCE_DIR}/tests/client/ui/widgets/ToastTestHome.cpp
   LIBS vn_ui_mainwindow Qt5::Test)
 # On a real display (xvfb-run at 1920 x 1080): tiles, a page from a tile, and a close with Yes.

@@ -365,6 +365,7 @@ TEST_F(TabStripTest, SwitchUserNeedsASecondAccount)
     TitleBar::setUserCount([] { return 1; });
     bar.switchUser();
     EXPECT_TRUE(wintest::toastShows(LoadStringFromID(288)));
+    EXPECT_TRUE(wintest::toastLooksFailed());
     EXPECT_EQ(formsBuilt, 0);
 
     TitleBar::setUserCount([] { return 2; });

@@ -136,6 +136,7 @@ TEST_F(WindowBaseTest, LivePagesGetTheLowestFreeNumberAndAFifthIsRefused)
     main->addTab(fifth.get(), QStringLiteral("live"));
     EXPECT_EQ(main->pageStack()->count(), 5);
     EXPECT_TRUE(wintest::toastShows(LoadStringFromID(VNWindBase::kLivePageLimitTextId)));
+    EXPECT_TRUE(wintest::toastLooksFailed());
 
     // Without the limit (a page that only moves) it is taken, with no number left for it.
     main->insertTab(1, fifth.get(), QString(), QString(), QStringLiteral("live"), false);

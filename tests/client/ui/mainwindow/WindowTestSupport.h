@@ -5,6 +5,7 @@
 #include "TitleBar.h"
 #include "VNTab.h"
 #include "VNWindBase.h"
+#include "Dialog_TitleBar.h"
 #include "Widget_Popup.h"
 #include "XmlLanguage.h"
 
@@ -38,6 +39,15 @@ inline bool toastShows(const QString& text)
         }
     }
     return false;
+}
+
+// Whether the toast on screen has the failure look (red title bar and the failure picture),
+// as every refusal must: a check-mark would tell the operator it worked.
+inline bool toastLooksFailed()
+{
+    Widget_Popup* popup = Msg()->popup();
+    return popup != nullptr && popup->isVisible() && popup->titleBar() != nullptr &&
+           popup->titleBar()->getStyleIndex() == 3;
 }
 
 inline void hideToast()

@@ -1,5 +1,7 @@
 #include "ResFun.h"
 
+#include <cmath>
+
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
@@ -258,3 +260,28 @@ TEST(CompiledSound, AlarmWaveBesideThePrograms)
 }
 
 } // namespace
+
+namespace {
+
+// WCAG's relative luminance of an sRGB colour.
+double luminance(const QColor &c)
+{
+    auto channel = [](double v) { return v <= 0.03928 ? v / 12.92 : std::pow((v + 0.055) / 1.055, 2.4); };
+    return 0.2126 * channel(c.redF()) + 0.7152 * channel(c.greenF()) + 0.0722 * channel(c.blueF());
+}
+
+} // namespace
+
+// The login dialog's left panel carries white texts (the mode buttons and the footer) on its
+// panel picture: every point of the picture must leave them legible (contrast 4.5:1 or more).
+TEST(LoginPanelPicture, KeepsWhiteTextLegible)
+{
+    const QImage panel(kPictureRoot + QStringLiteral("login/Theme.png"));
+    ASSERT_FALSE(panel.isNull());
+    double lightest = 0;
+    for (int y = 0; y < panel.height(); ++y) {
+        for (int x = 0; x < panel.width(); ++x) lightest = std::max(lightest, luminance(panel.pixelColor(x, y)));
+    }
+    const double contrast = (1.0 + 0.05) / (lightest + 0.05);
+    EXPECT_GE(contrast, 4.5) << "white on the panel's lightest point has a contrast of " << contrast;
+}

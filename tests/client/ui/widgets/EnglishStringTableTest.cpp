@@ -2,7 +2,11 @@
 #include "StringTableHarness.h"
 #include "XmlLanguage.h"
 
+#include <QDirIterator>
 #include <QFile>
+#include <QHash>
+#include <QRegularExpression>
+#include <QSet>
 #include <QXmlStreamReader>
 
 #include <gtest/gtest.h>
@@ -89,6 +93,62 @@ TEST_F(EnglishStringTable, AlarmAndHomeTabsDifferFromEveryPageCaption)
         EXPECT_FALSE(captions.contains(text(special))) << special << ": " << text(special).toStdString();
     }
     EXPECT_NE(text(4), text(1151));
+}
+
+// Every id the client's code hands to LoadStringFromID, as a number or as a named integer
+// constant of the same file (or, failing that, of any file), has a written English text: an
+// operator must never read "#N".
+TEST_F(EnglishStringTable, EveryIdTheClientAsksForHasItsText)
+{
+    const QRegularExpression constant(
+        QStringLiteral(R"(\b(?:constexpr|const)\s+(?:int|quint32|int32_t|uint32_t|unsigned)\s+(k\w+)\s*=\s*(\d+)\s*;)"));
+    const QRegularExpression lookup(QStringLiteral(R"(LoadStringFromID\(\s*([A-Za-z_]\w*|\d+)\s*\))"));
+    struct Use
+    {
+        QString file;
+        int line;
+        QString argument;
+    };
+    QHash<QString, QHash<QString, int>> constants; // name -> file -> value
+    QList<Use> uses;
+    QDirIterator it(QStringLiteral(VN_CLIENT_SOURCE_DIR), {QStringLiteral("*.cpp"), QStringLiteral("*.h")}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly)) << path.toStdString();
+        const QString source = QString::fromUtf8(file.readAll());
+        for (auto m = constant.globalMatch(source); m.hasNext();) {
+            const auto c = m.next();
+            constants[c.captured(1)][path] = c.captured(2).toInt();
+        }
+        for (auto m = lookup.globalMatch(source); m.hasNext();) {
+            const auto u = m.next();
+            uses.append({path, source.left(u.capturedStart()).count(QLatin1Char('\n')) + 1, u.captured(1)});
+        }
+    }
+    ASSERT_GT(uses.size(), 100) << "the scan found too few look-ups to be the client's code";
+    for (const Use& use : uses) {
+        QSet<int> ids;
+        bool isNumber = false;
+        const int literal = use.argument.toInt(&isNumber);
+        if (isNumber) {
+            ids.insert(literal);
+        } else if (constants.contains(use.argument)) {
+            const auto& byFile = constants[use.argument];
+            if (byFile.contains(use.file)) {
+                ids.insert(byFile[use.file]);
+            } else {
+                for (int value : byFile) ids.insert(value);
+            }
+        }
+        for (int id : ids) {
+            const QString t = text(id);
+            EXPECT_FALSE(t.isEmpty() || t == CXmlLanguage::missingText(id))
+                << "string " << id << " reads \"" << t.toStdString() << "\" at " << use.file.toStdString() << ":"
+                << use.line;
+        }
+    }
 }
 
 } // namespace

@@ -11,3 +11,5 @@ target_include_directories(ui_widgets_string_table_fuzz PRIVATE ${CMAKE_CURRENT_
 vn_add_gtest(ui_widgets_english_strings_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/EnglishStringTableTest.cpp
   LIBS vn_ui_widgets)
+# The client's sources are read to find every string id the code asks for.
+target_compile_definitions(ui_widgets_english_strings_test PRIVATE VN_CLIENT_SOURCE_DIR="${CMAKE_SOURCE_DIR}/client")
