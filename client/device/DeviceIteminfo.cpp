@@ -9,6 +9,8 @@
 #include <QTimer>
 
 #include <algorithm>
+#include <cmath>
+#include <cstdint>
 
 #include "DataBaseWrap.h"
 #include "DevMsgDistributor.h"
@@ -169,6 +171,70 @@ QString eventText(const QDevDataEvent* e)
         return QString::fromUtf8(e->data(), int(qstrnlen(e->data(), uint(e->len()))));
     }
     return e->text();
+}
+
+// The device kind of a login reply: bits 8-11 of its high type word.
+int deviceKindOf(const QJsonObject& reply)
+{
+    const double high = reply.value(QStringLiteral("HighType")).toDouble();
+    if (!(high >= 0 && high <= double(UINT32_MAX))) {
+        return 0;
+    }
+    return int((quint32(high) >> 8) & 0xFu);
+}
+
+// A count of a login reply: a whole number from 0 to `most`.
+bool replyCount(const QJsonObject& reply, const char* key, int most, int& out)
+{
+    const QJsonValue value = reply.value(QLatin1String(key));
+    if (!value.isDouble()) {
+        return false;
+    }
+    const double number = value.toDouble();
+    if (!(number >= 0 && number <= most) || number != std::floor(number)) {
+        return false;
+    }
+    out = int(number);
+    return true;
+}
+
+// The channel counts a login reply tells. A reply of no device (high type 0, as an
+// all-zero reply has), a count of no channels, a count beyond what the tree shows and an
+// analog count beyond the channel count tell nothing: the count is unknown.
+struct ReplyCounts {
+    bool known = false;
+    int channels = 0;
+    int analog = 0;
+};
+
+ReplyCounts replyCounts(const QJsonObject& reply)
+{
+    ReplyCounts counts;
+    if (reply.value(QStringLiteral("HighType")).toDouble() == 0) {
+        return counts;
+    }
+    if (!replyCount(reply, "ChannelNum", int(vnTreeModel::kMaxDeviceChannels), counts.channels) ||
+        counts.channels == 0 || !replyCount(reply, "AnalogChNum", counts.channels, counts.analog)) {
+        return counts;
+    }
+    counts.known = true;
+    return counts;
+}
+
+// Connection and alarm reports name the facade whose connection posted them; those of a
+// facade that a logout or a new login has replaced are stale, whatever they say. Other
+// events pass.
+bool ofLogin(QEvent* e, quint64 facade)
+{
+    switch (int(e->type())) {
+    case VNEvent::DevConnect:
+    case VNEvent::DevJsonAlarm:
+        return static_cast<QDevDataEvent*>(e)->facade() == facade;
+    case VNEvent::DevAlarm:
+        return static_cast<QAlaramEvent*>(e)->facade() == facade;
+    default:
+        return true;
+    }
 }
 
 // The value of the single "status" key of a connection report: the text between its third
@@ -502,13 +568,13 @@ void DeviceIteminfo::loginSucceeded()
     if (!m_faceOperate) {
         m_faceOperate = new FaceOperateObj(this);
     }
-    int channels = 0;
-    int analog = 0;
-    // Nothing of an earlier connection's answer may survive a failed read.
-    m_loginRsp = QJsonObject();
-    m_dev->getDevRsp(m_loginRsp);
-    m_dev->getchNums(channels, analog);
-    m_devType = m_dev->getDevType();
+    // One reply gives the type and both counts, so they cannot come from two different
+    // logins. Nothing of an earlier connection's answer may survive a failed read.
+    QJsonObject reply;
+    const bool replied = m_dev->getDevRsp(reply);
+    m_loginRsp = reply;
+    m_devType = replied ? deviceKindOf(reply) : -1;
+    const ReplyCounts counts = replyCounts(reply);
     m_paramWrap->init(m_devType, m_loginRsp, FactoryType);
 
     if (!accountMode() && m_loginRsp.value(QStringLiteral("ISAdmin")).toInt() != 0 && IsDefaultPwd()) {
@@ -524,15 +590,17 @@ void DeviceIteminfo::loginSucceeded()
     m_connState = kConnLoggedIn;
     m_limitMainStream = m_paramWrap->isLimitPreviewMainStream(m_previewLimit);
 
-    // Counts the facade could not read are taken as none.
-    channels = std::max(channels, 0);
-    analog = std::max(analog, 0);
     bool changed = false;
-    if (ChannelNum == quint32(channels) && AnalogNum == analog) {
+    if (!counts.known) {
+        // The stored channels, their rows, names and places stay as they are until a login
+        // tells the count.
+        qWarning() << "login of" << Name << "tells no usable channel count; keeping" << ChannelNum << "channels";
+        queryDevInfo(changed);
+    } else if (ChannelNum == quint32(counts.channels) && AnalogNum == counts.analog) {
         queryDevInfo(changed);
     } else {
         changed = true;
-        updateGroupChannels(channels, analog);
+        updateGroupChannels(counts.channels, counts.analog);
         // Account mode asks for the device information once the new channels are stored;
         // when none were queued (fewer channels, or only the analog count changed) no store
         // answer will come, so it asks now.
@@ -625,7 +693,10 @@ void DeviceIteminfo::updateDevLoginStatus(QJsonObject obj)
     m_lockSeconds = QString::number(seconds);
     startDevLockTimedown();
     static const char kForbiddenReport[] = "{\n\t\"status\" : \"forbidden ip\"\n}";
-    QCoreApplication::postEvent(this, new QDevDataEvent(VNEvent::DevConnect, kForbiddenReport, this));
+    auto* report = new QDevDataEvent(VNEvent::DevConnect, kForbiddenReport, this);
+    // The lock-out belongs to the login that heard it.
+    report->setFacade(m_dev ? m_dev->serial : 0);
+    QCoreApplication::postEvent(this, report);
 }
 
 void DeviceIteminfo::startDevLockTimedown()
@@ -744,6 +815,9 @@ void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject notice)
 void DeviceIteminfo::customEvent(QEvent* e)
 {
     if (!m_dev) {
+        return;
+    }
+    if (!ofLogin(e, m_dev->serial)) {
         return;
     }
     switch (int(e->type())) {

@@ -258,6 +258,18 @@ void VNDevParamWrap::setExpiryInterval(int intervalMs)
 
 void VNDevParamWrap::init(int devType, QJsonObject& loginRsp, int vendorType)
 {
+    // Alarms the last login left open end with it, on the channels they were opened on.
+    closeJsonAlarms([](const DevAlarmInfo&) { return true; });
+    // Everything below describes this login only: what an earlier login reported does not
+    // survive into it.
+    m_lowType2120901 = false;
+    m_lowType3120101 = false;
+    m_lowType2120105 = false;
+    m_wireless = false;
+    m_lowType120105 = false;
+    m_lowType2120902 = false;
+    m_lowType2120900 = false;
+    m_battery = false;
     m_firstStatus = true;
     m_devType = devType;
     m_loginJson = loginRsp;
@@ -302,25 +314,25 @@ void VNDevParamWrap::init(int devType, QJsonObject& loginRsp, int vendorType)
     }
 
     const int alarmIn = readInt("AlarmInNum");
-    if (alarmIn < 1 || alarmIn > kAlarmInMax) {
-        m_alarmInRange = false;
-    }
+    m_alarmInRange = alarmIn >= 1 && alarmIn <= kAlarmInMax;
 
     if (n > kMaxChannels) {
         qCWarning(lcDevParam) << "login response claims" << n << "channels; keeping" << kMaxChannels;
     }
-    const int records = std::min(n, kMaxChannels);
+    // One record per channel of this login, each offline until a report says otherwise; the
+    // alarm bounds follow the table, so a channel beyond this login's count names nothing.
+    const size_t records = static_cast<size_t>(std::max(0, std::min(n, kMaxChannels)));
+    m_channels.resize(std::min(m_channels.size(), records));
+    m_lastAlarm.resize(m_channels.size());
+    while (m_channels.size() < records) {
+        m_channels.push_back(std::make_unique<DevChnStatus>());
+        std::array<int16_t, kAlarmSlots> unknown;
+        unknown.fill(-1);
+        m_lastAlarm.push_back(unknown);
+    }
     const bool allOnline = (a == n && a != 0) || m_devType == kIpCameraType;
-    for (int ch = 0; ch < records; ++ch) {
-        if (ch >= channelRecordCount()) {
-            m_channels.push_back(std::make_unique<DevChnStatus>());
-            std::array<int16_t, kAlarmSlots> unknown;
-            unknown.fill(-1);
-            m_lastAlarm.push_back(unknown);
-        }
-        if (allOnline) {
-            m_channels[static_cast<size_t>(ch)]->CurChnState = kOnline;
-        }
+    for (const std::unique_ptr<DevChnStatus>& record : m_channels) {
+        record->CurChnState = allOnline ? kOnline : kOffline;
     }
 
     if (m_vendorType == 0) {
@@ -1340,18 +1352,23 @@ void VNDevParamWrap::devAlaramProcess(QString kind, char* json)
 void VNDevParamWrap::expireJsonAlarms()
 {
     const QDateTime now = m_clock();
+    closeJsonAlarms([&now](const DevAlarmInfo& info) { return info.receivedAt.secsTo(now) >= kJsonAlarmLifetimeSec; });
+}
+
+void VNDevParamWrap::closeJsonAlarms(const std::function<bool(const DevAlarmInfo&)>& ends)
+{
+    const QDateTime now = m_clock();
     // Closed alarms leave the table before their signals go out, so a receiver that
     // reports a new alarm meanwhile finds a consistent table.
     QVector<QPair<int, DevAlarmInfo>> closed;
     for (auto it = m_jsonAlarms.begin(); it != m_jsonAlarms.end();) {
-        const qint64 age = it.value().receivedAt.secsTo(now);
-        if (age < kJsonAlarmLifetimeSec) {
+        if (!ends(it.value())) {
             ++it;
             continue;
         }
         DevAlarmInfo info = it.value();
         info.alarmState = 0;
-        info.alarmTime = info.alarmTime.addSecs(age);
+        info.alarmTime = info.alarmTime.addSecs(info.receivedAt.secsTo(now));
         closed.append(qMakePair(it.key().first, info));
         it = m_jsonAlarms.erase(it);
     }

@@ -157,6 +157,9 @@ private:
     static uint8_t* alarmByte(DevChnStatus& record, int slot);
 
     AlarmStore storeAlarm(int code, uint8_t state, int ch, unsigned flags);
+    // Closes the open JSON alarms for which `ends` is true: each is sent once more as off,
+    // stamped with its report time moved on by the time since it was received.
+    void closeJsonAlarms(const std::function<bool(const DevAlarmInfo&)>& ends);
     bool hasGetAlarmChns() const;
     void decodeAlarmReport(int kind, const char* data, int len);
     void decodeChannelStatus(const char* data, int len);

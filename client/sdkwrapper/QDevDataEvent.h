@@ -31,6 +31,11 @@ public:
     int value1() const { return m_nValue1; }
     int value2() const { return m_nValue2; }
 
+    // The serial of the device facade whose connection posted the event (connection
+    // reports and JSON alarm reports); 0 for events of no facade.
+    quint64 facade() const { return m_nFacade; }
+    void setFacade(quint64 serial) { m_nFacade = serial; }
+
 private:
     void copyText(const char* text);
 
@@ -40,4 +45,5 @@ private:
     int m_nLen = 0;
     int m_nValue1 = 0;
     int m_nValue2 = -1;
+    quint64 m_nFacade = 0;
 };

@@ -22,6 +22,8 @@ constexpr int kChannelOnlineState = 2;
 constexpr int kVideoLost = 1;
 constexpr std::size_t kTagDigits = 16;
 constexpr const char* kChannelStatusKind = "VNSDKChannelStatus";
+// The status sent in place of "success" when the login reply could not be read.
+constexpr const char* kReplyMissing = "unknown error";
 
 struct NamedCode {
     const char* name;
@@ -286,21 +288,23 @@ void connection::send_channel_status(const std::vector<bool>& online)
     callback(kChannelStatusKind, vnwrap::write_json(array).c_str(), user_.load());
 }
 
-void connection::on_login_success(void* handle)
+bool connection::on_login_success(void* handle)
 {
+    // The reply is read whole into a local and only then replaces the last one: a reader on
+    // another thread sees either the old reply or the new one, never a zeroed or half-filled
+    // record. Without automatic requests the reply stays zero.
+    DevLoginRsp reply{};
+    if (!no_auto_requests_ && VNNetGetDevInfo(handle, &reply, sizeof reply) == 0) {
+        vnwrap::log_line("[%s] call <connection login_success> error:no_device_info\n", tag_.c_str());
+        return false;
+    }
     {
         std::lock_guard<std::mutex> lock(reports_mutex_);
         std::memset(online_, 0, sizeof online_);
-        std::memset(&login_reply_, 0, sizeof login_reply_);
         std::memset(&all_status_, 0, sizeof all_status_);
-    }
-    if (no_auto_requests_) return;
-    DevLoginRsp reply{};
-    if (VNNetGetDevInfo(handle, &reply, sizeof reply) == 0) return;
-    {
-        std::lock_guard<std::mutex> lock(reports_mutex_);
         login_reply_ = reply;
     }
+    if (no_auto_requests_) return true;
     const int kind = device_kind(reply);
     auto ask = [&](uint32_t subType) { send_simple_command(handle, simple_command_param{kReportRequest, subType, 0, 0}); };
     if (is_recorder(kind)) {
@@ -313,6 +317,7 @@ void connection::on_login_success(void* handle)
         ask(kAnalyticsReportA);
         ask(kAnalyticsReportB);
     }
+    return true;
 }
 
 void connection::VNNetConnectionCallbackFun(void* status, void* user)
@@ -324,12 +329,15 @@ void connection::VNNetConnectionCallbackFun(void* status, void* user)
     const uintptr_t code = reinterpret_cast<uintptr_t>(status);
     const char* text = status_text(code);
     if (text == nullptr) return;
-    if (code == kLoginSuccess) self->on_login_success(self->handle_.load());
+    // A success whose reply cannot be read is none: the caller would take the device's
+    // type and channels from an empty reply.
+    const bool succeeded = code == kLoginSuccess && self->on_login_success(self->handle_.load());
+    if (code == kLoginSuccess && !succeeded) text = kReplyMissing;
     Json::Value object(Json::objectValue);
     object["status"] = text;
     const vn_json_callback callback = self->status_cb_.load();
     if (callback != nullptr && self->connected_.load()) callback(vnwrap::write_json(object).c_str(), self->user_.load());
-    if (code != kLoginSuccess || self->alarm_json_cb_.load() == nullptr) return;
+    if (!succeeded || self->alarm_json_cb_.load() == nullptr) return;
     const DevLoginRsp reply = self->login_reply();
     if (is_recorder(device_kind(reply))) return;
     std::vector<bool> online(reply.ChannelNum, true);

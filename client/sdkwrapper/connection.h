@@ -96,7 +96,9 @@ private:
     void* begin_use();
     void end_use();
     void wait_for_start();
-    void on_login_success(void* handle);
+    // Takes the new login reply and asks for the reports; false, with the last reply kept,
+    // when the reply cannot be read.
+    bool on_login_success(void* handle);
     void send_channel_status(const std::vector<bool>& online);
 
     std::atomic<void*> handle_{nullptr};

@@ -3,6 +3,8 @@
 #include <QCoreApplication>
 #include <QMutexLocker>
 
+#include <atomic>
+
 #include "QAlaramEvent.h"
 #include "QDevDataEvent.h"
 #include "VNEventTypes.h"
@@ -15,7 +17,17 @@ QMap<SessionRecord*, void*> devBase::m_previews;
 WriterFirstLock devBase::m_mutex;
 QObject* devBase::s_p2pNetObj = nullptr;
 
-devBase::devBase(unsigned vendor, QObject* parent) : QObject(parent), vendor(vendor) {}
+namespace {
+
+quint64 nextFacadeSerial()
+{
+    static std::atomic<quint64> last{0};
+    return ++last;
+}
+
+}  // namespace
+
+devBase::devBase(unsigned vendor, QObject* parent) : QObject(parent), vendor(vendor), serial(nextFacadeSerial()) {}
 
 devBase::~devBase() = default;
 
@@ -91,13 +103,17 @@ void devBase::remotTestEvent(int type, int value, const char* json, QObject* rec
 void devBase::connect(const char* json)
 {
     if (receiver == nullptr) return;
-    QCoreApplication::postEvent(receiver, new QDevDataEvent(VNEvent::DevConnect, json, user));
+    auto* event = new QDevDataEvent(VNEvent::DevConnect, json, user);
+    event->setFacade(serial);
+    QCoreApplication::postEvent(receiver, event);
 }
 
 void devBase::alarmEvent(int kind, void* report, int size, void* user)
 {
     if (receiver == nullptr) return;
-    QCoreApplication::postEvent(receiver, new QAlaramEvent(VNEvent::DevAlarm, kind, static_cast<char*>(report), size, user));
+    auto* event = new QAlaramEvent(VNEvent::DevAlarm, kind, static_cast<char*>(report), size, user);
+    event->setFacade(serial);
+    QCoreApplication::postEvent(receiver, event);
 }
 
 void devBase::faceAlarmEvent(const char* data, int size, QObject* receiver)

@@ -150,4 +150,8 @@ public:
     // This vendor's device handle for the facade's whole life; null when the back end has none.
     void* device = nullptr;
     const unsigned vendor;
+    // Names this facade in the events its connection posts; never 0 and never given to
+    // another facade of the process, so a report of an ended login cannot pass for one of
+    // the facade that replaced it (which may live at the same address).
+    const quint64 serial;
 };

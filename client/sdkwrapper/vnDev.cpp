@@ -76,7 +76,9 @@ void vnDev::alarmJsonRptCallback(const char* name, const char* json, void* user)
     if (!s_devMaps.contains(dev)) return;
     // The maker's devices report alarms only in their fixed layout.
     if (dev->vendor == VENDOR_VN || dev->receiver == nullptr) return;
-    QCoreApplication::postEvent(dev->receiver, new QDevDataEvent(VNEvent::DevJsonAlarm, name, json, dev));
+    auto* event = new QDevDataEvent(VNEvent::DevJsonAlarm, name, json, dev);
+    event->setFacade(dev->serial);
+    QCoreApplication::postEvent(dev->receiver, event);
 }
 
 void vnDev::sessionCallback(const char* json, void* user)

@@ -20,6 +20,8 @@
 #include "vngroupChTable.h"
 #include "vngroupTable.h"
 
+#include <limits>
+
 namespace {
 // Interface texts of the group tool tip and the refused removal.
 constexpr int kTipDeviceTextId = 583;
@@ -747,7 +749,12 @@ void vnTreeModel::initDeviceModel()
 
 QMap<int, bool> vnTreeModel::updateChannels(quint64 deviceID, int chNum)
 {
-    const quint64 limit = quint64(qMax(chNum, 0));
+    // No device has no channels: a count below one is a count not known, and removing on
+    // it would lose every channel with its row, name and group place.
+    if (chNum < 1) {
+        qWarning() << "tree: channel count" << chNum << "of device" << deviceID << "refused; its channels stay";
+    }
+    const quint64 limit = chNum < 1 ? std::numeric_limits<quint64>::max() : quint64(chNum);
     QMap<int, bool> remaining;
     const QList<vnChannelData*> channels = channelsOfDevice(deviceID);
     for (vnChannelData* ch : channels) {

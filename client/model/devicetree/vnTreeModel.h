@@ -86,7 +86,7 @@ public:
 
     // Channels the device runtime keeps in step with a device's channel count: removes the
     // device's channels numbered chNum or higher and maps every other channel number of the
-    // device to true.
+    // device to true. A count below one tells nothing: it removes nothing.
     QMap<int, bool> updateChannels(quint64 deviceID, int chNum);
     // Places a stored channel under its group; false when the group is unknown.
     bool addChannel(vnChannelData* ch, bool toDatabase);

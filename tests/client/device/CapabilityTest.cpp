@@ -93,10 +93,11 @@ TEST_F(CapabilityTest, AnswersFromCraftedLoginResponses)
              }
              return w.getChState(16) == -1 && w.channelRecordCount() == 16;
          }, true},
-        {"a hybrid recorder keeps its channel states", "plain", kRecorder, R"({"ChannelNum": 16, "AnalogChNum": 8})",
-         none, [](VNDevParamWrap& w) { return w.getChState(0) == 0 && w.getChState(15) == 0; }, true},
-        {"a digital recorder keeps its channel states", "plain", kRecorder, R"({"ChannelNum": 16, "AnalogChNum": 0})",
-         none, [](VNDevParamWrap& w) { return w.getChState(0) == 0; }, true},
+        {"a hybrid recorder's channels are offline until reported", "plain", kRecorder,
+         R"({"ChannelNum": 16, "AnalogChNum": 8})", none,
+         [](VNDevParamWrap& w) { return w.getChState(0) == -1 && w.getChState(15) == -1; }, true},
+        {"a digital recorder's channels are offline until reported", "plain", kRecorder,
+         R"({"ChannelNum": 16, "AnalogChNum": 0})", none, [](VNDevParamWrap& w) { return w.getChState(0) == -1; }, true},
         {"an IP camera is online at once", "plain", kCamera, R"({"ChannelNum": 1})", none,
          [](VNDevParamWrap& w) { return w.getChState(0) == 2; }, true},
         {"control bit 25 as int fails when bit 31 is set", "plain", kRecorder, R"({"ControlBit": 2181038080})", none,
@@ -326,23 +327,34 @@ TEST_F(CapabilityTest, BeforeTheFirstLoginEveryAnswerIsEmpty)
     EXPECT_TRUE(wrap.m_alarmInRange);
 }
 
-TEST_F(CapabilityTest, ModelFlagsAndRangeOnlyMoveOneWayAcrossLogins)
+// Every login starts from its own response: what an earlier login reported (model flags,
+// the alarm-input range, more channels, channel states) does not survive into the next one.
+TEST_F(CapabilityTest, EveryLoginStartsFromItsOwnResponse)
 {
     VNDevParamWrap wrap;
     QJsonObject first = loginJson(R"({"HighType": 1447953157, "LowType": 34736384, "AlarmInNum": 17, "ChannelNum": 8})");
     wrap.init(3, first, 0);
     ASSERT_TRUE(wrap.isWirelessBattery());
     ASSERT_FALSE(wrap.m_alarmInRange);
-    feed(wrap, 611, channelRecords({{2, 0}, {-1, 0}}));
-    ASSERT_EQ(wrap.getChState(1), -1);
+    feed(wrap, 611, channelRecords({{2, 0}, {-1, 0}, {2, 0}}));
+    ASSERT_EQ(wrap.getChState(0), 2);
 
     QJsonObject second = loginJson(R"({"AlarmInNum": 4, "ChannelNum": 4})");
     wrap.init(3, second, 0);
+    EXPECT_FALSE(wrap.isWirelessDev());
+    EXPECT_FALSE(wrap.isWirelessBattery());
+    EXPECT_FALSE(wrap.m_lowType3120101);
+    EXPECT_FALSE(wrap.m_lowType2120105);
+    EXPECT_TRUE(wrap.m_alarmInRange);
+    EXPECT_EQ(wrap.channelRecordCount(), 4) << "the table follows the channel count";
+    for (int ch = 0; ch < 4; ++ch) EXPECT_EQ(wrap.getChState(ch), -1) << "offline until reported, channel " << ch;
+    EXPECT_EQ(wrap.getChState(5), -1);
+
+    QJsonObject third = loginJson(R"({"HighType": 1447953157, "LowType": 34736385, "ChannelNum": 0})");
+    wrap.init(3, third, 0);
     EXPECT_TRUE(wrap.isWirelessDev());
-    EXPECT_TRUE(wrap.isWirelessBattery());
-    EXPECT_FALSE(wrap.m_alarmInRange);
-    EXPECT_EQ(wrap.channelRecordCount(), 8) << "the table never shrinks";
-    EXPECT_EQ(wrap.getChState(1), -1) << "records keep their states across logins";
+    EXPECT_FALSE(wrap.isWirelessBattery());
+    EXPECT_EQ(wrap.channelRecordCount(), 0);
 }
 
 TEST_F(CapabilityTest, PlaybackStreamChoiceIsSetByTheMakersDevices)

@@ -123,6 +123,24 @@ TEST_F(JsonAlarmTest, AFirstReportThatSaysOffIsSentOnceOnly)
     EXPECT_TRUE(ticks().isEmpty()) << "its expiry would be a repeated off";
 }
 
+// A new login closes the alarms the last one left open, before its own reports come.
+TEST_F(JsonAlarmTest, ALoginClosesTheOpenAlarms)
+{
+    report("MsgMotionAlarm", 1, 1);
+    report("MsgVideoHideAlarm", 0, 1);
+    ASSERT_EQ(log.take().size(), 4);
+    now = now.addSecs(5);
+    QJsonObject login = loginJson(R"({"ChannelNum": 1})");
+    wrap.init(4, login, 3);
+    QStringList closed = log.take();
+    closed.sort();
+    EXPECT_EQ(closed, QStringList({"alarm 0 207 0", "alarm 1 191 0", "pic 0 207 0", "pic 1 191 0"}));
+    now = now.addSecs(40);
+    EXPECT_TRUE(ticks().isEmpty()) << "nothing is left to expire";
+    report("MsgMotionAlarm", 1, 1);
+    EXPECT_TRUE(log.take().isEmpty()) << "channel 1 is no channel of the new login";
+}
+
 TEST_F(JsonAlarmTest, TheMakersDevicesRunNoExpiry)
 {
     VNDevParamWrap own;

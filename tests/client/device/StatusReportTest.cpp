@@ -135,7 +135,7 @@ TEST_F(StatusReportTest, ReportsAsATable)
         {"newer status layout: channel beyond the table", 3, kNvr4, {}, {190, channelStatusNew(4, 2, 0, 0, 0)}, {},
          nullptr},
         {"newer status layout: 27 bytes are refused", 3, kNvr4, {}, {190, channelStatusNew(1, 2, 1, 1, 4).left(27)},
-         {}, [](VNDevParamWrap& w) { return w.getChState(1) == 0; }},
+         {}, [](VNDevParamWrap& w) { return w.getChState(1) == -1; }},
         {"newer status layout: 28 bytes are enough", 3, kNvr4, {}, {190, channelStatusNew(1, 2, 1, 1, 4).left(28)},
          {"query", "state 1 0"}, [](VNDevParamWrap& w) { return w.channelRecord(1)->Abilities == 4; }},
         {"older status layout: 23 bytes are refused", 1, kDvr4, {}, {190, channelStatusOld(1, -1, 4).left(23)}, {},
@@ -175,20 +175,20 @@ TEST_F(StatusReportTest, ReportsAsATable)
         {"channel records: three of 200 bytes in 400", 3, kNvr4, {},
          {611, channelRecords({{2, 1, 1}, {-1, 2, 2}, {2, 3, 3}}).left(400)}, {"state -1 0"},
          [](VNDevParamWrap& w) {
-             return w.getChState(0) == 2 && w.getChState(1) == -1 && w.getChState(2) == 0 &&
+             return w.getChState(0) == 2 && w.getChState(1) == -1 && w.getChState(2) == -1 &&
                     w.channelRecord(1)->Abilities == 2 && w.channelRecord(1)->chnMode == 2;
          }},
         {"channel records: more records than channels", 3, kNvr4, {},
          {611, channelRecords({{2}, {2}, {2}, {2}, {-1}, {-1}})}, {"state -1 0"},
          [](VNDevParamWrap& w) { return w.getChState(3) == 2 && w.channelRecordCount() == 4; }},
         {"channel records: 184-byte records are refused", 3, kNvr4, {}, {611, channelRecords({{2}, {2}}, 184)}, {},
-         [](VNDevParamWrap& w) { return w.getChState(0) == 0; }},
+         [](VNDevParamWrap& w) { return w.getChState(0) == -1; }},
         {"channel records: 185-byte records are read", 3, kNvr4, {}, {611, channelRecords({{2, 0, 9}, {2}}, 185)},
          {"state -1 0"}, [](VNDevParamWrap& w) { return w.getChState(1) == 2 && w.channelRecord(0)->chnMode == 9; }},
         {"channel records: a too small record size in a shorter report", 3, kNvr4, {},
          {611, channelRecords({{2}}, 150).left(100)}, {}, nullptr},
         {"channel records: shorter than one record", 3, kNvr4, {}, {611, channelRecords({{2}}).left(199)},
-         {"state -1 0"}, [](VNDevParamWrap& w) { return w.getChState(0) == 0; }},
+         {"state -1 0"}, [](VNDevParamWrap& w) { return w.getChState(0) == -1; }},
     };
     for (const ReportCase& c : cases) {
         SCOPED_TRACE(c.name);
@@ -259,11 +259,26 @@ TEST_F(StatusReportTest, MaskAlarmsStopAtTheChannelCountOfTheLastLogin)
     wrap.init(3, four, 0);
     QJsonObject two = loginJson(R"({"ChannelNum": 2, "AnalogChNum": 0, "GetAlarmChns": 1})");
     wrap.init(3, two, 0);
-    ASSERT_EQ(wrap.channelRecordCount(), 4);
+    ASSERT_EQ(wrap.channelRecordCount(), 2);
     SignalLog log(wrap);
     feed(wrap, 191, longAlarm(0xF, 0xF));
     EXPECT_EQ(log.take(), QStringList({"pic 0 191 1", "alarm 0 191 1", "pic 1 191 1", "alarm 1 191 1"}));
     EXPECT_FALSE(wrap.getRecFlag(2, 191));
+}
+
+TEST_F(StatusReportTest, OneChannelAlarmsStopAtTheChannelCountOfTheLastLogin)
+{
+    VNDevParamWrap wrap;
+    QJsonObject four = loginJson(kDvr4);
+    wrap.init(3, four, 0);
+    QJsonObject two = loginJson(R"({"ChannelNum": 2, "AnalogChNum": 2})");
+    wrap.init(3, two, 0);
+    SignalLog log(wrap);
+    feed(wrap, 191, shortAlarm(3, 1));
+    EXPECT_TRUE(log.take().isEmpty()) << "channel 3 is no channel of this login";
+    EXPECT_FALSE(wrap.getRecFlag(3, 191));
+    feed(wrap, 191, shortAlarm(1, 1));
+    EXPECT_EQ(log.take(), QStringList({"alarm 1 191 1"}));
 }
 
 TEST_F(StatusReportTest, TheFirstAllStatusAfterEachLoginTellsVideoLossOnce)

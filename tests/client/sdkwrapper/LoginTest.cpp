@@ -3,9 +3,12 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdint>
 #include <memory>
 
 #include "WrapperTestSupport.h"
+#include "connection.h"
 #include "vn_sdk_wrapper.h"
 
 namespace {
@@ -128,6 +131,35 @@ TEST(Login, WithoutAutomaticRequestsTheResponseIsAllZeroAndNothingIsAsked)
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
     EXPECT_TRUE(wraptest::ReportRequests(*sim).empty());
     EXPECT_EQ(listener.AlarmCount("VNSDKChannelStatus"), 0u);
+}
+
+// The network SDK reports a login success whose reply can no longer be read (the link went
+// down in between): the caller hears a failure, not a success, and the reply of the last
+// good login stays whole for whoever reads it meanwhile.
+TEST(Login, ASuccessWithoutAReadableReplyIsReportedAsAFailure)
+{
+    auto sim = wraptest::StartDevice(wraptest::Answer(SimDeviceKind::Nvr), 4);
+    ASSERT_TRUE(sim);
+    Listener listener;  // outlives the connection, which calls it
+    connection link;
+    device_login_param param{};
+    param.status_callback = &Listener::OnStatus;
+    param.user = &listener;
+    const Json::Value request = wraptest::Parse(wraptest::LoginText(sim->Port()));
+    ASSERT_EQ(link.login(param, request), 0);
+    ASSERT_TRUE(listener.WaitStatus("success"));
+    ASSERT_TRUE(sim->SetRefuseLinks(true));
+    sim->DropLinks();
+    ASSERT_TRUE(listener.WaitStatus("close"));
+
+    connection::VNNetConnectionCallbackFun(reinterpret_cast<void*>(uintptr_t(101)), &link);
+    const auto statuses = listener.Statuses();
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "success"), 1) << ::testing::PrintToString(statuses);
+    EXPECT_EQ(std::count(statuses.begin(), statuses.end(), "unknown error"), 1) << ::testing::PrintToString(statuses);
+    const DevLoginRsp reply = link.login_reply();
+    EXPECT_EQ(reply.ChannelNum, 4);
+    EXPECT_EQ((reply.HighType >> 8) & 0xFu, 3u);
+    EXPECT_EQ(link.logout(), 0);
 }
 
 TEST(Login, RecorderChannelsGoOnlineByTheirStatusReport)

@@ -121,19 +121,24 @@ TEST(DeviceItemChannels, AccountModeAnalogCountChangeRenamesEveryChannel)
 TEST(DeviceItemChannels, ALoginWithoutNewChannelsRunsTheDeviceInformationQueryAtOnce)
 {
     // Fewer channels than stored; the analog count alone changed.
-    for (auto counts : {std::pair<quint32, int>{4, 0}, std::pair<quint32, int>{0, 1}}) {
+    struct Case {
+        quint32 channels;
+        int analog;
+    } cases[] = {{4, 0}, {2, 1}};
+    for (const Case& c : cases) {
         Services services(0);
         auto dev = MakeDevice(5, 1);
         services.addDevice(dev.get());
-        dev->m_dev = devBase::createDev(1);  // its counts read as none
-        dev->ChannelNum = counts.first;
-        dev->AnalogNum = counts.second;
+        dev->m_dev = new ReplyFacade(R"({"HighType": 1447953152, "ChannelNum": 2, "AnalogChNum": 0})");
+        for (quint32 no = 0; no < c.channels; ++no) TreeChannel(*services.tree, 5, int(no), 1100 + no);
+        dev->ChannelNum = c.channels;
+        dev->AnalogNum = c.analog;
         dev->m_queryAfterLogin = true;
         PostStatus(dev.get(), "success");
         Drain();
-        EXPECT_EQ(dev->ChannelNum, 0u);
+        EXPECT_EQ(dev->ChannelNum, 2u);
         EXPECT_EQ(dev->AnalogNum, 0);
-        EXPECT_FALSE(dev->m_queryAfterLogin) << counts.first << " " << counts.second;
+        EXPECT_FALSE(dev->m_queryAfterLogin) << c.channels << " " << c.analog;
         dev->logout();
     }
 }

@@ -244,7 +244,7 @@ std::unique_ptr<DeviceIteminfo> MakeDevice(quint64 id, quint16 port, const QStri
 void PostStatus(DeviceIteminfo* dev, const char* status)
 {
     const std::string text = std::string("{\n\t\"status\" : \"") + status + "\"\n}";
-    QCoreApplication::postEvent(dev, new QDevDataEvent(VNEvent::DevConnect, text.c_str(), dev));
+    QCoreApplication::postEvent(dev, FromFacade(new QDevDataEvent(VNEvent::DevConnect, text.c_str(), dev), dev));
 }
 
 }  // namespace devitemtest

@@ -8,7 +8,9 @@
 
 #include <gtest/gtest.h>
 
+#include <QByteArray>
 #include <QCoreApplication>
+#include <QJsonDocument>
 #include <QJsonObject>
 #include <QObject>
 #include <QString>
@@ -24,6 +26,8 @@
 #include "FaceOperateObj.h"
 #include "VNMainWindowBridge.h"
 #include "VNPicOperateObj.h"
+#include "devBase.h"
+#include "vnDev.h"
 
 class VNEquipmentModel;
 class vnTreeModel;
@@ -108,11 +112,46 @@ public:
     std::string joined() const;
 };
 
+// A facade of the inert vendor whose login reply is given. Its other answers disagree with
+// the reply on purpose: only the reply may count.
+class ReplyFacade : public vnDev
+{
+public:
+    explicit ReplyFacade(const char* reply) : vnDev(1, nullptr), m_reply(reply) {}
+
+    bool getDevRsp(QJsonObject& out) override
+    {
+        const QJsonDocument doc = QJsonDocument::fromJson(m_reply);
+        if (!doc.isObject()) return false;
+        out = doc.object();
+        return true;
+    }
+    bool getchNums(int& channels, int& analog) override
+    {
+        channels = 0;
+        analog = 0;
+        return true;
+    }
+    int getDevType() override { return 9; }
+
+private:
+    QByteArray m_reply;
+};
+
 // A device object wired as the device list makes it, for the simulated device on `port`.
 std::unique_ptr<DeviceIteminfo> MakeDevice(quint64 id, quint16 port, const QString& password = QStringLiteral("123456"));
 
-// The connection report of the facade's form.
+// The connection report of the facade's form, from the device's current facade.
 void PostStatus(DeviceIteminfo* dev, const char* status);
+
+// Marks a connection, alarm or JSON alarm event as posted by the device's current facade
+// (none without one) and returns it.
+template <typename Event>
+Event* FromFacade(Event* event, const DeviceIteminfo* dev)
+{
+    event->setFacade(dev->m_dev ? dev->m_dev->serial : 0);
+    return event;
+}
 
 }  // namespace devitemtest
 

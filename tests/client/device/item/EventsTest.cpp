@@ -323,14 +323,17 @@ TEST(DeviceItemEvents, RandomPayloadsOfEveryKindAreSurvived)
         if (i % 3 == 0 && !bytes.empty()) bytes[0] = '{';  // some look like JSON at first
         const QEvent::Type type = kinds[i % 6];
         if (i % 2 == 0) {
-            QCoreApplication::postEvent(t.dev.get(), new QDevDataEvent(type, bytes.data(), int(bytes.size()), t.dev.get()));
+            QCoreApplication::postEvent(
+                t.dev.get(), FromFacade(new QDevDataEvent(type, bytes.data(), int(bytes.size()), t.dev.get()), t.dev.get()));
         } else {
-            QCoreApplication::postEvent(t.dev.get(), new QDevDataEvent(type, int(next() % 1000), 0, bytes.c_str(),
-                                                                       t.dev.get()));
+            QCoreApplication::postEvent(t.dev.get(), FromFacade(new QDevDataEvent(type, int(next() % 1000), 0,
+                                                                                  bytes.c_str(), t.dev.get()),
+                                                                t.dev.get()));
         }
         const int alarmKind = int(next() % 1000);
-        QCoreApplication::postEvent(t.dev.get(), new QAlaramEvent(VNEvent::DevAlarm, alarmKind, bytes.data(),
-                                                                  int(bytes.size()), t.dev->m_dev));
+        QCoreApplication::postEvent(t.dev.get(), FromFacade(new QAlaramEvent(VNEvent::DevAlarm, alarmKind, bytes.data(),
+                                                                             int(bytes.size()), t.dev->m_dev),
+                                                            t.dev.get()));
         Drain();
         ASSERT_NE(t.dev->m_dev, nullptr) << "device-login mode keeps its facade";
     }

@@ -94,8 +94,9 @@ TEST(DeviceItemOnvif, CameraChannelAndMotionAlarmsOpenAndExpire)
     // Cover alarms come as JSON messages of their own kind.
     const std::string hide = "[{\"Channel\":0,\"Status\":1,\"AlarmTime\":\"" +
                              now.toString("MM-dd-yyyy HH:mm:ss").toStdString() + "\"}]";
-    QCoreApplication::postEvent(dev.get(), new QDevDataEvent(VNEvent::DevJsonAlarm, "MsgVideoHideAlarm",
-                                                             hide.c_str(), dev->m_dev));
+    QCoreApplication::postEvent(dev.get(), FromFacade(new QDevDataEvent(VNEvent::DevJsonAlarm, "MsgVideoHideAlarm",
+                                                                        hide.c_str(), dev->m_dev),
+                                                      dev.get()));
     ASSERT_TRUE(WaitUntil([&] { return alarms.size() == 2; })) << ::testing::PrintToString(alarms);
     EXPECT_EQ(alarms[1], "0 207 1");
     now = now.addSecs(36);

@@ -4,16 +4,22 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include <map>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DevSim.h"
 #include "DeviceItemTestSupport.h"
 #include "Model_ServiceLocator.h"
+#include "QDataBaseEvent.h"
+#include "VNEventTypes.h"
 #include "VNAppSettings.h"
 #include "VNDevParamWrap.h"
 #include "devBase.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
+#include "vngroupChTable.h"
 
 using namespace devitemtest;
 
@@ -99,7 +105,78 @@ struct WrapLog : QObject {
     std::vector<std::string> lines;
 };
 
+// The stored rows of TGroupChannel for one device, as "number name" in number order.
+std::vector<std::string> StoredChannels(quint64 deviceId)
+{
+    struct Receiver : QObject {
+        bool done = false;
+        void customEvent(QEvent* e) override
+        {
+            if (int(e->type()) == VNEvent::DbGroupChannel && static_cast<QDataBaseEvent*>(e)->operation() == 3) {
+                done = true;
+            }
+        }
+    } receiver;
+    QMap<quint64, vnChannelData*> rows;
+    vngroupChTable().getChannel(rows, &receiver);
+    EXPECT_TRUE(WaitUntil([&] { return receiver.done; })) << "the channel table did not answer";
+    std::map<quint64, std::string> byNumber;
+    for (vnChannelData* ch : rows) {
+        if (ch->m_nDeviceID == deviceId) byNumber[ch->m_nChannelNo] = ch->itemName().toStdString();
+    }
+    qDeleteAll(rows);
+    std::vector<std::string> out;
+    for (const auto& entry : byNumber) out.push_back(std::to_string(entry.first) + " " + entry.second);
+    return out;
+}
+
+// The device's channels in the tree, as "number name" in number order.
+std::vector<std::string> TreeChannels(vnTreeModel& tree, quint64 deviceId)
+{
+    std::map<quint64, std::string> byNumber;
+    for (vnChannelData* ch : tree.getChannelbyDevID(deviceId)) byNumber[ch->m_nChannelNo] = ch->itemName().toStdString();
+    std::vector<std::string> out;
+    for (const auto& entry : byNumber) out.push_back(std::to_string(entry.first) + " " + entry.second);
+    return out;
+}
+
 }  // namespace
+
+// A recorder whose four channels were named comes back once answering no channel count:
+// the tree and the stored rows keep all four with their names. It comes back again with
+// two channels: channels 3 and 4 (numbers 2 and 3) go, from the tree and the table.
+TEST(DeviceItemSimLogin, ALoginWithoutAChannelCountKeepsTheStoredChannels)
+{
+    Rig r(0, StartNvr());
+    ASSERT_TRUE(r.sim);
+    ASSERT_TRUE(r.loginSucceeds());
+    vnTreeModel& tree = *r.services.tree;
+    ASSERT_TRUE(WaitUntil([&] { return tree.getChannelbyDevID(21).size() == 4; })) << "the channels were not stored";
+    for (vnChannelData* ch : tree.getChannelbyDevID(21)) {
+        ch->setTreeItemName(QStringLiteral("Gate %1").arg(ch->m_nChannelNo));
+        ASSERT_TRUE(vngroupChTable().modChannel(*ch));
+    }
+    const std::vector<std::string> named{"0 Gate 0", "1 Gate 1", "2 Gate 2", "3 Gate 3"};
+    ASSERT_EQ(StoredChannels(21), named);
+
+    r.sim->SetLoginChannelCount(0);
+    r.sim->DropLinks();
+    ASSERT_TRUE(WaitUntil([&] { return r.log.count("connect 1 0") == 2; }, 60000)) << r.log.joined();
+    Spin(300);
+    EXPECT_EQ(r.dev->m_loginRsp.value("ChannelNum").toInt(), 0) << "the device answered no channels";
+    EXPECT_EQ(r.dev->ChannelNum, 4u);
+    EXPECT_EQ(TreeChannels(tree, 21), named);
+    EXPECT_EQ(StoredChannels(21), named);
+
+    r.sim->SetLoginChannelCount(2);
+    r.sim->DropLinks();
+    ASSERT_TRUE(WaitUntil([&] { return r.log.count("connect 1 0") == 3; }, 60000)) << r.log.joined();
+    Spin(300);
+    EXPECT_EQ(r.dev->ChannelNum, 2u);
+    const std::vector<std::string> kept{"0 Gate 0", "1 Gate 1"};
+    EXPECT_EQ(TreeChannels(tree, 21), kept);
+    EXPECT_EQ(StoredChannels(21), kept);
+}
 
 TEST(DeviceItemSimLogin, LoginToAFourChannelRecorderInBothModes)
 {

@@ -1,7 +1,10 @@
 // The tree built from the loaded group and channel rows: where groups and channels hang,
-// their order, and rows whose parent chain never reaches the top group.
+// their order, rows whose parent chain never reaches the top group, and the channels that a
+// device's reported channel count keeps.
 
 #include <gtest/gtest.h>
+
+#include <climits>
 
 #include "TreeTestSupport.h"
 
@@ -127,4 +130,32 @@ TEST(TreeBuild, LookupsByDeviceAndGroup)
     tree->m_groupIDMap.clear();
     tree->getAllGroupID(1);
     EXPECT_EQ(tree->m_groupIDMap.keys(), QList<quint64>({1, 5, 6}));
+}
+
+// A device that reports its channel count keeps the channels below it and loses the rest;
+// a count below one tells nothing and removes nothing.
+TEST(TreeBuild, ChannelCountsKeepTheChannelsBelowThem)
+{
+    struct Case {
+        int count;
+        const char* shape;
+        QList<int> kept;
+    } cases[] = {
+        {2, "Top(b(#20 #21 #40))", {0, 1}},
+        {4, "Top(b(#20 #21 #22 #23 #40))", {0, 1, 2, 3}},
+        {9, "Top(b(#20 #21 #22 #23 #40))", {0, 1, 2, 3}},
+        {0, "Top(b(#20 #21 #22 #23 #40))", {0, 1, 2, 3}},
+        {-1, "Top(b(#20 #21 #22 #23 #40))", {0, 1, 2, 3}},
+        {INT_MIN, "Top(b(#20 #21 #22 #23 #40))", {0, 1, 2, 3}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.count);
+        CheckedTree tree;
+        tree.load({{1, 0, "Top"}, {5, 1, "b"}},
+                  {{20, 5, 100, 0}, {21, 5, 100, 1}, {22, 5, 100, 2}, {23, 5, 100, 3}, {40, 5, 101, 3}});
+        const QMap<int, bool> kept = tree->updateChannels(100, c.count);
+        EXPECT_EQ(kept.keys(), c.kept);
+        EXPECT_EQ(Shape(*tree).toStdString(), c.shape);
+        EXPECT_EQ(tree->getChannelbyDevID(100).size(), c.kept.size());
+    }
 }
