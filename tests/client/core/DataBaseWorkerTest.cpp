@@ -21,7 +21,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <stdexcept>
 
 namespace {
@@ -347,6 +350,37 @@ TEST_F(DataBaseWorkerTest, StopWaitFlushesEverythingInOneTransactionThenNotifies
     timer.start();
     EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
     EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST_F(DataBaseWorkerTest, BlockingCallReturnsWhenTheThreadEndsBeforeRunningIt)
+{
+    DataBaseWrap& w = start();
+    // The thread ends a moment after the call was accepted, as when another thread stops
+    // the worker in between: the caller must get its refusal, not wait forever.
+    w.postSqlexec([](QSqlQuery*, bool) {
+        QThread::msleep(300);
+        QThread::currentThread()->exit(0);
+    });
+    std::atomic<bool> returned{false};
+    std::atomic<bool> result{true};
+    std::thread caller([&] {
+        result = w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback());
+        returned = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!returned && timer.elapsed() < 10000) {
+        QThread::msleep(20);
+    }
+    if (!returned) {
+        ADD_FAILURE() << "sendSqlexec still waits for a database thread that has ended";
+        std::fflush(nullptr);
+        ::_exit(1); // the caller can never be joined
+    }
+    caller.join();
+    EXPECT_FALSE(result);
+    EXPECT_FALSE(w.isDataThreadWork());
+    EXPECT_FALSE(w.sendSqlexec(sqlCallback()));
 }
 
 TEST_F(DataBaseWorkerTest, StopWithoutReceiverPostsNothing)
