@@ -330,12 +330,20 @@ TEST_F(Startup, FilesWithSecretsAreReadableByTheirOwnerOnly)
         SCOPED_TRACE(c.name);
         SetUp();
         for (const char* name : {"vnclientEx.ini", "vnclientEx.db", "default.db"}) {
-            if (QFile::exists(appFile(name))) ASSERT_EQ(::chmod(QFile::encodeName(appFile(name)).constData(), 0644), 0);
+            if (QFile::exists(appFile(name))) {
+                ASSERT_EQ(::chmod(QFile::encodeName(appFile(name)).constData(), 0644), 0);
+            }
         }
         c.prepare(*this);
         const HelperRun result = run({QStringLiteral("--setup"), QStringLiteral("1"), QStringLiteral("--setup-auto"),
                                       QStringLiteral("--login"), QStringLiteral("1")});
         EXPECT_TRUE(result.has(QStringLiteral("status 0"))) << result.log.toStdString();
+        for (const char* name : {"vnclient.ini", "vnclient.db"}) {
+            EXPECT_EQ(modeOf(appFile(name)), 0600) << name;
+        }
+        // The spare copies exist once a start found them or, at the latest, the next start
+        // made them; either way they are the owner's alone.
+        run({QStringLiteral("--login"), QStringLiteral("0")});
         for (const char* name : {"vnclient.ini", "vnclientEx.ini", "vnclient.db", "vnclientEx.db"}) {
             EXPECT_EQ(modeOf(appFile(name)), 0600) << name;
         }
