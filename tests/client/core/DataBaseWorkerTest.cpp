@@ -357,13 +357,25 @@ TEST_F(DataBaseWorkerTest, BlockingCallReturnsWhenTheThreadEndsBeforeRunningIt)
     DataBaseWrap& w = start();
     // The thread ends a moment after the call was accepted, as when another thread stops
     // the worker in between: the caller must get its refusal, not wait forever.
-    w.postSqlexec([](QSqlQuery*, bool) {
-        QThread::msleep(300);
+    std::atomic<bool> jobRuns{false};
+    std::atomic<bool> calling{false};
+    w.postSqlexec([&](QSqlQuery*, bool) {
+        // Ends the thread only once the caller is on its way in and has had time to hand
+        // its statement over behind this job.
+        jobRuns = true;
+        while (!calling) {
+            QThread::msleep(5);
+        }
+        QThread::msleep(500);
         QThread::currentThread()->exit(0);
     });
     std::atomic<bool> returned{false};
     std::atomic<bool> result{true};
     std::thread caller([&] {
+        while (!jobRuns) {
+            QThread::msleep(5);
+        }
+        calling = true;
         result = w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback());
         returned = true;
     });
@@ -379,7 +391,7 @@ TEST_F(DataBaseWorkerTest, BlockingCallReturnsWhenTheThreadEndsBeforeRunningIt)
     }
     caller.join();
     EXPECT_FALSE(result);
-    EXPECT_FALSE(w.isDataThreadWork());
+    EXPECT_TRUE(waitUntil([&] { return !w.isDataThreadWork(); }, 5000));
     EXPECT_FALSE(w.sendSqlexec(sqlCallback()));
 }
 
