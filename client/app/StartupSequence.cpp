@@ -214,13 +214,17 @@ int StartupSequence::run(int& argc, char** argv)
     static VNChannelNameSource channelNames;
     Model_ServiceLocator::setChannelNameSource(&channelNames);
     Model_ServiceLocator::initUserServices();
-    // Once the notice has its look: the settings file the run began with was damaged.
+    // Once the notice has its look: the settings file the run began with was damaged. The
+    // login dialog would stand over the notice, so the start goes on once it is closed.
     if (settingsCheck.outcome == VNAppSettings::SettingsFileCheck::ReplacedFromSpare ||
         settingsCheck.outcome == VNAppSettings::SettingsFileCheck::ResetToDefaults) {
         const int textId = settingsCheck.outcome == VNAppSettings::SettingsFileCheck::ReplacedFromSpare
                                ? kSettingsReplacedTextId
                                : kSettingsResetTextId;
         notice(LoadStringFromID(textId).arg(QFileInfo(settingsCheck.keptAs).fileName()));
+        if (!m_hooks.notice) {
+            waitUntilDismissed();
+        }
     }
 
     const auto stopDatabase = [this] {

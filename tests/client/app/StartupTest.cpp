@@ -313,6 +313,23 @@ TEST_F(Startup, DamagedSettingsFileIsKeptAsideAndTheOperatorIsTold)
     }
 }
 
+TEST_F(Startup, SettingsNoticeIsReadBeforeTheLogin)
+{
+    // The login dialog would stand over the notice: the start waits until it is closed.
+    writeBytes(appFile("vnclient.ini"), QByteArray("not a settings file\n\x01\x02", 22));
+    const HelperRun result =
+        run({QStringLiteral("--setup"), QStringLiteral("1"), QStringLiteral("--setup-auto"), QStringLiteral("--watch-notice")});
+    const QString all = result.lines.join(QLatin1Char('\n'));
+    const auto shown = std::find_if(result.lines.begin(), result.lines.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("box shown 400x200: The settings file was damaged and has been replaced"));
+    });
+    ASSERT_NE(shown, result.lines.end()) << all.toStdString() << result.log.toStdString();
+    const int dismissed = result.lines.indexOf(QStringLiteral("box dismissed"));
+    EXPECT_GT(dismissed, int(shown - result.lines.begin())) << all.toStdString();
+    EXPECT_GT(result.lines.indexOf(QStringLiteral("dialog setup")), dismissed) << all.toStdString();
+    EXPECT_TRUE(result.has(QStringLiteral("status 0")));
+}
+
 TEST_F(Startup, FilesWithSecretsAreReadableByTheirOwnerOnly)
 {
     const struct {
