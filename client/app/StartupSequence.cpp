@@ -4,8 +4,10 @@
 #include "DataBaseWrap.h"
 #include "DeviceIteminfo.h"
 #include "GlobalArg.h"
+#include "LanguageTable.h"
 #include "MainWindow.h"
 #include "PageFactory.h"
+#include "ProgramFiles.h"
 #include "VNPreview.h"
 #include "Widget_Config.h"
 #include "WindowServices.h"
@@ -35,12 +37,15 @@
 #include <QCoreApplication>
 #include <QDebug>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QPointer>
 #include <QSettings>
 #include <QTextCodec>
+#include <QTimer>
 #include <QTranslator>
 
 #include <csignal>
@@ -48,47 +53,29 @@
 
 namespace {
 
-struct Language {
-    unsigned int bit;
-    const char* code;
-    const char* qm;  // null: no Qt translation
-};
-
-// Languages whose file exists only in an edition-tagged form fall back to English through
-// the missing-file rule.
-const Language kLanguages[] = {
-    {1, "ENU", nullptr},          {2, "CHS", "/qt_zh_CN.qm"},   {4, "RUS", "/qt_ru.qm"},
-    {8, "DEU", "/qt_de.qm"},      {16, "UKA", "/qt_ru.qm"},     {32, "ITA", "/qt_lt.qm"},
-    {64, "ELL", "/qt_lt.qm"},     {128, "PLK", "/qt_pl.qm"},    {256, "FRA", "/qt_fr.qm"},
-    {512, "ESN", "/qt_sp.qm"},    {2048, "KOR", "/qt_ko.qm"},   {4096, "TUR", nullptr},
-    {8192, "PTB", nullptr},       {16384, "PTG", nullptr},      {32768, "HOL", nullptr},
-    {65536, "CHT", nullptr},      {131072, "JPN", nullptr},     {262144, "BRG", nullptr},
-    {524288, "HUN", nullptr},     {1048576, "ARA", nullptr},
-};
-
-const Language& languageOf(unsigned int bit)
-{
-    for (const Language& language : kLanguages) {
-        if (language.bit == bit) {
-            return language;
-        }
-    }
-    return kLanguages[0];
-}
-
 const char kStyleSheet[] = ":/qss/res/darkgreen/Vantelis_gray1.qss";
-const char kEnglishFile[] = "/Language/ENU.xml";
+const char kEnglishCode[] = "ENU";
+// How often the wait for a notice's dismissal looks whether it is still on screen.
+constexpr int kNoticePollMs = 100;
 
-// Copies whichever of the pair is missing from the other; failures are left to the caller.
-void pairWithSpare(const QString& file, const QString& spare)
+// Keeps the run alive until the operator has closed the notice that is on screen.
+void waitUntilDismissed()
 {
-    const bool hasFile = QFileInfo::exists(file);
-    const bool hasSpare = QFileInfo::exists(spare);
-    if (hasFile && !hasSpare) {
-        QFile::copy(file, spare);
-    } else if (!hasFile && hasSpare) {
-        QFile::copy(spare, file);
+    QPointer<Widget_Popup> box = Msg()->popup();
+    if (box == nullptr || !box->isVisible()) {
+        return;
     }
+    QEventLoop loop;
+    QObject::connect(box, &Widget_Popup::HideWidget, &loop, &QEventLoop::quit);
+    QObject::connect(box, &QObject::destroyed, &loop, &QEventLoop::quit);
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, &loop, [&loop, &box] {
+        if (box == nullptr || !box->isVisible()) {
+            loop.quit();
+        }
+    });
+    poll.start(kNoticePollMs);
+    loop.exec();
 }
 
 QString jsonText(const QJsonObject& object)
@@ -118,17 +105,6 @@ struct RunObjects {
 
 StartupSequence::StartupSequence(Hooks hooks) : m_hooks(std::move(hooks))
 {
-}
-
-QString StartupSequence::languageFileFor(unsigned int languageBit)
-{
-    return QStringLiteral("/Language/%1.xml").arg(QLatin1String(languageOf(languageBit).code));
-}
-
-QString StartupSequence::translationFileFor(unsigned int languageBit)
-{
-    const char* qm = languageOf(languageBit).qm;
-    return qm != nullptr ? QString::fromLatin1(qm) : QString();
 }
 
 int StartupSequence::run(int& argc, char** argv)
@@ -163,13 +139,15 @@ int StartupSequence::run(int& argc, char** argv)
     app.setStyleSheet(sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString());
 
     // One form of the program's file names on a case-sensitive file system: lower case,
-    // as the settings store opens it.
+    // as the settings store opens it. The files hold secrets and are the owner's alone; a
+    // damaged settings file is kept aside and replaced before anything reads it.
     const QString base = folder + GlobalArg::programName()->toLower();
-    pairWithSpare(base + QStringLiteral(".ini"), base + QStringLiteral("Ex.ini"));
-    pairWithSpare(base + QStringLiteral(".db"), base + QStringLiteral("Ex.db"));
+    const QString settingsPath = *GlobalArg::settingConfigPath();
+    const VNAppSettings::SettingsFileCheck settingsCheck =
+        VNAppSettings::prepareSettingsFile(settingsPath, base + QStringLiteral("Ex.ini"));
+    ProgramFiles::pairWithSpare(vnDataBase::databaseFileFor(settingsPath), base + QStringLiteral("Ex.db"));
 
     RunObjects run;
-    const QString settingsPath = *GlobalArg::settingConfigPath();
     run.customSettings = std::make_unique<QSettings>(settingsPath, QSettings::IniFormat);
     QSettings& custom = *run.customSettings;
     const QString company = custom.value(QStringLiteral("function-customize/company_name"), QStringLiteral("vantelis")).toString();
@@ -184,28 +162,45 @@ int StartupSequence::run(int& argc, char** argv)
     settings->languageDefault.setValue(languageDefault);
 
     // The backup merge only adds to the current files and keeps them on failure; a database
-    // still missing here comes from the template, and without one the run cannot go on.
+    // still missing here comes from the template, and without one the run cannot go on. It
+    // ends only once the operator has read why, so the language comes first.
     const QString backup = QDir::homePath() + QLatin1Char('/') + *GlobalArg::programName() + QStringLiteral("/backup");
-    if (CMergerCfgAndDatabase::mergeBackupAtStart(folder, settingsPath, backup, [settings] { settings->sync(); }) != 0) {
-        return -1;
-    }
+    const bool haveDatabase =
+        CMergerCfgAndDatabase::mergeBackupAtStart(folder, settingsPath, backup, [settings] { settings->sync(); }) == 0;
 
     run.translator = std::make_unique<QTranslator>();
-    const unsigned int language = settings->languageCurrent.value();
-    settings->m_strLanguageCode = VNAppSettings::languageCodeFor(language);
-    const QString qm = translationFileFor(language);
-    if (!qm.isEmpty()) {
-        run.translator->load(folderPath + qm);
-    }
-    QString table = folderPath + languageFileFor(language);
+    const QString language = LanguageTable::codeForNumber(settings->languageCurrent.value());
+    settings->m_strLanguageCode = language;
+    LanguageTable::loadQtCatalogue(*run.translator, language, folderPath);
+    QString table = LanguageTable::stringTablePath(folderPath, language);
     if (!QFileInfo::exists(table)) {
         // Without a table every text would read as a placeholder.
         qWarning() << "language file missing, English instead:" << table;
-        table = folderPath + QLatin1String(kEnglishFile);
+        table = LanguageTable::stringTablePath(folderPath, QLatin1String(kEnglishCode));
     }
     InitXmlLanguage(table);
     app.installTranslator(run.translator.get());
     VNRemoteLogObj::initOpert();
+
+    const auto notice = [this](const QString& text) {
+        if (m_hooks.notice) {
+            m_hooks.notice(text);
+        } else {
+            Msg()->NoticeInfo(QString(), text, 3, 0);
+        }
+    };
+    // A start that fails shows why in a notice that stays until the operator closes it; the
+    // process ends only then.
+    const auto failedStart = [this] {
+        if (!m_hooks.notice) {
+            waitUntilDismissed();
+        }
+        return -1;
+    };
+    if (!haveDatabase) {
+        notice(LoadStringFromID(kServicesFailedTextId));
+        return failedStart();
+    }
 
     run.locator = std::make_unique<Model_ServiceLocator>(nullptr);
     Model_ServiceLocator& locator = *run.locator;
@@ -219,14 +214,19 @@ int StartupSequence::run(int& argc, char** argv)
     static VNChannelNameSource channelNames;
     Model_ServiceLocator::setChannelNameSource(&channelNames);
     Model_ServiceLocator::initUserServices();
-
-    const auto notice = [this](const QString& text) {
-        if (m_hooks.notice) {
-            m_hooks.notice(text);
-        } else {
-            Msg()->NoticeInfo(QString(), text, 3, 0);
+    // Once the notice has its look: the settings file the run began with was damaged. The
+    // login dialog would stand over the notice, so the start goes on once it is closed.
+    if (settingsCheck.outcome == VNAppSettings::SettingsFileCheck::ReplacedFromSpare ||
+        settingsCheck.outcome == VNAppSettings::SettingsFileCheck::ResetToDefaults) {
+        const int textId = settingsCheck.outcome == VNAppSettings::SettingsFileCheck::ReplacedFromSpare
+                               ? kSettingsReplacedTextId
+                               : kSettingsResetTextId;
+        notice(LoadStringFromID(textId).arg(QFileInfo(settingsCheck.keptAs).fileName()));
+        if (!m_hooks.notice) {
+            waitUntilDismissed();
         }
-    };
+    }
+
     const auto stopDatabase = [this] {
         if (m_hooks.login.stopDatabase) {
             m_hooks.login.stopDatabase();
@@ -242,7 +242,7 @@ int StartupSequence::run(int& argc, char** argv)
         qWarning() << "database cannot be opened:" << (worker != nullptr ? worker->openError() : QString());
         notice(LoadStringFromID(kServicesFailedTextId));
         stopDatabase();
-        return -1;
+        return failedStart();
     }
 
     if (settings->m_bCustomerP2P) {
@@ -318,7 +318,7 @@ int StartupSequence::run(int& argc, char** argv)
     }
     if (!ready) {
         stopDatabase();
-        return -1;
+        return failedStart();
     }
     const int status = m_hooks.runEventLoop ? m_hooks.runEventLoop() : app.exec();
     if (status == 0) {

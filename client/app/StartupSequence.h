@@ -14,7 +14,8 @@ class StartupWait;
 // the event loop and the teardown. GUI thread only; one run per process.
 //
 // Exit status: 0 for a second copy and for a login that was not made; -1 when no database
-// can be had or opened, or the services did not report ready; otherwise the event loop's.
+// can be had or opened, or the services did not report ready, each after a notice that
+// the operator has closed; otherwise the event loop's.
 class StartupSequence
 {
 public:
@@ -38,11 +39,17 @@ public:
         // Logs out every device (or the one device of a device login) when the services did
         // not start.
         std::function<void()> logoutDevices;
-        // A notice to the operator (string 1144 when the start failed).
+        // A notice to the operator (string 1144 when the start failed, 1450 or 1451 when
+        // the settings file was damaged). Replacing it also drops the wait for the operator
+        // to close a failed start's notice.
         std::function<void(const QString& text)> notice;
     };
 
     static constexpr int kServicesFailedTextId = 1144;
+    // The settings file was damaged: replaced by its spare copy, or (no sound spare) the run
+    // starts from the defaults; each text names the damaged file as it was kept aside.
+    static constexpr int kSettingsReplacedTextId = 1450;
+    static constexpr int kSettingsResetTextId = 1451;
     // The page indexes of the live view ("Mainview") and of the system configuration window.
     static constexpr int kLiveViewPage = 0;
     static constexpr int kSystemConfigPage = 11;
@@ -52,11 +59,6 @@ public:
     explicit StartupSequence(Hooks hooks = Hooks());
 
     int run(int& argc, char** argv);
-
-    // The string-table file of a language value, relative to the executable's folder, and
-    // its Qt translation file (empty when the language has none).
-    static QString languageFileFor(unsigned int languageBit);
-    static QString translationFileFor(unsigned int languageBit);
 
 private:
     Hooks m_hooks;

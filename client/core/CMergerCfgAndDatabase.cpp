@@ -1,5 +1,9 @@
 #include "CMergerCfgAndDatabase.h"
 
+#include "ProgramFiles.h"
+#include "VNAppSettings.h"
+#include "vnDataBase.h"
+
 #include <QDebug>
 #include <QDir>
 #include <QFile>
@@ -21,9 +25,6 @@ const char kCurrentConnection[] = "sqlite_connection";
 const char kLanguageCurrentKey[] = "function-customize/LanguageCurrent";
 const char kLanguageMaskKey[] = "function-customize/LanguageMask";
 const char kTemplateDatabase[] = "default.db";
-// Read and write for owner and user, as the client's own files have.
-const QFileDevice::Permissions kDatabasePermissions = QFileDevice::ReadOwner | QFileDevice::WriteOwner |
-                                                       QFileDevice::ReadUser | QFileDevice::WriteUser;
 
 // An SQL identifier in double quotes, inner quotes doubled, so that no table or column name
 // read from a file can end the name and add SQL of its own.
@@ -34,48 +35,6 @@ QString quoted(const QString& identifier)
     return QLatin1Char('"') + inner + QLatin1Char('"');
 }
 
-// Whether text is a settings file the INI reader takes whole. The reader silently drops
-// lines it cannot parse and turns binary junk into odd keys; such a file is refused rather
-// than half merged. Accepted lines: blank, comments, "[section]" and "key=value" with a
-// key; a line ending in a backslash continues on the next.
-bool isWellFormedIni(const QByteArray& text)
-{
-    if (text.contains('\0')) {
-        return false;
-    }
-    const QList<QByteArray> lines = text.split('\n');
-    bool continued = false;
-    for (const QByteArray& raw : lines) {
-        const QByteArray line = raw.trimmed();
-        const bool continues = line.endsWith('\\');
-        if (continued) {
-            continued = continues;
-            continue;
-        }
-        continued = continues;
-        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) {
-            continue;
-        }
-        if (line.startsWith('[')) {
-            if (!line.endsWith(']') || line.size() < 3) {
-                return false;
-            }
-            continue;
-        }
-        const int equals = line.indexOf('=');
-        if (equals <= 0 || line.left(equals).trimmed().isEmpty()) {
-            return false;
-        }
-    }
-    for (char c : text) {
-        const unsigned char u = static_cast<unsigned char>(c);
-        if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') {
-            return false;
-        }
-    }
-    return true;
-}
-
 // Reads an INI file that must be well formed; false (logged) otherwise.
 bool readableIni(const QString& path, const char* which)
 {
@@ -84,7 +43,7 @@ bool readableIni(const QString& path, const char* which)
         qWarning() << "settings merge:" << which << "settings file cannot be read:" << path;
         return false;
     }
-    if (!isWellFormedIni(file.readAll())) {
+    if (!VNAppSettings::isWellFormedSettingsText(file.readAll())) {
         qWarning() << "settings merge:" << which << "settings file is not a well-formed INI file:" << path;
         return false;
     }
@@ -352,21 +311,14 @@ int CMergerCfgAndDatabase::mergeBackupAtStart(const QString& programFolder, cons
                                               const QString& backupFolder,
                                               const std::function<void()>& rereadSettings)
 {
-    const QString iniSuffix = QStringLiteral(".ini");
-    if (!settingsFile.endsWith(iniSuffix)) {
-        qWarning() << "start-up merge: settings file without \".ini\":" << settingsFile;
-        return 0;
-    }
-    const QString database = settingsFile.left(settingsFile.size() - iniSuffix.size()) + QStringLiteral(".db");
-
+    const QString database = vnDataBase::databaseFileFor(settingsFile);
     if (!QFileInfo::exists(database)) {
         const QString templateDb = QDir(programFolder).filePath(QString::fromLatin1(kTemplateDatabase));
-        if (!QFile::copy(templateDb, database)) {
+        if (!ProgramFiles::copyForOwner(templateDb, database)) {
             qWarning() << "start-up merge: no database at" << database << "and the template" << templateDb
                        << "cannot be copied";
             return -1;
         }
-        QFile::setPermissions(database, kDatabasePermissions);
     }
 
     if (!QFileInfo(backupFolder).isDir()) {

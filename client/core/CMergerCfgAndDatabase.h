@@ -17,8 +17,8 @@ class CMergerCfgAndDatabase
 public:
     CMergerCfgAndDatabase() = default;
 
-    // The start-up step. Makes sure the database next to settingsFile (".ini" replaced by
-    // ".db") exists, copying programFolder + "default.db" when it is missing; then, when
+    // The start-up step. Makes sure the database of settingsFile (vnDataBase::databaseFileFor)
+    // exists, copying programFolder + "default.db", owner-only, when it is missing; then, when
     // backupFolder exists, merges the backup's files of the same names into the settings
     // file and the database, calling rereadSettings (when given) after the settings merge.
     // A failed merge is logged and start-up continues. Returns 0, or -1 when the database

@@ -8,6 +8,7 @@
 #include <QThread>
 #include <QtDebug>
 
+#include <algorithm>
 #include <atomic>
 #include <cstdlib>
 #include <mutex>
@@ -46,6 +47,11 @@ DataBaseWrap* DataBaseWrap::getDbWrap()
     return g_instanceState.load(std::memory_order_acquire) == 1 ? g_instance : nullptr;
 }
 
+struct DataBaseWrap::HandOff {
+    bool done = false;
+    bool result = false;
+};
+
 DataBaseWrap::DataBaseWrap(int tickIntervalMs, QObject* parent)
     : QObject(parent), m_pThread(new QThread(this)), m_pWork(new DataBaseWork(tickIntervalMs, kLogBatchLimit))
 {
@@ -53,21 +59,37 @@ DataBaseWrap::DataBaseWrap(int tickIntervalMs, QObject* parent)
     connect(this, &DataBaseWrap::postData, m_pWork, &DataBaseWork::recvPostData, Qt::QueuedConnection);
     connect(this, &DataBaseWrap::postsqlData, m_pWork, &DataBaseWork::recvPostSqlData, Qt::QueuedConnection);
     connect(this, &DataBaseWrap::postdelData, m_pWork, &DataBaseWork::recvPostDelData, Qt::QueuedConnection);
-    connect(this, &DataBaseWrap::sendData, m_pWork, &DataBaseWork::recvSendData,
-            Qt::BlockingQueuedConnection);
+    // A signal emitted from outside waits like sendSqlexec.
+    connect(this, &DataBaseWrap::sendData, this,
+            [this](QString sql, QVariantList values, sqlCallback cb) {
+                sendSqlexec(sql, values, std::move(cb));
+            },
+            Qt::DirectConnection);
     connect(this, &DataBaseWrap::stopTime, m_pWork, &DataBaseWork::stopTimer);
     connect(m_pThread, &QThread::started, m_pWork, &DataBaseWork::startTimer);
     connect(m_pWork, &DataBaseWork::sqlWorkFinished, this, &DataBaseWrap::waitSqlStop);
     connect(m_pWork, &DataBaseWork::openFailed, this, &DataBaseWrap::onOpenFailed);
+    // The last thing the thread does: no job queued from now on would ever run.
+    connect(m_pThread, &QThread::finished, m_pWork, [this] { refuseWork(); }, Qt::DirectConnection);
     // The worker and its timer end on their own thread; its handle goes with the thread.
     connect(m_pThread, &QThread::finished, m_pWork, &QObject::deleteLater, Qt::DirectConnection);
     m_pWork->moveToThread(m_pThread);
+    {
+        QMutexLocker lock(&m_handOffMutex);
+        m_accepting = true;
+    }
     m_pThread->start(); // with the creating thread's priority
+    if (!m_pThread->isRunning()) {
+        qWarning() << "database worker: the database thread did not start";
+        refuseWork();
+    }
     // Wait until the thread has opened the database, so that a failure is known at once.
     DataBaseWork* work = m_pWork;
-    QString error;
-    QMetaObject::invokeMethod(
-        m_pWork, [work, &error] { error = work->openError(); }, Qt::BlockingQueuedConnection);
+    QString error = QStringLiteral("the database thread did not start");
+    runOnDatabaseThread([work, &error] {
+        error = work->openError();
+        return true;
+    });
     QMutexLocker lock(&m_errorMutex);
     m_openError = error;
 }
@@ -78,6 +100,43 @@ DataBaseWrap::~DataBaseWrap()
         m_pThread->quit();
         m_pThread->wait();
     }
+}
+
+bool DataBaseWrap::runOnDatabaseThread(std::function<bool()> job)
+{
+    auto handOff = std::make_shared<HandOff>();
+    QMutexLocker lock(&m_handOffMutex);
+    if (!m_accepting) {
+        return false;
+    }
+    m_handOffs.push_back(handOff);
+    QMetaObject::invokeMethod(
+        m_pWork,
+        [this, handOff, job = std::move(job)] {
+            const bool result = job();
+            QMutexLocker done(&m_handOffMutex);
+            handOff->result = result;
+            handOff->done = true;
+            m_handOffs.erase(std::remove(m_handOffs.begin(), m_handOffs.end(), handOff), m_handOffs.end());
+            m_handedOver.wakeAll();
+        },
+        Qt::QueuedConnection);
+    while (!handOff->done) {
+        m_handedOver.wait(&m_handOffMutex);
+    }
+    return handOff->result;
+}
+
+void DataBaseWrap::refuseWork()
+{
+    QMutexLocker lock(&m_handOffMutex);
+    m_accepting = false;
+    for (const std::shared_ptr<HandOff>& handOff : m_handOffs) {
+        handOff->done = true;
+        handOff->result = false;
+    }
+    m_handOffs.clear();
+    m_handedOver.wakeAll();
 }
 
 QString DataBaseWrap::openError() const
@@ -111,11 +170,14 @@ bool DataBaseWrap::sendSqlexec(const QString& sql, const QVariantList& values, s
         m_pWork->recvSendData(sql, values, wrapped);
         return ok;
     }
-    if (!m_pThread->isRunning()) {
-        qWarning() << "sendSqlexec after the database worker stopped:" << sql;
+    DataBaseWork* work = m_pWork;
+    if (!runOnDatabaseThread([work, sql, values, wrapped] {
+            work->recvSendData(sql, values, wrapped);
+            return true;
+        })) {
+        qWarning() << "sendSqlexec: the database worker has stopped:" << sql;
         return false;
     }
-    emit sendData(sql, values, wrapped);
     return ok;
 }
 

@@ -4,10 +4,15 @@
 
 #include <QMutex>
 #include <QObject>
+#include <QWaitCondition>
 #include <QPointer>
 #include <QString>
 #include <QVariantList>
 #include <QVector>
+
+#include <functional>
+#include <memory>
+#include <vector>
 
 class QThread;
 class DataBaseWork;
@@ -79,9 +84,25 @@ private slots:
     void onOpenFailed(QString path, QString error);
 
 private:
+    struct HandOff;
+    // Hands job to the database thread and waits until it has run: true with the job's
+    // result, false at once when the thread no longer takes work, and false when the
+    // thread ends before it ran the job. Accepting and queueing happen under one lock that
+    // the thread's end also takes, so no job is queued to a thread that will not run it.
+    bool runOnDatabaseThread(std::function<bool()> job);
+    // On the database thread as it ends: takes no more work and releases every waiter.
+    void refuseWork();
+
     QThread* m_pThread;
     QPointer<QObject> m_pStopReceiver;
     DataBaseWork* m_pWork;
     mutable QMutex m_errorMutex;
     QString m_openError;
+
+    // Guards m_accepting and m_handOffs; m_handedOver is signalled whenever a hand-off
+    // ends (run or refused).
+    QMutex m_handOffMutex;
+    QWaitCondition m_handedOver;
+    bool m_accepting = false;
+    std::vector<std::shared_ptr<HandOff>> m_handOffs;
 };

@@ -1,11 +1,16 @@
 #include "VNAppSettings.h"
 
 #include "GlobalArg.h"
+#include "LanguageTable.h"
 #include "Model_ServiceLocator.h"
+#include "ProgramFiles.h"
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
+#include <QSettings>
+#include <QtDebug>
 
 #include <cstdlib>
 #include <iterator>
@@ -37,18 +42,6 @@ const Edition kEditions[] = {
 };
 constexpr int kEditionCount = static_cast<int>(std::size(kEditions));
 
-struct LanguageEntry {
-    unsigned int bit;
-    const char* code;
-};
-
-const LanguageEntry kLanguages[] = {
-    {0x1, "ENU"},     {0x2, "CHS"},     {0x4, "RUS"},      {0x8, "DEU"},     {0x10, "UKA"},
-    {0x20, "ITA"},    {0x40, "ELL"},    {0x80, "PLK"},     {0x100, "FRA"},   {0x200, "ESN"},
-    {0x800, "KOR"},   {0x1000, "TUR"},  {0x2000, "PTB"},   {0x4000, "PTG"},  {0x8000, "HOL"},
-    {0x10000, "CHT"}, {0x20000, "JPN"}, {0x40000, "BRG"},  {0x80000, "HUN"}, {0x100000, "ARA"},
-};
-
 const char* const kCaptureSubFolders[] = {"Manual Capture", "Alarm Capture", "Download Capture"};
 const char* const kRecordSubFolders[] = {"Manual Record", "Alarm Record", "Download Record"};
 
@@ -60,6 +53,9 @@ void makeTree(const QString& folder, const char* const* subs, int count)
         QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(subs[i]));
     }
 }
+
+// Settings files are small; a larger one is not a settings file of this program.
+constexpr qint64 kMaxSettingsFileBytes = 16 * 1024 * 1024;
 
 QString executableFolderWithSlash()
 {
@@ -264,10 +260,98 @@ int VNAppSettings::getVideoMaxSizeMB() const
 
 QString VNAppSettings::languageCodeFor(unsigned int languageBit)
 {
-    for (const LanguageEntry& l : kLanguages) {
-        if (l.bit == languageBit) {
-            return QLatin1String(l.code);
+    return LanguageTable::codeForNumber(languageBit);
+}
+
+bool VNAppSettings::isWellFormedSettingsText(const QByteArray& text)
+{
+    if (text.contains('\0')) {
+        return false;
+    }
+    const QList<QByteArray> lines = text.split('\n');
+    bool continued = false;
+    for (const QByteArray& raw : lines) {
+        const QByteArray line = raw.trimmed();
+        const bool continues = line.endsWith('\\');
+        if (continued) {
+            continued = continues;
+            continue;
+        }
+        continued = continues;
+        if (line.isEmpty() || line.startsWith(';') || line.startsWith('#')) {
+            continue;
+        }
+        if (line.startsWith('[')) {
+            if (!line.endsWith(']') || line.size() < 3) {
+                return false;
+            }
+            continue;
+        }
+        const int equals = line.indexOf('=');
+        if (equals <= 0 || line.left(equals).trimmed().isEmpty()) {
+            return false;
         }
     }
-    return QStringLiteral("ENU");
+    for (char c : text) {
+        const unsigned char u = static_cast<unsigned char>(c);
+        if (u < 0x20 && c != '\n' && c != '\r' && c != '\t') {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool VNAppSettings::isWellFormedSettingsFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxSettingsFileBytes) {
+        return false;
+    }
+    if (!isWellFormedSettingsText(file.readAll())) {
+        return false;
+    }
+    const QSettings settings(path, QSettings::IniFormat);
+    return settings.status() == QSettings::NoError;
+}
+
+VNAppSettings::SettingsFileCheck VNAppSettings::prepareSettingsFile(const QString& file, const QString& spare)
+{
+    SettingsFileCheck check;
+    const bool fileDamaged = QFileInfo::exists(file) && !isWellFormedSettingsFile(file);
+    const bool spareDamaged = QFileInfo::exists(spare) && !isWellFormedSettingsFile(spare);
+    if (fileDamaged) {
+        check.keptAs = ProgramFiles::setAside(file);
+        if (check.keptAs.isEmpty()) {
+            // A file that cannot be moved is not overwritten either: its contents stay where
+            // they are, and the run reads what the settings class can make of it.
+            return check;
+        }
+        qWarning() << "settings file" << file << "is damaged; kept as" << check.keptAs;
+    }
+    QString spareKeptAs;
+    if (spareDamaged) {
+        spareKeptAs = ProgramFiles::setAside(spare);
+        if (!spareKeptAs.isEmpty()) {
+            qWarning() << "spare settings file" << spare << "is damaged; kept as" << spareKeptAs;
+        }
+    }
+    const bool fileWasMissing = !QFileInfo::exists(file);
+    if (spareDamaged && spareKeptAs.isEmpty()) {
+        // A damaged spare copy that stayed in place is never copied over the file.
+        ProgramFiles::restrictToOwner(file);
+        ProgramFiles::restrictToOwner(spare);
+    } else {
+        ProgramFiles::pairWithSpare(file, spare);
+    }
+    // The settings class would create the file with the process's default mode.
+    ProgramFiles::createForOwner(file);
+
+    if (fileDamaged) {
+        check.outcome = spareDamaged || !QFileInfo::exists(spare) ? SettingsFileCheck::ResetToDefaults
+                                                                  : SettingsFileCheck::ReplacedFromSpare;
+    } else if (spareDamaged && !spareKeptAs.isEmpty()) {
+        check.keptAs = spareKeptAs;
+        check.outcome = fileWasMissing ? SettingsFileCheck::ResetToDefaults : SettingsFileCheck::SpareReplaced;
+    }
+    return check;
 }

@@ -45,6 +45,31 @@ public:
     // Language code of one bit of the language table; a value not in it counts as "ENU".
     static QString languageCodeFor(unsigned int languageBit);
 
+    // What the start-up found in the settings file and its spare copy.
+    struct SettingsFileCheck {
+        enum Outcome {
+            Sound,             // the settings file reads as it is
+            ReplacedFromSpare, // the settings file was damaged; it is now the spare copy's
+            ResetToDefaults,   // no sound file was left: the run starts from the defaults
+            SpareReplaced,     // only the spare copy was damaged; it is now the file's copy
+        };
+        Outcome outcome = Sound;
+        QString keptAs;  // where the damaged file now lies; empty when none was found
+    };
+    // Whether text is a settings file the INI reader takes whole. The reader silently drops
+    // lines it cannot parse and turns binary junk into odd keys, and would write the file
+    // back without them. Accepted lines: blank, comments, "[section]" and "key=value" with a
+    // key; a line ending in a backslash continues on the next; no control characters.
+    static bool isWellFormedSettingsText(const QByteArray& text);
+    // The same for a readable file of at most 16 MB that the settings class also reads
+    // without an error.
+    static bool isWellFormedSettingsFile(const QString& path);
+    // Pairs the settings file with its spare copy before anything opens either. A damaged
+    // file is kept aside under a new name beside it (nothing of it is lost) and replaced by
+    // a copy of the other when that one is sound; a missing settings file is created empty.
+    // Both end readable by their owner only.
+    static SettingsFileCheck prepareSettingsFile(const QString& file, const QString& spare);
+
     // Base folder (home + program name) and the folders computed from it at construction.
     const QString& baseFolder() const { return m_baseFolder; }
     const QString& facePicCacheFolder() const { return m_facePicCacheFolder; }

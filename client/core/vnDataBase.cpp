@@ -41,8 +41,11 @@ vnDataBase* registeredHandle()
 
 QString vnDataBase::databaseFileFor(const QString& settingsPath)
 {
-    QString path = settingsPath;
-    return path.replace(QStringLiteral(".ini"), QStringLiteral(".db"));
+    // Only the file's own suffix: a folder such as "vn.initial" keeps its name.
+    const QString suffix = QStringLiteral(".ini");
+    const QString stem = settingsPath.endsWith(suffix) ? settingsPath.left(settingsPath.size() - suffix.size())
+                                                       : settingsPath;
+    return stem + QStringLiteral(".db");
 }
 
 vnDataBase* vnDataBase::threadConnection()

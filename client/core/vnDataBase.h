@@ -88,7 +88,8 @@ public:
 
     // The handle registered for the calling thread, or null.
     static vnDataBase* threadConnection();
-    // The database file that belongs to a settings file: every ".ini" replaced by ".db".
+    // The database file that belongs to a settings file: its ".ini" suffix replaced by ".db"
+    // (".db" added when it has none). The start-up's merge and the worker both use it.
     static QString databaseFileFor(const QString& settingsPath);
 
 private:

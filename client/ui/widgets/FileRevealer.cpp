@@ -2,6 +2,7 @@
 
 #include <QDBusConnection>
 #include <QDBusMessage>
+#include <QDBusPendingCallWatcher>
 #include <QDesktopServices>
 #include <QFileInfo>
 
@@ -10,7 +11,7 @@ const char kFileManagerService[] = "org.freedesktop.FileManager1";
 const char kFileManagerPath[] = "/org/freedesktop/FileManager1";
 const char kFileManagerInterface[] = "org.freedesktop.FileManager1";
 const char kShowItemsMethod[] = "ShowItems";
-// A browser that has to start first may take a while to answer.
+// A browser that has to start first may take a while to answer; the window goes on meanwhile.
 constexpr int kShowItemsTimeoutMs = 5000;
 } // namespace
 
@@ -45,17 +46,26 @@ bool FileRevealer::reveal(const QString& path)
     // quotes and backslashes reach the browser unchanged. The path is taken as given: the
     // client names its files by absolute paths.
     const QStringList uris{QUrl::fromLocalFile(path).toString(QUrl::FullyEncoded)};
-    const ShowItemsCall call = showItemsCall();
-    const bool shown = call ? call(uris) : showItemsOverDBus(uris);
-    if (shown) {
-        return true;
-    }
     const QUrl folder = QUrl::fromLocalFile(QFileInfo(path).path());
+    const ShowItemsCall call = showItemsCall();
+    if (call) {
+        return call(uris) || openFolder(folder);
+    }
+    const bool asked = showItemsOverDBus(uris, [folder](bool shown) {
+        if (!shown) {
+            openFolder(folder);
+        }
+    });
+    return asked || openFolder(folder);
+}
+
+bool FileRevealer::openFolder(const QUrl& folder)
+{
     const FolderOpener opener = folderOpener();
     return opener ? opener(folder) : openFolderOnDesktop(folder);
 }
 
-bool FileRevealer::showItemsOverDBus(const QStringList& uris)
+bool FileRevealer::showItemsOverDBus(const QStringList& uris, std::function<void(bool shown)> answered)
 {
     QDBusConnection bus = QDBusConnection::sessionBus();
     if (!bus.isConnected()) {
@@ -66,8 +76,16 @@ bool FileRevealer::showItemsOverDBus(const QStringList& uris)
                                                        QLatin1String(kFileManagerInterface),
                                                        QLatin1String(kShowItemsMethod));
     call << uris << QString();
-    const QDBusMessage reply = bus.call(call, QDBus::Block, kShowItemsTimeoutMs);
-    return reply.type() == QDBusMessage::ReplyMessage;
+    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kShowItemsTimeoutMs));
+    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
+                     [answered = std::move(answered)](QDBusPendingCallWatcher* done) {
+                         const bool shown = !done->isError();
+                         done->deleteLater();
+                         if (answered) {
+                             answered(shown);
+                         }
+                     });
+    return true;
 }
 
 bool FileRevealer::openFolderOnDesktop(const QUrl& folder)

@@ -1,12 +1,17 @@
 // Test helper: one real start of the client from a prepared folder, with the operator's
 // answers and the outside work replaced.
 //   vn_startup_helper --app DIR --uid N [--setup R] [--setup-auto] [--login R]
-//                     [--wait-cap MS] [--hold MS] [--mark-auto PASSWORD]
+//                     [--wait-cap MS] [--hold MS] [--mark-auto PASSWORD] [--watch-notice]
 // DIR stands for the executable's folder. --setup and --login give what the first-start
 // setup and the login dialog answer (not given: they must not be shown). --wait-cap sets how
 // long the start splash waits for the services (no minimum). --hold keeps the event loop
 // running that long. --mark-auto PASSWORD does not start the client: it logs the super
 // user in with that password, remembered and with automatic login, and ends.
+// --watch-notice shows the client's own notices instead of printing them, and acts as the
+// operator: once a notice is on screen it prints "box shown WxH: TEXT", waits, prints "box
+// still shown" if it is, and closes it with its close button ("box dismissed").
+// The main window step also prints "qt text" with Qt's own text for Cancel, which Qt's
+// catalogue of the chosen language translates.
 // Prints one line per outside step ("init net", "dialog login", "release onvif", ...),
 // "status N" with the run's result, and "exit-release net|onvif" for each SDK that the
 // wrapper's exit handler still has to release.
@@ -20,6 +25,7 @@
 #include "ParamRequestQueue.h"
 #include "StartupSequence.h"
 #include "StartupWait.h"
+#include "Widget_Popup.h"
 #include "VNAppSettings.h"
 #include "VNUser.h"
 #include "VNUserForCMSLoginTable.h"
@@ -27,7 +33,11 @@
 #include "vn_sdk_wrapper.h"
 
 #include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
 #include <QEventLoop>
+#include <QPointer>
+#include <QLabel>
 #include <QTimer>
 
 #include <cstdio>
@@ -47,6 +57,40 @@ void sayExitReleases()
 {
     if (!s_global_init_lib) say(QStringLiteral("exit-release net"));
     if (!s_global_onvif_init_lib) say(QStringLiteral("exit-release onvif"));
+}
+
+constexpr int kNoticeLookMs = 100;
+constexpr int kNoticeReadMs = 700;
+
+// The operator at the screen: finds the notice among the top-level windows, reads it, and
+// after a moment closes it by its close button.
+void watchForNotice()
+{
+    auto* look = new QTimer(qApp);
+    QObject::connect(look, &QTimer::timeout, look, [look] {
+        for (QWidget* window : QApplication::topLevelWidgets()) {
+            auto* box = qobject_cast<Widget_Popup*>(window);
+            if (box == nullptr || !box->isVisible()) continue;
+            look->stop();
+            QStringList texts;
+            for (QLabel* label : box->findChildren<QLabel*>()) {
+                if (label->isVisible() && !label->text().isEmpty()) texts << label->text();
+            }
+            say(QStringLiteral("box shown %1x%2: %3").arg(box->width()).arg(box->height()).arg(texts.join(QLatin1String(" | "))));
+            QPointer<Widget_Popup> shown(box);
+            QTimer::singleShot(kNoticeReadMs, [shown, look] {
+                if (shown == nullptr || !shown->isVisible()) return;
+                say(QStringLiteral("box still shown"));
+                auto* close = shown->findChild<QAbstractButton*>(QStringLiteral("toolbutton"));
+                if (close == nullptr) return;
+                say(QStringLiteral("box dismissed"));
+                close->click();
+                look->start();
+            });
+            return;
+        }
+    });
+    look->start(kNoticeLookMs);
 }
 
 int markAutoLogin(int argc, char** argv, const QString& app, const QString& password)
@@ -73,6 +117,7 @@ int main(int argc, char** argv)
     qint64 waitCap = 20000;
     int holdMs = 0;
     QString markPassword;
+    bool watchNotice = false;
     for (int i = 1; i < argc; ++i) {
         const std::string arg = argv[i];
         const char* next = i + 1 < argc ? argv[i + 1] : "";
@@ -84,6 +129,7 @@ int main(int argc, char** argv)
         else if (arg == "--wait-cap") { waitCap = std::atoll(next); ++i; }
         else if (arg == "--hold") { holdMs = std::atoi(next); ++i; }
         else if (arg == "--mark-auto") { markPassword = QString::fromLocal8Bit(next); ++i; }
+        else if (arg == "--watch-notice") { watchNotice = true; }
     }
     if (!markPassword.isEmpty()) {
         return markAutoLogin(argc, argv, app, markPassword);
@@ -91,7 +137,10 @@ int main(int argc, char** argv)
 
     StartupSequence::Hooks hooks;
     hooks.executablePath = app + QStringLiteral("/vnclient");
-    hooks.initNet = [] { say(QStringLiteral("init net")); };
+    hooks.initNet = [watchNotice] {
+        say(QStringLiteral("init net"));
+        if (watchNotice) watchForNotice();
+    };
     hooks.initPlayer = [] { say(QStringLiteral("init player")); };
     hooks.initOnvif = [] { say(QStringLiteral("init onvif")); };
     hooks.login.firstStart = [setup, setupAuto](VNUser& admin, bool& autoLogin) {
@@ -120,10 +169,13 @@ int main(int argc, char** argv)
         return new StartupWait(timing);
     };
     hooks.logoutDevices = [] { say(QStringLiteral("devices logged out")); };
-    hooks.notice = [](const QString& text) { say(QStringLiteral("notice ") + text); };
+    if (!watchNotice) {
+        hooks.notice = [](const QString& text) { say(QStringLiteral("notice ") + text); };
+    }
     hooks.runEventLoop = [holdMs] {
         MainWindow* window = Model_ServiceLocator::m_hMainWnd;
         say(QStringLiteral("main window %1").arg(window != nullptr && window->isVisible() ? "shown" : "hidden"));
+        say(QStringLiteral("qt text ") + QCoreApplication::translate("QPlatformTheme", "Cancel"));
         if (PageFactory::hasFactory(PageFactory::keyOf(StartupSequence::kSystemConfigPage))) {
             say(QStringLiteral("configuration page registered"));
         }

@@ -11,6 +11,9 @@
 #include <QStringList>
 #include <QTemporaryDir>
 
+#include <sys/stat.h>
+
+#include <algorithm>
 #include <functional>
 #include <memory>
 
@@ -46,7 +49,30 @@ public:
         uid = g_nextUid++;
     }
 
-    QString app() const { return dir->filePath(QStringLiteral("app")); }
+    QString app() const { return dir->filePath(appName); }
+    QString appFile(const char* name) const { return app() + QLatin1Char('/') + QLatin1String(name); }
+
+    static QByteArray bytesOf(const QString& path)
+    {
+        QFile file(path);
+        return file.open(QIODevice::ReadOnly) ? file.readAll() : QByteArray();
+    }
+    static void writeBytes(const QString& path, const QByteArray& bytes)
+    {
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+        file.write(bytes);
+    }
+    // The files beside the executable whose names begin with name + ".damaged-".
+    QStringList keptAside(const char* name) const
+    {
+        return QDir(app()).entryList({QLatin1String(name) + QStringLiteral(".damaged-*")}, QDir::Files);
+    }
+    static int modeOf(const QString& path)
+    {
+        struct stat st {};
+        return ::stat(QFile::encodeName(path).constData(), &st) == 0 ? int(st.st_mode & 07777) : -1;
+    }
 
     void setSpare(const QString& key, const QVariant& value)
     {
@@ -90,6 +116,7 @@ public:
     }
 
     std::unique_ptr<QTemporaryDir> dir;
+    QString appName = QStringLiteral("app");
     unsigned int uid = 0;
 };
 
@@ -197,4 +224,177 @@ TEST_F(Startup, SecondCopyEndsAtOnceAndTouchesNothing)
     holder->kill();
     holder->waitForFinished(10000);
     delete holder;
+}
+
+TEST_F(Startup, FailedStartShowsItsNoticeUntilTheOperatorClosesIt)
+{
+    const struct {
+        const char* name;
+        std::function<void(Startup&)> prepare;
+        QStringList args;
+    } cases[] = {
+        {"database file that is not SQLite",
+         [](Startup& t) { writeBytes(t.appFile("vnclient.db"), QByteArray(4096, 'x')); },
+         {"--setup", "1", "--setup-auto"}},
+        {"no database and no template",
+         [](Startup& t) {
+             ASSERT_TRUE(QFile::remove(t.appFile("vnclientEx.db")));
+             ASSERT_TRUE(QFile::remove(t.appFile("default.db")));
+         },
+         {"--setup", "1", "--setup-auto"}},
+        {"services never ready", [](Startup&) {}, {"--setup", "1", "--setup-auto", "--wait-cap", "0"}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        c.prepare(*this);
+        const HelperRun result = run(c.args + QStringList{QStringLiteral("--watch-notice")});
+        const QString all = result.lines.join(QLatin1Char('\n'));
+        const int shown = result.lines.indexOf(QStringLiteral("box shown 400x200: The services could not be started."));
+        const int dismissed = result.lines.indexOf(QStringLiteral("box dismissed"));
+        const int status = result.lines.indexOf(QStringLiteral("status -1"));
+        EXPECT_GE(shown, 0) << all.toStdString() << result.log.toStdString();
+        // Still there after a while: the process waits for the operator, then ends.
+        EXPECT_TRUE(result.has(QStringLiteral("box still shown"))) << all.toStdString();
+        EXPECT_GT(dismissed, shown) << all.toStdString();
+        EXPECT_GT(status, dismissed) << all.toStdString();
+        EXPECT_FALSE(result.has(QStringLiteral("main window shown")));
+        expectEachSdkReleasedOnce(result);
+    }
+}
+
+TEST_F(Startup, DamagedSettingsFileIsKeptAsideAndTheOperatorIsTold)
+{
+    const QByteArray garbage("\x89PNG\r\n\x1a\n\0\0\0\rIHDR\xff\xfe[[[=\n", 24);
+    const QByteArray scribbled = "[function-customize]\ncomplete_version=true\nthis line was cut in half\n";
+    const QString replaced = QStringLiteral("notice The settings file was damaged and has been replaced by its spare copy.");
+    const QString reset = QStringLiteral("notice The settings file was damaged and no sound copy of it was left");
+    const struct {
+        const char* name;
+        QByteArray settings;
+        QByteArray spare;  // empty: the fixture's sound spare copy
+        QStringList args;
+        QString told;
+        QString dialog;  // account mode of the complete edition: the setup; defaults: login
+    } cases[] = {
+        {"binary junk, sound spare", garbage, {}, {"--setup", "1", "--setup-auto"}, replaced, "dialog setup"},
+        {"a cut line, sound spare", scribbled, {}, {"--setup", "1", "--setup-auto"}, replaced, "dialog setup"},
+        {"both damaged", garbage, scribbled, {"--login", "0"}, reset, "dialog login"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        writeBytes(appFile("vnclient.ini"), c.settings);
+        if (!c.spare.isEmpty()) writeBytes(appFile("vnclientEx.ini"), c.spare);
+        const QByteArray spareBefore = bytesOf(appFile("vnclientEx.ini"));
+        const HelperRun result = run(c.args);
+        const QString all = result.lines.join(QLatin1Char('\n'));
+        EXPECT_TRUE(result.has(QStringLiteral("status 0"))) << all.toStdString() << result.log.toStdString();
+        EXPECT_TRUE(result.has(c.dialog)) << all.toStdString();
+
+        // Nothing is lost: each damaged file lies beside its place, byte for byte, and the
+        // operator is told its name.
+        const QStringList aside = keptAside("vnclient.ini");
+        ASSERT_EQ(aside.size(), 1) << aside.join(QLatin1Char(' ')).toStdString();
+        EXPECT_EQ(bytesOf(app() + QLatin1Char('/') + aside[0]), c.settings);
+        const auto told = std::find_if(result.lines.begin(), result.lines.end(),
+                                       [&](const QString& line) { return line.startsWith(c.told); });
+        ASSERT_NE(told, result.lines.end()) << all.toStdString();
+        EXPECT_TRUE(told->contains(aside[0])) << told->toStdString();
+        if (!c.spare.isEmpty()) {
+            const QStringList spareAside = keptAside("vnclientEx.ini");
+            ASSERT_EQ(spareAside.size(), 1);
+            EXPECT_EQ(bytesOf(app() + QLatin1Char('/') + spareAside[0]), spareBefore);
+        }
+        // What the run wrote back is a sound settings file again.
+        const QSettings now(appFile("vnclient.ini"), QSettings::IniFormat);
+        EXPECT_EQ(now.status(), QSettings::NoError);
+        EXPECT_EQ(now.value(QStringLiteral("function-customize/complete_version")).toBool(), c.spare.isEmpty());
+    }
+}
+
+TEST_F(Startup, SettingsNoticeIsReadBeforeTheLogin)
+{
+    // The login dialog would stand over the notice: the start waits until it is closed.
+    writeBytes(appFile("vnclient.ini"), QByteArray("not a settings file\n\x01\x02", 22));
+    const HelperRun result =
+        run({QStringLiteral("--setup"), QStringLiteral("1"), QStringLiteral("--setup-auto"), QStringLiteral("--watch-notice")});
+    const QString all = result.lines.join(QLatin1Char('\n'));
+    const auto shown = std::find_if(result.lines.begin(), result.lines.end(), [](const QString& line) {
+        return line.startsWith(QStringLiteral("box shown 400x200: The settings file was damaged and has been replaced"));
+    });
+    ASSERT_NE(shown, result.lines.end()) << all.toStdString() << result.log.toStdString();
+    const int dismissed = result.lines.indexOf(QStringLiteral("box dismissed"));
+    EXPECT_GT(dismissed, int(shown - result.lines.begin())) << all.toStdString();
+    EXPECT_GT(result.lines.indexOf(QStringLiteral("dialog setup")), dismissed) << all.toStdString();
+    EXPECT_TRUE(result.has(QStringLiteral("status 0")));
+}
+
+TEST_F(Startup, FilesWithSecretsAreReadableByTheirOwnerOnly)
+{
+    const struct {
+        const char* name;
+        std::function<void(Startup&)> prepare;
+    } cases[] = {
+        {"made from the spare copies", [](Startup&) {}},
+        {"settings made by the run, database from the template",
+         [](Startup& t) {
+             ASSERT_TRUE(QFile::remove(t.appFile("vnclientEx.ini")));
+             ASSERT_TRUE(QFile::remove(t.appFile("vnclientEx.db")));
+         }},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        SetUp();
+        for (const char* name : {"vnclientEx.ini", "vnclientEx.db", "default.db"}) {
+            if (QFile::exists(appFile(name))) {
+                ASSERT_EQ(::chmod(QFile::encodeName(appFile(name)).constData(), 0644), 0);
+            }
+        }
+        c.prepare(*this);
+        const HelperRun result = run({QStringLiteral("--setup"), QStringLiteral("1"), QStringLiteral("--setup-auto"),
+                                      QStringLiteral("--login"), QStringLiteral("1")});
+        EXPECT_TRUE(result.has(QStringLiteral("status 0"))) << result.log.toStdString();
+        for (const char* name : {"vnclient.ini", "vnclient.db"}) {
+            EXPECT_EQ(modeOf(appFile(name)), 0600) << name;
+        }
+        // The spare copies exist once a start found them or, at the latest, the next start
+        // made them; either way they are the owner's alone.
+        run({QStringLiteral("--login"), QStringLiteral("0")});
+        for (const char* name : {"vnclient.ini", "vnclientEx.ini", "vnclient.db", "vnclientEx.db"}) {
+            EXPECT_EQ(modeOf(appFile(name)), 0600) << name;
+        }
+    }
+}
+
+TEST_F(Startup, ProgramFolderWithIniInItsNameStarts)
+{
+    appName = QStringLiteral("vn.initial");
+    SetUp();
+    const HelperRun result = run({QStringLiteral("--setup"), QStringLiteral("1"), QStringLiteral("--setup-auto")});
+    EXPECT_TRUE(result.has(QStringLiteral("main window shown"))) << result.lines.join(QLatin1Char('\n')).toStdString()
+                                                                 << result.log.toStdString();
+    EXPECT_TRUE(result.has(QStringLiteral("status 0")));
+    EXPECT_TRUE(QFile::exists(appFile("vnclient.db")));
+}
+
+TEST_F(Startup, QtsOwnTextsFollowTheLanguage)
+{
+    const struct {
+        unsigned int language;
+        const char* cancel;
+    } cases[] = {
+        {32, "Annulla"},     // Italian
+        {512, "Cancelar"},   // Spanish
+        {16, "Скасувати"},   // Ukrainian
+        {64, "Cancel"},      // Greek: Qt has no catalogue
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.language);
+        SetUp();
+        setSpare(QStringLiteral("function-customize/LanguageCurrent"), c.language);
+        const HelperRun result = run({QStringLiteral("--setup"), QStringLiteral("1"), QStringLiteral("--setup-auto")});
+        EXPECT_TRUE(result.has(QStringLiteral("qt text ") + QString::fromUtf8(c.cancel)))
+            << result.lines.join(QLatin1Char('\n')).toStdString();
+    }
 }

@@ -2,6 +2,7 @@
 // the folder tree, login-dependent folders and the mappings the settings carry.
 #include "GlobalArg.h"
 #include "Model_ServiceLocator.h"
+#include "ProgramFiles.h"
 #include "VNAppSettings.h"
 #include "vnDataBase.h"
 
@@ -81,9 +82,19 @@ TEST_F(AppSettingsTest, ProgramFilesUseOneLowerCasedName)
     EXPECT_EQ(*GlobalArg::windowIconPath(), program.path() + QStringLiteral("/window.png"));
     EXPECT_EQ(*GlobalArg::supportPlayBackWnd(), 16);
     EXPECT_EQ(make().fileName(), program.path() + QStringLiteral("/vnclient.ini"));
-    // Every ".ini" of the path becomes ".db", also in folder names.
-    EXPECT_EQ(vnDataBase::databaseFileFor(QStringLiteral("/a/x.ini.d/vnclient.ini")),
-              QStringLiteral("/a/x.db.d/vnclient.db"));
+    // Only the file's own suffix changes; folder names keep theirs.
+    const struct {
+        const char* settings;
+        const char* database;
+    } paths[] = {
+        {"/a/x.ini.d/vnclient.ini", "/a/x.ini.d/vnclient.db"},
+        {"/opt/vn.initial/vnclient.ini", "/opt/vn.initial/vnclient.db"},
+        {"/opt/vn/vnclient.ini.ini", "/opt/vn/vnclient.ini.db"},
+        {"/opt/vn/vnclient", "/opt/vn/vnclient.db"},
+    };
+    for (const auto& p : paths) {
+        EXPECT_EQ(vnDataBase::databaseFileFor(QString::fromLatin1(p.settings)), QString::fromLatin1(p.database));
+    }
 }
 
 TEST_F(AppSettingsTest, FreshHomeReadsEveryDefault)
@@ -234,6 +245,66 @@ TEST_F(AppSettingsTest, UnwritableSettingsFileIsReportedWithoutHarm)
     EXPECT_NE(VNAppSettingItemBase::settings()->status(), QSettings::NoError);
     EXPECT_EQ(s.fileCaptureType.value(), 2);
     EXPECT_EQ(apptestReadAll(blocker), QByteArray("keep"));
+}
+
+TEST_F(AppSettingsTest, DamagedSettingsFilesAreKeptAsideAndPairedOwnerOnly)
+{
+    using Check = VNAppSettings::SettingsFileCheck;
+    const QByteArray sound = "[function-customize]\ncomplete_version=true\n";
+    const QByteArray soundSpare = "[gen]\nautolive=true\n";
+    const QByteArray damaged("[gen]\nautolive=true\n\x01\x02 no setting\n", 31);
+    const QByteArray none;  // no such file
+    const struct {
+        const char* name;
+        QByteArray file;
+        QByteArray spare;
+        Check::Outcome outcome;
+        QByteArray fileAfter;
+        QByteArray spareAfter;  // empty: no spare copy afterwards
+        QByteArray keptAside;   // empty: nothing kept aside
+    } cases[] = {
+        {"sound file, no spare", sound, none, Check::Sound, sound, sound, {}},
+        {"damaged file, sound spare", damaged, soundSpare, Check::ReplacedFromSpare, soundSpare, soundSpare, damaged},
+        {"damaged file, no spare", damaged, none, Check::ResetToDefaults, "", none, damaged},
+        {"no file, damaged spare", none, damaged, Check::ResetToDefaults, "", none, damaged},
+        {"sound file, damaged spare", sound, damaged, Check::SpareReplaced, sound, sound, damaged},
+        {"neither", none, none, Check::Sound, "", none, {}},
+    };
+    const QString file = program.filePath(QStringLiteral("vnclient.ini"));
+    const QString spare = program.filePath(QStringLiteral("vnclientEx.ini"));
+    // Owner, group and others; Qt's "user" bits repeat the owner's for the file's owner.
+    const auto mode = [](const QString& path) { return int(QFileInfo(path).permissions() & 0x7077); };
+    const int ownerOnly = int(ProgramFiles::kOwnerOnly);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (const QString& old : QDir(program.path()).entryList(QDir::Files)) {
+            QFile::remove(program.filePath(old));
+        }
+        for (const auto& [path, bytes] : {std::make_pair(file, c.file), std::make_pair(spare, c.spare)}) {
+            if (bytes.isNull()) continue;
+            QFile f(path);
+            ASSERT_TRUE(f.open(QIODevice::WriteOnly));
+            f.write(bytes);
+            f.close();
+            ASSERT_TRUE(f.setPermissions(f.permissions() | QFile::ReadOther | QFile::ReadGroup));
+        }
+        const Check check = VNAppSettings::prepareSettingsFile(file, spare);
+        EXPECT_EQ(check.outcome, c.outcome);
+        EXPECT_EQ(apptestReadAll(file), c.fileAfter);
+        EXPECT_EQ(mode(file), ownerOnly);
+        EXPECT_EQ(QFileInfo::exists(spare), !c.spareAfter.isNull());
+        if (!c.spareAfter.isNull()) {
+            EXPECT_EQ(apptestReadAll(spare), c.spareAfter);
+            EXPECT_EQ(mode(spare), ownerOnly);
+        }
+        const QStringList aside = QDir(program.path()).entryList({QStringLiteral("*.damaged-*")}, QDir::Files);
+        EXPECT_EQ(aside.size(), c.keptAside.isEmpty() ? 0 : 1) << aside.join(QLatin1Char(' ')).toStdString();
+        if (!c.keptAside.isEmpty() && aside.size() == 1) {
+            EXPECT_EQ(check.keptAs, program.filePath(aside[0]));
+            EXPECT_EQ(apptestReadAll(check.keptAs), c.keptAside);
+            EXPECT_EQ(mode(check.keptAs), ownerOnly);
+        }
+    }
 }
 
 TEST_F(AppSettingsTest, CaptureAndRecordPathsFollowTheLoginType)

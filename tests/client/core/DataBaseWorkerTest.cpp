@@ -21,7 +21,10 @@
 
 #include <unistd.h>
 
+#include <atomic>
+#include <cstdio>
 #include <memory>
+#include <thread>
 #include <stdexcept>
 
 namespace {
@@ -347,6 +350,49 @@ TEST_F(DataBaseWorkerTest, StopWaitFlushesEverythingInOneTransactionThenNotifies
     timer.start();
     EXPECT_FALSE(w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback()));
     EXPECT_LT(timer.elapsed(), 1000);
+}
+
+TEST_F(DataBaseWorkerTest, BlockingCallReturnsWhenTheThreadEndsBeforeRunningIt)
+{
+    DataBaseWrap& w = start();
+    // The thread ends a moment after the call was accepted, as when another thread stops
+    // the worker in between: the caller must get its refusal, not wait forever.
+    std::atomic<bool> jobRuns{false};
+    std::atomic<bool> calling{false};
+    w.postSqlexec([&](QSqlQuery*, bool) {
+        // Ends the thread only once the caller is on its way in and has had time to hand
+        // its statement over behind this job.
+        jobRuns = true;
+        while (!calling) {
+            QThread::msleep(5);
+        }
+        QThread::msleep(500);
+        QThread::currentThread()->exit(0);
+    });
+    std::atomic<bool> returned{false};
+    std::atomic<bool> result{true};
+    std::thread caller([&] {
+        while (!jobRuns) {
+            QThread::msleep(5);
+        }
+        calling = true;
+        result = w.sendSqlexec(QStringLiteral("SELECT 1"), {}, sqlCallback());
+        returned = true;
+    });
+    QElapsedTimer timer;
+    timer.start();
+    while (!returned && timer.elapsed() < 10000) {
+        QThread::msleep(20);
+    }
+    if (!returned) {
+        ADD_FAILURE() << "sendSqlexec still waits for a database thread that has ended";
+        std::fflush(nullptr);
+        ::_exit(1); // the caller can never be joined
+    }
+    caller.join();
+    EXPECT_FALSE(result);
+    EXPECT_TRUE(waitUntil([&] { return !w.isDataThreadWork(); }, 5000));
+    EXPECT_FALSE(w.sendSqlexec(sqlCallback()));
 }
 
 TEST_F(DataBaseWorkerTest, StopWithoutReceiverPostsNothing)

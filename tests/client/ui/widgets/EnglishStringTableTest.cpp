@@ -65,7 +65,8 @@ TEST_F(EnglishStringTable, TextsThatGetFilledInHoldTheirPlaceholders)
         int id;
         int placeholders;
     } cases[] = {{32, 1},  {176, 1}, {314, 1},  {483, 1},  {502, 1},
-                 {563, 2}, {571, 1}, {572, 1}, {606, 1}, {1163, 2}, {1302, 2}};
+                 {563, 2}, {571, 1}, {572, 1}, {606, 1}, {1163, 2}, {1302, 2},
+                 {1450, 1}, {1451, 1}};
     for (const auto& c : cases) {
         const QString t = text(c.id);
         for (int k = 1; k <= 2; ++k) {

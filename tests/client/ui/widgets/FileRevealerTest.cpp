@@ -75,7 +75,9 @@ TEST_F(FileRevealerTest, DesktopCallFailsCleanlyWithoutASessionBus)
     if (QDBusConnection::sessionBus().isConnected()) {
         GTEST_SKIP() << "a session bus is present";
     }
-    EXPECT_FALSE(FileRevealer::showItemsOverDBus({QStringLiteral("file:///srv/a.png")}));
+    bool answered = false;
+    EXPECT_FALSE(FileRevealer::showItemsOverDBus({QStringLiteral("file:///srv/a.png")}, [&](bool) { answered = true; }));
+    EXPECT_FALSE(answered);
     // The desktop call is used by default and falls through to the folder.
     QList<QUrl> opened;
     FileRevealer::setFolderOpener([&opened](const QUrl& folder) {

@@ -1,7 +1,6 @@
 vn_add_gtest(ui_widgets_strings_test
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/StringTableReadTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/StringLookupTest.cpp
-          ${CMAKE_CURRENT_SOURCE_DIR}/LanguageTableTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/StringTableHarness.cpp
   LIBS vn_ui_widgets)
 vn_add_fuzz_test(ui_widgets_string_table_fuzz

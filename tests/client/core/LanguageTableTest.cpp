@@ -1,6 +1,5 @@
 // Language numbers to string-table files and Qt's own catalogues.
 #include "LanguageTable.h"
-#include "StringTableHarness.h"
 
 #include <QDir>
 #include <QFile>
