@@ -25,23 +25,15 @@
 #include <memory>
 #include <vector>
 
-#include "DeviceIteminfo.h"
-#include "LiveClientRun.h"
-#include "MainWindow.h"
-#include "Model_ServiceLocator.h"
+#include "LiveBenchSupport.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
-#include "VNEquipmentModel.h"
-#include "VNNet.h"
-#include "VNPlay.h"
-#include "VNPreview.h"
 #include "VNVideoScreen.h"
 #include "VideoScreen.h"
-#include "VideoViewProbe.h"
-#include "vnChannelData.h"
-#include "vnTreeModel.h"
 
 namespace {
+
+using namespace livebench;
 
 constexpr unsigned kChannels = 64;
 constexpr int kEightByEightLayout = 16;
@@ -49,7 +41,6 @@ constexpr int kCycles = 10;
 constexpr int kPaintWaitMs = 120000;
 constexpr int kSettleMs = 2000;
 
-liveclient::Run* g_run = nullptr;
 int g_cyclesDone = 0;
 
 // A line of /proc/self/status ("VmRSS:", "Threads:") as a number (kB for sizes).
@@ -84,39 +75,6 @@ bool Painted(QWidget* host)
         if (view->property("picturesShown").toInt() > 0) return true;
     }
     return false;
-}
-
-DeviceIteminfo* device()
-{
-    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-    return devices != nullptr ? devices->getDeviceByRow(0) : nullptr;
-}
-
-QList<vnChannelData*> channels()
-{
-    QList<vnChannelData*> out;
-    if (DeviceIteminfo* dev = device()) Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, out, -1);
-    std::sort(out.begin(), out.end(), [](vnChannelData* a, vnChannelData* b) { return a->m_nChannelNo < b->m_nChannelNo; });
-    return out;
-}
-
-VNPreview* livePage()
-{
-    MainWindow* window = Model_ServiceLocator::m_hMainWnd;
-    return window != nullptr ? window->findChild<VNPreview*>() : nullptr;
-}
-
-bool ready()
-{
-    const bool loggedIn = liveclient::WaitUntil([] {
-        DeviceIteminfo* dev = device();
-        const QList<vnChannelData*> chs = channels();
-        return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && chs.size() == int(kChannels) &&
-               std::all_of(chs.begin(), chs.end(), [](vnChannelData* ch) { return ch->m_nPreviewStatus == 1; });
-    }, 60000);
-    if (!loggedIn) return false;
-    if (livePage() == nullptr) Model_ServiceLocator::m_hMainWnd->openSubWindow(0, true);
-    return liveclient::WaitUntil([] { return livePage() != nullptr && livePage()->isVisible(); }, 5000);
 }
 
 // The longest gap between two turns of the GUI thread's event loop while it is watched: a
@@ -155,11 +113,11 @@ struct Cycle {
 Cycle OpenPaintStop()
 {
     Cycle cycle;
-    VNPreview* page = livePage();
+    VNPreview* page = LivePage();
     VNVideoScreen* grid = page->m_pVideoScreen;
     page->switchScreenLayout(kEightByEightLayout);
     liveclient::Spin(100);
-    const QList<vnChannelData*> chs = channels();
+    const QList<vnChannelData*> chs = Channels();
     {
         LoopGap gap;
         QElapsedTimer clock;
@@ -176,7 +134,7 @@ Cycle OpenPaintStop()
         cycle.longestStallMs = gap.longestMs();
     }
     page->doStopAllClicked();
-    liveclient::WaitUntil([] { return g_run->sim().ActiveStreamCount() == 0; }, 20000);
+    liveclient::WaitUntil([] { return CurrentRun()->sim().ActiveStreamCount() == 0; }, 20000);
     liveclient::Spin(kSettleMs);
     ++g_cyclesDone;
     return cycle;
@@ -235,62 +193,13 @@ void many_cells_open_to_painted(benchmark::State& state)
     state.SetLabel("ms from opening 64 cells to all painted; ratio of medians, reported");
 }
 
-// One bare pair: a preview on the device's own connection and a player drawing into a widget.
-struct BarePair {
-    QWidget host;
-    vntest::PaintLog log;
-    void* play = nullptr;
-    void* preview = nullptr;
-
-    static void OnFrame(void* frame, uint32_t size, void* user) { VNPlayInputNetFrame(user, frame, int(size)); }
-    static void OnStatus(void*, void*) {}
-
-    bool start(void* connection, unsigned channel, const QRect& at, QWidget* window)
-    {
-        host.setParent(window);
-        host.setGeometry(at);
-        host.show();
-        play = vntest::StartViewPlayer(&host, &log);
-        if (play == nullptr) return false;
-        VNNetPreviewParam p{};
-        p.channel = channel;
-        p.streamType = 1;
-        p.dataCallback = &OnFrame;
-        p.statusCallback = &OnStatus;
-        p.userData = play;
-        p.autoReconnect = 1;
-        preview = VNNetStartPreview(connection, &p);
-        return preview != nullptr;
-    }
-    void stop(void* connection)
-    {
-        if (preview != nullptr) VNNetStopPreview(connection, &preview);
-        if (play != nullptr) {
-            VNPlayStopPlay(play);
-            VNPlayDestroyPlayInstance(play);
-            play = nullptr;
-        }
-        host.hide();
-    }
-};
-
-void OnConnection(void*, void*) {}
-
 void many_cells_open_to_painted_baseline(benchmark::State& state)
 {
-    VNVideoScreen* grid = livePage()->m_pVideoScreen;
-    livePage()->switchScreenLayout(kEightByEightLayout);
+    VNVideoScreen* grid = LivePage()->m_pVideoScreen;
+    LivePage()->switchScreenLayout(kEightByEightLayout);
     liveclient::Spin(200);
     const QSize size = grid->m_videos.isEmpty() ? QSize(140, 80) : grid->m_videos.at(0)->m_pVideo->m_pVideoWidget->size();
-    VNNetConnectionParam cp{};
-    cp.address = "127.0.0.1";
-    cp.port = g_run->port();
-    cp.user = "admin";
-    cp.password = "123456";
-    cp.autoReconnect = 1;
-    cp.statusCallback = &OnConnection;
-    void* connection = VNNetConnectionStartEx(&cp);
-    liveclient::Spin(1500);
+    void* connection = BareConnection();
     QWidget window;
     window.setWindowFlags(Qt::FramelessWindowHint);
     window.resize(size.width() * 8, size.height() * 8);
@@ -330,34 +239,10 @@ BENCHMARK(many_cells_open_to_painted_baseline)->Iterations(1)->Repetitions(3)->R
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        // Nothing to measure without a display that draws; no figures is not a failure.
-        std::fprintf(stderr, "the live view benchmarks need an X display with OpenGL\n");
-        return 0;
-    }
     liveclient::Options options;
     options.channels = kChannels;
     options.analog = kChannels;
     options.width = 320;
     options.height = 240;
-    liveclient::Run run(options);
-    g_run = &run;
-    QString error;
-    if (!run.prepare(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    int status = 0;
-    const int runStatus = run.run(argc, argv, [&status] {
-        if (!ready()) {
-            std::fprintf(stderr, "the client did not log the simulated device in\n");
-            status = 1;
-            return;
-        }
-        benchmark::RunSpecifiedBenchmarks();
-    });
-    benchmark::Shutdown();
-    return status != 0 ? status : runStatus;
+    return livebench::RunInClient(argc, argv, options, 60000);
 }
