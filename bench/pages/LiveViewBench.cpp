@@ -25,10 +25,7 @@
 #include <memory>
 #include <vector>
 
-#include "DeviceIteminfo.h"
-#include "LiveClientRun.h"
-#include "MainWindow.h"
-#include "Model_ServiceLocator.h"
+#include "LiveBenchSupport.h"
 #include "PreviewTree.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
@@ -46,13 +43,14 @@
 
 namespace {
 
+using namespace livebench;
+
 constexpr unsigned kChannels = 16;
 constexpr int kSixteenWindowLayout = 10;
 constexpr int kMeasureMs = 5000;
 constexpr int kSettleMs = 2000;
 constexpr int kPictureWaitMs = 15000;
 
-liveclient::Run* g_run = nullptr;
 
 // New pictures drawn by every player view in the process since the counter was made.
 class PaintCounter
@@ -83,113 +81,20 @@ void MeasureCpuPerPicture(benchmark::State& state)
     state.counters["pictures"] = counter.pictures();
 }
 
-DeviceIteminfo* device()
-{
-    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-    return devices != nullptr ? devices->getDeviceByRow(0) : nullptr;
-}
-
-QList<vnChannelData*> channels()
-{
-    QList<vnChannelData*> out;
-    if (DeviceIteminfo* dev = device()) Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, out, -1);
-    std::sort(out.begin(), out.end(), [](vnChannelData* a, vnChannelData* b) { return a->m_nChannelNo < b->m_nChannelNo; });
-    return out;
-}
-
-VNPreview* livePage()
-{
-    MainWindow* window = Model_ServiceLocator::m_hMainWnd;
-    return window != nullptr ? window->findChild<VNPreview*>() : nullptr;
-}
-
-bool ready()
-{
-    const bool loggedIn = liveclient::WaitUntil([] {
-        DeviceIteminfo* dev = device();
-        const QList<vnChannelData*> chs = channels();
-        return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && chs.size() == int(kChannels) &&
-               std::all_of(chs.begin(), chs.end(), [](vnChannelData* ch) { return ch->m_nPreviewStatus == 1; });
-    }, 30000);
-    if (!loggedIn) return false;
-    if (livePage() == nullptr) Model_ServiceLocator::m_hMainWnd->openSubWindow(0, true);
-    return liveclient::WaitUntil([] { return livePage() != nullptr && livePage()->isVisible(); }, 5000);
-}
-
 void stopAll()
 {
-    livePage()->doStopAllClicked();
-    liveclient::WaitUntil([] { return g_run->sim().ActiveStreamCount() == 0; }, 10000);
+    LivePage()->doStopAllClicked();
+    liveclient::WaitUntil([] { return CurrentRun()->sim().ActiveStreamCount() == 0; }, 10000);
     liveclient::Spin(300);
-}
-
-// One bare pair: the device's own connection, a preview on one channel and a kind-2 player
-// drawing into a widget.
-struct BarePair {
-    QWidget host;
-    vntest::PaintLog log;
-    void* play = nullptr;
-    void* preview = nullptr;
-
-    static void OnFrame(void* frame, uint32_t size, void* user) { VNPlayInputNetFrame(user, frame, int(size)); }
-    static void OnStatus(void*, void*) {}
-
-    // The widget goes into `window` (one window for all pairs, as the grid's cells share the
-    // client's window), or is a window of its own.
-    bool start(void* connection, unsigned channel, QSize size, QPoint at, QWidget* window = nullptr)
-    {
-        if (window != nullptr) host.setParent(window);
-        else host.setWindowFlags(Qt::FramelessWindowHint);
-        host.setGeometry(QRect(at, size));
-        host.show();
-        play = vntest::StartViewPlayer(&host, &log);
-        if (play == nullptr) return false;
-        VNNetPreviewParam p{};
-        p.channel = channel;
-        p.streamType = 1;
-        p.dataCallback = &OnFrame;
-        p.statusCallback = &OnStatus;
-        p.userData = play;
-        p.autoReconnect = 1;
-        preview = VNNetStartPreview(connection, &p);
-        return preview != nullptr;
-    }
-    void stop(void* connection)
-    {
-        if (preview != nullptr) VNNetStopPreview(connection, &preview);
-        if (play != nullptr) {
-            VNPlayStopPlay(play);
-            VNPlayDestroyPlayInstance(play);
-            play = nullptr;
-        }
-        host.hide();
-    }
-};
-
-void OnConnection(void*, void*) {}
-
-// A connection of the bare side to the simulator, logged in.
-void* BareConnection()
-{
-    VNNetConnectionParam p{};
-    p.address = "127.0.0.1";
-    p.port = g_run->port();
-    p.user = "admin";
-    p.password = "123456";
-    p.autoReconnect = 1;
-    p.statusCallback = &OnConnection;
-    void* connection = VNNetConnectionStartEx(&p);
-    liveclient::Spin(1500);
-    return connection;
 }
 
 void live_grid_cpu_per_picture(benchmark::State& state)
 {
-    VNPreview* page = livePage();
+    VNPreview* page = LivePage();
     VNVideoScreen* grid = page->m_pVideoScreen;
     for (auto _ : state) {
         page->switchScreenLayout(kSixteenWindowLayout);
-        grid->openChannels(channels());
+        grid->openChannels(Channels());
         if (!liveclient::WaitUntil([grid] {
                 int shown = 0;
                 for (int i = 0; i < std::min(int(kChannels), grid->m_videos.size()); ++i)
@@ -209,8 +114,8 @@ void live_grid_cpu_per_picture(benchmark::State& state)
 void live_grid_cpu_per_picture_baseline(benchmark::State& state)
 {
     // Widgets of the cells' size, where the grid put them.
-    VNVideoScreen* grid = livePage()->m_pVideoScreen;
-    livePage()->switchScreenLayout(kSixteenWindowLayout);
+    VNVideoScreen* grid = LivePage()->m_pVideoScreen;
+    LivePage()->switchScreenLayout(kSixteenWindowLayout);
     liveclient::Spin(200);
     const QSize size = grid->m_videos.isEmpty() ? QSize(320, 180) : grid->m_videos.at(0)->m_pVideo->m_pVideoWidget->size();
     void* connection = BareConnection();
@@ -223,7 +128,7 @@ void live_grid_cpu_per_picture_baseline(benchmark::State& state)
         bool started = connection != nullptr;
         for (unsigned ch = 0; started && ch < kChannels; ++ch) {
             pairs.push_back(std::make_unique<BarePair>());
-            started = pairs.back()->start(connection, ch, size, QPoint(int(ch % 4) * size.width(), int(ch / 4) * size.height()),
+            started = pairs.back()->start(connection, ch, QRect(QPoint(int(ch % 4) * size.width(), int(ch / 4) * size.height()), size),
                                           &window);
         }
         if (!started || !liveclient::WaitUntil([&] {
@@ -241,12 +146,12 @@ void live_grid_cpu_per_picture_baseline(benchmark::State& state)
 
 void live_double_click_to_picture(benchmark::State& state)
 {
-    VNPreview* page = livePage();
+    VNPreview* page = LivePage();
     VNVideoScreen* grid = page->m_pVideoScreen;
     page->switchScreenLayout(1);
     auto* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
     tree->expandAll();
-    const QList<vnChannelData*> chs = channels();
+    const QList<vnChannelData*> chs = Channels();
     int round = 0;
     for (auto _ : state) {
         vnChannelData* ch = chs.at(round++ % chs.size());
@@ -275,7 +180,7 @@ void live_double_click_to_picture(benchmark::State& state)
 
 void live_double_click_to_picture_baseline(benchmark::State& state)
 {
-    VNVideoScreen* grid = livePage()->m_pVideoScreen;
+    VNVideoScreen* grid = LivePage()->m_pVideoScreen;
     const QSize size = grid->m_videos.isEmpty() ? QSize(640, 360) : grid->m_videos.at(0)->m_pVideo->m_pVideoWidget->size();
     void* connection = BareConnection();
     int round = 0;
@@ -283,7 +188,7 @@ void live_double_click_to_picture_baseline(benchmark::State& state)
         BarePair pair;
         QElapsedTimer clock;
         clock.start();
-        const bool started = connection != nullptr && pair.start(connection, unsigned(round++ % 4), size, QPoint(0, 0));
+        const bool started = connection != nullptr && pair.start(connection, unsigned(round++ % 4), QRect(QPoint(0, 0), size));
         const bool shown = started && liveclient::WaitUntil([&] { return vntest::ShowsThePattern(&pair.host); }, kPictureWaitMs);
         const double ms = double(clock.nsecsElapsed()) / 1e6;
         pair.stop(connection);
@@ -306,34 +211,10 @@ BENCHMARK(live_double_click_to_picture_baseline)->Iterations(1)->Repetitions(7)-
 
 int main(int argc, char** argv)
 {
-    benchmark::Initialize(&argc, argv);
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') {
-        // Nothing to measure without a display that draws; no figures is not a failure.
-        std::fprintf(stderr, "the live view benchmarks need an X display with OpenGL\n");
-        return 0;
-    }
     liveclient::Options options;
     options.channels = kChannels;
     options.analog = kChannels;
     options.width = 1280;
     options.height = 720;
-    liveclient::Run run(options);
-    g_run = &run;
-    QString error;
-    if (!run.prepare(&error)) {
-        std::fprintf(stderr, "%s\n", qPrintable(error));
-        return 1;
-    }
-    int status = 0;
-    const int runStatus = run.run(argc, argv, [&status] {
-        if (!ready()) {
-            std::fprintf(stderr, "the client did not log the simulated device in\n");
-            status = 1;
-            return;
-        }
-        benchmark::RunSpecifiedBenchmarks();
-    });
-    benchmark::Shutdown();
-    return status != 0 ? status : runStatus;
+    return livebench::RunInClient(argc, argv, options, 30000);
 }

@@ -26,6 +26,7 @@
 #include "XmlLanguage.h"
 #include "devBase.h"
 #include "vnChannelData.h"
+#include "vnTreeModel.h"
 
 int PreviewVideo::s_mainStreamNum = 0;
 int PreviewVideo::m_nOpenTalk = 0;
@@ -133,9 +134,42 @@ void PreviewVideo::setPreviewChannel(vnChannelData* ch)
     PreviewMap::mapChToVideo(ch, this);
 }
 
+void PreviewVideo::watchTree()
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (tree == nullptr || tree == m_pWatchedTree.data()) return;
+    if (m_pWatchedTree) {
+        disconnect(m_pWatchedTree.data(), &vnTreeModel::nodeDestroyed, this, &PreviewVideo::treeNodeDestroyed);
+    }
+    m_pWatchedTree = tree;
+    connect(tree, &vnTreeModel::nodeDestroyed, this, &PreviewVideo::treeNodeDestroyed);
+}
+
+void PreviewVideo::treeNodeDestroyed(vnItemData* node)
+{
+    // The frame first: it may still name a channel its video has already left.
+    if (m_pFrame != nullptr) {
+        m_pFrame->channelDestroyed(node);
+    }
+    // Only the addresses are compared: the channel part of the node is gone already.
+    if (m_pChannel == nullptr || static_cast<vnItemData*>(m_pChannel) != node) return;
+    // The pointer goes first, so that nothing on the way (the stop, the signals) reads the
+    // channel; the stop then closes the session and writes no channel status.
+    m_pChannel = nullptr;
+    m_pConnectedChannel = nullptr;
+    PreviewMap::dropCell(this);
+    stopVideo(false);
+    m_bPause = false;
+    m_alarmMap.clear();
+    m_bAlarmPic = false;
+    m_nVendorType = 4;
+    qDebug() << "channel deleted, cell stopped ch:" << m_nChNo;
+}
+
 void PreviewVideo::setPreviewChannelForEMap(vnChannelData* ch)
 {
     if (ch == nullptr) return;
+    watchTree();
     DeviceIteminfo* device = ch->getDevice();
     m_pChannel = ch;
     m_nChNo = int(ch->m_nChannelNo);
@@ -351,7 +385,16 @@ void PreviewVideo::setChStateForStop(bool pause)
 
 void PreviewVideo::setStreamType(int type)
 {
-    if (type == m_nStreamType || !m_bPreview || m_pSession == nullptr || m_pDev == nullptr) return;
+    if (type == m_nStreamType) return;
+    if (!m_bPreview || m_pSession == nullptr) {
+        // A bound cell that does not play (paused, or waiting for its device) starts on the
+        // type it was last given; the main-stream limit applies at that start.
+        if (m_pChannel != nullptr) {
+            m_nStreamType = type;
+        }
+        return;
+    }
+    if (m_pDev == nullptr) return;
     const int old = m_nStreamType;
     m_nStreamType = type;
     const QString text = streamTypeText();

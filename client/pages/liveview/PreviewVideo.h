@@ -19,6 +19,8 @@ class VNVideoScreen;
 class VideoScreen;
 class devBase;
 class vnChannelData;
+class vnItemData;
+class vnTreeModel;
 
 // The live video of one channel inside one cell of the live grid: it owns the surface the
 // device facade's player draws into, opens and closes the channel's preview session, turns
@@ -58,7 +60,8 @@ public:
     void StopForMap();
     // Writes the channel's preview status after a stop.
     void setChStateForStop(bool pause);
-    // Switches the running session to main (0), sub (1) or mobile (2) stream.
+    // Switches the running session to main (0), sub (1) or mobile (2) stream; a bound cell
+    // that does not play keeps the type for its next start.
     void setStreamType(int type);
 
     // Cell parts that belong to sound, talk, recording, capture and the overlays. Here they
@@ -144,6 +147,9 @@ protected:
 
 private slots:
     void relayLimitReached();
+    // A node of the group tree is being destroyed: when it is this cell's channel, the cell
+    // stops and unbinds without touching it.
+    void treeNodeDestroyed(vnItemData* node);
 
 private:
     void onDrawCallback();
@@ -159,6 +165,8 @@ private:
     // applied to m_nStreamType.
     QString streamTypeText();
     void endTalk();
+    // Follows the group tree's node destruction (once per model).
+    void watchTree();
 
     // The channel whose videoState signal this cell listens to, and the device (and its
     // capability wrapper) whose logout and disk alarm it listens to. Guarded, so that a
@@ -166,5 +174,6 @@ private:
     QPointer<vnChannelData> m_pConnectedChannel;
     QPointer<DeviceIteminfo> m_pConnectedDevice;
     QPointer<VNDevParamWrap> m_pConnectedWrap;
+    QPointer<vnTreeModel> m_pWatchedTree;
     int m_relayLimitMs = kRelayLimitMs;
 };

@@ -83,6 +83,14 @@ void PreviewVideoFrame::stopPreview(bool unbind)
     stopThisCell(unbind);
 }
 
+void PreviewVideoFrame::channelDestroyed(vnItemData* node)
+{
+    // Only the addresses are compared: the channel part of the node is gone already.
+    if (m_pChannel == nullptr || static_cast<vnItemData*>(m_pChannel) != node) return;
+    m_pChannel = nullptr;
+    QTimer::singleShot(0, this, [this] { emit previewStoped(this); });
+}
+
 void PreviewVideoFrame::setChannel(vnChannelData* ch, bool start)
 {
     if (ch == nullptr) {

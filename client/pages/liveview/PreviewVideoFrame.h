@@ -6,6 +6,7 @@
 class PreviewVideo;
 class simpPlayback;
 class vnChannelData;
+class vnItemData;
 
 // One cell of the live grid: a thin frame around the cell's video. It binds a channel to the
 // cell, starts and stops the preview and writes the matching operation log entries, keeps a
@@ -26,6 +27,9 @@ public:
     void setChannel(vnChannelData* ch, bool start);
     // Stops the cell's preview; with unbind the cell becomes empty.
     void stopPreview(bool unbind);
+    // The cell's channel is being destroyed (its video stops by itself): the cell becomes
+    // empty at once and reports the stop from the event loop, once the tree is whole again.
+    void channelDestroyed(vnItemData* node);
     void startCapture();
     void startOrStopRecord();
     void openOrCloseSound(bool on);

@@ -960,19 +960,36 @@ void VNPreview::openOrCloseSoundForPageChange(bool leave)
 
 void VNPreview::openOrClosePreviewForPageChange(bool leave)
 {
-    for (PreviewVideoFrame* cell : qAsConst(m_pVideoScreen->m_videos)) {
-        PreviewVideo* video = cell != nullptr ? cell->m_pVideo : nullptr;
-        if (video == nullptr || video->m_pChannel == nullptr) {
+    if (leave) {
+        m_pausedForTab.clear();
+        for (PreviewVideoFrame* cell : qAsConst(m_pVideoScreen->m_videos)) {
+            PreviewVideo* video = cell != nullptr ? cell->m_pVideo : nullptr;
+            if (video == nullptr || video->m_pChannel == nullptr || !video->m_bPreview) {
+                continue;
+            }
+            video->pausePlayer();
+            video->m_bPause = true;
+            m_pausedForTab.append({video, video->m_pChannel});
+        }
+        return;
+    }
+    const auto paused = m_pausedForTab;
+    m_pausedForTab.clear();
+    for (const auto& entry : paused) {
+        PreviewVideo* video = entry.first.data();
+        // Restarted only when the cell still holds the channel the tab change paused and is
+        // still paused, and the channel's device is there: a device that went away meanwhile
+        // keeps its cell paused until the device itself comes back.
+        if (video == nullptr || video->m_pChannel == nullptr || video->m_pChannel != entry.second ||
+            !video->m_bPause || video->m_bPreview) {
             continue;
         }
-        if (leave) {
-            if (video->m_bPreview) {
-                video->pausePlayer();
-                video->m_bPause = true;
-            }
-        } else if (video->m_bPause) {
-            video->startPreview();
+        const DeviceIteminfo* device = video->m_pChannel->getDevice();
+        if (device == nullptr || device->m_connState != DeviceIteminfo::kConnLoggedIn ||
+            video->m_pChannel->m_nPreviewStatus == vnChannelData::kPreviewOffline) {
+            continue;
         }
+        video->startPreview();
     }
 }
 

@@ -5,6 +5,7 @@
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
+#include <QPointer>
 #include <QString>
 #include <QVector>
 
@@ -17,6 +18,7 @@ class QTimer;
 class VNCruisePlans;
 class VNVideoScreen;
 class VNVideoScreenLayoutMenu;
+class PreviewVideo;
 class VNView;
 class vnChannelData;
 class vnItemData;
@@ -147,4 +149,8 @@ private:
     void selectCellOf(vnChannelData* ch);
     void setSprite(QWidget* button, const QString& picture, int kind);
     void enableMainStreamFor(int layoutIndex);
+
+    // The cells that leaving the page's tab paused, each with the channel it then showed:
+    // coming back restarts these only (cells paused by video loss or a stop stay as they are).
+    QList<QPair<QPointer<PreviewVideo>, vnChannelData*>> m_pausedForTab;
 };

@@ -11,6 +11,10 @@
 
 #include <algorithm>
 
+#ifdef __GLIBC__
+#include <malloc.h>
+#endif
+
 #include "DeviceIteminfo.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
@@ -739,6 +743,7 @@ void VNVideoScreen::stopAllPreview()
     // A stop may re-lay the page and so make cells; walk the cells as they were.
     const QVector<PreviewVideoFrame*> cells = m_videos;
     const bool deviceLogin = Model_ServiceLocator::vn_nLoginType != 0;
+    bool stopped = false;
     for (PreviewVideoFrame* cell : cells) {
         if (cell->m_pChannel == nullptr) {
             continue;
@@ -749,7 +754,16 @@ void VNVideoScreen::stopAllPreview()
         } else {
             cell->stopPreview(true);
         }
+        stopped = true;
     }
     m_pControlBarMng->hideControlBar();
     updatePageInfo();
+#ifdef __GLIBC__
+    // The sessions' decoders and pictures were freed on many threads; the allocator keeps
+    // such memory for reuse, so a grid opened and stopped again and again would only grow.
+    // Stopping them all hands it back to the system.
+    if (stopped) {
+        malloc_trim(0);
+    }
+#endif
 }

@@ -30,6 +30,7 @@
 #include "PreviewTree.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
+#include "TitleBar.h"
 #include "VNEquipmentModel.h"
 #include "VNPreview.h"
 #include "VNVideoScreen.h"
@@ -302,6 +303,63 @@ TEST(LiveClient, RefusedOpeningsToastAndLeaveTheCellEmpty)
             EXPECT_TRUE(liveclient::WaitUntil([&] { return cell->m_pChannel == nullptr && showsEmptyFill(cell); }, 5000));
             EXPECT_EQ(ch->m_nPreviewStatus, 1);
         }
+    });
+}
+
+// Switches the main window's tab strip to the first tab that shows `away` (true: any page
+// but the live one; false: the live page), as the operator clicks a tab.
+bool switchTab(bool away)
+{
+    MainWindow* window = Model_ServiceLocator::m_hMainWnd;
+    TitleBar* bar = window->titleBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        bar->setCurrentIndex(i);
+        liveclient::Spin(50);
+        if ((window->getCurrentWidget() != livePage()) == away) return true;
+    }
+    return false;
+}
+
+TEST(LiveClient, ADeviceBackWithFewerChannelsEmptiesTheCellsOfTheChannelsItLost)
+{
+    runClient([](Live& live) {
+        liveclient::Run& run = live.run;
+        VNPreview* page = live.page;
+        VNVideoScreen* grid = live.grid;
+        const QList<vnChannelData*> chs = live.channels;
+        const QModelIndex groupSource = Model_ServiceLocator::getGroupModel()->indexFromObject(chs.at(0)).parent();
+        live.tree->setCurrentIndex(page->m_pGroupProxy->mapFromSource(groupSource));
+        page->openAllChannel();
+        ASSERT_GE(grid->m_videos.size(), 4);
+        for (int i = 0; i < 4; ++i) ASSERT_TRUE(waitPaints(grid->m_videos.at(i))) << "cell " << i;
+
+        // The device goes away and comes back reconfigured with two channels.
+        const quint16 port = run.port();
+        run.sim().Stop();
+        EXPECT_TRUE(liveclient::WaitUntil([&] {
+            return std::none_of(grid->m_videos.begin(), grid->m_videos.end(),
+                                [](PreviewVideoFrame* c) { return c->m_pVideo->m_bPreview; });
+        }, 30000));
+        run.sim().SetChannelCount(2, 2);
+        ASSERT_TRUE(run.sim().Start(port));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return channels().size() == 2; }, 60000));
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(waitPaints(grid->m_videos.at(i))) << "cell " << i;
+        for (int i = 2; i < 4; ++i) {
+            PreviewVideoFrame* cell = grid->m_videos.at(i);
+            EXPECT_EQ(cell->m_pChannel, nullptr) << "cell " << i;
+            EXPECT_EQ(cell->m_pVideo->m_pChannel, nullptr) << "cell " << i;
+            EXPECT_TRUE(liveclient::WaitUntil([cell] { return showsEmptyFill(cell); }, 5000)) << "cell " << i;
+        }
+
+        // The operator leaves the live tab and comes back: the two channels play on, the
+        // emptied cells stay empty.
+        ASSERT_TRUE(switchTab(true));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().ActiveStreamCount() == 0; }, 10000));
+        ASSERT_TRUE(switchTab(false));
+        for (int i = 0; i < 2; ++i) EXPECT_TRUE(waitPaints(grid->m_videos.at(i))) << "cell " << i;
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().ActiveStreamCount() == 2; }, 10000));
+        for (int i = 2; i < 4; ++i) EXPECT_EQ(grid->m_videos.at(i)->m_pChannel, nullptr) << "cell " << i;
+        for (vnChannelData* ch : channels()) EXPECT_EQ(ch->m_nPreviewStatus, 2);
     });
 }
 

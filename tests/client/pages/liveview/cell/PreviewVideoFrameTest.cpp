@@ -1,6 +1,8 @@
 // The cell frame: binding and starting by channel status, one cell per channel and grid,
 // the rights checks before capture and record, the inner geometry and the control bar, and
 // the cell drag with its drop.
+#include <algorithm>
+
 #include <QApplication>
 #include <QChildEvent>
 #include <QDrag>
@@ -87,6 +89,69 @@ TEST_F(PreviewVideoFrameTest, AChannelMovesWithinItsGridAndStaysInOtherGrids)
     EXPECT_EQ(log.stops.size(), 1u);
     EXPECT_EQ(PreviewMap::getPreviewVideo(ch),
               (QList<PreviewVideo*>{second->m_pVideo, elsewhere->m_pVideo}));
+}
+
+// A channel that the tree deletes (a device back with fewer channels) takes its cells with
+// it: playing or paused, in any grid, they stop, become empty and leave both maps at once; the
+// grid hears of the stop from the event loop. The cells work on with other channels.
+TEST_F(PreviewVideoFrameTest, ADeletedChannelStopsAndEmptiesItsCells)
+{
+    TestDevice* device = AddDevice(3, Kind::Camera, 4);
+    PreviewVideoFrame* cells[4];
+    StopCount stops[4];
+    for (int i = 0; i < 4; ++i) {
+        cells[i] = NewFrame(gridA.get());
+        Count(cells[i], &stops[i]);
+        cells[i]->setChannel(device->ch(i), true);
+    }
+    PreviewVideoFrame* elsewhere = NewFrame(gridB.get());
+    elsewhere->setChannel(device->ch(3), true);
+    cells[2]->m_pVideo->pausePlayer();
+    ASSERT_EQ(log.startCount(), 5);
+    const int stopsBefore = log.stopCount();
+    QList<void*> sessions{cells[3]->m_pVideo->m_pSession, elsewhere->m_pVideo->m_pSession};
+
+    for (int i : {2, 3}) {
+        vnChannelData* gone = device->ch(i);
+        device->dev->m_channels.removeAll(gone);
+        device->channels[size_t(i)].reset();
+    }
+
+    EXPECT_EQ(log.stopCount() - stopsBefore, 2) << "the two sessions that ran";
+    for (void* session : sessions) {
+        EXPECT_NE(std::find(log.stops.begin(), log.stops.end(), session), log.stops.end());
+    }
+    for (PreviewVideoFrame* cell : {cells[2], cells[3], elsewhere}) {
+        EXPECT_EQ(cell->m_pChannel, nullptr);
+        EXPECT_EQ(cell->m_pVideo->m_pChannel, nullptr);
+        EXPECT_EQ(cell->m_pVideo->m_pSession, nullptr);
+        EXPECT_FALSE(cell->m_pVideo->m_bPreview);
+        EXPECT_FALSE(cell->m_pVideo->m_bPause);
+    }
+    EXPECT_EQ(PreviewMap::channelToVideo.size(), 2);
+    EXPECT_EQ(PreviewMap::chToVideo.size(), 2);
+    for (quint16 chNo : {2, 3}) {
+        devch_index key{3, chNo};
+        EXPECT_TRUE(PreviewMap::getPreviewVideo(key).isEmpty()) << chNo;
+    }
+    EXPECT_EQ(stops[3].count, 0) << "reported from the event loop, not from inside the deletion";
+    Drain();
+    EXPECT_EQ(stops[2].count, 1);
+    EXPECT_EQ(stops[3].count, 1);
+    EXPECT_EQ(stops[0].count + stops[1].count, 0);
+    EXPECT_TRUE(cells[0]->m_pVideo->m_bPreview);
+    EXPECT_TRUE(cells[1]->m_pVideo->m_bPreview);
+
+    // Nothing brings the gone channel back: a recovery, a start or a stop of the empty cells
+    // does nothing, and they take another channel as usual.
+    const int starts = log.startCount();
+    cells[2]->m_pVideo->videoLostForVideoScreen(false);
+    cells[3]->m_pVideo->startPreview();
+    cells[3]->stopPreview(true);
+    EXPECT_EQ(log.startCount(), starts);
+    cells[3]->setChannel(device->ch(1), true);
+    EXPECT_TRUE(cells[3]->m_pVideo->m_bPreview);
+    EXPECT_EQ(cells[1]->m_pChannel, nullptr) << "one cell per channel and grid";
 }
 
 TEST_F(PreviewVideoFrameTest, OnlyStartableStatusesStart)

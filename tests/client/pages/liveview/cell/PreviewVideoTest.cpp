@@ -502,11 +502,11 @@ TEST_F(PreviewVideoTest, StreamSwitchSendsOnlyRealChanges)
     TestDevice* noMobile = AddDevice(4, Kind::CameraNoMobile);
     PreviewVideoFrame* frame = NewFrame(gridA.get());
     PreviewVideo* video = frame->m_pVideo;
-    // No preview: nothing.
+    // Bound without a preview: nothing is sent; the type waits for the next start.
     frame->setChannel(camera->ch(0), false);
     video->setStreamType(0);
     EXPECT_TRUE(log.switches.isEmpty());
-    EXPECT_EQ(video->m_nStreamType, 1);
+    EXPECT_EQ(video->m_nStreamType, 0);
 
     frame->setChannel(camera->ch(0), true);
     video->setStreamType(1);
@@ -525,6 +525,33 @@ TEST_F(PreviewVideoTest, StreamSwitchSendsOnlyRealChanges)
     other->m_pVideo->setStreamType(2);
     EXPECT_EQ(log.switches.size(), 2);
     EXPECT_EQ(other->m_pVideo->m_nStreamType, 1);
+}
+
+// A paused cell told to change its stream (a restored layout, a page turn) starts on that
+// stream when it resumes; an empty cell keeps nothing for a channel it does not have.
+TEST_F(PreviewVideoTest, APausedCellResumesOnTheStreamItWasGivenMeanwhile)
+{
+    TestDevice* camera = AddDevice(3, Kind::Camera);
+    vnChannelData* ch = camera->ch(0);
+    ch->m_nStreamType = 0;
+    PreviewVideoFrame* frame = Play(ch);
+    PreviewVideo* video = frame->m_pVideo;
+    ASSERT_EQ(log.starts.back().value("stream type").toString(), "main stream");
+
+    video->pausePlayer();
+    video->setStreamType(1);
+    EXPECT_TRUE(log.switches.isEmpty()) << "no session to switch";
+    video->videoLostForVideoScreen(false);
+    ASSERT_EQ(log.startCount(), 2);
+    EXPECT_EQ(log.starts.back().value("stream type").toString(), "sub stream");
+    EXPECT_EQ(ch->m_nStreamType, 1u);
+    EXPECT_TRUE(log.switches.isEmpty());
+
+    frame->stopPreview(true);
+    video->setStreamType(2);
+    EXPECT_EQ(video->m_nStreamType, 1);
+    frame->setChannel(ch, true);
+    EXPECT_EQ(log.starts.back().value("stream type").toString(), "sub stream");
 }
 
 TEST_F(PreviewVideoTest, DrawCallbackDrawsTheZoomBandInFractionsOfTheSurface)

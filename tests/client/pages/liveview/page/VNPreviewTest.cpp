@@ -5,6 +5,7 @@
 #include "PageTestSupport.h"
 
 #include <QAction>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
 #include <QLabel>
@@ -315,6 +316,77 @@ TEST_F(AccountPage, LeavingTheTabPausesThePlayingCellsAndComingBackRestartsThem)
     EXPECT_EQ(world.log.startCount() - starts, 2);
     EXPECT_EQ(playing(), 2);
     EXPECT_FALSE(stopped->m_pVideo->m_bPreview);
+}
+
+// Coming back to the tab restarts only what leaving it paused: a cell that video loss paused
+// before stays paused, and so does a paused cell whose device went away meanwhile; neither
+// is shown as playing.
+TEST_F(AccountPage, ComingBackRestartsOnlyWhatLeavingTheTabPaused)
+{
+    page->OnTreeItemDbClick(viewIndex(devA->ch(0)));
+    grid->setSelectedVideo(nullptr);
+    page->OnTreeItemDbClick(viewIndex(devB->ch(0)));
+    ASSERT_EQ(playing(), 2);
+    vnTreeModel* model = world.tree->model.get();
+    // Device A goes away: its channel is marked lost and its cell pauses a second later.
+    devA->dev->m_connState = DeviceIteminfo::kConnFailed;
+    model->updateChStates(devA->dev.get(), -1, false, 0);
+    QElapsedTimer clock;
+    clock.start();
+    while (playing() != 1 && clock.elapsed() < 5000) {
+        Drain();
+        QTest::qWait(20);
+    }
+    ASSERT_EQ(playing(), 1);
+    const int starts = world.log.startCount();
+
+    page->openOrClosePreviewForPageChange(true);
+    EXPECT_EQ(playing(), 0);
+    // Device B goes away while the tab is hidden.
+    devB->dev->m_connState = DeviceIteminfo::kConnFailed;
+    model->updateChStates(devB->dev.get(), -1, false, 0);
+    page->openOrClosePreviewForPageChange(false);
+
+    EXPECT_EQ(world.log.startCount(), starts);
+    EXPECT_EQ(playing(), 0);
+    EXPECT_EQ(devA->ch(0)->m_nPreviewStatus, int(vnChannelData::kPreviewLostWhilePlaying));
+    EXPECT_EQ(devB->ch(0)->m_nPreviewStatus, int(vnChannelData::kPreviewOffline));
+    for (TestDevice* d : {devA, devB}) {
+        const QList<PreviewVideo*> videos = PreviewMap::getPreviewVideo(d->ch(0));
+        ASSERT_EQ(videos.size(), 1);
+        EXPECT_TRUE(videos[0]->m_bPause) << "kept bound and paused for the device's return";
+    }
+}
+
+// Channels the tree deletes while they are open (a device back with fewer channels) leave
+// their cells: the cells empty, the grid and the sound button follow, and neither leaving and
+// coming back to the tab nor a stop touches them again.
+TEST_F(AccountPage, ChannelsDeletedByTheTreeLeaveTheirCells)
+{
+    page->ui->m_pGroupTree->setCurrentIndex(viewIndex(world.group(devA)));
+    page->openAllChannel();
+    ASSERT_EQ(playing(), 4);
+    vnTreeModel* model = world.tree->model.get();
+    const QMap<int, bool> kept = model->updateChannels(devA->dev->ID, 2);
+    EXPECT_EQ(kept.keys(), (QList<int>{0, 1}));
+    Drain();
+    EXPECT_EQ(playing(), 2);
+    int bound = 0;
+    for (PreviewVideoFrame* cell : grid->m_videos) bound += cell->m_pChannel != nullptr ? 1 : 0;
+    EXPECT_EQ(bound, 2);
+    EXPECT_EQ(PreviewMap::channelToVideo.size(), 2);
+    EXPECT_EQ(world.log.stopCount(), 2);
+
+    const int starts = world.log.startCount();
+    page->openOrClosePreviewForPageChange(true);
+    page->openOrClosePreviewForPageChange(false);
+    EXPECT_EQ(world.log.startCount() - starts, 2);
+    EXPECT_EQ(playing(), 2);
+
+    page->doStopAllClicked();
+    EXPECT_EQ(playing(), 0);
+    EXPECT_FALSE(page->ui->m_pBtnVolume->isEnabled());
+    EXPECT_TRUE(PreviewMap::channelToVideo.isEmpty());
 }
 
 TEST_F(AccountPage, StopAllEndsATourAndStopsEveryCell)
