@@ -14,7 +14,7 @@ packages=(
   libjsoncpp-dev rapidjson-dev librapidxml-dev libinih-dev libqrencode-dev
   libxlsxwriter-dev libspandsp-dev fonts-dejavu-core libgif-dev qttranslations5-l10n
   # tests and benchmarks
-  libgtest-dev libgmock-dev libbenchmark-dev xvfb xauth x11-utils libgl1-mesa-dri libegl-mesa0 mesa-utils
+  libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev xvfb xauth x11-utils libgl1-mesa-dri libegl-mesa0 mesa-utils
   ffmpeg libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly xlsx2csv python3-openpyxl

@@ -116,6 +116,10 @@ enum tt__PTZPresetTourOperation {
     tt__PTZPresetTourOperation__Start, tt__PTZPresetTourOperation__Stop, tt__PTZPresetTourOperation__Pause,
     tt__PTZPresetTourOperation__Extended
 };
+enum tt__PTZPresetTourState {
+    tt__PTZPresetTourState__Idle, tt__PTZPresetTourState__Touring, tt__PTZPresetTourState__Paused,
+    tt__PTZPresetTourState__Extended
+};
 enum tt__UserLevel {
     tt__UserLevel__Administrator, tt__UserLevel__Operator, tt__UserLevel__User, tt__UserLevel__Anonymous,
     tt__UserLevel__Extended
@@ -312,9 +316,45 @@ struct tt__AudioEncoderConfiguration {
     @tt__ReferenceToken token 1;
 };
 
+/* Analytics: rules and modules, and the configuration that holds them. */
+struct _tt__ItemList_SimpleItem {
+    @char* Name 1;
+    @char* Value 1;
+};
+
+struct _tt__ItemList_ElementItem {
+    _XML __any;
+    @char* Name 1;
+};
+
+struct tt__ItemList {
+    int __sizeSimpleItem 0;
+    struct _tt__ItemList_SimpleItem* SimpleItem 0;
+    int __sizeElementItem 0;
+    struct _tt__ItemList_ElementItem* ElementItem 0;
+};
+
+struct tt__Config {
+    struct tt__ItemList* Parameters 1;
+    @char* Name 1;
+    @_QName Type 1;
+};
+
+struct tt__AnalyticsEngineConfiguration {
+    int __sizeAnalyticsModule 0;
+    struct tt__Config* AnalyticsModule 0;
+};
+
+struct tt__RuleEngineConfiguration {
+    int __sizeRule 0;
+    struct tt__Config* Rule 0;
+};
+
 struct tt__VideoAnalyticsConfiguration {
     tt__Name Name 1;
     int UseCount 1;
+    struct tt__AnalyticsEngineConfiguration* AnalyticsEngineConfiguration 1;
+    struct tt__RuleEngineConfiguration* RuleEngineConfiguration 1;
     @tt__ReferenceToken token 1;
 };
 
@@ -714,33 +754,21 @@ struct tt__PTZPreset {
     @tt__ReferenceToken token 0;
 };
 
+struct tt__PTZPresetTourStatus {
+    enum tt__PTZPresetTourState State 1;
+};
+
+/* Every member is optional. */
+struct tt__PTZPresetTourStartingCondition {
+    @bool* RandomPresetOrder 0;
+};
+
 struct tt__PresetTour {
     tt__Name Name 0;
+    struct tt__PTZPresetTourStatus* Status 1;
+    bool AutoStart 1;
+    struct tt__PTZPresetTourStartingCondition* StartingCondition 1;
     @tt__ReferenceToken token 0;
-};
-
-/* Analytics rule engine. */
-struct _tt__ItemList_SimpleItem {
-    @char* Name 1;
-    @char* Value 1;
-};
-
-struct _tt__ItemList_ElementItem {
-    _XML __any;
-    @char* Name 1;
-};
-
-struct tt__ItemList {
-    int __sizeSimpleItem 0;
-    struct _tt__ItemList_SimpleItem* SimpleItem 0;
-    int __sizeElementItem 0;
-    struct _tt__ItemList_ElementItem* ElementItem 0;
-};
-
-struct tt__Config {
-    struct tt__ItemList* Parameters 1;
-    @char* Name 1;
-    @_QName Type 1;
 };
 
 /* ------------------------------------------------------------------------------------
@@ -761,7 +789,6 @@ struct _tds__GetServicesResponse {
 };
 
 struct _tds__GetSystemDateAndTime {
-    char __dummy 0;
 };
 struct _tds__GetSystemDateAndTimeResponse {
     struct tt__SystemDateTime* SystemDateAndTime 1;
@@ -774,7 +801,6 @@ struct _tds__SetSystemDateAndTime {
     struct tt__DateTime* UTCDateTime 0;
 };
 struct _tds__SetSystemDateAndTimeResponse {
-    char __dummy 0;
 };
 
 struct _tds__GetCapabilities {
@@ -786,7 +812,6 @@ struct _tds__GetCapabilitiesResponse {
 };
 
 struct _tds__GetUsers {
-    char __dummy 0;
 };
 struct _tds__GetUsersResponse {
     int __sizeUser 0;
@@ -795,7 +820,6 @@ struct _tds__GetUsersResponse {
 
 
 struct _tds__GetDeviceInformation {
-    char __dummy 0;
 };
 struct _tds__GetDeviceInformationResponse {
     char* Manufacturer 1;
@@ -810,11 +834,9 @@ struct _tds__SetUser {
     struct tt__User* User 1;
 };
 struct _tds__SetUserResponse {
-    char __dummy 0;
 };
 
 struct _tds__GetNetworkInterfaces {
-    char __dummy 0;
 };
 struct _tds__GetNetworkInterfacesResponse {
     int __sizeNetworkInterfaces 1;
@@ -830,7 +852,6 @@ struct _tds__SetNetworkInterfacesResponse {
 };
 
 struct _tds__GetNetworkProtocols {
-    char __dummy 0;
 };
 struct _tds__GetNetworkProtocolsResponse {
     int __sizeNetworkProtocols 0;
@@ -842,11 +863,9 @@ struct _tds__SetNetworkProtocols {
     struct tt__NetworkProtocol* NetworkProtocols 1;
 };
 struct _tds__SetNetworkProtocolsResponse {
-    char __dummy 0;
 };
 
 struct _tds__GetNetworkDefaultGateway {
-    char __dummy 0;
 };
 struct _tds__GetNetworkDefaultGatewayResponse {
     struct tt__NetworkGateway* NetworkGateway 1;
@@ -859,11 +878,9 @@ struct _tds__SetNetworkDefaultGateway {
     char** IPv6Address 0;
 };
 struct _tds__SetNetworkDefaultGatewayResponse {
-    char __dummy 0;
 };
 
 struct _tds__GetDNS {
-    char __dummy 0;
 };
 struct _tds__GetDNSResponse {
     struct tt__DNSInformation* DNSInformation 1;
@@ -877,11 +894,9 @@ struct _tds__SetDNS {
     struct tt__IPAddress* DNSManual 0;
 };
 struct _tds__SetDNSResponse {
-    char __dummy 0;
 };
 
 struct _tds__GetNTP {
-    char __dummy 0;
 };
 struct _tds__GetNTPResponse {
     struct tt__NTPInformation* NTPInformation 1;
@@ -893,11 +908,9 @@ struct _tds__SetNTP {
     struct tt__NetworkHost* NTPManual 0;
 };
 struct _tds__SetNTPResponse {
-    char __dummy 0;
 };
 
 struct _tds__GetHostname {
-    char __dummy 0;
 };
 struct _tds__GetHostnameResponse {
     struct tt__HostnameInformation* HostnameInformation 1;
@@ -907,11 +920,9 @@ struct _tds__SetHostname {
     xsd__token Name 1;
 };
 struct _tds__SetHostnameResponse {
-    char __dummy 0;
 };
 
 struct _tds__SystemReboot {
-    char __dummy 0;
 };
 struct _tds__SystemRebootResponse {
     char* Message 1;
@@ -921,14 +932,12 @@ struct _tds__SetSystemFactoryDefault {
     enum tt__FactoryDefaultType FactoryDefault 1;
 };
 struct _tds__SetSystemFactoryDefaultResponse {
-    char __dummy 0;
 };
 
 /* ------------------------------------------------------------------------------------
  * trt: media
  * ---------------------------------------------------------------------------------- */
 struct _trt__GetProfiles {
-    char __dummy 0;
 };
 struct _trt__GetProfilesResponse {
     int __sizeProfiles 0;
@@ -963,7 +972,6 @@ struct _trt__SetVideoEncoderConfiguration {
     bool ForcePersistence 1;
 };
 struct _trt__SetVideoEncoderConfigurationResponse {
-    char __dummy 0;
 };
 
 struct _trt__GetVideoEncoderConfigurationOptions {
@@ -1000,7 +1008,6 @@ struct _trt__SetOSD {
     struct tt__OSDConfiguration* OSD 1;
 };
 struct _trt__SetOSDResponse {
-    char __dummy 0;
 };
 
 struct _trt__CreateOSD {
@@ -1014,7 +1021,6 @@ struct _trt__DeleteOSD {
     tt__ReferenceToken OSDToken 1;
 };
 struct _trt__DeleteOSDResponse {
-    char __dummy 0;
 };
 
 /* ------------------------------------------------------------------------------------
@@ -1095,10 +1101,8 @@ struct _tev__PullMessagesResponse {
 };
 
 struct _tev__SetSynchronizationPoint {
-    char __dummy 0;
 };
 struct _tev__SetSynchronizationPointResponse {
-    char __dummy 0;
 };
 
 struct _wsnt__Subscribe {
@@ -1121,10 +1125,8 @@ struct _wsnt__RenewResponse {
 };
 
 struct _wsnt__Unsubscribe {
-    char __dummy 0;
 };
 struct _wsnt__UnsubscribeResponse {
-    char __dummy 0;
 };
 
 /* ------------------------------------------------------------------------------------
@@ -1143,7 +1145,6 @@ struct _timg__SetImagingSettings {
     bool* ForcePersistence 0;
 };
 struct _timg__SetImagingSettingsResponse {
-    char __dummy 0;
 };
 
 struct _timg__GetOptions {
@@ -1158,14 +1159,12 @@ struct _timg__Move {
     struct tt__FocusMove* Focus 1;
 };
 struct _timg__MoveResponse {
-    char __dummy 0;
 };
 
 struct _timg__Stop {
     tt__ReferenceToken VideoSourceToken 1;
 };
 struct _timg__StopResponse {
-    char __dummy 0;
 };
 
 /* ------------------------------------------------------------------------------------
@@ -1177,7 +1176,6 @@ struct _tptz__ContinuousMove {
     xsd__duration Timeout 0;
 };
 struct _tptz__ContinuousMoveResponse {
-    char __dummy 0;
 };
 
 struct _tptz__Stop {
@@ -1186,7 +1184,6 @@ struct _tptz__Stop {
     bool* Zoom 0;
 };
 struct _tptz__StopResponse {
-    char __dummy 0;
 };
 
 struct _tptz__GetPresets {
@@ -1211,7 +1208,6 @@ struct _tptz__RemovePreset {
     tt__ReferenceToken PresetToken 1;
 };
 struct _tptz__RemovePresetResponse {
-    char __dummy 0;
 };
 
 struct _tptz__GotoPreset {
@@ -1220,7 +1216,6 @@ struct _tptz__GotoPreset {
     struct tt__PTZSpeed* Speed 0;
 };
 struct _tptz__GotoPresetResponse {
-    char __dummy 0;
 };
 
 struct _tptz__GetPresetTours {
@@ -1237,7 +1232,6 @@ struct _tptz__OperatePresetTour {
     enum tt__PTZPresetTourOperation Operation 1;
 };
 struct _tptz__OperatePresetTourResponse {
-    char __dummy 0;
 };
 
 /* ------------------------------------------------------------------------------------
@@ -1257,7 +1251,6 @@ struct _tan__ModifyRules {
     struct tt__Config* Rule 1;
 };
 struct _tan__ModifyRulesResponse {
-    char __dummy 0;
 };
 
 struct _tan__GetAnalyticsModules {
@@ -1274,7 +1267,6 @@ struct _tan__ModifyAnalyticsModules {
     struct tt__Config* AnalyticsModule 1;
 };
 struct _tan__ModifyAnalyticsModulesResponse {
-    char __dummy 0;
 };
 
 /* ------------------------------------------------------------------------------------

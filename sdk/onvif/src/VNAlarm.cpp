@@ -249,11 +249,11 @@ void VNAlarm::init(const std::string& address, int port, const std::string& user
             std::weak_ptr<VNAlarm> weak = self;
             self->m_listener->start_listen(
                 [weak](char* data, std::size_t length) {
-                    if (std::shared_ptr<VNAlarm> alarm = weak.lock()) {
-                        alarm->listen_alaram(data, length);
-                    }
+                    std::shared_ptr<VNAlarm> alarm = weak.lock();
+                    return alarm && alarm->listen_alaram(data, length);
                 },
                 cfg->address);
+            self->m_listener->allow_peer(cfg->address);
         }
     });
 }
@@ -469,6 +469,14 @@ void VNAlarm::connect_handler(uint64_t generation, const boost::system::error_co
                   m_localIp.c_str(), ec ? "" : remote.address().to_string().c_str(), int(m_probe->native_handle()));
         if (!m_localIp.empty()) {
             checkLocalIP(*cfg);
+            if (m_listener && !ec) {
+                // The camera posts from the address it was reached at; one reached over
+                // loopback is this computer and posts from the consumer address itself.
+                m_listener->allow_peer(remote.address().to_string());
+                if (remote.address().is_loopback()) {
+                    m_listener->allow_peer(m_localIp);
+                }
+            }
             subscribed = subscribe(*cfg);
         }
     }
@@ -574,10 +582,13 @@ void VNAlarm::checkLocalIP(const Config& cfg)
     m_localIp = ChooseLocalIp(cfg.address, m_localIp, candidates);
 }
 
-void VNAlarm::listen_alaram(char* data, std::size_t length)
+bool VNAlarm::listen_alaram(char* data, std::size_t length)
 {
-    if (m_bStop.load() || data == nullptr) {
-        return;
+    if (data == nullptr) {
+        return false;
+    }
+    if (m_bStop.load()) {
+        return true; // taken and ignored
     }
     data[length] = '\0';
     // The body starts at the XML declaration, or right after the head when there is none.
@@ -585,7 +596,7 @@ void VNAlarm::listen_alaram(char* data, std::size_t length)
     if (xml == nullptr) {
         char* headEnd = std::strstr(data, "\r\n\r\n");
         if (headEnd == nullptr) {
-            return;
+            return false;
         }
         xml = headEnd + 4;
     }
@@ -609,13 +620,13 @@ void VNAlarm::listen_alaram(char* data, std::size_t length)
             motion = messages;
         }
         if (motion == nullptr) {
-            return; // no motion message in this post
+            return true; // no motion message in this post
         }
         const EventItem item = ReadMessage(Required(Required(motion, "Message"), "Message"), kMotionItem);
         ONVIF_LOG("dev(%s:%d) subscribe strUtcTime:%s strMotion:%s isMotion:%s \n", address, port,
                   item.utcTime.c_str(), item.name.c_str(), item.value.c_str());
         if (item.name != kMotionItem) {
-            return;
+            return true;
         }
         const std::shared_ptr<const std::string> tz = zone();
         DateTime time{};
@@ -627,8 +638,10 @@ void VNAlarm::listen_alaram(char* data, std::size_t length)
             m_current.alarmBits = state;
             deliver(kMotionReport, &m_current, kMotionReportBytes);
         }
+        return true;
     } catch (const std::exception&) {
         ONVIF_LOG("dev(%s:%d) parese  errno \n", address, port);
+        return false;
     }
 }
 

@@ -58,8 +58,9 @@ public:
     // No callback is made from now on and notifications are ignored.
     void stop();
 
-    // One raw HTTP request from the listener (push mode).
-    void listen_alaram(char* data, std::size_t length);
+    // One raw HTTP request from the listener (push mode). False when it holds no Notify
+    // that could be read.
+    bool listen_alaram(char* data, std::size_t length);
 
     // Turns a "YYYY-MM-DDThh:mm:ssZ" text into the camera's local time (UTC without a
     // zone); throws std::exception for an invalid date or an unreadable zone.

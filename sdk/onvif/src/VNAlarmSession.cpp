@@ -8,6 +8,8 @@
 #include <exception>
 #include <random>
 
+#include <boost/asio/ip/address_v4.hpp>
+#include <boost/asio/steady_timer.hpp>
 #include <boost/asio/write.hpp>
 
 #include "IoService.h"
@@ -18,6 +20,11 @@ namespace {
 using boost::asio::ip::tcp;
 
 constexpr const char kAnswer[] = "HTTP/1.1 200 OK\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr const char kBadRequest[] = "HTTP/1.1 400 Bad Request\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr const char kTimeout[] = "HTTP/1.1 408 Request Timeout\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr const char kNoLength[] = "HTTP/1.1 411 Length Required\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
+constexpr const char kTooLarge[] =
+    "HTTP/1.1 413 Payload Too Large\r\nContent-Length: 0\r\nConnection: close\r\n\r\n";
 constexpr const char kHeadEnd[] = "\r\n\r\n";
 constexpr const char kLengthName[] = "content-length";
 constexpr std::size_t kFirstReadBytes = 16384;
@@ -61,12 +68,23 @@ long long ContentLength(const char* data, std::size_t headEnd)
 std::mutex VNAlarmSession::m_portLock;
 std::vector<uint32_t> VNAlarmSession::m_vecPort;
 
-// One accepted connection: its socket and the bytes received so far.
+// One accepted connection: its socket, its deadline and the bytes received so far. While
+// counted, it holds one place of the listener's open connections until it is destroyed,
+// which closes the socket and cancels the deadline.
 struct VNAlarmSession::Connection {
-    explicit Connection(boost::asio::io_context& context) : socket(context) {}
+    explicit Connection(boost::asio::io_context& context) : socket(context), deadline(context) {}
+    ~Connection()
+    {
+        if (open) {
+            --*open;
+        }
+    }
     tcp::socket socket;
+    boost::asio::steady_timer deadline;
     std::vector<char> buffer;
     std::size_t received = 0;
+    bool answered = false;
+    std::shared_ptr<std::size_t> open;
 };
 
 std::shared_ptr<VNAlarmSession> VNAlarmSession::start_alarmSession()
@@ -144,6 +162,36 @@ void VNAlarmSession::start_listen(Callback callback, const std::string& name)
     });
 }
 
+void VNAlarmSession::allow_peer(const std::string& address)
+{
+    boost::system::error_code ec;
+    const boost::asio::ip::address_v4 peer = boost::asio::ip::make_address_v4(address, ec);
+    if (ec) {
+        return; // the listener takes IPv4 connections only
+    }
+    std::shared_ptr<VNAlarmSession> self = shared_from_this();
+    hl::sdk_io_service().sync_dispatch([self, peer] {
+        if (std::find(self->m_peers.begin(), self->m_peers.end(), peer) == self->m_peers.end()) {
+            self->m_peers.push_back(peer);
+        }
+    });
+}
+
+void VNAlarmSession::set_request_time_limit(std::chrono::milliseconds limit)
+{
+    std::shared_ptr<VNAlarmSession> self = shared_from_this();
+    hl::sdk_io_service().sync_dispatch([self, limit] { self->m_timeLimit = limit; });
+}
+
+bool VNAlarmSession::served(const boost::asio::ip::address& peer) const
+{
+    const boost::asio::ip::address_v4 v4 =
+        peer.is_v6() && peer.to_v6().is_v4_mapped()
+            ? boost::asio::ip::make_address_v4(boost::asio::ip::v4_mapped, peer.to_v6())
+            : peer.is_v4() ? peer.to_v4() : boost::asio::ip::address_v4();
+    return !v4.is_unspecified() && std::find(m_peers.begin(), m_peers.end(), v4) != m_peers.end();
+}
+
 void VNAlarmSession::close_acceptor()
 {
     const uint32_t port = m_port.exchange(0);
@@ -208,10 +256,65 @@ void VNAlarmSession::accept_handler(const std::shared_ptr<Connection>& connectio
         return;
     }
     if (!error) {
-        connection->buffer.resize(kFirstReadBytes + 1);
-        read_more(connection);
+        boost::system::error_code ec;
+        const tcp::endpoint peer = connection->socket.remote_endpoint(ec);
+        if (ec || !served(peer.address())) {
+            ONVIF_LOG("dev(%s) accept_handler port=%d closed a connection from %s: not a subscribed camera\n",
+                      m_name.c_str(), int(m_port.load()), ec ? "?" : peer.address().to_string().c_str());
+            connection->socket.close(ec);
+        } else if (*m_open >= kMaxConnections) {
+            ONVIF_LOG("dev(%s) accept_handler port=%d closed a connection from %s: %d already open\n",
+                      m_name.c_str(), int(m_port.load()), peer.address().to_string().c_str(), int(*m_open));
+            connection->socket.close(ec);
+        } else {
+            ++*m_open;
+            connection->open = m_open;
+            std::shared_ptr<VNAlarmSession> self = shared_from_this();
+            std::weak_ptr<Connection> weak = connection;
+            connection->deadline.expires_after(m_timeLimit);
+            connection->deadline.async_wait(
+                [self, weak](const boost::system::error_code& e) { self->deadline_handler(weak, e); });
+            connection->buffer.resize(kFirstReadBytes + 1);
+            read_more(connection);
+        }
     }
     async_accept();
+}
+
+void VNAlarmSession::deadline_handler(const std::weak_ptr<Connection>& weak, const boost::system::error_code& error)
+{
+    std::shared_ptr<Connection> connection = weak.lock();
+    if (error || !connection) {
+        return; // the connection ended first
+    }
+    boost::system::error_code ignored;
+    if (connection->answered || m_bclose.load()) {
+        connection->socket.close(ignored); // an answer the peer does not take, or a closed listener
+        return;
+    }
+    ONVIF_LOG("dev(%s) recv_handler port=%d size=%d no whole request in time\n", m_name.c_str(), int(m_port.load()),
+              int(connection->received));
+    answer(connection, kTimeout);
+    // The answer gets as long again to go out.
+    std::shared_ptr<VNAlarmSession> self = shared_from_this();
+    connection->deadline.expires_after(m_timeLimit);
+    connection->deadline.async_wait(
+        [self, weak](const boost::system::error_code& e) { self->deadline_handler(weak, e); });
+}
+
+// Writes the answer, then closes; a pending read ends with the close.
+void VNAlarmSession::answer(const std::shared_ptr<Connection>& connection, const char* text)
+{
+    if (connection->answered) {
+        return;
+    }
+    connection->answered = true;
+    boost::asio::async_write(connection->socket, boost::asio::buffer(text, std::strlen(text)),
+                             [connection](const boost::system::error_code&, std::size_t) {
+                                 boost::system::error_code ignored;
+                                 connection->socket.shutdown(tcp::socket::shutdown_both, ignored);
+                                 connection->socket.close(ignored);
+                             });
 }
 
 void VNAlarmSession::read_more(const std::shared_ptr<Connection>& connection)
@@ -233,12 +336,15 @@ void VNAlarmSession::read_more(const std::shared_ptr<Connection>& connection)
 void VNAlarmSession::recv_handler(const std::shared_ptr<Connection>& connection,
                                   const boost::system::error_code& error, std::size_t bytes)
 {
-    if (m_bclose.load()) {
+    if (m_bclose.load() || connection->answered) {
         return;
     }
     if (error) {
         ONVIF_LOG("dev(%s) 3333 recv_handler port=%d size=%d err=%s\n", m_name.c_str(), int(m_port.load()),
                   int(connection->received), error.message().c_str());
+        if (error == boost::asio::error::eof) {
+            answer(connection, kBadRequest); // the peer stopped sending before the request was whole
+        }
         return;
     }
     connection->received += bytes;
@@ -246,7 +352,13 @@ void VNAlarmSession::recv_handler(const std::shared_ptr<Connection>& connection,
     bool refused = false;
     if (!RequestComplete(connection->buffer.data(), total, refused)) {
         if (refused || total >= kMaxRequestBytes) {
-            return; // dropped: the connection closes with the last handler
+            const char* data = connection->buffer.data();
+            const char* headEnd = std::search(data, data + total, kHeadEnd, kHeadEnd + sizeof(kHeadEnd) - 1);
+            const bool noLength = headEnd != data + total && ContentLength(data, std::size_t(headEnd - data)) < 0;
+            ONVIF_LOG("dev(%s) recv_handler port=%d size=%d refused: %s\n", m_name.c_str(), int(m_port.load()),
+                      int(total), noLength ? "no length" : "too large");
+            answer(connection, noLength ? kNoLength : kTooLarge);
+            return;
         }
         ONVIF_LOG("dev(%s) 0000 recv_handler port=%d size=%d err=%s\n", m_name.c_str(), int(m_port.load()),
                   int(total), error.message().c_str());
@@ -255,15 +367,12 @@ void VNAlarmSession::recv_handler(const std::shared_ptr<Connection>& connection,
     }
     ONVIF_LOG("dev(%s) 2222 recv_handler port=%d size=%d err=%s\n", m_name.c_str(), int(m_port.load()), int(total),
               error.message().c_str());
-    // Cameras retry or cancel a Notify that stays unanswered.
-    boost::asio::async_write(connection->socket, boost::asio::buffer(kAnswer, sizeof(kAnswer) - 1),
-                             [connection](const boost::system::error_code&, std::size_t) {
-                                 boost::system::error_code ignored;
-                                 connection->socket.shutdown(tcp::socket::shutdown_both, ignored);
-                             });
     connection->buffer[total] = '\0';
+    bool read = false;
     if (m_callback) {
         Callback callback = m_callback;
-        callback(connection->buffer.data(), total);
+        read = callback(connection->buffer.data(), total);
     }
+    // Cameras retry or cancel a Notify that stays unanswered.
+    answer(connection, read ? kAnswer : kBadRequest);
 }

@@ -2,6 +2,7 @@
 #define VN_ONVIF_VN_ALARM_SESSION_H
 
 #include <atomic>
+#include <chrono>
 #include <cstddef>
 #include <cstdint>
 #include <functional>
@@ -17,16 +18,25 @@
 // listener of the process holds, reads one whole request per connection, hands it to the
 // callback, answers "200 OK" and closes.
 //
+// Bounded against peers that are not cameras or misbehave: a connection from an address
+// that was not allowed is closed at once; at most kMaxConnections are open at once (more
+// are closed at once); a request must be whole within the time limit (10 s) of its accept
+// or is refused with "408 Request Timeout"; a head without a usable length is refused with
+// "411 Length Required", a request larger than kMaxRequestBytes with "413 Payload Too
+// Large", one that ends early or that the callback cannot read with "400 Bad Request".
+//
 // Threads: every handler runs on the SDK's I/O worker; start_listen and stop_alarmSession
 // may be called from any thread and run their work there. Every pending handler holds a
 // shared pointer to the listener.
 class VNAlarmSession : public std::enable_shared_from_this<VNAlarmSession> {
 public:
     // The request's bytes, with a terminating zero after the given length; valid during the
-    // call only.
-    using Callback = std::function<void(char* data, std::size_t length)>;
+    // call only. Returns whether the request was read (a "400 Bad Request" answer otherwise).
+    using Callback = std::function<bool(char* data, std::size_t length)>;
 
     static constexpr std::size_t kMaxRequestBytes = 1048576;
+    static constexpr std::size_t kMaxConnections = 64;
+    static constexpr std::chrono::milliseconds kRequestTimeLimit{10000};
     static constexpr uint32_t kPortMin = 10000;
     static constexpr uint32_t kPortMax = 60000;
     static constexpr int kOpenAttempts = 3;
@@ -42,6 +52,11 @@ public:
     void start_listen(Callback callback, const std::string& name);
     // Gives the port back and closes the acceptor; connections being read end undelivered.
     void accept_close();
+
+    // Serves connections from this address too (IPv4 text; anything else is ignored).
+    void allow_peer(const std::string& address);
+    // The time a connection has to send its whole request; kRequestTimeLimit unless set.
+    void set_request_time_limit(std::chrono::milliseconds limit);
 
     // The port held, 0 while none is.
     uint32_t Port() const { return m_port.load(); }
@@ -67,6 +82,9 @@ private:
     void recv_handler(const std::shared_ptr<Connection>& connection, const boost::system::error_code& error,
                       std::size_t bytes);
     void close_acceptor();
+    void deadline_handler(const std::weak_ptr<Connection>& weak, const boost::system::error_code& error);
+    void answer(const std::shared_ptr<Connection>& connection, const char* text);
+    bool served(const boost::asio::ip::address& peer) const;
 
     // I/O worker only, apart from the atomics.
     std::atomic<uint32_t> m_port{0};
@@ -74,6 +92,9 @@ private:
     std::unique_ptr<boost::asio::ip::tcp::acceptor> m_acceptor;
     Callback m_callback;
     std::atomic<bool> m_bclose{false};
+    std::vector<boost::asio::ip::address_v4> m_peers;
+    std::chrono::milliseconds m_timeLimit{kRequestTimeLimit};
+    std::shared_ptr<std::size_t> m_open = std::make_shared<std::size_t>(0); // connections open now
 
     static std::mutex m_portLock; // guards m_vecPort
     static std::vector<uint32_t> m_vecPort;

@@ -4,6 +4,8 @@
 
 #include <sstream>
 
+#include <gmock/gmock.h>
+
 #include "EventTestSupport.h"
 #include "SimNotifyPoster.h"
 #include "VNAlarmSession.h"
@@ -112,11 +114,14 @@ TEST_F(NotifyInputTest, ListenerTakesWholeRequestsOnlyAndAnswersThem)
 {
     const std::string consumer = Consumer();
     const std::string good = Post(Notify("true"));
-    // Far more than a request may hold: dropped unanswered.
+    // Far more than a request may hold: refused as soon as the head is read (the poster may
+    // still be sending and miss the answer).
     const std::string huge = Post(std::string(2 * 1024 * 1024, ' ') + Notify("true"));
-    EXPECT_EQ(onvifsim::SimNotifyPoster::Post(consumer, huge, false), "");
+    EXPECT_THAT(onvifsim::SimNotifyPoster::Post(consumer, huge, false),
+                ::testing::AnyOf("", "HTTP/1.1 413 Payload Too Large"));
     // Cut short: the body never arrives whole.
-    EXPECT_EQ(onvifsim::SimNotifyPoster::Post(consumer, good.substr(0, good.size() - 10), false), "");
+    EXPECT_EQ(onvifsim::SimNotifyPoster::Post(consumer, good.substr(0, good.size() - 10), false),
+              "HTTP/1.1 400 Bad Request");
     EXPECT_TRUE(m_reports.Reports().empty());
     EXPECT_EQ(onvifsim::SimNotifyPoster::Post(consumer, good, true), "HTTP/1.1 200 OK");
     ASSERT_TRUE(m_reports.WaitCount(1));
@@ -152,13 +157,13 @@ TEST(VNAlarmSessionTest, ListenersHoldDistinctPortsUntilClosed)
 {
     std::shared_ptr<VNAlarmSession> a = VNAlarmSession::start_alarmSession();
     std::shared_ptr<VNAlarmSession> b = VNAlarmSession::start_alarmSession();
-    a->start_listen([](char*, std::size_t) {}, "a");
-    b->start_listen([](char*, std::size_t) {}, "b");
+    a->start_listen([](char*, std::size_t) { return true; }, "a");
+    b->start_listen([](char*, std::size_t) { return true; }, "b");
     const uint32_t port = a->Port();
     EXPECT_NE(port, 0u);
     EXPECT_NE(port, b->Port());
     // A listener that listens keeps its port when started again.
-    a->start_listen([](char*, std::size_t) {}, "a");
+    a->start_listen([](char*, std::size_t) { return true; }, "a");
     EXPECT_EQ(a->Port(), port);
     std::shared_ptr<VNAlarmSession> held = a;
     VNAlarmSession::stop_alarmSession(a);

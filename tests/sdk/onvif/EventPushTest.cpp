@@ -74,7 +74,7 @@ TEST_F(EventPushTest, PostsAsCamerasSendThem)
     struct Case {
         const char* name;
         onvifsim::NotifyOptions options;
-        bool reported;
+        const char* answer; // refused posts get a clear answer and are not reported
     };
     onvifsim::NotifyOptions split;
     split.split = true;
@@ -85,10 +85,10 @@ TEST_F(EventPushTest, PostsAsCamerasSendThem)
     onvifsim::NotifyOptions noDeclaration;
     noDeclaration.declaration = false;
     const Case cases[] = {
-        {"in two pieces", split, true},
-        {"without Content-Length", noLength, false},
-        {"announcing 200000 bytes", announced, false},
-        {"without an XML declaration", noDeclaration, true},
+        {"in two pieces", split, kAnswered},
+        {"without Content-Length", noLength, "HTTP/1.1 411 Length Required"},
+        {"announcing 200000 bytes", announced, "HTTP/1.1 400 Bad Request"},
+        {"without an XML declaration", noDeclaration, kAnswered},
     };
     bool on = false;
     std::size_t expected = 0;
@@ -97,8 +97,8 @@ TEST_F(EventPushTest, PostsAsCamerasSendThem)
         on = !on;
         m_sim->SetNotifyOptions(c.options);
         const std::vector<std::string> answers = m_sim->RaiseMotion(on, UtcSeconds(2020, 1, 1));
-        EXPECT_EQ(answers, std::vector<std::string>{c.reported ? kAnswered : ""});
-        if (c.reported) {
+        EXPECT_EQ(answers, std::vector<std::string>{c.answer});
+        if (c.answer == kAnswered) {
             ++expected;
         } else {
             on = !on;

@@ -1,5 +1,5 @@
-// Fuzz target: arbitrary bytes as a request the Notify listener delivers, taken raw or
-// spliced into a valid motion notification, read by a push-mode event object.
+// Fuzz target: arbitrary bytes as a request the Notify listener frames and delivers, taken
+// raw or spliced into a valid motion notification, read by a push-mode event object.
 
 #include <cstddef>
 #include <cstdint>
@@ -9,6 +9,7 @@
 
 #include "IoService.h"
 #include "VNAlarm.h"
+#include "VNAlarmSession.h"
 
 namespace {
 
@@ -46,6 +47,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         text.insert(data[0] % text.size(), reinterpret_cast<const char*>(data + 1), size - 1);
     } else {
         text.assign(reinterpret_cast<const char*>(data + 1), size - 1);
+    }
+    bool refused = false;
+    if (VNAlarmSession::RequestComplete(text.data(), text.size(), refused) && refused) {
+        __builtin_trap(); // a request is never both whole and refused
     }
     text.push_back('\0');
     std::shared_ptr<VNAlarm> alarm = Alarm();
