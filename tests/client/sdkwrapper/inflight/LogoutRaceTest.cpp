@@ -54,7 +54,7 @@ struct Tally {
     std::atomic<long> endedByLogout{0};  // stops that found the session gone (-5)
     std::mutex probesMutex;
     std::deque<std::unique_ptr<Probe>> probes;
-    std::string unexpected;  // the preview thread's own until it is joined
+    std::string unexpected;  // guarded by probesMutex
 
     Probe& NewProbe()
     {
@@ -65,9 +65,20 @@ struct Tally {
     // The logouts the main thread began and those that returned.
     std::atomic<long> logoutsBegun{0};
     std::atomic<long> logoutsDone{0};
+    // A preview thread keeps its preview until a logout has ended it.
+    std::atomic<bool> keeping{false};
+    std::atomic<long> outlived{0};
 };
 
-void Previews(void* device, Tally& tally)
+void Note(Tally& tally, const std::string& text)
+{
+    std::lock_guard<std::mutex> lock(tally.probesMutex);
+    if (tally.unexpected.empty()) tally.unexpected = text;
+}
+
+// Stops each preview at once, or, with `keep`, keeps it until a logout that began after its
+// start has returned.
+void Previews(void* device, Tally& tally, bool keep)
 {
     while (!tally.stop.load()) {
         Probe& probe = tally.NewProbe();
@@ -85,6 +96,13 @@ void Previews(void* device, Tally& tally)
         }
         ++tally.started;
         const int switched = vn_switch_stream_type(session, kSub);
+        if (keep) {
+            const long begun = tally.logoutsBegun.load();
+            tally.keeping.store(true);
+            while (tally.logoutsDone.load() <= begun && !tally.stop.load()) std::this_thread::yield();
+            tally.keeping.store(false);
+            if (tally.logoutsDone.load() > begun && vn_get_volume(session) != -5) ++tally.outlived;
+        }
         const int stopped = vn_stop_preview(session);
         if (stopped == 0) probe.ended.store(true);
         if (stopped == -5) {
@@ -94,12 +112,12 @@ void Previews(void* device, Tally& tally)
             while (tally.logoutsDone.load() < begun) std::this_thread::yield();
             probe.ended.store(true);
             ++tally.endedByLogout;
-        } else if (stopped != 0 && tally.unexpected.empty()) {
-            tally.unexpected = "vn_stop_preview answered " + std::to_string(stopped);
+        } else if (stopped != 0) {
+            Note(tally, "vn_stop_preview answered " + std::to_string(stopped));
         }
         // A switch answers its result, or -5 once a logout has ended the session.
-        if (switched != 0 && switched != -1 && switched != -5 && tally.unexpected.empty()) {
-            tally.unexpected = "vn_switch_stream_type answered " + std::to_string(switched);
+        if (switched != 0 && switched != -1 && switched != -5) {
+            Note(tally, "vn_switch_stream_type answered " + std::to_string(switched));
         }
     }
 }
@@ -129,12 +147,13 @@ TEST(LogoutRace, PreviewsNeverOutliveTheLogoutAndNothingIsHeardAfterAStop)
     Tally tally;
     {
         vntest::Watchdog watchdog(std::chrono::seconds(240), "the logout rounds");
-        std::thread previews(Previews, device, std::ref(tally));
+        std::thread quick(Previews, device, std::ref(tally), false);
+        std::thread kept(Previews, device, std::ref(tally), true);
         for (int round = 0; round < kRounds && !::testing::Test::HasFailure(); ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             const long before = tally.started.load();
             // Lets some previews run on this login before it ends.
-            EXPECT_TRUE(wraptest::Eventually([&] { return tally.started.load() > before; }, 10000));
+            EXPECT_TRUE(wraptest::Eventually([&] { return tally.started.load() > before || tally.keeping.load(); }, 10000));
             ++tally.logoutsBegun;
             EXPECT_EQ(vn_device_logout(device), 0);
             ++tally.logoutsDone;
@@ -143,10 +162,12 @@ TEST(LogoutRace, PreviewsNeverOutliveTheLogoutAndNothingIsHeardAfterAStop)
             EXPECT_TRUE(wraptest::Eventually([&] { return Successes(listener) > successes; }, 10000));
         }
         tally.stop.store(true);
-        previews.join();
+        quick.join();
+        kept.join();
         EXPECT_EQ(vn_destroy_device(device), 0);
     }
     EXPECT_TRUE(tally.unexpected.empty()) << tally.unexpected;
+    EXPECT_EQ(tally.outlived.load(), 0) << "a preview outlived the logout of its device";
     EXPECT_GT(tally.started.load(), long(kRounds));
     long heard = 0;
     for (const auto& probe : tally.probes) {
