@@ -24,6 +24,7 @@
 #include "TestMedia.h"
 #include "VNNet.h"
 #include "VNPlay.h"
+#include "handle_registry.h"
 #include "preview.h"
 #include "vn_sdk_wrapper.h"
 #include "ProcessCpu.h"
@@ -277,7 +278,8 @@ void wrapper_frame_allocations(benchmark::State& state)
         p.json = "{\"channel\": 0}";
         void* session = vn_start_preview(&p);
         if (session == nullptr) state.SkipWithError("no preview");
-        auto* live = static_cast<preview*>(static_cast<base_instance*>(session));
+        auto* live = static_cast<preview*>(static_cast<base_instance*>(
+            handle_registry::instance().peek(handle_registry::kind::session, session)));
         state.counters["figure"] = AllocationsPerFrame(
             [&](void* frame, uint32_t size) { preview::VNNetPreviewDataCallbackFun(frame, size, live); });
         vn_stop_preview(session);

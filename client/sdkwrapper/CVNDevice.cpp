@@ -16,9 +16,15 @@ CVNDevice::~CVNDevice()
     logout();
 }
 
+CVNDevice* CVNDevice::get_device(void* handle)
+{
+    return static_cast<CVNDevice*>(handle_registry::instance().peek(handle_registry::kind::device, handle));
+}
+
 int CVNDevice::login(const device_login_param* param)
 {
-    logout();
+    std::lock_guard<std::mutex> serial(login_mutex_);
+    logout_locked();
     Json::Value request;
     int result = -3;
     if (param == nullptr || !vnwrap::parse_object(param->json, request)) {
@@ -33,21 +39,40 @@ int CVNDevice::login(const device_login_param* param)
 
 int CVNDevice::logout()
 {
+    std::lock_guard<std::mutex> serial(login_mutex_);
+    return logout_locked();
+}
+
+int CVNDevice::logout_locked()
+{
     std::map<void*, base_instance*> running;
     {
+        // Session starts that began before this step are refused when they try to enter;
+        // later ones are refused at once until the connection is down.
         std::lock_guard<std::mutex> lock(session_mutex_);
+        logging_out_ = true;
+        ++logouts_;
         running.swap(sessions_);
+        for (const auto& entry : running) stopping_.insert(entry.first);
     }
     // Stopped outside the session lock: a stop waits for the session's callback threads.
     for (auto& entry : running) {
-        if (entry.second == nullptr) continue;
-        vnwrap::log_line("[%s] call <logout_clear_instance> name:%s\n", tag().c_str(), entry.second->name().c_str());
-        handle_registry::instance().retire_session(entry.second);
-        entry.second->stop();
-        delete entry.second;
+        if (entry.second != nullptr) {
+            vnwrap::log_line("[%s] call <logout_clear_instance> name:%s\n", tag().c_str(), entry.second->name().c_str());
+            handle_registry::instance().retire_session(entry.first);
+            entry.second->stop();
+            delete entry.second;
+        }
+        std::lock_guard<std::mutex> lock(session_mutex_);
+        stopping_.erase(entry.first);
+        sessions_stopped_.notify_all();
     }
     wipe_secret(password_);
-    return connection_.logout();
+    // Waits for the uses of the handle in flight, the starts that are being refused among them.
+    const int result = connection_.logout();
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    logging_out_ = false;
+    return result;
 }
 
 std::string CVNDevice::get_login_rsp() const
@@ -65,26 +90,43 @@ void CVNDevice::get_channel_status_rpt(int channel, RemoteChnStatusRpt& out) con
     connection_.get_channel_status_rpt(channel, out);
 }
 
-void CVNDevice::register_session(base_instance* session)
+std::unique_ptr<connection::handle_use> CVNDevice::begin_session_start(uint64_t& logouts)
+{
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    if (logging_out_) return nullptr;
+    logouts = logouts_;
+    return std::make_unique<connection::handle_use>(connection_);
+}
+
+void* CVNDevice::register_session(base_instance* session, uint64_t logouts)
 {
     {
         std::lock_guard<std::mutex> lock(session_mutex_);
-        sessions_.emplace(static_cast<void*>(session), session);
+        if (!logging_out_ && logouts == logouts_) {
+            // Entered in the handle registry only now that it is whole and started.
+            void* handle = handle_registry::instance().add_session(session);
+            session->set_handle(handle);
+            sessions_.emplace(handle, session);
+            return handle;
+        }
     }
-    // Entered in the handle registry only now that it is whole and started: a stale handle
-    // that names the same address must not reach a session still being built.
-    handle_registry::instance().add_session(session);
+    // A logout began while the session started: it must not outlive that logout.
+    session->stop();
+    delete session;
+    return nullptr;
 }
 
-base_instance* CVNDevice::start_preview(const _preview_param_* param)
+void* CVNDevice::start_preview(const _preview_param_* param)
 {
-    auto* session = new preview(this);
+    uint64_t logouts = 0;
+    // Without a use (logged out, or a logout running) the stream start fails as it would
+    // on a logged-out device.
+    auto* session = new preview(this, begin_session_start(logouts));
     if (session->start(param) != 0) {
         delete session;
         return nullptr;
     }
-    register_session(session);
-    return session;
+    return register_session(session, logouts);
 }
 
 int CVNDevice::stop_preview(void* handle)
@@ -97,9 +139,13 @@ int CVNDevice::stop_session(void* handle)
     if (handle == nullptr) return 0;
     base_instance* session = nullptr;
     {
-        std::lock_guard<std::mutex> lock(session_mutex_);
+        std::unique_lock<std::mutex> lock(session_mutex_);
         auto it = sessions_.find(handle);
-        if (it == sessions_.end()) return 0;
+        if (it == sessions_.end()) {
+            // A logout is stopping it: the stop returns once the session has ended.
+            sessions_stopped_.wait(lock, [&] { return stopping_.count(handle) == 0; });
+            return 0;
+        }
         session = it->second;
         sessions_.erase(it);
     }
@@ -108,7 +154,7 @@ int CVNDevice::stop_session(void* handle)
         session->deactivate();
         return 0;
     }
-    handle_registry::instance().retire_session(session);
+    handle_registry::instance().retire_session(handle);
     session->stop();
     delete session;
     return 0;
@@ -123,7 +169,7 @@ bool CVNDevice::is_session_exist(void* handle)
 int CVNDevice::remote_self_from_device_list(base_instance* session)
 {
     std::lock_guard<std::mutex> lock(session_mutex_);
-    sessions_.erase(static_cast<void*>(session));
+    sessions_.erase(session->handle());
     return 0;
 }
 

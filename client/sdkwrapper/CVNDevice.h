@@ -1,18 +1,29 @@
 #ifndef VN_SDKWRAPPER_CVNDEVICE_H
 #define VN_SDKWRAPPER_CVNDEVICE_H
 
-// The wrapper's object for one of the maker's devices; its address is the device handle.
-// It owns the login connection and the device's running sessions, relays page answers to
-// the web callbacks and passes a few commands to the network SDK.
+// The wrapper's object for one of the maker's devices; its handle is the id the handle
+// registry gave it. It owns the login connection and the device's running sessions, relays
+// page answers to the web callbacks and passes a few commands to the network SDK.
 //
-// `session_mutex_` guards the session map only. Sessions are stopped outside it: logout
-// takes the whole map under the lock and stops the sessions after releasing it. A session
-// is retired from the handle registry before it is stopped, so that calls on it from other
-// threads have ended and later ones are refused.
+// `session_mutex_` guards the session map and the logout mark. Sessions are stopped outside
+// it: logout takes the whole map under the lock and stops the sessions after releasing it.
+// A session is retired from the handle registry before it is stopped, so that calls on it
+// from other threads have ended and later ones are refused.
+//
+// No session outlives a logout: a session start holds a use of the connection's handle
+// from before its SDK start until its stop, so the connection is not stopped under it; the
+// start is entered only if no logout began since it took that use (a logout marks the
+// device under the session lock in the same step in which it takes the map), otherwise the
+// start stops its session again and fails. A stop of a session that a logout is stopping
+// returns once the logout has stopped it. `login_mutex_` keeps logins and logouts of one
+// device one after another.
 
+#include <condition_variable>
 #include <cstdint>
 #include <map>
+#include <memory>
 #include <mutex>
+#include <set>
 #include <string>
 
 #include <json/json.h>
@@ -32,6 +43,9 @@ public:
 
     CVNDevice();
     ~CVNDevice();
+    // The object behind a live device handle, without a lease: for the caller that alone
+    // decides when the device goes.
+    static CVNDevice* get_device(void* handle);
     CVNDevice(const CVNDevice&) = delete;
     CVNDevice& operator=(const CVNDevice&) = delete;
 
@@ -44,10 +58,14 @@ public:
     DevLoginRsp login_reply() const { return connection_.login_reply(); }
     DevAllStatusRpt all_status() const { return connection_.all_status(); }
     connection& link() { return connection_; }
-    const std::string& tag() const { return connection_.tag(); }
+    std::string tag() const { return connection_.tag(); }
+    // The device's own handle, set once when it is entered in the handle registry.
+    void* handle() const { return handle_; }
+    void set_handle(void* handle) { handle_ = handle; }
     const std::string& password() const { return password_; }
 
-    base_instance* start_preview(const _preview_param_* param);
+    // The new session's handle, or null.
+    void* start_preview(const _preview_param_* param);
     int stop_preview(void* handle);
     int stop_session(void* handle);
     bool is_session_exist(void* handle);
@@ -67,14 +85,25 @@ public:
     int stop_async_json(int id);
 
 private:
-    // Enters a started session in the map (an equal key stays as it is) and in the handle
-    // registry.
-    void register_session(base_instance* session);
+    // A use of the connection's handle for a session about to start, and the logout count
+    // it was taken at; null while a logout is running.
+    int logout_locked();
+    std::unique_ptr<connection::handle_use> begin_session_start(uint64_t& logouts);
+    // Enters a started session in the handle registry and the map and returns its handle;
+    // when a logout began since `logouts`, stops and deletes the session and returns null.
+    void* register_session(base_instance* session, uint64_t logouts);
 
     std::string password_;
     connection connection_;
+    void* handle_ = nullptr;
+    std::mutex login_mutex_;
     std::mutex session_mutex_;
     std::map<void*, base_instance*> sessions_;
+    // Sessions that a logout took out of the map and has not yet stopped.
+    std::set<void*> stopping_;
+    std::condition_variable sessions_stopped_;
+    bool logging_out_ = false;
+    uint64_t logouts_ = 0;
     // The remote-test page object joins with the remote-test operation; none until then.
     void* remote_test_ = nullptr;
     vn_web_callback remote_test_cb_ = nullptr;

@@ -13,5 +13,5 @@ base_instance::~base_instance()
 {
     // Normally retired already by whoever stops the session, or never entered when its start
     // failed; then this finds nothing to do.
-    handle_registry::instance().retire_session(this);
+    if (handle_ != nullptr) handle_registry::instance().retire_session(handle_);
 }

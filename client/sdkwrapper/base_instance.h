@@ -2,7 +2,8 @@
 #define VN_SDKWRAPPER_BASE_INSTANCE_H
 
 // Base of every session of the wrapper: one running job (a live preview, a playback, a
-// search ...). A session's address is its handle. Its device owns it once it started and
+// search ...). Its handle is the id the handle registry gave it once it had started (null
+// before). Its device owns it once it started and
 // stops and deletes it; callbacks of the job reach the caller only while `running_` is set,
 // and `stop` clears the flag before it closes the job.
 
@@ -44,12 +45,15 @@ public:
     virtual int deactivate() { return -1; }
 
     CVNDevice* device() const { return device_; }
+    void* handle() const { return handle_; }
+    void set_handle(void* handle) { handle_ = handle; }
     void* play_handle() const { return play_handle_.load(); }
     int32_t kind() const { return kind_; }
     const std::string& name() const { return name_; }
 
 protected:
     CVNDevice* device_;
+    void* handle_ = nullptr;
     std::atomic<bool> running_{false};
     std::mutex mutex_;  // makes the running test and a result delivery one step
     std::atomic<void*> play_handle_{nullptr};

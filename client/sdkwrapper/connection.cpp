@@ -124,9 +124,10 @@ int connection::login(const device_login_param& param, const Json::Value& reques
     const std::string address = vnwrap::read_string(request, "ip or id");
     // A negative port is a wrong value and reads as missing.
     const uint32_t port = vnwrap::read_uint(request, "media port");
-    tag_ = login_tag(address);
+    const std::string tag = login_tag(address);
     {
         std::lock_guard<std::mutex> lock(reports_mutex_);
+        tag_ = tag;
         std::memset(online_, 0, sizeof online_);
         std::memset(&login_reply_, 0, sizeof login_reply_);
     }
@@ -155,7 +156,7 @@ int connection::login(const device_login_param& param, const Json::Value& reques
         connected_.store(handle != nullptr);
     }
     wipe_secret(password);
-    vnwrap::log_line("[%s] call <connection login> result:%s\n", tag_.c_str(), handle != nullptr ? "success" : "fail");
+    vnwrap::log_line("[%s] call <connection login> result:%s\n", tag.c_str(), handle != nullptr ? "success" : "fail");
     return handle != nullptr ? 0 : -1;
 }
 
@@ -196,8 +197,14 @@ int connection::logout()
     alarm_cb_.store(nullptr);
     user_.store(nullptr);
     wipe_secret(password_);
-    vnwrap::log_line("[%s] call <connection logout> result:success\n", tag_.c_str());
+    vnwrap::log_line("[%s] call <connection logout> result:success\n", tag().c_str());
     return 0;
+}
+
+std::string connection::tag() const
+{
+    std::lock_guard<std::mutex> lock(reports_mutex_);
+    return tag_;
 }
 
 DevLoginRsp connection::login_reply() const

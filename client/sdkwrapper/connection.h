@@ -65,7 +65,8 @@ public:
     // The current SDK handle without a use: for work that ends before the logout (the
     // device's sessions are stopped before its connection).
     void* handle() const { return handle_.load(); }
-    const std::string& tag() const { return tag_; }
+    // Read under the reports lock: a login on another thread may be writing it.
+    std::string tag() const;
     std::string password() const { return password_; }
 
     DevLoginRsp login_reply() const;
@@ -110,6 +111,7 @@ private:
     std::string password_;
     bool no_auto_requests_ = false;
 
+    // Also guards the login tag.
     mutable std::mutex reports_mutex_;
     DevLoginRsp login_reply_{};
     std::vector<RemoteChnStatusRpt> channel_reports_;

@@ -1,7 +1,13 @@
 #include "handle_registry.h"
 
-#include "CVNDevice.h"
-#include "base_instance.h"
+namespace {
+
+// Handles count up from here in steps of this size: never null, never -1, and far from the
+// small numbers a caller might pass by mistake.
+constexpr uintptr_t kFirstId = 0x10000;
+constexpr uintptr_t kIdStep = 0x10;
+
+}  // namespace
 
 handle_registry& handle_registry::instance()
 {
@@ -9,80 +15,84 @@ handle_registry& handle_registry::instance()
     return *registry;
 }
 
-void handle_registry::add(table& entries, void* object)
+void* handle_registry::add(kind k, void* object)
 {
+    if (object == nullptr) return nullptr;
     std::lock_guard<std::mutex> lock(mutex_);
-    entries.live.emplace(object, 0);
+    next_id_ = next_id_ == 0 ? kFirstId : next_id_ + kIdStep;
+    entries_.emplace(next_id_, entry{k, object, 0, false, nullptr});
+    return reinterpret_cast<void*>(next_id_);
 }
 
-bool handle_registry::retire(table& entries, void* object)
+void* handle_registry::retire(kind k, void* handle)
 {
+    const auto id = reinterpret_cast<uintptr_t>(handle);
     std::unique_lock<std::mutex> lock(mutex_);
-    const auto it = entries.live.find(object);
-    if (it == entries.live.end()) return false;
-    const int inFlight = it->second;
-    entries.live.erase(it);
-    if (inFlight == 0) return true;
-    entries.retiring[object] = inFlight;
-    // The wait releases the mutex, so the calls in flight can end their leases.
-    leases_ended_.wait(lock, [&] { return entries.retiring.count(object) == 0; });
+    const auto it = entries_.find(id);
+    if (it == entries_.end() || it->second.k != k || it->second.retiring) return nullptr;
+    void* object = it->second.object;
+    if (it->second.leases == 0) {
+        entries_.erase(it);
+        return object;
+    }
+    it->second.retiring = true;
+    // The wait releases the mutex, so the calls in flight can end their leases; the last one
+    // erases the entry.
+    leases_ended_.wait(lock, [&] { return entries_.count(id) == 0; });
+    return object;
+}
+
+bool handle_registry::retire_later(kind k, void* handle, std::function<void(void*)> finish)
+{
+    const auto id = reinterpret_cast<uintptr_t>(handle);
+    void* object = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = entries_.find(id);
+        if (it == entries_.end() || it->second.k != k || it->second.retiring) return false;
+        if (it->second.leases != 0) {
+            it->second.retiring = true;
+            it->second.finish = std::move(finish);
+            return true;
+        }
+        object = it->second.object;
+        entries_.erase(it);
+    }
+    if (finish) finish(object);
     return true;
 }
 
-bool handle_registry::begin_lease(table& entries, void* handle)
-{
-    if (handle == nullptr) return false;
-    std::lock_guard<std::mutex> lock(mutex_);
-    const auto it = entries.live.find(handle);
-    if (it == entries.live.end()) return false;
-    ++it->second;
-    return true;
-}
-
-void handle_registry::end_lease(table& entries, void* object)
+void* handle_registry::peek(kind k, void* handle)
 {
     std::lock_guard<std::mutex> lock(mutex_);
-    const auto live = entries.live.find(object);
-    if (live != entries.live.end()) {
-        --live->second;
-        return;
+    const auto it = entries_.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == entries_.end() || it->second.k != k || it->second.retiring) return nullptr;
+    return it->second.object;
+}
+
+void* handle_registry::begin_lease(kind k, void* handle)
+{
+    if (handle == nullptr) return nullptr;
+    std::lock_guard<std::mutex> lock(mutex_);
+    const auto it = entries_.find(reinterpret_cast<uintptr_t>(handle));
+    if (it == entries_.end() || it->second.k != k || it->second.retiring) return nullptr;
+    ++it->second.leases;
+    return it->second.object;
+}
+
+void handle_registry::end_lease(uintptr_t id)
+{
+    std::function<void(void*)> finish;
+    void* object = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        const auto it = entries_.find(id);
+        if (it == entries_.end()) return;
+        if (--it->second.leases != 0 || !it->second.retiring) return;
+        finish = std::move(it->second.finish);
+        object = it->second.object;
+        entries_.erase(it);
+        if (!finish) leases_ended_.notify_all();
     }
-    const auto retiring = entries.retiring.find(object);
-    if (retiring == entries.retiring.end()) return;
-    if (--retiring->second == 0) {
-        entries.retiring.erase(retiring);
-        leases_ended_.notify_all();
-    }
-}
-
-void handle_registry::add_device(CVNDevice* device)
-{
-    add(devices_, device);
-}
-
-bool handle_registry::retire_device(CVNDevice* device)
-{
-    return retire(devices_, device);
-}
-
-handle_registry::device_lease handle_registry::lease_device(void* handle)
-{
-    if (!begin_lease(devices_, handle)) return device_lease();
-    return device_lease(this, &devices_, static_cast<CVNDevice*>(handle));
-}
-
-void handle_registry::add_session(base_instance* session)
-{
-    add(sessions_, session);
-}
-
-void handle_registry::retire_session(base_instance* session)
-{
-    retire(sessions_, session);
-}
-
-handle_registry::session_lease handle_registry::lease_session(void* handle)
-{
-    if (!begin_lease(sessions_, handle)) return session_lease();
-    return session_lease(this, &sessions_, static_cast<base_instance*>(handle));
+    if (finish) finish(object);
 }

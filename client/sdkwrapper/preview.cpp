@@ -17,8 +17,9 @@ constexpr int kCushionRangeMs = 200;
 
 }  // namespace
 
-preview::preview(CVNDevice* device)
-    : base_instance(device, kPreview, "preview", device->tag()), login_handle_(device->link().handle())
+preview::preview(CVNDevice* device, std::unique_ptr<connection::handle_use> use)
+    : base_instance(device, kPreview, "preview", device->tag()), use_(std::move(use)),
+      login_handle_(use_ != nullptr ? use_->get() : nullptr)
 {
 }
 
@@ -137,6 +138,9 @@ int preview::stop()
         zoom_cb_ = nullptr;
         result_cb_ = nullptr;
     }
+    // The stream is closed: the connection may go now.
+    use_.reset();
+    login_handle_ = nullptr;
     std::lock_guard<std::mutex> lock(frames_mutex_);
     for (void* frame : frames_) std::free(frame);
     frames_.clear();

@@ -8,19 +8,26 @@
 // on the network SDK's preview thread; messages and zoom notices on player threads. The
 // frame path takes no lock and allocates nothing. `mutex_` makes a status delivery and its
 // running test one step; `frames_mutex_` guards the decoded-frame cache.
+//
+// The preview holds a use of its device's connection handle from its construction until
+// its stop has closed the stream: the stream start, every stream switch and the stop all
+// run on a connection that a logout cannot stop meanwhile.
 
 #include <cstdint>
 #include <deque>
+#include <memory>
 #include <mutex>
 
 #include "VNNet.h"
 #include "VNPlay.h"
 #include "base_instance.h"
+#include "connection.h"
 #include "vn_sdk_wrapper.h"
 
 class preview : public base_instance {
 public:
-    explicit preview(CVNDevice* device);
+    // `use` may be null: the stream start then fails as on a logged-out device.
+    preview(CVNDevice* device, std::unique_ptr<connection::handle_use> use);
     ~preview() override;
 
     int start(const _preview_param_* param);
@@ -41,6 +48,7 @@ public:
 private:
     void deliver(const char* text);
 
+    std::unique_ptr<connection::handle_use> use_;
     void* login_handle_;
     VNNetPreviewParam preview_param_{};
     void* player_ = nullptr;

@@ -237,9 +237,32 @@ void* vnDev::registerStarted(SessionRecord* record, void* handle)
     return handle;
 }
 
+SessionRecord* vnDev::registerBeforeStart(int kind, QObject* receiver, void* user)
+{
+    auto* record = new SessionRecord{receiver, user, this, kind, device};
+    // Registered before the start, so that what the job reports during its start is delivered.
+    std::unique_lock<WriterFirstLock> lock(m_mutex);
+    m_previews.insert(record, nullptr);
+    return record;
+}
+
+void* vnDev::finishStart(SessionRecord* record, void* handle)
+{
+    std::unique_lock<WriterFirstLock> lock(m_mutex);
+    if (handle != nullptr) {
+        qDebug() << "type:" << record->kind << "preview:" << static_cast<void*>(record) << "r:" << handle;
+        m_previews.insert(record, handle);
+        return handle;
+    }
+    m_previews.remove(record);
+    delete record;
+    return nullptr;
+}
+
 void* vnDev::playSessionCreate(int kind, const _Stream_Params_& params)
 {
-    auto* record = new SessionRecord{params.receiver, params.user, this, kind, device};
+    if (kind != VNEvent::Preview && kind != VNEvent::RemotePlay) return nullptr;
+    SessionRecord* record = registerBeforeStart(kind, params.receiver, params.user);
     void* handle = nullptr;
     if (kind == VNEvent::Preview) {
         _preview_param_ param{};
@@ -253,7 +276,7 @@ void* vnDev::playSessionCreate(int kind, const _Stream_Params_& params)
         param.picture = static_cast<const unsigned char*>(params.picture);
         param.picture_size = params.picture != nullptr && params.pictureSize > 0 ? uint32_t(params.pictureSize) : 0;
         handle = qt_start_preview(vendor, &param);
-    } else if (kind == VNEvent::RemotePlay) {
+    } else {
         remote_playback_param param{};
         param.device = device;
         param.json = params.json;
@@ -263,18 +286,12 @@ void* vnDev::playSessionCreate(int kind, const _Stream_Params_& params)
         param.draw_callback = params.drawCallback;
         handle = qt_start_remote_playback(vendor, &param);
     }
-    // Statuses reported before this registration find no record and are dropped.
-    return registerStarted(record, handle);
+    return finishStart(record, handle);
 }
 
 void* vnDev::sessionCreate(int kind, const char* json, QObject* receiver, void* user)
 {
-    auto* record = new SessionRecord{receiver, user, this, kind, device};
-    {
-        // Registered before the start, so that the answers of the start are delivered.
-        std::unique_lock<WriterFirstLock> lock(m_mutex);
-        m_previews.insert(record, nullptr);
-    }
+    SessionRecord* record = registerBeforeStart(kind, receiver, user);
     void* handle = nullptr;
     switch (kind) {
     case VNEvent::RecordByDay:
@@ -298,15 +315,7 @@ void* vnDev::sessionCreate(int kind, const char* json, QObject* receiver, void* 
     default:
         break;
     }
-    std::unique_lock<WriterFirstLock> lock(m_mutex);
-    if (handle != nullptr) {
-        qDebug() << "type:" << kind << "preview:" << static_cast<void*>(record) << "r:" << handle;
-        m_previews.insert(record, handle);
-        return handle;
-    }
-    m_previews.remove(record);
-    delete record;
-    return nullptr;
+    return finishStart(record, handle);
 }
 
 void vnDev::sessionDestroy(void* handle)
@@ -403,13 +412,13 @@ void* vnDev::startSyncPlayback(QList<void*> sessions, _Stream_Params_ params)
     void* members[kMaxSyncSessions] = {};
     const int count = std::min(sessions.size(), kMaxSyncSessions);
     for (int i = 0; i < count; ++i) members[i] = sessions.at(i);
-    auto* record = new SessionRecord{params.receiver, params.user, this, VNEvent::RemotePlay, device};
+    SessionRecord* record = registerBeforeStart(VNEvent::RemotePlay, params.receiver, params.user);
     sync_playback_param param{};
     param.sessions = members;
     param.count = count;
     param.status_callback = &vnDev::sessionCallback;
     param.user = record;
-    return registerStarted(record, qt_start_sync_playback(vendor, &param));
+    return finishStart(record, qt_start_sync_playback(vendor, &param));
 }
 
 void* vnDev::startHumanFaceAlarmReport(QObject* receiver)

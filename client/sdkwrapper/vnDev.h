@@ -110,6 +110,11 @@ public:
 private:
     void* playSessionCreate(int kind, const _Stream_Params_& params);
     void* sessionCreate(int kind, const char* json, QObject* receiver, void* user);
+    // Face jobs: entered once started; their callbacks deliver only with a handle anyway.
     void* registerStarted(SessionRecord* record, void* handle);
+    // Other jobs: entered with no handle before the start, given the handle after it, or
+    // removed and freed when the start failed.
+    SessionRecord* registerBeforeStart(int kind, QObject* receiver, void* user);
+    void* finishStart(SessionRecord* record, void* handle);
     void sessionDestroy(void* handle);
 };

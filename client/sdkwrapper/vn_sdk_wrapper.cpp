@@ -64,7 +64,7 @@ int stop_device_session(void* handle)
     {
         const handle_registry::session_lease session = session_of(handle);
         if (!session || session->device() == nullptr) return -5;
-        device = device_of(session->device());
+        device = device_of(session->device()->handle());
     }
     // A device being destroyed stops its sessions itself.
     if (device) device->stop_session(handle);
@@ -190,18 +190,24 @@ int vn_modify_device(const char* /*json*/)
 void* vn_create_device(void)
 {
     auto* device = new CVNDevice;
-    handle_registry::instance().add_device(device);
-    return device;
+    void* handle = handle_registry::instance().add_device(device);
+    device->set_handle(handle);
+    return handle;
 }
 
 int vn_destroy_device(void* handle)
 {
-    if (handle == nullptr) return 0;
-    // New calls refuse the handle from here on; the device is deleted once the calls that
-    // already hold it have returned.
-    auto* device = static_cast<CVNDevice*>(handle);
-    if (!handle_registry::instance().retire_device(device)) return 0;
-    delete device;
+    {
+        // Logged out here, on the caller's thread, so that the connection and the sessions
+        // end now and never on a thread that calls back from them.
+        const handle_registry::device_lease device = device_of(handle);
+        if (!device) return 0;
+        device->logout();
+    }
+    // New calls refuse the handle from here on. Calls that already hold it (a parameter
+    // request on the worker thread) are not waited for: the last of them deletes the device.
+    handle_registry::instance().retire_later(handle_registry::kind::device, handle,
+                                             [](void* device) { delete static_cast<CVNDevice*>(device); });
     return 0;
 }
 

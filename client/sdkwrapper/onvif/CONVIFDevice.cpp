@@ -1,5 +1,6 @@
 #include "CONVIFDevice.h"
 
+#include "handle_registry.h"
 #include "onvif_base_instance.h"
 #include "onvif_capture_from_device.h"
 #include "onvif_preview.h"
@@ -25,14 +26,15 @@ int CONVIFDevice::login(const device_login_param* param)
 
 int CONVIFDevice::logout()
 {
+    std::map<void*, onvif_base_instance*> running;
     {
-        // Session callbacks never take this mutex, so stopping under it cannot block them.
         std::lock_guard<std::mutex> lock(session_mutex_);
-        for (auto& entry : sessions_) {
-            entry.second->stop();
-            delete entry.second;
-        }
-        sessions_.clear();
+        running.swap(sessions_);
+    }
+    for (auto& entry : running) {
+        handle_registry::instance().retire(handle_registry::kind::onvif_session, entry.first);
+        entry.second->stop();
+        delete entry.second;
     }
     return connection_.logout();
 }
@@ -47,15 +49,14 @@ int CONVIFDevice::get_device_type() const
     return connection_.device_kind();
 }
 
-onvif_base_instance* CONVIFDevice::start_preview(const _preview_param_* param)
+void* CONVIFDevice::start_preview(const _preview_param_* param)
 {
     auto* session = new onvif_preview(this, connection_.handle());
     if (session->start(param) != 0) {
         delete session;
         return nullptr;
     }
-    insert_session(session);
-    return session;
+    return insert_session(session);
 }
 
 int CONVIFDevice::stop_preview(void* handle)
@@ -77,17 +78,20 @@ int CONVIFDevice::stop_session(void* handle)
         }
     }
     if (session != nullptr) {
+        handle_registry::instance().retire(handle_registry::kind::onvif_session, handle);
         session->stop();
         delete session;
     }
     return 0;
 }
 
-void CONVIFDevice::insert_session(onvif_base_instance* session)
+void* CONVIFDevice::insert_session(onvif_base_instance* session)
 {
-    if (session == nullptr) return;
+    if (session == nullptr) return nullptr;
     std::lock_guard<std::mutex> lock(session_mutex_);
-    sessions_.emplace(static_cast<void*>(session), session);
+    void* handle = handle_registry::instance().add(handle_registry::kind::onvif_session, session);
+    sessions_.emplace(handle, session);
+    return handle;
 }
 
 int CONVIFDevice::ptz_operation(const char* json)
@@ -110,7 +114,13 @@ int CONVIFDevice::search_device_stop()
     return onvif_search_modify::search_device_stop();
 }
 
+void* CONVIFDevice::add_device(CONVIFDevice* device)
+{
+    device->handle_ = handle_registry::instance().add(handle_registry::kind::onvif_device, device);
+    return device->handle_;
+}
+
 CONVIFDevice* CONVIFDevice::get_device(void* handle, bool)
 {
-    return static_cast<CONVIFDevice*>(handle);
+    return static_cast<CONVIFDevice*>(handle_registry::instance().peek(handle_registry::kind::onvif_device, handle));
 }

@@ -1,5 +1,5 @@
-// The onvif_* entry functions: handles are converted back to the wrapper's objects without
-// lookup; a null handle is the only one refused.
+// The onvif_* entry functions: each looks its handle up among the live objects of the
+// handle registry and refuses one that was never handed out or whose object is gone.
 
 #include "onvif_sdk_wrapper.h"
 
@@ -7,6 +7,7 @@
 
 #include "CONVIFDevice.h"
 #include "VNOnvif.h"
+#include "handle_registry.h"
 #include "json_read.h"
 #include "onvif_base_instance.h"
 #include "onvif_preview.h"
@@ -34,14 +35,16 @@ void release_onvif_sdk_at_exit()
 // Registered while the program's statics are initialised.
 const int s_onvif_release_registered = std::atexit(&release_onvif_sdk_at_exit);
 
-CONVIFDevice* device_of(void* handle)
+// The device stays alive until the lease goes out of scope at the end of the call.
+handle_registry::onvif_device_lease device_of(void* handle)
 {
-    return CONVIFDevice::get_device(handle, false);
+    return handle_registry::instance().lease_onvif_device(handle);
 }
 
-onvif_base_instance* session_of(void* handle)
+// The session stays alive until the lease goes out of scope at the end of the call.
+handle_registry::onvif_session_lease session_of(void* handle)
 {
-    return static_cast<onvif_base_instance*>(handle);
+    return handle_registry::instance().lease_onvif_session(handle);
 }
 
 }  // namespace
@@ -64,37 +67,46 @@ void* onvif_create_device(void)
 
 int onvif_destroy_device(void* device)
 {
-    delete device_of(device);
+    {
+        // Logged out on the caller's thread, so that the camera's sessions and connection
+        // end now; calls still holding the device finish its deletion.
+        const handle_registry::onvif_device_lease d = device_of(device);
+        if (!d) return 0;
+        d->logout();
+    }
+    handle_registry::instance().retire_later(handle_registry::kind::onvif_device, device,
+                                             [](void* object) { delete static_cast<CONVIFDevice*>(object); });
     return 0;
 }
 
 int onvif_device_login(const device_login_param* param)
 {
-    if (param == nullptr || param->device == nullptr) return kNullDevice;
-    return device_of(param->device)->login(param);
+    if (param == nullptr) return kNullDevice;
+    const handle_registry::onvif_device_lease d = device_of(param->device);
+    return !d ? kNullDevice : d->login(param);
 }
 
 int onvif_device_logout(void* device)
 {
-    if (device == nullptr) return kNullDevice;
-    return device_of(device)->logout();
+    const handle_registry::onvif_device_lease d = device_of(device);
+    return !d ? kNullDevice : d->logout();
 }
 
 int onvif_get_login_rsp(void* device, char* buffer, int size)
 {
-    if (device == nullptr) return kNullDevice;
-    return vnwrap::copy_answer(device_of(device)->get_login_rsp(), buffer, size);
+    const handle_registry::onvif_device_lease d = device_of(device);
+    return !d ? kNullDevice : vnwrap::copy_answer(d->get_login_rsp(), buffer, size);
 }
 
 int onvif_get_device_type(void* device)
 {
-    if (device == nullptr) return kFailed;
-    return device_of(device)->get_device_type();
+    const handle_registry::onvif_device_lease d = device_of(device);
+    return !d ? kFailed : d->get_device_type();
 }
 
 int onvif_get_channel_number(void* device)
 {
-    return device == nullptr ? kFailed : kOneChannel;
+    return !device_of(device) ? kFailed : kOneChannel;
 }
 
 int onvif_get_analogy_channel_number(void*)
@@ -104,82 +116,67 @@ int onvif_get_analogy_channel_number(void*)
 
 int onvif_capture_picture_from_device(void* device, const char* json)
 {
-    if (device == nullptr) return kNullDevice;
-    return device_of(device)->capture_picture_from_device(json);
+    const handle_registry::onvif_device_lease d = device_of(device);
+    return !d ? kNullDevice : d->capture_picture_from_device(json);
 }
 
 int onvif_ptz_control(void* device, const char* json)
 {
-    if (device == nullptr) return kNullDevice;
-    return device_of(device)->ptz_operation(json);
+    const handle_registry::onvif_device_lease d = device_of(device);
+    return !d ? kNullDevice : d->ptz_operation(json);
 }
 
 void* onvif_start_preview(const _preview_param_* param)
 {
-    if (param == nullptr || param->device == nullptr) return nullptr;
-    return device_of(param->device)->start_preview(param);
+    if (param == nullptr) return nullptr;
+    const handle_registry::onvif_device_lease d = device_of(param->device);
+    return !d ? nullptr : d->start_preview(param);
 }
 
 int onvif_stop_preview(void* session)
 {
-    if (session == nullptr || session_of(session)->owner() == nullptr) return kNullSession;
-    return session_of(session)->owner()->stop_preview(session);
+    handle_registry::onvif_device_lease owner;
+    {
+        // Let go of the session before the stop, which waits for the calls that hold it.
+        const handle_registry::onvif_session_lease s = session_of(session);
+        if (!s || s->owner() == nullptr) return kNullSession;
+        owner = device_of(s->owner()->handle());
+    }
+    // A device being destroyed stops its sessions itself.
+    if (owner) owner->stop_preview(session);
+    return 0;
 }
 
-int onvif_open_sound(void* session)
-{
-    return session == nullptr ? kNullSession : session_of(session)->open_sound();
-}
+// Each session operation: -5 for a handle that is not a live session.
+#define VN_ONVIF_SESSION_CALL(session, call)                      \
+    const handle_registry::onvif_session_lease s = session_of(session); \
+    return !s ? kNullSession : s->call;
 
-int onvif_close_sound(void* session)
-{
-    return session == nullptr ? kNullSession : session_of(session)->close_sound();
-}
-
-int onvif_set_volume(void* session, int volume)
-{
-    return session == nullptr ? kNullSession : session_of(session)->set_volume(volume);
-}
-
-int onvif_start_record(void* session, const char* json)
-{
-    return session == nullptr ? kNullSession : session_of(session)->start_record(json);
-}
-
-int onvif_stop_record(void* session, record_ex_param* param)
-{
-    return session == nullptr ? kNullSession : session_of(session)->stop_record(param);
-}
-
-int onvif_capture_picture(void* session, const char* json)
-{
-    return session == nullptr ? kNullSession : session_of(session)->capture_picture(json);
-}
-
+int onvif_open_sound(void* session) { VN_ONVIF_SESSION_CALL(session, open_sound()) }
+int onvif_close_sound(void* session) { VN_ONVIF_SESSION_CALL(session, close_sound()) }
+int onvif_set_volume(void* session, int volume) { VN_ONVIF_SESSION_CALL(session, set_volume(volume)) }
+int onvif_start_record(void* session, const char* json) { VN_ONVIF_SESSION_CALL(session, start_record(json)) }
+int onvif_stop_record(void* session, record_ex_param* param) { VN_ONVIF_SESSION_CALL(session, stop_record(param)) }
+int onvif_capture_picture(void* session, const char* json) { VN_ONVIF_SESSION_CALL(session, capture_picture(json)) }
 int onvif_switch_stream_type(void* session, const char* json)
 {
-    return session == nullptr ? kNullSession : session_of(session)->switch_stream_type(json);
+    VN_ONVIF_SESSION_CALL(session, switch_stream_type(json))
 }
-
 int onvif_adjust_render_frame_rect(void* session, const vn_rect* rect)
 {
-    return session == nullptr ? kNullSession : session_of(session)->adjust_render_frame_rect(rect);
+    VN_ONVIF_SESSION_CALL(session, adjust_render_frame_rect(rect))
 }
-
-int onvif_set_color(void* session, const vn_color* color)
-{
-    return session == nullptr ? kNullSession : session_of(session)->set_color(color);
-}
-
+int onvif_set_color(void* session, const vn_color* color) { VN_ONVIF_SESSION_CALL(session, set_color(color)) }
 int onvif_draw_rect(void* session, const vn_rect* rects, int count)
 {
-    return session == nullptr ? kNullSession : session_of(session)->draw_rect(rects, count);
+    VN_ONVIF_SESSION_CALL(session, draw_rect(rects, count))
 }
 
 int onvif_get_current_time(void* session, char* buffer, int size)
 {
-    if (session == nullptr) return kNullSession;
-    const auto* preview = dynamic_cast<onvif_preview*>(session_of(session));
+    const handle_registry::onvif_session_lease s = session_of(session);
+    if (!s) return kNullSession;
+    const auto* preview = dynamic_cast<onvif_preview*>(s.get());
     void* play = preview != nullptr ? preview->play_instance() : nullptr;
     return play != nullptr ? vnwrap::played_time_answer(play, buffer, size) : kFailed;
 }

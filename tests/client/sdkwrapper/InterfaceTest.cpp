@@ -85,14 +85,14 @@ TEST_F(InstalledSink, LinesAreCutAndWholeAndNeverCarryRequestsOrPasswords)
     const std::string text = wraptest::LoginText(sim->Port(), "Secret-9876");
     ASSERT_EQ(vn_device_login(device.handle, text.c_str(), &Listener::OnStatus, nullptr, &listener), 0);
     ASSERT_TRUE(listener.WaitStatus("success"));
-    EXPECT_EQ(static_cast<CVNDevice*>(device.handle)->password(), "Secret-9876");
+    EXPECT_EQ(CVNDevice::get_device(device.handle)->password(), "Secret-9876");
     _preview_param_ p{};
     p.device = device.handle;
     p.json = "{\"channel\": 0, \"stream type\": \"sub stream\"}";
     void* session = vn_start_preview(&p);
     ASSERT_NE(session, nullptr);
     EXPECT_EQ(vn_device_logout(device.handle), 0);
-    EXPECT_TRUE(static_cast<CVNDevice*>(device.handle)->password().empty()) << "the copy is wiped at logout";
+    EXPECT_TRUE(CVNDevice::get_device(device.handle)->password().empty()) << "the copy is wiped at logout";
     EXPECT_EQ(vn_device_login(device.handle, "{\"password\": \"Secret-9876\", ", nullptr, nullptr, nullptr), -3);
 
     lines = LogTape::Take();

@@ -12,6 +12,7 @@
 #include <vector>
 
 #include "CParamBase.h"
+#include "CVNDevice.h"
 #include "FacadeTestSupport.h"
 #include "ParamRequestQueue.h"
 #include "VNEventTypes.h"
@@ -151,7 +152,7 @@ TEST(FacadeParamWorker, QueriesAndSetsOfALoggedInFacadeAnswerInPostingOrder)
     EXPECT_EQ(toB, (std::vector<std::string>{"1028 990103 0", "1027 990104 -11 ''"}))
         << "a message number without a page answers -11";
     EXPECT_EQ(page.Operations(), (std::vector<std::string>{"QueryAll", "SaveAll({\"w\": 1})", "QueryOne(7)"}));
-    for (CVNDevice* seen : page.Devices()) EXPECT_EQ(static_cast<void*>(seen), dev->device) << "the facade's device";
+    for (CVNDevice* seen : page.Devices()) EXPECT_EQ(seen, CVNDevice::get_device(dev->device)) << "the facade's device";
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(DeviceItemOnvif, CameraChannelAndMotionAlarmsOpenAndExpire)
                      [&](qulonglong ch, int type, int state, DateTime) {
                          alarms.push_back(std::to_string(ch) + " " + std::to_string(type) + " " + std::to_string(state));
                      });
-    onvif_connection* link = &static_cast<CONVIFDevice*>(dev->m_dev->device)->link();
+    onvif_connection* link = &CONVIFDevice::get_device(dev->m_dev->device, false)->link();
     auto feed = [&](uint16_t kind) {
         std::vector<uint8_t> bytes = Report(1, now);
         onvif_connection::alarm_callback_fun(kind, bytes.data(), uint32_t(bytes.size()), link);

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QThread>
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdlib>
 #include <functional>
@@ -320,6 +321,38 @@ TEST_F(ParamWorker, AnswersArriveInPostingOrderAcrossRequesters)
     EXPECT_EQ(GatePage::Instance().Operations(),
               (std::vector<std::string>{"QueryAll", "QueryOne(1)", "QueryOne(2)", "SaveAll({\"w\": 1})", "SaveOne(4)",
                                         "QueryOne(3)"}));
+}
+
+TEST_F(ParamWorker, DestroyingADeviceDoesNotWaitForTheRequestHoldingItAndRefusesItsQueuedOnes)
+{
+    Requester held("held", m_log);
+    Requester queued("queued", m_log);
+    ASSERT_TRUE(HoldWorker(&held));
+    m_front->postQueryMsgToDev(kVendor, m_device, kPage, Query(1), &queued);
+    m_front->postSimpleMsgToDev(kVendor, m_device, 0, 614, &queued);
+
+    // Logged out and destroyed on a thread of its own, so that a wait for the worker shows
+    // as a call that does not return while the gate is shut.
+    std::atomic<bool> returned{false};
+    std::thread gui([&] {
+        vn_device_logout(m_device);
+        vn_destroy_device(m_device);
+        returned.store(true);
+    });
+    const bool withoutWaiting = wraptest::Eventually([&] { return returned.load(); }, 10000);
+    GatePage::Instance().Open();
+    gui.join();
+    m_device = nullptr;
+    EXPECT_TRUE(withoutWaiting) << "the destroy waited for the worker's request";
+
+    ASSERT_TRUE(WaitFor([&] { return m_log.size() == 3; }, "three answers"));
+    std::vector<std::string> got;
+    for (const Answer& answer : m_log) got.push_back(Describe(answer));
+    // The running request ends on the device it started with; the queued ones find it gone.
+    EXPECT_EQ(got, (std::vector<std::string>{"held 1027 990002 0 '{\"gate\": 1}'", "queued 1027 990002 -4 ''",
+                                             "queued 1029 614 -4"}));
+    EXPECT_EQ(GatePage::Instance().Operations(), std::vector<std::string>{"QueryAll"});
+    EXPECT_EQ(SeenOfType(890, 614), 0);
 }
 
 TEST_F(ParamWorker, AnUnregisteredRequesterGetsNothingWhileItsCommandsStillRun)

@@ -4,6 +4,8 @@
 
 #include "DispatchFakes.h"
 
+#include <string>
+
 #include "onvif/onvif_sdk_wrapper.h"
 #include "vendor_adapters.h"
 #include "vn_sdk_wrapper.h"
@@ -42,12 +44,30 @@ int vn_start_async_query_json(void*, async_query_json_param*) { return DispatchF
 int vn_start_async_set_json(void*, async_set_json_param*) { return DispatchFakes::answer<int>("vn_start_async_set_json"); }
 int vn_stop_async_json(void*, int) { return DispatchFakes::answer<int>("vn_stop_async_json"); }
 int vn_cms_register_callback(void*, const cms_register_callback_param*) { return DispatchFakes::answer<int>("vn_cms_register_callback"); }
-void* vn_start_preview(const _preview_param_*) { return DispatchFakes::answer<void*>("vn_start_preview"); }
+namespace {
+void reportStart(vn_json_callback callback, void* user)
+{
+    const char* status = DispatchFakes::startStatus();
+    if (callback == nullptr || status == nullptr) return;
+    const std::string json = std::string("{\"status\": \"") + status + "\"}";
+    callback(json.c_str(), user);
+}
+}  // namespace
+
+void* vn_start_preview(const _preview_param_* p)
+{
+    if (p != nullptr) reportStart(p->result_callback, p->user);
+    return DispatchFakes::answer<void*>("vn_start_preview");
+}
 void* vn_search_record_by_month(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_search_record_by_month"); }
 void* vn_search_record_by_day(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_search_record_by_day"); }
 void* vn_start_download_by_file(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_start_download_by_file"); }
 void* vn_start_download_by_time(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_start_download_by_time"); }
-void* vn_start_remote_playback(const remote_playback_param*) { return DispatchFakes::answer<void*>("vn_start_remote_playback"); }
+void* vn_start_remote_playback(const remote_playback_param* p)
+{
+    if (p != nullptr) reportStart(p->status_callback, p->user);
+    return DispatchFakes::answer<void*>("vn_start_remote_playback");
+}
 void* vn_start_local_playback(const local_playback_param*) { return DispatchFakes::answer<void*>("vn_start_local_playback"); }
 void* vn_start_sync_playback(const sync_playback_param*) { return DispatchFakes::answer<void*>("vn_start_sync_playback"); }
 void* vn_start_talk_to_device(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_start_talk_to_device"); }

@@ -21,6 +21,9 @@ int nextPictureId();
 int& lastPictureId();
 
 long long valueOf(const std::string& name);
+// When set, the preview and remote playback starts report {"status": this text} through
+// the request's callback before they answer, as a stream that opens at once does.
+const char*& startStatus();
 
 template <class T>
 T as(long long value);

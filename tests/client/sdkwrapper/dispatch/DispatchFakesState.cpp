@@ -10,6 +10,12 @@ std::vector<std::string>& calls()
 
 void record(const char* name) { calls().emplace_back(name); }
 
+const char*& startStatus()
+{
+    static const char* status = nullptr;
+    return status;
+}
+
 device_login_param& lastLogin()
 {
     static device_login_param param{};

@@ -115,7 +115,7 @@ TEST_F(FacadeOnvif, MotionReportsBecomeJsonAlarmsAndDiskReportsNothing)
 {
     ASSERT_EQ(Connect(), 0);
     ASSERT_TRUE(WaitUntil([&] { return recorder.hasStatus(VNEvent::DevConnect, "success"); }));
-    onvif_connection* link = &static_cast<CONVIFDevice*>(dev->device)->link();
+    onvif_connection* link = &CONVIFDevice::get_device(dev->device, false)->link();
 
     std::vector<uint8_t> motion(552, 0);
     const int32_t status = 1;

@@ -164,7 +164,7 @@ TEST(OnvifFreedConnectionTest, CallbacksForADestroyedDeviceAreDroppedWithoutRead
     param.alarm_json_callback = &PageRecorder::Alarm;
     param.user = &recorder;
     ASSERT_EQ(onvif_device_login(&param), 0);
-    void* gone = &static_cast<CONVIFDevice*>(device)->link();
+    void* gone = &CONVIFDevice::get_device(device, false)->link();
     EXPECT_EQ(onvif_destroy_device(device), 0);
 
     // Only the address is looked up; the sanitizer build reports any read of the freed object.

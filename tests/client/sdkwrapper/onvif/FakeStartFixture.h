@@ -38,7 +38,7 @@ protected:
         onvif_connection::s_start_connection = &VNOnvifConnectionStart;
     }
 
-    CONVIFDevice& Device() { return *static_cast<CONVIFDevice*>(m_device.get()); }
+    CONVIFDevice& Device() { return *CONVIFDevice::get_device(m_device.get(), false); }
     onvif_connection* Connection() { return &Device().link(); }
 
     // Logs the device in through the stand-in; the SDK is never reached.

@@ -17,7 +17,7 @@ constexpr const char* kOnlineKind = "VNSDKChannelStatus";
 
 void* SdkHandle(void* device)
 {
-    return static_cast<CONVIFDevice*>(device)->link().handle();
+    return CONVIFDevice::get_device(device, false)->link().handle();
 }
 
 bool WaitOnline(void* sdkHandle)

@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "FakeStartFixture.h"
+#include "handle_registry.h"
 #include "onvif_base_instance.h"
 
 using namespace onvifwraptest;
@@ -57,14 +58,24 @@ public:
     int draw_rect(const vn_rect*, int count) override { return 2000 + count; }
 };
 
+// A session of a test entered in the handle registry for as long as the test runs.
+class Registered {
+public:
+    explicit Registered(onvif_base_instance* session)
+        : m_handle(handle_registry::instance().add(handle_registry::kind::onvif_session, session))
+    {
+    }
+    ~Registered() { handle_registry::instance().retire(handle_registry::kind::onvif_session, m_handle); }
+    void* handle() const { return m_handle; }
+
+private:
+    void* m_handle;
+};
+
 class OnvifSessionMapTest : public FakeStartTest {
 protected:
-    LoggingSession* Add(const std::string& name)
-    {
-        auto* session = new LoggingSession(&Device(), name, m_log);
-        Device().insert_session(session);
-        return session;
-    }
+    // The handle of a new session entered in the device's map.
+    void* Add(const std::string& name) { return Device().insert_session(new LoggingSession(&Device(), name, m_log)); }
 
     std::vector<std::string> m_log;
 };
@@ -75,11 +86,10 @@ TEST_F(OnvifSessionMapTest, LogoutStopsAndDeletesEverySessionOnceBeforeTheConnec
     ASSERT_EQ(LoginFake(recorder), 0);
     std::map<void*, std::string> names;
     for (const char* name : {"a", "b", "c"}) names[Add(name)] = name;
-    Device().insert_session(static_cast<LoggingSession*>(names.begin()->first)); // an equal key stays as it is
     ASSERT_EQ(onvif_device_logout(m_device.get()), 0);
     EXPECT_EQ(Connection()->handle(), nullptr);
 
-    // Visited in the order of the handles (the sessions' addresses), each stopped, then deleted.
+    // Visited in the order of the handles, each stopped, then deleted.
     std::vector<std::string> expected;
     for (const auto& entry : names) {
         expected.push_back("stop " + entry.second);
@@ -112,15 +122,16 @@ TEST_F(OnvifSessionMapTest, DestroyingTheDeviceEndsItsSessions)
 
 TEST_F(OnvifSessionMapTest, StopPreviewEndsOneSessionAndIgnoresHandlesNotInTheMap)
 {
-    LoggingSession* kept = Add("kept");
-    LoggingSession* stopped = Add("stopped");
+    void* kept = Add("kept");
+    void* stopped = Add("stopped");
     EXPECT_EQ(onvif_stop_preview(stopped), 0);
     EXPECT_EQ(m_log, (std::vector<std::string>{"stop stopped", "delete stopped"}));
 
-    // A session that was never entered (a start that failed) is neither stopped nor deleted.
+    // A session that was never entered (a start that failed) is neither stopped nor deleted;
+    // its address is no handle.
     LoggingSession outside(&Device(), "outside", m_log);
     m_log.clear();
-    EXPECT_EQ(onvif_stop_preview(&outside), 0);
+    EXPECT_EQ(onvif_stop_preview(&outside), -5);
     EXPECT_EQ(Device().stop_session(&outside), 0);
     EXPECT_EQ(Device().stop_session(nullptr), 0);
     EXPECT_TRUE(m_log.empty());
@@ -132,44 +143,48 @@ TEST_F(OnvifSessionMapTest, StopPreviewEndsOneSessionAndIgnoresHandlesNotInTheMa
 
 TEST(OnvifSessionEntryTest, EachEntryReachesItsOwnOperation)
 {
-    NumberedSession session;
+    NumberedSession object;
+    const Registered entry(&object);
+    void* session = entry.handle();
     record_ex_param record{};
     vn_rect rect{};
     vn_color color{};
-    EXPECT_EQ(onvif_open_sound(&session), 104);
-    EXPECT_EQ(onvif_close_sound(&session), 105);
-    EXPECT_EQ(onvif_set_volume(&session, 7), 1007);
-    EXPECT_EQ(onvif_switch_stream_type(&session, "{}"), 107);
-    EXPECT_EQ(onvif_start_record(&session, "{}"), 108);
-    EXPECT_EQ(onvif_stop_record(&session, &record), 109);
-    EXPECT_EQ(onvif_capture_picture(&session, "{}"), 110);
-    EXPECT_EQ(onvif_adjust_render_frame_rect(&session, &rect), 111);
-    EXPECT_EQ(onvif_set_color(&session, &color), 112);
-    EXPECT_EQ(onvif_draw_rect(&session, &rect, 3), 2003);
+    EXPECT_EQ(onvif_open_sound(session), 104);
+    EXPECT_EQ(onvif_close_sound(session), 105);
+    EXPECT_EQ(onvif_set_volume(session, 7), 1007);
+    EXPECT_EQ(onvif_switch_stream_type(session, "{}"), 107);
+    EXPECT_EQ(onvif_start_record(session, "{}"), 108);
+    EXPECT_EQ(onvif_stop_record(session, &record), 109);
+    EXPECT_EQ(onvif_capture_picture(session, "{}"), 110);
+    EXPECT_EQ(onvif_adjust_render_frame_rect(session, &rect), 111);
+    EXPECT_EQ(onvif_set_color(session, &color), 112);
+    EXPECT_EQ(onvif_draw_rect(session, &rect, 3), 2003);
     // Without an owner the session cannot be stopped through the interface.
-    EXPECT_EQ(onvif_stop_preview(&session), -5);
+    EXPECT_EQ(onvif_stop_preview(session), -5);
 }
 
 TEST(OnvifSessionEntryTest, ASessionClassAnswersMinusOneForWhatItDoesNotOffer)
 {
     DevicePtr device = CreateDevice();
-    BareSession session(static_cast<CONVIFDevice*>(device.get()));
+    BareSession bare(CONVIFDevice::get_device(device.get(), false));
+    const Registered entry(&bare);
+    void* session = entry.handle();
     record_ex_param record{};
     vn_rect rect{};
     vn_color color{};
-    EXPECT_EQ(session.stop(), -1);
-    EXPECT_EQ(session.seek_by_time("{}"), -1);
-    EXPECT_EQ(session.set_play_mode("{}"), -1);
-    EXPECT_EQ(onvif_open_sound(&session), -1);
-    EXPECT_EQ(onvif_close_sound(&session), -1);
-    EXPECT_EQ(onvif_set_volume(&session, 50), -1);
-    EXPECT_EQ(onvif_switch_stream_type(&session, "{}"), -1);
-    EXPECT_EQ(onvif_start_record(&session, "{}"), -1);
-    EXPECT_EQ(onvif_stop_record(&session, &record), -1);
-    EXPECT_EQ(onvif_capture_picture(&session, "{}"), -1);
-    EXPECT_EQ(onvif_adjust_render_frame_rect(&session, &rect), -1);
-    EXPECT_EQ(onvif_set_color(&session, &color), -1);
-    EXPECT_EQ(onvif_draw_rect(&session, &rect, 1), -1);
+    EXPECT_EQ(bare.stop(), -1);
+    EXPECT_EQ(bare.seek_by_time("{}"), -1);
+    EXPECT_EQ(bare.set_play_mode("{}"), -1);
+    EXPECT_EQ(onvif_open_sound(session), -1);
+    EXPECT_EQ(onvif_close_sound(session), -1);
+    EXPECT_EQ(onvif_set_volume(session, 50), -1);
+    EXPECT_EQ(onvif_switch_stream_type(session, "{}"), -1);
+    EXPECT_EQ(onvif_start_record(session, "{}"), -1);
+    EXPECT_EQ(onvif_stop_record(session, &record), -1);
+    EXPECT_EQ(onvif_capture_picture(session, "{}"), -1);
+    EXPECT_EQ(onvif_adjust_render_frame_rect(session, &rect), -1);
+    EXPECT_EQ(onvif_set_color(session, &color), -1);
+    EXPECT_EQ(onvif_draw_rect(session, &rect, 1), -1);
 }
 
 TEST(OnvifNullHandleTest, NullHandlesAreRefusedWithTheirCodes)

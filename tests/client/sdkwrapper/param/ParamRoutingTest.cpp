@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "CParamBase.h"
+#include "CVNDevice.h"
 #include "ScriptedParamPage.h"
 #include "param_registry.h"
 #include "vn_sdk_wrapper.h"
@@ -274,14 +275,14 @@ TEST_F(ParamRouting, PageServesTheDeviceThatAsksAndKeepsItAfterwards)
     ASSERT_EQ(Query(Request(kPage, "5")).code, 0);
     const auto calls = m_page->TakeCalls();
     ASSERT_EQ(calls.size(), 3u);
-    EXPECT_EQ(static_cast<void*>(calls[0].device), m_device.handle);
-    EXPECT_EQ(static_cast<void*>(calls[1].device), other.handle);
-    EXPECT_EQ(static_cast<void*>(calls[2].device), m_device.handle);
-    EXPECT_EQ(static_cast<void*>(m_page->device()), m_device.handle);
+    EXPECT_EQ(calls[0].device, CVNDevice::get_device(m_device.handle));
+    EXPECT_EQ(calls[1].device, CVNDevice::get_device(other.handle));
+    EXPECT_EQ(calls[2].device, CVNDevice::get_device(m_device.handle));
+    EXPECT_EQ(m_page->device(), CVNDevice::get_device(m_device.handle));
     // A refused request does not touch the page's device.
     EXPECT_EQ(vn_set_param(other.handle, Request(kPage, "255").c_str(), "{}"), -1);
     EXPECT_EQ(vn_query_param(other.handle, "{\"message\": \"573\"}", nullptr, 0), -11);
-    EXPECT_EQ(static_cast<void*>(m_page->device()), other.handle) << "set before routing, as every request does";
+    EXPECT_EQ(m_page->device(), CVNDevice::get_device(other.handle)) << "set before routing, as every request does";
 }
 
 TEST_F(ParamRouting, BaseOperationsAnswerFailure)
