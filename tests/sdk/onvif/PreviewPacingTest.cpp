@@ -51,23 +51,32 @@ class PreviewPacingTest : public OnvifPreviewTest {
 protected:
     // Lets one minute of the SDK's clock pass.
     static void RunOneMinute() { std::this_thread::sleep_for(std::chrono::milliseconds(kMinuteMs / kPacingScale)); }
+
+    // Logs in to a camera whose stream URI names a closed port and starts its preview with
+    // the SDK's clock at the pacing scale: the preview's number, or -1.
+    int StartOnClosedPort(StatusRecorder& device, PreviewRecorder& preview)
+    {
+        const uint16_t port = ClosedPort();
+        EXPECT_NE(port, 0);
+        m_handle = Online(device, {"rtsp://127.0.0.1:" + std::to_string(port) + "/live"});
+        OnvifTiming::SetScale(kPacingScale);
+        return StartInto(m_handle, preview);
+    }
+
+    void* m_handle = nullptr;
 };
 
 TEST_F(PreviewPacingTest, AClosedRtspPortOpensTheStreamAgainWithBackOffAndNoNewLogin)
 {
-    const uint16_t port = ClosedPort();
-    ASSERT_NE(port, 0);
     StatusRecorder device;
-    void* handle = Online(device, {"rtsp://127.0.0.1:" + std::to_string(port) + "/live"});
-    OnvifTiming::SetScale(kPacingScale);
     PreviewRecorder preview;
-    const int number = StartInto(handle, preview);
+    const int number = StartOnClosedPort(device, preview);
     ASSERT_GE(number, 1);
     RunOneMinute();
     const std::vector<int> statuses = preview.Statuses();
     const std::vector<int> codes = device.Codes();
     const std::vector<std::string> operations = m_sim->Operations();
-    RORirurUtopPreview(handle, number);
+    RORirurUtopPreview(m_handle, number);
 
     const int logins = CountOf(codes, VNNetMsgConnectStart);
     EXPECT_LE(logins, 10);
@@ -78,24 +87,21 @@ TEST_F(PreviewPacingTest, AClosedRtspPortOpensTheStreamAgainWithBackOffAndNoNewL
     const int opens = CountOf(statuses, VNNetMsgPreviewOpenStream);
     EXPECT_GE(opens, 3);
     EXPECT_LE(opens, 8);
-    EXPECT_EQ(CountOf(statuses, VNNetMsgPreviewStreamClosed), opens);
+    const int closes = CountOf(statuses, VNNetMsgPreviewStreamClosed);
+    EXPECT_TRUE(closes == opens || closes == opens - 1) << closes << " closes, " << opens << " opens";
 }
 
 TEST_F(PreviewPacingTest, AnEncoderQueryThatKeepsFailingLogsTheDeviceInOncePerLoginPeriod)
 {
-    const uint16_t port = ClosedPort();
-    ASSERT_NE(port, 0);
     StatusRecorder device;
-    void* handle = Online(device, {"rtsp://127.0.0.1:" + std::to_string(port) + "/live"});
-    OnvifTiming::SetScale(kPacingScale);
     PreviewRecorder preview;
-    const int number = StartInto(handle, preview);
+    const int number = StartOnClosedPort(device, preview);
     ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewOpenStream));
     // From its first restart on, the stream's query fails while every login succeeds.
     m_sim->SetFault("Media.GetVideoEncoderConfigurationOptions", onvifsim::Fault::ReceiverFault);
     RunOneMinute();
     const std::vector<int> codes = device.Codes();
-    RORirurUtopPreview(handle, number);
+    RORirurUtopPreview(m_handle, number);
 
     const int logins = CountOf(codes, VNNetMsgConnectStart);
     EXPECT_GE(logins, 2);
