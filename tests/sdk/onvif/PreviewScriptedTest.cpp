@@ -195,7 +195,7 @@ TEST_F(OnvifPreviewTest, AByeClosesWhileMediaFlowsAStallOnlyWhenItStopsAndAStopT
     EXPECT_EQ(preview.Statuses(), (std::vector<int>{VNNetMsgPreviewOpenStream, VNNetMsgPreviewOpenStreamSuccess}));
     ASSERT_TRUE(peer.Send(ScriptedRtspPeer::Interleaved(1, {0x81, 203, 0x00, 0x01, 0x12, 0x34, 0xab, 0xcd})));
     ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed));
-    EXPECT_TRUE(WaitUntil([&] { return teardowns() == 1; }));
+    ASSERT_TRUE(WaitUntil([&] { return teardowns() == 1; }));
 
     // The stream opens again at once (it played); then the pictures stop without a BYE.
     ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewOpenStreamSuccess, 2));
@@ -212,7 +212,7 @@ TEST_F(OnvifPreviewTest, AByeClosesWhileMediaFlowsAStallOnlyWhenItStopsAndAStopT
     ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed, 2));
     const int64_t silentMs = nowMs() - lastSentMs.load();
     EXPECT_GE(silentMs, 3 * 1000 / int64_t(kStreamTimeScale)) << "closed before the fourth silent tick";
-    EXPECT_TRUE(WaitUntil([&] { return teardowns() == 2; }));
+    ASSERT_TRUE(WaitUntil([&] { return teardowns() == 2; }));
 
     // A stop tears the playing session down.
     flowing = true;
