@@ -104,6 +104,7 @@ void ClVNDevice::logout(std::shared_ptr<ClVNDevice>& device)
     std::map<int, std::shared_ptr<onvifStream>> streams;
     {
         std::lock_guard<std::mutex> lock(self->m_streamLock);
+        self->m_streamsClosed = true; // a preview started from now on is refused
         streams.swap(self->m_stream);
     }
     for (auto& entry : streams) {
@@ -169,9 +170,28 @@ bool ClVNDevice::WaitSessionsEnded(unsigned timeoutMs)
 
 void ClVNDevice::start_connect()
 {
+    using Clock = std::chrono::steady_clock;
+    bool attempted = false;
+    Clock::time_point lastAttempt;
     for (;;) {
-        if (m_bNeedLogin.load() && !login_attempt()) {
-            break;
+        if (m_bNeedLogin.load()) {
+            // Attempts are a login period apart even when streams ask for them sooner: a
+            // camera that fails on every new login is not asked faster than one that is away.
+            const Clock::time_point now = Clock::now();
+            const Clock::time_point due =
+                lastAttempt + std::chrono::milliseconds(OnvifTiming::Ms(OnvifTiming::kSessionWaitMs));
+            if (attempted && now < due) {
+                m_event.Wait(unsigned(std::chrono::duration_cast<std::chrono::milliseconds>(due - now).count()) + 1);
+                if (m_bStop.load()) {
+                    break;
+                }
+                continue;
+            }
+            attempted = true;
+            lastAttempt = now;
+            if (!login_attempt()) {
+                break;
+            }
         }
         if (m_bOnline.load() && m_alarm) {
             std::shared_ptr<VNAlarm> alarm = m_alarm;
@@ -236,11 +256,15 @@ void ClVNDevice::msgCallback(int code)
 
 void ClVNDevice::reconnect()
 {
+    if (m_bNeedLogin.exchange(1) && !m_bOnline.load()) {
+        // Another stream asked first: the login is already due and 2 already reported.
+        m_event.Set();
+        return;
+    }
     // Reported through the I/O worker like every other status, so that a stop still
     // guarantees that no callback follows it.
     notify(VNNetMsgConnectFail);
     m_bOnline = 0;
-    m_bNeedLogin = 1;
     m_event.Set();
     ONVIF_LOG("dev(%s:%d)stream reconnect:%p \n", m_address.c_str(), int(m_port), static_cast<void*>(this));
 }
@@ -648,17 +672,25 @@ int ClVNDevice::start_video(const VNNetPreviewParam& param)
     conn.port = m_port;
     conn.user = m_user.c_str();
     conn.password = m_password.c_str();
-    std::shared_ptr<onvifStream> stream = onvifStream::start_stream(param, conn, info);
-    if (!stream) {
-        return -1;
+    std::weak_ptr<ClVNDevice> weak = shared_from_this();
+    std::shared_ptr<onvifStream> stream = onvifStream::create_stream(param, conn, info, [weak](int) {
+        if (std::shared_ptr<ClVNDevice> device = weak.lock()) {
+            device->reconnect();
+        }
+    });
+    int number = 0;
+    {
+        // Kept before it starts: a logout that has taken the list refuses the start, one
+        // that comes later finds the stream and stops it.
+        std::lock_guard<std::mutex> lock(m_streamLock);
+        if (m_streamsClosed || m_bStop.load()) {
+            return -1;
+        }
+        number = ++s_seq;
+        ONVIF_LOG("dev(%s:%d) index=%d start_video\n", m_address.c_str(), int(m_port), number);
+        m_stream[number] = stream;
     }
-    // A plain pointer: the device stops its streams before it goes away.
-    ClVNDevice* self = this;
-    stream->set_mainReconn([self](int) { self->reconnect(); });
-    std::lock_guard<std::mutex> lock(m_streamLock);
-    const int number = ++s_seq;
-    ONVIF_LOG("dev(%s:%d) index=%d start_video\n", m_address.c_str(), int(m_port), number);
-    m_stream[number] = stream;
+    onvifStream::start_stream(stream);
     return number;
 }
 

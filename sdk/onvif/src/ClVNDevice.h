@@ -57,11 +57,13 @@ public:
     // once no status callback of it is running or can start; releases the caller's pointer.
     static void logout(std::shared_ptr<ClVNDevice>& device);
 
-    // The entry a preview stream calls when it has lost its connection: reports 2 and
-    // starts a login attempt at once.
+    // The entry a preview stream calls when the camera no longer answers its SOAP requests:
+    // reports 2 and starts a login attempt, at once unless the last attempt began less than a
+    // login period ago.
     void reconnect();
     // Starts a preview of the profile at the request's stream type; its number (1 or more,
-    // unique in the process), or -1 when the device is not online or has no such stream.
+    // unique in the process), or -1 when the device is not online, is stopping or has no
+    // such stream.
     int start_video(const VNNetPreviewParam& param);
     // Stops the preview with that number and waits until it has stopped.
     void stop_video(int number);
@@ -163,6 +165,7 @@ private:
     // the I/O worker, whose status handling takes the lock.
     mutable std::mutex m_streamLock;
     std::map<int, std::shared_ptr<onvifStream>> m_stream;
+    bool m_streamsClosed = false; // logout has taken the list; no preview starts any more
     static std::atomic<int> s_seq; // the last stream number handed out
 
     // Points the PTZ object at the service URL (the PTZ or the Imaging one) with the login

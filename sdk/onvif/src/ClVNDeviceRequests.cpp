@@ -15,6 +15,7 @@
 
 namespace {
 constexpr uint32_t kSnapshotTimeoutS = 30;
+constexpr const char* kPartialSuffix = ".part";
 }
 
 int ClVNDevice::SnapShot(const VNNetDevCaptureParam* param)
@@ -70,15 +71,22 @@ int ClVNDevice::SnapShot(const VNNetDevCaptureParam* param)
 void ClVNDevice::picture_callback(const std::vector<uint8_t>& bytes, const std::string& path)
 {
     if (m_bStop.load()) return;
-    FILE* file = std::fopen(path.c_str(), "wb");
+    if (bytes.empty()) {
+        // A camera that answers 200 without a body has sent no picture.
+        ONVIF_LOG("snapshot answer without a picture: %s\n", path.c_str());
+        return;
+    }
+    // Written beside the picture under another name and renamed when whole, so that the
+    // picture path never holds part of a picture nor loses an earlier one to a failed write.
+    const std::string partial = path + kPartialSuffix;
+    FILE* file = std::fopen(partial.c_str(), "wb");
     if (file == nullptr) {
         ONVIF_LOG("snapshot file cannot be opened: %s\n", std::strerror(errno));
         return;
     }
-    const bool written = bytes.empty() || std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
-    if (std::fclose(file) != 0 || !written) {
-        // A picture that did not reach the disk whole is no picture.
+    const bool written = std::fwrite(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    if (std::fclose(file) != 0 || !written || std::rename(partial.c_str(), path.c_str()) != 0) {
         ONVIF_LOG("snapshot file not written: %s\n", path.c_str());
-        std::remove(path.c_str());
+        std::remove(partial.c_str());
     }
 }

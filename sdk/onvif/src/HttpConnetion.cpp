@@ -21,6 +21,7 @@ connetion::connetion(boost::asio::io_context& context, request_param param, resu
       m_timeoutSeconds(timeoutSeconds),
       m_requestText(std::move(requestText)),
       m_timer(context),
+      m_resolver(context),
       m_socket(context)
 {
 }
@@ -33,14 +34,32 @@ void connetion::start()
         if (!error) self->close();
     });
 
-    boost::system::error_code error;
-    boost::asio::ip::tcp::resolver resolver(m_socket.get_executor());
-    const auto endpoints = resolver.resolve(m_param.host, std::to_string(m_param.port), error);
+    // A numeric address needs no lookup. A name is looked up off the client's thread, so a
+    // slow name server delays this request only, never the other requests on the thread.
+    boost::system::error_code notNumeric;
+    const boost::asio::ip::address address = boost::asio::ip::make_address(m_param.host, notNumeric);
+    if (!notNumeric) {
+        const boost::asio::ip::tcp::endpoint endpoint(address, m_param.port);
+        m_socket.async_connect(endpoint, [self](const boost::system::error_code& e) { self->on_connect(e); });
+        return;
+    }
+    m_resolver.async_resolve(m_param.host, std::to_string(m_param.port),
+                             [self](const boost::system::error_code& error,
+                                    const boost::asio::ip::tcp::resolver::results_type& endpoints) {
+                                 self->on_resolve(error, endpoints);
+                             });
+}
+
+void connetion::on_resolve(const boost::system::error_code& error,
+                           const boost::asio::ip::tcp::resolver::results_type& endpoints)
+{
+    if (m_closed) return;
     if (error || endpoints.empty()) {
         std::printf("connet connet fail\n");
         close();
         return;
     }
+    auto self = shared_from_this();
     boost::asio::async_connect(m_socket, endpoints,
                                [self](const boost::system::error_code& e, const boost::asio::ip::tcp::endpoint&) {
                                    self->on_connect(e);
@@ -159,6 +178,7 @@ void connetion::close()
     m_callback = nullptr;
     m_auth = nullptr;
     m_timer.cancel();
+    m_resolver.cancel();
     boost::system::error_code ignored;
     m_socket.close(ignored);
 }

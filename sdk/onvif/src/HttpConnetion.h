@@ -34,6 +34,8 @@ public:
     void close();
 
 private:
+    void on_resolve(const boost::system::error_code& error,
+                    const boost::asio::ip::tcp::resolver::results_type& endpoints);
     void on_connect(const boost::system::error_code& error);
     void on_write(const boost::system::error_code& error);
     void read();
@@ -49,6 +51,7 @@ private:
     bool m_closed = false;
     bool m_inBody = false;
     boost::asio::steady_timer m_timer;
+    boost::asio::ip::tcp::resolver m_resolver;
     boost::asio::ip::tcp::socket m_socket;
     std::string m_received;
     std::size_t m_bodyStart = 0;

@@ -18,7 +18,7 @@ public:
     enum class Parse { NeedMore, Done, Bad };
 
     static constexpr std::size_t kMaxHeadBytes = 65536;
-    static constexpr std::size_t kMaxBodyBytes = 65536;
+    static constexpr std::size_t kMaxBodyBytes = 1048576; // cameras with many tracks send large SDPs
 
     // Reads one response from the front of the bytes; on Done `consumed` is its length.
     static Parse Read(const uint8_t* data, std::size_t size, RtspResponse& out, std::size_t& consumed);

@@ -180,9 +180,20 @@ bool SdpDescription::Parse(const std::string& text)
     return !media.empty() || ignoredMedia > 0;
 }
 
-bool SdpDescription::DecodeBase64(const std::string& text, std::vector<uint8_t>& out)
+bool SdpDescription::DecodeBase64(const std::string& input, std::vector<uint8_t>& out)
 {
-    if (text.empty() || text.size() % 4 != 0) {
+    // Cameras often leave the padding out; it is put back before decoding. One character
+    // over a whole group can never be Base64.
+    std::string text = input;
+    if (text.size() % 4 == 1) {
+        return false;
+    }
+    const bool padded = !text.empty() && text.back() == '=';
+    if (padded && text.size() % 4 != 0) {
+        return false;
+    }
+    text.append((4 - text.size() % 4) % 4, '=');
+    if (text.empty()) {
         return false;
     }
     for (std::size_t i = 0; i < text.size(); ++i) {

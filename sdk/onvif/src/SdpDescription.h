@@ -41,7 +41,7 @@ public:
     // Parameter sets of a video section's fmtp (sprop-parameter-sets, or sprop-vps/-sps/-pps),
     // decoded; a value that is not valid Base64 is left out.
     static std::vector<std::vector<uint8_t>> ParameterSets(const SdpMedia& m);
-    // RFC 4648 Base64 decoding; false for anything malformed.
+    // RFC 4648 Base64 decoding, with or without the '=' padding; false for anything malformed.
     static bool DecodeBase64(const std::string& text, std::vector<uint8_t>& out);
 };
 

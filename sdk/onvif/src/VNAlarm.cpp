@@ -318,40 +318,51 @@ void VNAlarm::alarm_pull(const Config& cfg, const std::string& reference)
     }
     const std::shared_ptr<const std::string> tz = zone();
     const std::string zoneText = tz ? *tz : std::string();
-    // One search per kind of event, in this order; the first message of each kind counts.
-    auto find = [&](const char* topic, const char* wanted, EventItem& hit, DateTime& time) {
-        try {
-            for (int i = 0; i < answer.__sizeNotificationMessage; ++i) {
-                const wsnt__NotificationMessageHolderType& holder = answer.wsnt__NotificationMessage[i];
-                if (holder.Topic == nullptr || Trimmed(holder.Topic->__mixed) != topic ||
-                    holder.Message.__any == nullptr) {
-                    continue;
-                }
+    // The messages of one kind of event, in answer order. A message that cannot be read is
+    // left out; the others still count.
+    struct Hit {
+        EventItem item;
+        DateTime time{};
+    };
+    auto find = [&](const char* topic, const char* wanted) {
+        std::vector<Hit> hits;
+        for (int i = 0; i < answer.__sizeNotificationMessage; ++i) {
+            const wsnt__NotificationMessageHolderType& holder = answer.wsnt__NotificationMessage[i];
+            if (holder.Topic == nullptr || Trimmed(holder.Topic->__mixed) != topic ||
+                holder.Message.__any == nullptr) {
+                continue;
+            }
+            try {
                 rapidjson::Document doc;
                 ParseJson(doc, xml2json(holder.Message.__any, std::strlen(holder.Message.__any)));
-                EventItem item = ReadMessage(Required(&doc, "Message"), wanted);
-                if (item.name != wanted) {
+                Hit hit;
+                hit.item = ReadMessage(Required(&doc, "Message"), wanted);
+                if (hit.item.name != wanted) {
                     continue;
                 }
-                timeFilled(time, item.utcTime.c_str(), zoneText);
-                hit = item;
+                timeFilled(hit.time, hit.item.utcTime.c_str(), zoneText);
                 if (std::strcmp(wanted, kMotionItem) == 0) {
                     onvif_log(kOnvifLogModule, kOnvifLogMsg, "dev(%s) motion alarm time=%s \n", cfg.address.c_str(),
-                              item.utcTime.c_str());
+                              hit.item.utcTime.c_str());
                 }
-                return true;
+                hits.push_back(std::move(hit));
+            } catch (const std::exception&) {
             }
-        } catch (const std::exception&) {
         }
-        return false;
+        return hits;
     };
-    EventItem hit;
-    DateTime time{};
-    if (find(kMotionTopic, kMotionItem, hit, time)) {
+    // Every change of the motion state in the answer is reported: a start and its end that
+    // arrive in one pull give two reports.
+    int reported = -1;
+    for (const Hit& hit : find(kMotionTopic, kMotionItem)) {
+        const int state = hit.item.value == "false" ? 0 : 1;
+        if (state == reported) {
+            continue;
+        }
+        reported = state;
         VnNetAlarmRpt report{};
-        // A pull answer says whether motion is going on; "false" ends it.
-        report.alarmBits = hit.value == "false" ? 0 : 1;
-        report.time = time;
+        report.alarmBits = uint32_t(state);
+        report.time = hit.time;
         report.flags = kMotionReport;
         notifyEvent(report);
     }
@@ -360,12 +371,13 @@ void VNAlarm::alarm_pull(const Config& cfg, const std::string& reference)
         uint8_t status;
     } disks[] = {{kDiskFullTopic, kDiskFull}, {kDiskErrorTopic, kDiskError}};
     for (const auto& disk : disks) {
-        time = DateTime{};
-        if (find(disk.topic, kDiskItem, hit, time)) {
+        const std::vector<Hit> hits = find(disk.topic, kDiskItem);
+        if (!hits.empty()) {
+            const Hit& hit = hits.front();
             HddStatusRpt report{};
             report.HddStatus = disk.status;
-            std::memcpy(report.HddSN, hit.value.data(), std::min(hit.value.size(), sizeof(report.HddSN)));
-            report.time = time;
+            std::memcpy(report.HddSN, hit.item.value.data(), std::min(hit.item.value.size(), sizeof(report.HddSN)));
+            report.time = hit.time;
             notifyHdd(report);
         }
     }

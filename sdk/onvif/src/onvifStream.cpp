@@ -1,5 +1,7 @@
 #include "onvifStream.h"
 
+#include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <exception>
 
@@ -30,7 +32,8 @@ onvifStream::onvifStream()
                       std::shared_ptr<onvifStream> self = shared_from_this();
                       hl::sdk_io_service().post([self, frame = std::move(frame)] { self->notifyData(frame); });
                   },
-                  [this](int code) { notify(code); })
+                  [this](int code) { notify(code); }),
+      m_retryTimer(hl::sdk_io_service().context())
 {
 }
 
@@ -51,31 +54,29 @@ void onvifStream::SetEventStream(std::shared_ptr<StreamEvent> loop)
     s_eventStream = std::move(loop);
 }
 
-std::shared_ptr<onvifStream> onvifStream::start_stream(const VNNetPreviewParam& previewParam,
-                                                       const VNNetConnectionParam& connParam, const streamInfo& info)
+std::shared_ptr<onvifStream> onvifStream::create_stream(const VNNetPreviewParam& previewParam,
+                                                        const VNNetConnectionParam& connParam, const streamInfo& info,
+                                                        std::function<void(int)> reconnect)
 {
+    // Filled before any other thread sees the stream; the texts of the connection record
+    // belong to the device session and are copied.
     std::shared_ptr<onvifStream> stream(new onvifStream);
-    // The connection record's texts belong to the device session: copied now.
-    VNNetPreviewParam preview = previewParam;
-    std::string address = connParam.address != nullptr ? connParam.address : "";
-    std::string user = connParam.user != nullptr ? connParam.user : "";
-    std::string password = connParam.password != nullptr ? connParam.password : "";
-    const uint32_t port = connParam.port;
-    hl::sdk_io_service().post([stream, preview, address, user, password, port, info] {
-        VNNetConnectionParam conn{};
-        conn.address = address.c_str();
-        conn.user = user.c_str();
-        conn.password = password.c_str();
-        conn.port = port;
-        stream->set_params(preview, conn, info);
-    });
+    stream->m_url = info.url;
+    stream->m_streamUri = info.streamUri;
+    stream->m_profile = info.profile;
+    stream->m_previewParam = previewParam;
+    stream->m_address = connParam.address != nullptr ? connParam.address : "";
+    stream->m_port = connParam.port;
+    stream->m_user = connParam.user != nullptr ? connParam.user : "";
+    stream->m_password = connParam.password != nullptr ? connParam.password : "";
+    stream->m_mainReconn = std::move(reconnect);
     return stream;
 }
 
-void onvifStream::set_mainReconn(std::function<void(int)> reconnect)
+void onvifStream::start_stream(const std::shared_ptr<onvifStream>& stream)
 {
-    std::shared_ptr<onvifStream> self = shared_from_this();
-    hl::sdk_io_service().sync_dispatch([self, &reconnect] { self->m_mainReconn = std::move(reconnect); });
+    std::shared_ptr<onvifStream> self = stream;
+    hl::sdk_io_service().post([self] { self->set_params(); });
 }
 
 void onvifStream::stop_stream(std::shared_ptr<onvifStream>& stream)
@@ -89,17 +90,8 @@ void onvifStream::stop_stream(std::shared_ptr<onvifStream>& stream)
     ONVIF_LOG("222222stop_onvifStream  \n");
 }
 
-void onvifStream::set_params(const VNNetPreviewParam& previewParam, const VNNetConnectionParam& connParam,
-                             const streamInfo& info)
+void onvifStream::set_params()
 {
-    m_url = info.url;
-    m_streamUri = info.streamUri;
-    m_profile = info.profile;
-    m_previewParam = previewParam;
-    m_address = connParam.address;
-    m_port = connParam.port;
-    m_user = connParam.user;
-    m_password = connParam.password;
     start_connect(false);
 }
 
@@ -146,13 +138,14 @@ void onvifStream::start()
     }
     std::shared_ptr<onvifStream> self = shared_from_this();
     if (!read) {
-        // The first start has no registration yet; it still says that it failed.
+        // The first start has no registration yet; it still says that it failed. A restart
+        // already reported its close: the camera's SOAP service is what failed now.
         const bool first = !m_started.load();
         hl::sdk_io_service().post([self, first] {
             if (first) {
                 self->msgCallback(VNNetMsgPreviewOpenStreamFail, true);
             } else {
-                self->msgCallback(VNNetMsgPreviewStreamClosed);
+                self->ask_device();
             }
         });
         return;
@@ -226,8 +219,46 @@ void onvifStream::msgCallback(int code, bool evenUnregistered)
     if (m_previewParam.statusCallback != nullptr) {
         m_previewParam.statusCallback(reinterpret_cast<void*>(static_cast<intptr_t>(code)), m_previewParam.userData);
     }
-    if (code == VNNetMsgPreviewStreamClosed && m_mainReconn) {
-        m_streamReconnect = 1;
+}
+
+void onvifStream::closed(Ending ending)
+{
+    if (m_funID.load() == 0 || m_stopped.load()) {
+        return;
+    }
+    msgCallback(VNNetMsgPreviewStreamClosed);
+    unsigned delayMs = kLoginPeriodMs;
+    if (ending != Ending::kRefused) {
+        // A wrong password is not tried faster than a login; anything else backs off from
+        // one second, and a client that played starts the count again.
+        if (ending == Ending::kPlayed) {
+            m_retryMs = kFirstRetryMs;
+        }
+        delayMs = m_retryMs;
+        m_retryMs = std::min(m_retryMs * 2, kLoginPeriodMs);
+    }
+    restart_after(delayMs);
+}
+
+void onvifStream::restart_after(unsigned milliseconds)
+{
+    ONVIF_LOG("dev(%s:%d) stream restart in %u ms\n", m_address.c_str(), int(m_port), milliseconds);
+    std::shared_ptr<onvifStream> self = shared_from_this();
+    m_retryTimer.expires_after(std::chrono::milliseconds(OnvifTiming::Ms(milliseconds)));
+    m_retryTimer.async_wait([self](const boost::system::error_code& error) {
+        if (!error && !self->m_stopped.load()) {
+            self->start_connect(false);
+        }
+    });
+}
+
+void onvifStream::ask_device()
+{
+    if (m_stopped.load()) {
+        return;
+    }
+    m_streamReconnect = 1;
+    if (m_mainReconn) {
         m_mainReconn(0);
     }
 }
@@ -240,7 +271,7 @@ void onvifStream::notifyData(const std::vector<uint8_t>& frame)
     m_previewParam.dataCallback(const_cast<uint8_t*>(frame.data()), uint32_t(frame.size()), m_previewParam.userData);
 }
 
-void onvifStream::client_closed(streamClient* client, bool report)
+void onvifStream::client_closed(streamClient* client, bool report, Ending ending)
 {
     ONVIF_LOG("dev(%s:%d)Closing the stream.:%p m_cmd=%d\n", m_address.c_str(), int(m_port),
               static_cast<void*>(client), report ? 2 : 1);
@@ -253,13 +284,15 @@ void onvifStream::client_closed(streamClient* client, bool report)
         }
     }
     if (report) {
-        notify(VNNetMsgPreviewStreamClosed);
+        std::shared_ptr<onvifStream> self = shared_from_this();
+        hl::sdk_io_service().post([self, ending] { self->closed(ending); });
     }
 }
 
 void onvifStream::stop()
 {
     m_stopped = 1;
+    m_retryTimer.cancel();
     ONVIF_LOG("stop_onvifStream m_funID=%d m_streamReconnect=%d this=%p \n", int(m_funID.load()),
               int(m_streamReconnect.load()), static_cast<void*>(this));
     // Also while waiting for a reconnection: the registration must not outlive the stream.

@@ -8,10 +8,13 @@
 #include <mutex>
 #include <string>
 
+#include <boost/asio/steady_timer.hpp>
+
 #include "VNNet.h"
 
 #include "FrameAssembler.h"
 #include "OnvifRecords.h"
+#include "OnvifTiming.h"
 #include "SyncEvent.h"
 
 class StreamEvent;
@@ -29,7 +32,12 @@ struct streamInfo {
 // RTSP URI in the shared stream event loop and hands every access unit and audio frame
 // with the 40-byte frame head to the caller's data callback; progress goes to the status
 // callback as preview status codes (201 opening, 202 playing, 203 unusable data, 204
-// closed). A closed stream asks the device session to reconnect and is restarted by it.
+// closed). A closed stream opens a new RTSP client of its own after a back-off (1 s,
+// doubling up to the login period, back to 1 s after a client that played; the login period
+// at once when the camera refused the RTSP credentials), so a camera whose SOAP service
+// answers is not logged in again for its media. Only when the restart's encoder query
+// fails does the stream ask the device session to reconnect; the session restarts it after
+// the new login.
 //
 // Threads: the caller starts and stops; set_params, get_stream, stop and both caller
 // callbacks run on the I/O service; the RTSP client, the assembly and stop_process run
@@ -41,12 +49,23 @@ public:
 
     ~onvifStream();
 
-    static std::shared_ptr<onvifStream> start_stream(const VNNetPreviewParam& previewParam,
-                                                     const VNNetConnectionParam& connParam, const streamInfo& info);
+    static constexpr unsigned kFirstRetryMs = 1000;
+    static constexpr unsigned kLoginPeriodMs = OnvifTiming::kSessionWaitMs;
+
+    // How an RTSP client ended: it had played (PLAY answered and media arrived), the camera
+    // refused the credentials (401), or it failed otherwise.
+    enum class Ending { kFailed, kPlayed, kRefused };
+
+    // Makes a stream that is not started yet; `reconnect` is the device session's entry for
+    // a stream whose camera no longer answers SOAP.
+    static std::shared_ptr<onvifStream> create_stream(const VNNetPreviewParam& previewParam,
+                                                      const VNNetConnectionParam& connParam, const streamInfo& info,
+                                                      std::function<void(int)> reconnect);
+    // Starts a stream made by create_stream (on the I/O service; a stopped one stays still).
+    static void start_stream(const std::shared_ptr<onvifStream>& stream);
     // Runs stop on the I/O service and waits for it; empties the pointer.
     static void stop_stream(std::shared_ptr<onvifStream>& stream);
 
-    void set_mainReconn(std::function<void(int)> reconnect);
     // Starts a thread that reads the encoder settings and then opens the RTSP session.
     void start_connect(bool flag);
     bool streamReconnect() const { return m_streamReconnect.load() != 0; }
@@ -58,16 +77,20 @@ public:
     // For the RTSP client, on the loop thread.
     vnonvif::FrameAssembler& assembler() { return m_assembler; }
     void notify(int code);
-    void client_closed(streamClient* client, bool report);
+    void client_closed(streamClient* client, bool report, Ending ending);
 
     uint32_t funId() const { return m_funID.load(); }
 
 private:
     onvifStream();
 
-    void set_params(const VNNetPreviewParam& previewParam, const VNNetConnectionParam& connParam,
-                    const streamInfo& info);
+    void set_params();
     void start();
+    // The RTSP client closed with a report: 204, then a new client after the back-off.
+    void closed(Ending ending);
+    void restart_after(unsigned milliseconds);
+    // The restart's encoder query failed: the device session logs in again first.
+    void ask_device();
     void get_stream();
     void open_client();
     void msgCallback(int code, bool evenUnregistered = false);
@@ -93,7 +116,9 @@ private:
     std::atomic<uint8_t> m_stopped{0};
     std::atomic<bool> m_started{false}; // a settings query has succeeded once
     CSyncEvent m_event{false, false};
-    std::function<void(int)> m_mainReconn; // I/O thread
+    std::function<void(int)> m_mainReconn; // set before the start; called on the I/O thread
+    unsigned m_retryMs = kFirstRetryMs;    // the next back-off (unscaled); I/O thread
+    boost::asio::steady_timer m_retryTimer; // I/O thread
     std::shared_ptr<streamClient> m_rtspClient; // loop thread
 };
 

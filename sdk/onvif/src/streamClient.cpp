@@ -320,6 +320,8 @@ void streamClient::onResponse(RtspResponse&& response)
         sendRequest(std::move(pending));
         return;
     }
+    // A second 401, or one that cannot be answered: the credentials are wrong.
+    m_refused = m_refused || response.status == kStatusUnauthorized;
     if (pending.handler != nullptr) {
         if (pending.handler == &streamClient::handleSetup) {
             m_nextTrack = pending.track;
@@ -701,13 +703,26 @@ void streamClient::close_stream()
     onvifStream* owner = m_owner;
     m_owner = nullptr;
     if (owner != nullptr) {
-        owner->client_closed(this, m_cmd != kCmdIdle);
+        owner->client_closed(this, m_cmd != kCmdIdle, ending());
     }
     if (!m_writing) {
         shutdown();
     }
     // Otherwise writeNext closes the socket once the TEARDOWN has left, without waiting
     // for its answer.
+}
+
+onvifStream::Ending streamClient::ending() const
+{
+    if (m_refused) {
+        return onvifStream::Ending::kRefused;
+    }
+    for (const Track& t : m_tracks) {
+        if (m_playing && t.anyFrame) {
+            return onvifStream::Ending::kPlayed;
+        }
+    }
+    return onvifStream::Ending::kFailed;
 }
 
 void streamClient::shutdown()

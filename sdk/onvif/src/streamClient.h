@@ -19,9 +19,9 @@
 #include "RtspResponse.h"
 #include "RtspUrl.h"
 #include "SdpDescription.h"
+#include "onvifStream.h"
 
 class StreamEvent;
-class onvifStream;
 
 // One RTSP session with a camera, made in the shared stream event loop: DESCRIBE, SETUP
 // of every track with RTP over the RTSP connection, PLAY, a liveness tick every second
@@ -126,6 +126,7 @@ private:
     void closeTrack(std::size_t index);
     void close_stream();
     void shutdown();
+    onvifStream::Ending ending() const;
     uint64_t trackTimeUs(Track& track, uint32_t timestamp);
 
     std::shared_ptr<StreamEvent> m_loop;
@@ -163,6 +164,7 @@ private:
     uint32_t m_tickCount = 0;
     int m_cmd = kCmdIdle;
     bool m_playing = false;  // PLAY answered
+    bool m_refused = false;  // the camera refused the credentials
     uint32_t m_waitTicks = 0; // ticks without an answer before PLAY
     onvifStream* m_owner = nullptr;
 };

@@ -74,6 +74,26 @@ TEST_F(EventPullTest, MotionAndDiskFullGiveTwoReportsInOrderAndFalseEndsMotion)
     EXPECT_EQ(reports[2].Time(kTimeOffset).second, 5);
 }
 
+TEST_F(EventPullTest, AStartAndItsEndInOnePullGiveTwoReports)
+{
+    ASSERT_TRUE(Subscribed());
+    const auto motion = [](const char* value, std::time_t utc) {
+        return onvifsim::SimEvent{onvifsim::kMotionTopic, "IsMotion", value, utc};
+    };
+    m_sim->RaiseEvents({motion("true", UtcSeconds(2022, 3, 1, 10)), motion("true", UtcSeconds(2022, 3, 1, 10, 0, 1)),
+                        motion("false", UtcSeconds(2022, 3, 1, 10, 0, 4))});
+    ASSERT_TRUE(m_reports.WaitCount(2));
+    // A later pull that brings nothing must not add to them.
+    const int pulls = Count("Events.PullMessages");
+    ASSERT_TRUE(WaitUntil([&] { return Count("Events.PullMessages") >= pulls + 1; }));
+    const std::vector<Report> reports = m_reports.Reports();
+    ASSERT_EQ(reports.size(), 2u);
+    EXPECT_EQ(reports[0].Word(kStatusOffset), 1u);
+    EXPECT_EQ(reports[0].Time(kTimeOffset).second, 0);
+    EXPECT_EQ(reports[1].Word(kStatusOffset), 0u);
+    EXPECT_EQ(reports[1].Time(kTimeOffset).second, 4);
+}
+
 TEST_F(EventPullTest, AFailedRenewMakesANewPullPoint)
 {
     ASSERT_TRUE(Subscribed());

@@ -1,6 +1,6 @@
 // Fuzz entry of what an RTSP server sends: the first byte picks the reader (RTSP response
-// head, SDP, '$' interleave, H.264 or H.265 depacketiser feeding the frame assembler), the
-// rest is the input. The same entries serve the unit tests.
+// head, SDP, '$' interleave, H.264 or H.265 depacketiser feeding the frame assembler, a
+// Base64 parameter set with or without padding), the rest is the input. The same entries serve the unit tests.
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -48,7 +48,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size == 0) {
         return 0;
     }
-    const uint8_t which = data[0] % 5;
+    const uint8_t which = data[0] % 6;
     ++data;
     --size;
     switch (which) {
@@ -82,6 +82,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3:
         FeedDepacketizer<H264Depacketizer>(data, size, FrameAssembler::kCodecH264);
         break;
+    case 5: {
+        std::vector<uint8_t> out;
+        SdpDescription::DecodeBase64(std::string(reinterpret_cast<const char*>(data), size), out);
+        break;
+    }
     default:
         FeedDepacketizer<H265Depacketizer>(data, size, FrameAssembler::kCodecH265);
         break;

@@ -1,6 +1,10 @@
 // A preview whose stream dies (a stall of four ticks, or the RTCP BYE at the end of the
-// file) reports 204; the device reports 2, logs in again (0, 101) and the preview opens
-// anew (201, 202) with frame numbers from 1. Stopped previews stay silent.
+// file) reports 204 and opens anew (201, 202) with frame numbers from 1, while the device
+// stays logged in; a camera that no longer answers SOAP is logged in again first. Stopped
+// previews stay silent, and a device that stops lets no preview start or outlive it.
+
+#include <atomic>
+#include <memory>
 
 #include "PreviewTestSupport.h"
 
@@ -26,7 +30,7 @@ std::vector<uint32_t> NumbersAfterOpen(const std::vector<PreviewEvent>& events, 
 
 } // namespace
 
-TEST_F(OnvifPreviewTest, AStallOrTheEndOfTheFileReconnectsTheDeviceAndRestartsThePreview)
+TEST_F(OnvifPreviewTest, AStallOrTheEndOfTheFileRestartsThePreviewAndTheDeviceStaysOnline)
 {
     enum class Cause { Stall, Bye };
     for (Cause cause : {Cause::Stall, Cause::Bye}) {
@@ -47,8 +51,6 @@ TEST_F(OnvifPreviewTest, AStallOrTheEndOfTheFileReconnectsTheDeviceAndRestartsTh
         } else {
             ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed));
         }
-        ASSERT_TRUE(device.WaitCode(VNNetMsgConnectFail));
-        ASSERT_TRUE(device.WaitCode(VNNetMsgLoginSuccess, 2));
         ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewOpenStreamSuccess, 2));
         ASSERT_TRUE(preview.WaitFor([](const std::vector<PreviewEvent>& events) {
             return NumbersAfterOpen(events, 2).size() >= 5;
@@ -61,9 +63,8 @@ TEST_F(OnvifPreviewTest, AStallOrTheEndOfTheFileReconnectsTheDeviceAndRestartsTh
                                            VNNetMsgPreviewOpenStreamSuccess};
         ASSERT_GE(statuses.size(), expected.size());
         EXPECT_EQ(std::vector<int>(statuses.begin(), statuses.begin() + 5), expected);
-        const std::vector<int> codes = device.Codes();
-        EXPECT_EQ(codes, (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess, VNNetMsgConnectFail,
-                                           VNNetMsgConnectStart, VNNetMsgLoginSuccess}));
+        EXPECT_EQ(device.Codes(), (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess}));
+        EXPECT_EQ(m_sim->ZoneSets(), 1);
         const std::vector<uint32_t> again = NumbersAfterOpen(preview.Events(), 2);
         for (std::size_t i = 0; i < again.size(); ++i) {
             EXPECT_EQ(again[i], i + 1);
@@ -98,6 +99,51 @@ TEST_F(OnvifPreviewTest, NothingFollowsAStopWhilePacketsKeepComing)
     const std::size_t atDeviceStop = running.Count();
     EXPECT_TRUE(WaitUntil([&] { return m_rtsp.ConnectionsOpen() == 0; }));
     EXPECT_EQ(running.Count(), atDeviceStop);
+}
+
+TEST_F(OnvifPreviewTest, NoPreviewStartsOnceTheDeviceIsStopping)
+{
+    m_rtsp.AddMount(Mount("/live", Codec::H264, 20));
+    ASSERT_TRUE(m_rtsp.Start()) << m_rtsp.Error();
+    StatusRecorder device;
+    void* handle = Online(device, {m_rtsp.Url("/live")});
+    std::shared_ptr<ClVNDevice> session = static_cast<ClVNDevice*>(handle)->shared_from_this();
+    // Previews start on another thread while the device stops: each one either is refused
+    // or is stopped with the device.
+    std::atomic<bool> stopping{false};
+    std::vector<std::unique_ptr<PreviewRecorder>> recorders(60);
+    for (auto& r : recorders) {
+        r = std::make_unique<PreviewRecorder>();
+    }
+    std::atomic<int> started{0};
+    std::thread starter([&] {
+        for (auto& r : recorders) {
+            VNNetPreviewParam param = r->Param();
+            started += session->start_video(param) >= 1 ? 1 : 0;
+            std::this_thread::sleep_for(std::chrono::milliseconds(stopping.load() ? 1 : 5));
+        }
+    });
+    while (started.load() < 3) {
+        std::this_thread::yield();
+    }
+    stopping = true;
+    StopAll();
+    starter.join();
+    PreviewRecorder late;
+    VNNetPreviewParam param = late.Param();
+    EXPECT_EQ(session->start_video(param), -1);
+    EXPECT_EQ(session->StreamCount(), 0u);
+    EXPECT_TRUE(WaitUntil([&] { return m_rtsp.ConnectionsOpen() == 0; }));
+    std::vector<std::size_t> atStop;
+    for (const auto& r : recorders) {
+        atStop.push_back(r->Count());
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(500));
+    EXPECT_EQ(m_rtsp.ConnectionsOpen(), 0);
+    for (std::size_t i = 0; i < recorders.size(); ++i) {
+        EXPECT_EQ(recorders[i]->Count(), atStop[i]) << "preview " << i << " outlived its device";
+    }
+    EXPECT_EQ(late.Count(), 0u);
 }
 
 TEST_F(OnvifPreviewTest, APreviewStoppedWhileWaitingForItsDeviceLeavesNoRegistration)

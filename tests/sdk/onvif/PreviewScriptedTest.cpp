@@ -1,10 +1,15 @@
-// Preview against a scripted RTSP camera, for what a real server does not send: refused
-// or unanswered requests, SDP without media, a failing SETUP, a reserved H.265 unit type; and the
-// encoder settings query that decides the stream's first steps.
+// Preview against a scripted RTSP camera, for what a real server does not send: refused,
+// unanswered, cut, oversize or malformed answers, 401 storms, SDP without media or with
+// unpadded parameter sets, a failing SETUP, a reserved H.265 unit type, an RTCP BYE while
+// media still flows; and the encoder settings query that decides the stream's first steps.
+
+#include <atomic>
+#include <functional>
 
 #include "AnnexBUnits.h"
 #include "PreviewTestSupport.h"
 #include "ScriptedRtspPeer.h"
+#include "VNBase64.h"
 
 using namespace onviftest;
 using vn::rtspsim::ScriptedRtspPeer;
@@ -25,18 +30,36 @@ void AddAccessUnit(ScriptedRtspPeer& peer, const std::vector<Bytes>& units, uint
 
 } // namespace
 
-TEST_F(OnvifPreviewTest, RefusedOrUnansweredRequestsAndAnSdpWithoutMediaCloseTheStream)
+TEST_F(OnvifPreviewTest, RefusedUnansweredOrMalformedAnswersCloseTheStreamAndItOpensAgain)
 {
+    const std::string challenge = "RTSP/1.0 401 Unauthorized\r\nCSeq: $CSEQ\r\n"
+                                  "WWW-Authenticate: Digest realm=\"cam\", nonce=\"n1\"\r\n\r\n";
     struct Case {
         const char* name;
-        void (*script)(ScriptedRtspPeer&);
+        std::function<void(ScriptedRtspPeer&)> script;
+        int describesAtClose; // DESCRIBE requests the first client sent
     };
     const Case cases[] = {
-        {"DESCRIBE refused", [](ScriptedRtspPeer& p) { p.SetStatus("DESCRIBE", 404); }},
-        {"SDP without m=", [](ScriptedRtspPeer& p) { p.SetSdp("v=0\r\ns=none\r\nt=0 0\r\n"); }},
-        {"PLAY refused", [](ScriptedRtspPeer& p) { p.SetStatus("PLAY", 454); }},
-        {"DESCRIBE never answered", [](ScriptedRtspPeer& p) { p.SetRawAnswer("DESCRIBE", ""); }},
-        {"PLAY never answered", [](ScriptedRtspPeer& p) { p.SetRawAnswer("PLAY", ""); }},
+        {"DESCRIBE refused", [](ScriptedRtspPeer& p) { p.SetStatus("DESCRIBE", 404); }, 1},
+        {"SDP without m=", [](ScriptedRtspPeer& p) { p.SetSdp("v=0\r\ns=none\r\nt=0 0\r\n"); }, 1},
+        {"PLAY refused", [](ScriptedRtspPeer& p) { p.SetStatus("PLAY", 454); }, 1},
+        {"DESCRIBE never answered", [](ScriptedRtspPeer& p) { p.SetRawAnswer("DESCRIBE", ""); }, 1},
+        {"PLAY never answered", [](ScriptedRtspPeer& p) { p.SetRawAnswer("PLAY", ""); }, 1},
+        {"401 to every DESCRIBE", [&](ScriptedRtspPeer& p) { p.SetRawAnswer("DESCRIBE", challenge); }, 2},
+        {"SDP cut short",
+         [](ScriptedRtspPeer& p) {
+             p.SetRawAnswer("DESCRIBE", "RTSP/1.0 200 OK\r\nCSeq: $CSEQ\r\nContent-Length: 5000\r\n\r\nv=0\r\n");
+         },
+         1},
+        {"SDP over 1 MiB",
+         [](ScriptedRtspPeer& p) { p.SetSdp(ScriptedRtspPeer::DefaultSdp() + std::string(1048577, 'x')); }, 1},
+        {"status line not RTSP", [](ScriptedRtspPeer& p) { p.SetRawAnswer("DESCRIBE", "RTSP/1.0 2x0 OK\r\n\r\n"); },
+         1},
+        {"head without end",
+         [](ScriptedRtspPeer& p) { p.SetRawAnswer("DESCRIBE", "RTSP/1.0 200 OK\r\nX: " + std::string(70000, 'a')); },
+         1},
+        {"SETUP answer without a colon",
+         [](ScriptedRtspPeer& p) { p.SetRawAnswer("SETUP", "RTSP/1.0 200 OK\r\nCSeq $CSEQ\r\n\r\n"); }, 1},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -49,15 +72,154 @@ TEST_F(OnvifPreviewTest, RefusedOrUnansweredRequestsAndAnSdpWithoutMediaCloseThe
         const int number = StartInto(handle, preview);
         ASSERT_GE(number, 1);
         ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed));
-        ASSERT_TRUE(device.WaitCode(VNNetMsgConnectFail));
+        int describes = 0;
+        for (const auto& r : peer.Requests()) {
+            describes += r.method == "DESCRIBE" ? 1 : 0;
+        }
+        EXPECT_EQ(describes, c.describesAtClose);
+        // The camera's SOAP service answers: the stream alone opens again.
+        ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewOpenStream, 2));
         RORirurUtopPreview(handle, number);
         const std::vector<int> statuses = preview.Statuses();
-        EXPECT_EQ(std::vector<int>(statuses.begin(), statuses.begin() + 2),
-                  (std::vector<int>{VNNetMsgPreviewOpenStream, VNNetMsgPreviewStreamClosed}));
+        EXPECT_EQ(std::vector<int>(statuses.begin(), statuses.begin() + 3),
+                  (std::vector<int>{VNNetMsgPreviewOpenStream, VNNetMsgPreviewStreamClosed, VNNetMsgPreviewOpenStream}));
         EXPECT_TRUE(preview.Frames().empty());
+        EXPECT_EQ(device.Codes(), (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess}));
         StopAll();
         m_handles.clear();
     }
+}
+
+TEST_F(OnvifPreviewTest, ALargeSdpWithUnpaddedParameterSetsPlays)
+{
+    vn::testmedia::StreamSpec spec;
+    spec.frames = 1;
+    const auto source = vn::testmedia::VideoFrames(spec);
+    const std::vector<Bytes> units = Units(source[0].payload(), source[0].payloadSize());
+    std::string sets;
+    std::vector<Bytes> slices;
+    for (const Bytes& u : units) {
+        const int type = u[0] & 0x1f;
+        if (type == 7 || type == 8) {
+            std::vector<char> text((u.size() + 2) / 3 * 4 + 1);
+            CVNBase64::base64_bits_to_64(text.data(), u.data(), u.size());
+            std::string unpadded(text.data());
+            unpadded.erase(unpadded.find_last_not_of('=') + 1);
+            sets += (sets.empty() ? "" : ",") + unpadded;
+        } else if (type == 5) {
+            slices.push_back(u);
+        }
+    }
+    ASSERT_FALSE(slices.empty());
+    std::string sdp = "v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=Large\r\nt=0 0\r\n";
+    while (sdp.size() < 900000) {
+        sdp += "a=x-vendor-note:" + std::string(200, 'n') + "\r\n";
+    }
+    sdp += "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=fmtp:96 packetization-mode=1;sprop-parameter-sets=" +
+           sets + "\r\na=control:trackID=0\r\n";
+    ScriptedRtspPeer peer;
+    peer.SetSdp(sdp);
+    uint16_t sequence = 1;
+    AddAccessUnit(peer, slices, sequence, 3600);
+    AddAccessUnit(peer, slices, sequence, 7200);
+    ASSERT_TRUE(peer.Start());
+    StatusRecorder device;
+    void* handle = Online(device, {peer.Url()});
+    PreviewRecorder preview;
+    const int number = StartInto(handle, preview);
+    ASSERT_TRUE(preview.WaitVideoFrames(1));
+    RORirurUtopPreview(handle, number);
+    const PreviewEvent first = preview.Frames().front();
+    EXPECT_EQ(first.head.FrameType, 'I');
+    EXPECT_EQ(first.head.VideoHead.Width, 320);
+    EXPECT_EQ(first.head.VideoHead.Height, 240);
+    EXPECT_EQ(Units(first.payload).front()[0] & 0x1f, 7); // the SDP's SPS leads the picture
+}
+
+TEST_F(OnvifPreviewTest, AByeClosesWhileMediaFlowsAStallOnlyWhenItStopsAndAStopTearsDown)
+{
+    vn::testmedia::StreamSpec spec;
+    spec.frames = 500;
+    const auto source = vn::testmedia::VideoFrames(spec);
+    ScriptedRtspPeer peer;
+    peer.SetSdp("v=0\r\no=- 1 1 IN IP4 127.0.0.1\r\ns=Pumped\r\nt=0 0\r\n"
+                "m=video 0 RTP/AVP 96\r\na=rtpmap:96 H264/90000\r\na=control:trackID=0\r\n");
+    ASSERT_TRUE(peer.Start());
+    StatusRecorder device;
+    void* handle = Online(device, {peer.Url()});
+    PreviewRecorder preview;
+
+    // Pictures go out as RTP every 20 ms while `flowing` holds; the liveness tick is 100 ms.
+    std::atomic<bool> flowing{true};
+    std::atomic<bool> done{false};
+    std::atomic<int64_t> lastSentMs{0};
+    const auto nowMs = [] {
+        return std::chrono::duration_cast<std::chrono::milliseconds>(
+                   std::chrono::steady_clock::now().time_since_epoch())
+            .count();
+    };
+    std::thread pump([&] {
+        uint16_t sequence = 1;
+        for (std::size_t i = 0; !done.load(); i = (i + 1) % source.size()) {
+            if (flowing.load()) {
+                const auto units = Units(source[i].payload(), source[i].payloadSize());
+                for (std::size_t u = 0; u < units.size(); ++u) {
+                    peer.Send(ScriptedRtspPeer::Interleaved(
+                        0, ScriptedRtspPeer::Rtp(96, sequence++, uint32_t(3600 * (i + 1)), u + 1 == units.size(), units[u])));
+                }
+                lastSentMs = nowMs();
+            }
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+        }
+    });
+    struct Joined {
+        std::atomic<bool>& done;
+        std::thread& pump;
+        ~Joined()
+        {
+            done = true;
+            pump.join();
+        }
+    } joined{done, pump};
+
+    const auto teardowns = [&] {
+        int n = 0;
+        for (const auto& r : peer.Requests()) {
+            n += r.method == "TEARDOWN" ? 1 : 0;
+        }
+        return n;
+    };
+    const int number = StartInto(handle, preview);
+    ASSERT_TRUE(preview.WaitVideoFrames(30));
+    // Media flows, so only the BYE can close the stream.
+    EXPECT_EQ(preview.Statuses(), (std::vector<int>{VNNetMsgPreviewOpenStream, VNNetMsgPreviewOpenStreamSuccess}));
+    ASSERT_TRUE(peer.Send(ScriptedRtspPeer::Interleaved(1, {0x81, 203, 0x00, 0x01, 0x12, 0x34, 0xab, 0xcd})));
+    ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed));
+    ASSERT_TRUE(WaitUntil([&] { return teardowns() == 1; }));
+
+    // The stream opens again at once (it played); then the pictures stop without a BYE.
+    ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewOpenStreamSuccess, 2));
+    ASSERT_TRUE(preview.WaitFor([](const std::vector<PreviewEvent>& events) {
+        int opened = 0;
+        int frames = 0;
+        for (const PreviewEvent& e : events) {
+            opened += !e.frame && e.status == VNNetMsgPreviewOpenStreamSuccess ? 1 : 0;
+            frames += e.frame && opened == 2 ? 1 : 0;
+        }
+        return frames >= 10;
+    }));
+    flowing = false;
+    ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed, 2));
+    const int64_t silentMs = nowMs() - lastSentMs.load();
+    EXPECT_GE(silentMs, 3 * 1000 / int64_t(kStreamTimeScale)) << "closed before the fourth silent tick";
+    ASSERT_TRUE(WaitUntil([&] { return teardowns() == 2; }));
+
+    // A stop tears the playing session down.
+    flowing = true;
+    ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewOpenStreamSuccess, 3));
+    RORirurUtopPreview(handle, number);
+    EXPECT_TRUE(WaitUntil([&] { return teardowns() == 3; }));
+    EXPECT_EQ(device.Codes(), (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess}));
 }
 
 TEST_F(OnvifPreviewTest, AFailedSetupSkipsItsTrackAndTheOthersPlay)

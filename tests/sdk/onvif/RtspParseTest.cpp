@@ -55,7 +55,11 @@ TEST(RtspResponseTest, ReadsStatusHeadersAndBodyAndRefusesBadHeads)
         {"negative length", "RTSP/1.0 200 OK\r\nContent-Length: -1\r\n\r\n", RtspResponse::Parse::Bad},
         {"length not a number", "RTSP/1.0 200 OK\r\nContent-Length: 1x\r\n\r\n", RtspResponse::Parse::Bad},
         {"huge length", "RTSP/1.0 200 OK\r\nContent-Length: 99999999999\r\n\r\n", RtspResponse::Parse::Bad},
-        {"length over the cap", "RTSP/1.0 200 OK\r\nContent-Length: 65537\r\n\r\n", RtspResponse::Parse::Bad},
+        {"length over the cap", "RTSP/1.0 200 OK\r\nContent-Length: 1048577\r\n\r\n", RtspResponse::Parse::Bad},
+        {"body of 1 MiB", "RTSP/1.0 200 OK\r\nContent-Length: 1048576\r\n\r\n" + std::string(1048576, 'v'),
+         RtspResponse::Parse::Done},
+        {"body of 1 MiB, cut", "RTSP/1.0 200 OK\r\nContent-Length: 1048576\r\n\r\n" + std::string(70000, 'v'),
+         RtspResponse::Parse::NeedMore},
         {"two different lengths", "RTSP/1.0 200 OK\r\nContent-Length: 1\r\nContent-Length: 2\r\n\r\nab",
          RtspResponse::Parse::Bad},
         {"not RTSP", "HTTP/1.1 200 OK\r\n\r\n", RtspResponse::Parse::Bad},
@@ -183,8 +187,38 @@ TEST(SdpDescriptionTest, ReadsTracksParameterSetsAndCapsTheSections)
     EXPECT_EQ(capped.ignoredMedia, 5000 - SdpDescription::kMaxMedia);
 
     SdpMedia bad;
-    bad.fmtp["sprop-parameter-sets"] = "Z0L@HtkA,aM4=,=abc,abc";
-    EXPECT_EQ(SdpDescription::ParameterSets(bad).size(), 1u); // only "aM4=" is valid Base64
+    bad.fmtp["sprop-parameter-sets"] = "Z0L@HtkA,aM4=,=abc,a,aM4,aM==x";
+    const auto valid = SdpDescription::ParameterSets(bad);
+    ASSERT_EQ(valid.size(), 2u); // "aM4=" and the same set without its padding
+    EXPECT_EQ(valid[0], (std::vector<uint8_t>{0x68, 0xce}));
+    EXPECT_EQ(valid[1], (std::vector<uint8_t>{0x68, 0xce}));
+}
+
+TEST(SdpDescriptionTest, Base64WithOrWithoutPadding)
+{
+    struct Case {
+        const char* text;
+        bool valid;
+        std::vector<uint8_t> bytes;
+    };
+    const Case cases[] = {
+        {"Z0LAHtkA", true, {0x67, 0x42, 0xc0, 0x1e, 0xd9, 0x00}},
+        {"Z0LAHtk=", true, {0x67, 0x42, 0xc0, 0x1e, 0xd9}},
+        {"Z0LAHtk", true, {0x67, 0x42, 0xc0, 0x1e, 0xd9}},
+        {"Z0LAHg==", true, {0x67, 0x42, 0xc0, 0x1e}},
+        {"Z0LAHg", true, {0x67, 0x42, 0xc0, 0x1e}},
+        {"Z0LAH", false, {}},       // one character over a whole group
+        {"Z0LAHg=", false, {}},     // padding cut short
+        {"Z0LA=Hg=", false, {}},    // padding inside
+        {"", false, {}},
+    };
+    for (const Case& c : cases) {
+        std::vector<uint8_t> out;
+        EXPECT_EQ(SdpDescription::DecodeBase64(c.text, out), c.valid) << c.text;
+        if (c.valid) {
+            EXPECT_EQ(out, c.bytes) << c.text;
+        }
+    }
 }
 
 TEST(RtspUrlTest, TakesUserInfoOutOfRequestsAndResolvesControls)

@@ -14,3 +14,5 @@ vn_add_gtest(vnonvif_preview_view_test GL SOURCES ${CMAKE_CURRENT_LIST_DIR}/Prev
              LIBS vnonvif_core vnplay_core vn_onvifsim vn_rtspsim vn_test_media Qt5::Widgets TIMEOUT 300)
 vn_add_gtest(vnonvif_stream_encoder_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/StreamEncoderQueryTest.cpp
              LIBS vnonvif_core vn_onvifsim)
+vn_add_gtest(vnonvif_preview_pacing_test SOURCES ${CMAKE_CURRENT_LIST_DIR}/PreviewPacingTest.cpp
+             LIBS vnonvif_core vn_onvifsim vn_rtspsim LABELS media TIMEOUT 300)

@@ -1,6 +1,9 @@
 // VNOnvifAsyncCapture: the camera's snapshot URI is asked for over SOAP and the picture
 // fetched from its HTTP endpoint into the requested file, whole or not at all.
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
 #include <algorithm>
 #include <fstream>
 #include <iterator>
@@ -107,6 +110,54 @@ TEST_F(SnapshotTest, WritesTheEndpointsBytesOrNoFile)
             EXPECT_TRUE(ReadFile(path) == picture);
         }
     }
+}
+
+TEST_F(SnapshotTest, APictureAppearsWholeUnderItsNameAndAnEmptyAnswerKeepsTheEarlierOne)
+{
+    void* handle = LoggedIn();
+    ASSERT_NE(handle, nullptr);
+    const std::string path = m_dir.file("watched.jpg");
+    const std::string name = "watched.jpg";
+    const int watch = inotify_init1(IN_NONBLOCK);
+    ASSERT_GE(watch, 0);
+    ASSERT_GE(inotify_add_watch(watch, m_dir.path().c_str(), IN_CREATE | IN_MODIFY | IN_CLOSE_WRITE | IN_MOVED_TO), 0);
+
+    SnapshotConfig config;
+    config.picture = snapshottest::Picture(300000);
+    SimSnapshotServer server(config);
+    ASSERT_TRUE(server.Start());
+    m_sim->SetSnapshotUri("Profile_2", server.Uri());
+    VNNetDevCaptureParam param = CaptureTo(path);
+    ASSERT_EQ(VNOnvifAsyncCapture(handle, &param), 1);
+    ASSERT_TRUE(WaitEnded(server, 1));
+    EXPECT_TRUE(ReadFile(path) == config.picture);
+    // The picture's own name was never opened for writing: it arrived by a rename.
+    std::vector<uint32_t> masks;
+    alignas(inotify_event) char buffer[65536];
+    for (ssize_t n; (n = read(watch, buffer, sizeof buffer)) > 0;) {
+        for (char* p = buffer; p < buffer + n;) {
+            const auto* e = reinterpret_cast<const inotify_event*>(p);
+            if (e->len > 0 && name == e->name) masks.push_back(e->mask);
+            p += sizeof(inotify_event) + e->len;
+        }
+    }
+    close(watch);
+    EXPECT_EQ(masks, std::vector<uint32_t>{IN_MOVED_TO});
+
+    // A camera that answers 200 with no body sent no picture: the earlier one stays.
+    SnapshotConfig emptyConfig;
+    SimSnapshotServer empty(emptyConfig);
+    ASSERT_TRUE(empty.Start());
+    m_sim->SetSnapshotUri("Profile_2", empty.Uri());
+    ASSERT_EQ(VNOnvifAsyncCapture(handle, &param), 1);
+    ASSERT_TRUE(WaitEnded(empty, 1));
+    EXPECT_TRUE(ReadFile(path) == config.picture);
+    const std::string other = m_dir.file("never.jpg");
+    VNNetDevCaptureParam otherParam = CaptureTo(other);
+    ASSERT_EQ(VNOnvifAsyncCapture(handle, &otherParam), 1);
+    ASSERT_TRUE(WaitEnded(empty, 2));
+    EXPECT_FALSE(Exists(other));
+    EXPECT_FALSE(Exists(path + ".part"));
 }
 
 TEST_F(SnapshotTest, AsksForTheSecondProfilesUriWhenThereIsOne)
