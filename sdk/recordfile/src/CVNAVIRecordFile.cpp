@@ -99,6 +99,7 @@ int CVNAVIRecordFile::Close()
         if (!m_readMode && keptUntil != UINT64_MAX) {
             // Frames accepted but never stored (a disk that stayed full) are not in the file.
             m_endTime = std::min<uint64_t>(m_endTime, keptUntil);
+            m_startTime = keptUntil == 0 ? 0 : m_startTime;
         }
     }
     CBaseRecordFile::Close();
