@@ -330,9 +330,8 @@ TEST_F(AviPlayback, AviOfAnotherProgramIsRefusedAndLeftAlone)
     ASSERT_EQ(run.status, 0) << run.output;
     const auto whole = ReadBytes(made);
     ASSERT_GT(whole.size(), 4096u);
-    const std::string cut = Path("ffmpeg-cut.avi");
-    for (const auto& [path, bytes] : {std::make_pair(made, whole),
-                                      std::make_pair(cut, std::vector<uint8_t>(whole.begin(), whole.begin() + whole.size() / 2))}) {
+    const std::vector<uint8_t> half(whole.begin(), whole.begin() + long(whole.size() / 2));
+    for (const auto& [path, bytes] : {std::make_pair(made, whole), std::make_pair(Path("ffmpeg-cut.avi"), half)}) {
         SCOPED_TRACE(path);
         {
             FILE* f = std::fopen(path.c_str(), "wb");

@@ -374,7 +374,8 @@ TEST(Mp4Writer, AnHourOfVideoLastsAsLongAsItsSound)
         EXPECT_NEAR(seconds[0], seconds[1], c.gapUs / 1e6) << "video against sound: within one frame";
         EXPECT_NEAR(seconds[0], 3600.0, c.gapUs / 1e6);
         // The same seen by ffprobe (from the movie box alone: no frame is counted).
-        const auto probed = RunCommand("ffprobe -v quiet -show_entries stream=duration -of csv=p=0 '" + path + "' 2>/dev/null");
+        const auto probed =
+            RunCommand("ffprobe -v quiet -show_entries stream=duration -of csv=p=0 '" + path + "' 2>/dev/null");
         double v = 0;
         double a = 0;
         ASSERT_EQ(std::sscanf(probed.output.c_str(), "%lf %lf", &v, &a), 2) << probed.output;

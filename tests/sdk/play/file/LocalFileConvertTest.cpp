@@ -72,6 +72,20 @@ std::vector<Frame> ReadBack(const std::string& path)
     return frames;
 }
 
+// A conversion that starts, then ends with -1 and never with 100.
+void ExpectConversionFails(const std::string& source, const std::string& target)
+{
+    CLocalFilePlay play;
+    Progress progress;
+    ASSERT_EQ(play.PlayConvertFileStart(source.c_str(), target.c_str(), &progress, &Progress::Callback), 0);
+    ASSERT_TRUE(progress.done.Wait(20000));
+    play.PlayConvertFileStop();
+    const auto reports = progress.Snapshot();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), -1);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), 100), 0);
+}
+
 class LocalFileConvertTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -163,15 +177,7 @@ TEST_F(LocalFileConvertTest, AFailingTargetReportsFailureNotCompletion)
     CBaseRecordFile::SetFileOpener([target](const char* path, const char* mode) -> FILE* {
         return std::fopen(target == path ? "/dev/full" : path, mode);
     });
-    CLocalFilePlay play;
-    Progress progress;
-    ASSERT_EQ(play.PlayConvertFileStart(source.c_str(), target.c_str(), &progress, &Progress::Callback), 0);
-    ASSERT_TRUE(progress.done.Wait(20000));
-    play.PlayConvertFileStop();
-    const auto reports = progress.Snapshot();
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.back(), -1);
-    EXPECT_EQ(std::count(reports.begin(), reports.end(), 100), 0);
+    ExpectConversionFails(source, target);
 }
 
 // A source that opens but gives no frame a target could hold (here: frames larger than the
@@ -189,16 +195,7 @@ TEST_F(LocalFileConvertTest, AConversionThatWroteNoFrameReportsFailure)
     WriteRecordFile(bigSource, big);
     for (const char* ext : {".avi", ".mp4", ".rf"}) {
         SCOPED_TRACE(ext);
-        CLocalFilePlay play;
-        Progress progress;
-        const std::string target = dir.file(std::string("empty") + ext);
-        ASSERT_EQ(play.PlayConvertFileStart(bigSource.c_str(), target.c_str(), &progress, &Progress::Callback), 0);
-        ASSERT_TRUE(progress.done.Wait(20000));
-        play.PlayConvertFileStop();
-        const auto reports = progress.Snapshot();
-        ASSERT_FALSE(reports.empty());
-        EXPECT_EQ(reports.back(), -1);
-        EXPECT_EQ(std::count(reports.begin(), reports.end(), 100), 0);
+        ExpectConversionFails(bigSource, dir.file(std::string("empty") + ext));
     }
 }
 
