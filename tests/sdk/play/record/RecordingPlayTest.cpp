@@ -485,6 +485,17 @@ TEST(RecordingPlay, Mp4RecordingGoesOnAfterTheDiskWasFull)
     EXPECT_EQ(start, kT0);
     EXPECT_EQ(end, frames.back().head()->TimeStamp) << "the time of the last frame written";
 
+    // After a refused picture the video waits for its next key frame: nothing in the file
+    // refers to a picture that is not there.
+    bool broken = false;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const uint8_t type = frames[i].head()->FrameType;
+        if (type == VN_FRAME_A) {
+            continue;
+        }
+        broken = type == VN_FRAME_I ? refused[i] : broken || refused[i];
+        EXPECT_TRUE(!broken || refused[i]) << "video frame " << frames[i].head()->FrameNo;
+    }
     // Every frame but the refused ones, in order, and a file that decodes without an error.
     std::vector<std::pair<uint8_t, uint32_t>> expected;
     for (std::size_t i = 0; i < frames.size(); ++i) {
