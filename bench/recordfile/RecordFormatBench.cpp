@@ -5,6 +5,9 @@
 //    WriteFrame and Close. Goal: at least 0.9 times as fast as the baseline.
 //  - <format>_open_seek: open a one-hour recording (small frames) and seek 100 times, reading
 //    the frame sought. Reported only.
+//  - mp4_export_write: the MP4 write through the player's record-file exports
+//    (VNPlayCreateRecordFile, VNPlayInputRecordFile, VNPlayDestroyRecordFile), against the
+//    same baseline. Goal: at most 1.1 times the baseline's time.
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -23,6 +26,7 @@ extern "C" {
 #include "CVNAVIRecordFile.h"
 #include "CVNMP4RecordFile.h"
 #include "RecordBenchFrames.h"
+#include "VNPlay.h"
 
 namespace {
 
@@ -169,12 +173,35 @@ void OpenSeekBaseline(benchmark::State& state, const std::string& format)
     av_packet_free(&pkt);
 }
 
+// The record-file exports seen as a writer.
+class ExportWriter {
+public:
+    ~ExportWriter() { Close(); }
+    int Open(const char* path, bool, const char*, bool, const backupspecialinfo_t*)
+    {
+        m_file = VNPlayCreateRecordFile(path);
+        return m_file != nullptr ? 0 : -1;
+    }
+    int WriteFrame(void* frame, int& size) { return VNPlayInputRecordFile(m_file, frame, size); }
+    int Close()
+    {
+        const int rc = m_file != nullptr ? VNPlayDestroyRecordFile(m_file) : 0;
+        m_file = nullptr;
+        return rc;
+    }
+
+private:
+    void* m_file = nullptr;
+};
+
 void avi_write(benchmark::State& state) { Write<CVNAVIRecordFile>(state, "avi"); }
 void avi_write_baseline(benchmark::State& state) { WriteBaseline(state, "avi"); }
 void avi_open_seek(benchmark::State& state) { OpenSeek<CVNAVIRecordFile>(state, "avi"); }
 void avi_open_seek_baseline(benchmark::State& state) { OpenSeekBaseline<CVNAVIRecordFile>(state, "avi"); }
 void mp4_write(benchmark::State& state) { Write<CVNMP4RecordFile>(state, "mp4"); }
 void mp4_write_baseline(benchmark::State& state) { WriteBaseline(state, "mp4"); }
+void mp4_export_write(benchmark::State& state) { Write<ExportWriter>(state, "mp4"); }
+void mp4_export_write_baseline(benchmark::State& state) { WriteBaseline(state, "mp4"); }
 void mp4_open_seek(benchmark::State& state) { OpenSeek<CVNMP4RecordFile>(state, "mp4"); }
 void mp4_open_seek_baseline(benchmark::State& state) { OpenSeekBaseline<CVNMP4RecordFile>(state, "mp4"); }
 
@@ -186,6 +213,8 @@ BENCHMARK(avi_open_seek)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillise
 BENCHMARK(avi_open_seek_baseline)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(mp4_write)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(mp4_write_baseline)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mp4_export_write)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
+BENCHMARK(mp4_export_write_baseline)->Iterations(3)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(mp4_open_seek)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 BENCHMARK(mp4_open_seek_baseline)->Iterations(5)->UseRealTime()->Unit(benchmark::kMillisecond);
 

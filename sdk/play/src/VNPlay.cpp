@@ -122,11 +122,13 @@ int VNPlayInputRecordFile(void* file, const void* frame, int size)
 int VNPlayDestroyRecordFile(void* file)
 {
     CBaseRecordFile* rf = CPlayLibrary::Instance().RecordFiles().Find(file);
+    int rc = 0;
     if (rf != nullptr && CPlayLibrary::Instance().RecordFiles().Remove(rf)) {
-        rf->Close();
+        // A file that could not be finished (index, trailer) is a failed write: say so.
+        rc = rf->Close() == 0 ? 0 : -1;
         delete rf;
     }
-    return 0;
+    return rc;
 }
 
 /* Creation and control */

@@ -96,6 +96,9 @@ public:
         return true;
     }
     bool IsReadMode() const { return m_readMode; }
+    // Frames a writer has put into its file since it was opened (frames it dropped by its
+    // rules or could not write are not counted).
+    uint64_t FramesWritten() const { return m_framesWritten; }
 
 protected:
     // 0 when `len` bytes were read and also when the read stopped at the end of the file;
@@ -124,6 +127,7 @@ protected:
     bool m_dayKnown = false;
     bool m_hasBackupInfo = false;
     backupspecialinfo_t m_backupInfo;
+    uint64_t m_framesWritten = 0;
 };
 
 #endif

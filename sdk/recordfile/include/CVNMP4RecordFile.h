@@ -4,10 +4,11 @@
 // The MP4 record file: the MP4 writer and reader behind the common record-file interface.
 // Writing drops everything before the first key frame, so every file begins with a video key
 // frame; closing finishes the file (movie box and frame index). Reading delivers the stored
-// frames with their heads and seeks like the private format (at or before the time).
+// frames with their heads; a seek lands on the first key frame at or after the time.
 //
-// A recording cut off by a power loss keeps a sidecar "<path>.vnidx": such a file still opens
-// for reading (up to the last key frame flushed), and Repair() finishes it for good.
+// A recording cut off by a power loss keeps a sidecar "<path>.vnidx" (so does a close that
+// failed): opening such a file for reading finishes it in place with Repair() when it can,
+// and otherwise reads the samples the sidecar lists.
 
 #include <memory>
 

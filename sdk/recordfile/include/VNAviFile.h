@@ -57,6 +57,10 @@ int AVI_write_audio(avi_t* avi, const void* data, long length, const void* trail
 // Finishes a file being written (index, time table, final header) and frees the context;
 // 0, or -1 when finishing failed.
 int AVI_close(avi_t* avi);
+// The same; `keptUntil` (optional) tells whether chunks accepted by the writer were left out
+// because they could not be written: UINT64_MAX when none were, else the time of the last
+// video chunk kept (0 when none).
+int AVI_close_ex(avi_t* avi, uint64_t* keptUntil);
 
 // Reading.
 avi_t* AVI_open_input_file(const char* path, int withIndex);
@@ -78,9 +82,14 @@ const char* AVI_video_compressor(const avi_t* avi); // 4 characters, no terminat
 int AVI_audio_format(const avi_t* avi);
 int AVI_audio_channels(const avi_t* avi);
 
+// True for a file whose writer stopped before finishing it (no index, a header that still
+// says "recording"): the reader indexed it by walking its chunks.
+bool AVI_is_unfinished(const avi_t* avi);
+
 // Repairs in place a file whose writer never closed it: scans the chunks from the header
 // on, cuts a torn last chunk, writes "idx1" and the time table from the chunk trailers
-// and rewrites the header with the final counts. 0, or -1 (AVI_errno set).
+// and rewrites the header with the final counts. 0, or -1 (AVI_errno set): also for a file
+// another program wrote and for one whose writer is still at work, both left unchanged.
 int AVI_repair(const char* path);
 
 #endif

@@ -1,5 +1,6 @@
 #include "CVNAVIRecordFile.h"
 
+#include <algorithm>
 #include <cstring>
 
 #include "FrameHeadRules.h"
@@ -53,6 +54,7 @@ void CVNAVIRecordFile::ResetState(bool read)
     m_startTime = 0;
     m_endTime = 0;
     m_audioSet = false;
+    m_framesWritten = 0;
 }
 
 int CVNAVIRecordFile::Open(const char* path, bool read, const char* /*password*/, bool /*checkPassword*/,
@@ -60,6 +62,15 @@ int CVNAVIRecordFile::Open(const char* path, bool read, const char* /*password*/
 {
     Close();
     m_avi = read ? AVI_open_input_file(path, 1) : AVI_open_output_file(path);
+    if (m_avi != nullptr && read && AVI_is_unfinished(m_avi)) {
+        // A recording cut off while being written: finished in place, so that other players
+        // read it too. When that cannot be done (a writer still at work, no permission) it
+        // is read as it is.
+        AVI_close(m_avi);
+        m_avi = nullptr;
+        AVI_repair(path);
+        m_avi = AVI_open_input_file(path, 1);
+    }
     if (m_avi == nullptr) {
         return -1;
     }
@@ -82,8 +93,14 @@ int CVNAVIRecordFile::Close()
 {
     int result = 0;
     if (m_avi != nullptr) {
-        result = AVI_close(m_avi);
+        uint64_t keptUntil = UINT64_MAX;
+        result = AVI_close_ex(m_avi, &keptUntil);
         m_avi = nullptr;
+        if (!m_readMode && keptUntil != UINT64_MAX) {
+            // Frames accepted but never stored (a disk that stayed full) are not in the file.
+            m_endTime = std::min<uint64_t>(m_endTime, keptUntil);
+            m_startTime = keptUntil == 0 ? 0 : m_startTime;
+        }
     }
     CBaseRecordFile::Close();
     return result;
@@ -156,25 +173,30 @@ int CVNAVIRecordFile::WriteFrame(void* frame, int& size)
     __VN_FRAME_S__ head;
     std::memcpy(&head, frame, sizeof head);
     const uint8_t* payload = static_cast<const uint8_t*>(frame) + VN_FRAME_HEAD_SIZE;
-    if (m_waitKeyFrame) {
-        if (head.FrameType != VN_FRAME_I) {
-            return 0;
+    if (m_waitKeyFrame && head.FrameType != VN_FRAME_I) {
+        return 0;
+    }
+    const bool key = head.FrameType == VN_FRAME_I;
+    if (head.FrameType == VN_FRAME_A) {
+        if (WriteAudio(head, payload, int(head.FrameSize)) != 0) {
+            return -1;
         }
+    } else {
+        if (key && AVI_video_frames(m_avi) == 0) {
+            AVI_set_video(m_avi, head.VideoHead.Width, head.VideoHead.Height, VideoFourcc(head.EncodeType), 12,
+                          double(head.VideoHead.FrameRate));
+        }
+        if (AVI_write_frame(m_avi, payload, long(head.FrameSize), key ? 1 : 0, &head, VN_FRAME_HEAD_SIZE) != 0) {
+            return -1;
+        }
+    }
+    // The times are those of frames that are in the file.
+    if (m_waitKeyFrame) {
         m_waitKeyFrame = false;
         m_startTime = head.TimeStamp;
     }
     m_endTime = head.TimeStamp;
-    if (head.FrameType == VN_FRAME_A) {
-        return WriteAudio(head, payload, int(head.FrameSize));
-    }
-    const bool key = head.FrameType == VN_FRAME_I;
-    if (key && AVI_video_frames(m_avi) == 0) {
-        AVI_set_video(m_avi, head.VideoHead.Width, head.VideoHead.Height, VideoFourcc(head.EncodeType), 12,
-                      double(head.VideoHead.FrameRate));
-    }
-    if (AVI_write_frame(m_avi, payload, long(head.FrameSize), key ? 1 : 0, &head, VN_FRAME_HEAD_SIZE) != 0) {
-        return -1;
-    }
+    ++m_framesWritten;
     if (key && CrossDay(m_endTime)) {
         return 2;
     }

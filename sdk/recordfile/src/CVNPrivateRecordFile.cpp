@@ -75,6 +75,7 @@ void CVNPrivateRecordFile::Tidy()
     m_startTime = 0;
     m_endTime = 0;
     m_waitKeyFrame = true;
+    m_framesWritten = 0;
     m_fileSize = -1;
     m_writeOffset = kFirstFrameOffset;
     m_pendingJump = 0;
@@ -486,6 +487,7 @@ int CVNPrivateRecordFile::WriteFrame(void* frame, int& size)
         result = CrossDay(m_endTime) ? 2 : 0;
     }
     m_writeOffset += uint64_t(written);
+    ++m_framesWritten;
     size = written;
     return result;
 }

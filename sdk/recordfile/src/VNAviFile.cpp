@@ -1,6 +1,7 @@
 #include "VNAviFile.h"
 
 #include <fcntl.h>
+#include <sys/file.h>
 #include <sys/stat.h>
 #include <sys/uio.h>
 #include <unistd.h>
@@ -24,6 +25,7 @@ constexpr int kModeRead = 1;
 constexpr uint32_t kFlagsRecording = 0x00010020;
 constexpr uint32_t kFlagsIndexed = 0x00010030;
 constexpr uint32_t kIndexKeyFlag = 0x10;
+constexpr uint32_t kHeaderHasIndex = 0x10; // in the main header's flags
 constexpr size_t kGrowStep = 4096;
 // What a power loss may take on top of the chunk being written; small next to a second of
 // video, large enough that the writes go to the system in few aligned blocks.
@@ -157,6 +159,8 @@ struct avi_t {
     int64_t pendingJump = -1;
     bool wantDecodeOnly = false;
     bool beginsWithRef = false;
+    bool unfinished = false; // no index, and a header its writer never finished
+    bool dropped = false; // writing: chunks accepted were left out at close
 };
 
 namespace {
@@ -495,6 +499,7 @@ int FinishFile(avi_t* avi)
     int result = 0;
     if (!FlushBuffer(avi, true)) {
         DropUnwritten(avi);
+        avi->dropped = true;
         AVI_errno = AVI_ERR_WRITE;
         result = -1;
     }
@@ -785,6 +790,18 @@ bool IndexFromIdx1(avi_t* avi, std::vector<FoundChunk>& chunks)
     return true;
 }
 
+// The first video chunk is followed by a frame head that carries our magic and the chunk's
+// length.
+bool CarriesFrameHeads(avi_t* avi)
+{
+    const VideoRecord& r = avi->video.front();
+    __VN_FRAME_S__ head;
+    if (!ReadAt(avi->file, r.pos + r.len, &head, sizeof head)) {
+        return false;
+    }
+    return std::memcmp(head.Magic, VN_FRAME_MAGIC, 4) == 0 && head.FrameSize == r.len;
+}
+
 void ResetReadState(avi_t* avi)
 {
     avi->pos = avi->moviPos;
@@ -812,6 +829,8 @@ avi_t* AVI_open_output_file(const char* path)
         AVI_errno = AVI_ERR_OPEN;
         return nullptr;
     }
+    // Held while the recording runs: a repair never touches a file that is still written.
+    ::flock(fd, LOCK_EX | LOCK_NB);
     avi->fd = fd;
     avi->mode = kModeWrite;
     return avi;
@@ -855,7 +874,9 @@ int AVI_write_audio(avi_t* avi, const void* data, long length, const void* trail
     return WriteChunk(avi, "01wb", 0, data, length, trailer, trailerLength, false);
 }
 
-int AVI_close(avi_t* avi)
+int AVI_close(avi_t* avi) { return AVI_close_ex(avi, nullptr); }
+
+int AVI_close_ex(avi_t* avi, uint64_t* keptUntil)
 {
     if (avi == nullptr) {
         return -1;
@@ -863,6 +884,9 @@ int AVI_close(avi_t* avi)
     int result = 0;
     if (avi->mode == kModeWrite && avi->fd >= 0 && avi->anyChunk) {
         result = FinishFile(avi);
+    }
+    if (keptUntil != nullptr) {
+        *keptUntil = !avi->dropped ? UINT64_MAX : avi->times.empty() ? 0 : avi->times.back();
     }
     if (avi->fd >= 0 && ::close(avi->fd) != 0) {
         AVI_errno = AVI_ERR_CLOSE;
@@ -1006,9 +1030,18 @@ avi_t* AVI_open_input_stream(FILE* file, int withIndex)
         if (!ScanChunks(avi, chunks) || !BuildRecords(avi, chunks)) {
             return fail(AVI_errno == AVI_ERR_NO_MEM ? AVI_ERR_NO_MEM : AVI_ERR_NO_IDX);
         }
+        // A header that still says "recording" marks a file whose writer stopped before
+        // finishing it; any other file that needs the walk is damaged, not cut.
+        avi->unfinished = avi->hdrl.size() >= 24 && std::memcmp(avi->hdrl.data(), "avih", 4) == 0
+                          && (GetU32(avi->hdrl.data() + 20) & kHeaderHasIndex) == 0;
     }
     if (avi->video.empty()) {
         return fail(AVI_ERR_NO_VIDS);
+    }
+    if (!CarriesFrameHeads(avi)) {
+        // Another program's AVI: its chunks are not followed by our frame heads, so neither
+        // times nor frames could be read from it.
+        return fail(AVI_ERR_NO_AVI);
     }
     ResetReadState(avi);
     if (AVI_read_ref_frame_info(avi) != 0) {
@@ -1214,16 +1247,33 @@ const char* AVI_video_compressor(const avi_t* avi) { return avi ? avi->fourcc : 
 int AVI_audio_format(const avi_t* avi) { return avi ? avi->aFormat : 0; }
 int AVI_audio_channels(const avi_t* avi) { return avi ? avi->aChannels : 0; }
 
+bool AVI_is_unfinished(const avi_t* avi) { return avi != nullptr && avi->unfinished; }
+
 int AVI_repair(const char* path)
 {
+    if (path == nullptr) {
+        AVI_errno = AVI_ERR_OPEN;
+        return -1;
+    }
+    // A writer still at work holds its file locked.
+    const int fd = ::open(path, O_RDWR | O_CLOEXEC);
+    if (fd < 0 || ::flock(fd, LOCK_EX | LOCK_NB) != 0) {
+        if (fd >= 0) {
+            ::close(fd);
+        }
+        AVI_errno = AVI_ERR_OPEN;
+        return -1;
+    }
     avi_t* reader = AVI_open_input_file(path, 1);
     if (reader == nullptr) {
+        ::close(fd);
         return -1;
     }
     // The header written back numbers the video stream 0, as our writer does: a file that
     // numbers it otherwise would not read after the repair.
     if (std::memcmp(reader->vtag, "00", 2) != 0) {
         AVI_close(reader);
+        ::close(fd);
         AVI_errno = AVI_ERR_NO_VIDS;
         return -1;
     }
@@ -1233,12 +1283,14 @@ int AVI_repair(const char* path)
     const bool scanned = ScanChunks(reader, chunks) && BuildRecords(reader, chunks);
     if (!scanned || reader->video.empty() || AVI_read_ref_frame_info(reader) != 0) {
         AVI_close(reader);
+        ::close(fd);
         AVI_errno = AVI_ERR_NO_IDX;
         return -1;
     }
     avi_t* writer = new (std::nothrow) avi_t;
     if (writer == nullptr) {
         AVI_close(reader);
+        ::close(fd);
         AVI_errno = AVI_ERR_NO_MEM;
         return -1;
     }
@@ -1296,19 +1348,14 @@ int AVI_repair(const char* path)
     AVI_close(reader);
     if (!ok) {
         delete writer;
+        ::close(fd);
         AVI_errno = AVI_ERR_READ;
         return -1;
     }
     if (writer->audioBytes == 0) {
         writer->aChannels = 0;
     }
-    const int fd = ::open(path, O_RDWR | O_CLOEXEC);
     writer->fd = fd;
-    if (fd < 0) {
-        delete writer;
-        AVI_errno = AVI_ERR_OPEN;
-        return -1;
-    }
     writer->length = end;
     writer->wpos = end;
     return AVI_close(writer);

@@ -158,7 +158,9 @@ TEST_P(RecordFileExport, OtherPlayersAndOurReadersSeeWhatWasWritten)
     if (c.codec != media::Codec::MJPEG) {
         const Frame& vFrame = video[10];
         ASSERT_EQ(vFrame.head()->FrameType, 'V');
-        ASSERT_EQ(rf->SeekByTime(vFrame.head()->TimeStamp + 1), 0);
+        // MP4 lands on the first key frame at or after the time, the others on one before it.
+        const bool mp4 = std::string(c.extension) == "mp4";
+        ASSERT_EQ(rf->SeekByTime(vFrame.head()->TimeStamp + (mp4 ? 0 : 1)), 0);
         const auto two = ReadFrames(*rf, 2);
         ASSERT_EQ(two.size(), 2u);
         EXPECT_EQ(Head(two[0])->FrameType, 'I');
@@ -259,7 +261,16 @@ TEST(RecordFileExports, NewDayAndFullDiskAnswerMinusOne)
         result = VNPlayInputRecordFile(file, key[0].data(), int(key[0].size()));
     }
     EXPECT_EQ(result, -1);
-    EXPECT_EQ(VNPlayDestroyRecordFile(file), 0);
+    VNPlayDestroyRecordFile(file);
+
+    // An MP4 on a full disk cannot be finished: its destruction says so.
+    const std::string fullMp4 = dir.file("full.mp4");
+    ASSERT_EQ(::symlink("/dev/full", fullMp4.c_str()), 0);
+    file = VNPlayCreateRecordFile(fullMp4.c_str());
+    ASSERT_NE(file, nullptr);
+    EXPECT_EQ(VNPlayInputRecordFile(file, key[0].data(), int(key[0].size())), -1);
+    EXPECT_EQ(VNPlayDestroyRecordFile(file), -1);
+    EXPECT_EQ(VNPlayInputRecordFile(file, key[0].data(), int(key[0].size())), -1) << "destroyed all the same";
 }
 
 } // namespace

@@ -7,6 +7,7 @@
 #include <filesystem>
 
 #include "AviTestSupport.h"
+#include "MediaTools.h"
 #include "CVNAVIRecordFile.h"
 #include "VNAviFile.h"
 
@@ -314,6 +315,34 @@ TEST_F(AviPlayback, DamagedFilesAreRefusedOrReadUpToTheDamage)
             }
         }
         LLVMFuzzerTestOneInput(c.bytes.data(), c.bytes.size());
+    }
+}
+
+// AVI files that another program made (ffmpeg here) carry no frame head behind their chunks:
+// they are refused, whole or cut, and neither the reader nor the repair changes them.
+TEST_F(AviPlayback, AviOfAnotherProgramIsRefusedAndLeftAlone)
+{
+    vn::testmedia::StreamSpec spec;
+    const std::string es = vn::testmedia::ElementaryStreamPath(spec);
+    const std::string made = Path("ffmpeg.avi");
+    const auto run = vn::testmedia::RunCommand("ffmpeg -nostdin -v error -y -f h264 -r 25 -i '" + es
+                                               + "' -c copy '" + made + "'");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const auto whole = ReadBytes(made);
+    ASSERT_GT(whole.size(), 4096u);
+    const std::vector<uint8_t> half(whole.begin(), whole.begin() + long(whole.size() / 2));
+    for (const auto& [path, bytes] : {std::make_pair(made, whole), std::make_pair(Path("ffmpeg-cut.avi"), half)}) {
+        SCOPED_TRACE(path);
+        {
+            FILE* f = std::fopen(path.c_str(), "wb");
+            ASSERT_NE(f, nullptr);
+            std::fwrite(bytes.data(), 1, bytes.size(), f);
+            std::fclose(f);
+        }
+        CVNAVIRecordFile file;
+        EXPECT_EQ(file.Open(path.c_str(), true, nullptr, false, nullptr), -1);
+        EXPECT_EQ(AVI_repair(path.c_str()), -1);
+        EXPECT_EQ(ReadBytes(path), bytes);
     }
 }
 

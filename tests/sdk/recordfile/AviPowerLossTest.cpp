@@ -141,14 +141,22 @@ TEST(AviPowerLoss, FullDiskMakesWriteFrameFail)
     ASSERT_EQ(file.Open(path.c_str(), false, nullptr, true, nullptr), 0);
     int result = 0;
     size_t written = 0;
+    uint64_t lastTaken = 0;
     for (uint32_t i = 0; i < 200 && result == 0; ++i) {
         std::vector<uint8_t> f = Video(i ? 'P' : 'I', i + 1, kT0 + 40000ULL * i, 1000).bytes();
         int size = int(f.size());
         result = file.WriteFrame(f.data(), size);
         written += f.size();
+        lastTaken = result == 0 ? kT0 + 40000ULL * i : lastTaken;
     }
     EXPECT_EQ(result, -1);
     EXPECT_LE(written, size_t(BUFSIZ) + 2048 + 1040) << "reported once the stream's buffer is written";
+    // The times are those of frames the file took: none.
+    unsigned long long start = 1;
+    unsigned long long end = 1;
+    file.GetTimeRange(start, end);
+    EXPECT_EQ(start, lastTaken);
+    EXPECT_EQ(end, lastTaken);
     file.Close();
     std::filesystem::remove_all(dir);
 }

@@ -1,7 +1,9 @@
 // Fuzz entry of the AVI reader: opens the input as a file (from memory), reads every frame,
 // seeks and reads again. Each input is tried twice: as it is, and laid over a small valid
-// file so that the mutations reach the index, the time table and the chunks.
+// file so that the mutations reach the index, the time table and the chunks; that file is
+// one of ours or (chosen by the input) one that ffmpeg made, which is also cut.
 #include <cstdint>
+#include <cstdlib>
 #include <cstdio>
 #include <cstring>
 #include <vector>
@@ -12,6 +14,7 @@
 #include <unistd.h>
 
 #include "AviTestSupport.h"
+#include "ForeignFiles.h"
 #include "CVNAVIRecordFile.h"
 #include "VNAviFile.h"
 
@@ -84,7 +87,12 @@ void Repair(const std::vector<uint8_t>& bytes)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static const std::vector<uint8_t> seed = avitest::SeedFile();
+    static const std::vector<uint8_t> ours = avitest::SeedFile();
+    static const std::vector<uint8_t> foreign = rftest::FfmpegFile("avi");
+    if (ours.empty() || foreign.empty()) {
+        std::abort(); // a seed could not be made: the run would prove nothing
+    }
+    const std::vector<uint8_t>& seed = size >= 2 && (data[1] & 8) ? foreign : ours;
     uint64_t seekTime = vn::testmedia::kDefaultFirstTimeUs;
     if (size >= 2) {
         seekTime += uint64_t(data[0]) * 20000;
@@ -102,6 +110,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         if (data[1] & 2) {
             mixed.resize(at + (size % 64) < mixed.size() ? at + (size % 64) : mixed.size());
+        } else if (data[1] & 16) {
+            mixed.resize(mixed.size() - mixed.size() * data[0] / 512); // cut, as a writer killed leaves it
         }
         if (data[1] & 4) {
             Repair(mixed);

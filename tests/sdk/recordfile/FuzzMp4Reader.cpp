@@ -1,7 +1,9 @@
 // The MP4 reader fed arbitrary bytes: open, read every frame, seek. Half the inputs are edits
 // of a small valid file (a byte flipped or a word replaced at an input-chosen place), so the
 // mutations reach the sample tables and the frame index; the rest go in as they are, and some
-// as a sidecar beside an unfinished file.
+// as a sidecar beside an unfinished file. A quarter are an MP4 that ffmpeg made, cut where the
+// input says and edited, some with the input as a sidecar beside it.
+#include <algorithm>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -11,6 +13,8 @@
 
 #include <unistd.h>
 
+#include "CVNMP4RecordFile.h"
+#include "ForeignFiles.h"
 #include "VNFrameHead.h"
 #include "mp4_demuxer.h"
 #include "mp4_muxer.h"
@@ -104,6 +108,39 @@ void Exercise(std::vector<uint8_t>& file, std::vector<uint8_t>* sidecar)
     if (s) std::fclose(s);
 }
 
+// The same bytes as files on disk, opened through the record file: a file with a sidecar is
+// finished in place by the repair, which must leave a file that opens.
+void ExerciseRepair(const std::vector<uint8_t>& file, const std::vector<uint8_t>& sidecar)
+{
+    static const std::string path = "/tmp/vn-mp4-fuzz-repair-" + std::to_string(::getpid()) + ".mp4";
+    for (const auto& [name, bytes] : {std::make_pair(path, &file), std::make_pair(path + ".vnidx", &sidecar)}) {
+        std::FILE* f = std::fopen(name.c_str(), "wb");
+        if (f == nullptr) {
+            return;
+        }
+        std::fwrite(bytes->data(), 1, bytes->size(), f);
+        std::fclose(f);
+    }
+    const bool repaired = CVNMP4RecordFile::Repair(path.c_str()) == 0;
+    CVNMP4RecordFile rf;
+    const int opened = rf.Open(path.c_str(), true, nullptr, false, nullptr);
+    if (repaired && opened != 0) {
+        __builtin_trap(); // a repaired file opens
+    }
+    if (opened == 0) {
+        std::vector<uint8_t> buf(1 << 16);
+        for (int i = 0; i < 16; ++i) {
+            int size = int(buf.size());
+            if (rf.ReadFrame(buf.data(), size) != 0) {
+                break;
+            }
+        }
+    }
+    rf.Close();
+    std::remove(path.c_str());
+    std::remove((path + ".vnidx").c_str());
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -115,7 +152,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (seed.size() < 200) {
         std::abort(); // the seed file could not be written: the run would prove nothing
     }
-    switch (data[0] % 3) {
+    static const std::vector<uint8_t> foreign = rftest::FfmpegFile("mp4");
+    if (foreign.size() < 200) {
+        std::abort();
+    }
+    switch (data[0] % 4) {
     case 0: { // raw bytes
         std::vector<uint8_t> file(data + 1, data + size);
         if (file.empty()) file.push_back(0);
@@ -131,11 +172,34 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         Exercise(file, nullptr);
         break;
     }
+    case 3: { // ffmpeg's file cut at an input-chosen length, then edited like the valid one
+        std::size_t keep = foreign.size();
+        if (size >= 3) {
+            keep = std::max<std::size_t>(1, foreign.size() * (std::size_t(data[1]) << 8 | data[2]) / 65536 + 1);
+        }
+        std::vector<uint8_t> file(foreign.begin(), foreign.begin() + std::min(keep, foreign.size()));
+        for (size_t i = 3; i + 3 <= size && i < 30; i += 3) {
+            const size_t at = (size_t(data[i]) << 8 | data[i + 1]) % file.size();
+            file[at] ^= data[i + 2];
+        }
+        std::vector<uint8_t> sidecar = {'V', 'N', 'I', 'D', 'X', 0, 0, 1};
+        if (size > 30) {
+            sidecar.insert(sidecar.end(), data + 30, data + size);
+        }
+        Exercise(file, size > 30 ? &sidecar : nullptr);
+        if (size > 30 && (data[size - 1] & 1)) {
+            ExerciseRepair(file, sidecar);
+        }
+        break;
+    }
     default: { // an unfinished file (the seed cut) with the input as its sidecar
         std::vector<uint8_t> file(seed.begin(), seed.begin() + std::min<size_t>(seed.size(), 200));
         std::vector<uint8_t> sidecar = {'V', 'N', 'I', 'D', 'X', 0, 0, 1};
         sidecar.insert(sidecar.end(), data + 1, data + size);
         Exercise(file, &sidecar);
+        if (data[size - 1] & 1) {
+            ExerciseRepair(file, sidecar);
+        }
         break;
     }
     }

@@ -13,7 +13,7 @@ vn_add_gtest(sdk_recordfile_mp4_tests
 target_include_directories(sdk_recordfile_mp4_tests PRIVATE ${CMAKE_SOURCE_DIR}/sdk/recordfile/src/mp4)
 vn_add_fuzz_test(sdk_recordfile_mp4_reader_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzMp4Reader.cpp
-  LIBS vn_recordfile RUNS 20000)
+  LIBS vn_recordfile vn_test_media RUNS 20000)
 target_include_directories(sdk_recordfile_mp4_reader_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/sdk/recordfile/src/mp4)
 vn_add_fuzz_test(sdk_recordfile_mp4_config_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzMp4CodecConfig.cpp

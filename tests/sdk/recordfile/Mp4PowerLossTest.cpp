@@ -1,6 +1,6 @@
 // A child process writing an MP4 is killed with SIGKILL at several points: with its sidecar
-// the file reads up to the last key frame flushed and is repaired into a finished file that
-// ffprobe accepts; without the sidecar it stays unreadable (-6).
+// opening the file finishes it in place from the sidecar, up to the last key frame flushed,
+// into a file that ffprobe accepts; without the sidecar it stays unreadable (-6).
 #include <gtest/gtest.h>
 
 #include <csignal>
@@ -99,35 +99,40 @@ TEST(Mp4PowerLoss, SidecarReadsToTheLastFlushedKeyFrameAndRepairs)
         for (std::size_t i = 0; i <= lastKey; ++i) {
             videoCount += frames[i].head()->FrameType != 'A' ? 1 : 0;
         }
-        int rc = 0;
-        const auto back = ReadBack(path, &rc);
-        ASSERT_EQ(rc, 0);
-        ASSERT_EQ(back.size(), lastKey + 1);
-        for (std::size_t i = 0; i < back.size(); ++i) {
-            ASSERT_EQ(back[i], frames[i].bytes()) << i;
-        }
-
         // Without its sidecar the cut file stays unreadable; a foreign mark wins over both.
         const auto cut = ReadAll(path);
+        const auto sidecar = ReadAll(path + ".vnidx");
+        int rc = 0;
         WriteAll(dir.file("alone.mp4"), cut);
         EXPECT_EQ(ReadBack(dir.file("alone.mp4"), &rc).size(), 0u);
         EXPECT_EQ(rc, -6);
         auto foreign = cut;
         std::memcpy(&foreign[40], "IMKH", 4);
         WriteAll(dir.file("imkh.mp4"), foreign);
-        WriteAll(dir.file("imkh.mp4.vnidx"), ReadAll(path + ".vnidx"));
+        WriteAll(dir.file("imkh.mp4.vnidx"), sidecar);
         ReadBack(dir.file("imkh.mp4"), &rc);
         EXPECT_EQ(rc, -5);
+        EXPECT_EQ(ReadAll(dir.file("imkh.mp4")), foreign) << "left as it was";
 
-        ASSERT_EQ(CVNMP4RecordFile::Repair(path.c_str()), 0);
-        EXPECT_FALSE(Exists(path + ".vnidx"));
-        const auto repaired = ReadBack(path, &rc);
+        // Opening the file finishes it in place from its sidecar.
+        const auto back = ReadBack(path, &rc);
         ASSERT_EQ(rc, 0);
-        EXPECT_EQ(repaired, back);
+        ASSERT_EQ(back.size(), lastKey + 1);
+        for (std::size_t i = 0; i < back.size(); ++i) {
+            ASSERT_EQ(back[i], frames[i].bytes()) << i;
+        }
+        EXPECT_FALSE(Exists(path + ".vnidx"));
+        EXPECT_EQ(ReadBack(path, &rc), back);
         const auto v = Probe(path, "v");
         EXPECT_EQ(v.count("codec_name") ? v.at("codec_name") : "", "h264");
         EXPECT_EQ(v.count("nb_frames") ? v.at("nb_frames") : "", std::to_string(videoCount));
         EXPECT_EQ(RunCommand("ffmpeg -v error -i '" + path + "' -f null -").output, "");
+
+        // The repair on its own does the same.
+        WriteAll(dir.file("copy.mp4"), cut);
+        WriteAll(dir.file("copy.mp4.vnidx"), sidecar);
+        ASSERT_EQ(CVNMP4RecordFile::Repair(dir.file("copy.mp4").c_str()), 0);
+        EXPECT_EQ(ReadAll(dir.file("copy.mp4")), ReadAll(path));
     }
     EXPECT_EQ(CVNMP4RecordFile::Repair("/nonexistent/x.mp4"), -1);
 }

@@ -1,5 +1,5 @@
 // The reader: probe codes, frames in file order with block heads and ADTS headers restored,
-// seeking at or before a time, 'V' frames with their key frame, and malformed tables.
+// seeking to the first key frame at or after a time, 'V' frames with their key frame, and malformed tables.
 #include <gtest/gtest.h>
 
 #include "Mp4TestSupport.h"
@@ -110,7 +110,7 @@ TEST(Mp4Reader, InterleavedFramesComeBackWithTheirHeads)
     EXPECT_EQ(Next(d), a[1].bytes());
 }
 
-TEST(Mp4Reader, SeekLandsAtOrBeforeTheTime)
+TEST(Mp4Reader, SeekLandsOnTheFirstKeyFrameAtOrAfterTheTime)
 {
     ScratchDir dir;
     const std::string path = dir.file("seek.mp4");
@@ -127,10 +127,9 @@ TEST(Mp4Reader, SeekLandsAtOrBeforeTheTime)
         uint64_t lands;
     };
     const std::vector<Case> cases = {
-        {kT0 + 15 * 40000, kT0 + 10 * 40000},  // between two key frames: the earlier
+        {kT0 + 15 * 40000, kT0 + 20 * 40000},  // between two key frames: the later
         {kT0 + 10 * 40000, kT0 + 10 * 40000},  // exactly on one
-        {kT0 + 29 * 40000, kT0 + 20 * 40000},  // inside the last GOP
-        {kT0 + 99 * 40000, kT0 + 20 * 40000},  // after the end
+        {kT0 + 10 * 40000 + 1, kT0 + 20 * 40000},
         {kT0 - 1, kT0},                        // before the start: the first
     };
     for (const Case& c : cases) {
@@ -141,6 +140,9 @@ TEST(Mp4Reader, SeekLandsAtOrBeforeTheTime)
         EXPECT_FALSE(DecodeOnly(f));
         EXPECT_EQ(TimeOf(Next(d)), c.lands + 40000); // reading goes on from there
     }
+    // After the last key frame there is nothing to land on; the position stays.
+    EXPECT_EQ(d.SeekByTime(kT0 + 20 * 40000 + 1), -1);
+    EXPECT_EQ(TimeOf(Next(d)), kT0 + 2 * 40000);
     ASSERT_EQ(d.SeekByKeyFrameIndex(2), 0);
     EXPECT_EQ(TimeOf(Next(d)), kT0 + 20 * 40000);
     EXPECT_EQ(d.SeekByKeyFrameIndex(3), -1);
@@ -161,7 +163,7 @@ TEST(Mp4Reader, VFrameSeekDeliversItsKeyFrameAsDecodeOnly)
     ASSERT_EQ(d.GetTimeRange(s, e), 0);
     EXPECT_EQ(s, kT0 + 40000);
     EXPECT_EQ(e, kT0 + 160000);
-    ASSERT_EQ(d.SeekByTime(kT0 + 130000), 0);
+    ASSERT_EQ(d.SeekByTime(kT0 + 90000), 0);
     auto key = Next(d);
     EXPECT_EQ(TimeOf(key), kT0);
     EXPECT_TRUE(DecodeOnly(key));

@@ -299,3 +299,86 @@ TEST(Mp4Writer, MalformedFramesAreRefused)
     EXPECT_EQ(m.close(), 0);
     EXPECT_TRUE(ReadAll(dir.file("bad.mp4")).empty());
 }
+
+namespace {
+
+// Duration in seconds of each track (mdhd duration over time scale), in track order.
+std::vector<double> TrackSeconds(const std::vector<uint8_t>& f)
+{
+    std::vector<double> out;
+    const long moov = FindBox(f, "moov");
+    if (moov < 0) {
+        return out;
+    }
+    const std::size_t end = std::size_t(moov) + Be32(&f[std::size_t(moov)]);
+    std::size_t at = std::size_t(moov) + 8;
+    while (at + 8 <= end) {
+        const std::size_t size = Be32(&f[at]);
+        if (size < 8) {
+            break;
+        }
+        if (std::memcmp(&f[at + 4], "trak", 4) == 0) {
+            const long mdhd = FindBox(f, "mdia/mdhd", at + 8, at + size);
+            if (mdhd >= 0 && f[std::size_t(mdhd) + 8] == 0) {
+                const double scale = Be32(&f[std::size_t(mdhd) + 20]);
+                out.push_back(Be32(&f[std::size_t(mdhd) + 24]) / scale);
+            }
+        }
+        at += size;
+    }
+    return out;
+}
+
+} // namespace
+
+TEST(Mp4Writer, AnHourOfVideoLastsAsLongAsItsSound)
+{
+    // Frame gaps of whole microseconds that do not divide a second: rounding each sample's
+    // duration on its own would lose up to a second an hour.
+    struct Case {
+        const char* name;
+        uint64_t gapUs;   // 33333 or 83333, every third gap one microsecond longer
+        uint32_t perHour; // frames in an hour
+    };
+    for (const Case c : {Case{"30 fps", 33333, 108000}, Case{"12 fps", 83333, 43200}}) {
+        SCOPED_TRACE(c.name);
+        ScratchDir dir;
+        const std::string path = dir.file("hour.mp4");
+        mp4_muxer m;
+        ASSERT_EQ(m.open(path.c_str()), 0);
+        const auto key = H264Key(60);
+        const auto slice = H264Slice(20);
+        const std::vector<uint8_t> sound(320, 0xD5);
+        uint64_t video = kT0;
+        uint64_t audio = kT0;
+        uint32_t no = 0;
+        const uint64_t end = kT0 + 3600ULL * 1000000;
+        while (video < end || audio < end) {
+            if (video <= audio && video < end) {
+                const bool isKey = no % 30 == 0;
+                const auto& p = isKey ? key : slice;
+                auto f = MakeVideoFrame(isKey ? 'I' : 'P', 2, no + 1, video, 320, 240, p.data(), p.size());
+                ASSERT_EQ(m.WriteFrame(f.data(), int(f.size())), 0);
+                ++no;
+                video += c.gapUs + (no % 3 == 0 ? 1 : 0);
+            } else {
+                auto f = MakeAudioFrame(1, 1, audio, sound.data(), sound.size(), 320);
+                ASSERT_EQ(m.WriteFrame(f.data(), int(f.size())), 0);
+                audio += 40000;
+            }
+        }
+        ASSERT_EQ(no, c.perHour);
+        ASSERT_EQ(m.close(), 0);
+        const auto seconds = TrackSeconds(ReadAll(path));
+        ASSERT_EQ(seconds.size(), 2u);
+        EXPECT_NEAR(seconds[0], seconds[1], c.gapUs / 1e6) << "video against sound: within one frame";
+        EXPECT_NEAR(seconds[0], 3600.0, c.gapUs / 1e6);
+        // The same seen by ffprobe (from the movie box alone: no frame is counted).
+        const auto probed =
+            RunCommand("ffprobe -v quiet -show_entries stream=duration -of csv=p=0 '" + path + "' 2>/dev/null");
+        double v = 0;
+        double a = 0;
+        ASSERT_EQ(std::sscanf(probed.output.c_str(), "%lf %lf", &v, &a), 2) << probed.output;
+        EXPECT_NEAR(v, a, c.gapUs / 1e6) << v << " against " << a;
+    }
+}

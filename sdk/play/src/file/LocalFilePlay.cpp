@@ -522,8 +522,10 @@ void CLocalFilePlay::ConvertLoop()
             ++nextReport;
         }
     }
-    // Finishing the target (index, trailer) can fail too: only a finished file is 100.
+    // Finishing the target (index, trailer) can fail too: only a finished file is 100, and
+    // a target that holds no frame (nothing in the source that it could take) is no result.
     const bool closed = m_target->Close() == 0;
+    failed = failed || (sourceEnded && m_target->FramesWritten() == 0);
     m_target.reset();
     {
         std::lock_guard<std::mutex> lock(m_fileMutex);

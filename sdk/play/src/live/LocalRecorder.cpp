@@ -114,13 +114,13 @@ int CLocalRecorder::Start(const StartParams& params)
     return 0;
 }
 
-void CLocalRecorder::Stop(unsigned long long& start, unsigned long long& end)
+void CLocalRecorder::Stop(unsigned long long& start, unsigned long long& end, Events* events)
 {
     if (m_recording) {
         if (m_file != nullptr) {
-            // Read before closing: a closed MP4 writer no longer knows its times.
+            CloseFile(events);
+            // Read after closing: frames that never reached the disk are not counted.
             m_file->GetTimeRange(start, end);
-            m_file->Close();
             m_file.reset();
         }
         m_recording = false;
@@ -131,6 +131,20 @@ void CLocalRecorder::Stop(unsigned long long& start, unsigned long long& end)
     m_currentPath.clear();
     m_coverTemplate.clear();
     m_pendingCover.clear();
+}
+
+void CLocalRecorder::CloseFile(Events* events)
+{
+    // A file that cannot be finished (index, trailer) lost what it was still to hold.
+    if (m_file->Close() != 0) {
+        ++events->writeFailed;
+    }
+}
+
+void CLocalRecorder::Replace(std::unique_ptr<CBaseRecordFile> next, Events* events)
+{
+    CloseFile(events);
+    m_file = std::move(next);
 }
 
 int CLocalRecorder::Switch(const char* path, int value)
@@ -188,7 +202,7 @@ bool CLocalRecorder::SwitchIfPending(Events* events)
         ++events->createFailed; // the old file goes on; the switch is tried again
         return false;
     }
-    m_file = std::move(next); // closes the old file
+    Replace(std::move(next), events);
     m_bytesWritten = 0;
     m_currentPath = m_switchPath;
     m_switchPending = false;
@@ -218,7 +232,7 @@ bool CLocalRecorder::RollOverIfDue(const __VN_FRAME_S__* frame, Events* events)
         ++events->createFailed;
         return false;
     }
-    m_file = std::move(next);
+    Replace(std::move(next), events);
     m_bytesWritten = 0;
     m_firstFrameOfFile = true;
     m_pendingCover = RollOverName(m_coverTemplate, frame->TimeStamp);

@@ -57,8 +57,9 @@ public:
     // 0 when a recording runs afterwards (a running one only takes the new limits), -1 for a
     // path without '.', a file that does not open, or a negative size limit.
     int Start(const StartParams& params);
-    // Closes the file and gives its first and last times; 0 and 0 without a file.
-    void Stop(unsigned long long& start, unsigned long long& end);
+    // Closes the file and gives the first and last times of the frames it holds; 0 and 0
+    // without a file. A close that fails is counted as a failed write.
+    void Stop(unsigned long long& start, unsigned long long& end, Events* events);
     // The file changes to `path` at the next key frame; -1 while a switch is pending, or for a
     // path without '.' (no file could ever be made from it).
     int Switch(const char* path, int value);
@@ -90,6 +91,9 @@ private:
     // A record file of the path's format opened for writing, or null.
     std::unique_ptr<CBaseRecordFile> OpenFile(const std::string& path, bool withBackup) const;
     int WriteOne(const __VN_FRAME_S__* frame, Events* events);
+    void CloseFile(Events* events);
+    // Closes the current file and goes on in `next`.
+    void Replace(std::unique_ptr<CBaseRecordFile> next, Events* events);
     bool SwitchIfPending(Events* events);
     bool RollOverIfDue(const __VN_FRAME_S__* frame, Events* events);
     void FirstKeyFrame(const __VN_FRAME_S__* frame, const __VN_FRAME_S__* keptKey, Events* events);

@@ -1089,11 +1089,15 @@ int CNetStreamPlay::StartlocalrecordFileEx(VNFILE_INFO_EX* info)
 
 int CNetStreamPlay::StopLocalRecord(unsigned long long& start, unsigned long long& end)
 {
-    std::lock_guard<std::mutex> lock(m_queueMutex);
-    if (m_recorder.Recording() && !m_playing) {
-        m_queue.Clear(); // nothing will take these frames any more
+    CLocalRecorder::Events recorded;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        if (m_recorder.Recording() && !m_playing) {
+            m_queue.Clear(); // nothing will take these frames any more
+        }
+        m_recorder.Stop(start, end, &recorded);
     }
-    m_recorder.Stop(start, end);
+    DeliverRecordEvents(&recorded);
     return 0;
 }
 

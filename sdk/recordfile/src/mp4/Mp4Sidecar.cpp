@@ -2,6 +2,8 @@
 
 #include <cstring>
 
+#include <sys/file.h>
+
 #include "VNFrameHead.h"
 #include "mp4_muxer.h"
 
@@ -34,7 +36,10 @@ bool Mp4Sidecar::open(const std::string& mp4Path)
     if (m_file == nullptr) {
         return false;
     }
-    m_pending.assign(kMagic, kMagic + 8);
+    // Held while the recording runs: a repair never touches a file that is still written.
+    ::flock(::fileno(m_file), LOCK_EX | LOCK_NB);
+    m_headWritten = false;
+    m_pending.clear();
     return true;
 }
 
@@ -51,15 +56,24 @@ void Mp4Sidecar::add(const uint8_t* record, uint64_t offset, uint32_t size, int 
     m_pending[at + 60] = uint8_t(kind);
 }
 
-bool Mp4Sidecar::flush()
+bool Mp4Sidecar::flush(uint64_t end)
 {
     if (m_file == nullptr) {
         return false;
     }
     bool ok = true;
-    if (!m_pending.empty()) {
-        ok = std::fwrite(m_pending.data(), 1, m_pending.size(), m_file) == m_pending.size();
-        m_pending.clear();
+    if (!m_headWritten) {
+        m_headWritten = std::fwrite(kMagic, 1, sizeof kMagic, m_file) == sizeof kMagic;
+        ok = m_headWritten;
+    }
+    std::size_t n = 0;
+    while (n + kEntrySize <= m_pending.size()
+           && GetLe(&m_pending[n + 48], 8) + GetLe(&m_pending[n + 56], 4) <= end) {
+        n += kEntrySize;
+    }
+    if (ok && n > 0) {
+        ok = std::fwrite(m_pending.data(), 1, n, m_file) == n;
+        m_pending.erase(m_pending.begin(), m_pending.begin() + std::ptrdiff_t(n));
     }
     return std::fflush(m_file) == 0 && ok;
 }
@@ -125,14 +139,23 @@ int Mp4RepairFile(const char* path)
     ::fseeko(f, 0, SEEK_END);
     const off_t size = ::ftello(f);
     std::fclose(f);
+    const std::string sidecarPath = Mp4Sidecar::PathFor(path);
+    std::FILE* sidecar = std::fopen(sidecarPath.c_str(), "rb");
+    if (sidecar == nullptr) {
+        return -1;
+    }
+    // A writer still at work holds the sidecar locked.
     std::vector<Mp4SidecarEntry> entries;
-    if (size < 0 || !Mp4Sidecar::Load(path, uint64_t(size), entries) || entries.empty()) {
-        return -1;
+    const bool usable = ::flock(::fileno(sidecar), LOCK_EX | LOCK_NB) == 0 && size >= 0
+                        && Mp4Sidecar::Load(sidecar, uint64_t(size), entries) && !entries.empty();
+    int rc = -1;
+    if (usable) {
+        mp4_muxer muxer;
+        if (muxer.resume(path, entries) == 0) {
+            std::remove(sidecarPath.c_str());
+            rc = 0;
+        }
     }
-    mp4_muxer muxer;
-    if (muxer.resume(path, entries) != 0) {
-        return -1;
-    }
-    std::remove(Mp4Sidecar::PathFor(path).c_str());
-    return 0;
+    std::fclose(sidecar);
+    return rc;
 }

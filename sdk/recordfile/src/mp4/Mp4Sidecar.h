@@ -33,8 +33,9 @@ public:
 
     bool open(const std::string& mp4Path);
     void add(const uint8_t* record, uint64_t offset, uint32_t size, int kind);
-    // Appends the entries added since the last flush and flushes the stream.
-    bool flush();
+    // Appends the entries added since the last flush whose samples end at or before `end`
+    // (the bytes known to be in the MP4 file), in order, and flushes the stream.
+    bool flush(uint64_t end);
     // Closes; removes the file when `remove` is set.
     void close(bool remove);
     bool isOpen() const { return m_file != nullptr; }
@@ -48,6 +49,7 @@ private:
     std::FILE* m_file = nullptr;
     std::string m_path;
     std::vector<uint8_t> m_pending;
+    bool m_headWritten = false;
 };
 
 // Finishes an MP4 that was cut off while being written, from its sidecar: the file is cut

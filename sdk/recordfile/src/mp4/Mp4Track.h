@@ -39,6 +39,11 @@ struct Mp4Track {
     std::vector<uint8_t> records; // 48 bytes per sample
     uint64_t lastTime = 0;
     bool haveLast = false;
+    // Sample durations are differences of the rounded running time, so that rounding never
+    // adds up over a long recording.
+    int64_t elapsedUs = 0;
+    uint64_t elapsedUnits = 0;
+    int64_t lastGapUs = 0;
 
     uint64_t duration() const
     {

@@ -53,25 +53,7 @@ mp4_demuxer::~mp4_demuxer() { close(); }
 
 int mp4_demuxer::close()
 {
-    if (m_root) {
-        m_root->delete_child_atom();
-        m_root.reset();
-    }
-    m_traks.clear();
-    m_index.clear();
-    m_haveIndex = false;
-    m_video = nullptr;
-    m_audio = nullptr;
-    m_sidecarVideo.reset();
-    m_sidecarAudio.reset();
-    m_order.clear();
-    m_videoSlot.clear();
-    m_keys.clear();
-    m_next = 0;
-    m_pending = false;
-    m_markDone = true;
-    m_fromSidecar = false;
-    m_streamPos = UINT64_MAX;
+    resetTables();
     m_fileSize = 0;
     m_file.close();
     return 0;
@@ -120,12 +102,24 @@ int mp4_demuxer::openStreams(std::FILE* sidecar, const std::string& sidecarPath)
     }
     m_fileSize = uint64_t(size);
     const int probe = get_mp4_file_type();
-    if (probe == -6 && loadSidecar(sidecar, sidecarPath) == 0) {
-        return do_after_read_all();
-    }
-    if (probe != 0) {
+    if (probe == -5) {
         return probe;
     }
+    // A finished file is read from its boxes. When they do not read (a close cut off in its
+    // frame index, a file never finished), the sidecar left by the writer lists the samples.
+    if (probe == 0 && readBoxes() == 0) {
+        return 0;
+    }
+    resetTables();
+    if (loadSidecar(sidecar, sidecarPath) == 0 && do_after_read_all() == 0) {
+        return 0;
+    }
+    resetTables();
+    return probe == 0 ? -1 : probe;
+}
+
+int mp4_demuxer::readBoxes()
+{
     m_root = std::make_unique<atom_basic>(nullptr);
     if (read_atom_tag(m_root.get(), 0, m_fileSize, nullptr, 0) != 0) {
         return -1;
@@ -136,6 +130,29 @@ int mp4_demuxer::openStreams(std::FILE* sidecar, const std::string& sidecarPath)
         }
     }
     return do_after_read_all();
+}
+
+void mp4_demuxer::resetTables()
+{
+    if (m_root) {
+        m_root->delete_child_atom();
+        m_root.reset();
+    }
+    m_traks.clear();
+    m_index.clear();
+    m_haveIndex = false;
+    m_video = nullptr;
+    m_audio = nullptr;
+    m_sidecarVideo.reset();
+    m_sidecarAudio.reset();
+    m_order.clear();
+    m_videoSlot.clear();
+    m_keys.clear();
+    m_next = 0;
+    m_pending = false;
+    m_markDone = true;
+    m_fromSidecar = false;
+    m_streamPos = UINT64_MAX;
 }
 
 bool mp4_demuxer::readAt(uint64_t offset, void* buffer, std::size_t length)
@@ -583,20 +600,13 @@ int mp4_demuxer::SeekByTime(uint64_t time)
     }
     const KeyEntry* target = nullptr;
     for (const KeyEntry& k : m_keys) {
-        if (k.skip) {
-            continue;
-        }
-        if (int64_t(k.time) <= int64_t(time)) {
+        if (!k.skip && int64_t(k.time) >= int64_t(time)) {
             target = &k;
-        } else {
-            if (target == nullptr) {
-                target = &k; // a time before the first key frame lands on the first
-            }
             break;
         }
     }
     if (target == nullptr) {
-        return -1;
+        return -1; // after the last key frame
     }
     if (!target->hasReference || target->reference == target->sample) {
         m_next = m_videoSlot[target->sample];

@@ -5,8 +5,8 @@
 // in file order, with seeking by time and by key frame. Sample positions and sizes come from
 // the sample tables, every frame head from the private frame index; a file without the index
 // is refused. Before parsing, the probe refuses a file of the other maker's format (-5) and
-// an unfinished or foreign file (-6) - unless an unfinished file still has its sidecar, whose
-// samples are then read.
+// an unfinished or foreign file (-6). A file whose boxes do not read (never finished, or cut
+// while being finished) is read from its sidecar when the writer left one.
 //
 // Every size, count and offset read from the file is checked against the file with 64-bit
 // sums; nothing is allocated by a count that the file's own bytes do not back.
@@ -38,8 +38,8 @@ public:
     // Delivers the next frame into `frame` (at most `capacity` bytes); `size` becomes its
     // total length. 0, or -1 at the end or when the frame does not fit (nothing consumed).
     int ReadFrame(void* frame, int& size, int capacity);
-    // Lands on the last key frame ('I' or 'V') stamped at or before `time` (the first one when
-    // the time is earlier); a 'V' frame is preceded by its 'I' frame marked DecodeOnly.
+    // Lands on the first key frame ('I' or 'V') stamped at or after `time`; -1 when there is
+    // none. A 'V' frame is preceded by its 'I' frame marked DecodeOnly.
     int SeekByTime(uint64_t time);
     int SeekByKeyFrameIndex(int index);
     int GetKeyFrameCount() const;
@@ -63,6 +63,8 @@ private:
     };
 
     int openStreams(std::FILE* sidecar, const std::string& sidecarPath);
+    int readBoxes();
+    void resetTables();
     int read_atom_tag(atom_basic* parent, uint64_t start, uint64_t available, TrakTables* track, int depth);
     int read_table(const char* type, uint64_t payloadAt, uint64_t payloadSize, TrakTables* track);
     int build_chunks_read(TrakTables& t);

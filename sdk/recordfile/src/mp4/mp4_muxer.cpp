@@ -27,14 +27,17 @@ int FoldVideoCodec(int code)
 
 bool HasAdtsSync(const uint8_t* p, std::size_t n) { return n >= 7 && p[0] == 0xFF && (p[1] & 0xF0) == 0xF0; }
 
-// Sample duration for a gap between two frames: jumps over 3 s count as 40 ms.
-int64_t GapUnits(uint64_t last, uint64_t now, uint32_t timeScale)
+// The gap between two frames of a track: jumps over 3 s count as 40 ms.
+int64_t GapUs(uint64_t last, uint64_t now)
 {
-    int64_t gap = int64_t(now - last);
-    if (gap > 3000000 || gap < -3000000) {
-        gap = 40000;
-    }
-    return gap * int64_t(timeScale) / 1000000;
+    const int64_t gap = int64_t(now - last);
+    return gap > 3000000 || gap < -3000000 ? 40000 : gap;
+}
+
+// Microseconds in time-scale units, rounded to the nearest.
+uint64_t RoundedUnits(int64_t us, uint32_t timeScale)
+{
+    return uint64_t((static_cast<unsigned __int128>(uint64_t(us)) * timeScale + 500000) / 1000000);
 }
 
 } // namespace
@@ -115,12 +118,16 @@ bool mp4_muxer::build_root_atom()
 void mp4_muxer::note_sample(Mp4Track& t, uint64_t offset, uint32_t size, uint64_t time, bool key, const uint8_t* record)
 {
     if (t.haveLast && !t.samples.empty()) {
-        // The previous sample lasts until this one.
-        int64_t d = GapUnits(t.lastTime, time, t.timeScale);
-        if (d < 0) {
-            d = t.samples.size() >= 2 ? int64_t(t.samples[t.samples.size() - 2].duration) : 0;
+        // The previous sample lasts until this one; a step back repeats the gap before it.
+        int64_t gap = GapUs(t.lastTime, time);
+        if (gap < 0) {
+            gap = t.lastGapUs;
         }
-        t.samples.back().duration = uint64_t(d);
+        t.lastGapUs = gap;
+        t.elapsedUs += gap;
+        const uint64_t units = RoundedUnits(t.elapsedUs, t.timeScale);
+        t.samples.back().duration = units - t.elapsedUnits;
+        t.elapsedUnits = units;
     }
     t.lastTime = time;
     t.haveLast = true;
@@ -140,15 +147,15 @@ int mp4_muxer::WriteFrame(const void* frame, int size)
     if (!m_file.isOpen() || !vn::IsWellFormedFrame(frame, size < 0 ? 0 : std::size_t(size))) {
         return -1;
     }
-    if (m_failed) {
-        return -1;
-    }
     __VN_FRAME_S__ head;
     std::memcpy(&head, frame, sizeof head);
     const uint8_t* payload = static_cast<const uint8_t*>(frame) + VN_FRAME_HEAD_SIZE;
     std::size_t length = head.FrameSize;
     if (length == 0) {
         return 0; // a control frame carries no media
+    }
+    if (m_videoWaitsForKey && head.FrameType != VN_FRAME_A && head.FrameType != VN_FRAME_I) {
+        return -1; // it refers to a picture that is not in the file
     }
     const bool nal = head.FrameType != VN_FRAME_A && IsNalCodec(head.EncodeType);
     if (nal) {
@@ -228,48 +235,53 @@ int mp4_muxer::WriteFrame(const void* frame, int size)
             written = length == 0 ? 0 : m_file.write(payload, length);
         }
     }
-    if (written < 0) {
-        written = 0;
+    bool ok = written >= 0 && uint64_t(written) == expected && !m_file.failed();
+    // A key frame goes to the disk at once, so that the sidecar never lists bytes that are
+    // not in the file.
+    if (ok && key) {
+        ok = m_file.flush() == 0;
     }
-    if (written > 0 || expected == 0) {
-        note_sample(*track, uint64_t(offset), uint32_t(written), head.TimeStamp, key, record);
-        m_sidecar.add(record, uint64_t(offset), uint32_t(written), track->kind);
-    }
-    if (uint64_t(written) != expected || m_file.failed()) {
-        m_failed = true;
+    if (!ok) {
+        // The torn sample leaves the file again; what was buffered before it stays and goes
+        // out with a later write. Video goes on at the next key frame.
+        m_file.rollback(offset);
+        if (track->kind == VN_TRAK_VIDEO) {
+            m_videoWaitsForKey = true;
+        }
         return -1;
     }
     if (key) {
-        // The sidecar only lists samples that are in the file.
-        if (m_file.flush() != 0) {
-            m_failed = true;
-            return -1;
-        }
-        m_sidecar.flush();
+        m_videoWaitsForKey = false;
+    }
+    note_sample(*track, uint64_t(offset), uint32_t(written), head.TimeStamp, key, record);
+    m_sidecar.add(record, uint64_t(offset), uint32_t(written), track->kind);
+    if (key) {
+        m_sidecar.flush(uint64_t(m_file.committed()));
     }
     return 0;
 }
 
-void mp4_muxer::trim_to_committed(Mp4Track& t)
+uint64_t mp4_muxer::trim_to(uint64_t end)
 {
-    const uint64_t end = uint64_t(m_file.committed());
-    std::size_t keep = t.samples.size();
-    while (keep > 0 && t.samples[keep - 1].offset + t.samples[keep - 1].size > end) {
-        Mp4Sample& s = t.samples[keep - 1];
-        if (s.offset < end) {
-            s.size = uint32_t(end - s.offset);
-            break;
+    uint64_t kept = m_prologueAt + 16;
+    for (Mp4Track* t : m_order) {
+        std::size_t keep = t->samples.size();
+        while (keep > 0 && t->samples[keep - 1].offset + t->samples[keep - 1].size > end) {
+            --keep;
         }
-        --keep;
-    }
-    if (keep < t.samples.size()) {
-        t.hasKeyframes = 0;
-        t.samples.resize(keep);
-        for (const auto& s : t.samples) {
-            t.hasKeyframes += s.key ? 1 : 0;
+        if (keep < t->samples.size()) {
+            t->samples.resize(keep);
+            t->records.resize(keep * kMp4RecordSize);
+            t->hasKeyframes = 0;
+            for (const auto& s : t->samples) {
+                t->hasKeyframes += s.key ? 1 : 0;
+            }
         }
-        t.records.resize(keep * kMp4RecordSize);
+        if (keep > 0) {
+            kept = std::max(kept, t->samples[keep - 1].offset + t->samples[keep - 1].size);
+        }
     }
+    return kept;
 }
 
 bool mp4_muxer::write_free_tag()
@@ -309,50 +321,60 @@ bool mp4_muxer::write_free_tag()
 int mp4_muxer::close()
 {
     int result = 0;
+    m_lastTime = 0;
     if (m_root) {
-        m_file.flush();
+        bool ok = true;
+        if (!m_resuming) {
+            // Only whole samples that are in the file are listed; a torn one is cut off.
+            if (m_file.flush() != 0) {
+                m_file.discardBuffer();
+                ok = false;
+            }
+            const uint64_t end = trim_to(uint64_t(m_file.committed()));
+            ok = m_file.rollback(int64_t(end)) == 0 && ok;
+            // From here on the sidecar lists every sample, until the frame index is written.
+            m_sidecar.flush(end);
+        }
         uint64_t total = 0;
         std::vector<const Mp4Track*> order;
         for (Mp4Track* t : m_order) {
-            if (!m_resuming) {
-                trim_to_committed(*t);
-            }
             if (t->samples.size() >= 2) {
                 t->samples.back().duration = t->samples[t->samples.size() - 2].duration;
             } else if (!t->samples.empty()) {
                 t->samples.back().duration = 0;
             }
+            if (!t->records.empty()) {
+                __VN_FRAME_S__ h;
+                std::memcpy(&h, &t->records[t->records.size() - kMp4RecordSize], sizeof h);
+                m_lastTime = std::max<uint64_t>(m_lastTime, h.TimeStamp);
+            }
             Mp4Boxes::BuildChunks(*t);
             total += t->totalBytes();
             order.push_back(t);
         }
-        // The movie box goes after the last byte that is really in the file.
-        if (!m_resuming) {
-            m_file.fseek(m_file.committed(), SEEK_SET);
-        }
         std::unique_ptr<atom_basic> moov = Mp4Boxes::Moov(order, m_nextTrackId);
         moov->update_size();
         atom_basic* movie = m_root->add_child(std::move(moov));
-        bool ok = movie->write_to_file(m_file);
+        bool finished = movie->write_to_file(m_file);
         const int64_t end = m_file.ftell();
         uint32_t at = 0;
         const std::vector<uint8_t> patch = Mp4Boxes::MdatSizePatch(total, &at);
-        ok = m_file.fseek(int64_t(m_prologueAt + at), SEEK_SET) == 0 && ok;
-        ok = m_file.write(patch.data(), patch.size()) == int64_t(patch.size()) && ok;
-        ok = m_file.fseek(end, SEEK_SET) == 0 && ok;
-        ok = write_free_tag() && ok;
-        ok = m_file.flush() == 0 && ok;
-        ok = ok && !m_file.failed();
-        result = ok ? 0 : -1;
-        if (!ok) {
-            // Keep the sidecar complete so that the repair can still finish the file.
-            m_sidecar.flush();
-        }
-        m_sidecar.close(ok);
+        finished = m_file.fseek(int64_t(m_prologueAt + at), SEEK_SET) == 0 && finished;
+        finished = m_file.write(patch.data(), patch.size()) == int64_t(patch.size()) && finished;
+        finished = m_file.fseek(end, SEEK_SET) == 0 && finished;
+        finished = write_free_tag() && finished;
+        finished = m_file.flush() == 0 && finished;
+        finished = finished && !m_file.failed();
+        result = ok && finished ? 0 : -1;
+        // The sidecar goes only once the frame index is in the file: until then it is what
+        // reads and repairs the file.
+        m_sidecar.close(finished);
     } else {
         m_sidecar.close(true);
     }
-    m_file.close();
+    if (m_file.close() != 0) {
+        result = -1;
+    }
     reset();
     return result;
 }
@@ -374,7 +396,7 @@ void mp4_muxer::reset()
     m_g726Bits = 0;
     m_pcm.clear();
     m_pcm.shrink_to_fit();
-    m_failed = false;
+    m_videoWaitsForKey = false;
     m_resuming = false;
 }
 
@@ -385,7 +407,7 @@ int mp4_muxer::resume(const char* path, const std::vector<Mp4SidecarEntry>& entr
         return -1;
     }
     const uint64_t end = entries.back().offset + entries.back().size;
-    if (::truncate(path, off_t(end)) != 0 || m_file.openForUpdate(path) != 0) {
+    if (m_file.openForUpdate(path) != 0) {
         return -1;
     }
     uint8_t head[48] = {};
@@ -395,6 +417,12 @@ int mp4_muxer::resume(const char* path, const std::vector<Mp4SidecarEntry>& entr
     if ((ftypSize != 28 && ftypSize != 32) || have < int64_t(ftypSize) + 16 || std::memcmp(head + 4, "ftyp", 4) != 0
         || std::memcmp(head + ftypSize + 4, "free", 4) != 0 || std::memcmp(head + ftypSize + 12, "mdat", 4) != 0
         || entries.front().offset < ftypSize + 16) {
+        m_file.close();
+        return -1;
+    }
+    // Only now that the file is known for ours: whatever follows the last listed sample (a
+    // torn sample, a movie box or frame index cut short) goes.
+    if (m_file.rollback(int64_t(end)) != 0) {
         m_file.close();
         return -1;
     }

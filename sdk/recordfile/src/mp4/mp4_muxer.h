@@ -7,8 +7,9 @@
 // index ("free" box holding every frame's head), which the reader needs.
 //
 // Each sample lasts until the next sample of its track; the last one takes the duration of
-// the one before. A refused write makes WriteFrame answer -1, and the sample tables record
-// only the bytes that reached the file. While writing, a sidecar "<path>.vnidx" lists the
+// the one before. A refused write makes WriteFrame answer -1 and cuts the torn sample off
+// again; recording goes on, the video from its next key frame. The sample tables list only
+// whole samples that reached the file. While writing, a sidecar "<path>.vnidx" lists the
 // samples on disk so that a recording cut off by a power loss can still be read and repaired.
 
 #include <cstdint>
@@ -35,8 +36,11 @@ public:
     // One frame (head and payload within `size` bytes). 0, or -1 when the frame is malformed
     // or the file refused its bytes.
     int WriteFrame(const void* frame, int size);
-    // Finishes the file; 0, or -1 when the file refused bytes.
+    // Finishes the file; 0, or -1 when the file refused bytes (frames accepted before may then
+    // be missing, and the sidecar stays when the frame index is not complete).
     int close();
+    // The latest TimeStamp among the samples the last close() kept; 0 when none.
+    uint64_t lastClosedTime() const { return m_lastTime; }
 
     // Rebuilds the state of a cut-off recording from its sidecar entries and finishes the
     // file (used by the repair). 0 or -1.
@@ -50,7 +54,8 @@ private:
     void add_audio_track(uint32_t timeScale, uint32_t channels, uint32_t bits, int codec);
     bool build_root_atom();
     void note_sample(Mp4Track& t, uint64_t offset, uint32_t size, uint64_t time, bool key, const uint8_t* record);
-    void trim_to_committed(Mp4Track& t);
+    // Drops the samples that do not lie wholly before `end`; returns where the kept ones end.
+    uint64_t trim_to(uint64_t end);
     bool write_free_tag();
     void reset();
 
@@ -69,8 +74,9 @@ private:
     std::vector<uint8_t> m_scratch;
     std::vector<std::pair<std::size_t, std::size_t>> m_units; // of the frame being written
     Mp4Sidecar m_sidecar;
-    bool m_failed = false;
+    bool m_videoWaitsForKey = false;
     bool m_resuming = false;
+    uint64_t m_lastTime = 0;
 };
 
 #endif

@@ -3,6 +3,8 @@
 #include <cerrno>
 #include <cstring>
 
+#include <unistd.h>
+
 namespace {
 int OpenError(int err)
 {
@@ -57,7 +59,9 @@ int mp4file::openForUpdate(const char* path)
     std::setvbuf(m_file, nullptr, _IONBF, 0);
     m_readMode = false;
     m_streamPos = 0;
-    m_committed = 0;
+    // Everything already in the file counts as taken.
+    m_committed = ::fseeko(m_file, 0, SEEK_END) == 0 ? int64_t(::ftello(m_file)) : 0;
+    ::fseeko(m_file, 0, SEEK_SET);
     m_failed = false;
     return 0;
 }
@@ -86,14 +90,17 @@ bool mp4file::flushBuffer()
     if (m_streamPos > m_committed) {
         m_committed = m_streamPos;
     }
-    const bool ok = n == m_buffer.size();
-    if (!ok) {
-        m_failed = true;
-        // The stream's position after a partial write is what it took; keep ours in step.
-        std::fseek(m_file, long(m_streamPos), SEEK_SET);
+    if (n == m_buffer.size()) {
+        m_buffer.clear();
+        return true;
     }
-    m_buffer.clear();
-    return ok;
+    // What the stream refused stays buffered for a later write; the stream's position after
+    // a partial write is what it took, keep ours in step.
+    m_failed = true;
+    std::clearerr(m_file);
+    ::fseeko(m_file, off_t(m_streamPos), SEEK_SET);
+    m_buffer.erase(m_buffer.begin(), m_buffer.begin() + std::ptrdiff_t(n));
+    return false;
 }
 
 int64_t mp4file::write(const void* data, std::size_t length)
@@ -114,12 +121,40 @@ int64_t mp4file::write(const void* data, std::size_t length)
         }
         if (n != length) {
             m_failed = true;
+            std::clearerr(m_file);
         }
         return int64_t(n);
     }
     const auto* p = static_cast<const uint8_t*>(data);
     m_buffer.insert(m_buffer.end(), p, p + length);
     return int64_t(length);
+}
+
+int mp4file::rollback(int64_t offset)
+{
+    if (m_file == nullptr || m_readMode || offset < 0) {
+        return -1;
+    }
+    m_failed = false;
+    if (offset >= m_streamPos && uint64_t(offset - m_streamPos) <= m_buffer.size()) {
+        m_buffer.resize(std::size_t(offset - m_streamPos));
+        return 0;
+    }
+    // Part of what goes is already in the file: cut it there.
+    m_buffer.clear();
+    const int fd = ::fileno(m_file);
+    int rc = 0;
+    if (fd >= 0 && m_committed > offset && ::ftruncate(fd, off_t(offset)) != 0) {
+        rc = -1;
+    }
+    if (::fseeko(m_file, off_t(offset), SEEK_SET) != 0) {
+        rc = -1;
+    }
+    m_streamPos = offset;
+    if (m_committed > offset) {
+        m_committed = offset;
+    }
+    return rc;
 }
 
 int mp4file::read(void* buffer, std::size_t length)
@@ -149,8 +184,10 @@ int mp4file::fseek(int64_t offset, int whence)
     if (m_file == nullptr) {
         return -2;
     }
-    if (!m_buffer.empty()) {
-        flushBuffer();
+    // Bytes the stream refused cannot wait for a later write once the position moves: they
+    // would land at the new one. They are lost, and failed() says so.
+    if (!m_buffer.empty() && !flushBuffer()) {
+        m_buffer.clear();
     }
     if (::fseeko(m_file, off_t(offset), whence) != 0) {
         return -1;

@@ -7,7 +7,8 @@
 //
 // Unlike a bare stdio stream, a refused write is remembered: failed() turns true and
 // committed() tells how many bytes the stream really took, so that the writer can record
-// only the bytes that are in the file.
+// only the bytes that are in the file. Bytes the stream refused stay buffered and go out with
+// a later write; rollback() cuts a torn sample off again, in the buffer or in the file.
 
 #include <cstdint>
 #include <cstdio>
@@ -40,6 +41,12 @@ public:
     // Size of the file; leaves the position at 0.
     int64_t size();
     int flush();
+    // Forgets every byte from `offset` on (buffered or already in the file, which is cut
+    // there) and goes on writing at `offset`; clears failed(). 0, or -1 when the file could
+    // not be cut.
+    int rollback(int64_t offset);
+    // Drops the buffered bytes that the stream did not take.
+    void discardBuffer() { m_buffer.clear(); }
     int close();
 
     bool isOpen() const { return m_file != nullptr; }

@@ -72,6 +72,20 @@ std::vector<Frame> ReadBack(const std::string& path)
     return frames;
 }
 
+// A conversion that starts, then ends with -1 and never with 100.
+void ExpectConversionFails(const std::string& source, const std::string& target)
+{
+    CLocalFilePlay play;
+    Progress progress;
+    ASSERT_EQ(play.PlayConvertFileStart(source.c_str(), target.c_str(), &progress, &Progress::Callback), 0);
+    ASSERT_TRUE(progress.done.Wait(20000));
+    play.PlayConvertFileStop();
+    const auto reports = progress.Snapshot();
+    ASSERT_FALSE(reports.empty());
+    EXPECT_EQ(reports.back(), -1);
+    EXPECT_EQ(std::count(reports.begin(), reports.end(), 100), 0);
+}
+
 class LocalFileConvertTest : public ::testing::Test {
 protected:
     void SetUp() override
@@ -163,15 +177,26 @@ TEST_F(LocalFileConvertTest, AFailingTargetReportsFailureNotCompletion)
     CBaseRecordFile::SetFileOpener([target](const char* path, const char* mode) -> FILE* {
         return std::fopen(target == path ? "/dev/full" : path, mode);
     });
-    CLocalFilePlay play;
-    Progress progress;
-    ASSERT_EQ(play.PlayConvertFileStart(source.c_str(), target.c_str(), &progress, &Progress::Callback), 0);
-    ASSERT_TRUE(progress.done.Wait(20000));
-    play.PlayConvertFileStop();
-    const auto reports = progress.Snapshot();
-    ASSERT_FALSE(reports.empty());
-    EXPECT_EQ(reports.back(), -1);
-    EXPECT_EQ(std::count(reports.begin(), reports.end(), 100), 0);
+    ExpectConversionFails(source, target);
+}
+
+// A source that opens but gives no frame a target could hold (here: frames larger than the
+// read buffer) leaves an empty target: that is no conversion.
+TEST_F(LocalFileConvertTest, AConversionThatWroteNoFrameReportsFailure)
+{
+    std::vector<uint8_t> huge(3 << 20, 0x5A);
+    huge[0] = huge[1] = huge[2] = 0;
+    huge[3] = 1; // a start code, then one large unit
+    std::vector<Frame> big;
+    for (uint32_t no = 1; no <= 2; ++no) {
+        big.push_back(media::MakeVideoFrame('I', 2, no, kT0 + no * 40000, 160, 120, huge.data(), huge.size()));
+    }
+    const std::string bigSource = dir.file("big.rf");
+    WriteRecordFile(bigSource, big);
+    for (const char* ext : {".avi", ".mp4", ".rf"}) {
+        SCOPED_TRACE(ext);
+        ExpectConversionFails(bigSource, dir.file(std::string("empty") + ext));
+    }
 }
 
 // Frames stamped outside the source's range give no progress outside 0 to 100.

@@ -69,7 +69,7 @@ TEST(LocalRecorder, RefusesWhatCouldNeverBeWritten)
     rec.Write(Head(i1), nullptr, &ev);
     rec.Write(Head(p2), nullptr, &ev);
     unsigned long long start = 0, end = 0;
-    rec.Stop(start, end);
+    rec.Stop(start, end, &ev);
     EXPECT_EQ(start, kT);
     EXPECT_TRUE(ev.Empty());
     EXPECT_TRUE(ReadHeads(dir.file("a.rf")).empty()) << "the switch happened at the first key frame";
@@ -91,7 +91,7 @@ TEST(LocalRecorder, AFileBegunAtAVFrameBeginsWithItsKeyFrame)
     rec.Write(Head(v), Head(key), &ev);
     rec.Write(Head(after), Head(key), &ev);
     unsigned long long start = 0, end = 0;
-    rec.Stop(start, end);
+    rec.Stop(start, end, &ev);
     auto frames = ReadHeads(dir.file("v.rf"));
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_EQ(frames[0].type, VN_FRAME_I);
@@ -116,7 +116,7 @@ TEST(LocalRecorder, RollOverNeverOverwritesAFileOfTheSameSecond)
         rec.Write(Head(f), nullptr, &ev);
     }
     unsigned long long start = 0, end = 0;
-    rec.Stop(start, end);
+    rec.Stop(start, end, &ev);
     EXPECT_EQ(ev.createFailed, 0);
     EXPECT_EQ(ev.writeFailed, 0);
 
@@ -148,7 +148,7 @@ TEST(LocalRecorder, AviRollsOverAtTheFirstKeyFrameAfterItsThreshold)
         }
     }
     unsigned long long start = 0, end = 0;
-    rec.Stop(start, end);
+    rec.Stop(start, end, &ev);
     EXPECT_EQ(ev.writeFailed, 0);
     auto names = dir.Names();
     ASSERT_EQ(names.size(), 2u) << "150 kB per group: the third group begins a new file";
@@ -175,7 +175,7 @@ TEST(LocalRecorder, SecondStartKeepsTheFileAndTakesTheNewLimits)
         rec.Write(Head(f), nullptr, &ev);
     }
     unsigned long long start = 0, end = 0;
-    rec.Stop(start, end);
+    rec.Stop(start, end, &ev);
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"one.rf"}) << "no limit left: no roll-over";
     EXPECT_EQ(ReadHeads(dir.file("one.rf")).size(), 4u);
 }

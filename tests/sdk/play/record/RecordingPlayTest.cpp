@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+#include <csignal>
+#include <sys/resource.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include "../live/LiveTestSupport.h"
@@ -411,4 +414,128 @@ TEST(RecordingPlay, WithoutOutputOrResourcesFramesAreOnlyRecorded)
         EXPECT_EQ(ReadHeads(path).size(), 100u);
         EXPECT_EQ(start, kT0);
     }
+}
+
+namespace {
+
+// A file size limit for this process, as a disk that fills up would set one: writes past it
+// are refused (EFBIG, with SIGXFSZ ignored). The limit in force before is restored at the end.
+class FileSizeLimit {
+public:
+    FileSizeLimit()
+    {
+        ::getrlimit(RLIMIT_FSIZE, &m_saved);
+        m_signal = std::signal(SIGXFSZ, SIG_IGN);
+    }
+    ~FileSizeLimit()
+    {
+        Lift();
+        std::signal(SIGXFSZ, m_signal);
+    }
+    void Set(off_t bytes)
+    {
+        rlimit limit = m_saved;
+        limit.rlim_cur = rlim_t(bytes);
+        ::setrlimit(RLIMIT_FSIZE, &limit);
+    }
+    void Lift() { ::setrlimit(RLIMIT_FSIZE, &m_saved); }
+
+private:
+    rlimit m_saved{};
+    void (*m_signal)(int) = SIG_DFL;
+};
+
+off_t SizeOf(const std::string& path)
+{
+    struct stat st;
+    return ::stat(path.c_str(), &st) == 0 ? st.st_size : -1;
+}
+
+} // namespace
+
+TEST(RecordingPlay, Mp4RecordingGoesOnAfterTheDiskWasFull)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("full.mp4");
+    auto frames = Stream(5); // 10 s of video and sound
+    Player player;
+    ASSERT_EQ(player.StartEx(path, "", 0), 0);
+    const std::size_t fillsUp = After(frames, 60);
+    player.Feed(frames, 0, fillsUp);
+    std::vector<bool> refused(frames.size(), false);
+    {
+        // The disk is full for ten refused frames, then has room again.
+        FileSizeLimit limit;
+        limit.Set(SizeOf(path) + 4096);
+        int failed = 0;
+        for (std::size_t i = fillsUp; i < frames.size(); ++i) {
+            player.Feed(frames, i, i + 1);
+            const int now = player.messages.Count(VNPLAY_MSG_FILE_WRITE_FAILED);
+            refused[i] = now > failed;
+            failed = now;
+            if (failed == 10) {
+                limit.Lift();
+            }
+        }
+        ASSERT_GE(failed, 10);
+        EXPECT_LE(failed, 10 + 2 * 25) << "the video goes on at its next key frame";
+    }
+    unsigned long long start = 0, end = 0;
+    player.Stop(&start, &end);
+    EXPECT_EQ(start, kT0);
+    EXPECT_EQ(end, frames.back().head()->TimeStamp) << "the time of the last frame written";
+
+    // After a refused picture the video waits for its next key frame: nothing in the file
+    // refers to a picture that is not there.
+    bool broken = false;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        const uint8_t type = frames[i].head()->FrameType;
+        if (type == VN_FRAME_A) {
+            continue;
+        }
+        broken = type == VN_FRAME_I ? refused[i] : broken || refused[i];
+        EXPECT_TRUE(!broken || refused[i]) << "video frame " << frames[i].head()->FrameNo;
+    }
+    // Every frame but the refused ones, in order, and a file that decodes without an error.
+    std::vector<std::pair<uint8_t, uint32_t>> expected;
+    for (std::size_t i = 0; i < frames.size(); ++i) {
+        if (!refused[i]) {
+            expected.emplace_back(frames[i].head()->FrameType, frames[i].head()->FrameNo);
+        }
+    }
+    std::vector<std::pair<uint8_t, uint32_t>> got;
+    for (const ReadBack& f : ReadHeads(path)) {
+        got.emplace_back(f.type, f.frameNo);
+    }
+    EXPECT_EQ(got, expected);
+    EXPECT_EQ(media::DecodeErrors(path), "");
+    EXPECT_FALSE(rectest::FileExists(path + ".vnidx"));
+}
+
+TEST(RecordingPlay, AnMp4CloseCutByTheDiskIsReportedAndRepairedLater)
+{
+    ScratchDir dir;
+    const std::string path = dir.file("cut.mp4");
+    auto frames = Stream(5);
+    Player player;
+    ASSERT_EQ(player.StartEx(path, "", 0), 0);
+    // Up to a key frame: every frame is in the file, only the movie box and index are to come.
+    const std::size_t fed = After(frames, 201);
+    player.Feed(frames, 0, fed);
+    unsigned long long start = 0, end = 0;
+    {
+        FileSizeLimit limit;
+        limit.Set(SizeOf(path) + 100);
+        player.Stop(&start, &end);
+    }
+    EXPECT_EQ(player.messages.Count(VNPLAY_MSG_FILE_WRITE_FAILED), 1);
+    EXPECT_TRUE(rectest::FileExists(path + ".vnidx")) << "kept for the repair";
+
+    // Opened later, the file is finished from its sidecar and holds every frame.
+    const auto back = ReadHeads(path);
+    ASSERT_EQ(back.size(), fed);
+    EXPECT_EQ(back.back().frameNo, 201u);
+    EXPECT_FALSE(rectest::FileExists(path + ".vnidx"));
+    EXPECT_EQ(media::ProbeStream(path, "v")["nb_read_frames"], "201");
+    EXPECT_EQ(media::DecodeErrors(path), "");
 }
