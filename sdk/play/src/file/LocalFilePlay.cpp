@@ -12,6 +12,7 @@
 CLocalFilePlay::CLocalFilePlay() : CNetStreamPlay(VNPLAY_KIND_LOCAL_FILE)
 {
     SetNetPlayBufNum(kQueueLimit);
+    SetFlowOnBytes();
 }
 
 CLocalFilePlay::~CLocalFilePlay()
@@ -233,7 +234,7 @@ int CLocalFilePlay::SetCurPlayedTimeEx(unsigned long long time)
 
 /* Files */
 
-int CLocalFilePlay::ChangeFiles(const std::function<int()>& change, bool resumeReading)
+int CLocalFilePlay::ChangeFiles(const std::function<int()>& change, bool opening)
 {
     bool playing;
     {
@@ -247,12 +248,15 @@ int CLocalFilePlay::ChangeFiles(const std::function<int()>& change, bool resumeR
         std::lock_guard<std::mutex> lock(m_fileMutex);
         rc = change();
     }
+    if (opening) {
+        DropStream();
+    }
     if (playing) {
         {
             std::lock_guard<std::mutex> lock(m_stateMutex);
             m_filePlaying = true;
         }
-        if (resumeReading) {
+        if (opening) {
             StartReading();
         }
     }
