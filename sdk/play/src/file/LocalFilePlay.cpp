@@ -113,6 +113,9 @@ void CLocalFilePlay::ReadLoop()
             InputNetFrame(nullptr, 0);
             break;
         }
+        if (!CanQueue(*frame)) {
+            continue; // a damaged frame the queue refuses: the frames after it still play
+        }
         if (InputNetFrame(frame, size) != 0) {
             break; // more than 200 queued: the decode step starts reading again at 99
         }

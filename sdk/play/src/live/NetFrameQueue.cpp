@@ -48,6 +48,12 @@ bool CNetFrameQueue::Admit(const __VN_FRAME_S__& frame, bool countReceived, uint
     return true;
 }
 
+bool CNetFrameQueue::CanHold(const __VN_FRAME_S__& frame) const
+{
+    const bool known = vn::IsVideoFrameType(frame.FrameType) || vn::IsAudioFrameType(frame.FrameType);
+    return known && uint64_t(frame.FrameSize) + VN_FRAME_HEAD_SIZE <= m_capBytes;
+}
+
 uint8_t* CNetFrameQueue::Copy(const __VN_FRAME_S__* frame, int size)
 {
     auto* copy = static_cast<uint8_t*>(std::malloc(std::size_t(size) + kCopyTailBytes));

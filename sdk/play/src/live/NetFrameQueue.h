@@ -36,6 +36,9 @@ public:
     // until the next key frame.
     bool Admit(const __VN_FRAME_S__& frame, bool countReceived, uint64_t nowMs, bool reverse,
                const std::function<uint64_t()>& shownTime);
+    // Whether the frame could ever be queued: not with a type no frame has, nor when it alone
+    // is bigger than the byte cap.
+    bool CanHold(const __VN_FRAME_S__& frame) const;
     // A control frame that marks a jump: frames before the picture on screen are dropped.
     void MarkJump() { m_skipUntilShown = true; }
 

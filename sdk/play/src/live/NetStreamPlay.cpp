@@ -159,6 +159,20 @@ void CNetStreamPlay::SetFlowOnBytes()
     m_queue.SetFlowOnBytes(true);
 }
 
+bool CNetStreamPlay::CanQueue(const __VN_FRAME_S__& frame)
+{
+    bool fits;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        fits = m_queue.CanHold(frame);
+    }
+    if (!fits) {
+        std::printf("===brixo refuse frame type:%d, frame_no:%u, size:%u, ch:%d\n", int(frame.FrameType),
+                    unsigned(frame.FrameNo), unsigned(frame.FrameSize), int(frame.Channel));
+    }
+    return fits;
+}
+
 void CNetStreamPlay::DropStream()
 {
     std::lock_guard<std::mutex> lock(m_queueMutex);
@@ -271,6 +285,10 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
             }
         }
         return 0;
+    }
+
+    if (!CanQueue(*frame)) {
+        return -1;
     }
 
     CLocalRecorder::Events recorded;

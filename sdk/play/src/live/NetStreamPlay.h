@@ -201,6 +201,9 @@ public:
 protected:
     // The feeder is held back by the queued bytes as well as the queued frames.
     void SetFlowOnBytes();
+    // Whether InputNetFrame takes the frame at all: a type no frame has, or a frame bigger
+    // than the whole queue may hold, is refused and logged.
+    bool CanQueue(const __VN_FRAME_S__& frame);
     // Forgets the stream fed so far for a new one that replaces it (another file): the queued
     // frames, the pictures waiting, the end of the stream and the pacing. The picture on
     // screen stays until the new stream's first picture replaces it; one being decoded now is
