@@ -15,6 +15,7 @@
 #include "../file/FileTestSupport.h"
 #include "TestMedia.h"
 #include "VNPlay.h"
+#include "live/BmpImageBuffer.h"
 #include "live/NetStreamPlay.h"
 
 namespace media = vn::testmedia;
@@ -369,6 +370,50 @@ TEST(PictureDelivery, EachNewPictureReachesTheCallbackOnce)
         ASSERT_EQ(log.times.size(), std::size_t(c.pictures));
         for (std::size_t i = 1; i < log.times.size(); ++i) {
             EXPECT_GT(log.times[i], log.times[i - 1]) << i;
+        }
+    }
+}
+
+// Pictures wait and stay on screen as the decoder's own frames while it decodes the next
+// ones: each keeps its own pixels. Every image handed out equals the one made from a decoder
+// of its own that decoded the same frames, for H.264 and for MJPEG in 4:2:2 (converted).
+TEST(PictureDelivery, PicturesKeptWhileLaterFramesDecodeKeepTheirPixels)
+{
+    media::StreamSpec h264;
+    h264.frames = 20;
+    h264.gop = 10;
+    media::StreamSpec mjpeg = h264;
+    mjpeg.codec = media::Codec::MJPEG;
+    mjpeg.pixelFormat = "yuvj422p";
+    for (const auto& spec : {h264, mjpeg}) {
+        SCOPED_TRACE(int(spec.codec));
+        const auto frames = media::VideoFrames(spec);
+        std::vector<std::vector<unsigned char>> expected;
+        CVideoDecodeWrapper reference;
+        CBmpImageBuffer bmp;
+        for (const auto& f : frames) {
+            std::vector<uint8_t> bytes = f.bytes();
+            __VN_DEC_FRAME_S__ dec{};
+            ASSERT_EQ(reference.DecodeVideoFrame(reinterpret_cast<__VN_FRAME_S__*>(bytes.data()), bytes.size(), &dec,
+                                                 true),
+                      0);
+            ASSERT_TRUE(bmp.Build(dec));
+            expected.emplace_back(bmp.Data(), bmp.Data() + bmp.Size());
+        }
+
+        CNetStreamPlay play;
+        PictureLog log;
+        PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
+        ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
+        ASSERT_EQ(play.StartPlay(), 0);
+        for (const auto& f : frames) {
+            ASSERT_EQ(Feed(play, f), 0);
+        }
+        ASSERT_TRUE(log.WaitFor(frames.size())) << log.Count();
+        play.StopPlay();
+        ASSERT_EQ(log.Count(), frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_TRUE(log.images[i] == expected[i]) << "picture " << i;
         }
     }
 }
