@@ -79,6 +79,19 @@ int Feed(CNetStreamPlay& play, const media::Frame& f)
     return play.InputNetFrame(f.head(), int(f.size()));
 }
 
+// Starts `play` with `log` as its picture callback, feeds it the frames and waits until as
+// many pictures came out.
+void PlayIntoLog(CNetStreamPlay& play, PictureLog& log, const std::vector<media::Frame>& frames)
+{
+    PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
+    ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
+    ASSERT_EQ(play.StartPlay(), 0);
+    for (const auto& f : frames) {
+        ASSERT_EQ(Feed(play, f), 0);
+    }
+    ASSERT_TRUE(log.WaitFor(frames.size())) << log.Count() << " of " << frames.size();
+}
+
 } // namespace
 
 TEST(PictureDelivery, PictureCallbackGetsEveryPictureAsBmpInOrderAndNoneAfterStop)
@@ -91,13 +104,7 @@ TEST(PictureDelivery, PictureCallbackGetsEveryPictureAsBmpInOrderAndNoneAfterSto
 
     CNetStreamPlay play;
     PictureLog log;
-    PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
-    ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
-    ASSERT_EQ(play.StartPlay(), 0);
-    for (const auto& f : frames) {
-        ASSERT_EQ(Feed(play, f), 0);
-    }
-    ASSERT_TRUE(log.WaitFor(frames.size())) << log.Count() << " of " << frames.size();
+    ASSERT_NO_FATAL_FAILURE(PlayIntoLog(play, log, frames));
     for (int i = 0; i < 500; ++i) { // until the last picture is out
         {
             std::lock_guard<std::mutex> lock(log.m);
@@ -403,13 +410,7 @@ TEST(PictureDelivery, PicturesKeptWhileLaterFramesDecodeKeepTheirPixels)
 
         CNetStreamPlay play;
         PictureLog log;
-        PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
-        ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
-        ASSERT_EQ(play.StartPlay(), 0);
-        for (const auto& f : frames) {
-            ASSERT_EQ(Feed(play, f), 0);
-        }
-        ASSERT_TRUE(log.WaitFor(frames.size())) << log.Count();
+        ASSERT_NO_FATAL_FAILURE(PlayIntoLog(play, log, frames));
         play.StopPlay();
         ASSERT_EQ(log.Count(), frames.size());
         for (std::size_t i = 0; i < frames.size(); ++i) {
