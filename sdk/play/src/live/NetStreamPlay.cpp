@@ -487,6 +487,7 @@ void CNetStreamPlay::DecodeStep()
     if (frame == nullptr) {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         m_decodeBusy = false;
+        m_discard = false; // this step decoded nothing that a clear could have meant
         return;
     }
     {
