@@ -35,6 +35,9 @@ public:
     virtual int UnInit() = 0;
 
     _DECODER_TYPE_ GetDecoderType() const { return m_type; }
+    // With ownership, a decoder that can hands its own frame over with each picture
+    // (pDecFrame); the caller frees it with CFFmpegDecoder::VNFreeAVFrame.
+    void SetFrameOwnership(bool on) { m_frameOwnership = on; }
     bool IsInitialised() const { return m_initialised; }
 
 protected:

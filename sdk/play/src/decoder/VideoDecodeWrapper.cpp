@@ -51,7 +51,9 @@ int CVideoDecodeWrapper::DecodeVideoFrame(__VN_FRAME_S__* frame, std::size_t fra
         userDecodeUser = m_userDecodeUser;
     }
     if (userDecode != nullptr) {
-        return userDecode(frame, picture, userDecodeUser, wholeFrame ? 1 : 0);
+        const int rc = userDecode(frame, picture, userDecodeUser, wholeFrame ? 1 : 0);
+        picture->pDecFrame = nullptr; // a hook's picture stays the hook's
+        return rc;
     }
     // The header, its magic and the whole payload must lie inside the buffer.
     if (!vn::IsWellFormedFrame(frame, frameBytes) || frame->FrameSize == 0 || !vn::IsVideoFrameType(frame->FrameType)) {
@@ -84,6 +86,9 @@ int CVideoDecodeWrapper::DecodeVideoFrame(__VN_FRAME_S__* frame, std::size_t fra
             m_decoder.reset(new (std::nothrow) CFFmpegDecoder(m_decoderFlag));
         }
         ++m_decodersCreated;
+        if (m_decoder) {
+            m_decoder->SetFrameOwnership(m_handOverFrames);
+        }
         m_codec = codec;
         m_width = width;
         m_height = height;

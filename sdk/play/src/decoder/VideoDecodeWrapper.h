@@ -34,6 +34,10 @@ public:
     void SetUserDecodeFunction(VNUserDecodeFunction function, void* user);
     // The flag handed to every new software decoder.
     void SetDecoderFlag(bool flag) { m_decoderFlag = flag; }
+    // Whether the decoders hand their frames over with the pictures (pDecFrame), so that a
+    // picture can be kept without copying its planes. The caller then owns every frame a
+    // picture carries and frees it with CFFmpegDecoder::VNFreeAVFrame. Set before decoding.
+    void SetHandOverFrames(bool on) { m_handOverFrames = on; }
     // Drops the decoder and forgets the stream.
     void Reset();
 
@@ -53,6 +57,7 @@ private:
     VNUserDecodeFunction m_userDecode = nullptr;
     void* m_userDecodeUser = nullptr;
     std::atomic<bool> m_decoderFlag{true};
+    bool m_handOverFrames = false;
     unsigned m_decodersCreated = 0;
 };
 

@@ -12,6 +12,7 @@
 CLocalFilePlay::CLocalFilePlay() : CNetStreamPlay(VNPLAY_KIND_LOCAL_FILE)
 {
     SetNetPlayBufNum(kQueueLimit);
+    SetFlowOnBytes();
 }
 
 CLocalFilePlay::~CLocalFilePlay()
@@ -111,6 +112,9 @@ void CLocalFilePlay::ReadLoop()
         if (listEnded) {
             InputNetFrame(nullptr, 0);
             break;
+        }
+        if (!CanQueue(*frame)) {
+            continue; // a damaged frame the queue refuses: the frames after it still play
         }
         if (InputNetFrame(frame, size) != 0) {
             break; // more than 200 queued: the decode step starts reading again at 99
@@ -233,7 +237,7 @@ int CLocalFilePlay::SetCurPlayedTimeEx(unsigned long long time)
 
 /* Files */
 
-int CLocalFilePlay::ChangeFiles(const std::function<int()>& change, bool resumeReading)
+int CLocalFilePlay::ChangeFiles(const std::function<int()>& change, bool opening)
 {
     bool playing;
     {
@@ -247,12 +251,15 @@ int CLocalFilePlay::ChangeFiles(const std::function<int()>& change, bool resumeR
         std::lock_guard<std::mutex> lock(m_fileMutex);
         rc = change();
     }
+    if (opening) {
+        DropStream();
+    }
     if (playing) {
         {
             std::lock_guard<std::mutex> lock(m_stateMutex);
             m_filePlaying = true;
         }
-        if (resumeReading) {
+        if (opening) {
             StartReading();
         }
     }

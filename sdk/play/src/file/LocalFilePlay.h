@@ -67,8 +67,9 @@ private:
     bool Converting();
     int OpenList(std::vector<CLocalFileList::Entry> entries);
     // Stops the reading task, runs `change` on the files under the file mutex and lets play
-    // go on afterwards (reading again when `resumeReading`); `change`'s answer.
-    int ChangeFiles(const std::function<int()>& change, bool resumeReading);
+    // go on afterwards; `change`'s answer. An open (`opening`) replaces the stream: what was
+    // queued from the old file is dropped and reading starts again from the new one.
+    int ChangeFiles(const std::function<int()>& change, bool opening);
     // Seeks the open file with `seek` between a stop and a start of play; -1 without a file.
     template <typename Seek>
     int SeekInFile(Seek seek);

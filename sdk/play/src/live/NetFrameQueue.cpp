@@ -48,6 +48,12 @@ bool CNetFrameQueue::Admit(const __VN_FRAME_S__& frame, bool countReceived, uint
     return true;
 }
 
+bool CNetFrameQueue::CanHold(const __VN_FRAME_S__& frame) const
+{
+    const bool known = vn::IsVideoFrameType(frame.FrameType) || vn::IsAudioFrameType(frame.FrameType);
+    return known && uint64_t(frame.FrameSize) + VN_FRAME_HEAD_SIZE <= m_capBytes;
+}
+
 uint8_t* CNetFrameQueue::Copy(const __VN_FRAME_S__* frame, int size)
 {
     auto* copy = static_cast<uint8_t*>(std::malloc(std::size_t(size) + kCopyTailBytes));
@@ -60,10 +66,10 @@ uint8_t* CNetFrameQueue::Copy(const __VN_FRAME_S__* frame, int size)
 
 bool CNetFrameQueue::Push(uint8_t* copy)
 {
-    if (Count() >= m_maxQueued || m_bytes > kQueueCapBytes) {
+    if (Count() >= m_maxQueued || m_bytes > m_capBytes) {
         Drop();
     }
-    const bool above = Count() > kQueueHighWater;
+    const bool above = AboveHighWater();
     m_queue.push_back(copy);
     m_bytes += QueuedBytes(copy);
     if (above) {
@@ -84,9 +90,14 @@ uint8_t* CNetFrameQueue::Pop(bool* empty)
     return copy;
 }
 
+bool CNetFrameQueue::AboveHighWater() const
+{
+    return Count() > kQueueHighWater || (m_flowOnBytes && m_bytes > m_capBytes / 4);
+}
+
 bool CNetFrameQueue::TakeResume()
 {
-    if (m_aboveHighWater && Count() <= kQueueResumeLevel) {
+    if (m_aboveHighWater && Count() <= kQueueResumeLevel && (!m_flowOnBytes || m_bytes <= m_capBytes / 8)) {
         m_aboveHighWater = false;
         return true;
     }
@@ -171,5 +182,5 @@ void CNetFrameQueue::Drop()
     std::printf("===brixo drop frame channel:%d, frame_size(before, current):(%d, %d), max:%d, "
                 "cache_bytes(before, current):(%d, %d), max_cache_size:%d\n",
                 m_channel.load(), countBefore, Count(), m_maxQueued, int(bytesBefore), int(m_bytes),
-                int(kQueueCapBytes));
+                int(m_capBytes));
 }

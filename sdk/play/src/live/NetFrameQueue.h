@@ -36,13 +36,16 @@ public:
     // until the next key frame.
     bool Admit(const __VN_FRAME_S__& frame, bool countReceived, uint64_t nowMs, bool reverse,
                const std::function<uint64_t()>& shownTime);
+    // Whether the frame could ever be queued: not with a type no frame has, nor when it alone
+    // is bigger than the byte cap.
+    bool CanHold(const __VN_FRAME_S__& frame) const;
     // A control frame that marks a jump: frames before the picture on screen are dropped.
     void MarkJump() { m_skipUntilShown = true; }
 
     // A heap copy of `size` bytes of the frame with a zeroed tail, for Push; null without memory.
     static uint8_t* Copy(const __VN_FRAME_S__* frame, int size);
     // Appends a copy (null is the end marker), halving a full queue first. True when more
-    // than the high-water mark was queued before it.
+    // than the high-water mark was queued before it (frames, or bytes with SetFlowOnBytes).
     bool Push(uint8_t* copy);
     // The oldest copy; the caller frees it. `empty` tells an empty queue from the end marker.
     uint8_t* Pop(bool* empty);
@@ -60,6 +63,12 @@ public:
     int MaxQueued() const { return m_maxQueued; }
     // Only a limit above the live cap is taken.
     void SetMaxQueued(int count);
+    // Test seam: the byte total above which a full queue is halved (kQueueCapBytes).
+    void SetCapBytes(uint64_t bytes) { m_capBytes = bytes; }
+    // Whether the feeder is also told to slow down while more than a quarter of the byte cap
+    // is queued, and may send again once no more than an eighth is: for a feeder that can
+    // wait (a file reader), so that big frames never reach the cap and get dropped.
+    void SetFlowOnBytes(bool on) { m_flowOnBytes = on; }
     // The channel of the last video frame taken, -1 before one; readable without the lock.
     int Channel() const { return m_channel.load(); }
     void FillReceived(VNPlayFrameInfo* info) const { m_received.Fill(info, true); }
@@ -71,10 +80,13 @@ public:
 
 private:
     void Drop();
+    bool AboveHighWater() const;
 
     std::deque<uint8_t*> m_queue;
     uint64_t m_bytes = 0;
     int m_maxQueued;
+    uint64_t m_capBytes = kQueueCapBytes;
+    bool m_flowOnBytes = false;
     bool m_aboveHighWater = false;
     bool m_skipUntilShown = false;
     uint32_t m_lastFrameNo = 0;

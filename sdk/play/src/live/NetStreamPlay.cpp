@@ -12,6 +12,7 @@
 #include "SysMMTimerMngr.h"
 #include "TaskPool.h"
 #include "audio/AudioRenderWrapper.h"
+#include "decoder/FFmpegDecoder.h"
 #include "decoder/ShortageLog.h"
 #include "render/CaptureParam.h"
 #include "sync/SyncPlay.h"
@@ -37,6 +38,9 @@ CNetStreamPlay::CNetStreamPlay(unsigned int kind)
       m_render(g_AppType),
       m_sound(new AudioRenderWrapper)
 {
+    // Pictures keep the decoder's frames rather than copies of them. The thumbnail kind
+    // decodes through the same wrapper outside the decode step and keeps nothing.
+    m_decoder.SetHandOverFrames(kind != VNPLAY_KIND_THUMBNAIL);
     Reset();
 }
 
@@ -149,6 +153,38 @@ void CNetStreamPlay::Reset()
     ResetLocked();
 }
 
+void CNetStreamPlay::SetFlowOnBytes()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queue.SetFlowOnBytes(true);
+}
+
+bool CNetStreamPlay::CanQueue(const __VN_FRAME_S__& frame)
+{
+    bool fits;
+    {
+        std::lock_guard<std::mutex> lock(m_queueMutex);
+        fits = m_queue.CanHold(frame);
+    }
+    if (!fits) {
+        std::printf("===brixo refuse frame type:%d, frame_no:%u, size:%u, ch:%d\n", int(frame.FrameType),
+                    unsigned(frame.FrameNo), unsigned(frame.FrameSize), int(frame.Channel));
+    }
+    return fits;
+}
+
+void CNetStreamPlay::DropStream()
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queue.Reset();
+    FreePicturesLocked();
+    m_discard = m_decodeBusy;
+    m_endSeen = false;
+    m_nextDueUs = 0;
+    m_lastPtsUs = 0;
+    m_lastWasKey = false;
+}
+
 int CNetStreamPlay::StartPlay()
 {
     if (!m_playing.exchange(true)) {
@@ -249,6 +285,10 @@ int CNetStreamPlay::InputNetFrame(const __VN_FRAME_S__* frame, int size)
             }
         }
         return 0;
+    }
+
+    if (!CanQueue(*frame)) {
+        return -1;
     }
 
     CLocalRecorder::Events recorded;
@@ -447,6 +487,7 @@ void CNetStreamPlay::DecodeStep()
     if (frame == nullptr) {
         std::lock_guard<std::mutex> lock(m_queueMutex);
         m_decodeBusy = false;
+        m_discard = false; // this step decoded nothing that a clear could have meant
         return;
     }
     {
@@ -477,6 +518,15 @@ void CNetStreamPlay::DecodeStep()
         m_decodedOnce = true;
         if (m_capture.HasCapturedPicturesCallback()) {
             m_capture.Deliver(head, dec);
+        } else if (dec.pDecFrame != nullptr) {
+            // The decoder handed its frame over: the picture keeps it instead of a copy.
+            picture = PictureBlock::FromReference(head, dec);
+            if (picture == nullptr) {
+                NoteShortage(true, "picture malloc fail, w:%d, h:%d, ch:%d", int(dec.uWidth), int(dec.uHeight),
+                             int(head.Channel));
+            } else {
+                dec.pDecFrame = nullptr;
+            }
         } else {
             picture = m_picturePool.Take(dec.uWidth, dec.uHeight);
             if (picture == nullptr) {
@@ -488,6 +538,9 @@ void CNetStreamPlay::DecodeStep()
             }
         }
     }
+    // A frame the decoder handed over that no picture took (a reference-only frame, a
+    // shortage, a capture callback) goes back to it now.
+    CFFmpegDecoder::VNFreeAVFrame(static_cast<unsigned char*>(dec.pDecFrame));
 
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_decodeBusy = false;
@@ -742,11 +795,13 @@ void CNetStreamPlay::RenderStep()
     }
 }
 
-void CNetStreamPlay::ShowCurrent()
+void CNetStreamPlay::ShowCurrent(bool again)
 {
     // The picture is shown with no lock held. While the render hook has it, it is not the
     // current picture: a capture then finds none rather than one the hook may be freeing.
     // Otherwise it stays current and m_showing keeps a new placeholder from freeing it.
+    // A view is drawn again at every step; the picture callback gets each picture once, and
+    // only the placeholder and a redraw that asks for it (`again`) come more than once.
     const CRenderWrapper::Route route = m_render.CurrentRoute();
     PictureBlock* shown = nullptr;
     {
@@ -759,6 +814,13 @@ void CNetStreamPlay::ShowCurrent()
             m_shown.CountShown(NowMs(), m_current->head);
         }
         shown = m_current;
+        if (shown != nullptr && route.hook == nullptr && route.pictureCallback != nullptr && shown != m_placeholder) {
+            if (shown->Delivered() && !again) {
+                shown = nullptr;
+            } else {
+                shown->MarkDelivered();
+            }
+        }
         if (shown != nullptr) {
             if (route.ToView()) {
                 shown->head.Channel = uint16_t(m_queue.Channel() < 0 ? 0 : m_queue.Channel()) & 0x7F;
@@ -865,7 +927,7 @@ void CNetStreamPlay::RenderWithCurrentPicture()
             m_current = m_placeholder;
         }
     }
-    ShowCurrent();
+    ShowCurrent(true);
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_renderBusy = false;
 }
@@ -895,6 +957,12 @@ int CNetStreamPlay::SetNetPlayBufNum(int count)
     std::lock_guard<std::mutex> lock(m_queueMutex);
     m_queue.SetMaxQueued(count);
     return 0;
+}
+
+void CNetStreamPlay::SetQueueCapBytes(uint64_t bytes)
+{
+    std::lock_guard<std::mutex> lock(m_queueMutex);
+    m_queue.SetCapBytes(bytes);
 }
 
 int CNetStreamPlay::GetNetPlayBufNum()

@@ -166,6 +166,8 @@ public:
     CVideoDecodeWrapper& DecodeWrapper() { return m_decoder; }
     // The sound output, for tests that give it a capturing sink.
     AudioRenderWrapper& Sound() { return *m_sound; }
+    // Test seam: the byte total of the input queue above which a full queue is halved.
+    void SetQueueCapBytes(uint64_t bytes);
     // Test seam: the byte count after which an AVI recording rolls over.
     void SetAviRollOverBytes(int64_t bytes);
 
@@ -197,6 +199,17 @@ public:
     void SendMessage(unsigned int message);
 
 protected:
+    // The feeder is held back by the queued bytes as well as the queued frames.
+    void SetFlowOnBytes();
+    // Whether InputNetFrame takes the frame at all: a type no frame has, or a frame bigger
+    // than the whole queue may hold, is refused and logged.
+    bool CanQueue(const __VN_FRAME_S__& frame);
+    // Forgets the stream fed so far for a new one that replaces it (another file): the queued
+    // frames, the pictures waiting, the end of the stream and the pacing. The picture on
+    // screen stays until the new stream's first picture replaces it; one being decoded now is
+    // dropped.
+    void DropStream();
+
     // Sound for the audio frames the decode step meets.
     void PlayAudioFrame(__VN_FRAME_S__* frame);
 
@@ -223,8 +236,9 @@ private:
     void ShowBlackWhilePlaying();
     // Shows one picture with no lock held; forgets it when the render hook takes it.
     void ShowPicture(PictureBlock* picture, const CRenderWrapper::Route& route);
-    // Shows the current picture (counting it as shown) with no lock held.
-    void ShowCurrent();
+    // Shows the current picture (counting it as shown) with no lock held; `again` hands it to
+    // the picture callback even when it went there before.
+    void ShowCurrent(bool again = false);
     // The following run with m_queueMutex held.
     void StartDecodeLocked();
     void StartRenderLocked();

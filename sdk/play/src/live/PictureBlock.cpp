@@ -6,6 +6,8 @@
 
 #include <libyuv.h>
 
+#include "decoder/FFmpegDecoder.h"
+
 namespace {
 
 constexpr std::size_t kBmpHeaderBytes = 54;
@@ -85,7 +87,23 @@ bool PictureBlock::CopyDecoded(const __VN_FRAME_S__& frameHead, const __VN_DEC_F
         return false;
     }
     head = frameHead;
+    dec.uUser = 0;
     return true;
+}
+
+PictureBlock* PictureBlock::FromReference(const __VN_FRAME_S__& frameHead, const __VN_DEC_FRAME_S__& src)
+{
+    if (src.pDecFrame == nullptr || src.pY == nullptr || src.pU == nullptr || src.pV == nullptr) {
+        return nullptr;
+    }
+    auto* p = static_cast<PictureBlock*>(std::malloc(sizeof(PictureBlock)));
+    if (p == nullptr) {
+        return nullptr;
+    }
+    p->head = frameHead;
+    p->dec = src;
+    p->dec.uUser = 0;
+    return p;
 }
 
 PictureBlock* PictureBlock::MakeBlack()
@@ -145,5 +163,8 @@ PictureBlock* PictureBlock::FromBmp(const unsigned char* bmp, std::size_t size)
 
 void PictureBlock::Free(PictureBlock* picture)
 {
+    if (picture != nullptr && picture->dec.pDecFrame != nullptr) {
+        CFFmpegDecoder::VNFreeAVFrame(static_cast<unsigned char*>(picture->dec.pDecFrame));
+    }
     std::free(picture);
 }

@@ -8,9 +8,10 @@
 #include "decoder/DecFrame.h"
 
 // A decoded picture as the live family queues, shows and hands to hooks: one block from
-// malloc holding the header of the frame it came from, the decoded-frame description, and
-// the I420 planes the description points at. A render hook that takes a picture frees it
-// with free().
+// malloc holding the header of the frame it came from and the decoded-frame description,
+// followed either by the I420 planes the description points at (a copy), or by nothing when
+// the description refers to a decoder frame it owns (dec.pDecFrame) whose planes it shows.
+// A render hook that takes a picture frees it with PictureBlock::Free.
 struct PictureBlock {
     __VN_FRAME_S__ head;
     __VN_DEC_FRAME_S__ dec;
@@ -21,6 +22,10 @@ struct PictureBlock {
     static PictureBlock* FromDecoded(const __VN_FRAME_S__& head, const __VN_DEC_FRAME_S__& dec);
     // The same into a picture of the decoded frame's size; false when the conversion fails.
     bool CopyDecoded(const __VN_FRAME_S__& head, const __VN_DEC_FRAME_S__& dec);
+    // A picture that takes over the decoder frame `dec` carries (dec.pDecFrame) and shows its
+    // planes without copying them. Null when memory cannot be had; the frame is then still
+    // the caller's.
+    static PictureBlock* FromReference(const __VN_FRAME_S__& head, const __VN_DEC_FRAME_S__& dec);
     // A picture of width x height with room for its I420 planes, the header filled as the
     // picture feed fills it ('I', codec 1, 25 frames per second). Null when memory cannot be had.
     static PictureBlock* Allocate(uint32_t width, uint32_t height);
@@ -29,9 +34,16 @@ struct PictureBlock {
     // A picture from a complete 24-bit uncompressed BMP file image (top-down or bottom-up);
     // null for anything else, or for an image shorter than its header says.
     static PictureBlock* FromBmp(const unsigned char* bmp, std::size_t size);
+    // Frees the picture with the decoder frame it refers to.
     static void Free(PictureBlock* picture);
+    bool RefersToDecoderFrame() const { return dec.pDecFrame != nullptr; }
 
     bool IsKey() const { return head.FrameType == VN_FRAME_I || head.FrameType == VN_FRAME_V; }
+
+    // The instance's mark in dec.uUser: the picture went to the picture callback.
+    static constexpr uint64_t kDeliveredMark = 1;
+    bool Delivered() const { return (dec.uUser & kDeliveredMark) != 0; }
+    void MarkDelivered() { dec.uUser |= kDeliveredMark; }
 };
 
 static_assert(sizeof(PictureBlock) == 40 + 56, "picture block head");

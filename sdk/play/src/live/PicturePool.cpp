@@ -25,6 +25,10 @@ void CPicturePool::Give(PictureBlock* picture)
     if (picture == nullptr) {
         return;
     }
+    if (picture->RefersToDecoderFrame()) {
+        PictureBlock::Free(picture);
+        return;
+    }
     {
         std::lock_guard<std::mutex> lock(m_mutex);
         if (m_free.size() < kMaxKept) {

@@ -7,8 +7,9 @@
 
 #include "live/PictureBlock.h"
 
-// Pictures of one instance that were shown and can take the next decoded frame of the
-// same size, so that a stream does not allocate and free a picture for every frame.
+// Copied pictures of one instance that were shown and can take the next decoded frame of the
+// same size, so that a stream does not allocate and free a picture for every frame. Pictures
+// that refer to a decoder frame are freed at once, which gives the frame back to its decoder.
 class CPicturePool {
 public:
     static constexpr std::size_t kMaxKept = 1;

@@ -120,6 +120,25 @@ TEST_F(LocalFileBadInputTest, AFrameOverTheBufferEndsItsFile)
     f.play.StopPlay();
 }
 
+// A frame of a type no frame has, in the middle of a file: the queue refuses it and the
+// reader goes on with the frames after it.
+TEST_F(LocalFileBadInputTest, AFrameTheQueueRefusesIsPassedOver)
+{
+    auto frames = Video(10, 1, kT0);
+    std::vector<uint8_t> junk(64, 0x33);
+    frames.insert(frames.begin() + 4, media::MakeVideoFrame('X', 2, 99, kT0 + 4 * 40000 - 1000, 160, 120,
+                                                            junk.data(), junk.size()));
+    const std::string path = dir.file("odd.rf");
+    WriteRecordFile(path, frames);
+    FilePlay f;
+    ASSERT_EQ(f.play.OpenPlayFile(path.c_str(), nullptr), 0);
+    ASSERT_EQ(f.play.StartPlay(), 0);
+    ASSERT_TRUE(f.WaitForEndAndShown(10));
+    EXPECT_EQ(f.ShownNumbers(), Range(1, 10));
+    EXPECT_EQ(f.ends.load(), 1);
+    f.play.StopPlay();
+}
+
 // Path fields filled to the last byte without a terminator are read only within the field.
 TEST_F(LocalFileBadInputTest, UnterminatedPathFieldsStayInsideTheirField)
 {

@@ -169,6 +169,74 @@ TEST_F(LocalFilePlayTest, ReadingKeepsTheQueueBetweenTheMarks)
     f.play.StopPlay();
 }
 
+// Another file opened while the first plays: what was queued from the first is dropped, so
+// at most the pictures already decoded from it follow, then the new file from its first frame;
+// its end is told once, also after the first file had ended.
+TEST_F(LocalFilePlayTest, AFileOpenedWhilePlayingReplacesTheQueuedFramesAndEndsOnce)
+{
+    const std::string longFile = dir.file("long.rf");
+    const std::string shortFile = dir.file("short.rf");
+    const std::string next = dir.file("next.rf");
+    WriteRecordFile(longFile, Video(250, 1, kT0));
+    WriteRecordFile(shortFile, Video(8, 1, kT0));
+    WriteRecordFile(next, Video(20, 501, kT0 + 60000000));
+    const struct {
+        const char* first;
+        bool afterItsEnd;
+    } cases[] = {{longFile.c_str(), false}, {shortFile.c_str(), true}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.first);
+        FilePlay f;
+        ASSERT_EQ(f.play.OpenPlayFile(c.first, nullptr), 0);
+        ASSERT_EQ(f.play.StartPlay(), 0);
+        if (c.afterItsEnd) {
+            ASSERT_TRUE(f.WaitForEndAndShown(8));
+        } else {
+            ASSERT_TRUE(f.shown.WaitFor(5));
+        }
+        const uint32_t onScreen = f.ShownNumbers().back();
+        const int endsBefore = f.ends.load();
+        ASSERT_EQ(f.play.OpenPlayFile(next.c_str(), nullptr), 0);
+        ASSERT_TRUE(livetest::WaitUntil([&] { return f.ShownFrom(501).size() >= 20; }, 15000));
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        EXPECT_EQ(f.ShownFrom(501), Range(501, 520));
+        // The old file plays on only while the open is under way (a few pictures), never the
+        // 200 frames read ahead of it.
+        for (uint32_t n : f.ShownNumbers()) {
+            if (n < 501) {
+                EXPECT_LE(n, onScreen + 25);
+            }
+        }
+        EXPECT_EQ(f.ends.load(), endsBefore + 1);
+        f.play.StopPlay();
+    }
+}
+
+// Frames so big that the queue's byte cap is reached long before 200 of them are queued: the
+// reader stops on the bytes queued too, so that no frame is dropped. The cap is scaled down
+// with the frames: 100 KiB frames against a 2 MiB cap, as 1 MiB frames against the real cap.
+TEST_F(LocalFilePlayTest, BigFramesAreReadWithoutDroppingAny)
+{
+    std::vector<uint8_t> payload(100 * 1024, 0x5A);
+    payload[0] = payload[1] = payload[2] = 0;
+    payload[3] = 1; // start code
+    std::vector<Frame> frames;
+    for (uint32_t n = 1; n <= 120; ++n) {
+        // 200 frames a second, so that the file plays in well under a second.
+        frames.push_back(media::MakeVideoFrame(n % 25 == 1 ? VN_FRAME_I : VN_FRAME_P, VN_VCODEC_H264, n,
+                                               kT0 + (n - 1) * 5000, 160, 120, payload.data(), payload.size()));
+    }
+    const std::string path = dir.file("big.rf");
+    WriteRecordFile(path, frames);
+    FilePlay f;
+    f.play.SetQueueCapBytes(2 * 1024 * 1024);
+    ASSERT_EQ(f.play.OpenPlayFile(path.c_str(), nullptr), 0);
+    ASSERT_EQ(f.play.StartPlay(), 0);
+    ASSERT_TRUE(f.WaitForEndAndShown(120));
+    EXPECT_EQ(f.ShownNumbers(), Range(1, 120));
+    f.play.StopPlay();
+}
+
 double MedianIntervalMs(const std::vector<livetest::ShownRecorder::Shot>& shots, std::size_t from)
 {
     std::vector<double> gaps;

@@ -6,14 +6,16 @@
 #include <QImage>
 #include <QTemporaryDir>
 #include <atomic>
+#include <memory>
 #include <cstring>
 #include <mutex>
 #include <thread>
 #include <vector>
 
-#include "LiveTestSupport.h"
+#include "../file/FileTestSupport.h"
 #include "TestMedia.h"
 #include "VNPlay.h"
+#include "live/BmpImageBuffer.h"
 #include "live/NetStreamPlay.h"
 
 namespace media = vn::testmedia;
@@ -77,6 +79,19 @@ int Feed(CNetStreamPlay& play, const media::Frame& f)
     return play.InputNetFrame(f.head(), int(f.size()));
 }
 
+// Starts `play` with `log` as its picture callback, feeds it the frames and waits until as
+// many pictures came out.
+void PlayIntoLog(CNetStreamPlay& play, PictureLog& log, const std::vector<media::Frame>& frames)
+{
+    PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
+    ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
+    ASSERT_EQ(play.StartPlay(), 0);
+    for (const auto& f : frames) {
+        ASSERT_EQ(Feed(play, f), 0);
+    }
+    ASSERT_TRUE(log.WaitFor(frames.size())) << log.Count() << " of " << frames.size();
+}
+
 } // namespace
 
 TEST(PictureDelivery, PictureCallbackGetsEveryPictureAsBmpInOrderAndNoneAfterStop)
@@ -89,13 +104,7 @@ TEST(PictureDelivery, PictureCallbackGetsEveryPictureAsBmpInOrderAndNoneAfterSto
 
     CNetStreamPlay play;
     PictureLog log;
-    PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
-    ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
-    ASSERT_EQ(play.StartPlay(), 0);
-    for (const auto& f : frames) {
-        ASSERT_EQ(Feed(play, f), 0);
-    }
-    ASSERT_TRUE(log.WaitFor(frames.size())) << log.Count() << " of " << frames.size();
+    ASSERT_NO_FATAL_FAILURE(PlayIntoLog(play, log, frames));
     for (int i = 0; i < 500; ++i) { // until the last picture is out
         {
             std::lock_guard<std::mutex> lock(log.m);
@@ -103,23 +112,17 @@ TEST(PictureDelivery, PictureCallbackGetsEveryPictureAsBmpInOrderAndNoneAfterSto
         }
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
     }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200)); // the last picture stays on screen
     ASSERT_EQ(play.StopPlay(), 0);
     const std::size_t atStop = log.Count();
-    // While no new picture comes, the one on screen is shown again every 40 ms; each
-    // picture of the stream arrives once at least, in stream order.
-    std::vector<uint64_t> distinct;
+    // Each picture of the stream arrives once, in stream order.
+    ASSERT_EQ(atStop, frames.size());
     for (std::size_t i = 0; i < atStop; ++i) {
         EXPECT_EQ(log.images[i].size(), 54u + 3u * 1280u * 720u);
         int32_t height = 0;
         std::memcpy(&height, &log.images[i][22], 4);
         EXPECT_EQ(height, -720) << "top-down rows";
-        if (distinct.empty() || distinct.back() != log.times[i]) {
-            distinct.push_back(log.times[i]);
-        }
-    }
-    ASSERT_EQ(distinct.size(), frames.size());
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        EXPECT_EQ(distinct[i], frames[i].head()->TimeStamp) << "stream order";
+        EXPECT_EQ(log.times[i], frames[i].head()->TimeStamp) << "stream order";
     }
     for (const auto& f : frames) {
         Feed(play, f); // frames after stop are queued for a later start, never shown now
@@ -321,5 +324,97 @@ TEST(PictureDelivery, CapturedPicturesCallbackTakesEveryPictureAsPngInsteadOfThe
         const QRgb pixel = image.pixel(8, 8);
         EXPECT_TRUE(Near(qRed(pixel), 255) && Near(qGreen(pixel), 0) && Near(qBlue(pixel), 0))
             << std::hex << pixel;
+    }
+}
+
+// A picture that stays on screen (no new one due yet, the end of a file, a pause) is not
+// delivered again: the callback gets each new picture once, from a live stream fed at its
+// pace with the client's cushion as from a file played to its end.
+TEST(PictureDelivery, EachNewPictureReachesTheCallbackOnce)
+{
+    filetest::ScratchDir dir;
+    const std::string path = dir.file("clip.rf");
+    filetest::WriteRecordFile(path, filetest::Video(30, 1, filetest::kT0));
+    const struct {
+        const char* name;
+        uint32_t pictures;
+    } cases[] = {{"live", 25}, {"file", 30}, {"file paused", 30}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const std::string name = c.name;
+        std::unique_ptr<CNetStreamPlay> play;
+        if (name == "live") {
+            play = std::make_unique<CNetStreamPlay>();
+            play->SetCushionRange(1, 200);
+        } else {
+            auto file = std::make_unique<CLocalFilePlay>();
+            ASSERT_EQ(file->OpenPlayFile(path.c_str(), nullptr), 0);
+            play = std::move(file);
+        }
+        livetest::FakeDecoder decoder;
+        play->DecodeWrapper().SetUserDecodeFunction(&livetest::FakeDecoder::Decode, &decoder);
+        PictureLog log;
+        PictureCallbackParam param{&PictureLog::On, &log, nullptr, 0};
+        ASSERT_EQ(play->RegisterPictureCallback(&param), 0);
+        ASSERT_EQ(play->StartPlay(), 0);
+        if (name == "live") {
+            const auto start = std::chrono::steady_clock::now();
+            for (uint32_t n = 1; n <= c.pictures; ++n) {
+                std::this_thread::sleep_until(start + std::chrono::milliseconds(40 * (n - 1)));
+                auto f = livetest::Frame(n == 1 ? 'I' : 'P', n, uint64_t(n) * 40000);
+                play->InputNetFrame(reinterpret_cast<const __VN_FRAME_S__*>(f.data()), int(f.size()));
+            }
+        } else if (name == "file paused") {
+            ASSERT_TRUE(log.WaitFor(10));
+            ASSERT_EQ(play->SetPlayMode(3, 0), 0);
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            ASSERT_EQ(play->SetPlayMode(1, 0), 0);
+        }
+        ASSERT_TRUE(log.WaitFor(c.pictures)) << log.Count();
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        play->StopPlay();
+        std::lock_guard<std::mutex> lock(log.m);
+        ASSERT_EQ(log.times.size(), std::size_t(c.pictures));
+        for (std::size_t i = 1; i < log.times.size(); ++i) {
+            EXPECT_GT(log.times[i], log.times[i - 1]) << i;
+        }
+    }
+}
+
+// Pictures wait and stay on screen as the decoder's own frames while it decodes the next
+// ones: each keeps its own pixels. Every image handed out equals the one made from a decoder
+// of its own that decoded the same frames, for H.264 and for MJPEG in 4:2:2 (converted).
+TEST(PictureDelivery, PicturesKeptWhileLaterFramesDecodeKeepTheirPixels)
+{
+    media::StreamSpec h264;
+    h264.frames = 20;
+    h264.gop = 10;
+    media::StreamSpec mjpeg = h264;
+    mjpeg.codec = media::Codec::MJPEG;
+    mjpeg.pixelFormat = "yuvj422p";
+    for (const auto& spec : {h264, mjpeg}) {
+        SCOPED_TRACE(int(spec.codec));
+        const auto frames = media::VideoFrames(spec);
+        std::vector<std::vector<unsigned char>> expected;
+        CVideoDecodeWrapper reference;
+        CBmpImageBuffer bmp;
+        for (const auto& f : frames) {
+            std::vector<uint8_t> bytes = f.bytes();
+            __VN_DEC_FRAME_S__ dec{};
+            ASSERT_EQ(reference.DecodeVideoFrame(reinterpret_cast<__VN_FRAME_S__*>(bytes.data()), bytes.size(), &dec,
+                                                 true),
+                      0);
+            ASSERT_TRUE(bmp.Build(dec));
+            expected.emplace_back(bmp.Data(), bmp.Data() + bmp.Size());
+        }
+
+        CNetStreamPlay play;
+        PictureLog log;
+        ASSERT_NO_FATAL_FAILURE(PlayIntoLog(play, log, frames));
+        play.StopPlay();
+        ASSERT_EQ(log.Count(), frames.size());
+        for (std::size_t i = 0; i < frames.size(); ++i) {
+            EXPECT_TRUE(log.images[i] == expected[i]) << "picture " << i;
+        }
     }
 }
