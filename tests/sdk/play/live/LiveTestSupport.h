@@ -167,8 +167,6 @@ struct ShownRecorder {
 
 } // namespace livetest
 
-#endif
-
 #include <gtest/gtest.h>
 
 #include "VNPlay.h"
@@ -217,3 +215,5 @@ struct HookedPlay {
 };
 
 } // namespace livetest
+
+#endif
