@@ -7,6 +7,14 @@ if(VN_CCACHE AND NOT CMAKE_CXX_COMPILER_LAUNCHER)
 endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
+
+# The gold linker links the several hundred test programs several times faster than the
+# default one.
+include(CheckLinkerFlag)
+check_linker_flag(CXX -fuse-ld=gold VN_HAS_GOLD)
+if(VN_HAS_GOLD)
+  add_link_options(-fuse-ld=gold)
+endif()
 # Library code hides everything; the SDKs export their C interfaces explicitly.
 set(CMAKE_C_VISIBILITY_PRESET hidden)
 set(CMAKE_CXX_VISIBILITY_PRESET hidden)
