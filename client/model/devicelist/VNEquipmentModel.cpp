@@ -409,20 +409,25 @@ bool VNEquipmentModel::getDeviceAddStatus(QString p2pId, QString address, int po
 
 QString VNEquipmentModel::getNewDevName(QString name, QString base)
 {
-    if (!m_devNameMap.contains(name)) {
-        m_nNameIndex = 0;
-        m_devNameMap.insert(name, kReservedName);
-        return name;
+    // One candidate per step, however many suffixes are taken; both values are filled in
+    // at once, so a base holding "%1" stays as it is.
+    QString candidate = name;
+    while (m_devNameMap.contains(candidate)) {
+        ++m_nNameIndex;
+        candidate = QStringLiteral("%1(%2)").arg(base, QString::number(m_nNameIndex));
     }
-    ++m_nNameIndex;
-    return getNewDevName(QStringLiteral("%1(%2)").arg(base).arg(m_nNameIndex), base);
+    m_nNameIndex = 0;
+    m_devNameMap.insert(candidate, kReservedName);
+    return candidate;
 }
 
 void VNEquipmentModel::InitVerifyStringList()
 {
+    // A reservation shares its value with device 1's id: it stays only when it is that
+    // device's name.
+    const DeviceIteminfo* first = m_devMap.value(kReservedName, nullptr);
     for (auto it = m_devNameMap.begin(); it != m_devNameMap.end();) {
-        const DeviceIteminfo* dev = it.value() == kReservedName ? m_devMap.value(kReservedName) : nullptr;
-        if (it.value() == kReservedName && !(dev && dev->Name == it.key())) {
+        if (it.value() == kReservedName && !(first && first->Name == it.key())) {
             it = m_devNameMap.erase(it);
         } else {
             ++it;
