@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
@@ -167,9 +168,27 @@ private:
     // What a delete does for one device before its database rows go: the pages, the alarm
     // caches, its timers, its login, its channels and nodes, the maps.
     void detachDevice(DeviceIteminfo* dev);
-    // The settings a device's TDevice row holds, kept for a modify that cannot be stored.
-    struct StoredValues;
+    // The settings of a device's TDevice row that the add and modify dialog edits, as last
+    // stored; a modify that cannot be stored puts them back.
+    struct StoredValues {
+        QString name;
+        QString address;
+        QString deviceId;
+        QString user;
+        QString password;
+        QString agreementType;
+        QString equipmentType;
+        QString p2pId;
+        QString ddnsServer;
+        int idType = 0;
+        int factoryType = 0;
+        int loginType = 0;
+        quint16 port = 0;
+        bool hasP2pId = false;
+    };
     void keepStoredValues(const DeviceIteminfo* dev);
+    void restoreStoredValues(DeviceIteminfo* dev) const;
+    QHash<const DeviceIteminfo*, StoredValues> m_storedValues;
     // Starts one device's login with the channel-count handler in place.
     void startLogin(DeviceIteminfo* dev);
 };
