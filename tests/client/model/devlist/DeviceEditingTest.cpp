@@ -331,3 +331,75 @@ TEST_F(DeviceEditing, CheckedDevicesGoInOneJobThatAnswersTheReceiver)
     EXPECT_EQ(tree().getGroupByGrpID(1)->childCount(), 1);
     EXPECT_EQ(tree().getChannelbyDevID(devices[1]->ID).size(), 4);
 }
+
+TEST_F(DeviceEditing, GroupsAndChannelsJoinAndLeaveTheTree)
+{
+    vnGroupData* top = tree().getGroupByGrpID(1);
+    auto* stored = new vnGroupData(nullptr);
+    stored->m_strName = QStringLiteral("Stored");
+    stored->m_nParentID = 1;
+    ASSERT_TRUE(tree().addGroup(stored, true));
+    EXPECT_NE(stored->m_nID, 0u);
+    EXPECT_EQ(stored->parent(), top);
+    EXPECT_EQ(Count("TGroup", QStringLiteral("Name = 'Stored' AND parentID = 1")), 1);
+    // A group whose parent is unknown is kept in the map and shown nowhere.
+    auto* orphan = new vnGroupData(nullptr);
+    orphan->m_nID = 9000;
+    orphan->m_nParentID = 8999;
+    ASSERT_TRUE(tree().addGroup(orphan, false));
+    EXPECT_EQ(tree().getGroupByGrpID(9000), orphan);
+    EXPECT_EQ(orphan->parent(), nullptr);
+
+    // Channels of a known group join; one of an unknown group is skipped.
+    std::vector<std::unique_ptr<vnChannelData>> made;
+    QList<vnChannelData*> channels;
+    for (quint64 group : {stored->m_nID, stored->m_nID, quint64(7777)}) {
+        made.push_back(std::make_unique<vnChannelData>(nullptr));
+        vnChannelData* ch = made.back().get();
+        ch->m_nGroupID = group;
+        ch->m_nDeviceID = 55;
+        ch->m_nChannelNo = quint64(channels.size());
+        ch->m_strName = QStringLiteral("ch%1").arg(channels.size());
+        ch->m_nID = 5000 + quint64(channels.size());
+        channels << ch;
+    }
+    tree().addChannel(channels);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(tree().getChForID(channels[i]->m_nID), channels[i]);
+        EXPECT_EQ(channels[i]->parent(), stored);
+        made[size_t(i)].release();  // the tree owns them now
+    }
+    EXPECT_EQ(tree().getChForID(channels[2]->m_nID), nullptr);
+    EXPECT_EQ(channels[2]->parent(), nullptr);
+
+    // The group goes with its channels, without any statement.
+    tree().delGroup(stored->m_nID, false);
+    EXPECT_EQ(tree().getGroupByGrpID(stored->m_nID), nullptr);
+    EXPECT_EQ(tree().getChForID(5000), nullptr);
+    EXPECT_TRUE(tree().getChannelbyDevID(55).isEmpty());
+    EXPECT_EQ(top->childCount(), 0);
+    Spin(100);
+    EXPECT_EQ(Count("TGroup", QStringLiteral("Name = 'Stored'")), 1);
+    tree().delGroup(424242, false);  // unknown: nothing happens
+}
+
+TEST_F(DeviceEditing, ARenamedChannelIsStoredAndTheDeviceViewLosesADeletedDevice)
+{
+    DeviceIteminfo* dev = NewDevice(QStringLiteral("Lobby"), 4, 2);
+    DeviceIteminfo* other = NewDevice(QStringLiteral("Hall"), 4, 2);
+    Add({dev, other});
+    vnChannelData* ch = tree().getChannelbyDevID(dev->ID).first();
+    ch->m_strName = QStringLiteral("Door");
+    ASSERT_TRUE(tree().modChannel(ch));
+    EXPECT_EQ(Count("TGroupChannel", QStringLiteral("Name = 'Door' AND ID = %1").arg(ch->m_nID)), 1);
+
+    tree().initDeviceModel();
+    ASSERT_EQ(tree().m_devChnList.size(), 8);
+    tree().Synctogroup(dev->ID);
+    EXPECT_FALSE(tree().m_devNodeMap.contains(dev->ID));
+    EXPECT_TRUE(tree().m_devNodeMap.contains(other->ID));
+    EXPECT_EQ(tree().m_devChnList.size(), 4);
+    for (vnChannelData* node : qAsConst(tree().m_devChnList)) EXPECT_EQ(node->m_nDeviceID, other->ID);
+    // The root holds the top group and the other device's node.
+    EXPECT_EQ(tree().getRoot()->childCount(), 2);
+}
