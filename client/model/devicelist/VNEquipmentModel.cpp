@@ -587,18 +587,24 @@ void VNEquipmentModel::deleteDeviceInfo(int row)
     m_delGrpIds.clear();
     m_delChnIds.clear();
     detachDevice(dev);
-    if (tree) {
-        m_delGrpIds = tree->m_groupIDMap.keys();
-        tree->delChnByGroupID(m_delChnIds, m_delGrpIds);
-        for (quint64 id : qAsConst(m_delGrpIds)) {
-            tree->delGroup(id, false);
-        }
-    }
+    deleteCollectedGroups(tree);
     m_devList.removeAt(row);
     VNEquipmentTable table;
     table.deleteDevice(dev->ID, m_delGrpIds, m_delChnIds, this);
     if (tree) {
         emit tree->UpdataConfig();
+    }
+}
+
+void VNEquipmentModel::deleteCollectedGroups(vnTreeModel* tree)
+{
+    if (!tree) {
+        return;
+    }
+    m_delGrpIds = tree->m_groupIDMap.keys();
+    tree->delChnByGroupID(m_delChnIds, m_delGrpIds);
+    for (quint64 id : qAsConst(m_delGrpIds)) {
+        tree->delGroup(id, false);
     }
 }
 
@@ -625,13 +631,7 @@ void VNEquipmentModel::deletepartInfo(QObject* receiver)
     if (m_delDevIds.isEmpty()) {
         return;
     }
-    if (tree) {
-        m_delGrpIds = tree->m_groupIDMap.keys();
-        tree->delChnByGroupID(m_delChnIds, m_delGrpIds);
-        for (quint64 id : qAsConst(m_delGrpIds)) {
-            tree->delGroup(id, false);
-        }
-    }
+    deleteCollectedGroups(tree);
     VNEquipmentTable table;
     table.deleteDevices(m_delGrpIds, m_delDevIds, m_delChnIds, receiver);
     if (tree) {

@@ -8,6 +8,7 @@
 #include <QStringList>
 
 class DeviceIteminfo;
+class vnTreeModel;
 
 // The one list of configured devices, owned by the service locator for the whole run. It owns
 // the device objects, is where every part of the client looks a device up by id or group, and
@@ -168,6 +169,9 @@ private:
     // What a delete does for one device before its database rows go: the pages, the alarm
     // caches, its timers, its login, its channels and nodes, the maps.
     void detachDevice(DeviceIteminfo* dev);
+    // The deletes' last tree step: the channels of the collected groups (the devices' own
+    // groups and every group below them), then the groups, into m_delChnIds and m_delGrpIds.
+    void deleteCollectedGroups(vnTreeModel* tree);
     // The settings of a device's TDevice row that the add and modify dialog edits, as last
     // stored; a modify that cannot be stored puts them back.
     struct StoredValues {
