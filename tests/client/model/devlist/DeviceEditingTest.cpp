@@ -1,5 +1,5 @@
 // Adding, modifying and deleting devices through the device list and the tree against the
-// simulated device over loopback and the process's database worker: the rows of TDevice,
+// simulated device and the simulated ONVIF camera over loopback and the process's database worker: the rows of TDevice,
 // TGroup and TGroupChannel, the tree's nodes, the device's login at the simulator, and what
 // a refused update or a deleted device leaves behind.
 
@@ -14,9 +14,11 @@
 #include "DevSim.h"
 #include "DeviceItemTestSupport.h"
 #include "DeviceIteminfo.h"
+#include "OnvifSim.h"
 #include "QDataBaseEvent.h"
 #include "VNEquipmentModel.h"
 #include "VNEquipmentTable.h"
+#include "VNOnvif.h"
 #include "WorkerQueries.h"
 #include "vnChannelData.h"
 #include "vnGroupData.h"
@@ -402,4 +404,25 @@ TEST_F(DeviceEditing, ARenamedChannelIsStoredAndTheDeviceViewLosesADeletedDevice
     for (vnChannelData* node : qAsConst(tree().m_devChnList)) EXPECT_EQ(node->m_nDeviceID, other->ID);
     // The root holds the top group and the other device's node.
     EXPECT_EQ(tree().getRoot()->childCount(), 2);
+}
+
+TEST_F(DeviceEditing, AnOnvifCameraAddedByHandGetsItsChannelAtLoginAndGoesWhole)
+{
+    ASSERT_EQ(VNOnvifInit(), 0);
+    onvifsim::OnvifSim camera;
+    ASSERT_TRUE(camera.Start());
+    DeviceIteminfo* dev = NewDevice(QStringLiteral("Gate"));
+    dev->FactoryType = 3;
+    dev->Port = camera.Port();
+    dev->Password = QStringLiteral("admin123");
+    Add({dev});
+    ASSERT_TRUE(WaitUntil([&] { return dev->m_isOnline && tree().getChannelbyDevID(dev->ID).size() == 1; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return Count("TDevice", "ChannelNum = 1 AND FactoryType = 3") == 1; }, kWaitMs));
+    EXPECT_EQ(tree().getChannelbyDevID(dev->ID).first()->parent(), tree().getGroupByGrpID(dev->GroupID));
+
+    model().deleteDeviceInfo(RowOf(dev));
+    EXPECT_EQ(dev->m_dev, nullptr);
+    EXPECT_TRUE(tree().getChannelbyDevID(dev->ID).isEmpty());
+    EXPECT_TRUE(WaitUntil([&] { return Count("TDevice") == 0 && Count("TGroupChannel") == 0 && Count("TGroup") == 1; },
+                          kWaitMs));
 }
