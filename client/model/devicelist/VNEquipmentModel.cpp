@@ -6,13 +6,21 @@
 #include <algorithm>
 #include <utility>
 
+#include "DevMsgDistributor.h"
 #include "DeviceIteminfo.h"
+#include "Model_ServiceLocator.h"
 #include "VNDevParamWrap.h"
 #include "VNEquipmentTable.h"
+#include "VNLog.h"
 #include "XmlLanguage.h"
+#include "alarm_tablemodel.h"
+#include "vnTreeModel.h"
 
 namespace {
 
+// The value getNewDevName enters for a name it reserved (device ids start at 1, so the
+// value alone does not tell a reservation from device 1; the device map does).
+constexpr quint64 kReservedName = 1;
 constexpr int kAlignCentred = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr int kIpCameraType = 4;
 
@@ -244,6 +252,7 @@ void VNEquipmentModel::InitListParam()
     for (DeviceIteminfo* dev : qAsConst(m_devList)) {
         m_devMap.insert(dev->ID, dev);
         m_devNameMap.insert(dev->Name, dev->ID);
+        keepStoredValues(dev);
     }
 }
 
@@ -348,4 +357,310 @@ void VNEquipmentModel::startLogin(DeviceIteminfo* dev)
     connect(dev, &DeviceIteminfo::updateChannelNumAndDevType, this, &VNEquipmentModel::onChannelNumAndDevType,
             Qt::UniqueConnection);
     dev->login(true);
+}
+
+// ---- Duplicate checks and new names ----
+
+bool VNEquipmentModel::checkDevice(const qint64& id, const QString& name)
+{
+    for (const DeviceIteminfo* dev : qAsConst(m_showDevList)) {
+        if (qint64(dev->ID) != id && dev->Name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VNEquipmentModel::checkDevice(const qint64& id, const QString& address, int port)
+{
+    for (const DeviceIteminfo* dev : qAsConst(m_showDevList)) {
+        if (qint64(dev->ID) != id && dev->Address == address && int(dev->Port) == port) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VNEquipmentModel::checkP2PID(const qint64& id, const QString& p2pId)
+{
+    for (const DeviceIteminfo* dev : qAsConst(m_showDevList)) {
+        if (qint64(dev->ID) != id && dev->P2PID == p2pId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VNEquipmentModel::getDeviceAddStatus(QString p2pId, QString address, int port)
+{
+    if (!p2pId.isEmpty()) {
+        for (const DeviceIteminfo* dev : qAsConst(m_devList)) {
+            if (dev->P2PID == p2pId) {
+                return true;
+            }
+        }
+    }
+    for (const DeviceIteminfo* dev : qAsConst(m_devList)) {
+        if (int(dev->Port) == port && dev->Address == address) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString VNEquipmentModel::getNewDevName(QString name, QString base)
+{
+    // One candidate per step, however many suffixes are taken; both values are filled in
+    // at once, so a base holding "%1" stays as it is.
+    QString candidate = name;
+    while (m_devNameMap.contains(candidate)) {
+        ++m_nNameIndex;
+        candidate = QStringLiteral("%1(%2)").arg(base, QString::number(m_nNameIndex));
+    }
+    m_nNameIndex = 0;
+    m_devNameMap.insert(candidate, kReservedName);
+    return candidate;
+}
+
+void VNEquipmentModel::InitVerifyStringList()
+{
+    // A reservation shares its value with device 1's id: it stays only when it is that
+    // device's name.
+    const DeviceIteminfo* first = m_devMap.value(kReservedName, nullptr);
+    for (auto it = m_devNameMap.begin(); it != m_devNameMap.end();) {
+        if (it.value() == kReservedName && !(first && first->Name == it.key())) {
+            it = m_devNameMap.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- Editing the list ----
+
+void VNEquipmentModel::addDeviceInfo(DeviceIteminfo* dev)
+{
+    if (!dev) {
+        return;
+    }
+    if (!dev->IsVirtualDevice) {
+        startLogin(dev);
+    }
+    m_devList.append(dev);
+    m_devMap.insert(dev->ID, dev);
+    m_devNameMap.insert(dev->Name, dev->ID);
+    keepStoredValues(dev);
+    sort(m_nSortColumn, m_nSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    VNLog::AddDeviceOperation(dev);
+}
+
+void VNEquipmentModel::ModifyDeviceInfo(int row, DeviceIteminfo* dev)
+{
+    if (!dev || row < 0 || row >= m_showDevList.size() || row >= m_devList.size()) {
+        qWarning() << "VNEquipmentModel::ModifyDeviceInfo: no row" << row << "among" << m_devList.size();
+        return;
+    }
+    DeviceIteminfo* former = m_showDevList.at(row);
+    former->logout();
+    if (modifyDeviceSubFun(dev) != 0) {
+        // The row keeps its object, which may be `dev` itself: it takes its stored values
+        // back and logs in with them again. Another object stays its caller's, logged out.
+        dev->logout();
+        former->logout();
+        restoreStoredValues(former);
+        former->m_isOnline = false;
+        if (!former->IsVirtualDevice) {
+            startLogin(former);
+        }
+        return;
+    }
+    m_devList[row] = dev;
+    m_devMap.insert(dev->ID, dev);
+    m_devNameMap.insert(dev->Name, dev->ID);
+    if (former != dev) {
+        m_storedValues.remove(former);
+    }
+    keepStoredValues(dev);
+    sort(m_nSortColumn, m_nSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int VNEquipmentModel::modifyDeviceSubFun(DeviceIteminfo* dev)
+{
+    if (!dev) {
+        return -1;
+    }
+    dev->m_isOnline = false;
+    if (!dev->IsVirtualDevice) {
+        startLogin(dev);
+    }
+    VNEquipmentTable table;
+    if (!table.modifyDevice(*dev)) {
+        qWarning() << "VNEquipmentModel: the changed settings of device" << dev->ID << "could not be stored";
+        return -1;
+    }
+    VNLog::ModifyDeviceOperation(dev);
+    return 0;
+}
+
+void VNEquipmentModel::keepStoredValues(const DeviceIteminfo* dev)
+{
+    StoredValues& v = m_storedValues[dev];
+    v.name = dev->Name;
+    v.address = dev->Address;
+    v.deviceId = dev->DeviceID;
+    v.user = dev->User;
+    v.password = dev->Password;
+    v.agreementType = dev->AgreementType;
+    v.equipmentType = dev->EquipmentType;
+    v.p2pId = dev->P2PID;
+    v.ddnsServer = dev->m_ddnsServer;
+    v.idType = dev->IDType;
+    v.factoryType = dev->FactoryType;
+    v.loginType = dev->LoginType;
+    v.port = dev->Port;
+    v.hasP2pId = dev->m_hasP2PId;
+}
+
+void VNEquipmentModel::restoreStoredValues(DeviceIteminfo* dev) const
+{
+    const auto it = m_storedValues.constFind(dev);
+    if (it == m_storedValues.constEnd()) {
+        return;
+    }
+    const StoredValues& v = it.value();
+    dev->Name = v.name;
+    dev->Address = v.address;
+    dev->DeviceID = v.deviceId;
+    dev->User = v.user;
+    dev->Password = v.password;
+    dev->AgreementType = v.agreementType;
+    dev->EquipmentType = v.equipmentType;
+    dev->P2PID = v.p2pId;
+    dev->m_ddnsServer = v.ddnsServer;
+    dev->IDType = v.idType;
+    dev->FactoryType = v.factoryType;
+    dev->LoginType = v.loginType;
+    dev->Port = v.port;
+    dev->m_hasP2PId = v.hasP2pId;
+}
+
+void VNEquipmentModel::detachDevice(DeviceIteminfo* dev)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    emit delDevForVMSOpReq(dev->ID);
+    // Nothing may find the device's alarms, timers or list entries once its logout has
+    // started: the logout's notices reach pages that read them.
+    if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) {
+        distributor->removeAlarmDev(dev);
+    }
+    alarm_tablemodel::getATModel()->processDelRealDev(dev);
+    dev->stopDevLockTimedown();
+    if (dev->m_statusTimer) {
+        dev->m_statusTimer->stop();
+    }
+    m_playingDevList.removeAll(dev);
+    m_storedValues.remove(dev);
+    if (tree) {
+        tree->getAllGroupID(dev->GroupID);
+    }
+    dev->logout();
+    if (tree) {
+        tree->delChnByDevID(dev->ID, m_delChnIds);
+        tree->Synctogroup(dev->ID);
+    }
+    m_devMap.remove(dev->ID);
+    m_devNameMap.remove(dev->Name);
+    VNLog::DelDeviceOperation(dev);
+}
+
+void VNEquipmentModel::deleteDeviceInfo(int row)
+{
+    if (row < 0 || row >= m_devList.size()) {
+        qWarning() << "VNEquipmentModel::deleteDeviceInfo: no row" << row << "among" << m_devList.size();
+        return;
+    }
+    DeviceIteminfo* dev = m_devList.at(row);
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (tree) {
+        tree->m_groupIDMap.clear();
+    }
+    m_delGrpIds.clear();
+    m_delChnIds.clear();
+    detachDevice(dev);
+    deleteCollectedGroups(tree);
+    m_devList.removeAt(row);
+    VNEquipmentTable table;
+    table.deleteDevice(dev->ID, m_delGrpIds, m_delChnIds, this);
+    if (tree) {
+        emit tree->UpdataConfig();
+    }
+}
+
+void VNEquipmentModel::deleteCollectedGroups(vnTreeModel* tree)
+{
+    if (!tree) {
+        return;
+    }
+    m_delGrpIds = tree->m_groupIDMap.keys();
+    tree->delChnByGroupID(m_delChnIds, m_delGrpIds);
+    for (quint64 id : qAsConst(m_delGrpIds)) {
+        tree->delGroup(id, false);
+    }
+}
+
+void VNEquipmentModel::deletepartInfo(QObject* receiver)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (tree) {
+        tree->m_groupIDMap.clear();
+    }
+    m_delDevIds.clear();
+    m_delGrpIds.clear();
+    m_delChnIds.clear();
+    QList<DeviceIteminfo*> kept;
+    const QList<DeviceIteminfo*> devices = m_devList;
+    for (DeviceIteminfo* dev : devices) {
+        if (dev->m_nCheckState != Qt::Checked) {
+            kept.append(dev);
+            continue;
+        }
+        m_delDevIds.append(dev->ID);
+        detachDevice(dev);
+    }
+    m_devList = kept;
+    if (m_delDevIds.isEmpty()) {
+        return;
+    }
+    deleteCollectedGroups(tree);
+    VNEquipmentTable table;
+    table.deleteDevices(m_delGrpIds, m_delDevIds, m_delChnIds, receiver);
+    if (tree) {
+        emit tree->UpdataConfig();
+    }
+}
+
+bool VNEquipmentModel::hasDevPlaying()
+{
+    m_playingDevList.clear();
+    for (DeviceIteminfo* dev : qAsConst(m_devList)) {
+        if (dev->m_nCheckState != Qt::Checked) {
+            continue;
+        }
+        bool busy = false;
+        dev->delChannel(qulonglong(-1), busy);
+        if (busy) {
+            m_playingDevList.append(dev);
+        }
+    }
+    return !m_playingDevList.isEmpty();
+}
+
+bool VNEquipmentModel::hasDevOpenFaceIDOP()
+{
+    for (const DeviceIteminfo* dev : qAsConst(m_devList)) {
+        if (dev->m_nCheckState == Qt::Checked && dev->m_facePageOpen) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -16,6 +16,8 @@
 #include "ResFun.h"
 #include "VNDevParamWrap.h"
 #include "VNEquipmentModel.h"
+#include "VNLocalRecordOperator.h"
+#include "VNLog.h"
 #include "XmlLanguage.h"
 #include "vngroupChTable.h"
 #include "vngroupTable.h"
@@ -792,7 +794,156 @@ bool vnTreeModel::addChannel(vnChannelData* ch, bool toDatabase)
     }
     addChild(group, ch);
     m_channelMap.insert(ch->m_nID, ch);
+    VNLog::AddGroupChannelOperation(ch);
     return true;
+}
+
+void vnTreeModel::addChannel(QList<vnChannelData*> channels)
+{
+    for (vnChannelData* ch : qAsConst(channels)) {
+        vnGroupData* group = ch ? m_groupMap.value(ch->m_nGroupID) : nullptr;
+        if (!group) {
+            continue;
+        }
+        addChild(group, ch);
+        m_channelMap.insert(ch->m_nID, ch);
+        VNLog::AddGroupChannelOperation(ch);
+    }
+}
+
+bool vnTreeModel::modChannel(vnChannelData* ch)
+{
+    return ch && vngroupChTable().modChannel(*ch);
+}
+
+// ---------------------------------------------------------------------------------------
+// Groups
+
+bool vnTreeModel::addGroup(vnGroupData* group, bool toDatabase)
+{
+    if (!group) {
+        return false;
+    }
+    if (toDatabase && !vngroupTable().addGroup(*group)) {
+        return false;
+    }
+    m_groupMap.insert(group->m_nID, group);
+    if (vnGroupData* parentGroup = m_groupMap.value(group->m_nParentID)) {
+        if (parentGroup != group) {
+            addChild(parentGroup, group);
+        }
+    }
+    VNLog::AddGroupOperation(group);
+    return true;
+}
+
+bool vnTreeModel::modGroup(vnGroupData* group)
+{
+    if (!group || !vngroupTable().modGroup(*group)) {
+        return false;
+    }
+    VNLog::ModifyGroupOperation(group);
+    return true;
+}
+
+void vnTreeModel::delGroup(quint64 id, bool)
+{
+    vnGroupData* group = m_groupMap.value(id);
+    if (!group) {
+        return;
+    }
+    VNLog::DelGroupOperation(group);
+    delChild(group, false);
+    m_groupMap.remove(id);
+    delete group;
+}
+
+// ---------------------------------------------------------------------------------------
+// Device deletion
+
+void vnTreeModel::removeDeletedChannel(vnChannelData* ch, QList<quint64>& deletedIDs)
+{
+    const quint64 id = ch->m_nID;
+    VNLocalRecordOperator::getLocalRecOperator()->stopRecordForDelChannel(ch);
+    deletedIDs.append(id);
+    VNLog::DelGroupChannelOperation(ch);
+    m_faceCheckList.removeAll(ch);
+    m_hvCheckList.removeAll(ch);
+    m_logSearchCheckList.removeAll(ch);
+    if (qobject_cast<vnItemData*>(ch->parent())) {
+        delChild(ch, true);
+    } else {
+        delete ch;
+    }
+    m_channelMap.remove(id);
+}
+
+void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
+{
+    emit deleteItemForhotSpotDeleted(deletedIDs);
+    // The lookup leaves the device index fresh, and the removals below take out of the map
+    // only channels of this device. Letting go of the index's share of the map first spares
+    // the map a copy of itself at the first removal; dropping the channels from the device's
+    // entry and sharing the map again keeps the index fresh for the next device of a batch,
+    // instead of rebuilding it from every channel.
+    const QList<vnChannelData*> channels = channelsOfDevice(deviceID);
+    if (channels.isEmpty()) {
+        return;
+    }
+    m_indexedChannels = QMap<quint64, vnChannelData*>();
+    const int expected = m_channelMap.size() - channels.size();
+    for (vnChannelData* ch : channels) {
+        removeDeletedChannel(ch, deletedIDs);
+        emit delDevByIDSig(deviceID);
+    }
+    if (m_channelMap.size() != expected) {
+        return;  // a receiver changed the map too: the next lookup rebuilds the index
+    }
+    QList<vnChannelData*>& indexed = m_chByDevice[deviceID];
+    for (vnChannelData* ch : channels) {
+        indexed.removeAll(ch);
+    }
+    if (indexed.isEmpty()) {
+        m_chByDevice.remove(deviceID);
+    }
+    m_indexedChannels = m_channelMap;
+}
+
+void vnTreeModel::delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& groupIDs)
+{
+    emit deleteItemForhotSpotDeleted(deletedIDs);
+    const QSet<quint64> groups(groupIDs.cbegin(), groupIDs.cend());
+    const QList<vnChannelData*> channels = m_channelMap.values();
+    for (vnChannelData* ch : channels) {
+        if (ch && groups.contains(ch->m_nGroupID)) {
+            removeDeletedChannel(ch, deletedIDs);
+        }
+    }
+}
+
+void vnTreeModel::Synctogroup(quint64 deviceID)
+{
+    const QList<vnChannelData*> nodes = m_devChnList;
+    for (vnChannelData* ch : nodes) {
+        if (ch->m_nDeviceID == deviceID) {
+            m_devChnList.removeAll(ch);
+            if (qobject_cast<vnItemData*>(ch->parent())) {
+                delChild(ch, true);
+            } else {
+                delete ch;
+            }
+        }
+    }
+    vnGroupData* node = m_devNodeMap.value(deviceID);
+    if (!node) {
+        return;
+    }
+    m_devNodeMap.remove(deviceID);
+    if (qobject_cast<vnItemData*>(node->parent())) {
+        delChild(node, true);
+    } else {
+        delete node;
+    }
 }
 
 // ---------------------------------------------------------------------------------------
