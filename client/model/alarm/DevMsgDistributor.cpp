@@ -48,6 +48,11 @@ void DevMsgDistributor::videoLossRsp(DeviceIteminfo* dev, int chNo, bool lost)
     Q_UNUSED(lost);
 }
 
+void DevMsgDistributor::removeAlarmDev(DeviceIteminfo* dev)
+{
+    Q_UNUSED(dev);
+}
+
 void DevMsgDistributor::StopTimer()
 {
     m_bTimerStopped = true;

@@ -23,6 +23,8 @@ public:
     // Copies `len` bytes of the text; the caller's buffer is not kept.
     void insertJsonAlarmData(DeviceIteminfo* dev, const char* text, int len);
     void videoLossRsp(DeviceIteminfo* dev, int chNo, bool lost);
+    // A device is being deleted: forgets every cached alarm of it (this build caches none).
+    void removeAlarmDev(DeviceIteminfo* dev);
 
     // Stops the periodic alarm work; the alarm handling's cache timer runs until then.
     void StopTimer();

@@ -40,6 +40,11 @@ void alarm_tablemodel::clearList()
     endResetModel();
 }
 
+void alarm_tablemodel::processDelRealDev(DeviceIteminfo* dev)
+{
+    Q_UNUSED(dev);
+}
+
 void alarm_tablemodel::StopAlarmPic()
 {
     m_bPicStopped = true;

@@ -2,6 +2,8 @@
 
 #include <QAbstractTableModel>
 
+class DeviceIteminfo;
+
 // The live alarm list shown by the alarm dock. One instance for the run, built on first use.
 // The alarm handling fills it; until then it has no rows.
 class alarm_tablemodel : public QAbstractTableModel
@@ -16,6 +18,9 @@ public:
 
     // Removes every alarm row.
     void clearList();
+    // A device is being deleted: drops the alarm-linkage state kept for its channels (this
+    // build keeps none). A null device does nothing.
+    void processDelRealDev(DeviceIteminfo* dev);
     // Stops the alarm picture worker; true once it has been asked to stop.
     void StopAlarmPic();
     bool isAlarmPicStopped() const { return m_bPicStopped; }

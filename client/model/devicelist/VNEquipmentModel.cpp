@@ -6,13 +6,21 @@
 #include <algorithm>
 #include <utility>
 
+#include "DevMsgDistributor.h"
 #include "DeviceIteminfo.h"
+#include "Model_ServiceLocator.h"
 #include "VNDevParamWrap.h"
 #include "VNEquipmentTable.h"
+#include "VNLog.h"
 #include "XmlLanguage.h"
+#include "alarm_tablemodel.h"
+#include "vnTreeModel.h"
 
 namespace {
 
+// The value getNewDevName enters for a name it reserved (device ids start at 1, so the
+// value alone does not tell a reservation from device 1; the device map does).
+constexpr quint64 kReservedName = 1;
 constexpr int kAlignCentred = Qt::AlignHCenter | Qt::AlignVCenter;
 constexpr int kIpCameraType = 4;
 
@@ -348,4 +356,239 @@ void VNEquipmentModel::startLogin(DeviceIteminfo* dev)
     connect(dev, &DeviceIteminfo::updateChannelNumAndDevType, this, &VNEquipmentModel::onChannelNumAndDevType,
             Qt::UniqueConnection);
     dev->login(true);
+}
+
+// ---- Duplicate checks and new names ----
+
+bool VNEquipmentModel::checkDevice(const qint64& id, const QString& name)
+{
+    for (const DeviceIteminfo* dev : qAsConst(m_showDevList)) {
+        if (qint64(dev->ID) != id && dev->Name == name) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VNEquipmentModel::checkDevice(const qint64& id, const QString& address, int port)
+{
+    for (const DeviceIteminfo* dev : qAsConst(m_showDevList)) {
+        if (qint64(dev->ID) != id && dev->Address == address && int(dev->Port) == port) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VNEquipmentModel::checkP2PID(const qint64& id, const QString& p2pId)
+{
+    for (const DeviceIteminfo* dev : qAsConst(m_showDevList)) {
+        if (qint64(dev->ID) != id && dev->P2PID == p2pId) {
+            return true;
+        }
+    }
+    return false;
+}
+
+bool VNEquipmentModel::getDeviceAddStatus(QString p2pId, QString address, int port)
+{
+    if (!p2pId.isEmpty()) {
+        for (const DeviceIteminfo* dev : qAsConst(m_devList)) {
+            if (dev->P2PID == p2pId) {
+                return true;
+            }
+        }
+    }
+    for (const DeviceIteminfo* dev : qAsConst(m_devList)) {
+        if (int(dev->Port) == port && dev->Address == address) {
+            return true;
+        }
+    }
+    return false;
+}
+
+QString VNEquipmentModel::getNewDevName(QString name, QString base)
+{
+    // One candidate per step, however many suffixes are taken; both values are filled in
+    // at once, so a base holding "%1" stays as it is.
+    QString candidate = name;
+    while (m_devNameMap.contains(candidate)) {
+        ++m_nNameIndex;
+        candidate = QStringLiteral("%1(%2)").arg(base, QString::number(m_nNameIndex));
+    }
+    m_nNameIndex = 0;
+    m_devNameMap.insert(candidate, kReservedName);
+    return candidate;
+}
+
+void VNEquipmentModel::InitVerifyStringList()
+{
+    // A reservation shares its value with device 1's id: it stays only when it is that
+    // device's name.
+    const DeviceIteminfo* first = m_devMap.value(kReservedName, nullptr);
+    for (auto it = m_devNameMap.begin(); it != m_devNameMap.end();) {
+        if (it.value() == kReservedName && !(first && first->Name == it.key())) {
+            it = m_devNameMap.erase(it);
+        } else {
+            ++it;
+        }
+    }
+}
+
+// ---- Editing the list ----
+
+void VNEquipmentModel::addDeviceInfo(DeviceIteminfo* dev)
+{
+    if (!dev) {
+        return;
+    }
+    if (!dev->IsVirtualDevice) {
+        startLogin(dev);
+    }
+    m_devList.append(dev);
+    m_devMap.insert(dev->ID, dev);
+    m_devNameMap.insert(dev->Name, dev->ID);
+    sort(m_nSortColumn, m_nSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+    VNLog::AddDeviceOperation(dev);
+}
+
+void VNEquipmentModel::ModifyDeviceInfo(int row, DeviceIteminfo* dev)
+{
+    if (!dev || row < 0 || row >= m_showDevList.size()) {
+        return;
+    }
+    m_showDevList.at(row)->logout();
+    if (modifyDeviceSubFun(dev) != 0) {
+        return;
+    }
+    m_devList[row] = dev;
+    m_devMap.insert(dev->ID, dev);
+    m_devNameMap.insert(dev->Name, dev->ID);
+    sort(m_nSortColumn, m_nSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
+}
+
+int VNEquipmentModel::modifyDeviceSubFun(DeviceIteminfo* dev)
+{
+    dev->m_isOnline = false;
+    if (!dev->IsVirtualDevice) {
+        startLogin(dev);
+    }
+    VNEquipmentTable table;
+    if (!table.modifyDevice(*dev)) {
+        delete dev;
+        return -1;
+    }
+    VNLog::ModifyDeviceOperation(dev);
+    return 0;
+}
+
+void VNEquipmentModel::detachDevice(DeviceIteminfo* dev)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    emit delDevForVMSOpReq(dev->ID);
+    if (tree) {
+        tree->getAllGroupID(dev->GroupID);
+    }
+    alarm_tablemodel::getATModel()->processDelRealDev(dev);
+    dev->logout();
+    if (tree) {
+        tree->delChnByDevID(dev->ID, m_delChnIds);
+        tree->Synctogroup(dev->ID);
+    }
+    m_devMap.remove(dev->ID);
+    m_devNameMap.remove(dev->Name);
+    if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) {
+        distributor->removeAlarmDev(dev);
+    }
+    VNLog::DelDeviceOperation(dev);
+}
+
+void VNEquipmentModel::deleteDeviceInfo(int row)
+{
+    DeviceIteminfo* dev = m_devList.value(row, nullptr);
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (tree) {
+        tree->m_groupIDMap.clear();
+    }
+    m_delGrpIds.clear();
+    m_delChnIds.clear();
+    detachDevice(dev);
+    if (tree) {
+        m_delGrpIds = tree->m_groupIDMap.keys();
+        tree->delChnByGroupID(m_delChnIds, m_delGrpIds);
+        for (quint64 id : qAsConst(m_delGrpIds)) {
+            tree->delGroup(id, false);
+        }
+    }
+    if (row >= 0 && row < m_devList.size()) {
+        m_devList.removeAt(row);
+    }
+    VNEquipmentTable table;
+    table.deleteDevice(dev->ID, m_delGrpIds, m_delChnIds, this);
+    if (tree) {
+        emit tree->UpdataConfig();
+    }
+}
+
+void VNEquipmentModel::deletepartInfo(QObject* receiver)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (tree) {
+        tree->m_groupIDMap.clear();
+    }
+    m_delDevIds.clear();
+    m_delGrpIds.clear();
+    m_delChnIds.clear();
+    QList<DeviceIteminfo*> kept;
+    const QList<DeviceIteminfo*> devices = m_devList;
+    for (DeviceIteminfo* dev : devices) {
+        if (dev->m_nCheckState != Qt::Checked) {
+            kept.append(dev);
+            continue;
+        }
+        m_delDevIds.append(dev->ID);
+        detachDevice(dev);
+    }
+    m_devList = kept;
+    if (m_delDevIds.isEmpty()) {
+        return;
+    }
+    if (tree) {
+        m_delGrpIds = tree->m_groupIDMap.keys();
+        tree->delChnByGroupID(m_delChnIds, m_delGrpIds);
+        for (quint64 id : qAsConst(m_delGrpIds)) {
+            tree->delGroup(id, false);
+        }
+    }
+    VNEquipmentTable table;
+    table.deleteDevices(m_delGrpIds, m_delDevIds, m_delChnIds, receiver);
+    if (tree) {
+        emit tree->UpdataConfig();
+    }
+}
+
+bool VNEquipmentModel::hasDevPlaying()
+{
+    m_playingDevList.clear();
+    for (DeviceIteminfo* dev : qAsConst(m_devList)) {
+        if (dev->m_nCheckState != Qt::Checked) {
+            continue;
+        }
+        bool busy = false;
+        dev->delChannel(qulonglong(-1), busy);
+        if (busy) {
+            m_playingDevList.append(dev);
+        }
+    }
+    return !m_playingDevList.isEmpty();
+}
+
+bool VNEquipmentModel::hasDevOpenFaceIDOP()
+{
+    for (const DeviceIteminfo* dev : qAsConst(m_devList)) {
+        if (dev->m_nCheckState == Qt::Checked && dev->m_facePageOpen) {
+            return true;
+        }
+    }
+    return false;
 }

@@ -80,6 +80,43 @@ public:
     // Sorts by the stored column and order; the device table calls it when it is set up.
     void InitModel();
 
+    // Duplicate checks of the add and modify dialog over the shown rows: whether a device
+    // other than the one with `id` has exactly this name, this address with this port, this
+    // P2P ID. Texts compare exactly (case and spaces count).
+    bool checkDevice(const qint64& id, const QString& name);
+    bool checkDevice(const qint64& id, const QString& address, int port);
+    bool checkP2PID(const qint64& id, const QString& p2pId);
+    // Whether a found device is configured already: the same non-empty P2P ID, or the same
+    // address with the same port.
+    bool getDeviceAddStatus(QString p2pId, QString address, int port);
+    // `name` when no device bears it and no batch reserved it, else the first free
+    // "base(n)" counting n from 1; the answer is reserved at once (value 1 in m_devNameMap).
+    QString getNewDevName(QString name, QString base);
+    // Drops the reserved names that no configured device bears; the devices' names stay.
+    void InitVerifyStringList();
+
+    // Editing the list.
+    // Takes over a device whose TDevice row is stored: logs it in (unless virtual), lists it
+    // and re-sorts.
+    void addDeviceInfo(DeviceIteminfo* dev);
+    // Stores the changed settings of the device of `row` (the row's own object, filled by
+    // the dialog): logs it out and in again and updates its TDevice row. When the update
+    // fails the device gets its stored values back and logs in again with them; nothing is
+    // deleted.
+    void ModifyDeviceInfo(int row, DeviceIteminfo* dev);
+    // The login and database part of a modify: 0 when the row was updated, -1 when not.
+    int modifyDeviceSubFun(DeviceIteminfo* dev);
+    // Deletes the device of `row` with its groups, channels and rows; a row outside the list
+    // is refused. The caller refreshes the rows (SetDeviceInfo(0)).
+    void deleteDeviceInfo(int row);
+    // Deletes every checked device likewise in one database job that answers `receiver`
+    // (event 1030, operation 2); with nothing checked nothing happens and nothing answers.
+    void deletepartInfo(QObject* receiver);
+    // Fills m_playingDevList with the checked devices that have an open preview or playback.
+    bool hasDevPlaying();
+    // Whether a checked device is open in the face-recognition window.
+    bool hasDevOpenFaceIDOP();
+
     // Device-wide operations.
     // Starts the login of every device that is not virtual and has no device connection.
     void LoginAllDevice();
@@ -127,6 +164,12 @@ private slots:
 
 private:
     int headerCheckState() const;
+    // What a delete does for one device before its database rows go: the pages, the alarm
+    // caches, its timers, its login, its channels and nodes, the maps.
+    void detachDevice(DeviceIteminfo* dev);
+    // The settings a device's TDevice row holds, kept for a modify that cannot be stored.
+    struct StoredValues;
+    void keepStoredValues(const DeviceIteminfo* dev);
     // Starts one device's login with the channel-count handler in place.
     void startLogin(DeviceIteminfo* dev);
 };

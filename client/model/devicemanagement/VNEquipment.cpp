@@ -18,6 +18,8 @@ int octetAt(const QStringList& parts, int index)
 
 }  // namespace
 
+VNEquipment::VNEquipment() : VNModel_Base(kItemType, nullptr) {}
+
 bool VNEquipment::IpSort(QString a, QString b, bool ascending, int depth)
 {
     const QStringList partsA = a.split(QLatin1Char('.'));

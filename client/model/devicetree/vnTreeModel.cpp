@@ -16,6 +16,8 @@
 #include "ResFun.h"
 #include "VNDevParamWrap.h"
 #include "VNEquipmentModel.h"
+#include "VNLocalRecordOperator.h"
+#include "VNLog.h"
 #include "XmlLanguage.h"
 #include "vngroupChTable.h"
 #include "vngroupTable.h"
@@ -793,6 +795,133 @@ bool vnTreeModel::addChannel(vnChannelData* ch, bool toDatabase)
     addChild(group, ch);
     m_channelMap.insert(ch->m_nID, ch);
     return true;
+}
+
+void vnTreeModel::addChannel(QList<vnChannelData*> channels)
+{
+    for (vnChannelData* ch : qAsConst(channels)) {
+        vnGroupData* group = ch ? m_groupMap.value(ch->m_nGroupID) : nullptr;
+        if (!group) {
+            continue;
+        }
+        addChild(group, ch);
+        m_channelMap.insert(ch->m_nID, ch);
+        VNLog::AddGroupChannelOperation(ch);
+    }
+}
+
+bool vnTreeModel::modChannel(vnChannelData* ch)
+{
+    return ch && vngroupChTable().modChannel(*ch);
+}
+
+// ---------------------------------------------------------------------------------------
+// Groups
+
+bool vnTreeModel::addGroup(vnGroupData* group, bool toDatabase)
+{
+    if (!group) {
+        return false;
+    }
+    if (toDatabase && !vngroupTable().addGroup(*group)) {
+        return false;
+    }
+    m_groupMap.insert(group->m_nID, group);
+    if (vnGroupData* parentGroup = m_groupMap.value(group->m_nParentID)) {
+        if (parentGroup != group) {
+            addChild(parentGroup, group);
+        }
+    }
+    VNLog::AddGroupOperation(group);
+    return true;
+}
+
+bool vnTreeModel::modGroup(vnGroupData* group)
+{
+    if (!group || !vngroupTable().modGroup(*group)) {
+        return false;
+    }
+    VNLog::ModifyGroupOperation(group);
+    return true;
+}
+
+void vnTreeModel::delGroup(quint64 id, bool)
+{
+    vnGroupData* group = m_groupMap.value(id);
+    if (!group) {
+        return;
+    }
+    VNLog::DelGroupOperation(group);
+    delChild(group, false);
+    m_groupMap.remove(id);
+    delete group;
+}
+
+// ---------------------------------------------------------------------------------------
+// Device deletion
+
+void vnTreeModel::removeDeletedChannel(vnChannelData* ch, QList<quint64>& deletedIDs)
+{
+    const quint64 id = ch->m_nID;
+    VNLocalRecordOperator::getLocalRecOperator()->stopRecordForDelChannel(ch);
+    deletedIDs.append(id);
+    VNLog::DelGroupChannelOperation(ch);
+    m_faceCheckList.removeAll(ch);
+    m_hvCheckList.removeAll(ch);
+    m_logSearchCheckList.removeAll(ch);
+    if (qobject_cast<vnItemData*>(ch->parent())) {
+        delChild(ch, true);
+    } else {
+        delete ch;
+    }
+    m_channelMap.remove(id);
+}
+
+void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
+{
+    emit deleteItemForhotSpotDeleted(deletedIDs);
+    const QList<vnChannelData*> channels = channelsOfDevice(deviceID);
+    for (vnChannelData* ch : channels) {
+        removeDeletedChannel(ch, deletedIDs);
+        emit delDevByIDSig(deviceID);
+    }
+}
+
+void vnTreeModel::delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& groupIDs)
+{
+    emit deleteItemForhotSpotDeleted(deletedIDs);
+    const QSet<quint64> groups(groupIDs.cbegin(), groupIDs.cend());
+    const QList<vnChannelData*> channels = m_channelMap.values();
+    for (vnChannelData* ch : channels) {
+        if (ch && groups.contains(ch->m_nGroupID)) {
+            removeDeletedChannel(ch, deletedIDs);
+        }
+    }
+}
+
+void vnTreeModel::Synctogroup(quint64 deviceID)
+{
+    const QList<vnChannelData*> nodes = m_devChnList;
+    for (vnChannelData* ch : nodes) {
+        if (ch->m_nDeviceID == deviceID) {
+            m_devChnList.removeAll(ch);
+            if (qobject_cast<vnItemData*>(ch->parent())) {
+                delChild(ch, true);
+            } else {
+                delete ch;
+            }
+        }
+    }
+    vnGroupData* node = m_devNodeMap.value(deviceID);
+    if (!node) {
+        return;
+    }
+    m_devNodeMap.remove(deviceID);
+    if (qobject_cast<vnItemData*>(node->parent())) {
+        delChild(node, true);
+    } else {
+        delete node;
+    }
 }
 
 // ---------------------------------------------------------------------------------------

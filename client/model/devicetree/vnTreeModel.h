@@ -90,6 +90,26 @@ public:
     QMap<int, bool> updateChannels(quint64 deviceID, int chNum);
     // Places a stored channel under its group; false when the group is unknown.
     bool addChannel(vnChannelData* ch, bool toDatabase);
+    // Places channels whose rows are stored under their groups; unknown groups are skipped.
+    void addChannel(QList<vnChannelData*> channels);
+    // Writes the channel's TGroupChannel row (waits); the tree is not changed.
+    bool modChannel(vnChannelData* ch);
+
+    // Groups. addGroup with toDatabase stores the row first (false when that fails), then
+    // maps the group and shows it under its parent when the parent is known. modGroup writes
+    // name and parent (waits); the caller changes the node.
+    bool addGroup(vnGroupData* group, bool toDatabase);
+    bool modGroup(vnGroupData* group);
+    // Takes the group with its subtree out of the tree and the map and deletes it, without
+    // any statement: the device deletion deletes the rows itself.
+    void delGroup(quint64 id, bool);
+
+    // Device deletion. Remove every channel node of the device, respectively of one of the
+    // groups, appending their IDs to deletedIDs; Synctogroup removes the device's nodes of the
+    // device view.
+    void delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs);
+    void delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& groupIDs);
+    void Synctogroup(quint64 deviceID);
 
     // Lookups; none changes the tree. Null for unknown IDs.
     vnGroupData* getGroupByGrpID(quint64 id) const;
@@ -222,6 +242,9 @@ private:
     void insertSorted(vnItemData* parent, vnItemData* child);
     // The channels of m_channelMap of one device in ascending channel ID order.
     QList<vnChannelData*> channelsOfDevice(quint64 deviceID) const;
+    // Removes one channel node of a deleted device or group: its recording, log entry, check
+    // lists, node and map entry.
+    void removeDeletedChannel(vnChannelData* ch, QList<quint64>& deletedIDs);
 
     // Device index of m_channelMap. m_indexedChannels is a shallow copy of the map taken when
     // the index was built: any change of m_channelMap detaches the two, which marks the index

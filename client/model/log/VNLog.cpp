@@ -48,3 +48,44 @@ void VNLog::StopNetworkPreviewOperation(vnChannelData* ch)
 {
     Q_UNUSED(ch);
 }
+
+// The log tables are not built yet: the device and group entries record nothing.
+void VNLog::AddDeviceOperation(DeviceIteminfo* dev)
+{
+    Q_UNUSED(dev);
+}
+
+void VNLog::ModifyDeviceOperation(DeviceIteminfo* dev)
+{
+    Q_UNUSED(dev);
+}
+
+void VNLog::DelDeviceOperation(DeviceIteminfo* dev)
+{
+    Q_UNUSED(dev);
+}
+
+void VNLog::AddGroupOperation(vnGroupData* group)
+{
+    Q_UNUSED(group);
+}
+
+void VNLog::ModifyGroupOperation(vnGroupData* group)
+{
+    Q_UNUSED(group);
+}
+
+void VNLog::DelGroupOperation(vnGroupData* group)
+{
+    Q_UNUSED(group);
+}
+
+void VNLog::AddGroupChannelOperation(vnChannelData* ch)
+{
+    Q_UNUSED(ch);
+}
+
+void VNLog::DelGroupChannelOperation(vnChannelData* ch)
+{
+    Q_UNUSED(ch);
+}

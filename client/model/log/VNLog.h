@@ -6,6 +6,7 @@
 
 class DeviceIteminfo;
 class vnChannelData;
+class vnGroupData;
 
 // Sub-types of alarm log entries.
 using AlarmSubType = int;
@@ -33,6 +34,18 @@ public:
     // Operation entries of the current user: a live preview of the channel started, stopped.
     static void StartNetworkPreviewOperation(vnChannelData* ch);
     static void StopNetworkPreviewOperation(vnChannelData* ch);
+    // Operation entries of the current user: a device added to, modified in or deleted from
+    // the device list; a group added, modified or deleted (the group is never null); a channel
+    // placed in or removed from a group (a null channel gives an entry without its details).
+    // Nothing is recorded while the operator is logged in straight to one device.
+    static void AddDeviceOperation(DeviceIteminfo* dev);
+    static void ModifyDeviceOperation(DeviceIteminfo* dev);
+    static void DelDeviceOperation(DeviceIteminfo* dev);
+    static void AddGroupOperation(vnGroupData* group);
+    static void ModifyGroupOperation(vnGroupData* group);
+    static void DelGroupOperation(vnGroupData* group);
+    static void AddGroupChannelOperation(vnChannelData* ch);
+    static void DelGroupChannelOperation(vnChannelData* ch);
 
 private:
     explicit VNLog(QObject* parent = nullptr);

@@ -1,7 +1,7 @@
 # The device list model: rows, roles, check states, sorting and loading with devices made in
 # the test, and the device-wide logins against simulated devices over loopback.
 vn_add_gtest(devlist_model_tests QT
-  SOURCES devlist/EquipmentModelTest.cpp devlist/EquipmentSortTest.cpp devlist/DevListTestSupport.cpp
+  SOURCES devlist/EquipmentModelTest.cpp devlist/EquipmentSortTest.cpp devlist/DeviceNamesTest.cpp devlist/DevListTestSupport.cpp
   LIBS vn_model vn_device Qt5::Test LABELS client)
 target_include_directories(devlist_model_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/devlist)
 vn_add_gtest(devlist_operation_tests QT
@@ -18,3 +18,4 @@ target_include_directories(devlist_load_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
                            ${CMAKE_SOURCE_DIR}/tests/client/core)
 target_compile_definitions(devlist_load_tests PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")
 add_dependencies(devlist_load_tests vn_default_db)
+vn_add_fuzz_test(devlist_names_fuzz SOURCES devlist/FuzzDeviceNames.cpp LIBS vn_model RUNS 5000)
