@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -19,10 +18,9 @@
 #include <memory>
 
 #include "DeviceIteminfo.h"
-#include "GlobalArg.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
-#include "VNAppSettingItem.h"
+#include "TemporarySettingsHome.h"
 #include "VNEquipmentModel.h"
 #include "VNXPComboBox.h"
 #include "Widget_Device_Add.h"
@@ -46,11 +44,7 @@ class DeviceAddDialogTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static QTemporaryDir home;
-        static QTemporaryDir program;
-        qputenv("HOME", home.path().toUtf8());
-        GlobalArg::initFromExecutable(program.path() + QStringLiteral("/VnClient"));
-        VNAppSettingItemBase::reopenSettings();
+        devicemanagementtest::UseTemporarySettingsHome();
         InitXmlLanguage(QStringLiteral(VN_SOURCE_DIR "/resources/lang/ENU.xml"));
     }
 
