@@ -127,7 +127,8 @@ void Widget_Device_Add::setupUi()
     setMinimumSize(400, 440);
     auto* layoutWidget = new QWidget(this);
     layoutWidget->setObjectName(QStringLiteral("layoutWidget"));
-    layoutWidget->setGeometry(30, 20, 328, 434);
+    // The rows need 412 pixels; the form keeps its size, so the buttons stay inside it.
+    layoutWidget->setGeometry(30, 20, 328, 414);
     auto* grid = new QGridLayout(layoutWidget);
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setHorizontalSpacing(6);

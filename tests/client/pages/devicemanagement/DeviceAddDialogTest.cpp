@@ -252,6 +252,20 @@ TEST_F(DeviceAddDialogTest, AModifyThatIsRefusedOrCancelledLeavesTheListedDevice
     EXPECT_EQ(hall->Name, QStringLiteral("Hall 2"));
 }
 
+TEST_F(DeviceAddDialogTest, EveryRowAndButtonLiesInsideTheForm)
+{
+    for (QObject* device : {static_cast<QObject*>(nullptr), static_cast<QObject*>(model.m_devList.first())}) {
+        Widget_Device_Add dialog(device);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        for (QWidget* w : {static_cast<QWidget*>(dialog.m_pAddDevice), static_cast<QWidget*>(dialog.m_pCancel),
+                           static_cast<QWidget*>(dialog.m_plinepassword)}) {
+            const QRect inForm(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(dialog.rect().contains(inForm)) << w->objectName().toStdString() << (device ? " modify" : " add");
+        }
+    }
+}
+
 TEST_F(DeviceAddDialogTest, TheStoredPasswordIsReplacedNotEdited)
 {
     DeviceIteminfo* hall = model.m_devList.first();
