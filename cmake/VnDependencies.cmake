@@ -20,6 +20,11 @@ endif()
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Sql Xml Svg Multimedia OpenGL Test DBus)
 if(NOT VN_SDK_ONLY)
   find_package(Qt5 COMPONENTS WebKit WebKitWidgets)
+  # The QR code of a device's P2P ID; the tests read the symbols back with zbar.
+  pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
+  if(VN_BUILD_TESTS)
+    pkg_check_modules(ZBAR REQUIRED IMPORTED_TARGET zbar)
+  endif()
 endif()
 
 if(VN_BUILD_TESTS)

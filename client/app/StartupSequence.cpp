@@ -8,6 +8,7 @@
 #include "MainWindow.h"
 #include "PageFactory.h"
 #include "ProgramFiles.h"
+#include "VNEquipmentmanagement.h"
 #include "VNPreview.h"
 #include "Widget_Config.h"
 #include "WindowServices.h"
@@ -281,6 +282,8 @@ int StartupSequence::run(int& argc, char** argv)
     // Each page library registers its page before the window exists; the window includes
     // no page header.
     PageFactory::registerFactory(kLiveViewPage, [](QWidget* parent) { return new VNPreview(parent); });
+    PageFactory::registerFactory(kDeviceManagementPage,
+                                 [](QWidget* parent) { return new VNEquipmentmanagement(parent); });
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;

@@ -122,6 +122,8 @@ public:
     bool m_bCompactLayout = false;    // no 128-window layout; no open-all for a wireless device
     bool m_bLive64Windows = false;    // an account login allows 64 live cells instead of 128
     bool m_bLiveFacePanel = true;     // the face-alarm strip may be shown
+    // The device table without its modify button. No edition of the table sets it.
+    bool m_bHideDeviceModify = false;
 
     // P2P services of some editions: a P2P ID that no known prefix claims logs in through
     // the first of them when set 1 is on, else through the second when set 2 is on, else

@@ -800,6 +800,11 @@ void DeviceIteminfo::upgradeDev(bool)
     qWarning() << "upgrade check of" << Name << "asked for, but this build sends no upgrade check";
 }
 
+bool DeviceIteminfo::ishasUpgrade()
+{
+    return false;
+}
+
 void DeviceIteminfo::recvUpgradeInfo(QJsonObject notice)
 {
     Q_UNUSED(notice);

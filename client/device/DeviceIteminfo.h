@@ -82,6 +82,9 @@ public:
     // The operator asks for the device's upgrade information: ends the silent check, so the
     // answer is shown, not kept. The argument is not used.
     void upgradeDev(bool);
+    // Replays a pending upgrade notice (the upgrade dialog) and answers true when one was
+    // kept; this build keeps none, so it answers false.
+    bool ishasUpgrade();
     void delChannel(qulonglong chNo, bool& busy);
     void startDevLockTimedown();
     void stopDevLockTimedown();

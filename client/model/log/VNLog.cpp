@@ -8,6 +8,16 @@ VNLog* VNLog::instance()
     return s_log;
 }
 
+void VNLog::SetDeviceParameter(DeviceIteminfo* dev)
+{
+    Q_UNUSED(dev);
+}
+
+void VNLog::ModifyGroupChannelOperation(vnChannelData* ch)
+{
+    Q_UNUSED(ch);
+}
+
 void VNLog::Lock() {}
 
 void VNLog::Unlock() {}

@@ -19,6 +19,10 @@ public:
     static constexpr AlarmSubType kDiskAlarm = 15;
 
     static VNLog* instance();
+    // Operation entries of the current user: the device's parameters were opened for setting;
+    // a group channel was renamed or given another icon.
+    static void SetDeviceParameter(DeviceIteminfo* dev);
+    static void ModifyGroupChannelOperation(vnChannelData* ch);
     // System entries of the current user: the client was locked; the lock screen was unlocked.
     static void Lock();
     static void Unlock();

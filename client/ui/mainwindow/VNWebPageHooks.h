@@ -21,6 +21,8 @@ public:
         (void)language;
     }
     virtual void closeJsonHandle() {}
+    // Closes every device session the page opened.
+    virtual void CloseAllStream() {}
     // The host window's new size for the web view.
     virtual void SendChangeSize(int width, int height)
     {

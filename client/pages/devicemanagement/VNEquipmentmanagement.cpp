@@ -1,0 +1,80 @@
+#include "VNEquipmentmanagement.h"
+
+#include <QGridLayout>
+#include <QTabWidget>
+
+#include "Model_ServiceLocator.h"
+#include "VNAppSettings.h"
+#include "WaitingDialog.h"
+#include "XmlLanguage.h"
+#include "widget_device_table.h"
+
+VNEquipmentmanagement::VNEquipmentmanagement(QWidget* parent) : QWidget(parent)
+{
+    setupUi();
+    setAutoFillBackground(true);
+    QColor background(245, 247, 248);
+    // The page shares the live view's colour sets of an edition.
+    if (const VNAppSettings* settings = Model_ServiceLocator::getSettings()) {
+        if (settings->m_bLiveDarkTheme) {
+            background = QColor(119, 119, 119);
+        } else if (settings->m_bLiveGreyTheme) {
+            background = QColor(185, 185, 185);
+        }
+    }
+    QPalette pal = palette();
+    pal.setColor(QPalette::All, QPalette::Window, background);
+    setPalette(pal);
+
+    m_pDeviceTable = new widget_device_table(this);
+    tabWidget->addTab(m_pDeviceTable, LoadStringFromID(575));
+    tabWidget->setCurrentIndex(0);
+
+    connect(m_pDeviceTable, &widget_device_table::StopWaitForDialgRequest, this,
+            &VNEquipmentmanagement::stopWaitForDialg);
+    connect(m_pDeviceTable, &widget_device_table::StartWaitForDialgRequest, this,
+            &VNEquipmentmanagement::startWaitForDialg);
+}
+
+VNEquipmentmanagement::~VNEquipmentmanagement()
+{
+    stopWaitForDialg();
+}
+
+void VNEquipmentmanagement::setupUi()
+{
+    setObjectName(QStringLiteral("VNEquipmentmanagement"));
+    resize(1129, 515);
+    setWindowTitle(QStringLiteral("Form"));
+    auto* grid = new QGridLayout(this);
+    grid->setObjectName(QStringLiteral("gridLayout"));
+    tabWidget = new QTabWidget(this);
+    tabWidget->setObjectName(QStringLiteral("tabWidget"));
+    tabWidget->setMinimumSize(1000, 380);
+    tabWidget->setTabShape(QTabWidget::Rounded);
+    grid->addWidget(tabWidget, 0, 0, 1, 1);
+}
+
+void VNEquipmentmanagement::startWaitForDialg(int x, int y)
+{
+    if (m_pWaitDialog != nullptr) {
+        return;
+    }
+    m_pWaitDialog = new WaitingDialog(this, WaitingDialog::kModeNoCancel);
+    m_pWaitDialog->move(x - m_pWaitDialog->width() / 2, y - m_pWaitDialog->height() / 2);
+    m_pWaitDialog->Start();
+    m_pWaitDialog->activateWindow();
+    m_pWaitDialog->exec();
+}
+
+void VNEquipmentmanagement::stopWaitForDialg()
+{
+    if (m_pWaitDialog == nullptr) {
+        return;
+    }
+    WaitingDialog* dialog = m_pWaitDialog;
+    m_pWaitDialog = nullptr;
+    dialog->setParent(nullptr);
+    dialog->Stop();
+    delete dialog;
+}

@@ -1,0 +1,32 @@
+#pragma once
+
+#include <QPointer>
+#include <QWidget>
+
+class QGridLayout;
+class QTabWidget;
+class WaitingDialog;
+class widget_device_table;
+
+// The device management page of the main window: a tab widget whose first tab is the table
+// of configured devices. It runs the one busy dialog its pages ask for: a second request
+// while one is shown is dropped, and the first stop closes it.
+class VNEquipmentmanagement : public QWidget
+{
+    Q_OBJECT
+public:
+    explicit VNEquipmentmanagement(QWidget* parent = nullptr);
+    ~VNEquipmentmanagement() override;
+
+    QTabWidget* tabWidget = nullptr;
+    widget_device_table* m_pDeviceTable = nullptr;
+    QPointer<WaitingDialog> m_pWaitDialog;
+
+private slots:
+    // Shows the busy dialog centred on the global point; returns when it is closed.
+    void startWaitForDialg(int x, int y);
+    void stopWaitForDialg();
+
+private:
+    void setupUi();
+};

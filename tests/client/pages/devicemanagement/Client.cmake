@@ -1,0 +1,5 @@
+# The device management window in the whole client against the device and ONVIF camera
+# simulators, under Xvfb.
+vn_add_gtest(test_devicemanagement_client GL OWN_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceManagementClientTest.cpp
+  LIBS vn_live_client_run vn_pages_devicemanagement vn_pages_liveview Qt5::Sql Qt5::Test LABELS devicemanagement
+  TIMEOUT 240)

@@ -1,0 +1,5 @@
+# The device table's painted parts: QR code (read back with zbar), header check box, row painter.
+vn_add_gtest(pages_device_table_widget_tests QT
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceTableWidgetsTest.cpp
+  LIBS vn_pages_devicemanagement PkgConfig::ZBAR Qt5::Test LABELS client)
+target_compile_definitions(pages_device_table_widget_tests PRIVATE VN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
