@@ -5,6 +5,8 @@
 #include <QModelIndex>
 #include <QPoint>
 #include <QWidget>
+#include <QtXml/QDomDocument>
+#include <QtXml/QDomNodeList>
 
 #include "VNEquipmentTable.h"
 
@@ -18,6 +20,8 @@ class VNEquipment;
 class VNEquipmentDelegate;
 class VNEquipmentHeadView;
 class VNEquipmentModel;
+class vnChannelData;
+class vnGroupData;
 
 // The first tab of the device management window: the table of configured devices. From here
 // the operator adds a device by hand, modifies, deletes or upgrades one, opens its web
@@ -45,6 +49,19 @@ public:
     // Batches handed to the worker whose answer has not arrived, oldest first.
     int pendingBatches() const { return m_pendingBatches.size(); }
 
+    // The device list file: export writes every device, group and group channel to
+    // "Device.xml" in the home folder (owner-only); import reads such a file and hands what
+    // this installation does not have yet to the tree model, which stores it with new IDs.
+    void exportGroup(QDomDocument& doc, QDomElement& tree);
+    // Reads the children of a parsed file's root. While the tree model still stores an
+    // earlier import, the file waits and is read once that import is in the tree, so its
+    // duplicate checks see the devices the earlier one added.
+    void analysis_xmlimportdev(QDomNodeList children);
+    // Drops the imported groups below skipped groups (their whole subtrees, except groups
+    // holding an imported device, which move below the top group) and collects their IDs.
+    void impDelGroup(unsigned long long parentId, QList<unsigned long long>& dropped);
+    int waitingImports() const { return m_waitingImports.size(); }
+
     static int s_devSeq;
 
     QTableView* tableView = nullptr;
@@ -57,6 +74,15 @@ public:
     VNEquipmentModel* m_pDevModel = nullptr;
     // The batch being prepared.
     QMap<unsigned int, vnDeviceInfos> m_addDevMap;
+
+    // Working state of an import: file device ID to device, file group ID to group, file
+    // channel ID to channel; file group ID to the file device ID of a skipped device (0 for
+    // a group dropped below one); file device ID to the name it was given.
+    QMap<quint64, DeviceIteminfo*> m_importDevices;
+    QMap<quint64, vnGroupData*> m_importGroups;
+    QMap<quint64, vnChannelData*> m_importChannels;
+    QMap<quint64, quint64> m_importSkipped;
+    QMap<quint64, QString> m_importNewNames;
 
 signals:
     void StartWaitForDialgRequest(int x, int y);
@@ -72,6 +98,8 @@ public slots:
     void getP2PID(int row);
     void upgradeDevSlot(int row);
     void sortByColumnRes(int column);
+    void exportDevice();
+    void importDevice();
 
 protected:
     void customEvent(QEvent* event) override;
@@ -85,5 +113,20 @@ private:
     // Runs a yes-or-cancel question titled 610; true for yes.
     bool confirm(int textId);
 
+    // The import steps after the file's children: drop what must not be imported and hand
+    // the rest to the tree model.
+    void finishImport();
+    void readImportedDevice(const QDomElement& e);
+    void readImportedGroup(const QDomElement& e, QList<unsigned long long>& dropped);
+    void readImportedChannel(const QDomElement& e);
+    void runWaitingImport();
+
     QList<QMap<unsigned int, vnDeviceInfos>> m_pendingBatches;
+    // Files read while an earlier import is stored; the document keeps the nodes alive.
+    struct WaitingImport
+    {
+        QDomDocument doc;
+        QDomNodeList children;
+    };
+    QList<WaitingImport> m_waitingImports;
 };
