@@ -573,7 +573,7 @@ void widget_device_table::exportDevice()
     auto failed = [&path] {
         qWarning() << "device list: could not write" << path;
         if (Model_MsgHelper* msg = Msg()) {
-            msg->Popup(LoadStringFromID(kExportFailedText), kToastTitleKind, false, false, kToastMs, true);
+            msg->setMsg(LoadStringFromID(kExportFailedText), 0, false);
         }
     };
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {

@@ -21,9 +21,15 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QToolTip>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <functional>
 
 #include "DataBaseWrap.h"
@@ -55,6 +61,8 @@
 #include "Widget_Popup.h"
 #include "Widget_QBarcode.h"
 #include "XmlLanguage.h"
+#include "FileDialogRunnerScope.h"
+#include "PasswordCipher.h"
 #include "vnChannelData.h"
 #include "vnGroupData.h"
 #include "vnTreeModel.h"
@@ -588,6 +596,129 @@ TEST(DeviceManagementClient, AnOnvifCameraIsAddedAndPlaysInTheLivePage)
         EXPECT_TRUE(liveclient::WaitUntil([&] {
             return cell->m_pChannel == ch && vntest::ShowsThePattern(cell->m_pVideo->m_pVideoWidget);
         }, 20000)) << "the camera's picture plays";
+    });
+}
+
+
+// The device list file: each import picks the file through the file dialog's runner and
+// waits until the tree model has put it into the tree.
+QString writeFile(const QString& name, const QByteArray& text)
+{
+    const QString path = QDir::homePath() + QLatin1Char('/') + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    return path;
+}
+
+void importFile(Page& page, const QString& path)
+{
+    FileDialogRunnerScope scope([path](QFileDialog& d, const VNFileDialog&) {
+        d.selectFile(path);
+        return int(QDialog::Accepted);
+    });
+    page.table->m_pbtnImportDevice->click();
+}
+
+bool importDone(Page& page)
+{
+    return liveclient::WaitUntil([&] { return !tree()->isImporting() && page.table->waitingImports() == 0; }, 60000);
+}
+
+QString xpath(const QString& path, const QString& expression)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, path});
+    lint.waitForFinished(10000);
+    EXPECT_EQ(lint.exitCode(), 0) << expression.toStdString() << lint.readAllStandardError().toStdString();
+    return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
+}
+
+QString toastText()
+{
+    return Msg()->popup() != nullptr ? Msg()->popup()->text() : QString();
+}
+
+QStringList groupNames()
+{
+    QStringList names;
+    for (const QVariantList& row : select(QStringLiteral("SELECT Name FROM TGroup ORDER BY ID"))) names << row[0].toString();
+    return names;
+}
+
+TEST(DeviceManagementClient, TheDeviceListFileIsWrittenOwnerOnlyAndAddsNothingToTheHomeThatWroteIt)
+{
+    runClient(liveclient::Options(), [](liveclient::Run& run) {
+        DeviceIteminfo* existing = devices()->getDeviceByRow(0);
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return online(existing, 4); }, kLoginWaitMs));
+        Page page = openDeviceManagement();
+        ASSERT_NE(page.table, nullptr);
+        const QString secret = QStringLiteral("Hall-secret-7");
+        Entry hall{QStringLiteral("Hall"), QStringLiteral("127.0.0.2"), run.port()};
+        hall.password = secret;
+        addByHand(page, hall);
+        addByHand(page, {QStringLiteral("Yard"), QStringLiteral("127.0.0.3"), run.port()});
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return page.table->pendingBatches() == 0 && devices()->m_devList.size() == 3; }, 15000));
+        auto* empty = new vnGroupData(nullptr);
+        empty->setTreeItemName(QStringLiteral("Empty"));
+        empty->m_nParentID = vnTreeModel::kTopGroupID;
+        ASSERT_TRUE(tree()->addGroup(empty, true));
+
+        page.table->m_pbtnExportDevice->click();
+        const QString path = QDir::homePath() + QStringLiteral("/Device.xml");
+        EXPECT_EQ(toastText(), path);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(xpath(path, QStringLiteral("name(/*)")), QStringLiteral("tree"));
+        EXPECT_EQ(xpath(path, QStringLiteral("count(/tree/Devices)")), QStringLiteral("3"));
+        EXPECT_EQ(xpath(path, QStringLiteral("count(/tree/Devices[@encode='1'])")), QStringLiteral("3"));
+        EXPECT_EQ(xpath(path, QStringLiteral("count(/tree/Devices[string-length(@Password)=44])")), QStringLiteral("3"));
+        EXPECT_EQ(xpath(path, QStringLiteral("count(/tree/Groups)")), QString::number(count(QStringLiteral("TGroup"))));
+        EXPECT_EQ(xpath(path, QStringLiteral("count(/tree/Channels)")), QString::number(count(QStringLiteral("TGroupChannel"))));
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(written.readAll().contains(secret.toUtf8()));
+
+        // Read back into the same home: every device is there already, so only the empty
+        // group comes again, under a free name; the import's log never shows a password.
+        const QStringList before = groupNames();
+        const int channels = count(QStringLiteral("TGroupChannel"));
+        static QStringList s_messages;
+        s_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { s_messages << text; });
+        importFile(page, path);
+        const bool done = importDone(page);
+        qInstallMessageHandler(previous);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 3);
+        EXPECT_EQ(devices()->m_devList.size(), 3);
+        EXPECT_EQ(count(QStringLiteral("TGroupChannel")), channels);
+        const QStringList after = groupNames();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Empty\\(\\d{1,4}\\)$")).match(after.last()).hasMatch())
+            << after.last().toStdString();
+        EXPECT_NE(tree()->getGroupByGrpID(select(QStringLiteral("SELECT max(ID) FROM TGroup")).first().first().toULongLong()),
+                  nullptr);
+        EXPECT_TRUE(s_messages.filter(QStringLiteral("import dev:")).size() == 1) << s_messages.join('\n').toStdString();
+        EXPECT_TRUE(s_messages.filter(secret).isEmpty()) << s_messages.filter(secret).join('\n').toStdString();
+
+        // A file that cannot be opened or written is reported, not passed over.
+        const struct {
+            const char* name;
+            std::function<void()> make;
+        } unwritable[] = {
+            {"a folder by that name", [&] { QFile::remove(path); QDir().mkdir(path); }},
+            {"a device that is full", [&] { QDir(path).removeRecursively(); QFile::link(QStringLiteral("/dev/full"), path); }},
+        };
+        for (const auto& u : unwritable) {
+            u.make();
+            Msg()->Popup(QStringLiteral("-"), 0, true, false, 3000, true);
+            page.table->m_pbtnExportDevice->click();
+            EXPECT_EQ(toastText(), LoadStringFromID(1402)) << u.name;
+        }
+        QFile::remove(path);
     });
 }
 
