@@ -722,6 +722,166 @@ TEST(DeviceManagementClient, TheDeviceListFileIsWrittenOwnerOnlyAndAddsNothingTo
     });
 }
 
+// A "Devices" element of the file, its credentials enciphered unless given as they stand.
+QString deviceElement(const QString& name, const QString& address, quint16 port, quint64 id, quint64 group,
+                      const QString& password = QStringLiteral("123456"), bool encode = true)
+{
+    return QStringLiteral("<Devices DeviceName=\"%1\" IP=\"%2\" MediaPort=\"%3\" ChannelNum=\"4\" Protocol=\"0\" "
+                          "m_nLoginType=\"0\" P2PID=\"\" nID=\"%4\" GroupID=\"%5\" encode=\"%6\" Password=\"%7\" "
+                          "UserName=\"%8\"/>\n")
+        .arg(name, address)
+        .arg(port)
+        .arg(id)
+        .arg(group)
+        .arg(encode ? 1 : 0)
+        .arg(encode ? PasswordCipher::MEncrypt(password) : password,
+             encode ? PasswordCipher::MEncrypt(QStringLiteral("admin")) : QStringLiteral("admin"));
+}
+
+QString groupElement(const QString& name, quint64 id, quint64 parent)
+{
+    return QStringLiteral("<Groups GroupName=\"%1\" ID=\"%2\" ParentID=\"%3\"/>\n").arg(name).arg(id).arg(parent);
+}
+
+QString channelElement(quint64 id, quint64 group, quint64 device, int number, const QString& name)
+{
+    return QStringLiteral("<Channels ID=\"%1\" GroupID=\"%2\" DeviceID=\"%3\" ChannelName=\"%4\" number=\"%5\" StreamType=\"0\"/>\n")
+        .arg(id)
+        .arg(group)
+        .arg(device)
+        .arg(name)
+        .arg(number);
+}
+
+QByteArray treeOf(const QString& body)
+{
+    return (QStringLiteral("<tree>\n") + body + QStringLiteral("</tree>\n")).toUtf8();
+}
+
+// 100,000 groups each below the one before, the first below parent.
+QString nestedGroups(quint64 first, quint64 parent)
+{
+    QString body;
+    body.reserve(100000 * 60);
+    for (quint64 i = 0; i < 100000; ++i) body += groupElement(QStringLiteral("n"), first + i, i == 0 ? parent : first + i - 1);
+    return body;
+}
+
+TEST(DeviceManagementClient, ADeviceListFileFillsAnEmptyHomeAndBadFilesStoreNothing)
+{
+    runClient(noDevices(), [](liveclient::Run& run) {
+        Page page = openDeviceManagement();
+        ASSERT_NE(page.table, nullptr);
+        const int topGroups = count(QStringLiteral("TGroup"));
+
+        const struct {
+            const char* name;
+            QByteArray text;
+        } refused[] = {
+            {"not well-formed", QByteArrayLiteral("<tree><Devices")},
+            {"tags in another case", treeOf(QStringLiteral("<devices DeviceName=\"x\" IP=\"127.0.0.7\" GroupID=\"20\" nID=\"7\"/>") +
+                                            QStringLiteral("<groups GroupName=\"x\" ID=\"20\" ParentID=\"1\"/>"))},
+            {"no attributes", treeOf(QStringLiteral("<Devices/><Groups/><Channels/>"))},
+            {"the top group only", treeOf(groupElement(QStringLiteral("top"), 1, 0))},
+            {"groups in a parent cycle", treeOf(deviceElement(QStringLiteral("Ring"), QStringLiteral("127.0.0.7"), 80, 7, 30) +
+                                               groupElement(QStringLiteral("a"), 30, 31) + groupElement(QStringLiteral("b"), 31, 30))},
+            {"100,000 nested groups that never reach the top",
+             treeOf(deviceElement(QStringLiteral("Deep"), QStringLiteral("127.0.0.7"), 80, 7, 199999) + nestedGroups(100000, 99))},
+            {"entities that expand a billion times",
+             QByteArrayLiteral("<?xml version=\"1.0\"?><!DOCTYPE tree [<!ENTITY a \"aaaaaaaaaa\">"
+                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                               "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                               "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+                               "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
+                               "<tree><Groups GroupName=\"&i;\" ID=\"20\" ParentID=\"1\"/></tree>")},
+        };
+        for (const auto& r : refused) {
+            importFile(page, writeFile(QStringLiteral("bad.xml"), r.text));
+            ASSERT_TRUE(importDone(page)) << r.name;
+            EXPECT_EQ(count(QStringLiteral("TDevice")), 0) << r.name;
+            EXPECT_EQ(count(QStringLiteral("TGroup")), topGroups) << r.name;
+            EXPECT_EQ(devices()->m_devList.size(), 0) << r.name;
+        }
+
+        // A file of another home: its device with its own group of four channels, a group
+        // tree of two levels holding one more of its channels, and the top group.
+        QString body = deviceElement(QStringLiteral("Lobby"), QStringLiteral("127.0.0.1"), run.port(), 7, 20) +
+                       groupElement(QStringLiteral("top"), 1, 0) + groupElement(QStringLiteral("Lobby"), 20, 1) +
+                       groupElement(QStringLiteral("Floor"), 21, 1) + groupElement(QStringLiteral("Corner"), 22, 21);
+        for (int i = 0; i < 4; ++i) body += channelElement(100 + i, 20, 7, i, QStringLiteral("CH%1_Lobby").arg(i + 1));
+        body += channelElement(104, 22, 7, 0, QStringLiteral("Corner view"));
+        const QString good = writeFile(QStringLiteral("good.xml"), treeOf(body));
+        importFile(page, good);
+        ASSERT_TRUE(importDone(page));
+        DeviceIteminfo* lobby = deviceNamed(QStringLiteral("Lobby"));
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_NE(lobby->ID, 7u);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return lobby->m_connState == DeviceIteminfo::kConnLoggedIn; }, kLoginWaitMs))
+            << "logged in with the deciphered password";
+        EXPECT_EQ(lobby->Password, QStringLiteral("123456"));
+        EXPECT_EQ(groupNames(), (QStringList{select(QStringLiteral("SELECT Name FROM TGroup WHERE ID = 1")).first().first().toString(),
+                                             QStringLiteral("Lobby"), QStringLiteral("Floor"), QStringLiteral("Corner")}));
+        EXPECT_EQ(select(QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE DeviceID = ?"), {lobby->ID}).first().first().toInt(), 5);
+        const quint64 corner = select(QStringLiteral("SELECT ID FROM TGroup WHERE Name = 'Corner'")).first().first().toULongLong();
+        const QList<vnChannelData*> cornerChannels = [&] { QList<vnChannelData*> out; tree()->getChnsByGroupID(out, corner); return out; }();
+        ASSERT_EQ(cornerChannels.size(), 1);
+        EXPECT_EQ(cornerChannels.first()->m_nDeviceID, lobby->ID) << "a channel in another group keeps its device";
+        EXPECT_EQ(tree()->getGroupByGrpID(corner)->m_nParentID,
+                  select(QStringLiteral("SELECT ID FROM TGroup WHERE Name = 'Floor'")).first().first().toULongLong());
+        EXPECT_EQ(count(QStringLiteral("TChannelRight")), 5 * count(QStringLiteral("TUser")));
+        EXPECT_EQ(count(QStringLiteral("(SELECT DISTINCT ChannelID FROM TChannelAlarmConfig)")), 5);
+        const int groups = count(QStringLiteral("TGroup"));
+
+        // The same device again with 100,000 groups below its own group and a parent cycle:
+        // all of it is dropped with the device.
+        importFile(page, writeFile(QStringLiteral("deep.xml"),
+                                   treeOf(deviceElement(QStringLiteral("Lobby"), QStringLiteral("127.0.0.1"), run.port(), 7, 20) +
+                                          groupElement(QStringLiteral("Lobby"), 20, 1) + nestedGroups(100000, 20) +
+                                          groupElement(QStringLiteral("a"), 30, 31) + groupElement(QStringLiteral("b"), 31, 30))));
+        ASSERT_TRUE(importDone(page));
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 1);
+        EXPECT_EQ(count(QStringLiteral("TGroup")), groups);
+
+        // Credentials of the wrong length become empty; a repeated ID keeps the later device;
+        // a taken name gets a free number, and so does the device's own group.
+        importFile(page, writeFile(QStringLiteral("odd.xml"),
+                                   treeOf(deviceElement(QStringLiteral("Twin"), QStringLiteral("127.0.0.8"), 80, 10, 41)
+                                              .replace(PasswordCipher::MEncrypt(QStringLiteral("123456")), QString(65, QLatin1Char('A'))) +
+                                          groupElement(QStringLiteral("Twin"), 41, 1) +
+                                          deviceElement(QStringLiteral("Dup"), QStringLiteral("127.0.0.10"), 80, 8, 40) +
+                                          deviceElement(QStringLiteral("Lobby"), QStringLiteral("127.0.0.9"), 80, 8, 40) +
+                                          groupElement(QStringLiteral("Lobby"), 40, 1))));
+        ASSERT_TRUE(importDone(page));
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 3);
+        EXPECT_EQ(deviceNamed(QStringLiteral("Dup")), nullptr);
+        ASSERT_NE(deviceNamed(QStringLiteral("Twin")), nullptr);
+        EXPECT_EQ(deviceNamed(QStringLiteral("Twin"))->Password, QString());
+        EXPECT_EQ(deviceNamed(QStringLiteral("Twin"))->User, QStringLiteral("admin"));
+        DeviceIteminfo* renamed = nullptr;
+        for (DeviceIteminfo* dev : devices()->m_devList) {
+            if (dev->Address == QLatin1String("127.0.0.9")) renamed = dev;
+        }
+        ASSERT_NE(renamed, nullptr);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lobby\\(\\d{1,4}\\)$")).match(renamed->Name).hasMatch())
+            << renamed->Name.toStdString();
+        const QString renamedGroup = select(QStringLiteral("SELECT Name FROM TGroup WHERE ID = ?"), {renamed->GroupID}).first().first().toString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lobby\\(\\d{1,4}\\)$")).match(renamedGroup).hasMatch())
+            << renamedGroup.toStdString();
+
+        // A second file chosen while the first is still being stored is read after it, so
+        // it finds the device the first one added.
+        DataBaseWrap::getDbWrap()->postSqlexec([](QSqlQuery*, bool) { QThread::msleep(1500); });
+        const QString gate = writeFile(QStringLiteral("gate.xml"),
+                                       treeOf(deviceElement(QStringLiteral("Gate"), QStringLiteral("127.0.0.4"), 80, 9, 50) +
+                                              groupElement(QStringLiteral("Gate"), 50, 1)));
+        importFile(page, gate);
+        importFile(page, gate);
+        ASSERT_TRUE(importDone(page));
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 4);
+        EXPECT_NE(deviceNamed(QStringLiteral("Gate")), nullptr);
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
