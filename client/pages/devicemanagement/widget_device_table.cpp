@@ -543,28 +543,28 @@ constexpr int kToastMs = 3000;
 // names, the numbers from 10000 up are tried in turn, which always ends.
 constexpr int kRandomSuffixDraws = 64;
 
-QString suffixed(const QString& base, const std::function<bool(const QString&)>& taken)
-{
-    for (int i = 0; i < kRandomSuffixDraws; ++i) {
-        const QString name = QStringLiteral("%1(%2)").arg(base).arg(QRandomGenerator::global()->bounded(10000));
-        if (!taken(name)) {
-            return name;
-        }
-    }
-    for (quint64 n = 10000;; ++n) {
-        const QString name = QStringLiteral("%1(%2)").arg(base).arg(n);
-        if (!taken(name)) {
-            return name;
-        }
-    }
-}
-
 quint64 u64(const QDomElement& e, const char* name)
 {
     return e.attribute(QLatin1String(name)).toULongLong();
 }
 
 }  // namespace
+
+QString widget_device_table::freeName(const QString& base, const std::function<bool(const QString&)>& taken)
+{
+    auto named = [&base](quint64 n) { return QStringLiteral("%1(%2)").arg(base, QString::number(n)); };
+    for (int i = 0; i < kRandomSuffixDraws; ++i) {
+        const QString name = named(QRandomGenerator::global()->bounded(10000));
+        if (!taken(name)) {
+            return name;
+        }
+    }
+    for (quint64 n = 10000;; ++n) {
+        if (!taken(named(n))) {
+            return named(n);
+        }
+    }
+}
 
 void widget_device_table::exportDevice()
 {
@@ -763,7 +763,7 @@ void widget_device_table::readImportedDevice(const QDomElement& e)
         return false;
     };
     if (taken(name)) {
-        name = suffixed(name, taken);
+        name = freeName(name, taken);
         m_importNewNames.insert(id, name);
     }
     QString password = e.attribute(QStringLiteral("Password"));
@@ -820,7 +820,7 @@ void widget_device_table::readImportedGroup(const QDomElement& e, QList<unsigned
             inTree = inTree || (group != nullptr && group->itemName() == name);
         }
         if (inTree) {
-            name = suffixed(name, taken);
+            name = freeName(name, taken);
         }
     }
     auto* group = new vnGroupData(nullptr);

@@ -5,6 +5,8 @@
 #include <QModelIndex>
 #include <QPoint>
 #include <QWidget>
+
+#include <functional>
 #include <QtXml/QDomDocument>
 #include <QtXml/QDomNodeList>
 
@@ -60,6 +62,10 @@ public:
     // Drops the imported groups below skipped groups (their whole subtrees, except groups
     // holding an imported device, which move below the top group) and collects their IDs.
     void impDelGroup(unsigned long long parentId, QList<unsigned long long>& dropped);
+    // The base with a "(n)" suffix that taken refuses: n drawn at random from 0 to 9999,
+    // drawn again while the name is taken, and counted up from 10000 when the draws keep
+    // hitting taken names.
+    static QString freeName(const QString& base, const std::function<bool(const QString&)>& taken);
     int waitingImports() const { return m_waitingImports.size(); }
 
     static int s_devSeq;

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <zbar.h>
 
@@ -22,6 +24,7 @@
 #include "VNEquipmentHeadView.h"
 #include "VNEquipmentModel.h"
 #include "Widget_QBarcode.h"
+#include "widget_device_table.h"
 #include "XmlLanguage.h"
 
 namespace {
@@ -295,4 +298,31 @@ TEST(DelegateStatus, EveryStatusHasItsTextAndALockOutCountsDown)
     UnInitXmlLanguage();
 }
 
+
+// Names an import gives to a device or group whose name is taken: never one that is taken,
+// also when nearly every number is, and a base holding "%" stays as it is.
+TEST(DeviceListNames, ATakenNameGetsASuffixNoOtherNameHas)
+{
+    const struct {
+        const char* name;
+        QString base;
+        int takenNumbers;  // the suffixes 0 .. takenNumbers-1 are taken
+    } cases[] = {
+        {"only the base taken", QStringLiteral("Lobby"), 0},
+        {"all but ten numbers taken", QStringLiteral("Lobby"), 9990},
+        {"every number taken", QStringLiteral("Lobby"), 10000},
+        {"a base with percent signs", QStringLiteral("50%2 off %1"), 0},
+    };
+    for (const auto& c : cases) {
+        QSet<QString> taken{c.base};
+        for (int n = 0; n < c.takenNumbers; ++n) taken.insert(QStringLiteral("%1(%2)").arg(c.base, QString::number(n)));
+        for (int draw = 0; draw < 20; ++draw) {
+            const QString name = widget_device_table::freeName(c.base, [&](const QString& s) { return taken.contains(s); });
+            EXPECT_FALSE(taken.contains(name)) << c.name << ": " << name.toStdString();
+            ASSERT_TRUE(name.startsWith(c.base + QLatin1Char('('))) << c.name << ": " << name.toStdString();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\(\\d+\\)$")).match(name.mid(c.base.size())).hasMatch())
+                << c.name << ": " << name.toStdString();
+        }
+    }
+}
 }  // namespace
