@@ -22,6 +22,7 @@
 #include "VNChannelAlarmConfigTable.h"
 #include "VNChannelRightTable.h"
 #include "VNEquipmentTable.h"
+#include "vnDevTableModel.h"
 #include "vnTableJob.h"
 #include "vngroupChTable.h"
 #include "vngroupTable.h"
@@ -870,6 +871,9 @@ void vnTreeModel::removeDeletedChannel(vnChannelData* ch, QList<quint64>& delete
     VNLocalRecordOperator::getLocalRecOperator()->stopRecordForDelChannel(ch);
     deletedIDs.append(id);
     VNLog::DelGroupChannelOperation(ch);
+    if (vnDevTableModel* table = vnDevTableModel::getDevTableModel()) {
+        table->delChnbydev(ch);
+    }
     m_faceCheckList.removeAll(ch);
     m_hvCheckList.removeAll(ch);
     m_logSearchCheckList.removeAll(ch);
@@ -1255,6 +1259,13 @@ bool vnTreeModel::moveToGroup(vnItemData* node, vnItemData* dest, int pos)
             return false;
         }
     }
+    // Onto a channel: into the channel's group.
+    if (dest->m_nTreeItemType == vnItemData::kTypeChannel) {
+        dest = qobject_cast<vnItemData*>(dest->parent());
+        if (!dest) {
+            return false;
+        }
+    }
     if (pos < 0) {
         // The sorted place among the others: a node that stays in its parent is left out of
         // the search for a moment (nothing is announced; it goes back to its row).
@@ -1379,6 +1390,9 @@ void vnTreeModel::delChannels(QList<quint64> ids, QObject* receiver)
 void vnTreeModel::dropDeletedChannel(vnChannelData* ch)
 {
     const quint64 id = ch->m_nID;
+    if (vnDevTableModel* table = vnDevTableModel::getDevTableModel()) {
+        table->delChnbydev(ch);
+    }
     // Every list that outlives the channel forgets it.
     for (QList<vnChannelData*>* list : {&m_pbCheckList, &m_faceCheckList, &m_attendanceCheckList,
                                         &m_repeatVisitorsCheckList, &m_localPbCheckList, &m_hvCheckList,

@@ -897,6 +897,10 @@ void widget_device_table::finishImport()
             it = m_importChannels.erase(it);
             continue;
         }
+        const auto renamed = m_importNewNames.constFind(it.value()->m_nDeviceID);
+        if (renamed != m_importNewNames.constEnd()) {
+            it.value()->m_strDeviceName = renamed.value();
+        }
         ++it;
     }
     // Counts only: the devices carry their credentials.
