@@ -68,6 +68,11 @@
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
 #include "widget_device_table.h"
+#include "widget_device_group.h"
+#include "widget_channel_modify.h"
+#include "vnDevTableModel.h"
+#include "vnDevTreeView.h"
+#include "ModelTablePushbuttonDelegate.h"
 
 namespace {
 
@@ -879,6 +884,98 @@ TEST(DeviceManagementClient, ADeviceListFileFillsAnEmptyHomeAndBadFilesStoreNoth
         ASSERT_TRUE(importDone(page));
         EXPECT_EQ(count(QStringLiteral("TDevice")), 4);
         EXPECT_NE(deviceNamed(QStringLiteral("Gate")), nullptr);
+    });
+}
+
+// The group page: the tree filter, the channels of a clicked group with the edit button of
+// their rows, and the deletion of checked channels, whose busy dialog is shown only when a
+// deletion was queued.
+TEST(DeviceManagementClient, TheGroupPageFiltersListsEditsAndDeletesChannels)
+{
+    runClient(liveclient::Options(), [](liveclient::Run&) {
+        DeviceIteminfo* existing = devices()->getDeviceByRow(0);
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return online(existing, 4); }, kLoginWaitMs));
+        for (const char* name : {"Lobby", "Hall"}) {
+            auto* g = new vnGroupData(nullptr);
+            g->setTreeItemName(QLatin1String(name));
+            g->m_nParentID = vnTreeModel::kTopGroupID;
+            ASSERT_TRUE(tree()->addGroup(g, true));
+        }
+        Page page = openDeviceManagement();
+        ASSERT_NE(page.window, nullptr);
+        widget_device_group* groups = page.window->m_pDeviceGroup;
+        page.window->tabWidget->setCurrentWidget(groups);
+        EXPECT_EQ(page.window->tabWidget->tabText(page.window->tabWidget->indexOf(groups)), LoadStringFromID(577));
+        auto visible = [&](const QString& name) {
+            for (vnGroupData* g : tree()->m_groupMap) {
+                if (g->itemName() == name) return groups->m_pProxy->mapFromSource(tree()->indexFromObject(g)).isValid();
+            }
+            return false;
+        };
+        groups->m_SearchOrg->setText(QStringLiteral("OB"));
+        EXPECT_TRUE(visible(QStringLiteral("Lobby")));
+        EXPECT_FALSE(visible(QStringLiteral("Hall")));
+        groups->m_SearchOrg->setText(QStringLiteral("."));
+        EXPECT_FALSE(visible(QStringLiteral("Lobby"))) << "a dot matches only itself";
+        groups->m_SearchOrg->clear();
+        EXPECT_TRUE(visible(QStringLiteral("Hall")));
+
+        // Clicking the device's group lists its four channels.
+        vnTreeModel* model = tree();
+        const QModelIndex deviceGroup = groups->m_pProxy->mapFromSource(model->indexFromObject(model->getGroupByGrpID(existing->GroupID)));
+        groups->m_pTreeView->setCurrentIndex(deviceGroup);
+        QTest::mouseClick(groups->m_pTreeView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          groups->m_pTreeView->visualRect(deviceGroup).center());
+        vnDevTableModel* table = vnDevTableModel::getDevTableModel();
+        ASSERT_EQ(table->rowCount(), 4);
+        QTableView* view = groups->m_chTableView;
+        const QRect cell = view->visualRect(view->model()->index(0, ModelTablePushbuttonDelegate::kColButtons));
+        QString shownTitle;
+        whenShown<widget_channel_modify>([&](Dialog_Base* frame, widget_channel_modify*) {
+            shownTitle = frame->windowTitle();
+            frame->reject();
+        });
+        clickAt(view->viewport(), ModelTablePushbuttonDelegate::buttonRect(cell).center());
+        EXPECT_EQ(shownTitle, LoadStringFromID(1173));
+
+        bool busyShown = false;
+        auto* watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, [&] {
+            if (page.window->m_pWaitDialog != nullptr) {
+                busyShown = true;
+            }
+        });
+        watch->start(5);
+        auto confirmDeletion = [] {
+            whenShown<Widget_ConfirmBox>([](Dialog_Base*, Widget_ConfirmBox* box) { box->findChildren<QPushButton*>().first()->click(); });
+        };
+        // A check kept from a group no longer listed: nothing to delete, so no busy dialog
+        // that no answer would close.
+        QAbstractItemModel* proxy = view->model();
+        ASSERT_TRUE(proxy->setData(proxy->index(0, 0), 2, Qt::CheckStateRole));
+        groups->m_pTreeView->setCurrentIndex(groups->m_pProxy->mapFromSource(model->indexFromObject(model->getGroupByGrpID(
+            select(QStringLiteral("SELECT ID FROM TGroup WHERE Name = 'Hall'")).first().first().toULongLong()))));
+        groups->m_pTreeView->clickTreeitem(QModelIndex());
+        EXPECT_EQ(table->rowCount(), 0);
+        confirmDeletion();
+        groups->delbtn->click();
+        QTest::qWait(300);
+        EXPECT_FALSE(busyShown);
+        EXPECT_EQ(count(QStringLiteral("TGroupChannel")), 4);
+
+        // Checked rows of the listed group are deleted, with the busy dialog until the answer.
+        groups->m_pTreeView->setCurrentIndex(deviceGroup);
+        groups->m_pTreeView->clickTreeitem(deviceGroup);
+        table->clearCheckedItems();
+        table->checkStateChange(Qt::Unchecked);
+        ASSERT_TRUE(proxy->setData(proxy->index(3, 0), 2, Qt::CheckStateRole));
+        confirmDeletion();
+        groups->delbtn->click();
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return busyShown && page.window->m_pWaitDialog == nullptr; }, 10000));
+        delete watch;
+        EXPECT_EQ(count(QStringLiteral("TGroupChannel")), 3);
+        EXPECT_EQ(table->rowCount(), 3);
+        EXPECT_EQ(channelsOf(existing).size(), 3);
     });
 }
 
