@@ -838,14 +838,20 @@ TEST(DeviceManagementClient, ADeviceListFileFillsAnEmptyHomeAndBadFilesStoreNoth
         const int groups = count(QStringLiteral("TGroup"));
 
         // The same device again with 100,000 groups below its own group and a parent cycle:
-        // all of it is dropped with the device.
+        // all of it is dropped with the device, except the group of a new device at the
+        // bottom of the chain, which moves below the top group.
         importFile(page, writeFile(QStringLiteral("deep.xml"),
                                    treeOf(deviceElement(QStringLiteral("Lobby"), QStringLiteral("127.0.0.1"), run.port(), 7, 20) +
+                                          deviceElement(QStringLiteral("Cellar"), QStringLiteral("127.0.0.6"), 80, 8, 200000) +
                                           groupElement(QStringLiteral("Lobby"), 20, 1) + nestedGroups(100000, 20) +
+                                          groupElement(QStringLiteral("Cellar"), 200000, 199999) +
                                           groupElement(QStringLiteral("a"), 30, 31) + groupElement(QStringLiteral("b"), 31, 30))));
         ASSERT_TRUE(importDone(page));
-        EXPECT_EQ(count(QStringLiteral("TDevice")), 1);
-        EXPECT_EQ(count(QStringLiteral("TGroup")), groups);
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 2);
+        EXPECT_EQ(count(QStringLiteral("TGroup")), groups + 1);
+        ASSERT_NE(deviceNamed(QStringLiteral("Cellar")), nullptr);
+        EXPECT_EQ(select(QStringLiteral("SELECT Name, parentID FROM TGroup WHERE ID = ?"), {deviceNamed(QStringLiteral("Cellar"))->GroupID}),
+                  (QList<QVariantList>{{QStringLiteral("Cellar"), 1}}));
 
         // Credentials of the wrong length become empty; a repeated ID keeps the later device;
         // a taken name gets a free number, and so does the device's own group.
@@ -857,7 +863,7 @@ TEST(DeviceManagementClient, ADeviceListFileFillsAnEmptyHomeAndBadFilesStoreNoth
                                           deviceElement(QStringLiteral("Lobby"), QStringLiteral("127.0.0.9"), 80, 8, 40) +
                                           groupElement(QStringLiteral("Lobby"), 40, 1))));
         ASSERT_TRUE(importDone(page));
-        EXPECT_EQ(count(QStringLiteral("TDevice")), 3);
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 4);
         EXPECT_EQ(deviceNamed(QStringLiteral("Dup")), nullptr);
         ASSERT_NE(deviceNamed(QStringLiteral("Twin")), nullptr);
         EXPECT_EQ(deviceNamed(QStringLiteral("Twin"))->Password, QString());
@@ -876,14 +882,25 @@ TEST(DeviceManagementClient, ADeviceListFileFillsAnEmptyHomeAndBadFilesStoreNoth
         // A second file chosen while the first is still being stored is read after it, so
         // it finds the device the first one added.
         DataBaseWrap::getDbWrap()->postSqlexec([](QSqlQuery*, bool) { QThread::msleep(1500); });
+        // Nothing the import logs carries a password.
+        const QString secret = QStringLiteral("Gate-secret-9");
         const QString gate = writeFile(QStringLiteral("gate.xml"),
-                                       treeOf(deviceElement(QStringLiteral("Gate"), QStringLiteral("127.0.0.4"), 80, 9, 50) +
+                                       treeOf(deviceElement(QStringLiteral("Gate"), QStringLiteral("127.0.0.4"), 80, 9, 50, secret) +
                                               groupElement(QStringLiteral("Gate"), 50, 1)));
+        static QStringList s_messages;
+        s_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { s_messages << text; });
         importFile(page, gate);
         importFile(page, gate);
-        ASSERT_TRUE(importDone(page));
-        EXPECT_EQ(count(QStringLiteral("TDevice")), 4);
-        EXPECT_NE(deviceNamed(QStringLiteral("Gate")), nullptr);
+        const bool done = importDone(page);
+        qInstallMessageHandler(previous);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 5);
+        ASSERT_NE(deviceNamed(QStringLiteral("Gate")), nullptr);
+        EXPECT_EQ(deviceNamed(QStringLiteral("Gate"))->Password, secret);
+        EXPECT_EQ(s_messages.filter(QStringLiteral("import dev:")).size(), 2) << s_messages.join('\n').toStdString();
+        EXPECT_TRUE(s_messages.filter(secret).isEmpty()) << s_messages.filter(secret).join('\n').toStdString();
     });
 }
 
