@@ -880,7 +880,7 @@ TEST(DeviceManagementClient, ADeviceListFileFillsAnEmptyHomeAndBadFilesStoreNoth
             << renamedGroup.toStdString();
 
         // A second file chosen while the first is still being stored is read after it, so
-        // it finds the device the first one added.
+        // it finds the device the first one added and adds nothing.
         DataBaseWrap::getDbWrap()->postSqlexec([](QSqlQuery*, bool) { QThread::msleep(1500); });
         // Nothing the import logs carries a password.
         const QString secret = QStringLiteral("Gate-secret-9");
@@ -892,7 +892,9 @@ TEST(DeviceManagementClient, ADeviceListFileFillsAnEmptyHomeAndBadFilesStoreNoth
         const QtMessageHandler previous = qInstallMessageHandler(
             [](QtMsgType, const QMessageLogContext&, const QString& text) { s_messages << text; });
         importFile(page, gate);
-        importFile(page, gate);
+        importFile(page, writeFile(QStringLiteral("gate2.xml"),
+                                   treeOf(deviceElement(QStringLiteral("Gate"), QStringLiteral("127.0.0.4"), 80, 19, 59, secret) +
+                                          groupElement(QStringLiteral("Gate"), 59, 1))));
         const bool done = importDone(page);
         qInstallMessageHandler(previous);
         ASSERT_TRUE(done);
