@@ -968,33 +968,31 @@ TEST(DeviceManagementClient, TheGroupPageFiltersListsEditsAndDeletesChannels)
         auto confirmDeletion = [] {
             whenShown<Widget_ConfirmBox>([](Dialog_Base*, Widget_ConfirmBox* box) { box->findChildren<QPushButton*>().first()->click(); });
         };
-        // A check kept from a group no longer listed: nothing to delete, so no busy dialog
-        // that no answer would close.
+        // The checked channel goes away while the operator is asked: nothing is left to
+        // delete, so no busy dialog opens that no answer would close.
         QAbstractItemModel* proxy = view->model();
         ASSERT_TRUE(proxy->setData(proxy->index(0, 0), 2, Qt::CheckStateRole));
-        groups->m_pTreeView->setCurrentIndex(groups->m_pProxy->mapFromSource(model->indexFromObject(model->getGroupByGrpID(
-            select(QStringLiteral("SELECT ID FROM TGroup WHERE Name = 'Hall'")).first().first().toULongLong()))));
-        groups->m_pTreeView->clickTreeitem(QModelIndex());
-        EXPECT_EQ(table->rowCount(), 0);
-        confirmDeletion();
+        const quint64 goneID = table->getChnByRow(0)->m_nID;
+        whenShown<Widget_ConfirmBox>([&](Dialog_Base*, Widget_ConfirmBox* box) {
+            tree()->delChannel(goneID);
+            box->findChildren<QPushButton*>().first()->click();
+        });
         groups->delbtn->click();
         QTest::qWait(300);
         EXPECT_FALSE(busyShown);
-        EXPECT_EQ(count(QStringLiteral("TGroupChannel")), 4);
+        EXPECT_EQ(table->rowCount(), 3);
+        EXPECT_TRUE(liveclient::WaitUntil([] { return count(QStringLiteral("TGroupChannel")) == 3; }, 5000));
 
         // Checked rows of the listed group are deleted, with the busy dialog until the answer.
-        groups->m_pTreeView->setCurrentIndex(deviceGroup);
-        groups->m_pTreeView->clickTreeitem(deviceGroup);
         table->clearCheckedItems();
-        table->checkStateChange(Qt::Unchecked);
-        ASSERT_TRUE(proxy->setData(proxy->index(3, 0), 2, Qt::CheckStateRole));
+        ASSERT_TRUE(proxy->setData(proxy->index(2, 0), 2, Qt::CheckStateRole));
         confirmDeletion();
         groups->delbtn->click();
         EXPECT_TRUE(liveclient::WaitUntil([&] { return busyShown && page.window->m_pWaitDialog == nullptr; }, 10000));
         delete watch;
-        EXPECT_EQ(count(QStringLiteral("TGroupChannel")), 3);
-        EXPECT_EQ(table->rowCount(), 3);
-        EXPECT_EQ(channelsOf(existing).size(), 3);
+        EXPECT_EQ(count(QStringLiteral("TGroupChannel")), 2);
+        EXPECT_EQ(table->rowCount(), 2);
+        EXPECT_EQ(channelsOf(existing).size(), 2);
     });
 }
 
