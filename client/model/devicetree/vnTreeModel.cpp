@@ -1352,14 +1352,7 @@ void vnTreeModel::updatatoGroup(vnGroupData* group)
 void vnTreeModel::delGroup(quint64 id)
 {
     vngroupTable().delGroup(id);
-    vnGroupData* group = m_groupMap.value(id);
-    if (!group) {
-        return;
-    }
-    VNLog::DelGroupOperation(group);
-    delChild(group, false);
-    m_groupMap.remove(id);
-    delete group;
+    delGroup(id, false);
 }
 
 void vnTreeModel::delChannel(quint64 id)
