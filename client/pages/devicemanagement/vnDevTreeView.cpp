@@ -1,8 +1,15 @@
 #include "vnDevTreeView.h"
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHeaderView>
+#include <QMimeData>
 #include <QMessageBox>
 #include <QSortFilterProxyModel>
+
+#include <cstring>
 
 #include "Dialog_Base.h"
 #include "DeviceIteminfo.h"
@@ -18,6 +25,7 @@ constexpr int kTitleText = 57;
 constexpr int kNoItemText = 196;
 constexpr int kStreamsOpenText = 253;
 constexpr int kDeleteGroupText = 59;
+const char kTableItemDrag[] = "table-item-drag";
 }  // namespace
 
 vnDevTreeView::vnDevTreeView(QWidget* parent) : QTreeView(parent)
@@ -100,4 +108,88 @@ void vnDevTreeView::removeNode(vnItemData* node)
             tree->delChannel(r.second);
         }
     }
+}
+
+vnChannelData* vnDevTreeView::channelFromPayload(const QMimeData* data)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (tree == nullptr || data == nullptr) {
+        return nullptr;
+    }
+    const QByteArray bytes = data->data(QLatin1String(kTableItemDrag));
+    quintptr address = 0;
+    if (bytes.size() != int(sizeof(address))) {
+        return nullptr;
+    }
+    memcpy(&address, bytes.constData(), sizeof(address));
+    vnItemData* node = tree->liveNodeFromAddress(address);
+    return node != nullptr && node->m_nTreeItemType == vnItemData::kTypeChannel ? static_cast<vnChannelData*>(node)
+                                                                                : nullptr;
+}
+
+QModelIndex vnDevTreeView::sourceIndexAt(const QPoint& pos) const
+{
+    const QModelIndex at = indexAt(pos);
+    return m_pProxy != nullptr && at.isValid() ? m_pProxy->mapToSource(at) : QModelIndex();
+}
+
+void vnDevTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->accept();
+}
+
+void vnDevTreeView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    if (vnTreeModel* tree = Model_ServiceLocator::getGroupModel()) {
+        tree->m_dragIndex = QModelIndex();
+    }
+    viewport()->update();
+    event->accept();
+}
+
+void vnDevTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (m_pProxy == nullptr || tree == nullptr) {
+        return;
+    }
+    m_bDropAllowed = false;
+    const QModelIndex target = sourceIndexAt(event->pos());
+    if (!target.isValid()) {
+        return;
+    }
+    tree->m_dragIndex = QModelIndex();
+    vnChannelData* ch = channelFromPayload(event->mimeData());
+    vnItemData* dest = tree->objectPointFromIndex(target);
+    if (ch != nullptr && dest != nullptr) {
+        if (dest == ch || dest->m_nID == ch->m_nGroupID || dest->m_nTreeItemType == vnItemData::kTypeChannel) {
+            event->ignore();
+        } else {
+            event->accept();
+            tree->m_dragIndex = target;
+            m_bDropAllowed = true;
+        }
+    }
+    viewport()->update();
+}
+
+void vnDevTreeView::dropEvent(QDropEvent* event)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (tree == nullptr) {
+        return;
+    }
+    if (vnChannelData* ch = channelFromPayload(event->mimeData())) {
+        event->accept();
+        const QModelIndex source = tree->indexFromObject(ch);
+        if (m_bDropAllowed && source.isValid() && tree->objectPointFromIndex(tree->m_dragIndex) != nullptr) {
+            emit dragInModReq(source, tree->m_dragIndex);
+            clickTreeitem(currentIndex());
+        }
+    } else {
+        event->ignore();
+    }
+    tree->m_dragIndex = QModelIndex();
+    m_bDropAllowed = false;
+    viewport()->update();
 }

@@ -25,6 +25,13 @@
 #include "VNEquipmentModel.h"
 #include "Widget_QBarcode.h"
 #include "widget_device_table.h"
+#include "TreeFilterMode.h"
+#include "TreeTestSupport.h"
+#include "vnDevTreeView.h"
+#include "vnTreeModelProxy.h"
+
+#include <QDropEvent>
+#include <QMimeData>
 #include "XmlLanguage.h"
 
 namespace {
@@ -324,5 +331,69 @@ TEST(DeviceListNames, ATakenNameGetsASuffixNoOtherNameHas)
                 << c.name << ": " << name.toStdString();
         }
     }
+}
+
+// A channel row dropped on the group tree: the payload must be exactly the 8-byte address of a
+// live channel node; anything else moves nothing and is not read.
+TEST(TableItemDrag, OnlyAPayloadNamingALiveChannelAsksForAMove)
+{
+    treetest::CheckedTree tree;
+    tree.load({{1, 0, "Top"}, {2, 1, "a"}, {3, 1, "b"}}, {{30, 2, 100, 0}});
+    vnTreeModelProxy proxy(true);
+    proxy.setRexType(TreeFilterMode::kGroupsOnly);
+    proxy.setSourceModel(tree.model.get());
+    struct Open : vnDevTreeView
+    {
+        using vnDevTreeView::dragMoveEvent;
+        using vnDevTreeView::dropEvent;
+    } view;
+    view.setProxyModel(&proxy);
+    view.setModel(&proxy);
+    // The group page turns drops off; the handlers are called as the view's own.
+    view.resize(200, 300);
+    view.expandAll();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy asked(&view, &vnDevTreeView::dragInModReq);
+    auto over = [&](quint64 group) {
+        return view.visualRect(proxy.mapFromSource(tree->indexFromObject(tree->getGroupByGrpID(group)))).center();
+    };
+    auto drop = [&](const QByteArray& payload, quint64 onto) {
+        QMimeData data;
+        data.setData(QStringLiteral("table-item-drag"), payload);
+        QDragMoveEvent move(over(onto), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        view.dragMoveEvent(&move);
+        const bool accepted = move.isAccepted();
+        QDropEvent dropped(over(onto), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        view.dropEvent(&dropped);
+        return accepted;
+    };
+    auto address = [](const void* p, int size) {
+        const quintptr a = quintptr(p);
+        return QByteArray(reinterpret_cast<const char*>(&a), int(sizeof(a))).left(size);
+    };
+    vnChannelData* ch = tree->getChForID(30);
+    int foreign = 0;
+    const struct {
+        const char* name;
+        QByteArray payload;
+        quint64 onto;
+    } refused[] = {
+        {"empty", QByteArray(), 3},
+        {"seven bytes", address(ch, 7), 3},
+        {"nine bytes", address(ch, 8) + '\0', 3},
+        {"an address outside the tree", address(&foreign, 8), 3},
+        {"a group, not a channel", address(tree->getGroupByGrpID(3), 8), 2},
+        {"onto the channel's own group", address(ch, 8), 2},
+    };
+    for (const auto& r : refused) {
+        drop(r.payload, r.onto);
+        EXPECT_TRUE(asked.isEmpty()) << r.name;
+        asked.clear();
+    }
+    EXPECT_TRUE(drop(address(ch, 8), 3));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(tree->objectPointFromIndex(asked.first().at(0).toModelIndex()), ch);
+    EXPECT_EQ(tree->objectPointFromIndex(asked.first().at(1).toModelIndex()), tree->getGroupByGrpID(3));
 }
 }  // namespace
