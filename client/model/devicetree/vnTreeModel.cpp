@@ -1921,7 +1921,9 @@ QVariant vnTreeModel::checkRoleData(vnItemData* node, int role) const
     case vnItemData::kRoleRemotePbCheck:
     case vnItemData::kRoleLocalPbCheck:
     case vnItemData::kRolePicPbCheck:
-        if (type != vnItemData::kTypeChannel) {
+        // The channel-add dialog picks the device view's channels with the remote-playback box.
+        if (type != vnItemData::kTypeChannel &&
+            !(role == vnItemData::kRoleRemotePbCheck && type == vnItemData::kTypeDeviceChannel)) {
             return QString::fromLatin1(kUnShowCheckBox);
         }
         return checkState(node, role);

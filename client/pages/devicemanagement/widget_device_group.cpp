@@ -27,6 +27,7 @@
 #include "vnDevTreeView.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
+#include "widget_channel_add.h"
 #include "widget_channel_modify.h"
 
 namespace {
@@ -40,6 +41,7 @@ constexpr int kNoDeviceText = 61;
 constexpr int kDeleteTitle = 603;
 constexpr int kChannelsInUseText = 602;
 constexpr int kDeleteChannelsText = 604;
+constexpr int kChannelAddTitle = 605;
 }  // namespace
 
 widget_device_group::widget_device_group(QWidget* parent) : QWidget(parent)
@@ -109,6 +111,7 @@ widget_device_group::widget_device_group(QWidget* parent) : QWidget(parent)
     connect(m_pTreeView, &vnDevTreeView::showAllchannel, this, &widget_device_group::ShowCurrentChannel);
     connect(this, &widget_device_group::updatachnTable, m_pTreeView, &vnDevTreeView::clickTreeitem);
     connect(delbtn, &QPushButton::clicked, this, &widget_device_group::deleteCheckedChannels);
+    connect(addbtn, &QPushButton::clicked, this, &widget_device_group::addChannels);
     connect(m_pDelegate, &ModelTablePushbuttonDelegate::ModifyChnRow, this, &widget_device_group::ModifyChnRow);
 }
 
@@ -213,6 +216,19 @@ void widget_device_group::deleteCheckedChannels()
         const QPoint centre = getCenterPos();
         emit StartWaitForDialgRequest(centre.x(), centre.y());
     }
+}
+
+void widget_device_group::addChannels()
+{
+    auto* content = new widget_channel_add(nullptr);
+    connect(content, &widget_channel_add::StartWaitForDialgRequest, this, &widget_device_group::StartWaitForDialgRequest);
+    connect(content, &widget_channel_add::StopWaitForDialgRequest, this, &widget_device_group::StopWaitForDialgRequest);
+    Dialog_Base dialog(content, LoadStringFromID(kChannelAddTitle));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    dialog.show();
+    dialog.activateWindow();
+    dialog.raise();
+    dialog.exec();
 }
 
 void widget_device_group::ModifyChnRow(int row)

@@ -46,6 +46,8 @@ public slots:
     // Deletes the checked channels after the operator confirmed; the busy dialog is asked
     // for only when a deletion was queued, since only then an answer comes to close it.
     void deleteCheckedChannels();
+    // Opens the channel-add dialog modally.
+    void addChannels();
     void ModifyChnRow(int row);
     void ShowCurrentChannel(QList<vnChannelData*> channels);
 

@@ -21,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QSortFilterProxyModel>
 #include <QDir>
 #include <QFile>
 #include <QFileInfo>
@@ -70,6 +71,7 @@
 #include "widget_device_table.h"
 #include "widget_device_group.h"
 #include "widget_channel_modify.h"
+#include "widget_channel_add.h"
 #include "vnDevTableModel.h"
 #include "vnDevTreeView.h"
 #include "ModelTablePushbuttonDelegate.h"
@@ -993,6 +995,67 @@ TEST(DeviceManagementClient, TheGroupPageFiltersListsEditsAndDeletesChannels)
         EXPECT_EQ(count(QStringLiteral("TGroupChannel")), 2);
         EXPECT_EQ(table->rowCount(), 2);
         EXPECT_EQ(channelsOf(existing).size(), 2);
+    });
+}
+
+// The channel-add dialog: checked device channels join the selected group once, with every
+// user's rights; a second press before the first answer neither loses nor doubles a batch.
+TEST(DeviceManagementClient, TheChannelAddDialogAddsEachChannelOnceWithRights)
+{
+    runClient(liveclient::Options(), [](liveclient::Run&) {
+        DeviceIteminfo* existing = devices()->getDeviceByRow(0);
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return online(existing, 4); }, kLoginWaitMs));
+        auto* lobby = new vnGroupData(nullptr);
+        lobby->setTreeItemName(QStringLiteral("Lobby"));
+        lobby->m_nParentID = vnTreeModel::kTopGroupID;
+        ASSERT_TRUE(tree()->addGroup(lobby, true));
+        Page page = openDeviceManagement();
+        ASSERT_NE(page.window, nullptr);
+        widget_device_group* groups = page.window->m_pDeviceGroup;
+        bool ran = false;
+        whenShown<widget_channel_add>([&](Dialog_Base* frame, widget_channel_add* d) {
+            ran = true;
+            vnTreeModel* model = tree();
+            auto check = [&](quint64 number) {
+                for (vnChannelData* ch : model->m_devChnList) {
+                    if (ch->m_nDeviceID == existing->ID && ch->m_nChannelNo == number) {
+                        model->setData(model->indexFromObject(ch), 2, vnItemData::kRoleRemotePbCheck);
+                    }
+                }
+            };
+            auto* proxy = qobject_cast<QSortFilterProxyModel*>(d->DestTree->model());
+            d->DestTree->setCurrentIndex(proxy->mapFromSource(model->indexFromObject(lobby)));
+            // Both presses are queued before the first answer (the window's busy dialog, which
+            // would hold the second press back, is not asked for here).
+            QObject::disconnect(d, &widget_channel_add::StartWaitForDialgRequest, nullptr, nullptr);
+            DataBaseWrap::getDbWrap()->postSqlexec([](QSqlQuery*, bool) { QThread::msleep(800); });
+            check(0);
+            d->ImportChannels->click();
+            check(0);
+            check(1);
+            d->ImportChannels->click();
+            EXPECT_EQ(d->DestTree->waitingBatches(), 2);
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return d->DestTree->waitingBatches() == 0; }, 10000));
+            d->ImportChannels->click();  // nothing checked any more: nothing added
+            frame->reject();
+        });
+        groups->addbtn->click();
+        EXPECT_TRUE(ran);
+        QList<vnChannelData*> inLobby;
+        tree()->getChnsByGroupID(inLobby, lobby->m_nID);
+        QList<quint64> numbers;
+        for (vnChannelData* ch : inLobby) numbers << ch->m_nChannelNo;
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers, (QList<quint64>{0, 1}));
+        const QList<QVariantList> rows = select(QStringLiteral("SELECT ID, NO, Name FROM TGroupChannel WHERE GroupID = ? ORDER BY NO"), {lobby->m_nID});
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0][2].toString(), LoadStringFromID(1161) + QStringLiteral("1_") + existing->Name);
+        for (const QVariantList& row : rows) {
+            EXPECT_TRUE(liveclient::WaitUntil([&] {
+                return select(QStringLiteral("SELECT count(*) FROM TChannelRight WHERE GroupChannelID = ?"), {row[0]}).first().first().toInt() ==
+                       count(QStringLiteral("TUser"));
+            }, 5000)) << "rights of every user for channel " << row[1].toInt();
+        }
     });
 }
 
