@@ -252,6 +252,7 @@ void VNEquipmentModel::InitListParam()
     for (DeviceIteminfo* dev : qAsConst(m_devList)) {
         m_devMap.insert(dev->ID, dev);
         m_devNameMap.insert(dev->Name, dev->ID);
+        keepStoredValues(dev);
     }
 }
 
@@ -448,48 +449,120 @@ void VNEquipmentModel::addDeviceInfo(DeviceIteminfo* dev)
     m_devList.append(dev);
     m_devMap.insert(dev->ID, dev);
     m_devNameMap.insert(dev->Name, dev->ID);
+    keepStoredValues(dev);
     sort(m_nSortColumn, m_nSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
     VNLog::AddDeviceOperation(dev);
 }
 
 void VNEquipmentModel::ModifyDeviceInfo(int row, DeviceIteminfo* dev)
 {
-    if (!dev || row < 0 || row >= m_showDevList.size()) {
+    if (!dev || row < 0 || row >= m_showDevList.size() || row >= m_devList.size()) {
+        qWarning() << "VNEquipmentModel::ModifyDeviceInfo: no row" << row << "among" << m_devList.size();
         return;
     }
-    m_showDevList.at(row)->logout();
+    DeviceIteminfo* former = m_showDevList.at(row);
+    former->logout();
     if (modifyDeviceSubFun(dev) != 0) {
+        // The row keeps its object, which may be `dev` itself: it takes its stored values
+        // back and logs in with them again. Another object stays its caller's, logged out.
+        dev->logout();
+        former->logout();
+        restoreStoredValues(former);
+        former->m_isOnline = false;
+        if (!former->IsVirtualDevice) {
+            startLogin(former);
+        }
         return;
     }
     m_devList[row] = dev;
     m_devMap.insert(dev->ID, dev);
     m_devNameMap.insert(dev->Name, dev->ID);
+    if (former != dev) {
+        m_storedValues.remove(former);
+    }
+    keepStoredValues(dev);
     sort(m_nSortColumn, m_nSortOrder == 1 ? Qt::DescendingOrder : Qt::AscendingOrder);
 }
 
 int VNEquipmentModel::modifyDeviceSubFun(DeviceIteminfo* dev)
 {
+    if (!dev) {
+        return -1;
+    }
     dev->m_isOnline = false;
     if (!dev->IsVirtualDevice) {
         startLogin(dev);
     }
     VNEquipmentTable table;
     if (!table.modifyDevice(*dev)) {
-        delete dev;
+        qWarning() << "VNEquipmentModel: the changed settings of device" << dev->ID << "could not be stored";
         return -1;
     }
     VNLog::ModifyDeviceOperation(dev);
     return 0;
 }
 
+void VNEquipmentModel::keepStoredValues(const DeviceIteminfo* dev)
+{
+    StoredValues& v = m_storedValues[dev];
+    v.name = dev->Name;
+    v.address = dev->Address;
+    v.deviceId = dev->DeviceID;
+    v.user = dev->User;
+    v.password = dev->Password;
+    v.agreementType = dev->AgreementType;
+    v.equipmentType = dev->EquipmentType;
+    v.p2pId = dev->P2PID;
+    v.ddnsServer = dev->m_ddnsServer;
+    v.idType = dev->IDType;
+    v.factoryType = dev->FactoryType;
+    v.loginType = dev->LoginType;
+    v.port = dev->Port;
+    v.hasP2pId = dev->m_hasP2PId;
+}
+
+void VNEquipmentModel::restoreStoredValues(DeviceIteminfo* dev) const
+{
+    const auto it = m_storedValues.constFind(dev);
+    if (it == m_storedValues.constEnd()) {
+        return;
+    }
+    const StoredValues& v = it.value();
+    dev->Name = v.name;
+    dev->Address = v.address;
+    dev->DeviceID = v.deviceId;
+    dev->User = v.user;
+    dev->Password = v.password;
+    dev->AgreementType = v.agreementType;
+    dev->EquipmentType = v.equipmentType;
+    dev->P2PID = v.p2pId;
+    dev->m_ddnsServer = v.ddnsServer;
+    dev->IDType = v.idType;
+    dev->FactoryType = v.factoryType;
+    dev->LoginType = v.loginType;
+    dev->Port = v.port;
+    dev->m_hasP2PId = v.hasP2pId;
+}
+
 void VNEquipmentModel::detachDevice(DeviceIteminfo* dev)
 {
     vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
     emit delDevForVMSOpReq(dev->ID);
+    // Nothing may find the device's alarms, timers or list entries once its logout has
+    // started: the logout's notices reach pages that read them.
+    if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) {
+        distributor->removeAlarmDev(dev);
+    }
+    alarm_tablemodel::getATModel()->processDelRealDev(dev);
+    dev->stopDevLockTimedown();
+    if (dev->m_statusTimer) {
+        dev->m_statusTimer->stop();
+    }
+    m_playingDevList.removeAll(dev);
+    m_storedValues.remove(dev);
     if (tree) {
         tree->getAllGroupID(dev->GroupID);
     }
-    alarm_tablemodel::getATModel()->processDelRealDev(dev);
     dev->logout();
     if (tree) {
         tree->delChnByDevID(dev->ID, m_delChnIds);
@@ -497,15 +570,16 @@ void VNEquipmentModel::detachDevice(DeviceIteminfo* dev)
     }
     m_devMap.remove(dev->ID);
     m_devNameMap.remove(dev->Name);
-    if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) {
-        distributor->removeAlarmDev(dev);
-    }
     VNLog::DelDeviceOperation(dev);
 }
 
 void VNEquipmentModel::deleteDeviceInfo(int row)
 {
-    DeviceIteminfo* dev = m_devList.value(row, nullptr);
+    if (row < 0 || row >= m_devList.size()) {
+        qWarning() << "VNEquipmentModel::deleteDeviceInfo: no row" << row << "among" << m_devList.size();
+        return;
+    }
+    DeviceIteminfo* dev = m_devList.at(row);
     vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
     if (tree) {
         tree->m_groupIDMap.clear();
@@ -513,20 +587,24 @@ void VNEquipmentModel::deleteDeviceInfo(int row)
     m_delGrpIds.clear();
     m_delChnIds.clear();
     detachDevice(dev);
-    if (tree) {
-        m_delGrpIds = tree->m_groupIDMap.keys();
-        tree->delChnByGroupID(m_delChnIds, m_delGrpIds);
-        for (quint64 id : qAsConst(m_delGrpIds)) {
-            tree->delGroup(id, false);
-        }
-    }
-    if (row >= 0 && row < m_devList.size()) {
-        m_devList.removeAt(row);
-    }
+    deleteCollectedGroups(tree);
+    m_devList.removeAt(row);
     VNEquipmentTable table;
     table.deleteDevice(dev->ID, m_delGrpIds, m_delChnIds, this);
     if (tree) {
         emit tree->UpdataConfig();
+    }
+}
+
+void VNEquipmentModel::deleteCollectedGroups(vnTreeModel* tree)
+{
+    if (!tree) {
+        return;
+    }
+    m_delGrpIds = tree->m_groupIDMap.keys();
+    tree->delChnByGroupID(m_delChnIds, m_delGrpIds);
+    for (quint64 id : qAsConst(m_delGrpIds)) {
+        tree->delGroup(id, false);
     }
 }
 
@@ -553,13 +631,7 @@ void VNEquipmentModel::deletepartInfo(QObject* receiver)
     if (m_delDevIds.isEmpty()) {
         return;
     }
-    if (tree) {
-        m_delGrpIds = tree->m_groupIDMap.keys();
-        tree->delChnByGroupID(m_delChnIds, m_delGrpIds);
-        for (quint64 id : qAsConst(m_delGrpIds)) {
-            tree->delGroup(id, false);
-        }
-    }
+    deleteCollectedGroups(tree);
     VNEquipmentTable table;
     table.deleteDevices(m_delGrpIds, m_delDevIds, m_delChnIds, receiver);
     if (tree) {

@@ -1,12 +1,14 @@
 #pragma once
 
 #include <QAbstractTableModel>
+#include <QHash>
 #include <QList>
 #include <QMap>
 #include <QString>
 #include <QStringList>
 
 class DeviceIteminfo;
+class vnTreeModel;
 
 // The one list of configured devices, owned by the service locator for the whole run. It owns
 // the device objects, is where every part of the client looks a device up by id or group, and
@@ -167,9 +169,30 @@ private:
     // What a delete does for one device before its database rows go: the pages, the alarm
     // caches, its timers, its login, its channels and nodes, the maps.
     void detachDevice(DeviceIteminfo* dev);
-    // The settings a device's TDevice row holds, kept for a modify that cannot be stored.
-    struct StoredValues;
+    // The deletes' last tree step: the channels of the collected groups (the devices' own
+    // groups and every group below them), then the groups, into m_delChnIds and m_delGrpIds.
+    void deleteCollectedGroups(vnTreeModel* tree);
+    // The settings of a device's TDevice row that the add and modify dialog edits, as last
+    // stored; a modify that cannot be stored puts them back.
+    struct StoredValues {
+        QString name;
+        QString address;
+        QString deviceId;
+        QString user;
+        QString password;
+        QString agreementType;
+        QString equipmentType;
+        QString p2pId;
+        QString ddnsServer;
+        int idType = 0;
+        int factoryType = 0;
+        int loginType = 0;
+        quint16 port = 0;
+        bool hasP2pId = false;
+    };
     void keepStoredValues(const DeviceIteminfo* dev);
+    void restoreStoredValues(DeviceIteminfo* dev) const;
+    QHash<const DeviceIteminfo*, StoredValues> m_storedValues;
     // Starts one device's login with the channel-count handler in place.
     void startLogin(DeviceIteminfo* dev);
 };

@@ -799,6 +799,7 @@ bool vnTreeModel::addChannel(vnChannelData* ch, bool toDatabase)
     }
     addChild(group, ch);
     m_channelMap.insert(ch->m_nID, ch);
+    VNLog::AddGroupChannelOperation(ch);
     return true;
 }
 
@@ -888,11 +889,32 @@ void vnTreeModel::removeDeletedChannel(vnChannelData* ch, QList<quint64>& delete
 void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
 {
     emit deleteItemForhotSpotDeleted(deletedIDs);
+    // The lookup leaves the device index fresh, and the removals below take out of the map
+    // only channels of this device. Letting go of the index's share of the map first spares
+    // the map a copy of itself at the first removal; dropping the channels from the device's
+    // entry and sharing the map again keeps the index fresh for the next device of a batch,
+    // instead of rebuilding it from every channel.
     const QList<vnChannelData*> channels = channelsOfDevice(deviceID);
+    if (channels.isEmpty()) {
+        return;
+    }
+    m_indexedChannels = QMap<quint64, vnChannelData*>();
+    const int expected = m_channelMap.size() - channels.size();
     for (vnChannelData* ch : channels) {
         removeDeletedChannel(ch, deletedIDs);
         emit delDevByIDSig(deviceID);
     }
+    if (m_channelMap.size() != expected) {
+        return;  // a receiver changed the map too: the next lookup rebuilds the index
+    }
+    QList<vnChannelData*>& indexed = m_chByDevice[deviceID];
+    for (vnChannelData* ch : channels) {
+        indexed.removeAll(ch);
+    }
+    if (indexed.isEmpty()) {
+        m_chByDevice.remove(deviceID);
+    }
+    m_indexedChannels = m_channelMap;
 }
 
 void vnTreeModel::delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& groupIDs)

@@ -255,19 +255,29 @@ bool VNEquipmentDelegate::statusEvent(QEvent* event, const QStyleOptionViewItem&
     return true;
 }
 
-bool VNEquipmentDelegate::p2pEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index)
+QMouseEvent* VNEquipmentDelegate::startButtonEvent(QEvent* event)
 {
-    if (!index.data(VNEquipmentModel::kRoleHasP2p).toBool()) {
-        return false;
-    }
     const QEvent::Type type = event->type();
     if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) {
-        return false;
+        return nullptr;
     }
     auto* mouse = static_cast<QMouseEvent*>(event);
     m_mousePos = mouse->pos();
     m_nPressState = -1;
     m_bConsumed = true;
+    return mouse;
+}
+
+bool VNEquipmentDelegate::p2pEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    if (!index.data(VNEquipmentModel::kRoleHasP2p).toBool()) {
+        return false;
+    }
+    QMouseEvent* mouse = startButtonEvent(event);
+    if (mouse == nullptr) {
+        return false;
+    }
+    const QEvent::Type type = event->type();
     const bool inside = centredRect(option.rect).contains(m_mousePos);
     if (type == QEvent::MouseButtonPress) {
         if (inside && mouse->button() == Qt::LeftButton) {
@@ -287,14 +297,11 @@ bool VNEquipmentDelegate::p2pEvent(QEvent* event, const QStyleOptionViewItem& op
 
 bool VNEquipmentDelegate::buttonsEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index)
 {
-    const QEvent::Type type = event->type();
-    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease && type != QEvent::MouseMove) {
+    QMouseEvent* mouse = startButtonEvent(event);
+    if (mouse == nullptr) {
         return false;
     }
-    auto* mouse = static_cast<QMouseEvent*>(event);
-    m_mousePos = mouse->pos();
-    m_nPressState = -1;
-    m_bConsumed = true;
+    const QEvent::Type type = event->type();
     const int upgrade = index.data(VNEquipmentModel::kRoleUpgradeState).toInt();
     for (int i = 0; i < buttonCount(upgrade); ++i) {
         if (!buttonAvailable(i, index)) {

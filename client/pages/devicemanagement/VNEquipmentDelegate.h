@@ -7,6 +7,7 @@
 #include <QRect>
 #include <QStyledItemDelegate>
 
+class QMouseEvent;
 class SSPushButton;
 
 // Paints the device table and turns mouse events on its cells into requests: the status
@@ -55,6 +56,9 @@ private:
     bool checkBoxEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                        const QModelIndex& index);
     bool statusEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index);
+    // The mouse event of a button cell, with the stored position and states reset; null for
+    // any other event.
+    QMouseEvent* startButtonEvent(QEvent* event);
     bool p2pEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index);
     bool buttonsEvent(QEvent* event, const QStyleOptionViewItem& option, const QModelIndex& index);
     static bool modifyHidden();

@@ -127,7 +127,8 @@ void Widget_Device_Add::setupUi()
     setMinimumSize(400, 440);
     auto* layoutWidget = new QWidget(this);
     layoutWidget->setObjectName(QStringLiteral("layoutWidget"));
-    layoutWidget->setGeometry(30, 20, 328, 434);
+    // The rows need 412 pixels; the form keeps its size, so the buttons stay inside it.
+    layoutWidget->setGeometry(30, 20, 328, 414);
     auto* grid = new QGridLayout(layoutWidget);
     grid->setObjectName(QStringLiteral("gridLayout"));
     grid->setHorizontalSpacing(6);
@@ -145,20 +146,21 @@ void Widget_Device_Add::setupUi()
         out->setMinimumHeight(kFieldHeight);
         grid->addWidget(out, row, 1);
     };
+    auto list = [&](QComboBox* out, const char* name, int row) {
+        out->setObjectName(QLatin1String(name));
+        out->setMinimumHeight(kFieldHeight);
+        grid->addWidget(out, row, 1);
+    };
     label(labDevice, "labDevice", 0);
     edit(m_pDeviceName, "m_pDeviceName", 0);
     label(labLogin, "labLogin", 1);
     m_pLoginType = new VNXPComboBox(layoutWidget);
-    m_pLoginType->setObjectName(QStringLiteral("m_pLoginType"));
-    m_pLoginType->setMinimumHeight(kFieldHeight);
-    grid->addWidget(m_pLoginType, 1, 1);
+    list(m_pLoginType, "m_pLoginType", 1);
     label(labIp, "labIp", 2);
     edit(m_pIpAddress, "m_pIpAddress", 2);
     label(labAgreenment, "labAgreenment", 3);
     m_pAgreementType = new QComboBox(layoutWidget);
-    m_pAgreementType->setObjectName(QStringLiteral("m_pAgreementType"));
-    m_pAgreementType->setMinimumHeight(kFieldHeight);
-    grid->addWidget(m_pAgreementType, 3, 1);
+    list(m_pAgreementType, "m_pAgreementType", 3);
     label(labPort, "labPort", 4);
     edit(m_pPort, "m_pPort", 4);
     label(labUser, "labUser", 5);
@@ -185,14 +187,11 @@ void Widget_Device_Add::setupUi()
     buttons->addWidget(m_pCancel);
     grid->addLayout(buttons, 8, 0, 1, 2);
 
-    setTabOrder(m_pDeviceName, m_pLoginType);
-    setTabOrder(m_pLoginType, m_pIpAddress);
-    setTabOrder(m_pIpAddress, m_pAgreementType);
-    setTabOrder(m_pAgreementType, m_pPort);
-    setTabOrder(m_pPort, m_pUserName);
-    setTabOrder(m_pUserName, m_plinepassword);
-    setTabOrder(m_plinepassword, m_pAddDevice);
-    setTabOrder(m_pAddDevice, m_pCancel);
+    QWidget* const tabOrder[] = {m_pDeviceName, m_pLoginType,     m_pIpAddress, m_pAgreementType, m_pPort,
+                                 m_pUserName,   m_plinepassword, m_pAddDevice, m_pCancel};
+    for (std::size_t i = 1; i < std::size(tabOrder); ++i) {
+        setTabOrder(tabOrder[i - 1], tabOrder[i]);
+    }
 }
 
 void Widget_Device_Add::setTexts()

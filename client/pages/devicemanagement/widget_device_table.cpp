@@ -217,16 +217,21 @@ void widget_device_table::storeBatch()
     table.addDevices(m_pendingBatches.last(), this);
 }
 
-void widget_device_table::addDevice()
+int widget_device_table::runDeviceDialog(Dialog_Base& dialog, Widget_Device_Add* content)
 {
-    auto* content = new Widget_Device_Add(nullptr, nullptr);
-    Dialog_Base dialog(content, LoadStringFromID(511));
     dialog.setWindowModality(Qt::ApplicationModal);
     dialog.show();
     dialog.activateWindow();
     dialog.raise();
     content->setDefaultFouce();
-    if (dialog.exec() != kResultFinished) {
+    return dialog.exec();
+}
+
+void widget_device_table::addDevice()
+{
+    auto* content = new Widget_Device_Add(nullptr, nullptr);
+    Dialog_Base dialog(content, LoadStringFromID(511));
+    if (runDeviceDialog(dialog, content) != kResultFinished) {
         return;
     }
     auto* device = qobject_cast<DeviceIteminfo*>(dialog.m_pResult);
@@ -331,12 +336,7 @@ void widget_device_table::ModifyInfo(int row)
     device->stopDevLockTimedown();
     auto* content = new Widget_Device_Add(device, nullptr);
     Dialog_Base dialog(content, LoadStringFromID(613));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.show();
-    dialog.activateWindow();
-    dialog.raise();
-    content->setDefaultFouce();
-    const int result = dialog.exec();
+    const int result = runDeviceDialog(dialog, content);
     const bool nameChanged = content->m_bNameChanged;
     auto* changed = qobject_cast<DeviceIteminfo*>(dialog.m_pResult);
     // The row may have moved, or the device gone, while the dialog was open.

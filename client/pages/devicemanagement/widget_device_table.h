@@ -12,6 +12,7 @@
 
 #include "VNEquipmentTable.h"
 
+class Dialog_Base;
 class DeviceIteminfo;
 class QGridLayout;
 class QHBoxLayout;
@@ -22,6 +23,7 @@ class VNEquipment;
 class VNEquipmentDelegate;
 class VNEquipmentHeadView;
 class VNEquipmentModel;
+class Widget_Device_Add;
 class vnChannelData;
 class vnGroupData;
 
@@ -116,6 +118,9 @@ private:
     // Hands the prepared batch to the worker and keeps it until its answer.
     void storeBatch();
     void finishBatch();
+    // Shows the add or modify dialog application-modal with the focus on its first field and
+    // runs it; its result.
+    static int runDeviceDialog(Dialog_Base& dialog, Widget_Device_Add* content);
     // Runs a yes-or-cancel question titled 610; true for yes.
     bool confirm(int textId);
 

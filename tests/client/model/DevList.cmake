@@ -19,3 +19,11 @@ target_include_directories(devlist_load_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR
 target_compile_definitions(devlist_load_tests PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")
 add_dependencies(devlist_load_tests vn_default_db)
 vn_add_fuzz_test(devlist_names_fuzz SOURCES devlist/FuzzDeviceNames.cpp LIBS vn_model RUNS 5000)
+# Adding, modifying and deleting devices against the simulated device, the simulated ONVIF
+# camera and the database worker.
+vn_add_gtest(devlist_editing_tests QT
+  SOURCES devlist/DeviceEditingTest.cpp
+  ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp tables/WorkerQueries.cpp
+  LIBS vn_model vn_device vn_devsim vn_onvifsim Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
+target_include_directories(devlist_editing_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/devlist
+  ${CMAKE_CURRENT_SOURCE_DIR}/tables ${CMAKE_SOURCE_DIR}/tests/client/device/item)

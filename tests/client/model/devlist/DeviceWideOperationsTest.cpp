@@ -134,3 +134,29 @@ TEST(DeviceWideOperations, DevicesWithFaceOperationsOrRemoteLogQueries)
     EXPECT_EQ(Ids(model.getSupportFaceOPDev()), (std::vector<quint64>{1}));
     EXPECT_EQ(Ids(model.getSupportRemoteLogOPDev()), (std::vector<quint64>{7, 1}));
 }
+
+TEST(DeviceWideOperations, InUseAndFacePageQuestionsAskOnlyCheckedDevices)
+{
+    Services services(0);
+    VNEquipmentModel& model = *services.devices;
+    const struct {
+        quint64 id;
+        int check;
+        bool facePage;
+    } cases[] = {{1, Qt::Unchecked, true}, {2, Qt::Checked, false}, {3, Qt::PartiallyChecked, true}};
+    std::vector<std::unique_ptr<DeviceIteminfo>> devices;
+    for (const auto& k : cases) {
+        devices.push_back(std::make_unique<DeviceIteminfo>(false, nullptr));
+        devices.back()->ID = k.id;
+        devices.back()->m_nCheckState = k.check;
+        devices.back()->m_facePageOpen = k.facePage;
+        services.addDevice(devices.back().get());
+    }
+    // No device has a session: nothing is in use, and a former answer is not kept.
+    model.m_playingDevList = {devices[0].get()};
+    EXPECT_FALSE(model.hasDevPlaying());
+    EXPECT_TRUE(model.m_playingDevList.isEmpty());
+    EXPECT_FALSE(model.hasDevOpenFaceIDOP());
+    devices[1]->m_facePageOpen = true;
+    EXPECT_TRUE(model.hasDevOpenFaceIDOP());
+}

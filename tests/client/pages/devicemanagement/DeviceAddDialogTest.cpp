@@ -10,7 +10,6 @@
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
-#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
@@ -19,10 +18,9 @@
 #include <memory>
 
 #include "DeviceIteminfo.h"
-#include "GlobalArg.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
-#include "VNAppSettingItem.h"
+#include "TemporarySettingsHome.h"
 #include "VNEquipmentModel.h"
 #include "VNXPComboBox.h"
 #include "Widget_Device_Add.h"
@@ -46,11 +44,7 @@ class DeviceAddDialogTest : public ::testing::Test
 protected:
     static void SetUpTestSuite()
     {
-        static QTemporaryDir home;
-        static QTemporaryDir program;
-        qputenv("HOME", home.path().toUtf8());
-        GlobalArg::initFromExecutable(program.path() + QStringLiteral("/VnClient"));
-        VNAppSettingItemBase::reopenSettings();
+        devicemanagementtest::UseTemporarySettingsHome();
         InitXmlLanguage(QStringLiteral(VN_SOURCE_DIR "/resources/lang/ENU.xml"));
     }
 
@@ -197,6 +191,12 @@ TEST_F(DeviceAddDialogTest, AnAcceptedEntryIsWrittenWithItsLoginType)
         {"address with spaces", Entry(), 0, QStringLiteral("127.0.0.1"), QString(), 0, 599},
         {"maker's P2P ID", [] { Entry e; e.loginType = 1; e.address = QStringLiteral("vnv1234567"); return e; }(), 5,
          QString(), QStringLiteral("vnv1234567"), 0, 599},
+        {"maker's prefix, 19 characters", [] { Entry e; e.loginType = 1; e.address = QStringLiteral("vnv") + QString(16, '1'); return e; }(),
+         5, QString(), QStringLiteral("vnv") + QString(16, '1'), 0, 599},
+        {"maker's prefix, 20 characters", [] { Entry e; e.loginType = 1; e.address = QStringLiteral("vnv") + QString(17, '1'); return e; }(),
+         2, QString(), QStringLiteral("vnv") + QString(17, '1'), 0, 599},
+        {"maker's prefix, 21 characters", [] { Entry e; e.loginType = 1; e.address = QStringLiteral("vnv") + QString(18, '1'); return e; }(),
+         2, QString(), QStringLiteral("vnv") + QString(18, '1'), 0, 599},
         {"address under P2P", [] { Entry e; e.loginType = 1; e.address = QStringLiteral("cam.example.org"); return e; }(), 0,
          QStringLiteral("cam.example.org"), QString(), 0, 599},
         {"ONVIF camera", [] { Entry e; e.protocol = 1; e.port = QStringLiteral("8080"); return e; }(), 0,
@@ -256,6 +256,20 @@ TEST_F(DeviceAddDialogTest, AModifyThatIsRefusedOrCancelledLeavesTheListedDevice
     EXPECT_EQ(confirm(rename), hall);
     EXPECT_TRUE(rename.m_bNameChanged);
     EXPECT_EQ(hall->Name, QStringLiteral("Hall 2"));
+}
+
+TEST_F(DeviceAddDialogTest, EveryRowAndButtonLiesInsideTheForm)
+{
+    for (QObject* device : {static_cast<QObject*>(nullptr), static_cast<QObject*>(model.m_devList.first())}) {
+        Widget_Device_Add dialog(device);
+        dialog.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        for (QWidget* w : {static_cast<QWidget*>(dialog.m_pAddDevice), static_cast<QWidget*>(dialog.m_pCancel),
+                           static_cast<QWidget*>(dialog.m_plinepassword)}) {
+            const QRect inForm(w->mapTo(&dialog, QPoint(0, 0)), w->size());
+            EXPECT_TRUE(dialog.rect().contains(inForm)) << w->objectName().toStdString() << (device ? " modify" : " add");
+        }
+    }
 }
 
 TEST_F(DeviceAddDialogTest, TheStoredPasswordIsReplacedNotEdited)

@@ -1,13 +1,10 @@
 // The login type derived from a typed address or P2P ID: addresses are left alone, known
 // prefixes pick their service (with case and length rules), and anything else goes to the
 // service the edition chooses.
-#include "GlobalArg.h"
 #include "Model_ServiceLocator.h"
-#include "VNAppSettingItem.h"
 #include "VNAppSettings.h"
+#include "TemporarySettingsHome.h"
 #include "Widget_Device_Add.h"
-
-#include <QTemporaryDir>
 
 #include <gtest/gtest.h>
 
@@ -16,14 +13,7 @@ namespace {
 class DeviceLoginTypeTest : public ::testing::Test
 {
 protected:
-    static void SetUpTestSuite()
-    {
-        static QTemporaryDir home;
-        static QTemporaryDir program;
-        qputenv("HOME", home.path().toUtf8());
-        GlobalArg::initFromExecutable(program.path() + QStringLiteral("/VnClient"));
-        VNAppSettingItemBase::reopenSettings();
-    }
+    static void SetUpTestSuite() { devicemanagementtest::UseTemporarySettingsHome(); }
 
     void TearDown() override
     {

@@ -41,6 +41,7 @@
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlaceholderPage.h"
 #include "PreviewTree.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
@@ -68,6 +69,7 @@
 #include "vnGroupData.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
+#include "widget_channel_modify.h"
 #include "widget_device_table.h"
 #include "widget_device_group.h"
 #include "widget_channel_modify.h"
@@ -249,6 +251,26 @@ bool online(DeviceIteminfo* dev, int channels)
     return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && channelsOf(dev).size() == channels;
 }
 
+
+// Renames a channel with the channel dialog; the tool tip it showed when it stayed open.
+QString renameChannel(vnChannelData* ch, const QString& name)
+{
+    QString refused;
+    whenShown<widget_channel_modify>([&](Dialog_Base* frame, widget_channel_modify* d) {
+        d->m_plinedit->setText(name);
+        QToolTip::hideText();
+        QPointer<Dialog_Base> alive(frame);
+        QTest::mouseClick(d->m_btnSave, Qt::LeftButton);
+        if (alive != nullptr && alive->isVisible()) {
+            refused = QToolTip::text();
+            frame->closeDialog();
+        }
+    });
+    Dialog_Base frame(new widget_channel_modify(ch), LoadStringFromID(1173));
+    frame.exec();
+    return refused;
+}
+
 VNPreview* livePage()
 {
     return Model_ServiceLocator::m_hMainWnd->findChild<VNPreview*>();
@@ -272,19 +294,39 @@ void runClient(const liveclient::Options& options, const std::function<void(live
     EXPECT_EQ(status, 0);
 }
 
-liveclient::Options noDevices()
+// Runs the client with the simulator (four channels, two analog) as its one device, logged
+// in, and the device management window open.
+void runWithDevice(const std::function<void(liveclient::Run&, DeviceIteminfo*, Page&)>& body)
+{
+    liveclient::Options options;
+    options.analog = 2;
+    runClient(options, [&](liveclient::Run& run) {
+        DeviceIteminfo* dev = devices()->getDeviceByRow(0);
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return online(dev, 4); }, kLoginWaitMs));
+        Page page = openDeviceManagement();
+        ASSERT_NE(page.table, nullptr);
+        body(run, dev, page);
+    });
+}
+
+// Runs the client from a folder without devices (the simulators run all the same), with the
+// device management window open.
+void runWithoutDevices(bool onvifCamera, const std::function<void(liveclient::Run&, Page&)>& body)
 {
     liveclient::Options options;
     options.devices = 0;
     options.analog = 2;
-    return options;
+    options.onvifCamera = onvifCamera;
+    runClient(options, [&](liveclient::Run& run) {
+        Page page = openDeviceManagement();
+        ASSERT_NE(page.table, nullptr);
+        body(run, page);
+    });
 }
 
 TEST(DeviceManagementClient, AHandAddedDeviceIsStoredLogsInAndShowsItsChannels)
 {
-    runClient(noDevices(), [](liveclient::Run& run) {
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.table, nullptr);
+    runWithoutDevices(false, [](liveclient::Run& run, Page& page) {
         EXPECT_EQ(page.window->tabWidget->tabText(0), LoadStringFromID(575));
         EXPECT_EQ(devices()->rowCount(), 0);
 
@@ -359,9 +401,7 @@ TEST(DeviceManagementClient, AHandAddedDeviceIsStoredLogsInAndShowsItsChannels)
 
 TEST(DeviceManagementClient, ASecondHandAddWhileTheFirstIsStoredLosesNeither)
 {
-    runClient(noDevices(), [](liveclient::Run& run) {
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.table, nullptr);
+    runWithoutDevices(false, [](liveclient::Run& run, Page& page) {
         // Hold the database worker, so that both adds are queued before the first answer.
         DataBaseWrap::getDbWrap()->postSqlexec([](QSqlQuery*, bool) { QThread::msleep(1500); });
         addByHand(page, {QStringLiteral("First"), QStringLiteral("127.0.0.1"), run.port()});
@@ -383,16 +423,10 @@ TEST(DeviceManagementClient, ASecondHandAddWhileTheFirstIsStoredLosesNeither)
 
 TEST(DeviceManagementClient, DeletingAPlayingDeviceClosesItsCellAndLeavesNothingBehind)
 {
-    liveclient::Options options;
-    options.analog = 2;
-    runClient(options, [](liveclient::Run& run) {
-        DeviceIteminfo* dev = devices()->getDeviceByRow(0);
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return online(dev, 4); }, kLoginWaitMs));
+    runWithDevice([](liveclient::Run& run, DeviceIteminfo* dev, Page& page) {
         VNPreview* live = livePage();
         ASSERT_NE(live, nullptr);
         vnChannelData* ch = channelsOf(dev).first();
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.table, nullptr);
         // Leaving the live tab paused its cells; channel 1 plays in cell 0 all the same, as a
         // live window elsewhere would.
         live->m_pVideoScreen->openChannel(ch);
@@ -436,15 +470,21 @@ TEST(DeviceManagementClient, DeletingAPlayingDeviceClosesItsCellAndLeavesNothing
     });
 }
 
-TEST(DeviceManagementClient, ARenameReachesDeviceAndGroupAndALockOutCountsDownInTheDialog)
+TEST(DeviceManagementClient, RemoteSettingsOpenAndARenameReachesDeviceAndGroupAndALockOutCountsDown)
 {
-    liveclient::Options options;
-    options.analog = 2;
-    runClient(options, [](liveclient::Run& run) {
-        DeviceIteminfo* dev = devices()->getDeviceByRow(0);
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return online(dev, 4); }, kLoginWaitMs));
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.table, nullptr);
+    runWithDevice([](liveclient::Run& run, DeviceIteminfo* dev, Page& page) {
+        // Remote settings: the device web page is not part of this build, so its dialog holds
+        // the main window's placeholder for it.
+        QString remoteTitle;
+        QString remoteKey;
+        whenShown<PlaceholderPage>([&](Dialog_Base* frame, PlaceholderPage* placeholder) {
+            remoteTitle = frame->windowTitle();
+            remoteKey = placeholder->pageKey();
+            frame->closeDialog();
+        });
+        clickButton(page, dev, VNEquipmentDelegate::kRemote);
+        EXPECT_EQ(remoteTitle, LoadStringFromID(617));
+        EXPECT_EQ(remoteKey, QStringLiteral("Remote_Setting"));
         const int logins = run.sim().LoginCount();
 
         whenShown<Widget_Device_Add>([](Dialog_Base* frame, Widget_Device_Add* d) {
@@ -461,6 +501,15 @@ TEST(DeviceManagementClient, ARenameReachesDeviceAndGroupAndALockOutCountsDownIn
         EXPECT_EQ(tree()->getGroupByGrpID(dev->GroupID)->itemName(), QStringLiteral("Hall"));
         EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().LoginCount() > logins && online(dev, 4); }, kLoginWaitMs))
             << "the device logs in again";
+
+        // A channel of the online device: stored, then the device is asked to take the name.
+        const QList<vnChannelData*> chs = channelsOf(dev);
+        EXPECT_EQ(renameChannel(chs[0], chs[1]->itemName()), LoadStringFromID(579));
+        EXPECT_TRUE(renameChannel(chs[0], QStringLiteral("Front door")).isEmpty());
+        EXPECT_EQ(select(QStringLiteral("SELECT Name FROM TGroupChannel WHERE ID = ?"), {chs[0]->m_nID}),
+                  (QList<QVariantList>{{QStringLiteral("Front door")}}));
+        EXPECT_EQ(dev->m_pushChannels, (QList<vnChannelData*>{chs[0]})) << "the device renames it";
+        dev->m_pushChannels.clear();
 
         // Locked out: the next login is refused and the device counts down.
         devsim::SimLockoutRecord lock;
@@ -483,15 +532,18 @@ TEST(DeviceManagementClient, ARenameReachesDeviceAndGroupAndALockOutCountsDownIn
         }
         EXPECT_TRUE(counting) << shown.toStdString();
         EXPECT_TRUE(dev->m_lockTimer != nullptr && dev->m_lockTimer->isActive()) << "the device's count-down resumes";
+
+        // Offline, a channel is renamed in the client only.
+        EXPECT_TRUE(renameChannel(chs[1], QStringLiteral("Back door")).isEmpty());
+        EXPECT_EQ(chs[1]->itemName(), QStringLiteral("Back door"));
+        EXPECT_TRUE(dev->m_pushChannels.isEmpty()) << "nothing is sent to an offline device";
         run.sim().ClearLockout();
     });
 }
 
 TEST(DeviceManagementClient, AP2PIdDeviceShowsItsIdAsAQrCode)
 {
-    runClient(noDevices(), [](liveclient::Run&) {
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.table, nullptr);
+    runWithoutDevices(false, [](liveclient::Run&, Page& page) {
         Entry e{QStringLiteral("Remote"), QStringLiteral("vnv1234567"), 6000};
         e.loginType = 1;
         addByHand(page, e);
@@ -518,13 +570,7 @@ TEST(DeviceManagementClient, AP2PIdDeviceShowsItsIdAsAQrCode)
 
 TEST(DeviceManagementClient, FoundDevicesGetFreeNamesAndTheirChannelsInOneBatch)
 {
-    liveclient::Options options;
-    options.analog = 2;
-    runClient(options, [](liveclient::Run& run) {
-        DeviceIteminfo* existing = devices()->getDeviceByRow(0);
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return online(existing, 4); }, kLoginWaitMs));
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.table, nullptr);
+    runWithDevice([](liveclient::Run& run, DeviceIteminfo* existing, Page& page) {
         QList<VNEquipment*> found;
         for (int i = 0; i < 2; ++i) {
             auto* row = new VNEquipment();
@@ -566,11 +612,7 @@ TEST(DeviceManagementClient, FoundDevicesGetFreeNamesAndTheirChannelsInOneBatch)
 
 TEST(DeviceManagementClient, AnOnvifCameraIsAddedAndPlaysInTheLivePage)
 {
-    liveclient::Options options = noDevices();
-    options.onvifCamera = true;
-    runClient(options, [](liveclient::Run& run) {
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.table, nullptr);
+    runWithoutDevices(true, [](liveclient::Run& run, Page& page) {
         whenShown<Widget_Device_Add>([&](Dialog_Base*, Widget_Device_Add* d) {
             Entry e{QStringLiteral("Camera"), QStringLiteral("127.0.0.1"), run.onvifPort(),
                     QLatin1String(liveclient::Run::kOnvifUser), QLatin1String(liveclient::Run::kOnvifPassword)};

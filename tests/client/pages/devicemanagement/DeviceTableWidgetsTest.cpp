@@ -285,6 +285,29 @@ TEST_F(DelegateTest, TheP2PButtonAnswersOnlyForADeviceWithAnId)
     EXPECT_EQ(shown.first().first().toInt(), with);
 }
 
+TEST_F(DelegateTest, TheCheckIndicatorTogglesItsRowOnly)
+{
+    for (int r = 0; r < 2; ++r) {
+        addRow(Row());
+        model.item(r, VNEquipmentModel::kColCheck)->setCheckable(true);
+        model.setData(model.index(r, VNEquipmentModel::kColCheck), Qt::Unchecked, Qt::CheckStateRole);
+    }
+    auto state = [&](int r) { return model.index(r, VNEquipmentModel::kColCheck).data(Qt::CheckStateRole).toInt(); };
+    const QRect cell0 = cell(1, VNEquipmentModel::kColCheck);
+    QStyleOptionViewItem option;
+    option.initFrom(view.viewport());
+    option.rect = cell0;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view.viewport());
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    EXPECT_EQ(state(1), Qt::Checked);
+    EXPECT_EQ(state(0), Qt::Unchecked);
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, QPoint(cell0.right() - 1, box.center().y()));
+    EXPECT_EQ(state(1), Qt::Checked) << "beside the indicator nothing changes";
+    QTest::mouseClick(view.viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    EXPECT_EQ(state(1), Qt::Unchecked);
+}
+
 TEST(DelegateStatus, EveryStatusHasItsTextAndALockOutCountsDown)
 {
     InitXmlLanguage(QStringLiteral(VN_SOURCE_DIR "/resources/lang/ENU.xml"));

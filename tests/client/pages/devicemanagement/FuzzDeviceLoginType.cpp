@@ -1,12 +1,10 @@
 // Derives the login type of arbitrary texts (UTF-8 and raw UTF-16): an address stays an
 // address, an ID always gets one of the rule's login types, the directory host never changes
 // and the port changes only to 0.
-#include "GlobalArg.h"
-#include "VNAppSettingItem.h"
+#include "TemporarySettingsHome.h"
 #include "Widget_Device_Add.h"
 
 #include <QString>
-#include <QTemporaryDir>
 
 #include <cstdint>
 #include <cstdlib>
@@ -19,18 +17,6 @@ void check(bool condition)
     if (!condition) {
         std::abort();
     }
-}
-
-void setUpOnce()
-{
-    static bool done = false;
-    if (done) return;
-    done = true;
-    static QTemporaryDir home;
-    static QTemporaryDir program;
-    qputenv("HOME", home.path().toUtf8());
-    GlobalArg::initFromExecutable(program.path() + QStringLiteral("/VnClient"));
-    VNAppSettingItemBase::reopenSettings();
 }
 
 void run(const QString& text)
@@ -54,7 +40,7 @@ void run(const QString& text)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    setUpOnce();
+    devicemanagementtest::UseTemporarySettingsHome();
     run(QString::fromUtf8(reinterpret_cast<const char*>(data), int(size)));
     QString utf16(int(size / 2), QChar());
     std::memcpy(utf16.data(), data, (size / 2) * sizeof(QChar));
