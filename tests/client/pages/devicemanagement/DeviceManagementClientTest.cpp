@@ -697,11 +697,7 @@ QStringList groupNames()
 
 TEST(DeviceManagementClient, TheDeviceListFileIsWrittenOwnerOnlyAndAddsNothingToTheHomeThatWroteIt)
 {
-    runClient(liveclient::Options(), [](liveclient::Run& run) {
-        DeviceIteminfo* existing = devices()->getDeviceByRow(0);
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return online(existing, 4); }, kLoginWaitMs));
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.table, nullptr);
+    runWithDevice([](liveclient::Run& run, DeviceIteminfo*, Page& page) {
         const QString secret = QStringLiteral("Hall-secret-7");
         Entry hall{QStringLiteral("Hall"), QStringLiteral("127.0.0.2"), run.port()};
         hall.password = secret;
@@ -818,9 +814,7 @@ QString nestedGroups(quint64 first, quint64 parent)
 
 TEST(DeviceManagementClient, ADeviceListFileFillsAnEmptyHomeAndBadFilesStoreNothing)
 {
-    runClient(noDevices(), [](liveclient::Run& run) {
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.table, nullptr);
+    runWithoutDevices(false, [](liveclient::Run& run, Page& page) {
         const int topGroups = count(QStringLiteral("TGroup"));
 
         const struct {
@@ -955,17 +949,13 @@ TEST(DeviceManagementClient, ADeviceListFileFillsAnEmptyHomeAndBadFilesStoreNoth
 // deletion was queued.
 TEST(DeviceManagementClient, TheGroupPageFiltersListsEditsAndDeletesChannels)
 {
-    runClient(liveclient::Options(), [](liveclient::Run&) {
-        DeviceIteminfo* existing = devices()->getDeviceByRow(0);
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return online(existing, 4); }, kLoginWaitMs));
+    runWithDevice([](liveclient::Run&, DeviceIteminfo* existing, Page& page) {
         for (const char* name : {"Lobby", "Hall"}) {
             auto* g = new vnGroupData(nullptr);
             g->setTreeItemName(QLatin1String(name));
             g->m_nParentID = vnTreeModel::kTopGroupID;
             ASSERT_TRUE(tree()->addGroup(g, true));
         }
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.window, nullptr);
         widget_device_group* groups = page.window->m_pDeviceGroup;
         page.window->tabWidget->setCurrentWidget(groups);
         EXPECT_EQ(page.window->tabWidget->tabText(page.window->tabWidget->indexOf(groups)), LoadStringFromID(577));
@@ -1044,15 +1034,11 @@ TEST(DeviceManagementClient, TheGroupPageFiltersListsEditsAndDeletesChannels)
 // user's rights; a second press before the first answer neither loses nor doubles a batch.
 TEST(DeviceManagementClient, TheChannelAddDialogAddsEachChannelOnceWithRights)
 {
-    runClient(liveclient::Options(), [](liveclient::Run&) {
-        DeviceIteminfo* existing = devices()->getDeviceByRow(0);
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return online(existing, 4); }, kLoginWaitMs));
+    runWithDevice([](liveclient::Run&, DeviceIteminfo* existing, Page& page) {
         auto* lobby = new vnGroupData(nullptr);
         lobby->setTreeItemName(QStringLiteral("Lobby"));
         lobby->m_nParentID = vnTreeModel::kTopGroupID;
         ASSERT_TRUE(tree()->addGroup(lobby, true));
-        Page page = openDeviceManagement();
-        ASSERT_NE(page.window, nullptr);
         widget_device_group* groups = page.window->m_pDeviceGroup;
         bool ran = false;
         whenShown<widget_channel_add>([&](Dialog_Base* frame, widget_channel_add* d) {
