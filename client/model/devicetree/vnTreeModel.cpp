@@ -19,6 +19,11 @@
 #include "VNLocalRecordOperator.h"
 #include "VNLog.h"
 #include "XmlLanguage.h"
+#include "VNChannelAlarmConfigTable.h"
+#include "VNChannelRightTable.h"
+#include "VNEquipmentTable.h"
+#include "vnDevTableModel.h"
+#include "vnTableJob.h"
 #include "vngroupChTable.h"
 #include "vngroupTable.h"
 
@@ -867,6 +872,9 @@ void vnTreeModel::removeDeletedChannel(vnChannelData* ch, QList<quint64>& delete
     VNLocalRecordOperator::getLocalRecOperator()->stopRecordForDelChannel(ch);
     deletedIDs.append(id);
     VNLog::DelGroupChannelOperation(ch);
+    if (vnDevTableModel* table = vnDevTableModel::getDevTableModel()) {
+        table->delChnbydev(ch);
+    }
     m_faceCheckList.removeAll(ch);
     m_hvCheckList.removeAll(ch);
     m_logSearchCheckList.removeAll(ch);
@@ -1226,24 +1234,431 @@ void vnTreeModel::updateChannelhotSpot(vnChannelData* ch)
 // ---------------------------------------------------------------------------------------
 // Slots of the editing of the tree
 
+void vnTreeModel::moveNode(vnItemData* node, vnItemData* newParent, int pos)
+{
+    auto* oldParent = qobject_cast<vnItemData*>(node->parent());
+    const int row = oldParent ? oldParent->indexOf(node) : -1;
+    if (row < 0 || !newParent) {
+        return;
+    }
+    // pos counts among the other children; the move announces the row before which the
+    // node goes in the new parent's present rows.
+    const int others = newParent->childCount() - (oldParent == newParent ? 1 : 0);
+    pos = qBound(0, pos, others);
+    const int destRow = (oldParent == newParent && pos >= row) ? pos + 1 : pos;
+    const bool announced = isInTree(oldParent) && isInTree(newParent);
+    if (oldParent == newParent && (destRow == row || destRow == row + 1)) {
+        return;
+    }
+    if (announced) {
+        beginMoveRows(oldParent == m_root ? QModelIndex() : freshIndex(oldParent), row, row,
+                      newParent == m_root ? QModelIndex() : freshIndex(newParent), destRow);
+    }
+    oldParent->removeAt(row);
+    newParent->insertChild(node, pos);
+    if (announced) {
+        endMoveRows();
+    }
+}
+
+bool vnTreeModel::moveToGroup(vnItemData* node, vnItemData* dest, int pos)
+{
+    if (node->m_nTreeItemType == vnItemData::kTypeGroup) {
+        auto* group = static_cast<vnGroupData*>(node);
+        const quint64 saved = group->m_nParentID;
+        group->m_nParentID = dest->m_nID;
+        if (!modGroup(group)) {
+            group->m_nParentID = saved;
+            return false;
+        }
+    } else {
+        auto* ch = static_cast<vnChannelData*>(node);
+        const quint64 saved = ch->m_nGroupID;
+        ch->m_nGroupID = dest->m_nTreeItemType == vnItemData::kTypeChannel ? static_cast<vnChannelData*>(dest)->m_nGroupID
+                                                                            : dest->m_nID;
+        if (!vngroupChTable().modChannel(*ch)) {
+            ch->m_nGroupID = saved;
+            return false;
+        }
+    }
+    // Onto a channel: into the channel's group.
+    if (dest->m_nTreeItemType == vnItemData::kTypeChannel) {
+        dest = qobject_cast<vnItemData*>(dest->parent());
+        if (!dest) {
+            return false;
+        }
+    }
+    if (pos < 0) {
+        // The sorted place among the others: a node that stays in its parent is left out of
+        // the search for a moment (nothing is announced; it goes back to its row).
+        const int row = dest->indexOf(node);
+        if (row >= 0) {
+            dest->removeAt(row);
+        }
+        pos = dest->searchInsertPos(node);
+        if (row >= 0) {
+            dest->insertChild(node, row);
+        }
+    }
+    moveNode(node, dest, pos);
+    return true;
+}
+
+namespace {
+bool isGroupKind(const vnItemData* node)
+{
+    return node && (node->m_nTreeItemType == vnItemData::kTypeGroup || node->m_nTreeItemType == vnItemData::kTypeTopGroup);
+}
+}  // namespace
+
 void vnTreeModel::dragInModRes(QModelIndex from, QModelIndex to)
 {
-    Q_UNUSED(from);
-    Q_UNUSED(to);
+    vnItemData* node = objectPointFromIndex(from);
+    vnItemData* dest = objectPointFromIndex(to);
+    if (!node || !dest || !qobject_cast<vnItemData*>(node->parent()) || !isGroupKind(dest)) {
+        return;
+    }
+    if (node->m_nTreeItemType == vnItemData::kTypeGroup || node->m_nTreeItemType == vnItemData::kTypeChannel) {
+        moveToGroup(node, dest, -1);
+    }
 }
 
 void vnTreeModel::dragItemRes(QModelIndex from, QModelIndex to)
 {
-    Q_UNUSED(from);
-    Q_UNUSED(to);
+    vnItemData* node = objectPointFromIndex(from);
+    vnItemData* dest = objectPointFromIndex(to);
+    if (!node || !dest || !qobject_cast<vnItemData*>(node->parent())) {
+        return;
+    }
+    auto* oldParent = qobject_cast<vnItemData*>(node->parent());
+    if (node->m_nTreeItemType == vnItemData::kTypeGroup && isGroupKind(dest)) {
+        moveToGroup(node, dest, -1);
+    } else if (node->m_nTreeItemType == vnItemData::kTypeChannel && isGroupKind(dest)) {
+        if (oldParent == dest && dest->indexOf(node) == 0) {
+            return;
+        }
+        moveToGroup(node, dest, 0);
+    } else if (node->m_nTreeItemType == vnItemData::kTypeChannel && dest->m_nTreeItemType == vnItemData::kTypeChannel) {
+        auto* newParent = qobject_cast<vnItemData*>(dest->parent());
+        if (!newParent || dest == node) {
+            return;
+        }
+        if (newParent == oldParent && newParent->indexOf(node) == newParent->indexOf(dest) + 1) {
+            return;
+        }
+        // The target's place among the others once the node has left its row.
+        int pos = newParent->indexOf(dest) + 1;
+        if (newParent == oldParent && newParent->indexOf(node) < newParent->indexOf(dest)) {
+            --pos;
+        }
+        moveToGroup(node, dest, pos);
+    }
 }
 
 void vnTreeModel::updatatoGroup(vnGroupData* group)
 {
-    Q_UNUSED(group);
+    if (!group) {
+        return;
+    }
+    m_groupMap.insert(group->m_nID, group);
+    if (vnGroupData* parentGroup = m_groupMap.value(group->m_nParentID)) {
+        if (parentGroup != group) {
+            addChild(parentGroup, group);
+        }
+    }
 }
 
-void vnTreeModel::impModelData() {}
+// ---------------------------------------------------------------------------------------
+// Group page deletions
+
+void vnTreeModel::delGroup(quint64 id)
+{
+    vngroupTable().delGroup(id);
+    delGroup(id, false);
+}
+
+void vnTreeModel::delChannel(quint64 id)
+{
+    emit deleteItemForhotSpotDeleted(QList<quint64>{id});
+    vngroupChTable().delChannel(id);
+    vnChannelData* ch = m_channelMap.value(id);
+    VNLog::DelGroupChannelOperation(ch);
+    if (!ch) {
+        return;
+    }
+    dropDeletedChannel(ch);
+}
+
+void vnTreeModel::delChannels(QList<quint64> ids, QObject* receiver)
+{
+    emit deleteItemForhotSpotDeleted(ids);
+    vngroupChTable().delChannels(ids, receiver);
+    for (quint64 id : qAsConst(ids)) {
+        vnChannelData* ch = m_channelMap.value(id);
+        VNLog::DelGroupChannelOperation(ch);
+        if (ch) {
+            dropDeletedChannel(ch);
+        }
+    }
+}
+
+void vnTreeModel::dropDeletedChannel(vnChannelData* ch)
+{
+    const quint64 id = ch->m_nID;
+    if (vnDevTableModel* table = vnDevTableModel::getDevTableModel()) {
+        table->delChnbydev(ch);
+    }
+    // Every list that outlives the channel forgets it.
+    for (QList<vnChannelData*>* list : {&m_pbCheckList, &m_faceCheckList, &m_attendanceCheckList,
+                                        &m_repeatVisitorsCheckList, &m_localPbCheckList, &m_hvCheckList,
+                                        &m_logSearchCheckList}) {
+        list->removeAll(ch);
+    }
+    if (qobject_cast<vnItemData*>(ch->parent())) {
+        delChild(ch, true);
+    } else {
+        delete ch;
+    }
+    m_channelMap.remove(id);
+}
+
+// ---------------------------------------------------------------------------------------
+// Import
+
+// What the import job stores: copies taken on the GUI thread, the new IDs filled on the
+// database thread.
+struct vnTreeModel::ImportJob
+{
+    struct Device
+    {
+        quint64 key = 0;
+        VNEquipmentTable::Row row;
+        bool storable = false;
+        quint64 newId = 0;
+    };
+    QMap<quint64, vngroupTable::Row> groups;  // by file ID
+    QVector<Device> devices;
+    QVector<quint64> channelKeys;
+    QVector<vngroupChTable::Row> channels;
+    QList<qint64> users;
+    // Filled by the job: file group ID to new group ID, file device ID to new device ID,
+    // file group ID to the new ID of the device imported for it.
+    QMap<quint64, quint64> newGroupIDs;
+    QMap<quint64, quint64> newDeviceIDs;
+    QMap<quint64, quint64> deviceOfGroup;
+    bool committed = false;
+
+    void run(vnDataBase& db);
+};
+
+void vnTreeModel::ImportJob::run(vnDataBase& db)
+{
+    const bool began = db.beginTransaction();
+    // Groups top-down from the children of the top group. Each group is stored at most
+    // once, and only when it is reached from the top: a chain that never reaches it, or
+    // goes round in a circle, stores nothing, however deep it is.
+    QHash<quint64, QList<quint64>> children;
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        children[it.value().parentId].append(it.key());
+    }
+    QSet<quint64> visited;
+    QQueue<QPair<quint64, quint64>> pending;  // (file ID, new ID)
+    pending.enqueue({vnTreeModel::kTopGroupID, vnTreeModel::kTopGroupID});
+    visited.insert(vnTreeModel::kTopGroupID);
+    while (!pending.isEmpty()) {
+        const QPair<quint64, quint64> parent = pending.dequeue();
+        for (quint64 key : children.value(parent.first)) {
+            if (visited.contains(key)) {
+                continue;
+            }
+            visited.insert(key);
+            vngroupTable::Row& row = groups[key];
+            row.parentId = parent.second;
+            quint64 newId = 0;
+            if (vnTableJob::insertRow(db, vngroupTable::addStatement(row), &newId) && newId != 0) {
+                newGroupIDs.insert(key, newId);
+                pending.enqueue({key, newId});
+            }
+        }
+    }
+    for (Device& d : devices) {
+        const quint64 fileGroup = d.row.groupId;
+        if (!d.storable || !newGroupIDs.contains(fileGroup)) {
+            continue;
+        }
+        d.row.groupId = newGroupIDs.value(fileGroup);
+        if (vnTableJob::insertRow(db, VNEquipmentTable::addStatement(d.row), &d.newId) && d.newId != 0) {
+            newDeviceIDs.insert(d.key, d.newId);
+            deviceOfGroup.insert(fileGroup, d.newId);
+        } else {
+            d.newId = 0;
+        }
+    }
+    // A channel names its device by the file's device ID; it is stored when both its group
+    // and its device were.
+    QVector<vngroupChTable::Row> stored;
+    QVector<int> storedAt;
+    for (int i = 0; i < channels.size(); ++i) {
+        vngroupChTable::Row row = channels.at(i);
+        if (!newGroupIDs.contains(row.groupId) || !newDeviceIDs.contains(row.deviceId)) {
+            continue;
+        }
+        row.groupId = newGroupIDs.value(row.groupId);
+        row.deviceId = newDeviceIDs.value(row.deviceId);
+        stored.append(row);
+        storedAt.append(i);
+    }
+    vngroupChTable::insertRows(&db, stored);
+    QList<quint64> ids;
+    for (vngroupChTable::Row& row : channels) {
+        row.id = 0;
+    }
+    for (int i = 0; i < stored.size(); ++i) {
+        channels[storedAt.at(i)] = stored.at(i);
+        if (stored.at(i).id != 0) {
+            ids.append(stored.at(i).id);
+        }
+    }
+    VNChannelAlarmConfigTable::addAlarmConfigForIds(&db, ids);
+    VNChannelRightTable::insertFullRights(&db, users, ids);
+    committed = !began || db.endTransaction();
+    if (!committed) {
+        db.execSql(QStringLiteral("ROLLBACK"));
+    }
+}
+
+bool vnTreeModel::importDev()
+{
+    if (m_bImporting) {
+        qWarning() << "tree: an import is still running; the next one must wait for it";
+        return false;
+    }
+    m_bImporting = true;
+    auto job = std::make_shared<ImportJob>();
+    for (auto it = m_impGroupMap.cbegin(); it != m_impGroupMap.cend(); ++it) {
+        if (it.value() && it.key() != kTopGroupID) {
+            job->groups.insert(it.key(), vngroupTable::rowOf(*it.value()));
+        }
+    }
+    for (auto it = m_impDevMap.cbegin(); it != m_impDevMap.cend(); ++it) {
+        if (!it.value()) {
+            continue;
+        }
+        ImportJob::Device d;
+        d.key = it.key();
+        d.storable = VNEquipmentTable::rowOf(*it.value(), &d.row);
+        d.row.groupId = it.value()->GroupID;
+        job->devices.append(d);
+    }
+    for (auto it = m_impChannelMap.cbegin(); it != m_impChannelMap.cend(); ++it) {
+        if (it.value()) {
+            job->channelKeys.append(it.key());
+            job->channels.append(vngroupChTable::rowOf(*it.value()));
+        }
+    }
+    job->users = VNChannelRightTable::usersListIds();
+    const QPointer<vnTreeModel> self(this);
+    auto work = [job](vnDataBase& db) {
+        job->run(db);
+        return job->committed;
+    };
+    auto handOver = [self, job](bool ok) {
+        if (self) {
+            self->takeImport(ok && job->committed ? job.get() : nullptr);
+        }
+    };
+    vnTableJob::post(false, work, handOver, {});
+    return true;
+}
+
+void vnTreeModel::takeImport(const ImportJob* job)
+{
+    QMap<quint64, vnGroupData*> groups;
+    groups.swap(m_impGroupMap);
+    m_impIDMap.clear();
+    for (auto it = groups.cbegin(); it != groups.cend(); ++it) {
+        vnGroupData* group = it.value();
+        if (!group) {
+            continue;
+        }
+        const quint64 newId = job ? job->newGroupIDs.value(it.key()) : 0;
+        if (newId == 0) {
+            delete group;
+            continue;
+        }
+        group->m_nID = newId;
+        group->m_nParentID = job->groups.value(it.key()).parentId;
+        m_impGroupMap.insert(newId, group);
+        m_impIDMap.insert(it.key(), {newId, job->deviceOfGroup.value(it.key())});
+    }
+    QMap<quint64, DeviceIteminfo*> devices;
+    devices.swap(m_impDevMap);
+    for (auto it = devices.cbegin(); it != devices.cend(); ++it) {
+        DeviceIteminfo* dev = it.value();
+        const quint64 newId = job && dev ? job->newDeviceIDs.value(it.key()) : 0;
+        if (newId == 0) {
+            delete dev;
+            continue;
+        }
+        dev->GroupID = job->newGroupIDs.value(dev->GroupID);
+        dev->ID = newId;
+        m_impDevMap.insert(it.key(), dev);
+    }
+    QMap<quint64, vnChannelData*> channels;
+    channels.swap(m_impChannelMap);
+    if (job) {
+        for (int i = 0; i < job->channels.size(); ++i) {
+            const vngroupChTable::Row& row = job->channels.at(i);
+            vnChannelData* ch = channels.take(job->channelKeys.at(i));
+            if (!ch || row.id == 0) {
+                delete ch;
+                continue;
+            }
+            ch->m_nID = row.id;
+            ch->m_nGroupID = row.groupId;
+            ch->m_nDeviceID = row.deviceId;
+            m_impChannelMap.insert(row.id, ch);
+        }
+    }
+    qDeleteAll(channels);
+    if (!job) {
+        qWarning() << "tree: the import was not stored";
+    }
+    emit importDBEnd();
+}
+
+void vnTreeModel::impModelData()
+{
+    copyGroupData(m_impGroupMap, false);
+    insertGroupAndChsData(m_impGroupMap, true);
+    // A channel whose group did not reach the tree has no place to show; it is stored and
+    // comes back at the next start like any other row.
+    for (vnChannelData* ch : qAsConst(m_impChannelMap)) {
+        if (ch && !qobject_cast<vnItemData*>(ch->parent())) {
+            delete ch;
+        }
+    }
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    for (DeviceIteminfo* dev : qAsConst(m_impDevMap)) {
+        if (devices) {
+            devices->addDeviceInfo(dev);
+        } else {
+            delete dev;
+        }
+    }
+    clearImportData();
+    m_bImporting = false;
+    emit importFinished();
+}
+
+void vnTreeModel::clearImportData()
+{
+    m_impIDMap.clear();
+    m_impGroupMap.clear();
+    m_impDevMap.clear();
+    m_impChannelMap.clear();
+}
+
 
 // Check roles of the selection pages
 
@@ -1528,7 +1943,9 @@ QVariant vnTreeModel::checkRoleData(vnItemData* node, int role) const
     case vnItemData::kRoleRemotePbCheck:
     case vnItemData::kRoleLocalPbCheck:
     case vnItemData::kRolePicPbCheck:
-        if (type != vnItemData::kTypeChannel) {
+        // The channel-add dialog picks the device view's channels with the remote-playback box.
+        if (type != vnItemData::kTypeChannel &&
+            !(role == vnItemData::kRoleRemotePbCheck && type == vnItemData::kTypeDeviceChannel)) {
             return QString::fromLatin1(kUnShowCheckBox);
         }
         return checkState(node, role);

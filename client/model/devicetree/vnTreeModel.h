@@ -103,6 +103,23 @@ public:
     // Takes the group with its subtree out of the tree and the map and deletes it, without
     // any statement: the device deletion deletes the rows itself.
     void delGroup(quint64 id, bool);
+    // The group page's deletions: queue the row's delete, log it and take the node (with
+    // its subtree) out of the tree and the map. The caller deletes a group's contents first.
+    void delGroup(quint64 id);
+    void delChannel(quint64 id);
+    // One queued job for the rows (event 1032, operation 2 to receiver), then the nodes.
+    void delChannels(QList<quint64> ids, QObject* receiver);
+
+    // Import of a device list file. The caller fills m_impGroupMap, m_impDevMap and
+    // m_impChannelMap with nodes that carry the file's IDs (the model owns them from then
+    // on) and calls importDev: one job on the database thread stores, in one transaction,
+    // the groups reached from the top group, the devices of stored groups and the channels
+    // of stored groups and devices, with new IDs, alarm linkage and every user's rights.
+    // Then impModelData puts them into the tree and the device list and importFinished
+    // follows. A second import must wait for it: importDev refuses while one runs.
+    bool importDev();
+    bool isImporting() const { return m_bImporting; }
+    void clearImportData();
 
     // Device deletion. Remove every channel node of the device, respectively of one of the
     // groups, appending their IDs to deletedIDs; Synctogroup removes the device's nodes of the
@@ -213,6 +230,8 @@ signals:
     void UpdataRepeatVisitors(DeviceIteminfo* dev);
     // A node left every map and list of the model; the pointer must not be dereferenced.
     void nodeDestroyed(vnItemData* node);
+    // impModelData has put the last import's nodes into the tree and the device list.
+    void importFinished();
 
 public slots:
     void dragInModRes(QModelIndex from, QModelIndex to);
@@ -229,6 +248,17 @@ private:
     bool isCheckRole(int role) const;
     QVariant toolTipData(vnItemData* node) const;
     void dropNode(vnItemData* node);
+    // Moves the node under newParent to stand at pos among newParent's other children.
+    void moveNode(vnItemData* node, vnItemData* newParent, int pos);
+    // The drag of a group onto a group, or of a channel with a stored group change onto a
+    // group at pos (-1: the sorted place); false when the database refused the change.
+    bool moveToGroup(vnItemData* node, vnItemData* dest, int pos);
+    // Takes a deleted channel out of every list and map and deletes it.
+    void dropDeletedChannel(vnChannelData* ch);
+    struct ImportJob;
+    // The import job's result on the GUI thread (null: nothing was stored): gives the
+    // stored nodes their new IDs, deletes the others and runs impModelData.
+    void takeImport(const ImportJob* job);
     void collectChannels(vnItemData* node, QList<vnChannelData*>& out);
     void collectStreamChannels(vnItemData* node);
     void collectGroupIDs(vnItemData* node);
@@ -255,4 +285,5 @@ private:
     // Channels of m_channelMap by group ID, only while insertGroupAndChsData builds the tree.
     QHash<quint64, QList<vnChannelData*>>* m_pChByGroup = nullptr;
     static OpenPreviewHook s_openPreviewHook;
+    bool m_bImporting = false;
 };

@@ -7,6 +7,7 @@
 #include "VNAppSettings.h"
 #include "WaitingDialog.h"
 #include "XmlLanguage.h"
+#include "widget_device_group.h"
 #include "widget_device_table.h"
 
 VNEquipmentmanagement::VNEquipmentmanagement(QWidget* parent) : QWidget(parent)
@@ -27,12 +28,19 @@ VNEquipmentmanagement::VNEquipmentmanagement(QWidget* parent) : QWidget(parent)
     setPalette(pal);
 
     m_pDeviceTable = new widget_device_table(this);
+    m_pDeviceGroup = new widget_device_group(this);
     tabWidget->addTab(m_pDeviceTable, LoadStringFromID(575));
+    tabWidget->addTab(m_pDeviceGroup, LoadStringFromID(577));
     tabWidget->setCurrentIndex(0);
 
     connect(m_pDeviceTable, &widget_device_table::StopWaitForDialgRequest, this,
             &VNEquipmentmanagement::stopWaitForDialg);
     connect(m_pDeviceTable, &widget_device_table::StartWaitForDialgRequest, this,
+            &VNEquipmentmanagement::startWaitForDialg);
+    connect(m_pDeviceTable, &widget_device_table::UpdataChannelTable, m_pDeviceGroup,
+            &widget_device_group::updatachnTable);
+    connect(m_pDeviceGroup, &widget_device_group::StopWaitForDialgRequest, this, &VNEquipmentmanagement::stopWaitForDialg);
+    connect(m_pDeviceGroup, &widget_device_group::StartWaitForDialgRequest, this,
             &VNEquipmentmanagement::startWaitForDialg);
 }
 

@@ -6,10 +6,11 @@
 class QGridLayout;
 class QTabWidget;
 class WaitingDialog;
+class widget_device_group;
 class widget_device_table;
 
-// The device management page of the main window: a tab widget whose first tab is the table
-// of configured devices. It runs the one busy dialog its pages ask for: a second request
+// The device management page of the main window: a tab widget with the table of configured
+// devices and the page of groups and their channels. It runs the one busy dialog its pages ask for: a second request
 // while one is shown is dropped, and the first stop closes it.
 class VNEquipmentmanagement : public QWidget
 {
@@ -20,6 +21,7 @@ public:
 
     QTabWidget* tabWidget = nullptr;
     widget_device_table* m_pDeviceTable = nullptr;
+    widget_device_group* m_pDeviceGroup = nullptr;
     QPointer<WaitingDialog> m_pWaitDialog;
 
 private slots:

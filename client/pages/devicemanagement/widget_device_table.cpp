@@ -1,6 +1,12 @@
 #include "widget_device_table.h"
 
 #include <QApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFile>
+#include <QRandomGenerator>
+#include <QSet>
+#include <QTextStream>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QHeaderView>
@@ -12,6 +18,10 @@
 #include <QVBoxLayout>
 
 #include "Dialog_Base.h"
+#include "Model_MsgHelper.h"
+#include "PasswordCipher.h"
+#include "Widget_Popup.h"
+#include "VNFileDialog.h"
 #include "DeviceIteminfo.h"
 #include "Model_ServiceLocator.h"
 #include "PageFactory.h"
@@ -31,6 +41,10 @@
 #include "vnChannelData.h"
 #include "vnGroupData.h"
 #include "vnTreeModel.h"
+
+#include <sys/stat.h>
+
+#include <functional>
 
 namespace {
 
@@ -102,6 +116,8 @@ widget_device_table::widget_device_table(QWidget* parent) : QWidget(parent)
     tableView->setItemDelegate(m_pDelegate);
 
     connect(m_pbtnAddDevice, &QPushButton::clicked, this, &widget_device_table::addDevice);
+    connect(m_pbtnExportDevice, &QPushButton::clicked, this, &widget_device_table::exportDevice);
+    connect(m_pbtnImportDevice, &QPushButton::clicked, this, &widget_device_table::importDevice);
     connect(m_pdeleteDevice, &QPushButton::clicked, this, &widget_device_table::deleteSelectedInfo);
     if (m_pDevModel != nullptr) {
         connect(m_pHeaderView, &VNEquipmentHeadView::checkStateChange, m_pDevModel,
@@ -513,4 +529,389 @@ void widget_device_table::resizeEvent(QResizeEvent* event)
     for (int i = 3; i < n; ++i) {
         m_pHeaderView->resizeSection(i, w);
     }
+}
+
+// ---------------------------------------------------------------------------------------
+// Device list file
+
+namespace {
+
+constexpr int kExportFailedText = 1402;
+constexpr int kToastTitleKind = 3;
+constexpr int kToastMs = 3000;
+// Suffix numbers are drawn at random from 0 to 9999; when this many draws all hit taken
+// names, the numbers from 10000 up are tried in turn, which always ends.
+constexpr int kRandomSuffixDraws = 64;
+
+quint64 u64(const QDomElement& e, const char* name)
+{
+    return e.attribute(QLatin1String(name)).toULongLong();
+}
+
+}  // namespace
+
+QString widget_device_table::freeName(const QString& base, const std::function<bool(const QString&)>& taken)
+{
+    auto named = [&base](quint64 n) { return QStringLiteral("%1(%2)").arg(base, QString::number(n)); };
+    for (int i = 0; i < kRandomSuffixDraws; ++i) {
+        const QString name = named(QRandomGenerator::global()->bounded(10000));
+        if (!taken(name)) {
+            return name;
+        }
+    }
+    for (quint64 n = 10000;; ++n) {
+        if (!taken(named(n))) {
+            return named(n);
+        }
+    }
+}
+
+void widget_device_table::exportDevice()
+{
+    const QString path = QDir::homePath() + QStringLiteral("/Device.xml");
+    QFile file(path);
+    auto failed = [&path] {
+        qWarning() << "device list: could not write" << path;
+        if (Model_MsgHelper* msg = Msg()) {
+            msg->setMsg(LoadStringFromID(kExportFailedText), 0, false);
+        }
+    };
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+        failed();
+        return;
+    }
+    // The file holds the devices' credentials: owner-only before anything is written. Only a
+    // regular file is changed; whatever else the name leads to keeps its mode.
+    struct stat st {};
+    if (::fstat(file.handle(), &st) == 0 && S_ISREG(st.st_mode)) {
+        ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+    }
+    const QList<DeviceIteminfo*> list = m_pDevModel != nullptr ? m_pDevModel->m_devList : QList<DeviceIteminfo*>();
+    QDomDocument doc;
+    QDomElement tree = doc.createElement(QStringLiteral("tree"));
+    doc.appendChild(tree);
+    for (DeviceIteminfo* dev : list) {
+        if (dev == nullptr) {
+            continue;
+        }
+        QDomElement e = doc.createElement(QStringLiteral("Devices"));
+        e.setAttribute(QStringLiteral("DeviceName"), dev->Name);
+        e.setAttribute(QStringLiteral("IP"), dev->Address);
+        e.setAttribute(QStringLiteral("DeviceType"), dev->EquipmentType);
+        e.setAttribute(QStringLiteral("Protocol"), dev->FactoryType);
+        e.setAttribute(QStringLiteral("AgreementType"), dev->AgreementType);
+        e.setAttribute(QStringLiteral("MediaPort"), dev->Port);
+        e.setAttribute(QStringLiteral("ChannelNum"), dev->ChannelNum);
+        e.setAttribute(QStringLiteral("P2PID"), dev->P2PID);
+        e.setAttribute(QStringLiteral("m_nLoginType"), dev->LoginType);
+        e.setAttribute(QStringLiteral("nID"), dev->ID);
+        e.setAttribute(QStringLiteral("GroupID"), dev->GroupID);
+        e.setAttribute(QStringLiteral("encode"), 1);
+        e.setAttribute(QStringLiteral("Password"), PasswordCipher::MEncrypt(dev->Password));
+        e.setAttribute(QStringLiteral("UserName"), PasswordCipher::MEncrypt(dev->User));
+        tree.appendChild(e);
+    }
+    exportGroup(doc, tree);
+    QTextStream out(&file);
+    out.setCodec("UTF-8");
+    doc.save(out, list.size());
+    out.flush();
+    const bool written = out.status() == QTextStream::Ok && file.flush() && file.error() == QFileDevice::NoError;
+    file.close();
+    if (!written || file.error() != QFileDevice::NoError) {
+        failed();
+        return;
+    }
+    if (Model_MsgHelper* msg = Msg()) {
+        msg->Popup(path, kToastTitleKind, true, false, kToastMs, true);
+    }
+}
+
+void widget_device_table::exportGroup(QDomDocument& doc, QDomElement& tree)
+{
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    if (model == nullptr) {
+        return;
+    }
+    for (vnGroupData* group : qAsConst(model->m_groupMap)) {
+        if (group == nullptr) {
+            continue;
+        }
+        QDomElement e = doc.createElement(QStringLiteral("Groups"));
+        e.setAttribute(QStringLiteral("GroupName"), group->itemName());
+        e.setAttribute(QStringLiteral("ID"), group->m_nID);
+        e.setAttribute(QStringLiteral("ParentID"), group->m_nParentID);
+        tree.appendChild(e);
+    }
+    for (vnChannelData* ch : qAsConst(model->m_channelMap)) {
+        if (ch == nullptr) {
+            continue;
+        }
+        QDomElement e = doc.createElement(QStringLiteral("Channels"));
+        e.setAttribute(QStringLiteral("ID"), ch->m_nID);
+        e.setAttribute(QStringLiteral("GroupID"), ch->m_nGroupID);
+        e.setAttribute(QStringLiteral("DeviceID"), ch->m_nDeviceID);
+        e.setAttribute(QStringLiteral("ChannelName"), ch->itemName());
+        e.setAttribute(QStringLiteral("number"), ch->m_nChannelNo);
+        e.setAttribute(QStringLiteral("StreamType"), ch->m_nStreamType);
+        tree.appendChild(e);
+    }
+}
+
+void widget_device_table::importDevice()
+{
+    VNFileDialog dialog;
+    dialog.m_strFilter = QStringLiteral("*.xml");
+    dialog.m_fileMode = QFileDialog::ExistingFile;
+    dialog.m_strDir = QDir::homePath();
+    dialog.showDialog();
+    if (dialog.m_files.isEmpty() || dialog.m_files.first().isEmpty()) {
+        return;
+    }
+    QFile file(dialog.m_files.first());
+    if (!file.open(QIODevice::ReadOnly | QIODevice::Text)) {
+        qWarning() << "device list: could not open" << file.fileName();
+        return;
+    }
+    QDomDocument doc;
+    QString error;
+    int line = 0;
+    if (!doc.setContent(&file, true, &error, &line)) {
+        qWarning() << "device list:" << file.fileName() << "is not well-formed:" << error << "line" << line;
+        return;
+    }
+    file.close();
+    analysis_xmlimportdev(doc.documentElement().childNodes());
+}
+
+void widget_device_table::runWaitingImport()
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (m_waitingImports.isEmpty() || tree == nullptr || tree->isImporting()) {
+        return;
+    }
+    const WaitingImport next = m_waitingImports.takeFirst();
+    analysis_xmlimportdev(next.children);
+}
+
+void widget_device_table::analysis_xmlimportdev(QDomNodeList children)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (tree != nullptr && tree->isImporting()) {
+        connect(tree, &vnTreeModel::importFinished, this, &widget_device_table::runWaitingImport, Qt::UniqueConnection);
+        const QDomDocument doc = children.isEmpty() ? QDomDocument() : children.item(0).ownerDocument();
+        m_waitingImports.append({doc, children});
+        return;
+    }
+    if (children.isEmpty()) {
+        return;
+    }
+    qDeleteAll(m_importDevices);
+    qDeleteAll(m_importGroups);
+    qDeleteAll(m_importChannels);
+    m_importDevices.clear();
+    m_importGroups.clear();
+    m_importChannels.clear();
+    m_importSkipped.clear();
+    m_importNewNames.clear();
+    QList<unsigned long long> dropped;
+    for (int i = 0; i < children.size(); ++i) {
+        const QDomElement e = children.item(i).toElement();
+        if (e.isNull()) {
+            continue;
+        }
+        const QString tag = e.tagName();
+        if (tag == QLatin1String("Devices")) {
+            readImportedDevice(e);
+        } else if (tag == QLatin1String("Groups")) {
+            readImportedGroup(e, dropped);
+        } else if (tag == QLatin1String("Channels")) {
+            readImportedChannel(e);
+        }
+    }
+    if (!m_importGroups.isEmpty()) {
+        impDelGroup(m_importGroups.first()->m_nParentID, dropped);
+    }
+    finishImport();
+}
+
+void widget_device_table::readImportedDevice(const QDomElement& e)
+{
+    const QString address = e.attribute(QStringLiteral("IP"));
+    const int port = e.attribute(QStringLiteral("MediaPort")).toInt();
+    const int loginType = e.attribute(QStringLiteral("m_nLoginType")).toInt();
+    const QString p2pId = e.attribute(QStringLiteral("P2PID"));
+    const quint64 id = u64(e, "nID");
+    const QList<DeviceIteminfo*> configured = m_pDevModel != nullptr ? m_pDevModel->m_devList : QList<DeviceIteminfo*>();
+    for (DeviceIteminfo* dev : configured) {
+        if (dev != nullptr && ((dev->Address == address && int(dev->Port) == port) ||
+                               (loginType != 0 && dev->P2PID == p2pId))) {
+            m_importSkipped.insert(u64(e, "GroupID"), id);
+            return;
+        }
+    }
+    QString name = e.attribute(QStringLiteral("DeviceName"));
+    // A taken name gets a number drawn until the name is free among the configured devices
+    // and the devices this import already holds.
+    auto taken = [&](const QString& candidate) {
+        for (DeviceIteminfo* dev : configured) {
+            if (dev != nullptr && dev->Name == candidate) return true;
+        }
+        for (DeviceIteminfo* dev : qAsConst(m_importDevices)) {
+            if (dev != nullptr && dev->Name == candidate) return true;
+        }
+        return false;
+    };
+    if (taken(name)) {
+        name = freeName(name, taken);
+        m_importNewNames.insert(id, name);
+    }
+    QString password = e.attribute(QStringLiteral("Password"));
+    QString user = e.attribute(QStringLiteral("UserName"));
+    const QString encode = e.attribute(QStringLiteral("encode"));
+    if (!encode.isEmpty() && encode.toInt() == 1) {
+        password = PasswordCipher::MDecrypt(password);
+        user = PasswordCipher::MDecrypt(user);
+    }
+    auto* dev = new DeviceIteminfo(true, nullptr);
+    dev->Name = name;
+    dev->Address = address;
+    dev->Port = quint16(e.attribute(QStringLiteral("MediaPort")).toUShort());
+    dev->User = user;
+    dev->Password = password;
+    dev->ChannelNum = e.attribute(QStringLiteral("ChannelNum")).toUInt();
+    dev->FactoryType = e.attribute(QStringLiteral("Protocol")).toInt();
+    dev->AgreementType = e.attribute(QStringLiteral("AgreementType"));
+    dev->P2PID = p2pId;
+    dev->EquipmentType = e.attribute(QStringLiteral("DeviceType"));
+    dev->LoginType = loginType;
+    dev->GroupID = u64(e, "GroupID");
+    dev->ID = id;
+    delete m_importDevices.value(id);
+    m_importDevices.insert(id, dev);
+}
+
+void widget_device_table::readImportedGroup(const QDomElement& e, QList<unsigned long long>& dropped)
+{
+    const quint64 id = u64(e, "ID");
+    if (id == quint64(kRootGroup)) {
+        return;
+    }
+    if (m_importSkipped.contains(id)) {
+        dropped.append(id);
+        return;
+    }
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    auto taken = [&](const QString& candidate) {
+        if (tree != nullptr) {
+            for (vnGroupData* group : qAsConst(tree->m_groupMap)) {
+                if (group != nullptr && group->itemName() == candidate) return true;
+            }
+        }
+        for (auto it = m_importGroups.cbegin(); it != m_importGroups.cend(); ++it) {
+            if (it.key() != id && it.value() != nullptr && it.value()->itemName() == candidate) return true;
+        }
+        return false;
+    };
+    QString name = e.attribute(QStringLiteral("GroupName"));
+    if (tree != nullptr) {
+        bool inTree = false;
+        for (vnGroupData* group : qAsConst(tree->m_groupMap)) {
+            inTree = inTree || (group != nullptr && group->itemName() == name);
+        }
+        if (inTree) {
+            name = freeName(name, taken);
+        }
+    }
+    auto* group = new vnGroupData(nullptr);
+    group->setTreeItemName(name);
+    group->m_nID = id;
+    group->m_nParentID = u64(e, "ParentID");
+    delete m_importGroups.value(id);
+    m_importGroups.insert(id, group);
+}
+
+void widget_device_table::readImportedChannel(const QDomElement& e)
+{
+    auto* ch = new vnChannelData(nullptr);
+    ch->m_nGroupID = u64(e, "GroupID");
+    ch->m_nDeviceID = u64(e, "DeviceID");
+    ch->setTreeItemName(e.attribute(QStringLiteral("ChannelName")));
+    ch->m_nChannelNo = u64(e, "number");
+    ch->m_nSortKey = ch->m_nChannelNo;
+    ch->m_nStreamType = u64(e, "StreamType");
+    ch->m_nID = u64(e, "ID");
+    delete m_importChannels.value(ch->m_nID);
+    m_importChannels.insert(ch->m_nID, ch);
+}
+
+void widget_device_table::impDelGroup(unsigned long long parentId, QList<unsigned long long>& dropped)
+{
+    // Every group below a skipped group is dealt with, wherever the walk starts; the walk
+    // goes down through a work list and visits each group once, so neither depth nor a
+    // cycle of parents can make it recurse or loop.
+    Q_UNUSED(parentId);
+    QHash<quint64, QList<quint64>> children;
+    for (auto it = m_importGroups.cbegin(); it != m_importGroups.cend(); ++it) {
+        children[it.value()->m_nParentID].append(it.key());
+    }
+    QList<quint64> pending;
+    for (auto it = m_importGroups.cbegin(); it != m_importGroups.cend(); ++it) {
+        if (m_importSkipped.contains(it.value()->m_nParentID)) {
+            pending.append(it.key());
+        }
+    }
+    QSet<quint64> holdingDevice;
+    for (DeviceIteminfo* dev : qAsConst(m_importDevices)) {
+        holdingDevice.insert(dev->GroupID);
+    }
+    QSet<quint64> visited;
+    while (!pending.isEmpty()) {
+        const quint64 id = pending.takeFirst();
+        vnGroupData* group = m_importGroups.value(id);
+        if (group == nullptr || visited.contains(id)) {
+            continue;
+        }
+        visited.insert(id);
+        if (holdingDevice.contains(id)) {
+            group->m_nParentID = quint64(kRootGroup);
+            continue;
+        }
+        m_importSkipped.insert(id, 0);
+        dropped.append(id);
+        pending.append(children.value(id));
+        m_importGroups.remove(id);
+        delete group;
+    }
+}
+
+void widget_device_table::finishImport()
+{
+    QSet<quint64> skippedDevices;
+    for (quint64 device : qAsConst(m_importSkipped)) {
+        skippedDevices.insert(device);
+    }
+    for (auto it = m_importChannels.begin(); it != m_importChannels.end();) {
+        if (skippedDevices.contains(it.value()->m_nDeviceID)) {
+            delete it.value();
+            it = m_importChannels.erase(it);
+            continue;
+        }
+        const auto renamed = m_importNewNames.constFind(it.value()->m_nDeviceID);
+        if (renamed != m_importNewNames.constEnd()) {
+            it.value()->m_strDeviceName = renamed.value();
+        }
+        ++it;
+    }
+    // Counts only: the devices carry their credentials.
+    qDebug() << "import dev:" << m_importDevices.size() << "import group:" << m_importGroups.size()
+             << "import chs:" << m_importChannels.size();
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (tree == nullptr) {
+        return;
+    }
+    m_importGroups.swap(tree->m_impGroupMap);
+    m_importDevices.swap(tree->m_impDevMap);
+    m_importChannels.swap(tree->m_impChannelMap);
+    tree->importDev();
 }

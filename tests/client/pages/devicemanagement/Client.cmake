@@ -3,3 +3,4 @@
 vn_add_gtest(test_devicemanagement_client GL OWN_MAIN SOURCES ${CMAKE_CURRENT_LIST_DIR}/DeviceManagementClientTest.cpp
   LIBS vn_live_client_run vn_pages_devicemanagement vn_pages_liveview Qt5::Sql Qt5::Test LABELS devicemanagement
   TIMEOUT 240)
+target_include_directories(test_devicemanagement_client PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/ui/widgets)

@@ -21,9 +21,16 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QSortFilterProxyModel>
+#include <QDir>
+#include <QFile>
+#include <QFileInfo>
+#include <QProcess>
+#include <QRegularExpression>
 #include <QToolTip>
 
 #include <cstdlib>
+#include <sys/stat.h>
 #include <functional>
 
 #include "DataBaseWrap.h"
@@ -56,12 +63,20 @@
 #include "Widget_Popup.h"
 #include "Widget_QBarcode.h"
 #include "XmlLanguage.h"
+#include "FileDialogRunnerScope.h"
+#include "PasswordCipher.h"
 #include "vnChannelData.h"
 #include "vnGroupData.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
 #include "widget_channel_modify.h"
 #include "widget_device_table.h"
+#include "widget_device_group.h"
+#include "widget_channel_modify.h"
+#include "widget_channel_add.h"
+#include "vnDevTableModel.h"
+#include "vnDevTreeView.h"
+#include "ModelTablePushbuttonDelegate.h"
 
 namespace {
 
@@ -630,6 +645,445 @@ TEST(DeviceManagementClient, AnOnvifCameraIsAddedAndPlaysInTheLivePage)
         EXPECT_TRUE(liveclient::WaitUntil([&] {
             return cell->m_pChannel == ch && vntest::ShowsThePattern(cell->m_pVideo->m_pVideoWidget);
         }, 20000)) << "the camera's picture plays";
+    });
+}
+
+
+// The device list file: each import picks the file through the file dialog's runner and
+// waits until the tree model has put it into the tree.
+QString writeFile(const QString& name, const QByteArray& text)
+{
+    const QString path = QDir::homePath() + QLatin1Char('/') + name;
+    QFile file(path);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly | QIODevice::Truncate));
+    file.write(text);
+    return path;
+}
+
+void importFile(Page& page, const QString& path)
+{
+    FileDialogRunnerScope scope([path](QFileDialog& d, const VNFileDialog&) {
+        d.selectFile(path);
+        return int(QDialog::Accepted);
+    });
+    page.table->m_pbtnImportDevice->click();
+}
+
+bool importDone(Page& page)
+{
+    return liveclient::WaitUntil([&] { return !tree()->isImporting() && page.table->waitingImports() == 0; }, 60000);
+}
+
+QString xpath(const QString& path, const QString& expression)
+{
+    QProcess lint;
+    lint.start(QStringLiteral("xmllint"), {QStringLiteral("--xpath"), expression, path});
+    lint.waitForFinished(10000);
+    EXPECT_EQ(lint.exitCode(), 0) << expression.toStdString() << lint.readAllStandardError().toStdString();
+    return QString::fromUtf8(lint.readAllStandardOutput()).trimmed();
+}
+
+QString toastText()
+{
+    return Msg()->popup() != nullptr ? Msg()->popup()->text() : QString();
+}
+
+QStringList groupNames()
+{
+    QStringList names;
+    for (const QVariantList& row : select(QStringLiteral("SELECT Name FROM TGroup ORDER BY ID"))) names << row[0].toString();
+    return names;
+}
+
+TEST(DeviceManagementClient, TheDeviceListFileIsWrittenOwnerOnlyAndAddsNothingToTheHomeThatWroteIt)
+{
+    runWithDevice([](liveclient::Run& run, DeviceIteminfo*, Page& page) {
+        const QString secret = QStringLiteral("Hall-secret-7");
+        Entry hall{QStringLiteral("Hall"), QStringLiteral("127.0.0.2"), run.port()};
+        hall.password = secret;
+        addByHand(page, hall);
+        addByHand(page, {QStringLiteral("Yard"), QStringLiteral("127.0.0.3"), run.port()});
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return page.table->pendingBatches() == 0 && devices()->m_devList.size() == 3; }, 15000));
+        auto* empty = new vnGroupData(nullptr);
+        empty->setTreeItemName(QStringLiteral("Empty"));
+        empty->m_nParentID = vnTreeModel::kTopGroupID;
+        ASSERT_TRUE(tree()->addGroup(empty, true));
+
+        page.table->m_pbtnExportDevice->click();
+        const QString path = QDir::homePath() + QStringLiteral("/Device.xml");
+        EXPECT_EQ(toastText(), path);
+        struct stat st {};
+        ASSERT_EQ(::stat(QFile::encodeName(path).constData(), &st), 0);
+        EXPECT_EQ(st.st_mode & 0777, 0600u);
+        EXPECT_EQ(xpath(path, QStringLiteral("name(/*)")), QStringLiteral("tree"));
+        EXPECT_EQ(xpath(path, QStringLiteral("count(/tree/Devices)")), QStringLiteral("3"));
+        EXPECT_EQ(xpath(path, QStringLiteral("count(/tree/Devices[@encode='1'])")), QStringLiteral("3"));
+        EXPECT_EQ(xpath(path, QStringLiteral("count(/tree/Devices[string-length(@Password)=44])")), QStringLiteral("3"));
+        EXPECT_EQ(xpath(path, QStringLiteral("count(/tree/Groups)")), QString::number(count(QStringLiteral("TGroup"))));
+        EXPECT_EQ(xpath(path, QStringLiteral("count(/tree/Channels)")), QString::number(count(QStringLiteral("TGroupChannel"))));
+        QFile written(path);
+        ASSERT_TRUE(written.open(QIODevice::ReadOnly));
+        EXPECT_FALSE(written.readAll().contains(secret.toUtf8()));
+
+        // Read back into the same home: every device is there already, so only the empty
+        // group comes again, under a free name; the import's log never shows a password.
+        const QStringList before = groupNames();
+        const int channels = count(QStringLiteral("TGroupChannel"));
+        static QStringList s_messages;
+        s_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { s_messages << text; });
+        importFile(page, path);
+        const bool done = importDone(page);
+        qInstallMessageHandler(previous);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 3);
+        EXPECT_EQ(devices()->m_devList.size(), 3);
+        EXPECT_EQ(count(QStringLiteral("TGroupChannel")), channels);
+        const QStringList after = groupNames();
+        ASSERT_EQ(after.size(), before.size() + 1);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Empty\\(\\d{1,4}\\)$")).match(after.last()).hasMatch())
+            << after.last().toStdString();
+        EXPECT_NE(tree()->getGroupByGrpID(select(QStringLiteral("SELECT max(ID) FROM TGroup")).first().first().toULongLong()),
+                  nullptr);
+        EXPECT_TRUE(s_messages.filter(QStringLiteral("import dev:")).size() == 1) << s_messages.join('\n').toStdString();
+        EXPECT_TRUE(s_messages.filter(secret).isEmpty()) << s_messages.filter(secret).join('\n').toStdString();
+
+        // A file that cannot be opened or written is reported, not passed over.
+        const struct {
+            const char* name;
+            std::function<void()> make;
+        } unwritable[] = {
+            {"a folder by that name", [&] { QFile::remove(path); QDir().mkdir(path); }},
+            {"a device that is full", [&] { QDir(path).removeRecursively(); QFile::link(QStringLiteral("/dev/full"), path); }},
+        };
+        for (const auto& u : unwritable) {
+            u.make();
+            Msg()->Popup(QStringLiteral("-"), 0, true, false, 3000, true);
+            page.table->m_pbtnExportDevice->click();
+            EXPECT_EQ(toastText(), LoadStringFromID(1402)) << u.name;
+        }
+        QFile::remove(path);
+    });
+}
+
+// A "Devices" element of the file, its credentials enciphered unless given as they stand.
+QString deviceElement(const QString& name, const QString& address, quint16 port, quint64 id, quint64 group,
+                      const QString& password = QStringLiteral("123456"), bool encode = true)
+{
+    return QStringLiteral("<Devices DeviceName=\"%1\" IP=\"%2\" MediaPort=\"%3\" ChannelNum=\"4\" Protocol=\"0\" "
+                          "m_nLoginType=\"0\" P2PID=\"\" nID=\"%4\" GroupID=\"%5\" encode=\"%6\" Password=\"%7\" "
+                          "UserName=\"%8\"/>\n")
+        .arg(name, address)
+        .arg(port)
+        .arg(id)
+        .arg(group)
+        .arg(encode ? 1 : 0)
+        .arg(encode ? PasswordCipher::MEncrypt(password) : password,
+             encode ? PasswordCipher::MEncrypt(QStringLiteral("admin")) : QStringLiteral("admin"));
+}
+
+QString groupElement(const QString& name, quint64 id, quint64 parent)
+{
+    return QStringLiteral("<Groups GroupName=\"%1\" ID=\"%2\" ParentID=\"%3\"/>\n").arg(name).arg(id).arg(parent);
+}
+
+QString channelElement(quint64 id, quint64 group, quint64 device, int number, const QString& name)
+{
+    return QStringLiteral("<Channels ID=\"%1\" GroupID=\"%2\" DeviceID=\"%3\" ChannelName=\"%4\" number=\"%5\" StreamType=\"0\"/>\n")
+        .arg(id)
+        .arg(group)
+        .arg(device)
+        .arg(name)
+        .arg(number);
+}
+
+QByteArray treeOf(const QString& body)
+{
+    return (QStringLiteral("<tree>\n") + body + QStringLiteral("</tree>\n")).toUtf8();
+}
+
+// 100,000 groups each below the one before, the first below parent.
+QString nestedGroups(quint64 first, quint64 parent)
+{
+    QString body;
+    body.reserve(100000 * 60);
+    for (quint64 i = 0; i < 100000; ++i) body += groupElement(QStringLiteral("n"), first + i, i == 0 ? parent : first + i - 1);
+    return body;
+}
+
+TEST(DeviceManagementClient, ADeviceListFileFillsAnEmptyHomeAndBadFilesStoreNothing)
+{
+    runWithoutDevices(false, [](liveclient::Run& run, Page& page) {
+        const int topGroups = count(QStringLiteral("TGroup"));
+
+        const struct {
+            const char* name;
+            QByteArray text;
+        } refused[] = {
+            {"not well-formed", QByteArrayLiteral("<tree><Devices")},
+            {"tags in another case", treeOf(QStringLiteral("<devices DeviceName=\"x\" IP=\"127.0.0.7\" GroupID=\"20\" nID=\"7\"/>") +
+                                            QStringLiteral("<groups GroupName=\"x\" ID=\"20\" ParentID=\"1\"/>"))},
+            {"no attributes", treeOf(QStringLiteral("<Devices/><Groups/><Channels/>"))},
+            {"the top group only", treeOf(groupElement(QStringLiteral("top"), 1, 0))},
+            {"groups in a parent cycle", treeOf(deviceElement(QStringLiteral("Ring"), QStringLiteral("127.0.0.7"), 80, 7, 30) +
+                                               groupElement(QStringLiteral("a"), 30, 31) + groupElement(QStringLiteral("b"), 31, 30))},
+            {"100,000 nested groups that never reach the top",
+             treeOf(deviceElement(QStringLiteral("Deep"), QStringLiteral("127.0.0.7"), 80, 7, 199999) + nestedGroups(100000, 99))},
+            {"entities that expand a billion times",
+             QByteArrayLiteral("<?xml version=\"1.0\"?><!DOCTYPE tree [<!ENTITY a \"aaaaaaaaaa\">"
+                               "<!ENTITY b \"&a;&a;&a;&a;&a;&a;&a;&a;&a;&a;\"><!ENTITY c \"&b;&b;&b;&b;&b;&b;&b;&b;&b;&b;\">"
+                               "<!ENTITY d \"&c;&c;&c;&c;&c;&c;&c;&c;&c;&c;\"><!ENTITY e \"&d;&d;&d;&d;&d;&d;&d;&d;&d;&d;\">"
+                               "<!ENTITY f \"&e;&e;&e;&e;&e;&e;&e;&e;&e;&e;\"><!ENTITY g \"&f;&f;&f;&f;&f;&f;&f;&f;&f;&f;\">"
+                               "<!ENTITY h \"&g;&g;&g;&g;&g;&g;&g;&g;&g;&g;\"><!ENTITY i \"&h;&h;&h;&h;&h;&h;&h;&h;&h;&h;\">]>"
+                               "<tree><Groups GroupName=\"&i;\" ID=\"20\" ParentID=\"1\"/></tree>")},
+        };
+        for (const auto& r : refused) {
+            importFile(page, writeFile(QStringLiteral("bad.xml"), r.text));
+            ASSERT_TRUE(importDone(page)) << r.name;
+            EXPECT_EQ(count(QStringLiteral("TDevice")), 0) << r.name;
+            EXPECT_EQ(count(QStringLiteral("TGroup")), topGroups) << r.name;
+            EXPECT_EQ(devices()->m_devList.size(), 0) << r.name;
+        }
+
+        // A file of another home: its device with its own group of four channels, a group
+        // tree of two levels holding one more of its channels, and the top group.
+        QString body = deviceElement(QStringLiteral("Lobby"), QStringLiteral("127.0.0.1"), run.port(), 7, 20) +
+                       groupElement(QStringLiteral("top"), 1, 0) + groupElement(QStringLiteral("Lobby"), 20, 1) +
+                       groupElement(QStringLiteral("Floor"), 21, 1) + groupElement(QStringLiteral("Corner"), 22, 21);
+        for (int i = 0; i < 4; ++i) body += channelElement(100 + i, 20, 7, i, QStringLiteral("CH%1_Lobby").arg(i + 1));
+        body += channelElement(104, 22, 7, 0, QStringLiteral("Corner view"));
+        const QString good = writeFile(QStringLiteral("good.xml"), treeOf(body));
+        importFile(page, good);
+        ASSERT_TRUE(importDone(page));
+        DeviceIteminfo* lobby = deviceNamed(QStringLiteral("Lobby"));
+        ASSERT_NE(lobby, nullptr);
+        EXPECT_NE(lobby->ID, 7u);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return lobby->m_connState == DeviceIteminfo::kConnLoggedIn; }, kLoginWaitMs))
+            << "logged in with the deciphered password";
+        EXPECT_EQ(lobby->Password, QStringLiteral("123456"));
+        EXPECT_EQ(groupNames(), (QStringList{select(QStringLiteral("SELECT Name FROM TGroup WHERE ID = 1")).first().first().toString(),
+                                             QStringLiteral("Lobby"), QStringLiteral("Floor"), QStringLiteral("Corner")}));
+        EXPECT_EQ(select(QStringLiteral("SELECT count(*) FROM TGroupChannel WHERE DeviceID = ?"), {lobby->ID}).first().first().toInt(), 5);
+        const quint64 corner = select(QStringLiteral("SELECT ID FROM TGroup WHERE Name = 'Corner'")).first().first().toULongLong();
+        const QList<vnChannelData*> cornerChannels = [&] { QList<vnChannelData*> out; tree()->getChnsByGroupID(out, corner); return out; }();
+        ASSERT_EQ(cornerChannels.size(), 1);
+        EXPECT_EQ(cornerChannels.first()->m_nDeviceID, lobby->ID) << "a channel in another group keeps its device";
+        EXPECT_EQ(tree()->getGroupByGrpID(corner)->m_nParentID,
+                  select(QStringLiteral("SELECT ID FROM TGroup WHERE Name = 'Floor'")).first().first().toULongLong());
+        EXPECT_EQ(count(QStringLiteral("TChannelRight")), 5 * count(QStringLiteral("TUser")));
+        EXPECT_EQ(count(QStringLiteral("(SELECT DISTINCT ChannelID FROM TChannelAlarmConfig)")), 5);
+        const int groups = count(QStringLiteral("TGroup"));
+
+        // The same device again with 100,000 groups below its own group and a parent cycle:
+        // all of it is dropped with the device, except the group of a new device at the
+        // bottom of the chain, which moves below the top group.
+        importFile(page, writeFile(QStringLiteral("deep.xml"),
+                                   treeOf(deviceElement(QStringLiteral("Lobby"), QStringLiteral("127.0.0.1"), run.port(), 7, 20) +
+                                          deviceElement(QStringLiteral("Cellar"), QStringLiteral("127.0.0.6"), 80, 8, 200000) +
+                                          groupElement(QStringLiteral("Lobby"), 20, 1) + nestedGroups(100000, 20) +
+                                          groupElement(QStringLiteral("Cellar"), 200000, 199999) +
+                                          groupElement(QStringLiteral("a"), 30, 31) + groupElement(QStringLiteral("b"), 31, 30))));
+        ASSERT_TRUE(importDone(page));
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 2);
+        EXPECT_EQ(count(QStringLiteral("TGroup")), groups + 1);
+        ASSERT_NE(deviceNamed(QStringLiteral("Cellar")), nullptr);
+        EXPECT_EQ(select(QStringLiteral("SELECT Name, parentID FROM TGroup WHERE ID = ?"), {deviceNamed(QStringLiteral("Cellar"))->GroupID}),
+                  (QList<QVariantList>{{QStringLiteral("Cellar"), 1}}));
+
+        // Credentials of the wrong length become empty; a repeated ID keeps the later device;
+        // a taken name gets a free number, and so does the device's own group.
+        importFile(page, writeFile(QStringLiteral("odd.xml"),
+                                   treeOf(deviceElement(QStringLiteral("Twin"), QStringLiteral("127.0.0.8"), 80, 10, 41)
+                                              .replace(PasswordCipher::MEncrypt(QStringLiteral("123456")), QString(65, QLatin1Char('A'))) +
+                                          groupElement(QStringLiteral("Twin"), 41, 1) +
+                                          deviceElement(QStringLiteral("Dup"), QStringLiteral("127.0.0.10"), 80, 8, 40) +
+                                          deviceElement(QStringLiteral("Lobby"), QStringLiteral("127.0.0.9"), 80, 8, 40) +
+                                          groupElement(QStringLiteral("Lobby"), 40, 1))));
+        ASSERT_TRUE(importDone(page));
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 4);
+        EXPECT_EQ(deviceNamed(QStringLiteral("Dup")), nullptr);
+        ASSERT_NE(deviceNamed(QStringLiteral("Twin")), nullptr);
+        EXPECT_EQ(deviceNamed(QStringLiteral("Twin"))->Password, QString());
+        EXPECT_EQ(deviceNamed(QStringLiteral("Twin"))->User, QStringLiteral("admin"));
+        DeviceIteminfo* renamed = nullptr;
+        for (DeviceIteminfo* dev : devices()->m_devList) {
+            if (dev->Address == QLatin1String("127.0.0.9")) renamed = dev;
+        }
+        ASSERT_NE(renamed, nullptr);
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lobby\\(\\d{1,4}\\)$")).match(renamed->Name).hasMatch())
+            << renamed->Name.toStdString();
+        const QString renamedGroup = select(QStringLiteral("SELECT Name FROM TGroup WHERE ID = ?"), {renamed->GroupID}).first().first().toString();
+        EXPECT_TRUE(QRegularExpression(QStringLiteral("^Lobby\\(\\d{1,4}\\)$")).match(renamedGroup).hasMatch())
+            << renamedGroup.toStdString();
+
+        // A second file chosen while the first is still being stored is read after it, so
+        // it finds the device the first one added and adds nothing.
+        DataBaseWrap::getDbWrap()->postSqlexec([](QSqlQuery*, bool) { QThread::msleep(1500); });
+        // Nothing the import logs carries a password.
+        const QString secret = QStringLiteral("Gate-secret-9");
+        const QString gate = writeFile(QStringLiteral("gate.xml"),
+                                       treeOf(deviceElement(QStringLiteral("Gate"), QStringLiteral("127.0.0.4"), 80, 9, 50, secret) +
+                                              groupElement(QStringLiteral("Gate"), 50, 1)));
+        static QStringList s_messages;
+        s_messages.clear();
+        const QtMessageHandler previous = qInstallMessageHandler(
+            [](QtMsgType, const QMessageLogContext&, const QString& text) { s_messages << text; });
+        importFile(page, gate);
+        importFile(page, writeFile(QStringLiteral("gate2.xml"),
+                                   treeOf(deviceElement(QStringLiteral("Gate"), QStringLiteral("127.0.0.4"), 80, 19, 59, secret) +
+                                          groupElement(QStringLiteral("Gate"), 59, 1))));
+        const bool done = importDone(page);
+        qInstallMessageHandler(previous);
+        ASSERT_TRUE(done);
+        EXPECT_EQ(count(QStringLiteral("TDevice")), 5);
+        ASSERT_NE(deviceNamed(QStringLiteral("Gate")), nullptr);
+        EXPECT_EQ(deviceNamed(QStringLiteral("Gate"))->Password, secret);
+        EXPECT_EQ(s_messages.filter(QStringLiteral("import dev:")).size(), 2) << s_messages.join('\n').toStdString();
+        EXPECT_TRUE(s_messages.filter(secret).isEmpty()) << s_messages.filter(secret).join('\n').toStdString();
+    });
+}
+
+// The group page: the tree filter, the channels of a clicked group with the edit button of
+// their rows, and the deletion of checked channels, whose busy dialog is shown only when a
+// deletion was queued.
+TEST(DeviceManagementClient, TheGroupPageFiltersListsEditsAndDeletesChannels)
+{
+    runWithDevice([](liveclient::Run&, DeviceIteminfo* existing, Page& page) {
+        for (const char* name : {"Lobby", "Hall"}) {
+            auto* g = new vnGroupData(nullptr);
+            g->setTreeItemName(QLatin1String(name));
+            g->m_nParentID = vnTreeModel::kTopGroupID;
+            ASSERT_TRUE(tree()->addGroup(g, true));
+        }
+        widget_device_group* groups = page.window->m_pDeviceGroup;
+        page.window->tabWidget->setCurrentWidget(groups);
+        EXPECT_EQ(page.window->tabWidget->tabText(page.window->tabWidget->indexOf(groups)), LoadStringFromID(577));
+        auto visible = [&](const QString& name) {
+            for (vnGroupData* g : tree()->m_groupMap) {
+                if (g->itemName() == name) return groups->m_pProxy->mapFromSource(tree()->indexFromObject(g)).isValid();
+            }
+            return false;
+        };
+        groups->m_SearchOrg->setText(QStringLiteral("OB"));
+        EXPECT_TRUE(visible(QStringLiteral("Lobby")));
+        EXPECT_FALSE(visible(QStringLiteral("Hall")));
+        groups->m_SearchOrg->setText(QStringLiteral("."));
+        EXPECT_FALSE(visible(QStringLiteral("Lobby"))) << "a dot matches only itself";
+        groups->m_SearchOrg->clear();
+        EXPECT_TRUE(visible(QStringLiteral("Hall")));
+
+        // Clicking the device's group lists its four channels.
+        vnTreeModel* model = tree();
+        const QModelIndex deviceGroup = groups->m_pProxy->mapFromSource(model->indexFromObject(model->getGroupByGrpID(existing->GroupID)));
+        groups->m_pTreeView->setCurrentIndex(deviceGroup);
+        QTest::mouseClick(groups->m_pTreeView->viewport(), Qt::LeftButton, Qt::NoModifier,
+                          groups->m_pTreeView->visualRect(deviceGroup).center());
+        vnDevTableModel* table = vnDevTableModel::getDevTableModel();
+        ASSERT_EQ(table->rowCount(), 4);
+        QTableView* view = groups->m_chTableView;
+        const QRect cell = view->visualRect(view->model()->index(0, ModelTablePushbuttonDelegate::kColButtons));
+        QString shownTitle;
+        whenShown<widget_channel_modify>([&](Dialog_Base* frame, widget_channel_modify*) {
+            shownTitle = frame->windowTitle();
+            frame->reject();
+        });
+        clickAt(view->viewport(), ModelTablePushbuttonDelegate::buttonRect(cell).center());
+        EXPECT_EQ(shownTitle, LoadStringFromID(1173));
+
+        bool busyShown = false;
+        auto* watch = new QTimer;
+        QObject::connect(watch, &QTimer::timeout, [&] {
+            if (page.window->m_pWaitDialog != nullptr) {
+                busyShown = true;
+            }
+        });
+        watch->start(5);
+        auto confirmDeletion = [] {
+            whenShown<Widget_ConfirmBox>([](Dialog_Base*, Widget_ConfirmBox* box) { box->findChildren<QPushButton*>().first()->click(); });
+        };
+        // The checked channel goes away while the operator is asked: nothing is left to
+        // delete, so no busy dialog opens that no answer would close.
+        QAbstractItemModel* proxy = view->model();
+        ASSERT_TRUE(proxy->setData(proxy->index(0, 0), 2, Qt::CheckStateRole));
+        const quint64 goneID = table->getChnByRow(0)->m_nID;
+        whenShown<Widget_ConfirmBox>([&](Dialog_Base*, Widget_ConfirmBox* box) {
+            tree()->delChannel(goneID);
+            box->findChildren<QPushButton*>().first()->click();
+        });
+        groups->delbtn->click();
+        QTest::qWait(300);
+        EXPECT_FALSE(busyShown);
+        EXPECT_EQ(table->rowCount(), 3);
+        EXPECT_TRUE(liveclient::WaitUntil([] { return count(QStringLiteral("TGroupChannel")) == 3; }, 5000));
+
+        // Checked rows of the listed group are deleted, with the busy dialog until the answer.
+        table->clearCheckedItems();
+        ASSERT_TRUE(proxy->setData(proxy->index(2, 0), 2, Qt::CheckStateRole));
+        confirmDeletion();
+        groups->delbtn->click();
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return busyShown && page.window->m_pWaitDialog == nullptr; }, 10000));
+        delete watch;
+        EXPECT_EQ(count(QStringLiteral("TGroupChannel")), 2);
+        EXPECT_EQ(table->rowCount(), 2);
+        EXPECT_EQ(channelsOf(existing).size(), 2);
+    });
+}
+
+// The channel-add dialog: checked device channels join the selected group once, with every
+// user's rights; a second press before the first answer neither loses nor doubles a batch.
+TEST(DeviceManagementClient, TheChannelAddDialogAddsEachChannelOnceWithRights)
+{
+    runWithDevice([](liveclient::Run&, DeviceIteminfo* existing, Page& page) {
+        auto* lobby = new vnGroupData(nullptr);
+        lobby->setTreeItemName(QStringLiteral("Lobby"));
+        lobby->m_nParentID = vnTreeModel::kTopGroupID;
+        ASSERT_TRUE(tree()->addGroup(lobby, true));
+        widget_device_group* groups = page.window->m_pDeviceGroup;
+        bool ran = false;
+        whenShown<widget_channel_add>([&](Dialog_Base* frame, widget_channel_add* d) {
+            ran = true;
+            vnTreeModel* model = tree();
+            auto check = [&](quint64 number) {
+                for (vnChannelData* ch : model->m_devChnList) {
+                    if (ch->m_nDeviceID == existing->ID && ch->m_nChannelNo == number) {
+                        model->setData(model->indexFromObject(ch), 2, vnItemData::kRoleRemotePbCheck);
+                    }
+                }
+            };
+            auto* proxy = qobject_cast<QSortFilterProxyModel*>(d->DestTree->model());
+            d->DestTree->setCurrentIndex(proxy->mapFromSource(model->indexFromObject(lobby)));
+            // Both presses are queued before the first answer (the window's busy dialog, which
+            // would hold the second press back, is not asked for here).
+            QObject::disconnect(d, &widget_channel_add::StartWaitForDialgRequest, nullptr, nullptr);
+            DataBaseWrap::getDbWrap()->postSqlexec([](QSqlQuery*, bool) { QThread::msleep(800); });
+            check(0);
+            d->ImportChannels->click();
+            check(0);
+            check(1);
+            d->ImportChannels->click();
+            EXPECT_EQ(d->DestTree->waitingBatches(), 2);
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return d->DestTree->waitingBatches() == 0; }, 10000));
+            d->ImportChannels->click();  // nothing checked any more: nothing added
+            frame->reject();
+        });
+        groups->addbtn->click();
+        EXPECT_TRUE(ran);
+        QList<vnChannelData*> inLobby;
+        tree()->getChnsByGroupID(inLobby, lobby->m_nID);
+        QList<quint64> numbers;
+        for (vnChannelData* ch : inLobby) numbers << ch->m_nChannelNo;
+        std::sort(numbers.begin(), numbers.end());
+        EXPECT_EQ(numbers, (QList<quint64>{0, 1}));
+        const QList<QVariantList> rows = select(QStringLiteral("SELECT ID, NO, Name FROM TGroupChannel WHERE GroupID = ? ORDER BY NO"), {lobby->m_nID});
+        ASSERT_EQ(rows.size(), 2);
+        EXPECT_EQ(rows[0][2].toString(), LoadStringFromID(1161) + QStringLiteral("1_") + existing->Name);
+        for (const QVariantList& row : rows) {
+            EXPECT_TRUE(liveclient::WaitUntil([&] {
+                return select(QStringLiteral("SELECT count(*) FROM TChannelRight WHERE GroupChannelID = ?"), {row[0]}).first().first().toInt() ==
+                       count(QStringLiteral("TUser"));
+            }, 5000)) << "rights of every user for channel " << row[1].toInt();
+        }
     });
 }
 

@@ -14,6 +14,8 @@
 #include <QTableView>
 #include <QTest>
 #include <QToolTip>
+#include <QRegularExpression>
+#include <QSet>
 
 #include <zbar.h>
 
@@ -22,6 +24,14 @@
 #include "VNEquipmentHeadView.h"
 #include "VNEquipmentModel.h"
 #include "Widget_QBarcode.h"
+#include "widget_device_table.h"
+#include "TreeFilterMode.h"
+#include "TreeTestSupport.h"
+#include "vnDevTreeView.h"
+#include "vnTreeModelProxy.h"
+
+#include <QDropEvent>
+#include <QMimeData>
 #include "XmlLanguage.h"
 
 namespace {
@@ -318,4 +328,95 @@ TEST(DelegateStatus, EveryStatusHasItsTextAndALockOutCountsDown)
     UnInitXmlLanguage();
 }
 
+
+// Names an import gives to a device or group whose name is taken: never one that is taken,
+// also when nearly every number is, and a base holding "%" stays as it is.
+TEST(DeviceListNames, ATakenNameGetsASuffixNoOtherNameHas)
+{
+    const struct {
+        const char* name;
+        QString base;
+        int takenNumbers;  // the suffixes 0 .. takenNumbers-1 are taken
+    } cases[] = {
+        {"only the base taken", QStringLiteral("Lobby"), 0},
+        {"all but ten numbers taken", QStringLiteral("Lobby"), 9990},
+        {"every number taken", QStringLiteral("Lobby"), 10000},
+        {"a base with percent signs", QStringLiteral("50%2 off %1"), 0},
+    };
+    for (const auto& c : cases) {
+        QSet<QString> taken{c.base};
+        for (int n = 0; n < c.takenNumbers; ++n) taken.insert(QStringLiteral("%1(%2)").arg(c.base, QString::number(n)));
+        for (int draw = 0; draw < 20; ++draw) {
+            const QString name = widget_device_table::freeName(c.base, [&](const QString& s) { return taken.contains(s); });
+            EXPECT_FALSE(taken.contains(name)) << c.name << ": " << name.toStdString();
+            ASSERT_TRUE(name.startsWith(c.base + QLatin1Char('('))) << c.name << ": " << name.toStdString();
+            EXPECT_TRUE(QRegularExpression(QStringLiteral("^\\(\\d+\\)$")).match(name.mid(c.base.size())).hasMatch())
+                << c.name << ": " << name.toStdString();
+        }
+    }
+}
+
+// A channel row dropped on the group tree: the payload must be exactly the 8-byte address of a
+// live channel node; anything else moves nothing and is not read.
+TEST(TableItemDrag, OnlyAPayloadNamingALiveChannelAsksForAMove)
+{
+    treetest::CheckedTree tree;
+    tree.load({{1, 0, "Top"}, {2, 1, "a"}, {3, 1, "b"}}, {{30, 2, 100, 0}});
+    vnTreeModelProxy proxy(true);
+    proxy.setRexType(TreeFilterMode::kGroupsOnly);
+    proxy.setSourceModel(tree.model.get());
+    struct Open : vnDevTreeView
+    {
+        using vnDevTreeView::dragMoveEvent;
+        using vnDevTreeView::dropEvent;
+    } view;
+    view.setProxyModel(&proxy);
+    view.setModel(&proxy);
+    // The group page turns drops off; the handlers are called as the view's own.
+    view.resize(200, 300);
+    view.expandAll();
+    view.show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(&view));
+    QSignalSpy asked(&view, &vnDevTreeView::dragInModReq);
+    auto over = [&](quint64 group) {
+        return view.visualRect(proxy.mapFromSource(tree->indexFromObject(tree->getGroupByGrpID(group)))).center();
+    };
+    auto drop = [&](const QByteArray& payload, quint64 onto) {
+        QMimeData data;
+        data.setData(QStringLiteral("table-item-drag"), payload);
+        QDragMoveEvent move(over(onto), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        view.dragMoveEvent(&move);
+        const bool accepted = move.isAccepted();
+        QDropEvent dropped(over(onto), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+        view.dropEvent(&dropped);
+        return accepted;
+    };
+    auto address = [](const void* p, int size) {
+        const quintptr a = quintptr(p);
+        return QByteArray(reinterpret_cast<const char*>(&a), int(sizeof(a))).left(size);
+    };
+    vnChannelData* ch = tree->getChForID(30);
+    int foreign = 0;
+    const struct {
+        const char* name;
+        QByteArray payload;
+        quint64 onto;
+    } refused[] = {
+        {"empty", QByteArray(), 3},
+        {"seven bytes", address(ch, 7), 3},
+        {"nine bytes", address(ch, 8) + '\0', 3},
+        {"an address outside the tree", address(&foreign, 8), 3},
+        {"a group, not a channel", address(tree->getGroupByGrpID(3), 8), 2},
+        {"onto the channel's own group", address(ch, 8), 2},
+    };
+    for (const auto& r : refused) {
+        drop(r.payload, r.onto);
+        EXPECT_TRUE(asked.isEmpty()) << r.name;
+        asked.clear();
+    }
+    EXPECT_TRUE(drop(address(ch, 8), 3));
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(tree->objectPointFromIndex(asked.first().at(0).toModelIndex()), ch);
+    EXPECT_EQ(tree->objectPointFromIndex(asked.first().at(1).toModelIndex()), tree->getGroupByGrpID(3));
+}
 }  // namespace
