@@ -6,6 +6,8 @@ set(VN_UNITY_ALONE
   client/device/IsDigtalChannel.cpp
   client/device/VNDevParamWrap.cpp
   client/model/devicetree/vnGroupData.cpp
+  client/pages/devicemanagement/Widget_Device_Add.cpp
+  client/pages/devicemanagement/widget_device_table.cpp
   client/pages/liveview/PreviewVideo.cpp
   client/pages/liveview/VNPreview.cpp
   client/pages/liveview/VNVideoScreen.cpp
