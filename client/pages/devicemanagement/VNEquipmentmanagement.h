@@ -6,10 +6,12 @@
 class QGridLayout;
 class QTabWidget;
 class WaitingDialog;
+class Widget_Device_Online;
 class widget_device_table;
 
 // The device management page of the main window: a tab widget whose first tab is the table
-// of configured devices. It runs the one busy dialog its pages ask for: a second request
+// of configured devices and whose second searches the LAN; the first showing of the search
+// tab starts a search, and devices chosen there are handed to the table. It runs the one busy dialog its pages ask for: a second request
 // while one is shown is dropped, and the first stop closes it.
 class VNEquipmentmanagement : public QWidget
 {
@@ -20,9 +22,12 @@ public:
 
     QTabWidget* tabWidget = nullptr;
     widget_device_table* m_pDeviceTable = nullptr;
+    Widget_Device_Online* m_pDeviceOnline = nullptr;
     QPointer<WaitingDialog> m_pWaitDialog;
 
 private slots:
+    void TabWidgetCurIndexChanged(int index);
+    void AddOnlineDeviceRespone();
     // Shows the busy dialog centred on the global point; returns when it is closed.
     void startWaitForDialg(int x, int y);
     void stopWaitForDialg();
