@@ -365,7 +365,8 @@ void Widget_Device_Online::customEvent(QEvent* event)
     if (event->type() != VNEvent::DevSearch) return;
     auto* found = static_cast<QDevDataEvent*>(event);
     m_lastResultTime = m_clock();
-    DevinceInfo* record = readDevInfo(found->text().toUtf8(), quint16(m_pComDevType->currentData().toUInt()));
+    const QByteArray text = found->data() != nullptr ? QByteArray(found->data()) : QByteArray();
+    DevinceInfo* record = readDevInfo(text, quint16(m_pComDevType->currentData().toUInt()));
     if (record == nullptr) {
         // The end: the search stays registered, so that a network change can go through it.
         m_searchTimer->stop();
