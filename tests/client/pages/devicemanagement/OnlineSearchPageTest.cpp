@@ -197,6 +197,21 @@ TEST_F(OnlineSearchPageTest, WatchdogEndsASearchWhoseEndNeverComes)
     RORirurUetSeachTimeout(0, 0, 0);
 }
 
+TEST_F(OnlineSearchPageTest, AFloodOfAnswersEndsTheSearchWithTheDistinctDevices)
+{
+    if (!inNetns()) GTEST_SKIP() << "needs a private network namespace (run through InNetns.sh); namespaces are refused here";
+    SimLanConfig flood;
+    flood.ip = "127.0.0.1";
+    flood.answers = 50000;
+    flood.forgeMacs = true;  // each answer a device of its own to the network SDK
+    AddDevice(flood);
+    page->refresh();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stops == 1; }, 60000));
+    // The answers share one address and port: one row.
+    EXPECT_EQ(Label("m_pTotalNumLab"), "1");
+    EXPECT_EQ(VNOnlineDevicesModel::getOnlineDeviceModel()->rowCount(), 1);
+}
+
 TEST_F(OnlineSearchPageTest, ARefusedNetworkChangeIsReportedAndStartsNoSearch)
 {
     if (!inNetns()) GTEST_SKIP() << "needs a private network namespace (run through InNetns.sh); namespaces are refused here";
