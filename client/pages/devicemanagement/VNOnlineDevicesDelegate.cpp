@@ -8,6 +8,7 @@
 
 #include "ResFun.h"
 #include "SSPushButton.h"
+#include "VNEquipmentDelegate.h"
 #include "VNOnlineDevicesModel.h"
 
 namespace {
@@ -44,8 +45,7 @@ VNOnlineDevicesDelegate::~VNOnlineDevicesDelegate()
 
 QRect VNOnlineDevicesDelegate::p2pRect(const QRect& cell)
 {
-    return QRect(cell.left() + (cell.width() - kButtonWidth) / 2, cell.top() + (cell.height() - kButtonHeight) / 2,
-                 kButtonWidth, kButtonHeight);
+    return VNEquipmentDelegate::centredRect(cell);
 }
 
 QRect VNOnlineDevicesDelegate::operationRect(const QRect& cell, int i, bool added)

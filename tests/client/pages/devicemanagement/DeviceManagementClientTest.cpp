@@ -31,6 +31,7 @@
 #include "DeviceIteminfo.h"
 #include "GlAvailable.h"
 #include "LiveClientRun.h"
+#include "ManagementClientSupport.h"
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -110,27 +111,7 @@ int count(const QString& table)
     return rows.isEmpty() ? -1 : rows.first().first().toInt();
 }
 
-// Runs act on the content of the next dialog frame that shows content of type T, from
-// inside the dialog's own event loop; the act must end the dialog.
-template <class T>
-void whenShown(std::function<void(Dialog_Base*, T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<Dialog_Base*>(w);
-            if (frame == nullptr || !frame->isVisible()) continue;
-            if (auto* content = qobject_cast<T*>(frame->getMainWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                act(frame, content);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
+using mgmtclient::whenShown;
 
 // A shown frame with content of type T, or null.
 template <class T>
@@ -183,15 +164,9 @@ struct Page {
 
 Page openDeviceManagement()
 {
-    MainWindow* main = Model_ServiceLocator::m_hMainWnd;
-    auto* tile = main->findChild<QWidget*>(QStringLiteral("m_pBtnDeviceManege"));
-    EXPECT_NE(tile, nullptr);
-    if (tile != nullptr) QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
     Page page;
-    liveclient::WaitUntil([&] {
-        page.window = main->findChild<VNEquipmentmanagement*>();
-        return page.window != nullptr && page.window->isVisible();
-    }, 5000);
+    page.window = mgmtclient::openManagementWindow();
+    EXPECT_NE(page.window, nullptr);
     if (page.window != nullptr) page.table = page.window->m_pDeviceTable;
     return page;
 }

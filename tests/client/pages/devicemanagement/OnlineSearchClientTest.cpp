@@ -27,6 +27,7 @@
 #include "DeviceIteminfo.h"
 #include "GlAvailable.h"
 #include "LiveClientRun.h"
+#include "ManagementClientSupport.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
 #include "SimDiscoveryTarget.h"
@@ -81,28 +82,6 @@ QStringList storedNames()
     return names;
 }
 
-// Runs act on the content of the next dialog frame that shows content of type T, from
-// inside the dialog's own event loop; the act must end the dialog.
-template <class T>
-void whenShown(std::function<void(T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<Dialog_Base*>(w);
-            if (frame == nullptr || !frame->isVisible()) continue;
-            if (auto* content = qobject_cast<T*>(frame->getMainWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                act(content);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
-
 struct Tab {
     VNEquipmentmanagement* window = nullptr;
     Widget_Device_Online* search = nullptr;
@@ -110,15 +89,9 @@ struct Tab {
 
 Tab openDeviceManagement()
 {
-    MainWindow* main = Model_ServiceLocator::m_hMainWnd;
-    auto* tile = main->findChild<QWidget*>(QStringLiteral("m_pBtnDeviceManege"));
-    EXPECT_NE(tile, nullptr);
-    if (tile != nullptr) QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
     Tab tab;
-    liveclient::WaitUntil([&] {
-        tab.window = main->findChild<VNEquipmentmanagement*>();
-        return tab.window != nullptr && tab.window->isVisible();
-    }, 5000);
+    tab.window = mgmtclient::openManagementWindow();
+    EXPECT_NE(tab.window, nullptr);
     if (tab.window != nullptr) tab.search = tab.window->findChild<Widget_Device_Online*>();
     return tab;
 }
@@ -199,6 +172,7 @@ TEST(OnlineSearchClient, TheFirstShowingSearchesOnceAndCheckedRowsAreAddedAndLog
         Tab tab = openDeviceManagement();
         ASSERT_NE(tab.search, nullptr);
         EXPECT_EQ(tab.window->tabWidget->tabText(1), LoadStringFromID(576));
+        EXPECT_EQ(Model_ServiceLocator::getDevOnlineModel(), found()) << "one found-device list in the process";
         for (const auto& d : lan) EXPECT_EQ(searchesGot(*d), 0) << "no search before the tab is shown";
 
         // Showing the tab runs the search with the busy dialog, which its end closes.
@@ -230,7 +204,7 @@ TEST(OnlineSearchClient, TheFirstShowingSearchesOnceAndCheckedRowsAreAddedAndLog
             ASSERT_TRUE(found()->setData(found()->index(i, VNOnlineDevicesModel::kCheck), Qt::Checked, Qt::CheckStateRole));
         }
         EXPECT_EQ(label(tab, "m_pSelectNumLab"), "2");
-        whenShown<Widget_Device_Online_Add>([](Widget_Device_Online_Add* d) {
+        mgmtclient::whenShown<Widget_Device_Online_Add>([](Dialog_Base*, Widget_Device_Online_Add* d) {
             d->findChild<QLineEdit*>(QStringLiteral("lineEdit_user"))->setText(QStringLiteral("admin"));
             d->findChild<QLineEdit*>(QStringLiteral("lineEdit_passwd"))->setText(QStringLiteral("123456"));
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("tablebtn")), Qt::LeftButton);
@@ -279,7 +253,7 @@ TEST(OnlineSearchClient, OnvifCamerasAreListedAndARangeSearchUsesTheOwnProtocol)
         EXPECT_EQ(found()->toList()[0]->mediaPort, run.onvifPort());
 
         // Added with the camera's credentials, it logs in.
-        whenShown<Widget_Device_Online_Add>([](Widget_Device_Online_Add* d) {
+        mgmtclient::whenShown<Widget_Device_Online_Add>([](Dialog_Base*, Widget_Device_Online_Add* d) {
             d->findChild<QLineEdit*>(QStringLiteral("lineEdit_user"))->setText(liveclient::Run::kOnvifUser);
             d->findChild<QLineEdit*>(QStringLiteral("lineEdit_passwd"))->setText(liveclient::Run::kOnvifPassword);
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("tablebtn")), Qt::LeftButton);
@@ -291,7 +265,7 @@ TEST(OnlineSearchClient, OnvifCamerasAreListedAndARangeSearchUsesTheOwnProtocol)
 
         // A range search asks with the own protocol whatever the type box shows. (The network
         // SDK never asks an address ending in .1, so the range is the namespace's other one.)
-        whenShown<Widget_Device_Online_NetFilter>([](Widget_Device_Online_NetFilter* d) {
+        mgmtclient::whenShown<Widget_Device_Online_NetFilter>([](Dialog_Base*, Widget_Device_Online_NetFilter* d) {
             d->findChild<QLineEdit*>(QStringLiteral("lineEdit_start"))->setText(QStringLiteral("10.9.9.9"));
             d->findChild<QLineEdit*>(QStringLiteral("lineEdit_end"))->setText(QStringLiteral("10.9.9.9"));
             QTest::mouseClick(d->findChild<QPushButton*>(QStringLiteral("tablebtn")), Qt::LeftButton);

@@ -9,6 +9,8 @@
 #include <QCheckBox>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMouseEvent>
+#include <QStyleOptionViewItem>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
@@ -24,6 +26,7 @@
 #include "Model_ServiceLocator.h"
 #include "SimLanDevice.h"
 #include "VNEquipment.h"
+#include "VNOnlineDevicesDelegate.h"
 #include "VNOnlineDevicesModel.h"
 #include "VNOnvif.h"
 #include "VNXPComboBox.h"
@@ -178,6 +181,48 @@ TEST_F(OnlineSearchPageTest, RepeatedAnswersAreListedOnceAndUnnamedDevicesNumber
     EXPECT_FALSE(list[0]->deviceName.startsWith('#'));
     EXPECT_EQ(Widget_Device_Online::s_nNullDeviceID, first + 2);
     for (DevinceInfo* r : list) delete r;
+}
+
+TEST_F(OnlineSearchPageTest, RowButtonsAnswerClicksAsTheRowAllows)
+{
+    VNOnlineDevicesModel model;
+    struct Row {
+        const char* name;
+        quint16 protocol;
+        const char* p2p;
+    } rows[] = {{"own", 0, "ABCD1234"}, {"onvif", 3, ""}};
+    for (const Row& r : rows) {
+        DevinceInfo info;
+        info.deviceName = r.name;
+        info.protocolType = r.protocol;
+        info.p2pId = r.p2p;
+        model.addDevice(&info);
+    }
+    model.sort(VNOnlineDevicesModel::kName, Qt::DescendingOrder);  // "own" first
+    VNOnlineDevicesDelegate delegate;
+    QSignalSpy adds(&delegate, &VNOnlineDevicesDelegate::AddDeviceRequest);
+    QSignalSpy edits(&delegate, &VNOnlineDevicesDelegate::EidtedDevInfoRequest);
+    QSignalSpy codes(&delegate, &VNOnlineDevicesDelegate::GetP2PIDInfoRequest);
+    QStyleOptionViewItem option;
+    option.rect = QRect(0, 0, 120, 40);
+    const auto release = [&](int row, int column, QPoint at) {
+        QMouseEvent event(QEvent::MouseButtonRelease, at, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        return delegate.editorEvent(&event, &model, option, model.index(row, column));
+    };
+    const QPoint add = VNOnlineDevicesDelegate::operationRect(option.rect, 0, false).center();
+    const QPoint edit = VNOnlineDevicesDelegate::operationRect(option.rect, 1, false).center();
+    const QPoint code = VNOnlineDevicesDelegate::p2pRect(option.rect).center();
+    release(0, VNOnlineDevicesModel::kOperation, edit);
+    release(1, VNOnlineDevicesModel::kOperation, edit);  // ONVIF: the edit button is off
+    release(1, VNOnlineDevicesModel::kOperation, add);
+    release(0, VNOnlineDevicesModel::kP2P, code);
+    EXPECT_FALSE(release(1, VNOnlineDevicesModel::kP2P, code)) << "a row without a P2P ID has no button";
+    ASSERT_EQ(edits.count(), 1);
+    EXPECT_EQ(edits.at(0).at(0).toInt(), 0);
+    ASSERT_EQ(adds.count(), 1);
+    EXPECT_EQ(adds.at(0).at(0).toInt(), 1);
+    ASSERT_EQ(codes.count(), 1);
+    EXPECT_EQ(codes.at(0).at(0).toInt(), 0);
 }
 
 TEST_F(OnlineSearchPageTest, WatchdogEndsASearchWhoseEndNeverComes)

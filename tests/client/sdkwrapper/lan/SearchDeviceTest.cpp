@@ -15,6 +15,7 @@
 #include <string>
 #include <vector>
 
+#include "SearchResults.h"
 #include "SimBytes.h"
 #include "SimLanDevice.h"
 #include "search_modify.h"
@@ -24,35 +25,6 @@ using devsim::CSimLanDevice;
 using devsim::SimLanConfig;
 
 namespace {
-
-struct Found {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<Json::Value> devices;
-    int nulls = 0;
-
-    static void Callback(const char* json, void* user)
-    {
-        auto* self = static_cast<Found*>(user);
-        std::lock_guard<std::mutex> guard(self->lock);
-        if (json == nullptr) {
-            ++self->nulls;
-        } else {
-            Json::Value value;
-            std::string errors;
-            std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-            EXPECT_TRUE(reader->parse(json, json + std::strlen(json), &value, &errors)) << json;
-            self->devices.push_back(value);
-        }
-        self->changed.notify_all();
-    }
-
-    bool WaitDone()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::seconds(30), [this] { return nulls > 0; });
-    }
-};
 
 class SearchDeviceTest : public ::testing::Test {
 protected:
@@ -77,8 +49,8 @@ protected:
 
     std::vector<Json::Value> Search(const std::string& json)
     {
-        Found found;
-        EXPECT_EQ(vn_search_device(json.c_str(), &Found::Callback, &found), 0);
+        SearchResults found;
+        EXPECT_EQ(vn_search_device(json.c_str(), &SearchResults::Callback, &found), 0);
         EXPECT_TRUE(found.WaitDone());
         std::lock_guard<std::mutex> guard(found.lock);
         EXPECT_EQ(found.nulls, 1);
@@ -232,7 +204,7 @@ TEST(SearchModifyRecord, FieldsThatDoNotParseAreSentAsZero)
 TEST(SearchModifyRecord, TextsThatAreNotJsonAreRefused)
 {
     for (const char* text : {"", "not json", "[1, 2]", "{\"user\":"}) {
-        EXPECT_EQ(vn_search_device(text, &Found::Callback, nullptr), -3) << text;
+        EXPECT_EQ(vn_search_device(text, &SearchResults::Callback, nullptr), -3) << text;
         EXPECT_EQ(vn_modify_device(text), -3) << text;
     }
 }
