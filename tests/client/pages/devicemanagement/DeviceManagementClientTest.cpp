@@ -64,9 +64,6 @@
 
 namespace {
 
-int g_argc = 0;
-char** g_argv = nullptr;
-bool g_ran = false;
 
 constexpr int kLoginWaitMs = 30000;
 constexpr int kDialogWaitMs = 10000;
@@ -215,22 +212,7 @@ VNPreview* livePage()
 }
 
 // Runs the client once in this process; the body's failures are the test's.
-void runClient(const liveclient::Options& options, const std::function<void(liveclient::Run&)>& body)
-{
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
-    if (g_ran) GTEST_SKIP() << "one client run per process: run the tests one by one (ctest does)";
-    g_ran = true;
-    liveclient::Run run(options);
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    const int status = run.run(g_argc, g_argv, [&] {
-        if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
-        ASSERT_NE(devices(), nullptr);
-        body(run);
-    });
-    EXPECT_EQ(status, 0);
-}
+using mgmtclient::runClient;
 
 liveclient::Options noDevices()
 {
@@ -571,7 +553,7 @@ TEST(DeviceManagementClient, AnOnvifCameraIsAddedAndPlaysInTheLivePage)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    g_argc = argc;
-    g_argv = argv;
+    mgmtclient::Process::argc() = argc;
+    mgmtclient::Process::argv() = argv;
     return RUN_ALL_TESTS();
 }
