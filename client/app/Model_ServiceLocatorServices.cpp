@@ -152,7 +152,8 @@ void Model_ServiceLocator::createServices()
     if (vn_nLoginType == 0) {
         createIfNull(vn_equipmentModel, this);
         createIfNull(vn_treeModel, this);
-        createIfNull(vn_onlineModel, this);
+        // The found-device list is the process's one instance, which outlives this object.
+        vn_onlineModel = VNOnlineDevicesModel::getOnlineDeviceModel();
         createIfNull(vn_eMapModel, this);
     }
     createIfNull(vn_msgDistributor, this);

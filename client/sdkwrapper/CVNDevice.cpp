@@ -7,6 +7,7 @@
 #include "json_read.h"
 #include "login_response.h"
 #include "preview.h"
+#include "search_modify.h"
 #include "wrapper_log.h"
 
 CVNDevice::CVNDevice() = default;
@@ -19,6 +20,16 @@ CVNDevice::~CVNDevice()
 CVNDevice* CVNDevice::get_device(void* handle)
 {
     return static_cast<CVNDevice*>(handle_registry::instance().peek(handle_registry::kind::device, handle));
+}
+
+int CVNDevice::search_device(const char* json, vn_json_callback callback, void* user)
+{
+    return search_modify::search(json, callback, user);
+}
+
+int CVNDevice::modify_device(const char* json)
+{
+    return search_modify::modify(json);
 }
 
 int CVNDevice::login(const device_login_param* param)

@@ -49,6 +49,10 @@ public:
     CVNDevice(const CVNDevice&) = delete;
     CVNDevice& operator=(const CVNDevice&) = delete;
 
+    // LAN search and network change of devices not logged in to (no device object needed).
+    static int search_device(const char* json, vn_json_callback callback, void* user);
+    static int modify_device(const char* json);
+
     int login(const device_login_param* param);
     int logout();
 

@@ -55,6 +55,11 @@ bool is_recorder(int kind)
 
 }  // namespace
 
+uint8_t oem_code_of(const std::string& name)
+{
+    return uint8_t(code_of(kOemTypes, name));
+}
+
 void wipe_secret(std::string& secret)
 {
     if (!secret.empty()) OPENSSL_cleanse(&secret[0], secret.size());
@@ -140,7 +145,7 @@ int connection::login(const device_login_param& param, const Json::Value& reques
                                                             &connection::VNNetConnectionCallbackFun);
     p.connectionType = int32_t(code_of(kP2PTypes, vnwrap::read_string(request, "p2p type")));
     p.server = server.empty() ? nullptr : server.c_str();
-    p.oemType = uint8_t(code_of(kOemTypes, vnwrap::read_string(request, "oem type")));
+    p.oemType = oem_code_of(vnwrap::read_string(request, "oem type"));
 
     wipe_secret(password_);
     password_ = password;

@@ -128,6 +128,8 @@ private:
 
 // Overwrites a secret's bytes before the text is emptied.
 void wipe_secret(std::string& secret);
+// The OEM code of an "oem type" name; 0 for a name not known.
+uint8_t oem_code_of(const std::string& name);
 
 namespace vnwrap {
 

@@ -1,5 +1,7 @@
 #include "devBase.h"
 
+#include "vnDevSearch.h"
+
 #include <QCoreApplication>
 #include <QMutexLocker>
 
@@ -174,3 +176,33 @@ void devBase::upgradeStop(void* /*job*/) {}
 void devBase::setParam(QString /*message*/, QString /*data*/, int /*type*/, QObject* /*receiver*/) {}
 
 void devBase::queryParam(QString /*message*/, int /*type*/, QObject* /*receiver*/) {}
+
+void* devBase::searchDev(const _Search_Params_* params)
+{
+    if (params == nullptr) return nullptr;
+    auto* search = new vnDevSearch(params, nullptr);
+    // Held while starting, so that a result arriving meanwhile finds the search registered.
+    QMutexLocker lock(&searchBase::s_searchMutex);
+    searchBase::s_searchMaps.insert(search, 1);
+    search->searchStart(params->json);
+    return search;
+}
+
+int devBase::modifyDev(void* search, const char* json)
+{
+    QMutexLocker lock(&searchBase::s_searchMutex);
+    auto* running = static_cast<searchBase*>(search);
+    if (searchBase::s_searchMaps.value(running, 0) != 1) return -1;
+    return running->modefyDev(json);
+}
+
+void devBase::searchDevStop(void** search)
+{
+    if (search == nullptr || *search == nullptr) return;
+    QMutexLocker lock(&searchBase::s_searchMutex);
+    auto* running = static_cast<searchBase*>(*search);
+    searchBase::s_searchMaps.remove(running);
+    running->searchStop();
+    *search = nullptr;
+    delete running;
+}

@@ -29,6 +29,7 @@
 #include "DevParams.h"
 #include "SessionRecord.h"
 #include "WriterFirstLock.h"
+#include "searchBase.h"
 #include "vendor_dispatch.h"
 
 class devBase : public QObject
@@ -45,6 +46,11 @@ public:
     // Logs every registered facade out; the facades stay registered. GUI thread.
     static void destroyDevs();
     static int initDravoNetParam(const char* json);
+    // LAN search: the handle of a started search, a network change through it (-1 when
+    // the handle is no running search), and its end (sets *search to null; null does nothing).
+    static void* searchDev(const _Search_Params_* params);
+    static int modifyDev(void* search, const char* json);
+    static void searchDevStop(void** search);
     // The receiver of P2P network status events (1050); null stops them.
     static void registP2PNetStatus(QObject* receiver);
     static void P2PNetStatusCallback(const char* json, void* user);

@@ -177,14 +177,14 @@ int vn_destroy_p2p_resource_enter_background(void)
     return 0;
 }
 
-int vn_search_device(const char* /*json*/, vn_json_callback /*callback*/, void* /*user*/)
+int vn_search_device(const char* json, vn_json_callback callback, void* user)
 {
-    return -1;
+    return CVNDevice::search_device(json, callback, user);
 }
 
-int vn_modify_device(const char* /*json*/)
+int vn_modify_device(const char* json)
 {
-    return -1;
+    return CVNDevice::modify_device(json);
 }
 
 void* vn_create_device(void)

@@ -5,6 +5,18 @@
 namespace {
 
 constexpr int kOctets = 4;
+constexpr int kSortByAddress = 2;
+constexpr int kSortByAddStatus = 8;
+
+bool rowBefore(const VNEquipment* a, const VNEquipment* b, bool ascending)
+{
+    if (VNEquipment::Sortline == kSortByAddress) return VNEquipment::IpSort(a->ip, b->ip, ascending, 0);
+    if (VNEquipment::Sortline == kSortByAddStatus && a->addStatus != b->addStatus) {
+        return ascending ? a->addStatus < b->addStatus : a->addStatus > b->addStatus;
+    }
+    const int order = QString::compare(a->deviceName, b->deviceName, Qt::CaseSensitive);
+    return ascending ? order < 0 : order > 0;
+}
 
 int octetAt(const QStringList& parts, int index)
 {
@@ -18,7 +30,19 @@ int octetAt(const QStringList& parts, int index)
 
 }  // namespace
 
+int VNEquipment::Sortline = kSortByAddStatus;
+
 VNEquipment::VNEquipment() : VNModel_Base(kItemType, nullptr) {}
+
+bool VNEquipment::AscendingtoData(const VNEquipment* a, const VNEquipment* b)
+{
+    return rowBefore(a, b, true);
+}
+
+bool VNEquipment::DescendingtoData(const VNEquipment* a, const VNEquipment* b)
+{
+    return rowBefore(a, b, false);
+}
 
 bool VNEquipment::IpSort(QString a, QString b, bool ascending, int depth)
 {

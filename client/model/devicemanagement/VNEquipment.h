@@ -19,6 +19,13 @@ public:
     // when the octets are equal the texts decide, so the order is strict: equal texts never
     // go before each other.
     static bool IpSort(QString a, QString b, bool ascending, int depth);
+    // Row orders by the column in Sortline: 8 added status then name, 2 address, any other
+    // the name (by character code). Strict: rows with equal keys are not before each other.
+    static bool AscendingtoData(const VNEquipment* a, const VNEquipment* b);
+    static bool DescendingtoData(const VNEquipment* a, const VNEquipment* b);
+
+    // The column the row orders sort by; the found-device model sets it before each sort.
+    static int Sortline;
 
     // 1 when the device is configured already.
     quint8 addStatus = 0;

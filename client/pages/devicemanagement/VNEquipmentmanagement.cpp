@@ -6,6 +6,7 @@
 #include "Model_ServiceLocator.h"
 #include "VNAppSettings.h"
 #include "WaitingDialog.h"
+#include "Widget_Device_Online.h"
 #include "XmlLanguage.h"
 #include "widget_device_group.h"
 #include "widget_device_table.h"
@@ -28,10 +29,20 @@ VNEquipmentmanagement::VNEquipmentmanagement(QWidget* parent) : QWidget(parent)
     setPalette(pal);
 
     m_pDeviceTable = new widget_device_table(this);
+    m_pDeviceOnline = new Widget_Device_Online(this);
     m_pDeviceGroup = new widget_device_group(this);
     tabWidget->addTab(m_pDeviceTable, LoadStringFromID(575));
+    tabWidget->addTab(m_pDeviceOnline, LoadStringFromID(576));
     tabWidget->addTab(m_pDeviceGroup, LoadStringFromID(577));
     tabWidget->setCurrentIndex(0);
+
+    connect(tabWidget, &QTabWidget::currentChanged, this, &VNEquipmentmanagement::TabWidgetCurIndexChanged);
+    connect(m_pDeviceOnline, &Widget_Device_Online::AddOnlineDeviceRequest, this,
+            &VNEquipmentmanagement::AddOnlineDeviceRespone);
+    connect(m_pDeviceOnline, &Widget_Device_Online::StopWaitForDialgRequest, this,
+            &VNEquipmentmanagement::stopWaitForDialg);
+    connect(m_pDeviceOnline, &Widget_Device_Online::StartWaitForDialgRequest, this,
+            &VNEquipmentmanagement::startWaitForDialg);
 
     connect(m_pDeviceTable, &widget_device_table::StopWaitForDialgRequest, this,
             &VNEquipmentmanagement::stopWaitForDialg);
@@ -61,6 +72,21 @@ void VNEquipmentmanagement::setupUi()
     tabWidget->setMinimumSize(1000, 380);
     tabWidget->setTabShape(QTabWidget::Rounded);
     grid->addWidget(tabWidget, 0, 0, 1, 1);
+}
+
+void VNEquipmentmanagement::TabWidgetCurIndexChanged(int index)
+{
+    if (tabWidget->widget(index) != m_pDeviceOnline || !m_pDeviceOnline->m_bFirstShow) {
+        return;
+    }
+    m_pDeviceOnline->m_bFirstShow = false;
+    m_pDeviceOnline->refresh();
+}
+
+void VNEquipmentmanagement::AddOnlineDeviceRespone()
+{
+    m_pDeviceTable->addOnlineDevice(m_pDeviceOnline->getAddDeviceLs(), m_pDeviceOnline->getCenterPos());
+    m_pDeviceOnline->updateDeviceLsStatus();
 }
 
 void VNEquipmentmanagement::startWaitForDialg(int x, int y)

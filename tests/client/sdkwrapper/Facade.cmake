@@ -2,7 +2,7 @@
 # thread records the events.
 vn_add_gtest(sdkwrapper_facade_tests QT
   SOURCES facade/FacadeConnectTest.cpp facade/FacadeSessionTest.cpp facade/FacadeTeardownTest.cpp
-  facade/FacadeBadInputTest.cpp facade/FacadeTablesTest.cpp facade/FacadeOnvifTest.cpp
+  facade/FacadeBadInputTest.cpp facade/FacadeTablesTest.cpp facade/FacadeOnvifTest.cpp facade/FacadeSearchTest.cpp
   LIBS vn_device_facade vn_devsim vn_onvifsim vn_test_media LABELS client TIMEOUT 600)
 target_include_directories(sdkwrapper_facade_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/facade)
 
@@ -13,6 +13,7 @@ vn_add_gtest(sdkwrapper_facade_fake_tests QT
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vendor_dispatch.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/devBase.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vnDev.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/LoginRspObject.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/ParamRequestQueue.cpp
+          ${CMAKE_SOURCE_DIR}/client/sdkwrapper/searchBase.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vnDevSearch.cpp
   LIBS vn_client_events vnnet vnplay PkgConfig::JSONCPP Qt5::Gui LABELS client)
 set_target_properties(sdkwrapper_facade_fake_tests PROPERTIES AUTOMOC ON)
 target_include_directories(sdkwrapper_facade_fake_tests PRIVATE

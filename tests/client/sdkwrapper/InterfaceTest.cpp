@@ -261,8 +261,6 @@ TEST(Interface, UnknownHandlesAndLaterSessionKindsAreRefused)
     EXPECT_EQ(vn_new_ptz_control(device.handle, "{}"), -1);
     EXPECT_EQ(vn_capture_picture_from_device(device.handle, "{}"), -1);
     EXPECT_EQ(vn_remote_test(device.handle, 0, "{}", nullptr, nullptr), -1);
-    EXPECT_EQ(vn_search_device("{}", nullptr, nullptr), -1);
-    EXPECT_EQ(vn_modify_device("{}"), -1);
     // Session starts of kinds this build does not offer.
     EXPECT_EQ(vn_search_record_by_month(device.handle, "{}", nullptr, nullptr), nullptr);
     EXPECT_EQ(vn_start_download_by_time(device.handle, "{}", nullptr, nullptr), nullptr);

@@ -38,6 +38,7 @@
 #include "DeviceIteminfo.h"
 #include "GlAvailable.h"
 #include "LiveClientRun.h"
+#include "ManagementClientSupport.h"
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -80,9 +81,6 @@
 
 namespace {
 
-int g_argc = 0;
-char** g_argv = nullptr;
-bool g_ran = false;
 
 constexpr int kLoginWaitMs = 30000;
 constexpr int kDialogWaitMs = 10000;
@@ -127,27 +125,7 @@ int count(const QString& table)
     return rows.isEmpty() ? -1 : rows.first().first().toInt();
 }
 
-// Runs act on the content of the next dialog frame that shows content of type T, from
-// inside the dialog's own event loop; the act must end the dialog.
-template <class T>
-void whenShown(std::function<void(Dialog_Base*, T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<Dialog_Base*>(w);
-            if (frame == nullptr || !frame->isVisible()) continue;
-            if (auto* content = qobject_cast<T*>(frame->getMainWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                act(frame, content);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
+using mgmtclient::whenShown;
 
 // A shown frame with content of type T, or null.
 template <class T>
@@ -200,15 +178,9 @@ struct Page {
 
 Page openDeviceManagement()
 {
-    MainWindow* main = Model_ServiceLocator::m_hMainWnd;
-    auto* tile = main->findChild<QWidget*>(QStringLiteral("m_pBtnDeviceManege"));
-    EXPECT_NE(tile, nullptr);
-    if (tile != nullptr) QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
     Page page;
-    liveclient::WaitUntil([&] {
-        page.window = main->findChild<VNEquipmentmanagement*>();
-        return page.window != nullptr && page.window->isVisible();
-    }, 5000);
+    page.window = mgmtclient::openManagementWindow();
+    EXPECT_NE(page.window, nullptr);
     if (page.window != nullptr) page.table = page.window->m_pDeviceTable;
     return page;
 }
@@ -277,22 +249,7 @@ VNPreview* livePage()
 }
 
 // Runs the client once in this process; the body's failures are the test's.
-void runClient(const liveclient::Options& options, const std::function<void(liveclient::Run&)>& body)
-{
-    const char* display = std::getenv("DISPLAY");
-    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
-    if (g_ran) GTEST_SKIP() << "one client run per process: run the tests one by one (ctest does)";
-    g_ran = true;
-    liveclient::Run run(options);
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    const int status = run.run(g_argc, g_argv, [&] {
-        if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
-        ASSERT_NE(devices(), nullptr);
-        body(run);
-    });
-    EXPECT_EQ(status, 0);
-}
+using mgmtclient::runClient;
 
 // Runs the client with the simulator (four channels, two analog) as its one device, logged
 // in, and the device management window open.
@@ -1092,7 +1049,7 @@ TEST(DeviceManagementClient, TheChannelAddDialogAddsEachChannelOnceWithRights)
 int main(int argc, char** argv)
 {
     ::testing::InitGoogleTest(&argc, argv);
-    g_argc = argc;
-    g_argv = argv;
+    mgmtclient::Process::argc() = argc;
+    mgmtclient::Process::argv() = argv;
     return RUN_ALL_TESTS();
 }

@@ -13,6 +13,7 @@
 #include <string>
 #include <vector>
 
+#include "SearchResults.h"
 #include "SimDiscoveryTarget.h"
 #include "VNOnvif.h"
 #include "onvif_sdk_wrapper.h"
@@ -23,38 +24,7 @@ using onvifsim::SimDiscoveryTarget;
 
 namespace {
 
-constexpr int kWaitMs = 20000;
-
-struct Results {
-    std::mutex lock;
-    std::condition_variable changed;
-    std::vector<Json::Value> devices;
-    int nulls = 0;
-    bool deviceAfterNull = false;
-
-    static void Callback(const char* json, void* user)
-    {
-        auto* self = static_cast<Results*>(user);
-        std::lock_guard<std::mutex> guard(self->lock);
-        if (json == nullptr) {
-            ++self->nulls;
-        } else {
-            self->deviceAfterNull |= self->nulls > 0;
-            Json::Value value;
-            std::string errors;
-            std::unique_ptr<Json::CharReader> reader(Json::CharReaderBuilder().newCharReader());
-            EXPECT_TRUE(reader->parse(json, json + std::strlen(json), &value, &errors)) << json;
-            self->devices.push_back(value);
-        }
-        self->changed.notify_all();
-    }
-
-    bool WaitDone()
-    {
-        std::unique_lock<std::mutex> guard(lock);
-        return changed.wait_for(guard, std::chrono::milliseconds(kWaitMs), [this] { return nulls > 0; });
-    }
-};
+using Results = SearchResults;
 
 class SearchModifyTest : public ::testing::Test {
 protected:
