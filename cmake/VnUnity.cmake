@@ -6,7 +6,9 @@ set(VN_UNITY_ALONE
   client/device/IsDigtalChannel.cpp
   client/device/VNDevParamWrap.cpp
   client/model/devicetree/vnGroupData.cpp
+  client/pages/devicemanagement/VNOnlineDevicesDelegate.cpp
   client/pages/devicemanagement/Widget_Device_Add.cpp
+  client/pages/devicemanagement/widget_device_group.cpp
   client/pages/devicemanagement/widget_device_table.cpp
   client/pages/liveview/PreviewVideo.cpp
   client/pages/liveview/VNPreview.cpp
