@@ -130,7 +130,8 @@ Model_ServiceLocator::~Model_ServiceLocator()
     // them.
     forgetIfChildOf(vn_equipmentModel, this);
     forgetIfChildOf(vn_treeModel, this);
-    forgetIfChildOf(vn_onlineModel, this);
+    // The found-device list outlives this object but is offered only while it lives.
+    vn_onlineModel = nullptr;
     forgetIfChildOf(vn_eMapModel, this);
     forgetIfChildOf(vn_msgDistributor, this);
     forgetIfChildOf(vn_cruisePlans, this);
