@@ -9,8 +9,5 @@ vn_add_gtest(device_param_json_alarm_tests SOURCES ${vn_devparam_dir}/JsonAlarmT
   LIBS vn_device Qt5::Test QT LABELS client)
 vn_add_gtest(device_param_bad_input_tests SOURCES ${vn_devparam_dir}/BadInputTest.cpp
   LIBS vn_device QT LABELS client)
-vn_add_fuzz_test(device_param_fuzz_status_reports SOURCES ${vn_devparam_dir}/FuzzStatusReports.cpp LIBS vn_device)
-vn_add_fuzz_test(device_param_fuzz_json_reports SOURCES ${vn_devparam_dir}/FuzzJsonReports.cpp LIBS vn_device)
-foreach(fuzz device_param_fuzz_status_reports device_param_fuzz_json_reports)
-  set_property(TEST ${fuzz} APPEND PROPERTY LABELS client)
-endforeach()
+vn_add_fuzz_test(device_param_fuzz_status_reports SOURCES ${vn_devparam_dir}/FuzzStatusReports.cpp LIBS vn_device LABELS client)
+vn_add_fuzz_test(device_param_fuzz_json_reports SOURCES ${vn_devparam_dir}/FuzzJsonReports.cpp LIBS vn_device LABELS client)

@@ -5,6 +5,5 @@ target_include_directories(sdkwrapper_param_tests PRIVATE ${CMAKE_CURRENT_SOURCE
 # The release ends the registry for the whole process, so it runs in a program of its own.
 vn_add_gtest(sdkwrapper_param_release_tests SOURCES param/ParamReleaseTest.cpp LIBS vn_sdkwrapper LABELS client)
 vn_add_fuzz_test(sdkwrapper_fuzz_param_request SOURCES param/FuzzParamRequest.cpp param/ScriptedParamPage.cpp
-  LIBS vn_sdkwrapper)
+  LIBS vn_sdkwrapper LABELS client)
 target_include_directories(sdkwrapper_fuzz_param_request PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/param)
-set_property(TEST sdkwrapper_fuzz_param_request APPEND PROPERTY LABELS client)

@@ -7,5 +7,4 @@ vn_add_gtest(pages_online_search_tests QT
 target_compile_definitions(pages_online_search_tests PRIVATE VN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 unset(CMAKE_CROSSCOMPILING_EMULATOR)
 vn_add_fuzz_test(pages_online_result_fuzz SOURCES ${CMAKE_CURRENT_LIST_DIR}/FuzzOnlineResult.cpp
-  LIBS vn_pages_devicemanagement RUNS 5000)
-set_property(TEST pages_online_result_fuzz APPEND PROPERTY LABELS client)
+  LIBS vn_pages_devicemanagement RUNS 5000 LABELS client)
