@@ -266,6 +266,7 @@ TEST_F(DeviceEditing, ADeletedDeviceLeavesNoRowNodeLinkTimerOrReference)
     ASSERT_TRUE(tree().modChannel(moved));
     tree().addChild(sub, moved);
     const quint64 movedId = moved->m_nID;
+    const quint64 subId = sub->m_nID;  // the delete frees the sub-group
     // A lock-out count-down, a status query and the in-use list hold the device.
     dev->m_lockSeconds = QStringLiteral("30");
     dev->startDevLockTimedown();
@@ -284,7 +285,7 @@ TEST_F(DeviceEditing, ADeletedDeviceLeavesNoRowNodeLinkTimerOrReference)
     EXPECT_FALSE(dev->m_lockTimer && dev->m_lockTimer->isActive());
     EXPECT_FALSE(dev->m_statusTimer && dev->m_statusTimer->isActive());
     EXPECT_EQ(tree().getGroupByGrpID(groupId), nullptr);
-    EXPECT_EQ(tree().getGroupByGrpID(sub->m_nID), nullptr);
+    EXPECT_EQ(tree().getGroupByGrpID(subId), nullptr);
     EXPECT_TRUE(tree().getChannelbyDevID(id).isEmpty());
     EXPECT_EQ(tree().getChForID(movedId), nullptr);
     EXPECT_EQ(tree().getChannelbyDevID(kept->ID).size(), 3);
@@ -375,8 +376,9 @@ TEST_F(DeviceEditing, GroupsAndChannelsJoinAndLeaveTheTree)
     EXPECT_EQ(channels[2]->parent(), nullptr);
 
     // The group goes with its channels, without any statement.
-    tree().delGroup(stored->m_nID, false);
-    EXPECT_EQ(tree().getGroupByGrpID(stored->m_nID), nullptr);
+    const quint64 storedId = stored->m_nID;  // the delete frees the group
+    tree().delGroup(storedId, false);
+    EXPECT_EQ(tree().getGroupByGrpID(storedId), nullptr);
     EXPECT_EQ(tree().getChForID(5000), nullptr);
     EXPECT_TRUE(tree().getChannelbyDevID(55).isEmpty());
     EXPECT_EQ(top->childCount(), 0);

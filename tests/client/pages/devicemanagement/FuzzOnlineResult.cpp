@@ -33,7 +33,12 @@ QJsonValue valueOf(const QByteArray& piece, uint8_t kind)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static std::vector<DevinceInfo*> kept;
+    // The kept records are freed with the list at exit, so that none is taken for a leak.
+    static struct Kept {
+        std::vector<DevinceInfo*> list;
+        ~Kept() { for (DevinceInfo* r : list) delete r; }
+    } keptRecords;
+    std::vector<DevinceInfo*>& kept = keptRecords.list;
     const QByteArray input(reinterpret_cast<const char*>(data), int(size));
     QByteArray text = input;
     if (size > 0 && data[0] % 2 == 0) {
