@@ -30,6 +30,9 @@ flaky=()
 still_failing=()
 passed=0
 failed=0
+# Test programs run whole (VN_TEST_PER_PROGRAM) write their GoogleTest results here, so that
+# the run can also say how many single tests ran.
+gtest_xml=$(mktemp -d)
 # Runs one ctest phase: BUILD_DIR, then the command (ctest, or a wrapper around it). A test
 # that fails is run once more on its own; one that passes then is counted as passed but named
 # as flaky at the end, so an intermittent fault stays visible without failing the whole run.
@@ -72,10 +75,10 @@ status=0
 # Line tables only (-g1): enough for every backtrace and sanitizer report, and a third less
 # compile time than full debug information. The sanitizer build is optimised a little (-O1):
 # it compiles no slower than -O0 and its tests run faster.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVN_TEST_SET=rest \
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVN_TEST_SET=rest -DVN_TEST_PER_PROGRAM=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" || exit 1
 cmake --build "$build" -j "$jobs" || exit 1
-run_ctest "$build" ctest --test-dir "$build" -LE 'gl|sdk|client' -j "$jobs" --output-on-failure || status=1
+GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -LE 'gl|sdk|client' -j "$jobs" --output-on-failure || status=1
 
 if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
   run_ctest "$build" xvfb-run -a -s "-screen 0 1920x1080x24" \
@@ -83,10 +86,10 @@ if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
 fi
 
 cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVN_SANITIZE=ON -DVN_SDK_ONLY=OFF -DVN_BUILD_BENCH=OFF -DVN_TEST_SET=sanitizer || exit 1
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVN_SANITIZE=ON -DVN_SDK_ONLY=OFF -DVN_BUILD_BENCH=OFF -DVN_TEST_SET=sanitizer -DVN_TEST_PER_PROGRAM=ON || exit 1
 cmake --build "$asan_build" -j "$jobs" || exit 1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 \
+  LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 GTEST_OUTPUT="xml:$gtest_xml/" \
   run_ctest "$asan_build" ctest --test-dir "$asan_build" -L 'sdk|client' -LE gl -j "$jobs" --output-on-failure || status=1
 
 if [ ${#flaky[@]} -gt 0 ]; then
@@ -98,5 +101,14 @@ fi
 if [ "$passed" -eq 0 ]; then
   status=1
 fi
+# The root element of each report: <testsuites tests="N" failures="F" disabled="D" errors="E" ...
+# Only the reports of the programs ctest ran: a test may start a program of its own.
+programs=$( { ctest --test-dir "$build" -N; ctest --test-dir "$asan_build" -N; } 2>/dev/null |
+  sed -n -E 's/.*Test +#[0-9]+: (.*)$/\1/p' | sort -u)
+cases=$(for name in $programs; do cat "$gtest_xml/$name.xml" 2>/dev/null; done | grep -o '<testsuites tests="[0-9]*" failures="[0-9]*"' |
+  sed -E 's/.*tests="([0-9]+)" failures="([0-9]+)".*/\1 \2/' |
+  awk '{ t += $1; f += $2 } END { printf "%d run, %d failed", t, f }')
+echo "single tests in the programs run whole (last run of each): ${cases:-none}"
+rm -rf "$gtest_xml"
 echo "tests: $passed passed, $failed failed"
 exit $status

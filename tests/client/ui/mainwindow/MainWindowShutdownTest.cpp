@@ -110,9 +110,11 @@ TEST_F(MainWindowTest, TheNextStartReopensTheSubWindowAtItsGeometry)
     {
         MainWindow& w = open();
         w.openSubWindow(0, true);
-        subWindowWithLivePage(w, QRect(60, 50, 500, 400));
+        VNWindBase* first = subWindowWithLivePage(w, QRect(60, 50, 500, 400));
         w.saveWindowsStatus();
         window.reset();
+        // Sub-windows are top-level: the one of the first run goes with it.
+        delete first;
     }
     const QRect saved = QSettings(statusPath(), QSettings::IniFormat)
                             .value(QStringLiteral("window_status/2/windowGeometry"))
