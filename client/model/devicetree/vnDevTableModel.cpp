@@ -115,7 +115,9 @@ bool vnDevTableModel::setData(const QModelIndex& proxyIndex, const QVariant& val
         m_checkedItems.removeOne(node);
     } else if (value.toInt() == Qt::Checked) {
         node->setTableCheckState(Qt::Checked);
-        m_checkedItems.append(node);
+        if (!m_checkedItems.contains(node)) {
+            m_checkedItems.append(node);
+        }
     }
     analyseDataChange();
     return true;
@@ -136,7 +138,7 @@ Qt::ItemFlags vnDevTableModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled;
-    if (index.column() == kColumns) {
+    if (index.column() == kCheckColumn) {
         f |= Qt::ItemIsUserCheckable;
     }
     return f;
