@@ -424,19 +424,68 @@ TEST_F(GroupPage, AddGroupStoresTheTypedNameBelowTheCurrentGroup)
     EXPECT_EQ(tree->getAllGroup().size(), before + 1) << "cancelled";
 }
 
+// Device 100 of the channels, configured (not logged in) while the object lives.
+struct ConfiguredDevice
+{
+    ConfiguredDevice()
+    {
+        *GlobalArg::supportPlayBackWnd() = 16;
+        Model_ServiceLocator::vn_equipmentModel = &devices;
+        dev = new DeviceIteminfo(false, &devices);
+        dev->ID = 100;
+        dev->Name = QStringLiteral("dev100");
+        devices.m_devMap.insert(100, dev);
+        devices.m_devList.append(dev);
+    }
+    ~ConfiguredDevice() { Model_ServiceLocator::vn_equipmentModel = nullptr; }
+
+    VNEquipmentModel devices;
+    DeviceIteminfo* dev = nullptr;
+};
+
+// A row's delete handler asks first and then deletes the row's channel; a channel whose
+// device is not configured is left without a question.
+TEST_F(GroupPage, DeletingARowAsksAndRemovesItsChannel)
+{
+    ConfiguredDevice device;
+    tree->getChForID(21)->m_nDeviceID = 777;
+    Table t;
+    t.list({tree->getChForID(20), tree->getChForID(21), tree->getChForID(22)});
+    t.view.sortByColumn(3, Qt::DescendingOrder);  // view rows: #22, #21, #20
+    int asked = 0;
+    auto answer = [&](bool yes) {
+        whenShown<Widget_ConfirmBox>([&asked, yes](Dialog_Base* frame, Widget_ConfirmBox* box) {
+            ++asked;
+            EXPECT_EQ(frame->windowTitle(), LoadStringFromID(56));
+            if (yes) {
+                box->findChildren<QPushButton*>().first()->click();
+            } else {
+                frame->reject();
+            }
+        });
+    };
+    ModelTablePushbuttonDelegate* rows = t.view.getDelegate();
+    answer(false);
+    emit rows->delChnRow(0);
+    EXPECT_EQ(asked, 1);
+    EXPECT_EQ(t.model->rowCount(), 3) << "cancelled";
+    emit rows->delChnRow(1);
+    EXPECT_EQ(t.model->rowCount(), 3) << "no device: nothing";
+    answer(true);
+    emit rows->delChnRow(0);
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(t.model->m_chnList, (QList<vnChannelData*>{tree->getChForID(20), tree->getChForID(21)}))
+        << "the channel shown in the view's first row";
+    EXPECT_EQ(tree->getChForID(22), nullptr);
+}
+
 // The page's hidden Synchronous button: nothing without a checked channel; with checked
 // channels each of their devices, once, is asked for its channel names, to be answered with
 // the checked channels' names.
 TEST_F(GroupPage, SynchronousAsksEachDeviceOfTheCheckedChannelsOnce)
 {
-    *GlobalArg::supportPlayBackWnd() = 16;
-    VNEquipmentModel devices;
-    Model_ServiceLocator::vn_equipmentModel = &devices;
-    auto* dev = new DeviceIteminfo(false, &devices);
-    dev->ID = 100;
-    dev->Name = QStringLiteral("dev100");
-    devices.m_devMap.insert(100, dev);
-    devices.m_devList.append(dev);
+    ConfiguredDevice device;
+    DeviceIteminfo* dev = device.dev;
     {
         widget_device_group page;
         page.show();
@@ -467,7 +516,11 @@ TEST_F(GroupPage, SynchronousAsksEachDeviceOfTheCheckedChannelsOnce)
         QAbstractItemModel* rows = page.m_chTableView->model();
         ASSERT_TRUE(rows->setData(rows->index(0, 0), 2, Qt::CheckStateRole));
         ASSERT_TRUE(rows->setData(rows->index(2, 0), 2, Qt::CheckStateRole));
-        const QList<vnChannelData*> checked{table->getChnByRow(0), table->getChnByRow(2)};
+        QList<vnChannelData*> checked;  // in the table model's order
+        for (vnChannelData* ch : table->m_chnList) {
+            if (ch->getTableCheckState() == Qt::Checked) checked << ch;
+        }
+        ASSERT_EQ(checked.size(), 2);
         page.SynchronousBtn->click();  // the question from before answers yes
         EXPECT_EQ(asked, 1);
         EXPECT_EQ(dev->m_pushChannels, checked);
@@ -479,7 +532,6 @@ TEST_F(GroupPage, SynchronousAsksEachDeviceOfTheCheckedChannelsOnce)
         EXPECT_TRUE(dev->m_pushChannels.isEmpty()) << "cancelled";
         table->updataChannelInfo({});
     }
-    Model_ServiceLocator::vn_equipmentModel = nullptr;
 }
 
 }  // namespace
