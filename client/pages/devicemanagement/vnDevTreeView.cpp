@@ -15,6 +15,7 @@
 #include "Dialog_Base.h"
 #include "DeviceIteminfo.h"
 #include "Model_ServiceLocator.h"
+#include "TableView.h"
 #include "Widget_ConfirmBox.h"
 #include "Widget_DialogBase.h"
 #include "Widget_Group_Add.h"
@@ -33,7 +34,6 @@ constexpr int kAddTitleText = 106;
 constexpr int kNewGroupName = 515;
 constexpr int kNewGroupTitle = 516;
 constexpr int kAddButtonText = 767;
-const char kTableItemDrag[] = "table-item-drag";
 }  // namespace
 
 vnDevTreeView::vnDevTreeView(QWidget* parent) : QTreeView(parent)
@@ -160,7 +160,7 @@ vnChannelData* vnDevTreeView::channelFromPayload(const QMimeData* data)
     if (tree == nullptr || data == nullptr) {
         return nullptr;
     }
-    const QByteArray bytes = data->data(QLatin1String(kTableItemDrag));
+    const QByteArray bytes = data->data(QLatin1String(TableView::kDragMimeType));
     quintptr address = 0;
     if (bytes.size() != int(sizeof(address))) {
         return nullptr;
@@ -247,6 +247,29 @@ bool vnDevTreeView::dropPlace(vnTreeModel* tree, const QModelIndex& source, cons
     return indicator->isValid();
 }
 
+bool vnDevTreeView::dragOwnItemOver(QTreeView* view, QDragMoveEvent* event, const QModelIndex& source,
+                                    const QModelIndex& target, bool channelTree)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    bool allowed = false;
+    if (tree == nullptr || !source.isValid() || event->source() != view) {
+        event->ignore();
+    } else if (view->rect().contains(event->pos())) {
+        QModelIndex indicator;
+        bool above = false;
+        allowed = dropPlace(tree, source, target, channelTree, &indicator, &above);
+        if (allowed) {
+            event->accept();
+            tree->m_dragIndex = indicator;
+            tree->m_bDropAllowed = above;
+        } else {
+            event->ignore();
+        }
+    }
+    view->viewport()->update();
+    return allowed;
+}
+
 void vnDevTreeView::mousePressEvent(QMouseEvent* event)
 {
     m_bPressed = true;
@@ -300,22 +323,7 @@ void vnDevTreeView::dragMoveEvent(QDragMoveEvent* event)
     }
     tree->m_dragIndex = QModelIndex();
     if (m_bPressed) {
-        const QModelIndex source = currentSourceIndex();
-        if (!source.isValid() || event->source() != this) {
-            event->ignore();
-        } else if (rect().contains(event->pos())) {
-            QModelIndex indicator;
-            bool above = false;
-            if (dropPlace(tree, source, target, false, &indicator, &above)) {
-                event->accept();
-                tree->m_dragIndex = indicator;
-                tree->m_bDropAllowed = above;
-                m_bDropAllowed = true;
-            } else {
-                event->ignore();
-            }
-        }
-        viewport()->update();
+        m_bDropAllowed = dragOwnItemOver(this, event, currentSourceIndex(), target, false);
         return;
     }
     vnChannelData* ch = channelFromPayload(event->mimeData());

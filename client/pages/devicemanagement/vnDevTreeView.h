@@ -32,6 +32,10 @@ public:
     // channel may go onto its own group, and a channel onto a group lands in that group).
     static bool dropPlace(vnTreeModel* tree, const QModelIndex& source, const QModelIndex& target, bool channelTree,
                           QModelIndex* indicator, bool* above);
+    // A tree's own current item (source) dragged over target: the event is accepted and the
+    // drop line stored when the move is allowed, and the answer is whether it is.
+    static bool dragOwnItemOver(QTreeView* view, QDragMoveEvent* event, const QModelIndex& source,
+                                const QModelIndex& target, bool channelTree);
     // Hover tracking of a group tree at a viewport point: the tree model's hover item becomes
     // the item there (inside the view) or nothing. True when the point is over an item.
     static bool trackHover(QTreeView* view, QSortFilterProxyModel* proxy, const QPoint& pos);

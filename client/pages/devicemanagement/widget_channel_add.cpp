@@ -120,22 +120,7 @@ void vnaddChannelTreeView::dragMoveEvent(QDragMoveEvent* event)
         return;
     }
     tree->m_dragIndex = QModelIndex();
-    const QModelIndex source = currentSourceIndex();
-    if (!source.isValid() || event->source() != this) {
-        event->ignore();
-    } else if (rect().contains(event->pos())) {
-        QModelIndex indicator;
-        bool above = false;
-        if (vnDevTreeView::dropPlace(tree, source, target, true, &indicator, &above)) {
-            event->accept();
-            tree->m_dragIndex = indicator;
-            tree->m_bDropAllowed = above;
-            m_bDropAllowed = true;
-        } else {
-            event->ignore();
-        }
-    }
-    viewport()->update();
+    m_bDropAllowed = vnDevTreeView::dragOwnItemOver(this, event, currentSourceIndex(), target, true);
 }
 
 void vnaddChannelTreeView::dropEvent(QDropEvent* event)

@@ -34,6 +34,7 @@
 #include "VNEquipmentModel.h"
 #include "Widget_ConfirmBox.h"
 #include "Widget_Group_Add.h"
+#include "WhenShown.h"
 #include "XmlLanguage.h"
 #include "vnDevTableModel.h"
 #include "vnDevTreeView.h"
@@ -44,26 +45,20 @@ namespace {
 
 using treetest::CheckedTree;
 
-// Runs act on the first shown dialog frame whose content is a T, from the event loop of the
-// modal dialog that the caller is about to start.
-template <typename T>
-void whenShown(std::function<void(Dialog_Base*, T*)> act)
+using dialogtest::whenShown;
+
+// Answers the next confirmation, titled with interface string title, and counts it.
+void answerConfirmation(int* asked, int title, bool yes)
 {
-    auto* timer = new QTimer;
-    timer->setInterval(10);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<Dialog_Base*>(w);
-            auto* content = frame != nullptr && frame->isVisible() ? qobject_cast<T*>(frame->getMainWidget()) : nullptr;
-            if (content != nullptr) {
-                timer->stop();
-                timer->deleteLater();
-                act(frame, content);
-                return;
-            }
+    whenShown<Widget_ConfirmBox>([asked, title, yes](Dialog_Base* frame, Widget_ConfirmBox* box) {
+        ++*asked;
+        EXPECT_EQ(frame->windowTitle(), LoadStringFromID(title));
+        if (yes) {
+            box->findChildren<QPushButton*>().first()->click();
+        } else {
+            frame->reject();
         }
     });
-    timer->start();
 }
 
 // The channel table as the group page sets it up, over the one channel table model.
@@ -453,17 +448,7 @@ TEST_F(GroupPage, DeletingARowAsksAndRemovesItsChannel)
     t.list({tree->getChForID(20), tree->getChForID(21), tree->getChForID(22)});
     t.view.sortByColumn(3, Qt::DescendingOrder);  // view rows: #22, #21, #20
     int asked = 0;
-    auto answer = [&](bool yes) {
-        whenShown<Widget_ConfirmBox>([&asked, yes](Dialog_Base* frame, Widget_ConfirmBox* box) {
-            ++asked;
-            EXPECT_EQ(frame->windowTitle(), LoadStringFromID(56));
-            if (yes) {
-                box->findChildren<QPushButton*>().first()->click();
-            } else {
-                frame->reject();
-            }
-        });
-    };
+    auto answer = [&](bool yes) { answerConfirmation(&asked, 56, yes); };
     ModelTablePushbuttonDelegate* rows = t.view.getDelegate();
     answer(false);
     emit rows->delChnRow(0);
@@ -496,17 +481,7 @@ TEST_F(GroupPage, SynchronousAsksEachDeviceOfTheCheckedChannelsOnce)
         for (vnChannelData* ch : table->m_chnList) ch->setTableCheckState(Qt::Unchecked);
         table->clearCheckedItems();
         int asked = 0;
-        auto answer = [&](bool yes) {
-            whenShown<Widget_ConfirmBox>([&asked, yes](Dialog_Base* frame, Widget_ConfirmBox* box) {
-                ++asked;
-                EXPECT_EQ(frame->windowTitle(), LoadStringFromID(1273));
-                if (yes) {
-                    box->findChildren<QPushButton*>().first()->click();
-                } else {
-                    frame->reject();
-                }
-            });
-        };
+        auto answer = [&](bool yes) { answerConfirmation(&asked, 1273, yes); };
         answer(true);
         page.SynchronousBtn->click();
         QTest::qWait(100);
