@@ -115,9 +115,7 @@ bool vnDevTableModel::setData(const QModelIndex& proxyIndex, const QVariant& val
         m_checkedItems.removeOne(node);
     } else if (value.toInt() == Qt::Checked) {
         node->setTableCheckState(Qt::Checked);
-        if (!m_checkedItems.contains(node)) {
-            m_checkedItems.append(node);
-        }
+        m_checkedItems.append(node);
     }
     analyseDataChange();
     return true;
