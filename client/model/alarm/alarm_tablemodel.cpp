@@ -45,6 +45,11 @@ void alarm_tablemodel::processDelRealDev(DeviceIteminfo* dev)
     Q_UNUSED(dev);
 }
 
+void alarm_tablemodel::processDelGroupChannel(vnChannelData* channel)
+{
+    Q_UNUSED(channel);
+}
+
 void alarm_tablemodel::StopAlarmPic()
 {
     m_bPicStopped = true;

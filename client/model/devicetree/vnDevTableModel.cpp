@@ -136,7 +136,7 @@ Qt::ItemFlags vnDevTableModel::flags(const QModelIndex& index) const
         return Qt::NoItemFlags;
     }
     Qt::ItemFlags f = Qt::ItemIsSelectable | Qt::ItemIsEditable | Qt::ItemIsDragEnabled | Qt::ItemIsEnabled;
-    if (index.column() == kColumns) {
+    if (index.column() == kCheckColumn) {
         f |= Qt::ItemIsUserCheckable;
     }
     return f;

@@ -19,6 +19,9 @@ class vnDevTableModel : public QAbstractTableModel
     Q_OBJECT
 public:
     static constexpr int kColumns = 7;
+    // The column whose cells carry the row check boxes: the narrow row-number column, whose
+    // header section draws the box that checks every row.
+    static constexpr int kCheckColumn = 0;
     static constexpr int kRoleLocalRecording = Qt::UserRole + 1;
     static constexpr int kRoleRecordState = Qt::UserRole + 2;
 
@@ -62,6 +65,8 @@ public:
     bool hasChNeedSynchronous();
 
     TableViewSortProxy* m_proxyModel = nullptr;
+    // The row under the pointer in the view, -1 for none; written by the view.
+    int m_nHoverRow = -1;
     QList<vnItemData*> m_checkedItems;
     QStringList m_headerList;
     QList<vnChannelData*> m_chnList;

@@ -70,6 +70,10 @@ void ModelTablePushbuttonDelegate::initStyleOption(QStyleOptionViewItem* option,
         }
     }
     QStyledItemDelegate::initStyleOption(option, index);
+    // The check column is as narrow as its box.
+    if (option != nullptr && (option->features & QStyleOptionViewItem::HasCheckIndicator)) {
+        option->text.clear();
+    }
 }
 
 bool ModelTablePushbuttonDelegate::editorEvent(QEvent* event, QAbstractItemModel* model,

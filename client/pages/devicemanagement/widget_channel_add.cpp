@@ -1,6 +1,11 @@
 #include "widget_channel_add.h"
 
+#include <QDragEnterEvent>
+#include <QDragLeaveEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QHBoxLayout>
+#include <QMouseEvent>
 #include <QHeaderView>
 #include <QPushButton>
 #include <QSortFilterProxyModel>
@@ -8,9 +13,11 @@
 #include "Model_ServiceLocator.h"
 #include "QDataBaseEvent.h"
 #include "TreeFilterMode.h"
+#include "TreeViewLineDelegate.h"
 #include "VNChannelRightTable.h"
 #include "VNPlayBackModelDelege.h"
 #include "XmlLanguage.h"
+#include "vnDevTreeView.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
@@ -84,6 +91,68 @@ void vnaddChannelTreeView::addChildChannels(QObject* receiver)
     emit StartWaitForDialg();
 }
 
+QModelIndex vnaddChannelTreeView::currentSourceIndex() const
+{
+    const QModelIndex current = currentIndex();
+    return m_pProxy != nullptr && current.isValid() ? m_pProxy->mapToSource(current) : QModelIndex();
+}
+
+void vnaddChannelTreeView::dragEnterEvent(QDragEnterEvent* event)
+{
+    event->accept();
+}
+
+void vnaddChannelTreeView::dragLeaveEvent(QDragLeaveEvent* event)
+{
+    vnDevTreeView::clearDropIndicator(this);
+    event->accept();
+}
+
+void vnaddChannelTreeView::dragMoveEvent(QDragMoveEvent* event)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (m_pProxy == nullptr || tree == nullptr) {
+        return;
+    }
+    m_bDropAllowed = false;
+    const QModelIndex target = vnDevTreeView::sourceIndexAt(this, m_pProxy, event->pos());
+    if (!target.isValid()) {
+        return;
+    }
+    tree->m_dragIndex = QModelIndex();
+    m_bDropAllowed = vnDevTreeView::dragOwnItemOver(this, event, currentSourceIndex(), target, true);
+}
+
+void vnaddChannelTreeView::dropEvent(QDropEvent* event)
+{
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    const QModelIndex target = vnDevTreeView::sourceIndexAt(this, m_pProxy, event->pos());
+    const QModelIndex source = currentSourceIndex();
+    if (tree == nullptr || event->source() != this || !target.isValid() || !source.isValid()) {
+        event->ignore();
+    } else if (!rect().contains(event->pos()) || !tree->m_dragIndex.isValid() || !m_bDropAllowed) {
+        event->ignore();
+    } else {
+        emit dragInModReq(source, target);
+        event->accept();
+    }
+    m_bDropAllowed = false;
+    vnDevTreeView::clearDropIndicator(this);
+}
+
+void vnaddChannelTreeView::mouseMoveEvent(QMouseEvent* event)
+{
+    if (m_pProxy == nullptr || vnDevTreeView::trackHover(this, m_pProxy, event->pos())) {
+        QTreeView::mouseMoveEvent(event);
+    }
+}
+
+void vnaddChannelTreeView::leaveEvent(QEvent* event)
+{
+    vnDevTreeView::clearHover(this);
+    QTreeView::leaveEvent(event);
+}
+
 QList<vnChannelData*> vnaddChannelTreeView::takeAnsweredBatch()
 {
     return m_pendingAdds.isEmpty() ? QList<vnChannelData*>() : m_pendingAdds.takeFirst();
@@ -123,11 +192,17 @@ widget_channel_add::widget_channel_add(QWidget* parent) : Widget_DialogBase(pare
     m_pDestProxy->setDynamicSortFilter(true);
     DestTree->setProxyModel(m_pDestProxy);
     DestTree->setModel(m_pDestProxy);
+    auto* lines = new TreeViewLineDelegate;
+    lines->setParent(DestTree);
+    DestTree->setItemDelegate(lines);
     DestTree->setHeaderHidden(true);
     DestTree->setFrameShadow(QFrame::Sunken);
     DestTree->setIndentation(20);
     DestTree->setAllColumnsShowFocus(true);
+    DestTree->setAnimated(true);
     DestTree->setVerticalScrollMode(QAbstractItemView::ScrollPerItem);
+    DestTree->setAcceptDrops(true);
+    DestTree->setDragEnabled(true);
     DestTree->setSelectionMode(QAbstractItemView::SingleSelection);
     DestTree->setMouseTracking(true);
     DestTree->expandAll();

@@ -13,7 +13,8 @@ class vnTreeModelProxy;
 // The channel-add dialog's group tree: the add button turns the checked device channels of
 // the dialog's device tree into channels of the current group. Every press keeps its own
 // batch until the database answers it (answers come in the order the batches were queued),
-// and a channel the group holds or a waiting batch already brings is not made again.
+// and a channel the group holds or a waiting batch already brings is not made again. Groups
+// and channels are moved inside the tree by drag and drop, with a line where they would land.
 class vnaddChannelTreeView : public QTreeView
 {
     Q_OBJECT
@@ -24,6 +25,8 @@ public:
     QList<vnChannelData*> takeAnsweredBatch();
     int waitingBatches() const { return m_pendingAdds.size(); }
 
+    bool m_bDropAllowed = false;
+
 signals:
     void dragInModReq(QModelIndex source, QModelIndex target);
     void StartWaitForDialg();
@@ -31,7 +34,17 @@ signals:
 public slots:
     void addChildChannels(QObject* receiver);
 
+protected:
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dragLeaveEvent(QDragLeaveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+
 private:
+    QModelIndex currentSourceIndex() const;
+
     QSortFilterProxyModel* m_pProxy = nullptr;
     QList<QList<vnChannelData*>> m_pendingAdds;
 };

@@ -8,40 +8,48 @@
 #include <QPushButton>
 #include <QRegExp>
 #include <QSpacerItem>
-#include <QTableView>
 #include <QVBoxLayout>
 
+#include "CheckBoxHeaderView.h"
+#include "CheckBoxTableView.h"
 #include "Dialog_Base.h"
 #include "DeviceIteminfo.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
-#include "ModelTablePushbuttonDelegate.h"
 #include "TableViewSortProxy.h"
 #include "TreeFilterMode.h"
+#include "TreeViewLineDelegate.h"
 #include "Widget_ConfirmBox.h"
 #include "Widget_DialogBase.h"
 #include "Widget_Popup.h"
 #include "XmlLanguage.h"
+#include "alarm_tablemodel.h"
 #include "vnChannelData.h"
 #include "vnDevTableModel.h"
 #include "vnDevTreeView.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
 #include "widget_channel_add.h"
-#include "widget_channel_modify.h"
 
 namespace {
 constexpr int kGroupChannelEvent = 1032;
-constexpr int kCheckColumn = 7;
 constexpr int kAddText = 767;
 constexpr int kDeleteText = 771;
 constexpr int kSynchronousText = 1274;
-constexpr int kModifyTitle = 1173;
-constexpr int kNoDeviceText = 61;
 constexpr int kDeleteTitle = 603;
 constexpr int kChannelsInUseText = 602;
 constexpr int kDeleteChannelsText = 604;
 constexpr int kChannelAddTitle = 605;
+constexpr int kSynchronousAskText = 1272;
+constexpr int kSynchronousTitle = 1273;
+constexpr int kRowButtonsValue = -1;
+
+bool confirmed(int text, int title)
+{
+    Dialog_Base dialog(new Widget_ConfirmBox(LoadStringFromID(text)), LoadStringFromID(title));
+    dialog.setWindowModality(Qt::ApplicationModal);
+    return dialog.exec() == kResultConfirmed;
+}
 }  // namespace
 
 widget_device_group::widget_device_group(QWidget* parent) : QWidget(parent)
@@ -65,6 +73,9 @@ widget_device_group::widget_device_group(QWidget* parent) : QWidget(parent)
     m_pProxy->setDynamicSortFilter(true);
     m_pTreeView->setProxyModel(m_pProxy);
     m_pTreeView->setModel(m_pProxy);
+    auto* lines = new TreeViewLineDelegate;
+    lines->setParent(m_pTreeView);
+    m_pTreeView->setItemDelegate(lines);
     m_pTreeView->setHeaderHidden(true);
     m_pTreeView->setSortingEnabled(true);
     m_pTreeView->setFrameShadow(QFrame::Sunken);
@@ -80,22 +91,11 @@ widget_device_group::widget_device_group(QWidget* parent) : QWidget(parent)
     }
     m_pTreeView->expandAll();
 
-    m_chTableView->verticalHeader()->hide();
-    m_chTableView->setMouseTracking(true);
-    m_chTableView->setSelectionMode(QAbstractItemView::SingleSelection);
-    m_chTableView->setSelectionBehavior(QAbstractItemView::SelectRows);
-    m_chTableView->setAlternatingRowColors(true);
-    m_chTableView->setShowGrid(false);
-    m_chTableView->setFocusPolicy(Qt::NoFocus);
-    m_chTableView->setSortingEnabled(true);
-    m_chTableView->horizontalHeader()->setStretchLastSection(true);
     if (vnDevTableModel* table = vnDevTableModel::getDevTableModel()) {
         QAbstractItemModel* proxy = table->m_proxyModel;
-        m_chTableView->setModel(proxy != nullptr ? proxy : table->getTableModel());
+        m_chTableView->setModelAndDelegate(proxy != nullptr ? proxy : table->getTableModel(),
+                                           vnDevTableModel::kCheckColumn, true, kRowButtonsValue);
     }
-    m_pDelegate = new ModelTablePushbuttonDelegate(kCheckColumn, this);
-    m_pDelegate->setDeletePushButton(0);
-    m_chTableView->setItemDelegate(m_pDelegate);
     QHeaderView* header = m_chTableView->horizontalHeader();
     header->resizeSection(0, 20);
     header->setSectionResizeMode(0, QHeaderView::Fixed);
@@ -108,16 +108,16 @@ widget_device_group::widget_device_group(QWidget* parent) : QWidget(parent)
         connect(m_pTreeView, &vnDevTreeView::dragInModReq, tree, &vnTreeModel::dragInModRes);
     }
     connect(m_pDeleteGroup, &QPushButton::clicked, m_pTreeView, &vnDevTreeView::delCurGroup);
-    connect(m_pTreeView, &vnDevTreeView::showAllchannel, this, &widget_device_group::ShowCurrentChannel);
+    connect(m_pAddGroup, &QPushButton::clicked, m_pTreeView, &vnDevTreeView::addChildGroup);
+    connect(m_pTreeView, &vnDevTreeView::showAllchannel, m_chTableView, &CheckBoxTableView::ShowCurrentChannel);
     connect(this, &widget_device_group::updatachnTable, m_pTreeView, &vnDevTreeView::clickTreeitem);
     connect(delbtn, &QPushButton::clicked, this, &widget_device_group::deleteCheckedChannels);
     connect(addbtn, &QPushButton::clicked, this, &widget_device_group::addChannels);
-    connect(m_pDelegate, &ModelTablePushbuttonDelegate::ModifyChnRow, this, &widget_device_group::ModifyChnRow);
+    connect(SynchronousBtn, &QPushButton::clicked, this, &widget_device_group::synchronousChannels);
 }
 
 widget_device_group::~widget_device_group()
 {
-    m_chTableView->setItemDelegate(nullptr);
     m_chTableView->setModel(nullptr);
 }
 
@@ -167,7 +167,7 @@ void widget_device_group::setupUi()
     }
     bar->addLayout(row, 0, 1);
     grid->addLayout(bar, 0, 1);
-    m_chTableView = new QTableView(this);
+    m_chTableView = new CheckBoxTableView(this);
     m_chTableView->setObjectName(QStringLiteral("m_chTableView"));
     m_chTableView->setMinimumSize(0, 0);
     grid->addWidget(m_chTableView, 1, 1);
@@ -187,26 +187,19 @@ void widget_device_group::SearchOrg(const QString& text)
     m_pTreeView->expandAll();
 }
 
-void widget_device_group::ShowCurrentChannel(QList<vnChannelData*> channels)
-{
-    if (vnDevTableModel* table = vnDevTableModel::getDevTableModel()) {
-        table->updataChannelInfo(channels);
-    }
-}
-
 void widget_device_group::deleteCheckedChannels()
 {
     vnDevTableModel* table = vnDevTableModel::getDevTableModel();
-    if (table == nullptr || table->rowCount() == 0 || table->getCheckedItems().isEmpty()) {
+    if (!anyChecked()) {
         return;
     }
     const bool inUse = table->hasChInUse();
-    Dialog_Base dialog(new Widget_ConfirmBox(LoadStringFromID(inUse ? kChannelsInUseText : kDeleteChannelsText)),
-                       LoadStringFromID(kDeleteTitle));
-    if (dialog.exec() != kResultConfirmed) {
+    if (!confirmed(inUse ? kChannelsInUseText : kDeleteChannelsText, kDeleteTitle)) {
         return;
     }
-    for (vnChannelData* ch : inUse ? table->m_inUseChnList : QList<vnChannelData*>()) {
+    // Collected again: channels may have gone while the operator was asked.
+    for (vnChannelData* ch : inUse && table->hasChInUse() ? table->m_inUseChnList : QList<vnChannelData*>()) {
+        alarm_tablemodel::getATModel()->processDelGroupChannel(ch);
         if (DeviceIteminfo* dev = ch->getDevice()) {
             bool close = true;
             dev->delChannel(ch->m_nChannelNo, close);
@@ -231,26 +224,31 @@ void widget_device_group::addChannels()
     dialog.exec();
 }
 
-void widget_device_group::ModifyChnRow(int row)
+bool widget_device_group::anyChecked() const
 {
     vnDevTableModel* table = vnDevTableModel::getDevTableModel();
-    if (table == nullptr || table->m_proxyModel == nullptr) {
+    return table != nullptr && table->rowCount() > 0 &&
+           m_chTableView->getHeaderView()->checkStateValue() != Qt::Unchecked;
+}
+
+void widget_device_group::synchronousChannels()
+{
+    vnDevTableModel* table = vnDevTableModel::getDevTableModel();
+    if (!anyChecked() || !table->hasChNeedSynchronous()) {
         return;
     }
-    const QModelIndex source = table->mapToSourceIndex(table->m_proxyModel->index(row, 0));
-    vnChannelData* ch = source.isValid() ? table->getChnByRow(source.row()) : nullptr;
-    if (ch == nullptr) {
+    if (!confirmed(kSynchronousAskText, kSynchronousTitle)) {
         return;
     }
-    if (ch->getDevice() == nullptr) {
-        if (Model_MsgHelper* msg = Msg()) {
-            *msg << LoadStringFromID(kNoDeviceText);
-        }
+    // Collected again: channels or devices may have gone while the operator was asked.
+    if (!table->hasChNeedSynchronous()) {
         return;
     }
-    Dialog_Base dialog(new widget_channel_modify(ch, nullptr), LoadStringFromID(kModifyTitle));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    dialog.exec();
+    const QList<vnChannelData*> channels = table->m_syncChnList;
+    for (DeviceIteminfo* dev : table->m_syncDevList) {
+        dev->queryChName(false);
+        dev->m_pushChannels = channels;
+    }
 }
 
 void widget_device_group::customEvent(QEvent* event)

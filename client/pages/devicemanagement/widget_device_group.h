@@ -5,16 +5,15 @@
 
 class QLineEdit;
 class QPushButton;
-class QTableView;
+class CheckBoxTableView;
 class vnTreeModelProxy;
 class vnDevTreeView;
-class ModelTablePushbuttonDelegate;
-class vnChannelData;
 
 // The third tab of the device management window: the tree of channel groups and, beside
 // it, the table of the channels below the selected group, where a row's edit button opens
-// the channel modify dialog. The search box and the group and channel buttons exist with
-// their handlers but are hidden, as is the tree's drag and drop.
+// the channel modify dialog and the header box checks every row. The search box and the
+// group and channel buttons exist with their handlers but are hidden, as is the tree's drag
+// and drop.
 class widget_device_group : public QWidget
 {
     Q_OBJECT
@@ -32,8 +31,7 @@ public:
     QPushButton* SynchronousBtn = nullptr;
     QPushButton* addbtn = nullptr;
     QPushButton* delbtn = nullptr;
-    QTableView* m_chTableView = nullptr;
-    ModelTablePushbuttonDelegate* m_pDelegate = nullptr;
+    CheckBoxTableView* m_chTableView = nullptr;
     vnTreeModelProxy* m_pProxy = nullptr;
 
 signals:
@@ -48,12 +46,15 @@ public slots:
     void deleteCheckedChannels();
     // Opens the channel-add dialog modally.
     void addChannels();
-    void ModifyChnRow(int row);
-    void ShowCurrentChannel(QList<vnChannelData*> channels);
+    // After the operator confirmed, asks each device of the checked channels for its channel
+    // parameters, so that its answer carries the client's names back to the device.
+    void synchronousChannels();
 
 protected:
     void customEvent(QEvent* event) override;
 
 private:
     void setupUi();
+    // Whether the table has rows and its header box is not unchecked.
+    bool anyChecked() const;
 };

@@ -72,6 +72,7 @@
 #include "vnTreeModelProxy.h"
 #include "widget_channel_modify.h"
 #include "widget_device_table.h"
+#include "CheckBoxTableView.h"
 #include "widget_device_group.h"
 #include "widget_channel_modify.h"
 #include "widget_channel_add.h"

@@ -20,6 +20,7 @@
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
 #include "VNEquipmentmanagement.h"
+#include "WhenShown.h"
 
 namespace mgmtclient {
 
@@ -60,27 +61,7 @@ inline void runClient(const liveclient::Options& options, const std::function<vo
     EXPECT_EQ(status, 0);
 }
 
-// Runs act on the content of the next dialog frame that shows content of type T, from
-// inside the dialog's own event loop; the act must end the dialog.
-template <class T>
-void whenShown(std::function<void(Dialog_Base*, T*)> act)
-{
-    auto* timer = new QTimer;
-    timer->setInterval(20);
-    QObject::connect(timer, &QTimer::timeout, [timer, act] {
-        for (QWidget* w : QApplication::topLevelWidgets()) {
-            auto* frame = qobject_cast<Dialog_Base*>(w);
-            if (frame == nullptr || !frame->isVisible()) continue;
-            if (auto* content = qobject_cast<T*>(frame->getMainWidget())) {
-                timer->stop();
-                timer->deleteLater();
-                act(frame, content);
-                return;
-            }
-        }
-    });
-    timer->start();
-}
+using dialogtest::whenShown;
 
 // The device management window, opened with the home page's tile; null when it did not show.
 inline VNEquipmentmanagement* openManagementWindow()
