@@ -4,3 +4,7 @@ vn_add_gtest(sdkwrapper_remote_test_tests SOURCES RemoteTestTest.cpp CaptureTest
   LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
 vn_add_gtest(sdkwrapper_upgrade_tests SOURCES UpgradeTest.cpp
   LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
+vn_add_gtest(sdkwrapper_facade_upgrade_tests QT SOURCES facade/FacadeUpgradeTest.cpp
+  LIBS vn_device_facade vn_devsim LABELS client TIMEOUT 300)
+target_include_directories(sdkwrapper_facade_upgrade_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}
+  ${CMAKE_CURRENT_SOURCE_DIR}/facade)

@@ -4,7 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <cstdio>
+#include <thread>
 #include <fstream>
 #include <memory>
 #include <string>
@@ -156,6 +159,42 @@ TEST_F(UpgradeStart, BadRequestsAreRefusedBeforeTheDeviceHearsOfThem)
     Device loggedOut;
     EXPECT_EQ(vn_start_upgrade(loggedOut.handle, ("{" + file + ", \"file type\": \"normal\"}").c_str(), &OnStatus, this),
               nullptr);
+}
+
+// A stop while a status call is running returns only after it, and nothing comes later.
+TEST_F(UpgradeStart, StopWaitsForARunningStatusCallAndSilencesTheSession)
+{
+    struct Slow {
+        std::atomic<int> calls{0};
+        std::atomic<bool> inside{false};
+        std::atomic<bool> stopped{false};
+        std::atomic<int> afterStop{0};
+        static void On(const char*, void*, void* user)
+        {
+            auto* self = static_cast<Slow*>(user);
+            if (self->stopped.load()) ++self->afterStop;
+            self->inside.store(true);
+            if (++self->calls == 1) std::this_thread::sleep_for(std::chrono::milliseconds(300));
+            self->inside.store(false);
+        }
+    } slow;
+    std::vector<uint8_t> section(1024 * 1024, 0x5A);
+    devsim::SimUpgradeScript script;
+    script.sectionMask = 1;
+    script.bytesWanted = uint32_t(section.size());
+    sim->Upgrade().SetScript(script);
+    const std::vector<uint8_t> file = devsim::CSimUpgradeHandler::PackedFile({{section, 0}});
+    std::ofstream(path, std::ios::binary).write(reinterpret_cast<const char*>(file.data()), long(file.size()));
+    const std::string json = "{\"file name\": \"" + path + "\", \"file type\": \"normal\", \"sleep time\": 3}";
+    void* session = vn_start_upgrade(device.handle, json.c_str(), &Slow::On, &slow);
+    ASSERT_NE(session, nullptr);
+    ASSERT_TRUE(wraptest::Eventually([&] { return slow.inside.load(); }, 10000));
+    EXPECT_EQ(vn_stop_upgrade(session), 0);
+    slow.stopped.store(true);
+    EXPECT_FALSE(slow.inside.load()) << "the stop returned while a status call was running";
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_EQ(slow.afterStop.load(), 0);
+    EXPECT_LT(sim->Upgrade().Transfers().back().bytes.size(), section.size()) << "stopped in the middle";
 }
 
 }  // namespace
