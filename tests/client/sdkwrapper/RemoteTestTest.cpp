@@ -95,12 +95,8 @@ class RemoteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Nvr), 4);
+        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
         ASSERT_TRUE(sim);
-        ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
-                                  nullptr, &login),
-                  0);
-        ASSERT_TRUE(login.WaitStatus("success"));
     }
 
     std::unique_ptr<devsim::CDevSim> sim;
