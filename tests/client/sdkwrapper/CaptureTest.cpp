@@ -29,14 +29,10 @@ class Capture : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Nvr), 4);
+        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
         ASSERT_TRUE(sim);
         for (int i = 0; i < 5000; ++i) picture.push_back(uint8_t(i * 7));
         sim->Capture().SetPicture(picture);
-        ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
-                                  nullptr, &login),
-                  0);
-        ASSERT_TRUE(login.WaitStatus("success"));
         char dir[] = "/tmp/vnwrap-captureXXXXXX";
         ASSERT_NE(mkdtemp(dir), nullptr);
         folder = dir;

@@ -10,6 +10,7 @@
 #include <vector>
 
 #include "CParamRemoteTest.h"
+#include "CVNDevice.h"
 #include "WrapperTestSupport.h"
 #include "vn_sdk_wrapper.h"
 
@@ -95,12 +96,8 @@ class RemoteTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Nvr), 4);
+        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
         ASSERT_TRUE(sim);
-        ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
-                                  nullptr, &login),
-                  0);
-        ASSERT_TRUE(login.WaitStatus("success"));
     }
 
     std::unique_ptr<devsim::CDevSim> sim;
@@ -125,10 +122,16 @@ TEST_F(RemoteTest, FirmwareStatusAnswerReachesTheStoredCallback)
     }
     EXPECT_EQ(vn_remote_test(device.handle, kFirmwareStatus, nullptr, &Heard::On, &second), -3);
     EXPECT_EQ(sim->SeenCount(kFirmwareStatus, 0), 1);
+    // A late answer of the first test, handed on the way the remote-test object does.
+    Json::Value late(Json::objectValue);
+    late["status"] = 2;
+    CVNDevice::get_device(device.handle)->SendMsgToWeb(kFirmwareStatus, CVNDevice::kRemoteTestKind, late, nullptr);
+    ASSERT_EQ(first.Count(), 2u);
+    EXPECT_EQ(wraptest::Parse(first.calls[1].second)["status"].asInt(), 2);
     sim->Script(kFirmwareStatus, 0, 0, WithI32(6, 4, -1));  // a short answer
     EXPECT_EQ(vn_remote_test(device.handle, kFirmwareStatus, "{\"x\": 1}", &Heard::On, &first), 0);
-    ASSERT_TRUE(wraptest::Eventually([&] { return first.Count() == 2; }));
-    EXPECT_EQ(wraptest::Parse(first.calls[1].second)["status"].asInt(), 0xFFFF) << "bytes past the answer read as 0";
+    ASSERT_TRUE(wraptest::Eventually([&] { return first.Count() == 3; }));
+    EXPECT_EQ(wraptest::Parse(first.calls[2].second)["status"].asInt(), 0xFFFF) << "bytes past the answer read as 0";
     EXPECT_EQ(second.Count(), 0u);
 }
 

@@ -98,12 +98,8 @@ class UpgradeStart : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Nvr), 64);
+        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 64, device, login);
         ASSERT_TRUE(sim);
-        ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
-                                  nullptr, &login),
-                  0);
-        ASSERT_TRUE(login.WaitStatus("success"));
         path = "/tmp/vnwrap-upgrade-" + std::to_string(getpid()) + ".bin";
         std::ofstream(path, std::ios::binary) << "firmware";
     }

@@ -1,7 +1,7 @@
 // Firmware upgrades through the device facade against the simulated device: a packed file
 // arrives whole and its progress comes as events 1008, camera upgrades carry their channel
 // masks, refused requests open nothing, and transfers the device ends early report one
-// "upgrade close" and stop at once.
+// "upgrade close" and stop at once. The firmware-status remote test answers as event 1038.
 
 #include <gtest/gtest.h>
 
@@ -211,6 +211,23 @@ TEST_F(FacadeUpgrade, TransfersTheDeviceEndsReportOneCloseAndStopAtOnce)
             dev->upgradeStop(job);
         }
     }
+}
+
+TEST_F(FacadeUpgrade, FirmwareStatusTestAnswersAsARemoteTestEvent)
+{
+    std::vector<uint8_t> answer(264, 0);
+    answer[4] = 1;
+    sim->Script(626, 0, 0, answer);
+    _VNRemote_Test_ test{626, QString("{}"), &recorder};
+    void* job = dev->remoteTestStart(test);
+    ASSERT_NE(job, nullptr);
+    ASSERT_TRUE(WaitUntil([&] { return !recorder.ofType(VNEvent::RemoteTest).empty(); }));
+    const auto events = recorder.ofType(VNEvent::RemoteTest);
+    EXPECT_EQ(events[0].value1, 626);
+    EXPECT_EQ(wraptest::Parse(events[0].data), wraptest::Parse("{\"status\": 1}"));
+    dev->remoteTestStop(job);
+    _VNRemote_Test_ notJson{626, QString("{"), &recorder};
+    EXPECT_EQ(dev->remoteTestStart(notJson), nullptr);
 }
 
 }  // namespace
