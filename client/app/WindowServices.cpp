@@ -1,10 +1,12 @@
 #include "WindowServices.h"
 
+#include "Dialog_Base.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "TitleBar.h"
+#include "VNDeviceUpdateWidget.h"
 #include "VNWindBase.h"
 #include "Widget_Account_Lock.h"
 #include "Widget_Device_Add.h"
@@ -26,6 +28,20 @@ void WindowServices::install()
     Model_ServiceLocator::setDeviceLoginTypeRule(&Widget_Device_Add::setDeviceLoginType);
     vnTreeModel::setOpenPreviewHook(&WindowServices::restartPreviews);
     vnAccountTableModel::setStopPreviews(&WindowServices::stopPreviews);
+    FirmwareNoticeButton::setDialogRunner(&WindowServices::runFirmwareDialog);
+}
+
+void WindowServices::runFirmwareDialog(const FirmwareNoticeButton::Dialog& dialog)
+{
+    auto* content = new VNDeviceUpdateWidget(dialog.ftp);
+    if (dialog.offer) {
+        const QStringList& l = dialog.lines;
+        content->SetLabel(l.value(0), l.value(1), l.value(2), l.value(3));
+    } else {
+        content->SetInfo(dialog.info);
+    }
+    Dialog_Base frame(content, dialog.title);
+    frame.exec();
 }
 
 void WindowServices::restartPreviews(vnChannelData* ch)

@@ -4,9 +4,11 @@
 // lock screen each window shows while the client is locked, the switch-user form of the title
 // bar, the add-device dialog's login-type rule for the device-login device, and the live
 // view's answers to a device login (its cells restart) and to a switch of users (the old
-// user's cells stop). Run once at start-up, before the login dialog and the main window are
+// user's cells stop), and the firmware upgrade dialog of the device-login title bar. Run once at start-up, before the login dialog and the main window are
 // built.
 #include <QList>
+
+#include "FirmwareNoticeButton.h"
 
 class vnChannelData;
 
@@ -20,4 +22,6 @@ public:
     // live cell bound to one of the previewed channels stops and lets its channel go.
     static void restartPreviews(vnChannelData* ch);
     static void stopPreviews(const QList<vnChannelData*>& previewed);
+    // The title bar's firmware notice in the device runtime's upgrade dialog, modally.
+    static void runFirmwareDialog(const FirmwareNoticeButton::Dialog& dialog);
 };

@@ -14,6 +14,7 @@
 
 #include "DataBaseWrap.h"
 #include "DevMsgDistributor.h"
+#include "Dialog_Base.h"
 #include "EagerAlarm.h"
 #include "FaceOperateObj.h"
 #include "IsDigtalChannel.h"
@@ -25,6 +26,7 @@
 #include "VNChannelAlarmConfigTable.h"
 #include "VNChannelRightTable.h"
 #include "VNDevParamWrap.h"
+#include "VNDeviceUpdateWidget.h"
 #include "VNEquipment.h"
 #include "VNEquipmentModel.h"
 #include "VNEventTypes.h"
@@ -60,6 +62,19 @@ constexpr int kSubTypeAllStatus = 610;
 constexpr int kSimpleCommand = 0;
 constexpr int kNewNameFlag = 165;
 constexpr int kFtpUpgradeInfoCode = 626;
+constexpr int kFtpUpgradeCommand = 320;
+constexpr int kHttpUpgradeCommand = 361;
+// Upgrade states of the device table's row: an offer waits (the button lit), a notice came.
+constexpr int kUpgradeWaiting = 1;
+constexpr int kUpgradeShown = 2;
+constexpr int kUpgradeTitleTextId = 568;
+constexpr int kUpToDateTextId = 569;
+constexpr int kOldVersionTextId = 571;
+constexpr int kNewVersionTextId = 572;
+constexpr int kFtpOfferTextId = 574;
+constexpr int kNoFtpFirmwareTextId = 549;
+// The model line of an HTTP offer is not in the string table.
+constexpr const char* kModelLine = "The current device type is %1";
 constexpr int kFaceGroupPageType = 73;
 constexpr int kOperationAdded = 4;
 constexpr int kHddAlarmKindTextId = 71;
@@ -796,23 +811,104 @@ void DeviceIteminfo::closeWaitDialog()
 void DeviceIteminfo::upgradeDev(bool)
 {
     m_upgrade.m_silentCheck = false;
-    // The upgrade object of this build sends no check, so no answer follows.
-    qWarning() << "upgrade check of" << Name << "asked for, but this build sends no upgrade check";
+    m_upgrade.upgradeDev(m_dev, &m_upgradeHandle);
+    // A second request while the busy dialog is open sends the check again, nothing more.
+    startWaitForDialg(nullptr);
 }
 
 bool DeviceIteminfo::ishasUpgrade()
 {
-    return false;
+    if (!m_upgrade.m_silentCheck) {
+        return false;
+    }
+    m_upgrade.m_silentCheck = false;
+    if (m_upgrade.m_keptNotice.isEmpty()) {
+        return false;
+    }
+    // The kept notice stays stored; showing it does not use it up.
+    const QJsonObject notice = m_upgrade.m_keptNotice;
+    if (m_upgrade.m_ftpRoute) {
+        recvFtpUpgradeInfo(notice);
+    } else {
+        recvUpgradeInfo(notice);
+    }
+    return true;
+}
+
+void DeviceIteminfo::upgradeDevice(bool ftp)
+{
+    qDebug() << "post.....:" << (ftp ? "true" : "false");
+    vnDevWrap* worker = vnDevWrap::getDevWrap();
+    if (!worker || !m_dev) {
+        return;
+    }
+    worker->postSimpleMsgToDev(FactoryType, m_dev->device, ftp ? kFtpUpgradeCommand : kHttpUpgradeCommand, 0, this);
+}
+
+void DeviceIteminfo::runUpgradeDialog(VNDeviceUpdateWidget* content)
+{
+    connect(content, &VNDeviceUpdateWidget::postUpgradeToDev, this, &DeviceIteminfo::upgradeDevice);
+    connect(this, &DeviceIteminfo::updateProcessBar, content, &VNDeviceUpdateWidget::upgradeStatusResp);
+    Dialog_Base frame(content, LoadStringFromID(kUpgradeTitleTextId));
+    frame.exec();
 }
 
 void DeviceIteminfo::recvUpgradeInfo(QJsonObject notice)
 {
-    Q_UNUSED(notice);
+    closeWaitDialog();
+    if (!accountMode()) {
+        emit upgradeByDevLogin(notice);
+        return;
+    }
+    m_upgradeState = kUpgradeShown;
+    // Checked reads: a value that is no text counts as missing (empty).
+    const QString oldVersion = notice.value(QStringLiteral("OldVersion")).toString();
+    const QString newVersion = notice.value(QStringLiteral("NewVersion")).toString();
+    const QString model = notice.value(QStringLiteral("model")).toString();
+    const QString message = notice.value(QStringLiteral("message")).toString();
+    if (m_upgrade.m_silentCheck) {
+        if (oldVersion != newVersion) {
+            m_upgradeState = kUpgradeWaiting;
+            m_upgrade.m_keptNotice = notice;
+        }
+        return;
+    }
+    auto* content = new VNDeviceUpdateWidget(false);
+    if (oldVersion == newVersion) {
+        content->SetInfo(LoadStringFromID(kUpToDateTextId));
+    } else {
+        content->SetLabel(QString::fromLatin1(kModelLine).arg(model),
+                          LoadStringFromID(kOldVersionTextId).arg(oldVersion),
+                          LoadStringFromID(kNewVersionTextId).arg(newVersion), message);
+    }
+    // The capability wrapper's progress goes straight to the dialog while it is shown.
+    const QMetaObject::Connection progress = m_paramWrap != nullptr
+        ? connect(m_paramWrap, &VNDevParamWrap::updateUpgradeStatus, content, &VNDeviceUpdateWidget::upgradeStatusResp)
+        : QMetaObject::Connection();
+    runUpgradeDialog(content);
+    // The frame and its content are gone; this object may be too, so only the static call.
+    QObject::disconnect(progress);
 }
 
 void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject notice)
 {
-    Q_UNUSED(notice);
+    m_upgradeState = kUpgradeShown;
+    const int files = vnUpgrade::analysisData(notice);
+    const bool newFile = files != 0 && files != vnUpgrade::kNotFtpNotice;
+    if (m_upgrade.m_silentCheck) {
+        if (newFile) {
+            m_upgradeState = kUpgradeWaiting;
+            m_upgrade.m_keptNotice = notice;
+        }
+        return;
+    }
+    auto* content = new VNDeviceUpdateWidget(newFile);
+    if (newFile) {
+        content->SetLabel(LoadStringFromID(kFtpOfferTextId), QString(), QString(), QString());
+    } else {
+        content->SetInfo(LoadStringFromID(kNoFtpFirmwareTextId));
+    }
+    runUpgradeDialog(content);
 }
 
 // ---- Device event handling ----

@@ -17,6 +17,7 @@ class QDevDataEvent;
 class QTimer;
 class QWidget;
 class VNDevParamWrap;
+class VNDeviceUpdateWidget;
 class FaceOperateObj;
 class WaitingDialog;
 class devBase;
@@ -80,11 +81,14 @@ public:
     bool IsDefaultPwd();
     void resetP2PNet();
     // The operator asks for the device's upgrade information: ends the silent check, so the
-    // answer is shown, not kept. The argument is not used.
+    // answer is shown, not kept, sends the check again and shows the busy dialog until the
+    // answer (or its time limit). The argument is not used.
     void upgradeDev(bool);
-    // Replays a pending upgrade notice (the upgrade dialog) and answers true when one was
-    // kept; this build keeps none, so it answers false.
+    // Shows a notice of newer firmware kept from the silent check and answers true; false
+    // (nothing shown) when the operator already asked since, or nothing was kept.
     bool ishasUpgrade();
+    // The operator's consent: the device upgrades itself, over FTP (command 320) or HTTP (361).
+    void upgradeDevice(bool ftp);
     void delChannel(qulonglong chNo, bool& busy);
     void startDevLockTimedown();
     void stopDevLockTimedown();
@@ -214,8 +218,12 @@ public slots:
     void queryDevStatusReq();
     void updateDevLoginStatus(QJsonObject obj);
     void updateGroupParamReq(QJsonObject obj);
-    // The upgrade notices; the upgrade dialogs are not part of this build.
+    // An HTTP upgrade notice ("OldVersion", "NewVersion", "model", "message"): closes the busy
+    // dialog; in a device login the title bar takes it; during the silent check a notice of
+    // newer firmware is kept and lights the row; otherwise the upgrade dialog shows it.
     void recvUpgradeInfo(QJsonObject notice);
+    // An FTP upgrade notice (see vnUpgrade::analysisData), kept or shown as the HTTP one.
+    void recvFtpUpgradeInfo(QJsonObject notice);
 
 protected:
     void customEvent(QEvent* e) override;
@@ -225,7 +233,6 @@ private slots:
     void addHddAlarm(QJsonObject Data);
     void startWaitForDialg(QWidget* pParent = nullptr);
     void stopWaitForDialg();
-    void recvFtpUpgradeInfo(QJsonObject notice);
     void queryDevInfo(bool& update);
 
 private:
@@ -250,6 +257,8 @@ private:
     void handleJsonAlarm(QDevDataEvent* e);
     void handleDeviceInfoAnswer(const QString& text);
     void closeWaitDialog();
+    // Runs the upgrade dialog around content, modally, and destroys it.
+    void runUpgradeDialog(VNDeviceUpdateWidget* content);
     // Requests to the parameter worker, which runs them with the facade's device handle.
     void postWorkerSimple(int subType);
     void postWorkerQuery(int message, const QString& request);

@@ -1,16 +1,30 @@
 #include "CVNDevice.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
+#include "CParamRemoteTest.h"
 #include "base_instance.h"
 #include "handle_registry.h"
 #include "json_read.h"
 #include "login_response.h"
 #include "preview.h"
 #include "search_modify.h"
+#include "upgrade.h"
 #include "wrapper_log.h"
 
-CVNDevice::CVNDevice() = default;
+namespace {
+
+// The capture option the device expects from the client.
+constexpr uint64_t kCaptureOption = 8;
+
+}  // namespace
+
+CVNDevice::CVNDevice() : remote_test_(std::make_unique<CParamRemoteTest>())
+{
+    remote_test_->set_device(this);
+}
 
 CVNDevice::~CVNDevice()
 {
@@ -145,6 +159,54 @@ int CVNDevice::stop_preview(void* handle)
     return stop_session(handle);
 }
 
+void* CVNDevice::start_upgrade(const char* json, vn_upgrade_callback callback, void* user)
+{
+    uint64_t logouts = 0;
+    auto* session = new upgrade(this, begin_session_start(logouts));
+    if (session->start(json, callback, user) != 0) {
+        delete session;
+        return nullptr;
+    }
+    return register_session(session, logouts);
+}
+
+int CVNDevice::stop_upgrade(void* handle)
+{
+    return stop_session(handle);
+}
+
+int CVNDevice::capture_picture_from_device(const char* json)
+{
+    Json::Value request;
+    if (!vnwrap::parse_object(json, request)) {
+        vnwrap::log_line("[%s] call <capture_from_device> error:vn_parse_json_error\n", tag().c_str());
+        return -3;
+    }
+    const uint32_t channel = vnwrap::read_uint(request, "channel");
+    const std::string path = vnwrap::read_string(request, "picture name");
+    const connection::handle_use use(connection_);
+    if (use.get() == nullptr) {
+        vnwrap::log_line("[%s ch:%d] call <capture_from_device> error:vn_need_login_first\n", tag().c_str(),
+                         int(channel));
+        return -13;
+    }
+    VNNetDevCaptureParam capture;
+    std::memset(&capture, 0, sizeof capture);
+    capture.channel = channel;
+    // The path field always keeps a terminating zero byte.
+    std::memcpy(capture.path, path.data(), std::min(path.size(), sizeof capture.path - 1));
+    capture.option = kCaptureOption;
+    return VNNetCapture(use.get(), &capture) != 0 ? 0 : -1;
+}
+
+int CVNDevice::remote_test(uint32_t kind, const char* json, vn_web_callback callback, void* user)
+{
+    Json::Value request;
+    if (!vnwrap::parse_object(json, request)) return -3;
+    set_remote_test_callback(callback, user);
+    return remote_test_->ParamRemoteTest(int(kind), request) > 0 ? 0 : -1;
+}
+
 int CVNDevice::stop_session(void* handle)
 {
     if (handle == nullptr) return 0;
@@ -196,25 +258,43 @@ int CVNDevice::sync_playback_del_session(base_instance* sync, base_instance* ses
 
 void CVNDevice::SendMsgToWeb(uint32_t message, int kind, const Json::Value& value, void* /*reserved*/)
 {
-    if (kind == kRemoteTestKind && remote_test_cb_ != nullptr) {
-        remote_test_cb_(message, vnwrap::write_json(value).c_str(), remote_test_user_);
-    } else if (message == kRegisterMessage && kind == kRegisterKind && register_cb_.callback != nullptr) {
-        register_cb_.callback(kRegisterMessage, vnwrap::write_json(value).c_str(), register_cb_.user);
+    vn_web_callback remoteTest = nullptr;
+    void* remoteTestUser = nullptr;
+    cms_register_callback_param registration{nullptr, nullptr};
+    {
+        std::lock_guard<std::mutex> lock(web_mutex_);
+        remoteTest = remote_test_cb_;
+        remoteTestUser = remote_test_user_;
+        registration = register_cb_;
+    }
+    if (kind == kRemoteTestKind && remoteTest != nullptr) {
+        remoteTest(message, vnwrap::write_json(value).c_str(), remoteTestUser);
+    } else if (message == kRegisterMessage && kind == kRegisterKind && registration.callback != nullptr) {
+        registration.callback(kRegisterMessage, vnwrap::write_json(value).c_str(), registration.user);
     }
 }
 
 void CVNDevice::SendMsgToWeb(uint32_t message, int kind, void* /*reserved*/)
 {
-    if (kind == kRemoteTestKind && remote_test_cb_ != nullptr) remote_test_cb_(message, nullptr, remote_test_user_);
+    vn_web_callback remoteTest = nullptr;
+    void* remoteTestUser = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(web_mutex_);
+        remoteTest = remote_test_cb_;
+        remoteTestUser = remote_test_user_;
+    }
+    if (kind == kRemoteTestKind && remoteTest != nullptr) remoteTest(message, nullptr, remoteTestUser);
 }
 
 void CVNDevice::set_register_callback(const cms_register_callback_param& param)
 {
+    std::lock_guard<std::mutex> lock(web_mutex_);
     register_cb_ = param;
 }
 
 void CVNDevice::set_remote_test_callback(vn_web_callback callback, void* user)
 {
+    std::lock_guard<std::mutex> lock(web_mutex_);
     remote_test_cb_ = callback;
     remote_test_user_ = user;
 }

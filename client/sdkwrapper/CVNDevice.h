@@ -33,6 +33,7 @@
 #include "vn_sdk_wrapper.h"
 
 class base_instance;
+class CParamRemoteTest;
 
 class CVNDevice {
 public:
@@ -71,6 +72,14 @@ public:
     // The new session's handle, or null.
     void* start_preview(const _preview_param_* param);
     int stop_preview(void* handle);
+    void* start_upgrade(const char* json, vn_upgrade_callback callback, void* user);
+    int stop_upgrade(void* handle);
+
+    // 0 taken, -1 the network SDK failed, -3 not JSON, -13 not logged in.
+    int capture_picture_from_device(const char* json);
+    // 0 sent, -1 refused, -3 not JSON. The answer comes later to `callback`, which replaces
+    // the callback of any earlier test.
+    int remote_test(uint32_t kind, const char* json, vn_web_callback callback, void* user);
     int stop_session(void* handle);
     bool is_session_exist(void* handle);
     int remote_self_from_device_list(base_instance* session);
@@ -108,8 +117,10 @@ private:
     std::condition_variable sessions_stopped_;
     bool logging_out_ = false;
     uint64_t logouts_ = 0;
-    // The remote-test page object joins with the remote-test operation; none until then.
-    void* remote_test_ = nullptr;
+    std::unique_ptr<CParamRemoteTest> remote_test_;
+    // Guards the two answer callbacks below, which are set on the caller's thread and called
+    // on network SDK threads; they are copied under it and called after.
+    std::mutex web_mutex_;
     vn_web_callback remote_test_cb_ = nullptr;
     void* remote_test_user_ = nullptr;
     cms_register_callback_param register_cb_{nullptr, nullptr};

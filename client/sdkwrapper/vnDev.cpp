@@ -466,16 +466,29 @@ int vnDev::stopHumanFaceParam(void* handle)
 // Remote test and upgrade jobs
 // ---------------------------------------------------------------------------------------
 
+void vnDev::registerJob(void* record)
+{
+    QMutexLocker lock(&s_devMutex);
+    m_remotTest.insert(record, 1);
+}
+
+void vnDev::unregisterJob(void* record)
+{
+    QMutexLocker lock(&s_devMutex);
+    m_remotTest.remove(record);
+}
+
 void* vnDev::remoteTestStart(_VNRemote_Test_& test)
 {
     auto* record = new RemoteTestRecord{test.kind, test.json, test.receiver};
     const QByteArray json = test.json.toUtf8();
+    // Registered before the request goes out: the answer may come before the call returns.
+    registerJob(record);
     if (qt_remote_test(vendor, device, test.kind, json.constData(), &vnDev::remotTestCallback, record) != 0) {
+        unregisterJob(record);
         delete record;
         return nullptr;
     }
-    QMutexLocker lock(&s_devMutex);
-    m_remotTest.insert(record, 1);
     return record;
 }
 
@@ -493,13 +506,17 @@ void vnDev::remoteTestStop(void* job)
 void* vnDev::upgradeStart(const _VNUpgrade_Test_& up)
 {
     auto* record = new UpgradeRecord{up.receiver, up.user, nullptr};
-    record->session = qt_start_upgrade(vendor, device, up.json, &vnDev::upgradeCallBack, record);
-    if (record->session == nullptr) {
+    // Registered before the transfer starts: a transfer the device ends at once reports
+    // before the start returns.
+    registerJob(record);
+    void* session = qt_start_upgrade(vendor, device, up.json, &vnDev::upgradeCallBack, record);
+    if (session == nullptr) {
+        unregisterJob(record);
         delete record;
         return nullptr;
     }
     QMutexLocker lock(&s_devMutex);
-    m_remotTest.insert(record, 1);
+    record->session = session;
     return record;
 }
 

@@ -102,6 +102,9 @@ public:
     static void FaceOPStatusCallBack(const char* json, void* user);
     static void upgradeCallBack(const char* json, void* session, void* user);
     static void remotTestCallback(unsigned kind, const char* json, void* user);
+    // Enters a remote-test or upgrade job record in m_remotTest, or takes it out.
+    static void registerJob(void* record);
+    static void unregisterJob(void* record);
 
     // Every running remote-test and upgrade job record (value always 1). Guarded by
     // devBase::s_devMutex.

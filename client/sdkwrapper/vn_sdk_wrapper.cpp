@@ -313,14 +313,16 @@ int vn_new_ptz_control(void* handle, const char* /*json*/)
     return !device_of(handle) ? -4 : -1;
 }
 
-int vn_capture_picture_from_device(void* handle, const char* /*json*/)
+int vn_capture_picture_from_device(void* handle, const char* json)
 {
-    return !device_of(handle) ? -4 : -1;
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? -4 : device->capture_picture_from_device(json);
 }
 
-int vn_remote_test(void* handle, uint32_t /*kind*/, const char* /*json*/, vn_web_callback /*callback*/, void* /*user*/)
+int vn_remote_test(void* handle, uint32_t kind, const char* json, vn_web_callback callback, void* user)
 {
-    return !device_of(handle) ? -4 : -1;
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? -4 : device->remote_test(kind, json, callback, user);
 }
 
 int vn_reset_connection(void* handle)
@@ -388,7 +390,13 @@ void* vn_start_playback_thumbnails(void*, const char*, vn_json_callback, void*) 
 void* vn_start_local_playback_thumbnails(const char*, vn_thumbnail_callback, void*) { return nullptr; }
 void* vn_start_human_face_alarm_report(const human_face_alarm_report_param*) { return nullptr; }
 void* vn_start_human_face_param(const human_face_param*) { return nullptr; }
-void* vn_start_upgrade(void*, const char*, vn_upgrade_callback, void*) { return nullptr; }
+
+void* vn_start_upgrade(void* handle, const char* json, vn_upgrade_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->start_upgrade(json, callback, user);
+}
+
 
 int vn_stop_preview(void* session) { return stop_device_session(session); }
 int vn_stop_search_record(void* session) { return stop_device_session(session); }

@@ -8,9 +8,19 @@
 #include "WindowServices.h"
 #include "Widget_Account_Lock.h"
 #include "Widget_Device_Add.h"
+#include "XmlLanguage.h"
 
+#include <QApplication>
+#include <QJsonObject>
+#include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QStackedWidget>
+#include <QTimer>
+
+#include "Dialog_Base.h"
+#include "FirmwareNoticeButton.h"
+#include "VNDeviceUpdateWidget.h"
 
 #include <gtest/gtest.h>
 
@@ -76,6 +86,47 @@ TEST(WindowServices, TheDeviceLoginDeviceTakesTheAddDeviceRulesLoginType)
     }
     Model_ServiceLocator::setDeviceLoginTypeRule(nullptr);
     Model_ServiceLocator::vn_DevForDevLogin = nullptr;
+    VNWindBase::setLockWindowFactory({});
+    TitleBar::setSwitchUserFactory({});
+}
+
+// The device login's firmware button shows the device runtime's upgrade dialog once start-up
+// installed it; the dialog follows the progress of the device-login device.
+TEST(WindowServices, TheFirmwareButtonShowsTheUpgradeDialog)
+{
+    DeviceIteminfo device(false, nullptr);
+    Model_ServiceLocator::vn_DevForDevLogin = &device;
+    Model_ServiceLocator::vn_nLoginType = 1;
+    WindowServices::install();
+    FirmwareNoticeButton button;
+    QStringList lines;
+    QString status;
+    bool okShown = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            auto* frame = qobject_cast<Dialog_Base*>(w);
+            auto* content = frame != nullptr && frame->isVisible() ? qobject_cast<VNDeviceUpdateWidget*>(frame->getMainWidget()) : nullptr;
+            if (content == nullptr) continue;
+            for (QLabel* label : content->m_pLabels) lines << label->text();
+            content->m_pBtnYes->click();
+            emit device.updateProcessBar(QJsonObject{{"UpgradeStatus", 0}});
+            status = content->m_pStatus->text();
+            okShown = !content->m_pBtnProgressOK->isHidden();
+            content->m_pBtnProgressOK->click();
+        }
+    });
+    poll.start(5);
+    button.recvUpdateInfo(QJsonObject{{"OldVersion", "V1"}, {"NewVersion", "V2"}, {"model", "M"}, {"message", "m"}});
+    poll.stop();
+    EXPECT_EQ(lines, (QStringList{QStringLiteral("The current device type is M"), LoadStringFromID(571).arg("V1"),
+                                  LoadStringFromID(572).arg("V2"), QStringLiteral("m")}));
+    EXPECT_EQ(status, LoadStringFromID(520));
+    EXPECT_TRUE(okShown);
+    FirmwareNoticeButton::setDialogRunner({});
+    Model_ServiceLocator::setDeviceLoginTypeRule(nullptr);
+    Model_ServiceLocator::vn_DevForDevLogin = nullptr;
+    Model_ServiceLocator::vn_nLoginType = 0;
     VNWindBase::setLockWindowFactory({});
     TitleBar::setSwitchUserFactory({});
 }

@@ -3,7 +3,7 @@
 # the object's signals.
 vn_add_gtest(device_item_tests QT
   SOURCES item/DeviceItemTestSupport.cpp item/LoginStateTest.cpp item/EventsTest.cpp item/ChannelsTest.cpp
-  item/WaitDialogTest.cpp item/LoginReplyTest.cpp
+  item/WaitDialogTest.cpp item/LoginReplyTest.cpp item/UpgradeTest.cpp
   LIBS vn_device vn_model LABELS client TIMEOUT 300)
 target_include_directories(device_item_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/item)
 vn_add_gtest(device_item_sim_tests QT

@@ -259,7 +259,7 @@ TEST(Interface, UnknownHandlesAndLaterSessionKindsAreRefused)
     EXPECT_EQ(vn_ptz_control(bogus, "{}"), -4);
     EXPECT_EQ(vn_ptz_control(device.handle, "{}"), -1);
     EXPECT_EQ(vn_new_ptz_control(device.handle, "{}"), -1);
-    EXPECT_EQ(vn_capture_picture_from_device(device.handle, "{}"), -1);
+    EXPECT_EQ(vn_capture_picture_from_device(device.handle, "{}"), -13) << "not logged in";
     EXPECT_EQ(vn_remote_test(device.handle, 0, "{}", nullptr, nullptr), -1);
     // Session starts of kinds this build does not offer.
     EXPECT_EQ(vn_search_record_by_month(device.handle, "{}", nullptr, nullptr), nullptr);

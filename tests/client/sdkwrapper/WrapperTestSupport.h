@@ -192,6 +192,21 @@ struct Device {
     Device& operator=(const Device&) = delete;
 };
 
+// A simulated device of `kind` with `channels` channels that `device` has logged in to,
+// or null (with the failure reported) when it could not.
+inline std::unique_ptr<devsim::CDevSim> LoggedInDevice(devsim::SimDeviceKind kind, uint32_t channels, Device& device,
+                                                       Listener& login)
+{
+    auto sim = StartDevice(Answer(kind), channels);
+    if (!sim) return nullptr;
+    if (vn_device_login(device.handle, LoginText(sim->Port()).c_str(), &Listener::OnStatus, nullptr, &login) != 0 ||
+        !login.WaitStatus("success")) {
+        ADD_FAILURE() << "the device did not log in";
+        return nullptr;
+    }
+    return sim;
+}
+
 }  // namespace wraptest
 
 #endif

@@ -37,6 +37,10 @@ QString TextFor(int id)
         return QStringLiteral("A");
     case 1162:
         return QStringLiteral("IP");
+    case 571:
+        return QStringLiteral("old=%1");
+    case 572:
+        return QStringLiteral("new=%1");
     default:
         return QStringLiteral("T%1").arg(id);
     }

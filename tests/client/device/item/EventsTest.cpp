@@ -52,6 +52,8 @@ TEST(DeviceItemEvents, FaceSessionMessagesReachTheirReceivers)
     auto* own = new RecordingFaceObj;
     own->setParent(t.dev.get());
     t.dev->m_faceOperate = own;
+    // As after login: the FTP notice is kept, not shown in a modal dialog.
+    t.dev->m_upgrade.m_silentCheck = true;
     struct Case {
         const char* text;
         const char* signal;  // expected signal line, or ""
@@ -84,6 +86,7 @@ TEST(DeviceItemEvents, FaceSessionMessagesReachTheirReceivers)
         EXPECT_EQ(t.services.pictures->texts.size(), c.pictures);
     }
     EXPECT_EQ(t.dev->m_faceLinkStatus.value("status").toString(), QStringLiteral("success"));
+    EXPECT_EQ(t.dev->m_upgradeState, 1) << "the FTP notice of a new file was kept";
 
     // A failed answer is announced and still routed on.
     t.log.lines.clear();

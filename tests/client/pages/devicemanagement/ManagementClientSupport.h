@@ -43,8 +43,10 @@ struct Process {
     }
 };
 
-// Runs the client once in this process; the body's failures are the test's.
-inline void runClient(const liveclient::Options& options, const std::function<void(liveclient::Run&)>& body)
+// Runs the client once in this process; the body's failures are the test's. prepared, when
+// given, sets up the simulators before the client starts.
+inline void runClient(const liveclient::Options& options, const std::function<void(liveclient::Run&)>& body,
+                      const std::function<void(liveclient::Run&)>& prepared = nullptr)
 {
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
@@ -53,6 +55,7 @@ inline void runClient(const liveclient::Options& options, const std::function<vo
     liveclient::Run run(options);
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    if (prepared) prepared(run);
     const int status = run.run(Process::argc(), Process::argv(), [&] {
         if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
         ASSERT_NE(Model_ServiceLocator::getDevicesModel(), nullptr);

@@ -77,7 +77,15 @@ void* vn_start_playback_thumbnails(void*, const char*, vn_json_callback, void*) 
 void* vn_start_local_playback_thumbnails(const char*, vn_thumbnail_callback, void*) { return DispatchFakes::answer<void*>("vn_start_local_playback_thumbnails"); }
 void* vn_start_human_face_alarm_report(const human_face_alarm_report_param*) { return DispatchFakes::answer<void*>("vn_start_human_face_alarm_report"); }
 void* vn_start_human_face_param(const human_face_param*) { return DispatchFakes::answer<void*>("vn_start_human_face_param"); }
-void* vn_start_upgrade(void*, const char*, vn_upgrade_callback, void*) { return DispatchFakes::answer<void*>("vn_start_upgrade"); }
+void* vn_start_upgrade(void*, const char*, vn_upgrade_callback callback, void* user)
+{
+    const char* status = DispatchFakes::startStatus();
+    if (callback != nullptr && status != nullptr) {
+        const std::string json = std::string("{\"status\": \"") + status + "\"}";
+        callback(json.c_str(), nullptr, user);
+    }
+    return DispatchFakes::answer<void*>("vn_start_upgrade");
+}
 int vn_stop_preview(void*) { return DispatchFakes::answer<int>("vn_stop_preview"); }
 int vn_stop_search_record(void*) { return DispatchFakes::answer<int>("vn_stop_search_record"); }
 int vn_stop_download(void*) { return DispatchFakes::answer<int>("vn_stop_download"); }

@@ -1,6 +1,6 @@
 // The facade over stand-in back ends whose stream starts report a status before they
-// return: that status reaches the receiver like every later one, and a failed start leaves
-// no record behind.
+// return, and upgrade starts whose transfer ends at once: that status reaches the receiver
+// like every later one, and a failed start leaves no record behind.
 
 #include <gtest/gtest.h>
 
@@ -53,6 +53,22 @@ TEST(FacadeEarlyStatus, AStatusReportedDuringTheStartReachesTheReceiver)
         EXPECT_EQ(SessionCount(), before);
         devBase::destroyDev(&dev);
     }
+}
+
+TEST(FacadeEarlyStatus, AnUpgradeStatusReportedDuringTheStartReachesTheReceiver)
+{
+    DispatchFakes::startStatus() = "upgrade close";
+    devBase* dev = devBase::createDev(VENDOR_VN);
+    Recorder recorder;
+    int marker = 0;
+    void* job = dev->upgradeStart(_VNUpgrade_Test_{"{}", &recorder, &marker});
+    DispatchFakes::startStatus() = nullptr;
+    ASSERT_NE(job, nullptr);
+    facadetest::Drain();
+    ASSERT_EQ(recorder.statuses(VNEvent::Upgrade), std::vector<std::string>{"upgrade close"});
+    EXPECT_EQ(recorder.ofType(VNEvent::Upgrade).front().user, &marker);
+    dev->upgradeStop(job);
+    devBase::destroyDev(&dev);
 }
 
 }  // namespace
