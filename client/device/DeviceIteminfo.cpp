@@ -853,6 +853,16 @@ void DeviceIteminfo::runUpgradeDialog(VNDeviceUpdateWidget* content)
     frame.exec();
 }
 
+void DeviceIteminfo::setUpgradeState(int state)
+{
+    if (m_upgradeState == state) {
+        return;
+    }
+    m_upgradeState = state;
+    // A notice may arrive while the device table is shown: its row repaints its buttons.
+    emit upgradeStateChanged(this);
+}
+
 void DeviceIteminfo::recvUpgradeInfo(QJsonObject notice)
 {
     closeWaitDialog();
@@ -860,7 +870,7 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject notice)
         emit upgradeByDevLogin(notice);
         return;
     }
-    m_upgradeState = kUpgradeShown;
+    setUpgradeState(kUpgradeShown);
     // Checked reads: a value that is no text counts as missing (empty).
     const QString oldVersion = notice.value(QStringLiteral("OldVersion")).toString();
     const QString newVersion = notice.value(QStringLiteral("NewVersion")).toString();
@@ -868,7 +878,7 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject notice)
     const QString message = notice.value(QStringLiteral("message")).toString();
     if (m_upgrade.m_silentCheck) {
         if (oldVersion != newVersion) {
-            m_upgradeState = kUpgradeWaiting;
+            setUpgradeState(kUpgradeWaiting);
             m_upgrade.m_keptNotice = notice;
         }
         return;
@@ -892,12 +902,12 @@ void DeviceIteminfo::recvUpgradeInfo(QJsonObject notice)
 
 void DeviceIteminfo::recvFtpUpgradeInfo(QJsonObject notice)
 {
-    m_upgradeState = kUpgradeShown;
+    setUpgradeState(kUpgradeShown);
     const int files = vnUpgrade::analysisData(notice);
     const bool newFile = files != 0 && files != vnUpgrade::kNotFtpNotice;
     if (m_upgrade.m_silentCheck) {
         if (newFile) {
-            m_upgradeState = kUpgradeWaiting;
+            setUpgradeState(kUpgradeWaiting);
             m_upgrade.m_keptNotice = notice;
         }
         return;

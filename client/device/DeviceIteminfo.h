@@ -201,6 +201,7 @@ signals:
     void openPreviewForDevLogin(int chNo);
     void DevLogout(qulonglong id, int chNo);
     void upgradeByDevLogin(QJsonObject obj);
+    void upgradeStateChanged(DeviceIteminfo* dev);
     void updateProcessBar(QJsonObject obj);
     void ftpUpgrade(quint8 b);
     void updateFloodLightBtnStatus(QJsonObject obj);
@@ -236,6 +237,7 @@ private slots:
     void queryDevInfo(bool& update);
 
 private:
+    void setUpgradeState(int state);
     void onChState(int chNo, int type);
     void onPreviewAlarmPic(qulonglong chNo, int type, int state, DateTime AlarmTime);
     void onHddAlarm(int type, int state, DateTime AlarmTime);

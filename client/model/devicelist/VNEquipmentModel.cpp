@@ -171,6 +171,10 @@ void VNEquipmentModel::SetDeviceInfo(int from)
     beginResetModel();
     m_showDevList = m_devList.mid(qBound(0, from, m_devList.size()));
     endResetModel();
+    for (DeviceIteminfo* dev : qAsConst(m_showDevList)) {
+        connect(dev, &DeviceIteminfo::upgradeStateChanged, this, &VNEquipmentModel::onUpgradeStateChanged,
+                Qt::UniqueConnection);
+    }
     emit checkStateToHeaderView(headerCheckState());
 }
 
@@ -326,6 +330,14 @@ QList<DeviceIteminfo*> VNEquipmentModel::getSupportRemoteLogOPDev() const
         }
     }
     return out;
+}
+
+void VNEquipmentModel::onUpgradeStateChanged(DeviceIteminfo* dev)
+{
+    const int row = m_showDevList.indexOf(dev);
+    if (row >= 0) {
+        emit dataChanged(index(row, 0), index(row, columnCount() - 1), {kRoleUpgradeState});
+    }
 }
 
 void VNEquipmentModel::onChannelNumAndDevType(DeviceIteminfo* dev, bool changed)

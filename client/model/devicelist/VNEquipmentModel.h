@@ -163,6 +163,7 @@ signals:
 private slots:
     // A login told the device its channel count and type.
     void onChannelNumAndDevType(DeviceIteminfo* dev, bool changed);
+    void onUpgradeStateChanged(DeviceIteminfo* dev);
 
 private:
     int headerCheckState() const;

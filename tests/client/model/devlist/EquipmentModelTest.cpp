@@ -313,3 +313,20 @@ TEST(EquipmentModel, LookupsByRowIdAndGroup)
     EXPECT_EQ(c.model.getDevItemByID(2)->Name, "a");
     EXPECT_EQ(c.model.getDevItemByID(4), nullptr);
 }
+
+TEST(EquipmentModel, AFirmwareNoticeRepaintsItsRowWhileShown)
+{
+    Checked c;
+    c.show({{1, "a"}, {2, "b"}});
+    ASSERT_EQ(c.model.m_showDevList.size(), 2);
+    DeviceIteminfo* second = c.model.m_showDevList.at(1);
+    second->m_upgrade.m_silentCheck = true;
+    QSignalSpy changed(&c.model, &QAbstractItemModel::dataChanged);
+    second->recvUpgradeInfo(QJsonObject{{"OldVersion", "V1"}, {"NewVersion", "V2"}});
+    ASSERT_FALSE(changed.isEmpty()) << "the row lights up as the notice arrives";
+    for (const QList<QVariant>& change : qAsConst(changed)) {
+        EXPECT_EQ(change.at(0).toModelIndex().row(), 1);
+        EXPECT_EQ(change.at(1).toModelIndex().row(), 1);
+    }
+    EXPECT_EQ(c.model.index(1, 0).data(VNEquipmentModel::kRoleUpgradeState).toInt(), 1);
+}
