@@ -24,9 +24,7 @@ constexpr int kRowDeleteText = 22;
 
 bool rowDeletionConfirmed(int text, int title)
 {
-    Dialog_Base dialog(new Widget_ConfirmBox(LoadStringFromID(text)), LoadStringFromID(title));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    return dialog.exec() == kResultConfirmed;
+    return Widget_ConfirmBox::confirmed(LoadStringFromID(text), LoadStringFromID(title));
 }
 }  // namespace
 

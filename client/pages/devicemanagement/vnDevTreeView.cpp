@@ -81,9 +81,8 @@ void vnDevTreeView::delCurGroup()
         return;
     }
     const bool streams = tree->hasSteramForCurGroup(node);
-    Dialog_Base dialog(new Widget_ConfirmBox(LoadStringFromID(streams ? kStreamsOpenText : kDeleteGroupText)),
-                       LoadStringFromID(kTitleText));
-    if (dialog.exec() != kResultConfirmed) {
+    if (!Widget_ConfirmBox::confirmed(LoadStringFromID(streams ? kStreamsOpenText : kDeleteGroupText),
+                                      LoadStringFromID(kTitleText))) {
         return;
     }
     if (streams) {

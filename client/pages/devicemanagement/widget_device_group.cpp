@@ -46,9 +46,7 @@ constexpr int kRowButtonsValue = -1;
 
 bool confirmed(int text, int title)
 {
-    Dialog_Base dialog(new Widget_ConfirmBox(LoadStringFromID(text)), LoadStringFromID(title));
-    dialog.setWindowModality(Qt::ApplicationModal);
-    return dialog.exec() == kResultConfirmed;
+    return Widget_ConfirmBox::confirmed(LoadStringFromID(text), LoadStringFromID(title));
 }
 }  // namespace
 

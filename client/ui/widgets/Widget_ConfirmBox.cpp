@@ -8,6 +8,7 @@
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "Dialog_Base.h"
 #include "XmlLanguage.h"
 
 namespace {
@@ -112,4 +113,11 @@ void Widget_ConfirmBox::keyPressEvent(QKeyEvent* event)
     }
     // Every key goes on to the frame, which handles Escape.
     event->ignore();
+}
+
+bool Widget_ConfirmBox::confirmed(const QString& text, const QString& title)
+{
+    Dialog_Base dialog(new Widget_ConfirmBox(text), title);
+    dialog.setWindowModality(Qt::ApplicationModal);
+    return dialog.exec() == kResultConfirmed;
 }
