@@ -5,13 +5,19 @@
 #include <QPainter>
 
 #include "ResFun.h"
+#include "SSPushButton.h"
 #include "vnDevTableModel.h"
 #include "vnItemData.h"
 
 namespace {
+QString themedPath(const char* name)
+{
+    return ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg"));
+}
+
 QIcon themed(const char* name)
 {
-    return QIcon(ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg")));
+    return QIcon(themedPath(name));
 }
 }  // namespace
 
@@ -22,9 +28,13 @@ ModelTablePushbuttonDelegate::ModelTablePushbuttonDelegate(int checkColumn, QObj
       m_online(themed("Equipmentmanagement/Online")),
       m_recordEmpty(themed("Equipmentmanagement/RecordEmpty")),
       m_record(themed("Equipmentmanagement/Record")),
-      m_edit(themed("Equipmentmanagement/Edit"))
+      m_pEditBtn(std::make_unique<SSPushButton>())
 {
+    // The picture is a strip of four 20-pixel frames (normal, hover, pressed, disabled).
+    m_pEditBtn->setBorderImage(themedPath("Equipmentmanagement/Edit"), 3, kButtonSize, 6, 0);
 }
+
+ModelTablePushbuttonDelegate::~ModelTablePushbuttonDelegate() = default;
 
 QRect ModelTablePushbuttonDelegate::buttonRect(const QRect& cell)
 {
@@ -39,10 +49,18 @@ void ModelTablePushbuttonDelegate::paint(QPainter* painter, const QStyleOptionVi
     plain.state &= ~QStyle::State_HasFocus;
     QStyledItemDelegate::paint(painter, plain, index);
     const QRect box = buttonRect(option.rect);
-    QIcon icon;
     if (index.column() == kColButtons) {
-        icon = m_edit;
-    } else if (index.column() == kColOnline) {
+        QStyleOptionButton button;
+        button.rect = box;
+        button.state = QStyle::State_Enabled;
+        if (box.contains(m_lastPos)) {
+            button.state |= m_nPressed == 1 ? QStyle::State_Sunken : QStyle::State_MouseOver;
+        }
+        m_pEditBtn->style()->drawControl(QStyle::CE_PushButton, &button, painter, m_pEditBtn.get());
+        return;
+    }
+    QIcon icon;
+    if (index.column() == kColOnline) {
         icon = index.data(vnDevTableModel::kRoleLocalRecording).toBool() ? m_online : m_offline;
     } else if (index.column() == kColRecord) {
         icon = index.data(vnDevTableModel::kRoleRecordState).toBool() ? m_record : m_recordEmpty;
@@ -54,9 +72,6 @@ void ModelTablePushbuttonDelegate::paint(QPainter* painter, const QStyleOptionVi
     button.icon = icon;
     button.iconSize = box.size();
     button.state = QStyle::State_Enabled;
-    if (index.column() == kColButtons && box.contains(m_lastPos)) {
-        button.state |= m_nPressed == 1 ? QStyle::State_Sunken : QStyle::State_MouseOver;
-    }
     QApplication::style()->drawControl(QStyle::CE_PushButton, &button, painter);
 }
 

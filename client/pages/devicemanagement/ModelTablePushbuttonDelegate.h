@@ -4,6 +4,10 @@
 #include <QPoint>
 #include <QStyledItemDelegate>
 
+#include <memory>
+
+class SSPushButton;
+
 // Row painter of the group page's channel table: the online and recording icons of columns
 // 4 and 5, and the edit button of column 6, whose left-button release emits ModifyChnRow
 // with the row. The check column shows and toggles the row's check box.
@@ -17,6 +21,7 @@ public:
     static constexpr int kButtonSize = 20;
 
     explicit ModelTablePushbuttonDelegate(int checkColumn, QObject* parent = nullptr);
+    ~ModelTablePushbuttonDelegate() override;
     void setDeletePushButton(int index) { m_nDeleteButton = index; }
     // The edit button's rectangle in a cell.
     static QRect buttonRect(const QRect& cell);
@@ -41,7 +46,8 @@ private:
     QIcon m_online;
     QIcon m_recordEmpty;
     QIcon m_record;
-    QIcon m_edit;
+    // Never shown: the style draws the edit button with its sprite rules, one frame a state.
+    std::unique_ptr<SSPushButton> m_pEditBtn;
     int m_nPressed = -1;
     QPoint m_lastPos;
 };

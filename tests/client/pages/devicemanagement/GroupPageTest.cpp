@@ -222,6 +222,35 @@ TEST_F(GroupPage, EditButtonAnswersAReleaseInsideItForItsRow)
     }
 }
 
+// The edit button's picture is a strip of four frames: normal (grey), hover (orange), pressed
+// and disabled. A cell shows one frame at a time, never the whole strip squeezed.
+TEST_F(GroupPage, EditButtonShowsOneFrameOfItsPictureByState)
+{
+    Table t;
+    t.list({tree->getChForID(20)});
+    const QRect button = ModelTablePushbuttonDelegate::buttonRect(t.view.visualRect(t.at(0, ModelTablePushbuttonDelegate::kColButtons)));
+    const auto near = [&](QRgb colour) {
+        const QImage shot = t.view.viewport()->grab(button).toImage();
+        int count = 0;
+        for (int y = 0; y < shot.height(); ++y) {
+            for (int x = 0; x < shot.width(); ++x) {
+                const QRgb p = shot.pixel(x, y);
+                if (qAbs(qRed(p) - qRed(colour)) + qAbs(qGreen(p) - qGreen(colour)) + qAbs(qBlue(p) - qBlue(colour)) < 60) ++count;
+            }
+        }
+        return count;
+    };
+    const QRgb grey = qRgb(0x4A, 0x4A, 0x4A);
+    const QRgb orange = qRgb(0xFA, 0x46, 0x16);
+    EXPECT_GT(near(grey), 0);
+    EXPECT_EQ(near(orange), 0) << "the hover frame shows only under the pointer";
+    QTest::mouseMove(t.view.viewport(), button.center());
+    t.view.viewport()->update();
+    QCoreApplication::processEvents();
+    EXPECT_GT(near(orange), 0);
+    EXPECT_EQ(near(grey), 0);
+}
+
 // Drops inside a group tree: where the line goes, and which moves are refused.
 TEST_F(GroupPage, TreeMovesAreRefusedOntoThemselvesTheirParentAndTheirSubtree)
 {

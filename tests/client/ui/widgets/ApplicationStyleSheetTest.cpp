@@ -79,3 +79,21 @@ TEST_F(ApplicationStyleSheet, SelectedTabCarriesTheAccentUnderline)
 }
 
 } // namespace
+
+// Neighbouring tab texts must not run into each other: every tab is wider than its bold text,
+// whether it is the selected one or not.
+TEST_F(ApplicationStyleSheet, TabTextsKeepAGapToTheirNeighbours)
+{
+    QTabBar bar;
+    for (const char *text : {"Device List", "Online Devices", "Device Groups"})
+        bar.addTab(QString::fromLatin1(text));
+    bar.show();
+    bar.ensurePolished();
+    QFont bold = bar.font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int i = 0; i < bar.count(); ++i) {
+        EXPECT_GE(bar.tabRect(i).width(), metrics.horizontalAdvance(bar.tabText(i)) + 16)
+            << bar.tabText(i).toStdString();
+    }
+}
