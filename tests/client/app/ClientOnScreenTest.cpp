@@ -62,6 +62,11 @@ TEST(ClientOnScreen, StartsWithAutomaticLoginAndMapsItsMainWindow)
     ASSERT_TRUE(ClientHome::placeClient(QStringLiteral(VN_CLIENT_FOLDER), app, &error)) << error.toStdString();
     QProcessEnvironment env = QProcessEnvironment::systemEnvironment();
     env.insert(QStringLiteral("HOME"), home);
+    // A temporary folder of its own: the client's one-copy guard keeps its lock and socket
+    // there, so a client the user runs elsewhere on the machine does not take this start.
+    const QString tmp = dir.filePath(QStringLiteral("tmp"));
+    ASSERT_TRUE(QDir().mkpath(tmp));
+    env.insert(QStringLiteral("TMPDIR"), tmp);
 
     // The first start's administrator, then the automatic login with the remembered password.
     for (const QStringList& args : {QStringList{QStringLiteral("--setup"), QStringLiteral("1"), QStringLiteral("--setup-auto")},
