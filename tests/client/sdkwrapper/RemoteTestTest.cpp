@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -38,10 +39,14 @@ struct Heard {
     }
 };
 
+// SIZE bytes holding VALUE at OFFSET; a value that does not fit is cut at the end, as an
+// answer that stops in the middle of a field.
 std::vector<uint8_t> WithI32(std::size_t size, std::size_t offset, int32_t value)
 {
     std::vector<uint8_t> bytes(size, 0);
-    std::memcpy(bytes.data() + offset, &value, sizeof value);
+    if (offset < size) {
+        std::memcpy(bytes.data() + offset, &value, std::min(sizeof value, size - offset));
+    }
     return bytes;
 }
 
