@@ -11,6 +11,7 @@
 #include "login_response.h"
 #include "preview.h"
 #include "search_modify.h"
+#include "talk.h"
 #include "upgrade.h"
 #include "wrapper_log.h"
 
@@ -171,6 +172,22 @@ void* CVNDevice::start_upgrade(const char* json, vn_upgrade_callback callback, v
 }
 
 int CVNDevice::stop_upgrade(void* handle)
+{
+    return stop_session(handle);
+}
+
+void* CVNDevice::start_talk(const char* json, vn_json_callback callback, void* user)
+{
+    uint64_t logouts = 0;
+    auto* session = new talk(this, begin_session_start(logouts));
+    if (session->start(json, callback, user) != 0) {
+        delete session;
+        return nullptr;
+    }
+    return register_session(session, logouts);
+}
+
+int CVNDevice::stop_talk(void* handle)
 {
     return stop_session(handle);
 }

@@ -74,6 +74,9 @@ public:
     int stop_preview(void* handle);
     void* start_upgrade(const char* json, vn_upgrade_callback callback, void* user);
     int stop_upgrade(void* handle);
+    // Talk with the device or one channel; the request tells which.
+    void* start_talk(const char* json, vn_json_callback callback, void* user);
+    int stop_talk(void* handle);
 
     // 0 taken, -1 the network SDK failed, -3 not JSON, -13 not logged in.
     int capture_picture_from_device(const char* json);
