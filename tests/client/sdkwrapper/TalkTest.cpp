@@ -14,6 +14,7 @@
 #include "MicrophoneHome.h"
 #include "PlayLibraryEnvironment.h"
 #include "WrapperTestSupport.h"
+#include "json_read.h"
 #include "talk.h"
 #include "vn_sdk_wrapper.h"
 
@@ -53,9 +54,7 @@ TEST(TalkRequest, ModeAndEchoCancellationChooseTheOpeningFlagsAndTheCapture)
     };
     for (const auto& c : cases) {
         const Json::Value request = Request(c.json);
-        const talk::mode_flags flags = talk::flags_for(request.get("talk mode", "").isString()
-                                                           ? request["talk mode"].asString()
-                                                           : std::string());
+        const talk::mode_flags flags = talk::flags_for(vnwrap::read_string(request, "talk mode"));
         EXPECT_EQ(flags.channel_talk, c.channelTalk) << c.json;
         EXPECT_EQ(flags.full_duplex, c.fullDuplex) << c.json;
         EXPECT_EQ(flags.analog_audio, c.analogAudio) << c.json;
