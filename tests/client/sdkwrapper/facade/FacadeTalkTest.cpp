@@ -5,13 +5,12 @@
 
 #include <gtest/gtest.h>
 
+#include "FacadeDeviceTest.h"
 #include "FacadeTestSupport.h"
 #include "MicrophoneHome.h"
 #include "PlayLibraryEnvironment.h"
 #include "VNEventTypes.h"
-#include "WrapperTestSupport.h"
 #include "devBase.h"
-#include "vnDev.h"
 
 namespace {
 
@@ -19,44 +18,10 @@ namespace {
 ::testing::Environment* const kMicrophone = ::testing::AddGlobalTestEnvironment(new wraptest::MicrophoneHome);
 ::testing::Environment* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
 
-using facadetest::Recorder;
 using facadetest::SessionCount;
 using facadetest::WaitUntil;
 
-class FacadeTalk : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Nvr), 4);
-        ASSERT_TRUE(sim);
-        login = wraptest::LoginText(sim->Port());
-        ASSERT_EQ(dev->startConnect(_Connect_Params_{&connection, nullptr, login.c_str()}), 0);
-        ASSERT_TRUE(WaitUntil([&] { return connection.hasStatus(VNEvent::DevConnect, "success"); }));
-        sessionsBefore = SessionCount();
-    }
-    void TearDown() override
-    {
-        devBase::destroyDev(&dev);
-        EXPECT_EQ(SessionCount(), sessionsBefore) << "every record freed";
-    }
-
-    _Stream_Params_ Stream(const char* json)
-    {
-        _Stream_Params_ p{};
-        p.receiver = &recorder;
-        p.user = &marker;
-        p.json = json;
-        return p;
-    }
-
-    std::unique_ptr<devsim::CDevSim> sim;
-    std::string login;
-    Recorder connection;
-    Recorder recorder;
-    int marker = 0;
-    int sessionsBefore = 0;
-    devBase* dev = devBase::createDev(VENDOR_VN);
-};
+using FacadeTalk = facadetest::FacadeDeviceTest;
 
 using Start = void* (devBase::*)(const _Stream_Params_&);
 
@@ -66,7 +31,7 @@ const struct {
     const char* json;
     uint16_t opening;
 } kTalks[] = {
-    {&devBase::startTalkToCh, VNEvent::TalkToChannel, R"({"talk mode": "full duplex", "channel": 2, "sample rate": 8000})", 143},
+    {&devBase::startTalkToCh, VNEvent::TalkToChannel, R"({"talk mode": "full duplex", "channel": 0, "sample rate": 8000})", 143},
     {&devBase::startTalkToDev, VNEvent::TalkToDev, R"({"talk mode": "old mode", "sample rate": 8000})", 141},
 };
 
