@@ -8,10 +8,14 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
+#include <filesystem>
 #include <fstream>
 #include <string>
+#include <system_error>
+#include <vector>
+
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace wraptest {
@@ -30,23 +34,44 @@ public:
                                                 "        description \"Silent test input\"\n"
                                                 "    }\n"
                                                 "}\n";
-        if (const char* home = std::getenv("HOME")) m_previous = home;
+        // The sound server's client keeps its runtime files under the runtime folder, or
+        // in a new folder of /tmp when there is none: keep them in the home as well.
+        const std::string runtime = m_home + "/run";
+        ASSERT_EQ(mkdir(runtime.c_str(), 0700), 0);
+        m_saved = {Saved("HOME"), Saved("XDG_RUNTIME_DIR")};
         setenv("HOME", m_home.c_str(), 1);
+        setenv("XDG_RUNTIME_DIR", runtime.c_str(), 1);
     }
     void TearDown() override
     {
-        if (m_previous.empty()) {
-            unsetenv("HOME");
-        } else {
-            setenv("HOME", m_previous.c_str(), 1);
+        for (const Saved& v : m_saved) {
+            if (v.set) {
+                setenv(v.name, v.value.c_str(), 1);
+            } else {
+                unsetenv(v.name);
+            }
         }
-        std::remove((m_home + "/.asoundrc").c_str());
-        rmdir(m_home.c_str());
+        // The sound libraries leave files of their own in it.
+        std::error_code ignored;
+        std::filesystem::remove_all(m_home, ignored);
     }
 
 private:
+    struct Saved {
+        explicit Saved(const char* variable) : name(variable)
+        {
+            if (const char* v = std::getenv(variable)) {
+                set = true;
+                value = v;
+            }
+        }
+        const char* name;
+        bool set = false;
+        std::string value;
+    };
+
     std::string m_home;
-    std::string m_previous;
+    std::vector<Saved> m_saved;
 };
 
 }  // namespace wraptest
