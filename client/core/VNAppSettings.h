@@ -140,6 +140,10 @@ public:
     bool m_bEmptyPasswordIsDefaultSet1 = false;
     bool m_bEmptyPasswordIsDefaultSet2 = false;
 
+    // Private record files (file/RecordType 0) take the suffix ".lf" instead of ".rf". No
+    // edition of the table sets it.
+    bool m_bPrivateRecordLf = false;
+
     // Editions besides DRAVO whose live video surfaces show the customer logo. No edition of
     // the table sets them.
     bool m_bVideoLogoSet1 = false;

@@ -11,6 +11,7 @@
 #include "login_response.h"
 #include "preview.h"
 #include "search_modify.h"
+#include "talk.h"
 #include "upgrade.h"
 #include "wrapper_log.h"
 
@@ -143,15 +144,7 @@ void* CVNDevice::register_session(base_instance* session, uint64_t logouts)
 
 void* CVNDevice::start_preview(const _preview_param_* param)
 {
-    uint64_t logouts = 0;
-    // Without a use (logged out, or a logout running) the stream start fails as it would
-    // on a logged-out device.
-    auto* session = new preview(this, begin_session_start(logouts));
-    if (session->start(param) != 0) {
-        delete session;
-        return nullptr;
-    }
-    return register_session(session, logouts);
+    return start_session<preview>(param);
 }
 
 int CVNDevice::stop_preview(void* handle)
@@ -161,16 +154,20 @@ int CVNDevice::stop_preview(void* handle)
 
 void* CVNDevice::start_upgrade(const char* json, vn_upgrade_callback callback, void* user)
 {
-    uint64_t logouts = 0;
-    auto* session = new upgrade(this, begin_session_start(logouts));
-    if (session->start(json, callback, user) != 0) {
-        delete session;
-        return nullptr;
-    }
-    return register_session(session, logouts);
+    return start_session<upgrade>(json, callback, user);
 }
 
 int CVNDevice::stop_upgrade(void* handle)
+{
+    return stop_session(handle);
+}
+
+void* CVNDevice::start_talk(const char* json, vn_json_callback callback, void* user)
+{
+    return start_session<talk>(json, callback, user);
+}
+
+int CVNDevice::stop_talk(void* handle)
 {
     return stop_session(handle);
 }

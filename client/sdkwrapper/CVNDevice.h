@@ -25,6 +25,7 @@
 #include <mutex>
 #include <set>
 #include <string>
+#include <utility>
 
 #include <json/json.h>
 
@@ -74,6 +75,9 @@ public:
     int stop_preview(void* handle);
     void* start_upgrade(const char* json, vn_upgrade_callback callback, void* user);
     int stop_upgrade(void* handle);
+    // Talk with the device or one channel; the request tells which.
+    void* start_talk(const char* json, vn_json_callback callback, void* user);
+    int stop_talk(void* handle);
 
     // 0 taken, -1 the network SDK failed, -3 not JSON, -13 not logged in.
     int capture_picture_from_device(const char* json);
@@ -105,6 +109,20 @@ private:
     // Enters a started session in the handle registry and the map and returns its handle;
     // when a logout began since `logouts`, stops and deletes the session and returns null.
     void* register_session(base_instance* session, uint64_t logouts);
+    // Builds a session of this device, starts it with `args` and enters it; null when its
+    // start failed (the session is then gone). Without a use of the connection (logged out,
+    // or a logout running) the session's SDK start fails as it would on a logged-out device.
+    template <typename Session, typename... Args>
+    void* start_session(Args&&... args)
+    {
+        uint64_t logouts = 0;
+        auto* session = new Session(this, begin_session_start(logouts));
+        if (session->start(std::forward<Args>(args)...) != 0) {
+            delete session;
+            return nullptr;
+        }
+        return register_session(session, logouts);
+    }
 
     std::string password_;
     connection connection_;

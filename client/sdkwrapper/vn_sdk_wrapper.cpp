@@ -383,8 +383,6 @@ void* vn_start_download_by_time(void*, const char*, vn_json_callback, void*) { r
 void* vn_start_remote_playback(const remote_playback_param*) { return nullptr; }
 void* vn_start_local_playback(const local_playback_param*) { return nullptr; }
 void* vn_start_sync_playback(const sync_playback_param*) { return nullptr; }
-void* vn_start_talk_to_device(void*, const char*, vn_json_callback, void*) { return nullptr; }
-void* vn_start_talk_to_channel(void*, const char*, vn_json_callback, void*) { return nullptr; }
 void* vn_start_convert_file(const char*, vn_json_callback, void*) { return nullptr; }
 void* vn_start_playback_thumbnails(void*, const char*, vn_json_callback, void*) { return nullptr; }
 void* vn_start_local_playback_thumbnails(const char*, vn_thumbnail_callback, void*) { return nullptr; }
@@ -397,6 +395,17 @@ void* vn_start_upgrade(void* handle, const char* json, vn_upgrade_callback callb
     return !device ? nullptr : device->start_upgrade(json, callback, user);
 }
 
+// Device and channel talk differ only in their request text.
+void* vn_start_talk_to_device(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->start_talk(json, callback, user);
+}
+
+void* vn_start_talk_to_channel(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    return vn_start_talk_to_device(handle, json, callback, user);
+}
 
 int vn_stop_preview(void* session) { return stop_device_session(session); }
 int vn_stop_search_record(void* session) { return stop_device_session(session); }

@@ -93,7 +93,15 @@ bool QtAudioSource::Open(const AudioFormat& format, DataReady ready)
     std::shared_ptr<State> state = m_state;
     bool opened = false;
     QtAudioThread::Instance().RunAndWait([&]() {
-        const QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
+        QAudioDeviceInfo info = QAudioDeviceInfo::defaultInputDevice();
+        if (info.isNull()) {
+            // ALSA names no default input when the only inputs come from the user's own
+            // configuration: take the first one listed.
+            const QList<QAudioDeviceInfo> inputs = QAudioDeviceInfo::availableDevices(QAudio::AudioInput);
+            if (!inputs.isEmpty()) {
+                info = inputs.first();
+            }
+        }
         const QAudioFormat qtFormat = ToQtFormat(format);
         if (info.isNull() || !info.isFormatSupported(qtFormat)) {
             return;

@@ -8,7 +8,8 @@
 namespace vn {
 namespace audio {
 
-// Sound input through QtMultimedia: a QAudioInput in push mode on the shared audio thread;
+// Sound input through QtMultimedia: a QAudioInput in push mode on the shared audio thread,
+// on Qt's default input device or, when Qt names none, the first input device it lists;
 // whatever it has captured is handed on in pieces of at most one buffer of the owner.
 class QtAudioSource : public IAudioSource {
 public:

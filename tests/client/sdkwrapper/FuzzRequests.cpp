@@ -5,6 +5,7 @@
 #include <string>
 
 #include "json_read.h"
+#include "talk.h"
 #include "vn_sdk_wrapper.h"
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -20,11 +21,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)vnwrap::read_bool(request, key);
             (void)vnwrap::read_float(request, key);
         }
+        (void)talk::audio_config(request);
     }
     (void)vn_has_authority(device, text.c_str());
     (void)vn_has_ability(device, text.c_str());
     (void)vn_check_p2p_status(text.c_str(), [](const char*, void*) {}, nullptr);
     (void)vn_query_param(device, text.c_str(), nullptr, 0);
+    (void)vn_start_talk_to_device(device, text.c_str(), nullptr, nullptr);
     char buffer[64];
     (void)vn_get_login_rsp(device, buffer, sizeof buffer);
     return 0;

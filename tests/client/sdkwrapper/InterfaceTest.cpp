@@ -261,7 +261,7 @@ TEST(Interface, UnknownHandlesAndLaterSessionKindsAreRefused)
     EXPECT_EQ(vn_new_ptz_control(device.handle, "{}"), -1);
     EXPECT_EQ(vn_capture_picture_from_device(device.handle, "{}"), -13) << "not logged in";
     EXPECT_EQ(vn_remote_test(device.handle, 0, "{}", nullptr, nullptr), -1);
-    // Session starts of kinds this build does not offer.
+    // Session starts of kinds this build does not offer, or that need a logged-in device.
     EXPECT_EQ(vn_search_record_by_month(device.handle, "{}", nullptr, nullptr), nullptr);
     EXPECT_EQ(vn_start_download_by_time(device.handle, "{}", nullptr, nullptr), nullptr);
     EXPECT_EQ(vn_start_talk_to_channel(device.handle, "{}", nullptr, nullptr), nullptr);

@@ -6,6 +6,7 @@
 
 #include <QImage>
 
+#include "FacadeDeviceTest.h"
 #include "FacadeTestSupport.h"
 #include "PlayLibraryEnvironment.h"
 #include "TestMedia.h"
@@ -33,40 +34,13 @@ devsim::SimStreamSource PatternSource()
     return source;
 }
 
-class FacadeSession : public ::testing::Test {
+class FacadeSession : public facadetest::FacadeDeviceTest {
 protected:
     void SetUp() override
     {
-        sim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Ipc), 1);
-        ASSERT_TRUE(sim);
-        sim->SetStreamSource(PatternSource());
-        login = wraptest::LoginText(sim->Port());
-        ASSERT_EQ(dev->startConnect(_Connect_Params_{&connection, nullptr, login.c_str()}), 0);
-        ASSERT_TRUE(WaitUntil([&] { return connection.hasStatus(VNEvent::DevConnect, "success"); }));
-        sessionsBefore = SessionCount();
+        FacadeDeviceTest::SetUp();
+        if (sim) sim->SetStreamSource(PatternSource());
     }
-    void TearDown() override
-    {
-        devBase::destroyDev(&dev);
-        EXPECT_EQ(SessionCount(), sessionsBefore) << "every record freed";
-    }
-
-    _Stream_Params_ Stream(const char* json)
-    {
-        _Stream_Params_ p{};
-        p.receiver = &recorder;
-        p.user = &marker;
-        p.json = json;
-        return p;
-    }
-
-    std::unique_ptr<devsim::CDevSim> sim;
-    std::string login;
-    Recorder connection;
-    Recorder recorder;
-    int marker = 0;
-    int sessionsBefore = 0;
-    devBase* dev = devBase::createDev(VENDOR_VN);
 };
 
 TEST_F(FacadeSession, PreviewStatusesOnlyWhileRegistered)
