@@ -42,8 +42,9 @@ run_ctest() {
   out=$(mktemp)
   "$@" 2>&1 | tee "$out"
   local rc=${PIPESTATUS[0]}
+  # -a: sanitizer reports can put bytes in the output that would make grep call it binary.
   local summary total bad=0
-  summary=$(grep -E 'tests passed, [0-9]+ tests? failed out of' "$out" | tail -n 1)
+  summary=$(grep -a -E 'tests passed, [0-9]+ tests? failed out of' "$out" | tail -n 1)
   total=$(sed -E 's/.* out of ([0-9]+).*/\1/' <<<"$summary")
   [ -n "$total" ] || total=0
   if [ "$rc" -ne 0 ] && [ -s "$dir/Testing/Temporary/LastTestsFailed.log" ]; then
@@ -54,7 +55,7 @@ run_ctest() {
     rc=${PIPESTATUS[0]}
     while read -r name; do
       [ -n "$name" ] || continue
-      if grep -qF -- " - $name (" "$rerun"; then
+      if grep -aqF -- " - $name (" "$rerun"; then
         still_failing+=("$name"); bad=$((bad + 1))
       else
         flaky+=("$name")
@@ -105,7 +106,7 @@ fi
 # Only the reports of the programs ctest ran: a test may start a program of its own.
 programs=$( { ctest --test-dir "$build" -N; ctest --test-dir "$asan_build" -N; } 2>/dev/null |
   sed -n -E 's/.*Test +#[0-9]+: (.*)$/\1/p' | sort -u)
-cases=$(for name in $programs; do cat "$gtest_xml/$name.xml" 2>/dev/null; done | grep -o '<testsuites tests="[0-9]*" failures="[0-9]*"' |
+cases=$(for name in $programs; do cat "$gtest_xml/$name.xml" 2>/dev/null; done | grep -a -o '<testsuites tests="[0-9]*" failures="[0-9]*"' |
   sed -E 's/.*tests="([0-9]+)" failures="([0-9]+)".*/\1 \2/' |
   awk '{ t += $1; f += $2 } END { printf "%d run, %d failed", t, f }')
 echo "single tests in the programs run whole (last run of each): ${cases:-none}"
