@@ -1,0 +1,170 @@
+#include "LiveClientSupport.h"
+
+#include <QAbstractItemModel>
+#include <QApplication>
+#include <QOpenGLWidget>
+#include <QTest>
+
+#include <algorithm>
+#include <cstdlib>
+
+#include "DeviceIteminfo.h"
+#include "GlAvailable.h"
+#include "MainWindow.h"
+#include "Model_MsgHelper.h"
+#include "Model_ServiceLocator.h"
+#include "PreviewTree.h"
+#include "PreviewVideo.h"
+#include "PreviewVideoFrame.h"
+#include "VNEquipmentModel.h"
+#include "VNPreview.h"
+#include "VNVideoScreen.h"
+#include "VideoScreen.h"
+#include "VideoViewProbe.h"
+#include "Widget_Popup.h"
+#include "vnChannelData.h"
+#include "vnTreeModel.h"
+#include "vnTreeModelProxy.h"
+
+namespace liveview_client {
+
+namespace {
+int g_argc = 0;
+char** g_argv = nullptr;
+bool g_ran = false;
+}  // namespace
+
+void setArguments(int argc, char** argv)
+{
+    g_argc = argc;
+    g_argv = argv;
+}
+
+DeviceIteminfo* device()
+{
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    return devices != nullptr ? devices->getDeviceByRow(0) : nullptr;
+}
+
+// The device's channels in channel order.
+QList<vnChannelData*> channels()
+{
+    QList<vnChannelData*> out;
+    DeviceIteminfo* dev = device();
+    if (dev == nullptr) return out;
+    Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, out, -1);
+    std::sort(out.begin(), out.end(), [](vnChannelData* a, vnChannelData* b) { return a->m_nChannelNo < b->m_nChannelNo; });
+    return out;
+}
+
+VNPreview* livePage()
+{
+    MainWindow* window = Model_ServiceLocator::m_hMainWnd;
+    return window != nullptr ? window->findChild<VNPreview*>() : nullptr;
+}
+
+std::vector<std::string> openings(devsim::CDevSim& sim)
+{
+    std::vector<std::string> out;
+    for (const auto& opening : sim.Openings()) out.push_back(opening.Text());
+    return out;
+}
+
+// Waits for the device's login and the live page with its channels online.
+::testing::AssertionResult ready()
+{
+    if (!liveclient::WaitUntil([] {
+            DeviceIteminfo* dev = device();
+            const QList<vnChannelData*> chs = channels();
+            return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && chs.size() == 4 &&
+                   std::all_of(chs.begin(), chs.end(), [](vnChannelData* ch) { return ch->m_nPreviewStatus == 1; });
+        }, kLoginWaitMs)) {
+        ::testing::AssertionResult failure = ::testing::AssertionFailure();
+        failure << "the device did not log in with four online channels:";
+        if (DeviceIteminfo* dev = device()) failure << " connection state " << dev->m_connState;
+        for (vnChannelData* ch : channels()) failure << " channel " << ch->m_nChannelNo << " status " << ch->m_nPreviewStatus;
+        return failure;
+    }
+    if (livePage() == nullptr) Model_ServiceLocator::m_hMainWnd->openSubWindow(0, true);
+    if (!liveclient::WaitUntil([] { return livePage() != nullptr && livePage()->isVisible(); }, 5000)) {
+        return ::testing::AssertionFailure() << "no live page";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+// The row of a channel in the page's tree, expanded and scrolled into view.
+QRect treeRect(PreviewTree* tree, vnChannelData* ch)
+{
+    VNPreview* page = livePage();
+    tree->expandAll();
+    const QModelIndex source = Model_ServiceLocator::getGroupModel()->indexFromObject(ch);
+    const QModelIndex index = page->m_pGroupProxy->mapFromSource(source);
+    tree->scrollTo(index);
+    return tree->visualRect(index);
+}
+
+void doubleClick(PreviewTree* tree, vnChannelData* ch)
+{
+    const QPoint at = treeRect(tree, ch).center();
+    // A real double click: the first click selects, the second press is the double click.
+    QTest::mouseClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseDClick(tree->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
+bool paints(PreviewVideoFrame* cell)
+{
+    return cell->isVisible() && vntest::ShowsThePattern(cell->m_pVideo->m_pVideoWidget);
+}
+
+bool waitPaints(PreviewVideoFrame* cell)
+{
+    return liveclient::WaitUntil([cell] { return paints(cell); }, kPictureWaitMs);
+}
+
+// Whether a cell shows its own empty fill rgb(18, 27, 35) and no player view.
+bool showsEmptyFill(PreviewVideoFrame* cell)
+{
+    VideoScreen* surface = cell->m_pVideo->m_pVideoWidget;
+    if (surface->findChild<QOpenGLWidget*>() != nullptr) return false;
+    const QImage image = surface->grab().toImage();
+    return !image.isNull() && image.pixelColor(image.width() / 2, image.height() / 2) == QColor(18, 27, 35);
+}
+
+QImage iconImage(const QIcon& icon)
+{
+    return icon.pixmap(QSize(21, 21)).toImage();
+}
+
+QString lastToast()
+{
+    Widget_Popup* popup = Msg()->popup();
+    return popup == nullptr ? QString() : popup->text();
+}
+
+
+
+// Runs the client once in this process, up to its live page with the device's four channels
+// online; the body's failures are the test's.
+void runClient(const std::function<void(Live&)>& body, liveclient::Options options)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
+    if (g_ran) GTEST_SKIP() << "one client run per process: run the tests one by one (ctest does)";
+    g_ran = true;
+    liveclient::Run run(options);
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const int status = run.run(g_argc, g_argv, [&] {
+        if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
+        ASSERT_TRUE(ready());
+        VNPreview* page = livePage();
+        auto* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
+        ASSERT_NE(tree, nullptr);
+        ASSERT_TRUE(tree->isVisible());
+        Live live{run, page, page->m_pVideoScreen, tree, channels()};
+        body(live);
+    });
+    EXPECT_EQ(status, 0);
+}
+
+}  // namespace liveview_client

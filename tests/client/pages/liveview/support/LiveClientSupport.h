@@ -1,0 +1,70 @@
+#pragma once
+
+// What the whole-client tests of the live view share: the client runs from a folder that
+// holds the simulated device (four analog H.264 channels) and logs it in with the real
+// facade, wrapper, network SDK and player; the helpers find the live page, its grid and
+// tree, and tell whether a cell paints the simulator's pattern.
+//
+// One client run per process: each test of these programs runs in a process of its own.
+
+#include <gtest/gtest.h>
+
+#include <QIcon>
+#include <QImage>
+#include <QList>
+#include <QRect>
+#include <QString>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "LiveClientRun.h"
+
+class DeviceIteminfo;
+class PreviewTree;
+class PreviewVideoFrame;
+class VNPreview;
+class VNVideoScreen;
+class vnChannelData;
+
+namespace liveview_client {
+
+constexpr int kLoginWaitMs = 30000;
+constexpr int kPictureWaitMs = 15000;
+constexpr int kIconRole = 360;
+
+// Keeps the program's arguments for the client's start-up (call from main).
+void setArguments(int argc, char** argv);
+
+DeviceIteminfo* device();
+// The device's channels in channel order.
+QList<vnChannelData*> channels();
+VNPreview* livePage();
+std::vector<std::string> openings(devsim::CDevSim& sim);
+// Waits for the device's login and the live page with its channels online.
+::testing::AssertionResult ready();
+// The row of a channel in the page's tree, expanded and scrolled into view.
+QRect treeRect(PreviewTree* tree, vnChannelData* ch);
+void doubleClick(PreviewTree* tree, vnChannelData* ch);
+bool paints(PreviewVideoFrame* cell);
+bool waitPaints(PreviewVideoFrame* cell);
+// Whether a cell shows its own empty fill rgb(18, 27, 35) and no player view.
+bool showsEmptyFill(PreviewVideoFrame* cell);
+QImage iconImage(const QIcon& icon);
+QString lastToast();
+
+// The running client's live page, as every test starts from it.
+struct Live {
+    liveclient::Run& run;
+    VNPreview* page;
+    VNVideoScreen* grid;
+    PreviewTree* tree;
+    QList<vnChannelData*> channels;
+};
+
+// Runs the client once in this process, up to its live page with the device's four channels
+// online; the body's failures are the test's.
+void runClient(const std::function<void(Live&)>& body, liveclient::Options options = liveclient::Options());
+
+}  // namespace liveview_client
