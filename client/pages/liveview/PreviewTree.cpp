@@ -121,6 +121,23 @@ QByteArray PreviewTree::dragPayload(const QModelIndex& index)
     return bytes;
 }
 
+QModelIndex PreviewTree::readDragPayload(const QByteArray& bytes)
+{
+    vnTreeModel* model = groupModel();
+    if (model == nullptr || bytes.size() != kDragPayloadSize) {
+        return QModelIndex();
+    }
+    quint64 node = 0;
+    quint64 modelAddress = 0;
+    std::memcpy(&node, bytes.constData() + 8, 8);
+    std::memcpy(&modelAddress, bytes.constData() + 16, 8);
+    if (modelAddress != quint64(quintptr(model))) {
+        return QModelIndex();
+    }
+    vnItemData* live = model->liveNodeFromAddress(quintptr(node));
+    return live != nullptr ? model->indexFromObject(live) : QModelIndex();
+}
+
 QModelIndex PreviewTree::sourceIndexAt(const QPoint& pos) const
 {
     if (m_pProxy == nullptr) {

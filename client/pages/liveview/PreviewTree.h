@@ -34,6 +34,11 @@ public:
     // The 24 bytes of a model index as they travel in a drag: row and column (signed 32-bit),
     // the internal pointer and the model pointer (64-bit), in the machine's byte order.
     static QByteArray dragPayload(const QModelIndex& index);
+    // The group tree's index of the node such bytes name. The bytes come from a drop, so
+    // they prove nothing: exactly kDragPayloadSize bytes whose model pointer is the group
+    // model and whose node pointer equals the address of one of that model's live nodes;
+    // the pointers are compared, never followed. Anything else is an invalid index.
+    static QModelIndex readDragPayload(const QByteArray& bytes);
     // A move drag owned by source carrying the index under "grouptree-drag", shown with the
     // themed picture scaled to width.
     static QDrag* makeDrag(QObject* source, const QModelIndex& index, const QString& picture, int width);

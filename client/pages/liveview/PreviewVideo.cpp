@@ -629,11 +629,18 @@ void PreviewVideo::Zoom()
     m_RectLastZoom = QRect();
 }
 
+void PreviewVideo::openFisheye() {}
+
 void PreviewVideo::capture() {}
 
 void PreviewVideo::setSound(bool on)
 {
     Q_UNUSED(on);
+}
+
+void PreviewVideo::close_Volume()
+{
+    m_bSound = false;
 }
 
 void PreviewVideo::setVolumeResp(int volume)

@@ -69,8 +69,12 @@ public:
     void record();
     void openTalk();
     void Zoom();
+    // Opens the fisheye window of the channel.
+    void openFisheye();
     void capture();
     void setSound(bool on);
+    // Sound off for this cell without a device call.
+    void close_Volume();
     void setVolumeResp(int volume);
     void swtichDisplayScale(int index);
     void updatePreviewPic(int alarmType, int state);

@@ -1,7 +1,15 @@
 #include "VNVideoScreen.h"
 
+#include <QCursor>
 #include <QDebug>
+#include <QDragEnterEvent>
+#include <QDragMoveEvent>
+#include <QDropEvent>
 #include <QEvent>
+#include <QIcon>
+#include <QMenu>
+#include <QMimeData>
+#include <QPointer>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QMouseEvent>
@@ -20,15 +28,19 @@
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
+#include "PreviewTree.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "VNAppSettings.h"
+#include "ResFun.h"
 #include "VNCurUserRight.h"
+#include "VNDevParamWrap.h"
 #include "VNFaceAlarmReport.h"
 #include "VNPreview.h"
 #include "VNVideoScreenLayout.h"
 #include "VNVideoScreenLayoutManager.h"
 #include "VNVideoScreenLayoutWalk.h"
+#include "VNWidgetAction.h"
 #include "VideoControlBarManager.h"
 #include "XmlLanguage.h"
 #include "vnChannelData.h"
@@ -48,6 +60,29 @@ constexpr int kTextOneFailed = 282;
 constexpr int kTextSomeFailed = 254;
 constexpr int kTextFailedOffline = 37;
 constexpr int kTextFailedBoth = 182;
+
+// Interface texts of the cell menu.
+constexpr int kTextStop = 271;
+constexpr int kTextCapture = 30;
+constexpr int kTextRecord = 207;
+constexpr int kTextTalk = 280;
+constexpr int kTextFisheye = 88;
+constexpr int kTextColor = 311;
+constexpr int kTextPrevPage = 118;
+constexpr int kTextNextPage = 150;
+constexpr int kTextFullScreen = 99;
+constexpr int kTextExitFullScreen = 205;
+constexpr int kTextStartRecord = 263;
+constexpr int kTextStopRecord = 272;
+constexpr int kTextStartTalk = 266;
+constexpr int kTextStopTalk = 273;
+const QSize kMenuActionSize(240, 40);
+const QPoint kMenuOffset(2, 2);
+
+QIcon themedIcon(const char* picture)
+{
+    return QIcon(ResFun::GetPngResUrlByName(QLatin1String(picture), true, QStringLiteral("svg")));
+}
 
 // Preview statuses that cannot be opened now.
 bool isOffline(const vnChannelData* ch)
@@ -92,6 +127,7 @@ VNVideoScreen::VNVideoScreen(QWidget* parent) : QWidget(parent)
     }
 
     m_pRestoreTimer = new QTimer(this);
+    createMenu();
     connect(m_pControlBarMng, &VideoControlBarManager::setVideoSelRequest, this, &VNVideoScreen::setSelectedVideo);
 }
 
@@ -116,6 +152,7 @@ PreviewVideoFrame* VNVideoScreen::createCell(bool forLayout)
     auto* cell = new PreviewVideoFrame(this);
     connect(cell, &PreviewVideoFrame::videoStatusChanged, m_pControlBarMng, &VideoControlBarManager::updateButtonStatus);
     connect(cell, &PreviewVideoFrame::ChNStalkStatusChangedreq, this, &VNVideoScreen::updateDevStalkStatus);
+    connect(cell, &PreviewVideoFrame::switchVideoFrame, this, &VNVideoScreen::doSwitchVideoFrame);
     if (forLayout) {
         connect(cell, &PreviewVideoFrame::previewStoped, this, &VNVideoScreen::doPreviewStoped);
     }
@@ -766,4 +803,286 @@ void VNVideoScreen::stopAllPreview()
         malloc_trim(0);
     }
 #endif
+}
+
+void VNVideoScreen::createMenu()
+{
+    m_pMenu = new QMenu(this);
+    m_pActStop = addMenuAction(kTextStop, "preview/action_stop");
+    m_pActCapture = addMenuAction(kTextCapture, "preview/action_snap");
+    m_pActRecord = addMenuAction(kTextRecord, "preview/action_record");
+    m_pActTalk = addMenuAction(kTextTalk, "preview/action_talk");
+    m_pActFisheye = addMenuAction(kTextFisheye, "preview/action_fisheye");
+    m_pActColor = addMenuAction(kTextColor, "preview/action_color");
+    m_pMenu->addSeparator();
+    m_pActPrevPage = addMenuAction(kTextPrevPage, "preview/action_previouspage");
+    m_pActNextPage = addMenuAction(kTextNextPage, "preview/action_nextpage");
+    m_pMenu->addSeparator();
+    m_pActFullScreen = addMenuAction(kTextFullScreen, "preview/action_fullscreen");
+    // The channel image settings dialog is not part of this build: its action stays off.
+    m_pActColor->setEnabled(false);
+
+    connect(m_pActStop, &QAction::triggered, this, &VNVideoScreen::stopCurPreview);
+    connect(m_pActCapture, &QAction::triggered, this, &VNVideoScreen::startCapture);
+    connect(m_pActRecord, &QAction::triggered, this, &VNVideoScreen::startOrStopRecord);
+    connect(m_pActTalk, &QAction::triggered, this, &VNVideoScreen::OpenOrCloseTalk);
+    connect(m_pActFisheye, &QAction::triggered, this, &VNVideoScreen::OpenFisheyeMode);
+    connect(m_pActColor, &QAction::triggered, this, &VNVideoScreen::lightAndRGBSetting);
+    connect(m_pActPrevPage, &QAction::triggered, this, &VNVideoScreen::lastScreenPage);
+    connect(m_pActNextPage, &QAction::triggered, this, &VNVideoScreen::nextScreenPage);
+}
+
+VNWidgetAction* VNVideoScreen::addMenuAction(int textId, const char* picture)
+{
+    auto* action = new VNWidgetAction(m_pMenu);
+    action->setIcon(themedIcon(picture));
+    action->setText(LoadStringFromID(textId));
+    action->setActionSize(kMenuActionSize);
+    m_pMenu->addAction(action);
+    return action;
+}
+
+void VNVideoScreen::dragEnterEvent(QDragEnterEvent* event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(PreviewTree::kDragFormat))) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void VNVideoScreen::dragMoveEvent(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(PreviewTree::kDragFormat))) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+void VNVideoScreen::dropEvent(QDropEvent* event)
+{
+    if (!event->mimeData()->hasFormat(QLatin1String(PreviewTree::kDragFormat))) {
+        event->ignore();
+        return;
+    }
+    if (m_pRestoreTimer->isActive()) {
+        m_pRestoreTimer->stop();
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+
+    vnChannelData* ch = droppedChannel(event->mimeData());
+    if (ch == nullptr) {
+        return;
+    }
+    if (PreviewVideoFrame* cell = cellAtGlobal(QCursor::pos())) {
+        setSelectedVideo(cell);
+    }
+    openChannel(ch);
+    emit curVideoStatusChanged(m_pCurVideo);
+}
+
+vnChannelData* VNVideoScreen::droppedChannel(const QMimeData* data)
+{
+    if (Model_ServiceLocator::vn_nLoginType != 0) {
+        DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
+        bool ok = false;
+        const int position = data->text().trimmed().toInt(&ok);
+        if (dev == nullptr || !ok || position < 0 || position >= dev->m_channels.size()) {
+            return nullptr;
+        }
+        return dev->m_channels[position];
+    }
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    if (model == nullptr) {
+        return nullptr;
+    }
+    const QModelIndex index =
+        PreviewTree::readDragPayload(data->data(QLatin1String(PreviewTree::kDragFormat)));
+    const int type = model->objectTypeFromIndex(index);
+    vnItemData* node = model->objectPointFromIndex(index);
+    if (node == nullptr) {
+        return nullptr;
+    }
+    if (type == vnItemData::kTypeGroup) {
+        openGroupRequest(node);
+        setSelectedVideo(nullptr);
+        return nullptr;
+    }
+    if (type != vnItemData::kTypeChannel) {
+        return nullptr;
+    }
+    auto* ch = qobject_cast<vnChannelData*>(node);
+    return ch != nullptr && ch->getDevice() != nullptr ? ch : nullptr;
+}
+
+PreviewVideoFrame* VNVideoScreen::cellAtGlobal(const QPoint& global) const
+{
+    for (PreviewVideoFrame* cell : m_videos) {
+        if (cell->isVisible() && cell->rect().contains(cell->mapFromGlobal(global))) {
+            return cell;
+        }
+    }
+    return nullptr;
+}
+
+void VNVideoScreen::doSwitchVideoFrame(PreviewVideoFrame* from, PreviewVideoFrame* to)
+{
+    if (isFullScreen() || from == nullptr || to == nullptr || from == to) {
+        return;
+    }
+    if (from->parent() == to->parent()) {
+        const int a = m_videos.indexOf(from);
+        const int b = m_videos.indexOf(to);
+        if (a < 0 || b < 0) {
+            return;
+        }
+        // Only the places change: both cells keep their channels, videos and sessions.
+        m_videos.swapItemsAt(a, b);
+        restoreLayout(m_nFirstIndex);
+        return;
+    }
+    // Guarded: a channel the tree destroys on the way has already left its cell, and is
+    // then not bound anywhere.
+    const QPointer<vnChannelData> fromCh = from->m_pChannel;
+    const QPointer<vnChannelData> toCh = to->m_pChannel;
+    from->setChannel(nullptr, true);
+    to->setChannel(fromCh.data(), true);
+    if (toCh != nullptr) {
+        from->setChannel(toCh.data(), true);
+    }
+    if (auto* fromGrid = qobject_cast<VNVideoScreen*>(from->parentWidget())) {
+        fromGrid->m_pControlBarMng->hideControlBar();
+    }
+}
+
+void VNVideoScreen::mousePressEvent(QMouseEvent* event)
+{
+    event->ignore();
+    if (event->button() != Qt::RightButton) {
+        return;
+    }
+    vnChannelData* ch = m_pCurVideo != nullptr ? m_pCurVideo->m_pChannel : nullptr;
+    if (ch != nullptr) {
+        m_pActStop->setEnabled(true);
+        PreviewVideo* video = videoAt(ch, event->pos());
+        if (video == nullptr) {
+            return;
+        }
+        prepareChannelActions(ch, video);
+    } else {
+        for (VNWidgetAction* action : {m_pActStop, m_pActRecord, m_pActCapture, m_pActFisheye, m_pActTalk, m_pActColor}) {
+            action->setEnabled(false);
+        }
+    }
+    m_pActFullScreen->setText(LoadStringFromID(isFullScreen() ? kTextExitFullScreen : kTextFullScreen));
+    m_pMenu->popup(mapToGlobal(event->pos()) + kMenuOffset);
+}
+
+PreviewVideo* VNVideoScreen::videoAt(vnChannelData* ch, const QPoint& pos) const
+{
+    const QList<PreviewVideo*> videos = PreviewMap::getPreviewVideo(ch);
+    for (PreviewVideo* video : videos) {
+        if (video->m_pGrid == this && video->m_pFrame != nullptr && video->m_pFrame->geometry().contains(pos)) {
+            return video;
+        }
+    }
+    return nullptr;
+}
+
+void VNVideoScreen::prepareChannelActions(vnChannelData* ch, PreviewVideo* video)
+{
+    if (video->m_bRecord) {
+        m_pActRecord->setText(LoadStringFromID(kTextStopRecord));
+        m_pActRecord->setIcon(themedIcon("preview/action_record_rec"));
+    } else {
+        m_pActRecord->setText(LoadStringFromID(kTextStartRecord));
+        m_pActRecord->setIcon(themedIcon("preview/action_record"));
+    }
+
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    const bool playing = ch->m_nPreviewStatus == vnChannelData::kPreviewPlaying;
+    m_pActCapture->setEnabled(playing && rights != nullptr && rights->isPermissionChannelCapture(ch));
+    m_pActRecord->setEnabled(playing && rights != nullptr && rights->isPermissionChannelRecord(ch));
+
+    DeviceIteminfo* dev = ch->getDevice();
+    VNDevParamWrap* wrap = dev != nullptr ? dev->m_paramWrap : nullptr;
+    const int chNo = int(ch->m_nChannelNo);
+    m_pActTalk->setVisible(wrap != nullptr && wrap->isSupportChannelTalk(chNo));
+    m_pActTalk->setEnabled(true);
+    if (video->m_bTalk) {
+        m_pActTalk->setText(LoadStringFromID(kTextStopTalk));
+        m_pActTalk->setIcon(themedIcon("preview/action_talk_on"));
+    } else {
+        m_pActTalk->setText(LoadStringFromID(kTextStartTalk));
+        m_pActTalk->setIcon(themedIcon("preview/action_talk"));
+        // One talk at a time: a channel talk in any cell or the device talk of the page.
+        if (PreviewVideo::m_nOpenTalk > 0 || VNPreview::s_bOpenDevTalk) {
+            m_pActTalk->setEnabled(false);
+        }
+    }
+
+    const bool fisheye = wrap != nullptr && wrap->isSupportFisheye((unsigned long long)chNo);
+    m_pActFisheye->setVisible(fisheye);
+    m_pActFisheye->setEnabled(fisheye);
+
+    // Talk, fisheye and colour speak the maker's own protocol only.
+    if (dev == nullptr || dev->FactoryType != Model_ServiceLocator::kFactoryOwn) {
+        m_pActFisheye->setEnabled(false);
+        m_pActTalk->setEnabled(false);
+        m_pActColor->setEnabled(false);
+    }
+}
+
+void VNVideoScreen::stopCurPreview()
+{
+    PreviewVideoFrame* cell = m_pCurVideo;
+    if (cell == nullptr) {
+        return;
+    }
+    cell->m_pVideo->close_Volume();
+    cell->stopPreview(true);
+    m_pControlBarMng->hideControlBar();
+    emit curVideoStatusChanged(cell);
+}
+
+void VNVideoScreen::startCapture()
+{
+    if (m_pCurVideo != nullptr) {
+        m_pCurVideo->startCapture();
+    }
+}
+
+void VNVideoScreen::startOrStopRecord()
+{
+    PreviewVideoFrame* cell = m_pCurVideo;
+    if (cell == nullptr) {
+        return;
+    }
+    cell->startOrStopRecord();
+    m_pControlBarMng->updateButtonStatus();
+    emit curVideoStatusChanged(cell);
+}
+
+void VNVideoScreen::OpenOrCloseTalk()
+{
+    if (m_pCurVideo != nullptr) {
+        m_pCurVideo->m_pVideo->openTalk();
+    }
+}
+
+void VNVideoScreen::OpenFisheyeMode()
+{
+    if (m_pCurVideo != nullptr) {
+        m_pCurVideo->m_pVideo->openFisheye();
+    }
+}
+
+void VNVideoScreen::lightAndRGBSetting()
+{
+    // The channel image settings dialog is not part of this build; its action stays
+    // disabled, so nothing reaches here from the menu.
 }

@@ -10,8 +10,12 @@
 
 #include "ViewChInfo.h"
 
+class PreviewVideo;
 class PreviewVideoFrame;
+class QMenu;
+class QMimeData;
 class QStackedWidget;
+class VNWidgetAction;
 class QTimer;
 class VNFaceAlarmReport;
 class VNVideoScreenLayout;
@@ -88,6 +92,17 @@ public:
     bool m_bFullScreen = false;
     VNFaceAlarmReport* m_pFaceReport = nullptr;
     QTimer* m_pRestoreTimer = nullptr;
+    // The right-click menu of the selected cell and its actions, in menu order.
+    QMenu* m_pMenu = nullptr;
+    VNWidgetAction* m_pActStop = nullptr;
+    VNWidgetAction* m_pActCapture = nullptr;
+    VNWidgetAction* m_pActRecord = nullptr;
+    VNWidgetAction* m_pActTalk = nullptr;
+    VNWidgetAction* m_pActFisheye = nullptr;
+    VNWidgetAction* m_pActColor = nullptr;
+    VNWidgetAction* m_pActPrevPage = nullptr;
+    VNWidgetAction* m_pActNextPage = nullptr;
+    VNWidgetAction* m_pActFullScreen = nullptr;
 
 signals:
     void curVideoStatusChanged(PreviewVideoFrame* cell);
@@ -121,8 +136,27 @@ public slots:
     void openDevAllPreview();
     void stopAllPreview();
 
+    // A cell was dropped on another (the drop target emits): in one grid the two cells trade
+    // places and keep playing; cells of two grids trade channels.
+    void doSwitchVideoFrame(PreviewVideoFrame* from, PreviewVideoFrame* to);
+    // The menu's operations on the selected cell; nothing without one.
+    void stopCurPreview();
+    void startCapture();
+    void startOrStopRecord();
+    void OpenOrCloseTalk();
+    void OpenFisheyeMode();
+    void lightAndRGBSetting();
+
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // Channels and groups dragged from the page's channel tree or list open in the cell
+    // under the pointer.
+    void dragEnterEvent(QDragEnterEvent* event) override;
+    void dragMoveEvent(QDragMoveEvent* event) override;
+    void dropEvent(QDropEvent* event) override;
+    // A right press (passed on by the cell, which the filter has already selected) shows the
+    // menu of the selected cell.
+    void mousePressEvent(QMouseEvent* event) override;
 
 private:
     // Makes the next cell; cells of a layout pass also report their stops to the page
@@ -143,6 +177,17 @@ private:
     // Sets each channel's stream, opens those that may be opened and toasts the others once.
     void openCheckedChannels(const QList<vnChannelData*>& channels, const std::function<quint64(vnChannelData*)>& streamOf);
     void setSelectedStyle(PreviewVideoFrame* cell);
+    void createMenu();
+    VNWidgetAction* addMenuAction(int textId, const char* picture);
+    // The channel a drop names, or null: a position in the logged-in device's list after a
+    // login straight to one device; a group drop opens the group here and answers null.
+    vnChannelData* droppedChannel(const QMimeData* data);
+    // The first shown cell under the global position, or null.
+    PreviewVideoFrame* cellAtGlobal(const QPoint& global) const;
+    // The video of this grid that shows the selected cell's channel under the grid position.
+    PreviewVideo* videoAt(vnChannelData* ch, const QPoint& pos) const;
+    // Sets the channel actions for a cell that shows ch in video.
+    void prepareChannelActions(vnChannelData* ch, PreviewVideo* video);
 
     // Index just after the last cell of the page laid out last.
     int m_nPageEnd = 0;

@@ -16,3 +16,8 @@ foreach(t test_liveview_tree test_liveview_page)
   target_include_directories(${t} PRIVATE ${vn_page_test_dir} ${CMAKE_CURRENT_LIST_DIR}/support
     ${CMAKE_SOURCE_DIR}/tests/client/device/item ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
 endforeach()
+# The reader of the channel tree's drag payload fed arbitrary bytes.
+vn_add_fuzz_test(test_liveview_tree_drag_fuzz RUNS 20000
+  SOURCES ${vn_page_test_dir}/FuzzTreeDragPayload.cpp ${CMAKE_SOURCE_DIR}/tests/client/model/tree/TreeTestSupport.cpp
+  LIBS vn_pages_liveview vn_model Qt5::Test)
+target_include_directories(test_liveview_tree_drag_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
