@@ -62,26 +62,40 @@ constexpr int kTextFailedOffline = 37;
 constexpr int kTextFailedBoth = 182;
 
 // Interface texts of the cell menu.
-constexpr int kTextStop = 271;
-constexpr int kTextCapture = 30;
-constexpr int kTextRecord = 207;
-constexpr int kTextTalk = 280;
-constexpr int kTextFisheye = 88;
-constexpr int kTextColor = 311;
-constexpr int kTextPrevPage = 118;
-constexpr int kTextNextPage = 150;
-constexpr int kTextFullScreen = 99;
-constexpr int kTextExitFullScreen = 205;
-constexpr int kTextStartRecord = 263;
-constexpr int kTextStopRecord = 272;
-constexpr int kTextStartTalk = 266;
-constexpr int kTextStopTalk = 273;
+constexpr int kMenuTextStop = 271;
+constexpr int kMenuTextCapture = 30;
+constexpr int kMenuTextRecord = 207;
+constexpr int kMenuTextTalk = 280;
+constexpr int kMenuTextFisheye = 88;
+constexpr int kMenuTextColor = 311;
+constexpr int kMenuTextPrevPage = 118;
+constexpr int kMenuTextNextPage = 150;
+constexpr int kMenuTextFullScreen = 99;
+constexpr int kMenuTextExitFullScreen = 205;
+constexpr int kMenuTextStartRecord = 263;
+constexpr int kMenuTextStopRecord = 272;
+constexpr int kMenuTextStartTalk = 266;
+constexpr int kMenuTextStopTalk = 273;
 const QSize kMenuActionSize(240, 40);
 const QPoint kMenuOffset(2, 2);
 
-QIcon themedIcon(const char* picture)
+// Only the channel tree's and list's drags may land on the grid; the cursor shows the refusal
+// of any other.
+void acceptTreeDrag(QDragMoveEvent* event)
 {
-    return QIcon(ResFun::GetPngResUrlByName(QLatin1String(picture), true, QStringLiteral("svg")));
+    if (event->mimeData()->hasFormat(QLatin1String(PreviewTree::kDragFormat))) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
+// A menu entry's interface text and themed picture.
+void showMenuEntry(VNWidgetAction* action, int textId, const char* picture)
+{
+    action->setText(LoadStringFromID(textId));
+    action->setIcon(QIcon(ResFun::GetPngResUrlByName(QLatin1String(picture), true, QStringLiteral("svg"))));
 }
 
 // Preview statuses that cannot be opened now.
@@ -808,17 +822,17 @@ void VNVideoScreen::stopAllPreview()
 void VNVideoScreen::createMenu()
 {
     m_pMenu = new QMenu(this);
-    m_pActStop = addMenuAction(kTextStop, "preview/action_stop");
-    m_pActCapture = addMenuAction(kTextCapture, "preview/action_snap");
-    m_pActRecord = addMenuAction(kTextRecord, "preview/action_record");
-    m_pActTalk = addMenuAction(kTextTalk, "preview/action_talk");
-    m_pActFisheye = addMenuAction(kTextFisheye, "preview/action_fisheye");
-    m_pActColor = addMenuAction(kTextColor, "preview/action_color");
+    m_pActStop = addMenuAction(kMenuTextStop, "preview/action_stop");
+    m_pActCapture = addMenuAction(kMenuTextCapture, "preview/action_snap");
+    m_pActRecord = addMenuAction(kMenuTextRecord, "preview/action_record");
+    m_pActTalk = addMenuAction(kMenuTextTalk, "preview/action_talk");
+    m_pActFisheye = addMenuAction(kMenuTextFisheye, "preview/action_fisheye");
+    m_pActColor = addMenuAction(kMenuTextColor, "preview/action_color");
     m_pMenu->addSeparator();
-    m_pActPrevPage = addMenuAction(kTextPrevPage, "preview/action_previouspage");
-    m_pActNextPage = addMenuAction(kTextNextPage, "preview/action_nextpage");
+    m_pActPrevPage = addMenuAction(kMenuTextPrevPage, "preview/action_previouspage");
+    m_pActNextPage = addMenuAction(kMenuTextNextPage, "preview/action_nextpage");
     m_pMenu->addSeparator();
-    m_pActFullScreen = addMenuAction(kTextFullScreen, "preview/action_fullscreen");
+    m_pActFullScreen = addMenuAction(kMenuTextFullScreen, "preview/action_fullscreen");
     // The channel image settings dialog is not part of this build: its action stays off.
     m_pActColor->setEnabled(false);
 
@@ -835,8 +849,7 @@ void VNVideoScreen::createMenu()
 VNWidgetAction* VNVideoScreen::addMenuAction(int textId, const char* picture)
 {
     auto* action = new VNWidgetAction(m_pMenu);
-    action->setIcon(themedIcon(picture));
-    action->setText(LoadStringFromID(textId));
+    showMenuEntry(action, textId, picture);
     action->setActionSize(kMenuActionSize);
     m_pMenu->addAction(action);
     return action;
@@ -844,22 +857,12 @@ VNWidgetAction* VNVideoScreen::addMenuAction(int textId, const char* picture)
 
 void VNVideoScreen::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (event->mimeData()->hasFormat(QLatin1String(PreviewTree::kDragFormat))) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    acceptTreeDrag(event);
 }
 
 void VNVideoScreen::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (event->mimeData()->hasFormat(QLatin1String(PreviewTree::kDragFormat))) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
+    acceptTreeDrag(event);
 }
 
 void VNVideoScreen::dropEvent(QDropEvent* event)
@@ -978,7 +981,7 @@ void VNVideoScreen::mousePressEvent(QMouseEvent* event)
             action->setEnabled(false);
         }
     }
-    m_pActFullScreen->setText(LoadStringFromID(isFullScreen() ? kTextExitFullScreen : kTextFullScreen));
+    m_pActFullScreen->setText(LoadStringFromID(isFullScreen() ? kMenuTextExitFullScreen : kMenuTextFullScreen));
     m_pMenu->popup(mapToGlobal(event->pos()) + kMenuOffset);
 }
 
@@ -996,11 +999,9 @@ PreviewVideo* VNVideoScreen::videoAt(vnChannelData* ch, const QPoint& pos) const
 void VNVideoScreen::prepareChannelActions(vnChannelData* ch, PreviewVideo* video)
 {
     if (video->m_bRecord) {
-        m_pActRecord->setText(LoadStringFromID(kTextStopRecord));
-        m_pActRecord->setIcon(themedIcon("preview/action_record_rec"));
+        showMenuEntry(m_pActRecord, kMenuTextStopRecord, "preview/action_record_rec");
     } else {
-        m_pActRecord->setText(LoadStringFromID(kTextStartRecord));
-        m_pActRecord->setIcon(themedIcon("preview/action_record"));
+        showMenuEntry(m_pActRecord, kMenuTextStartRecord, "preview/action_record");
     }
 
     VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
@@ -1014,11 +1015,9 @@ void VNVideoScreen::prepareChannelActions(vnChannelData* ch, PreviewVideo* video
     m_pActTalk->setVisible(wrap != nullptr && wrap->isSupportChannelTalk(chNo));
     m_pActTalk->setEnabled(true);
     if (video->m_bTalk) {
-        m_pActTalk->setText(LoadStringFromID(kTextStopTalk));
-        m_pActTalk->setIcon(themedIcon("preview/action_talk_on"));
+        showMenuEntry(m_pActTalk, kMenuTextStopTalk, "preview/action_talk_on");
     } else {
-        m_pActTalk->setText(LoadStringFromID(kTextStartTalk));
-        m_pActTalk->setIcon(themedIcon("preview/action_talk"));
+        showMenuEntry(m_pActTalk, kMenuTextStartTalk, "preview/action_talk");
         // One talk at a time: a channel talk in any cell or the device talk of the page.
         if (PreviewVideo::m_nOpenTalk > 0 || VNPreview::s_bOpenDevTalk) {
             m_pActTalk->setEnabled(false);

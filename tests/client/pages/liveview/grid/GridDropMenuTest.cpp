@@ -25,6 +25,7 @@
 #include "PreviewVideoFrame.h"
 #include "VNDevParamWrap.h"
 #include "VNPreview.h"
+#include "VNUser.h"
 #include "VNVideoScreen.h"
 #include "VNVideoScreenLayoutManager.h"
 #include "VNWidgetAction.h"
@@ -315,6 +316,13 @@ enum Act { kStop, kCapture, kRecord, kTalk, kFisheye, kColor, kPrev, kNext, kFul
 class GridMenuTest : public GridDropTest
 {
 protected:
+    static VNUser* user(quint8 type)
+    {
+        auto* u = new VNUser;
+        u->m_nID = 7;
+        u->m_nType = type;
+        return u;
+    }
     VNWidgetAction* act(int which)
     {
         VNWidgetAction* all[kActs] = {grid->m_pActStop,  grid->m_pActCapture,  grid->m_pActRecord,
@@ -383,6 +391,9 @@ TEST_F(GridMenuTest, EnablingFollowsTheCellItsChannelAndTheRights)
         {"playing", [] {}, [] {}, 0, "scr...pnF", 263, 266, false, false},
         {"not playing", [&] { ch(10)->m_nPreviewStatus = vnChannelData::kPreviewOnline; },
          [&] { ch(10)->m_nPreviewStatus = vnChannelData::kPreviewPlaying; }, 0, "s.....pnF", 263, 266, false, false},
+        // An ordinary user whose rights grant nothing on the channel.
+        {"no capture or record right", [] { Model_ServiceLocator::setCurUser(user(VNUser::kTypeOrdinary)); },
+         [] { Model_ServiceLocator::setCurUser(user(VNUser::kTypeSuper)); }, 0, "s.....pnF", 263, 266, false, false},
         {"recording", [&] { cell(0)->m_pVideo->m_bRecord = true; }, [&] { cell(0)->m_pVideo->m_bRecord = false; }, 0,
          "scr...pnF", 272, 266, false, false},
         // A talk in this cell, counted among the open talks.
@@ -469,6 +480,30 @@ TEST_F(GridMenuTest, StopEmptiesTheSelectedCell)
         act(i)->trigger();
     }
     EXPECT_EQ(facadeA.stopCount(), 1);
+}
+
+TEST_F(GridMenuTest, AChannelTheTreeDeletedIsGoneForDropsSwapsAndTheMenu)
+{
+    grid->openChannels(chs(10, 11), -1, false);
+    const QByteArray stale = treePayload(ch(10));
+    PreviewVideoFrame* emptied = cell(0);
+    PreviewVideoFrame* kept = cell(1);
+    tree->delChild(ch(10), true);
+    Spin();
+    ASSERT_EQ(emptied->m_pChannel, nullptr);
+
+    auto data = treeData(stale);
+    dropAt(grid.get(), data.get(), centre(cell(2)));
+    EXPECT_EQ(boundCells(), 1);
+
+    dropCell(kept, emptied);
+    EXPECT_EQ(cell(0), kept);
+    EXPECT_EQ(cell(1), emptied);
+    EXPECT_EQ(kept->m_pChannel, ch(11));
+
+    rightClick(emptied);
+    EXPECT_EQ(enabledSet(), QLatin1String("......pnF"));
+    EXPECT_EQ(facadeA.startCount(), 2);
 }
 
 } // namespace
