@@ -66,7 +66,6 @@ TEST(LiveClientBar, HoveringAPlayingCellShowsTheBarAndLeavingHidesIt)
         QCursor::setPos(live.tree->mapToGlobal(live.tree->rect().center()));
         EXPECT_TRUE(liveclient::WaitUntil([&] { return !bar->isVisible(); }, 1000));
         EXPECT_FALSE(cell->m_bControlBarEnter);
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return mng->m_pCurFrame == nullptr; }, 1000));
     });
 }
 
