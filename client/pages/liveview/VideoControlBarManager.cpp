@@ -278,6 +278,10 @@ void VideoControlBarManager::setRecordPicture(bool recording)
 
 void VideoControlBarManager::updateButtonStatus()
 {
+    // The buttons live in the bar; after the grid's teardown took the bar, there are none.
+    if (m_pBar == nullptr) {
+        return;
+    }
     // Instant playback in a cell is not part of this build: its button stays hidden.
     m_pPlaybackBtn->hide();
     m_pPlaybackBtn->setEnabled(false);
