@@ -10,8 +10,8 @@
 
 namespace {
 
-constexpr int kTextDefault = 922;
-constexpr int kTextReady = 854;
+constexpr int kRgbTextDefault = 922;
+constexpr int kRgbTextReady = 854;
 
 } // namespace
 
@@ -20,8 +20,8 @@ PreviewRgbPanel::PreviewRgbPanel(QWidget* parent) : QFrame(parent), m_pUi(new Ui
     m_pUi->setupUi(this);
     setWindowFlags(Qt::Popup);
 
-    m_pUi->mDefaultRGB->setText(LoadStringFromID(kTextDefault));
-    m_pUi->mInfoLabel->setText(LoadStringFromID(kTextReady));
+    m_pUi->mDefaultRGB->setText(LoadStringFromID(kRgbTextDefault));
+    m_pUi->mInfoLabel->setText(LoadStringFromID(kRgbTextReady));
 
     const std::array<std::pair<QToolButton*, const char*>, 4> icons{{
         {m_pUi->mColorIconBtn, "preview/Chroma"},

@@ -23,18 +23,18 @@
 
 namespace {
 
-constexpr int kTextSnapshot = 30;
-constexpr int kTextRecord = 207;
-constexpr int kTextTalk = 280;
-constexpr int kTextZoom = 318;
-constexpr int kTextFisheye = 88;
-constexpr int kTextStopTourFirst = 1297;
-constexpr int kPlainButton = 6;
-constexpr int kCheckableButton = 7;
-constexpr int kSpriteDirection = 3;
-constexpr int kSpriteSlice = 32;
+constexpr int kBarTextSnapshot = 30;
+constexpr int kBarTextRecord = 207;
+constexpr int kBarTextTalk = 280;
+constexpr int kBarTextZoom = 318;
+constexpr int kBarTextFisheye = 88;
+constexpr int kBarTextStopTourFirst = 1297;
+constexpr int kBarPlainButton = 6;
+constexpr int kBarCheckableButton = 7;
+constexpr int kBarSpriteDirection = 3;
+constexpr int kBarSpriteSlice = 32;
 
-QString picture(const char* name)
+QString barPicture(const char* name)
 {
     return ResFun::GetPngResUrlByName(QString::fromLatin1(name), true, QStringLiteral("svg"));
 }
@@ -58,12 +58,12 @@ VideoControlBarManager::VideoControlBarManager(QWidget* grid) : QWidget(grid)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
 
-    m_pSnapBtn = makeButton(LoadStringFromID(kTextSnapshot), "preview/CtrBar_snap", false);
-    m_pRecordBtn = makeButton(LoadStringFromID(kTextRecord), "preview/CtrBar_record", false);
-    m_pTalkBtn = makeButton(LoadStringFromID(kTextTalk), "preview/CtrBar_talk", true);
-    m_pZoomBtn = makeButton(LoadStringFromID(kTextZoom), "preview/CtrBar_zoom", true);
+    m_pSnapBtn = makeButton(LoadStringFromID(kBarTextSnapshot), "preview/CtrBar_snap", false);
+    m_pRecordBtn = makeButton(LoadStringFromID(kBarTextRecord), "preview/CtrBar_record", false);
+    m_pTalkBtn = makeButton(LoadStringFromID(kBarTextTalk), "preview/CtrBar_talk", true);
+    m_pZoomBtn = makeButton(LoadStringFromID(kBarTextZoom), "preview/CtrBar_zoom", true);
     m_pRgbBtn = makeButton(QStringLiteral("RGB"), "preview/CtrBar_color", false);
-    m_pFisheyeBtn = makeButton(LoadStringFromID(kTextFisheye), "preview/CtrBar_fisheye", false);
+    m_pFisheyeBtn = makeButton(LoadStringFromID(kBarTextFisheye), "preview/CtrBar_fisheye", false);
     m_pPlaybackBtn = makeButton(QStringLiteral("playback"), "preview/fastplayback", false);
 
     // The colour button is kept off the bar: the cell applies no colour values yet.
@@ -114,8 +114,8 @@ SSToolButton* VideoControlBarManager::makeButton(const QString& tooltip, const c
     button->setObjectName(QStringLiteral("previewCtrBtn"));
     button->setToolTip(tooltip);
     button->setCheckable(checkable);
-    button->setBorderImage(picture(name), kSpriteDirection, kSpriteSlice,
-                           checkable ? kCheckableButton : kPlainButton, 0);
+    button->setBorderImage(barPicture(name), kBarSpriteDirection, kBarSpriteSlice,
+                           checkable ? kBarCheckableButton : kBarPlainButton, 0);
     return button;
 }
 
@@ -272,8 +272,8 @@ void VideoControlBarManager::doControlBarWasHiden()
 
 void VideoControlBarManager::setRecordPicture(bool recording)
 {
-    m_pRecordBtn->setBorderImage(picture(recording ? "playback/Controlbar_recording" : "playback/Controlbar_record"),
-                                 kSpriteDirection, kSpriteSlice, kPlainButton, 0);
+    m_pRecordBtn->setBorderImage(barPicture(recording ? "playback/Controlbar_recording" : "playback/Controlbar_record"),
+                                 kBarSpriteDirection, kBarSpriteSlice, kBarPlainButton, 0);
 }
 
 void VideoControlBarManager::updateButtonStatus()
@@ -366,7 +366,7 @@ void VideoControlBarManager::OnFisheyeBtnClick()
 void VideoControlBarManager::OnPlaybackBtnClick()
 {
     if (m_bCruise) {
-        Msg()->setMsg(LoadStringFromID(kTextStopTourFirst), 0, false);
+        Msg()->setMsg(LoadStringFromID(kBarTextStopTourFirst), 0, false);
         return;
     }
     if (m_pCurFrame != nullptr) {

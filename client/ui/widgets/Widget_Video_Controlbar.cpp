@@ -15,9 +15,9 @@
 
 namespace {
 
-constexpr int kBarHeight = 30;
-constexpr int kHintWidth = 100;
-const QColor kBarColour(43, 44, 46);
+constexpr int kControlBarHeight = 30;
+constexpr int kControlBarHintWidth = 100;
+const QColor kControlBarColour(43, 44, 46);
 
 } // namespace
 
@@ -33,7 +33,7 @@ Widget_Video_Controlbar::~Widget_Video_Controlbar() = default;
 void Widget_Video_Controlbar::Init()
 {
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    setFixedHeight(kBarHeight);
+    setFixedHeight(kControlBarHeight);
 
     m_pMenuBtn = new QToolButton(this);
     m_pMenuBtn->setIconSize(QSize(8, 8));
@@ -92,7 +92,7 @@ bool Widget_Video_Controlbar::eventFilter(QObject* watched, QEvent* event)
 
 QSize Widget_Video_Controlbar::sizeHint() const
 {
-    return QSize(kHintWidth, kBarHeight);
+    return QSize(kControlBarHintWidth, kControlBarHeight);
 }
 
 void Widget_Video_Controlbar::keyPressEvent(QKeyEvent* event)
@@ -108,7 +108,7 @@ void Widget_Video_Controlbar::keyPressEvent(QKeyEvent* event)
 void Widget_Video_Controlbar::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
-    painter.fillRect(rect(), kBarColour);
+    painter.fillRect(rect(), kControlBarColour);
 }
 
 void Widget_Video_Controlbar::resizeEvent(QResizeEvent* event)

@@ -10,10 +10,10 @@
 namespace {
 
 constexpr int kMenuRowHeight = 30;
-constexpr int kRowPadding = 10;
-constexpr int kButtonGap = 4;
+constexpr int kMenuRowPadding = 10;
+constexpr int kMenuButtonGap = 4;
 
-void emptyRow(QHBoxLayout* row)
+void emptyMenuRow(QHBoxLayout* row)
 {
     while (QLayoutItem* item = row->takeAt(0)) {
         delete item;
@@ -22,16 +22,16 @@ void emptyRow(QHBoxLayout* row)
 
 // Adds the buttons to the row and answers the row's width. Taking a widget into this menu
 // hides it; keepHidden leaves the hidden ones hidden, otherwise every button is shown.
-int fillRow(QHBoxLayout* row, const QList<SSToolButton*>& buttons, bool keepHidden)
+int fillMenuRow(QHBoxLayout* row, const QList<SSToolButton*>& buttons, bool keepHidden)
 {
-    int width = kRowPadding;
+    int width = kMenuRowPadding;
     for (SSToolButton* button : buttons) {
         const bool wasShown = !button->isHidden();
         row->addWidget(button);
         if (!keepHidden || wasShown) {
             button->show();
         }
-        width += button->width() + kButtonGap;
+        width += button->width() + kMenuButtonGap;
     }
     return width;
 }
@@ -68,10 +68,10 @@ void Widget_Video_Controlbar_Menu::setBtns(const QList<SSToolButton*>& first,
 
 void Widget_Video_Controlbar_Menu::Init()
 {
-    emptyRow(m_pFirstRowLayout);
-    emptyRow(m_pSecondRowLayout);
-    const int firstWidth = fillRow(m_pFirstRowLayout, m_firstRow, true);
-    const int secondWidth = fillRow(m_pSecondRowLayout, m_secondRow, false);
+    emptyMenuRow(m_pFirstRowLayout);
+    emptyMenuRow(m_pSecondRowLayout);
+    const int firstWidth = fillMenuRow(m_pFirstRowLayout, m_firstRow, true);
+    const int secondWidth = fillMenuRow(m_pSecondRowLayout, m_secondRow, false);
     const bool holdsButtons = !m_firstRow.isEmpty() || !m_secondRow.isEmpty();
     setFixedHeight(holdsButtons ? kMenuRowHeight : 0);
     setFixedWidth(std::max(firstWidth, secondWidth));
