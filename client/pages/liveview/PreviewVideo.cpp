@@ -631,6 +631,23 @@ void PreviewVideo::Zoom()
 
 void PreviewVideo::openFisheye() {}
 
+unsigned char PreviewVideo::getRgbInfo(unsigned char& chroma, unsigned char& brightness,
+                                       unsigned char& contrast, unsigned char& saturation,
+                                       unsigned char& sharpness, unsigned char& colourMode)
+{
+    chroma = m_rgb[0];
+    brightness = m_rgb[1];
+    contrast = m_rgb[2];
+    saturation = m_rgb[3];
+    sharpness = m_rgb[4];
+    colourMode = m_rgb[5];
+    return sharpness;
+}
+
+void PreviewVideo::setRgbInfo(unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, bool)
+{
+}
+
 void PreviewVideo::capture() {}
 
 void PreviewVideo::setSound(bool on)

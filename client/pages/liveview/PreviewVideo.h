@@ -69,8 +69,15 @@ public:
     void record();
     void openTalk();
     void Zoom();
-    // Opens the fisheye window of the channel.
+    // Opens the fisheye window for the channel.
     void openFisheye();
+    // The channel's colour values (chroma, brightness, contrast, saturation, sharpness,
+    // colour mode); the result is the sharpness.
+    unsigned char getRgbInfo(unsigned char& chroma, unsigned char& brightness, unsigned char& contrast,
+                             unsigned char& saturation, unsigned char& sharpness,
+                             unsigned char& colourMode);
+    void setRgbInfo(unsigned char chroma, unsigned char brightness, unsigned char contrast,
+                    unsigned char saturation, unsigned char sharpness, bool defaults);
     void capture();
     void setSound(bool on);
     // Sound off for this cell without a device call.
