@@ -9,6 +9,8 @@
 #include <cmath>
 
 #include "CellTestSupport.h"
+#include "DevMsgDistributor.h"
+#include "PreviewMap.h"
 #include "PreviewVideo.h"
 #include "VideoScreen.h"
 
@@ -423,6 +425,63 @@ TEST_F(PreviewVideoOverlayTest, DravoMarksRunLeftwardsAlongTheBottom)
         EXPECT_TRUE(SameArea(log.pictures[0].area, Fractions(c.w, c.h, r.left(), r.top(), r.right(), r.bottom())));
         delete video;
     }
+}
+
+TEST_F(PreviewVideoOverlayTest, DistributorMarksTheNodeAndHandsTheAlarmToItsCells)
+{
+    UseServices(1);
+    device = AddDevice(41, Kind::Camera, 4);
+    PreviewVideo* shown = Cell(400, 300, 2);
+    PreviewVideo* other = Cell(400, 300, 3);
+    DevMsgDistributor::setPreviewPicHook([](vnChannelData* ch, int code, int state) {
+        for (PreviewVideo* video : PreviewMap::getPreviewVideo(ch)) video->updatePreviewPic(code, state);
+    });
+    DevMsgDistributor* distributor = DevMsgDistributor::getmsgDistributor();
+    distributor->updatePreviewDrawPic(device->dev.get(), 191, 2, 1, DateTime());
+    EXPECT_EQ(device->ch(2)->m_alarmList, QList<int>({191}));
+    EXPECT_TRUE(shown->m_bAlarmPic);
+    EXPECT_FALSE(other->m_bAlarmPic);
+    distributor->updatePreviewDrawPic(device->dev.get(), 191, 2, 0, DateTime());
+    EXPECT_TRUE(device->ch(2)->m_alarmList.isEmpty());
+    EXPECT_FALSE(shown->m_bAlarmPic);
+    // A channel number the device lacks and a missing device reach nobody.
+    distributor->updatePreviewDrawPic(device->dev.get(), 191, 99, 1, DateTime());
+    distributor->updatePreviewDrawPic(nullptr, 191, 2, 1, DateTime());
+    EXPECT_FALSE(shown->m_bAlarmPic);
+    DevMsgDistributor::setPreviewPicHook(nullptr);
+}
+
+TEST_F(PreviewVideoOverlayTest, FisheyeRunsOnTheMainStreamWithTheCellPausedAndKeepsItsButtons)
+{
+    PreviewVideo* video = Cell(400, 300);
+    vnChannelData* ch = device->ch(1);
+    int runs = 0;
+    PreviewVideo::setFisheyeHook([&](PreviewVideo* cell, vnChannelData* node, btnStatus_s& status) {
+        ++runs;
+        EXPECT_EQ(cell, video);
+        EXPECT_EQ(node, ch);
+        EXPECT_EQ(node->m_nStreamType, 0u);
+        cell->stopVideo(true);
+        status.status[runs - 1] = runs;
+    });
+    video->openFisheye();
+    video->openFisheye();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(video->m_btnStatus.status[0], 1);
+    EXPECT_EQ(video->m_btnStatus.status[1], 2);
+    // The cell plays again on its own stream type, which the channel keeps.
+    EXPECT_NE(video->m_pSession, nullptr);
+    EXPECT_EQ(log.startCount(), 3);
+    EXPECT_EQ(ch->m_nStreamType, 1u);
+
+    // Another vendor's device: the toast, no window.
+    device->dev->FactoryType = 1;
+    MarkToasts();
+    video->openFisheye();
+    EXPECT_EQ(runs, 2);
+    EXPECT_EQ(LastToast(), Text(1147));
+    device->dev->FactoryType = 0;
+    PreviewVideo::setFisheyeHook(nullptr);
 }
 
 }  // namespace
