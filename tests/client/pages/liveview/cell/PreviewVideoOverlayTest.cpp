@@ -2,6 +2,7 @@
 // video surface (rubber band threshold, view areas as fractions, nested zooms and their
 // refusal, the double release that resets), the display proportion, the colour answers, the
 // alarm and record marks with their rectangles, the Dravo row and the disk alarm.
+#include <QApplication>
 #include <QCoreApplication>
 #include <QMouseEvent>
 #include <QTime>
@@ -10,6 +11,7 @@
 
 #include "CellTestSupport.h"
 #include "DevMsgDistributor.h"
+#include "FisheyeWidget.h"
 #include "PreviewMap.h"
 #include "PreviewVideo.h"
 #include "VideoScreen.h"
@@ -482,6 +484,52 @@ TEST_F(PreviewVideoOverlayTest, FisheyeRunsOnTheMainStreamWithTheCellPausedAndKe
     EXPECT_EQ(LastToast(), Text(1147));
     device->dev->FactoryType = 0;
     PreviewVideo::setFisheyeHook(nullptr);
+}
+
+TEST_F(PreviewVideoOverlayTest, HoveringCellsKeepsOneOverrideCursor)
+{
+    PreviewVideo* a = Cell(400, 300, 1);
+    PreviewVideo* b = Cell(400, 300, 2);
+    b->Zoom();
+    QEvent enter(QEvent::Enter);
+    QEvent leave(QEvent::Leave);
+    for (int i = 0; i < 50; ++i) {
+        QCoreApplication::sendEvent(i % 2 == 0 ? a : b, &enter);
+        ASSERT_NE(QApplication::overrideCursor(), nullptr);
+        if (i % 2 == 0) EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+        QCoreApplication::sendEvent(i % 2 == 0 ? a : b, &leave);
+        EXPECT_EQ(QApplication::overrideCursor()->shape(), Qt::ArrowCursor);
+    }
+    QApplication::restoreOverrideCursor();
+    EXPECT_EQ(QApplication::overrideCursor(), nullptr);
+}
+
+TEST_F(PreviewVideoOverlayTest, FisheyeWindowPlaysTheChannelsStoredStreamUntilStopped)
+{
+    vnChannelData* ch = device->ch(2);
+    ch->m_nStreamType = 0;
+    btnStatus_s in;
+    for (int i = 0; i < 5; ++i) in.status[i] = i + 1;
+    {
+        FisheyeWidget window(ch, nullptr);
+        ASSERT_EQ(log.startCount(), 1);
+        EXPECT_EQ(log.starts[0].value("channel").toInt(-1), 2);
+        EXPECT_EQ(log.starts[0].value("stream type").toString(), QStringLiteral("main stream"));
+        window.setBtnStatus(in);
+        btnStatus_s out;
+        window.getBtnStatus(out);
+        for (int i = 0; i < 5; ++i) EXPECT_EQ(out.status[i], i + 1);
+        window.stopPreview();
+        window.stopPreview();
+        EXPECT_EQ(log.stopCount(), 1);
+    }
+    EXPECT_EQ(log.stopCount(), 1);
+    // Ended without a stop, the window stops its stream itself; without a facade it opens none.
+    { FisheyeWidget window(ch, nullptr); }
+    EXPECT_EQ(log.stopCount(), 2);
+    device->unlink();
+    { FisheyeWidget window(ch, nullptr); }
+    EXPECT_EQ(log.startCount(), 2);
 }
 
 }  // namespace
