@@ -70,6 +70,7 @@ constexpr int kLargeCellHeight = 147;
 // Small cells scale their marks from this reference cell.
 constexpr int kRefWidth = 200;
 constexpr int kRefHeight = 146;
+constexpr int kFullMarkWidthCell = 206;
 
 // Indices of the standard and Dravo picture lists.
 constexpr int kPicRecording = 4;
@@ -98,6 +99,21 @@ int alarmPictureIndex(int code)
 constexpr int kMotionCode = 191;
 constexpr int kIoCode = 192;
 constexpr int kPirCode = 187;
+
+// A mark of the top row ending at x = right in a w x h cell: 32 pixels square with a margin
+// of 5 in large cells; smaller cells scale it from the reference cell, keeping the full
+// width once they are wider than kFullMarkWidthCell and never reaching lower than a large
+// cell's mark.
+QRect topMark(int w, int h, int right)
+{
+    int left = right - kMark;
+    int bottom = kMark + kMarkMargin;
+    if (w < kLargeCellWidth || h < kLargeCellHeight) {
+        if (w <= kFullMarkWidthCell) left = right - w * kMark / kRefWidth;
+        bottom = std::min(h * kMark / kRefHeight + kMarkMargin, kMark + kMarkMargin);
+    }
+    return QRect(QPoint(left, kMarkMargin), QPoint(right, bottom));
+}
 
 bool inSet(int state, std::initializer_list<int> set)
 {
@@ -1001,19 +1017,8 @@ void PreviewVideo::drawAlarmPicForCh()
 {
     m_picRect = QRect(0, 0, 0, 0);
     if (m_pChannel == nullptr || !m_bAlarmPic || m_pDev == nullptr || m_picList.isEmpty() || !markable()) return;
-    const int w = width();
-    const int h = height();
-    const bool large = w >= kLargeCellWidth && h >= kLargeCellHeight;
-    const int right = w - kMarkMargin;
-    const int top = kMarkMargin;
-    int left = w - (kMark + kMarkMargin);
-    int bottom = kMark + kMarkMargin;
-    if (!large) {
-        if (w <= 206) left = right - w * kMark / kRefWidth;
-        bottom = std::min(h * kMark / kRefHeight + kMarkMargin, kMark + kMarkMargin);
-    }
-    m_picRect = QRect(QPoint(left, top), QPoint(right, bottom));
-    drawPictureAt(m_pCurAlarmPic, left, top, right, bottom);
+    m_picRect = topMark(width(), height(), width() - kMarkMargin);
+    drawPictureAt(m_pCurAlarmPic, m_picRect.left(), m_picRect.top(), m_picRect.right(), m_picRect.bottom());
 }
 
 void PreviewVideo::drawRecPicForCh()
@@ -1022,18 +1027,10 @@ void PreviewVideo::drawRecPicForCh()
         !markable()) {
         return;
     }
-    const int w = width();
-    const int h = height();
-    const bool large = w >= kLargeCellWidth && h >= kLargeCellHeight;
-    const int right = m_picRect.left() != 0 ? m_picRect.left() - 2 : w - kMarkMargin;
-    const int top = kMarkMargin;
-    int left = right - kMark;
-    int bottom = kMark + kMarkMargin;
-    if (!large) {
-        if (w <= 206) left = right - w * kMark / kRefWidth;
-        bottom = std::min(h * kMark / kRefHeight + kMarkMargin, kMark + kMarkMargin);
-    }
-    drawPictureAt(m_picList.at(kPicRecording), left, top, right, bottom);
+    // Beside the alarm mark when this frame has one, else in the corner.
+    const int right = m_picRect.left() != 0 ? m_picRect.left() - 2 : width() - kMarkMargin;
+    const QRect mark = topMark(width(), height(), right);
+    drawPictureAt(m_picList.at(kPicRecording), mark.left(), mark.top(), mark.right(), mark.bottom());
 }
 
 void PreviewVideo::drawDravoAlarmPicForCh()
