@@ -836,7 +836,7 @@ void PreviewVideo::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
-// Local recording, talk and zoom are started elsewhere; a stop only has to end what runs.
+// Local recording and talk are started elsewhere; a stop only has to end what runs.
 void PreviewVideo::record()
 {
     if (m_bRecord && m_pDev != nullptr && m_pSession != nullptr) {

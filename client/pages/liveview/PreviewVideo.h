@@ -67,8 +67,9 @@ public:
     // that does not play keeps the type for its next start.
     void setStreamType(int type);
 
-    // Cell parts that belong to sound, talk, recording, capture and the overlays. Here they
-    // only end what the session flags say runs; the operations themselves live elsewhere.
+    // Cell parts that belong to sound, talk, recording and capture only end here what the
+    // session flags say runs; the operations themselves live elsewhere. Zoom, the display
+    // proportion, the fisheye window, the colour values and the overlays are the cell's own.
     void record();
     void openTalk();
     void Zoom();
