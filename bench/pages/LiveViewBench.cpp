@@ -4,6 +4,10 @@
 //    (page, grid, cells, device facade, wrapper, network SDK, player) against 16 bare
 //    preview-plus-player pairs drawing into widgets of the cells' size; process CPU time per
 //    picture shown. Goal: ratio at most 1.15, pictures shown equal.
+//  - live_marks_cpu_per_picture: the same 16 cells, each with a motion alarm (raised by the
+//    device) and a recording channel, so that every picture carries the alarm and the record
+//    mark, against the 16 cells without marks; process CPU time per picture shown. Goal:
+//    ratio at most 1.05.
 //  - live_double_click_to_picture: a double click on a channel in the live page's tree until
 //    the cell paints the pattern, against a bare preview-plus-player start of the same channel
 //    until its widget paints the pattern; ratio of medians, reported.
@@ -88,27 +92,73 @@ void stopAll()
     liveclient::Spin(300);
 }
 
-void live_grid_cpu_per_picture(benchmark::State& state)
+// The 16 channels in the 16-cell layout; false (the benchmark skipped) when they do not all
+// paint the pattern.
+bool openSixteen(benchmark::State& state)
 {
     VNPreview* page = LivePage();
     VNVideoScreen* grid = page->m_pVideoScreen;
+    page->switchScreenLayout(kSixteenWindowLayout);
+    grid->openChannels(Channels());
+    if (!liveclient::WaitUntil([grid] {
+            int shown = 0;
+            for (int i = 0; i < std::min(int(kChannels), grid->m_videos.size()); ++i)
+                shown += vntest::ShowsThePattern(grid->m_videos.at(i)->m_pVideo->m_pVideoWidget) ? 1 : 0;
+            return shown == int(kChannels);
+        }, 30000)) {
+        state.SkipWithError("the 16 cells did not all paint the pattern");
+        stopAll();
+        return false;
+    }
+    return true;
+}
+
+// Raises (or ends) a motion alarm on every channel through the simulated device and marks
+// every channel as recording (or not); true once every cell shows (or has dropped) its mark.
+bool setMarks(bool on)
+{
+    VNVideoScreen* grid = LivePage()->m_pVideoScreen;
+    for (vnChannelData* ch : Channels()) {
+        CurrentRun()->sim().PushAlarm(191, uint32_t(ch->m_nChannelNo), on);
+        ch->m_nRecordState = on ? 1 : 0;
+    }
+    return liveclient::WaitUntil([grid, on] {
+        for (int i = 0; i < std::min(int(kChannels), grid->m_videos.size()); ++i)
+            if (grid->m_videos.at(i)->m_pVideo->m_bAlarmPic != on) return false;
+        return true;
+    }, 10000);
+}
+
+// The 16 cells playing, with or without marks, measured.
+void sixteenCells(benchmark::State& state, bool marks)
+{
     for (auto _ : state) {
-        page->switchScreenLayout(kSixteenWindowLayout);
-        grid->openChannels(Channels());
-        if (!liveclient::WaitUntil([grid] {
-                int shown = 0;
-                for (int i = 0; i < std::min(int(kChannels), grid->m_videos.size()); ++i)
-                    shown += vntest::ShowsThePattern(grid->m_videos.at(i)->m_pVideo->m_pVideoWidget) ? 1 : 0;
-                return shown == int(kChannels);
-            }, 30000)) {
-            state.SkipWithError("the 16 cells did not all paint the pattern");
-            stopAll();
-            return;
+        if (!openSixteen(state)) return;
+        if (marks && !setMarks(true)) {
+            state.SkipWithError("the cells did not all show the alarm mark");
+        } else {
+            MeasureCpuPerPicture(state);
         }
-        MeasureCpuPerPicture(state);
+        if (marks) setMarks(false);
         stopAll();
     }
+}
+
+void live_grid_cpu_per_picture(benchmark::State& state)
+{
+    sixteenCells(state, false);
     state.SetLabel("CPU ms per picture shown; goal: ratio <= 1.15, pictures equal");
+}
+
+void live_marks_cpu_per_picture(benchmark::State& state)
+{
+    sixteenCells(state, true);
+    state.SetLabel("CPU ms per picture shown with alarm and record marks; goal: ratio <= 1.05");
+}
+
+void live_marks_cpu_per_picture_baseline(benchmark::State& state)
+{
+    sixteenCells(state, false);
 }
 
 void live_grid_cpu_per_picture_baseline(benchmark::State& state)
@@ -204,6 +254,8 @@ void live_double_click_to_picture_baseline(benchmark::State& state)
 
 BENCHMARK(live_grid_cpu_per_picture)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(live_grid_cpu_per_picture_baseline)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_marks_cpu_per_picture)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_marks_cpu_per_picture_baseline)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(live_double_click_to_picture)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(live_double_click_to_picture_baseline)->Iterations(1)->Repetitions(7)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
@@ -216,5 +268,7 @@ int main(int argc, char** argv)
     options.analog = kChannels;
     options.width = 1280;
     options.height = 720;
+    // Alarms in the per-channel form, the one that marks the live cells.
+    options.alarmChns = true;
     return livebench::RunInClient(argc, argv, options, 30000);
 }

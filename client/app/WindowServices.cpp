@@ -1,6 +1,8 @@
 #include "WindowServices.h"
 
+#include "DevMsgDistributor.h"
 #include "Dialog_Base.h"
+#include "FisheyeWidget.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
 #include "PreviewVideo.h"
@@ -8,6 +10,7 @@
 #include "TitleBar.h"
 #include "VNDeviceUpdateWidget.h"
 #include "VNWindBase.h"
+#include "XmlLanguage.h"
 #include "Widget_Account_Lock.h"
 #include "Widget_Device_Add.h"
 #include "Widget_UserLogin.h"
@@ -27,6 +30,8 @@ void WindowServices::install()
     });
     Model_ServiceLocator::setDeviceLoginTypeRule(&Widget_Device_Add::setDeviceLoginType);
     vnTreeModel::setOpenPreviewHook(&WindowServices::restartPreviews);
+    DevMsgDistributor::setPreviewPicHook(&WindowServices::showAlarmOnPreviews);
+    PreviewVideo::setFisheyeHook(&WindowServices::runFisheye);
     vnAccountTableModel::setStopPreviews(&WindowServices::stopPreviews);
     FirmwareNoticeButton::setDialogRunner(&WindowServices::runFirmwareDialog);
 }
@@ -51,6 +56,30 @@ void WindowServices::restartPreviews(vnChannelData* ch)
             video->startPreview();
         }
     }
+}
+
+void WindowServices::showAlarmOnPreviews(vnChannelData* ch, int code, int state)
+{
+    for (PreviewVideo* video : PreviewMap::getPreviewVideo(ch)) {
+        if (video != nullptr) {
+            video->updatePreviewPic(code, state);
+        }
+    }
+}
+
+void WindowServices::runFisheye(PreviewVideo* cell, vnChannelData* ch, btnStatus_s& status)
+{
+    constexpr int kFisheyeTitle = 88;
+    auto* content = new FisheyeWidget(ch, nullptr);
+    content->setBtnStatus(status);
+    cell->stopVideo(true);
+    Dialog_Base frame(content, LoadStringFromID(kFisheyeTitle));
+    frame.setMaxOrMinEnable(true);
+    frame.activateWindow();
+    frame.raise();
+    frame.exec();
+    content->stopPreview();
+    content->getBtnStatus(status);
 }
 
 void WindowServices::stopPreviews(const QList<vnChannelData*>& previewed)

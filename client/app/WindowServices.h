@@ -3,14 +3,17 @@
 // Gives the windows and the lower layers the parts of the client that live above them: the
 // lock screen each window shows while the client is locked, the switch-user form of the title
 // bar, the add-device dialog's login-type rule for the device-login device, and the live
-// view's answers to a device login (its cells restart) and to a switch of users (the old
-// user's cells stop), and the firmware upgrade dialog of the device-login title bar. Run once at start-up, before the login dialog and the main window are
+// view's answers to a device login (its cells restart), to a switch of users (the old
+// user's cells stop) and to channel alarms (the cells' marks), the fisheye window of a
+// live cell, and the firmware upgrade dialog of the device-login title bar. Run once at start-up, before the login dialog and the main window are
 // built.
 #include <QList>
 
 #include "FirmwareNoticeButton.h"
 
+class PreviewVideo;
 class vnChannelData;
+struct btnStatus_s;
 
 class WindowServices
 {
@@ -22,6 +25,12 @@ public:
     // live cell bound to one of the previewed channels stops and lets its channel go.
     static void restartPreviews(vnChannelData* ch);
     static void stopPreviews(const QList<vnChannelData*>& previewed);
+    // What install() hands the alarm distributor: a channel alarm goes on or off on every
+    // live cell that shows the channel node.
+    static void showAlarmOnPreviews(vnChannelData* ch, int code, int state);
+    // What install() hands the live cells: the channel's fisheye window, modal, the cell
+    // paused while it is open; the window's button states come back in status.
+    static void runFisheye(PreviewVideo* cell, vnChannelData* ch, btnStatus_s& status);
     // The title bar's firmware notice in the device runtime's upgrade dialog, modally.
     static void runFirmwareDialog(const FirmwareNoticeButton::Dialog& dialog);
 };

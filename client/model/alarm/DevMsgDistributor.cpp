@@ -1,5 +1,22 @@
 #include "DevMsgDistributor.h"
 
+#include <QList>
+
+#include "DeviceIteminfo.h"
+#include "Model_ServiceLocator.h"
+#include "vnChannelData.h"
+#include "vnTreeModel.h"
+
+namespace {
+
+DevMsgDistributor::PreviewPicHook& previewPicHook()
+{
+    static DevMsgDistributor::PreviewPicHook hook;
+    return hook;
+}
+
+}  // namespace
+
 DevMsgDistributor::DevMsgDistributor(QObject* parent) : QObject(parent) {}
 
 DevMsgDistributor* DevMsgDistributor::getmsgDistributor()
@@ -17,13 +34,26 @@ void DevMsgDistributor::distributeAlarm(DeviceIteminfo* dev, int type, qulonglon
     Q_UNUSED(time);
 }
 
+void DevMsgDistributor::setPreviewPicHook(PreviewPicHook hook)
+{
+    previewPicHook() = std::move(hook);
+}
+
 void DevMsgDistributor::updatePreviewDrawPic(DeviceIteminfo* dev, int type, qulonglong chNo, int state, DateTime time)
 {
-    Q_UNUSED(dev);
-    Q_UNUSED(type);
-    Q_UNUSED(chNo);
-    Q_UNUSED(state);
     Q_UNUSED(time);
+    if (dev == nullptr) return;
+    QList<vnChannelData*> nodes;
+    if (Model_ServiceLocator::vn_nLoginType == 1) {
+        dev->getChsForDev(nodes, int(chNo));
+    } else if (vnTreeModel* tree = Model_ServiceLocator::getGroupModel()) {
+        tree->getChsForDev(dev->ID, nodes, int(chNo));
+    }
+    const PreviewPicHook hook = previewPicHook();
+    for (vnChannelData* node : qAsConst(nodes)) {
+        node->updateAlarmList(type, state != 0);
+        if (hook) hook(node, type, state);
+    }
 }
 
 void DevMsgDistributor::distributeHDDAlarm(DeviceIteminfo* dev, int kind, int state, DateTime time)

@@ -2,9 +2,12 @@
 
 #include <QObject>
 
+#include <functional>
+
 #include "VNNet.h"
 
 class DeviceIteminfo;
+class vnChannelData;
 
 // The alarm distributor: takes device alarms, maps them to the client's alarm kinds and
 // hands them on to the alarm list, the live view and the log. This build accepts the calls
@@ -18,7 +21,13 @@ public:
     static DevMsgDistributor* getmsgDistributor();
 
     void distributeAlarm(DeviceIteminfo* dev, int type, qulonglong chNo, int state, DateTime time);
+    // Marks the alarm on (state non-zero) or off in the alarm lists of the channel's nodes and
+    // hands it at once to the live cells that show each node, through the cell hook.
     void updatePreviewDrawPic(DeviceIteminfo* dev, int type, qulonglong chNo, int state, DateTime time);
+    // What shows a channel alarm on the live cells of a channel node; installed by the
+    // application, which owns the live view. Without it only the nodes' lists change.
+    using PreviewPicHook = std::function<void(vnChannelData* ch, int code, int state)>;
+    static void setPreviewPicHook(PreviewPicHook hook);
     void distributeHDDAlarm(DeviceIteminfo* dev, int kind, int state, DateTime time);
     // Copies `len` bytes of the text; the caller's buffer is not kept.
     void insertJsonAlarmData(DeviceIteminfo* dev, const char* text, int len);

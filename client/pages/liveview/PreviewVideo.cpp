@@ -1,15 +1,22 @@
 #include "PreviewVideo.h"
 
+#include <QApplication>
 #include <QBuffer>
+#include <QCursor>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QJsonValue>
+#include <QMouseEvent>
+#include <QPixmap>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <memory>
 
 #include "DeviceIteminfo.h"
 #include "MainWindow.h"
@@ -19,12 +26,14 @@
 #include "PreviewMap.h"
 #include "PreviewVideoFrame.h"
 #include "QDevDataEvent.h"
+#include "ResFun.h"
 #include "SessionRecord.h"
 #include "VNAppSettings.h"
 #include "VNDevParamWrap.h"
 #include "VideoScreen.h"
 #include "XmlLanguage.h"
 #include "devBase.h"
+#include "vendor_dispatch.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
 
@@ -40,6 +49,108 @@ constexpr int kTextNoAuthority = 184;
 constexpr int kTextDecoder = 1227;
 constexpr int kTextTalkBusy = 169;
 constexpr int kTextRelayLimit = 996;
+constexpr int kTextNotSupported = 1147;
+
+// The blocking colour query's answer buffer.
+constexpr int kRgbAnswerBytes = 1048576;
+constexpr int kColourPage = 508;
+
+// A release this close after the previous one is a (double) click that resets the zoom.
+constexpr int kZoomClickMs = 299;
+// Drags shorter than this in either direction draw no rubber band.
+constexpr int kZoomMinDrag = 4;
+// Zoom areas narrower or lower than this (pixels of the unzoomed picture) are refused.
+constexpr int kZoomMinArea = 10;
+
+// Alarm marks: side, margin and the smallest large cell.
+constexpr int kMark = 32;
+constexpr int kMarkMargin = 5;
+constexpr int kLargeCellWidth = 201;
+constexpr int kLargeCellHeight = 147;
+// Small cells scale their marks from this reference cell.
+constexpr int kRefWidth = 200;
+constexpr int kRefHeight = 146;
+constexpr int kFullMarkWidthCell = 206;
+
+// Indices of the standard and Dravo picture lists.
+constexpr int kPicRecording = 4;
+enum DravoPic { kGreenMotion = 0, kRedMotion, kGreenIo, kRedIo, kGreenPir, kRedPir, kContinuous, kRedHdd };
+
+// Device alarm code to the index of its mark in the standard picture list; -1 for codes
+// without a mark.
+int alarmPictureIndex(int code)
+{
+    switch (code) {
+    case 187: return 3;
+    case 191: return 2;
+    case 192: return 5;
+    case 207: return 0;
+    case 215: return 8;
+    case 216: return 7;
+    case 218: return 6;
+    case 248: return 9;
+    case 249: return 10;
+    case 250: return 11;
+    case 251: return 1;
+    default: return -1;
+    }
+}
+
+constexpr int kMotionCode = 191;
+constexpr int kIoCode = 192;
+constexpr int kPirCode = 187;
+
+// A mark of the top row ending at x = right in a w x h cell: 32 pixels square with a margin
+// of 5 in large cells; smaller cells scale it from the reference cell, keeping the full
+// width once they are wider than kFullMarkWidthCell and never reaching lower than a large
+// cell's mark.
+QRect topMark(int w, int h, int right)
+{
+    int left = right - kMark;
+    int bottom = kMark + kMarkMargin;
+    if (w < kLargeCellWidth || h < kLargeCellHeight) {
+        if (w <= kFullMarkWidthCell) left = right - w * kMark / kRefWidth;
+        bottom = std::min(h * kMark / kRefHeight + kMarkMargin, kMark + kMarkMargin);
+    }
+    return QRect(QPoint(left, kMarkMargin), QPoint(right, bottom));
+}
+
+bool inSet(int state, std::initializer_list<int> set)
+{
+    return std::find(set.begin(), set.end(), state) != set.end();
+}
+
+QCursor zoomCursor()
+{
+    return QCursor(QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("preview/zoom_mouse_icon"))));
+}
+
+// The application-wide cursor of the live cells: one entry on the override stack, changed in
+// place, so hovering cells never grows the stack.
+void setCellCursor(const QCursor& cursor)
+{
+    if (QApplication::overrideCursor() == nullptr) {
+        QApplication::setOverrideCursor(cursor);
+    } else {
+        QApplication::changeOverrideCursor(cursor);
+    }
+}
+
+// A colour value of the answer: its low byte when it is a number, else 0.
+uchar answerByte(const QJsonObject& answer, const char* key)
+{
+    const QJsonValue value = answer.value(QLatin1String(key));
+    if (!value.isDouble()) return 0;
+    const double number = value.toDouble();
+    if (!std::isfinite(number) || std::fabs(number) > 2147483647.0) return 0;
+    return uchar(int(number) & 0xFF);
+}
+
+PreviewVideo::FisheyeHook& fisheyeHook()
+{
+    static PreviewVideo::FisheyeHook hook;
+    return hook;
+}
 
 bool deviceLoginMode()
 {
@@ -520,17 +631,7 @@ void PreviewVideo::drawCallback(void* context, void* user)
 
 void PreviewVideo::onDrawCallback()
 {
-    if (m_bZoom && m_pSession != nullptr && m_pDev != nullptr && m_pVideoWidget != nullptr) {
-        const QRect area = m_pVideoWidget->geometry();
-        const float width = float(area.right() - area.left() + 1);
-        const float height = float(area.bottom() - area.top() + 1);
-        if (width > 0 && height > 0) {
-            const vn_rect rect{float(m_rect.left()) / width, float(m_rect.top()) / height,
-                               float(m_rect.right()) / width, float(m_rect.bottom()) / height};
-            const vn_color red{1.0f, 0.0f, 0.0f};
-            m_pDev->drawRect(m_pSession, red, &rect, 1);
-        }
-    }
+    drawRectForZoom();
     if (!dravoEdition()) {
         drawAlarmPicForCh();
         drawRecPicForCh();
@@ -600,12 +701,142 @@ void PreviewVideo::StopForMap()
     update();
 }
 
+void PreviewVideo::drawRectForZoom()
+{
+    if (!m_bZoom || m_pSession == nullptr || m_pDev == nullptr || m_pVideoWidget == nullptr || m_rect.isNull()) {
+        return;
+    }
+    const QRect area = m_pVideoWidget->geometry();
+    const float width = float(area.right() - area.left() + 1);
+    const float height = float(area.bottom() - area.top() + 1);
+    if (width > 0 && height > 0) {
+        const vn_rect rect{float(m_rect.left()) / width, float(m_rect.top()) / height, float(m_rect.right()) / width,
+                           float(m_rect.bottom()) / height};
+        const vn_color red{1.0f, 0.0f, 0.0f};
+        m_pDev->drawRect(m_pSession, red, &rect, 1);
+    }
+}
+
 bool PreviewVideo::eventFilter(QObject* watched, QEvent* event)
 {
+    if (!m_bZoom || watched != m_pVideoWidget) return QWidget::eventFilter(watched, event);
+    switch (event->type()) {
+    case QEvent::MouseButtonPress: {
+        const QPoint at = static_cast<QMouseEvent*>(event)->localPos().toPoint();
+        m_bMousePress = true;
+        m_zoomStart = at;
+        m_zoomEnd = at;
+        break;
+    }
+    case QEvent::MouseMove: {
+        if (!m_bMousePress) return false;
+        const QPoint at = static_cast<QMouseEvent*>(event)->localPos().toPoint();
+        const int dx = at.x() - m_zoomStart.x();
+        const int dy = at.y() - m_zoomStart.y();
+        if (std::abs(dx) < kZoomMinDrag || std::abs(dy) < kZoomMinDrag) return false;
+        m_zoomEnd = at;
+        m_rect = QRect(std::min(at.x(), m_zoomStart.x()), std::min(at.y(), m_zoomStart.y()), std::abs(dx),
+                       std::abs(dy));
+        m_pVideoWidget->update();
+        break;
+    }
+    case QEvent::MouseButtonRelease: {
+        bool result = false;
+        if (zoomRelease(result)) return result;
+        m_bMousePress = false;
+        m_pVideoWidget->update();
+        break;
+    }
+    default:
+        break;
+    }
     return QWidget::eventFilter(watched, event);
 }
 
-// Local recording, talk and zoom are started elsewhere; a stop only has to end what runs.
+bool PreviewVideo::zoomRelease(bool& filterResult)
+{
+    const QTime now = m_zoomClock ? m_zoomClock() : QTime::currentTime();
+    if (m_lastRelease.isValid()) {
+        int since = m_lastRelease.msecsTo(now);
+        if (since < 0) since += 24 * 3600 * 1000;  // across midnight
+        if (since <= kZoomClickMs) m_zoomStart = m_zoomEnd;
+    }
+    m_lastRelease = now;
+    if (m_zoomStart == m_zoomEnd) {
+        m_rect = QRect();
+        m_RectLastZoom = QRect();
+        m_bMousePress = false;
+        sendWholeView();
+        m_pVideoWidget->update();
+        filterResult = true;
+        return true;
+    }
+    m_rect = m_rect.normalized();
+    const int surfaceWidth = m_pVideoWidget->width();
+    const int surfaceHeight = m_pVideoWidget->height();
+    // A surface without an area has no fractions: the drag ends without a zoom.
+    if (!m_rect.isNull() && surfaceWidth > 0 && surfaceHeight > 0) {
+        if (m_RectLastZoom.isNull()) {
+            m_RectLastZoom = m_rect;
+        } else {
+            const double sx = double(m_RectLastZoom.width()) / double(surfaceWidth);
+            const double sy = double(m_RectLastZoom.height()) / double(surfaceHeight);
+            const QRect area(m_RectLastZoom.left() + int(m_rect.left() * sx), m_RectLastZoom.top() + int(m_rect.top() * sy),
+                             int(m_rect.width() * sx), int(m_rect.height() * sy));
+            if (area.width() < kZoomMinArea || area.height() < kZoomMinArea) {
+                qDebug() << "AAAAAAAAAAAAAAAAAAAA m_RectLastZoom" << m_RectLastZoom;
+                m_rect = QRect();
+                m_bMousePress = false;
+                m_pVideoWidget->update();
+                qDebug() << "SSSSSSSSSSSSSSSSSSSSS m_RectLastZoom" << m_RectLastZoom;
+                filterResult = false;
+                return true;
+            }
+            m_RectLastZoom = area;
+        }
+        sendViewArea();
+    }
+    m_rect = QRect();
+    return false;
+}
+
+void PreviewVideo::sendViewArea()
+{
+    if (m_pDev == nullptr || m_pSession == nullptr || m_pVideoWidget == nullptr) return;
+    const float w = float(m_pVideoWidget->width());
+    const float h = float(m_pVideoWidget->height());
+    if (w <= 0 || h <= 0) return;
+    const vn_rect area{std::min(1.0f, float(m_RectLastZoom.left()) / w), std::min(1.0f, float(m_RectLastZoom.top()) / h),
+                       std::min(1.0f, float(m_RectLastZoom.right()) / w),
+                       std::min(1.0f, float(m_RectLastZoom.bottom()) / h)};
+    m_pDev->setViewArea(m_pSession, &area);
+}
+
+void PreviewVideo::sendWholeView()
+{
+    if (m_pDev == nullptr || m_pSession == nullptr) return;
+    const vn_rect whole{0.0f, 0.0f, 1.0f, 1.0f};
+    m_pDev->setViewArea(m_pSession, &whole);
+}
+
+void PreviewVideo::setZoomClock(ZoomClock clock)
+{
+    m_zoomClock = std::move(clock);
+}
+
+void PreviewVideo::enterEvent(QEvent* event)
+{
+    setCellCursor(m_bZoom ? zoomCursor() : QCursor(Qt::ArrowCursor));
+    QWidget::enterEvent(event);
+}
+
+void PreviewVideo::leaveEvent(QEvent* event)
+{
+    setCellCursor(QCursor(Qt::ArrowCursor));
+    QWidget::leaveEvent(event);
+}
+
+// Local recording and talk are started elsewhere; a stop only has to end what runs.
 void PreviewVideo::record()
 {
     if (m_bRecord && m_pDev != nullptr && m_pSession != nullptr) {
@@ -623,29 +854,19 @@ void PreviewVideo::openTalk()
 
 void PreviewVideo::Zoom()
 {
-    m_bZoom = false;
+    if (m_pSession == nullptr) return;
     m_bMousePress = false;
     m_rect = QRect();
     m_RectLastZoom = QRect();
-}
-
-void PreviewVideo::openFisheye() {}
-
-unsigned char PreviewVideo::getRgbInfo(unsigned char& chroma, unsigned char& brightness,
-                                       unsigned char& contrast, unsigned char& saturation,
-                                       unsigned char& sharpness, unsigned char& colourMode)
-{
-    chroma = m_rgb[0];
-    brightness = m_rgb[1];
-    contrast = m_rgb[2];
-    saturation = m_rgb[3];
-    sharpness = m_rgb[4];
-    colourMode = m_rgb[5];
-    return sharpness;
-}
-
-void PreviewVideo::setRgbInfo(unsigned char, unsigned char, unsigned char, unsigned char, unsigned char, bool)
-{
+    if (m_bZoom) {
+        sendWholeView();
+        m_pVideoWidget->unsetCursor();
+        m_bZoom = false;
+        return;
+    }
+    enterVideoMode();
+    m_pVideoWidget->setCursor(zoomCursor());
+    m_bZoom = true;
 }
 
 void PreviewVideo::capture() {}
@@ -667,20 +888,233 @@ void PreviewVideo::setVolumeResp(int volume)
 
 void PreviewVideo::swtichDisplayScale(int index)
 {
-    Q_UNUSED(index);
+    if (m_pSession == nullptr || m_pDev == nullptr) return;
+    QString text;
+    switch (index) {
+    case 0: text = QStringLiteral("full window"); break;
+    case 1: text = QStringLiteral("picture proportion"); break;
+    case 2: text = QStringLiteral("4:3 proportion"); break;
+    case 3: text = QStringLiteral("16:9 proportion"); break;
+    default: break;
+    }
+    QJsonObject request;
+    request.insert(QStringLiteral("proportion"), text);
+    m_pDev->switchDispalyScale(m_pSession, QJsonDocument(request).toJson(QJsonDocument::Compact).constData());
 }
+
+void PreviewVideo::setFisheyeHook(FisheyeHook hook)
+{
+    fisheyeHook() = std::move(hook);
+}
+
+void PreviewVideo::openFisheye()
+{
+    if (m_pChannel == nullptr) return;
+    if (Model_ServiceLocator::getChFactoryType(m_pChannel) != 0) {
+        Msg()->setMsg(LoadStringFromID(kTextNotSupported), 0, false);
+        return;
+    }
+    const FisheyeHook hook = fisheyeHook();
+    if (!hook) return;
+    const bool sound = m_bSound;
+    // The fisheye window opens its own main-stream preview from the channel's stored type.
+    m_pChannel->m_nStreamType = 0;
+    hook(this, m_pChannel, m_btnStatus);
+    startPreview();
+    if (sound) setSound(true);
+}
+
+void PreviewVideo::queryRgbInfo()
+{
+    std::fill(std::begin(m_rgb), std::end(m_rgb), 0);
+    if (m_pDev == nullptr) return;
+    QJsonObject request;
+    request.insert(QStringLiteral("message"), kColourPage);
+    request.insert(QStringLiteral("type"), m_nChNo);
+    request.insert(QStringLiteral("data"), QString());
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    std::unique_ptr<char[]> buffer(new char[kRgbAnswerBytes]());
+    const int result = qt_query_param(unsigned(m_nVendorType), m_pDev->device, json.constData(), buffer.get(),
+                                      kRgbAnswerBytes);
+    if (result < 0) {
+        qDebug() << "Query RGB Param failed!";
+        return;
+    }
+    buffer[kRgbAnswerBytes - 1] = '\0';
+    readRgbAnswer(QByteArray(buffer.get()));
+}
+
+void PreviewVideo::readRgbAnswer(const QByteArray& answer)
+{
+    std::fill(std::begin(m_rgb), std::end(m_rgb), 0);
+    const QJsonDocument doc = QJsonDocument::fromJson(answer);
+    if (!doc.isObject()) return;
+    const QJsonObject values = doc.object();
+    m_rgb[0] = answerByte(values, "Chroma");
+    m_rgb[1] = answerByte(values, "Brightness");
+    m_rgb[2] = answerByte(values, "contrast");
+    m_rgb[3] = answerByte(values, "saturation");
+    m_rgb[4] = answerByte(values, "Sharpness");
+    m_rgb[5] = answerByte(values, "ColorMode") & 0x03;
+}
+
+uchar PreviewVideo::getRgbInfo(uchar& chroma, uchar& brightness, uchar& contrast, uchar& saturation, uchar& sharpness,
+                               uchar& colourMode)
+{
+    queryRgbInfo();
+    chroma = m_rgb[0];
+    brightness = m_rgb[1];
+    contrast = m_rgb[2];
+    saturation = m_rgb[3];
+    sharpness = m_rgb[4];
+    colourMode = m_rgb[5];
+    return sharpness;
+}
+
+void PreviewVideo::setRgbInfo(uchar, uchar, uchar, uchar, uchar, bool) {}
 
 void PreviewVideo::updatePreviewPic(int alarmType, int state)
 {
-    Q_UNUSED(alarmType);
-    Q_UNUSED(state);
+    const int index = alarmPictureIndex(alarmType);
+    if (index < 0 || m_pSession == nullptr) return;
+    if (state != 0) {
+        m_alarmMap.insert(alarmType, m_pChannel != nullptr ? m_pChannel->m_nChannelNo : quint64(m_nChNo));
+        m_alarmRaised.append(alarmType);
+    } else {
+        m_alarmMap.remove(alarmType);
+        m_alarmRaised.removeAll(alarmType);
+    }
+    // Raises from before the map was last emptied (a restart, a stop) no longer count.
+    for (int i = m_alarmRaised.size() - 1; i >= 0; --i) {
+        if (!m_alarmMap.contains(m_alarmRaised.at(i))) m_alarmRaised.removeAt(i);
+    }
+    if (m_alarmMap.isEmpty()) {
+        m_bAlarmPic = false;
+        m_alarmRaised.clear();
+        return;
+    }
+    m_bAlarmPic = true;
+    // The mark is the one of the most recently raised alarm still active.
+    for (int i = m_alarmRaised.size() - 1; i >= 0; --i) {
+        const int picture = alarmPictureIndex(m_alarmRaised.at(i));
+        if (picture < m_picList.size()) {
+            m_pCurAlarmPic = m_picList.at(picture);
+            break;
+        }
+    }
 }
 
-void PreviewVideo::drawAlarmPicForCh() {}
+bool PreviewVideo::markable() const
+{
+    return width() > 0 && height() > 0;
+}
 
-void PreviewVideo::drawRecPicForCh() {}
+void PreviewVideo::drawPictureAt(void* picture, int left, int top, int right, int bottom)
+{
+    if (picture == nullptr || m_pDev == nullptr || m_pSession == nullptr) return;
+    const float w = float(width());
+    const float h = float(height());
+    const vn_rect area{float(left) / w, float(top) / h, float(right) / w, float(bottom) / h};
+    m_pDev->drawPicture(m_pSession, picture, &area, 1.0f);
+}
 
-void PreviewVideo::drawDravoAlarmPicForCh() {}
+void PreviewVideo::drawAlarmPicForCh()
+{
+    m_picRect = QRect(0, 0, 0, 0);
+    if (m_pChannel == nullptr || !m_bAlarmPic || m_pDev == nullptr || m_picList.isEmpty() || !markable()) return;
+    m_picRect = topMark(width(), height(), width() - kMarkMargin);
+    drawPictureAt(m_pCurAlarmPic, m_picRect.left(), m_picRect.top(), m_picRect.right(), m_picRect.bottom());
+}
+
+void PreviewVideo::drawRecPicForCh()
+{
+    if (m_pChannel == nullptr || m_pChannel->m_nRecordState == 0 || m_pDev == nullptr || m_picList.size() <= kPicRecording ||
+        !markable()) {
+        return;
+    }
+    // Beside the alarm mark when this frame has one, else in the corner.
+    const int right = m_picRect.left() != 0 ? m_picRect.left() - 2 : width() - kMarkMargin;
+    const QRect mark = topMark(width(), height(), right);
+    drawPictureAt(m_picList.at(kPicRecording), mark.left(), mark.top(), mark.right(), mark.bottom());
+}
+
+void PreviewVideo::drawDravoAlarmPicForCh()
+{
+    if (m_pChannel == nullptr || m_pDev == nullptr || m_pDevice == nullptr || m_pDevice->m_paramWrap == nullptr) return;
+    VNDevParamWrap* wrap = m_pDevice->m_paramWrap;
+    const int s = m_pChannel->m_nRecordState;
+    bool red = false;
+    if (bRedMotion(s)) {
+        drawPicRect(0, 2);
+        red = true;
+    } else if (wrap->getRecFlag(m_nChNo, kMotionCode)) {
+        drawPicRect(0, 1);
+    }
+    if (bRedIo(s)) {
+        drawPicRect(1, 2);
+        red = true;
+    } else if (wrap->getRecFlag(m_nChNo, kIoCode)) {
+        drawPicRect(1, 1);
+    }
+    if (bRedPir(s)) {
+        drawPicRect(2, 2);
+    } else {
+        if (wrap->getRecFlag(m_nChNo, kPirCode)) drawPicRect(2, 1);
+        if (bNormal(s) && !red) drawPicRect(3, 1);
+    }
+    if (m_nHddAlarm >= 2) drawPicRect(4, 1);
+}
+
+void PreviewVideo::drawPicRect(int slot, quint64 colour)
+{
+    if (colour == 0 || m_dravoPicList.isEmpty() || m_pDev == nullptr || m_pSession == nullptr || !markable()) return;
+    const bool green = colour == 1;
+    int picture = -1;
+    switch (slot) {
+    case 0: picture = green ? kGreenMotion : kRedMotion; break;
+    case 1: picture = green ? kGreenIo : kRedIo; break;
+    case 2: picture = green ? kGreenPir : kRedPir; break;
+    case 3: picture = green ? kContinuous : -1; break;
+    case 4: picture = green ? kRedHdd : -1; break;
+    default: break;
+    }
+    if (picture < 0 || picture >= m_dravoPicList.size()) return;
+    const int w = width();
+    const int h = height();
+    const int offset = kMark * slot;
+    int left = w - (offset + kMark + kMarkMargin);
+    int right = w - (offset + kMarkMargin);
+    int top = h - (kMark + kMarkMargin);
+    const int bottom = h - kMarkMargin;
+    if (w < kLargeCellWidth || h < kLargeCellHeight) {
+        top = (h - kMarkMargin) - h * kMark / kRefHeight;
+        if (w * (offset + kMark) / kRefWidth <= offset + kMark) {
+            left = w - (w * (offset + kMark) / kRefWidth + kMarkMargin);
+            right = w - (w * offset / kRefWidth + kMarkMargin);
+        }
+    }
+    drawPictureAt(m_dravoPicList.at(picture), left, top, right, bottom);
+}
+
+bool PreviewVideo::bRedMotion(int state)
+{
+    return inSet(state, {3, 5, 8, 10, 12, 13, 15, 17});
+}
+
+bool PreviewVideo::bRedIo(int state)
+{
+    return inSet(state, {4, 5, 9, 10, 11, 13, 16, 17});
+}
+
+bool PreviewVideo::bRedPir(int state)
+{
+    return inSet(state, {7, 8, 9, 10, 14, 15, 16, 17});
+}
+
+bool PreviewVideo::bNormal(int state)
+{
+    return state == 1;
+}
 
 void PreviewVideo::openSoundSwitchVideo() {}
 
@@ -688,10 +1122,12 @@ void PreviewVideo::closeSoundSwitchVideo() {}
 
 void PreviewVideo::hddAlaramSlot(int flag)
 {
-    m_nHddAlarm = flag;
+    Q_UNUSED(flag);
 }
 
 void PreviewVideo::drawHddAlarmPic(int level)
 {
+    // The disk alarm is the device's: only the cell of its channel 0 shows it.
+    if (m_pChannel == nullptr || m_nChNo != 0) return;
     m_nHddAlarm = level;
 }

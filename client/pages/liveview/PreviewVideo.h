@@ -9,7 +9,10 @@
 #include <QTime>
 #include <QWidget>
 
+#include <functional>
+
 #include "DevParams.h"
+#include "btnStatus_s.h"
 
 class DeviceIteminfo;
 class PreviewVideoFrame;
@@ -64,30 +67,54 @@ public:
     // that does not play keeps the type for its next start.
     void setStreamType(int type);
 
-    // Cell parts that belong to sound, talk, recording, capture and the overlays. Here they
-    // only end what the session flags say runs; the operations themselves live elsewhere.
+    // Cell parts that belong to sound, talk, recording and capture only end here what the
+    // session flags say runs; the operations themselves live elsewhere. Zoom, the display
+    // proportion, the fisheye window, the colour values and the overlays are the cell's own.
     void record();
     void openTalk();
     void Zoom();
-    // Opens the fisheye window for the channel.
-    void openFisheye();
-    // The channel's colour values (chroma, brightness, contrast, saturation, sharpness,
-    // colour mode); the result is the sharpness.
-    unsigned char getRgbInfo(unsigned char& chroma, unsigned char& brightness, unsigned char& contrast,
-                             unsigned char& saturation, unsigned char& sharpness,
-                             unsigned char& colourMode);
-    void setRgbInfo(unsigned char chroma, unsigned char brightness, unsigned char contrast,
-                    unsigned char saturation, unsigned char sharpness, bool defaults);
+    // Paints the rubber band of a zoom drag now (the draw callback's first step).
+    void drawRectForZoom();
     void capture();
     void setSound(bool on);
     // Sound off for this cell without a device call.
     void close_Volume();
     void setVolumeResp(int volume);
     void swtichDisplayScale(int index);
+    // Opens the fisheye window of the channel, modally, through the fisheye hook; the cell
+    // pauses while it is open.
+    void openFisheye();
+    // Reads the channel's colour values from the device (blocking); zero when that fails.
+    void queryRgbInfo();
+    // Queries, then hands out the six colour values; returns the sharpness.
+    uchar getRgbInfo(uchar& chroma, uchar& brightness, uchar& contrast, uchar& saturation, uchar& sharpness,
+                     uchar& colourMode);
+    void setRgbInfo(uchar chroma, uchar brightness, uchar contrast, uchar saturation, uchar sharpness, bool colourMode);
+    // Takes the colour values from the device's answer to the colour page; an answer that is
+    // not a JSON object leaves them zero, a key of the wrong type leaves its value zero.
+    void readRgbAnswer(const QByteArray& answer);
     void updatePreviewPic(int alarmType, int state);
     void drawAlarmPicForCh();
     void drawRecPicForCh();
     void drawDravoAlarmPicForCh();
+    // One Dravo mark: slot 0 motion, 1 I/O, 2 PIR, 3 continuous, 4 disk; colour 1 green,
+    // 2 red, 0 nothing.
+    void drawPicRect(int slot, quint64 colour);
+    // Record states of the channel that mean triggered (or normal) recording.
+    static bool bRedMotion(int state);
+    static bool bRedIo(int state);
+    static bool bRedPir(int state);
+    static bool bNormal(int state);
+
+    // Runs the fisheye window of a channel for a cell: makes the window with the cell's
+    // button states, pauses the cell, shows the window modally, then stops the window's
+    // stream and reads its button states back. Installed by the application, which owns the
+    // fisheye window; without a hook the cell opens no fisheye window.
+    using FisheyeHook = std::function<void(PreviewVideo* cell, vnChannelData* ch, btnStatus_s& status)>;
+    static void setFisheyeHook(FisheyeHook hook);
+    // The clock of the zoom's double-release test (default: the wall clock); tests step it.
+    using ZoomClock = std::function<QTime()>;
+    void setZoomClock(ZoomClock clock);
 
     // The relay limit's interval (default kRelayLimitMs); tests shorten it.
     void setRelayLimitInterval(int ms);
@@ -131,6 +158,7 @@ public:
     QTimer* m_pRelayTimer = nullptr;
     int m_nHddAlarm = 0;
     QTime m_lastRelease;
+    btnStatus_s m_btnStatus;
     bool m_bFirstFrame = false;
     QString m_lastPrevTime;
 
@@ -155,6 +183,8 @@ public slots:
 protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
     void customEvent(QEvent* event) override;
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
 
 private slots:
     void relayLimitReached();
@@ -178,6 +208,21 @@ private:
     void endTalk();
     // Follows the group tree's node destruction (once per model).
     void watchTree();
+    // Zoom drag on the video surface: the release ends a drag or, close after the last
+    // release, resets the view to the whole picture. True when it has decided the filter's
+    // answer (filterResult); false when the release goes on as a normal drag end.
+    bool zoomRelease(bool& filterResult);
+    // Sends m_RectLastZoom as fractions of the video surface.
+    void sendViewArea();
+    void sendWholeView();
+    // Draws one picture of the session at a pixel rectangle of the cell.
+    void drawPictureAt(void* picture, int left, int top, int right, int bottom);
+    // Marks only make sense on a cell with an area: W and H divide.
+    bool markable() const;
+    // Codes of the raised alarms in the order they were raised; entries whose code has
+    // since been cleared are skipped.
+    QList<int> m_alarmRaised;
+    ZoomClock m_zoomClock;
 
     // The channel whose videoState signal this cell listens to, and the device (and its
     // capability wrapper) whose logout and disk alarm it listens to. Guarded, so that a

@@ -199,7 +199,7 @@ int CRenderWrapper::RegisterDrawFun(VNPlayDrawCallback callback, void* user)
     return 0;
 }
 
-int CRenderWrapper::AdjustViewArea(int left, int top, int right, int bottom)
+int CRenderWrapper::AdjustViewArea(int left, int right, int top, int bottom)
 {
     VN_WITH_RENDERER(0);
     m_renderer->AdjustViewArea(left, right, top, bottom);

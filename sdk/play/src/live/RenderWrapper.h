@@ -65,7 +65,9 @@ public:
     int RemoveOsdstring(int index);
     int GetAllOsdstring(__osd_info_t* osd, bool* inUse);
     int RegisterDrawFun(VNPlayDrawCallback callback, void* user);
-    int AdjustViewArea(int left, int top, int right, int bottom);
+    // The view area in picture pixels, horizontal values first, as the play interface
+    // passes them on; the renderer takes them in the same order.
+    int AdjustViewArea(int left, int right, int top, int bottom);
     int RenderActualProportion(int on);
     int SetZoomCallback(const VNPlayZoomCallbackParam* param);
     int RegisterBeforeRenderCallback(VNPlayBeforeRenderCallback callback, void* user);

@@ -3,11 +3,12 @@
 vn_add_gtest(pages_liveview_cell_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp ${CMAKE_CURRENT_LIST_DIR}/support/LiveTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/cell/CellTestSupport.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoOverlayTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewMapTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoFrameTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/VideoScreenTest.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
-  LIBS vn_pages_liveview Qt5::Test LABELS client TIMEOUT 300)
+  LIBS vn_pages_liveview vn_pages_fisheye Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(pages_liveview_cell_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cell ${CMAKE_CURRENT_LIST_DIR}/support
                            ${CMAKE_SOURCE_DIR}/tests/client/device/item)
 add_dependencies(pages_liveview_cell_tests vn_default_db)
@@ -15,3 +16,9 @@ add_dependencies(pages_liveview_cell_tests vn_default_db)
 vn_add_fuzz_test(pages_liveview_cell_status_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cell/FuzzCellStatus.cpp
   LIBS vn_pages_liveview RUNS 5000)
+# What devices tell a playing cell about its overlays is untrusted: colour answers, alarm
+# codes and record states of any value go to a playing cell that draws its marks.
+vn_add_fuzz_test(pages_liveview_cell_overlay_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cell/FuzzCellOverlay.cpp ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp
+  LIBS vn_pages_liveview RUNS 5000)
+target_include_directories(pages_liveview_cell_overlay_fuzz PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)

@@ -13,9 +13,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-#include "DeviceIteminfo.h"
-#include "GlobalArg.h"
-#include "Model_ServiceLocator.h"
+#include "FuzzCellWorld.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "QDevDataEvent.h"
@@ -44,42 +42,18 @@ private:
 struct Harness {
     Harness()
     {
-        qputenv("QT_QPA_PLATFORM", "offscreen");
-        qputenv("HOME", home.path().toUtf8());
-        *GlobalArg::settingConfigPath() = home.path() + QStringLiteral("/vnclient.ini");
-        app = new QApplication(argc, argv);
-        device = new DeviceIteminfo(false, nullptr);
-        device->ID = 1;
-        device->m_devType = 4;
-        device->m_connState = DeviceIteminfo::kConnLoggedIn;
-        device->m_isOnline = true;
-        QJsonObject rsp{{QStringLiteral("ChannelNum"), 1}};
-        device->m_paramWrap = new VNDevParamWrap(device);
-        device->m_paramWrap->init(4, rsp, 0);
-        device->m_dev = new QuietFacade;
-        Model_ServiceLocator::vn_nLoginType = 1;
-        Model_ServiceLocator::vn_DevForDevLogin = device;
-        channel = new vnChannelData(nullptr);
-        channel->m_nDeviceID = 1;
-        channel->m_nStreamType = 1;
         grid = new QWidget;
         frame = new PreviewVideoFrame(grid);
     }
 
     void play()
     {
-        channel->m_nPreviewStatus = vnChannelData::kPreviewOnline;
+        world.channel->m_nPreviewStatus = vnChannelData::kPreviewOnline;
         frame->setChannel(nullptr, true);
-        frame->setChannel(channel, true);
+        frame->setChannel(world.channel, true);
     }
 
-    QTemporaryDir home;
-    int argc = 1;
-    char name[8] = "fuzz";
-    char* argv[2] = {name, nullptr};
-    QApplication* app = nullptr;
-    DeviceIteminfo* device = nullptr;
-    vnChannelData* channel = nullptr;
+    FuzzCellWorld world{[] { return new QuietFacade; }};
     QWidget* grid = nullptr;
     PreviewVideoFrame* frame = nullptr;
 };

@@ -7,6 +7,7 @@
 #include "VNVideoScreenLayoutManager.h"
 #include "VNVideoScreenLayoutWalk.h"
 #include "vnChannelData.h"
+#include "FuzzReader.h"
 
 #include <QApplication>
 #include <QTemporaryDir>
@@ -25,29 +26,7 @@ void check(bool condition)
     }
 }
 
-struct Reader
-{
-    const uint8_t* data;
-    size_t size;
-
-    uint8_t byte()
-    {
-        if (size == 0) {
-            return 0;
-        }
-        --size;
-        return *data++;
-    }
-    int32_t int32()
-    {
-        int32_t value = 0;
-        const size_t n = std::min(size, sizeof value);
-        std::memcpy(&value, data, n);
-        data += n;
-        size -= n;
-        return value;
-    }
-};
+using Reader = vntest::FuzzReader;
 
 constexpr int kChannels = 8;
 // Channels are bound only below this cell, so the last used cell stays below it.

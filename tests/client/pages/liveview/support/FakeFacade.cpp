@@ -74,4 +74,26 @@ int FakeFacade::startAsyncQueryJson(async_query_json_param* param)
     return 0;
 }
 
+int FakeFacade::setViewArea(void* handle, const vn_rect* rect)
+{
+    Q_UNUSED(handle);
+    if (rect != nullptr) m_log->viewAreas.push_back(*rect);
+    return 0;
+}
+
+int FakeFacade::switchDispalyScale(void* handle, const char* json)
+{
+    Q_UNUSED(handle);
+    m_log->scales << QString::fromUtf8(json != nullptr ? json : "");
+    return 0;
+}
+
+int FakeFacade::drawPicture(void* handle, void* picture, const vn_rect* rect, float alpha)
+{
+    Q_UNUSED(handle);
+    Q_UNUSED(alpha);
+    if (rect != nullptr) m_log->pictures.push_back({picture, *rect});
+    return 0;
+}
+
 }  // namespace livetest

@@ -29,6 +29,13 @@ struct FacadeLog {
     std::vector<vn_color> colours;
     int remoteTimeReads = 0;
     QStringList queries;                  // asynchronous JSON queries, as sent
+    std::vector<vn_rect> viewAreas;       // setViewArea calls
+    QStringList scales;                   // display proportion requests, as sent
+    struct Drawn {
+        void* picture;
+        vn_rect area;
+    };
+    std::vector<Drawn> pictures;          // drawPicture calls
     bool refuse = false;                  // startPreview answers null
     QString playTime = QStringLiteral("2026-12-12 10:11:12");
 
@@ -49,6 +56,9 @@ public:
     int getRemotePlayTime(void* handle, char* buffer, int size) override;
     int drawRect(void* handle, vn_color color, const vn_rect* rects, int count) override;
     int startAsyncQueryJson(async_query_json_param* param) override;
+    int setViewArea(void* handle, const vn_rect* rect) override;
+    int switchDispalyScale(void* handle, const char* json) override;
+    int drawPicture(void* handle, void* picture, const vn_rect* rect, float alpha) override;
 
 private:
     FacadeLog* m_log;
