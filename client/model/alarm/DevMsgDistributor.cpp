@@ -1,5 +1,7 @@
 #include "DevMsgDistributor.h"
 
+#include "devBase.h"
+
 DevMsgDistributor::DevMsgDistributor(QObject* parent) : QObject(parent) {}
 
 DevMsgDistributor* DevMsgDistributor::getmsgDistributor()
@@ -66,4 +68,12 @@ void DevMsgDistributor::alarmSoundControl(bool on)
 void DevMsgDistributor::alarmPopupControl(bool on)
 {
     m_bPopupOn = on;
+}
+
+void DevMsgDistributor::openSound(devBase* dev, void* const& session, int flag)
+{
+    if (dev == nullptr || session == nullptr) return;
+    // The cell asking is not connected yet: only the others hear the request.
+    if (flag == 1) emit closeSoundRequest();
+    dev->soundControl(session, flag);
 }

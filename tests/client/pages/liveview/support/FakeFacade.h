@@ -30,6 +30,20 @@ struct FacadeLog {
     int remoteTimeReads = 0;
     QStringList queries;                  // asynchronous JSON queries, as sent
     bool refuse = false;                  // startPreview answers null
+    // Cell operations on a session: requests as sent, and the answers to give.
+    QStringList recordStarts;
+    std::vector<size_t> recordStops;  // preview stops before each record stop
+    int recordStartResult = 0;
+    int recordStopResult = 0;
+    QStringList captures;
+    int captureResult = 0;
+    std::vector<int> sounds;  // soundControl flags
+    std::vector<int> volumes;
+    int volume = 0;
+    QStringList talksToDev;
+    QStringList talksToCh;
+    std::vector<void*> talkStops;
+    bool refuseTalk = false;
     QString playTime = QStringLiteral("2026-12-12 10:11:12");
 
     int startCount() const { return int(starts.size()); }
@@ -49,8 +63,19 @@ public:
     int getRemotePlayTime(void* handle, char* buffer, int size) override;
     int drawRect(void* handle, vn_color color, const vn_rect* rects, int count) override;
     int startAsyncQueryJson(async_query_json_param* param) override;
+    int startRecord(void* handle, const char* json) override;
+    int stopRecord(void* handle) override;
+    int capturePictureByLocal(void* handle, const char* json) override;
+    int soundControl(void* handle, int on) override;
+    int setVolume(void* handle, int volume) override;
+    int getVolume(void* handle) override;
+    void* startTalkToDev(const _Stream_Params_& params) override;
+    void* startTalkToCh(const _Stream_Params_& params) override;
+    void stopTalk(void* handle) override;
 
 private:
+    void* talk(QStringList& into, const _Stream_Params_& params);
+
     FacadeLog* m_log;
     quintptr m_next = 0x1000;
 };
