@@ -645,7 +645,7 @@ void PreviewVideo::startRecord()
     QJsonObject request;
     request.insert(QStringLiteral("picture name"), cover ? picture : QString());
     request.insert(QStringLiteral("file name"), file);
-    request.insert(QStringLiteral("max single file size"), qint64(quint64(Model_ServiceLocator::getVideoMaxSize())));
+    request.insert(QStringLiteral("max single file size"), qint64(Model_ServiceLocator::getVideoMaxSize()));
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     if (m_pDev->startRecord(m_pSession, json.constData()) < 0) {
         Msg()->setMsg(LoadStringFromID(kTextRecordFailed), 0, false);

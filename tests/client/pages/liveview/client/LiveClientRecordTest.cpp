@@ -25,6 +25,7 @@
 #include "VNAppSettings.h"
 #include "VNPlay.h"
 #include "VNVideoScreen.h"
+#include "VideoViewProbe.h"
 #include "Widget_Popup.h"
 #include "XmlLanguage.h"
 #include "vnChannelData.h"
@@ -48,20 +49,6 @@ std::string probeValue(const std::map<std::string, std::string>& probe, const ch
 {
     const auto it = probe.find(key);
     return it == probe.end() ? std::string() : it->second;
-}
-
-// Whether a picture shows the colourful test pattern: an eighth of the sampled pixels at
-// least are strongly saturated.
-bool recordPictureShowsPattern(const QImage& image)
-{
-    int colourful = 0, samples = 0;
-    for (int y = 0; y < image.height(); y += 8) {
-        for (int x = 0; x < image.width(); x += 8) {
-            ++samples;
-            if (image.pixelColor(x, y).hsvSaturation() > 100) ++colourful;
-        }
-    }
-    return samples > 0 && colourful > samples / 8;
 }
 
 // The folder of today's files of one kind, and the name pattern of the channel's files.
@@ -138,7 +125,7 @@ TEST(LiveClientRecord, RecordTwiceWritesAPlayableFileInEachFormat)
             // The cover is the first picture of the recording.
             const QImage cover(PreviewVideo::recordPictureName(file));
             EXPECT_FALSE(cover.isNull()) << PreviewVideo::recordPictureName(file).toStdString();
-            EXPECT_TRUE(recordPictureShowsPattern(cover));
+            EXPECT_TRUE(vntest::ImageShowsThePattern(cover));
         }
     });
 }
@@ -162,7 +149,7 @@ TEST(LiveClientRecord, SnapshotWritesAPictureOfTheChannel)
         QImage picture;
         ASSERT_TRUE(liveclient::WaitUntil([&] { return picture.load(file); }, kRecordCellWaitMs));
         EXPECT_EQ(picture.size(), QSize(320, 240));
-        EXPECT_TRUE(recordPictureShowsPattern(picture));
+        EXPECT_TRUE(vntest::ImageShowsThePattern(picture));
     });
 }
 
