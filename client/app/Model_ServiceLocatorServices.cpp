@@ -133,7 +133,6 @@ Model_ServiceLocator::~Model_ServiceLocator()
     // The found-device list outlives this object but is offered only while it lives.
     vn_onlineModel = nullptr;
     forgetIfChildOf(vn_eMapModel, this);
-    forgetIfChildOf(vn_msgDistributor, this);
     forgetIfChildOf(vn_cruisePlans, this);
     forgetIfChildOf(vn_faceOperateObj, this);
     forgetIfChildOf(vn_PicOprateObj, this);
@@ -157,7 +156,9 @@ void Model_ServiceLocator::createServices()
         vn_onlineModel = VNOnlineDevicesModel::getOnlineDeviceModel();
         createIfNull(vn_eMapModel, this);
     }
-    createIfNull(vn_msgDistributor, this);
+    // The distributor is the process's one instance: the device runtime reaches it through
+    // its own accessor, and the live cells' sound requests must meet on the same object.
+    if (vn_msgDistributor == nullptr) vn_msgDistributor = DevMsgDistributor::getmsgDistributor();
     createIfNull(vn_cruisePlans, this);
     loadTreeIcons([](const QString& name) { return ResFun::GetPngResUrlByName(name, true); });
     createIfNull(vn_faceOperateObj, this);

@@ -32,6 +32,7 @@ struct QtAudioSource::State {
     QIODevice* device = nullptr;
     QTimer* timer = nullptr;
     std::vector<uint8_t> chunk;
+    int chunksPerDrain = 1;
 
     void Drain()
     {
@@ -47,7 +48,10 @@ struct QtAudioSource::State {
         if (input == nullptr || device == nullptr || chunk.empty() || !callback) {
             return;
         }
-        for (;;) {
+        // At most the device's buffer per pass: an input that delivers faster than real
+        // time must not keep the audio thread from its other work (opening an output,
+        // closing); what is left is read on the next pass.
+        for (int i = 0; i < chunksPerDrain; ++i) {
             const qint64 got = device->read(reinterpret_cast<char*>(chunk.data()), qint64(chunk.size()));
             if (got <= 0) {
                 return;
@@ -117,6 +121,7 @@ bool QtAudioSource::Open(const AudioFormat& format, DataReady ready)
         state->input = input;
         state->device = device;
         state->chunk.assign(std::size_t(format.bufferBytes), 0);
+        state->chunksPerDrain = format.bufferCount;
         QObject::connect(device, &QIODevice::readyRead, [state]() { state->Drain(); });
         state->timer = new QTimer;
         state->timer->setInterval(kPollIntervalMs);

@@ -97,16 +97,10 @@ inline bool ShowsAPicture(QWidget* host)
     return lit > (image.width() / 8) * (image.height() / 8) / 4;
 }
 
-// True when the OpenGL view over `host` shows the colourful test pattern rather than a grey
-// picture such as a player's start picture: an eighth of the sampled pixels at least are
-// strongly saturated.
-inline bool ShowsThePattern(QWidget* host)
+// True when a picture shows the colourful test pattern rather than a grey picture such as a
+// player's start picture: an eighth of the sampled pixels at least are strongly saturated.
+inline bool ImageShowsThePattern(const QImage& image)
 {
-    auto* gl = host->findChild<QOpenGLWidget*>();
-    if (gl == nullptr) {
-        return false;
-    }
-    const QImage image = gl->grabFramebuffer();
     int colourful = 0, samples = 0;
     for (int y = 0; y < image.height(); y += 8) {
         for (int x = 0; x < image.width(); x += 8) {
@@ -117,6 +111,13 @@ inline bool ShowsThePattern(QWidget* host)
         }
     }
     return samples > 0 && colourful > samples / 8;
+}
+
+// The same for what the OpenGL view over `host` shows.
+inline bool ShowsThePattern(QWidget* host)
+{
+    auto* gl = host->findChild<QOpenGLWidget*>();
+    return gl != nullptr && ImageShowsThePattern(gl->grabFramebuffer());
 }
 
 // Runs the event loop for `totalMs`, looking at the view every half second from `firstMs`

@@ -3,6 +3,7 @@
 #include <QList>
 
 #include "DeviceIteminfo.h"
+#include "devBase.h"
 #include "Model_ServiceLocator.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
@@ -96,4 +97,12 @@ void DevMsgDistributor::alarmSoundControl(bool on)
 void DevMsgDistributor::alarmPopupControl(bool on)
 {
     m_bPopupOn = on;
+}
+
+void DevMsgDistributor::openSound(devBase* dev, void* const& session, int flag)
+{
+    if (dev == nullptr || session == nullptr) return;
+    // The cell asking is not connected yet: only the others hear the request.
+    if (flag == 1) emit closeSoundRequest();
+    dev->soundControl(session, flag);
 }

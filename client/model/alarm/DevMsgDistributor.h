@@ -7,6 +7,7 @@
 #include "VNNet.h"
 
 class DeviceIteminfo;
+class devBase;
 class vnChannelData;
 
 // The alarm distributor: takes device alarms, maps them to the client's alarm kinds and
@@ -43,6 +44,15 @@ public:
     void alarmPopupControl(bool on);
     bool isAlarmSoundOn() const { return m_bSoundOn; }
     bool isAlarmPopupOn() const { return m_bPopupOn; }
+
+    // Switches the sound of a live session on (flag 1) or off (0). Sound is heard from one
+    // cell at a time: switching one on first asks every cell whose sound is open to silence
+    // it. Nothing is sent without a facade or a session.
+    void openSound(devBase* dev, void* const& session, int flag);
+
+signals:
+    // Every live cell whose sound is open silences it (it stays on for the operator).
+    void closeSoundRequest();
 
 private:
     bool m_bTimerStopped = false;

@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QBuffer>
 #include <QCursor>
+#include <QDateTime>
 #include <QDebug>
 #include <QHBoxLayout>
 #include <QJsonDocument>
@@ -18,7 +19,9 @@
 #include <cstring>
 #include <memory>
 
+#include "DevMsgDistributor.h"
 #include "DeviceIteminfo.h"
+#include "FileSearch.h"
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
@@ -151,6 +154,9 @@ PreviewVideo::FisheyeHook& fisheyeHook()
     static PreviewVideo::FisheyeHook hook;
     return hook;
 }
+constexpr int kTextRecordFailed = 264;
+constexpr int kTextRecordStarted = 265;
+constexpr int kTextCaptureFailed = 855;
 
 bool deviceLoginMode()
 {
@@ -172,6 +178,12 @@ QString eventStatus(const QDevDataEvent* event)
     if (!doc.isObject()) return QString();
     const QJsonValue status = doc.object().value(QStringLiteral("status"));
     return status.isString() ? status.toString() : QString();
+}
+
+// The application's alarm distributor, through which cells switch sound on.
+DevMsgDistributor* soundDistributor()
+{
+    return DevMsgDistributor::getmsgDistributor();
 }
 
 }  // namespace
@@ -836,19 +848,107 @@ void PreviewVideo::leaveEvent(QEvent* event)
     QWidget::leaveEvent(event);
 }
 
-// Local recording and talk are started elsewhere; a stop only has to end what runs.
 void PreviewVideo::record()
 {
-    if (m_bRecord && m_pDev != nullptr && m_pSession != nullptr) {
-        m_pDev->stopRecord(m_pSession);
+    if (m_pSession == nullptr || m_pDev == nullptr) return;
+    if (m_bRecord) {
+        stopRecord();
+    } else {
+        startRecord();
     }
+}
+
+void PreviewVideo::startRecord()
+{
+    const QString file = FileSearch::getRecordFileName(QDateTime::currentDateTime(), m_pChannel,
+                                                       FileSearch::MainViewRecord, false);
+    // No name: the record folder could not be made (or the channel is gone).
+    if (file.isEmpty()) {
+        Msg()->setMsg(LoadStringFromID(kTextRecordFailed), 0, false);
+        return;
+    }
+    const QString picture = recordPictureName(file);
+    m_recordFile = file;
+    VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    const bool cover = settings != nullptr && settings->m_bCompleteVersion;
+    QJsonObject request;
+    request.insert(QStringLiteral("picture name"), cover ? picture : QString());
+    request.insert(QStringLiteral("file name"), file);
+    request.insert(QStringLiteral("max single file size"), qint64(Model_ServiceLocator::getVideoMaxSize()));
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    if (m_pDev->startRecord(m_pSession, json.constData()) < 0) {
+        Msg()->setMsg(LoadStringFromID(kTextRecordFailed), 0, false);
+        return;
+    }
+    Msg()->setMsg(LoadStringFromID(kTextRecordStarted), 0, false);
+    m_bRecord = true;
+}
+
+QString PreviewVideo::recordPictureName(const QString& file)
+{
+    const int dot = file.lastIndexOf(QLatin1Char('.'));
+    const int slash = std::max(file.lastIndexOf(QLatin1Char('/')), file.lastIndexOf(QLatin1Char('\\')));
+    return (dot <= slash ? file : file.left(dot)) + QStringLiteral(".png");
+}
+
+void PreviewVideo::stopRecord()
+{
+    const int result = m_pDev->stopRecord(m_pSession);
     m_bRecord = false;
+    // A failed stop keeps the file: what was written before may well be a whole recording.
+    Msg()->Popup(m_recordFile, 2, result >= 0, false, 3000, true);
 }
 
 void PreviewVideo::openTalk()
 {
     if (m_bTalk) {
         endTalk();
+        return;
+    }
+    if (m_pChannel == nullptr || m_pTalkSession != nullptr) return;
+    int mode = -1;
+    QString modeText;
+    if (m_pDevice != nullptr && m_pDevice->m_paramWrap != nullptr) {
+        modeText = m_pDevice->m_paramWrap->getDevTalkMode(mode, m_nChNo);
+    }
+    QJsonObject request;
+    request.insert(QStringLiteral("talk mode"), modeText);
+    if (mode == 1 || mode == 2 || mode == 4) {
+        request.insert(QStringLiteral("channel"), m_nChNo);
+    }
+    request.insert(QStringLiteral("sample rate"), 8000);
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    _Stream_Params_ params;
+    std::memset(&params, 0, sizeof(params));
+    params.receiver = this;
+    params.user = this;
+    params.json = json.constData();
+    void* handle = nullptr;
+    if (m_pDev != nullptr) {
+        switch (mode) {
+        case 0:
+        case 3:
+        case 4:
+            handle = m_pDev->startTalkToDev(params);
+            break;
+        case 1:
+        case 2:
+            handle = m_pDev->startTalkToCh(params);
+            break;
+        default:
+            break;
+        }
+    }
+    if (handle == nullptr) {
+        Msg()->setMsg(LoadStringFromID(kTextTalkBusy), 0, false);
+    } else {
+        m_pTalkSession = handle;
+        m_bTalk = true;
+        ++m_nOpenTalk;
+        emit videoStatusChanged();
+    }
+    if (deviceLoginMode()) {
+        emit ChNStalkStatusChanged();
     }
 }
 
@@ -869,11 +969,80 @@ void PreviewVideo::Zoom()
     m_bZoom = true;
 }
 
-void PreviewVideo::capture() {}
+void PreviewVideo::capture()
+{
+    if (m_pSession == nullptr || m_pDev == nullptr) return;
+    const QString picture = FileSearch::getCaptureFileName(QDateTime::currentDateTime(), m_pChannel,
+                                                           FileSearch::MainViewCapture, false, false);
+    // No name: the capture folder could not be made (or the channel is gone).
+    if (picture.isEmpty()) {
+        Msg()->setMsg(LoadStringFromID(kTextCaptureFailed), 0, false);
+        return;
+    }
+    QJsonObject request;
+    request.insert(QStringLiteral("picture name"), picture);
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    if (m_pDev->capturePictureByLocal(m_pSession, json.constData()) < 0) {
+        Msg()->setMsg(LoadStringFromID(kTextCaptureFailed), 0, false);
+        return;
+    }
+    Msg()->Popup(picture, 1, true, false, 3000, true);
+}
+
+void PreviewVideo::connectSoundRequest()
+{
+    connect(soundDistributor(), &DevMsgDistributor::closeSoundRequest, this,
+            &PreviewVideo::closeSoundSwitchVideo, Qt::UniqueConnection);
+}
+
+void PreviewVideo::disconnectSoundRequest()
+{
+    disconnect(soundDistributor(), &DevMsgDistributor::closeSoundRequest, this,
+               &PreviewVideo::closeSoundSwitchVideo);
+}
+
+void PreviewVideo::openSound()
+{
+    if (!m_bPreview || m_pSession == nullptr || m_pDev == nullptr || m_bSound) return;
+    soundDistributor()->openSound(m_pDev, m_pSession, 1);
+    m_bSound = true;
+    m_bSoundOpen = true;
+    qDebug() << "ch:" << (m_pChannel != nullptr ? m_pChannel->m_strName : QString()) << "opensound";
+    connectSoundRequest();
+}
+
+void PreviewVideo::closeSound()
+{
+    if (!m_bPreview || m_pSession == nullptr || m_pDev == nullptr || !m_bSound) return;
+    m_pDev->soundControl(m_pSession, 0);
+    m_bSoundOpen = false;
+    m_bSound = false;
+    qDebug() << "ch:" << (m_pChannel != nullptr ? m_pChannel->m_strName : QString()) << "closeSound";
+    disconnectSoundRequest();
+    emit videoStatusChanged();
+}
+
+void PreviewVideo::openOrCloseSound()
+{
+    if (m_bSound) {
+        closeSound();
+    } else {
+        openSound();
+    }
+}
 
 void PreviewVideo::setSound(bool on)
 {
-    Q_UNUSED(on);
+    if (on) {
+        openSound();
+    } else {
+        closeSound();
+    }
+}
+
+void PreviewVideo::close_Volume()
+{
+    m_bSound = false;
 }
 
 void PreviewVideo::close_Volume()
@@ -883,7 +1052,16 @@ void PreviewVideo::close_Volume()
 
 void PreviewVideo::setVolumeResp(int volume)
 {
-    Q_UNUSED(volume);
+    if (!m_bPreview || m_pSession == nullptr || m_pDev == nullptr) return;
+    const int result = m_pDev->setVolume(m_pSession, volume);
+    qDebug() << "ch:" << (m_pChannel != nullptr ? m_pChannel->m_strName : QString()) << "value:" << volume
+             << "!!!!setVolume:" << result;
+}
+
+int PreviewVideo::getRemoteVolume()
+{
+    if (!m_bPreview || m_pSession == nullptr || m_pDev == nullptr) return 0;
+    return m_pDev->getVolume(m_pSession);
 }
 
 void PreviewVideo::swtichDisplayScale(int index)
@@ -1116,9 +1294,23 @@ bool PreviewVideo::bNormal(int state)
     return state == 1;
 }
 
-void PreviewVideo::openSoundSwitchVideo() {}
+void PreviewVideo::openSoundSwitchVideo()
+{
+    if (!m_bPreview || m_pSession == nullptr || m_pDev == nullptr || !m_bSound || m_bSoundOpen) return;
+    soundDistributor()->openSound(m_pDev, m_pSession, 1);
+    m_bSoundOpen = true;
+    connectSoundRequest();
+}
 
-void PreviewVideo::closeSoundSwitchVideo() {}
+void PreviewVideo::closeSoundSwitchVideo()
+{
+    // A cell stopped meanwhile has no session to silence.
+    if (!m_bPreview || m_pSession == nullptr || m_pDev == nullptr || !m_bSound || !m_bSoundOpen) return;
+    m_pDev->soundControl(m_pSession, 0);
+    m_bSoundOpen = false;
+    disconnectSoundRequest();
+    emit videoStatusChanged();
+}
 
 void PreviewVideo::hddAlaramSlot(int flag)
 {

@@ -67,19 +67,29 @@ public:
     // that does not play keeps the type for its next start.
     void setStreamType(int type);
 
-    // Cell parts that belong to sound, talk, recording and capture only end here what the
-    // session flags say runs; the operations themselves live elsewhere. Zoom, the display
-    // proportion, the fisheye window, the colour values and the overlays are the cell's own.
+    // Starts local recording of the session to a new file of the record folder, or stops
+    // the one that runs; the outcome is a toast at the start and the record popup at the end.
     void record();
+    // Starts talk with the device or the channel by the device's talk mode, or ends it.
     void openTalk();
     void Zoom();
     // Paints the rubber band of a zoom drag now (the draw callback's first step).
     void drawRectForZoom();
+    // Writes one picture of the session under the capture folder.
     void capture();
+    // The operator's sound of the cell: on and audible, or off. Every one needs a preview.
+    void openSound();
+    void closeSound();
+    void openOrCloseSound();
     void setSound(bool on);
-    // Sound off for this cell without a device call.
+    // Forgets the operator's sound choice without a device call (the session is going).
     void close_Volume();
     void setVolumeResp(int volume);
+    // The session's volume, 0 without a preview.
+    int getRemoteVolume();
+    // The cover picture of a record file: its name without the suffix, then ".png". A name
+    // without a suffix keeps the whole of it (a "." in a folder name is no suffix).
+    static QString recordPictureName(const QString& file);
     void swtichDisplayScale(int index);
     // Opens the fisheye window of the channel, modally, through the fisheye hook; the cell
     // pauses while it is open.
@@ -206,6 +216,10 @@ private:
     // applied to m_nStreamType.
     QString streamTypeText();
     void endTalk();
+    void startRecord();
+    void stopRecord();
+    void connectSoundRequest();
+    void disconnectSoundRequest();
     // Follows the group tree's node destruction (once per model).
     void watchTree();
     // Zoom drag on the video surface: the release ends a drag or, close after the last

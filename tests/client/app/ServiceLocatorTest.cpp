@@ -141,7 +141,8 @@ TEST_F(ServiceLocator, ALoginStraightToOneDeviceCreatesNoLocalAccountModels)
             EXPECT_EQ(Model_ServiceLocator::getGroupModel() != nullptr, local);
             EXPECT_EQ(Model_ServiceLocator::getDevOnlineModel() != nullptr, local);
             EXPECT_EQ(Model_ServiceLocator::getEmapmodel() != nullptr, local);
-            EXPECT_NE(Model_ServiceLocator::getMsgDistributor(), nullptr);
+            // One distributor: the device runtime's accessor hands out the same object.
+            EXPECT_EQ(Model_ServiceLocator::getMsgDistributor(), DevMsgDistributor::getmsgDistributor());
             EXPECT_NE(Model_ServiceLocator::getCruisePlans(), nullptr);
             EXPECT_NE(Model_ServiceLocator::getFaceOperateObj(), nullptr);
             EXPECT_NE(Model_ServiceLocator::getPicOperateObj(), nullptr);

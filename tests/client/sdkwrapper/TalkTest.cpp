@@ -128,6 +128,26 @@ TEST_F(TalkSession, TheDeviceEndingTheTalkIsReportedAsTalkClose)
     EXPECT_EQ(vn_stop_talk(handle), 0);
 }
 
+TEST_F(TalkSession, TheDeviceClosingAnOpenTalkIsReportedAsTalkClose)
+{
+    // The test input delivers silence faster than real time: the device's sound, which
+    // opens an output on the same audio thread, must still get its turn.
+    const auto closes = [this] {
+        const std::vector<std::string> statuses = Statuses();
+        return std::count(statuses.begin(), statuses.end(), std::string("talk close"));
+    };
+    for (const char* mode : {"full duplex", "half duplex"}) {
+        const auto before = closes();
+        void* handle = Start(std::string(R"({"channel": 1, "sample rate": 8000, "talk mode": ")") + mode + "\"}");
+        ASSERT_NE(handle, nullptr) << mode;
+        ASSERT_TRUE(Eventually([&] { return sim->Talk().ActiveCount() == 1; })) << mode;
+        ASSERT_TRUE(Eventually([&] { return !sim->Talk().Frames().empty(); })) << mode;
+        sim->Talk().CloseTalks();
+        EXPECT_TRUE(Eventually([&] { return closes() == before + 1; })) << mode;
+        EXPECT_EQ(vn_stop_talk(handle), 0);
+    }
+}
+
 TEST_F(TalkSession, ATalkWhoseMicrophoneCannotStartFailsAndLeavesNothingOpen)
 {
     // No sound input captures at these rates.

@@ -4,6 +4,7 @@ vn_add_gtest(pages_liveview_cell_tests QT
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp ${CMAKE_CURRENT_LIST_DIR}/support/LiveTestSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/cell/CellTestSupport.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoOverlayTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoOpsTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewMapTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoFrameTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/VideoScreenTest.cpp

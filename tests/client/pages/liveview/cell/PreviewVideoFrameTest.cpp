@@ -230,10 +230,12 @@ TEST_F(PreviewVideoFrameTest, CaptureAndRecordNeedAPlayingCellAndTheRight)
     auto* super = new VNUser(nullptr);
     super->m_nType = VNUser::kTypeSuper;
     Model_ServiceLocator::setCurUser(super);
-    MarkToasts();
+    EXPECT_TRUE(log.captures.isEmpty());
+    EXPECT_TRUE(log.recordStarts.isEmpty());
     frame->startCapture();
     frame->startOrStopRecord();
-    EXPECT_EQ(LastToast(), QStringLiteral("marker toast"));
+    EXPECT_EQ(log.captures.size(), 1);
+    EXPECT_EQ(log.recordStarts.size(), 1);
 }
 
 TEST_F(PreviewVideoFrameTest, VideoKeepsAOnePixelBorderAndRoomForTheControlBar)

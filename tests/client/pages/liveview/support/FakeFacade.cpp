@@ -94,6 +94,69 @@ int FakeFacade::drawPicture(void* handle, void* picture, const vn_rect* rect, fl
     Q_UNUSED(alpha);
     if (rect != nullptr) m_log->pictures.push_back({picture, *rect});
     return 0;
+int FakeFacade::startRecord(void* handle, const char* json)
+{
+    Q_UNUSED(handle);
+    m_log->recordStarts << QString::fromUtf8(json != nullptr ? json : "");
+    return m_log->recordStartResult;
+}
+
+int FakeFacade::stopRecord(void* handle)
+{
+    Q_UNUSED(handle);
+    m_log->recordStops.push_back(m_log->stops.size());
+    return m_log->recordStopResult;
+}
+
+int FakeFacade::capturePictureByLocal(void* handle, const char* json)
+{
+    Q_UNUSED(handle);
+    m_log->captures << QString::fromUtf8(json != nullptr ? json : "");
+    return m_log->captureResult;
+}
+
+int FakeFacade::soundControl(void* handle, int on)
+{
+    Q_UNUSED(handle);
+    m_log->sounds.push_back(on);
+    return 0;
+}
+
+int FakeFacade::setVolume(void* handle, int volume)
+{
+    Q_UNUSED(handle);
+    m_log->volumes.push_back(volume);
+    m_log->volume = volume;
+    return 0;
+}
+
+int FakeFacade::getVolume(void* handle)
+{
+    Q_UNUSED(handle);
+    return m_log->volume;
+}
+
+void* FakeFacade::talk(QStringList& into, const _Stream_Params_& params)
+{
+    into << QString::fromUtf8(params.json != nullptr ? params.json : "");
+    if (m_log->refuseTalk) return nullptr;
+    m_next += 0x10;
+    return reinterpret_cast<void*>(m_next);
+}
+
+void* FakeFacade::startTalkToDev(const _Stream_Params_& params)
+{
+    return talk(m_log->talksToDev, params);
+}
+
+void* FakeFacade::startTalkToCh(const _Stream_Params_& params)
+{
+    return talk(m_log->talksToCh, params);
+}
+
+void FakeFacade::stopTalk(void* handle)
+{
+    m_log->talkStops.push_back(handle);
 }
 
 }  // namespace livetest

@@ -37,6 +37,20 @@ struct FacadeLog {
     };
     std::vector<Drawn> pictures;          // drawPicture calls
     bool refuse = false;                  // startPreview answers null
+    // Cell operations on a session: requests as sent, and the answers to give.
+    QStringList recordStarts;
+    std::vector<size_t> recordStops;  // preview stops before each record stop
+    int recordStartResult = 0;
+    int recordStopResult = 0;
+    QStringList captures;
+    int captureResult = 0;
+    std::vector<int> sounds;  // soundControl flags
+    std::vector<int> volumes;
+    int volume = 0;
+    QStringList talksToDev;
+    QStringList talksToCh;
+    std::vector<void*> talkStops;
+    bool refuseTalk = false;
     QString playTime = QStringLiteral("2026-12-12 10:11:12");
 
     int startCount() const { return int(starts.size()); }
@@ -59,8 +73,19 @@ public:
     int setViewArea(void* handle, const vn_rect* rect) override;
     int switchDispalyScale(void* handle, const char* json) override;
     int drawPicture(void* handle, void* picture, const vn_rect* rect, float alpha) override;
+    int startRecord(void* handle, const char* json) override;
+    int stopRecord(void* handle) override;
+    int capturePictureByLocal(void* handle, const char* json) override;
+    int soundControl(void* handle, int on) override;
+    int setVolume(void* handle, int volume) override;
+    int getVolume(void* handle) override;
+    void* startTalkToDev(const _Stream_Params_& params) override;
+    void* startTalkToCh(const _Stream_Params_& params) override;
+    void stopTalk(void* handle) override;
 
 private:
+    void* talk(QStringList& into, const _Stream_Params_& params);
+
     FacadeLog* m_log;
     quintptr m_next = 0x1000;
 };
