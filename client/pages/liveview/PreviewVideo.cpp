@@ -1045,11 +1045,6 @@ void PreviewVideo::close_Volume()
     m_bSound = false;
 }
 
-void PreviewVideo::close_Volume()
-{
-    m_bSound = false;
-}
-
 void PreviewVideo::setVolumeResp(int volume)
 {
     if (!m_bPreview || m_pSession == nullptr || m_pDev == nullptr) return;

@@ -94,6 +94,8 @@ int FakeFacade::drawPicture(void* handle, void* picture, const vn_rect* rect, fl
     Q_UNUSED(alpha);
     if (rect != nullptr) m_log->pictures.push_back({picture, *rect});
     return 0;
+}
+
 int FakeFacade::startRecord(void* handle, const char* json)
 {
     Q_UNUSED(handle);
