@@ -62,9 +62,10 @@ TEST(LiveClientBar, HoveringAPlayingCellShowsTheBarAndLeavingHidesIt)
         }
         EXPECT_GT(light, 20) << "the snapshot button's picture shows";
 
-        // Away from the cell: hidden within a check, the cell gets its whole height back.
+        // Away from the cell: hidden by the next check (a busy machine may delay the tick; the
+        // grid tests hold the tick itself), the cell gets its whole height back.
         QCursor::setPos(live.tree->mapToGlobal(live.tree->rect().center()));
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return !bar->isVisible(); }, 1000));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !bar->isVisible(); }, 5000));
         EXPECT_FALSE(cell->m_bControlBarEnter);
     });
 }
