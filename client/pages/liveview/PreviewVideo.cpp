@@ -310,7 +310,7 @@ QString PreviewVideo::streamTypeText()
             if (m_pDevice != nullptr && s_mainStreamNum < m_pDevice->m_previewLimit) {
                 ++s_mainStreamNum;
             } else {
-                Msg()->setMsg(LoadStringFromID(kTextMainStreamLimit), 0, false);
+                *Msg() << LoadStringFromID(kTextMainStreamLimit);
                 m_nStreamType = 1;
                 return QStringLiteral("sub stream");
             }
@@ -578,7 +578,7 @@ void PreviewVideo::customEvent(QEvent* event)
         // Only a talk this cell still has open is ended.
         if (m_pTalkSession == nullptr) return;
         if (status == QLatin1String("talk busy")) {
-            Msg()->setMsg(LoadStringFromID(kTextTalkBusy), 0, false);
+            *Msg() << LoadStringFromID(kTextTalkBusy);
             endTalk();
         } else if (status == QLatin1String("talk close")) {
             endTalk();
@@ -612,7 +612,7 @@ void PreviewVideo::customEvent(QEvent* event)
     } else {
         return;
     }
-    Msg()->setMsg(LoadStringFromID(toast), 0, false);
+    *Msg() << LoadStringFromID(toast);
     if (m_pFrame != nullptr) {
         m_pFrame->stopPreview(true);
     }
@@ -864,7 +864,7 @@ void PreviewVideo::startRecord()
                                                        FileSearch::MainViewRecord, false);
     // No name: the record folder could not be made (or the channel is gone).
     if (file.isEmpty()) {
-        Msg()->setMsg(LoadStringFromID(kTextRecordFailed), 0, false);
+        *Msg() << LoadStringFromID(kTextRecordFailed);
         return;
     }
     const QString picture = recordPictureName(file);
@@ -877,10 +877,10 @@ void PreviewVideo::startRecord()
     request.insert(QStringLiteral("max single file size"), qint64(Model_ServiceLocator::getVideoMaxSize()));
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     if (m_pDev->startRecord(m_pSession, json.constData()) < 0) {
-        Msg()->setMsg(LoadStringFromID(kTextRecordFailed), 0, false);
+        *Msg() << LoadStringFromID(kTextRecordFailed);
         return;
     }
-    Msg()->setMsg(LoadStringFromID(kTextRecordStarted), 0, false);
+    *Msg() << LoadStringFromID(kTextRecordStarted);
     m_bRecord = true;
 }
 
@@ -940,7 +940,7 @@ void PreviewVideo::openTalk()
         }
     }
     if (handle == nullptr) {
-        Msg()->setMsg(LoadStringFromID(kTextTalkBusy), 0, false);
+        *Msg() << LoadStringFromID(kTextTalkBusy);
     } else {
         m_pTalkSession = handle;
         m_bTalk = true;
@@ -976,14 +976,14 @@ void PreviewVideo::capture()
                                                            FileSearch::MainViewCapture, false, false);
     // No name: the capture folder could not be made (or the channel is gone).
     if (picture.isEmpty()) {
-        Msg()->setMsg(LoadStringFromID(kTextCaptureFailed), 0, false);
+        *Msg() << LoadStringFromID(kTextCaptureFailed);
         return;
     }
     QJsonObject request;
     request.insert(QStringLiteral("picture name"), picture);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     if (m_pDev->capturePictureByLocal(m_pSession, json.constData()) < 0) {
-        Msg()->setMsg(LoadStringFromID(kTextCaptureFailed), 0, false);
+        *Msg() << LoadStringFromID(kTextCaptureFailed);
         return;
     }
     Msg()->Popup(picture, 1, true, false, 3000, true);
@@ -1084,7 +1084,7 @@ void PreviewVideo::openFisheye()
 {
     if (m_pChannel == nullptr) return;
     if (Model_ServiceLocator::getChFactoryType(m_pChannel) != 0) {
-        Msg()->setMsg(LoadStringFromID(kTextNotSupported), 0, false);
+        *Msg() << LoadStringFromID(kTextNotSupported);
         return;
     }
     const FisheyeHook hook = fisheyeHook();

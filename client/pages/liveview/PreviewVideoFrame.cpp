@@ -129,7 +129,7 @@ void PreviewVideoFrame::startCapture()
     if (rights != nullptr && rights->isPermissionChannelCapture(m_pVideo->m_pChannel)) {
         m_pVideo->capture();
     } else {
-        Msg()->setMsg(LoadStringFromID(kTextNoRight), 0, false);
+        *Msg() << LoadStringFromID(kTextNoRight);
     }
 }
 
@@ -140,7 +140,7 @@ void PreviewVideoFrame::startOrStopRecord()
     if (rights != nullptr && rights->isPermissionChannelRecord(m_pVideo->m_pChannel)) {
         m_pVideo->record();
     } else {
-        Msg()->setMsg(LoadStringFromID(kTextNoRight), 0, false);
+        *Msg() << LoadStringFromID(kTextNoRight);
     }
 }
 

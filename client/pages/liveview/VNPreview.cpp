@@ -70,7 +70,7 @@ QIcon svgIcon(const char* name)
 
 void toast(int textId)
 {
-    Msg()->setMsg(LoadStringFromID(textId), 0, false);
+    *Msg() << LoadStringFromID(textId);
 }
 
 // The non-null videos of a channel, in any grid.

@@ -116,7 +116,7 @@ quint64 accountStreamType(vnChannelData* ch)
 
 void toast(int textId)
 {
-    Msg()->setMsg(LoadStringFromID(textId), 0, false);
+    *Msg() << LoadStringFromID(textId);
 }
 
 } // namespace
@@ -644,7 +644,7 @@ void VNVideoScreen::showOpenFailures(const QStringList& failedNames, int offline
     } else {
         text += LoadStringFromID(kTextFailedBoth);
     }
-    Msg()->setMsg(text, 0, false);
+    *Msg() << text;
 }
 
 void VNVideoScreen::openCheckedChannels(const QList<vnChannelData*>& channels,

@@ -366,7 +366,7 @@ void VideoControlBarManager::OnFisheyeBtnClick()
 void VideoControlBarManager::OnPlaybackBtnClick()
 {
     if (m_bCruise) {
-        Msg()->setMsg(LoadStringFromID(kBarTextStopTourFirst), 0, false);
+        *Msg() << LoadStringFromID(kBarTextStopTourFirst);
         return;
     }
     if (m_pCurFrame != nullptr) {
