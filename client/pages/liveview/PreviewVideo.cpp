@@ -211,6 +211,11 @@ PreviewVideo::PreviewVideo(PreviewVideoFrame* frame, QWidget* parent) : QWidget(
 
 PreviewVideo::~PreviewVideo()
 {
+    // The frame this video belongs to is already being destroyed (the video is its child):
+    // the stop below must not call back into it.
+    if (m_pFrame != nullptr) {
+        disconnect(this, nullptr, m_pFrame, nullptr);
+    }
     // A cell that is bound but not playing (paused, or its start was refused) still has its
     // map entries: it leaves them too, so no lookup hands out a destroyed cell.
     if (m_bPreview || m_pChannel != nullptr) {
