@@ -128,17 +128,6 @@ QCursor zoomCursor()
     return QCursor(QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("preview/zoom_mouse_icon"))));
 }
 
-// The application-wide cursor of the live cells: one entry on the override stack, changed in
-// place, so hovering cells never grows the stack.
-void setCellCursor(const QCursor& cursor)
-{
-    if (QApplication::overrideCursor() == nullptr) {
-        QApplication::setOverrideCursor(cursor);
-    } else {
-        QApplication::changeOverrideCursor(cursor);
-    }
-}
-
 // A colour value of the answer: its low byte when it is a number, else 0.
 uchar answerByte(const QJsonObject& answer, const char* key)
 {
@@ -839,6 +828,17 @@ void PreviewVideo::sendWholeView()
 void PreviewVideo::setZoomClock(ZoomClock clock)
 {
     m_zoomClock = std::move(clock);
+}
+
+// The application-wide cursor of the live cells and their bar: one entry on the override
+// stack, changed in place, so hovering cells and refreshing the bar never grow the stack.
+void PreviewVideo::setCellCursor(const QCursor& cursor)
+{
+    if (QApplication::overrideCursor() == nullptr) {
+        QApplication::setOverrideCursor(cursor);
+    } else {
+        QApplication::changeOverrideCursor(cursor);
+    }
 }
 
 void PreviewVideo::enterEvent(QEvent* event)

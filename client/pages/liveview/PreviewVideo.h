@@ -16,6 +16,7 @@
 
 class DeviceIteminfo;
 class PreviewVideoFrame;
+class QCursor;
 class QTimer;
 class VNDevParamWrap;
 class VNVideoScreen;
@@ -133,6 +134,9 @@ public:
     // Registered with the player: called on the GUI thread with the facade's session record,
     // whose second member is this cell.
     static void drawCallback(void* context, void* user);
+    // Sets the application-wide cursor over the cells, changing the override cursor in place
+    // rather than pushing another.
+    static void setCellCursor(const QCursor& cursor);
 
     QRect m_rect;
     QRect m_RectLastZoom;

@@ -39,18 +39,6 @@ QString barPicture(const char* name)
     return ResFun::GetPngResUrlByName(QString::fromLatin1(name), true, QStringLiteral("svg"));
 }
 
-// The cursor over the cells is the arrow. The override is changed in place rather than pushed:
-// this runs on every pass over the buttons, and a push per pass grows the override stack
-// without bound.
-void useArrowCursor()
-{
-    if (QApplication::overrideCursor() != nullptr) {
-        QApplication::changeOverrideCursor(QCursor(Qt::ArrowCursor));
-    } else {
-        QApplication::setOverrideCursor(QCursor(Qt::ArrowCursor));
-    }
-}
-
 } // namespace
 
 VideoControlBarManager::VideoControlBarManager(QWidget* grid) : QWidget(grid)
@@ -318,7 +306,7 @@ void VideoControlBarManager::updateButtonStatus()
     m_pFisheyeBtn->setVisible(fisheye);
     m_pFisheyeBtn->setEnabled(fisheye);
 
-    useArrowCursor();
+    PreviewVideo::setCellCursor(QCursor(Qt::ArrowCursor));
     m_pZoomBtn->setVisible(Model_ServiceLocator::isSupportVideoZoom(ch));
     m_pZoomBtn->setChecked(video->m_bZoom);
 }
