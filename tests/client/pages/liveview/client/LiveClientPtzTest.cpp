@@ -10,7 +10,12 @@
 #include <QTableWidget>
 #include <QTest>
 
+#include "DeviceIteminfo.h"
 #include "LiveClientSupport.h"
+#include "Model_ServiceLocator.h"
+#include "VNEquipmentModel.h"
+#include "vnChannelData.h"
+#include "vnTreeModel.h"
 #include "PTZControlWidget.h"
 #include "PTZPushButton.h"
 #include "PreviewVideoFrame.h"
@@ -35,13 +40,13 @@ liveclient::Options ptzClientOptions(bool right)
     return options;
 }
 
-// Opens channel 1 in a cell, selects it and shows the PTZ panel, which the channel enables.
-PTZControlWidget* ptzPanelFor(Live& live)
+// Opens a channel in a cell, selects it and shows the PTZ panel, which the channel enables.
+PTZControlWidget* ptzPanelFor(Live& live, vnChannelData* ch)
 {
-    doubleClick(live.tree, live.channels.at(1));
+    doubleClick(live.tree, ch);
     PTZControlWidget* panel = live.page->ui->m_pPtzControl;
     if (!liveclient::WaitUntil([&] { return live.grid->m_pCurVideo != nullptr && panel->isEnabled(); }, 10000)) {
-        ADD_FAILURE() << "channel 1 was not selected with its PTZ panel enabled (cell "
+        ADD_FAILURE() << "the channel was not selected with its PTZ panel enabled (cell "
                       << (live.grid->m_pCurVideo != nullptr) << ", panel " << panel->isEnabled() << ")";
         return nullptr;
     }
@@ -80,7 +85,7 @@ TEST(LiveClientPtz, DiscLensPresetAndCruiseReachTheRecorderWithTheirWords)
 {
     runClient(
         [](Live& live) {
-            PTZControlWidget* panel = ptzPanelFor(live);
+            PTZControlWidget* panel = ptzPanelFor(live, live.channels.at(1));
             ASSERT_NE(panel, nullptr);
             devsim::CSimPtzHandler& ptz = live.run.sim().Ptz();
             const QPoint up(72, 10);
@@ -124,7 +129,7 @@ TEST(LiveClientPtz, AUserWithoutThePtzRightGetsTheToastOnPressAndReleaseAndNothi
 {
     runClient(
         [](Live& live) {
-            PTZControlWidget* panel = ptzPanelFor(live);
+            PTZControlWidget* panel = ptzPanelFor(live, live.channels.at(1));
             ASSERT_NE(panel, nullptr);
             for (const bool release : {false, true}) {
                 markToast();
@@ -134,6 +139,66 @@ TEST(LiveClientPtz, AUserWithoutThePtzRightGetsTheToastOnPressAndReleaseAndNothi
             EXPECT_TRUE(live.run.sim().Ptz().Commands().empty());
         },
         ptzClientOptions(false));
+}
+
+// The ONVIF camera of the device list, once logged in with its channel online.
+vnChannelData* onvifCameraChannel()
+{
+    vnChannelData* found = nullptr;
+    liveclient::WaitUntil(
+        [&] {
+            VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+            for (int row = 0; devices != nullptr && row < devices->rowCount(); ++row) {
+                DeviceIteminfo* dev = devices->getDeviceByRow(row);
+                if (dev == nullptr || dev->FactoryType != 3 || dev->m_connState != DeviceIteminfo::kConnLoggedIn) {
+                    continue;
+                }
+                QList<vnChannelData*> chs;
+                Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, chs, -1);
+                if (chs.size() == 1 && chs.front()->m_nPreviewStatus == 1) {
+                    found = chs.front();
+                }
+            }
+            return found != nullptr;
+        },
+        kLoginWaitMs);
+    return found;
+}
+
+std::vector<std::string> onvifOperations(liveclient::Run& run)
+{
+    std::vector<std::string> out;
+    for (const onvifsim::SimPtzRequest& r : run.onvif().Ptz().Requests()) {
+        out.push_back(r.operation == "PTZ.GotoPreset" ? r.operation + " " + r.presetToken : r.operation);
+    }
+    return out;
+}
+
+TEST(LiveClientPtz, OnAnOnvifCameraTheDiscMovesAndStopsPresetsGoAndCruiseSendsNothing)
+{
+    liveclient::Options options;
+    options.onvifCamera = true;
+    options.onvifCameraListed = true;
+    runClient(
+        [](Live& live) {
+            vnChannelData* ch = onvifCameraChannel();
+            ASSERT_NE(ch, nullptr) << "the ONVIF camera did not log in";
+            PTZControlWidget* panel = ptzPanelFor(live, ch);
+            ASSERT_NE(panel, nullptr);
+            live.run.onvif().Ptz().ClearRequests();
+            pressDisc(panel, QPoint(72, 10), false);
+            pressDisc(panel, QPoint(72, 10), true);
+            panel->ui->presettable->setCurrentCell(4, 0);
+            panel->ui->m_preset_call->click();
+            panel->ui->m_patrol_play->click();
+            EXPECT_EQ(onvifOperations(live.run),
+                      (std::vector<std::string>{"PTZ.ContinuousMove", "PTZ.Stop", "PTZ.GotoPreset 5"}));
+            const std::vector<onvifsim::SimPtzRequest> sent = live.run.onvif().Ptz().Requests();
+            ASSERT_FALSE(sent.empty());
+            EXPECT_TRUE(sent.front().hasPanTilt);
+            EXPECT_GT(sent.front().tilt, 0.0f) << "up";
+        },
+        options);
 }
 
 }  // namespace
