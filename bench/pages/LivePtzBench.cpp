@@ -3,10 +3,12 @@
 //    acknowledgement is back (disc, panel, page, device facade, wrapper, network SDK)
 //    against a bare VNNetPTZControl of the same command on the device's own connection;
 //    median microseconds per press. Goal: ratio at most 1.3.
-// Each press is followed by its release (the stop command), which is not timed.
+// Each press is followed by its release (the stop command), which is not timed. The press
+// reaches the disc as the application delivers a mouse event.
 #include <benchmark/benchmark.h>
 
-#include <QTest>
+#include <QApplication>
+#include <QMouseEvent>
 
 #include <algorithm>
 #include <chrono>
@@ -66,10 +68,12 @@ void live_ptz_press_to_ack(benchmark::State& state)
         const std::size_t before = CurrentRun()->sim().Ptz().Commands().size();
         std::vector<double> samples;
         for (int i = 0; i < kPresses; ++i) {
+            QMouseEvent press(QEvent::MouseButtonPress, kUp, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, kUp, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             const Clock::time_point start = Clock::now();
-            QTest::mousePress(disc, Qt::LeftButton, Qt::NoModifier, kUp);
+            QApplication::sendEvent(disc, &press);
             samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
-            QTest::mouseRelease(disc, Qt::LeftButton, Qt::NoModifier, kUp);
+            QApplication::sendEvent(disc, &release);
         }
         if (CurrentRun()->sim().Ptz().Commands().size() != before + 2 * kPresses) {
             state.SkipWithError("the device did not receive every command");
