@@ -196,6 +196,39 @@ int CVNDevice::capture_picture_from_device(const char* json)
     return VNNetCapture(use.get(), &capture) != 0 ? 0 : -1;
 }
 
+int CVNDevice::ptz_operation(const char* json)
+{
+    vnwrap::ptz_command command;
+    const vnwrap::ptz_read read = vnwrap::read_ptz_request(json, command);
+    return send_ptz("ptz_control", read.code, read.kind, command);
+}
+
+int CVNDevice::new_ptz_operation(const char* json)
+{
+    vnwrap::ptz_command command;
+    const vnwrap::ptz_read read = vnwrap::read_new_ptz_request(json, command);
+    return send_ptz("new_ptz_control", read.code, read.kind, command);
+}
+
+int CVNDevice::send_ptz(const char* call, int readCode, const char* kind, const vnwrap::ptz_command& command)
+{
+    if (readCode == -3) {
+        vnwrap::log_line("[%s] call <%s start> error:vn_parse_json_error\n", tag().c_str(), call);
+        return -3;
+    }
+    const connection::handle_use use(connection_);
+    if (readCode != 0 || use.get() == nullptr) {
+        vnwrap::log_line("[%s] call <%s start> error:vn_parse_ptz_param_error\n", tag().c_str(), call);
+        return -12;
+    }
+    PTZControlReq request = command.request;
+    const int32_t result = VNNetPTZControl(use.get(), command.command, &request);
+    vnwrap::log_line("[%s] call <%s start %s> result:%s\n", tag().c_str(), call, kind,
+                     result != 0 ? "success" : "fail");
+    if (result == 1) return 0;
+    return result == 2 ? -18 : -1;
+}
+
 int CVNDevice::remote_test(uint32_t kind, const char* json, vn_web_callback callback, void* user)
 {
     Json::Value request;

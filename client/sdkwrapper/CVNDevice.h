@@ -31,6 +31,7 @@
 
 #include "VNNet.h"
 #include "connection.h"
+#include "ptz_request.h"
 #include "vn_sdk_wrapper.h"
 
 class base_instance;
@@ -81,6 +82,11 @@ public:
 
     // 0 taken, -1 the network SDK failed, -3 not JSON, -13 not logged in.
     int capture_picture_from_device(const char* json);
+    // One PTZ command (ptz_operation) or lens command (new_ptz_operation), waiting for the
+    // device: 0 acknowledged, -1 failed or unanswered, -3 not JSON, -12 refused (bad request
+    // or not logged in), -18 the device refused the user's right.
+    int ptz_operation(const char* json);
+    int new_ptz_operation(const char* json);
     // 0 sent, -1 refused, -3 not JSON. The answer comes later to `callback`, which replaces
     // the callback of any earlier test.
     int remote_test(uint32_t kind, const char* json, vn_web_callback callback, void* user);
@@ -106,6 +112,8 @@ private:
     // it was taken at; null while a logout is running.
     int logout_locked();
     std::unique_ptr<connection::handle_use> begin_session_start(uint64_t& logouts);
+    // Sends a read PTZ request; `call` names the operation in the log lines.
+    int send_ptz(const char* call, int readCode, const char* kind, const vnwrap::ptz_command& command);
     // Enters a started session in the handle registry and the map and returns its handle;
     // when a logout began since `logouts`, stops and deletes the session and returns null.
     void* register_session(base_instance* session, uint64_t logouts);

@@ -303,14 +303,16 @@ int vn_set_param(void* handle, const char* json, const char* data)
     return vnwrap::set_param_page(device.get(), json, data);
 }
 
-int vn_ptz_control(void* handle, const char* /*json*/)
+int vn_ptz_control(void* handle, const char* json)
 {
-    return !device_of(handle) ? -4 : -1;
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? -4 : device->ptz_operation(json);
 }
 
-int vn_new_ptz_control(void* handle, const char* /*json*/)
+int vn_new_ptz_control(void* handle, const char* json)
 {
-    return !device_of(handle) ? -4 : -1;
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? -4 : device->new_ptz_operation(json);
 }
 
 int vn_capture_picture_from_device(void* handle, const char* json)

@@ -49,6 +49,11 @@ void VNLog::StopNetworkPreviewOperation(vnChannelData* ch)
     Q_UNUSED(ch);
 }
 
+void VNLog::PtzCtr(vnChannelData* ch)
+{
+    Q_UNUSED(ch);
+}
+
 // The log tables are not built yet: the device and group entries record nothing.
 void VNLog::AddDeviceOperation(DeviceIteminfo* dev)
 {

@@ -34,6 +34,8 @@ public:
     // Operation entries of the current user: a live preview of the channel started, stopped.
     static void StartNetworkPreviewOperation(vnChannelData* ch);
     static void StopNetworkPreviewOperation(vnChannelData* ch);
+    // Operation entry of the current user: a PTZ control of the channel.
+    static void PtzCtr(vnChannelData* ch);
     // Operation entries of the current user: a device added to, modified in or deleted from
     // the device list; a group added, modified or deleted (the group is never null); a channel
     // placed in or removed from a group (a null channel gives an entry without its details).

@@ -2,20 +2,59 @@
 
 #include <QWidget>
 
-// The PTZ panel of the live page's left side. The controls are not built yet: the panel is an
-// empty widget that carries the signals the page listens to.
+namespace Ui {
+class PTZControlWidget;
+}
+
+// The PTZ panel: the direction disc, the speed, zoom, focus and iris buttons, a preset table
+// and a cruise tab. It never talks to a device: every action becomes one of its three signals,
+// and its only state is a mark per preset row that its owner sets or clears.
 class PTZControlWidget : public QWidget
 {
     Q_OBJECT
 public:
+    // Operation codes of `ptzNormalCtrl`: 1 to 9 the disc's codes (5 auto scan), then the lens.
+    enum Operation {
+        ZoomIn = 10, ZoomOut, FocusNear, FocusFar, IrisOpen, IrisClose,
+    };
+    // Request types of `ptzPresetCtrlReq`.
+    enum PresetRequest { PresetSet = 16, PresetClear = 17, PresetCall = 18 };
+    static constexpr int kPresetRows = 255;
+    static constexpr int kMarkTextId = 202;
+
     explicit PTZControlWidget(QWidget* parent = nullptr);
+    ~PTZControlWidget() override;
+
+    // Called right after a set or a clear of the current row succeeded.
+    void presetEditSuccess();
+    void presetDeleteSuccess();
+    // Hides presets and cruise; the disc and the lens buttons stay.
+    void hideTabWiget();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    Ui::PTZControlWidget* ui;
 
 signals:
-    // A direction, zoom, focus or iris command (operation 1 to 15), started (true) or stopped,
-    // at a speed.
-    void ptzNormalCtrl(int operation, bool start, int speed);
-    // A preset request (16 to 18) for a preset number.
-    void ptzPresetCtrlReq(int request, int preset);
-    // A cruise started (true) or stopped, with its number.
-    void ptzCruiseCtrl(int operation, bool start, int cruise);
+    void ptzNormalCtrl(int Type, bool flag, int Speed);
+    void ptzPresetCtrlReq(int Row, int Type);
+    void ptzCruiseCtrl(int Intervals, bool flag, int Speed);
+
+public slots:
+    void presetSite();
+    void presetCall();
+    void presetClear();
+    void CurisePlay();
+    void CuriseStop();
+
+private:
+    void Init();
+    void InintText();
+    void CreatConnect();
+    int speed() const;
+    // The lens operation of a watched button, or 0.
+    int lensOperation(QObject* watched) const;
+    // The mark text of a row; empty when none.
+    QString markOf(int row) const;
+    void setMark(int row, const QString& text);
 };

@@ -6,14 +6,17 @@
 #include "MainViewStatus.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PTZControlWidget.h"
 #include "PreviewMap.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "ResFun.h"
 #include "VNAppSettings.h"
+#include "VNCurUserRight.h"
 #include "VNDevParamWrap.h"
 #include "VNEquipmentModel.h"
 #include "VNFaceAlarmReport.h"
+#include "VNLog.h"
 #include "VNPreviewModelDelege.h"
 #include "VNVideoScreen.h"
 #include "VNVideoScreenLayoutManager.h"
@@ -22,6 +25,7 @@
 #include "Widget_Popup.h"
 #include "VideoControlBarManager.h"
 #include "XmlLanguage.h"
+#include "devBase.h"
 #include "vnDevWrap.h"
 #include "vnTreeModel.h"
 #include "vnTreeItem.h"
@@ -30,7 +34,9 @@
 
 #include <QButtonGroup>
 #include <QIntValidator>
+#include <QJsonDocument>
 #include <QKeyEvent>
+#include <iterator>
 #include <QTimer>
 
 int VNPreview::s_streamType = 1;
@@ -1016,9 +1022,6 @@ void VNPreview::customEvent(QEvent* event)
 
 // ---- slots of PTZ, tours, views, light and siren, talk and USB ----
 
-void VNPreview::ptzNormalRes(int, bool, int) {}
-void VNPreview::ptzPresetRes(int, int) {}
-void VNPreview::ptzCruiseRes(int, bool, int) {}
 void VNPreview::OnSwitchBtnClick() {}
 void VNPreview::OnTimeOut() {}
 void VNPreview::OnPlanOPRsp(qint64, QString, int) {}
@@ -1029,3 +1032,110 @@ void VNPreview::OnUpdateFloodLightBtnStaus(QJsonObject) {}
 void VNPreview::openDevTalkForDev(DeviceIteminfo*) {}
 void VNPreview::devUSBControl() {}
 void VNPreview::queryLightParam() {}
+
+// ---- PTZ ----
+
+namespace {
+
+constexpr int kPtzNoRightTextId = 183;
+constexpr int kPtzRefusedByDevice = -18;
+constexpr int kPtzDeviceGone = 1;
+
+const char* const kPtzOperations[] = {
+    "up", "up right", "right", "down right", "auto scan", "down", "down left", "left",
+    "up left", "zoom in", "zoom out", "focus near", "focus far", "iris open", "iris close",
+};
+
+}  // namespace
+
+vnChannelData* VNPreview::ptzChannel()
+{
+    PreviewVideoFrame* cell = m_pVideoScreen != nullptr ? m_pVideoScreen->m_pCurVideo : nullptr;
+    vnChannelData* ch = cell != nullptr ? cell->m_pChannel : nullptr;
+    if (ch == nullptr) {
+        return nullptr;
+    }
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    if (rights == nullptr || !rights->isPermissionChannelPTZCtrl(ch)) {
+        toast(kPtzNoRightTextId);
+        return nullptr;
+    }
+    return ch;
+}
+
+int VNPreview::sendPtz(vnChannelData* ch, const QJsonObject& request)
+{
+    DeviceIteminfo* dev = ch->getDevice();
+    if (dev == nullptr || dev->m_dev == nullptr) {
+        return kPtzDeviceGone;
+    }
+    QJsonObject json = request;
+    json.insert(QStringLiteral("channel"), double(ch->m_nChannelNo));
+    const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
+    return dev->m_dev->ptzOperator(text.constData());
+}
+
+void VNPreview::ptzNormalRes(int Type, bool flag, int Speed)
+{
+    vnChannelData* ch = ptzChannel();
+    if (ch == nullptr || Type < 1 || Type > int(std::size(kPtzOperations))) {
+        return;
+    }
+    const QJsonObject request{{QStringLiteral("ptz type"), QStringLiteral("normal")},
+                              {QStringLiteral("operation"), QString::fromLatin1(kPtzOperations[Type - 1])},
+                              {QStringLiteral("flag"), flag ? QStringLiteral("start") : QStringLiteral("stop")},
+                              {QStringLiteral("speed"), Speed}};
+    const int result = sendPtz(ch, request);
+    if (result == kPtzRefusedByDevice) {
+        toast(kPtzNoRightTextId);
+    } else if (result == 0 && flag) {
+        VNLog::PtzCtr(ch);
+    }
+}
+
+void VNPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
+{
+    vnChannelData* ch = ptzChannel();
+    if (ch == nullptr) {
+        return;
+    }
+    const QJsonObject request{{QStringLiteral("ptz type"), QStringLiteral("cruise")},
+                              {QStringLiteral("flag"), flag ? QStringLiteral("start") : QStringLiteral("stop")},
+                              {QStringLiteral("line speed"), Speed},
+                              {QStringLiteral("time"), Intervals},
+                              {QStringLiteral("no"), 1}};
+    const int result = sendPtz(ch, request);
+    if (result == kPtzRefusedByDevice) {
+        toast(kPtzNoRightTextId);
+    } else if (result == 0 && flag) {
+        VNLog::PtzCtr(ch);
+    }
+}
+
+// The panel's mark follows the device: a set marks the row and a clear unmarks it only when
+// the device took the command. A call is logged whatever the device answered.
+void VNPreview::ptzPresetRes(int Row, int Type)
+{
+    vnChannelData* ch = ptzChannel();
+    if (ch == nullptr) {
+        return;
+    }
+    QString operation;
+    switch (Type) {
+    case PTZControlWidget::PresetSet: operation = QStringLiteral("set"); break;
+    case PTZControlWidget::PresetClear: operation = QStringLiteral("clear"); break;
+    case PTZControlWidget::PresetCall: operation = QStringLiteral("call"); break;
+    default: return;
+    }
+    const QJsonObject request{{QStringLiteral("ptz type"), QStringLiteral("preset")},
+                              {QStringLiteral("operation"), operation},
+                              {QStringLiteral("index"), Row}};
+    const int result = sendPtz(ch, request);
+    if (Type == PTZControlWidget::PresetCall) {
+        VNLog::PtzCtr(ch);
+    } else if (result == 0 && Type == PTZControlWidget::PresetSet) {
+        ui->m_pPtzControl->presetEditSuccess();
+    } else if (result == 0) {
+        ui->m_pPtzControl->presetDeleteSuccess();
+    }
+}

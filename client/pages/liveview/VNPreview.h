@@ -101,11 +101,15 @@ public slots:
     void switchScreenLayout(int index);
     void OnSwitchScaleChange(int index);
 
-    // PTZ commands, tours, saved views, light and siren, device talk and the USB switch are
+    // The PTZ panel's requests, sent to the selected cell's channel: a direction or lens
+    // operation (1 to 15) started or stopped; a cruise started or stopped; a preset of a
+    // table row set (16), cleared (17) or called (18).
+    void ptzNormalRes(int Type, bool flag, int Speed);
+    void ptzCruiseRes(int Intervals, bool flag, int Speed);
+    void ptzPresetRes(int Row, int Type);
+
+    // Tours, saved views, light and siren, device talk and the USB switch are
     // not built yet: their slots take the page's connections and do nothing.
-    void ptzNormalRes(int operation, bool start, int speed);
-    void ptzPresetRes(int request, int preset);
-    void ptzCruiseRes(int operation, bool start, int cruise);
     void OnSwitchBtnClick();
     void OnTimeOut();
     void OnPlanOPRsp(qint64 id, QString name, int op);
@@ -122,6 +126,12 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    // The selected cell's channel when the user may steer it; a toast and null without the
+    // right, null without a selected channel.
+    vnChannelData* ptzChannel();
+    // Sends one PTZ request to the channel's device: its result, or 1 when the device is gone.
+    int sendPtz(vnChannelData* ch, const QJsonObject& request);
+
     void Init();
     void SetStyle();
     void CreateConnection();

@@ -257,8 +257,8 @@ TEST(Interface, UnknownHandlesAndLaterSessionKindsAreRefused)
     EXPECT_EQ(vn_query_param(device.handle, "{}", nullptr, 0), -11);
     EXPECT_EQ(vn_set_param(device.handle, "{}", "{}"), -11);
     EXPECT_EQ(vn_ptz_control(bogus, "{}"), -4);
-    EXPECT_EQ(vn_ptz_control(device.handle, "{}"), -1);
-    EXPECT_EQ(vn_new_ptz_control(device.handle, "{}"), -1);
+    EXPECT_EQ(vn_ptz_control(device.handle, "{}"), -12);
+    EXPECT_EQ(vn_new_ptz_control(device.handle, "{}"), -12);
     EXPECT_EQ(vn_capture_picture_from_device(device.handle, "{}"), -13) << "not logged in";
     EXPECT_EQ(vn_remote_test(device.handle, 0, "{}", nullptr, nullptr), -1);
     // Session starts of kinds this build does not offer, or that need a logged-in device.

@@ -161,4 +161,10 @@ void FakeFacade::stopTalk(void* handle)
     m_log->talkStops.push_back(handle);
 }
 
+int FakeFacade::ptzOperator(const char* json)
+{
+    m_log->ptz << QString::fromUtf8(json);
+    return m_log->ptzResult;
+}
+
 }  // namespace livetest

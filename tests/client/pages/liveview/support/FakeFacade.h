@@ -52,6 +52,8 @@ struct FacadeLog {
     std::vector<void*> talkStops;
     bool refuseTalk = false;
     QString playTime = QStringLiteral("2026-12-12 10:11:12");
+    QStringList ptz;     // PTZ requests, as sent
+    int ptzResult = 0;   // the answer to each
 
     int startCount() const { return int(starts.size()); }
     int stopCount() const { return int(stops.size()); }
@@ -82,6 +84,7 @@ public:
     void* startTalkToDev(const _Stream_Params_& params) override;
     void* startTalkToCh(const _Stream_Params_& params) override;
     void stopTalk(void* handle) override;
+    int ptzOperator(const char* json) override;
 
 private:
     void* talk(QStringList& into, const _Stream_Params_& params);

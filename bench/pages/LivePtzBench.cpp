@@ -1,0 +1,127 @@
+// What the client adds to a PTZ command, on one simulated recorder whose channel 1 offers PTZ:
+//  - live_ptz_press_to_ack: a press on the live page's direction disc until the device's
+//    acknowledgement is back (disc, panel, page, device facade, wrapper, network SDK)
+//    against a bare VNNetPTZControl of the same command on the device's own connection;
+//    median microseconds per press. Goal: ratio at most 1.3.
+// Each press is followed by its release (the stop command), which is not timed. The press
+// reaches the disc as the application delivers a mouse event.
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QMouseEvent>
+
+#include <algorithm>
+#include <chrono>
+#include <vector>
+
+#include "LiveBenchSupport.h"
+#include "PTZControlWidget.h"
+#include "PTZPushButton.h"
+#include "PreviewVideoFrame.h"
+#include "VNPreview.h"
+#include "VNVideoScreen.h"
+#include "ui_PTZControlWidget.h"
+#include "ui_VNPreview.h"
+
+namespace {
+
+using namespace livebench;
+using Clock = std::chrono::steady_clock;
+
+constexpr int kPresses = 40;
+constexpr unsigned kPtzChannel = 1;
+constexpr uint32_t kUpCommand = 1;
+constexpr uint32_t kSpeed = 50;
+const QPoint kUp(72, 10);
+
+double medianMicros(std::vector<double> samples)
+{
+    std::sort(samples.begin(), samples.end());
+    return samples.empty() ? 0.0 : samples[samples.size() / 2];
+}
+
+// The live page's PTZ panel steering a selected cell of channel 1; null when it cannot.
+PTZControlWidget* panelOnChannel()
+{
+    VNPreview* page = LivePage();
+    VNVideoScreen* grid = page->m_pVideoScreen;
+    if (grid->m_pCurVideo == nullptr || grid->m_pCurVideo->m_pChannel == nullptr) {
+        grid->openChannels(Channels().mid(int(kPtzChannel), 1));
+        PreviewVideoFrame* cell = grid->m_videos.value(0);
+        if (cell == nullptr || cell->m_pChannel == nullptr) return nullptr;
+        grid->setSelectedVideo(cell);
+        page->doCurVideoStatusChanged(cell);
+    }
+    PTZControlWidget* panel = page->ui->m_pPtzControl;
+    return panel->isEnabled() ? panel : nullptr;
+}
+
+void live_ptz_press_to_ack(benchmark::State& state)
+{
+    PTZControlWidget* panel = panelOnChannel();
+    if (panel == nullptr) {
+        state.SkipWithError("no selected PTZ channel");
+        return;
+    }
+    PTZPushButton* disc = panel->ui->PtzDisc;
+    for (auto _ : state) {
+        const std::size_t before = CurrentRun()->sim().Ptz().Commands().size();
+        std::vector<double> samples;
+        for (int i = 0; i < kPresses; ++i) {
+            QMouseEvent press(QEvent::MouseButtonPress, kUp, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QMouseEvent release(QEvent::MouseButtonRelease, kUp, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+            const Clock::time_point start = Clock::now();
+            QApplication::sendEvent(disc, &press);
+            samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            QApplication::sendEvent(disc, &release);
+        }
+        if (CurrentRun()->sim().Ptz().Commands().size() != before + 2 * kPresses) {
+            state.SkipWithError("the device did not receive every command");
+            return;
+        }
+        state.counters["figure"] = medianMicros(samples);
+    }
+    state.SetLabel("median us per press; goal: ratio <= 1.3");
+}
+
+void live_ptz_press_to_ack_baseline(benchmark::State& state)
+{
+    void* connection = BareConnection();
+    if (connection == nullptr) {
+        state.SkipWithError("no bare connection");
+        return;
+    }
+    for (auto _ : state) {
+        std::vector<double> samples;
+        bool acknowledged = true;
+        for (int i = 0; i < kPresses; ++i) {
+            PTZControlReq request{};
+            request.channel = kPtzChannel;
+            request.speed = kSpeed;
+            const Clock::time_point start = Clock::now();
+            acknowledged = VNNetPTZControl(connection, kUpCommand, &request) == 1 && acknowledged;
+            samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            request.flag = 1;
+            acknowledged = VNNetPTZControl(connection, kUpCommand, &request) == 1 && acknowledged;
+        }
+        if (!acknowledged) {
+            state.SkipWithError("the device did not acknowledge every command");
+            break;
+        }
+        state.counters["figure"] = medianMicros(samples);
+    }
+    VNNetConnectionStop(&connection);
+    state.SetLabel("median us per command");
+}
+
+BENCHMARK(live_ptz_press_to_ack)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_ptz_press_to_ack_baseline)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    liveclient::Options options;
+    options.ptzChannels = 1u << kPtzChannel;
+    return livebench::RunInClient(argc, argv, options, 30000);
+}

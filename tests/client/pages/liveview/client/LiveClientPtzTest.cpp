@@ -1,0 +1,204 @@
+// PTZ in the whole client: the live page's panel steers the selected channel of the
+// simulated recorder, and the device receives each command with its words; a refused right
+// and a user without the PTZ right get the rights toast.
+
+#include <gtest/gtest.h>
+
+#include <QPushButton>
+#include <QSlider>
+#include <QSpinBox>
+#include <QTableWidget>
+#include <QTest>
+
+#include "DeviceIteminfo.h"
+#include "LiveClientSupport.h"
+#include "Model_ServiceLocator.h"
+#include "VNEquipmentModel.h"
+#include "vnChannelData.h"
+#include "vnTreeModel.h"
+#include "PTZControlWidget.h"
+#include "PTZPushButton.h"
+#include "PreviewVideoFrame.h"
+#include "VNPreview.h"
+#include "VNVideoScreen.h"
+#include "Widget_Popup.h"
+#include "XmlLanguage.h"
+#include "ui_PTZControlWidget.h"
+#include "ui_VNPreview.h"
+
+namespace {
+
+using namespace liveview_client;
+
+constexpr uint32_t kPtzChannelMask = 1u << 1;
+
+liveclient::Options ptzClientOptions(bool right)
+{
+    liveclient::Options options;
+    options.ptzChannels = kPtzChannelMask;
+    options.ptzRight = right;
+    return options;
+}
+
+// Opens a channel in a cell, selects it and shows the PTZ panel, which the channel enables.
+PTZControlWidget* ptzPanelFor(Live& live, vnChannelData* ch)
+{
+    doubleClick(live.tree, ch);
+    PTZControlWidget* panel = live.page->ui->m_pPtzControl;
+    if (!liveclient::WaitUntil([&] { return live.grid->m_pCurVideo != nullptr && panel->isEnabled(); }, 10000)) {
+        ADD_FAILURE() << "the channel was not selected with its PTZ panel enabled (cell "
+                      << (live.grid->m_pCurVideo != nullptr) << ", panel " << panel->isEnabled() << ")";
+        return nullptr;
+    }
+    live.page->ui->m_pBtnPTZ->click();
+    return panel;
+}
+
+void pressDisc(PTZControlWidget* panel, QPoint at, bool release)
+{
+    if (release) {
+        QTest::mouseRelease(panel->ui->PtzDisc, Qt::LeftButton, Qt::NoModifier, at);
+    } else {
+        QTest::mousePress(panel->ui->PtzDisc, Qt::LeftButton, Qt::NoModifier, at);
+    }
+}
+
+struct PtzWords {
+    uint32_t command, flag, speed, param0, param1;
+};
+
+::testing::AssertionResult ptzSentAs(const devsim::SimPtzCommand& c, const PtzWords& w)
+{
+    if (c.channel == 1 && c.command == w.command && c.flag == w.flag && c.speed == w.speed && c.param0 == w.param0 &&
+        c.param1 == w.param1) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << c.Text() << " words " << c.param0 << "," << c.param1;
+}
+
+void markToast()
+{
+    *Msg() << QStringLiteral("ptz marker");
+}
+
+TEST(LiveClientPtz, DiscLensPresetAndCruiseReachTheRecorderWithTheirWords)
+{
+    runClient(
+        [](Live& live) {
+            PTZControlWidget* panel = ptzPanelFor(live, live.channels.at(1));
+            ASSERT_NE(panel, nullptr);
+            devsim::CSimPtzHandler& ptz = live.run.sim().Ptz();
+            const QPoint up(72, 10);
+            pressDisc(panel, up, false);
+            pressDisc(panel, up, true);
+            QTest::mousePress(panel->ui->PTZZoomIn, Qt::LeftButton);
+            QTest::mouseRelease(panel->ui->PTZZoomIn, Qt::LeftButton);
+            panel->ui->presettable->setCurrentCell(0, 0);
+            panel->ui->m_preset_set->click();
+            panel->ui->PTZ_Intervals->setValue(3);
+            panel->ui->ptzhorizontalSlider->setValue(50);
+            panel->ui->m_patrol_play->click();
+
+            const std::vector<devsim::SimPtzCommand> got = ptz.Commands();
+            const PtzWords want[] = {
+                {1, 0, 50, 0, 0}, {1, 1, 50, 0, 0}, {103, 1, 50, 0, 0}, {103, 2, 50, 0, 0},
+                {91, 1, 3, 0, 0}, {51, 0, 1, 3, 50},
+            };
+            ASSERT_EQ(got.size(), std::size(want));
+            for (std::size_t i = 0; i < got.size(); ++i) {
+                EXPECT_TRUE(ptzSentAs(got[i], want[i])) << "command " << i;
+            }
+            EXPECT_EQ(panel->ui->presettable->item(0, 1)->text(), LoadStringFromID(202));
+            EXPECT_EQ(ptz.Presets(1), (std::set<uint32_t>{1}));
+
+            // The device refuses the right: the toast, and a set leaves no mark.
+            ptz.SetAnswer(devsim::CSimPtzHandler::Answer::NoRight);
+            markToast();
+            pressDisc(panel, up, false);
+            EXPECT_EQ(lastToast(), LoadStringFromID(183));
+            pressDisc(panel, up, true);
+            panel->ui->presettable->setCurrentCell(1, 0);
+            panel->ui->m_preset_set->click();
+            EXPECT_TRUE(panel->ui->presettable->item(1, 1)->text().isEmpty());
+            EXPECT_EQ(ptz.Commands().size(), got.size() + 3);
+        },
+        ptzClientOptions(true));
+}
+
+TEST(LiveClientPtz, AUserWithoutThePtzRightGetsTheToastOnPressAndReleaseAndNothingIsSent)
+{
+    runClient(
+        [](Live& live) {
+            PTZControlWidget* panel = ptzPanelFor(live, live.channels.at(1));
+            ASSERT_NE(panel, nullptr);
+            for (const bool release : {false, true}) {
+                markToast();
+                pressDisc(panel, QPoint(72, 10), release);
+                EXPECT_EQ(lastToast(), LoadStringFromID(183)) << (release ? "release" : "press");
+            }
+            EXPECT_TRUE(live.run.sim().Ptz().Commands().empty());
+        },
+        ptzClientOptions(false));
+}
+
+// The ONVIF camera of the device list, once logged in with its channel online.
+vnChannelData* onvifCameraChannel()
+{
+    vnChannelData* found = nullptr;
+    liveclient::WaitUntil(
+        [&] {
+            VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+            for (int row = 0; devices != nullptr && row < devices->rowCount(); ++row) {
+                DeviceIteminfo* dev = devices->getDeviceByRow(row);
+                if (dev == nullptr || dev->FactoryType != 3 || dev->m_connState != DeviceIteminfo::kConnLoggedIn) {
+                    continue;
+                }
+                QList<vnChannelData*> chs;
+                Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, chs, -1);
+                if (chs.size() == 1 && chs.front()->m_nPreviewStatus == 1) {
+                    found = chs.front();
+                }
+            }
+            return found != nullptr;
+        },
+        kLoginWaitMs);
+    return found;
+}
+
+std::vector<std::string> onvifOperations(liveclient::Run& run)
+{
+    std::vector<std::string> out;
+    for (const onvifsim::SimPtzRequest& r : run.onvif().Ptz().Requests()) {
+        out.push_back(r.operation == "PTZ.GotoPreset" ? r.operation + " " + r.presetToken : r.operation);
+    }
+    return out;
+}
+
+TEST(LiveClientPtz, OnAnOnvifCameraTheDiscMovesAndStopsPresetsGoAndCruiseSendsNothing)
+{
+    liveclient::Options options;
+    options.onvifCamera = true;
+    options.onvifCameraListed = true;
+    runClient(
+        [](Live& live) {
+            vnChannelData* ch = onvifCameraChannel();
+            ASSERT_NE(ch, nullptr) << "the ONVIF camera did not log in";
+            PTZControlWidget* panel = ptzPanelFor(live, ch);
+            ASSERT_NE(panel, nullptr);
+            live.run.onvif().Ptz().ClearRequests();
+            pressDisc(panel, QPoint(72, 10), false);
+            pressDisc(panel, QPoint(72, 10), true);
+            panel->ui->presettable->setCurrentCell(4, 0);
+            panel->ui->m_preset_call->click();
+            panel->ui->m_patrol_play->click();
+            EXPECT_EQ(onvifOperations(live.run),
+                      (std::vector<std::string>{"PTZ.ContinuousMove", "PTZ.Stop", "PTZ.GotoPreset 5"}));
+            const std::vector<onvifsim::SimPtzRequest> sent = live.run.onvif().Ptz().Requests();
+            ASSERT_FALSE(sent.empty());
+            EXPECT_TRUE(sent.front().hasPanTilt);
+            EXPECT_GT(sent.front().tilt, 0.0f) << "up";
+        },
+        options);
+}
+
+}  // namespace
