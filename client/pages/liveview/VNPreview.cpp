@@ -996,11 +996,13 @@ void VNPreview::openOrClosePreviewForPageChange(bool leave)
 void VNPreview::getLastStatus(MainViewStatus& status)
 {
     status.screenIndex = m_nLayoutIndex;
+    m_pVideoScreen->getLastStatus(status);
 }
 
 void VNPreview::restoreLastStatus(MainViewStatus& status)
 {
     switchScreenLayout(status.screenIndex);
+    m_pVideoScreen->restoreLayoutStatus(status);
 }
 
 int VNPreview::getFaceWidgetXPos()

@@ -141,6 +141,7 @@ VNVideoScreen::VNVideoScreen(QWidget* parent) : QWidget(parent)
     }
 
     m_pRestoreTimer = new QTimer(this);
+    connect(m_pRestoreTimer, &QTimer::timeout, this, &VNVideoScreen::doRestorePreview);
     createMenu();
     connect(m_pControlBarMng, &VideoControlBarManager::setVideoSelRequest, this, &VNVideoScreen::setSelectedVideo);
 }
@@ -209,6 +210,7 @@ int VNVideoScreen::windowLimit() const
 
 void VNVideoScreen::setLayout(VNVideoScreenLayout& layout)
 {
+    endRestore();
     m_pLayout = &layout;
     m_pCurLayout = &layout;
     m_nFirstIndex = 0;
@@ -678,7 +680,7 @@ void VNVideoScreen::openCheckedChannels(const QList<vnChannelData*>& channels,
 void VNVideoScreen::openGroupRequest(vnItemData* item)
 {
     if (m_pRestoreTimer->isActive()) {
-        m_pRestoreTimer->stop();
+        endRestore();
     }
     vnTreeModel* model = Model_ServiceLocator::getGroupModel();
     if (item == nullptr || model == nullptr) {
@@ -791,6 +793,7 @@ void VNVideoScreen::getOpenChAndVideoIndex(QMap<qint64, ViewChInfo>& chs)
 
 void VNVideoScreen::stopAllPreview()
 {
+    endRestore();
     // A stop may re-lay the page and so make cells; walk the cells as they were.
     const QVector<PreviewVideoFrame*> cells = m_videos;
     const bool deviceLogin = Model_ServiceLocator::vn_nLoginType != 0;
@@ -872,7 +875,7 @@ void VNVideoScreen::dropEvent(QDropEvent* event)
         return;
     }
     if (m_pRestoreTimer->isActive()) {
-        m_pRestoreTimer->stop();
+        endRestore();
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
@@ -1084,4 +1087,123 @@ void VNVideoScreen::lightAndRGBSetting()
 {
     // The channel image settings dialog is not part of this build; its action stays
     // disabled, so nothing reaches here from the menu.
+}
+
+void VNVideoScreen::getLastStatus(MainViewStatus& status)
+{
+    status.isScreenEnlarge = m_pCurLayout != nullptr && m_pCurLayout == m_pOneLayout && m_pLayout != m_pOneLayout ? 1 : 0;
+    status.screenBeginIndex = m_nFirstIndex;
+    status.streams.clear();
+    for (int i = 0; i < m_videos.size(); ++i) {
+        PreviewVideoFrame* cell = m_videos[i];
+        if (cell->m_pChannel == nullptr) {
+            continue;
+        }
+        StreamStatus stream;
+        stream.groupChannelID = qint64(cell->m_pChannel->m_nID);
+        stream.videoIndex = i;
+        stream.isCurSelected = cell == m_pCurVideo ? 1 : 0;
+        stream.isSoundOn = cell->m_pVideo->m_bSound ? 1 : 0;
+        status.streams.append(stream);
+    }
+}
+
+void VNVideoScreen::restoreLayoutStatus(MainViewStatus& status)
+{
+    if (!Model_ServiceLocator::getSettings()->genLiveviewstatus.value()) {
+        return;
+    }
+    m_lastStatus = status;
+    m_lastStatus.streams.clear();
+    m_streamStatus = status.streams;
+    m_bRestorePageDue = true;
+    m_pRestoreTimer->start(m_nRestoreInterval);
+}
+
+void VNVideoScreen::endRestore()
+{
+    if (!m_bRestoreBinding) {
+        m_pRestoreTimer->stop();
+    }
+}
+
+int VNVideoScreen::restoreChannelStatus(StreamStatus& status)
+{
+    // The status file allows more cells than this login may fill.
+    if (status.videoIndex < 0 || status.videoIndex >= windowLimit()) {
+        return -1;
+    }
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    vnChannelData* ch = model != nullptr ? model->getChForID(quint64(status.groupChannelID)) : nullptr;
+    if (ch == nullptr) {
+        qDebug() << "VNVideoScreen:openChannelInVideo: ch == NULL";
+        return -1;
+    }
+    if (ch->getDevice() == nullptr) {
+        return -1;
+    }
+    while (m_videos.size() <= status.videoIndex) {
+        createCell(false);
+    }
+    if (ch->m_nPreviewStatus == vnChannelData::kPreviewOffline || ch->m_nPreviewStatus == vnChannelData::kPreviewAsleep) {
+        return 0;
+    }
+    if (!hasLiveRight(ch)) {
+        return -1;
+    }
+    PreviewVideoFrame* cell = m_videos[status.videoIndex];
+    m_bRestoreBinding = true;
+    cell->setChannel(ch, true);
+    if (status.isSoundOn == 1) {
+        cell->openOrCloseSound(true);
+    }
+    if (status.isCurSelected == 1) {
+        setSelectedVideo(cell);
+    }
+    m_bRestoreBinding = false;
+    return 1;
+}
+
+void VNVideoScreen::doRestorePreview()
+{
+    if (!isVisible()) {
+        return;
+    }
+    // Each saved cell is tried until it opened or never can; only those still waiting are
+    // tried again on the next tick.
+    QList<StreamStatus> waiting;
+    bool opened = false;
+    for (StreamStatus& status : m_streamStatus) {
+        const int result = restoreChannelStatus(status);
+        if (result == 0) {
+            waiting.append(status);
+        }
+        opened = opened || result == 1;
+    }
+    m_streamStatus = waiting;
+    // The page is laid out again only when something changed, so that an operator turning
+    // pages while devices are still offline is not turned back every tick.
+    if (m_bRestorePageDue || opened) {
+        m_bRestorePageDue = false;
+        m_bRestoreBinding = true;
+        restoreSavedPage();
+        m_bRestoreBinding = false;
+    }
+    if (m_streamStatus.isEmpty()) {
+        m_pRestoreTimer->stop();
+    }
+}
+
+void VNVideoScreen::restoreSavedPage()
+{
+    const int first = std::clamp(m_lastStatus.screenBeginIndex, 0, windowLimit() - 1);
+    m_nFirstIndex = first;
+    restoreLayout(first);
+    if (m_lastStatus.isScreenEnlarge != 0 && m_pCurLayout != m_pOneLayout && first < m_videos.size()) {
+        setSelectedVideo(m_videos[first]);
+        maxmizeOrRestoreVideo(false);
+    }
+    if (!m_videos.isEmpty() && m_pCurVideo != nullptr && m_pCurVideo->isHidden()) {
+        setSelectedVideo(m_videos[0]);
+    }
 }

@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "MainViewStatus.h"
 #include "ViewChInfo.h"
 
 class PreviewVideo;
@@ -80,6 +81,24 @@ public:
     // The live cells the bulk openers may fill in the current login.
     int windowLimit() const;
 
+    // The grid's last status: which channel sat in which cell, the selection, the sound, the
+    // page shown and whether a cell was maximised.
+    void getLastStatus(MainViewStatus& status);
+    // Starts restoring a saved status (when the settings keep the live view's status): the
+    // restore timer re-opens the saved cells as their devices come online, until every saved
+    // cell is open or can never be, or until the operator acts on the grid.
+    void restoreLayoutStatus(MainViewStatus& status);
+    // 1 opened, 0 not yet possible, -1 never possible (channel gone, no device, no right, or a
+    // window index outside the grid's window limit).
+    int restoreChannelStatus(StreamStatus& status);
+    // An operator action on the grid ends a pending restore; the restore's own bindings do not.
+    void endRestore();
+
+    static constexpr int kRestoreIntervalMs = 600;
+    int m_nRestoreInterval = kRestoreIntervalMs;
+    MainViewStatus m_lastStatus;         // head of the status being restored
+    QList<StreamStatus> m_streamStatus;  // saved cells not yet opened
+
     QVector<PreviewVideoFrame*> m_videos;
     QStackedWidget* m_pHome = nullptr;
     PreviewVideoFrame* m_pCurVideo = nullptr;
@@ -135,6 +154,7 @@ public slots:
     void openDevAllPreview(bool bdevAuto);
     void openDevAllPreview();
     void stopAllPreview();
+    void doRestorePreview();
 
     // A cell was dropped on another (the drop target emits): in one grid the two cells trade
     // places and keep playing; cells of two grids trade channels.
@@ -189,6 +209,13 @@ private:
     // Sets the channel actions for a cell that shows ch in video.
     void prepareChannelActions(vnChannelData* ch, PreviewVideo* video);
 
+    // Applies the saved page, maximised cell and selection of the status being restored.
+    void restoreSavedPage();
+
     // Index just after the last cell of the page laid out last.
     int m_nPageEnd = 0;
+    // True while the restore binds a saved cell, so that the binding does not end it.
+    bool m_bRestoreBinding = false;
+    // The saved page is laid out again on the next tick that opens a cell (and the first).
+    bool m_bRestorePageDue = false;
 };
