@@ -247,6 +247,7 @@ void VNPreview::Init()
             [this] { ui->m_pBtnDevTalk->setEnabled(PreviewVideo::m_nOpenTalk <= 0); });
     grid->setParent(ui->m_pStackRight);
     ui->m_pStackRight->addWidget(grid);
+    connect(ui->m_pBtnFullScreen, &QAbstractButton::clicked, grid, &VNVideoScreen::dofullOrRestoreScreen);
     VNVideoScreenLayoutManager* layouts = VNVideoScreenLayoutManager::instance();
     if (VNVideoScreenLayout* layout = layouts != nullptr ? layouts->getLayout(m_nLayoutIndex) : nullptr) {
         grid->setLayout(*layout);

@@ -1,6 +1,11 @@
 #include "VNVideoScreen.h"
 
+#include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStackedWidget>
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -24,6 +29,10 @@
 #endif
 
 #include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
+#include "VNEquipmentModel.h"
+#include "VNWindBase.h"
+#include "Widget_ConfirmBox.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
@@ -77,6 +86,12 @@ constexpr int kMenuTextStopRecord = 272;
 constexpr int kMenuTextStartTalk = 266;
 constexpr int kMenuTextStopTalk = 273;
 const QSize kMenuActionSize(240, 40);
+
+// The close question of the full-screen grid and its title.
+constexpr int kTextCloseQuestion = 206;
+constexpr int kTextCloseTitle = 108;
+// Pixel columns at the grid's right edge that call the floating face panel in full screen.
+constexpr int kFaceEdgeColumns = 10;
 const QPoint kMenuOffset(2, 2);
 
 // Only the channel tree's and list's drags may land on the grid; the cursor shows the refusal
@@ -132,6 +147,8 @@ VNVideoScreen::VNVideoScreen(QWidget* parent) : QWidget(parent)
 
     m_pFaceReport = new VNFaceAlarmReport(this);
     m_pFaceReport->hide();
+    connect(m_pFaceReport, &VNFaceAlarmReport::Adjustlayout, this, &VNVideoScreen::AdjustFaceLayout);
+    connect(m_pFaceReport, &VNFaceAlarmReport::HideFaceReport, this, &VNVideoScreen::onHideFaceReport);
 
     m_pControlBarMng = new VideoControlBarManager(this);
 
@@ -847,6 +864,7 @@ void VNVideoScreen::createMenu()
     connect(m_pActColor, &QAction::triggered, this, &VNVideoScreen::lightAndRGBSetting);
     connect(m_pActPrevPage, &QAction::triggered, this, &VNVideoScreen::lastScreenPage);
     connect(m_pActNextPage, &QAction::triggered, this, &VNVideoScreen::nextScreenPage);
+    connect(m_pActFullScreen, &QAction::triggered, this, &VNVideoScreen::dofullOrRestoreScreen);
 }
 
 VNWidgetAction* VNVideoScreen::addMenuAction(int textId, const char* picture)
@@ -1206,4 +1224,129 @@ void VNVideoScreen::restoreSavedPage()
     if (!m_videos.isEmpty() && m_pCurVideo != nullptr && m_pCurVideo->isHidden()) {
         setSelectedVideo(m_videos[0]);
     }
+}
+
+void VNVideoScreen::dofullOrRestoreScreen()
+{
+    if (m_pHome == nullptr) {
+        m_pHome = qobject_cast<QStackedWidget*>(parentWidget());
+        if (m_pHome == nullptr) {
+            return;
+        }
+    }
+    if (!m_bFullScreen) {
+        m_pHome->removeWidget(this);
+        setParent(nullptr);
+        setWindowFlags(Qt::BypassWindowManagerHint);
+        m_pHome->window()->hide();
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen != nullptr ? screen->geometry() : QRect();
+        setGeometry(0, 0, area.width(), area.height());
+        showMaximized();
+        show();
+        activateWindow();
+        raise();
+        setFocus(Qt::OtherFocusReason);
+        m_bFullScreen = true;
+    } else {
+        setParent(m_pHome);
+        m_pHome->addWidget(this);
+        m_pHome->setCurrentWidget(this);
+        setWindowFlags(Qt::WindowFlags());
+        m_pHome->window()->show();
+        m_bFullScreen = false;
+        showNormal();
+        emit UpdataStrip(m_pFaceReport->isHidden());
+    }
+    floatFaceReport();
+}
+
+void VNVideoScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dofullOrRestoreScreen();
+    }
+    event->ignore();
+}
+
+void VNVideoScreen::resizeEvent(QResizeEvent* event)
+{
+    if (!m_bFullScreen) {
+        floatFaceReport();
+    }
+    QWidget::resizeEvent(event);
+}
+
+void VNVideoScreen::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (!Model_ServiceLocator::getSettings()->m_bFaceFeature || !DeviceIteminfo::b_supportFaceAlarm || !m_bFullScreen) {
+        return;
+    }
+    const QPoint pos = mapFromGlobal(QCursor::pos());
+    if (pos.x() >= width() - kFaceEdgeColumns && pos.x() < width() && pos.y() >= 0 && pos.y() < height() &&
+        m_pFaceReport->m_nSolid == 0) {
+        floatFaceReport();
+        m_pFaceReport->show();
+    }
+}
+
+void VNVideoScreen::closeEvent(QCloseEvent* event)
+{
+    auto* box = new Widget_ConfirmBox(LoadStringFromID(kTextCloseQuestion));
+    Dialog_Base dialog(box, LoadStringFromID(kTextCloseTitle), nullptr, true, 0);
+    dialog.activateWindow();
+    if (VNWindBase::runDialog(dialog) != 0) {
+        event->ignore();
+        return;
+    }
+    if (Model_ServiceLocator::vn_nLoginType != 0) {
+        if (DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin()) {
+            dev->logout();
+        }
+    } else if (VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel()) {
+        // A logout may change the list: walk a copy.
+        const QList<DeviceIteminfo*> all = devices->m_devMap.values();
+        for (DeviceIteminfo* dev : all) {
+            dev->logout();
+        }
+    }
+    event->accept();
+    QWidget::closeEvent(event);
+}
+
+void VNVideoScreen::onHideFaceReport()
+{
+    if (m_bFullScreen) {
+        m_pFaceReport->hide();
+    }
+}
+
+void VNVideoScreen::AdjustFaceLayout(int Status)
+{
+    QLayout* row = layout();
+    if (row != nullptr) {
+        if (Status != 0) {
+            row->addWidget(m_pFaceReport);
+        } else {
+            row->removeWidget(m_pFaceReport);
+            floatFaceReport();
+        }
+    }
+    updatePageInfo();
+}
+
+void VNVideoScreen::ShowOrHideFaceWidget(bool show)
+{
+    if (show) {
+        floatFaceReport();
+        m_pFaceReport->show();
+    } else {
+        m_pFaceReport->hide();
+    }
+}
+
+int VNVideoScreen::getFaceAlarmWidgetxPos()
+{
+    return m_pFaceReport->isVisible() ? mapToGlobal(m_pFaceReport->pos()).x() : 0;
 }

@@ -156,6 +156,15 @@ public slots:
     void stopAllPreview();
     void doRestorePreview();
 
+    // Takes the grid out of its page to cover the default screen as a top-level window (the
+    // main window hides), or puts it back. Nothing without a stacked-widget parent.
+    void dofullOrRestoreScreen();
+    // The face-alarm panel was pinned (not 0: beside the cells) or unpinned (0: floating).
+    void AdjustFaceLayout(int Status);
+    void ShowOrHideFaceWidget(bool show);
+    // The panel's global x while it is shown, else 0.
+    int getFaceAlarmWidgetxPos();
+
     // A cell was dropped on another (the drop target emits): in one grid the two cells trade
     // places and keep playing; cells of two grids trade channels.
     void doSwitchVideoFrame(PreviewVideoFrame* from, PreviewVideoFrame* to);
@@ -177,6 +186,14 @@ protected:
     // A right press (passed on by the cell, which the filter has already selected) shows the
     // menu of the selected cell.
     void mousePressEvent(QMouseEvent* event) override;
+    // Escape toggles full screen; every key goes on to the parent.
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // In full screen the panel floats in when the pointer reaches the grid's right edge.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Only the full-screen grid is a window of its own: closing it asks first, and a confirmed
+    // close logs the devices out.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Makes the next cell; cells of a layout pass also report their stops to the page
@@ -209,6 +226,7 @@ private:
     // Sets the channel actions for a cell that shows ch in video.
     void prepareChannelActions(vnChannelData* ch, PreviewVideo* video);
 
+    void onHideFaceReport();
     // Applies the saved page, maximised cell and selection of the status being restored.
     void restoreSavedPage();
 
