@@ -311,18 +311,40 @@ int CVNDevice::send_simple_command(const simple_command_param* param)
     return connection::send_simple_command(use.get(), *param);
 }
 
-// The network SDK offers no asynchronous JSON requests yet: every request is refused.
-int CVNDevice::start_async_query_json(async_query_json_param* /*param*/)
+// The JSON requests' records have the SDK's layout up to the flag: the fields are copied one
+// by one into a zeroed SDK request. The value is the JSON text's length.
+int CVNDevice::start_async_query_json(async_query_json_param* param)
 {
-    return 0;
+    const connection::handle_use use(connection_);
+    if (param == nullptr || use.get() == nullptr) return 0;
+    VNNetAsyncQueryParamJsonParam request{};
+    request.msgType = param->msg_type;
+    request.json = param->json;
+    request.size = param->value;
+    request.callback = param->callback;
+    request.userData = param->user;
+    request.singleAnswer = param->flag;
+    return int(VNNetAsyncStartQueryParamJson(use.get(), &request));
 }
 
-int CVNDevice::start_async_set_json(async_set_json_param* /*param*/)
+int CVNDevice::start_async_set_json(async_set_json_param* param)
 {
-    return 0;
+    const connection::handle_use use(connection_);
+    if (param == nullptr || use.get() == nullptr) return 0;
+    VNNetSetParamJsonParam request{};
+    request.msgType = param->msg_type;
+    request.json = param->json;
+    request.size = param->value;
+    request.callback = param->callback;
+    request.userData = param->user;
+    request.singleAnswer = param->flag;
+    return int(VNNetAsyncStartSetParamJson(use.get(), &request));
 }
 
-int CVNDevice::stop_async_json(int /*id*/)
+int CVNDevice::stop_async_json(int id)
 {
-    return -1;
+    const connection::handle_use use(connection_);
+    if (use.get() == nullptr) return -1;
+    VNNetAsyncStopQueryParamJson(use.get(), uint32_t(id));
+    return 0;
 }
