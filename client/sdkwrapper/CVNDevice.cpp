@@ -311,19 +311,30 @@ int CVNDevice::send_simple_command(const simple_command_param* param)
     return connection::send_simple_command(use.get(), *param);
 }
 
+namespace {
+
 // The JSON requests' records have the SDK's layout up to the flag: the fields are copied one
 // by one into a zeroed SDK request. The value is the JSON text's length.
+template <typename SdkRequest, typename Param>
+SdkRequest sdk_json_request(const Param& param)
+{
+    SdkRequest request{};
+    request.msgType = param.msg_type;
+    request.json = param.json;
+    request.size = param.value;
+    request.callback = param.callback;
+    request.userData = param.user;
+    request.singleAnswer = param.flag;
+    return request;
+}
+
+}  // namespace
+
 int CVNDevice::start_async_query_json(async_query_json_param* param)
 {
     const connection::handle_use use(connection_);
     if (param == nullptr || use.get() == nullptr) return 0;
-    VNNetAsyncQueryParamJsonParam request{};
-    request.msgType = param->msg_type;
-    request.json = param->json;
-    request.size = param->value;
-    request.callback = param->callback;
-    request.userData = param->user;
-    request.singleAnswer = param->flag;
+    const auto request = sdk_json_request<VNNetAsyncQueryParamJsonParam>(*param);
     return int(VNNetAsyncStartQueryParamJson(use.get(), &request));
 }
 
@@ -331,13 +342,7 @@ int CVNDevice::start_async_set_json(async_set_json_param* param)
 {
     const connection::handle_use use(connection_);
     if (param == nullptr || use.get() == nullptr) return 0;
-    VNNetSetParamJsonParam request{};
-    request.msgType = param->msg_type;
-    request.json = param->json;
-    request.size = param->value;
-    request.callback = param->callback;
-    request.userData = param->user;
-    request.singleAnswer = param->flag;
+    const auto request = sdk_json_request<VNNetSetParamJsonParam>(*param);
     return int(VNNetAsyncStartSetParamJson(use.get(), &request));
 }
 

@@ -50,26 +50,26 @@ protected:
         ASSERT_TRUE(sim);
     }
 
-    int query(const std::string& json, JsonAnswers& answers)
+    template <typename Param, typename Callback>
+    static Param request(const std::string& json, Callback callback, JsonAnswers& answers)
     {
-        async_query_json_param param{};
+        Param param{};
         param.msg_type = kJsonMessage;
         param.json = json.c_str();
         param.value = uint32_t(json.size());
-        param.callback = &JsonAnswers::OnQuery;
+        param.callback = callback;
         param.user = &answers;
         param.flag = 1;
+        return param;
+    }
+    int query(const std::string& json, JsonAnswers& answers)
+    {
+        auto param = request<async_query_json_param>(json, &JsonAnswers::OnQuery, answers);
         return vn_start_async_query_json(device.handle, &param);
     }
     int set(const std::string& json, JsonAnswers& answers)
     {
-        async_set_json_param param{};
-        param.msg_type = kJsonMessage;
-        param.json = json.c_str();
-        param.value = uint32_t(json.size());
-        param.callback = &JsonAnswers::OnSet;
-        param.user = &answers;
-        param.flag = 1;
+        auto param = request<async_set_json_param>(json, &JsonAnswers::OnSet, answers);
         return vn_start_async_set_json(device.handle, &param);
     }
 
