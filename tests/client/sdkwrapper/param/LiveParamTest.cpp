@@ -86,27 +86,46 @@ protected:
     Listener login;
 };
 
-TEST_F(LiveParamDevice, AOneChannelQueryAndSaveGoThroughTheWrapper)
+TEST_F(LiveParamDevice, AOneChannelQueryAndSaveGoThroughTheWrapperToThatChannel)
 {
-    devsim::SimParamValue value;
+    LiveParam::Record other = sampleRecord();
+    other[13] = 99;
     const LiveParam::Record record = sampleRecord();
-    value.record.assign(record.begin(), record.end());
-    sim->Params().Set(LiveParam::kMessage, value);
+    sim->Params().SetLiveRecord(1, std::vector<uint8_t>(other.begin(), other.end()));
+    sim->Params().SetLiveRecord(3, std::vector<uint8_t>(record.begin(), record.end()));
+
+    struct Case {
+        int channel;
+        int floodLightMode; // -1: the device has no record for the channel
+    };
+    for (const Case& c : {Case{3, 13}, Case{1, 99}, Case{2, -1}}) {
+        SCOPED_TRACE(c.channel);
+        char answer[4096] = {};
+        const std::string request = R"({"message":715,"type":)" + std::to_string(c.channel) + "}";
+        const int result = vn_query_param(device.handle, request.c_str(), answer, int(sizeof answer));
+        if (c.floodLightMode < 0) {
+            EXPECT_EQ(result, -1);
+            continue;
+        }
+        ASSERT_EQ(result, 0);
+        Json::Value object;
+        ASSERT_TRUE(vnwrap::parse_object(answer, object)) << answer;
+        EXPECT_EQ(object["chn"].asInt(), c.channel);
+        EXPECT_EQ(object["FloodLightMode"].asInt(), c.floodLightMode);
+    }
 
     char answer[4096] = {};
     ASSERT_EQ(vn_query_param(device.handle, R"({"message":715,"type":3})", answer, int(sizeof answer)), 0);
-    Json::Value object;
-    ASSERT_TRUE(vnwrap::parse_object(answer, object)) << answer;
-    EXPECT_EQ(object["chn"].asInt(), 3);
-    EXPECT_EQ(object["FloodLightMode"].asInt(), 13);
-
     ASSERT_EQ(vn_set_param(device.handle, R"({"message":715,"type":3})", R"({"FloodLightMode":1,"OperBtn":2})"), 0);
-    devsim::SimParamValue written;
-    ASSERT_TRUE(sim->Params().Get(LiveParam::kMessage, written));
-    ASSERT_GE(written.record.size(), 64u);
-    EXPECT_EQ(written.record[13], 1);
-    EXPECT_EQ(written.record[22], 2);
-    EXPECT_EQ(written.record[12], 12) << "kept from the query";
+    const auto writes = sim->Params().LiveWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].first, 3u);
+    const std::vector<uint8_t> written = sim->Params().LiveRecord(3);
+    ASSERT_EQ(written.size(), 64u);
+    EXPECT_EQ(written[13], 1);
+    EXPECT_EQ(written[22], 2);
+    EXPECT_EQ(written[12], 12) << "kept from the query";
+    EXPECT_EQ(sim->Params().LiveRecord(1)[13], 99) << "another channel's record stays";
     EXPECT_EQ(vn_set_param(device.handle, R"({"message":715,"type":3})", "null"), -1);
 }
 
