@@ -1,7 +1,11 @@
 #include "VNPreview.h"
 #include "ui_VNPreview.h"
 
+#include "CheckCurrentPassword.h"
 #include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
+#include "devBase.h"
+#include "PreviewTree.h"
 #include "IsDigtalChannel.h"
 #include "MainViewStatus.h"
 #include "Model_MsgHelper.h"
@@ -30,6 +34,8 @@
 
 #include <QButtonGroup>
 #include <QIntValidator>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <QTimer>
 
@@ -1030,5 +1036,68 @@ void VNPreview::OnAddViewClicked() {}
 void VNPreview::OnLightOrBuzzerBtnClick() {}
 void VNPreview::OnUpdateFloodLightBtnStaus(QJsonObject) {}
 void VNPreview::openDevTalkForDev(DeviceIteminfo*) {}
-void VNPreview::devUSBControl() {}
 void VNPreview::queryLightParam() {}
+
+namespace {
+
+constexpr int kUsbPasswordTitle = 912;
+// Device passwords may be longer than the password entry's default limit.
+constexpr int kUsbPasswordLength = 32;
+constexpr int kTextUsbOnDone = 1259;
+constexpr int kTextUsbOffDone = 1260;
+constexpr int kTextUsbOffFailed = 1261;
+constexpr int kTextUsbOnFailed = 1262;
+
+void usbSetAnswer(int ok, const char* json, uint32_t size, void* user)
+{
+    DeviceIteminfo::UsbSetCallBack(ok != 0, json, int(size), user);
+}
+
+} // namespace
+
+void VNPreview::devUSBControl()
+{
+    PreviewTree* tree = ui->m_pGroupTree;
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    if (model == nullptr || devices == nullptr || m_pGroupProxy == nullptr) {
+        return;
+    }
+    const QModelIndex index = m_pGroupProxy->mapToSource(tree->currentIndex());
+    if (model->objectTypeFromIndex(index) != 2) {
+        return;
+    }
+    vnItemData* node = model->objectPointFromIndex(index);
+    DeviceIteminfo* dev = node != nullptr ? devices->getDevItemByGrpID(node->m_nID) : nullptr;
+    if (dev == nullptr || dev->m_dev == nullptr) {
+        return;
+    }
+    connect(dev, &DeviceIteminfo::SetUsbJsonData, this, &VNPreview::setUsbJsonRes, Qt::UniqueConnection);
+    auto* check = new CheckCurrentPassword(this, dev->Password);
+    check->SetMaxLength(kUsbPasswordLength);
+    Dialog_Base dialog(check, LoadStringFromID(kUsbPasswordTitle), nullptr, true, 0);
+    dialog.activateWindow();
+    dialog.raise();
+    if (VNWindBase::runDialog(dialog) != 1) {
+        return;
+    }
+    m_strUsbSwitch = tree->m_bUsbOn ? QStringLiteral("0") : QStringLiteral("1");
+    QJsonObject data;
+    data.insert(QStringLiteral("MobileDevEnable"), m_strUsbSwitch);
+    QJsonObject request;
+    request.insert(QStringLiteral("msgType"), QStringLiteral("setMobileDevInfo"));
+    request.insert(QStringLiteral("data"), data);
+    m_usbRequest = QJsonDocument(request).toJson(QJsonDocument::Indented);
+    async_set_json_param param{};
+    param.json = m_usbRequest.constData();
+    param.value = uint32_t(m_usbRequest.size());
+    param.callback = &usbSetAnswer;
+    param.user = dev;
+    dev->m_dev->startAsyncSetJson(&param);
+}
+
+void VNPreview::setUsbJsonRes(bool ok)
+{
+    const bool on = m_strUsbSwitch == QLatin1String("1");
+    toast(ok ? (on ? kTextUsbOnDone : kTextUsbOffDone) : (on ? kTextUsbOnFailed : kTextUsbOffFailed));
+}

@@ -70,6 +70,7 @@ public:
     QList<VNView*> m_cruiseViews;
     QTimer* m_pCruiseTimer = nullptr;
     QString m_strUsbSwitch;
+    QByteArray m_usbRequest; // the text of the last mobile-device switch request
     vnTreeModelProxy* m_pGroupProxy = nullptr;
     // The operator asked for the volume bar with the sound button.
     bool m_bVolBarWanted = false;
@@ -115,6 +116,8 @@ public slots:
     void OnUpdateFloodLightBtnStaus(QJsonObject obj);
     void openDevTalkForDev(DeviceIteminfo* dev);
     void devUSBControl();
+    // The device answered the mobile-device switch.
+    void setUsbJsonRes(bool ok);
     void queryLightParam();
 
 protected:
