@@ -1014,8 +1014,7 @@ void VNPreview::restoreLastStatus(MainViewStatus& status)
 
 int VNPreview::getFaceWidgetXPos()
 {
-    // The face-alarm panel is not placed beside the grid yet.
-    return 0;
+    return m_pVideoScreen->getFaceAlarmWidgetxPos();
 }
 
 void VNPreview::customEvent(QEvent* event)

@@ -132,6 +132,15 @@ TEST_F(AccountPage, StartsWithTheTreeTheSubStreamAndEveryLayout)
     EXPECT_EQ(grid->parentWidget(), ui->m_pStackRight);
 }
 
+TEST_F(AccountPage, TheFacePanelPositionIsTheGridsPanelPosition)
+{
+    page->show();
+    EXPECT_EQ(page->getFaceWidgetXPos(), 0) << "hidden panel";
+    grid->ShowOrHideFaceWidget(true);
+    EXPECT_GT(page->getFaceWidgetXPos(), 0);
+    EXPECT_EQ(page->getFaceWidgetXPos(), grid->getFaceAlarmWidgetxPos());
+}
+
 TEST_F(AccountPage, CompactEditionOffersNo128WindowLayout)
 {
     Model_ServiceLocator::getSettings()->m_bCompactLayout = true;
