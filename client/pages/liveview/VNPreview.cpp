@@ -1033,7 +1033,6 @@ void VNPreview::OnPlanOPRsp(qint64, QString, int) {}
 void VNPreview::openViewDbClick(vnTreeItem*) {}
 void VNPreview::OnAddViewClicked() {}
 void VNPreview::OnLightOrBuzzerBtnClick() {}
-void VNPreview::OnUpdateFloodLightBtnStaus(QJsonObject) {}
 void VNPreview::openDevTalkForDev(DeviceIteminfo*) {}
 void VNPreview::queryLightParam() {}
 
@@ -1099,4 +1098,21 @@ void VNPreview::setUsbJsonRes(bool ok)
 {
     const bool on = m_strUsbSwitch == QLatin1String("1");
     toast(ok ? (on ? kTextUsbOnDone : kTextUsbOffDone) : (on ? kTextUsbOnFailed : kTextUsbOffFailed));
+}
+
+void VNPreview::OnUpdateFloodLightBtnStaus(QJsonObject obj)
+{
+    PreviewVideoFrame* cell = m_pVideoScreen->m_pCurVideo;
+    if (cell == nullptr || cell->m_pChannel == nullptr) {
+        return;
+    }
+    // A report whose "chn" is no unsigned integer names no channel, not channel 0.
+    const QJsonValue chn = obj.value(QStringLiteral("chn"));
+    const double number = chn.toDouble(-1);
+    if (!chn.isDouble() || number < 0 || number > 4294967295.0 || number != double(quint64(number)) ||
+        quint64(number) != cell->m_pChannel->m_nChannelNo) {
+        return;
+    }
+    ui->m_pBtnLight->setChecked(obj.value(QStringLiteral("FloodLightMode")).toInt() == 1);
+    ui->m_pBtnBuzzer->setChecked(obj.value(QStringLiteral("AudioAlarmSwitch")).toInt() == 1);
 }

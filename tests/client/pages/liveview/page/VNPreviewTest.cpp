@@ -141,6 +141,35 @@ TEST_F(AccountPage, TheFacePanelPositionIsTheGridsPanelPosition)
     EXPECT_EQ(page->getFaceWidgetXPos(), grid->getFaceAlarmWidgetxPos());
 }
 
+TEST_F(AccountPage, AFloodLightReportChangesTheButtonsOnlyForTheSelectedCellsChannel)
+{
+    // Channel 0: a "chn" that is no number must not read as 0.
+    grid->m_videos[0]->setChannel(devA->ch(0), false);
+    grid->setSelectedVideo(grid->m_videos[0]);
+    struct Case {
+        const char* report;
+        bool light, siren; // the buttons afterwards; each case starts with both unchecked
+    };
+    const Case cases[] = {
+        {R"({"chn":0,"FloodLightMode":1,"AudioAlarmSwitch":1})", true, true},
+        {R"({"chn":0,"FloodLightMode":1,"AudioAlarmSwitch":"1"})", true, false},
+        {R"({"chn":1,"FloodLightMode":1})", false, false},
+        {R"({"chn":"0","FloodLightMode":1})", false, false},
+        {R"({"chn":"x","FloodLightMode":1})", false, false},
+        {R"({"chn":null,"AudioAlarmSwitch":1})", false, false},
+        {R"({"chn":0.5,"FloodLightMode":1})", false, false},
+        {R"({"FloodLightMode":1})", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        page->ui->m_pBtnLight->setChecked(false);
+        page->ui->m_pBtnBuzzer->setChecked(false);
+        page->OnUpdateFloodLightBtnStaus(QJsonDocument::fromJson(c.report).object());
+        EXPECT_EQ(page->ui->m_pBtnLight->isChecked(), c.light);
+        EXPECT_EQ(page->ui->m_pBtnBuzzer->isChecked(), c.siren);
+    }
+}
+
 TEST_F(AccountPage, CompactEditionOffersNo128WindowLayout)
 {
     Model_ServiceLocator::getSettings()->m_bCompactLayout = true;
