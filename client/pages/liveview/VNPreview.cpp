@@ -4,6 +4,8 @@
 #include "CheckCurrentPassword.h"
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
+#include "QDevDataEvent.h"
+#include "Widget_ConfirmBox.h"
 #include "devBase.h"
 #include "PreviewTree.h"
 #include "IsDigtalChannel.h"
@@ -1019,6 +1021,21 @@ int VNPreview::getFaceWidgetXPos()
 
 void VNPreview::customEvent(QEvent* event)
 {
+    const int type = int(event->type());
+    if (type == kEventParamQueried || type == kEventParamSet) {
+        auto* answer = dynamic_cast<QDevDataEvent*>(event);
+        if (answer != nullptr && answer->value1() == kLightParam) {
+            if (type == kEventParamQueried) {
+                // The answer's text comes as bytes up to its NUL.
+                const char* bytes = answer->data();
+                onLightParam(bytes != nullptr && answer->len() > 0
+                                 ? QString::fromUtf8(bytes, int(qstrnlen(bytes, uint(answer->len()))))
+                                 : answer->text());
+            } else {
+                onLightParamSet(answer->value2());
+            }
+        }
+    }
     QFrame::customEvent(event);
 }
 
@@ -1032,9 +1049,7 @@ void VNPreview::OnTimeOut() {}
 void VNPreview::OnPlanOPRsp(qint64, QString, int) {}
 void VNPreview::openViewDbClick(vnTreeItem*) {}
 void VNPreview::OnAddViewClicked() {}
-void VNPreview::OnLightOrBuzzerBtnClick() {}
 void VNPreview::openDevTalkForDev(DeviceIteminfo*) {}
-void VNPreview::queryLightParam() {}
 
 namespace {
 
@@ -1115,4 +1130,105 @@ void VNPreview::OnUpdateFloodLightBtnStaus(QJsonObject obj)
     }
     ui->m_pBtnLight->setChecked(obj.value(QStringLiteral("FloodLightMode")).toInt() == 1);
     ui->m_pBtnBuzzer->setChecked(obj.value(QStringLiteral("AudioAlarmSwitch")).toInt() == 1);
+}
+
+namespace {
+
+// The light page's answer as an object; an empty object when it is none.
+QJsonObject lightRecord(const QString& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    return document.isObject() ? document.object() : QJsonObject();
+}
+
+} // namespace
+
+DeviceIteminfo* VNPreview::selectedLightDevice(quint64& channel) const
+{
+    PreviewVideoFrame* cell = m_pVideoScreen->m_pCurVideo;
+    if (cell == nullptr || cell->m_pChannel == nullptr) {
+        return nullptr;
+    }
+    DeviceIteminfo* dev = cell->m_pChannel->getDevice();
+    if (dev == nullptr || dev->m_dev == nullptr) {
+        return nullptr;
+    }
+    channel = cell->m_pChannel->m_nChannelNo;
+    return dev;
+}
+
+void VNPreview::queryLightParam()
+{
+    quint64 channel = 0;
+    DeviceIteminfo* dev = selectedLightDevice(channel);
+    if (dev == nullptr) {
+        return;
+    }
+    QJsonObject request;
+    request.insert(QStringLiteral("data"), QString());
+    request.insert(QStringLiteral("type"), qint64(channel));
+    request.insert(QStringLiteral("message"), kLightParam);
+    dev->m_dev->queryParam(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Indented)), kLightParam, this);
+}
+
+void VNPreview::setLightParam(const QJsonObject& record)
+{
+    quint64 channel = 0;
+    DeviceIteminfo* dev = selectedLightDevice(channel);
+    if (dev == nullptr) {
+        return;
+    }
+    QJsonObject request;
+    request.insert(QStringLiteral("type"), qint64(channel));
+    request.insert(QStringLiteral("message"), kLightParam);
+    dev->m_dev->setParam(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Indented)),
+                         QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Indented)), kLightParam, this);
+}
+
+void VNPreview::OnLightOrBuzzerBtnClick()
+{
+    if (sender() == ui->m_pBtnBuzzer && ui->m_pBtnBuzzer->isChecked()) {
+        auto* box = new Widget_ConfirmBox(LoadStringFromID(kTextSirenQuestion));
+        Dialog_Base dialog(box, LoadStringFromID(kTextSirenTitle), nullptr, true, 0);
+        dialog.activateWindow();
+        if (VNWindBase::runDialog(dialog) != 0) {
+            return;
+        }
+    }
+    queryLightParam();
+    m_bLightQuery = true;
+}
+
+void VNPreview::onLightParam(const QString& text)
+{
+    QJsonObject record = lightRecord(text);
+    if (record.isEmpty()) {
+        ui->m_pBtnLight->setChecked(false);
+        ui->m_pBtnBuzzer->setChecked(false);
+        return;
+    }
+    if (m_bLightQuery) {
+        const bool light = ui->m_pBtnLight->isChecked();
+        const bool siren = ui->m_pBtnBuzzer->isChecked();
+        record.insert(QStringLiteral("FloodLightMode"), light ? 1 : 0);
+        record.insert(QStringLiteral("AudioAlarmSwitch"), siren ? 1 : 0);
+        if (light) {
+            record.insert(QStringLiteral("OperBtn"), 2);
+        }
+        if (siren) {
+            record.insert(QStringLiteral("OperBtn"), 1);
+        }
+        setLightParam(record);
+        return;
+    }
+    ui->m_pBtnLight->setChecked(record.value(QStringLiteral("FloodLightMode")).toInt() == 1);
+    ui->m_pBtnBuzzer->setChecked(record.value(QStringLiteral("AudioAlarmSwitch")).toInt() == 1);
+}
+
+void VNPreview::onLightParamSet(int result)
+{
+    if (result != 0) {
+        ui->m_pBtnLight->setChecked(false);
+        ui->m_pBtnBuzzer->setChecked(false);
+    }
 }

@@ -71,6 +71,13 @@ public:
     QTimer* m_pCruiseTimer = nullptr;
     QString m_strUsbSwitch;
     QByteArray m_usbRequest; // the text of the last mobile-device switch request
+
+    // The device's light and siren page and the events its answers come as.
+    static constexpr int kLightParam = 715;
+    static constexpr int kEventParamQueried = 1027;
+    static constexpr int kEventParamSet = 1028;
+    static constexpr int kTextSirenQuestion = 501;
+    static constexpr int kTextSirenTitle = 312;
     vnTreeModelProxy* m_pGroupProxy = nullptr;
     // The operator asked for the volume bar with the sound button.
     bool m_bVolBarWanted = false;
@@ -126,6 +133,12 @@ protected:
 
 private:
     void Init();
+    // The selected cell's device with a facade, and its channel number; null without one.
+    DeviceIteminfo* selectedLightDevice(quint64& channel) const;
+    void setLightParam(const QJsonObject& record);
+    // The light page answered a query (its record as text) or a set (its result code).
+    void onLightParam(const QString& text);
+    void onLightParamSet(int result);
     void SetStyle();
     void CreateConnection();
 

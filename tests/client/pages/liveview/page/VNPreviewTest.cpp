@@ -5,6 +5,10 @@
 #include "PageTestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -25,6 +29,8 @@
 #include "VNAppSettings.h"
 #include "VNPreview.h"
 #include "VNVideoScreen.h"
+#include "VNWindBase.h"
+#include "QDevDataEvent.h"
 #include "VNVideoScreenLayoutManager.h"
 #include "VNVideoScreenLayoutMenu.h"
 #include "VnVolumeWidget.h"
@@ -168,6 +174,60 @@ TEST_F(AccountPage, AFloodLightReportChangesTheButtonsOnlyForTheSelectedCellsCha
         EXPECT_EQ(page->ui->m_pBtnLight->isChecked(), c.light);
         EXPECT_EQ(page->ui->m_pBtnBuzzer->isChecked(), c.siren);
     }
+}
+
+TEST_F(AccountPage, TheLightButtonsWriteTheirStatesIntoTheRecordTheDeviceSent)
+{
+    grid->m_videos[0]->setChannel(devA->ch(2), false);
+    grid->setSelectedVideo(grid->m_videos[0]);
+    const char* record = R"({"chn":2,"FloodLightMode":0,"AudioAlarmSwitch":0,"OperBtn":7,"LineOutVolume":5})";
+    auto answer = [&](int type, int command, int result, const char* text) {
+        QDevDataEvent event(QEvent::Type(type), command, result, text, nullptr);
+        QCoreApplication::sendEvent(page.get(), &event);
+    };
+
+    // The light is switched on: the page asks for the record, then writes it back.
+    page->ui->m_pBtnLight->click();
+    ASSERT_EQ(world.log.paramQueries.size(), 1u);
+    const QJsonObject query = QJsonDocument::fromJson(world.log.paramQueries[0].message.toUtf8()).object();
+    EXPECT_EQ(query.value("message").toInt(), 715);
+    EXPECT_EQ(query.value("type").toInt(), 2);
+    answer(1027, 573, 0, record); // another page's answer
+    EXPECT_TRUE(world.log.paramSets.empty());
+    answer(1027, 715, 0, record);
+    ASSERT_EQ(world.log.paramSets.size(), 1u);
+    const QJsonObject set = QJsonDocument::fromJson(world.log.paramSets[0].data.toUtf8()).object();
+    EXPECT_EQ(set.value("FloodLightMode").toInt(), 1);
+    EXPECT_EQ(set.value("OperBtn").toInt(), 2);
+    EXPECT_EQ(set.value("AudioAlarmSwitch").toInt(), 0);
+    EXPECT_EQ(set.value("LineOutVolume").toInt(), 5) << "the rest as read";
+
+    // A refused set unchecks both; answers that are no object uncheck both as well.
+    answer(1028, 715, -1, "");
+    EXPECT_FALSE(page->ui->m_pBtnLight->isChecked());
+    page->ui->m_pBtnLight->setChecked(true);
+    answer(1027, 715, 0, "[1,2]");
+    EXPECT_FALSE(page->ui->m_pBtnLight->isChecked());
+    EXPECT_EQ(world.log.paramSets.size(), 1u);
+}
+
+TEST_F(AccountPage, TheSirenAsksFirstAndSendsNothingWhenCancelled)
+{
+    grid->m_videos[0]->setChannel(devA->ch(1), false);
+    grid->setSelectedVideo(grid->m_videos[0]);
+    for (int confirm : {-1, 0}) {
+        int asked = 0;
+        VNWindBase::setDialogRunner([&](QDialog&) {
+            ++asked;
+            return confirm;
+        });
+        page->ui->m_pBtnBuzzer->setChecked(false);
+        const std::size_t before = world.log.paramQueries.size();
+        page->ui->m_pBtnBuzzer->click();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(world.log.paramQueries.size(), before + (confirm == 0 ? 1 : 0));
+    }
+    VNWindBase::setDialogRunner(nullptr);
 }
 
 TEST_F(AccountPage, CompactEditionOffersNo128WindowLayout)
