@@ -35,6 +35,7 @@
 #include "vngroupChTable.h"
 
 #include <QButtonGroup>
+#include <cstring>
 #include <QIntValidator>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1022,6 +1023,11 @@ int VNPreview::getFaceWidgetXPos()
 void VNPreview::customEvent(QEvent* event)
 {
     const int type = int(event->type());
+    if (type == kEventTalkStatus || type == kEventTalkStatusEx) {
+        if (auto* status = dynamic_cast<QDevDataEvent*>(event)) {
+            onDevTalkStatus(status);
+        }
+    }
     if (type == kEventParamQueried || type == kEventParamSet) {
         auto* answer = dynamic_cast<QDevDataEvent*>(event);
         if (answer != nullptr && answer->value1() == kLightParam) {
@@ -1049,7 +1055,6 @@ void VNPreview::OnTimeOut() {}
 void VNPreview::OnPlanOPRsp(qint64, QString, int) {}
 void VNPreview::openViewDbClick(vnTreeItem*) {}
 void VNPreview::OnAddViewClicked() {}
-void VNPreview::openDevTalkForDev(DeviceIteminfo*) {}
 
 namespace {
 
@@ -1231,4 +1236,69 @@ void VNPreview::onLightParamSet(int result)
         ui->m_pBtnLight->setChecked(false);
         ui->m_pBtnBuzzer->setChecked(false);
     }
+}
+
+void VNPreview::endDevTalk(DeviceIteminfo* dev)
+{
+    if (dev->m_dev != nullptr) {
+        dev->m_dev->stopTalk(dev->m_talkHandle);
+    }
+    dev->m_talkHandle = nullptr;
+    s_bOpenDevTalk = false;
+    setSprite(ui->m_pBtnDevTalk, QStringLiteral("preview/DevTalkOff"), kSpritePlain);
+}
+
+void VNPreview::openDevTalkForDev(DeviceIteminfo* dev)
+{
+    if (dev == nullptr) {
+        return;
+    }
+    if (dev->m_talkHandle != nullptr) {
+        endDevTalk(dev);
+        return;
+    }
+    if (dev->m_dev == nullptr) {
+        return;
+    }
+    int mode = 0;
+    const QString modeText = dev->m_paramWrap != nullptr ? dev->m_paramWrap->getDevTalkMode(mode, -1) : QString();
+    QJsonObject request;
+    request.insert(QStringLiteral("talk mode"), modeText);
+    request.insert(QStringLiteral("sample rate"), 8000);
+    if (dev->isIPCDevice()) {
+        request.insert(QStringLiteral("channel"), 0);
+    }
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    _Stream_Params_ params;
+    std::memset(&params, 0, sizeof(params));
+    params.receiver = this;
+    params.user = dev;
+    params.json = json.constData();
+    void* handle = dev->m_dev->startTalkToDev(params);
+    if (handle == nullptr) {
+        toast(kTextTalkFailed);
+        s_bOpenDevTalk = false;
+        return;
+    }
+    dev->m_talkHandle = handle;
+    s_bOpenDevTalk = true;
+    setSprite(ui->m_pBtnDevTalk, QStringLiteral("preview/DevTalkOn"), kSpritePlain);
+}
+
+void VNPreview::onDevTalkStatus(QDevDataEvent* event)
+{
+    auto* dev = static_cast<DeviceIteminfo*>(event->user());
+    if (dev == nullptr) {
+        return;
+    }
+    const char* bytes = event->data();
+    const QString text = bytes != nullptr && event->len() > 0
+                             ? QString::fromUtf8(bytes, int(qstrnlen(bytes, uint(event->len()))))
+                             : event->text();
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QString status = document.isObject() ? document.object().value(QStringLiteral("status")).toString() : QString();
+    if (status != QLatin1String("talk busy") && status != QLatin1String("talk close")) {
+        return;
+    }
+    endDevTalk(dev);
 }

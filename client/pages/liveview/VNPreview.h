@@ -12,6 +12,7 @@
 #include "VNPageHooks.h"
 
 class DeviceIteminfo;
+class QDevDataEvent;
 class PreviewVideoFrame;
 class QListWidgetItem;
 class QTimer;
@@ -78,6 +79,9 @@ public:
     static constexpr int kEventParamSet = 1028;
     static constexpr int kTextSirenQuestion = 501;
     static constexpr int kTextSirenTitle = 312;
+    static constexpr int kEventTalkStatus = 1013;
+    static constexpr int kEventTalkStatusEx = 1014;
+    static constexpr int kTextTalkFailed = 169;
     vnTreeModelProxy* m_pGroupProxy = nullptr;
     // The operator asked for the volume bar with the sound button.
     bool m_bVolBarWanted = false;
@@ -139,6 +143,10 @@ private:
     // The light page answered a query (its record as text) or a set (its result code).
     void onLightParam(const QString& text);
     void onLightParamSet(int result);
+    // Ends the device's talk: the session stops and the talk button shows off.
+    void endDevTalk(DeviceIteminfo* dev);
+    // A talk status of a device's talk: busy or closed ends it.
+    void onDevTalkStatus(QDevDataEvent* event);
     void SetStyle();
     void CreateConnection();
 

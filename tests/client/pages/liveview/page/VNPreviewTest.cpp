@@ -21,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <iterator>
 
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
@@ -31,6 +32,7 @@
 #include "VNVideoScreen.h"
 #include "VNWindBase.h"
 #include "QDevDataEvent.h"
+#include "DeviceIteminfo.h"
 #include "VNVideoScreenLayoutManager.h"
 #include "VNVideoScreenLayoutMenu.h"
 #include "VnVolumeWidget.h"
@@ -228,6 +230,51 @@ TEST_F(AccountPage, TheSirenAsksFirstAndSendsNothingWhenCancelled)
         EXPECT_EQ(world.log.paramQueries.size(), before + (confirm == 0 ? 1 : 0));
     }
     VNWindBase::setDialogRunner(nullptr);
+}
+
+TEST_F(AccountPage, ADeviceTalkRunsUntilItsDeviceReportsItBusyOrClosed)
+{
+    DeviceIteminfo* dev = devA->dev.get();
+    auto status = [&](int type, const char* text, void* user) {
+        QDevDataEvent event(QEvent::Type(type), text, user);
+        QCoreApplication::sendEvent(page.get(), &event);
+    };
+    struct Case {
+        int type;
+        const char* text;
+        bool ends;
+    };
+    const Case cases[] = {
+        {1013, R"({"status":"talk busy"})", true},
+        {1014, R"({"status":"talk close"})", true},
+        {1013, R"({"status":"talk open"})", false},
+        {1013, "not json", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::size_t started = world.log.talksToDev.size();
+        page->openDevTalkForDev(dev);
+        ASSERT_EQ(world.log.talksToDev.size(), started + 1);
+        ASSERT_NE(dev->m_talkHandle, nullptr);
+        EXPECT_TRUE(VNPreview::s_bOpenDevTalk);
+        status(c.type, c.text, nullptr); // no device: nothing
+        EXPECT_NE(dev->m_talkHandle, nullptr);
+        status(c.type, c.text, dev);
+        EXPECT_EQ(dev->m_talkHandle == nullptr, c.ends);
+        EXPECT_EQ(VNPreview::s_bOpenDevTalk, !c.ends);
+        if (!c.ends) {
+            page->openDevTalkForDev(dev); // the button again: the talk stops
+            EXPECT_EQ(dev->m_talkHandle, nullptr);
+            EXPECT_FALSE(VNPreview::s_bOpenDevTalk);
+        }
+    }
+    EXPECT_EQ(world.log.talkStops.size(), std::size(cases));
+
+    world.log.refuseTalk = true;
+    page->openDevTalkForDev(dev);
+    EXPECT_EQ(dev->m_talkHandle, nullptr);
+    EXPECT_FALSE(VNPreview::s_bOpenDevTalk);
+    world.log.refuseTalk = false;
 }
 
 TEST_F(AccountPage, CompactEditionOffersNo128WindowLayout)
