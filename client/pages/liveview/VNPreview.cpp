@@ -1020,6 +1020,20 @@ int VNPreview::getFaceWidgetXPos()
     return m_pVideoScreen->getFaceAlarmWidgetxPos();
 }
 
+namespace {
+
+// A device answer's text: its bytes up to their NUL, else its text.
+QString eventText(const QDevDataEvent* event)
+{
+    const char* bytes = event->data();
+    if (bytes != nullptr && event->len() > 0) {
+        return QString::fromUtf8(bytes, int(qstrnlen(bytes, uint(event->len()))));
+    }
+    return event->text();
+}
+
+} // namespace
+
 void VNPreview::customEvent(QEvent* event)
 {
     const int type = int(event->type());
@@ -1032,11 +1046,7 @@ void VNPreview::customEvent(QEvent* event)
         auto* answer = dynamic_cast<QDevDataEvent*>(event);
         if (answer != nullptr && answer->value1() == kLightParam) {
             if (type == kEventParamQueried) {
-                // The answer's text comes as bytes up to its NUL.
-                const char* bytes = answer->data();
-                onLightParam(bytes != nullptr && answer->len() > 0
-                                 ? QString::fromUtf8(bytes, int(qstrnlen(bytes, uint(answer->len()))))
-                                 : answer->text());
+                onLightParam(eventText(answer));
             } else {
                 onLightParamSet(answer->value2());
             }
@@ -1291,11 +1301,7 @@ void VNPreview::onDevTalkStatus(QDevDataEvent* event)
     if (dev == nullptr) {
         return;
     }
-    const char* bytes = event->data();
-    const QString text = bytes != nullptr && event->len() > 0
-                             ? QString::fromUtf8(bytes, int(qstrnlen(bytes, uint(event->len()))))
-                             : event->text();
-    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    const QJsonDocument document = QJsonDocument::fromJson(eventText(event).toUtf8());
     const QString status = document.isObject() ? document.object().value(QStringLiteral("status")).toString() : QString();
     if (status != QLatin1String("talk busy") && status != QLatin1String("talk close")) {
         return;
