@@ -344,18 +344,45 @@ int CVNDevice::send_simple_command(const simple_command_param* param)
     return connection::send_simple_command(use.get(), *param);
 }
 
-// The network SDK offers no asynchronous JSON requests yet: every request is refused.
-int CVNDevice::start_async_query_json(async_query_json_param* /*param*/)
+namespace {
+
+// The JSON requests' records have the SDK's layout up to the flag: the fields are copied one
+// by one into a zeroed SDK request. The value is the JSON text's length.
+template <typename SdkRequest, typename Param>
+SdkRequest sdk_json_request(const Param& param)
 {
-    return 0;
+    SdkRequest request{};
+    request.msgType = param.msg_type;
+    request.json = param.json;
+    request.size = param.value;
+    request.callback = param.callback;
+    request.userData = param.user;
+    request.singleAnswer = param.flag;
+    return request;
 }
 
-int CVNDevice::start_async_set_json(async_set_json_param* /*param*/)
+}  // namespace
+
+int CVNDevice::start_async_query_json(async_query_json_param* param)
 {
-    return 0;
+    const connection::handle_use use(connection_);
+    if (param == nullptr || use.get() == nullptr) return 0;
+    const auto request = sdk_json_request<VNNetAsyncQueryParamJsonParam>(*param);
+    return int(VNNetAsyncStartQueryParamJson(use.get(), &request));
 }
 
-int CVNDevice::stop_async_json(int /*id*/)
+int CVNDevice::start_async_set_json(async_set_json_param* param)
 {
-    return -1;
+    const connection::handle_use use(connection_);
+    if (param == nullptr || use.get() == nullptr) return 0;
+    const auto request = sdk_json_request<VNNetSetParamJsonParam>(*param);
+    return int(VNNetAsyncStartSetParamJson(use.get(), &request));
+}
+
+int CVNDevice::stop_async_json(int id)
+{
+    const connection::handle_use use(connection_);
+    if (use.get() == nullptr) return -1;
+    VNNetAsyncStopQueryParamJson(use.get(), uint32_t(id));
+    return 0;
 }

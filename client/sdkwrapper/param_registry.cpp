@@ -1,5 +1,7 @@
 #include "param_registry.h"
 
+#include "LiveParam.h"
+
 #include <map>
 #include <mutex>
 #include <utility>
@@ -29,7 +31,10 @@ std::once_flag& fill_once()
 }
 
 // The device parameter pages enter themselves here with register_param_page.
-void fill_registry() {}
+void fill_registry()
+{
+    vnwrap::register_param_page(LiveParam::kMessage, std::make_unique<LiveParam>());
+}
 
 }  // namespace
 

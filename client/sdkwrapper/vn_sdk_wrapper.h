@@ -99,7 +99,8 @@ typedef struct async_set_json_param {
     uint32_t msg_type;
     const char* json;
     uint32_t value;
-    void (*callback)(const char* json, uint32_t size, void* user);
+    /* ok: the device accepted the set; json and size: its answer */
+    void (*callback)(int ok, const char* json, uint32_t size, void* user);
     void* user;
     uint8_t flag;
 } async_set_json_param;

@@ -61,7 +61,7 @@ void PreviewVideoFrame::stopThisCell(bool unbind)
 {
     // An operation on a cell ends the restore of the grid's last status.
     if (VNVideoScreen* grid = m_pVideo->m_pGrid; grid != nullptr && grid->m_pRestoreTimer != nullptr) {
-        grid->m_pRestoreTimer->stop();
+        grid->endRestore();
     }
     if (m_pVideo->m_pChannel != nullptr && m_pChannel != nullptr) {
         vnChannelData* channel = m_pChannel;

@@ -1,7 +1,13 @@
 #include "VNPreview.h"
 #include "ui_VNPreview.h"
 
+#include "CheckCurrentPassword.h"
 #include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
+#include "QDevDataEvent.h"
+#include "Widget_ConfirmBox.h"
+#include "devBase.h"
+#include "PreviewTree.h"
 #include "IsDigtalChannel.h"
 #include "MainViewStatus.h"
 #include "Model_MsgHelper.h"
@@ -33,8 +39,10 @@
 #include "vngroupChTable.h"
 
 #include <QButtonGroup>
+#include <cstring>
 #include <QIntValidator>
 #include <QJsonDocument>
+#include <QJsonObject>
 #include <QKeyEvent>
 #include <iterator>
 #include <QTimer>
@@ -253,6 +261,7 @@ void VNPreview::Init()
             [this] { ui->m_pBtnDevTalk->setEnabled(PreviewVideo::m_nOpenTalk <= 0); });
     grid->setParent(ui->m_pStackRight);
     ui->m_pStackRight->addWidget(grid);
+    connect(ui->m_pBtnFullScreen, &QAbstractButton::clicked, grid, &VNVideoScreen::dofullOrRestoreScreen);
     VNVideoScreenLayoutManager* layouts = VNVideoScreenLayoutManager::instance();
     if (VNVideoScreenLayout* layout = layouts != nullptr ? layouts->getLayout(m_nLayoutIndex) : nullptr) {
         grid->setLayout(*layout);
@@ -1002,21 +1011,52 @@ void VNPreview::openOrClosePreviewForPageChange(bool leave)
 void VNPreview::getLastStatus(MainViewStatus& status)
 {
     status.screenIndex = m_nLayoutIndex;
+    m_pVideoScreen->getLastStatus(status);
 }
 
 void VNPreview::restoreLastStatus(MainViewStatus& status)
 {
     switchScreenLayout(status.screenIndex);
+    m_pVideoScreen->restoreLayoutStatus(status);
 }
 
 int VNPreview::getFaceWidgetXPos()
 {
-    // The face-alarm panel is not placed beside the grid yet.
-    return 0;
+    return m_pVideoScreen->getFaceAlarmWidgetxPos();
 }
+
+namespace {
+
+// A device answer's text: its bytes up to their NUL, else its text.
+QString eventText(const QDevDataEvent* event)
+{
+    const char* bytes = event->data();
+    if (bytes != nullptr && event->len() > 0) {
+        return QString::fromUtf8(bytes, int(qstrnlen(bytes, uint(event->len()))));
+    }
+    return event->text();
+}
+
+} // namespace
 
 void VNPreview::customEvent(QEvent* event)
 {
+    const int type = int(event->type());
+    if (type == kEventTalkStatus || type == kEventTalkStatusEx) {
+        if (auto* status = dynamic_cast<QDevDataEvent*>(event)) {
+            onDevTalkStatus(status);
+        }
+    }
+    if (type == kEventParamQueried || type == kEventParamSet) {
+        auto* answer = dynamic_cast<QDevDataEvent*>(event);
+        if (answer != nullptr && answer->value1() == kLightParam) {
+            if (type == kEventParamQueried) {
+                onLightParam(eventText(answer));
+            } else {
+                onLightParamSet(answer->value2());
+            }
+        }
+    }
     QFrame::customEvent(event);
 }
 
@@ -1027,11 +1067,6 @@ void VNPreview::OnTimeOut() {}
 void VNPreview::OnPlanOPRsp(qint64, QString, int) {}
 void VNPreview::openViewDbClick(vnTreeItem*) {}
 void VNPreview::OnAddViewClicked() {}
-void VNPreview::OnLightOrBuzzerBtnClick() {}
-void VNPreview::OnUpdateFloodLightBtnStaus(QJsonObject) {}
-void VNPreview::openDevTalkForDev(DeviceIteminfo*) {}
-void VNPreview::devUSBControl() {}
-void VNPreview::queryLightParam() {}
 
 // ---- PTZ ----
 
@@ -1138,4 +1173,246 @@ void VNPreview::ptzPresetRes(int Row, int Type)
     } else if (result == 0) {
         ui->m_pPtzControl->presetDeleteSuccess();
     }
+
+namespace {
+
+constexpr int kUsbPasswordTitle = 912;
+// Device passwords may be longer than the password entry's default limit.
+constexpr int kUsbPasswordLength = 32;
+constexpr int kTextUsbOnDone = 1259;
+constexpr int kTextUsbOffDone = 1260;
+constexpr int kTextUsbOffFailed = 1261;
+constexpr int kTextUsbOnFailed = 1262;
+
+void usbSetAnswer(int ok, const char* json, uint32_t size, void* user)
+{
+    DeviceIteminfo::UsbSetCallBack(ok != 0, json, int(size), user);
+}
+
+} // namespace
+
+void VNPreview::devUSBControl()
+{
+    PreviewTree* tree = ui->m_pGroupTree;
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    if (model == nullptr || devices == nullptr || m_pGroupProxy == nullptr) {
+        return;
+    }
+    const QModelIndex index = m_pGroupProxy->mapToSource(tree->currentIndex());
+    if (model->objectTypeFromIndex(index) != 2) {
+        return;
+    }
+    vnItemData* node = model->objectPointFromIndex(index);
+    DeviceIteminfo* dev = node != nullptr ? devices->getDevItemByGrpID(node->m_nID) : nullptr;
+    if (dev == nullptr || dev->m_dev == nullptr) {
+        return;
+    }
+    connect(dev, &DeviceIteminfo::SetUsbJsonData, this, &VNPreview::setUsbJsonRes, Qt::UniqueConnection);
+    auto* check = new CheckCurrentPassword(this, dev->Password);
+    check->SetMaxLength(kUsbPasswordLength);
+    Dialog_Base dialog(check, LoadStringFromID(kUsbPasswordTitle), nullptr, true, 0);
+    dialog.activateWindow();
+    dialog.raise();
+    if (VNWindBase::runDialog(dialog) != 1) {
+        return;
+    }
+    m_strUsbSwitch = tree->m_bUsbOn ? QStringLiteral("0") : QStringLiteral("1");
+    QJsonObject data;
+    data.insert(QStringLiteral("MobileDevEnable"), m_strUsbSwitch);
+    QJsonObject request;
+    request.insert(QStringLiteral("msgType"), QStringLiteral("setMobileDevInfo"));
+    request.insert(QStringLiteral("data"), data);
+    m_usbRequest = QJsonDocument(request).toJson(QJsonDocument::Indented);
+    async_set_json_param param{};
+    param.json = m_usbRequest.constData();
+    param.value = uint32_t(m_usbRequest.size());
+    param.callback = &usbSetAnswer;
+    param.user = dev;
+    dev->m_dev->startAsyncSetJson(&param);
+}
+
+void VNPreview::setUsbJsonRes(bool ok)
+{
+    const bool on = m_strUsbSwitch == QLatin1String("1");
+    toast(ok ? (on ? kTextUsbOnDone : kTextUsbOffDone) : (on ? kTextUsbOnFailed : kTextUsbOffFailed));
+}
+
+void VNPreview::OnUpdateFloodLightBtnStaus(QJsonObject obj)
+{
+    PreviewVideoFrame* cell = m_pVideoScreen->m_pCurVideo;
+    if (cell == nullptr || cell->m_pChannel == nullptr) {
+        return;
+    }
+    // A report whose "chn" is no unsigned integer names no channel, not channel 0.
+    const QJsonValue chn = obj.value(QStringLiteral("chn"));
+    const double number = chn.toDouble(-1);
+    if (!chn.isDouble() || number < 0 || number > 4294967295.0 || number != double(quint64(number)) ||
+        quint64(number) != cell->m_pChannel->m_nChannelNo) {
+        return;
+    }
+    ui->m_pBtnLight->setChecked(obj.value(QStringLiteral("FloodLightMode")).toInt() == 1);
+    ui->m_pBtnBuzzer->setChecked(obj.value(QStringLiteral("AudioAlarmSwitch")).toInt() == 1);
+}
+
+namespace {
+
+// The light page's answer as an object; an empty object when it is none.
+QJsonObject lightRecord(const QString& text)
+{
+    const QJsonDocument document = QJsonDocument::fromJson(text.toUtf8());
+    return document.isObject() ? document.object() : QJsonObject();
+}
+
+} // namespace
+
+DeviceIteminfo* VNPreview::selectedLightDevice(quint64& channel) const
+{
+    PreviewVideoFrame* cell = m_pVideoScreen->m_pCurVideo;
+    if (cell == nullptr || cell->m_pChannel == nullptr) {
+        return nullptr;
+    }
+    DeviceIteminfo* dev = cell->m_pChannel->getDevice();
+    if (dev == nullptr || dev->m_dev == nullptr) {
+        return nullptr;
+    }
+    channel = cell->m_pChannel->m_nChannelNo;
+    return dev;
+}
+
+void VNPreview::queryLightParam()
+{
+    quint64 channel = 0;
+    DeviceIteminfo* dev = selectedLightDevice(channel);
+    if (dev == nullptr) {
+        return;
+    }
+    QJsonObject request;
+    request.insert(QStringLiteral("data"), QString());
+    request.insert(QStringLiteral("type"), qint64(channel));
+    request.insert(QStringLiteral("message"), kLightParam);
+    dev->m_dev->queryParam(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Indented)), kLightParam, this);
+}
+
+void VNPreview::setLightParam(const QJsonObject& record)
+{
+    quint64 channel = 0;
+    DeviceIteminfo* dev = selectedLightDevice(channel);
+    if (dev == nullptr) {
+        return;
+    }
+    QJsonObject request;
+    request.insert(QStringLiteral("type"), qint64(channel));
+    request.insert(QStringLiteral("message"), kLightParam);
+    dev->m_dev->setParam(QString::fromUtf8(QJsonDocument(request).toJson(QJsonDocument::Indented)),
+                         QString::fromUtf8(QJsonDocument(record).toJson(QJsonDocument::Indented)), kLightParam, this);
+}
+
+void VNPreview::OnLightOrBuzzerBtnClick()
+{
+    if (sender() == ui->m_pBtnBuzzer && ui->m_pBtnBuzzer->isChecked()) {
+        auto* box = new Widget_ConfirmBox(LoadStringFromID(kTextSirenQuestion));
+        Dialog_Base dialog(box, LoadStringFromID(kTextSirenTitle), nullptr, true, 0);
+        dialog.activateWindow();
+        if (VNWindBase::runDialog(dialog) != 0) {
+            return;
+        }
+    }
+    queryLightParam();
+    m_bLightQuery = true;
+}
+
+void VNPreview::onLightParam(const QString& text)
+{
+    QJsonObject record = lightRecord(text);
+    if (record.isEmpty()) {
+        ui->m_pBtnLight->setChecked(false);
+        ui->m_pBtnBuzzer->setChecked(false);
+        return;
+    }
+    if (m_bLightQuery) {
+        const bool light = ui->m_pBtnLight->isChecked();
+        const bool siren = ui->m_pBtnBuzzer->isChecked();
+        record.insert(QStringLiteral("FloodLightMode"), light ? 1 : 0);
+        record.insert(QStringLiteral("AudioAlarmSwitch"), siren ? 1 : 0);
+        if (light) {
+            record.insert(QStringLiteral("OperBtn"), 2);
+        }
+        if (siren) {
+            record.insert(QStringLiteral("OperBtn"), 1);
+        }
+        setLightParam(record);
+        return;
+    }
+    ui->m_pBtnLight->setChecked(record.value(QStringLiteral("FloodLightMode")).toInt() == 1);
+    ui->m_pBtnBuzzer->setChecked(record.value(QStringLiteral("AudioAlarmSwitch")).toInt() == 1);
+}
+
+void VNPreview::onLightParamSet(int result)
+{
+    if (result != 0) {
+        ui->m_pBtnLight->setChecked(false);
+        ui->m_pBtnBuzzer->setChecked(false);
+    }
+}
+
+void VNPreview::endDevTalk(DeviceIteminfo* dev)
+{
+    if (dev->m_dev != nullptr) {
+        dev->m_dev->stopTalk(dev->m_talkHandle);
+    }
+    dev->m_talkHandle = nullptr;
+    s_bOpenDevTalk = false;
+    setSprite(ui->m_pBtnDevTalk, QStringLiteral("preview/DevTalkOff"), kSpritePlain);
+}
+
+void VNPreview::openDevTalkForDev(DeviceIteminfo* dev)
+{
+    if (dev == nullptr) {
+        return;
+    }
+    if (dev->m_talkHandle != nullptr) {
+        endDevTalk(dev);
+        return;
+    }
+    if (dev->m_dev == nullptr) {
+        return;
+    }
+    int mode = 0;
+    const QString modeText = dev->m_paramWrap != nullptr ? dev->m_paramWrap->getDevTalkMode(mode, -1) : QString();
+    QJsonObject request;
+    request.insert(QStringLiteral("talk mode"), modeText);
+    request.insert(QStringLiteral("sample rate"), 8000);
+    if (dev->isIPCDevice()) {
+        request.insert(QStringLiteral("channel"), 0);
+    }
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    _Stream_Params_ params;
+    std::memset(&params, 0, sizeof(params));
+    params.receiver = this;
+    params.user = dev;
+    params.json = json.constData();
+    void* handle = dev->m_dev->startTalkToDev(params);
+    if (handle == nullptr) {
+        toast(kTextTalkFailed);
+        s_bOpenDevTalk = false;
+        return;
+    }
+    dev->m_talkHandle = handle;
+    s_bOpenDevTalk = true;
+    setSprite(ui->m_pBtnDevTalk, QStringLiteral("preview/DevTalkOn"), kSpritePlain);
+}
+
+void VNPreview::onDevTalkStatus(QDevDataEvent* event)
+{
+    auto* dev = static_cast<DeviceIteminfo*>(event->user());
+    if (dev == nullptr) {
+        return;
+    }
+    const QJsonDocument document = QJsonDocument::fromJson(eventText(event).toUtf8());
+    const QString status = document.isObject() ? document.object().value(QStringLiteral("status")).toString() : QString();
+    if (status != QLatin1String("talk busy") && status != QLatin1String("talk close")) {
+        return;
+    }
+    endDevTalk(dev);
 }

@@ -12,6 +12,7 @@
 #include "VNPageHooks.h"
 
 class DeviceIteminfo;
+class QDevDataEvent;
 class PreviewVideoFrame;
 class QListWidgetItem;
 class QTimer;
@@ -70,6 +71,17 @@ public:
     QList<VNView*> m_cruiseViews;
     QTimer* m_pCruiseTimer = nullptr;
     QString m_strUsbSwitch;
+    QByteArray m_usbRequest; // the text of the last mobile-device switch request
+
+    // The device's light and siren page and the events its answers come as.
+    static constexpr int kLightParam = 715;
+    static constexpr int kEventParamQueried = 1027;
+    static constexpr int kEventParamSet = 1028;
+    static constexpr int kTextSirenQuestion = 501;
+    static constexpr int kTextSirenTitle = 312;
+    static constexpr int kEventTalkStatus = 1013;
+    static constexpr int kEventTalkStatusEx = 1014;
+    static constexpr int kTextTalkFailed = 169;
     vnTreeModelProxy* m_pGroupProxy = nullptr;
     // The operator asked for the volume bar with the sound button.
     bool m_bVolBarWanted = false;
@@ -119,6 +131,8 @@ public slots:
     void OnUpdateFloodLightBtnStaus(QJsonObject obj);
     void openDevTalkForDev(DeviceIteminfo* dev);
     void devUSBControl();
+    // The device answered the mobile-device switch.
+    void setUsbJsonRes(bool ok);
     void queryLightParam();
 
 protected:
@@ -133,6 +147,16 @@ private:
     int sendPtz(vnChannelData* ch, const QJsonObject& request);
 
     void Init();
+    // The selected cell's device with a facade, and its channel number; null without one.
+    DeviceIteminfo* selectedLightDevice(quint64& channel) const;
+    void setLightParam(const QJsonObject& record);
+    // The light page answered a query (its record as text) or a set (its result code).
+    void onLightParam(const QString& text);
+    void onLightParamSet(int result);
+    // Ends the device's talk: the session stops and the talk button shows off.
+    void endDevTalk(DeviceIteminfo* dev);
+    // A talk status of a device's talk: busy or closed ends it.
+    void onDevTalkStatus(QDevDataEvent* event);
     void SetStyle();
     void CreateConnection();
 

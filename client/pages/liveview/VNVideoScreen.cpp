@@ -1,6 +1,11 @@
 #include "VNVideoScreen.h"
 
+#include <QCloseEvent>
 #include <QCursor>
+#include <QGuiApplication>
+#include <QKeyEvent>
+#include <QScreen>
+#include <QStackedWidget>
 #include <QDebug>
 #include <QDragEnterEvent>
 #include <QDragMoveEvent>
@@ -24,6 +29,10 @@
 #endif
 
 #include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
+#include "VNEquipmentModel.h"
+#include "VNWindBase.h"
+#include "Widget_ConfirmBox.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
@@ -77,6 +86,12 @@ constexpr int kMenuTextStopRecord = 272;
 constexpr int kMenuTextStartTalk = 266;
 constexpr int kMenuTextStopTalk = 273;
 const QSize kMenuActionSize(240, 40);
+
+// The close question of the full-screen grid and its title.
+constexpr int kTextCloseQuestion = 206;
+constexpr int kTextCloseTitle = 108;
+// Pixel columns at the grid's right edge that call the floating face panel in full screen.
+constexpr int kFaceEdgeColumns = 10;
 const QPoint kMenuOffset(2, 2);
 
 // Only the channel tree's and list's drags may land on the grid; the cursor shows the refusal
@@ -132,6 +147,8 @@ VNVideoScreen::VNVideoScreen(QWidget* parent) : QWidget(parent)
 
     m_pFaceReport = new VNFaceAlarmReport(this);
     m_pFaceReport->hide();
+    connect(m_pFaceReport, &VNFaceAlarmReport::Adjustlayout, this, &VNVideoScreen::AdjustFaceLayout);
+    connect(m_pFaceReport, &VNFaceAlarmReport::HideFaceReport, this, &VNVideoScreen::onHideFaceReport);
 
     m_pControlBarMng = new VideoControlBarManager(this);
 
@@ -141,6 +158,7 @@ VNVideoScreen::VNVideoScreen(QWidget* parent) : QWidget(parent)
     }
 
     m_pRestoreTimer = new QTimer(this);
+    connect(m_pRestoreTimer, &QTimer::timeout, this, &VNVideoScreen::doRestorePreview);
     createMenu();
     connect(m_pControlBarMng, &VideoControlBarManager::setVideoSelRequest, this, &VNVideoScreen::setSelectedVideo);
 }
@@ -209,6 +227,7 @@ int VNVideoScreen::windowLimit() const
 
 void VNVideoScreen::setLayout(VNVideoScreenLayout& layout)
 {
+    endRestore();
     m_pLayout = &layout;
     m_pCurLayout = &layout;
     m_nFirstIndex = 0;
@@ -678,7 +697,7 @@ void VNVideoScreen::openCheckedChannels(const QList<vnChannelData*>& channels,
 void VNVideoScreen::openGroupRequest(vnItemData* item)
 {
     if (m_pRestoreTimer->isActive()) {
-        m_pRestoreTimer->stop();
+        endRestore();
     }
     vnTreeModel* model = Model_ServiceLocator::getGroupModel();
     if (item == nullptr || model == nullptr) {
@@ -791,6 +810,7 @@ void VNVideoScreen::getOpenChAndVideoIndex(QMap<qint64, ViewChInfo>& chs)
 
 void VNVideoScreen::stopAllPreview()
 {
+    endRestore();
     // A stop may re-lay the page and so make cells; walk the cells as they were.
     const QVector<PreviewVideoFrame*> cells = m_videos;
     const bool deviceLogin = Model_ServiceLocator::vn_nLoginType != 0;
@@ -844,6 +864,7 @@ void VNVideoScreen::createMenu()
     connect(m_pActColor, &QAction::triggered, this, &VNVideoScreen::lightAndRGBSetting);
     connect(m_pActPrevPage, &QAction::triggered, this, &VNVideoScreen::lastScreenPage);
     connect(m_pActNextPage, &QAction::triggered, this, &VNVideoScreen::nextScreenPage);
+    connect(m_pActFullScreen, &QAction::triggered, this, &VNVideoScreen::dofullOrRestoreScreen);
 }
 
 VNWidgetAction* VNVideoScreen::addMenuAction(int textId, const char* picture)
@@ -872,7 +893,7 @@ void VNVideoScreen::dropEvent(QDropEvent* event)
         return;
     }
     if (m_pRestoreTimer->isActive()) {
-        m_pRestoreTimer->stop();
+        endRestore();
     }
     event->setDropAction(Qt::MoveAction);
     event->accept();
@@ -1084,4 +1105,248 @@ void VNVideoScreen::lightAndRGBSetting()
 {
     // The channel image settings dialog is not part of this build; its action stays
     // disabled, so nothing reaches here from the menu.
+}
+
+void VNVideoScreen::getLastStatus(MainViewStatus& status)
+{
+    status.isScreenEnlarge = m_pCurLayout != nullptr && m_pCurLayout == m_pOneLayout && m_pLayout != m_pOneLayout ? 1 : 0;
+    status.screenBeginIndex = m_nFirstIndex;
+    status.streams.clear();
+    for (int i = 0; i < m_videos.size(); ++i) {
+        PreviewVideoFrame* cell = m_videos[i];
+        if (cell->m_pChannel == nullptr) {
+            continue;
+        }
+        StreamStatus stream;
+        stream.groupChannelID = qint64(cell->m_pChannel->m_nID);
+        stream.videoIndex = i;
+        stream.isCurSelected = cell == m_pCurVideo ? 1 : 0;
+        stream.isSoundOn = cell->m_pVideo->m_bSound ? 1 : 0;
+        status.streams.append(stream);
+    }
+}
+
+void VNVideoScreen::restoreLayoutStatus(MainViewStatus& status)
+{
+    if (!Model_ServiceLocator::getSettings()->genLiveviewstatus.value()) {
+        return;
+    }
+    m_lastStatus = status;
+    m_lastStatus.streams.clear();
+    m_streamStatus = status.streams;
+    m_bRestorePageDue = true;
+    m_pRestoreTimer->start(m_nRestoreInterval);
+}
+
+void VNVideoScreen::endRestore()
+{
+    if (!m_bRestoreBinding) {
+        m_pRestoreTimer->stop();
+    }
+}
+
+int VNVideoScreen::restoreChannelStatus(StreamStatus& status)
+{
+    // The status file allows more cells than this login may fill.
+    if (status.videoIndex < 0 || status.videoIndex >= windowLimit()) {
+        return -1;
+    }
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    vnChannelData* ch = model != nullptr ? model->getChForID(quint64(status.groupChannelID)) : nullptr;
+    if (ch == nullptr) {
+        qDebug() << "VNVideoScreen:openChannelInVideo: ch == NULL";
+        return -1;
+    }
+    if (ch->getDevice() == nullptr) {
+        return -1;
+    }
+    while (m_videos.size() <= status.videoIndex) {
+        createCell(false);
+    }
+    if (ch->m_nPreviewStatus == vnChannelData::kPreviewOffline || ch->m_nPreviewStatus == vnChannelData::kPreviewAsleep) {
+        return 0;
+    }
+    if (!hasLiveRight(ch)) {
+        return -1;
+    }
+    PreviewVideoFrame* cell = m_videos[status.videoIndex];
+    m_bRestoreBinding = true;
+    cell->setChannel(ch, true);
+    if (status.isSoundOn == 1) {
+        cell->openOrCloseSound(true);
+    }
+    if (status.isCurSelected == 1) {
+        setSelectedVideo(cell);
+    }
+    m_bRestoreBinding = false;
+    return 1;
+}
+
+void VNVideoScreen::doRestorePreview()
+{
+    if (!isVisible()) {
+        return;
+    }
+    // Each saved cell is tried until it opened or never can; only those still waiting are
+    // tried again on the next tick.
+    QList<StreamStatus> waiting;
+    bool opened = false;
+    for (StreamStatus& status : m_streamStatus) {
+        const int result = restoreChannelStatus(status);
+        if (result == 0) {
+            waiting.append(status);
+        }
+        opened = opened || result == 1;
+    }
+    m_streamStatus = waiting;
+    // The page is laid out again only when something changed, so that an operator turning
+    // pages while devices are still offline is not turned back every tick.
+    if (m_bRestorePageDue || opened) {
+        m_bRestorePageDue = false;
+        m_bRestoreBinding = true;
+        restoreSavedPage();
+        m_bRestoreBinding = false;
+    }
+    if (m_streamStatus.isEmpty()) {
+        m_pRestoreTimer->stop();
+    }
+}
+
+void VNVideoScreen::restoreSavedPage()
+{
+    const int first = std::clamp(m_lastStatus.screenBeginIndex, 0, windowLimit() - 1);
+    m_nFirstIndex = first;
+    restoreLayout(first);
+    if (m_lastStatus.isScreenEnlarge != 0 && m_pCurLayout != m_pOneLayout && first < m_videos.size()) {
+        setSelectedVideo(m_videos[first]);
+        maxmizeOrRestoreVideo(false);
+    }
+    if (!m_videos.isEmpty() && m_pCurVideo != nullptr && m_pCurVideo->isHidden()) {
+        setSelectedVideo(m_videos[0]);
+    }
+}
+
+void VNVideoScreen::dofullOrRestoreScreen()
+{
+    if (m_pHome == nullptr) {
+        m_pHome = qobject_cast<QStackedWidget*>(parentWidget());
+        if (m_pHome == nullptr) {
+            return;
+        }
+    }
+    if (!m_bFullScreen) {
+        m_pHome->removeWidget(this);
+        setParent(nullptr);
+        setWindowFlags(Qt::BypassWindowManagerHint);
+        m_pHome->window()->hide();
+        QScreen* screen = QGuiApplication::primaryScreen();
+        const QRect area = screen != nullptr ? screen->geometry() : QRect();
+        setGeometry(0, 0, area.width(), area.height());
+        showMaximized();
+        show();
+        activateWindow();
+        raise();
+        setFocus(Qt::OtherFocusReason);
+        m_bFullScreen = true;
+    } else {
+        setParent(m_pHome);
+        m_pHome->addWidget(this);
+        m_pHome->setCurrentWidget(this);
+        setWindowFlags(Qt::WindowFlags());
+        m_pHome->window()->show();
+        m_bFullScreen = false;
+        showNormal();
+        emit UpdataStrip(m_pFaceReport->isHidden());
+    }
+    floatFaceReport();
+}
+
+void VNVideoScreen::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() == Qt::Key_Escape) {
+        dofullOrRestoreScreen();
+    }
+    event->ignore();
+}
+
+void VNVideoScreen::resizeEvent(QResizeEvent* event)
+{
+    if (!m_bFullScreen) {
+        floatFaceReport();
+    }
+    QWidget::resizeEvent(event);
+}
+
+void VNVideoScreen::mouseMoveEvent(QMouseEvent* event)
+{
+    QWidget::mouseMoveEvent(event);
+    if (!Model_ServiceLocator::getSettings()->m_bFaceFeature || !DeviceIteminfo::b_supportFaceAlarm || !m_bFullScreen) {
+        return;
+    }
+    const QPoint pos = mapFromGlobal(QCursor::pos());
+    if (pos.x() >= width() - kFaceEdgeColumns && pos.x() < width() && pos.y() >= 0 && pos.y() < height() &&
+        m_pFaceReport->m_nSolid == 0) {
+        floatFaceReport();
+        m_pFaceReport->show();
+    }
+}
+
+void VNVideoScreen::closeEvent(QCloseEvent* event)
+{
+    auto* box = new Widget_ConfirmBox(LoadStringFromID(kTextCloseQuestion));
+    Dialog_Base dialog(box, LoadStringFromID(kTextCloseTitle), nullptr, true, 0);
+    dialog.activateWindow();
+    if (VNWindBase::runDialog(dialog) != 0) {
+        event->ignore();
+        return;
+    }
+    if (Model_ServiceLocator::vn_nLoginType != 0) {
+        if (DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin()) {
+            dev->logout();
+        }
+    } else if (VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel()) {
+        // A logout may change the list: walk a copy.
+        const QList<DeviceIteminfo*> all = devices->m_devMap.values();
+        for (DeviceIteminfo* dev : all) {
+            dev->logout();
+        }
+    }
+    event->accept();
+    QWidget::closeEvent(event);
+}
+
+void VNVideoScreen::onHideFaceReport()
+{
+    if (m_bFullScreen) {
+        m_pFaceReport->hide();
+    }
+}
+
+void VNVideoScreen::AdjustFaceLayout(int Status)
+{
+    QLayout* row = layout();
+    if (row != nullptr) {
+        if (Status != 0) {
+            row->addWidget(m_pFaceReport);
+        } else {
+            row->removeWidget(m_pFaceReport);
+            floatFaceReport();
+        }
+    }
+    updatePageInfo();
+}
+
+void VNVideoScreen::ShowOrHideFaceWidget(bool show)
+{
+    if (show) {
+        floatFaceReport();
+        m_pFaceReport->show();
+    } else {
+        m_pFaceReport->hide();
+    }
+}
+
+int VNVideoScreen::getFaceAlarmWidgetxPos()
+{
+    return m_pFaceReport->isVisible() ? mapToGlobal(m_pFaceReport->pos()).x() : 0;
 }

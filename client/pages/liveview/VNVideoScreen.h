@@ -8,6 +8,7 @@
 
 #include <functional>
 
+#include "MainViewStatus.h"
 #include "ViewChInfo.h"
 
 class PreviewVideo;
@@ -80,6 +81,24 @@ public:
     // The live cells the bulk openers may fill in the current login.
     int windowLimit() const;
 
+    // The grid's last status: which channel sat in which cell, the selection, the sound, the
+    // page shown and whether a cell was maximised.
+    void getLastStatus(MainViewStatus& status);
+    // Starts restoring a saved status (when the settings keep the live view's status): the
+    // restore timer re-opens the saved cells as their devices come online, until every saved
+    // cell is open or can never be, or until the operator acts on the grid.
+    void restoreLayoutStatus(MainViewStatus& status);
+    // 1 opened, 0 not yet possible, -1 never possible (channel gone, no device, no right, or a
+    // window index outside the grid's window limit).
+    int restoreChannelStatus(StreamStatus& status);
+    // An operator action on the grid ends a pending restore; the restore's own bindings do not.
+    void endRestore();
+
+    static constexpr int kRestoreIntervalMs = 600;
+    int m_nRestoreInterval = kRestoreIntervalMs;
+    MainViewStatus m_lastStatus;         // head of the status being restored
+    QList<StreamStatus> m_streamStatus;  // saved cells not yet opened
+
     QVector<PreviewVideoFrame*> m_videos;
     QStackedWidget* m_pHome = nullptr;
     PreviewVideoFrame* m_pCurVideo = nullptr;
@@ -135,6 +154,16 @@ public slots:
     void openDevAllPreview(bool bdevAuto);
     void openDevAllPreview();
     void stopAllPreview();
+    void doRestorePreview();
+
+    // Takes the grid out of its page to cover the default screen as a top-level window (the
+    // main window hides), or puts it back. Nothing without a stacked-widget parent.
+    void dofullOrRestoreScreen();
+    // The face-alarm panel was pinned (not 0: beside the cells) or unpinned (0: floating).
+    void AdjustFaceLayout(int Status);
+    void ShowOrHideFaceWidget(bool show);
+    // The panel's global x while it is shown, else 0.
+    int getFaceAlarmWidgetxPos();
 
     // A cell was dropped on another (the drop target emits): in one grid the two cells trade
     // places and keep playing; cells of two grids trade channels.
@@ -157,6 +186,14 @@ protected:
     // A right press (passed on by the cell, which the filter has already selected) shows the
     // menu of the selected cell.
     void mousePressEvent(QMouseEvent* event) override;
+    // Escape toggles full screen; every key goes on to the parent.
+    void keyPressEvent(QKeyEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+    // In full screen the panel floats in when the pointer reaches the grid's right edge.
+    void mouseMoveEvent(QMouseEvent* event) override;
+    // Only the full-screen grid is a window of its own: closing it asks first, and a confirmed
+    // close logs the devices out.
+    void closeEvent(QCloseEvent* event) override;
 
 private:
     // Makes the next cell; cells of a layout pass also report their stops to the page
@@ -189,6 +226,14 @@ private:
     // Sets the channel actions for a cell that shows ch in video.
     void prepareChannelActions(vnChannelData* ch, PreviewVideo* video);
 
+    void onHideFaceReport();
+    // Applies the saved page, maximised cell and selection of the status being restored.
+    void restoreSavedPage();
+
     // Index just after the last cell of the page laid out last.
     int m_nPageEnd = 0;
+    // True while the restore binds a saved cell, so that the binding does not end it.
+    bool m_bRestoreBinding = false;
+    // The saved page is laid out again on the next tick that opens a cell (and the first).
+    bool m_bRestorePageDue = false;
 };

@@ -7,3 +7,8 @@ vn_add_gtest(sdkwrapper_param_release_tests SOURCES param/ParamReleaseTest.cpp L
 vn_add_fuzz_test(sdkwrapper_fuzz_param_request SOURCES param/FuzzParamRequest.cpp param/ScriptedParamPage.cpp
   LIBS vn_sdkwrapper LABELS client)
 target_include_directories(sdkwrapper_fuzz_param_request PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/param)
+# The live parameter page against the simulated device.
+vn_add_gtest(sdkwrapper_live_param_tests SOURCES param/LiveParamTest.cpp LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 120)
+target_include_directories(sdkwrapper_live_param_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/client/sdkwrapper)
+vn_add_fuzz_test(sdkwrapper_fuzz_live_param_record SOURCES param/FuzzLiveParamRecord.cpp LIBS vn_sdkwrapper LABELS client)
+target_include_directories(sdkwrapper_fuzz_live_param_record PRIVATE ${CMAKE_SOURCE_DIR}/client/sdkwrapper)

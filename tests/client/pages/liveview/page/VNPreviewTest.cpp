@@ -5,6 +5,10 @@
 #include "PageTestSupport.h"
 
 #include <QAction>
+#include <QCoreApplication>
+#include <QDialog>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QElapsedTimer>
 #include <QFile>
 #include <QKeyEvent>
@@ -17,6 +21,7 @@
 #include <QTimer>
 
 #include <cstdlib>
+#include <iterator>
 
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
@@ -25,6 +30,9 @@
 #include "VNAppSettings.h"
 #include "VNPreview.h"
 #include "VNVideoScreen.h"
+#include "VNWindBase.h"
+#include "QDevDataEvent.h"
+#include "DeviceIteminfo.h"
 #include "VNVideoScreenLayoutManager.h"
 #include "VNVideoScreenLayoutMenu.h"
 #include "VnVolumeWidget.h"
@@ -130,6 +138,143 @@ TEST_F(AccountPage, StartsWithTheTreeTheSubStreamAndEveryLayout)
     EXPECT_EQ(ui->m_pComSwitchScale->count(), 4);
     EXPECT_EQ(ui->m_pComSwitchScale->itemText(0), Text(885));
     EXPECT_EQ(grid->parentWidget(), ui->m_pStackRight);
+}
+
+TEST_F(AccountPage, TheFacePanelPositionIsTheGridsPanelPosition)
+{
+    page->show();
+    EXPECT_EQ(page->getFaceWidgetXPos(), 0) << "hidden panel";
+    grid->ShowOrHideFaceWidget(true);
+    EXPECT_GT(page->getFaceWidgetXPos(), 0);
+    EXPECT_EQ(page->getFaceWidgetXPos(), grid->getFaceAlarmWidgetxPos());
+}
+
+TEST_F(AccountPage, AFloodLightReportChangesTheButtonsOnlyForTheSelectedCellsChannel)
+{
+    // Channel 0: a "chn" that is no number must not read as 0.
+    grid->m_videos[0]->setChannel(devA->ch(0), false);
+    grid->setSelectedVideo(grid->m_videos[0]);
+    struct Case {
+        const char* report;
+        bool light, siren; // the buttons afterwards; each case starts with both unchecked
+    };
+    const Case cases[] = {
+        {R"({"chn":0,"FloodLightMode":1,"AudioAlarmSwitch":1})", true, true},
+        {R"({"chn":0,"FloodLightMode":1,"AudioAlarmSwitch":"1"})", true, false},
+        {R"({"chn":1,"FloodLightMode":1})", false, false},
+        {R"({"chn":"0","FloodLightMode":1})", false, false},
+        {R"({"chn":"x","FloodLightMode":1})", false, false},
+        {R"({"chn":null,"AudioAlarmSwitch":1})", false, false},
+        {R"({"chn":0.5,"FloodLightMode":1})", false, false},
+        {R"({"FloodLightMode":1})", false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.report);
+        page->ui->m_pBtnLight->setChecked(false);
+        page->ui->m_pBtnBuzzer->setChecked(false);
+        page->OnUpdateFloodLightBtnStaus(QJsonDocument::fromJson(c.report).object());
+        EXPECT_EQ(page->ui->m_pBtnLight->isChecked(), c.light);
+        EXPECT_EQ(page->ui->m_pBtnBuzzer->isChecked(), c.siren);
+    }
+}
+
+TEST_F(AccountPage, TheLightButtonsWriteTheirStatesIntoTheRecordTheDeviceSent)
+{
+    grid->m_videos[0]->setChannel(devA->ch(2), false);
+    grid->setSelectedVideo(grid->m_videos[0]);
+    const char* record = R"({"chn":2,"FloodLightMode":0,"AudioAlarmSwitch":0,"OperBtn":7,"LineOutVolume":5})";
+    auto answer = [&](int type, int command, int result, const char* text) {
+        QDevDataEvent event(QEvent::Type(type), command, result, text, nullptr);
+        QCoreApplication::sendEvent(page.get(), &event);
+    };
+
+    // The light is switched on: the page asks for the record, then writes it back.
+    page->ui->m_pBtnLight->click();
+    ASSERT_EQ(world.log.paramQueries.size(), 1u);
+    const QJsonObject query = QJsonDocument::fromJson(world.log.paramQueries[0].message.toUtf8()).object();
+    EXPECT_EQ(query.value("message").toInt(), 715);
+    EXPECT_EQ(query.value("type").toInt(), 2);
+    answer(1027, 573, 0, record); // another page's answer
+    EXPECT_TRUE(world.log.paramSets.empty());
+    answer(1027, 715, 0, record);
+    ASSERT_EQ(world.log.paramSets.size(), 1u);
+    const QJsonObject set = QJsonDocument::fromJson(world.log.paramSets[0].data.toUtf8()).object();
+    EXPECT_EQ(set.value("FloodLightMode").toInt(), 1);
+    EXPECT_EQ(set.value("OperBtn").toInt(), 2);
+    EXPECT_EQ(set.value("AudioAlarmSwitch").toInt(), 0);
+    EXPECT_EQ(set.value("LineOutVolume").toInt(), 5) << "the rest as read";
+
+    // A refused set unchecks both; answers that are no object uncheck both as well.
+    answer(1028, 715, -1, "");
+    EXPECT_FALSE(page->ui->m_pBtnLight->isChecked());
+    page->ui->m_pBtnLight->setChecked(true);
+    answer(1027, 715, 0, "[1,2]");
+    EXPECT_FALSE(page->ui->m_pBtnLight->isChecked());
+    EXPECT_EQ(world.log.paramSets.size(), 1u);
+}
+
+TEST_F(AccountPage, TheSirenAsksFirstAndSendsNothingWhenCancelled)
+{
+    grid->m_videos[0]->setChannel(devA->ch(1), false);
+    grid->setSelectedVideo(grid->m_videos[0]);
+    for (int confirm : {-1, 0}) {
+        int asked = 0;
+        VNWindBase::setDialogRunner([&](QDialog&) {
+            ++asked;
+            return confirm;
+        });
+        page->ui->m_pBtnBuzzer->setChecked(false);
+        const std::size_t before = world.log.paramQueries.size();
+        page->ui->m_pBtnBuzzer->click();
+        EXPECT_EQ(asked, 1);
+        EXPECT_EQ(world.log.paramQueries.size(), before + (confirm == 0 ? 1 : 0));
+    }
+    VNWindBase::setDialogRunner(nullptr);
+}
+
+TEST_F(AccountPage, ADeviceTalkRunsUntilItsDeviceReportsItBusyOrClosed)
+{
+    DeviceIteminfo* dev = devA->dev.get();
+    auto status = [&](int type, const char* text, void* user) {
+        QDevDataEvent event(QEvent::Type(type), text, user);
+        QCoreApplication::sendEvent(page.get(), &event);
+    };
+    struct Case {
+        int type;
+        const char* text;
+        bool ends;
+    };
+    const Case cases[] = {
+        {1013, R"({"status":"talk busy"})", true},
+        {1014, R"({"status":"talk close"})", true},
+        {1013, R"({"status":"talk open"})", false},
+        {1013, "not json", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::size_t started = world.log.talksToDev.size();
+        page->openDevTalkForDev(dev);
+        ASSERT_EQ(world.log.talksToDev.size(), started + 1);
+        ASSERT_NE(dev->m_talkHandle, nullptr);
+        EXPECT_TRUE(VNPreview::s_bOpenDevTalk);
+        status(c.type, c.text, nullptr); // no device: nothing
+        EXPECT_NE(dev->m_talkHandle, nullptr);
+        status(c.type, c.text, dev);
+        EXPECT_EQ(dev->m_talkHandle == nullptr, c.ends);
+        EXPECT_EQ(VNPreview::s_bOpenDevTalk, !c.ends);
+        if (!c.ends) {
+            page->openDevTalkForDev(dev); // the button again: the talk stops
+            EXPECT_EQ(dev->m_talkHandle, nullptr);
+            EXPECT_FALSE(VNPreview::s_bOpenDevTalk);
+        }
+    }
+    EXPECT_EQ(world.log.talkStops.size(), std::size(cases));
+
+    world.log.refuseTalk = true;
+    page->openDevTalkForDev(dev);
+    EXPECT_EQ(dev->m_talkHandle, nullptr);
+    EXPECT_FALSE(VNPreview::s_bOpenDevTalk);
+    world.log.refuseTalk = false;
 }
 
 TEST_F(AccountPage, CompactEditionOffersNo128WindowLayout)

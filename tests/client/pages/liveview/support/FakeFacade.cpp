@@ -68,6 +68,16 @@ int FakeFacade::drawRect(void* handle, vn_color color, const vn_rect* rects, int
     return 0;
 }
 
+void FakeFacade::queryParam(QString message, int type, QObject*)
+{
+    m_log->paramQueries.push_back({message, QString(), type});
+}
+
+void FakeFacade::setParam(QString message, QString data, int type, QObject*)
+{
+    m_log->paramSets.push_back({message, data, type});
+}
+
 int FakeFacade::startAsyncQueryJson(async_query_json_param* param)
 {
     m_log->queries << QString::fromUtf8(param->json, int(param->value));

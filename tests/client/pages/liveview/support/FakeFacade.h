@@ -29,6 +29,13 @@ struct FacadeLog {
     std::vector<vn_color> colours;
     int remoteTimeReads = 0;
     QStringList queries;                  // asynchronous JSON queries, as sent
+    struct ParamCall {
+        QString message;
+        QString data;  // empty for a query
+        int type;
+    };
+    std::vector<ParamCall> paramQueries;  // queryParam calls
+    std::vector<ParamCall> paramSets;     // setParam calls
     std::vector<vn_rect> viewAreas;       // setViewArea calls
     QStringList scales;                   // display proportion requests, as sent
     struct Drawn {
@@ -72,6 +79,8 @@ public:
     int getRemotePlayTime(void* handle, char* buffer, int size) override;
     int drawRect(void* handle, vn_color color, const vn_rect* rects, int count) override;
     int startAsyncQueryJson(async_query_json_param* param) override;
+    void queryParam(QString message, int type, QObject* receiver) override;
+    void setParam(QString message, QString data, int type, QObject* receiver) override;
     int setViewArea(void* handle, const vn_rect* rect) override;
     int switchDispalyScale(void* handle, const char* json) override;
     int drawPicture(void* handle, void* picture, const vn_rect* rect, float alpha) override;

@@ -1,5 +1,9 @@
 #include "LiveClientSupport.h"
 
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
 #include <QAbstractItemModel>
 #include <QApplication>
 #include <QOpenGLWidget>
@@ -147,13 +151,18 @@ QString lastToast()
 // online; the body's failures are the test's.
 void runClient(const std::function<void(Live&)>& body, liveclient::Options options)
 {
+    liveclient::Run run(options);
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, body);
+}
+
+void runClient(liveclient::Run& run, const std::function<void(Live&)>& body)
+{
     const char* display = std::getenv("DISPLAY");
     if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
     if (g_ran) GTEST_SKIP() << "one client run per process: run the tests one by one (ctest does)";
     g_ran = true;
-    liveclient::Run run(options);
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
     const int status = run.run(g_argc, g_argv, [&] {
         if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
         ASSERT_TRUE(ready());
@@ -165,6 +174,24 @@ void runClient(const std::function<void(Live&)>& body, liveclient::Options optio
         body(live);
     });
     EXPECT_EQ(status, 0);
+}
+
+int runChild(const std::string& test, const std::vector<std::string>& environment)
+{
+    std::vector<std::string> args = {g_argv[0], "--gtest_filter=" + test};
+    std::vector<char*> argv;
+    for (std::string& arg : args) argv.push_back(arg.data());
+    argv.push_back(nullptr);
+    std::vector<std::string> entries = environment;
+    for (char** e = environ; *e != nullptr; ++e) entries.emplace_back(*e);
+    std::vector<char*> envp;
+    for (std::string& entry : entries) envp.push_back(entry.data());
+    envp.push_back(nullptr);
+    pid_t pid = -1;
+    if (posix_spawn(&pid, g_argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    int status = 0;
+    if (waitpid(pid, &status, 0) != pid) return -1;
+    return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 
 }  // namespace liveview_client

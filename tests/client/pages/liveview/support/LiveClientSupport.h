@@ -66,5 +66,10 @@ struct Live {
 // Runs the client once in this process, up to its live page with the device's four channels
 // online; the body's failures are the test's.
 void runClient(const std::function<void(Live&)>& body, liveclient::Options options = liveclient::Options());
+// The same with a run the caller prepared (its simulator already set up as the test needs).
+void runClient(liveclient::Run& run, const std::function<void(Live&)>& body);
+// Runs this test program again in a child process, for the named test only, with the extra
+// environment entries ("NAME=value"); the child's exit status, or -1 when it did not start.
+int runChild(const std::string& test, const std::vector<std::string>& environment);
 
 }  // namespace liveview_client

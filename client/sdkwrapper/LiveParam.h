@@ -1,0 +1,47 @@
+#ifndef VN_SDKWRAPPER_LIVEPARAM_H
+#define VN_SDKWRAPPER_LIVEPARAM_H
+
+// The live-view switches of a channel (device parameter 715): intrusion cross-line, preview
+// audio, floodlight mode and brightness, audio alarm, flash light and its frequency, line-out
+// volume, two action flags that are only written, and the camera's ONVIF version. The page
+// holds the records of its last whole query and one separate record for the one-channel
+// query and save; a save writes its fields over what the last one-channel query delivered.
+
+#include <array>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+#include <json/json.h>
+
+#include "CParamBase.h"
+
+class LiveParam : public CParamBase {
+public:
+    static constexpr int32_t kMessage = 715;
+    static constexpr std::size_t kRecordBytes = 64;
+    static constexpr std::size_t kRequestBytes = 36;
+    using Record = std::array<uint8_t, kRecordBytes>;
+
+    std::string QueryAll(std::string selection) override;
+    std::string QueryOne(int channel) override;
+    int SaveOne(int channel, std::string text) override;
+
+    // The answer object of a record.
+    static Json::Value recordToJson(const Record& record, int chn);
+    // Writes the object's fields into the record for a one-channel save; the fields it does
+    // not name keep their bytes.
+    static void writeRecord(Record& record, const Json::Value& object, int channel);
+    // The channel selector of a one-channel save.
+    static uint32_t channelSelector(int channel);
+
+private:
+    // 1 done, 2 no right, 0 failed; each delivered record goes to `delivered`.
+    int query(const std::array<uint32_t, kRequestBytes / 4>& request, std::vector<Record>& delivered);
+    static void onRecord(void* record, void* user);
+
+    std::vector<Record> held_;
+    Record single_{};
+};
+
+#endif

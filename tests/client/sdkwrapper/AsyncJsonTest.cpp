@@ -1,0 +1,140 @@
+// Asynchronous JSON requests (429) through the wrapper against the simulated device: queries
+// and sets reach the device and their answers the caller's callback; a device that is not
+// logged in refuses them.
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "WrapperTestSupport.h"
+#include "vn_sdk_wrapper.h"
+
+namespace {
+
+using wraptest::Device;
+using wraptest::Listener;
+
+constexpr uint32_t kJsonMessage = 429;
+
+// The answers one request's callback received.
+struct JsonAnswers {
+    std::mutex mutex;
+    std::condition_variable arrived;
+    std::vector<std::pair<int, std::string>> answers; // (ok, text); ok is 1 for queries
+
+    static void OnQuery(const char* json, uint32_t size, void* user) { static_cast<JsonAnswers*>(user)->add(1, json, size); }
+    static void OnSet(int ok, const char* json, uint32_t size, void* user) { static_cast<JsonAnswers*>(user)->add(ok, json, size); }
+
+    void add(int ok, const char* json, uint32_t size)
+    {
+        std::lock_guard<std::mutex> lock(mutex);
+        answers.emplace_back(ok, json == nullptr ? std::string() : std::string(json, size));
+        arrived.notify_all();
+    }
+    bool waitFor(std::size_t count)
+    {
+        std::unique_lock<std::mutex> lock(mutex);
+        return arrived.wait_for(lock, std::chrono::seconds(10), [&] { return answers.size() >= count; });
+    }
+};
+
+class AsyncJson : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
+        ASSERT_TRUE(sim);
+    }
+
+    template <typename Param, typename Callback>
+    static Param request(const std::string& json, Callback callback, JsonAnswers& answers)
+    {
+        Param param{};
+        param.msg_type = kJsonMessage;
+        param.json = json.c_str();
+        param.value = uint32_t(json.size());
+        param.callback = callback;
+        param.user = &answers;
+        param.flag = 1;
+        return param;
+    }
+    int query(const std::string& json, JsonAnswers& answers)
+    {
+        auto param = request<async_query_json_param>(json, &JsonAnswers::OnQuery, answers);
+        return vn_start_async_query_json(device.handle, &param);
+    }
+    int set(const std::string& json, JsonAnswers& answers)
+    {
+        auto param = request<async_set_json_param>(json, &JsonAnswers::OnSet, answers);
+        return vn_start_async_set_json(device.handle, &param);
+    }
+
+    std::unique_ptr<devsim::CDevSim> sim;
+    Device device;
+    Listener login;
+};
+
+TEST_F(AsyncJson, QueriesAndSetsReachTheDeviceAndTheirAnswersTheCaller)
+{
+    JsonAnswers first;
+    const int id = query(R"({"msgType":"getMobileDevInfo"})", first);
+    EXPECT_NE(id, 0);
+    ASSERT_TRUE(first.waitFor(1));
+    EXPECT_NE(first.answers[0].second.find(R"("MobileDevEnable":"0")"), std::string::npos) << first.answers[0].second;
+    EXPECT_EQ(vn_stop_async_json(device.handle, id), 0);
+
+    struct Case {
+        bool fail;
+        const char* value;
+        const char* result;
+        bool enabled; // the device's switch afterwards
+    };
+    const Case cases[] = {{false, "1", "success", true}, {true, "0", "fail", true}, {false, "0", "success", false}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.value);
+        sim->JsonQuery().SetFailSets(c.fail);
+        JsonAnswers answers;
+        const int setId = set(std::string(R"({"msgType":"setMobileDevInfo","data":{"MobileDevEnable":")") + c.value + "\"}}", answers);
+        EXPECT_NE(setId, 0);
+        ASSERT_TRUE(answers.waitFor(1));
+        EXPECT_EQ(answers.answers[0].first, 1) << "the device took the request";
+        EXPECT_NE(answers.answers[0].second.find(std::string("\"result\":\"") + c.result + "\""), std::string::npos);
+        EXPECT_EQ(sim->JsonQuery().MobileDevEnable(), c.enabled);
+        vn_stop_async_json(device.handle, setId);
+    }
+    EXPECT_EQ(sim->JsonQuery().Sets(), (std::vector<std::string>{"1", "0", "0"}));
+    EXPECT_EQ(sim->Requests(kJsonMessage).size(), 4u);
+}
+
+TEST_F(AsyncJson, ARefusedSetIsReportedNotAccepted)
+{
+    JsonAnswers answers;
+    ASSERT_NE(set(R"({"msgType":"noSuchThing"})", answers), 0);
+    ASSERT_TRUE(answers.waitFor(1));
+    EXPECT_EQ(answers.answers[0].first, 0);
+}
+
+TEST_F(AsyncJson, WithoutALoggedInDeviceNothingStarts)
+{
+    Device idle;
+    JsonAnswers answers;
+    async_query_json_param q{};
+    q.msg_type = kJsonMessage;
+    q.callback = &JsonAnswers::OnQuery;
+    q.user = &answers;
+    async_set_json_param s{};
+    s.msg_type = kJsonMessage;
+    s.callback = &JsonAnswers::OnSet;
+    s.user = &answers;
+    EXPECT_EQ(vn_start_async_query_json(idle.handle, &q), 0);
+    EXPECT_EQ(vn_start_async_set_json(idle.handle, &s), 0);
+    EXPECT_EQ(vn_stop_async_json(idle.handle, 5), -1);
+    EXPECT_EQ(vn_start_async_query_json(device.handle, nullptr), 0);
+    EXPECT_EQ(vn_start_async_set_json(device.handle, nullptr), 0);
+}
+
+} // namespace

@@ -1,0 +1,132 @@
+// The live parameter page (715): its record read as the answer object and written by a
+// one-channel save, and its road through vn_query_param and vn_set_param to the simulated
+// device and back.
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+#include <vector>
+
+#include "LiveParam.h"
+#include "WrapperTestSupport.h"
+#include "json_read.h"
+#include "vn_sdk_wrapper.h"
+
+namespace {
+
+using wraptest::Device;
+using wraptest::Listener;
+
+LiveParam::Record sampleRecord()
+{
+    LiveParam::Record r{};
+    const uint32_t length = 64, selector = 8, cross = 0xFFFFFFFEu;
+    std::memcpy(r.data(), &length, 4);
+    std::memcpy(r.data() + 4, &selector, 4);
+    std::memcpy(r.data() + 8, &cross, 4);
+    for (int i = 12; i <= 23; ++i) r[std::size_t(i)] = uint8_t(i);
+    std::memset(r.data() + 24, 'v', 40); // a version text without its NUL
+    return r;
+}
+
+TEST(LiveParamRecord, TheAnswerObjectReadsEveryFieldAndKeepsTheVersionInsideItsField)
+{
+    const Json::Value object = LiveParam::recordToJson(sampleRecord(), 3);
+    EXPECT_EQ(object["chn"].asInt(), 3);
+    EXPECT_EQ(object["IntCrossSwitch"].asUInt(), 0xFFFFFFFEu) << "handed out unsigned";
+    const std::pair<const char*, int> bytes[] = {{"PreviewAudioEnable", 12}, {"FloodLightMode", 13}, {"FloodLightValue", 14},
+                                                 {"AudioAlarmSwitch", 15},   {"FlashLight", 16},     {"LineOutVolume", 17},
+                                                 {"FlashFrequency", 18}};
+    for (const auto& b : bytes) EXPECT_EQ(object[b.first].asInt(), b.second) << b.first;
+    EXPECT_EQ(object["OnvifVersion"].asString(), std::string(40, 'v'));
+    EXPECT_FALSE(object.isMember("OperBtn"));
+    EXPECT_FALSE(object.isMember("SnapFlag"));
+}
+
+TEST(LiveParamRecord, ASaveWritesItsFieldsAndKeepsTheRest)
+{
+    struct Case {
+        const char* json;
+        int channel;
+        uint32_t selector;
+        uint8_t flash, oper, snap; // bytes 18, 22, 23 afterwards
+    };
+    const Case cases[] = {
+        {R"({"FloodLightMode":1,"OperBtn":2})", 3, 8u, 18, 2, 23},
+        {R"({"FlashFrequency":9,"SnapFlag":1})", 40, 0xFFFF0028u, 9, 22, 1},
+        {R"({"FloodLightMode":"1","OperBtn":"x"})", 0, 1u, 18, 22, 23}, // wrong types read as missing
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.json);
+        LiveParam::Record r = sampleRecord();
+        Json::Value object;
+        ASSERT_TRUE(vnwrap::parse_object(c.json, object));
+        LiveParam::writeRecord(r, object, c.channel);
+        uint32_t selector = 0;
+        std::memcpy(&selector, r.data() + 4, 4);
+        EXPECT_EQ(selector, c.selector);
+        EXPECT_EQ(r[18], c.flash);
+        EXPECT_EQ(r[22], c.oper);
+        EXPECT_EQ(r[23], c.snap);
+        EXPECT_EQ(r[12], 12) << "preview audio is never written";
+        EXPECT_EQ(r[24], 'v') << "the version is never written";
+    }
+}
+
+class LiveParamDevice : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
+        ASSERT_TRUE(sim);
+    }
+    std::unique_ptr<devsim::CDevSim> sim;
+    Device device;
+    Listener login;
+};
+
+TEST_F(LiveParamDevice, AOneChannelQueryAndSaveGoThroughTheWrapperToThatChannel)
+{
+    LiveParam::Record other = sampleRecord();
+    other[13] = 99;
+    const LiveParam::Record record = sampleRecord();
+    sim->Params().SetLiveRecord(1, std::vector<uint8_t>(other.begin(), other.end()));
+    sim->Params().SetLiveRecord(3, std::vector<uint8_t>(record.begin(), record.end()));
+
+    struct Case {
+        int channel;
+        int floodLightMode; // -1: the device has no record for the channel
+    };
+    for (const Case& c : {Case{3, 13}, Case{1, 99}, Case{2, -1}}) {
+        SCOPED_TRACE(c.channel);
+        char answer[4096] = {};
+        const std::string request = R"({"message":715,"type":)" + std::to_string(c.channel) + "}";
+        const int result = vn_query_param(device.handle, request.c_str(), answer, int(sizeof answer));
+        if (c.floodLightMode < 0) {
+            EXPECT_EQ(result, -1);
+            continue;
+        }
+        ASSERT_EQ(result, 0);
+        Json::Value object;
+        ASSERT_TRUE(vnwrap::parse_object(answer, object)) << answer;
+        EXPECT_EQ(object["chn"].asInt(), c.channel);
+        EXPECT_EQ(object["FloodLightMode"].asInt(), c.floodLightMode);
+    }
+
+    char answer[4096] = {};
+    ASSERT_EQ(vn_query_param(device.handle, R"({"message":715,"type":3})", answer, int(sizeof answer)), 0);
+    ASSERT_EQ(vn_set_param(device.handle, R"({"message":715,"type":3})", R"({"FloodLightMode":1,"OperBtn":2})"), 0);
+    const auto writes = sim->Params().LiveWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].first, 3u);
+    const std::vector<uint8_t> written = sim->Params().LiveRecord(3);
+    ASSERT_EQ(written.size(), 64u);
+    EXPECT_EQ(written[13], 1);
+    EXPECT_EQ(written[22], 2);
+    EXPECT_EQ(written[12], 12) << "kept from the query";
+    EXPECT_EQ(sim->Params().LiveRecord(1)[13], 99) << "another channel's record stays";
+    EXPECT_EQ(vn_set_param(device.handle, R"({"message":715,"type":3})", "null"), -1);
+}
+
+} // namespace
