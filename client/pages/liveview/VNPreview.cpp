@@ -1173,6 +1173,7 @@ void VNPreview::ptzPresetRes(int Row, int Type)
     } else if (result == 0) {
         ui->m_pPtzControl->presetDeleteSuccess();
     }
+}
 
 namespace {
 
