@@ -145,7 +145,7 @@ TEST_F(CommandTest, WaitingRequestsJudgeTheAnswer)
     EXPECT_EQ(VNNetPTZControl(handle, 55, &other), 0);
 
     // JSON: a query without a callback sends nothing; a write is judged by its AckFlag.
-    const std::string text = R"({"get":"x"})";
+    const std::string text = R"({"msgType":"getMobileDevInfo"})";
     VNNetQueryParamJsonParam query{429, text.c_str(), uint32_t(text.size()), nullptr, nullptr};
     EXPECT_EQ(VNNetQueryParamJson(handle, &query), 0);
     EXPECT_TRUE(sim->Requests(429).empty());
@@ -154,7 +154,9 @@ TEST_F(CommandTest, WaitingRequestsJudgeTheAnswer)
     query.userData = &got;
     EXPECT_EQ(VNNetQueryParamJson(handle, &query), 1);
     ASSERT_EQ(got.Count(), 1u);
-    EXPECT_EQ(std::string(got.bodies[0].begin(), got.bodies[0].end()), text) << "the device echoes the text";
+    EXPECT_EQ(std::string(got.bodies[0].begin(), got.bodies[0].end()),
+              R"({"data":{"MobileDevEnable":"0"},"msgType":"getMobileDevInfo"})")
+        << "the device's answer reaches the callback whole";
     VNNetSetParamJsonParam set{429, text.c_str(), uint32_t(text.size()), nullptr, nullptr, 1};
     EXPECT_EQ(VNNetSetParamJson(handle, &set), 1);
     sim->Script(429, 0, 4, {});
