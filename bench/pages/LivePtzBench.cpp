@@ -3,6 +3,10 @@
 //    acknowledgement is back (disc, panel, page, device facade, wrapper, network SDK)
 //    against a bare VNNetPTZControl of the same command on the device's own connection;
 //    median microseconds per press. Goal: ratio at most 1.3.
+//  - live_ptz_panel_to_ack: the same from the panel's operation signal on (page, device
+//    facade, wrapper, network SDK), without the disc. The disc restyles its look before it
+//    reports the press, and that restyle (a style sheet change) weighs about as much as the
+//    command's round trip on loopback; this figure shows what the rest of the road adds.
 // Each press is followed by its release (the stop command), which is not timed. The press
 // reaches the disc as the application delivers a mouse event.
 #include <benchmark/benchmark.h>
@@ -56,6 +60,28 @@ PTZControlWidget* panelOnChannel()
     return panel->isEnabled() ? panel : nullptr;
 }
 
+// Times each of kPresses presses (press() sent, until it returns) followed by an untimed
+// release; the device must receive every command of them.
+template <typename Press, typename Release>
+void timePresses(benchmark::State& state, Press press, Release release)
+{
+    for (auto _ : state) {
+        const std::size_t before = CurrentRun()->sim().Ptz().Commands().size();
+        std::vector<double> samples;
+        for (int i = 0; i < kPresses; ++i) {
+            const Clock::time_point start = Clock::now();
+            press();
+            samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+            release();
+        }
+        if (CurrentRun()->sim().Ptz().Commands().size() != before + 2 * kPresses) {
+            state.SkipWithError("the device did not receive every command");
+            return;
+        }
+        state.counters["figure"] = medianMicros(samples);
+    }
+}
+
 void live_ptz_press_to_ack(benchmark::State& state)
 {
     PTZControlWidget* panel = panelOnChannel();
@@ -64,24 +90,30 @@ void live_ptz_press_to_ack(benchmark::State& state)
         return;
     }
     PTZPushButton* disc = panel->ui->PtzDisc;
-    for (auto _ : state) {
-        const std::size_t before = CurrentRun()->sim().Ptz().Commands().size();
-        std::vector<double> samples;
-        for (int i = 0; i < kPresses; ++i) {
+    timePresses(
+        state,
+        [disc] {
             QMouseEvent press(QEvent::MouseButtonPress, kUp, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-            QMouseEvent release(QEvent::MouseButtonRelease, kUp, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-            const Clock::time_point start = Clock::now();
             QApplication::sendEvent(disc, &press);
-            samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
+        },
+        [disc] {
+            QMouseEvent release(QEvent::MouseButtonRelease, kUp, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
             QApplication::sendEvent(disc, &release);
-        }
-        if (CurrentRun()->sim().Ptz().Commands().size() != before + 2 * kPresses) {
-            state.SkipWithError("the device did not receive every command");
-            return;
-        }
-        state.counters["figure"] = medianMicros(samples);
-    }
+        });
     state.SetLabel("median us per press; goal: ratio <= 1.3");
+}
+
+void live_ptz_panel_to_ack(benchmark::State& state)
+{
+    PTZControlWidget* panel = panelOnChannel();
+    if (panel == nullptr) {
+        state.SkipWithError("no selected PTZ channel");
+        return;
+    }
+    timePresses(
+        state, [panel] { emit panel->ptzNormalCtrl(int(kUpCommand), true, int(kSpeed)); },
+        [panel] { emit panel->ptzNormalCtrl(int(kUpCommand), false, int(kSpeed)); });
+    state.SetLabel("median us per operation, without the disc");
 }
 
 void live_ptz_press_to_ack_baseline(benchmark::State& state)
@@ -116,6 +148,8 @@ void live_ptz_press_to_ack_baseline(benchmark::State& state)
 
 BENCHMARK(live_ptz_press_to_ack)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(live_ptz_press_to_ack_baseline)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_ptz_panel_to_ack)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_ptz_press_to_ack_baseline)->Name("live_ptz_panel_to_ack_baseline")->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 
