@@ -1002,7 +1002,10 @@ void VNVideoScreen::mousePressEvent(QMouseEvent* event)
             action->setEnabled(false);
         }
     }
-    m_pActFullScreen->setText(LoadStringFromID(isFullScreen() ? kMenuTextExitFullScreen : kMenuTextFullScreen));
+    // The full-screen grid is a maximised window, not one in the window system's full-screen
+    // state, so its own flag tells which way the entry leads as well.
+    m_pActFullScreen->setText(
+        LoadStringFromID(m_bFullScreen || isFullScreen() ? kMenuTextExitFullScreen : kMenuTextFullScreen));
     m_pMenu->popup(mapToGlobal(event->pos()) + kMenuOffset);
 }
 

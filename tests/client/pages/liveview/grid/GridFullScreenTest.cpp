@@ -5,6 +5,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QKeyEvent>
+#include <QLabel>
+#include <QMenu>
+#include <QTest>
 #include <QStackedWidget>
 #include <QVBoxLayout>
 
@@ -12,10 +15,15 @@
 #include "VNFaceAlarmReport.h"
 #include "VNVideoScreen.h"
 #include "VNWidgetAction.h"
+#include "VNWidgetActionWidget.h"
 #include "VNWindBase.h"
+#include "XmlLanguage.h"
 
 namespace gridtest {
 namespace {
+
+constexpr int kTextFullScreen = 99;
+constexpr int kTextExitFullScreen = 205;
 
 class GridFullScreenTest : public GridTest
 {
@@ -47,6 +55,14 @@ protected:
         QApplication::sendEvent(grid.get(), &press);
         return !press.isAccepted();
     }
+    // The full-screen entry's text of the grid's menu, opened on an empty spot.
+    QString menuEntryText()
+    {
+        QTest::mousePress(grid.get(), Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
+        grid->m_pMenu->hide();
+        const QLabel* label = grid->m_pActFullScreen->actionWidget()->findChild<QLabel*>();
+        return label != nullptr ? label->text() : QString();
+    }
     void expectInPage()
     {
         EXPECT_FALSE(grid->m_bFullScreen);
@@ -72,11 +88,15 @@ TEST_F(GridFullScreenTest, TheGridCoversTheScreenAndEscapeBringsItBack)
     EXPECT_TRUE(pressEscapeIgnored()) << "the key goes on to the parent";
     expectInPage();
 
-    // The menu's entry takes the same road.
+    // The menu's entry takes the same road, and reads as the way back while the grid
+    // covers the screen.
+    EXPECT_EQ(menuEntryText(), LoadStringFromID(kTextFullScreen));
     grid->m_pActFullScreen->trigger();
     EXPECT_TRUE(grid->m_bFullScreen);
+    EXPECT_EQ(menuEntryText(), LoadStringFromID(kTextExitFullScreen));
     grid->m_pActFullScreen->trigger();
     expectInPage();
+    EXPECT_EQ(menuEntryText(), LoadStringFromID(kTextFullScreen));
 }
 
 TEST_F(GridFullScreenTest, AGridOutsideAStackedWidgetNeverGoesFullScreen)
