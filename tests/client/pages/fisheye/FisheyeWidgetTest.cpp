@@ -157,6 +157,41 @@ TEST_F(FisheyeWidgetTest, TheChosenCombinationGoesToTheFacadeWhileThePreviewRuns
     EXPECT_TRUE(fish.mice.empty()) << "a refused preview takes no gestures";
 }
 
+TEST_F(FisheyeWidgetTest, WithoutAChannelOrAFacadeTheWindowIsInert)
+{
+    TestDevice* device = AddFisheyeDevice();
+    vnChannelData* ch = device->ch(0);
+    auto act = [this](FisheyeWidget* window) {
+        window->findChild<SSToolButton*>(QStringLiteral("m_pBtnCeil2"))->click();
+        window->findChild<SSToolButton*>(QStringLiteral("m_pBtnSound"))->click();
+        emit ptz->ptzNormalCtrl(8, true, 50);
+        Mouse(QEvent::MouseButtonPress, {10, 10});
+        btnStatus_s status;
+        window->setBtnStatus(status);
+        window->getBtnStatus(status);
+        window->stopPreview();
+    };
+    auto none = Open(nullptr);
+    act(none.get());
+    EXPECT_EQ(none->findChild<QLabel*>(QStringLiteral("m_pLabInfo"))->text(), "TextLabel");
+    device->unlink();
+    auto unlinked = Open(ch);
+    act(unlinked.get());
+    EXPECT_EQ(log.startCount(), 0);
+    EXPECT_TRUE(log.sounds.empty());
+    EXPECT_TRUE(fish.modes.empty() && fish.mice.empty() && fish.ptz.empty());
+
+    // The device logs in again with a new facade while a window previews on the old one:
+    // the sessions of the old facade ended with it, so nothing reaches either facade.
+    device->link(&log);
+    auto window = Open(ch);
+    ASSERT_EQ(log.startCount(), 1);
+    device->link(&log);
+    act(window.get());
+    EXPECT_EQ(log.stopCount(), 0);
+    EXPECT_TRUE(fish.modes.empty() && fish.mice.empty() && fish.ptz.empty());
+}
+
 TEST_F(FisheyeWidgetTest, MouseGesturesOverTheVideoBecomeFractionsOfItsArea)
 {
     TestDevice* device = AddFisheyeDevice();
