@@ -35,6 +35,18 @@ struct _Stream_Params_ {
     int pictureSize;
 };
 
+// A session start's record with its receiver, user, request text and view; no callbacks and
+// no waiting picture.
+inline _Stream_Params_ makeStreamParams(QObject* receiver, void* user, const char* json, void* window = nullptr)
+{
+    _Stream_Params_ params{};
+    params.receiver = receiver;
+    params.user = user;
+    params.json = json;
+    params.window = window;
+    return params;
+}
+
 struct _VNRemote_Test_ {
     unsigned kind;
     QString json;

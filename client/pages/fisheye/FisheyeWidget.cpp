@@ -7,7 +7,6 @@
 #include <QWheelEvent>
 
 #include <cmath>
-#include <cstring>
 
 #include "DevParams.h"
 #include "DeviceIteminfo.h"
@@ -107,13 +106,7 @@ void FisheyeWidget::startPreview()
     // The facade reads "auto connect" as a JSON truth value.
     request.insert(QStringLiteral("auto connect"), true);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    _Stream_Params_ params;
-    std::memset(&params, 0, sizeof(params));
-    params.receiver = this;
-    params.user = this;
-    params.json = json.constData();
-    params.window = ui->m_pVideoWidget;
-    m_pHandle = m_pDev->startPreview(params);
+    m_pHandle = m_pDev->startPreview(makeStreamParams(this, this, json.constData(), ui->m_pVideoWidget));
     if (m_pHandle == nullptr) return;
     const QString id = m_pDevice->P2PID;
     if (id.startsWith(QLatin1String("VNV"), Qt::CaseInsensitive) && id.size() <= kRelayIdMaxChars &&

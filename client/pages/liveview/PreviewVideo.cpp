@@ -666,12 +666,7 @@ QByteArray PreviewVideo::previewRequest(const QString& streamType, bool autoConn
 
 _Stream_Params_ PreviewVideo::streamParams(const QByteArray& json)
 {
-    _Stream_Params_ params;
-    std::memset(&params, 0, sizeof(params));
-    params.receiver = this;
-    params.user = this;
-    params.json = json.constData();
-    params.window = static_cast<QWidget*>(m_pVideoWidget);
+    _Stream_Params_ params = makeStreamParams(this, this, json.constData(), static_cast<QWidget*>(m_pVideoWidget));
     params.drawCallback = &PreviewVideo::drawCallback;
     return params;
 }
@@ -923,11 +918,7 @@ void PreviewVideo::openTalk()
     }
     request.insert(QStringLiteral("sample rate"), 8000);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    _Stream_Params_ params;
-    std::memset(&params, 0, sizeof(params));
-    params.receiver = this;
-    params.user = this;
-    params.json = json.constData();
+    const _Stream_Params_ params = makeStreamParams(this, this, json.constData());
     void* handle = nullptr;
     if (m_pDev != nullptr) {
         switch (mode) {

@@ -39,7 +39,6 @@
 #include "vngroupChTable.h"
 
 #include <QButtonGroup>
-#include <cstring>
 #include <QIntValidator>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -1388,12 +1387,7 @@ void VNPreview::openDevTalkForDev(DeviceIteminfo* dev)
         request.insert(QStringLiteral("channel"), 0);
     }
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    _Stream_Params_ params;
-    std::memset(&params, 0, sizeof(params));
-    params.receiver = this;
-    params.user = dev;
-    params.json = json.constData();
-    void* handle = dev->m_dev->startTalkToDev(params);
+    void* handle = dev->m_dev->startTalkToDev(makeStreamParams(this, dev, json.constData()));
     if (handle == nullptr) {
         toast(kTextTalkFailed);
         s_bOpenDevTalk = false;
