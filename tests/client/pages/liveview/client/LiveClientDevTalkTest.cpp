@@ -62,13 +62,10 @@ TEST(LiveClientDevTalk, TheButtonTalksToTheDeviceUntilTheDeviceClosesTheTalk)
     options.analog = 3;
     options.deviceTalk = true;  // in the recorder's old talk mode
     options.silentMicrophone = true;
-    liveclient::Run run(options);
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    devsim::CDevSim& sim = run.sim();
-    const devsim::SimChannel ipChannel = sim.Channels().Channel(kTalkChannel);
-    sim.Channels().SetAbilities(kTalkChannel, ipChannel.abilities | devsim::SimChannel::kTalkHalfDuplex);
-    runClient(run, [&](Live& live) {
+    options.abilities = {{kTalkChannel, devsim::SimChannel::kTalkHalfDuplex}};
+    runClient(
+        [](Live& live) {
+            devsim::CDevSim& sim = live.run.sim();
             SSToolButton* button = live.page->ui->m_pBtnDevTalk;
             ASSERT_TRUE(button->isVisible());
             PreviewVideoFrame* cell = openedCell(live, kTalkChannel);
@@ -94,7 +91,8 @@ TEST(LiveClientDevTalk, TheButtonTalksToTheDeviceUntilTheDeviceClosesTheTalk)
             EXPECT_TRUE(button->styleSheet().contains(QStringLiteral("preview/DevTalkOff")));
             const ChannelTalk again = channelTalk(live, cell);
             EXPECT_TRUE(again.menuEnabled && again.barEnabled);
-    });
+        },
+        options);
 }
 
 }  // namespace

@@ -8,6 +8,7 @@
 
 #include <QDialog>
 #include <QLabel>
+#include <QPushButton>
 #include <QTest>
 
 #include <string>
@@ -27,12 +28,12 @@ namespace {
 using namespace liveview_client;
 
 constexpr uint32_t kLightChannel = 1;
-constexpr uint32_t kLightAbility = 1u << 26;
 constexpr uint16_t kParamQuery = 211;
 constexpr uint16_t kParamWrite = 216;
 constexpr uint16_t kLiveParam = 715;
 constexpr int kAnswerWaitMs = 10000;
 constexpr int kSirenQuestionText = 501;
+constexpr int kYesText = 315;
 
 // Offsets of the live record's fields.
 enum : std::size_t {
@@ -83,15 +84,10 @@ TEST(LiveClientLight, TheButtonsShowAndWriteTheChannelsLightRecord)
 {
     liveclient::Options options;
     options.deviceLogin = true;
-    liveclient::Run run(options);
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    devsim::CDevSim& sim = run.sim();
-    const devsim::SimChannel channel = sim.Channels().Channel(kLightChannel);
-    sim.Channels().SetAbilities(kLightChannel, channel.abilities | kLightAbility);
-    sim.Params().SetLiveRecord(kLightChannel, deviceRecord());
-
-    runClient(run, [&](Live& live) {
+    options.abilities = {{kLightChannel, devsim::SimChannel::kLight}};
+    runClient([](Live& live) {
+        devsim::CDevSim& sim = live.run.sim();
+        sim.Params().SetLiveRecord(kLightChannel, deviceRecord());
         Ui::VNPreview* ui = live.page->ui;
         // Another cell is selected first.
         PreviewVideoFrame* cell = openedCell(live, kLightChannel);
@@ -115,7 +111,10 @@ TEST(LiveClientLight, TheButtonsShowAndWriteTheChannelsLightRecord)
             bool question = false;
             for (QLabel* label : dialog.findChildren<QLabel*>()) question |= label->text() == LoadStringFromID(kSirenQuestionText);
             EXPECT_TRUE(question);
-            return 0;  // Yes
+            for (QPushButton* button : dialog.findChildren<QPushButton*>()) {
+                if (button->text() == LoadStringFromID(kYesText)) button->click();
+            }
+            return dialog.result();
         });
         const auto written = [&](std::size_t count) {
             return liveclient::WaitUntil([&] { return sim.Params().LiveWrites().size() == count; }, kAnswerWaitMs);
@@ -158,7 +157,7 @@ TEST(LiveClientLight, TheButtonsShowAndWriteTheChannelsLightRecord)
         EXPECT_TRUE(liveclient::WaitUntil([&] { return !ui->m_pBtnBuzzer->isChecked(); }, kAnswerWaitMs));
         EXPECT_FALSE(ui->m_pBtnLight->isChecked());
         EXPECT_EQ(liveQueries(sim), queries + 1);
-    });
+    }, options);
 }
 
 }  // namespace
