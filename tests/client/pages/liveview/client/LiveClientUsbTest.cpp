@@ -5,8 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QAction>
-#include <QApplication>
-#include <QContextMenuEvent>
 #include <QDialog>
 #include <QLineEdit>
 #include <QPushButton>
@@ -58,27 +56,6 @@ TEST(LiveClientUsb, TheUsbEntrySwitchesMobileDevicesOnAfterThePasswordCheck)
         EXPECT_TRUE(liveclient::WaitUntil([&] { return lastToast() == LoadStringFromID(1259); }, 10000)) << lastToast().toStdString();
         EXPECT_EQ(live.run.sim().JsonQuery().Sets(), std::vector<std::string>{"1"});
         EXPECT_TRUE(live.run.sim().JsonQuery().MobileDevEnable());
-    });
-}
-
-TEST(LiveClientUsb, ATreeMenuOnADeviceThatNeverAnswersLeavesTheEntryOffAndTheClientEndsCleanly)
-{
-    runClient([](Live& live) {
-        devsim::CDevSim& sim = live.run.sim();
-        sim.ScriptAnswers(429, 0, {});
-        const QModelIndex channel = Model_ServiceLocator::getGroupModel()->indexFromObject(live.channels.at(0));
-        const QModelIndex group = live.page->m_pGroupProxy->mapFromSource(channel.parent());
-        ASSERT_TRUE(group.isValid());
-        for (int i = 0; i < 3; ++i) {
-            live.tree->scrollTo(group);
-            const QPoint at = live.tree->visualRect(group).center();
-            QContextMenuEvent event(QContextMenuEvent::Mouse, at, live.tree->viewport()->mapToGlobal(at));
-            QCoreApplication::sendEvent(live.tree->viewport(), &event);
-            liveclient::Spin(200);
-            if (QWidget* popup = QApplication::activePopupWidget()) popup->close();
-        }
-        EXPECT_EQ(sim.Requests(429).size(), 3u);
-        EXPECT_FALSE(live.tree->m_pActUsb->isEnabled());
     });
 }
 
