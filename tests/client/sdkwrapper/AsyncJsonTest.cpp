@@ -1,6 +1,6 @@
 // Asynchronous JSON requests (429) through the wrapper against the simulated device: queries
 // and sets reach the device and their answers the caller's callback; a device that is not
-// logged in refuses them.
+// logged in refuses them; a query that stays for more answers ends cleanly whoever stops it.
 
 #include <gtest/gtest.h>
 
@@ -242,6 +242,7 @@ TEST(AsyncJsonStop, AStayingQueryEndsCleanlyWhoeverStopsItAndWhetherOrNotTheDevi
         own.reset();
         const bool stopped = c.end == End::CallerStops || (c.end == End::CallbackStops && c.answers > 0);
         if (stopped) EXPECT_EQ(q.calls.load(), calls) << "a stopped query hears nothing more";
+        if (c.end == End::Logout) EXPECT_EQ(q.calls.load(), calls + 1) << "the link's end is its last call";
         EXPECT_FALSE(q.inside.load());
     }
 }
