@@ -98,8 +98,10 @@ int LiveParam::query(const std::array<uint32_t, kRequestBytes / 4>& request, std
     VNNetQueryParamParam param{};
     param.type = uint32_t(kMessage);
     param.request = block.data();
-    param.recordSize = uint32_t(kRecordBytes);
-    param.recordCallback = &LiveParam::onRecord;
+    // The device lists one record per selected channel after its main record, which the
+    // page does not read.
+    param.elementSize = uint32_t(kRecordBytes);
+    param.elementCallback = &LiveParam::onRecord;
     param.userData = &delivered;
     const connection::handle_use use(dev->link());
     if (use.get() == nullptr) return 0;

@@ -5,6 +5,7 @@
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -127,6 +128,29 @@ TEST_F(LiveParamDevice, AOneChannelQueryAndSaveGoThroughTheWrapperToThatChannel)
     EXPECT_EQ(written[12], 12) << "kept from the query";
     EXPECT_EQ(sim->Params().LiveRecord(1)[13], 99) << "another channel's record stays";
     EXPECT_EQ(vn_set_param(device.handle, R"({"message":715,"type":3})", "null"), -1);
+}
+
+TEST_F(LiveParamDevice, AWholePageQueryHoldsEveryChannelsRecordInTheDevicesOrder)
+{
+    const std::pair<uint32_t, uint8_t> held[] = {{0, 7}, {2, 1}, {3, 0}}; // channel, flood light mode
+    for (const auto& h : held) {
+        LiveParam::Record r = sampleRecord();
+        r[13] = h.second;
+        sim->Params().SetLiveRecord(h.first, std::vector<uint8_t>(r.begin(), r.end()));
+    }
+    char answer[8192] = {};
+    ASSERT_EQ(vn_query_param(device.handle, R"({"message":715,"type":900})", answer, int(sizeof answer)), 0);
+    Json::Value array;
+    std::string errors;
+    std::istringstream text(answer);
+    ASSERT_TRUE(Json::parseFromStream(Json::CharReaderBuilder(), text, &array, &errors) && array.isArray()) << answer;
+    ASSERT_EQ(array.size(), std::size(held)) << answer;
+    for (Json::ArrayIndex i = 0; i < array.size(); ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(array[i]["chn"].asUInt(), i) << "the position in the list, not the channel";
+        EXPECT_EQ(array[i]["FloodLightMode"].asInt(), held[i].second);
+        EXPECT_EQ(array[i]["OnvifVersion"].asString(), std::string(40, 'v'));
+    }
 }
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PreviewDevList.h"
 #include "PreviewTree.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
@@ -46,6 +47,7 @@ void setArguments(int argc, char** argv)
 
 DeviceIteminfo* device()
 {
+    if (Model_ServiceLocator::vn_nLoginType != 0) return Model_ServiceLocator::getDevForDevLogin();
     VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
     return devices != nullptr ? devices->getDeviceByRow(0) : nullptr;
 }
@@ -56,7 +58,11 @@ QList<vnChannelData*> channels()
     QList<vnChannelData*> out;
     DeviceIteminfo* dev = device();
     if (dev == nullptr) return out;
-    Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, out, -1);
+    if (Model_ServiceLocator::vn_nLoginType != 0) {
+        out = dev->m_channels;
+    } else {
+        Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, out, -1);
+    }
     std::sort(out.begin(), out.end(), [](vnChannelData* a, vnChannelData* b) { return a->m_nChannelNo < b->m_nChannelNo; });
     return out;
 }
@@ -81,7 +87,11 @@ std::vector<std::string> openings(devsim::CDevSim& sim)
             DeviceIteminfo* dev = device();
             const QList<vnChannelData*> chs = channels();
             return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && chs.size() == 4 &&
-                   std::all_of(chs.begin(), chs.end(), [](vnChannelData* ch) { return ch->m_nPreviewStatus == 1; });
+                   std::all_of(chs.begin(), chs.end(), [](vnChannelData* ch) {
+                       // A device login opens every channel at once: online channels may play.
+                       return ch->m_nPreviewStatus == vnChannelData::kPreviewOnline ||
+                              ch->m_nPreviewStatus == vnChannelData::kPreviewPlaying;
+                   });
         }, kLoginWaitMs)) {
         ::testing::AssertionResult failure = ::testing::AssertionFailure();
         failure << "the device did not log in with four online channels:";
@@ -146,6 +156,23 @@ QString lastToast()
 }
 
 
+PreviewVideoFrame* openedCell(Live& live, uint32_t channel)
+{
+    vnChannelData* ch = live.channels.value(int(channel));
+    const auto find = [&]() -> PreviewVideoFrame* {
+        for (PreviewVideoFrame* cell : live.grid->m_videos) {
+            if (ch != nullptr && cell->m_pChannel == ch) return cell;
+        }
+        return nullptr;
+    };
+    if (find() == nullptr && live.list->item(int(channel)) != nullptr) {
+        const QRect row = live.list->visualItemRect(live.list->item(int(channel)));
+        QTest::mouseDClick(live.list->viewport(), Qt::LeftButton, Qt::NoModifier, row.center());
+    }
+    PreviewVideoFrame* cell = nullptr;
+    if (!liveclient::WaitUntil([&] { return (cell = find()) != nullptr; }, kPictureWaitMs)) return nullptr;
+    return waitPaints(cell) ? cell : nullptr;
+}
 
 // Runs the client once in this process, up to its live page with the device's four channels
 // online; the body's failures are the test's.
@@ -169,8 +196,12 @@ void runClient(liveclient::Run& run, const std::function<void(Live&)>& body)
         VNPreview* page = livePage();
         auto* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
         ASSERT_NE(tree, nullptr);
-        ASSERT_TRUE(tree->isVisible());
-        Live live{run, page, page->m_pVideoScreen, tree, channels()};
+        // A device login lists the device's channels in place of the tree (a camera's page
+        // shows neither).
+        auto* list = page->findChild<PreviewDevList*>(QStringLiteral("m_pListCh"));
+        ASSERT_NE(list, nullptr);
+        ASSERT_EQ(tree->isVisible(), Model_ServiceLocator::vn_nLoginType == 0);
+        Live live{run, page, page->m_pVideoScreen, tree, list, channels()};
         body(live);
     });
     EXPECT_EQ(status, 0);

@@ -22,6 +22,7 @@
 #include "LiveClientRun.h"
 
 class DeviceIteminfo;
+class PreviewDevList;
 class PreviewTree;
 class PreviewVideoFrame;
 class VNPreview;
@@ -37,6 +38,7 @@ constexpr int kIconRole = 360;
 // Keeps the program's arguments for the client's start-up (call from main).
 void setArguments(int argc, char** argv);
 
+// The logged-in device: the device list's first, or the device of a device login.
 DeviceIteminfo* device();
 // The device's channels in channel order.
 QList<vnChannelData*> channels();
@@ -60,8 +62,13 @@ struct Live {
     VNPreview* page;
     VNVideoScreen* grid;
     PreviewTree* tree;
+    PreviewDevList* list;  // shown in place of the tree in a device login
     QList<vnChannelData*> channels;
 };
+
+// A device login: the painting cell of the device's channel, opened from the device's list
+// unless a cell shows it already; null when none paints in time.
+PreviewVideoFrame* openedCell(Live& live, uint32_t channel);
 
 // Runs the client once in this process, up to its live page with the device's four channels
 // online; the body's failures are the test's.
