@@ -77,8 +77,9 @@ protected:
     }
 
     std::unique_ptr<devsim::CDevSim> sim;
-    Device device;
+    // The listener outlives the device, whose connection calls it until it is gone.
     Listener login;
+    Device device;
 };
 
 TEST_F(AsyncJson, QueriesAndSetsReachTheDeviceAndTheirAnswersTheCaller)

@@ -45,8 +45,9 @@ protected:
     }
 
     std::unique_ptr<devsim::CDevSim> sim;
-    Device device;
+    // The listener outlives the device, whose connection calls it until it is gone.
     Listener login;
+    Device device;
     std::vector<uint8_t> picture;
     std::string folder;
 };

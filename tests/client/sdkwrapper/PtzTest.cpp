@@ -36,8 +36,9 @@ protected:
         return lens ? vn_new_ptz_control(device.handle, json.c_str()) : vn_ptz_control(device.handle, json.c_str());
     }
 
-    Device device;
+    // The listener outlives the device, whose connection calls it until it is gone.
     Listener login;
+    Device device;
     std::unique_ptr<devsim::CDevSim> sim;
 };
 

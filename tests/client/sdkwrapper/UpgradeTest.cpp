@@ -115,8 +115,9 @@ protected:
     static void OnStatus(const char*, void*, void*) {}
 
     std::unique_ptr<devsim::CDevSim> sim;
-    Device device;
+    // The listener outlives the device, whose connection calls it until it is gone.
     Listener login;
+    Device device;
     std::string path;
 };
 

@@ -83,8 +83,9 @@ protected:
         ASSERT_TRUE(sim);
     }
     std::unique_ptr<devsim::CDevSim> sim;
-    Device device;
+    // The listener outlives the device, whose connection calls it until it is gone.
     Listener login;
+    Device device;
 };
 
 TEST_F(LiveParamDevice, AOneChannelQueryAndSaveGoThroughTheWrapperToThatChannel)
