@@ -45,14 +45,8 @@ struct JsonAnswers {
     }
 };
 
-class AsyncJson : public ::testing::Test {
+class AsyncJson : public wraptest::LoggedInTest {
 protected:
-    void SetUp() override
-    {
-        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
-        ASSERT_TRUE(sim);
-    }
-
     template <typename Param, typename Callback>
     static Param request(const std::string& json, Callback callback, JsonAnswers& answers)
     {
@@ -75,11 +69,6 @@ protected:
         auto param = request<async_set_json_param>(json, &JsonAnswers::OnSet, answers);
         return vn_start_async_set_json(device.handle, &param);
     }
-
-    std::unique_ptr<devsim::CDevSim> sim;
-    // The listener outlives the device, whose connection calls it until it is gone.
-    Listener login;
-    Device device;
 };
 
 TEST_F(AsyncJson, QueriesAndSetsReachTheDeviceAndTheirAnswersTheCaller)

@@ -25,12 +25,12 @@ std::vector<uint8_t> ReadFile(const std::string& path)
     return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
-class Capture : public ::testing::Test {
+class Capture : public wraptest::LoggedInTest {
 protected:
     void SetUp() override
     {
-        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
-        ASSERT_TRUE(sim);
+        wraptest::LoggedInTest::SetUp();
+        if (HasFatalFailure()) return;
         for (int i = 0; i < 5000; ++i) picture.push_back(uint8_t(i * 7));
         sim->Capture().SetPicture(picture);
         char dir[] = "/tmp/vnwrap-captureXXXXXX";
@@ -44,10 +44,6 @@ protected:
         return "{\"channel\": " + std::to_string(channel) + ", \"picture name\": \"" + path + "\"}";
     }
 
-    std::unique_ptr<devsim::CDevSim> sim;
-    // The listener outlives the device, whose connection calls it until it is gone.
-    Listener login;
-    Device device;
     std::vector<uint8_t> picture;
     std::string folder;
 };

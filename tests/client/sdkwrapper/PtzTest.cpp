@@ -24,22 +24,12 @@ struct WireCase {
     Sent sent;
 };
 
-class PtzWrapper : public ::testing::Test {
+class PtzWrapper : public wraptest::LoggedInTest {
 protected:
-    void SetUp() override
-    {
-        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
-        ASSERT_NE(sim, nullptr);
-    }
     int Send(const std::string& json, bool lens = false)
     {
         return lens ? vn_new_ptz_control(device.handle, json.c_str()) : vn_ptz_control(device.handle, json.c_str());
     }
-
-    // The listener outlives the device, whose connection calls it until it is gone.
-    Listener login;
-    Device device;
-    std::unique_ptr<devsim::CDevSim> sim;
 };
 
 TEST_F(PtzWrapper, EachRequestSendsItsCommandFlagSpeedAndCruiseWords)

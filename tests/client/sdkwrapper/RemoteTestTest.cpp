@@ -97,19 +97,7 @@ TEST(RemoteTestAnswer, ConvertsByKindAndReadsShortAnswersAsZeros)
     EXPECT_EQ(alone.ParamRemoteTest(626, Json::Value()), -1);
 }
 
-class RemoteTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
-        ASSERT_TRUE(sim);
-    }
-
-    std::unique_ptr<devsim::CDevSim> sim;
-    // The listener outlives the device, whose connection calls it until it is gone.
-    Listener login;
-    Device device;
-};
+class RemoteTest : public wraptest::LoggedInTest {};
 
 TEST_F(RemoteTest, FirmwareStatusAnswerReachesTheStoredCallback)
 {

@@ -94,12 +94,13 @@ TEST(UpgradeRequest, StatusesBecomeTheirTexts)
     EXPECT_EQ(upgrade::status_json(402, nullptr), wraptest::Parse("{\"status\": \"ipc upgrade error\"}"));
 }
 
-class UpgradeStart : public ::testing::Test {
+class UpgradeStart : public wraptest::LoggedInTest {
 protected:
+    UpgradeStart() : wraptest::LoggedInTest(64) {}
     void SetUp() override
     {
-        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 64, device, login);
-        ASSERT_TRUE(sim);
+        wraptest::LoggedInTest::SetUp();
+        if (HasFatalFailure()) return;
         path = "/tmp/vnwrap-upgrade-" + std::to_string(getpid()) + ".bin";
         std::ofstream(path, std::ios::binary) << "firmware";
     }
@@ -114,10 +115,6 @@ protected:
     }
     static void OnStatus(const char*, void*, void*) {}
 
-    std::unique_ptr<devsim::CDevSim> sim;
-    // The listener outlives the device, whose connection calls it until it is gone.
-    Listener login;
-    Device device;
     std::string path;
 };
 

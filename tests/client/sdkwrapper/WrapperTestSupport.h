@@ -207,6 +207,25 @@ inline std::unique_ptr<devsim::CDevSim> LoggedInDevice(devsim::SimDeviceKind kin
     return sim;
 }
 
+// A test on a simulated recorder of `channels` channels that `device` has logged in to.
+class LoggedInTest : public ::testing::Test {
+protected:
+    explicit LoggedInTest(uint32_t channels = 4) : m_channels(channels) {}
+    void SetUp() override
+    {
+        sim = LoggedInDevice(devsim::SimDeviceKind::Nvr, m_channels, device, login);
+        ASSERT_TRUE(sim);
+    }
+
+    std::unique_ptr<devsim::CDevSim> sim;
+    // The listener outlives the device, whose connection calls it until it is gone.
+    Listener login;
+    Device device;
+
+private:
+    uint32_t m_channels;
+};
+
 }  // namespace wraptest
 
 #endif

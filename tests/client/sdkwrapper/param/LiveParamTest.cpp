@@ -75,18 +75,7 @@ TEST(LiveParamRecord, ASaveWritesItsFieldsAndKeepsTheRest)
     }
 }
 
-class LiveParamDevice : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
-        ASSERT_TRUE(sim);
-    }
-    std::unique_ptr<devsim::CDevSim> sim;
-    // The listener outlives the device, whose connection calls it until it is gone.
-    Listener login;
-    Device device;
-};
+class LiveParamDevice : public wraptest::LoggedInTest {};
 
 TEST_F(LiveParamDevice, AOneChannelQueryAndSaveGoThroughTheWrapperToThatChannel)
 {
