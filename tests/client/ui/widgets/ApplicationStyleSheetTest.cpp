@@ -4,6 +4,7 @@
 #include <QFile>
 #include <QPushButton>
 #include <QTabBar>
+#include <QTabWidget>
 #include <QVBoxLayout>
 
 #include <gtest/gtest.h>
@@ -95,5 +96,29 @@ TEST_F(ApplicationStyleSheet, TabTextsKeepAGapToTheirNeighbours)
     for (int i = 0; i < bar.count(); ++i) {
         EXPECT_GE(bar.tabRect(i).width(), metrics.horizontalAdvance(bar.tabText(i)) + 16)
             << bar.tabText(i).toStdString();
+    }
+}
+
+// The PTZ panel's preset and cruise tabs both show in the panel's narrow column (200 pixels),
+// with their whole texts.
+TEST_F(ApplicationStyleSheet, ThePtzPanelsTwoTabsFitItsColumn)
+{
+    QTabWidget tabs;
+    tabs.addTab(new QWidget, QStringLiteral("Presets"));
+    tabs.addTab(new QWidget, QStringLiteral("Tour"));
+    QTabBar *bar = tabs.findChild<QTabBar *>();
+    ASSERT_NE(bar, nullptr);
+    bar->setObjectName(QStringLiteral("PTZtabBar"));
+    tabs.resize(200, 300);
+    tabs.show();
+    tabs.ensurePolished();
+    QFont bold = bar->font();
+    bold.setBold(true);
+    const QFontMetrics metrics(bold);
+    for (int i = 0; i < bar->count(); ++i) {
+        const QRect shown = bar->tabRect(i).intersected(bar->rect());
+        EXPECT_EQ(shown, bar->tabRect(i)) << bar->tabText(i).toStdString();
+        EXPECT_GE(shown.width(), metrics.horizontalAdvance(bar->tabText(i)) + 16) << bar->tabText(i).toStdString();
+        EXPECT_LE(bar->tabRect(i).right(), 199) << bar->tabText(i).toStdString();
     }
 }
