@@ -1,0 +1,228 @@
+// Mouse and PTZ gestures through fishEyeUIControl: drags, coasting after a release, wheel,
+// double click, PTZ moves per frame, and requests the controller cannot place.
+#include <gtest/gtest.h>
+
+#include "FishEyeCtrl.h"
+#include "FishHandle.h"
+#include "FishThread.h"
+
+#include <chrono>
+#include <cmath>
+#include <cstring>
+#include <thread>
+
+namespace {
+
+using fishtest::Handle;
+using fishtest::Mouse;
+
+constexpr int kWidth = 1000;
+constexpr int kHeight = 800;
+
+bool Send(Handle& h, _FISH_CONTROL_REQ_S_ req)
+{
+    return fishEyeUIControl(h.get(), req) == 1;
+}
+
+// Pixel position (from the top-left corner) to the request's fractions.
+_FISH_CONTROL_REQ_S_ At(uint32_t action, float px, float py)
+{
+    return Mouse(action, px / kWidth, py / kHeight);
+}
+
+_FISH_CONTROL_REQ_S_ Wheel(float delta)
+{
+    _FISH_CONTROL_REQ_S_ req = Mouse(FISH_MOUSE_WHEEL, 0.25f, 0.75f);
+    std::memcpy(req.data, &delta, sizeof delta);
+    return req;
+}
+
+// Waits until the handle's inertia has ended.
+bool CoastingEnds(Handle& h, std::chrono::seconds limit)
+{
+    const auto until = std::chrono::steady_clock::now() + limit;
+    while (h.fish().Controller().InertiaFlag() != 0) {
+        if (std::chrono::steady_clock::now() > until) {
+            return false;
+        }
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    }
+    return true;
+}
+
+class FishGestureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        h.Choose(FISH_COMB_CEIL_4PTZ, kWidth, kHeight);
+        // View 0 is the bottom-left quarter of the window.
+        start = h.Record().views[0];
+    }
+    Handle h;
+    vnFISHEYE_VIEW_S start{};
+};
+
+TEST_F(FishGestureTest, DragTurnsThePressedView)
+{
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_DOWN, 200, 600)));
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_MOVE, 250, 610)));
+    const vnFISHEYE_ATTR_S a = h.Record();
+    EXPECT_NEAR(a.views[0].pan, start.pan + 10.0f, 1e-3f);
+    EXPECT_NEAR(a.views[0].tilt, start.tilt + 2.0f, 1e-3f);
+    EXPECT_EQ(a.activeView, 0);
+    EXPECT_EQ(a.rangeVisible, 1);
+    EXPECT_EQ(a.views[1].pan, 45.0f) << "other views stay";
+    uint8_t view = 9;
+    EXPECT_EQ(ChnSelectEvent(h.get(), view), 1);
+    EXPECT_EQ(view, 0);
+
+    // Moves without a pressed button change nothing.
+    Send(h, At(FISH_MOUSE_LEFT_UP, 250, 610));
+    ASSERT_TRUE(CoastingEnds(h, std::chrono::seconds(5)));
+    const float after = h.Record().views[0].pan;
+    Send(h, At(FISH_MOUSE_MOVE, 900, 100));
+    EXPECT_EQ(h.Record().views[0].pan, after);
+}
+
+TEST_F(FishGestureTest, AReleaseAfterAStepCoastsThenStops)
+{
+    h.fish().Controller().SetInertiaIntervals(std::chrono::microseconds(500), std::chrono::microseconds(500));
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_DOWN, 200, 600)));
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_MOVE, 220, 600)));
+    const float dragged = h.Record().views[0].pan;
+    EXPECT_NEAR(dragged, start.pan + 4.0f, 1e-3f);
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_UP, 220, 600)));
+    ASSERT_TRUE(CoastingEnds(h, std::chrono::seconds(5)));
+    // Starting at 2 degrees a step and falling by 0.2 each step: 1.8 + 1.6 + ... + 0.2.
+    const float coasted = h.Record().views[0].pan;
+    EXPECT_NEAR(coasted - dragged, 9.0f, 0.01f);
+    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+    EXPECT_EQ(h.Record().views[0].pan, coasted) << "the view stops";
+}
+
+TEST_F(FishGestureTest, AShortStepDoesNotCoast)
+{
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_DOWN, 200, 600)));
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_MOVE, 201, 600)));
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_UP, 201, 600)));
+    EXPECT_EQ(h.fish().Controller().InertiaFlag(), 0);
+}
+
+TEST_F(FishGestureTest, WheelNotchesZoomInAndOut)
+{
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_DOWN, 200, 600)));
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_UP, 200, 600)));
+    ASSERT_TRUE(Send(h, Wheel(120.0f)));
+    EXPECT_EQ(h.Record().views[0].zoom, 4.0f);
+    ASSERT_TRUE(Send(h, Wheel(-120.0f)));
+    EXPECT_EQ(h.Record().views[0].zoom, 1.0f);
+    EXPECT_EQ(h.Record().views[1].zoom, 1.0f);
+}
+
+TEST_F(FishGestureTest, DoubleClickMaximisesAndRestores)
+{
+    // The top-right quarter is view 3.
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_DOUBLE_CLICK, 800, 100)));
+    vnFISHEYE_ATTR_S a = h.Record();
+    EXPECT_EQ(a.views[3].maximised, 1);
+    for (int i = 0; i < 3; ++i) {
+        EXPECT_EQ(a.views[i].maximised, 0);
+    }
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_DOUBLE_CLICK, 100, 700)));
+    a = h.Record();
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(a.views[i].maximised, 0) << "view " << i;
+    }
+}
+
+TEST_F(FishGestureTest, PtzMovesRunOncePerFrame)
+{
+    _FISH_CONTROL_REQ_S_ left{};
+    left.kind = FISH_REQUEST_PTZ;
+    left.action = FISH_PTZ_LEFT;
+    left.x = 0.5f;
+    left.data[0] = 1;
+    ASSERT_TRUE(Send(h, left));
+    for (int frame = 0; frame < 4; ++frame) {
+        h.fish().ControlMove();
+    }
+    EXPECT_NEAR(h.Record().views[0].pan, start.pan - 4 * 0.05f, 1e-4f);
+    left.data[0] = 0;
+    ASSERT_TRUE(Send(h, left));
+    h.fish().ControlMove();
+    EXPECT_NEAR(h.Record().views[0].pan, start.pan - 4 * 0.05f, 1e-4f) << "stopped";
+
+    _FISH_CONTROL_REQ_S_ zoom{};
+    zoom.kind = FISH_REQUEST_PTZ;
+    zoom.action = FISH_PTZ_ZOOM_IN;
+    zoom.x = 1.0f;
+    zoom.y = 1.0f;
+    zoom.data[0] = 1;
+    ASSERT_TRUE(Send(h, zoom));
+    for (int frame = 0; frame < 3; ++frame) {
+        h.fish().ControlMove();
+    }
+    EXPECT_EQ(h.Record().views[0].zoom, 2.5f);
+
+    _FISH_CONTROL_REQ_S_ unknown = zoom;
+    unknown.action = 77;
+    ASSERT_TRUE(Send(h, unknown));
+    testing::internal::CaptureStdout();
+    h.fish().ControlMove();
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "This PTZ Type is not exist!\n");
+    EXPECT_EQ(h.Record().ptz.moveView, 0);
+}
+
+TEST(FishGestureRefusalTest, RequestsOutsideTheListsAnswerFalse)
+{
+    Handle h;
+    h.Choose(FISH_COMB_CEIL_4PTZ, kWidth, kHeight);
+    const vnFISHEYE_ATTR_S before = h.Record();
+    EXPECT_FALSE(Send(h, Mouse(6, 0.5f, 0.5f)));
+    EXPECT_FALSE(Send(h, Mouse(0xFFFFFFFFu, 0.5f, 0.5f)));
+    _FISH_CONTROL_REQ_S_ kind = Mouse(0, 0.5f, 0.5f);
+    kind.kind = 3;
+    EXPECT_FALSE(Send(h, kind));
+    _FISH_CONTROL_REQ_S_ query{};
+    query.kind = FISH_REQUEST_CAPTURE;
+    query.action = FISH_CAPTURE_QUERY_ACTIVE_VIEW;
+    query.activeView = 7;
+    EXPECT_EQ(fishEyeUIControl(h.get(), query), 0);
+    EXPECT_EQ(query.activeView, 0);
+    const vnFISHEYE_ATTR_S after = h.Record();
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+TEST(FishGestureRefusalTest, GesturesBeforeTheFirstFrameAnswerFalse)
+{
+    Handle h;
+    ASSERT_EQ(fishEyeSetMode(h.get(), FISH_COMB_CEIL_4PTZ), 1);
+    const vnFISHEYE_ATTR_S before = h.Record();
+    for (const uint32_t action : {FISH_MOUSE_LEFT_DOWN, FISH_MOUSE_MOVE, FISH_MOUSE_LEFT_DOUBLE_CLICK}) {
+        _FISH_CONTROL_REQ_S_ req = Mouse(action, 0.3f, 0.3f);
+        testing::internal::CaptureStdout();
+        EXPECT_EQ(fishEyeUIControl(h.get(), req), 0);
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "Render Windows (width,height)->(0.000000,0.000000),Error!\n");
+    }
+    const vnFISHEYE_ATTR_S after = h.Record();
+    EXPECT_EQ(std::memcmp(&before, &after, sizeof before), 0);
+}
+
+int RefuseToStart(pthread_t*, const pthread_attr_t*, FishEye::ThreadBody, void*)
+{
+    return 11;
+}
+
+TEST(FishGestureRefusalTest, AHandleWhoseThreadDoesNotStartIsNotHandedOut)
+{
+    FishEye::SetThreadStarter(&RefuseToStart);
+    void* handle = fishEyeCreate();
+    FishEye::SetThreadStarter(nullptr);
+    EXPECT_EQ(handle, nullptr);
+    fishEyeRealese(&handle);
+    void* working = fishEyeCreate();
+    EXPECT_NE(working, nullptr);
+    fishEyeRealese(&working);
+}
+
+} // namespace
