@@ -6,6 +6,7 @@
 #include "FishHandle.h"
 #include "FishThread.h"
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <cstring>
@@ -173,6 +174,52 @@ TEST_F(FishGestureTest, PtzMovesRunOncePerFrame)
     EXPECT_EQ(h.Record().ptz.moveView, 0);
 }
 
+TEST(FishDragTest, DragsTurnViewsByModelAndMounting)
+{
+    struct Case {
+        const char* what;
+        int comb;
+        float pressX, pressY; // fractions of the window from the top-left corner
+        float dx, dy;         // pixels
+        int view;
+        float dPan, dTilt;
+    } cases[] = {
+        {"seven views: the top-left cell is view 4", FISH_COMB_CEIL_360_6PTZ, 0.1f, 0.1f, 50, 16, 4, 10, 3.2f},
+        {"wall PTZ tilts against the drag", FISH_COMB_WALL_4PTZ, 0.25f, 0.75f, 50, 40, 0, 10, -8},
+        {"cylinder: a long step turns only the pan", FISH_COMB_CEIL_CYLINDER, 0.5f, 0.5f, 50, -10, 0, 10, 0},
+        {"cylinder: a short step tilts too", FISH_COMB_CEIL_CYLINDER, 0.5f, 0.5f, 10, -40, 0, 2, -8},
+        {"360 panorama turns against the drag", FISH_COMB_CEIL_PANORAMA360, 0.5f, 0.5f, 100, 0, 0, -35.928144f, 0},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Handle h;
+        h.Choose(c.comb, kWidth, kHeight);
+        const vnFISHEYE_VIEW_S before = h.Record().views[c.view];
+        const float px = c.pressX * kWidth, py = c.pressY * kHeight;
+        ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_DOWN, px, py)));
+        ASSERT_TRUE(Send(h, At(FISH_MOUSE_MOVE, px + c.dx, py + c.dy)));
+        const vnFISHEYE_ATTR_S a = h.Record();
+        EXPECT_EQ(a.activeView, c.view);
+        EXPECT_NEAR(a.views[c.view].pan - before.pan, c.dPan, 1e-3f);
+        EXPECT_NEAR(a.views[c.view].tilt - before.tilt, c.dTilt, 1e-3f);
+    }
+}
+
+TEST(FishDragTest, DoubleClickInACeilingVrViewZoomsTowardsThePoint)
+{
+    Handle h;
+    h.Choose(FISH_COMB_CEIL_VR, kWidth, kHeight);
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_DOUBLE_CLICK, 750, 400)));
+    const vnFISHEYE_ATTR_S a = h.Record();
+    EXPECT_EQ(a.morphActive, 1);
+    EXPECT_EQ(a.morphFlag, 0) << "the zoom morph, not a switch's";
+    EXPECT_EQ(a.morphTo.zoom, 4.0f);
+    EXPECT_NEAR(a.morphTo.tilt, 27.5f, 1e-3f) << "55 times the distance from the centre";
+    EXPECT_EQ(a.morphTo.pan, -90.0f) << "whole degrees of the direction, modulo 360";
+    EXPECT_EQ(a.views[0].maximised, 0);
+    EXPECT_EQ(a.views[0].zoom, 1.0f) << "the view reaches the zoom as the morph is drawn";
+}
+
 TEST(FishGestureRefusalTest, RequestsOutsideTheListsAnswerFalse)
 {
     Handle h;
@@ -223,6 +270,59 @@ TEST(FishGestureRefusalTest, AHandleWhoseThreadDoesNotStartIsNotHandedOut)
     void* working = fishEyeCreate();
     EXPECT_NE(working, nullptr);
     fishEyeRealese(&working);
+}
+
+} // namespace
+
+namespace {
+
+// Gestures with coasting on one thread, frames' PTZ moves and record exchanges on another and
+// combination switches on a third: the records stay within their limits (and the thread
+// sanitizer build sees every shared field guarded).
+TEST(FishGestureConcurrencyTest, GesturesInertiaFramesAndSwitchesRunTogether)
+{
+    Handle h;
+    h.Choose(FISH_COMB_CEIL_4PTZ, kWidth, kHeight);
+    h.fish().Controller().SetInertiaIntervals(std::chrono::microseconds(100), std::chrono::microseconds(100));
+    std::atomic<bool> stop{false};
+    std::thread gestures([&] {
+        for (int i = 0; !stop.load(); ++i) {
+            const float x = float(100 + (i * 37) % 800);
+            Send(h, At(FISH_MOUSE_LEFT_DOWN, x, 600));
+            Send(h, At(FISH_MOUSE_MOVE, x + 30, 590));
+            Send(h, At(FISH_MOUSE_LEFT_UP, x + 30, 590));
+            Send(h, Wheel(i % 2 == 0 ? 120.0f : -120.0f));
+            uint8_t view = 0;
+            ChnSelectEvent(h.get(), view);
+        }
+    });
+    std::thread frames([&] {
+        vnFISHEYE_ATTR_S a{};
+        while (!stop.load()) {
+            h.fish().ControlMove();
+            if (fishEyeGetParam(h.get(), &a) == 1) {
+                fishEyeSetParam(h.get(), &a);
+            }
+        }
+    });
+    for (int i = 0; i < 200; ++i) {
+        fishEyeSetMode(h.get(), i % 2 == 0 ? FISH_COMB_DESK_4PTZ : FISH_COMB_CEIL_4PTZ);
+        std::this_thread::sleep_for(std::chrono::microseconds(500));
+    }
+    stop.store(true);
+    gestures.join();
+    frames.join();
+    for (const int comb : {int(FISH_COMB_DESK_4PTZ), int(FISH_COMB_CEIL_4PTZ)}) {
+        fishEyeSetMode(h.get(), comb);
+        const vnFISHEYE_ATTR_S a = h.Record();
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(std::isfinite(a.views[i].pan));
+            EXPECT_GE(a.views[i].tilt, 1.0f);
+            EXPECT_LE(a.views[i].tilt, 55.0f);
+            EXPECT_GE(a.views[i].zoom, 1.0f);
+            EXPECT_LE(a.views[i].zoom, 4.0f);
+        }
+    }
 }
 
 } // namespace
