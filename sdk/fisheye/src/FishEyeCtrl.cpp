@@ -2,6 +2,7 @@
 
 #include "FishCorrect.h"
 #include "FishParam.h"
+#include "FishRender.h"
 
 #include <algorithm>
 #include <cmath>
@@ -66,6 +67,116 @@ float WholeModulo(float degrees)
         return 0.0f;
     }
     return float(int64_t(std::trunc(std::fmod(degrees, 360.0f))));
+}
+
+constexpr float kOutlineHalfSide = 0.5f;
+constexpr float kMarkerHalfSide = 0.125f;
+constexpr float kMarkerPolar = kFishPi / 32.0f;
+constexpr float kMarkerAzimuth = kFishPi / 8.0f;
+
+Vector3f Apply(const Matrix4f& m, const Vector3f& v)
+{
+    return Vector3f(m.m[0][0] * v.x + m.m[0][1] * v.y + m.m[0][2] * v.z,
+                    m.m[1][0] * v.x + m.m[1][1] * v.y + m.m[1][2] * v.z,
+                    m.m[2][0] * v.x + m.m[2][1] * v.y + m.m[2][2] * v.z);
+}
+
+float Wrapped(float radians)
+{
+    return std::fabs(std::remainder(radians, 2.0f * kFishPi));
+}
+
+// The viewing direction that the outline program over the big view places at (xn, yn), the
+// view's normalised coordinates; false where it places none.
+bool DirectionAt(int program, bool ceiling, float xn, float yn, Vector3f& q)
+{
+    switch (program) {
+    case FISH_PROGRAM_RANGE_FISHEYE: {
+        const float r2 = xn * xn + yn * yn;
+        if (r2 > 1.0f) {
+            return false;
+        }
+        q = Vector3f(xn, yn, std::sqrt(1.0f - r2));
+        return true;
+    }
+    case FISH_PROGRAM_RANGE_PANORAMA360: {
+        const float sinAlpha = ceiling ? (yn + 1.0f) / 2.0f : (1.0f - yn) / 2.0f;
+        if (sinAlpha < 0.0f || sinAlpha > 1.0f) {
+            return false;
+        }
+        const float alpha = std::asin(sinAlpha);
+        const float beta = xn * 3.14f;
+        q = Vector3f(sinAlpha * std::sin(beta), sinAlpha * std::cos(beta), std::cos(alpha));
+        return true;
+    }
+    case FISH_PROGRAM_RANGE_PANORAMA180: {
+        if (std::fabs(yn) > 1.0f) {
+            return false;
+        }
+        const float x = xn * std::sqrt(1.0f - yn * yn);
+        const float r2 = x * x + yn * yn;
+        if (r2 > 1.0f) {
+            return false;
+        }
+        q = Vector3f(x, yn, std::sqrt(1.0f - r2));
+        return true;
+    }
+    default:
+        return false;
+    }
+}
+
+// Whether the outline (or, in nine-view combinations, the marker) of PTZ view `view` over the
+// big view holds the point whose direction is `q` at (xn, yn).
+bool OutlineHolds(const vnFISHEYE_ATTR_S& a, int view, const Vector3f& q, float xn, float yn)
+{
+    const vnFISHEYE_VIEW_S& ptz = a.views[view];
+    const int program = a.rangeProgram;
+    Pipeline pipeline;
+    VN_FISH_ROTMATRIX_RANGE(pipeline, ptz, a.mount, program);
+    const Vector3f r = pipeline.rotation;
+    Matrix4f turn;
+    if (a.viewCount != FISH_VIEW_MAX) {
+        turn.InitRotateTransformRE(-r.x, -r.y, -r.z);
+        const Vector3f local = Apply(turn, q);
+        if (local.z <= 0.0f) {
+            return false;
+        }
+        const float reach = kOutlineHalfSide / std::max(ptz.zoom, 1.0f);
+        return std::fabs(local.x / local.z) <= reach && std::fabs(local.y / local.z) <= reach;
+    }
+    turn.InitRotateTransform(r.x, r.y, r.z);
+    const Vector3f c = Apply(turn, Vector3f(0, 0, 1));
+    if (program == FISH_PROGRAM_RANGE_PANORAMA360) {
+        const float polar = std::acos(std::max(-1.0f, std::min(1.0f, q.z)));
+        const float centrePolar = std::acos(std::max(-1.0f, std::min(1.0f, c.z)));
+        return std::fabs(polar - centrePolar) <= kMarkerPolar
+            && Wrapped(std::atan2(q.x, q.y) - std::atan2(c.x, c.y)) <= kMarkerAzimuth;
+    }
+    float cx = c.x, cy = c.y;
+    if (program == FISH_PROGRAM_RANGE_PANORAMA180) {
+        cx = c.x / std::sqrt(std::max(1e-6f, 1.0f - c.y * c.y));
+    }
+    return std::fabs(xn - cx) <= kMarkerHalfSide && std::fabs(yn - cy) <= kMarkerHalfSide;
+}
+
+// The first PTZ view whose outline or marker over the big view holds (u, v), or -1.
+int PtzInBigView(const vnFISHEYE_ATTR_S& a, float u, float v)
+{
+    const vnFISHEYE_VIEW_S& big = a.views[a.bigViewIndex];
+    const float xn = 2.0f * (u - big.rectX) / big.rectW - 1.0f;
+    const float yn = 2.0f * (v - big.rectY) / big.rectH - 1.0f;
+    Vector3f q;
+    if (!DirectionAt(a.rangeProgram, a.mount == FISH_MOUNT_CEIL, xn, yn, q)) {
+        return -1;
+    }
+    const int count = std::min<int>(a.viewCount, FISH_VIEW_MAX);
+    for (int j = 0; j < count; ++j) {
+        if (a.views[j].model == FISH_MODEL_PTZ && OutlineHolds(a, j, q, xn, yn)) {
+            return j;
+        }
+    }
+    return -1;
 }
 
 } // namespace
@@ -187,6 +298,13 @@ void CFishEyeCtrl::mousePressEvent(const vnFISHEYE_CTRL_INFO_S& info)
             m_currentView = view;
         }
         m_dragView = m_currentView;
+        // In the big view of a mixed combination the press may take a PTZ view by its outline.
+        if (m_currentView == m_attr.bigViewIndex && m_attr.bigModel != 11 && ValidView(m_attr, m_currentView)) {
+            const int ptz = PtzInBigView(m_attr, u, v);
+            if (ptz >= 0) {
+                m_dragView = ptz;
+            }
+        }
     }
     if (ValidView(m_attr, m_dragView)) {
         StoreGesture(m_dragView);

@@ -19,6 +19,7 @@ using fishtest::Mouse;
 
 constexpr int kWidth = 1000;
 constexpr int kHeight = 800;
+constexpr float kPi = 3.14159265f;
 
 bool Send(Handle& h, _FISH_CONTROL_REQ_S_ req)
 {
@@ -218,6 +219,55 @@ TEST(FishDragTest, DoubleClickInACeilingVrViewZoomsTowardsThePoint)
     EXPECT_EQ(a.morphTo.pan, -90.0f) << "whole degrees of the direction, modulo 360";
     EXPECT_EQ(a.views[0].maximised, 0);
     EXPECT_EQ(a.views[0].zoom, 1.0f) << "the view reaches the zoom as the morph is drawn";
+}
+
+// Where a ceiling 360 panorama in `rect` shows the centre of a PTZ view looking at (pan, tilt):
+// the direction (-sin t cos p, -sin t sin p, cos t) at azimuth atan2(x, y) and polar angle t.
+void PanoramaPoint(const vnFISHEYE_VIEW_S& rect, float pan, float tilt, float& px, float& py)
+{
+    const float p = pan * kPi / 180.0f, t = tilt * kPi / 180.0f;
+    const float beta = std::atan2(-std::sin(t) * std::cos(p), -std::sin(t) * std::sin(p));
+    const float xn = beta / 3.14f;
+    const float yn = 2.0f * std::sin(t) - 1.0f;
+    px = (rect.rectX + (xn + 1.0f) / 2.0f * rect.rectW) * kWidth;
+    py = (1.0f - (rect.rectY + (yn + 1.0f) / 2.0f * rect.rectH)) * kHeight;
+}
+
+TEST(FishDragTest, APressOnAnOutlineOverThePanoramaTakesThatPtzView)
+{
+    struct Case {
+        const char* what;
+        int comb;
+        int ptz;
+    } cases[] = {
+        {"outlines of three PTZ views", FISH_COMB_CEIL_360_3PTZ, 1},
+        {"markers of eight PTZ views", FISH_COMB_CEIL_360_8PTZ, 2},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        Handle h;
+        h.Choose(c.comb, kWidth, kHeight);
+        const vnFISHEYE_ATTR_S a = h.Record();
+        const vnFISHEYE_VIEW_S& big = a.views[a.bigViewIndex];
+        const float startPan = a.views[c.ptz].pan;
+        float px = 0, py = 0;
+        PanoramaPoint(big, startPan, a.views[c.ptz].tilt, px, py);
+        ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_DOWN, px, py)));
+        EXPECT_EQ(h.Record().activeView, c.ptz);
+        // A drag inside the panorama turns the taken view by the panorama's rule.
+        const float step = 0.018f * kWidth;
+        ASSERT_TRUE(Send(h, At(FISH_MOUSE_MOVE, px + step, py)));
+        EXPECT_NEAR(h.Record().views[c.ptz].pan - startPan, -360.0f * 0.018f / big.rectW, 0.01f);
+        EXPECT_EQ(h.Record().views[a.bigViewIndex].pan, 0.0f);
+    }
+    // Away from every outline the press stays on the panorama.
+    Handle h;
+    h.Choose(FISH_COMB_CEIL_360_3PTZ, kWidth, kHeight);
+    const vnFISHEYE_ATTR_S a = h.Record();
+    const vnFISHEYE_VIEW_S& big = a.views[a.bigViewIndex];
+    const float px = (big.rectX + 0.01f) * kWidth, py = (1.0f - big.rectY - 0.01f) * kHeight;
+    ASSERT_TRUE(Send(h, At(FISH_MOUSE_LEFT_DOWN, px, py)));
+    EXPECT_EQ(h.Record().activeView, a.bigViewIndex);
 }
 
 TEST(FishGestureRefusalTest, RequestsOutsideTheListsAnswerFalse)
