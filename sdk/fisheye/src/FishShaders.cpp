@@ -58,21 +58,24 @@ void main()
 }
 )";
 
-const char* const kDewarpFragment = R"(#version 150
-precision mediump float;
-in vec2 TexCoord;
-uniform sampler2D gSamplerY;
-uniform sampler2D gSamplerU;
-uniform sampler2D gSamplerV;
-out vec4 fragColor;
-void main()
-{
-    vec3 yuv = vec3(texture(gSamplerY, TexCoord).r, texture(gSamplerU, TexCoord).r - 0.5,
-                    texture(gSamplerV, TexCoord).r - 0.5);
-    vec3 rgb = mat3(1.0, 1.0, 1.0, 0.0, -0.39465, 2.03211, 1.13983, -0.58060, 0.0) * yuv;
-    fragColor = vec4(rgb, 1.0);
-}
-)";
+// YUV to RGB of the host's three planes, sampled at COORD.
+#define VN_FISH_YUV_FRAGMENT(COORD) \
+    "#version 150\n" \
+    "precision mediump float;\n" \
+    "in vec2 " COORD ";\n" \
+    "uniform sampler2D gSamplerY;\n" \
+    "uniform sampler2D gSamplerU;\n" \
+    "uniform sampler2D gSamplerV;\n" \
+    "out vec4 fragColor;\n" \
+    "void main()\n" \
+    "{\n" \
+    "    vec3 yuv = vec3(texture(gSamplerY, " COORD ").r, texture(gSamplerU, " COORD ").r - 0.5,\n" \
+    "                    texture(gSamplerV, " COORD ").r - 0.5);\n" \
+    "    vec3 rgb = mat3(1.0, 1.0, 1.0, 0.0, -0.39465, 2.03211, 1.13983, -0.58060, 0.0) * yuv;\n" \
+    "    fragColor = vec4(rgb, 1.0);\n" \
+    "}\n"
+
+const char* const kDewarpFragment = VN_FISH_YUV_FRAGMENT("TexCoord");
 
 // The outline programs share one body; each places the outline (q) and the marker (c) its way.
 #define VN_FISH_RANGE_VERTEX(OUTLINE, MARKER) \
@@ -138,21 +141,7 @@ void main()
 }
 )";
 
-const char* const kFlatFragment = R"(#version 150
-precision mediump float;
-in vec2 vTextureCoord;
-uniform sampler2D gSamplerY;
-uniform sampler2D gSamplerU;
-uniform sampler2D gSamplerV;
-out vec4 fragColor;
-void main()
-{
-    vec3 yuv = vec3(texture(gSamplerY, vTextureCoord).r, texture(gSamplerU, vTextureCoord).r - 0.5,
-                    texture(gSamplerV, vTextureCoord).r - 0.5);
-    vec3 rgb = mat3(1.0, 1.0, 1.0, 0.0, -0.39465, 2.03211, 1.13983, -0.58060, 0.0) * yuv;
-    fragColor = vec4(rgb, 1.0);
-}
-)";
+const char* const kFlatFragment = VN_FISH_YUV_FRAGMENT("vTextureCoord");
 
 const char* const kVertexSources[kFishBuiltPrograms] = {
     kDewarpVertex, kRangeFisheyeVertex, kRangePanorama360Vertex, kRangePanorama180Vertex, kFrameVertex, kFlatVertex};
