@@ -3,6 +3,7 @@
 // leaves of the host's state.
 #include <gtest/gtest.h>
 
+#include "FishCorrect.h"
 #include "FishPicture.h"
 #include "VNFishEye.h"
 
@@ -410,6 +411,56 @@ TEST_F(FishRenderTest, TheFlatPathWritesItsLocationsOnce)
     const size_t first = out.find(line);
     EXPECT_NE(first, std::string::npos);
     EXPECT_EQ(out.find(line, first + 1), std::string::npos);
+}
+
+TEST_F(FishRenderTest, SwitchingFromTheFisheyeToVrMorphsOverFiftyFrames)
+{
+    Choose(FISH_COMB_CEIL_FISHEYE);
+    Draw(160, 120);
+    ASSERT_EQ(fishEyeSetMode(handle, FISH_COMB_CEIL_VR), 1);
+    Draw(160, 120);
+    vnFISHEYE_ATTR_S a{};
+    ASSERT_EQ(fishEyeGetParam(handle, &a), 1);
+    EXPECT_EQ(a.morphActive, 1);
+    EXPECT_FLOAT_EQ(a.morphProgress, 0.02f);
+    EXPECT_EQ(a.morphFrom.model, FISH_MODEL_FISHEYE);
+    EXPECT_EQ(a.morphTo.model, FISH_MODEL_VR);
+    int frames = 1;
+    while (a.morphActive == 1 && frames < 60) {
+        Draw(160, 120);
+        ++frames;
+        fishEyeGetParam(handle, &a);
+    }
+    EXPECT_GE(frames, 50);
+    EXPECT_LE(frames, 51);
+    EXPECT_EQ(a.morphFlag, 0);
+    EXPECT_EQ(a.morphFrom.model, FISH_MODEL_VR);
+}
+
+TEST_F(FishRenderTest, OutlinesHideTenSecondsAfterTheLastGesture)
+{
+    Choose(FISH_COMB_CEIL_360_3PTZ);
+    int64_t now = int64_t(1700000000) * 1000000;
+    static_cast<CFishCorrect*>(handle)->SetClock([&now] { return now; });
+    const int side = 400;
+    Draw(side, side);
+    // A press on the panorama (view 3, the top-right quarter) shows the outlines.
+    _FISH_CONTROL_REQ_S_ press{};
+    press.kind = FISH_REQUEST_MOUSE;
+    press.action = FISH_MOUSE_LEFT_DOWN;
+    press.x = 0.99f;
+    press.y = 0.01f;
+    ASSERT_EQ(fishEyeUIControl(handle, press), 1);
+    const Frame shown = Draw(side, side);
+    vnFISHEYE_ATTR_S a{};
+    fishEyeGetParam(handle, &a);
+    EXPECT_EQ(a.rangeVisible, 1);
+    now += 11 * 1000000;
+    const Frame hidden = Draw(side, side);
+    fishEyeGetParam(handle, &a);
+    EXPECT_EQ(a.rangeVisible, 0);
+    EXPECT_NE(shown.rgba, hidden.rgba) << "the outlines were drawn, then no more";
+    static_cast<CFishCorrect*>(handle)->SetClock(nullptr);
 }
 
 TEST_F(FishRenderTest, WithoutACurrentContextNothingIsDrawn)
