@@ -385,6 +385,7 @@ void CFishCorrect::ControlMove()
 {
     const uint8_t inertia = m_ctrl->InertiaFlag();
     std::lock_guard<std::mutex> lock(m_mutex);
+    m_frameMicros = m_clock();
     if (!fishCombValid(m_comb)) {
         return;
     }
@@ -454,7 +455,6 @@ bool CFishCorrect::Correct(const vnFISH_RENDER_RANGE_S* range)
         m_egl.height = RenderPixels(range->height);
         m_egl.x = RenderPixels(range->x);
         m_egl.y = RenderPixels(range->y);
-        m_frameMicros = m_clock();
     }
     ControlMove();
     FishGlStateGuard guard(m_gl, m_shaders.vertexArray);

@@ -42,7 +42,7 @@ public:
     // Deletes the graphics objects in the current context (when there is one).
     void ReleaseGl();
 
-    // The PTZ moves and automatic scan of one frame.
+    // Stamps the frame's time and runs the PTZ moves and automatic scan of the frame.
     void ControlMove();
     vnFISHEYE_COMB_TYPE_E Combination() const;
     vnEGL_INFO_S RenderRect() const;

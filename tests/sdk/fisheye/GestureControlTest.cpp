@@ -270,6 +270,28 @@ TEST(FishDragTest, APressOnAnOutlineOverThePanoramaTakesThatPtzView)
     EXPECT_EQ(h.Record().activeView, a.bigViewIndex);
 }
 
+TEST(FishPtzTest, AutomaticScanOfTheSelectedViewWaitsASecondAfterTheLastGesture)
+{
+    Handle h;
+    int64_t now = int64_t(1700000000) * 1000000;
+    h.fish().SetClock([&now] { return now; });
+    h.Choose(FISH_COMB_CEIL_4PTZ, kWidth, kHeight);
+    const float start = h.Record().views[0].pan;
+    _FISH_CONTROL_REQ_S_ scan{};
+    scan.kind = FISH_REQUEST_PTZ;
+    scan.action = FISH_PTZ_AUTO_SCAN;
+    scan.x = 1.0f;
+    scan.data[0] = 1;
+    ASSERT_TRUE(Send(h, scan));
+    now += 500000;
+    h.fish().ControlMove();
+    EXPECT_EQ(h.Record().views[0].pan, start) << "half a second after the switch";
+    now += 600000;
+    h.fish().ControlMove();
+    EXPECT_GT(h.Record().views[0].pan, start) << "the scan turns the view once the second has passed";
+    h.fish().SetClock(nullptr);
+}
+
 TEST(FishGestureRefusalTest, RequestsOutsideTheListsAnswerFalse)
 {
     Handle h;
