@@ -465,13 +465,19 @@ TEST_F(FishRenderTest, OutlinesHideTenSecondsAfterTheLastGesture)
 
 TEST_F(FishRenderTest, WithoutACurrentContextNothingIsDrawn)
 {
-    Choose(FISH_COMB_CEIL_4PTZ, false);
+    Choose(FISH_COMB_CEIL_4PTZ);
+    Draw(100, 100);
     context.doneCurrent();
     vnFISH_INTRIC_PARA_S lens{1.0f, 1.0f, 1.0f, 0.0f, 0};
     vnFISH_RENDER_RANGE_S range{0, 0, 100, 100, 0};
-    EXPECT_EQ(fishEyeInit(handle, &lens, FISH_COMB_CEIL_4PTZ), 0);
     EXPECT_EQ(fishEyeCorrect(handle, nullptr, nullptr, &range), 0);
+    EXPECT_EQ(fishEyeInit(handle, &lens, FISH_COMB_CEIL_4PTZ), 0);
+    void* fresh = fishEyeCreate();
+    EXPECT_EQ(fishEyeInit(fresh, &lens, FISH_COMB_CEIL_4PTZ), 0);
+    EXPECT_EQ(fishEyeCorrect(fresh, nullptr, nullptr, &range), 0);
+    fishEyeRealese(&fresh);
     ASSERT_TRUE(context.makeCurrent(&surface));
+    fbo->bind();
     EXPECT_EQ(fishEyeCorrect(handle, nullptr, nullptr, &range), 1);
 }
 
