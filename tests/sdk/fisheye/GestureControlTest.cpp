@@ -119,6 +119,10 @@ TEST_F(FishGestureTest, WheelNotchesZoomInAndOut)
     ASSERT_TRUE(Send(h, Wheel(-120.0f)));
     EXPECT_EQ(h.Record().views[0].zoom, 1.0f);
     EXPECT_EQ(h.Record().views[1].zoom, 1.0f);
+    // The wheel value multiplies the zoom.
+    ASSERT_TRUE(Send(h, Wheel(2.0f)));
+    ASSERT_TRUE(Send(h, Wheel(1.5f)));
+    EXPECT_EQ(h.Record().views[0].zoom, 3.0f);
 }
 
 TEST_F(FishGestureTest, DoubleClickMaximisesAndRestores)
