@@ -112,6 +112,7 @@ bool CFishCorrect::Started() const
 
 int64_t CFishCorrect::NowMicros() const
 {
+    std::lock_guard<std::mutex> lock(m_mutex);
     return m_clock();
 }
 
