@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include "FishCorrect.h"
+#include "GlContextTest.h"
 #include "FishPicture.h"
 #include "VNFishEye.h"
 
@@ -74,21 +75,13 @@ struct Frame {
     }
 };
 
-class FishRenderTest : public ::testing::Test {
+class FishRenderTest : public vntest::GlContextTest {
 protected:
     void SetUp() override
     {
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-            GTEST_SKIP() << "no OpenGL on the offscreen platform";
-        }
-        QSurfaceFormat format;
-        format.setVersion(3, 2);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        context.setFormat(format);
-        surface.setFormat(format);
-        surface.create();
-        if (!context.create() || !context.makeCurrent(&surface)) {
-            GTEST_SKIP() << "no OpenGL 3.2 core context";
+        vntest::GlContextTest::SetUp();
+        if (IsSkipped()) {
+            return;
         }
         gl = context.extraFunctions();
         const fishtest::Planes planes = fishtest::MakePicture();
@@ -116,8 +109,8 @@ protected:
         if (context.isValid() && gl != nullptr) {
             fbo.reset();
             gl->glDeleteTextures(3, textures);
-            context.doneCurrent();
         }
+        vntest::GlContextTest::TearDown();
     }
 
     // Makes a handle for `comb`, initialised as a host does (or left for its first frame).
@@ -159,8 +152,6 @@ protected:
         return f;
     }
 
-    QOpenGLContext context;
-    QOffscreenSurface surface;
     QOpenGLExtraFunctions* gl = nullptr;
     GLuint textures[3] = {};
     std::unique_ptr<QOpenGLFramebufferObject> fbo;
