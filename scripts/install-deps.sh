@@ -13,6 +13,7 @@ packages=(
   libboost-dev libboost-system-dev libboost-date-time-dev libboost-thread-dev
   libjsoncpp-dev rapidjson-dev librapidxml-dev libinih-dev libqrencode-dev
   libxlsxwriter-dev libspandsp-dev fonts-dejavu-core libgif-dev qttranslations5-l10n
+  libgl-dev
   # tests and benchmarks
   libgtest-dev libgmock-dev libbenchmark-dev libxml2-dev xvfb xauth x11-utils libgl1-mesa-dri libegl-mesa0 mesa-utils
   ffmpeg libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev

@@ -240,10 +240,11 @@ int vn_fisheye_mouse_control(void* session, const char* json)
     _FISH_CONTROL_REQ_S_ req;
     std::memset(&req, 0, sizeof req);
     req.kind = VNPLAY_FISH_REQUEST_MOUSE;
-    req.code = uint32_t(code);
+    req.action = uint32_t(code);
     req.x = vnwrap::read_float(request, "mouse x");
     req.y = vnwrap::read_float(request, "mouse y");
-    req.u.delta = vnwrap::read_float(request, "mouse delta");
+    const float delta = vnwrap::read_float(request, "mouse delta");
+    std::memcpy(req.data, &delta, sizeof delta);
     VNPlayFishControl(play, &req);
     return 0;
 }
@@ -260,10 +261,10 @@ int vn_fisheye_ptz_control(void* session, const char* json)
     _FISH_CONTROL_REQ_S_ req;
     std::memset(&req, 0, sizeof req);
     req.kind = VNPLAY_FISH_REQUEST_PTZ;
-    req.code = uint32_t(code);
+    req.action = uint32_t(code);
     req.x = float(speed) / kSpeedScale;
     req.y = operation == "zoom in" ? 1.0f : operation == "zoom out" ? -1.0f : 0.0f;
-    req.u.start = vnwrap::read_string(request, "flag") == "start" ? 1 : 0;
+    req.data[0] = vnwrap::read_string(request, "flag") == "start" ? 1 : 0;
     VNPlayFishControl(play, &req);
     return 0;
 }

@@ -50,6 +50,15 @@ char* VN_COMMON_LoadFile(const char* path, long offset, long length, const char*
     return buffer;
 }
 
+void* VN_COMMON_GetProcAddress(const char* name)
+{
+    QOpenGLContext* context = QOpenGLContext::currentContext();
+    if (context == nullptr || name == nullptr) {
+        return nullptr;
+    }
+    return reinterpret_cast<void*>(context->getProcAddress(name));
+}
+
 unsigned int VN_COMMON_CreateShader(const char* source, unsigned int type)
 {
     QOpenGLFunctions* gl = Gl();

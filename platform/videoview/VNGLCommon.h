@@ -17,6 +17,10 @@ extern "C" {
  * length + 1 bytes, released with free(); null when the file cannot be opened or read. */
 VN_EXPORT char* VN_COMMON_LoadFile(const char* path, long offset, long length, const char* mode);
 
+/* The address of an OpenGL entry point of the context current on the calling thread; null
+ * when no context is current or the name is unknown. */
+VN_EXPORT void* VN_COMMON_GetProcAddress(const char* name);
+
 VN_EXPORT unsigned int VN_COMMON_CreateShader(const char* source, unsigned int type);
 VN_EXPORT unsigned int VN_COMMON_CreateProgram(unsigned int vertexShader, unsigned int fragmentShader);
 VN_EXPORT unsigned int VN_COMMON_CreateTexture(unsigned int unit, unsigned int target, int wrap, int filter);

@@ -12,36 +12,12 @@
 #include <fstream>
 #include <unistd.h>
 
+#include "GlContextTest.h"
 #include "VNGLCommon.h"
 
 namespace {
 
-class GLCommonTest : public ::testing::Test {
-protected:
-    void SetUp() override
-    {
-        if (QGuiApplication::platformName() == QLatin1String("offscreen")) {
-            GTEST_SKIP() << "no OpenGL on the offscreen platform";
-        }
-        QSurfaceFormat format;
-        format.setVersion(3, 2);
-        format.setProfile(QSurfaceFormat::CoreProfile);
-        context.setFormat(format);
-        surface.setFormat(format);
-        surface.create();
-        if (!context.create() || !context.makeCurrent(&surface)) {
-            GTEST_SKIP() << "no OpenGL 3.2 core context";
-        }
-    }
-    void TearDown() override
-    {
-        if (context.isValid()) {
-            context.doneCurrent();
-        }
-    }
-    QOpenGLContext context;
-    QOffscreenSurface surface;
-};
+class GLCommonTest : public vntest::GlContextTest {};
 
 TEST_F(GLCommonTest, ShadersProgramsTexturesBuffersAndFramebuffers)
 {

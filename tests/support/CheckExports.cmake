@@ -1,4 +1,8 @@
-# Fails when the shared library LIB exports a symbol outside the SDKs' C interfaces.
+# Fails when the shared library LIB exports a symbol outside the SDKs' C interfaces
+# (or outside ALLOWED, a regular expression of the names a library may export).
+if(NOT DEFINED ALLOWED)
+  set(ALLOWED "^(VN|sl_task_add$|fishEye|RORirurU|onvif_log_open$)")
+endif()
 execute_process(COMMAND nm -D --defined-only ${LIB} OUTPUT_VARIABLE out RESULT_VARIABLE rc)
 if(NOT rc EQUAL 0)
   message(FATAL_ERROR "nm failed on ${LIB}")
@@ -17,7 +21,7 @@ foreach(line ${lines})
     continue()
   endif()
   math(EXPR count "${count} + 1")
-  if(NOT sym MATCHES "^(VN|sl_task_add$|fishEye|RORirurU|onvif_log_open$)")
+  if(NOT sym MATCHES "${ALLOWED}")
     message(FATAL_ERROR "${LIB} exports ${sym}")
   endif()
 endforeach()

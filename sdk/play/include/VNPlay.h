@@ -43,6 +43,7 @@
 #endif
 
 #include "VNExport.h"
+#include "VNFishEye.h"
 #include "VNFrameHead.h"
 
 #ifdef __cplusplus
@@ -152,23 +153,11 @@ typedef struct VNPlayZoomCallbackInfo {
     int32_t zoomHeight;
 } VNPlayZoomCallbackInfo;
 
-/* A fisheye request of VNPlayFishControl: a mouse event (kind 1) or a PTZ move (kind 0). */
-#define VNPLAY_FISH_REQUEST_PTZ 0
-#define VNPLAY_FISH_REQUEST_MOUSE 1
+/* A fisheye request of VNPlayFishControl (_FISH_CONTROL_REQ_S_ of the fisheye library): a mouse
+ * event (kind 1) or a PTZ move (kind 0). */
+#define VNPLAY_FISH_REQUEST_PTZ FISH_REQUEST_PTZ
+#define VNPLAY_FISH_REQUEST_MOUSE FISH_REQUEST_MOUSE
 
-typedef struct _FISH_CONTROL_REQ_S_ {
-    uint32_t reserved0;
-    uint32_t kind;
-    uint8_t reserved8[8];
-    uint32_t code;    /* mouse event code, or PTZ operation code */
-    float x;          /* mouse x, or the PTZ speed */
-    float y;          /* mouse y, or the PTZ zoom step (+1 in, -1 out, 0 otherwise) */
-    union {
-        float delta;  /* mouse wheel delta */
-        uint8_t start; /* PTZ: 1 starts the move, 0 stops it */
-    } u;
-    uint8_t reserved32[256];
-} _FISH_CONTROL_REQ_S_;
 
 /* Argument of VNPlayInitLog. */
 typedef struct VNPlayLogParam {
@@ -416,13 +405,6 @@ VN_EXPORT int VNPlayGetCurrentFrameNo(void* handle);
 #define VNPLAY_CHECK(cond, msg) _Static_assert(cond, msg)
 #endif
 VNPLAY_CHECK(sizeof(VNPlayZoomCallbackInfo) == 24, "VNPlayZoomCallbackInfo is six 32-bit fields");
-VNPLAY_CHECK(sizeof(_FISH_CONTROL_REQ_S_) == 288, "_FISH_CONTROL_REQ_S_ is 288 bytes");
-VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, kind) == 4, "request kind at 4");
-VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, code) == 16, "code at 16");
-VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, x) == 20, "first float at 20");
-VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, y) == 24, "second float at 24");
-VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, u) == 28, "delta or start flag at 28");
-VNPLAY_CHECK(offsetof(_FISH_CONTROL_REQ_S_, reserved32) == 32, "zero block at 32");
 VNPLAY_CHECK(sizeof(AudioTalkConfig_t) == 16, "AudioTalkConfig_t is four 32-bit ints");
 VNPLAY_CHECK(offsetof(VNPlayFileListEntry, startTime) == 264, "list entry start at 264");
 VNPLAY_CHECK(offsetof(VNPlayFileListEntry, endTime) == 272, "list entry end at 272");

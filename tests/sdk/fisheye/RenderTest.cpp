@@ -1,0 +1,475 @@
+// Drawing in an OpenGL 3.2 core context of the test's own (Xvfb): the test picture dewarped
+// by the plain, panorama, four-PTZ and double-panorama combinations, and what the library
+// leaves of the host's state.
+#include <gtest/gtest.h>
+
+#include "FishCorrect.h"
+#include "GlContextTest.h"
+#include "FishPicture.h"
+#include "VNFishEye.h"
+
+#include <QGuiApplication>
+#include <QImage>
+#include <QOffscreenSurface>
+#include <QOpenGLContext>
+#include <QOpenGLExtraFunctions>
+#include <QOpenGLFramebufferObject>
+
+#include <cmath>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace {
+
+using fishtest::Tint;
+
+constexpr float kPi = 3.14159265f;
+
+// One drawn frame, rows from the top.
+struct Frame {
+    int width = 0;
+    int height = 0;
+    std::vector<uint8_t> rgba;
+
+    Tint At(int x, int yTop) const
+    {
+        if (x < 0 || yTop < 0 || x >= width || yTop >= height) {
+            return Tint::Black;
+        }
+        const uint8_t* p = &rgba[size_t(4 * (yTop * width + x))];
+        return fishtest::Classify(p[0], p[1], p[2]);
+    }
+
+    // Whether `t` lies within `slack` pixels of (x, yTop).
+    bool Near(Tint t, float x, float yTop, int slack) const
+    {
+        for (int dy = -slack; dy <= slack; ++dy) {
+            for (int dx = -slack; dx <= slack; ++dx) {
+                if (At(int(std::lround(x)) + dx, int(std::lround(yTop)) + dy) == t) {
+                    return true;
+                }
+            }
+        }
+        return false;
+    }
+
+    // Mean column of the pixels of `t` in row yTop between x0 and x1, or -1.
+    float MeanColumn(Tint t, int yTop, int x0, int x1) const
+    {
+        double sum = 0;
+        int count = 0;
+        for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
+            if (At(x, yTop) == t) {
+                sum += x;
+                ++count;
+            }
+        }
+        return count > 0 ? float(sum / count) : -1.0f;
+    }
+
+    void Save(const std::string& name) const
+    {
+        QImage image(rgba.data(), width, height, QImage::Format_RGBA8888);
+        image.save(QString::fromStdString(std::string(VN_TEST_BINARY_DIR) + "/fisheye-" + name + ".png"));
+    }
+};
+
+class FishRenderTest : public vntest::GlContextTest {
+protected:
+    void SetUp() override
+    {
+        vntest::GlContextTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        gl = context.extraFunctions();
+        const fishtest::Planes planes = fishtest::MakePicture();
+        const std::vector<uint8_t>* data[3] = {&planes.y, &planes.u, &planes.v};
+        gl->glGenTextures(3, textures);
+        gl->glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
+        for (int unit = 0; unit < 3; ++unit) {
+            gl->glActiveTexture(GL_TEXTURE0 + unit);
+            gl->glBindTexture(GL_TEXTURE_2D, textures[unit]);
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            gl->glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+            gl->glTexImage2D(GL_TEXTURE_2D, 0, GL_R8, fishtest::kPictureSide, fishtest::kPictureSide, 0, GL_RED,
+                             GL_UNSIGNED_BYTE, data[unit]->data());
+        }
+        gl->glActiveTexture(GL_TEXTURE0);
+    }
+
+    void TearDown() override
+    {
+        if (handle != nullptr) {
+            fishEyeRealese(&handle);
+        }
+        if (context.isValid() && gl != nullptr) {
+            fbo.reset();
+            gl->glDeleteTextures(3, textures);
+        }
+        vntest::GlContextTest::TearDown();
+    }
+
+    // Makes a handle for `comb`, initialised as a host does (or left for its first frame).
+    void Choose(vnFISHEYE_COMB_TYPE_E comb, bool initialise = true)
+    {
+        handle = fishEyeCreate();
+        ASSERT_NE(handle, nullptr);
+        if (initialise) {
+            vnFISH_INTRIC_PARA_S lens{1.0f, 1.0f, 1.0f, 0.0f, 0};
+            testing::internal::CaptureStdout();
+            ASSERT_EQ(fishEyeInit(handle, &lens, FISH_COMB_NONE), 1);
+            EXPECT_NE(testing::internal::GetCapturedStdout().find("Fish Mount Mode is incorrect!\n"), std::string::npos);
+        }
+        ASSERT_EQ(fishEyeSetMode(handle, comb), 1);
+    }
+
+    Frame Draw(int width, int height)
+    {
+        if (!fbo || fbo->width() != width || fbo->height() != height) {
+            // Made on a unit the picture does not use: making it binds its own texture.
+            GLint active = 0;
+            gl->glGetIntegerv(GL_ACTIVE_TEXTURE, &active);
+            gl->glActiveTexture(GL_TEXTURE3);
+            fbo = std::make_unique<QOpenGLFramebufferObject>(width, height);
+            gl->glActiveTexture(GLenum(active));
+        }
+        fbo->bind();
+        vnFISH_RENDER_RANGE_S range{0, 0, float(width), float(height), 0};
+        EXPECT_EQ(fishEyeCorrect(handle, nullptr, nullptr, &range), 1);
+        Frame f;
+        f.width = width;
+        f.height = height;
+        f.rgba.resize(size_t(4 * width * height));
+        std::vector<uint8_t> bottomUp(f.rgba.size());
+        gl->glReadPixels(0, 0, width, height, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+        for (int row = 0; row < height; ++row) {
+            std::copy_n(&bottomUp[size_t(4 * width * (height - 1 - row))], 4 * width, &f.rgba[size_t(4 * width * row)]);
+        }
+        return f;
+    }
+
+    QOpenGLExtraFunctions* gl = nullptr;
+    GLuint textures[3] = {};
+    std::unique_ptr<QOpenGLFramebufferObject> fbo;
+    void* handle = nullptr;
+};
+
+TEST_F(FishRenderTest, PlainCombinationDrawsTheWholeDiscFlat)
+{
+    Choose(FISH_COMB_CEIL_FISHEYE);
+    const int w = 320, h = 240;
+    const Frame f = Draw(w, h);
+    for (const float r : fishtest::kCircleRadii) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(f.Near(Tint::White, w / 2.0f + r * w / 2.0f, h / 2.0f, 2));
+        EXPECT_TRUE(f.Near(Tint::White, w / 2.0f - r * w / 2.0f, h / 2.0f, 2));
+        EXPECT_TRUE(f.Near(Tint::White, w / 2.0f, h / 2.0f + r * h / 2.0f, 2));
+        EXPECT_TRUE(f.Near(Tint::White, w / 2.0f, h / 2.0f - r * h / 2.0f, 2));
+    }
+    for (const float between : {0.45f, 0.75f}) {
+        EXPECT_NE(f.At(int(w / 2.0f + between * w / 2.0f), h / 2), Tint::White) << "no circle at " << between;
+    }
+    if (HasFailure()) {
+        f.Save("plain");
+    }
+}
+
+TEST_F(FishRenderTest, CeilingPanoramaUnrollsCirclesIntoRowsAndSpokesIntoColumns)
+{
+    Choose(FISH_COMB_CEIL_PANORAMA360);
+    const int w = 640, h = 320;
+    const Frame f = Draw(w, h);
+    // The view's viewport is 1.002 of the window.
+    const float vw = std::floor(1.002f * w), vh = std::floor(1.002f * h);
+    auto rowOf = [&](float r) {
+        const float alpha = std::asin(0.966f * r);
+        const float y = 2.0f * std::sin(1.2f * alpha) - 1.0f;
+        return float(h) - (y + 1.0f) / 2.0f * vh;
+    };
+    auto columnOf = [&](float beta) { return (beta / 3.14f + 1.0f) / 2.0f * vw; };
+    const float clear = columnOf(kPi / 4.0f); // between the red and the green spoke
+    for (const float r : fishtest::kCircleRadii) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(f.Near(Tint::White, clear, rowOf(r), 3));
+        EXPECT_TRUE(f.Near(Tint::White, columnOf(-3.0f * kPi / 4.0f), rowOf(r), 3));
+    }
+    EXPECT_FALSE(f.Near(Tint::White, clear, rowOf(0.45f), 3));
+    struct Spoke {
+        Tint tint;
+        float beta;
+    } spokes[] = {{Tint::Yellow, -kPi / 2.0f}, {Tint::Red, 0.0f}, {Tint::Green, kPi / 2.0f}};
+    for (const float r : {0.45f, 0.75f}) {
+        const int row = int(rowOf(r));
+        float previous = -1.0f;
+        for (const Spoke& s : spokes) {
+            const float expected = columnOf(s.beta);
+            const float found = f.MeanColumn(s.tint, row, int(expected) - 40, int(expected) + 40);
+            EXPECT_NEAR(found, expected, 3.0f) << "spoke " << s.beta << " in row " << row;
+            EXPECT_GT(found, previous) << "colours left to right: yellow, red, green";
+            previous = found;
+        }
+        const bool blueAtAnEdge = f.MeanColumn(Tint::Blue, row, 0, 4) >= 0.0f
+            || f.MeanColumn(Tint::Blue, row, w - 4, w) >= 0.0f;
+        EXPECT_TRUE(blueAtAnEdge) << "the blue spoke at 180 degrees lies on the seam";
+    }
+    if (HasFailure()) {
+        f.Save("panorama360");
+    }
+}
+
+// Centroids of the pixels of one colour, one per scan line across the line's run.
+std::vector<std::pair<float, float>> Centroids(const Frame& f, Tint t, int x0, int y0, int x1, int y1)
+{
+    double mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;
+    int n = 0;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (f.At(x, y) == t) {
+                mx += x;
+                my += y;
+                ++n;
+            }
+        }
+    }
+    std::vector<std::pair<float, float>> out;
+    if (n == 0) {
+        return out;
+    }
+    mx /= n;
+    my /= n;
+    for (int y = y0; y < y1; ++y) {
+        for (int x = x0; x < x1; ++x) {
+            if (f.At(x, y) == t) {
+                sxx += (x - mx) * (x - mx);
+                syy += (y - my) * (y - my);
+                sxy += (x - mx) * (y - my);
+            }
+        }
+    }
+    const bool alongX = sxx >= syy;
+    const int outer0 = alongX ? x0 : y0, outer1 = alongX ? x1 : y1;
+    const int inner0 = alongX ? y0 : x0, inner1 = alongX ? y1 : x1;
+    for (int a = outer0; a < outer1; ++a) {
+        double sum = 0;
+        int count = 0;
+        for (int b = inner0; b < inner1; ++b) {
+            if ((alongX ? f.At(a, b) : f.At(b, a)) == t) {
+                sum += b;
+                ++count;
+            }
+        }
+        if (count > 0) {
+            out.emplace_back(float(a), float(sum / count));
+        }
+    }
+    return out;
+}
+
+// Root-mean-square distance of the points from their least-squares line.
+float LineResidual(const std::vector<std::pair<float, float>>& points)
+{
+    double ma = 0, mb = 0;
+    for (const auto& p : points) {
+        ma += p.first;
+        mb += p.second;
+    }
+    ma /= double(points.size());
+    mb /= double(points.size());
+    double saa = 0, sab = 0;
+    for (const auto& p : points) {
+        saa += (p.first - ma) * (p.first - ma);
+        sab += (p.first - ma) * (p.second - mb);
+    }
+    const double slope = saa > 0 ? sab / saa : 0.0;
+    double sum = 0;
+    for (const auto& p : points) {
+        const double d = (p.second - mb - slope * (p.first - ma)) / std::sqrt(1.0 + slope * slope);
+        sum += d * d;
+    }
+    return float(std::sqrt(sum / double(points.size())));
+}
+
+TEST_F(FishRenderTest, FourPtzViewsShowEverySpokeStraight)
+{
+    Choose(FISH_COMB_CEIL_4PTZ);
+    const int side = 640;
+    const Frame f = Draw(side, side);
+    int spokesSeen = 0;
+    for (int view = 0; view < 4; ++view) {
+        // View i sits in column i mod 2 and row i div 2, counted from the bottom.
+        const int x0 = (view % 2) * side / 2;
+        const int y0 = side / 2 - (view / 2) * side / 2;
+        int inView = 0;
+        for (const Tint t : fishtest::kSpokes) {
+            const auto centroids = Centroids(f, t, x0 + 2, y0 + 2, x0 + side / 2 - 2, y0 + side / 2 - 2);
+            if (centroids.size() < 20) {
+                continue;
+            }
+            ++inView;
+            EXPECT_LT(LineResidual(centroids), 1.5f) << "view " << view << " spoke " << int(t);
+        }
+        EXPECT_GE(inView, 1) << "view " << view << " shows a spoke";
+        spokesSeen += inView;
+    }
+    EXPECT_GE(spokesSeen, 4);
+    if (HasFailure()) {
+        f.Save("4ptz");
+    }
+}
+
+TEST_F(FishRenderTest, DoublePanoramaTurnsTheUpperStripHalfWay)
+{
+    Choose(FISH_COMB_CEIL_DOUBLE_PANORAMA);
+    const int w = 640, h = 480;
+    const Frame f = Draw(w, h);
+    // Rows between the circles: lower strip in the bottom half, upper strip in the top half.
+    const float y = 2.0f * std::sin(1.2f * std::asin(0.966f * 0.45f)) - 1.0f;
+    const int lowerRow = int(h - (y + 1.0f) / 2.0f * (h / 2));
+    const int upperRow = lowerRow - h / 2;
+    EXPECT_NEAR(f.MeanColumn(Tint::Red, lowerRow, 0, w), w / 2.0f, 3.0f);
+    EXPECT_NEAR(f.MeanColumn(Tint::Blue, upperRow, 0, w), w / 2.0f, 3.0f);
+    EXPECT_LT(f.MeanColumn(Tint::Red, upperRow, w / 4, 3 * w / 4), 0.0f) << "no red in the upper strip's middle";
+    if (HasFailure()) {
+        f.Save("double");
+    }
+}
+
+TEST_F(FishRenderTest, AHandleWithoutInitialisationIsInitialisedAtItsFirstFrame)
+{
+    Choose(FISH_COMB_CEIL_PANORAMA360, false);
+    const Frame f = Draw(320, 160);
+    int lit = 0;
+    for (int y = 0; y < f.height; ++y) {
+        for (int x = 0; x < f.width; ++x) {
+            lit += f.At(x, y) != Tint::Black ? 1 : 0;
+        }
+    }
+    EXPECT_GT(lit, f.width * f.height / 2);
+}
+
+TEST_F(FishRenderTest, HostStateIsLeftAsFoundAndTexturesAreNotBound)
+{
+    GLuint hostVao = 0;
+    gl->glGenVertexArrays(1, &hostVao);
+    gl->glBindVertexArray(hostVao);
+    const char* vs = "#version 150\nin vec2 p;\nvoid main() { gl_Position = vec4(p, 0.0, 1.0); }\n";
+    const char* fs = "#version 150\nout vec4 c;\nvoid main() { c = vec4(1.0); }\n";
+    const GLuint program = CreateProgram(CreateShader(GL_VERTEX_SHADER, vs), CreateShader(GL_FRAGMENT_SHADER, fs));
+    ASSERT_NE(program, 0u);
+    EXPECT_EQ(CreateShader(GL_FRAGMENT_SHADER, "#version 150\nnot glsl"), 0u);
+    gl->glUseProgram(program);
+    gl->glActiveTexture(GL_TEXTURE2);
+
+    for (const int comb : {FISH_COMB_CEIL_FISHEYE, FISH_COMB_CEIL_360_3PTZ}) {
+        SCOPED_TRACE(comb);
+        Choose(comb);
+        Draw(200, 200);
+        GLint value = 0;
+        gl->glGetIntegerv(GL_CURRENT_PROGRAM, &value);
+        EXPECT_EQ(GLuint(value), program);
+        gl->glGetIntegerv(GL_VERTEX_ARRAY_BINDING, &value);
+        EXPECT_EQ(GLuint(value), hostVao);
+        gl->glGetIntegerv(GL_ACTIVE_TEXTURE, &value);
+        EXPECT_EQ(value, GL_TEXTURE2);
+        for (int unit = 0; unit < 3; ++unit) {
+            gl->glActiveTexture(GL_TEXTURE0 + unit);
+            gl->glGetIntegerv(GL_TEXTURE_BINDING_2D, &value);
+            EXPECT_EQ(GLuint(value), textures[unit]) << "unit " << unit;
+        }
+        gl->glActiveTexture(GL_TEXTURE2);
+        fishEyeRealese(&handle);
+        handle = nullptr;
+    }
+    gl->glUseProgram(0);
+    gl->glDeleteProgram(program);
+    gl->glBindVertexArray(0);
+    gl->glDeleteVertexArrays(1, &hostVao);
+}
+
+TEST_F(FishRenderTest, TheFlatPathWritesItsLocationsOnce)
+{
+    Choose(FISH_COMB_CEIL_FISHEYE);
+    testing::internal::CaptureStdout();
+    for (int frame = 0; frame < 3; ++frame) {
+        Draw(64, 64);
+    }
+    const std::string out = testing::internal::GetCapturedStdout();
+    const std::string line = "(s32Location[0],s32Location[1]) is (";
+    const size_t first = out.find(line);
+    EXPECT_NE(first, std::string::npos);
+    EXPECT_EQ(out.find(line, first + 1), std::string::npos);
+}
+
+TEST_F(FishRenderTest, SwitchingFromTheFisheyeToVrMorphsOverFiftyFrames)
+{
+    Choose(FISH_COMB_CEIL_FISHEYE);
+    Draw(160, 120);
+    ASSERT_EQ(fishEyeSetMode(handle, FISH_COMB_CEIL_VR), 1);
+    Draw(160, 120);
+    vnFISHEYE_ATTR_S a{};
+    ASSERT_EQ(fishEyeGetParam(handle, &a), 1);
+    EXPECT_EQ(a.morphActive, 1);
+    EXPECT_FLOAT_EQ(a.morphProgress, 0.02f);
+    EXPECT_EQ(a.morphFrom.model, FISH_MODEL_FISHEYE);
+    EXPECT_EQ(a.morphTo.model, FISH_MODEL_VR);
+    int frames = 1;
+    while (a.morphActive == 1 && frames < 60) {
+        Draw(160, 120);
+        ++frames;
+        fishEyeGetParam(handle, &a);
+    }
+    EXPECT_GE(frames, 50);
+    EXPECT_LE(frames, 51);
+    EXPECT_EQ(a.morphFlag, 0);
+    EXPECT_EQ(a.morphFrom.model, FISH_MODEL_VR);
+}
+
+TEST_F(FishRenderTest, OutlinesHideTenSecondsAfterTheLastGesture)
+{
+    Choose(FISH_COMB_CEIL_360_3PTZ);
+    int64_t now = int64_t(1700000000) * 1000000;
+    static_cast<CFishCorrect*>(handle)->SetClock([&now] { return now; });
+    const int side = 400;
+    Draw(side, side);
+    // A press on the panorama (view 3, the top-right quarter) shows the outlines.
+    _FISH_CONTROL_REQ_S_ press{};
+    press.kind = FISH_REQUEST_MOUSE;
+    press.action = FISH_MOUSE_LEFT_DOWN;
+    press.x = 0.99f;
+    press.y = 0.01f;
+    ASSERT_EQ(fishEyeUIControl(handle, press), 1);
+    const Frame shown = Draw(side, side);
+    vnFISHEYE_ATTR_S a{};
+    fishEyeGetParam(handle, &a);
+    EXPECT_EQ(a.rangeVisible, 1);
+    now += 11 * 1000000;
+    const Frame hidden = Draw(side, side);
+    fishEyeGetParam(handle, &a);
+    EXPECT_EQ(a.rangeVisible, 0);
+    EXPECT_NE(shown.rgba, hidden.rgba) << "the outlines were drawn, then no more";
+    static_cast<CFishCorrect*>(handle)->SetClock(nullptr);
+}
+
+TEST_F(FishRenderTest, WithoutACurrentContextNothingIsDrawn)
+{
+    Choose(FISH_COMB_CEIL_4PTZ);
+    Draw(100, 100);
+    context.doneCurrent();
+    vnFISH_INTRIC_PARA_S lens{1.0f, 1.0f, 1.0f, 0.0f, 0};
+    vnFISH_RENDER_RANGE_S range{0, 0, 100, 100, 0};
+    EXPECT_EQ(fishEyeCorrect(handle, nullptr, nullptr, &range), 0);
+    EXPECT_EQ(fishEyeInit(handle, &lens, FISH_COMB_CEIL_4PTZ), 0);
+    void* fresh = fishEyeCreate();
+    EXPECT_EQ(fishEyeInit(fresh, &lens, FISH_COMB_CEIL_4PTZ), 0);
+    EXPECT_EQ(fishEyeCorrect(fresh, nullptr, nullptr, &range), 0);
+    fishEyeRealese(&fresh);
+    ASSERT_TRUE(context.makeCurrent(&surface));
+    fbo->bind();
+    EXPECT_EQ(fishEyeCorrect(handle, nullptr, nullptr, &range), 1);
+}
+
+} // namespace
