@@ -11,6 +11,7 @@
 #include "login_response.h"
 #include "preview.h"
 #include "search_modify.h"
+#include "search_record.h"
 #include "talk.h"
 #include "upgrade.h"
 #include "wrapper_log.h"
@@ -148,6 +149,21 @@ void* CVNDevice::start_preview(const _preview_param_* param)
 }
 
 int CVNDevice::stop_preview(void* handle)
+{
+    return stop_session(handle);
+}
+
+void* CVNDevice::search_record_by_month(const char* json, vn_json_callback callback, void* user)
+{
+    return start_session<search_record>(json, callback, vn_json_callback(nullptr), user);
+}
+
+void* CVNDevice::search_record_by_day(const char* json, vn_json_callback callback, void* user)
+{
+    return start_session<search_record>(json, vn_json_callback(nullptr), callback, user);
+}
+
+int CVNDevice::stop_search_record(void* handle)
 {
     return stop_session(handle);
 }

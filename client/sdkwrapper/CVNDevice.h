@@ -74,6 +74,10 @@ public:
     // The new session's handle, or null.
     void* start_preview(const _preview_param_* param);
     int stop_preview(void* handle);
+    // Record searches of a month or of a span of one day; the new session's handle, or null.
+    void* search_record_by_month(const char* json, vn_json_callback callback, void* user);
+    void* search_record_by_day(const char* json, vn_json_callback callback, void* user);
+    int stop_search_record(void* handle);
     void* start_upgrade(const char* json, vn_upgrade_callback callback, void* user);
     int stop_upgrade(void* handle);
     // Talk with the device or one channel; the request tells which.

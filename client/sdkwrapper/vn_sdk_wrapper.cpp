@@ -378,8 +378,18 @@ void* vn_start_preview(const _preview_param_* param)
     return device->start_preview(param);
 }
 
-void* vn_search_record_by_month(void*, const char*, vn_json_callback, void*) { return nullptr; }
-void* vn_search_record_by_day(void*, const char*, vn_json_callback, void*) { return nullptr; }
+void* vn_search_record_by_month(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->search_record_by_month(json, callback, user);
+}
+
+void* vn_search_record_by_day(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->search_record_by_day(json, callback, user);
+}
+
 void* vn_start_download_by_file(void*, const char*, vn_json_callback, void*) { return nullptr; }
 void* vn_start_download_by_time(void*, const char*, vn_json_callback, void*) { return nullptr; }
 void* vn_start_remote_playback(const remote_playback_param*) { return nullptr; }
