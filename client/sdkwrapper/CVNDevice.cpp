@@ -10,6 +10,7 @@
 #include "json_read.h"
 #include "login_response.h"
 #include "preview.h"
+#include "remote_playback.h"
 #include "search_modify.h"
 #include "search_record.h"
 #include "talk.h"
@@ -164,6 +165,16 @@ void* CVNDevice::search_record_by_day(const char* json, vn_json_callback callbac
 }
 
 int CVNDevice::stop_search_record(void* handle)
+{
+    return stop_session(handle);
+}
+
+void* CVNDevice::start_remote_playback(const remote_playback_param* param)
+{
+    return start_session<remote_playback>(param);
+}
+
+int CVNDevice::stop_playback(void* handle)
 {
     return stop_session(handle);
 }

@@ -78,6 +78,10 @@ public:
     void* search_record_by_month(const char* json, vn_json_callback callback, void* user);
     void* search_record_by_day(const char* json, vn_json_callback callback, void* user);
     int stop_search_record(void* handle);
+    // Playback of a recording on the device; a member of a synchronised playback ("sync
+    // play") opens its stream only when its group starts.
+    void* start_remote_playback(const remote_playback_param* param);
+    int stop_playback(void* handle);
     void* start_upgrade(const char* json, vn_upgrade_callback callback, void* user);
     int stop_upgrade(void* handle);
     // Talk with the device or one channel; the request tells which.

@@ -392,7 +392,13 @@ void* vn_search_record_by_day(void* handle, const char* json, vn_json_callback c
 
 void* vn_start_download_by_file(void*, const char*, vn_json_callback, void*) { return nullptr; }
 void* vn_start_download_by_time(void*, const char*, vn_json_callback, void*) { return nullptr; }
-void* vn_start_remote_playback(const remote_playback_param*) { return nullptr; }
+void* vn_start_remote_playback(const remote_playback_param* param)
+{
+    if (param == nullptr) return nullptr;
+    const handle_registry::device_lease device = device_of(param->device);
+    return !device ? nullptr : device->start_remote_playback(param);
+}
+
 void* vn_start_local_playback(const local_playback_param*) { return nullptr; }
 void* vn_start_sync_playback(const sync_playback_param*) { return nullptr; }
 void* vn_start_convert_file(const char*, vn_json_callback, void*) { return nullptr; }
