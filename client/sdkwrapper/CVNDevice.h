@@ -35,6 +35,7 @@
 #include "vn_sdk_wrapper.h"
 
 class base_instance;
+struct record_entry;
 class CParamRemoteTest;
 
 class CVNDevice {
@@ -78,6 +79,11 @@ public:
     void* search_record_by_month(const char* json, vn_json_callback callback, void* user);
     void* search_record_by_day(const char* json, vn_json_callback callback, void* user);
     int stop_search_record(void* handle);
+    // Downloads of a file that a search of this device reported, named by its index, or of
+    // a span of that file's channel; the new session's handle, or null.
+    void* start_download_by_file(const char* json, vn_json_callback callback, void* user);
+    void* start_download_by_time(const char* json, vn_json_callback callback, void* user);
+    int stop_download(void* handle);
     // Playback of a recording on the device; a member of a synchronised playback ("sync
     // play") opens its stream only when its group starts.
     void* start_remote_playback(const remote_playback_param* param);
@@ -121,6 +127,10 @@ private:
     int logout_locked();
     std::unique_ptr<connection::handle_use> begin_session_start(uint64_t& logouts);
     // Sends a read PTZ request; `call` names the operation in the log lines.
+    // The file a search of this device keeps under `index`, with the file sizes of its
+    // search that lie in the span when `begin` is given; false when no search knows it.
+    bool find_record(int index, record_entry& entry, bool& new_layout, const DateTime* begin, const DateTime* end,
+                     uint64_t& total);
     int send_ptz(const char* call, int readCode, const char* kind, const vnwrap::ptz_command& command);
     // Enters a started session in the handle registry and the map and returns its handle;
     // when a logout began since `logouts`, stops and deletes the session and returns null.

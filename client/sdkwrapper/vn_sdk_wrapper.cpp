@@ -390,8 +390,18 @@ void* vn_search_record_by_day(void* handle, const char* json, vn_json_callback c
     return !device ? nullptr : device->search_record_by_day(json, callback, user);
 }
 
-void* vn_start_download_by_file(void*, const char*, vn_json_callback, void*) { return nullptr; }
-void* vn_start_download_by_time(void*, const char*, vn_json_callback, void*) { return nullptr; }
+void* vn_start_download_by_file(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->start_download_by_file(json, callback, user);
+}
+
+void* vn_start_download_by_time(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->start_download_by_time(json, callback, user);
+}
+
 void* vn_start_remote_playback(const remote_playback_param* param)
 {
     if (param == nullptr) return nullptr;
