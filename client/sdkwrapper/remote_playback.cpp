@@ -9,6 +9,8 @@
 
 #include "CVNDevice.h"
 #include "json_read.h"
+#include "play_helpers.h"
+#include "search_record.h"
 #include "preview.h"
 #include "wrapper_log.h"
 
@@ -77,14 +79,8 @@ DateTime utc_of_us(unsigned long long us)
     const std::time_t seconds = std::time_t((us + 500000ull) / 1000000ull);
     std::tm utc{};
     gmtime_r(&seconds, &utc);
-    DateTime t{};
-    t.year = uint16_t(utc.tm_year + 1900);
-    t.month = uint8_t(utc.tm_mon + 1);
-    t.day = uint8_t(utc.tm_mday);
-    t.hour = uint8_t(utc.tm_hour);
-    t.minute = uint8_t(utc.tm_min);
-    t.second = uint8_t(utc.tm_sec);
-    return t;
+    return search_record::make_time(utc.tm_year + 1900, utc.tm_mon + 1, utc.tm_mday, utc.tm_hour, utc.tm_min,
+                                    utc.tm_sec);
 }
 
 }  // namespace
@@ -115,13 +111,7 @@ bool remote_playback::parse_time_text(const std::string& text, DateTime& out)
         !read_number(s + colon1 + 1, 0, 59, minute) || !read_number(s + colon2 + 1, 0, 59, second)) {
         return false;
     }
-    out = DateTime{};
-    out.year = uint16_t(year);
-    out.month = uint8_t(month);
-    out.day = uint8_t(day);
-    out.hour = uint8_t(hour);
-    out.minute = uint8_t(minute);
-    out.second = uint8_t(second);
+    out = search_record::make_time(year, month, day, hour, minute, second);
     return true;
 }
 
@@ -488,14 +478,7 @@ void remote_playback::VNPLAY_ZOOM_CALLBACK_fun(const VNPlayZoomCallbackInfo* inf
 {
     auto* self = static_cast<remote_playback*>(user);
     if (self == nullptr || info == nullptr) return;
-    Json::Value object(Json::objectValue);
-    object["picture width"] = info->pictureWidth;
-    object["picture height"] = info->pictureHeight;
-    object["zoom left"] = info->zoomLeft;
-    object["zoom top"] = info->zoomTop;
-    object["zoom width"] = info->zoomWidth;
-    object["zoom height"] = info->zoomHeight;
-    const std::string json = vnwrap::write_json(object);
+    const std::string json = vnwrap::zoom_json(*info);
     std::lock_guard<std::mutex> lock(self->mutex_);
     if (self->running_.load() && self->zoom_cb_ != nullptr) self->zoom_cb_(json.c_str(), self->user_);
 }

@@ -23,7 +23,9 @@ constexpr int kChannels = 256;
 static_assert(sizeof(RecordDetailRsp) == kDetailBytes, "record layout");
 static_assert(sizeof(NewRecordDetailRsp) == kNewDetailBytes, "record layout");
 
-DateTime make_time(int year, int month, int day, int hour, int minute, int second)
+}  // namespace
+
+DateTime search_record::make_time(int year, int month, int day, int hour, int minute, int second)
 {
     DateTime t{};
     t.year = uint16_t(year);
@@ -34,8 +36,6 @@ DateTime make_time(int year, int month, int day, int hour, int minute, int secon
     t.second = uint8_t(second);
     return t;
 }
-
-}  // namespace
 
 std::atomic<uint64_t> search_record::s_global_index{10};
 

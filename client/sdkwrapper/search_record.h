@@ -49,6 +49,7 @@ public:
     static void VNNetQueryRecordStatusCallbackFun(QueryStatusCallbackInfo* info, void* user);
 
     static int get_days_in_month(int year, int month);
+    static DateTime make_time(int year, int month, int day, int hour, int minute, int second);
     // Reads a "%d-%d-%d %d:%d:%d" text; false when the key is missing, not a text, or the
     // date or time is out of its range.
     static bool read_date_time(const Json::Value& request, const char* key, DateTime& out);
