@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CParamRemoteTest.h"
+#include "convert_file_type.h"
 #include "download_record.h"
 #include "base_instance.h"
 #include "handle_registry.h"
@@ -227,6 +228,34 @@ void* CVNDevice::start_download_by_time(const char* json, vn_json_callback callb
 int CVNDevice::stop_download(void* handle)
 {
     return stop_session(handle);
+}
+
+void* CVNDevice::start_convert_file(const char* json, vn_json_callback callback, void* user)
+{
+    auto* session = new convert_file_type();
+    if (session->start(json, callback, user) != 0) {
+        delete session;
+        return nullptr;
+    }
+    // Entered only now that it is whole and started.
+    void* handle = handle_registry::instance().add_session(session);
+    session->set_handle(handle);
+    return handle;
+}
+
+int CVNDevice::stop_convert_file(void* handle)
+{
+    {
+        const handle_registry::session_lease session = handle_registry::instance().lease_session(handle);
+        if (!session || session->kind() != base_instance::kConvertFileType) return -5;
+    }
+    // Retired before the stop: calls on it from other threads have ended, later ones are refused.
+    auto* session = static_cast<base_instance*>(handle_registry::instance().retire(handle_registry::kind::session, handle));
+    if (session == nullptr) return -5;
+    session->set_handle(nullptr);
+    const int result = session->stop();
+    delete session;
+    return result;
 }
 
 void* CVNDevice::start_remote_playback(const remote_playback_param* param)

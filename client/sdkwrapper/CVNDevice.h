@@ -84,6 +84,10 @@ public:
     void* start_download_by_file(const char* json, vn_json_callback callback, void* user);
     void* start_download_by_time(const char* json, vn_json_callback callback, void* user);
     int stop_download(void* handle);
+    // Conversion of a local record file, without a device: the new session's handle, or
+    // null; the stop answers -5 for a handle that is no conversion.
+    static void* start_convert_file(const char* json, vn_json_callback callback, void* user);
+    static int stop_convert_file(void* handle);
     // Playback of a recording on the device; a member of a synchronised playback ("sync
     // play") opens its stream only when its group starts.
     void* start_remote_playback(const remote_playback_param* param);

@@ -411,7 +411,11 @@ void* vn_start_remote_playback(const remote_playback_param* param)
 
 void* vn_start_local_playback(const local_playback_param*) { return nullptr; }
 void* vn_start_sync_playback(const sync_playback_param*) { return nullptr; }
-void* vn_start_convert_file(const char*, vn_json_callback, void*) { return nullptr; }
+void* vn_start_convert_file(const char* json, vn_json_callback callback, void* user)
+{
+    return CVNDevice::start_convert_file(json, callback, user);
+}
+
 void* vn_start_playback_thumbnails(void*, const char*, vn_json_callback, void*) { return nullptr; }
 void* vn_start_local_playback_thumbnails(const char*, vn_thumbnail_callback, void*) { return nullptr; }
 void* vn_start_human_face_alarm_report(const human_face_alarm_report_param*) { return nullptr; }
@@ -459,7 +463,7 @@ int vn_stop_playback(void* session)
 
 int vn_stop_convert_file(void* session)
 {
-    return !session_of(session) ? -5 : -1;
+    return CVNDevice::stop_convert_file(session);
 }
 
 int vn_input_local_playback_time(void* session, uint64_t time)
