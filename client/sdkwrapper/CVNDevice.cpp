@@ -13,6 +13,7 @@
 #include "login_response.h"
 #include "preview.h"
 #include "remote_playback.h"
+#include "remote_playback_thumbnails.h"
 #include "search_modify.h"
 #include "search_record.h"
 #include "talk.h"
@@ -226,6 +227,16 @@ void* CVNDevice::start_download_by_time(const char* json, vn_json_callback callb
 }
 
 int CVNDevice::stop_download(void* handle)
+{
+    return stop_session(handle);
+}
+
+void* CVNDevice::start_playback_thumbnails(const char* json, vn_json_callback callback, void* user)
+{
+    return start_session<remote_playback_thumbnails>(json, callback, user);
+}
+
+int CVNDevice::stop_playback_thumbnails(void* handle)
 {
     return stop_session(handle);
 }

@@ -84,6 +84,9 @@ public:
     void* start_download_by_file(const char* json, vn_json_callback callback, void* user);
     void* start_download_by_time(const char* json, vn_json_callback callback, void* user);
     int stop_download(void* handle);
+    // Thumbnails of one day of a channel's recordings; the status callback is required.
+    void* start_playback_thumbnails(const char* json, vn_json_callback callback, void* user);
+    int stop_playback_thumbnails(void* handle);
     // Conversion of a local record file, without a device: the new session's handle, or
     // null; the stop answers -5 for a handle that is no conversion.
     static void* start_convert_file(const char* json, vn_json_callback callback, void* user);

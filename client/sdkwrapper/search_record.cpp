@@ -39,6 +39,11 @@ DateTime search_record::make_time(int year, int month, int day, int hour, int mi
 
 std::atomic<uint64_t> search_record::s_global_index{10};
 
+int search_record::next_index()
+{
+    return int(uint32_t(++s_global_index));
+}
+
 search_record::search_record(CVNDevice* device, std::unique_ptr<connection::handle_use> use)
     : base_instance(device, kSearchRecord, "search_record", device->tag()), use_(std::move(use)),
       login_handle_(use_ != nullptr ? use_->get() : nullptr)
@@ -270,7 +275,7 @@ void search_record::keep_and_send(const uint8_t* bytes, uint32_t count, uint32_t
             std::memcpy(&entry.record, bytes + std::size_t(i) * stride, std::min(stride, layout));
             const DateTime begin = entry.record.begin;
             const DateTime end = entry.record.end;
-            const int index = int(uint32_t(++s_global_index));
+            const int index = next_index();
             {
                 std::lock_guard<std::mutex> lock(records_mutex_);
                 auto& details = layout == kDetailBytes ? details_ : new_details_;

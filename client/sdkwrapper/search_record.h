@@ -48,6 +48,9 @@ public:
     static void VNNetNewQueryRecordDetailCallbackFunEx(NewRecordDetailRsp* records, uint32_t count, void* user);
     static void VNNetQueryRecordStatusCallbackFun(QueryStatusCallbackInfo* info, void* user);
 
+    // The next answer index of the process-wide counter that searches and thumbnail runs
+    // share (the first is 11).
+    static int next_index();
     static int get_days_in_month(int year, int month);
     static DateTime make_time(int year, int month, int day, int hour, int minute, int second);
     // Reads a "%d-%d-%d %d:%d:%d" text; false when the key is missing, not a text, or the

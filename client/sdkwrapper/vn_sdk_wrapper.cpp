@@ -416,7 +416,12 @@ void* vn_start_convert_file(const char* json, vn_json_callback callback, void* u
     return CVNDevice::start_convert_file(json, callback, user);
 }
 
-void* vn_start_playback_thumbnails(void*, const char*, vn_json_callback, void*) { return nullptr; }
+void* vn_start_playback_thumbnails(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->start_playback_thumbnails(json, callback, user);
+}
+
 void* vn_start_local_playback_thumbnails(const char*, vn_thumbnail_callback, void*) { return nullptr; }
 void* vn_start_human_face_alarm_report(const human_face_alarm_report_param*) { return nullptr; }
 void* vn_start_human_face_param(const human_face_param*) { return nullptr; }
