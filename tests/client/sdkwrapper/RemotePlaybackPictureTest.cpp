@@ -11,6 +11,7 @@
 
 #include "GlAvailable.h"
 #include "PlayLibraryEnvironment.h"
+#include "VideoViewProbe.h"
 #include "WrapperTestSupport.h"
 #include "vn_sdk_wrapper.h"
 
@@ -20,15 +21,6 @@ const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::Pla
 
 // 2024-05-06 10:00:00 UTC.
 constexpr uint64_t kBeginUs = 1714989600ull * 1000000ull;
-
-template <typename F>
-bool Pump(F condition, int timeoutMs = 15000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
 
 TEST(RemotePlaybackPicture, TheRecordingIsPaintedToItsEnd)
 {
@@ -58,10 +50,10 @@ TEST(RemotePlaybackPicture, TheRecordingIsPaintedToItsEnd)
     p.user = &heard;
     void* session = vn_start_remote_playback(&p);
     ASSERT_NE(session, nullptr);
-    ASSERT_TRUE(Pump([&] {
+    ASSERT_TRUE(vntest::Pump([&] {
         const auto statuses = heard.Statuses();
         return std::find(statuses.begin(), statuses.end(), "file play end") != statuses.end();
-    })) << ::testing::PrintToString(heard.Statuses());
+    }, 15000)) << ::testing::PrintToString(heard.Statuses());
     char shown[64] = {};
     ASSERT_EQ(vn_get_current_time(session, shown, sizeof shown), 0);
     EXPECT_GE(std::string(shown), "2024-05-06 10:00:02") << "the last pictures were shown";
