@@ -7,6 +7,7 @@
 #include "CParamRemoteTest.h"
 #include "convert_file_type.h"
 #include "download_record.h"
+#include "local_playback_thumbnails.h"
 #include "base_instance.h"
 #include "handle_registry.h"
 #include "json_read.h"
@@ -241,24 +242,19 @@ int CVNDevice::stop_playback_thumbnails(void* handle)
     return stop_session(handle);
 }
 
-void* CVNDevice::start_convert_file(const char* json, vn_json_callback callback, void* user)
+void* CVNDevice::register_deviceless(base_instance* session)
 {
-    auto* session = new convert_file_type();
-    if (session->start(json, callback, user) != 0) {
-        delete session;
-        return nullptr;
-    }
     // Entered only now that it is whole and started.
     void* handle = handle_registry::instance().add_session(session);
     session->set_handle(handle);
     return handle;
 }
 
-int CVNDevice::stop_convert_file(void* handle)
+int CVNDevice::stop_deviceless(void* handle, int32_t kind)
 {
     {
         const handle_registry::session_lease session = handle_registry::instance().lease_session(handle);
-        if (!session || session->kind() != base_instance::kConvertFileType) return -5;
+        if (!session || session->kind() != kind) return -5;
     }
     // Retired before the stop: calls on it from other threads have ended, later ones are refused.
     auto* session = static_cast<base_instance*>(handle_registry::instance().retire(handle_registry::kind::session, handle));
@@ -267,6 +263,36 @@ int CVNDevice::stop_convert_file(void* handle)
     const int result = session->stop();
     delete session;
     return result;
+}
+
+void* CVNDevice::start_convert_file(const char* json, vn_json_callback callback, void* user)
+{
+    auto* session = new convert_file_type();
+    if (session->start(json, callback, user) != 0) {
+        delete session;
+        return nullptr;
+    }
+    return register_deviceless(session);
+}
+
+int CVNDevice::stop_convert_file(void* handle)
+{
+    return stop_deviceless(handle, base_instance::kConvertFileType);
+}
+
+void* CVNDevice::start_local_playback_thumbnails(const char* json, vn_thumbnail_callback callback, void* user)
+{
+    auto* session = new local_playback_thumbnails();
+    if (session->start(json, callback, user) != 0) {
+        delete session;
+        return nullptr;
+    }
+    return register_deviceless(session);
+}
+
+int CVNDevice::stop_local_playback_thumbnails(void* handle)
+{
+    return stop_deviceless(handle, base_instance::kLocalPlaybackThumbnails);
 }
 
 void* CVNDevice::start_remote_playback(const remote_playback_param* param)

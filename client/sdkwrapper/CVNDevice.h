@@ -87,6 +87,10 @@ public:
     // Thumbnails of one day of a channel's recordings; the status callback is required.
     void* start_playback_thumbnails(const char* json, vn_json_callback callback, void* user);
     int stop_playback_thumbnails(void* handle);
+    // Pictures of a local record file at the times the caller gives, without a device; the
+    // stop answers -5 for a handle that is no such session.
+    static void* start_local_playback_thumbnails(const char* json, vn_thumbnail_callback callback, void* user);
+    static int stop_local_playback_thumbnails(void* handle);
     // Conversion of a local record file, without a device: the new session's handle, or
     // null; the stop answers -5 for a handle that is no conversion.
     static void* start_convert_file(const char* json, vn_json_callback callback, void* user);
@@ -138,6 +142,11 @@ private:
     // search that lie in the span when `begin` is given; false when no search knows it.
     bool find_record(int index, record_entry& entry, bool& new_layout, const DateTime* begin, const DateTime* end,
                      uint64_t& total);
+    // Enters a started session without a device in the handle registry; its handle.
+    static void* register_deviceless(base_instance* session);
+    // Retires and deletes a session without a device of this kind after its stop; -5 when
+    // the handle is no such session.
+    static int stop_deviceless(void* handle, int32_t kind);
     int send_ptz(const char* call, int readCode, const char* kind, const vnwrap::ptz_command& command);
     // Enters a started session in the handle registry and the map and returns its handle;
     // when a logout began since `logouts`, stops and deletes the session and returns null.

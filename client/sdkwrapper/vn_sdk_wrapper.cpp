@@ -422,7 +422,11 @@ void* vn_start_playback_thumbnails(void* handle, const char* json, vn_json_callb
     return !device ? nullptr : device->start_playback_thumbnails(json, callback, user);
 }
 
-void* vn_start_local_playback_thumbnails(const char*, vn_thumbnail_callback, void*) { return nullptr; }
+void* vn_start_local_playback_thumbnails(const char* json, vn_thumbnail_callback callback, void* user)
+{
+    return CVNDevice::start_local_playback_thumbnails(json, callback, user);
+}
+
 void* vn_start_human_face_alarm_report(const human_face_alarm_report_param*) { return nullptr; }
 void* vn_start_human_face_param(const human_face_param*) { return nullptr; }
 
@@ -479,7 +483,7 @@ int vn_input_local_playback_time(void* session, uint64_t time)
 
 int vn_stop_local_playback_thumbnails(void* session)
 {
-    return !session_of(session) ? -5 : -1;
+    return CVNDevice::stop_local_playback_thumbnails(session);
 }
 
 int vn_sync_playback_add_session(void* sync, void* session)

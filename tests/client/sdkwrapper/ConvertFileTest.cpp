@@ -1,10 +1,14 @@
-// Conversion of a local record file through the wrapper: progress answers up to 100 and
-// the converted file; requests the converter cannot start leave no session; a conversion
-// whose session goes away while it runs reports nothing more.
+// Local record files through the wrapper. Conversion: progress answers up to 100 and the
+// converted file; requests the converter cannot start leave no session; a conversion whose
+// session goes away while it runs reports nothing more. Pictures: each time given brings
+// the picture of that moment; a file that does not open leaves no session.
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
+#include <mutex>
+#include <vector>
 #include <chrono>
 #include <cstdlib>
 #include <string>
@@ -112,6 +116,56 @@ TEST_F(ConvertFile, ASessionDestroyedWhileConvertingReportsNothingMore)
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(progress.count.load(), heard) << "progress after the session was destroyed";
     EXPECT_NE(progress.last.load(), 100);
+}
+
+// The pictures a thumbnail session hands over, each as its first bytes.
+struct Pictures {
+    std::mutex m;
+    std::vector<std::vector<uint8_t>> heads;
+    static void On(uint8_t* picture, uint32_t size, const char* json, void* user)
+    {
+        auto* self = static_cast<Pictures*>(user);
+        EXPECT_EQ(json, nullptr);
+        std::lock_guard<std::mutex> lock(self->m);
+        self->heads.emplace_back(picture, picture + std::min<uint32_t>(size, 4));
+    }
+    std::size_t Count()
+    {
+        std::lock_guard<std::mutex> lock(m);
+        return heads.size();
+    }
+};
+
+TEST_F(ConvertFile, EachTimeGivenBringsAPicture)
+{
+    const std::string source = Source(50);
+    const uint64_t secondMs = vn::testmedia::kDefaultFirstTimeUs / 1000 + 1000;
+    Pictures pictures;
+    const std::string json = R"({"file name": ")" + source + R"("})";
+    void* session = vn_start_local_playback_thumbnails(json.c_str(), &Pictures::On, &pictures);
+    ASSERT_NE(session, nullptr);
+    for (std::size_t n = 1; n <= 2; ++n) {
+        EXPECT_EQ(vn_input_local_playback_time(session, secondMs - 500 * (n - 1)), 0);
+        EXPECT_TRUE(wraptest::Eventually([&] { return pictures.Count() >= n; }, 10000)) << n;
+    }
+    EXPECT_EQ(vn_stop_local_playback_thumbnails(session), 0);
+    EXPECT_EQ(vn_stop_local_playback_thumbnails(session), -5);
+    EXPECT_EQ(vn_input_local_playback_time(session, secondMs), -5);
+    std::lock_guard<std::mutex> lock(pictures.m);
+    for (const auto& head : pictures.heads) EXPECT_EQ(head.size(), 4u) << "a whole picture, not an empty one";
+}
+
+TEST_F(ConvertFile, AFileThatDoesNotOpenLeavesNoPictureSession)
+{
+    Pictures pictures;
+    for (const std::string& json : {std::string("not json"), R"({"file name": ")" + folder + R"(/missing.rf"})",
+                                    std::string(R"({"file name": ""})")}) {
+        EXPECT_EQ(vn_start_local_playback_thumbnails(json.c_str(), &Pictures::On, &pictures), nullptr) << json;
+    }
+    EXPECT_EQ(vn_stop_local_playback_thumbnails(nullptr), -5);
+    wraptest::Device device;
+    EXPECT_EQ(vn_stop_local_playback_thumbnails(device.handle), -5);
+    EXPECT_EQ(pictures.Count(), 0u);
 }
 
 }  // namespace
