@@ -17,6 +17,7 @@
 #include "remote_playback_thumbnails.h"
 #include "search_modify.h"
 #include "search_record.h"
+#include "sync_playback.h"
 #include "talk.h"
 #include "upgrade.h"
 #include "wrapper_log.h"
@@ -89,7 +90,10 @@ int CVNDevice::logout_locked()
     }
     // Stopped outside the session lock: a stop waits for the session's callback threads.
     for (auto& entry : running) {
-        if (entry.second != nullptr) {
+        if (entry.second != nullptr && entry.second->group() != nullptr) {
+            // A group's member: the group deletes it; the device only lets it go.
+            entry.second->deactivate();
+        } else if (entry.second != nullptr) {
             vnwrap::log_line("[%s] call <logout_clear_instance> name:%s\n", tag().c_str(), entry.second->name().c_str());
             handle_registry::instance().retire_session(entry.first);
             entry.second->stop();
@@ -280,6 +284,28 @@ int CVNDevice::stop_convert_file(void* handle)
     return stop_deviceless(handle, base_instance::kConvertFileType);
 }
 
+void* CVNDevice::start_sync_playback(const sync_playback_param* param)
+{
+    if (param == nullptr || param->sessions == nullptr || param->count <= 0) return nullptr;
+    std::vector<base_instance*> members;
+    for (int32_t i = 0; i < param->count; ++i) {
+        // The members stay their callers' until the group takes them: no lease is kept.
+        const handle_registry::session_lease member = handle_registry::instance().lease_session(param->sessions[i]);
+        members.push_back(member.get());
+    }
+    auto* group = new sync_playback();
+    if (group->start(members.data(), int(members.size()), param->status_callback, param->user) != 0) {
+        delete group;
+        return nullptr;
+    }
+    return register_deviceless(group);
+}
+
+int CVNDevice::stop_local_playback(void* handle)
+{
+    return stop_deviceless(handle, base_instance::kSyncPlayback);
+}
+
 void* CVNDevice::start_local_playback_thumbnails(const char* json, vn_thumbnail_callback callback, void* user)
 {
     auto* session = new local_playback_thumbnails();
@@ -403,13 +429,11 @@ int CVNDevice::stop_session(void* handle)
             return 0;
         }
         session = it->second;
+        // A group's member is stopped and deleted only by its group.
+        if (session != nullptr && session->group() != nullptr) return -5;
         sessions_.erase(it);
     }
     if (session == nullptr) return 0;
-    if (session->is_sync_play()) {
-        session->deactivate();
-        return 0;
-    }
     handle_registry::instance().retire_session(handle);
     session->stop();
     delete session;

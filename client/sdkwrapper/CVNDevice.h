@@ -87,6 +87,11 @@ public:
     // Thumbnails of one day of a channel's recordings; the status callback is required.
     void* start_playback_thumbnails(const char* json, vn_json_callback callback, void* user);
     int stop_playback_thumbnails(void* handle);
+    // A synchronised playback of the members the request names; the group's handle, or null.
+    static void* start_sync_playback(const sync_playback_param* param);
+    // Stops and deletes a playback without a device (a group with its members); -5 for a
+    // handle that is none, or a group's member.
+    static int stop_local_playback(void* handle);
     // Pictures of a local record file at the times the caller gives, without a device; the
     // stop answers -5 for a handle that is no such session.
     static void* start_local_playback_thumbnails(const char* json, vn_thumbnail_callback callback, void* user);

@@ -67,6 +67,10 @@ public:
     void set_handle(void* handle) { handle_ = handle; }
     void* play_handle() const { return play_handle_.load(); }
     int32_t kind() const { return kind_; }
+    // The synchronised playback that lists this session, or null: while set, only that
+    // group stops and deletes the session.
+    base_instance* group() const { return group_.load(); }
+    void set_group(base_instance* group) { group_.store(group); }
     const std::string& name() const { return name_; }
 
 protected:
@@ -76,6 +80,7 @@ protected:
     std::mutex mutex_;  // makes the running test and a result delivery one step
     std::atomic<void*> play_handle_{nullptr};
     std::string tag_;
+    std::atomic<base_instance*> group_{nullptr};
     int32_t kind_;
     std::string name_;
 };

@@ -328,8 +328,21 @@ void remote_playback::detach_from_device()
 
 int remote_playback::deactivate()
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    running_.store(false);
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_.store(false);
+    }
+    // Its device logs out and may go: the member's stream closes for good, its use of the
+    // connection ends and it no longer knows the device. Its group still deletes it.
+    {
+        std::lock_guard<std::mutex> lock(net_mutex_);
+        if (net_handle_ != nullptr) VNNetStopRecordPlay(&net_handle_);
+        net_handle_ = nullptr;
+        released_ = true;
+    }
+    use_.reset();
+    login_handle_ = nullptr;
+    device_ = nullptr;
     return 0;
 }
 

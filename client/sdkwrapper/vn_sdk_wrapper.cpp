@@ -67,8 +67,7 @@ int stop_device_session(void* handle)
         device = device_of(session->device()->handle());
     }
     // A device being destroyed stops its sessions itself.
-    if (device) device->stop_session(handle);
-    return 0;
+    return device ? device->stop_session(handle) : 0;
 }
 
 }  // namespace
@@ -410,7 +409,11 @@ void* vn_start_remote_playback(const remote_playback_param* param)
 }
 
 void* vn_start_local_playback(const local_playback_param*) { return nullptr; }
-void* vn_start_sync_playback(const sync_playback_param*) { return nullptr; }
+void* vn_start_sync_playback(const sync_playback_param* param)
+{
+    return CVNDevice::start_sync_playback(param);
+}
+
 void* vn_start_convert_file(const char* json, vn_json_callback callback, void* user)
 {
     return CVNDevice::start_convert_file(json, callback, user);
@@ -466,8 +469,7 @@ int vn_stop_playback(void* session)
         if (!s) return -5;
         ofDevice = s->device() != nullptr;
     }
-    // Local and synchronised playbacks, the device-less kinds, join with their sessions.
-    return ofDevice ? stop_device_session(session) : -1;
+    return ofDevice ? stop_device_session(session) : CVNDevice::stop_local_playback(session);
 }
 
 int vn_stop_convert_file(void* session)
