@@ -5,12 +5,19 @@
 #include <vector>
 
 #include "CParamRemoteTest.h"
+#include "convert_file_type.h"
+#include "download_record.h"
+#include "local_playback_thumbnails.h"
 #include "base_instance.h"
 #include "handle_registry.h"
 #include "json_read.h"
 #include "login_response.h"
 #include "preview.h"
+#include "remote_playback.h"
+#include "remote_playback_thumbnails.h"
 #include "search_modify.h"
+#include "search_record.h"
+#include "sync_playback.h"
 #include "talk.h"
 #include "upgrade.h"
 #include "wrapper_log.h"
@@ -83,7 +90,10 @@ int CVNDevice::logout_locked()
     }
     // Stopped outside the session lock: a stop waits for the session's callback threads.
     for (auto& entry : running) {
-        if (entry.second != nullptr) {
+        if (entry.second != nullptr && entry.second->group() != nullptr) {
+            // A group's member: the group deletes it; the device only lets it go.
+            entry.second->deactivate();
+        } else if (entry.second != nullptr) {
             vnwrap::log_line("[%s] call <logout_clear_instance> name:%s\n", tag().c_str(), entry.second->name().c_str());
             handle_registry::instance().retire_session(entry.first);
             entry.second->stop();
@@ -148,6 +158,175 @@ void* CVNDevice::start_preview(const _preview_param_* param)
 }
 
 int CVNDevice::stop_preview(void* handle)
+{
+    return stop_session(handle);
+}
+
+void* CVNDevice::search_record_by_month(const char* json, vn_json_callback callback, void* user)
+{
+    return start_session<search_record>(json, callback, vn_json_callback(nullptr), user);
+}
+
+void* CVNDevice::search_record_by_day(const char* json, vn_json_callback callback, void* user)
+{
+    return start_session<search_record>(json, vn_json_callback(nullptr), callback, user);
+}
+
+int CVNDevice::stop_search_record(void* handle)
+{
+    return stop_session(handle);
+}
+
+bool CVNDevice::find_record(int index, record_entry& entry, bool& new_layout, const DateTime* begin,
+                            const DateTime* end, uint64_t& total)
+{
+    // Under the session lock: no search is destroyed while its files are read.
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    for (const bool longer : {false, true}) {
+        for (const auto& s : sessions_) {
+            base_instance* session = s.second;
+            if (session == nullptr) continue;
+            const bool found = longer ? session->get_new_record_detail(index, &entry)
+                                      : session->get_record_detail(index, &entry);
+            if (!found) continue;
+            new_layout = longer;
+            if (begin != nullptr) {
+                const int64_t size = longer ? session->get_new_record_size_in_range(begin, end)
+                                            : session->get_record_size_in_range(begin, end);
+                total = uint64_t(std::max<int64_t>(size, 0));
+            }
+            return true;
+        }
+    }
+    return false;
+}
+
+void* CVNDevice::start_download_by_file(const char* json, vn_json_callback callback, void* user)
+{
+    Json::Value request;
+    if (!vnwrap::parse_object(json, request)) return nullptr;
+    record_entry entry;
+    bool longer = false;
+    uint64_t total = 0;
+    if (!find_record(vnwrap::read_int(request, "index"), entry, longer, nullptr, nullptr, total)) return nullptr;
+    entry.stream_type = vnwrap::read_uint(request, "streamtype");
+    return start_session<download_record>(entry, json, callback, user, true, longer, uint64_t(0));
+}
+
+void* CVNDevice::start_download_by_time(const char* json, vn_json_callback callback, void* user)
+{
+    Json::Value request;
+    if (!vnwrap::parse_object(json, request)) return nullptr;
+    DateTime begin{}, end{};
+    if (!search_record::read_date_time(request, "begin time", begin) ||
+        !search_record::read_date_time(request, "end time", end)) {
+        return nullptr;
+    }
+    record_entry entry;
+    bool longer = false;
+    uint64_t total = 0;
+    if (!find_record(vnwrap::read_int(request, "index"), entry, longer, &begin, &end, total)) return nullptr;
+    entry.stream_type = vnwrap::read_uint(request, "streamtype");
+    entry.record.recordType = vnwrap::read_uint(request, "type");
+    return start_session<download_record>(entry, json, callback, user, false, longer, total);
+}
+
+int CVNDevice::stop_download(void* handle)
+{
+    return stop_session(handle);
+}
+
+void* CVNDevice::start_playback_thumbnails(const char* json, vn_json_callback callback, void* user)
+{
+    return start_session<remote_playback_thumbnails>(json, callback, user);
+}
+
+int CVNDevice::stop_playback_thumbnails(void* handle)
+{
+    return stop_session(handle);
+}
+
+void* CVNDevice::register_deviceless(base_instance* session)
+{
+    // Entered only now that it is whole and started.
+    void* handle = handle_registry::instance().add_session(session);
+    session->set_handle(handle);
+    return handle;
+}
+
+int CVNDevice::stop_deviceless(void* handle, int32_t kind)
+{
+    {
+        const handle_registry::session_lease session = handle_registry::instance().lease_session(handle);
+        if (!session || session->kind() != kind) return -5;
+    }
+    // Retired before the stop: calls on it from other threads have ended, later ones are refused.
+    auto* session = static_cast<base_instance*>(handle_registry::instance().retire(handle_registry::kind::session, handle));
+    if (session == nullptr) return -5;
+    session->set_handle(nullptr);
+    const int result = session->stop();
+    delete session;
+    return result;
+}
+
+void* CVNDevice::start_convert_file(const char* json, vn_json_callback callback, void* user)
+{
+    auto* session = new convert_file_type();
+    if (session->start(json, callback, user) != 0) {
+        delete session;
+        return nullptr;
+    }
+    return register_deviceless(session);
+}
+
+int CVNDevice::stop_convert_file(void* handle)
+{
+    return stop_deviceless(handle, base_instance::kConvertFileType);
+}
+
+void* CVNDevice::start_sync_playback(const sync_playback_param* param)
+{
+    if (param == nullptr || param->sessions == nullptr || param->count <= 0) return nullptr;
+    std::vector<base_instance*> members;
+    for (int32_t i = 0; i < param->count; ++i) {
+        // The members stay their callers' until the group takes them: no lease is kept.
+        const handle_registry::session_lease member = handle_registry::instance().lease_session(param->sessions[i]);
+        members.push_back(member.get());
+    }
+    auto* group = new sync_playback();
+    if (group->start(members.data(), int(members.size()), param->status_callback, param->user) != 0) {
+        delete group;
+        return nullptr;
+    }
+    return register_deviceless(group);
+}
+
+int CVNDevice::stop_local_playback(void* handle)
+{
+    return stop_deviceless(handle, base_instance::kSyncPlayback);
+}
+
+void* CVNDevice::start_local_playback_thumbnails(const char* json, vn_thumbnail_callback callback, void* user)
+{
+    auto* session = new local_playback_thumbnails();
+    if (session->start(json, callback, user) != 0) {
+        delete session;
+        return nullptr;
+    }
+    return register_deviceless(session);
+}
+
+int CVNDevice::stop_local_playback_thumbnails(void* handle)
+{
+    return stop_deviceless(handle, base_instance::kLocalPlaybackThumbnails);
+}
+
+void* CVNDevice::start_remote_playback(const remote_playback_param* param)
+{
+    return start_session<remote_playback>(param);
+}
+
+int CVNDevice::stop_playback(void* handle)
 {
     return stop_session(handle);
 }
@@ -250,13 +429,11 @@ int CVNDevice::stop_session(void* handle)
             return 0;
         }
         session = it->second;
+        // A group's member is stopped and deleted only by its group.
+        if (session != nullptr && session->group() != nullptr) return -5;
         sessions_.erase(it);
     }
     if (session == nullptr) return 0;
-    if (session->is_sync_play()) {
-        session->deactivate();
-        return 0;
-    }
     handle_registry::instance().retire_session(handle);
     session->stop();
     delete session;

@@ -35,6 +35,7 @@
 #include "vn_sdk_wrapper.h"
 
 class base_instance;
+struct record_entry;
 class CParamRemoteTest;
 
 class CVNDevice {
@@ -74,6 +75,35 @@ public:
     // The new session's handle, or null.
     void* start_preview(const _preview_param_* param);
     int stop_preview(void* handle);
+    // Record searches of a month or of a span of one day; the new session's handle, or null.
+    void* search_record_by_month(const char* json, vn_json_callback callback, void* user);
+    void* search_record_by_day(const char* json, vn_json_callback callback, void* user);
+    int stop_search_record(void* handle);
+    // Downloads of a file that a search of this device reported, named by its index, or of
+    // a span of that file's channel; the new session's handle, or null.
+    void* start_download_by_file(const char* json, vn_json_callback callback, void* user);
+    void* start_download_by_time(const char* json, vn_json_callback callback, void* user);
+    int stop_download(void* handle);
+    // Thumbnails of one day of a channel's recordings; the status callback is required.
+    void* start_playback_thumbnails(const char* json, vn_json_callback callback, void* user);
+    int stop_playback_thumbnails(void* handle);
+    // A synchronised playback of the members the request names; the group's handle, or null.
+    static void* start_sync_playback(const sync_playback_param* param);
+    // Stops and deletes a playback without a device (a group with its members); -5 for a
+    // handle that is none, or a group's member.
+    static int stop_local_playback(void* handle);
+    // Pictures of a local record file at the times the caller gives, without a device; the
+    // stop answers -5 for a handle that is no such session.
+    static void* start_local_playback_thumbnails(const char* json, vn_thumbnail_callback callback, void* user);
+    static int stop_local_playback_thumbnails(void* handle);
+    // Conversion of a local record file, without a device: the new session's handle, or
+    // null; the stop answers -5 for a handle that is no conversion.
+    static void* start_convert_file(const char* json, vn_json_callback callback, void* user);
+    static int stop_convert_file(void* handle);
+    // Playback of a recording on the device; a member of a synchronised playback ("sync
+    // play") opens its stream only when its group starts.
+    void* start_remote_playback(const remote_playback_param* param);
+    int stop_playback(void* handle);
     void* start_upgrade(const char* json, vn_upgrade_callback callback, void* user);
     int stop_upgrade(void* handle);
     // Talk with the device or one channel; the request tells which.
@@ -113,6 +143,15 @@ private:
     int logout_locked();
     std::unique_ptr<connection::handle_use> begin_session_start(uint64_t& logouts);
     // Sends a read PTZ request; `call` names the operation in the log lines.
+    // The file a search of this device keeps under `index`, with the file sizes of its
+    // search that lie in the span when `begin` is given; false when no search knows it.
+    bool find_record(int index, record_entry& entry, bool& new_layout, const DateTime* begin, const DateTime* end,
+                     uint64_t& total);
+    // Enters a started session without a device in the handle registry; its handle.
+    static void* register_deviceless(base_instance* session);
+    // Retires and deletes a session without a device of this kind after its stop; -5 when
+    // the handle is no such session.
+    static int stop_deviceless(void* handle, int32_t kind);
     int send_ptz(const char* call, int readCode, const char* kind, const vnwrap::ptz_command& command);
     // Enters a started session in the handle registry and the map and returns its handle;
     // when a logout began since `logouts`, stops and deletes the session and returns null.

@@ -12,12 +12,30 @@
 #include <mutex>
 #include <string>
 
+#include "VNNet.h"
+
 class CVNDevice;
+
+// A record file that a search reported, as a download or a thumbnail run uses it: the
+// channel and stream type of its search and the record. For a search of the shorter layout
+// only the first 28 bytes of the record are filled.
+struct record_entry {
+    uint32_t channel = 0;
+    uint32_t stream_type = 0;
+    NewRecordDetailRsp record{};
+};
 
 class base_instance {
 public:
     // Session kinds.
+    static constexpr int32_t kConvertFileType = 0;
+    static constexpr int32_t kDownloadRecord = 1;
+    static constexpr int32_t kLocalPlaybackThumbnails = 5;
     static constexpr int32_t kPreview = 6;
+    static constexpr int32_t kRemotePlayback = 7;
+    static constexpr int32_t kRemotePlaybackThumbnails = 8;
+    static constexpr int32_t kSearchRecord = 9;
+    static constexpr int32_t kSyncPlayback = 12;
 
     base_instance(CVNDevice* device, int32_t kind, const char* name, std::string tag);
     virtual ~base_instance();
@@ -29,10 +47,10 @@ public:
     virtual int switch_stream_type(const char* /*json*/) { return -1; }
     virtual int seek_by_time(const char* /*time*/) { return -1; }
     virtual int set_play_mode(const char* /*json*/) { return -1; }
-    virtual bool get_record_detail() { return false; }
-    virtual int get_record_size_in_range() { return 0; }
-    virtual int get_new_record_size_in_range() { return 0; }
-    virtual bool get_new_record_detail() { return false; }
+    virtual bool get_record_detail(int /*index*/, record_entry* /*out*/) { return false; }
+    virtual int64_t get_record_size_in_range(const DateTime* /*begin*/, const DateTime* /*end*/) { return 0; }
+    virtual int64_t get_new_record_size_in_range(const DateTime* /*begin*/, const DateTime* /*end*/) { return 0; }
+    virtual bool get_new_record_detail(int /*index*/, record_entry* /*out*/) { return false; }
     virtual int seek_by_key_frame_index(int /*index*/) { return -1; }
     virtual int input_local_playback_time(uint64_t /*time*/) { return -1; }
     virtual int send_human_face_param(const char* /*json*/, int /*length*/) { return -1; }
@@ -49,6 +67,10 @@ public:
     void set_handle(void* handle) { handle_ = handle; }
     void* play_handle() const { return play_handle_.load(); }
     int32_t kind() const { return kind_; }
+    // The synchronised playback that lists this session, or null: while set, only that
+    // group stops and deletes the session.
+    base_instance* group() const { return group_.load(); }
+    void set_group(base_instance* group) { group_.store(group); }
     const std::string& name() const { return name_; }
 
 protected:
@@ -58,6 +80,7 @@ protected:
     std::mutex mutex_;  // makes the running test and a result delivery one step
     std::atomic<void*> play_handle_{nullptr};
     std::string tag_;
+    std::atomic<base_instance*> group_{nullptr};
     int32_t kind_;
     std::string name_;
 };

@@ -3,6 +3,8 @@
 
 // Play-instance operations that sessions of every vendor answer alike.
 
+#include <string>
+
 #include "VNPlay.h"
 
 namespace vnwrap {
@@ -14,6 +16,9 @@ int played_time_answer(void* play, char* buffer, int size);
 // Shows the part of the picture that the rectangle's fractions name; nothing before the
 // first picture or for a null rectangle.
 void adjust_view_area(void* play, const vn_rect* rect);
+
+// The digital-zoom answer of a player's zoom notice.
+std::string zoom_json(const VNPlayZoomCallbackInfo& info);
 
 }  // namespace vnwrap
 

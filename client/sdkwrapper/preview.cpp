@@ -8,6 +8,7 @@
 
 #include "CVNDevice.h"
 #include "json_read.h"
+#include "play_helpers.h"
 #include "wrapper_log.h"
 
 namespace {
@@ -208,12 +209,5 @@ void preview::VNPLAY_ZOOM_CALLBACK_fun(const VNPlayZoomCallbackInfo* info, void*
 {
     auto* self = static_cast<preview*>(user);
     if (self == nullptr || info == nullptr || !self->running_.load() || self->zoom_cb_ == nullptr) return;
-    Json::Value object(Json::objectValue);
-    object["picture width"] = info->pictureWidth;
-    object["picture height"] = info->pictureHeight;
-    object["zoom left"] = info->zoomLeft;
-    object["zoom top"] = info->zoomTop;
-    object["zoom width"] = info->zoomWidth;
-    object["zoom height"] = info->zoomHeight;
-    self->zoom_cb_(vnwrap::write_json(object).c_str(), self->user_);
+    self->zoom_cb_(vnwrap::zoom_json(*info).c_str(), self->user_);
 }

@@ -91,6 +91,18 @@ void vnwrap::adjust_view_area(void* play, const vn_rect* rect)
                          int(rect->bottom * float(h)));
 }
 
+std::string vnwrap::zoom_json(const VNPlayZoomCallbackInfo& info)
+{
+    Json::Value object(Json::objectValue);
+    object["picture width"] = info.pictureWidth;
+    object["picture height"] = info.pictureHeight;
+    object["zoom left"] = info.zoomLeft;
+    object["zoom top"] = info.zoomTop;
+    object["zoom width"] = info.zoomWidth;
+    object["zoom height"] = info.zoomHeight;
+    return vnwrap::write_json(object);
+}
+
 int vnwrap::played_time_answer(void* play, char* buffer, int size)
 {
     if (buffer == nullptr || size < kTimeTextBytes) return -6;

@@ -67,8 +67,7 @@ int stop_device_session(void* handle)
         device = device_of(session->device()->handle());
     }
     // A device being destroyed stops its sessions itself.
-    if (device) device->stop_session(handle);
-    return 0;
+    return device ? device->stop_session(handle) : 0;
 }
 
 }  // namespace
@@ -378,16 +377,59 @@ void* vn_start_preview(const _preview_param_* param)
     return device->start_preview(param);
 }
 
-void* vn_search_record_by_month(void*, const char*, vn_json_callback, void*) { return nullptr; }
-void* vn_search_record_by_day(void*, const char*, vn_json_callback, void*) { return nullptr; }
-void* vn_start_download_by_file(void*, const char*, vn_json_callback, void*) { return nullptr; }
-void* vn_start_download_by_time(void*, const char*, vn_json_callback, void*) { return nullptr; }
-void* vn_start_remote_playback(const remote_playback_param*) { return nullptr; }
+void* vn_search_record_by_month(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->search_record_by_month(json, callback, user);
+}
+
+void* vn_search_record_by_day(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->search_record_by_day(json, callback, user);
+}
+
+void* vn_start_download_by_file(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->start_download_by_file(json, callback, user);
+}
+
+void* vn_start_download_by_time(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->start_download_by_time(json, callback, user);
+}
+
+void* vn_start_remote_playback(const remote_playback_param* param)
+{
+    if (param == nullptr) return nullptr;
+    const handle_registry::device_lease device = device_of(param->device);
+    return !device ? nullptr : device->start_remote_playback(param);
+}
+
 void* vn_start_local_playback(const local_playback_param*) { return nullptr; }
-void* vn_start_sync_playback(const sync_playback_param*) { return nullptr; }
-void* vn_start_convert_file(const char*, vn_json_callback, void*) { return nullptr; }
-void* vn_start_playback_thumbnails(void*, const char*, vn_json_callback, void*) { return nullptr; }
-void* vn_start_local_playback_thumbnails(const char*, vn_thumbnail_callback, void*) { return nullptr; }
+void* vn_start_sync_playback(const sync_playback_param* param)
+{
+    return CVNDevice::start_sync_playback(param);
+}
+
+void* vn_start_convert_file(const char* json, vn_json_callback callback, void* user)
+{
+    return CVNDevice::start_convert_file(json, callback, user);
+}
+
+void* vn_start_playback_thumbnails(void* handle, const char* json, vn_json_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->start_playback_thumbnails(json, callback, user);
+}
+
+void* vn_start_local_playback_thumbnails(const char* json, vn_thumbnail_callback callback, void* user)
+{
+    return CVNDevice::start_local_playback_thumbnails(json, callback, user);
+}
+
 void* vn_start_human_face_alarm_report(const human_face_alarm_report_param*) { return nullptr; }
 void* vn_start_human_face_param(const human_face_param*) { return nullptr; }
 
@@ -427,13 +469,12 @@ int vn_stop_playback(void* session)
         if (!s) return -5;
         ofDevice = s->device() != nullptr;
     }
-    // Local and synchronised playbacks, the device-less kinds, join with their sessions.
-    return ofDevice ? stop_device_session(session) : -1;
+    return ofDevice ? stop_device_session(session) : CVNDevice::stop_local_playback(session);
 }
 
 int vn_stop_convert_file(void* session)
 {
-    return !session_of(session) ? -5 : -1;
+    return CVNDevice::stop_convert_file(session);
 }
 
 int vn_input_local_playback_time(void* session, uint64_t time)
@@ -444,7 +485,7 @@ int vn_input_local_playback_time(void* session, uint64_t time)
 
 int vn_stop_local_playback_thumbnails(void* session)
 {
-    return !session_of(session) ? -5 : -1;
+    return CVNDevice::stop_local_playback_thumbnails(session);
 }
 
 int vn_sync_playback_add_session(void* sync, void* session)

@@ -60,6 +60,16 @@ inline void* StartViewPlayer(QWidget* host, PaintLog* log, bool sound = false)
     return play;
 }
 
+// Runs the event loop until `condition` holds or the time is up.
+template <typename F>
+bool Pump(F condition, int timeoutMs = 10000)
+{
+    QElapsedTimer clock;
+    clock.start();
+    while (!condition() && clock.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
+    return condition();
+}
+
 // Sixteen 160 x 120 cells in a 4 x 4 grid filling `window`, which is shown.
 inline std::vector<QWidget*> ShowSixteenCells(QWidget* window)
 {

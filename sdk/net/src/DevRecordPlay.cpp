@@ -399,6 +399,18 @@ void DevRecordPlay::ReceiveLoop(bool initial)
             switch (pack->Head.PackType) {
             case kPackReposDone:
             case kPackReposDoneAlt: {
+                bool pending = false;
+                {
+                    std::lock_guard<std::mutex> lock(m_reposLock);
+                    pending = m_reposPending;
+                }
+                // Only the opening's own confirmation or that of a reposition under way is
+                // acted on; another would pause a stream that nobody will replay.
+                if (!initial && !pending) {
+                    CNetLog::Write(gEnableRecordPlayStatus, "recordplay=%p unexpected reposition confirmation %u ignored\n",
+                                   static_cast<void*>(this), unsigned(pack->Head.PackType));
+                    break;
+                }
                 if (gEnableRecordPlayStatus) {
                     const std::string address = link.Address();
                     CNetLog::Write(gEnableRecordPlayStatus, "dev(%s,%u) recordplay=%p Repos OK\n", address.c_str(),

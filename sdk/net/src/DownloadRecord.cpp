@@ -118,10 +118,16 @@ void DownloadRecord::DownloadRecordRecvFiles()
         if (!WaitForLogin(kLoginPollMs)) break;
         const Pass pass = RunPass();
         if (pass == Pass::End) break;
+        if (m_attempts == 0 && m_running) {
+            // The device kept dropping the transfer: reported once, as a failure.
+            Report(VNNetMsgDownloadRecordFail, 0, uint32_t(m_index));
+            break;
+        }
         if (pass == Pass::AgainAfterPause && m_running) m_stopEvent.Wait(Tuning().downloadRetryWaitMs);
     }
-    // A stop ends silently; what was written is kept under the target's name.
-    m_target.Close();
+    // Only a finished file is put under the target's name (at its end of file); a stop or a
+    // failure leaves what was written under the temporary name.
+    m_target.Abandon();
 }
 
 DownloadRecord::Pass DownloadRecord::RunPass()

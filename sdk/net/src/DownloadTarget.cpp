@@ -35,6 +35,13 @@ int CDownloadTarget::Write(uint8_t* frame, int size)
     return m_file->WriteFrame(frame, size);
 }
 
+void CDownloadTarget::Abandon()
+{
+    if (!m_file) return;
+    m_file->Close();
+    m_file.reset();
+}
+
 bool CDownloadTarget::Close()
 {
     if (!m_file) return true;

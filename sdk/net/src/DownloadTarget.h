@@ -36,6 +36,9 @@ public:
     // Finishes the file and puts it under its name; false when either failed (what was
     // written then stays under the temporary name). True when nothing was open.
     bool Close();
+    // Closes the file of an unfinished transfer: what was written stays under the
+    // temporary name, never under the target's.
+    void Abandon();
     bool IsOpen() const { return m_file != nullptr; }
 
     static bool HasExtension(const std::string& path) { return path.find('.') != std::string::npos; }

@@ -1,10 +1,13 @@
 // Fuzz entry of the request readers: any text given to the functions that read requests
-// of a device or of no handle answers a code and never throws or reads past the text.
+// of a device or of no handle (playback requests included) answers a code and never throws
+// or reads past the text.
 #include <cstddef>
 #include <cstdint>
 #include <string>
 
 #include "json_read.h"
+#include "remote_playback.h"
+#include "search_record.h"
 #include "talk.h"
 #include "vn_sdk_wrapper.h"
 
@@ -22,7 +25,21 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             (void)vnwrap::read_float(request, key);
         }
         (void)talk::audio_config(request);
+        DateTime t{};
+        (void)search_record::read_date_time(request, "begin time", t);
     }
+    // The playback requests of a device that is not logged in: read, then refused.
+    const auto ignore = [](const char*, void*) {};
+    (void)vn_search_record_by_month(device, text.c_str(), ignore, nullptr);
+    (void)vn_search_record_by_day(device, text.c_str(), ignore, nullptr);
+    (void)vn_start_download_by_file(device, text.c_str(), ignore, nullptr);
+    (void)vn_start_download_by_time(device, text.c_str(), ignore, nullptr);
+    remote_playback_param remote{};
+    remote.device = device;
+    remote.json = text.c_str();
+    (void)vn_start_remote_playback(&remote);
+    DateTime t{};
+    (void)remote_playback::parse_time_text(text, t);
     (void)vn_has_authority(device, text.c_str());
     (void)vn_has_ability(device, text.c_str());
     (void)vn_check_p2p_status(text.c_str(), [](const char*, void*) {}, nullptr);

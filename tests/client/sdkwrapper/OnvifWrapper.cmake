@@ -6,3 +6,5 @@ vn_add_gtest(onvif_wrapper_unit_tests
 vn_add_gtest(onvif_wrapper_login_tests
   SOURCES onvif/LoginTest.cpp onvif/TeardownTest.cpp
   LIBS vn_onvif_wrapper vn_onvifsim LABELS client TIMEOUT 300)
+vn_add_gtest(onvif_wrapper_playback_tests SOURCES onvif/PlaybackRefusalTest.cpp
+  LIBS vn_vendor_dispatch vn_onvifsim LABELS client TIMEOUT 300)

@@ -12,6 +12,7 @@
 #include "GlAvailable.h"
 #include "PlayLibraryEnvironment.h"
 #include "TestMedia.h"
+#include "VideoViewProbe.h"
 #include "WrapperTestSupport.h"
 #include "vn_sdk_wrapper.h"
 
@@ -21,15 +22,7 @@ namespace {
 
 const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
 
-// Runs the event loop until `condition` holds or the time is up.
-template <typename F>
-bool Pump(F condition, int timeoutMs = 10000)
-{
-    QElapsedTimer clock;
-    clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 10);
-    return condition();
-}
+using vntest::Pump;
 
 TEST(PreviewPicture, SizeCapturesAndViewArea)
 {

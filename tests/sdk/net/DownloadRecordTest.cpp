@@ -9,6 +9,9 @@
 #include <cstring>
 #include <memory>
 #include <regex>
+#include <thread>
+#include <algorithm>
+#include <chrono>
 #include <string>
 #include <vector>
 
@@ -238,6 +241,67 @@ TEST_F(DownloadTest, ByTimeRunsIntoOneFileAcrossMidnightUntilTheLastEndPacket)
     EXPECT_EQ(devsim::SimGet<uint32_t>(r.body, 24 + 24), 0u);
     for (int i = 28; i < 36; ++i) EXPECT_EQ(r.body[24 + std::size_t(i)], 0xFF) << i;
     for (int i = 36; i < 48; ++i) EXPECT_EQ(r.body[24 + std::size_t(i)], 0) << i;
+}
+
+template <typename F>
+bool WaitUntil(F condition)
+{
+    for (int i = 0; i < 1000 && !condition(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(10));
+    return condition();
+}
+
+// A lost socket is asked again from one second before the last key frame written; a
+// download that ends unfinished (stopped, or out of attempts) leaves only the partial file.
+TEST_F(DownloadTest, UnfinishedDownloadsResumeBeforeTheLastKeyAndLeaveOnlyThePart)
+{
+    devsim::SimRecordingSpec spec;
+    spec.seconds = 12;
+    spec.gop = 10;
+    Store().AddTestMedia(0, spec);
+    const auto frames = StoreFrames(Store().Recordings(0).at(0));
+    const uint32_t sent = uint32_t(frames.size() / 3);
+    uint64_t lastKeyUs = 0;
+    for (uint32_t i = 0; i < sent; ++i) {
+        if (frames[i][4] == VN_FRAME_I || frames[i][4] == VN_FRAME_V) lastKeyUs = TimeOf(frames[i]);
+    }
+    const std::string target = folder + "/clip.mp4";
+    const struct {
+        const char* name;
+        bool resumeOnce;  // one drop, then the stall at which the caller stops
+        uint32_t dropEach;
+    } cases[] = {{"stopped after a resume", true, 0}, {"every attempt dropped", false, 5}};
+    for (const auto& c : cases) {
+        std::system(("rm -rf '" + folder + "'/*").c_str());
+        const std::size_t requestsBefore = sim->Requests(131).size();
+        if (c.resumeOnce) {
+            sim->Downloads().DropAfterFrames(sent);
+            sim->Downloads().StallAfterFrames(sent + 10);
+        }
+        sim->Downloads().DropEachAfterFrames(c.dropEach);
+        DownloadStatusLog log;
+        ByFile one(Entries(0), {target}, log);
+        void* download = VNNetStartDownloadByFile(handle, &one.param);
+        ASSERT_NE(download, nullptr);
+        if (c.resumeOnce) {
+            ASSERT_TRUE(WaitUntil([&] { return sim->Requests(131).size() == requestsBefore + 2; })) << c.name;
+            const auto& body = sim->Requests(131).back().body;
+            ASSERT_GE(body.size(), 24u + 28u);
+            const devsim::SimDateTime begin = devsim::SimGetDateTime(body, 24 + 4);
+            EXPECT_EQ(devsim::CSimRecordingStore::ToTimeUs(begin), (lastKeyUs / kSecondUs - 1) * kSecondUs) << c.name;
+            ASSERT_TRUE(WaitUntil([&] { return sim->Downloads().FramesSent() > 0 && log.All().size() > 1; }));
+            std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        } else {
+            ASSERT_TRUE(log.WaitFor(VNNetMsgDownloadRecordFail)) << c.name;
+            std::this_thread::sleep_for(std::chrono::milliseconds(200));
+            const auto all = log.All();
+            EXPECT_EQ(std::count_if(all.begin(), all.end(), [](const DownloadStatus& s) { return s.status == 293; }), 1)
+                << c.name;
+            EXPECT_EQ(all.back().status, 293u) << c.name;
+        }
+        VNNetStopDownloadFile(&download);
+        EXPECT_EQ(Files(), std::vector<std::string>{"clip.mp4.part"}) << c.name;
+    }
+    sim->Downloads().DropEachAfterFrames(0);
 }
 
 TEST_F(DownloadTest, RefusalsEndTheSessionWithOneStatusAndNoFile)

@@ -247,6 +247,24 @@ TEST_F(RecordPlayTest, RepositionAfterAKeyFrameOpeningReturns)
     EXPECT_TRUE(std::all_of(frames.begin() + long(before), frames.end(), [](const auto& f) { return f[4] == 'I'; }));
 }
 
+// A confirmation that neither the opening nor a reposition waits for is ignored: the stream
+// goes on to its end.
+TEST_F(RecordPlayTest, AConfirmationNobodyAskedForIsIgnored)
+{
+    StartDevice();
+    m_sim->Playback().SetSpeed(4);
+    const VNNetRecordPlayParam request = m_consumer.Request(0, kRecordingBeginUs, kRecordingBeginUs + 3 * kSecondUs);
+    m_play = VNNetStartRecordPlayEx(m_connection, &request);
+    ASSERT_NE(m_play, nullptr);
+    // Both packet types that confirm a reposition, one after the other.
+    ASSERT_TRUE(m_consumer.WaitFrames(3));
+    m_sim->Playback().PushConfirmation(1);
+    ASSERT_TRUE(m_consumer.WaitFrames(20)) << "the stream paused at type 1";
+    m_sim->Playback().PushConfirmation(7);
+    EXPECT_TRUE(m_consumer.WaitEnd()) << "the stream paused";
+    EXPECT_EQ(m_consumer.Count(VNNetMsgRecordPlayClosed), 0u);
+}
+
 TEST_F(RecordPlayTest, RefusalsReportTheirStatusAndRetryOnlyForTooManyPlaybacks)
 {
     StartDevice();

@@ -86,12 +86,14 @@ TEST_F(FacadeSession, PreviewStatusesOnlyWhileRegistered)
 
 TEST_F(FacadeSession, RefusedStartsLeaveNothingRegistered)
 {
-    // This wrapper build offers no record search, download, playback, talk or face session
-    // yet: their starts are refused and their records freed.
+    // Starts the wrapper refuses (searches without their times, a playback with a broken
+    // time, downloads of no reported file, and kinds this build does not offer): their
+    // records are freed.
     const _Record_Params_ search{&recorder, &marker, "{\"channel\": 0}"};
     EXPECT_EQ(dev->searchRecordByDay(search), nullptr);
     EXPECT_EQ(dev->searchRecordByMonth(search), nullptr);
-    EXPECT_EQ(dev->startRemotePlay(Stream("{}")), nullptr);
+    EXPECT_EQ(dev->startRemotePlay(Stream(R"({"begin time": "2024-05-06 10", "end time": "2024-05-06 11:00:00"})")),
+              nullptr);
     EXPECT_EQ(dev->startDownloadByFile(Stream("{}")), nullptr);
     EXPECT_EQ(dev->startDownloadByTime(Stream("{}")), nullptr);
     EXPECT_EQ(dev->startTalkToDev(Stream("{}")), nullptr);

@@ -1,0 +1,360 @@
+#include "search_record.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+
+#include "CVNDevice.h"
+#include "json_read.h"
+#include "preview.h"
+#include "wrapper_log.h"
+
+namespace {
+
+constexpr uint32_t kOutlineBytes = 12;
+constexpr uint32_t kDetailBytes = 28;
+constexpr uint32_t kNewDetailBytes = 48;
+constexpr uint32_t kQueryKindDetail = 3;
+constexpr uint32_t kQueryKindNewDetail = 4;
+constexpr int kChannels = 256;
+
+static_assert(sizeof(RecordDetailRsp) == kDetailBytes, "record layout");
+static_assert(sizeof(NewRecordDetailRsp) == kNewDetailBytes, "record layout");
+
+}  // namespace
+
+DateTime search_record::make_time(int year, int month, int day, int hour, int minute, int second)
+{
+    DateTime t{};
+    t.year = uint16_t(year);
+    t.month = uint8_t(month);
+    t.day = uint8_t(day);
+    t.hour = uint8_t(hour);
+    t.minute = uint8_t(minute);
+    t.second = uint8_t(second);
+    return t;
+}
+
+std::atomic<uint64_t> search_record::s_global_index{10};
+
+int search_record::next_index()
+{
+    return int(uint32_t(++s_global_index));
+}
+
+search_record::search_record(CVNDevice* device, std::unique_ptr<connection::handle_use> use)
+    : base_instance(device, kSearchRecord, "search_record", device->tag()), use_(std::move(use)),
+      login_handle_(use_ != nullptr ? use_->get() : nullptr)
+{
+}
+
+search_record::~search_record()
+{
+    stop();
+}
+
+int search_record::get_days_in_month(int year, int month)
+{
+    static const int days[] = {31, 28, 31, 30, 31, 30, 31, 31, 30, 31, 30, 31};
+    if (month < 1 || month > 12) return 0;
+    const bool leap = (year % 4 == 0 && year % 100 != 0) || year % 400 == 0;
+    return month == 2 && leap ? 29 : days[month - 1];
+}
+
+bool search_record::read_date_time(const Json::Value& request, const char* key, DateTime& out)
+{
+    const Json::Value* value = request.isObject() ? request.find(key, key + std::strlen(key)) : nullptr;
+    if (value == nullptr || !value->isString()) return false;
+    int year = 0, month = 0, day = 0, hour = 0, minute = 0, second = 0;
+    if (std::sscanf(value->asCString(), "%d-%d-%d %d:%d:%d", &year, &month, &day, &hour, &minute, &second) != 6) {
+        return false;
+    }
+    if (year < 0 || year > 65535 || day < 1 || day > get_days_in_month(year, month) || hour < 0 || hour > 23 ||
+        minute < 0 || minute > 59 || second < 0 || second > 59) {
+        return false;
+    }
+    out = make_time(year, month, day, hour, minute, second);
+    return true;
+}
+
+bool search_record::read_month(const std::string& text, int& year, int& month)
+{
+    if (std::sscanf(text.c_str(), "%d-%d", &year, &month) != 2) return false;
+    return year >= 0 && year <= 65535 && month >= 1 && month <= 12;
+}
+
+void search_record::channel_mask(const std::string& text, uint32_t mask[8])
+{
+    std::fill(mask, mask + 8, 0u);
+    if (text.empty() || text == "all") {
+        std::fill(mask, mask + 8, 0xFFFFFFFFu);
+        return;
+    }
+    std::size_t from = 0;
+    while (from <= text.size()) {
+        std::size_t to = text.find(' ', from);
+        if (to == std::string::npos) to = text.size();
+        const std::string piece = text.substr(from, to - from);
+        errno = 0;
+        // Text that is no number counts as channel 0.
+        const long channel = std::strtol(piece.c_str(), nullptr, 10);
+        if (errno == 0 && channel >= 0 && channel < kChannels) mask[channel / 32] |= 1u << (channel % 32);
+        from = to + 1;
+    }
+}
+
+std::string search_record::time_text(const DateTime& b, const DateTime& e)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d - %04d-%02d-%02d %02d:%02d:%02d", b.year, b.month,
+                  b.day, b.hour, b.minute, b.second, e.year, e.month, e.day, e.hour, e.minute, e.second);
+    return text;
+}
+
+int64_t search_record::seconds_of(const DateTime& t)
+{
+    // Days from the civil date (proleptic Gregorian), counted from 1970-01-01.
+    const int64_t y = int64_t(t.year) - (t.month <= 2 ? 1 : 0);
+    const int64_t era = (y >= 0 ? y : y - 399) / 400;
+    const int64_t yoe = y - era * 400;
+    const int64_t m = t.month;
+    const int64_t doy = (153 * (m > 2 ? m - 3 : m + 9) + 2) / 5 + int64_t(t.day) - 1;
+    const int64_t doe = yoe * 365 + yoe / 4 - yoe / 100 + doy;
+    const int64_t days = era * 146097 + doe - 719468;
+    return days * 86400 + int64_t(t.hour) * 3600 + int64_t(t.minute) * 60 + int64_t(t.second);
+}
+
+int64_t search_record::size_in_window(int64_t w, int64_t e, int64_t b, int64_t f, uint32_t size)
+{
+    const float s = float(size);
+    const float d = float(f - b);
+    if (b > e || f < w) return 0;
+    // A file of no length lies wholly inside or outside the window.
+    if (f - b <= 0) return size;
+    if (f <= e && b < w) return int64_t(s * float(f - w) / d);
+    if (b > w && f > e) return int64_t(s * float(e - b) / d);
+    if (b < w && f > e) return int64_t(s * float(e - w) / d);
+    return size;
+}
+
+int search_record::start(const char* json, vn_json_callback month_cb, vn_json_callback day_cb, void* user)
+{
+    stop();
+    Json::Value request;
+    if (!vnwrap::parse_object(json, request)) {
+        vnwrap::log_line("[%s] call <search_record start> error:vn_parse_json_error\n", tag_.c_str());
+        return -3;
+    }
+    const bool month = month_cb != nullptr;
+    stream_type_ = preview::stream_code(vnwrap::read_string(request, "stream type"));
+    const uint32_t recordType = vnwrap::read_uint(request, "record type");
+    const bool detail = vnwrap::read_bool(request, "detail info");
+    const uint32_t count = vnwrap::read_uint(request, "count");
+    if (month) {
+        int year = 0, mon = 0;
+        if (!read_month(vnwrap::read_string(request, "time"), year, mon)) {
+            vnwrap::log_line("[%s] call <search_record_month start> error:vn_parse_time_error\n", tag_.c_str());
+            return -1;
+        }
+        VNNetRecordByMonthParam param;
+        std::memset(&param, 0, sizeof param);
+        channel_mask(vnwrap::read_string(request, "channel"), param.channelMask);
+        param.recordType = recordType;
+        param.streamType = uint8_t(stream_type_);
+        param.begin = make_time(year, mon, 1, 0, 0, 0);
+        param.end = make_time(year, mon, get_days_in_month(year, mon), 23, 59, 59);
+        param.userData = this;
+        param.outlineCallbackEx = &search_record::VNNetQueryRecordDayOutlineCallbackFunEx;
+        param.statusCallback = &search_record::VNNetQueryRecordStatusCallbackFun;
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            month_cb_ = month_cb;
+            user_ = user;
+        }
+        // Set before the query goes out: its first answer may arrive before the start returns.
+        running_.store(true);
+        net_handle_ = VNNetAsyncQueryRecordFileByMonth(login_handle_, &param);
+    } else {
+        DateTime begin{}, end{};
+        if (!read_date_time(request, "begin time", begin) || !read_date_time(request, "end time", end)) {
+            vnwrap::log_line("[%s] call <search_record_day start> error:vn_parse_time_error\n", tag_.c_str());
+            return -1;
+        }
+        channel_ = vnwrap::read_uint(request, "channel");
+        const bool longer = detail || count != 0;
+        VNNetRecordByDayParam param;
+        std::memset(&param, 0, sizeof param);
+        param.channel = channel_;
+        param.recordType = recordType;
+        param.streamType = uint8_t(stream_type_);
+        param.begin = begin;
+        param.end = end;
+        param.mode = longer ? kQueryKindNewDetail : kQueryKindDetail;
+        param.callback = longer ? reinterpret_cast<void*>(&search_record::VNNetNewQueryRecordDetailCallbackFunEx)
+                                : reinterpret_cast<void*>(&search_record::VNNetQueryRecordDetailCallbackFunEx);
+        param.userData = this;
+        param.statusCallback = &search_record::VNNetQueryRecordStatusCallbackFun;
+        param.count = uint16_t(std::min<uint32_t>(count, 0xFFFF));
+        {
+            std::lock_guard<std::mutex> lock(mutex_);
+            day_cb_ = day_cb;
+            user_ = user;
+        }
+        running_.store(true);
+        net_handle_ = VNNetAsyncQueryRecordFileByDay(login_handle_, &param);
+    }
+    running_.store(net_handle_ != 0);
+    vnwrap::log_line(month ? "[%s ch:%d] call <search_record_month start> result:%s\n"
+                           : "[%s ch:%d] call <search_record_day start> result:%s\n",
+                     tag_.c_str(), int(channel_), net_handle_ != 0 ? "success" : "fail");
+    return net_handle_ != 0 ? 0 : -1;
+}
+
+int search_record::stop()
+{
+    if (!running_.load() && net_handle_ == 0) return 0;
+    running_.store(false);
+    if (login_handle_ != nullptr && net_handle_ != 0) VNNetAsyncQueryRecordFileStop(login_handle_, net_handle_);
+    net_handle_ = 0;
+    bool month = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        month = month_cb_ != nullptr;
+        month_cb_ = nullptr;
+        day_cb_ = nullptr;
+        user_ = nullptr;
+    }
+    stream_type_ = 0;
+    // The query is cancelled: the connection may go now.
+    use_.reset();
+    login_handle_ = nullptr;
+    vnwrap::log_line(month ? "[%s ch:%d] call <search_record_month stop> result:success\n"
+                           : "[%s ch:%d] call <search_record_day stop> result:success\n",
+                     tag_.c_str(), int(channel_));
+    return 0;
+}
+
+void search_record::deliver(vn_json_callback search_record::*which, const char* text)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const vn_json_callback callback = this->*which;
+    if (running_.load() && callback != nullptr) callback(text, user_);
+}
+
+void search_record::VNNetQueryRecordDayOutlineCallbackFunEx(RecordDayOutlineRsp* records, uint32_t count, void* user)
+{
+    auto* self = static_cast<search_record*>(user);
+    if (self == nullptr || !self->running_.load()) return;
+    const auto* bytes = reinterpret_cast<const uint8_t*>(records);
+    uint32_t stride = 0;
+    if (bytes != nullptr && count > 0) std::memcpy(&stride, bytes, 4);
+    // A record too short to hold its own length carries nothing.
+    if (stride >= 4) {
+        for (uint32_t i = 0; i < count && self->running_.load(); ++i) {
+            uint8_t record[kOutlineBytes] = {};
+            std::memcpy(record, bytes + std::size_t(i) * stride, std::min(stride, kOutlineBytes));
+            Json::Value answer(Json::objectValue);
+            answer["day"] = int(reinterpret_cast<const RecordDayOutlineRsp*>(record)->day);
+            self->deliver(&search_record::month_cb_, vnwrap::write_json(answer).c_str());
+        }
+    }
+    self->deliver(&search_record::month_cb_, nullptr);
+}
+
+void search_record::keep_and_send(const uint8_t* bytes, uint32_t count, uint32_t layout)
+{
+    uint32_t stride = 0;
+    if (bytes != nullptr && count > 0) std::memcpy(&stride, bytes, 4);
+    if (stride >= 4) {
+        for (uint32_t i = 0; i < count && running_.load(); ++i) {
+            record_entry entry;
+            entry.channel = channel_;
+            entry.stream_type = stream_type_;
+            std::memcpy(&entry.record, bytes + std::size_t(i) * stride, std::min(stride, layout));
+            const DateTime begin = entry.record.begin;
+            const DateTime end = entry.record.end;
+            const int index = next_index();
+            {
+                std::lock_guard<std::mutex> lock(records_mutex_);
+                auto& details = layout == kDetailBytes ? details_ : new_details_;
+                details.emplace(index, entry);
+                (layout == kDetailBytes ? records_ : new_records_).push_back(entry.record);
+            }
+            Json::Value answer(Json::objectValue);
+            answer["index"] = index;
+            answer["time"] = time_text(begin, end);
+            answer["size"] = entry.record.size;
+            answer["type"] = entry.record.recordType;
+            deliver(&search_record::day_cb_, vnwrap::write_json(answer).c_str());
+        }
+    }
+    deliver(&search_record::day_cb_, nullptr);
+}
+
+void search_record::VNNetQueryRecordDetailCallbackFunEx(RecordDetailRsp* records, uint32_t count, void* user)
+{
+    auto* self = static_cast<search_record*>(user);
+    if (self == nullptr || !self->running_.load()) return;
+    self->keep_and_send(reinterpret_cast<const uint8_t*>(records), count, kDetailBytes);
+}
+
+void search_record::VNNetNewQueryRecordDetailCallbackFunEx(NewRecordDetailRsp* records, uint32_t count, void* user)
+{
+    auto* self = static_cast<search_record*>(user);
+    if (self == nullptr || !self->running_.load()) return;
+    self->keep_and_send(reinterpret_cast<const uint8_t*>(records), count, kNewDetailBytes);
+}
+
+void search_record::VNNetQueryRecordStatusCallbackFun(QueryStatusCallbackInfo* info, void* user)
+{
+    auto* self = static_cast<search_record*>(user);
+    if (self == nullptr || info == nullptr || !self->running_.load() || info->noRight == 0) return;
+    Json::Value answer(Json::objectValue);
+    answer["status"] = "no authority";
+    const std::string text = vnwrap::write_json(answer);
+    self->deliver(&search_record::day_cb_, text.c_str());
+    self->deliver(&search_record::month_cb_, text.c_str());
+}
+
+bool search_record::get_record_detail(int index, record_entry* out)
+{
+    std::lock_guard<std::mutex> lock(records_mutex_);
+    const auto it = details_.find(index);
+    if (it == details_.end()) return false;
+    if (out != nullptr) *out = it->second;
+    return true;
+}
+
+bool search_record::get_new_record_detail(int index, record_entry* out)
+{
+    std::lock_guard<std::mutex> lock(records_mutex_);
+    const auto it = new_details_.find(index);
+    if (it == new_details_.end()) return false;
+    if (out != nullptr) *out = it->second;
+    return true;
+}
+
+int64_t search_record::size_in_range(const std::vector<NewRecordDetailRsp>& list, const DateTime* begin,
+                                     const DateTime* end)
+{
+    if (begin == nullptr || end == nullptr) return 0;
+    const int64_t w = seconds_of(*begin);
+    const int64_t e = seconds_of(*end);
+    int64_t total = 0;
+    for (const auto& r : list) total += size_in_window(w, e, seconds_of(r.begin), seconds_of(r.end), r.size);
+    return total;
+}
+
+int64_t search_record::get_record_size_in_range(const DateTime* begin, const DateTime* end)
+{
+    std::lock_guard<std::mutex> lock(records_mutex_);
+    return size_in_range(records_, begin, end);
+}
+
+int64_t search_record::get_new_record_size_in_range(const DateTime* begin, const DateTime* end)
+{
+    std::lock_guard<std::mutex> lock(records_mutex_);
+    return size_in_range(new_records_, begin, end);
+}

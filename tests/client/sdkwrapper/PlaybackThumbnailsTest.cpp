@@ -1,0 +1,136 @@
+// Thumbnails of a day's recordings through the wrapper against the simulated device: the
+// day's files are answered with their indexes (in reverse order when asked), each picture
+// names its file's index and stored path, the end of the pictures is a null text, and a
+// request without a status callback or a complete span starts nothing.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstdlib>
+#include <mutex>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+#include "WrapperTestSupport.h"
+#include "vn_sdk_wrapper.h"
+
+namespace {
+
+using wraptest::Device;
+using wraptest::Listener;
+
+constexpr uint16_t kThumbnailRequest = 811;
+
+devsim::SimDateTime At(int h, int mi)
+{
+    devsim::SimDateTime t;
+    t.year = 2024;
+    t.month = 5;
+    t.day = 6;
+    t.hour = uint8_t(h);
+    t.minute = uint8_t(mi);
+    return t;
+}
+
+// The answers in order; a null text as an object with "end" true.
+struct Heard {
+    std::mutex m;
+    std::condition_variable changed;
+    std::vector<Json::Value> answers;
+    static void On(const char* json, void* user)
+    {
+        auto* self = static_cast<Heard*>(user);
+        Json::Value v(Json::objectValue);
+        if (json == nullptr) {
+            v["end"] = true;
+        } else {
+            v = wraptest::Parse(json);
+        }
+        std::lock_guard<std::mutex> lock(self->m);
+        self->answers.push_back(v);
+        self->changed.notify_all();
+    }
+    std::vector<Json::Value> WaitEnd()
+    {
+        std::unique_lock<std::mutex> lock(m);
+        changed.wait_for(lock, std::chrono::seconds(10),
+                         [&] { return !answers.empty() && answers.back().isMember("end"); });
+        return answers;
+    }
+};
+
+class PlaybackThumbnails : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        folder = std::string(VN_TEST_BINARY_DIR) + "/wrapper-thumbnails-" + std::to_string(getpid());
+        std::system(("rm -rf '" + folder + "' && mkdir -p '" + folder + "'").c_str());
+        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
+        ASSERT_TRUE(sim);
+        // The device finds a file's picture by the file's size.
+        for (uint32_t i = 0; i < 3; ++i) {
+            sim->Records().Add({1, At(8 + int(i), 0), At(8 + int(i), 30), 1, 1000 + i});
+            sim->Thumbnails().SetPicture(1000 + i, devsim::SimThumbnail{1, {0xFF, 0xD8, 0xFF, uint8_t(i), 0xFF, 0xD9}});
+        }
+    }
+    void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
+
+    std::string Request(bool reverse)
+    {
+        return R"({"channel": 1, "begin time": "2024-05-06 00:00:00", "end time": "2024-05-06 23:59:59", "file directory": ")" +
+               folder + R"(", "reverse callback": )" + (reverse ? "true}" : "false}");
+    }
+
+    std::string folder;
+    Listener login;
+    Device device;
+    std::unique_ptr<devsim::CDevSim> sim;
+};
+
+TEST_F(PlaybackThumbnails, TheDaysFilesAndTheirPicturesAreAnsweredWithTheirIndexes)
+{
+    for (const bool reverse : {false, true}) {
+        Heard heard;
+        void* session = vn_start_playback_thumbnails(device.handle, Request(reverse).c_str(), &Heard::On, &heard);
+        ASSERT_NE(session, nullptr);
+        const std::vector<Json::Value> answers = heard.WaitEnd();
+        ASSERT_EQ(answers.size(), 5u) << reverse;
+        ASSERT_EQ(answers[0]["callback type"].asString(), "day search");
+        const Json::Value& files = answers[0]["detail info"];
+        ASSERT_EQ(files.size(), 3u);
+        std::map<uint32_t, int> indexBySize;
+        for (Json::ArrayIndex i = 0; i < 3; ++i) {
+            // Consecutive indexes in answer order; the last file first when reversed.
+            EXPECT_EQ(files[i]["index"].asInt(), files[0]["index"].asInt() + int(i));
+            EXPECT_EQ(files[i]["size"].asUInt(), reverse ? 1002u - i : 1000u + i);
+            indexBySize[files[i]["size"].asUInt()] = files[i]["index"].asInt();
+        }
+        EXPECT_EQ(files[0]["time"].asString(), reverse ? "2024-05-06 10:00:00 - 2024-05-06 10:30:00"
+                                                       : "2024-05-06 08:00:00 - 2024-05-06 08:30:00");
+        for (std::size_t i = 1; i <= 3; ++i) {
+            const Json::Value& picture = answers[i];
+            EXPECT_EQ(picture["callback type"].asString(), "thumbnail search");
+            const Json::Value& file = picture["detail info"][0];
+            EXPECT_EQ(file["index"].asInt(), indexBySize[file["size"].asUInt()]) << "the picture names its file";
+            EXPECT_FALSE(picture["file name"].asString().empty());
+            EXPECT_EQ(picture["file name"].asString().rfind(folder, 0), 0u) << picture["file name"].asString();
+        }
+        EXPECT_EQ(vn_stop_playback_thumbnails(session), 0);
+    }
+}
+
+TEST_F(PlaybackThumbnails, RequestsWithoutACallbackOrASpanStartNothing)
+{
+    Heard heard;
+    EXPECT_EQ(vn_start_playback_thumbnails(device.handle, Request(false).c_str(), nullptr, &heard), nullptr);
+    for (const char* json : {"not json", R"({"channel": 1, "begin time": "2024-05-06 00:00:00"})",
+                             R"({"channel": 1, "begin time": "2024-05-06", "end time": "2024-05-06 23:59:59"})"}) {
+        EXPECT_EQ(vn_start_playback_thumbnails(device.handle, json, &Heard::On, &heard), nullptr) << json;
+    }
+    std::this_thread::sleep_for(std::chrono::milliseconds(200));
+    EXPECT_TRUE(sim->Requests(112).empty());
+    EXPECT_TRUE(sim->Requests(kThumbnailRequest).empty());
+}
+
+}  // namespace

@@ -1,0 +1,275 @@
+// Record searches through the wrapper: the month outline names every day a recording
+// touches, the day detail lists every file overlapping the span with its kept index, the
+// device's refusal is answered as "no authority", and requests or answers that cannot be
+// searched are refused or dropped without harm.
+
+#include <gtest/gtest.h>
+
+#include <condition_variable>
+#include <cstring>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "SimBytes.h"
+#include "WrapperTestSupport.h"
+#include "search_record.h"
+#include "vn_sdk_wrapper.h"
+
+namespace {
+
+using wraptest::Device;
+using wraptest::Listener;
+
+constexpr uint16_t kRecordQuery = 111;
+constexpr uint16_t kNewRecordQuery = 112;
+constexpr uint16_t kMonthOutline = 102;
+constexpr uint16_t kDayDetail = 101;
+const std::string kEnd = "<end>";
+
+// Every text an answer callback hears, a null text as kEnd.
+class Answers {
+public:
+    static void On(const char* json, void* user)
+    {
+        auto* self = static_cast<Answers*>(user);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        self->m_texts.push_back(json == nullptr ? kEnd : json);
+        self->m_changed.notify_all();
+    }
+    // Waits for `ends` end marks and returns what came, with the answers reduced to `key`.
+    std::vector<std::string> Wait(const char* key, std::size_t ends = 1)
+    {
+        std::unique_lock<std::mutex> lock(m_mutex);
+        m_changed.wait_for(lock, std::chrono::seconds(10),
+                           [&] { return std::size_t(std::count(m_texts.begin(), m_texts.end(), kEnd)) >= ends; });
+        std::vector<std::string> out;
+        for (const auto& t : m_texts) {
+            if (t == kEnd) {
+                out.push_back(kEnd);
+                continue;
+            }
+            const Json::Value v = wraptest::Parse(t);
+            out.push_back(v[key].isString() ? v[key].asString() : v[key].toStyledString().substr(0, v[key].toStyledString().size() - 1));
+        }
+        return out;
+    }
+    std::vector<Json::Value> Objects()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        std::vector<Json::Value> out;
+        for (const auto& t : m_texts) {
+            if (t != kEnd) out.push_back(wraptest::Parse(t));
+        }
+        return out;
+    }
+
+private:
+    std::mutex m_mutex;
+    std::condition_variable m_changed;
+    std::vector<std::string> m_texts;
+};
+
+devsim::SimDateTime At(int y, int mo, int d, int h, int mi, int s)
+{
+    devsim::SimDateTime t;
+    t.year = uint16_t(y);
+    t.month = uint8_t(mo);
+    t.day = uint8_t(d);
+    t.hour = uint8_t(h);
+    t.minute = uint8_t(mi);
+    t.second = uint8_t(s);
+    return t;
+}
+
+TEST(SearchRecordRequest, MonthsChannelsAndSpansAreReadAsWritten)
+{
+    const struct {
+        const char* text;
+        bool ok;
+        int days;
+    } months[] = {{"2024-02", true, 29}, {"2100-02", true, 28}, {"2000-02", true, 29}, {"2024-05", true, 31},
+                  {"2024-13", false, 0}, {"2024-0", false, 0},   {"2024", false, 0},   {"", false, 0}};
+    for (const auto& m : months) {
+        int year = 0, month = 0;
+        ASSERT_EQ(search_record::read_month(m.text, year, month), m.ok) << m.text;
+        if (m.ok) {
+            EXPECT_EQ(search_record::get_days_in_month(year, month), m.days) << m.text;
+        }
+    }
+
+    const struct {
+        const char* text;
+        uint32_t word0, word1, word7;
+    } masks[] = {{"all", ~0u, ~0u, ~0u},        {"", ~0u, ~0u, ~0u},   {"0 3 33", 0x9, 0x2, 0},
+                 {"0 abc 300", 0x1, 0, 0},      {"-1 256 255", 0, 0, 0x80000000u}, {"1  2", 0x7, 0, 0}};
+    for (const auto& m : masks) {
+        uint32_t mask[8];
+        search_record::channel_mask(m.text, mask);
+        EXPECT_EQ(mask[0], m.word0) << m.text;
+        EXPECT_EQ(mask[1], m.word1) << m.text;
+        EXPECT_EQ(mask[7], m.word7) << m.text;
+        for (int w = 2; w < 7; ++w) EXPECT_EQ(mask[w], m.word7 == ~0u ? ~0u : 0u) << m.text;
+    }
+
+    const struct {
+        const char* json;
+        bool ok;
+    } spans[] = {{R"({"t": "2024-05-07 00:10:00"})", true}, {R"({"t": "2024-02-29 23:59:59"})", true},
+                 {R"({"t": "2023-02-29 00:00:00"})", false}, {R"({"t": "2024-13-01 00:00:00"})", false},
+                 {R"({"t": "2024-05-00 00:00:00"})", false}, {R"({"t": "2024-05-07 24:00:00"})", false},
+                 {R"({"t": "2024-05-07"})", false},          {R"({"t": 20240507})", false},
+                 {R"({"x": "2024-05-07 00:00:00"})", false}};
+    for (const auto& s : spans) {
+        DateTime t{};
+        EXPECT_EQ(search_record::read_date_time(wraptest::Parse(s.json), "t", t), s.ok) << s.json;
+    }
+}
+
+TEST(SearchRecordRequest, SizeInWindowCountsThePartInside)
+{
+    const int64_t h10 = 36000, h1030 = 37800, h11 = 39600, h12 = 43200;
+    const struct {
+        int64_t w, e, b, f;
+        uint32_t size;
+        int64_t expected;
+    } cases[] = {
+        {h1030, h12, h10, h11, 1000, 500},   // ends inside
+        {h10, h1030, h10, h11, 1000, 1000},  // begins at the window's begin
+        {h1030, h12, h11, h12 + 3600, 1000, 500},
+        {h1030, h11 - 900, h10, h11, 1000, 250},  // covers the window
+        {h11 + 1, h12, h10, h11, 1000, 0},
+        {0, h10 - 1, h10, h11, 1000, 0},
+        {h10, h11, h1030, h1030, 7, 7},  // a file of no length
+        {h10, h11, h10, h11, 0xFFFFFFFFu, 0xFFFFFFFFll},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(search_record::size_in_window(c.w, c.e, c.b, c.f, c.size), c.expected) << c.b << "-" << c.f;
+    }
+    DateTime epoch{}, leap{};
+    epoch.year = 1970, epoch.month = 1, epoch.day = 1;
+    leap.year = 2024, leap.month = 3, leap.day = 1;
+    EXPECT_EQ(search_record::seconds_of(epoch), 0);
+    EXPECT_EQ(search_record::seconds_of(leap), 1709251200);
+}
+
+class SearchRecordSession : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        sim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, device, login);
+        ASSERT_TRUE(sim);
+        sim->Records().Add({1, At(2024, 5, 5, 8, 0, 0), At(2024, 5, 5, 9, 0, 0), 1, 1000});
+        sim->Records().Add({1, At(2024, 5, 6, 23, 50, 0), At(2024, 5, 7, 0, 10, 0), 1, 2000});
+        // Another type and another channel: outside the searches below.
+        sim->Records().Add({1, At(2024, 5, 20, 8, 0, 0), At(2024, 5, 20, 9, 0, 0), 4, 3000});
+        sim->Records().Add({2, At(2024, 5, 25, 8, 0, 0), At(2024, 5, 25, 9, 0, 0), 1, 3000});
+    }
+
+    Listener login;
+    Answers heard;
+    Device device;
+    std::unique_ptr<devsim::CDevSim> sim;
+};
+
+TEST_F(SearchRecordSession, TheMonthNamesEveryDayARecordingTouches)
+{
+    void* handle = vn_search_record_by_month(device.handle, R"({"time": "2024-05", "channel": "1", "record type": 1})",
+                                             &Answers::On, &heard);
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(heard.Wait("day"), (std::vector<std::string>{"5", "6", "7", kEnd}));
+    EXPECT_EQ(vn_stop_search_record(handle), 0);
+    EXPECT_EQ(vn_stop_search_record(handle), -5) << "a stopped search's handle is gone";
+}
+
+TEST_F(SearchRecordSession, TheDayListsTheFileBegunTheDayBeforeAndKeepsItsIndex)
+{
+    for (const bool detail : {false, true}) {
+        Answers day;
+        const std::string json = std::string(R"({"channel": 1, "record type": 1, "begin time": "2024-05-07 00:00:00",)") +
+                                 R"( "end time": "2024-05-07 23:59:59", "detail info": )" + (detail ? "true}" : "false}");
+        void* handle = vn_search_record_by_day(device.handle, json.c_str(), &Answers::On, &day);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(day.Wait("time"), (std::vector<std::string>{"2024-05-06 23:50:00 - 2024-05-07 00:10:00", kEnd}));
+        const std::vector<Json::Value> answers = day.Objects();
+        ASSERT_EQ(answers.size(), 1u);
+        EXPECT_EQ(answers[0]["size"].asUInt(), 2000u);
+        EXPECT_EQ(answers[0]["type"].asUInt(), 1u);
+        const int index = answers[0]["index"].asInt();
+        EXPECT_GT(index, 10);
+        EXPECT_EQ(sim->Requests(detail ? kNewRecordQuery : kRecordQuery).size(), 1u) << detail;
+        EXPECT_EQ(vn_stop_search_record(handle), 0);
+    }
+}
+
+TEST_F(SearchRecordSession, ARefusedSearchSaysNoAuthorityThenEnds)
+{
+    sim->Script(kRecordQuery, kMonthOutline, 50, {});
+    sim->Script(kRecordQuery, kDayDetail, 50, {});
+    void* month = vn_search_record_by_month(device.handle, R"({"time": "2024-05"})", &Answers::On, &heard);
+    ASSERT_NE(month, nullptr);
+    EXPECT_EQ(heard.Wait("status"), (std::vector<std::string>{"no authority", kEnd}));
+    Answers day;
+    void* detail = vn_search_record_by_day(
+        device.handle, R"({"channel": 1, "begin time": "2024-05-07 00:00:00", "end time": "2024-05-07 23:59:59"})",
+        &Answers::On, &day);
+    ASSERT_NE(detail, nullptr);
+    EXPECT_EQ(day.Wait("status"), (std::vector<std::string>{"no authority", kEnd}));
+    vn_stop_search_record(month);
+    vn_stop_search_record(detail);
+}
+
+TEST_F(SearchRecordSession, BadBatchesEndWithoutAnswers)
+{
+    // Records whose length field is 0, 3, 1 MiB or near 2^32, and days or months out of range.
+    for (const uint32_t length : {0u, 3u, 1u << 20, 0xFFFFFFF0u, 0xFFFFFFFFu}) {
+        std::vector<uint8_t> body(56, 0);
+        devsim::SimSet<uint32_t>(body, 0, length);
+        devsim::SimSet<uint32_t>(body, 28, length);
+        sim->Script(kRecordQuery, kDayDetail, 0, body);
+        sim->Script(kRecordQuery, kMonthOutline, 0, body);
+        Answers day, month;
+        void* d = vn_search_record_by_day(
+            device.handle, R"({"channel": 1, "begin time": "2024-05-07 00:00:00", "end time": "2024-05-07 23:59:59"})",
+            &Answers::On, &day);
+        void* m = vn_search_record_by_month(device.handle, R"({"time": "2024-05"})", &Answers::On, &month);
+        ASSERT_NE(d, nullptr);
+        ASSERT_NE(m, nullptr);
+        EXPECT_EQ(day.Wait("time"), std::vector<std::string>{kEnd}) << length;
+        EXPECT_EQ(month.Wait("day"), std::vector<std::string>{kEnd}) << length;
+        vn_stop_search_record(d);
+        vn_stop_search_record(m);
+    }
+    // A month 13 and a day 0 in the answers are passed on as the device wrote them.
+    std::vector<uint8_t> odd(12, 0);
+    devsim::SimSet<uint32_t>(odd, 0, 12);
+    odd[6] = 13;
+    odd[7] = 0;
+    sim->Script(kRecordQuery, kMonthOutline, 0, odd);
+    void* m = vn_search_record_by_month(device.handle, R"({"time": "2024-05"})", &Answers::On, &heard);
+    ASSERT_NE(m, nullptr);
+    EXPECT_EQ(heard.Wait("day"), (std::vector<std::string>{"0", kEnd}));
+    vn_stop_search_record(m);
+}
+
+TEST_F(SearchRecordSession, RequestsThatCannotBeSearchedReachNoDevice)
+{
+    for (const char* json : {R"({"time": "2024-13"})", R"({"time": "2024-0"})", R"({"time": 202405})", R"({})",
+                             "not json", "[1]"}) {
+        EXPECT_EQ(vn_search_record_by_month(device.handle, json, &Answers::On, &heard), nullptr) << json;
+    }
+    for (const char* json : {R"({"channel": 1, "end time": "2024-05-07 23:59:59"})",
+                             R"({"channel": 1, "begin time": "2024-05-07 00:00:00"})",
+                             R"({"channel": 1, "begin time": "2024-13-07 00:00:00", "end time": "2024-05-07 23:59:59"})",
+                             R"({"begin time": 1, "end time": 2})", R"({"channel": "x"})"}) {
+        EXPECT_EQ(vn_search_record_by_day(device.handle, json, &Answers::On, &heard), nullptr) << json;
+    }
+    EXPECT_EQ(vn_search_record_by_month(nullptr, R"({"time": "2024-05"})", &Answers::On, &heard), nullptr);
+    Device loggedOut;
+    EXPECT_EQ(vn_search_record_by_month(loggedOut.handle, R"({"time": "2024-05"})", &Answers::On, &heard), nullptr);
+    EXPECT_TRUE(sim->Requests(kRecordQuery).empty());
+    EXPECT_TRUE(sim->Requests(kNewRecordQuery).empty());
+    EXPECT_EQ(heard.Objects().size(), 0u);
+}
+
+}  // namespace
