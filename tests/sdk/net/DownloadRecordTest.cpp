@@ -284,7 +284,7 @@ TEST_F(DownloadTest, UnfinishedDownloadsResumeBeforeTheLastKeyAndLeaveOnlyThePar
         ASSERT_NE(download, nullptr);
         if (c.resumeOnce) {
             ASSERT_TRUE(WaitUntil([&] { return sim->Requests(131).size() == requestsBefore + 2; })) << c.name;
-            const auto& body = sim->Requests(131).back().body;
+            const std::vector<uint8_t> body = sim->Requests(131).back().body;
             ASSERT_GE(body.size(), 24u + 28u);
             const devsim::SimDateTime begin = devsim::SimGetDateTime(body, 24 + 4);
             EXPECT_EQ(devsim::CSimRecordingStore::ToTimeUs(begin), (lastKeyUs / kSecondUs - 1) * kSecondUs) << c.name;
