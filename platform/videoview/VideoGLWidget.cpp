@@ -1,10 +1,13 @@
 #include "VideoGLWidget.h"
 
 #include <QEvent>
+#include <QOpenGLContext>
 #include <QSurfaceFormat>
 
 #include <cstdio>
 #include <cstring>
+
+#include "VNFishEye.h"
 
 namespace vn::platform {
 
@@ -102,6 +105,13 @@ void ZoomTransform(const VideoViewState& s, int w, int h, float m[16])
 
 } // namespace
 
+VideoViewShared::~VideoViewShared()
+{
+    if (fishHandle != nullptr) {
+        fishEyeRealese(&fishHandle);
+    }
+}
+
 VideoGLWidget::VideoGLWidget(QWidget* parent, std::shared_ptr<VideoViewShared> shared)
     : QOpenGLWidget(parent), m_shared(std::move(shared))
 {
@@ -130,10 +140,33 @@ VideoGLWidget::~VideoGLWidget()
         std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->widget = nullptr;
     }
-    if (m_glReady && context() != nullptr) {
+    QObject::disconnect(m_contextGoing);
+    if (context() != nullptr) {
         makeCurrent();
-        ReleaseGL();
+        ReleaseFisheye();
+        if (m_glReady) {
+            ReleaseGL();
+        }
         doneCurrent();
+    } else {
+        ReleaseFisheye();
+    }
+}
+
+void VideoGLWidget::ReleaseFisheye()
+{
+    void* handle = nullptr;
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        handle = m_shared->fishHandle;
+        m_shared->fishHandle = nullptr;
+        m_shared->fishMode = kNoDewarping;
+    }
+    m_fishInitialised = 0;
+    m_fishLastMode = kNoDewarping;
+    // Joins the handle's inertia thread: outside the lock, which control requests take.
+    if (handle != nullptr) {
+        fishEyeRealese(&handle);
     }
 }
 
@@ -190,6 +223,12 @@ GLuint VideoGLWidget::BuildProgram(const char* vertexSource, const char* fragmen
 
 void VideoGLWidget::initializeGL()
 {
+    QObject::disconnect(m_contextGoing);
+    m_contextGoing = connect(context(), &QOpenGLContext::aboutToBeDestroyed, this, [this] {
+        makeCurrent();
+        ReleaseFisheye();
+        doneCurrent();
+    });
     if (!initializeOpenGLFunctions()) {
         std::printf("===brixo video view: OpenGL 3.2 core is not available\n");
         return;
@@ -273,6 +312,9 @@ void VideoGLWidget::paintGL()
     bool fresh = false;
     int width = 0;
     int height = 0;
+    void* fish = nullptr;
+    uint64_t fishSerial = 0;
+    int fishMode = kNoDewarping;
     {
         std::lock_guard<std::mutex> lock(m_shared->mutex);
         m_shared->repaintPosted = false;
@@ -288,6 +330,9 @@ void VideoGLWidget::paintGL()
         callback = m_shared->callback;
         user = m_shared->callbackUser;
         m_colour = m_shared->colour;
+        fish = m_shared->fishHandle;
+        fishSerial = m_shared->fishSerial;
+        fishMode = m_shared->fishMode;
     }
     if (!m_glReady) {
         return;
@@ -306,6 +351,23 @@ void VideoGLWidget::paintGL()
     if (!m_hasPicture) {
         return;
     }
+    if (fishMode != kNoDewarping && fish != nullptr && DrawDewarped(fish, fishSerial, fishMode, viewWidth, viewHeight)) {
+        // The overlays lie over the whole view.
+        glViewport(0, 0, viewWidth, viewHeight);
+    } else {
+        DrawPlain(viewWidth, viewHeight, state, layout);
+    }
+
+    if (callback != nullptr) {
+        m_painting = true;
+        callback(nullptr, user);
+        m_painting = false;
+    }
+    glBindVertexArray(0);
+}
+
+void VideoGLWidget::DrawPlain(int viewWidth, int viewHeight, const VideoViewState& state, ViewLayoutFunction layout)
+{
     ViewRect area{0, 0, viewWidth, viewHeight};
     if (layout != nullptr) {
         layout(state, m_textureWidth, m_textureHeight, viewWidth, viewHeight, &area);
@@ -333,13 +395,36 @@ void VideoGLWidget::paintGL()
     glDisable(GL_BLEND);
     glDrawArrays(GL_TRIANGLE_FAN, 0, 4);
     glActiveTexture(GL_TEXTURE0);
+}
 
-    if (callback != nullptr) {
-        m_painting = true;
-        callback(nullptr, user);
-        m_painting = false;
+bool VideoGLWidget::DrawDewarped(void* handle, uint64_t serial, int mode, int viewWidth, int viewHeight)
+{
+    if (m_fishInitialised != serial) {
+        vnFISH_INTRIC_PARA_S lens{1.0f, 1.0f, 1.0f, 0.0f, 0};
+        if (fishEyeInit(handle, &lens, mode) == 0) {
+            return false;
+        }
+        m_fishInitialised = serial;
+        m_fishLastMode = mode;
     }
-    glBindVertexArray(0);
+    if (mode != m_fishLastMode) {
+        fishEyeSetMode(handle, mode);
+        m_fishLastMode = mode;
+    }
+    // The library samples the picture on units 0, 1 and 2.
+    for (int i = 0; i < 3; ++i) {
+        glActiveTexture(GL_TEXTURE0 + i);
+        glBindTexture(GL_TEXTURE_2D, m_yuvTextures[i]);
+    }
+    glActiveTexture(GL_TEXTURE0);
+    glViewport(0, 0, viewWidth, viewHeight);
+    vnIMAGE_S image{};
+    vnFISH_OUT_INFO_S out{};
+    vnFISH_RENDER_RANGE_S range{0.0f, 0.0f, float(viewWidth), float(viewHeight), 0};
+    const bool drawn = fishEyeCorrect(handle, &image, &out, &range) != 0;
+    // Its views may leave culling on; the plain quad and the overlays do not cull.
+    glDisable(GL_CULL_FACE);
+    return drawn;
 }
 
 void VideoGLWidget::DrawSolid(const std::vector<float>& xy, GLenum mode, int verticesPerDraw, float alpha)

@@ -17,6 +17,9 @@ class VideoGLWidget;
 
 // State shared by the view handle (any thread) and its widget (GUI thread).
 struct VideoViewShared {
+    // Releases a fisheye handle no widget took down (it was never drawn with).
+    ~VideoViewShared();
+
     // Guards every field below. Never held while the overlay callback runs.
     std::mutex mutex;
     VideoGLWidget* widget = nullptr; // set and cleared on the GUI thread
@@ -30,6 +33,11 @@ struct VideoViewShared {
     OverlayCallback callback = nullptr;
     void* callbackUser = nullptr;
     std::array<float, 3> colour{{0.0f, 0.0f, 0.0f}};
+    // The fisheye library's handle (null until a combination is chosen), a number that
+    // changes with every handle made, and the chosen combination.
+    void* fishHandle = nullptr;
+    uint64_t fishSerial = 0;
+    int fishMode = kNoDewarping;
 };
 
 // The QOpenGLWidget child laid over the caller's video widget. Pictures arrive through the
@@ -67,6 +75,13 @@ private:
     void UploadPicture(const std::vector<uint8_t>& planes, int width, int height);
     void DrawSolid(const std::vector<float>& xy, GLenum mode, int verticesPerDraw, float alpha);
     void ReleaseGL();
+    // Lets the fisheye library draw the uploaded picture; false when it did not (the plain
+    // picture is drawn instead).
+    bool DrawDewarped(void* handle, uint64_t serial, int mode, int viewWidth, int viewHeight);
+    // The context is going: the fisheye handle goes with it, and dewarping stops until a
+    // combination is chosen again.
+    void ReleaseFisheye();
+    void DrawPlain(int viewWidth, int viewHeight, const VideoViewState& state, ViewLayoutFunction layout);
 
     std::shared_ptr<VideoViewShared> m_shared;
     bool m_glReady = false;
@@ -85,6 +100,9 @@ private:
     std::vector<uint8_t> m_rgba;
     std::array<float, 3> m_colour{{0.0f, 0.0f, 0.0f}};
     OverlayTexture m_overlays[kPictureSlots];
+    uint64_t m_fishInitialised = 0;    // serial of the handle initialised in this context
+    int m_fishLastMode = kNoDewarping; // the combination last given to the handle
+    QMetaObject::Connection m_contextGoing;
 };
 
 } // namespace vn::platform

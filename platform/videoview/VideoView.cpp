@@ -7,6 +7,7 @@
 
 #include <cstring>
 
+#include "VNFishEye.h"
 #include "VideoGLWidget.h"
 
 namespace vn::platform {
@@ -145,6 +146,33 @@ public:
     {
         VideoGLWidget* w = PaintingWidget();
         return w != nullptr ? w->DrawPicture(slot, generation, picture, rect, alpha) : -1;
+    }
+
+    int SetFisheyeMode(int mode) override
+    {
+        if (mode < 0 || mode > kNoDewarping) {
+            return -1;
+        }
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        if (mode != kNoDewarping && m_shared->fishHandle == nullptr) {
+            m_shared->fishHandle = fishEyeCreate();
+            if (m_shared->fishHandle == nullptr) {
+                return -1;
+            }
+            ++m_shared->fishSerial;
+        }
+        m_shared->fishMode = mode;
+        PostRepaint(*m_shared);
+        return 0;
+    }
+
+    int FisheyeControl(void* request) override
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        if (m_shared->fishHandle == nullptr || request == nullptr) {
+            return -1;
+        }
+        return fishEyeUIControl(m_shared->fishHandle, *static_cast<_FISH_CONTROL_REQ_S_*>(request)) != 0 ? 1 : 0;
     }
 
 private:

@@ -10,6 +10,11 @@
 // the picture is drawn and before the frame is shown. The drawing calls (DrawLines ...
 // DrawPicture) work only from inside that callback and answer -1 elsewhere. Destroying the
 // view from another thread posts the widget's removal to the GUI thread.
+//
+// Dewarping: SetFisheyeMode and FisheyeControl may come from any thread. The fisheye
+// library's handle is made when a combination is first chosen and initialised, steered and
+// drawn on the GUI thread with the widget's context current; it is released when that
+// context goes.
 
 #include <cstdint>
 #include <memory>
@@ -58,6 +63,9 @@ struct OverlayPicture {
     int channels;
 };
 
+// The fisheye combination value for "no dewarping": the plain picture.
+constexpr int kNoDewarping = 41;
+
 class IVideoView {
 public:
     virtual ~IVideoView() = default;
@@ -75,6 +83,15 @@ public:
     // `generation` changes whenever the slot holds a different picture.
     virtual int DrawPicture(int slot, uint64_t generation, const OverlayPicture& picture, const float* rect,
                             float alpha) = 0;
+
+    // Chooses a display combination of the fisheye library (0 to 40) or kNoDewarping. The
+    // first combination makes the view's fisheye handle; it takes effect at the next paint.
+    // -1 for a value outside 0 to 41 (nothing changes) or when the handle cannot be made
+    // (the plain picture stays).
+    virtual int SetFisheyeMode(int mode) = 0;
+    // Hands one control request (a _FISH_CONTROL_REQ_S_ of the fisheye library) to the
+    // handle: 1 when the library handled it, 0 when it refused it, -1 without a handle.
+    virtual int FisheyeControl(void* request) = 0;
 };
 
 // The view over `parentWidget` (a QWidget*), or null without a widget or a Qt application.

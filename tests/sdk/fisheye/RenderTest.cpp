@@ -22,58 +22,12 @@
 
 namespace {
 
+using fishtest::Centroids;
+using fishtest::Frame;
+using fishtest::LineResidual;
 using fishtest::Tint;
 
 constexpr float kPi = 3.14159265f;
-
-// One drawn frame, rows from the top.
-struct Frame {
-    int width = 0;
-    int height = 0;
-    std::vector<uint8_t> rgba;
-
-    Tint At(int x, int yTop) const
-    {
-        if (x < 0 || yTop < 0 || x >= width || yTop >= height) {
-            return Tint::Black;
-        }
-        const uint8_t* p = &rgba[size_t(4 * (yTop * width + x))];
-        return fishtest::Classify(p[0], p[1], p[2]);
-    }
-
-    // Whether `t` lies within `slack` pixels of (x, yTop).
-    bool Near(Tint t, float x, float yTop, int slack) const
-    {
-        for (int dy = -slack; dy <= slack; ++dy) {
-            for (int dx = -slack; dx <= slack; ++dx) {
-                if (At(int(std::lround(x)) + dx, int(std::lround(yTop)) + dy) == t) {
-                    return true;
-                }
-            }
-        }
-        return false;
-    }
-
-    // Mean column of the pixels of `t` in row yTop between x0 and x1, or -1.
-    float MeanColumn(Tint t, int yTop, int x0, int x1) const
-    {
-        double sum = 0;
-        int count = 0;
-        for (int x = std::max(0, x0); x < std::min(width, x1); ++x) {
-            if (At(x, yTop) == t) {
-                sum += x;
-                ++count;
-            }
-        }
-        return count > 0 ? float(sum / count) : -1.0f;
-    }
-
-    void Save(const std::string& name) const
-    {
-        QImage image(rgba.data(), width, height, QImage::Format_RGBA8888);
-        image.save(QString::fromStdString(std::string(VN_TEST_BINARY_DIR) + "/fisheye-" + name + ".png"));
-    }
-};
 
 class FishRenderTest : public vntest::GlContextTest {
 protected:
@@ -219,78 +173,6 @@ TEST_F(FishRenderTest, CeilingPanoramaUnrollsCirclesIntoRowsAndSpokesIntoColumns
     if (HasFailure()) {
         f.Save("panorama360");
     }
-}
-
-// Centroids of the pixels of one colour, one per scan line across the line's run.
-std::vector<std::pair<float, float>> Centroids(const Frame& f, Tint t, int x0, int y0, int x1, int y1)
-{
-    double mx = 0, my = 0, sxx = 0, syy = 0, sxy = 0;
-    int n = 0;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            if (f.At(x, y) == t) {
-                mx += x;
-                my += y;
-                ++n;
-            }
-        }
-    }
-    std::vector<std::pair<float, float>> out;
-    if (n == 0) {
-        return out;
-    }
-    mx /= n;
-    my /= n;
-    for (int y = y0; y < y1; ++y) {
-        for (int x = x0; x < x1; ++x) {
-            if (f.At(x, y) == t) {
-                sxx += (x - mx) * (x - mx);
-                syy += (y - my) * (y - my);
-                sxy += (x - mx) * (y - my);
-            }
-        }
-    }
-    const bool alongX = sxx >= syy;
-    const int outer0 = alongX ? x0 : y0, outer1 = alongX ? x1 : y1;
-    const int inner0 = alongX ? y0 : x0, inner1 = alongX ? y1 : x1;
-    for (int a = outer0; a < outer1; ++a) {
-        double sum = 0;
-        int count = 0;
-        for (int b = inner0; b < inner1; ++b) {
-            if ((alongX ? f.At(a, b) : f.At(b, a)) == t) {
-                sum += b;
-                ++count;
-            }
-        }
-        if (count > 0) {
-            out.emplace_back(float(a), float(sum / count));
-        }
-    }
-    return out;
-}
-
-// Root-mean-square distance of the points from their least-squares line.
-float LineResidual(const std::vector<std::pair<float, float>>& points)
-{
-    double ma = 0, mb = 0;
-    for (const auto& p : points) {
-        ma += p.first;
-        mb += p.second;
-    }
-    ma /= double(points.size());
-    mb /= double(points.size());
-    double saa = 0, sab = 0;
-    for (const auto& p : points) {
-        saa += (p.first - ma) * (p.first - ma);
-        sab += (p.first - ma) * (p.second - mb);
-    }
-    const double slope = saa > 0 ? sab / saa : 0.0;
-    double sum = 0;
-    for (const auto& p : points) {
-        const double d = (p.second - mb - slope * (p.first - ma)) / std::sqrt(1.0 + slope * slope);
-        sum += d * d;
-    }
-    return float(std::sqrt(sum / double(points.size())));
 }
 
 TEST_F(FishRenderTest, FourPtzViewsShowEverySpokeStraight)

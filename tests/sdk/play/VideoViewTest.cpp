@@ -10,10 +10,14 @@
 #include <QOpenGLWidget>
 #include <QWidget>
 
+#include <climits>
+#include <cmath>
 #include <functional>
 #include <thread>
 
+#include "FishPicture.h"
 #include "PngTestImages.h"
+#include "VNFishEye.h"
 #include "render/AppleRender.h"
 #include "render/VnPng.h"
 
@@ -323,6 +327,252 @@ TEST_F(VideoViewTest, RendererCreatedOnAnotherThreadGetsItsViewFromTheGuiThread)
     ExpectColour(view->grabFramebuffer(), 80, 60, kWhite, "picture handed over before the view existed");
     late.reset();
     Settle();
+}
+
+// The fisheye test disc shown through the renderer's view with a dewarping combination.
+class FisheyeViewTest : public VideoViewTest {
+protected:
+    void SetUp() override
+    {
+        VideoViewTest::SetUp();
+        if (IsSkipped()) {
+            return;
+        }
+        planes = fishtest::MakeI420Picture();
+        disc.pY = planes.y.data();
+        disc.pU = planes.u.data();
+        disc.pV = planes.v.data();
+        disc.uWidth = disc.uHeight = fishtest::kPictureSide;
+        disc.nYStride = fishtest::kPictureSide;
+        disc.nUVStride = fishtest::kPictureSide / 2;
+    }
+
+    // Shows the disc in a width x height view with `mode` chosen: what the view shows.
+    fishtest::Frame Show(int mode, int width, int height)
+    {
+        Resize(width, height);
+        EXPECT_EQ(render->FishSetMode(mode), 0) << "combination " << mode;
+        return Feed(1);
+    }
+
+    void Resize(int width, int height)
+    {
+        if (host->width() != width || host->height() != height) {
+            host->resize(width, height);
+            Settle();
+        }
+    }
+
+    // Hands the disc over `pictures` times, a paint each; what the view shows at the end.
+    fishtest::Frame Feed(int pictures)
+    {
+        for (int i = 0; i < pictures; ++i) {
+            EXPECT_EQ(render->Update(&disc), 0);
+            Settle(i + 1 < pictures ? 15 : 50);
+        }
+        return fishtest::Frame::Of(View()->grabFramebuffer());
+    }
+
+    static _FISH_CONTROL_REQ_S_ Ptz(int kind, bool start)
+    {
+        _FISH_CONTROL_REQ_S_ req{};
+        req.kind = FISH_REQUEST_PTZ;
+        req.action = uint32_t(kind);
+        req.x = 1.0f;
+        req.data[0] = start ? 1 : 0;
+        return req;
+    }
+
+    fishtest::Planes planes;
+    __VN_DEC_FRAME_S__ disc{};
+};
+
+using fishtest::Tint;
+
+constexpr float kPi = 3.14159265f;
+
+// Where the ceiling panorama puts a circle of radius r (row) and a spoke at angle beta from
+// the top (column) in a w x h view; the panorama's viewport is 1.002 of the window.
+float PanoramaRow(float r, int h)
+{
+    const float y = 2.0f * std::sin(1.2f * std::asin(0.966f * r)) - 1.0f;
+    return float(h) - (y + 1.0f) / 2.0f * std::floor(1.002f * h);
+}
+
+float PanoramaColumn(float beta, int w)
+{
+    return (beta / 3.14f + 1.0f) / 2.0f * std::floor(1.002f * w);
+}
+
+// Whether the frame shows the disc as it is: every circle at its scaled radius left, right,
+// above and below the centre, and no circle between them.
+void ExpectFlatDisc(const fishtest::Frame& f)
+{
+    const float cx = f.width / 2.0f, cy = f.height / 2.0f;
+    for (const float r : fishtest::kCircleRadii) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(f.Near(Tint::White, cx + r * cx, cy, 2));
+        EXPECT_TRUE(f.Near(Tint::White, cx - r * cx, cy, 2));
+        EXPECT_TRUE(f.Near(Tint::White, cx, cy + r * cy, 2));
+        EXPECT_TRUE(f.Near(Tint::White, cx, cy - r * cy, 2));
+    }
+    for (const float between : {0.45f, 0.75f}) {
+        EXPECT_NE(f.At(int(cx + between * cx), int(cy)), Tint::White) << "no circle at " << between;
+    }
+}
+
+TEST_F(FisheyeViewTest, CeilingFisheyeShowsTheWholeDiscFlat)
+{
+    const fishtest::Frame f = Show(FISH_COMB_CEIL_FISHEYE, 320, 240);
+    ExpectFlatDisc(f);
+    if (HasFailure()) {
+        f.Save("view-plain");
+    }
+}
+
+TEST_F(FisheyeViewTest, CeilingPanoramaUnrollsCirclesIntoRowsAndSpokesIntoColumns)
+{
+    const int w = 640, h = 320;
+    const fishtest::Frame f = Show(FISH_COMB_CEIL_PANORAMA360, w, h);
+    const float clear = PanoramaColumn(kPi / 4.0f, w); // between the red and the green spoke
+    for (const float r : fishtest::kCircleRadii) {
+        SCOPED_TRACE(r);
+        EXPECT_TRUE(f.Near(Tint::White, clear, PanoramaRow(r, h), 3));
+        EXPECT_TRUE(f.Near(Tint::White, PanoramaColumn(-3.0f * kPi / 4.0f, w), PanoramaRow(r, h), 3));
+    }
+    EXPECT_FALSE(f.Near(Tint::White, clear, PanoramaRow(0.45f, h), 3));
+    const std::pair<Tint, float> spokes[] = {{Tint::Yellow, -kPi / 2.0f}, {Tint::Red, 0.0f}, {Tint::Green, kPi / 2.0f}};
+    for (const float r : {0.45f, 0.75f}) {
+        const int row = int(PanoramaRow(r, h));
+        float previous = -1.0f;
+        for (const auto& [tint, beta] : spokes) {
+            const float expected = PanoramaColumn(beta, w);
+            const float found = f.MeanColumn(tint, row, int(expected) - 40, int(expected) + 40);
+            EXPECT_NEAR(found, expected, 3.0f) << "spoke " << beta << " in row " << row;
+            EXPECT_GT(found, previous) << "colours left to right: yellow, red, green";
+            previous = found;
+        }
+    }
+    if (HasFailure()) {
+        f.Save("view-panorama360");
+    }
+}
+
+TEST_F(FisheyeViewTest, FourPtzViewsShowEverySpokeStraight)
+{
+    const int side = 640;
+    const fishtest::Frame f = Show(FISH_COMB_CEIL_4PTZ, side, side);
+    int spokesSeen = 0;
+    for (int view = 0; view < 4; ++view) {
+        // View i sits in column i mod 2 and row i div 2, counted from the bottom.
+        const int x0 = (view % 2) * side / 2;
+        const int y0 = side / 2 - (view / 2) * side / 2;
+        int inView = 0;
+        for (const Tint t : fishtest::kSpokes) {
+            const auto centroids = fishtest::Centroids(f, t, x0 + 2, y0 + 2, x0 + side / 2 - 2, y0 + side / 2 - 2);
+            if (centroids.size() < 20) {
+                continue;
+            }
+            ++inView;
+            EXPECT_LT(fishtest::LineResidual(centroids), 1.5f) << "view " << view << " spoke " << int(t);
+            // Looked at from the side, a spoke runs slanted across the view, not along its
+            // edge as in the flat disc.
+            const auto [low, high] = std::minmax_element(centroids.begin(), centroids.end(),
+                [](const auto& a, const auto& b) { return a.second < b.second; });
+            EXPECT_GT(high->second - low->second, side / 16.0f) << "view " << view << " spoke " << int(t);
+        }
+        EXPECT_GE(inView, 1) << "view " << view << " shows a spoke";
+        spokesSeen += inView;
+    }
+    EXPECT_GE(spokesSeen, 4);
+    if (HasFailure()) {
+        f.Save("view-4ptz");
+    }
+}
+
+TEST_F(FisheyeViewTest, DoublePanoramaTurnsTheUpperStripHalfWay)
+{
+    const int w = 640, h = 480;
+    const fishtest::Frame f = Show(FISH_COMB_CEIL_DOUBLE_PANORAMA, w, h);
+    // Rows between the circles: lower strip in the bottom half, upper strip in the top half.
+    const float y = 2.0f * std::sin(1.2f * std::asin(0.966f * 0.45f)) - 1.0f;
+    const int lowerRow = int(h - (y + 1.0f) / 2.0f * (h / 2));
+    const int upperRow = lowerRow - h / 2;
+    EXPECT_NEAR(f.MeanColumn(Tint::Red, lowerRow, 0, w), w / 2.0f, 3.0f);
+    EXPECT_NEAR(f.MeanColumn(Tint::Blue, upperRow, 0, w), w / 2.0f, 3.0f);
+    EXPECT_LT(f.MeanColumn(Tint::Red, upperRow, w / 4, 3 * w / 4), 0.0f) << "no red in the upper strip's middle";
+    if (HasFailure()) {
+        f.Save("view-double");
+    }
+}
+
+TEST_F(FisheyeViewTest, NoDewarpingReturnsToThePlainPictureWithTheOverlaysOnTop)
+{
+    OverlayRequest request;
+    request.render = render.get();
+    render->RegisterSdkwrapperDrawCallback(
+        [](void*, void* user) {
+            auto* r = static_cast<OverlayRequest*>(user);
+            ++r->calls;
+            const vn_color green{0.0f, 1.0f, 0.0f};
+            r->render->SetColor(&green);
+            const vn_rect corner{0.0f, 0.0f, 0.05f, 0.05f};
+            r->results[0] = r->render->DrawSolidRect(&corner, 1, 1.0f);
+        },
+        &request);
+    const int w = 640, h = 320;
+    const fishtest::Frame panorama = Show(FISH_COMB_CEIL_PANORAMA360, w, h);
+    EXPECT_FALSE(panorama.Near(Tint::White, w / 2.0f + 0.6f * w / 2.0f, h / 2.0f, 2)) << "dewarped";
+    EXPECT_EQ(panorama.At(5, 5), Tint::Green) << "the overlay is drawn over the dewarped views";
+    EXPECT_EQ(request.results[0], 0);
+
+    const fishtest::Frame plain = Show(vn::platform::kNoDewarping, w, h);
+    ExpectFlatDisc(plain);
+    EXPECT_EQ(plain.At(5, 5), Tint::Green);
+    // The library keeps the combination: choosing it again dewarps at once.
+    const fishtest::Frame again = Show(FISH_COMB_CEIL_PANORAMA360, w, h);
+    EXPECT_TRUE(again.Near(Tint::White, PanoramaColumn(kPi / 4.0f, w), PanoramaRow(0.6f, h), 3));
+}
+
+TEST_F(FisheyeViewTest, ValuesOutsideTheCombinationsAndEarlyGesturesAreRefused)
+{
+    Resize(640, 320);
+    _FISH_CONTROL_REQ_S_ left = Ptz(FISH_PTZ_LEFT, true);
+    EXPECT_EQ(render->FishControl(&left), -1) << "no handle before a combination";
+    for (const int bad : {-1, 42, 1000, INT_MIN, INT_MAX}) {
+        EXPECT_EQ(render->FishSetMode(bad), -1) << bad;
+    }
+    EXPECT_EQ(render->FishControl(&left), -1) << "still no handle";
+    ExpectFlatDisc(Feed(1));
+
+    ASSERT_EQ(render->FishSetMode(FISH_COMB_CEIL_PANORAMA360), 0);
+    EXPECT_EQ(render->FishControl(&left), -1) << "nothing drawn yet: no area to steer in";
+    EXPECT_EQ(render->FishControl(nullptr), -1);
+    EXPECT_EQ(render->FishSetMode(-7), -1);
+    const fishtest::Frame f = Feed(1);
+    EXPECT_TRUE(f.Near(Tint::White, PanoramaColumn(kPi / 4.0f, 640), PanoramaRow(0.6f, 320), 3));
+    _FISH_CONTROL_REQ_S_ stop = Ptz(FISH_PTZ_LEFT, false);
+    EXPECT_EQ(render->FishControl(&stop), 0);
+}
+
+TEST_F(FisheyeViewTest, PtzLeftTurnsThePanoramaUntilStopped)
+{
+    const int w = 640, h = 320;
+    const int row = int(PanoramaRow(0.45f, h));
+    const float start = PanoramaColumn(0.0f, w);
+    auto redColumn = [&](const fishtest::Frame& f) { return f.MeanColumn(Tint::Red, row, 0, w); };
+    ASSERT_NEAR(redColumn(Show(FISH_COMB_CEIL_PANORAMA360, w, h)), start, 3.0f);
+
+    _FISH_CONTROL_REQ_S_ left = Ptz(FISH_PTZ_LEFT, true);
+    ASSERT_EQ(render->FishControl(&left), 0);
+    const float moved = redColumn(Feed(60));
+    // 0.1 degrees a frame, at least 60 frames: 6 degrees or more of 360.
+    EXPECT_GT(std::fabs(moved - start), 6.0f / 360.0f * w - 1.0f);
+
+    _FISH_CONTROL_REQ_S_ stop = Ptz(FISH_PTZ_LEFT, false);
+    ASSERT_EQ(render->FishControl(&stop), 0);
+    const float stopped = redColumn(Feed(2));
+    EXPECT_NEAR(redColumn(Feed(30)), stopped, 1.0f) << "no move after the stop";
 }
 
 } // namespace

@@ -5,15 +5,12 @@
 
 namespace {
 
-constexpr int kNoDewarping = 41;
-
 static_assert(sizeof(vn_rect) == 4 * sizeof(float), "vn_rect is four floats");
 
 } // namespace
 
 CAppleRender::CAppleRender(void* window)
-    : CBaseRender(window, false), m_view(vn::platform::CreateVideoView(window, &CAppleRender::Layout)),
-      m_fisheyeMode(kNoDewarping)
+    : CBaseRender(window, false), m_view(vn::platform::CreateVideoView(window, &CAppleRender::Layout))
 {
 }
 
@@ -57,18 +54,12 @@ int CAppleRender::Update(__VN_DEC_FRAME_S__* picture)
 
 int CAppleRender::FishSetMode(int mode)
 {
-    if (!m_view) {
-        return -1;
-    }
-    // Dewarping comes with the fisheye library; until then every mode shows the plain picture.
-    m_fisheyeMode = mode;
-    return 0;
+    return m_view && m_view->SetFisheyeMode(mode) == 0 ? 0 : -1;
 }
 
-int CAppleRender::FishControl(void*)
+int CAppleRender::FishControl(void* request)
 {
-    // No fisheye handle exists yet.
-    return -1;
+    return m_view && m_view->FisheyeControl(request) == 1 ? 0 : -1;
 }
 
 int CAppleRender::SetColor(const vn_color* colour)

@@ -37,7 +37,6 @@ protected:
 
 private:
     std::unique_ptr<vn::platform::IVideoView> m_view;
-    int m_fisheyeMode;
 };
 
 #endif

@@ -23,12 +23,16 @@ int CSafariRender::Update(__VN_DEC_FRAME_S__* picture)
     return vn::render::UpdateView(*this, m_view.get(), picture);
 }
 
-int CSafariRender::FishSetMode(int)
+int CSafariRender::FishSetMode(int mode)
 {
-    return m_view ? 0 : -1;
+    if (!m_view) {
+        return -1;
+    }
+    m_view->SetFisheyeMode(mode);
+    return 0;
 }
 
-int CSafariRender::FishControl(void*)
+int CSafariRender::FishControl(void* request)
 {
-    return -1;
+    return m_view ? m_view->FisheyeControl(request) : -1;
 }

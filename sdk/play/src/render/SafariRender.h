@@ -7,8 +7,8 @@
 #include "render/BaseRender.h"
 
 // The renderer of application types other than the desktop client's: shows the pictures in
-// the same OpenGL view without overlay drawing. The flag asks for dewarping, which comes with
-// the fisheye library; until then the plain picture is shown.
+// the same OpenGL view without overlay drawing. The flag asks for dewarping; the view shows
+// the plain picture until a combination is chosen.
 class CSafariRender : public CBaseRender {
 public:
     CSafariRender(void* window, bool fisheye);
