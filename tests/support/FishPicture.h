@@ -49,6 +49,33 @@ inline uint8_t Byte(float f)
     return uint8_t(std::lround(std::fmax(0.0f, std::fmin(1.0f, f)) * 255.0f));
 }
 
+// What the disc shows at a pixel.
+inline Tint TintAt(int row, int col)
+{
+    const float half = kPictureSide / 2.0f;
+    const float dx = col + 0.5f - half;
+    const float dy = row + 0.5f - half;
+    const float radius = std::sqrt(dx * dx + dy * dy) / half;
+    if (radius > 1.0f) {
+        return Tint::Black;
+    }
+    Tint t = Tint::Other;
+    for (int s = 0; s < 4; ++s) {
+        const float beta = float(s) * 3.14159265f / 2.0f;
+        const float along = dx * std::sin(beta) - dy * std::cos(beta);
+        const float across = dx * std::cos(beta) + dy * std::sin(beta);
+        if (along > 0.0f && std::fabs(across) <= kLineHalfWidth) {
+            t = kSpokes[s];
+        }
+    }
+    for (const float c : kCircleRadii) {
+        if (std::fabs(radius - c) * half <= kLineHalfWidth) {
+            t = Tint::White;
+        }
+    }
+    return t;
+}
+
 inline Planes MakePicture()
 {
     Planes p;
@@ -56,30 +83,10 @@ inline Planes MakePicture()
     p.y.resize(n);
     p.u.resize(n);
     p.v.resize(n);
-    const float half = kPictureSide / 2.0f;
     for (int row = 0; row < kPictureSide; ++row) {
         for (int col = 0; col < kPictureSide; ++col) {
-            const float dx = col + 0.5f - half;
-            const float dy = row + 0.5f - half;
-            const float radius = std::sqrt(dx * dx + dy * dy) / half;
-            Tint t = radius <= 1.0f ? Tint::Other : Tint::Black;
-            if (radius <= 1.0f) {
-                for (int s = 0; s < 4; ++s) {
-                    const float beta = float(s) * 3.14159265f / 2.0f;
-                    const float along = dx * std::sin(beta) - dy * std::cos(beta);
-                    const float across = dx * std::cos(beta) + dy * std::sin(beta);
-                    if (along > 0.0f && std::fabs(across) <= kLineHalfWidth) {
-                        t = kSpokes[s];
-                    }
-                }
-                for (const float c : kCircleRadii) {
-                    if (std::fabs(radius - c) * half <= kLineHalfWidth) {
-                        t = Tint::White;
-                    }
-                }
-            }
             float r, g, b;
-            Rgb(t, r, g, b);
+            Rgb(TintAt(row, col), r, g, b);
             const float y = 0.299f * r + 0.587f * g + 0.114f * b;
             const int i = row * kPictureSide + col;
             p.y[i] = Byte(y);
@@ -88,6 +95,33 @@ inline Planes MakePicture()
         }
     }
     return p;
+}
+
+// The disc as an RGB picture, for encoders that take picture files.
+inline QImage MakeImage()
+{
+    QImage image(kPictureSide, kPictureSide, QImage::Format_RGB888);
+    for (int row = 0; row < kPictureSide; ++row) {
+        for (int col = 0; col < kPictureSide; ++col) {
+            float r, g, b;
+            Rgb(TintAt(row, col), r, g, b);
+            image.setPixel(col, row, qRgb(Byte(r), Byte(g), Byte(b)));
+        }
+    }
+    return image;
+}
+
+// Where the ceiling panorama puts a circle of radius r (row from the top) and a spoke at
+// angle beta from the top (column) in a w x h window; its viewport is 1.002 of the window.
+inline float PanoramaRow(float r, int h)
+{
+    const float y = 2.0f * std::sin(1.2f * std::asin(0.966f * r)) - 1.0f;
+    return float(h) - (y + 1.0f) / 2.0f * std::floor(1.002f * h);
+}
+
+inline float PanoramaColumn(float beta, int w)
+{
+    return (beta / 3.14f + 1.0f) / 2.0f * std::floor(1.002f * w);
 }
 
 inline Tint Classify(uint8_t r, uint8_t g, uint8_t b)

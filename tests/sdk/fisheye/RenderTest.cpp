@@ -137,14 +137,8 @@ TEST_F(FishRenderTest, CeilingPanoramaUnrollsCirclesIntoRowsAndSpokesIntoColumns
     Choose(FISH_COMB_CEIL_PANORAMA360);
     const int w = 640, h = 320;
     const Frame f = Draw(w, h);
-    // The view's viewport is 1.002 of the window.
-    const float vw = std::floor(1.002f * w), vh = std::floor(1.002f * h);
-    auto rowOf = [&](float r) {
-        const float alpha = std::asin(0.966f * r);
-        const float y = 2.0f * std::sin(1.2f * alpha) - 1.0f;
-        return float(h) - (y + 1.0f) / 2.0f * vh;
-    };
-    auto columnOf = [&](float beta) { return (beta / 3.14f + 1.0f) / 2.0f * vw; };
+    auto rowOf = [&](float r) { return fishtest::PanoramaRow(r, h); };
+    auto columnOf = [&](float beta) { return fishtest::PanoramaColumn(beta, w); };
     const float clear = columnOf(kPi / 4.0f); // between the red and the green spoke
     for (const float r : fishtest::kCircleRadii) {
         SCOPED_TRACE(r);

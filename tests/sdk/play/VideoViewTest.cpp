@@ -391,18 +391,8 @@ using fishtest::Tint;
 
 constexpr float kPi = 3.14159265f;
 
-// Where the ceiling panorama puts a circle of radius r (row) and a spoke at angle beta from
-// the top (column) in a w x h view; the panorama's viewport is 1.002 of the window.
-float PanoramaRow(float r, int h)
-{
-    const float y = 2.0f * std::sin(1.2f * std::asin(0.966f * r)) - 1.0f;
-    return float(h) - (y + 1.0f) / 2.0f * std::floor(1.002f * h);
-}
-
-float PanoramaColumn(float beta, int w)
-{
-    return (beta / 3.14f + 1.0f) / 2.0f * std::floor(1.002f * w);
-}
+using fishtest::PanoramaColumn;
+using fishtest::PanoramaRow;
 
 // Whether the frame shows the disc as it is: every circle at its scaled radius left, right,
 // above and below the centre, and no circle between them.
@@ -573,6 +563,28 @@ TEST_F(FisheyeViewTest, PtzLeftTurnsThePanoramaUntilStopped)
     ASSERT_EQ(render->FishControl(&stop), 0);
     const float stopped = redColumn(Feed(2));
     EXPECT_NEAR(redColumn(Feed(30)), stopped, 1.0f) << "no move after the stop";
+}
+
+TEST_F(FisheyeViewTest, ANewContextStartsPlainAndDewarpsWithAHandleOfItsOwn)
+{
+    const int w = 640, h = 320;
+    auto panoramaShown = [&](const fishtest::Frame& f) {
+        return f.Near(Tint::White, PanoramaColumn(kPi / 4.0f, w), PanoramaRow(0.6f, h), 3);
+    };
+    ASSERT_TRUE(panoramaShown(Show(FISH_COMB_CEIL_PANORAMA360, w, h)));
+    // Moving the host into another window gives the view a new context.
+    QWidget other;
+    other.resize(w, h);
+    host->setParent(&other);
+    host->move(0, 0);
+    other.show();
+    host->show();
+    Settle(100);
+    ExpectFlatDisc(Feed(1));
+    EXPECT_TRUE(panoramaShown(Show(FISH_COMB_CEIL_PANORAMA360, w, h)));
+    _FISH_CONTROL_REQ_S_ stop = Ptz(FISH_PTZ_LEFT, false);
+    EXPECT_EQ(render->FishControl(&stop), 0);
+    host->setParent(nullptr);
 }
 
 } // namespace

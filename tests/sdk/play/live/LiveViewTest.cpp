@@ -12,11 +12,14 @@
 #include <QOpenGLWidget>
 #include <QWidget>
 #include <atomic>
+#include <climits>
 #include <mutex>
 #include <thread>
 #include <vector>
 
 #include "CapturingAudioSink.h"
+#include "FishPicture.h"
+#include "ScratchDir.h"
 #include "LiveTestSupport.h"
 #include "audio/AudioRenderWrapper.h"
 #include "TestMedia.h"
@@ -164,4 +167,64 @@ TEST(LiveView, AudioOfTheStreamReachesTheSoundOutput)
     EXPECT_LE(played, decoded);
     EXPECT_GT(played + 960, decoded);
     EXPECT_EQ(played % 960, 0u);
+}
+
+TEST(LiveView, AFisheyeStreamIsDewarpedByTheChosenCombination)
+{
+    if (!vntest::GlAvailable()) {
+        GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
+    }
+    // The test disc as a fisheye camera sends it: H.264 frames marked fisheye.
+    vntest::ScratchDir dir("vn-fisheye-stream");
+    const std::string picture = dir.file("disc.png");
+    ASSERT_TRUE(fishtest::MakeImage().save(QString::fromStdString(picture)));
+    media::StreamSpec spec;
+    spec.width = spec.height = fishtest::kPictureSide;
+    spec.frames = 25;
+    spec.picture = picture;
+    auto frames = media::VideoFrames(spec);
+    for (auto& f : frames) {
+        f.head()->VideoHead.Fisheye = 1;
+    }
+
+    const int w = 640, h = 320;
+    QWidget host;
+    host.resize(w, h);
+    host.show();
+    vntest::PaintLog log;
+    void* play = vntest::StartViewPlayer(&host, &log);
+    ASSERT_NE(play, nullptr);
+    // Gestures before the first picture and values outside the combinations change nothing.
+    _FISH_CONTROL_REQ_S_ left{};
+    left.kind = FISH_REQUEST_PTZ;
+    left.action = FISH_PTZ_LEFT;
+    left.x = 1.0f;
+    left.data[0] = 1;
+    VNPlayFishControl(play, &left);
+    for (const int bad : {-1, 42, INT_MIN, INT_MAX}) {
+        VNPlayFishSetMode(play, bad);
+    }
+    FeedAtPace({play}, frames);
+    using fishtest::Tint;
+    const auto plain = fishtest::Frame::Of(host.findChild<QOpenGLWidget*>()->grabFramebuffer());
+    for (const float r : fishtest::kCircleRadii) {
+        EXPECT_TRUE(plain.Near(Tint::White, w / 2.0f + r * w / 2.0f, h / 2.0f, 3)) << "flat circle " << r;
+    }
+
+    ASSERT_EQ(VNPlayFishSetMode(play, FISH_COMB_CEIL_PANORAMA360), 0);
+    FeedAtPace({play}, frames);
+    const auto panorama = fishtest::Frame::Of(host.findChild<QOpenGLWidget*>()->grabFramebuffer());
+    const float clear = fishtest::PanoramaColumn(3.14159265f / 4.0f, w);
+    for (const float r : fishtest::kCircleRadii) {
+        EXPECT_TRUE(panorama.Near(Tint::White, clear, fishtest::PanoramaRow(r, h), 3)) << "circle " << r << " as a row";
+    }
+    const int row = int(fishtest::PanoramaRow(0.45f, h));
+    EXPECT_NEAR(panorama.MeanColumn(Tint::Red, row, w / 2 - 40, w / 2 + 40), fishtest::PanoramaColumn(0.0f, w), 3.0f)
+        << "the red spoke as a column";
+    if (HasFailure()) {
+        plain.Save("stream-plain");
+        panorama.Save("stream-panorama360");
+    }
+    EXPECT_EQ(VNPlayStopPlay(play), 0);
+    EXPECT_EQ(VNPlayDestroyPlayInstance(play), 0);
 }
