@@ -49,10 +49,10 @@ inline uint8_t Byte(float f)
     return uint8_t(std::lround(std::fmax(0.0f, std::fmin(1.0f, f)) * 255.0f));
 }
 
-// What the disc shows at a pixel.
-inline Tint TintAt(int row, int col)
+// What the disc of a side x side picture shows at a pixel.
+inline Tint TintAt(int row, int col, int side = kPictureSide)
 {
-    const float half = kPictureSide / 2.0f;
+    const float half = side / 2.0f;
     const float dx = col + 0.5f - half;
     const float dy = row + 0.5f - half;
     const float radius = std::sqrt(dx * dx + dy * dy) / half;
@@ -76,19 +76,19 @@ inline Tint TintAt(int row, int col)
     return t;
 }
 
-inline Planes MakePicture()
+inline Planes MakePicture(int side = kPictureSide)
 {
     Planes p;
-    const int n = kPictureSide * kPictureSide;
+    const size_t n = size_t(side) * side;
     p.y.resize(n);
     p.u.resize(n);
     p.v.resize(n);
-    for (int row = 0; row < kPictureSide; ++row) {
-        for (int col = 0; col < kPictureSide; ++col) {
+    for (int row = 0; row < side; ++row) {
+        for (int col = 0; col < side; ++col) {
             float r, g, b;
-            Rgb(TintAt(row, col), r, g, b);
+            Rgb(TintAt(row, col, side), r, g, b);
             const float y = 0.299f * r + 0.587f * g + 0.114f * b;
-            const int i = row * kPictureSide + col;
+            const size_t i = size_t(row) * side + col;
             p.y[i] = Byte(y);
             p.u[i] = Byte((b - y) / 2.03211f + 0.5f);
             p.v[i] = Byte((r - y) / 1.13983f + 0.5f);
@@ -138,17 +138,17 @@ inline Tint Classify(uint8_t r, uint8_t g, uint8_t b)
 }
 
 // The picture as 4:2:0 planes (chroma of every second pixel of every second row).
-inline Planes MakeI420Picture()
+inline Planes MakeI420Picture(int side = kPictureSide)
 {
-    Planes full = MakePicture();
-    const int half = kPictureSide / 2;
+    Planes full = MakePicture(side);
+    const int half = side / 2;
     Planes p;
     p.y = std::move(full.y);
     p.u.resize(size_t(half) * half);
     p.v.resize(size_t(half) * half);
     for (int row = 0; row < half; ++row) {
         for (int col = 0; col < half; ++col) {
-            const size_t from = size_t(2 * row) * kPictureSide + size_t(2 * col);
+            const size_t from = size_t(2 * row) * side + size_t(2 * col);
             p.u[size_t(row) * half + col] = full.u[from];
             p.v[size_t(row) * half + col] = full.v[from];
         }
