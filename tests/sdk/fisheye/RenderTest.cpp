@@ -5,7 +5,7 @@
 
 #include "FishCorrect.h"
 #include "GlContextTest.h"
-#include "FishPicture.h"
+#include "FishPictureChecks.h"
 #include "VNFishEye.h"
 
 #include <QGuiApplication>
@@ -22,12 +22,8 @@
 
 namespace {
 
-using fishtest::Centroids;
 using fishtest::Frame;
-using fishtest::LineResidual;
 using fishtest::Tint;
-
-constexpr float kPi = 3.14159265f;
 
 class FishRenderTest : public vntest::GlContextTest {
 protected:
@@ -115,18 +111,8 @@ protected:
 TEST_F(FishRenderTest, PlainCombinationDrawsTheWholeDiscFlat)
 {
     Choose(FISH_COMB_CEIL_FISHEYE);
-    const int w = 320, h = 240;
-    const Frame f = Draw(w, h);
-    for (const float r : fishtest::kCircleRadii) {
-        SCOPED_TRACE(r);
-        EXPECT_TRUE(f.Near(Tint::White, w / 2.0f + r * w / 2.0f, h / 2.0f, 2));
-        EXPECT_TRUE(f.Near(Tint::White, w / 2.0f - r * w / 2.0f, h / 2.0f, 2));
-        EXPECT_TRUE(f.Near(Tint::White, w / 2.0f, h / 2.0f + r * h / 2.0f, 2));
-        EXPECT_TRUE(f.Near(Tint::White, w / 2.0f, h / 2.0f - r * h / 2.0f, 2));
-    }
-    for (const float between : {0.45f, 0.75f}) {
-        EXPECT_NE(f.At(int(w / 2.0f + between * w / 2.0f), h / 2), Tint::White) << "no circle at " << between;
-    }
+    const Frame f = Draw(320, 240);
+    fishtest::ExpectFlatDisc(f);
     if (HasFailure()) {
         f.Save("plain");
     }
@@ -135,35 +121,8 @@ TEST_F(FishRenderTest, PlainCombinationDrawsTheWholeDiscFlat)
 TEST_F(FishRenderTest, CeilingPanoramaUnrollsCirclesIntoRowsAndSpokesIntoColumns)
 {
     Choose(FISH_COMB_CEIL_PANORAMA360);
-    const int w = 640, h = 320;
-    const Frame f = Draw(w, h);
-    auto rowOf = [&](float r) { return fishtest::PanoramaRow(r, h); };
-    auto columnOf = [&](float beta) { return fishtest::PanoramaColumn(beta, w); };
-    const float clear = columnOf(kPi / 4.0f); // between the red and the green spoke
-    for (const float r : fishtest::kCircleRadii) {
-        SCOPED_TRACE(r);
-        EXPECT_TRUE(f.Near(Tint::White, clear, rowOf(r), 3));
-        EXPECT_TRUE(f.Near(Tint::White, columnOf(-3.0f * kPi / 4.0f), rowOf(r), 3));
-    }
-    EXPECT_FALSE(f.Near(Tint::White, clear, rowOf(0.45f), 3));
-    struct Spoke {
-        Tint tint;
-        float beta;
-    } spokes[] = {{Tint::Yellow, -kPi / 2.0f}, {Tint::Red, 0.0f}, {Tint::Green, kPi / 2.0f}};
-    for (const float r : {0.45f, 0.75f}) {
-        const int row = int(rowOf(r));
-        float previous = -1.0f;
-        for (const Spoke& s : spokes) {
-            const float expected = columnOf(s.beta);
-            const float found = f.MeanColumn(s.tint, row, int(expected) - 40, int(expected) + 40);
-            EXPECT_NEAR(found, expected, 3.0f) << "spoke " << s.beta << " in row " << row;
-            EXPECT_GT(found, previous) << "colours left to right: yellow, red, green";
-            previous = found;
-        }
-        const bool blueAtAnEdge = f.MeanColumn(Tint::Blue, row, 0, 4) >= 0.0f
-            || f.MeanColumn(Tint::Blue, row, w - 4, w) >= 0.0f;
-        EXPECT_TRUE(blueAtAnEdge) << "the blue spoke at 180 degrees lies on the seam";
-    }
+    const Frame f = Draw(640, 320);
+    fishtest::ExpectCeilingPanorama(f);
     if (HasFailure()) {
         f.Save("panorama360");
     }
@@ -172,26 +131,8 @@ TEST_F(FishRenderTest, CeilingPanoramaUnrollsCirclesIntoRowsAndSpokesIntoColumns
 TEST_F(FishRenderTest, FourPtzViewsShowEverySpokeStraight)
 {
     Choose(FISH_COMB_CEIL_4PTZ);
-    const int side = 640;
-    const Frame f = Draw(side, side);
-    int spokesSeen = 0;
-    for (int view = 0; view < 4; ++view) {
-        // View i sits in column i mod 2 and row i div 2, counted from the bottom.
-        const int x0 = (view % 2) * side / 2;
-        const int y0 = side / 2 - (view / 2) * side / 2;
-        int inView = 0;
-        for (const Tint t : fishtest::kSpokes) {
-            const auto centroids = Centroids(f, t, x0 + 2, y0 + 2, x0 + side / 2 - 2, y0 + side / 2 - 2);
-            if (centroids.size() < 20) {
-                continue;
-            }
-            ++inView;
-            EXPECT_LT(LineResidual(centroids), 1.5f) << "view " << view << " spoke " << int(t);
-        }
-        EXPECT_GE(inView, 1) << "view " << view << " shows a spoke";
-        spokesSeen += inView;
-    }
-    EXPECT_GE(spokesSeen, 4);
+    const Frame f = Draw(640, 640);
+    fishtest::ExpectFourStraightPtzViews(f);
     if (HasFailure()) {
         f.Save("4ptz");
     }
@@ -200,15 +141,8 @@ TEST_F(FishRenderTest, FourPtzViewsShowEverySpokeStraight)
 TEST_F(FishRenderTest, DoublePanoramaTurnsTheUpperStripHalfWay)
 {
     Choose(FISH_COMB_CEIL_DOUBLE_PANORAMA);
-    const int w = 640, h = 480;
-    const Frame f = Draw(w, h);
-    // Rows between the circles: lower strip in the bottom half, upper strip in the top half.
-    const float y = 2.0f * std::sin(1.2f * std::asin(0.966f * 0.45f)) - 1.0f;
-    const int lowerRow = int(h - (y + 1.0f) / 2.0f * (h / 2));
-    const int upperRow = lowerRow - h / 2;
-    EXPECT_NEAR(f.MeanColumn(Tint::Red, lowerRow, 0, w), w / 2.0f, 3.0f);
-    EXPECT_NEAR(f.MeanColumn(Tint::Blue, upperRow, 0, w), w / 2.0f, 3.0f);
-    EXPECT_LT(f.MeanColumn(Tint::Red, upperRow, w / 4, 3 * w / 4), 0.0f) << "no red in the upper strip's middle";
+    const Frame f = Draw(640, 480);
+    fishtest::ExpectDoublePanorama(f);
     if (HasFailure()) {
         f.Save("double");
     }

@@ -15,7 +15,7 @@
 #include <functional>
 #include <thread>
 
-#include "FishPicture.h"
+#include "FishPictureChecks.h"
 #include "PngTestImages.h"
 #include "VNFishEye.h"
 #include "render/AppleRender.h"
@@ -389,110 +389,47 @@ protected:
 
 using fishtest::Tint;
 
-constexpr float kPi = 3.14159265f;
+using fishtest::kPi;
 
 using fishtest::PanoramaColumn;
 using fishtest::PanoramaRow;
 
-// Whether the frame shows the disc as it is: every circle at its scaled radius left, right,
-// above and below the centre, and no circle between them.
-void ExpectFlatDisc(const fishtest::Frame& f)
-{
-    const float cx = f.width / 2.0f, cy = f.height / 2.0f;
-    for (const float r : fishtest::kCircleRadii) {
-        SCOPED_TRACE(r);
-        EXPECT_TRUE(f.Near(Tint::White, cx + r * cx, cy, 2));
-        EXPECT_TRUE(f.Near(Tint::White, cx - r * cx, cy, 2));
-        EXPECT_TRUE(f.Near(Tint::White, cx, cy + r * cy, 2));
-        EXPECT_TRUE(f.Near(Tint::White, cx, cy - r * cy, 2));
-    }
-    for (const float between : {0.45f, 0.75f}) {
-        EXPECT_NE(f.At(int(cx + between * cx), int(cy)), Tint::White) << "no circle at " << between;
-    }
-}
+using fishtest::ExpectFlatDisc;
 
-TEST_F(FisheyeViewTest, CeilingFisheyeShowsTheWholeDiscFlat)
+TEST_F(FisheyeViewTest, CombinationsShowTheDiscAsTheirViewsLayItOut)
 {
-    const fishtest::Frame f = Show(FISH_COMB_CEIL_FISHEYE, 320, 240);
-    ExpectFlatDisc(f);
-    if (HasFailure()) {
-        f.Save("view-plain");
-    }
-}
-
-TEST_F(FisheyeViewTest, CeilingPanoramaUnrollsCirclesIntoRowsAndSpokesIntoColumns)
-{
-    const int w = 640, h = 320;
-    const fishtest::Frame f = Show(FISH_COMB_CEIL_PANORAMA360, w, h);
-    const float clear = PanoramaColumn(kPi / 4.0f, w); // between the red and the green spoke
-    for (const float r : fishtest::kCircleRadii) {
-        SCOPED_TRACE(r);
-        EXPECT_TRUE(f.Near(Tint::White, clear, PanoramaRow(r, h), 3));
-        EXPECT_TRUE(f.Near(Tint::White, PanoramaColumn(-3.0f * kPi / 4.0f, w), PanoramaRow(r, h), 3));
-    }
-    EXPECT_FALSE(f.Near(Tint::White, clear, PanoramaRow(0.45f, h), 3));
-    const std::pair<Tint, float> spokes[] = {{Tint::Yellow, -kPi / 2.0f}, {Tint::Red, 0.0f}, {Tint::Green, kPi / 2.0f}};
-    for (const float r : {0.45f, 0.75f}) {
-        const int row = int(PanoramaRow(r, h));
-        float previous = -1.0f;
-        for (const auto& [tint, beta] : spokes) {
-            const float expected = PanoramaColumn(beta, w);
-            const float found = f.MeanColumn(tint, row, int(expected) - 40, int(expected) + 40);
-            EXPECT_NEAR(found, expected, 3.0f) << "spoke " << beta << " in row " << row;
-            EXPECT_GT(found, previous) << "colours left to right: yellow, red, green";
-            previous = found;
+    struct Case {
+        int combination;
+        int width, height;
+        void (*expect)(const fishtest::Frame&);
+        const char* name;
+    };
+    const Case cases[] = {
+        {FISH_COMB_CEIL_FISHEYE, 320, 240, &fishtest::ExpectFlatDisc, "plain"},
+        {FISH_COMB_CEIL_PANORAMA360, 640, 320, &fishtest::ExpectCeilingPanorama, "panorama360"},
+        {FISH_COMB_CEIL_4PTZ, 640, 640, &fishtest::ExpectFourStraightPtzViews, "4ptz"},
+        {FISH_COMB_CEIL_DOUBLE_PANORAMA, 640, 480, &fishtest::ExpectDoublePanorama, "double"},
+    };
+    // Failed checks so far, to keep the picture of each case that failed.
+    auto failures = [] {
+        const ::testing::TestResult* result = ::testing::UnitTest::GetInstance()->current_test_info()->result();
+        int failed = 0;
+        for (int i = 0; i < result->total_part_count(); ++i) {
+            failed += result->GetTestPartResult(i).failed() ? 1 : 0;
         }
-    }
-    if (HasFailure()) {
-        f.Save("view-panorama360");
-    }
-}
-
-TEST_F(FisheyeViewTest, FourPtzViewsShowEverySpokeStraight)
-{
-    const int side = 640;
-    const fishtest::Frame f = Show(FISH_COMB_CEIL_4PTZ, side, side);
-    int spokesSeen = 0;
-    for (int view = 0; view < 4; ++view) {
-        // View i sits in column i mod 2 and row i div 2, counted from the bottom.
-        const int x0 = (view % 2) * side / 2;
-        const int y0 = side / 2 - (view / 2) * side / 2;
-        int inView = 0;
-        for (const Tint t : fishtest::kSpokes) {
-            const auto centroids = fishtest::Centroids(f, t, x0 + 2, y0 + 2, x0 + side / 2 - 2, y0 + side / 2 - 2);
-            if (centroids.size() < 20) {
-                continue;
-            }
-            ++inView;
-            EXPECT_LT(fishtest::LineResidual(centroids), 1.5f) << "view " << view << " spoke " << int(t);
-            // Looked at from the side, a spoke runs slanted across the view, not along its
-            // edge as in the flat disc.
-            const auto [low, high] = std::minmax_element(centroids.begin(), centroids.end(),
-                [](const auto& a, const auto& b) { return a.second < b.second; });
-            EXPECT_GT(high->second - low->second, side / 16.0f) << "view " << view << " spoke " << int(t);
+        return failed;
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A view of its own: switching between single views would morph from one to the other.
+        render = std::make_unique<CAppleRender>(host.get());
+        Settle();
+        const fishtest::Frame f = Show(c.combination, c.width, c.height);
+        const int before = failures();
+        c.expect(f);
+        if (failures() != before) {
+            f.Save(std::string("view-") + c.name);
         }
-        EXPECT_GE(inView, 1) << "view " << view << " shows a spoke";
-        spokesSeen += inView;
-    }
-    EXPECT_GE(spokesSeen, 4);
-    if (HasFailure()) {
-        f.Save("view-4ptz");
-    }
-}
-
-TEST_F(FisheyeViewTest, DoublePanoramaTurnsTheUpperStripHalfWay)
-{
-    const int w = 640, h = 480;
-    const fishtest::Frame f = Show(FISH_COMB_CEIL_DOUBLE_PANORAMA, w, h);
-    // Rows between the circles: lower strip in the bottom half, upper strip in the top half.
-    const float y = 2.0f * std::sin(1.2f * std::asin(0.966f * 0.45f)) - 1.0f;
-    const int lowerRow = int(h - (y + 1.0f) / 2.0f * (h / 2));
-    const int upperRow = lowerRow - h / 2;
-    EXPECT_NEAR(f.MeanColumn(Tint::Red, lowerRow, 0, w), w / 2.0f, 3.0f);
-    EXPECT_NEAR(f.MeanColumn(Tint::Blue, upperRow, 0, w), w / 2.0f, 3.0f);
-    EXPECT_LT(f.MeanColumn(Tint::Red, upperRow, w / 4, 3 * w / 4), 0.0f) << "no red in the upper strip's middle";
-    if (HasFailure()) {
-        f.Save("view-double");
     }
 }
 
