@@ -60,6 +60,20 @@ inline void ExpectCeilingPanorama(const Frame& f)
     }
 }
 
+// The ceiling 360 panorama as far as a compressed stream of the disc keeps its thin lines:
+// each circle a row, and the red spoke the middle column.
+inline void ExpectCeilingPanoramaOfAStream(const Frame& f)
+{
+    const int w = f.width, h = f.height;
+    const float clear = PanoramaColumn(kPi / 4.0f, w);
+    for (const float r : kCircleRadii) {
+        EXPECT_TRUE(f.Near(Tint::White, clear, PanoramaRow(r, h), 3)) << "circle " << r << " as a row";
+    }
+    const int row = int(PanoramaRow(0.45f, h));
+    EXPECT_NEAR(f.MeanColumn(Tint::Red, row, w / 2 - 40, w / 2 + 40), PanoramaColumn(0.0f, w), 3.0f)
+        << "the red spoke as a column";
+}
+
 // Four PTZ views in a square frame: each shows a spoke, straight and slanted across the view
 // (not along its edge, as in the flat disc).
 inline void ExpectFourStraightPtzViews(const Frame& f)

@@ -18,7 +18,7 @@
 #include <vector>
 
 #include "CapturingAudioSink.h"
-#include "FishPicture.h"
+#include "FishPictureChecks.h"
 #include "ScratchDir.h"
 #include "LiveTestSupport.h"
 #include "audio/AudioRenderWrapper.h"
@@ -214,13 +214,7 @@ TEST(LiveView, AFisheyeStreamIsDewarpedByTheChosenCombination)
     ASSERT_EQ(VNPlayFishSetMode(play, FISH_COMB_CEIL_PANORAMA360), 0);
     FeedAtPace({play}, frames);
     const auto panorama = fishtest::Frame::Of(host.findChild<QOpenGLWidget*>()->grabFramebuffer());
-    const float clear = fishtest::PanoramaColumn(3.14159265f / 4.0f, w);
-    for (const float r : fishtest::kCircleRadii) {
-        EXPECT_TRUE(panorama.Near(Tint::White, clear, fishtest::PanoramaRow(r, h), 3)) << "circle " << r << " as a row";
-    }
-    const int row = int(fishtest::PanoramaRow(0.45f, h));
-    EXPECT_NEAR(panorama.MeanColumn(Tint::Red, row, w / 2 - 40, w / 2 + 40), fishtest::PanoramaColumn(0.0f, w), 3.0f)
-        << "the red spoke as a column";
+    fishtest::ExpectCeilingPanoramaOfAStream(panorama);
     if (HasFailure()) {
         plain.Save("stream-plain");
         panorama.Save("stream-panorama360");

@@ -12,6 +12,7 @@
 
 #include "DeviceIteminfo.h"
 #include "LiveClientSupport.h"
+#include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "VNEquipmentModel.h"
 #include "vnChannelData.h"
