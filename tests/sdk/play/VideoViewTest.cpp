@@ -19,6 +19,7 @@
 #include "PngTestImages.h"
 #include "VNFishEye.h"
 #include "render/AppleRender.h"
+#include "render/SafariRender.h"
 #include "render/VnPng.h"
 
 namespace {
@@ -522,6 +523,26 @@ TEST_F(FisheyeViewTest, ANewContextStartsPlainAndDewarpsWithAHandleOfItsOwn)
     _FISH_CONTROL_REQ_S_ stop = Ptz(FISH_PTZ_LEFT, false);
     EXPECT_EQ(render->FishControl(&stop), 0);
     host->setParent(nullptr);
+}
+
+TEST_F(FisheyeViewTest, TheFisheyeRendererOfOtherApplicationsDewarpsThroughTheSameView)
+{
+    render.reset();
+    Resize(640, 320);
+    CSafariRender fisheye(host.get(), true);
+    ASSERT_TRUE(fisheye.HasView());
+    Settle();
+    _FISH_CONTROL_REQ_S_ left = Ptz(FISH_PTZ_LEFT, true);
+    EXPECT_EQ(fisheye.FishControl(&left), -1) << "no handle before a combination";
+    ASSERT_EQ(fisheye.FishSetMode(FISH_COMB_CEIL_PANORAMA360), 0);
+    ASSERT_EQ(fisheye.Update(&disc), 0);
+    Settle();
+    fishtest::ExpectCeilingPanorama(fishtest::Frame::Of(host->findChild<QOpenGLWidget*>()->grabFramebuffer()));
+    // This renderer hands the library's answer on as it is.
+    EXPECT_EQ(fisheye.FishControl(&left), 1);
+    _FISH_CONTROL_REQ_S_ capture{};
+    capture.kind = FISH_REQUEST_CAPTURE;
+    EXPECT_EQ(fisheye.FishControl(&capture), 0);
 }
 
 } // namespace
