@@ -219,14 +219,22 @@ void BM_CpuRemap(benchmark::State& state)
     state.SetLabel("CPU time per frame of a lookup-table panorama; no goal");
 }
 
-} // namespace
-
 // A fixed number of frames each: the graphics times are far below the time a frame takes on
 // the processor, which would otherwise make the runs long.
+void Register(const char* name, void (*function)(benchmark::State&), int frames)
+{
+    benchmark::RegisterBenchmark(name, function)->UseManualTime()->Iterations(frames)->Unit(benchmark::kMillisecond);
+}
+
 constexpr int kFrames = 300;
-BENCHMARK(BM_Panorama)->Name("fisheye_dewarp_panorama360")->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Plain)->Name("fisheye_dewarp_panorama360_baseline")->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Eight)->Name("fisheye_dewarp_360_8ptz")->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Plain)->Name("fisheye_dewarp_360_8ptz_baseline")->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_CpuRemap)->Name("fisheye_cpu_remap")->UseManualTime()->Iterations(30)->Unit(benchmark::kMillisecond);
-BENCHMARK(BM_Plain)->Name("fisheye_cpu_remap_baseline")->UseManualTime()->Iterations(kFrames)->Unit(benchmark::kMillisecond);
+const bool kRegistered = [] {
+    Register("fisheye_dewarp_panorama360", &BM_Panorama, kFrames);
+    Register("fisheye_dewarp_panorama360_baseline", &BM_Plain, kFrames);
+    Register("fisheye_dewarp_360_8ptz", &BM_Eight, kFrames);
+    Register("fisheye_dewarp_360_8ptz_baseline", &BM_Plain, kFrames);
+    Register("fisheye_cpu_remap", &BM_CpuRemap, 30);
+    Register("fisheye_cpu_remap_baseline", &BM_Plain, kFrames);
+    return true;
+}();
+
+} // namespace

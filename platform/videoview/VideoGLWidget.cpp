@@ -351,7 +351,8 @@ void VideoGLWidget::paintGL()
     if (!m_hasPicture) {
         return;
     }
-    if (fishMode != kNoDewarping && fish != nullptr && DrawDewarped(fish, fishSerial, fishMode, viewWidth, viewHeight)) {
+    const bool dewarp = fishMode != kNoDewarping && fish != nullptr;
+    if (dewarp && DrawDewarped(fish, fishSerial, fishMode, viewWidth, viewHeight)) {
         // The overlays lie over the whole view.
         glViewport(0, 0, viewWidth, viewHeight);
     } else {

@@ -148,7 +148,8 @@ TEST(LiveClientFisheye, TheWindowDewarpsItsOwnPreviewTurnsWithGesturesAndGivesTh
         doubleClick(live.tree, live.channels.at(0));
         ASSERT_TRUE(liveclient::WaitUntil(
             [&] {
-                return live.grid->m_pCurVideo != nullptr && vntest::ShowsAPicture(live.grid->m_pCurVideo->m_pVideo->m_pVideoWidget);
+                return live.grid->m_pCurVideo != nullptr
+                       && vntest::ShowsAPicture(live.grid->m_pCurVideo->m_pVideo->m_pVideoWidget);
             },
             kPictureWaitMs));
         const std::size_t openedBefore = openings(live.run.sim()).size();
