@@ -1,6 +1,7 @@
 #include "VideoGLWidget.h"
 
 #include <QEvent>
+#include <QLabel>
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
@@ -174,6 +175,7 @@ bool VideoGLWidget::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == parent() && event->type() == QEvent::Resize) {
         setGeometry(parentWidget()->rect());
+        RemoveAllOsd();
     }
     return QOpenGLWidget::eventFilter(watched, event);
 }
@@ -333,6 +335,7 @@ void VideoGLWidget::paintGL()
         fish = m_shared->fishHandle;
         fishSerial = m_shared->fishSerial;
         fishMode = m_shared->fishMode;
+        m_osd = m_shared->osd;
     }
     if (!m_glReady) {
         return;
@@ -365,6 +368,53 @@ void VideoGLWidget::paintGL()
         m_painting = false;
     }
     glBindVertexArray(0);
+    // Child widgets change after the paint, not inside it.
+    QMetaObject::invokeMethod(this, [this] { ShowOsd(); }, Qt::QueuedConnection);
+}
+
+void VideoGLWidget::ShowOsd()
+{
+    for (int i = 0; i < kOsdPositions; ++i) {
+        const OsdText& text = m_osd[size_t(i)];
+        OsdLabel& shown = m_osdLabels[size_t(i)];
+        if (!text.used) {
+            if (shown.shown) {
+                shown.label->hide();
+                shown = OsdLabel{shown.label};
+            }
+            continue;
+        }
+        if (shown.shown && shown.left == text.left && shown.top == text.top) {
+            continue;
+        }
+        if (shown.label == nullptr) {
+            auto* label = new QLabel(this);
+            label->setAttribute(Qt::WA_TransparentForMouseEvents);
+            label->setStyleSheet(QStringLiteral("background: transparent; border: none; color: rgb(%1, %2, %3);")
+                                     .arg(text.red)
+                                     .arg(text.green)
+                                     .arg(text.blue));
+            label->setFont(QFont(QString::fromStdString(text.font), text.fontSize));
+            shown.label = label;
+        }
+        auto* label = static_cast<QLabel*>(shown.label);
+        label->setGeometry(text.left, text.top, text.right - text.left, text.bottom - text.top);
+        label->setText(QString::fromStdString(text.text));
+        label->show();
+        shown.shown = true;
+        shown.left = text.left;
+        shown.top = text.top;
+    }
+}
+
+void VideoGLWidget::RemoveAllOsd()
+{
+    for (OsdLabel& shown : m_osdLabels) {
+        if (shown.shown) {
+            shown.label->hide();
+            shown = OsdLabel{shown.label};
+        }
+    }
 }
 
 void VideoGLWidget::DrawPlain(int viewWidth, int viewHeight, const VideoViewState& state, ViewLayoutFunction layout)

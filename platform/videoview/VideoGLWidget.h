@@ -38,6 +38,7 @@ struct VideoViewShared {
     void* fishHandle = nullptr;
     uint64_t fishSerial = 0;
     int fishMode = kNoDewarping;
+    OsdTable osd;
 };
 
 // The QOpenGLWidget child laid over the caller's video widget. Pictures arrive through the
@@ -82,6 +83,9 @@ private:
     // combination is chosen again.
     void ReleaseFisheye();
     void DrawPlain(int viewWidth, int viewHeight, const VideoViewState& state, ViewLayoutFunction layout);
+    // Brings the text labels in line with the texts of the last paint.
+    void ShowOsd();
+    void RemoveAllOsd();
 
     std::shared_ptr<VideoViewShared> m_shared;
     bool m_glReady = false;
@@ -103,6 +107,14 @@ private:
     uint64_t m_fishInitialised = 0;    // serial of the handle initialised in this context
     int m_fishLastMode = kNoDewarping; // the combination last given to the handle
     QMetaObject::Connection m_contextGoing;
+    struct OsdLabel {
+        QWidget* label = nullptr; // made at its first showing
+        bool shown = false;
+        int left = 0;
+        int top = 0;
+    };
+    std::array<OsdLabel, kOsdPositions> m_osdLabels;
+    OsdTable m_osd;
 };
 
 } // namespace vn::platform

@@ -148,6 +148,12 @@ public:
         return w != nullptr ? w->DrawPicture(slot, generation, picture, rect, alpha) : -1;
     }
 
+    void SetOsdTexts(const OsdTable& texts) override
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->osd = texts;
+    }
+
     int SetFisheyeMode(int mode) override
     {
         if (mode < 0 || mode > kNoDewarping) {

@@ -16,8 +16,10 @@
 // drawn on the GUI thread with the widget's context current; it is released when that
 // context goes.
 
+#include <array>
 #include <cstdint>
 #include <memory>
+#include <string>
 
 namespace vn::platform {
 
@@ -63,6 +65,24 @@ struct OverlayPicture {
     int channels;
 };
 
+// One text laid over the picture: its rectangle in view pixels from the top left, its colour
+// and font. Unused positions show nothing.
+struct OsdText {
+    bool used = false;
+    int left = 0;
+    int top = 0;
+    int right = 0;
+    int bottom = 0;
+    uint8_t red = 0;
+    uint8_t green = 0;
+    uint8_t blue = 0;
+    std::string font;
+    int fontSize = 0; // points
+    std::string text; // UTF-8
+};
+constexpr int kOsdPositions = 36;
+using OsdTable = std::array<OsdText, kOsdPositions>;
+
 // The fisheye combination value for "no dewarping": the plain picture.
 constexpr int kNoDewarping = 41;
 
@@ -83,6 +103,12 @@ public:
     // `generation` changes whenever the slot holds a different picture.
     virtual int DrawPicture(int slot, uint64_t generation, const OverlayPicture& picture, const float* rect,
                             float alpha) = 0;
+
+    // The texts to show over the picture, taken over at the next paint. A text is placed,
+    // and takes its words, when it is first shown or moved; a text whose words alone change
+    // keeps showing the old words. A resize of the view takes every text away until the next
+    // paint.
+    virtual void SetOsdTexts(const OsdTable& texts) = 0;
 
     // Chooses a display combination of the fisheye library (0 to 40) or kNoDewarping. The
     // first combination makes the view's fisheye handle; it takes effect at the next paint.

@@ -5,12 +5,14 @@
 
 #include <QApplication>
 #include <QElapsedTimer>
+#include <QLabel>
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
 #include <QWidget>
 
 #include <climits>
+#include <cstring>
 #include <cmath>
 #include <functional>
 #include <thread>
@@ -328,6 +330,71 @@ TEST_F(VideoViewTest, RendererCreatedOnAnotherThreadGetsItsViewFromTheGuiThread)
     ExpectColour(view->grabFramebuffer(), 80, 60, kWhite, "picture handed over before the view existed");
     late.reset();
     Settle();
+}
+
+TEST_F(VideoViewTest, OsdTextsOfThePlainRendererAreShownMovedAndRemovedWithThePictures)
+{
+    render.reset();
+    CSafariRender plain(host.get(), false);
+    ASSERT_TRUE(plain.HasView());
+    Settle();
+    I420 picture(64, 48, [](int, int) { return kBlue; });
+    __osd_info_t osd{};
+    std::strcpy(osd.fontName, "Sans");
+    osd.fontSize = 12;
+    osd.red = 255;
+    osd.left = 10;
+    osd.top = 20;
+    osd.right = 150;
+    osd.bottom = 44;
+    std::strcpy(osd.text, "camera 1");
+    auto shown = [&]() -> QLabel* {
+        EXPECT_EQ(plain.Update(&picture.frame), 0);
+        Settle(100);
+        for (QLabel* label : host->findChildren<QLabel*>()) {
+            if (label->isVisible()) return label;
+        }
+        return nullptr;
+    };
+    ASSERT_EQ(plain.SetOsdString(3, osd), 0);
+    QLabel* label = shown();
+    ASSERT_NE(label, nullptr);
+    EXPECT_EQ(label->text(), QStringLiteral("camera 1"));
+    EXPECT_EQ(label->geometry(), QRect(10, 20, 140, 24));
+
+    // New words in the same place keep the old ones; a move brings the new ones.
+    std::strcpy(osd.text, "camera 2");
+    plain.SetOsdString(3, osd);
+    ASSERT_EQ(shown(), label);
+    EXPECT_EQ(label->text(), QStringLiteral("camera 1"));
+    osd.left = 30;
+    osd.right = 170;
+    plain.SetOsdString(3, osd);
+    ASSERT_EQ(shown(), label);
+    EXPECT_EQ(label->text(), QStringLiteral("camera 2"));
+    EXPECT_EQ(label->pos(), QPoint(30, 20));
+
+    // A resize takes the texts away; the paint that follows places them again, with the
+    // words they have by then.
+    std::strcpy(osd.text, "camera 3");
+    plain.SetOsdString(3, osd);
+    ASSERT_EQ(shown(), label);
+    EXPECT_EQ(label->text(), QStringLiteral("camera 2"));
+    host->resize(300, 200);
+    Settle(100);
+    EXPECT_TRUE(label->isVisible());
+    EXPECT_EQ(label->text(), QStringLiteral("camera 3"));
+    EXPECT_EQ(label->pos(), QPoint(30, 20));
+
+    // A removed text goes with the next picture.
+    ASSERT_EQ(plain.RemoveOsdstring(3), 0);
+    EXPECT_EQ(shown(), nullptr);
+    // The dewarping renderer lays no texts.
+    CSafariRender fisheye(host.get(), true);
+    fisheye.SetOsdString(0, osd);
+    fisheye.Update(&picture.frame);
+    Settle(100);
+    EXPECT_EQ(shown(), nullptr);
 }
 
 // The fisheye test disc shown through the renderer's view with a dewarping combination.
