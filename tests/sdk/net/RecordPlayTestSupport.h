@@ -92,9 +92,12 @@ public:
     {
         auto* self = static_cast<PlaybackConsumer*>(user);
         if (self->m_stopped) self->m_late = true;
-        std::lock_guard<std::mutex> lock(self->m_mutex);
-        self->m_events.push_back({PlayEvent::Status, status, {}});
-        self->m_changed.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_events.push_back({PlayEvent::Status, status, {}});
+            self->m_changed.notify_all();
+        }
+        if (self->onStatus) self->onStatus(status);
     }
 
     VNNetRecordPlayParam Request(uint32_t channel, uint64_t beginUs, uint64_t endUs)
@@ -170,6 +173,7 @@ public:
 
     int answer = 1;                               // what frames are answered (guarded by the mutex)
     std::function<bool(const void* frame)> onData;  // set before the start: answers instead
+    std::function<void(uint32_t status)> onStatus;  // set before the start: told each status
 
 private:
     std::size_t CountLocked(uint32_t code) const
