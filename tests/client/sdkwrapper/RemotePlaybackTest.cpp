@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlayLibraryEnvironment.h"
@@ -61,7 +63,6 @@ protected:
         spec.seconds = seconds;
         spec.beginUs = kBeginUs;
         sim->RecordingStore().AddTestMedia(0, spec);
-        sim->Playback().SetSpeed(1);
         ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
                                   nullptr, &login),
                   0);
@@ -111,6 +112,10 @@ TEST_F(RemotePlayback, TheRecordingPlaysWithItsTimeAdvancing)
     ASSERT_TRUE(Eventually([&] { return PlayedTime(session) >= "2024-05-06 10:00:00"; }, 10000)) << PlayedTime(session);
     const std::string first = PlayedTime(session);
     EXPECT_TRUE(Eventually([&] { return PlayedTime(session) > first; }, 10000)) << first;
+    // The device plays at the recording's own pace: a second on, far less than the minute
+    // has been sent (25 pictures and 25 sound frames a second).
+    std::this_thread::sleep_for(std::chrono::seconds(1));
+    EXPECT_LT(sim->Playback().RunningFramesSent(), 20u * 50u);
     EXPECT_EQ(vn_stop_playback(session), 0);
     EXPECT_TRUE(Eventually([&] { return sim->Playback().RunningCount() == 0; }));
     EXPECT_EQ(vn_stop_playback(session), -5);

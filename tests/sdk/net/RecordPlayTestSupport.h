@@ -228,6 +228,8 @@ protected:
         m_sim.reset(new devsim::CDevSim(config));
         spec.beginUs = kRecordingBeginUs;
         m_sim->RecordingStore().AddTestMedia(0, spec);
+        // Unpaced unless a test sets a pace: these tests look at frames, not at their timing.
+        m_sim->Playback().SetSpeed(0);
         ASSERT_TRUE(m_sim->Start());
         VNNetConnectionParam p = Request(m_recorder, "admin", "123456", m_sim->Port());
         m_connection = VNNetConnectionStartEx(&p);
