@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "DevParams.h"
+#include "AlternateRounds.h"
 #include "DevSim.h"
 #include "NetLoginWait.h"
 #include "QDevDataEvent.h"
@@ -148,8 +149,7 @@ double BaselineRun(devsim::CDevSim& sim)
     return ms;
 }
 
-// The two take turns on one device, so that the load of a shared machine falls on both
-// alike; each figure is the least of its rounds.
+// The two take turns on one device; each figure is the least of its rounds.
 struct Figures {
     double wrapper = 0, baseline = 0;
     int records = 0;
@@ -162,15 +162,8 @@ const Figures& Measured()
         auto sim = StartDevice();
         if (!sim) return f;
         std::vector<double> w, b;
-        for (int round = 0; round < kRounds; ++round) {
-            if (round % 2 == 0) {
-                w.push_back(WrapperRun(*sim, f.records));
-                b.push_back(BaselineRun(*sim));
-            } else {
-                b.push_back(BaselineRun(*sim));
-                w.push_back(WrapperRun(*sim, f.records));
-            }
-        }
+        AlternateRounds(
+            kRounds, [&] { w.push_back(WrapperRun(*sim, f.records)); }, [&] { b.push_back(BaselineRun(*sim)); });
         // A round that did not complete counts as no figure at all.
         f.wrapper = std::count(w.begin(), w.end(), 0.0) == 0 ? *std::min_element(w.begin(), w.end()) : 0;
         f.baseline = std::count(b.begin(), b.end(), 0.0) == 0 ? *std::min_element(b.begin(), b.end()) : 0;

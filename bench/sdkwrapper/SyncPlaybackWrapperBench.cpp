@@ -17,6 +17,7 @@
 #include <thread>
 #include <vector>
 
+#include "AlternateRounds.h"
 #include "DevSim.h"
 #include "NetLoginWait.h"
 #include "ProcessCpu.h"
@@ -231,8 +232,7 @@ Run BaselineRun()
     return run;
 }
 
-// The two take turns, so that the load of a shared machine falls on both alike; each
-// figure is the least of its rounds, with the pictures of that round.
+// The two take turns; each figure is the least of its rounds, with the pictures of that round.
 struct Figures {
     Run wrapper, baseline;
 };
@@ -244,15 +244,8 @@ const Figures& Measured()
         auto better = [](Run& best, const Run& r) {
             if (r.cpuMsPerPicture > 0 && (best.cpuMsPerPicture <= 0 || r.cpuMsPerPicture < best.cpuMsPerPicture)) best = r;
         };
-        for (int round = 0; round < kRounds; ++round) {
-            if (round % 2 == 0) {
-                better(f.wrapper, WrapperRun());
-                better(f.baseline, BaselineRun());
-            } else {
-                better(f.baseline, BaselineRun());
-                better(f.wrapper, WrapperRun());
-            }
-        }
+        AlternateRounds(
+            kRounds, [&] { better(f.wrapper, WrapperRun()); }, [&] { better(f.baseline, BaselineRun()); });
         return f;
     }();
     return figures;
