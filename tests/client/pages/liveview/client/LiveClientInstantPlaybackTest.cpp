@@ -6,7 +6,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QCursor>
 #include <QDateTime>
 #include <QStackedWidget>
 
@@ -46,18 +45,21 @@ PreviewVideoFrame* playingFirstChannel(Live& live)
     return cell;
 }
 
-// Presses the playback button of the bar over the cell, as the operator does.
+// Presses the playback button of the bar over the cell. The bar is placed over the cell as
+// the pointer's arrival places it (the hover itself is the bar test's; the pointer of a
+// shared X server is no test's own).
 ::testing::AssertionResult pressPlaybackButton(Live& live, PreviewVideoFrame* cell)
 {
     VideoControlBarManager* mng = live.grid->m_pControlBarMng;
-    QCursor::setPos(cell->mapToGlobal(cell->rect().center()));
-    if (!liveclient::WaitUntil([&] { return mng->m_pBar->isVisible(); }, 5000)) {
-        return ::testing::AssertionFailure() << "no bar over the cell";
-    }
+    mng->m_pCurFrame = cell;
+    if (!mng->locateControlBar(cell)) return ::testing::AssertionFailure() << "no bar for the cell";
+    cell->controlBarEnter(true, mng->m_pBar->height());
+    mng->m_pBar->show();
     if (!mng->m_pPlaybackBtn->isVisible() || !mng->m_pPlaybackBtn->isEnabled()) {
         return ::testing::AssertionFailure() << "no playback button on the bar";
     }
     mng->m_pPlaybackBtn->click();
+    if (mng->m_pBar->isVisible()) return ::testing::AssertionFailure() << "the bar stays up";
     return ::testing::AssertionSuccess();
 }
 
@@ -92,6 +94,7 @@ TEST(LiveClientInstantPlayback, TheLastTenMinutesPlayInTheCellAndTheBackButtonGo
         ASSERT_TRUE(liveclient::WaitUntil([&] { return w->m_playID != nullptr; }, kPlaybackWaitMs));
         EXPECT_FALSE(w->m_recordList.isEmpty());
         EXPECT_EQ(w->m_nTotalTime, 600) << "the recording covers the whole window";
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return !live.run.sim().Playback().Openings().empty(); }, kPlaybackWaitMs));
         const auto playbacks = live.run.sim().Playback().Openings();
         ASSERT_EQ(playbacks.size(), 1u);
         EXPECT_EQ(playbacks.front().channel, 0u);
