@@ -20,6 +20,7 @@
 #include <unistd.h>
 #include <vector>
 
+#include "AlternateRounds.h"
 #include "DevSim.h"
 #include "NetLoginWait.h"
 #include "QDevDataEvent.h"
@@ -160,15 +161,8 @@ const Figures& Measured()
     static const Figures figures = [] {
         std::vector<double> w, b;
         Figures f;
-        for (int round = 0; round < kRounds; ++round) {
-            if (round % 2 == 0) {
-                w.push_back(WrapperRun(f.events));
-                b.push_back(BaselineRun());
-            } else {
-                b.push_back(BaselineRun());
-                w.push_back(WrapperRun(f.events));
-            }
-        }
+        AlternateRounds(
+            kRounds, [&] { w.push_back(WrapperRun(f.events)); }, [&] { b.push_back(BaselineRun()); });
         f.wrapper = *std::min_element(w.begin(), w.end());
         f.baseline = *std::min_element(b.begin(), b.end());
         std::remove(FirmwarePath().c_str());

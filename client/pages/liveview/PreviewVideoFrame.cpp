@@ -1,6 +1,7 @@
 #include "PreviewVideoFrame.h"
 
 #include <QApplication>
+#include <QDateTime>
 #include <QDebug>
 #include <QDrag>
 #include <QDragEnterEvent>
@@ -23,6 +24,7 @@
 #include "VNLog.h"
 #include "VNVideoScreen.h"
 #include "XmlLanguage.h"
+#include "simpPlayback.h"
 #include "vnChannelData.h"
 
 simpPlayback* PreviewVideoFrame::m_simpePlayback = nullptr;
@@ -31,6 +33,7 @@ namespace {
 
 constexpr int kTextNoRight = 183;
 constexpr int kDragPixmapHeight = 20;
+constexpr qint64 kInstantPlaybackMs = 600000;
 
 // Statuses with which a bound channel is started: online, playing, alarm, asleep.
 bool startableStatus(int status)
@@ -50,7 +53,11 @@ PreviewVideoFrame::PreviewVideoFrame(QWidget* parent) : QFrame(parent), m_pOwner
     connect(m_pVideo, &PreviewVideo::ChNStalkStatusChanged, this, &PreviewVideoFrame::ChNStalkStatusChangedreq);
 }
 
-PreviewVideoFrame::~PreviewVideoFrame() = default;
+PreviewVideoFrame::~PreviewVideoFrame()
+{
+    delete m_simpePlayback;
+    m_simpePlayback = nullptr;
+}
 
 QRect PreviewVideoFrame::innerRect() const
 {
@@ -163,10 +170,45 @@ void PreviewVideoFrame::switchDispalyScale(int index)
     }
 }
 
+void PreviewVideoFrame::startPlayback()
+{
+    stopThisCell(false);
+    QDateTime end = QDateTime::currentDateTime();
+    if (!m_pVideo->m_lastPrevTime.isEmpty()) {
+        end = QDateTime::fromString(m_pVideo->m_lastPrevTime, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    }
+    const QDateTime begin = end.addMSecs(-kInstantPlaybackMs);
+
+    m_pVideo->hide();
+    delete m_simpePlayback;
+    m_simpePlayback = new simpPlayback(this);
+    connect(m_simpePlayback, &simpPlayback::restorePreviewSig, this, &PreviewVideoFrame::restorePreviewSlot);
+    m_simpePlayback->startSearch(this, m_pChannel, begin, end);
+    m_simpePlayback->setGeometry(innerRect());
+    m_simpePlayback->show();
+}
+
+void PreviewVideoFrame::restorePreviewSlot()
+{
+    if (m_simpePlayback != nullptr) {
+        m_simpePlayback->stopPlayback();
+        m_simpePlayback->hide();
+    }
+    m_pVideo->setPreviewChannel(m_pChannel);
+    m_pVideo->setGeometry(innerRect());
+    m_pVideo->show();
+    if (m_pChannel != nullptr && startableStatus(m_pChannel->m_nPreviewStatus)) {
+        m_pVideo->startPreview();
+        VNLog::StartNetworkPreviewOperation(m_pChannel);
+    }
+    if (VNVideoScreen* grid = m_pVideo->m_pGrid) {
+        grid->setSelectedVideo(this);
+    }
+}
+
 bool PreviewVideoFrame::isPlayback(bool thisCell)
 {
-    Q_UNUSED(thisCell);
-    return false;
+    return m_simpePlayback != nullptr && m_simpePlayback->isPlaying(thisCell ? this : nullptr);
 }
 
 void PreviewVideoFrame::controlBarEnter(bool entered, int barHeight)
@@ -183,6 +225,9 @@ void PreviewVideoFrame::controlBarEnter(bool entered, int barHeight)
 void PreviewVideoFrame::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    if (isPlayback(true)) {
+        m_simpePlayback->setGeometry(innerRect());
+    }
     m_pVideo->setGeometry(innerRect());
 }
 

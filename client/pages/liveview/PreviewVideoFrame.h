@@ -35,7 +35,9 @@ public:
     void openOrCloseSound(bool on);
     void setVolume(int volume);
     void switchDispalyScale(int index);
-    // Instant playback is not part of this build: always false.
+    // Replaces the live video by instant playback of the last ten minutes.
+    void startPlayback();
+    // Whether instant playback is shown in this cell (thisCell) or in any cell.
     bool isPlayback(bool thisCell);
     void controlBarEnter(bool entered, int barHeight);
 
@@ -47,8 +49,13 @@ public:
     int m_nControlBarHeight = 30;
     QWidget* m_pOwner = nullptr;
 
-    // The single instant playback widget of the process; never made in this build.
+    // The single instant playback widget of the process: starting instant playback in a cell
+    // deletes it wherever it was, and so does the destruction of any cell.
     static simpPlayback* m_simpePlayback;
+
+public slots:
+    // Ends instant playback and returns the cell to live video.
+    void restorePreviewSlot();
 
 signals:
     void videoStatusChanged();

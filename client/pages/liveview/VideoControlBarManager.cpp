@@ -270,7 +270,6 @@ void VideoControlBarManager::updateButtonStatus()
     if (m_pBar == nullptr) {
         return;
     }
-    // Instant playback in a cell is not part of this build: its button stays hidden.
     m_pPlaybackBtn->hide();
     m_pPlaybackBtn->setEnabled(false);
     if (m_pCurFrame == nullptr || m_pCurFrame->m_pChannel == nullptr) {
@@ -278,6 +277,7 @@ void VideoControlBarManager::updateButtonStatus()
     }
     vnChannelData* ch = m_pCurFrame->m_pChannel;
     VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+
 
     const bool mayCapture = rights != nullptr && rights->isPermissionChannelCapture(ch);
     m_pSnapBtn->setVisible(mayCapture);
@@ -309,6 +309,12 @@ void VideoControlBarManager::updateButtonStatus()
     PreviewVideo::setCellCursor(QCursor(Qt::ArrowCursor));
     m_pZoomBtn->setVisible(Model_ServiceLocator::isSupportVideoZoom(ch));
     m_pZoomBtn->setChecked(video->m_bZoom);
+
+    // Instant playback: local accounts only, one cell of the process at a time.
+    const bool mayPlayBack = Model_ServiceLocator::vn_nLoginType == 0 && !m_pCurFrame->isPlayback(false) &&
+                             rights != nullptr && rights->isPermissionChannelPlayback(ch);
+    m_pPlaybackBtn->setVisible(mayPlayBack);
+    m_pPlaybackBtn->setEnabled(mayPlayBack);
 }
 
 void VideoControlBarManager::OnCaptureBtnClick()
@@ -358,6 +364,7 @@ void VideoControlBarManager::OnPlaybackBtnClick()
         return;
     }
     if (m_pCurFrame != nullptr) {
+        m_pCurFrame->startPlayback();
         hideControlBar();
     }
 }

@@ -163,13 +163,12 @@ void DevRecordPlay::ReposRecordData(const DateTime* span, int code)
     uint16_t subType = 0;
     {
         std::lock_guard<std::mutex> data(m_dataLock);
-        m_request.begin = span[0];
-        m_request.end = span[1];
         if (!m_streamOpen) {
-            m_lastKeyTime = 0;
-            std::memset(m_lastHead, 0, sizeof m_lastHead);
+            KeepReposForOpening(span);
             return;
         }
+        m_request.begin = span[0];
+        m_request.end = span[1];
         m_reposDone.Reset();
         if (!m_flowControl) {
             type = kMsgTypeIFrameRepos;
@@ -202,7 +201,23 @@ void DevRecordPlay::ReposRecordData(const DateTime* span, int code)
         std::lock_guard<std::mutex> lock(m_reposLock);
         if (!queued) m_reposPending = false;
     }
-    if (queued) m_reposDone.Wait(CSyncEvent::kInfinite);
+    if (queued) {
+        m_reposDone.Wait(CSyncEvent::kInfinite);
+        return;
+    }
+    // The stream closed between the check and the queueing: the reopen, which may already
+    // have taken the last key frame's time, must still end up at the new place.
+    std::lock_guard<std::mutex> data(m_dataLock);
+    KeepReposForOpening(span);
+}
+
+void DevRecordPlay::KeepReposForOpening(const DateTime* span)
+{
+    m_request.begin = span[0];
+    m_request.end = span[1];
+    m_lastKeyTime = 0;
+    std::memset(m_lastHead, 0, sizeof m_lastHead);
+    ++m_closedRepos;
 }
 
 void DevRecordPlay::ReqRecordPlayCtrol(uint16_t control)
@@ -259,11 +274,14 @@ void DevRecordPlay::Run()
             bool initial = false;
             uint16_t control;
             DateTime span[2];
+            bool reposSinceOpening;
             {
                 std::lock_guard<std::mutex> data(m_dataLock);
                 control = m_control;
                 span[0] = m_request.begin;
                 span[1] = m_request.end;
+                reposSinceOpening = m_closedRepos != m_closedReposAtOpen;
+                m_closedReposAtOpen = m_closedRepos;
             }
             // Only the reverse opening's control message, which carries a span, is confirmed
             // by the device; a forward key-frame code is not, so it must not make the loop
@@ -274,6 +292,13 @@ void DevRecordPlay::Run()
                 PrintControl(control, initial);
             } else if (IsForwardKeys(control)) {
                 PrintControl(control, Queue(kMsgTypeRecordPlayControl, control, nullptr, 0));
+            }
+            // A reposition made while this opening was under way went to a closed stream:
+            // the opening may have gone back to the last key frame, so the new place is
+            // asked for now, confirmed like the opening's own control message (no pause).
+            // A reverse opening already carries the current span.
+            if (reposSinceOpening && !IsReverse(control)) {
+                initial = Queue(m_flowControl ? kMsgTypeRecordRepos : kMsgTypeIFrameRepos, 0, span, kRecordSpanBytes);
             }
             ReceiveLoop(initial);
         } else {
@@ -319,6 +344,7 @@ bool DevRecordPlay::OpenStream()
         std::lock_guard<std::mutex> queue(m_queueLock);
         const uint64_t lastKey = m_lastKeyTime.exchange(0);
         if (lastKey != 0) m_request.begin = UtcDateTime(lastKey / kUsPerSecond);
+        m_closedReposAtOpen = m_closedRepos;
         body.LoginId = link.LoginId();
         body.Channel = m_request.channel;
         body.RecordType = m_request.recordType;

@@ -109,12 +109,19 @@ private:
     bool CallData(void* frame, uint32_t size);
     bool HoldsDataLock() const { return m_dataOwner.load() == std::this_thread::get_id(); }
     void PrintControl(uint32_t code, bool queued) const;
+    // Under the data lock: the next opening starts at `span` instead of the last key frame.
+    void KeepReposForOpening(const DateTime* span);
 
     VNNetRecordPlayParam m_request{};
     uint16_t m_control = 0;  // current control code; guarded by the data lock
     std::atomic<bool> m_streamOpen{false};
     std::atomic<uint64_t> m_lastKeyTime{0};
     uint8_t m_lastHead[VN_FRAME_HEAD_SIZE]{};  // guarded by the data lock
+    // Repositions that found the stream closed, and their count when the last opening took
+    // its begin time; guarded by the data lock. A difference means that the opening went to
+    // an older place than the caller asked for.
+    uint32_t m_closedRepos = 0;
+    uint32_t m_closedReposAtOpen = 0;
     std::mutex m_dataLock;
     std::atomic<std::thread::id> m_dataOwner{};
     std::atomic<bool> m_reqOutstanding{false};

@@ -1,7 +1,8 @@
 // Thumbnails of a day's recordings through the wrapper against the simulated device: the
 // day's files are answered with their indexes (in reverse order when asked), each picture
 // names its file's index and stored path, the end of the pictures is a null text, and a
-// request without a status callback or a complete span starts nothing.
+// request without a status callback or a complete span starts nothing. A stored recording's
+// picture is its first key frame, as a JPEG or a PNG.
 
 #include <gtest/gtest.h>
 
@@ -12,6 +13,8 @@
 #include <unistd.h>
 #include <vector>
 
+#include "MediaTools.h"
+#include "SimRecordingStore.h"
 #include "WrapperTestSupport.h"
 #include "vn_sdk_wrapper.h"
 
@@ -76,9 +79,10 @@ protected:
     }
     void TearDown() override { std::system(("rm -rf '" + folder + "'").c_str()); }
 
-    std::string Request(bool reverse)
+    std::string Request(bool reverse, int channel = 1)
     {
-        return R"({"channel": 1, "begin time": "2024-05-06 00:00:00", "end time": "2024-05-06 23:59:59", "file directory": ")" +
+        return R"({"channel": )" + std::to_string(channel) +
+               R"(, "begin time": "2024-05-06 00:00:00", "end time": "2024-05-06 23:59:59", "file directory": ")" +
                folder + R"(", "reverse callback": )" + (reverse ? "true}" : "false}");
     }
 
@@ -117,6 +121,37 @@ TEST_F(PlaybackThumbnails, TheDaysFilesAndTheirPicturesAreAnsweredWithTheirIndex
             EXPECT_EQ(picture["file name"].asString().rfind(folder, 0), 0u) << picture["file name"].asString();
         }
         EXPECT_EQ(vn_stop_playback_thumbnails(session), 0);
+    }
+}
+
+TEST_F(PlaybackThumbnails, AStoredRecordingsPictureIsItsFirstKeyFrame)
+{
+    devsim::SimRecordingSpec spec;
+    spec.seconds = 2;
+    spec.beginUs = devsim::CSimRecordingStore::ToTimeUs(At(12, 0));
+    sim->RecordingStore().AddTestMedia(2, spec);
+    const struct {
+        bool png;
+        const char* extension;
+        const char* codec;
+    } cases[] = {{false, ".jpg", "mjpeg"}, {true, ".png", "png"}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.codec);
+        sim->Thumbnails().SetStoredPicturesPng(c.png);
+        Heard heard;
+        void* session = vn_start_playback_thumbnails(device.handle, Request(false, 2).c_str(), &Heard::On, &heard);
+        ASSERT_NE(session, nullptr);
+        const std::vector<Json::Value> answers = heard.WaitEnd();
+        EXPECT_EQ(vn_stop_playback_thumbnails(session), 0);
+        ASSERT_EQ(answers.size(), 3u);
+        ASSERT_EQ(answers[0]["detail info"].size(), 1u);
+        const std::string file = answers[1]["file name"].asString();
+        ASSERT_GT(file.size(), 4u);
+        EXPECT_EQ(file.substr(file.size() - 4), c.extension);
+        const auto probe = vn::testmedia::ProbeStream(file, "v:0");
+        EXPECT_EQ(probe.count("codec_name") ? probe.at("codec_name") : "", c.codec);
+        EXPECT_EQ(probe.count("width") ? probe.at("width") : "", "320");
+        EXPECT_EQ(probe.count("height") ? probe.at("height") : "", "240");
     }
 }
 

@@ -5,9 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstring>
 #include <ctime>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "PlayLibraryEnvironment.h"
@@ -61,7 +63,6 @@ protected:
         spec.seconds = seconds;
         spec.beginUs = kBeginUs;
         sim->RecordingStore().AddTestMedia(0, spec);
-        sim->Playback().SetSpeed(1);
         ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &Listener::OnStatus,
                                   nullptr, &login),
                   0);
@@ -108,9 +109,14 @@ TEST_F(RemotePlayback, TheRecordingPlaysWithItsTimeAdvancing)
     void* session = Start(kPlay);
     ASSERT_NE(session, nullptr);
     ASSERT_TRUE(Eventually([&] { return sim->Playback().Openings().size() == 1; }));
+    const auto opened = std::chrono::steady_clock::now();
     ASSERT_TRUE(Eventually([&] { return PlayedTime(session) >= "2024-05-06 10:00:00"; }, 10000)) << PlayedTime(session);
     const std::string first = PlayedTime(session);
     EXPECT_TRUE(Eventually([&] { return PlayedTime(session) > first; }, 10000)) << first;
+    // The device plays at the recording's own pace (25 pictures and 25 sound frames a
+    // second): since the opening, about that many frames have gone out, not the minute.
+    const double seconds = std::chrono::duration<double>(std::chrono::steady_clock::now() - opened).count();
+    EXPECT_LE(double(sim->Playback().RunningFramesSent()), (seconds + 2) * 50) << seconds << " s";
     EXPECT_EQ(vn_stop_playback(session), 0);
     EXPECT_TRUE(Eventually([&] { return sim->Playback().RunningCount() == 0; }));
     EXPECT_EQ(vn_stop_playback(session), -5);

@@ -329,6 +329,48 @@ TEST_F(RecordPlayTest, LostSocketReopensAtTheLastKeyFrame)
     EXPECT_EQ(devsim::CSimRecordingStore::ToTimeUs(openings[1].begin), lastKeyUs / kSecondUs * kSecondUs);
 }
 
+// A seek made while the stream is opened again after a loss (the opening answered, the
+// stream not yet taking messages) is kept: the session goes on from the new place instead
+// of the last key frame that the opening went back to.
+TEST_F(RecordPlayTest, ASeekDuringTheReopenAfterALossIsKept)
+{
+    StartDevice();
+    m_sim->Playback().SetDropAfterFrames(130);  // past 10:00:02
+    const DateTime span[2] = {ToDateTime(kRecordingBeginUs), ToDateTime(kRecordingBeginUs + 4 * kSecondUs)};
+    std::atomic<void*> play{nullptr};
+    std::atomic<int> opened{0};
+    std::atomic<std::size_t> framesAtReopen{0};
+    std::atomic<bool> seeked{false};
+    m_consumer.onStatus = [&](uint32_t status) {
+        if (status == VNNetMsgRecordPlayClosed) m_sim->Playback().SetDropAfterFrames(0);
+        if (status == VNNetMsgRecordPlayOpenStreamSuccess && ++opened == 2) {
+            framesAtReopen = m_consumer.Frames().size();
+            while (play.load() == nullptr) std::this_thread::yield();  // the start has returned
+            VNNetReposRecordData(play.load(), span);
+            seeked = true;
+        }
+    };
+    const VNNetRecordPlayParam request = m_consumer.Request(0, kRecordingBeginUs, kRecordingBeginUs + 4 * kSecondUs);
+    m_play = VNNetStartRecordPlayEx(m_connection, &request);
+    ASSERT_NE(m_play, nullptr);
+    play = m_play;
+    ASSERT_TRUE(m_consumer.Wait([&] { return seeked.load(); }));
+    // Frames of the seek's place after those of the reopen's.
+    auto rewound = [&] {
+        const auto frames = m_consumer.Frames();
+        for (std::size_t f = framesAtReopen; f < frames.size(); ++f) {
+            if (FrameTimeUs(frames[f]) == kRecordingBeginUs) return true;
+        }
+        return false;
+    };
+    for (int i = 0; i < 100 && !rewound(); ++i) std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    VNNetStopRecordPlay(&m_play);
+    const auto openings = m_sim->Playback().Openings();
+    ASSERT_EQ(openings.size(), 2u);
+    EXPECT_GT(devsim::CSimRecordingStore::ToTimeUs(openings[1].begin), kRecordingBeginUs) << "the reopen resumed";
+    EXPECT_TRUE(rewound()) << "frames from the seek's place follow the reopen";
+}
+
 // At the end of the data nothing is requested: each receive time-out sends a heartbeat
 // and the stream stays open; a packet of type 68 reports the lack of bandwidth.
 TEST_F(RecordPlayTest, IdleStreamSendsHeartbeats)

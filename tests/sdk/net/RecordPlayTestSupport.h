@@ -92,9 +92,12 @@ public:
     {
         auto* self = static_cast<PlaybackConsumer*>(user);
         if (self->m_stopped) self->m_late = true;
-        std::lock_guard<std::mutex> lock(self->m_mutex);
-        self->m_events.push_back({PlayEvent::Status, status, {}});
-        self->m_changed.notify_all();
+        {
+            std::lock_guard<std::mutex> lock(self->m_mutex);
+            self->m_events.push_back({PlayEvent::Status, status, {}});
+            self->m_changed.notify_all();
+        }
+        if (self->onStatus) self->onStatus(status);
     }
 
     VNNetRecordPlayParam Request(uint32_t channel, uint64_t beginUs, uint64_t endUs)
@@ -170,6 +173,7 @@ public:
 
     int answer = 1;                               // what frames are answered (guarded by the mutex)
     std::function<bool(const void* frame)> onData;  // set before the start: answers instead
+    std::function<void(uint32_t status)> onStatus;  // set before the start: told each status
 
 private:
     std::size_t CountLocked(uint32_t code) const
@@ -224,6 +228,8 @@ protected:
         m_sim.reset(new devsim::CDevSim(config));
         spec.beginUs = kRecordingBeginUs;
         m_sim->RecordingStore().AddTestMedia(0, spec);
+        // Unpaced unless a test sets a pace: these tests look at frames, not at their timing.
+        m_sim->Playback().SetSpeed(0);
         ASSERT_TRUE(m_sim->Start());
         VNNetConnectionParam p = Request(m_recorder, "admin", "123456", m_sim->Port());
         m_connection = VNNetConnectionStartEx(&p);

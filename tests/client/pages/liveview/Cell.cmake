@@ -8,6 +8,7 @@ vn_add_gtest(pages_liveview_cell_tests QT
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewMapTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/PreviewVideoFrameTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/cell/VideoScreenTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/cell/SimpPlaybackTest.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
   LIBS vn_pages_liveview vn_pages_fisheye Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(pages_liveview_cell_tests PRIVATE ${CMAKE_CURRENT_LIST_DIR}/cell ${CMAKE_CURRENT_LIST_DIR}/support
@@ -23,3 +24,8 @@ vn_add_fuzz_test(pages_liveview_cell_overlay_fuzz
   SOURCES ${CMAKE_CURRENT_LIST_DIR}/cell/FuzzCellOverlay.cpp ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp
   LIBS vn_pages_liveview RUNS 5000)
 target_include_directories(pages_liveview_cell_overlay_fuzz PRIVATE ${CMAKE_CURRENT_LIST_DIR}/support)
+# What devices answer an instant playback is untrusted: search answers, playback statuses,
+# timer ticks and slider clicks in any order go to one widget.
+vn_add_fuzz_test(pages_liveview_instant_playback_fuzz
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/cell/FuzzInstantPlayback.cpp
+  LIBS vn_pages_liveview RUNS 5000)

@@ -48,7 +48,7 @@ TEST(LiveClientBar, HoveringAPlayingCellShowsTheBarAndLeavingHidesIt)
             EXPECT_TRUE(b->isVisible());
             EXPECT_EQ(b->parentWidget(), bar);
         }
-        EXPECT_FALSE(mng->m_pPlaybackBtn->isVisible());
+        EXPECT_TRUE(mng->m_pPlaybackBtn->isVisible()) << "a local account may play the channel back";
 
         // On screen: the bar's own dark fill at its left margin, and the snapshot button's
         // light picture over it.

@@ -201,7 +201,7 @@ TEST_F(ControlBarTest, TalkButtonFollowsCapabilityAndTheTalksOpen)
     c->m_pVideo->m_bTalk = false;
 }
 
-TEST_F(ControlBarTest, ButtonsFollowRightsAndTheColourAndPlaybackButtonsStayOff)
+TEST_F(ControlBarTest, ButtonsFollowRightsAndTheColourButtonStaysOff)
 {
     for (int loginType : {0, 1}) {
         SCOPED_TRACE(loginType);
@@ -210,7 +210,8 @@ TEST_F(ControlBarTest, ButtonsFollowRightsAndTheColourAndPlaybackButtonsStayOff)
         EXPECT_FALSE(mng->m_pSnapBtn->isHidden());
         EXPECT_FALSE(mng->m_pRecordBtn->isHidden());
         EXPECT_FALSE(mng->m_pZoomBtn->isHidden()) << "the maker's devices zoom";
-        EXPECT_TRUE(mng->m_pPlaybackBtn->isHidden());
+        EXPECT_EQ(mng->m_pPlaybackBtn->isHidden(), loginType != 0) << "instant playback: local accounts only";
+        EXPECT_EQ(mng->m_pPlaybackBtn->isEnabled(), loginType == 0);
         EXPECT_EQ(mng->m_pRgbBtn->parentWidget(), nullptr) << "the colour button is not on the bar";
     }
 
@@ -220,10 +221,29 @@ TEST_F(ControlBarTest, ButtonsFollowRightsAndTheColourAndPlaybackButtonsStayOff)
     user->m_strName = QStringLiteral("guest");
     Model_ServiceLocator::setCurUser(user);
     mng->updateButtonStatus();
-    for (SSToolButton* b : {mng->m_pSnapBtn, mng->m_pRecordBtn}) {
+    for (SSToolButton* b : {mng->m_pSnapBtn, mng->m_pRecordBtn, mng->m_pPlaybackBtn}) {
         EXPECT_TRUE(b->isHidden());
         EXPECT_FALSE(b->isEnabled());
     }
+}
+
+TEST_F(ControlBarTest, ThePlaybackButtonStartsInstantPlaybackInTheServedCellOnly)
+{
+    Model_ServiceLocator::vn_nLoginType = 0;
+    PreviewVideoFrame* c = playingCellWithBar(0);
+    ASSERT_FALSE(mng->m_pPlaybackBtn->isHidden());
+    QTest::mouseClick(mng->m_pPlaybackBtn, Qt::LeftButton);
+    EXPECT_TRUE(c->isPlayback(true));
+    EXPECT_FALSE(c->m_pVideo->m_bPreview);
+    EXPECT_FALSE(bar()->isVisible());
+
+    // The bar leaves the playing cell alone, and elsewhere offers no second instant playback.
+    enter(c);
+    EXPECT_FALSE(bar()->isVisible());
+    PreviewVideoFrame* other = playingCellWithBar(1);
+    EXPECT_EQ(mng->m_pCurFrame, other);
+    EXPECT_TRUE(mng->m_pPlaybackBtn->isHidden());
+    EXPECT_FALSE(mng->m_pPlaybackBtn->isEnabled());
 }
 
 TEST_F(ControlBarTest, RepeatedButtonPassesKeepOneOverrideCursor)

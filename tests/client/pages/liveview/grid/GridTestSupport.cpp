@@ -50,6 +50,9 @@ DeviceIteminfo* MakeDevice(quint64 id, bool rights, FakeFacade* facade, QObject*
         dev->m_loginRsp.insert(QStringLiteral("UserPreview"), true);
         dev->m_loginRsp.insert(QStringLiteral("PreviewChannel"), double(0xFFFFFFFFu));
         dev->m_loginRsp.insert(QStringLiteral("PreviewChannel_EX"), all);
+        dev->m_loginRsp.insert(QStringLiteral("UserPlayBack"), true);
+        dev->m_loginRsp.insert(QStringLiteral("PlayBackChannel"), double(0xFFFFFFFFu));
+        dev->m_loginRsp.insert(QStringLiteral("PlayBackChannel_EX"), all);
     }
     return dev;
 }

@@ -177,4 +177,48 @@ int FakeFacade::ptzOperator(const char* json)
     return m_log->ptzResult;
 }
 
+void* FakeFacade::nextHandle(bool refuse)
+{
+    if (refuse) return nullptr;
+    m_next += 0x10;
+    return reinterpret_cast<void*>(m_next);
+}
+
+void* FakeFacade::searchRecordByDay(const _Record_Params_& params)
+{
+    m_log->searches.push_back(QJsonDocument::fromJson(QByteArray(params.json != nullptr ? params.json : "")).object());
+    return nextHandle(m_log->refuseSearch);
+}
+
+void FakeFacade::stopRecordSearch(void* handle)
+{
+    m_log->searchStops.push_back(handle);
+}
+
+void* FakeFacade::startRemotePlay(const _Stream_Params_& params)
+{
+    m_log->remotePlays.push_back(QJsonDocument::fromJson(QByteArray(params.json != nullptr ? params.json : "")).object());
+    m_log->remotePlayWindows.push_back(params.window);
+    return nextHandle(m_log->refuseRemotePlay);
+}
+
+void FakeFacade::stopRemotePlay(void* handle)
+{
+    m_log->remotePlayStops.push_back(handle);
+}
+
+int FakeFacade::setPlayMode(void* handle, const char* json)
+{
+    Q_UNUSED(handle);
+    m_log->playModes << QString::fromUtf8(json != nullptr ? json : "");
+    return 0;
+}
+
+int FakeFacade::switchRemotePlayTime(void* handle, const char* json)
+{
+    Q_UNUSED(handle);
+    m_log->seeks << QString::fromUtf8(json != nullptr ? json : "");
+    return 0;
+}
+
 }  // namespace livetest

@@ -61,6 +61,16 @@ struct FacadeLog {
     QString playTime = QStringLiteral("2026-12-12 10:11:12");
     QStringList ptz;     // PTZ requests, as sent
     int ptzResult = 0;   // the answer to each
+    // Instant playback: record searches and remote playbacks, as sent, and their stops.
+    std::vector<QJsonObject> searches;
+    std::vector<void*> searchStops;
+    bool refuseSearch = false;
+    std::vector<QJsonObject> remotePlays;
+    std::vector<void*> remotePlayWindows;
+    std::vector<void*> remotePlayStops;
+    bool refuseRemotePlay = false;
+    QStringList playModes;
+    QStringList seeks;
 
     int startCount() const { return int(starts.size()); }
     int stopCount() const { return int(stops.size()); }
@@ -94,9 +104,16 @@ public:
     void* startTalkToCh(const _Stream_Params_& params) override;
     void stopTalk(void* handle) override;
     int ptzOperator(const char* json) override;
+    void* searchRecordByDay(const _Record_Params_& params) override;
+    void stopRecordSearch(void* handle) override;
+    void* startRemotePlay(const _Stream_Params_& params) override;
+    void stopRemotePlay(void* handle) override;
+    int setPlayMode(void* handle, const char* json) override;
+    int switchRemotePlayTime(void* handle, const char* json) override;
 
 private:
     void* talk(QStringList& into, const _Stream_Params_& params);
+    void* nextHandle(bool refuse);
 
     FacadeLog* m_log;
     quintptr m_next = 0x1000;

@@ -155,6 +155,29 @@ QString lastToast()
     return popup == nullptr ? QString() : popup->text();
 }
 
+vnChannelData* onvifCameraChannel()
+{
+    vnChannelData* found = nullptr;
+    liveclient::WaitUntil(
+        [&] {
+            VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+            for (int row = 0; devices != nullptr && row < devices->rowCount(); ++row) {
+                DeviceIteminfo* dev = devices->getDeviceByRow(row);
+                if (dev == nullptr || dev->FactoryType != 3 || dev->m_connState != DeviceIteminfo::kConnLoggedIn) {
+                    continue;
+                }
+                QList<vnChannelData*> chs;
+                Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, chs, -1);
+                if (chs.size() == 1 && chs.front()->m_nPreviewStatus == 1) {
+                    found = chs.front();
+                }
+            }
+            return found != nullptr;
+        },
+        kLoginWaitMs);
+    return found;
+}
+
 
 PreviewVideoFrame* openedCell(Live& live, uint32_t channel)
 {

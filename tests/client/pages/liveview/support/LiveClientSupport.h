@@ -55,6 +55,9 @@ bool waitPaints(PreviewVideoFrame* cell);
 bool showsEmptyFill(PreviewVideoFrame* cell);
 QImage iconImage(const QIcon& icon);
 QString lastToast();
+// The ONVIF camera's channel (Options::onvifCameraListed), once the camera has logged in and
+// its channel is online; null when that does not happen in time.
+vnChannelData* onvifCameraChannel();
 
 // The running client's live page, as every test starts from it.
 struct Live {
