@@ -122,6 +122,11 @@ public:
     bool m_bCompactLayout = false;    // no 128-window layout; no open-all for a wireless device
     bool m_bLive64Windows = false;    // an account login allows 64 live cells instead of 128
     bool m_bLiveFacePanel = true;     // the face-alarm strip may be shown
+    // Remote playback switches. No edition of the table sets them.
+    bool m_bSubStreamPlayback = false;       // the search options offer the sub stream
+    bool m_bEditionAltRecorderTypes = false; // recorder record types with other bits
+    bool m_bPlaybackAlarmColourSwap = false; // timeline colours of types 2 and 8 swapped
+    bool m_bPlaybackFisheye = false;         // the playback page offers fisheye playback
     // The device table without its modify button. No edition of the table sets it.
     bool m_bHideDeviceModify = false;
 
