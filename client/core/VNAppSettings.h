@@ -164,6 +164,11 @@ public:
     // The remote-playback option panel offers a stream choice once any device's login has
     // asked for it; set by the device capability object, never cleared.
     bool m_playbackStreamChoice = false;
+    // Remote playback switches of editions. No edition of the table sets them.
+    bool m_bEditionAltRecorderTypes = false;  // the compact options list a recorder's types in
+                                              // the edition's order
+    bool m_bPlaybackAlarmColourSwap = false;  // timeline colours of record types 2 and 8 swapped
+    bool m_bPlaybackFisheye = false;          // the playback page offers fisheye playback
 
     // Integer items.
     VNAppSettingItem<int> genLogkeepingtime;
