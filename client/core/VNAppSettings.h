@@ -124,9 +124,6 @@ public:
     bool m_bLiveFacePanel = true;     // the face-alarm strip may be shown
     // Remote playback switches. No edition of the table sets them.
     bool m_bSubStreamPlayback = false;       // the search options offer the sub stream
-    bool m_bEditionAltRecorderTypes = false; // recorder record types with other bits
-    bool m_bPlaybackAlarmColourSwap = false; // timeline colours of types 2 and 8 swapped
-    bool m_bPlaybackFisheye = false;         // the playback page offers fisheye playback
     // The device table without its modify button. No edition of the table sets it.
     bool m_bHideDeviceModify = false;
 
