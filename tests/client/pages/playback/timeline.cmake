@@ -6,3 +6,6 @@ vn_add_gtest(test_pages_playback_timeline QT
           ${vn_timeline_test_dir}/TimelineSeekTest.cpp ${vn_timeline_test_dir}/TimelinePopupTest.cpp
   LIBS vn_pages_playback Qt5::Test LABELS client)
 target_include_directories(test_pages_playback_timeline PRIVATE ${vn_timeline_test_dir})
+vn_add_fuzz_test(test_pages_playback_timeline_fuzz RUNS 3000
+  SOURCES ${vn_timeline_test_dir}/FuzzTimeline.cpp
+  LIBS vn_pages_playback)
