@@ -86,6 +86,12 @@ QByteArray operationJson(const QString& type)
     return QJsonDocument(QJsonObject{{"operation type", type}}).toJson(QJsonDocument::Compact);
 }
 
+// The JSON text a device answer carries; empty for none.
+QString answerText(const QDevDataEvent* answer)
+{
+    return answer->data() != nullptr ? QString::fromUtf8(answer->data()) : QString();
+}
+
 QString themed(const QString& picture)
 {
     return ResFun::GetPngResUrlByName(picture, true, "svg");
@@ -986,7 +992,7 @@ void Widget_Playback::dayAnswer(QEvent* event)
     auto* answer = static_cast<QDevDataEvent*>(event);
     PlaybackRecordSearch::DayFile file;
     qDebug() << "search rsp wndindex:" << "Params_wrap:" << answer->user();
-    switch (m_search.dayAnswer(answer->text(), answer->user(), file)) {
+    switch (m_search.dayAnswer(answerText(answer), answer->user(), file)) {
     case PlaybackRecordSearch::Answer::EndMarker:
         if (m_search.dayRequestsFinished()) {
             StopWaitForDialg();
@@ -1009,7 +1015,7 @@ void Widget_Playback::dayAnswer(QEvent* event)
 void Widget_Playback::monthAnswer(QEvent* event)
 {
     auto* answer = static_cast<QDevDataEvent*>(event);
-    switch (m_search.monthAnswer(answer->text(), answer->user())) {
+    switch (m_search.monthAnswer(answerText(answer), answer->user())) {
     case PlaybackRecordSearch::Answer::EndMarker:
         if (m_search.monthRequestsFinished()) {
             StopWaitForDialg();
@@ -1200,9 +1206,15 @@ void Widget_Playback::playVideo()
         }
     }
     if (m_pSyncHandle == nullptr) {
-        // Sessions that no group joins would play unsynchronised and unstoppable from here.
+        // Sessions that no group joins would play unsynchronised, and a window in sync
+        // leaves its session to the group: the page stops them itself.
         for (Widget_Playback_Video* window : qAsConst(started)) {
+            devBase* dev = window->m_pDev;
+            void* session = window->m_pHandle;
             window->stop();
+            if (dev != nullptr && session != nullptr) {
+                dev->stopRemotePlay(session);
+            }
         }
         m_syncHandles.clear();
         m_pSyncDev = nullptr;
@@ -1690,7 +1702,7 @@ void Widget_Playback::syncStatus(QEvent* event)
     if (!m_bSyncPlay) {
         return;
     }
-    const QJsonDocument document = QJsonDocument::fromJson(static_cast<QDevDataEvent*>(event)->text().toUtf8());
+    const QJsonDocument document = QJsonDocument::fromJson(answerText(static_cast<QDevDataEvent*>(event)).toUtf8());
     const QString status = document.object().value(QStringLiteral("status")).toString();
     if (status == QLatin1String("record no data") || status == QLatin1String("file play end")) {
         stopVideo();

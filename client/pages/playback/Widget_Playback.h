@@ -78,7 +78,8 @@ public:
     // The search time-out; tests shorten it.
     void setSearchTimeoutMs(int ms) { m_searchTimer.setInterval(ms); }
 
-    // Play control.
+    // Play control. switchSyncMode runs when the options panel switches synchronised play.
+    void switchSyncMode(bool sync);
     void setControlBtnEnable(bool enable);
     void setPlayOrPauseState(uchar playing, uint state);
     int setSyncSpeedOrder(bool faster);
@@ -188,7 +189,6 @@ private:
     void endSyncSession();
     void syncClockTick();
     void onWindowPlayStateChanged();
-    void switchSyncMode(bool sync);
     void onGridPlayStateChange(bool play);
 
     Ui::Widget_Playback* ui = nullptr;
