@@ -9,3 +9,8 @@ target_include_directories(test_pages_playback_timeline PRIVATE ${vn_timeline_te
 vn_add_fuzz_test(test_pages_playback_timeline_fuzz RUNS 3000
   SOURCES ${vn_timeline_test_dir}/FuzzTimeline.cpp
   LIBS vn_pages_playback)
+# The search options: the filter line, the two search options panels and the speed bar.
+set(vn_options_test_dir ${CMAKE_CURRENT_LIST_DIR}/options)
+vn_add_gtest(test_pages_playback_options QT
+  SOURCES ${vn_options_test_dir}/PlaybackCheckBoxTest.cpp ${vn_options_test_dir}/PlaybackSpeedBarTest.cpp
+  LIBS vn_pages_playback Qt5::Test LABELS client)
