@@ -29,22 +29,14 @@
 #include "VnVolumeWidget.h"
 #include "WaitingDialog.h"
 #include "Widget_Playback_Controlbar.h"
-// The search options panels and the speed bar are built beside the page; until they are
-// there the page searches every record type of the main stream over the whole day and has
-// no speed bar.
-#if __has_include("Widget_Playback_SearchConfig.h")
-#define VN_PLAYBACK_OPTIONS 1
 #include "Widget_Playback_Option.h"
 #include "Widget_Playback_Optionl.h"
-#include "Widget_Playback_SearchConfig.h"
-#endif
-#if __has_include("Widget_Playback_PlayControl.h")
-#define VN_PLAYBACK_SPEED_BAR 1
 #include "Widget_Playback_PlayControl.h"
-#endif
+#include "Widget_Playback_SearchConfig.h"
 #include "Widget_Playback_TimeCtrl.h"
 #include "Widget_Playback_Video.h"
 #include "Widget_Playback_Videos.h"
+#include "Widget_Popup.h"
 #include "XmlLanguage.h"
 #include "devBase.h"
 #include "ui_Widget_Playback.h"
@@ -150,10 +142,8 @@ void Widget_Playback::InitWindows()
     m_pTimeCtrl = new Widget_Playback_TimeCtrl(nullptr);
     m_pControlbar = new Widget_Playback_Controlbar(m_pVideos);
     m_pControlbar->setParent1(m_pVideos);
-#ifdef VN_PLAYBACK_SPEED_BAR
     m_pPlayControl = new Widget_Playback_PlayControl(this);
     m_pPlayControl->hide();
-#endif
     ui->m_volWid->hide();
     m_layoutWndCounts = {1, 4, 6, 8, 9, 10, 10, 13, 13, 14, 16};
 
@@ -209,14 +199,12 @@ void Widget_Playback::InitWindows()
     DeviceIteminfo* loginDev = m_bDevLogin ? Model_ServiceLocator::getDevForDevLogin() : nullptr;
     m_bCompactOptions = loginDev != nullptr && loginDev->m_paramWrap != nullptr
                         && loginDev->m_paramWrap->getDevUIType() == kUIStyleCompact;
-#ifdef VN_PLAYBACK_OPTIONS
     if (m_bCompactOptions) {
         m_pSearchConfig = new Widget_Playback_Optionl(this);
     } else {
         m_pSearchConfig = new Widget_Playback_Option(this);
     }
     m_pSearchConfig->hide();
-#endif
 
     m_pPicTreeView = new VnTreeView(nullptr);
     m_pPicTreeView->setFocusPolicy(Qt::NoFocus);
@@ -237,9 +225,7 @@ void Widget_Playback::CreateLayout()
         treeBox->addSpacing(3);
         leftLayout->insertLayout(0, treeBox);
         leftLayout->addWidget(m_pCalendar);
-#ifdef VN_PLAYBACK_OPTIONS
         m_pSearchConfig->setFixedWidth(240);
-#endif
         ui->m_pBtnSlower->show();
         ui->m_pBtnFaster->show();
         ui->m_pBtnReverse->show();
@@ -256,12 +242,10 @@ void Widget_Playback::CreateLayout()
         }
         leftLayout->insertWidget(0, m_pCalendar);
         if (m_bCompactOptions) {
-#ifdef VN_PLAYBACK_OPTIONS
             leftLayout->insertWidget(1, m_pSearchConfig);
             leftLayout->insertSpacing(2, 5);
             m_pSearchConfig->show();
             m_pSearchConfig->updateStreamRadio();
-#endif
             ui->m_pSearchConfigLab->hide();
             ui->m_pBtnSearchConfig->hide();
         }
@@ -416,14 +400,10 @@ void Widget_Playback::CreateConnection()
     });
     connect(m_pVideos, &Widget_Playback_Videos::onVideoPlayStateChange, this,
             [this](bool play) { onGridPlayStateChange(play); });
-#ifdef VN_PLAYBACK_OPTIONS
     connect(m_pSearchConfig, &Widget_Playback_SearchConfig::changeRemotePlayBackWay, this,
             [this](bool sync) { switchSyncMode(sync); });
-#endif
-#ifdef VN_PLAYBACK_SPEED_BAR
     connect(m_pPlayControl, &Widget_Playback_PlayControl::updatePlaySpeed, this,
             [this](uchar step) { setVideoWndSpeed(step); });
-#endif
     if (vnAccountTableModel* users = Model_ServiceLocator::getUsers()) {
         connect(users, &vnAccountTableModel::curUserChangeSingal, this, &Widget_Playback::stopAll);
     }
@@ -606,7 +586,6 @@ void Widget_Playback::StartWaitForDialg()
 
 void Widget_Playback::openSearchConfig()
 {
-#ifdef VN_PLAYBACK_OPTIONS
     const int x = mapToGlobal(ui->m_pshowstackedwidget->pos()).x();
     const int y = ui->m_pLeftFrame->mapToGlobal(ui->m_pBtnSearchConfig->pos()).y() + ui->m_pBtnSearchConfig->height()
                   - m_pSearchConfig->height();
@@ -618,7 +597,6 @@ void Widget_Playback::openSearchConfig()
         m_pSearchConfig->show();
     }
     m_bSearchConfigShown = !m_bSearchConfigShown;
-#endif
 }
 
 void Widget_Playback::setControlBtnEnable(bool enable)
@@ -679,43 +657,6 @@ void Widget_Playback::keyPressEvent(QKeyEvent* event)
 }
 
 // ---- Record search --------------------------------------------------------------------
-
-quint64 Widget_Playback::searchRecordType(bool ipc) const
-{
-#ifdef VN_PLAYBACK_OPTIONS
-    return m_pSearchConfig->getRecordType(ipc);
-#else
-    Q_UNUSED(ipc);
-    return 4294967295u;
-#endif
-}
-
-QString Widget_Playback::searchStreamType() const
-{
-#ifdef VN_PLAYBACK_OPTIONS
-    return m_pSearchConfig->getStreamType();
-#else
-    return QStringLiteral("main stream");
-#endif
-}
-
-QString Widget_Playback::searchStartTime() const
-{
-#ifdef VN_PLAYBACK_OPTIONS
-    return m_pSearchConfig->getStartTime();
-#else
-    return QStringLiteral("00:00:00");
-#endif
-}
-
-QString Widget_Playback::searchEndTime() const
-{
-#ifdef VN_PLAYBACK_OPTIONS
-    return m_pSearchConfig->getEndTime();
-#else
-    return QStringLiteral("23:59:59");
-#endif
-}
 
 devBase* Widget_Playback::facadeOf(vnChannelData* channel) const
 {
@@ -834,10 +775,10 @@ bool Widget_Playback::search(vnChannelData* channel, int wndIndex)
         }
     }
     window->setChannel(channel);
-    const quint64 recordType = searchRecordType(dev->isIPCDevice());
-    const QString stream = searchStreamType();
-    const QString startTime = searchStartTime();
-    const QString endTime = searchEndTime();
+    const quint64 recordType = m_pSearchConfig->getRecordType(dev->isIPCDevice());
+    const QString stream = m_pSearchConfig->getStreamType();
+    const QString startTime = m_pSearchConfig->getStartTime();
+    const QString endTime = m_pSearchConfig->getEndTime();
     const QDate* selected = m_pCalendar->getSelectDate();
     const QDate day = selected != nullptr ? *selected : QDate::currentDate();
     m_search.setSearchDay(day, startTime, endTime);
@@ -872,7 +813,7 @@ bool Widget_Playback::sendMonthRequest(vnChannelData* channel)
     const QByteArray json =
         QJsonDocument(QJsonObject{{"channel", double(channel->m_nChannelNo)},
                                   {"record type", 4294967295.0},
-                                  {"stream type", searchStreamType()},
+                                  {"stream type", m_pSearchConfig->getStreamType()},
                                   {"time", m_pCalendar->GetCurrentDate().toString(QStringLiteral("yyyy-MM"))}})
             .toJson(QJsonDocument::Compact);
     void* handle =
@@ -1365,9 +1306,7 @@ void Widget_Playback::updateSpeed(uint step)
     if (!m_bSyncPlay) {
         setPlayOrPauseState(window->m_bPlaying && window->m_nPlayState == 2 ? 1 : 0, uint(window->m_nPlayState));
         updateSpeedIcon(uchar(step));
-#ifdef VN_PLAYBACK_SPEED_BAR
         m_pPlayControl->SetCurPlaySpeed(uchar(step));
-#endif
     }
     setControlBtnEnable(getCurVideoWndRecordFiles() > 0);
 }
@@ -1381,12 +1320,8 @@ void Widget_Playback::updateSpeedIcon(uchar step)
 void Widget_Playback::onBtnPlayControlClicked()
 {
     const QPoint at = ui->m_pControlBar->mapToGlobal(ui->m_pBtnPlayControl->pos());
-#ifdef VN_PLAYBACK_SPEED_BAR
     m_pPlayControl->move(at.x(), at.y() + ui->m_pBtnPlayControl->height() + 5);
     m_pPlayControl->show();
-#else
-    Q_UNUSED(at);
-#endif
 }
 
 void Widget_Playback::reverseVideo()
@@ -1630,9 +1565,7 @@ void Widget_Playback::switchSyncMode(bool sync)
 {
     if (anyWindowPlaying()) {
         *Msg() << LoadStringFromID(823);
-#ifdef VN_PLAYBACK_OPTIONS
         m_pSearchConfig->setRemotePlayWay(!sync);
-#endif
         return;
     }
     m_bSyncPlay = sync;
@@ -1673,9 +1606,7 @@ void Widget_Playback::stopVideo()
         window->stop();
         updateSpeedIcon(kNormalStep);
         setPlayOrPauseState(0, 0);
-#ifdef VN_PLAYBACK_SPEED_BAR
         m_pPlayControl->SetCurPlaySpeed(kNormalStep);
-#endif
         if (anyWindowPlaying()) {
             return;
         }

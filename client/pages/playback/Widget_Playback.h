@@ -176,11 +176,6 @@ private:
     bool anyWindowPlaying() const;
     QList<vnChannelData*> checkedChannels();
     devBase* facadeOf(vnChannelData* channel) const;
-    // The search settings of the options panel.
-    quint64 searchRecordType(bool ipc) const;
-    QString searchStreamType() const;
-    QString searchStartTime() const;
-    QString searchEndTime() const;
     bool sendMonthRequest(vnChannelData* channel);
     void dayAnswer(QEvent* event);
     void monthAnswer(QEvent* event);
