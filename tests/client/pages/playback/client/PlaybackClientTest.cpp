@@ -1,0 +1,134 @@
+// The remote playback page in the whole client against the device simulator: the live view
+// opens the page, the operator ticks channels in its tree and searches, and the simulator's
+// recordings fill the calendar and the timeline. Each test starts its own client, so each
+// runs in a process of its own. Needs an X display with OpenGL (Xvfb).
+
+#include <gtest/gtest.h>
+
+#include <QDate>
+#include <QLabel>
+
+#include "LiveClientSupport.h"
+#include "MainWindow.h"
+#include "Model_ServiceLocator.h"
+#include "PlaybackRecordLists.h"
+#include "VNPreview.h"
+#include "VnCalendar.h"
+#include "Widget_Playback.h"
+#include "Widget_Playback_TimeCtrl.h"
+#include "Widget_Playback_Video.h"
+#include "XmlLanguage.h"
+#include "vnItemData.h"
+#include "vnTreeModel.h"
+
+namespace {
+
+using namespace liveview_client;
+
+constexpr int kPageWaitMs = 10000;
+constexpr int kSearchWaitMs = 20000;
+
+devsim::SimDateTime at(const QDate& day, int h, int mi, int s)
+{
+    devsim::SimDateTime t{};
+    t.year = uint16_t(day.year());
+    t.month = uint8_t(day.month());
+    t.day = uint8_t(day.day());
+    t.hour = uint8_t(h);
+    t.minute = uint8_t(mi);
+    t.second = uint8_t(s);
+    return t;
+}
+
+Widget_Playback* openPlayback(Live& live)
+{
+    live.page->OnPlayback();
+    Widget_Playback* page = nullptr;
+    liveclient::WaitUntil(
+        [&] {
+            page = Model_ServiceLocator::m_hMainWnd->findChild<Widget_Playback*>();
+            return page != nullptr && page->isVisible();
+        },
+        kPageWaitMs);
+    return page;
+}
+
+TEST(PlaybackClient, ThePlaybackActionShowsThePageWithFourWindows)
+{
+    runClient([](Live& live) {
+        Widget_Playback* page = openPlayback(live);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(page->isVisible());
+        EXPECT_EQ(page->objectName(), QStringLiteral("Remote_PlayBack"));
+        EXPECT_EQ(page->currentLayout(), 1);
+        for (int i = 0; i < 16; ++i) {
+            Widget_Playback_Video* window = page->windows().at(i);
+            EXPECT_EQ(window->isVisible(), i < 4) << i;
+            auto* title = window->findChild<QLabel*>(QStringLiteral("window"));
+            ASSERT_NE(title, nullptr);
+            EXPECT_EQ(title->text(), LoadStringFromID(314).arg(i + 1));
+        }
+    });
+}
+
+TEST(PlaybackClient, TicksMarkTheCalendarAndTheSearchFillsTheTimeline)
+{
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const QDate today = QDate::currentDate();
+    const uint32_t types[] = {1, 2, 4, 8};
+    for (uint32_t channel = 0; channel < 4; ++channel) {
+        run.sim().Records().Add({channel, at(today, 8, 0, 0), at(today, 8, 10, 0), types[channel], 4096});
+    }
+    run.sim().Records().Add({0, at(today.addDays(-1), 23, 50, 0), at(today, 0, 10, 0), 1, 4096});
+    runClient(run, [&](Live& live) {
+        Widget_Playback* page = openPlayback(live);
+        ASSERT_NE(page, nullptr);
+        vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+        for (vnChannelData* ch : live.channels) {
+            ASSERT_TRUE(tree->setData(tree->getModelIndex(ch), Qt::Checked, vnItemData::kRoleRemotePbCheck));
+        }
+        page->calendar()->setSelectDate(today);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return page->calendar()->curDateHasRecord(); }, kSearchWaitMs));
+        if (today.addDays(-1).month() == today.month()) {
+            page->calendar()->setSelectDate(today.addDays(-1));
+            EXPECT_TRUE(page->calendar()->curDateHasRecord());
+            page->calendar()->setSelectDate(today);
+        }
+
+        page->searchRecFilesByDay();  // returns when the last channel's answers are in
+        const QRgb colours[] = {0x00FF00, 0xFF0000, 0xFFFF00, 0x0081C7};
+        for (int i = 0; i < 4; ++i) {
+            SCOPED_TRACE(i);
+            QList<_recfile_info_t>* files = page->timeline()->getAllRecFiles(i);
+            ASSERT_NE(files, nullptr);
+            bool found = false;
+            for (const _recfile_info_t& file : *files) {
+                const QTime begin = packedTimeOfDay(file.fileInfo.begin);
+                const QTime end = packedTimeOfDay(file.fileInfo.end);
+                if (begin <= QTime(8, 5) && QTime(8, 5) <= end) {
+                    found = true;
+                    EXPECT_EQ(file.color, QColor(colours[i]));
+                }
+            }
+            EXPECT_TRUE(found);
+            EXPECT_EQ(page->windows().at(i)->getChannel(), live.channels.at(i));
+        }
+        // Channel 0's file from yesterday shows from midnight on.
+        bool fromMidnight = false;
+        for (const _recfile_info_t& file : *page->timeline()->getAllRecFiles(0)) {
+            fromMidnight = fromMidnight || packedTimeOfDay(file.fileInfo.begin) == QTime(0, 0);
+        }
+        EXPECT_TRUE(fromMidnight);
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    liveview_client::setArguments(argc, argv);
+    return RUN_ALL_TESTS();
+}
