@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QLabel>
 
 #include "LiveClientSupport.h"
@@ -121,6 +122,97 @@ TEST(PlaybackClient, TicksMarkTheCalendarAndTheSearchFillsTheTimeline)
             fromMidnight = fromMidnight || packedTimeOfDay(file.fileInfo.begin) == QTime(0, 0);
         }
         EXPECT_TRUE(fromMidnight);
+    });
+}
+
+// A run whose simulator holds a minute of the test pattern from today 08:00:00 on channels
+// 0 .. channels-1, and the client's page after ticking those channels and searching today.
+struct Recorded {
+    explicit Recorded(int channels) : count(channels)
+    {
+        QString error;
+        prepared = run.prepare(&error);
+        EXPECT_TRUE(prepared) << error.toStdString();
+        if (!prepared) return;
+        devsim::SimRecordingSpec spec;
+        spec.seconds = 60;
+        spec.beginUs = uint64_t(QDateTime(QDate::currentDate(), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch()) * 1000u;
+        for (int channel = 0; channel < channels; ++channel) {
+            run.sim().RecordingStore().AddTestMedia(uint32_t(channel), spec);
+        }
+        run.sim().Playback().SetSpeed(1);
+    }
+
+    // Opens the page, ticks the channels and searches today; null when a step failed.
+    Widget_Playback* search(Live& live)
+    {
+        Widget_Playback* page = openPlayback(live);
+        if (page == nullptr) return nullptr;
+        vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+        for (int i = 0; i < count; ++i) {
+            tree->setData(tree->getModelIndex(live.channels.at(i)), Qt::Checked, vnItemData::kRoleRemotePbCheck);
+        }
+        if (!liveclient::WaitUntil([&] { return page->calendar()->curMonthHasRecord(); }, kSearchWaitMs)) return nullptr;
+        page->searchRecFilesByDay();
+        for (int i = 0; i < count; ++i) {
+            if (page->timeline()->getAllRecFilesCount(i) == 0) return nullptr;
+        }
+        return page;
+    }
+
+    liveclient::Run run;
+    int count;
+    bool prepared = false;
+};
+
+TEST(PlaybackClient, PlayingWindowZeroOpensOnePlaybackWhoseTimeAdvances)
+{
+    Recorded recorded(1);
+    ASSERT_TRUE(recorded.prepared);
+    runClient(recorded.run, [&](Live& live) {
+        Widget_Playback* page = recorded.search(live);
+        ASSERT_NE(page, nullptr);
+        Widget_Playback_Video* window = page->windows().at(0);
+        ASSERT_EQ(page->m_pCurSelWnd, window);
+        page->playOrPause();
+        ASSERT_TRUE(window->m_bPlaying);
+        EXPECT_EQ(page->playState(), 2);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 1; }, 10000));
+        EXPECT_EQ(recorded.run.sim().Playback().Openings().size(), 1u);
+        auto* datetime = window->findChild<QLabel*>(QStringLiteral("datetime"));
+        ASSERT_NE(datetime, nullptr);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return datetime->text().startsWith(QDate::currentDate().toString("yyyy-MM-dd")); }, 10000));
+        const QString first = datetime->text();
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return datetime->text() > first; }, 10000)) << first.toStdString();
+
+        page->stopVideo();
+        EXPECT_FALSE(window->m_bPlaying);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 0; }, 10000));
+    });
+}
+
+TEST(PlaybackClient, SynchronisedPlaybackStartsEveryWindowWithRecordsAsOneSession)
+{
+    Recorded recorded(4);
+    ASSERT_TRUE(recorded.prepared);
+    runClient(recorded.run, [&](Live& live) {
+        Widget_Playback* page = recorded.search(live);
+        ASSERT_NE(page, nullptr);
+        page->switchSyncMode(true);
+        page->playVideo();
+        ASSERT_NE(page->syncSession(), nullptr);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_TRUE(page->windows().at(i)->m_bPlaying) << i;
+        }
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 4; }, 10000));
+        page->fasterVideo();
+        EXPECT_EQ(page->nextFasterStep(), 7);
+        page->stopVideo();
+        EXPECT_EQ(page->syncSession(), nullptr);
+        for (int i = 0; i < 4; ++i) {
+            EXPECT_FALSE(page->windows().at(i)->m_bPlaying) << i;
+        }
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 0; }, 10000));
     });
 }
 
