@@ -112,18 +112,33 @@ void PlaybackRecordSearch::setSearchDay(const QDate& day, const QString& startTi
     m_endTime = endTime;
 }
 
-PlaybackRecordSearch::Answer PlaybackRecordSearch::dayAnswer(const QString& text, void* user, DayFile& file)
+PlaybackRecordSearch::Answer PlaybackRecordSearch::openAnswer(const QString& text, void* user,
+                                                              const SearchParamsWrap*& request, QJsonObject& answer)
 {
-    const SearchParamsWrap* request = pendingFor(user);
+    request = pendingFor(user);
     if (request == nullptr) {
         return Answer::Ignored;
     }
-    const QJsonObject answer = readObject(text);
+    answer = readObject(text);
     if (answer.isEmpty()) {
         ++m_finished;
         return Answer::EndMarker;
     }
     if (answer.value(QStringLiteral("status")).toString() == QLatin1String("no authority")) {
+        return Answer::NoAuthority;
+    }
+    return Answer::File;
+}
+
+PlaybackRecordSearch::Answer PlaybackRecordSearch::dayAnswer(const QString& text, void* user, DayFile& file)
+{
+    const SearchParamsWrap* request = nullptr;
+    QJsonObject answer;
+    const Answer opened = openAnswer(text, user, request, answer);
+    if (opened == Answer::Ignored || opened == Answer::EndMarker) {
+        return opened;
+    }
+    if (opened == Answer::NoAuthority) {
         if (request->chNo < 0 || request->chNo >= kNoAuthorityChannels) {
             return Answer::Ignored;
         }
@@ -145,17 +160,11 @@ PlaybackRecordSearch::Answer PlaybackRecordSearch::dayAnswer(const QString& text
 
 PlaybackRecordSearch::Answer PlaybackRecordSearch::monthAnswer(const QString& text, void* user)
 {
-    const SearchParamsWrap* request = pendingFor(user);
-    if (request == nullptr) {
-        return Answer::Ignored;
-    }
-    const QJsonObject answer = readObject(text);
-    if (answer.isEmpty()) {
-        ++m_finished;
-        return Answer::EndMarker;
-    }
-    if (answer.value(QStringLiteral("status")).toString() == QLatin1String("no authority")) {
-        return Answer::NoAuthority;
+    const SearchParamsWrap* request = nullptr;
+    QJsonObject answer;
+    const Answer opened = openAnswer(text, user, request, answer);
+    if (opened != Answer::File) {
+        return opened;
     }
     const qint32 day = readInt32(answer.value(QStringLiteral("day")));
     if (day < 1 || day > 31) {

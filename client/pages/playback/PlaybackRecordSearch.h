@@ -2,6 +2,7 @@
 
 #include <QColor>
 #include <QDate>
+#include <QJsonObject>
 #include <QList>
 #include <QString>
 #include <QTime>
@@ -106,6 +107,11 @@ public:
     QList<MonthRecordDay> m_recordDays;
 
 private:
+    // The running request and the object of an answer: Ignored without a running request,
+    // EndMarker for anything but an object with members, NoAuthority for the refusal, File
+    // for an answer to read on.
+    Answer openAnswer(const QString& text, void* user, const SearchParamsWrap*& request, QJsonObject& answer);
+
     QList<SearchParamsWrap*> m_pending;
     quint64 m_nextSerial = 1;
     int m_finished = 0;
