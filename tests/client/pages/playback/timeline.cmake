@@ -13,4 +13,6 @@ vn_add_fuzz_test(test_pages_playback_timeline_fuzz RUNS 3000
 set(vn_options_test_dir ${CMAKE_CURRENT_LIST_DIR}/options)
 vn_add_gtest(test_pages_playback_options QT
   SOURCES ${vn_options_test_dir}/PlaybackCheckBoxTest.cpp ${vn_options_test_dir}/PlaybackSpeedBarTest.cpp
+          ${vn_options_test_dir}/SearchOptionsTest.cpp
   LIBS vn_pages_playback Qt5::Test LABELS client)
+target_include_directories(test_pages_playback_options PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/device)
