@@ -1,6 +1,7 @@
 #include "Widget_Playback_Video.h"
 
 #include <QDateTime>
+#include <QDebug>
 #include <QEvent>
 #include <QCursor>
 #include <QJsonDocument>
@@ -613,6 +614,7 @@ void Widget_Playback_Video::customEvent(QEvent* event)
         return;
     }
     const QString status = reportStatus(static_cast<QDevDataEvent*>(event));
+    qDebug() << "playback window" << m_nWndIndex << "status:" << status;
     if (!status.isEmpty()) {
         onStatus(status);
     }

@@ -19,3 +19,13 @@ vn_add_fuzz_test(pages_playback_window_status_fuzz
   SOURCES ${vn_pb_window_dir}/FuzzWindowStatus.cpp ${vn_pb_window_dir}/PlaybackWindowSupport.cpp
   LIBS vn_pages_playback RUNS 5000)
 target_include_directories(pages_playback_window_status_fuzz PRIVATE ${vn_pb_window_dir})
+# The playback window against the simulated recorder through the real facade and wrapper;
+# the window's view draws with OpenGL.
+vn_add_gtest(pages_playback_window_sim_tests GL
+  SOURCES ${vn_pb_window_dir}/PlaybackWindowSimTest.cpp ${vn_pb_window_dir}/PlaybackWindowSupport.cpp
+          ${vn_pb_liveview_support}/LiveTestSupport.cpp
+          ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
+  LIBS vn_pages_playback vn_devsim vn_test_media Qt5::Test LABELS client TIMEOUT 300)
+target_include_directories(pages_playback_window_sim_tests PRIVATE ${vn_pb_window_dir} ${vn_pb_liveview_support}
+                           ${CMAKE_SOURCE_DIR}/tests/client/device/item)
+add_dependencies(pages_playback_window_sim_tests vn_default_db)
