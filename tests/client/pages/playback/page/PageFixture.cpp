@@ -15,7 +15,7 @@ void PageFixture::SetUp()
     world = std::make_unique<pagetest::PageWorld>(0);
     pagetest::DeviceSpec spec;
     spec.channels = 4;
-    spec.caps = QJsonObject{{"UserPlayBack", true}, {"PlayBackChannel", 4294967295.0}, {"UserBackup", true}};
+    spec.caps = QJsonObject{{"UserPlayBack", true}, {"PlayBackChannel", 4294967295.0}, {"UserBackup", true}, {"BackupChannel", 4294967295.0}};
     device = world->add(spec);
     world->build();
     // The device list deletes the facades of its devices.

@@ -17,6 +17,8 @@
 #include "Widget_Playback_TimeCtrl.h"
 #include "Widget_Playback_Video.h"
 #include "XmlLanguage.h"
+#include "Widget_Playback_SearchConfig.h"
+#include "ui_Widget_Playback.h"
 
 namespace pbtest {
 namespace {
@@ -256,6 +258,105 @@ TEST_F(PlaybackPage, PlayAndStopTheSelectedWindow)
     EXPECT_TRUE(page->calendar()->isEnabled());
 }
 
+TEST_F(PlaybackPage, TheOptionsButtonShowsAndHidesThePanel)
+{
+    page->show();
+    QWidget* panel = page->searchConfig();
+    ASSERT_FALSE(panel->isVisible());
+    page->form()->m_pBtnSearchConfig->click();
+    EXPECT_TRUE(panel->isVisible());
+    page->form()->m_pBtnSearchConfig->click();
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(PlaybackPage, TheStripFollowsTheSelectedWindow)
+{
+    page->show();
+    Ui::Widget_Playback* ui = page->form();
+    recordToday(0, 1);
+    searchChannels(1);
+    page->setControlBtnEnable(true);
+    struct Case {
+        QWidget* button;
+        bool enabled;
+    } idle[] = {
+        {ui->m_pBtnPlay, true},         {ui->m_pBtnStop, true},        {ui->m_pBtnDownload, true},
+        {ui->m_pBtnClipVideo, true},    {ui->m_pBtnFaster, false},     {ui->m_pBtnSlower, false},
+        {ui->m_pBtnPlaySingle, false},  {ui->m_pBtnReverse, false},    {ui->m_pBtnSound, false},
+        {ui->m_pBtnPlayControl, false},
+    };
+    for (const Case& c : idle) {
+        EXPECT_EQ(c.button->isEnabled(), c.enabled) << c.button->objectName().toStdString();
+    }
+    EXPECT_FALSE(ui->m_volWid->isVisible());
+
+    page->playVideo();
+    ASSERT_TRUE(window(0)->m_bPlaying);
+    page->setControlBtnEnable(true);
+    for (QWidget* button : {static_cast<QWidget*>(ui->m_pBtnFaster), static_cast<QWidget*>(ui->m_pBtnPlaySingle),
+                            static_cast<QWidget*>(ui->m_pBtnSound)}) {
+        EXPECT_TRUE(button->isEnabled()) << button->objectName().toStdString();
+    }
+    page->setControlBtnEnable(false);
+    EXPECT_FALSE(ui->m_pBtnPlay->isEnabled());
+}
+
+TEST_F(PlaybackPage, TheSoundPanelOpensOnlyForAPlayingWindow)
+{
+    page->show();
+    QWidget* panel = page->form()->m_volWid;
+    page->onBtnSoundClicked();
+    EXPECT_FALSE(panel->isVisible());
+
+    recordToday(0, 1);
+    searchChannels(1);
+    page->playVideo();
+    page->onBtnSoundClicked();
+    EXPECT_TRUE(panel->isVisible());
+    page->onBtnSoundClicked();
+    EXPECT_FALSE(panel->isVisible());
+}
+
+TEST_F(PlaybackPage, StopLeavesTheCalendarLockedWhileAnotherWindowPlays)
+{
+    recordToday(0, 1);
+    recordToday(1, 1);
+    searchChannels(2);
+    page->playAll();
+    ASSERT_TRUE(window(0)->m_bPlaying && window(1)->m_bPlaying);
+    ASSERT_FALSE(page->calendar()->isEnabled());
+    page->stopVideo();
+    EXPECT_FALSE(window(0)->m_bPlaying);
+    EXPECT_TRUE(window(1)->m_bPlaying);
+    EXPECT_FALSE(page->calendar()->isEnabled());
+    window(1)->setSelected(true);
+    page->stopVideo();
+    EXPECT_TRUE(page->calendar()->isEnabled());
+}
+
+TEST_F(PlaybackPage, ASeekGoesToTheWindowOfItsNumberOnly)
+{
+    recordToday(0, 1);
+    searchChannels(1);
+    page->playVideo();
+    const size_t modes = log.playModes.size();
+    page->changePlayPos(QTime(8, 5), -1);
+    page->changePlayPos(QTime(8, 5), 99);
+    EXPECT_EQ(log.playModes.size(), modes);
+    EXPECT_TRUE(log.seeks.isEmpty());
+
+    // A synchronised status while synchronised play is off changes nothing.
+    QCoreApplication::postEvent(page.get(), new QDevDataEvent(QEvent::Type(1006), R"({"status":"file play end"})", nullptr));
+    Drain();
+    EXPECT_TRUE(window(0)->m_bPlaying);
+    // Nor does a single frame while it is on.
+    page->stopAll();
+    page->switchSyncMode(true);
+    const int state = page->playState();
+    page->onBtnPlaySingleClicked();
+    EXPECT_EQ(page->playState(), state);
+}
+
 class SyncPage : public PageFixture
 {
 protected:
@@ -348,6 +449,13 @@ TEST_F(SyncPage, TheEndOfTheRecordsStopsTheSession)
     EXPECT_TRUE(page->calendar()->isEnabled());
     EXPECT_EQ(page->playState(), 0);
     EXPECT_EQ(page->nextFasterStep(), 6);
+}
+
+TEST_F(SyncPage, ASeekMovesTheWholeSessionToTheSelectedDaysTime)
+{
+    page->changePlayPos(QTime(8, 5, 30), -1);  // starts the session first
+    ASSERT_NE(page->syncSession(), nullptr);
+    EXPECT_EQ(log.seeks, QStringList{today("08:05:30")});
 }
 
 TEST_F(SyncPage, TheModeStaysWhileAWindowPlays)
