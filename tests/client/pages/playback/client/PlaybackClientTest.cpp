@@ -216,6 +216,42 @@ TEST(PlaybackClient, SynchronisedPlaybackStartsEveryWindowWithRecordsAsOneSessio
     });
 }
 
+TEST(PlaybackClient, SearchesAreRefusedWithTheirReasons)
+{
+    Recorded recorded(1);
+    ASSERT_TRUE(recorded.prepared);
+    runClient(recorded.run, [&](Live& live) {
+        Widget_Playback* page = openPlayback(live);
+        ASSERT_NE(page, nullptr);
+        // No marked day in the shown month.
+        page->searchRecFilesByDay();
+        EXPECT_EQ(lastToast(), LoadStringFromID(825));
+
+        // A marked day but no ticked channel.
+        page->calendar()->setRecordFlag(QDate::currentDate());
+        page->searchRecFilesByDay();
+        EXPECT_EQ(lastToast(), LoadStringFromID(285));
+
+        // Channel 1 has no recordings.
+        vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+        tree->setData(tree->getModelIndex(live.channels.at(1)), Qt::Checked, vnItemData::kRoleRemotePbCheck);
+        liveclient::Spin(500);
+        page->calendar()->setRecordFlag(QDate::currentDate());
+        page->searchRecFilesByDay();
+        EXPECT_EQ(lastToast(), LoadStringFromID(155));
+        EXPECT_EQ(page->timeline()->getAllRecFilesCount(0), 0);
+
+        // A search while a window plays.
+        tree->setData(tree->getModelIndex(live.channels.at(1)), Qt::Unchecked, vnItemData::kRoleRemotePbCheck);
+        ASSERT_NE(recorded.search(live), nullptr);
+        page->playVideo();
+        ASSERT_TRUE(page->windows().at(0)->m_bPlaying);
+        page->searchRecFilesByDay();
+        EXPECT_EQ(lastToast(), LoadStringFromID(826));
+        page->stopVideo();
+    });
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
