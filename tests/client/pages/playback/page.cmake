@@ -10,7 +10,7 @@ vn_add_fuzz_test(test_playback_page_search_fuzz RUNS 20000
 set(vn_pb_live_dir ${CMAKE_SOURCE_DIR}/tests/client/pages/liveview)
 vn_add_gtest(test_playback_page QT
   SOURCES ${vn_pb_page_test_dir}/PbFacade.cpp ${vn_pb_page_test_dir}/PageFixture.cpp
-    ${vn_pb_page_test_dir}/WidgetPlaybackTest.cpp
+    ${vn_pb_page_test_dir}/WidgetPlaybackTest.cpp ${vn_pb_page_test_dir}/DeviceLoginPageTest.cpp
     ${vn_pb_live_dir}/page/PageTestSupport.cpp ${vn_pb_live_dir}/support/FakeFacade.cpp
     ${vn_pb_live_dir}/support/LiveTestSupport.cpp
     ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
