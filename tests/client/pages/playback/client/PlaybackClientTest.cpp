@@ -9,6 +9,8 @@
 #include <QDateTime>
 #include <QLabel>
 
+#include <cstdlib>
+
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
@@ -184,6 +186,10 @@ TEST(PlaybackClient, PlayingWindowZeroOpensOnePlaybackWhoseTimeAdvances)
         EXPECT_TRUE(liveclient::WaitUntil([&] { return datetime->text().startsWith(QDate::currentDate().toString("yyyy-MM-dd")); }, 10000));
         const QString first = datetime->text();
         EXPECT_TRUE(liveclient::WaitUntil([&] { return datetime->text() > first; }, 10000)) << first.toStdString();
+        // The window's pointer on the timeline stands at the time its title shows.
+        const QTime shown = QDateTime::fromString(datetime->text(), QStringLiteral("yyyy-MM-dd hh:mm:ss")).time();
+        const QTime pointer = page->timeline()->getWndRecTime(0)->playTime;
+        EXPECT_LE(std::abs(pointer.secsTo(shown)), 1) << pointer.toString().toStdString();
 
         page->stopVideo();
         EXPECT_FALSE(window->m_bPlaying);

@@ -242,6 +242,14 @@ TEST_F(PlaybackPage, TheTimeOutStopsMonthSearchesStillRunning)
     EXPECT_EQ(ch(1)->m_pRecordMonID, nullptr);
 }
 
+TEST_F(PlaybackPage, PlayWithoutRecordsStartsNothingButLocksTheCalendar)
+{
+    page->playOrPause();
+    EXPECT_TRUE(log.plays.empty());
+    EXPECT_EQ(page->playState(), 0);
+    EXPECT_FALSE(page->calendar()->isEnabled());
+}
+
 TEST_F(PlaybackPage, PlayAndStopTheSelectedWindow)
 {
     recordToday(0, 1);
