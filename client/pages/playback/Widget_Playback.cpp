@@ -932,7 +932,9 @@ void Widget_Playback::dayAnswer(QEvent* event)
 {
     auto* answer = static_cast<QDevDataEvent*>(event);
     PlaybackRecordSearch::DayFile file;
-    qDebug() << "search rsp wndindex:" << "Params_wrap:" << answer->user();
+    if (const SearchParamsWrap* request = m_search.pendingFor(answer->user())) {
+        qDebug() << "search rsp wndindex:" << request->key << "chno:" << request->chNo << "Params_wrap:" << answer->user();
+    }
     switch (m_search.dayAnswer(answerText(answer), answer->user(), file)) {
     case PlaybackRecordSearch::Answer::EndMarker:
         if (m_search.dayRequestsFinished()) {
