@@ -191,6 +191,15 @@ TEST(PlaybackClient, PlayingWindowZeroOpensOnePlaybackWhoseTimeAdvances)
         const QTime pointer = page->timeline()->getWndRecTime(0)->playTime;
         EXPECT_LE(std::abs(pointer.secsTo(shown)), 1) << pointer.toString().toStdString();
 
+        // Five faster presses walk 2x, 4x, 8x, 16x and start again at 2x.
+        QList<int> steps;
+        for (int i = 0; i < 5; ++i) {
+            page->fasterVideo();
+            steps << window->m_nFastSpeed;
+        }
+        EXPECT_EQ(steps, (QList<int>{6, 7, 8, 9, 6}));
+        EXPECT_EQ(page->playState(), 1);
+
         page->stopVideo();
         EXPECT_FALSE(window->m_bPlaying);
         EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 0; }, 10000));
