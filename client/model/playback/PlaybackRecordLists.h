@@ -50,10 +50,6 @@ struct VNDownload_Cut {
     int nStream = 0;  // 0 main stream, 1 other stream
 };
 
-// Timeline colour of a record type, for the value exactly as the device reports it; the
-// edition's alarm colour swap exchanges the colours of types 2 and 8.
-QColor recordFillColour(quint64 type);
-
 // The fields in comparison order packed into one number; the daylight-saving marker is left out.
 inline quint64 packedTimeOrder(const DateTime& t)
 {

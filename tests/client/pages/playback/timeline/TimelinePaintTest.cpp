@@ -3,9 +3,7 @@
 // mode, and the play pointers. Pixels are probed in colours the tests choose.
 #include <gtest/gtest.h>
 
-#include "Model_ServiceLocator.h"
 #include "TimelineTestSupport.h"
-#include "VNAppSettings.h"
 
 using namespace timeline_test;
 
@@ -118,49 +116,6 @@ TEST_F(TimelinePaint, PlayPointersOfShownWindowsAndTheCommonPointer)
     line->SetPointerPos(0, 18, 0, 0, true);
     EXPECT_EQ(colourAt(3, 18, 0), kPointer) << "the common pointer runs through every row";
     EXPECT_EQ(colourAt(1, 6, 30), kGreen) << "own pointers are not drawn in synchronised mode";
-}
-
-}  // namespace
-
-namespace {
-
-TEST_F(TimelinePaint, RecordTypesGetTheirColoursAndTheSwapExchangesAlarmAndIo)
-{
-    struct Case {
-        quint64 type;
-        QColor colour, swapped;
-    };
-    const QColor green(0x00, 0xFF, 0x00), red(0xFF, 0x00, 0x00), blue(0x00, 0x81, 0xC7), pea(0x00, 0x66, 0xB2);
-    const Case cases[] = {
-        {1, green, green},
-        {2, red, blue},
-        {4, QColor(0xFF, 0xFF, 0x00), QColor(0xFF, 0xFF, 0x00)},
-        {8, blue, red},
-        {16, pea, pea},
-        {64, pea, pea},
-        {291440, pea, pea},
-        {128, QColor(0x32, 0xA0, 0xE1), QColor(0x32, 0xA0, 0xE1)},
-        {256, QColor(0xB1, 0x00, 0x00), QColor(0xB1, 0x00, 0x00)},
-        {65536, QColor(0x9E, 0x33, 0xFF), QColor(0x9E, 0x33, 0xFF)},
-        {262144, green, green},
-        {524288, QColor(0x06, 0x06, 0xFB), QColor(0x06, 0x06, 0xFB)},
-        {2147483647, QColor(0xFF, 0x78, 0x00), QColor(0xFF, 0x78, 0x00)},
-        {4294967295, QColor(0x10, 0xAA, 0x10), QColor(0x10, 0xAA, 0x10)},
-        {131072, green, green},
-        {3, green, green},
-    };
-    VNAppSettings* settings = Model_ServiceLocator::getSettings();
-    for (bool swap : {false, true}) {
-        settings->m_bPlaybackAlarmColourSwap = swap;
-        for (const Case& c : cases) {
-            const QColor expected = swap ? c.swapped : c.colour;
-            EXPECT_EQ(recordFillColour(c.type), expected) << c.type << " swap " << swap;
-            line->ClearWndRecFile(1);
-            line->AddWndRecTime(1, record(onDay(14, 0), onDay(16, 0), quint32(c.type), recordFillColour(c.type)));
-            EXPECT_EQ(colourAt(1, 15, 0), expected) << "drawn, type " << c.type;
-        }
-    }
-    settings->m_bPlaybackAlarmColourSwap = false;
 }
 
 }  // namespace
