@@ -10,17 +10,9 @@ using namespace timeline_test;
 
 namespace {
 
-class TimelineMapping : public ::testing::Test
+class TimelineMapping : public TimelineFixture
 {
 protected:
-    void SetUp() override
-    {
-        useWindowCount(kWindows);
-        line.reset(new Widget_Playback_TimeCtrl);
-        line->show();
-        line->setSearchChlNum(4);
-        line->resize(1000, 130);
-    }
     int startMinutes() { return line->GetStartSecondTime() / 60; }
     int minutesPerTick()
     {
@@ -30,7 +22,6 @@ protected:
         line->GetCurTimeByPos(120 + 66, b);
         return a.secsTo(b) / 60;
     }
-    std::unique_ptr<Widget_Playback_TimeCtrl> line;
 };
 
 TEST_F(TimelineMapping, WidthOfThousandGivesTickWidthSixtySixAndScaleEnd911)

@@ -12,24 +12,15 @@ namespace {
 const QColor kBand(199, 214, 222);
 const QColor kPointer(0, 43, 54);
 
-class TimelinePaint : public ::testing::Test
+class TimelinePaint : public TimelineFixture
 {
 protected:
-    void SetUp() override
-    {
-        useWindowCount(kWindows);
-        line.reset(new Widget_Playback_TimeCtrl);
-        line->show();
-        line->setSearchChlNum(4);
-        line->resize(1000, 130);
-    }
     // The colour drawn in row at time h:m:s, in the middle of the row's band.
     QColor colourAt(int row, int h, int m, int s = 0)
     {
         const QImage image = line->grab().toImage();
         return image.pixelColor(line->ChangeTimeToPos(h, m, s) + 120, 30 + 25 * row + 10);
     }
-    std::unique_ptr<Widget_Playback_TimeCtrl> line;
 };
 
 TEST_F(TimelinePaint, OverlappingRecordsFollowListOrderAndTypePriority)
