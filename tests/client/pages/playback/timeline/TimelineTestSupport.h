@@ -18,6 +18,7 @@ constexpr int kWindows = 16;
 // Record colours that nothing else on the timeline uses.
 const QColor kGreen(3, 250, 7);
 const QColor kRed(250, 3, 7);
+const QColor kBlue(3, 7, 250);
 
 inline DateTime packed(int y, int mo, int d, int h, int mi, int s)
 {
