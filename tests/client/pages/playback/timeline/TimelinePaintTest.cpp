@@ -75,12 +75,22 @@ TEST_F(TimelinePaint, FourRowsShowWindowsZeroToThreeAndOneRowTheSelectedWindow)
     line->AddWndRecTime(5, record(onDay(6, 0), onDay(8, 0), 2, kRed));
     EXPECT_EQ(colourAt(2, 7, 0), kGreen);
     EXPECT_EQ(colourAt(0, 7, 0), kBand);
+    EXPECT_EQ(line->height(), 130);
     line->setSearchChlNum(1);
+    EXPECT_TRUE(line->isSingleRow());
+    EXPECT_EQ(line->height(), 55);
     line->setCurSelWnd(5);
-    line->resize(1000, 55);
     EXPECT_EQ(colourAt(0, 7, 0), kRed);
     line->setCurSelWnd(2);
     EXPECT_EQ(colourAt(0, 7, 0), kGreen);
+    // Back to four rows a selection beyond them falls back to the first window.
+    line->setCurSelWnd(5);
+    line->setSearchChlNum(4);
+    EXPECT_FALSE(line->isSingleRow());
+    EXPECT_EQ(line->GetCurSelWnd_(), 0);
+    line->setCurSelWnd(3);
+    line->setSearchChlNum(4);
+    EXPECT_EQ(line->GetCurSelWnd_(), 3);
 }
 
 TEST_F(TimelinePaint, SegmentsFollowTheScaleWhenZoomedAndScrolled)
