@@ -761,7 +761,9 @@ void Widget_Playback_TimeCtrl::paintRowSegments(QPainter& painter, int row, int 
         const int x1 = posOfSecond(beginSecond, viewStart);
         const int x2 = std::min(posOfSecond(secondsOfDay(end), viewStart), scaleWidth);
         int left = x1 < 0 ? kLabelWidthPx : x1 + kLabelWidthPx;
-        const int right = x1 == x2 ? x2 + kLabelWidthPx + 1 : x2 + kLabelWidthPx;
+        // A file shorter than a pixel still shows one, but not one that begins where the scale
+        // ends: that would stand past the scale's right edge.
+        const int right = (x1 == x2 && x2 < scaleWidth) ? x2 + kLabelWidthPx + 1 : x2 + kLabelWidthPx;
         const int priority = typePriority(rec.fileInfo.recordType);
         if (left < lastRight && priority < lastPriority) {
             left = lastRight;

@@ -108,6 +108,18 @@ TEST_F(TimelinePaint, SegmentsFollowTheScaleWhenZoomedAndScrolled)
     EXPECT_EQ(colourAt(0, 12, 55), kBand);
 }
 
+TEST_F(TimelinePaint, RecordStartingAtTheViewsEndLeavesNoStubPastTheScale)
+{
+    line->AddWndRecTime(0, record(onDay(12, 0), onDay(13, 0), 1, kGreen));
+    line->btnZoomOut();  // 00:00 to 12:00: the record begins where the scale ends (x = 912)
+    const QImage image = line->grab().toImage();
+    for (int x = 905; x < 920; ++x) {
+        EXPECT_NE(image.pixelColor(x, 40), kGreen) << "x " << x;
+    }
+    line->btnForward();
+    EXPECT_EQ(colourAt(0, 12, 30), kGreen) << "shown once the view reaches it";
+}
+
 TEST_F(TimelinePaint, PlayPointersOfShownWindowsAndTheCommonPointer)
 {
     // Pointers are drawn over the segments, in their own colour.
