@@ -50,8 +50,17 @@ struct VNDownload_Cut {
     int nStream = 0;  // 0 main stream, 1 other stream
 };
 
-// -1, 0 or 1 as a is before, equal to or after b, by year, month, day, hour, minute and second
-// (the daylight-saving marker is not compared).
-int comparePackedTime(const DateTime& a, const DateTime& b);
-// The time of day of a packed time; a null time for impossible fields.
-QTime packedTimeOfDay(const DateTime& value);
+// The fields in comparison order packed into one number; the daylight-saving marker is left out.
+inline quint64 packedTimeOrder(const DateTime& t)
+{
+    return quint64(t.year) << 40 | quint64(t.month) << 32 | quint64(t.day) << 24 | quint64(t.hour) << 16 |
+           quint64(t.minute) << 8 | quint64(t.second);
+}
+
+// -1, 0 or 1 as a is before, equal to or after b, by year, month, day, hour, minute and second.
+inline int comparePackedTime(const DateTime& a, const DateTime& b)
+{
+    const quint64 ka = packedTimeOrder(a);
+    const quint64 kb = packedTimeOrder(b);
+    return ka < kb ? -1 : (kb < ka ? 1 : 0);
+}

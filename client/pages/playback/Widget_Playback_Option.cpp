@@ -147,15 +147,15 @@ void Widget_Playback_Option::updateStreamRadio()
 
 void Widget_Playback_Option::setRemotePlayWay(bool sync)
 {
-    m_pUi->m_pSynchronous->setChecked(sync, false);
+    setSyncSilently(sync);
 }
 
 QString Widget_Playback_Option::getStartTime()
 {
-    return timeText(m_pUi->m_pEditBeginTime);
+    return startText();
 }
 
 QString Widget_Playback_Option::getEndTime()
 {
-    return timeText(m_pUi->m_pEditEndTime);
+    return endText();
 }

@@ -187,15 +187,15 @@ void Widget_Playback_Optionl::updateStreamRadio()
 
 void Widget_Playback_Optionl::setRemotePlayWay(bool sync)
 {
-    m_pUi->m_pSynchronous->setChecked(sync, false);
+    setSyncSilently(sync);
 }
 
 QString Widget_Playback_Optionl::getStartTime()
 {
-    return timeText(m_pUi->m_pEditBeginTime);
+    return startText();
 }
 
 QString Widget_Playback_Optionl::getEndTime()
 {
-    return timeText(m_pUi->m_pEditEndTime);
+    return endText();
 }

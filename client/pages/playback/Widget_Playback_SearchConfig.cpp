@@ -10,6 +10,8 @@ const char Widget_Playback_SearchConfig::kSubStream[] = "sub stream";
 
 void Widget_Playback_SearchConfig::initTimeRange(QTimeEdit* begin, QTimeEdit* end)
 {
+    m_pBeginEdit = begin;
+    m_pEndEdit = end;
     begin->setDisplayFormat(QStringLiteral("hh:mm"));
     end->setDisplayFormat(QStringLiteral("hh:mm"));
     begin->setTime(QTime(0, 0, 0));
@@ -20,13 +22,24 @@ void Widget_Playback_SearchConfig::initTimeRange(QTimeEdit* begin, QTimeEdit* en
     end->setMinimumTime(begin->time());
 }
 
-QString Widget_Playback_SearchConfig::timeText(const QTimeEdit* edit)
+QString Widget_Playback_SearchConfig::startText() const
 {
-    return edit->time().toString(QStringLiteral("hh:mm:ss"));
+    return m_pBeginEdit->time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+QString Widget_Playback_SearchConfig::endText() const
+{
+    return m_pEndEdit->time().toString(QStringLiteral("hh:mm:ss"));
+}
+
+void Widget_Playback_SearchConfig::setSyncSilently(bool sync)
+{
+    m_pSyncSwitch->setChecked(sync, false);
 }
 
 void Widget_Playback_SearchConfig::initSyncSwitch(VNSwitchControl* sync)
 {
+    m_pSyncSwitch = sync;
     sync->setImage(ResFun::GetPngResUrlByName(QStringLiteral("common/switch_off"), true),
                    ResFun::GetPngResUrlByName(QStringLiteral("common/switch_on"), true));
     sync->setChecked(false, false);

@@ -45,8 +45,16 @@ protected:
 
     // The day's range 00:00:00 to 23:59:59 shown as "hh:mm"; each editor keeps to its side of
     // the other, so a typed start never lies after the end.
-    static void initTimeRange(QTimeEdit* begin, QTimeEdit* end);
-    static QString timeText(const QTimeEdit* edit);
+    void initTimeRange(QTimeEdit* begin, QTimeEdit* end);
     // The switch's pictures, unchecked, and its flips reported as changeRemotePlayBackWay.
     void initSyncSwitch(VNSwitchControl* sync);
+    // The range as "hh:mm:ss" and the switch set without a report, for the panels' answers.
+    QString startText() const;
+    QString endText() const;
+    void setSyncSilently(bool sync);
+
+private:
+    QTimeEdit* m_pBeginEdit = nullptr;
+    QTimeEdit* m_pEndEdit = nullptr;
+    VNSwitchControl* m_pSyncSwitch = nullptr;
 };

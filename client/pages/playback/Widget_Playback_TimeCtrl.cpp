@@ -56,10 +56,8 @@ int secondsOfDay(const DateTime& t)
     return t.hour * 3600 + t.minute * 60 + t.second;
 }
 
-bool sameDay(const DateTime& a, const DateTime& b)
-{
-    return a.year == b.year && a.month == b.month && a.day == b.day;
-}
+// packedTimeOrder shifted by this many bits leaves the date alone.
+constexpr int kDateShift = 24;
 
 // Drawing priority of a record type: alarms above motion above I/O and the analytics kinds.
 int typePriority(quint32 type)
@@ -116,6 +114,8 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget* parent) : QWidget(pa
                 &Widget_Playback_TimeCtrl::popupMenuResponse);
         m_menuButtons.append(button);
     }
+    m_scaleFont.setPixelSize(10);
+    m_windowLabel = LoadStringFromID(kWindowLabelText);
     m_pointerPicture = QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("playback/Pointer"), true));
 
     connect(m_pBtnZoomMinus, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnZoomIn);
@@ -324,8 +324,13 @@ int Widget_Playback_TimeCtrl::GetStartSecondTime()
 
 int Widget_Playback_TimeCtrl::ChangeTimeToPos(int h, int m, int s)
 {
+    return posOfSecond(h * 3600 + m * 60 + s, GetStartSecondTime());
+}
+
+int Widget_Playback_TimeCtrl::posOfSecond(int second, int viewStart) const
+{
     const int tickSeconds = 60 * m_nMinutesPerTick;
-    const int d = h * 3600 + m * 60 + s - GetStartSecondTime();
+    const int d = second - viewStart;
     const int q = d / tickSeconds;
     const int r = d % tickSeconds;
     return roundHalfUp(double(q) * m_nTickWidth + double(r) / tickSeconds * m_nTickWidth);
@@ -672,16 +677,14 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(0, kHeaderHeightPx, w, h - kHeaderHeightPx), m_bodyColour);
 
     painter.setPen(QPen(m_scaleTextColour, 2));
-    QFont scaleFont;
-    scaleFont.setPixelSize(10);
-    painter.setFont(scaleFont);
+    painter.setFont(m_scaleFont);
     const int lastTick = m_nScrollOffset > 0 ? kTicksInView - 1 : kTicksInView;
     const int startMinutes = m_viewStart.hour() * 60 + m_viewStart.minute();
     for (int i = 0; i <= lastTick; ++i) {
         const int minutes = startMinutes + m_nMinutesPerTick * i;
         const int x = m_nScrollOffset + i * m_nTickWidth + kLabelWidthPx;
-        painter.drawText(QRect(x - 15, 12, 31, 10), Qt::AlignCenter,
-                         QString::asprintf("%02d:%02d", (minutes / 60) % 24, minutes % 60));
+        drawCentredText(painter, QRect(x - 15, 12, 31, 10), QString::asprintf("%02d:%02d", (minutes / 60) % 24, minutes % 60),
+                        m_scaleTexts);
     }
 
     const QColor band = rowBandColour();
@@ -692,8 +695,8 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*)
         const int number = (m_nRowsMode == kFourRowsMode ? r : m_nCurSelWnd) + 1;
         m_rowLabelColour = (m_bSingleRow || r == m_nCurSelWnd) ? kSelectedLabelColour : kLabelColour;
         painter.setPen(m_rowLabelColour);
-        painter.drawText(QRect(0, top, kLabelWidthPx, kBandHeightPx), Qt::AlignCenter,
-                         QStringLiteral("%1 %2").arg(LoadStringFromID(kWindowLabelText)).arg(number, 2, 10, QLatin1Char('0')));
+        drawCentredText(painter, QRect(0, top, kLabelWidthPx, kBandHeightPx),
+                        QStringLiteral("%1 %2").arg(m_windowLabel).arg(number, 2, 10, QLatin1Char('0')), m_labelTexts);
         painter.fillRect(QRect(kLabelWidthPx, top, w - kLabelWidthPx, kBandHeightPx), band);
     }
 
@@ -711,34 +714,57 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*)
     paintPointers(painter);
 }
 
+void Widget_Playback_TimeCtrl::drawCentredText(QPainter& painter, const QRect& rect, const QString& text,
+                                               QHash<QString, QStaticText>& cache)
+{
+    // Laid-out texts are kept: the scale and the labels repeat from paint to paint.
+    auto it = cache.find(text);
+    if (it == cache.end()) {
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), painter.font());
+        it = cache.insert(text, laidOut);
+    }
+    const QSizeF size = it->size();
+    painter.drawStaticText(QPointF(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2),
+                           *it);
+}
+
 void Widget_Playback_TimeCtrl::paintRowSegments(QPainter& painter, int row, int wnd)
 {
     const int top = kHeaderHeightPx + kRowPitchPx * row;
     const int scaleWidth = kTicksInView * m_nTickWidth;
+    // The view start is the same for every record of the paint.
+    const int viewStart = GetStartSecondTime();
     int lastPriority = 1;
     int lastRight = 0;
     const DateTime* lastEnd = nullptr;
+    quint64 lastEndOrder = 0;
     for (const _recfile_info_t& rec : *m_wndInfos[size_t(wnd)].pRecFiles) {
         const DateTime& end = rec.fileInfo.end;
-        DateTime begin = rec.fileInfo.begin;
+        const quint64 endOrder = packedTimeOrder(end);
+        quint64 beginOrder = packedTimeOrder(rec.fileInfo.begin);
+        int beginSecond = secondsOfDay(rec.fileInfo.begin);
         // A file from the day before that runs into this day shows from midnight on.
-        if (!sameDay(begin, end) && comparePackedTime(begin, end) < 0) {
-            begin = end;
-            begin.hour = begin.minute = begin.second = 0;
+        if ((beginOrder >> kDateShift) != (endOrder >> kDateShift) && beginOrder < endOrder) {
+            beginOrder = endOrder >> kDateShift << kDateShift;
+            beginSecond = 0;
         }
-        const int priority = typePriority(rec.fileInfo.recordType);
         if (lastEnd != nullptr) {
-            if (comparePackedTime(end, *lastEnd) <= 0) {
+            if (endOrder <= lastEndOrder) {
                 continue;
             }
-            if (comparePackedTime(begin, *lastEnd) < 0) {
-                begin = *lastEnd;
+            if (beginOrder < lastEndOrder) {
+                beginSecond = secondsOfDay(*lastEnd);
             }
         }
-        const int x1 = ChangeTimeToPos(begin.hour, begin.minute, begin.second);
-        const int x2 = std::min(ChangeTimeToPos(end.hour, end.minute, end.second), scaleWidth);
+        const int x1 = posOfSecond(beginSecond, viewStart);
+        const int x2 = std::min(posOfSecond(secondsOfDay(end), viewStart), scaleWidth);
         int left = x1 < 0 ? kLabelWidthPx : x1 + kLabelWidthPx;
-        const int right = x1 == x2 ? x2 + kLabelWidthPx + 1 : x2 + kLabelWidthPx;
+        // A file shorter than a pixel still shows one, but not one that begins where the scale
+        // ends: that would stand past the scale's right edge.
+        const int right = (x1 == x2 && x2 < scaleWidth) ? x2 + kLabelWidthPx + 1 : x2 + kLabelWidthPx;
+        const int priority = typePriority(rec.fileInfo.recordType);
         if (left < lastRight && priority < lastPriority) {
             left = lastRight;
         }
@@ -747,7 +773,8 @@ void Widget_Playback_TimeCtrl::paintRowSegments(QPainter& painter, int row, int 
             lastRight = right;
             lastPriority = priority;
         }
-        lastEnd = &rec.fileInfo.end;
+        lastEnd = &end;
+        lastEndOrder = endOrder;
     }
 }
 

@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
+#include <QStaticText>
 #include <QString>
 #include <QTime>
 #include <QWidget>
@@ -103,6 +105,8 @@ private:
     int scaleRight() const { return kLabelWidthPx - 1 + kTicksInView * m_nTickWidth; }
     // Divisor for the tick width: no division by zero before the first resize.
     int tickDivisor() const { return m_nTickWidth > 0 ? m_nTickWidth : 1; }
+    // ChangeTimeToPos of a second of the day for a view starting at viewStart.
+    int posOfSecond(int second, int viewStart) const;
     int shownRows() const;
     int wndOfRow(int row) const;
     bool inHeader(QPoint p) const;
@@ -112,6 +116,8 @@ private:
     void dragHeader(int x);
     void releaseInBody();
     void paintRowSegments(QPainter& painter, int row, int wnd);
+    static void drawCentredText(QPainter& painter, const QRect& rect, const QString& text,
+                                QHash<QString, QStaticText>& cache);
     void paintPointers(QPainter& painter);
     QColor rowBandColour() const;
 
@@ -164,4 +170,9 @@ private:
     QFont m_rowLabelFont{QStringLiteral("Arial"), 10};
     std::vector<_WndInfo> m_wndInfos;
     QPixmap m_pointerPicture;
+    QFont m_scaleFont;
+    QString m_windowLabel;
+    // Laid-out scale texts and row labels, one cache per font.
+    QHash<QString, QStaticText> m_scaleTexts;
+    QHash<QString, QStaticText> m_labelTexts;
 };

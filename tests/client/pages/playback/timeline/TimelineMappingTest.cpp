@@ -10,17 +10,9 @@ using namespace timeline_test;
 
 namespace {
 
-class TimelineMapping : public ::testing::Test
+class TimelineMapping : public TimelineFixture
 {
 protected:
-    void SetUp() override
-    {
-        useWindowCount(kWindows);
-        line.reset(new Widget_Playback_TimeCtrl);
-        line->show();
-        line->setSearchChlNum(4);
-        line->resize(1000, 130);
-    }
     int startMinutes() { return line->GetStartSecondTime() / 60; }
     int minutesPerTick()
     {
@@ -30,7 +22,6 @@ protected:
         line->GetCurTimeByPos(120 + 66, b);
         return a.secsTo(b) / 60;
     }
-    std::unique_ptr<Widget_Playback_TimeCtrl> line;
 };
 
 TEST_F(TimelineMapping, WidthOfThousandGivesTickWidthSixtySixAndScaleEnd911)
@@ -111,8 +102,24 @@ TEST_F(TimelineMapping, ZoomKeepsTheViewStartAlignedAndInsideTheDay)
     EXPECT_EQ(steps, 32);
     line->btnForward();
     EXPECT_EQ(startMinutes(), 21 * 60) << "the view never runs past midnight";
+    // A coarser scale aligns the view start down to its own tick within the hour.
+    line->btnZoomOut();
+    line->btnZoomOut();
+    for (int i = 0; i < 300; ++i) {
+        line->btnNext();
+    }
+    for (int i = 0; i < 161; ++i) {
+        line->btnForward();
+    }
+    ASSERT_EQ(minutesPerTick(), 5);
+    ASSERT_EQ(startMinutes(), 13 * 60 + 25);
+    line->btnZoomIn();
+    EXPECT_EQ(minutesPerTick(), 10);
+    EXPECT_EQ(startMinutes(), 13 * 60 + 20);
+    line->btnZoomIn();
+    EXPECT_EQ(startMinutes(), 13 * 60 + 15);
     // Level 0 always starts at midnight; the coarse button does nothing there.
-    for (int i = 0; i < 3; ++i) {
+    for (int i = 0; i < 5; ++i) {
         line->btnZoomIn();
     }
     EXPECT_EQ(startMinutes(), 0);

@@ -12,24 +12,15 @@ namespace {
 const QColor kBand(199, 214, 222);
 const QColor kPointer(0, 43, 54);
 
-class TimelinePaint : public ::testing::Test
+class TimelinePaint : public TimelineFixture
 {
 protected:
-    void SetUp() override
-    {
-        useWindowCount(kWindows);
-        line.reset(new Widget_Playback_TimeCtrl);
-        line->show();
-        line->setSearchChlNum(4);
-        line->resize(1000, 130);
-    }
     // The colour drawn in row at time h:m:s, in the middle of the row's band.
     QColor colourAt(int row, int h, int m, int s = 0)
     {
         const QImage image = line->grab().toImage();
         return image.pixelColor(line->ChangeTimeToPos(h, m, s) + 120, 30 + 25 * row + 10);
     }
-    std::unique_ptr<Widget_Playback_TimeCtrl> line;
 };
 
 TEST_F(TimelinePaint, OverlappingRecordsFollowListOrderAndTypePriority)
@@ -49,6 +40,13 @@ TEST_F(TimelinePaint, OverlappingRecordsFollowListOrderAndTypePriority)
         {"a lower priority after a higher one starts at its right edge",
          {record(onDay(10, 0), onDay(11, 0), 2, kRed), record(onDay(10, 30), onDay(11, 30), 1, kGreen)},
          {{QTime(10, 45), kRed}, {QTime(11, 15), kGreen}}},
+        {"a record inside the one before does not end the span for the next",
+         {record(onDay(10, 0), onDay(11, 0), 1, kGreen), record(onDay(10, 30), onDay(10, 45), 2, kRed),
+          record(onDay(10, 50), onDay(11, 30), 1, kBlue)},
+         {{QTime(10, 55), kGreen}, {QTime(11, 15), kBlue}}},
+        {"a one-pixel alarm keeps its pixel before a following normal record",
+         {record(onDay(10, 0), onDay(10, 0, 30), 2, kRed), record(onDay(10, 0, 30), onDay(11, 0), 1, kGreen)},
+         {{QTime(10, 0), kRed}, {QTime(10, 30), kGreen}}},
         {"separate records keep their own colours",
          {record(onDay(1, 0), onDay(2, 0), 4, kRed), record(onDay(20, 0), onDay(23, 59, 59), 1, kGreen)},
          {{QTime(1, 30), kRed}, {QTime(5, 0), kBand}, {QTime(21, 0), kGreen}}},
@@ -77,12 +75,22 @@ TEST_F(TimelinePaint, FourRowsShowWindowsZeroToThreeAndOneRowTheSelectedWindow)
     line->AddWndRecTime(5, record(onDay(6, 0), onDay(8, 0), 2, kRed));
     EXPECT_EQ(colourAt(2, 7, 0), kGreen);
     EXPECT_EQ(colourAt(0, 7, 0), kBand);
+    EXPECT_EQ(line->height(), 130);
     line->setSearchChlNum(1);
+    EXPECT_TRUE(line->isSingleRow());
+    EXPECT_EQ(line->height(), 55);
     line->setCurSelWnd(5);
-    line->resize(1000, 55);
     EXPECT_EQ(colourAt(0, 7, 0), kRed);
     line->setCurSelWnd(2);
     EXPECT_EQ(colourAt(0, 7, 0), kGreen);
+    // Back to four rows a selection beyond them falls back to the first window.
+    line->setCurSelWnd(5);
+    line->setSearchChlNum(4);
+    EXPECT_FALSE(line->isSingleRow());
+    EXPECT_EQ(line->GetCurSelWnd_(), 0);
+    line->setCurSelWnd(3);
+    line->setSearchChlNum(4);
+    EXPECT_EQ(line->GetCurSelWnd_(), 3);
 }
 
 TEST_F(TimelinePaint, SegmentsFollowTheScaleWhenZoomedAndScrolled)
@@ -98,6 +106,18 @@ TEST_F(TimelinePaint, SegmentsFollowTheScaleWhenZoomedAndScrolled)
     EXPECT_EQ(colourAt(0, 13, 10), kGreen);
     EXPECT_EQ(colourAt(0, 13, 25), kBand);
     EXPECT_EQ(colourAt(0, 12, 55), kBand);
+}
+
+TEST_F(TimelinePaint, RecordStartingAtTheViewsEndLeavesNoStubPastTheScale)
+{
+    line->AddWndRecTime(0, record(onDay(12, 0), onDay(13, 0), 1, kGreen));
+    line->btnZoomOut();  // 00:00 to 12:00: the record begins where the scale ends (x = 912)
+    const QImage image = line->grab().toImage();
+    for (int x = 905; x < 920; ++x) {
+        EXPECT_NE(image.pixelColor(x, 40), kGreen) << "x " << x;
+    }
+    line->btnForward();
+    EXPECT_EQ(colourAt(0, 12, 30), kGreen) << "shown once the view reaches it";
 }
 
 TEST_F(TimelinePaint, PlayPointersOfShownWindowsAndTheCommonPointer)

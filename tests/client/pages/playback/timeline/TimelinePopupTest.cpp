@@ -15,13 +15,12 @@ using namespace timeline_test;
 
 namespace {
 
-class TimelinePopup : public ::testing::Test
+class TimelinePopup : public TimelineFixture
 {
 protected:
     void SetUp() override
     {
-        useWindowCount(kWindows);
-        line.reset(new Widget_Playback_TimeCtrl);
+        TimelineFixture::SetUp();
         menu = line->getPopupMenu();
         all = menu->findChild<VnCheckBox*>(QStringLiteral("m_pAllBox"));
         type2 = menu->findChild<VnCheckBox*>(QStringLiteral("m_pType2Box"));
@@ -35,7 +34,6 @@ protected:
         confirm->click();
         return spy->isEmpty() ? -99 : spy->takeLast().at(1).toInt();
     }
-    std::unique_ptr<Widget_Playback_TimeCtrl> line;
     Widget_Playback_TimeCtrl_Popup_Menu* menu = nullptr;
     VnCheckBox *all = nullptr, *type2 = nullptr, *type1 = nullptr;
     QPushButton* confirm = nullptr;

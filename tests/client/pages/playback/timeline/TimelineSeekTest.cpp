@@ -13,21 +13,16 @@ using namespace timeline_test;
 namespace {
 
 
-class TimelineSeek : public ::testing::Test
+class TimelineSeek : public TimelineFixture
 {
 protected:
     void SetUp() override
     {
-        useWindowCount(kWindows);
-        line.reset(new Widget_Playback_TimeCtrl);
-        line->show();
-        line->setSearchChlNum(4);
-        line->resize(1000, 130);
+        TimelineFixture::SetUp();
         spy.reset(new QSignalSpy(line.get(), &Widget_Playback_TimeCtrl::SendChangePos));
     }
     // The point of row row at the pixel of h:m at level 0 (66 px per two hours).
     QPoint at(int row, int h, int m) { return QPoint(120 + line->ChangeTimeToPos(h, m, 0), 30 + 25 * row + 10); }
-    std::unique_ptr<Widget_Playback_TimeCtrl> line;
     std::unique_ptr<QSignalSpy> spy;
 };
 

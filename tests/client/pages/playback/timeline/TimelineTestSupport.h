@@ -1,6 +1,9 @@
 #pragma once
 
 #include <QApplication>
+#include <gtest/gtest.h>
+
+#include <memory>
 #include <QImage>
 #include <QMouseEvent>
 
@@ -15,6 +18,7 @@ constexpr int kWindows = 16;
 // Record colours that nothing else on the timeline uses.
 const QColor kGreen(3, 250, 7);
 const QColor kRed(250, 3, 7);
+const QColor kBlue(3, 7, 250);
 
 inline DateTime packed(int y, int mo, int d, int h, int mi, int s)
 {
@@ -64,5 +68,20 @@ inline void useWindowCount(int count)
 {
     *GlobalArg::supportPlayBackWnd() = count;
 }
+
+// A shown four-row timeline of 1000 px (tick width 66, scale end 911) over 16 windows.
+class TimelineFixture : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        useWindowCount(kWindows);
+        line.reset(new Widget_Playback_TimeCtrl);
+        line->show();
+        line->setSearchChlNum(4);
+        line->resize(1000, 130);
+    }
+    std::unique_ptr<Widget_Playback_TimeCtrl> line;
+};
 
 }  // namespace timeline_test
