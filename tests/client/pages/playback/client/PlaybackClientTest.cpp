@@ -43,6 +43,11 @@ devsim::SimDateTime at(const QDate& day, int h, int mi, int s)
     return t;
 }
 
+QTime timeOfDay(const DateTime& t)
+{
+    return QTime(t.hour, t.minute, t.second);
+}
+
 Widget_Playback* openPlayback(Live& live)
 {
     live.page->OnPlayback();
@@ -108,8 +113,8 @@ TEST(PlaybackClient, TicksMarkTheCalendarAndTheSearchFillsTheTimeline)
             ASSERT_NE(files, nullptr);
             bool found = false;
             for (const _recfile_info_t& file : *files) {
-                const QTime begin = packedTimeOfDay(file.fileInfo.begin);
-                const QTime end = packedTimeOfDay(file.fileInfo.end);
+                const QTime begin = timeOfDay(file.fileInfo.begin);
+                const QTime end = timeOfDay(file.fileInfo.end);
                 if (begin <= QTime(8, 5) && QTime(8, 5) <= end) {
                     found = true;
                     EXPECT_EQ(file.color, QColor(colours[i]));
@@ -121,7 +126,7 @@ TEST(PlaybackClient, TicksMarkTheCalendarAndTheSearchFillsTheTimeline)
         // Channel 0's file from yesterday shows from midnight on.
         bool fromMidnight = false;
         for (const _recfile_info_t& file : *page->timeline()->getAllRecFiles(0)) {
-            fromMidnight = fromMidnight || packedTimeOfDay(file.fileInfo.begin) == QTime(0, 0);
+            fromMidnight = fromMidnight || timeOfDay(file.fileInfo.begin) == QTime(0, 0);
         }
         EXPECT_TRUE(fromMidnight);
     });
