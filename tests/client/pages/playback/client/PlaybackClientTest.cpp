@@ -11,9 +11,11 @@
 
 #include <cstdlib>
 
+#include "DeviceIteminfo.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
+#include "VNEquipmentModel.h"
 #include "PlaybackRecordLists.h"
 #include "VNPreview.h"
 #include "VnCalendar.h"
@@ -270,6 +272,40 @@ TEST(PlaybackClient, SearchesAreRefusedWithTheirReasons)
         EXPECT_EQ(lastToast(), LoadStringFromID(826));
         page->stopVideo();
     });
+}
+
+TEST(PlaybackClient, SynchronisedSearchRefusesChannelsOfAnotherMaker)
+{
+    liveclient::Options options;
+    options.onvifCamera = true;
+    options.onvifCameraListed = true;
+    runClient(
+        [](Live& live) {
+            Widget_Playback* page = openPlayback(live);
+            ASSERT_NE(page, nullptr);
+            vnChannelData* camera = nullptr;
+            liveclient::WaitUntil([&] {
+                for (DeviceIteminfo* dev : Model_ServiceLocator::getDevicesModel()->m_devList) {
+                    QList<vnChannelData*> chs;
+                    Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, chs, -1);
+                    if (dev->FactoryType == 3 && dev->m_connState == DeviceIteminfo::kConnLoggedIn && !chs.isEmpty()) {
+                        camera = chs.front();
+                    }
+                }
+                return camera != nullptr;
+            }, kSearchWaitMs);
+            ASSERT_NE(camera, nullptr) << "the ONVIF camera did not log in";
+            vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+            for (vnChannelData* ch : {live.channels.at(0), camera}) {
+                ASSERT_TRUE(tree->setData(tree->getModelIndex(ch), Qt::Checked, vnItemData::kRoleRemotePbCheck));
+            }
+            liveclient::Spin(500);
+            page->calendar()->setRecordFlag(QDate::currentDate());
+            page->switchSyncMode(true);
+            page->searchRecFilesByDay();
+            EXPECT_EQ(lastToast(), LoadStringFromID(278));
+        },
+        options);
 }
 
 }  // namespace
