@@ -91,8 +91,9 @@ void* PbFacade::startSyncPlayback(QList<void*> sessions, _Stream_Params_)
     return m_log->refuseSync ? nullptr : next();
 }
 
-int PbFacade::getRemotePlayTime(void*, char* buffer, int size)
+int PbFacade::getRemotePlayTime(void* handle, char* buffer, int size)
 {
+    m_log->timeReads.push_back(handle);
     const QByteArray text = m_log->playTime.toUtf8();
     if (size <= text.size()) {
         return -1;

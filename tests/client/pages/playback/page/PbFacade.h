@@ -28,6 +28,7 @@ struct PbLog {
     std::vector<QList<void*>> syncStarts;
     std::vector<void*> syncFacades;          // the facade each synchronised start went to
     QStringList seeks;
+    std::vector<void*> timeReads;            // sessions whose play time was read
     QString playTime = QStringLiteral("2026-12-13 08:05:00");
     int playModeResult = 0;
     bool refuseSync = false;

@@ -7,6 +7,7 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QJsonObject>
+#include <QTest>
 
 #include <algorithm>
 #include <iterator>
@@ -464,6 +465,19 @@ TEST_F(SyncPage, ASeekMovesTheWholeSessionToTheSelectedDaysTime)
     page->changePlayPos(QTime(8, 5, 30), -1);  // starts the session first
     ASSERT_NE(page->syncSession(), nullptr);
     EXPECT_EQ(log.seeks, QStringList{today("08:05:30")});
+}
+
+TEST_F(SyncPage, TheClockReadsTheSessionsTimeEverySecond)
+{
+    page->playVideo();
+    void* session = page->syncSession();
+    ASSERT_NE(session, nullptr);
+    auto sessionReads = [&] { return std::count(log.timeReads.begin(), log.timeReads.end(), session); };
+    EXPECT_TRUE(QTest::qWaitFor([&] { return sessionReads() >= 1; }, 3000));
+    page->stopVideo();
+    const auto reads = sessionReads();
+    QTest::qWait(1200);
+    EXPECT_EQ(sessionReads(), reads);
 }
 
 TEST_F(SyncPage, TheModeStaysWhileAWindowPlays)
