@@ -17,6 +17,7 @@
 #include "DeviceIteminfo.h"
 #include "LiveClientRun.h"
 #include "MainWindow.h"
+#include "ProcessCpu.h"
 #include "Model_ServiceLocator.h"
 #include "VNEquipmentModel.h"
 #include "VNNet.h"
@@ -113,6 +114,35 @@ struct BarePair {
 };
 
 inline void OnBareConnection(void*, void*) {}
+
+// New pictures drawn by every player view in the process since the counter was made.
+class PaintCounter
+{
+public:
+    PaintCounter() : m_start(total()) {}
+    int pictures() const { return total() - m_start; }
+
+private:
+    static int total()
+    {
+        int sum = 0;
+        for (QWidget* widget : QApplication::allWidgets()) sum += widget->property("picturesShown").toInt();
+        return sum;
+    }
+    int m_start;
+};
+
+// After the pictures settle: process CPU time per new picture drawn over the measuring time.
+inline void MeasureCpuPerPicture(benchmark::State& state, int settleMs, int measureMs)
+{
+    liveclient::Spin(settleMs);
+    PaintCounter counter;
+    const double cpu0 = ProcessCpuSeconds();
+    liveclient::Spin(measureMs);
+    const double cpu = ProcessCpuSeconds() - cpu0;
+    state.counters["figure"] = cpu * 1e3 / std::max(1, counter.pictures());
+    state.counters["pictures"] = counter.pictures();
+}
 
 // A connection of the bare side to the simulator, logged in.
 inline void* BareConnection()

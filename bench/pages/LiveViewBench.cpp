@@ -56,35 +56,6 @@ constexpr int kSettleMs = 2000;
 constexpr int kPictureWaitMs = 15000;
 
 
-// New pictures drawn by every player view in the process since the counter was made.
-class PaintCounter
-{
-public:
-    PaintCounter() : m_start(total()) {}
-    int pictures() const { return total() - m_start; }
-
-private:
-    static int total()
-    {
-        int sum = 0;
-        for (QWidget* widget : QApplication::allWidgets()) sum += widget->property("picturesShown").toInt();
-        return sum;
-    }
-    int m_start;
-};
-
-// After the pictures settle: process CPU time per new picture drawn over the measuring time.
-void MeasureCpuPerPicture(benchmark::State& state)
-{
-    liveclient::Spin(kSettleMs);
-    PaintCounter counter;
-    const double cpu0 = ProcessCpuSeconds();
-    liveclient::Spin(kMeasureMs);
-    const double cpu = ProcessCpuSeconds() - cpu0;
-    state.counters["figure"] = cpu * 1e3 / std::max(1, counter.pictures());
-    state.counters["pictures"] = counter.pictures();
-}
-
 void stopAll()
 {
     LivePage()->doStopAllClicked();
@@ -137,7 +108,7 @@ void sixteenCells(benchmark::State& state, bool marks)
         if (marks && !setMarks(true)) {
             state.SkipWithError("the cells did not all show the alarm mark");
         } else {
-            MeasureCpuPerPicture(state);
+            MeasureCpuPerPicture(state, kSettleMs, kMeasureMs);
         }
         if (marks) setMarks(false);
         stopAll();
@@ -186,7 +157,7 @@ void live_grid_cpu_per_picture_baseline(benchmark::State& state)
             }, 30000)) {
             state.SkipWithError("the bare pairs did not all paint the pattern");
         } else {
-            MeasureCpuPerPicture(state);
+            MeasureCpuPerPicture(state, kSettleMs, kMeasureMs);
         }
         for (auto& pair : pairs) pair->stop(connection);
         liveclient::Spin(300);

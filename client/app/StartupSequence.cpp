@@ -10,6 +10,7 @@
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
 #include "VNPreview.h"
+#include "Widget_Playback.h"
 #include "Widget_Config.h"
 #include "WindowServices.h"
 #include "Model_MsgHelper.h"
@@ -282,6 +283,7 @@ int StartupSequence::run(int& argc, char** argv)
     // Each page library registers its page before the window exists; the window includes
     // no page header.
     PageFactory::registerFactory(kLiveViewPage, [](QWidget* parent) { return new VNPreview(parent); });
+    PageFactory::registerFactory(kRemotePlaybackPage, [](QWidget* parent) { return new Widget_Playback(parent); });
     PageFactory::registerFactory(kDeviceManagementPage,
                                  [](QWidget* parent) { return new VNEquipmentmanagement(parent); });
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });

@@ -52,6 +52,7 @@ public:
     static constexpr int kSettingsResetTextId = 1451;
     // The page indexes of the live view ("Mainview") and of the system configuration window.
     static constexpr int kLiveViewPage = 0;
+    static constexpr int kRemotePlaybackPage = 1;
     static constexpr int kDeviceManagementPage = 6;
     static constexpr int kSystemConfigPage = 11;
     static constexpr int kPlaybackWindows = 16;

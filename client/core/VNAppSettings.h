@@ -122,6 +122,8 @@ public:
     bool m_bCompactLayout = false;    // no 128-window layout; no open-all for a wireless device
     bool m_bLive64Windows = false;    // an account login allows 64 live cells instead of 128
     bool m_bLiveFacePanel = true;     // the face-alarm strip may be shown
+    // Remote playback switches. No edition of the table sets them.
+    bool m_bSubStreamPlayback = false;       // the search options offer the sub stream
     // The device table without its modify button. No edition of the table sets it.
     bool m_bHideDeviceModify = false;
 
@@ -159,6 +161,11 @@ public:
     // The remote-playback option panel offers a stream choice once any device's login has
     // asked for it; set by the device capability object, never cleared.
     bool m_playbackStreamChoice = false;
+    // Remote playback switches of editions. No edition of the table sets them.
+    bool m_bEditionAltRecorderTypes = false;  // the compact options list a recorder's types in
+                                              // the edition's order
+    bool m_bPlaybackAlarmColourSwap = false;  // timeline colours of record types 2 and 8 swapped
+    bool m_bPlaybackFisheye = false;          // the playback page offers fisheye playback
 
     // Integer items.
     VNAppSettingItem<int> genLogkeepingtime;

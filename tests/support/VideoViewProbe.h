@@ -44,9 +44,9 @@ struct PaintLog {
 
 // A live instance drawing into `host` with the client's cushion, its paints noted in `log`;
 // null when any step fails.
-inline void* StartViewPlayer(QWidget* host, PaintLog* log, bool sound = false)
+inline void* StartViewPlayer(QWidget* host, PaintLog* log, bool sound = false, int kind = VNPLAY_KIND_NET_STREAM)
 {
-    void* play = VNPlayCreatePlayInstance(VNPLAY_KIND_NET_STREAM);
+    void* play = VNPlayCreatePlayInstance(kind);
     if (play == nullptr) {
         return nullptr;
     }

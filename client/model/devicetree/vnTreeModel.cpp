@@ -2096,6 +2096,35 @@ void vnTreeModel::clearChkForLogSearch()
     m_logSearchCheckList.clear();
 }
 
+void vnTreeModel::resetPlaybackCheckLs()
+{
+    for (vnChannelData* channel : qAsConst(m_pbCheckList)) {
+        channel->m_nRemotePbCheck = Qt::Unchecked;
+    }
+    m_pbCheckList.clear();
+}
+
+void vnTreeModel::resetImagePlaybackCheckLs()
+{
+    for (vnChannelData* channel : qAsConst(m_channelMap)) {
+        channel->m_nPicPbCheck = Qt::Unchecked;
+    }
+}
+
+// An entry of another device that shares the channel number is not the window's channel:
+// taking it out would leave the window's own channel listed and drop a ticked one.
+void vnTreeModel::removePbCkChannel(int deviceID, int chNo)
+{
+    const QList<vnChannelData*> entries = m_pbCheckList;
+    for (int i = 0; i < entries.size(); ++i) {
+        const vnChannelData* channel = entries.at(i);
+        if (int(channel->m_nDeviceID) == deviceID && (chNo == -1 || int(channel->m_nChannelNo) == chNo)) {
+            m_pbCheckList.removeAt(i);
+            return;
+        }
+    }
+}
+
 void vnTreeModel::initTreeForRecordStategyIDs(QList<VNLocalRecordPlan*> plans)
 {
     Q_UNUSED(plans);

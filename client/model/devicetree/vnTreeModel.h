@@ -158,6 +158,18 @@ public:
     // Installed by the live view; without it a login restarts no preview.
     static void setOpenPreviewHook(OpenPreviewHook hook);
 
+    // The remote playback page's ticks. getPlaybackCheckLs copies the ticked channels in
+    // tick order. The resets untick without any notification: resetPlaybackCheckLs the
+    // listed channels (and empties the list), resetImagePlaybackCheckLs every channel's
+    // picture tick. removePbCkChannel takes one entry out of the list for a window that let
+    // its channel go: the first entry whose channel number is chNo or, failing that, whose
+    // device ID (narrowed to int) is deviceID; chNo -1 stands for every channel of the
+    // device. The channel keeps its tick and no signal is emitted.
+    QList<vnChannelData*> getPlaybackCheckLs() const { return m_pbCheckList; }
+    void resetPlaybackCheckLs();
+    void resetImagePlaybackCheckLs();
+    void removePbCkChannel(int deviceID, int chNo);
+
     // Check-role propagation steps.
     void updateChildChkStateForRights(vnItemData* node);
     void updateParentChkStateForRights(vnItemData* node);

@@ -49,6 +49,16 @@ void VNLog::StopNetworkPreviewOperation(vnChannelData* ch)
     Q_UNUSED(ch);
 }
 
+void VNLog::StartRemotePlaybackOperation(vnChannelData* ch)
+{
+    Q_UNUSED(ch);
+}
+
+void VNLog::StopRemotePlaybackOperation(vnChannelData* ch)
+{
+    Q_UNUSED(ch);
+}
+
 void VNLog::PtzCtr(vnChannelData* ch)
 {
     Q_UNUSED(ch);

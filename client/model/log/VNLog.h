@@ -34,6 +34,9 @@ public:
     // Operation entries of the current user: a live preview of the channel started, stopped.
     static void StartNetworkPreviewOperation(vnChannelData* ch);
     static void StopNetworkPreviewOperation(vnChannelData* ch);
+    // Operation entries of the current user: a remote playback of the channel started, stopped.
+    static void StartRemotePlaybackOperation(vnChannelData* ch);
+    static void StopRemotePlaybackOperation(vnChannelData* ch);
     // Operation entry of the current user: a PTZ control of the channel.
     static void PtzCtr(vnChannelData* ch);
     // Operation entries of the current user: a device added to, modified in or deleted from

@@ -127,3 +127,57 @@ TEST_F(PlaybackChecks, APageDeletingTheChannelInItsSlotLeavesNothingBehind)
     EXPECT_EQ(tree->getChForID(23), nullptr);
     EXPECT_TRUE(tree->m_localPbCheckList.isEmpty());
 }
+
+TEST_F(PlaybackChecks, ThePageResetsItsTicksSilently)
+{
+    for (quint64 id : {20, 41}) {
+        ASSERT_TRUE(tick(id, Qt::Checked, kRemote));
+    }
+    for (quint64 id : {21, 40, 50}) {
+        node(id)->m_nPicPbCheck = Qt::Checked;
+    }
+    EXPECT_EQ(tree->getPlaybackCheckLs(), (QList<vnChannelData*>{tree->getChForID(20), tree->getChForID(41)}));
+    clearChanged();
+    QSignalSpy told(tree.model.get(), &vnTreeModel::SendCkBoxChangeToPB);
+
+    tree->resetPlaybackCheckLs();
+    tree->resetImagePlaybackCheckLs();
+
+    EXPECT_TRUE(tree->getPlaybackCheckLs().isEmpty());
+    for (quint64 id : {20, 21, 40, 41, 50}) {
+        EXPECT_EQ(state(id, kRemote), Qt::Unchecked) << id;
+        EXPECT_EQ(state(id, kPicture), Qt::Unchecked) << id;
+    }
+    EXPECT_EQ(told.count(), 0);
+    EXPECT_TRUE(changedRows().isEmpty());
+}
+
+TEST_F(PlaybackChecks, AWindowLettingItsChannelGoTakesOneEntryOfThatChannel)
+{
+    // Channels 20 (device 100, number 0), 40 (device 200, number 0), 41 (device 200, number 1)
+    // and 21 (device 100, number 1) ticked in this order.
+    struct Case
+    {
+        int deviceID;
+        int chNo;
+        QList<quint64> left;
+    } cases[] = {
+        {int(kDevB), 0, {20, 41, 21}},      // not device 100's channel 0, though it comes first
+        {int(kDevA), 1, {20, 40, 41}},
+        {int(kDevB), -1, {20, 41, 21}},     // one entry of the device per call
+        {int(kUnknownDev), 0, {20, 40, 41, 21}},
+        {int(kDevA), 5, {20, 40, 41, 21}},  // the device's channel 5 is not listed
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(QStringLiteral("%1/%2").arg(c.deviceID).arg(c.chNo).toStdString());
+        for (quint64 id : {20, 40, 41, 21}) {
+            ASSERT_TRUE(tick(id, Qt::Checked, kRemote));
+        }
+        QSignalSpy told(tree.model.get(), &vnTreeModel::SendCkBoxChangeToPB);
+        tree->removePbCkChannel(c.deviceID, c.chNo);
+        EXPECT_EQ(listed(kRemote), c.left);
+        EXPECT_EQ(state(40, kRemote), Qt::Checked);
+        EXPECT_EQ(told.count(), 0);
+        tree->resetPlaybackCheckLs();
+    }
+}

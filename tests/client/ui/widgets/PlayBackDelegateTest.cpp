@@ -3,6 +3,9 @@
 #include "VNPlayBackModelDelege.h"
 
 #include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+#include <QPainter>
 #include <QStandardItemModel>
 #include <QStyle>
 #include <QTest>
@@ -96,6 +99,53 @@ TEST(PlayBackDelegate, TheLeftButtonOnTheBoxTogglesThePagesOwnStateOnly)
         EXPECT_FALSE(t.view.selectionModel()->hasSelection());
         EXPECT_EQ(t.model.index(0, 0).data(own).toString(), QStringLiteral("UnShowCheckBox"));
     }
+}
+
+TEST(PlayBackDelegate, DoubleClicksAreTakenAndToggleTwiceOnTheBox)
+{
+    Tree t(1);
+    const QModelIndex group = t.model.index(0, 0);
+    const QModelIndex ch = t.channel(0);
+    const QRect box = t.box(ch);
+    ASSERT_FALSE(box.isEmpty());
+    // What the window system delivers for a double click: press, release, double click, release.
+    for (QEvent::Type type : {QEvent::MouseButtonPress, QEvent::MouseButtonRelease, QEvent::MouseButtonDblClick,
+                              QEvent::MouseButtonRelease}) {
+        const Qt::MouseButtons held = type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(Qt::LeftButton);
+        QMouseEvent event(type, QPointF(box.center()), t.view.viewport()->mapToGlobal(box.center()), Qt::LeftButton,
+                          held, Qt::NoModifier);
+        QApplication::sendEvent(t.view.viewport(), &event);
+    }
+    EXPECT_EQ(ch.data(kRemote).toInt(), 0) << "press and double click toggle back";
+    // A double click on a group's name neither expands nor collapses it.
+    ASSERT_TRUE(t.view.isExpanded(group));
+    QTest::mouseDClick(t.view.viewport(), Qt::LeftButton, Qt::NoModifier, t.view.visualRect(group).center());
+    EXPECT_TRUE(t.view.isExpanded(group));
+    EXPECT_EQ(group.data(kRemote).toString(), QStringLiteral("UnShowCheckBox"));
+}
+
+TEST(PlayBackDelegate, TheCurrentItemGetsNoFocusFrame)
+{
+    Tree t(1);
+    const QModelIndex ch = t.channel(1);
+    const auto painted = [&](bool focus) {
+        QStyleOptionViewItem option;
+        option.initFrom(&t.view);
+        option.rect = QRect(0, 0, 160, 24);
+        option.widget = &t.view;
+        option.state |= QStyle::State_Selected | QStyle::State_Active;
+        if (focus) {
+            option.state |= QStyle::State_HasFocus;
+        } else {
+            option.state &= ~QStyle::State_HasFocus;
+        }
+        QImage image(160, 24, QImage::Format_ARGB32);
+        image.fill(Qt::white);
+        QPainter painter(&image);
+        t.delegate.paint(&painter, option, ch);
+        return image;
+    };
+    EXPECT_EQ(painted(true), painted(false));
 }
 
 }  // namespace

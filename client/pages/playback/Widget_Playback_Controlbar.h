@@ -1,0 +1,51 @@
+#pragma once
+
+#include <QWidget>
+
+class QCursor;
+class SSToolButton;
+class Widget_Playback_Video;
+class Widget_Video_Controlbar;
+
+// The button strip of one playback window (capture, local record, digital zoom): shown at
+// the bottom of its window while the mouse is over a window that plays, it runs the window's
+// operations and mirrors the window's state in its pictures, enabled states and the cursor.
+// The bar object itself is never shown. Each window owns one; the page keeps one more that it
+// only informs of page-wide state. GUI thread only.
+class Widget_Playback_Controlbar : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Widget_Playback_Controlbar(QWidget* parent);
+    ~Widget_Playback_Controlbar() override;
+
+    void setCurVideoWidget(Widget_Playback_Video* window) { m_pCurVideo = window; }
+    QWidget* getVideoControlbar() const;
+    void setParent1(QWidget* grid) { m_pParent = grid; }
+    void setSyncPlay(bool sync) { m_bSyncPlay = sync; }
+
+    void hideControlbar(bool hide);
+    void updateControlBar(Widget_Playback_Video* window);
+    void updateBtnZoomState();
+    void updateRecordState(bool recording);
+    void setControlbarhide();
+
+    bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // Makes the cursor the application's override cursor, replacing the one set before.
+    static void overrideCursor(const QCursor& cursor);
+
+    bool m_bSyncPlay = false;
+
+private:
+    SSToolButton* makeButton(int tooltip, const char* picture, int stateSet);
+    void runOnWindow(void (Widget_Playback_Video::*operation)());
+
+    SSToolButton* m_pBtnCapture = nullptr;
+    SSToolButton* m_pBtnRecord = nullptr;
+    SSToolButton* m_pBtnZoom = nullptr;
+    QWidget* m_pParent = nullptr;
+    Widget_Playback_Video* m_pCurVideo = nullptr;
+    Widget_Video_Controlbar* m_pControlBar = nullptr;
+};

@@ -1,0 +1,826 @@
+#include "Widget_Playback_TimeCtrl.h"
+
+#include <QCursor>
+#include <QMouseEvent>
+#include <QPainter>
+
+#include <algorithm>
+#include <cmath>
+
+#include "GlobalArg.h"
+#include "Model_ServiceLocator.h"
+#include "ResFun.h"
+#include "SSToolButton.h"
+#include "VNAppSettings.h"
+#include "VnToolButton.h"
+#include "Widget_Playback_TimeCtrl_Popup_Menu.h"
+#include "XmlLanguage.h"
+
+int Widget_Playback_TimeCtrl::m_iFishWndIndex = 0;
+
+namespace {
+
+struct ZoomStep {
+    int minutesPerTick;
+    int ticksPerDay;
+};
+constexpr ZoomStep kZoomTable[] = {{120, 12}, {60, 24}, {30, 48}, {15, 96}, {10, 144}, {5, 288}};
+constexpr int kMaxZoomLevel = 5;
+constexpr int kMinutesPerDay = 1440;
+constexpr int kSecondsPerDay = 86400;
+constexpr int kMinHeightPx = 135;
+constexpr int kFourRowsHeightPx = 130;
+constexpr int kOneRowHeightPx = 55;
+constexpr int kFourRowsMode = 4;
+constexpr int kFourRows = 4;
+constexpr int kBandHeightPx = 20;
+constexpr int kButtonSizePx = 20;
+constexpr int kWindowLabelText = 313;
+constexpr int kZoomPlusTip = 322;
+constexpr int kZoomMinusTip = 319;
+constexpr int kNextTip = 848;
+constexpr int kForwardTip = 849;
+const QColor kPointerColour(0, 43, 54);
+const QColor kLabelColour(0, 43, 54);
+const QColor kSelectedLabelColour(255, 0, 0);
+const QColor kHoverTextColour(31, 78, 106);
+
+// Adds 0.5 and truncates toward zero.
+int roundHalfUp(double value)
+{
+    return int(value + 0.5);
+}
+
+int secondsOfDay(const DateTime& t)
+{
+    return t.hour * 3600 + t.minute * 60 + t.second;
+}
+
+// packedTimeOrder shifted by this many bits leaves the date alone.
+constexpr int kDateShift = 24;
+
+// Drawing priority of a record type: alarms above motion above I/O and the analytics kinds.
+int typePriority(quint32 type)
+{
+    switch (type) {
+    case 2: return 8;
+    case 4: return 7;
+    case 8: return 6;
+    case 256: return 5;
+    case 16: return 4;
+    case 32: return 3;
+    case 64: return 2;
+    default: return 1;
+    }
+}
+
+SSToolButton* makeHeaderButton(QWidget* parent, const char* picture, int tip)
+{
+    auto* button = new SSToolButton(parent);
+    button->setToolTip(LoadStringFromID(tip));
+    button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true), 3, kButtonSizePx, 0, 0);
+    return button;
+}
+
+}  // namespace
+
+Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget* parent) : QWidget(parent)
+{
+    m_pPopupMenu = new Widget_Playback_TimeCtrl_Popup_Menu(this);
+    m_nWndCount = std::max(0, *GlobalArg::supportPlayBackWnd());
+    setMouseTracking(true);
+    setMinimumHeight(kMinHeightPx);
+    m_iFishWndIndex = 0;
+
+    m_pBtnZoomPlus = makeHeaderButton(this, "playback/Zoom+Timeline", kZoomPlusTip);
+    m_pBtnZoomPlus->setObjectName(QStringLiteral("m_pBtnZoomPlus"));
+    m_pBtnZoomMinus = makeHeaderButton(this, "playback/Zoom-Timeline", kZoomMinusTip);
+    m_pBtnZoomMinus->setObjectName(QStringLiteral("m_pBtnZoomMinus"));
+    m_pBtnNext = makeHeaderButton(this, "playback/LeftTimeline", kNextTip);
+    m_pBtnNext->setObjectName(QStringLiteral("m_pBtnNext"));
+    m_pBtnForward = makeHeaderButton(this, "playback/RightTimeline", kForwardTip);
+    m_pBtnForward->setObjectName(QStringLiteral("m_pBtnForward"));
+
+    m_recTypeFilters.assign(size_t(m_nWndCount), -1);
+    m_wndInfos.resize(size_t(m_nWndCount));
+    const QIcon menuIcon(ResFun::GetPngResUrlByName(QStringLiteral("common/menubutton"), true));
+    for (_WndInfo& info : m_wndInfos) {
+        info.pRecFiles = new QList<_recfile_info_t>;
+        auto* button = new VnToolButton(this);
+        button->setIcon(menuIcon);
+        button->setIconSize(QSize(10, 10));
+        button->hide();
+        connect(button, qOverload<VnToolButton*>(&VnToolButton::clicked), this,
+                &Widget_Playback_TimeCtrl::popupMenuResponse);
+        m_menuButtons.append(button);
+    }
+    m_scaleFont.setPixelSize(10);
+    m_windowLabel = LoadStringFromID(kWindowLabelText);
+    m_pointerPicture = QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("playback/Pointer"), true));
+
+    connect(m_pBtnZoomMinus, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnZoomIn);
+    connect(m_pBtnZoomPlus, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnZoomOut);
+    connect(m_pBtnNext, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnNext);
+    connect(m_pBtnForward, &QToolButton::clicked, this, &Widget_Playback_TimeCtrl::btnForward);
+    connect(m_pPopupMenu, &Widget_Playback_TimeCtrl_Popup_Menu::RecTypeChanged, this,
+            &Widget_Playback_TimeCtrl::setRectType);
+}
+
+Widget_Playback_TimeCtrl::~Widget_Playback_TimeCtrl()
+{
+    for (_WndInfo& info : m_wndInfos) {
+        delete info.pRecFiles;
+        info.pRecFiles = nullptr;
+    }
+    m_wndInfos.clear();
+    m_recTypeFilters.clear();
+    m_nWndCount = 0;
+}
+
+// ---- record lists --------------------------------------------------------------------------
+
+void Widget_Playback_TimeCtrl::AddWndRecTime(int index, _recfile_info_t rec)
+{
+    if (!validWnd(index)) {
+        return;
+    }
+    m_wndInfos[size_t(index)].pRecFiles->append(rec);
+    update();
+}
+
+void Widget_Playback_TimeCtrl::ClearWndRecFile(int index)
+{
+    if (!validWnd(index)) {
+        return;
+    }
+    m_wndInfos[size_t(index)].pRecFiles->clear();
+    update();
+}
+
+int Widget_Playback_TimeCtrl::GetWndRecFileNum(int index)
+{
+    return validWnd(index) ? m_wndInfos[size_t(index)].pRecFiles->size() : 0;
+}
+
+int Widget_Playback_TimeCtrl::getAllRecFilesCount(int index)
+{
+    return GetWndRecFileNum(index);
+}
+
+QList<_recfile_info_t>* Widget_Playback_TimeCtrl::getAllRecFiles(int index)
+{
+    return validWnd(index) ? m_wndInfos[size_t(index)].pRecFiles : nullptr;
+}
+
+_WndInfo* Widget_Playback_TimeCtrl::getWndRecTime(int index)
+{
+    if (!validWnd(index)) {
+        return nullptr;
+    }
+    m_iFishWndIndex = index;
+    return &m_wndInfos[size_t(index)];
+}
+
+void Widget_Playback_TimeCtrl::AddWndRecTimeFish(_WndInfo* info)
+{
+    m_bFisheyeMode = true;
+    m_nCurSelWnd = m_iFishWndIndex;
+    if (info == nullptr || !validWnd(m_iFishWndIndex)) {
+        update();
+        return;
+    }
+    _WndInfo& own = m_wndInfos[size_t(m_iFishWndIndex)];
+    own.bShowPointer = info->bShowPointer;
+    own.bFlag = info->bFlag;
+    own.color = info->color;
+    own.playTime = info->playTime;
+    if (info->pRecFiles != nullptr && info->pRecFiles != own.pRecFiles) {
+        own.pRecFiles->append(*info->pRecFiles);
+    }
+    update();
+}
+
+// ---- pointers and selection ------------------------------------------------------------------
+
+void Widget_Playback_TimeCtrl::ShowPointer(int index, bool show, bool sync)
+{
+    if (sync) {
+        m_bSyncPointer = show;
+    } else if (validWnd(index)) {
+        m_wndInfos[size_t(index)].bShowPointer = show;
+    }
+    update();
+}
+
+void Widget_Playback_TimeCtrl::SetPointerPos(int index, int h, int m, int s, bool sync)
+{
+    if (!validWnd(index)) {
+        return;
+    }
+    if (sync) {
+        m_syncTime = QTime(h, m, s);
+        update();
+        return;
+    }
+    _WndInfo& info = m_wndInfos[size_t(index)];
+    if ((m_bFaceMode || m_bFisheyeMode) && !info.pRecFiles->isEmpty()) {
+        const DateTime& end = info.pRecFiles->last().fileInfo.end;
+        if (h == end.hour && m == end.minute && s >= end.second) {
+            emit RecfileOutOfBounds(index);
+            return;
+        }
+    }
+    info.playTime = QTime(h, m, s);
+    update();
+}
+
+bool Widget_Playback_TimeCtrl::IsValidTime(int index, QTime t)
+{
+    if (!validWnd(index) || !t.isValid()) {
+        return false;
+    }
+    const QList<_recfile_info_t>& files = *m_wndInfos[size_t(index)].pRecFiles;
+    if (files.isEmpty()) {
+        return false;
+    }
+    // The window's recorded span: from the first file's begin to the last file's end.
+    const int second = t.msecsSinceStartOfDay() / 1000;
+    return second >= secondsOfDay(files.first().fileInfo.begin) && second <= secondsOfDay(files.last().fileInfo.end);
+}
+
+void Widget_Playback_TimeCtrl::setSearchChlNum(int n)
+{
+    m_nRowsMode = n;
+    if (n == kFourRowsMode) {
+        if (m_nCurSelWnd >= kFourRows) {
+            m_nCurSelWnd = 0;
+        }
+        m_bSingleRow = false;
+        setFixedHeight(kFourRowsHeightPx);
+    } else {
+        m_bSingleRow = true;
+        setFixedHeight(kOneRowHeightPx);
+    }
+    update();
+}
+
+void Widget_Playback_TimeCtrl::setCurSelWnd(int index)
+{
+    m_nCurSelWnd = index;
+}
+
+int Widget_Playback_TimeCtrl::GetCurSelWnd(QPoint p)
+{
+    const int right = scaleRight();
+    for (int i = 0; i < m_nWndCount; ++i) {
+        const int top = kHeaderHeightPx + kRowPitchPx * i;
+        if (p.x() >= kLabelWidthPx && p.x() <= right && p.y() >= top && p.y() <= top + kRowPitchPx - 1) {
+            return i;
+        }
+    }
+    return -1;
+}
+
+void Widget_Playback_TimeCtrl::SetFaceModeState(bool on)
+{
+    m_bFaceMode = on;
+}
+
+void Widget_Playback_TimeCtrl::SetBtnStatus(bool disabled)
+{
+    for (SSToolButton* button : {m_pBtnNext, m_pBtnForward, m_pBtnZoomPlus, m_pBtnZoomMinus}) {
+        button->setDisabled(disabled);
+    }
+}
+
+void Widget_Playback_TimeCtrl::setRectType(int index, int type)
+{
+    if (index >= 0 && size_t(index) < m_recTypeFilters.size()) {
+        m_recTypeFilters[size_t(index)] = type;
+    }
+    update();
+}
+
+void Widget_Playback_TimeCtrl::popupMenuResponse(VnToolButton* button)
+{
+    const int index = m_menuButtons.indexOf(button);
+    if (index < 0) {
+        return;
+    }
+    const QPoint cursor = QCursor::pos();
+    const QSize size = m_pPopupMenu->size();
+    m_pPopupMenu->setGeometry(QRect(QPoint(cursor.x(), cursor.y() - size.height()), size));
+    m_pPopupMenu->setIndex(index, m_recTypeFilters[size_t(index)]);
+    m_pPopupMenu->show();
+}
+
+// ---- scale mapping ---------------------------------------------------------------------------
+
+int Widget_Playback_TimeCtrl::GetStartSecondTime()
+{
+    const double shifted = double(m_nScrollOffset) / tickDivisor() * m_nMinutesPerTick * 60;
+    return roundHalfUp(m_viewStart.hour() * 3600 + m_viewStart.minute() * 60 - shifted);
+}
+
+int Widget_Playback_TimeCtrl::ChangeTimeToPos(int h, int m, int s)
+{
+    return posOfSecond(h * 3600 + m * 60 + s, GetStartSecondTime());
+}
+
+int Widget_Playback_TimeCtrl::posOfSecond(int second, int viewStart) const
+{
+    const int tickSeconds = 60 * m_nMinutesPerTick;
+    const int d = second - viewStart;
+    const int q = d / tickSeconds;
+    const int r = d % tickSeconds;
+    return roundHalfUp(double(q) * m_nTickWidth + double(r) / tickSeconds * m_nTickWidth);
+}
+
+bool Widget_Playback_TimeCtrl::GetCurTimeByPos(int x, QTime& t)
+{
+    if (x < kLabelWidthPx || x > scaleRight()) {
+        return false;
+    }
+    const qint64 into = qint64(x - kLabelWidthPx) * 60 * m_nMinutesPerTick / tickDivisor();
+    t = t.addSecs(int((GetStartSecondTime() + into) % kSecondsPerDay));
+    return true;
+}
+
+int Widget_Playback_TimeCtrl::compareTime(const DateTime& a, const DateTime& b)
+{
+    return comparePackedTime(a, b);
+}
+
+// ---- zoom and scrolling ------------------------------------------------------------------------
+
+void Widget_Playback_TimeCtrl::ZoomChange()
+{
+    m_nMinutesPerTick = kZoomTable[m_nZoomLevel].minutesPerTick;
+    m_nTicksPerDay = kZoomTable[m_nZoomLevel].ticksPerDay;
+    const int c = m_nMinutesPerTick;
+    const int s0 = m_viewStart.hour() * 60 + m_viewStart.minute();
+    m_nScrollOffset = 0;
+    if (s0 + kTicksInView * c <= kMinutesPerDay) {
+        m_nFirstTick = s0 / c;
+        m_nLastTick = m_nFirstTick + kTicksInView;
+        m_viewStart = QTime(s0 / 60, (s0 % 60) - (s0 % 60) % c);
+    } else {
+        m_nLastTick = m_nTicksPerDay;
+        m_nFirstTick = m_nTicksPerDay - kTicksInView;
+        const int start = kMinutesPerDay - kTicksInView * c;
+        m_viewStart = QTime(start / 60, start % 60);
+    }
+}
+
+void Widget_Playback_TimeCtrl::moveViewTicks(int ticks)
+{
+    const int start = m_viewStart.hour() * 60 + m_viewStart.minute() + ticks * m_nMinutesPerTick;
+    m_viewStart = QTime(start / 60, start % 60);
+    m_nFirstTick += ticks;
+    m_nLastTick += ticks;
+}
+
+void Widget_Playback_TimeCtrl::btnNext()
+{
+    if (m_nFirstTick > 0) {
+        moveViewTicks(-1);
+        m_nScrollOffset %= tickDivisor();
+        update();
+    }
+}
+
+void Widget_Playback_TimeCtrl::btnForward()
+{
+    if (m_nLastTick < m_nTicksPerDay) {
+        moveViewTicks(1);
+        m_nScrollOffset %= tickDivisor();
+        update();
+    }
+}
+
+void Widget_Playback_TimeCtrl::btnZoomOut()
+{
+    if (m_nZoomLevel < kMaxZoomLevel) {
+        ++m_nZoomLevel;
+        ZoomChange();
+        update();
+        if (m_bSyncPointer || m_bSingleRow) {
+            AutoGoToMovPos();
+        }
+    }
+}
+
+void Widget_Playback_TimeCtrl::btnZoomIn()
+{
+    if (m_nZoomLevel > 0) {
+        --m_nZoomLevel;
+        ZoomChange();
+        update();
+    }
+}
+
+void Widget_Playback_TimeCtrl::AutoGoToMovPos()
+{
+    for (;;) {
+        const int t = m_viewStart.hour() * 60 + m_viewStart.minute() + 9 * m_nMinutesPerTick;
+        const QTime mark((t / 60) % 24, t % 60);
+        if (!(mark < m_lastClickedTime) || m_nLastTick >= m_nTicksPerDay) {
+            return;
+        }
+        btnForward();
+    }
+}
+
+void Widget_Playback_TimeCtrl::SetCurPlayPosCenter(bool forward)
+{
+    QTime play = m_bSyncPointer ? m_syncTime : (validWnd(m_nCurSelWnd) ? m_wndInfos[size_t(m_nCurSelWnd)].playTime : QTime());
+    const int p = play.isValid() ? play.hour() * 60 + play.minute() : 0;
+    if (forward) {
+        for (;;) {
+            if (m_nLastTick >= m_nTicksPerDay) {
+                return;
+            }
+            btnForward();
+            const int e = m_viewStart.hour() * 60 + m_viewStart.minute() + kTicksInView * m_nMinutesPerTick;
+            if (e >= p && e - p > 30) {
+                return;
+            }
+        }
+    }
+    for (;;) {
+        if (m_nFirstTick <= 0) {
+            return;
+        }
+        btnNext();
+        if (p >= GetStartSecondTime() / 60) {
+            return;
+        }
+    }
+}
+
+void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent* event)
+{
+    QWidget::resizeEvent(event);
+    const int w = width() - 1;
+    // A timeline narrower than 212 px keeps ticks one pixel wide instead of none.
+    m_nTickWidth = std::max(1, (w - 199) / kTicksInView);
+    m_nRightMargin = w - kTicksInView * m_nTickWidth - 119;
+    m_nLabelWidth = kLabelWidthPx;
+    m_pBtnNext->setGeometry(86, 5, kButtonSizePx, kButtonSizePx);
+    m_pBtnForward->setGeometry(w - 68, 5, kButtonSizePx, kButtonSizePx);
+    m_pBtnZoomPlus->setGeometry(w - 44, 5, kButtonSizePx, kButtonSizePx);
+    m_pBtnZoomMinus->setGeometry(w - 20, 5, kButtonSizePx, kButtonSizePx);
+    for (VnToolButton* button : m_menuButtons) {
+        button->setGeometry(QRect());
+    }
+    emit ResetVideoClipRequest();
+}
+
+// ---- mouse ---------------------------------------------------------------------------------------
+
+bool Widget_Playback_TimeCtrl::inHeader(QPoint p) const
+{
+    return p.x() > kLabelWidthPx && p.x() < scaleRight() && p.y() > 0 && p.y() < kHeaderHeightPx - 1;
+}
+
+bool Widget_Playback_TimeCtrl::inBody(QPoint p) const
+{
+    return p.x() > kLabelWidthPx && p.x() < scaleRight() && p.y() > kHeaderHeightPx &&
+           p.y() < kHeaderHeightPx + kRowPitchPx * m_nWndCount - 1;
+}
+
+void Widget_Playback_TimeCtrl::setCursorShape(Qt::CursorShape shape)
+{
+    if (m_nCursorShape != shape) {
+        m_nCursorShape = shape;
+        setCursor(shape);
+    }
+}
+
+void Widget_Playback_TimeCtrl::mousePressEvent(QMouseEvent* event)
+{
+    const QPoint p = event->localPos().toPoint();
+    if (inHeader(p)) {
+        m_bPressedInHeader = true;
+    }
+    if (!inBody(p)) {
+        return;
+    }
+    m_bPressedInBody = true;
+    if (!m_bSyncPointer) {
+        m_nPressedRow = GetCurSelWnd(p);
+        if (m_nPressedRow < 0) {
+            return;
+        }
+    }
+    m_bDragPointerShown = true;
+    m_nDragPointerX = p.x() - kLabelWidthPx;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::dragHeader(int x)
+{
+    const int w = tickDivisor();
+    const int dx = x - m_prevMousePos.x();
+    const int n = m_nScrollOffset + dx;
+    if (dx > 0) {
+        if (m_nFirstTick > 0) {
+            if (n > w) {
+                moveViewTicks(-1);
+                m_nScrollOffset = n % w;
+            } else {
+                m_nScrollOffset = n;
+            }
+        } else {
+            m_nScrollOffset = 0;
+        }
+    } else if (n >= 0) {
+        m_nScrollOffset = n;
+    } else if (m_nLastTick < m_nTicksPerDay) {
+        moveViewTicks(1);
+        m_nScrollOffset = (n + w) % w;
+    }
+}
+
+void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent* event)
+{
+    const QPoint p = event->localPos().toPoint();
+    m_mousePos = p;
+    bool headerDrag = false;
+    if (inHeader(p)) {
+        setCursorShape(Qt::OpenHandCursor);
+        if (m_bPressedInHeader && m_nZoomLevel > 0) {
+            headerDrag = true;
+            dragHeader(p.x());
+        }
+    } else if (inBody(p)) {
+        setCursorShape(Qt::PointingHandCursor);
+        if (m_bPressedInBody) {
+            m_nDragPointerX = p.x() - kLabelWidthPx;
+            if (!m_bSyncPointer) {
+                m_bDragPointerShown = GetCurSelWnd(p) == m_nPressedRow;
+            }
+        }
+    } else {
+        setCursorShape(Qt::ArrowCursor);
+        m_bPressedInBody = false;
+        m_bDragPointerShown = false;
+    }
+    if (!headerDrag) {
+        QTime t(0, 0, 0);
+        m_hoverText = GetCurTimeByPos(p.x(), t)
+                          ? QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second())
+                          : QString();
+    }
+    m_prevMousePos = m_mousePos;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::releaseInBody()
+{
+    QTime t(0, 0, 0);
+    if (m_bSyncPointer) {
+        GetCurTimeByPos(m_mousePos.x(), t);
+        m_lastClickedTime = t;
+        int latest = -1;
+        for (const _WndInfo& info : m_wndInfos) {
+            if (!info.pRecFiles->isEmpty()) {
+                latest = std::max(latest, secondsOfDay(info.pRecFiles->last().fileInfo.end));
+            }
+        }
+        if (t.msecsSinceStartOfDay() / 1000 < std::max(latest, 0)) {
+            emit SendChangePos(t, -1);
+        }
+        return;
+    }
+    if (GetCurSelWnd(m_mousePos) != m_nPressedRow) {
+        return;
+    }
+    GetCurTimeByPos(m_mousePos.x(), t);
+    m_lastClickedTime = t;
+    int wnd = -1;
+    if (m_nRowsMode == kFourRowsMode) {
+        wnd = m_nPressedRow;
+    } else if (m_nPressedRow == 0) {
+        wnd = m_nCurSelWnd;
+    }
+    if (!validWnd(wnd)) {
+        return;
+    }
+    const QList<_recfile_info_t>& files = *m_wndInfos[size_t(wnd)].pRecFiles;
+    if (files.isEmpty()) {
+        return;
+    }
+    const int second = t.msecsSinceStartOfDay() / 1000;
+    if (secondsOfDay(files.first().fileInfo.begin) < second && second < secondsOfDay(files.last().fileInfo.end)) {
+        emit SendChangePos(t, wnd);
+    }
+}
+
+void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent*)
+{
+    if (m_bPressedInBody && inBody(m_mousePos)) {
+        releaseInBody();
+    }
+    setCursorShape(Qt::ArrowCursor);
+    m_bPressedInHeader = false;
+    m_bPressedInBody = false;
+    m_bDragPointerShown = false;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
+{
+    QWidget::mouseDoubleClickEvent(event);
+}
+
+void Widget_Playback_TimeCtrl::leaveEvent(QEvent* event)
+{
+    QWidget::leaveEvent(event);
+    m_hoverText.clear();
+    update();
+}
+
+// ---- painting --------------------------------------------------------------------------------------
+
+int Widget_Playback_TimeCtrl::shownRows() const
+{
+    const int rows = (m_nRowsMode == kFourRowsMode && !m_bFisheyeMode) ? kFourRows : 1;
+    return std::min(rows, m_nWndCount);
+}
+
+int Widget_Playback_TimeCtrl::wndOfRow(int row) const
+{
+    return m_nRowsMode == kFourRowsMode ? row : m_nCurSelWnd;
+}
+
+QColor Widget_Playback_TimeCtrl::rowBandColour() const
+{
+    const VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    if (settings != nullptr) {
+        if (settings->m_bLiveGreenStrip1 || settings->m_bLiveGreenStrip2) {
+            return QColor(211, 229, 218);
+        }
+        if (settings->m_bLiveDarkTheme) {
+            return QColor(65, 67, 69);
+        }
+    }
+    return QColor(199, 214, 222);
+}
+
+void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*)
+{
+    QPainter painter(this);
+    const int w = width();
+    const int h = height();
+    painter.fillRect(QRect(0, 0, w, kHeaderHeightPx + 1), m_headerColour);
+    painter.fillRect(QRect(0, kHeaderHeightPx, w, h - kHeaderHeightPx), m_bodyColour);
+
+    painter.setPen(QPen(m_scaleTextColour, 2));
+    painter.setFont(m_scaleFont);
+    const int lastTick = m_nScrollOffset > 0 ? kTicksInView - 1 : kTicksInView;
+    const int startMinutes = m_viewStart.hour() * 60 + m_viewStart.minute();
+    for (int i = 0; i <= lastTick; ++i) {
+        const int minutes = startMinutes + m_nMinutesPerTick * i;
+        const int x = m_nScrollOffset + i * m_nTickWidth + kLabelWidthPx;
+        drawCentredText(painter, QRect(x - 15, 12, 31, 10), QString::asprintf("%02d:%02d", (minutes / 60) % 24, minutes % 60),
+                        m_scaleTexts);
+    }
+
+    const QColor band = rowBandColour();
+    const int rows = shownRows();
+    painter.setFont(m_rowLabelFont);
+    for (int r = 0; r < rows; ++r) {
+        const int top = kHeaderHeightPx + kRowPitchPx * r;
+        const int number = (m_nRowsMode == kFourRowsMode ? r : m_nCurSelWnd) + 1;
+        m_rowLabelColour = (m_bSingleRow || r == m_nCurSelWnd) ? kSelectedLabelColour : kLabelColour;
+        painter.setPen(m_rowLabelColour);
+        drawCentredText(painter, QRect(0, top, kLabelWidthPx, kBandHeightPx),
+                        QStringLiteral("%1 %2").arg(m_windowLabel).arg(number, 2, 10, QLatin1Char('0')), m_labelTexts);
+        painter.fillRect(QRect(kLabelWidthPx, top, w - kLabelWidthPx, kBandHeightPx), band);
+    }
+
+    if (!m_hoverText.isEmpty()) {
+        painter.setPen(QPen(kHoverTextColour, 1));
+        painter.drawText(QRect(m_mousePos.x() - 30, 0, 60, 10), Qt::AlignCenter, m_hoverText);
+    }
+
+    for (int r = 0; r < rows; ++r) {
+        const int wnd = wndOfRow(r);
+        if (validWnd(wnd)) {
+            paintRowSegments(painter, r, wnd);
+        }
+    }
+    paintPointers(painter);
+}
+
+void Widget_Playback_TimeCtrl::drawCentredText(QPainter& painter, const QRect& rect, const QString& text,
+                                               QHash<QString, QStaticText>& cache)
+{
+    // Laid-out texts are kept: the scale and the labels repeat from paint to paint.
+    auto it = cache.find(text);
+    if (it == cache.end()) {
+        QStaticText laidOut(text);
+        laidOut.setTextFormat(Qt::PlainText);
+        laidOut.prepare(QTransform(), painter.font());
+        it = cache.insert(text, laidOut);
+    }
+    const QSizeF size = it->size();
+    painter.drawStaticText(QPointF(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2),
+                           *it);
+}
+
+void Widget_Playback_TimeCtrl::paintRowSegments(QPainter& painter, int row, int wnd)
+{
+    const int top = kHeaderHeightPx + kRowPitchPx * row;
+    const int scaleWidth = kTicksInView * m_nTickWidth;
+    // The view start is the same for every record of the paint.
+    const int viewStart = GetStartSecondTime();
+    int lastPriority = 1;
+    int lastRight = 0;
+    const DateTime* lastEnd = nullptr;
+    quint64 lastEndOrder = 0;
+    for (const _recfile_info_t& rec : *m_wndInfos[size_t(wnd)].pRecFiles) {
+        const DateTime& end = rec.fileInfo.end;
+        const quint64 endOrder = packedTimeOrder(end);
+        quint64 beginOrder = packedTimeOrder(rec.fileInfo.begin);
+        int beginSecond = secondsOfDay(rec.fileInfo.begin);
+        // A file from the day before that runs into this day shows from midnight on.
+        if ((beginOrder >> kDateShift) != (endOrder >> kDateShift) && beginOrder < endOrder) {
+            beginOrder = endOrder >> kDateShift << kDateShift;
+            beginSecond = 0;
+        }
+        if (lastEnd != nullptr) {
+            if (endOrder <= lastEndOrder) {
+                continue;
+            }
+            if (beginOrder < lastEndOrder) {
+                beginSecond = secondsOfDay(*lastEnd);
+            }
+        }
+        const int x1 = posOfSecond(beginSecond, viewStart);
+        const int x2 = std::min(posOfSecond(secondsOfDay(end), viewStart), scaleWidth);
+        int left = x1 < 0 ? kLabelWidthPx : x1 + kLabelWidthPx;
+        // A file shorter than a pixel still shows one, but not one that begins where the scale
+        // ends: that would stand past the scale's right edge.
+        const int right = (x1 == x2 && x2 < scaleWidth) ? x2 + kLabelWidthPx + 1 : x2 + kLabelWidthPx;
+        const int priority = typePriority(rec.fileInfo.recordType);
+        if (left < lastRight && priority < lastPriority) {
+            left = lastRight;
+        }
+        if (right > left) {
+            painter.fillRect(QRect(QPoint(left, top), QPoint(right, top + kBandHeightPx - 1)), rec.color);
+            lastRight = right;
+            lastPriority = priority;
+        }
+        lastEnd = &end;
+        lastEndOrder = endOrder;
+    }
+}
+
+void Widget_Playback_TimeCtrl::paintPointers(QPainter& painter)
+{
+    const int right = scaleRight();
+    const auto onScale = [right](int p) { return p >= 0 && p + kLabelWidthPx < right; };
+    if (m_bSyncPointer) {
+        const int p = ChangeTimeToPos(m_syncTime.hour(), m_syncTime.minute(), m_syncTime.second());
+        if (m_syncTime.isValid() && onScale(p)) {
+            DrawPointerImage(&painter, p + kLabelWidthPx, 32, height() - 3, kPointerColour);
+        }
+        if (m_bDragPointerShown) {
+            DrawPointer(&painter, m_nDragPointerX + kLabelWidthPx, kHeaderHeightPx, height() - 1, Qt::red, false);
+        }
+        return;
+    }
+    const int rows = shownRows();
+    for (int r = 0; r < rows; ++r) {
+        const int wnd = wndOfRow(r);
+        if (!validWnd(wnd) || !m_wndInfos[size_t(wnd)].bShowPointer) {
+            continue;
+        }
+        const QTime play = m_wndInfos[size_t(wnd)].playTime;
+        const int p = ChangeTimeToPos(play.hour(), play.minute(), play.second());
+        if (play.isValid() && onScale(p)) {
+            DrawPointerImage(&painter, p + kLabelWidthPx, 32 + kRowPitchPx * r, 21, kPointerColour);
+        }
+    }
+    if (m_bDragPointerShown) {
+        DrawPointer(&painter, m_nDragPointerX + kLabelWidthPx, 32 + kRowPitchPx * m_nPressedRow, 21, Qt::red, true);
+    }
+}
+
+void Widget_Playback_TimeCtrl::DrawPointer(QPainter* painter, int x, int y, int h, QColor colour, bool arrow)
+{
+    painter->setPen(QPen(colour, 1));
+    painter->drawLine(x, y, x, y + h - 5);
+    if (arrow) {
+        painter->drawLine(x - 3, y + 3, x, y);
+        painter->drawLine(x + 3, y + 3, x, y);
+    }
+}
+
+void Widget_Playback_TimeCtrl::DrawPointerImage(QPainter* painter, int x, int y, int h, QColor colour)
+{
+    DrawPointer(painter, x, y, h, colour, false);
+    painter->drawPixmap(QRect(x - 4, y - 5, 9, 5), m_pointerPicture);
+}

@@ -1,0 +1,178 @@
+#pragma once
+
+#include <QColor>
+#include <QFont>
+#include <QHash>
+#include <QList>
+#include <QPixmap>
+#include <QPoint>
+#include <QStaticText>
+#include <QString>
+#include <QTime>
+#include <QWidget>
+
+#include <vector>
+
+#include "PlaybackRecordLists.h"
+
+class QPainter;
+class SSToolButton;
+class VnToolButton;
+class Widget_Playback_TimeCtrl_Popup_Menu;
+
+// The 24-hour timeline under the playback grid: one row per shown playback window with the
+// window's record files as coloured segments, a scale of twelve ticks at one of six zoom
+// levels, the play pointers and a red drag pointer. A press and release inside a row asks for
+// a seek through SendChangePos. The timeline owns each window's record list. GUI thread only.
+class Widget_Playback_TimeCtrl : public QWidget
+{
+    Q_OBJECT
+
+public:
+    explicit Widget_Playback_TimeCtrl(QWidget* parent = nullptr);
+    ~Widget_Playback_TimeCtrl() override;
+
+    // The window index last handed out by getWndRecTime; shared by all timelines.
+    static int m_iFishWndIndex;
+
+    // Window index must be valid for these four.
+    void AddWndRecTime(int index, _recfile_info_t rec);
+    void ClearWndRecFile(int index);
+    int GetWndRecFileNum(int index);
+    QList<_recfile_info_t>* getAllRecFiles(int index);
+    // 0 for a negative index.
+    int getAllRecFilesCount(int index);
+    // Null outside the windows; else remembers index in m_iFishWndIndex.
+    _WndInfo* getWndRecTime(int index);
+    // Fisheye mode: copies info into the window getWndRecTime remembered and selects it.
+    void AddWndRecTimeFish(_WndInfo* info);
+
+    void ShowPointer(int index, bool show, bool sync);
+    void SetPointerPos(int index, int h, int m, int s, bool sync);
+    // Whether a seek of the window to t lies within its recorded span.
+    bool IsValidTime(int index, QTime t);
+    // 4 shows four rows (windows 0 to 3), any other value one row (the selected window).
+    void setSearchChlNum(int n);
+    void setCurSelWnd(int index);
+    int GetCurSelWnd_() const { return m_nCurSelWnd; }
+    // Row whose mouse area holds p, else -1.
+    int GetCurSelWnd(QPoint p);
+    void SetFaceModeState(bool on);
+    void SetBtnStatus(bool disabled);
+    Widget_Playback_TimeCtrl_Popup_Menu* getPopupMenu() const { return m_pPopupMenu; }
+    bool isSingleRow() const { return m_bSingleRow; }
+
+    // Distance in pixels from the scale's left edge (x = 120) of a time of day.
+    int ChangeTimeToPos(int h, int m, int s);
+    // Adds to t the time under x when x lies on the scale.
+    bool GetCurTimeByPos(int x, QTime& t);
+    // The view's start in seconds after midnight, scroll offset included.
+    int GetStartSecondTime();
+    static int compareTime(const DateTime& a, const DateTime& b);
+
+    void ZoomChange();
+    void AutoGoToMovPos();
+    void SetCurPlayPosCenter(bool forward);
+
+    void DrawPointer(QPainter* painter, int x, int y, int h, QColor colour, bool arrow);
+    void DrawPointerImage(QPainter* painter, int x, int y, int h, QColor colour);
+
+signals:
+    void SendChangePos(QTime tm, int wndIndex);
+    void ResetVideoClipRequest();
+    void RecfileOutOfBounds(int wndIndex);
+
+public slots:
+    void btnZoomIn();
+    void btnZoomOut();
+    void btnNext();
+    void btnForward();
+    void setRectType(int index, int type);
+    void popupMenuResponse(VnToolButton* button);
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseDoubleClickEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
+
+private:
+    bool validWnd(int index) const { return index >= 0 && index < m_nWndCount; }
+    // The scale's right edge.
+    int scaleRight() const { return kLabelWidthPx - 1 + kTicksInView * m_nTickWidth; }
+    // Divisor for the tick width: no division by zero before the first resize.
+    int tickDivisor() const { return m_nTickWidth > 0 ? m_nTickWidth : 1; }
+    // ChangeTimeToPos of a second of the day for a view starting at viewStart.
+    int posOfSecond(int second, int viewStart) const;
+    int shownRows() const;
+    int wndOfRow(int row) const;
+    bool inHeader(QPoint p) const;
+    bool inBody(QPoint p) const;
+    void setCursorShape(Qt::CursorShape shape);
+    void moveViewTicks(int ticks);
+    void dragHeader(int x);
+    void releaseInBody();
+    void paintRowSegments(QPainter& painter, int row, int wnd);
+    static void drawCentredText(QPainter& painter, const QRect& rect, const QString& text,
+                                QHash<QString, QStaticText>& cache);
+    void paintPointers(QPainter& painter);
+    QColor rowBandColour() const;
+
+    static constexpr int kTicksInView = 12;
+    static constexpr int kLabelWidthPx = 120;
+    static constexpr int kHeaderHeightPx = 30;
+    static constexpr int kRowPitchPx = 25;
+
+    SSToolButton* m_pBtnNext = nullptr;
+    SSToolButton* m_pBtnForward = nullptr;
+    SSToolButton* m_pBtnZoomPlus = nullptr;
+    SSToolButton* m_pBtnZoomMinus = nullptr;
+    QList<VnToolButton*> m_menuButtons;
+    Widget_Playback_TimeCtrl_Popup_Menu* m_pPopupMenu = nullptr;
+    int m_nWndCount = 0;
+    int m_nZoomLevel = 0;
+    int m_nHeaderHeight = kHeaderHeightPx;
+    int m_nLabelWidth = kLabelWidthPx;
+    int m_nRightMargin = 15;
+    int m_nRowPitch = kRowPitchPx;
+    int m_nTickWidth = 0;
+    int m_nMinutesPerTick = 120;
+    int m_nScrollOffset = 0;
+    int m_nFirstTick = 0;
+    int m_nLastTick = kTicksInView;
+    int m_nTicksPerDay = kTicksInView;
+    int m_nDragPointerX = 0;
+    int m_nPressedRow = -1;
+    int m_nCursorShape = Qt::CrossCursor;
+    std::vector<int> m_recTypeFilters;
+    int m_nRowsMode = 4;
+    int m_nCurSelWnd = 0;
+    bool m_bSingleRow = false;
+    bool m_bPressedInHeader = false;
+    bool m_bPressedInBody = false;
+    bool m_bDragPointerShown = false;
+    bool m_bSyncPointer = false;
+    bool m_bFisheyeMode = false;
+    bool m_bFaceMode = false;
+    QColor m_headerColour{245, 247, 248};
+    QColor m_bodyColour{245, 247, 248};
+    QColor m_rowLabelColour;
+    QColor m_scaleTextColour{175, 188, 195};
+    QPoint m_mousePos;
+    QPoint m_prevMousePos;
+    QTime m_syncTime;
+    QTime m_lastClickedTime{0, 0, 0};
+    QTime m_viewStart{0, 0};
+    QString m_hoverText;
+    QFont m_rowLabelFont{QStringLiteral("Arial"), 10};
+    std::vector<_WndInfo> m_wndInfos;
+    QPixmap m_pointerPicture;
+    QFont m_scaleFont;
+    QString m_windowLabel;
+    // Laid-out scale texts and row labels, one cache per font.
+    QHash<QString, QStaticText> m_scaleTexts;
+    QHash<QString, QStaticText> m_labelTexts;
+};

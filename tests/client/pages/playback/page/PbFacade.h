@@ -1,0 +1,67 @@
+#pragma once
+
+// The device facade of the playback page's tests: it records the record searches, playbacks,
+// play modes and synchronised sessions that the page and its windows ask for, answers day
+// and month searches with scripted answers posted to the requester like a device would, and
+// hands out session handles of its own (or refuses them). Everything else is the real
+// facade's (a vnDev without a device).
+
+#include <QJsonObject>
+#include <QList>
+#include <QMap>
+#include <QStringList>
+
+#include <vector>
+
+#include "vnDev.h"
+
+namespace pbtest {
+
+struct PbLog {
+    std::vector<QJsonObject> daySearches;    // parsed requests, in order
+    std::vector<QJsonObject> monthSearches;
+    std::vector<void*> searchStops;
+    std::vector<QJsonObject> plays;          // remote playback requests
+    std::vector<void*> playStops;
+    QStringList playModes;                   // "operation type" of each setPlayMode
+    std::vector<void*> playModeHandles;
+    std::vector<QList<void*>> syncStarts;
+    std::vector<void*> syncFacades;          // the facade each synchronised start went to
+    QStringList seeks;
+    std::vector<void*> timeReads;            // sessions whose play time was read
+    QString playTime = QStringLiteral("2026-12-13 08:05:00");
+    int playModeResult = 0;
+    bool refuseSync = false;
+    bool refuseSearch = false;
+    bool answerMonths = true;                // month searches answer at once
+    // Answers of day searches by channel number: JSON texts; an end marker follows them.
+    QMap<int, QStringList> dayAnswers;
+    // Days with recordings of month searches by channel number.
+    QMap<int, QList<int>> monthDays;
+};
+
+class PbFacade : public vnDev
+{
+public:
+    explicit PbFacade(PbLog* log) : vnDev(0, nullptr), m_log(log) {}
+
+    void* searchRecordByMonth(const _Record_Params_& params) override;
+    void* searchRecordByDay(const _Record_Params_& params) override;
+    void stopRecordSearch(void* handle) override;
+    void* startRemotePlay(const _Stream_Params_& params) override;
+    void stopRemotePlay(void* handle) override;
+    int setPlayMode(void* handle, const char* json) override;
+    void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) override;
+    int getRemotePlayTime(void* handle, char* buffer, int size) override;
+    int switchRemotePlayTime(void* handle, const char* json) override;
+
+private:
+    void* next();
+
+    PbLog* m_log;
+};
+
+// A file answer of a day search.
+QString fileAnswer(const QString& begin, const QString& end, int type, int index = 0);
+
+}  // namespace pbtest

@@ -1,0 +1,149 @@
+// Fuzz target of the timeline's segment walk and time mapping: arbitrary record files (times
+// of any value, dates, types), zoom steps, scrolls, header drags, rows modes and widths, then
+// a paint. Whatever the input, nothing divides by zero or crashes, no segment is drawn outside
+// the scale, and a pixel of the scale maps to a time that maps back to that pixel.
+#include <QApplication>
+#include <QImage>
+#include <QMouseEvent>
+
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+
+#include "GlobalArg.h"
+#include "PlaybackRecordLists.h"
+#include "Widget_Playback_TimeCtrl.h"
+
+namespace {
+
+const QColor kRecordColour(3, 250, 7);
+
+struct Reader {
+    const uint8_t* data;
+    size_t size;
+    size_t at = 0;
+    uint8_t next() { return at < size ? data[at++] : 0; }
+    bool more() const { return at < size; }
+};
+
+void Check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "timeline check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+struct Harness {
+    Harness()
+    {
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        app = new QApplication(argc, argv);
+        *GlobalArg::supportPlayBackWnd() = 16;
+    }
+    QApplication* app;
+};
+
+DateTime readTime(Reader& in)
+{
+    DateTime t{};
+    t.year = quint16(2026 + (in.next() % 2));
+    t.month = in.next() % 14;
+    t.day = in.next() % 33;
+    t.hour = in.next() % 26;  // out-of-range fields too
+    t.minute = in.next() % 62;
+    t.second = in.next() % 62;
+    return t;
+}
+
+void send(QWidget* w, QEvent::Type type, QPoint p)
+{
+    QMouseEvent event(type, QPointF(p), w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(w, &event);
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    static Harness* h = new Harness;
+    (void)h;
+    Reader in{data, size};
+    Widget_Playback_TimeCtrl line;
+    line.show();
+    const int width = 1 + (in.next() << 4 | in.next() >> 4) % 2400;
+    line.resize(width, 130);
+    line.setSearchChlNum(in.next() % 2 == 0 ? 4 : 1);
+    line.setCurSelWnd(in.next() % 20);
+    const int records = in.next() % 24;
+    for (int i = 0; i < records; ++i) {
+        _recfile_info_t rec;
+        rec.color = kRecordColour;
+        rec.fileInfo.begin = readTime(in);
+        rec.fileInfo.end = readTime(in);
+        const uint8_t typeBit = in.next() % 12;
+        rec.fileInfo.recordType = typeBit == 11 ? 0u : (1u << typeBit);
+        line.AddWndRecTime(in.next() % 16, rec);
+    }
+    while (in.more()) {
+        const uint8_t op = in.next();
+        switch (op % 8) {
+        case 0: line.btnZoomOut(); break;
+        case 1: line.btnZoomIn(); break;
+        case 2: line.btnForward(); break;
+        case 3: line.btnNext(); break;
+        case 4: {  // a header drag by an arbitrary distance
+            const QPoint from(121 + in.next() * 3, 10);
+            const QPoint to(from.x() + int(int8_t(in.next())) * 4, 10);
+            send(&line, QEvent::MouseMove, from);
+            send(&line, QEvent::MouseButtonPress, from);
+            send(&line, QEvent::MouseMove, to);
+            send(&line, QEvent::MouseButtonRelease, to);
+            break;
+        }
+        case 5: line.SetPointerPos(in.next() % 18, in.next() % 25, in.next() % 61, in.next() % 61, (op & 8) != 0); break;
+        case 6: line.ShowPointer(in.next() % 16, true, (op & 8) != 0); break;
+        default: line.resize(1 + in.next() * 9, 130); break;
+        }
+    }
+    const QImage image = line.grab().toImage();
+
+    const int start = line.GetStartSecondTime();
+    // The scale's right edge R is the last pixel GetCurTimeByPos accepts.
+    int right = 119;
+    for (int x = 120; x < image.width() + 2; ++x) {
+        QTime t(0, 0, 0);
+        if (line.GetCurTimeByPos(x, t)) {
+            right = x;
+        }
+    }
+    // Segments lie on the scale: from x = 120 to one past R.
+    for (int y = 30; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (x >= 120 && x <= right + 1) {
+                continue;
+            }
+            Check(image.pixelColor(x, y) != kRecordColour, "segment outside the scale");
+        }
+    }
+    // Pixel to time and back, while the view lies within the day.
+    if (start >= 0) {
+        for (int x = 120; x <= right; x += 7) {
+            QTime t(0, 0, 0);
+            Check(line.GetCurTimeByPos(x, t), "a pixel on the scale has a time");
+            const int secs = t.msecsSinceStartOfDay() / 1000;
+            if (secs < start) {
+                continue;  // wrapped past midnight
+            }
+            const int back = line.ChangeTimeToPos(t.hour(), t.minute(), t.second()) + 120;
+            // A pixel spans at least one second at every width fed here, so the time's
+            // pixel is this one or, by rounding, the one before.
+            Check(back <= x && back >= x - 1, "time maps back to its pixel");
+        }
+    }
+    return 0;
+}
