@@ -98,6 +98,8 @@ TEST(PlaybackGrid, TheMenuFollowsTheSelectedWindow)
     EXPECT_EQ(rig.rightClick(), "011111") << "playing";
     rig.grid->setCurPlayMode(true);
     EXPECT_EQ(rig.rightClick(), "001111") << "synchronised";
+    rig.w.window->stop();
+    EXPECT_EQ(rig.rightClick(), "000001") << "synchronised and stopped";
     rig.grid->setCurSelWnd(nullptr);
     EXPECT_EQ(rig.rightClick(), "000001") << "no window selected";
 }
