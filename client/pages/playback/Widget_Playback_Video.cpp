@@ -130,6 +130,10 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget* parent, VnIndexObject* ind
 
 Widget_Playback_Video::~Widget_Playback_Video()
 {
+    // The page's slot must not keep a window that is gone.
+    if (m_pIndexObject != nullptr && m_pIndexObject->m_pCurSelWnd == this) {
+        m_pIndexObject->m_pCurSelWnd = nullptr;
+    }
     delete m_pControlbar;
     delete ui;
 }
@@ -425,50 +429,41 @@ void Widget_Playback_Video::setVideoSpeed(uchar step)
 
 int Widget_Playback_Video::faster()
 {
-    if (!m_bPlaying || m_pChannel == nullptr) {
-        return -1;
-    }
-    int old = m_nFastSpeed;
-    if (m_bSingle) {
-        m_bSingle = false;
-        m_nFastSpeed = kNormalSpeed;
-        old = kNormalSpeed;
-    }
-    if (m_bRestart) {
-        m_nFastSpeed = 6;
-        m_bRestart = false;
-    } else {
-        m_nFastSpeed = old >= 9 ? 6 : old + 1;
-    }
-    m_nSlowSpeed = kNormalSpeed;
-    const int result = setSpeedOrderEx(true);
-    if (result < 0) {
-        m_nFastSpeed = old;
-    }
-    return result;
+    return stepSpeed(true);
 }
 
 int Widget_Playback_Video::slower()
 {
+    return stepSpeed(false);
+}
+
+int Widget_Playback_Video::stepSpeed(bool faster)
+{
     if (!m_bPlaying || m_pChannel == nullptr) {
         return -1;
     }
-    int old = m_nSlowSpeed;
+    // Each direction walks its own sequence (2x to 16x, 1/2 to 1/16) and starts the other's
+    // afresh; after its last step a sequence begins again.
+    int& step = faster ? m_nFastSpeed : m_nSlowSpeed;
+    const int first = faster ? kNormalSpeed + 1 : kNormalSpeed - 1;
+    int old = step;
     if (m_bSingle) {
         m_bSingle = false;
-        m_nSlowSpeed = kNormalSpeed;
+        step = kNormalSpeed;
         old = kNormalSpeed;
     }
     if (m_bRestart) {
-        m_nSlowSpeed = 4;
+        step = first;
         m_bRestart = false;
+    } else if (faster) {
+        step = old >= 9 ? first : old + 1;
     } else {
-        m_nSlowSpeed = old <= 1 ? 4 : old - 1;
+        step = old <= 1 ? first : old - 1;
     }
-    m_nFastSpeed = kNormalSpeed;
-    const int result = setSpeedOrderEx(false);
+    (faster ? m_nSlowSpeed : m_nFastSpeed) = kNormalSpeed;
+    const int result = setSpeedOrderEx(faster);
     if (result < 0) {
-        m_nSlowSpeed = old;
+        step = old;
     }
     return result;
 }

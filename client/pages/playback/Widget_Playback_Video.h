@@ -168,6 +168,7 @@ private:
     int sendOperation(const QString& type);
     int setSpeedOrder();
     int setSpeedOrderEx(bool faster);
+    int stepSpeed(bool faster);
     void reportSpeed(int step);
     void closeSoundOf(Widget_Playback_Video* window);
 
