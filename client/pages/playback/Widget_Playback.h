@@ -91,6 +91,7 @@ public:
 
     // What tests and the control strip read.
     const QVector<Widget_Playback_Video*>& windows() const { return m_videoWnds; }
+    Widget_Playback_Video* windowAt(quint64 address) const override;
     Widget_Playback_TimeCtrl* timeline() const { return m_pTimeCtrl; }
     Widget_Playback_Videos* grid() const { return m_pVideos; }
     VnCalendar* calendar() const { return m_pCalendar; }
@@ -152,11 +153,12 @@ public slots:
     void onTreeViewDoubleClicked(QModelIndex index);
     void onImageDoubleClicked(QModelIndex index);
 
-    // Filled by later work: opening dropped groups and channels, clips and downloads,
-    // paged picture playback.
-    void openDragDevResp(vnGroupData* group) { Q_UNUSED(group); }
-    void searchResponseByDrag(vnChannelData* channel, QWidget* window) { Q_UNUSED(channel); Q_UNUSED(window); }
-    void openCurDevChannels() {}
+    // Opening dropped groups and channels into windows.
+    void openDragDevResp(vnGroupData* group);
+    void searchResponseByDrag(vnChannelData* channel, QWidget* target);
+    void openCurDevChannels(const QList<vnChannelData*>& channels);
+
+    // Filled by later work: clips and downloads, paged picture playback.
     void onBtnDownloadClicked() {}
     void onBtnClipVideoClicked() {}
     void OnPicPageBtnClick() {}
@@ -174,6 +176,7 @@ private:
     void setButtonLook(SSToolButton* button, const QString& picture, int tooltip = 0);
     void fillGrid(int layoutIndex, int firstPosition);
     bool anyWindowPlaying() const;
+    Widget_Playback_Video* windowShowing(vnChannelData* channel) const;
     QList<vnChannelData*> checkedChannels();
     devBase* facadeOf(vnChannelData* channel) const;
     bool sendMonthRequest(vnChannelData* channel);

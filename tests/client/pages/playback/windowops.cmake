@@ -1,0 +1,15 @@
+# The playback windows' own operations on the page: opening dropped groups and channels,
+# drags between windows, record, capture, zoom and the fisheye entry.
+set(vn_pb_winops_dir ${CMAKE_CURRENT_LIST_DIR}/windowops)
+set(vn_pb_winops_live ${CMAKE_SOURCE_DIR}/tests/client/pages/liveview)
+vn_add_gtest(test_playback_windowops QT
+  SOURCES ${vn_pb_winops_dir}/WindowOpsTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/page/PbFacade.cpp ${CMAKE_CURRENT_LIST_DIR}/page/PageFixture.cpp
+    ${vn_pb_winops_live}/page/PageTestSupport.cpp ${vn_pb_winops_live}/support/FakeFacade.cpp
+    ${vn_pb_winops_live}/support/LiveTestSupport.cpp
+    ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
+    ${CMAKE_SOURCE_DIR}/tests/client/model/tree/TreeTestSupport.cpp
+  LIBS vn_pages_playback vn_pages_liveview vn_device vn_model Qt5::Test LABELS client)
+add_dependencies(test_playback_windowops vn_default_db)
+target_include_directories(test_playback_windowops PRIVATE ${CMAKE_CURRENT_LIST_DIR}/page ${vn_pb_winops_live}/page
+  ${vn_pb_winops_live}/support ${CMAKE_SOURCE_DIR}/tests/client/device/item ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
