@@ -13,3 +13,8 @@ vn_add_gtest(test_playback_windowops QT
 add_dependencies(test_playback_windowops vn_default_db)
 target_include_directories(test_playback_windowops PRIVATE ${CMAKE_CURRENT_LIST_DIR}/page ${vn_pb_winops_live}/page
   ${vn_pb_winops_live}/support ${CMAKE_SOURCE_DIR}/tests/client/device/item ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
+# Drag data is untrusted: another process can drop any bytes in either format on a window.
+vn_add_fuzz_test(test_playback_windowops_drop_fuzz RUNS 5000
+  SOURCES ${vn_pb_winops_dir}/FuzzWindowDrops.cpp ${CMAKE_SOURCE_DIR}/tests/client/model/tree/TreeTestSupport.cpp
+  LIBS vn_pages_playback Qt5::Test)
+target_include_directories(test_playback_windowops_drop_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
