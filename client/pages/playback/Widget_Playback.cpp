@@ -29,6 +29,7 @@
 #include "VnVolumeWidget.h"
 #include "WaitingDialog.h"
 #include "Widget_Playback_Controlbar.h"
+#include "Widget_Playback_Fisheye.h"
 #include "Widget_Playback_Option.h"
 #include "Widget_Playback_Optionl.h"
 #include "Widget_Playback_PlayControl.h"
@@ -352,8 +353,14 @@ void Widget_Playback::CreateLayout()
     if (loginDev != nullptr && loginDev->m_paramWrap != nullptr && loginDev->m_paramWrap->isWirelessDev()) {
         ui->m_pBtnFisheye->hide();
     }
-    // The fisheye panel joins with the fisheye switch; no edition sets it yet.
-    ui->m_pBtnFisheye->hide();
+    if (Model_ServiceLocator::getSettings()->m_bPlaybackFisheye) {
+        m_pFisheye = new Widget_Playback_Fisheye(nullptr, 0);
+        ui->m_pVideosStackedWidget->insertWidget(1, m_pFisheye);
+        connect(ui->m_pBtnFisheye, &QToolButton::clicked, this, &Widget_Playback::onBtnFisheyeClicked);
+        connect(m_pFisheye, &Widget_Playback_Fisheye::restoreRequest, this, &Widget_Playback::restoreFromFisheye);
+    } else {
+        ui->m_pBtnFisheye->hide();
+    }
     setControlBtnEnable(false);
 }
 
@@ -1802,6 +1809,42 @@ void Widget_Playback::onBtnSoundClicked()
     } else if (window->m_bPlaying) {
         ui->m_volWid->show();
         m_bVolumePanelOpen = true;
+    }
+}
+
+void Widget_Playback::onBtnFisheyeClicked()
+{
+    Widget_Playback_Video* window = m_pCurSelWnd;
+    if (m_pFisheye == nullptr || window == nullptr || window->getChannel() == nullptr
+        || m_pTimeCtrl->getAllRecFilesCount(window->getWndIndex()) < 1 || !window->m_bPlaying) {
+        return;
+    }
+    if (Model_ServiceLocator::getChFactoryType(window->getChannel()) != 0) {
+        *Msg() << LoadStringFromID(1147);
+        return;
+    }
+    for (Widget_Playback_Video* each : qAsConst(m_videoWnds)) {
+        each->stop();
+    }
+    const int index = window->getWndIndex();
+    m_pFisheye->SetPBChannel(window->getChannel(), index);
+    m_pFisheye->SetRecordFile(m_pTimeCtrl->getWndRecTime(index));
+    m_pFisheye->setStartRecoedInfo(window->m_strBeginTime, window->m_strEndTime, window->m_strStreamType,
+                                   uint(window->m_nRecType));
+    m_pTimeCtrl->hide();
+    ui->m_pLayoutLeft->hide();
+    ui->m_pControlBar->hide();
+    ui->m_pVideosStackedWidget->setCurrentWidget(m_pFisheye);
+}
+
+void Widget_Playback::restoreFromFisheye()
+{
+    ui->m_pVideosStackedWidget->setCurrentWidget(m_pVideos);
+    m_pTimeCtrl->show();
+    ui->m_pControlBar->show();
+    ui->m_pLayoutLeft->show();
+    for (Widget_Playback_Video* window : qAsConst(m_videoWnds)) {
+        window->restorePlay();
     }
 }
 

@@ -24,6 +24,7 @@ class VNVideoScreenLayoutMenu;
 class VnTreeView;
 class WaitingDialog;
 class Widget_Playback_Controlbar;
+class Widget_Playback_Fisheye;
 class Widget_Playback_PlayControl;
 class Widget_Playback_SearchConfig;
 class Widget_Playback_TimeCtrl;
@@ -94,6 +95,7 @@ public:
     Widget_Playback_Video* windowAt(quint64 address) const override;
     Widget_Playback_TimeCtrl* timeline() const { return m_pTimeCtrl; }
     Widget_Playback_Videos* grid() const { return m_pVideos; }
+    Widget_Playback_Fisheye* fisheyePanel() const { return m_pFisheye; }
     VnCalendar* calendar() const { return m_pCalendar; }
     Widget_Playback_SearchConfig* searchConfig() const { return m_pSearchConfig; }
     PlaybackRecordSearch& searchState() { return m_search; }
@@ -149,7 +151,7 @@ public slots:
     // Stop, sound, fisheye and the trees' double clicks.
     void stopVideo();
     void onBtnSoundClicked();
-    void onBtnFisheyeClicked() {}
+    void onBtnFisheyeClicked();
     void onTreeViewDoubleClicked(QModelIndex index);
     void onImageDoubleClicked(QModelIndex index);
 
@@ -188,6 +190,7 @@ private:
     void syncClockTick();
     void onWindowPlayStateChanged();
     void onGridPlayStateChange(bool play);
+    void restoreFromFisheye();
 
     Ui::Widget_Playback* ui = nullptr;
     int m_nWndCount = 16;
@@ -201,6 +204,7 @@ private:
     Widget_Playback_Videos* m_pVideos = nullptr;
     Widget_Playback_TimeCtrl* m_pTimeCtrl = nullptr;
     Widget_Playback_Controlbar* m_pControlbar = nullptr;
+    Widget_Playback_Fisheye* m_pFisheye = nullptr;
     Widget_Playback_PlayControl* m_pPlayControl = nullptr;
     Widget_Playback_SearchConfig* m_pSearchConfig = nullptr;
     bool m_bSearchConfigShown = false;

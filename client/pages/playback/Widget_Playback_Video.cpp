@@ -14,6 +14,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
@@ -786,6 +787,61 @@ void Widget_Playback_Video::zoomRelease()
     m_zoomRect = QRect();
 }
 
+void Widget_Playback_Video::openFisheyeMode()
+{
+    m_bZoom = false;
+    m_bFisheyeMouse = true;
+}
+
+void Widget_Playback_Video::setFisheyeModeRsp(int mode)
+{
+    if (m_bPlaying && m_pHandle != nullptr && m_pDev != nullptr) {
+        m_pDev->setFisheyeMode(m_pHandle, vnFISHEYE_COMB_TYPE_E(mode));
+    }
+}
+
+void Widget_Playback_Video::fisheyeEvent(QEvent* event)
+{
+    if (m_pDev == nullptr) {
+        return;
+    }
+    QString flag;
+    QJsonObject request;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_pressPoint = static_cast<QMouseEvent*>(event)->localPos().toPoint();
+        m_lastPoint = m_pressPoint;
+        flag = QStringLiteral("mouse lbutton down");
+        break;
+    case QEvent::MouseButtonRelease:
+        flag = QStringLiteral("mouse lbutton up");
+        break;
+    case QEvent::MouseButtonDblClick: {
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::RightButton) {
+            flag = QStringLiteral("mouse rbutton dbclick");
+        } else if (button == Qt::LeftButton) {
+            flag = QStringLiteral("mouse lbutton dbclick");
+        }
+        break;
+    }
+    case QEvent::MouseMove:
+        m_lastPoint = static_cast<QMouseEvent*>(event)->localPos().toPoint();
+        flag = QStringLiteral("mouse move");
+        break;
+    case QEvent::Wheel:
+        flag = QStringLiteral("mouse wheel");
+        request.insert(QStringLiteral("mouse delta"), static_cast<QWheelEvent*>(event)->angleDelta().y());
+        break;
+    default:
+        return;
+    }
+    request.insert(QStringLiteral("mouse flag"), flag);
+    request.insert(QStringLiteral("mouse x"), double(m_lastPoint.x()) / double(qMax(1, m_pVideo->width())));
+    request.insert(QStringLiteral("mouse y"), double(m_lastPoint.y()) / double(qMax(1, m_pVideo->height())));
+    m_pDev->mouseCtrFisheye(m_pHandle, QJsonDocument(request).toJson().constData());
+}
+
 void Widget_Playback_Video::drawCallback(void* context, void* user)
 {
     Q_UNUSED(context);
@@ -892,6 +948,8 @@ bool Widget_Playback_Video::eventFilter(QObject* watched, QEvent* event)
 {
     if (watched == m_pVideo && m_bZoom) {
         zoomEvent(event);
+    } else if (watched == m_pVideo && m_bFisheyeMouse) {
+        fisheyeEvent(event);
     }
     if (watched == m_pVideo && !m_bZoom && !m_bFisheyeMouse && event->type() == QEvent::MouseButtonDblClick) {
         m_bPress = false;

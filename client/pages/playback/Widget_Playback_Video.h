@@ -87,6 +87,10 @@ public:
     void record();
     void videoZoom();
     void zoomEvent(QEvent* event);
+    // Fisheye mouse mode: the video area's mouse actions go to the player's dewarping.
+    void openFisheyeMode();
+    void setFisheyeModeRsp(int mode);
+    void fisheyeEvent(QEvent* event);
     // Registered with the player: draws the zoom drag's rectangle on each frame.
     static void drawCallback(void* context, void* user);
 

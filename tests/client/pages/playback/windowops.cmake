@@ -3,7 +3,7 @@
 set(vn_pb_winops_dir ${CMAKE_CURRENT_LIST_DIR}/windowops)
 set(vn_pb_winops_live ${CMAKE_SOURCE_DIR}/tests/client/pages/liveview)
 vn_add_gtest(test_playback_windowops QT
-  SOURCES ${vn_pb_winops_dir}/WindowOpsTest.cpp
+  SOURCES ${vn_pb_winops_dir}/WindowOpsTest.cpp ${vn_pb_winops_dir}/FisheyeTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/page/PbFacade.cpp ${CMAKE_CURRENT_LIST_DIR}/page/PageFixture.cpp
     ${vn_pb_winops_live}/page/PageTestSupport.cpp ${vn_pb_winops_live}/support/FakeFacade.cpp
     ${vn_pb_winops_live}/support/LiveTestSupport.cpp
