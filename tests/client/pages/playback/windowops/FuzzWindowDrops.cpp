@@ -102,6 +102,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         if (bytes.size() >= at + 8) {
             bytes.replace(at, 8, QByteArray(reinterpret_cast<const char*>(&address), 8));
         }
+        // And mostly a kind the tree drags, so that the address is acted on.
+        if (!windowFormat && (data[1] & 4) && bytes.size() >= 4) {
+            const qint32 kind = qToBigEndian(qint32(1 + (data[1] & 3) % 3));
+            bytes.replace(0, 4, QByteArray(reinterpret_cast<const char*>(&kind), 4));
+        }
     }
     QMimeData payload;
     payload.setData(QLatin1String(windowFormat ? Widget_Playback_Video::kWindowDragMimeType : VnTreeView::kDragMimeType),
