@@ -25,6 +25,7 @@
 #include "DevParams.h"
 #include "DeviceIteminfo.h"
 #include "FileSearch.h"
+#include "FisheyeControlJson.h"
 #include "PreviewVideo.h"
 #include "SessionRecord.h"
 #include "Model_MsgHelper.h"
@@ -806,7 +807,8 @@ void Widget_Playback_Video::fisheyeEvent(QEvent* event)
         return;
     }
     QString flag;
-    QJsonObject request;
+    int wheelDelta = 0;
+    const int* delta = nullptr;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
         m_pressPoint = static_cast<QMouseEvent*>(event)->localPos().toPoint();
@@ -817,12 +819,10 @@ void Widget_Playback_Video::fisheyeEvent(QEvent* event)
         flag = QStringLiteral("mouse lbutton up");
         break;
     case QEvent::MouseButtonDblClick: {
+        // Another button's double click still sends its position, without a flag.
         const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
-        if (button == Qt::RightButton) {
-            flag = QStringLiteral("mouse rbutton dbclick");
-        } else if (button == Qt::LeftButton) {
-            flag = QStringLiteral("mouse lbutton dbclick");
-        }
+        if (button == Qt::RightButton) flag = QStringLiteral("mouse rbutton dbclick");
+        if (button == Qt::LeftButton) flag = QStringLiteral("mouse lbutton dbclick");
         break;
     }
     case QEvent::MouseMove:
@@ -831,15 +831,16 @@ void Widget_Playback_Video::fisheyeEvent(QEvent* event)
         break;
     case QEvent::Wheel:
         flag = QStringLiteral("mouse wheel");
-        request.insert(QStringLiteral("mouse delta"), static_cast<QWheelEvent*>(event)->angleDelta().y());
+        wheelDelta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        delta = &wheelDelta;
         break;
     default:
         return;
     }
-    request.insert(QStringLiteral("mouse flag"), flag);
-    request.insert(QStringLiteral("mouse x"), double(m_lastPoint.x()) / double(qMax(1, m_pVideo->width())));
-    request.insert(QStringLiteral("mouse y"), double(m_lastPoint.y()) / double(qMax(1, m_pVideo->height())));
-    m_pDev->mouseCtrFisheye(m_pHandle, QJsonDocument(request).toJson().constData());
+    const QByteArray text = FisheyeControlJson::mouse(flag, m_lastPoint, m_pVideo->size(), delta);
+    if (!text.isEmpty()) {
+        m_pDev->mouseCtrFisheye(m_pHandle, text.constData());
+    }
 }
 
 void Widget_Playback_Video::drawCallback(void* context, void* user)

@@ -18,3 +18,8 @@ vn_add_fuzz_test(test_playback_windowops_drop_fuzz RUNS 5000
   SOURCES ${vn_pb_winops_dir}/FuzzWindowDrops.cpp ${CMAKE_SOURCE_DIR}/tests/client/model/tree/TreeTestSupport.cpp
   LIBS vn_pages_playback Qt5::Test)
 target_include_directories(test_playback_windowops_drop_fuzz PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
+# The same operations in the whole client against the device simulator, under Xvfb.
+vn_add_gtest(test_playback_windowops_client GL OWN_MAIN
+  SOURCES ${vn_pb_winops_live}/support/LiveClientSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/client/PlaybackWindowOpsClientTest.cpp
+  LIBS vn_live_client_run vn_pages_liveview vn_pages_playback Qt5::Test LABELS liveview TIMEOUT 240)
+target_include_directories(test_playback_windowops_client PRIVATE ${vn_pb_winops_live}/support)

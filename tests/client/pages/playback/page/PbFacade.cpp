@@ -99,6 +99,20 @@ int PbFacade::drawRect(void* handle, vn_color color, const vn_rect* rects, int c
     return 0;
 }
 
+int PbFacade::mouseCtrFisheye(void* handle, const char* json)
+{
+    Q_UNUSED(handle);
+    m_log->fisheyeMice.push_back(parse(json));
+    return 0;
+}
+
+int PbFacade::setFisheyeMode(void* handle, vnFISHEYE_COMB_TYPE_E mode)
+{
+    Q_UNUSED(handle);
+    m_log->fisheyeModes << int(mode);
+    return 0;
+}
+
 void PbFacade::stopRecordSearch(void* handle)
 {
     m_log->searchStops.push_back(handle);

@@ -42,6 +42,8 @@ struct PbLog {
     std::vector<QJsonObject> captures;
     std::vector<QRectF> viewAreas;            // left, top, right, bottom as x, y, width, height
     std::vector<QRectF> drawnRects;
+    std::vector<QJsonObject> fisheyeMice;    // mouse actions handed to the dewarping
+    QList<int> fisheyeModes;
     int recordStartResult = 0;
     int recordStopResult = 0;
     int captureResult = 0;
@@ -70,6 +72,8 @@ public:
     int capturePictureByLocal(void* handle, const char* json) override;
     int setViewArea(void* handle, const vn_rect* rect) override;
     int drawRect(void* handle, vn_color color, const vn_rect* rects, int count) override;
+    int mouseCtrFisheye(void* handle, const char* json) override;
+    int setFisheyeMode(void* handle, vnFISHEYE_COMB_TYPE_E mode) override;
 
 private:
     void* next();

@@ -8,12 +8,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTemporaryDir>
 #include <QMimeData>
 #include <QSignalSpy>
 #include <QTest>
 
 #include <cstring>
+#include <iterator>
 
 #include "Model_ServiceLocator.h"
 #include "VNAppSettings.h"
@@ -433,6 +435,39 @@ TEST_F(PlayingWindow, TheDrawHookOutlinesTheDragInZoomModeOnly)
     mouse(QEvent::MouseMove, {50, 30});
     Widget_Playback_Video::drawCallback(nullptr, &record);
     EXPECT_EQ(log.drawnRects.back(), area(10 / 400.f, 10 / 300.f, 49 / 400.f, 29 / 300.f));
+}
+
+TEST_F(PlayingWindow, InFisheyeModeMouseActionsGoToTheDewarpingAtTheLastPosition)
+{
+    w->videoZoom();
+    w->openFisheyeMode();
+    EXPECT_FALSE(w->m_bZoom);
+    mouse(QEvent::MouseButtonPress, {100, 150});
+    mouse(QEvent::MouseMove, {200, 75});
+    mouse(QEvent::MouseButtonRelease, {10, 10});
+    QWheelEvent wheel(QPointF(5, 5), QPointF(5, 5), QPoint(), QPoint(0, 240), Qt::NoButton, Qt::NoModifier,
+                      Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(video, &wheel);
+    const struct {
+        const char* flag;
+        double x, y;
+    } expected[] = {{"mouse lbutton down", 0.25, 0.5},
+                    {"mouse move", 0.5, 0.25},
+                    {"mouse lbutton up", 0.5, 0.25},
+                    {"mouse wheel", 0.5, 0.25}};
+    ASSERT_EQ(log.fisheyeMice.size(), std::size(expected));
+    for (size_t i = 0; i < std::size(expected); ++i) {
+        EXPECT_EQ(log.fisheyeMice[i].value("mouse flag").toString(), expected[i].flag) << i;
+        EXPECT_DOUBLE_EQ(log.fisheyeMice[i].value("mouse x").toDouble(), expected[i].x) << i;
+        EXPECT_DOUBLE_EQ(log.fisheyeMice[i].value("mouse y").toDouble(), expected[i].y) << i;
+    }
+    EXPECT_EQ(log.fisheyeMice[3].value("mouse delta").toInt(), 240);
+    EXPECT_TRUE(log.viewAreas.empty() || log.viewAreas.back() == area(0, 0, 1, 1));
+
+    w->setFisheyeModeRsp(7);
+    w->stop();
+    w->setFisheyeModeRsp(8);
+    EXPECT_EQ(log.fisheyeModes, QList<int>{7});
 }
 
 TEST_F(PlayingWindow, ZoomOnAStoppedWindowIsRefused)
