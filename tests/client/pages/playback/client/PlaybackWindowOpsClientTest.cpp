@@ -85,10 +85,15 @@ TEST(PlaybackWindowOpsClient, ThePlaybackActionOnAGroupOpensItsFourChannels)
         }
         EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 4; }, kWaitMs));
 
-        // A second playback action while the group's channels play opens nothing.
-        const size_t openings = recorded.run.sim().Playback().Openings().size();
+        // The action again: coming back to the page stopped its windows, so the group's
+        // channels start again in the windows that hold them and no other window is used.
         live.page->OnPlayback();
-        EXPECT_EQ(recorded.run.sim().Playback().Openings().size(), openings);
+        for (int i = 0; i < 16; ++i) {
+            Widget_Playback_Video* window = page->windows().at(i);
+            EXPECT_EQ(window->getChannel(), i < 4 ? live.channels.at(i) : nullptr) << i;
+            EXPECT_EQ(window->m_bPlaying, i < 4) << i;
+        }
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 4; }, kWaitMs));
     });
 }
 
