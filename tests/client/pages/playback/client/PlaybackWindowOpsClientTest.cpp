@@ -13,6 +13,7 @@
 #include <QImage>
 #include <QLabel>
 #include <QProcess>
+#include <QSignalSpy>
 #include <QStandardPaths>
 
 #include "LiveClientSupport.h"
@@ -22,6 +23,7 @@
 #include "VNAppSettings.h"
 #include "VNPreview.h"
 #include "Widget_Playback.h"
+#include "Widget_Playback_Fisheye.h"
 #include "Widget_Playback_TimeCtrl.h"
 #include "Widget_Playback_Video.h"
 #include "vnTreeModel.h"
@@ -33,9 +35,10 @@ using namespace liveview_client;
 
 constexpr int kWaitMs = 20000;
 
-// A run whose simulator holds a minute of the test pattern from today 08:00:00 on four channels.
+// A run whose simulator holds a minute of the test pattern from today 08:00:00 on four
+// channels, with the fisheye mark when asked.
 struct FourRecorded {
-    FourRecorded()
+    explicit FourRecorded(bool fisheye = false)
     {
         QString error;
         prepared = run.prepare(&error);
@@ -44,6 +47,7 @@ struct FourRecorded {
         devsim::SimRecordingSpec spec;
         spec.seconds = 60;
         spec.beginUs = uint64_t(QDateTime(QDate::currentDate(), QTime(8, 0), Qt::UTC).toMSecsSinceEpoch()) * 1000u;
+        spec.fisheye = fisheye;
         for (uint32_t channel = 0; channel < 4; ++channel) {
             run.sim().RecordingStore().AddTestMedia(channel, spec);
         }
@@ -133,6 +137,53 @@ TEST(PlaybackWindowOpsClient, APlayingWindowRecordsAndCapturesFilesThatStandardT
         const QImage captured(pictures.first());
         EXPECT_FALSE(captured.isNull());
         EXPECT_EQ(captured.size(), QSize(320, 240));
+    });
+}
+
+TEST(PlaybackWindowOpsClient, EventPlaybackInsideARecordingPlaysAndOutsideSaysSoOnce)
+{
+    FourRecorded recorded;
+    ASSERT_TRUE(recorded.prepared);
+    runClient(recorded.run, [&](Live& live) {
+        const QDate today = QDate::currentDate();
+        const struct {
+            QTime centre;
+            bool found;
+        } cases[] = {{QTime(8, 0, 30), true}, {QTime(12, 0, 0), false}};
+        for (const auto& c : cases) {
+            SCOPED_TRACE(c.centre.toString().toStdString());
+            Widget_Playback_Fisheye panel(nullptr, 1);
+            QSignalSpy answers(&panel, &Widget_Playback_Fisheye::getRecSuccess);
+            panel.searchRecFile(live.channels.at(1), 0, QDateTime(today, c.centre));
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return answers.count() > 0; }, kWaitMs));
+            liveclient::WaitUntil([] { return false; }, 500);
+            ASSERT_EQ(answers.count(), 1);
+            EXPECT_EQ(answers.at(0).at(0).toBool(), c.found);
+            EXPECT_EQ(panel.video()->m_bPlaying, c.found);
+            if (c.found) {
+                EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 1; }, kWaitMs));
+            }
+        }
+    });
+}
+
+TEST(PlaybackWindowOpsClient, TheFisheyeButtonPlaysAFisheyeRecordingDewarpedInThePanel)
+{
+    FourRecorded recorded(true);
+    ASSERT_TRUE(recorded.prepared);
+    runClient(recorded.run, [&](Live& live) {
+        Model_ServiceLocator::getSettings()->m_bPlaybackFisheye = true;
+        Widget_Playback* page = openGroupInPlayback(live);
+        ASSERT_NE(page, nullptr);
+        ASSERT_NE(page->fisheyePanel(), nullptr);
+        page->windows().at(2)->setSelected(true);
+        page->onBtnFisheyeClicked();
+        Widget_Playback_Video* video = page->fisheyePanel()->video();
+        ASSERT_TRUE(video->m_bPlaying);
+        EXPECT_EQ(video->getChannel(), live.channels.at(2));
+        for (int i = 0; i < 4; ++i) EXPECT_FALSE(page->windows().at(i)->m_bPlaying) << i;
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return video->m_strFrameKind == "fisheye frame"; }, kWaitMs));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 1; }, kWaitMs));
     });
 }
 
