@@ -18,6 +18,7 @@
 
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
+#include "PlaybackClientPage.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewTree.h"
 #include "VNAppSettings.h"
@@ -63,14 +64,7 @@ Widget_Playback* openGroupInPlayback(Live& live)
     const QModelIndex group = Model_ServiceLocator::getGroupModel()->indexFromObject(live.channels.at(0)).parent();
     live.tree->setCurrentIndex(live.page->m_pGroupProxy->mapFromSource(group));
     live.page->OnPlayback();
-    Widget_Playback* page = nullptr;
-    liveclient::WaitUntil(
-        [&] {
-            page = Model_ServiceLocator::m_hMainWnd->findChild<Widget_Playback*>();
-            return page != nullptr && page->isVisible();
-        },
-        kWaitMs);
-    return page;
+    return playback_client::shownPlaybackPage(kWaitMs);
 }
 
 TEST(PlaybackWindowOpsClient, ThePlaybackActionOnAGroupOpensItsFourChannels)
