@@ -7,6 +7,7 @@ set(VN_UNITY_ALONE
   client/device/VNDevParamWrap.cpp
   client/model/devicetree/vnGroupData.cpp
   client/pages/devicemanagement/VNOnlineDevicesDelegate.cpp
+  client/pages/playback/Widget_Playback_Fisheye.cpp
   client/pages/devicemanagement/Widget_Device_Add.cpp
   client/pages/devicemanagement/widget_device_group.cpp
   client/pages/devicemanagement/widget_device_table.cpp

@@ -10,6 +10,7 @@
 #include "PreviewTree.h"
 #include "IsDigtalChannel.h"
 #include "MainViewStatus.h"
+#include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PTZControlWidget.h"
@@ -35,6 +36,7 @@
 #include "vnDevWrap.h"
 #include "vnTreeModel.h"
 #include "vnTreeItem.h"
+#include "vnGroupData.h"
 #include "vnTreeModelProxy.h"
 #include "vngroupChTable.h"
 
@@ -768,10 +770,21 @@ void VNPreview::closeAllChannel()
 
 void VNPreview::OnPlayback()
 {
-    // The remote playback page does not take a group yet; opening it is all there is.
-    if (VNWindBase::s_mainwindow != nullptr) {
-        VNWindBase::s_mainwindow->openSubWindow(kRemotePlaybackPage, true);
+    if (VNWindBase::s_mainwindow == nullptr) {
+        return;
     }
+    VNWindBase::s_mainwindow->openSubWindow(kRemotePlaybackPage, true);
+    auto* main = qobject_cast<MainWindow*>(VNWindBase::s_mainwindow);
+    QString key = QStringLiteral("Remote_PlayBack");
+    QObject* page = main != nullptr ? main->isPageExist(key) : nullptr;
+    int type = 0;
+    vnItemData* node = treeNode(ui->m_pGroupTree->currentIndex(), &type);
+    if (page == nullptr || node == nullptr || type != vnItemData::kTypeGroup) {
+        return;
+    }
+    // The playback page sits beside this one; its slot is reached through the meta-object.
+    QMetaObject::invokeMethod(page, "openDragDevResp", Qt::DirectConnection,
+                              Q_ARG(vnGroupData*, qobject_cast<vnGroupData*>(node)));
 }
 
 void VNPreview::doOpenAllClicked()

@@ -29,6 +29,7 @@
 #include "VnVolumeWidget.h"
 #include "WaitingDialog.h"
 #include "Widget_Playback_Controlbar.h"
+#include "Widget_Playback_Fisheye.h"
 #include "Widget_Playback_Option.h"
 #include "Widget_Playback_Optionl.h"
 #include "Widget_Playback_PlayControl.h"
@@ -42,6 +43,8 @@
 #include "ui_Widget_Playback.h"
 #include "vnAccountTableModel.h"
 #include "vnChannelData.h"
+#include "vnGroupData.h"
+#include "vnItemData.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
 
@@ -350,8 +353,14 @@ void Widget_Playback::CreateLayout()
     if (loginDev != nullptr && loginDev->m_paramWrap != nullptr && loginDev->m_paramWrap->isWirelessDev()) {
         ui->m_pBtnFisheye->hide();
     }
-    // The fisheye panel joins with the fisheye switch; no edition sets it yet.
-    ui->m_pBtnFisheye->hide();
+    if (Model_ServiceLocator::getSettings()->m_bPlaybackFisheye) {
+        m_pFisheye = new Widget_Playback_Fisheye(nullptr, 0);
+        ui->m_pVideosStackedWidget->insertWidget(1, m_pFisheye);
+        connect(ui->m_pBtnFisheye, &QToolButton::clicked, this, &Widget_Playback::onBtnFisheyeClicked);
+        connect(m_pFisheye, &Widget_Playback_Fisheye::restoreRequest, this, &Widget_Playback::restoreFromFisheye);
+    } else {
+        ui->m_pBtnFisheye->hide();
+    }
     setControlBtnEnable(false);
 }
 
@@ -696,6 +705,152 @@ bool Widget_Playback::anyWindowPlaying() const
         }
     }
     return false;
+}
+
+Widget_Playback_Video* Widget_Playback::windowAt(quint64 address) const
+{
+    for (Widget_Playback_Video* window : m_videoWnds) {
+        if (quint64(reinterpret_cast<quintptr>(window)) == address) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+Widget_Playback_Video* Widget_Playback::windowShowing(vnChannelData* channel) const
+{
+    for (Widget_Playback_Video* window : m_videoWnds) {
+        if (channel != nullptr && window->getChannel() == channel) {
+            return window;
+        }
+    }
+    return nullptr;
+}
+
+// ---- Opening dropped groups and channels -----------------------------------------------
+
+namespace {
+
+constexpr int kMaxOpenChannels = 16;
+
+void setWindowTick(vnChannelData* channel, int state)
+{
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    if (model != nullptr && channel != nullptr) {
+        model->setData(model->indexFromObject(channel), state, vnItemData::kRolePbWindowCheck);
+    }
+}
+
+}  // namespace
+
+void Widget_Playback::openDragDevResp(vnGroupData* group)
+{
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    if (group == nullptr || model == nullptr) {
+        return;
+    }
+    QList<vnChannelData*> channels;
+    model->getChnsByGroupID(channels, group->m_nID);
+    for (vnChannelData* channel : qAsConst(channels)) {
+        Widget_Playback_Video* window = windowShowing(channel);
+        if (window != nullptr && window->m_bPlaying) {
+            *Msg() << LoadStringFromID(1299);
+            return;
+        }
+    }
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    QList<vnChannelData*> open;
+    QList<vnChannelData*> refused;
+    for (vnChannelData* channel : qAsConst(channels)) {
+        if (open.size() >= kMaxOpenChannels) {
+            break;
+        }
+        if (rights != nullptr && rights->isPermissionChannelPlayback(channel)) {
+            open << channel;
+        } else {
+            refused << channel;
+        }
+    }
+    if (!refused.isEmpty()) {
+        const QString text = refused.size() == 1 ? LoadStringFromID(282) + refused.first()->m_strName + ' '
+                                                 : LoadStringFromID(254);
+        *Msg() << text + LoadStringFromID(183);
+    }
+    for (auto it = open.begin(); it != open.end();) {
+        Widget_Playback_Video* window = windowShowing(*it);
+        if (window == nullptr) {
+            ++it;
+            continue;
+        }
+        setWindowTick(*it, Qt::Checked);
+        window->setSelected(true);
+        if (!window->m_bPlaying) {
+            window->play();
+        }
+        it = open.erase(it);
+    }
+    openCurDevChannels(open);
+}
+
+void Widget_Playback::openCurDevChannels(const QList<vnChannelData*>& channels)
+{
+    if (m_videoWnds.isEmpty()) {
+        return;
+    }
+    int cursor = 0;
+    for (vnChannelData* channel : channels) {
+        while (cursor < m_videoWnds.size() && m_videoWnds[cursor]->m_bPlaying) {
+            ++cursor;
+        }
+        if (cursor >= kMaxOpenChannels || cursor >= m_videoWnds.size()) {
+            break;
+        }
+        Widget_Playback_Video* window = m_videoWnds[cursor];
+        if (window->getChannel() != nullptr) {
+            setWindowTick(window->getChannel(), Qt::Unchecked);
+        }
+        setWindowTick(channel, Qt::Checked);
+        window->setSelected(true);
+        searchResponseByDrag(channel, window);
+        if (++cursor >= m_videoWnds.size()) {
+            break;
+        }
+    }
+    int needed = 4;
+    for (int i = m_videoWnds.size() - 1; i >= 0; --i) {
+        if (m_videoWnds[i]->getChannel() != nullptr) {
+            needed = i + 1;
+            break;
+        }
+    }
+    int layout = 1;
+    while (layout < m_layoutWndCounts.size() - 1 && m_layoutWndCounts[layout] < needed) {
+        ++layout;
+    }
+    SetScreenLayout(layout);
+}
+
+void Widget_Playback::searchResponseByDrag(vnChannelData* channel, QWidget* target)
+{
+    m_search.clearPending();
+    m_nSearchKind = 2;
+    auto* window = qobject_cast<Widget_Playback_Video*>(target);
+    if (window == nullptr || !m_videoWnds.contains(window) || channel == nullptr || windowShowing(channel) != nullptr) {
+        return;
+    }
+    m_search.resetCounts();
+    window->setChannel(channel);
+    if (search(channel, window->getWndIndex())) {
+        m_nPlaybackMode = 0;
+        StartWaitForDialg();
+        if (window->m_bPlaying) {
+            window->stop();
+        }
+        window->play();
+    }
+    if (window->m_bPlaying) {
+        m_pCalendar->setEnabled(false);
+    }
 }
 
 void Widget_Playback::searchRecFilesByDay()
@@ -1654,6 +1809,42 @@ void Widget_Playback::onBtnSoundClicked()
     } else if (window->m_bPlaying) {
         ui->m_volWid->show();
         m_bVolumePanelOpen = true;
+    }
+}
+
+void Widget_Playback::onBtnFisheyeClicked()
+{
+    Widget_Playback_Video* window = m_pCurSelWnd;
+    if (m_pFisheye == nullptr || window == nullptr || window->getChannel() == nullptr
+        || m_pTimeCtrl->getAllRecFilesCount(window->getWndIndex()) < 1 || !window->m_bPlaying) {
+        return;
+    }
+    if (Model_ServiceLocator::getChFactoryType(window->getChannel()) != 0) {
+        *Msg() << LoadStringFromID(1147);
+        return;
+    }
+    for (Widget_Playback_Video* each : qAsConst(m_videoWnds)) {
+        each->stop();
+    }
+    const int index = window->getWndIndex();
+    m_pFisheye->SetPBChannel(window->getChannel(), index);
+    m_pFisheye->SetRecordFile(m_pTimeCtrl->getWndRecTime(index));
+    m_pFisheye->setStartRecoedInfo(window->m_strBeginTime, window->m_strEndTime, window->m_strStreamType,
+                                   uint(window->m_nRecType));
+    m_pTimeCtrl->hide();
+    ui->m_pLayoutLeft->hide();
+    ui->m_pControlBar->hide();
+    ui->m_pVideosStackedWidget->setCurrentWidget(m_pFisheye);
+}
+
+void Widget_Playback::restoreFromFisheye()
+{
+    ui->m_pVideosStackedWidget->setCurrentWidget(m_pVideos);
+    m_pTimeCtrl->show();
+    ui->m_pControlBar->show();
+    ui->m_pLayoutLeft->show();
+    for (Widget_Playback_Video* window : qAsConst(m_videoWnds)) {
+        window->restorePlay();
     }
 }
 

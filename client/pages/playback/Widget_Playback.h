@@ -24,6 +24,7 @@ class VNVideoScreenLayoutMenu;
 class VnTreeView;
 class WaitingDialog;
 class Widget_Playback_Controlbar;
+class Widget_Playback_Fisheye;
 class Widget_Playback_PlayControl;
 class Widget_Playback_SearchConfig;
 class Widget_Playback_TimeCtrl;
@@ -91,8 +92,10 @@ public:
 
     // What tests and the control strip read.
     const QVector<Widget_Playback_Video*>& windows() const { return m_videoWnds; }
+    Widget_Playback_Video* windowAt(quint64 address) const override;
     Widget_Playback_TimeCtrl* timeline() const { return m_pTimeCtrl; }
     Widget_Playback_Videos* grid() const { return m_pVideos; }
+    Widget_Playback_Fisheye* fisheyePanel() const { return m_pFisheye; }
     VnCalendar* calendar() const { return m_pCalendar; }
     Widget_Playback_SearchConfig* searchConfig() const { return m_pSearchConfig; }
     PlaybackRecordSearch& searchState() { return m_search; }
@@ -148,15 +151,16 @@ public slots:
     // Stop, sound, fisheye and the trees' double clicks.
     void stopVideo();
     void onBtnSoundClicked();
-    void onBtnFisheyeClicked() {}
+    void onBtnFisheyeClicked();
     void onTreeViewDoubleClicked(QModelIndex index);
     void onImageDoubleClicked(QModelIndex index);
 
-    // Filled by later work: opening dropped groups and channels, clips and downloads,
-    // paged picture playback.
-    void openDragDevResp(vnGroupData* group) { Q_UNUSED(group); }
-    void searchResponseByDrag(vnChannelData* channel, QWidget* window) { Q_UNUSED(channel); Q_UNUSED(window); }
-    void openCurDevChannels() {}
+    // Opening dropped groups and channels into windows.
+    void openDragDevResp(vnGroupData* group);
+    void searchResponseByDrag(vnChannelData* channel, QWidget* target);
+    void openCurDevChannels(const QList<vnChannelData*>& channels);
+
+    // Filled by later work: clips and downloads, paged picture playback.
     void onBtnDownloadClicked() {}
     void onBtnClipVideoClicked() {}
     void OnPicPageBtnClick() {}
@@ -174,6 +178,7 @@ private:
     void setButtonLook(SSToolButton* button, const QString& picture, int tooltip = 0);
     void fillGrid(int layoutIndex, int firstPosition);
     bool anyWindowPlaying() const;
+    Widget_Playback_Video* windowShowing(vnChannelData* channel) const;
     QList<vnChannelData*> checkedChannels();
     devBase* facadeOf(vnChannelData* channel) const;
     bool sendMonthRequest(vnChannelData* channel);
@@ -185,6 +190,7 @@ private:
     void syncClockTick();
     void onWindowPlayStateChanged();
     void onGridPlayStateChange(bool play);
+    void restoreFromFisheye();
 
     Ui::Widget_Playback* ui = nullptr;
     int m_nWndCount = 16;
@@ -198,6 +204,7 @@ private:
     Widget_Playback_Videos* m_pVideos = nullptr;
     Widget_Playback_TimeCtrl* m_pTimeCtrl = nullptr;
     Widget_Playback_Controlbar* m_pControlbar = nullptr;
+    Widget_Playback_Fisheye* m_pFisheye = nullptr;
     Widget_Playback_PlayControl* m_pPlayControl = nullptr;
     Widget_Playback_SearchConfig* m_pSearchConfig = nullptr;
     bool m_bSearchConfigShown = false;

@@ -3,17 +3,31 @@
 #include <QDateTime>
 #include <QDebug>
 #include <QEvent>
+#include <QApplication>
 #include <QCursor>
+#include <QFile>
+#include <QDataStream>
+#include <QDrag>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QPixmap>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMouseEvent>
+#include <QWheelEvent>
 #include <QTimer>
 #include <QVBoxLayout>
 
+#include <algorithm>
+#include <cstdlib>
 #include <cstring>
 
 #include "DevParams.h"
 #include "DeviceIteminfo.h"
+#include "FileSearch.h"
+#include "FisheyeControlJson.h"
+#include "PreviewVideo.h"
+#include "SessionRecord.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
@@ -21,7 +35,9 @@
 #include "VNCurUserRight.h"
 #include "VNDevParamWrap.h"
 #include "VNLog.h"
+#include "ResFun.h"
 #include "VnIndexObject.h"
+#include "VnTreeView.h"
 #include "Widget_Playback_Controlbar.h"
 #include "Widget_Playback_TimeCtrl.h"
 #include "Widget_Video.h"
@@ -29,6 +45,8 @@
 #include "devBase.h"
 #include "ui_Widget_Playback_Video.h"
 #include "vnChannelData.h"
+#include "vnGroupData.h"
+#include "vnItemData.h"
 #include "vnTreeModel.h"
 
 namespace {
@@ -39,6 +57,15 @@ constexpr int kTextRelayLimit = 996;
 constexpr int kTextOtherClientPlays = 1146;
 constexpr int kTextNoReverse = 1147;
 constexpr int kTextDecoderFailed = 1227;
+constexpr int kTextRecordFailed = 264;
+constexpr int kTextRecordStarted = 265;
+constexpr int kTextRecordStopFailed = 850;
+constexpr int kTextCaptureFailed = 851;
+constexpr int kTextZoomNotPlaying = 852;
+// A zoom drag counts once the mouse moved this far from the press in both directions; a
+// part narrower or lower than the least zoom size (at the whole picture's scale) is not shown.
+constexpr int kZoomDragMin = 4;
+constexpr int kZoomLeastSize = 10;
 constexpr int kPopinfoPlain = 0;
 constexpr int kBothRecordSearches = 2;
 constexpr int kRelayIdMaxChars = 19;
@@ -249,7 +276,8 @@ void Widget_Playback_Video::play()
     request.insert(QStringLiteral("end time"), m_strEndTime);
     request.insert(QStringLiteral("sync play"), m_bSyncPlay);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-    const _Stream_Params_ params = makeStreamParams(this, this, json.constData(), static_cast<QWidget*>(m_pVideo));
+    _Stream_Params_ params = makeStreamParams(this, this, json.constData(), static_cast<QWidget*>(m_pVideo));
+    params.drawCallback = &Widget_Playback_Video::drawCallback;
     m_pHandle = m_pDev->startRemotePlay(params);
     if (m_pHandle == nullptr) {
         return;
@@ -586,11 +614,242 @@ void Widget_Playback_Video::setVolume(int volume)
     }
 }
 
-void Widget_Playback_Video::capture() {}
+QDateTime Widget_Playback_Video::shownPosition() const
+{
+    return QDateTime::fromString(ui->datetime->text(), QLatin1String(kPlayTimeFormat));
+}
 
-void Widget_Playback_Video::record() {}
+void Widget_Playback_Video::record()
+{
+    if (m_pChannel == nullptr || !m_bPlaying || m_pDev == nullptr || m_pHandle == nullptr) {
+        return;
+    }
+    if (m_bRecording) {
+        // A refused stop keeps both files: what was written before may well be a whole recording.
+        if (m_pDev->stopRecord(m_pHandle) == -1) {
+            *Msg() << LoadStringFromID(kTextRecordStopFailed);
+        } else {
+            Msg()->Popup(m_strRecordPath, 2, true, false, 3000, true);
+        }
+        m_bRecording = false;
+        emit updateVideoRecord(false);
+        return;
+    }
+    // The file is named after the playback position, not after the clock.
+    const QString file =
+        FileSearch::getRecordFileName(shownPosition(), m_pChannel, FileSearch::PlaybackRecord, false);
+    m_bRecording = false;
+    if (file.isEmpty()) {
+        *Msg() << LoadStringFromID(kTextRecordFailed);
+        emit updateVideoRecord(false);
+        return;
+    }
+    m_strRecordPath = file;
+    m_strPicPath = PreviewVideo::recordPictureName(file);
+    QJsonObject request;
+    request.insert(QStringLiteral("file name"), m_strRecordPath);
+    request.insert(QStringLiteral("picture name"), m_strPicPath);
+    request.insert(QStringLiteral("max single file size"), qint64(Model_ServiceLocator::getVideoMaxSize()));
+    if (m_pDev->startRecord(m_pHandle, QJsonDocument(request).toJson().constData()) == -1) {
+        *Msg() << LoadStringFromID(kTextRecordFailed);
+    } else {
+        m_bRecording = true;
+        *Msg() << LoadStringFromID(kTextRecordStarted);
+    }
+    emit updateVideoRecord(m_bRecording);
+}
 
-void Widget_Playback_Video::videoZoom() {}
+void Widget_Playback_Video::capture()
+{
+    if (m_pChannel == nullptr || !m_bPlaying || m_pDev == nullptr) {
+        return;
+    }
+    const QString picture =
+        FileSearch::getCaptureFileName(shownPosition(), m_pChannel, FileSearch::PlaybackCapture, false, false);
+    if (picture.isEmpty()) {
+        *Msg() << LoadStringFromID(kTextCaptureFailed);
+        return;
+    }
+    const QJsonObject request{{QStringLiteral("picture name"), picture}};
+    if (m_pDev->capturePictureByLocal(m_pHandle, QJsonDocument(request).toJson().constData()) == -1) {
+        QFile::remove(picture);
+        *Msg() << LoadStringFromID(kTextCaptureFailed);
+        return;
+    }
+    Msg()->Popup(picture, 1, true, false, 3000, true);
+}
+
+void Widget_Playback_Video::videoZoom()
+{
+    if (!m_bPlaying) {
+        *Msg() << LoadStringFromID(kTextZoomNotPlaying);
+        return;
+    }
+    if (m_bZoom) {
+        m_bZoom = false;
+        m_zoomRect = QRect();
+        m_pressPoint = QPoint();
+        m_lastPoint = QPoint();
+        m_zoomView = QRect();
+        sendZoomView();
+        m_pVideo->unsetCursor();
+        return;
+    }
+    m_bZoom = true;
+    m_bFisheyeMouse = false;
+    const QPixmap picture(ResFun::GetPngResUrlByName(QStringLiteral("preview/zoom_mouse_icon"), true, QStringLiteral("svg")));
+    m_pVideo->setCursor(QCursor(picture, picture.width() / 2, picture.height() / 2));
+}
+
+void Widget_Playback_Video::sendZoomView()
+{
+    if (m_pDev == nullptr || m_pHandle == nullptr) {
+        return;
+    }
+    const float width = float(qMax(1, m_pVideo->width()));
+    const float height = float(qMax(1, m_pVideo->height()));
+    const vn_rect area{float(m_zoomView.left()) / width, float(m_zoomView.top()) / height,
+                       m_zoomView.right() == -1 ? 1.0f : float(m_zoomView.right()) / width,
+                       m_zoomView.bottom() == -1 ? 1.0f : float(m_zoomView.bottom()) / height};
+    m_pDev->setViewArea(m_pHandle, &area);
+}
+
+void Widget_Playback_Video::zoomEvent(QEvent* event)
+{
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_pressPoint = static_cast<QMouseEvent*>(event)->localPos().toPoint();
+        m_lastPoint = m_pressPoint;
+        m_bPress = true;
+        break;
+    case QEvent::MouseMove: {
+        if (!m_bPress) {
+            break;
+        }
+        const QPoint at = static_cast<QMouseEvent*>(event)->localPos().toPoint();
+        const int dx = std::abs(m_pressPoint.x() - at.x());
+        const int dy = std::abs(m_pressPoint.y() - at.y());
+        if (dx < kZoomDragMin || dy < kZoomDragMin) {
+            break;
+        }
+        if (std::abs(at.x() - m_lastPoint.x()) <= 2 && std::abs(at.y() - m_lastPoint.y()) < 3) {
+            break;
+        }
+        m_lastPoint = at;
+        m_zoomRect = QRect(std::min(at.x(), m_pressPoint.x()), std::min(at.y(), m_pressPoint.y()), dx, dy);
+        break;
+    }
+    case QEvent::MouseButtonRelease:
+        zoomRelease();
+        break;
+    default:
+        break;
+    }
+}
+
+void Widget_Playback_Video::zoomRelease()
+{
+    if (m_pressPoint == m_lastPoint && m_bZoom) {
+        // A click shows the whole picture again.
+        m_zoomRect = QRect();
+        m_zoomView = QRect();
+        sendZoomView();
+        return;
+    }
+    m_bPress = false;
+    const int sw = m_zoomRect.width();
+    const int sh = m_zoomRect.height();
+    if (sw == 0 && sh == 0) {
+        m_zoomView = QRect();
+    } else if (m_zoomView.width() == 0 && m_zoomView.height() == 0) {
+        m_zoomView = m_zoomRect;
+    } else {
+        // The selection is in pixels of the part shown; the view is kept at the whole
+        // picture's scale.
+        const float kx = float(m_zoomView.width()) / float(qMax(1, m_pVideo->width()));
+        const float ky = float(m_zoomView.height()) / float(qMax(1, m_pVideo->height()));
+        const int nw = int(float(sw) * kx);
+        const int nh = int(float(sh) * ky);
+        if (nw >= kZoomLeastSize && nh >= kZoomLeastSize) {
+            m_zoomView = QRect(m_zoomView.left() + int(float(m_zoomRect.left()) * kx),
+                               m_zoomView.top() + int(float(m_zoomRect.top()) * ky), nw, nh);
+        }
+    }
+    sendZoomView();
+    m_zoomRect = QRect();
+}
+
+void Widget_Playback_Video::openFisheyeMode()
+{
+    m_bZoom = false;
+    m_bFisheyeMouse = true;
+}
+
+void Widget_Playback_Video::setFisheyeModeRsp(int mode)
+{
+    if (m_bPlaying && m_pHandle != nullptr && m_pDev != nullptr) {
+        m_pDev->setFisheyeMode(m_pHandle, vnFISHEYE_COMB_TYPE_E(mode));
+    }
+}
+
+void Widget_Playback_Video::fisheyeEvent(QEvent* event)
+{
+    if (m_pDev == nullptr) {
+        return;
+    }
+    QString flag;
+    int wheelDelta = 0;
+    const int* delta = nullptr;
+    switch (event->type()) {
+    case QEvent::MouseButtonPress:
+        m_pressPoint = static_cast<QMouseEvent*>(event)->localPos().toPoint();
+        m_lastPoint = m_pressPoint;
+        flag = QStringLiteral("mouse lbutton down");
+        break;
+    case QEvent::MouseButtonRelease:
+        flag = QStringLiteral("mouse lbutton up");
+        break;
+    case QEvent::MouseButtonDblClick: {
+        // Another button's double click still sends its position, without a flag.
+        const Qt::MouseButton button = static_cast<QMouseEvent*>(event)->button();
+        if (button == Qt::RightButton) flag = QStringLiteral("mouse rbutton dbclick");
+        if (button == Qt::LeftButton) flag = QStringLiteral("mouse lbutton dbclick");
+        break;
+    }
+    case QEvent::MouseMove:
+        m_lastPoint = static_cast<QMouseEvent*>(event)->localPos().toPoint();
+        flag = QStringLiteral("mouse move");
+        break;
+    case QEvent::Wheel:
+        flag = QStringLiteral("mouse wheel");
+        wheelDelta = static_cast<QWheelEvent*>(event)->angleDelta().y();
+        delta = &wheelDelta;
+        break;
+    default:
+        return;
+    }
+    const QByteArray text = FisheyeControlJson::mouse(flag, m_lastPoint, m_pVideo->size(), delta);
+    if (!text.isEmpty()) {
+        m_pDev->mouseCtrFisheye(m_pHandle, text.constData());
+    }
+}
+
+void Widget_Playback_Video::drawCallback(void* context, void* user)
+{
+    Q_UNUSED(context);
+    auto* record = static_cast<SessionRecord*>(user);
+    auto* window = record != nullptr ? static_cast<Widget_Playback_Video*>(record->user) : nullptr;
+    if (window == nullptr || !window->m_bZoom || window->m_pHandle == nullptr || window->m_pDev == nullptr) {
+        return;
+    }
+    const float width = float(qMax(1, window->m_pVideo->width()));
+    const float height = float(qMax(1, window->m_pVideo->height()));
+    const QRect& selection = window->m_zoomRect;
+    const vn_rect rect{float(selection.left()) / width, float(selection.top()) / height,
+                       float(selection.right()) / width, float(selection.bottom()) / height};
+    const vn_color red{1.0f, 0.0f, 0.0f};
+    window->m_pDev->drawRect(window->m_pHandle, red, &rect, 1);
+}
 
 void Widget_Playback_Video::setSyncPlaySpeed(QString text)
 {
@@ -679,6 +938,11 @@ void Widget_Playback_Video::controlBarEnter(bool shown, int stripHeight)
 
 bool Widget_Playback_Video::eventFilter(QObject* watched, QEvent* event)
 {
+    if (watched == m_pVideo && m_bZoom) {
+        zoomEvent(event);
+    } else if (watched == m_pVideo && m_bFisheyeMouse) {
+        fisheyeEvent(event);
+    }
     if (watched == m_pVideo && !m_bZoom && !m_bFisheyeMouse && event->type() == QEvent::MouseButtonDblClick) {
         m_bPress = false;
     }
@@ -704,7 +968,32 @@ void Widget_Playback_Video::mouseDoubleClickEvent(QMouseEvent* event)
 
 void Widget_Playback_Video::mouseMoveEvent(QMouseEvent* event)
 {
-    QFrame::mouseMoveEvent(event);
+    if ((event->buttons() & Qt::LeftButton) == 0) {
+        event->ignore();
+        return;
+    }
+    if (!m_bPress || m_bZoom || m_bFisheyeMouse) {
+        return;
+    }
+    if ((event->localPos().toPoint() - m_dragStart).manhattanLength() < QApplication::startDragDistance()) {
+        event->ignore();
+        return;
+    }
+    const auto address = quint64(reinterpret_cast<quintptr>(this));
+    QByteArray bytes;
+    QDataStream out(&bytes, QIODevice::WriteOnly);
+    out.writeRawData(reinterpret_cast<const char*>(&address), int(sizeof address));
+    auto* mime = new QMimeData;
+    mime->setData(QLatin1String(kWindowDragMimeType), bytes);
+    auto* drag = new QDrag(this);
+    drag->setMimeData(mime);
+    const QPixmap picture(ResFun::GetPngResUrlByName(QStringLiteral("preview/ChannelTree"), true, QStringLiteral("svg")));
+    if (!picture.isNull()) {
+        drag->setPixmap(picture.scaledToHeight(30));
+    }
+    drag->setHotSpot(QPoint(20, 13));
+    drag->exec(Qt::MoveAction);
+    event->ignore();
 }
 
 void Widget_Playback_Video::enterEvent(QEvent* event)
@@ -721,17 +1010,125 @@ void Widget_Playback_Video::leaveEvent(QEvent* event)
     QFrame::leaveEvent(event);
 }
 
+namespace {
+
+QObject* dragSourceOf(const QDropEvent* event)
+{
+    return event->source();
+}
+
+Widget_Playback_Video::DropSourceFn g_dropSource = &dragSourceOf;
+
+bool acceptedDrag(const QMimeData* data)
+{
+    return data != nullptr
+           && (data->hasFormat(QLatin1String(Widget_Playback_Video::kWindowDragMimeType))
+               || data->hasFormat(QLatin1String(VnTreeView::kDragMimeType)));
+}
+
+// The tree model's live node at a dropped address; the address is compared, never followed.
+template <typename Node>
+Node* liveNode(const QList<Node*>& nodes, quint64 address)
+{
+    for (Node* node : nodes) {
+        if (node != nullptr && quint64(reinterpret_cast<quintptr>(node)) == address) {
+            return node;
+        }
+    }
+    return nullptr;
+}
+
+void tickChannel(vnTreeModel* model, vnChannelData* channel, int state)
+{
+    model->setData(model->indexFromObject(channel), state, vnItemData::kRolePbWindowCheck);
+}
+
+}  // namespace
+
+const char* const Widget_Playback_Video::kWindowDragMimeType = "plaback-video-drag";
+
+void Widget_Playback_Video::setDropSourceFn(DropSourceFn fn)
+{
+    g_dropSource = fn != nullptr ? fn : &dragSourceOf;
+}
+
 void Widget_Playback_Video::dragEnterEvent(QDragEnterEvent* event)
 {
-    Q_UNUSED(event);
+    if (acceptedDrag(event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 void Widget_Playback_Video::dragMoveEvent(QDragMoveEvent* event)
 {
-    Q_UNUSED(event);
+    if (acceptedDrag(event->mimeData())) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    }
 }
 
 void Widget_Playback_Video::dropEvent(QDropEvent* event)
 {
-    Q_UNUSED(event);
+    const QMimeData* data = event->mimeData();
+    if (data == nullptr) {
+        event->ignore();
+        return;
+    }
+    if (data->hasFormat(QLatin1String(kWindowDragMimeType))) {
+        const QByteArray bytes = data->data(QLatin1String(kWindowDragMimeType));
+        quint64 address = 0;
+        if (bytes.size() != int(sizeof address)) {
+            event->ignore();
+            return;
+        }
+        std::memcpy(&address, bytes.constData(), sizeof address);
+        event->accept();
+        Widget_Playback_Video* dragged = m_pIndexObject != nullptr ? m_pIndexObject->windowAt(address) : nullptr;
+        if (dragged != nullptr && dragged != this) {
+            emit changeFramPosition(dragged, this);
+        }
+        return;
+    }
+    if (!data->hasFormat(QLatin1String(VnTreeView::kDragMimeType))) {
+        event->ignore();
+        return;
+    }
+    if (qobject_cast<VnTreeView*>(g_dropSource(event)) == nullptr) {
+        return;
+    }
+    event->setDropAction(Qt::MoveAction);
+    event->accept();
+    dropTreeNode(data->data(QLatin1String(VnTreeView::kDragMimeType)));
+}
+
+void Widget_Playback_Video::dropTreeNode(const QByteArray& payload)
+{
+    qint32 kind = 0;
+    quint64 address = 0;
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    if (model == nullptr || !VnTreeView::readDragPayload(payload, &kind, &address)) {
+        return;
+    }
+    if (kind == VnTreeView::kDragKindDevice) {
+        if (vnGroupData* group = liveNode(model->getAllGroup(), address)) {
+            emit openDragDev(group);
+        }
+        return;
+    }
+    if (kind != VnTreeView::kDragKindChannel) {
+        return;
+    }
+    vnChannelData* channel = liveNode(model->getmChannel().values(), address);
+    if (channel == nullptr) {
+        return;
+    }
+    setSelected(true);
+    if (m_pChannel != nullptr) {
+        tickChannel(model, m_pChannel, Qt::Unchecked);
+    }
+    tickChannel(model, channel, Qt::Checked);
+    emit searhRequest(channel, this);
 }

@@ -9,6 +9,8 @@
 namespace Ui {
 class Widget_Playback_Video;
 }
+class QDateTime;
+class QDropEvent;
 class QTimer;
 class VnIndexObject;
 class Widget_Playback_Controlbar;
@@ -79,15 +81,28 @@ public:
     void closeSound();
     void setVolume(int volume);
 
-    // Local recording, pictures and zoom of the window; filled by a later issue.
+    // Local recording and pictures of what the window plays, named after the play position;
+    // digital zoom of the video area (a drag shows that part, a click shows all).
     void capture();
     void record();
     void videoZoom();
+    void zoomEvent(QEvent* event);
+    // Fisheye mouse mode: the video area's mouse actions go to the player's dewarping.
+    void openFisheyeMode();
+    void setFisheyeModeRsp(int mode);
+    void fisheyeEvent(QEvent* event);
+    // Registered with the player: draws the zoom drag's rectangle on each frame.
+    static void drawCallback(void* context, void* user);
 
     // The control bar showed (true) or hid its button strip of the given height.
     void controlBarEnter(bool shown, int stripHeight);
 
     Widget_Playback_Controlbar* getControlbar() const { return m_pControlbar; }
+    // The drag format of a window dragged onto another and the source of a drop: the drag's
+    // source object, or what a test sets in its place.
+    static const char* const kWindowDragMimeType;
+    using DropSourceFn = QObject* (*)(const QDropEvent*);
+    static void setDropSourceFn(DropSourceFn fn);
     // Test seam: the relay cap of sessions started from now on.
     void setRelayLimitMs(int ms) { m_nRelayLimitMs = ms; }
 
@@ -171,6 +186,10 @@ private:
     int stepSpeed(bool faster);
     void reportSpeed(int step);
     void closeSoundOf(Widget_Playback_Video* window);
+    void dropTreeNode(const QByteArray& payload);
+    QDateTime shownPosition() const;
+    void zoomRelease();
+    void sendZoomView();
 
     char m_szTime[64] = {};
     int m_nWndIndex = -1;

@@ -14,6 +14,7 @@
 #include "DeviceIteminfo.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
+#include "PlaybackClientPage.h"
 #include "Model_ServiceLocator.h"
 #include "VNEquipmentModel.h"
 #include "PlaybackRecordLists.h"
@@ -53,14 +54,7 @@ QTime timeOfDay(const DateTime& t)
 Widget_Playback* openPlayback(Live& live)
 {
     live.page->OnPlayback();
-    Widget_Playback* page = nullptr;
-    liveclient::WaitUntil(
-        [&] {
-            page = Model_ServiceLocator::m_hMainWnd->findChild<Widget_Playback*>();
-            return page != nullptr && page->isVisible();
-        },
-        kPageWaitMs);
-    return page;
+    return playback_client::shownPlaybackPage(kPageWaitMs);
 }
 
 TEST(PlaybackClient, ThePlaybackActionShowsThePageWithFourWindows)

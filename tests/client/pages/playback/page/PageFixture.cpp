@@ -14,7 +14,7 @@ void PageFixture::SetUp()
     *GlobalArg::supportPlayBackWnd() = 16;
     world = std::make_unique<pagetest::PageWorld>(0);
     pagetest::DeviceSpec spec;
-    spec.channels = 4;
+    spec.channels = channelCount;
     spec.caps = QJsonObject{{"UserPlayBack", true}, {"PlayBackChannel", 4294967295.0}, {"UserBackup", true}, {"BackupChannel", 4294967295.0}};
     device = world->add(spec);
     world->build();

@@ -30,6 +30,7 @@ protected:
     QString today(const char* time) const;
     Widget_Playback_Video* window(int position) { return page->windows().at(position); }
 
+    int channelCount = 4;  // set before SetUp runs
     PbLog log;
     std::unique_ptr<pagetest::PageWorld> world;
     pagetest::TestDevice* device = nullptr;

@@ -61,6 +61,58 @@ void* PbFacade::searchRecordByDay(const _Record_Params_& params)
     return next();
 }
 
+int PbFacade::startRecord(void* handle, const char* json)
+{
+    Q_UNUSED(handle);
+    m_log->recordStarts.push_back(parse(json));
+    return m_log->recordStartResult;
+}
+
+int PbFacade::stopRecord(void* handle)
+{
+    Q_UNUSED(handle);
+    ++m_log->recordStops;
+    return m_log->recordStopResult;
+}
+
+int PbFacade::capturePictureByLocal(void* handle, const char* json)
+{
+    Q_UNUSED(handle);
+    m_log->captures.push_back(parse(json));
+    return m_log->captureResult;
+}
+
+int PbFacade::setViewArea(void* handle, const vn_rect* rect)
+{
+    Q_UNUSED(handle);
+    m_log->viewAreas.emplace_back(rect->left, rect->top, rect->right, rect->bottom);
+    return 0;
+}
+
+int PbFacade::drawRect(void* handle, vn_color color, const vn_rect* rects, int count)
+{
+    Q_UNUSED(handle);
+    Q_UNUSED(color);
+    for (int i = 0; i < count; ++i) {
+        m_log->drawnRects.emplace_back(rects[i].left, rects[i].top, rects[i].right, rects[i].bottom);
+    }
+    return 0;
+}
+
+int PbFacade::mouseCtrFisheye(void* handle, const char* json)
+{
+    Q_UNUSED(handle);
+    m_log->fisheyeMice.push_back(parse(json));
+    return 0;
+}
+
+int PbFacade::setFisheyeMode(void* handle, vnFISHEYE_COMB_TYPE_E mode)
+{
+    Q_UNUSED(handle);
+    m_log->fisheyeModes << int(mode);
+    return 0;
+}
+
 void PbFacade::stopRecordSearch(void* handle)
 {
     m_log->searchStops.push_back(handle);

@@ -9,6 +9,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QRectF>
 #include <QStringList>
 
 #include <vector>
@@ -34,6 +35,18 @@ struct PbLog {
     bool refuseSync = false;
     bool refuseSearch = false;
     bool answerMonths = true;                // month searches answer at once
+    // Local recordings, captures and view areas of playback sessions; the results the
+    // facade gives them.
+    std::vector<QJsonObject> recordStarts;
+    int recordStops = 0;
+    std::vector<QJsonObject> captures;
+    std::vector<QRectF> viewAreas;            // left, top, right, bottom as x, y, width, height
+    std::vector<QRectF> drawnRects;
+    std::vector<QJsonObject> fisheyeMice;    // mouse actions handed to the dewarping
+    QList<int> fisheyeModes;
+    int recordStartResult = 0;
+    int recordStopResult = 0;
+    int captureResult = 0;
     // Answers of day searches by channel number: JSON texts; an end marker follows them.
     QMap<int, QStringList> dayAnswers;
     // Days with recordings of month searches by channel number.
@@ -54,6 +67,13 @@ public:
     void* startSyncPlayback(QList<void*> sessions, _Stream_Params_ params) override;
     int getRemotePlayTime(void* handle, char* buffer, int size) override;
     int switchRemotePlayTime(void* handle, const char* json) override;
+    int startRecord(void* handle, const char* json) override;
+    int stopRecord(void* handle) override;
+    int capturePictureByLocal(void* handle, const char* json) override;
+    int setViewArea(void* handle, const vn_rect* rect) override;
+    int drawRect(void* handle, vn_color color, const vn_rect* rects, int count) override;
+    int mouseCtrFisheye(void* handle, const char* json) override;
+    int setFisheyeMode(void* handle, vnFISHEYE_COMB_TYPE_E mode) override;
 
 private:
     void* next();
