@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include "PlaybackRecordLists.h"
 #include "PlaybackRecordSearch.h"
 #include "VNPageHooks.h"
 #include "VnIndexObject.h"
@@ -157,8 +158,15 @@ public slots:
     void openDragDevResp(vnGroupData* group) { Q_UNUSED(group); }
     void searchResponseByDrag(vnChannelData* channel, QWidget* window) { Q_UNUSED(channel); Q_UNUSED(window); }
     void openCurDevChannels() {}
-    void onBtnDownloadClicked() {}
-    void onBtnClipVideoClicked() {}
+    void onBtnDownloadClicked();
+    void onBtnClipVideoClicked();
+    // Shows the time-slice download dialog for the clips; uses no page state.
+    void downloadRecordByTime(QVector<VNDownload_Cut>& clips);
+    // The channel of the first grid window with that index; null when none or no channel.
+    vnChannelData* getVideoChannel(int wndIndex);
+    // "0" for a window playing the main stream, "1" otherwise, empty without such a window.
+    QString getChannelstream(int wndIndex);
+    bool isClipSelecting() const { return m_bClip; }
     void OnPicPageBtnClick() {}
     void updatePicPageCountRsp(int count) { Q_UNUSED(count); }
     void updatePlayBackPicForPageRsp() {}
@@ -185,6 +193,9 @@ private:
     void syncClockTick();
     void onWindowPlayStateChanged();
     void onGridPlayStateChange(bool play);
+    // One clip of the window; false when the span is empty or unreadable.
+    bool makeClip(int wndIndex, vnChannelData* channel, int stream, VNDownload_Cut& clip);
+    void leaveClipSelection();
 
     Ui::Widget_Playback* ui = nullptr;
     int m_nWndCount = 16;

@@ -5,3 +5,17 @@ vn_add_gtest(test_pages_playback_download QT
           ${vn_download_test_dir}/TimelineClipTest.cpp
   LIBS vn_pages_playback Qt5::Test LABELS client)
 target_include_directories(test_pages_playback_download PRIVATE ${vn_download_test_dir} ${CMAKE_CURRENT_LIST_DIR}/timeline)
+# The page's clip button and the time-slice download dialog over a recording device facade.
+set(vn_pb_live_dir ${CMAKE_SOURCE_DIR}/tests/client/pages/liveview)
+vn_add_gtest(test_pages_playback_download_page QT
+  SOURCES ${vn_download_test_dir}/ClipDownloadPageTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/page/PbFacade.cpp ${CMAKE_CURRENT_LIST_DIR}/page/PageFixture.cpp
+    ${vn_pb_live_dir}/page/PageTestSupport.cpp ${vn_pb_live_dir}/support/FakeFacade.cpp
+    ${vn_pb_live_dir}/support/LiveTestSupport.cpp
+    ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
+    ${CMAKE_SOURCE_DIR}/tests/client/model/tree/TreeTestSupport.cpp
+  LIBS vn_pages_playback vn_pages_liveview vn_device vn_model Qt5::Test LABELS client)
+add_dependencies(test_pages_playback_download_page vn_default_db)
+target_include_directories(test_pages_playback_download_page PRIVATE ${CMAKE_CURRENT_LIST_DIR}/page
+  ${vn_pb_live_dir}/page ${vn_pb_live_dir}/support ${CMAKE_SOURCE_DIR}/tests/client/device/item
+  ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
