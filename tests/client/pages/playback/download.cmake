@@ -19,3 +19,6 @@ add_dependencies(test_pages_playback_download_page vn_default_db)
 target_include_directories(test_pages_playback_download_page PRIVATE ${CMAKE_CURRENT_LIST_DIR}/page
   ${vn_pb_live_dir}/page ${vn_pb_live_dir}/support ${CMAKE_SOURCE_DIR}/tests/client/device/item
   ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
+vn_add_fuzz_test(test_pages_playback_download_fuzz RUNS 3000
+  SOURCES ${vn_download_test_dir}/FuzzClipSelection.cpp
+  LIBS vn_pages_playback)
