@@ -4,7 +4,8 @@ vn_add_gtest(test_pages_playback_download QT
   SOURCES ${vn_download_test_dir}/LocalDiskInfoTest.cpp ${vn_download_test_dir}/ModifyDownloadTimeTest.cpp
           ${vn_download_test_dir}/TimelineClipTest.cpp
   LIBS vn_pages_playback Qt5::Test LABELS client)
-target_include_directories(test_pages_playback_download PRIVATE ${vn_download_test_dir} ${CMAKE_CURRENT_LIST_DIR}/timeline)
+target_include_directories(test_pages_playback_download PRIVATE ${vn_download_test_dir} ${CMAKE_CURRENT_LIST_DIR}/timeline
+  ${CMAKE_SOURCE_DIR}/tests/client/pages/devicemanagement)
 # The page's clip button and the time-slice download dialog over a recording device facade.
 set(vn_pb_live_dir ${CMAKE_SOURCE_DIR}/tests/client/pages/liveview)
 vn_add_gtest(test_pages_playback_download_page QT
@@ -22,3 +23,4 @@ target_include_directories(test_pages_playback_download_page PRIVATE ${CMAKE_CUR
 vn_add_fuzz_test(test_pages_playback_download_fuzz RUNS 3000
   SOURCES ${vn_download_test_dir}/FuzzClipSelection.cpp
   LIBS vn_pages_playback)
+target_include_directories(test_pages_playback_download_fuzz PRIVATE ${CMAKE_CURRENT_LIST_DIR}/timeline)

@@ -6,8 +6,8 @@
 #include <QSignalSpy>
 #include <QTemporaryDir>
 
-#include "GlobalArg.h"
 #include "Model_ServiceLocator.h"
+#include "TemporarySettingsHome.h"
 #include "VNAppSettings.h"
 #include "VNLocalDiskInfo.h"
 
@@ -15,23 +15,7 @@ namespace {
 
 class DiskHome : public ::testing::Environment {
 public:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_home.isValid());
-        m_oldHome = qgetenv("HOME");
-        qputenv("HOME", m_home.path().toUtf8());
-        GlobalArg::initFromExecutable(m_home.path() + QStringLiteral("/VnClient"));
-        VNAppSettingItemBase::reopenSettings();
-    }
-    void TearDown() override
-    {
-        VNAppSettingItemBase::reopenSettings();
-        qputenv("HOME", m_oldHome);
-    }
-
-private:
-    QTemporaryDir m_home;
-    QByteArray m_oldHome;
+    void SetUp() override { devicemanagementtest::UseTemporarySettingsHome(); }
 };
 
 ::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new DiskHome);
