@@ -9,6 +9,7 @@ set(VN_UNITY_ALONE
   client/pages/devicemanagement/VNOnlineDevicesDelegate.cpp
   client/pages/playback/Widget_Playback_Fisheye.cpp
   client/pages/devicemanagement/Widget_Device_Add.cpp
+  client/pages/playback/Widget_Playback_TimeCtrl_Popup_Menu.cpp
   client/pages/devicemanagement/widget_device_group.cpp
   client/pages/devicemanagement/widget_device_table.cpp
   client/pages/liveview/PreviewVideo.cpp

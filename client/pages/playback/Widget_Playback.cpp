@@ -1,6 +1,7 @@
 #include "Widget_Playback.h"
 
 #include <QCheckBox>
+#include <QDateTime>
 #include <QDebug>
 #include <QGridLayout>
 #include <QJsonDocument>
@@ -10,6 +11,7 @@
 #include <QVBoxLayout>
 
 #include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
 #include "GlobalArg.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -29,6 +31,7 @@
 #include "VnVolumeWidget.h"
 #include "WaitingDialog.h"
 #include "Widget_Playback_Controlbar.h"
+#include "Widget_Playback_DownloadRecord_Cut.h"
 #include "Widget_Playback_Fisheye.h"
 #include "Widget_Playback_Option.h"
 #include "Widget_Playback_Optionl.h"
@@ -1657,6 +1660,148 @@ void Widget_Playback::resetVideoClipRespone()
 {
     m_bClip = false;
     setButtonLook(ui->m_pBtnClipVideo, "playback/Cut", 41);
+    m_pTimeCtrl->setVideoClipArgument();
+}
+
+// ---- clips and downloads ----------------------------------------------------------------
+
+namespace {
+
+constexpr int kClipOtherVendorText = 1170;
+constexpr int kClipEmptySpanText = 1179;
+constexpr int kDownloadNoFileText = 824;
+constexpr int kDownloadTitleText = 72;
+
+DateTime packedOf(const QDateTime& time)
+{
+    return Model_ServiceLocator::getDateTime(time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
+}
+
+} // namespace
+
+vnChannelData* Widget_Playback::getVideoChannel(int wndIndex)
+{
+    for (Widget_Playback_Video* window : qAsConst(m_videoWnds)) {
+        if (window->getWndIndex() == wndIndex) {
+            return window->getChannel();
+        }
+    }
+    return nullptr;
+}
+
+QString Widget_Playback::getChannelstream(int wndIndex)
+{
+    for (Widget_Playback_Video* window : qAsConst(m_videoWnds)) {
+        if (window->getWndIndex() == wndIndex) {
+            return window->StringToInt();
+        }
+    }
+    return QString();
+}
+
+bool Widget_Playback::makeClip(int wndIndex, vnChannelData* channel, int stream, VNDownload_Cut& clip)
+{
+    const QDate* selected = m_pCalendar->getSelectDate();
+    const QDate day = selected != nullptr ? *selected : QDate::currentDate();
+    const QTime startTime = m_pTimeCtrl->getCutStartTime();
+    const QTime endTime = m_pTimeCtrl->getCutEndTime();
+    // A typed or dragged-off end gives no time: no span to download.
+    if (!startTime.isValid() || !endTime.isValid() || startTime == endTime) {
+        return false;
+    }
+    const QDateTime a(day, startTime);
+    const QDateTime b(day, endTime);
+    clip.nWndIndex = wndIndex;
+    clip.startTime = packedOf(std::min(a, b));
+    clip.endTime = packedOf(std::max(a, b));
+    clip.pChannel = channel;
+    clip.pRecFiles = m_pTimeCtrl->getAllRecFiles(wndIndex);
+    clip.nStream = stream;
+    return true;
+}
+
+void Widget_Playback::leaveClipSelection()
+{
+    m_bClip = false;
+    setButtonLook(ui->m_pBtnClipVideo, "playback/Cut", 41);
+    m_pTimeCtrl->setVideoClipModel(false);
+    m_pTimeCtrl->setVideoClipArgument();
+}
+
+void Widget_Playback::onBtnClipVideoClicked()
+{
+    if (m_pCurSelWnd == nullptr || m_pTimeCtrl->getAllRecFilesCount(m_pCurSelWnd->getWndIndex()) <= 0) {
+        return;
+    }
+    if (!m_bClip) {
+        m_bClip = true;
+        setButtonLook(ui->m_pBtnClipVideo, "preview/SaveView", 224);
+        m_pTimeCtrl->setVideoClipModel(true);
+        m_pTimeCtrl->ShowDefaultThirtyMin();
+        return;
+    }
+    QVector<VNDownload_Cut> clips;
+    if (m_pTimeCtrl->isSingleRow()) {
+        const int wnd = m_pTimeCtrl->GetCurSelWnd_();
+        vnChannelData* channel = getVideoChannel(wnd);
+        if (channel == nullptr) {
+            return;
+        }
+        if (Model_ServiceLocator::getChFactoryType(channel) != 0) {
+            *Msg() << LoadStringFromID(kClipOtherVendorText);
+            return;
+        }
+        VNDownload_Cut clip;
+        if (!makeClip(wnd, channel, 0, clip)) {
+            *Msg() << LoadStringFromID(kClipEmptySpanText);
+            return;
+        }
+        clips.append(clip);
+    } else {
+        const int rows = m_pTimeCtrl->GetCutCheckCount();
+        for (int i = 0; i < m_videoWnds.size(); ++i) {
+            vnChannelData* channel = getVideoChannel(i);
+            if (m_pTimeCtrl->getAllRecFilesCount(i) <= 0 || (rows & (1 << i)) == 0 || channel == nullptr) {
+                continue;
+            }
+            if (Model_ServiceLocator::getChFactoryType(channel) != 0) {
+                *Msg() << LoadStringFromID(kClipOtherVendorText);
+                return;
+            }
+            VNDownload_Cut clip;
+            if (makeClip(i, channel, getChannelstream(i).toInt(), clip)) {
+                clips.append(clip);
+            }
+        }
+    }
+    downloadRecordByTime(clips);
+    leaveClipSelection();
+}
+
+void Widget_Playback::downloadRecordByTime(QVector<VNDownload_Cut>& clips)
+{
+    auto* dialog = new Widget_Playback_DownloadRecord_Cut(nullptr);
+    for (VNDownload_Cut& clip : clips) {
+        dialog->SetCutInfo(clip);
+    }
+    if (clips.isEmpty()) {
+        delete dialog;
+        return;
+    }
+    dialog->InitDownloadWnd();
+    Dialog_Base frame(dialog, LoadStringFromID(kDownloadTitleText), nullptr, true, 0);
+    frame.exec();
+}
+
+void Widget_Playback::onBtnDownloadClicked()
+{
+    if (m_pCurSelWnd == nullptr) {
+        return;
+    }
+    if (m_pTimeCtrl->getAllRecFilesCount(m_pCurSelWnd->getWndIndex()) <= 0) {
+        *Msg() << LoadStringFromID(kDownloadNoFileText);
+        return;
+    }
 }
 
 void Widget_Playback::openOrCloseSoundForPageChange(bool hide)

@@ -8,6 +8,7 @@
 #include <QTimer>
 #include <QVector>
 
+#include "PlaybackRecordLists.h"
 #include "PlaybackRecordSearch.h"
 #include "VNPageHooks.h"
 #include "VnIndexObject.h"
@@ -160,9 +161,16 @@ public slots:
     void searchResponseByDrag(vnChannelData* channel, QWidget* target);
     void openCurDevChannels(const QList<vnChannelData*>& channels);
 
-    // Filled by later work: clips and downloads, paged picture playback.
-    void onBtnDownloadClicked() {}
-    void onBtnClipVideoClicked() {}
+    // Filled by later work: paged picture playback.
+    void onBtnDownloadClicked();
+    void onBtnClipVideoClicked();
+    // Shows the time-slice download dialog for the clips; uses no page state.
+    void downloadRecordByTime(QVector<VNDownload_Cut>& clips);
+    // The channel of the first grid window with that index; null when none or no channel.
+    vnChannelData* getVideoChannel(int wndIndex);
+    // "0" for a window playing the main stream, "1" otherwise, empty without such a window.
+    QString getChannelstream(int wndIndex);
+    bool isClipSelecting() const { return m_bClip; }
     void OnPicPageBtnClick() {}
     void updatePicPageCountRsp(int count) { Q_UNUSED(count); }
     void updatePlayBackPicForPageRsp() {}
@@ -191,6 +199,9 @@ private:
     void onWindowPlayStateChanged();
     void onGridPlayStateChange(bool play);
     void restoreFromFisheye();
+    // One clip of the window; false when the span is empty or unreadable.
+    bool makeClip(int wndIndex, vnChannelData* channel, int stream, VNDownload_Cut& clip);
+    void leaveClipSelection();
 
     Ui::Widget_Playback* ui = nullptr;
     int m_nWndCount = 16;

@@ -1,5 +1,6 @@
 #include "Widget_Playback_TimeCtrl.h"
 
+#include <QCheckBox>
 #include <QCursor>
 #include <QMouseEvent>
 #include <QPainter>
@@ -9,12 +10,14 @@
 
 #include "GlobalArg.h"
 #include "Model_ServiceLocator.h"
+#include "Dialog_Base.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNAppSettings.h"
 #include "VnToolButton.h"
 #include "Widget_Playback_TimeCtrl_Popup_Menu.h"
 #include "XmlLanguage.h"
+#include "vnModifyDownloadTime.h"
 
 int Widget_Playback_TimeCtrl::m_iFishWndIndex = 0;
 
@@ -44,6 +47,22 @@ const QColor kPointerColour(0, 43, 54);
 const QColor kLabelColour(0, 43, 54);
 const QColor kSelectedLabelColour(255, 0, 0);
 const QColor kHoverTextColour(31, 78, 106);
+// The clip area into which dragged handles are held: x from the scale's left edge to 82 px
+// before the widget's right edge, y over the four rows.
+constexpr int kClipTopPx = 30;
+constexpr int kClipBottomPx = 30 + 4 * 25 - 5;
+constexpr int kClipRightMarginPx = 82;
+constexpr int kClipSpanSeconds = 1800;
+constexpr int kClipStartTitle = 1245;
+constexpr int kClipEndTitle = 1246;
+const QColor kClipPen(230, 184, 175, 80);
+const QColor kClipFill(0, 120, 217, 100);
+const QColor kClipGrabbedBar(230, 184, 175);
+
+QString clipTimeText(QTime t)
+{
+    return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second());
+}
 
 // Adds 0.5 and truncates toward zero.
 int roundHalfUp(double value)
@@ -113,6 +132,11 @@ Widget_Playback_TimeCtrl::Widget_Playback_TimeCtrl(QWidget* parent) : QWidget(pa
         connect(button, qOverload<VnToolButton*>(&VnToolButton::clicked), this,
                 &Widget_Playback_TimeCtrl::popupMenuResponse);
         m_menuButtons.append(button);
+        auto* box = new QCheckBox(this);
+        box->setFixedSize(15, 15);
+        box->hide();
+        connect(box, &QCheckBox::clicked, this, &Widget_Playback_TimeCtrl::checkFillRectCount);
+        m_clipCheckBoxes.push_back(box);
     }
     m_scaleFont.setPixelSize(10);
     m_windowLabel = LoadStringFromID(kWindowLabelText);
@@ -503,6 +527,23 @@ void Widget_Playback_TimeCtrl::mousePressEvent(QMouseEvent* event)
     if (inHeader(p)) {
         m_bPressedInHeader = true;
     }
+    if (m_bClipMode) {
+        m_bClipEndGrabbed = false;
+        m_bClipStartGrabbed = false;
+        m_bClipHandleGrabbed = false;
+        m_bClipPressed = true;
+        if (m_clipEndRect.contains(p)) {
+            m_bClipEndGrabbed = true;
+            m_bClipHandleGrabbed = true;
+        }
+        if (m_clipStartRect.contains(p)) {
+            m_bClipStartGrabbed = true;
+            m_bClipHandleGrabbed = true;
+        }
+        // No seek pointer while a span is chosen.
+        update();
+        return;
+    }
     if (!inBody(p)) {
         return;
     }
@@ -572,8 +613,25 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent* event)
                           ? QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second())
                           : QString();
     }
+    if (m_bClipMode && m_bClipPressed) {
+        if (m_bClipEndGrabbed && p.x() > m_pVideoClipStartPoint.x()) {
+            dragClipHandle(p, m_videoClipEndTime, m_pVideoClipEndPoint);
+        }
+        if (m_bClipStartGrabbed && p.x() < m_pVideoClipEndPoint.x()) {
+            dragClipHandle(p, m_videoClipStartTime, m_pVideoClipStartPoint);
+        }
+    }
     m_prevMousePos = m_mousePos;
     update();
+}
+
+void Widget_Playback_TimeCtrl::dragClipHandle(QPoint mouse, QString& text, QPoint& point)
+{
+    QTime t(0, 0, 0);
+    text = GetCurTimeByPos(mouse.x(), t) ? clipTimeText(t) : QString();
+    point = mouse;
+    setVideoClipValidPoint(point);
+    getVideoClipFillRectCount(point.y());
 }
 
 void Widget_Playback_TimeCtrl::releaseInBody()
@@ -619,9 +677,17 @@ void Widget_Playback_TimeCtrl::releaseInBody()
 
 void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent*)
 {
-    if (m_bPressedInBody && inBody(m_mousePos)) {
+    if (m_bPressedInBody && inBody(m_mousePos) && !m_bClipMode) {
         releaseInBody();
     }
+    if (m_bClipMode) {
+        QTime t(0, 0, 0);
+        if (GetCurTimeByPos(m_pVideoClipEndPoint.x(), t)) {
+            m_videoClipEndTime = clipTimeText(t);
+        }
+    }
+    m_bClipHandleGrabbed = false;
+    m_bClipPressed = false;
     setCursorShape(Qt::ArrowCursor);
     m_bPressedInHeader = false;
     m_bPressedInBody = false;
@@ -631,7 +697,46 @@ void Widget_Playback_TimeCtrl::mouseReleaseEvent(QMouseEvent*)
 
 void Widget_Playback_TimeCtrl::mouseDoubleClickEvent(QMouseEvent* event)
 {
-    QWidget::mouseDoubleClickEvent(event);
+    if (!m_bClipMode || event->button() != Qt::LeftButton) {
+        QWidget::mouseDoubleClickEvent(event);
+        return;
+    }
+    const QPoint p = event->localPos().toPoint();
+    if (m_clipStartRect.contains(p)) {
+        typeClipTime(true, m_videoClipStartTime, m_pVideoClipStartPoint);
+    } else if (m_clipEndRect.contains(p)) {
+        typeClipTime(false, m_videoClipEndTime, m_pVideoClipEndPoint);
+    }
+    event->accept();
+}
+
+QTime Widget_Playback_TimeCtrl::clipBoundMin()
+{
+    const int start = GetStartSecondTime();
+    return QTime((start / 3600) % 24, (start / 60) % 60, 0);
+}
+
+QTime Widget_Playback_TimeCtrl::clipBoundMax()
+{
+    const int last = m_viewStart.hour() * 60 + m_viewStart.minute() + kTicksInView * m_nMinutesPerTick - 1;
+    return QTime((last / 60) % 24, last % 60, 59);
+}
+
+bool Widget_Playback_TimeCtrl::typeClipTime(bool start, QString& text, QPoint& point)
+{
+    auto* content = new vnModifyDownloadTime(m_videoClipStartTime, m_videoClipEndTime, clipBoundMin(), clipBoundMax(),
+                                             start);
+    Dialog_Base frame(content, LoadStringFromID(start ? kClipStartTitle : kClipEndTitle));
+    frame.activateWindow();
+    frame.raise();
+    if (frame.exec() != kResultFinished) {
+        return false;
+    }
+    text = content->getTime();
+    const QTime t = QTime::fromString(text, QStringLiteral("hh:mm:ss"));
+    point.setX(ChangeTimeToPos(t.hour(), t.minute(), t.second()) + kLabelWidthPx);
+    update();
+    return true;
 }
 
 void Widget_Playback_TimeCtrl::leaveEvent(QEvent* event)
@@ -710,8 +815,12 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*)
         if (validWnd(wnd)) {
             paintRowSegments(painter, r, wnd);
         }
+        displayCheckBox(r, QPoint(), QPoint());
     }
     paintPointers(painter);
+    if (m_bClipMode) {
+        setVideoClipFillRect(painter);
+    }
 }
 
 void Widget_Playback_TimeCtrl::drawCentredText(QPainter& painter, const QRect& rect, const QString& text,
@@ -823,4 +932,176 @@ void Widget_Playback_TimeCtrl::DrawPointerImage(QPainter* painter, int x, int y,
 {
     DrawPointer(painter, x, y, h, colour, false);
     painter->drawPixmap(QRect(x - 4, y - 5, 9, 5), m_pointerPicture);
+}
+
+// ---- clip selection ------------------------------------------------------------------------------
+
+bool Widget_Playback_TimeCtrl::wndHasRecords(int wnd) const
+{
+    return validWnd(wnd) && !m_wndInfos[size_t(wnd)].pRecFiles->isEmpty();
+}
+
+void Widget_Playback_TimeCtrl::setVideoClipModel(bool on)
+{
+    m_bClipMode = on;
+    SetBtnStatus(on);
+    update();
+}
+
+void Widget_Playback_TimeCtrl::ShowDefaultThirtyMin()
+{
+    QTime play = m_bSyncPointer ? m_syncTime : (validWnd(m_nCurSelWnd) ? m_wndInfos[size_t(m_nCurSelWnd)].playTime : QTime());
+    if (!play.isValid()) {
+        play = QTime(0, 0, 0);
+    }
+    const int viewEnd = m_viewStart.hour() * 60 + m_viewStart.minute() + kTicksInView * m_nMinutesPerTick;
+    const int playMinute = play.hour() * 60 + play.minute();
+    if (viewEnd < playMinute || viewEnd - playMinute <= 30) {
+        SetCurPlayPosCenter(true);
+    } else if (playMinute < GetStartSecondTime() / 60) {
+        SetCurPlayPosCenter(false);
+    }
+    const int playSecond = play.msecsSinceStartOfDay() / 1000;
+    const int viewStart = GetStartSecondTime();
+    m_pVideoClipStartPoint = QPoint(posOfSecond(playSecond, viewStart) + kLabelWidthPx, 0);
+    m_pVideoClipEndPoint = QPoint(posOfSecond(playSecond + kClipSpanSeconds, viewStart) + kLabelWidthPx, 0);
+    m_videoClipStartTime = clipTimeText(play);
+    // A span that would run past midnight ends with the day: downloads are of one day.
+    m_videoClipEndTime = clipTimeText(QTime::fromMSecsSinceStartOfDay(
+        std::min(playSecond + kClipSpanSeconds, kSecondsPerDay - 1) * 1000));
+    m_clipSelectedRows = 1;
+    update();
+}
+
+void Widget_Playback_TimeCtrl::setVideoClipArgument()
+{
+    m_clipRowsWithRecords = 0;
+    m_clipSelectedRows = 0;
+    m_bClipMode = false;
+    m_bClipEndGrabbed = false;
+    m_bClipStartGrabbed = false;
+    m_bClipHandleGrabbed = false;
+    m_bClipPressed = false;
+    m_videoClipStartTime.clear();
+    m_videoClipEndTime.clear();
+    SetBtnStatus(false);
+    m_pVideoClipEndPoint = QPoint(0, 0);
+    for (QCheckBox* box : m_clipCheckBoxes) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(false);
+        box->hide();
+    }
+    update();
+}
+
+int Widget_Playback_TimeCtrl::GetCutCheckCount()
+{
+    // The rows' records may have changed since the last paint.
+    if (m_bClipMode) {
+        for (int r = 0; r < shownRows(); ++r) {
+            displayCheckBox(r, QPoint(), QPoint());
+        }
+    }
+    return m_clipSelectedRows & m_clipRowsWithRecords & 0xF;
+}
+
+QTime Widget_Playback_TimeCtrl::getCutStartTime() const
+{
+    return QTime::fromString(m_videoClipStartTime, QStringLiteral("hh:mm:ss"));
+}
+
+QTime Widget_Playback_TimeCtrl::getCutEndTime() const
+{
+    return QTime::fromString(m_videoClipEndTime, QStringLiteral("hh:mm:ss"));
+}
+
+void Widget_Playback_TimeCtrl::checkFillRectCount(bool checked)
+{
+    const auto it = std::find(m_clipCheckBoxes.begin(), m_clipCheckBoxes.end(), sender());
+    if (it == m_clipCheckBoxes.end()) {
+        return;
+    }
+    const int index = int(it - m_clipCheckBoxes.begin());
+    if (index < 8) {
+        if (checked) {
+            m_clipSelectedRows |= quint8(1u << index);
+        } else {
+            m_clipSelectedRows &= quint8(~(1u << index));
+        }
+    }
+    update();
+}
+
+void Widget_Playback_TimeCtrl::getVideoClipFillRectCount(int y)
+{
+    for (QCheckBox* box : m_clipCheckBoxes) {
+        const QSignalBlocker blocker(box);
+        box->setChecked(false);
+    }
+    const int n = std::min(y / kRowPitchPx, 8);
+    m_clipSelectedRows = n <= 0 ? 0 : quint8((1u << n) - 1);
+}
+
+void Widget_Playback_TimeCtrl::setVideoClipValidPoint(QPoint& p)
+{
+    const int right = width() - 1 - kClipRightMarginPx;
+    const bool inside = p.x() > kLabelWidthPx && p.x() < right && p.y() > kClipTopPx && p.y() < kClipBottomPx;
+    if (inside) {
+        return;
+    }
+    p.setX(std::max(kLabelWidthPx, std::min(p.x(), right)));
+    p.setY(std::max(kClipTopPx, std::min(p.y(), kClipBottomPx)));
+}
+
+void Widget_Playback_TimeCtrl::setVideoClipFillRect(QPainter& painter)
+{
+    if (m_clipRowsWithRecords == 0 || m_pVideoClipEndPoint == QPoint(0, 0)) {
+        return;
+    }
+    const int startX = m_pVideoClipStartPoint.x();
+    const int endX = m_pVideoClipEndPoint.x();
+    painter.drawPixmap(startX - 4, 25, m_pointerPicture);
+    painter.drawPixmap(endX - 4, 25, m_pointerPicture);
+    painter.setPen(kClipPen);
+    painter.setBrush(kClipFill);
+    const int left = std::min(startX, endX);
+    const int distance = std::abs(endX - startX);
+    int lastRow = 0;
+    for (int k = 0; k < kFourRows; ++k) {
+        if ((m_clipSelectedRows & m_clipRowsWithRecords & (1u << k)) == 0) {
+            continue;
+        }
+        painter.drawRect(QRect(QPoint(left, kClipTopPx + kRowPitchPx * k),
+                               QPoint(left + distance - 1, 54 + kRowPitchPx * k)));
+        if (k > 0) {
+            lastRow = k;
+        }
+    }
+    const int rowsDown = lastRow + 1;
+    m_clipEndRect = QRect(QPoint(endX - 4, 25), QPoint(endX + 10, 24 + kRowPitchPx * rowsDown));
+    m_clipStartRect = QRect(QPoint(startX - 4, 25), QPoint(startX + 10, 24 + kRowPitchPx * rowsDown));
+    if (m_bClipHandleGrabbed) {
+        const int x = m_bClipEndGrabbed ? endX : startX;
+        painter.setPen(Qt::NoPen);
+        painter.setBrush(kClipGrabbedBar);
+        painter.drawRect(QRect(QPoint(x - 1, kClipTopPx), QPoint(x + 1, 129)));
+    }
+    painter.setBrush(Qt::NoBrush);
+}
+
+void Widget_Playback_TimeCtrl::displayCheckBox(int row, QPoint, QPoint)
+{
+    const int wnd = m_bSingleRow ? m_nCurSelWnd : row;
+    if (wnd >= m_nWndCount || row < 0 || row >= 8) {
+        return;
+    }
+    if (m_bClipMode) {
+        if (wndHasRecords(wnd)) {
+            m_clipRowsWithRecords |= quint8(1u << row);
+        } else {
+            m_clipRowsWithRecords &= quint8(~(1u << row));
+        }
+    } else if (size_t(row) < m_clipCheckBoxes.size()) {
+        m_clipCheckBoxes[size_t(row)]->hide();
+    }
 }

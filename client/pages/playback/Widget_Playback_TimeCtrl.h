@@ -6,6 +6,7 @@
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
+#include <QRect>
 #include <QStaticText>
 #include <QString>
 #include <QTime>
@@ -15,6 +16,7 @@
 
 #include "PlaybackRecordLists.h"
 
+class QCheckBox;
 class QPainter;
 class SSToolButton;
 class VnToolButton;
@@ -77,6 +79,32 @@ public:
     void DrawPointer(QPainter* painter, int x, int y, int h, QColor colour, bool arrow);
     void DrawPointerImage(QPainter* painter, int x, int y, int h, QColor colour);
 
+    // Clip selection: two handles on the scale choose a time span, their height the rows.
+    // On: the header buttons are disabled and no seek is asked for.
+    void setVideoClipModel(bool on);
+    bool isVideoClipModel() const { return m_bClipMode; }
+    // Thirty minutes from the play position on row 0.
+    void ShowDefaultThirtyMin();
+    // Leaves clip selection and forgets the span; the start point stays.
+    void setVideoClipArgument();
+    // Bit k: row k (0 to 3) takes part in the clip and its window has record files.
+    int GetCutCheckCount();
+    // Invalid for an empty or unreadable text.
+    QTime getCutStartTime() const;
+    QTime getCutEndTime() const;
+    // Selects rows 0 to y / 25 - 1.
+    void getVideoClipFillRectCount(int y);
+    // Holds p inside the clip area unless it lies strictly inside.
+    void setVideoClipValidPoint(QPoint& p);
+    void setVideoClipFillRect(QPainter& painter);
+    void displayCheckBox(int row, QPoint, QPoint);
+    QString videoClipStartTime() const { return m_videoClipStartTime; }
+    QString videoClipEndTime() const { return m_videoClipEndTime; }
+    QPoint videoClipStartPoint() const { return m_pVideoClipStartPoint; }
+    QPoint videoClipEndPoint() const { return m_pVideoClipEndPoint; }
+    QRect videoClipStartRect() const { return m_clipStartRect; }
+    QRect videoClipEndRect() const { return m_clipEndRect; }
+
 signals:
     void SendChangePos(QTime tm, int wndIndex);
     void ResetVideoClipRequest();
@@ -89,6 +117,7 @@ public slots:
     void btnForward();
     void setRectType(int index, int type);
     void popupMenuResponse(VnToolButton* button);
+    void checkFillRectCount(bool checked);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;
@@ -119,6 +148,13 @@ private:
     static void drawCentredText(QPainter& painter, const QRect& rect, const QString& text,
                                 QHash<QString, QStaticText>& cache);
     void paintPointers(QPainter& painter);
+    bool wndHasRecords(int wnd) const;
+    // Moves a grabbed handle to the mouse and takes its time and rows from there.
+    void dragClipHandle(QPoint mouse, QString& text, QPoint& point);
+    // Runs the range dialog for one handle; true with the typed time when accepted.
+    bool typeClipTime(bool start, QString& text, QPoint& point);
+    QTime clipBoundMin();
+    QTime clipBoundMax();
     QColor rowBandColour() const;
 
     static constexpr int kTicksInView = 12;
@@ -175,4 +211,19 @@ private:
     // Laid-out scale texts and row labels, one cache per font.
     QHash<QString, QStaticText> m_scaleTexts;
     QHash<QString, QStaticText> m_labelTexts;
+
+    quint8 m_clipRowsWithRecords = 0;
+    quint8 m_clipSelectedRows = 0;
+    bool m_bClipMode = false;
+    QString m_videoClipStartTime;
+    QString m_videoClipEndTime;
+    std::vector<QCheckBox*> m_clipCheckBoxes;
+    bool m_bClipEndGrabbed = false;
+    bool m_bClipStartGrabbed = false;
+    bool m_bClipHandleGrabbed = false;
+    bool m_bClipPressed = false;
+    QRect m_clipEndRect;
+    QRect m_clipStartRect;
+    QPoint m_pVideoClipEndPoint;
+    QPoint m_pVideoClipStartPoint;
 };

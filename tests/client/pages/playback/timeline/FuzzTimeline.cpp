@@ -12,19 +12,16 @@
 
 #include "GlobalArg.h"
 #include "PlaybackRecordLists.h"
+#include "TimelineFuzzSupport.h"
 #include "Widget_Playback_TimeCtrl.h"
 
 namespace {
 
-const QColor kRecordColour(3, 250, 7);
+using timeline_fuzz::Reader;
+using timeline_fuzz::readTime;
+using timeline_fuzz::send;
 
-struct Reader {
-    const uint8_t* data;
-    size_t size;
-    size_t at = 0;
-    uint8_t next() { return at < size ? data[at++] : 0; }
-    bool more() const { return at < size; }
-};
+const QColor kRecordColour(3, 250, 7);
 
 void Check(bool ok, const char* what)
 {
@@ -46,25 +43,6 @@ struct Harness {
     }
     QApplication* app;
 };
-
-DateTime readTime(Reader& in)
-{
-    DateTime t{};
-    t.year = quint16(2026 + (in.next() % 2));
-    t.month = in.next() % 14;
-    t.day = in.next() % 33;
-    t.hour = in.next() % 26;  // out-of-range fields too
-    t.minute = in.next() % 62;
-    t.second = in.next() % 62;
-    return t;
-}
-
-void send(QWidget* w, QEvent::Type type, QPoint p)
-{
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
 
 }  // namespace
 

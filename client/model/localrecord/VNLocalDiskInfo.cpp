@@ -1,0 +1,130 @@
+#include "VNLocalDiskInfo.h"
+
+#include <QDebug>
+#include <QTimerEvent>
+
+#include <sys/statfs.h>
+
+#include "Model_ServiceLocator.h"
+#include "VNAppSettings.h"
+
+namespace {
+
+constexpr int kCheckIntervalMs = 20000;
+constexpr int kDefaultDiskFreeMiB = 600;
+// Below this the recording is stopped as well as reported.
+constexpr quint64 kStopRecordMiB = 300;
+
+bool statfsMeasure(const QByteArray& path, VNLocalDiskInfo::VolumeStats& stats)
+{
+    struct statfs fs {};
+    if (::statfs(path.constData(), &fs) != 0) return false;
+    stats.blockSize = quint64(fs.f_bsize);
+    stats.totalBlocks = quint64(fs.f_blocks);
+    stats.freeBlocks = quint64(fs.f_bfree);
+    stats.availableBlocks = quint64(fs.f_bavail);
+    return true;
+}
+
+VNLocalDiskInfo::Measure& currentMeasure()
+{
+    static VNLocalDiskInfo::Measure measure = statfsMeasure;
+    return measure;
+}
+
+quint64 toMiB(quint64 blockSize, quint64 blocks)
+{
+    return (blockSize * blocks) >> 20;
+}
+
+void logFailure()
+{
+    qDebug() << "ERROR: Call to GetDiskFreeSpaceEx() failed.";
+}
+
+} // namespace
+
+VNLocalDiskInfo::VNLocalDiskInfo(QObject* parent) : QObject(parent) {}
+
+VNLocalDiskInfo* VNLocalDiskInfo::instance()
+{
+    static VNLocalDiskInfo* const s_instance = new VNLocalDiskInfo(nullptr);
+    return s_instance;
+}
+
+void VNLocalDiskInfo::setMeasure(Measure measure)
+{
+    currentMeasure() = measure ? std::move(measure) : Measure(statfsMeasure);
+}
+
+QString VNLocalDiskInfo::volumeOf(const QString& path)
+{
+    const int slash = path.indexOf(QLatin1Char('/'), 1);
+    return slash < 0 ? path : path.left(slash);
+}
+
+bool VNLocalDiskInfo::measure(const QString& path, VolumeStats& stats)
+{
+    if (currentMeasure()(path.toUtf8(), stats)) return true;
+    logFailure();
+    return false;
+}
+
+quint64 VNLocalDiskInfo::getDiskFreeSpace(QString path)
+{
+    VolumeStats stats;
+    if (!measure(path, stats)) return 0;
+    return toMiB(stats.blockSize, stats.freeBlocks);
+}
+
+bool VNLocalDiskInfo::getDiskSizeInfo(QString path, quint64& total, quint64& free)
+{
+    VolumeStats stats;
+    if (!measure(volumeOf(path), stats)) return false;
+    total = toMiB(stats.blockSize, stats.totalBlocks);
+    free = toMiB(stats.blockSize, stats.availableBlocks);
+    return true;
+}
+
+QPair<quint64, quint64> VNLocalDiskInfo::getDiskInfo(QString path)
+{
+    quint64 total = 0;
+    quint64 free = 0;
+    if (!getDiskSizeInfo(path, total, free)) return {0, 0};
+    return {free, total};
+}
+
+bool VNLocalDiskInfo::checkLoaclDiskFreespace(const QString& path)
+{
+    const QString volume = volumeOf(path);
+    const quint64 free = getDiskFreeSpace(volume);
+    if (free == 0) return false;
+    const VNAppSettings* config = Model_ServiceLocator::getSettings();
+    const int limit = config != nullptr ? config->fileDiskFree.value() : kDefaultDiskFreeMiB;
+    if (limit <= 0 || free >= quint64(limit)) return false;
+    emit showMessageRequest(volume);
+    if (free < kStopRecordMiB) emit stopRecordRequest(volume);
+    return true;
+}
+
+void VNLocalDiskInfo::doWork()
+{
+    m_timerId = startTimer(kCheckIntervalMs, Qt::CoarseTimer);
+}
+
+void VNLocalDiskInfo::wmQuit()
+{
+    if (m_timerId != 0) killTimer(m_timerId);
+    m_timerId = 0;
+}
+
+void VNLocalDiskInfo::timerEvent(QTimerEvent* event)
+{
+    if (event->timerId() != m_timerId) {
+        QObject::timerEvent(event);
+        return;
+    }
+    emit updateDiskSizeReq();
+    const VNAppSettings* config = Model_ServiceLocator::getSettings();
+    if (config != nullptr && config->fileIsSetDiskFree.value()) checkLoaclDiskFreespace(config->fileVideo.value());
+}

@@ -1,0 +1,134 @@
+// The disk space service on a volume of the test's choosing: which path is measured, which
+// free figure each call reports, failures, and the low-space check's two thresholds.
+
+#include <gtest/gtest.h>
+
+#include <QSignalSpy>
+#include <QTemporaryDir>
+
+#include "Model_ServiceLocator.h"
+#include "TemporarySettingsHome.h"
+#include "VNAppSettings.h"
+#include "VNLocalDiskInfo.h"
+
+namespace {
+
+class DiskHome : public ::testing::Environment {
+public:
+    void SetUp() override { devicemanagementtest::UseTemporarySettingsHome(); }
+};
+
+::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new DiskHome);
+
+constexpr quint64 kMiB = 1024 * 1024;
+
+// A volume of 4 KiB blocks; records the paths it was asked about.
+class DiskInfo : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        VNLocalDiskInfo::setMeasure([this](const QByteArray& path, VNLocalDiskInfo::VolumeStats& stats) {
+            asked.append(QString::fromUtf8(path));
+            if (failing) return false;
+            stats.blockSize = 4096;
+            stats.totalBlocks = totalMiB * kMiB / 4096;
+            stats.freeBlocks = freeMiB * kMiB / 4096;
+            stats.availableBlocks = availableMiB * kMiB / 4096;
+            return true;
+        });
+        Model_ServiceLocator::getSettings()->fileDiskFree.setValue(600);
+    }
+    void TearDown() override { VNLocalDiskInfo::setMeasure({}); }
+
+    QStringList asked;
+    bool failing = false;
+    quint64 totalMiB = 8 * 1024 * 1024; // 8 TiB: products beyond 32 bits
+    quint64 freeMiB = 5000;
+    quint64 availableMiB = 4000;
+};
+
+TEST(DiskVolume, VolumeTextIsThePartBeforeTheSecondSlash)
+{
+    const struct {
+        const char* path;
+        const char* volume;
+    } cases[] = {
+        {"/Volumes/Rec/video", "/Volumes"}, {"D:/rec", "D:"}, {"/rec", "/rec"},
+        {"/", "/"},                         {"", ""},         {"//share/x", "/"},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(VNLocalDiskInfo::volumeOf(QString::fromUtf8(c.path)), QString::fromUtf8(c.volume)) << c.path;
+}
+
+TEST_F(DiskInfo, FreeSpaceCountsAllFreeBlocksOnThePathAsGiven)
+{
+    VNLocalDiskInfo info;
+    EXPECT_EQ(info.getDiskFreeSpace(QStringLiteral("/Volumes/Rec")), 5000u);
+    EXPECT_EQ(asked, QStringList{QStringLiteral("/Volumes/Rec")});
+}
+
+TEST_F(DiskInfo, SizeInfoMeasuresTheVolumeAndCountsOnlyUserBlocks)
+{
+    VNLocalDiskInfo info;
+    quint64 total = 0;
+    quint64 free = 0;
+    ASSERT_TRUE(info.getDiskSizeInfo(QStringLiteral("/Volumes/Rec/video"), total, free));
+    EXPECT_EQ(asked, QStringList{QStringLiteral("/Volumes")});
+    EXPECT_EQ(total, totalMiB);
+    EXPECT_EQ(free, 4000u);
+    EXPECT_EQ(info.getDiskInfo(QStringLiteral("/Volumes/Rec")), qMakePair(quint64(4000), totalMiB));
+}
+
+TEST_F(DiskInfo, AFailedMeasurementReportsNothingAndLeavesOutputs)
+{
+    failing = true;
+    VNLocalDiskInfo info;
+    quint64 total = 7;
+    quint64 free = 9;
+    EXPECT_EQ(info.getDiskFreeSpace(QStringLiteral("/missing")), 0u);
+    EXPECT_FALSE(info.getDiskSizeInfo(QStringLiteral("/missing/x"), total, free));
+    EXPECT_EQ(total, 7u);
+    EXPECT_EQ(free, 9u);
+    EXPECT_EQ(info.getDiskInfo(QStringLiteral("/missing")), qMakePair(quint64(0), quint64(0)));
+}
+
+TEST_F(DiskInfo, LowSpaceCheckRaisesItsSignalsByTheLimitAndTheStopThreshold)
+{
+    const struct {
+        int limit;
+        quint64 free;
+        bool low;
+        bool stop;
+    } cases[] = {
+        {600, 0, false, false},   {600, 600, false, false}, {600, 599, true, false},
+        {600, 300, true, false},  {600, 299, true, true},   {200, 250, false, false},
+        {200, 150, true, true},
+    };
+    for (const auto& c : cases) {
+        Model_ServiceLocator::getSettings()->fileDiskFree.setValue(c.limit);
+        freeMiB = c.free;
+        asked.clear();
+        VNLocalDiskInfo info;
+        QSignalSpy shown(&info, &VNLocalDiskInfo::showMessageRequest);
+        QSignalSpy stopped(&info, &VNLocalDiskInfo::stopRecordRequest);
+        EXPECT_EQ(info.checkLoaclDiskFreespace(QStringLiteral("/Volumes/Rec/video")), c.low) << c.limit << " " << c.free;
+        EXPECT_EQ(shown.count(), c.low ? 1 : 0) << c.free;
+        EXPECT_EQ(stopped.count(), c.stop ? 1 : 0) << c.free;
+        if (c.low) EXPECT_EQ(shown.at(0).at(0).toString(), QStringLiteral("/Volumes"));
+        EXPECT_EQ(asked, QStringList{QStringLiteral("/Volumes")});
+    }
+}
+
+TEST(DiskReal, TheTemporaryFolderHasAMeasurableVolume)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    quint64 total = 0;
+    quint64 free = 0;
+    VNLocalDiskInfo info;
+    EXPECT_TRUE(info.getDiskSizeInfo(dir.path(), total, free));
+    EXPECT_GT(total, 0u);
+    EXPECT_EQ(info.getDiskFreeSpace(QStringLiteral("/nonexistent-volume-xyz")), 0u);
+}
+
+} // namespace
