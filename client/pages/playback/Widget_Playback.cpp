@@ -212,6 +212,7 @@ void Widget_Playback::InitWindows()
     m_pPicTreeView->setChannelDragEnabled(true);
     m_pPicCalendar = new VnCalendar(QDate::currentDate(), true, true);
     m_pPicOperate = Model_ServiceLocator::getPicOperateObj();
+    initPicturePaging();
 }
 
 void Widget_Playback::CreateLayout()
@@ -420,6 +421,7 @@ void Widget_Playback::CreateConnection()
     for (SSToolButton* button : {ui->m_pBtnFirst, ui->m_pBtnLast, ui->m_pBtnPrev, ui->m_pBtnNext}) {
         connect(button, &QToolButton::clicked, this, &Widget_Playback::OnPicPageBtnClick);
     }
+    connectPicturePaging();
 }
 
 // ---- Screen layouts -----------------------------------------------------------------
@@ -653,6 +655,7 @@ void Widget_Playback::onBtnPlaySingleClicked()
 
 void Widget_Playback::keyPressEvent(QKeyEvent* event)
 {
+    if (pageNumberEntered(event)) return;
     QFrame::keyPressEvent(event);
 }
 
@@ -701,8 +704,7 @@ bool Widget_Playback::anyWindowPlaying() const
 void Widget_Playback::searchRecFilesByDay()
 {
     if (!ui->m_pRadioVideo->isChecked()) {
-        // Picture search joins with paged picture playback.
-        m_nPlaybackMode = 1;
+        searchPictures();
         return;
     }
     m_nPlaybackMode = 0;

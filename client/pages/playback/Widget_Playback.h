@@ -19,6 +19,8 @@ class QScrollArea;
 class SSToolButton;
 class VnCalendar;
 class VNPicOperateObj;
+class VNPicPlayBackWidget;
+class QIntValidator;
 class VNVideoScreenLayoutManager;
 class VNVideoScreenLayoutMenu;
 class VnTreeView;
@@ -97,6 +99,9 @@ public:
     Widget_Playback_SearchConfig* searchConfig() const { return m_pSearchConfig; }
     PlaybackRecordSearch& searchState() { return m_search; }
     int currentLayout() const { return m_nCurLayout; }
+    VNPicPlayBackWidget* picturePane() const { return m_pSearchPlayBackPic; }
+    int picturePageCount() const { return m_nPicPageCount; }
+    int currentPicturePage() const { return m_nCurPicPage; }
     int playState() const { return m_nPlayState; }
     bool isSyncPlay() const { return m_bSyncPlay; }
     void* syncSession() const { return m_pSyncHandle; }
@@ -159,9 +164,10 @@ public slots:
     void openCurDevChannels() {}
     void onBtnDownloadClicked() {}
     void onBtnClipVideoClicked() {}
-    void OnPicPageBtnClick() {}
-    void updatePicPageCountRsp(int count) { Q_UNUSED(count); }
-    void updatePlayBackPicForPageRsp() {}
+    // Paged picture playback: 30 pictures a page.
+    void OnPicPageBtnClick();
+    void updatePicPageCountRsp(int total);
+    void updatePlayBackPicForPageRsp();
 
 protected:
     void customEvent(QEvent* event) override;
@@ -185,6 +191,13 @@ private:
     void syncClockTick();
     void onWindowPlayStateChanged();
     void onGridPlayStateChange(bool play);
+    void initPicturePaging();
+    void connectPicturePaging();
+    void searchPictures();
+    void requestPicturePage(int page);
+    // Return or Enter in the page number box of the picture page; false when the key is
+    // not the page's.
+    bool pageNumberEntered(QKeyEvent* event);
 
     Ui::Widget_Playback* ui = nullptr;
     int m_nWndCount = 16;
@@ -214,6 +227,8 @@ private:
     QTimer m_clockTimer;
     QPointer<WaitingDialog> m_pWaitDialog;
     VNPicOperateObj* m_pPicOperate = nullptr;
+    VNPicPlayBackWidget* m_pSearchPlayBackPic = nullptr;
+    QIntValidator* m_pPageValidator = nullptr;
     int m_nPicPageCount = 0;
     int m_nCurPicPage = 0;
     int m_nPlaybackMode = 0;
