@@ -1296,12 +1296,21 @@ void VNVideoScreen::mouseMoveEvent(QMouseEvent* event)
 
 void VNVideoScreen::closeEvent(QCloseEvent* event)
 {
+    if (!confirmCloseAndLogout()) {
+        event->ignore();
+        return;
+    }
+    event->accept();
+    QWidget::closeEvent(event);
+}
+
+bool VNVideoScreen::confirmCloseAndLogout()
+{
     auto* box = new Widget_ConfirmBox(LoadStringFromID(kTextCloseQuestion));
     Dialog_Base dialog(box, LoadStringFromID(kTextCloseTitle), nullptr, true, 0);
     dialog.activateWindow();
     if (VNWindBase::runDialog(dialog) != 0) {
-        event->ignore();
-        return;
+        return false;
     }
     if (Model_ServiceLocator::vn_nLoginType != 0) {
         if (DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin()) {
@@ -1314,8 +1323,7 @@ void VNVideoScreen::closeEvent(QCloseEvent* event)
             dev->logout();
         }
     }
-    event->accept();
-    QWidget::closeEvent(event);
+    return true;
 }
 
 void VNVideoScreen::onHideFaceReport()

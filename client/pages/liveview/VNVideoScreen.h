@@ -48,6 +48,10 @@ public:
     explicit VNVideoScreen(QWidget* parent = nullptr);
     ~VNVideoScreen() override;
 
+    // The close of a full-screen grid: asks whether to leave and, when the operator agrees,
+    // logs out the device of a straight login or every device of the list. True when agreed.
+    static bool confirmCloseAndLogout();
+
     // Chosen and current layout become `layout`; shows its first page and, when the selected
     // cell fell off the page, selects cell 0.
     using QWidget::setLayout;

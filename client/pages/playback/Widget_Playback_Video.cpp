@@ -130,6 +130,10 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget* parent, VnIndexObject* ind
 
 Widget_Playback_Video::~Widget_Playback_Video()
 {
+    // The page's slot must not keep a window that is gone.
+    if (m_pIndexObject != nullptr && m_pIndexObject->m_pCurSelWnd == this) {
+        m_pIndexObject->m_pCurSelWnd = nullptr;
+    }
     delete m_pControlbar;
     delete ui;
 }

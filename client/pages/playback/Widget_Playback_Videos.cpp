@@ -10,16 +10,12 @@
 #include <QMouseEvent>
 #include <QStackedWidget>
 
-#include "DeviceIteminfo.h"
-#include "Dialog_Base.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "VNAppSettings.h"
 #include "VNCurUserRight.h"
-#include "VNEquipmentModel.h"
+#include "VNVideoScreen.h"
 #include "VNWidgetAction.h"
-#include "VNWindBase.h"
-#include "Widget_ConfirmBox.h"
 #include "Widget_Playback_Video.h"
 #include "XmlLanguage.h"
 
@@ -34,8 +30,6 @@ constexpr int kMenuTextRecording = 272;
 constexpr int kMenuTextFisheye = 88;
 constexpr int kMenuTextFullScreen = 99;
 constexpr int kMenuTextExitFullScreen = 205;
-constexpr int kMenuTextCloseQuestion = 206;
-constexpr int kMenuTextCloseTitle = 108;
 constexpr int kActionWidth = 240;
 constexpr int kActionHeight = 40;
 constexpr int kMenuOffset = 2;
@@ -224,23 +218,9 @@ void Widget_Playback_Videos::keyPressEvent(QKeyEvent* event)
 
 void Widget_Playback_Videos::closeEvent(QCloseEvent* event)
 {
-    auto* box = new Widget_ConfirmBox(LoadStringFromID(kMenuTextCloseQuestion));
-    Dialog_Base dialog(box, LoadStringFromID(kMenuTextCloseTitle), nullptr, true, 0);
-    dialog.activateWindow();
-    if (VNWindBase::runDialog(dialog) != 0) {
+    if (!VNVideoScreen::confirmCloseAndLogout()) {
         event->ignore();
         return;
-    }
-    if (Model_ServiceLocator::vn_nLoginType != 0) {
-        if (DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin()) {
-            dev->logout();
-        }
-    } else if (VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel()) {
-        // A logout may change the list: walk a copy.
-        const QList<DeviceIteminfo*> all = devices->m_devMap.values();
-        for (DeviceIteminfo* dev : all) {
-            dev->logout();
-        }
     }
     event->accept();
     QWidget::closeEvent(event);

@@ -8,6 +8,7 @@ vn_add_gtest(pages_playback_window_tests QT
           ${vn_pb_window_dir}/PlaybackWindowSpeedTest.cpp
           ${vn_pb_window_dir}/PlaybackWindowStatusTest.cpp
           ${vn_pb_window_dir}/PlaybackGridTest.cpp
+          ${vn_pb_window_dir}/PlaybackControlbarTest.cpp
           ${vn_pb_liveview_support}/LiveTestSupport.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/device/item/DeviceItemTestSupport.cpp
   LIBS vn_pages_playback Qt5::Test LABELS client TIMEOUT 300)

@@ -14,6 +14,8 @@
 #include "Model_ServiceLocator.h"
 #include "PlaybackWindowSupport.h"
 #include "VNAppSettings.h"
+#include "VNWindBase.h"
+#include "DeviceIteminfo.h"
 #include "VNWidgetAction.h"
 #include "VNWidgetActionWidget.h"
 #include "Widget_Playback_Video.h"
@@ -96,6 +98,8 @@ TEST(PlaybackGrid, TheMenuFollowsTheSelectedWindow)
     EXPECT_EQ(rig.rightClick(), "011111") << "playing";
     rig.grid->setCurPlayMode(true);
     EXPECT_EQ(rig.rightClick(), "001111") << "synchronised";
+    rig.w.window->stop();
+    EXPECT_EQ(rig.rightClick(), "000001") << "synchronised and stopped";
     rig.grid->setCurSelWnd(nullptr);
     EXPECT_EQ(rig.rightClick(), "000001") << "no window selected";
 }
@@ -144,6 +148,34 @@ TEST(PlaybackGrid, FullScreenLeavesThePageAndEscapeBringsItBack)
     EXPECT_TRUE(requests.at(1).at(0).toBool());
     EXPECT_FALSE(requests.at(2).at(0).toBool());
     EXPECT_EQ(exits.count(), 2);
+}
+
+TEST(PlaybackGrid, ClosingTheFullScreenGridAsksBeforeItLogsTheDeviceOut)
+{
+    GridRig rig;
+    rig.w.window->showVideoCtrlBar(true);
+    rig.w.window->play();
+    rig.grid->doFullscreen();
+    int asked = 0;
+    int answer = -1;
+    VNWindBase::setDialogRunner([&](QDialog&) {
+        ++asked;
+        return answer;
+    });
+    QSignalSpy logouts(rig.w.device.get(), &DeviceIteminfo::DevLogout);
+
+    EXPECT_FALSE(rig.grid->close()) << "cancelled";
+    EXPECT_TRUE(rig.grid->isVisible());
+    EXPECT_TRUE(rig.grid->m_bFullScreen);
+    EXPECT_EQ(logouts.count(), 0);
+    EXPECT_TRUE(rig.w.window->m_bPlaying);
+
+    answer = 0;
+    EXPECT_TRUE(rig.grid->close());
+    EXPECT_EQ(asked, 2);
+    EXPECT_EQ(logouts.count(), 1);
+    EXPECT_FALSE(rig.w.window->m_bPlaying) << "the logout stops the device's windows";
+    VNWindBase::setDialogRunner(nullptr);
 }
 
 TEST(PlaybackGrid, TheFisheyeEntryIsHiddenWithoutTheEditionsSwitch)
