@@ -16,6 +16,7 @@
 #include "DeviceIteminfo.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
+#include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "SSToolButton.h"
 #include "SimAlarmParamHandler.h"
@@ -123,6 +124,46 @@ TEST(PictureClient, PagesThroughTheStoredPicturesAndSavesOne)
         const QImage saved(path);
         EXPECT_EQ(saved.size(), QSize(160, 120));
         EXPECT_EQ(lastToast(), path);
+    });
+}
+
+// Without stored pictures the search still ends, the count reads "/0" and the paging says
+// there is nothing to page through; a search without a ticked channel names that instead.
+TEST(PictureClient, AnEmptyStoreLeavesNothingToPage)
+{
+    liveclient::Options options;
+    options.picturePlayback = true;
+    liveclient::Run run(options);
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        Widget_Playback* page = openPlayback(live);
+        ASSERT_NE(page, nullptr);
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return run.sim().AlarmParams().ChannelCount() == 1; }, kPageWaitMs));
+        page->findChild<QRadioButton*>(QStringLiteral("m_pRadioImage"))->click();
+        page->searchRecFilesByDay();
+        EXPECT_EQ(lastToast(), LoadStringFromID(1225));
+        EXPECT_TRUE(run.sim().AlarmParams().Received().empty());
+
+        vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+        ASSERT_TRUE(tree->setData(tree->getModelIndex(live.channels.at(2)), Qt::Checked, vnItemData::kRolePicPbCheck));
+        page->searchRecFilesByDay();
+        EXPECT_EQ(lastToast(), LoadStringFromID(1224));
+        ASSERT_EQ(run.sim().AlarmParams().Received().size(), 1u);
+        EXPECT_TRUE(run.sim().AlarmParams().Received().front().find("\"Channel\":[2]") != std::string::npos);
+        EXPECT_EQ(page->findChild<QLabel*>(QStringLiteral("m_pLabPage"))->text(), QStringLiteral("/0"));
+        EXPECT_EQ(shownPage(page), QStringLiteral("none"));
+
+        auto* pane = page->findChild<QWidget*>(QStringLiteral("m_pPicWidget"));
+        *Msg() << QStringLiteral("-");
+        pane->findChild<SSToolButton*>(QStringLiteral("m_pBtnFirst"))->click();
+        EXPECT_EQ(lastToast(), LoadStringFromID(1224));
+        *Msg() << QStringLiteral("-");
+        auto* edit = page->findChild<QLineEdit*>(QStringLiteral("m_pEditPage"));
+        edit->setText(QStringLiteral("1"));
+        QTest::keyClick(edit, Qt::Key_Return);
+        EXPECT_EQ(lastToast(), LoadStringFromID(1224));
+        EXPECT_EQ(run.sim().AlarmParams().Received().size(), 1u);
     });
 }
 
