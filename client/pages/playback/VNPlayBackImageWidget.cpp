@@ -24,6 +24,7 @@ constexpr int kTimeMinWidth = 70;
 constexpr int kLabelWidth = 50;
 constexpr int kLabelHeight = 20;
 constexpr int kButtonSize = 48;
+constexpr int kFourStates = 6;
 constexpr int kSavedToastMs = 3000;
 constexpr int kSavedToastKind = 1;
 constexpr int kSaveFailedText = 1223;
@@ -39,8 +40,6 @@ VNPlayBackImageWidget::VNPlayBackImageWidget(const QByteArray& picture, int chan
     : QFrame(parent), m_picture(picture), m_channel(channel),
       m_channelText(QStringLiteral("[CH%1]").arg(qint64(channel) + 1))
 {
-    resize(kWidth, kHeight);
-    setMinimumWidth(kWidth);
     setFixedSize(kWidth, kHeight);
     auto* column = new QVBoxLayout(this);
     column->setSpacing(0);
@@ -67,8 +66,9 @@ VNPlayBackImageWidget::VNPlayBackImageWidget(const QByteArray& picture, int chan
     m_pLabChannel->move((width() - kLabelWidth) / 2, height() - 50);
     m_pBtnDownload = new SSToolButton(this);
     m_pBtnDownload->setFixedSize(kButtonSize, kButtonSize);
-    m_pBtnDownload->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/Download")), 3, kButtonSize, 0,
-                                   0);
+    // Normal, hover, pressed and disabled side by side.
+    m_pBtnDownload->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("playback/Download")), 3, kButtonSize,
+                                   kFourStates, 0);
     m_pBtnDownload->move(width() - 50, height() - 70);
     connect(m_pBtnDownload, &QToolButton::clicked, this, &VNPlayBackImageWidget::DownLoadPic);
     setBorder(false);

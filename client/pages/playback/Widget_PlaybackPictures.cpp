@@ -32,6 +32,12 @@ constexpr int kBadPageText = 195;
 constexpr int kNoPictureDeviceText = 1225;
 constexpr int kNoPicturePlaybackText = 1226;
 constexpr int kNoPictureChannelText = 626;
+
+// The six paging controls, hidden until the first page count arrives.
+QList<QWidget*> pagingControls(const Ui::Widget_Playback* ui)
+{
+    return {ui->m_pBtnFirst, ui->m_pBtnPrev, ui->m_pEditPage, ui->m_pLabPage, ui->m_pBtnNext, ui->m_pBtnLast};
+}
 }  // namespace
 
 void Widget_Playback::initPicturePaging()
@@ -60,11 +66,7 @@ void Widget_Playback::initPicturePaging()
         look.first->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(look.second), true, QStringLiteral("svg")),
                                    3, 16, 6, 0);
     }
-    for (QWidget* control : {static_cast<QWidget*>(ui->m_pBtnFirst), static_cast<QWidget*>(ui->m_pBtnPrev),
-                             static_cast<QWidget*>(ui->m_pEditPage), static_cast<QWidget*>(ui->m_pLabPage),
-                             static_cast<QWidget*>(ui->m_pBtnNext), static_cast<QWidget*>(ui->m_pBtnLast)}) {
-        control->hide();
-    }
+    for (QWidget* control : pagingControls(ui)) control->hide();
 }
 
 void Widget_Playback::connectPicturePaging()
@@ -114,11 +116,7 @@ void Widget_Playback::searchPictures()
 void Widget_Playback::updatePicPageCountRsp(int total)
 {
     if (!m_bPicSearch) return;
-    for (QWidget* control : {static_cast<QWidget*>(ui->m_pBtnFirst), static_cast<QWidget*>(ui->m_pBtnPrev),
-                             static_cast<QWidget*>(ui->m_pEditPage), static_cast<QWidget*>(ui->m_pLabPage),
-                             static_cast<QWidget*>(ui->m_pBtnNext), static_cast<QWidget*>(ui->m_pBtnLast)}) {
-        control->show();
-    }
+    for (QWidget* control : pagingControls(ui)) control->show();
     const int pages = qMax(0, total) / kPicturesPerPage + (qMax(0, total) % kPicturesPerPage != 0 ? 1 : 0);
     m_nPicPageCount = pages;
     ui->m_pLabPage->setText(QLatin1Char('/') + QString::number(pages));
