@@ -15,6 +15,7 @@ set(VN_UNITY_ALONE
   client/pages/liveview/PreviewVideo.cpp
   client/pages/liveview/VNPreview.cpp
   client/pages/liveview/VNVideoScreen.cpp
+  client/pages/playback/Widget_Playback_TimeCtrl_Popup_Menu.cpp
   client/pages/users/Widget_SuperUser_register.cpp
   client/pages/users/widget_ChangePwd.cpp
   client/sdkwrapper/onvif/onvif_base_instance.cpp

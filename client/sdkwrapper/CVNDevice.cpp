@@ -18,6 +18,7 @@
 #include "search_modify.h"
 #include "search_record.h"
 #include "sync_playback.h"
+#include "human_face_remote_param.h"
 #include "talk.h"
 #include "upgrade.h"
 #include "wrapper_log.h"
@@ -349,6 +350,27 @@ void* CVNDevice::start_talk(const char* json, vn_json_callback callback, void* u
 int CVNDevice::stop_talk(void* handle)
 {
     return stop_session(handle);
+}
+
+void* CVNDevice::start_human_face_param(const human_face_param* param)
+{
+    if (has_session_of_kind(human_face_remote_param::kKind)) return nullptr;
+    return start_session<human_face_remote_param>(param);
+}
+
+int CVNDevice::stop_human_face_param(void* handle)
+{
+    stop_session(handle);
+    return 0;
+}
+
+bool CVNDevice::has_session_of_kind(int32_t kind)
+{
+    std::lock_guard<std::mutex> lock(session_mutex_);
+    for (const auto& s : sessions_) {
+        if (s.second != nullptr && s.second->kind() == kind) return true;
+    }
+    return false;
 }
 
 int CVNDevice::capture_picture_from_device(const char* json)

@@ -109,6 +109,9 @@ public:
     // Talk with the device or one channel; the request tells which.
     void* start_talk(const char* json, vn_json_callback callback, void* user);
     int stop_talk(void* handle);
+    // The face parameter session; null when the device has one already or it did not open.
+    void* start_human_face_param(const human_face_param* param);
+    int stop_human_face_param(void* handle);
 
     // 0 taken, -1 the network SDK failed, -3 not JSON, -13 not logged in.
     int capture_picture_from_device(const char* json);
@@ -152,6 +155,7 @@ private:
     // Retires and deletes a session without a device of this kind after its stop; -5 when
     // the handle is no such session.
     static int stop_deviceless(void* handle, int32_t kind);
+    bool has_session_of_kind(int32_t kind);
     int send_ptz(const char* call, int readCode, const char* kind, const vnwrap::ptz_command& command);
     // Enters a started session in the handle registry and the map and returns its handle;
     // when a logout began since `logouts`, stops and deletes the session and returns null.

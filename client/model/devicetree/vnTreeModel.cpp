@@ -2111,6 +2111,21 @@ void vnTreeModel::resetImagePlaybackCheckLs()
     }
 }
 
+DeviceIteminfo* vnTreeModel::getSelPicDev() const
+{
+    for (vnChannelData* channel : qAsConst(m_channelMap)) {
+        if (channel->m_nPicPbCheck == Qt::Checked) return channel->getDevice();
+    }
+    return nullptr;
+}
+
+void vnTreeModel::getPicChNoList(QList<int>& out) const
+{
+    for (vnChannelData* channel : qAsConst(m_channelMap)) {
+        if (channel->m_nPicPbCheck == Qt::Checked) out.append(int(channel->m_nChannelNo));
+    }
+}
+
 // An entry of another device that shares the channel number is not the window's channel:
 // taking it out would leave the window's own channel listed and drop a ticked one.
 void vnTreeModel::removePbCkChannel(int deviceID, int chNo)

@@ -169,6 +169,12 @@ public:
     void resetPlaybackCheckLs();
     void resetImagePlaybackCheckLs();
     void removePbCkChannel(int deviceID, int chNo);
+    // Picture playback keeps the channels of one device ticked. getSelPicDev answers the
+    // device of the first picture-ticked channel in ascending ID order (null when none is
+    // ticked or its device is gone); getPicChNoList appends the ticked channels' numbers in
+    // the same order without emptying `out`.
+    DeviceIteminfo* getSelPicDev() const;
+    void getPicChNoList(QList<int>& out) const;
 
     // Check-role propagation steps.
     void updateChildChkStateForRights(vnItemData* node);

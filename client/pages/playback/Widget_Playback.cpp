@@ -218,6 +218,7 @@ void Widget_Playback::InitWindows()
     m_pPicTreeView->setChannelDragEnabled(true);
     m_pPicCalendar = new VnCalendar(QDate::currentDate(), true, true);
     m_pPicOperate = Model_ServiceLocator::getPicOperateObj();
+    initPicturePaging();
 }
 
 void Widget_Playback::CreateLayout()
@@ -432,6 +433,7 @@ void Widget_Playback::CreateConnection()
     for (SSToolButton* button : {ui->m_pBtnFirst, ui->m_pBtnLast, ui->m_pBtnPrev, ui->m_pBtnNext}) {
         connect(button, &QToolButton::clicked, this, &Widget_Playback::OnPicPageBtnClick);
     }
+    connectPicturePaging();
 }
 
 // ---- Screen layouts -----------------------------------------------------------------
@@ -665,6 +667,7 @@ void Widget_Playback::onBtnPlaySingleClicked()
 
 void Widget_Playback::keyPressEvent(QKeyEvent* event)
 {
+    if (pageNumberEntered(event)) return;
     QFrame::keyPressEvent(event);
 }
 
@@ -859,8 +862,7 @@ void Widget_Playback::searchResponseByDrag(vnChannelData* channel, QWidget* targ
 void Widget_Playback::searchRecFilesByDay()
 {
     if (!ui->m_pRadioVideo->isChecked()) {
-        // Picture search joins with paged picture playback.
-        m_nPlaybackMode = 1;
+        searchPictures();
         return;
     }
     m_nPlaybackMode = 0;

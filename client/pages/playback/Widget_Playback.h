@@ -20,6 +20,8 @@ class QScrollArea;
 class SSToolButton;
 class VnCalendar;
 class VNPicOperateObj;
+class VNPicPlayBackWidget;
+class QIntValidator;
 class VNVideoScreenLayoutManager;
 class VNVideoScreenLayoutMenu;
 class VnTreeView;
@@ -101,6 +103,9 @@ public:
     Widget_Playback_SearchConfig* searchConfig() const { return m_pSearchConfig; }
     PlaybackRecordSearch& searchState() { return m_search; }
     int currentLayout() const { return m_nCurLayout; }
+    VNPicPlayBackWidget* picturePane() const { return m_pSearchPlayBackPic; }
+    int picturePageCount() const { return m_nPicPageCount; }
+    int currentPicturePage() const { return m_nCurPicPage; }
     int playState() const { return m_nPlayState; }
     bool isSyncPlay() const { return m_bSyncPlay; }
     void* syncSession() const { return m_pSyncHandle; }
@@ -161,7 +166,6 @@ public slots:
     void searchResponseByDrag(vnChannelData* channel, QWidget* target);
     void openCurDevChannels(const QList<vnChannelData*>& channels);
 
-    // Filled by later work: paged picture playback.
     void onBtnDownloadClicked();
     void onBtnClipVideoClicked();
     // Shows the time-slice download dialog for the clips; uses no page state.
@@ -171,9 +175,10 @@ public slots:
     // "0" for a window playing the main stream, "1" otherwise, empty without such a window.
     QString getChannelstream(int wndIndex);
     bool isClipSelecting() const { return m_bClip; }
-    void OnPicPageBtnClick() {}
-    void updatePicPageCountRsp(int count) { Q_UNUSED(count); }
-    void updatePlayBackPicForPageRsp() {}
+    // Paged picture playback: 30 pictures a page.
+    void OnPicPageBtnClick();
+    void updatePicPageCountRsp(int total);
+    void updatePlayBackPicForPageRsp();
 
 protected:
     void customEvent(QEvent* event) override;
@@ -202,6 +207,13 @@ private:
     // One clip of the window; false when the span is empty or unreadable.
     bool makeClip(int wndIndex, vnChannelData* channel, int stream, VNDownload_Cut& clip);
     void leaveClipSelection();
+    void initPicturePaging();
+    void connectPicturePaging();
+    void searchPictures();
+    void requestPicturePage(int page);
+    // Return or Enter in the page number box of the picture page; false when the key is
+    // not the page's.
+    bool pageNumberEntered(QKeyEvent* event);
 
     Ui::Widget_Playback* ui = nullptr;
     int m_nWndCount = 16;
@@ -232,6 +244,8 @@ private:
     QTimer m_clockTimer;
     QPointer<WaitingDialog> m_pWaitDialog;
     VNPicOperateObj* m_pPicOperate = nullptr;
+    VNPicPlayBackWidget* m_pSearchPlayBackPic = nullptr;
+    QIntValidator* m_pPageValidator = nullptr;
     int m_nPicPageCount = 0;
     int m_nCurPicPage = 0;
     int m_nPlaybackMode = 0;

@@ -117,6 +117,32 @@ TEST_F(PlaybackChecks, PictureTickUnticksOtherDevicesSilently)
     EXPECT_EQ(refresh.count(), 1);
 }
 
+// The picture search asks the first ticked channel's device and every ticked channel's
+// number, both in ascending channel ID order whatever order the ticks came in.
+TEST_F(PlaybackChecks, PictureSearchTakesTheTickedDeviceAndChannelNumbers)
+{
+    EXPECT_EQ(tree->getSelPicDev(), nullptr);
+    QList<int> none{7};
+    tree->getPicChNoList(none);
+    EXPECT_EQ(none, QList<int>{7});
+
+    node(60)->m_nPicPbCheck = Qt::Checked;  // a channel whose device is not in the list
+    EXPECT_EQ(tree->getSelPicDev(), nullptr);
+    node(60)->m_nPicPbCheck = Qt::Unchecked;
+
+    for (quint64 id : {50, 41}) {
+        node(id)->m_nPicPbCheck = Qt::Checked;
+    }
+    node(40)->m_nPicPbCheck = Qt::PartiallyChecked;
+    EXPECT_EQ(tree->getSelPicDev(), devB);
+    QList<int> numbers{9};
+    tree->getPicChNoList(numbers);
+    EXPECT_EQ(numbers, (QList<int>{9, 1, 2}));
+
+    node(22)->m_nPicPbCheck = Qt::Checked;
+    EXPECT_EQ(tree->getSelPicDev(), devA);
+}
+
 TEST_F(PlaybackChecks, APageDeletingTheChannelInItsSlotLeavesNothingBehind)
 {
     QObject::connect(tree.model.get(), &vnTreeModel::localPbMonthSearchReq, [&](vnChannelData* ch, bool add) {
