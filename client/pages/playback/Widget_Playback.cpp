@@ -110,6 +110,10 @@ Widget_Playback::Widget_Playback(QWidget* parent) : QFrame(parent), ui(new Ui::W
 
 Widget_Playback::~Widget_Playback()
 {
+    // The windows leave the page's selection slot as they go, so they must go while the page
+    // is still whole, not with its children after its own parts are gone.
+    qDeleteAll(m_videoWnds);
+    m_videoWnds.clear();
     delete ui;
     delete m_pTimeCtrl;
     delete m_pLayoutMenu;
