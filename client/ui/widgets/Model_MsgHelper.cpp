@@ -59,6 +59,11 @@ Model_MsgHelper::Model_MsgHelper(QObject* parent)
 {
 }
 
+Widget_Popup* Model_MsgHelper::popup() const
+{
+    return m_pPopup;
+}
+
 Model_MsgHelper::~Model_MsgHelper()
 {
     delete m_pPopup;

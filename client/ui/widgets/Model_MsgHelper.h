@@ -43,7 +43,8 @@ public:
     void NoticeInfo(const QString& title, const QString& text, int promptKind, int flag);
 
     // The shared popup; null before the first toast and after a refused one.
-    Widget_Popup* popup() const { return m_pPopup; }
+    // Out of line: reading the guarded pointer needs the popup's whole type.
+    Widget_Popup* popup() const;
 
     // The available desktop area whose size places the toasts; the primary screen's by
     // default. An empty function restores the default.
