@@ -7,6 +7,9 @@
 #include <QCoreApplication>
 #include <QDate>
 #include <QJsonObject>
+#include <QAbstractButton>
+#include <QImage>
+#include <QRegularExpression>
 #include <QTest>
 
 #include <algorithm>
@@ -55,6 +58,25 @@ TEST_F(PlaybackPage, StartsWithFourWindowsTheFirstSelected)
     for (int i = 0; i < 16; ++i) {
         EXPECT_EQ(window(i)->getWndIndex(), i);
     }
+}
+
+// A picture missing from the compiled resources leaves its button a blank square.
+TEST_F(PlaybackPage, EveryButtonPictureItsStyleNamesIsThere)
+{
+    const QRegularExpression url(QStringLiteral("url\\(([^)]+)\\)"));
+    int checked = 0;
+    for (const QAbstractButton* button : page->findChildren<QAbstractButton*>()) {
+        auto it = url.globalMatch(button->styleSheet());
+        while (it.hasNext()) {
+            const QString path = it.next().captured(1).remove(QLatin1Char('"'));
+            EXPECT_FALSE(QImage(path).isNull()) << button->objectName().toStdString() << ": " << path.toStdString();
+            ++checked;
+        }
+        if (!button->icon().isNull()) {
+            EXPECT_FALSE(button->icon().pixmap(16).isNull()) << button->objectName().toStdString();
+        }
+    }
+    EXPECT_GT(checked, 10);
 }
 
 TEST_F(PlaybackPage, ALayoutChangeKeepsTheSelectionOnlyWhereTheLayoutShowsIt)
