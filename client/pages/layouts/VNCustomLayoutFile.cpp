@@ -1,0 +1,169 @@
+#include "VNCustomLayoutFile.h"
+
+#include <QDomDocument>
+#include <QFile>
+#include <QSaveFile>
+#include <QTextStream>
+
+#include <algorithm>
+#include <climits>
+
+namespace {
+
+constexpr int kIndentSpaces = 4;
+
+const QString kRootTag = QStringLiteral("customScreenConfig");
+const QString kLayoutTag = QStringLiteral("screenName");
+const QString kCellTag = QStringLiteral("elementScreen");
+const QString kBlockTag = QStringLiteral("elementSelScreen");
+
+// Absent or non-numeric attributes read as 0.
+int intAttribute(const QDomElement& element, const QString& name)
+{
+    return element.attribute(name).toInt();
+}
+
+// The inclusive far edge of a span of length starting at start, kept inside int.
+int farEdge(int start, int length)
+{
+    const qint64 edge = qint64(start) + qint64(length) - 1;
+    return int(std::max<qint64>(INT_MIN, std::min<qint64>(INT_MAX, edge)));
+}
+
+vnCustomScreen::ScreenInfo readCell(const QDomElement& element)
+{
+    vnCustomScreen::ScreenInfo cell;
+    cell.value = intAttribute(element, QStringLiteral("value"));
+    cell.rowSpan = intAttribute(element, QStringLiteral("rowSpan"));
+    cell.columnSpan = intAttribute(element, QStringLiteral("columnSpan"));
+    cell.right_line = intAttribute(element, QStringLiteral("right_line"));
+    cell.buttom_line = intAttribute(element, QStringLiteral("buttom_line"));
+    const int x = intAttribute(element, QStringLiteral("Rect_x"));
+    const int y = intAttribute(element, QStringLiteral("Rect_y"));
+    cell.rect.setCoords(x, y, farEdge(x, intAttribute(element, QStringLiteral("Rect_w"))),
+                        farEdge(y, intAttribute(element, QStringLiteral("Rect_h"))));
+    return cell;
+}
+
+// A block is kept only when both corners name cells of the grid and the top-left corner's
+// row and column are not past the bottom-right corner's.
+bool blockFits(const vnCustomScreen::selScreenInfo& block, int rows, int columns)
+{
+    const int cells = rows * columns;
+    if (block.leftTop < 0 || block.leftTop >= cells || block.rightBottom < 0 || block.rightBottom >= cells) {
+        return false;
+    }
+    return block.leftTop / columns <= block.rightBottom / columns
+           && block.leftTop % columns <= block.rightBottom % columns;
+}
+
+bool readLayout(const QDomElement& element, VNCustomLayoutFile::Layout& layout)
+{
+    layout.name = element.attribute(QStringLiteral("name"));
+    layout.rows = intAttribute(element, QStringLiteral("row"));
+    layout.columns = intAttribute(element, QStringLiteral("colum"));
+    auto inGrid = [](int n) { return n >= VNCustomLayoutFile::kMinGrid && n <= VNCustomLayoutFile::kMaxGrid; };
+    if (!inGrid(layout.rows) || !inGrid(layout.columns)) {
+        return false;
+    }
+    const int cells = layout.rows * layout.columns;
+    for (QDomElement child = element.firstChildElement(); !child.isNull(); child = child.nextSiblingElement()) {
+        if (child.tagName() == kCellTag) {
+            if (layout.cells.size() < cells) {
+                layout.cells.append(readCell(child));
+            }
+        } else if (child.tagName() == kBlockTag) {
+            vnCustomScreen::selScreenInfo block;
+            block.leftTop = intAttribute(child, QStringLiteral("SelRect_left_top"));
+            block.rightBottom = intAttribute(child, QStringLiteral("SelRect_right_bottom"));
+            if (blockFits(block, layout.rows, layout.columns)) {
+                layout.blocks.append(block);
+            }
+        }
+    }
+    return layout.cells.size() == cells;
+}
+
+}  // namespace
+
+QByteArray VNCustomLayoutFile::serialize(const QList<Layout>& layouts)
+{
+    QDomDocument document;
+    QDomElement root = document.createElement(kRootTag);
+    for (const Layout& layout : layouts) {
+        QDomElement element = document.createElement(kLayoutTag);
+        element.setAttribute(QStringLiteral("name"), layout.name);
+        if (document.documentElement().isNull()) {
+            document.appendChild(root);
+        }
+        element.setAttribute(QStringLiteral("row"), layout.rows);
+        element.setAttribute(QStringLiteral("colum"), layout.columns);
+        root.appendChild(element);
+        for (const vnCustomScreen::ScreenInfo& cell : layout.cells) {
+            QDomElement child = document.createElement(kCellTag);
+            child.setAttribute(QStringLiteral("value"), cell.value);
+            child.setAttribute(QStringLiteral("rowSpan"), cell.rowSpan);
+            child.setAttribute(QStringLiteral("columnSpan"), cell.columnSpan);
+            child.setAttribute(QStringLiteral("right_line"), cell.right_line);
+            child.setAttribute(QStringLiteral("buttom_line"), cell.buttom_line);
+            child.setAttribute(QStringLiteral("Rect_x"), cell.rect.left());
+            child.setAttribute(QStringLiteral("Rect_y"), cell.rect.top());
+            child.setAttribute(QStringLiteral("Rect_w"), cell.rect.right() - cell.rect.left() + 1);
+            child.setAttribute(QStringLiteral("Rect_h"), cell.rect.bottom() - cell.rect.top() + 1);
+            element.appendChild(child);
+        }
+        for (const vnCustomScreen::selScreenInfo& block : layout.blocks) {
+            QDomElement child = document.createElement(kBlockTag);
+            child.setAttribute(QStringLiteral("SelRect_left_top"), block.leftTop);
+            child.setAttribute(QStringLiteral("SelRect_right_bottom"), block.rightBottom);
+            element.appendChild(child);
+        }
+    }
+    QByteArray bytes;
+    QTextStream stream(&bytes);
+    stream.setCodec("UTF-8");
+    document.save(stream, kIndentSpaces, QDomNode::EncodingFromTextStream);
+    stream.flush();
+    return bytes;
+}
+
+bool VNCustomLayoutFile::write(const QString& path, const QList<Layout>& layouts)
+{
+    QSaveFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) {
+        return false;
+    }
+    const QByteArray bytes = serialize(layouts);
+    if (file.write(bytes) != bytes.size()) {
+        file.cancelWriting();
+        return false;
+    }
+    return file.commit();
+}
+
+QList<VNCustomLayoutFile::Layout> VNCustomLayoutFile::parse(const QByteArray& text)
+{
+    QList<Layout> layouts;
+    QDomDocument document;
+    if (!document.setContent(text, true)) {
+        return layouts;
+    }
+    const QDomElement root = document.documentElement();
+    for (QDomElement element = root.firstChildElement(kLayoutTag);
+         !element.isNull() && layouts.size() < kMaxLayouts; element = element.nextSiblingElement(kLayoutTag)) {
+        Layout layout;
+        if (readLayout(element, layout)) {
+            layouts.append(layout);
+        }
+    }
+    return layouts;
+}
+
+QList<VNCustomLayoutFile::Layout> VNCustomLayoutFile::read(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) {
+        return {};
+    }
+    return parse(file.readAll());
+}

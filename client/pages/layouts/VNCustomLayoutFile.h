@@ -1,0 +1,44 @@
+#pragma once
+
+#include "vnCustomScreen.h"
+
+#include <QByteArray>
+#include <QList>
+#include <QString>
+#include <QVector>
+
+// The custom layouts file as records: turns the operator's custom layouts into the file's
+// bytes and back. The file is untrusted on reading (hand-edited, from an older version, cut
+// short by a crash): a layout that cannot be laid out safely is skipped, never repaired.
+class VNCustomLayoutFile
+{
+public:
+    static constexpr int kMaxLayouts = 5;
+    static constexpr int kMinGrid = 3;
+    static constexpr int kMaxGrid = 8;
+
+    // One custom layout as stored: rows x columns cell records in cell-number order, and the
+    // merged blocks by their two corner cell numbers only.
+    struct Layout
+    {
+        QString name;
+        int rows = 0;
+        int columns = 0;
+        QVector<vnCustomScreen::ScreenInfo> cells;
+        QList<vnCustomScreen::selScreenInfo> blocks;
+    };
+
+    // The file's text: the declaration line, then, unless the list is empty, the layouts.
+    static QByteArray serialize(const QList<Layout>& layouts);
+    // Replaces the file atomically with serialize(layouts): a reader sees the old file or the
+    // new one, never a part. False when the file could not be written.
+    static bool write(const QString& path, const QList<Layout>& layouts);
+
+    // The layouts a file's text holds, in file order, at most kMaxLayouts. Only "screenName"
+    // elements count; one with a grid outside 3-8 or fewer cell records than cells is skipped,
+    // and so is a block whose corners lie outside its grid or are reversed. Anything else
+    // unreadable gives no layouts.
+    static QList<Layout> parse(const QByteArray& text);
+    // parse() of the file's bytes; no layouts when it cannot be read.
+    static QList<Layout> read(const QString& path);
+};

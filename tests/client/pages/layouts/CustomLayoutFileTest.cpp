@@ -1,0 +1,212 @@
+#include "VNCustomLayoutFile.h"
+
+#include <QDir>
+#include <QFile>
+#include <QTemporaryDir>
+
+#include <gtest/gtest.h>
+
+#include <climits>
+
+namespace {
+
+using Layout = VNCustomLayoutFile::Layout;
+
+const QByteArray kDeclaration = "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n";
+
+// A "screenName" element of rows x columns plain cells (only the first cellCount written),
+// with extra text inside it after the cells.
+QByteArray layoutXml(const QByteArray& name, const QByteArray& rows, const QByteArray& columns, int cellCount,
+                     const QByteArray& extra = QByteArray())
+{
+    QByteArray xml = "<screenName name=\"" + name + "\" row=\"" + rows + "\" colum=\"" + columns + "\">";
+    for (int i = 0; i < cellCount; ++i) {
+        xml += "<elementScreen value=\"1\" rowSpan=\"1\" columnSpan=\"1\" right_line=\"0\" buttom_line=\"0\""
+               " Rect_x=\"2\" Rect_y=\"2\" Rect_w=\"10\" Rect_h=\"10\"/>";
+    }
+    return xml + extra + "</screenName>";
+}
+
+QByteArray fileXml(const QByteArray& layouts)
+{
+    return kDeclaration + "<customScreenConfig>" + layouts + "</customScreenConfig>";
+}
+
+QStringList namesOf(const QList<Layout>& layouts)
+{
+    QStringList names;
+    for (const Layout& layout : layouts) {
+        names << layout.name;
+    }
+    return names;
+}
+
+// The 3 x 3 layout with cells 0, 1, 3 and 4 merged, as the editor's canvas gives it.
+Layout mergedThreeByThree(const QString& name)
+{
+    Layout layout;
+    layout.name = name;
+    layout.rows = 3;
+    layout.columns = 3;
+    const int left[3] = {2, 224, 446};
+    const int top[3] = {2, 150, 299};
+    for (int r = 0; r < 3; ++r) {
+        for (int c = 0; c < 3; ++c) {
+            vnCustomScreen::ScreenInfo cell;
+            cell.rect = QRect(left[c], top[r], 222, 149);
+            layout.cells << cell;
+        }
+    }
+    layout.cells[0].rowSpan = 2;
+    layout.cells[0].columnSpan = 2;
+    layout.cells[0].right_line = 1;
+    layout.cells[0].buttom_line = 1;
+    layout.cells[1].value = 0;
+    layout.cells[1].buttom_line = 1;
+    layout.cells[3].value = 0;
+    layout.cells[3].right_line = 1;
+    layout.cells[4].value = 0;
+    vnCustomScreen::selScreenInfo block;
+    block.leftTop = 0;
+    block.rightBottom = 4;
+    layout.blocks << block;
+    return layout;
+}
+
+TEST(CustomLayoutFile, EmptyListWritesOnlyTheDeclaration)
+{
+    EXPECT_EQ(VNCustomLayoutFile::serialize({}), kDeclaration);
+    EXPECT_TRUE(VNCustomLayoutFile::parse(kDeclaration).isEmpty());
+}
+
+TEST(CustomLayoutFile, LayoutsReadBackAsWritten)
+{
+    const QList<Layout> written = {mergedThreeByThree(QStringLiteral("Big")),
+                                   mergedThreeByThree(QStringLiteral("a&b<c\"d'"))};
+    const QByteArray text = VNCustomLayoutFile::serialize(written);
+    EXPECT_TRUE(text.startsWith(kDeclaration + "<customScreenConfig>\n    <screenName ")) << text.constData();
+    EXPECT_EQ(text.count("\n        <elementScreen "), 18);
+    EXPECT_EQ(text.count("\n        <elementSelScreen "), 2);
+    EXPECT_TRUE(text.contains("Rect_w=\"222\"") && text.contains("Rect_h=\"149\""));
+
+    const QList<Layout> read = VNCustomLayoutFile::parse(text);
+    ASSERT_EQ(read.size(), 2);
+    for (int k = 0; k < 2; ++k) {
+        const Layout& a = written[k];
+        const Layout& b = read[k];
+        EXPECT_EQ(b.name, a.name);
+        EXPECT_EQ(b.rows, 3);
+        EXPECT_EQ(b.columns, 3);
+        ASSERT_EQ(b.cells.size(), 9);
+        for (int i = 0; i < 9; ++i) {
+            EXPECT_EQ(b.cells[i].value, a.cells[i].value) << i;
+            EXPECT_EQ(b.cells[i].rowSpan, a.cells[i].rowSpan) << i;
+            EXPECT_EQ(b.cells[i].columnSpan, a.cells[i].columnSpan) << i;
+            EXPECT_EQ(b.cells[i].right_line, a.cells[i].right_line) << i;
+            EXPECT_EQ(b.cells[i].buttom_line, a.cells[i].buttom_line) << i;
+            EXPECT_EQ(b.cells[i].rect, a.cells[i].rect) << i;
+        }
+        ASSERT_EQ(b.blocks.size(), 1);
+        EXPECT_EQ(b.blocks[0].leftTop, 0);
+        EXPECT_EQ(b.blocks[0].rightBottom, 4);
+    }
+}
+
+TEST(CustomLayoutFile, UntrustedTextGivesOnlyTheValidLayouts)
+{
+    const QByteArray ok = layoutXml("A", "3", "3", 9);
+    struct Case
+    {
+        const char* what;
+        QByteArray text;
+        QStringList names;
+    };
+    const Case cases[] = {
+        {"empty", QByteArray(), {}},
+        {"declaration only", kDeclaration, {}},
+        {"not XML", "screen layouts\n", {}},
+        {"cut short", fileXml(ok + layoutXml("B", "3", "3", 9)).left(300), {}},
+        {"comments and other elements between layouts",
+         fileXml("<!-- kept by hand -->" + ok + "<note/>" + layoutXml("B", "4", "4", 16)), {"A", "B"}},
+        {"more than five", fileXml(ok + layoutXml("B", "3", "3", 9) + layoutXml("C", "3", "3", 9)
+                                   + layoutXml("D", "3", "3", 9) + layoutXml("E", "8", "8", 64)
+                                   + layoutXml("F", "3", "3", 9)),
+         {"A", "B", "C", "D", "E"}},
+        {"grid outside 3-8", fileXml(layoutXml("r0", "0", "0", 0) + layoutXml("r2", "2", "2", 4)
+                                     + layoutXml("r255", "255", "3", 800) + layoutXml("r300", "300", "300", 0)
+                                     + layoutXml("c9", "8", "9", 72) + layoutXml("neg", "-3", "-3", 9) + ok),
+         {"A"}},
+        {"non-numeric grid reads as 0", fileXml(layoutXml("x", "three", "3", 9) + layoutXml("y", "3.0", "3", 9) + ok),
+         {"A"}},
+        {"fewer records than cells", fileXml(layoutXml("short", "4", "4", 15) + ok), {"A"}},
+        {"more records than cells", fileXml(layoutXml("long", "3", "3", 12)), {"long"}},
+        {"lower-case tag", fileXml(layoutXml("A", "3", "3", 9).replace("screenName", "screenname")), {}},
+        {"absent name", fileXml(layoutXml("", "3", "3", 9).replace("name=\"\" ", "")), {""}},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(namesOf(VNCustomLayoutFile::parse(c.text)), c.names) << c.what;
+    }
+}
+
+TEST(CustomLayoutFile, BlocksOutsideTheGridOrReversedAreSkipped)
+{
+    const QByteArray blocks = "<elementSelScreen SelRect_left_top=\"4\" SelRect_right_bottom=\"0\"/>"   // reversed
+                              "<elementSelScreen SelRect_left_top=\"2\" SelRect_right_bottom=\"3\"/>"   // columns reversed
+                              "<elementSelScreen SelRect_left_top=\"-1\" SelRect_right_bottom=\"4\"/>"  // before cell 0
+                              "<elementSelScreen SelRect_left_top=\"4\" SelRect_right_bottom=\"9\"/>"   // past cell 8
+                              "<elementSelScreen SelRect_left_top=\"x\" SelRect_right_bottom=\"y\"/>"   // 0 and 0
+                              "<elementSelScreen SelRect_left_top=\"1\" SelRect_right_bottom=\"5\"/>";  // fits
+    const QList<Layout> read = VNCustomLayoutFile::parse(fileXml(layoutXml("A", "3", "3", 9, blocks)));
+    ASSERT_EQ(read.size(), 1);
+    ASSERT_EQ(read[0].blocks.size(), 2);
+    EXPECT_EQ(read[0].blocks[0].leftTop, 0);
+    EXPECT_EQ(read[0].blocks[0].rightBottom, 0);
+    EXPECT_EQ(read[0].blocks[1].leftTop, 1);
+    EXPECT_EQ(read[0].blocks[1].rightBottom, 5);
+}
+
+TEST(CustomLayoutFile, HugeAndNegativeNumbersAreReadWithoutOverflow)
+{
+    QByteArray cells;
+    for (int i = 0; i < 9; ++i) {
+        cells += "<elementScreen value=\"-7\" rowSpan=\"2147483647\" columnSpan=\"-2147483648\" right_line=\"9\""
+                 " buttom_line=\"no\" Rect_x=\"2147483647\" Rect_y=\"-2147483648\" Rect_w=\"2147483647\""
+                 " Rect_h=\"-2147483648\"/>";
+    }
+    const QList<Layout> read = VNCustomLayoutFile::parse(
+        fileXml("<screenName name=\"n\" row=\"3\" colum=\"3\">" + cells + "</screenName>"));
+    ASSERT_EQ(read.size(), 1);
+    const vnCustomScreen::ScreenInfo& cell = read[0].cells[8];
+    EXPECT_EQ(cell.value, -7);
+    EXPECT_EQ(cell.rowSpan, INT_MAX);
+    EXPECT_EQ(cell.columnSpan, INT_MIN);
+    EXPECT_EQ(cell.buttom_line, 0);
+    EXPECT_EQ(cell.rect.left(), INT_MAX);
+    EXPECT_EQ(cell.rect.right(), INT_MAX);
+    EXPECT_EQ(cell.rect.top(), INT_MIN);
+    EXPECT_EQ(cell.rect.bottom(), INT_MIN);
+}
+
+TEST(CustomLayoutFile, WriteReplacesTheWholeFileOrLeavesItAlone)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("screen.xml"));
+    const QList<Layout> two = {mergedThreeByThree(QStringLiteral("A")), mergedThreeByThree(QStringLiteral("B"))};
+    ASSERT_TRUE(VNCustomLayoutFile::write(path, two));
+    EXPECT_EQ(namesOf(VNCustomLayoutFile::read(path)), QStringList({"A", "B"}));
+
+    ASSERT_TRUE(VNCustomLayoutFile::write(path, {}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), kDeclaration);
+    file.close();
+
+    // A folder that cannot take the file: the write fails and nothing is left behind.
+    EXPECT_FALSE(VNCustomLayoutFile::write(dir.filePath(QStringLiteral("missing/screen.xml")), two));
+    EXPECT_TRUE(VNCustomLayoutFile::read(dir.filePath(QStringLiteral("missing/screen.xml"))).isEmpty());
+    EXPECT_TRUE(VNCustomLayoutFile::read(dir.filePath(QStringLiteral("absent.xml"))).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"screen.xml"}));
+}
+
+}  // namespace
