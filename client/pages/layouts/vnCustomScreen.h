@@ -1,17 +1,27 @@
 #pragma once
 
 #include <QList>
+#include <QPixmap>
+#include <QPoint>
 #include <QRect>
+#include <QString>
 #include <QVector>
+#include <QWidget>
 
 #include <cstdint>
 
-// A custom grid layout as the operator draws it: the records of its base cells and of the
-// blocks of cells merged into one video window. Cell numbers are row-major from 0: the cell
-// in row r and column c of a grid with C columns is cell r * C + c, and every list of cell
-// records is in that order.
-class vnCustomScreen
+class QPainter;
+
+// A custom grid layout as the operator draws it: a square grid of base cells painted into an
+// off-screen picture, a rubber band that selects a rectangle of cells with the mouse, and the
+// merging of the selected cells into one video window. The editor shows one as its canvas;
+// every stored custom layout is another, never shown, that only loads layouts.
+//
+// Cell numbers are row-major from 0: the cell in row r and column c of a grid with C columns
+// is cell r * C + c, and every list of cell records is in that order. GUI thread only.
+class vnCustomScreen : public QWidget
 {
+    Q_OBJECT
 public:
     // One base cell of the grid.
     struct ScreenInfo
@@ -32,4 +42,64 @@ public:
         int32_t leftTop = 0;
         int32_t rightBottom = 0;
     };
+
+    static constexpr int kCanvasWidth = 670;
+    static constexpr int kCanvasHeight = 450;
+    static constexpr int kSmallestGrid = 3;
+    static constexpr int kLargestGrid = 8;
+
+    explicit vnCustomScreen(QWidget* parent = nullptr);
+
+    // A new picture of the widget's size; its contents come with the next grid drawn.
+    void initLayout();
+    // A plain (index + 3) x (index + 3) grid: merges and the selection are dropped.
+    void setLayout(int index);
+    // Fresh records for the current grid and picture, and the plain grid drawn.
+    void calculatCellSize();
+    // Redraws the grid, inner edges of merged blocks dashed. With a selection and a valid
+    // record number, that record takes the selection's spans; -1 only redraws. Schedules no
+    // repaint.
+    void refreshCell(int index);
+    // Shows a layout: this canvas's own rectangles, value, spans and line flags copied cell by
+    // cell from cells, and each block rebuilt from its two corner cells. Records missing from
+    // cells keep their fresh values; a block whose corners are not cells of the grid, or are
+    // reversed, is left out.
+    void loadLayout(QVector<vnCustomScreen::ScreenInfo>& cells, QString name, int rows, int columns,
+                    QList<vnCustomScreen::selScreenInfo> blocks);
+    // Merges the selected cells into one window; blocks the selection touches are dissolved
+    // first. A selection of one cell gives a one-cell block.
+    void mergeLayout();
+    // Dissolves every block the selection touches.
+    void unmergeLayout();
+    // Dissolves every block whose rectangle meets rect.
+    void removeIntersects(QRect rect);
+    void getdimension(int& rows, int& columns);
+
+    // Read directly by the editor, the layouts file and the layout menu.
+    QString m_name;
+    int m_columns = kSmallestGrid;
+    int m_rows = kSmallestGrid;
+    QVector<vnCustomScreen::ScreenInfo> m_screens;
+    QList<vnCustomScreen::selScreenInfo> m_selScreens;
+
+protected:
+    void mousePressEvent(QMouseEvent* event) override;
+    void mouseReleaseEvent(QMouseEvent* event) override;
+    void mouseMoveEvent(QMouseEvent* event) override;
+    void paintEvent(QPaintEvent* event) override;
+
+private:
+    QRect selection() const;
+    void collapseSelection();
+    // The rectangle the grid is laid out in: the picture's, or the widget's before it has one.
+    QRect pictureRect() const;
+    // Paints the picture black with its frame; false when there is no picture to paint.
+    bool beginGrid(QPainter& painter);
+
+    QPoint m_dragStart;
+    QPoint m_dragEnd;
+    QPoint m_selTopLeft;
+    QPoint m_selBottomRight;
+    bool m_pressed = false;
+    QPixmap m_pixmap;
 };
