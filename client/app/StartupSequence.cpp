@@ -35,6 +35,7 @@
 #include "vn_sdk_wrapper.h"
 #include "vnDataBase.h"
 #include "vnDevWrap.h"
+#include "vncustomcutwidget.h"
 
 #include <QCoreApplication>
 #include <QDebug>
@@ -287,6 +288,7 @@ int StartupSequence::run(int& argc, char** argv)
     PageFactory::registerFactory(kDeviceManagementPage,
                                  [](QWidget* parent) { return new VNEquipmentmanagement(parent); });
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
+    MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;
     app.setMainWindow(&window);

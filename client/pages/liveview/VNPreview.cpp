@@ -40,6 +40,7 @@
 #include "vnTreeModelProxy.h"
 #include "vngroupChTable.h"
 
+#include <QAction>
 #include <QButtonGroup>
 #include <QIntValidator>
 #include <QJsonDocument>
@@ -924,7 +925,9 @@ void VNPreview::showLayoutMenu()
     }
     QToolButton* button = ui->m_pBtnLayout;
     const QPoint topLeft = ui->m_pControlBar->mapToGlobal(button->pos());
-    const QSize menu = m_pLayoutMenu->sizeHint();
+    // The menu's size is fixed by setLayoutNums; its right edge lines up with the button's and
+    // its bottom edge touches the button's top.
+    const QSize menu = m_pLayoutMenu->size();
     m_pLayoutMenu->move(topLeft.x() + button->width() - menu.width(), topLeft.y() - menu.height());
     if (!deviceLoginMode()) {
         m_pLayoutMenu->ShowCustomLayout();

@@ -62,6 +62,12 @@ std::function<Widget_DialogBase*()>& localPlayerFactory()
     return factory;
 }
 
+std::function<void()>& customLayoutImport()
+{
+    static std::function<void()> import;
+    return import;
+}
+
 std::function<void()>& p2pReset()
 {
     static std::function<void()> reset;
@@ -136,6 +142,11 @@ void MainWindow::setShutdownHooks(ShutdownHooks hooks)
 void MainWindow::setLocalPlayerFactory(std::function<Widget_DialogBase*()> factory)
 {
     localPlayerFactory() = std::move(factory);
+}
+
+void MainWindow::setCustomLayoutImport(std::function<void()> import)
+{
+    customLayoutImport() = std::move(import);
 }
 
 void MainWindow::setP2PReset(std::function<void()> reset)
@@ -234,6 +245,10 @@ void MainWindow::CreateWidget()
         if (content == nullptr) content = new Widget_DialogBase(static_cast<QWidget*>(nullptr));
         m_LocalVideoPlay = new Dialog_Base(content, QString(), nullptr, false, 0);
         connect(m_LocalVideoPlay, &Dialog_Base::sendCloseReq, content, &Widget_DialogBase::closeResponse);
+    }
+    // Last, so that a live page restored on a custom layout slot finds the layout installed.
+    if (customLayoutImport()) {
+        customLayoutImport()();
     }
     m_bWidgetsBuilt = true;
 }

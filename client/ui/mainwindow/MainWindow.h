@@ -53,6 +53,10 @@ public:
     // it at start-up. The content takes a file through a setFileName(QString) slot and hears
     // of its frame's closing through closeResponse(). Without one the player stays empty.
     static void setLocalPlayerFactory(std::function<Widget_DialogBase*()> factory);
+    // Reads the custom layouts into the layout manager as the last step of building the
+    // widgets, before the pages restore their saved layouts; the layout pages install it at
+    // start-up. Without one there are no custom layouts.
+    static void setCustomLayoutImport(std::function<void()> import);
     // The start-up wait's times and clock (tests); by default the real ones.
     static void setStartupWaitFactory(std::function<StartupWait*()> factory);
 

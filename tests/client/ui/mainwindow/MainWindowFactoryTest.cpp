@@ -232,3 +232,38 @@ TEST_F(MainWindowTest, TheLockDisablesTheAlarmDockAndTheHomeButtons)
 }
 
 }  // namespace
+
+namespace {
+
+// A live page that notes its restore in a shared list.
+class NotingLivePage : public FakeLivePage
+{
+public:
+    NotingLivePage(QWidget* parent, QStringList* steps) : FakeLivePage(parent), m_steps(steps) {}
+    void restoreLastStatus(MainViewStatus& status) override
+    {
+        *m_steps << QStringLiteral("restore");
+        FakeLivePage::restoreLastStatus(status);
+    }
+
+private:
+    QStringList* m_steps;
+};
+
+TEST_F(MainWindowTest, CustomLayoutsAreReadOnceBeforeTheLivePagesRestore)
+{
+    MainWindow& first = open();
+    first.openSubWindow(0, true);
+    first.saveWindowsStatus();
+    window.reset();
+
+    QStringList order;
+    PageFactory::registerFactory(PageFactory::kLivePage,
+                                 [&order](QWidget* parent) { return new NotingLivePage(parent, &order); });
+    MainWindow::setCustomLayoutImport([&order] { order << QStringLiteral("import"); });
+    open();
+    MainWindow::setCustomLayoutImport(nullptr);
+    EXPECT_EQ(order, (QStringList{QStringLiteral("import"), QStringLiteral("restore")}));
+}
+
+}  // namespace

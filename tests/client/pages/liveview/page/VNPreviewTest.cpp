@@ -19,6 +19,7 @@
 #include <QStackedWidget>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 
 #include <cstdlib>
 #include <iterator>
@@ -35,6 +36,8 @@
 #include "DeviceIteminfo.h"
 #include "VNVideoScreenLayoutManager.h"
 #include "VNVideoScreenLayoutMenu.h"
+#include "vnCustomScreen.h"
+#include "vncustomcutwidget.h"
 #include "VnVolumeWidget.h"
 #include "ui_VNPreview.h"
 #include "vnTreeModel.h"
@@ -302,6 +305,53 @@ TEST_F(AccountPage, LayoutRequestTakesTheFirstLayoutWithEnoughWindows)
     EXPECT_EQ(page->m_nLayoutIndex, 17);
     emit grid->changeCurLayoutIndex(3);
     EXPECT_EQ(page->m_nLayoutIndex, 3);
+}
+
+TEST_F(AccountPage, LayoutButtonOpensTheWholeMenuOnTopOfTheButton)
+{
+    page->show();
+    QCoreApplication::processEvents();  // the page's layouts settle
+    page->ui->m_pBtnLayout->click();
+    VNVideoScreenLayoutMenu* menu = page->m_pLayoutMenu;
+    EXPECT_TRUE(menu->isVisible());
+    EXPECT_EQ(menu->size(), QSize(290, 296));
+    EXPECT_FALSE(menu->editButton()->isHidden());
+    EXPECT_TRUE(menu->customButton(0)->isHidden());
+    QToolButton* button = page->ui->m_pBtnLayout;
+    const QPoint buttonTopLeft = page->ui->m_pControlBar->mapToGlobal(button->pos());
+    EXPECT_EQ(menu->geometry().right() + 1, buttonTopLeft.x() + button->width());
+    EXPECT_EQ(menu->geometry().bottom() + 1, buttonTopLeft.y());
+    menu->hide();
+}
+
+TEST_F(AccountPage, ACustomLayoutButtonLaysTheGridOutInItsShape)
+{
+    // A 3 x 3 layout with cells 0, 1, 3 and 4 merged into one window.
+    auto* entry = new vnCustomScreen(nullptr);
+    entry->initLayout();
+    QVector<vnCustomScreen::ScreenInfo> cells(9);
+    cells[0].rowSpan = 2;
+    cells[0].columnSpan = 2;
+    cells[1].value = 0;
+    cells[3].value = 0;
+    cells[4].value = 0;
+    entry->loadLayout(cells, QStringLiteral("Big"), 3, 3, {});
+    vncustomcutwidget::m_CustomWidgets.append(entry);
+
+    page->show();
+    page->ui->m_pBtnLayout->click();
+    VNVideoScreenLayoutMenu* menu = page->m_pLayoutMenu;
+    EXPECT_EQ(menu->customButton(0)->text(), QStringLiteral("Big"));
+    menu->customButton(0)->click();
+    menu->hide();
+    vncustomcutwidget::m_CustomWidgets.clear();
+    delete entry;
+
+    EXPECT_EQ(page->m_nLayoutIndex, 20);
+    EXPECT_EQ(grid->m_pLayout, VNVideoScreenLayoutManager::instance()->getLayout(20));
+    EXPECT_EQ(grid->m_pLayout->count(), 6);
+    EXPECT_EQ(grid->m_pLayout->getScreenRowSize(0, 0), 2);
+    EXPECT_EQ(grid->m_pLayout->getScreencolumnSize(0, 0), 2);
 }
 
 TEST_F(AccountPage, PageFieldShowsAndTurnsPages)
@@ -594,7 +644,7 @@ TEST(DeviceLoginPage, StartsWithTheListTheStreamBarAndLayoutsUpToNine)
     EXPECT_EQ(page.m_layoutChCounts.size(), 17);
     for (int i = 0; i < VNVideoScreenLayoutMenu::kPickableLayouts; ++i) {
         const int windows = VNVideoScreenLayoutManager::instance()->getLayout(i)->count();
-        EXPECT_EQ(page.m_pLayoutMenu->layoutAction(i)->isVisible(), windows <= 9) << i;
+        EXPECT_EQ(!page.m_pLayoutMenu->presetButton(i)->isHidden(), windows <= 9) << i;
     }
 
     // A list row follows the grid's selection; a row outside the list changes nothing.
