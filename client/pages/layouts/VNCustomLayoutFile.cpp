@@ -130,7 +130,9 @@ QByteArray VNCustomLayoutFile::serialize(const QList<Layout>& layouts)
 bool VNCustomLayoutFile::write(const QString& path, const QList<Layout>& layouts)
 {
     QSaveFile file(path);
-    if (!file.open(QIODevice::WriteOnly)) {
+    // Unbuffered, so that a short write (a full disk, a size limit) shows in write()'s count;
+    // a buffered one could end short in commit() and still replace the file.
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Unbuffered)) {
         return false;
     }
     const QByteArray bytes = serialize(layouts);

@@ -7,6 +7,8 @@
 #include <gtest/gtest.h>
 
 #include <climits>
+#include <csignal>
+#include <sys/resource.h>
 
 namespace {
 
@@ -206,6 +208,36 @@ TEST(CustomLayoutFile, WriteReplacesTheWholeFileOrLeavesItAlone)
     EXPECT_FALSE(VNCustomLayoutFile::write(dir.filePath(QStringLiteral("missing/screen.xml")), two));
     EXPECT_TRUE(VNCustomLayoutFile::read(dir.filePath(QStringLiteral("missing/screen.xml"))).isEmpty());
     EXPECT_TRUE(VNCustomLayoutFile::read(dir.filePath(QStringLiteral("absent.xml"))).isEmpty());
+    EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"screen.xml"}));
+}
+
+// A write that fails part-way (here: the process may write no file larger than 300 bytes)
+// leaves the previous file whole.
+TEST(CustomLayoutFile, AWriteThatFailsPartWayKeepsThePreviousFile)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("screen.xml"));
+    ASSERT_TRUE(VNCustomLayoutFile::write(path, {mergedThreeByThree(QStringLiteral("Old"))}));
+    QFile file(path);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    const QByteArray before = file.readAll();
+    file.close();
+    ASSERT_GT(before.size(), 300);
+
+    struct rlimit saved {};
+    ASSERT_EQ(getrlimit(RLIMIT_FSIZE, &saved), 0);
+    void (*oldHandler)(int) = std::signal(SIGXFSZ, SIG_IGN);
+    struct rlimit small = saved;
+    small.rlim_cur = 300;
+    ASSERT_EQ(setrlimit(RLIMIT_FSIZE, &small), 0);
+    const bool written = VNCustomLayoutFile::write(path, {mergedThreeByThree(QStringLiteral("New"))});
+    setrlimit(RLIMIT_FSIZE, &saved);
+    std::signal(SIGXFSZ, oldHandler);
+
+    EXPECT_FALSE(written);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    EXPECT_EQ(file.readAll(), before);
     EXPECT_EQ(QDir(dir.path()).entryList(QDir::Files), QStringList({"screen.xml"}));
 }
 
