@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -58,6 +59,8 @@ struct CellGeometry
 vnCustomScreen::vnCustomScreen(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(kCanvasWidth, kCanvasHeight);
+    // The picture covers the whole canvas: nothing needs to be painted beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void vnCustomScreen::initLayout()
@@ -279,6 +282,11 @@ void vnCustomScreen::getdimension(int& rows, int& columns)
     columns = m_columns;
 }
 
+QRect vnCustomScreen::rubberBand() const
+{
+    return QRect(m_dragStart, m_dragEnd).normalized();
+}
+
 QRect vnCustomScreen::selection() const
 {
     if (m_selTopLeft == m_selBottomRight) {
@@ -328,9 +336,11 @@ void vnCustomScreen::mousePressEvent(QMouseEvent* event)
 
 void vnCustomScreen::mouseMoveEvent(QMouseEvent* event)
 {
+    // Only the band's old and new area change: the rest of the picture stays on screen.
+    const QRect before = rubberBand();
     m_dragEnd = event->pos();
     qCDebug(lcCanvas) << "mouse move:" << m_dragEnd;
-    update();
+    update(before.united(rubberBand()));
 }
 
 void vnCustomScreen::mouseReleaseEvent(QMouseEvent* event)
@@ -352,11 +362,12 @@ void vnCustomScreen::mouseReleaseEvent(QMouseEvent* event)
     update();
 }
 
-void vnCustomScreen::paintEvent(QPaintEvent*)
+void vnCustomScreen::paintEvent(QPaintEvent* event)
 {
     qCDebug(lcCanvas) << "paint screen";
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_pixmap);
+    const QRect dirty = event->rect();
+    painter.drawPixmap(dirty, m_pixmap, dirty);
     const QRect sel = selection();
     if (!sel.isEmpty()) {
         painter.setPen(QPen(kSelectionColour, kSelectionPenWidthPx));
@@ -366,6 +377,6 @@ void vnCustomScreen::paintEvent(QPaintEvent*)
     if (m_pressed) {
         QColor band = kSelectionColour;
         band.setAlpha(kRubberBandAlpha);
-        painter.fillRect(QRect(m_dragStart, m_dragEnd).normalized(), band);
+        painter.fillRect(rubberBand(), band);
     }
 }

@@ -94,6 +94,7 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect rubberBand() const;
     QRect selection() const;
     void collapseSelection();
     // The rectangle the grid is laid out in: the picture's, or the widget's before it has one.

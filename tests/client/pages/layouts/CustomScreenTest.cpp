@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -262,6 +264,28 @@ TEST(CustomScreen, PictureShowsFrameSelectionAndDashedInnerEdges)
     EXPECT_GT(gaps01, 10);
     EXPECT_EQ(gaps12, 0);
     EXPECT_NE(picture.pixelColor(300, 150), kRed) << "the merge leaves no selection";
+}
+
+// What the window shows after each move, painted as the event loop paints it: only the areas
+// the moves asked for are repainted, so a band that shrinks must not leave its old area red.
+TEST(CustomScreen, RubberBandLeavesNoTrailOnScreen)
+{
+    auto screen = canvas(5);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    const auto shown = [&](int cell) {
+        QCoreApplication::sendPostedEvents(screen.get(), QEvent::UpdateRequest);
+        const QPoint at = inside(*screen, cell);
+        return screen->screen()->grabWindow(screen->winId()).toImage().pixelColor(at);
+    };
+    send(*screen, QEvent::MouseButtonPress, inside(*screen, 0));
+    send(*screen, QEvent::MouseMove, inside(*screen, 63));
+    EXPECT_NE(shown(54), QColor(Qt::black));
+    send(*screen, QEvent::MouseMove, inside(*screen, 9));
+    EXPECT_EQ(shown(54), QColor(Qt::black));
+    EXPECT_NE(shown(1), QColor(Qt::black));
+    send(*screen, QEvent::MouseButtonRelease, inside(*screen, 9));
+    EXPECT_EQ(shown(1), QColor(Qt::black)) << "the band goes with the release";
 }
 
 TEST(CustomScreen, LoadRebuildsBlocksFromTheirCorners)
