@@ -2,6 +2,7 @@
 
 #include <QLoggingCategory>
 #include <QMouseEvent>
+#include <QPaintEvent>
 #include <QPainter>
 #include <QPen>
 
@@ -58,6 +59,8 @@ struct CellGeometry
 vnCustomScreen::vnCustomScreen(QWidget* parent) : QWidget(parent)
 {
     setFixedSize(kCanvasWidth, kCanvasHeight);
+    // The picture covers the whole canvas: nothing needs to be painted beneath it.
+    setAttribute(Qt::WA_OpaquePaintEvent);
 }
 
 void vnCustomScreen::initLayout()
@@ -215,27 +218,25 @@ void vnCustomScreen::mergeLayout()
     selScreenInfo block;
     block.rect = sel;
     int main = -1;
-    const QRect band = QRect(m_dragStart, m_dragEnd);
     for (int k = 0; k < m_screens.size(); ++k) {
-        ScreenInfo& cell = m_screens[k];
-        if (!cell.rect.intersects(band)) {
+        if (!covers(sel, k)) {
             continue;
         }
+        ScreenInfo& cell = m_screens[k];
         cell.value = 0;
         block.cells.append(k);
-        if (cell.rect.contains(m_dragStart)) {
+        if (main < 0) {
             cell.value = 1;
             block.leftTop = k;
             main = k;
         }
-        cell.right_line = m_dragEnd.x() < cell.rect.right() ? 0 : 1;
-        cell.buttom_line = m_dragEnd.y() < cell.rect.bottom() ? 0 : 1;
-        if (cell.rect.contains(m_dragEnd)) {
-            block.rightBottom = k;
-            break;
-        }
+        cell.right_line = cell.rect.right() < sel.right() ? 1 : 0;
+        cell.buttom_line = cell.rect.bottom() < sel.bottom() ? 1 : 0;
+        block.rightBottom = k;
     }
-    m_selScreens.append(block);
+    if (main >= 0) {
+        m_selScreens.append(block);
+    }
     refreshCell(main);
     collapseSelection();
     update();
@@ -256,11 +257,12 @@ void vnCustomScreen::unmergeLayout()
 void vnCustomScreen::removeIntersects(QRect rect)
 {
     for (auto it = m_selScreens.begin(); it != m_selScreens.end();) {
-        if (!it->rect.intersects(rect)) {
+        const QVector<int>& cells = it->cells;
+        if (std::none_of(cells.begin(), cells.end(), [&](int k) { return covers(rect, k); })) {
             ++it;
             continue;
         }
-        for (int k : it->cells) {
+        for (int k : cells) {
             if (k >= 0 && k < m_screens.size()) {
                 ScreenInfo& cell = m_screens[k];
                 cell.value = 1;
@@ -280,6 +282,11 @@ void vnCustomScreen::getdimension(int& rows, int& columns)
     columns = m_columns;
 }
 
+QRect vnCustomScreen::rubberBand() const
+{
+    return QRect(m_dragStart, m_dragEnd).normalized();
+}
+
 QRect vnCustomScreen::selection() const
 {
     if (m_selTopLeft == m_selBottomRight) {
@@ -294,6 +301,31 @@ void vnCustomScreen::collapseSelection()
     m_selTopLeft = m_selBottomRight;
 }
 
+int vnCustomScreen::cellAt(QPoint point) const
+{
+    if (m_rows <= 0 || m_columns <= 0 || m_screens.size() < m_rows * m_columns) {
+        return -1;
+    }
+    const QRect first = m_screens.first().rect;
+    const QRect last = m_screens.last().rect;
+    const int x = std::clamp(point.x(), first.left(), last.right());
+    const int y = std::clamp(point.y(), first.top(), last.bottom());
+    int column = 0;
+    while (column + 1 < m_columns && m_screens[column + 1].rect.left() <= x) {
+        ++column;
+    }
+    int row = 0;
+    while (row + 1 < m_rows && m_screens[(row + 1) * m_columns].rect.top() <= y) {
+        ++row;
+    }
+    return row * m_columns + column;
+}
+
+bool vnCustomScreen::covers(const QRect& area, int cell) const
+{
+    return cell >= 0 && cell < m_screens.size() && area.contains(m_screens[cell].rect.center());
+}
+
 void vnCustomScreen::mousePressEvent(QMouseEvent* event)
 {
     m_dragStart = event->pos();
@@ -304,9 +336,11 @@ void vnCustomScreen::mousePressEvent(QMouseEvent* event)
 
 void vnCustomScreen::mouseMoveEvent(QMouseEvent* event)
 {
+    // Only the band's old and new area change: the rest of the picture stays on screen.
+    const QRect before = rubberBand();
     m_dragEnd = event->pos();
     qCDebug(lcCanvas) << "mouse move:" << m_dragEnd;
-    update();
+    update(before.united(rubberBand()));
 }
 
 void vnCustomScreen::mouseReleaseEvent(QMouseEvent* event)
@@ -318,23 +352,22 @@ void vnCustomScreen::mouseReleaseEvent(QMouseEvent* event)
     m_dragStart = from;
     m_dragEnd = to;
     qCDebug(lcCanvas) << "end press:" << m_dragEnd;
-    for (const ScreenInfo& cell : qAsConst(m_screens)) {
-        if (cell.rect.contains(m_dragStart)) {
-            m_selTopLeft = cell.rect.topLeft();
-        }
-        if (cell.rect.contains(m_dragEnd)) {
-            m_selBottomRight = cell.rect.bottomRight();
-            break;
-        }
+    // The corners are in order, so the first cell is never below or right of the second.
+    const int first = cellAt(m_dragStart);
+    const int second = cellAt(m_dragEnd);
+    if (first >= 0 && second >= 0) {
+        m_selTopLeft = m_screens[first].rect.topLeft();
+        m_selBottomRight = m_screens[second].rect.bottomRight();
     }
     update();
 }
 
-void vnCustomScreen::paintEvent(QPaintEvent*)
+void vnCustomScreen::paintEvent(QPaintEvent* event)
 {
     qCDebug(lcCanvas) << "paint screen";
     QPainter painter(this);
-    painter.drawPixmap(0, 0, m_pixmap);
+    const QRect dirty = event->rect();
+    painter.drawPixmap(dirty, m_pixmap, dirty);
     const QRect sel = selection();
     if (!sel.isEmpty()) {
         painter.setPen(QPen(kSelectionColour, kSelectionPenWidthPx));
@@ -344,6 +377,6 @@ void vnCustomScreen::paintEvent(QPaintEvent*)
     if (m_pressed) {
         QColor band = kSelectionColour;
         band.setAlpha(kRubberBandAlpha);
-        painter.fillRect(QRect(m_dragStart, m_dragEnd).normalized(), band);
+        painter.fillRect(rubberBand(), band);
     }
 }

@@ -18,7 +18,12 @@ class QPainter;
 // every stored custom layout is another, never shown, that only loads layouts.
 //
 // Cell numbers are row-major from 0: the cell in row r and column c of a grid with C columns
-// is cell r * C + c, and every list of cell records is in that order. GUI thread only.
+// is cell r * C + c, and every list of cell records is in that order. Neighbouring cell
+// rectangles may share a pixel row, and the frame and the gaps between columns lie in no
+// rectangle; still every pixel the mouse reaches belongs to exactly one cell: a point is
+// first brought into the grid, then it belongs to the cell whose left and top edges it lies
+// at or beyond. What a selection or a rectangle touches are the cells whose centres it
+// covers. GUI thread only.
 class vnCustomScreen : public QWidget
 {
     Q_OBJECT
@@ -71,7 +76,7 @@ public:
     void mergeLayout();
     // Dissolves every block the selection touches.
     void unmergeLayout();
-    // Dissolves every block whose rectangle meets rect.
+    // Dissolves every block that has a cell whose centre lies in rect.
     void removeIntersects(QRect rect);
     void getdimension(int& rows, int& columns);
 
@@ -89,12 +94,16 @@ protected:
     void paintEvent(QPaintEvent* event) override;
 
 private:
+    QRect rubberBand() const;
     QRect selection() const;
     void collapseSelection();
     // The rectangle the grid is laid out in: the picture's, or the widget's before it has one.
     QRect pictureRect() const;
     // Paints the picture black with its frame; false when there is no picture to paint.
     bool beginGrid(QPainter& painter);
+    // The cell a point belongs to; -1 without cells.
+    int cellAt(QPoint point) const;
+    bool covers(const QRect& area, int cell) const;
 
     QPoint m_dragStart;
     QPoint m_dragEnd;

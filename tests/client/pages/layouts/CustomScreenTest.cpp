@@ -5,6 +5,8 @@
 #include <QApplication>
 #include <QImage>
 #include <QMouseEvent>
+#include <QScreen>
+#include <QTest>
 
 #include <gtest/gtest.h>
 
@@ -264,6 +266,28 @@ TEST(CustomScreen, PictureShowsFrameSelectionAndDashedInnerEdges)
     EXPECT_NE(picture.pixelColor(300, 150), kRed) << "the merge leaves no selection";
 }
 
+// What the window shows after each move, painted as the event loop paints it: only the areas
+// the moves asked for are repainted, so a band that shrinks must not leave its old area red.
+TEST(CustomScreen, RubberBandLeavesNoTrailOnScreen)
+{
+    auto screen = canvas(5);
+    screen->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(screen.get()));
+    const auto shown = [&](int cell) {
+        QCoreApplication::sendPostedEvents(screen.get(), QEvent::UpdateRequest);
+        const QPoint at = inside(*screen, cell);
+        return screen->screen()->grabWindow(screen->winId()).toImage().pixelColor(at);
+    };
+    send(*screen, QEvent::MouseButtonPress, inside(*screen, 0));
+    send(*screen, QEvent::MouseMove, inside(*screen, 63));
+    EXPECT_NE(shown(54), QColor(Qt::black));
+    send(*screen, QEvent::MouseMove, inside(*screen, 9));
+    EXPECT_EQ(shown(54), QColor(Qt::black));
+    EXPECT_NE(shown(1), QColor(Qt::black));
+    send(*screen, QEvent::MouseButtonRelease, inside(*screen, 9));
+    EXPECT_EQ(shown(1), QColor(Qt::black)) << "the band goes with the release";
+}
+
 TEST(CustomScreen, LoadRebuildsBlocksFromTheirCorners)
 {
     auto stored = canvas(0);
@@ -337,6 +361,102 @@ TEST(CustomScreen, LoadLeavesOutWhatLiesOutsideTheGrid)
         screen->mergeLayout();
         screen->unmergeLayout();
         EXPECT_TRUE(screen->m_selScreens.isEmpty());
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// A point of a drag: the centre of a cell, or a raw pixel when cell is -1.
+struct Spot
+{
+    int cell;
+    QPoint raw;
+};
+Spot centre(int cell)
+{
+    return {cell, {}};
+}
+Spot pixelAt(int x, int y)
+{
+    return {-1, {x, y}};
+}
+
+// Every block's cells follow from its corners: one window at the top-left cell with the
+// block's spans, dashed inner edges; every other cell plain. Read back into a stored layout,
+// the records and blocks come out the same.
+void expectWholeBlocks(vnCustomScreen& screen)
+{
+    std::map<int, Fields> expected;
+    for (const auto& block : screen.m_selScreens) {
+        const int columns = screen.m_columns;
+        const int top = block.leftTop / columns;
+        const int bottom = block.rightBottom / columns;
+        const int left = block.leftTop % columns;
+        const int right = block.rightBottom % columns;
+        for (int k : block.cells) {
+            const int r = k / columns;
+            const int c = k % columns;
+            const bool main = k == block.leftTop;
+            expected[k] = {main ? 1 : 0, main ? bottom - top + 1 : 1, main ? right - left + 1 : 1, c < right ? 1 : 0,
+                           r < bottom ? 1 : 0};
+        }
+    }
+    expectCells(screen, expected);
+    vnCustomScreen stored;
+    stored.initLayout();
+    stored.loadLayout(screen.m_screens, QStringLiteral("x"), screen.m_rows, screen.m_columns, screen.m_selScreens);
+    expectCells(stored, expected);
+    ASSERT_EQ(stored.m_selScreens.size(), screen.m_selScreens.size());
+    for (int i = 0; i < stored.m_selScreens.size(); ++i) {
+        EXPECT_EQ(stored.m_selScreens.at(i).cells, screen.m_selScreens.at(i).cells);
+        EXPECT_EQ(stored.m_selScreens.at(i).rect, screen.m_selScreens.at(i).rect);
+    }
+}
+
+TEST(CustomScreen, EveryPixelBelongsToOneCell)
+{
+    struct Drag
+    {
+        Spot from;
+        Spot to;
+    };
+    struct Case
+    {
+        const char* name;
+        int index;
+        std::vector<Drag> merges;
+        std::vector<QVector<int>> blocks;
+    } cases[] = {
+        {"from the frame's corner", 0, {{pixelAt(0, 0), centre(4)}}, {{0, 1, 3, 4}}},
+        {"from the frame's inner pixel", 0, {{pixelAt(1, 100), centre(4)}}, {{0, 1, 3, 4}}},
+        {"to the frame's far corner", 5, {{centre(54), pixelAt(669, 449)}}, {{54, 55, 62, 63}}},
+        {"to the right frame beside the last column", 5, {{centre(55), pixelAt(667, 420)}}, {{55, 63}}},
+        {"to a gap pixel between columns", 5, {{centre(0), pixelAt(334, 30)}}, {{0, 1, 2, 3}}},
+        {"from a gap pixel between columns", 5, {{pixelAt(334, 30), centre(12)}}, {{3, 4, 11, 12}}},
+        {"to outside the widget, above and left", 0, {{centre(4), pixelAt(-50, -50)}}, {{0, 1, 3, 4}}},
+        {"to outside the widget, below and right", 5, {{centre(54), pixelAt(1000, 1000)}}, {{54, 55, 62, 63}}},
+        {"outside the widget only", 0, {{pixelAt(-9, 200), pixelAt(-3, 900)}}, {{3, 6}}},
+        {"a click on a row two cells share", 0, {{pixelAt(100, 150), pixelAt(100, 150)}}, {{3}}},
+        {"from a row two cells share", 0, {{pixelAt(100, 150), centre(4)}}, {{3, 4}}},
+        {"to a row two cells share", 0, {{centre(1), pixelAt(100, 150)}}, {{0, 1, 3, 4}}},
+        {"a row two cells share on 8 x 8", 5, {{pixelAt(10, 57), pixelAt(100, 57)}}, {{8, 9}}},
+        {"blocks on both sides of a shared row", 0, {{centre(0), centre(2)}, {centre(3), centre(5)}},
+         {{0, 1, 2}, {3, 4, 5}}},
+        {"blocks on both sides of a shared row on 8 x 8", 5, {{centre(32), centre(33)}, {centre(40), centre(41)}},
+         {{32, 33}, {40, 41}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto screen = canvas(c.index);
+        const auto point = [&](const Spot& s) { return s.cell >= 0 ? inside(*screen, s.cell) : s.raw; };
+        for (const Drag& d : c.merges) {
+            drag(*screen, point(d.from), point(d.to));
+            screen->mergeLayout();
+        }
+        expectBlocks(*screen, c.blocks);
+        expectWholeBlocks(*screen);
     }
 }
 
