@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "Dialog_Base.h"
+#include "DownloadFacade.h"
 #include "Model_ServiceLocator.h"
 #include "PageFixture.h"
 #include "QDevDataEvent.h"
@@ -38,31 +39,6 @@ using pagetest::LastToast;
 using pagetest::MarkToasts;
 
 namespace {
-
-// Download sessions by time, recorded; handles are never reused. A refused start answers none.
-struct DownloadLog {
-    std::vector<QJsonObject> starts;
-    std::vector<void*> users;
-    std::vector<void*> stops;
-    bool refuse = false;
-    quintptr next = 0x5000;
-};
-
-class DownloadFacade : public PbFacade
-{
-public:
-    DownloadFacade(PbLog* log, DownloadLog* downloads) : PbFacade(log), m_downloads(downloads) {}
-    void* startDownloadByTime(const _Stream_Params_& params) override
-    {
-        m_downloads->starts.push_back(QJsonDocument::fromJson(params.json).object());
-        m_downloads->users.push_back(params.user);
-        return m_downloads->refuse ? nullptr : reinterpret_cast<void*>(m_downloads->next++);
-    }
-    void stopDownload(void* handle) override { m_downloads->stops.push_back(handle); }
-
-private:
-    DownloadLog* m_downloads;
-};
 
 class ClipDownload : public PageFixture
 {
