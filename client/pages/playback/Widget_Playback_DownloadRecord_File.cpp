@@ -1,7 +1,6 @@
 #include "Widget_Playback_DownloadRecord_File.h"
 
 #include <QCheckBox>
-#include <QFileDialog>
 #include <QFileInfo>
 #include <QHeaderView>
 #include <QJsonDocument>
@@ -361,14 +360,11 @@ void Widget_Playback_DownloadRecord_File::stopDownload()
 
 void Widget_Playback_DownloadRecord_File::selectCustomDirectory()
 {
-    VNFileDialog dialog;
-    dialog.m_fileMode = QFileDialog::Directory;
-    dialog.m_strDir = m_directory;
-    dialog.showDialog();
-    if (dialog.m_files.isEmpty()) {
+    const QString chosen = VNFileDialog::chooseFolder(m_directory);
+    if (chosen.isEmpty()) {
         return;
     }
-    m_directory = dialog.m_files.first();
+    m_directory = chosen;
     ui->m_pLineEditDownload->setText(m_directory);
     InitFreeDiskSize();
 }

@@ -40,31 +40,9 @@ using pagetest::MarkToasts;
 
 namespace {
 
-class ClipDownload : public PageFixture
+class ClipDownload : public DownloadFixture
 {
 protected:
-    void SetUp() override
-    {
-        PageFixture::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        device->dev->m_dev = nullptr;
-        delete facade;
-        facade = new DownloadFacade(&log, &downloads);
-        device->dev->m_dev = facade;
-        VNLocalDiskInfo::setMeasure([this](const QByteArray&, VNLocalDiskInfo::VolumeStats& stats) {
-            stats.blockSize = 1 << 20;
-            stats.totalBlocks = stats.freeBlocks = stats.availableBlocks = freeMiB;
-            return true;
-        });
-        Model_ServiceLocator::getSettings()->fileVideo.setValue(folder.path());
-        page->show();
-    }
-    void TearDown() override
-    {
-        VNLocalDiskInfo::setMeasure({});
-        PageFixture::TearDown();
-    }
-
     SSToolButton* clipButton() { return page->findChild<SSToolButton*>(QStringLiteral("m_pBtnClipVideo")); }
     // Runs f on the next modal download dialog, then closes it; counts the dialogs seen.
     void onDialog(std::function<void(Widget_Playback_DownloadRecord_Cut*)> f)
@@ -104,9 +82,6 @@ protected:
     }
     void setClipTexts(QTime start, QTime end);
 
-    DownloadLog downloads;
-    QTemporaryDir folder;
-    quint64 freeMiB = 100000;
     int dialogs = 0;
 };
 

@@ -2,15 +2,21 @@
 
 // The playback page's test facade with download sessions: it records the sessions by time
 // and by file that the download dialogs ask for and the stops they send; handles are never
-// reused. A refused start answers none.
+// reused. A refused start answers none. The fixture of the download dialogs puts it under
+// the page's device, downloads into a folder of its own and sets the free space.
 
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QTemporaryDir>
 
 #include <vector>
 
 #include "DevParams.h"
+#include "Model_ServiceLocator.h"
+#include "PageFixture.h"
 #include "PbFacade.h"
+#include "VNAppSettings.h"
+#include "VNLocalDiskInfo.h"
 
 namespace pbtest {
 
@@ -44,6 +50,36 @@ private:
     }
 
     DownloadLog* m_downloads;
+};
+
+class DownloadFixture : public PageFixture
+{
+protected:
+    void SetUp() override
+    {
+        PageFixture::SetUp();
+        ASSERT_TRUE(folder.isValid());
+        device->dev->m_dev = nullptr;
+        delete facade;
+        facade = new DownloadFacade(&log, &downloads);
+        device->dev->m_dev = facade;
+        VNLocalDiskInfo::setMeasure([this](const QByteArray&, VNLocalDiskInfo::VolumeStats& stats) {
+            stats.blockSize = 1 << 20;
+            stats.totalBlocks = stats.freeBlocks = stats.availableBlocks = freeMiB;
+            return true;
+        });
+        Model_ServiceLocator::getSettings()->fileVideo.setValue(folder.path());
+        page->show();
+    }
+    void TearDown() override
+    {
+        VNLocalDiskInfo::setMeasure({});
+        PageFixture::TearDown();
+    }
+
+    DownloadLog downloads;
+    QTemporaryDir folder;
+    quint64 freeMiB = 100000;  // what the volume of any folder has free
 };
 
 }  // namespace pbtest

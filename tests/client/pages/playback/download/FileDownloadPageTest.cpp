@@ -7,6 +7,8 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QDir>
+#include <QFileDialog>
 #include <QFile>
 #include <QLabel>
 #include <QLineEdit>
@@ -17,6 +19,7 @@
 #include <memory>
 
 #include "Dialog_Base.h"
+#include "FileDialogRunnerScope.h"
 #include "DownloadFacade.h"
 #include "Model_ServiceLocator.h"
 #include "PageFixture.h"
@@ -42,25 +45,13 @@ constexpr quint32 kMiB = 1u << 20;
 
 // Channel 0 holds three files of 1 MiB, 08:00, 09:00 and 10:00, with the device's file
 // indexes 10, 11 and 12; window 0 shows them and is selected.
-class FileDownload : public PageFixture
+class FileDownload : public DownloadFixture
 {
 protected:
     void SetUp() override
     {
-        PageFixture::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        device->dev->m_dev = nullptr;
-        delete facade;
-        facade = new DownloadFacade(&log, &downloads);
-        device->dev->m_dev = facade;
-        VNLocalDiskInfo::setMeasure([this](const QByteArray&, VNLocalDiskInfo::VolumeStats& stats) {
-            stats.blockSize = kMiB;
-            stats.totalBlocks = stats.freeBlocks = stats.availableBlocks = freeMiB;
-            return true;
-        });
-        Model_ServiceLocator::getSettings()->fileVideo.setValue(folder.path());
+        DownloadFixture::SetUp();
         Model_ServiceLocator::getSettings()->fileRecordType.setValue(2);
-        page->show();
         log.monthDays[0] = {QDate::currentDate().day()};
         log.dayAnswers[0] = QStringList{fileAnswer(today("08:00:00"), today("08:10:00"), 1, 10),
                                         fileAnswer(today("09:00:00"), today("09:10:00"), 1, 11),
@@ -69,12 +60,6 @@ protected:
         ASSERT_EQ(files()->size(), 3);
         window(0)->setSelected(true);
     }
-    void TearDown() override
-    {
-        VNLocalDiskInfo::setMeasure({});
-        PageFixture::TearDown();
-    }
-
     QList<_recfile_info_t>* files() { return page->timeline()->getAllRecFiles(0); }
     int state(int row) { return files()->at(row).nDownloadState; }
     std::unique_ptr<Dialog> open()
@@ -99,10 +84,6 @@ protected:
         QDevDataEvent event(QEvent::Type(Dialog::kStatusEvent), json, downloads.users.at(session));
         QApplication::sendEvent(dialog, &event);
     }
-
-    DownloadLog downloads;
-    QTemporaryDir folder;
-    quint64 freeMiB = 100000;
 };
 
 TEST_F(FileDownload, TheDownloadButtonOpensTheDialogOnTheSelectedWindowsFiles)
@@ -369,6 +350,39 @@ TEST_F(FileDownload, SizesAndTheHeaderBox)
     EXPECT_EQ(dialog->selectSizeLabel()->text(), QStringLiteral("0.00M"));
     dialog->headerCheckBox()->click();
     EXPECT_EQ(dialog->headerCheckBox()->checkState(), Qt::Checked) << "the partial state is passed over";
+}
+
+TEST_F(FileDownload, AChosenFolderTakesTheDownloads)
+{
+    const QString chosen = folder.path() + "/chosen";
+    ASSERT_TRUE(QDir().mkpath(chosen));
+    QString startedIn;
+    bool folderMode = false;
+    QString pick;
+    FileDialogRunnerScope scope([&](QFileDialog& d, const VNFileDialog&) {
+        startedIn = d.directory().absolutePath();
+        folderMode = d.fileMode() == QFileDialog::Directory;
+        if (pick.isEmpty()) return int(QDialog::Rejected);
+        d.selectFile(pick);
+        return int(QDialog::Accepted);
+    });
+    auto dialog = open();
+    EXPECT_EQ(dialog->freeSizeLabel()->text(), QStringLiteral("97G"));
+    freeMiB = 2560;
+    dialog->folderButton()->click();
+    EXPECT_TRUE(folderMode);
+    EXPECT_EQ(startedIn, QDir(folder.path()).absolutePath());
+    EXPECT_EQ(dialog->directory(), folder.path()) << "nothing chosen";
+    pick = chosen;
+    dialog->folderButton()->click();
+    EXPECT_EQ(dialog->directory(), chosen);
+    EXPECT_EQ(dialog->folderEdit()->text(), chosen);
+    EXPECT_EQ(dialog->freeSizeLabel()->text(), QStringLiteral("02G")) << "measured again";
+    check(dialog.get(), {0});
+    dialog->downloadFile();
+    dialog->timeOut();
+    ASSERT_EQ(downloads.starts.size(), 1u);
+    EXPECT_TRUE(downloads.starts[0].value("file name").toString().startsWith(chosen + "/"));
 }
 
 }  // namespace

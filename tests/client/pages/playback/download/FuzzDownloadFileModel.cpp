@@ -62,14 +62,7 @@ void checkInvariants(const VNPBDownloadFileModel& model, const QList<_recfile_in
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "fuzz";
-        static char* argv[] = {name, nullptr};
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
+    timeline_fuzz::fuzzApplication();
     Reader in{data, size};
     QList<_recfile_info_t> files;
     const int records = in.next() % 12;
