@@ -186,13 +186,18 @@ TEST(FileDownloadClient, AStoppedDownloadLeavesOnlyItsPartAndTheNextRunFetchesTh
     ThreeRecordings recorded;
     ASSERT_TRUE(recorded.prepared);
     recorded.run.sim().Downloads().StallAfterFrames(60);
-    recorded.inDialog([&](Widget_Playback*, Dialog* dialog) {
+    recorded.inDialog([&](Widget_Playback* page, Dialog* dialog) {
         clickBox(dialog, 1);
+        clickBox(dialog, 2);
         dialog->downloadButton()->click();
         ASSERT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Downloads().FramesSent() >= 60; }, 10000));
         ASSERT_TRUE(dialog->isDownloading());
         const QString name = dialog->currentFile();
         ASSERT_TRUE(liveclient::WaitUntil([&] { return QFileInfo::exists(name + ".part"); }, 10000));
+        // While the first file hangs, the queue's ticks start no second one.
+        liveclient::Spin(3 * Dialog::kQueueIntervalMs);
+        EXPECT_EQ(recorded.run.sim().Downloads().SessionCount(), 1);
+        EXPECT_EQ(page->timeline()->getAllRecFiles(0)->at(2).nDownloadState, Model::kStateWaiting);
         dialog->stopButton()->click();
         EXPECT_FALSE(dialog->isRunning());
         EXPECT_EQ(dialog->model()->index(1, Model::kColumnState).data().toString(), LoadStringFromID(836));
@@ -203,7 +208,9 @@ TEST(FileDownloadClient, AStoppedDownloadLeavesOnlyItsPartAndTheNextRunFetchesTh
         dialog->downloadButton()->click();
         EXPECT_TRUE(liveclient::WaitUntil([&] { return !dialog->isRunning(); }, kDownloadWaitMs));
         EXPECT_EQ(pathOf(dialog, 1), name);
-        expectFramesOf(name, recorded.run.sim().RecordingStore().Recordings(0).at(1));
+        for (int row : {1, 2}) {
+            expectFramesOf(pathOf(dialog, row), recorded.run.sim().RecordingStore().Recordings(0).at(size_t(row)));
+        }
     });
 }
 
