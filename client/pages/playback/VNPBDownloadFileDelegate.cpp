@@ -53,7 +53,9 @@ void VNPBDownloadFileDelegate::paint(QPainter* painter, const QStyleOptionViewIt
             break;
         }
         QStyleOptionProgressBar bar;
-        bar.initFrom(option.widget);
+        if (option.widget != nullptr) {
+            bar.initFrom(option.widget);
+        }
         bar.rect = option.rect.adjusted(kCellInsetPx, kCellInsetPx, -kCellInsetPx, -kCellInsetPx);
         bar.minimum = 0;
         bar.maximum = 100;

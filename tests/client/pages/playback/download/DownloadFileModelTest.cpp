@@ -258,12 +258,14 @@ TEST_F(DownloadFileDelegate, PaintsTheBarAndTheUnderlinedPath)
     model->updateDownloadState(0, 40, 2);
     model->updateDownloadFilePath(1, QStringLiteral("/a/very/long/folder/name/that/cannot/fit/into/the/cell/file.mp4"));
     QImage image(200, 40, QImage::Format_ARGB32);
-    option.widget = &view;
     const auto paint = [&](int row, int column) {
         image.fill(Qt::white);
         QPainter painter(&image);
         delegate.paint(&painter, option, model->index(row, column));
     };
+    paint(0, 4);
+    EXPECT_NE(image.pixelColor(30, 12), QColor(Qt::white)) << "a bar also without a view";
+    option.widget = &view;
     paint(1, 5);
     for (int x : {10, 100, 190}) {
         EXPECT_EQ(image.pixelColor(x, 31), QColor(Qt::blue)) << "underline at " << x;
