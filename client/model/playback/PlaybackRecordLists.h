@@ -9,9 +9,9 @@
 class vnChannelData;
 
 // The record files of a searched day, one list per playback window. The timeline owns each
-// window's list; the download dialogs and the fisheye panel read it and the record-file
-// download writes its state into the entries, so a second dialog on the same window sees
-// the files already downloaded. GUI thread only.
+// window's list; the download dialogs and the fisheye panel read it, and the record-file
+// download dialog writes each file's download state and progress into the entries while it
+// is open and clears them when it closes. GUI thread only.
 
 // Length the page writes into the search record's own length field.
 constexpr quint32 kRecordDetailStructSize = 28;

@@ -32,6 +32,7 @@
 #include "WaitingDialog.h"
 #include "Widget_Playback_Controlbar.h"
 #include "Widget_Playback_DownloadRecord_Cut.h"
+#include "Widget_Playback_DownloadRecord_File.h"
 #include "Widget_Playback_Fisheye.h"
 #include "Widget_Playback_Option.h"
 #include "Widget_Playback_Optionl.h"
@@ -1808,6 +1809,19 @@ void Widget_Playback::onBtnDownloadClicked()
         *Msg() << LoadStringFromID(kDownloadNoFileText);
         return;
     }
+    downloadRecordByFile(m_pCurSelWnd, m_pTimeCtrl->getAllRecFiles(m_pCurSelWnd->getWndIndex()));
+}
+
+void Widget_Playback::downloadRecordByFile(Widget_Playback_Video* window, QList<_recfile_info_t>* files)
+{
+    vnChannelData* channel = window != nullptr ? window->getChannel() : nullptr;
+    if (channel == nullptr || channel->getDevice() == nullptr || files == nullptr) {
+        return;
+    }
+    auto* dialog = new Widget_Playback_DownloadRecord_File(nullptr);
+    dialog->SetChannelInfo(channel, files);
+    Dialog_Base frame(dialog, LoadStringFromID(kDownloadTitleText), nullptr, true, 0);
+    frame.exec();
 }
 
 void Widget_Playback::openOrCloseSoundForPageChange(bool hide)

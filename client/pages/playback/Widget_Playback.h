@@ -170,6 +170,9 @@ public slots:
     void onBtnClipVideoClicked();
     // Shows the time-slice download dialog for the clips; uses no page state.
     void downloadRecordByTime(QVector<VNDownload_Cut>& clips);
+    // Shows the record-file download dialog for a window's channel and record list; uses no
+    // page state.
+    void downloadRecordByFile(Widget_Playback_Video* window, QList<_recfile_info_t>* files);
     // The channel of the first grid window with that index; null when none or no channel.
     vnChannelData* getVideoChannel(int wndIndex);
     // "0" for a window playing the main stream, "1" otherwise, empty without such a window.

@@ -401,14 +401,11 @@ void Widget_Playback_DownloadRecord_Cut::stopDownload()
 
 void Widget_Playback_DownloadRecord_Cut::selectCustomDirectory()
 {
-    VNFileDialog dialog;
-    dialog.m_fileMode = QFileDialog::Directory;
-    dialog.m_strDir = m_directory;
-    dialog.showDialog();
-    if (dialog.m_files.isEmpty()) {
+    const QString chosen = VNFileDialog::chooseFolder(m_directory);
+    if (chosen.isEmpty()) {
         return;
     }
-    m_directory = dialog.m_files.first();
+    m_directory = chosen;
     m_pLineEditDownload->setText(m_directory);
     InitFreeDiskSize();
 }

@@ -71,3 +71,12 @@ void VNFileDialog::showDialog()
     m_strFile = m_files.value(0);
     m_strSelFilter = m_pDialog->selectedNameFilter();
 }
+
+QString VNFileDialog::chooseFolder(const QString& start)
+{
+    VNFileDialog dialog;
+    dialog.m_fileMode = QFileDialog::Directory;
+    dialog.m_strDir = start;
+    dialog.showDialog();
+    return dialog.m_files.value(0);
+}

@@ -22,6 +22,9 @@ public:
 
     void showDialog();
 
+    // Asks for a folder, starting in start: the folder chosen, or an empty text when none was.
+    static QString chooseFolder(const QString& start);
+
     // Replaces the runner of every wrapper and returns the one it replaces. An empty runner
     // restores the modal one.
     static Runner setRunner(Runner runner);

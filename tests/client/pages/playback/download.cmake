@@ -6,10 +6,10 @@ vn_add_gtest(test_pages_playback_download QT
   LIBS vn_pages_playback Qt5::Test LABELS client)
 target_include_directories(test_pages_playback_download PRIVATE ${vn_download_test_dir} ${CMAKE_CURRENT_LIST_DIR}/timeline
   ${CMAKE_SOURCE_DIR}/tests/client/pages/devicemanagement)
-# The page's clip button and the time-slice download dialog over a recording device facade.
+# The page's clip and download buttons and both download dialogs over a recording device facade.
 set(vn_pb_live_dir ${CMAKE_SOURCE_DIR}/tests/client/pages/liveview)
 vn_add_gtest(test_pages_playback_download_page QT
-  SOURCES ${vn_download_test_dir}/ClipDownloadPageTest.cpp
+  SOURCES ${vn_download_test_dir}/ClipDownloadPageTest.cpp ${vn_download_test_dir}/FileDownloadPageTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/page/PbFacade.cpp ${CMAKE_CURRENT_LIST_DIR}/page/PageFixture.cpp
     ${vn_pb_live_dir}/page/PageTestSupport.cpp ${vn_pb_live_dir}/support/FakeFacade.cpp
     ${vn_pb_live_dir}/support/LiveTestSupport.cpp
@@ -19,7 +19,7 @@ vn_add_gtest(test_pages_playback_download_page QT
 add_dependencies(test_pages_playback_download_page vn_default_db)
 target_include_directories(test_pages_playback_download_page PRIVATE ${CMAKE_CURRENT_LIST_DIR}/page
   ${vn_pb_live_dir}/page ${vn_pb_live_dir}/support ${CMAKE_SOURCE_DIR}/tests/client/device/item
-  ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
+  ${CMAKE_SOURCE_DIR}/tests/client/model/tree ${CMAKE_SOURCE_DIR}/tests/client/ui/widgets)
 vn_add_fuzz_test(test_pages_playback_download_fuzz RUNS 3000
   SOURCES ${vn_download_test_dir}/FuzzClipSelection.cpp
   LIBS vn_pages_playback)

@@ -21,6 +21,7 @@
 #include <functional>
 
 #include "Dialog_Base.h"
+#include "DownloadFacade.h"
 #include "Model_ServiceLocator.h"
 #include "PageFixture.h"
 #include "QDevDataEvent.h"
@@ -39,56 +40,9 @@ using pagetest::MarkToasts;
 
 namespace {
 
-// Download sessions by time, recorded; handles are never reused. A refused start answers none.
-struct DownloadLog {
-    std::vector<QJsonObject> starts;
-    std::vector<void*> users;
-    std::vector<void*> stops;
-    bool refuse = false;
-    quintptr next = 0x5000;
-};
-
-class DownloadFacade : public PbFacade
-{
-public:
-    DownloadFacade(PbLog* log, DownloadLog* downloads) : PbFacade(log), m_downloads(downloads) {}
-    void* startDownloadByTime(const _Stream_Params_& params) override
-    {
-        m_downloads->starts.push_back(QJsonDocument::fromJson(params.json).object());
-        m_downloads->users.push_back(params.user);
-        return m_downloads->refuse ? nullptr : reinterpret_cast<void*>(m_downloads->next++);
-    }
-    void stopDownload(void* handle) override { m_downloads->stops.push_back(handle); }
-
-private:
-    DownloadLog* m_downloads;
-};
-
-class ClipDownload : public PageFixture
+class ClipDownload : public DownloadFixture
 {
 protected:
-    void SetUp() override
-    {
-        PageFixture::SetUp();
-        ASSERT_TRUE(folder.isValid());
-        device->dev->m_dev = nullptr;
-        delete facade;
-        facade = new DownloadFacade(&log, &downloads);
-        device->dev->m_dev = facade;
-        VNLocalDiskInfo::setMeasure([this](const QByteArray&, VNLocalDiskInfo::VolumeStats& stats) {
-            stats.blockSize = 1 << 20;
-            stats.totalBlocks = stats.freeBlocks = stats.availableBlocks = freeMiB;
-            return true;
-        });
-        Model_ServiceLocator::getSettings()->fileVideo.setValue(folder.path());
-        page->show();
-    }
-    void TearDown() override
-    {
-        VNLocalDiskInfo::setMeasure({});
-        PageFixture::TearDown();
-    }
-
     SSToolButton* clipButton() { return page->findChild<SSToolButton*>(QStringLiteral("m_pBtnClipVideo")); }
     // Runs f on the next modal download dialog, then closes it; counts the dialogs seen.
     void onDialog(std::function<void(Widget_Playback_DownloadRecord_Cut*)> f)
@@ -128,9 +82,6 @@ protected:
     }
     void setClipTexts(QTime start, QTime end);
 
-    DownloadLog downloads;
-    QTemporaryDir folder;
-    quint64 freeMiB = 100000;
     int dialogs = 0;
 };
 

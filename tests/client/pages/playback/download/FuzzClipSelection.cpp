@@ -36,15 +36,8 @@ void Check(bool ok, const char* what)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static QApplication* app = [] {
-        static int argc = 1;
-        static char name[] = "fuzz";
-        static char* argv[] = {name, nullptr};
-        setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        *GlobalArg::supportPlayBackWnd() = 16;
-        return new QApplication(argc, argv);
-    }();
-    (void)app;
+    timeline_fuzz::fuzzApplication();
+    *GlobalArg::supportPlayBackWnd() = 16;
     Reader in{data, size};
     Widget_Playback_TimeCtrl line;
     line.show();

@@ -35,6 +35,19 @@ inline DateTime readTime(Reader& in)
     return t;
 }
 
+// The fuzz run's application on the offscreen platform, made by the first input.
+inline QApplication* fuzzApplication()
+{
+    static QApplication* app = [] {
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        return new QApplication(argc, argv);
+    }();
+    return app;
+}
+
 inline void send(QWidget* w, QEvent::Type type, QPoint p)
 {
     QMouseEvent event(type, QPointF(p), w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
