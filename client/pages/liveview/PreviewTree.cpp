@@ -196,6 +196,9 @@ QDrag* PreviewTree::makeDrag(QObject* source, const QModelIndex& index, const QS
     mime->setData(QString::fromLatin1(kDragFormat), dragPayload(index));
     auto* drag = new QDrag(source);
     drag->setMimeData(mime);
+    if (picture.isEmpty()) {
+        return drag;
+    }
     const QPixmap pixmap(ResFun::GetPngResUrlByName(picture, true, QStringLiteral("svg")));
     if (!pixmap.isNull()) {
         drag->setPixmap(pixmap.scaledToWidth(width, Qt::SmoothTransformation));

@@ -40,7 +40,7 @@ public:
     // the pointers are compared, never followed. Anything else is an invalid index.
     static QModelIndex readDragPayload(const QByteArray& bytes);
     // A move drag owned by source carrying the index under "grouptree-drag", shown with the
-    // themed picture scaled to width.
+    // themed picture scaled to width (no picture for an empty name).
     static QDrag* makeDrag(QObject* source, const QModelIndex& index, const QString& picture, int width);
     // The stream menu of a channel: the mobile entry only for a digital channel (counted by
     // kindDevice's kind and channel counts) of the maker's protocol whose device offers a
