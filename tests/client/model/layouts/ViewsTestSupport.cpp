@@ -10,7 +10,8 @@ void ViewsTest::SetUp()
 {
     TablesTest::SetUp();
     for (const char* sql : {"DELETE FROM TViewChannel", "DELETE FROM TView", "DELETE FROM TTreeChannel",
-                            "DELETE FROM TTreeGroup WHERE ID <> 1"}) {
+                            "DELETE FROM TTreeGroup",
+                            "INSERT INTO TTreeGroup(ID, Name, ParentID, Path, ScreenIndex, type) VALUES (1, 'Views', 0, '', 0, 1)"}) {
         ASSERT_TRUE(tabletest::Exec(QString::fromLatin1(sql))) << sql;
     }
 }

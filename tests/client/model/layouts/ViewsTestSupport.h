@@ -1,9 +1,12 @@
 #pragma once
 
-// Fixture of the saved-view tests: the view tables emptied before every test, only the
-// view tree's top group "Views" (ID 1) kept.
+// Fixture of the saved-view tests: the view tables emptied before every test but for the
+// view tree's top group "Views" (ID 1).
 
 #include <QMap>
+#include <QString>
+
+#include <ostream>
 
 #include "TablesTestSupport.h"
 #include "ViewChInfo.h"
@@ -23,3 +26,9 @@ QMap<qint64, ViewChInfo> Channels(std::initializer_list<std::tuple<qint64, quint
 
 bool operator==(const ViewChInfo& a, const ViewChInfo& b);
 std::ostream& operator<<(std::ostream& os, const ViewChInfo& ch);
+
+// QString in gtest messages as its text.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
