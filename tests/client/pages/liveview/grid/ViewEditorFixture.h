@@ -27,7 +27,7 @@
 
 namespace gridtest {
 
-constexpr quint64 kFive = 5, kSix = 6, kSixteen = 7, kGone = 8;
+constexpr quint64 kFive = 5, kSix = 6, kSixteen = 7, kGone = 8, kDenied = 9;
 constexpr quint64 kDevGone = 300;
 constexpr int kFourWindows = 1, kSixWindows = 2, kSixteenWindows = 10;
 
@@ -46,6 +46,7 @@ inline VNVideoScreenLayout& layoutAt(int index)
 //          > Six(6): channels 20..25 of device 100
 //          > Sixteen(7): channels 30..45 of device 100
 //          > Gone(8): channel 50 of a device that is not configured
+//          > Denied(9): channels 60, 61 of device 200
 // and an editor grid of four windows, shown.
 class ViewEditorTest : public ::testing::Test
 {
@@ -72,8 +73,10 @@ protected:
         for (quint64 id = 20; id <= 25; ++id) rows.append({id, kSix, kDevA, id});
         for (quint64 id = 30; id <= 45; ++id) rows.append({id, kSixteen, kDevA, id});
         rows.append({50, kGone, kDevGone, 0});
+        rows.append({60, kDenied, kDevB, 1});
+        rows.append({61, kDenied, kDevB, 2});
         tree.load({{kTop, 0, "Top"}, {kFive, kTop, "Five"}, {kSix, kTop, "Six"}, {kSixteen, kTop, "Sixteen"},
-                   {kGone, kTop, "Gone"}},
+                   {kGone, kTop, "Gone"}, {kDenied, kTop, "Denied"}},
                   rows);
         screen = std::make_unique<VNViewScreen>();
         screen->resize(800, 600);

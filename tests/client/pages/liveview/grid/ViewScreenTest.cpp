@@ -29,6 +29,17 @@ TEST_F(ViewScreenTest, AGroupWithOneDeniedChannelFillsTheWindowsNamesItAndAsksFo
     EXPECT_EQ(screen->m_pSelected, nullptr);
 }
 
+TEST_F(ViewScreenTest, SeveralDeniedChannelsGetOneToastWithoutNames)
+{
+    QSignalSpy requests(screen.get(), &VNViewScreen::ChangeScreenLayoutRequest);
+    markToast();
+    dropNode(tree->getGroupByGrpID(kDenied));
+    EXPECT_EQ(toastText(), T(254) + T(183));
+    EXPECT_EQ(windows(4), (QList<quint64>{0, 0, 0, 0}));
+    ASSERT_EQ(requests.size(), 1) << "asked also with nothing bound";
+    EXPECT_EQ(requests.last().at(0).toInt(), 0);
+}
+
 TEST_F(ViewScreenTest, AGroupLargerThanTheLayoutMakesHiddenWindowsAndShowsThemInALargerOne)
 {
     QSignalSpy requests(screen.get(), &VNViewScreen::ChangeScreenLayoutRequest);
