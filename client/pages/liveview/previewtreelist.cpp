@@ -5,6 +5,7 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include "AddCruiseTaskDialog.h"
 #include "Dialog_Base.h"
 #include "Model_MsgHelper.h"
 #include "VNChangeGroupName.h"
@@ -247,4 +248,11 @@ void previewtreelist::onTreeClicked(const QModelIndex& index)
 
 void previewtreelist::openViewEditor()
 {
+    auto* editor = new AddCruiseTaskDialog(m_pViewBuffer, nullptr);
+    editor->setisCruiset();
+    connect(editor, &AddCruiseTaskDialog::sigInform, this, &previewtreelist::addoralter);
+    Dialog_Base dialog(editor, LoadStringFromID(kTextEditorTitle), nullptr, true, 0);
+    dialog.activateWindow();
+    dialog.raise();
+    VNWindBase::runDialog(dialog);
 }
