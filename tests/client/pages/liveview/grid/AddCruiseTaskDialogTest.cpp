@@ -94,14 +94,17 @@ TEST_F(AddCruiseTaskDialogTest, LoadsTheViewAndSkipsWhatNoLongerExists)
     view.m_strName = QStringLiteral("Hall");
     view.m_nTime = 30;
     view.m_nLayoutIndex = 2;
-    view.m_chMap = {{0, info(10, 0)}, {2, info(11, 2)}, {3, info(999, 1)}, {-1, info(12, 1)}, {9, info(13, 1)}};
+    // Windows 1 and 5 name one channel: the later window keeps it.
+    view.m_chMap = {{0, info(10, 0)}, {2, info(11, 2)}, {3, info(999, 1)}, {-1, info(12, 1)}, {9, info(13, 1)},
+                    {1, info(14, 1)}, {5, info(14, 0)}};
     open(false);
     EXPECT_EQ(dialog->m_pEditName->text(), QStringLiteral("Hall"));
     EXPECT_EQ(dialog->m_pEditTime->text(), QStringLiteral("30"));
     EXPECT_EQ(dialog->m_nLayoutIndex, 2);
     EXPECT_EQ(shownWindows(), 6);
-    EXPECT_EQ(dialogWindows(6), (QList<quint64>{10, 0, 11, 0, 0, 0}));
+    EXPECT_EQ(dialogWindows(6), (QList<quint64>{10, 0, 11, 0, 0, 14}));
     EXPECT_EQ(ch(11)->m_nStreamType, 2u);
+    EXPECT_EQ(ch(14)->m_nStreamType, 0u);
     EXPECT_EQ(ch(10)->m_nStreamType, 0u);
 }
 
