@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDragMoveEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -136,6 +138,16 @@ QModelIndex PreviewTree::readDragPayload(const QByteArray& bytes)
     }
     vnItemData* live = model->liveNodeFromAddress(quintptr(node));
     return live != nullptr ? model->indexFromObject(live) : QModelIndex();
+}
+
+void PreviewTree::acceptTreeDrag(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kDragFormat))) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
 }
 
 QModelIndex PreviewTree::sourceIndexAt(const QPoint& pos) const

@@ -59,16 +59,6 @@ bool hasLiveRight(vnChannelData* ch)
     return rights != nullptr && rights->isPermissionChannelLiveview(ch);
 }
 
-void acceptTreeDrag(QDragMoveEvent* event)
-{
-    if (event->mimeData()->hasFormat(QLatin1String(PreviewTree::kDragFormat))) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
 } // namespace
 
 VNViewScreen::VNViewScreen(QWidget* parent) : QFrame(parent)
@@ -380,12 +370,12 @@ void VNViewScreen::doSwitchViewFrame(VNViewFrame* from, VNViewFrame* to)
 
 void VNViewScreen::dragEnterEvent(QDragEnterEvent* event)
 {
-    acceptTreeDrag(event);
+    PreviewTree::acceptTreeDrag(event);
 }
 
 void VNViewScreen::dragMoveEvent(QDragMoveEvent* event)
 {
-    acceptTreeDrag(event);
+    PreviewTree::acceptTreeDrag(event);
 }
 
 void VNViewScreen::dropEvent(QDropEvent* event)

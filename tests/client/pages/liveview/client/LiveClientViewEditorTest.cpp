@@ -77,6 +77,21 @@ void dropOnWindow(VNViewScreen* grid, const QByteArray& payload, int window)
     static_cast<QObject*>(grid)->event(&drop);
 }
 
+AddCruiseTaskDialog* editorIn(QDialog& dialog)
+{
+    auto* editor = dialog.findChild<AddCruiseTaskDialog*>();
+    if (editor == nullptr) ADD_FAILURE() << "not the view editor";
+    return editor;
+}
+
+// Presses a button of the editor; what the dialog's run would have returned.
+int press(QDialog& dialog, QToolButton* button)
+{
+    dialog.setResult(0);
+    button->click();
+    return dialog.result();
+}
+
 // Channel IDs of the grid's first n windows (0 for an empty one).
 QList<quint64> windows(VNViewScreen* grid, int n)
 {
@@ -102,11 +117,8 @@ TEST(LiveClientViewEditor, ANewViewIsStoredAndShownAgain)
         int editors = 0;
         VNWindBase::setDialogRunner([&](QDialog& dialog) {
             ++editors;
-            auto* editor = dialog.findChild<AddCruiseTaskDialog*>();
-            if (editor == nullptr) {
-                ADD_FAILURE() << "not the view editor";
-                return -1;
-            }
+            AddCruiseTaskDialog* editor = editorIn(dialog);
+            if (editor == nullptr) return -1;
             EXPECT_TRUE(editor->m_pEditTime->isHidden());
             // Shown, so that the grid's windows have their places for the drops.
             dialog.show();
@@ -129,9 +141,7 @@ TEST(LiveClientViewEditor, ANewViewIsStoredAndShownAgain)
                 dropOnWindow(grid, bytes, 1);
                 EXPECT_EQ(windows(grid, 4), (QList<quint64>{0, 0, id, 0}));
             }
-            dialog.setResult(0);
-            editor->m_pBtnSave->click();
-            return dialog.result();
+            return press(dialog, editor->m_pBtnSave);
         });
         menu(tree, QStringLiteral("Views"), kActionNewView);
         EXPECT_EQ(editors, 1);
@@ -140,19 +150,14 @@ TEST(LiveClientViewEditor, ANewViewIsStoredAndShownAgain)
 
         VNWindBase::setDialogRunner([&](QDialog& dialog) {
             ++editors;
-            auto* editor = dialog.findChild<AddCruiseTaskDialog*>();
-            if (editor == nullptr) {
-                ADD_FAILURE() << "not the view editor";
-                return -1;
-            }
+            AddCruiseTaskDialog* editor = editorIn(dialog);
+            if (editor == nullptr) return -1;
             EXPECT_EQ(editor->m_pEditName->text(), QStringLiteral("Hall"));
             EXPECT_EQ(editor->m_nLayoutIndex, kFourWindows);
             EXPECT_EQ(windows(editor->m_pViewScreen, 4), (QList<quint64>{0, 0, id, 0}));
             EXPECT_EQ(ch->m_nStreamType, 0u);
             EXPECT_FALSE(editor->isChanged());
-            dialog.setResult(0);
-            editor->m_pBtnCancel->click();
-            return dialog.result();
+            return press(dialog, editor->m_pBtnCancel);
         });
         menu(tree, QStringLiteral("Hall"), kActionChange);
         VNWindBase::setDialogRunner(nullptr);

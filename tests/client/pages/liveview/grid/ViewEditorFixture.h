@@ -18,11 +18,9 @@
 #include "Model_ServiceLocator.h"
 #include "PreviewTree.h"
 #include "VNAppSettings.h"
-#include "VNUser.h"
 #include "VNVideoScreenLayoutManager.h"
 #include "VNViewFrame.h"
 #include "VNViewScreen.h"
-#include "Widget_Popup.h"
 #include "XmlLanguage.h"
 
 namespace gridtest {
@@ -55,18 +53,8 @@ protected:
     {
         Model_ServiceLocator::vn_nLoginType = 0;
         Model_ServiceLocator::getSettings()->genLiveDefaultStream.setValue(1);
-        auto* user = new VNUser;
-        user->m_nID = 1;
-        user->m_nType = VNUser::kTypeSuper;
-        user->m_strName = QStringLiteral("admin");
-        Model_ServiceLocator::setCurUser(user);
-        Model_ServiceLocator::vn_equipmentModel = &devices;
-        devA = MakeDevice(kDevA, true, &facadeA, &devices);
-        devB = MakeDevice(kDevB, false, &facadeB, &devices);
-        for (DeviceIteminfo* dev : {devA, devB}) {
-            devices.m_devMap.insert(dev->ID, dev);
-            devices.m_devList.append(dev);
-        }
+        installSuperUser();
+        AddAccountDevices(devices, facadeA, facadeB, devA, devB);
         QList<treetest::ChannelRow> rows;
         for (quint64 id = 10; id <= 13; ++id) rows.append({id, kFive, kDevA, id});
         rows.append({14, kFive, kDevB, 0});
@@ -149,12 +137,8 @@ protected:
         deliver(screen->m_frames[to], data, QPoint(2, 2));
     }
 
-    void markToast() { *Msg() << QStringLiteral("no toast since the mark"); }
-    QString toastText()
-    {
-        Widget_Popup* popup = Msg()->popup();
-        return popup != nullptr && popup->isVisible() ? popup->text() : QString();
-    }
+    static void markToast() { MarkToast(); }
+    static QString toastText() { return ToastText(); }
 
     treetest::CheckedTree tree;
     VNEquipmentModel devices;
