@@ -194,6 +194,22 @@ TEST_F(ViewScreenTest, TheMenuOffersTheStreamsTheSelectedChannelIsNotOn)
     EXPECT_EQ(windows(6), (QList<quint64>{0, 0, 0, 0, 0, 0})) << "hidden windows too";
 }
 
+TEST_F(ViewScreenTest, APressSelectsItsWindowAndTheBordersFollow)
+{
+    const QString selected = QStringLiteral(".VNViewFrame { border:1px solid rgb(255,210,55); }");
+    const QString left = QStringLiteral(".VNViewFrame { border: 1px solid rgb(0, 0, 0); }");
+    const QString none = QStringLiteral("VNViewFrame { border: 1px solid rgb(0, 0, 0);}");
+    QTest::mouseClick(screen->m_frames[0], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(screen->m_pSelected, screen->m_frames[0]);
+    QTest::mouseClick(screen->m_frames[1], Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    EXPECT_EQ(screen->m_pSelected, screen->m_frames[1]);
+    EXPECT_EQ(screen->m_frames[0]->styleSheet(), left);
+    EXPECT_EQ(screen->m_frames[1]->styleSheet(), selected);
+    screen->setSelectedFrame(nullptr);
+    EXPECT_EQ(screen->m_frames[1]->styleSheet(), none);
+    EXPECT_FALSE(screen->m_pMenu->isVisible()) << "only the right button opens the menu";
+}
+
 TEST_F(ViewScreenTest, LoadingAViewIgnoresWindowsOutsideTheGrid)
 {
     screen->setChInofs({{ch(10), -1}, {ch(11), 3}, {ch(12), 4}, {ch(13), qint64(1) << 40}});
