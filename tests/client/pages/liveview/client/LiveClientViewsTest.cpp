@@ -181,18 +181,26 @@ TEST(LiveClientViews, SaveAndShowAView)
             EXPECT_TRUE(waitPaints(grid->m_videos.at(i))) << "cell " << i;
         }
 
-        // A view whose window 0 names a channel ID no channel has: window 1 still opens.
+        // A view as a merged backup may hold it: window 0 names a channel ID no channel has,
+        // window -1 and window 500 name no cell, and its layout slot is none. Window 1 still
+        // opens, in the layout the grid had.
         click(tree, QStringLiteral("Views"));
+        const int layout = live.page->m_nLayoutIndex;
         auto* gone = new vnTreeItem(nullptr);
         gone->m_strName = QStringLiteral("Gone");
-        gone->m_nLayoutIndex = live.page->m_nLayoutIndex;
+        gone->m_nLayoutIndex = 99;
+        gone->m_chMap[-1] = ViewChInfo{live.channels.at(3)->m_nID, 1};
         gone->m_chMap[0] = ViewChInfo{987654321, 1};
         gone->m_chMap[1] = ViewChInfo{live.channels.at(2)->m_nID, 1};
+        gone->m_chMap[500] = ViewChInfo{live.channels.at(0)->m_nID, 1};
         tree->addoralter(gone, previewtreelist::kOpNewView);
         click(tree, QStringLiteral("Gone"), true);
         EXPECT_TRUE(waitPaints(grid->m_videos.at(1)));
+        EXPECT_EQ(live.page->m_nLayoutIndex, layout);
         EXPECT_EQ(grid->m_videos.at(1)->m_pChannel, live.channels.at(2));
-        EXPECT_EQ(grid->m_videos.at(0)->m_pChannel, nullptr);
+        for (int i = 0; i < grid->m_videos.size(); ++i) {
+            if (i != 1) EXPECT_EQ(grid->m_videos.at(i)->m_pChannel, nullptr) << "cell " << i;
+        }
     });
 }
 
