@@ -84,6 +84,13 @@ QStringList views(const QString& folder)
                                        "LEFT JOIN TTreeGroup p ON p.ID = g.ParentID ORDER BY g.ID"));
 }
 
+// Deletes are queued on the client's database thread: the file shows them a little later.
+void expectViews(const QString& folder, const QStringList& expected)
+{
+    liveclient::WaitUntil([&] { return views(folder) == expected; }, 5000);
+    EXPECT_EQ(views(folder), expected);
+}
+
 QStringList viewChannels(const QString& folder)
 {
     return rows(folder, QStringLiteral("SELECT g.Name, c.ChID, c.VideoIndex, c.ChStream FROM TTreeChannel c "
@@ -229,14 +236,14 @@ void buildTree(Live& live)
     saveButton(live)->click();
     menu(QStringLiteral("Floor"), 2);
     menu(QStringLiteral("Views"), 1);
-    EXPECT_EQ(views(folder), (QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0", "Temp|Views|0|1"}));
+    expectViews(folder, QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0", "Temp|Views|0|1"});
     menu(QStringLiteral("Temp"), 3);
-    EXPECT_EQ(views(folder), (QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0"}));
+    expectViews(folder, QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0"});
     menu(QStringLiteral("Views"), 1);
-    EXPECT_EQ(views(folder), (QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0", "Temp|Views|0|1"}));
+    expectViews(folder, QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0", "Temp|Views|0|1"});
     VNWindBase::setDialogRunner(nullptr);
     menu(QStringLiteral("Temp"), 3);
-    EXPECT_EQ(views(folder), (QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0"}));
+    expectViews(folder, QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0"});
 }
 
 void expectTree(Live& live)
