@@ -27,6 +27,7 @@
 #include "PreviewVideoFrame.h"
 #include "VNPreview.h"
 #include "VNVideoScreen.h"
+#include "VNView.h"
 #include "VNWindBase.h"
 #include "XmlLanguage.h"
 #include "previewtreelist.h"
@@ -208,6 +209,19 @@ TEST(LiveClientViews, SaveAndShowAView)
         for (int i = 0; i < grid->m_videos.size(); ++i) {
             if (i != 1) EXPECT_EQ(grid->m_videos.at(i)->m_pChannel, nullptr) << "cell " << i;
         }
+
+        // A tour's view shows the same way, on its own stream, and becomes the page's view.
+        VNView step;
+        step.m_nLayoutIndex = layout;
+        step.m_chMap[0] = ViewChInfo{live.channels.at(3)->m_nID, 0};
+        const size_t opened = run.sim().Openings().size();
+        live.page->OnSwitchScreenViewRsp(&step);
+        EXPECT_EQ(live.page->m_pCurView, &step);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().Openings().size() == opened + 1; }, 10000));
+        EXPECT_EQ(openings(run.sim()).back(), "opening: channel 3 main stream over tcp");
+        EXPECT_TRUE(waitPaints(grid->m_videos.at(0)));
+        EXPECT_EQ(grid->m_videos.at(1)->m_pChannel, nullptr);
+        live.page->m_pCurView = nullptr;
     });
 }
 
