@@ -68,7 +68,7 @@ void vnTreeViewModel::setChannel()
 void vnTreeViewModel::setNameList()
 {
     for (vnTreeItem* node : qAsConst(m_items)) {
-        m_nameList.append(QSharedPointer<TreeNameInfo>::create(TreeNameInfo{node->m_strName, node->m_nParentID}));
+        addname(node->m_nParentID, node->m_strName);
     }
 }
 
@@ -138,6 +138,11 @@ void vnTreeViewModel::delname(qint64 parentId, const QString& name)
                                         return r->m_nParentID == parentId && r->m_strName == name;
                                     }),
                      m_nameList.end());
+}
+
+void vnTreeViewModel::addname(qint64 parentId, const QString& name)
+{
+    m_nameList.append(QSharedPointer<TreeNameInfo>::create(TreeNameInfo{name, parentId}));
 }
 
 vnTreeItem* vnTreeViewModel::itemFromIndex(const QModelIndex& index) const

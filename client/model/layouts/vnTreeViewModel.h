@@ -32,6 +32,8 @@ public:
     void delgrouplist(qint64 groupId);
     // Removes the name records with that parent ID and name.
     void delname(qint64 parentId, const QString& name);
+    // Appends a name record.
+    void addname(qint64 parentId, const QString& name);
     TreeNameList& nameList() { return m_nameList; }
     const QList<vnTreeItem*>& itemList() const { return m_items; }
     vnTreeItem* rootItem() const { return m_pRoot; }

@@ -123,7 +123,7 @@ void previewtreelist::OnTriggeredNewGroup()
     node->m_nParentID = parentId;
     node->m_nType = vnTreeItem::kTypeGroup;
     node->m_strName = name;
-    m_pModel->nameList().append(QSharedPointer<TreeNameInfo>::create(TreeNameInfo{name, parentId}));
+    m_pModel->addname(parentId, name);
     m_pModel->updateTree(node, vnTreeViewModel::kOpAdded);
     m_pTable->addTreeGroup(*node);
     expandAll();
@@ -150,7 +150,7 @@ void previewtreelist::OnTriggeredAlter()
     }
     // The old name is free again and the new one taken, as for views.
     m_pModel->delname(node->m_nParentID, node->m_strName);
-    m_pModel->nameList().append(QSharedPointer<TreeNameInfo>::create(TreeNameInfo{name, node->m_nParentID}));
+    m_pModel->addname(node->m_nParentID, name);
     node->m_strName = name;
     m_pModel->updateTree(node, vnTreeViewModel::kOpChanged);
     m_pTable->modTreeGroup(*node);
@@ -179,7 +179,7 @@ void previewtreelist::addView(vnTreeItem* node)
 {
     node->m_nType = vnTreeItem::kTypeView;
     node->m_nParentID = m_pCurItem->m_nID;
-    m_pModel->nameList().append(QSharedPointer<TreeNameInfo>::create(TreeNameInfo{node->m_strName, node->m_nParentID}));
+    m_pModel->addname(node->m_nParentID, node->m_strName);
     m_pModel->updateTree(node, vnTreeViewModel::kOpAdded);
     m_pTable->addTreeGroup(*node);
     m_pTable->addTreeViewChs(*node);
@@ -213,7 +213,7 @@ void previewtreelist::addoralter(vnTreeItem* node, int op)
     if (op == kOpChangedView && m_pCurItem != nullptr && node != m_pCurItem) {
         vnTreeItem* cur = m_pCurItem;
         m_pModel->delname(cur->m_nParentID, cur->m_strName);
-        m_pModel->nameList().append(QSharedPointer<TreeNameInfo>::create(TreeNameInfo{node->m_strName, cur->m_nParentID}));
+        m_pModel->addname(cur->m_nParentID, node->m_strName);
         cur->m_strName = node->m_strName;
         cur->m_nLayoutIndex = node->m_nLayoutIndex;
         cur->m_chMap = node->m_chMap;

@@ -1,9 +1,9 @@
 // The view tree built from arbitrary rows, as a merged backup database may hold them: IDs
 // and parent IDs from a small set (so parents, duplicates, loops and self-parents are
-// common) or any 64-bit value, any type and layout slot. Whatever the rows, the shown tree
-// is a tree whose every node sits under the node its parent ID names (or the root for 0),
-// nodes never shown are exactly those with no such chain to the root, and every row's name
-// is in the name list.
+// common) or any 64-bit value, any type and layout slot. Whatever the rows, node ownership
+// stays a forest, the shown tree's every node sits under the node its parent ID names (or
+// the root for 0), nodes never shown are exactly those with no such chain to the root, and
+// every row's name is in the name list.
 #include <QGuiApplication>
 #include <QSet>
 
@@ -83,6 +83,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vnTreeViewModel model(nodes);
     QSet<const vnTreeItem*> seen;
     walk(model, QModelIndex(), model.rootItem(), seen);
+    // Ownership is a forest: no node is its own ancestor, shown or not.
+    for (vnTreeItem* node : nodes) {
+        int depth = 0;
+        for (const vnTreeItem* at = node; at != nullptr; at = at->parentItem()) {
+            if (++depth > nodes.size() + 1) fail("a node is its own ancestor");
+        }
+    }
     if (model.nameList().size() != nodes.size()) fail("a name is missing from the name list");
 
     // A node is shown exactly when it has a chain of parents to the root, each link to the

@@ -139,11 +139,19 @@ TEST_F(vnTreeViewModelTest, TreeFromRows)
         SCOPED_TRACE(c.what);
         ViewsTest::SetUp();
         InsertRows(c.rows);
-        vnTreeViewModel model;
-        QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
-        EXPECT_EQ(TreeText(model, QModelIndex()), QString::fromLatin1(c.shown));
-        EXPECT_EQ(model.nameList().size(), c.rows.size() + 1);
-        EXPECT_EQ(model.itemList().size(), c.rows.size() + 1);
+        int destroyed = 0;
+        {
+            vnTreeViewModel model;
+            QAbstractItemModelTester tester(&model, QAbstractItemModelTester::FailureReportingMode::Fatal);
+            EXPECT_EQ(TreeText(model, QModelIndex()), QString::fromLatin1(c.shown));
+            EXPECT_EQ(model.nameList().size(), c.rows.size() + 1);
+            EXPECT_EQ(model.itemList().size(), c.rows.size() + 1);
+            for (vnTreeItem* node : model.itemList()) {
+                QObject::connect(node, &QObject::destroyed, [&destroyed] { ++destroyed; });
+            }
+        }
+        // Every node is owned once, loops or not: the model's end destroys each exactly once.
+        EXPECT_EQ(destroyed, c.rows.size() + 1);
     }
 }
 

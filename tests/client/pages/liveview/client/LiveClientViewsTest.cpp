@@ -27,6 +27,7 @@
 #include "PreviewVideoFrame.h"
 #include "VNPreview.h"
 #include "VNVideoScreen.h"
+#include "VNView.h"
 #include "VNWindBase.h"
 #include "XmlLanguage.h"
 #include "previewtreelist.h"
@@ -82,6 +83,13 @@ QStringList views(const QString& folder)
 {
     return rows(folder, QStringLiteral("SELECT g.Name, coalesce(p.Name, '-'), g.ScreenIndex, g.type FROM TTreeGroup g "
                                        "LEFT JOIN TTreeGroup p ON p.ID = g.ParentID ORDER BY g.ID"));
+}
+
+// Deletes are queued on the client's database thread: the file shows them a little later.
+void expectViews(const QString& folder, const QStringList& expected)
+{
+    liveclient::WaitUntil([&] { return views(folder) == expected; }, 5000);
+    EXPECT_EQ(views(folder), expected);
 }
 
 QStringList viewChannels(const QString& folder)
@@ -181,18 +189,39 @@ TEST(LiveClientViews, SaveAndShowAView)
             EXPECT_TRUE(waitPaints(grid->m_videos.at(i))) << "cell " << i;
         }
 
-        // A view whose window 0 names a channel ID no channel has: window 1 still opens.
+        // A view as a merged backup may hold it: window 0 names a channel ID no channel has,
+        // window -1 and window 500 name no cell, and its layout slot is none. Window 1 still
+        // opens, in the layout the grid had.
         click(tree, QStringLiteral("Views"));
+        const int layout = live.page->m_nLayoutIndex;
         auto* gone = new vnTreeItem(nullptr);
         gone->m_strName = QStringLiteral("Gone");
-        gone->m_nLayoutIndex = live.page->m_nLayoutIndex;
+        gone->m_nLayoutIndex = 99;
+        gone->m_chMap[-1] = ViewChInfo{live.channels.at(3)->m_nID, 1};
         gone->m_chMap[0] = ViewChInfo{987654321, 1};
         gone->m_chMap[1] = ViewChInfo{live.channels.at(2)->m_nID, 1};
+        gone->m_chMap[500] = ViewChInfo{live.channels.at(0)->m_nID, 1};
         tree->addoralter(gone, previewtreelist::kOpNewView);
         click(tree, QStringLiteral("Gone"), true);
         EXPECT_TRUE(waitPaints(grid->m_videos.at(1)));
+        EXPECT_EQ(live.page->m_nLayoutIndex, layout);
         EXPECT_EQ(grid->m_videos.at(1)->m_pChannel, live.channels.at(2));
-        EXPECT_EQ(grid->m_videos.at(0)->m_pChannel, nullptr);
+        for (int i = 0; i < grid->m_videos.size(); ++i) {
+            if (i != 1) EXPECT_EQ(grid->m_videos.at(i)->m_pChannel, nullptr) << "cell " << i;
+        }
+
+        // A tour's view shows the same way, on its own stream, and becomes the page's view.
+        VNView step;
+        step.m_nLayoutIndex = layout;
+        step.m_chMap[0] = ViewChInfo{live.channels.at(3)->m_nID, 0};
+        const size_t opened = run.sim().Openings().size();
+        live.page->OnSwitchScreenViewRsp(&step);
+        EXPECT_EQ(live.page->m_pCurView, &step);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().Openings().size() == opened + 1; }, 10000));
+        EXPECT_EQ(openings(run.sim()).back(), "opening: channel 3 main stream over tcp");
+        EXPECT_TRUE(waitPaints(grid->m_videos.at(0)));
+        EXPECT_EQ(grid->m_videos.at(1)->m_pChannel, nullptr);
+        live.page->m_pCurView = nullptr;
     });
 }
 
@@ -221,14 +250,14 @@ void buildTree(Live& live)
     saveButton(live)->click();
     menu(QStringLiteral("Floor"), 2);
     menu(QStringLiteral("Views"), 1);
-    EXPECT_EQ(views(folder), (QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0", "Temp|Views|0|1"}));
+    expectViews(folder, QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0", "Temp|Views|0|1"});
     menu(QStringLiteral("Temp"), 3);
-    EXPECT_EQ(views(folder), (QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0"}));
+    expectViews(folder, QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0"});
     menu(QStringLiteral("Views"), 1);
-    EXPECT_EQ(views(folder), (QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0", "Temp|Views|0|1"}));
+    expectViews(folder, QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0", "Temp|Views|0|1"});
     VNWindBase::setDialogRunner(nullptr);
     menu(QStringLiteral("Temp"), 3);
-    EXPECT_EQ(views(folder), (QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0"}));
+    expectViews(folder, QStringList{"Views|-|0|1", "Level|Views|0|1", "Hall|Level|1|0"});
 }
 
 void expectTree(Live& live)

@@ -158,15 +158,20 @@ TEST_F(PreviewTreeListTest, GroupsAndSavedGridsFollowTheRows)
     EXPECT_EQ(shown(*panel), QStringLiteral("Views(Level(Lobby),Spare(Floor))"));
 
     // Deleting a group takes its rows and names with it, those below it too.
+    answerNames({"Sub", "Deep"});
+    trigger(*panel, QStringLiteral("Level"), kNewGroup);
+    trigger(*panel, QStringLiteral("Sub"), kNewGroup);
+    EXPECT_EQ(shown(*panel), QStringLiteral("Views(Level(Lobby,Sub(Deep)),Spare(Floor))"));
     trigger(*panel, QStringLiteral("Level"), kDelete);
     EXPECT_EQ(shown(*panel), QStringLiteral("Views(Spare(Floor))"));
     EXPECT_EQ(GroupRows(), (QStringList{"Views@-/1/0", "Spare@Views/1/0", "Floor@Spare/1/0"}));
     EXPECT_TRUE(ChannelRows().isEmpty());
-    answerNames({"Level", "Lobby"});
-    trigger(*panel, QStringLiteral("Spare"), kNewGroup);
-    trigger(*panel, QStringLiteral("Spare"), kNewGroup);
+    answerNames({"Level", "Lobby", "Sub", "Deep"});
+    for (int i = 0; i < 4; ++i) {
+        trigger(*panel, QStringLiteral("Spare"), kNewGroup);
+    }
     EXPECT_EQ(dialogsLeft(), 0);
-    EXPECT_EQ(shown(*panel), QStringLiteral("Views(Spare(Floor,Level,Lobby))"));
+    EXPECT_EQ(shown(*panel), QStringLiteral("Views(Spare(Floor,Level,Lobby,Sub,Deep))"));
 }
 
 // A grid is saved only into a group: with nothing, a view, or a just-deleted group as the
