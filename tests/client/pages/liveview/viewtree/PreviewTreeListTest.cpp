@@ -216,6 +216,7 @@ TEST_F(PreviewTreeListTest, EditorResultsAreStored)
     auto panel = makePanel();
 
     trigger(*panel, QStringLiteral("Floor"), kNew);
+    EXPECT_EQ(titles.last(), LoadStringFromID(previewtreelist::kTextEditorTitle));
     EXPECT_TRUE(panel->viewBuffer()->m_strName.isEmpty());
     EXPECT_EQ(panel->viewBuffer()->m_nameList.size(), 3);
     auto* hall = new vnTreeItem(nullptr);

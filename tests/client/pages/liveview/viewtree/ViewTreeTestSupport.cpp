@@ -5,6 +5,7 @@
 #include <QTest>
 #include <QVariant>
 
+#include "AddCruiseTaskDialog.h"
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
 #include "VNWindBase.h"
@@ -21,6 +22,10 @@ void ViewTreeTest::SetUp()
     VNWindBase::setDialogRunner([this](QDialog& dialog) {
         auto* frame = qobject_cast<Dialog_Base*>(&dialog);
         titles << (frame != nullptr ? frame->windowTitle() : QString());
+        // The view editor is left at once; the tests hand the panel its results themselves.
+        if (dialog.findChild<AddCruiseTaskDialog*>() != nullptr) {
+            return int(kResultCancelled);
+        }
         if (m_answers.isEmpty()) {
             ADD_FAILURE() << "an unexpected dialog";
             return -1;
