@@ -12,6 +12,7 @@ set(VN_UNITY_ALONE
   client/pages/playback/Widget_Playback_TimeCtrl_Popup_Menu.cpp
   client/pages/devicemanagement/widget_device_group.cpp
   client/pages/devicemanagement/widget_device_table.cpp
+  client/pages/liveview/AddCruiseTaskDialog.cpp
   client/pages/liveview/PreviewVideo.cpp
   client/pages/liveview/VNPreview.cpp
   client/pages/liveview/VNVideoScreen.cpp

@@ -19,6 +19,8 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDrag>
+#include <QDragMoveEvent>
+#include <QMimeData>
 #include <QHeaderView>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -138,6 +140,16 @@ QModelIndex PreviewTree::readDragPayload(const QByteArray& bytes)
     return live != nullptr ? model->indexFromObject(live) : QModelIndex();
 }
 
+void PreviewTree::acceptTreeDrag(QDragMoveEvent* event)
+{
+    if (event->mimeData()->hasFormat(QLatin1String(kDragFormat))) {
+        event->setDropAction(Qt::MoveAction);
+        event->accept();
+    } else {
+        event->ignore();
+    }
+}
+
 QModelIndex PreviewTree::sourceIndexAt(const QPoint& pos) const
 {
     if (m_pProxy == nullptr) {
@@ -196,6 +208,9 @@ QDrag* PreviewTree::makeDrag(QObject* source, const QModelIndex& index, const QS
     mime->setData(QString::fromLatin1(kDragFormat), dragPayload(index));
     auto* drag = new QDrag(source);
     drag->setMimeData(mime);
+    if (picture.isEmpty()) {
+        return drag;
+    }
     const QPixmap pixmap(ResFun::GetPngResUrlByName(picture, true, QStringLiteral("svg")));
     if (!pixmap.isNull()) {
         drag->setPixmap(pixmap.scaledToWidth(width, Qt::SmoothTransformation));

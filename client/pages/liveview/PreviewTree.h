@@ -10,6 +10,7 @@ class QActionGroup;
 class DeviceIteminfo;
 class vnChannelData;
 class QDrag;
+class QDragMoveEvent;
 class QMenu;
 class QSortFilterProxyModel;
 
@@ -39,8 +40,11 @@ public:
     // model and whose node pointer equals the address of one of that model's live nodes;
     // the pointers are compared, never followed. Anything else is an invalid index.
     static QModelIndex readDragPayload(const QByteArray& bytes);
+    // Accepts, as a move, a drag that carries this tree's format; refuses any other, so that
+    // the cursor shows the refusal.
+    static void acceptTreeDrag(QDragMoveEvent* event);
     // A move drag owned by source carrying the index under "grouptree-drag", shown with the
-    // themed picture scaled to width.
+    // themed picture scaled to width (no picture for an empty name).
     static QDrag* makeDrag(QObject* source, const QModelIndex& index, const QString& picture, int width);
     // The stream menu of a channel: the mobile entry only for a digital channel (counted by
     // kindDevice's kind and channel counts) of the maker's protocol whose device offers a

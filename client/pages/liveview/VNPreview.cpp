@@ -36,6 +36,8 @@
 #include "vnDevWrap.h"
 #include "vnTreeModel.h"
 #include "vnTreeItem.h"
+#include "VNView.h"
+#include "previewtreelist.h"
 #include "vnGroupData.h"
 #include "vnTreeModelProxy.h"
 #include "vngroupChTable.h"
@@ -1080,8 +1082,53 @@ void VNPreview::customEvent(QEvent* event)
 void VNPreview::OnSwitchBtnClick() {}
 void VNPreview::OnTimeOut() {}
 void VNPreview::OnPlanOPRsp(qint64, QString, int) {}
-void VNPreview::openViewDbClick(vnTreeItem*) {}
-void VNPreview::OnAddViewClicked() {}
+
+// ---- saved views ----
+
+void VNPreview::showSavedView(int layoutIndex, const QMap<qint64, ViewChInfo>& chs)
+{
+    // The stop ends the restore of the last status too: the operator chose what to show.
+    m_pVideoScreen->stopAllPreview();
+    setSoundButtonOff();
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    QMap<vnChannelData*, qint64> open;
+    for (auto it = chs.cbegin(); it != chs.cend(); ++it) {
+        vnChannelData* ch = model != nullptr ? model->getChForID(it.value().m_nChID) : nullptr;
+        if (ch == nullptr) {
+            continue;
+        }
+        ch->m_nStreamType = it.value().m_nStreamType;
+        open.insert(ch, it.key());
+    }
+    switchScreenLayout(layoutIndex);
+    m_pVideoScreen->openChannelsForView(open);
+}
+
+void VNPreview::OnSwitchScreenViewRsp(VNView* view)
+{
+    if (view == nullptr) {
+        return;
+    }
+    m_pCurView = view;
+    showSavedView(view->m_nLayoutIndex, view->m_chMap);
+}
+
+void VNPreview::openViewDbClick(vnTreeItem* item)
+{
+    if (item == nullptr) {
+        return;
+    }
+    m_pCurViewItem = item;
+    showSavedView(item->m_nLayoutIndex, item->m_chMap);
+}
+
+void VNPreview::OnAddViewClicked()
+{
+    auto* node = new vnTreeItem(nullptr);
+    node->m_nLayoutIndex = m_nLayoutIndex;
+    m_pVideoScreen->getOpenChAndVideoIndex(node->m_chMap);
+    ui->m_pListView->addoralter(node, previewtreelist::kOpSaveGrid);
+}
 
 // ---- PTZ ----
 

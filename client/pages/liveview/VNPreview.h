@@ -10,6 +10,7 @@
 #include <QVector>
 
 #include "VNPageHooks.h"
+#include "ViewChInfo.h"
 
 class DeviceIteminfo;
 class QDevDataEvent;
@@ -120,13 +121,19 @@ public slots:
     void ptzCruiseRes(int Intervals, bool flag, int Speed);
     void ptzPresetRes(int Row, int Type);
 
-    // Tours, saved views, light and siren, device talk and the USB switch are
-    // not built yet: their slots take the page's connections and do nothing.
+    // Shows a saved view: every cell stops, the grid takes the view's layout and its
+    // channels open on their saved streams in their windows; channels gone are skipped.
+    void OnSwitchScreenViewRsp(VNView* view);
+    // The same for a node of the view tree that was double-clicked.
+    void openViewDbClick(vnTreeItem* item);
+    // Saves the grid's channels and layout as a new view under the view tree's current group.
+    void OnAddViewClicked();
+
+    // Tours, light and siren, device talk and the USB switch are not built yet: their
+    // slots take the page's connections and do nothing.
     void OnSwitchBtnClick();
     void OnTimeOut();
     void OnPlanOPRsp(qint64 id, QString name, int op);
-    void openViewDbClick(vnTreeItem* item);
-    void OnAddViewClicked();
     void OnLightOrBuzzerBtnClick();
     void OnUpdateFloodLightBtnStaus(QJsonObject obj);
     void openDevTalkForDev(DeviceIteminfo* dev);
@@ -140,6 +147,7 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    void showSavedView(int layoutIndex, const QMap<qint64, ViewChInfo>& chs);
     // The selected cell's channel when the user may steer it; a toast and null without the
     // right, null without a selected channel.
     vnChannelData* ptzChannel();

@@ -94,18 +94,6 @@ constexpr int kTextCloseTitle = 108;
 constexpr int kFaceEdgeColumns = 10;
 const QPoint kMenuOffset(2, 2);
 
-// Only the channel tree's and list's drags may land on the grid; the cursor shows the refusal
-// of any other.
-void acceptTreeDrag(QDragMoveEvent* event)
-{
-    if (event->mimeData()->hasFormat(QLatin1String(PreviewTree::kDragFormat))) {
-        event->setDropAction(Qt::MoveAction);
-        event->accept();
-    } else {
-        event->ignore();
-    }
-}
-
 // A menu entry's interface text and themed picture.
 void showMenuEntry(VNWidgetAction* action, int textId, const char* picture)
 {
@@ -878,12 +866,12 @@ VNWidgetAction* VNVideoScreen::addMenuAction(int textId, const char* picture)
 
 void VNVideoScreen::dragEnterEvent(QDragEnterEvent* event)
 {
-    acceptTreeDrag(event);
+    PreviewTree::acceptTreeDrag(event);
 }
 
 void VNVideoScreen::dragMoveEvent(QDragMoveEvent* event)
 {
-    acceptTreeDrag(event);
+    PreviewTree::acceptTreeDrag(event);
 }
 
 void VNVideoScreen::dropEvent(QDropEvent* event)

@@ -10,8 +10,12 @@ vn_add_gtest(test_pages_liveview_grid QT
   ${vn_grid_test_dir}/GridOpenTest.cpp ${vn_grid_test_dir}/GridDropMenuTest.cpp
   ${vn_grid_test_dir}/GridRestoreTest.cpp ${vn_grid_test_dir}/GridFullScreenTest.cpp
   ${vn_grid_test_dir}/ControlBarTest.cpp ${vn_grid_test_dir}/RgbPanelTest.cpp
+  ${vn_grid_test_dir}/ViewScreenTest.cpp ${vn_grid_test_dir}/AddCruiseTaskDialogTest.cpp
   LIBS vn_pages_liveview Qt5::Test LABELS client)
 target_include_directories(test_pages_liveview_grid PRIVATE ${vn_grid_tree_dir} ${vn_grid_test_dir}
   ${CMAKE_CURRENT_LIST_DIR}/support)
 vn_add_fuzz_test(test_pages_liveview_grid_fuzz SOURCES ${vn_grid_test_dir}/GridLayoutFuzz.cpp
   LIBS vn_pages_liveview RUNS 3000)
+# The view editor's windows fed "view-ch" drops of arbitrary bytes.
+vn_add_fuzz_test(test_liveview_view_window_fuzz SOURCES ${vn_grid_test_dir}/FuzzViewFramePayload.cpp
+  LIBS vn_pages_liveview RUNS 20000)

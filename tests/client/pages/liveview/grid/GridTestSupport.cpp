@@ -22,6 +22,7 @@ namespace gridtest {
 
 namespace {
 const char kToastMark[] = "no toast since the mark";
+} // namespace
 
 void installSuperUser()
 {
@@ -31,7 +32,29 @@ void installSuperUser()
     user->m_strName = QStringLiteral("admin");
     Model_ServiceLocator::setCurUser(user);
 }
-} // namespace
+
+void AddAccountDevices(VNEquipmentModel& devices, FakeFacade& facadeA, FakeFacade& facadeB, DeviceIteminfo*& devA,
+                       DeviceIteminfo*& devB)
+{
+    Model_ServiceLocator::vn_equipmentModel = &devices;
+    devA = MakeDevice(kDevA, true, &facadeA, &devices);
+    devB = MakeDevice(kDevB, false, &facadeB, &devices);
+    for (DeviceIteminfo* dev : {devA, devB}) {
+        devices.m_devMap.insert(dev->ID, dev);
+        devices.m_devList.append(dev);
+    }
+}
+
+void MarkToast()
+{
+    *Msg() << QString::fromLatin1(kToastMark);
+}
+
+QString ToastText()
+{
+    Widget_Popup* popup = Msg()->popup();
+    return popup != nullptr && popup->isVisible() ? popup->text() : QString();
+}
 
 DeviceIteminfo* MakeDevice(quint64 id, bool rights, FakeFacade* facade, QObject* parent)
 {
@@ -64,13 +87,7 @@ void GridTest::SetUp()
     Model_ServiceLocator::getSettings()->m_bLive64Windows = false;
     Model_ServiceLocator::getSettings()->genLiveDefaultStream.setValue(1);
     installSuperUser();
-    Model_ServiceLocator::vn_equipmentModel = &devices;
-    devA = MakeDevice(kDevA, true, &facadeA, &devices);
-    devB = MakeDevice(kDevB, false, &facadeB, &devices);
-    for (DeviceIteminfo* dev : {devA, devB}) {
-        devices.m_devMap.insert(dev->ID, dev);
-        devices.m_devList.append(dev);
-    }
+    AddAccountDevices(devices, facadeA, facadeB, devA, devB);
 
     QList<treetest::ChannelRow> rows;
     for (quint64 id = 10; id <= 19; ++id) {
@@ -159,13 +176,12 @@ int GridTest::cellOf(vnChannelData* channel)
 
 void GridTest::markToast()
 {
-    *Msg() << QString::fromLatin1(kToastMark);
+    MarkToast();
 }
 
 QString GridTest::toastText()
 {
-    Widget_Popup* popup = Msg()->popup();
-    return popup != nullptr && popup->isVisible() ? popup->text() : QString();
+    return ToastText();
 }
 
 void Spin()

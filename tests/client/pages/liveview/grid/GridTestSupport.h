@@ -44,6 +44,16 @@ DeviceIteminfo* MakeDevice(quint64 id, bool rights, FakeFacade* facade, QObject*
 void Spin();
 
 constexpr quint64 kDevA = 100, kDevB = 200;
+
+// A super user of the client as the logged-in account.
+void installSuperUser();
+// The devices of an account login in devices: kDevA with every right, kDevB with none.
+void AddAccountDevices(VNEquipmentModel& devices, FakeFacade& facadeA, FakeFacade& facadeB, DeviceIteminfo*& devA,
+                       DeviceIteminfo*& devB);
+// Marks the popup so that the next toast is seen; the text the popup shows.
+void MarkToast();
+QString ToastText();
+
 constexpr quint64 kTop = 1, kGroupA = 5, kGroupB = 6, kGroupC = 7;
 
 // The grid in an account login, laid out in the four-cell layout and shown.

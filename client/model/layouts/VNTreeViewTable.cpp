@@ -1,0 +1,131 @@
+#include "VNTreeViewTable.h"
+
+#include <QSqlQuery>
+#include <QVariant>
+
+#include "ViewRows.h"
+#include "vnDataBase.h"
+#include "vnTreeItem.h"
+
+VNTreeViewTable::VNTreeViewTable(QObject* parent) : QObject(parent) {}
+
+bool VNTreeViewTable::addTreeGroup(vnTreeItem& node)
+{
+    qint64 id = 0;
+    const bool ok = viewrows::runWaiting(
+        QStringLiteral("INSERT INTO TTreeGroup(Name,ParentID,ScreenIndex,type) VALUES(?,?,?,?)"),
+        {node.m_strName, node.m_nParentID, node.m_nLayoutIndex, node.m_nType}, [&id](QSqlQuery* query, bool success) {
+            if (query != nullptr && success) {
+                id = query->lastInsertId().toLongLong();
+            }
+        });
+    if (ok && id > 0) {
+        node.m_nID = id;
+    }
+    return ok && id > 0;
+}
+
+bool VNTreeViewTable::delTreeGroup(qint64 id)
+{
+    // UNION (not UNION ALL) keeps a looping ParentID chain from recursing for ever.
+    viewrows::runQueued(QStringLiteral("WITH RECURSIVE below(ID) AS (SELECT ? UNION "
+                                       "SELECT TTreeGroup.ID FROM TTreeGroup JOIN below ON TTreeGroup.ParentID = below.ID) "
+                                       "DELETE FROM TTreeGroup WHERE ID IN (SELECT ID FROM below)"),
+                        {id});
+    return true;
+}
+
+bool VNTreeViewTable::modTreeGroup(vnTreeItem& node)
+{
+    return viewrows::runWaiting(
+        QStringLiteral("UPDATE TTreeGroup SET Name = ?,ParentID = ? ,Path = ?,ScreenIndex = ?,type = ? WHERE ID = ?"),
+        {node.m_strName, node.m_nParentID, node.m_strPath, node.m_nLayoutIndex, node.m_nType, node.m_nID},
+        sqlCallback());
+}
+
+QList<vnTreeItem*> VNTreeViewTable::getTreegroup()
+{
+    // Plain values on the database thread; the nodes are made here afterwards.
+    struct Row
+    {
+        qint64 id;
+        QString name;
+        qint64 parent;
+        QString path;
+        int layout;
+        int type;
+    };
+    QList<Row> rows;
+    const bool ok = viewrows::runWaiting(QStringLiteral("SELECT ID,Name,ParentID,Path,ScreenIndex,type FROM TTreeGroup"), {},
+                                         [&rows](QSqlQuery* query, bool success) {
+                                             if (query == nullptr || !success) {
+                                                 return;
+                                             }
+                                             while (query->next()) {
+                                                 rows.append({query->value(0).toLongLong(), query->value(1).toString(),
+                                                              query->value(2).toLongLong(), query->value(3).toString(),
+                                                              query->value(4).toInt(), query->value(5).toInt()});
+                                             }
+                                         });
+    QList<vnTreeItem*> nodes;
+    if (!ok) {
+        return nodes;
+    }
+    for (const Row& row : qAsConst(rows)) {
+        auto* node = new vnTreeItem(nullptr);
+        node->m_nID = row.id;
+        node->m_strName = row.name;
+        node->m_nParentID = row.parent;
+        node->m_strPath = row.path;
+        node->m_nLayoutIndex = row.layout;
+        node->m_nType = row.type;
+        nodes.append(node);
+    }
+    return nodes;
+}
+
+bool VNTreeViewTable::addTreeViewChs(vnTreeItem& node)
+{
+    return viewrows::insertChannels(QStringLiteral("INSERT INTO TTreeChannel (GroupID,ChID,VideoIndex,ChStream) VALUES"),
+                                    node.m_chMap, [&node](qint64 window, const ViewChInfo& ch) {
+                                        return QVariantList{node.m_nID, qint64(ch.m_nChID), window,
+                                                            qint64(ch.m_nStreamType)};
+                                    });
+}
+
+void VNTreeViewTable::getTreeViewChs(QMap<qint64, ViewChInfo>& chs, qint64 id)
+{
+    viewrows::readChannels(
+        QStringLiteral("SELECT ChID, VideoIndex, ChStream FROM TTreeChannel WHERE GroupID = ? ORDER BY ID"), id, chs);
+}
+
+bool VNTreeViewTable::getAllTreeViewChs(ChannelsByNode& chs)
+{
+    chs.clear();
+    ChannelsByNode read;
+    const bool ok = viewrows::runWaiting(
+        QStringLiteral("SELECT GroupID, ChID, VideoIndex, ChStream FROM TTreeChannel ORDER BY ID"), {},
+        [&read](QSqlQuery* query, bool success) {
+            if (query == nullptr || !success) {
+                return;
+            }
+            while (query->next()) {
+                ViewChInfo ch;
+                ch.m_nChID = query->value(1).toULongLong();
+                ch.m_nStreamType = query->value(3).toULongLong();
+                read[query->value(0).toLongLong()].insert(query->value(2).toLongLong(), ch);
+            }
+        });
+    if (ok) {
+        chs = read;
+    }
+    return ok;
+}
+
+bool VNTreeViewTable::modTreeViewChs(vnTreeItem& node)
+{
+    if (!viewrows::runWaiting(QStringLiteral("DELETE FROM TTreeChannel WHERE GroupID = ?"), {node.m_nID}, sqlCallback())) {
+        return false;
+    }
+    return addTreeViewChs(node);
+}

@@ -1,0 +1,31 @@
+#pragma once
+
+#include <QMap>
+#include <QString>
+#include <QVariantList>
+
+#include <functional>
+
+#include "ViewChInfo.h"
+#include "vnDataBase.h"
+
+// Statement helpers shared by the saved-view tables: both keep a view's channels as rows of
+// (channel, window, stream, owner) and move them in one statement each way.
+namespace viewrows {
+
+// Runs sql on the database thread and waits; false when there is no worker or it failed.
+bool runWaiting(const QString& sql, const QVariantList& values, const sqlCallback& cb);
+// Queues sql; its outcome is not reported.
+void runQueued(const QString& sql, const QVariantList& values);
+
+// One multi-row INSERT: prefix followed by one "(?,?,?,?)" group per channel in ascending
+// window order, bound to rowValues(window, channel). True without a statement when chs is
+// empty; otherwise whether it succeeded.
+bool insertChannels(const QString& prefix, const QMap<qint64, ViewChInfo>& chs,
+                    const std::function<QVariantList(qint64, const ViewChInfo&)>& rowValues);
+
+// Clears chs and fills it from a select of (ChID, VideoIndex, stream) bound to ownerId;
+// a later row with the same window replaces an earlier one. Left empty on failure.
+void readChannels(const QString& select, qint64 ownerId, QMap<qint64, ViewChInfo>& chs);
+
+}  // namespace viewrows

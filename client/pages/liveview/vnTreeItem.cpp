@@ -1,3 +1,0 @@
-#include "vnTreeItem.h"
-
-vnTreeItem::vnTreeItem(QObject* parent) : QObject(parent) {}
