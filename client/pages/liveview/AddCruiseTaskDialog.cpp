@@ -234,7 +234,7 @@ void AddCruiseTaskDialog::setisCruiset()
 void AddCruiseTaskDialog::showLayoutMenu()
 {
     const QPoint global = m_pFramCtr->mapToGlobal(m_pBtnLayout->pos());
-    m_pLayoutMenu->setGeometry(QRect(global + kLayoutMenuOffset, m_pLayoutMenu->sizeHint()));
+    m_pLayoutMenu->setGeometry(QRect(global + kLayoutMenuOffset, m_pLayoutMenu->size()));
     m_pLayoutMenu->show();
 }
 

@@ -125,7 +125,7 @@ TEST(LiveClientViewEditor, ANewViewIsStoredAndShownAgain)
             EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
             editor->m_pBtnLayout->click();
             editor->m_pLayoutMenu->hide();
-            editor->m_pLayoutMenu->layoutAction(kFourWindows)->trigger();
+            editor->m_pLayoutMenu->presetButton(kFourWindows)->click();
             VNViewScreen* grid = editor->m_pViewScreen;
             EXPECT_EQ(grid->m_frames.size(), 4);
             QApplication::processEvents();

@@ -244,9 +244,9 @@ TEST_F(AddCruiseTaskDialogTest, TheLayoutMenuOffersEveryPresetBelowTheButtonAndS
     EXPECT_EQ(menu->geometry().topLeft(), button + QPoint(-200, 48));
     EXPECT_EQ(menu->geometry().size(), menu->sizeHint());
     for (int i = 0; i < VNVideoScreenLayoutMenu::kPickableLayouts; ++i) {
-        EXPECT_TRUE(menu->layoutAction(i)->isVisible()) << i;
+        EXPECT_TRUE(!menu->presetButton(i)->isHidden()) << i;
     }
-    menu->layoutAction(10)->trigger();
+    menu->presetButton(10)->click();
     menu->hide();
     EXPECT_EQ(dialog->m_nLayoutIndex, 10);
     EXPECT_EQ(shownWindows(), 16);
