@@ -8,6 +8,7 @@
 #include <QApplication>
 #include <QContextMenuEvent>
 #include <QDirIterator>
+#include <QDialog>
 #include <QMenu>
 #include <QSqlRecord>
 #include <QLineEdit>
