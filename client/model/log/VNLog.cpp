@@ -35,6 +35,20 @@ constexpr int kAlarmSubtypeOfKind[] = {
     VNAlarmLog::AlarmKind13, VNAlarmLog::AlarmKind14,
 };
 
+// The current local time as a log time. Reading the local time zone costs a file system
+// look-up each time, so the text is made once per second of the clock.
+QString nowText()
+{
+    thread_local qint64 s_second = -1;
+    thread_local QString s_text;
+    const qint64 second = QDateTime::currentMSecsSinceEpoch() / 1000;
+    if (second != s_second) {
+        s_second = second;
+        s_text = QDateTime::fromSecsSinceEpoch(second).toString(kLogTimeFormat);
+    }
+    return s_text;
+}
+
 bool accountLogin()
 {
     return Model_ServiceLocator::vn_nLoginType == 0;
@@ -64,7 +78,7 @@ void fillOperationOfUser(VNOperationLog& log, VNOperationLog::OperationSubType s
 {
     log.UserID = currentUserId();
     log.UserName = currentUserName();
-    log.HappenTime = QDateTime::currentDateTime().toString(kLogTimeFormat);
+    log.HappenTime = nowText();
     log.LogType = quint8(subtype);
     log.Content = quint32(manner);
 }
@@ -124,7 +138,7 @@ void systemEntry(VNSystemLog::SystemSubType subtype, const QString& comment = QS
     }
     VNSystemLog log;
     log.UserID = currentUserId();
-    log.HappenTime = QDateTime::currentDateTime().toString(kLogTimeFormat);
+    log.HappenTime = nowText();
     log.LogType = quint8(subtype);
     log.Content = quint32(subtype);
     log.Comment = comment;
