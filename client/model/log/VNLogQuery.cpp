@@ -27,14 +27,14 @@ void deliverLogs(QList<VNLogBaseClass*> records, const QPointer<QObject>& guard,
     }
     auto event = std::make_shared<std::unique_ptr<QlogEvent>>(
         std::make_unique<QlogEvent>(QEvent::Type(VNLogQuery::kLogEventType), records, target));
-    QMetaObject::invokeMethod(
-        app,
-        [guard, event] {
-            if (QObject* receiver = guard.data()) {
-                QCoreApplication::postEvent(receiver, event->release());
-            }
-        },
-        Qt::QueuedConnection);
+    // The receiver is checked on the GUI thread, where it lives and so cannot go while this
+    // runs; a functor that never runs deletes the event with it.
+    auto toReceiver = [guard, event] {
+        if (QObject* receiver = guard.data()) {
+            QCoreApplication::postEvent(receiver, event->release());
+        }
+    };
+    QMetaObject::invokeMethod(app, toReceiver, Qt::QueuedConnection);
 }
 
 }  // namespace

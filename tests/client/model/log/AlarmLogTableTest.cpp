@@ -279,6 +279,7 @@ TEST_F(AlarmLogTableTest, MissingNamesAndNullColumnsReadAsEmpty)
 TEST_F(AlarmLogTableTest, NameLookupTakesOnlyTheNamedTables)
 {
     const qint64 user = AddUser(QStringLiteral("alice"), 1);
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral("INSERT INTO TDevice(ID, Name) VALUES(1, 'device')")));
     struct Case {
         QString table;
         qint64 id;

@@ -119,12 +119,13 @@ TEST_F(LogSearchTest, GoneReceiverGetsNothing)
             QCoreApplication::processEvents();
         }
         delete gone;
-        LogReceiver last;
-        VNAlarmLogTable().getAlarmLogs(nullptr, {}, VNAlarmLog::AlarmAll, start, end, &last);
-        ASSERT_TRUE(last.waitFor(1));
+        // Likely where the deleted one was: anything still addressed to that would land here.
+        auto last = std::make_unique<LogReceiver>();
+        VNAlarmLogTable().getAlarmLogs(nullptr, {}, VNAlarmLog::AlarmAll, start, end, last.get());
+        ASSERT_TRUE(last->waitFor(1));
         QCoreApplication::processEvents();
-        EXPECT_EQ(last.events, 1);
-        EXPECT_EQ(last.logs.size(), 4);
+        EXPECT_EQ(last->events, 1);
+        EXPECT_EQ(last->logs.size(), 4);
     }
 }
 
