@@ -155,6 +155,7 @@ TEST_F(AlarmLogTableTest, BatchOfStatementsIsWrittenInOneTransaction)
     QVector<SqlStatement> batch{VNAlarmLogTable::getAddStr(*a), VNAlarmLogTable::getAddStr(*none),
                                 VNAlarmLogTable::getAddStr(*b)};
     VNAlarmLogTable table;
+    const quint32 commits = tabletest::Commits();
     EXPECT_TRUE(table.addAlarmLog(batch));
     // Watched from a connection of the test's own: the two rows appear together or not at all.
     QList<qint64> seen;
@@ -168,6 +169,7 @@ TEST_F(AlarmLogTableTest, BatchOfStatementsIsWrittenInOneTransaction)
         },
         10000));
     EXPECT_FALSE(seen.contains(1)) << "rows were committed one by one";
+    EXPECT_EQ(tabletest::Commits() - commits, 1u);
     EXPECT_EQ(tabletest::Select(QStringLiteral("SELECT Comment FROM TAlarmLog ORDER BY ID")),
               (QList<QVariantList>{{"first"}, {"second"}}));
 }
