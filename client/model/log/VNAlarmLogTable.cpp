@@ -143,10 +143,7 @@ SqlStatement VNAlarmLogTable::getAddStr(VNAlarmLog& log)
 
 void VNAlarmLogTable::addAlarmLog(VNAlarmLog& log)
 {
-    const SqlStatement statement = getAddStr(log);
-    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
-        wrap->postSqlexec(statement.sql, statement.values, nullptr);
-    }
+    VNLogQuery::queue(getAddStr(log));
 }
 
 bool VNAlarmLogTable::addAlarmLog(QVector<SqlStatement>& statements)
@@ -232,13 +229,10 @@ QString VNAlarmLogTable::getNameByID(vnDataBase* db, QString table, qint64 id)
 
 SqlStatement VNAlarmLogTable::constructQueryString(QDateTime time)
 {
-    return {QStringLiteral("DELETE FROM TAlarmLog WHERE HappenTime <= ?"), {VNLogQuery::timeText(time)}};
+    return VNLogQuery::deleteUpTo(QStringLiteral("TAlarmLog"), time);
 }
 
 void VNAlarmLogTable::deleteAlarmLogsByTime(QDateTime time)
 {
-    const SqlStatement statement = constructQueryString(time);
-    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
-        wrap->postSqlexec(statement.sql, statement.values, nullptr);
-    }
+    VNLogQuery::queue(constructQueryString(time));
 }

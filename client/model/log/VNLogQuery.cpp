@@ -110,6 +110,18 @@ SqlStatement VNLogQuery::select(const QString& head, const VNUser* user, const S
     return {head + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY HappenTime DESC"), values};
 }
 
+SqlStatement VNLogQuery::deleteUpTo(const QString& table, const QDateTime& time)
+{
+    return {QStringLiteral("DELETE FROM %1 WHERE HappenTime <= ?").arg(table), {timeText(time)}};
+}
+
+void VNLogQuery::queue(const SqlStatement& statement)
+{
+    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
+        wrap->postSqlexec(statement.sql, statement.values, nullptr);
+    }
+}
+
 void VNLogQuery::post(const SqlStatement& statement, RowReader reader, QObject* receiver)
 {
     const QPointer<QObject> guard(receiver);

@@ -187,13 +187,10 @@ void VNOperationLogTable::getOperationLogs(VNUser* user, QList<vnChannelData*> c
 
 SqlStatement VNOperationLogTable::constructQueryString(QDateTime time)
 {
-    return {QStringLiteral("DELETE FROM TOperationLog WHERE HappenTime <= ?"), {VNLogQuery::timeText(time)}};
+    return VNLogQuery::deleteUpTo(QStringLiteral("TOperationLog"), time);
 }
 
 void VNOperationLogTable::deleteOperationLogsByTime(QDateTime time)
 {
-    const SqlStatement statement = constructQueryString(time);
-    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
-        wrap->postSqlexec(statement.sql, statement.values, nullptr);
-    }
+    VNLogQuery::queue(constructQueryString(time));
 }

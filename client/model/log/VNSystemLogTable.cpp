@@ -111,13 +111,10 @@ void VNSystemLogTable::getSystemLogs(const VNUser* user, VNSystemLog::SystemSubT
 
 SqlStatement VNSystemLogTable::constructQueryString(QDateTime time)
 {
-    return {QStringLiteral("DELETE FROM TSystemLog WHERE HappenTime <= ?"), {VNLogQuery::timeText(time)}};
+    return VNLogQuery::deleteUpTo(QStringLiteral("TSystemLog"), time);
 }
 
 void VNSystemLogTable::deleteSystemLogsByTime(QDateTime time)
 {
-    const SqlStatement statement = constructQueryString(time);
-    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
-        wrap->postSqlexec(statement.sql, statement.values, nullptr);
-    }
+    VNLogQuery::queue(constructQueryString(time));
 }
