@@ -68,7 +68,8 @@ SqlStatement VNLogQuery::placeCondition(const QList<vnChannelData*>& channels, b
     if (channelCond.values.isEmpty() || !(channelPart || groupPart)) {
         return {};
     }
-    channelCond.sql = QStringLiteral("GroupChannelID IN(%1)").arg(marks(channelCond.values.size(), QStringLiteral(",")));
+    channelCond.sql =
+        QStringLiteral("GroupChannelID IN(%1)").arg(marks(channelCond.values.size(), QStringLiteral(",")));
     for (quint64 id : groups) {
         groupCond.values << qint64(id);
     }

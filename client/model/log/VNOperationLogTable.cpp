@@ -66,8 +66,9 @@ QList<VNLogBaseClass*> readOperationRows(QSqlQuery& rows, vnDataBase*)
         log->GroupName = rows.value(9).toString();
         log->ChannelName = rows.value(10).toString();
         log->DeviceName = rows.value(11).toString();
-        log->DetailText = log->UserName + QStringLiteral(": ") +
-                          texts.getOperationString(kind, VNOperationLog::OperationManner(log->Content), log->DeviceName);
+        log->DetailText =
+            log->UserName + QStringLiteral(": ") +
+            texts.getOperationString(kind, VNOperationLog::OperationManner(log->Content), log->DeviceName);
         out << log;
     }
     return out;

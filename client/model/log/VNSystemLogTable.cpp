@@ -50,9 +50,10 @@ QList<VNLogBaseClass*> readSystemRows(QSqlQuery& rows, vnDataBase* db)
             it = names.insert(log->UserID, VNAlarmLogTable::getNameByID(db, QStringLiteral("TUser"), log->UserID));
         }
         log->UserName = *it;
-        log->DetailText = !log->Comment.isEmpty() ? log->Comment
-                                                  : log->UserName + QStringLiteral(": ") +
-                                                        texts.getSystemLogString(VNSystemLog::SystemSubType(log->LogType));
+        log->DetailText = !log->Comment.isEmpty()
+                              ? log->Comment
+                              : log->UserName + QStringLiteral(": ") +
+                                    texts.getSystemLogString(VNSystemLog::SystemSubType(log->LogType));
         out << log;
     }
     return out;

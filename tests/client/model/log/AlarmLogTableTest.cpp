@@ -139,8 +139,9 @@ TEST_F(AlarmLogTableTest, SearchStatementsBindEveryValue)
     for (const Case& c : cases) {
         SetCurrentUser(7, c.currentType);
         const QList<vnChannelData*> channels = c.channels ? QList<vnChannelData*>{ch12.get()} : QList<vnChannelData*>{};
-        const SqlStatement s = c.oneKind ? table.constructQueryString(c.user, channels, VNAlarmLog::AlarmVideoLoss, start, end)
-                                         : table.constructQueryString(c.user, channels, start, end);
+        const SqlStatement s =
+            c.oneKind ? table.constructQueryString(c.user, channels, VNAlarmLog::AlarmVideoLoss, start, end)
+                      : table.constructQueryString(c.user, channels, start, end);
         EXPECT_EQ(s.sql, head + c.tail) << "case " << n;
         EXPECT_EQ(s.values, c.values) << "case " << n;
         ++n;
