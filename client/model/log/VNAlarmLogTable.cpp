@@ -20,12 +20,14 @@ struct AlarmKindTexts {
     int detailId;
 };
 constexpr AlarmKindTexts kAlarmKindTexts[] = {
-    {VNAlarmLog::AlarmMotion, 731, 685},  {VNAlarmLog::AlarmVideoLoss, 732, 686}, {VNAlarmLog::AlarmIO, 733, 687},
-    {VNAlarmLog::AlarmKind14, 257, 257},  {VNAlarmLog::AlarmPID, 186, 186},       {VNAlarmLog::AlarmLCD, 120, 120},
-    {VNAlarmLog::AlarmSOD, 250, 250},     {VNAlarmLog::AlarmPIR, 734, 734},       {VNAlarmLog::AlarmPD, 179, 179},
-    {VNAlarmLog::AlarmFD, 83, 83},        {VNAlarmLog::AlarmCC, 688, 688},        {VNAlarmLog::AlarmDisk, 1243, 0},
-    {VNAlarmLog::AlarmJson8, 1251, 1251}, {VNAlarmLog::AlarmJson9, 1252, 1252}, {VNAlarmLog::AlarmJsonOther, 1254, 1254},
-    {VNAlarmLog::AlarmJsonOp19, 1253, 1253},
+    {VNAlarmLog::AlarmMotion, 731, 685},      {VNAlarmLog::AlarmVideoLoss, 732, 686},
+    {VNAlarmLog::AlarmIO, 733, 687},          {VNAlarmLog::AlarmKind14, 257, 257},
+    {VNAlarmLog::AlarmPID, 186, 186},         {VNAlarmLog::AlarmLCD, 120, 120},
+    {VNAlarmLog::AlarmSOD, 250, 250},         {VNAlarmLog::AlarmPIR, 734, 734},
+    {VNAlarmLog::AlarmPD, 179, 179},          {VNAlarmLog::AlarmFD, 83, 83},
+    {VNAlarmLog::AlarmCC, 688, 688},          {VNAlarmLog::AlarmDisk, 1243, 0},
+    {VNAlarmLog::AlarmJson8, 1251, 1251},     {VNAlarmLog::AlarmJson9, 1252, 1252},
+    {VNAlarmLog::AlarmJsonOther, 1254, 1254}, {VNAlarmLog::AlarmJsonOp19, 1253, 1253},
 };
 
 const AlarmKindTexts* kindTextsOf(int subtype)
@@ -143,10 +145,7 @@ SqlStatement VNAlarmLogTable::getAddStr(VNAlarmLog& log)
 
 void VNAlarmLogTable::addAlarmLog(VNAlarmLog& log)
 {
-    const SqlStatement statement = getAddStr(log);
-    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
-        wrap->postSqlexec(statement.sql, statement.values, nullptr);
-    }
+    VNLogQuery::queue(getAddStr(log));
 }
 
 bool VNAlarmLogTable::addAlarmLog(QVector<SqlStatement>& statements)
@@ -232,13 +231,10 @@ QString VNAlarmLogTable::getNameByID(vnDataBase* db, QString table, qint64 id)
 
 SqlStatement VNAlarmLogTable::constructQueryString(QDateTime time)
 {
-    return {QStringLiteral("DELETE FROM TAlarmLog WHERE HappenTime <= ?"), {VNLogQuery::timeText(time)}};
+    return VNLogQuery::deleteUpTo(QStringLiteral("TAlarmLog"), time);
 }
 
 void VNAlarmLogTable::deleteAlarmLogsByTime(QDateTime time)
 {
-    const SqlStatement statement = constructQueryString(time);
-    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
-        wrap->postSqlexec(statement.sql, statement.values, nullptr);
-    }
+    VNLogQuery::queue(constructQueryString(time));
 }

@@ -27,14 +27,14 @@ void deliverLogs(QList<VNLogBaseClass*> records, const QPointer<QObject>& guard,
     }
     auto event = std::make_shared<std::unique_ptr<QlogEvent>>(
         std::make_unique<QlogEvent>(QEvent::Type(VNLogQuery::kLogEventType), records, target));
-    QMetaObject::invokeMethod(
-        app,
-        [guard, event] {
-            if (QObject* receiver = guard.data()) {
-                QCoreApplication::postEvent(receiver, event->release());
-            }
-        },
-        Qt::QueuedConnection);
+    // The receiver is checked on the GUI thread, where it lives and so cannot go while this
+    // runs; a functor that never runs deletes the event with it.
+    auto toReceiver = [guard, event] {
+        if (QObject* receiver = guard.data()) {
+            QCoreApplication::postEvent(receiver, event->release());
+        }
+    };
+    QMetaObject::invokeMethod(app, toReceiver, Qt::QueuedConnection);
 }
 
 }  // namespace
@@ -68,7 +68,8 @@ SqlStatement VNLogQuery::placeCondition(const QList<vnChannelData*>& channels, b
     if (channelCond.values.isEmpty() || !(channelPart || groupPart)) {
         return {};
     }
-    channelCond.sql = QStringLiteral("GroupChannelID IN(%1)").arg(marks(channelCond.values.size(), QStringLiteral(",")));
+    channelCond.sql =
+        QStringLiteral("GroupChannelID IN(%1)").arg(marks(channelCond.values.size(), QStringLiteral(",")));
     for (quint64 id : groups) {
         groupCond.values << qint64(id);
     }
@@ -108,6 +109,18 @@ SqlStatement VNLogQuery::select(const QString& head, const VNUser* user, const S
     conditions << QStringLiteral("HappenTime >= ?") << QStringLiteral("HappenTime <= ?");
     values << timeText(start) << timeText(end);
     return {head + conditions.join(QStringLiteral(" AND ")) + QStringLiteral(" ORDER BY HappenTime DESC"), values};
+}
+
+SqlStatement VNLogQuery::deleteUpTo(const QString& table, const QDateTime& time)
+{
+    return {QStringLiteral("DELETE FROM %1 WHERE HappenTime <= ?").arg(table), {timeText(time)}};
+}
+
+void VNLogQuery::queue(const SqlStatement& statement)
+{
+    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
+        wrap->postSqlexec(statement.sql, statement.values, nullptr);
+    }
 }
 
 void VNLogQuery::post(const SqlStatement& statement, RowReader reader, QObject* receiver)

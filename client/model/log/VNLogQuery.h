@@ -42,6 +42,11 @@ public:
     static SqlStatement select(const QString& head, const VNUser* user, const SqlStatement& place, int subtype,
                                const QDateTime& start, const QDateTime& end);
 
+    // The deletion of a log table's entries up to time.
+    static SqlStatement deleteUpTo(const QString& table, const QDateTime& time);
+    // Queues statement on the database thread without a result handler.
+    static void queue(const SqlStatement& statement);
+
     // Queues statement on the database thread; reader builds the records there when the
     // statement succeeded (none for an empty statement or a failure). The records then go
     // in one QlogEvent to receiver, which must live on the GUI thread: the receiver is held

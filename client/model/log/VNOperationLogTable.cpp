@@ -66,8 +66,9 @@ QList<VNLogBaseClass*> readOperationRows(QSqlQuery& rows, vnDataBase*)
         log->GroupName = rows.value(9).toString();
         log->ChannelName = rows.value(10).toString();
         log->DeviceName = rows.value(11).toString();
-        log->DetailText = log->UserName + QStringLiteral(": ") +
-                          texts.getOperationString(kind, VNOperationLog::OperationManner(log->Content), log->DeviceName);
+        log->DetailText =
+            log->UserName + QStringLiteral(": ") +
+            texts.getOperationString(kind, VNOperationLog::OperationManner(log->Content), log->DeviceName);
         out << log;
     }
     return out;
@@ -187,13 +188,10 @@ void VNOperationLogTable::getOperationLogs(VNUser* user, QList<vnChannelData*> c
 
 SqlStatement VNOperationLogTable::constructQueryString(QDateTime time)
 {
-    return {QStringLiteral("DELETE FROM TOperationLog WHERE HappenTime <= ?"), {VNLogQuery::timeText(time)}};
+    return VNLogQuery::deleteUpTo(QStringLiteral("TOperationLog"), time);
 }
 
 void VNOperationLogTable::deleteOperationLogsByTime(QDateTime time)
 {
-    const SqlStatement statement = constructQueryString(time);
-    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
-        wrap->postSqlexec(statement.sql, statement.values, nullptr);
-    }
+    VNLogQuery::queue(constructQueryString(time));
 }

@@ -50,9 +50,10 @@ QList<VNLogBaseClass*> readSystemRows(QSqlQuery& rows, vnDataBase* db)
             it = names.insert(log->UserID, VNAlarmLogTable::getNameByID(db, QStringLiteral("TUser"), log->UserID));
         }
         log->UserName = *it;
-        log->DetailText = !log->Comment.isEmpty() ? log->Comment
-                                                  : log->UserName + QStringLiteral(": ") +
-                                                        texts.getSystemLogString(VNSystemLog::SystemSubType(log->LogType));
+        log->DetailText = !log->Comment.isEmpty()
+                              ? log->Comment
+                              : log->UserName + QStringLiteral(": ") +
+                                    texts.getSystemLogString(VNSystemLog::SystemSubType(log->LogType));
         out << log;
     }
     return out;
@@ -111,13 +112,10 @@ void VNSystemLogTable::getSystemLogs(const VNUser* user, VNSystemLog::SystemSubT
 
 SqlStatement VNSystemLogTable::constructQueryString(QDateTime time)
 {
-    return {QStringLiteral("DELETE FROM TSystemLog WHERE HappenTime <= ?"), {VNLogQuery::timeText(time)}};
+    return VNLogQuery::deleteUpTo(QStringLiteral("TSystemLog"), time);
 }
 
 void VNSystemLogTable::deleteSystemLogsByTime(QDateTime time)
 {
-    const SqlStatement statement = constructQueryString(time);
-    if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {
-        wrap->postSqlexec(statement.sql, statement.values, nullptr);
-    }
+    VNLogQuery::queue(constructQueryString(time));
 }

@@ -139,8 +139,9 @@ TEST_F(AlarmLogTableTest, SearchStatementsBindEveryValue)
     for (const Case& c : cases) {
         SetCurrentUser(7, c.currentType);
         const QList<vnChannelData*> channels = c.channels ? QList<vnChannelData*>{ch12.get()} : QList<vnChannelData*>{};
-        const SqlStatement s = c.oneKind ? table.constructQueryString(c.user, channels, VNAlarmLog::AlarmVideoLoss, start, end)
-                                         : table.constructQueryString(c.user, channels, start, end);
+        const SqlStatement s =
+            c.oneKind ? table.constructQueryString(c.user, channels, VNAlarmLog::AlarmVideoLoss, start, end)
+                      : table.constructQueryString(c.user, channels, start, end);
         EXPECT_EQ(s.sql, head + c.tail) << "case " << n;
         EXPECT_EQ(s.values, c.values) << "case " << n;
         ++n;
@@ -155,6 +156,7 @@ TEST_F(AlarmLogTableTest, BatchOfStatementsIsWrittenInOneTransaction)
     QVector<SqlStatement> batch{VNAlarmLogTable::getAddStr(*a), VNAlarmLogTable::getAddStr(*none),
                                 VNAlarmLogTable::getAddStr(*b)};
     VNAlarmLogTable table;
+    const quint32 commits = tabletest::Commits();
     EXPECT_TRUE(table.addAlarmLog(batch));
     // Watched from a connection of the test's own: the two rows appear together or not at all.
     QList<qint64> seen;
@@ -168,6 +170,7 @@ TEST_F(AlarmLogTableTest, BatchOfStatementsIsWrittenInOneTransaction)
         },
         10000));
     EXPECT_FALSE(seen.contains(1)) << "rows were committed one by one";
+    EXPECT_EQ(tabletest::Commits() - commits, 1u);
     EXPECT_EQ(tabletest::Select(QStringLiteral("SELECT Comment FROM TAlarmLog ORDER BY ID")),
               (QList<QVariantList>{{"first"}, {"second"}}));
 }
@@ -279,6 +282,7 @@ TEST_F(AlarmLogTableTest, MissingNamesAndNullColumnsReadAsEmpty)
 TEST_F(AlarmLogTableTest, NameLookupTakesOnlyTheNamedTables)
 {
     const qint64 user = AddUser(QStringLiteral("alice"), 1);
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral("INSERT INTO TDevice(ID, Name) VALUES(1, 'device')")));
     struct Case {
         QString table;
         qint64 id;

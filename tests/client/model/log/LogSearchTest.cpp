@@ -119,12 +119,40 @@ TEST_F(LogSearchTest, GoneReceiverGetsNothing)
             QCoreApplication::processEvents();
         }
         delete gone;
-        LogReceiver last;
-        VNAlarmLogTable().getAlarmLogs(nullptr, {}, VNAlarmLog::AlarmAll, start, end, &last);
-        ASSERT_TRUE(last.waitFor(1));
+        // Likely where the deleted one was: anything still addressed to that would land here.
+        auto last = std::make_unique<LogReceiver>();
+        VNAlarmLogTable().getAlarmLogs(nullptr, {}, VNAlarmLog::AlarmAll, start, end, last.get());
+        ASSERT_TRUE(last->waitFor(1));
         QCoreApplication::processEvents();
-        EXPECT_EQ(last.events, 1);
-        EXPECT_EQ(last.logs.size(), 4);
+        EXPECT_EQ(last->events, 1);
+        EXPECT_EQ(last->logs.size(), 4);
+    }
+}
+
+}  // namespace
+
+namespace {
+
+// Each table deletes its entries up to and including the given second, no later ones.
+TEST_F(LogSearchTest, DeletionRemovesEntriesUpToTheTime)
+{
+    for (const char* table : {"TOperationLog", "TSystemLog"}) {
+        for (int second = 1; second <= 4; ++second) {
+            ASSERT_TRUE(tabletest::Exec(QStringLiteral("INSERT INTO %1(UserID, HappenTime) VALUES(1, ?)")
+                                            .arg(QString::fromLatin1(table)),
+                                        {QStringLiteral("2020-01-02 10:00:0%1").arg(second)}));
+        }
+    }
+    const QDateTime upTo = At("2020-01-02 10:00:02");
+    VNAlarmLogTable().deleteAlarmLogsByTime(upTo);
+    VNOperationLogTable().deleteOperationLogsByTime(upTo);
+    VNSystemLogTable().deleteSystemLogsByTime(upTo);
+    // A waiting read queued behind the deletions sees their outcome.
+    for (const char* table : {"TAlarmLog", "TOperationLog", "TSystemLog"}) {
+        EXPECT_EQ(tabletest::Select(QStringLiteral("SELECT HappenTime FROM %1 ORDER BY HappenTime")
+                                        .arg(QString::fromLatin1(table))),
+                  (QList<QVariantList>{{"2020-01-02 10:00:03"}, {"2020-01-02 10:00:04"}}))
+            << table;
     }
 }
 

@@ -89,7 +89,8 @@ TEST(OperationLogStatements, ChannelConditionFollowsTheKind)
         EXPECT_EQ(s.sql, head + QString::fromLatin1(c.place) + QStringLiteral("LogType = ? AND ") + range) << c.kind;
         EXPECT_EQ(s.values, c.values + QVariantList({"2020-01-01 00:00:00", "2020-01-02 00:00:00"})) << c.kind;
     }
-    const SqlStatement all = table.constructQueryString(&given, channels, At("2020-01-01 00:00:00"), At("2020-01-02 00:00:00"));
+    const SqlStatement all =
+        table.constructQueryString(&given, channels, At("2020-01-01 00:00:00"), At("2020-01-02 00:00:00"));
     EXPECT_EQ(all.sql, head + QStringLiteral("(GroupChannelID IN(?,?) OR GroupID IN(?)) AND ") + range);
     EXPECT_EQ(all.values, (QVariantList{5, 12, 7, 3, "2020-01-01 00:00:00", "2020-01-02 00:00:00"}));
 }
