@@ -43,8 +43,9 @@ const char kInsert[] =
 // another; a logged-in ordinary user and one channel.
 struct Fixture {
     // In memory where the machine has it: the disk's flush times would swamp both sides.
-    QTemporaryDir dir{QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm/vn-log-bench-XXXXXX")
-                                                                : QDir::tempPath() + QStringLiteral("/vn-log-bench-XXXXXX")};
+    QTemporaryDir dir{(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm")
+                                                                 : QDir::tempPath()) +
+                      QStringLiteral("/vn-log-bench-XXXXXX")};
     QSqlDatabase direct;
     std::unique_ptr<vnChannelData> channel;  // made once the application object exists
 

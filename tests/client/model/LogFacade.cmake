@@ -2,8 +2,9 @@
 # it, against the process's database worker on a temporary copy of the template database.
 set(vn_log_facade_test_dir ${CMAKE_CURRENT_SOURCE_DIR}/log)
 vn_add_gtest(model_log_facade_tests QT
-  SOURCES ${vn_log_facade_test_dir}/LogTestSupport.cpp ${vn_log_facade_test_dir}/LogFacadeTestSupport.cpp ${vn_log_facade_test_dir}/FacadeEntriesTest.cpp
-          ${vn_log_facade_test_dir}/LogRecordsTest.cpp ${vn_log_facade_test_dir}/FacadeCallersTest.cpp ${vn_log_facade_test_dir}/FacadeSearchTest.cpp
+  SOURCES ${vn_log_facade_test_dir}/LogTestSupport.cpp ${vn_log_facade_test_dir}/LogFacadeTestSupport.cpp
+          ${vn_log_facade_test_dir}/FacadeEntriesTest.cpp ${vn_log_facade_test_dir}/LogRecordsTest.cpp
+          ${vn_log_facade_test_dir}/FacadeCallersTest.cpp ${vn_log_facade_test_dir}/FacadeSearchTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/tables/TablesTestSupport.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tables/WorkerQueries.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model Qt5::Sql LABELS client TIMEOUT 300)

@@ -69,11 +69,13 @@ const OperationCase kOperations[] = {
     {"AddGroupChannelOperation", [](Objects& o) { VNLog::AddGroupChannelOperation(o.channel.get()); }, 3, 0, 'c'},
     {"ModifyGroupChannelOperation", [](Objects& o) { VNLog::ModifyGroupChannelOperation(o.channel.get()); }, 3, 2, 'c'},
     {"DelGroupChannelOperation", [](Objects& o) { VNLog::DelGroupChannelOperation(o.channel.get()); }, 3, 1, 'c'},
-    {"StartNetworkPreviewOperation", [](Objects& o) { VNLog::StartNetworkPreviewOperation(o.channel.get()); }, 5, 3, 'c'},
+    {"StartNetworkPreviewOperation", [](Objects& o) { VNLog::StartNetworkPreviewOperation(o.channel.get()); }, 5, 3,
+     'c'},
     {"StopNetworkPreviewOperation", [](Objects& o) { VNLog::StopNetworkPreviewOperation(o.channel.get()); }, 5, 4, 'c'},
     {"PtzCtr", [](Objects& o) { VNLog::PtzCtr(o.channel.get()); }, 6, 5, 'c'},
     {"SetCameraParameter", [](Objects& o) { VNLog::SetCameraParameter(o.channel.get()); }, 7, 5, 'c'},
-    {"StartRemotePlaybackOperation", [](Objects& o) { VNLog::StartRemotePlaybackOperation(o.channel.get()); }, 8, 3, 'c'},
+    {"StartRemotePlaybackOperation", [](Objects& o) { VNLog::StartRemotePlaybackOperation(o.channel.get()); }, 8, 3,
+     'c'},
     {"StopRemotePlaybackOperation", [](Objects& o) { VNLog::StopRemotePlaybackOperation(o.channel.get()); }, 8, 4, 'c'},
     {"StartLocalPlaybackOperation", [](Objects& o) { VNLog::StartLocalPlaybackOperation(o.channel.get()); }, 9, 3, 'c'},
     {"StopLocalPlaybackOperation", [](Objects& o) { VNLog::StopLocalPlaybackOperation(o.channel.get()); }, 9, 4, 'c'},
@@ -146,15 +148,17 @@ TEST_F(LogFacadeTest, EverySystemEntryStoresItsKindTwiceAndItsAccountText)
         c.call();
     }
     ASSERT_TRUE(WaitRows(QStringLiteral("TSystemLog"), int(std::size(kSystemEntries))));
-    const QList<QVariantList> rows = Rows(QStringLiteral("TSystemLog"), QStringLiteral("UserID, LogType, Content, Comment"));
+    const QList<QVariantList> rows =
+        Rows(QStringLiteral("TSystemLog"), QStringLiteral("UserID, LogType, Content, Comment"));
     for (int i = 0; i < rows.size(); ++i) {
         const SystemCase& c = kSystemEntries[i];
         SCOPED_TRACE(c.name);
         EXPECT_EQ(rows[i][0].toLongLong(), m_userId);
         EXPECT_EQ(rows[i][1].toInt(), c.logType);
         EXPECT_EQ(rows[i][2].toString(), QString::number(c.logType));
-        EXPECT_EQ(rows[i][3].toString(),
-                  c.commentTextId == 0 ? QString() : LoadStringFromID(c.commentTextId) + QStringLiteral(": ") + kAccount);
+        const QString comment =
+            c.commentTextId == 0 ? QString() : LoadStringFromID(c.commentTextId) + QStringLiteral(": ") + kAccount;
+        EXPECT_EQ(rows[i][3].toString(), comment);
     }
 }
 
@@ -227,7 +231,8 @@ TEST_F(LogFacadeTest, DeviceAlarmsStoreTheirLevelsIdsAndTextVerbatim)
         VNLog::devAlarm(objects.device.get(), VNAlarmLog::AlarmJson8, 3, at, 98)};
     EXPECT_TRUE(batch[1].sql.isEmpty()) << "level 3 has no statement";
     VNAlarmLogTable().addAlarmLog(batch);
-    EXPECT_TRUE(VNLog::devAlarm(nullptr, VNAlarmLog::AlarmJson8, VNLogBaseClass::LevelGroupDevice, at, 1).sql.isEmpty());
+    EXPECT_TRUE(
+        VNLog::devAlarm(nullptr, VNAlarmLog::AlarmJson8, VNLogBaseClass::LevelGroupDevice, at, 1).sql.isEmpty());
     ASSERT_TRUE(WaitRows(QStringLiteral("TAlarmLog"), 4));
     const QList<QVariantList> rows = Rows(
         QStringLiteral("TAlarmLog"),

@@ -105,8 +105,8 @@ bool lockAndUnlock(const QString& password)
         return false;
     }
     Widget_Account_Lock* lock = nullptr;
-    if (!liveclient::WaitUntil([&] { return (lock = findWidget<Widget_Account_Lock>()) != nullptr && lock->isVisible(); },
-                               5000)) {
+    const auto shown = [&] { return (lock = findWidget<Widget_Account_Lock>()) != nullptr && lock->isVisible(); };
+    if (!liveclient::WaitUntil(shown, 5000)) {
         ADD_FAILURE() << "no lock screen shown";
         return false;
     }
@@ -140,7 +140,8 @@ TEST(LogClient, LoginPreviewLockAndUnlockLeaveTheirRows)
         vnAccountTableModel* users = Model_ServiceLocator::getUsers();
         ASSERT_NE(users, nullptr);
         const QString admin = Model_ServiceLocator::getCurUser()->m_strName;
-        ASSERT_TRUE(users->userlogin(admin, PasswordCipher::MEncrypt(QLatin1String(kSuperPassword)), false, false, false));
+        const QString password = PasswordCipher::MEncrypt(QLatin1String(kSuperPassword));
+        ASSERT_TRUE(users->userlogin(admin, password, false, false, false));
         vnChannelData* ip2 = live.channels.at(1);
         doubleClick(live.tree, ip2);
         ASSERT_FALSE(live.grid->m_videos.isEmpty());
