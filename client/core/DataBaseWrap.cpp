@@ -56,7 +56,16 @@ DataBaseWrap::DataBaseWrap(int tickIntervalMs, QObject* parent)
     : QObject(parent), m_pThread(new QThread(this)), m_pWork(new DataBaseWork(tickIntervalMs, kLogBatchLimit))
 {
     registerTypes();
-    connect(this, &DataBaseWrap::postData, m_pWork, &DataBaseWork::recvPostData, Qt::QueuedConnection);
+    connect(this, &DataBaseWrap::postData, m_pWork,
+            [this](QVector<SqlStatement>, bool flag) {
+                QVector<SqlStatement> sqls;
+                {
+                    QMutexLocker lock(&m_logMutex);
+                    sqls.swap(m_logHandOff);
+                }
+                m_pWork->recvPostData(sqls, flag);
+            },
+            Qt::QueuedConnection);
     connect(this, &DataBaseWrap::postsqlData, m_pWork, &DataBaseWork::recvPostSqlData, Qt::QueuedConnection);
     connect(this, &DataBaseWrap::postdelData, m_pWork, &DataBaseWork::recvPostDelData, Qt::QueuedConnection);
     // A signal emitted from outside waits like sendSqlexec.
@@ -193,7 +202,19 @@ void DataBaseWrap::postSqlexec(sqlCallback cb)
 
 void DataBaseWrap::postlogSqlexec(const QVector<SqlStatement>& sqls)
 {
-    emit postData(sqls, true);
+    if (sqls.isEmpty()) {
+        return;
+    }
+    bool wake = false;
+    {
+        QMutexLocker lock(&m_logMutex);
+        wake = m_logHandOff.isEmpty();
+        m_logHandOff += sqls;
+    }
+    // The statements travel beside the notice: the database thread takes all handed over.
+    if (wake) {
+        emit postData(QVector<SqlStatement>(), true);
+    }
 }
 
 

@@ -105,4 +105,9 @@ private:
     QWaitCondition m_handedOver;
     bool m_accepting = false;
     std::vector<std::shared_ptr<HandOff>> m_handOffs;
+
+    // Log statements handed over and not yet taken by the database thread. One postData
+    // travels per run of them, so a burst of entries wakes the thread once, not once each.
+    QMutex m_logMutex;
+    QVector<SqlStatement> m_logHandOff;
 };

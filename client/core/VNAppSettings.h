@@ -122,6 +122,8 @@ public:
     bool m_bCompactLayout = false;    // no 128-window layout; no open-all for a wireless device
     bool m_bLive64Windows = false;    // an account login allows 64 live cells instead of 128
     bool m_bLiveFacePanel = true;     // the face-alarm strip may be shown
+    // The four JSON alarm kinds offered as log search types. No edition of the table sets it.
+    bool m_bEditionExtras = false;
     // Remote playback switches. No edition of the table sets them.
     bool m_bSubStreamPlayback = false;       // the search options offer the sub stream
     // The device table without its modify button. No edition of the table sets it.

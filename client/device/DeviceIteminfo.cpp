@@ -1499,7 +1499,7 @@ void DeviceIteminfo::addHddAlarm(QJsonObject Data)
         return;
     }
     VNLog::instance();
-    VNLog::addAlarmLog_dev(this, VNLog::kDiskAlarm, QDateTime::fromString(time, QLatin1String(kHddAlarmTimeFormat)),
+    VNLog::addAlarmLog_dev(this, VNAlarmLog::AlarmDisk, QDateTime::fromString(time, QLatin1String(kHddAlarmTimeFormat)),
                            description);
 }
 

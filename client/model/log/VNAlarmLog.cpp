@@ -1,0 +1,3 @@
+#include "VNAlarmLog.h"
+
+VNAlarmLog::VNAlarmLog(QObject* parent) : VNLogBaseClass(parent) {}

@@ -1,0 +1,5 @@
+#include "VNLogBaseClass.h"
+
+VNLogBaseClass::VNLogBaseClass(QObject* parent) : QObject(parent) {}
+
+VNLogBaseClass::~VNLogBaseClass() = default;

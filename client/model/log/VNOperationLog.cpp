@@ -1,0 +1,3 @@
+#include "VNOperationLog.h"
+
+VNOperationLog::VNOperationLog(QObject* parent) : VNLogBaseClass(parent) {}

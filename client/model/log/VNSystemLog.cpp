@@ -1,0 +1,3 @@
+#include "VNSystemLog.h"
+
+VNSystemLog::VNSystemLog(QObject* parent) : VNLogBaseClass(parent) {}
