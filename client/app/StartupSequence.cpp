@@ -21,7 +21,6 @@
 #include "VNAppSettings.h"
 #include "VNChannelNameSource.h"
 #include "VNEquipmentModel.h"
-#include "VNLog.h"
 #include "VNNet.h"
 #include "VNOnvif.h"
 #include "VNPlay.h"
@@ -327,9 +326,7 @@ int StartupSequence::run(int& argc, char** argv)
         stopDatabase();
         return failedStart();
     }
-    const int status = m_hooks.runEventLoop ? m_hooks.runEventLoop() : app.exec();
-    if (status == 0) {
-        VNLog::UserLogoff();
-    }
-    return status;
+    // The user's log-off is recorded by the main window's shut-down, before the database
+    // worker's last flush.
+    return m_hooks.runEventLoop ? m_hooks.runEventLoop() : app.exec();
 }

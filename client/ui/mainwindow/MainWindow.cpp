@@ -105,6 +105,7 @@ ShutdownHooks completed(ShutdownHooks hooks)
     fill(hooks.showClosingSplash, d.showClosingSplash);
     fill(hooks.logoutDevices, d.logoutDevices);
     fill(hooks.logoutLoginDevice, d.logoutLoginDevice);
+    fill(hooks.recordLogoff, d.recordLogoff);
     fill(hooks.stopAlarmPictures, d.stopAlarmPictures);
     fill(hooks.stopDiskRotation, d.stopDiskRotation);
     fill(hooks.stopDatabase, d.stopDatabase);
@@ -665,6 +666,9 @@ void MainWindow::quitMain()
     VNWindBase::Alarmdialog = nullptr;
     m_hooks.stopAlarmPictures();
     m_hooks.stopDiskRotation();
+    // The last statement before the worker's final flush: after the event loop ends the
+    // worker has stopped and a log-off queued then would never be written.
+    m_hooks.recordLogoff();
     m_hooks.stopDatabase();
     m_hooks.stopFaceDisk();
 }

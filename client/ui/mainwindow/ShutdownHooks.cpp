@@ -6,6 +6,7 @@
 #include "Dialog_Base.h"
 #include "LocalRecOperatModel.h"
 #include "MainWindow.h"
+#include "VNLog.h"
 #include "VNWindBase.h"
 #include "VnCloseFlash.h"
 #include "Model_ServiceLocator.h"
@@ -48,6 +49,7 @@ ShutdownHooks ShutdownHooks::defaults()
     hooks.logoutLoginDevice = [] {
         if (DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin()) device->logout();
     };
+    hooks.recordLogoff = [] { VNLog::UserLogoff(); };
     hooks.stopAlarmPictures = [] { alarm_tablemodel::getATModel()->StopAlarmPic(); };
     // The disk-rotation and face-disk workers do not exist in this build.
     hooks.stopDiskRotation = [] {};

@@ -26,6 +26,8 @@ struct ShutdownHooks {
     std::function<void()> logoutDevices;
     std::function<void()> logoutLoginDevice;
     // Workers stopped once recording has stopped.
+    // The user's log-off, queued while the database worker still takes statements.
+    std::function<void()> recordLogoff;
     std::function<void()> stopAlarmPictures;
     std::function<void()> stopDiskRotation;
     std::function<void()> stopDatabase;        // finishes its queue, does not wait

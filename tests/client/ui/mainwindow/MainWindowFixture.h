@@ -105,6 +105,7 @@ protected:
         hooks.logoutDevices = note("logoutDevices");
         hooks.logoutLoginDevice = note("logoutLoginDevice");
         hooks.stopAlarmPictures = note("stopAlarmPictures");
+        hooks.recordLogoff = note("recordLogoff");
         hooks.stopDiskRotation = note("stopDiskRotation");
         hooks.stopDatabase = note("stopDatabase");
         hooks.stopDatabaseNoWait = note("stopDatabaseNoWait");

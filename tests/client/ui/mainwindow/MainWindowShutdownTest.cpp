@@ -100,8 +100,8 @@ TEST_F(MainWindowTest, TheRecordWorkersEndStopsTheRemainingWorkers)
     EXPECT_TRUE(QTest::qWaitFor([this] { return steps.contains(QStringLiteral("stopFaceDisk")); }, 5000));
     LocalRecOperatModel::getLocalReModel()->waitRecordThread();
     EXPECT_EQ(steps, (QStringList{QStringLiteral("logoutDevices"), QStringLiteral("stopAlarmPictures"),
-                                  QStringLiteral("stopDiskRotation"), QStringLiteral("stopDatabase"),
-                                  QStringLiteral("stopFaceDisk")}));
+                                  QStringLiteral("stopDiskRotation"), QStringLiteral("recordLogoff"),
+                                  QStringLiteral("stopDatabase"), QStringLiteral("stopFaceDisk")}));
     EXPECT_EQ(VNWindBase::Alarmdialog, nullptr);
 }
 
