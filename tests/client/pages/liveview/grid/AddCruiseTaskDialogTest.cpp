@@ -242,7 +242,7 @@ TEST_F(AddCruiseTaskDialogTest, TheLayoutMenuOffersEveryPresetBelowTheButtonAndS
     ASSERT_TRUE(menu->isVisible());
     const QPoint button = dialog->m_pFramCtr->mapToGlobal(dialog->m_pBtnLayout->pos());
     EXPECT_EQ(menu->geometry().topLeft(), button + QPoint(-200, 48));
-    EXPECT_EQ(menu->geometry().size(), menu->sizeHint());
+    EXPECT_EQ(menu->geometry().size(), QSize(290, 296));
     for (int i = 0; i < VNVideoScreenLayoutMenu::kPickableLayouts; ++i) {
         EXPECT_TRUE(!menu->presetButton(i)->isHidden()) << i;
     }
