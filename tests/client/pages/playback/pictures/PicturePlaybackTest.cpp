@@ -307,4 +307,46 @@ TEST(PictureTile, DrawsTheDecodedPictureStretchedAndNothingForBadBytes)
     EXPECT_EQ(shot.pixelColor(30, 20), QColor(18, 27, 35));
 }
 
+// A camera picture much larger than its tile: each quadrant's colour lands in the same
+// quadrant of the tile, before and after the tile grows, and a bare decode of the bytes is
+// untouched by the tile's size.
+TEST(PictureTile, ALargePictureDrawsWholeAtEveryTileSize)
+{
+    QImage picture(1280, 720, QImage::Format_RGB32);
+    const QColor quadrants[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int q = 0; q < 4; ++q) {
+        const QRect part(q % 2 * 640, q / 2 * 360, 640, 360);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x) picture.setPixelColor(x, y, quadrants[q]);
+        }
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 90);
+
+    VNFacePicWidget tile;
+    tile.resize(154, 150);
+    tile.setPicture(bytes);
+    ASSERT_TRUE(tile.hasImage());
+    for (QSize size : {QSize(154, 150), QSize(600, 400), QSize(1600, 900), QSize(40, 30)}) {
+        SCOPED_TRACE(size.width());
+        tile.resize(size);
+        QImage shot(size, QImage::Format_RGB32);
+        shot.fill(Qt::black);
+        tile.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int q = 0; q < 4; ++q) {
+            const QPoint at(size.width() / 4 + q % 2 * size.width() / 2, size.height() / 4 + q / 2 * size.height() / 2);
+            const QColor got = shot.pixelColor(at);
+            const QColor want = quadrants[q];
+            EXPECT_LT(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                          std::abs(got.blue() - want.blue()),
+                      60)
+                << q;
+        }
+    }
+    EXPECT_EQ(tile.picture(), bytes);
+    EXPECT_EQ(QImage::fromData(tile.picture()).size(), QSize(1280, 720));
+}
+
 }  // namespace
