@@ -102,7 +102,6 @@ TEST(PlaybackPageOpsClient, ATimeSliceOfTwoWindowsDownloadsTwoFilesOfItsLength)
     // leaves rows 1 and 3 without records.
     RecordedRun recorded({0, 2}, 600);
     ASSERT_TRUE(recorded.prepared);
-    recorded.run.sim().Playback().SetSpeed(0);
     runClient(recorded.run, [&](Live& live) {
         Widget_Playback* page = recorded.searchToday(live, 4);
         ASSERT_NE(page, nullptr);
@@ -318,22 +317,29 @@ void mouseOn(QWidget* area, QEvent::Type type, QPoint at)
     QApplication::sendEvent(area, &event);
 }
 
-// A still picture whose every pixel differs from its neighbours' colours smoothly: red grows
-// to the right, green downwards.
-QString gradientPicture(const QTemporaryDir& folder)
+// A still picture whose colours change smoothly over it: red grows to the right, green
+// downwards. Written once into the media cache, where the encoded recording made from it is
+// kept too (the cache tells pictures apart by path, size and time of change).
+QString gradientPicture()
 {
+    const QString path = QStringLiteral(VN_TEST_MEDIA_CACHE "/gradient-320x240.png");
+    if (QFile::exists(path)) return path;
     QImage image(320, 240, QImage::Format_RGB32);
     for (int y = 0; y < image.height(); ++y) {
         for (int x = 0; x < image.width(); ++x) image.setPixel(x, y, qRgb(x * 255 / 319, y * 255 / 239, 96));
     }
-    const QString path = folder.filePath(QStringLiteral("gradient.png"));
-    return image.save(path) ? path : QString();
+    QDir().mkpath(QStringLiteral(VN_TEST_MEDIA_CACHE));
+    // Made under a name of this process's own, then moved in place: a run beside it may be
+    // making the same picture.
+    const QString part = path + QStringLiteral(".%1").arg(QCoreApplication::applicationPid());
+    const bool made = image.save(part, "PNG") && QFile::rename(part, path);
+    QFile::remove(part);
+    return made || QFile::exists(path) ? path : QString();
 }
 
 TEST(PlaybackPageOpsClient, AZoomDragShowsThatPartAndAClickShowsAll)
 {
-    QTemporaryDir pictures;
-    const QString picture = gradientPicture(pictures);
+    const QString picture = gradientPicture();
     ASSERT_FALSE(picture.isEmpty());
     RecordedRun recorded({0}, 60, picture.toStdString());
     ASSERT_TRUE(recorded.prepared);
