@@ -308,8 +308,8 @@ TEST(PictureTile, DrawsTheDecodedPictureStretchedAndNothingForBadBytes)
 }
 
 // A camera picture much larger than its tile: each quadrant's colour lands in the same
-// quadrant of the tile, before and after the tile grows, and a bare decode of the bytes is
-// untouched by the tile's size.
+// quadrant of the tile, before and after the tile grows; grown to the picture's own size the
+// tile shows the picture's fine detail (a 4-pixel line) again; the bytes stay as they came.
 TEST(PictureTile, ALargePictureDrawsWholeAtEveryTileSize)
 {
     QImage picture(1280, 720, QImage::Format_RGB32);
@@ -319,6 +319,9 @@ TEST(PictureTile, ALargePictureDrawsWholeAtEveryTileSize)
         for (int y = part.top(); y <= part.bottom(); ++y) {
             for (int x = part.left(); x <= part.right(); ++x) picture.setPixelColor(x, y, quadrants[q]);
         }
+    }
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 638; x < 642; ++x) picture.setPixelColor(x, y, Qt::black);
     }
     QByteArray bytes;
     QBuffer buffer(&bytes);
@@ -345,6 +348,10 @@ TEST(PictureTile, ALargePictureDrawsWholeAtEveryTileSize)
                 << q;
         }
     }
+    tile.resize(1280, 720);
+    QImage shot(tile.size(), QImage::Format_RGB32);
+    tile.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_LT(qGray(shot.pixel(640, 180)), 60);
     EXPECT_EQ(tile.picture(), bytes);
     EXPECT_EQ(QImage::fromData(tile.picture()).size(), QSize(1280, 720));
 }
