@@ -405,8 +405,8 @@ TEST(PlaybackPageOpsClient, AnOnvifChannelIsRefusedTheClipAndTheFisheyeWindowUnh
         // channel belongs to another maker.
         window->setChannel(camera);
         liveclient::Spin(1000);
-        onvifsim::OnvifSim& sim = recorded.run.onvif();
-        const std::vector<std::string> before = sim.Operations();
+        onvifsim::OnvifSim& cameraSim = recorded.run.onvif();
+        cameraSim.ClearCalls();
 
         clipButton(page)->click();
         ASSERT_TRUE(page->isClipSelecting());
@@ -433,7 +433,7 @@ TEST(PlaybackPageOpsClient, AnOnvifChannelIsRefusedTheClipAndTheFisheyeWindowUnh
         EXPECT_EQ(recorded.run.sim().Downloads().SessionCount(), 0);
 
         liveclient::Spin(1000);
-        EXPECT_EQ(sim.Operations(), before);
+        EXPECT_EQ(cameraSim.CallCount(), 0u) << cameraSim.Operations().front();
         window->setChannel(live.channels.at(0));
         page->stopVideo();
     });
