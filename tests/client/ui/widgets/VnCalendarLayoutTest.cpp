@@ -170,9 +170,10 @@ TEST_F(VnCalendarLayout, FormTextsComeFromTheStringTableAndTimeRowsAreHidden)
     EXPECT_EQ(end, QTime(23, 59, 59));
 }
 
-// The header at the narrowest width a calendar takes (the date-time popup's) and in the
-// playback page's column: every month's name and the year are shown whole in their labels,
-// and no label runs under an arrow button.
+// The header at the narrowest width a calendar takes (the date-time popup's), in the playback
+// page's column and wider: every month's name and the year are shown whole in their labels,
+// and no label runs under an arrow button, as the calendar steps through the year from a short
+// name to the longest; and a calendar that narrows fits the name it shows.
 TEST_F(VnCalendarLayout, TheHeaderShowsEveryMonthNameWholeBetweenItsArrows)
 {
     struct English {
@@ -180,14 +181,15 @@ TEST_F(VnCalendarLayout, TheHeaderShowsEveryMonthNameWholeBetweenItsArrows)
         ~English() { UnInitXmlLanguage(); }
     } english;
     for (int width : {183, 198, 260}) {
-        for (int month = 1; month <= 12; ++month) {
+        VnCalendar calendar(QDate(2026, 5, 10), false, true);
+        calendar.resize(width, 220);
+        calendar.show();
+        QApplication::processEvents();
+        auto* name = calendar.findChild<QLabel*>(QStringLiteral("label_mon_2"));
+        auto* year = calendar.findChild<QLabel*>(QStringLiteral("label_year_2"));
+        for (int step = 0; step < 12; ++step) {
+            const int month = (4 + step) % 12 + 1;
             SCOPED_TRACE(QStringLiteral("width %1, month %2").arg(width).arg(month).toStdString());
-            VnCalendar calendar(QDate(2026, month, 10), false, true);
-            calendar.resize(width, 220);
-            calendar.show();
-            QApplication::processEvents();
-            auto* name = calendar.findChild<QLabel*>(QStringLiteral("label_mon_2"));
-            auto* year = calendar.findChild<QLabel*>(QStringLiteral("label_year_2"));
             EXPECT_EQ(name->text(), LoadStringFromID(520 + month));
             QRect previousEnd;
             for (const char* part : {"toolButton_monB_2", "label_mon_2", "toolButton_monT_3", "toolButton_yearB_2",
@@ -202,8 +204,17 @@ TEST_F(VnCalendarLayout, TheHeaderShowsEveryMonthNameWholeBetweenItsArrows)
                     << label->text().toStdString();
                 EXPECT_GE(label->font().pointSizeF(), 7.0);
             }
+            calendar.findChild<QToolButton*>(QStringLiteral("toolButton_monT_3"))->click();
         }
     }
+    VnCalendar narrowing(QDate(2026, 9, 10), false, true);
+    narrowing.resize(260, 220);
+    narrowing.show();
+    QApplication::processEvents();
+    narrowing.resize(183, 220);
+    QApplication::processEvents();
+    auto* name = narrowing.findChild<QLabel*>(QStringLiteral("label_mon_2"));
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
 }
 
 TEST_F(VnCalendarLayout, InvalidDatesLeaveAValidCalendar)
