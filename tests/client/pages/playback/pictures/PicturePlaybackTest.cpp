@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <iterator>
+
 #include "GlobalArg.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -277,6 +279,36 @@ TEST_F(PictureGrid, AFolderThatCannotBeMadeFailsTheSave)
     grid.thumbnails().at(0)->DownLoadPic();
     EXPECT_TRUE(grid.thumbnails().at(0)->savedPath().isEmpty());
     EXPECT_EQ(toastText(), LoadStringFromID(1223));
+}
+
+// Each thumbnail keeps the bytes its "Image" text gives, whatever the text's padding, line
+// breaks or stray characters: the same bytes Qt's Base64 reading gives.
+TEST(PictureImageText, EveryImageTextGivesTheBytesItsBase64Holds)
+{
+    const QByteArray bytes = jpeg(Qt::blue, 40, 30);
+    const QString texts[] = {
+        QString::fromLatin1(bytes.toBase64()),
+        QString::fromLatin1(bytes.left(bytes.size() - 1).toBase64()),
+        QString::fromLatin1(bytes.left(bytes.size() - 2).toBase64()),
+        QString::fromLatin1(bytes.left(bytes.size() - 1).toBase64(QByteArray::OmitTrailingEquals)),
+        QString::fromLatin1(bytes.toBase64()).insert(76, QLatin1Char('\n')),
+        QString::fromLatin1(bytes.toBase64()).insert(8, QStringLiteral("!!!!")),
+        QString::fromLatin1(bytes.toBase64()) + QStringLiteral("    "),
+        QStringLiteral("===="),
+        QStringLiteral("A"),
+        QString(),
+    };
+    VNPicPlayBackWidget grid;
+    QList<QJsonObject> page;
+    for (const QString& text : texts) {
+        page.append(QJsonObject{{"Image", text}, {"Channel", 0}, {"Time", QJsonArray{24, 5, 17, 8, 30, 0}}});
+    }
+    grid.AddPlayBackPicWidget(page);
+    const QList<VNPlayBackImageWidget*> shown = grid.thumbnails();
+    ASSERT_EQ(shown.size(), int(std::size(texts)));
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i]->pictureArea()->picture(), QByteArray::fromBase64(texts[i].toLatin1())) << i;
+    }
 }
 
 TEST(PictureTile, DrawsTheDecodedPictureStretchedAndNothingForBadBytes)
