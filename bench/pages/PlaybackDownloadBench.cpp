@@ -3,9 +3,10 @@
 //  - download_by_time_ms: the page's time-slice download dialog downloading the whole ten
 //    minutes of the day search's record into an MP4 file through the whole client (dialog,
 //    device facade, wrapper, network SDK, record file writer), from the download button to
-//    the dialog's finish on the session's close report;
+//    the dialog's finish on the session's close report (which stops the session);
 //  - download_by_time_ms_baseline: VNNetStartDownloadByTime called bare on a connection of
-//    its own for the same span and file kind, from the call to its close report.
+//    its own for the same span and file kind, from the call to its close report and the
+//    session's stop.
 // The two take turns on the same simulator; each figure is the least wall time of its rounds.
 // Goal: ratio at most 1.1.
 #include <benchmark/benchmark.h>
@@ -115,8 +116,9 @@ double BareRun(void* connection, const QList<_recfile_info_t>& files, const QStr
     void* handle = VNNetStartDownloadByTime(connection, &p);
     const bool closed =
         handle != nullptr && liveclient::WaitUntil([&] { return wait.closed.load(); }, kDownloadWaitMs);
-    const double seconds = double(clock.nsecsElapsed()) / 1e9;
+    // Stopped within the time, as the dialog stops its session on the close report.
     if (handle != nullptr) VNNetStopDownloadFile(&handle);
+    const double seconds = double(clock.nsecsElapsed()) / 1e9;
     return closed && QFile::exists(QString::fromUtf8(path)) ? seconds : 0;
 }
 
