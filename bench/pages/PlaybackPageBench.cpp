@@ -18,7 +18,7 @@
 #include <memory>
 #include <vector>
 
-#include "LiveBenchSupport.h"
+#include "PlaybackBenchSupport.h"
 #include "ProcessCpu.h"
 #include "VNNet.h"
 #include "VNPlay.h"
@@ -60,22 +60,11 @@ void recordAll()
 Widget_Playback* searchedPage(benchmark::State& state)
 {
     recordAll();
-    LivePage()->OnPlayback();
-    Widget_Playback* page = nullptr;
-    liveclient::WaitUntil([&] {
-        page = Model_ServiceLocator::m_hMainWnd->findChild<Widget_Playback*>();
-        return page != nullptr && page->isVisible();
-    }, 10000);
+    Widget_Playback* page = SearchedPlaybackPage();
     if (page == nullptr) {
         state.SkipWithError("the playback page did not open");
         return nullptr;
     }
-    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    for (vnChannelData* ch : Channels()) {
-        if (ch->m_nRemotePbCheck != Qt::Checked) tree->setData(tree->getModelIndex(ch), Qt::Checked, vnItemData::kRoleRemotePbCheck);
-    }
-    liveclient::WaitUntil([&] { return page->calendar()->curMonthHasRecord(); }, 20000);
-    page->searchRecFilesByDay();
     for (unsigned i = 0; i < kChannels; ++i) {
         if (page->timeline()->getAllRecFilesCount(int(i)) == 0) {
             state.SkipWithError("the search did not find every channel's recording");

@@ -1,7 +1,10 @@
 #include "VNFacePicWidget.h"
 
+#include <QBuffer>
+#include <QImageReader>
 #include <QPainter>
 #include <QPixmap>
+#include <QResizeEvent>
 
 #include "ResFun.h"
 
@@ -15,9 +18,37 @@ VNFacePicWidget::VNFacePicWidget(QWidget* parent) : QWidget(parent) {}
 void VNFacePicWidget::setPicture(const QByteArray& picture)
 {
     m_picture = picture;
-    m_image = QImage();
-    if (!m_picture.isEmpty()) m_image.loadFromData(m_picture);
+    decode();
     update();
+}
+
+// Decodes the bytes at the size the tile draws them, when that is smaller than the picture:
+// a page of camera pictures then holds thumbnails, not whole pictures, and a JPEG decoder
+// skips most of the work for them.
+void VNFacePicWidget::decode()
+{
+    m_image = QImage();
+    m_decodedFor = QSize();
+    if (m_picture.isEmpty()) return;
+    QByteArray bytes = m_picture;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::ReadOnly);
+    QImageReader reader(&buffer);
+    const QSize full = reader.size();
+    const QSize drawn = size() * devicePixelRatioF();
+    if (full.isValid() && !drawn.isEmpty() && drawn.width() < full.width() && drawn.height() < full.height()) {
+        reader.setScaledSize(drawn);
+        m_decodedFor = drawn;
+    }
+    m_image = reader.read();
+    if (m_image.isNull()) m_decodedFor = QSize();
+}
+
+void VNFacePicWidget::resizeEvent(QResizeEvent* event)
+{
+    // A picture decoded for a smaller tile is decoded again for the new size.
+    if (m_decodedFor.isValid() && m_decodedFor != event->size() * devicePixelRatioF()) decode();
+    QWidget::resizeEvent(event);
 }
 
 void VNFacePicWidget::setPlayMark(bool mark)

@@ -6,7 +6,8 @@
 #include <QWidget>
 
 // A picture tile: keeps the encoded bytes of one picture and draws it stretched over the
-// whole widget. Bytes that do not decode, or none, draw no picture. With the play mark set,
+// whole widget, decoded at the widget's size when that is smaller than the picture's. Bytes
+// that do not decode, or none, draw no picture. With the play mark set,
 // an empty tile is filled dark and a picture gets a play button in its middle.
 class VNFacePicWidget : public QWidget
 {
@@ -27,10 +28,14 @@ public:
 
 protected:
     void paintEvent(QPaintEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
+    void decode();
+
     QByteArray m_picture;
     QImage m_image;
+    QSize m_decodedFor;  // the size the picture was decoded for; invalid: its own size
     QString m_text;  // kept for the pages that label a tile; not drawn
     bool m_playMark = false;
 };

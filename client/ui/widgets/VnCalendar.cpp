@@ -5,6 +5,8 @@
 #include "XmlLanguage.h"
 #include "ResFun.h"
 
+#include <QEvent>
+#include <QFontMetrics>
 #include <QGridLayout>
 #include <QHBoxLayout>
 #include <QLabel>
@@ -13,6 +15,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -25,6 +28,11 @@ constexpr int kBeginTimeLabelId = 267;
 constexpr int kEndTimeLabelId = 77;
 constexpr int kGridSpacingPx = 12;
 constexpr int kTimeRowsSpacingPx = 5;
+// The header's names: their size, and the smallest a month name shrinks to when the width
+// leaves it too little room.
+constexpr qreal kHeaderPointSize = 9;
+constexpr qreal kHeaderMinPointSize = 7;
+constexpr qreal kHeaderPointStep = 0.5;
 
 bool sameMonth(const QDate& a, const QDate& b)
 {
@@ -85,13 +93,16 @@ void VnCalendar::Form::setupUi(QFrame* calendar)
     title->setMaximumHeight(28);
     title->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
 
+    // The header lays itself out by the calendar's width: each name label sits between its
+    // two arrows, and the month name gets all the room the width leaves (month names are
+    // much wider than a year).
     const QSizePolicy headerPolicy(QSizePolicy::Minimum, QSizePolicy::Expanding);
     QFont buttonFont;
     buttonFont.setPointSize(8);
-    auto makeButton = [&](const char* name, int x) {
+    auto makeButton = [&](const char* name) {
         auto* button = new QToolButton(title);
         button->setObjectName(QLatin1String(name));
-        button->setGeometry(x, 5, 20, 20);
+        button->setFixedSize(20, 20);
         button->setSizePolicy(headerPolicy);
         button->setFont(buttonFont);
         button->setIconSize(QSize(20, 20));
@@ -99,24 +110,37 @@ void VnCalendar::Form::setupUi(QFrame* calendar)
     };
     QFont labelFont;
     labelFont.setFamily(QString::fromUtf8("\xe5\xbe\xae\xe8\xbd\xaf\xe9\x9b\x85\xe9\xbb\x91"));
-    labelFont.setPointSize(9);
+    labelFont.setPointSizeF(kHeaderPointSize);
     labelFont.setBold(false);
-    auto makeLabel = [&](const char* name, int x) {
+    auto makeLabel = [&](const char* name) {
         auto* label = new QLabel(title);
         label->setObjectName(QLatin1String(name));
-        label->setGeometry(x, 5, 35, 20);
-        label->setSizePolicy(headerPolicy);
+        label->setFixedHeight(20);
+        label->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
         label->setFont(labelFont);
         label->setAlignment(Qt::AlignCenter);
         return label;
     };
-    toolButton_monB_2 = makeButton("toolButton_monB_2", 5);
-    label_mon_2 = makeLabel("label_mon_2", 20);
-    toolButton_monT_3 = makeButton("toolButton_monT_3", 55);
-    toolButton_yearB_2 = makeButton("toolButton_yearB_2", 100);
+    toolButton_monB_2 = makeButton("toolButton_monB_2");
+    label_mon_2 = makeLabel("label_mon_2");
+    // Never wider than its text needs, never holding the calendar wider than its minimum.
+    label_mon_2->setMinimumWidth(1);
+    toolButton_monT_3 = makeButton("toolButton_monT_3");
+    toolButton_yearB_2 = makeButton("toolButton_yearB_2");
     toolButton_yearB_2->setLocale(QLocale(QLocale::English, QLocale::UnitedStates));
-    label_year_2 = makeLabel("label_year_2", 120);
-    toolButton_yearT_2 = makeButton("toolButton_yearT_2", 155);
+    label_year_2 = makeLabel("label_year_2");
+    label_year_2->setFixedWidth(QFontMetrics(labelFont).horizontalAdvance(QStringLiteral("0000")) + 4);
+    toolButton_yearT_2 = makeButton("toolButton_yearT_2");
+    auto* header = new QHBoxLayout(title);
+    header->setContentsMargins(3, 4, 3, 4);
+    header->setSpacing(0);
+    header->addWidget(toolButton_monB_2);
+    header->addWidget(label_mon_2, 1);
+    header->addWidget(toolButton_monT_3);
+    header->addStretch(0);
+    header->addWidget(toolButton_yearB_2);
+    header->addWidget(label_year_2);
+    header->addWidget(toolButton_yearT_2);
     verticalLayout->addWidget(title);
 
     verticalLayout_3 = new QVBoxLayout();
@@ -247,9 +271,14 @@ void VnCalendar::Init()
 void VnCalendar::initCalender()
 {
     m_monthNames.clear();
+    int widest = 0;
+    const QFontMetrics metrics(m_form->label_mon_2->font());
     for (int i = 0; i < kMonthsPerYear; ++i) {
         m_monthNames.append(LoadStringFromID(kFirstMonthNameId + i));
+        widest = std::max(widest, metrics.horizontalAdvance(m_monthNames.last()));
     }
+    m_form->label_mon_2->setMaximumWidth(widest + 4);
+    m_form->label_mon_2->installEventFilter(this);
     m_cells.reserve(kCellCount);
     for (int row = 0; row < kCellCount / kDaysPerWeek; ++row) {
         for (int column = 0; column < kDaysPerWeek; ++column) {
@@ -298,6 +327,31 @@ void VnCalendar::placeSelected(const QDate& monthStart, int firstCell)
     }
 }
 
+// The month name in the largest size, down to the floor, that its label's width shows whole.
+void VnCalendar::fitMonthName()
+{
+    QLabel* label = m_form->label_mon_2;
+    const int room = label->contentsRect().width();
+    QFont font = label->font();
+    qreal size = kHeaderPointSize;
+    font.setPointSizeF(size);
+    while (size > kHeaderMinPointSize && QFontMetrics(font).horizontalAdvance(label->text()) > room) {
+        size -= kHeaderPointStep;
+        font.setPointSizeF(size);
+    }
+    if (font != label->font()) {
+        label->setFont(font);
+    }
+}
+
+bool VnCalendar::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == m_form->label_mon_2 && event->type() == QEvent::Resize) {
+        fitMonthName();
+    }
+    return QFrame::eventFilter(watched, event);
+}
+
 void VnCalendar::calenderShow(const QDate& date)
 {
     const QDate month(date.year(), date.month(), 1);
@@ -306,6 +360,7 @@ void VnCalendar::calenderShow(const QDate& date)
     }
     m_form->label_year_2->setText(QString::number(month.year()));
     m_form->label_mon_2->setText(m_monthNames.value(month.month() - 1));
+    fitMonthName();
 
     for (VnCalendarButton* cell : qAsConst(m_cells)) {
         cell->m_placed = false;

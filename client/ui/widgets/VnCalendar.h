@@ -67,6 +67,7 @@ signals:
 protected:
     void mouseReleaseEvent(QMouseEvent* event) override;
     void mouseMoveEvent(QMouseEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private slots:
     void backTOLastMonth();
@@ -83,6 +84,7 @@ private:
     void initCalender();
     void InitText();
     void calenderShow(const QDate& date);
+    void fitMonthName();
     void replaceSelection(const QList<QDate>& dates);
     void placeSelected(const QDate& monthStart, int firstCell);
 

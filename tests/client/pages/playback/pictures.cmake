@@ -10,6 +10,9 @@ vn_add_gtest(sdkwrapper_face_param_tests SOURCES ${vn_pb_pictures_dir}/FaceParam
 target_include_directories(sdkwrapper_face_param_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/sdkwrapper)
 vn_add_fuzz_test(pages_playback_picture_answer_fuzz SOURCES ${vn_pb_pictures_dir}/FuzzPictureAnswer.cpp
   LIBS vn_pages_playback RUNS 20000)
+# The pictures' Base64 texts, as the grid reads them into thumbnails.
+vn_add_fuzz_test(pages_playback_picture_text_fuzz SOURCES ${vn_pb_pictures_dir}/FuzzPictureImageText.cpp
+  LIBS vn_pages_playback RUNS 3000)
 # Picture playback in the whole client against the simulator's stored pictures, under Xvfb.
 set(vn_pb_pictures_live_support ${CMAKE_SOURCE_DIR}/tests/client/pages/liveview/support)
 vn_add_gtest(test_playback_pictures_client GL OWN_MAIN

@@ -4,6 +4,7 @@
 
 #include "XmlLanguage.h"
 
+#include <QApplication>
 #include <QLabel>
 #include <QToolButton>
 
@@ -167,6 +168,53 @@ TEST_F(VnCalendarLayout, FormTextsComeFromTheStringTableAndTimeRowsAreHidden)
     calendar.getTime(begin, end);
     EXPECT_EQ(begin, QTime(0, 0, 0));
     EXPECT_EQ(end, QTime(23, 59, 59));
+}
+
+// The header at the narrowest width a calendar takes (the date-time popup's), in the playback
+// page's column and wider: every month's name and the year are shown whole in their labels,
+// and no label runs under an arrow button, as the calendar steps through the year from a short
+// name to the longest; and a calendar that narrows fits the name it shows.
+TEST_F(VnCalendarLayout, TheHeaderShowsEveryMonthNameWholeBetweenItsArrows)
+{
+    struct English {
+        English() { InitXmlLanguage(QStringLiteral(VN_ENGLISH_TABLE)); }
+        ~English() { UnInitXmlLanguage(); }
+    } english;
+    for (int width : {183, 198, 260}) {
+        VnCalendar calendar(QDate(2026, 5, 10), false, true);
+        calendar.resize(width, 220);
+        calendar.show();
+        QApplication::processEvents();
+        auto* name = calendar.findChild<QLabel*>(QStringLiteral("label_mon_2"));
+        auto* year = calendar.findChild<QLabel*>(QStringLiteral("label_year_2"));
+        for (int step = 0; step < 12; ++step) {
+            const int month = (4 + step) % 12 + 1;
+            SCOPED_TRACE(QStringLiteral("width %1, month %2").arg(width).arg(month).toStdString());
+            EXPECT_EQ(name->text(), LoadStringFromID(520 + month));
+            QRect previousEnd;
+            for (const char* part : {"toolButton_monB_2", "label_mon_2", "toolButton_monT_3", "toolButton_yearB_2",
+                                     "label_year_2", "toolButton_yearT_2"}) {
+                const QRect r = calendar.findChild<QWidget*>(QLatin1String(part))->geometry();
+                EXPECT_GE(r.left(), previousEnd.right() + 1) << part;
+                EXPECT_LE(r.right(), calendar.width() - 1) << part;
+                previousEnd = r;
+            }
+            for (QLabel* label : {name, year}) {
+                EXPECT_LE(label->fontMetrics().horizontalAdvance(label->text()), label->contentsRect().width())
+                    << label->text().toStdString();
+                EXPECT_GE(label->font().pointSizeF(), 7.0);
+            }
+            calendar.findChild<QToolButton*>(QStringLiteral("toolButton_monT_3"))->click();
+        }
+    }
+    VnCalendar narrowing(QDate(2026, 9, 10), false, true);
+    narrowing.resize(260, 220);
+    narrowing.show();
+    QApplication::processEvents();
+    narrowing.resize(183, 220);
+    QApplication::processEvents();
+    auto* name = narrowing.findChild<QLabel*>(QStringLiteral("label_mon_2"));
+    EXPECT_LE(name->fontMetrics().horizontalAdvance(name->text()), name->contentsRect().width());
 }
 
 TEST_F(VnCalendarLayout, InvalidDatesLeaveAValidCalendar)

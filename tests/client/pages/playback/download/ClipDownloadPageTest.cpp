@@ -20,6 +20,7 @@
 
 #include <functional>
 
+#include "ClipRangeTyping.h"
 #include "Dialog_Base.h"
 #include "DownloadFacade.h"
 #include "Model_ServiceLocator.h"
@@ -85,41 +86,9 @@ protected:
     int dialogs = 0;
 };
 
-// Types both ends through the range dialog, as the operator's double clicks on the handles do.
 void ClipDownload::setClipTexts(QTime start, QTime end)
 {
-    Widget_Playback_TimeCtrl* line = page->timeline();
-    line->grab();
-    const auto type = [line](QRect handle, QTime t) {
-        QTimer::singleShot(0, [t] {
-            auto* frame = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
-            ASSERT_NE(frame, nullptr);
-            auto* content = frame->findChild<Widget_DialogBase*>();
-            auto* edit = content->findChild<QTimeEdit*>();
-            edit->setTime(t);
-            const QList<QPushButton*> buttons = content->findChildren<QPushButton*>(QStringLiteral("tablebtn"));
-            buttons.value(0)->click();
-            if (QApplication::activeModalWidget() == frame) {
-                ADD_FAILURE() << "typed time refused: " << t.toString().toStdString();
-                buttons.value(1)->click();
-            }
-        });
-        const QPoint p = handle.center();
-        QMouseEvent event(QEvent::MouseButtonDblClick, p, line->mapToGlobal(p), Qt::LeftButton, Qt::LeftButton,
-                          Qt::NoModifier);
-        QApplication::sendEvent(line, &event);
-    };
-    // Each typed time must stay inside the bounds the other end sets.
-    if (start < line->getCutEndTime()) {
-        type(line->videoClipStartRect(), start);
-        line->grab();
-        type(line->videoClipEndRect(), end);
-    } else {
-        type(line->videoClipEndRect(), end);
-        line->grab();
-        type(line->videoClipStartRect(), start);
-    }
-    line->grab();
+    pbclip::typeClipRange(page->timeline(), start, end);
 }
 
 TEST_F(ClipDownload, FirstClickEntersClipSelectionOnlyForAWindowWithFiles)

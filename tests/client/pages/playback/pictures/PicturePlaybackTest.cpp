@@ -17,6 +17,8 @@
 #include <QTemporaryDir>
 #include <QThread>
 
+#include <iterator>
+
 #include "GlobalArg.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -279,6 +281,36 @@ TEST_F(PictureGrid, AFolderThatCannotBeMadeFailsTheSave)
     EXPECT_EQ(toastText(), LoadStringFromID(1223));
 }
 
+// Each thumbnail keeps the bytes its "Image" text gives, whatever the text's padding, line
+// breaks or stray characters: the same bytes Qt's Base64 reading gives.
+TEST(PictureImageText, EveryImageTextGivesTheBytesItsBase64Holds)
+{
+    const QByteArray bytes = jpeg(Qt::blue, 40, 30);
+    const QString texts[] = {
+        QString::fromLatin1(bytes.toBase64()),
+        QString::fromLatin1(bytes.left(bytes.size() - 1).toBase64()),
+        QString::fromLatin1(bytes.left(bytes.size() - 2).toBase64()),
+        QString::fromLatin1(bytes.left(bytes.size() - 1).toBase64(QByteArray::OmitTrailingEquals)),
+        QString::fromLatin1(bytes.toBase64()).insert(76, QLatin1Char('\n')),
+        QString::fromLatin1(bytes.toBase64()).insert(8, QStringLiteral("!!!!")),
+        QString::fromLatin1(bytes.toBase64()) + QStringLiteral("    "),
+        QStringLiteral("===="),
+        QStringLiteral("A"),
+        QString(),
+    };
+    VNPicPlayBackWidget grid;
+    QList<QJsonObject> page;
+    for (const QString& text : texts) {
+        page.append(QJsonObject{{"Image", text}, {"Channel", 0}, {"Time", QJsonArray{24, 5, 17, 8, 30, 0}}});
+    }
+    grid.AddPlayBackPicWidget(page);
+    const QList<VNPlayBackImageWidget*> shown = grid.thumbnails();
+    ASSERT_EQ(shown.size(), int(std::size(texts)));
+    for (int i = 0; i < shown.size(); ++i) {
+        EXPECT_EQ(shown[i]->pictureArea()->picture(), QByteArray::fromBase64(texts[i].toLatin1())) << i;
+    }
+}
+
 TEST(PictureTile, DrawsTheDecodedPictureStretchedAndNothingForBadBytes)
 {
     // Rendered without the widget's background, so only the tile's own drawing shows.
@@ -305,6 +337,55 @@ TEST(PictureTile, DrawsTheDecodedPictureStretchedAndNothingForBadBytes)
     tile.setPlayMark(true);
     tile.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
     EXPECT_EQ(shot.pixelColor(30, 20), QColor(18, 27, 35));
+}
+
+// A camera picture much larger than its tile: each quadrant's colour lands in the same
+// quadrant of the tile, before and after the tile grows; grown to the picture's own size the
+// tile shows the picture's fine detail (a 4-pixel line) again; the bytes stay as they came.
+TEST(PictureTile, ALargePictureDrawsWholeAtEveryTileSize)
+{
+    QImage picture(1280, 720, QImage::Format_RGB32);
+    const QColor quadrants[] = {Qt::red, Qt::green, Qt::blue, Qt::yellow};
+    for (int q = 0; q < 4; ++q) {
+        const QRect part(q % 2 * 640, q / 2 * 360, 640, 360);
+        for (int y = part.top(); y <= part.bottom(); ++y) {
+            for (int x = part.left(); x <= part.right(); ++x) picture.setPixelColor(x, y, quadrants[q]);
+        }
+    }
+    for (int y = 0; y < 720; ++y) {
+        for (int x = 638; x < 642; ++x) picture.setPixelColor(x, y, Qt::black);
+    }
+    QByteArray bytes;
+    QBuffer buffer(&bytes);
+    buffer.open(QIODevice::WriteOnly);
+    picture.save(&buffer, "JPG", 90);
+
+    VNFacePicWidget tile;
+    tile.resize(154, 150);
+    tile.setPicture(bytes);
+    ASSERT_TRUE(tile.hasImage());
+    for (QSize size : {QSize(154, 150), QSize(600, 400), QSize(1600, 900), QSize(40, 30)}) {
+        SCOPED_TRACE(size.width());
+        tile.resize(size);
+        QImage shot(size, QImage::Format_RGB32);
+        shot.fill(Qt::black);
+        tile.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+        for (int q = 0; q < 4; ++q) {
+            const QPoint at(size.width() / 4 + q % 2 * size.width() / 2, size.height() / 4 + q / 2 * size.height() / 2);
+            const QColor got = shot.pixelColor(at);
+            const QColor want = quadrants[q];
+            EXPECT_LT(std::abs(got.red() - want.red()) + std::abs(got.green() - want.green()) +
+                          std::abs(got.blue() - want.blue()),
+                      60)
+                << q;
+        }
+    }
+    tile.resize(1280, 720);
+    QImage shot(tile.size(), QImage::Format_RGB32);
+    tile.render(&shot, QPoint(), QRegion(), QWidget::DrawChildren);
+    EXPECT_LT(qGray(shot.pixel(640, 180)), 60);
+    EXPECT_EQ(tile.picture(), bytes);
+    EXPECT_EQ(QImage::fromData(tile.picture()).size(), QSize(1280, 720));
 }
 
 }  // namespace
