@@ -79,6 +79,11 @@ void vnCustomScreen::setLayout(int index)
     update();
 }
 
+bool vnCustomScreen::gridDrawn() const
+{
+    return m_rows > 0 && m_columns > 0 && m_rows <= kLargestGrid && m_columns <= kLargestGrid;
+}
+
 QRect vnCustomScreen::pictureRect() const
 {
     return m_pixmap.isNull() ? rect() : m_pixmap.rect();
@@ -101,7 +106,7 @@ void vnCustomScreen::calculatCellSize()
     m_screens.clear();
     QPainter painter;
     const bool drawing = beginGrid(painter);
-    if (m_rows <= 0 || m_columns <= 0) {
+    if (!gridDrawn()) {
         return;
     }
     const QRect inner = pictureRect().adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx);
@@ -129,7 +134,7 @@ void vnCustomScreen::refreshCell(int index)
 {
     QPainter painter;
     const bool drawing = beginGrid(painter);
-    if (m_rows <= 0 || m_columns <= 0) {
+    if (!gridDrawn()) {
         return;
     }
     const QRect inner = pictureRect().adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx);
@@ -237,9 +242,7 @@ void vnCustomScreen::mergeLayout()
     if (main >= 0) {
         m_selScreens.append(block);
     }
-    refreshCell(main);
-    collapseSelection();
-    update();
+    endEdit(main);
 }
 
 void vnCustomScreen::unmergeLayout()
@@ -249,7 +252,12 @@ void vnCustomScreen::unmergeLayout()
         return;
     }
     removeIntersects(sel);
-    refreshCell(-1);
+    endEdit(-1);
+}
+
+void vnCustomScreen::endEdit(int record)
+{
+    refreshCell(record);
     collapseSelection();
     update();
 }
@@ -303,7 +311,7 @@ void vnCustomScreen::collapseSelection()
 
 int vnCustomScreen::cellAt(QPoint point) const
 {
-    if (m_rows <= 0 || m_columns <= 0 || m_screens.size() < m_rows * m_columns) {
+    if (!gridDrawn() || m_screens.size() != m_rows * m_columns) {
         return -1;
     }
     const QRect first = m_screens.first().rect;

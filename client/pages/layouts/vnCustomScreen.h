@@ -59,7 +59,8 @@ public:
     void initLayout();
     // A plain (index + 3) x (index + 3) grid: merges and the selection are dropped.
     void setLayout(int index);
-    // Fresh records for the current grid and picture, and the plain grid drawn.
+    // Fresh records for the current grid and picture, and the plain grid drawn. A grid with
+    // no rows or columns, or with more than the largest grid has, gets no records.
     void calculatCellSize();
     // Redraws the grid, inner edges of merged blocks dashed. With a selection and a valid
     // record number, that record takes the selection's spans; -1 only redraws. Schedules no
@@ -97,6 +98,11 @@ private:
     QRect rubberBand() const;
     QRect selection() const;
     void collapseSelection();
+    // After a merge or an unmerge: the grid redrawn (record, when valid, taking the
+    // selection's spans) and the selection gone.
+    void endEdit(int record);
+    // A grid of 1 to 8 rows and columns has cells; any other shape only its frame.
+    bool gridDrawn() const;
     // The rectangle the grid is laid out in: the picture's, or the widget's before it has one.
     QRect pictureRect() const;
     // Paints the picture black with its frame; false when there is no picture to paint.
