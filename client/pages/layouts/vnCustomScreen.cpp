@@ -314,16 +314,14 @@ int vnCustomScreen::cellAt(QPoint point) const
     if (!gridDrawn() || m_screens.size() != m_rows * m_columns) {
         return -1;
     }
-    const QRect first = m_screens.first().rect;
-    const QRect last = m_screens.last().rect;
-    const int x = std::clamp(point.x(), first.left(), last.right());
-    const int y = std::clamp(point.y(), first.top(), last.bottom());
+    // A point left of or above the grid falls to the first column or row, one right of or
+    // below it to the last.
     int column = 0;
-    while (column + 1 < m_columns && m_screens[column + 1].rect.left() <= x) {
+    while (column + 1 < m_columns && m_screens[column + 1].rect.left() <= point.x()) {
         ++column;
     }
     int row = 0;
-    while (row + 1 < m_rows && m_screens[(row + 1) * m_columns].rect.top() <= y) {
+    while (row + 1 < m_rows && m_screens[(row + 1) * m_columns].rect.top() <= point.y()) {
         ++row;
     }
     return row * m_columns + column;

@@ -20,10 +20,10 @@ class QPainter;
 // Cell numbers are row-major from 0: the cell in row r and column c of a grid with C columns
 // is cell r * C + c, and every list of cell records is in that order. Neighbouring cell
 // rectangles may share a pixel row, and the frame and the gaps between columns lie in no
-// rectangle; still every pixel the mouse reaches belongs to exactly one cell: a point is
-// first brought into the grid, then it belongs to the cell whose left and top edges it lies
-// at or beyond. What a selection or a rectangle touches are the cells whose centres it
-// covers. GUI thread only.
+// rectangle; still every point the mouse reaches belongs to exactly one cell: the last
+// column whose left edge and the last row whose top edge it lies at or beyond (the first
+// column or row before the grid). What a selection or a rectangle touches are the cells whose
+// centres it covers. GUI thread only.
 class vnCustomScreen : public QWidget
 {
     Q_OBJECT
