@@ -31,16 +31,22 @@ QPen dashedPen()
     return pen;
 }
 
+// The picture's rectangle inset by the frame: where the cells lie.
+QRect cellArea(const QRect& picture)
+{
+    return picture.adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx);
+}
+
 // Cell sizes are divided in double precision and kept in single precision, and the edges are
 // single-precision sums truncated toward zero, so that every canvas of one size lays its
 // cells out alike.
 struct CellGeometry
 {
-    CellGeometry(const QRect& inner, int rows, int columns)
-        : left(float(inner.left())),
-          top(float(inner.top())),
-          w(float(double(inner.width()) / columns)),
-          h(float(double(inner.height()) / rows))
+    CellGeometry(const QRect& picture, int rows, int columns)
+        : left(float(cellArea(picture).left())),
+          top(float(cellArea(picture).top())),
+          w(float(double(cellArea(picture).width()) / columns)),
+          h(float(double(cellArea(picture).height()) / rows))
     {
     }
     int x(int column) const { return int(left + float(column) * w); }
@@ -97,37 +103,26 @@ bool vnCustomScreen::beginGrid(QPainter& painter)
     painter.begin(&m_pixmap);
     painter.fillRect(m_pixmap.rect(), Qt::black);
     painter.setPen(gridPen());
-    painter.drawRect(m_pixmap.rect().adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx));
+    painter.drawRect(cellArea(m_pixmap.rect()));
     return true;
 }
 
 void vnCustomScreen::calculatCellSize()
 {
     m_screens.clear();
-    QPainter painter;
-    const bool drawing = beginGrid(painter);
-    if (!gridDrawn()) {
-        return;
-    }
-    const QRect inner = pictureRect().adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx);
-    const CellGeometry g(inner, m_rows, m_columns);
-    m_screens.reserve(m_rows * m_columns);
-    for (int r = 0; r < m_rows; ++r) {
-        for (int c = 0; c < m_columns; ++c) {
-            const int x = g.x(c + 1);
-            const int yTop = g.y(r);
-            const int yBottom = g.y(r + 1);
-            if (drawing && c + 1 < m_columns) {
-                painter.drawLine(x, yTop, x, yBottom);
+    if (gridDrawn()) {
+        const CellGeometry g(pictureRect(), m_rows, m_columns);
+        m_screens.reserve(m_rows * m_columns);
+        for (int r = 0; r < m_rows; ++r) {
+            for (int c = 0; c < m_columns; ++c) {
+                ScreenInfo cell;
+                cell.rect = QRect(g.x(c), g.y(r), g.roundedWidth(), g.roundedHeight());
+                m_screens.append(cell);
             }
-            if (drawing && r + 1 < m_rows) {
-                painter.drawLine(g.x(c), yBottom, x, yBottom);
-            }
-            ScreenInfo cell;
-            cell.rect = QRect(g.x(c), yTop, g.roundedWidth(), g.roundedHeight());
-            m_screens.append(cell);
         }
     }
+    // Fresh records draw every line solid: the plain grid.
+    refreshCell(-1);
 }
 
 void vnCustomScreen::refreshCell(int index)
@@ -137,8 +132,7 @@ void vnCustomScreen::refreshCell(int index)
     if (!gridDrawn()) {
         return;
     }
-    const QRect inner = pictureRect().adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx);
-    const CellGeometry g(inner, m_rows, m_columns);
+    const CellGeometry g(pictureRect(), m_rows, m_columns);
     if (drawing) {
         const QPen solid = gridPen();
         const QPen dashed = dashedPen();
