@@ -59,8 +59,8 @@ public:
     void initLayout();
     // A plain (index + 3) x (index + 3) grid: merges and the selection are dropped.
     void setLayout(int index);
-    // Fresh records for the current grid and picture, and the plain grid drawn. A grid with
-    // no rows or columns, or with more than the largest grid has, gets no records.
+    // Fresh records for the current grid and picture, and the plain grid drawn. A grid without
+    // rows or columns, or with more rows or columns than the largest grid, gets no records.
     void calculatCellSize();
     // Redraws the grid, inner edges of merged blocks dashed. With a selection and a valid
     // record number, that record takes the selection's spans; -1 only redraws. Schedules no
