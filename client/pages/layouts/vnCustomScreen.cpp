@@ -31,16 +31,22 @@ QPen dashedPen()
     return pen;
 }
 
+// The picture's rectangle inset by the frame: where the cells lie.
+QRect cellArea(const QRect& picture)
+{
+    return picture.adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx);
+}
+
 // Cell sizes are divided in double precision and kept in single precision, and the edges are
 // single-precision sums truncated toward zero, so that every canvas of one size lays its
 // cells out alike.
 struct CellGeometry
 {
-    CellGeometry(const QRect& inner, int rows, int columns)
-        : left(float(inner.left())),
-          top(float(inner.top())),
-          w(float(double(inner.width()) / columns)),
-          h(float(double(inner.height()) / rows))
+    CellGeometry(const QRect& picture, int rows, int columns)
+        : left(float(cellArea(picture).left())),
+          top(float(cellArea(picture).top())),
+          w(float(double(cellArea(picture).width()) / columns)),
+          h(float(double(cellArea(picture).height()) / rows))
     {
     }
     int x(int column) const { return int(left + float(column) * w); }
@@ -79,6 +85,11 @@ void vnCustomScreen::setLayout(int index)
     update();
 }
 
+bool vnCustomScreen::gridDrawn() const
+{
+    return m_rows > 0 && m_columns > 0 && m_rows <= kLargestGrid && m_columns <= kLargestGrid;
+}
+
 QRect vnCustomScreen::pictureRect() const
 {
     return m_pixmap.isNull() ? rect() : m_pixmap.rect();
@@ -92,48 +103,36 @@ bool vnCustomScreen::beginGrid(QPainter& painter)
     painter.begin(&m_pixmap);
     painter.fillRect(m_pixmap.rect(), Qt::black);
     painter.setPen(gridPen());
-    painter.drawRect(m_pixmap.rect().adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx));
+    painter.drawRect(cellArea(m_pixmap.rect()));
     return true;
 }
 
 void vnCustomScreen::calculatCellSize()
 {
     m_screens.clear();
-    QPainter painter;
-    const bool drawing = beginGrid(painter);
-    if (m_rows <= 0 || m_columns <= 0) {
-        return;
-    }
-    const QRect inner = pictureRect().adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx);
-    const CellGeometry g(inner, m_rows, m_columns);
-    m_screens.reserve(m_rows * m_columns);
-    for (int r = 0; r < m_rows; ++r) {
-        for (int c = 0; c < m_columns; ++c) {
-            const int x = g.x(c + 1);
-            const int yTop = g.y(r);
-            const int yBottom = g.y(r + 1);
-            if (drawing && c + 1 < m_columns) {
-                painter.drawLine(x, yTop, x, yBottom);
+    if (gridDrawn()) {
+        const CellGeometry g(pictureRect(), m_rows, m_columns);
+        m_screens.reserve(m_rows * m_columns);
+        for (int r = 0; r < m_rows; ++r) {
+            for (int c = 0; c < m_columns; ++c) {
+                ScreenInfo cell;
+                cell.rect = QRect(g.x(c), g.y(r), g.roundedWidth(), g.roundedHeight());
+                m_screens.append(cell);
             }
-            if (drawing && r + 1 < m_rows) {
-                painter.drawLine(g.x(c), yBottom, x, yBottom);
-            }
-            ScreenInfo cell;
-            cell.rect = QRect(g.x(c), yTop, g.roundedWidth(), g.roundedHeight());
-            m_screens.append(cell);
         }
     }
+    // Fresh records draw every line solid: the plain grid.
+    refreshCell(-1);
 }
 
 void vnCustomScreen::refreshCell(int index)
 {
     QPainter painter;
     const bool drawing = beginGrid(painter);
-    if (m_rows <= 0 || m_columns <= 0) {
+    if (!gridDrawn()) {
         return;
     }
-    const QRect inner = pictureRect().adjusted(kFrameInsetPx, kFrameInsetPx, -kFrameInsetPx, -kFrameInsetPx);
-    const CellGeometry g(inner, m_rows, m_columns);
+    const CellGeometry g(pictureRect(), m_rows, m_columns);
     if (drawing) {
         const QPen solid = gridPen();
         const QPen dashed = dashedPen();
@@ -237,9 +236,7 @@ void vnCustomScreen::mergeLayout()
     if (main >= 0) {
         m_selScreens.append(block);
     }
-    refreshCell(main);
-    collapseSelection();
-    update();
+    endEdit(main);
 }
 
 void vnCustomScreen::unmergeLayout()
@@ -249,7 +246,12 @@ void vnCustomScreen::unmergeLayout()
         return;
     }
     removeIntersects(sel);
-    refreshCell(-1);
+    endEdit(-1);
+}
+
+void vnCustomScreen::endEdit(int record)
+{
+    refreshCell(record);
     collapseSelection();
     update();
 }
@@ -303,19 +305,17 @@ void vnCustomScreen::collapseSelection()
 
 int vnCustomScreen::cellAt(QPoint point) const
 {
-    if (m_rows <= 0 || m_columns <= 0 || m_screens.size() < m_rows * m_columns) {
+    if (!gridDrawn() || m_screens.size() != m_rows * m_columns) {
         return -1;
     }
-    const QRect first = m_screens.first().rect;
-    const QRect last = m_screens.last().rect;
-    const int x = std::clamp(point.x(), first.left(), last.right());
-    const int y = std::clamp(point.y(), first.top(), last.bottom());
+    // A point left of or above the grid falls to the first column or row, one right of or
+    // below it to the last.
     int column = 0;
-    while (column + 1 < m_columns && m_screens[column + 1].rect.left() <= x) {
+    while (column + 1 < m_columns && m_screens[column + 1].rect.left() <= point.x()) {
         ++column;
     }
     int row = 0;
-    while (row + 1 < m_rows && m_screens[(row + 1) * m_columns].rect.top() <= y) {
+    while (row + 1 < m_rows && m_screens[(row + 1) * m_columns].rect.top() <= point.y()) {
         ++row;
     }
     return row * m_columns + column;

@@ -20,10 +20,10 @@ class QPainter;
 // Cell numbers are row-major from 0: the cell in row r and column c of a grid with C columns
 // is cell r * C + c, and every list of cell records is in that order. Neighbouring cell
 // rectangles may share a pixel row, and the frame and the gaps between columns lie in no
-// rectangle; still every pixel the mouse reaches belongs to exactly one cell: a point is
-// first brought into the grid, then it belongs to the cell whose left and top edges it lies
-// at or beyond. What a selection or a rectangle touches are the cells whose centres it
-// covers. GUI thread only.
+// rectangle; still every point the mouse reaches belongs to exactly one cell: the last
+// column whose left edge and the last row whose top edge it lies at or beyond (the first
+// column or row before the grid). What a selection or a rectangle touches are the cells whose
+// centres it covers. GUI thread only.
 class vnCustomScreen : public QWidget
 {
     Q_OBJECT
@@ -59,7 +59,8 @@ public:
     void initLayout();
     // A plain (index + 3) x (index + 3) grid: merges and the selection are dropped.
     void setLayout(int index);
-    // Fresh records for the current grid and picture, and the plain grid drawn.
+    // Fresh records for the current grid and picture, and the plain grid drawn. A grid without
+    // rows or columns, or with more rows or columns than the largest grid, gets no records.
     void calculatCellSize();
     // Redraws the grid, inner edges of merged blocks dashed. With a selection and a valid
     // record number, that record takes the selection's spans; -1 only redraws. Schedules no
@@ -97,6 +98,11 @@ private:
     QRect rubberBand() const;
     QRect selection() const;
     void collapseSelection();
+    // After a merge or an unmerge: the grid redrawn (record, when valid, taking the
+    // selection's spans) and the selection gone.
+    void endEdit(int record);
+    // A grid of 1 to 8 rows and columns has cells; any other shape only its frame.
+    bool gridDrawn() const;
     // The rectangle the grid is laid out in: the picture's, or the widget's before it has one.
     QRect pictureRect() const;
     // Paints the picture black with its frame; false when there is no picture to paint.

@@ -10,6 +10,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <memory>
 
 namespace {
@@ -353,8 +354,11 @@ TEST(CustomScreen, LoadLeavesOutWhatLiesOutsideTheGrid)
     EXPECT_EQ(screen->m_screens.at(1).value, 0);
     EXPECT_EQ(screen->m_screens.at(2).value, 1);
     EXPECT_EQ(screen->m_screens.at(15).rowSpan, 1);
-    // No rows or columns: no records and nothing to select or merge.
-    for (const auto& shape : {std::make_pair(0, 3), std::make_pair(3, 0), std::make_pair(-4, -4)}) {
+    // No rows or columns, or more than the largest grid: no records and nothing to select or
+    // merge.
+    for (const auto& shape : {std::make_pair(0, 3), std::make_pair(3, 0), std::make_pair(-4, -4), std::make_pair(9, 9),
+                              std::make_pair(255, 3), std::make_pair(300, 300), std::make_pair(INT_MAX, 2)}) {
+        SCOPED_TRACE(testing::Message() << shape.first << " x " << shape.second);
         screen->loadLayout(few, QString(), shape.first, shape.second, {});
         EXPECT_TRUE(screen->m_screens.isEmpty());
         drag(*screen, {10, 10}, {300, 300});
