@@ -30,12 +30,15 @@ vnTreeViewModel::vnTreeViewModel(const QList<vnTreeItem*>& nodes, QObject* paren
 
 vnTreeViewModel::~vnTreeViewModel()
 {
-    // Nodes off the shown tree head subtrees of their own; the root takes the rest.
+    // Nodes off the shown tree head subtrees of their own; the root takes the rest. The heads
+    // are all found before any goes, since deleting one deletes listed nodes below it.
+    QList<vnTreeItem*> heads;
     for (vnTreeItem* node : qAsConst(m_items)) {
         if (node->parentItem() == nullptr) {
-            delete node;
+            heads.append(node);
         }
     }
+    qDeleteAll(heads);
     delete m_pRoot;
 }
 

@@ -8,7 +8,7 @@ class VNAlarmLog : public VNLogBaseClass
     Q_OBJECT
 public:
     // Stored in LogType; 0 to 2 are never produced, AlarmAll is a search key only.
-    enum AlarmSubType {
+    enum AlarmSubType : int {
         AlarmMotion = 3,
         AlarmVideoLoss = 4,
         AlarmIO = 5,

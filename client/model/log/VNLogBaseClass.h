@@ -10,8 +10,10 @@ class VNLogBaseClass : public QObject
 {
     Q_OBJECT
 public:
-    // Which IDs an alarm entry carries; 3 is never produced and gives no statement.
-    enum LogLevel {
+    // Which IDs an alarm entry carries; 3 is never produced and gives no statement. The log
+    // enumerations are fixed to int: their values come as plain numbers from stored rows and
+    // callers, and an unknown one must be a valid value to refuse.
+    enum LogLevel : int {
         LevelUser = 1,
         LevelGroup = 2,
         LevelGroupDevice = 4,

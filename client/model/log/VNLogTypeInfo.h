@@ -15,7 +15,7 @@ class VNLogTypeInfo : public QObject
 public:
     using Entry = QPair<int, QString>;
 
-    enum Kind {
+    enum Kind : int {
         KindAlarm = 0,
         KindOperation = 1,
         KindSystem = 2,

@@ -10,7 +10,7 @@ class VNOperationLog : public VNLogBaseClass
 public:
     // Stored in LogType; 10 to 12 are recorded as system entries instead, OpAll is a search
     // key only.
-    enum OperationSubType {
+    enum OperationSubType : int {
         OpDevice = 1,
         OpGroup = 2,
         OpChannel = 3,
@@ -26,7 +26,7 @@ public:
         OpAll = 13,
     };
     // Stored in Content.
-    enum OperationManner {
+    enum OperationManner : int {
         MannerAdd = 0,
         MannerDelete = 1,
         MannerModify = 2,

@@ -8,7 +8,7 @@ class VNSystemLog : public VNLogBaseClass
     Q_OBJECT
 public:
     // Stored in LogType and again in Content; SysAll is a search key only.
-    enum SystemSubType {
+    enum SystemSubType : int {
         SysLogin = 1,
         SysLogoff = 2,
         SysLock = 3,
