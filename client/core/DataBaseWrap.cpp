@@ -57,11 +57,12 @@ DataBaseWrap::DataBaseWrap(int tickIntervalMs, QObject* parent)
 {
     registerTypes();
     connect(this, &DataBaseWrap::postData, m_pWork,
-            [this](QVector<SqlStatement>, bool flag) {
-                QVector<SqlStatement> sqls;
+            [this](QVector<SqlStatement> sqls, bool flag) {
+                // Statements carried by the signal itself go first, then all handed over.
                 {
                     QMutexLocker lock(&m_logMutex);
-                    sqls.swap(m_logHandOff);
+                    sqls += m_logHandOff;
+                    m_logHandOff.clear();
                 }
                 m_pWork->recvPostData(sqls, flag);
             },
