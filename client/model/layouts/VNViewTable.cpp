@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <climits>
+
 #include "DataBaseWrap.h"
 #include "VNView.h"
 #include "ViewRows.h"
@@ -64,8 +66,11 @@ void VNViewTable::getViewsEx(QList<VNView*>& views, qint64 planId)
                 return;
             }
             while (query->next()) {
+                // A time beyond an int (a merged backup) stays the longest time, not a
+                // wrapped one.
+                const qint64 time = qBound<qint64>(INT_MIN, query->value(4).toLongLong(), INT_MAX);
                 rows.append({query->value(0).toLongLong(), query->value(1).toString(), query->value(2).toInt(),
-                             query->value(3).toLongLong(), query->value(4).toInt()});
+                             query->value(3).toLongLong(), int(time)});
             }
         });
     if (!ok) {

@@ -4,6 +4,7 @@
 #include <QSignalSpy>
 #include <QVariant>
 
+#include <climits>
 #include <memory>
 
 #include "VNCruisePlan.h"
@@ -84,6 +85,11 @@ TEST_F(VNCruisePlansTest, LoadsPlansAndTheirViews)
     AddViewRow(-1, QStringLiteral("loose"), 9, 0);
     const qint64 d = AddViewRow(5, QStringLiteral("D"), 7, 0);
     const qint64 b = AddViewRow(big, QStringLiteral("B"), 10, 0);
+    // Times a merged backup may hold: beyond an int they read as the longest time.
+    const qint64 huge = AddViewRow(5, QStringLiteral("H"), 0, 0);
+    ASSERT_TRUE(Exec(QStringLiteral("UPDATE TView SET Time = ? WHERE ID = ?"), {(qint64(1) << 32) + 5, huge}));
+    const qint64 negative = AddViewRow(5, QStringLiteral("N"), 0, 0);
+    ASSERT_TRUE(Exec(QStringLiteral("UPDATE TView SET Time = ? WHERE ID = ?"), {-(qint64(1) << 40), negative}));
     AddChannelRow(a, 0, 11, 0);
     AddChannelRow(a, 3, 12, 1);
     AddChannelRow(b, 0, 13, 1);
@@ -99,8 +105,10 @@ TEST_F(VNCruisePlansTest, LoadsPlansAndTheirViews)
     EXPECT_EQ(night->Name, QStringLiteral("Night"));
     EXPECT_FALSE(night->bDefault);
 
-    ASSERT_EQ(day->m_views.size(), 1);
+    ASSERT_EQ(day->m_views.size(), 3);
     EXPECT_EQ(day->m_views[0]->m_nID, d);
+    EXPECT_EQ(day->m_views[1]->m_nTime, INT_MAX);
+    EXPECT_EQ(day->m_views[2]->m_nTime, INT_MIN);
     ASSERT_EQ(night->m_views.size(), 2);
     EXPECT_EQ(night->m_views[0]->m_nID, a);
     EXPECT_EQ(night->m_views[0]->m_nTime, 5);
