@@ -1,0 +1,365 @@
+// The tour settings page in the whole client: the plan a first start makes, plans added,
+// renamed and deleted in the plan list with the live page's tour box following at once, a
+// view made with the add tile, a rename the database refuses, and a touring plan that the
+// page will not let be changed. The client's database file (read over a connection of the
+// test's own) is the evidence of what was stored.
+
+#include <gtest/gtest.h>
+
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDialog>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMimeData>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QTest>
+#include <QToolButton>
+#include <QUuid>
+
+#include <functional>
+
+#include "AddCruiseTaskDialog.h"
+#include "CruiseSetting.h"
+#include "LiveClientSupport.h"
+#include "MainWindow.h"
+#include "Model_MsgHelper.h"
+#include "Model_ServiceLocator.h"
+#include "PreviewTree.h"
+#include "ResFun.h"
+#include "SSToolButton.h"
+#include "VNCruisePlanList.h"
+#include "VNCruisePlanListItem.h"
+#include "VNCruisePlanWidget.h"
+#include "VNCruiseTaskWidget.h"
+#include "VNModifyNameDialog.h"
+#include "VNPreview.h"
+#include "VNViewFrame.h"
+#include "VNViewScreen.h"
+#include "VNWindBase.h"
+#include "Widget_ConfirmBox.h"
+#include "XmlLanguage.h"
+#include "vnChannelData.h"
+#include "vnTreeModel.h"
+
+namespace tours_client {
+
+using namespace liveview_client;
+
+constexpr int kTourSettingsPage = 8;
+
+QString databaseFile(const QString& folder)
+{
+    QDirIterator it(folder, {QStringLiteral("vnclient.db")}, QDir::Files, QDirIterator::Subdirectories);
+    return it.hasNext() ? it.next() : QString();
+}
+
+// Runs sql on the client's database file over a connection of the test's own; the rows,
+// each row's columns joined with "|".
+QStringList sql(const QString& folder, const QString& statement, bool write = false)
+{
+    const QString file = databaseFile(folder);
+    QStringList out;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (!write) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (file.isEmpty() || !db.open()) {
+            ADD_FAILURE() << "no client database under " << folder.toStdString();
+            return out;
+        }
+        QSqlQuery query(db);
+        if (!query.exec(statement)) ADD_FAILURE() << statement.toStdString();
+        while (query.next()) {
+            QStringList columns;
+            for (int i = 0; i < query.record().count(); ++i) columns << query.value(i).toString();
+            out << columns.join('|');
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+QStringList plans(const QString& folder)
+{
+    return sql(folder, QStringLiteral("SELECT ID, Name, bDefault FROM TCruisePlan ORDER BY ID"));
+}
+
+QStringList tourViews(const QString& folder)
+{
+    return sql(folder, QStringLiteral("SELECT Name, ScreenIndex, Time, CruisePlanID FROM TView ORDER BY ID"));
+}
+
+QStringList tourViewChannels(const QString& folder)
+{
+    return sql(folder, QStringLiteral("SELECT v.Name, c.ChID, c.VideoIndex FROM TViewChannel c "
+                                      "JOIN TView v ON v.ID = c.ViewID ORDER BY c.ID"));
+}
+
+// Deletes are queued on the client's database thread: the file shows them a little later.
+void expectRows(const std::function<QStringList()>& read, const QStringList& expected)
+{
+    liveclient::WaitUntil([&] { return read() == expected; }, 5000);
+    EXPECT_EQ(read(), expected);
+}
+
+CruiseSetting* openPage()
+{
+    Model_ServiceLocator::m_hMainWnd->openSubWindow(kTourSettingsPage);
+    CruiseSetting* page = nullptr;
+    liveclient::WaitUntil(
+        [&] {
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (page == nullptr) page = top->findChild<CruiseSetting*>();
+            }
+            return page != nullptr;
+        },
+        5000);
+    return page;
+}
+
+// The tour box of the live page: each entry's text with its plan ID.
+QStringList tourBox(Live& live)
+{
+    auto* box = live.page->findChild<QComboBox*>(QStringLiteral("m_pComSwitch"));
+    QStringList out;
+    for (int i = 0; box != nullptr && i < box->count(); ++i) {
+        out << box->itemText(i) + "|" + box->itemData(i).toString();
+    }
+    return out;
+}
+
+QStringList listRows(CruiseSetting* page)
+{
+    QStringList out;
+    VNCruisePlanList* list = page->m_pCruiseSettingList;
+    for (int i = 0; i < list->count(); ++i) {
+        VNCruisePlanListItem* row = list->rowAt(i);
+        out << row->m_pLabName->text() + (row->m_pChkSel->isHidden() ? "|default" : "");
+    }
+    return out;
+}
+
+// Name dialogs: each answer is typed in turn into the one dialog and OK pressed, until the
+// dialog accepts; the toasts each refused answer gave are collected.
+void answerNames(QStringList answers, QStringList* toasts)
+{
+    VNWindBase::setDialogRunner([answers, toasts](QDialog& dialog) mutable {
+        auto* names = dialog.findChild<VNModifyNameDialog*>();
+        if (names == nullptr) {
+            ADD_FAILURE() << "not the name dialog";
+            return -1;
+        }
+        dialog.setResult(0);
+        while (!answers.isEmpty() && dialog.result() == 0) {
+            names->m_pEditName->clear();
+            QTest::keyClicks(names->m_pEditName, answers.takeFirst());
+            names->m_pBtnOK->click();
+            if (dialog.result() == 0 && toasts != nullptr) *toasts << lastToast();
+        }
+        if (dialog.result() == 0) names->m_pBtnCancel->click();
+        return dialog.result();
+    });
+}
+
+// A channel tree's drag dropped straight on a window of the editor's grid.
+void dropOnWindow(VNViewScreen* grid, const QByteArray& payload, int window)
+{
+    QMimeData data;
+    data.setData(QLatin1String(PreviewTree::kDragFormat), payload);
+    const QPoint at = grid->m_frames.at(window)->geometry().center();
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(grid)->event(&enter);
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(grid)->event(&drop);
+}
+
+// The view editor: name, dwell time and one channel on window 0, saved.
+void answerEditor(const QString& name, int seconds, vnChannelData* channel, int* editors)
+{
+    VNWindBase::setDialogRunner([=](QDialog& dialog) {
+        ++*editors;
+        auto* editor = dialog.findChild<AddCruiseTaskDialog*>();
+        if (editor == nullptr) {
+            ADD_FAILURE() << "not the view editor";
+            return -1;
+        }
+        EXPECT_FALSE(editor->m_pEditTime->isHidden()) << "tour mode";
+        EXPECT_EQ(editor->m_pEditTime->text(), QStringLiteral("10"));
+        EXPECT_EQ(editor->m_nLayoutIndex, 1);
+        dialog.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&dialog));
+        QApplication::processEvents();
+        QTest::keyClicks(editor->m_pEditName, name);
+        editor->m_pEditTime->setText(QString::number(seconds));
+        vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+        dropOnWindow(editor->m_pViewScreen, PreviewTree::dragPayload(model->indexFromObject(channel)), 0);
+        dialog.setResult(0);
+        editor->m_pBtnSave->click();
+        return dialog.result();
+    });
+}
+
+bool samePicture(const QPixmap* shown, const QString& path)
+{
+    return shown != nullptr && !shown->isNull() && shown->toImage() == QImage(path).convertToFormat(shown->toImage().format());
+}
+
+TEST(TourPageClient, PlansAreAddedRenamedAndDeletedAndTheTourBoxFollows)
+{
+    runClient([](Live& live) {
+        const QString folder = live.run.folder();
+        CruiseSetting* page = openPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(plans(folder), (QStringList{"1|Plan0|1"}));
+        EXPECT_EQ(listRows(page), (QStringList{"Plan0|default"}));
+        EXPECT_EQ(page->m_pLabCruiseName->text(), QStringLiteral("Plan0"));
+        EXPECT_EQ(tourBox(live), (QStringList{"Plan0|1"}));
+
+        QStringList toasts;
+        answerNames({QString(), QStringLiteral("Plan0"), QStringLiteral("Night")}, &toasts);
+        page->m_pBtnAdd->click();
+        EXPECT_EQ(toasts, (QStringList{LoadStringFromID(287), LoadStringFromID(286)}));
+        EXPECT_EQ(plans(folder), (QStringList{"1|Plan0|1", "2|Night|0"}));
+        EXPECT_EQ(listRows(page), (QStringList{"Plan0|default", "Night"}));
+        EXPECT_EQ(tourBox(live), (QStringList{"Plan0|1", "Night|2"}));
+
+        // The add tile of "Night": one view of one channel, stored with its plan.
+        page->m_pCruiseSettingList->setCurrentRow(1);
+        EXPECT_EQ(page->m_pLabCruiseName->text(), QStringLiteral("Night"));
+        VNCruisePlanWidget* tiles = page->m_pWidgetTask;
+        int editors = 0;
+        vnChannelData* channel = live.channels.at(0);
+        answerEditor(QStringLiteral("A"), 5, channel, &editors);
+        QTest::mousePress(tiles->addTile(), Qt::LeftButton);
+        EXPECT_EQ(editors, 1);
+        EXPECT_EQ(tourViews(folder), (QStringList{"A|1|5|2"}));
+        EXPECT_EQ(tourViewChannels(folder), (QStringList{"A|" + QString::number(channel->m_nID) + "|0"}));
+        ASSERT_EQ(tiles->viewTiles().size(), 1);
+        VNCruiseTaskWidget* tile = tiles->viewTiles().first();
+        EXPECT_EQ(tile->m_pLabName->text(), QStringLiteral("A"));
+        EXPECT_TRUE(samePicture(tile->m_pLabPic->pixmap(), ResFun::GetPngResUrlByName(QStringLiteral("cruise/Cruise_4"))));
+
+        answerNames({QStringLiteral("Day")}, nullptr);
+        page->m_pCruiseSettingList->rowAt(1)->m_pBtnModify->click();
+        EXPECT_EQ(plans(folder), (QStringList{"1|Plan0|1", "2|Day|0"}));
+        EXPECT_EQ(listRows(page), (QStringList{"Plan0|default", "Day"}));
+        EXPECT_EQ(tourBox(live), (QStringList{"Plan0|1", "Day|2"}));
+
+        page->m_pChkAll->click();
+        EXPECT_EQ(page->m_pChkAll->checkState(), Qt::Checked);
+        EXPECT_FALSE(page->m_pCruiseSettingList->rowAt(0)->getCheckBoxState()) << "the default plan has no box";
+        page->m_pBtnDel->click();
+        VNWindBase::setDialogRunner(nullptr);
+        EXPECT_EQ(listRows(page), (QStringList{"Plan0|default"}));
+        EXPECT_EQ(tourBox(live), (QStringList{"Plan0|1"}));
+        EXPECT_EQ(page->m_pLabCruiseName->text(), QStringLiteral("Plan0"));
+        EXPECT_TRUE(tiles->viewTiles().isEmpty());
+        expectRows([&] { return plans(folder); }, {"1|Plan0|1"});
+        expectRows([&] { return tourViews(folder); }, {});
+        expectRows([&] { return tourViewChannels(folder); }, {});
+    });
+}
+
+TEST(TourPageClient, ARenameTheDatabaseRefusesKeepsTheOldName)
+{
+    runClient([](Live& live) {
+        const QString folder = live.run.folder();
+        CruiseSetting* page = openPage();
+        ASSERT_NE(page, nullptr);
+        answerNames({QStringLiteral("Night")}, nullptr);
+        page->m_pBtnAdd->click();
+        ASSERT_EQ(plans(folder), (QStringList{"1|Plan0|1", "2|Night|0"}));
+        sql(folder,
+            QStringLiteral("CREATE TRIGGER TCruisePlanReadOnly BEFORE UPDATE ON TCruisePlan "
+                           "BEGIN SELECT RAISE(ABORT, 'read-only'); END"),
+            true);
+
+        answerNames({QStringLiteral("Day")}, nullptr);
+        page->m_pCruiseSettingList->rowAt(1)->m_pBtnModify->click();
+        VNWindBase::setDialogRunner(nullptr);
+        EXPECT_EQ(lastToast(), LoadStringFromID(VNCruisePlanList::kTextNameNotSaved));
+        EXPECT_EQ(plans(folder), (QStringList{"1|Plan0|1", "2|Night|0"}));
+        EXPECT_EQ(listRows(page), (QStringList{"Plan0|default", "Night"}));
+        EXPECT_EQ(tourBox(live), (QStringList{"Plan0|1", "Night|2"}));
+    });
+}
+
+// While "Night" tours on the live page, every change of it from the tour settings page is
+// refused with the same toast, and no dialog opens.
+TEST(TourPageClient, ATouringPlanCannotBeChanged)
+{
+    runClient([](Live& live) {
+        const QString folder = live.run.folder();
+        CruiseSetting* page = openPage();
+        ASSERT_NE(page, nullptr);
+        answerNames({QStringLiteral("Night")}, nullptr);
+        page->m_pBtnAdd->click();
+        page->m_pCruiseSettingList->setCurrentRow(1);
+        int editors = 0;
+        answerEditor(QStringLiteral("A"), 5, live.channels.at(0), &editors);
+        VNCruisePlanWidget* tiles = page->m_pWidgetTask;
+        QTest::mousePress(tiles->addTile(), Qt::LeftButton);
+        ASSERT_EQ(tiles->viewTiles().size(), 1);
+        const QStringList storedPlans = plans(folder);
+        const QStringList storedViews = tourViews(folder);
+        ASSERT_EQ(storedViews, (QStringList{"A|1|5|2"}));
+
+        auto* box = live.page->findChild<QComboBox*>(QStringLiteral("m_pComSwitch"));
+        ASSERT_NE(box, nullptr);
+        box->setCurrentIndex(box->findText(QStringLiteral("Night")));
+        live.page->findChild<QToolButton*>(QStringLiteral("m_pBtnAutoSwitchScreen"))->click();
+        ASSERT_TRUE(VNPreview::m_allCruiseStrategy.value(2, false));
+
+        int dialogs = 0;
+        VNWindBase::setDialogRunner([&dialogs](QDialog&) {
+            ++dialogs;
+            return -1;
+        });
+        VNCruiseTaskWidget* tile = tiles->viewTiles().first();
+        const struct {
+            const char* what;
+            std::function<void()> act;
+        } actions[] = {
+            {"add tile", [&] { QTest::mousePress(tiles->addTile(), Qt::LeftButton); }},
+            {"tile double-click", [&] { QTest::mouseDClick(tile, Qt::LeftButton); }},
+            {"edit", [&] { tile->m_pBtnModify->click(); }},
+            {"delete", [&] { tile->m_pBtnDel->click(); }},
+            {"rename", [&] { page->m_pCruiseSettingList->rowAt(1)->m_pBtnModify->click(); }},
+            {"delete the checked plan",
+             [&] {
+                 page->m_pCruiseSettingList->rowAt(1)->setCheckBoxState(true);
+                 page->m_pBtnDel->click();
+             }},
+        };
+        for (const auto& a : actions) {
+            *Msg() << QStringLiteral("-");
+            a.act();
+            QApplication::processEvents();
+            EXPECT_EQ(lastToast(), LoadStringFromID(VNCruisePlanList::kTextTouring)) << a.what;
+        }
+        VNWindBase::setDialogRunner(nullptr);
+        EXPECT_EQ(dialogs, 0);
+        EXPECT_EQ(listRows(page), (QStringList{"Plan0|default", "Night"}));
+        EXPECT_EQ(tiles->viewTiles().size(), 1);
+        liveclient::Spin(300);
+        EXPECT_EQ(plans(folder), storedPlans);
+        EXPECT_EQ(tourViews(folder), storedViews);
+    });
+}
+
+}  // namespace tours_client
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    liveview_client::setArguments(argc, argv);
+    return RUN_ALL_TESTS();
+}
