@@ -34,12 +34,14 @@
 #include "PreviewTree.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
+#include "VNCruisePlan.h"
 #include "VNCruisePlanList.h"
 #include "VNCruisePlanListItem.h"
 #include "VNCruisePlanWidget.h"
 #include "VNCruiseTaskWidget.h"
 #include "VNModifyNameDialog.h"
 #include "VNPreview.h"
+#include "VNView.h"
 #include "VNViewFrame.h"
 #include "VNViewScreen.h"
 #include "VNWindBase.h"
@@ -352,6 +354,108 @@ TEST(TourPageClient, ATouringPlanCannotBeChanged)
         liveclient::Spin(300);
         EXPECT_EQ(plans(folder), storedPlans);
         EXPECT_EQ(tourViews(folder), storedViews);
+    });
+}
+
+// The view editor opened from a tile's edit button: the name and time typed, saved.
+void answerEdit(const QString& name, int seconds, int* editors)
+{
+    VNWindBase::setDialogRunner([=](QDialog& dialog) {
+        ++*editors;
+        auto* editor = dialog.findChild<AddCruiseTaskDialog*>();
+        if (editor == nullptr) {
+            ADD_FAILURE() << "not the view editor";
+            return -1;
+        }
+        editor->m_pEditName->setText(name);
+        editor->m_pEditTime->setText(QString::number(seconds));
+        dialog.setResult(0);
+        editor->m_pBtnSave->click();
+        return dialog.result();
+    });
+}
+
+// The answer of the delete question: Yes (0) or Cancel (-1).
+void answerConfirm(int answer, int* asked)
+{
+    VNWindBase::setDialogRunner([=](QDialog& dialog) {
+        ++*asked;
+        EXPECT_NE(dialog.findChild<Widget_ConfirmBox*>(), nullptr);
+        return answer;
+    });
+}
+
+// A view of "Night" changed from its tile, a change the database refuses, a delete answered
+// with Cancel and then with Yes; and a plan of 15 views, whose add tile refuses another.
+TEST(TourPageClient, ViewsAreChangedAndDeletedInTheirPlan)
+{
+    runClient([](Live& live) {
+        const QString folder = live.run.folder();
+        CruiseSetting* page = openPage();
+        ASSERT_NE(page, nullptr);
+        answerNames({QStringLiteral("Night")}, nullptr);
+        page->m_pBtnAdd->click();
+        page->m_pCruiseSettingList->setCurrentRow(1);
+        VNCruisePlan* plan = page->m_pCruiseSettingList->getPlanForItem();
+        ASSERT_NE(plan, nullptr);
+        VNCruisePlanWidget* tiles = page->m_pWidgetTask;
+        int editors = 0;
+        answerEditor(QStringLiteral("A"), 5, live.channels.at(0), &editors);
+        QTest::mousePress(tiles->addTile(), Qt::LeftButton);
+        ASSERT_EQ(tiles->viewTiles().size(), 1);
+        VNCruiseTaskWidget* tile = tiles->viewTiles().first();
+        ASSERT_EQ(plan->m_views.size(), 1);
+        VNView* view = plan->m_views.first();
+
+        answerEdit(QStringLiteral("B"), 7, &editors);
+        tile->m_pBtnModify->click();
+        EXPECT_EQ(tourViews(folder), (QStringList{"B|1|7|2"}));
+        EXPECT_EQ(tile->m_pLabName->text(), QStringLiteral("B"));
+        EXPECT_EQ(plan->m_views, (QList<VNView*>{view}));
+        EXPECT_EQ(view->m_strName, QStringLiteral("B"));
+        EXPECT_EQ(view->m_nTime, 7);
+
+        sql(folder,
+            QStringLiteral("CREATE TRIGGER TViewReadOnly BEFORE UPDATE ON TView "
+                           "BEGIN SELECT RAISE(ABORT, 'read-only'); END"),
+            true);
+        answerEdit(QStringLiteral("C"), 9, &editors);
+        QTest::mouseDClick(tile, Qt::LeftButton);
+        EXPECT_EQ(editors, 3);
+        EXPECT_EQ(tourViews(folder), (QStringList{"B|1|7|2"}));
+        EXPECT_EQ(tile->m_pLabName->text(), QStringLiteral("B"));
+        EXPECT_EQ(view->m_strName, QStringLiteral("B")) << "the plan keeps the view as stored";
+        EXPECT_EQ(view->m_nTime, 7);
+        sql(folder, QStringLiteral("DROP TRIGGER TViewReadOnly"), true);
+
+        int asked = 0;
+        answerConfirm(-1, &asked);
+        tile->m_pBtnDel->click();
+        EXPECT_EQ(tiles->viewTiles().size(), 1);
+        EXPECT_EQ(plan->m_views.size(), 1);
+        answerConfirm(0, &asked);
+        tile->m_pBtnDel->click();
+        EXPECT_EQ(asked, 2);
+        EXPECT_TRUE(tiles->viewTiles().isEmpty());
+        EXPECT_TRUE(plan->m_views.isEmpty());
+        expectRows([&] { return tourViews(folder); }, {});
+        expectRows([&] { return tourViewChannels(folder); }, {});
+
+        // Fifteen views fill the editor: the add tile refuses a sixteenth.
+        for (int i = 0; i < 15; ++i) {
+            auto* filler = new VNView(plan);
+            filler->m_strName = QStringLiteral("V%1").arg(i);
+            filler->m_nLayoutIndex = 1;
+            plan->m_views.append(filler);
+        }
+        page->m_pCruiseSettingList->setCurrentRow(0);
+        page->m_pCruiseSettingList->setCurrentRow(1);
+        ASSERT_EQ(tiles->viewTiles().size(), 15);
+        *Msg() << QStringLiteral("-");
+        QTest::mousePress(tiles->addTile(), Qt::LeftButton);
+        VNWindBase::setDialogRunner(nullptr);
+        EXPECT_EQ(lastToast(), LoadStringFromID(VNCruisePlanWidget::kTextTooManyViews));
+        EXPECT_EQ(editors, 3);
     });
 }
 
