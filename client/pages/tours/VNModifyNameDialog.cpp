@@ -81,11 +81,7 @@ void VNModifyNameDialog::setupUi()
 
     column->addLayout(nameRow);
     column->addLayout(buttonRow);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
-    grid->addLayout(column, 1, 1);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
+    centreInGrid(grid, column);
 }
 
 void VNModifyNameDialog::setNameList(QList<QString> names, QString name)
