@@ -395,9 +395,21 @@ TEST(TourPageClient, ViewsAreChangedAndDeletedInTheirPlan)
         ASSERT_NE(page, nullptr);
         answerNames({QStringLiteral("Night")}, nullptr);
         page->m_pBtnAdd->click();
-        page->m_pCruiseSettingList->setCurrentRow(1);
+        // A press on the row makes it current; the edit button shows only under the pointer.
+        liveclient::Spin(100);
+        VNCruisePlanListItem* night = page->m_pCruiseSettingList->rowAt(1);
+        QTest::mouseClick(night, Qt::LeftButton, {}, QPoint(night->width() / 2, night->height() / 2));
+        EXPECT_EQ(page->m_pLabCruiseName->text(), QStringLiteral("Night"));
+        EXPECT_FALSE(night->m_pBtnModify->isVisible());
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(night, &enter);
+        EXPECT_TRUE(night->m_pBtnModify->isVisible());
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(night, &leave);
+        EXPECT_FALSE(night->m_pBtnModify->isVisible());
         VNCruisePlan* plan = page->m_pCruiseSettingList->getPlanForItem();
         ASSERT_NE(plan, nullptr);
+        EXPECT_EQ(plan->Name, QStringLiteral("Night"));
         VNCruisePlanWidget* tiles = page->m_pWidgetTask;
         int editors = 0;
         answerEditor(QStringLiteral("A"), 5, live.channels.at(0), &editors);
