@@ -20,6 +20,7 @@
 #include "LiveClientSupport.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewTree.h"
+#include "SSToolButton.h"
 #include "VNPreview.h"
 #include "VNVideoScreenLayoutMenu.h"
 #include "VNView.h"

@@ -13,6 +13,7 @@
 #include "Model_ServiceLocator.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
+#include "RecordingTourClock.h"
 #include "TourClock.h"
 #include "VNCruisePlan.h"
 #include "VNCruisePlans.h"
@@ -28,23 +29,7 @@ using namespace pagetest;
 
 namespace {
 
-// Records every dwell; the test fires the steps.
-class RecordingClock : public TourClock
-{
-public:
-    using TourClock::TourClock;
-    void start(int ms) override
-    {
-        dwells.push_back(ms);
-        active = true;
-    }
-    void stop() override { active = false; }
-    bool isActive() const override { return active; }
-    void fire() { emit timeout(); }
-
-    std::vector<int> dwells;
-    bool active = false;
-};
+using RecordingClock = livetest::RecordingTourClock;
 
 class TourPage : public ::testing::Test
 {
