@@ -171,6 +171,17 @@ void answerNames(QStringList answers, QStringList* toasts)
     });
 }
 
+// The page opened, with plan "Night" added through its add button.
+CruiseSetting* pageWithNight()
+{
+    CruiseSetting* page = openPage();
+    if (page == nullptr) return nullptr;
+    answerNames({QStringLiteral("Night")}, nullptr);
+    page->m_pBtnAdd->click();
+    VNWindBase::setDialogRunner(nullptr);
+    return page;
+}
+
 // A channel tree's drag dropped straight on a window of the editor's grid.
 void dropOnWindow(VNViewScreen* grid, const QByteArray& payload, int window)
 {
@@ -274,10 +285,8 @@ TEST(TourPageClient, ARenameTheDatabaseRefusesKeepsTheOldName)
 {
     runClient([](Live& live) {
         const QString folder = live.run.folder();
-        CruiseSetting* page = openPage();
+        CruiseSetting* page = pageWithNight();
         ASSERT_NE(page, nullptr);
-        answerNames({QStringLiteral("Night")}, nullptr);
-        page->m_pBtnAdd->click();
         ASSERT_EQ(plans(folder), (QStringList{"1|Plan0|1", "2|Night|0"}));
         sql(folder,
             QStringLiteral("CREATE TRIGGER TCruisePlanReadOnly BEFORE UPDATE ON TCruisePlan "
@@ -300,10 +309,8 @@ TEST(TourPageClient, ATouringPlanCannotBeChanged)
 {
     runClient([](Live& live) {
         const QString folder = live.run.folder();
-        CruiseSetting* page = openPage();
+        CruiseSetting* page = pageWithNight();
         ASSERT_NE(page, nullptr);
-        answerNames({QStringLiteral("Night")}, nullptr);
-        page->m_pBtnAdd->click();
         page->m_pCruiseSettingList->setCurrentRow(1);
         int editors = 0;
         answerEditor(QStringLiteral("A"), 5, live.channels.at(0), &editors);
@@ -391,10 +398,8 @@ TEST(TourPageClient, ViewsAreChangedAndDeletedInTheirPlan)
 {
     runClient([](Live& live) {
         const QString folder = live.run.folder();
-        CruiseSetting* page = openPage();
+        CruiseSetting* page = pageWithNight();
         ASSERT_NE(page, nullptr);
-        answerNames({QStringLiteral("Night")}, nullptr);
-        page->m_pBtnAdd->click();
         // A press on the row makes it current; the edit button shows only under the pointer.
         liveclient::Spin(100);
         VNCruisePlanListItem* night = page->m_pCruiseSettingList->rowAt(1);
