@@ -56,52 +56,19 @@ using namespace liveview_client;
 
 constexpr int kTourSettingsPage = 8;
 
-QString databaseFile(const QString& folder)
-{
-    QDirIterator it(folder, {QStringLiteral("vnclient.db")}, QDir::Files, QDirIterator::Subdirectories);
-    return it.hasNext() ? it.next() : QString();
-}
-
-// Runs sql on the client's database file over a connection of the test's own; the rows,
-// each row's columns joined with "|".
-QStringList sql(const QString& folder, const QString& statement, bool write = false)
-{
-    const QString file = databaseFile(folder);
-    QStringList out;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        if (!write) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (file.isEmpty() || !db.open()) {
-            ADD_FAILURE() << "no client database under " << folder.toStdString();
-            return out;
-        }
-        QSqlQuery query(db);
-        if (!query.exec(statement)) ADD_FAILURE() << statement.toStdString();
-        while (query.next()) {
-            QStringList columns;
-            for (int i = 0; i < query.record().count(); ++i) columns << query.value(i).toString();
-            out << columns.join('|');
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
-
 QStringList plans(const QString& folder)
 {
-    return sql(folder, QStringLiteral("SELECT ID, Name, bDefault FROM TCruisePlan ORDER BY ID"));
+    return databaseRows(folder, QStringLiteral("SELECT ID, Name, bDefault FROM TCruisePlan ORDER BY ID"));
 }
 
 QStringList tourViews(const QString& folder)
 {
-    return sql(folder, QStringLiteral("SELECT Name, ScreenIndex, Time, CruisePlanID FROM TView ORDER BY ID"));
+    return databaseRows(folder, QStringLiteral("SELECT Name, ScreenIndex, Time, CruisePlanID FROM TView ORDER BY ID"));
 }
 
 QStringList tourViewChannels(const QString& folder)
 {
-    return sql(folder, QStringLiteral("SELECT v.Name, c.ChID, c.VideoIndex FROM TViewChannel c "
+    return databaseRows(folder, QStringLiteral("SELECT v.Name, c.ChID, c.VideoIndex FROM TViewChannel c "
                                       "JOIN TView v ON v.ID = c.ViewID ORDER BY c.ID"));
 }
 
@@ -182,18 +149,6 @@ CruiseSetting* pageWithNight()
     return page;
 }
 
-// A channel tree's drag dropped straight on a window of the editor's grid.
-void dropOnWindow(VNViewScreen* grid, const QByteArray& payload, int window)
-{
-    QMimeData data;
-    data.setData(QLatin1String(PreviewTree::kDragFormat), payload);
-    const QPoint at = grid->m_frames.at(window)->geometry().center();
-    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    static_cast<QObject*>(grid)->event(&enter);
-    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    static_cast<QObject*>(grid)->event(&drop);
-}
-
 // The view editor: name, dwell time and one channel on window 0, saved.
 void answerEditor(const QString& name, int seconds, vnChannelData* channel, int* editors)
 {
@@ -213,7 +168,7 @@ void answerEditor(const QString& name, int seconds, vnChannelData* channel, int*
         QTest::keyClicks(editor->m_pEditName, name);
         editor->m_pEditTime->setText(QString::number(seconds));
         vnTreeModel* model = Model_ServiceLocator::getGroupModel();
-        dropOnWindow(editor->m_pViewScreen, PreviewTree::dragPayload(model->indexFromObject(channel)), 0);
+        dropOnViewWindow(editor->m_pViewScreen, PreviewTree::dragPayload(model->indexFromObject(channel)), 0);
         dialog.setResult(0);
         editor->m_pBtnSave->click();
         return dialog.result();
@@ -288,7 +243,7 @@ TEST(TourPageClient, ARenameTheDatabaseRefusesKeepsTheOldName)
         CruiseSetting* page = pageWithNight();
         ASSERT_NE(page, nullptr);
         ASSERT_EQ(plans(folder), (QStringList{"1|Plan0|1", "2|Night|0"}));
-        sql(folder,
+        databaseRows(folder,
             QStringLiteral("CREATE TRIGGER TCruisePlanReadOnly BEFORE UPDATE ON TCruisePlan "
                            "BEGIN SELECT RAISE(ABORT, 'read-only'); END"),
             true);
@@ -432,7 +387,7 @@ TEST(TourPageClient, ViewsAreChangedAndDeletedInTheirPlan)
         EXPECT_EQ(view->m_strName, QStringLiteral("B"));
         EXPECT_EQ(view->m_nTime, 7);
 
-        sql(folder,
+        databaseRows(folder,
             QStringLiteral("CREATE TRIGGER TViewReadOnly BEFORE UPDATE ON TView "
                            "BEGIN SELECT RAISE(ABORT, 'read-only'); END"),
             true);
@@ -443,7 +398,7 @@ TEST(TourPageClient, ViewsAreChangedAndDeletedInTheirPlan)
         EXPECT_EQ(tile->m_pLabName->text(), QStringLiteral("B"));
         EXPECT_EQ(view->m_strName, QStringLiteral("B")) << "the plan keeps the view as stored";
         EXPECT_EQ(view->m_nTime, 7);
-        sql(folder, QStringLiteral("DROP TRIGGER TViewReadOnly"), true);
+        databaseRows(folder, QStringLiteral("DROP TRIGGER TViewReadOnly"), true);
 
         int asked = 0;
         answerConfirm(-1, &asked);
