@@ -11,18 +11,12 @@ VNCruisePlanTable::VNCruisePlanTable(QObject* parent) : QObject(parent) {}
 
 bool VNCruisePlanTable::addCruisePlan(VNCruisePlan& plan)
 {
-    qint64 id = 0;
-    const bool ok = viewrows::runWaiting(QStringLiteral("INSERT INTO TCruisePlan(Name, bDefault) VALUES(?, ?)"),
-                                         {plan.Name, plan.bDefault ? 1 : 0},
-                                         [&id](QSqlQuery* query, bool success) {
-                                             if (query != nullptr && success) {
-                                                 id = query->lastInsertId().toLongLong();
-                                             }
-                                         });
-    if (ok && id > 0) {
+    const qint64 id = viewrows::insertRow(QStringLiteral("INSERT INTO TCruisePlan(Name, bDefault) VALUES(?, ?)"),
+                                          {plan.Name, plan.bDefault ? 1 : 0});
+    if (id > 0) {
         plan.ID = id;
     }
-    return ok && id > 0;
+    return id > 0;
 }
 
 bool VNCruisePlanTable::modCruisePlan(VNCruisePlan& plan)

@@ -13,19 +13,12 @@ VNViewTable::VNViewTable(QObject* parent) : QObject(parent) {}
 
 bool VNViewTable::addView(VNView& view)
 {
-    qint64 id = 0;
-    const bool ok = viewrows::runWaiting(
-        QStringLiteral("INSERT INTO TView(Name,ScreenIndex, Time, CruisePlanID) VALUES(?,?,?,?)"),
-        {view.m_strName, view.m_nLayoutIndex, view.m_nTime, view.m_nPlanID},
-        [&id](QSqlQuery* query, bool success) {
-            if (query != nullptr && success) {
-                id = query->lastInsertId().toLongLong();
-            }
-        });
-    if (ok && id > 0) {
+    const qint64 id = viewrows::insertRow(QStringLiteral("INSERT INTO TView(Name,ScreenIndex, Time, CruisePlanID) VALUES(?,?,?,?)"),
+                                          {view.m_strName, view.m_nLayoutIndex, view.m_nTime, view.m_nPlanID});
+    if (id > 0) {
         view.m_nID = id;
     }
-    return ok && id > 0;
+    return id > 0;
 }
 
 bool VNViewTable::modView(VNView& view)
