@@ -6,6 +6,8 @@
 // widget) that the figures are measured against.
 
 #include <QApplication>
+#include <QElapsedTimer>
+#include <QOpenGLWidget>
 #include <QWidget>
 
 #include <algorithm>
@@ -22,7 +24,11 @@
 #include "VNEquipmentModel.h"
 #include "VNNet.h"
 #include "VNPlay.h"
+#include "PreviewVideo.h"
+#include "PreviewVideoFrame.h"
 #include "VNPreview.h"
+#include "VNVideoScreen.h"
+#include "VideoScreen.h"
 #include "VideoViewProbe.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
@@ -69,6 +75,30 @@ inline bool Ready(int channels, int timeoutMs)
     if (!loggedIn) return false;
     if (LivePage() == nullptr) Model_ServiceLocator::m_hMainWnd->openSubWindow(0, true);
     return liveclient::WaitUntil([] { return LivePage() != nullptr && LivePage()->isVisible(); }, 5000);
+}
+
+// Whether a player's view in host counts a picture drawn.
+inline bool Painted(QWidget* host)
+{
+    for (QOpenGLWidget* view : host->findChildren<QOpenGLWidget*>()) {
+        if (view->property("picturesShown").toInt() > 0) return true;
+    }
+    return false;
+}
+
+// Waits until each of the grid's first `cells` cells holds a channel that painted; the
+// milliseconds since `clock` started, or a negative number when they did not within waitMs.
+inline double CellsPaintedAfter(VNVideoScreen* grid, int cells, const QElapsedTimer& clock, int waitMs)
+{
+    const bool all = liveclient::WaitUntil([grid, cells] {
+        if (grid->m_videos.size() < cells) return false;
+        for (int i = 0; i < cells; ++i) {
+            PreviewVideoFrame* cell = grid->m_videos.at(i);
+            if (cell->m_pChannel == nullptr || !Painted(cell->m_pVideo->m_pVideoWidget)) return false;
+        }
+        return true;
+    }, waitMs);
+    return all ? double(clock.nsecsElapsed()) / 1e6 : -1.0;
 }
 
 // One bare pair: a preview on the device's own connection and a kind-2 player drawing into a

@@ -31,27 +31,9 @@ constexpr unsigned kChannels = 16;
 constexpr int kSixteenWindowLayout = 10;
 constexpr int kPaintWaitMs = 30000;
 
-bool painted(QWidget* host)
-{
-    for (QOpenGLWidget* view : host->findChildren<QOpenGLWidget*>()) {
-        if (view->property("picturesShown").toInt() > 0) return true;
-    }
-    return false;
-}
-
-// Waits until every cell of the first kChannels holds a channel that painted; the
-// milliseconds since `clock` started, or a negative number when they did not all paint.
 double paintedAfter(VNVideoScreen* grid, const QElapsedTimer& clock)
 {
-    const bool all = liveclient::WaitUntil([grid] {
-        if (grid->m_videos.size() < int(kChannels)) return false;
-        for (int i = 0; i < int(kChannels); ++i) {
-            PreviewVideoFrame* cell = grid->m_videos.at(i);
-            if (cell->m_pChannel == nullptr || !painted(cell->m_pVideo->m_pVideoWidget)) return false;
-        }
-        return true;
-    }, kPaintWaitMs);
-    return all ? double(clock.nsecsElapsed()) / 1e6 : -1.0;
+    return CellsPaintedAfter(grid, int(kChannels), clock, kPaintWaitMs);
 }
 
 void stopAll()

@@ -1,6 +1,7 @@
 #include "StartupSequence.h"
 
 #include "CMergerCfgAndDatabase.h"
+#include "CruiseSetting.h"
 #include "DataBaseWrap.h"
 #include "DeviceIteminfo.h"
 #include "GlobalArg.h"
@@ -287,6 +288,7 @@ int StartupSequence::run(int& argc, char** argv)
     PageFactory::registerFactory(kDeviceManagementPage,
                                  [](QWidget* parent) { return new VNEquipmentmanagement(parent); });
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
+    PageFactory::registerFactory(kTourSettingsPage, [](QWidget* parent) { return new CruiseSetting(parent); });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;

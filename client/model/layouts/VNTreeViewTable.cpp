@@ -11,18 +11,12 @@ VNTreeViewTable::VNTreeViewTable(QObject* parent) : QObject(parent) {}
 
 bool VNTreeViewTable::addTreeGroup(vnTreeItem& node)
 {
-    qint64 id = 0;
-    const bool ok = viewrows::runWaiting(
-        QStringLiteral("INSERT INTO TTreeGroup(Name,ParentID,ScreenIndex,type) VALUES(?,?,?,?)"),
-        {node.m_strName, node.m_nParentID, node.m_nLayoutIndex, node.m_nType}, [&id](QSqlQuery* query, bool success) {
-            if (query != nullptr && success) {
-                id = query->lastInsertId().toLongLong();
-            }
-        });
-    if (ok && id > 0) {
+    const qint64 id = viewrows::insertRow(QStringLiteral("INSERT INTO TTreeGroup(Name,ParentID,ScreenIndex,type) VALUES(?,?,?,?)"),
+                                          {node.m_strName, node.m_nParentID, node.m_nLayoutIndex, node.m_nType});
+    if (id > 0) {
         node.m_nID = id;
     }
-    return ok && id > 0;
+    return id > 0;
 }
 
 bool VNTreeViewTable::delTreeGroup(qint64 id)

@@ -3,6 +3,8 @@
 #include <QSqlQuery>
 #include <QVariant>
 
+#include <climits>
+
 #include "DataBaseWrap.h"
 #include "VNView.h"
 #include "ViewRows.h"
@@ -11,19 +13,12 @@ VNViewTable::VNViewTable(QObject* parent) : QObject(parent) {}
 
 bool VNViewTable::addView(VNView& view)
 {
-    qint64 id = 0;
-    const bool ok = viewrows::runWaiting(
-        QStringLiteral("INSERT INTO TView(Name,ScreenIndex, Time, CruisePlanID) VALUES(?,?,?,?)"),
-        {view.m_strName, view.m_nLayoutIndex, view.m_nTime, view.m_nPlanID},
-        [&id](QSqlQuery* query, bool success) {
-            if (query != nullptr && success) {
-                id = query->lastInsertId().toLongLong();
-            }
-        });
-    if (ok && id > 0) {
+    const qint64 id = viewrows::insertRow(QStringLiteral("INSERT INTO TView(Name,ScreenIndex, Time, CruisePlanID) VALUES(?,?,?,?)"),
+                                          {view.m_strName, view.m_nLayoutIndex, view.m_nTime, view.m_nPlanID});
+    if (id > 0) {
         view.m_nID = id;
     }
-    return ok && id > 0;
+    return id > 0;
 }
 
 bool VNViewTable::modView(VNView& view)
@@ -64,8 +59,11 @@ void VNViewTable::getViewsEx(QList<VNView*>& views, qint64 planId)
                 return;
             }
             while (query->next()) {
+                // A time beyond an int (a merged backup) stays the longest time, not a
+                // wrapped one.
+                const qint64 time = qBound<qint64>(INT_MIN, query->value(4).toLongLong(), INT_MAX);
                 rows.append({query->value(0).toLongLong(), query->value(1).toString(), query->value(2).toInt(),
-                             query->value(3).toLongLong(), query->value(4).toInt()});
+                             query->value(3).toLongLong(), int(time)});
             }
         });
     if (!ok) {

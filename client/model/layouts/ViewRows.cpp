@@ -13,6 +13,17 @@ bool runWaiting(const QString& sql, const QVariantList& values, const sqlCallbac
     return wrap != nullptr && wrap->sendSqlexec(sql, values, cb);
 }
 
+qint64 insertRow(const QString& sql, const QVariantList& values)
+{
+    qint64 id = 0;
+    const bool ok = runWaiting(sql, values, [&id](QSqlQuery* query, bool success) {
+        if (query != nullptr && success) {
+            id = query->lastInsertId().toLongLong();
+        }
+    });
+    return ok && id > 0 ? id : 0;
+}
+
 void runQueued(const QString& sql, const QVariantList& values)
 {
     if (DataBaseWrap* wrap = DataBaseWrap::getDbWrap()) {

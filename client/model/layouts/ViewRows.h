@@ -15,6 +15,8 @@ namespace viewrows {
 
 // Runs sql on the database thread and waits; false when there is no worker or it failed.
 bool runWaiting(const QString& sql, const QVariantList& values, const sqlCallback& cb);
+// Runs an INSERT and waits; the new row's ID, or 0 when it failed or gave none.
+qint64 insertRow(const QString& sql, const QVariantList& values);
 // Queues sql; its outcome is not reported.
 void runQueued(const QString& sql, const QVariantList& values);
 

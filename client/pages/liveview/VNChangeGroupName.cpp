@@ -65,11 +65,7 @@ VNChangeGroupName::VNChangeGroupName(QString name, QWidget* parent)
 
     column->addLayout(nameRow);
     column->addLayout(buttonRow);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
-    grid->addLayout(column, 1, 1);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
-    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
+    centreInGrid(grid, column);
 
     // The slots go by the buttons' own names; the style sheet then knows both by one name.
     QMetaObject::connectSlotsByName(this);

@@ -36,6 +36,9 @@
 #include "vnDevWrap.h"
 #include "vnTreeModel.h"
 #include "vnTreeItem.h"
+#include "TourClock.h"
+#include "VNCruisePlan.h"
+#include "VNCruisePlans.h"
 #include "VNView.h"
 #include "previewtreelist.h"
 #include "vnGroupData.h"
@@ -63,6 +66,24 @@ constexpr int kSpriteCheckable = 7;
 constexpr int kRemotePlaybackPage = 1;
 constexpr int kChannelOnline = 2;
 constexpr int kLastPageNumber = 666666666;
+constexpr int kTextNoPlanItem = 158;
+constexpr int kTextNoPlanQuestion = 887;
+constexpr int kTextNoPlanTitle = 312;
+constexpr int kTextStopPlaybackFirst = 1298;
+constexpr qint64 kNoPlan = -1;
+
+std::function<TourClock*(QObject*)>& tourClockFactory()
+{
+    static std::function<TourClock*(QObject*)> factory;
+    return factory;
+}
+
+// Per plan id: how many live pages tour it now. The shared flag stays set while one does.
+QMap<qint64, int>& touringPages()
+{
+    static QMap<qint64, int> pages;
+    return pages;
+}
 
 bool deviceLoginMode()
 {
@@ -181,6 +202,9 @@ VNPreview::VNPreview(QWidget* parent) : QFrame(parent)
 
 VNPreview::~VNPreview()
 {
+    // A tour does not outlive its page; other pages touring the plan keep its flag.
+    endTour();
+    dropTourViews();
     delete m_pLayoutMenu;
     m_pLayoutMenu = nullptr;
     // Answers of parameter requests still under way are dropped, not posted to a page that
@@ -246,9 +270,8 @@ void VNPreview::Init()
         b->setObjectName(QStringLiteral("streamBtn"));
     }
 
-    // The tour plan service lists no plans yet; the box ends with the "no tour" item.
     m_pCruisePlans = Model_ServiceLocator::getCruisePlans();
-    ui->m_pComSwitch->addItem(LoadStringFromID(158), QVariant(qint64(-1)));
+    fillTourBox();
 
     setAcceptDrops(true);
 
@@ -271,8 +294,12 @@ void VNPreview::Init()
         grid->setLayout(*layout);
     }
 
-    m_pCruiseTimer = new QTimer(this);
-    connect(m_pCruiseTimer, &QTimer::timeout, this, &VNPreview::OnTimeOut);
+    m_pCruiseClock = tourClockFactory() ? tourClockFactory()(this) : nullptr;
+    if (m_pCruiseClock == nullptr) {
+        m_pCruiseClock = new TourClock(this);
+    }
+    m_pCruiseTimer = m_pCruiseClock->timer();
+    connect(m_pCruiseClock, &TourClock::timeout, this, &VNPreview::OnTimeOut);
 
     ui->m_pEditPage->setValidator(new QIntValidator(1, kLastPageNumber, this));
 
@@ -471,15 +498,7 @@ void VNPreview::onStopAllClicked()
     if (cur != nullptr && cur->m_pChannel != nullptr) {
         cur->openOrCloseSound(false);
     }
-    m_bCruising = false;
-    grid->SetCuriseStatus(false);
-    ui->m_pComSwitch->setEnabled(true);
-    m_pCruiseTimer->stop();
-    setSprite(ui->m_pBtnAutoSwitchScreen, QStringLiteral("preview/auto-switch-screen"), kSpritePlain);
-    const qint64 plan = ui->m_pComSwitch->currentData().toLongLong();
-    if (m_allCruiseStrategy.contains(plan)) {
-        m_allCruiseStrategy[plan] = false;
-    }
+    endTour();
     grid->stopAllPreview();
     setSoundButtonOff();
 }
@@ -1079,9 +1098,159 @@ void VNPreview::customEvent(QEvent* event)
 
 // ---- slots of PTZ, tours, views, light and siren, talk and USB ----
 
-void VNPreview::OnSwitchBtnClick() {}
-void VNPreview::OnTimeOut() {}
-void VNPreview::OnPlanOPRsp(qint64, QString, int) {}
+void VNPreview::setTourClockFactory(std::function<TourClock*(QObject*)> factory)
+{
+    tourClockFactory() = std::move(factory);
+}
+
+void VNPreview::fillTourBox()
+{
+    QComboBox* box = ui->m_pComSwitch;
+    box->clear();
+    if (m_pCruisePlans != nullptr) {
+        connect(m_pCruisePlans, &VNCruisePlans::planOPReq, this, &VNPreview::OnPlanOPRsp, Qt::UniqueConnection);
+        for (const VNCruisePlan* plan : qAsConst(m_pCruisePlans->m_plans)) {
+            box->addItem(plan->Name, QVariant(plan->ID));
+            // Another page may be touring it already: its flag stays.
+            if (!m_allCruiseStrategy.contains(plan->ID)) {
+                m_allCruiseStrategy.insert(plan->ID, false);
+            }
+        }
+    }
+    if (box->count() == 0) {
+        box->addItem(LoadStringFromID(kTextNoPlanItem), QVariant(kNoPlan));
+    }
+}
+
+void VNPreview::OnPlanOPRsp(qint64 id, QString name, int op)
+{
+    QComboBox* box = ui->m_pComSwitch;
+    const int index = box->findData(QVariant(id), Qt::UserRole, Qt::MatchExactly);
+    if (op == 0) {
+        if (box->count() == 1 && box->itemData(0).toLongLong() == kNoPlan) {
+            box->removeItem(0);
+            // No plan existed, so no page tours one: the flags of plans gone can go.
+            m_allCruiseStrategy.clear();
+        }
+        box->addItem(name, QVariant(id));
+        if (!m_allCruiseStrategy.contains(id)) {
+            m_allCruiseStrategy.insert(id, false);
+        }
+    } else if (op == 1) {
+        if (index >= 0) {
+            box->setItemText(index, name);
+        }
+    } else {
+        if (index >= 0) {
+            box->removeItem(index);
+        }
+        if (box->count() == 0) {
+            box->addItem(LoadStringFromID(kTextNoPlanItem), QVariant(kNoPlan));
+        }
+    }
+}
+
+void VNPreview::OnSwitchBtnClick()
+{
+    if (m_bCruising) {
+        endTour();
+        return;
+    }
+    if (m_pVideoScreen->getCurPreviewFastStatus()) {
+        toast(kTextStopPlaybackFirst);
+        return;
+    }
+    const qint64 id = ui->m_pComSwitch->currentData().toLongLong();
+    const VNCruisePlan* plan = nullptr;
+    if (m_pCruisePlans != nullptr) {
+        for (const VNCruisePlan* candidate : qAsConst(m_pCruisePlans->m_plans)) {
+            if (candidate->ID == id) {
+                plan = candidate;
+                break;
+            }
+        }
+    }
+    if (id == kNoPlan) {
+        auto* box = new Widget_ConfirmBox(LoadStringFromID(kTextNoPlanQuestion));
+        Dialog_Base dialog(box, LoadStringFromID(kTextNoPlanTitle), nullptr, true, 0);
+        dialog.activateWindow();
+        VNWindBase::runDialog(dialog);
+        return;
+    }
+    // A plan gone from the list or without views has nothing to show.
+    if (plan == nullptr || plan->m_views.isEmpty()) {
+        return;
+    }
+    dropTourViews();
+    // The tour's own copies: a view edited or deleted meanwhile never frees what it reads.
+    for (const VNView* view : plan->m_views) {
+        m_cruiseViews.append(new VNView(*view));
+    }
+    m_bCruising = true;
+    m_nCruisePlanID = id;
+    m_pVideoScreen->SetCuriseStatus(true);
+    ui->m_pComSwitch->setEnabled(false);
+    setSprite(ui->m_pBtnAutoSwitchScreen, QStringLiteral("preview/TourStop"), kSpritePlain);
+    ++touringPages()[id];
+    if (m_allCruiseStrategy.contains(id)) {
+        m_allCruiseStrategy[id] = true;
+    }
+    m_nCruiseIndex = 0;
+    showTourStep();
+}
+
+void VNPreview::OnTimeOut()
+{
+    m_pCruiseClock->stop();
+    if (!m_bCruising || m_cruiseViews.isEmpty()) {
+        return;
+    }
+    ++m_nCruiseIndex;
+    if (m_nCruiseIndex < 0 || m_nCruiseIndex >= m_cruiseViews.size()) {
+        m_nCruiseIndex = 0;
+    }
+    showTourStep();
+}
+
+void VNPreview::showTourStep()
+{
+    VNView* view = m_cruiseViews.at(m_nCruiseIndex);
+    OnSwitchScreenViewRsp(view);
+    m_pCruiseClock->start(TourClock::dwellMs(view->m_nTime));
+}
+
+void VNPreview::endTour()
+{
+    m_pCruiseClock->stop();
+    if (!m_bCruising) {
+        return;
+    }
+    m_bCruising = false;
+    m_pVideoScreen->SetCuriseStatus(false);
+    ui->m_pComSwitch->setEnabled(true);
+    setSprite(ui->m_pBtnAutoSwitchScreen, QStringLiteral("preview/auto-switch-screen"), kSpritePlain);
+    const qint64 id = m_nCruisePlanID;
+    m_nCruisePlanID = kNoPlan;
+    QMap<qint64, int>& pages = touringPages();
+    int& count = pages[id];
+    count = qMax(0, count - 1);
+    const bool stillTouring = count > 0;
+    if (!stillTouring) {
+        pages.remove(id);
+    }
+    if (m_allCruiseStrategy.contains(id)) {
+        m_allCruiseStrategy[id] = stillTouring;
+    }
+}
+
+void VNPreview::dropTourViews()
+{
+    if (m_cruiseViews.contains(m_pCurView)) {
+        m_pCurView = nullptr;
+    }
+    qDeleteAll(m_cruiseViews);
+    m_cruiseViews.clear();
+}
 
 // ---- saved views ----
 

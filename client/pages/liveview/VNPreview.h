@@ -9,6 +9,8 @@
 #include <QString>
 #include <QVector>
 
+#include <functional>
+
 #include "VNPageHooks.h"
 #include "ViewChInfo.h"
 
@@ -17,6 +19,7 @@ class QDevDataEvent;
 class PreviewVideoFrame;
 class QListWidgetItem;
 class QTimer;
+class TourClock;
 class VNCruisePlans;
 class VNVideoScreen;
 class VNVideoScreenLayoutMenu;
@@ -44,8 +47,10 @@ public:
 
     // Stream type given to channels newly opened in a grid: 0 main, 1 sub, 2 mobile.
     static int s_streamType;
-    // Per tour plan id: whether that plan is touring now.
+    // Per tour plan id: whether any live page tours that plan now.
     static QMap<qint64, bool> m_allCruiseStrategy;
+    // Makes the clock of each page built afterwards (tests); null gives the QTimer one.
+    static void setTourClockFactory(std::function<TourClock*(QObject* parent)> factory);
     // A device-wide talk (not a channel talk) is open.
     static bool s_bOpenDevTalk;
 
@@ -69,7 +74,12 @@ public:
     vnTreeItem* m_pCurViewItem = nullptr;
     Ui::VNPreview* ui = nullptr;
     VNCruisePlans* m_pCruisePlans = nullptr;
+    // The running tour's own copies of its plan's views, in showing order.
     QList<VNView*> m_cruiseViews;
+    // The plan the running tour shows; -1 without a tour.
+    qint64 m_nCruisePlanID = -1;
+    TourClock* m_pCruiseClock = nullptr;
+    // The default clock's timer.
     QTimer* m_pCruiseTimer = nullptr;
     QString m_strUsbSwitch;
     QByteArray m_usbRequest; // the text of the last mobile-device switch request
@@ -129,11 +139,16 @@ public slots:
     // Saves the grid's channels and layout as a new view under the view tree's current group.
     void OnAddViewClicked();
 
-    // Tours, light and siren, device talk and the USB switch are not built yet: their
-    // slots take the page's connections and do nothing.
+    // The tour button: starts a tour of the plan chosen in the tour box, or ends the
+    // running one.
     void OnSwitchBtnClick();
+    // The running tour's next view (after the last, the first again).
     void OnTimeOut();
+    // A plan was added (op 0), renamed (1) or deleted (2): the tour box follows.
     void OnPlanOPRsp(qint64 id, QString name, int op);
+
+    // Light and siren, device talk and the USB switch are not built yet: their slots take
+    // the page's connections and do nothing.
     void OnLightOrBuzzerBtnClick();
     void OnUpdateFloodLightBtnStaus(QJsonObject obj);
     void openDevTalkForDev(DeviceIteminfo* dev);
@@ -148,6 +163,13 @@ protected:
 
 private:
     void showSavedView(int layoutIndex, const QMap<qint64, ViewChInfo>& chs);
+    // Shows the running tour's view at m_nCruiseIndex and starts its dwell.
+    void showTourStep();
+    // Ends this page's tour, if one runs: controls back, clock stopped, the plan's flag
+    // cleared unless another page still tours it. The cells keep what they show.
+    void endTour();
+    void dropTourViews();
+    void fillTourBox();
     // The selected cell's channel when the user may steer it; a toast and null without the
     // right, null without a selected channel.
     vnChannelData* ptzChannel();

@@ -1,6 +1,8 @@
 #include "Widget_DialogBase.h"
 
 #include <QDialog>
+#include <QGridLayout>
+#include <QSpacerItem>
 #include <QPainter>
 #include <QStyleOption>
 
@@ -36,4 +38,13 @@ void Widget_DialogBase::paintEvent(QPaintEvent* /*event*/)
     option.initFrom(this);
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+}
+
+void Widget_DialogBase::centreInGrid(QGridLayout* grid, QLayout* content)
+{
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 0, 1);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 0);
+    grid->addLayout(content, 1, 1);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Expanding, QSizePolicy::Minimum), 1, 2);
+    grid->addItem(new QSpacerItem(0, 0, QSizePolicy::Minimum, QSizePolicy::Expanding), 2, 1);
 }

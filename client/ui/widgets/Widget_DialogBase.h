@@ -16,6 +16,9 @@ enum ResultType {
 // Base of every dialog's content widget. The content reports how it ended with doneRequest
 // and asks its frame (Dialog_Base) to move or to enable its close button with the other
 // signals; it never sees the frame itself.
+class QGridLayout;
+class QLayout;
+
 class Widget_DialogBase : public QWidget
 {
     Q_OBJECT
@@ -44,6 +47,10 @@ signals:
     void setCloseBtnEnable(bool b);
 
 protected:
+    // Puts content in the middle cell of grid, with stretching space on all four sides, so
+    // that a small form stays centred in its dialog.
+    static void centreInGrid(QGridLayout* grid, QLayout* content);
+
     // Draws style-sheet backgrounds and borders, which a plain QWidget subclass skips.
     void paintEvent(QPaintEvent* event) override;
 };

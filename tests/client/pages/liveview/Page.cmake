@@ -11,7 +11,7 @@ vn_add_gtest(test_liveview_tree QT
 vn_add_gtest(test_liveview_page QT
   SOURCES ${vn_page_test_support} ${vn_page_test_dir}/VNPreviewTest.cpp ${vn_page_test_dir}/LiveHooksTest.cpp
     ${vn_page_test_dir}/PtzPanelTest.cpp ${vn_page_test_dir}/VNPreviewPtzTest.cpp
-    ${vn_page_test_dir}/CheckCurrentPasswordTest.cpp
+    ${vn_page_test_dir}/CheckCurrentPasswordTest.cpp ${vn_page_test_dir}/VNPreviewTourTest.cpp
   LIBS vn_client_app vn_pages_liveview vn_device vn_model Qt5::Test LABELS client)
 foreach(t test_liveview_tree test_liveview_page)
   add_dependencies(${t} vn_default_db)

@@ -20,6 +20,7 @@
 #include "LiveClientSupport.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewTree.h"
+#include "SSToolButton.h"
 #include "VNPreview.h"
 #include "VNVideoScreenLayoutMenu.h"
 #include "VNView.h"
@@ -61,20 +62,6 @@ void menu(previewtreelist* tree, const QString& on, int action)
     QApplication::sendEvent(tree->viewport(), &event);
     tree->contextMenu()->hide();
     tree->contextMenu()->actions().at(action)->trigger();
-}
-
-// A channel tree's drag that enters the editor's grid and drops on window `window`. The
-// events go straight to the grid: the application's drop routing follows the platform's drag
-// state, which synthetic events do not have.
-void dropOnWindow(VNViewScreen* grid, const QByteArray& payload, int window)
-{
-    QMimeData data;
-    data.setData(QLatin1String(PreviewTree::kDragFormat), payload);
-    const QPoint at = grid->m_frames.at(window)->geometry().center();
-    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    static_cast<QObject*>(grid)->event(&enter);
-    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    static_cast<QObject*>(grid)->event(&drop);
 }
 
 AddCruiseTaskDialog* editorIn(QDialog& dialog)
@@ -130,7 +117,7 @@ TEST(LiveClientViewEditor, ANewViewIsStoredAndShownAgain)
             EXPECT_EQ(grid->m_frames.size(), 4);
             QApplication::processEvents();
             QTest::keyClicks(editor->m_pEditName, QStringLiteral("Hall"));
-            dropOnWindow(grid, PreviewTree::dragPayload(model->indexFromObject(ch)), 2);
+            dropOnViewWindow(grid, PreviewTree::dragPayload(model->indexFromObject(ch)), 2);
             EXPECT_EQ(windows(grid, 4), (QList<quint64>{0, 0, id, 0}));
             EXPECT_EQ(grid->m_pSelected, grid->m_frames.at(2));
             grid->m_pActMainStream->trigger();
@@ -138,7 +125,7 @@ TEST(LiveClientViewEditor, ANewViewIsStoredAndShownAgain)
             QByteArray stray = PreviewTree::dragPayload(model->indexFromObject(ch));
             stray[8] = char(stray[8] ^ 0x10);
             for (const QByteArray& bytes : {stray, QByteArray(PreviewTree::kDragPayloadSize, '\0')}) {
-                dropOnWindow(grid, bytes, 1);
+                dropOnViewWindow(grid, bytes, 1);
                 EXPECT_EQ(windows(grid, 4), (QList<quint64>{0, 0, id, 0}));
             }
             return press(dialog, editor->m_pBtnSave);

@@ -52,37 +52,9 @@ std::string env(const char* name)
     return value != nullptr ? value : std::string();
 }
 
-// Rows of a query on the client's database file, each row's columns joined with "|".
-QStringList rows(const QString& folder, const QString& sql)
-{
-    QString file;
-    QDirIterator it(folder, {QStringLiteral("vnclient.db")}, QDir::Files, QDirIterator::Subdirectories);
-    if (it.hasNext()) file = it.next();
-    QStringList out;
-    const QString name = QUuid::createUuid().toString();
-    {
-        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
-        db.setDatabaseName(file);
-        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
-        if (file.isEmpty() || !db.open()) {
-            ADD_FAILURE() << "no client database under " << folder.toStdString();
-            return out;
-        }
-        QSqlQuery query(db);
-        if (!query.exec(sql)) ADD_FAILURE() << sql.toStdString();
-        while (query.next()) {
-            QStringList columns;
-            for (int i = 0; i < query.record().count(); ++i) columns << query.value(i).toString();
-            out << columns.join('|');
-        }
-    }
-    QSqlDatabase::removeDatabase(name);
-    return out;
-}
-
 QStringList views(const QString& folder)
 {
-    return rows(folder, QStringLiteral("SELECT g.Name, coalesce(p.Name, '-'), g.ScreenIndex, g.type FROM TTreeGroup g "
+    return databaseRows(folder, QStringLiteral("SELECT g.Name, coalesce(p.Name, '-'), g.ScreenIndex, g.type FROM TTreeGroup g "
                                        "LEFT JOIN TTreeGroup p ON p.ID = g.ParentID ORDER BY g.ID"));
 }
 
@@ -95,7 +67,7 @@ void expectViews(const QString& folder, const QStringList& expected)
 
 QStringList viewChannels(const QString& folder)
 {
-    return rows(folder, QStringLiteral("SELECT g.Name, c.ChID, c.VideoIndex, c.ChStream FROM TTreeChannel c "
+    return databaseRows(folder, QStringLiteral("SELECT g.Name, c.ChID, c.VideoIndex, c.ChStream FROM TTreeChannel c "
                                        "JOIN TTreeGroup g ON g.ID = c.GroupID ORDER BY c.ID"));
 }
 

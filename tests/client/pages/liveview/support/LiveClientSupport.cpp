@@ -6,6 +6,14 @@
 
 #include <QAbstractItemModel>
 #include <QApplication>
+#include <QDirIterator>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QSqlRecord>
+#include <QUuid>
 #include <QOpenGLWidget>
 #include <QTest>
 
@@ -24,6 +32,8 @@
 #include "VNEquipmentModel.h"
 #include "VNPreview.h"
 #include "VNVideoScreen.h"
+#include "VNViewFrame.h"
+#include "VNViewScreen.h"
 #include "VideoScreen.h"
 #include "VideoViewProbe.h"
 #include "Widget_Popup.h"
@@ -153,6 +163,44 @@ QString lastToast()
 {
     Widget_Popup* popup = Msg()->popup();
     return popup == nullptr ? QString() : popup->text();
+}
+
+QStringList databaseRows(const QString& folder, const QString& sql, bool write)
+{
+    QString file;
+    QDirIterator it(folder, {QStringLiteral("vnclient.db")}, QDir::Files, QDirIterator::Subdirectories);
+    if (it.hasNext()) file = it.next();
+    QStringList out;
+    const QString name = QUuid::createUuid().toString();
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        if (!write) db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (file.isEmpty() || !db.open()) {
+            ADD_FAILURE() << "no client database under " << folder.toStdString();
+            return out;
+        }
+        QSqlQuery query(db);
+        if (!query.exec(sql)) ADD_FAILURE() << sql.toStdString();
+        while (query.next()) {
+            QStringList columns;
+            for (int i = 0; i < query.record().count(); ++i) columns << query.value(i).toString();
+            out << columns.join('|');
+        }
+    }
+    QSqlDatabase::removeDatabase(name);
+    return out;
+}
+
+void dropOnViewWindow(VNViewScreen* grid, const QByteArray& payload, int window)
+{
+    QMimeData data;
+    data.setData(QLatin1String(PreviewTree::kDragFormat), payload);
+    const QPoint at = grid->m_frames.at(window)->geometry().center();
+    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(grid)->event(&enter);
+    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    static_cast<QObject*>(grid)->event(&drop);
 }
 
 vnChannelData* onvifCameraChannel()

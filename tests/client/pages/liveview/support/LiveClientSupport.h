@@ -14,6 +14,8 @@
 #include <QList>
 #include <QRect>
 #include <QString>
+#include <QStringList>
+#include <QByteArray>
 
 #include <functional>
 #include <string>
@@ -27,6 +29,7 @@ class PreviewTree;
 class PreviewVideoFrame;
 class VNPreview;
 class VNVideoScreen;
+class VNViewScreen;
 class vnChannelData;
 
 namespace liveview_client {
@@ -55,6 +58,13 @@ bool waitPaints(PreviewVideoFrame* cell);
 bool showsEmptyFill(PreviewVideoFrame* cell);
 QImage iconImage(const QIcon& icon);
 QString lastToast();
+// Rows of a statement on the client's database file under folder, over a connection of the
+// caller's own (read-only unless write), each row's columns joined with "|".
+QStringList databaseRows(const QString& folder, const QString& sql, bool write = false);
+// A channel tree's drag that enters a view editor's grid and drops on window `window`. The
+// events go straight to the grid: the application's drop routing follows the platform's drag
+// state, which synthetic events do not have.
+void dropOnViewWindow(VNViewScreen* grid, const QByteArray& payload, int window);
 // The ONVIF camera's channel (Options::onvifCameraListed), once the camera has logged in and
 // its channel is online; null when that does not happen in time.
 vnChannelData* onvifCameraChannel();
