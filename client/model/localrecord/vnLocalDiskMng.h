@@ -51,7 +51,9 @@ private:
 
     // Whether path lies inside a listed save path (the caller holds the save-path mutex).
     bool isInsideSavePath(const QString& path) const;
-    void dropCache(QList<VNLocalRecordFileInfo*>& files);
+    // Whether the rotation may delete the file: inside a listed folder and, when every folder
+    // is full, on the volume of a full one. Files it may not touch are logged once.
+    bool mayDelete(const VNLocalRecordFileInfo* file, bool onFullVolume);
 
     QList<VNLocalRecordFileInfo*> m_fullOldFiles;
     QList<quint64> m_fullOldIds;
@@ -62,4 +64,13 @@ private:
     int m_scanCount = 0;
     // Rows outside every save path, logged once each.
     QSet<QString> m_loggedOutside;
+    // Day tables some of whose files could not be removed: their rows go one by one, the
+    // table stays.
+    QSet<QString> m_tablesWithKeptRows;
+    // Devices of the full selected folders, measured by the last isEveryDirFull.
+    QSet<quint64> m_fullDevices;
+    // Signals of a scan, sent once the save-path mutex is released.
+    QStringList m_pendingPathChanges;
+    QStringList m_pendingFullFolders;
+    bool m_pendingFreeSizes = false;
 };
