@@ -5,6 +5,9 @@
 #include "Dialog_Alarm.h"
 #include "Dialog_Base.h"
 #include "LocalRecOperatModel.h"
+#include "LocalRecShowModel.h"
+#include "VNLocalRecordOperator.h"
+#include "vnChannelData.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PageFactory.h"
@@ -208,8 +211,14 @@ void MainWindow::InitWindows()
     m_bAlarmAutoHide = false;
     m_bServiceReady = false;
     if (!isLocalLogin()) return;
-    // The disk manager and the record engine start here once local recording exists; its
-    // disk-full report goes to diskFullResponse.
+    // The record engine's first pass runs at once, then one every 10 s; its reports reach the
+    // channel model queued, so a report made under the channel lock never re-enters it.
+    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+    engine->RecordScheRun();
+    connect(engine, &VNLocalRecordOperator::InsertChannelInfo, LocalRecShowModel::getRecShowModel(),
+            &LocalRecShowModel::InsertRecChnInfo);
+    connect(engine, &VNLocalRecordOperator::localRecordStatusChanegeReq, LocalRecOperatModel::getLocalReModel(),
+            &LocalRecOperatModel::localRecordStatusChanegeRes, Qt::QueuedConnection);
     m_pRepair = new repairRecFile(this);
     connect(m_pRepair, &repairRecFile::sendRepairFishToUI, this, &MainWindow::setServicesReady);
     if (VnSplashScreen* splash = Model_ServiceLocator::getStartSplashScreen()) {
