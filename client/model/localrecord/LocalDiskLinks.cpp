@@ -1,5 +1,8 @@
 #include "LocalDiskLinks.h"
 
+#include "Model_ServiceLocator.h"
+#include "VNLocalRecordFileInfosMng.h"
+
 namespace {
 
 LocalDiskLinks defaults()
@@ -7,9 +10,19 @@ LocalDiskLinks defaults()
     LocalDiskLinks links;
     links.isRecording = [] { return false; };
     links.recordingChannels = [] { return 0; };
-    links.oldestFiles = [](QList<VNLocalRecordFileInfo*>&, int, const QStringList&) { return QString(); };
-    links.deleteRows = [](const QString&, const QList<quint64>&) { return false; };
-    links.dropTable = [](const QString&) { return false; };
+    links.oldestFiles = [](QList<VNLocalRecordFileInfo*>& files, int days, const QStringList& drives) {
+        VNLocalRecordFileInfosMng* index = Model_ServiceLocator::getLocalRecFiles();
+        if (index == nullptr) return QString();
+        return drives.isEmpty() ? index->getOldestRecordFile(files, days) : index->getOldestRecordFile(files, days, drives);
+    };
+    links.deleteRows = [](const QString& table, const QList<quint64>& ids) {
+        VNLocalRecordFileInfosMng* index = Model_ServiceLocator::getLocalRecFiles();
+        return index != nullptr && index->delRecordFileByID(table, ids);
+    };
+    links.dropTable = [](const QString& table) {
+        VNLocalRecordFileInfosMng* index = Model_ServiceLocator::getLocalRecFiles();
+        return index != nullptr && index->delTableByName(table);
+    };
     return links;
 }
 
