@@ -1,6 +1,8 @@
 #include "LocalDiskLinks.h"
 
+#include "LocalRecOperatModel.h"
 #include "Model_ServiceLocator.h"
+#include "VNLocalRecordOperator.h"
 #include "VNLocalRecordFileInfosMng.h"
 
 namespace {
@@ -8,8 +10,9 @@ namespace {
 LocalDiskLinks defaults()
 {
     LocalDiskLinks links;
-    links.isRecording = [] { return false; };
-    links.recordingChannels = [] { return 0; };
+    // Both answer without waiting for a thread that holds the record model's mutex.
+    links.isRecording = [] { return VNLocalRecordOperator::getLocalRecOperator()->isRecord(); };
+    links.recordingChannels = [] { return LocalRecOperatModel::getLocalReModel()->getRecordChs(); };
     links.oldestFiles = [](QList<VNLocalRecordFileInfo*>& files, int days, const QStringList& drives) {
         VNLocalRecordFileInfosMng* index = Model_ServiceLocator::getLocalRecFiles();
         if (index == nullptr) return QString();

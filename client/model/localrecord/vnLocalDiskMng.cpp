@@ -15,12 +15,14 @@
 #include "VNLocalDiskInfo.h"
 #include "VNLocalRecordFileInfo.h"
 #include "VNLocalRecordFileInfoTable.h"
+#include "vnDiskWorkThreadWrap.h"
 #include "vnLocalRecDiskModel.h"
 
 vnDiskWorkThreadWrap* vnLocalDiskMng::m_pThreadWrap = nullptr;
 
 namespace {
 
+constexpr int kScanIntervalMs = 3000;
 constexpr int kDefaultDiskFreeMiB = 600;
 
 int overwriteDays()
@@ -61,6 +63,12 @@ vnLocalDiskMng* vnLocalDiskMng::getInstance()
 
 vnLocalDiskMng::vnLocalDiskMng(QObject* parent) : QObject(parent) {}
 
+
+void vnLocalDiskMng::initDiskMng()
+{
+    if (m_pThreadWrap == nullptr) m_pThreadWrap = new vnDiskWorkThreadWrap(this);
+    m_pThreadWrap->startWork(kScanIntervalMs, [this] { scanDisk(); }, true);
+}
 
 quint64 vnLocalDiskMng::folderFree(const QString& folder)
 {

@@ -5,6 +5,7 @@
 #include "Dialog_Alarm.h"
 #include "Dialog_Base.h"
 #include "LocalRecOperatModel.h"
+#include "VNLocalRecordOperator.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PageFactory.h"
@@ -33,6 +34,8 @@
 #include "devBase.h"
 #include "onvif_sdk_wrapper.h"
 #include "repairRecFile.h"
+#include "vnLocalDiskMng.h"
+#include "vnLocalRecDiskModel.h"
 #include "sdk_release.h"
 #include "vn_sdk_wrapper.h"
 
@@ -208,8 +211,13 @@ void MainWindow::InitWindows()
     m_bAlarmAutoHide = false;
     m_bServiceReady = false;
     if (!isLocalLogin()) return;
-    // The disk manager and the record engine start here once local recording exists; its
-    // disk-full report goes to diskFullResponse.
+    // The record services exist before the disk worker asks them whether channels record.
+    VNLocalRecordOperator::getLocalRecOperator();
+    LocalRecOperatModel::getLocalReModel();
+    vnLocalRecDiskModel::getInstance();
+    vnLocalDiskMng* disks = vnLocalDiskMng::getInstance();
+    connect(disks, &vnLocalDiskMng::diskFullReq, this, &MainWindow::diskFullResponse, Qt::UniqueConnection);
+    disks->initDiskMng();
     m_pRepair = new repairRecFile(this);
     connect(m_pRepair, &repairRecFile::sendRepairFishToUI, this, &MainWindow::setServicesReady);
     if (VnSplashScreen* splash = Model_ServiceLocator::getStartSplashScreen()) {
