@@ -22,6 +22,7 @@
 #include "localrecordscheduleModelMng.h"
 #include "vnChannelData.h"
 #include "vnDiskWorkThreadWrap.h"
+#include "vnLocalDiskMng.h"
 #include "vnLocalRecDiskModel.h"
 
 vnDiskWorkThreadWrap* VNLocalRecordOperator::m_pRecordThreadWrap = nullptr;
@@ -80,6 +81,10 @@ void VNLocalRecordOperator::report(vnChannelData* channel, int state)
 void VNLocalRecordOperator::RecordScheRun()
 {
     if (m_pRecordThreadWrap == nullptr) m_pRecordThreadWrap = new vnDiskWorkThreadWrap(this);
+    // Delivered to the engine's (the GUI) thread: the handler takes the save-path lock after
+    // letting go of the channel lock, which the disk worker would take the other way round.
+    connect(vnLocalDiskMng::getInstance(), &vnLocalDiskMng::diskPathChange, this,
+            &VNLocalRecordOperator::diskPathChange, Qt::UniqueConnection);
     m_pRecordThreadWrap->startWork(kPassIntervalMs,
                                    [this] {
                                        QMutexLocker lock(&model()->m_mutex);

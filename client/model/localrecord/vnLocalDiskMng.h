@@ -51,9 +51,9 @@ private:
 
     // Whether path lies inside a listed save path (the caller holds the save-path mutex).
     bool isInsideSavePath(const QString& path) const;
-    // Whether the rotation may delete the file: inside a listed folder and, when every folder
-    // is full, on the volume of a full one. Files it may not touch are logged once.
-    bool mayDelete(const VNLocalRecordFileInfo* file, bool onFullVolume);
+    // Whether the rotation may delete the file: inside a listed folder. Files it may not
+    // touch are logged once.
+    bool mayDelete(const VNLocalRecordFileInfo* file);
 
     QList<VNLocalRecordFileInfo*> m_fullOldFiles;
     QList<quint64> m_fullOldIds;
@@ -67,8 +67,6 @@ private:
     // Day tables some of whose files could not be removed: their rows go one by one, the
     // table stays.
     QSet<QString> m_tablesWithKeptRows;
-    // Devices of the full selected folders, measured by the last isEveryDirFull.
-    QSet<quint64> m_fullDevices;
     // Signals of a scan, sent once the save-path mutex is released.
     QStringList m_pendingPathChanges;
     QStringList m_pendingFullFolders;

@@ -36,6 +36,8 @@
 #include "devBase.h"
 #include "onvif_sdk_wrapper.h"
 #include "repairRecFile.h"
+#include "vnLocalDiskMng.h"
+#include "vnLocalRecDiskModel.h"
 #include "sdk_release.h"
 #include "vn_sdk_wrapper.h"
 
@@ -211,9 +213,15 @@ void MainWindow::InitWindows()
     m_bAlarmAutoHide = false;
     m_bServiceReady = false;
     if (!isLocalLogin()) return;
+    // The record services exist before the disk worker asks them whether channels record.
+    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+    LocalRecOperatModel::getLocalReModel();
+    vnLocalRecDiskModel::getInstance();
+    vnLocalDiskMng* disks = vnLocalDiskMng::getInstance();
+    connect(disks, &vnLocalDiskMng::diskFullReq, this, &MainWindow::diskFullResponse, Qt::UniqueConnection);
+    disks->initDiskMng();
     // The record engine's first pass runs at once, then one every 10 s; its reports reach the
     // channel model queued, so a report made under the channel lock never re-enters it.
-    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
     engine->RecordScheRun();
     connect(engine, &VNLocalRecordOperator::InsertChannelInfo, LocalRecShowModel::getRecShowModel(),
             &LocalRecShowModel::InsertRecChnInfo);
