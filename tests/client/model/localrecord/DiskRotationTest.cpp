@@ -206,6 +206,14 @@ TEST_F(Rotation, FilesOutsideTheSaveFoldersAndFilesThatStayKeepTheirRows)
     EXPECT_EQ(changes.at(0).at(0).toString(), QString());
     EXPECT_EQ(g_warnings.filter(QStringLiteral("outside every save folder")).size(), 2) << g_warnings.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(outside));
+
+    // Empty day folders go only inside a save folder.
+    QDir().mkpath(outsideFolder + QStringLiteral("/20200101"));
+    QDir().mkpath(a + QStringLiteral("/20200101"));
+    mng->delEmptyDir(outsideFolder + QStringLiteral("/20200101/x.mp4"));
+    mng->delEmptyDir(a + QStringLiteral("/20200101/x.mp4"));
+    EXPECT_TRUE(QFileInfo::exists(outsideFolder + QStringLiteral("/20200101")));
+    EXPECT_FALSE(QFileInfo::exists(a + QStringLiteral("/20200101")));
 }
 
 TEST_F(Rotation, OverwriteMinusOneDeletesNothingAndReportsNoFolderEveryScan)
