@@ -223,9 +223,15 @@ void LocalRecOperatModel::StopCheckedRecord(bool closing)
 {
     vnDiskWorkThreadWrap* worker = VNLocalRecordOperator::m_pRecordThreadWrap;
     if (worker == nullptr) {
-        // No engine runs (a device login or before the start): nothing records.
-        if (closing) emit recThreadStop();
-        else emit StopRecordComplete();
+        // No engine runs (a device login): nothing records. Reported from the event loop, as
+        // the worker would, so the caller's shut-down step ends before the next begins.
+        QMetaObject::invokeMethod(
+            this,
+            [this, closing] {
+                if (closing) emit recThreadStop();
+                else emit StopRecordComplete();
+            },
+            Qt::QueuedConnection);
         return;
     }
     worker->postWork([this, closing, worker] {

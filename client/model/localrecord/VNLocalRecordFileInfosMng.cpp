@@ -42,6 +42,19 @@ VNLocalRecordFileInfo* VNLocalRecordFileInfosMng::addRecordFile(vnChannelData* c
     return info;
 }
 
+bool VNLocalRecordFileInfosMng::takeOpenFile(vnChannelData* channel, const QDateTime& start, const QDateTime& end,
+                                             RecFileInfo& entry)
+{
+    if (channel == nullptr) return false;
+    auto it = m_curRecFiles.find(channel->m_nID);
+    if (it == m_curRecFiles.end()) return false;
+    entry = *it;
+    entry.startTime = start;
+    entry.endTime = end;
+    m_curRecFiles.erase(it);
+    return true;
+}
+
 void VNLocalRecordFileInfosMng::updateVideoTimes(vnChannelData* channel, quint64 start, quint64 end)
 {
     updateVideoTimes(channel, FileSearch::changeQuint64ToTime(start), FileSearch::changeQuint64ToTime(end));
@@ -49,13 +62,8 @@ void VNLocalRecordFileInfosMng::updateVideoTimes(vnChannelData* channel, quint64
 
 void VNLocalRecordFileInfosMng::updateVideoTimes(vnChannelData* channel, QDateTime start, QDateTime end)
 {
-    if (channel == nullptr) return;
-    auto it = m_curRecFiles.find(channel->m_nID);
-    if (it == m_curRecFiles.end()) return;
-    RecFileInfo entry = *it;
-    entry.startTime = start;
-    entry.endTime = end;
-    m_curRecFiles.erase(it);
+    RecFileInfo entry;
+    if (!takeOpenFile(channel, start, end, entry)) return;
     VNLocalRecordFileInfoTable table;
     if (!table.updateRecordFile(entry)) {
         // The file has ended either way; its times wait for the next flush.
@@ -70,14 +78,8 @@ void VNLocalRecordFileInfosMng::addStopFiles(vnChannelData* channel, quint64 sta
 
 void VNLocalRecordFileInfosMng::addStopFiles(vnChannelData* channel, QDateTime start, QDateTime end)
 {
-    if (channel == nullptr) return;
-    auto it = m_curRecFiles.find(channel->m_nID);
-    if (it == m_curRecFiles.end()) return;
-    RecFileInfo entry = *it;
-    entry.startTime = start;
-    entry.endTime = end;
-    m_stopFiles.append(entry);
-    m_curRecFiles.erase(it);
+    RecFileInfo entry;
+    if (takeOpenFile(channel, start, end, entry)) m_stopFiles.append(entry);
 }
 
 void VNLocalRecordFileInfosMng::saveStopFile()

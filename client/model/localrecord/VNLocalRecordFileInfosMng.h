@@ -63,6 +63,10 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    // Moves the channel's open file out of m_curRecFiles with the given times; false when the
+    // channel has none.
+    bool takeOpenFile(vnChannelData* channel, const QDateTime& start, const QDateTime& end, RecFileInfo& entry);
+
     QMap<quint64, RecFileInfo> m_curRecFiles;
     QList<RecFileInfo> m_stopFiles;
 };

@@ -22,6 +22,8 @@
 #include "localrecordscheduleModelMng.h"
 #include "vnChannelData.h"
 #include "vnDiskWorkThreadWrap.h"
+#include "vnLocalDiskMng.h"
+#include "vnLocalRecDiskModel.h"
 
 vnDiskWorkThreadWrap* VNLocalRecordOperator::m_pRecordThreadWrap = nullptr;
 
@@ -45,6 +47,8 @@ devBase* facadeOf(vnChannelData* channel)
 
 VNLocalRecordOperator::VNLocalRecordOperator(QObject* parent) : QObject(parent)
 {
+    // The state reports travel queued to the channel model.
+    qRegisterMetaType<vnChannelData*>("vnChannelData*");
     connect(this, &VNLocalRecordOperator::SigMsgDiskFull, this, [] { *Msg() << LoadStringFromID(1125); });
 }
 
@@ -77,6 +81,10 @@ void VNLocalRecordOperator::report(vnChannelData* channel, int state)
 void VNLocalRecordOperator::RecordScheRun()
 {
     if (m_pRecordThreadWrap == nullptr) m_pRecordThreadWrap = new vnDiskWorkThreadWrap(this);
+    // Delivered to the engine's (the GUI) thread: the handler takes the save-path lock after
+    // letting go of the channel lock, which the disk worker would take the other way round.
+    connect(vnLocalDiskMng::getInstance(), &vnLocalDiskMng::diskPathChange, this,
+            &VNLocalRecordOperator::diskPathChange, Qt::UniqueConnection);
     m_pRecordThreadWrap->startWork(kPassIntervalMs,
                                    [this] {
                                        QMutexLocker lock(&model()->m_mutex);
@@ -293,12 +301,13 @@ void VNLocalRecordOperator::stopRecord(vnChannelData* channel, int code, bool si
 
 bool VNLocalRecordOperator::getFileTime(int factoryType, QString file, QDateTime start, QDateTime& end)
 {
-    // The adapters of the two other makers' devices report no times of a finished file.
-    Q_UNUSED(factoryType);
-    Q_UNUSED(file);
-    Q_UNUSED(start);
-    Q_UNUSED(end);
-    return false;
+    char text[512] = {};
+    const QByteArray path = file.toUtf8();
+    if (devBase::getLocalPlayTime(unsigned(factoryType), path.constData(), text, int(sizeof(text))) != 0) return false;
+    const QJsonValue length = QJsonDocument::fromJson(QByteArray(text)).object().value(QStringLiteral("end time millisecond"));
+    if (!length.isDouble() || length.toDouble() < 0) return false;
+    end = start.addMSecs(qint64(length.toDouble()));
+    return true;
 }
 
 bool VNLocalRecordOperator::isRecord()
@@ -374,4 +383,7 @@ void VNLocalRecordOperator::diskPathChange(QString newFolder)
     RecordScheManger();
     // Released before the save-path lock is taken: the disk worker takes m_mutex inside it.
     m->m_mutex.unlock();
+    vnLocalRecDiskModel* savePaths = vnLocalRecDiskModel::getInstance();
+    QMutexLocker saveLock(&vnLocalRecDiskModel::s_localSaveMutex);
+    savePaths->SwitchPath();
 }

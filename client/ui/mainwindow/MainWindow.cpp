@@ -5,7 +5,9 @@
 #include "Dialog_Alarm.h"
 #include "Dialog_Base.h"
 #include "LocalRecOperatModel.h"
+#include "LocalRecShowModel.h"
 #include "VNLocalRecordOperator.h"
+#include "vnChannelData.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PageFactory.h"
@@ -212,12 +214,19 @@ void MainWindow::InitWindows()
     m_bServiceReady = false;
     if (!isLocalLogin()) return;
     // The record services exist before the disk worker asks them whether channels record.
-    VNLocalRecordOperator::getLocalRecOperator();
+    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
     LocalRecOperatModel::getLocalReModel();
     vnLocalRecDiskModel::getInstance();
     vnLocalDiskMng* disks = vnLocalDiskMng::getInstance();
     connect(disks, &vnLocalDiskMng::diskFullReq, this, &MainWindow::diskFullResponse, Qt::UniqueConnection);
     disks->initDiskMng();
+    // The record engine's first pass runs at once, then one every 10 s; its reports reach the
+    // channel model queued, so a report made under the channel lock never re-enters it.
+    engine->RecordScheRun();
+    connect(engine, &VNLocalRecordOperator::InsertChannelInfo, LocalRecShowModel::getRecShowModel(),
+            &LocalRecShowModel::InsertRecChnInfo);
+    connect(engine, &VNLocalRecordOperator::localRecordStatusChanegeReq, LocalRecOperatModel::getLocalReModel(),
+            &LocalRecOperatModel::localRecordStatusChanegeRes, Qt::QueuedConnection);
     m_pRepair = new repairRecFile(this);
     connect(m_pRepair, &repairRecFile::sendRepairFishToUI, this, &MainWindow::setServicesReady);
     if (VnSplashScreen* splash = Model_ServiceLocator::getStartSplashScreen()) {

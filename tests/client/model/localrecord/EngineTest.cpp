@@ -9,6 +9,7 @@
 #include <QMutexLocker>
 #include <QThread>
 
+#include <atomic>
 #include <future>
 
 #include "EngineTestSupport.h"
@@ -21,6 +22,7 @@
 #include "VNLocalRecordOperator.h"
 #include "VNLocalRecordStrategy.h"
 #include "vnChannelData.h"
+#include "vnLocalRecDiskModel.h"
 
 using lrectest::EngineBench;
 
@@ -294,4 +296,26 @@ TEST(RecordEngine, DiskThreadQuestionsNeverWaitForTheChannelLock)
     ASSERT_EQ(chs.wait_for(std::chrono::seconds(2)), std::future_status::ready);
     EXPECT_TRUE(isRecord.get());
     EXPECT_EQ(chs.get(), 1);
+}
+
+TEST(RecordEngine, FolderChangeLetsGoOfTheChannelLockBeforeTheSavePathLock)
+{
+    EngineBench bench;
+    bench.addChannel(12, QStringLiteral("Gate"), 1);
+    bench.pass();
+    LocalRecOperatModel* model = LocalRecOperatModel::getLocalReModel();
+    std::promise<void> saveLocked;
+    std::atomic<bool> channelLockFree{false};
+    // The disk worker's order: the save-path lock first, then the channel lock.
+    auto disk = std::async(std::launch::async, [&] {
+        QMutexLocker save(&vnLocalRecDiskModel::s_localSaveMutex);
+        saveLocked.set_value();
+        QThread::msleep(300);  // the handler below now waits for the save-path lock
+        channelLockFree = model->m_mutex.tryLock(2000);
+        if (channelLockFree) model->m_mutex.unlock();
+    });
+    saveLocked.get_future().wait();
+    engine()->diskPathChange(bench.m_home.path() + QStringLiteral("/second"));
+    ASSERT_EQ(disk.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_TRUE(channelLockFree);
 }
