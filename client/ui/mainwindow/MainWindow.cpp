@@ -220,6 +220,14 @@ void MainWindow::InitWindows()
     vnLocalDiskMng* disks = vnLocalDiskMng::getInstance();
     connect(disks, &vnLocalDiskMng::diskFullReq, this, &MainWindow::diskFullResponse, Qt::UniqueConnection);
     disks->initDiskMng();
+    {
+        // New files go to the current save folder; the save-path lock comes first, as on the
+        // disk worker.
+        QMutexLocker saveLock(&vnLocalRecDiskModel::s_localSaveMutex);
+        const QString folder = disks->getRecrodDir();
+        QMutexLocker channelLock(&LocalRecOperatModel::getLocalReModel()->m_mutex);
+        LocalRecOperatModel::getLocalReModel()->m_recordDir = folder;
+    }
     // The record engine's first pass runs at once, then one every 10 s; its reports reach the
     // channel model queued, so a report made under the channel lock never re-enters it.
     engine->RecordScheRun();
