@@ -269,14 +269,30 @@ TEST(RecordEngine, FolderChangeMovesRecordingAndNoFolderStopsIt)
 TEST(RecordEngine, PassReadsStrategiesOnlyUnderTheManagersMutex)
 {
     EngineBench bench;
-    bench.addChannel(12, QStringLiteral("Gate"), 1);
-    std::future<void> pass;
-    {
-        QMutexLocker held(&bench.strategies.m_mutex);  // as a strategy delete holds it
-        pass = std::async(std::launch::async, [&] { bench.pass(); });
-        EXPECT_EQ(pass.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout);
+    vnChannelData* ch = bench.addChannel(12, QStringLiteral("Gate"), 1);
+    // Two reads: the schedule rule of a started channel without a file (its device offline),
+    // and the switch time of a recording channel no longer started.
+    struct Case {
+        const char* what;
+        bool online, started;
+        std::function<void()> before;
+    } cases[] = {{"schedule rule", false, true, [] {}},
+                 {"switch time", true, false, [&] { bench.pass(); }}};
+    for (const Case& c : cases) {
+        bench.device->m_isOnline = true;
+        ch->m_localRecStarted = true;
+        c.before();
+        bench.device->m_isOnline = c.online;
+        ch->m_localRecStarted = c.started;
+        std::future<void> pass;
+        {
+            QMutexLocker held(&bench.strategies.m_mutex);  // as a strategy delete holds it
+            pass = std::async(std::launch::async, [&] { bench.pass(); });
+            EXPECT_EQ(pass.wait_for(std::chrono::milliseconds(300)), std::future_status::timeout) << c.what;
+        }
+        EXPECT_EQ(pass.wait_for(std::chrono::seconds(10)), std::future_status::ready) << c.what;
     }
-    EXPECT_EQ(pass.wait_for(std::chrono::seconds(10)), std::future_status::ready);
+    EXPECT_FALSE(fileOf(ch).isEmpty()) << "the file went on";
 }
 
 TEST(RecordEngine, DiskThreadQuestionsNeverWaitForTheChannelLock)
@@ -304,6 +320,7 @@ TEST(RecordEngine, FolderChangeLetsGoOfTheChannelLockBeforeTheSavePathLock)
     bench.addChannel(12, QStringLiteral("Gate"), 1);
     bench.pass();
     LocalRecOperatModel* model = LocalRecOperatModel::getLocalReModel();
+    vnLocalRecDiskModel::getInstance();  // made before, as at start-up
     std::promise<void> saveLocked;
     std::atomic<bool> channelLockFree{false};
     // The disk worker's order: the save-path lock first, then the channel lock.
