@@ -2,7 +2,11 @@
 // recording model's stop job that stores the channels' flags before it clears them.
 #include <gtest/gtest.h>
 
+#include <QElapsedTimer>
 #include <QSignalSpy>
+#include <QThread>
+
+#include <future>
 
 #include <memory>
 
@@ -107,7 +111,18 @@ TEST_F(ScheduleTablesTest, ManagerLoadsStrategiesAndRowsBeforeItsEvent)
     EXPECT_EQ(mng.getLocalRecordStrategy(-1), nullptr);
     EXPECT_EQ(mng.getLocalRecordStrategy(1), nullptr);
     EXPECT_FALSE(mng.delRecordStratrgy(-1));
+    // The record worker reads strategies under the manager's mutex: a delete waits for it.
+    std::promise<void> held;
+    auto worker = std::async(std::launch::async, [&] {
+        QMutexLocker lock(&mng.m_mutex);
+        held.set_value();
+        QThread::msleep(300);
+    });
+    held.get_future().wait();
+    QElapsedTimer waited;
+    waited.start();
     EXPECT_TRUE(mng.delRecordStratrgy(0));
+    EXPECT_GE(waited.elapsed(), 250);
     EXPECT_TRUE(mng.m_strategies.isEmpty());
 }
 
