@@ -15,20 +15,6 @@
 #include "vnDiskWorkThreadWrap.h"
 #include "vnTreeModel.h"
 
-namespace {
-
-// The strategy columns of a channel: the stream text and the strategy name.
-QPair<QString, QString> strategyTexts(const vnChannelData* ch)
-{
-    localrecordscheduleModelMng* mng = Model_ServiceLocator::getLocalRecSchMng();
-    if (mng == nullptr || ch->m_nLocalRecordStrategy == -1) return {};
-    const VNLocalRecordStrategy* s = mng->SearchLocalRecordStrategyById(quint64(ch->m_nLocalRecordStrategy));
-    if (s == nullptr) return {};
-    return {LoadStringFromID(s->LocalRecordStreamType == 0 ? 1062 : 1063), s->Name};
-}
-
-}  // namespace
-
 LocalRecOperatModel::LocalRecOperatModel(QObject* parent) : QAbstractTableModel(parent)
 {
     m_headers << QStringLiteral(" ");
@@ -42,6 +28,30 @@ LocalRecOperatModel* LocalRecOperatModel::getLocalReModel()
     // Kept until the process ends: the record worker may still be finishing at exit.
     static LocalRecOperatModel* s_model = new LocalRecOperatModel(nullptr);
     return s_model;
+}
+
+QPair<QString, QString> LocalRecOperatModel::strategyTexts(const vnChannelData* ch)
+{
+    localrecordscheduleModelMng* mng = Model_ServiceLocator::getLocalRecSchMng();
+    if (mng == nullptr || ch == nullptr || ch->m_nLocalRecordStrategy == -1) return {};
+    const VNLocalRecordStrategy* s = mng->SearchLocalRecordStrategyById(quint64(ch->m_nLocalRecordStrategy));
+    if (s == nullptr) return {};
+    return {LoadStringFromID(s->LocalRecordStreamType == 0 ? 1062 : 1063), s->Name};
+}
+
+QList<vnChannelData*> LocalRecOperatModel::scheduledChannels()
+{
+    QList<vnChannelData*> channels;
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (tree == nullptr) return channels;
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    const QMap<quint64, vnChannelData*> all = tree->getmChannel();
+    for (vnChannelData* ch : all) {
+        if (ch == nullptr || ch->m_nLocalRecordStrategy == -1) continue;
+        if (rights != nullptr && !rights->isPermissionChannelLocalRecordSchedule(ch)) continue;
+        channels << ch;
+    }
+    return channels;
 }
 
 int LocalRecOperatModel::stateTextId(int state)
@@ -133,16 +143,7 @@ QVariant LocalRecOperatModel::headerData(int section, Qt::Orientation orientatio
 
 void LocalRecOperatModel::Initdata()
 {
-    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    if (tree != nullptr) {
-        VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
-        const QMap<quint64, vnChannelData*> all = tree->getmChannel();
-        for (vnChannelData* ch : all) {
-            if (ch == nullptr || ch->m_nLocalRecordStrategy == -1) continue;
-            if (rights != nullptr && !rights->isPermissionChannelLocalRecordSchedule(ch)) continue;
-            insertNewRow(ch, VNLocalRecordOperator::kNotStarted);
-        }
-    }
+    for (vnChannelData* ch : scheduledChannels()) insertNewRow(ch, VNLocalRecordOperator::kNotStarted);
     analyseDataChange();
     updataTable();
 }

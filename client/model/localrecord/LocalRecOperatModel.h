@@ -3,6 +3,7 @@
 #include <QAbstractTableModel>
 #include <QMap>
 #include <QMutex>
+#include <QPair>
 #include <QString>
 #include <QStringList>
 
@@ -53,6 +54,10 @@ public:
     bool isRecordThreadRunning() const;
     // The text id of a state code.
     static int stateTextId(int state);
+    // The stream text and the name of the channel's strategy; empty without one.
+    static QPair<QString, QString> strategyTexts(const vnChannelData* ch);
+    // The tree's channels that have a strategy and that the user may schedule, by ID.
+    static QList<vnChannelData*> scheduledChannels();
 
     QMap<quint64, vnChannelData*> m_channels;
     QMap<vnChannelData*, int> m_recordStatus;

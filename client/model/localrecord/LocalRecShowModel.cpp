@@ -1,12 +1,8 @@
 #include "LocalRecShowModel.h"
 
-#include "Model_ServiceLocator.h"
-#include "VNCurUserRight.h"
-#include "VNLocalRecordStrategy.h"
-#include "XmlLanguage.h"
-#include "localrecordscheduleModelMng.h"
+#include "LocalRecOperatModel.h"
 #include "vnChannelData.h"
-#include "vnTreeModel.h"
+#include "XmlLanguage.h"
 
 LocalRecShowModel::LocalRecShowModel(QObject* parent) : QAbstractTableModel(parent)
 {
@@ -41,15 +37,12 @@ QVariant LocalRecShowModel::data(const QModelIndex& index, int role) const
     if (role == Qt::TextAlignmentRole) return int(Qt::AlignCenter);
     auto* ch = static_cast<vnChannelData*>(index.internalPointer());
     if (role != Qt::DisplayRole || ch == nullptr || index.row() >= m_channels.size()) return {};
-    const VNLocalRecordStrategy* s = nullptr;
-    if (localrecordscheduleModelMng* mng = Model_ServiceLocator::getLocalRecSchMng(); mng && ch->m_nLocalRecordStrategy != -1)
-        s = mng->SearchLocalRecordStrategyById(quint64(ch->m_nLocalRecordStrategy));
     switch (index.column()) {
     case 0: return index.row() + 1;
     case 1: return ch->getDeviceName();
     case 2: return ch->itemName();
-    case 3: return s == nullptr ? QString() : LoadStringFromID(s->LocalRecordStreamType == 0 ? 1062 : 1063);
-    case 4: return s == nullptr ? QString() : s->Name;
+    case 3: return LocalRecOperatModel::strategyTexts(ch).first;
+    case 4: return LocalRecOperatModel::strategyTexts(ch).second;
     default: return {};
     }
 }
@@ -67,15 +60,7 @@ QVariant LocalRecShowModel::headerData(int section, Qt::Orientation orientation,
 
 void LocalRecShowModel::Initdata()
 {
-    if (vnTreeModel* tree = Model_ServiceLocator::getGroupModel()) {
-        VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
-        const QMap<quint64, vnChannelData*> all = tree->getmChannel();
-        for (vnChannelData* ch : all) {
-            if (ch == nullptr || ch->m_nLocalRecordStrategy == -1) continue;
-            if (rights != nullptr && !rights->isPermissionChannelLocalRecordSchedule(ch)) continue;
-            insertNewRow(ch);
-        }
-    }
+    for (vnChannelData* ch : LocalRecOperatModel::scheduledChannels()) insertNewRow(ch);
     beginResetModel();
     endResetModel();
 }
