@@ -4,7 +4,8 @@ set(vn_lrec_test_dir ${CMAKE_CURRENT_SOURCE_DIR}/localrecord)
 vn_add_gtest(model_localrecord_tests QT
   SOURCES ${vn_lrec_test_dir}/ThreadWrapTest.cpp ${vn_lrec_test_dir}/StrategyTest.cpp
           ${vn_lrec_test_dir}/EngineTestSupport.cpp ${vn_lrec_test_dir}/EngineTest.cpp
-  LIBS vn_model LABELS client)
+          ${vn_lrec_test_dir}/ChannelModelTest.cpp
+  LIBS vn_model Qt5::Test LABELS client)
 vn_add_gtest(model_localrecord_db_tests QT
   SOURCES ${vn_lrec_test_dir}/ScheduleTablesTest.cpp
           tables/TablesTestSupport.cpp tables/WorkerQueries.cpp
