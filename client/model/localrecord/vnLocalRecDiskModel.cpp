@@ -163,7 +163,8 @@ void vnLocalRecDiskModel::initSaveVideoPath()
     QDir().mkpath(folder);
     quint64 total = 0;
     quint64 free = 0;
-    // A stored unselected element already stands for the default folder.
+    // A stored unselected element already stands for the default folder: appending it again
+    // would add one more row at every start once the paths are saved.
     const bool storedUnselected = std::any_of(m_savePaths.cbegin(), m_savePaths.cend(), [&folder](const SavePathInfo* p) {
         return p->status == 0 && QDir::cleanPath(p->Filepath) == folder;
     });
@@ -282,16 +283,10 @@ void vnLocalRecDiskModel::WriteSaveVideoPath()
     store->remove(QString());
     store->endGroup();
     store->beginWriteArray(kArray);
-    QStringList written;
-    int index = 0;
     for (int k = 0; k < m_savePaths.size(); ++k) {
         const SavePathInfo* info = m_savePaths.at(k);
         if (info->status == 3) continue;
-        // An unselected repeat of a stored folder (the default folder appended at start) would
-        // come back as one more row at every start.
-        if (info->status == 0 && written.contains(info->Filepath)) continue;
-        written << info->Filepath;
-        store->setArrayIndex(index++);
+        store->setArrayIndex(k);
         store->setValue(QStringLiteral("Filepath"), info->Filepath);
         store->setValue(QStringLiteral("status"), info->status);
         store->setValue(QStringLiteral("reservedSize"), quint64(qMax<qint64>(info->reservedSize, 0)));

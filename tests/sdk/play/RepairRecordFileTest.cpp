@@ -3,18 +3,15 @@
 // then reads it. Files it cannot finish are answered -1 and left byte for byte as they were.
 #include <gtest/gtest.h>
 
-#include <csignal>
 #include <fstream>
 #include <iterator>
-#include <memory>
 #include <string>
 #include <vector>
 
-#include <sys/wait.h>
 #include <unistd.h>
 
+#include "KilledRecording.h"
 #include "MediaTools.h"
-#include "RecordFileFactory.h"
 #include "ScratchDir.h"
 #include "TestMedia.h"
 #include "VNPlay.h"
@@ -39,37 +36,11 @@ std::vector<media::Frame> Recording()
     return media::Interleave(media::VideoFrames(spec), media::AudioFrames(3000));
 }
 
-// Records `count` frames in a child that is then killed with the file still open.
+// Records the first count frames in a child that is then killed with the file still open.
 void RecordAndKill(const std::string& path, std::vector<media::Frame> frames, std::size_t count)
 {
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::unique_ptr<CBaseRecordFile> rf = NewRecordFileForPath(path.c_str());
-        if (rf == nullptr || rf->Open(path.c_str(), false, nullptr, true, nullptr) != 0) {
-            ::_exit(1);
-        }
-        for (std::size_t i = 0; i < count; ++i) {
-            int size = int(frames[i].size());
-            rf->WriteFrame(frames[i].data(), size);
-        }
-        const char c = 'k';
-        (void)!::write(fds[1], &c, 1);
-        for (;;) {
-            ::pause();
-        }
-    }
-    ::close(fds[1]);
-    char c = 0;
-    ASSERT_EQ(::read(fds[0], &c, 1), 1);
-    ::close(fds[0]);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
-    ASSERT_TRUE(WIFSIGNALED(status));
+    frames.resize(count);
+    ASSERT_TRUE(vntest::RecordAndKill(path, std::move(frames)));
 }
 
 } // namespace

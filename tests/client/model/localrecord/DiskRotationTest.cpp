@@ -20,12 +20,6 @@ using namespace localdisktest;
 
 namespace {
 
-struct Row {
-    quint64 id;
-    QString path;
-    bool complete;
-};
-
 QStringList g_warnings;
 
 void keepWarnings(QtMsgType type, const QMessageLogContext&, const QString& text)
@@ -39,33 +33,6 @@ protected:
     {
         a = MakeFolder(QStringLiteral("rotA%1").arg(++s_run));
         b = MakeFolder(QStringLiteral("rotB%1").arg(s_run));
-        LocalDiskLinks& links = LocalDiskLinks::current();
-        links.recordingChannels = [this] { return channels; };
-        links.oldestFiles = [this](QList<VNLocalRecordFileInfo*>& files, int, const QStringList&) {
-            if (index.isEmpty()) return QString();
-            const QString name = index.firstKey();
-            for (const Row& r : index.first()) {
-                auto* f = new VNLocalRecordFileInfo;
-                f->ID = r.id;
-                f->filePath = r.path;
-                f->SaveTime = QDateTime(QDate::fromString(name.right(8), QStringLiteral("yyyyMMdd")), QTime(1, 0));
-                f->bComplete = r.complete;
-                files.append(f);
-            }
-            return name;
-        };
-        links.deleteRows = [this](const QString& table, const QList<quint64>& ids) {
-            calls << QStringLiteral("delete %1 %2").arg(table).arg(idText(ids));
-            auto& rows = index[table];
-            rows.erase(std::remove_if(rows.begin(), rows.end(), [&ids](const Row& r) { return ids.contains(r.id); }),
-                       rows.end());
-            return true;
-        };
-        links.dropTable = [this](const QString& table) {
-            calls << QStringLiteral("drop %1").arg(table);
-            index.remove(table);
-            return true;
-        };
         Model_ServiceLocator::getSettings()->localRecordOverwriteIndex.setValue(0);
         g_warnings.clear();
         previous = qInstallMessageHandler(keepWarnings);
@@ -74,15 +41,7 @@ protected:
     void TearDown() override
     {
         qInstallMessageHandler(previous);
-        LocalDiskLinks::reset();
         StorePaths({});
-    }
-
-    static QString idText(const QList<quint64>& ids)
-    {
-        QStringList parts;
-        for (quint64 id : ids) parts << QString::number(id);
-        return parts.join(QLatin1Char(','));
     }
 
     // Both folders selected, a current; free space by the test.
@@ -117,11 +76,12 @@ protected:
 
     static inline int s_run = 0;
     DiskSpace space;
+    FakeIndex fake;
+    QMap<QString, QList<FakeIndex::Row>>& index = fake.tables;
+    QStringList& calls = fake.calls;
+    int& channels = fake.channels;
     QString a;
     QString b;
-    int channels = 1;
-    QMap<QString, QList<Row>> index;
-    QStringList calls;
     QtMessageHandler previous = nullptr;
 };
 
@@ -144,7 +104,7 @@ TEST_F(Rotation, EveryFolderFullDeletesTheOldestDayAFewFilesPerScan)
     selectFolders(10, 10);
     const QString day = QDate::currentDate().addDays(-3).toString(QStringLiteral("yyyyMMdd"));
     const QString table = QStringLiteral("TLocalRecordFileInfo_") + day;
-    QList<Row> rows;
+    QList<FakeIndex::Row> rows;
     QStringList paths;
     for (int i = 1; i <= 3; ++i) {
         paths << recording(a, day, QStringLiteral("f%1.mp4").arg(i));
@@ -206,6 +166,14 @@ TEST_F(Rotation, FilesOutsideTheSaveFoldersAndFilesThatStayKeepTheirRows)
     EXPECT_EQ(changes.at(0).at(0).toString(), QString());
     EXPECT_EQ(g_warnings.filter(QStringLiteral("outside every save folder")).size(), 2) << g_warnings.join('\n').toStdString();
     EXPECT_TRUE(QFile::exists(outside));
+
+    // Empty day folders go only inside a save folder.
+    QDir().mkpath(outsideFolder + QStringLiteral("/20200101"));
+    QDir().mkpath(a + QStringLiteral("/20200101"));
+    mng->delEmptyDir(outsideFolder + QStringLiteral("/20200101/x.mp4"));
+    mng->delEmptyDir(a + QStringLiteral("/20200101/x.mp4"));
+    EXPECT_TRUE(QFileInfo::exists(outsideFolder + QStringLiteral("/20200101")));
+    EXPECT_FALSE(QFileInfo::exists(a + QStringLiteral("/20200101")));
 }
 
 TEST_F(Rotation, OverwriteMinusOneDeletesNothingAndReportsNoFolderEveryScan)

@@ -5,7 +5,14 @@
 
 #include "TemporarySettingsHome.h"
 #include "VNAppSettingItem.h"
+#include "LocalDiskLinks.h"
 #include "VNLocalDiskInfo.h"
+#include "VNLocalRecordFileInfo.h"
+
+#include <QDate>
+#include <QDateTime>
+
+#include <algorithm>
 
 namespace localdisktest {
 
@@ -29,6 +36,40 @@ DiskSpace::DiskSpace()
 }
 
 DiskSpace::~DiskSpace() { VNLocalDiskInfo::setMeasure({}); }
+
+FakeIndex::FakeIndex()
+{
+    LocalDiskLinks& links = LocalDiskLinks::current();
+    links.recordingChannels = [this] { return channels; };
+    links.oldestFiles = [this](QList<VNLocalRecordFileInfo*>& files, int, const QStringList&) {
+        if (tables.isEmpty()) return QString();
+        const QString name = tables.firstKey();
+        for (const Row& r : tables.first()) {
+            auto* f = new VNLocalRecordFileInfo;
+            f->ID = r.id;
+            f->filePath = r.path;
+            f->SaveTime = QDateTime(QDate::fromString(name.right(8), QStringLiteral("yyyyMMdd")), QTime(1, 0));
+            f->bComplete = r.complete;
+            files.append(f);
+        }
+        return name;
+    };
+    links.deleteRows = [this](const QString& table, const QList<quint64>& ids) {
+        QStringList parts;
+        for (quint64 id : ids) parts << QString::number(id);
+        calls << QStringLiteral("delete %1 %2").arg(table, parts.join(QLatin1Char(',')));
+        auto& rows = tables[table];
+        rows.erase(std::remove_if(rows.begin(), rows.end(), [&ids](const Row& r) { return ids.contains(r.id); }), rows.end());
+        return true;
+    };
+    links.dropTable = [this](const QString& table) {
+        calls << QStringLiteral("drop %1").arg(table);
+        tables.remove(table);
+        return true;
+    };
+}
+
+FakeIndex::~FakeIndex() { LocalDiskLinks::reset(); }
 
 QString MakeFolder(const QString& name)
 {

@@ -7,13 +7,9 @@
 #include <QFile>
 #include <QSignalSpy>
 
-#include <csignal>
-#include <memory>
-#include <sys/wait.h>
-#include <unistd.h>
 
+#include "KilledRecording.h"
 #include "MediaTools.h"
-#include "RecordFileFactory.h"
 #include "RecordIndexTestSupport.h"
 #include "TestMedia.h"
 #include "VNLocalRecordFileInfo.h"
@@ -33,30 +29,7 @@ void RecordAndKill(const QString& path)
     spec.width = 1280;
     spec.height = 720;
     std::vector<media::Frame> frames = media::VideoFrames(spec);
-    const std::string file = path.toStdString();
-    int fds[2];
-    ASSERT_EQ(::pipe(fds), 0);
-    const pid_t pid = ::fork();
-    ASSERT_GE(pid, 0);
-    if (pid == 0) {
-        ::close(fds[0]);
-        std::unique_ptr<CBaseRecordFile> rf = NewRecordFileForPath(file.c_str());
-        if (rf == nullptr || rf->Open(file.c_str(), false, nullptr, true, nullptr) != 0) ::_exit(1);
-        for (media::Frame& f : frames) {
-            int size = int(f.size());
-            rf->WriteFrame(f.data(), size);
-        }
-        const char c = 'k';
-        (void)!::write(fds[1], &c, 1);
-        for (;;) ::pause();
-    }
-    ::close(fds[1]);
-    char c = 0;
-    ASSERT_EQ(::read(fds[0], &c, 1), 1);
-    ::close(fds[0]);
-    ::kill(pid, SIGKILL);
-    int status = 0;
-    ::waitpid(pid, &status, 0);
+    ASSERT_TRUE(vntest::RecordAndKill(path.toStdString(), std::move(frames)));
 }
 
 class Repair : public IndexTest {};
