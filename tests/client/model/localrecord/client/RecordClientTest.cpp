@@ -3,7 +3,7 @@
 // grow in the save folder's day folder, and a file switch leaves the first file indexed with
 // both times and readable by ffprobe. The client's folder is seeded before the start with a
 // sub-stream strategy that covers the whole week, two started schedule rows and a save folder;
-// the normal close leaves both rows started.
+// the normal close leaves both rows started. A login straight to the device records nothing.
 // Needs an X display with OpenGL (Xvfb).
 #include <gtest/gtest.h>
 
@@ -166,6 +166,27 @@ TEST(RecordClient, StartedChannelsRecordSubStreamsAndSwitchFilesIntoTheIndex)
     EXPECT_EQ(Sql(run.folder() + QStringLiteral("/vnclient.db"),
                   {QStringLiteral("SELECT IsChecked, IsStart FROM TLocalRecordSchedule ORDER BY ChannelID")}),
               (QList<QVariantList>{{1, 1}, {1, 1}}));
+}
+
+TEST(RecordClient, DeviceLoginStartsNoEngineAndWritesNoRow)
+{
+    liveclient::Options options;
+    options.deviceLogin = true;
+    liveclient::Run run(options);
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const QString saveFolder = run.folder() + QStringLiteral("/records");
+    ASSERT_TRUE(QDir().mkpath(saveFolder));
+    seedRecording(run.folder(), saveFolder);
+    // The live page of a device login opens its own previews; the engine opens none.
+    runClient(run, [&](Live&) {
+        liveclient::Spin(11000);  // longer than a pass
+        EXPECT_EQ(VNLocalRecordOperator::m_pRecordThreadWrap, nullptr);
+    });
+    EXPECT_TRUE(QDir(saveFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(Sql(run.folder() + QStringLiteral("/vnclient.db"),
+                    {QStringLiteral("SELECT name, 0 FROM sqlite_master WHERE name LIKE 'TLocalRecordFileInfo%'")})
+                    .isEmpty());
 }
 
 int main(int argc, char** argv)
