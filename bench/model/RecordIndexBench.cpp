@@ -138,6 +138,7 @@ void record_day_search_baseline(benchmark::State& state)
         db.setDatabaseName(f.dbFile);
         db.open();
         QSqlQuery q(db);
+        q.setForwardOnly(true);
         for (auto _ : state) {
             q.prepare(QString::fromLatin1(kSelect));
             q.addBindValue(kChannel);

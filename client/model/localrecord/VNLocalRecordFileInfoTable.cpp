@@ -2,12 +2,16 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QHash>
+#include <QSet>
+#include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QtDebug>
 
 #include <memory>
 
+#include <dirent.h>
 #include <sys/stat.h>
 
 #include "DataBaseWrap.h"
@@ -112,6 +116,47 @@ bool deviceOf(const QString& path, dev_t& device)
     return false;
 }
 
+// Whether files exist, for many files in few folders: each folder is read once, which costs
+// far less than asking for every file of a day on its own. A folder that cannot be read
+// falls back to asking for each file.
+class FolderListing
+{
+public:
+    bool exists(const QString& path)
+    {
+        const int slash = path.lastIndexOf(QLatin1Char('/'));
+        if (slash < 0) return QFileInfo::exists(path);
+        const QString folder = path.left(slash);
+        auto it = m_folders.find(folder);
+        if (it == m_folders.end()) it = m_folders.insert(folder, read(folder));
+        if (!it->readable) return QFileInfo::exists(path);
+        return it->names.contains(path.mid(slash + 1));
+    }
+
+private:
+    struct Folder {
+        bool readable = false;
+        QSet<QString> names;
+    };
+    static Folder read(const QString& folder)
+    {
+        Folder listing;
+        DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder).constData());
+        if (dir == nullptr) return listing;
+        listing.readable = true;
+        while (const dirent* entry = ::readdir(dir)) {
+            // Only what a record file can be: a regular file, or a link to one that exists.
+            if (entry->d_type == DT_DIR) continue;
+            const QString name = QFile::decodeName(entry->d_name);
+            if (entry->d_type == DT_REG || QFileInfo(folder + QLatin1Char('/') + name).isFile()) listing.names.insert(name);
+        }
+        ::closedir(dir);
+        return listing;
+    }
+
+    QHash<QString, Folder> m_folders;
+};
+
 } // namespace
 
 VNLocalRecordFileInfoTable::VNLocalRecordFileInfoTable(QObject* parent) : QObject(parent), m_tablePrefix(kTablePrefix)
@@ -131,9 +176,29 @@ QString VNLocalRecordFileInfoTable::timeText(const QDateTime& time)
 
 QDateTime VNLocalRecordFileInfoTable::parseTime(const QString& text)
 {
-    if (text.isEmpty()) return QDateTime();
-    QDateTime time = QDateTime::fromString(text, kTimeFormat);
-    return time.isValid() ? time : QDateTime();
+    // Read by hand: the format is fixed, and a day search reads three times per row of a
+    // table that may hold tens of thousands, where the general parser costs tens of
+    // microseconds each.
+    constexpr int kTimeTextLength = 17; // "yyyyMMdd hh:mm:ss"
+    if (text.size() != kTimeTextLength || text[8] != QLatin1Char(' ') || text[11] != QLatin1Char(':') ||
+        text[14] != QLatin1Char(':')) {
+        return QDateTime();
+    }
+    const auto number = [&](int from, int digits, bool& ok) {
+        int value = 0;
+        for (int i = from; i < from + digits; ++i) {
+            const QChar c = text[i];
+            if (c < QLatin1Char('0') || c > QLatin1Char('9')) ok = false;
+            value = value * 10 + (c.unicode() - '0');
+        }
+        return value;
+    };
+    bool ok = true;
+    const QDate date(number(0, 4, ok), number(4, 2, ok), number(6, 2, ok));
+    const QTime time(number(9, 2, ok), number(12, 2, ok), number(15, 2, ok));
+    if (!ok || !date.isValid() || !time.isValid()) return QDateTime();
+    const QDateTime local(date, time);
+    return local.isValid() ? local : QDateTime();
 }
 
 QString VNLocalRecordFileInfoTable::getTableName(QString path)
@@ -401,20 +466,31 @@ bool VNLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, QDateTime fro
     const QString table = m_tablePrefix + QLatin1Char('_') + from.date().toString(kDayFormat);
     if (refuseName(table) || !isExistingForTableName(table)) return false;
     QList<VNLocalRecordFileInfo*>* found = &list;
-    db()->postSqlexec(kRowColumns.arg(table) + QStringLiteral(" where ChannelId= ?"), {QVariant::fromValue(channelId)},
-                      [=](QSqlQuery* query, bool ok) {
-                          while (ok && query != nullptr && query->next()) {
-                              if (!QFileInfo::exists(query->value(3).toString())) continue;
-                              VNLocalRecordFileInfo* row = readRow(*query);
-                              if (!row->bComplete || (row->StartTime >= from && row->EndTime <= to)) {
-                                  *found += row;
-                              } else {
-                                  delete row;
-                              }
-                          }
-                          QCoreApplication::postEvent(
-                              receiver, new QLocalPbDataEvent(QEvent::Type(kDayEventType), channelId, 0, receiver));
-                      });
+    const QString sql = kRowColumns.arg(table) + QStringLiteral(" where ChannelId= ?");
+    db()->postSqlexec([=](QSqlQuery*, bool) {
+        vnDataBase* conn = vnDataBase::threadConnection();
+        if (conn == nullptr) return;
+        // A query of its own that reads forward only: a day may hold tens of thousands of
+        // rows, which the connection's shared query would keep in memory as it reads them.
+        QSqlQuery query(*conn);
+        query.setForwardOnly(true);
+        bool ok = query.prepare(sql);
+        query.addBindValue(QVariant::fromValue(channelId));
+        ok = ok && query.exec();
+        if (!ok) qDebug() << "sql errno:" << query.lastError().text() << "sql :" << sql;
+        FolderListing files;
+        while (ok && query.next()) {
+            if (!files.exists(query.value(3).toString())) continue;
+            VNLocalRecordFileInfo* row = readRow(query);
+            if (!row->bComplete || (row->StartTime >= from && row->EndTime <= to)) {
+                *found += row;
+            } else {
+                delete row;
+            }
+        }
+        QCoreApplication::postEvent(receiver,
+                                    new QLocalPbDataEvent(QEvent::Type(kDayEventType), channelId, 0, receiver));
+    });
     return true;
 }
 

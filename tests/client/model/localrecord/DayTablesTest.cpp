@@ -99,6 +99,23 @@ TEST(DayTableNames, OutdatedByDays)
     EXPECT_EQ(day, kept) << "an empty name leaves the date alone";
 }
 
+TEST(DayTableTimes, TimeTextsReadBackAsLocalTimesOrNull)
+{
+    const QDateTime local(QDate(2023, 12, 14), QTime(10, 15, 1));
+    EXPECT_EQ(VNLocalRecordFileInfoTable::parseTime(QStringLiteral("20231214 10:15:01")), local);
+    EXPECT_EQ(VNLocalRecordFileInfoTable::timeText(local), QStringLiteral("20231214 10:15:01"));
+    EXPECT_EQ(VNLocalRecordFileInfoTable::timeText(QDateTime(QDate(1970, 1, 1), QTime(0, 0, 2), Qt::UTC)),
+              QStringLiteral("19700101 00:00:02"))
+        << "a UTC time writes its UTC fields";
+    EXPECT_EQ(VNLocalRecordFileInfoTable::timeText(QDateTime()), QString(""));
+    EXPECT_FALSE(VNLocalRecordFileInfoTable::timeText(QDateTime()).isNull());
+    for (const char* bad : {"", "20231214", "2023121410:15:01", "20231214 10:15:01 ", " 20231214 10:15:0",
+                            "20231314 10:15:01", "20230229 10:15:01", "20231214 24:00:00", "20231214 10:60:00",
+                            "x0231214 10:15:01", "20231214 10-15-01", "2023-12-14 10:15:01", "2023121ï¼ 10:15:01"}) {
+        EXPECT_TRUE(VNLocalRecordFileInfoTable::parseTime(QString::fromUtf8(bad)).isNull()) << bad;
+    }
+}
+
 TEST_F(IndexTest, RowsStartUnfinishedAndReadBackAsTheyWereHandedIn)
 {
     VNLocalRecordFileInfo info;
