@@ -26,8 +26,16 @@ using namespace tabletest;
 
 namespace {
 
+// The shared fixture empties the tables it knows; these two are emptied here.
 class ScheduleTablesTest : public TablesTest
 {
+protected:
+    void SetUp() override
+    {
+        TablesTest::SetUp();
+        ASSERT_TRUE(Exec("DELETE FROM TLocalRecordSchedule"));
+        ASSERT_TRUE(Exec("DELETE FROM TLocalRecordStrategy"));
+    }
 };
 
 bool waitFor(const std::function<bool()>& condition)
