@@ -1,5 +1,6 @@
 #include "LocalRecOperatModel.h"
 
+#include <QCoreApplication>
 #include <QDebug>
 #include <QMutexLocker>
 
@@ -264,6 +265,12 @@ bool LocalRecOperatModel::isRecordThreadRunning() const
 {
     vnDiskWorkThreadWrap* worker = VNLocalRecordOperator::m_pRecordThreadWrap;
     return worker != nullptr && worker->isThreadRun();
+}
+
+void LocalRecOperatModel::waitRecordThread()
+{
+    vnDiskWorkThreadWrap* worker = VNLocalRecordOperator::m_pRecordThreadWrap;
+    while (worker != nullptr && worker->isThreadRun()) QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
 }
 
 void LocalRecOperatModel::onCheckStateChange(int state)

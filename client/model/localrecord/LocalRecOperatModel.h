@@ -52,6 +52,9 @@ public:
     void StopCheckedRecord(bool closing);
     // Whether the record worker's thread still runs.
     bool isRecordThreadRunning() const;
+    // After StopCheckedRecord(true): turns this thread's event loop until the record worker's
+    // thread has ended (its end is completed on this thread). Exit and tests.
+    void waitRecordThread();
     // The text id of a state code.
     static int stateTextId(int state);
     // The stream text and the name of the channel's strategy; empty without one.
