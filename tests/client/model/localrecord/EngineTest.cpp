@@ -7,6 +7,7 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QSignalSpy>
 #include <QThread>
 
 #include <atomic>
@@ -15,6 +16,7 @@
 #include "EngineTestSupport.h"
 #include "GlobalArg.h"
 #include "LocalRecOperatModel.h"
+#include "LocalRecShowModel.h"
 #include "Model_ServiceLocator.h"
 #include "QDevDataEvent.h"
 #include "VNAppSettingItem.h"
@@ -335,4 +337,34 @@ TEST(RecordEngine, FolderChangeLetsGoOfTheChannelLockBeforeTheSavePathLock)
     engine()->diskPathChange(bench.m_home.path() + QStringLiteral("/second"));
     ASSERT_EQ(disk.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_TRUE(channelLockFree);
+}
+
+TEST(RecordEngine, TreeTakesChannelsInAndOut)
+{
+    EngineBench bench;
+    vnChannelData* ch = bench.addChannel(12, QStringLiteral("Gate"), 1);
+    bench.pass();
+    QSignalSpy shown(engine(), &VNLocalRecordOperator::InsertChannelInfo);
+    // As the main window connects them.
+    const QMetaObject::Connection link = QObject::connect(engine(), &VNLocalRecordOperator::InsertChannelInfo,
+                                                          LocalRecShowModel::getRecShowModel(),
+                                                          &LocalRecShowModel::InsertRecChnInfo);
+    engine()->InsertNewRow(ch, 10);  // a row already: no state, the show model hears of it
+    EXPECT_EQ(bench.states(ch), QList<int>{0});
+    EXPECT_EQ(shown.size(), 1);
+    EXPECT_EQ(LocalRecShowModel::getRecShowModel()->m_channels.value(12), ch);
+
+    engine()->stopRecordForDelChannel(ch);
+    EXPECT_EQ(bench.log.recordStops, 1);
+    EXPECT_EQ(bench.log.previewStops, 1);
+    EXPECT_FALSE(LocalRecOperatModel::getLocalReModel()->m_channels.contains(12));
+    EXPECT_FALSE(LocalRecShowModel::getRecShowModel()->m_channels.contains(12));
+    EXPECT_FALSE(ch->m_localRecStarted);
+    engine()->stopRecordForDelChannel(ch);  // a second removal changes nothing
+    EXPECT_EQ(bench.log.recordStops, 1);
+
+    engine()->InsertNewRow(ch, 10);  // not a row: reported as not started
+    EXPECT_EQ(bench.lastState(ch), 10);
+    EXPECT_EQ(shown.size(), 2);
+    QObject::disconnect(link);
 }
