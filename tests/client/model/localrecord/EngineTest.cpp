@@ -40,6 +40,8 @@ public:
         GlobalArg::initFromExecutable(m_home.path() + QStringLiteral("/VnClient"));
         VNAppSettingItemBase::reopenSettings();
     }
+    // gtest never deletes its environments: the home goes here.
+    void TearDown() override { m_home.remove(); }
 
 private:
     QTemporaryDir m_home;
