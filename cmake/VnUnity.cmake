@@ -6,6 +6,8 @@ set(VN_UNITY_ALONE
   client/device/IsDigtalChannel.cpp
   client/device/VNDevParamWrap.cpp
   client/model/devicetree/vnGroupData.cpp
+  client/model/localrecord/VNLocalRecordFileInfoTable.cpp
+  client/model/users/VNUserPwdTable.cpp
   client/pages/devicemanagement/VNOnlineDevicesDelegate.cpp
   client/pages/playback/Widget_Playback_Fisheye.cpp
   client/pages/devicemanagement/Widget_Device_Add.cpp

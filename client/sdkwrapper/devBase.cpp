@@ -102,6 +102,12 @@ void devBase::remotTestEvent(int type, int value, const char* json, QObject* rec
     QCoreApplication::postEvent(receiver, new QDevDataEvent(QEvent::Type(type), value, 0, json, user));
 }
 
+int devBase::getLocalPlayTime(unsigned int factoryType, const char* filePath, char* out, int outSize)
+{
+    if (filePath == nullptr || out == nullptr || outSize <= 0) return -1;
+    return qt_get_file_time(factoryType, filePath, out, outSize);
+}
+
 void devBase::connect(const char* json)
 {
     if (receiver == nullptr) return;

@@ -56,6 +56,10 @@ public:
     static void P2PNetStatusCallback(const char* json, void* user);
     static void sessionEvent(int type, const char* json, QObject* receiver, void* user);
     static void remotTestEvent(int type, int value, const char* json, QObject* receiver, void* user);
+    // Begin and end time of a local record file of this factory type, as the JSON text
+    // {"begin time", "end time", "begin time millisecond", "end time millisecond"} in out;
+    // 0 on success, non-zero when the file cannot be read or the text does not fit.
+    static int getLocalPlayTime(unsigned int factoryType, const char* filePath, char* out, int outSize);
 
     // Posting on behalf of this facade; nothing is posted to a null receiver.
     void connect(const char* json);

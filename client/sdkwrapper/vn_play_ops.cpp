@@ -369,6 +369,11 @@ int vn_adjust_render_frame_rect(void* session, const vn_rect* rect)
     return 0;
 }
 
+int vn_repair_record_file(const char* file)
+{
+    return VNPlayRepairRecordFile(file);
+}
+
 int vn_get_file_time(const char* file, char* buffer, int size)
 {
     void* instance = VNPlayCreatePlayInstance(VNPLAY_KIND_LOCAL_FILE);

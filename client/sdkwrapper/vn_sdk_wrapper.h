@@ -289,6 +289,8 @@ int vn_draw_picture(void* session, int id, const vn_rect* rect, float alpha);
 int vn_get_frame_width_and_height(void* session, int* width, int* height);
 int vn_adjust_render_frame_rect(void* session, const vn_rect* rect);
 int vn_get_file_time(const char* file, char* buffer, int size);
+// Finishes in place a record file whose writer was cut off; 0, or -1 with the file unchanged.
+int vn_repair_record_file(const char* file);
 int vn_get_file_key_frame_count(const char* file);
 
 #ifdef __cplusplus

@@ -74,6 +74,11 @@ public:
     QList<int> m_alarmList;
     int m_nLocalRecState = 0;
     bool m_bLocalRecording = false;
+    // Local recording: the row's check box in the recording channel table (0 or 2) and
+    // whether the operator has started the channel's recording. The strategy is
+    // m_nLocalRecordStrategy. Guarded by LocalRecOperatModel::m_mutex off the GUI thread.
+    int m_localRecCheckState = 0;
+    bool m_localRecStarted = false;
     int m_nBallType = 0;
 
 signals:

@@ -16,7 +16,11 @@
 #include "ResFun.h"
 #include "VNDevParamWrap.h"
 #include "VNEquipmentModel.h"
+#include "LocalRecOperatModel.h"
+#include "LocalRecShowModel.h"
+#include "VNCurUserRight.h"
 #include "VNLocalRecordOperator.h"
+#include "VNLocalRecordPlan.h"
 #include "VNLog.h"
 #include "XmlLanguage.h"
 #include "VNChannelAlarmConfigTable.h"
@@ -2142,5 +2146,20 @@ void vnTreeModel::removePbCkChannel(int deviceID, int chNo)
 
 void vnTreeModel::initTreeForRecordStategyIDs(QList<VNLocalRecordPlan*> plans)
 {
-    Q_UNUSED(plans);
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    {
+        // The record worker reads the started flags and check marks under this lock.
+        QMutexLocker lock(&LocalRecOperatModel::getLocalReModel()->m_mutex);
+        for (const VNLocalRecordPlan* plan : plans) {
+            if (plan == nullptr) continue;
+            vnChannelData* ch = m_channelMap.value(plan->ChannelID, nullptr);
+            if (ch == nullptr) continue;
+            const bool allowed = rights == nullptr || rights->isPermissionChannelLocalRecordSchedule(ch);
+            ch->m_nLocalRecordStrategy = int(plan->StrategyID);
+            ch->m_localRecCheckState = plan->IsChecked && allowed ? 2 : 0;
+            ch->m_localRecStarted = plan->IsStart && allowed;
+        }
+    }
+    LocalRecOperatModel::getLocalReModel()->Initdata();
+    LocalRecShowModel::getRecShowModel()->Initdata();
 }

@@ -198,3 +198,11 @@ QStringList FileSearch::fileSuffixs()
 {
     return {QStringLiteral("txt"), QStringLiteral("xml"), QStringLiteral("xlsx")};
 }
+
+QDateTime FileSearch::changeQuint64ToTime(quint64 value)
+{
+    constexpr quint64 kMicrosecondsPerSecond = 1000000;
+    // Rounds without adding to value first, so the largest values do not wrap.
+    const quint64 seconds = value / kMicrosecondsPerSecond + (value % kMicrosecondsPerSecond >= kMicrosecondsPerSecond / 2);
+    return QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC);
+}

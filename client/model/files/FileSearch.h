@@ -56,6 +56,9 @@ public:
     // Full path of a new record file, or a null string.
     static QString getRecordFileName(const QDateTime& time, vnChannelData* channel, FileSearch::FileType type,
                                      bool unique);
+    // A time in microseconds since 1970-01-01 00:00:00 UTC as a UTC date-time, rounded to the
+    // nearest second; the whole 64-bit range converts.
+    static QDateTime changeQuint64ToTime(quint64 value);
     // ".jpg", ".bmp" or ".png" by "file/CaptureType".
     static QString getLocalCaptureFileType();
 

@@ -19,7 +19,8 @@ bool statfsMeasure(const QByteArray& path, VNLocalDiskInfo::VolumeStats& stats)
 {
     struct statfs fs {};
     if (::statfs(path.constData(), &fs) != 0) return false;
-    stats.blockSize = quint64(fs.f_bsize);
+    // Block counts are in fragments where the file system has them.
+    stats.blockSize = quint64(fs.f_frsize != 0 ? fs.f_frsize : fs.f_bsize);
     stats.totalBlocks = quint64(fs.f_blocks);
     stats.freeBlocks = quint64(fs.f_bfree);
     stats.availableBlocks = quint64(fs.f_bavail);
@@ -81,6 +82,15 @@ bool VNLocalDiskInfo::getDiskSizeInfo(QString path, quint64& total, quint64& fre
 {
     VolumeStats stats;
     if (!measure(volumeOf(path), stats)) return false;
+    total = toMiB(stats.blockSize, stats.totalBlocks);
+    free = toMiB(stats.blockSize, stats.availableBlocks);
+    return true;
+}
+
+bool VNLocalDiskInfo::getFolderSpace(const QString& folder, quint64& total, quint64& free)
+{
+    VolumeStats stats;
+    if (folder.isEmpty() || !measure(folder, stats)) return false;
     total = toMiB(stats.blockSize, stats.totalBlocks);
     free = toMiB(stats.blockSize, stats.availableBlocks);
     return true;

@@ -40,6 +40,9 @@ public:
     quint64 getDiskFreeSpace(QString path);
     // Total and user-available space of the volume holding path; outputs untouched on failure.
     bool getDiskSizeInfo(QString path, quint64& total, quint64& free);
+    // Total and user-available space of the file system that holds folder itself (save paths
+    // are measured this way); outputs untouched and false on failure.
+    static bool getFolderSpace(const QString& folder, quint64& total, quint64& free);
     // (available, total) of the volume holding path; (0, 0) on failure.
     QPair<quint64, quint64> getDiskInfo(QString path);
     // True when the folder's volume has free space below "file/DiskFree" (and not 0).

@@ -1,5 +1,3 @@
 #include "VNLocalRecordPlan.h"
 
-VNLocalRecordPlan::VNLocalRecordPlan(QObject* parent) : QObject(parent)
-{
-}
+VNLocalRecordPlan::VNLocalRecordPlan(QObject* parent) : QObject(parent) {}

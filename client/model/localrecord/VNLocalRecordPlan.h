@@ -2,11 +2,15 @@
 
 #include <QObject>
 
-// One local-record plan. Local-record schedules are not built yet, so no plan is ever
-// loaded.
+// One row of TLocalRecordSchedule: a channel given to a strategy, with its two flags.
 class VNLocalRecordPlan : public QObject
 {
     Q_OBJECT
 public:
     explicit VNLocalRecordPlan(QObject* parent = nullptr);
+
+    quint64 ChannelID = 0;
+    quint64 StrategyID = quint64(-1);
+    bool IsChecked = false;
+    bool IsStart = false;
 };

@@ -1,11 +1,140 @@
 #include "repairRecFile.h"
 
-#include <QMetaObject>
+#include <QDebug>
+#include <QEvent>
+#include <QJsonDocument>
+#include <QJsonObject>
 
-repairRecFile::repairRecFile(QObject* parent) : QObject(parent) {}
+#include "Model_ServiceLocator.h"
+#include "RecFileInfo.h"
+#include "VNLocalRecordFileInfo.h"
+#include "VNLocalRecordFileInfoTable.h"
+#include "devBase.h"
+#include "vnDiskWorkThreadWrap.h"
+#include "vn_sdk_wrapper.h"
+
+namespace {
+
+constexpr int kReplySize = 512;
+constexpr unsigned int kOwnFormat = 0;
+const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+} // namespace
+
+repairRecFile::repairRecFile(QObject* parent) : QObject(parent)
+{
+    connect(this, &repairRecFile::repairFishSig, this, &repairRecFile::repairFishSlot, Qt::QueuedConnection);
+    connect(this, &repairRecFile::repairNullFsFishSig, this, &repairRecFile::repairNullFsFishSlot, Qt::QueuedConnection);
+}
+
+bool repairRecFile::readTimes(const QByteArray& reply, VNLocalRecordFileInfo& file)
+{
+    const QJsonObject times = QJsonDocument::fromJson(reply).object();
+    if (times.isEmpty()) return false;
+    file.StartTime = QDateTime::fromString(times.value(QStringLiteral("begin time")).toString(), kTimeFormat);
+    file.EndTime = QDateTime::fromString(times.value(QStringLiteral("end time")).toString(), kTimeFormat);
+    return true;
+}
+
+bool repairRecFile::readFileTimes(VNLocalRecordFileInfo& file)
+{
+    char reply[kReplySize] = {};
+    const QByteArray path = file.filePath.toUtf8();
+    if (devBase::getLocalPlayTime(kOwnFormat, path.constData(), reply, kReplySize) != 0) return false;
+    return readTimes(QByteArray(reply, int(qstrnlen(reply, kReplySize))), file);
+}
+
+void repairRecFile::ensureThread()
+{
+    if (m_pRepairThread == nullptr) m_pRepairThread = new vnDiskWorkThreadWrap(this);
+    if (!m_pRepairThread->isThreadRun()) m_pRepairThread->startWork(0, [] {}, false);
+}
 
 void repairRecFile::repairLocalRecFiles()
 {
-    // Nothing to repair: the end is reported as a later event, as a repair on a worker would.
-    QMetaObject::invokeMethod(this, [this] { emit sendRepairFishToUI(); }, Qt::QueuedConnection);
+    qDeleteAll(m_nullFiles);
+    m_nullFiles.clear();
+    VNLocalRecordFileInfoTable table;
+    table.searchAllNullRecFile(this, m_nullFiles, m_tableName);
+}
+
+void repairRecFile::customEvent(QEvent* event)
+{
+    if (event->type() == QEvent::Type(VNLocalRecordFileInfoTable::kDayEventType)) repairLocalRecFileInfo();
+}
+
+void repairRecFile::repairLocalRecFileInfo()
+{
+    const int count = m_nullFiles.size();
+    if (count == 0) {
+        emit sendRepairFishToUI();
+        return;
+    }
+    emit repairNullFsCount(count);
+    ensureThread();
+    m_pRepairThread->postWork([this] {
+        int repaired = 0;
+        for (VNLocalRecordFileInfo* file : qAsConst(m_nullFiles)) {
+            if (file->bComplete) continue;
+            // Finished in place first, so that the file keeps its times for every reader.
+            if (vn_repair_record_file(file->filePath.toUtf8().constData()) != 0) {
+                qWarning() << "repair: could not finish" << file->filePath;
+            }
+            if (readFileTimes(*file) && file->StartTime.isValid() && file->EndTime.isValid()) {
+                emit repairCurNullFsNumber(++repaired);
+                file->bComplete = true;
+            }
+        }
+        emit repairNullFsFishSig();
+    });
+}
+
+void repairRecFile::repairNullFsFishSlot()
+{
+    if (m_pRepairThread != nullptr) m_pRepairThread->exitThread();
+    QList<RecFileInfo> updates;
+    for (VNLocalRecordFileInfo* file : qAsConst(m_nullFiles)) {
+        if (!file->bComplete) continue;
+        RecFileInfo info;
+        info.tableName = m_tableName;
+        info.fileId = file->ID;
+        info.startTime = file->StartTime;
+        info.endTime = file->EndTime;
+        updates.append(info);
+    }
+    qDeleteAll(m_nullFiles);
+    m_nullFiles.clear();
+    VNLocalRecordFileInfoTable table;
+    table.updateRecordFile(updates);
+    emit sendRepairFishToUI();
+}
+
+void repairRecFile::repairFile(QList<VNLocalRecordFileInfo*>& files, QDateTime& begin, QDateTime& end)
+{
+    ensureThread();
+    QList<VNLocalRecordFileInfo*>* list = &files;
+    QDateTime* from = &begin;
+    QDateTime* to = &end;
+    m_pRepairThread->postWork([this, list, from, to] {
+        for (VNLocalRecordFileInfo* file : qAsConst(*list)) {
+            if (file->bComplete || Model_ServiceLocator::getFileFactoryType(file->filePath) != 0) continue;
+            if (readFileTimes(*file) && file->StartTime.isValid() && file->EndTime.isValid()
+                && *from <= file->StartTime && file->EndTime <= *to) {
+                file->bComplete = true;
+            }
+        }
+        emit repairFishSig();
+    });
+}
+
+void repairRecFile::repairFishSlot()
+{
+    qDebug() << "repair file end";
+    if (m_pRepairThread != nullptr) m_pRepairThread->exitThread();
+    emit sendRepairFishToUI();
+}
+
+void repairRecFile::stopRepairFile()
+{
+    if (m_pRepairThread != nullptr) m_pRepairThread->exitThread();
 }

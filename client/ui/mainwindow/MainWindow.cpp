@@ -5,6 +5,9 @@
 #include "Dialog_Alarm.h"
 #include "Dialog_Base.h"
 #include "LocalRecOperatModel.h"
+#include "LocalRecShowModel.h"
+#include "VNLocalRecordOperator.h"
+#include "vnChannelData.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PageFactory.h"
@@ -33,6 +36,8 @@
 #include "devBase.h"
 #include "onvif_sdk_wrapper.h"
 #include "repairRecFile.h"
+#include "vnLocalDiskMng.h"
+#include "vnLocalRecDiskModel.h"
 #include "sdk_release.h"
 #include "vn_sdk_wrapper.h"
 
@@ -208,8 +213,28 @@ void MainWindow::InitWindows()
     m_bAlarmAutoHide = false;
     m_bServiceReady = false;
     if (!isLocalLogin()) return;
-    // The disk manager and the record engine start here once local recording exists; its
-    // disk-full report goes to diskFullResponse.
+    // The record services exist before the disk worker asks them whether channels record.
+    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+    LocalRecOperatModel::getLocalReModel();
+    vnLocalRecDiskModel::getInstance();
+    vnLocalDiskMng* disks = vnLocalDiskMng::getInstance();
+    connect(disks, &vnLocalDiskMng::diskFullReq, this, &MainWindow::diskFullResponse, Qt::UniqueConnection);
+    disks->initDiskMng();
+    {
+        // New files go to the current save folder; the save-path lock comes first, as on the
+        // disk worker.
+        QMutexLocker saveLock(&vnLocalRecDiskModel::s_localSaveMutex);
+        const QString folder = disks->getRecrodDir();
+        QMutexLocker channelLock(&LocalRecOperatModel::getLocalReModel()->m_mutex);
+        LocalRecOperatModel::getLocalReModel()->m_recordDir = folder;
+    }
+    // The record engine's first pass runs at once, then one every 10 s; its reports reach the
+    // channel model queued, so a report made under the channel lock never re-enters it.
+    engine->RecordScheRun();
+    connect(engine, &VNLocalRecordOperator::InsertChannelInfo, LocalRecShowModel::getRecShowModel(),
+            &LocalRecShowModel::InsertRecChnInfo);
+    connect(engine, &VNLocalRecordOperator::localRecordStatusChanegeReq, LocalRecOperatModel::getLocalReModel(),
+            &LocalRecOperatModel::localRecordStatusChanegeRes, Qt::QueuedConnection);
     m_pRepair = new repairRecFile(this);
     connect(m_pRepair, &repairRecFile::sendRepairFishToUI, this, &MainWindow::setServicesReady);
     if (VnSplashScreen* splash = Model_ServiceLocator::getStartSplashScreen()) {

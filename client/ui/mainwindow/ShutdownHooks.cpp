@@ -17,6 +17,8 @@
 #include "Widget_ConfirmBox.h"
 #include "XmlLanguage.h"
 #include "alarm_tablemodel.h"
+#include "vnDiskWorkThreadWrap.h"
+#include "vnLocalDiskMng.h"
 
 namespace {
 constexpr int kCloseQuestionTextId = 206;
@@ -51,8 +53,10 @@ ShutdownHooks ShutdownHooks::defaults()
     };
     hooks.recordLogoff = [] { VNLog::UserLogoff(); };
     hooks.stopAlarmPictures = [] { alarm_tablemodel::getATModel()->StopAlarmPic(); };
-    // The disk-rotation and face-disk workers do not exist in this build.
-    hooks.stopDiskRotation = [] {};
+    hooks.stopDiskRotation = [] {
+        if (vnLocalDiskMng::m_pThreadWrap != nullptr) vnLocalDiskMng::m_pThreadWrap->stopWork();
+    };
+    // The face-disk worker does not exist in this build.
     hooks.stopFaceDisk = [] {};
     hooks.stopDatabase = [] { DataBaseWrap::getDbWrap()->stopWaitSql(nullptr); };
     hooks.stopDatabaseNoWait = [] { DataBaseWrap::getDbWrap()->stopSqlnoWait(); };

@@ -4,6 +4,8 @@
 #include "LocalRecOperatModel.h"
 #include "VnSplashScreen.h"
 #include "XmlLanguage.h"
+#include "vnDiskWorkThreadWrap.h"
+#include "vnLocalDiskMng.h"
 
 #include <QBoxLayout>
 #include <QCoreApplication>
@@ -66,7 +68,8 @@ QList<VnCloseFlash::WorkerProbe> VnCloseFlash::defaultWorkers()
                 const DataBaseWrap* database = DataBaseWrap::getDbWrap();
                 return database != nullptr && database->isDataThreadWork();
             },
-            [] { return LocalRecOperatModel::getLocalReModel()->isRecordThreadRunning(); }};
+            [] { return LocalRecOperatModel::getLocalReModel()->isRecordThreadRunning(); },
+            [] { return vnLocalDiskMng::m_pThreadWrap != nullptr && vnLocalDiskMng::m_pThreadWrap->isThreadRun(); }};
 }
 
 int VnCloseFlash::pollIntervalMs() const

@@ -263,6 +263,10 @@ VN_EXPORT int VNPlayDestroyPlayInstance(void* handle);
 VN_EXPORT void* VNPlayCreateRecordFile(const char* path);
 VN_EXPORT int VNPlayInputRecordFile(void* file, const void* frame, int size);
 VN_EXPORT int VNPlayDestroyRecordFile(void* file);
+/* Finishes in place a record file whose writer was cut off (an MP4 from its sidecar, an AVI
+   from its chunks), by the file's extension. 0 when the file is finished (a private-format
+   file never needs it); -1, the file unchanged, when it cannot be finished. */
+VN_EXPORT int VNPlayRepairRecordFile(const char* path);
 
 /* Creation and control */
 VN_EXPORT int VNPlaySetPlayWnd(void* handle, void* nativeView);

@@ -6,12 +6,17 @@
 
 #include <cstring>
 #include <memory>
+#include <string>
+
+#include <unistd.h>
 
 #include "FrameHeadRules.h"
 #include "PlayInstance.h"
 #include "PlayLibrary.h"
 #include "PlayInstanceFactory.h"
+#include "CVNMP4RecordFile.h"
 #include "RecordFileFactory.h"
+#include "VNAviFile.h"
 #include "file/LocalFilePlay.h"
 #include "live/NetStreamPlay.h"
 
@@ -129,6 +134,36 @@ int VNPlayDestroyRecordFile(void* file)
         delete rf;
     }
     return rc;
+}
+
+int VNPlayRepairRecordFile(const char* path)
+{
+    if (path == nullptr || path[0] == '\0') {
+        return -1;
+    }
+    switch (CBaseRecordFile::FormatFromPath(path)) {
+    case CBaseRecordFile::FormatMP4:
+        if (CVNMP4RecordFile::Repair(path) == 0) {
+            return 0;
+        }
+        // Without a sidecar only a finished file is whole; a cut one stays as it is.
+        if (::access((std::string(path) + ".vnidx").c_str(), F_OK) != 0) {
+            CVNMP4RecordFile finished;
+            if (finished.Open(path, true, nullptr, false, nullptr) == 0) {
+                finished.Close();
+                return 0;
+            }
+        }
+        return -1;
+    case CBaseRecordFile::FormatAVI:
+        return AVI_repair(path) == 0 ? 0 : -1;
+    case CBaseRecordFile::FormatPrivate:
+        // Read by scanning its frames: nothing to finish, as long as it is there.
+        return ::access(path, R_OK) == 0 ? 0 : -1;
+    case CBaseRecordFile::FormatNone:
+        break;
+    }
+    return -1;
 }
 
 /* Creation and control */

@@ -9,6 +9,7 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <limits>
 #include <memory>
 
 #include "DeviceIteminfo.h"
@@ -218,3 +219,29 @@ TEST(FileSuffixes, ListsInTheirOrder)
 }
 
 }  // namespace
+
+// Microsecond times become UTC date-times rounded to the nearest second, across the whole
+// 64-bit range: neither cut to a 32-bit count of seconds nor wrapped by the rounding.
+TEST(FileTimes, MicrosecondsBecomeUtcSecondsOverTheWholeRange)
+{
+    const QDateTime epoch(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC);
+    const struct {
+        quint64 micros;
+        qint64 seconds;
+    } cases[] = {
+        {0, 0},
+        {499999, 0},
+        {1499999, 1},
+        {1500000, 2},
+        {Q_UINT64_C(1702512000) * 1000000 + 250000, 1702512000},  // 2023-12-14
+        {Q_UINT64_C(4294967296) * 1000000, Q_INT64_C(4294967296)}, // 2106-02-07, past 32 bits
+        {std::numeric_limits<quint64>::max(), Q_INT64_C(18446744073710)},
+    };
+    for (const auto& c : cases) {
+        const QDateTime time = FileSearch::changeQuint64ToTime(c.micros);
+        EXPECT_EQ(time.timeSpec(), Qt::UTC) << c.micros;
+        EXPECT_EQ(epoch.secsTo(time), c.seconds) << c.micros;
+    }
+    EXPECT_EQ(FileSearch::changeQuint64ToTime(1500000).toString(QStringLiteral("yyyyMMdd hh:mm:ss")),
+              QStringLiteral("19700101 00:00:02"));
+}

@@ -1,0 +1,139 @@
+// The searches of the record-file index, answered by events: the days of a month with a
+// channel's recordings, a channel's files of one day within a time range, and the
+// unfinished files of the newest day for the repair.
+
+#include <gtest/gtest.h>
+
+#include <QFile>
+
+#include "RecordIndexTestSupport.h"
+#include "VNLocalRecordFileInfo.h"
+#include "VNLocalRecordFileInfoTable.h"
+#include "WorkerQueries.h"
+
+namespace indextest {
+namespace {
+
+QString TableOf(const char* day)
+{
+    return QStringLiteral("TLocalRecordFileInfo_") + QLatin1String(day);
+}
+
+QStringList Names(const QList<VNLocalRecordFileInfo*>& rows)
+{
+    QStringList names;
+    for (VNLocalRecordFileInfo* row : rows) names += row->filePath.section(QLatin1Char('/'), -1);
+    return names;
+}
+
+TEST_F(IndexTest, TheMonthMaskMarksTheDaysWithTheChannelsRows)
+{
+    PutRow(TableOf("20230101"), 7, "/r/a.mp4", "20230101 10:00:00");
+    PutRow(TableOf("20230115"), 8, "/r/b.mp4", "20230115 10:00:00");  // another channel only
+    PutRow(TableOf("20230131"), 7, "/r/c.mp4", "20230131 10:00:00");
+    PutRow(TableOf("20230131"), 8, "/r/d.mp4", "20230131 10:00:00");
+    PutRow(TableOf("20230201"), 7, "/r/e.mp4", "20230201 10:00:00");  // after the range
+    PutRow(QStringLiteral("TLocalRecordFileInfo_x'"), 7, "/r/f.mp4", "20230105 10:00:00");
+
+    VNLocalRecordFileInfoTable table;
+    SearchReceiver receiver;
+    table.searchRecByMon(7, QDate(2023, 1, 1), QDate(2023, 1, 31), &receiver);
+    table.searchRecByMon(8, QDate(2023, 1, 1), QDate(2023, 1, 31), &receiver);
+    table.searchRecByMon(7, QDate(2023, 1, 31), QDate(2023, 1, 31), &receiver);
+    table.searchRecByMon(7, QDate(2023, 1, 15), QDate(2023, 1, 15), &receiver);
+    ASSERT_TRUE(receiver.waitFor(4));
+    const struct {
+        quint64 channel;
+        quint64 mask;
+    } expected[] = {{7, (1u << 0) | (1u << 30)}, {8, (1u << 14) | (1u << 30)}, {7, 1u << 30}, {7, 0}};
+    for (int i = 0; i < 4; ++i) {
+        EXPECT_EQ(receiver.answers[i].type, VNLocalRecordFileInfoTable::kMonthEventType);
+        EXPECT_EQ(receiver.answers[i].first, expected[i].channel) << i;
+        EXPECT_EQ(receiver.answers[i].second, expected[i].mask) << i;
+    }
+}
+
+TEST_F(IndexTest, TheDaySearchListsTheChannelsFilesInsideTheRange)
+{
+    const QString day = TableOf("20231214");
+    const auto put = [&](quint64 channel, const char* name, const char* start, const char* end, bool onDisk = true) {
+        const QString path = onDisk ? MakeFile("20231214", name) : Folder() + "/20231214/" + name;
+        PutRow(day, channel, path, "20231214 08:00:00", start, end);
+    };
+    put(7, "inside.mp4", "20231214 10:00:00", "20231214 10:30:00");
+    put(7, "before.mp4", "20231214 09:59:59", "20231214 10:10:00");
+    put(7, "after.mp4", "20231214 11:50:00", "20231214 12:00:01");
+    put(7, "open.mp4", "", "");
+    put(7, "cut.mp4", "20231214 06:00:00", "");
+    put(7, "deleted.mp4", "20231214 10:00:00", "20231214 10:30:00", false);
+    put(8, "other.mp4", "20231214 10:00:00", "20231214 10:30:00");
+
+    VNLocalRecordFileInfoTable table;
+    SearchReceiver receiver;
+    QList<VNLocalRecordFileInfo*> rows;
+    EXPECT_FALSE(table.searchRecByDay(7, At("20231213 00:00:00"), At("20231214 23:59:59"), &receiver, rows))
+        << "the day of from has no table";
+    ASSERT_TRUE(table.searchRecByDay(7, At("20231214 10:00:00"), At("20231214 12:00:00"), &receiver, rows));
+    ASSERT_TRUE(receiver.waitFor(1));
+    EXPECT_EQ(receiver.answers.size(), 1);
+    EXPECT_EQ(receiver.answers[0].type, VNLocalRecordFileInfoTable::kDayEventType);
+    EXPECT_EQ(receiver.answers[0].first, 7u);
+    EXPECT_EQ(receiver.answers[0].second, 0u);
+    EXPECT_EQ(Names(rows), QStringList({"inside.mp4", "open.mp4", "cut.mp4"}));
+    ASSERT_EQ(rows.size(), 3);
+    EXPECT_TRUE(rows[0]->bComplete);
+    EXPECT_FALSE(rows[1]->bComplete);
+    EXPECT_FALSE(rows[2]->bComplete);
+    qDeleteAll(rows);
+}
+
+TEST_F(IndexTest, TheUnfinishedFilesOfTheNewestDayAreThoseWorthRepairing)
+{
+    // Every name carries its own "_", so the vendor marks are looked for in the name only.
+    const qint64 limit = VNLocalRecordFileInfoTable::kUnfinishedMinBytes;
+    PutRow(TableOf("20231213"), 7, MakeFile("20231213", "7_yesterday.mp4", limit + 1), "20231213 08:00:00");
+    const QString day = TableOf("20231214");
+    PutRow(day, 7, MakeFile("20231214", "7_at-limit.mp4", limit), "20231214 08:00:00");
+    const quint64 taken = PutRow(day, 7, MakeFile("20231214", "7_over-limit.mp4", limit + 1), "20231214 08:01:00", "",
+                                 "20231214 09:00:00");
+    PutRow(day, 7, MakeFile("20231214", "7_finished.mp4", limit + 1), "20231214 08:02:00", "20231214 08:02:00",
+           "20231214 09:00:00");
+    PutRow(day, 7, MakeFile("20231214", "7_cam_20231214_hik.mp4", limit + 1), "20231214 08:03:00");
+    PutRow(day, 7, MakeFile("20231214", "7_cam_20231214_dh.mp4", limit + 1), "20231214 08:04:00");
+    PutRow(day, 7, Folder() + "/20231214/7_gone.mp4", "20231214 08:05:00");
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral("INSERT INTO %1 (ChannelId, filePath, SaveTime, StartTime, EndTime) "
+                                               "VALUES(7, ?, '20231214 08:06:00', NULL, NULL)")
+                                    .arg(day),
+                                {MakeFile("20231214", "7_null-times.mp4", limit + 1)}));
+
+    VNLocalRecordFileInfoTable table;
+    SearchReceiver receiver;
+    QList<VNLocalRecordFileInfo*> rows;
+    QString newest;
+    table.searchAllNullRecFile(&receiver, rows, newest);
+    ASSERT_TRUE(receiver.waitFor(1));
+    EXPECT_EQ(receiver.answers[0].type, VNLocalRecordFileInfoTable::kDayEventType);
+    EXPECT_EQ(receiver.answers[0].first, 0u);
+    EXPECT_EQ(newest, day);
+    EXPECT_EQ(Names(rows), QStringList({"7_over-limit.mp4", "7_null-times.mp4"}));
+    ASSERT_FALSE(rows.isEmpty());
+    EXPECT_EQ(rows[0]->ID, taken);
+    EXPECT_EQ(rows[0]->ChannelId, 7u);
+    EXPECT_TRUE(rows[0]->EndTime.isNull()) << "times are left for the repair to find";
+    qDeleteAll(rows);
+}
+
+TEST_F(IndexTest, TheUnfinishedFileSearchAnswersWithoutADayTable)
+{
+    VNLocalRecordFileInfoTable table;
+    SearchReceiver receiver;
+    QList<VNLocalRecordFileInfo*> rows;
+    QString newest = QStringLiteral("kept");
+    table.searchAllNullRecFile(&receiver, rows, newest);
+    ASSERT_TRUE(receiver.waitFor(1));
+    EXPECT_EQ(newest, QStringLiteral("kept"));
+    EXPECT_TRUE(rows.isEmpty());
+}
+
+}  // namespace
+}  // namespace indextest

@@ -1,0 +1,197 @@
+// The whole client against the device simulator records the started channels of its schedule:
+// both sub streams open within a pass, the channel table shows "recording", the named files
+// grow in the save folder's day folder, and a file switch leaves the first file indexed with
+// both times and readable by ffprobe. The client's folder is seeded before the start with a
+// sub-stream strategy that covers the whole week, two started schedule rows and a save folder;
+// the normal close leaves both rows started. A login straight to the device records nothing.
+// Needs an X display with OpenGL (Xvfb).
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFileInfo>
+#include <QSettings>
+#include <QSqlDatabase>
+#include <QSqlError>
+#include <QSqlQuery>
+
+#include <cmath>
+#include <cstdlib>
+
+#include "LiveClientSupport.h"
+#include "LocalRecOperatModel.h"
+#include "MediaTools.h"
+#include "VNLocalRecordOperator.h"
+#include "XmlLanguage.h"
+#include "vnChannelData.h"
+
+namespace {
+
+using namespace liveview_client;
+
+// Runs statements on a database file over a connection of the test's own; the rows of the
+// last statement.
+QList<QVariantList> Sql(const QString& file, const QStringList& statements)
+{
+    QList<QVariantList> rows;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("lrecseed"));
+        db.setDatabaseName(file);
+        if (db.open()) {
+            QSqlQuery q(db);
+            for (const QString& sql : statements) {
+                if (!q.exec(sql)) ADD_FAILURE() << sql.toStdString() << ": " << q.lastError().text().toStdString();
+            }
+            while (q.next()) {
+                QVariantList row;
+                for (int i = 0; i < 2; ++i) row << q.value(i);
+                rows << row;
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("lrecseed"));
+    return rows;
+}
+
+// The first two channels started on a strategy of sub-stream cells in every half hour; the
+// save folder current.
+QList<quint64> seedRecording(const QString& folder, const QString& saveFolder)
+{
+    const QString db = folder + QStringLiteral("/vnclient.db");
+    QString allCells;
+    for (int i = 0; i < 48; ++i) allCells += QStringLiteral("1,");
+    const QString days = QStringLiteral("'%1','%1','%1','%1','%1','%1','%1'").arg(allCells);
+    Sql(db, {QStringLiteral("INSERT INTO TLocalRecordStrategy(ID, Name, LocalRecordStreamType, RecordType, "
+                            "TemplateType, SundayPlan, MondayPlan, TuesdayPlan, WednesdayPlan, ThursdayPlan, "
+                            "FridayPlan, SaturdayPlan, switchFileTime) VALUES (5, 'All week', 1, 0, 0, %1, 30)")
+                 .arg(days)});
+    const QList<QVariantList> channels = Sql(db, {QStringLiteral("SELECT ID, 0 FROM TGroupChannel ORDER BY ID LIMIT 2")});
+    QList<quint64> ids;
+    for (const QVariantList& row : channels) {
+        ids << row.value(0).toULongLong();
+        Sql(db, {QStringLiteral("INSERT INTO TLocalRecordSchedule(ChannelID, StrategyID, IsChecked, IsStart) "
+                                "VALUES (%1, 5, 1, 1)")
+                     .arg(ids.last())});
+    }
+    QSettings settings(folder + QStringLiteral("/vnclient.ini"), QSettings::IniFormat);
+    settings.beginWriteArray(QStringLiteral("LocalRecordSaveMng"));
+    settings.setArrayIndex(0);
+    settings.setValue(QStringLiteral("Filepath"), saveFolder);
+    settings.setValue(QStringLiteral("status"), 2);
+    settings.setValue(QStringLiteral("reservedSize"), 0);
+    settings.endArray();
+    settings.setValue(QStringLiteral("LocalRecordSaveMng/curSavePathInfoIndex"), 0);
+    settings.sync();
+    return ids;
+}
+
+qint64 seconds(const QString& text)
+{
+    return QDateTime::fromString(text, QStringLiteral("yyyyMMdd hh:mm:ss")).toSecsSinceEpoch();
+}
+
+}  // namespace
+
+TEST(RecordClient, StartedChannelsRecordSubStreamsAndSwitchFilesIntoTheIndex)
+{
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const QString saveFolder = run.folder() + QStringLiteral("/records");
+    ASSERT_TRUE(QDir().mkpath(saveFolder));
+    const QList<quint64> ids = seedRecording(run.folder(), saveFolder);
+    ASSERT_EQ(ids.size(), 2);
+
+    runClient(run, [&](Live& live) {
+        // Within one pass (10 s) both sub streams open.
+        const auto subOpenings = [&] {
+            int count = 0;
+            for (const auto& opening : live.run.sim().Openings()) count += opening.streamType == 1 ? 1 : 0;
+            return count;
+        };
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return subOpenings() >= 2; }, 12000))
+            << "sub-stream openings: " << subOpenings();
+        LocalRecOperatModel* model = LocalRecOperatModel::getLocalReModel();
+        const auto recording = [&] {
+            int rows = 0;
+            for (quint64 id : ids) rows += model->m_recordStatus.value(model->m_channels.value(id), -1) == 0 ? 1 : 0;
+            return rows;
+        };
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return recording() == 2; }, 5000));
+        EXPECT_EQ(model->data(model->index(0, 5), Qt::DisplayRole).toString(),
+                  LoadStringFromID(LocalRecOperatModel::stateTextId(0)));
+
+        // The named file of the first channel grows in today's folder.
+        VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+        vnChannelData* first = model->m_channels.value(ids.value(0));
+        ASSERT_NE(first, nullptr);
+        QString file;
+        {
+            QMutexLocker lock(&model->m_mutex);
+            file = engine->recordFile(first);
+        }
+        const QString day = QDate::currentDate().toString(QStringLiteral("yyyyMMdd"));
+        EXPECT_TRUE(file.startsWith(saveFolder + QLatin1Char('/') + day + QLatin1Char('/')
+                                    + QString::number(ids.value(0)) + QLatin1Char('_')))
+            << file.toStdString();
+        EXPECT_TRUE(file.endsWith(QStringLiteral(".mp4")));
+        const qint64 early = QFileInfo(file).size();
+        liveclient::Spin(3000);
+        EXPECT_GT(QFileInfo(file).size(), early);
+
+        // The strategy's 30 minutes pass: the next pass starts a second file.
+        const QDateTime later = QDateTime::currentDateTime().addSecs(31 * 60);
+        engine->setClock([later] { return later; });
+        QString second;
+        ASSERT_TRUE(liveclient::WaitUntil(
+            [&] {
+                QMutexLocker lock(&model->m_mutex);
+                second = engine->recordFile(first);
+                return !second.isEmpty() && second != file;
+            },
+            12000));
+        engine->setClock({});
+        const QString table = QStringLiteral("TLocalRecordFileInfo_") + day;
+        const QList<QVariantList> times =
+            Sql(QDir(run.folder()).filePath(QStringLiteral("vnclient.db")),
+                {QStringLiteral("SELECT StartTime, EndTime FROM %1 WHERE filePath = '%2'").arg(table, file)});
+        ASSERT_EQ(times.size(), 1);
+        const qint64 indexed = seconds(times[0].value(1).toString()) - seconds(times[0].value(0).toString());
+        const auto probe = vn::testmedia::ProbeStream(file.toStdString(), "v:0");
+        EXPECT_EQ(probe.count("codec_name") ? probe.at("codec_name") : std::string(), "h264");
+        ASSERT_TRUE(probe.count("duration"));
+        EXPECT_LE(std::fabs(std::atof(probe.at("duration").c_str()) - double(indexed)), 2.0)
+            << "duration " << probe.at("duration") << " indexed " << indexed;
+    });
+    // The normal close stored the started flags, so the next login records the channels again.
+    EXPECT_EQ(Sql(run.folder() + QStringLiteral("/vnclient.db"),
+                  {QStringLiteral("SELECT IsChecked, IsStart FROM TLocalRecordSchedule ORDER BY ChannelID")}),
+              (QList<QVariantList>{{1, 1}, {1, 1}}));
+}
+
+TEST(RecordClient, DeviceLoginStartsNoEngineAndWritesNoRow)
+{
+    liveclient::Options options;
+    options.deviceLogin = true;
+    liveclient::Run run(options);
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const QString saveFolder = run.folder() + QStringLiteral("/records");
+    ASSERT_TRUE(QDir().mkpath(saveFolder));
+    seedRecording(run.folder(), saveFolder);
+    // The live page of a device login opens its own previews; the engine opens none.
+    runClient(run, [&](Live&) {
+        liveclient::Spin(11000);  // longer than a pass
+        EXPECT_EQ(VNLocalRecordOperator::m_pRecordThreadWrap, nullptr);
+    });
+    EXPECT_TRUE(QDir(saveFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());
+    EXPECT_TRUE(Sql(run.folder() + QStringLiteral("/vnclient.db"),
+                    {QStringLiteral("SELECT name, 0 FROM sqlite_master WHERE name LIKE 'TLocalRecordFileInfo%'")})
+                    .isEmpty());
+}
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    liveview_client::setArguments(argc, argv);
+    return RUN_ALL_TESTS();
+}
