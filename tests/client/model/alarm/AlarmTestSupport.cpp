@@ -1,17 +1,10 @@
 #include "AlarmTestSupport.h"
 
-#include <gtest/gtest.h>
-
-#include <QCoreApplication>
-#include <QDir>
-#include <QElapsedTimer>
 #include <QJsonDocument>
 #include <QStandardItemModel>
-#include <QThread>
 
-#include "AlarmSound.h"
+#include "CoreTestSupport.h"
 #include "DevMsgDistributor.h"
-#include "GlobalArg.h"
 #include "Model_ServiceLocator.h"
 #include "VNAppSettings.h"
 #include "VNChannelAlarmConfig.h"
@@ -87,14 +80,7 @@ AlarmCache Entry(ALARM_TYPE type, qulonglong chNo, int state)
 
 bool WaitUntil(const std::function<bool()>& done, int timeoutMs)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (!done()) {
-        if (clock.elapsed() > timeoutMs) return false;
-        QCoreApplication::processEvents(QEventLoop::AllEvents, 10);
-        QThread::msleep(2);
-    }
-    return true;
+    return coretest::waitUntil(done, timeoutMs);
 }
 
 AlarmBench::AlarmBench(int channelCount, int loginType)
