@@ -445,50 +445,45 @@ void alarm_report_json::apply_event(column c, const std::vector<uint8_t>& bytes,
 void alarm_report_json::apply_record_status(const std::vector<uint8_t>& bytes, std::size_t channels,
                                             uint32_t record_status)
 {
+    // What a recording of each cause does to its column and to the cause's held flag
+    // (none: the flag stays as it is).
+    struct effect {
+        uint32_t cause;
+        column target;
+        uint8_t state;
+        bool alarm_report_json::*flag;
+        bool held;
+    };
+    static const effect kWhileRecording[] = {
+        {0, record, 2, nullptr, false},
+        {2, motion, 2, &alarm_report_json::motion_held_, true},
+        {3, io, 2, &alarm_report_json::input_held_, true},
+        {13, smart, 2, nullptr, false},
+        {15, pir, 2, &alarm_report_json::pir_held_, true},
+    };
+    static const effect kOtherwise[] = {
+        {5, motion, 0, &alarm_report_json::motion_held_, false},
+        {6, io, 0, &alarm_report_json::input_held_, false},
+        {13, smart, 2, nullptr, false},
+        {14, smart, 0, nullptr, false},
+        {15, pir, 2, &alarm_report_json::pir_held_, true},
+        {16, pir, 0, &alarm_report_json::pir_held_, false},
+    };
     const record_view r(bytes);
     uint8_t* row = rows_[r.first_channel(12, channels)];
     row[record] = 0;
     const uint32_t cause = r.u32(0);
-    if (record_status == 1) {
-        switch (cause) {
-        case 0: row[record] = 2; break;
-        case 2:
-            row[motion] = 2;
-            motion_held_ = true;
-            break;
-        case 3:
-            row[io] = 2;
-            input_held_ = true;
-            break;
-        case 13: row[smart] = 2; break;
-        case 15:
-            row[pir] = 2;
-            pir_held_ = true;
-            break;
-        default: break;
+    const auto apply_from = [&](const auto& effects) {
+        for (const effect& e : effects) {
+            if (e.cause != cause) continue;
+            row[e.target] = e.state;
+            if (e.flag != nullptr) this->*e.flag = e.held;
         }
-        return;
-    }
-    switch (cause) {
-    case 5:
-            row[motion] = 0;
-            motion_held_ = false;
-            break;
-    case 6:
-            row[io] = 0;
-            input_held_ = false;
-            break;
-    case 13: row[smart] = 2; break;
-    case 14: row[smart] = 0; break;
-    case 15:
-            row[pir] = 2;
-            pir_held_ = true;
-            break;
-    case 16:
-            row[pir] = 0;
-            pir_held_ = false;
-            break;
-    default: break;
+    };
+    if (record_status == 1) {
+        apply_from(kWhileRecording);
+    } else {
+        apply_from(kOtherwise);
     }
 }
 
