@@ -1,37 +1,127 @@
 #pragma once
 
-#include <QAbstractTableModel>
+#include <QHash>
+#include <QList>
+#include <QObject>
+#include <QString>
+#include <QVector>
+
+#include <functional>
+
+#include "AlarmCache.h"
+#include "vnDataBase.h"
 
 class DeviceIteminfo;
+class QStandardItemModel;
+class QTimer;
+class alarm_modelitem;
 class vnChannelData;
+class vnDiskWorkThreadWrap;
 
-// The live alarm list shown by the alarm dock. One instance for the run, built on first use.
-// The alarm handling fills it; until then it has no rows.
-class alarm_tablemodel : public QAbstractTableModel
+// The live alarm list and the alarm linkage (GUI thread). Each alarm of the distributor's
+// tick becomes a row object and a row at the top of `m_pModel` (at most 500 rows, filtered by
+// kind); a started alarm runs its channel's linkage: a picture taken by the device on the
+// picture worker, a recording until 30005 ms after the last alarm, the channel popped up in
+// the alarm video screen for as long, and the alarm sound 1000 ms after the alarm.
+// One instance for the run, built on first use.
+class alarm_tablemodel : public QObject
 {
     Q_OBJECT
 public:
+    static constexpr int kMaxRows = 500;
+    static constexpr int kLinkageMs = 30005;
+    static constexpr int kSoundDelayMs = 1000;
+
+    // The running linkage of one channel.
+    struct _AlarmProcess_s {
+        QString recordName;
+        QTimer* recordTimer = nullptr;
+        void* stream = nullptr;
+        QTimer* popupTimer = nullptr;
+    };
+
+    // The alarm video screen lives above this layer; the application installs what pops a
+    // channel up. `show` opens the hidden dialog with the four-cell layout and plays the
+    // channel; `stop` ends the channel's popup cell when its time is up; `close` drops the
+    // channel because its device or group membership went; `isOpen` tells whether the
+    // dialog exists. Without hooks no popup opens.
+    struct PopupHooks {
+        std::function<void(vnChannelData* channel, alarm_modelitem* row)> show;
+        std::function<void(vnChannelData* channel)> stop;
+        std::function<void(vnChannelData* channel)> close;
+    };
+    static void setPopupHooks(PopupHooks hooks);
+
     static alarm_tablemodel* getATModel();
+    ~alarm_tablemodel() override;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+    QStandardItemModel* model() const { return m_pModel; }
+    const QList<alarm_modelitem*>& items() const { return m_items; }
+    const QVector<int>& showTypes() const { return m_showTypes; }
+    // The channels with a linkage process, and one channel's process or null.
+    QList<vnChannelData*> processChannels() const { return m_processes.keys(); }
+    const _AlarmProcess_s* process(vnChannelData* channel) const { return m_processes.value(channel); }
+    bool isSoundPending() const { return m_bSoundPending; }
+    vnDiskWorkThreadWrap* captureWorker() const { return m_pCaptureWorker; }
 
-    // Removes every alarm row.
+    // Tests shorten the linkage time of recordings and popups and the sound delay.
+    void setLinkageInterval(int ms) { m_linkageMs = ms; }
+    void setSoundDelay(int ms);
+
+    // The kinds shown: the given ones followed by 3, 13, 14 and 15.
+    void setShowAlarmType(const QVector<ALARM_TYPE>& types);
+    // Rebuilds the table from the row objects, oldest first, each at the top.
+    void refresh();
+    // refresh(), then SetTableColumnWidth().
+    void RefreshTable();
+
+    // Removes every alarm row; recordings and popups run on to their timers.
     void clearList();
-    // A device is being deleted: drops the alarm-linkage state kept for its channels (this
-    // build keeps none). A null device does nothing.
+    // A device is being deleted: stops the linkage of its channels. Rows stay. A null device
+    // does nothing.
     void processDelRealDev(DeviceIteminfo* dev);
-    // A channel leaves its group: stops the alarm linkage running for it. Rows stay. This
-    // build runs no linkage yet, so there is nothing to stop.
+    // A channel leaves its group: stops the alarm linkage running for it. Rows stay.
     void processDelGroupChannel(vnChannelData* channel);
     // Stops the alarm picture worker; true once it has been asked to stop.
     void StopAlarmPic();
     bool isAlarmPicStopped() const { return m_bPicStopped; }
 
+public slots:
+    // One alarm of the tick; `sql` receives its alarm-log statement.
+    void addAlarm(DeviceIteminfo* realDev, AlarmCache dataPtr, SqlStatement& sql);
+    void addCurDevJsonAlarm(DeviceIteminfo* dev, AlarmCache dataPtr);
+    void stopRecord();
+    void onTimeoutPopup();
+    void delayalarm();
+
+signals:
+    void sendAlarmInfoForEmap(alarm_modelitem* row, qulonglong channelId);
+    void clearAllAlarmForEmap();
+    void SetTableColumnWidth();
+
 private:
     explicit alarm_tablemodel(QObject* parent = nullptr);
+    void Init();
 
-    int m_nRows = 0;
+    void applyRowLimit();
+    void insertRow(alarm_modelitem* row);
+    void stopAlarmProcess(vnChannelData* channel, _AlarmProcess_s*& process);
+    void processAlarmCapture(vnChannelData* channel, alarm_modelitem* row);
+    void processAlarmRecord(vnChannelData* channel, _AlarmProcess_s* process, alarm_modelitem* row);
+    void processAlarmPopup(vnChannelData* channel, _AlarmProcess_s* process, alarm_modelitem* row);
+    void* getStream(vnChannelData* channel);
+    QString record(vnChannelData* channel, void* stream);
+    void emitAlarmSound(int type);
+    _AlarmProcess_s* processOfTimer(QObject* timer, vnChannelData** channel);
+
+    QStandardItemModel* m_pModel = nullptr;
+    QList<alarm_modelitem*> m_items;
+    QVector<int> m_showTypes;
+    QHash<vnChannelData*, _AlarmProcess_s*> m_processes;
+    QTimer* m_pSoundTimer = nullptr;
+    int m_soundType = 0;
+    bool m_bSoundPending = false;
+    vnDiskWorkThreadWrap* m_pCaptureWorker = nullptr;
+    int m_linkageMs = kLinkageMs;
     bool m_bPicStopped = false;
 };
