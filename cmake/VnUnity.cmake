@@ -5,6 +5,7 @@
 set(VN_UNITY_ALONE
   client/device/IsDigtalChannel.cpp
   client/device/VNDevParamWrap.cpp
+  client/model/devicetree/vnDevTableModel.cpp
   client/model/devicetree/vnGroupData.cpp
   client/model/localrecord/VNLocalRecordFileInfoTable.cpp
   client/model/users/VNUserPwdTable.cpp

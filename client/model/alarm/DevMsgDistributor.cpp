@@ -1,14 +1,23 @@
 #include "DevMsgDistributor.h"
 
-#include <QList>
+#include <QMutex>
+#include <QMutexLocker>
+#include <QTimer>
+#include <QVector>
 
+#include "AlarmSound.h"
 #include "DeviceIteminfo.h"
-#include "devBase.h"
 #include "Model_ServiceLocator.h"
+#include "VNAlarmLogTable.h"
+#include "VNDevParamWrap.h"
+#include "alarm_tablemodel.h"
+#include "devBase.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
 
 namespace {
+
+constexpr int kVideoLossCode = 189;
 
 DevMsgDistributor::PreviewPicHook& previewPicHook()
 {
@@ -16,23 +25,58 @@ DevMsgDistributor::PreviewPicHook& previewPicHook()
     return hook;
 }
 
+DevMsgDistributor::VideoLossHook& videoLossHook()
+{
+    static DevMsgDistributor::VideoLossHook hook;
+    return hook;
+}
+
 }  // namespace
 
-DevMsgDistributor::DevMsgDistributor(QObject* parent) : QObject(parent) {}
+DevMsgDistributor::DevMsgDistributor(QObject* parent)
+    : QObject(parent), m_pTimer(new QTimer(this)),
+      m_bNoAudioOutput(!vn::audio::GetAlarmSound()->HasOutputDevice())
+{
+    connect(m_pTimer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
+    m_pTimer->start(kTickMs);
+}
+
+DevMsgDistributor::~DevMsgDistributor() = default;
 
 DevMsgDistributor* DevMsgDistributor::getmsgDistributor()
 {
-    static DevMsgDistributor* s_distributor = new DevMsgDistributor(nullptr);
-    return s_distributor;
+    static QMutex mutex;
+    QMutexLocker lock(&mutex);
+    if (Model_ServiceLocator::vn_msgDistributor == nullptr) {
+        Model_ServiceLocator::vn_msgDistributor = new DevMsgDistributor(nullptr);
+    }
+    return Model_ServiceLocator::vn_msgDistributor;
+}
+
+void DevMsgDistributor::cacheAlarm(DeviceIteminfo* dev, const AlarmCache& entry)
+{
+    // A QMultiMap hands a key's values back newest first.
+    m_alarmCache.insert(dev, entry);
+    if (!m_alarmDevs.contains(dev)) m_alarmDevs.append(dev);
 }
 
 void DevMsgDistributor::distributeAlarm(DeviceIteminfo* dev, int type, qulonglong chNo, int state, DateTime time)
 {
-    Q_UNUSED(dev);
-    Q_UNUSED(type);
-    Q_UNUSED(chNo);
-    Q_UNUSED(state);
-    Q_UNUSED(time);
+    ALARM_TYPE kind;
+    if (!alarmTypeForCode(type, &kind)) return;
+    if (type == kVideoLossCode) {
+        if (dev != nullptr && dev->m_paramWrap != nullptr && chNo <= qulonglong(INT_MAX)
+            && dev->m_paramWrap->isDigtalChannel(int(chNo))) {
+            return;
+        }
+        if (chNo <= qulonglong(INT_MAX)) videoLossRsp(dev, int(chNo), state != 0);
+    }
+    AlarmCache entry;
+    entry.type = kind;
+    entry.chNo = chNo;
+    entry.state = state;
+    entry.alarmTime = time;
+    cacheAlarm(dev, entry);
 }
 
 void DevMsgDistributor::setPreviewPicHook(PreviewPicHook hook)
@@ -40,10 +84,15 @@ void DevMsgDistributor::setPreviewPicHook(PreviewPicHook hook)
     previewPicHook() = std::move(hook);
 }
 
+void DevMsgDistributor::setVideoLossHook(VideoLossHook hook)
+{
+    videoLossHook() = std::move(hook);
+}
+
 void DevMsgDistributor::updatePreviewDrawPic(DeviceIteminfo* dev, int type, qulonglong chNo, int state, DateTime time)
 {
     Q_UNUSED(time);
-    if (dev == nullptr) return;
+    if (dev == nullptr || chNo > qulonglong(INT_MAX)) return;
     QList<vnChannelData*> nodes;
     if (Model_ServiceLocator::vn_nLoginType == 1) {
         dev->getChsForDev(nodes, int(chNo));
@@ -59,34 +108,78 @@ void DevMsgDistributor::updatePreviewDrawPic(DeviceIteminfo* dev, int type, qulo
 
 void DevMsgDistributor::distributeHDDAlarm(DeviceIteminfo* dev, int kind, int state, DateTime time)
 {
-    Q_UNUSED(dev);
-    Q_UNUSED(kind);
-    Q_UNUSED(state);
-    Q_UNUSED(time);
+    ALARM_TYPE type;
+    if (!alarmTypeForCode(kind, &type) || type != ALARM_HDD) return;
+    AlarmCache entry;
+    entry.type = type;
+    entry.chNo = 0;
+    entry.state = state;
+    entry.alarmTime = time;
+    cacheAlarm(dev, entry);
 }
 
 void DevMsgDistributor::insertJsonAlarmData(DeviceIteminfo* dev, const char* text, int len)
 {
-    Q_UNUSED(dev);
-    Q_UNUSED(text);
-    Q_UNUSED(len);
+    if (text == nullptr || len < 0) return;
+    AlarmCache entry;
+    entry.type = ALARM_JSON;
+    entry.jsonData = QByteArray(text, len);
+    cacheAlarm(dev, entry);
 }
 
 void DevMsgDistributor::videoLossRsp(DeviceIteminfo* dev, int chNo, bool lost)
 {
-    Q_UNUSED(dev);
-    Q_UNUSED(chNo);
-    Q_UNUSED(lost);
+    if (dev == nullptr) return;
+    const VideoLossHook hook = videoLossHook();
+    if (hook) hook(dev->ID, chNo, lost);
 }
 
 void DevMsgDistributor::removeAlarmDev(DeviceIteminfo* dev)
 {
-    Q_UNUSED(dev);
+    m_alarmCache.remove(dev);
+    m_alarmDevs.removeAll(dev);
+}
+
+void DevMsgDistributor::processAlarmCache()
+{
+    if (m_alarmDevs.isEmpty() || m_bTimerStopped) return;
+    // Taken out first: whatever the alarm list does cannot touch the entries being worked off.
+    const QList<DeviceIteminfo*> devices = m_alarmDevs;
+    const QMultiMap<DeviceIteminfo*, AlarmCache> cache = m_alarmCache;
+    m_alarmDevs.clear();
+    m_alarmCache.clear();
+
+    QVector<SqlStatement> statements;
+    for (DeviceIteminfo* dev : devices) {
+        if (dev == nullptr) continue;
+        const QList<AlarmCache> entries = cache.values(dev);
+        for (const AlarmCache& entry : entries) {
+            alarm_tablemodel* list = alarm_tablemodel::getATModel();
+            if (entry.type == ALARM_JSON) {
+                list->addCurDevJsonAlarm(dev, entry);
+                continue;
+            }
+            SqlStatement sql;
+            list->addAlarm(dev, entry, sql);
+            if (!sql.sql.isEmpty()) statements.append(sql);
+        }
+    }
+    if (Model_ServiceLocator::vn_nLoginType == 0 && !statements.isEmpty()) {
+        VNAlarmLogTable table(nullptr);
+        table.addAlarmLog(statements);
+    }
 }
 
 void DevMsgDistributor::StopTimer()
 {
     m_bTimerStopped = true;
+    delete m_pTimer;
+    m_pTimer = nullptr;
+}
+
+void DevMsgDistributor::setTickInterval(int ms)
+{
+    if (m_pTimer != nullptr) m_pTimer->start(ms);
 }
 
 void DevMsgDistributor::alarmSoundControl(bool on)
@@ -97,6 +190,11 @@ void DevMsgDistributor::alarmSoundControl(bool on)
 void DevMsgDistributor::alarmPopupControl(bool on)
 {
     m_bPopupOn = on;
+}
+
+bool DevMsgDistributor::getAlarmSoundSwitch() const
+{
+    return m_bSoundOn && !m_bNoAudioOutput;
 }
 
 void DevMsgDistributor::openSound(devBase* dev, void* const& session, int flag)

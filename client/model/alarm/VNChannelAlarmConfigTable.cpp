@@ -1,25 +1,124 @@
 #include "VNChannelAlarmConfigTable.h"
 
+#include <QPointer>
+#include <QSqlQuery>
 #include <QVariant>
 
+#include "DataBaseWrap.h"
+#include "VNChannelAlarmConfig.h"
+#include "vnChannelAlarm.h"
 #include "vnChannelData.h"
-#include "vnDataBase.h"
 #include "vnTableJob.h"
 
 namespace {
 
-// The in-memory alarm-linkage store takes each stored row here once it exists; until then
-// the rows live in the table only.
-void registerWithStore(quint64 rowId, quint64 channelId, int alarmType)
+const char kLoadSql[] =
+    "SELECT ID,ChannelID,TriggerCapture ,TriggerRecord , TriggerPopup ,TriggerSound,AlarmType, IntelligentBit  FROM "
+    "TChannelAlarmConfig";
+const char kAddSql[] =
+    "INSERT INTO TChannelAlarmConfig(ChannelID,TriggerCapture ,TriggerRecord , TriggerPopup ,TriggerSound "
+    ",AlarmType, IntelligentBit)VALUES(?,?,?,?,?,?,?)";
+const char kModifySql[] =
+    "UPDATE TChannelAlarmConfig SET TriggerCapture = ?,TriggerRecord = ?,TriggerPopup = ?,TriggerSound = ? "
+    ",IntelligentBit = ? where ChannelID = ? and AlarmType = ?;";
+
+bool isLinkageType(int type)
 {
-    Q_UNUSED(rowId);
-    Q_UNUSED(channelId);
-    Q_UNUSED(alarmType);
+    for (int known : VNChannelAlarmConfigTable::kDefaultAlarmTypes) {
+        if (known == type) return true;
+    }
+    return false;
 }
 
 }  // namespace
 
 VNChannelAlarmConfigTable::VNChannelAlarmConfigTable(QObject* parent) : QObject(parent) {}
+
+VNChannelAlarmConfigTable::~VNChannelAlarmConfigTable()
+{
+    clearSaving();
+}
+
+void VNChannelAlarmConfigTable::clearSaving()
+{
+    qDeleteAll(m_saving);
+    m_saving.clear();
+}
+
+SqlStatement VNChannelAlarmConfigTable::getAddSql(VNChannelAlarmConfig* row)
+{
+    m_sql = {QString::fromLatin1(kAddSql),
+             {row->ChannelID, int(row->TriggerCapture), int(row->TriggerRecord), int(row->TriggerPopup),
+              int(row->TriggerSound), int(row->AlarmType), row->IntelligentBit}};
+    return m_sql;
+}
+
+SqlStatement VNChannelAlarmConfigTable::getModifySql(VNChannelAlarmConfig* row)
+{
+    m_sql = {QString::fromLatin1(kModifySql),
+             {int(row->TriggerCapture), int(row->TriggerRecord), int(row->TriggerPopup), int(row->TriggerSound),
+              row->IntelligentBit, row->ChannelID, int(row->AlarmType)}};
+    return m_sql;
+}
+
+void VNChannelAlarmConfigTable::getAllChannelAlarmConfigs()
+{
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    if (wrap == nullptr) return;
+    QPointer<VNChannelAlarmConfigTable> self(this);
+    wrap->postSqlexec(QString::fromLatin1(kLoadSql), {}, [self](QSqlQuery* query, bool ok) {
+        if (query != nullptr && ok) {
+            while (query->next()) {
+                const int type = query->value(6).toInt();
+                // A kind that has no linkage would never be read; such rows stay in the table.
+                if (!isLinkageType(type)) continue;
+                auto* row = new VNChannelAlarmConfig(query->value(1).toULongLong(), ALARM_TYPE(type));
+                row->ID = query->value(0).toULongLong();
+                row->TriggerCapture = query->value(2).toInt() != 0;
+                row->TriggerRecord = query->value(3).toInt() != 0;
+                row->TriggerPopup = query->value(4).toInt() != 0;
+                row->TriggerSound = query->value(5).toInt() != 0;
+                row->IntelligentBit = query->value(7).toInt();
+                vnChannelAlarm::handOver(row);
+            }
+        }
+        if (VNChannelAlarmConfigTable* table = self.data()) emit table->dbNotifySub(ok);
+    });
+}
+
+void VNChannelAlarmConfigTable::modifyChannelAlarmConfig()
+{
+    clearSaving();
+    QVector<SqlStatement> statements;
+    for (VNChannelAlarmConfig* row : qAsConst(vnChannelAlarm::m_alarmChs)) {
+        if (row->modified == 0) continue;
+        auto* copy = new VNChannelAlarmConfig(row->ChannelID, row->AlarmType);
+        copy->ID = row->ID;
+        copy->TriggerCapture = row->TriggerCapture;
+        copy->TriggerRecord = row->TriggerRecord;
+        copy->TriggerPopup = row->TriggerPopup;
+        copy->TriggerSound = row->TriggerSound;
+        copy->IntelligentBit = row->IntelligentBit;
+        m_saving.append(copy);
+        statements.append(getModifySql(copy));
+    }
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    if (wrap == nullptr) {
+        emit dbNotifyMain(false);
+        return;
+    }
+    QPointer<VNChannelAlarmConfigTable> self(this);
+    wrap->postSqlexec([self, statements](QSqlQuery*, bool) {
+        vnDataBase db;
+        const bool began = db.beginTransaction();
+        bool ok = true;
+        for (const SqlStatement& statement : statements) {
+            if (!db.execSql(statement)) ok = false;
+        }
+        if (VNChannelAlarmConfigTable* table = self.data()) emit table->dbNotifyMain(ok);
+        if (began) db.endTransaction();
+    });
+}
 
 bool VNChannelAlarmConfigTable::addAlarmConfig(vnDataBase* db, QList<vnChannelData*> channels)
 {
@@ -38,16 +137,17 @@ bool VNChannelAlarmConfigTable::addAlarmConfigForIds(vnDataBase* db, const QList
     if (db == nullptr) {
         return channelIds.isEmpty();
     }
-    const QString insert = QStringLiteral(
-        "INSERT INTO TChannelAlarmConfig(ChannelID,TriggerCapture ,TriggerRecord , TriggerPopup ,TriggerSound "
-        ",AlarmType, IntelligentBit)VALUES(?,?,?,?,?,?,?)");
+    VNChannelAlarmConfigTable table;
     bool ok = true;
     for (quint64 channelId : channelIds) {
         for (int type : kDefaultAlarmTypes) {
+            auto* row = new VNChannelAlarmConfig(channelId, ALARM_TYPE(type));
             quint64 rowId = 0;
-            if (vnTableJob::insertRow(*db, {insert, {channelId, 0, 0, 0, 0, type, 0}}, &rowId)) {
-                registerWithStore(rowId, channelId, type);
+            if (vnTableJob::insertRow(*db, table.getAddSql(row), &rowId)) {
+                row->ID = rowId;
+                vnChannelAlarm::handOver(row);
             } else {
+                delete row;
                 ok = false;
             }
         }

@@ -1,13 +1,104 @@
 #include "alarm_tablemodel.h"
 
+#include <QDateTime>
+#include <QElapsedTimer>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
+#include <QPointer>
+#include <QStandardItemModel>
+#include <QTimer>
+#include <QtDebug>
+
+#include "AlarmSound.h"
+#include "DevMsgDistributor.h"
+#include "DevParams.h"
+#include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
+#include "FileSearch.h"
+#include "Model_MsgHelper.h"
+#include "Model_ServiceLocator.h"
+#include "VNAppSettings.h"
+#include "VNChannelAlarmConfig.h"
+#include "XmlLanguage.h"
+#include "alarm_modelitem.h"
+#include "devBase.h"
+#include "vnChannelAlarm.h"
+#include "vnChannelData.h"
+#include "vnDiskWorkThreadWrap.h"
 
 namespace {
-constexpr int kColumns = 5;
+
+constexpr int kRecordFailedToast = 7;
+const int kHeaderTexts[] = {11, 10, 12, 108, 2, 6};
+
+alarm_tablemodel::PopupHooks& popupHooks()
+{
+    static alarm_tablemodel::PopupHooks hooks;
+    return hooks;
 }
 
-alarm_tablemodel::alarm_tablemodel(QObject* parent) : QAbstractTableModel(parent) {}
+devBase* facadeOf(vnChannelData* channel)
+{
+    if (channel == nullptr) return nullptr;
+    DeviceIteminfo* device = channel->getDevice();
+    return device != nullptr ? device->m_dev : nullptr;
+}
+
+// The bit of an intelligent kind in the IntelligentBit of the channel's type-4 row.
+int intelligentBitOf(int type)
+{
+    switch (type) {
+    case ALARM_LCD: return 1;
+    case ALARM_SOD: return 2;
+    case ALARM_PD: return 3;
+    case ALARM_FD: return 4;
+    case ALARM_CC: return 5;
+    default: return 0;
+    }
+}
+
+QString streamTypeText(quint64 streamType)
+{
+    switch (streamType) {
+    case 0: return QStringLiteral("main stream");
+    case 1: return QStringLiteral("sub stream");
+    case 2: return QStringLiteral("mobile stream");
+    default: return QString();
+    }
+}
+
+}  // namespace
+
+void alarm_tablemodel::setPopupHooks(PopupHooks hooks)
+{
+    popupHooks() = std::move(hooks);
+}
+
+alarm_tablemodel::alarm_tablemodel(QObject* parent)
+    : QObject(parent), m_pModel(new QStandardItemModel(this)), m_pSoundTimer(new QTimer(this)),
+      m_pCaptureWorker(new vnDiskWorkThreadWrap(this))
+{
+    m_pSoundTimer->setSingleShot(true);
+    m_pSoundTimer->setInterval(kSoundDelayMs);
+    connect(m_pSoundTimer, &QTimer::timeout, this, &alarm_tablemodel::delayalarm);
+    m_pCaptureWorker->startWork(0, threadCallback(), false);
+    Init();
+}
+
+alarm_tablemodel::~alarm_tablemodel()
+{
+    qDeleteAll(m_items);
+    m_items.clear();
+    for (_AlarmProcess_s* process : qAsConst(m_processes)) {
+        delete process->recordTimer;
+        delete process->popupTimer;
+        delete process;
+    }
+    m_processes.clear();
+    m_pCaptureWorker->exitThread();
+}
 
 alarm_tablemodel* alarm_tablemodel::getATModel()
 {
@@ -18,39 +109,339 @@ alarm_tablemodel* alarm_tablemodel::getATModel()
     return s_model;
 }
 
-int alarm_tablemodel::rowCount(const QModelIndex& parent) const
+void alarm_tablemodel::Init()
 {
-    return parent.isValid() ? 0 : m_nRows;
+    m_showTypes = {ALARM_MOTION, ALARM_IO,  ALARM_VIDEO_LOSS, ALARM_INTELLIGENT, ALARM_COVER, ALARM_HDD,
+                   ALARM_PID,    ALARM_REPORT_259, ALARM_REPORT_272, ALARM_PIR, ALARM_JSON};
+    refresh();
 }
 
-int alarm_tablemodel::columnCount(const QModelIndex& parent) const
+void alarm_tablemodel::setSoundDelay(int ms)
 {
-    return parent.isValid() ? 0 : kColumns;
+    m_pSoundTimer->setInterval(ms);
 }
 
-QVariant alarm_tablemodel::data(const QModelIndex& /*index*/, int /*role*/) const
+void alarm_tablemodel::setShowAlarmType(const QVector<ALARM_TYPE>& types)
 {
-    return QVariant();
+    m_showTypes.clear();
+    for (ALARM_TYPE type : types) m_showTypes.append(type);
+    m_showTypes << ALARM_HDD << ALARM_REPORT_259 << ALARM_REPORT_272 << ALARM_JSON;
+    refresh();
 }
 
-void alarm_tablemodel::clearList()
+void alarm_tablemodel::refresh()
 {
-    beginResetModel();
-    m_nRows = 0;
-    endResetModel();
+    m_pModel->clear();
+    const int columns = Model_ServiceLocator::vn_nLoginType == 0 ? 6 : 4;
+    for (int column = 0; column < columns; ++column) {
+        auto* header = new QStandardItem(LoadStringFromID(kHeaderTexts[column]));
+        header->setTextAlignment(Qt::AlignVCenter);
+        m_pModel->setHorizontalHeaderItem(column, header);
+    }
+    for (alarm_modelitem* row : qAsConst(m_items)) {
+        if (m_showTypes.contains(row->alarmType())) m_pModel->insertRow(0, row->toRowItems());
+    }
+}
+
+void alarm_tablemodel::RefreshTable()
+{
+    refresh();
+    emit SetTableColumnWidth();
+}
+
+void alarm_tablemodel::applyRowLimit()
+{
+    if (m_pModel->rowCount() < kMaxRows) return;
+    m_pModel->removeRow(m_pModel->rowCount() - 1);
+    if (!m_items.isEmpty()) delete m_items.takeFirst();
+}
+
+void alarm_tablemodel::insertRow(alarm_modelitem* row)
+{
+    m_pModel->insertRow(0, row->toRowItems());
+}
+
+void alarm_tablemodel::addAlarm(DeviceIteminfo* realDev, AlarmCache dataPtr, SqlStatement& sql)
+{
+    auto* row = new alarm_modelitem(realDev, dataPtr, nullptr);
+    if (!row->valid) {
+        delete row;
+        return;
+    }
+    sql = row->logSql;
+    applyRowLimit();
+    vnChannelData* channel = alarm_modelitem::getChannel(realDev, dataPtr.chNo);
+    if (channel == nullptr) {
+        delete row;
+        return;
+    }
+
+    const int group = row->alarmType();
+    VNChannelAlarmConfig* config = nullptr;
+    bool linkable = false;
+    if (group == ALARM_MOTION || group == ALARM_IO || group == ALARM_VIDEO_LOSS || group == ALARM_PIR) {
+        config = vnChannelAlarm::findRow(channel->m_nID, group);
+        linkable = true;
+    } else if (group == ALARM_INTELLIGENT) {
+        config = vnChannelAlarm::findRow(channel->m_nID, ALARM_INTELLIGENT);
+        linkable = config != nullptr && (config->IntelligentBit & (1 << intelligentBitOf(row->type))) != 0;
+    }
+
+    if (linkable && config != nullptr && row->state == 1) {
+        _AlarmProcess_s*& process = m_processes[channel];
+        if (process == nullptr) process = new _AlarmProcess_s;
+        QElapsedTimer spent;
+        if (config->TriggerCapture) {
+            spent.start();
+            processAlarmCapture(channel, row);
+            qDebug() << "capture time:" << spent.elapsed() << "ch:" << channel->itemName();
+        }
+        if (config->TriggerRecord) processAlarmRecord(channel, process, row);
+        DevMsgDistributor* distributor = DevMsgDistributor::getmsgDistributor();
+        if (config->TriggerPopup && distributor->isAlarmPopupOn()) {
+            spent.start();
+            processAlarmPopup(channel, process, row);
+            qDebug() << "pop time:" << spent.elapsed() << channel->itemName();
+        }
+    }
+
+    m_items.append(row);
+    if (m_showTypes.contains(group)) {
+        insertRow(row);
+        const bool soundLinked =
+            config == nullptr || Model_ServiceLocator::vn_nLoginType != 0 || config->TriggerSound;
+        if (linkable && !m_bSoundPending && row->state == 1
+            && DevMsgDistributor::getmsgDistributor()->getAlarmSoundSwitch() && soundLinked) {
+            m_soundType = row->type;
+            m_pSoundTimer->start();
+            m_bSoundPending = true;
+        }
+    }
+    emit sendAlarmInfoForEmap(row, channel->m_nID);
+}
+
+void alarm_tablemodel::addCurDevJsonAlarm(DeviceIteminfo* dev, AlarmCache dataPtr)
+{
+    if (dev == nullptr) return;
+    auto* row = new alarm_modelitem(dev, dataPtr, nullptr);
+    if (!row->valid) {
+        delete row;
+        return;
+    }
+    applyRowLimit();
+    m_items.append(row);
+    if (m_showTypes.contains(ALARM_JSON)) insertRow(row);
+}
+
+void alarm_tablemodel::processAlarmCapture(vnChannelData* channel, alarm_modelitem* row)
+{
+    // The request may run after the row left the list or the channel was deleted; it then
+    // does nothing.
+    QPointer<vnChannelData> guardedChannel(channel);
+    QPointer<alarm_modelitem> guardedRow(row);
+    m_pCaptureWorker->postWork([guardedChannel, guardedRow] {
+        vnChannelData* ch = guardedChannel.data();
+        devBase* facade = facadeOf(ch);
+        if (facade == nullptr || guardedRow.isNull()) return;
+        QString path = FileSearch::getCaptureFileName(QDateTime::currentDateTime(), ch, FileSearch::AlarmCapture,
+                                                      true, false);
+        QJsonObject request;
+        request.insert(QStringLiteral("picture name"), path);
+        request.insert(QStringLiteral("channel"), qint64(ch->m_nChannelNo));
+        const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+        if (path.isEmpty() || facade->capturePictureByRemote(json.constData()) < 0) path.clear();
+        if (alarm_modelitem* target = guardedRow.data()) emit target->SendUpdataTab(path);
+    });
+}
+
+void* alarm_tablemodel::getStream(vnChannelData* channel)
+{
+    devBase* facade = facadeOf(channel);
+    if (facade == nullptr) return nullptr;
+    QJsonObject request;
+    request.insert(QStringLiteral("channel"), qint64(channel->m_nChannelNo));
+    request.insert(QStringLiteral("stream type"), streamTypeText(channel->m_nStreamType));
+    request.insert(QStringLiteral("auto connect"), true);
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    return facade->startPreview(makeStreamParams(this, this, json.constData()));
+}
+
+QString alarm_tablemodel::record(vnChannelData* channel, void* stream)
+{
+    devBase* facade = facadeOf(channel);
+    const QString path = FileSearch::getRecordFileName(QDateTime::currentDateTime(), channel,
+                                                       FileSearch::AlarmRecord, false);
+    if (facade == nullptr || path.isEmpty()) return QString();
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    const QString picture = (dot < 0 ? path : path.left(dot)) + QStringLiteral(".png");
+    QJsonObject request;
+    request.insert(QStringLiteral("file name"), path);
+    request.insert(QStringLiteral("picture name"), picture);
+    request.insert(QStringLiteral("max single file size"), Model_ServiceLocator::getVideoMaxSize());
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
+    if (facade->startRecord(stream, json.constData()) < 0) {
+        if (Model_MsgHelper* msg = Msg()) *msg << LoadStringFromID(kRecordFailedToast);
+        return QString();
+    }
+    return path;
+}
+
+void alarm_tablemodel::processAlarmRecord(vnChannelData* channel, _AlarmProcess_s* process, alarm_modelitem* row)
+{
+    if (!process->recordName.isEmpty()) {
+        row->recPath = process->recordName;
+        process->recordTimer->start(m_linkageMs);
+        return;
+    }
+    if (process->stream == nullptr) {
+        process->stream = getStream(channel);
+        if (process->stream == nullptr) return;
+    }
+    process->recordName = record(channel, process->stream);
+    if (process->recordName.isEmpty()) {
+        // A session that records nothing is closed at once, so the next alarm tries again.
+        if (devBase* facade = facadeOf(channel)) facade->stopPreview(process->stream);
+        process->stream = nullptr;
+        row->recFailed = true;
+        return;
+    }
+    if (process->recordTimer == nullptr) {
+        process->recordTimer = new QTimer;
+        process->recordTimer->setSingleShot(true);
+        connect(process->recordTimer, &QTimer::timeout, this, &alarm_tablemodel::stopRecord);
+    }
+    process->recordTimer->start(m_linkageMs);
+    row->recPath = process->recordName;
+}
+
+void alarm_tablemodel::processAlarmPopup(vnChannelData* channel, _AlarmProcess_s* process, alarm_modelitem* row)
+{
+    if (Model_ServiceLocator::m_hMainWnd == nullptr) return;
+    if (Dialog_Base::m_wincount > 0) {
+        qDebug() << "dailog count:" << Dialog_Base::m_wincount;
+        return;
+    }
+    const PopupHooks hooks = popupHooks();
+    if (!hooks.show) return;
+    hooks.show(channel, row);
+    if (process->popupTimer == nullptr) {
+        process->popupTimer = new QTimer;
+        process->popupTimer->setSingleShot(true);
+        connect(process->popupTimer, &QTimer::timeout, this, &alarm_tablemodel::onTimeoutPopup);
+    }
+    process->popupTimer->start(m_linkageMs);
+}
+
+alarm_tablemodel::_AlarmProcess_s* alarm_tablemodel::processOfTimer(QObject* timer, vnChannelData** channel)
+{
+    for (auto it = m_processes.begin(); it != m_processes.end(); ++it) {
+        _AlarmProcess_s* process = it.value();
+        if (timer != nullptr && (process->recordTimer == timer || process->popupTimer == timer)) {
+            *channel = it.key();
+            return process;
+        }
+    }
+    return nullptr;
+}
+
+void alarm_tablemodel::stopRecord()
+{
+    vnChannelData* channel = nullptr;
+    _AlarmProcess_s* process = processOfTimer(sender(), &channel);
+    if (process == nullptr) return;
+    if (devBase* facade = facadeOf(channel)) {
+        facade->stopRecord(process->stream);
+        facade->stopPreview(process->stream);
+    }
+    process->recordTimer->stop();
+    process->recordTimer->deleteLater();
+    process->recordTimer = nullptr;
+    process->recordName.clear();
+    process->stream = nullptr;
+}
+
+void alarm_tablemodel::onTimeoutPopup()
+{
+    vnChannelData* channel = nullptr;
+    _AlarmProcess_s* process = processOfTimer(sender(), &channel);
+    if (process == nullptr) return;
+    process->popupTimer->stop();
+    process->popupTimer->deleteLater();
+    process->popupTimer = nullptr;
+    const PopupHooks hooks = popupHooks();
+    if (hooks.stop) hooks.stop(channel);
+}
+
+void alarm_tablemodel::delayalarm()
+{
+    emitAlarmSound(m_soundType);
+    m_pSoundTimer->stop();
+    m_bSoundPending = false;
+}
+
+void alarm_tablemodel::emitAlarmSound(int type)
+{
+    const VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    if (settings == nullptr) return;
+    QString file;
+    switch (alarmGroupOf(type)) {
+    case ALARM_IO: file = settings->soundAlarminput.value(); break;
+    case ALARM_VIDEO_LOSS:
+    case ALARM_PIR: file = settings->soundVideoexception.value(); break;
+    default: file = settings->soundMotiondetection.value(); break;
+    }
+    vn::audio::GetAlarmSound()->Play(file.toStdString());
+}
+
+void alarm_tablemodel::stopAlarmProcess(vnChannelData* channel, _AlarmProcess_s*& process)
+{
+    if (process == nullptr) return;
+    if (devBase* facade = facadeOf(channel); facade != nullptr && process->stream != nullptr) {
+        facade->stopRecord(process->stream);
+        facade->stopPreview(process->stream);
+    }
+    delete process->recordTimer;
+    if (process->popupTimer != nullptr) process->popupTimer->disconnect(this);
+    delete process->popupTimer;
+    const PopupHooks hooks = popupHooks();
+    if (hooks.close) hooks.close(channel);
+    delete process;
+    process = nullptr;
 }
 
 void alarm_tablemodel::processDelRealDev(DeviceIteminfo* dev)
 {
-    Q_UNUSED(dev);
+    if (dev == nullptr) return;
+    for (auto it = m_processes.begin(); it != m_processes.end();) {
+        vnChannelData* channel = it.key();
+        if (channel != nullptr && channel->m_nDeviceID == dev->ID) {
+            stopAlarmProcess(channel, it.value());
+            it = m_processes.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void alarm_tablemodel::processDelGroupChannel(vnChannelData* channel)
 {
-    Q_UNUSED(channel);
+    auto it = m_processes.find(channel);
+    if (it == m_processes.end()) return;
+    stopAlarmProcess(channel, it.value());
+    m_processes.erase(it);
+}
+
+void alarm_tablemodel::clearList()
+{
+    m_pModel->clear();
+    qDeleteAll(m_items);
+    m_items.clear();
+    refresh();
+    emit clearAllAlarmForEmap();
 }
 
 void alarm_tablemodel::StopAlarmPic()
 {
     m_bPicStopped = true;
+    m_pCaptureWorker->stopWork();
 }

@@ -62,6 +62,7 @@ public:
     QList<vnChannelData*> processChannels() const { return m_processes.keys(); }
     const _AlarmProcess_s* process(vnChannelData* channel) const { return m_processes.value(channel); }
     bool isSoundPending() const { return m_bSoundPending; }
+    vnDiskWorkThreadWrap* captureWorker() const { return m_pCaptureWorker; }
 
     // Tests shorten the linkage time of recordings and popups and the sound delay.
     void setLinkageInterval(int ms) { m_linkageMs = ms; }

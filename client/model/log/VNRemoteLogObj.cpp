@@ -18,3 +18,8 @@ const QStringList& VNRemoteLogObj::operationNames()
 {
     return s_operationNames;
 }
+
+QString VNRemoteLogObj::getOpert(int index)
+{
+    return s_operationNames.value(index);
+}

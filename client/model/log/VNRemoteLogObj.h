@@ -10,6 +10,8 @@ public:
     // the string table must be loaded.
     static void initOpert();
     static const QStringList& operationNames();
+    // The operation name at that index of operationNames(); empty outside the list.
+    static QString getOpert(int index);
 
     static constexpr int kFirstTextId = 357;
     static constexpr int kLastTextId = 469;
