@@ -69,6 +69,16 @@ VNPreviewVideoForEmap::~VNPreviewVideoForEmap()
     if (!m_bClosed) OnClose();
 }
 
+vnChannelData* VNPreviewVideoForEmap::channel() const
+{
+    return m_pChannel.data();
+}
+
+PreviewVideo* VNPreviewVideoForEmap::video() const
+{
+    return m_pVideo.data();
+}
+
 PreviewVideo* VNPreviewVideoForEmap::ensureVideo()
 {
     if (m_pVideo == nullptr) {

@@ -31,8 +31,8 @@ public:
     // The kind's name in the tool tip of an alarm of that kind; empty for kinds without one.
     static QString alarmKindName(int type);
 
-    vnChannelData* channel() const { return m_pChannel.data(); }
-    PreviewVideo* video() const { return m_pVideo.data(); }
+    vnChannelData* channel() const;
+    PreviewVideo* video() const;
     QLabel* title() const { return m_pTitle; }
     VNVideoControlBar* bar() const { return m_pBar; }
 

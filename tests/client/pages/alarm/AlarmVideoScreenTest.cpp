@@ -14,6 +14,7 @@
 #include "VNUser.h"
 #include "VNVideoControlBar.h"
 #include "VNVideoScreenLayout.h"
+#include "alarm_modelitem.h"
 
 using namespace celltest;
 
@@ -249,6 +250,27 @@ TEST_F(AlarmVideoScreenTest, TheBarFollowsTheUsersRights)
         }
         fresh.stopAllPreview();
     }
+}
+
+TEST_F(AlarmVideoScreenTest, TheToolTipDescribesTheLatestAlarmOfTheCell)
+{
+    TestDevice* device = AddDevice(7, Kind::Camera, 1);
+    AlarmCache entry{};
+    alarm_modelitem motion(device->dev.get(), entry);
+    motion.type = ALARM_MOTION;
+    motion.alarmTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 7));
+    alarm_modelitem loss(device->dev.get(), entry);
+    loss.type = ALARM_VIDEO_LOSS;
+    loss.alarmTime = QDateTime(QDate(2026, 3, 4), QTime(5, 6, 9));
+
+    screen->setChannlePreview(device->ch(0), &motion);
+    VNPreviewVideoForEmap* cell = screen->videos().at(0);
+    EXPECT_EQ(cell->toolTip(), QStringLiteral("%1:\n%2:%3\n%4:2026-03-04 05:06:07")
+                                   .arg(Text(108), Text(12), Text(148), Text(11)));
+    screen->setChannlePreview(device->ch(0), &loss);
+    EXPECT_EQ(cell->toolTip(), QStringLiteral("%1:\n%2:\n%3:2026-03-04 05:06:09").arg(Text(108), Text(12), Text(11)));
+    screen->stopChPreview(device->ch(0));
+    EXPECT_TRUE(cell->toolTip().isEmpty());
 }
 
 TEST_F(AlarmVideoScreenTest, EachAlarmKindHasItsToolTipNameAndVideoLossNone)
