@@ -11,7 +11,10 @@
 
 #include "FirmwareNoticeButton.h"
 
+class AlarmVideoScreen;
+class Dialog_Base;
 class PreviewVideo;
+class alarm_modelitem;
 class vnChannelData;
 struct btnStatus_s;
 
@@ -28,6 +31,17 @@ public:
     // What install() hands the alarm distributor: a channel alarm goes on or off on every
     // live cell that shows the channel node.
     static void showAlarmOnPreviews(vnChannelData* ch, int code, int state);
+    // ... and video loss of a device channel goes on or off on every live cell showing it.
+    static void showVideoLossOnPreviews(quint64 deviceId, int chNo, bool lost);
+    // What install() hands the alarm list: the alarm video screen in its popup dialog, made
+    // on the first popup and deleted with the main window. A hidden dialog comes back with
+    // four cells; the dialog hides once no channel is left, and closing it frees every cell.
+    static void showAlarmPopup(vnChannelData* ch, alarm_modelitem* row);
+    static void stopAlarmPopup(vnChannelData* ch);
+    static void closeAlarmPopup(vnChannelData* ch);
+    // The popup dialog and its screen; null before the first popup.
+    static Dialog_Base* alarmPopupDialog();
+    static AlarmVideoScreen* alarmVideoScreen();
     // What install() hands the live cells: the channel's fisheye window, modal, the cell
     // paused while it is open; the window's button states come back in status.
     static void runFisheye(PreviewVideo* cell, vnChannelData* ch, btnStatus_s& status);

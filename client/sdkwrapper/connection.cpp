@@ -16,6 +16,8 @@ constexpr uint32_t kChannelStatusReport = 611;
 constexpr uint32_t kAllStatusReport = 610;
 constexpr uint32_t kAnalyticsReportA = 612;
 constexpr uint32_t kAnalyticsReportB = 613;
+constexpr uint16_t kVideoLossReport = 189;
+constexpr uint16_t kCustomReport = 286;
 constexpr uintptr_t kLoginSuccess = 101;
 constexpr uint32_t kIntelligentAnalysisBit = 1u << 22;
 constexpr int kChannelOnlineState = 2;
@@ -287,17 +289,58 @@ void connection::wait_for_start()
     std::lock_guard<std::mutex> lock(start_mutex_);
 }
 
-void connection::send_channel_status(const std::vector<bool>& online)
+void connection::send_alarm_json(const char* kind, const Json::Value& value)
 {
     const vn_alarm_json_callback callback = alarm_json_cb_.load();
-    if (online.empty() || callback == nullptr || !connected_.load()) return;
+    if (callback == nullptr || !connected_.load()) return;
+    callback(kind, vnwrap::write_json(value).c_str(), user_.load());
+}
+
+void connection::send_channel_status(const std::vector<bool>& online)
+{
+    if (online.empty()) return;
     Json::Value array(Json::arrayValue);
     for (bool on : online) {
         Json::Value entry(Json::objectValue);
         entry["online"] = on;
         array.append(entry);
     }
-    callback(kChannelStatusKind, vnwrap::write_json(array).c_str(), user_.load());
+    send_alarm_json(kChannelStatusKind, array);
+}
+
+void connection::send_report_json(uint16_t type, const void* data, uint32_t size, const std::vector<bool>& online)
+{
+    std::string kind;
+    Json::Value object;
+    bool has_object = false;
+    std::vector<bool> loss_online;
+    bool table_changed = false;
+    Json::Value table;
+    {
+        std::lock_guard<std::mutex> lock(reports_mutex_);
+        const alarm_report_json::device_facts device = alarm_report_json::facts_of(login_reply_);
+        has_object = alarm_report_json::report_object(type, data, size, device, channel_reports_, kind, object);
+        if (type == kCustomReport) {
+            std::memset(custom_report_, 0, sizeof custom_report_);
+            if (data != nullptr) std::memcpy(custom_report_, data, std::min<std::size_t>(size, sizeof custom_report_));
+        }
+        if (type == kVideoLossReport && alarm_report_json::apply_video_loss(data, size, device.channels, online_)) {
+            loss_online.assign(online_, online_ + device.channels);
+        }
+        table_changed = alarm_table_.apply(type, data, size, device, all_status_.RecordStatus);
+        if (table_changed && device.channels != 0) table = alarm_table_.table(device.channels);
+    }
+    if (has_object) send_alarm_json(kind.c_str(), object);
+    // Every video loss asks for a fresh device status, which brings the record codes.
+    if (type == kVideoLossReport) {
+        send_simple_command(handle_.load(), simple_command_param{kReportRequest, kAllStatusReport, 0, 0});
+    }
+    if (type == kChannelStatusReport) {
+        send_channel_status(online);
+    } else if (type == kVideoLossReport) {
+        send_channel_status(loss_online);
+    }
+    if (!table.empty()) send_alarm_json(alarm_report_json::kTableKind, table);
 }
 
 bool connection::on_login_success(void* handle)
@@ -314,6 +357,7 @@ bool connection::on_login_success(void* handle)
         std::lock_guard<std::mutex> lock(reports_mutex_);
         std::memset(online_, 0, sizeof online_);
         std::memset(&all_status_, 0, sizeof all_status_);
+        alarm_table_.reset();
         login_reply_ = reply;
     }
     if (no_auto_requests_) return true;
@@ -367,12 +411,14 @@ void connection::VNNetAlarmRptCallbackFun(uint16_t type, void* data, uint32_t si
     self->wait_for_start();
     if (!self->connected_.load()) return;
     // The ability questions read the stored reports whichever callbacks the login asked
-    // for; only the JSON form of the online states needs the JSON alarm callback.
+    // for; only their JSON forms need the JSON alarm callback.
+    std::vector<bool> online;
     if (type == kChannelStatusReport) {
-        self->send_channel_status(self->store_channel_status(data, size));
+        online = self->store_channel_status(data, size);
     } else if (type == kAllStatusReport) {
         self->store_all_status(data, size);
     }
+    if (self->alarm_json_cb_.load() != nullptr) self->send_report_json(type, data, size, online);
     const vn_alarm_raw_callback raw = self->alarm_cb_.load();
     if (raw != nullptr && self->connected_.load()) raw(type, data, size, self->user_.load());
 }

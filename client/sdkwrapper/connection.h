@@ -5,11 +5,14 @@
 // parameters, forwards the SDK's connection states as {"status": text}, fetches the login
 // reply and asks for the status reports when the login succeeds, and keeps the latest
 // channel status (611) and all-status (610) reports that the ability questions read.
+// With a JSON alarm callback, every report is also offered as JSON: its kind and object,
+// the channels' online states and the alarm-state table (alarm_report_json).
 //
 // Threads: login and logout run on the caller's thread; both static callbacks on the
 // connection thread. A callback first waits until the login that started the connection
 // has published the handle (`start_mutex_`), so no early status is lost. `reports_mutex_`
-// guards the login reply, the stored reports and the online flags; it is never held while
+// guards the login reply, the stored reports, the online flags and the alarm-state table;
+// it is never held while
 // a caller's callback runs or while the connection is stopped.
 //
 // Calls from any thread that hand the SDK handle to the network SDK hold a `handle_use`
@@ -29,6 +32,7 @@
 #include <json/json.h>
 
 #include "VNNet.h"
+#include "alarm_report_json.h"
 #include "vn_sdk_wrapper.h"
 
 class connection {
@@ -101,6 +105,10 @@ private:
     // when the reply cannot be read.
     bool on_login_success(void* handle);
     void send_channel_status(const std::vector<bool>& online);
+    // The three JSON forms of one report, in order: its kind and object, the channels'
+    // online states, the alarm-state table. `online` holds a 611 report's online states.
+    void send_report_json(uint16_t type, const void* data, uint32_t size, const std::vector<bool>& online);
+    void send_alarm_json(const char* kind, const Json::Value& value);
 
     std::atomic<void*> handle_{nullptr};
     // Guards the taking out of the handle and the count of uses in flight.
@@ -117,6 +125,9 @@ private:
     std::vector<RemoteChnStatusRpt> channel_reports_;
     DevAllStatusRpt all_status_{};
     uint8_t online_[kMaxChannels] = {};
+    alarm_report_json alarm_table_;
+    // The first 768 bytes of the latest custom report (286).
+    uint8_t custom_report_[768] = {};
 
     std::mutex start_mutex_;
     std::atomic<bool> connected_{false};
