@@ -3,11 +3,9 @@
 #include <QPointer>
 
 #include "AlarmVideoScreen.h"
-#include "VNVideoScreenLayout.h"
-#include "alarm_tablemodel.h"
-
 #include "DevMsgDistributor.h"
 #include "Dialog_Base.h"
+#include "Dialog_TitleBar.h"
 #include "FisheyeWidget.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
@@ -15,11 +13,13 @@
 #include "PreviewVideoFrame.h"
 #include "TitleBar.h"
 #include "VNDeviceUpdateWidget.h"
+#include "VNVideoScreenLayout.h"
 #include "VNWindBase.h"
 #include "XmlLanguage.h"
 #include "Widget_Account_Lock.h"
 #include "Widget_Device_Add.h"
 #include "Widget_UserLogin.h"
+#include "alarm_tablemodel.h"
 #include "vnAccountTableModel.h"
 #include "vnTreeModel.h"
 
@@ -127,6 +127,13 @@ void makeAlarmPopup()
     alarmScreen() = screen;
 }
 
+// The dialog keeps its content's size, which grows with the screen's grid.
+void fitAlarmPopup(Dialog_Base* dialog, AlarmVideoScreen* screen)
+{
+    const QSize size(screen->width(), screen->height() + dialog->getDialogTitle()->height());
+    if (dialog->size() != size) dialog->setFixedSize(size);
+}
+
 }  // namespace
 
 Dialog_Base* WindowServices::alarmPopupDialog()
@@ -147,10 +154,12 @@ void WindowServices::showAlarmPopup(vnChannelData* ch, alarm_modelitem* row)
     if (dialog == nullptr || screen == nullptr) return;
     if (dialog->isHidden()) {
         if (VNVideoScreenLayout* four = screen->fourCellLayout()) screen->setLayout(*four);
+        fitAlarmPopup(dialog, screen);
         dialog->move(kAlarmPopupPos);
         dialog->show();
     }
     screen->setChannlePreview(ch, row);
+    fitAlarmPopup(dialog, screen);
 }
 
 void WindowServices::stopAlarmPopup(vnChannelData* ch)

@@ -18,8 +18,15 @@
 #include <QStackedWidget>
 #include <QTimer>
 
+#include "AlarmVideoScreen.h"
 #include "Dialog_Base.h"
+#include "Dialog_TitleBar.h"
 #include "FirmwareNoticeButton.h"
+#include "VNPreviewVideoForEmap.h"
+#include "vnChannelData.h"
+
+#include <memory>
+#include <vector>
 #include "VNDeviceUpdateWidget.h"
 
 #include <gtest/gtest.h>
@@ -129,4 +136,56 @@ TEST(WindowServices, TheFirmwareButtonShowsTheUpgradeDialog)
     Model_ServiceLocator::vn_nLoginType = 0;
     VNWindBase::setLockWindowFactory({});
     TitleBar::setSwitchUserFactory({});
+}
+
+// The alarm popup: the screen in an uncounted dialog at (200, 100), sized to the screen as
+// its grid grows, hidden once no channel is left and back at four cells when shown again;
+// closing it frees every cell, and it goes with the main window.
+TEST(WindowServices, TheAlarmPopupFollowsItsScreenAndGoesWithTheMainWindow)
+{
+    WindowServices::install();
+    auto main = std::make_unique<VNWindBase>(nullptr, false);
+    VNWindBase::s_mainwindow = main.get();
+    std::vector<std::unique_ptr<vnChannelData>> channels;
+    for (int i = 0; i < 5; ++i) {
+        channels.push_back(std::make_unique<vnChannelData>(nullptr));
+        channels.back()->m_strName = QStringLiteral("ch%1").arg(i);
+    }
+    const int counted = Dialog_Base::m_wincount;
+
+    WindowServices::showAlarmPopup(channels[0].get(), nullptr);
+    Dialog_Base* popup = WindowServices::alarmPopupDialog();
+    AlarmVideoScreen* screen = WindowServices::alarmVideoScreen();
+    ASSERT_NE(popup, nullptr);
+    ASSERT_NE(screen, nullptr);
+    EXPECT_EQ(Dialog_Base::m_wincount, counted);
+    EXPECT_TRUE(popup->isVisible());
+    EXPECT_EQ(popup->pos(), QPoint(200, 100));
+    const int title = popup->getDialogTitle()->height();
+    EXPECT_EQ(popup->size(), QSize(704, 576 + title));
+
+    for (int i = 1; i < 5; ++i) WindowServices::showAlarmPopup(channels[size_t(i)].get(), nullptr);
+    EXPECT_EQ(screen->size(), QSize(750, 614));
+    EXPECT_EQ(popup->size(), QSize(750, 614 + title));
+
+    for (int i = 0; i < 4; ++i) WindowServices::stopAlarmPopup(channels[size_t(i)].get());
+    EXPECT_TRUE(popup->isVisible());
+    WindowServices::stopAlarmPopup(channels[4].get());
+    EXPECT_FALSE(popup->isVisible());
+
+    WindowServices::showAlarmPopup(channels[1].get(), nullptr);
+    WindowServices::showAlarmPopup(channels[2].get(), nullptr);
+    EXPECT_EQ(popup->size(), QSize(704, 576 + title));
+    EXPECT_EQ(screen->videos().at(0)->channel(), channels[1].get());
+    // A channel that goes is closed in its cell; the close button frees the others.
+    WindowServices::closeAlarmPopup(channels[1].get());
+    EXPECT_EQ(screen->videos().at(0)->channel(), nullptr);
+    EXPECT_EQ(screen->videos().at(1)->channel(), channels[2].get());
+    popup->closeDialog();
+    EXPECT_EQ(screen->videos().at(1)->channel(), nullptr);
+    EXPECT_FALSE(popup->isVisible());
+
+    main.reset();
+    VNWindBase::s_mainwindow = nullptr;
+    EXPECT_EQ(WindowServices::alarmPopupDialog(), nullptr);
 }

@@ -9,6 +9,7 @@
 #include <QBrush>
 #include <QColor>
 #include <QDir>
+#include <QFile>
 #include <QElapsedTimer>
 #include <QFileInfo>
 #include <QImageReader>
@@ -43,6 +44,7 @@ using namespace liveview_client;
 
 constexpr int kMotionReport = 191;
 constexpr int kRowWaitMs = 10000;
+constexpr int kOnvifPullWaitMs = 30000;
 constexpr int kLinkageWaitMs = 20000;
 
 // Counts the distributor's 500 ms ticks and notes the tick at which each alarm of the
@@ -66,10 +68,10 @@ public:
                          [this](qulonglong, int, int, DateTime) { arrivals.append(ticks); });
     }
     // Waits for the list to hold rows rows; the tick count then.
-    int ticksAtRows(int rows)
+    int ticksAtRows(int rows, int waitMs = kRowWaitMs)
     {
         QStandardItemModel* model = alarm_tablemodel::getATModel()->model();
-        if (!liveclient::WaitUntil([&] { return model->rowCount() >= rows; }, kRowWaitMs)) return -1;
+        if (!liveclient::WaitUntil([&] { return model->rowCount() >= rows; }, waitMs)) return -1;
         return ticks;
     }
 
@@ -121,9 +123,15 @@ TEST(AlarmClient, MotionOfTheDeviceAndOfTheOnvifCameraEachGiveARowAtTheFirstTick
             ASSERT_TRUE(time.isValid()) << cell(0, 0).toStdString();
             EXPECT_LE(std::llabs(time.secsTo(QDateTime::currentDateTime())), 60);
 
+            // The camera queues events only for a subscription the client has made.
+            ASSERT_TRUE(liveclient::WaitUntil(
+                [&] { return live.run.onvif().Events().Dump().rfind("0 subscription(s)", 0) != 0; }, kRowWaitMs))
+                << live.run.onvif().Events().Dump();
             live.run.onvif().RaiseMotion(true, std::time(nullptr));
-            const int cameraRowTick = ticks.ticksAtRows(2);
-            ASSERT_GE(ticks.arrivals.size(), 2);
+            // The camera's events are pulled once per pass of its session loop.
+            const int cameraRowTick = ticks.ticksAtRows(2, kOnvifPullWaitMs);
+            ASSERT_NE(cameraRowTick, -1) << live.run.onvif().Events().Dump();
+            ASSERT_EQ(ticks.arrivals.size(), 2) << cell(0, 1).toStdString();
             EXPECT_EQ(cameraRowTick, ticks.arrivals.at(1) + 1);
             // The newest row is at the top.
             EXPECT_EQ(cell(0, 1), QStringLiteral("%1 %2").arg(onvifDevice(camera)->Name, camera->itemName()));
@@ -150,6 +158,11 @@ TEST(AlarmClient, ALinkedMotionAlarmTakesAPictureRecordsPopsUpAndSoundsOnce)
             // Recording and popup end a few seconds after the channel's last alarm.
             list->setLinkageInterval(6000);
             vnChannelData* ch0 = live.channels.at(0);
+            // The client runs inside this test program, so the default tone beside "the
+            // executable" would be looked for beside the test: the home's own copy of the
+            // generated tone is named instead.
+            const QString tone = live.run.folder() + QStringLiteral("/Alarm.WAV");
+            Model_ServiceLocator::getSettings()->soundMotiondetection.setValue(tone);
 
             // Two alarms within a second: one sound, about a second after the first.
             QElapsedTimer clock;
@@ -162,9 +175,11 @@ TEST(AlarmClient, ALinkedMotionAlarmTakesAPictureRecordsPopsUpAndSoundsOnce)
             liveclient::Spin(2500);
             const auto plays = sound->Plays();
             ASSERT_EQ(plays.size(), 1u);
-            EXPECT_EQ(QString::fromStdString(plays.front().path),
-                      Model_ServiceLocator::getSettings()->soundMotiondetection.value());
-            EXPECT_TRUE(QFileInfo::exists(QString::fromStdString(plays.front().path)));
+            EXPECT_EQ(QString::fromStdString(plays.front().path), tone);
+            QFile wav(tone);
+            ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
+            const QByteArray header = wav.read(12);
+            EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE"));
             const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(plays.front().at - firstRowAt);
             EXPECT_GE(delay.count(), 900);
             EXPECT_LE(delay.count(), 3500);
