@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QJsonObject>
 #include <QtTest>
 
 #include <memory>
@@ -10,6 +11,7 @@
 #include "AlarmTestSupport.h"
 #include "DevMsgDistributor.h"
 #include "Model_ServiceLocator.h"
+#include "VNDevParamWrap.h"
 #include "alarm_modelitem.h"
 #include "alarm_tablemodel.h"
 #include "vnChannelData.h"
@@ -130,8 +132,14 @@ TEST(Distributor, OverlaysAndVideoLossReachTheCellsAtOnce)
     EXPECT_EQ(overlays, (std::vector<std::tuple<vnChannelData*, int, int>>{{bench.channel(1), 191, 1}}));
     EXPECT_EQ(bench.channel(1)->m_alarmList, QList<int>{191});
 
+    // A recorder with four analogue channels of eight: video loss of a digital channel is dropped.
+    constexpr int kRecorderType = 3;
+    QJsonObject login{{"ChannelNum", 8}, {"AnalogChNum", 4}};
+    bench.device->m_paramWrap = new VNDevParamWrap(bench.device);
+    bench.device->m_paramWrap->init(kRecorderType, login, 0);
     distributor.distributeAlarm(bench.device, 189, 2, 1, At(0, 0, 0));
     distributor.distributeAlarm(bench.device, 189, 2, 0, At(0, 0, 0));
+    distributor.distributeAlarm(bench.device, 189, 5, 1, At(0, 0, 0));
     EXPECT_EQ(losses, (std::vector<std::tuple<quint64, int, bool>>{{7, 2, true}, {7, 2, false}}));
     EXPECT_EQ(distributor.cachedAlarms(bench.device).size(), 2);
     DevMsgDistributor::setPreviewPicHook(nullptr);
