@@ -109,12 +109,16 @@ TEST_F(AlarmVideoScreenTest, AFifthChannelTurnsTwoByTwoIntoThreeByThree)
 
 TEST_F(AlarmVideoScreenTest, AnotherAlarmOfAShownChannelChangesNothingButItsToolTip)
 {
-    TestDevice* device = AddDevice(7, Kind::Camera, 5);
-    for (int i = 0; i < 4; ++i) screen->setChannlePreview(device->ch(i), nullptr);
-    screen->setChannlePreview(device->ch(2), nullptr);
+    TestDevice* device = AddDevice(7, Kind::Camera, 3);
+    for (int i = 0; i < 3; ++i) screen->setChannlePreview(device->ch(i), nullptr);
+    alarm_modelitem again(device->dev.get(), AlarmCache{});
+    again.type = ALARM_MOTION;
+    screen->setChannlePreview(device->ch(1), &again);
+    EXPECT_EQ(Shown(), 3) << "the free cell stays free";
     EXPECT_EQ(screen->currentLayout()->count(), 4);
-    EXPECT_EQ(log.starts.size(), 4u);
+    EXPECT_EQ(log.starts.size(), 3u);
     EXPECT_TRUE(log.stops.empty());
+    EXPECT_TRUE(screen->videos().at(1)->toolTip().contains(Text(148)));
 }
 
 TEST_F(AlarmVideoScreenTest, StoppingTheLastChannelReportsItOnceAndFreesTheCells)
