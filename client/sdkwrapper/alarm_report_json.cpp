@@ -97,62 +97,83 @@ private:
     std::vector<uint8_t> bytes_;
 };
 
-Json::Value alarm_object(const record_view& r, bool long_form)
+// One field of an object: u32 words are unsigned JSON integers, the others signed.
+struct field {
+    enum kind_t { word, int32, byte, sbyte, date, text, bit } kind;
+    const char* key;
+    std::size_t at;
+    std::size_t length;  // texts: the field's bytes; bits: the bit's number in the byte
+};
+
+Json::Value fields_object(const record_view& r, std::initializer_list<field> fields)
 {
     Json::Value o(Json::objectValue);
-    o["Channel"] = r.word(0);
-    o["Status"] = r.int32(4);
-    o["AlarmTime"] = r.date(8);
-    if (long_form) {
-        o["ProtocolType"] = r.word(20);
-        o["Abilities"] = r.word(24);
-        o["AbilitiesEx"] = r.word(560);
-        o["AlarmType"] = r.word(100);
-        o["IPCDevTypeFlag"] = r.word(92);
-        o["MsgValidFlagIPCWeb"] = r.byte(96);
-        o["bBoxEnable"] = r.u8(99) & 1;
-        o["bBoxDisplay"] = (r.u8(99) >> 1) & 1;
-    } else {
-        o["ProtocolType"] = r.word(16);
-        o["AbilitiesEx"] = r.word(32);
-        o["AlarmType"] = r.word(24);
-        o["IPCDevTypeFlag"] = r.byte(28);
-        o["MsgValidFlagIPCWeb"] = r.byte(29);
+    for (const field& f : fields) {
+        switch (f.kind) {
+        case field::word: o[f.key] = r.word(f.at); break;
+        case field::int32: o[f.key] = r.int32(f.at); break;
+        case field::byte: o[f.key] = r.byte(f.at); break;
+        case field::sbyte: o[f.key] = r.sbyte(f.at); break;
+        case field::date: o[f.key] = r.date(f.at); break;
+        case field::text: o[f.key] = r.text(f.at, f.length); break;
+        case field::bit: o[f.key] = (r.u8(f.at) >> f.length) & 1; break;
+        }
     }
     return o;
+}
+
+Json::Value alarm_object(const record_view& r, bool long_form)
+{
+    if (long_form) {
+        return fields_object(r, {{field::word, "Channel", 0, 0},
+                                 {field::int32, "Status", 4, 0},
+                                 {field::date, "AlarmTime", 8, 0},
+                                 {field::word, "ProtocolType", 20, 0},
+                                 {field::word, "Abilities", 24, 0},
+                                 {field::word, "AbilitiesEx", 560, 0},
+                                 {field::word, "AlarmType", 100, 0},
+                                 {field::word, "IPCDevTypeFlag", 92, 0},
+                                 {field::byte, "MsgValidFlagIPCWeb", 96, 0},
+                                 {field::bit, "bBoxEnable", 99, 0},
+                                 {field::bit, "bBoxDisplay", 99, 1}});
+    }
+    return fields_object(r, {{field::word, "Channel", 0, 0},
+                             {field::int32, "Status", 4, 0},
+                             {field::date, "AlarmTime", 8, 0},
+                             {field::word, "ProtocolType", 16, 0},
+                             {field::word, "AbilitiesEx", 32, 0},
+                             {field::word, "AlarmType", 24, 0},
+                             {field::byte, "IPCDevTypeFlag", 28, 0},
+                             {field::byte, "MsgValidFlagIPCWeb", 29, 0}});
 }
 
 Json::Value device_state_object(const record_view& r, const alarm_report_json::device_facts& device)
 {
     if (device.long_alarms) {
-        Json::Value o(Json::objectValue);
-        o["Channel"] = r.word(0);
-        o["Status"] = r.int32(4);
-        o["AlarmTime"] = r.date(8);
-        o["RecState"] = r.sbyte(16);
-        o["CurRecType"] = r.sbyte(17);
-        o["Schedule"] = r.sbyte(18);
-        o["RecEnable"] = r.sbyte(19);
-        o["ProtocolType"] = r.word(20);
-        o["Abilities"] = r.word(24);
-        o["AbilitiesEx"] = r.word(560);
-        o["IPCDevTypeFlag"] = r.word(92);
-        o["InputNum"] = r.byte(97);
-        o["OutputNum"] = r.byte(98);
-        o["chnMode"] = r.byte(552);
-        return o;
+        return fields_object(r, {{field::word, "Channel", 0, 0},
+                                 {field::int32, "Status", 4, 0},
+                                 {field::date, "AlarmTime", 8, 0},
+                                 {field::sbyte, "RecState", 16, 0},
+                                 {field::sbyte, "CurRecType", 17, 0},
+                                 {field::sbyte, "Schedule", 18, 0},
+                                 {field::sbyte, "RecEnable", 19, 0},
+                                 {field::word, "ProtocolType", 20, 0},
+                                 {field::word, "Abilities", 24, 0},
+                                 {field::word, "AbilitiesEx", 560, 0},
+                                 {field::word, "IPCDevTypeFlag", 92, 0},
+                                 {field::byte, "InputNum", 97, 0},
+                                 {field::byte, "OutputNum", 98, 0},
+                                 {field::byte, "chnMode", 552, 0}});
     }
     if (device.kind != kHybridKind) return Json::Value(Json::objectValue);
-    Json::Value data(Json::objectValue);
-    data["Channel"] = r.word(0);
-    data["Status"] = r.int32(4);
-    data["AlarmTime"] = r.date(8);
-    data["ProtocolType"] = r.word(16);
-    data["Abilities"] = r.word(20);
-    data["AbilitiesEx"] = r.word(32);
-    data["IPCDevTypeFlag"] = r.byte(28);
     Json::Value o(Json::objectValue);
-    o["Data"] = data;
+    o["Data"] = fields_object(r, {{field::word, "Channel", 0, 0},
+                                  {field::int32, "Status", 4, 0},
+                                  {field::date, "AlarmTime", 8, 0},
+                                  {field::word, "ProtocolType", 16, 0},
+                                  {field::word, "Abilities", 20, 0},
+                                  {field::word, "AbilitiesEx", 32, 0},
+                                  {field::byte, "IPCDevTypeFlag", 28, 0}});
     return o;
 }
 
@@ -249,13 +270,6 @@ Json::Value channel_status_object(const std::vector<RemoteChnStatusRpt>& records
 }
 
 // The fixed records: kind, record size and the fields of the object.
-struct field {
-    enum kind_t { word, int32, byte, sbyte, date, text } kind;
-    const char* key;
-    std::size_t at;
-    std::size_t length;  // texts only
-};
-
 struct fixed_report {
     uint16_t type;
     const char* kind;
@@ -293,19 +307,7 @@ const fixed_report kFixedReports[] = {
 
 Json::Value fixed_object(const fixed_report& report, const void* data, uint32_t size)
 {
-    const record_view r(data, size, report.size);
-    Json::Value o(Json::objectValue);
-    for (const field& f : report.fields) {
-        switch (f.kind) {
-        case field::word: o[f.key] = r.word(f.at); break;
-        case field::int32: o[f.key] = r.int32(f.at); break;
-        case field::byte: o[f.key] = r.byte(f.at); break;
-        case field::sbyte: o[f.key] = r.sbyte(f.at); break;
-        case field::date: o[f.key] = r.date(f.at); break;
-        case field::text: o[f.key] = r.text(f.at, f.length); break;
-        }
-    }
-    return o;
+    return fields_object(record_view(data, size, report.size), report.fields);
 }
 
 struct alarm_type {
@@ -445,50 +447,45 @@ void alarm_report_json::apply_event(column c, const std::vector<uint8_t>& bytes,
 void alarm_report_json::apply_record_status(const std::vector<uint8_t>& bytes, std::size_t channels,
                                             uint32_t record_status)
 {
+    // What a recording of each cause does to its column and to the cause's held flag
+    // (none: the flag stays as it is).
+    struct effect {
+        uint32_t cause;
+        column target;
+        uint8_t state;
+        bool alarm_report_json::*flag;
+        bool held;
+    };
+    static const effect kWhileRecording[] = {
+        {0, record, 2, nullptr, false},
+        {2, motion, 2, &alarm_report_json::motion_held_, true},
+        {3, io, 2, &alarm_report_json::input_held_, true},
+        {13, smart, 2, nullptr, false},
+        {15, pir, 2, &alarm_report_json::pir_held_, true},
+    };
+    static const effect kOtherwise[] = {
+        {5, motion, 0, &alarm_report_json::motion_held_, false},
+        {6, io, 0, &alarm_report_json::input_held_, false},
+        {13, smart, 2, nullptr, false},
+        {14, smart, 0, nullptr, false},
+        {15, pir, 2, &alarm_report_json::pir_held_, true},
+        {16, pir, 0, &alarm_report_json::pir_held_, false},
+    };
     const record_view r(bytes);
     uint8_t* row = rows_[r.first_channel(12, channels)];
     row[record] = 0;
     const uint32_t cause = r.u32(0);
-    if (record_status == 1) {
-        switch (cause) {
-        case 0: row[record] = 2; break;
-        case 2:
-            row[motion] = 2;
-            motion_held_ = true;
-            break;
-        case 3:
-            row[io] = 2;
-            input_held_ = true;
-            break;
-        case 13: row[smart] = 2; break;
-        case 15:
-            row[pir] = 2;
-            pir_held_ = true;
-            break;
-        default: break;
+    const auto apply_from = [&](const auto& effects) {
+        for (const effect& e : effects) {
+            if (e.cause != cause) continue;
+            row[e.target] = e.state;
+            if (e.flag != nullptr) this->*e.flag = e.held;
         }
-        return;
-    }
-    switch (cause) {
-    case 5:
-            row[motion] = 0;
-            motion_held_ = false;
-            break;
-    case 6:
-            row[io] = 0;
-            input_held_ = false;
-            break;
-    case 13: row[smart] = 2; break;
-    case 14: row[smart] = 0; break;
-    case 15:
-            row[pir] = 2;
-            pir_held_ = true;
-            break;
-    case 16:
-            row[pir] = 0;
-            pir_held_ = false;
-            break;
-    default: break;
+    };
+    if (record_status == 1) {
+        apply_from(kWhileRecording);
+    } else {
+        apply_from(kOtherwise);
     }
 }
 

@@ -226,12 +226,6 @@ DevAllStatusRpt connection::all_status() const
     return all_status_;
 }
 
-std::vector<uint8_t> connection::custom_report() const
-{
-    std::lock_guard<std::mutex> lock(reports_mutex_);
-    return std::vector<uint8_t>(custom_report_, custom_report_ + sizeof custom_report_);
-}
-
 void connection::get_channel_status_rpt(int channel, RemoteChnStatusRpt& out) const
 {
     std::memset(&out, 0, sizeof out);
@@ -277,13 +271,6 @@ void connection::store_all_status(const void* data, uint32_t size)
     std::lock_guard<std::mutex> lock(reports_mutex_);
     std::memset(&all_status_, 0, sizeof all_status_);
     if (data != nullptr) std::memcpy(&all_status_, data, std::min<std::size_t>(size, sizeof all_status_));
-}
-
-void connection::store_custom_report(const void* data, uint32_t size)
-{
-    std::lock_guard<std::mutex> lock(reports_mutex_);
-    std::memset(custom_report_, 0, sizeof custom_report_);
-    if (data != nullptr) std::memcpy(custom_report_, data, std::min<std::size_t>(size, sizeof custom_report_));
 }
 
 int connection::send_simple_command(void* handle, const simple_command_param& param)
@@ -333,6 +320,10 @@ void connection::send_report_json(uint16_t type, const void* data, uint32_t size
         std::lock_guard<std::mutex> lock(reports_mutex_);
         const alarm_report_json::device_facts device = alarm_report_json::facts_of(login_reply_);
         has_object = alarm_report_json::report_object(type, data, size, device, channel_reports_, kind, object);
+        if (type == kCustomReport) {
+            std::memset(custom_report_, 0, sizeof custom_report_);
+            if (data != nullptr) std::memcpy(custom_report_, data, std::min<std::size_t>(size, sizeof custom_report_));
+        }
         if (type == kVideoLossReport && alarm_report_json::apply_video_loss(data, size, device.channels, online_)) {
             loss_online.assign(online_, online_ + device.channels);
         }
@@ -426,8 +417,6 @@ void connection::VNNetAlarmRptCallbackFun(uint16_t type, void* data, uint32_t si
         online = self->store_channel_status(data, size);
     } else if (type == kAllStatusReport) {
         self->store_all_status(data, size);
-    } else if (type == kCustomReport) {
-        self->store_custom_report(data, size);
     }
     if (self->alarm_json_cb_.load() != nullptr) self->send_report_json(type, data, size, online);
     const vn_alarm_raw_callback raw = self->alarm_cb_.load();

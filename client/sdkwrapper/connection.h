@@ -77,8 +77,6 @@ public:
     // A zeroed record, or the stored report of that channel.
     void get_channel_status_rpt(int channel, RemoteChnStatusRpt& out) const;
     DevAllStatusRpt all_status() const;
-    // The first 768 bytes of the last custom report (286), zeros before one came.
-    std::vector<uint8_t> custom_report() const;
 
     // Replaces the stored channel status reports from one 611 report; returns the online
     // state of every channel (channel count entries).
@@ -88,7 +86,6 @@ public:
     // bytes, and what the report does not hold reads as zero. Reads never leave the report.
     static std::vector<RemoteChnStatusRpt> parse_channel_status(const void* data, uint32_t size, std::size_t channels);
     void store_all_status(const void* data, uint32_t size);
-    void store_custom_report(const void* data, uint32_t size);
 
     // One plain command on a connection handle: the record pointer carries the u64 value.
     static int send_simple_command(void* handle, const simple_command_param& param);
@@ -129,6 +126,7 @@ private:
     DevAllStatusRpt all_status_{};
     uint8_t online_[kMaxChannels] = {};
     alarm_report_json alarm_table_;
+    // The first 768 bytes of the latest custom report (286).
     uint8_t custom_report_[768] = {};
 
     std::mutex start_mutex_;

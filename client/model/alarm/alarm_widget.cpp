@@ -6,6 +6,8 @@
 #include <QTableView>
 #include <QVBoxLayout>
 
+#include "alarm_tablemodel.h"
+
 alarm_widget::alarm_widget(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("alarm_widget"));
@@ -14,6 +16,9 @@ alarm_widget::alarm_widget(QWidget* parent) : QWidget(parent)
     m_pStack = new QStackedWidget(this);
     m_pAlarmTable = new QTableView(m_pStack);
     m_pAlarmTable->setObjectName(QStringLiteral("alarmTable"));
+    alarm_tablemodel* alarms = alarm_tablemodel::getATModel();
+    m_pAlarmTable->setModel(alarms->model());
+    connect(alarms, &alarm_tablemodel::SetTableColumnWidth, this, &alarm_widget::setColumnWidth);
     m_pEventList = new QListWidget(m_pStack);
     m_pEventList->setObjectName(QStringLiteral("eventList"));
     m_pStack->addWidget(m_pAlarmTable);

@@ -231,7 +231,7 @@ TEST_F(AlarmJson, RecordersReportVideoLossVersionsAndChannelsButNotCameraAlarms)
     ASSERT_EQ(online.size(), 4u);
     EXPECT_TRUE(online[1]["online"].asBool());
     EXPECT_FALSE(online[3]["online"].asBool());
-    EXPECT_EQ(sim->SeenCount(wraptest::kReportRequest, 610), statusRequests + 1)
+    EXPECT_TRUE(wraptest::Eventually([&] { return sim->SeenCount(wraptest::kReportRequest, 610) == statusRequests + 1; }))
         << "a video loss asks for a fresh device status";
     AwaitStatusAnswers(statusAnswers + 1);
 

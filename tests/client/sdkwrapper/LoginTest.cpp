@@ -173,7 +173,11 @@ TEST(Login, RecorderChannelsGoOnlineByTheirStatusReport)
                               &Listener::OnAlarm, &listener),
               0);
     ASSERT_TRUE(listener.WaitAlarm("VNSDKChannelStatus"));
-    const Json::Value online = wraptest::Parse(listener.Alarms().front().second);
+    // The status report's own JSON comes before the online states it gives.
+    const auto alarms = listener.Alarms();
+    const auto states = std::find_if(alarms.begin(), alarms.end(), [](const auto& a) { return a.first == "VNSDKChannelStatus"; });
+    ASSERT_NE(states, alarms.end());
+    const Json::Value online = wraptest::Parse(states->second);
     ASSERT_EQ(online.size(), 3u);
     EXPECT_TRUE(online[0]["online"].asBool());
     EXPECT_FALSE(online[1]["online"].asBool());

@@ -1,0 +1,22 @@
+# Alarm handling: alarm rows, the distributor and its tick, the live alarm list with the
+# channels' linkage over a fake device, and (against the process's database worker) the
+# linkage store and the alarm log rows of a tick.
+set(vn_alarm_test_dir ${CMAKE_CURRENT_SOURCE_DIR}/alarm)
+vn_add_gtest(model_alarm_tests QT
+  SOURCES ${vn_alarm_test_dir}/AlarmHome.cpp ${vn_alarm_test_dir}/AlarmTestSupport.cpp
+          ${vn_alarm_test_dir}/AlarmRowTest.cpp
+          ${vn_alarm_test_dir}/DistributorTest.cpp ${vn_alarm_test_dir}/AlarmListTest.cpp
+          ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
+  LIBS vn_model Qt5::Sql Qt5::Test LABELS client)
+target_include_directories(model_alarm_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/core)
+target_compile_definitions(model_alarm_tests PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")
+vn_add_fuzz_test(model_alarm_info_fuzz SOURCES ${vn_alarm_test_dir}/FuzzAlarmInfo.cpp LIBS vn_model RUNS 5000)
+vn_add_gtest(model_alarm_db_tests QT
+  SOURCES ${vn_alarm_test_dir}/AlarmTestSupport.cpp ${vn_alarm_test_dir}/LinkageStoreTest.cpp
+          ${CMAKE_CURRENT_SOURCE_DIR}/tables/TablesTestSupport.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tables/WorkerQueries.cpp
+          ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
+  LIBS vn_model Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
+target_include_directories(model_alarm_db_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tables
+                           ${CMAKE_SOURCE_DIR}/tests/client/core)
+target_compile_definitions(model_alarm_db_tests PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")
+add_dependencies(model_alarm_db_tests vn_default_db)
