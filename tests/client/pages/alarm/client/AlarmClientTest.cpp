@@ -172,7 +172,9 @@ TEST(AlarmClient, ALinkedMotionAlarmTakesAPictureRecordsPopsUpAndSoundsOnce)
             ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 1, true));
             ASSERT_TRUE(liveclient::WaitUntil([&] { return list->model()->rowCount() >= 2; }, kRowWaitMs));
             const auto pushedAt = std::chrono::steady_clock::now() - std::chrono::milliseconds(clock.elapsed());
-            liveclient::Spin(2500);
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return !sound->Plays().empty(); }, kRowWaitMs));
+            // Long enough for a second play a second after the second alarm's row.
+            liveclient::Spin(1500);
             const auto plays = sound->Plays();
             ASSERT_EQ(plays.size(), 1u);
             EXPECT_EQ(QString::fromStdString(plays.front().path), tone);
