@@ -80,9 +80,11 @@ VNAlarmLog::AlarmSubType jsonLogKind(int mainType, int subType, int operation)
     return VNAlarmLog::AlarmJsonOther;
 }
 
-QStandardItem* blueFileItem(const QString& path)
+// The file's name after the last separator of either kind: a device may name a path with
+// backslashes.
+QStandardItem* blueFileItem(QString path)
 {
-    auto* item = new QStandardItem(QFileInfo(path).fileName());
+    auto* item = new QStandardItem(QFileInfo(path.replace(QLatin1Char('\\'), QLatin1Char('/'))).fileName());
     item->setData(QBrush(Qt::blue), Qt::ForegroundRole);
     return item;
 }

@@ -235,14 +235,16 @@ void alarm_tablemodel::addCurDevJsonAlarm(DeviceIteminfo* dev, AlarmCache dataPt
 
 void alarm_tablemodel::processAlarmCapture(vnChannelData* channel, alarm_modelitem* row)
 {
-    // The request may run after the row left the list or the channel was deleted; it then
-    // does nothing.
+    // The request may run after the row left the list or the channel or its device was
+    // deleted; it then does nothing. The device is looked up here, not on the worker.
     QPointer<vnChannelData> guardedChannel(channel);
     QPointer<alarm_modelitem> guardedRow(row);
-    m_pCaptureWorker->postWork([guardedChannel, guardedRow] {
+    QPointer<DeviceIteminfo> guardedDevice(channel->getDevice());
+    m_pCaptureWorker->postWork([guardedChannel, guardedRow, guardedDevice] {
         vnChannelData* ch = guardedChannel.data();
-        devBase* facade = facadeOf(ch);
-        if (facade == nullptr || guardedRow.isNull()) return;
+        DeviceIteminfo* device = guardedDevice.data();
+        devBase* facade = device != nullptr ? device->m_dev : nullptr;
+        if (ch == nullptr || facade == nullptr || guardedRow.isNull()) return;
         QString path = FileSearch::getCaptureFileName(QDateTime::currentDateTime(), ch, FileSearch::AlarmCapture,
                                                       true, false);
         QJsonObject request;

@@ -112,6 +112,7 @@ TEST(AlarmList, LinkageFollowsTheRowAndTheIntelligentBits)
 TEST(AlarmList, RecordingRunsUntilTheLastAlarmAndNamesEveryRow)
 {
     AlarmBench bench;
+    List()->setLinkageInterval(600);
     bench.link(2, ALARM_MOTION, false, true, false, false);
     bench.channel(2)->m_nStreamType = 1;
     Add(bench, ALARM_MOTION, 2, 1);
@@ -123,12 +124,12 @@ TEST(AlarmList, RecordingRunsUntilTheLastAlarmAndNamesEveryRow)
     EXPECT_EQ(bench.log.recordStarts[0].value("picture name").toString(), file.left(file.size() - 4) + ".png");
     EXPECT_EQ(bench.cell(0, 5), QFileInfo(file).fileName());
 
-    QTest::qWait(150);
+    QTest::qWait(400);
     Add(bench, ALARM_MOTION, 2, 1);
     EXPECT_EQ(bench.log.recordStarts.size(), 1u) << "the running recording is extended";
     EXPECT_EQ(bench.cell(0, 5), QFileInfo(file).fileName());
-    QTest::qWait(200);
-    EXPECT_EQ(bench.log.recordStops, 0) << "300 ms after the second alarm, not the first";
+    QTest::qWait(400);
+    EXPECT_EQ(bench.log.recordStops, 0) << "600 ms after the second alarm, not the first";
     ASSERT_TRUE(WaitUntil([&bench] { return bench.log.recordStops == 1; }));
     EXPECT_EQ(bench.log.previewStops, 1);
     EXPECT_TRUE(List()->process(bench.channel(2))->recordName.isEmpty());

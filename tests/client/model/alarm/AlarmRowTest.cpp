@@ -127,6 +127,8 @@ TEST(AlarmRow, PictureAndRecordCellsFollowTheLinkageResults)
         {[&row] { row.picDone = true; }, LoadStringFromID(1229), QStringLiteral("7_3_Cam0_1.mp4"), false, true},
         {[&row] { row.picPath = QStringLiteral("/p/b/7_1_Cam0.jpg"); }, QStringLiteral("7_1_Cam0.jpg"),
          QStringLiteral("7_3_Cam0_1.mp4"), true, true},
+        {[&row] { row.picPath = QStringLiteral("D:\\p\\b\\7_1_Cam0.jpg"); }, QStringLiteral("7_1_Cam0.jpg"),
+         QStringLiteral("7_3_Cam0_1.mp4"), true, true},
     };
     int index = 0;
     for (const Step& step : steps) {

@@ -160,5 +160,7 @@ TEST(Distributor, TheAccessorHandsOutTheServiceLocatorsObject)
     Model_ServiceLocator::vn_msgDistributor = &own;
     EXPECT_EQ(DevMsgDistributor::getmsgDistributor(), &own);
     Model_ServiceLocator::vn_msgDistributor = before;
-    EXPECT_EQ(DevMsgDistributor::getmsgDistributor(), Model_ServiceLocator::getMsgDistributor());
+    // Asked first, the accessor makes the one the service locator then hands out.
+    DevMsgDistributor* made = DevMsgDistributor::getmsgDistributor();
+    EXPECT_EQ(made, Model_ServiceLocator::getMsgDistributor());
 }
