@@ -5,7 +5,6 @@
 #include "AlarmVideoScreen.h"
 #include "DevMsgDistributor.h"
 #include "Dialog_Base.h"
-#include "Dialog_TitleBar.h"
 #include "FisheyeWidget.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
@@ -127,13 +126,6 @@ void makeAlarmPopup()
     alarmScreen() = screen;
 }
 
-// The dialog keeps its content's size, which grows with the screen's grid.
-void fitAlarmPopup(Dialog_Base* dialog, AlarmVideoScreen* screen)
-{
-    const QSize size(screen->width(), screen->height() + dialog->getDialogTitle()->height());
-    if (dialog->size() != size) dialog->setFixedSize(size);
-}
-
 }  // namespace
 
 Dialog_Base* WindowServices::alarmPopupDialog()
@@ -154,12 +146,10 @@ void WindowServices::showAlarmPopup(vnChannelData* ch, alarm_modelitem* row)
     if (dialog == nullptr || screen == nullptr) return;
     if (dialog->isHidden()) {
         if (VNVideoScreenLayout* four = screen->fourCellLayout()) screen->setLayout(*four);
-        fitAlarmPopup(dialog, screen);
         dialog->move(kAlarmPopupPos);
         dialog->show();
     }
     screen->setChannlePreview(ch, row);
-    fitAlarmPopup(dialog, screen);
 }
 
 void WindowServices::stopAlarmPopup(vnChannelData* ch)

@@ -4,9 +4,10 @@
 // lock screen each window shows while the client is locked, the switch-user form of the title
 // bar, the add-device dialog's login-type rule for the device-login device, and the live
 // view's answers to a device login (its cells restart), to a switch of users (the old
-// user's cells stop) and to channel alarms (the cells' marks), the fisheye window of a
-// live cell, and the firmware upgrade dialog of the device-login title bar. Run once at start-up, before the login dialog and the main window are
-// built.
+// user's cells stop) and to channel alarms and video loss (the cells' marks and pauses), the
+// alarm list's popup of alarm videos, the fisheye window of a live cell, and the firmware
+// upgrade dialog of the device-login title bar. Run once at start-up, before the login
+// dialog and the main window are built.
 #include <QList>
 
 #include "FirmwareNoticeButton.h"

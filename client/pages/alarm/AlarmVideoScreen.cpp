@@ -19,13 +19,19 @@ constexpr int kFourCells = 1;
 constexpr int kNineCells = 4;
 constexpr int kSixteenCells = 10;
 
+// The screen's fixed size by the number of cells of its normal grid.
+const QSize kOneCellSize(352, 288);
+const QSize kFourCellsSize(704, 576);
+const QSize kNineCellsSize(750, 614);
+const QSize kOtherGridSize(800, 655);
+
 QSize screenSizeFor(int cells)
 {
     switch (cells) {
-    case 1: return QSize(352, 288);
-    case 4: return QSize(704, 576);
-    case 9: return QSize(750, 614);
-    default: return QSize(800, 655);
+    case 1: return kOneCellSize;
+    case 4: return kFourCellsSize;
+    case 9: return kNineCellsSize;
+    default: return kOtherGridSize;
     }
 }
 

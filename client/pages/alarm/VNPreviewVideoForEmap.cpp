@@ -29,6 +29,12 @@ constexpr int kTitleHeight = 25;
 constexpr int kTipHeading = 108;
 constexpr int kTipKind = 12;
 constexpr int kTipTime = 11;
+// Names of the alarm kinds in the tool tip.
+constexpr int kKindMotion = 148;
+constexpr int kKindInput = 733;
+constexpr int kKindIntelligent = 111;
+constexpr int kKindPir = 190;
+constexpr int kKindCover = 309;
 
 const char* const kTitleSheet =
     "QLabel#alarmVideoLab{background-color: qlineargradient(x1: 0, y1: 0, x2: 0, y2: 1,stop:0 rgb(60,60,60),"
@@ -148,17 +154,17 @@ void VNPreviewVideoForEmap::closeChannel(vnChannelData* channel)
 QString VNPreviewVideoForEmap::alarmKindName(int type)
 {
     switch (type) {
-    case ALARM_MOTION: return LoadStringFromID(148);
-    case ALARM_IO: return LoadStringFromID(733);
+    case ALARM_MOTION: return LoadStringFromID(kKindMotion);
+    case ALARM_IO: return LoadStringFromID(kKindInput);
     case ALARM_INTELLIGENT:
     case ALARM_PID:
     case ALARM_LCD:
     case ALARM_SOD:
     case ALARM_PD:
     case ALARM_FD:
-    case ALARM_CC: return LoadStringFromID(111);
-    case ALARM_PIR: return LoadStringFromID(190);
-    case ALARM_COVER: return LoadStringFromID(309);
+    case ALARM_CC: return LoadStringFromID(kKindIntelligent);
+    case ALARM_PIR: return LoadStringFromID(kKindPir);
+    case ALARM_COVER: return LoadStringFromID(kKindCover);
     default: return QString();
     }
 }

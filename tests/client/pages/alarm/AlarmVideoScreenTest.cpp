@@ -2,6 +2,7 @@
 // binding and freeing, maximising, selection, and the hover bar's rights.
 #include <QApplication>
 #include <QLabel>
+#include <QLayout>
 #include <QMouseEvent>
 #include <QSignalSpy>
 
@@ -109,12 +110,16 @@ TEST_F(AlarmVideoScreenTest, AFifthChannelTurnsTwoByTwoIntoThreeByThree)
 
 TEST_F(AlarmVideoScreenTest, AnotherAlarmOfAShownChannelChangesNothingButItsToolTip)
 {
-    TestDevice* device = AddDevice(7, Kind::Camera, 5);
-    for (int i = 0; i < 4; ++i) screen->setChannlePreview(device->ch(i), nullptr);
-    screen->setChannlePreview(device->ch(2), nullptr);
+    TestDevice* device = AddDevice(7, Kind::Camera, 3);
+    for (int i = 0; i < 3; ++i) screen->setChannlePreview(device->ch(i), nullptr);
+    alarm_modelitem again(device->dev.get(), AlarmCache{});
+    again.type = ALARM_MOTION;
+    screen->setChannlePreview(device->ch(1), &again);
+    EXPECT_EQ(Shown(), 3) << "the free cell stays free";
     EXPECT_EQ(screen->currentLayout()->count(), 4);
-    EXPECT_EQ(log.starts.size(), 4u);
+    EXPECT_EQ(log.starts.size(), 3u);
     EXPECT_TRUE(log.stops.empty());
+    EXPECT_TRUE(screen->videos().at(1)->toolTip().contains(Text(148)));
 }
 
 TEST_F(AlarmVideoScreenTest, StoppingTheLastChannelReportsItOnceAndFreesTheCells)
@@ -271,6 +276,35 @@ TEST_F(AlarmVideoScreenTest, TheToolTipDescribesTheLatestAlarmOfTheCell)
     EXPECT_EQ(cell->toolTip(), QStringLiteral("%1:\n%2:\n%3:2026-03-04 05:06:09").arg(Text(108), Text(12), Text(11)));
     screen->stopChPreview(device->ch(0));
     EXPECT_TRUE(cell->toolTip().isEmpty());
+}
+
+TEST_F(AlarmVideoScreenTest, TheMapAndPlainFormsAreFixedWithAThinBarAndNoTitle)
+{
+    TestDevice* device = AddDevice(7, Kind::Camera, 1);
+    struct Case {
+        bool fixedSize;
+        bool titleMode;
+        QSize size;
+        bool title;
+        int margin;
+    };
+    const Case cases[] = {{true, false, {352, 288}, false, 3}, {false, false, {400, 300}, false, 3},
+                          {true, true, {352, 288}, true, 0}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(testing::Message() << c.fixedSize << c.titleMode);
+        VNPreviewVideoForEmap frame(device->ch(0), nullptr, c.fixedSize, c.titleMode);
+        EXPECT_EQ(frame.minimumSize(), c.size);
+        EXPECT_EQ(frame.maximumSize(), c.size);
+        EXPECT_EQ(frame.title()->isVisibleTo(&frame), c.title);
+        EXPECT_EQ(frame.layout()->contentsMargins(), QMargins(c.margin, c.margin, c.margin, c.margin));
+        if (!c.titleMode) EXPECT_EQ(frame.bar()->height(), 30);
+        // Built with a channel, the frame plays its sub stream at once.
+        ASSERT_NE(frame.video(), nullptr);
+        EXPECT_TRUE(frame.video()->m_bPreview);
+        EXPECT_EQ(log.starts.back().value("stream type").toString(), QStringLiteral("sub stream"));
+    }
+    EXPECT_EQ(log.starts.size(), 3u);
+    EXPECT_EQ(log.stops.size(), 3u) << "each frame stops its video when it goes";
 }
 
 TEST_F(AlarmVideoScreenTest, EachAlarmKindHasItsToolTipNameAndVideoLossNone)

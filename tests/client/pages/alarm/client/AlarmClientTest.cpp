@@ -164,15 +164,17 @@ TEST(AlarmClient, ALinkedMotionAlarmTakesAPictureRecordsPopsUpAndSoundsOnce)
             const QString tone = live.run.folder() + QStringLiteral("/Alarm.WAV");
             Model_ServiceLocator::getSettings()->soundMotiondetection.setValue(tone);
 
-            // Two alarms within a second: one sound, about a second after the first.
+            // Two alarms within a second: one sound, a second after the first alarm's row.
             QElapsedTimer clock;
             clock.start();
             ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 0, true));
             liveclient::Spin(300);
             ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 1, true));
             ASSERT_TRUE(liveclient::WaitUntil([&] { return list->model()->rowCount() >= 2; }, kRowWaitMs));
-            const auto firstRowAt = std::chrono::steady_clock::now() - std::chrono::milliseconds(clock.elapsed());
-            liveclient::Spin(2500);
+            const auto pushedAt = std::chrono::steady_clock::now() - std::chrono::milliseconds(clock.elapsed());
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return !sound->Plays().empty(); }, kRowWaitMs));
+            // Long enough for a second play a second after the second alarm's row.
+            liveclient::Spin(1500);
             const auto plays = sound->Plays();
             ASSERT_EQ(plays.size(), 1u);
             EXPECT_EQ(QString::fromStdString(plays.front().path), tone);
@@ -180,7 +182,7 @@ TEST(AlarmClient, ALinkedMotionAlarmTakesAPictureRecordsPopsUpAndSoundsOnce)
             ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
             const QByteArray header = wav.read(12);
             EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE"));
-            const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(plays.front().at - firstRowAt);
+            const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(plays.front().at - pushedAt);
             EXPECT_GE(delay.count(), 900);
             EXPECT_LE(delay.count(), 3500);
 
