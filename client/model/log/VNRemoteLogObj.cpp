@@ -18,3 +18,8 @@ const QStringList& VNRemoteLogObj::operationNames()
 {
     return s_operationNames;
 }
+
+QString VNRemoteLogObj::getOpert(int code)
+{
+    return code >= 0 && code < s_operationNames.size() ? s_operationNames.at(code) : QString();
+}
