@@ -5,12 +5,14 @@
 #include <QJsonObject>
 #include <QList>
 #include <QObject>
+#include <QPointer>
 #include <QString>
 #include <QStringList>
 
 #include <cstdint>
 
-class DeviceIteminfo;
+#include "DeviceIteminfo.h"
+
 class VNLogBaseClass;
 
 // Fetches the log a device keeps itself, for a time span and one log main type, and hands the
@@ -96,9 +98,12 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    // Stops the running JSON query job: its later parts and a result it has not delivered
+    // yet reach no one, and the records it gathered are freed.
     void stopJob();
 
-    DeviceIteminfo* m_device = nullptr;
+    // Guarded: a device removed while its search runs must not leave a dangling pointer.
+    QPointer<DeviceIteminfo> m_device;
     void* m_asyncHandle = nullptr;
     quint64 m_jobId = 0;
     int m_total = 0;
