@@ -540,20 +540,22 @@ void VNLogPage::showPage(int page)
     m_pTableLog->verticalScrollBar()->setValue(0);
 }
 
-void VNLogPage::nextPage()
+void VNLogPage::stepPage(int delta)
 {
-    ++m_nCurPage;
+    m_nCurPage += delta;
     if (m_nCurPage >= 1 && m_nCurPage <= m_nPageCount) m_pLogsModel->onePageLogs(m_nCurPage);
     pageChange();
     m_pTableLog->verticalScrollBar()->setValue(0);
 }
 
+void VNLogPage::nextPage()
+{
+    stepPage(1);
+}
+
 void VNLogPage::prevPage()
 {
-    --m_nCurPage;
-    if (m_nCurPage >= 1 && m_nCurPage <= m_nPageCount) m_pLogsModel->onePageLogs(m_nCurPage);
-    pageChange();
-    m_pTableLog->verticalScrollBar()->setValue(0);
+    stepPage(-1);
 }
 
 void VNLogPage::firstPage()

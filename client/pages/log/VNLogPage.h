@@ -135,6 +135,7 @@ private:
     // page count by it.
     void showNewResult(QList<VNLogBaseClass*> logs, bool fromSearch);
     void showPage(int page);
+    void stepPage(int delta);
 
     VNLogSearchDelege* m_pTreeDelegate = nullptr;
     QLineDelegate* m_pLineDelegate = nullptr;
