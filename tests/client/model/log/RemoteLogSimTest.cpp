@@ -170,11 +170,11 @@ TEST(RemoteLogSim, BadPartsAreSkippedAndAPartAfterTheLastOneReachesNoOne)
     Reply reply;
     reply.rawParts = {
         "not json",
+        std::string(10 * 1024 * 1024, '['),
         R"({"data":{"Total":1099511627776,"logInfo":[)" + jsonEntry(1, 0, 1) + R"(,7,{"MainType":"x"}]}})",
         R"({"data":{"logInfo":[{"MainType":0,"Operation":-1},{"MainType":0,"Operation":115}],"SendOver":"1"}})",
         R"({"data":{"logInfo":"none","SendOver":1}})",
         R"({"data":{"logInfo":[)" + jsonEntry(2, 0, 9) + R"(],"SendOver":1}})",
-        std::string(10 * 1024 * 1024, '['),
     };
     r.sim->JsonQuery().SetLogReply(reply);
     ASSERT_TRUE(r.searchLog());
