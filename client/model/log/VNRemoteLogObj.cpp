@@ -202,7 +202,6 @@ QString VNRemoteLogObj::paramQueryRequest(const QDateTime& start, const QDateTim
 
 bool VNRemoteLogObj::SearchLogByAsyn(const QDateTime& start, const QDateTime& end, int mainType)
 {
-    stopJob();
     if (m_device == nullptr || m_device->m_dev == nullptr) return false;
     const QByteArray text = jsonQueryRequest(start, end, mainType);
     const quint64 id = s_nextJobId.fetch_add(1);

@@ -48,8 +48,6 @@ public:
     // layer. A JSON query job of an earlier search that is still running is stopped first,
     // and its result no longer reaches the receiver.
     bool OnSearchLog(const QDateTime& start, const QDateTime& end, int mainType, DeviceIteminfo* device);
-    bool SearchLogByAsyn(const QDateTime& start, const QDateTime& end, int mainType);
-    void SearchLogByBlock(const QDateTime& start, const QDateTime& end, int mainType);
 
     // The request texts of the two paths (indented JSON).
     static QByteArray jsonQueryRequest(const QDateTime& start, const QDateTime& end, int mainType);
@@ -98,6 +96,9 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    // The two paths of a search; the asynchronous one is true when the job started.
+    bool SearchLogByAsyn(const QDateTime& start, const QDateTime& end, int mainType);
+    void SearchLogByBlock(const QDateTime& start, const QDateTime& end, int mainType);
     // Stops the running JSON query job: its later parts and a result it has not delivered
     // yet reach no one, and the records it gathered are freed.
     void stopJob();

@@ -56,33 +56,15 @@ protected:
     }
 };
 
-// A JSON entry of the device with its time at day, hh:mm:ss = 10:20:second.
+// A device entry at 2024-05-06 10:20:second, as JSON and as the log query's 64 bytes.
 std::string jsonEntry(int mainType, int operation, int second, int channel = -1)
 {
-    QJsonObject time{{"year", 2024}, {"month", 5}, {"day", 6}, {"hour", 10}, {"minute", 20}, {"second", second}};
-    QJsonObject e{{"MainType", mainType}, {"Operation", operation}, {"time", QJsonObject{{"time", time}}}};
-    if (channel >= 0) e["SubInfo"] = QJsonObject{{"ChnID", channel}};
-    return QJsonDocument(e).toJson(QJsonDocument::Compact).toStdString();
+    return devsim::SimDeviceLogEntry{mainType, operation, channel, 2024, 5, 6, 10, 20, second}.JsonText();
 }
 
-// The same entry as the log query's 64 bytes.
 std::vector<uint8_t> binaryEntry(int mainType, int operation, int second, int channel = -1)
 {
-    std::vector<uint8_t> e(64, 0);
-    e[1] = uint8_t(second);
-    e[2] = 20;
-    e[3] = 10;
-    e[4] = 6;
-    e[5] = 5;
-    const uint16_t year = 2024, op = uint16_t(operation);
-    std::memcpy(e.data() + 6, &year, 2);
-    e[9] = uint8_t(mainType);
-    std::memcpy(e.data() + 12, &op, 2);
-    if (channel >= 0) {
-        const uint32_t ch = uint32_t(channel);
-        std::memcpy(e.data() + 16, &ch, 4);
-    }
-    return e;
+    return devsim::SimDeviceLogEntry{mainType, operation, channel, 2024, 5, 6, 10, 20, second}.Bytes();
 }
 
 struct Rig {
