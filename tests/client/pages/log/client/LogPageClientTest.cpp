@@ -172,18 +172,18 @@ TEST(LogPageClient, LocalSearchesPageAndRefuse)
         const QDateTime dayStart(kDay, QTime(0, 0, 0));
         const QDateTime dayEnd(kDay, QTime(23, 59, 59));
 
+        // Each refusal follows a toast of another text, so that the toast shown is its own.
         const int searches = systemEntries(folder, kSystemLogSearch);
-        setSpan(page, dayStart, dayStart);
-        search(page, VNLocalLogsModel::kKindSystem, 0);
-        EXPECT_EQ(lastToast(), LoadStringFromID(VNLogPage::kTextBadTimeSpan));
-        EXPECT_EQ(page->m_pLogsModel->columnCount(), 4) << "the headers follow the kind at once";
-        expectSystemEntries(folder, kSystemLogSearch, searches + 1);
-
-        setSpan(page, dayStart, dayEnd);
-        search(page, VNLocalLogsModel::kKindAlarm, 0);
-        EXPECT_EQ(lastToast(), LoadStringFromID(VNLogPage::kTextNoChannel));
-        search(page, VNLocalLogsModel::kKindOperation, 2);
-        EXPECT_EQ(lastToast(), LoadStringFromID(VNLogPage::kTextNoChannel));
+        for (int kind : {VNLocalLogsModel::kKindOperation, VNLocalLogsModel::kKindAlarm}) {
+            setSpan(page, dayStart, dayStart);
+            search(page, VNLocalLogsModel::kKindSystem, 0);
+            EXPECT_EQ(lastToast(), LoadStringFromID(VNLogPage::kTextBadTimeSpan));
+            EXPECT_EQ(page->m_pLogsModel->columnCount(), 4) << "the headers follow the kind at once";
+            setSpan(page, dayStart, dayEnd);
+            search(page, kind, 2);
+            EXPECT_EQ(lastToast(), LoadStringFromID(VNLogPage::kTextNoChannel)) << kind;
+        }
+        expectSystemEntries(folder, kSystemLogSearch, searches + 4);
 
         search(page, VNLocalLogsModel::kKindOperation, 0);
         EXPECT_EQ(page->m_pLogsModel->itemCount(), 31);
