@@ -10,6 +10,7 @@
 #include "PageFactory.h"
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
+#include "VNLogPage.h"
 #include "VNPreview.h"
 #include "Widget_Playback.h"
 #include "Widget_Config.h"
@@ -289,6 +290,7 @@ int StartupSequence::run(int& argc, char** argv)
                                  [](QWidget* parent) { return new VNEquipmentmanagement(parent); });
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
     PageFactory::registerFactory(kTourSettingsPage, [](QWidget* parent) { return new CruiseSetting(parent); });
+    PageFactory::registerFactory(kLogPage, [](QWidget* parent) { return new VNLogPage(parent); });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;

@@ -1,5 +1,6 @@
 #include "param_registry.h"
 
+#include "Devlog.h"
 #include "LiveParam.h"
 
 #include <map>
@@ -34,6 +35,7 @@ std::once_flag& fill_once()
 void fill_registry()
 {
     vnwrap::register_param_page(LiveParam::kMessage, std::make_unique<LiveParam>());
+    vnwrap::register_param_page(Devlog::kMessage, std::make_unique<Devlog>());
 }
 
 }  // namespace

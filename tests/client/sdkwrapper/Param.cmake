@@ -12,3 +12,8 @@ vn_add_gtest(sdkwrapper_live_param_tests SOURCES param/LiveParamTest.cpp LIBS vn
 target_include_directories(sdkwrapper_live_param_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/client/sdkwrapper)
 vn_add_fuzz_test(sdkwrapper_fuzz_live_param_record SOURCES param/FuzzLiveParamRecord.cpp LIBS vn_sdkwrapper LABELS client)
 target_include_directories(sdkwrapper_fuzz_live_param_record PRIVATE ${CMAKE_SOURCE_DIR}/client/sdkwrapper)
+# The device log page against the simulated device's log query.
+vn_add_gtest(sdkwrapper_devlog_tests SOURCES param/DevlogTest.cpp LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 120)
+target_include_directories(sdkwrapper_devlog_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/client/sdkwrapper)
+vn_add_fuzz_test(sdkwrapper_fuzz_devlog_reply SOURCES param/FuzzDevlogReply.cpp LIBS vn_sdkwrapper LABELS client)
+target_include_directories(sdkwrapper_fuzz_devlog_reply PRIVATE ${CMAKE_SOURCE_DIR}/client/sdkwrapper)
