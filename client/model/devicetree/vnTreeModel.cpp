@@ -2163,3 +2163,97 @@ void vnTreeModel::initTreeForRecordStategyIDs(QList<VNLocalRecordPlan*> plans)
     LocalRecOperatModel::getLocalReModel()->Initdata();
     LocalRecShowModel::getRecShowModel()->Initdata();
 }
+
+void vnTreeModel::updateTreeForLocalRecordStategyID(quint64 strategyID)
+{
+    Q_UNUSED(strategyID);
+}
+
+void vnTreeModel::SaveCurRecordStategy(QList<quint64>& changedIDs, QMap<quint64, vnChannelData*>& savedChannels)
+{
+    Q_UNUSED(changedIDs);
+    Q_UNUSED(savedChannels);
+}
+
+void vnTreeModel::delTreeForLocalRecordStategyID(quint64 strategyID)
+{
+    Q_UNUSED(strategyID);
+}
+
+void vnTreeModel::AddOrDelChnForPermission() {}
+
+void vnTreeModel::resetLocalPlaybackCheckLs() {}
+
+void vnTreeModel::initFaceDevModel() {}
+
+void vnTreeModel::delFaceDevModel() {}
+
+void vnTreeModel::updateItemChildChkStateForFD(vnItemData* node, int role)
+{
+    Q_UNUSED(node);
+    Q_UNUSED(role);
+}
+
+void vnTreeModel::updateItemParentChkStateForFD(vnItemData* parent, int role)
+{
+    Q_UNUSED(parent);
+    Q_UNUSED(role);
+}
+
+void vnTreeModel::updateChildChkStateForAttendance(vnItemData* node, int role)
+{
+    Q_UNUSED(node);
+    Q_UNUSED(role);
+}
+
+void vnTreeModel::updateParentChkStateForAttendance(vnItemData* parent)
+{
+    Q_UNUSED(parent);
+}
+
+void vnTreeModel::updateChildChkStateForRepeatVisitors(vnItemData* node, int role)
+{
+    Q_UNUSED(node);
+    Q_UNUSED(role);
+}
+
+void vnTreeModel::updateParentChkStateForRepeatVisitors(vnItemData* parent)
+{
+    Q_UNUSED(parent);
+}
+
+void vnTreeModel::updateChildChkStateForFace(vnItemData* node, bool isFace)
+{
+    Q_UNUSED(node);
+    Q_UNUSED(isFace);
+}
+
+void vnTreeModel::ClearTreeForFaceOrVehicle(bool isFace)
+{
+    Q_UNUSED(isFace);
+}
+
+void vnTreeModel::updateTreeForface(vnItemData* node, bool isFace)
+{
+    Q_UNUSED(node);
+    Q_UNUSED(isFace);
+}
+
+void vnTreeModel::DelFaceIDAndHVCheckLs(vnChannelData* ch)
+{
+    Q_UNUSED(ch);
+}
+
+void vnTreeModel::updataAttendanceState(vnItemData* node)
+{
+    Q_UNUSED(node);
+}
+
+void vnTreeModel::clearChkForAttendance() {}
+
+void vnTreeModel::clearChkForRepeatVisitors() {}
+
+void vnTreeModel::removeRepeatvisitorsChForDev(quint64 deviceID)
+{
+    Q_UNUSED(deviceID);
+}
