@@ -1,6 +1,8 @@
 #include "vnTreeModel.h"
 
 #include <QDebug>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -2464,9 +2466,92 @@ void vnTreeModel::resetLocalPlaybackCheckLs()
     m_localPbCheckList.clear();
 }
 
-void vnTreeModel::initFaceDevModel() {}
+namespace {
 
-void vnTreeModel::delFaceDevModel() {}
+// A face group's node from the device's JSON object: "Name" a text and "Id" a whole number.
+// Objects of another shape come from a device and are left out.
+vnChannelData* faceGroupNode(const DeviceIteminfo* device, qint64 key, const QJsonObject& group)
+{
+    const QJsonValue name = group.value(QStringLiteral("Name"));
+    const QJsonValue id = group.value(QStringLiteral("Id"));
+    const double number = id.toDouble(-1);
+    if (!name.isString() || !id.isDouble() || number < 0 || number > double(std::numeric_limits<qint32>::max()) ||
+        number != double(qint64(number))) {
+        qWarning() << "tree: face group" << key << "of device" << device->ID << "without a name or a numeric id; left out";
+        return nullptr;
+    }
+    auto* node = new vnChannelData(nullptr);
+    node->m_nTreeItemType = vnItemData::kTypeFaceChannel;
+    node->m_nDeviceID = device->ID;
+    node->m_strName = name.toString();
+    node->m_nChannelNo = quint64(number);
+    node->m_bOnline = true;
+    node->m_bFaceFlag = false;
+    return node;
+}
+
+}  // namespace
+
+void vnTreeModel::initFaceDevModel()
+{
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    if (devices == nullptr || m_root == nullptr) {
+        return;
+    }
+    const QMap<quint64, DeviceIteminfo*> byId = devices->m_devMap;
+    for (auto it = byId.constBegin(); it != byId.constEnd(); ++it) {
+        DeviceIteminfo* device = it.value();
+        if (device == nullptr || device->m_paramWrap == nullptr || !device->m_paramWrap->isSupportFaceOperator() ||
+            m_faceDevNodeMap.contains(it.key())) {
+            continue;
+        }
+        auto* node = new vnGroupData(nullptr);
+        node->m_nTreeItemType = vnItemData::kTypeFaceDevice;
+        node->m_nID = it.key();
+        node->m_nParentID = 0;
+        node->m_strName = device->Name;
+        node->m_bFaceDevice = true;
+        node->m_nStatus = device->m_connState;
+        m_faceDevNodeMap.insert(it.key(), node);
+        addDeviceChild(node, nullptr);
+
+        auto* snapped = new vnChannelData(nullptr);
+        snapped->m_nTreeItemType = vnItemData::kTypeFaceChannel;
+        snapped->m_nDeviceID = it.key();
+        snapped->m_nChannelNo = 0;
+        snapped->m_strName = QStringLiteral("Snapped faces");
+        snapped->m_bOnline = true;
+        snapped->m_bFaceFlag = true;
+        QList<vnItemData*> children{snapped};
+        m_faceChnList.append(snapped);
+        for (auto group = device->m_faceGroups.constBegin(); group != device->m_faceGroups.constEnd(); ++group) {
+            if (vnChannelData* child = faceGroupNode(device, group.key(), group.value())) {
+                children.append(child);
+                m_faceChnList.append(child);
+            }
+        }
+        addDeviceChild(children, node);
+    }
+}
+
+void vnTreeModel::delFaceDevModel()
+{
+    const QList<vnChannelData*> channels = m_faceChnList;
+    for (vnChannelData* channel : channels) {
+        if (qobject_cast<vnItemData*>(channel->parent()) != nullptr) {
+            delChild(channel, true);
+        } else {
+            delete channel;
+        }
+    }
+    const QMap<quint64, vnGroupData*> devices = m_faceDevNodeMap;
+    for (vnGroupData* node : devices) {
+        delChild(node, false);
+        delete node;
+    }
+    m_faceChnList.clear();
+    m_faceDevNodeMap.clear();
+}
 
 void vnTreeModel::updateItemChildChkStateForFD(vnItemData* node, int role)
 {

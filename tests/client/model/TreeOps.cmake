@@ -6,6 +6,7 @@ vn_add_gtest(model_treeops_tests QT
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/tree/TreeTestSupport.cpp ${CMAKE_CURRENT_SOURCE_DIR}/checks/CheckTestSupport.cpp
           ${vn_treeops_test_dir}/TreeOpsSupport.cpp ${vn_treeops_test_dir}/StrategyTreeTest.cpp
           ${vn_treeops_test_dir}/DeviceChecksTest.cpp
+          ${vn_treeops_test_dir}/FaceTreeTest.cpp
           ${CMAKE_CURRENT_SOURCE_DIR}/tables/TablesTestSupport.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tables/WorkerQueries.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
