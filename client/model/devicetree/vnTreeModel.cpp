@@ -2717,6 +2717,10 @@ void vnTreeModel::updateTreeForface(vnItemData* node, bool isFace)
         return;
     }
     (isFace ? node->m_nFaceCheck : node->m_nHVCheck) = Qt::Unchecked;
+    if (isChannelNode(node)) {
+        // A channel of its own leaves the list with its tick.
+        (isFace ? m_faceCheckList : m_hvCheckList).removeOne(static_cast<vnChannelData*>(node));
+    }
     updateChildChkStateForFace(node, isFace);
 }
 

@@ -15,3 +15,4 @@ target_include_directories(model_treeops_tests PRIVATE ${vn_treeops_test_dir} ${
                            ${CMAKE_SOURCE_DIR}/tests/client/core)
 target_compile_definitions(model_treeops_tests PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")
 add_dependencies(model_treeops_tests vn_default_db)
+vn_add_fuzz_test(model_tree_ticks_fuzz SOURCES ${vn_treeops_test_dir}/FuzzDeviceTicks.cpp LIBS vn_model Qt5::Test RUNS 5000)
