@@ -8,6 +8,8 @@
 #include "LanguageTable.h"
 #include "MainWindow.h"
 #include "PageFactory.h"
+#include "vnLocalRecordSchedule.h"
+#include "vnLocalSetRecPath.h"
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
 #include "VNPreview.h"
@@ -289,6 +291,8 @@ int StartupSequence::run(int& argc, char** argv)
                                  [](QWidget* parent) { return new VNEquipmentmanagement(parent); });
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
     PageFactory::registerFactory(kTourSettingsPage, [](QWidget* parent) { return new CruiseSetting(parent); });
+    PageFactory::registerFactory(kLocalRecordPage, [](QWidget* parent) { return new vnLocalRecordSchedule(parent); });
+    MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;
