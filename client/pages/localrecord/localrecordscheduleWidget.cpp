@@ -227,7 +227,7 @@ void localrecordscheduleWidget::clickTreeItemRes(const QModelIndex& index)
     if (node == nullptr || node->getTreeItemType() != vnItemData::kTypeChannel) {
         return;
     }
-    const int id = static_cast<vnChannelData*>(node)->m_localRecStrategyId;
+    const int id = static_cast<vnChannelData*>(node)->m_nLocalRecordStrategy;
     if (id == -1 || quint64(id) == tree->m_nCurLocalRecordStrategyID) {
         return;
     }
