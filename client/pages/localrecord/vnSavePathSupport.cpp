@@ -82,6 +82,8 @@ void vnSavePathSupport::setupTable(QTableView* table, VNEquipmentHeadView* head)
         table->setHorizontalHeader(head);
     }
     table->horizontalHeader()->setMouseTracking(true);
+    // The check-box column is narrower than the style's default minimum.
+    table->horizontalHeader()->setMinimumSectionSize(20);
     table->horizontalHeader()->setStretchLastSection(true);
 }
 
