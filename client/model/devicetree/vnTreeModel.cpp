@@ -879,9 +879,7 @@ void vnTreeModel::removeDeletedChannel(vnChannelData* ch, QList<quint64>& delete
     if (vnDevTableModel* table = vnDevTableModel::getDevTableModel()) {
         table->delChnbydev(ch);
     }
-    m_faceCheckList.removeAll(ch);
-    m_hvCheckList.removeAll(ch);
-    m_logSearchCheckList.removeAll(ch);
+    DelFaceIDAndHVCheckLs(ch);
     if (qobject_cast<vnItemData*>(ch->parent())) {
         delChild(ch, true);
     } else {
@@ -900,6 +898,7 @@ void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
     // instead of rebuilding it from every channel.
     const QList<vnChannelData*> channels = channelsOfDevice(deviceID);
     if (channels.isEmpty()) {
+        updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
         return;
     }
     m_indexedChannels = QMap<quint64, vnChannelData*>();
@@ -909,7 +908,9 @@ void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
         emit delDevByIDSig(deviceID);
     }
     if (m_channelMap.size() != expected) {
-        return;  // a receiver changed the map too: the next lookup rebuilds the index
+        // A receiver changed the map too: the next lookup rebuilds the index.
+        updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
+        return;
     }
     QList<vnChannelData*>& indexed = m_chByDevice[deviceID];
     for (vnChannelData* ch : channels) {
@@ -919,6 +920,7 @@ void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
         m_chByDevice.remove(deviceID);
     }
     m_indexedChannels = m_channelMap;
+    updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
 }
 
 void vnTreeModel::delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& groupIDs)
@@ -931,6 +933,7 @@ void vnTreeModel::delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& gr
             removeDeletedChannel(ch, deletedIDs);
         }
     }
+    updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
 }
 
 void vnTreeModel::Synctogroup(quint64 deviceID)
@@ -1775,6 +1778,11 @@ void toastPlaybackLimit()
     }
 }
 
+bool maySchedule(VNCurUserRight* rights, vnChannelData* channel)
+{
+    return rights == nullptr || rights->isPermissionChannelLocalRecordSchedule(channel);
+}
+
 void appendOnce(QList<vnChannelData*>& list, vnChannelData* channel)
 {
     if (!list.contains(channel)) {
@@ -1807,6 +1815,20 @@ bool setAlarmConfigCheck(vnTreeModel& model, vnItemData* node, int state)
     } else if (isChannelNode(node)) {
         node->m_nAlarmStrategyID = state == Qt::Checked ? model.m_nCurAlarmStrategyID : quint64(-1);
         model.updateParentChkStateForAlarmConfigs(parentNode(node));
+    }
+    return true;
+}
+
+// Like the alarm configuration, without strategy: the schedule page shows the ticks of the
+// selected strategy, and saving turns them into memberships.
+bool setLocalRecordCheck(vnTreeModel& model, vnItemData* node, int state)
+{
+    node->m_nLocalRecordCheck = state;
+    if (node->childCount() > 0) {
+        model.updateChildChkStateForLocalRecord(node, true);
+        model.updateParentChkStateForLocalRecord(parentNode(node));
+    } else if (isChannelNode(node)) {
+        model.updateParentChkStateForLocalRecord(parentNode(node));
     }
     return true;
 }
@@ -1932,10 +1954,10 @@ bool vnTreeModel::setData(const QModelIndex& index, const QVariant& value, int r
         return setAlarmConfigCheck(*this, node, value.toInt());
     case vnItemData::kRoleLogSearchCheck:
         return setLogSearchCheck(*this, node, value.toInt());
+    case vnItemData::kRoleLocalRecordCheck:
+        return setLocalRecordCheck(*this, node, value.toInt());
     default:
-        // The local-record schedule (365) needs the user's schedule rights, and the per-device
-        // pages (361, 370, 372, 374) their own rules; until those exist their ticks change
-        // nothing.
+        // The per-device pages (361, 370, 372, 374) have rules of their own, not built yet.
         return false;
     }
 }
@@ -2041,9 +2063,28 @@ void vnTreeModel::updateChildChkStateForLocalRecord(vnItemData* node, bool setSt
 
 void vnTreeModel::updateParentChkStateForLocalRecord(vnItemData* node)
 {
-    // A parent's schedule state counts only the channels the user may schedule; without the
-    // user's local-record schedule rights in this build the parents stay as they are.
-    Q_UNUSED(node);
+    // Channels the user may not schedule are hidden on the schedule page, so they do not keep
+    // a group from showing checked; partly checked children count whatever they are.
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    for (vnItemData* p = node; p != nullptr; p = parentNode(p)) {
+        int counted = 0;
+        int full = 0;
+        int partial = 0;
+        for (vnItemData* child : p->children()) {
+            const bool counts =
+                isGroupNode(child) || (isChannelNode(child) && maySchedule(rights, static_cast<vnChannelData*>(child)));
+            if (counts) {
+                ++counted;
+                if (child->m_nLocalRecordCheck == Qt::Checked) ++full;
+            }
+            if (child->m_nLocalRecordCheck == Qt::PartiallyChecked) ++partial;
+        }
+        if (full == 0 && partial == 0) {
+            p->m_nLocalRecordCheck = Qt::Unchecked;
+        } else {
+            p->m_nLocalRecordCheck = full < counted ? Qt::PartiallyChecked : Qt::Checked;
+        }
+    }
 }
 
 void vnTreeModel::updateChildChkStateForLogSearch(vnItemData* node)
@@ -2164,25 +2205,100 @@ void vnTreeModel::initTreeForRecordStategyIDs(QList<VNLocalRecordPlan*> plans)
     LocalRecShowModel::getRecShowModel()->Initdata();
 }
 
+namespace {
+
+bool inStrategy(const vnChannelData* channel, quint64 strategyID)
+{
+    return channel->m_nLocalRecordStrategy != -1 && quint64(qint64(channel->m_nLocalRecordStrategy)) == strategyID;
+}
+
+// The record worker reads a channel's strategy during its passes, under the channel model's
+// lock; the engine's own calls take that lock themselves, so it is held only for the write.
+void setStrategy(vnChannelData* channel, int strategy)
+{
+    QMutexLocker lock(&LocalRecOperatModel::getLocalReModel()->m_mutex);
+    channel->m_nLocalRecordStrategy = strategy;
+}
+
+}  // namespace
+
 void vnTreeModel::updateTreeForLocalRecordStategyID(quint64 strategyID)
 {
-    Q_UNUSED(strategyID);
+    if (vnGroupData* top = topGroup()) {
+        top->m_nLocalRecordCheck = Qt::Unchecked;
+        updateChildChkStateForLocalRecord(top, false);
+    }
+    m_nCurLocalRecordStrategyID = strategyID;
+    const QMap<quint64, vnChannelData*> channels = m_channelMap;
+    for (vnChannelData* channel : channels) {
+        if (inStrategy(channel, strategyID)) {
+            setData(getModelIndex(channel), int(Qt::Checked), vnItemData::kRoleLocalRecordCheck);
+        }
+    }
 }
 
 void vnTreeModel::SaveCurRecordStategy(QList<quint64>& changedIDs, QMap<quint64, vnChannelData*>& savedChannels)
 {
-    Q_UNUSED(changedIDs);
-    Q_UNUSED(savedChannels);
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+    const QMap<quint64, vnChannelData*> channels = m_channelMap;
+    for (vnChannelData* channel : channels) {
+        if (channel->m_nLocalRecordCheck == Qt::Checked) {
+            if (channel->m_nLocalRecordStrategy != -1) {
+                changedIDs.append(channel->m_nID);
+            }
+            savedChannels.insert(channel->m_nID, channel);
+            if (maySchedule(rights, channel)) {
+                engine->InsertNewRow(channel, 10);
+            }
+            setStrategy(channel, int(m_nCurLocalRecordStrategyID));
+        } else if (inStrategy(channel, m_nCurLocalRecordStrategyID)) {
+            changedIDs.append(channel->m_nID);
+            setStrategy(channel, -1);
+            engine->stopRecordForDelChannel(channel);
+        }
+    }
 }
 
 void vnTreeModel::delTreeForLocalRecordStategyID(quint64 strategyID)
 {
-    Q_UNUSED(strategyID);
+    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+    const QMap<quint64, vnChannelData*> channels = m_channelMap;
+    for (vnChannelData* channel : channels) {
+        if (inStrategy(channel, strategyID)) {
+            engine->stopRecordForDelChannel(channel);
+            setStrategy(channel, -1);
+        }
+    }
+    if (vnGroupData* top = topGroup()) {
+        top->m_nLocalRecordCheck = Qt::Unchecked;
+        updateChildChkStateForLocalRecord(top, false);
+    }
 }
 
-void vnTreeModel::AddOrDelChnForPermission() {}
+void vnTreeModel::AddOrDelChnForPermission()
+{
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+    const QMap<quint64, vnChannelData*> channels = m_channelMap;
+    for (vnChannelData* channel : channels) {
+        // The parents recount with the new user's rights.
+        setData(getModelIndex(channel), channel->m_nLocalRecordCheck, vnItemData::kRoleLocalRecordCheck);
+        if (channel->m_nLocalRecordStrategy != -1 && maySchedule(rights, channel)) {
+            engine->InsertNewRow(channel, 10);
+        } else {
+            engine->stopRecordForDelChannel(channel);
+        }
+    }
+}
 
-void vnTreeModel::resetLocalPlaybackCheckLs() {}
+void vnTreeModel::resetLocalPlaybackCheckLs()
+{
+    for (vnChannelData* channel : qAsConst(m_localPbCheckList)) {
+        channel->m_nLocalPbCheck = Qt::Unchecked;
+    }
+    m_localPbCheckList.clear();
+}
 
 void vnTreeModel::initFaceDevModel() {}
 
@@ -2241,7 +2357,9 @@ void vnTreeModel::updateTreeForface(vnItemData* node, bool isFace)
 
 void vnTreeModel::DelFaceIDAndHVCheckLs(vnChannelData* ch)
 {
-    Q_UNUSED(ch);
+    m_faceCheckList.removeOne(ch);
+    m_hvCheckList.removeOne(ch);
+    m_logSearchCheckList.removeOne(ch);
 }
 
 void vnTreeModel::updataAttendanceState(vnItemData* node)

@@ -86,6 +86,14 @@ int CheckTree::state(quint64 id, int role)
         return n->m_nLogSearchCheck;
     case vnItemData::kRoleLocalRecordCheck:
         return n->m_nLocalRecordCheck;
+    case vnItemData::kRoleFaceCheck:
+        return n->m_nFaceCheck;
+    case vnItemData::kRoleHVCheck:
+        return n->m_nHVCheck;
+    case vnItemData::kRoleAttendanceCheck:
+        return n->m_nAttendanceCheck;
+    case vnItemData::kRoleRepeatVisitorsCheck:
+        return n->m_nRepeatVisitorsCheck;
     default:
         ADD_FAILURE() << "no state for role " << role;
         return -1;
@@ -107,6 +115,14 @@ QList<vnChannelData*>* CheckTree::listOf(int role)
         return &tree->m_localPbCheckList;
     case vnItemData::kRoleLogSearchCheck:
         return &tree->m_logSearchCheckList;
+    case vnItemData::kRoleFaceCheck:
+        return &tree->m_faceCheckList;
+    case vnItemData::kRoleHVCheck:
+        return &tree->m_hvCheckList;
+    case vnItemData::kRoleAttendanceCheck:
+        return &tree->m_attendanceCheckList;
+    case vnItemData::kRoleRepeatVisitorsCheck:
+        return &tree->m_repeatVisitorsCheckList;
     default:
         return nullptr;
     }
