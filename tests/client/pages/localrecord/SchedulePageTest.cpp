@@ -12,6 +12,7 @@
 #include <QTest>
 #include <QTimer>
 #include <QToolTip>
+#include <QTreeView>
 
 #include <cstring>
 #include <memory>
@@ -24,6 +25,7 @@
 #include "VNLocalRecordStrategy.h"
 #include "WaitingDialog.h"
 #include "WorkerQueries.h"
+#include "VNAlarmConfigDelege.h"
 #include "Widget_ConfirmBox.h"
 #include "XmlLanguage.h"
 #include "localrecordscheduleModelMng.h"
@@ -251,6 +253,57 @@ TEST_F(SchedulePage, AChangeOfUserReappliesTheScheduleRights)
     loginOrdinary({20});
     emit users.curUserChangeSingal();
     EXPECT_EQ(engineChannels(), QList<quint64>{20});
+}
+
+}  // namespace
+
+namespace {
+
+// The tree's check-box delegate: mode 0 ticks the schedule mark, any other the alarm
+// configuration mark; a press or double click inside the box toggles, nothing else does.
+TEST_F(SchedulePage, TreeCheckBoxDelegateTogglesItsModesRole)
+{
+    QTreeView view;
+    view.setModel(&*tree);
+    view.expandAll();
+    view.resize(400, 800);
+    view.show();
+    const QModelIndex channel = index(20);
+    ASSERT_TRUE(channel.isValid());
+    view.scrollTo(channel);
+    const struct {
+        int mode;
+        int role;
+        QEvent::Type type;
+        Qt::MouseButton button;
+        bool inBox;
+        int after;
+    } cases[] = {
+        {0, kSchedule, QEvent::MouseButtonPress, Qt::LeftButton, true, Qt::Checked},
+        {0, kSchedule, QEvent::MouseButtonDblClick, Qt::LeftButton, true, Qt::Unchecked},
+        {0, kSchedule, QEvent::MouseButtonRelease, Qt::LeftButton, true, Qt::Unchecked},
+        {0, kSchedule, QEvent::MouseButtonPress, Qt::RightButton, true, Qt::Unchecked},
+        {0, kSchedule, QEvent::MouseButtonPress, Qt::LeftButton, false, Qt::Unchecked},
+        {1, vnItemData::kRoleAlarmConfigCheck, QEvent::MouseButtonPress, Qt::LeftButton, true, Qt::Checked},
+    };
+    for (const auto& c : cases) {
+        VNAlarmConfigDelege delegate(c.mode);
+        QSignalSpy schedule(&delegate, &VNAlarmConfigDelege::UpDatascheduleView);
+        QSignalSpy config(&delegate, &VNAlarmConfigDelege::UpDateConfigView);
+        QStyleOptionViewItem option;
+        option.initFrom(&view);
+        option.rect = view.visualRect(channel);
+        option.widget = &view;
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = view.style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, &view);
+        const QPoint at = c.inBox ? box.center() : option.rect.bottomRight() - QPoint(1, 1);
+        QMouseEvent e(c.type, QPointF(at), c.button, c.button, Qt::NoModifier);
+        QAbstractItemDelegate& base = delegate;
+        const bool taken = base.editorEvent(&e, view.model(), option, channel);
+        EXPECT_EQ(state(20, c.role), c.after) << c.mode << " " << c.type;
+        EXPECT_EQ(schedule.count(), c.mode == 0 && taken ? 1 : 0) << c.mode << " " << c.type;
+        EXPECT_EQ(config.count(), c.mode != 0 && taken ? 1 : 0) << c.mode << " " << c.type;
+    }
 }
 
 }  // namespace
