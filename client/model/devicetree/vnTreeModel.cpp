@@ -1,6 +1,8 @@
 #include "vnTreeModel.h"
 
 #include <QDebug>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -1672,6 +1674,10 @@ void vnTreeModel::clearImportData()
 namespace {
 
 constexpr int kPlaybackLimitTextId = 285;
+// Face and human-and-vehicle search: a fourth group, a group holding groups, a fourth device.
+constexpr int kFaceGroupLimitTextId = 750;
+constexpr int kFaceSubGroupTextId = 751;
+constexpr int kFaceDeviceLimitTextId = 752;
 
 bool isChannelNode(const vnItemData* node)
 {
@@ -1928,6 +1934,161 @@ bool setPicPbCheck(vnTreeModel& model, vnItemData* node, quint16 state)
     return true;
 }
 
+// The per-device pages let nobody tick the top group, nor the group of a device that is not
+// logged in: such clicks change nothing and are not refused.
+bool untickableOnDevicePage(const vnItemData* node)
+{
+    if (node->m_nTreeItemType == vnItemData::kTypeTopGroup) {
+        return true;
+    }
+    const auto* group = qobject_cast<const vnGroupData*>(node);
+    return isGroupNode(node) && group != nullptr && group->m_nStatus == 1;
+}
+
+void toast(int textId)
+{
+    if (Model_MsgHelper* msg = Msg()) {
+        *msg << LoadStringFromID(textId);
+    }
+}
+
+// Roles 361 (face search) and 370 (human-and-vehicle search): at most three device groups
+// and channels of at most three devices.
+bool setFaceOrHVCheck(vnTreeModel& model, vnItemData* node, int value, int role)
+{
+    if (untickableOnDevicePage(node)) {
+        return true;
+    }
+    const bool face = role == vnItemData::kRoleFaceCheck;
+    int vnItemData::*field = face ? &vnItemData::m_nFaceCheck : &vnItemData::m_nHVCheck;
+    QList<vnChannelData*>& list = face ? model.m_faceCheckList : model.m_hvCheckList;
+    if (isGroupNode(node)) {
+        int ticked = 0;
+        for (vnGroupData* group : qAsConst(model.m_groupMap)) {
+            if (group != node && (group->*field == Qt::Checked || group->*field == Qt::PartiallyChecked) && ++ticked == 3) {
+                break;
+            }
+        }
+        bool hasSubGroup = false;
+        for (vnItemData* child : node->children()) {
+            hasSubGroup = hasSubGroup || isGroupNode(child);
+        }
+        if (ticked >= 3 && value == Qt::Checked) {
+            toast(kFaceGroupLimitTextId);
+            return false;
+        }
+        if (hasSubGroup && value == Qt::Checked) {
+            toast(kFaceSubGroupTextId);
+            return false;
+        }
+    } else if (isChannelNode(node)) {
+        auto* channel = static_cast<vnChannelData*>(node);
+        QSet<quint64> devices;
+        for (const vnChannelData* listed : qAsConst(list)) {
+            devices.insert(listed->m_nDeviceID);
+        }
+        if (devices.size() == 3 && !devices.contains(channel->m_nDeviceID)) {
+            toast(kFaceDeviceLimitTextId);
+            return false;
+        }
+        if (value == Qt::Checked) {
+            appendOnce(list, channel);
+        } else {
+            list.removeOne(channel);
+        }
+    }
+    node->*field = value;
+    announce(model, node);
+    if (node->childCount() > 0) {
+        model.updateItemChildChkStateForFD(node, role);
+    } else if (isChannelNode(node)) {
+        model.updateItemParentChkStateForFD(parentNode(node), role);
+    }
+    if (face) {
+        emit model.createFaceDevBtnReq(true);
+    } else {
+        emit model.createHVObjDevBtnReq(false);
+    }
+    return true;
+}
+
+quint64 deviceIdOf(const vnChannelData* channel, bool* found)
+{
+    DeviceIteminfo* device = channel->getDevice();
+    *found = device != nullptr;
+    return device != nullptr ? device->ID : 0;
+}
+
+// Roles 372 (attendance) and 374 (repeat visitors): the channels of one device at a time.
+// The list is rebuilt from the states and the page learns the device whose channels are
+// now ticked, or null.
+bool setOneDeviceCheck(vnTreeModel& model, vnItemData* node, quint16 value, int role)
+{
+    if (untickableOnDevicePage(node)) {
+        return true;
+    }
+    const bool attendance = role == vnItemData::kRoleAttendanceCheck;
+    quint16 vnItemData::*field = attendance ? &vnItemData::m_nAttendanceCheck : &vnItemData::m_nRepeatVisitorsCheck;
+    QList<vnChannelData*>& list = attendance ? model.m_attendanceCheckList : model.m_repeatVisitorsCheckList;
+    auto childStep = [&](vnItemData* n) {
+        attendance ? model.updateChildChkStateForAttendance(n, role) : model.updateChildChkStateForRepeatVisitors(n, role);
+    };
+    auto parentStep = [&](vnItemData* p) {
+        attendance ? model.updateParentChkStateForAttendance(p) : model.updateParentChkStateForRepeatVisitors(p);
+    };
+
+    DeviceIteminfo* device = nullptr;
+    vnItemData* decides = nullptr;  // whose state tells whether anything stays ticked
+    if (isGroupNode(node)) {
+        node->*field = value;
+        bool first = true;
+        for (vnChannelData* channel : qAsConst(model.m_channelMap)) {
+            if (channel->m_nGroupID != node->m_nID) {
+                channel->*field = Qt::Unchecked;
+            } else if (first) {
+                device = channel->getDevice();
+                first = false;
+            }
+        }
+        childStep(node);
+        decides = node;
+    } else if (isChannelNode(node)) {
+        auto* channel = static_cast<vnChannelData*>(node);
+        device = channel->getDevice();
+        node->*field = value;
+        for (vnChannelData* other : qAsConst(model.m_channelMap)) {
+            bool hasDevice = false;
+            const quint64 otherID = deviceIdOf(other, &hasDevice);
+            if (!hasDevice || device == nullptr || otherID != device->ID) {
+                other->*field = Qt::Unchecked;
+            }
+        }
+        decides = parentNode(node);
+        parentStep(decides);
+    } else {
+        node->*field = value;
+        decides = node;
+    }
+    for (vnGroupData* group : qAsConst(model.m_groupMap)) {
+        parentStep(group);
+    }
+    if (decides == nullptr || decides->*field == Qt::Unchecked) {
+        device = nullptr;
+    }
+    list.clear();
+    for (vnChannelData* channel : qAsConst(model.m_channelMap)) {
+        if (channel->*field != Qt::Unchecked) {
+            list.append(channel);
+        }
+    }
+    if (attendance) {
+        emit model.UpdataAttendance(device);
+    } else {
+        emit model.UpdataRepeatVisitors(device);
+    }
+    return true;
+}
+
 } // namespace
 
 bool vnTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
@@ -1956,8 +2117,13 @@ bool vnTreeModel::setData(const QModelIndex& index, const QVariant& value, int r
         return setLogSearchCheck(*this, node, value.toInt());
     case vnItemData::kRoleLocalRecordCheck:
         return setLocalRecordCheck(*this, node, value.toInt());
+    case vnItemData::kRoleFaceCheck:
+    case vnItemData::kRoleHVCheck:
+        return setFaceOrHVCheck(*this, node, value.toInt(), role);
+    case vnItemData::kRoleAttendanceCheck:
+    case vnItemData::kRoleRepeatVisitorsCheck:
+        return setOneDeviceCheck(*this, node, quint16(value.toUInt()), role);
     default:
-        // The per-device pages (361, 370, 372, 374) have rules of their own, not built yet.
         return false;
     }
 }
@@ -2300,59 +2466,262 @@ void vnTreeModel::resetLocalPlaybackCheckLs()
     m_localPbCheckList.clear();
 }
 
-void vnTreeModel::initFaceDevModel() {}
+namespace {
 
-void vnTreeModel::delFaceDevModel() {}
+// A face group's node from the device's JSON object: "Name" a text and "Id" a whole number.
+// Objects of another shape come from a device and are left out.
+vnChannelData* faceGroupNode(const DeviceIteminfo* device, qint64 key, const QJsonObject& group)
+{
+    const QJsonValue name = group.value(QStringLiteral("Name"));
+    const QJsonValue id = group.value(QStringLiteral("Id"));
+    const double number = id.toDouble(-1);
+    if (!name.isString() || !id.isDouble() || number < 0 || number > double(std::numeric_limits<qint32>::max()) ||
+        number != double(qint64(number))) {
+        qWarning() << "tree: face group" << key << "of device" << device->ID << "without a name or a numeric id; left out";
+        return nullptr;
+    }
+    auto* node = new vnChannelData(nullptr);
+    node->m_nTreeItemType = vnItemData::kTypeFaceChannel;
+    node->m_nDeviceID = device->ID;
+    node->m_strName = name.toString();
+    node->m_nChannelNo = quint64(number);
+    node->m_bOnline = true;
+    node->m_bFaceFlag = false;
+    return node;
+}
+
+}  // namespace
+
+void vnTreeModel::initFaceDevModel()
+{
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    if (devices == nullptr || m_root == nullptr) {
+        return;
+    }
+    const QMap<quint64, DeviceIteminfo*> byId = devices->m_devMap;
+    for (auto it = byId.constBegin(); it != byId.constEnd(); ++it) {
+        DeviceIteminfo* device = it.value();
+        if (device == nullptr || device->m_paramWrap == nullptr || !device->m_paramWrap->isSupportFaceOperator() ||
+            m_faceDevNodeMap.contains(it.key())) {
+            continue;
+        }
+        auto* node = new vnGroupData(nullptr);
+        node->m_nTreeItemType = vnItemData::kTypeFaceDevice;
+        node->m_nID = it.key();
+        node->m_nParentID = 0;
+        node->m_strName = device->Name;
+        node->m_bFaceDevice = true;
+        node->m_nStatus = device->m_connState;
+        m_faceDevNodeMap.insert(it.key(), node);
+        addDeviceChild(node, nullptr);
+
+        auto* snapped = new vnChannelData(nullptr);
+        snapped->m_nTreeItemType = vnItemData::kTypeFaceChannel;
+        snapped->m_nDeviceID = it.key();
+        snapped->m_nChannelNo = 0;
+        snapped->m_strName = QStringLiteral("Snapped faces");
+        snapped->m_bOnline = true;
+        snapped->m_bFaceFlag = true;
+        QList<vnItemData*> children{snapped};
+        m_faceChnList.append(snapped);
+        for (auto group = device->m_faceGroups.constBegin(); group != device->m_faceGroups.constEnd(); ++group) {
+            if (vnChannelData* child = faceGroupNode(device, group.key(), group.value())) {
+                children.append(child);
+                m_faceChnList.append(child);
+            }
+        }
+        addDeviceChild(children, node);
+    }
+}
+
+void vnTreeModel::delFaceDevModel()
+{
+    const QList<vnChannelData*> channels = m_faceChnList;
+    for (vnChannelData* channel : channels) {
+        if (qobject_cast<vnItemData*>(channel->parent()) != nullptr) {
+            delChild(channel, true);
+        } else {
+            delete channel;
+        }
+    }
+    const QMap<quint64, vnGroupData*> devices = m_faceDevNodeMap;
+    for (vnGroupData* node : devices) {
+        delChild(node, false);
+        delete node;
+    }
+    m_faceChnList.clear();
+    m_faceDevNodeMap.clear();
+}
 
 void vnTreeModel::updateItemChildChkStateForFD(vnItemData* node, int role)
 {
-    Q_UNUSED(node);
-    Q_UNUSED(role);
+    if (node == nullptr) {
+        return;
+    }
+    const bool face = role == vnItemData::kRoleFaceCheck;
+    int vnItemData::*field = face ? &vnItemData::m_nFaceCheck : &vnItemData::m_nHVCheck;
+    QList<vnChannelData*>& list = face ? m_faceCheckList : m_hvCheckList;
+    // Only the first channel's device is ticked: a group shows one device on these pages.
+    bool haveReference = false;
+    bool referenceFound = false;
+    quint64 reference = 0;
+    for (vnItemData* child : node->children()) {
+        if (!isChannelNode(child)) {
+            continue;
+        }
+        auto* channel = static_cast<vnChannelData*>(child);
+        bool hasDevice = false;
+        const quint64 deviceID = deviceIdOf(channel, &hasDevice);
+        if (!haveReference) {
+            haveReference = true;
+            referenceFound = hasDevice;
+            reference = deviceID;
+        }
+        if (!referenceFound || !hasDevice || deviceID != reference) {
+            continue;
+        }
+        if (node->*field == Qt::Checked) {
+            channel->*field = Qt::Checked;
+            appendOnce(list, channel);
+        } else {
+            channel->*field = Qt::Unchecked;
+            list.removeOne(channel);
+        }
+        announce(*this, channel);
+    }
 }
 
 void vnTreeModel::updateItemParentChkStateForFD(vnItemData* parent, int role)
 {
-    Q_UNUSED(parent);
-    Q_UNUSED(role);
+    if (parent == nullptr || parent == m_root) {
+        return;
+    }
+    int vnItemData::*field = role == vnItemData::kRoleFaceCheck ? &vnItemData::m_nFaceCheck : &vnItemData::m_nHVCheck;
+    // Partly checked children count as unchecked here.
+    int full = 0;
+    for (vnItemData* child : parent->children()) {
+        if (child->*field == Qt::Checked) ++full;
+    }
+    parent->*field = full == 0 ? Qt::Unchecked : (full < parent->childCount() ? Qt::PartiallyChecked : Qt::Checked);
+    announce(*this, parent);
 }
+
+namespace {
+
+// The child step of the one-device pages: the channels below take the node's state, and those
+// of the first channel's device end up checked or unchecked.
+void oneDeviceChildStep(vnTreeModel& model, vnItemData* node, quint16 vnItemData::*field, bool ownRole)
+{
+    if (node == nullptr) {
+        return;
+    }
+    QList<vnChannelData*> channels;
+    for (vnItemData* child : node->children()) {
+        if (isChannelNode(child)) {
+            child->*field = node->*field;
+            channels.append(static_cast<vnChannelData*>(child));
+        }
+    }
+    if (channels.isEmpty()) {
+        return;
+    }
+    bool referenceFound = false;
+    const quint64 reference = deviceIdOf(channels.first(), &referenceFound);
+    for (vnChannelData* channel : qAsConst(channels)) {
+        bool hasDevice = false;
+        const quint64 deviceID = deviceIdOf(channel, &hasDevice);
+        if (ownRole && referenceFound && hasDevice && deviceID == reference) {
+            channel->*field = node->*field == Qt::Checked ? Qt::Checked : Qt::Unchecked;
+        }
+        announce(model, channel);
+    }
+}
+
+void oneDeviceParentStep(vnTreeModel& model, vnItemData* parent, int role)
+{
+    if (parent == nullptr || parent == model.getRoot()) {
+        return;
+    }
+    const quint16 state = quint16(countedState(parent, role));
+    if (role == vnItemData::kRoleAttendanceCheck) {
+        parent->m_nAttendanceCheck = state;
+    } else {
+        parent->m_nRepeatVisitorsCheck = state;
+    }
+    announce(model, parent);
+}
+
+// Gives the node's state to its whole subtree and keeps the list: checked channels in it,
+// every other channel out. Nothing is announced.
+template <typename Field>
+void spreadSilently(vnItemData* node, Field vnItemData::*field, QList<vnChannelData*>& list)
+{
+    if (node == nullptr) {
+        return;
+    }
+    for (vnItemData* child : node->children()) {
+        if (isGroupNode(child)) {
+            child->*field = node->*field;
+            spreadSilently(child, field, list);
+        } else if (isChannelNode(child)) {
+            child->*field = node->*field;
+            auto* channel = static_cast<vnChannelData*>(child);
+            if (channel->*field == Qt::Checked) {
+                appendOnce(list, channel);
+            } else {
+                list.removeOne(channel);
+            }
+        }
+    }
+}
+
+}  // namespace
 
 void vnTreeModel::updateChildChkStateForAttendance(vnItemData* node, int role)
 {
-    Q_UNUSED(node);
-    Q_UNUSED(role);
+    oneDeviceChildStep(*this, node, &vnItemData::m_nAttendanceCheck, role == vnItemData::kRoleAttendanceCheck);
 }
 
 void vnTreeModel::updateParentChkStateForAttendance(vnItemData* parent)
 {
-    Q_UNUSED(parent);
+    oneDeviceParentStep(*this, parent, vnItemData::kRoleAttendanceCheck);
 }
 
 void vnTreeModel::updateChildChkStateForRepeatVisitors(vnItemData* node, int role)
 {
-    Q_UNUSED(node);
-    Q_UNUSED(role);
+    oneDeviceChildStep(*this, node, &vnItemData::m_nRepeatVisitorsCheck, role == vnItemData::kRoleRepeatVisitorsCheck);
 }
 
 void vnTreeModel::updateParentChkStateForRepeatVisitors(vnItemData* parent)
 {
-    Q_UNUSED(parent);
+    oneDeviceParentStep(*this, parent, vnItemData::kRoleRepeatVisitorsCheck);
 }
 
 void vnTreeModel::updateChildChkStateForFace(vnItemData* node, bool isFace)
 {
-    Q_UNUSED(node);
-    Q_UNUSED(isFace);
+    if (isFace) {
+        spreadSilently(node, &vnItemData::m_nFaceCheck, m_faceCheckList);
+    } else {
+        spreadSilently(node, &vnItemData::m_nHVCheck, m_hvCheckList);
+    }
 }
 
 void vnTreeModel::ClearTreeForFaceOrVehicle(bool isFace)
 {
-    Q_UNUSED(isFace);
+    updateTreeForface(topGroup(), isFace);
 }
 
 void vnTreeModel::updateTreeForface(vnItemData* node, bool isFace)
 {
-    Q_UNUSED(node);
-    Q_UNUSED(isFace);
+    if (node == nullptr) {
+        return;
+    }
+    (isFace ? node->m_nFaceCheck : node->m_nHVCheck) = Qt::Unchecked;
+    if (isChannelNode(node)) {
+        // A channel of its own leaves the list with its tick.
+        (isFace ? m_faceCheckList : m_hvCheckList).removeOne(static_cast<vnChannelData*>(node));
+    }
+    updateChildChkStateForFace(node, isFace);
 }
 
 void vnTreeModel::DelFaceIDAndHVCheckLs(vnChannelData* ch)
@@ -2364,14 +2733,34 @@ void vnTreeModel::DelFaceIDAndHVCheckLs(vnChannelData* ch)
 
 void vnTreeModel::updataAttendanceState(vnItemData* node)
 {
-    Q_UNUSED(node);
+    spreadSilently(node, &vnItemData::m_nAttendanceCheck, m_attendanceCheckList);
 }
 
-void vnTreeModel::clearChkForAttendance() {}
+void vnTreeModel::clearChkForAttendance()
+{
+    if (vnGroupData* top = topGroup()) {
+        top->m_nAttendanceCheck = Qt::Unchecked;
+        updataAttendanceState(top);
+    }
+}
 
-void vnTreeModel::clearChkForRepeatVisitors() {}
+void vnTreeModel::clearChkForRepeatVisitors()
+{
+    const QList<vnChannelData*> channels = m_repeatVisitorsCheckList;
+    for (vnChannelData* channel : channels) {
+        channel->m_nRepeatVisitorsCheck = Qt::Unchecked;
+        updateParentChkStateForRepeatVisitors(parentNode(channel));
+    }
+    m_repeatVisitorsCheckList.clear();
+}
 
 void vnTreeModel::removeRepeatvisitorsChForDev(quint64 deviceID)
 {
-    Q_UNUSED(deviceID);
+    const QList<vnChannelData*> channels = m_repeatVisitorsCheckList;
+    for (vnChannelData* channel : channels) {
+        DeviceIteminfo* device = channel->getDevice();
+        if (device != nullptr && device->ID == deviceID) {
+            m_repeatVisitorsCheckList.removeOne(channel);
+        }
+    }
 }

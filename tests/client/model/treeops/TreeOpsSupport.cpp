@@ -88,4 +88,38 @@ QList<quint64> OpsTree::engineChannels()
     return LocalRecShowModel::getRecShowModel()->m_channels.keys();
 }
 
+void DeviceGroupsTree::loadTree()
+{
+    for (quint64 id = 1; id <= 6; ++id) {
+        addDevice(id);
+    }
+    tree.load({{checktest::kTop, 0, "Top"},
+               {kD1, checktest::kTop, "D1"},
+               {kD2, checktest::kTop, "D2"},
+               {kD3, checktest::kTop, "D3"},
+               {kD4, checktest::kTop, "D4"},
+               {kParent, checktest::kTop, "P"},
+               {kD5, kParent, "D5"},
+               {kOffline, checktest::kTop, "OFF"}},
+              {{101, kD1, 1, 0},
+               {102, kD1, 1, 1},
+               {103, kD1, 2, 5},
+               {201, kD2, 2, 0},
+               {202, kD2, 2, 1},
+               {301, kD3, 3, 0},
+               {302, kD3, 3, 1},
+               {401, kD4, 4, 0},
+               {501, kD5, 5, 0},
+               {601, kOffline, 6, 0}});
+    ASSERT_EQ(treetest::Shape(*tree), "Top(D1(#101 #102 #103) D2(#201 #202) D3(#301 #302) D4(#401) OFF(#601) P(D5(#501)))");
+    for (vnGroupData* group : tree->m_groupMap) {
+        group->m_nStatus = group->m_nID == kOffline ? 1 : 0;
+    }
+}
+
+DeviceIteminfo* DeviceGroupsTree::device(quint64 id)
+{
+    return devices.m_devMap.value(id);
+}
+
 }  // namespace treeops

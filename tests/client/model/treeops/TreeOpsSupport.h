@@ -34,6 +34,22 @@ private:
     QMetaObject::Connection m_engineLink;
 };
 
+// Device groups as the per-device pages see them, all online but the last:
+//   Top(1) > D1(11): #101 #102 of device 1, #103 of device 2
+//          > D2(12): #201 #202 of device 2
+//          > D3(13): #301 #302 of device 3
+//          > D4(14): #401 of device 4
+//          > P(15) > D5(16): #501 of device 5
+//          > OFF(17): #601 of device 6, offline
+constexpr quint64 kD1 = 11, kD2 = 12, kD3 = 13, kD4 = 14, kParent = 15, kD5 = 16, kOffline = 17;
+
+class DeviceGroupsTree : public OpsTree
+{
+protected:
+    void loadTree() override;
+    DeviceIteminfo* device(quint64 id);
+};
+
 }  // namespace treeops
 
 #endif
