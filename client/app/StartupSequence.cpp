@@ -14,6 +14,7 @@
 #include "VNEquipmentmanagement.h"
 #include "VNPreview.h"
 #include "Widget_Playback.h"
+#include "Widget_Account_Table.h"
 #include "Widget_Config.h"
 #include "WindowServices.h"
 #include "Model_MsgHelper.h"
@@ -291,6 +292,8 @@ int StartupSequence::run(int& argc, char** argv)
                                  [](QWidget* parent) { return new VNEquipmentmanagement(parent); });
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
     PageFactory::registerFactory(kTourSettingsPage, [](QWidget* parent) { return new CruiseSetting(parent); });
+    PageFactory::registerFactory(kAccountManagementPage,
+                                 [](QWidget* parent) { return new Widget_Account_Table(parent); });
     PageFactory::registerFactory(kLocalRecordPage, [](QWidget* parent) { return new vnLocalRecordSchedule(parent); });
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);
