@@ -8,6 +8,8 @@
 #include "LanguageTable.h"
 #include "MainWindow.h"
 #include "PageFactory.h"
+#include "vnLocalRecordSchedule.h"
+#include "vnLocalSetRecPath.h"
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
 #include "VNPreview.h"
@@ -292,6 +294,8 @@ int StartupSequence::run(int& argc, char** argv)
     PageFactory::registerFactory(kTourSettingsPage, [](QWidget* parent) { return new CruiseSetting(parent); });
     PageFactory::registerFactory(kAccountManagementPage,
                                  [](QWidget* parent) { return new Widget_Account_Table(parent); });
+    PageFactory::registerFactory(kLocalRecordPage, [](QWidget* parent) { return new vnLocalRecordSchedule(parent); });
+    MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;
