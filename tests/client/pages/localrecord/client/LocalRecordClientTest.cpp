@@ -27,6 +27,9 @@
 #include "LocalRecOperatModel.h"
 #include "LocalRecShowModel.h"
 #include "MainWindow.h"
+#include "PasswordCipher.h"
+#include "VNUser.h"
+#include "vnAccountTableModel.h"
 #include "Model_ServiceLocator.h"
 #include "VNEquipmentHeadView.h"
 #include "VNLocalRecordStrategy.h"
@@ -266,6 +269,88 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         }
         storage->m_pStartRecord->click();
         EXPECT_EQ(lastToast(), LoadStringFromID(vnLocalRecManger::kTextNoFolder));
+    });
+}
+
+namespace {
+
+constexpr const char* kAdminPassword = "Adm1n-pw";
+
+// IP1 and IP2 in a strategy of the seeded database, not started.
+void seedStrategy(const QString& folder, const QList<quint64>& channels)
+{
+    QString allCells;
+    for (int i = 0; i < 48; ++i) allCells += QStringLiteral("1,");
+    const QString days = QStringLiteral("'%1','%1','%1','%1','%1','%1','%1'").arg(allCells);
+    databaseRows(folder,
+                 QStringLiteral("INSERT INTO TLocalRecordStrategy(ID, Name, LocalRecordStreamType, RecordType, TemplateType, "
+                                "SundayPlan, MondayPlan, TuesdayPlan, WednesdayPlan, ThursdayPlan, FridayPlan, "
+                                "SaturdayPlan, switchFileTime) VALUES (5, 'All week', 1, 0, 0, %1, 30)")
+                     .arg(days),
+                 true);
+    for (quint64 id : channels) {
+        databaseRows(folder,
+                     QStringLiteral("INSERT INTO TLocalRecordSchedule(ChannelID, StrategyID, IsChecked, IsStart) "
+                                    "VALUES (%1, 5, 1, 0)")
+                         .arg(id),
+                     true);
+    }
+}
+
+bool switchTo(const QString& name, const QString& password)
+{
+    return Model_ServiceLocator::getUsers()->userlogin(name, PasswordCipher::MEncrypt(password), false, false, true);
+}
+
+}  // namespace
+
+TEST(LocalRecordClient, AUserWithoutTheScheduleRightOnAChannelDoesNotSeeIt)
+{
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const QString saveFolder = run.folder() + QStringLiteral("/records");
+    ASSERT_TRUE(QDir().mkpath(saveFolder));
+    seedSaveFolder(run.folder(), saveFolder);
+    const QStringList ids = databaseRows(run.folder(), QStringLiteral("SELECT ID FROM TGroupChannel ORDER BY ID LIMIT 2"));
+    ASSERT_EQ(ids.size(), 2);
+    seedStrategy(run.folder(), {ids[0].toULongLong(), ids[1].toULongLong()});
+
+    runClient(run, [&](Live& live) {
+        vnAccountTableModel::setSwitchConfirm([](const QList<vnChannelData*>&) { return true; });
+        vnChannelData* ip2 = live.channels.at(1);
+        LocalRecShowModel* shown = LocalRecShowModel::getRecShowModel();
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return shown->m_channels.size() == 2; }, 5000));
+
+        // op1 may schedule every channel but IP2.
+        auto* op1 = new VNUser;
+        op1->m_strName = QStringLiteral("op1");
+        op1->m_strPassword = PasswordCipher::MEncrypt(QStringLiteral("Abcd1234"));
+        op1->m_nPwdLength = 8;
+        ASSERT_TRUE(Model_ServiceLocator::getUsers()->addUser(op1));
+        for (vnChannelData* ch : live.channels) {
+            databaseRows(run.folder(),
+                         QStringLiteral("INSERT INTO TChannelRight(UserID, GroupChannelID, LiveView, PTZControl, Capture, "
+                                        "Record, Playback, DownloadRecord, RemoteRecord, LocalPlayBack) "
+                                        "VALUES(%1, %2, 1, 1, 1, 1, 1, 1, %3, 1)")
+                             .arg(op1->m_nID)
+                             .arg(ch->m_nID)
+                             .arg(ch == ip2 ? 0 : 1),
+                         true);
+        }
+
+        Model_ServiceLocator::m_hMainWnd->openSubWindow(kRecordPage);
+        ASSERT_NE(recordPage(), nullptr);
+        ASSERT_TRUE(switchTo(QStringLiteral("op1"), QStringLiteral("Abcd1234")));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !shown->m_channels.contains(ip2->m_nID); }, 5000));
+        EXPECT_TRUE(shown->m_channels.contains(live.channels.at(0)->m_nID));
+
+        liveclient::WaitUntil([] { return recordPage() == nullptr; }, 5000);
+        Model_ServiceLocator::m_hMainWnd->openSubWindow(kRecordPage);
+        ASSERT_NE(recordPage(), nullptr);
+        ASSERT_TRUE(switchTo(QStringLiteral("admin"), QLatin1String(kAdminPassword)));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return shown->m_channels.contains(ip2->m_nID); }, 5000));
+        vnAccountTableModel::setSwitchConfirm(nullptr);
     });
 }
 
