@@ -33,6 +33,7 @@
 #include "vngroupChTable.h"
 #include "vngroupTable.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -998,6 +999,28 @@ QList<vnChannelData*> vnTreeModel::channelsOfDevice(quint64 deviceID) const
     return out;
 }
 
+QList<vnChannelData*> vnTreeModel::keepOneDevice(quint64 deviceID, quint16 vnItemData::*field)
+{
+    channelsOfDevice(deviceID);  // brings the index up to date
+    QList<vnChannelData*> kept;
+    bool moved = false;
+    for (auto it = m_chByDevice.cbegin(); it != m_chByDevice.cend(); ++it) {
+        for (vnChannelData* ch : it.value()) {
+            if (ch->m_nDeviceID == deviceID) {
+                kept.append(ch);
+                moved = moved || it.key() != deviceID;
+            } else if (ch->*field != Qt::Unchecked) {
+                ch->*field = Qt::Unchecked;
+            }
+        }
+    }
+    if (moved) {
+        // A channel that changed its device in place sits in its former device's entry.
+        std::sort(kept.begin(), kept.end(), [](const vnChannelData* a, const vnChannelData* b) { return a->m_nID < b->m_nID; });
+    }
+    return kept;
+}
+
 void vnTreeModel::getChsForDev(quint64 deviceID, QList<vnChannelData*>& out, int chNo)
 {
     const QList<vnChannelData*> channels = channelsOfDevice(deviceID);
@@ -1765,7 +1788,14 @@ void announce(vnTreeModel& model, vnItemData* node)
     if (node == nullptr || node == model.getRoot() || !hangsInTree(model, node)) {
         return;
     }
-    const QModelIndex index = model.getModelIndex(node);
+    // The stored index while it still points at the node: rows among many siblings would
+    // otherwise be searched for at every announcement.
+    QModelIndex index = node->getModelIndex();
+    const vnItemData* parent = parentNode(node);
+    if (!index.isValid() || index.model() != &model || index.column() != 0 || parent == nullptr ||
+        parent->childAt(index.row()) != node) {
+        index = model.getModelIndex(node);
+    }
     if (index.isValid()) {
         emit model.dataChanged(index, index);
     }
@@ -2019,11 +2049,14 @@ quint64 deviceIdOf(const vnChannelData* channel, bool* found)
     return device != nullptr ? device->ID : 0;
 }
 
+} // namespace
+
 // Roles 372 (attendance) and 374 (repeat visitors): the channels of one device at a time.
 // The list is rebuilt from the states and the page learns the device whose channels are
 // now ticked, or null.
-bool setOneDeviceCheck(vnTreeModel& model, vnItemData* node, quint16 value, int role)
+bool vnTreeModel::setOneDeviceCheck(vnItemData* node, quint16 value, int role)
 {
+    vnTreeModel& model = *this;
     if (untickableOnDevicePage(node)) {
         return true;
     }
@@ -2039,16 +2072,22 @@ bool setOneDeviceCheck(vnTreeModel& model, vnItemData* node, quint16 value, int 
 
     DeviceIteminfo* device = nullptr;
     vnItemData* decides = nullptr;  // whose state tells whether anything stays ticked
+    // The channels that the walk below leaves as they are, in ascending ID order: the list
+    // is rebuilt from them alone, since every other channel ends unticked.
+    QList<vnChannelData*> kept;
     if (isGroupNode(node)) {
         node->*field = value;
         bool first = true;
         for (vnChannelData* channel : qAsConst(model.m_channelMap)) {
             if (channel->m_nGroupID != node->m_nID) {
-                channel->*field = Qt::Unchecked;
-            } else if (first) {
+                if (channel->*field != Qt::Unchecked) channel->*field = Qt::Unchecked;
+                continue;
+            }
+            if (first) {
                 device = channel->getDevice();
                 first = false;
             }
+            kept.append(channel);
         }
         childStep(node);
         decides = node;
@@ -2056,18 +2095,21 @@ bool setOneDeviceCheck(vnTreeModel& model, vnItemData* node, quint16 value, int 
         auto* channel = static_cast<vnChannelData*>(node);
         device = channel->getDevice();
         node->*field = value;
-        for (vnChannelData* other : qAsConst(model.m_channelMap)) {
-            bool hasDevice = false;
-            const quint64 otherID = deviceIdOf(other, &hasDevice);
-            if (!hasDevice || device == nullptr || otherID != device->ID) {
-                other->*field = Qt::Unchecked;
-            }
+        // In an account login a channel's device is the listed device of its device ID;
+        // in a device login every channel has the one device.
+        if (device == nullptr) {
+            for (vnChannelData* other : qAsConst(m_channelMap)) other->*field = Qt::Unchecked;
+        } else if (Model_ServiceLocator::vn_nLoginType != 0) {
+            kept = m_channelMap.values();
+        } else {
+            kept = keepOneDevice(device->ID, field);
         }
         decides = parentNode(node);
         parentStep(decides);
     } else {
         node->*field = value;
         decides = node;
+        kept = model.m_channelMap.values();
     }
     for (vnGroupData* group : qAsConst(model.m_groupMap)) {
         parentStep(group);
@@ -2076,7 +2118,7 @@ bool setOneDeviceCheck(vnTreeModel& model, vnItemData* node, quint16 value, int 
         device = nullptr;
     }
     list.clear();
-    for (vnChannelData* channel : qAsConst(model.m_channelMap)) {
+    for (vnChannelData* channel : qAsConst(kept)) {
         if (channel->*field != Qt::Unchecked) {
             list.append(channel);
         }
@@ -2088,8 +2130,6 @@ bool setOneDeviceCheck(vnTreeModel& model, vnItemData* node, quint16 value, int 
     }
     return true;
 }
-
-} // namespace
 
 bool vnTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
@@ -2122,7 +2162,7 @@ bool vnTreeModel::setData(const QModelIndex& index, const QVariant& value, int r
         return setFaceOrHVCheck(*this, node, value.toInt(), role);
     case vnItemData::kRoleAttendanceCheck:
     case vnItemData::kRoleRepeatVisitorsCheck:
-        return setOneDeviceCheck(*this, node, quint16(value.toUInt()), role);
+        return setOneDeviceCheck(node, quint16(value.toUInt()), role);
     default:
         return false;
     }
@@ -2637,17 +2677,23 @@ void oneDeviceChildStep(vnTreeModel& model, vnItemData* node, quint16 vnItemData
     }
 }
 
-void oneDeviceParentStep(vnTreeModel& model, vnItemData* parent, int role)
+void oneDeviceParentStep(vnTreeModel& model, vnItemData* parent, quint16 vnItemData::*field)
 {
     if (parent == nullptr || parent == model.getRoot()) {
         return;
     }
-    const quint16 state = quint16(countedState(parent, role));
-    if (role == vnItemData::kRoleAttendanceCheck) {
-        parent->m_nAttendanceCheck = state;
-    } else {
-        parent->m_nRepeatVisitorsCheck = state;
+    // The count rule, read straight from the field: every group is recounted at each tick.
+    int full = 0;
+    int partial = 0;
+    const QList<vnItemData*>& children = parent->children();
+    for (const vnItemData* child : children) {
+        const quint16 state = child->*field;
+        full += state == Qt::Checked;
+        partial += state == Qt::PartiallyChecked;
     }
+    parent->*field = full == 0 && partial == 0 ? Qt::Unchecked
+                     : full < children.size()  ? Qt::PartiallyChecked
+                                               : Qt::Checked;
     announce(model, parent);
 }
 
@@ -2684,7 +2730,7 @@ void vnTreeModel::updateChildChkStateForAttendance(vnItemData* node, int role)
 
 void vnTreeModel::updateParentChkStateForAttendance(vnItemData* parent)
 {
-    oneDeviceParentStep(*this, parent, vnItemData::kRoleAttendanceCheck);
+    oneDeviceParentStep(*this, parent, &vnItemData::m_nAttendanceCheck);
 }
 
 void vnTreeModel::updateChildChkStateForRepeatVisitors(vnItemData* node, int role)
@@ -2694,7 +2740,7 @@ void vnTreeModel::updateChildChkStateForRepeatVisitors(vnItemData* node, int rol
 
 void vnTreeModel::updateParentChkStateForRepeatVisitors(vnItemData* parent)
 {
-    oneDeviceParentStep(*this, parent, vnItemData::kRoleRepeatVisitorsCheck);
+    oneDeviceParentStep(*this, parent, &vnItemData::m_nRepeatVisitorsCheck);
 }
 
 void vnTreeModel::updateChildChkStateForFace(vnItemData* node, bool isFace)

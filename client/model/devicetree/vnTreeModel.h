@@ -335,6 +335,12 @@ private:
     void insertSorted(vnItemData* parent, vnItemData* child);
     // The channels of m_channelMap of one device in ascending channel ID order.
     QList<vnChannelData*> channelsOfDevice(quint64 deviceID) const;
+    // Unticks, in a field of the one-device pages, every channel whose device ID is not
+    // deviceID, and answers the others in ascending channel ID order. Goes by the device
+    // index, so a tick does not walk the channel map.
+    QList<vnChannelData*> keepOneDevice(quint64 deviceID, quint16 vnItemData::*field);
+    // Roles 372 and 374 of setData.
+    bool setOneDeviceCheck(vnItemData* node, quint16 value, int role);
     // Removes one channel node of a deleted device or group: its recording, log entry, check
     // lists, node and map entry.
     void removeDeletedChannel(vnChannelData* ch, QList<quint64>& deletedIDs);
