@@ -9,6 +9,7 @@
 #include <QListWidget>
 #include <QPushButton>
 #include <QRegularExpressionValidator>
+#include <QSet>
 #include <QVBoxLayout>
 
 #include "Model_MsgHelper.h"
@@ -312,9 +313,15 @@ void Widget_Account_Add::Init()
     connect(m_pRightDelegate, &VNChannelRightDelega::UpdataRightTree, m_pTreeGroup->viewport(),
             qOverload<>(&QWidget::update));
 
+    loadChannelRights();
+    m_pChkRecordOP->hide();
+}
+
+void Widget_Account_Add::loadChannelRights()
+{
+    qDeleteAll(m_mapRights);
     m_mapRights = VNChannelRightTable().getChannelRights(m_pUser);
     SetChannelRights();
-    m_pChkRecordOP->hide();
 }
 
 void Widget_Account_Add::fillEditMode()
@@ -429,15 +436,20 @@ void Widget_Account_Add::SetChannelRights()
             m_mapRights.insert(it.key(), right);
         }
     } else {
+        // The channels' states first, then each group above them once: a group's state
+        // counts its children, so recounting it after every channel would only repeat work.
+        QSet<vnItemData*> groups;
         for (auto it = m_mapRights.cbegin(); it != m_mapRights.cend(); ++it) {
             // A right whose channel is gone has no node to show it on; it stays as stored.
             vnChannelData* channel = tree->getChForID(it.key());
             if (channel == nullptr) {
                 continue;
             }
-            const int state = rightOf(*it.value(), m_nCurRight) ? Qt::Checked : Qt::Unchecked;
-            channel->m_nRightsCheck = state;
-            tree->setData(tree->getModelIndex(channel), state, kRightsRole);
+            channel->m_nRightsCheck = rightOf(*it.value(), m_nCurRight) ? Qt::Checked : Qt::Unchecked;
+            groups.insert(qobject_cast<vnItemData*>(channel->parent()));
+        }
+        for (vnItemData* group : qAsConst(groups)) {
+            tree->updateParentChkStateForRights(group);
         }
     }
     m_pTreeGroup->viewport()->update();

@@ -58,6 +58,8 @@ public:
     void Init();
     void CreatConnection();
     void SetAllChkEnabled(bool enabled);
+    // Reads the user's stored rights (waiting for the database) and shows the current kind.
+    void loadChannelRights();
     void SetChannelRights();
     void CheckChannelRights();
     void SaveChannelRights();
