@@ -8,11 +8,14 @@
 #include "LanguageTable.h"
 #include "MainWindow.h"
 #include "PageFactory.h"
+#include "vnLocalRecordSchedule.h"
+#include "vnLocalSetRecPath.h"
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
 #include "VNLogPage.h"
 #include "VNPreview.h"
 #include "Widget_Playback.h"
+#include "Widget_Account_Table.h"
 #include "Widget_Config.h"
 #include "WindowServices.h"
 #include "Model_MsgHelper.h"
@@ -291,6 +294,10 @@ int StartupSequence::run(int& argc, char** argv)
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
     PageFactory::registerFactory(kTourSettingsPage, [](QWidget* parent) { return new CruiseSetting(parent); });
     PageFactory::registerFactory(kLogPage, [](QWidget* parent) { return new VNLogPage(parent); });
+    PageFactory::registerFactory(kAccountManagementPage,
+                                 [](QWidget* parent) { return new Widget_Account_Table(parent); });
+    PageFactory::registerFactory(kLocalRecordPage, [](QWidget* parent) { return new vnLocalRecordSchedule(parent); });
+    MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;

@@ -56,6 +56,8 @@ public:
     static constexpr int kLogPage = 3;
     static constexpr int kDeviceManagementPage = 6;
     static constexpr int kTourSettingsPage = 8;
+    static constexpr int kAccountManagementPage = 9;
+    static constexpr int kLocalRecordPage = 10;
     static constexpr int kSystemConfigPage = 11;
     static constexpr int kPlaybackWindows = 16;
     static constexpr unsigned int kMaxHardwareDecoders = 64;

@@ -147,6 +147,9 @@ public:
     // Private record files (file/RecordType 0) take the suffix ".lf" instead of ".rf". No
     // edition of the table sets it.
     bool m_bPrivateRecordLf = false;
+    // The overwrite choice "keep 2 days" (value 2) of the local-record save settings. No
+    // edition of the table sets it.
+    bool m_bOverwriteTwoDays = false;
 
     // Editions besides DRAVO whose live video surfaces show the customer logo. No edition of
     // the table sets them.

@@ -1,6 +1,8 @@
 #include "vnTreeModel.h"
 
 #include <QDebug>
+#include <QJsonObject>
+#include <QJsonValue>
 #include <QMutex>
 #include <QMutexLocker>
 #include <QPointer>
@@ -31,6 +33,7 @@
 #include "vngroupChTable.h"
 #include "vngroupTable.h"
 
+#include <algorithm>
 #include <limits>
 
 namespace {
@@ -879,9 +882,7 @@ void vnTreeModel::removeDeletedChannel(vnChannelData* ch, QList<quint64>& delete
     if (vnDevTableModel* table = vnDevTableModel::getDevTableModel()) {
         table->delChnbydev(ch);
     }
-    m_faceCheckList.removeAll(ch);
-    m_hvCheckList.removeAll(ch);
-    m_logSearchCheckList.removeAll(ch);
+    DelFaceIDAndHVCheckLs(ch);
     if (qobject_cast<vnItemData*>(ch->parent())) {
         delChild(ch, true);
     } else {
@@ -900,6 +901,7 @@ void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
     // instead of rebuilding it from every channel.
     const QList<vnChannelData*> channels = channelsOfDevice(deviceID);
     if (channels.isEmpty()) {
+        updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
         return;
     }
     m_indexedChannels = QMap<quint64, vnChannelData*>();
@@ -909,7 +911,9 @@ void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
         emit delDevByIDSig(deviceID);
     }
     if (m_channelMap.size() != expected) {
-        return;  // a receiver changed the map too: the next lookup rebuilds the index
+        // A receiver changed the map too: the next lookup rebuilds the index.
+        updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
+        return;
     }
     QList<vnChannelData*>& indexed = m_chByDevice[deviceID];
     for (vnChannelData* ch : channels) {
@@ -919,6 +923,7 @@ void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
         m_chByDevice.remove(deviceID);
     }
     m_indexedChannels = m_channelMap;
+    updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
 }
 
 void vnTreeModel::delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& groupIDs)
@@ -931,6 +936,7 @@ void vnTreeModel::delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& gr
             removeDeletedChannel(ch, deletedIDs);
         }
     }
+    updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
 }
 
 void vnTreeModel::Synctogroup(quint64 deviceID)
@@ -991,6 +997,28 @@ QList<vnChannelData*> vnTreeModel::channelsOfDevice(quint64 deviceID) const
         }
     }
     return out;
+}
+
+QList<vnChannelData*> vnTreeModel::keepOneDevice(quint64 deviceID, quint16 vnItemData::*field)
+{
+    channelsOfDevice(deviceID);  // brings the index up to date
+    QList<vnChannelData*> kept;
+    bool moved = false;
+    for (auto it = m_chByDevice.cbegin(); it != m_chByDevice.cend(); ++it) {
+        for (vnChannelData* ch : it.value()) {
+            if (ch->m_nDeviceID == deviceID) {
+                kept.append(ch);
+                moved = moved || it.key() != deviceID;
+            } else if (ch->*field != Qt::Unchecked) {
+                ch->*field = Qt::Unchecked;
+            }
+        }
+    }
+    if (moved) {
+        // A channel that changed its device in place sits in its former device's entry.
+        std::sort(kept.begin(), kept.end(), [](const vnChannelData* a, const vnChannelData* b) { return a->m_nID < b->m_nID; });
+    }
+    return kept;
 }
 
 void vnTreeModel::getChsForDev(quint64 deviceID, QList<vnChannelData*>& out, int chNo)
@@ -1669,6 +1697,10 @@ void vnTreeModel::clearImportData()
 namespace {
 
 constexpr int kPlaybackLimitTextId = 285;
+// Face and human-and-vehicle search: a fourth group, a group holding groups, a fourth device.
+constexpr int kFaceGroupLimitTextId = 750;
+constexpr int kFaceSubGroupTextId = 751;
+constexpr int kFaceDeviceLimitTextId = 752;
 
 bool isChannelNode(const vnItemData* node)
 {
@@ -1756,7 +1788,14 @@ void announce(vnTreeModel& model, vnItemData* node)
     if (node == nullptr || node == model.getRoot() || !hangsInTree(model, node)) {
         return;
     }
-    const QModelIndex index = model.getModelIndex(node);
+    // The stored index while it still points at the node: rows among many siblings would
+    // otherwise be searched for at every announcement.
+    QModelIndex index = node->getModelIndex();
+    const vnItemData* parent = parentNode(node);
+    if (!index.isValid() || index.model() != &model || index.column() != 0 || parent == nullptr ||
+        parent->childAt(index.row()) != node) {
+        index = model.getModelIndex(node);
+    }
     if (index.isValid()) {
         emit model.dataChanged(index, index);
     }
@@ -1773,6 +1812,11 @@ void toastPlaybackLimit()
     if (Model_MsgHelper* msg = Msg()) {
         *msg << LoadStringFromID(kPlaybackLimitTextId);
     }
+}
+
+bool maySchedule(VNCurUserRight* rights, vnChannelData* channel)
+{
+    return rights == nullptr || rights->isPermissionChannelLocalRecordSchedule(channel);
 }
 
 void appendOnce(QList<vnChannelData*>& list, vnChannelData* channel)
@@ -1807,6 +1851,20 @@ bool setAlarmConfigCheck(vnTreeModel& model, vnItemData* node, int state)
     } else if (isChannelNode(node)) {
         node->m_nAlarmStrategyID = state == Qt::Checked ? model.m_nCurAlarmStrategyID : quint64(-1);
         model.updateParentChkStateForAlarmConfigs(parentNode(node));
+    }
+    return true;
+}
+
+// Like the alarm configuration, without strategy: the schedule page shows the ticks of the
+// selected strategy, and saving turns them into memberships.
+bool setLocalRecordCheck(vnTreeModel& model, vnItemData* node, int state)
+{
+    node->m_nLocalRecordCheck = state;
+    if (node->childCount() > 0) {
+        model.updateChildChkStateForLocalRecord(node, true);
+        model.updateParentChkStateForLocalRecord(parentNode(node));
+    } else if (isChannelNode(node)) {
+        model.updateParentChkStateForLocalRecord(parentNode(node));
     }
     return true;
 }
@@ -1906,7 +1964,171 @@ bool setPicPbCheck(vnTreeModel& model, vnItemData* node, quint16 state)
     return true;
 }
 
+// The per-device pages let nobody tick the top group, nor the group of a device that is not
+// logged in: such clicks change nothing and are not refused.
+bool untickableOnDevicePage(const vnItemData* node)
+{
+    if (node->m_nTreeItemType == vnItemData::kTypeTopGroup) {
+        return true;
+    }
+    const auto* group = qobject_cast<const vnGroupData*>(node);
+    return isGroupNode(node) && group != nullptr && group->m_nStatus == 1;
+}
+
+void toast(int textId)
+{
+    if (Model_MsgHelper* msg = Msg()) {
+        *msg << LoadStringFromID(textId);
+    }
+}
+
+// Roles 361 (face search) and 370 (human-and-vehicle search): at most three device groups
+// and channels of at most three devices.
+bool setFaceOrHVCheck(vnTreeModel& model, vnItemData* node, int value, int role)
+{
+    if (untickableOnDevicePage(node)) {
+        return true;
+    }
+    const bool face = role == vnItemData::kRoleFaceCheck;
+    int vnItemData::*field = face ? &vnItemData::m_nFaceCheck : &vnItemData::m_nHVCheck;
+    QList<vnChannelData*>& list = face ? model.m_faceCheckList : model.m_hvCheckList;
+    if (isGroupNode(node)) {
+        int ticked = 0;
+        for (vnGroupData* group : qAsConst(model.m_groupMap)) {
+            if (group != node && (group->*field == Qt::Checked || group->*field == Qt::PartiallyChecked) && ++ticked == 3) {
+                break;
+            }
+        }
+        bool hasSubGroup = false;
+        for (vnItemData* child : node->children()) {
+            hasSubGroup = hasSubGroup || isGroupNode(child);
+        }
+        if (ticked >= 3 && value == Qt::Checked) {
+            toast(kFaceGroupLimitTextId);
+            return false;
+        }
+        if (hasSubGroup && value == Qt::Checked) {
+            toast(kFaceSubGroupTextId);
+            return false;
+        }
+    } else if (isChannelNode(node)) {
+        auto* channel = static_cast<vnChannelData*>(node);
+        QSet<quint64> devices;
+        for (const vnChannelData* listed : qAsConst(list)) {
+            devices.insert(listed->m_nDeviceID);
+        }
+        if (devices.size() == 3 && !devices.contains(channel->m_nDeviceID)) {
+            toast(kFaceDeviceLimitTextId);
+            return false;
+        }
+        if (value == Qt::Checked) {
+            appendOnce(list, channel);
+        } else {
+            list.removeOne(channel);
+        }
+    }
+    node->*field = value;
+    announce(model, node);
+    if (node->childCount() > 0) {
+        model.updateItemChildChkStateForFD(node, role);
+    } else if (isChannelNode(node)) {
+        model.updateItemParentChkStateForFD(parentNode(node), role);
+    }
+    if (face) {
+        emit model.createFaceDevBtnReq(true);
+    } else {
+        emit model.createHVObjDevBtnReq(false);
+    }
+    return true;
+}
+
+quint64 deviceIdOf(const vnChannelData* channel, bool* found)
+{
+    DeviceIteminfo* device = channel->getDevice();
+    *found = device != nullptr;
+    return device != nullptr ? device->ID : 0;
+}
+
 } // namespace
+
+// Roles 372 (attendance) and 374 (repeat visitors): the channels of one device at a time.
+// The list is rebuilt from the states and the page learns the device whose channels are
+// now ticked, or null.
+bool vnTreeModel::setOneDeviceCheck(vnItemData* node, quint16 value, int role)
+{
+    if (untickableOnDevicePage(node)) {
+        return true;
+    }
+    const bool attendance = role == vnItemData::kRoleAttendanceCheck;
+    quint16 vnItemData::*field = attendance ? &vnItemData::m_nAttendanceCheck : &vnItemData::m_nRepeatVisitorsCheck;
+    QList<vnChannelData*>& list = attendance ? m_attendanceCheckList : m_repeatVisitorsCheckList;
+    auto childStep = [&](vnItemData* n) {
+        attendance ? updateChildChkStateForAttendance(n, role) : updateChildChkStateForRepeatVisitors(n, role);
+    };
+    auto parentStep = [&](vnItemData* p) {
+        attendance ? updateParentChkStateForAttendance(p) : updateParentChkStateForRepeatVisitors(p);
+    };
+
+    DeviceIteminfo* device = nullptr;
+    vnItemData* decides = nullptr;  // whose state tells whether anything stays ticked
+    // The channels that the walk below leaves as they are, in ascending ID order: the list
+    // is rebuilt from them alone, since every other channel ends unticked.
+    QList<vnChannelData*> kept;
+    if (isGroupNode(node)) {
+        node->*field = value;
+        bool first = true;
+        for (vnChannelData* channel : qAsConst(m_channelMap)) {
+            if (channel->m_nGroupID != node->m_nID) {
+                if (channel->*field != Qt::Unchecked) channel->*field = Qt::Unchecked;
+                continue;
+            }
+            if (first) {
+                device = channel->getDevice();
+                first = false;
+            }
+            kept.append(channel);
+        }
+        childStep(node);
+        decides = node;
+    } else if (isChannelNode(node)) {
+        auto* channel = static_cast<vnChannelData*>(node);
+        device = channel->getDevice();
+        node->*field = value;
+        // In an account login a channel's device is the listed device of its device ID;
+        // in a device login every channel has the one device.
+        if (device == nullptr) {
+            for (vnChannelData* other : qAsConst(m_channelMap)) other->*field = Qt::Unchecked;
+        } else if (Model_ServiceLocator::vn_nLoginType != 0) {
+            kept = m_channelMap.values();
+        } else {
+            kept = keepOneDevice(device->ID, field);
+        }
+        decides = parentNode(node);
+        parentStep(decides);
+    } else {
+        node->*field = value;
+        decides = node;
+        kept = m_channelMap.values();
+    }
+    for (vnGroupData* group : qAsConst(m_groupMap)) {
+        parentStep(group);
+    }
+    if (decides == nullptr || decides->*field == Qt::Unchecked) {
+        device = nullptr;
+    }
+    list.clear();
+    for (vnChannelData* channel : qAsConst(kept)) {
+        if (channel->*field != Qt::Unchecked) {
+            list.append(channel);
+        }
+    }
+    if (attendance) {
+        emit UpdataAttendance(device);
+    } else {
+        emit UpdataRepeatVisitors(device);
+    }
+    return true;
+}
 
 bool vnTreeModel::setData(const QModelIndex& index, const QVariant& value, int role)
 {
@@ -1932,10 +2154,15 @@ bool vnTreeModel::setData(const QModelIndex& index, const QVariant& value, int r
         return setAlarmConfigCheck(*this, node, value.toInt());
     case vnItemData::kRoleLogSearchCheck:
         return setLogSearchCheck(*this, node, value.toInt());
+    case vnItemData::kRoleLocalRecordCheck:
+        return setLocalRecordCheck(*this, node, value.toInt());
+    case vnItemData::kRoleFaceCheck:
+    case vnItemData::kRoleHVCheck:
+        return setFaceOrHVCheck(*this, node, value.toInt(), role);
+    case vnItemData::kRoleAttendanceCheck:
+    case vnItemData::kRoleRepeatVisitorsCheck:
+        return setOneDeviceCheck(node, quint16(value.toUInt()), role);
     default:
-        // The local-record schedule (365) needs the user's schedule rights, and the per-device
-        // pages (361, 370, 372, 374) their own rules; until those exist their ticks change
-        // nothing.
         return false;
     }
 }
@@ -2041,9 +2268,28 @@ void vnTreeModel::updateChildChkStateForLocalRecord(vnItemData* node, bool setSt
 
 void vnTreeModel::updateParentChkStateForLocalRecord(vnItemData* node)
 {
-    // A parent's schedule state counts only the channels the user may schedule; without the
-    // user's local-record schedule rights in this build the parents stay as they are.
-    Q_UNUSED(node);
+    // Channels the user may not schedule are hidden on the schedule page, so they do not keep
+    // a group from showing checked; partly checked children count whatever they are.
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    for (vnItemData* p = node; p != nullptr; p = parentNode(p)) {
+        int counted = 0;
+        int full = 0;
+        int partial = 0;
+        for (vnItemData* child : p->children()) {
+            const bool counts =
+                isGroupNode(child) || (isChannelNode(child) && maySchedule(rights, static_cast<vnChannelData*>(child)));
+            if (counts) {
+                ++counted;
+                if (child->m_nLocalRecordCheck == Qt::Checked) ++full;
+            }
+            if (child->m_nLocalRecordCheck == Qt::PartiallyChecked) ++partial;
+        }
+        if (full == 0 && partial == 0) {
+            p->m_nLocalRecordCheck = Qt::Unchecked;
+        } else {
+            p->m_nLocalRecordCheck = full < counted ? Qt::PartiallyChecked : Qt::Checked;
+        }
+    }
 }
 
 void vnTreeModel::updateChildChkStateForLogSearch(vnItemData* node)
@@ -2162,4 +2408,404 @@ void vnTreeModel::initTreeForRecordStategyIDs(QList<VNLocalRecordPlan*> plans)
     }
     LocalRecOperatModel::getLocalReModel()->Initdata();
     LocalRecShowModel::getRecShowModel()->Initdata();
+}
+
+namespace {
+
+bool inStrategy(const vnChannelData* channel, quint64 strategyID)
+{
+    return channel->m_nLocalRecordStrategy != -1 && quint64(qint64(channel->m_nLocalRecordStrategy)) == strategyID;
+}
+
+// The record worker reads a channel's strategy during its passes, under the channel model's
+// lock; the engine's own calls take that lock themselves, so it is held only for the write.
+void setStrategy(vnChannelData* channel, int strategy)
+{
+    QMutexLocker lock(&LocalRecOperatModel::getLocalReModel()->m_mutex);
+    channel->m_nLocalRecordStrategy = strategy;
+}
+
+}  // namespace
+
+void vnTreeModel::updateTreeForLocalRecordStategyID(quint64 strategyID)
+{
+    if (vnGroupData* top = topGroup()) {
+        top->m_nLocalRecordCheck = Qt::Unchecked;
+        updateChildChkStateForLocalRecord(top, false);
+    }
+    m_nCurLocalRecordStrategyID = strategyID;
+    const QMap<quint64, vnChannelData*> channels = m_channelMap;
+    for (vnChannelData* channel : channels) {
+        if (inStrategy(channel, strategyID)) {
+            setData(getModelIndex(channel), int(Qt::Checked), vnItemData::kRoleLocalRecordCheck);
+        }
+    }
+}
+
+void vnTreeModel::SaveCurRecordStategy(QList<quint64>& changedIDs, QMap<quint64, vnChannelData*>& savedChannels)
+{
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+    const QMap<quint64, vnChannelData*> channels = m_channelMap;
+    for (vnChannelData* channel : channels) {
+        if (channel->m_nLocalRecordCheck == Qt::Checked) {
+            if (channel->m_nLocalRecordStrategy != -1) {
+                changedIDs.append(channel->m_nID);
+            }
+            savedChannels.insert(channel->m_nID, channel);
+            if (maySchedule(rights, channel)) {
+                engine->InsertNewRow(channel, 10);
+            }
+            setStrategy(channel, int(m_nCurLocalRecordStrategyID));
+        } else if (inStrategy(channel, m_nCurLocalRecordStrategyID)) {
+            changedIDs.append(channel->m_nID);
+            setStrategy(channel, -1);
+            engine->stopRecordForDelChannel(channel);
+        }
+    }
+}
+
+void vnTreeModel::delTreeForLocalRecordStategyID(quint64 strategyID)
+{
+    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+    const QMap<quint64, vnChannelData*> channels = m_channelMap;
+    for (vnChannelData* channel : channels) {
+        if (inStrategy(channel, strategyID)) {
+            engine->stopRecordForDelChannel(channel);
+            setStrategy(channel, -1);
+        }
+    }
+    if (vnGroupData* top = topGroup()) {
+        top->m_nLocalRecordCheck = Qt::Unchecked;
+        updateChildChkStateForLocalRecord(top, false);
+    }
+}
+
+void vnTreeModel::AddOrDelChnForPermission()
+{
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+    const QMap<quint64, vnChannelData*> channels = m_channelMap;
+    for (vnChannelData* channel : channels) {
+        // The parents recount with the new user's rights.
+        setData(getModelIndex(channel), channel->m_nLocalRecordCheck, vnItemData::kRoleLocalRecordCheck);
+        if (channel->m_nLocalRecordStrategy != -1 && maySchedule(rights, channel)) {
+            engine->InsertNewRow(channel, 10);
+        } else {
+            engine->stopRecordForDelChannel(channel);
+        }
+    }
+}
+
+void vnTreeModel::resetLocalPlaybackCheckLs()
+{
+    for (vnChannelData* channel : qAsConst(m_localPbCheckList)) {
+        channel->m_nLocalPbCheck = Qt::Unchecked;
+    }
+    m_localPbCheckList.clear();
+}
+
+namespace {
+
+// A face group's node from the device's JSON object: "Name" a text and "Id" a whole number.
+// Objects of another shape come from a device and are left out.
+vnChannelData* faceGroupNode(const DeviceIteminfo* device, qint64 key, const QJsonObject& group)
+{
+    const QJsonValue name = group.value(QStringLiteral("Name"));
+    const QJsonValue id = group.value(QStringLiteral("Id"));
+    const double number = id.toDouble(-1);
+    if (!name.isString() || !id.isDouble() || number < 0 || number > double(std::numeric_limits<qint32>::max()) ||
+        number != double(qint64(number))) {
+        qWarning() << "tree: face group" << key << "of device" << device->ID << "without a name or a numeric id; left out";
+        return nullptr;
+    }
+    auto* node = new vnChannelData(nullptr);
+    node->m_nTreeItemType = vnItemData::kTypeFaceChannel;
+    node->m_nDeviceID = device->ID;
+    node->m_strName = name.toString();
+    node->m_nChannelNo = quint64(number);
+    node->m_bOnline = true;
+    node->m_bFaceFlag = false;
+    return node;
+}
+
+}  // namespace
+
+void vnTreeModel::initFaceDevModel()
+{
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    if (devices == nullptr || m_root == nullptr) {
+        return;
+    }
+    const QMap<quint64, DeviceIteminfo*> byId = devices->m_devMap;
+    for (auto it = byId.constBegin(); it != byId.constEnd(); ++it) {
+        DeviceIteminfo* device = it.value();
+        if (device == nullptr || device->m_paramWrap == nullptr || !device->m_paramWrap->isSupportFaceOperator() ||
+            m_faceDevNodeMap.contains(it.key())) {
+            continue;
+        }
+        auto* node = new vnGroupData(nullptr);
+        node->m_nTreeItemType = vnItemData::kTypeFaceDevice;
+        node->m_nID = it.key();
+        node->m_nParentID = 0;
+        node->m_strName = device->Name;
+        node->m_bFaceDevice = true;
+        node->m_nStatus = device->m_connState;
+        m_faceDevNodeMap.insert(it.key(), node);
+        addDeviceChild(node, nullptr);
+
+        auto* snapped = new vnChannelData(nullptr);
+        snapped->m_nTreeItemType = vnItemData::kTypeFaceChannel;
+        snapped->m_nDeviceID = it.key();
+        snapped->m_nChannelNo = 0;
+        snapped->m_strName = QStringLiteral("Snapped faces");
+        snapped->m_bOnline = true;
+        snapped->m_bFaceFlag = true;
+        QList<vnItemData*> children{snapped};
+        m_faceChnList.append(snapped);
+        for (auto group = device->m_faceGroups.constBegin(); group != device->m_faceGroups.constEnd(); ++group) {
+            if (vnChannelData* child = faceGroupNode(device, group.key(), group.value())) {
+                children.append(child);
+                m_faceChnList.append(child);
+            }
+        }
+        addDeviceChild(children, node);
+    }
+}
+
+void vnTreeModel::delFaceDevModel()
+{
+    const QList<vnChannelData*> channels = m_faceChnList;
+    for (vnChannelData* channel : channels) {
+        if (qobject_cast<vnItemData*>(channel->parent()) != nullptr) {
+            delChild(channel, true);
+        } else {
+            delete channel;
+        }
+    }
+    const QMap<quint64, vnGroupData*> devices = m_faceDevNodeMap;
+    for (vnGroupData* node : devices) {
+        delChild(node, false);
+        delete node;
+    }
+    m_faceChnList.clear();
+    m_faceDevNodeMap.clear();
+}
+
+void vnTreeModel::updateItemChildChkStateForFD(vnItemData* node, int role)
+{
+    if (node == nullptr) {
+        return;
+    }
+    const bool face = role == vnItemData::kRoleFaceCheck;
+    int vnItemData::*field = face ? &vnItemData::m_nFaceCheck : &vnItemData::m_nHVCheck;
+    QList<vnChannelData*>& list = face ? m_faceCheckList : m_hvCheckList;
+    // Only the first channel's device is ticked: a group shows one device on these pages.
+    bool haveReference = false;
+    bool referenceFound = false;
+    quint64 reference = 0;
+    for (vnItemData* child : node->children()) {
+        if (!isChannelNode(child)) {
+            continue;
+        }
+        auto* channel = static_cast<vnChannelData*>(child);
+        bool hasDevice = false;
+        const quint64 deviceID = deviceIdOf(channel, &hasDevice);
+        if (!haveReference) {
+            haveReference = true;
+            referenceFound = hasDevice;
+            reference = deviceID;
+        }
+        if (!referenceFound || !hasDevice || deviceID != reference) {
+            continue;
+        }
+        if (node->*field == Qt::Checked) {
+            channel->*field = Qt::Checked;
+            appendOnce(list, channel);
+        } else {
+            channel->*field = Qt::Unchecked;
+            list.removeOne(channel);
+        }
+        announce(*this, channel);
+    }
+}
+
+void vnTreeModel::updateItemParentChkStateForFD(vnItemData* parent, int role)
+{
+    if (parent == nullptr || parent == m_root) {
+        return;
+    }
+    int vnItemData::*field = role == vnItemData::kRoleFaceCheck ? &vnItemData::m_nFaceCheck : &vnItemData::m_nHVCheck;
+    // Partly checked children count as unchecked here.
+    int full = 0;
+    for (vnItemData* child : parent->children()) {
+        if (child->*field == Qt::Checked) ++full;
+    }
+    parent->*field = full == 0 ? Qt::Unchecked : (full < parent->childCount() ? Qt::PartiallyChecked : Qt::Checked);
+    announce(*this, parent);
+}
+
+namespace {
+
+// The child step of the one-device pages: the channels below take the node's state, and those
+// of the first channel's device end up checked or unchecked.
+void oneDeviceChildStep(vnTreeModel& model, vnItemData* node, quint16 vnItemData::*field, bool ownRole)
+{
+    if (node == nullptr) {
+        return;
+    }
+    QList<vnChannelData*> channels;
+    for (vnItemData* child : node->children()) {
+        if (isChannelNode(child)) {
+            child->*field = node->*field;
+            channels.append(static_cast<vnChannelData*>(child));
+        }
+    }
+    if (channels.isEmpty()) {
+        return;
+    }
+    bool referenceFound = false;
+    const quint64 reference = deviceIdOf(channels.first(), &referenceFound);
+    for (vnChannelData* channel : qAsConst(channels)) {
+        bool hasDevice = false;
+        const quint64 deviceID = deviceIdOf(channel, &hasDevice);
+        if (ownRole && referenceFound && hasDevice && deviceID == reference) {
+            channel->*field = node->*field == Qt::Checked ? Qt::Checked : Qt::Unchecked;
+        }
+        announce(model, channel);
+    }
+}
+
+void oneDeviceParentStep(vnTreeModel& model, vnItemData* parent, quint16 vnItemData::*field)
+{
+    if (parent == nullptr || parent == model.getRoot()) {
+        return;
+    }
+    // The count rule, read straight from the field: every group is recounted at each tick.
+    int full = 0;
+    int partial = 0;
+    const QList<vnItemData*>& children = parent->children();
+    for (const vnItemData* child : children) {
+        const quint16 state = child->*field;
+        full += state == Qt::Checked;
+        partial += state == Qt::PartiallyChecked;
+    }
+    parent->*field = full == 0 && partial == 0 ? Qt::Unchecked
+                     : full < children.size()  ? Qt::PartiallyChecked
+                                               : Qt::Checked;
+    announce(model, parent);
+}
+
+// Gives the node's state to its whole subtree and keeps the list: checked channels in it,
+// every other channel out. Nothing is announced.
+template <typename Field>
+void spreadSilently(vnItemData* node, Field vnItemData::*field, QList<vnChannelData*>& list)
+{
+    if (node == nullptr) {
+        return;
+    }
+    for (vnItemData* child : node->children()) {
+        if (isGroupNode(child)) {
+            child->*field = node->*field;
+            spreadSilently(child, field, list);
+        } else if (isChannelNode(child)) {
+            child->*field = node->*field;
+            auto* channel = static_cast<vnChannelData*>(child);
+            if (channel->*field == Qt::Checked) {
+                appendOnce(list, channel);
+            } else {
+                list.removeOne(channel);
+            }
+        }
+    }
+}
+
+}  // namespace
+
+void vnTreeModel::updateChildChkStateForAttendance(vnItemData* node, int role)
+{
+    oneDeviceChildStep(*this, node, &vnItemData::m_nAttendanceCheck, role == vnItemData::kRoleAttendanceCheck);
+}
+
+void vnTreeModel::updateParentChkStateForAttendance(vnItemData* parent)
+{
+    oneDeviceParentStep(*this, parent, &vnItemData::m_nAttendanceCheck);
+}
+
+void vnTreeModel::updateChildChkStateForRepeatVisitors(vnItemData* node, int role)
+{
+    oneDeviceChildStep(*this, node, &vnItemData::m_nRepeatVisitorsCheck, role == vnItemData::kRoleRepeatVisitorsCheck);
+}
+
+void vnTreeModel::updateParentChkStateForRepeatVisitors(vnItemData* parent)
+{
+    oneDeviceParentStep(*this, parent, &vnItemData::m_nRepeatVisitorsCheck);
+}
+
+void vnTreeModel::updateChildChkStateForFace(vnItemData* node, bool isFace)
+{
+    if (isFace) {
+        spreadSilently(node, &vnItemData::m_nFaceCheck, m_faceCheckList);
+    } else {
+        spreadSilently(node, &vnItemData::m_nHVCheck, m_hvCheckList);
+    }
+}
+
+void vnTreeModel::ClearTreeForFaceOrVehicle(bool isFace)
+{
+    updateTreeForface(topGroup(), isFace);
+}
+
+void vnTreeModel::updateTreeForface(vnItemData* node, bool isFace)
+{
+    if (node == nullptr) {
+        return;
+    }
+    (isFace ? node->m_nFaceCheck : node->m_nHVCheck) = Qt::Unchecked;
+    if (isChannelNode(node)) {
+        // A channel of its own leaves the list with its tick.
+        (isFace ? m_faceCheckList : m_hvCheckList).removeOne(static_cast<vnChannelData*>(node));
+    }
+    updateChildChkStateForFace(node, isFace);
+}
+
+void vnTreeModel::DelFaceIDAndHVCheckLs(vnChannelData* ch)
+{
+    m_faceCheckList.removeOne(ch);
+    m_hvCheckList.removeOne(ch);
+    m_logSearchCheckList.removeOne(ch);
+}
+
+void vnTreeModel::updataAttendanceState(vnItemData* node)
+{
+    spreadSilently(node, &vnItemData::m_nAttendanceCheck, m_attendanceCheckList);
+}
+
+void vnTreeModel::clearChkForAttendance()
+{
+    if (vnGroupData* top = topGroup()) {
+        top->m_nAttendanceCheck = Qt::Unchecked;
+        updataAttendanceState(top);
+    }
+}
+
+void vnTreeModel::clearChkForRepeatVisitors()
+{
+    const QList<vnChannelData*> channels = m_repeatVisitorsCheckList;
+    for (vnChannelData* channel : channels) {
+        channel->m_nRepeatVisitorsCheck = Qt::Unchecked;
+        updateParentChkStateForRepeatVisitors(parentNode(channel));
+    }
+    m_repeatVisitorsCheckList.clear();
+}
+
+void vnTreeModel::removeRepeatvisitorsChForDev(quint64 deviceID)
+{
+    const QList<vnChannelData*> channels = m_repeatVisitorsCheckList;
+    for (vnChannelData* channel : channels) {
+        DeviceIteminfo* device = channel->getDevice();
+        if (device != nullptr && device->ID == deviceID) {
+            m_repeatVisitorsCheckList.removeOne(channel);
+        }
+    }
 }

@@ -77,8 +77,8 @@ public:
     void copyGroupData(QMap<quint64, vnGroupData*>& groups, bool copy);
     void copyChannelData();
     void initModel();
-    // Marks the channels that the given local-record plans record. The plans carry no
-    // channels yet (local-record schedules are not built), so nothing is marked.
+    // Gives every channel of a loaded schedule row its strategy and the row's checked and
+    // started flags (cleared where the user may not schedule the channel).
     void initTreeForRecordStategyIDs(QList<VNLocalRecordPlan*> plans);
     void insertGroupAndChsData(QMap<quint64, vnGroupData*>& groups, bool fromImport);
     void insertChannelData(vnGroupData* group, bool fromImport);
@@ -176,6 +176,50 @@ public:
     DeviceIteminfo* getSelPicDev() const;
     void getPicChNoList(QList<int>& out) const;
 
+    // Local-record strategies of the schedule page. updateTreeForLocalRecordStategyID selects
+    // a strategy: the schedule ticks (role 365) are cleared and exactly its channels are ticked.
+    // SaveCurRecordStategy makes the ticked channels members of the selected strategy and drops
+    // the members that lost their tick (their recording stops); it appends to changedIDs every
+    // channel that left a strategy or moved from one, and to savedChannels every ticked one.
+    // delTreeForLocalRecordStategyID empties a deleted strategy and clears the schedule ticks.
+    // AddOrDelChnForPermission re-applies the schedule ticks and the record engine's channels
+    // after a change of user.
+    void updateTreeForLocalRecordStategyID(quint64 strategyID);
+    void SaveCurRecordStategy(QList<quint64>& changedIDs, QMap<quint64, vnChannelData*>& savedChannels);
+    void delTreeForLocalRecordStategyID(quint64 strategyID);
+    void AddOrDelChnForPermission();
+
+    // The local playback page's ticks, in tick order; the reset unticks them silently.
+    QList<vnChannelData*> getLocalPlaybackCheckLs() const { return m_localPbCheckList; }
+    void resetLocalPlaybackCheckLs();
+
+    // The face-device part of the tree below the root: one node per face-capable device with
+    // "Snapped faces" and the device's face groups below it. A second init adds only devices
+    // without a node; del removes and deletes all of it.
+    void initFaceDevModel();
+    void delFaceDevModel();
+
+    // Per-device check pages: face (361) and human-and-vehicle (370) search, attendance (372)
+    // and repeat visitors (374). The propagation steps announce what they change; the
+    // clearing operations below untick silently.
+    void updateItemChildChkStateForFD(vnItemData* node, int role);
+    void updateItemParentChkStateForFD(vnItemData* parent, int role);
+    void updateChildChkStateForAttendance(vnItemData* node, int role);
+    void updateParentChkStateForAttendance(vnItemData* parent);
+    void updateChildChkStateForRepeatVisitors(vnItemData* node, int role);
+    void updateParentChkStateForRepeatVisitors(vnItemData* parent);
+    // Gives the node's face (isFace) or human-and-vehicle state to its whole subtree.
+    void updateChildChkStateForFace(vnItemData* node, bool isFace);
+    void ClearTreeForFaceOrVehicle(bool isFace);
+    void updateTreeForface(vnItemData* node, bool isFace);
+    // Takes the channel out of the face, human-and-vehicle and log-search lists.
+    void DelFaceIDAndHVCheckLs(vnChannelData* ch);
+    void updataAttendanceState(vnItemData* node);
+    void clearChkForAttendance();
+    void clearChkForRepeatVisitors();
+    // Drops the device's channels from the repeat-visitor list; their ticks stay.
+    void removeRepeatvisitorsChForDev(quint64 deviceID);
+
     // Check-role propagation steps.
     void updateChildChkStateForRights(vnItemData* node);
     void updateParentChkStateForRights(vnItemData* node);
@@ -215,7 +259,8 @@ public:
     QMap<quint64, vnGroupData*> m_faceDevNodeMap;
     QList<vnChannelData*> m_faceChnList;
     quint64 m_nCurAlarmStrategyID = quint64(-1);
-    quint64 m_nCurLocalRecordStrategyID = quint64(-1);
+    // 0 until a strategy is selected; no strategy has ID 0.
+    quint64 m_nCurLocalRecordStrategyID = 0;
     vnGroupData* m_root = nullptr;
     struct ImportIDs
     {
@@ -290,6 +335,12 @@ private:
     void insertSorted(vnItemData* parent, vnItemData* child);
     // The channels of m_channelMap of one device in ascending channel ID order.
     QList<vnChannelData*> channelsOfDevice(quint64 deviceID) const;
+    // Unticks, in a field of the one-device pages, every channel whose device ID is not
+    // deviceID, and answers the others in ascending channel ID order. Goes by the device
+    // index, so a tick does not walk the channel map.
+    QList<vnChannelData*> keepOneDevice(quint64 deviceID, quint16 vnItemData::*field);
+    // Roles 372 and 374 of setData.
+    bool setOneDeviceCheck(vnItemData* node, quint16 value, int role);
     // Removes one channel node of a deleted device or group: its recording, log entry, check
     // lists, node and map entry.
     void removeDeletedChannel(vnChannelData* ch, QList<quint64>& deletedIDs);

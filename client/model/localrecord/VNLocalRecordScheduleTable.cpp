@@ -93,8 +93,9 @@ void VNLocalRecordScheduleTable::saveLocalRecordSchedule(QMap<quint64, vnChannel
                              ch->m_localRecStarted ? 1 : 0};
     }
     QPointer<VNLocalRecordScheduleTable> self(this);
+    // One transaction: a strategy of a thousand channels stores its rows in one commit.
     vnTableJob::post(
-        false,
+        true,
         [rows](vnDataBase& db) {
             return vnTableJob::execEach(db, rows, [](const QVariantList& values) {
                 return SqlStatement{QStringLiteral("INSERT INTO TLocalRecordSchedule( ChannelID, StrategyID, IsChecked, "

@@ -380,6 +380,15 @@ bool vnLocalRecDiskModel::setData(const QModelIndex& index, const QVariant& valu
     return false;
 }
 
+bool vnLocalRecDiskModel::setRowPath(int row, const QString& path)
+{
+    if (row < 0 || row >= m_rows.size() || !isAcceptablePath(path)) return false;
+    m_rows.at(row)->Filepath = path;
+    const QModelIndex cell = index(row, 2);
+    emit dataChanged(cell, cell);
+    return true;
+}
+
 Qt::ItemFlags vnLocalRecDiskModel::flags(const QModelIndex& index) const
 {
     if (!index.isValid()) return Qt::NoItemFlags;

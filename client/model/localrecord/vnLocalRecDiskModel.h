@@ -59,6 +59,10 @@ public:
     // Loads the stored paths and builds the rows again (construction, tests).
     void reload();
 
+    // Replaces the path of a table row (stored only by SaveDiskChangeState); false for a row
+    // that does not exist or a path that isAcceptablePath refuses.
+    bool setRowPath(int row, const QString& path);
+
     void updataCheck();
     void analyseDataChange();
     void WriteSaveVideoPath();

@@ -1,5 +1,6 @@
 #include "vnAccountTableModel.h"
 
+#include <QAbstractProxyModel>
 #include <QDebug>
 #include <QVariant>
 
@@ -9,6 +10,7 @@
 #include "DataBaseWrap.h"
 #include "Dialog_Base.h"
 #include "Model_ServiceLocator.h"
+#include "TableViewSortProxy.h"
 #include "VNChannelRightTable.h"
 #include "VNLog.h"
 #include "VNUser.h"
@@ -250,9 +252,32 @@ QModelIndex vnAccountTableModel::index(int row, int column, const QModelIndex& p
     return createIndex(row, column, user);
 }
 
+QAbstractItemModel* vnAccountTableModel::getTableModel()
+{
+    auto* proxy = new TableViewSortProxy(this);
+    proxy->setSourceModel(this);
+    proxy->setDynamicSortFilter(true);
+    m_proxyModel = proxy;
+    return proxy;
+}
+
+vnAccountTableModel* vnAccountTableModel::getProxySourceModel(const QAbstractItemModel* proxy)
+{
+    const auto* sortProxy = qobject_cast<const QAbstractProxyModel*>(proxy);
+    return sortProxy != nullptr ? qobject_cast<vnAccountTableModel*>(sortProxy->sourceModel()) : nullptr;
+}
+
 VNUser* vnAccountTableModel::objectPointFromIndex(const QModelIndex& index) const
 {
-    if (!index.isValid() || index.model() != this) {
+    if (!index.isValid()) {
+        return nullptr;
+    }
+    // Any of the proxies handed out over this model: a page may hold an earlier one.
+    const auto* proxy = qobject_cast<const QAbstractProxyModel*>(index.model());
+    if (proxy != nullptr && proxy->sourceModel() == this) {
+        return GetUserByRow(proxy->mapToSource(index).row());
+    }
+    if (index.model() != this) {
         return nullptr;
     }
     return GetUserByRow(index.row());

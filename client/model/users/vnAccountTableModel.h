@@ -6,6 +6,7 @@
 
 #include <functional>
 
+class TableViewSortProxy;
 class VNUser;
 class vnChannelData;
 
@@ -54,7 +55,12 @@ public:
     void InitData();
     void Init();
 
-    // Table.
+    // Table. getTableModel makes a new sort proxy over this model (dynamic sorting on) and
+    // keeps it: objectPointFromIndex and setData take the indexes of any proxy over this model
+    // as well as this model's own.
+    QAbstractItemModel* getTableModel();
+    // The proxy's source as a users model; null for null or another model.
+    static vnAccountTableModel* getProxySourceModel(const QAbstractItemModel* proxy);
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
     int columnCount(const QModelIndex& parent = QModelIndex()) const override;
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
@@ -101,6 +107,7 @@ private:
     QList<VNUser*> readAllUsers();
     void publishUserIds();
 
+    TableViewSortProxy* m_proxyModel = nullptr;
     QList<VNUser*> m_checkedUsers;
     QStringList m_headers;
     QList<VNUser*> m_users;

@@ -67,6 +67,12 @@ std::function<Widget_DialogBase*()>& localPlayerFactory()
     return factory;
 }
 
+std::function<Widget_DialogBase*()>& recordPathDialogFactory()
+{
+    static std::function<Widget_DialogBase*()> factory;
+    return factory;
+}
+
 std::function<void()>& customLayoutImport()
 {
     static std::function<void()> import;
@@ -148,6 +154,11 @@ void MainWindow::setShutdownHooks(ShutdownHooks hooks)
 void MainWindow::setLocalPlayerFactory(std::function<Widget_DialogBase*()> factory)
 {
     localPlayerFactory() = std::move(factory);
+}
+
+void MainWindow::setRecordPathDialogFactory(std::function<Widget_DialogBase*()> factory)
+{
+    recordPathDialogFactory() = std::move(factory);
 }
 
 void MainWindow::setCustomLayoutImport(std::function<void()> import)
@@ -399,8 +410,27 @@ void MainWindow::openSubWindow(int kind, bool btn)
         Msg()->setMsg(LoadStringFromID(kLiveLimitTextId), 0, false);
         return;
     }
+    if (kind == PageFactory::kRecordPage && !recordFolderChosen()) {
+        return;
+    }
     QWidget* page = PageFactory::create(key, this);
     openPage(page, key, PageFactory::iconOf(key), PageFactory::selectedIconOf(key), PageFactory::textOf(key));
+}
+
+bool MainWindow::recordFolderChosen()
+{
+    QString folder;
+    {
+        QMutexLocker lock(&vnLocalRecDiskModel::s_localSaveMutex);
+        folder = vnLocalDiskMng::getInstance()->getRecrodDir();
+    }
+    if (!folder.isEmpty() || !recordPathDialogFactory()) {
+        return true;
+    }
+    Dialog_Base dialog(recordPathDialogFactory()(), LoadStringFromID(kRecordFolderTitleId));
+    dialog.activateWindow();
+    dialog.raise();
+    return dialog.exec() == kResultFinished;
 }
 
 void MainWindow::selPage(QWidget* page, int /*index*/)

@@ -32,6 +32,7 @@ class MainWindow : public VNWindBase
 public:
     static constexpr int kHomeTabTextId = 1151;
     static constexpr int kLiveLimitTextId = 295;
+    static constexpr int kRecordFolderTitleId = 1181;
     static constexpr int kAlarmDialogTitleTextId = 60;
     static constexpr int kAlarmTabTextId = 4;
     static constexpr int kDockHiddenHeightPx = 30;
@@ -53,6 +54,10 @@ public:
     // it at start-up. The content takes a file through a setFileName(QString) slot and hears
     // of its frame's closing through closeResponse(). Without one the player stays empty.
     static void setLocalPlayerFactory(std::function<Widget_DialogBase*()> factory);
+    // Builds the record-path dialog that the local-record page shows first while no save
+    // folder is set; the local-record pages install it at start-up. The page opens only when
+    // the dialog ends with 1. Without one the page opens at once.
+    static void setRecordPathDialogFactory(std::function<Widget_DialogBase*()> factory);
     // Reads the custom layouts into the layout manager as the last step of building the
     // widgets, before the pages restore their saved layouts; the layout pages install it at
     // start-up. Without one there are no custom layouts.
@@ -129,6 +134,8 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    // True when a record folder is set, or the record-path dialog ended with its Save.
+    bool recordFolderChosen();
     void activatePage(QWidget* page);
     // The window base's call when the alarm page's tab closes: the bar gets its buttons back.
     static bool dockAlarmBack(QWidget* dock);

@@ -40,7 +40,8 @@ TEST_F(CheckFrame, SetDataRefusesWhatIsNoCheckOfThisModel)
         {"icon role 360", channel, vnItemData::kRolePreviewIcon},
         {"icon role 364", channel, vnItemData::kRoleGroupOnlineIcon},
         {"role 375", channel, vnItemData::kRoleRepeatVisitorsCheck + 1},
-        {"schedule role 365", channel, vnItemData::kRoleLocalRecordCheck},
+        {"column 1, schedule", IndexMaker::make(*tree, channel.row(), 1, node(20)),
+         vnItemData::kRoleLocalRecordCheck},
     };
     for (const Case& c : cases) {
         EXPECT_FALSE(tree->setData(c.index, Qt::Checked, c.role)) << c.what;

@@ -10,8 +10,9 @@ namespace checktest {
 
 namespace {
 const char kToastMark[] = "no toast since the mark";
+}  // namespace
 
-DeviceIteminfo* addDevice(VNEquipmentModel& devices, quint64 id)
+DeviceIteminfo* CheckTree::addDevice(quint64 id)
 {
     auto* dev = new DeviceIteminfo(false, &devices);
     dev->ID = id;
@@ -19,15 +20,19 @@ DeviceIteminfo* addDevice(VNEquipmentModel& devices, quint64 id)
     devices.m_devList.append(dev);
     return dev;
 }
-}  // namespace
 
 void CheckTree::SetUp()
 {
     Model_ServiceLocator::vn_equipmentModel = &devices;
-    devA = addDevice(devices, kDevA);
-    devB = addDevice(devices, kDevB);
     *GlobalArg::supportPlayBackWnd() = kWindows;
+    ASSERT_NO_FATAL_FAILURE(loadTree());
+    m_changed = std::make_unique<QSignalSpy>(tree.model.get(), &QAbstractItemModel::dataChanged);
+}
 
+void CheckTree::loadTree()
+{
+    devA = addDevice(kDevA);
+    devB = addDevice(kDevB);
     QList<treetest::ChannelRow> channels;
     for (quint64 id = kFirstA; id <= kLastA; ++id) {
         channels.append({id, kGroupA, kDevA, id - kFirstA});
@@ -40,7 +45,6 @@ void CheckTree::SetUp()
     ASSERT_EQ(treetest::Shape(*tree),
               "Top(A(#20 #21 #22 #23 #24 #25 #26 #27 #28 #29 #30 #31 #32 #33 #34 #35 #36) "
               "B(C(#50) #40 #41 #60))");
-    m_changed = std::make_unique<QSignalSpy>(tree.model.get(), &QAbstractItemModel::dataChanged);
 }
 
 void CheckTree::TearDown()
@@ -86,6 +90,14 @@ int CheckTree::state(quint64 id, int role)
         return n->m_nLogSearchCheck;
     case vnItemData::kRoleLocalRecordCheck:
         return n->m_nLocalRecordCheck;
+    case vnItemData::kRoleFaceCheck:
+        return n->m_nFaceCheck;
+    case vnItemData::kRoleHVCheck:
+        return n->m_nHVCheck;
+    case vnItemData::kRoleAttendanceCheck:
+        return n->m_nAttendanceCheck;
+    case vnItemData::kRoleRepeatVisitorsCheck:
+        return n->m_nRepeatVisitorsCheck;
     default:
         ADD_FAILURE() << "no state for role " << role;
         return -1;
@@ -107,6 +119,14 @@ QList<vnChannelData*>* CheckTree::listOf(int role)
         return &tree->m_localPbCheckList;
     case vnItemData::kRoleLogSearchCheck:
         return &tree->m_logSearchCheckList;
+    case vnItemData::kRoleFaceCheck:
+        return &tree->m_faceCheckList;
+    case vnItemData::kRoleHVCheck:
+        return &tree->m_hvCheckList;
+    case vnItemData::kRoleAttendanceCheck:
+        return &tree->m_attendanceCheckList;
+    case vnItemData::kRoleRepeatVisitorsCheck:
+        return &tree->m_repeatVisitorsCheckList;
     default:
         return nullptr;
     }

@@ -32,6 +32,9 @@ class CheckTree : public ::testing::Test
 protected:
     void SetUp() override;
     void TearDown() override;
+    // Adds devices A and B and loads the rows above; a fixture of other rows replaces it.
+    virtual void loadTree();
+    DeviceIteminfo* addDevice(quint64 id);
 
     vnItemData* node(quint64 id);  // a group or channel by ID
     QModelIndex index(quint64 id);

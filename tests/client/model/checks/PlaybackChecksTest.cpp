@@ -159,22 +159,31 @@ TEST_F(PlaybackChecks, ThePageResetsItsTicksSilently)
     for (quint64 id : {20, 41}) {
         ASSERT_TRUE(tick(id, Qt::Checked, kRemote));
     }
+    for (quint64 id : {41, 22}) {
+        ASSERT_TRUE(tick(id, Qt::Checked, kLocal));
+    }
     for (quint64 id : {21, 40, 50}) {
         node(id)->m_nPicPbCheck = Qt::Checked;
     }
     EXPECT_EQ(tree->getPlaybackCheckLs(), (QList<vnChannelData*>{tree->getChForID(20), tree->getChForID(41)}));
+    EXPECT_EQ(tree->getLocalPlaybackCheckLs(), (QList<vnChannelData*>{tree->getChForID(41), tree->getChForID(22)}));
     clearChanged();
     QSignalSpy told(tree.model.get(), &vnTreeModel::SendCkBoxChangeToPB);
+    QSignalSpy toldLocal(tree.model.get(), &vnTreeModel::localPbMonthSearchReq);
 
     tree->resetPlaybackCheckLs();
     tree->resetImagePlaybackCheckLs();
+    tree->resetLocalPlaybackCheckLs();
 
     EXPECT_TRUE(tree->getPlaybackCheckLs().isEmpty());
-    for (quint64 id : {20, 21, 40, 41, 50}) {
+    EXPECT_TRUE(tree->getLocalPlaybackCheckLs().isEmpty());
+    for (quint64 id : {20, 21, 22, 40, 41, 50}) {
         EXPECT_EQ(state(id, kRemote), Qt::Unchecked) << id;
         EXPECT_EQ(state(id, kPicture), Qt::Unchecked) << id;
+        EXPECT_EQ(state(id, kLocal), Qt::Unchecked) << id;
     }
     EXPECT_EQ(told.count(), 0);
+    EXPECT_EQ(toldLocal.count(), 0);
     EXPECT_TRUE(changedRows().isEmpty());
 }
 

@@ -115,4 +115,26 @@ TEST_F(AccountModel, AddedUserGetsItsRowAndIsPublished)
     EXPECT_EQ(VNChannelRightTable::usersListIds(), (QList<qint64>{m_admin, m_one, m_two, user->m_nID}));
 }
 
+TEST_F(AccountModel, SortProxyRowsReachTheirOwnUsers)
+{
+    QAbstractItemModel* proxy = model->getTableModel();
+    ASSERT_NE(proxy, nullptr);
+    EXPECT_EQ(vnAccountTableModel::getProxySourceModel(proxy), model);
+    EXPECT_EQ(vnAccountTableModel::getProxySourceModel(nullptr), nullptr);
+    proxy->sort(vnAccountTableModel::kColName, Qt::DescendingOrder);
+    QStringList names;
+    for (int row = 0; row < proxy->rowCount(); ++row) {
+        const QModelIndex index = proxy->index(row, vnAccountTableModel::kColName);
+        names << index.data().toString();
+        VNUser* user = model->objectPointFromIndex(index);
+        ASSERT_NE(user, nullptr);
+        EXPECT_EQ(user->m_strName, names.last());
+    }
+    EXPECT_EQ(names, (QStringList{"two", "one", "admin"}));
+
+    // A tick on the proxy's first row ticks "two", not the model's first row.
+    ASSERT_TRUE(model->setData(proxy->index(0, vnAccountTableModel::kColCheck), Qt::Checked, Qt::CheckStateRole));
+    EXPECT_EQ(column(vnAccountTableModel::kColCheck, Qt::CheckStateRole), (QStringList{"0", "0", "2"}));
+}
+
 }  // namespace
