@@ -2056,18 +2056,17 @@ quint64 deviceIdOf(const vnChannelData* channel, bool* found)
 // now ticked, or null.
 bool vnTreeModel::setOneDeviceCheck(vnItemData* node, quint16 value, int role)
 {
-    vnTreeModel& model = *this;
     if (untickableOnDevicePage(node)) {
         return true;
     }
     const bool attendance = role == vnItemData::kRoleAttendanceCheck;
     quint16 vnItemData::*field = attendance ? &vnItemData::m_nAttendanceCheck : &vnItemData::m_nRepeatVisitorsCheck;
-    QList<vnChannelData*>& list = attendance ? model.m_attendanceCheckList : model.m_repeatVisitorsCheckList;
+    QList<vnChannelData*>& list = attendance ? m_attendanceCheckList : m_repeatVisitorsCheckList;
     auto childStep = [&](vnItemData* n) {
-        attendance ? model.updateChildChkStateForAttendance(n, role) : model.updateChildChkStateForRepeatVisitors(n, role);
+        attendance ? updateChildChkStateForAttendance(n, role) : updateChildChkStateForRepeatVisitors(n, role);
     };
     auto parentStep = [&](vnItemData* p) {
-        attendance ? model.updateParentChkStateForAttendance(p) : model.updateParentChkStateForRepeatVisitors(p);
+        attendance ? updateParentChkStateForAttendance(p) : updateParentChkStateForRepeatVisitors(p);
     };
 
     DeviceIteminfo* device = nullptr;
@@ -2078,7 +2077,7 @@ bool vnTreeModel::setOneDeviceCheck(vnItemData* node, quint16 value, int role)
     if (isGroupNode(node)) {
         node->*field = value;
         bool first = true;
-        for (vnChannelData* channel : qAsConst(model.m_channelMap)) {
+        for (vnChannelData* channel : qAsConst(m_channelMap)) {
             if (channel->m_nGroupID != node->m_nID) {
                 if (channel->*field != Qt::Unchecked) channel->*field = Qt::Unchecked;
                 continue;
@@ -2109,9 +2108,9 @@ bool vnTreeModel::setOneDeviceCheck(vnItemData* node, quint16 value, int role)
     } else {
         node->*field = value;
         decides = node;
-        kept = model.m_channelMap.values();
+        kept = m_channelMap.values();
     }
-    for (vnGroupData* group : qAsConst(model.m_groupMap)) {
+    for (vnGroupData* group : qAsConst(m_groupMap)) {
         parentStep(group);
     }
     if (decides == nullptr || decides->*field == Qt::Unchecked) {
@@ -2124,9 +2123,9 @@ bool vnTreeModel::setOneDeviceCheck(vnItemData* node, quint16 value, int role)
         }
     }
     if (attendance) {
-        emit model.UpdataAttendance(device);
+        emit UpdataAttendance(device);
     } else {
-        emit model.UpdataRepeatVisitors(device);
+        emit UpdataRepeatVisitors(device);
     }
     return true;
 }

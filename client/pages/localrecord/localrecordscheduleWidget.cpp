@@ -174,7 +174,7 @@ void localrecordscheduleWidget::InitWidget()
         listWidget->setCurrentRow(0);
     }
 
-    vnSavePathSupport::setupTable(m_pTableInfoShow, nullptr);
+    vnSavePathSupport::setupTable(m_pTableInfoShow, new QHeaderView(Qt::Horizontal, m_pTableInfoShow));
     m_pShowModel = LocalRecShowModel::getRecShowModel();
     m_pTableInfoShow->setModel(m_pShowModel);
 

@@ -68,7 +68,7 @@ void vnSavePathSupport::fillOverwriteCombo(QComboBox* combo)
     combo->setCurrentIndex(combo->findData(stored));
 }
 
-void vnSavePathSupport::setupTable(QTableView* table, VNEquipmentHeadView* head)
+void vnSavePathSupport::setupTable(QTableView* table, QHeaderView* head)
 {
     table->verticalHeader()->setVisible(false);
     table->setMouseTracking(true);

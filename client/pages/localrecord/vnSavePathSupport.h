@@ -3,6 +3,7 @@
 #include <QString>
 
 class QComboBox;
+class QHeaderView;
 class QTableView;
 class QWidget;
 class VNEquipmentHeadView;
@@ -17,7 +18,7 @@ public:
     // value that no item offers leaves no current item.
     static void fillOverwriteCombo(QComboBox* combo);
     // The common table look with head as the horizontal header.
-    static void setupTable(QTableView* table, VNEquipmentHeadView* head);
+    static void setupTable(QTableView* table, QHeaderView* head);
     // The save-path table: model, header check box both ways, delegate.
     static void setupDiskTable(QTableView* table, VNEquipmentHeadView* head, vnlocaldiskdelegate* delegate,
                                QWidget* owner);

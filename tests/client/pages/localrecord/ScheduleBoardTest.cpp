@@ -70,6 +70,8 @@ TEST(ScheduleBoard, DragsFlipTheCurrentTypesBitOfTheCellsTheyCover)
          {{1, 1, 0, 1}, {2, 3, 0, 1}}, 6},
         {"drag beyond the right and bottom edges stops at the grid", LocalScheduleNormal, {465, 125}, {900, 700},
          {{6, 46, 0, 1}, {6, 47, 0, 1}}, 2},
+        {"drag beyond the right edge of a middle row stays in that row", LocalScheduleNormal, {465, 105}, {900, 105},
+         {{5, 46, 0, 1}, {5, 47, 0, 1}, {6, 0, 0, 0}}, 2},
         {"drag to negative coordinates stops at the first row and column", LocalScheduleNormal, {15, 25},
          {-300, -200}, {{0, 0, 0, 1}, {1, 1, 0, 1}}, 4},
         {"click at the board's origin is no drag", LocalScheduleNormal, {0, 0}, {0, 0}, {{0, 0, 0, 0}}, 0},

@@ -332,3 +332,34 @@ TEST_F(StoragePages, TheEditButtonAsksOnReleaseAndThePathOnDoubleClick)
 }
 
 }  // namespace
+
+namespace {
+
+// A reserve typed into the table's reserve cell through the delegate's editor: texts that are
+// no number, negative or above the free space are refused and the old reserve stays.
+TEST_F(StoragePages, TypedReservesThatDoNotFitAreRefused)
+{
+    space.defaultFree = 10 * 1024;  // 10 GiB free
+    model()->reload();
+    const int row = rowOf(folder);
+    ASSERT_GE(row, 0);
+    const QModelIndex reserve = model()->index(row, 6);
+    ASSERT_TRUE(model()->flags(reserve) & Qt::ItemIsEditable);
+    vnlocaldiskdelegate delegate;
+    QTableView view;
+    view.setModel(model());
+    const struct {
+        const char* typed;
+        const char* shown;  // the reserve afterwards; null: unchanged
+    } cases[] = {{"abc", nullptr}, {"-1", nullptr}, {"1e9", nullptr}, {"11", nullptr}, {"", nullptr}, {"5", "5.000"}};
+    for (const auto& c : cases) {
+        const QString before = reserve.data().toString();
+        std::unique_ptr<QWidget> editor(delegate.createEditor(view.viewport(), QStyleOptionViewItem(), reserve));
+        ASSERT_NE(editor, nullptr);
+        editor->setProperty(editor->metaObject()->userProperty().name(), QString::fromLatin1(c.typed));
+        delegate.setModelData(editor.get(), model(), reserve);
+        EXPECT_EQ(reserve.data().toString(), c.shown != nullptr ? QString::fromLatin1(c.shown) : before) << c.typed;
+    }
+}
+
+}  // namespace

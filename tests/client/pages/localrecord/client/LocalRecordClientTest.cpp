@@ -72,9 +72,14 @@ vnLocalRecordSchedule* recordPage()
     return qobject_cast<vnLocalRecordSchedule*>(Model_ServiceLocator::m_hMainWnd->isPageExist(key));
 }
 
-void seedSaveFolder(const QString& folder, const QString& saveFolder)
+// The client's folder with a current save folder "records" in it.
+void prepareWithSaveFolder(liveclient::Run& run)
 {
-    QSettings settings(folder + QStringLiteral("/vnclient.ini"), QSettings::IniFormat);
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const QString saveFolder = run.folder() + QStringLiteral("/records");
+    ASSERT_TRUE(QDir().mkpath(saveFolder));
+    QSettings settings(run.folder() + QStringLiteral("/vnclient.ini"), QSettings::IniFormat);
     settings.beginWriteArray(QStringLiteral("LocalRecordSaveMng"));
     settings.setArrayIndex(0);
     settings.setValue(QStringLiteral("Filepath"), saveFolder);
@@ -152,11 +157,7 @@ TEST(LocalRecordClient, FirstOpeningAsksForAFolderAndOpensOnlyOnSave)
 TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
 {
     liveclient::Run run;
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    const QString saveFolder = run.folder() + QStringLiteral("/records");
-    ASSERT_TRUE(QDir().mkpath(saveFolder));
-    seedSaveFolder(run.folder(), saveFolder);
+    ASSERT_NO_FATAL_FAILURE(prepareWithSaveFolder(run));
 
     runClient(run, [&](Live& live) {
         Model_ServiceLocator::m_hMainWnd->openSubWindow(kRecordPage);
@@ -307,11 +308,7 @@ bool switchTo(const QString& name, const QString& password)
 TEST(LocalRecordClient, AUserWithoutTheScheduleRightOnAChannelDoesNotSeeIt)
 {
     liveclient::Run run;
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    const QString saveFolder = run.folder() + QStringLiteral("/records");
-    ASSERT_TRUE(QDir().mkpath(saveFolder));
-    seedSaveFolder(run.folder(), saveFolder);
+    ASSERT_NO_FATAL_FAILURE(prepareWithSaveFolder(run));
     const QStringList ids = databaseRows(run.folder(), QStringLiteral("SELECT ID FROM TGroupChannel ORDER BY ID LIMIT 2"));
     ASSERT_EQ(ids.size(), 2);
     seedStrategy(run.folder(), {ids[0].toULongLong(), ids[1].toULongLong()});
