@@ -284,6 +284,24 @@ TEST_F(AccountEditorTest, AFailedAddIsReportedAndLeavesNoRightsNorLog)
     EXPECT_FALSE(Model_ServiceLocator::getUsers()->checkuser(QStringLiteral("op1")));
 }
 
+TEST_F(AccountEditorTest, AFailedEditIsReportedAndTheListKeepsTheStoredUser)
+{
+    const qint64 id = addOrdinary(QStringLiteral("op1"), QStringLiteral("Abcd1234"));
+    const QString before = userstest::RowImage(id);
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral(
+        "CREATE TRIGGER RefuseEdits BEFORE UPDATE ON TUser BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    VNUser* listed = Model_ServiceLocator::getUsers()->GetUserByRow(1);
+    Editor editor(false, listed, 1);
+    editor.fill(QStringLiteral("op2"), QStringLiteral("Wxyz9876"), QStringLiteral("Wxyz9876"));
+    editor.widget->m_pBtnOk->click();
+    tabletest::Exec(QStringLiteral("DROP TRIGGER RefuseEdits"));
+    EXPECT_EQ(editor.done.count(), 0);
+    EXPECT_EQ(lastToast(), LoadStringFromID(229));
+    EXPECT_EQ(userstest::RowImage(id), before);
+    EXPECT_EQ(listed->m_strName, QStringLiteral("op1"));
+    EXPECT_TRUE(PasswordCipher::matches(listed->m_strPassword, QStringLiteral("Abcd1234")));
+}
+
 TEST_F(AccountEditorTest, ARightOfAVanishedChannelIsKeptAndShownNowhere)
 {
     const qint64 id = addOrdinary(QStringLiteral("op1"), QStringLiteral("Abcd1234"));
