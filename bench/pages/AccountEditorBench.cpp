@@ -81,20 +81,24 @@ struct Fixture {
     }
 };
 
-Fixture& fixture()
+// The fixture, or null with the benchmark skipped when its database could not be made.
+Fixture* readyFixture(benchmark::State& state)
 {
     static Fixture f;
-    return f;
+    if (!f.ready) {
+        state.SkipWithError("no database");
+        return nullptr;
+    }
+    return &f;
 }
 
 void account_editor_rights(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    if (!f.ready) {
-        state.SkipWithError("no database");
+    Fixture* f = readyFixture(state);
+    if (f == nullptr) {
         return;
     }
-    Widget_Account_Add editor(false, &f.user, 1);
+    Widget_Account_Add editor(false, &f->user, 1);
     editor.show();
     QApplication::processEvents();
     for (auto _ : state) {
@@ -109,9 +113,7 @@ void account_editor_rights(benchmark::State& state)
 
 void account_editor_rights_baseline(benchmark::State& state)
 {
-    Fixture& f = fixture();
-    if (!f.ready) {
-        state.SkipWithError("no database");
+    if (readyFixture(state) == nullptr) {
         return;
     }
     vnTreeModel* tree = Model_ServiceLocator::getGroupModel();

@@ -568,6 +568,9 @@ bool Widget_Account_Add::checkInput()
 
 void Widget_Account_Add::OnBtnOk()
 {
+    // The edited user is the users model's own object: a write that fails must not leave the
+    // list showing what was never stored.
+    const VNUser before(*m_pUser);
     if (!checkInput()) {
         return;
     }
@@ -587,6 +590,10 @@ void Widget_Account_Add::OnBtnOk()
         VNLog::AddUserAccountOperation(m_pUser->m_strName);
     } else {
         if (users == nullptr || !users->ModifyUserInfo(m_nRow, m_pUser)) {
+            *m_pUser = before;
+            if (users != nullptr) {
+                users->updataUserInfo();
+            }
             editorToast(kWriteFailedTextId);
             return;
         }

@@ -2,7 +2,9 @@
 // their messages, the right kinds shown one at a time on the shared tree, and what a failed
 // write, a right of a vanished channel and Escape leave behind.
 
+#include <QAbstractProxyModel>
 #include <QCheckBox>
+#include <QTreeView>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -17,11 +19,14 @@
 #include "PasswordCipher.h"
 #include "VNUser.h"
 #include "VNXPComboBox.h"
+#include "VnTreeView.h"
 #include "Widget_Account_Add.h"
 #include "vnLineEdit.h"
 #include "WorkerQueries.h"
 #include "XmlLanguage.h"
 #include "vnAccountTableModel.h"
+#include "vnItemData.h"
+#include "vnTreeModel.h"
 
 namespace accounttest {
 namespace {
@@ -179,6 +184,63 @@ TEST_F(AccountEditorTest, RightKindsAreShownOneAtATime)
     EXPECT_EQ(shownState(kChannels[2]), Qt::Unchecked);
 }
 
+// The row of a node in the editor's tree view.
+QModelIndex viewIndex(QTreeView* view, quint64 id, int type, const QModelIndex& parent = QModelIndex())
+{
+    auto* proxy = qobject_cast<QAbstractProxyModel*>(view->model());
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    for (int row = 0; row < proxy->rowCount(parent); ++row) {
+        const QModelIndex index = proxy->index(row, 0, parent);
+        const vnItemData* node = tree->objectPointFromIndex(proxy->mapToSource(index));
+        if (node != nullptr && node->m_nID == id && node->m_nTreeItemType == type) {
+            return index;
+        }
+        const QModelIndex below = viewIndex(view, id, type, index);
+        if (below.isValid()) {
+            return below;
+        }
+    }
+    return QModelIndex();
+}
+
+TEST_F(AccountEditorTest, TheTreesBoxesToggleOnALeftPressOnTheBox)
+{
+    Editor editor(true);
+    editor.widget->resize(700, 700);
+    editor.widget->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(editor.widget.get()));
+    QTreeView* view = editor.widget->m_pTreeGroup;
+    view->expandAll();
+    // A press on the box of the given row, with the given button.
+    const auto press = [view](const QModelIndex& index, Qt::MouseButton button) {
+        QStyleOptionViewItem option;
+        option.initFrom(view);
+        option.rect = view->visualRect(index);
+        option.features |= QStyleOptionViewItem::HasCheckIndicator;
+        const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+        QTest::mouseClick(view->viewport(), button, Qt::NoModifier, box.center());
+    };
+    const QModelIndex ip1 = viewIndex(view, kChannels[0], vnItemData::kTypeChannel);
+    const QModelIndex group = viewIndex(view, 2, vnItemData::kTypeGroup);
+    ASSERT_TRUE(ip1.isValid());
+    ASSERT_TRUE(group.isValid());
+
+    press(ip1, Qt::RightButton);
+    EXPECT_EQ(shownState(kChannels[0]), Qt::Checked);
+    press(ip1, Qt::LeftButton);
+    EXPECT_EQ(shownState(kChannels[0]), Qt::Unchecked);
+    EXPECT_EQ(group.data(vnItemData::kRoleRightsCheck).toInt(), Qt::PartiallyChecked);
+    // A partly checked group checks all its channels.
+    press(group, Qt::LeftButton);
+    for (quint64 channel : kChannels) {
+        EXPECT_EQ(shownState(channel), Qt::Checked) << channel;
+    }
+    press(group, Qt::LeftButton);
+    for (quint64 channel : kChannels) {
+        EXPECT_EQ(shownState(channel), Qt::Unchecked) << channel;
+    }
+}
+
 TEST_F(AccountEditorTest, SelectAllFollowsTheSixShownBoxes)
 {
     // A user whose hidden local-record right is set: it is never counted.
@@ -282,6 +344,24 @@ TEST_F(AccountEditorTest, AFailedAddIsReportedAndLeavesNoRightsNorLog)
     EXPECT_EQ(Rows(QStringLiteral("SELECT COUNT(*) FROM TChannelRight")), QStringList{"0"});
     EXPECT_EQ(logRows(), QStringList());
     EXPECT_FALSE(Model_ServiceLocator::getUsers()->checkuser(QStringLiteral("op1")));
+}
+
+TEST_F(AccountEditorTest, AFailedEditIsReportedAndTheListKeepsTheStoredUser)
+{
+    const qint64 id = addOrdinary(QStringLiteral("op1"), QStringLiteral("Abcd1234"));
+    const QString before = userstest::RowImage(id);
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral(
+        "CREATE TRIGGER RefuseEdits BEFORE UPDATE ON TUser BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    VNUser* listed = Model_ServiceLocator::getUsers()->GetUserByRow(1);
+    Editor editor(false, listed, 1);
+    editor.fill(QStringLiteral("op2"), QStringLiteral("Wxyz9876"), QStringLiteral("Wxyz9876"));
+    editor.widget->m_pBtnOk->click();
+    tabletest::Exec(QStringLiteral("DROP TRIGGER RefuseEdits"));
+    EXPECT_EQ(editor.done.count(), 0);
+    EXPECT_EQ(lastToast(), LoadStringFromID(229));
+    EXPECT_EQ(userstest::RowImage(id), before);
+    EXPECT_EQ(listed->m_strName, QStringLiteral("op1"));
+    EXPECT_TRUE(PasswordCipher::matches(listed->m_strPassword, QStringLiteral("Abcd1234")));
 }
 
 TEST_F(AccountEditorTest, ARightOfAVanishedChannelIsKeptAndShownNowhere)

@@ -18,6 +18,7 @@
 #include "XmlLanguage.h"
 #include "vnAccountTableBtnDelegate.h"
 #include "vnAccountTableModel.h"
+#include "vnTreeModel.h"
 
 namespace accounttest {
 namespace {
@@ -83,14 +84,20 @@ TEST_F(AccountPageTest, TheRowsAndButtonsFollowTheLoggedInUser)
     buttonEvent(QEvent::MouseButtonRelease, 0, vnAccountTableBtnDelegate::kDeleteButton);
     EXPECT_EQ(deletes.count(), 0);
     EXPECT_EQ(dialogs, 0);
-    answer = [](QDialog& dialog) {
+    // The editor on the logged-in user makes the shared tree read-only while it is open;
+    // every page's tree takes ticks again once it closed.
+    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
+    const QModelIndex channel = model->getModelIndex(model->getChForID(kChannels[0]));
+    answer = [&](QDialog& dialog) {
         EXPECT_NE(editorOf(dialog), nullptr);
+        EXPECT_EQ(model->flags(channel), Qt::ItemFlags());
         dialog.reject();
         return dialog.result();
     };
     buttonEvent(QEvent::MouseButtonRelease, 0, vnAccountTableBtnDelegate::kEditButton);
     EXPECT_EQ(edits.count(), 1);
     EXPECT_EQ(dialogs, 1);
+    EXPECT_NE(model->flags(channel), Qt::ItemFlags());
 }
 
 TEST_F(AccountPageTest, RowButtonsReactToLeftReleasesOverLiveButtonsOnly)
