@@ -407,8 +407,3 @@ const QStringList& VNRemoteLogObj::operationNames()
 {
     return s_operationNames;
 }
-
-QString VNRemoteLogObj::getOpert(int index)
-{
-    return s_operationNames.value(index);
-}

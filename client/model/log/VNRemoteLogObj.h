@@ -83,8 +83,6 @@ public:
     // The name of operation `code`; empty when the code is outside the list.
     static QString getOpert(int code);
     static const QStringList& operationNames();
-    // The operation name at that index of operationNames(); empty outside the list.
-    static QString getOpert(int index);
 
     static constexpr int kFirstTextId = 357;
     static constexpr int kLastTextId = 469;
