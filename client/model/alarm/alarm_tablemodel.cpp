@@ -11,6 +11,7 @@
 #include <QTimer>
 #include <QtDebug>
 
+#include "AlarmItemModel.h"
 #include "AlarmSound.h"
 #include "DevMsgDistributor.h"
 #include "DevParams.h"
@@ -77,7 +78,7 @@ void alarm_tablemodel::setPopupHooks(PopupHooks hooks)
 }
 
 alarm_tablemodel::alarm_tablemodel(QObject* parent)
-    : QObject(parent), m_pModel(new QStandardItemModel(this)), m_pSoundTimer(new QTimer(this)),
+    : QObject(parent), m_pModel(new AlarmItemModel(this)), m_pSoundTimer(new QTimer(this)),
       m_pCaptureWorker(new vnDiskWorkThreadWrap(this))
 {
     m_pSoundTimer->setSingleShot(true);
@@ -89,6 +90,7 @@ alarm_tablemodel::alarm_tablemodel(QObject* parent)
 
 alarm_tablemodel::~alarm_tablemodel()
 {
+    dropParkedRows();
     qDeleteAll(m_items);
     m_items.clear();
     for (_AlarmProcess_s* process : qAsConst(m_processes)) {
@@ -126,21 +128,48 @@ void alarm_tablemodel::setShowAlarmType(const QVector<ALARM_TYPE>& types)
     m_showTypes.clear();
     for (ALARM_TYPE type : types) m_showTypes.append(type);
     m_showTypes << ALARM_HDD << ALARM_REPORT_259 << ALARM_REPORT_272 << ALARM_JSON;
-    refresh();
+    // Rows keep their cells while a filter hides them, so toggling a kind rebuilds no cell.
+    m_pModel->rebuildRows([this](QList<AlarmItemModel::Row>& taken) {
+        for (const AlarmItemModel::Row& row : qAsConst(taken)) {
+            auto* item = row.value(0) != nullptr ? row[0]->data(Qt::UserRole + 1).value<alarm_modelitem*>() : nullptr;
+            if (item != nullptr) m_parkedRows.insert(item, row);
+            else qDeleteAll(row);
+        }
+        QList<AlarmItemModel::Row> rows;
+        rows.reserve(m_items.size());
+        for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+            if (!m_showTypes.contains((*it)->alarmType())) continue;
+            auto parked = m_parkedRows.find(*it);
+            if (parked != m_parkedRows.end()) {
+                rows.append(parked.value());
+                m_parkedRows.erase(parked);
+            } else {
+                rows.append((*it)->toRowItems());
+            }
+        }
+        return rows;
+    });
+}
+
+void alarm_tablemodel::dropParkedRows()
+{
+    for (const AlarmItemModel::Row& row : qAsConst(m_parkedRows)) qDeleteAll(row);
+    m_parkedRows.clear();
 }
 
 void alarm_tablemodel::refresh()
 {
-    m_pModel->clear();
+    dropParkedRows();
     const int columns = Model_ServiceLocator::vn_nLoginType == 0 ? 6 : 4;
-    for (int column = 0; column < columns; ++column) {
-        auto* header = new QStandardItem(LoadStringFromID(kHeaderTexts[column]));
-        header->setTextAlignment(Qt::AlignVCenter);
-        m_pModel->setHorizontalHeaderItem(column, header);
+    QStringList headers;
+    for (int column = 0; column < columns; ++column) headers << LoadStringFromID(kHeaderTexts[column]);
+    // Newest first, as each row went in at the top.
+    QList<QList<QStandardItem*>> rows;
+    rows.reserve(m_items.size());
+    for (auto it = m_items.crbegin(); it != m_items.crend(); ++it) {
+        if (m_showTypes.contains((*it)->alarmType())) rows.append((*it)->toRowItems());
     }
-    for (alarm_modelitem* row : qAsConst(m_items)) {
-        if (m_showTypes.contains(row->alarmType())) m_pModel->insertRow(0, row->toRowItems());
-    }
+    m_pModel->resetRows(headers, rows);
 }
 
 void alarm_tablemodel::RefreshTable()
@@ -153,7 +182,10 @@ void alarm_tablemodel::applyRowLimit()
 {
     if (m_pModel->rowCount() < kMaxRows) return;
     m_pModel->removeRow(m_pModel->rowCount() - 1);
-    if (!m_items.isEmpty()) delete m_items.takeFirst();
+    if (m_items.isEmpty()) return;
+    alarm_modelitem* oldest = m_items.takeFirst();
+    qDeleteAll(m_parkedRows.take(oldest));
+    delete oldest;
 }
 
 void alarm_tablemodel::insertRow(alarm_modelitem* row)
@@ -436,6 +468,7 @@ void alarm_tablemodel::processDelGroupChannel(vnChannelData* channel)
 void alarm_tablemodel::clearList()
 {
     m_pModel->clear();
+    dropParkedRows();
     qDeleteAll(m_items);
     m_items.clear();
     refresh();

@@ -9,11 +9,13 @@
 #include <functional>
 
 #include "AlarmCache.h"
+#include "AlarmItemModel.h"
 #include "vnDataBase.h"
 
 class DeviceIteminfo;
 class QStandardItemModel;
 class QTimer;
+
 class alarm_modelitem;
 class vnChannelData;
 class vnDiskWorkThreadWrap;
@@ -104,6 +106,7 @@ private:
     void Init();
 
     void applyRowLimit();
+    void dropParkedRows();
     void insertRow(alarm_modelitem* row);
     void stopAlarmProcess(vnChannelData* channel, _AlarmProcess_s*& process);
     void processAlarmCapture(vnChannelData* channel, alarm_modelitem* row);
@@ -114,8 +117,10 @@ private:
     void emitAlarmSound(int type);
     _AlarmProcess_s* processOfTimer(QObject* timer, vnChannelData** channel);
 
-    QStandardItemModel* m_pModel = nullptr;
+    AlarmItemModel* m_pModel = nullptr;
     QList<alarm_modelitem*> m_items;
+    // The cells of rows the kind filter hides, kept for when it shows them again.
+    QHash<alarm_modelitem*, AlarmItemModel::Row> m_parkedRows;
     QVector<int> m_showTypes;
     QHash<vnChannelData*, _AlarmProcess_s*> m_processes;
     QTimer* m_pSoundTimer = nullptr;

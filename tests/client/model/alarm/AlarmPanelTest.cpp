@@ -123,6 +123,28 @@ TEST(AlarmPanel, EachBoxHidesItsKindsAndNeverTheKindsWithoutABox)
     EXPECT_EQ(panel.alarmTable()->columnWidth(1), 260) << "the widths are set again after filtering";
 }
 
+TEST(AlarmPanel, HiddenRowsComeBackInOrderAfterTheBoundDroppedSome)
+{
+    AlarmBench bench;
+    alarm_widget panel;
+    SqlStatement sql;
+    LiveList()->addAlarm(bench.device, Entry(ALARM_VIDEO_LOSS, 0, 0), sql);
+    panel.filterBar()->box(2)->setChecked(false);
+    for (int i = 0; LiveList()->model()->rowCount() < alarm_tablemodel::kMaxRows; ++i) {
+        LiveList()->addAlarm(bench.device, Entry(i % 7 == 0 ? ALARM_COVER : ALARM_MOTION, 0, 0), sql);
+    }
+    LiveList()->addAlarm(bench.device, Entry(ALARM_MOTION, 0, 0), sql);
+    panel.filterBar()->box(2)->setChecked(true);
+    const QList<alarm_modelitem*>& items = LiveList()->items();
+    EXPECT_EQ(items.first()->type, ALARM_COVER) << "the hidden oldest row left with the bound";
+    QStandardItemModel* model = LiveList()->model();
+    ASSERT_EQ(model->rowCount(), items.size());
+    for (int row = 0; row < model->rowCount(); ++row) {
+        alarm_modelitem* item = model->item(row, 0)->data(Qt::UserRole + 1).value<alarm_modelitem*>();
+        ASSERT_EQ(item, items.at(items.size() - 1 - row)) << "row " << row;
+    }
+}
+
 TEST(AlarmPanel, AHiddenBoxStillSelectsItsKinds)
 {
     AlarmBench bench;
