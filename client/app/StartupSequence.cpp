@@ -16,6 +16,7 @@
 #include "VNPreview.h"
 #include "Widget_Playback.h"
 #include "Widget_Account_Table.h"
+#include "Widget_AlarmConfig.h"
 #include "Widget_Config.h"
 #include "WindowServices.h"
 #include "Model_MsgHelper.h"
@@ -296,6 +297,7 @@ int StartupSequence::run(int& argc, char** argv)
     PageFactory::registerFactory(kLogPage, [](QWidget* parent) { return new VNLogPage(parent); });
     PageFactory::registerFactory(kAccountManagementPage,
                                  [](QWidget* parent) { return new Widget_Account_Table(parent); });
+    PageFactory::registerFactory(kAlarmConfigPage, [](QWidget* parent) { return new Widget_AlarmConfig(parent); });
     PageFactory::registerFactory(kLocalRecordPage, [](QWidget* parent) { return new vnLocalRecordSchedule(parent); });
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);

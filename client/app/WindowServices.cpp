@@ -11,6 +11,7 @@
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "TitleBar.h"
+#include "UrgentAlarmBridge.h"
 #include "VNDeviceUpdateWidget.h"
 #include "VNVideoScreenLayout.h"
 #include "VNWindBase.h"
@@ -42,6 +43,8 @@ void WindowServices::install()
     PreviewVideo::setFisheyeHook(&WindowServices::runFisheye);
     vnAccountTableModel::setStopPreviews(&WindowServices::stopPreviews);
     FirmwareNoticeButton::setDialogRunner(&WindowServices::runFirmwareDialog);
+    static UrgentAlarmBridge urgentAlarms;
+    VNMainWindowBridge::install(&urgentAlarms);
 }
 
 void WindowServices::runFirmwareDialog(const FirmwareNoticeButton::Dialog& dialog)

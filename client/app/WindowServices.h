@@ -6,7 +6,8 @@
 // view's answers to a device login (its cells restart), to a switch of users (the old
 // user's cells stop) and to channel alarms and video loss (the cells' marks and pauses), the
 // alarm list's popup of alarm videos, the fisheye window of a live cell, and the firmware
-// upgrade dialog of the device-login title bar. Run once at start-up, before the login
+// upgrade dialog of the device-login title bar, and the main window's urgent alarm notice for
+// the devices' disk faults and identity clashes. Run once at start-up, before the login
 // dialog and the main window are built.
 #include <QList>
 

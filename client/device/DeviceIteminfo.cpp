@@ -1409,10 +1409,10 @@ bool DeviceIteminfo::isConflict(QString p2pId, bool& update)
                 logout();
             }
             EagerAlarm alarm;
-            alarm.time = QDateTime::currentDateTime().toString(QLatin1String(kLoginTimeFormat));
-            alarm.deviceName = Name;
-            alarm.kind = LoadStringFromID(kConflictKindTextId);
-            alarm.description = fillText(LoadStringFromID(kConflictTextId), other->Name);
+            alarm.timeText = QDateTime::currentDateTime().toString(QLatin1String(kLoginTimeFormat));
+            alarm.devName = Name;
+            alarm.alarmName = LoadStringFromID(kConflictKindTextId);
+            alarm.alarmInfo = fillText(LoadStringFromID(kConflictTextId), other->Name);
             VNMainWindowBridge::showUrgentAlarm(alarm);
             return true;
         }
@@ -1491,10 +1491,10 @@ void DeviceIteminfo::addHddAlarm(QJsonObject Data)
     }
     const QString time = Data.value(QStringLiteral("AlarmTime")).toString();
     EagerAlarm alarm;
-    alarm.time = time;
-    alarm.deviceName = Name;
-    alarm.kind = LoadStringFromID(kHddAlarmKindTextId);
-    alarm.description = description;
+    alarm.timeText = time;
+    alarm.devName = Name;
+    alarm.alarmName = LoadStringFromID(kHddAlarmKindTextId);
+    alarm.alarmInfo = description;
     if (!VNMainWindowBridge::showUrgentAlarm(alarm)) {
         return;
     }

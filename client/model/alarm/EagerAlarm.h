@@ -2,10 +2,11 @@
 
 #include <QString>
 
-// One urgent alarm of the alarm dialog's list.
+// One urgent alarm: an identity clash or a disk fault that must not get lost in the alarm list.
+// Plain record, copied by value.
 struct EagerAlarm {
-    QString time;
-    QString deviceName;
-    QString kind;
-    QString description;
+    QString timeText;   // as text, in the format its source gives
+    QString devName;
+    QString alarmName;  // kind of urgent alarm, an interface text
+    QString alarmInfo;  // detail text
 };

@@ -40,8 +40,9 @@ void vnChannelAlarm::readAlarmConfig()
     m_pTable->getAllChannelAlarmConfigs();
 }
 
-void vnChannelAlarm::saveAlarmConfig()
+void vnChannelAlarm::saveAlarmConfig(bool complete)
 {
+    m_bSavingIncomplete = !complete;
     m_pTable->modifyChannelAlarmConfig();
 }
 
@@ -95,7 +96,7 @@ void vnChannelAlarm::getDBnotify(bool b)
         VNChannelAlarmConfig* row = findRow(written->ChannelID, written->AlarmType);
         if (row != nullptr && sameSettings(*row, *written)) row->modified = 0;
     }
-    if (msg != nullptr) *msg << LoadStringFromID(kSavedToast);
+    if (msg != nullptr) *msg << LoadStringFromID(m_bSavingIncomplete ? kSaveFailedToast : kSavedToast);
 }
 
 void vnChannelAlarm::getSubDBnotify(bool b)

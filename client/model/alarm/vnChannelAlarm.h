@@ -25,8 +25,10 @@ public:
 
     // Queues the load of every stored row into the map.
     void readAlarmConfig();
-    // Queues the save of the modified rows; getDBnotify follows with the result.
-    void saveAlarmConfig();
+    // Queues the save of the modified rows; getDBnotify follows with the result. A save of an
+    // incomplete change (some rows it needed were missing) writes what it has and reports
+    // failure, toast 721, even when every statement succeeded.
+    void saveAlarmConfig(bool complete = true);
     // Hands a row to the map (on this object's thread).
     void addAlarmConfigs(VNChannelAlarmConfig* row);
     // Hands a row made on any thread to the map on the GUI thread; the map takes ownership.
@@ -53,4 +55,5 @@ public slots:
 
 private:
     VNChannelAlarmConfigTable* m_pTable = nullptr;
+    bool m_bSavingIncomplete = false;
 };

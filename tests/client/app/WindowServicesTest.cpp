@@ -2,6 +2,9 @@
 // lock form: a sub-window's shows only its picture, and locking empties the password typed
 // before.
 #include "DeviceIteminfo.h"
+#include "Dialog_Alarm.h"
+#include "EagerAlarm.h"
+#include "VNMainWindowBridge.h"
 #include "Model_ServiceLocator.h"
 #include "TitleBar.h"
 #include "VNWindBase.h"
@@ -188,4 +191,26 @@ TEST(WindowServices, TheAlarmPopupFollowsItsScreenAndGoesWithTheMainWindow)
     main.reset();
     VNWindBase::s_mainwindow = nullptr;
     EXPECT_EQ(WindowServices::alarmPopupDialog(), nullptr);
+}
+
+// The devices' urgent alarms reach the main window's notice, which shows and keeps them; with
+// no notice (a device login) nothing is raised.
+TEST(WindowServices, UrgentAlarmsReachTheNoticeOnlyWhenItExists)
+{
+    WindowServices::install();
+    const EagerAlarm disk{QStringLiteral("03-05-2019 07:08:09"), QStringLiteral("cam"), QStringLiteral("disk"),
+                          QStringLiteral("HddSN: 1")};
+    ASSERT_EQ(VNWindBase::Alarmdialog, nullptr);
+    EXPECT_FALSE(VNMainWindowBridge::showUrgentAlarm(disk));
+
+    VNWindBase main(nullptr, false);
+    auto* notice = new Dialog_Alarm(QStringLiteral("title"), &main);
+    notice->hide();
+    VNWindBase::Alarmdialog = notice;
+    EXPECT_TRUE(VNMainWindowBridge::showUrgentAlarm(disk));
+    EXPECT_TRUE(VNMainWindowBridge::showUrgentAlarm(disk));
+    EXPECT_FALSE(notice->isHidden());
+    ASSERT_EQ(notice->pendingAlarms().size(), 1);
+    EXPECT_EQ(notice->pendingAlarms().front().alarmInfo, disk.alarmInfo);
+    VNWindBase::Alarmdialog = nullptr;
 }

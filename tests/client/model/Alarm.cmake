@@ -6,7 +6,7 @@ vn_add_gtest(model_alarm_tests QT
   SOURCES ${vn_alarm_test_dir}/AlarmHome.cpp ${vn_alarm_test_dir}/AlarmTestSupport.cpp
           ${vn_alarm_test_dir}/AlarmRowTest.cpp
           ${vn_alarm_test_dir}/DistributorTest.cpp ${vn_alarm_test_dir}/AlarmListTest.cpp
-          ${vn_alarm_test_dir}/AlarmPanelTest.cpp
+          ${vn_alarm_test_dir}/AlarmPanelTest.cpp ${vn_alarm_test_dir}/UrgentAlarmTest.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model Qt5::Sql Qt5::Test LABELS client)
 target_include_directories(model_alarm_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/core)
@@ -21,3 +21,11 @@ target_include_directories(model_alarm_db_tests PRIVATE ${CMAKE_CURRENT_SOURCE_D
                            ${CMAKE_SOURCE_DIR}/tests/client/core)
 target_compile_definitions(model_alarm_db_tests PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")
 add_dependencies(model_alarm_db_tests vn_default_db)
+
+# Urgent alarms in the whole client against the device simulator (each test in a process of
+# its own, under Xvfb).
+vn_add_gtest(test_alarm_urgent_client GL OWN_MAIN
+  SOURCES ${CMAKE_SOURCE_DIR}/tests/client/pages/liveview/support/LiveClientSupport.cpp
+          ${vn_alarm_test_dir}/client/UrgentAlarmClientTest.cpp
+  LIBS vn_live_client_run vn_pages_liveview vn_devsim Qt5::Test LABELS client TIMEOUT 240)
+target_include_directories(test_alarm_urgent_client PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/pages/liveview/support)

@@ -161,9 +161,9 @@ TEST(DeviceItemEvents, DeviceInformationAnswerAndP2PIdentifierConflicts)
         ASSERT_EQ(t.services.window.alarms.size(), 1u);
         EXPECT_EQ(t.services.window.shown, 1);
         const EagerAlarm& a = t.services.window.alarms.front();
-        EXPECT_EQ(a.deviceName, QStringLiteral("dev9"));
-        EXPECT_EQ(a.kind, Text(567));
-        EXPECT_EQ(a.description, QStringLiteral("P2P id used by dev10"));
+        EXPECT_EQ(a.devName, QStringLiteral("dev9"));
+        EXPECT_EQ(a.alarmName, Text(567));
+        EXPECT_EQ(a.alarmInfo, QStringLiteral("P2P id used by dev10"));
     }
     {
         Online t(1);
@@ -232,9 +232,9 @@ TEST(DeviceItemEvents, DiskReportsReachTheAlarmDialogOnlyInAccountMode)
         }
         ASSERT_EQ(t.services.window.alarms.size(), 1u);
         const EagerAlarm& a = t.services.window.alarms.front();
-        EXPECT_EQ(a.time, QStringLiteral("03-05-2019 07:08:09"));
-        EXPECT_EQ(a.kind, Text(71));
-        EXPECT_EQ(a.description, QStringLiteral("HddSN: SN1 ") + QLatin1String(c.text));
+        EXPECT_EQ(a.timeText, QStringLiteral("03-05-2019 07:08:09"));
+        EXPECT_EQ(a.alarmName, Text(71));
+        EXPECT_EQ(a.alarmInfo, QStringLiteral("HddSN: SN1 ") + QLatin1String(c.text));
     }
 }
 
