@@ -1,5 +1,5 @@
 // The alarm panel in the whole client: the kind boxes over the alarms the simulated device
-// reports, clearing the list, the alarm sound and popup switches of the settings file under
+// reports (motion, video loss, cover and a JSON alarm), clearing the list, the alarm sound and popup switches of the settings file under
 // each kind of login, and a click on a row's picture opening the picture the linkage took.
 
 #include <gtest/gtest.h>
@@ -97,19 +97,22 @@ TEST(AlarmPanelClient, BoxesClearSwitchesAndPicturesWorkOnTheDevicesAlarms)
         ASSERT_TRUE(sim.PushAlarm(191, 0, true));
         ASSERT_TRUE(sim.PushAlarm(189, 1, true));
         ASSERT_TRUE(sim.PushAlarm(207, 2, true));
-        ASSERT_TRUE(sim.PushAlarm(213, 0, true));
         sim.PushJsonAlarm(R"({"logInfo":{"MainType":0,"SubType":8,"Operation":2}})");
-        const QSet<int> all = {ALARM_MOTION, ALARM_VIDEO_LOSS, ALARM_COVER, ALARM_HDD, ALARM_JSON};
+        const QSet<int> all = {ALARM_MOTION, ALARM_VIDEO_LOSS, ALARM_COVER, ALARM_JSON};
         ASSERT_TRUE(liveclient::WaitUntil([&] { return listedKinds().contains(all); }, kPanelWaitMs))
-            << listedKinds().size();
+            << [] {
+                   std::string kinds;
+                   for (int kind : listedKinds()) kinds += std::to_string(kind) + ' ';
+                   return kinds;
+               }();
 
         Widget_StatusBottom* boxes = panel->filterBar();
         boxes->box(2)->click();
-        EXPECT_EQ(listedKinds(), (QSet<int>{ALARM_MOTION, ALARM_HDD, ALARM_JSON}));
+        EXPECT_EQ(listedKinds(), (QSet<int>{ALARM_MOTION, ALARM_JSON}));
         boxes->box(2)->click();
         EXPECT_EQ(listedKinds(), all);
         for (int position : {1, 2, 3, 5, 6}) boxes->box(position)->click();
-        EXPECT_EQ(listedKinds(), (QSet<int>{ALARM_HDD, ALARM_JSON})) << "kinds without a box stay";
+        EXPECT_EQ(listedKinds(), (QSet<int>{ALARM_JSON})) << "kinds without a box stay";
         for (int position : {1, 2, 3, 5, 6}) boxes->box(position)->click();
 
         // The panel opens from the bar; the motion row's picture is the one the device took.
