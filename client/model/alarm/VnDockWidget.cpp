@@ -2,7 +2,7 @@
 
 #include <QVBoxLayout>
 
-VnDockWidget::VnDockWidget(QWidget* parent) : QWidget(parent)
+VnDockWidget::VnDockWidget(QWidget* parent) : QFrame(parent)
 {
     m_pLayout = new QVBoxLayout(this);
     m_pLayout->setContentsMargins(0, 0, 0, 0);
@@ -11,23 +11,37 @@ VnDockWidget::VnDockWidget(QWidget* parent) : QWidget(parent)
 
 void VnDockWidget::setTitleBarWidget(QWidget* titleBar)
 {
-    if (m_pTitleBar == titleBar) return;
-    delete m_pTitleBar;
+    if (m_pTitleBar != nullptr) m_pLayout->removeWidget(m_pTitleBar);
     m_pTitleBar = titleBar;
     if (titleBar != nullptr) m_pLayout->insertWidget(0, titleBar);
 }
 
 void VnDockWidget::setWidget(QWidget* body)
 {
-    if (m_pBody == body) return;
-    delete m_pBody;
+    if (m_pBody != nullptr) m_pLayout->removeWidget(m_pBody);
     m_pBody = body;
-    if (body != nullptr) m_pLayout->addWidget(body, 1);
+    if (body != nullptr) m_pLayout->addWidget(body);
 }
 
-void VnDockWidget::setAutoHide(bool autoHide)
+void VnDockWidget::enterEvent(QEvent* event)
 {
-    if (m_bAutoHide == autoHide) return;
-    m_bAutoHide = autoHide;
-    emit hide(autoHide);
+    QFrame::enterEvent(event);
+    emit hide(false);
+}
+
+void VnDockWidget::leaveEvent(QEvent* event)
+{
+    QFrame::leaveEvent(event);
+    emit hide(true);
+}
+
+void VnDockWidget::resizeEvent(QResizeEvent* event)
+{
+    QFrame::resizeEvent(event);
+    // Appending again keeps the bar above the panel whatever was added in between.
+    for (QWidget* part : {m_pTitleBar.data(), m_pBody.data()}) {
+        if (part == nullptr) continue;
+        m_pLayout->removeWidget(part);
+        m_pLayout->addWidget(part);
+    }
 }

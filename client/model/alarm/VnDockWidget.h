@@ -1,13 +1,13 @@
 #pragma once
 
+#include <QFrame>
 #include <QPointer>
-#include <QWidget>
 
 class QVBoxLayout;
 
-// The frame of the alarm dock: a title-bar widget above a body. The owning window places it;
-// the frame only stacks the two and reports changes of its auto-hide state.
-class VnDockWidget : public QWidget
+// The alarm dock: the status bar as its title bar above the alarm panel. It reports the mouse
+// entering (false) and leaving (true) through hide(), which drives the bar's auto hide.
+class VnDockWidget : public QFrame
 {
     Q_OBJECT
 public:
@@ -18,14 +18,16 @@ public:
     void setWidget(QWidget* body);
     QWidget* widget() const { return m_pBody; }
 
-    void setAutoHide(bool autoHide);
-
 signals:
-    void hide(bool autoHide);
+    void hide(bool h);
+
+protected:
+    void enterEvent(QEvent* event) override;
+    void leaveEvent(QEvent* event) override;
+    void resizeEvent(QResizeEvent* event) override;
 
 private:
     QVBoxLayout* m_pLayout = nullptr;
     QPointer<QWidget> m_pTitleBar;
     QPointer<QWidget> m_pBody;
-    bool m_bAutoHide = false;
 };

@@ -4,16 +4,21 @@
 #include <QPushButton>
 #include <QToolButton>
 
+#include "DevMsgDistributor.h"
+#include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
+#include "VNAppSettings.h"
 #include "XmlLanguage.h"
 
 namespace {
 constexpr int kBarHeightPx = 30;
 constexpr int kIconPx = 20;
 constexpr int kAlarmTextId = 1;
+constexpr int kEventTextId = 79;
 constexpr int kSoundTipId = 9;
 constexpr int kClearTipId = 38;
+constexpr int kAutoHideTipId = 76;
 constexpr int kMaxTipId = 136;
 constexpr int kRestoreTipId = 221;
 constexpr int kHideTipId = 246;
@@ -25,80 +30,156 @@ QIcon picture(const char* name)
 }
 }  // namespace
 
-Widget_StatusBar::Widget_StatusBar(bool autoHide, bool hide, QWidget* parent)
-    : QWidget(parent), m_bAutoHide(autoHide), m_bHide(hide)
+Widget_StatusBar::Widget_StatusBar(bool autoHide, bool hidden, QWidget* parent)
+    : QFrame(parent), m_bAutoHide(autoHide), m_bHide(hidden)
 {
-    setObjectName(QStringLiteral("widget_statusbar"));
-    setFixedHeight(kBarHeightPx);
-    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
-    auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(5, 0, 5, 0);
-    layout->setSpacing(3);
-    m_pBtnAlarm = new QPushButton(LoadStringFromID(kAlarmTextId), this);
-    m_pBtnAlarm->setObjectName(QStringLiteral("tablebtn"));
-    m_pBtnAlarm->setFixedHeight(25);
-    m_pBtnAlarm->setMinimumWidth(75);
-    layout->addWidget(m_pBtnAlarm);
-    m_pBtnClear = addButton("Alarm/AlarmDeleteAll", kClearTipId, false);
-    m_pBtnSound = addButton("Alarm/AlarmSoundOn", kSoundTipId, true);
-    m_pBtnPopup = addButton("Alarm/AlarmPopupOn", kPopupTipId, true);
-    m_pBtnMax = addButton("Alarm/AlarmMaxium", kMaxTipId, false);
-    auto* restore = new SSToolButton(this, false);
-    restore->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("home/Header/restore")), 3, 16, 6, 0);
-    restore->setToolTip(LoadStringFromID(kRestoreTipId));
-    m_pBtnRestore = restore;
-    m_pBtnHide = addButton("Alarm/AlarmClose", kHideTipId, true);
-    for (QAbstractButton* button : {m_pBtnClear, m_pBtnSound, m_pBtnPopup})
-        layout->addWidget(button);
-    layout->addStretch(1);
-    for (QAbstractButton* button : {m_pBtnMax, m_pBtnRestore, m_pBtnHide})
-        layout->addWidget(button);
-    m_pBtnSound->setChecked(true);
-    m_pBtnPopup->setChecked(true);
-    m_pBtnHide->setChecked(m_bHide);
-    showHideIcon();
-    m_pBtnPopup->setVisible(false);
-    m_pBtnRestore->setVisible(false);
-
-    connect(m_pBtnAlarm, &QAbstractButton::clicked, this, &Widget_StatusBar::AlarmClicked);
-    connect(m_pBtnHide, &QAbstractButton::clicked, this, [this](bool checked) {
-        m_bHide = checked;
-        showHideIcon();
-        emit HideClicked(checked);
-    });
-    connect(m_pBtnMax, &QAbstractButton::clicked, this, &Widget_StatusBar::MaxClicked);
-    connect(m_pBtnClear, &QAbstractButton::clicked, this, &Widget_StatusBar::ClearClicked);
-    connect(m_pBtnSound, &QAbstractButton::clicked, this, [this](bool on) {
-        m_pBtnSound->setIcon(picture(on ? "Alarm/AlarmSoundOn" : "Alarm/AlarmSoundOff"));
-        emit AlarmSoundClicked(on);
-    });
-    connect(m_pBtnRestore, &QAbstractButton::clicked, this, &Widget_StatusBar::RestoreClicked);
-    connect(m_pBtnPopup, &QAbstractButton::clicked, this, [this](bool on) {
-        m_pBtnPopup->setIcon(picture(on ? "Alarm/AlarmPopupOn" : "Alarm/AlarmPopupOff"));
-        emit AlarmPopupClicked(on);
-    });
+    CreateWidget();
+    CreateConnection();
+    CreateLayout();
+    SetStyle();
 }
 
-QAbstractButton* Widget_StatusBar::addButton(const char* icon, int tipId, bool checkable)
+QToolButton* Widget_StatusBar::addToolButton(int tipId)
 {
     auto* button = new QToolButton(this);
     button->setObjectName(QStringLiteral("toolbutton"));
-    button->setCheckable(checkable);
-    button->setIcon(picture(icon));
     button->setIconSize(QSize(kIconPx, kIconPx));
     button->setToolTip(LoadStringFromID(tipId));
     return button;
 }
 
-void Widget_StatusBar::showHideIcon()
+void Widget_StatusBar::CreateWidget()
 {
+    m_pBtnAlarm = new QPushButton(LoadStringFromID(kAlarmTextId), this);
+    m_pBtnAlarm->setObjectName(QStringLiteral("tablebtn"));
+    m_pBtnEvent = new QPushButton(LoadStringFromID(kEventTextId), this);
+    m_pBtnEvent->setObjectName(QStringLiteral("Event"));
+    m_pBtnEvent->setVisible(false);
+    for (QPushButton* button : {m_pBtnAlarm, m_pBtnEvent}) {
+        button->setFixedHeight(25);
+        button->setMinimumWidth(75);
+    }
+    m_pBtnClear = addToolButton(kClearTipId);
+    m_pBtnAutoHide = addToolButton(kAutoHideTipId);
+    m_pBtnMax = addToolButton(kMaxTipId);
+    m_pBtnRestore = new SSToolButton(this);
+    m_pBtnRestore->setToolTip(LoadStringFromID(kRestoreTipId));
+    m_pBtnRestore->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("home/Header/restore")), 3, 16, 6, 0);
+    m_pBtnRestore->setVisible(false);
+    m_pBtnHide = addToolButton(kHideTipId);
+    m_pBtnSound = new SSToolButton(this);
+    m_pBtnPopup = new SSToolButton(this);
+    for (SSToolButton* button : {m_pBtnSound, m_pBtnPopup}) {
+        button->setObjectName(QStringLiteral("toolbutton"));
+        button->setIconSize(QSize(kIconPx, kIconPx));
+    }
+    m_pBtnSound->setToolTip(LoadStringFromID(kSoundTipId));
+    m_pBtnPopup->setVisible(false);
+
+    VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    if (settings != nullptr && Model_ServiceLocator::vn_nLoginType == 0) {
+        m_bSoundOn = settings->alarmSound.value();
+        m_bPopupOn = settings->alarmPopup.value();
+        m_pBtnPopup->setToolTip(LoadStringFromID(kPopupTipId));
+    }
+    showIcons();
+    if (settings != nullptr) {
+        if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) {
+            distributor->alarmSoundControl(m_bSoundOn);
+            distributor->alarmPopupControl(m_bPopupOn);
+        }
+    }
+}
+
+void Widget_StatusBar::showIcons()
+{
+    m_pBtnClear->setIcon(picture("Alarm/AlarmDeleteAll"));
+    m_pBtnAutoHide->setIcon(picture(m_bAutoHide ? "Alarm/AutoHide" : "Alarm/AutoHideDisable"));
+    m_pBtnMax->setIcon(picture("Alarm/AlarmMaxium"));
     m_pBtnHide->setIcon(picture(m_bHide ? "Alarm/AlarmOpen" : "Alarm/AlarmClose"));
+    m_pBtnSound->setIcon(picture(m_bSoundOn ? "Alarm/AlarmSoundOn" : "Alarm/AlarmSoundOff"));
+    m_pBtnPopup->setIcon(picture(m_bPopupOn ? "Alarm/AlarmPopupOn" : "Alarm/AlarmPopupOff"));
+}
+
+void Widget_StatusBar::CreateConnection()
+{
+    connect(m_pBtnAlarm, &QPushButton::clicked, this, [this] {
+        if (!m_bMax) setHide(!m_bHide);
+        emit AlarmClicked();
+    });
+    connect(m_pBtnEvent, &QPushButton::clicked, this, [this] {
+        if (!m_bMax) setHide(false);
+        emit EventClicked();
+    });
+    connect(m_pBtnClear, &QToolButton::clicked, this, &Widget_StatusBar::ClearClicked);
+    connect(m_pBtnAutoHide, &QToolButton::clicked, this, [this] {
+        m_bAutoHide = !m_bAutoHide;
+        showIcons();
+        emit AutoHideClicked(m_bAutoHide);
+    });
+    connect(m_pBtnMax, &QToolButton::clicked, this, &Widget_StatusBar::MaxClicked);
+    connect(m_pBtnRestore, &QToolButton::clicked, this, &Widget_StatusBar::RestoreClicked);
+    connect(m_pBtnHide, &QToolButton::clicked, this, [this] { setHide(!m_bHide); });
+    connect(m_pBtnSound, &QToolButton::clicked, this, [this] {
+        m_bSoundOn = !m_bSoundOn;
+        showIcons();
+        if (VNAppSettings* settings = Model_ServiceLocator::getSettings()) settings->alarmSound.setValue(m_bSoundOn);
+        emit AlarmSoundClicked(m_bSoundOn);
+    });
+    connect(m_pBtnPopup, &QToolButton::clicked, this, [this] {
+        m_bPopupOn = !m_bPopupOn;
+        showIcons();
+        if (VNAppSettings* settings = Model_ServiceLocator::getSettings()) settings->alarmPopup.setValue(m_bPopupOn);
+        emit AlarmPopupClicked(m_bPopupOn);
+    });
+}
+
+void Widget_StatusBar::CreateLayout()
+{
+    auto* buttons = new QHBoxLayout;
+    buttons->setSpacing(15);
+    buttons->addWidget(m_pBtnAlarm);
+    buttons->addWidget(m_pBtnEvent);
+    auto* layout = new QHBoxLayout(this);
+    layout->setSpacing(3);
+    layout->setContentsMargins(5, 0, 5, 0);
+    layout->addLayout(buttons);
+    layout->addWidget(m_pBtnClear);
+    layout->addWidget(m_pBtnSound);
+    layout->addWidget(m_pBtnPopup);
+    layout->addStretch(1);
+    layout->addWidget(m_pBtnAutoHide);
+    layout->addWidget(m_pBtnMax);
+    layout->addWidget(m_pBtnRestore);
+    layout->addWidget(m_pBtnHide);
+}
+
+void Widget_StatusBar::SetStyle()
+{
+    setObjectName(QStringLiteral("widget_statusbar"));
+    setFixedHeight(kBarHeightPx);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Fixed);
+    setAutoFillBackground(true);
+    setFrameShape(QFrame::NoFrame);
+}
+
+void Widget_StatusBar::setHide(bool hide)
+{
+    m_bHide = hide;
+    showIcons();
+    emit HideClicked(hide);
+}
+
+void Widget_StatusBar::setAutoHide(bool hide)
+{
+    if (m_bMax || !m_bAutoHide) return;
+    setHide(hide);
 }
 
 void Widget_StatusBar::setButtonVisiable(bool visible)
 {
-    for (QAbstractButton* button : {m_pBtnClear, m_pBtnSound, m_pBtnHide, m_pBtnMax})
-        button->setVisible(visible);
+    for (QToolButton* button : {m_pBtnAutoHide, m_pBtnMax, m_pBtnHide}) button->setVisible(visible);
+    m_pBtnRestore->setVisible(!visible);
 }
 
 void Widget_StatusBar::setPopVisiable(bool visible)
@@ -109,9 +190,4 @@ void Widget_StatusBar::setPopVisiable(bool visible)
 bool Widget_StatusBar::isPopVisiable() const
 {
     return !m_pBtnPopup->isHidden();
-}
-
-void Widget_StatusBar::setAutoHide(bool autoHide)
-{
-    m_bAutoHide = autoHide;
 }

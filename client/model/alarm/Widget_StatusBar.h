@@ -1,52 +1,70 @@
 #pragma once
 
-#include <QWidget>
+#include <QFrame>
 
-class QAbstractButton;
+class QPushButton;
+class QToolButton;
+class SSToolButton;
 
-// The alarm dock's title bar: a row of buttons whose clicks the main window turns into dock
-// moves and alarm switches. The alarm handling gives it its looks and counters; this bar only
-// reports the clicks and keeps the states the window reads back.
-class Widget_StatusBar : public QWidget
+// The alarm dock's title bar: alarm and event buttons, clear, the alarm sound and popup
+// switches, auto hide, maximise, restore and hide. It stays visible while the panel below is
+// collapsed. The two switches persist in the settings file under a local-account login and
+// start off under a device login; the bar tells the alarm distributor their values.
+class Widget_StatusBar : public QFrame
 {
     Q_OBJECT
 public:
-    Widget_StatusBar(bool autoHide, bool hide, QWidget* parent = nullptr);
+    Widget_StatusBar(bool autoHide, bool hidden, QWidget* parent = nullptr);
 
-    // Whether the alarm panel is collapsed.
+    // Whether the alarm panel is collapsed to this bar.
     bool isHide() const { return m_bHide; }
     bool isAutoHide() const { return m_bAutoHide; }
-    // Set while the alarm panel is shown as a page of a window.
+    bool isSoundOn() const { return m_bSoundOn; }
+    bool isPopupOn() const { return m_bPopupOn; }
+    // Set while the alarm panel is shown as a tab of the main window.
     bool m_bMax = false;
 
+    // Shows auto hide, maximise and hide, and hides restore (or the opposite).
     void setButtonVisiable(bool visible);
     void setPopVisiable(bool visible);
     bool isPopVisiable() const;
 
 signals:
     void AlarmClicked();
-    void HideClicked(bool hidden);
-    void MaxClicked();
+    void EventClicked();
     void ClearClicked();
-    void AlarmSoundClicked(bool on);
+    void AutoHideClicked(bool status);
+    void MaxClicked();
     void RestoreClicked();
-    void AlarmPopupClicked(bool on);
+    void HideClicked(bool status);
+    void AlarmSoundClicked(bool bopen);
+    void AlarmPopupClicked(bool bopen);
 
 public slots:
-    void setAutoHide(bool autoHide);
+    void setHide(bool hide);
+    // What the dock's mouse enter and leave ask: ignored unless auto hide is on and the
+    // panel is not maximised.
+    void setAutoHide(bool hide);
 
 private:
-    // A tool button showing the themed picture `icon`, with the tool tip string `tipId`.
-    QAbstractButton* addButton(const char* icon, int tipId, bool checkable);
-    void showHideIcon();
+    void CreateWidget();
+    void CreateConnection();
+    void CreateLayout();
+    void SetStyle();
+    QToolButton* addToolButton(int tipId);
+    void showIcons();
 
     bool m_bAutoHide;
     bool m_bHide;
-    QAbstractButton* m_pBtnAlarm = nullptr;
-    QAbstractButton* m_pBtnHide = nullptr;
-    QAbstractButton* m_pBtnMax = nullptr;
-    QAbstractButton* m_pBtnClear = nullptr;
-    QAbstractButton* m_pBtnSound = nullptr;
-    QAbstractButton* m_pBtnRestore = nullptr;
-    QAbstractButton* m_pBtnPopup = nullptr;
+    bool m_bSoundOn = false;
+    bool m_bPopupOn = false;
+    QPushButton* m_pBtnAlarm = nullptr;
+    QPushButton* m_pBtnEvent = nullptr;
+    QToolButton* m_pBtnClear = nullptr;
+    QToolButton* m_pBtnAutoHide = nullptr;
+    QToolButton* m_pBtnMax = nullptr;
+    SSToolButton* m_pBtnRestore = nullptr;
+    QToolButton* m_pBtnHide = nullptr;
+    SSToolButton* m_pBtnSound = nullptr;
+    SSToolButton* m_pBtnPopup = nullptr;
 };

@@ -298,6 +298,7 @@ void MainWindow::CreateLayout()
     m_pAlarmDock->setObjectName(QStringLiteral("alarm"));
     m_pAlarmDock->setTitleBarWidget(m_pStatusBar);
     m_pAlarmDock->setWidget(m_pAlarmWidget);
+    alarm_widget::setOpenVideo([](const QString& file) { MainWindow::openVideo(file); });
     m_pAlarmWidget->setVisible(false);
     m_pAlarmDock->setGeometry(0, height() - m_pAlarmDock->height(), width(), m_pAlarmDock->height());
     m_pAlarmDock->raise();

@@ -6,7 +6,7 @@ vn_add_gtest(model_alarm_tests QT
   SOURCES ${vn_alarm_test_dir}/AlarmHome.cpp ${vn_alarm_test_dir}/AlarmTestSupport.cpp
           ${vn_alarm_test_dir}/AlarmRowTest.cpp
           ${vn_alarm_test_dir}/DistributorTest.cpp ${vn_alarm_test_dir}/AlarmListTest.cpp
-          ${vn_alarm_test_dir}/UrgentAlarmTest.cpp
+          ${vn_alarm_test_dir}/UrgentAlarmTest.cpp ${vn_alarm_test_dir}/AlarmPanelTest.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model Qt5::Sql Qt5::Test LABELS client)
 target_include_directories(model_alarm_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/core)

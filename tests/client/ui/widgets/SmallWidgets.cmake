@@ -12,6 +12,7 @@ vn_add_gtest(vn_ui_small_widgets_tests QT
     ${CMAKE_CURRENT_LIST_DIR}/FlowLayoutTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/SmallWidgetsTest.cpp
     ${CMAKE_CURRENT_LIST_DIR}/CruiseTaskTileTest.cpp
+    ${CMAKE_CURRENT_LIST_DIR}/PictureViewerTest.cpp
   LIBS vn_ui_widgets Qt5::Test)
 target_compile_definitions(vn_ui_small_widgets_tests PRIVATE
   VN_WIDGETS_TEST_DATA="${CMAKE_CURRENT_LIST_DIR}/data")

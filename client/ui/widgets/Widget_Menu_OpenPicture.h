@@ -1,0 +1,35 @@
+#pragma once
+
+#include <QPixmap>
+#include <QString>
+
+#include "Widget_DialogBase.h"
+
+class QLabel;
+
+// Dialog content that shows one picture file drawn at 800 x 600. A file that is no readable
+// picture, or whose picture would be too large to hold, leaves the area empty.
+class Widget_Menu_OpenPicture : public Widget_DialogBase
+{
+    Q_OBJECT
+public:
+    static constexpr int kWidthPx = 800;
+    static constexpr int kHeightPx = 600;
+    // Pictures of more pixels than this are refused before they are decoded.
+    static constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+
+    Widget_Menu_OpenPicture(QObject* associated, QWidget* parent = nullptr);
+
+    void openNewPicture(const QString& path);
+    // The picture shown, null when none.
+    const QPixmap& picture() const { return m_picture; }
+    const QString& currentPath() const { return m_path; }
+
+public slots:
+    void OpenFile(QString path);
+
+private:
+    QLabel* m_pLabel = nullptr;
+    QPixmap m_picture;
+    QString m_path;
+};
