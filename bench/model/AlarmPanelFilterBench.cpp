@@ -18,18 +18,12 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
-#include "AlarmSound.h"
-#include "DeviceIteminfo.h"
+#include "AlarmBenchDevice.h"
 #include "GlobalArg.h"
-#include "Model_ServiceLocator.h"
-#include "VNEquipmentModel.h"
 #include "Widget_StatusBottom.h"
 #include "alarm_tablemodel.h"
 #include "alarm_widget.h"
-#include "vnChannelData.h"
-#include "vnTreeModel.h"
 
 namespace {
 
@@ -38,43 +32,16 @@ constexpr int kChannels = 16;
 constexpr int kKindRole = Qt::UserRole + 2;
 const ALARM_TYPE kKinds[] = {ALARM_MOTION, ALARM_VIDEO_LOSS, ALARM_IO, ALARM_COVER, ALARM_PIR, ALARM_PID};
 
-class SilentSound : public vn::audio::IAlarmSound
-{
-public:
-    void Play(const std::string&) override {}
-    bool HasOutputDevice() override { return true; }
-};
-
 struct Fixture {
     QTemporaryDir dir;
-    VNEquipmentModel devices;
-    vnTreeModel tree;
-    DeviceIteminfo* device = nullptr;
-    std::vector<std::unique_ptr<vnChannelData>> channels;
+    std::unique_ptr<alarmbench::Device> bench;
     std::unique_ptr<alarm_widget> panel;
 
     Fixture()
     {
         QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
         *GlobalArg::settingConfigPath() = dir.path() + QStringLiteral("/vnclient.ini");
-        vn::audio::InstallAlarmSound(std::make_shared<SilentSound>());
-        Model_ServiceLocator::vn_nLoginType = 0;
-        Model_ServiceLocator::vn_equipmentModel = &devices;
-        Model_ServiceLocator::vn_treeModel = &tree;
-        device = new DeviceIteminfo(false, nullptr);
-        device->ID = 7;
-        device->Name = QStringLiteral("Door");
-        devices.m_devMap.insert(device->ID, device);
-        devices.m_devList.append(device);
-        for (int no = 0; no < kChannels; ++no) {
-            auto ch = std::make_unique<vnChannelData>(nullptr);
-            ch->m_nID = quint64(100 + no);
-            ch->m_nDeviceID = device->ID;
-            ch->m_nChannelNo = quint64(no);
-            ch->m_strName = QStringLiteral("Cam%1").arg(no);
-            tree.m_channelMap.insert(ch->m_nID, ch.get());
-            channels.push_back(std::move(ch));
-        }
+        bench = std::make_unique<alarmbench::Device>(kChannels);
         panel = std::make_unique<alarm_widget>();
         panel->resize(1200, 400);
         panel->show();
@@ -84,9 +51,9 @@ struct Fixture {
             entry.type = kKinds[i % int(std::size(kKinds))];
             entry.chNo = qulonglong(i % kChannels);
             entry.state = 0;
-            entry.alarmTime = DateTime{2026, 3, 4, uint8_t(i / 3600 % 24), uint8_t(i / 60 % 60), uint8_t(i % 60)};
+            entry.alarmTime = DateTime{2026, 3, 4, uint8_t(i / 3600 % 24), uint8_t(i / 60 % 60), uint8_t(i % 60), 0};
             SqlStatement sql;
-            list->addAlarm(device, entry, sql);
+            list->addAlarm(bench->device, entry, sql);
         }
     }
 };

@@ -18,19 +18,14 @@
 #include <benchmark/benchmark.h>
 
 #include <memory>
-#include <vector>
 
-#include "AlarmSound.h"
+#include "AlarmBenchDevice.h"
 #include "DataBaseWrap.h"
 #include "DevMsgDistributor.h"
-#include "DeviceIteminfo.h"
 #include "GlobalArg.h"
 #include "Model_ServiceLocator.h"
-#include "VNEquipmentModel.h"
 #include "XmlLanguage.h"
 #include "alarm_tablemodel.h"
-#include "vnChannelData.h"
-#include "vnTreeModel.h"
 
 namespace {
 
@@ -39,20 +34,11 @@ constexpr int kChannels = 16;
 constexpr int kBurst = 50;
 constexpr int kRowLimit = 500;
 
-class SilentSound : public vn::audio::IAlarmSound
-{
-public:
-    void Play(const std::string&) override {}
-    bool HasOutputDevice() override { return true; }
-};
-
 struct Fixture {
     QTemporaryDir dir{(QDir(QStringLiteral("/dev/shm")).exists() ? QStringLiteral("/dev/shm") : QDir::tempPath()) +
                       QStringLiteral("/vn-alarm-bench-XXXXXX")};
-    VNEquipmentModel devices;
-    vnTreeModel tree;
+    std::unique_ptr<alarmbench::Device> bench;
     DeviceIteminfo* device = nullptr;
-    std::vector<std::unique_ptr<vnChannelData>> channels;
 
     Fixture()
     {
@@ -61,24 +47,8 @@ struct Fixture {
         QFile::copy(QStringLiteral(VN_DEFAULT_DB_FILE), dir.path() + QStringLiteral("/vnclient.db"));
         QFile::setPermissions(dir.path() + QStringLiteral("/vnclient.db"), QFile::ReadOwner | QFile::WriteOwner);
         DataBaseWrap::getDbWrap();
-        vn::audio::InstallAlarmSound(std::make_shared<SilentSound>());
-        Model_ServiceLocator::vn_nLoginType = 0;
-        Model_ServiceLocator::vn_equipmentModel = &devices;
-        Model_ServiceLocator::vn_treeModel = &tree;
-        device = new DeviceIteminfo(false, nullptr);
-        device->ID = 7;
-        device->Name = QStringLiteral("Door");
-        devices.m_devMap.insert(device->ID, device);
-        devices.m_devList.append(device);
-        for (int no = 0; no < kChannels; ++no) {
-            auto ch = std::make_unique<vnChannelData>(nullptr);
-            ch->m_nID = quint64(100 + no);
-            ch->m_nDeviceID = device->ID;
-            ch->m_nChannelNo = quint64(no);
-            ch->m_strName = QStringLiteral("Cam%1").arg(no);
-            tree.m_channelMap.insert(ch->m_nID, ch.get());
-            channels.push_back(std::move(ch));
-        }
+        bench = std::make_unique<alarmbench::Device>(kChannels);
+        device = bench->device;
     }
 };
 

@@ -5,6 +5,8 @@
 #include <gtest/gtest.h>
 
 #include <QCheckBox>
+#include <QDir>
+#include <QFileInfo>
 #include <QLabel>
 #include <QSet>
 #include <QSettings>
@@ -53,6 +55,13 @@ QAbstractButton* barButton(Widget_StatusBar* bar, int tipId)
         if (button->toolTip() == LoadStringFromID(tipId)) return button;
     }
     return nullptr;
+}
+
+// Pictures of the panel for a reader, into the folder VN_PANEL_SHOT_DIR names (if any).
+void saveShot(QWidget* widget, const char* name)
+{
+    const QString dir = qEnvironmentVariable("VN_PANEL_SHOT_DIR");
+    if (!dir.isEmpty()) widget->grab().save(QDir(dir).filePath(QLatin1String(name)));
 }
 
 // Both switches stored on in the client's settings file before it starts.
@@ -117,6 +126,8 @@ TEST(AlarmPanelClient, BoxesClearSwitchesAndPicturesWorkOnTheDevicesAlarms)
             },
             kPanelWaitMs));
         const QString picture = rowItem(pictureRow)->picPath;
+        liveclient::Spin(200);
+        saveShot(window, "alarm-panel.png");
         alarm_tableview* table = panel->alarmTable();
         const QModelIndex cell = table->model()->index(pictureRow, 4);
         table->scrollTo(cell);
@@ -127,6 +138,7 @@ TEST(AlarmPanelClient, BoxesClearSwitchesAndPicturesWorkOnTheDevicesAlarms)
         EXPECT_EQ(viewer->currentPath(), QFileInfo(picture).absoluteFilePath());
         EXPECT_FALSE(viewer->picture().isNull());
         EXPECT_TRUE(viewer->isVisible());
+        saveShot(viewer->window(), "alarm-picture.png");
         delete viewer->window();
 
         barButton(bar, 38)->click();
