@@ -14,9 +14,9 @@
 #include "Dialog_Base.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PageBackground.h"
 #include "ResFun.h"
 #include "TreeFilterMode.h"
-#include "VNAppSettings.h"
 #include "VNChannelAlarmConfig.h"
 #include "VNCopyAlarmConfig.h"
 #include "VNDevParamWrap.h"
@@ -143,17 +143,7 @@ QTreeView* Widget_AlarmConfig::treeView() const
 
 void Widget_AlarmConfig::Init()
 {
-    const VNAppSettings* config = Model_ServiceLocator::getSettings();
-    QColor background(245, 247, 248);
-    if (config != nullptr && config->m_bLiveDarkTheme) {
-        background = QColor(119, 119, 119);
-    } else if (config != nullptr && config->m_bLiveGreyTheme) {
-        background = QColor(185, 185, 185);
-    }
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::Window, background);
-    setPalette(pal);
+    PageBackground::apply(this);
 
     QTreeView* tree = m_pUi->m_pConfigTreeView;
     tree->setObjectName(QStringLiteral("m_pTreeView"));

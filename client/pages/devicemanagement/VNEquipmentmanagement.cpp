@@ -3,8 +3,7 @@
 #include <QGridLayout>
 #include <QTabWidget>
 
-#include "Model_ServiceLocator.h"
-#include "VNAppSettings.h"
+#include "PageBackground.h"
 #include "WaitingDialog.h"
 #include "Widget_Device_Online.h"
 #include "XmlLanguage.h"
@@ -14,19 +13,7 @@
 VNEquipmentmanagement::VNEquipmentmanagement(QWidget* parent) : QWidget(parent)
 {
     setupUi();
-    setAutoFillBackground(true);
-    QColor background(245, 247, 248);
-    // The page shares the live view's colour sets of an edition.
-    if (const VNAppSettings* settings = Model_ServiceLocator::getSettings()) {
-        if (settings->m_bLiveDarkTheme) {
-            background = QColor(119, 119, 119);
-        } else if (settings->m_bLiveGreyTheme) {
-            background = QColor(185, 185, 185);
-        }
-    }
-    QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::Window, background);
-    setPalette(pal);
+    PageBackground::apply(this);
 
     m_pDeviceTable = new widget_device_table(this);
     m_pDeviceOnline = new Widget_Device_Online(this);

@@ -4,8 +4,7 @@
 #include <QTabWidget>
 #include <QVBoxLayout>
 
-#include "Model_ServiceLocator.h"
-#include "VNAppSettings.h"
+#include "PageBackground.h"
 #include "XmlLanguage.h"
 #include "localrecordscheduleWidget.h"
 #include "vnLocalRecManger.h"
@@ -20,18 +19,7 @@ vnLocalRecordSchedule::vnLocalRecordSchedule(QWidget* parent) : QWidget(parent)
     tabWidget = new QTabWidget(this);
     layout->addWidget(tabWidget);
 
-    // The editions' dark and grey page colours are the live page's.
-    const VNAppSettings* config = Model_ServiceLocator::getSettings();
-    QColor background(245, 247, 248);
-    if (config != nullptr && config->m_bLiveDarkTheme) {
-        background = QColor(119, 119, 119);
-    } else if (config != nullptr && config->m_bLiveGreyTheme) {
-        background = QColor(185, 185, 185);
-    }
-    setAutoFillBackground(true);
-    QPalette pal = palette();
-    pal.setColor(QPalette::All, QPalette::Window, background);
-    setPalette(pal);
+    PageBackground::apply(this);
 
     m_pRecManger = new vnLocalRecManger(this);
     tabWidget->addTab(m_pRecManger, LoadStringFromID(kTextStorageTab));

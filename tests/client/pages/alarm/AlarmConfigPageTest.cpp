@@ -308,23 +308,24 @@ TEST_F(AlarmConfigPage, CopyWritesTheCheckedChannelsOnly)
     EXPECT_EQ(ticked(kCheck), QList<quint64>{kChA2}) << "a cancelled copy keeps the ticks";
     tree->ClearInitTree();
 
-    // Onto a channel with PIR and one without: the latter's PIR row is left alone.
-    // An unsaved change of the target's PIR row, written along with the copy.
+    // Onto a channel with PIR, one without and one whose device is gone: the PIR rows of the
+    // last two are left alone. An unsaved change of a target's PIR row is written along.
     vnChannelAlarm::findRow(kChB2, ALARM_PIR)->TriggerSound = true;
     vnChannelAlarm::findRow(kChB2, ALARM_PIR)->modified = 1;
-    answerCopy({kChA2, kChB2});
+    answerCopy({kChA2, kChB2, 60});
     markToast();
     ui().m_CopyConfig->click();
     EXPECT_EQ(toastText(), LoadStringFromID(Widget_AlarmConfig::kSavedToast));
     EXPECT_TRUE(ticked(kCheck).isEmpty());
     EXPECT_EQ(page->waitingDialog(), nullptr);
     reload();
-    for (quint64 id : {kChA2, kChB2}) {
+    for (quint64 id : {kChA2, kChB2, quint64(60)}) {
         EXPECT_EQ(mapRow(id, ALARM_MOTION), (Row{1, 0, 0, 0, 0, 0})) << id;
         EXPECT_EQ(mapRow(id, ALARM_VIDEO_LOSS), (Row{0, 0, 0, 1, 2, 0})) << id;
     }
     EXPECT_EQ(mapRow(kChA2, ALARM_PIR), (Row{0, 1, 1, 0, 8, 0}));
     EXPECT_EQ(mapRow(kChB2, ALARM_PIR), (Row{0, 0, 0, 1, 8, 0})) << "no PIR support: untouched";
+    EXPECT_EQ(mapRow(60, ALARM_PIR), (Row{0, 0, 0, 0, 8, 0})) << "no device: untouched";
 }
 
 TEST_F(AlarmConfigPage, CopyOntoATargetWithoutItsRowWritesTheOthersAndReportsFailure)

@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "FuzzReader.h"
 #include "TreeTestSupport.h"
 #include "VNChannelAlarmConfig.h"
 #include "VNSwitchControl.h"
@@ -33,18 +34,6 @@ QApplication& app()
     static QApplication a(argc, argv);
     return a;
 }
-
-struct Reader {
-    const uint8_t* p;
-    size_t n;
-    bool more() const { return n > 0; }
-    uint32_t take(int bytes)
-    {
-        uint32_t v = 0;
-        for (int i = 0; i < bytes; ++i) v = (v << 8) | (n > 0 ? (--n, *p++) : 0);
-        return v;
-    }
-};
 
 struct Fields {
     bool c, r, p, s;
@@ -123,20 +112,20 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     app();
     Page& p = page();
-    Reader in{data, size};
+    vntest::FuzzReader in{data, size};
     vnChannelAlarm::clearRows();
     vnChannelAlarm store;
-    const int rows = int(in.take(1) % 12);
+    const int rows = int(in.byte() % 12);
     for (int i = 0; i < rows; ++i) {
-        const uint32_t head = in.take(1);
+        const uint8_t head = in.byte();
         // Kinds 0 to 15 and some beyond; the other channel is no node of the tree.
-        auto* row = new VNChannelAlarmConfig(head & 0x80 ? kChannel + 1 : kChannel, ALARM_TYPE(in.take(1) % 20));
-        const uint32_t t = in.take(1);
+        auto* row = new VNChannelAlarmConfig(head & 0x80 ? kChannel + 1 : kChannel, ALARM_TYPE(in.byte() % 20));
+        const uint8_t t = in.byte();
         row->TriggerCapture = t & 1;
         row->TriggerRecord = t & 2;
         row->TriggerPopup = t & 4;
         row->TriggerSound = t & 8;
-        row->IntelligentBit = int(in.take(4));
+        row->IntelligentBit = in.int32();
         store.addChnConfigRes(row);  // a repeated key replaces the earlier row
     }
     Ui_Widget_AlarmConfig& ui = *p.page->form();
@@ -149,8 +138,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     QList<QCheckBox*> boxes = {ui.checkBox_ALL, ui.checkBox_PID, ui.checkBox_LCD, ui.checkBox_SOD,
                                ui.checkBox_PD,  ui.checkBox_FD,  ui.checkBox_CC};
-    while (in.more()) {
-        const uint32_t what = in.take(1);
+    while (in.size > 0) {
+        const uint8_t what = in.byte();
         if (what & 0x80) {
             boxes[int(what & 0x7f) % boxes.size()]->click();
         } else {
