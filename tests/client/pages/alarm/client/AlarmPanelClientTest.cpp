@@ -19,6 +19,8 @@
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
 #include "VNAppSettings.h"
+#include "VNDevParamWrap.h"
+#include "DeviceIteminfo.h"
 #include "Widget_Menu_OpenPicture.h"
 #include "Widget_StatusBar.h"
 #include "Widget_StatusBottom.h"
@@ -158,10 +160,13 @@ TEST(AlarmPanelClient, BoxesClearSwitchesAndPicturesWorkOnTheDevicesAlarms)
     EXPECT_FALSE(stored.value(QStringLiteral("function-customize/AlarmPopup")).toBool());
 }
 
-TEST(AlarmPanelClient, UnderADeviceLoginTheSwitchesStartOff)
+// Under a device login the switches start off whatever the file says, and the boxes follow
+// the device: video loss is no kind of an IP camera; I/O alarms only of a device that has them.
+void expectDeviceLoginPanel(bool ipCamera)
 {
     liveclient::Options options;
     options.deviceLogin = true;
+    options.ipCamera = ipCamera;
     liveclient::Run run(options);
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
@@ -175,7 +180,24 @@ TEST(AlarmPanelClient, UnderADeviceLoginTheSwitchesStartOff)
         EXPECT_FALSE(DevMsgDistributor::getmsgDistributor()->getAlarmSoundSwitch());
         EXPECT_FALSE(DevMsgDistributor::getmsgDistributor()->isAlarmPopupOn());
         EXPECT_TRUE(Model_ServiceLocator::getSettings()->alarmSound.value()) << "the file is left as it was";
+        Widget_StatusBottom* boxes = window->alarmList()->filterBar();
+        EXPECT_EQ(boxes->box(2)->isHidden(), ipCamera);
+        VNDevParamWrap* params = device()->m_paramWrap;
+        ASSERT_NE(params, nullptr);
+        EXPECT_EQ(boxes->box(3)->isHidden(), !params->isSupportIOAlarm());
+        for (int position = 1; position <= Widget_StatusBottom::kBoxes; ++position)
+            EXPECT_TRUE(boxes->box(position)->isChecked()) << position;
     });
+}
+
+TEST(AlarmPanelClient, UnderADeviceLoginTheSwitchesStartOff)
+{
+    expectDeviceLoginPanel(false);
+}
+
+TEST(AlarmPanelClient, UnderADeviceLoginToAnIpCameraTheVideoLossBoxIsHidden)
+{
+    expectDeviceLoginPanel(true);
 }
 
 }  // namespace
