@@ -168,6 +168,10 @@ TEST_F(AccountEditorTest, PasswordsWithQuotesOrPercentAreStoredVerbatimAndNulIsR
             EXPECT_EQ(editor.tip(), LoadStringFromID(934));
         }
     }
+    // The two adds are logged in a later batch; waited for here, so that they cannot land in
+    // the next test's empty log table.
+    const QString added = "7|" + LoadStringFromID(710) + ": ";
+    EXPECT_TRUE(Settles([&] { return logRows(); }, QStringList{added + "user1", added + "user2"}));
 }
 
 TEST_F(AccountEditorTest, RightKindsAreShownOneAtATime)
