@@ -86,7 +86,7 @@ TEST_F(ApplicationStyleSheet, SelectedTabCarriesTheAccentUnderline)
 TEST_F(ApplicationStyleSheet, TabTextsKeepAGapToTheirNeighbours)
 {
     QTabBar bar;
-    for (const char *text : {"Device List", "Online Devices", "Device Groups"})
+    for (const char *text : {"Device List", "Online Devices", "Device Groups", "Intelligent Alarm", "Alarm Linkage Settings"})
         bar.addTab(QString::fromLatin1(text));
     bar.show();
     bar.ensurePolished();
