@@ -1,5 +1,7 @@
 #include "vnSavePathSupport.h"
 
+#include <algorithm>
+
 #include <QComboBox>
 #include <QDir>
 #include <QFileInfo>
@@ -115,9 +117,11 @@ void vnSavePathSupport::setColumnWidths(QTableView* table)
     if (columns <= 3) {
         return;
     }
+    // The shared width never cuts a header short: a narrow window scrolls the table instead.
     const int rest = (table->width() - 360) / (columns - 3);
+    QHeaderView* header = table->horizontalHeader();
     for (int c = 4; c < columns; ++c) {
-        table->setColumnWidth(c, rest);
+        table->setColumnWidth(c, std::max(rest, header->sectionSizeHint(c)));
     }
 }
 

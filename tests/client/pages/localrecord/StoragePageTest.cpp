@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QComboBox>
 #include <QDir>
+#include <QHeaderView>
 #include <QMouseEvent>
 #include <QMutexLocker>
 #include <QPushButton>
@@ -237,6 +238,14 @@ TEST_F(StoragePages, ColumnWidthsOfBothTables)
     const int record[] = {20, 40, 150, 150, 100, 100};  // the last column stretches
     for (int c = 0; c < 6; ++c) EXPECT_EQ(page.m_pTableRecord->columnWidth(c), record[c]) << c;
     for (int c = 4; c < 7; ++c) EXPECT_EQ(page.m_pTableDisk->columnWidth(c), (760 - 360) / 5) << c;
+
+    // Too narrow to share: each shared column keeps its whole header and the table scrolls.
+    vnLocalRecManger narrow;
+    narrow.resize(504, 600);
+    narrow.show();
+    QApplication::processEvents();
+    QHeaderView* header = narrow.m_pTableDisk->horizontalHeader();
+    for (int c = 4; c < 7; ++c) EXPECT_GE(narrow.m_pTableDisk->columnWidth(c), header->sectionSizeHint(c)) << c;
 }
 
 // Events as a table view hands them to its delegate, at a point of a cell.
