@@ -1,7 +1,8 @@
 #!/usr/bin/env bash
 # Installs what is missing, builds everything and runs every test once:
 #   1. a plain build of the whole tree (the benchmarks too) with every test that is not an SDK
-#      or client test, run in parallel; then its OpenGL tests under a virtual X server (Xvfb);
+#      or client test, run in parallel; then its OpenGL tests, each on a virtual X server of
+#      its own (Xvfb), also in parallel;
 #   2. a build with AddressSanitizer and UndefinedBehaviorSanitizer with the tests of the SDKs
 #      and the client (labels sdk and client) but the OpenGL ones, run in parallel.
 # Each build makes only the test programs it runs (VN_TEST_SET), so that a cold run stays
@@ -25,6 +26,7 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_fi
 build=${VN_BUILD_DIR:-$root/build-test}
 asan_build=${VN_ASAN_BUILD_DIR:-$root/build-asan}
 jobs=${VN_JOBS:-$(nproc)}
+gl_jobs=${VN_GL_JOBS:-$((jobs * 2))}
 
 flaky=()
 still_failing=()
@@ -81,9 +83,11 @@ cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVN_TES
 cmake --build "$build" -j "$jobs" || exit 1
 GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -LE 'gl|sdk|client' -j "$jobs" --output-on-failure || status=1
 
+# Each OpenGL test starts a virtual X server of its own (tests/support/own_display.sh). They
+# spend most of their time waiting for the client and the simulators, so twice as many run
+# at once as there are processors.
 if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
-  run_ctest "$build" xvfb-run -a -s "-screen 0 1920x1080x24" \
-    ctest --test-dir "$build" -L gl --output-on-failure || status=1
+  run_ctest "$build" ctest --test-dir "$build" -L gl -j "$gl_jobs" --output-on-failure || status=1
 fi
 
 cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
