@@ -77,7 +77,8 @@ run_ctest() {
 status=0
 # Line tables only (-g1): enough for every backtrace and sanitizer report, and a third less
 # compile time than full debug information. The sanitizer build is optimised a little (-O1):
-# it compiles no slower than -O0 and its tests run faster.
+# it compiles no slower than -O0 and its tests run faster. Its fuzz tests stop after ten
+# seconds each: sanitized, the longest of them would take minutes for their full runs.
 cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVN_TEST_SET=rest -DVN_TEST_PER_PROGRAM=ON \
   -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" || exit 1
 cmake --build "$build" -j "$jobs" || exit 1
@@ -91,7 +92,8 @@ if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
 fi
 
 cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVN_SANITIZE=ON -DVN_SDK_ONLY=OFF -DVN_BUILD_BENCH=OFF -DVN_TEST_SET=sanitizer -DVN_TEST_PER_PROGRAM=ON || exit 1
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVN_SANITIZE=ON -DVN_SDK_ONLY=OFF -DVN_BUILD_BENCH=OFF -DVN_TEST_SET=sanitizer -DVN_TEST_PER_PROGRAM=ON \
+  -DVN_FUZZ_SECONDS=10 || exit 1
 cmake --build "$asan_build" -j "$jobs" || exit 1
 ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
   LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 GTEST_OUTPUT="xml:$gtest_xml/" \

@@ -1,7 +1,9 @@
 // A small fuzz driver for parsers of untrusted input: calls LLVMFuzzerTestOneInput with
 // random buffers and with mutations of the inputs it has made, from a fixed seed so that a
 // failure repeats. Optional seed files on the command line start the corpus. The sanitizer
-// build turns any read past a buffer into a failure.
+// build turns any read past a buffer into a failure. --max-seconds=N ends the run early after
+// N seconds; the inputs it made are still the first ones of the full run, so a fault repeats.
+#include <chrono>
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
@@ -17,12 +19,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
 int main(int argc, char** argv)
 {
     long runs = 20000;
+    long maxSeconds = 0;
     unsigned seed = 12345;
     std::vector<std::vector<uint8_t>> corpus;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
         if (arg.rfind("--runs=", 0) == 0) {
             runs = std::atol(arg.c_str() + 7);
+        } else if (arg.rfind("--max-seconds=", 0) == 0) {
+            maxSeconds = std::atol(arg.c_str() + 14);
         } else if (arg.rfind("--seed=", 0) == 0) {
             seed = unsigned(std::atol(arg.c_str() + 7));
         } else {
@@ -32,7 +37,12 @@ int main(int argc, char** argv)
     }
     std::mt19937 rng(seed);
     std::vector<uint8_t> input;
-    for (long run = 0; run < runs; ++run) {
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(maxSeconds);
+    long run = 0;
+    for (; run < runs; ++run) {
+        if (maxSeconds > 0 && std::chrono::steady_clock::now() >= deadline) {
+            break;
+        }
         const unsigned pick = rng() % 4;
         if (pick == 0 || corpus.empty()) {
             input.resize(rng() % 512);
@@ -68,6 +78,6 @@ int main(int argc, char** argv)
             corpus.push_back(input);
         }
     }
-    std::printf("fuzz: %ld runs without a fault\n", runs);
+    std::printf("fuzz: %ld runs without a fault\n", run);
     return 0;
 }
