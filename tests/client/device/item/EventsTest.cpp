@@ -268,7 +268,9 @@ TEST(DeviceItemEvents, MobileDeviceAnswers)
             DeviceIteminfo::UsbSetCallBack(true, c.text, len, nullptr);
         }
         EXPECT_EQ(t.log.lines.size(), *c.line ? 1u : 0u) << t.log.joined();
-        if (*c.line) EXPECT_TRUE(t.log.has(c.line)) << t.log.joined();
+        if (*c.line) {
+            EXPECT_TRUE(t.log.has(c.line)) << t.log.joined();
+        }
     }
     // Only `len` bytes are read: a text cut inside its object does not parse.
     t.log.lines.clear();

@@ -219,7 +219,9 @@ TEST(DeviceItemUpgrade, NoticesAskedForShowTheirPageWhateverTheyHold)
         const Shown shown = WhileShowing([&] { dev->recvFtpUpgradeInfo(dev->m_upgrade.createData(answer)); });
         EXPECT_EQ(shown.dialogs, 1);
         EXPECT_EQ(shown.page, c.page);
-        if (c.page == VNDeviceUpdateWidget::kPageInfo) EXPECT_EQ(shown.info, Text(549));
+        if (c.page == VNDeviceUpdateWidget::kPageInfo) {
+            EXPECT_EQ(shown.info, Text(549));
+        }
     }
 }
 
