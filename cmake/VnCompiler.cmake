@@ -8,12 +8,17 @@ endif()
 
 add_compile_options(-Wall -Wextra -Wno-unused-parameter)
 
-# The gold linker links the several hundred test programs several times faster than the
-# default one.
+# The several hundred test programs link several times faster with LLVM's linker (lld) than
+# with the default one, and about twice as fast as with gold, the fallback.
 include(CheckLinkerFlag)
-check_linker_flag(CXX -fuse-ld=gold VN_HAS_GOLD)
-if(VN_HAS_GOLD)
-  add_link_options(-fuse-ld=gold)
+check_linker_flag(CXX -fuse-ld=lld VN_HAS_LLD)
+if(VN_HAS_LLD)
+  add_link_options(-fuse-ld=lld)
+else()
+  check_linker_flag(CXX -fuse-ld=gold VN_HAS_GOLD)
+  if(VN_HAS_GOLD)
+    add_link_options(-fuse-ld=gold)
+  endif()
 endif()
 # Library code hides everything; the SDKs export their C interfaces explicitly.
 set(CMAKE_C_VISIBILITY_PRESET hidden)
