@@ -4,6 +4,10 @@
 #include <QApplication>
 #include <cstdlib>
 
+#if defined(__SANITIZE_ADDRESS__)
+#include <sanitizer/lsan_interface.h>
+#endif
+
 #include <gmock/gmock.h>
 
 int main(int argc, char** argv)
@@ -17,5 +21,12 @@ int main(int argc, char** argv)
 #endif
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
-    return RUN_ALL_TESTS();
+    const int result = RUN_ALL_TESTS();
+#if defined(__SANITIZE_ADDRESS__)
+    // Look for leaks now, while the program's threads are still at rest. At exit, threads
+    // that the application and the libraries are ending can crash the leak checker's own
+    // tracer (an occasional "Tracer caught signal 11" after every test has passed).
+    __lsan_do_leak_check();
+#endif
+    return result;
 }
