@@ -34,7 +34,9 @@ TEST_F(EventPullTest, MotionBecomesReport191InTheCamerasLocalTime)
     ASSERT_TRUE(Subscribed());
     // The host at UTC+8 set the camera's zone before the first cycle.
     EXPECT_EQ(m_sim->LastZoneSet(), "CST-08:00");
-    EXPECT_EQ(m_sim->Events().LastPullTimeout(), "PT20S");
+    // The simulator counts a pull before it reads the pull's timeout.
+    EXPECT_TRUE(WaitUntil([&] { return m_sim->Events().LastPullTimeout() == "PT20S"; }))
+        << m_sim->Events().LastPullTimeout();
 
     m_sim->RaiseMotion(true, UtcSeconds(2020, 1, 1));
     ASSERT_TRUE(m_reports.WaitCount(1));
