@@ -12,6 +12,7 @@
 #include <cstdlib>
 #include <map>
 
+#include "FuzzApplication.h"
 #include "FuzzReader.h"
 #include "TreeTestSupport.h"
 #include "VNChannelAlarmConfig.h"
@@ -25,15 +26,7 @@ namespace {
 
 constexpr quint64 kChannel = 20;
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication a(argc, argv);
-    return a;
-}
+QApplication& app() { return vntest::FuzzApplication(); }
 
 struct Fields {
     bool c, r, p, s;

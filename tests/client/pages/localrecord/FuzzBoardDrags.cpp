@@ -8,20 +8,13 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzApplication.h"
 #include "BoardEvents.h"
 #include "vnScheduleBoard.h"
 
 namespace {
 
-QApplication& app()
-{
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    setenv("QT_QPA_PLATFORM", "offscreen", 0);
-    static QApplication a(argc, argv);
-    return a;
-}
+QApplication& app() { return vntest::FuzzApplication(); }
 
 struct Reader {
     const uint8_t* p;
