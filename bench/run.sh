@@ -9,16 +9,23 @@ filter=${2:-.}
 here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp)
 log=$(mktemp)
-trap 'rm -f "$out" "$log"' EXIT
+list=$(mktemp)
+trap 'rm -f "$out" "$log" "$list"' EXIT
 [ -d "$build/bench" ] || { echo "no benchmarks in $build/bench (configure without VN_SDK_ONLY and build)" >&2; exit 2; }
 status=0
-while read -r prog; do
+find "$build/bench" -type f -executable -name 'bench_*' | sort > "$list"
+found=$(wc -l < "$list")
+ran=0
+# The list is read from descriptor 3, and each program gets /dev/null as its standard input:
+# a program that starts a simulator with a console would otherwise eat the rest of the list.
+while read -r prog <&3; do
   name=$(basename "$prog")
   # The libraries print diagnostics on standard output; the figures go to a file, and the
   # program's own output is shown only when it fails.
   : > "$out"
   rc=0
-  "$prog" --benchmark_filter="$filter" --benchmark_out="$out" --benchmark_out_format=json >"$log" 2>&1 || rc=$?
+  "$prog" --benchmark_filter="$filter" --benchmark_out="$out" --benchmark_out_format=json </dev/null >"$log" 2>&1 || rc=$?
+  ran=$((ran + 1))
   if [ "$rc" -ne 0 ]; then
     if [ "$rc" -gt 128 ]; then
       echo "$name: FAILED, killed by signal $((rc - 128)) ($(kill -l $((rc - 128)) 2>/dev/null || echo '?'))"
@@ -31,5 +38,9 @@ while read -r prog; do
     status=1
   fi
   python3 "$here/report.py" "$name" < "$out" || status=1
-done < <(find "$build/bench" -type f -executable -name 'bench_*' | sort)
+done 3< "$list"
+echo "benchmark programs: $ran ran of $found found"
+if [ "$ran" -ne "$found" ] || [ "$found" -eq 0 ]; then
+  status=1
+fi
 exit $status

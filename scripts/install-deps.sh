@@ -19,7 +19,7 @@ packages=(
   ffmpeg libgstreamer1.0-dev libgstreamer-plugins-base1.0-dev libgstrtspserver-1.0-dev
   gstreamer1.0-tools gstreamer1.0-plugins-base gstreamer1.0-plugins-good
   gstreamer1.0-plugins-bad gstreamer1.0-plugins-ugly xlsx2csv python3-openpyxl
-  iproute2 util-linux dbus-daemon libzbar-dev
+  iproute2 util-linux dbus-daemon libzbar-dev xdotool
 )
 
 missing=()

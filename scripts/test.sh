@@ -1,18 +1,36 @@
 #!/usr/bin/env bash
-# Installs what is missing, builds everything and runs every test once:
-#   1. a plain build of the whole tree (the benchmarks too) with every test that is not an SDK
-#      or client test, run in parallel; then its OpenGL tests, each on a virtual X server of
-#      its own (Xvfb), also in parallel;
-#   2. a build with AddressSanitizer and UndefinedBehaviorSanitizer with the tests of the SDKs
-#      and the client (labels sdk and client) but the OpenGL ones, run in parallel.
-# Each build makes only the test programs it runs (VN_TEST_SET), so that a cold run stays
-# within what a small CI machine can do.
+# Installs what is missing, builds everything once and runs every test once.
+# Needs about 20 GiB free on the disk of the build folder (the build, its test media and the
+# compiler cache); with less it stops at once and says so.
+# The one build carries AddressSanitizer and UndefinedBehaviorSanitizer (-O1 -g1) and makes
+# every test program, the fixtures', platform's, application's and fuzz tests too, and the
+# benchmarks (compiled, so that a change that breaks one fails the run, but not run:
+# bench/run.sh on a release build measures). Its tests run in parallel; then its OpenGL tests,
+# each on a virtual X server of its own (Xvfb), also in parallel.
+# After each phase the run prints its wall time, and at the end the ten slowest tests.
 # A test that fails is run once more; one that passes then counts as passed and is listed as
 # flaky before the last line. Ends with one line "tests: N passed, M failed". Exit status 0
 # only when all passed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
+build=${VN_BUILD_DIR:-$root/build-test}
+need_gib=20
+mkdir -p "$build" || exit 1
+free_kib=$(df -Pk "$build" | awk 'NR == 2 { print $4 }')
+if [ "${free_kib:-0}" -lt $((need_gib * 1024 * 1024)) ]; then
+  echo "test.sh: needs ${need_gib} GiB free for the build in $build, but only $((free_kib / 1024 / 1024)) GiB are free" >&2
+  exit 1
+fi
+
+# Wall time of each phase, printed after its last line.
+phase_start=$SECONDS
+phase_done() {
+  echo "phase $1: $((SECONDS - phase_start)) s"
+  phase_start=$SECONDS
+}
+
 bash "$root/scripts/install-deps.sh" || exit 1
+phase_done install
 
 # ccache: a fixed cache folder and a base folder above the checkout, so that a fresh clone
 # elsewhere on the machine hits the cache of an earlier one.
@@ -23,8 +41,6 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # The client's precompiled headers are reused from the cache only with these relaxations.
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
-build=${VN_BUILD_DIR:-$root/build-test}
-asan_build=${VN_ASAN_BUILD_DIR:-$root/build-asan}
 jobs=${VN_JOBS:-$(nproc)}
 gl_jobs=${VN_GL_JOBS:-$((jobs * 2))}
 
@@ -35,6 +51,8 @@ failed=0
 # Test programs run whole (VN_TEST_PER_PROGRAM) write their GoogleTest results here, so that
 # the run can also say how many single tests ran.
 gtest_xml=$(mktemp -d)
+# Every ctest test's time, for the slowest at the end.
+times=$(mktemp)
 # Runs one ctest phase: BUILD_DIR, then the command (ctest, or a wrapper around it). A test
 # that fails is run once more on its own; one that passes then is counted as passed but named
 # as flaky at the end, so an intermittent fault stays visible without failing the whole run.
@@ -44,6 +62,9 @@ run_ctest() {
   out=$(mktemp)
   "$@" 2>&1 | tee "$out"
   local rc=${PIPESTATUS[0]}
+  # "  3/40 Test  #7: name ......   Passed   12.34 sec"
+  grep -a -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$out" |
+    sed -E 's/^ *[0-9]+\/[0-9]+ Test +#[0-9]+: ([^ ]+) .* ([0-9.]+) sec.*$/\2 \1/' >> "$times"
   # -a: sanitizer reports can put bytes in the output that would make grep call it binary.
   local summary total bad=0
   summary=$(grep -a -E 'tests passed, [0-9]+ tests? failed out of' "$out" | tail -n 1)
@@ -76,13 +97,21 @@ run_ctest() {
 
 status=0
 # Line tables only (-g1): enough for every backtrace and sanitizer report, and a third less
-# compile time than full debug information. The sanitizer build is optimised a little (-O1):
-# it compiles no slower than -O0 and its tests run faster. Its fuzz tests stop after ten
-# seconds each: sanitized, the longest of them would take minutes for their full runs.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVN_TEST_SET=rest -DVN_TEST_PER_PROGRAM=ON \
-  -DCMAKE_C_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" -DCMAKE_CXX_FLAGS_RELWITHDEBINFO="-O2 -g1 -DNDEBUG" || exit 1
+# compile time than full debug information. Optimised a little (-O1): it compiles no slower
+# than -O0 and its tests run faster. Fuzz tests stop after ten seconds each: sanitized, the
+# longest of them would take minutes for their full runs.
+cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVN_SANITIZE=ON -DVN_SDK_ONLY=OFF \
+  -DVN_BUILD_BENCH=ON -DVN_TEST_PER_PROGRAM=ON -DVN_FUZZ_SECONDS=10 || exit 1
+phase_done configure
 cmake --build "$build" -j "$jobs" || exit 1
-GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -LE 'gl|sdk|client' -j "$jobs" --output-on-failure || status=1
+phase_done build
+
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
+GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -LE gl -j "$jobs" --output-on-failure || status=1
+phase_done tests
 
 # Each OpenGL test starts a virtual X server of its own (tests/support/own_display.sh). They
 # spend most of their time waiting for the client and the simulators, so twice as many run
@@ -90,15 +119,10 @@ GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -LE 
 if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
   run_ctest "$build" ctest --test-dir "$build" -L gl -j "$gl_jobs" --output-on-failure || status=1
 fi
+phase_done "OpenGL tests"
 
-cmake -S "$root" -B "$asan_build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
-  -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVN_SANITIZE=ON -DVN_SDK_ONLY=OFF -DVN_BUILD_BENCH=OFF -DVN_TEST_SET=sanitizer -DVN_TEST_PER_PROGRAM=ON \
-  -DVN_FUZZ_SECONDS=10 || exit 1
-cmake --build "$asan_build" -j "$jobs" || exit 1
-ASAN_OPTIONS=detect_leaks=1:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1 \
-  LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0 GTEST_OUTPUT="xml:$gtest_xml/" \
-  run_ctest "$asan_build" ctest --test-dir "$asan_build" -L 'sdk|client' -LE gl -j "$jobs" --output-on-failure || status=1
-
+echo "slowest tests:"
+sort -rn "$times" | head -n 10 | awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
 if [ ${#flaky[@]} -gt 0 ]; then
   echo "flaky (failed, then passed on their rerun):"; printf '  %s\n' "${flaky[@]}"
 fi
@@ -110,12 +134,13 @@ if [ "$passed" -eq 0 ]; then
 fi
 # The root element of each report: <testsuites tests="N" failures="F" disabled="D" errors="E" ...
 # Only the reports of the programs ctest ran: a test may start a program of its own.
-programs=$( { ctest --test-dir "$build" -N; ctest --test-dir "$asan_build" -N; } 2>/dev/null |
+programs=$(ctest --test-dir "$build" -N 2>/dev/null |
   sed -n -E 's/.*Test +#[0-9]+: (.*)$/\1/p' | sort -u)
-cases=$(for name in $programs; do cat "$gtest_xml/$name.xml" 2>/dev/null; done | grep -a -o '<testsuites tests="[0-9]*" failures="[0-9]*"' |
+# A part of a grouped program (ctest test PROGRAM/PART) writes PART.xml.
+cases=$(for name in $programs; do cat "$gtest_xml/${name##*/}.xml" 2>/dev/null; done | grep -a -o '<testsuites tests="[0-9]*" failures="[0-9]*"' |
   sed -E 's/.*tests="([0-9]+)" failures="([0-9]+)".*/\1 \2/' |
   awk '{ t += $1; f += $2 } END { printf "%d run, %d failed", t, f }')
 echo "single tests in the programs run whole (last run of each): ${cases:-none}"
-rm -rf "$gtest_xml"
+rm -rf "$gtest_xml" "$times"
 echo "tests: $passed passed, $failed failed"
 exit $status

@@ -42,6 +42,22 @@ vnDev::vnDev(unsigned vendor, QObject* parent) : devBase(vendor, parent)
 vnDev::~vnDev()
 {
     qt_destroy_device(vendor, device);
+    // The device's jobs have ended with it, and none reports again: free the records of the
+    // sessions nobody stopped (a search the device refused, a download left running), which
+    // would otherwise stay in the table for the rest of the run.
+    QList<SessionRecord*> gone;
+    {
+        std::unique_lock<WriterFirstLock> lock(m_mutex);
+        for (auto it = m_previews.begin(); it != m_previews.end();) {
+            if (it.key()->owner == this) {
+                gone.append(it.key());
+                it = m_previews.erase(it);
+            } else {
+                ++it;
+            }
+        }
+    }
+    qDeleteAll(gone);
 }
 
 // ---------------------------------------------------------------------------------------

@@ -3,6 +3,8 @@
 // failure repeats. Optional seed files on the command line start the corpus. The sanitizer
 // build turns any read past a buffer into a failure. --max-seconds=N ends the run early after
 // N seconds; the inputs it made are still the first ones of the full run, so a fault repeats.
+// The fuzz targets of a folder share one program; --target=NAME picks one (a program with one
+// target needs none).
 #include <chrono>
 #include <cstdint>
 #include <cstdio>
@@ -14,13 +16,14 @@
 #include <string>
 #include <vector>
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size);
+#include "FuzzTargets.h"
 
 int main(int argc, char** argv)
 {
     long runs = 20000;
     long maxSeconds = 0;
     unsigned seed = 12345;
+    const VnFuzzTarget* target = vn_fuzz_target_count == 1 ? &vn_fuzz_targets[0] : nullptr;
     std::vector<std::vector<uint8_t>> corpus;
     for (int i = 1; i < argc; ++i) {
         std::string arg = argv[i];
@@ -28,12 +31,31 @@ int main(int argc, char** argv)
             runs = std::atol(arg.c_str() + 7);
         } else if (arg.rfind("--max-seconds=", 0) == 0) {
             maxSeconds = std::atol(arg.c_str() + 14);
+        } else if (arg.rfind("--target=", 0) == 0) {
+            target = nullptr;
+            for (size_t t = 0; t < vn_fuzz_target_count; ++t) {
+                if (arg.compare(9, std::string::npos, vn_fuzz_targets[t].name) == 0) {
+                    target = &vn_fuzz_targets[t];
+                }
+            }
+            if (target == nullptr) {
+                std::fprintf(stderr, "fuzz: no target %s in this program\n", arg.c_str() + 9);
+                return 2;
+            }
         } else if (arg.rfind("--seed=", 0) == 0) {
             seed = unsigned(std::atol(arg.c_str() + 7));
         } else {
             std::ifstream in(arg, std::ios::binary);
             corpus.emplace_back(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
         }
+    }
+    if (target == nullptr) {
+        std::fprintf(stderr, "fuzz: this program holds %zu targets; name one with --target=NAME:\n",
+                     vn_fuzz_target_count);
+        for (size_t t = 0; t < vn_fuzz_target_count; ++t) {
+            std::fprintf(stderr, "  %s\n", vn_fuzz_targets[t].name);
+        }
+        return 2;
     }
     std::mt19937 rng(seed);
     std::vector<uint8_t> input;
@@ -73,7 +95,7 @@ int main(int argc, char** argv)
                 }
             }
         }
-        LLVMFuzzerTestOneInput(input.data(), input.size());
+        target->entry(input.data(), input.size());
         if (corpus.size() < 256 && rng() % 16 == 0) {
             corpus.push_back(input);
         }

@@ -10,6 +10,8 @@
 
 #include <gmock/gmock.h>
 
+#include "TestParts.h"
+
 int main(int argc, char** argv)
 {
 #ifdef VN_TEST_WANTS_GL
@@ -19,8 +21,12 @@ int main(int argc, char** argv)
 #else
     setenv("QT_QPA_PLATFORM", "offscreen", 0);
 #endif
+    vnTakeTestPart(argc, argv);
     QApplication app(argc, argv);
     ::testing::InitGoogleMock(&argc, argv);
+    if (!vnSelectTestPart()) {
+        return 2;
+    }
     const int result = RUN_ALL_TESTS();
 #if defined(__SANITIZE_ADDRESS__)
     // Look for leaks now, while the program's threads are still at rest. At exit, threads

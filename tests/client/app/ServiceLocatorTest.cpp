@@ -35,6 +35,7 @@
 #include "vnLocalTreeModel.h"
 #include "vnTreeModel.h"
 #include "vn_sdk_wrapper.h"
+#include "TestParts.h"
 
 namespace {
 
@@ -67,7 +68,7 @@ private:
     QTemporaryDir m_home;
 };
 
-const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const ::testing::Environment* const kEnvironment = VN_ADD_TEST_ENVIRONMENT(new Environment);
 
 QStringList columnsOf(const QString& table)
 {

@@ -22,10 +22,11 @@
 #include "WrapperTestSupport.h"
 #include "convert_file_type.h"
 #include "vn_sdk_wrapper.h"
+#include "TestParts.h"
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 bool Exists(const std::string& path)
 {

@@ -15,12 +15,13 @@
 #include "VideoViewProbe.h"
 #include "WrapperTestSupport.h"
 #include "vn_sdk_wrapper.h"
+#include "TestParts.h"
 
 namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 using vntest::Pump;
 

@@ -13,12 +13,13 @@
 #include "vn_sdk_wrapper.h"
 
 #include <json/json.h>
+#include "TestParts.h"
 
 namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 using wraptest::Device;
 using wraptest::Listener;

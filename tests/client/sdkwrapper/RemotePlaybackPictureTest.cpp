@@ -14,10 +14,11 @@
 #include "VideoViewProbe.h"
 #include "WrapperTestSupport.h"
 #include "vn_sdk_wrapper.h"
+#include "TestParts.h"
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 // 2024-05-06 10:00:00 UTC.
 constexpr uint64_t kBeginUs = 1714989600ull * 1000000ull;

@@ -16,10 +16,11 @@
 #include "WrapperTestSupport.h"
 #include "remote_playback.h"
 #include "vn_sdk_wrapper.h"
+#include "TestParts.h"
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 using wraptest::Device;
 using wraptest::Eventually;

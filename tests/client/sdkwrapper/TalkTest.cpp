@@ -17,6 +17,7 @@
 #include "json_read.h"
 #include "talk.h"
 #include "vn_sdk_wrapper.h"
+#include "TestParts.h"
 
 namespace {
 
@@ -25,8 +26,8 @@ using wraptest::Eventually;
 using wraptest::Listener;
 
 // The home first: nothing may look for a sound device before it is in place.
-::testing::Environment* const kMicrophone = ::testing::AddGlobalTestEnvironment(new wraptest::MicrophoneHome);
-::testing::Environment* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+::testing::Environment* const kMicrophone = VN_ADD_TEST_ENVIRONMENT(new wraptest::MicrophoneHome);
+::testing::Environment* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 Json::Value Request(const char* text)
 {

@@ -22,12 +22,13 @@
 #include "VNNet.h"
 #include "VNPlay.h"
 #include "audio/AudioRenderWrapper.h"
+#include "TestParts.h"
 
 namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 
 void OnFrame(void* frame, uint32_t size, void* user)

@@ -13,13 +13,14 @@
 #include "PreviewTestSupport.h"
 #include "VNPlay.h"
 #include "audio/AudioRenderWrapper.h"
+#include "TestParts.h"
 
 using namespace onviftest;
 using vn::testmedia::Codec;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 void OnFrame(void* frame, uint32_t size, void* user)
 {

@@ -19,6 +19,7 @@
 #include "devBase.h"
 #include "vnGroupData.h"
 #include "vnTreeModel.h"
+#include "TestParts.h"
 
 namespace devitemtest {
 
@@ -84,7 +85,7 @@ private:
     VNChannelNameSource m_names;
 };
 
-const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const ::testing::Environment* const kEnvironment = VN_ADD_TEST_ENVIRONMENT(new Environment);
 
 }  // namespace
 

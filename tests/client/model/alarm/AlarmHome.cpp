@@ -11,6 +11,7 @@
 #include "AlarmTestSupport.h"
 #include "GlobalArg.h"
 #include "VNAppSettings.h"
+#include "TestParts.h"
 
 namespace {
 
@@ -38,6 +39,6 @@ private:
     QByteArray m_oldHome;
 };
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new AlarmHome);
+::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new AlarmHome);
 
 }  // namespace

@@ -28,7 +28,7 @@ DeviceIteminfo* Listed(VNEquipmentModel& model, const DevSpec& spec, quint16 por
 
 }  // namespace
 
-TEST(DeviceChecks, OtherDevicesClashExactlyByNameAddressAndPortOrP2pId)
+TEST(DeviceNameClashes, OtherDevicesClashExactlyByNameAddressAndPortOrP2pId)
 {
     OwningEquipmentModel model;
     Listed(model, {1, "Lobby", "10.0.0.1"}, 6036, "vnv1234567");

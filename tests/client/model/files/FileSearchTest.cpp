@@ -18,6 +18,7 @@
 #include "Model_ServiceLocator.h"
 #include "VNAppSettings.h"
 #include "vnChannelData.h"
+#include "TestParts.h"
 
 namespace {
 
@@ -45,7 +46,7 @@ private:
     QByteArray m_oldHome;
 };
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new FilesHome);
+::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new FilesHome);
 
 class FileNaming : public ::testing::Test {
 protected:

@@ -25,6 +25,7 @@
 #include "VNLocalRecordStrategy.h"
 #include "vnChannelData.h"
 #include "vnLocalRecDiskModel.h"
+#include "TestParts.h"
 
 using lrectest::EngineBench;
 
@@ -46,7 +47,7 @@ public:
 private:
     QTemporaryDir m_home;
 };
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new EngineHome);
+::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new EngineHome);
 
 VNLocalRecordOperator* engine()
 {

@@ -10,6 +10,7 @@
 #include "VNChannelRightTable.h"
 #include "vnChannelData.h"
 #include "vnGroupData.h"
+#include "TestParts.h"
 
 namespace tabletest {
 
@@ -34,7 +35,7 @@ private:
     QTemporaryDir m_home;
 };
 
-const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const ::testing::Environment* const kEnvironment = VN_ADD_TEST_ENVIRONMENT(new Environment);
 
 }  // namespace
 

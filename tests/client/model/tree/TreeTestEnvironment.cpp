@@ -5,6 +5,7 @@
 #include <QTemporaryDir>
 
 #include "GlobalArg.h"
+#include "TestParts.h"
 
 namespace {
 
@@ -22,6 +23,6 @@ private:
     QTemporaryDir m_home;
 };
 
-const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const ::testing::Environment* const kEnvironment = VN_ADD_TEST_ENVIRONMENT(new Environment);
 
 }  // namespace

@@ -15,6 +15,7 @@
 #include "VNDevForCMSLoginTable.h"
 #include "VNDevForCMSLogins.h"
 #include "VNUserForCMSLoginTable.h"
+#include "TestParts.h"
 
 namespace {
 
@@ -33,7 +34,7 @@ private:
     QTemporaryDir m_home;
 };
 
-const ::testing::Environment* const kEnvironment = ::testing::AddGlobalTestEnvironment(new Environment);
+const ::testing::Environment* const kEnvironment = VN_ADD_TEST_ENVIRONMENT(new Environment);
 
 bool Exec(const QString& sql)
 {

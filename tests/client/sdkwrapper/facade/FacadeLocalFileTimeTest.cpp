@@ -12,12 +12,13 @@
 #include "TestMedia.h"
 #include "VNPlay.h"
 #include "devBase.h"
+#include "TestParts.h"
 
 namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 TEST(LocalFileTime, TheMakersTypesReadTheFilesTimesAndOthersRefuse)
 {

@@ -14,12 +14,13 @@
 #include "WrapperTestSupport.h"
 #include "devBase.h"
 #include "vnDev.h"
+#include "TestParts.h"
 
 namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 using facadetest::Recorder;
 using facadetest::SessionCount;

@@ -11,12 +11,13 @@
 #include "PlayLibraryEnvironment.h"
 #include "VNEventTypes.h"
 #include "devBase.h"
+#include "TestParts.h"
 
 namespace {
 
 // The home first: nothing may look for a sound device before it is in place.
-::testing::Environment* const kMicrophone = ::testing::AddGlobalTestEnvironment(new wraptest::MicrophoneHome);
-::testing::Environment* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+::testing::Environment* const kMicrophone = VN_ADD_TEST_ENVIRONMENT(new wraptest::MicrophoneHome);
+::testing::Environment* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 using facadetest::SessionCount;
 using facadetest::WaitUntil;

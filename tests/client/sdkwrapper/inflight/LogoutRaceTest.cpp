@@ -21,10 +21,11 @@
 #include "Watchdog.h"
 #include "WrapperTestSupport.h"
 #include "vn_sdk_wrapper.h"
+#include "TestParts.h"
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 constexpr int kRounds = 40;
 constexpr const char* kMain = "{\"channel\": 0, \"auto connect\": true}";

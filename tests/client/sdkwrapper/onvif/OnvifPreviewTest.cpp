@@ -18,12 +18,13 @@
 #include "SimStreamingCamera.h"
 #include "TestMedia.h"
 #include "vendor_dispatch.h"
+#include "TestParts.h"
 
 using namespace onvifwraptest;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 constexpr const char* kSubStream = "{\"channel\": 0, \"stream type\": \"sub stream\", \"auto connect\": true}";
 constexpr const char* kMainStream = "{\"stream type\": \"main stream\"}";

@@ -25,10 +25,11 @@
 #include "TestMedia.h"
 #include "WrapperTestSupport.h"
 #include "vnDevWrap.h"
+#include "TestParts.h"
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 constexpr int kVendor = 0;
 constexpr int kReuseTries = 4;

@@ -2,6 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "XmlLanguage.h"
+#include "TestParts.h"
 
 namespace {
 
@@ -12,6 +13,6 @@ public:
     void TearDown() override { UnInitXmlLanguage(); }
 };
 
-const ::testing::Environment* const kStrings = ::testing::AddGlobalTestEnvironment(new EnglishStrings);
+const ::testing::Environment* const kStrings = VN_ADD_TEST_ENVIRONMENT(new EnglishStrings);
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include "TestParts.h"
 
 namespace {
 
@@ -31,6 +32,6 @@ private:
     QByteArray m_oldHome;
 };
 
-const ::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new TemporaryHome);
+const ::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new TemporaryHome);
 
 } // namespace

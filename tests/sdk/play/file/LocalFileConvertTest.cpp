@@ -9,12 +9,13 @@
 
 #include "FileTestSupport.h"
 #include "SyncEvent.h"
+#include "TestParts.h"
 
 using namespace filetest;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 std::vector<Frame> ReadBack(const std::string& path);
 

@@ -8,12 +8,13 @@
 #include <thread>
 
 #include "FileTestSupport.h"
+#include "TestParts.h"
 
 using namespace filetest;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 class LocalFilePlayTest : public ::testing::Test {
 protected:

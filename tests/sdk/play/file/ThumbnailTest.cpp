@@ -8,12 +8,13 @@
 
 #include "FileTestSupport.h"
 #include "file/LocalFileThumbnail.h"
+#include "TestParts.h"
 
 using namespace filetest;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 struct Thumbs {
     struct Picture {

@@ -12,6 +12,7 @@
 #include "LiveTestSupport.h"
 #include "VNPlay.h"
 #include "live/NetStreamPlay.h"
+#include "TestParts.h"
 
 using livetest::FakeDecoder;
 using livetest::FinishesWithin;
@@ -20,7 +21,7 @@ using livetest::WaitUntil;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 constexpr int kStopLimitMs = 5000;
 

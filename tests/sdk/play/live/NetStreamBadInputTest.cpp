@@ -4,10 +4,11 @@
 #include <gtest/gtest.h>
 
 #include "LiveTestSupport.h"
+#include "TestParts.h"
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 constexpr uint64_t kCapBytes = 1024 * 1024;
 

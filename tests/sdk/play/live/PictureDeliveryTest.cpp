@@ -17,12 +17,13 @@
 #include "VNPlay.h"
 #include "live/BmpImageBuffer.h"
 #include "live/NetStreamPlay.h"
+#include "TestParts.h"
 
 namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 struct PictureLog {
     std::mutex m;

@@ -9,12 +9,13 @@
 
 #include "../live/LiveTestSupport.h"
 #include "live/NetStreamPlay.h"
+#include "TestParts.h"
 
 using livetest::Frame;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 int Input(CNetStreamPlay& play, const std::vector<uint8_t>& frame)
 {

@@ -24,6 +24,7 @@
 #include "VNPlay.h"
 #include "live/LocalRecorder.h"
 #include "live/NetStreamPlay.h"
+#include "TestParts.h"
 
 namespace media = vn::testmedia;
 using rectest::ReadBack;
@@ -33,7 +34,7 @@ using rectest::VideoOnly;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 constexpr uint64_t kT0 = media::kDefaultFirstTimeUs;
 constexpr uint64_t kRepeatUs = 2000000; // one pass of the test stream

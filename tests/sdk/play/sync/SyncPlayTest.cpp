@@ -10,6 +10,7 @@
 
 #include "SyncTestSupport.h"
 #include "sync/SyncPlay.h"
+#include "TestParts.h"
 
 using namespace synctest;
 using filetest::kT0;
@@ -17,7 +18,7 @@ using filetest::Video;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new livetest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 constexpr uint64_t kMs = 1000;
 

@@ -11,13 +11,14 @@
 #include <vector>
 
 #include "SyncTestSupport.h"
+#include "TestParts.h"
 
 namespace media = vn::testmedia;
 using synctest::Messages;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 TEST(SyncView, SixteenMembersInOneWindowAllShowPictures)
 {

@@ -10,6 +10,7 @@
 #include "TemporarySettingsHome.h"
 #include "VNAppSettings.h"
 #include "VNLocalDiskInfo.h"
+#include "TestParts.h"
 
 namespace {
 
@@ -18,7 +19,7 @@ public:
     void SetUp() override { devicemanagementtest::UseTemporarySettingsHome(); }
 };
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new DiskHome);
+::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new DiskHome);
 
 constexpr quint64 kMiB = 1024 * 1024;
 

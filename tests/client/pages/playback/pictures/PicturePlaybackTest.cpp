@@ -30,6 +30,7 @@
 #include "VNPlayBackImageWidget.h"
 #include "Widget_Popup.h"
 #include "XmlLanguage.h"
+#include "TestParts.h"
 
 namespace {
 
@@ -55,7 +56,7 @@ private:
     QByteArray m_oldHome;
 };
 
-::testing::Environment* const kHome = ::testing::AddGlobalTestEnvironment(new PicturesHome);
+::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new PicturesHome);
 
 QByteArray jpeg(const QColor& colour, int width = 32, int height = 24)
 {

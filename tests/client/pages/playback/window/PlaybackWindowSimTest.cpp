@@ -27,12 +27,13 @@
 #include "Widget_Playback_TimeCtrl.h"
 #include "Widget_Playback_Video.h"
 #include "vnChannelData.h"
+#include "TestParts.h"
 
 using namespace devitemtest;
 
 namespace {
 
-const auto* const kLibrary = ::testing::AddGlobalTestEnvironment(new vntest::PlayLibraryEnvironment);
+const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 constexpr quint64 kDeviceId = 31;
 // 2024-05-06 10:00:00 UTC, the calendar of the device's times.
