@@ -42,7 +42,12 @@ export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_file_mtime,include_file_ctime}
 
 jobs=${VN_JOBS:-$(nproc)}
-gl_jobs=${VN_GL_JOBS:-$((jobs * 2))}
+# Tests wait on simulators, timers and their X servers for much of their time: twice as many
+# as there are processors run at once, and four times as many OpenGL tests, which wait most
+# (measured on two cores: 3.7 and 2.7 minutes, against 6 and 5 one or two per processor).
+# Capped, so that a large machine does not hold more sanitized clients than its memory takes.
+test_jobs=${VN_TEST_JOBS:-$((jobs * 2 > 16 ? 16 : jobs * 2))}
+gl_jobs=${VN_GL_JOBS:-$((jobs * 4 > 16 ? 16 : jobs * 4))}
 
 flaky=()
 still_failing=()
@@ -110,12 +115,10 @@ phase_done build
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
-GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -LE gl -j "$jobs" --output-on-failure || status=1
+GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -LE gl -j "$test_jobs" --output-on-failure || status=1
 phase_done tests
 
-# Each OpenGL test starts a virtual X server of its own (tests/support/own_display.sh). They
-# spend most of their time waiting for the client and the simulators, so twice as many run
-# at once as there are processors.
+# Each OpenGL test starts a virtual X server of its own (tests/support/own_display.sh).
 if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
   run_ctest "$build" ctest --test-dir "$build" -L gl -j "$gl_jobs" --output-on-failure || status=1
 fi

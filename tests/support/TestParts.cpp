@@ -17,9 +17,23 @@ int PartCount()
     return &vn_test_part_count != nullptr ? vn_test_part_count : 0;
 }
 
+// The part's sources are named from the source tree's root ("tests/sdk/net/X.cpp;"); a test's
+// file is the path its compiler was given, absolute or, through a compiler cache, relative
+// ("../../tests/sdk/net/X.cpp"): it is the part's when it ends in one of them.
 bool Holds(const VnTestPart& part, const std::string& file)
 {
-    return std::string(part.sources).find(file + ";") != std::string::npos;
+    const std::string sources = part.sources;
+    size_t from = 0;
+    while (from < sources.size()) {
+        const size_t end = sources.find(';', from);
+        const std::string source = sources.substr(from, end - from);
+        if (file.size() >= source.size() && file.compare(file.size() - source.size(), source.size(), source) == 0 &&
+            (file.size() == source.size() || file[file.size() - source.size() - 1] == '/')) {
+            return true;
+        }
+        from = end + 1;
+    }
+    return false;
 }
 
 // True when a test that runs comes from a part that holds `file` (always, in a program
@@ -142,11 +156,15 @@ bool vnSelectTestPart()
             filter += std::string(suite.name()) + "." + info.name();
         }
     }
+    if (filter.empty()) {
+        // Its tests' files do not match its sources: nothing would run, and the part would pass.
+        std::fprintf(stderr, "test part %s finds none of its tests in this program\n", name.c_str());
+        return false;
+    }
     // A filter of the caller's (one test of the part, say) takes the place of the part's.
     const std::string given = GTEST_FLAG_GET(filter);
     if (given.empty() || given == "*") {
-        // A part with no tests runs none, as its program would.
-        GTEST_FLAG_SET(filter, filter.empty() ? std::string("-*") : filter);
+        GTEST_FLAG_SET(filter, filter);
     }
     return true;
 }

@@ -8,7 +8,7 @@
 
 struct VnTestPart {
     const char* name;
-    const char* sources;  // the part's source files, each followed by ';'
+    const char* sources;  // the part's source files from the source tree's root, each followed by ';'
 };
 
 // Takes --part=NAME out of the arguments; an XML report named by folder ("xml:DIR/") is named
