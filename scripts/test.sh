@@ -44,7 +44,8 @@ export CCACHE_SLOPPINESS=${CCACHE_SLOPPINESS:-pch_defines,time_macros,include_fi
 jobs=${VN_JOBS:-$(nproc)}
 # Tests wait on simulators, timers and their X servers for much of their time: twice as many
 # as there are processors run at once, and four times as many OpenGL tests, which wait most
-# (measured on two cores: 3.7 and 2.7 minutes, against 6 and 5 one or two per processor).
+# (measured on two cores: 3.7 and 2.7 minutes, against 5.9 and 3.8 with one and two to a
+# processor).
 # Capped, so that a large machine does not hold more sanitized clients than its memory takes.
 test_jobs=${VN_TEST_JOBS:-$((jobs * 2 > 16 ? 16 : jobs * 2))}
 gl_jobs=${VN_GL_JOBS:-$((jobs * 4 > 16 ? 16 : jobs * 4))}
