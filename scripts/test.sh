@@ -13,7 +13,17 @@
 # only when all passed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
-build=${VN_BUILD_DIR:-$root/build-test}
+# The build sees the checkout through a link of a fixed name, so that every absolute path a
+# compile sees (the unity sources name their files by absolute path) is the same in every
+# clone, and a fresh clone in another folder hits the compiler cache of an earlier one.
+# (So two runs at once in two clones would take the link from each other.)
+source_link=${VN_SOURCE_LINK:-${TMPDIR:-/tmp}/vnclient-test-source}
+if [ -e "$source_link" ] && [ ! -L "$source_link" ]; then
+  echo "test.sh: $source_link is not a link; name another place with VN_SOURCE_LINK" >&2
+  exit 1
+fi
+ln -sfn "$root" "$source_link" || exit 1
+build=${VN_BUILD_DIR:-$source_link/build-test}
 need_gib=20
 mkdir -p "$build" || exit 1
 free_kib=$(df -Pk "$build" | awk 'NR == 2 { print $4 }')
@@ -32,10 +42,9 @@ phase_done() {
 bash "$root/scripts/install-deps.sh" || exit 1
 phase_done install
 
-# ccache: a fixed cache folder and a base folder above the checkout, so that a fresh clone
+# ccache: a fixed cache folder (and the fixed source link above), so that a fresh clone
 # elsewhere on the machine hits the cache of an earlier one.
 export CCACHE_DIR=${CCACHE_DIR:-$HOME/.cache/vnclient-ccache}
-export CCACHE_BASEDIR=${CCACHE_BASEDIR:-/}
 export CCACHE_NOHASHDIR=1
 export CCACHE_MAXSIZE=${CCACHE_MAXSIZE:-5G}
 # The client's precompiled headers are reused from the cache only with these relaxations.
@@ -106,7 +115,12 @@ status=0
 # compile time than full debug information. Optimised a little (-O1): it compiles no slower
 # than -O0 and its tests run faster. Fuzz tests stop after ten seconds each: sanitized, the
 # longest of them would take minutes for their full runs.
-cmake -S "$root" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+# A build folder configured from another source path cannot be reused.
+if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$source_link" "$build/CMakeCache.txt"; then
+  echo "test.sh: $build was configured from another source path; starting it afresh"
+  rm -rf "$build" && mkdir -p "$build"
+fi
+cmake -S "$source_link" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVN_SANITIZE=ON -DVN_SDK_ONLY=OFF \
   -DVN_BUILD_BENCH=ON -DVN_TEST_PER_PROGRAM=ON -DVN_FUZZ_SECONDS=10 || exit 1
 phase_done configure
