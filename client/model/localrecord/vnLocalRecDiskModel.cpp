@@ -246,7 +246,7 @@ void vnLocalRecDiskModel::SaveDiskChangeState()
         }
         const auto& recording = LocalDiskLinks::current().isRecording;
         if (recording && recording()) {
-            *Msg() << LoadStringFromID(kTextSaveRefused);
+            *Msg() << ToastKind::Success << LoadStringFromID(kTextSaveRefused);
             return;
         }
     }
@@ -273,7 +273,7 @@ void vnLocalRecDiskModel::SaveDiskChangeState()
     analyseDataChange();
     beginResetModel();
     endResetModel();
-    *Msg() << LoadStringFromID(kTextSaved);
+    *Msg() << ToastKind::Success << LoadStringFromID(kTextSaved);
 }
 
 void vnLocalRecDiskModel::WriteSaveVideoPath()

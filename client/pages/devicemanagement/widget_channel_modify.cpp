@@ -125,7 +125,7 @@ void widget_channel_modify::save()
         // The tree and the device keep what the database keeps.
         m_channel->setTreeItemName(oldName);
         m_channel->m_nBallType = oldIcon;
-        *Msg() << LoadStringFromID(1171);
+        *Msg() << ToastKind::Success << LoadStringFromID(1171);
         emit doneRequest(kResultFinished, nullptr);
         return;
     }
@@ -135,7 +135,7 @@ void widget_channel_modify::save()
         device->queryChName(false);
         device->m_pushChannels = {m_channel};
     }
-    *Msg() << LoadStringFromID(225);
+    *Msg() << ToastKind::Success << LoadStringFromID(225);
     VNLog::ModifyGroupChannelOperation(m_channel);
     emit doneRequest(kResultFinished, nullptr);
 }

@@ -320,6 +320,6 @@ void vncustomcutwidget::ExportInfo()
     const QString path = screenFilePath();
     if (!VNCustomLayoutFile::write(path, layouts)) {
         qWarning() << "custom layouts: could not write" << path;
-        *Msg() << LoadStringFromID(kWriteFailedTextId);
+        *Msg() << ToastKind::Success << LoadStringFromID(kWriteFailedTextId);
     }
 }

@@ -96,11 +96,11 @@ void VNChangeGroupName::on_m_btnOk_clicked()
 {
     const QString text = m_pEdit->text();
     if (text.isEmpty()) {
-        *Msg() << LoadStringFromID(kTextEmptyName);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextEmptyName);
         return;
     }
     if (!addName(text, m_nParentID)) {
-        *Msg() << LoadStringFromID(kTextNameTaken);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextNameTaken);
         return;
     }
     m_strAccepted = text;

@@ -109,7 +109,7 @@ QIcon svgIcon(const char* name)
 
 void toast(int textId)
 {
-    *Msg() << LoadStringFromID(textId);
+    *Msg() << ToastKind::Success << LoadStringFromID(textId);
 }
 
 // The non-null videos of a channel, in any grid.

@@ -360,7 +360,7 @@ void VideoControlBarManager::OnFisheyeBtnClick()
 void VideoControlBarManager::OnPlaybackBtnClick()
 {
     if (m_bCruise) {
-        *Msg() << LoadStringFromID(kBarTextStopTourFirst);
+        *Msg() << ToastKind::Success << LoadStringFromID(kBarTextStopTourFirst);
         return;
     }
     if (m_pCurFrame != nullptr) {

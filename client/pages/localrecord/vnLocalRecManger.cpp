@@ -116,7 +116,7 @@ void vnLocalRecManger::OnStartCheckedRecord()
         folder = vnLocalDiskMng::getInstance()->getRecrodDir();
     }
     if (folder.isEmpty()) {
-        *Msg() << LoadStringFromID(kTextNoFolder);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoFolder);
         return;
     }
     m_pRecModel->StartCheckedRecord(folder);

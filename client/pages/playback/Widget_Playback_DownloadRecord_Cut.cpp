@@ -275,15 +275,15 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
         }
     }
     if (chosen == 0) {
-        *Msg() << LoadStringFromID(kNoWindowText);
+        *Msg() << ToastKind::Success << LoadStringFromID(kNoWindowText);
         return;
     }
     if (!QFileInfo(m_directory).isDir()) {
-        *Msg() << LoadStringFromID(kNoDirectoryText);
+        *Msg() << ToastKind::Success << LoadStringFromID(kNoDirectoryText);
         return;
     }
     if (!IsDiskSizeSufficient()) {
-        *Msg() << LoadStringFromID(kNoSpaceText);
+        *Msg() << ToastKind::Success << LoadStringFromID(kNoSpaceText);
         return;
     }
     Model_ServiceLocator::setPlaybackVideoPath(m_directory);

@@ -262,7 +262,7 @@ void Widget_Playback_Video::play()
     }
     VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
     if (rights == nullptr || !rights->isPermissionChannelPlayback(m_pChannel)) {
-        *Msg() << LoadStringFromID(kTextNoPlaybackRight);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoPlaybackRight);
         return;
     }
     if (m_pHandle != nullptr || m_pDev == nullptr) {
@@ -554,7 +554,7 @@ int Widget_Playback_Video::reverse()
         return -1;
     }
     if (device->m_paramWrap == nullptr || !device->m_paramWrap->isSupportRemotePlaybackReverse()) {
-        *Msg() << LoadStringFromID(kTextNoReverse);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoReverse);
         return -1;
     }
     if (m_pDev == nullptr || m_nReverseStep < 0 || m_nReverseStep >= kReverseSteps) {
@@ -627,7 +627,7 @@ void Widget_Playback_Video::record()
     if (m_bRecording) {
         // A refused stop keeps both files: what was written before may well be a whole recording.
         if (m_pDev->stopRecord(m_pHandle) == -1) {
-            *Msg() << LoadStringFromID(kTextRecordStopFailed);
+            *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordStopFailed);
         } else {
             Msg()->Popup(m_strRecordPath, 2, true, false, 3000, true);
         }
@@ -640,7 +640,7 @@ void Widget_Playback_Video::record()
         FileSearch::getRecordFileName(shownPosition(), m_pChannel, FileSearch::PlaybackRecord, false);
     m_bRecording = false;
     if (file.isEmpty()) {
-        *Msg() << LoadStringFromID(kTextRecordFailed);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordFailed);
         emit updateVideoRecord(false);
         return;
     }
@@ -651,10 +651,10 @@ void Widget_Playback_Video::record()
     request.insert(QStringLiteral("picture name"), m_strPicPath);
     request.insert(QStringLiteral("max single file size"), qint64(Model_ServiceLocator::getVideoMaxSize()));
     if (m_pDev->startRecord(m_pHandle, QJsonDocument(request).toJson().constData()) == -1) {
-        *Msg() << LoadStringFromID(kTextRecordFailed);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordFailed);
     } else {
         m_bRecording = true;
-        *Msg() << LoadStringFromID(kTextRecordStarted);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordStarted);
     }
     emit updateVideoRecord(m_bRecording);
 }
@@ -667,13 +667,13 @@ void Widget_Playback_Video::capture()
     const QString picture =
         FileSearch::getCaptureFileName(shownPosition(), m_pChannel, FileSearch::PlaybackCapture, false, false);
     if (picture.isEmpty()) {
-        *Msg() << LoadStringFromID(kTextCaptureFailed);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextCaptureFailed);
         return;
     }
     const QJsonObject request{{QStringLiteral("picture name"), picture}};
     if (m_pDev->capturePictureByLocal(m_pHandle, QJsonDocument(request).toJson().constData()) == -1) {
         QFile::remove(picture);
-        *Msg() << LoadStringFromID(kTextCaptureFailed);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextCaptureFailed);
         return;
     }
     Msg()->Popup(picture, 1, true, false, 3000, true);
@@ -682,7 +682,7 @@ void Widget_Playback_Video::capture()
 void Widget_Playback_Video::videoZoom()
 {
     if (!m_bPlaying) {
-        *Msg() << LoadStringFromID(kTextZoomNotPlaying);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextZoomNotPlaying);
         return;
     }
     if (m_bZoom) {
@@ -894,7 +894,7 @@ void Widget_Playback_Video::onStatus(const QString& status)
         return;
     }
     if (toast != 0) {
-        *Msg() << LoadStringFromID(toast);
+        *Msg() << ToastKind::Success << LoadStringFromID(toast);
     }
     if (!m_bSyncPlay) {
         stop();

@@ -90,7 +90,7 @@ void VNCruisePlanList::ModifyItemRsp(VNCruisePlanListItem* row)
         return;
     }
     if (isTouring(plan)) {
-        *Msg() << LoadStringFromID(kTextTouring);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextTouring);
         return;
     }
     QList<QString> taken;
@@ -108,7 +108,7 @@ void VNCruisePlanList::ModifyItemRsp(VNCruisePlanListItem* row)
     if (!plans->modPlan(plan)) {
         // The collection has put the stored name back on the plan; the row follows it.
         row->setPlanName(plan->Name);
-        *Msg() << LoadStringFromID(kTextNameNotSaved);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextNameNotSaved);
     }
 }
 
@@ -128,7 +128,7 @@ bool VNCruisePlanList::isCruisePreview()
 {
     for (auto it = m_plans.cbegin(); it != m_plans.cend(); ++it) {
         if (it.key()->getCheckBoxState() && isTouring(it.value())) {
-            *Msg() << LoadStringFromID(kTextTouring);
+            *Msg() << ToastKind::Success << LoadStringFromID(kTextTouring);
             return false;
         }
     }

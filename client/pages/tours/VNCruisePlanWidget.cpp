@@ -98,7 +98,7 @@ void VNCruisePlanWidget::setAddBtnVisble(bool bHide)
 bool VNCruisePlanWidget::mayChange()
 {
     if (VNCruisePlanList::isTouring(m_pPlan)) {
-        *Msg() << LoadStringFromID(kTextTouring);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextTouring);
         return false;
     }
     return true;
@@ -151,7 +151,7 @@ void VNCruisePlanWidget::addView()
         return;
     }
     if (m_pLayout->count() >= kMaxItems) {
-        *Msg() << LoadStringFromID(kTextTooManyViews);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextTooManyViews);
         return;
     }
     if (!mayChange()) {

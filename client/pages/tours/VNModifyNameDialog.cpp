@@ -99,11 +99,11 @@ void VNModifyNameDialog::onOk()
 {
     const QString text = m_pEditName->text();
     if (text.isEmpty()) {
-        *Msg() << LoadStringFromID(kTextEmptyName);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextEmptyName);
         return;
     }
     if (m_names.contains(text)) {
-        *Msg() << LoadStringFromID(kTextNameTaken);
+        *Msg() << ToastKind::Success << LoadStringFromID(kTextNameTaken);
         return;
     }
     emit doneRequest(kResultFinished, nullptr);

@@ -34,7 +34,7 @@ constexpr int kSuperCheckedTextId = 941;
 void pageToast(int textId)
 {
     if (Model_MsgHelper* msg = Msg()) {
-        *msg << LoadStringFromID(textId);
+        *msg << ToastKind::Success << LoadStringFromID(textId);
     }
 }
 

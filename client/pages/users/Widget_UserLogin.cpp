@@ -422,7 +422,7 @@ void Widget_UserLogin::openUrl(QString /*url*/)
     connect(reset, &Widget_DialogBase::doneRequest, this, &Widget_UserLogin::OnPwdReset);
     Dialog_Base frame(reset, LoadStringFromID(kResetTitleText), this);
     if (frame.exec() == kResultFinished) {
-        *Msg() << LoadStringFromID(kResetDoneText);
+        *Msg() << ToastKind::Success << LoadStringFromID(kResetDoneText);
     } else {
         qDebug() << "Password modification failed!";
     }

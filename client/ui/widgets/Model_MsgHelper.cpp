@@ -84,10 +84,16 @@ QRect Model_MsgHelper::availableArea()
     return screen != nullptr ? screen->availableGeometry() : QRect();
 }
 
-Model_MsgHelper& Model_MsgHelper::operator<<(const QString& text)
+Model_MsgHelper::Toast& Model_MsgHelper::Toast::operator<<(const QString& text)
 {
-    Popup(text, Widget_Popup::KindText, true, false, kToastTimeoutMs, true);
+    m_helper.toast(m_kind, text);
     return *this;
+}
+
+void Model_MsgHelper::toast(ToastKind kind, const QString& text)
+{
+    // TODO notice look
+    Popup(text, Widget_Popup::KindText, kind != ToastKind::Failure, false, kToastTimeoutMs, true);
 }
 
 void Model_MsgHelper::setMsg(const QString& text, int success, bool flag)

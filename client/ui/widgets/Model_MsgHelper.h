@@ -9,8 +9,13 @@
 
 class Widget_Popup;
 
+// What a plain toast says: an action succeeded (the tick), failed or was refused (the
+// failure look), or a neutral notice (no tick). Every plain toast names its kind; there is no
+// default, so a failure cannot take the success look by omission.
+enum class ToastKind { Success, Failure, Notice };
+
 // The toast service of the whole client: pages announce finished and failed actions with
-// Msg() << text, and captures, recordings and exported files with a link that reveals the
+// *Msg() << ToastKind::Success << ToastKind::Failure << text, and captures, recordings and exported files with a link that reveals the
 // file. One shared popup is built by the first toast and reused; a refused toast discards it
 // and the next toast builds a new one. GUI thread only.
 class Model_MsgHelper : public QObject
@@ -30,8 +35,20 @@ public:
     explicit Model_MsgHelper(QObject* parent = nullptr);
     ~Model_MsgHelper() override;
 
-    // A plain success toast of 3000 ms.
-    Model_MsgHelper& operator<<(const QString& text);
+    // A plain toast of 3000 ms of one kind: *Msg() << ToastKind::Success << ToastKind::Failure << text.
+    class Toast
+    {
+    public:
+        Toast(Model_MsgHelper& helper, ToastKind kind) : m_helper(helper), m_kind(kind) {}
+        Toast& operator<<(const QString& text);
+
+    private:
+        Model_MsgHelper& m_helper;
+        ToastKind m_kind;
+    };
+    Toast operator<<(ToastKind kind) { return Toast(*this, kind); }
+    // A plain toast of the kind.
+    void toast(ToastKind kind, const QString& text);
     // A plain toast, successful unless success is 0.
     void setMsg(const QString& text, int success, bool flag);
     // The general toast: text or file path, kind, success or failure look, a flag the popup

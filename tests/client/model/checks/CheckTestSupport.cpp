@@ -145,7 +145,7 @@ QList<quint64> CheckTree::listed(int role)
 
 void CheckTree::markToast()
 {
-    *Msg() << QString::fromLatin1(kToastMark);
+    *Msg() << ToastKind::Success << QString::fromLatin1(kToastMark);
 }
 
 QString CheckTree::toastText()

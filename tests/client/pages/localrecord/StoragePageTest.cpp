@@ -43,7 +43,7 @@ QString lastToast()
     return popup == nullptr ? QString() : popup->text();
 }
 
-void markToasts() { *Msg() << QStringLiteral("-"); }
+void markToasts() { *Msg() << ToastKind::Success << QStringLiteral("-"); }
 
 QSettings& settings() { return *VNAppSettingItemBase::settings(); }
 

@@ -67,7 +67,7 @@ TEST(TourPlanNameDialog, OkRefusesEmptyAndTakenNames)
         dialog.setNameList({QStringLiteral("Plan0"), QStringLiteral("Night")}, QString::fromLatin1(c.name));
         int result = none;
         QObject::connect(&dialog, &Widget_DialogBase::doneRequest, [&result](ResultType r, QObject*) { result = r; });
-        *Msg() << QStringLiteral("-");
+        *Msg() << ToastKind::Success << QStringLiteral("-");
         dialog.m_pBtnOK->click();
         EXPECT_EQ(result, c.result) << c.name;
         EXPECT_EQ(lastToast(), c.toast == none ? QStringLiteral("-") : LoadStringFromID(c.toast)) << c.name;

@@ -84,7 +84,7 @@ QString Marker()
 
 void MarkToasts()
 {
-    *Msg() << Marker();
+    *Msg() << ToastKind::Success << Marker();
 }
 
 QString LastToast()

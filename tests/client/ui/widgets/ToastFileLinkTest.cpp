@@ -152,7 +152,7 @@ TEST_F(ToastTest, HugePathStillGivesOneShortLink)
 
 TEST_F(ToastTest, WrongSuffixShowsNothingAndTheNextToastWorks)
 {
-    helper << QStringLiteral("Before");
+    helper << ToastKind::Success << QStringLiteral("Before");
     QPointer<Widget_Popup> before = helper.popup();
     ASSERT_TRUE(before->isVisible());
 
@@ -166,7 +166,7 @@ TEST_F(ToastTest, WrongSuffixShowsNothingAndTheNextToastWorks)
     helper.Popinfo(QStringLiteral("/srv/rec/clip.mp4"), 9);
     EXPECT_EQ(helper.popup(), nullptr);
 
-    helper << QStringLiteral("After");
+    helper << ToastKind::Success << QStringLiteral("After");
     Widget_Popup* after = helper.popup();
     ASSERT_NE(after, nullptr);
     EXPECT_TRUE(after->isVisible());

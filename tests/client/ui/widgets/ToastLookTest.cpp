@@ -31,7 +31,7 @@ TEST_F(ToastTest, FailureThenSuccessLeavesNoTraceOfTheFailureColours)
     EXPECT_EQ(popup->titleBar()->styleSheet(), kRedBar);
     EXPECT_EQ(textLabel(popup)->text(), QStringLiteral("Failed"));
 
-    helper << QStringLiteral("Saved");
+    helper << ToastKind::Success << QStringLiteral("Saved");
     EXPECT_EQ(helper.popup(), popup);
     EXPECT_EQ(popup->titleBar()->getStyleIndex(), 2);
     EXPECT_EQ(textLabel(popup)->styleSheet(), kBlueText);
@@ -89,7 +89,7 @@ TEST_F(ToastTest, TitleFollowsTheKind)
 
 TEST_F(ToastTest, PicturesRowIsCentredAboveTheText)
 {
-    helper << QStringLiteral("Saved");
+    helper << ToastKind::Success << QStringLiteral("Saved");
     Widget_Popup* popup = helper.popup();
     QLabel* icon = iconLabel(popup);
     ASSERT_NE(icon, nullptr);

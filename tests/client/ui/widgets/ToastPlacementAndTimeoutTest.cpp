@@ -21,7 +21,7 @@ void sendCrossing(QWidget* widget, QEvent::Type type)
 
 TEST_F(ToastTest, ToastIsFixedSizeAtBottomRightOfTheAvailableArea)
 {
-    helper << QStringLiteral("Saved");
+    helper << ToastKind::Success << QStringLiteral("Saved");
     Widget_Popup* popup = helper.popup();
     ASSERT_NE(popup, nullptr);
     EXPECT_TRUE(popup->isVisible());
@@ -35,7 +35,7 @@ TEST_F(ToastTest, ToastIsFixedSizeAtBottomRightOfTheAvailableArea)
 TEST_F(ToastTest, PlacementUsesTheAreaSizeNotItsOrigin)
 {
     Model_MsgHelper::setScreenArea([] { return QRect(100, 40, 1920, 1040); });
-    helper << QStringLiteral("Saved");
+    helper << ToastKind::Success << QStringLiteral("Saved");
     EXPECT_EQ(helper.popup()->pos(), QPoint(1920 - 221, 1040 - 165));
 }
 
@@ -44,14 +44,14 @@ TEST_F(ToastTest, PlacementOnTheOffscreenPrimaryScreen)
     Model_MsgHelper::setScreenArea({});
     const QRect area = Model_MsgHelper::availableArea();
     ASSERT_EQ(area.size(), QSize(800, 600));
-    helper << QStringLiteral("Saved");
+    helper << ToastKind::Success << QStringLiteral("Saved");
     EXPECT_EQ(helper.popup()->pos(), QPoint(800 - 221, 600 - 165));
 }
 
 TEST_F(ToastTest, DefaultTimeOutsAreThreeAndSixSeconds)
 {
     Widget_Popup::setTimeoutScale(1.0);
-    helper << QStringLiteral("Saved");
+    helper << ToastKind::Success << QStringLiteral("Saved");
     QTimer* timer = hideTimer(helper.popup());
     ASSERT_NE(timer, nullptr);
     EXPECT_TRUE(timer->isActive());
@@ -66,7 +66,7 @@ TEST_F(ToastTest, DefaultTimeOutsAreThreeAndSixSeconds)
 
 TEST_F(ToastTest, HidesItselfAfterItsTimeOut)
 {
-    helper << QStringLiteral("Saved");
+    helper << ToastKind::Success << QStringLiteral("Saved");
     Widget_Popup* popup = helper.popup();
     QSignalSpy hidden(popup, &Widget_Popup::HideWidget);
     EXPECT_TRUE(popup->isVisible());
@@ -78,7 +78,7 @@ TEST_F(ToastTest, HidesItselfAfterItsTimeOut)
 
 TEST_F(ToastTest, StaysWhileHoveredAndHidesAfterTheMouseLeaves)
 {
-    helper << QStringLiteral("Saved");
+    helper << ToastKind::Success << QStringLiteral("Saved");
     Widget_Popup* popup = helper.popup();
     sendCrossing(popup, QEvent::Enter);
     QTest::qWait(kSettleMs);
@@ -92,11 +92,11 @@ TEST_F(ToastTest, StaysWhileHoveredAndHidesAfterTheMouseLeaves)
 TEST_F(ToastTest, SecondToastReplacesTheFirstAndRestartsTheTimeOut)
 {
     Widget_Popup::setTimeoutScale(1.0);
-    helper << QStringLiteral("First");
+    helper << ToastKind::Success << QStringLiteral("First");
     Widget_Popup* popup = helper.popup();
     QTimer* timer = hideTimer(popup);
     QTest::qWait(1000);
-    helper << QStringLiteral("Second");
+    helper << ToastKind::Success << QStringLiteral("Second");
     EXPECT_EQ(helper.popup(), popup);
     EXPECT_EQ(popup->text(), QStringLiteral("Second"));
     EXPECT_TRUE(popup->isVisible());
@@ -107,7 +107,7 @@ TEST_F(ToastTest, SecondToastReplacesTheFirstAndRestartsTheTimeOut)
 
 TEST_F(ToastTest, CloseButtonHidesTheToast)
 {
-    helper << QStringLiteral("Saved");
+    helper << ToastKind::Success << QStringLiteral("Saved");
     Widget_Popup* popup = helper.popup();
     emit popup->titleBar()->closeRequest();
     EXPECT_FALSE(popup->isVisible());
@@ -116,7 +116,7 @@ TEST_F(ToastTest, CloseButtonHidesTheToast)
 
 TEST_F(ToastTest, EmptyTextShowsNothing)
 {
-    helper << QString();
+    helper << ToastKind::Success << QString();
     helper.Popinfo(QString(), 0);
     EXPECT_EQ(helper.popup(), nullptr);
 }
@@ -137,7 +137,7 @@ TEST_F(ToastTest, NoticeIsFourHundredByTwoHundredAndStays)
     EXPECT_FALSE(popup->isVisible());
 
     // Later toasts on the same popup keep the notice's size.
-    helper << QStringLiteral("Saved");
+    helper << ToastKind::Success << QStringLiteral("Saved");
     EXPECT_EQ(helper.popup(), popup);
     EXPECT_EQ(popup->size(), QSize(400, 200));
     EXPECT_EQ(popup->pos(), QPoint(kAreaWidth - 401, kAreaHeight - 200));

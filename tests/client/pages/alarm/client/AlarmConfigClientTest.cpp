@@ -77,7 +77,7 @@ bool editable(Widget_AlarmConfig* page)
 // Presses the button and waits for the store's toast; the wait dialog is gone by then.
 QString pressAndWaitForToast(QPushButton* button)
 {
-    *Msg() << QStringLiteral("-");
+    *Msg() << ToastKind::Success << QStringLiteral("-");
     button->click();
     liveclient::WaitUntil([] { return lastToast() != QStringLiteral("-"); }, kToastWaitMs);
     return lastToast();
@@ -100,7 +100,7 @@ bool copyOnto(Widget_AlarmConfig* page, const QList<vnChannelData*>& targets)
         }
         content->findChildren<QPushButton*>().value(0)->click();
     });
-    *Msg() << QStringLiteral("-");
+    *Msg() << ToastKind::Success << QStringLiteral("-");
     page->form()->m_CopyConfig->click();
     if (opened) liveclient::WaitUntil([page] { return page->waitingDialog() == nullptr; }, kToastWaitMs);
     return opened;

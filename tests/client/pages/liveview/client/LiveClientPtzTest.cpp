@@ -79,7 +79,7 @@ struct PtzWords {
 
 void markToast()
 {
-    *Msg() << QStringLiteral("ptz marker");
+    *Msg() << ToastKind::Success << QStringLiteral("ptz marker");
 }
 
 TEST(LiveClientPtz, DiscLensPresetAndCruiseReachTheRecorderWithTheirWords)

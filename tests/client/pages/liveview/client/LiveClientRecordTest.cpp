@@ -84,7 +84,7 @@ TEST(LiveClientRecord, RecordTwiceWritesAPlayableFileInEachFormat)
         for (const Case& c : cases) {
             SCOPED_TRACE(c.suffix);
             settings->fileRecordType.setValue(c.type);
-            *Msg() << QStringLiteral("marker toast");
+            *Msg() << ToastKind::Success << QStringLiteral("marker toast");
             cell->startOrStopRecord();
             EXPECT_EQ(lastToast(), LoadStringFromID(265));
             ASSERT_TRUE(cell->m_pVideo->m_bRecord);

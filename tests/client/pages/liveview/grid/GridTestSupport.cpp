@@ -47,7 +47,7 @@ void AddAccountDevices(VNEquipmentModel& devices, FakeFacade& facadeA, FakeFacad
 
 void MarkToast()
 {
-    *Msg() << QString::fromLatin1(kToastMark);
+    *Msg() << ToastKind::Success << QString::fromLatin1(kToastMark);
 }
 
 QString ToastText()

@@ -13,7 +13,7 @@ QString Text(int id)
 
 void MarkToasts()
 {
-    *Msg() << QStringLiteral("marker toast");
+    *Msg() << ToastKind::Success << QStringLiteral("marker toast");
 }
 
 QString LastToast()

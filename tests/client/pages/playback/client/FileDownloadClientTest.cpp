@@ -255,7 +255,7 @@ TEST(FileDownloadClient, DownloadNeedsMoreThanTenMegabytesOfRoomBeyondTheChecked
             dialog->headerCheckBox()->click();
             for (quint64 free : {510, 511}) {
                 freeMiB = free;
-                *Msg() << QStringLiteral("marker toast");
+                *Msg() << ToastKind::Success << QStringLiteral("marker toast");
                 dialog->downloadButton()->click();
                 toasts << lastToast();
             }

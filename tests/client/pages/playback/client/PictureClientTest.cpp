@@ -155,10 +155,10 @@ TEST(PictureClient, AnEmptyStoreLeavesNothingToPage)
         EXPECT_EQ(shownPage(page), QStringLiteral("none"));
 
         auto* pane = page->findChild<QWidget*>(QStringLiteral("m_pPicWidget"));
-        *Msg() << QStringLiteral("-");
+        *Msg() << ToastKind::Success << QStringLiteral("-");
         pane->findChild<SSToolButton*>(QStringLiteral("m_pBtnFirst"))->click();
         EXPECT_EQ(lastToast(), LoadStringFromID(1224));
-        *Msg() << QStringLiteral("-");
+        *Msg() << ToastKind::Success << QStringLiteral("-");
         auto* edit = page->findChild<QLineEdit*>(QStringLiteral("m_pEditPage"));
         edit->setText(QStringLiteral("1"));
         QTest::keyClick(edit, Qt::Key_Return);

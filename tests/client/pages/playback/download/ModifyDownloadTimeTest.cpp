@@ -58,7 +58,7 @@ TEST(ModifyDownloadTime, OkAcceptsOnlyTimesInsideTheBounds)
         DoneResults results(dialog);
         const QList<int>& done = results.values;
         dialog.SetTime(c.typed);
-        *Msg() << QStringLiteral("-");
+        *Msg() << ToastKind::Success << QStringLiteral("-");
         auto* ok = dialog.findChildren<QPushButton*>(QStringLiteral("tablebtn")).value(0);
         ASSERT_NE(ok, nullptr);
         ok->click();

@@ -82,7 +82,7 @@ QString toastText()
 
 void clearToast()
 {
-    *Msg() << QStringLiteral("-");
+    *Msg() << ToastKind::Success << QStringLiteral("-");
 }
 
 TEST(PictureRequests, APageAsksForItsThirtyPictures)

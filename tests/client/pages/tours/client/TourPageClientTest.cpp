@@ -304,7 +304,7 @@ TEST(TourPageClient, ATouringPlanCannotBeChanged)
              }},
         };
         for (const auto& a : actions) {
-            *Msg() << QStringLiteral("-");
+            *Msg() << ToastKind::Success << QStringLiteral("-");
             a.act();
             QApplication::processEvents();
             EXPECT_EQ(lastToast(), LoadStringFromID(VNCruisePlanList::kTextTouring)) << a.what;
@@ -423,7 +423,7 @@ TEST(TourPageClient, ViewsAreChangedAndDeletedInTheirPlan)
         page->m_pCruiseSettingList->setCurrentRow(0);
         page->m_pCruiseSettingList->setCurrentRow(1);
         ASSERT_EQ(tiles->viewTiles().size(), 15);
-        *Msg() << QStringLiteral("-");
+        *Msg() << ToastKind::Success << QStringLiteral("-");
         QTest::mousePress(tiles->addTile(), Qt::LeftButton);
         VNWindBase::setDialogRunner(nullptr);
         EXPECT_EQ(lastToast(), LoadStringFromID(VNCruisePlanWidget::kTextTooManyViews));
