@@ -350,7 +350,7 @@ bool Widget_Device_Add::checkInput()
     address.remove(QLatin1Char(' '));
     bool ok = false;
     const uint portValue = m_pPort->text().toUInt(&ok);
-    if (!ok || portValue > 65535) {
+    if (!ok || portValue == 0 || portValue > 65535) {
         refuse(m_pPort, 592);
         return false;
     }

@@ -43,6 +43,10 @@ constexpr unsigned kVendorOnvif = 3;
 constexpr int kMinP2PIdLength = 8;
 constexpr int kUnnamedText = 606;
 constexpr int kChangeRefusedText = 1401;
+constexpr int kRefusedRowsText = 1416;
+// A login answer carries its channel counts in one byte each; a search answer announcing
+// more would have the add make a channel object per announced channel.
+constexpr double kMaxAnnouncedChannels = 255;
 constexpr int kColumnWidths[] = {40, 140, 140, 60, 80, 140, 140, 60, 120};
 
 QString textOf(const QJsonObject& object, const char* key)
@@ -257,6 +261,7 @@ void Widget_Device_Online::stopSearch()
 void Widget_Device_Online::startSearch(unsigned vendor, const QJsonObject& request)
 {
     stopSearch();
+    m_refusedAnswers = 0;
     m_searchJson = QJsonDocument(request).toJson(QJsonDocument::Compact);
     _Search_Params_ params;
     params.vendor = vendor;
@@ -309,11 +314,20 @@ void Widget_Device_Online::filterRefresh(const QString& start, const QString& st
     emit StartWaitForDialgRequest(centre.x(), centre.y());
 }
 
-DevinceInfo* Widget_Device_Online::readDevInfo(const QByteArray& text, quint16 protocolType)
+DevinceInfo* Widget_Device_Online::readDevInfo(const QByteArray& text, quint16 protocolType, bool* refused)
 {
+    if (refused != nullptr) *refused = false;
     const QJsonDocument document = QJsonDocument::fromJson(text);
     const QJsonObject object = document.object();
     if (object.isEmpty()) return nullptr;
+    for (const double count : {numberOf(object, "channel number", false), numberOf(object, "analogy channel number", true)}) {
+        if (!(count >= 0 && count <= kMaxAnnouncedChannels)) {
+            qWarning() << "LAN search: the answer of" << textOf(object, "ip") << textOf(object, "device name")
+                       << "announces" << count << "channels; left out";
+            if (refused != nullptr) *refused = true;
+            return nullptr;
+        }
+    }
     auto* record = new DevinceInfo;
     record->mediaPort = clampTo<quint16>(numberOf(object, "media port", false));
     record->webPort = clampTo<quint16>(numberOf(object, "web port", false));
@@ -366,7 +380,12 @@ void Widget_Device_Online::customEvent(QEvent* event)
     auto* found = static_cast<QDevDataEvent*>(event);
     m_lastResultTime = m_clock();
     const QByteArray text = found->data() != nullptr ? QByteArray(found->data()) : QByteArray();
-    DevinceInfo* record = readDevInfo(text, quint16(m_pComDevType->currentData().toUInt()));
+    bool refused = false;
+    DevinceInfo* record = readDevInfo(text, quint16(m_pComDevType->currentData().toUInt()), &refused);
+    if (refused) {
+        ++m_refusedAnswers;
+        return;
+    }
     if (record == nullptr) {
         // The end: the search stays registered, so that a network change can go through it.
         m_searchTimer->stop();
@@ -393,6 +412,10 @@ void Widget_Device_Online::stopWaitForDialg()
 {
     emit StopWaitForDialgRequest();
     m_pTotalNumLab->setText(QString::number(m_devInfoList.size()));
+    if (m_refusedAnswers > 0) {
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(kRefusedRowsText).arg(m_refusedAnswers);
+        m_refusedAnswers = 0;
+    }
 }
 
 void Widget_Device_Online::updateDeviceLsStatus()

@@ -46,8 +46,9 @@ public:
     QPoint getCenterPos() const;
 
     // One 1001 text as a record (null for the end of a search: an empty object or text
-    // that is no object); protocolType is the type box's value when it arrived.
-    static DevinceInfo* readDevInfo(const QByteArray& text, quint16 protocolType);
+    // that is no object); protocolType is the type box's value when it arrived. An answer
+    // announcing a channel count outside 0-255 gives null too, with *refused set.
+    static DevinceInfo* readDevInfo(const QByteArray& text, quint16 protocolType, bool* refused = nullptr);
     // Keeps the record in the list unless it repeats one there (address and port, address
     // and MAC, or P2P ID); names an unnamed device. False: the caller deletes the record.
     static bool createDevInfoList(std::vector<DevinceInfo*>& list, DevinceInfo* record);
@@ -93,6 +94,7 @@ private:
     QTimer* m_searchTimer = nullptr;
     Clock m_clock;
     qint64 m_lastResultTime = -1;
+    int m_refusedAnswers = 0;  // answers of the running search left out for their channel counts
     VNOnlineDevicesModel* m_model = nullptr;
     VNOnlineDevicesDelegate* m_delegate = nullptr;
     VNEquipmentHeadView* m_header = nullptr;

@@ -42,7 +42,11 @@
 #include "vnGroupData.h"
 #include "vnTreeModel.h"
 
+#include <fcntl.h>
 #include <sys/stat.h>
+#include <unistd.h>
+
+#include <cerrno>
 
 #include <functional>
 
@@ -52,6 +56,7 @@ constexpr int kDbEvent = 1030;
 constexpr int kOpDeleteDone = 2;
 constexpr int kOpAddDone = 4;
 constexpr int kRootGroup = 1;
+constexpr quint32 kMaxFoundChannels = 255;
 constexpr int kLockedStatus = 12;
 constexpr int kDeleteTitle = 610;
 
@@ -254,6 +259,13 @@ void widget_device_table::addOnlineDevice(QList<VNEquipment*> list, QPoint centr
         }
     }
     for (VNEquipment* found : qAsConst(list)) {
+        // A channel object is made per announced channel: a count no login answer can carry
+        // is not taken on.
+        if (found->channelNumber > kMaxFoundChannels || found->analogChannelNumber > kMaxFoundChannels) {
+            qWarning() << "device table: found device" << found->deviceName << "announces" << found->channelNumber
+                       << "channels; not added";
+            continue;
+        }
         auto* device = new DeviceIteminfo(true, nullptr);
         device->User = found->user;
         device->Password = found->password;
@@ -537,6 +549,7 @@ void widget_device_table::resizeEvent(QResizeEvent* event)
 namespace {
 
 constexpr int kExportFailedText = 1402;
+constexpr int kExportLinkText = 1417;
 constexpr int kToastTitleKind = 3;
 constexpr int kToastMs = 3000;
 // Suffix numbers are drawn at random from 0 to 9999; when this many draws all hit taken
@@ -576,15 +589,32 @@ void widget_device_table::exportDevice()
             msg->setMsg(LoadStringFromID(kExportFailedText), 0, false);
         }
     };
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate | QIODevice::Text)) {
+    // The file holds the devices' credentials. A symbolic link at the name is not followed
+    // (it would carry them wherever it points), nothing but a regular file is written, and a
+    // FIFO by that name must not hang the window; the file is owner-only before anything is
+    // written.
+    const int fd = ::open(QFile::encodeName(path).constData(), O_WRONLY | O_CREAT | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC,
+                          S_IRUSR | S_IWUSR);
+    if (fd < 0) {
+        if (errno == ELOOP) {
+            qWarning() << "device list: not written," << path << "is a symbolic link";
+            if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(kExportLinkText).arg(path);
+            return;
+        }
         failed();
         return;
     }
-    // The file holds the devices' credentials: owner-only before anything is written. Only a
-    // regular file is changed; whatever else the name leads to keeps its mode.
     struct stat st {};
-    if (::fstat(file.handle(), &st) == 0 && S_ISREG(st.st_mode)) {
-        ::fchmod(file.handle(), S_IRUSR | S_IWUSR);
+    if (::fstat(fd, &st) != 0 || !S_ISREG(st.st_mode) || ::fchmod(fd, S_IRUSR | S_IWUSR) != 0 || ::ftruncate(fd, 0) != 0 ||
+        ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+        ::close(fd);
+        failed();
+        return;
+    }
+    if (!file.open(fd, QIODevice::WriteOnly | QIODevice::Text, QFileDevice::AutoCloseHandle)) {
+        ::close(fd);
+        failed();
+        return;
     }
     const QList<DeviceIteminfo*> list = m_pDevModel != nullptr ? m_pDevModel->m_devList : QList<DeviceIteminfo*>();
     QDomDocument doc;

@@ -137,6 +137,7 @@ TEST_F(DeviceAddDialogTest, RefusalsNameTheFieldAndStoreNothing)
         {"password with a zero", [] { Entry e; e.password = QStringLiteral("12") + QChar(0) + "3"; return e; }(), 1400, 4},
         {"port 65536", [] { Entry e; e.port = QStringLiteral("65536"); return e; }(), 592, 2},
         {"port abc", [] { Entry e; e.port = QStringLiteral("abc"); return e; }(), 592, 2},
+        {"port 0", [] { Entry e; e.port = QStringLiteral("0"); return e; }(), 592, 2},
         {"same name", [] { Entry e; e.name = QStringLiteral("Hall"); return e; }(), 595, 0},
         {"same address and port", [] { Entry e; e.address = QStringLiteral("10.0.0.5 "); return e; }(), 596, 1},
         {"same P2P ID", [] { Entry e; e.loginType = 1; e.address = QStringLiteral("VNV7654321"); return e; }(), 596, 1},

@@ -707,20 +707,43 @@ TEST(DeviceManagementClient, TheDeviceListFileIsWrittenOwnerOnlyAndAddsNothingTo
         EXPECT_TRUE(s_messages.filter(QStringLiteral("import dev:")).size() == 1) << s_messages.join('\n').toStdString();
         EXPECT_TRUE(s_messages.filter(secret).isEmpty()) << s_messages.filter(secret).join('\n').toStdString();
 
-        // A file that cannot be opened or written is reported, not passed over.
+        // A file that cannot be opened or written is reported, not passed over; a symbolic
+        // link by that name is not followed, wherever it points.
+        const QString elsewhere = QDir::homePath() + QStringLiteral("/elsewhere.txt");
         const struct {
             const char* name;
             std::function<void()> make;
+            QString text;
         } unwritable[] = {
-            {"a folder by that name", [&] { QFile::remove(path); QDir().mkdir(path); }},
-            {"a device that is full", [&] { QDir(path).removeRecursively(); QFile::link(QStringLiteral("/dev/full"), path); }},
+            {"a folder by that name", [&] { QFile::remove(path); QDir().mkdir(path); }, LoadStringFromID(1402)},
+            {"a FIFO by that name", [&] { QDir(path).removeRecursively(); ::mkfifo(QFile::encodeName(path).constData(), 0600); },
+             LoadStringFromID(1402)},
+            {"a link to a full device", [&] { QFile::remove(path); QFile::link(QStringLiteral("/dev/full"), path); },
+             LoadStringFromID(1417).arg(path)},
+            {"a link to a file", [&] {
+                 QFile::remove(path);
+                 QFile other(elsewhere);
+                 ASSERT_TRUE(other.open(QIODevice::WriteOnly));
+                 other.write("kept");
+                 other.close();
+                 QFile::link(elsewhere, path);
+             }, LoadStringFromID(1417).arg(path)},
+            {"a dangling link", [&] { QFile::remove(path); QFile::remove(elsewhere); QFile::link(elsewhere, path); },
+             LoadStringFromID(1417).arg(path)},
         };
         for (const auto& u : unwritable) {
             u.make();
             Msg()->Popup(QStringLiteral("-"), 0, true, false, 3000, true);
             page.table->m_pbtnExportDevice->click();
-            EXPECT_EQ(toastText(), LoadStringFromID(1402)) << u.name;
+            EXPECT_EQ(toastText(), u.text) << u.name;
+            if (std::string(u.name) == "a link to a file") {
+                QFile other(elsewhere);
+                ASSERT_TRUE(other.open(QIODevice::ReadOnly));
+                EXPECT_EQ(other.readAll(), QByteArray("kept")) << "the file the link points to is left as it was";
+            }
         }
+        EXPECT_FALSE(QFileInfo::exists(elsewhere)) << "a dangling link makes no file where it points";
+        QFile::remove(path);
         QFile::remove(path);
     });
 }

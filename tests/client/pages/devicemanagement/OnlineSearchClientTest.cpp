@@ -29,6 +29,7 @@
 #include "LiveClientRun.h"
 #include "ManagementClientSupport.h"
 #include "MainWindow.h"
+#include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "SimDiscoveryTarget.h"
 #include "SimLanDevice.h"
@@ -39,6 +40,7 @@
 #include "VNOnvif.h"
 #include "VNXPComboBox.h"
 #include "WaitingDialog.h"
+#include "Widget_Popup.h"
 #include "Widget_Device_Online.h"
 #include "Widget_Device_Online_Add.h"
 #include "Widget_Device_Online_NetFilter.h"
@@ -212,6 +214,34 @@ TEST(OnlineSearchClient, TheFirstShowingSearchesOnceAndCheckedRowsAreAddedAndLog
         }
         EXPECT_EQ(added, 2);
         EXPECT_EQ(label(tab, "m_pSelectNumLab"), "0");
+    });
+}
+
+// A device that announces 100,000 channels would have its add make a channel object per
+// channel on the GUI thread: the answer is left out, and the operator is told so.
+TEST(OnlineSearchClient, AnAnswerAnnouncingMoreChannelsThanALoginCarriesIsLeftOutAndSaidSo)
+{
+    runClient(noDevices(), [](liveclient::Run& run) {
+        std::vector<std::unique_ptr<CSimLanDevice>> lan;
+        lan.push_back(lanDevice("127.0.0.1", run.port(), "mac-A", "Lobby"));
+        SimLanConfig huge;
+        huge.ip = "10.9.9.9";
+        huge.mac = "mac-H";
+        huge.name = "Huge";
+        huge.channels = 100000;
+        lan.push_back(std::make_unique<CSimLanDevice>(huge));
+        ASSERT_TRUE(lan.back()->Start());
+
+        Tab tab = openDeviceManagement();
+        ASSERT_NE(tab.search, nullptr);
+        tab.window->tabWidget->setCurrentIndex(1);
+        EXPECT_EQ(tab.window->m_pWaitDialog, nullptr) << "the search ended";
+        EXPECT_EQ(searchesGot(*lan.back()), 1);
+        ASSERT_EQ(found()->rowCount(), 1);
+        EXPECT_EQ(found()->toList()[0]->deviceName, "Lobby");
+        EXPECT_EQ(label(tab, "m_pTotalNumLab"), "1");
+        ASSERT_NE(Msg()->popup(), nullptr);
+        EXPECT_EQ(Msg()->popup()->text(), LoadStringFromID(1416).arg(1));
     });
 }
 

@@ -124,7 +124,7 @@ TEST_F(OnlineSearchPageTest, ResultTextsOfWrongShapeReadAsZeroOrEmpty)
     } cases[] = {
         {R"({"ip": 5, "media port": "6000", "analogy channel number": "2", "device type ull": "72623859790382856"})", "",
          0, 2, 72623859790382856ull},
-        {R"({"ip": "10.0.0.1", "media port": 70000, "analogy channel number": -1e300, "device type ull": -5})",
+        {R"({"ip": "10.0.0.1", "media port": 70000, "analogy channel number": "x", "device type ull": -5})",
          "10.0.0.1", 0, 0, 0},
         {R"({"ip": ")" + huge + R"(", "media port": 6000.0, "channel number": {"a": 1}})", QString::fromLatin1(huge),
          6000, 0, 0},
@@ -138,6 +138,35 @@ TEST_F(OnlineSearchPageTest, ResultTextsOfWrongShapeReadAsZeroOrEmpty)
         EXPECT_EQ(record->deviceType, c.type);
         EXPECT_EQ(record->channelNumber, 0);
         EXPECT_EQ(record->protocolType, 3);
+    }
+}
+
+// A login answer carries a channel count in one byte: an answer announcing a count outside
+// 0-255 is refused, not read as a device (nor as the end of the search).
+TEST_F(OnlineSearchPageTest, AnswersAnnouncingChannelCountsOutside0To255AreRefused)
+{
+    const struct {
+        const char* counts;
+        bool refused;
+    } cases[] = {
+        {R"("channel number": 0, "analogy channel number": 0)", false},
+        {R"("channel number": 255, "analogy channel number": "255")", false},
+        {R"("channel number": 256)", true},
+        {R"("channel number": 100000)", true},
+        {R"("channel number": 2147483647)", true},
+        {R"("channel number": 4294967295)", true},
+        {R"("channel number": -1)", true},
+        {R"("channel number": 1e300)", true},
+        {R"("channel number": 4, "analogy channel number": 256)", true},
+        {R"("channel number": 4, "analogy channel number": "100000")", true},
+        {R"("channel number": 4, "analogy channel number": -1e300)", true},
+    };
+    for (const auto& c : cases) {
+        const QByteArray text = QByteArray(R"({"ip": "10.0.0.1", )") + c.counts + "}";
+        bool refused = !c.refused;
+        std::unique_ptr<DevinceInfo> record(Widget_Device_Online::readDevInfo(text, 0, &refused));
+        EXPECT_EQ(refused, c.refused) << c.counts;
+        EXPECT_EQ(record == nullptr, c.refused) << c.counts;
     }
 }
 
