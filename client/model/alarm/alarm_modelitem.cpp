@@ -177,7 +177,7 @@ QList<QStandardItem*> alarm_modelitem::toRowItems() const
     cells << new QStandardItem(text);
     if (Model_ServiceLocator::vn_nLoginType != 0) return cells;
 
-    if (!picDone) {
+    if (picRequested && !picDone) {
         cells << new QStandardItem(LoadStringFromID(152));
     } else if (picPath.isEmpty()) {
         cells << new QStandardItem(LoadStringFromID(1229));

@@ -42,6 +42,10 @@ public:
     QString picPath;
     QString recPath;
     SqlStatement logSql;
+    // Set by the list: the row's id for answers from the picture worker, and whether a
+    // picture was asked for it (a row without one says so, not that it waits).
+    quint64 id = 0;
+    bool picRequested = false;
     bool picDone = false;
     bool recFailed = false;
 

@@ -27,6 +27,7 @@
 #include "devBase.h"
 #include "vnChannelAlarm.h"
 #include "vnChannelData.h"
+#include "vendor_dispatch.h"
 #include "vnDiskWorkThreadWrap.h"
 
 namespace {
@@ -38,6 +39,12 @@ alarm_tablemodel::PopupHooks& popupHooks()
 {
     static alarm_tablemodel::PopupHooks hooks;
     return hooks;
+}
+
+alarm_tablemodel::CaptureCall& captureCall()
+{
+    static alarm_tablemodel::CaptureCall call;
+    return call;
 }
 
 devBase* facadeOf(vnChannelData* channel)
@@ -77,6 +84,11 @@ void alarm_tablemodel::setPopupHooks(PopupHooks hooks)
     popupHooks() = std::move(hooks);
 }
 
+void alarm_tablemodel::setCaptureCall(CaptureCall call)
+{
+    captureCall() = std::move(call);
+}
+
 alarm_tablemodel::alarm_tablemodel(QObject* parent)
     : QObject(parent), m_pModel(new AlarmItemModel(this)), m_pSoundTimer(new QTimer(this)),
       m_pCaptureWorker(new vnDiskWorkThreadWrap(this))
@@ -90,6 +102,9 @@ alarm_tablemodel::alarm_tablemodel(QObject* parent)
 
 alarm_tablemodel::~alarm_tablemodel()
 {
+    // No picture request runs or answers past this point.
+    withdrawCaptures([](quint64, const vnChannelData*) { return true; });
+    m_pCaptureWorker->exitThread();
     dropParkedRows();
     qDeleteAll(m_items);
     m_items.clear();
@@ -99,7 +114,6 @@ alarm_tablemodel::~alarm_tablemodel()
         delete process;
     }
     m_processes.clear();
-    m_pCaptureWorker->exitThread();
 }
 
 alarm_tablemodel* alarm_tablemodel::getATModel()
@@ -180,10 +194,20 @@ void alarm_tablemodel::RefreshTable()
 
 void alarm_tablemodel::applyRowLimit()
 {
-    if (m_pModel->rowCount() < kMaxRows) return;
-    m_pModel->removeRow(m_pModel->rowCount() - 1);
-    if (m_items.isEmpty()) return;
+    // The bound counts every row object, shown or hidden by the kind filter: hidden kinds
+    // must not let the list grow without end.
+    if (m_items.size() < kMaxRows) return;
     alarm_modelitem* oldest = m_items.takeFirst();
+    // Shown, it is the bottom row (rows are newest first); hidden, it has no row.
+    for (int row = m_pModel->rowCount() - 1; row >= 0; --row) {
+        const QStandardItem* cell = m_pModel->item(row, 0);
+        if (cell != nullptr && cell->data(Qt::UserRole + 1).value<alarm_modelitem*>() == oldest) {
+            m_pModel->removeRow(row);
+            break;
+        }
+    }
+    const quint64 gone = oldest->id;
+    withdrawCaptures([gone](quint64 rowId, const vnChannelData*) { return rowId == gone; });
     qDeleteAll(m_parkedRows.take(oldest));
     delete oldest;
 }
@@ -200,6 +224,7 @@ void alarm_tablemodel::addAlarm(DeviceIteminfo* realDev, AlarmCache dataPtr, Sql
         delete row;
         return;
     }
+    row->id = m_nextRowId++;
     sql = row->logSql;
     applyRowLimit();
     vnChannelData* channel = alarm_modelitem::getChannel(realDev, dataPtr.chNo);
@@ -267,25 +292,69 @@ void alarm_tablemodel::addCurDevJsonAlarm(DeviceIteminfo* dev, AlarmCache dataPt
 
 void alarm_tablemodel::processAlarmCapture(vnChannelData* channel, alarm_modelitem* row)
 {
-    // The request may run after the row left the list or the channel or its device was
-    // deleted; it then does nothing. The device is looked up here, not on the worker.
-    QPointer<vnChannelData> guardedChannel(channel);
-    QPointer<alarm_modelitem> guardedRow(row);
-    QPointer<DeviceIteminfo> guardedDevice(channel->getDevice());
-    m_pCaptureWorker->postWork([guardedChannel, guardedRow, guardedDevice] {
-        vnChannelData* ch = guardedChannel.data();
-        DeviceIteminfo* device = guardedDevice.data();
-        devBase* facade = device != nullptr ? device->m_dev : nullptr;
-        if (ch == nullptr || facade == nullptr || guardedRow.isNull()) return;
-        QString path = FileSearch::getCaptureFileName(QDateTime::currentDateTime(), ch, FileSearch::AlarmCapture,
-                                                      true, false);
-        QJsonObject request;
-        request.insert(QStringLiteral("picture name"), path);
-        request.insert(QStringLiteral("channel"), qint64(ch->m_nChannelNo));
-        const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
-        if (path.isEmpty() || facade->capturePictureByRemote(json.constData()) < 0) path.clear();
-        if (alarm_modelitem* target = guardedRow.data()) emit target->SendUpdataTab(path);
+    // The worker gets copies only: the tree, the device and the row belong to the GUI thread,
+    // which may delete them while the request runs. The device is named by its facade's
+    // handle, and the answer comes back here by row id.
+    DeviceIteminfo* device = channel->getDevice();
+    const devBase* facade = device != nullptr ? device->m_dev : nullptr;
+    const QString path = facade != nullptr ? FileSearch::getCaptureFileName(QDateTime::currentDateTime(), channel,
+                                                                            FileSearch::AlarmCapture, true, false)
+                                           : QString();
+    if (path.isEmpty()) return;  // no picture will come: the row says so
+    QJsonObject request;
+    request.insert(QStringLiteral("picture name"), path);
+    request.insert(QStringLiteral("channel"), qint64(channel->m_nChannelNo));
+    const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
+    const unsigned vendor = facade->vendor;
+    void* handle = facade->device;
+    CaptureCall call = captureCall();
+    if (!call) call = [](unsigned v, void* d, const QByteArray& j) { return qt_capture_picture_from_device(v, d, j.constData()); };
+
+    PendingCapture pending;
+    pending.rowId = row->id;
+    pending.channel = channel;
+    pending.wanted = std::make_shared<std::atomic<bool>>(true);
+    m_pendingCaptures.append(pending);
+    row->picRequested = true;
+    const quint64 rowId = row->id;
+    const std::shared_ptr<std::atomic<bool>> wanted = pending.wanted;
+    m_pCaptureWorker->postWork([this, call, vendor, handle, json, path, rowId, wanted] {
+        if (!wanted->load()) return;
+        const bool taken = call(vendor, handle, json) >= 0;
+        // The list ends this worker before it goes, so `this` outlives the post.
+        QMetaObject::invokeMethod(
+            this, [this, rowId, path = taken ? path : QString()] { pictureTaken(rowId, path); }, Qt::QueuedConnection);
     });
+}
+
+void alarm_tablemodel::pictureTaken(quint64 rowId, const QString& path)
+{
+    bool wanted = false;
+    for (int i = 0; i < m_pendingCaptures.size(); ++i) {
+        if (m_pendingCaptures[i].rowId == rowId) {
+            wanted = m_pendingCaptures.takeAt(i).wanted->load();
+            break;
+        }
+    }
+    if (!wanted) return;
+    for (alarm_modelitem* item : qAsConst(m_items)) {
+        if (item->id == rowId) {
+            item->RecUpdataTab(path);
+            return;
+        }
+    }
+}
+
+void alarm_tablemodel::withdrawCaptures(const std::function<bool(quint64 rowId, const vnChannelData* channel)>& gone)
+{
+    for (auto it = m_pendingCaptures.begin(); it != m_pendingCaptures.end();) {
+        if (gone(it->rowId, it->channel)) {
+            it->wanted->store(false);
+            it = m_pendingCaptures.erase(it);
+        } else {
+            ++it;
+        }
+    }
 }
 
 void* alarm_tablemodel::getStream(vnChannelData* channel)
@@ -459,6 +528,7 @@ void alarm_tablemodel::processDelRealDev(DeviceIteminfo* dev)
 
 void alarm_tablemodel::processDelGroupChannel(vnChannelData* channel)
 {
+    withdrawCaptures([channel](quint64, const vnChannelData* of) { return of == channel; });
     auto it = m_processes.find(channel);
     if (it == m_processes.end()) return;
     stopAlarmProcess(channel, it.value());
@@ -469,6 +539,7 @@ void alarm_tablemodel::clearList()
 {
     m_pModel->clear();
     dropParkedRows();
+    withdrawCaptures([](quint64, const vnChannelData*) { return true; });
     qDeleteAll(m_items);
     m_items.clear();
     refresh();

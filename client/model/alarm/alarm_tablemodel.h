@@ -6,7 +6,9 @@
 #include <QString>
 #include <QVector>
 
+#include <atomic>
 #include <functional>
+#include <memory>
 
 #include "AlarmCache.h"
 #include "AlarmItemModel.h"
@@ -21,8 +23,8 @@ class vnChannelData;
 class vnDiskWorkThreadWrap;
 
 // The live alarm list and the alarm linkage (GUI thread). Each alarm of the distributor's
-// tick becomes a row object and a row at the top of `m_pModel` (at most 500 rows, filtered by
-// kind); a started alarm runs its channel's linkage: a picture taken by the device on the
+// tick becomes a row object and a row at the top of `m_pModel` (at most 500 row objects,
+// shown or hidden by the kind filter); a started alarm runs its channel's linkage: a picture taken by the device on the
 // picture worker, a recording until 30005 ms after the last alarm, the channel popped up in
 // the alarm video screen for as long, and the alarm sound 1000 ms after the alarm.
 // One instance for the run, built on first use.
@@ -53,6 +55,11 @@ public:
         std::function<void(vnChannelData* channel)> close;
     };
     static void setPopupHooks(PopupHooks hooks);
+    // How the picture worker asks a device for a picture: by the facade's vendor and device
+    // handle, which a gone device's wrapper refuses. Tests replace it; an empty function
+    // restores the vendor dispatch.
+    using CaptureCall = std::function<int(unsigned vendor, void* device, const QByteArray& json)>;
+    static void setCaptureCall(CaptureCall call);
 
     static alarm_tablemodel* getATModel();
     ~alarm_tablemodel() override;
@@ -116,6 +123,19 @@ private:
     QString record(vnChannelData* channel, void* stream);
     void emitAlarmSound(int type);
     _AlarmProcess_s* processOfTimer(QObject* timer, vnChannelData** channel);
+    // The picture answer of a row, on the GUI thread; a row that went takes none.
+    void pictureTaken(quint64 rowId, const QString& path);
+    // Withdraws the picture requests of rows or channels that go; a withdrawn request that has
+    // not started asks the device nothing.
+    void withdrawCaptures(const std::function<bool(quint64 rowId, const vnChannelData* channel)>& gone);
+
+    // A picture request on the worker: what it needs is copied; `wanted` turns false when
+    // its row or channel goes.
+    struct PendingCapture {
+        quint64 rowId = 0;
+        const vnChannelData* channel = nullptr;
+        std::shared_ptr<std::atomic<bool>> wanted;
+    };
 
     AlarmItemModel* m_pModel = nullptr;
     QList<alarm_modelitem*> m_items;
@@ -129,4 +149,6 @@ private:
     vnDiskWorkThreadWrap* m_pCaptureWorker = nullptr;
     int m_linkageMs = kLinkageMs;
     bool m_bPicStopped = false;
+    QList<PendingCapture> m_pendingCaptures;  // GUI thread only
+    quint64 m_nextRowId = 1;                  // never reused
 };

@@ -75,6 +75,19 @@ TEST(AlarmList, RowsGoOnTopAndStayWithinTheBound)
     EXPECT_EQ(bench.rows(), 499);
 }
 
+// The bound counts every row object, not only the rows shown: with a kind hidden the list
+// must not grow past 500.
+TEST(AlarmList, TheBoundCountsRowsOfHiddenKindsToo)
+{
+    AlarmBench bench;
+    List()->setShowAlarmType({ALARM_IO});
+    for (int i = 0; i < 1500; ++i) Add(bench, i % 3 == 0 ? ALARM_IO : ALARM_MOTION, 0, 0);
+    EXPECT_EQ(List()->items().size(), 500);
+    EXPECT_EQ(bench.rows(), 167) << "the IO rows among the newest 500";
+    List()->setShowAlarmType({ALARM_MOTION, ALARM_IO});
+    EXPECT_EQ(bench.rows(), 500);
+}
+
 TEST(AlarmList, UnknownChannelsAndDeviceLoginsShapeTheRows)
 {
     AlarmBench bench(2);
@@ -170,6 +183,18 @@ TEST(AlarmList, PictureResultsReachTheirRows)
     Add(bench, ALARM_MOTION, 1, 1);
     ASSERT_TRUE(DrainPictures());
     EXPECT_TRUE(WaitUntil([&bench] { return bench.cell(0, 4) == LoadStringFromID(1229); }));
+
+    // Rows that take no picture never say they wait for one: an alarm's end, a channel
+    // without the picture linkage, a device without a facade.
+    Add(bench, ALARM_MOTION, 1, 0);
+    EXPECT_EQ(bench.cell(0, 4), LoadStringFromID(1229));
+    Add(bench, ALARM_MOTION, 0, 1);
+    EXPECT_EQ(bench.cell(0, 4), LoadStringFromID(1229));
+    devBase* facade = bench.device->m_dev;
+    bench.device->m_dev = nullptr;
+    Add(bench, ALARM_MOTION, 1, 1);
+    bench.device->m_dev = facade;
+    EXPECT_EQ(bench.cell(0, 4), LoadStringFromID(1229));
 }
 
 TEST(AlarmList, APictureRequestOfARowOrChannelThatWentDoesNothing)

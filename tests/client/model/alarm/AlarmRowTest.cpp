@@ -120,7 +120,8 @@ TEST(AlarmRow, PictureAndRecordCellsFollowTheLinkageResults)
         bool recordBlue;
     };
     const Step steps[] = {
-        {[] {}, LoadStringFromID(152), LoadStringFromID(153), false, false},
+        {[] {}, LoadStringFromID(1229), LoadStringFromID(153), false, false},  // no picture asked for
+        {[&row] { row.picRequested = true; }, LoadStringFromID(152), LoadStringFromID(153), false, false},
         {[&row] { row.recFailed = true; }, LoadStringFromID(152), LoadStringFromID(1267), false, false},
         {[&row] { row.recPath = QStringLiteral("/v/a/7_3_Cam0_1.mp4"); }, LoadStringFromID(152),
          QStringLiteral("7_3_Cam0_1.mp4"), false, true},

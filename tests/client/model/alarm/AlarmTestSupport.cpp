@@ -44,12 +44,6 @@ int FakeFacade::stopRecord(void*)
     return 0;
 }
 
-int FakeFacade::capturePictureByRemote(const char* json)
-{
-    m_log->captures.push_back(QJsonDocument::fromJson(json).object());
-    return m_log->captureResult;
-}
-
 vn::audio::CapturingAlarmSound& Sound()
 {
     static vn::audio::CapturingAlarmSound sound(true);
@@ -97,6 +91,14 @@ AlarmBench::AlarmBench(int channelCount, int loginType)
     device->Name = QStringLiteral("Door");
     device->m_isOnline = true;
     device->m_dev = new FakeFacade(&log);
+    // The list asks for pictures by the facade's handle on its worker; this device answers.
+    FacadeLog* captures = &log;
+    void* const handle = device->m_dev->device;
+    alarm_tablemodel::setCaptureCall([captures, handle](unsigned, void* asked, const QByteArray& json) {
+        if (asked != handle) return -4;
+        captures->captures.push_back(QJsonDocument::fromJson(json).object());
+        return captures->captureResult;
+    });
     for (int no = 0; no < channelCount; ++no) {
         auto ch = std::make_unique<vnChannelData>(nullptr);
         ch->m_nID = kFirstChannelId + quint64(no);
@@ -127,6 +129,7 @@ AlarmBench::~AlarmBench()
     alarm_tablemodel* list = alarm_tablemodel::getATModel();
     list->processDelRealDev(device);
     list->clearList();
+    alarm_tablemodel::setCaptureCall({});
     list->setShowAlarmType({ALARM_MOTION, ALARM_IO, ALARM_VIDEO_LOSS, ALARM_INTELLIGENT, ALARM_COVER, ALARM_PID,
                             ALARM_PIR});
     WaitUntil([list] { return !list->isSoundPending(); });

@@ -45,7 +45,6 @@ public:
     void stopPreview(void* handle) override;
     int startRecord(void* handle, const char* json) override;
     int stopRecord(void* handle) override;
-    int capturePictureByRemote(const char* json) override;
 
 private:
     FacadeLog* m_log;
