@@ -137,7 +137,8 @@ out vec2 vTextureCoord;
 void main()
 {
     gl_Position = mRotPos * vec4(Map, 1.0);
-    vTextureCoord = vec2(1.0 - (Postion.x + 1.0) / 2.0, 1.0 - (Postion.y + 1.0) / 2.0);
+    // Picture rows run top down, so y turns over; x keeps its direction (not mirrored).
+    vTextureCoord = vec2((Postion.x + 1.0) / 2.0, 1.0 - (Postion.y + 1.0) / 2.0);
 }
 )";
 

@@ -113,6 +113,13 @@ TEST_F(FishRenderTest, PlainCombinationDrawsTheWholeDiscFlat)
     Choose(FISH_COMB_CEIL_FISHEYE);
     const Frame f = Draw(320, 240);
     fishtest::ExpectFlatDisc(f);
+    // Not mirrored: the spokes point where the picture has them (red up, green right, blue
+    // down, yellow left), as a plain cell shows the scene.
+    const float cx = f.width / 2.0f, cy = f.height / 2.0f;
+    EXPECT_TRUE(f.Near(Tint::Green, cx + 0.45f * cx, cy, 3)) << "green on the right";
+    EXPECT_TRUE(f.Near(Tint::Yellow, cx - 0.45f * cx, cy, 3)) << "yellow on the left";
+    EXPECT_TRUE(f.Near(Tint::Red, cx, cy - 0.45f * cy, 3)) << "red at the top";
+    EXPECT_TRUE(f.Near(Tint::Blue, cx, cy + 0.45f * cy, 3)) << "blue at the bottom";
     if (HasFailure()) {
         f.Save("plain");
     }

@@ -104,7 +104,13 @@ bool CRenderWrapper::Show(PictureBlock* picture, const Route& route)
 
     std::lock_guard<std::mutex> lock(m_mutex);
     if (!fisheye || m_requestedFishMode == kNoDewarpMode) {
-        m_currentFishMode = m_appType == VNPLAY_APP_DESKTOP ? kNoDewarpMode : 0;
+        const int plain = m_appType == VNPLAY_APP_DESKTOP ? kNoDewarpMode : 0;
+        // The desktop renderer dewarps by the mode it was last given: it must hear of the
+        // plain mode, or it goes on dewarping a picture that is no longer a fisheye disc.
+        if (m_currentFishMode != plain && m_appType == VNPLAY_APP_DESKTOP && m_renderer) {
+            m_renderer->FishSetMode(plain);
+        }
+        m_currentFishMode = plain;
     } else if (m_currentFishMode != m_requestedFishMode) {
         m_currentFishMode = m_requestedFishMode;
         if (m_renderer) {

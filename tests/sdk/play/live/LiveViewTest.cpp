@@ -216,9 +216,22 @@ TEST(LiveView, AFisheyeStreamIsDewarpedByTheChosenCombination)
     FeedAtPace({play}, frames);
     const auto panorama = fishtest::Frame::Of(host.findChild<QOpenGLWidget*>()->grabFramebuffer());
     fishtest::ExpectCeilingPanoramaOfAStream(panorama);
+
+    // The stream stops marking its frames fisheye: the view stops dewarping and shows the
+    // picture plain again, though the combination chosen stays.
+    for (auto& f : frames) {
+        f.head()->VideoHead.Fisheye = 0;
+    }
+    FeedAtPace({play}, frames);
+    const auto unmarked = fishtest::Frame::Of(host.findChild<QOpenGLWidget*>()->grabFramebuffer());
+    for (const float r : fishtest::kCircleRadii) {
+        EXPECT_TRUE(unmarked.Near(Tint::White, w / 2.0f + r * w / 2.0f, h / 2.0f, 3)) << "plain circle " << r;
+        EXPECT_TRUE(unmarked.Near(Tint::White, w / 2.0f - r * w / 2.0f, h / 2.0f, 3)) << "plain circle " << r;
+    }
     if (HasFailure()) {
         plain.Save("stream-plain");
         panorama.Save("stream-panorama360");
+        unmarked.Save("stream-unmarked");
     }
     EXPECT_EQ(VNPlayStopPlay(play), 0);
     EXPECT_EQ(VNPlayDestroyPlayInstance(play), 0);
