@@ -83,7 +83,7 @@ TEST(AlarmList, TheBoundCountsRowsOfHiddenKindsToo)
     List()->setShowAlarmType({ALARM_IO});
     for (int i = 0; i < 1500; ++i) Add(bench, i % 3 == 0 ? ALARM_IO : ALARM_MOTION, 0, 0);
     EXPECT_EQ(List()->items().size(), 500);
-    EXPECT_EQ(bench.rows(), 167) << "the IO rows among the newest 500";
+    EXPECT_EQ(bench.rows(), 166) << "the IO rows among the newest 500";
     List()->setShowAlarmType({ALARM_MOTION, ALARM_IO});
     EXPECT_EQ(bench.rows(), 500);
 }

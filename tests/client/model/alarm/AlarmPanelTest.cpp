@@ -130,7 +130,7 @@ TEST(AlarmPanel, HiddenRowsComeBackInOrderAfterTheBoundDroppedSome)
     SqlStatement sql;
     LiveList()->addAlarm(bench.device, Entry(ALARM_VIDEO_LOSS, 0, 0), sql);
     panel.filterBar()->box(2)->setChecked(false);
-    for (int i = 0; LiveList()->model()->rowCount() < alarm_tablemodel::kMaxRows; ++i) {
+    for (int i = 0; LiveList()->items().size() < alarm_tablemodel::kMaxRows; ++i) {
         LiveList()->addAlarm(bench.device, Entry(i % 7 == 0 ? ALARM_COVER : ALARM_MOTION, 0, 0), sql);
     }
     LiveList()->addAlarm(bench.device, Entry(ALARM_MOTION, 0, 0), sql);
