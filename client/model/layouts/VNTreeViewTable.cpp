@@ -7,11 +7,32 @@
 #include "vnDataBase.h"
 #include "vnTreeItem.h"
 
+namespace {
+
+const char kInsertNode[] = "INSERT INTO TTreeGroup(Name,ParentID,ScreenIndex,type) VALUES(?,?,?,?)";
+const char kDeleteChannels[] = "DELETE FROM TTreeChannel WHERE GroupID = ?";
+
+SqlStatement nodeUpdate(const vnTreeItem& node)
+{
+    return {QStringLiteral("UPDATE TTreeGroup SET Name = ?,ParentID = ? ,Path = ?,ScreenIndex = ?,type = ? WHERE ID = ?"),
+            {node.m_strName, node.m_nParentID, node.m_strPath, node.m_nLayoutIndex, node.m_nType, node.m_nID}};
+}
+
+SqlStatement channelInsert(const vnTreeItem& node, qint64 id)
+{
+    return viewrows::channelInsert(QStringLiteral("INSERT INTO TTreeChannel (GroupID,ChID,VideoIndex,ChStream) VALUES"),
+                                   node.m_chMap, [id](qint64 window, const ViewChInfo& ch) {
+                                       return QVariantList{id, qint64(ch.m_nChID), window, qint64(ch.m_nStreamType)};
+                                   });
+}
+
+}  // namespace
+
 VNTreeViewTable::VNTreeViewTable(QObject* parent) : QObject(parent) {}
 
 bool VNTreeViewTable::addTreeGroup(vnTreeItem& node)
 {
-    const qint64 id = viewrows::insertRow(QStringLiteral("INSERT INTO TTreeGroup(Name,ParentID,ScreenIndex,type) VALUES(?,?,?,?)"),
+    const qint64 id = viewrows::insertRow(QString::fromLatin1(kInsertNode),
                                           {node.m_strName, node.m_nParentID, node.m_nLayoutIndex, node.m_nType});
     if (id > 0) {
         node.m_nID = id;
@@ -22,19 +43,39 @@ bool VNTreeViewTable::addTreeGroup(vnTreeItem& node)
 bool VNTreeViewTable::delTreeGroup(qint64 id)
 {
     // UNION (not UNION ALL) keeps a looping ParentID chain from recursing for ever.
-    viewrows::runQueued(QStringLiteral("WITH RECURSIVE below(ID) AS (SELECT ? UNION "
-                                       "SELECT TTreeGroup.ID FROM TTreeGroup JOIN below ON TTreeGroup.ParentID = below.ID) "
-                                       "DELETE FROM TTreeGroup WHERE ID IN (SELECT ID FROM below)"),
-                        {id});
-    return true;
+    return viewrows::runWaiting(QStringLiteral("WITH RECURSIVE below(ID) AS (SELECT ? UNION "
+                                               "SELECT TTreeGroup.ID FROM TTreeGroup JOIN below ON TTreeGroup.ParentID = below.ID) "
+                                               "DELETE FROM TTreeGroup WHERE ID IN (SELECT ID FROM below)"),
+                                {id}, sqlCallback());
 }
 
 bool VNTreeViewTable::modTreeGroup(vnTreeItem& node)
 {
-    return viewrows::runWaiting(
-        QStringLiteral("UPDATE TTreeGroup SET Name = ?,ParentID = ? ,Path = ?,ScreenIndex = ?,type = ? WHERE ID = ?"),
-        {node.m_strName, node.m_nParentID, node.m_strPath, node.m_nLayoutIndex, node.m_nType, node.m_nID},
-        sqlCallback());
+    const SqlStatement update = nodeUpdate(node);
+    return viewrows::runWaiting(update.sql, update.values, sqlCallback());
+}
+
+bool VNTreeViewTable::addTreeView(vnTreeItem& node)
+{
+    qint64 id = 0;
+    const bool ok = viewrows::runInTransaction([&node, &id](vnDataBase& db) {
+        if (!db.execSql(QString::fromLatin1(kInsertNode), {node.m_strName, node.m_nParentID, node.m_nLayoutIndex, node.m_nType})) {
+            return false;
+        }
+        id = db.query()->lastInsertId().toLongLong();
+        return id > 0 && viewrows::execAll(db, {channelInsert(node, id)});
+    });
+    if (ok) {
+        node.m_nID = id;
+    }
+    return ok;
+}
+
+bool VNTreeViewTable::modTreeView(vnTreeItem& node)
+{
+    const QVector<SqlStatement> statements = {nodeUpdate(node), {QString::fromLatin1(kDeleteChannels), {node.m_nID}},
+                                              channelInsert(node, node.m_nID)};
+    return viewrows::runInTransaction([&statements](vnDataBase& db) { return viewrows::execAll(db, statements); });
 }
 
 QList<vnTreeItem*> VNTreeViewTable::getTreegroup()
@@ -80,11 +121,8 @@ QList<vnTreeItem*> VNTreeViewTable::getTreegroup()
 
 bool VNTreeViewTable::addTreeViewChs(vnTreeItem& node)
 {
-    return viewrows::insertChannels(QStringLiteral("INSERT INTO TTreeChannel (GroupID,ChID,VideoIndex,ChStream) VALUES"),
-                                    node.m_chMap, [&node](qint64 window, const ViewChInfo& ch) {
-                                        return QVariantList{node.m_nID, qint64(ch.m_nChID), window,
-                                                            qint64(ch.m_nStreamType)};
-                                    });
+    const SqlStatement insert = channelInsert(node, node.m_nID);
+    return insert.sql.isEmpty() || viewrows::runWaiting(insert.sql, insert.values, sqlCallback());
 }
 
 void VNTreeViewTable::getTreeViewChs(QMap<qint64, ViewChInfo>& chs, qint64 id)
@@ -118,8 +156,7 @@ bool VNTreeViewTable::getAllTreeViewChs(ChannelsByNode& chs)
 
 bool VNTreeViewTable::modTreeViewChs(vnTreeItem& node)
 {
-    if (!viewrows::runWaiting(QStringLiteral("DELETE FROM TTreeChannel WHERE GroupID = ?"), {node.m_nID}, sqlCallback())) {
-        return false;
-    }
-    return addTreeViewChs(node);
+    const QVector<SqlStatement> statements = {{QString::fromLatin1(kDeleteChannels), {node.m_nID}},
+                                              channelInsert(node, node.m_nID)};
+    return viewrows::runInTransaction([&statements](vnDataBase& db) { return viewrows::execAll(db, statements); });
 }

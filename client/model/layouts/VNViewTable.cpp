@@ -97,8 +97,11 @@ void VNViewTable::getViewChs(QMap<qint64, ViewChInfo>& chs, qint64 viewId)
 
 bool VNViewTable::modViewChs(VNView& view)
 {
-    if (!viewrows::runWaiting(QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = ?"), {view.m_nID}, sqlCallback())) {
-        return false;
-    }
-    return addViewChs(view);
+    const QVector<SqlStatement> statements = {
+        {QStringLiteral("DELETE FROM TViewChannel WHERE ViewID = ?"), {view.m_nID}},
+        viewrows::channelInsert(QStringLiteral("INSERT INTO TViewChannel (ChID,VideoIndex,ViewChStream,ViewID) VALUES"),
+                                view.m_chMap, [&view](qint64 window, const ViewChInfo& ch) {
+                                    return QVariantList{qint64(ch.m_nChID), window, qint64(ch.m_nStreamType), view.m_nID};
+                                })};
+    return viewrows::runInTransaction([&statements](vnDataBase& db) { return viewrows::execAll(db, statements); });
 }

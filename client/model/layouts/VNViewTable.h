@@ -32,6 +32,6 @@ public:
     bool addViewChs(VNView& view);
     // Clears chs, then one entry per row in ID order; a later row of one window wins.
     void getViewChs(QMap<qint64, ViewChInfo>& chs, qint64 viewId);
-    // Replaces the view's channel rows. Not atomic: a failed insert leaves none.
+    // Replaces the view's channel rows in one transaction: a failure keeps the old ones.
     bool modViewChs(VNView& view);
 };

@@ -31,22 +31,61 @@ void runQueued(const QString& sql, const QVariantList& values)
     }
 }
 
+SqlStatement channelInsert(const QString& prefix, const QMap<qint64, ViewChInfo>& chs,
+                           const std::function<QVariantList(qint64, const ViewChInfo&)>& rowValues)
+{
+    SqlStatement statement;
+    if (chs.isEmpty()) {
+        return statement;
+    }
+    statement.sql = prefix;
+    for (auto it = chs.constBegin(); it != chs.constEnd(); ++it) {
+        if (it != chs.constBegin()) {
+            statement.sql += QLatin1Char(',');
+        }
+        statement.sql += QStringLiteral("(?,?,?,?)");
+        statement.values += rowValues(it.key(), it.value());
+    }
+    return statement;
+}
+
 bool insertChannels(const QString& prefix, const QMap<qint64, ViewChInfo>& chs,
                     const std::function<QVariantList(qint64, const ViewChInfo&)>& rowValues)
 {
-    if (chs.isEmpty()) {
-        return true;
+    const SqlStatement statement = channelInsert(prefix, chs, rowValues);
+    return statement.sql.isEmpty() || runWaiting(statement.sql, statement.values, sqlCallback());
+}
+
+bool runInTransaction(const std::function<bool(vnDataBase&)>& work)
+{
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    if (wrap == nullptr) {
+        return false;
     }
-    QString sql = prefix;
-    QVariantList values;
-    for (auto it = chs.constBegin(); it != chs.constEnd(); ++it) {
-        if (it != chs.constBegin()) {
-            sql += QLatin1Char(',');
+    bool committed = false;
+    const bool ran = wrap->sendSqlexec([&work, &committed](QSqlQuery*, bool) {
+        vnDataBase db;
+        if (!db.isUsable() || !db.beginTransaction()) {
+            return;
         }
-        sql += QStringLiteral("(?,?,?,?)");
-        values += rowValues(it.key(), it.value());
+        if (work(db)) {
+            committed = db.endTransaction();
+        }
+        if (!committed) {
+            db.execSql(QStringLiteral("ROLLBACK"));
+        }
+    });
+    return ran && committed;
+}
+
+bool execAll(vnDataBase& db, const QVector<SqlStatement>& statements)
+{
+    for (const SqlStatement& statement : statements) {
+        if (!statement.sql.isEmpty() && !db.execSql(statement)) {
+            return false;
+        }
     }
-    return runWaiting(sql, values, sqlCallback());
+    return true;
 }
 
 void readChannels(const QString& select, qint64 ownerId, QMap<qint64, ViewChInfo>& chs)

@@ -3,6 +3,7 @@
 #include <QMap>
 #include <QString>
 #include <QVariantList>
+#include <QVector>
 
 #include <functional>
 
@@ -25,6 +26,17 @@ void runQueued(const QString& sql, const QVariantList& values);
 // empty; otherwise whether it succeeded.
 bool insertChannels(const QString& prefix, const QMap<qint64, ViewChInfo>& chs,
                     const std::function<QVariantList(qint64, const ViewChInfo&)>& rowValues);
+// That INSERT as a statement; an empty statement when chs is empty.
+SqlStatement channelInsert(const QString& prefix, const QMap<qint64, ViewChInfo>& chs,
+                           const std::function<QVariantList(qint64, const ViewChInfo&)>& rowValues);
+
+// Runs work on the database thread inside one transaction and waits: committed when work
+// returns true, rolled back otherwise, so either every statement of it is kept or none.
+// False when there is no worker, the transaction could not begin or commit, or work failed.
+bool runInTransaction(const std::function<bool(vnDataBase&)>& work);
+// In a transaction: runs each statement with an empty sql skipped; false at the first that
+// fails.
+bool execAll(vnDataBase& db, const QVector<SqlStatement>& statements);
 
 // Clears chs and fills it from a select of (ChID, VideoIndex, stream) bound to ownerId;
 // a later row with the same window replaces an earlier one. Left empty on failure.

@@ -90,12 +90,18 @@ QByteArray VNCustomLayoutFile::serialize(const QList<Layout>& layouts)
 {
     QDomDocument document;
     QDomElement root = document.createElement(kRootTag);
+    int nextSlot = 0;
     for (const Layout& layout : layouts) {
-        QDomElement element = document.createElement(kLayoutTag);
-        element.setAttribute(QStringLiteral("name"), layout.name);
         if (document.documentElement().isNull()) {
             document.appendChild(root);
         }
+        // Empty slots before this layout keep their place, so it reads back on its own slot.
+        for (; nextSlot < layout.slot; ++nextSlot) {
+            root.appendChild(document.createElement(kLayoutTag));
+        }
+        ++nextSlot;
+        QDomElement element = document.createElement(kLayoutTag);
+        element.setAttribute(QStringLiteral("name"), layout.name);
         element.setAttribute(QStringLiteral("row"), layout.rows);
         element.setAttribute(QStringLiteral("colum"), layout.columns);
         root.appendChild(element);
@@ -151,10 +157,12 @@ QList<VNCustomLayoutFile::Layout> VNCustomLayoutFile::parse(const QByteArray& te
         return layouts;
     }
     const QDomElement root = document.documentElement();
-    for (QDomElement element = root.firstChildElement(kLayoutTag);
-         !element.isNull() && layouts.size() < kMaxLayouts; element = element.nextSiblingElement(kLayoutTag)) {
+    int slot = 0;
+    for (QDomElement element = root.firstChildElement(kLayoutTag); !element.isNull() && slot < kMaxLayouts;
+         element = element.nextSiblingElement(kLayoutTag), ++slot) {
         Layout layout;
         if (readLayout(element, layout)) {
+            layout.slot = slot;
             layouts.append(layout);
         }
     }

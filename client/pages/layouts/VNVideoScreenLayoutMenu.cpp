@@ -175,12 +175,17 @@ void VNVideoScreenLayoutMenu::ShowCustomLayout()
         button->hide();
     }
     m_pBtnEdit->show();
+    // Button k is custom slot k; an empty slot has no button.
     const QList<vnCustomScreen*>& layouts = vncustomcutwidget::m_CustomWidgets;
-    for (int k = 0; k < layouts.size() && k < kCustomButtons; ++k) {
+    for (int k = 0; k < kCustomButtons; ++k) {
+        const int entry = vncustomcutwidget::entryOnSlot(k);
+        if (entry < 0) {
+            continue;
+        }
         QToolButton* button = m_pForm->custom[k];
         button->show();
-        button->setText(layouts[k]->m_name);
-        button->setToolTip(layouts[k]->m_name);
+        button->setText(layouts[entry]->m_name);
+        button->setToolTip(layouts[entry]->m_name);
     }
 }
 
@@ -221,11 +226,11 @@ void VNVideoScreenLayoutMenu::Custom5Layout() { emit CustomLayRes(4); }
 
 void VNVideoScreenLayoutMenu::CustombtnResponse(int index)
 {
-    const QList<vnCustomScreen*>& layouts = vncustomcutwidget::m_CustomWidgets;
-    if (index < 0 || index >= layouts.size()) {
+    const int k = vncustomcutwidget::entryOnSlot(index);
+    if (k < 0) {
         return;
     }
-    const vnCustomScreen* entry = layouts[index];
+    const vnCustomScreen* entry = vncustomcutwidget::m_CustomWidgets[k];
     VNVideoScreenLayoutManager* manager = VNVideoScreenLayoutManager::instance();
     VNVideoScreenLayout* slot = manager != nullptr ? manager->getLayout(kFirstCustomLayout + index) : nullptr;
     if (slot != nullptr) {

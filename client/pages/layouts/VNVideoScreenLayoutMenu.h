@@ -31,7 +31,7 @@ public:
     // The button of built-in layout index (0 to 17), or null outside that range.
     QToolButton* presetButton(int index) const;
     QToolButton* editButton() const { return m_pBtnEdit; }
-    // Custom button k (0 to 4), or null outside that range.
+    // Custom button k (0 to 4), the button of custom slot k, or null outside that range.
     QToolButton* customButton(int k) const;
 
 signals:

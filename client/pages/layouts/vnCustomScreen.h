@@ -87,6 +87,9 @@ public:
     int m_rows = kSmallestGrid;
     QVector<vnCustomScreen::ScreenInfo> m_screens;
     QList<vnCustomScreen::selScreenInfo> m_selScreens;
+    // An entry of the custom layout list: its custom slot, 0-4 (layout index 20 + slot); -1
+    // until the list gives it one.
+    int m_slot = -1;
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

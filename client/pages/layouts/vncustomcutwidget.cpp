@@ -57,6 +57,28 @@ QString& configuredPath()
 
 QList<vnCustomScreen*> vncustomcutwidget::m_CustomWidgets;
 
+void vncustomcutwidget::settleSlots()
+{
+    int previous = -1;
+    for (vnCustomScreen* entry : qAsConst(m_CustomWidgets)) {
+        if (entry->m_slot <= previous) {
+            entry->m_slot = previous + 1;
+        }
+        previous = entry->m_slot;
+    }
+}
+
+int vncustomcutwidget::entryOnSlot(int k)
+{
+    settleSlots();
+    for (int i = 0; i < m_CustomWidgets.size(); ++i) {
+        if (m_CustomWidgets[i]->m_slot == k) {
+            return i;
+        }
+    }
+    return -1;
+}
+
 void vncustomcutwidget::setScreenFilePath(const QString& path)
 {
     configuredPath() = path;
@@ -253,13 +275,20 @@ void vncustomcutwidget::AddLayout()
     entry->m_name = nameDialog->getName();
     entry->initLayout();
     entry->setLayout(CutLayOutBox->currentIndex());
-    m_CustomWidgets.append(entry);
+    // The lowest empty slot; the list stays in slot order.
+    settleSlots();
+    int row = 0;
+    while (row < m_CustomWidgets.size() && m_CustomWidgets[row]->m_slot == row) {
+        ++row;
+    }
+    entry->m_slot = row;
+    m_CustomWidgets.insert(row, entry);
 
     auto* item = new QListWidgetItem(entry->m_name);
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsEnabled);
     // A size hint needs a valid width too; the list is one column as wide as itself.
     item->setSizeHint(QSize(kListWidthPx, kAddedItemHeightPx));
-    listWidget->addItem(item);
+    listWidget->insertItem(row, item);
     listWidget->setCurrentItem(item);
 
     enableEditing(true);
@@ -275,8 +304,12 @@ void vncustomcutwidget::DelLayout()
         return;
     }
     if (row >= 0 && row < m_CustomWidgets.size()) {
+        settleSlots();
         delete listWidget->takeItem(row);
         delete m_CustomWidgets.takeAt(row);
+        for (int i = row; i < m_CustomWidgets.size(); ++i) {
+            --m_CustomWidgets[i]->m_slot;
+        }
     }
     if (listWidget->count() == 0) {
         enableEditing(false);
@@ -297,8 +330,10 @@ void vncustomcutwidget::ImportInfo()
         auto* entry = new vnCustomScreen(nullptr);
         entry->initLayout();
         entry->loadLayout(layout.cells, layout.name, layout.rows, layout.columns, layout.blocks);
-        const int slot = VNVideoScreenLayoutManager::kFirstCustomSlot + m_CustomWidgets.size();
+        entry->m_slot = layout.slot;
         m_CustomWidgets.append(entry);
+        settleSlots();
+        const int slot = VNVideoScreenLayoutManager::kFirstCustomSlot + entry->m_slot;
         VNVideoScreenLayout* installed = manager != nullptr ? manager->getLayout(slot) : nullptr;
         if (installed != nullptr) {
             installed->SetScreens(layout.cells, layout.rows, layout.columns);
@@ -308,9 +343,11 @@ void vncustomcutwidget::ImportInfo()
 
 void vncustomcutwidget::ExportInfo()
 {
+    settleSlots();
     QList<VNCustomLayoutFile::Layout> layouts;
     for (vnCustomScreen* entry : m_CustomWidgets) {
         VNCustomLayoutFile::Layout layout;
+        layout.slot = entry->m_slot;
         layout.name = entry->m_name;
         entry->getdimension(layout.rows, layout.columns);
         layout.cells = entry->m_screens;

@@ -17,8 +17,9 @@ class vnCustomScreen;
 // selected layout's name, a grid-size chooser, Merge and Unmerge and the drawing canvas. It
 // works directly on the process-wide custom layout list, which also persists in "screen.xml"
 // beside the executable: ImportInfo reads the file once at start-up and installs the layouts
-// into slots 20-24 of the process-wide layout manager; ExportInfo writes the whole list. A
-// layout's slot is its place in the list, so deleting one moves the later ones down a slot.
+// into slots 20-24 of the process-wide layout manager; ExportInfo writes the whole list. Each
+// layout keeps its own slot: one the file could not describe leaves its slot empty, a new
+// layout takes the lowest empty slot, and deleting one moves the later ones down a slot.
 // GUI thread only.
 class vncustomcutwidget : public Widget_DialogBase
 {
@@ -29,11 +30,17 @@ public:
     explicit vncustomcutwidget(QWidget* parent = nullptr);
     ~vncustomcutwidget() override;
 
-    // The custom layouts, at most five; custom layout k is installed into layout index 20 + k.
-    // Owns its entries, which are never shown.
+    // The custom layouts, at most five, in the order of their slots; an entry's m_slot k
+    // means it is installed into layout index 20 + k. Owns its entries, which are never shown.
     static QList<vnCustomScreen*> m_CustomWidgets;
+    // Gives every entry a slot in list order: its own when it is past the previous entry's,
+    // otherwise the next one (entries appended without a slot take the next free ones).
+    static void settleSlots();
+    // The list index of the layout on custom slot k (0-4); -1 when that slot is empty.
+    static int entryOnSlot(int k);
 
-    // Reads the file and appends its valid layouts to the list, installing each into its slot.
+    // Reads the file and appends its valid layouts to the list, installing each into the slot
+    // it was saved on.
     // A missing or unreadable file gives no layouts and no message.
     static void ImportInfo();
     // Replaces the file with the whole list; a failed write is logged and shown as a toast,

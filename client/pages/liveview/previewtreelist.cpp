@@ -123,9 +123,14 @@ void previewtreelist::OnTriggeredNewGroup()
     node->m_nParentID = parentId;
     node->m_nType = vnTreeItem::kTypeGroup;
     node->m_strName = name;
+    // Only a stored group is shown: one the database refused would be gone at the next start.
+    if (!m_pTable->addTreeGroup(*node)) {
+        delete node;
+        showSaveFailed();
+        return;
+    }
     m_pModel->addname(parentId, name);
     m_pModel->updateTree(node, vnTreeViewModel::kOpAdded);
-    m_pTable->addTreeGroup(*node);
     expandAll();
 }
 
@@ -148,12 +153,17 @@ void previewtreelist::OnTriggeredAlter()
     if (name.isEmpty()) {
         return;
     }
-    // The old name is free again and the new one taken, as for views.
-    m_pModel->delname(node->m_nParentID, node->m_strName);
-    m_pModel->addname(node->m_nParentID, name);
+    const QString oldName = node->m_strName;
     node->m_strName = name;
+    if (!m_pTable->modTreeGroup(*node)) {
+        node->m_strName = oldName;
+        showSaveFailed();
+        return;
+    }
+    // The old name is free again and the new one taken, as for views.
+    m_pModel->delname(node->m_nParentID, oldName);
+    m_pModel->addname(node->m_nParentID, name);
     m_pModel->updateTree(node, vnTreeViewModel::kOpChanged);
-    m_pTable->modTreeGroup(*node);
     expandAll();
 }
 
@@ -163,6 +173,10 @@ void previewtreelist::OnTriggeredDelete()
         return;
     }
     vnTreeItem* node = m_pCurItem;
+    if (!m_pTable->delTreeGroup(node->m_nID)) {
+        showSaveFailed();
+        return;
+    }
     // The rows of everything below a group go with it, so their names are free again too.
     forSubtree(node, [this](vnTreeItem* n) { m_pModel->delname(n->m_nParentID, n->m_strName); });
     if (node->m_nType == vnTreeItem::kTypeGroup) {
@@ -171,19 +185,26 @@ void previewtreelist::OnTriggeredDelete()
     // A later save must not go under a node that is no longer shown.
     m_pCurItem = nullptr;
     m_pModel->updateTree(node, vnTreeViewModel::kOpDeleted);
-    m_pTable->delTreeGroup(node->m_nID);
     expandAll();
 }
 
-void previewtreelist::addView(vnTreeItem* node)
+bool previewtreelist::addView(vnTreeItem* node)
 {
     node->m_nType = vnTreeItem::kTypeView;
     node->m_nParentID = m_pCurItem->m_nID;
+    if (!m_pTable->addTreeView(*node)) {
+        showSaveFailed();
+        return false;
+    }
     m_pModel->addname(node->m_nParentID, node->m_strName);
     m_pModel->updateTree(node, vnTreeViewModel::kOpAdded);
-    m_pTable->addTreeGroup(*node);
-    m_pTable->addTreeViewChs(*node);
     expandAll();
+    return true;
+}
+
+void previewtreelist::showSaveFailed()
+{
+    *Msg() << ToastKind::Failure << LoadStringFromID(kTextSaveFailed);
 }
 
 void previewtreelist::addoralter(vnTreeItem* node, int op)
@@ -192,7 +213,10 @@ void previewtreelist::addoralter(vnTreeItem* node, int op)
         return;
     }
     if (op == kOpNewView && m_pCurItem != nullptr) {
-        addView(node);
+        if (!addView(node)) {
+            // The editor that emitted the node may still be on the stack.
+            node->deleteLater();
+        }
         return;
     }
     if (op == kOpSaveGrid) {
@@ -207,20 +231,30 @@ void previewtreelist::addoralter(vnTreeItem* node, int op)
             return;
         }
         node->m_strName = name;
-        addView(node);
+        if (!addView(node)) {
+            delete node;
+        }
         return;
     }
     if (op == kOpChangedView && m_pCurItem != nullptr && node != m_pCurItem) {
         vnTreeItem* cur = m_pCurItem;
-        m_pModel->delname(cur->m_nParentID, cur->m_strName);
-        m_pModel->addname(cur->m_nParentID, node->m_strName);
-        cur->m_strName = node->m_strName;
-        cur->m_nLayoutIndex = node->m_nLayoutIndex;
-        cur->m_chMap = node->m_chMap;
-        m_pModel->updateTree(cur, vnTreeViewModel::kOpChanged);
-        m_pTable->modTreeGroup(*cur);
-        m_pTable->modTreeViewChs(*cur);
-        expandAll();
+        // The changes are stored from the editor's node first, so a refusal leaves the
+        // shown view as it was stored.
+        node->m_nID = cur->m_nID;
+        node->m_nParentID = cur->m_nParentID;
+        node->m_nType = cur->m_nType;
+        node->m_strPath = cur->m_strPath;
+        if (m_pTable->modTreeView(*node)) {
+            m_pModel->delname(cur->m_nParentID, cur->m_strName);
+            m_pModel->addname(cur->m_nParentID, node->m_strName);
+            cur->m_strName = node->m_strName;
+            cur->m_nLayoutIndex = node->m_nLayoutIndex;
+            cur->m_chMap = node->m_chMap;
+            m_pModel->updateTree(cur, vnTreeViewModel::kOpChanged);
+            expandAll();
+        } else {
+            showSaveFailed();
+        }
     }
     // The editor that emitted the node may still be on the stack.
     if (node != m_pCurItem) {

@@ -32,6 +32,8 @@ public:
     static constexpr int kTextEditorTitle = 553;
     static constexpr int kTextRenameTitle = 144;
     static constexpr int kTextNoGroup = 196;
+    // A group or view the database refused to store, change or delete.
+    static constexpr int kTextSaveFailed = 141;
     // Where groups made on empty space go: the top group of the template database.
     static constexpr qint64 kTopGroupID = 1;
 
@@ -57,7 +59,8 @@ public slots:
     void OnTriggeredDelete();
     // Adds a view (op 1 from the view editor, op 2 the page's grid, named here) under the
     // current group, or stores the changes of the current view (op 3). Takes node: it joins
-    // the tree or is deleted.
+    // the tree or is deleted. The tree shows only what was stored: a refused write leaves
+    // it as it was and shows toast 141, as for groups made, renamed and deleted.
     void addoralter(vnTreeItem* node, int op);
     void onTreeDoubleClicked(const QModelIndex& index);
     void onTreeClicked(const QModelIndex& index);
@@ -70,7 +73,10 @@ private:
     bool takeMenuNode();
     // Runs a name dialog with a copy of the model's names; the accepted name, or empty.
     QString askName(const QString& opening, qint64 parentId, int titleId);
-    void addView(vnTreeItem* node);
+    // Stores node as a view under the current node and shows it; false, with the failure
+    // shown and nothing stored or shown, when the database refused it.
+    bool addView(vnTreeItem* node);
+    void showSaveFailed();
     // The view editor on the view buffer.
     void openViewEditor();
 

@@ -434,8 +434,13 @@ bool VNWindBase::takePageOut(int index, bool release, bool animate)
     if (page == nullptr) {
         return false;
     }
-    m_pStackWidget->removeWidget(page);
+    // The tab goes first: the title bar then shows another tab while the page is still the
+    // stack's current one, so the switch leaves this page and returns to the one shown next.
+    // Taken out of the stack first, the stack would already show another page, silently, and
+    // the switch would take that page as the one left (a live page left twice forgets the
+    // streams it paused and stays black).
     m_pTitleBar->removeTab(index, animate);
+    m_pStackWidget->removeWidget(page);
     if (release) {
         emit widgetRemoved(page);
     }

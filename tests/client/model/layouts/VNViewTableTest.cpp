@@ -75,7 +75,7 @@ TEST_F(VNViewTableTest, ViewAndChannelsRoundTrip)
 }
 
 // All channels of a view go in one INSERT: when the last row is refused, the statement
-// fails whole and no row of the view stays.
+// fails whole and no row of the view stays; a refused replacement keeps the old rows.
 TEST_F(VNViewTableTest, ChannelsAreOneStatement)
 {
     ASSERT_TRUE(Exec(QStringLiteral("CREATE TRIGGER test_refuse BEFORE INSERT ON TViewChannel "
@@ -88,6 +88,17 @@ TEST_F(VNViewTableTest, ChannelsAreOneStatement)
     ASSERT_TRUE(Exec(QStringLiteral("DROP TRIGGER test_refuse")));
     EXPECT_TRUE(table.addViewChs(*view));
     EXPECT_EQ(Count(QStringLiteral("TViewChannel")), 3);
+
+    // Replacing them is one transaction: a refused insert keeps the old channels.
+    ASSERT_TRUE(Exec(QStringLiteral("CREATE TRIGGER test_refuse BEFORE INSERT ON TViewChannel "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    const QMap<qint64, ViewChInfo> stored = view->m_chMap;
+    view->m_chMap = Channels({{4, 9, 0}});
+    EXPECT_FALSE(table.modViewChs(*view));
+    ASSERT_TRUE(Exec(QStringLiteral("DROP TRIGGER test_refuse")));
+    QMap<qint64, ViewChInfo> read;
+    table.getViewChs(read, view->m_nID);
+    EXPECT_EQ(read, stored);
 }
 
 // The small rules: empty channel maps, reads of unknown IDs, duplicate windows, appends,

@@ -98,6 +98,47 @@ TEST_F(vnTreeViewModelTest, TableRoundTrip)
     EXPECT_TRUE(chs.isEmpty());
 }
 
+// A view's row and channels are stored, replaced and their channels replaced all or
+// nothing: a refused channel insert leaves no new view, and keeps a changed view as it was.
+TEST_F(vnTreeViewModelTest, ViewWritesAreAllOrNothing)
+{
+    const QString refuse = QStringLiteral("CREATE TRIGGER test_refuse BEFORE INSERT ON TTreeChannel WHEN NEW.ChID = 4 "
+                                          "BEGIN SELECT RAISE(ABORT, 'refused'); END");
+    // The stored rows as "Name/ScreenIndex,... | GroupID:ChID,...".
+    const auto rows = [] {
+        return Select(QStringLiteral("SELECT coalesce((SELECT group_concat(Name || '/' || ScreenIndex) FROM TTreeGroup), '') "
+                                     "|| ' | ' || coalesce((SELECT group_concat(GroupID || ':' || ChID) FROM TTreeChannel), '')"))
+            .value(0)
+            .value(0)
+            .toString();
+    };
+    VNTreeViewTable table;
+    auto refused = ViewNode(QStringLiteral("No"), 1, Channels({{0, 3, 1}, {9, 4, 0}}));
+    ASSERT_TRUE(Exec(refuse));
+    EXPECT_FALSE(table.addTreeView(*refused));
+    EXPECT_EQ(refused->m_nID, 0);
+    ASSERT_TRUE(Exec(QStringLiteral("DROP TRIGGER test_refuse")));
+    EXPECT_EQ(rows(), QStringLiteral("Views/0 | "));
+
+    auto node = ViewNode(QStringLiteral("Yes"), 1, Channels({{0, 3, 1}}));
+    ASSERT_TRUE(table.addTreeView(*node));
+    ASSERT_GT(node->m_nID, 0);
+    const QString id = QString::number(node->m_nID);
+    const QString stored = QStringLiteral("Views/0,Yes/4 | %1:3").arg(id);
+    EXPECT_EQ(rows(), stored);
+
+    ASSERT_TRUE(Exec(refuse));
+    node->m_strName = QStringLiteral("Changed");
+    node->m_nLayoutIndex = 7;
+    node->m_chMap = Channels({{1, 5, 0}, {2, 4, 0}});
+    EXPECT_FALSE(table.modTreeView(*node));
+    EXPECT_FALSE(table.modTreeViewChs(*node));
+    EXPECT_EQ(rows(), stored);
+    ASSERT_TRUE(Exec(QStringLiteral("DROP TRIGGER test_refuse")));
+    EXPECT_TRUE(table.modTreeView(*node));
+    EXPECT_EQ(rows(), QStringLiteral("Views/0,Changed/7 | %1:5,%1:4").arg(id));
+}
+
 // Deleting a group takes the rows of everything below it and their channels, even along a
 // looping chain, and leaves its siblings.
 TEST_F(vnTreeViewModelTest, DeleteTakesTheSubtree)

@@ -5,6 +5,8 @@
 #include "VNAddCustomLayout.h"
 #include "VNCustomLayoutFile.h"
 #include "VNVideoScreenLayout.h"
+#include "VNVideoScreenLayoutManager.h"
+#include "VNVideoScreenLayoutMenu.h"
 #include "Widget_Popup.h"
 #include "XmlLanguage.h"
 
@@ -12,6 +14,7 @@
 #include <QLineEdit>
 #include <QListWidget>
 #include <QPushButton>
+#include <QSignalSpy>
 #include <QTest>
 #include <QToolTip>
 
@@ -260,28 +263,73 @@ TEST_F(CustomLayoutEditor, AFailedWriteIsShownAndKeepsTheList)
     popup->hide();
 }
 
-TEST_F(CustomLayoutEditor, BadFilesStartWithTheValidLayoutsOnly)
+// A layout the file cannot describe leaves its slot empty: the later ones are read, installed,
+// offered by the menu and written back on their own slots. A new layout takes the empty slot;
+// deleting one still moves the later ones down a slot.
+TEST_F(CustomLayoutEditor, ADamagedLayoutLeavesItsSlotEmpty)
 {
-    const QByteArray cells9 = QByteArray(
-        "<elementScreen value=\"1\" rowSpan=\"1\" columnSpan=\"1\" right_line=\"0\" buttom_line=\"0\""
-        " Rect_x=\"2\" Rect_y=\"2\" Rect_w=\"9\" Rect_h=\"9\"/>").repeated(9);
+    const auto cells = [](int n) {
+        return QByteArray("<elementScreen value=\"1\" rowSpan=\"1\" columnSpan=\"1\" right_line=\"0\" buttom_line=\"0\""
+                          " Rect_x=\"2\" Rect_y=\"2\" Rect_w=\"9\" Rect_h=\"9\"/>")
+            .repeated(n);
+    };
     const QByteArray text = "<?xml version=\"1.0\"?><customScreenConfig><!-- note -->"
                             "<screenName name=\"short\" row=\"3\" colum=\"3\"/>"
-                            "<screenName name=\"ok\" row=\"3\" colum=\"3\">" + cells9 +
+                            "<screenName name=\"ok\" row=\"3\" colum=\"3\">" + cells(9) +
                             "<elementSelScreen SelRect_left_top=\"8\" SelRect_right_bottom=\"0\"/></screenName>"
+                            "<screenName name=\"C\" row=\"4\" colum=\"4\">" + cells(16) + "</screenName>"
                             "</customScreenConfig>";
     QFile file(filePath());
     ASSERT_TRUE(file.open(QIODevice::WriteOnly));
     file.write(text);
     file.close();
-    VNVideoScreenLayout* before21 = VNVideoScreenLayoutManager::instance()->getLayout(21);
-    const int count21 = before21->count();
+    VNVideoScreenLayoutManager* manager = VNVideoScreenLayoutManager::instance();
+    const int count20 = manager->getLayout(20)->count();
+    const auto places = [] {
+        QStringList out;
+        for (const vnCustomScreen* entry : vncustomcutwidget::m_CustomWidgets) {
+            out << QStringLiteral("%1@%2").arg(entry->m_name).arg(entry->m_slot);
+        }
+        return out;
+    };
+
     vncustomcutwidget::ImportInfo();
-    ASSERT_EQ(vncustomcutwidget::m_CustomWidgets.size(), 1);
-    EXPECT_EQ(vncustomcutwidget::m_CustomWidgets[0]->m_name, QStringLiteral("ok"));
+    EXPECT_EQ(places(), QStringList({"ok@1", "C@2"}));
     EXPECT_TRUE(vncustomcutwidget::m_CustomWidgets[0]->m_selScreens.isEmpty());
-    EXPECT_EQ(VNVideoScreenLayoutManager::instance()->getLayout(20)->count(), 9);
-    EXPECT_EQ(before21->count(), count21);
+    EXPECT_EQ(manager->getLayout(20)->count(), count20);
+    EXPECT_EQ(manager->getLayout(21)->count(), 9);
+    EXPECT_EQ(manager->getLayout(22)->count(), 16);
+
+    VNVideoScreenLayoutMenu menu(nullptr);
+    QSignalSpy picked(&menu, &VNVideoScreenLayoutMenu::currentIndexChanged);
+    menu.ShowCustomLayout();
+    EXPECT_TRUE(menu.customButton(0)->isHidden());
+    EXPECT_EQ(menu.customButton(1)->text(), QStringLiteral("ok"));
+    EXPECT_EQ(menu.customButton(2)->text(), QStringLiteral("C"));
+    menu.customButton(2)->click();
+    ASSERT_EQ(picked.size(), 1);
+    EXPECT_EQ(picked.last().at(0).toInt(), 22);
+
+    // Closing the editor unchanged keeps the empty slot in the file.
+    {
+        vncustomcutwidget editor;
+        close(editor);
+    }
+    clearList();
+    vncustomcutwidget::ImportInfo();
+    EXPECT_EQ(places(), QStringList({"ok@1", "C@2"}));
+
+    vncustomcutwidget editor;
+    add(editor, QStringLiteral("New"));
+    EXPECT_EQ(places(), QStringList({"New@0", "ok@1", "C@2"}));
+    EXPECT_EQ(editor.listWidget->item(0)->text(), QStringLiteral("New"));
+    editor.listWidget->setCurrentRow(1);
+    confirmDelete(editor, true);
+    EXPECT_EQ(places(), QStringList({"New@0", "C@1"}));
+    close(editor);
+    clearList();
+    vncustomcutwidget::ImportInfo();
+    EXPECT_EQ(places(), QStringList({"New@0", "C@1"}));
 }
 
 }  // namespace

@@ -43,6 +43,16 @@ QStringList namesOf(const QList<Layout>& layouts)
     return names;
 }
 
+// "name@slot" of each layout.
+QStringList placesOf(const QList<Layout>& layouts)
+{
+    QStringList places;
+    for (const Layout& layout : layouts) {
+        places << QStringLiteral("%1@%2").arg(layout.name).arg(layout.slot);
+    }
+    return places;
+}
+
 // The 3 x 3 layout with cells 0, 1, 3 and 4 merged, as the editor's canvas gives it.
 Layout mergedThreeByThree(const QString& name)
 {
@@ -114,6 +124,8 @@ TEST(CustomLayoutFile, LayoutsReadBackAsWritten)
     }
 }
 
+// Only valid layouts are read, each on its own slot: a damaged one leaves its slot empty and
+// the later ones keep theirs; only the first five "screenName" elements are slots.
 TEST(CustomLayoutFile, UntrustedTextGivesOnlyTheValidLayouts)
 {
     const QByteArray ok = layoutXml("A", "3", "3", 9);
@@ -121,7 +133,7 @@ TEST(CustomLayoutFile, UntrustedTextGivesOnlyTheValidLayouts)
     {
         const char* what;
         QByteArray text;
-        QStringList names;
+        QStringList places;
     };
     const Case cases[] = {
         {"empty", QByteArray(), {}},
@@ -129,25 +141,44 @@ TEST(CustomLayoutFile, UntrustedTextGivesOnlyTheValidLayouts)
         {"not XML", "screen layouts\n", {}},
         {"cut short", fileXml(ok + layoutXml("B", "3", "3", 9)).left(300), {}},
         {"comments and other elements between layouts",
-         fileXml("<!-- kept by hand -->" + ok + "<note/>" + layoutXml("B", "4", "4", 16)), {"A", "B"}},
+         fileXml("<!-- kept by hand -->" + ok + "<note/>" + layoutXml("B", "4", "4", 16)), {"A@0", "B@1"}},
         {"more than five", fileXml(ok + layoutXml("B", "3", "3", 9) + layoutXml("C", "3", "3", 9)
                                    + layoutXml("D", "3", "3", 9) + layoutXml("E", "8", "8", 64)
                                    + layoutXml("F", "3", "3", 9)),
-         {"A", "B", "C", "D", "E"}},
+         {"A@0", "B@1", "C@2", "D@3", "E@4"}},
+        {"a damaged one still takes one of the five", fileXml(layoutXml("bad", "2", "2", 4) + ok + layoutXml("B", "3", "3", 9)
+                                                              + layoutXml("C", "3", "3", 9) + layoutXml("D", "3", "3", 9)
+                                                              + layoutXml("F", "3", "3", 9)),
+         {"A@1", "B@2", "C@3", "D@4"}},
         {"grid outside 3-8", fileXml(layoutXml("r0", "0", "0", 0) + layoutXml("r2", "2", "2", 4)
-                                     + layoutXml("r255", "255", "3", 800) + layoutXml("r300", "300", "300", 0)
-                                     + layoutXml("c9", "8", "9", 72) + layoutXml("neg", "-3", "-3", 9) + ok),
-         {"A"}},
+                                     + layoutXml("r255", "255", "3", 800) + layoutXml("r300", "300", "300", 0) + ok),
+         {"A@4"}},
+        {"columns outside 3-8, negative grid", fileXml(layoutXml("c9", "8", "9", 72) + layoutXml("neg", "-3", "-3", 9) + ok),
+         {"A@2"}},
         {"non-numeric grid reads as 0", fileXml(layoutXml("x", "three", "3", 9) + layoutXml("y", "3.0", "3", 9) + ok),
-         {"A"}},
-        {"fewer records than cells", fileXml(layoutXml("short", "4", "4", 15) + ok), {"A"}},
-        {"more records than cells", fileXml(layoutXml("long", "3", "3", 12)), {"long"}},
+         {"A@2"}},
+        {"fewer records than cells", fileXml(layoutXml("short", "4", "4", 15) + ok), {"A@1"}},
+        {"an empty slot as written", fileXml("<screenName/>" + ok), {"A@1"}},
+        {"more records than cells", fileXml(layoutXml("long", "3", "3", 12)), {"long@0"}},
         {"lower-case tag", fileXml(layoutXml("A", "3", "3", 9).replace("screenName", "screenname")), {}},
-        {"absent name", fileXml(layoutXml("", "3", "3", 9).replace("name=\"\" ", "")), {""}},
+        {"absent name", fileXml(layoutXml("", "3", "3", 9).replace("name=\"\" ", "")), {"@0"}},
     };
     for (const Case& c : cases) {
-        EXPECT_EQ(namesOf(VNCustomLayoutFile::parse(c.text)), c.names) << c.what;
+        EXPECT_EQ(placesOf(VNCustomLayoutFile::parse(c.text)), c.places) << c.what;
     }
+}
+
+// Empty slots before a layout are written as empty "screenName" elements, so each layout reads
+// back on the slot it was written on; a layout without a slot goes on the next one.
+TEST(CustomLayoutFile, EachLayoutIsWrittenOnItsSlot)
+{
+    QList<Layout> written = {mergedThreeByThree(QStringLiteral("B")), mergedThreeByThree(QStringLiteral("D")),
+                             mergedThreeByThree(QStringLiteral("E"))};
+    written[0].slot = 1;
+    written[1].slot = 3;
+    const QByteArray text = VNCustomLayoutFile::serialize(written);
+    EXPECT_EQ(text.count("<screenName/>"), 2) << text.constData();
+    EXPECT_EQ(placesOf(VNCustomLayoutFile::parse(text)), QStringList({"B@1", "D@3", "E@4"}));
 }
 
 TEST(CustomLayoutFile, BlocksOutsideTheGridOrReversedAreSkipped)

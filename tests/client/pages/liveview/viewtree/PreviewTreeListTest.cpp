@@ -7,7 +7,9 @@
 #include <QContextMenuEvent>
 #include <QMenu>
 
+#include <functional>
 #include <memory>
+#include <vector>
 
 #include "LiveTestSupport.h"
 #include "ViewTreeTestSupport.h"
@@ -246,6 +248,85 @@ TEST_F(PreviewTreeListTest, EditorResultsAreStored)
     }
     EXPECT_TRUE(names.contains(QStringLiteral("Entry")));
     EXPECT_FALSE(names.contains(QStringLiteral("Lobby")));
+}
+
+// Every write the database refuses leaves the tree, the rows and the free names as they were
+// stored and says so with toast 141: a new group, a saved grid, a new view whose channels
+// are refused (its row goes too), a renamed group, a changed view and a delete.
+TEST_F(PreviewTreeListTest, RefusedWritesLeaveTheTreeAsStored)
+{
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral("INSERT INTO TTreeGroup(ID,Name,ParentID,ScreenIndex,type) VALUES "
+                                               "(2,'Floor',1,0,1),(3,'Lobby',2,1,0)")));
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral("INSERT INTO TTreeChannel(GroupID,ChID,VideoIndex,ChStream) VALUES (3,10,0,1)")));
+    auto panel = makePanel();
+    const auto newView = [&panel](const char* name) {
+        trigger(*panel, QStringLiteral("Floor"), kNew);
+        auto* node = new vnTreeItem(nullptr);
+        node->m_strName = QString::fromLatin1(name);
+        node->m_nLayoutIndex = 4;
+        node->m_chMap[2] = ViewChInfo{12, 0};
+        node->m_chMap[3] = ViewChInfo{13, 0};
+        panel->addoralter(node, previewtreelist::kOpNewView);
+    };
+    struct Case {
+        const char* what;
+        const char* refusal;  // the trigger's event and table
+        std::function<void()> act;
+    };
+    const std::vector<Case> cases = {
+        {"new group", "BEFORE INSERT ON TTreeGroup",
+         [&] {
+             answerNames({"Spare"});
+             trigger(*panel, QStringLiteral("Floor"), kNewGroup);
+         }},
+        {"saved grid", "BEFORE INSERT ON TTreeGroup",
+         [&] {
+             select(*panel, QStringLiteral("Floor"));
+             answerNames({"Spare"});
+             saveGrid(*panel);
+         }},
+        {"new view, channels refused", "BEFORE INSERT ON TTreeChannel WHEN NEW.ChID = 13", [&] { newView("Spare"); }},
+        {"renamed group", "BEFORE UPDATE ON TTreeGroup",
+         [&] {
+             answerNames({"Spare"});
+             trigger(*panel, QStringLiteral("Floor"), kAlter);
+         }},
+        {"changed view, channels refused", "BEFORE INSERT ON TTreeChannel",
+         [&] {
+             trigger(*panel, QStringLiteral("Lobby"), kAlter);
+             auto* changed = new vnTreeItem(nullptr);
+             changed->m_strName = QStringLiteral("Spare");
+             changed->m_nLayoutIndex = 9;
+             changed->m_chMap[5] = ViewChInfo{13, 2};
+             panel->addoralter(changed, previewtreelist::kOpChangedView);
+         }},
+        {"deleted view", "BEFORE DELETE ON TTreeGroup", [&] { trigger(*panel, QStringLiteral("Lobby"), kDelete); }},
+        {"deleted group", "BEFORE DELETE ON TTreeGroup", [&] { trigger(*panel, QStringLiteral("Floor"), kDelete); }},
+    };
+    const QStringList groups = GroupRows();
+    const QStringList channels = ChannelRows();
+    const QString tree = shown(*panel);
+    for (const Case& c : cases) {
+        ASSERT_TRUE(tabletest::Exec(
+            QStringLiteral("CREATE TRIGGER test_refuse %1 BEGIN SELECT RAISE(ABORT, 'refused'); END").arg(QLatin1String(c.refusal))))
+            << c.what;
+        livetest::MarkToasts();
+        c.act();
+        livetest::Drain();
+        EXPECT_TRUE(tabletest::Exec(QStringLiteral("DROP TRIGGER test_refuse"))) << c.what;
+        EXPECT_EQ(livetest::LastToast(), LoadStringFromID(141)) << c.what;
+        EXPECT_EQ(GroupRows(), groups) << c.what;
+        EXPECT_EQ(ChannelRows(), channels) << c.what;
+        EXPECT_EQ(shown(*panel), tree) << c.what;
+        const vnTreeItem* lobby = panel->treeModel()->itemFromIndex(find(*panel, QStringLiteral("Lobby")));
+        ASSERT_NE(lobby, nullptr) << c.what;
+        EXPECT_EQ(lobby->m_nLayoutIndex, 1) << c.what;
+        EXPECT_EQ(lobby->m_chMap.size(), 1) << c.what;
+    }
+    // The refused name never became taken: it is stored once the database takes it.
+    newView("Spare");
+    EXPECT_EQ(shown(*panel), QStringLiteral("Views(Floor(Lobby,Spare))"));
+    EXPECT_EQ(ChannelRows(), (QStringList{"Lobby:10@0/1", "Spare:12@2/0", "Spare:13@3/0"}));
 }
 
 // A double-click opens views, never groups.
