@@ -15,6 +15,14 @@ const Json::Value* find(const Json::Value& object, const char* key)
     return object.find(key, key + std::strlen(key));
 }
 
+// A whole number without a fraction; any other as the library writes it.
+std::string number_text(const Json::Value& v)
+{
+    if (v.isInt64()) return std::to_string(v.asInt64());
+    if (v.isUInt64()) return std::to_string(v.asUInt64());
+    return v.asString();
+}
+
 }  // namespace
 
 bool parse_object(const char* text, Json::Value& out)
@@ -46,7 +54,10 @@ bool find_int(const Json::Value& object, const char* key, int32_t& out)
 std::string read_string(const Json::Value& object, const char* key)
 {
     const Json::Value* v = find(object, key);
-    return v != nullptr && v->isString() ? v->asString() : std::string();
+    if (v == nullptr) return std::string();
+    if (v->isString()) return v->asString();
+    // Callers write some keys as numbers (a channel as 3 or 3.0): their decimal text.
+    return v->isNumeric() ? number_text(*v) : std::string();
 }
 
 int32_t read_int(const Json::Value& object, const char* key)

@@ -3,6 +3,7 @@
 
 // Checked reading of request texts: a text that does not parse, or is not an object, is
 // refused; a key of the wrong type, or a number out of the asked range, reads as missing.
+// A text key that holds a number reads as the number's decimal text.
 // Nothing here throws.
 
 #include <json/json.h>

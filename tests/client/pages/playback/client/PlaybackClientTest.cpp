@@ -128,6 +128,45 @@ TEST(PlaybackClient, TicksMarkTheCalendarAndTheSearchFillsTheTimeline)
     });
 }
 
+// The month search asks the device for each ticked channel alone, so the calendar marks only
+// the days on which a ticked channel recorded.
+TEST(PlaybackClient, TheMonthSearchAsksOnlyForTheTickedChannels)
+{
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const QDate today = QDate::currentDate();
+    const QDate other = today.day() > 1 ? today.addDays(-1) : today.addDays(1);
+    run.sim().Records().Add({0, at(today, 8, 0, 0), at(today, 8, 10, 0), 1, 4096});
+    // An unticked channel's recording on another day of the month.
+    run.sim().Records().Add({2, at(other, 8, 0, 0), at(other, 8, 10, 0), 1, 4096});
+    runClient(run, [&](Live& live) {
+        Widget_Playback* page = openPlayback(live);
+        ASSERT_NE(page, nullptr);
+        vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+        for (int i : {0, 1}) {
+            ASSERT_TRUE(tree->setData(tree->getModelIndex(live.channels.at(i)), Qt::Checked,
+                                      vnItemData::kRoleRemotePbCheck));
+        }
+        page->calendar()->setSelectDate(today);
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return page->calendar()->curDateHasRecord(); }, kSearchWaitMs));
+        liveclient::Spin(500);
+        std::vector<std::vector<uint32_t>> asked;
+        for (const devsim::SimMessage& query : run.sim().Requests(devsim::CSimRecordHandler::kRecordQuery)) {
+            if (query.head.subType == devsim::CSimRecordHandler::kMonthOutline) {
+                asked.push_back(devsim::CSimRecordHandler::MaskChannels(query.body));
+            }
+        }
+        ASSERT_FALSE(asked.empty());
+        for (const std::vector<uint32_t>& channels : asked) {
+            EXPECT_TRUE(channels == std::vector<uint32_t>{0} || channels == std::vector<uint32_t>{1})
+                << "a month query asked for " << channels.size() << " channels";
+        }
+        page->calendar()->setSelectDate(other);
+        EXPECT_FALSE(page->calendar()->curDateHasRecord()) << "marked by an unticked channel";
+    });
+}
+
 // A run whose simulator holds a minute of the test pattern from today 08:00:00 on channels
 // 0 .. channels-1, and the client's page after ticking those channels and searching today.
 struct Recorded {
