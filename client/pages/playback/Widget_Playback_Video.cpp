@@ -55,6 +55,7 @@ constexpr int kTextWindowName = 314;
 constexpr int kTextNoPlaybackRight = 255;
 constexpr int kTextRelayLimit = 996;
 constexpr int kTextOtherClientPlays = 1146;
+constexpr int kTextDeviceDisconnected = 500;
 constexpr int kTextNoReverse = 1147;
 constexpr int kTextDecoderFailed = 1227;
 constexpr int kTextRecordFailed = 264;
@@ -183,6 +184,7 @@ void Widget_Playback_Video::setChannel(vnChannelData* channel)
     // one logout runs the slot once.
     connect(device, &DeviceIteminfo::DevLogout, this, &Widget_Playback_Video::stopPlayBackStream,
             Qt::UniqueConnection);
+    connect(device, &DeviceIteminfo::linkLost, this, &Widget_Playback_Video::deviceLinkLost, Qt::UniqueConnection);
 }
 
 void Widget_Playback_Video::setStartRecoedInfo(QString begin, QString end, QString streamType, qulonglong recordType)
@@ -922,6 +924,20 @@ void Widget_Playback_Video::stopPlayBackStream(qulonglong devID, int chNo)
         m_pTimeCtrl->ClearWndRecFile(m_nWndIndex);
     }
     emit updatePbPlayState();
+}
+
+void Widget_Playback_Video::deviceLinkLost(qulonglong devID)
+{
+    DeviceIteminfo* device = m_pChannel != nullptr ? m_pChannel->getDevice() : nullptr;
+    if (device == nullptr || device->ID != devID || !m_bPlaying) {
+        return;
+    }
+    // Nothing more comes of the session: a frozen picture must not pass for a playing one.
+    // The channel and its records stay, so that the window plays again once the device is back.
+    m_pTimer->stop();
+    stop();
+    emit updatePbPlayState();
+    *Msg() << ToastKind::Notice << LoadStringFromID(kTextDeviceDisconnected);
 }
 
 void Widget_Playback_Video::controlBarEnter(bool shown, int stripHeight)

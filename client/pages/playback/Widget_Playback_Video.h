@@ -162,6 +162,8 @@ signals:
 public slots:
     void setSyncPlaySpeed(QString text);
     void stopPlayBackStream(qulonglong devID, int chNo);
+    // The channel's device lost its link: a playing window stops and says so.
+    void deviceLinkLost(qulonglong devID);
     void SetTitelTime();
 
 protected:

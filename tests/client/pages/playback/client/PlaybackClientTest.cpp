@@ -7,13 +7,16 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 
 #include <cstdlib>
 
 #include "DeviceIteminfo.h"
+#include "Dialog_TitleBar.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
+#include "Model_MsgHelper.h"
 #include "PlaybackClientPage.h"
 #include "Model_ServiceLocator.h"
 #include "VNEquipmentModel.h"
@@ -23,6 +26,7 @@
 #include "Widget_Playback.h"
 #include "Widget_Playback_TimeCtrl.h"
 #include "Widget_Playback_Video.h"
+#include "Widget_Popup.h"
 #include "XmlLanguage.h"
 #include "vnItemData.h"
 #include "vnTreeModel.h"
@@ -243,6 +247,45 @@ TEST(PlaybackClient, PlayingWindowZeroOpensOnePlaybackWhoseTimeAdvances)
         page->stopVideo();
         EXPECT_FALSE(window->m_bPlaying);
         EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 0; }, 10000));
+    });
+}
+
+// A device that drops off the network during playback: its link ends at the heartbeat limit
+// (five unanswered heartbeats five seconds apart), and the window playing it stops with a
+// notice instead of keeping a frozen picture.
+TEST(PlaybackClient, AWindowWhoseDeviceIsLostStopsWithANotice)
+{
+    constexpr qint64 kHeartbeatLimitMs = 25000;
+    constexpr qint64 kSlackMs = 5000;
+    Recorded recorded(1);
+    ASSERT_TRUE(recorded.prepared);
+    runClient(recorded.run, [&](Live& live) {
+        Widget_Playback* page = recorded.search(live);
+        ASSERT_NE(page, nullptr);
+        Widget_Playback_Video* window = page->windows().at(0);
+        page->playOrPause();
+        ASSERT_TRUE(window->m_bPlaying);
+        auto* datetime = window->findChild<QLabel*>(QStringLiteral("datetime"));
+        ASSERT_NE(datetime, nullptr);
+        ASSERT_TRUE(liveclient::WaitUntil(
+            [&] { return datetime->text().startsWith(QDate::currentDate().toString("yyyy-MM-dd")); }, 10000));
+        const QString before = lastToast();
+        QElapsedTimer lost;
+        lost.start();
+        // The device answers nothing more and its playback stream ends.
+        recorded.run.sim().SetSilent(true);
+        recorded.run.sim().Playback().DropSessions();
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !window->m_bPlaying; }, int(kHeartbeatLimitMs + kSlackMs)))
+            << "the window still plays after " << lost.elapsed() << " ms";
+        EXPECT_LE(lost.elapsed(), kHeartbeatLimitMs + kSlackMs);
+        EXPECT_EQ(lastToast(), LoadStringFromID(500)) << "before: " << before.toStdString();
+        Widget_Popup* toast = Msg()->popup();
+        ASSERT_NE(toast, nullptr);
+        EXPECT_NE(toast->titleBar()->getStyleIndex(), Model_MsgHelper::kTitleStyleFailure);
+        EXPECT_EQ(datetime->text(), QStringLiteral("0000-00-00 00:00:00"));
+        EXPECT_EQ(page->playState(), 0);
+        EXPECT_EQ(window->getChannel(), live.channels.at(0)) << "the channel stays for a later play";
+        recorded.run.sim().SetSilent(false);
     });
 }
 
