@@ -54,9 +54,14 @@ bool find_int(const Json::Value& object, const char* key, int32_t& out)
 std::string read_string(const Json::Value& object, const char* key)
 {
     const Json::Value* v = find(object, key);
+    return v != nullptr && v->isString() ? v->asString() : std::string();
+}
+
+std::string read_text(const Json::Value& object, const char* key)
+{
+    const Json::Value* v = find(object, key);
     if (v == nullptr) return std::string();
     if (v->isString()) return v->asString();
-    // Callers write some keys as numbers (a channel as 3 or 3.0): their decimal text.
     return v->isNumeric() ? number_text(*v) : std::string();
 }
 

@@ -113,7 +113,8 @@ TEST(SearchRecordRequest, MonthsChannelsAndSpansAreReadAsWritten)
         for (int w = 2; w < 7; ++w) EXPECT_EQ(mask[w], m.word7 == ~0u ? ~0u : 0u) << m.text;
     }
 
-    // A text key holding a number reads as its decimal text; other kinds read as missing.
+    // A channel list may come as text or as a number, which reads as its decimal text; other
+    // kinds read as missing.
     const struct {
         const char* json;
         const char* text;
@@ -122,7 +123,7 @@ TEST(SearchRecordRequest, MonthsChannelsAndSpansAreReadAsWritten)
                  {R"({"k": 2.5})", "2.5"},        {R"({"k": true})", ""},    {R"({"k": null})", ""},
                  {R"({"k": [1]})", ""},           {R"({"x": 1})", ""}};
     for (const auto& t : texts) {
-        EXPECT_EQ(vnwrap::read_string(wraptest::Parse(t.json), "k"), t.text) << t.json;
+        EXPECT_EQ(vnwrap::read_text(wraptest::Parse(t.json), "k"), t.text) << t.json;
     }
 
     const struct {
