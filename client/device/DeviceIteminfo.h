@@ -79,6 +79,8 @@ public:
     QString getDevLoginStatus();
     bool isNeedCloseAutoLogin();
     bool IsDefaultPwd();
+    // Logged in and the link not lost since (a lost link is announced by linkLost).
+    bool linkUp() const { return m_linkUp; }
     void resetP2PNet();
     // The operator asks for the device's upgrade information: ends the silent check, so the
     // answer is shown, not kept, sends the check again and shows the busy dialog until the
