@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cmath>
 #include <cstdint>
+#include <utility>
 
 #include "DataBaseWrap.h"
 #include "DevMsgDistributor.h"
@@ -474,6 +475,7 @@ void DeviceIteminfo::logout()
         m_faceParamHandle = nullptr;
     }
     m_connState = kConnLoggedOut;
+    m_linkUp = false;
     emit DevLogout(ID, -1);
     if (IsVirtualDevice) {
         return;
@@ -555,6 +557,9 @@ void DeviceIteminfo::handleConnectReport(QDevDataEvent* e)
         return;
     }
     if (status == QLatin1String(kStatusTable[kStatusClose].status)) {
+        if (std::exchange(m_linkUp, false)) {
+            emit linkLost(ID);
+        }
         if (m_wasOnline && m_isOnline) {
             QJsonObject info;
             info.insert(QStringLiteral("MainType"), 6);
@@ -601,6 +606,7 @@ void DeviceIteminfo::loginSucceeded()
     m_loginStatus = kStatusSuccess;
     m_isOnline = true;
     m_wasOnline = true;
+    m_linkUp = true;
     m_offlineShown = false;
     m_connState = kConnLoggedIn;
     m_limitMainStream = m_paramWrap->isLimitPreviewMainStream(m_previewLimit);

@@ -79,6 +79,8 @@ public:
     QString getDevLoginStatus();
     bool isNeedCloseAutoLogin();
     bool IsDefaultPwd();
+    // Logged in and the link not lost since (a lost link is announced by linkLost).
+    bool linkUp() const { return m_linkUp; }
     void resetP2PNet();
     // The operator asks for the device's upgrade information: ends the silent check, so the
     // answer is shown, not kept, sends the check again and shows the busy dialog until the
@@ -135,6 +137,8 @@ public:
     bool m_limitMainStream = false;
     bool m_facePageOpen = false;
     bool m_offlineShown = true;
+    // The logged-in link is up: its first "close" report announces the loss (linkLost).
+    bool m_linkUp = false;
     bool SupportFaceOP = false;
     bool m_supportPicPlayback = false;
     quint64 ID = 0;
@@ -200,6 +204,9 @@ signals:
     void AlarmRptSgl(quint16 type, void* data, quint32 len);
     void openPreviewForDevLogin(int chNo);
     void DevLogout(qulonglong id, int chNo);
+    // The logged-in link was lost (the device stopped answering, or the link closed), once
+    // per loss and before the reconnection's outcome is known.
+    void linkLost(qulonglong id);
     void upgradeByDevLogin(QJsonObject obj);
     void upgradeStateChanged(DeviceIteminfo* dev);
     void updateProcessBar(QJsonObject obj);

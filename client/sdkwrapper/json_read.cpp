@@ -15,6 +15,14 @@ const Json::Value* find(const Json::Value& object, const char* key)
     return object.find(key, key + std::strlen(key));
 }
 
+// A whole number without a fraction; any other as the library writes it.
+std::string number_text(const Json::Value& v)
+{
+    if (v.isInt64()) return std::to_string(v.asInt64());
+    if (v.isUInt64()) return std::to_string(v.asUInt64());
+    return v.asString();
+}
+
 }  // namespace
 
 bool parse_object(const char* text, Json::Value& out)
@@ -47,6 +55,14 @@ std::string read_string(const Json::Value& object, const char* key)
 {
     const Json::Value* v = find(object, key);
     return v != nullptr && v->isString() ? v->asString() : std::string();
+}
+
+std::string read_text(const Json::Value& object, const char* key)
+{
+    const Json::Value* v = find(object, key);
+    if (v == nullptr) return std::string();
+    if (v->isString()) return v->asString();
+    return v->isNumeric() ? number_text(*v) : std::string();
 }
 
 int32_t read_int(const Json::Value& object, const char* key)

@@ -18,6 +18,9 @@ bool parse_object(const char* text, Json::Value& out);
 // True when the key holds a 32-bit integer, which is then in `out`.
 bool find_int(const Json::Value& object, const char* key, int32_t& out);
 std::string read_string(const Json::Value& object, const char* key);
+// A text, or a number as its decimal text (3 and 3.0 read "3"), for keys that callers write
+// either way (a channel list); any other kind reads as missing.
+std::string read_text(const Json::Value& object, const char* key);
 int32_t read_int(const Json::Value& object, const char* key);
 uint32_t read_uint(const Json::Value& object, const char* key);
 bool read_bool(const Json::Value& object, const char* key);

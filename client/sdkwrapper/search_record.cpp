@@ -160,7 +160,7 @@ int search_record::start(const char* json, vn_json_callback month_cb, vn_json_ca
         }
         VNNetRecordByMonthParam param;
         std::memset(&param, 0, sizeof param);
-        channel_mask(vnwrap::read_string(request, "channel"), param.channelMask);
+        channel_mask(vnwrap::read_text(request, "channel"), param.channelMask);
         param.recordType = recordType;
         param.streamType = uint8_t(stream_type_);
         param.begin = make_time(year, mon, 1, 0, 0, 0);

@@ -8,6 +8,7 @@ constexpr int kHeaderTextIds[] = {107, 267, 77, 248, 268, 1115};
 constexpr int kUncheckedText = 835;
 constexpr int kWaitingText = 836;
 constexpr int kFinishedText = 838;
+constexpr int kFailedText = 1452;
 constexpr double kBytesPerMiB = 1048576.0;
 // Where the time of day begins in "yyyy-mm-dd hh:mm:ss".
 constexpr int kTimeOfDayAt = 11;
@@ -111,6 +112,7 @@ QVariant VNPBDownloadFileModel::data(const QModelIndex& index, int role) const
             case kStateUnchecked: return LoadStringFromID(kUncheckedText);
             case kStateWaiting: return LoadStringFromID(kWaitingText);
             case kStateDownloading: return QVariant();
+            case kStateFailed: return LoadStringFromID(kFailedText);
             default: return LoadStringFromID(kFinishedText);
             }
         }

@@ -23,8 +23,8 @@ public:
     static constexpr int kProgressRole = 1281;  // column 4: percent while downloading
     static constexpr int kPathRole = 1282;      // column 5: path of the finished download
     enum Column { kColumnCheck, kColumnBegin, kColumnEnd, kColumnSize, kColumnState, kColumnPath };
-    // Download states of a record.
-    enum State { kStateUnchecked = 0, kStateWaiting = 1, kStateDownloading = 2, kStateFinished = 3 };
+    // Download states of a record. A failed row is not fetched again before the next run.
+    enum State { kStateUnchecked = 0, kStateWaiting = 1, kStateDownloading = 2, kStateFinished = 3, kStateFailed = 4 };
     // Values of checkStateToHeaderView, as the header's tri-state box reads them.
     enum HeaderState { kHeaderNone = 0, kHeaderSome = 1, kHeaderAll = 2 };
 

@@ -16,6 +16,7 @@
 
 #include "DevParams.h"
 #include "DeviceIteminfo.h"
+#include "DownloadStatus.h"
 #include "FileRevealer.h"
 #include "FileSearch.h"
 #include "Model_MsgHelper.h"
@@ -34,6 +35,7 @@ constexpr int kNoWindowText = 1180;
 constexpr int kNoDirectoryText = 1168;
 constexpr int kNoSpaceText = 1169;
 constexpr int kOneWindowTitleText = 314;
+constexpr int kFailedText = 1452;
 // Room kept free beyond the estimate.
 constexpr double kSpareMB = 10;
 const QString kCutTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
@@ -261,6 +263,7 @@ void Widget_Playback_DownloadRecord_Cut::setEditable(bool editable)
 void Widget_Playback_DownloadRecord_Cut::setBars(int value)
 {
     for (QProgressBar* bar : m_bars) {
+        bar->resetFormat();
         bar->setValue(value);
     }
 }
@@ -356,16 +359,40 @@ void Widget_Playback_DownloadRecord_Cut::customEvent(QEvent* event)
     if (report.isEmpty()) {
         return;
     }
+    if (m_sessions[session].over) {
+        return;
+    }
     const QString text = report.value(QStringLiteral("status")).toString();
     if (text == QLatin1String("download percent")) {
         const int percent = report.value(QStringLiteral("percent")).toInt();
         m_bars[m_sessions[session].user->window]->setValue(qBound(0, percent, 100));
-    } else if (text == QLatin1String("download close")) {
-        ++m_closedCount;
-        if (m_closedCount == quint64(m_sessions.size())) {
-            Stop(kStopFinished);
-        }
+        return;
     }
+    if (text == QLatin1String("download close")) {
+        m_sessions[session].over = true;
+    } else if (DownloadStatus::isFailure(text)) {
+        failSession(session, text);
+    } else {
+        return;
+    }
+    ++m_closedCount;
+    if (m_closedCount == quint64(m_sessions.size())) {
+        Stop(kStopFinished);
+    }
+}
+
+void Widget_Playback_DownloadRecord_Cut::failSession(int session, const QString& status)
+{
+    Session& failed = m_sessions[session];
+    failed.over = true;
+    failed.failed = true;
+    // The session sends nothing more; its partial file keeps its temporary name.
+    failed.facade->stopDownload(failed.handle);
+    failed.handle = nullptr;
+    QProgressBar* bar = m_bars[failed.user->window];
+    bar->setValue(0);
+    bar->setFormat(LoadStringFromID(kFailedText));
+    *Msg() << ToastKind::Failure << DownloadStatus::failureText(status, m_pLabStartTime->text());
 }
 
 void Widget_Playback_DownloadRecord_Cut::Stop(int kind)
@@ -375,8 +402,14 @@ void Widget_Playback_DownloadRecord_Cut::Stop(int kind)
     }
     // Taken out first: a stop may deliver nothing further to a session that is gone.
     const QVector<Session> sessions = std::exchange(m_sessions, {});
+    QVector<int> failedWindows;
     for (const Session& session : sessions) {
-        session.facade->stopDownload(session.handle);
+        if (session.handle != nullptr) {
+            session.facade->stopDownload(session.handle);
+        }
+        if (session.failed) {
+            failedWindows.append(int(session.user->window));
+        }
         delete session.user;
     }
     if (kind == kStopCancelled) {
@@ -385,12 +418,16 @@ void Widget_Playback_DownloadRecord_Cut::Stop(int kind)
         return;
     }
     for (int i = 0; i < kWindows; ++i) {
-        if (m_groups[i]->isChecked()) {
+        if (m_groups[i]->isChecked() && !failedWindows.contains(i)) {
             m_bars[i]->setValue(100);
         }
     }
     setEditable(true);
     SetBtnPathEnable(true);
+    // A failed window has no file to show.
+    for (int window : failedWindows) {
+        m_pathButtons[window]->setEnabled(false);
+    }
 }
 
 void Widget_Playback_DownloadRecord_Cut::stopDownload()

@@ -17,7 +17,9 @@ class devBase;
 
 // Downloads one time slice of up to four playback windows, one session by time per checked
 // window, all at once. Each session's progress moves its window's bar; the dialog finishes when
-// every started session has reported its close. Stopping or destroying the dialog stops every
+// every started session has reported its close or failed. A session that reports a refusal, a
+// file it could not write or a transfer that died is stopped at once: its window's bar reads
+// as failed and a toast says so. Stopping or destroying the dialog stops every
 // running session. GUI thread only.
 class Widget_Playback_DownloadRecord_Cut : public Widget_DialogBase
 {
@@ -77,11 +79,15 @@ private:
         void* handle;
         SessionUser* user;
         QString fileName;
+        // The session reported its close or a failure: later reports of it change nothing.
+        bool over = false;
+        bool failed = false;
     };
 
     void InitWindows();
     void setEditable(bool editable);
     void setBars(int value);
+    void failSession(int session, const QString& status);
     int sessionOf(void* user) const;
 
     QVector<VNDownload_Cut> m_cuts;

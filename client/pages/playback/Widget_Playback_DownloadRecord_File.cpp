@@ -11,6 +11,7 @@
 
 #include "DevParams.h"
 #include "DeviceIteminfo.h"
+#include "DownloadStatus.h"
 #include "FileSearch.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -213,6 +214,13 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
         return;
     }
     Model_ServiceLocator::setPlaybackVideoPath(m_directory);
+    // A file that failed in an earlier run is tried again.
+    for (int row : m_model->getChkFileLs()) {
+        if (m_files != nullptr && row >= 0 && row < m_files->size() &&
+            m_files->at(row).nDownloadState == VNPBDownloadFileModel::kStateFailed) {
+            m_model->updateDownloadState(row, 0, VNPBDownloadFileModel::kStateWaiting);
+        }
+    }
     setIdle(false);
     m_refusals = 0;
     m_timer.start();
@@ -311,6 +319,11 @@ void Widget_Playback_DownloadRecord_File::customEvent(QEvent* event)
         m_model->updateDownloadState(m_currentRow, 100, VNPBDownloadFileModel::kStateDownloading);
     } else if (text == QLatin1String("download close")) {
         Stop(kStopFinished);
+    } else if (DownloadStatus::isFailure(text)) {
+        // The session sends nothing more: its row fails and the queue goes on.
+        const QString from = m_model->index(m_currentRow, VNPBDownloadFileModel::kColumnBegin).data().toString();
+        endSession(VNPBDownloadFileModel::kStateFailed);
+        *Msg() << ToastKind::Failure << DownloadStatus::failureText(text, from);
     }
 }
 
@@ -323,15 +336,8 @@ void Widget_Playback_DownloadRecord_File::Stop(int mode)
         if (!wasDownloading) {
             return;
         }
-        m_model->updateDownloadState(m_currentRow, 0, VNPBDownloadFileModel::kStateFinished);
         m_model->updateDownloadFilePath(m_currentRow, m_currentFile);
-        if (m_facade != nullptr && session != nullptr) {
-            m_facade->stopDownload(session);
-        }
-        if (!hasWaitingRow()) {
-            endRun();
-        }
-        InitFreeDiskSize();
+        closeSession(session, VNPBDownloadFileModel::kStateFinished);
         return;
     }
     // The session's unfinished file keeps its partial name; the row is fetched again next run.
@@ -342,6 +348,26 @@ void Widget_Playback_DownloadRecord_File::Stop(int mode)
         m_facade->stopDownload(session);
     }
     endRun();
+    InitFreeDiskSize();
+}
+
+void Widget_Playback_DownloadRecord_File::endSession(int state)
+{
+    void* session = std::exchange(m_session, nullptr);
+    m_downloading = false;
+    m_sessionUser = nullptr;
+    closeSession(session, state);
+}
+
+void Widget_Playback_DownloadRecord_File::closeSession(void* session, int state)
+{
+    m_model->updateDownloadState(m_currentRow, 0, state);
+    if (m_facade != nullptr && session != nullptr) {
+        m_facade->stopDownload(session);
+    }
+    if (!hasWaitingRow()) {
+        endRun();
+    }
     InitFreeDiskSize();
 }
 

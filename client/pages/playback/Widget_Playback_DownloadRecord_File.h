@@ -28,7 +28,9 @@ class Widget_Playback_DownloadRecord_File;
 // file whole, and its path once the session closes. The states live in the window's record
 // list (the page's timeline owns it). A queue timer starts the next waiting row; a row whose
 // start is refused twice in a row, or for which no file name can be made, stays waiting and
-// ends the run. A stop closes the session, whose unfinished file keeps its partial name, and
+// ends the run. A session that reports a refusal, a file it could not write or a transfer
+// that died ends its row as failed with a toast, and the next row starts; the next run tries
+// the failed rows again. A stop closes the session, whose unfinished file keeps its partial name, and
 // puts the row back to waiting with no progress, so the next run fetches it again.
 // GUI thread only.
 class Widget_Playback_DownloadRecord_File : public Widget_DialogBase
@@ -93,6 +95,10 @@ protected:
 private:
     void setupTable();
     void setIdle(bool idle);
+    // Ends the open session with its row in `state` (finished or failed); the queue goes on
+    // with the next waiting row, or the run ends.
+    void endSession(int state);
+    void closeSession(void* session, int state);
     void endRun();
     bool hasWaitingRow() const;
     void showSelectSize();

@@ -55,6 +55,11 @@ constexpr int kTextWindowName = 314;
 constexpr int kTextNoPlaybackRight = 255;
 constexpr int kTextRelayLimit = 996;
 constexpr int kTextOtherClientPlays = 1146;
+constexpr int kTextDeviceDisconnected = 500;
+// A picture that has not moved for this long belongs to a stream that ended with the link
+// (a device's link is lost only after several heartbeat intervals without an answer).
+constexpr qint64 kStandingStillMs = 5000;
+constexpr int kLostLinkWatchMs = 1000;
 constexpr int kTextNoReverse = 1147;
 constexpr int kTextDecoderFailed = 1227;
 constexpr int kTextRecordFailed = 264;
@@ -150,6 +155,9 @@ Widget_Playback_Video::Widget_Playback_Video(QWidget* parent, VnIndexObject* ind
     m_pTimer = new QTimer(this);
     m_pTimer->setInterval(kPositionPollMs);
     connect(m_pTimer, &QTimer::timeout, this, &Widget_Playback_Video::SetTitelTime);
+    m_pLostLinkWatch = new QTimer(this);
+    m_pLostLinkWatch->setInterval(kLostLinkWatchMs);
+    connect(m_pLostLinkWatch, &QTimer::timeout, this, &Widget_Playback_Video::watchLostLink);
     // Both title texts answer to one style-sheet selector.
     ui->speed->setObjectName(QStringLiteral("datetime"));
     m_strFrameKind = QStringLiteral("normal frame");
@@ -183,6 +191,7 @@ void Widget_Playback_Video::setChannel(vnChannelData* channel)
     // one logout runs the slot once.
     connect(device, &DeviceIteminfo::DevLogout, this, &Widget_Playback_Video::stopPlayBackStream,
             Qt::UniqueConnection);
+    connect(device, &DeviceIteminfo::linkLost, this, &Widget_Playback_Video::deviceLinkLost, Qt::UniqueConnection);
 }
 
 void Widget_Playback_Video::setStartRecoedInfo(QString begin, QString end, QString streamType, qulonglong recordType)
@@ -285,6 +294,7 @@ void Widget_Playback_Video::play()
     VNLog::StartRemotePlaybackOperation(m_pChannel);
     m_bPlaying = true;
     m_bPause = false;
+    m_pictureMoved.start();
     m_pTimer->start();
     m_pVideo->setRender(true);
     m_pTimeCtrl->ShowPointer(m_nWndIndex, true, m_bSyncPlay);
@@ -328,6 +338,9 @@ void Widget_Playback_Video::SetTitelTime()
         return;
     }
     const QString text = QString::fromUtf8(m_szTime, int(strnlen(m_szTime, sizeof m_szTime)));
+    if (text != ui->datetime->text()) {
+        m_pictureMoved.start();
+    }
     ui->datetime->setText(text);
     const QTime time = QDateTime::fromString(text, QLatin1String(kPlayTimeFormat)).time();
     if (time.isValid() && m_pTimeCtrl != nullptr && !m_bSyncPlay) {
@@ -342,6 +355,7 @@ void Widget_Playback_Video::stop()
         return;
     }
     m_bStopped = true;
+    m_pLostLinkWatch->stop();
     // A relay cap belongs to the session it was started for: a later session of this window
     // must not be stopped by it.
     m_pRelayTimer->stop();
@@ -922,6 +936,46 @@ void Widget_Playback_Video::stopPlayBackStream(qulonglong devID, int chNo)
         m_pTimeCtrl->ClearWndRecFile(m_nWndIndex);
     }
     emit updatePbPlayState();
+}
+
+void Widget_Playback_Video::deviceLinkLost(qulonglong devID)
+{
+    DeviceIteminfo* device = m_pChannel != nullptr ? m_pChannel->getDevice() : nullptr;
+    if (device == nullptr || device->ID != devID || !m_bPlaying) {
+        return;
+    }
+    if (standingStill()) {
+        stopForLostDevice();
+    } else {
+        m_pLostLinkWatch->start();
+    }
+}
+
+void Widget_Playback_Video::watchLostLink()
+{
+    DeviceIteminfo* device = m_pChannel != nullptr ? m_pChannel->getDevice() : nullptr;
+    if (!m_bPlaying || device == nullptr || device->linkUp()) {
+        m_pLostLinkWatch->stop();
+        return;
+    }
+    if (standingStill()) {
+        stopForLostDevice();
+    }
+}
+
+bool Widget_Playback_Video::standingStill() const
+{
+    return !m_pictureMoved.isValid() || m_pictureMoved.elapsed() >= kStandingStillMs;
+}
+
+void Widget_Playback_Video::stopForLostDevice()
+{
+    // Nothing more comes of the session: a frozen picture must not pass for a playing one.
+    // The channel and its records stay, so that the window plays again once the device is back.
+    m_pTimer->stop();
+    stop();
+    emit updatePbPlayState();
+    *Msg() << ToastKind::Notice << LoadStringFromID(kTextDeviceDisconnected);
 }
 
 void Widget_Playback_Video::controlBarEnter(bool shown, int stripHeight)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <QElapsedTimer>
 #include <QFrame>
 #include <QPoint>
 #include <QRect>
@@ -162,6 +163,10 @@ signals:
 public slots:
     void setSyncPlaySpeed(QString text);
     void stopPlayBackStream(qulonglong devID, int chNo);
+    // The channel's device lost its link: a playing window whose picture stands still stops
+    // and says so; one whose stream still runs (a link that drops and comes back) plays on
+    // and stops only if it stands still before the link is back.
+    void deviceLinkLost(qulonglong devID);
     void SetTitelTime();
 
 protected:
@@ -178,6 +183,9 @@ protected:
 
 private:
     void onStatus(const QString& status);
+    void watchLostLink();
+    bool standingStill() const;
+    void stopForLostDevice();
     void onRelayLimit();
     void startRelayLimit();
     int sendOperation(const QString& type);
@@ -200,4 +208,8 @@ private:
     Widget_Playback_Controlbar* m_pControlbar = nullptr;
     QTimer* m_pTimer = nullptr;
     QTimer* m_pRelayTimer = nullptr;
+    // Since the title time last moved; and, after a lost link while it still moved, the
+    // watch that stops the window once it stands still before the link is back.
+    QElapsedTimer m_pictureMoved;
+    QTimer* m_pLostLinkWatch = nullptr;
 };

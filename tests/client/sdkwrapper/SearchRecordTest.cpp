@@ -13,6 +13,7 @@
 
 #include "SimBytes.h"
 #include "WrapperTestSupport.h"
+#include "json_read.h"
 #include "search_record.h"
 #include "vn_sdk_wrapper.h"
 
@@ -112,6 +113,19 @@ TEST(SearchRecordRequest, MonthsChannelsAndSpansAreReadAsWritten)
         for (int w = 2; w < 7; ++w) EXPECT_EQ(mask[w], m.word7 == ~0u ? ~0u : 0u) << m.text;
     }
 
+    // A channel list may come as text or as a number, which reads as its decimal text; other
+    // kinds read as missing.
+    const struct {
+        const char* json;
+        const char* text;
+    } texts[] = {{R"({"k": "1 2"})", "1 2"},     {R"({"k": 3})", "3"},      {R"({"k": 3.0})", "3"},
+                 {R"({"k": -2})", "-2"},          {R"({"k": 4294967295})", "4294967295"},
+                 {R"({"k": 2.5})", "2.5"},        {R"({"k": true})", ""},    {R"({"k": null})", ""},
+                 {R"({"k": [1]})", ""},           {R"({"x": 1})", ""}};
+    for (const auto& t : texts) {
+        EXPECT_EQ(vnwrap::read_text(wraptest::Parse(t.json), "k"), t.text) << t.json;
+    }
+
     const struct {
         const char* json;
         bool ok;
@@ -174,12 +188,21 @@ protected:
 
 TEST_F(SearchRecordSession, TheMonthNamesEveryDayARecordingTouches)
 {
-    void* handle = vn_search_record_by_month(device.handle, R"({"time": "2024-05", "channel": "1", "record type": 1})",
-                                             &Answers::On, &heard);
-    ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(heard.Wait("day"), (std::vector<std::string>{"5", "6", "7", kEnd}));
-    EXPECT_EQ(vn_stop_search_record(handle), 0);
-    EXPECT_EQ(vn_stop_search_record(handle), -5) << "a stopped search's handle is gone";
+    // The channel as text or as a number (as the playback page writes it) asks for it alone.
+    for (const char* channel : {R"("1")", "1", "1.0"}) {
+        SCOPED_TRACE(channel);
+        Answers answers;
+        const std::string json =
+            std::string(R"({"time": "2024-05", "record type": 1, "channel": )") + channel + "}";
+        void* handle = vn_search_record_by_month(device.handle, json.c_str(), &Answers::On, &answers);
+        ASSERT_NE(handle, nullptr);
+        EXPECT_EQ(answers.Wait("day"), (std::vector<std::string>{"5", "6", "7", kEnd}));
+        const std::vector<devsim::SimMessage> asked = sim->Requests(kRecordQuery);
+        ASSERT_FALSE(asked.empty());
+        EXPECT_EQ(devsim::CSimRecordHandler::MaskChannels(asked.back().body), std::vector<uint32_t>{1});
+        EXPECT_EQ(vn_stop_search_record(handle), 0);
+        EXPECT_EQ(vn_stop_search_record(handle), -5) << "a stopped search's handle is gone";
+    }
 }
 
 TEST_F(SearchRecordSession, TheDayListsTheFileBegunTheDayBeforeAndKeepsItsIndex)

@@ -22,6 +22,7 @@
 #include <string>
 
 #include "Dialog_Base.h"
+#include "Dialog_TitleBar.h"
 #include "LiveClientSupport.h"
 #include "MediaTools.h"
 #include "Model_MsgHelper.h"
@@ -36,6 +37,7 @@
 #include "Widget_Playback_DownloadRecord_File.h"
 #include "Widget_Playback_TimeCtrl.h"
 #include "Widget_Playback_Video.h"
+#include "Widget_Popup.h"
 #include "XmlLanguage.h"
 #include "vnItemData.h"
 #include "vnTreeModel.h"
@@ -211,6 +213,43 @@ TEST(FileDownloadClient, AStoppedDownloadLeavesOnlyItsPartAndTheNextRunFetchesTh
         for (int row : {1, 2}) {
             expectFramesOf(pathOf(dialog, row), recorded.run.sim().RecordingStore().Recordings(0).at(size_t(row)));
         }
+    });
+}
+
+TEST(FileDownloadClient, ADownloadTheDeviceKeepsCuttingEndsItsRowAsFailedAndTheNextRowStarts)
+{
+    ThreeRecordings recorded;
+    ASSERT_TRUE(recorded.prepared);
+    devsim::CSimDownloadHandler& downloads = recorded.run.sim().Downloads();
+    // Every session of the first file loses its link in the middle: the retries run out.
+    downloads.DropEachAfterFrames(10);
+    recorded.inDialog([&](Widget_Playback* page, Dialog* dialog) {
+        QList<_recfile_info_t>* files = page->timeline()->getAllRecFiles(0);
+        int sessionsOfFirst = -1;
+        QObject::connect(dialog->model(), &QAbstractItemModel::modelReset, dialog, [&] {
+            if (sessionsOfFirst < 0 && files->at(0).nDownloadState == Model::kStateFailed) {
+                // The device sends the next file whole.
+                sessionsOfFirst = downloads.SessionCount();
+                downloads.DropEachAfterFrames(0);
+            }
+        });
+        clickBox(dialog, 0);
+        clickBox(dialog, 1);
+        dialog->downloadButton()->click();
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return sessionsOfFirst >= 0; }, kDownloadWaitMs))
+            << "row 0 never failed; its state is " << files->at(0).nDownloadState;
+        EXPECT_GT(sessionsOfFirst, 1) << "a lost link is retried before the file fails";
+        EXPECT_EQ(lastToast(), LoadStringFromID(1453).arg(
+                                   dialog->model()->index(0, Model::kColumnBegin).data().toString()));
+        EXPECT_EQ(Msg()->popup()->titleBar()->getStyleIndex(), Model_MsgHelper::kTitleStyleFailure);
+        EXPECT_EQ(dialog->model()->index(0, Model::kColumnState).data().toString(), LoadStringFromID(1452));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !dialog->isRunning(); }, kDownloadWaitMs));
+        EXPECT_EQ(files->at(0).nDownloadState, Model::kStateFailed);
+        EXPECT_EQ(files->at(1).nDownloadState, Model::kStateFinished);
+        EXPECT_EQ(downloads.SessionCount(), sessionsOfFirst + 1);
+        expectFramesOf(pathOf(dialog, 1), recorded.run.sim().RecordingStore().Recordings(0).at(1));
+        EXPECT_TRUE(pathOf(dialog, 0).isEmpty());
+        EXPECT_TRUE(dialog->downloadButton()->isEnabled());
     });
 }
 

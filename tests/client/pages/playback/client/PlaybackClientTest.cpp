@@ -7,13 +7,16 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QLabel>
 
 #include <cstdlib>
 
 #include "DeviceIteminfo.h"
+#include "Dialog_TitleBar.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
+#include "Model_MsgHelper.h"
 #include "PlaybackClientPage.h"
 #include "Model_ServiceLocator.h"
 #include "VNEquipmentModel.h"
@@ -23,6 +26,7 @@
 #include "Widget_Playback.h"
 #include "Widget_Playback_TimeCtrl.h"
 #include "Widget_Playback_Video.h"
+#include "Widget_Popup.h"
 #include "XmlLanguage.h"
 #include "vnItemData.h"
 #include "vnTreeModel.h"
@@ -128,6 +132,45 @@ TEST(PlaybackClient, TicksMarkTheCalendarAndTheSearchFillsTheTimeline)
     });
 }
 
+// The month search asks the device for each ticked channel alone, so the calendar marks only
+// the days on which a ticked channel recorded.
+TEST(PlaybackClient, TheMonthSearchAsksOnlyForTheTickedChannels)
+{
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const QDate today = QDate::currentDate();
+    const QDate other = today.day() > 1 ? today.addDays(-1) : today.addDays(1);
+    run.sim().Records().Add({0, at(today, 8, 0, 0), at(today, 8, 10, 0), 1, 4096});
+    // An unticked channel's recording on another day of the month.
+    run.sim().Records().Add({2, at(other, 8, 0, 0), at(other, 8, 10, 0), 1, 4096});
+    runClient(run, [&](Live& live) {
+        Widget_Playback* page = openPlayback(live);
+        ASSERT_NE(page, nullptr);
+        vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+        for (int i : {0, 1}) {
+            ASSERT_TRUE(tree->setData(tree->getModelIndex(live.channels.at(i)), Qt::Checked,
+                                      vnItemData::kRoleRemotePbCheck));
+        }
+        page->calendar()->setSelectDate(today);
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return page->calendar()->curDateHasRecord(); }, kSearchWaitMs));
+        liveclient::Spin(500);
+        std::vector<std::vector<uint32_t>> asked;
+        for (const devsim::SimMessage& query : run.sim().Requests(devsim::CSimRecordHandler::kRecordQuery)) {
+            if (query.head.subType == devsim::CSimRecordHandler::kMonthOutline) {
+                asked.push_back(devsim::CSimRecordHandler::MaskChannels(query.body));
+            }
+        }
+        ASSERT_FALSE(asked.empty());
+        for (const std::vector<uint32_t>& channels : asked) {
+            EXPECT_TRUE(channels == std::vector<uint32_t>{0} || channels == std::vector<uint32_t>{1})
+                << "a month query asked for " << channels.size() << " channels";
+        }
+        page->calendar()->setSelectDate(other);
+        EXPECT_FALSE(page->calendar()->curDateHasRecord()) << "marked by an unticked channel";
+    });
+}
+
 // A run whose simulator holds a minute of the test pattern from today 08:00:00 on channels
 // 0 .. channels-1, and the client's page after ticking those channels and searching today.
 struct Recorded {
@@ -204,6 +247,45 @@ TEST(PlaybackClient, PlayingWindowZeroOpensOnePlaybackWhoseTimeAdvances)
         page->stopVideo();
         EXPECT_FALSE(window->m_bPlaying);
         EXPECT_TRUE(liveclient::WaitUntil([&] { return recorded.run.sim().Playback().RunningCount() == 0; }, 10000));
+    });
+}
+
+// A device that drops off the network during playback: its link ends at the heartbeat limit
+// (five unanswered heartbeats five seconds apart), and the window playing it stops with a
+// notice instead of keeping a frozen picture.
+TEST(PlaybackClient, AWindowWhoseDeviceIsLostStopsWithANotice)
+{
+    constexpr qint64 kHeartbeatLimitMs = 25000;
+    constexpr qint64 kSlackMs = 5000;
+    Recorded recorded(1);
+    ASSERT_TRUE(recorded.prepared);
+    runClient(recorded.run, [&](Live& live) {
+        Widget_Playback* page = recorded.search(live);
+        ASSERT_NE(page, nullptr);
+        Widget_Playback_Video* window = page->windows().at(0);
+        page->playOrPause();
+        ASSERT_TRUE(window->m_bPlaying);
+        auto* datetime = window->findChild<QLabel*>(QStringLiteral("datetime"));
+        ASSERT_NE(datetime, nullptr);
+        ASSERT_TRUE(liveclient::WaitUntil(
+            [&] { return datetime->text().startsWith(QDate::currentDate().toString("yyyy-MM-dd")); }, 10000));
+        const QString before = lastToast();
+        QElapsedTimer lost;
+        lost.start();
+        // The device answers nothing more and its playback stream ends.
+        recorded.run.sim().SetSilent(true);
+        recorded.run.sim().Playback().DropSessions();
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !window->m_bPlaying; }, int(kHeartbeatLimitMs + kSlackMs)))
+            << "the window still plays after " << lost.elapsed() << " ms";
+        EXPECT_LE(lost.elapsed(), kHeartbeatLimitMs + kSlackMs);
+        EXPECT_EQ(lastToast(), LoadStringFromID(500)) << "before: " << before.toStdString();
+        Widget_Popup* toast = Msg()->popup();
+        ASSERT_NE(toast, nullptr);
+        EXPECT_NE(toast->titleBar()->getStyleIndex(), Model_MsgHelper::kTitleStyleFailure);
+        EXPECT_EQ(datetime->text(), QStringLiteral("0000-00-00 00:00:00"));
+        EXPECT_EQ(page->playState(), 0);
+        EXPECT_EQ(window->getChannel(), live.channels.at(0)) << "the channel stays for a later play";
+        recorded.run.sim().SetSilent(false);
     });
 }
 

@@ -22,7 +22,9 @@
 
 #include "ClipRangeTyping.h"
 #include "Dialog_Base.h"
+#include "Dialog_TitleBar.h"
 #include "DownloadFacade.h"
+#include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PageFixture.h"
 #include "QDevDataEvent.h"
@@ -30,6 +32,7 @@
 #include "VNAppSettings.h"
 #include "VNLocalDiskInfo.h"
 #include "Widget_Playback_DownloadRecord_Cut.h"
+#include "Widget_Popup.h"
 #include "Widget_Playback_TimeCtrl.h"
 #include "Widget_Playback_Video.h"
 #include "XmlLanguage.h"
@@ -301,6 +304,41 @@ TEST_F(CutDialog, ReportsMoveOnlyTheirOwnBarAndBothClosesFinish)
     // A report of a session that has ended is ignored.
     report(dialog.get(), 1, R"({"status":"download percent","percent":7})");
     EXPECT_EQ(dialog->progressBar(2)->value(), 100);
+}
+
+// A session that reports a refusal, a file it could not write or a transfer that died is
+// over: its window reads as failed with a failure toast, and the download ends once the
+// other window's session closes.
+TEST_F(CutDialog, ASessionThatFailsEndsItsWindowAsFailed)
+{
+    for (const char* status : {"unknown error", "storage record file err", "no authority", "no file"}) {
+        SCOPED_TRACE(status);
+        auto dialog = open();
+        const size_t first = downloads.starts.size();
+        const size_t stops = downloads.stops.size();
+        dialog->downloadFile();
+        ASSERT_EQ(downloads.starts.size(), first + 2);
+        report(dialog.get(), first, R"({"status":"download percent","percent":1})");
+        MarkToasts();
+        report(dialog.get(), first, (std::string(R"({"status":")") + status + R"("})").c_str());
+        const int text = std::string(status) == "storage record file err" ? 1454 : 1453;
+        EXPECT_EQ(LastToast(), LoadStringFromID(text).arg(today("08:02:00")));
+        EXPECT_EQ(Msg()->popup()->titleBar()->getStyleIndex(), Model_MsgHelper::kTitleStyleFailure);
+        ASSERT_EQ(downloads.stops.size(), stops + 1);
+        EXPECT_EQ(downloads.stops.back(), downloads.handles[first]) << "the failed session is closed";
+        EXPECT_EQ(dialog->progressBar(0)->text(), LoadStringFromID(1452));
+        // Nothing later of the failed session counts.
+        report(dialog.get(), first, R"({"status":"download close"})");
+        EXPECT_EQ(dialog->runningSessions(), 2);
+        report(dialog.get(), first + 1, R"({"status":"download close"})");
+        EXPECT_EQ(dialog->runningSessions(), 0);
+        EXPECT_EQ(downloads.stops.size(), stops + 2) << "each session is closed once";
+        EXPECT_EQ(dialog->progressBar(0)->text(), LoadStringFromID(1452));
+        EXPECT_EQ(dialog->progressBar(2)->value(), 100);
+        EXPECT_FALSE(dialog->pathButton(0)->isEnabled());
+        EXPECT_TRUE(dialog->pathButton(2)->isEnabled());
+        EXPECT_TRUE(dialog->downloadButton()->isEnabled());
+    }
 }
 
 TEST_F(CutDialog, StopAndClosingStopEverySessionAndClearTheBars)

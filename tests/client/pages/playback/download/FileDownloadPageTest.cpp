@@ -19,14 +19,17 @@
 #include <memory>
 
 #include "Dialog_Base.h"
+#include "Dialog_TitleBar.h"
 #include "FileDialogRunnerScope.h"
 #include "DownloadFacade.h"
+#include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PageFixture.h"
 #include "QDevDataEvent.h"
 #include "VNAppSettings.h"
 #include "VNLocalDiskInfo.h"
 #include "VNPBDownloadFileModel.h"
+#include "Widget_Popup.h"
 #include "Widget_Playback_DownloadRecord_File.h"
 #include "Widget_Playback_TimeCtrl.h"
 #include "Widget_Playback_Video.h"
@@ -175,9 +178,7 @@ TEST_F(FileDownload, LateMalformedAndOutOfOrderReportsChangeNothing)
         R"({"status":"download percent","percent":4294967296})",
         R"({"status":"download percent","percent":-5})",
         R"({"status":"download percent","percent":"50"})",
-        R"({"status":"no file"})",
-        R"({"status":"storage record file err"})",
-        R"({"status":"unknown error"})",
+        R"({"status":"Unknown error"})",
     };
     for (const char* json : ignored) {
         report(dialog.get(), 0, json);
@@ -198,6 +199,64 @@ TEST_F(FileDownload, LateMalformedAndOutOfOrderReportsChangeNothing)
     EXPECT_EQ(state(0), Model::kStateFinished);
     EXPECT_EQ(state(1), Model::kStateWaiting);
     EXPECT_TRUE(dialog->isDownloading());
+}
+
+// A session that reports a refusal, a file it could not write, or a transfer that died sends
+// nothing more: its row ends as failed with a failure toast, and the next row starts.
+TEST_F(FileDownload, ASessionThatFailsEndsItsRowAsFailedAndTheNextRowStarts)
+{
+    const struct {
+        const char* status;
+        int text;
+    } cases[] = {
+        {"unknown error", 1453},        {"storage record file err", 1454}, {"no file", 1453},
+        {"device playback", 1453},      {"hdd format", 1453},             {"not enough bandwidth", 1453},
+        {"no authority", 1453},         {"modify hdd", 1453},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.status);
+        auto dialog = open();
+        check(dialog.get(), {0, 1});
+        dialog->downloadFile();
+        const size_t first = downloads.starts.size();
+        dialog->timeOut();
+        ASSERT_EQ(downloads.starts.size(), first + 1);
+        report(dialog.get(), first, R"({"status":"download percent","percent":1})");
+        MarkToasts();
+        report(dialog.get(), first, (std::string(R"({"status":")") + c.status + R"("})").c_str());
+        EXPECT_EQ(state(0), Model::kStateFailed);
+        EXPECT_EQ(cell(dialog.get(), 0, 4, Qt::DisplayRole).toString(), LoadStringFromID(1452));
+        EXPECT_EQ(LastToast(), LoadStringFromID(c.text).arg(cell(dialog.get(), 0, 1, Qt::DisplayRole).toString()));
+        EXPECT_EQ(Msg()->popup()->titleBar()->getStyleIndex(), Model_MsgHelper::kTitleStyleFailure);
+        ASSERT_FALSE(downloads.stops.empty());
+        EXPECT_EQ(downloads.stops.back(), downloads.handles[first]) << "the failed session is closed";
+        EXPECT_FALSE(dialog->isDownloading());
+        EXPECT_TRUE(dialog->isRunning());
+        // A late close of the failed session finishes nothing.
+        report(dialog.get(), first, R"({"status":"download close"})");
+        EXPECT_EQ(state(0), Model::kStateFailed);
+        dialog->timeOut();
+        ASSERT_EQ(downloads.starts.size(), first + 2);
+        EXPECT_EQ(downloads.starts.back().value("index").toInt(), 11);
+        report(dialog.get(), first + 1, R"({"status":"download close"})");
+        EXPECT_EQ(state(1), Model::kStateFinished);
+        EXPECT_FALSE(dialog->isRunning());
+        EXPECT_TRUE(dialog->downloadButton()->isEnabled());
+    }
+    // The next run fetches the failed file again.
+    auto dialog = open();
+    check(dialog.get(), {0});
+    dialog->downloadFile();
+    const size_t before = downloads.starts.size();
+    dialog->timeOut();
+    ASSERT_EQ(downloads.starts.size(), before + 1);
+    report(dialog.get(), before, R"({"status":"no file"})");
+    EXPECT_EQ(state(0), Model::kStateFailed);
+    EXPECT_FALSE(dialog->isRunning()) << "no row is left waiting";
+    dialog->downloadFile();
+    dialog->timeOut();
+    ASSERT_EQ(downloads.starts.size(), before + 2);
+    EXPECT_EQ(downloads.starts.back().value("index").toInt(), 10);
 }
 
 TEST_F(FileDownload, TwoRefusedStartsInARowEndTheRunWithTheRowWaiting)

@@ -176,6 +176,7 @@ TEST_F(PlaybackWindowSim, ADroppedLinkResumesAndTheLogoutStopsTheWindow)
     Open(30);
     window->play();
     ASSERT_TRUE(vntest::Pump([&] { return pbtest::TitleTime(window.get()) >= "2024-05-06 10:00:01"; }, kPlayWaitMs));
+    QSignalSpy states0(window.get(), &Widget_Playback_Video::updatePbPlayState);
     sim->DropLinks();
     ASSERT_TRUE(WaitUntil([&] { return sim->Playback().Openings().size() >= 2; }, kPlayWaitMs));
     const QString dropped = pbtest::TitleTime(window.get());
@@ -183,6 +184,7 @@ TEST_F(PlaybackWindowSim, ADroppedLinkResumesAndTheLogoutStopsTheWindow)
         << dropped.toStdString();
     EXPECT_TRUE(window->m_bPlaying);
 
+    EXPECT_EQ(states0.count(), 0) << "a link that comes back at once stops nothing";
     QSignalSpy states(window.get(), &Widget_Playback_Video::updatePbPlayState);
     dev->logout();
     EXPECT_FALSE(window->m_bPlaying);
@@ -190,6 +192,25 @@ TEST_F(PlaybackWindowSim, ADroppedLinkResumesAndTheLogoutStopsTheWindow)
     EXPECT_EQ(window->getChannel(), nullptr);
     EXPECT_EQ(timeline->getAllRecFilesCount(0), 0);
     EXPECT_TRUE(WaitUntil([&] { return sim->Playback().RunningCount() == 0; }));
+}
+
+// A link that drops and stays down: the stream stands still, and the window stops with the
+// device's disconnection notice within seconds instead of showing a frozen picture.
+TEST_F(PlaybackWindowSim, ALinkThatDropsAndStaysDownStopsTheWindowWithANotice)
+{
+    Open(30);
+    window->play();
+    ASSERT_TRUE(vntest::Pump([&] { return pbtest::TitleTime(window.get()) >= "2024-05-06 10:00:01"; }, kPlayWaitMs));
+    QSignalSpy states(window.get(), &Widget_Playback_Video::updatePbPlayState);
+    livetest::MarkToasts();
+    ASSERT_TRUE(sim->SetRefuseLinks(true));
+    sim->DropLinks();
+    EXPECT_TRUE(WaitUntil([&] { return !window->m_bPlaying; }, kPlayWaitMs));
+    EXPECT_EQ(states.count(), 1);
+    EXPECT_EQ(livetest::LastToast(), livetest::Text(500));
+    EXPECT_EQ(pbtest::TitleTime(window.get()), "0000-00-00 00:00:00");
+    EXPECT_EQ(window->getChannel(), channel.get()) << "the channel stays for a later play";
+    ASSERT_TRUE(sim->SetRefuseLinks(false));
 }
 
 }  // namespace
