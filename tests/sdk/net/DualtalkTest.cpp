@@ -174,7 +174,13 @@ TEST_F(DualtalkTest, KeepAlivesGoOutOnlyInHalfDuplex)
 
     // Full duplex and device talk: none, however long the talk stays idle.
     for (const uint8_t channelTalk : {1, 0}) {
-        const int before = sim->Talk().KeepAlivesReceived();
+        // A keep-alive of the talk stopped just before may still be on its way: count from
+        // when none has come for a few periods.
+        int before = -1;
+        while (before != sim->Talk().KeepAlivesReceived()) {
+            before = sim->Talk().KeepAlivesReceived();
+            std::this_thread::sleep_for(std::chrono::milliseconds(150));
+        }
         Start(channelTalk, 1, 0);
         ASSERT_TRUE(QueueOnceOpen(AudioFrame(1, 100, 1)));
         ASSERT_TRUE(Eventually([&] { return !watch.Frames().empty(); }));
