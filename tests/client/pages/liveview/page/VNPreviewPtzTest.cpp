@@ -193,4 +193,18 @@ TEST_F(PtzPage, PresetMarksFollowTheDevicesAnswer)
     EXPECT_EQ(sent().size(), int(std::size(steps)));
 }
 
+// The answer comes after the operator moved on in the table: the row the request named gets
+// the mark, not the current one.
+TEST_F(PtzPage, APresetAnswerMarksTheRowItsRequestNamed)
+{
+    open(steer->ch(1));
+    world.log.ptzResult = 0;
+    panel->ui->presettable->setCurrentCell(3, 0);
+    emit panel->ptzPresetCtrlReq(3, 16);
+    panel->ui->presettable->setCurrentCell(5, 0);
+    answered();
+    EXPECT_EQ(mark(3), pagetest::Text(202));
+    EXPECT_EQ(mark(5), QString());
+}
+
 }  // namespace
