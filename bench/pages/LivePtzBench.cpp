@@ -7,17 +7,27 @@
 //    facade, wrapper, network SDK), without the disc. The disc restyles its look before it
 //    reports the press, and that restyle (a style sheet change) weighs about as much as the
 //    command's round trip on loopback; this figure shows what the rest of the road adds.
-// Each press is followed by its release (the stop command), which is not timed. The press
-// reaches the disc as the application delivers a mouse event.
+//  - live_ptz_gui_stall: the longest time the GUI thread's event loop did not turn (from a
+//    1 ms timer's ticks) during 100 presses and releases on the disc, each sent from the loop
+//    and waited for until its answer is back, against the same loop turning alone as long.
+//    Goal: ratio at most 2.
+// The command runs on the device's PTZ worker and its answer comes back to the page through
+// the event loop: a press is acknowledged when the page has its answer. Each press is
+// followed by its release (the stop command), which is not timed. The press reaches the disc
+// as the application delivers a mouse event.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
+#include <QElapsedTimer>
 #include <QMouseEvent>
+#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
 #include <vector>
 
+#include "DeviceIteminfo.h"
+#include "DevicePtzQueue.h"
 #include "LiveBenchSupport.h"
 #include "PTZControlWidget.h"
 #include "PTZPushButton.h"
@@ -33,6 +43,7 @@ using namespace livebench;
 using Clock = std::chrono::steady_clock;
 
 constexpr int kPresses = 40;
+constexpr int kStallPresses = 100;
 constexpr unsigned kPtzChannel = 1;
 constexpr uint32_t kUpCommand = 1;
 constexpr uint32_t kSpeed = 50;
@@ -60,19 +71,41 @@ PTZControlWidget* panelOnChannel()
     return panel->isEnabled() ? panel : nullptr;
 }
 
-// Times each of kPresses presses (press() sent, until it returns) followed by an untimed
-// release; the device must receive every command of them.
+DevicePtzQueue* ptzQueue()
+{
+    vnChannelData* ch = Channels().value(int(kPtzChannel));
+    DeviceIteminfo* dev = ch != nullptr ? ch->getDevice() : nullptr;
+    return dev != nullptr ? dev->m_ptzQueue : nullptr;
+}
+
+// Turns the event loop until every PTZ command sent has its answer back at the page.
+void untilAnswered(DevicePtzQueue* queue)
+{
+    while (queue->pending() > 0) {
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+    }
+}
+
+// Times each of kPresses presses (press() sent, until its answer is back) followed by an
+// untimed release; the device must receive every command of them.
 template <typename Press, typename Release>
 void timePresses(benchmark::State& state, Press press, Release release)
 {
+    DevicePtzQueue* queue = ptzQueue();
+    if (queue == nullptr) {
+        state.SkipWithError("no PTZ queue");
+        return;
+    }
     for (auto _ : state) {
         const std::size_t before = CurrentRun()->sim().Ptz().Commands().size();
         std::vector<double> samples;
         for (int i = 0; i < kPresses; ++i) {
             const Clock::time_point start = Clock::now();
             press();
+            untilAnswered(queue);
             samples.push_back(std::chrono::duration<double, std::micro>(Clock::now() - start).count());
             release();
+            untilAnswered(queue);
         }
         if (CurrentRun()->sim().Ptz().Commands().size() != before + 2 * kPresses) {
             state.SkipWithError("the device did not receive every command");
@@ -146,10 +179,89 @@ void live_ptz_press_to_ack_baseline(benchmark::State& state)
     state.SetLabel("median us per command");
 }
 
+// The longest gap between ticks of a 1 ms timer while the loop runs for `work` (which turns
+// the loop itself).
+template <typename Work>
+double longestStallMicros(Work work)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setTimerType(Qt::PreciseTimer);
+    tick.setInterval(1);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.nsecsElapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    work();
+    tick.stop();
+    longest = std::max(longest, clock.nsecsElapsed() - last);
+    return double(longest) / 1000.0;
+}
+
+// How long the last 100 presses took, for the bare loop to turn as long.
+qint64 g_stallRunMs = 1000;
+
+void live_ptz_gui_stall(benchmark::State& state)
+{
+    PTZControlWidget* panel = panelOnChannel();
+    DevicePtzQueue* queue = ptzQueue();
+    if (panel == nullptr || queue == nullptr) {
+        state.SkipWithError("no selected PTZ channel");
+        return;
+    }
+    PTZPushButton* disc = panel->ui->PtzDisc;
+    for (auto _ : state) {
+        const std::size_t before = CurrentRun()->sim().Ptz().Commands().size();
+        QElapsedTimer run;
+        run.start();
+        const double stall = longestStallMicros([&] {
+            for (int i = 0; i < kStallPresses; ++i) {
+                for (const bool down : {true, false}) {
+                    QCoreApplication::postEvent(
+                        disc, new QMouseEvent(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, kUp,
+                                              Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+                    // The loop delivers the press, then the answer.
+                    QCoreApplication::processEvents(QEventLoop::AllEvents);
+                    untilAnswered(queue);
+                }
+            }
+        });
+        g_stallRunMs = std::max<qint64>(run.elapsed(), 1);
+        if (CurrentRun()->sim().Ptz().Commands().size() != before + 2 * kStallPresses) {
+            state.SkipWithError("the device did not receive every command");
+            return;
+        }
+        state.counters["figure"] = stall;
+    }
+    state.SetLabel("longest stall, us, during 100 presses; goal: ratio <= 2");
+}
+
+void live_ptz_gui_stall_baseline(benchmark::State& state)
+{
+    for (auto _ : state) {
+        const double stall = longestStallMicros([] {
+            QElapsedTimer run;
+            run.start();
+            while (run.elapsed() < g_stallRunMs) {
+                QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+            }
+        });
+        state.counters["figure"] = stall;
+    }
+    state.SetLabel("longest stall, us, of the loop alone");
+}
+
 BENCHMARK(live_ptz_press_to_ack)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(live_ptz_press_to_ack_baseline)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(live_ptz_panel_to_ack)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 BENCHMARK(live_ptz_press_to_ack_baseline)->Name("live_ptz_panel_to_ack_baseline")->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_ptz_gui_stall)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(live_ptz_gui_stall_baseline)->Iterations(1)->Repetitions(3)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 }  // namespace
 

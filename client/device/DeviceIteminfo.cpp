@@ -43,6 +43,7 @@
 #include "vnChannelData.h"
 #include "vnDataBase.h"
 #include "vnDevWrap.h"
+#include "DevicePtzQueue.h"
 #include "vnTreeModel.h"
 #include "vngroupChTable.h"
 
@@ -285,6 +286,7 @@ bool synchronizeNames()
 DeviceIteminfo::DeviceIteminfo(bool connect, QObject* parent)
     : QObject(parent), m_upgrade(nullptr), m_loginLimit(QStringLiteral("5")), m_lockSeconds(QStringLiteral("30"))
 {
+    m_ptzQueue = new DevicePtzQueue(this);
     qRegisterMetaType<QJsonObject>("QJsonObject");
     qRegisterMetaType<QDevDataEvent*>("QDevDataEvent*");
     qRegisterMetaType<DateTime>("DateTime");
@@ -344,6 +346,15 @@ void DeviceIteminfo::postWorkerSimple(int subType)
         return;
     }
     worker->postSimpleMsgToDev(FactoryType, m_dev->device, kSimpleCommand, subType, this);
+}
+
+bool DeviceIteminfo::ptzRequest(const QByteArray& json, std::function<void(int result)> done)
+{
+    if (!m_dev) {
+        return false;
+    }
+    m_ptzQueue->post(m_dev->ptzSender(), json, std::move(done));
+    return true;
 }
 
 void DeviceIteminfo::postWorkerQuery(int message, const QString& request)

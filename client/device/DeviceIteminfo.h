@@ -9,6 +9,8 @@
 #include <QString>
 #include <QStringList>
 
+#include <functional>
+
 #include "DevRemoteRights.h"
 #include "VNNet.h"
 #include "vnUpgrade.h"
@@ -21,6 +23,7 @@ class VNDeviceUpdateWidget;
 class FaceOperateObj;
 class WaitingDialog;
 class devBase;
+class DevicePtzQueue;
 class vnChannelData;
 
 // The client's live representative of one configured device: its stored settings (one
@@ -82,6 +85,10 @@ public:
     // Logged in and the link not lost since (a lost link is announced by linkLost).
     bool linkUp() const { return m_linkUp; }
     void resetP2PNet();
+    // Sends one PTZ command text through this device's PTZ queue (m_ptzQueue) and returns
+    // at once; done gets the device's result later on the GUI thread. False, with nothing
+    // sent, while the device has no facade.
+    bool ptzRequest(const QByteArray& json, std::function<void(int result)> done);
     // The operator asks for the device's upgrade information: ends the silent check, so the
     // answer is shown, not kept, sends the check again and shows the busy dialog until the
     // answer (or its time limit). The argument is not used.
@@ -158,6 +165,8 @@ public:
     QString P2PID;
     QString m_lastLoginTime;
     devBase* m_dev = nullptr;
+    // The device's PTZ commands in the order given, on a worker of their own (a child).
+    DevicePtzQueue* m_ptzQueue = nullptr;
     VNDevParamWrap* m_paramWrap = nullptr;
     FaceOperateObj* m_faceOperate = nullptr;
     QJsonObject m_loginRsp;

@@ -155,6 +155,13 @@ int devBase::resetConnect()
     return 0;
 }
 
+std::function<int(const char*)> devBase::ptzSender() const
+{
+    const unsigned kind = vendor;
+    void* const handle = device;
+    return [kind, handle](const char* json) { return qt_ptz_control(kind, handle, json); };
+}
+
 int devBase::stopRecordEx(void* /*handle*/, VNRecordParam& /*out*/)
 {
     return -1;

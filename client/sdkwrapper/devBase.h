@@ -23,6 +23,7 @@
 #include <QObject>
 
 #include <cstdint>
+#include <functional>
 #include <mutex>
 #include <shared_mutex>
 
@@ -86,6 +87,10 @@ public:
     virtual void* startTalkToCh(const _Stream_Params_& params) = 0;
     virtual void stopTalk(void* handle) = 0;
     virtual int ptzOperator(const char* json) = 0;
+    // ptzOperator as a function that any thread may call later, even after this facade is
+    // gone: it holds the vendor and the device handle, whose end the SDK wrapper answers
+    // with -4, and never the facade.
+    virtual std::function<int(const char*)> ptzSender() const;
     virtual int startRecord(void* handle, const char* json) = 0;
     virtual int stopRecord(void* handle) = 0;
     virtual int stopRecordEx(void* handle, VNRecordParam& out);

@@ -257,16 +257,24 @@ void PTZControlWidget::presetClear()
 
 void PTZControlWidget::presetEditSuccess()
 {
-    const int row = ui->presettable->currentRow();
-    if (row >= 0 && markOf(row).isEmpty()) {
-        setMark(row, LoadStringFromID(kMarkTextId));
-    }
+    presetEditSuccess(ui->presettable->currentRow());
 }
 
 void PTZControlWidget::presetDeleteSuccess()
 {
-    const int row = ui->presettable->currentRow();
-    if (row >= 0 && !markOf(row).isEmpty()) {
+    presetDeleteSuccess(ui->presettable->currentRow());
+}
+
+void PTZControlWidget::presetEditSuccess(int row)
+{
+    if (row >= 0 && row < ui->presettable->rowCount() && markOf(row).isEmpty()) {
+        setMark(row, LoadStringFromID(kMarkTextId));
+    }
+}
+
+void PTZControlWidget::presetDeleteSuccess(int row)
+{
+    if (row >= 0 && row < ui->presettable->rowCount() && !markOf(row).isEmpty()) {
         setMark(row, QString());
     }
 }

@@ -28,6 +28,9 @@ public:
     // Called right after a set or a clear of the current row succeeded.
     void presetEditSuccess();
     void presetDeleteSuccess();
+    // The same for a given row of the preset table (rows outside it do nothing).
+    void presetEditSuccess(int row);
+    void presetDeleteSuccess(int row);
     // Hides presets and cruise; the disc and the lens buttons stay.
     void hideTabWiget();
 

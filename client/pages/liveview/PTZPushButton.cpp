@@ -103,10 +103,13 @@ void PTZPushButton::mousePressEvent(QMouseEvent* event)
     if (code == 0) {
         return;
     }
-    showPiece(code);
+    // The command goes first: it travels to the device while the disc restyles (a style
+    // sheet change, as long as the command's round trip).
     bool& toggle = autoScanToggle();
-    emit posPtzCurise(code, code == Centre ? toggle : true);
+    const bool start = code == Centre ? toggle : true;
     toggle = !toggle;
+    emit posPtzCurise(code, start);
+    showPiece(code);
 }
 
 void PTZPushButton::mouseReleaseEvent(QMouseEvent* event)

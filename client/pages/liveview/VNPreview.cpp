@@ -51,6 +51,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
+#include <QPointer>
 #include <iterator>
 #include <QTimer>
 
@@ -1305,12 +1306,27 @@ namespace {
 
 constexpr int kPtzNoRightTextId = 183;
 constexpr int kPtzRefusedByDevice = -18;
-constexpr int kPtzDeviceGone = 1;
 
 const char* const kPtzOperations[] = {
     "up", "up right", "right", "down right", "auto scan", "down", "down left", "left",
     "up left", "zoom in", "zoom out", "focus near", "focus far", "iris open", "iris close",
 };
+
+void failureToast(int textId)
+{
+    *Msg() << ToastKind::Failure << LoadStringFromID(textId);
+}
+
+// A direction, lens or cruise command answered: the device's refusal of the right is shown,
+// other failures are not; a start the device took is logged.
+void ptzMoveAnswered(vnChannelData* channel, bool start, int result)
+{
+    if (result == kPtzRefusedByDevice) {
+        failureToast(kPtzNoRightTextId);
+    } else if (result == 0 && start) {
+        VNLog::PtzCtr(channel);
+    }
+}
 
 }  // namespace
 
@@ -1323,22 +1339,31 @@ vnChannelData* VNPreview::ptzChannel()
     }
     VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
     if (rights == nullptr || !rights->isPermissionChannelPTZCtrl(ch)) {
-        toast(kPtzNoRightTextId);
+        failureToast(kPtzNoRightTextId);
         return nullptr;
     }
     return ch;
 }
 
-int VNPreview::sendPtz(vnChannelData* ch, const QJsonObject& request)
+// The device's PTZ queue sends the request on a worker: a device that does not answer holds
+// only its own queue, never the window. Requests reach the device in the order sent here.
+void VNPreview::sendPtz(vnChannelData* ch, const QJsonObject& request,
+                        std::function<void(vnChannelData*, int)> answered)
 {
     DeviceIteminfo* dev = ch->getDevice();
     if (dev == nullptr || dev->m_dev == nullptr) {
-        return kPtzDeviceGone;
+        return;
     }
     QJsonObject json = request;
     json.insert(QStringLiteral("channel"), double(ch->m_nChannelNo));
     const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
-    return dev->m_dev->ptzOperator(text.constData());
+    const QPointer<VNPreview> page(this);
+    const QPointer<vnChannelData> channel(ch);
+    dev->ptzRequest(text, [page, channel, answered](int result) {
+        if (page && channel) {
+            answered(channel, result);
+        }
+    });
 }
 
 void VNPreview::ptzNormalRes(int Type, bool flag, int Speed)
@@ -1351,12 +1376,7 @@ void VNPreview::ptzNormalRes(int Type, bool flag, int Speed)
                               {QStringLiteral("operation"), QString::fromLatin1(kPtzOperations[Type - 1])},
                               {QStringLiteral("flag"), flag ? QStringLiteral("start") : QStringLiteral("stop")},
                               {QStringLiteral("speed"), Speed}};
-    const int result = sendPtz(ch, request);
-    if (result == kPtzRefusedByDevice) {
-        toast(kPtzNoRightTextId);
-    } else if (result == 0 && flag) {
-        VNLog::PtzCtr(ch);
-    }
+    sendPtz(ch, request, [flag](vnChannelData* channel, int result) { ptzMoveAnswered(channel, flag, result); });
 }
 
 void VNPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
@@ -1370,12 +1390,7 @@ void VNPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
                               {QStringLiteral("line speed"), Speed},
                               {QStringLiteral("time"), Intervals},
                               {QStringLiteral("no"), 1}};
-    const int result = sendPtz(ch, request);
-    if (result == kPtzRefusedByDevice) {
-        toast(kPtzNoRightTextId);
-    } else if (result == 0 && flag) {
-        VNLog::PtzCtr(ch);
-    }
+    sendPtz(ch, request, [flag](vnChannelData* channel, int result) { ptzMoveAnswered(channel, flag, result); });
 }
 
 // The panel's mark follows the device: a set marks the row and a clear unmarks it only when
@@ -1396,14 +1411,17 @@ void VNPreview::ptzPresetRes(int Row, int Type)
     const QJsonObject request{{QStringLiteral("ptz type"), QStringLiteral("preset")},
                               {QStringLiteral("operation"), operation},
                               {QStringLiteral("index"), Row}};
-    const int result = sendPtz(ch, request);
-    if (Type == PTZControlWidget::PresetCall) {
-        VNLog::PtzCtr(ch);
-    } else if (result == 0 && Type == PTZControlWidget::PresetSet) {
-        ui->m_pPtzControl->presetEditSuccess();
-    } else if (result == 0) {
-        ui->m_pPtzControl->presetDeleteSuccess();
-    }
+    // The answer marks the row the request named, whichever row is current by then.
+    PTZControlWidget* panel = ui->m_pPtzControl;
+    sendPtz(ch, request, [panel, Row, Type](vnChannelData* channel, int result) {
+        if (Type == PTZControlWidget::PresetCall) {
+            VNLog::PtzCtr(channel);
+        } else if (result == 0 && Type == PTZControlWidget::PresetSet) {
+            panel->presetEditSuccess(Row);
+        } else if (result == 0) {
+            panel->presetDeleteSuccess(Row);
+        }
+    });
 }
 
 namespace {

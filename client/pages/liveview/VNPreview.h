@@ -173,8 +173,10 @@ private:
     // The selected cell's channel when the user may steer it; a toast and null without the
     // right, null without a selected channel.
     vnChannelData* ptzChannel();
-    // Sends one PTZ request to the channel's device: its result, or 1 when the device is gone.
-    int sendPtz(vnChannelData* ch, const QJsonObject& request);
+    // Queues one PTZ request to the channel's device and returns at once; answered gets the
+    // device's result later on this thread, unless the page or the channel is gone by then
+    // (it then gets nothing). Nothing is sent when the device is gone.
+    void sendPtz(vnChannelData* ch, const QJsonObject& request, std::function<void(vnChannelData*, int)> answered);
 
     void Init();
     // The selected cell's device with a facade, and its channel number; null without one.

@@ -6,6 +6,7 @@
 #include <arpa/inet.h>
 
 #include <algorithm>
+#include <chrono>
 #include <cstdio>
 #include <cstring>
 #include <exception>
@@ -21,6 +22,7 @@
 #include "ParamHelpers.h"
 #include "SearchDev.h"
 #include "SoapProxyGuard.h"
+#include "Thread.h"
 #include "VNAlarmSession.h"
 #include "VNParamSystemTime.h"
 #include "xml2json.h"
@@ -46,6 +48,7 @@ constexpr const char* kConsumerFormat = "http://%s:%d/onvif_notify_server";
 constexpr const char* kWsa2004 = "http://schemas.xmlsoap.org/ws/2004/08/addressing";
 constexpr const char* kWsa2005 = "http://www.w3.org/2005/08/addressing";
 constexpr const char* kLoopback = "127.0.0.1";
+constexpr std::size_t kPullStackBytes = 1048576;
 
 std::string TerminationTime()
 {
@@ -265,7 +268,23 @@ void VNAlarm::setTimeZone(const std::string& text)
 
 void VNAlarm::stop()
 {
-    m_bStop = true;
+    {
+        std::lock_guard<std::mutex> lock(m_loopLock);
+        m_bStop = true;
+    }
+    m_loopWake.notify_all();
+}
+
+std::string VNAlarm::PullTimeout()
+{
+    const unsigned ms = OnvifTiming::Ms(unsigned(kPullSeconds) * 1000u);
+    char text[32];
+    if (ms % 1000u == 0) {
+        std::snprintf(text, sizeof(text), "PT%uS", ms / 1000u);
+    } else {
+        std::snprintf(text, sizeof(text), "PT%u.%03uS", ms / 1000u, ms % 1000u);
+    }
+    return text;
 }
 
 void VNAlarm::start()
@@ -274,48 +293,128 @@ void VNAlarm::start()
     if (!cfg || m_bStop.load()) {
         return;
     }
-    ONVIF_LOG("dev(%s:%d)  WSPullPointSupport=%d\n", cfg->address.c_str(), cfg->port,
-              int(cfg->caps.WSPullPointSupport));
     if (!cfg->caps.WSPullPointSupport) {
+        ONVIF_LOG("dev(%s:%d) no pull point: listener\n", cfg->address.c_str(), cfg->port);
         start_connect(*cfg);
         return;
     }
-    std::string reference = SubscriptionReference();
-    if (reference.empty() && !cfg->eventUrl.empty()) {
-        EventGuard guard(new PullPointSubscriptionBindingProxy);
-        guard.set_credentials(cfg->address, cfg->port, cfg->user, cfg->password);
-        const std::string termination = TerminationTime();
-        _tev__CreatePullPointSubscription request;
-        request.InitialTerminationTime = const_cast<char*>(termination.c_str());
-        _tev__CreatePullPointSubscriptionResponse answer;
-        if (guard->CreatePullPointSubscription(cfg->eventUrl.c_str(), nullptr, &request, &answer) == SOAP_OK &&
-            answer.SubscriptionReference != nullptr && answer.SubscriptionReference->Address != nullptr) {
-            reference = answer.SubscriptionReference->Address;
-            setReference(reference);
+    {
+        std::lock_guard<std::mutex> lock(m_loopLock);
+        if (m_pulling || m_bStop.load()) {
+            return;
         }
+        m_pulling = true;
     }
-    alarm_pull(*cfg, reference);
+    ONVIF_LOG("dev(%s:%d) pull loop starts\n", cfg->address.c_str(), cfg->port);
+    std::shared_ptr<VNAlarm> self = shared_from_this();
+    try {
+        hl::thread([self] { self->pull_loop(); }, kPullStackBytes);
+    } catch (const std::exception& e) {
+        ONVIF_LOG("dev(%s:%d) pull loop did not start: %s\n", cfg->address.c_str(), cfg->port, e.what());
+        std::lock_guard<std::mutex> lock(m_loopLock);
+        m_pulling = false; // the next pass tries again
+    }
 }
 
-void VNAlarm::alarm_pull(const Config& cfg, const std::string& reference)
+template <typename TimePoint>
+void VNAlarm::sleep_until(const TimePoint& until)
 {
-    if (reference.empty()) {
-        return;
+    std::unique_lock<std::mutex> lock(m_loopLock);
+    m_loopWake.wait_until(lock, until, [this] { return m_bStop.load(); });
+}
+
+void VNAlarm::pull_loop()
+{
+    using Clock = std::chrono::steady_clock;
+    const auto pullTime = std::chrono::milliseconds(OnvifTiming::Ms(unsigned(kPullSeconds) * 1000u));
+    // A renewal is due when the next pull could outlast the subscription.
+    const auto renewAfter = std::chrono::milliseconds(
+        OnvifTiming::Ms(unsigned(kTerminationSeconds - kPullSeconds - kRenewMarginSeconds) * 1000u));
+    Clock::time_point renewed;
+    while (!m_bStop.load()) {
+        std::shared_ptr<const Config> cfg = config();
+        if (!cfg) {
+            break;
+        }
+        std::string reference = SubscriptionReference();
+        if (reference.empty()) {
+            reference = create_pull_point(*cfg);
+            if (reference.empty()) {
+                // The camera refused or is away: asked again at the session's pace.
+                sleep_until(Clock::now() + std::chrono::milliseconds(OnvifTiming::Ms(OnvifTiming::kSessionWaitMs)));
+                continue;
+            }
+            renewed = Clock::now();
+        } else if (Clock::now() - renewed >= renewAfter) {
+            EventGuard guard(new PullPointSubscriptionBindingProxy);
+            guard.set_credentials(cfg->address, cfg->port, cfg->user, cfg->password);
+            if (!Renew(guard, reference)) {
+                setReference(std::string()); // a new pull point next
+                continue;
+            }
+            renewed = Clock::now();
+        }
+        const Clock::time_point sent = Clock::now();
+        bool gotEvents = false;
+        if (!alarm_pull(*cfg, reference, gotEvents)) {
+            // A pull the camera refused: the subscription is checked by a renewal, and a
+            // refused renewal makes a new pull point.
+            EventGuard guard(new PullPointSubscriptionBindingProxy);
+            guard.set_credentials(cfg->address, cfg->port, cfg->user, cfg->password);
+            if (Renew(guard, reference)) {
+                renewed = Clock::now();
+            } else {
+                setReference(std::string());
+            }
+        }
+        if (!gotEvents) {
+            // A camera that does not hold its pulls is not asked faster than one that does.
+            sleep_until(sent + pullTime);
+        }
+    }
+    std::lock_guard<std::mutex> lock(m_loopLock);
+    m_pulling = false;
+    m_loopWake.notify_all();
+}
+
+std::string VNAlarm::create_pull_point(const Config& cfg)
+{
+    if (cfg.eventUrl.empty()) {
+        return std::string();
     }
     EventGuard guard(new PullPointSubscriptionBindingProxy);
     guard.set_credentials(cfg.address, cfg.port, cfg.user, cfg.password);
+    const std::string termination = TerminationTime();
+    _tev__CreatePullPointSubscription request;
+    request.InitialTerminationTime = const_cast<char*>(termination.c_str());
+    _tev__CreatePullPointSubscriptionResponse answer;
+    if (guard->CreatePullPointSubscription(cfg.eventUrl.c_str(), nullptr, &request, &answer) != SOAP_OK ||
+        answer.SubscriptionReference == nullptr || answer.SubscriptionReference->Address == nullptr) {
+        return std::string();
+    }
+    const std::string reference = answer.SubscriptionReference->Address;
+    setReference(reference);
+    return reference;
+}
+
+bool VNAlarm::alarm_pull(const Config& cfg, const std::string& reference, bool& gotEvents)
+{
+    gotEvents = false;
+    // The camera holds the pull up to its time-out; the answer may take that long.
+    EventGuard guard(new PullPointSubscriptionBindingProxy, kPullSeconds + kPullMarginSeconds);
+    guard.set_credentials(cfg.address, cfg.port, cfg.user, cfg.password);
+    const std::string timeout = PullTimeout();
     _tev__PullMessages request;
-    request.Timeout = const_cast<char*>(kPullTimeout);
+    request.Timeout = const_cast<char*>(timeout.c_str());
     request.MessageLimit = kPullMessageLimit;
     _tev__PullMessagesResponse answer;
-    const int result = guard->PullMessages(reference.c_str(), nullptr, &request, &answer);
-    if (result != SOAP_OK || answer.__sizeNotificationMessage <= 0 || answer.wsnt__NotificationMessage == nullptr) {
-        guard.set_credentials(cfg.address, cfg.port, cfg.user, cfg.password);
-        if (!Renew(guard, reference)) {
-            setReference(std::string()); // the next cycle creates a new pull point
-        }
-        return;
+    if (guard->PullMessages(reference.c_str(), nullptr, &request, &answer) != SOAP_OK) {
+        return false;
     }
+    if (answer.__sizeNotificationMessage <= 0 || answer.wsnt__NotificationMessage == nullptr || m_bStop.load()) {
+        return true;
+    }
+    gotEvents = true;
     const std::shared_ptr<const std::string> tz = zone();
     const std::string zoneText = tz ? *tz : std::string();
     // The messages of one kind of event, in answer order. A message that cannot be read is
@@ -381,6 +480,7 @@ void VNAlarm::alarm_pull(const Config& cfg, const std::string& reference)
             notifyHdd(report);
         }
     }
+    return true;
 }
 
 void VNAlarm::timeFilled(DateTime& time, const char* utcText, const std::string& zone)
@@ -686,9 +786,13 @@ void VNAlarm::stop_alarm(std::shared_ptr<VNAlarm>& alarm)
         return;
     }
     std::shared_ptr<VNAlarm> self = alarm;
+    self->stop();
     std::shared_ptr<const Config> cfg = self->config();
-    const std::string reference = self->SubscriptionReference();
-    if (!reference.empty() && cfg) {
+    auto unsubscribe = [&] {
+        const std::string reference = self->SubscriptionReference();
+        if (reference.empty() || !cfg) {
+            return;
+        }
         EventGuard guard(new PullPointSubscriptionBindingProxy);
         soap_set_namespaces(guard.soap(), EventNamespaces());
         guard.set_credentials(cfg->address, cfg->port, cfg->user, cfg->password);
@@ -697,7 +801,15 @@ void VNAlarm::stop_alarm(std::shared_ptr<VNAlarm>& alarm)
         const int result = guard->Unsubscribe(reference.c_str(), nullptr, &request, &answer);
         self->setReference(std::string());
         ONVIF_LOG("dev(%s:%d) Unsubscribe  ret=%d\n", cfg->address.c_str(), cfg->port, result);
+    };
+    // The unsubscription ends the pull the camera holds; the loop then ends, and a pull point
+    // it made meanwhile goes too.
+    unsubscribe();
+    {
+        std::unique_lock<std::mutex> lock(self->m_loopLock);
+        self->m_loopWake.wait(lock, [&] { return !self->m_pulling; });
     }
+    unsubscribe();
     hl::sdk_io_service().sync_dispatch([self] {
         self->alarm_closeSocket();
         self->m_bSubscribed = false;

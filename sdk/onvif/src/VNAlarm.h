@@ -2,9 +2,11 @@
 #define VN_ONVIF_VN_ALARM_H
 
 #include <atomic>
+#include <condition_variable>
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -19,16 +21,23 @@ struct Namespace;
 
 // Makes an ONVIF camera's motion and disk events look like the maker's alarm reports: a
 // motion event becomes report 191 (the first 552 bytes of a VnNetAlarmRpt), a disk event
-// report 213 (HddStatusRpt). Pulls them from a pull point once per cycle of the device
-// session, or, when the camera has no pull point, subscribes a listener of its own
-// (VNAlarmSession) and reads the Notify posts it receives.
+// report 213 (HddStatusRpt). With a pull point, a loop of its own keeps one PullMessages
+// outstanding at all times, which the camera answers as soon as an event exists (or empty
+// at the pull's time-out), so an event is reported at once whatever the device session is
+// doing; the session's passes only start that loop. Without a pull point it subscribes a
+// listener of its own (VNAlarmSession) once per session pass and reads the Notify posts it
+// receives.
 //
-// Threads: start and stop_alarm run on the device session's thread; init, stop, the probe
-// connection, the Notify reader and every report callback run on the SDK's I/O worker.
-// What both threads touch is atomic (the flags, and the settings, zone and subscription
-// reference as whole immutable texts); the probe socket, the listener and the motion state
-// of push mode live on the I/O worker. Held by shared pointers; every pending handler owns
-// one.
+// A quiet camera costs one PullMessages and one Renew per pull time-out (kPullSeconds), no
+// more than a pull and a renewal per session pass did. A camera that answers a pull empty
+// before its time-out is not asked again before that time-out has passed.
+//
+// Threads: start and stop_alarm run on the device session's thread, the pull loop on its
+// own; init, stop, the probe connection, the Notify reader and every report callback run
+// on the SDK's I/O worker. What several threads touch is atomic (the flags, and the
+// settings, zone and subscription reference as whole immutable texts) or under m_loopLock;
+// the probe socket, the listener and the motion state of push mode live on the I/O worker.
+// Held by shared pointers; every pending handler and the pull loop own one.
 class VNAlarm : public std::enable_shared_from_this<VNAlarm> {
 public:
     static constexpr uint16_t kMotionReport = 191;
@@ -36,7 +45,12 @@ public:
     static constexpr uint32_t kMotionReportBytes = 552;
     static constexpr uint32_t kDiskReportBytes = sizeof(HddStatusRpt);
     static constexpr int kTerminationSeconds = 60;
-    static constexpr const char* kPullTimeout = "PT20S"; // under the guard's receive time-out
+    // How long a quiet camera holds a pull; the pull's receive time-out is kPullMarginSeconds
+    // longer. The subscription is renewed before a pull that could outlast it, with
+    // kRenewMarginSeconds to spare.
+    static constexpr int kPullSeconds = 50;
+    static constexpr int kPullMarginSeconds = 10;
+    static constexpr int kRenewMarginSeconds = 5;
     static constexpr int kPullMessageLimit = 20;
     static constexpr uint8_t kDiskFull = 4;
     static constexpr uint8_t kDiskError = 3;
@@ -53,10 +67,15 @@ public:
               VNNetAlarmRptCallbackFun callback, void* userData, const Events_capa_s& caps);
     // The camera's POSIX zone text; event times are reported in its local time.
     void setTimeZone(const std::string& zone);
-    // One cycle of the subscription.
+    // One session pass: starts the pull loop when it is not running (pull point), or one
+    // cycle of the listener's subscription.
     void start();
-    // No callback is made from now on and notifications are ignored.
+    // No callback is made from now on, notifications are ignored and the pull loop ends
+    // after its pull in flight.
     void stop();
+
+    // The Timeout of a pull, kPullSeconds scaled by the SDK's timing (an xs:duration).
+    static std::string PullTimeout();
 
     // One raw HTTP request from the listener (push mode). False when it holds no Notify
     // that could be read.
@@ -95,7 +114,16 @@ private:
     std::shared_ptr<const std::string> zone() const;
     void setReference(const std::string& reference);
 
-    void alarm_pull(const Config& config, const std::string& reference);
+    // The loop that keeps a pull outstanding; runs until stop.
+    void pull_loop();
+    // Creates a pull point; its reference, or empty.
+    std::string create_pull_point(const Config& config);
+    // One PullMessages held by the camera; reports what it answered. False when the pull
+    // failed.
+    bool alarm_pull(const Config& config, const std::string& reference, bool& gotEvents);
+    // Waits until the time or stop, whichever comes first.
+    template <typename TimePoint>
+    void sleep_until(const TimePoint& until);
     void start_connect(const Config& config);
     void open_probe();
     void connect_handler(uint64_t generation, const boost::system::error_code& error);
@@ -114,6 +142,11 @@ private:
     std::atomic<bool> m_bStop{false};
     std::atomic<bool> m_bSubscribed{false};
     std::atomic<bool> m_bProbeStarted{false}; // a probe connection exists or is being made
+
+    // The pull loop's life: whether it runs, and its wake-up on stop.
+    std::mutex m_loopLock;
+    std::condition_variable m_loopWake;
+    bool m_pulling = false; // under m_loopLock
 
     // I/O worker only.
     std::unique_ptr<boost::asio::ip::tcp::socket> m_probe;

@@ -3,6 +3,11 @@
 
 #include "EventTestSupport.h"
 
+#include <chrono>
+#include <thread>
+
+#include "OnvifTiming.h"
+
 using namespace onviftest;
 
 namespace {
@@ -35,8 +40,9 @@ TEST_F(EventPullTest, MotionBecomesReport191InTheCamerasLocalTime)
     // The host at UTC+8 set the camera's zone before the first cycle.
     EXPECT_EQ(m_sim->LastZoneSet(), "CST-08:00");
     // The simulator counts a pull before it reads the pull's timeout.
-    EXPECT_TRUE(WaitUntil([&] { return m_sim->Events().LastPullTimeout() == "PT20S"; }))
+    EXPECT_TRUE(WaitUntil([&] { return m_sim->Events().LastPullTimeout() == VNAlarm::PullTimeout(); }))
         << m_sim->Events().LastPullTimeout();
+    EXPECT_EQ(VNAlarm::PullTimeout(), "PT1S") << "50 s at the tests' time scale";
 
     m_sim->RaiseMotion(true, UtcSeconds(2020, 1, 1));
     ASSERT_TRUE(m_reports.WaitCount(1));
@@ -110,6 +116,55 @@ TEST_F(EventPullTest, AFailedRenewMakesANewPullPoint)
     ASSERT_TRUE(m_reports.WaitCount(1));
     EXPECT_EQ(m_reports.Reports().front().type, 191);
     EXPECT_EQ(Count("Events.CreatePullPointSubscription"), pullPoints);
+}
+
+// At the real timing: the session passes 22 s apart, a pull held up to 50 s. A pull is
+// outstanding again as soon as the last one was answered, so an event that follows another
+// is not left waiting for the next pass.
+TEST_F(EventPullTest, EachEventIsReportedWithinTwoSecondsIndependentOfTheSessionPass)
+{
+    OnvifTiming::SetScale(1);
+    ASSERT_TRUE(Subscribed());
+    using Clock = std::chrono::steady_clock;
+    for (int i = 0; i < 3; ++i) {
+        SCOPED_TRACE(i);
+        std::this_thread::sleep_for(std::chrono::milliseconds(300));
+        const Clock::time_point raised = Clock::now();
+        m_sim->RaiseMotion(i % 2 == 0, UtcSeconds(2020, 1, 1, 0, 0, i));
+        ASSERT_TRUE(m_reports.WaitCount(std::size_t(i) + 1));
+        EXPECT_LT(Clock::now() - raised, std::chrono::seconds(2));
+    }
+}
+
+// A quiet camera that holds its pulls is asked no more often than the session passes asked
+// it (one pull held up to 20 s and one renewal per pass, the passes 22 s apart): one pull,
+// held for its time-out, and one renewal.
+TEST_F(EventPullTest, AQuietCameraIsAskedNoMoreOftenThanOncePerPass)
+{
+    ASSERT_TRUE(Subscribed());
+    auto asked = [&] {
+        return Count("Events.PullMessages") + Count("Events.Renew") + Count("Events.CreatePullPointSubscription");
+    };
+    const int before = asked();
+    const auto window = std::chrono::milliseconds(4000);
+    std::this_thread::sleep_for(window);
+    const int requests = asked() - before;
+    const double passMs = double(OnvifTiming::Ms(OnvifTiming::kSessionWaitMs) + OnvifTiming::Ms(20000));
+    const double earlier = 2.0 * double(window.count()) / passMs;
+    EXPECT_LE(requests, int(earlier) + 1) << "requests in the window, the session passes made " << earlier;
+    EXPECT_GE(requests, 2) << "the pull goes on";
+    EXPECT_EQ(Count("Events.CreatePullPointSubscription"), 1) << "the pull point is kept";
+}
+
+// A camera that answers a pull at once, empty, is asked again only after the pull's
+// time-out.
+TEST_F(EventPullTest, ACameraThatAnswersEmptyPullsAtOnceIsNotAskedFaster)
+{
+    ASSERT_TRUE(Subscribed());
+    m_sim->Events().SetPullHold(false);
+    const int before = Count("Events.PullMessages");
+    std::this_thread::sleep_for(std::chrono::milliseconds(3000));
+    EXPECT_LE(Count("Events.PullMessages") - before, 4) << "pulls in 3 s, one per 1 s time-out";
 }
 
 TEST_F(EventPullTest, StoppingUnsubscribesAndReportsNoMore)

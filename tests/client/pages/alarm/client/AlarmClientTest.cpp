@@ -45,6 +45,9 @@ using namespace liveview_client;
 constexpr int kMotionReport = 191;
 constexpr int kRowWaitMs = 10000;
 constexpr int kOnvifPullWaitMs = 30000;
+// From the camera's event to its row in the alarm list.
+constexpr qint64 kOnvifEventLimitMs = 2000;
+constexpr int kBetweenPullsMs = 21000;
 constexpr int kLinkageWaitMs = 20000;
 
 // Counts the distributor's 500 ms ticks and notes the tick at which each alarm of the
@@ -97,7 +100,7 @@ DeviceIteminfo* onvifDevice(vnChannelData* channel)
     return channel != nullptr ? channel->getDevice() : nullptr;
 }
 
-TEST(AlarmClient, MotionOfTheDeviceAndOfTheOnvifCameraEachGiveARowAtTheFirstTick)
+TEST(AlarmClient, MotionOfTheDeviceAndOfTheOnvifCameraEachGiveARowAtTheFirstTickTheCamerasWithinTwoSeconds)
 {
     liveclient::Options options;
     options.onvifCamera = true;
@@ -127,10 +130,16 @@ TEST(AlarmClient, MotionOfTheDeviceAndOfTheOnvifCameraEachGiveARowAtTheFirstTick
             ASSERT_TRUE(liveclient::WaitUntil(
                 [&] { return live.run.onvif().Events().Dump().rfind("0 subscription(s)", 0) != 0; }, kRowWaitMs))
                 << live.run.onvif().Events().Dump();
+            // The event comes when a pull point pulled once per session pass (held up to 20 s,
+            // the passes 22 s apart) would have had no pull outstanding.
+            liveclient::Spin(kBetweenPullsMs);
+            QElapsedTimer raised;
+            raised.start();
             live.run.onvif().RaiseMotion(true, std::time(nullptr));
-            // The camera's events are pulled once per pass of its session loop.
+            // A pull is always outstanding at the camera, which answers it at once.
             const int cameraRowTick = ticks.ticksAtRows(2, kOnvifPullWaitMs);
             ASSERT_NE(cameraRowTick, -1) << live.run.onvif().Events().Dump();
+            EXPECT_LE(raised.elapsed(), kOnvifEventLimitMs);
             ASSERT_EQ(ticks.arrivals.size(), 2) << cell(0, 1).toStdString();
             EXPECT_EQ(cameraRowTick, ticks.arrivals.at(1) + 1);
             // The newest row is at the top.
@@ -138,6 +147,7 @@ TEST(AlarmClient, MotionOfTheDeviceAndOfTheOnvifCameraEachGiveARowAtTheFirstTick
             EXPECT_EQ(cell(0, 2), LoadStringFromID(148));
             EXPECT_EQ(cell(0, 3), LoadStringFromID(147));
             EXPECT_EQ(cell(1, 1), deviceRow);
+
         },
         options);
 }

@@ -8,9 +8,15 @@
 #include <QSlider>
 #include <QSpinBox>
 #include <QTableWidget>
+#include <QElapsedTimer>
 #include <QTest>
+#include <QTimer>
+
+#include <algorithm>
+#include <functional>
 
 #include "DeviceIteminfo.h"
+#include "DevicePtzQueue.h"
 #include "LiveClientSupport.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -77,6 +83,21 @@ struct PtzWords {
     return ::testing::AssertionFailure() << c.Text() << " words " << c.param0 << "," << c.param1;
 }
 
+// Every PTZ command the page queued to the device has been answered to the page.
+::testing::AssertionResult ptzAnswered(DeviceIteminfo* dev)
+{
+    if (dev == nullptr) return ::testing::AssertionFailure() << "no device";
+    if (!liveclient::WaitUntil([&] { return dev->m_ptzQueue->pending() == 0; }, 20000)) {
+        return ::testing::AssertionFailure() << dev->m_ptzQueue->pending() << " PTZ commands unanswered";
+    }
+    return ::testing::AssertionSuccess();
+}
+
+DeviceIteminfo* ch1Device(Live& live)
+{
+    return live.channels.at(1)->getDevice();
+}
+
 void markToast()
 {
     *Msg() << ToastKind::Success << QStringLiteral("ptz marker");
@@ -100,11 +121,13 @@ TEST(LiveClientPtz, DiscLensPresetAndCruiseReachTheRecorderWithTheirWords)
             panel->ui->ptzhorizontalSlider->setValue(50);
             panel->ui->m_patrol_play->click();
 
-            const std::vector<devsim::SimPtzCommand> got = ptz.Commands();
             const PtzWords want[] = {
                 {1, 0, 50, 0, 0}, {1, 1, 50, 0, 0}, {103, 1, 50, 0, 0}, {103, 2, 50, 0, 0},
                 {91, 1, 3, 0, 0}, {51, 0, 1, 3, 50},
             };
+            // The commands run on the device's PTZ worker; their answers come back later.
+            ASSERT_TRUE(ptzAnswered(ch1Device(live)));
+            const std::vector<devsim::SimPtzCommand> got = ptz.Commands();
             ASSERT_EQ(got.size(), std::size(want));
             for (std::size_t i = 0; i < got.size(); ++i) {
                 EXPECT_TRUE(ptzSentAs(got[i], want[i])) << "command " << i;
@@ -116,10 +139,12 @@ TEST(LiveClientPtz, DiscLensPresetAndCruiseReachTheRecorderWithTheirWords)
             ptz.SetAnswer(devsim::CSimPtzHandler::Answer::NoRight);
             markToast();
             pressDisc(panel, up, false);
+            ASSERT_TRUE(ptzAnswered(ch1Device(live)));
             EXPECT_EQ(lastToast(), LoadStringFromID(183));
             pressDisc(panel, up, true);
             panel->ui->presettable->setCurrentCell(1, 0);
             panel->ui->m_preset_set->click();
+            ASSERT_TRUE(ptzAnswered(ch1Device(live)));
             EXPECT_TRUE(panel->ui->presettable->item(1, 1)->text().isEmpty());
             EXPECT_EQ(ptz.Commands().size(), got.size() + 3);
         },
@@ -140,6 +165,66 @@ TEST(LiveClientPtz, AUserWithoutThePtzRightGetsTheToastOnPressAndReleaseAndNothi
             EXPECT_TRUE(live.run.sim().Ptz().Commands().empty());
         },
         ptzClientOptions(false));
+}
+
+// The longest time the GUI thread's event loop went without turning while work() ran (the
+// loop is turned by work itself), from a 5 ms timer's ticks.
+qint64 longestStallMs(const std::function<void()>& work)
+{
+    QElapsedTimer clock;
+    qint64 last = 0;
+    qint64 longest = 0;
+    QTimer tick;
+    tick.setInterval(5);
+    QObject::connect(&tick, &QTimer::timeout, [&] {
+        const qint64 now = clock.elapsed();
+        longest = std::max(longest, now - last);
+        last = now;
+    });
+    clock.start();
+    tick.start();
+    liveclient::Spin(50);
+    work();
+    liveclient::Spin(50);
+    tick.stop();
+    return std::max(longest, clock.elapsed() - last);
+}
+
+TEST(LiveClientPtz, ASilentDeviceLeavesTheWindowAnsweringDuringAPressAndItsRelease)
+{
+    runClient(
+        [](Live& live) {
+            PTZControlWidget* panel = ptzPanelFor(live, live.channels.at(1));
+            ASSERT_NE(panel, nullptr);
+            // The cell's start (its first pictures) is over before the loop is watched.
+            ASSERT_TRUE(waitPaints(live.grid->m_pCurVideo));
+            liveclient::Spin(500);
+            const QPoint up(72, 10);
+            live.run.sim().SetSilent(true);
+            const qint64 stall = longestStallMs([&] {
+                pressDisc(panel, up, false);
+                liveclient::Spin(300);
+                pressDisc(panel, up, true);
+                liveclient::Spin(300);
+            });
+            EXPECT_LT(stall, 100) << "the event loop stalled during the press and release";
+            EXPECT_EQ(ch1Device(live)->m_ptzQueue->pending(), 2) << "both wait for the silent device";
+            live.run.sim().SetSilent(false);
+            // The press the device never heard ends at the SDK's time-out; the release, sent
+            // after it, stops the camera. Then a press and its release arrive in that order.
+            ASSERT_TRUE(ptzAnswered(ch1Device(live)));
+            const std::size_t before = live.run.sim().Ptz().Commands().size();
+            ASSERT_GE(before, 1u);
+            EXPECT_TRUE(ptzSentAs(live.run.sim().Ptz().Commands().back(), {1, 1, 50, 0, 0}));
+            pressDisc(panel, up, false);
+            pressDisc(panel, up, true);
+            ASSERT_TRUE(ptzAnswered(ch1Device(live)));
+            const std::vector<devsim::SimPtzCommand> got = live.run.sim().Ptz().Commands();
+            ASSERT_EQ(got.size(), before + 2);
+            EXPECT_TRUE(ptzSentAs(got[before], {1, 0, 50, 0, 0}));
+            EXPECT_TRUE(ptzSentAs(got[before + 1], {1, 1, 50, 0, 0}));
+        },
+        ptzClientOptions(true));
 }
 
 std::vector<std::string> onvifOperations(liveclient::Run& run)
@@ -168,6 +253,7 @@ TEST(LiveClientPtz, OnAnOnvifCameraTheDiscMovesAndStopsPresetsGoAndCruiseSendsNo
             panel->ui->presettable->setCurrentCell(4, 0);
             panel->ui->m_preset_call->click();
             panel->ui->m_patrol_play->click();
+            ASSERT_TRUE(ptzAnswered(ch->getDevice()));
             EXPECT_EQ(onvifOperations(live.run),
                       (std::vector<std::string>{"PTZ.ContinuousMove", "PTZ.Stop", "PTZ.GotoPreset 5"}));
             const std::vector<onvifsim::SimPtzRequest> sent = live.run.onvif().Ptz().Requests();

@@ -5,6 +5,7 @@
 
 #include <QJsonDocument>
 #include <QTableWidget>
+#include <QTest>
 
 #include "PTZControlWidget.h"
 #include "PageTestSupport.h"
@@ -13,6 +14,8 @@
 #include "VNVideoScreen.h"
 #include "ui_PTZControlWidget.h"
 #include "ui_VNPreview.h"
+#include "DeviceIteminfo.h"
+#include "DevicePtzQueue.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
 
@@ -65,7 +68,19 @@ protected:
         page->OnTreeItemDbClick(page->m_pGroupProxy->mapFromSource((*world.tree)->indexFromObject(ch)));
         ASSERT_NE(page->m_pVideoScreen->m_pCurVideo, nullptr);
     }
-    QStringList& sent() { return world.log.ptz; }
+    // The answers of every PTZ request sent so far have reached the page (the requests run on
+    // the devices' PTZ workers).
+    void answered()
+    {
+        for (TestDevice* d : {steer, locked}) {
+            ASSERT_TRUE(QTest::qWaitFor([&] { return d->dev->m_ptzQueue->pending() == 0; }, 5000));
+        }
+    }
+    QStringList& sent()
+    {
+        answered();
+        return world.log.ptz;
+    }
     QString mark(int row) const { return panel->ui->presettable->item(row, 1)->text(); }
 
     PageWorld world{0};
@@ -144,12 +159,14 @@ TEST_F(PtzPage, NoChannelNoRightOrARefusingDeviceGiveNothingOrTheRightsToast)
                                                                [&] { emit panel->ptzCruiseCtrl(3, true, 50); }}) {
         pagetest::MarkToasts();
         send();
+        answered();
         EXPECT_EQ(pagetest::LastToast(), pagetest::Text(183));
     }
     world.log.ptzResult = -1;
     pagetest::MarkToasts();
     const QString quiet = pagetest::LastToast();
     emit panel->ptzNormalCtrl(3, false, 50);
+    answered();
     EXPECT_EQ(pagetest::LastToast(), quiet) << "other failures are silent";
     EXPECT_EQ(sent().size(), 3);
 }
@@ -170,9 +187,24 @@ TEST_F(PtzPage, PresetMarksFollowTheDevicesAnswer)
         SCOPED_TRACE(QStringLiteral("type %1 result %2").arg(s.type).arg(s.result).toStdString());
         world.log.ptzResult = s.result;
         emit panel->ptzPresetCtrlReq(0, s.type);
+        answered();
         EXPECT_EQ(mark(0), s.marked ? pagetest::Text(202) : QString());
     }
     EXPECT_EQ(sent().size(), int(std::size(steps)));
+}
+
+// The answer comes after the operator moved on in the table: the row the request named gets
+// the mark, not the current one.
+TEST_F(PtzPage, APresetAnswerMarksTheRowItsRequestNamed)
+{
+    open(steer->ch(1));
+    world.log.ptzResult = 0;
+    panel->ui->presettable->setCurrentCell(3, 0);
+    emit panel->ptzPresetCtrlReq(3, 16);
+    panel->ui->presettable->setCurrentCell(5, 0);
+    answered();
+    EXPECT_EQ(mark(3), pagetest::Text(202));
+    EXPECT_EQ(mark(5), QString());
 }
 
 }  // namespace

@@ -177,6 +177,15 @@ int FakeFacade::ptzOperator(const char* json)
     return m_log->ptzResult;
 }
 
+std::function<int(const char*)> FakeFacade::ptzSender() const
+{
+    FacadeLog* log = m_log;
+    return [log](const char* json) {
+        log->ptz << QString::fromUtf8(json);
+        return log->ptzResult;
+    };
+}
+
 void* FakeFacade::nextHandle(bool refuse)
 {
     if (refuse) return nullptr;

@@ -104,6 +104,8 @@ public:
     void* startTalkToCh(const _Stream_Params_& params) override;
     void stopTalk(void* handle) override;
     int ptzOperator(const char* json) override;
+    // Runs on the device's PTZ worker: the log is read by the test only after the answer.
+    std::function<int(const char*)> ptzSender() const override;
     void* searchRecordByDay(const _Record_Params_& params) override;
     void stopRecordSearch(void* handle) override;
     void* startRemotePlay(const _Stream_Params_& params) override;
