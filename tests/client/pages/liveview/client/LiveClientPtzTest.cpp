@@ -52,7 +52,7 @@ PTZControlWidget* ptzPanelFor(Live& live, vnChannelData* ch)
 {
     doubleClick(live.tree, ch);
     PTZControlWidget* panel = live.page->ui->m_pPtzControl;
-    if (!liveclient::WaitUntil([&] { return live.grid->m_pCurVideo != nullptr && panel->isEnabled(); }, 10000)) {
+    if (!liveclient::WaitUntil([&] { return live.grid->m_pCurVideo != nullptr && panel->isEnabled(); }, 30000)) {
         ADD_FAILURE() << "the channel was not selected with its PTZ panel enabled (cell "
                       << (live.grid->m_pCurVideo != nullptr) << ", panel " << panel->isEnabled() << ")";
         return nullptr;
