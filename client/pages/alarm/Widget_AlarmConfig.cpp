@@ -343,7 +343,7 @@ bool Widget_AlarmConfig::SaveCurConfig()
 void Widget_AlarmConfig::SaveAlarmConfig()
 {
     if (!SaveCurConfig()) {
-        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Success << LoadStringFromID(kNotSavedToast);
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(kNotSavedToast);
         return;
     }
     writeRows(true);
@@ -446,6 +446,6 @@ void Widget_AlarmConfig::CopyChannelConfig()
         // what the operator saw copied; the missing rows are reported as not saved.
         writeRows(complete);
     } else if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Success << LoadStringFromID(kNotSavedToast);
+        *msg << ToastKind::Failure << LoadStringFromID(kNotSavedToast);
     }
 }

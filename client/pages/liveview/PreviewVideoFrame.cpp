@@ -136,7 +136,7 @@ void PreviewVideoFrame::startCapture()
     if (rights != nullptr && rights->isPermissionChannelCapture(m_pVideo->m_pChannel)) {
         m_pVideo->capture();
     } else {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoRight);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoRight);
     }
 }
 
@@ -147,7 +147,7 @@ void PreviewVideoFrame::startOrStopRecord()
     if (rights != nullptr && rights->isPermissionChannelRecord(m_pVideo->m_pChannel)) {
         m_pVideo->record();
     } else {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoRight);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoRight);
     }
 }
 

@@ -119,7 +119,7 @@ quint64 accountStreamType(vnChannelData* ch)
 
 void toast(int textId)
 {
-    *Msg() << ToastKind::Success << LoadStringFromID(textId);
+    *Msg() << ToastKind::Failure << LoadStringFromID(textId);
 }
 
 } // namespace
@@ -651,7 +651,7 @@ void VNVideoScreen::showOpenFailures(const QStringList& failedNames, int offline
     } else {
         text += LoadStringFromID(kTextFailedBoth);
     }
-    *Msg() << ToastKind::Success << text;
+    *Msg() << ToastKind::Failure << text;
 }
 
 void VNVideoScreen::openCheckedChannels(const QList<vnChannelData*>& channels,

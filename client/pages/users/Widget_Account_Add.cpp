@@ -102,7 +102,7 @@ QPushButton* button(QWidget* form, const char* name, int textId)
 void editorToast(int textId)
 {
     if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Success << LoadStringFromID(textId);
+        *msg << ToastKind::Failure << LoadStringFromID(textId);
     }
 }
 

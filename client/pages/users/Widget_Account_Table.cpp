@@ -34,7 +34,7 @@ constexpr int kSuperCheckedTextId = 941;
 void pageToast(int textId)
 {
     if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Success << LoadStringFromID(textId);
+        *msg << ToastKind::Failure << LoadStringFromID(textId);
     }
 }
 
@@ -145,7 +145,7 @@ void Widget_Account_Table::OnModifyRow(int row)
         return;
     }
     if (runEditor(new Widget_Account_Add(false, user, userRow, nullptr), kModifyTitleTextId) == kResultConfirmed) {
-        pageToast(kModifiedTextId);
+        *Msg() << ToastKind::Success << LoadStringFromID(kModifiedTextId);
     }
     enableTree();
 }
