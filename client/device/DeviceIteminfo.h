@@ -77,6 +77,9 @@ public:
     void login(bool queryAfterLogin);
     void logout();
     QString getDevLoginStatus();
+    // The text of a login status code (the one table of them): a lock-out names its attempt
+    // limit and the seconds left; an unknown code reads as connecting.
+    static QString statusText(int code, const QString& loginLimit, const QString& lockSeconds);
     bool isNeedCloseAutoLogin();
     bool IsDefaultPwd();
     void resetP2PNet();

@@ -317,7 +317,8 @@ void VNLogPage::CreateConnect()
         connect(devices, &VNEquipmentModel::devConnectStatusChange, this, &VNLogPage::InitRemoteLogDevList);
     }
     connect(m_pWaitTimer, &QTimer::timeout, this, &VNLogPage::stopWaitForDialg);
-    connect(m_pTabWidget, &QTabWidget::tabBarClicked, this, &VNLogPage::tabBarClicked);
+    // The form follows the current tab however it was reached (click or keyboard).
+    connect(m_pTabWidget, &QTabWidget::currentChanged, this, &VNLogPage::tabBarClicked);
 }
 
 void VNLogPage::LogRightCheck()

@@ -272,7 +272,7 @@ TEST(AccountPageClient, AnOperatorsRightsFollowTheAccountPage)
             editor->m_pLabTips->clear();
             fill(editor, QStringLiteral("op1"), QString(17, QChar(0x00E4)));
             editor->m_pBtnOk->click();
-            EXPECT_EQ(editor->m_pLabTips->text(), LoadStringFromID(934));
+            EXPECT_EQ(editor->m_pLabTips->text(), LoadStringFromID(1420));
             clearToast();
             return pressEscape(dialog);
         });
