@@ -258,6 +258,7 @@ int VNVideoScreen::restoreLayout(int first)
             createCell(true);
         }
         grid->addWidget(m_videos[i], window.y(), window.x(), window.height(), window.width());
+        m_videos[i]->setWindowNumber(i + 1);
         ++i;
     }
 

@@ -169,6 +169,8 @@ void Widget_Playback_Video::setWndIndex(int index)
 {
     m_nWndIndex = index;
     ui->window->setText(LoadStringFromID(kTextWindowName).arg(index + 1));
+    // Assistive technology names the window as its title does.
+    setAccessibleName(ui->window->text());
 }
 
 void Widget_Playback_Video::setChannel(vnChannelData* channel)

@@ -105,9 +105,9 @@ TEST(PlaybackGrid, TheMenuFollowsTheSelectedWindow)
     EXPECT_EQ(rig.rightClick(), "000001") << "no window selected";
 }
 
-// Assistive technology lists the cell menu's entries as menu items named by the text each
-// entry shows, disabled where the entry is.
-TEST(PlaybackGrid, TheAccessibilityBusNamesTheMenuEntries)
+// Assistive technology names the window by its title and lists the cell menu's entries as menu
+// items named by the text each entry shows, disabled where the entry is.
+TEST(PlaybackGrid, TheAccessibilityBusNamesTheWindowAndItsMenuEntries)
 {
     GridRig rig;
     rig.w.window->showVideoCtrlBar(true);
@@ -129,6 +129,11 @@ TEST(PlaybackGrid, TheAccessibilityBusNamesTheMenuEntries)
         disabled += item->state().disabled ? '1' : '0';
     }
     menu->hide();
+    // The window is named as its title reads.
+    auto* title = rig.w.window->findChild<QLabel*>(QStringLiteral("window"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->text().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(rig.w.window.get())->text(QAccessible::Name), title->text());
     ASSERT_EQ(shown.size(), 6);
     EXPECT_FALSE(shown.contains(QString()));
     EXPECT_EQ(named, shown);
