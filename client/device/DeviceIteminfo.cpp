@@ -514,12 +514,17 @@ int DeviceIteminfo::statusCodeFor(const QString& status)
 
 QString DeviceIteminfo::getDevLoginStatus()
 {
-    const StatusEntry* entry = statusEntry(m_loginStatus);
+    return statusText(m_loginStatus, m_loginLimit, m_lockSeconds);
+}
+
+QString DeviceIteminfo::statusText(int code, const QString& loginLimit, const QString& lockSeconds)
+{
+    const StatusEntry* entry = statusEntry(code);
     if (!entry) {
         return LoadStringFromID(kUnknownStatusTextId);
     }
-    if (m_loginStatus == kStatusForbiddenIp) {
-        return fillText(LoadStringFromID(kLockoutTextId), m_loginLimit, m_lockSeconds);
+    if (code == kStatusForbiddenIp) {
+        return fillText(LoadStringFromID(kLockoutTextId), loginLimit, lockSeconds);
     }
     return LoadStringFromID(entry->textId);
 }

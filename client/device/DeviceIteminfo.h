@@ -80,6 +80,9 @@ public:
     void login(bool queryAfterLogin);
     void logout();
     QString getDevLoginStatus();
+    // The text of a login status code (the one table of them): a lock-out names its attempt
+    // limit and the seconds left; an unknown code reads as connecting.
+    static QString statusText(int code, const QString& loginLimit, const QString& lockSeconds);
     bool isNeedCloseAutoLogin();
     bool IsDefaultPwd();
     // Logged in and the link not lost since (a lost link is announced by linkLost).

@@ -383,7 +383,7 @@ QString alarm_tablemodel::record(vnChannelData* channel, void* stream)
     request.insert(QStringLiteral("max single file size"), Model_ServiceLocator::getVideoMaxSize());
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Indented);
     if (facade->startRecord(stream, json.constData()) < 0) {
-        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Success << LoadStringFromID(kRecordFailedToast);
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(kRecordFailedToast);
         return QString();
     }
     return path;

@@ -155,7 +155,7 @@ void alarm_widget::openPicture(const QString& path)
 {
     const QFileInfo file(path);
     if (!file.exists()) {
-        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Success << LoadStringFromID(kNoPictureToastId).arg(path);
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(kNoPictureToastId).arg(path);
         return;
     }
     auto* viewer = new Widget_Menu_OpenPicture(nullptr, nullptr);

@@ -87,7 +87,7 @@ void vnChannelAlarm::getDBnotify(bool b)
     emit StopWaitreq();
     Model_MsgHelper* msg = Msg();
     if (!b) {
-        if (msg != nullptr) *msg << ToastKind::Success << LoadStringFromID(kSaveFailedToast);
+        if (msg != nullptr) *msg << ToastKind::Failure << LoadStringFromID(kSaveFailedToast);
         return;
     }
     // Only what the save wrote is no longer modified: an edit made while the save was queued
@@ -96,7 +96,7 @@ void vnChannelAlarm::getDBnotify(bool b)
         VNChannelAlarmConfig* row = findRow(written->ChannelID, written->AlarmType);
         if (row != nullptr && sameSettings(*row, *written)) row->modified = 0;
     }
-    if (msg != nullptr) *msg << ToastKind::Success << LoadStringFromID(m_bSavingIncomplete ? kSaveFailedToast : kSavedToast);
+    if (msg != nullptr) *msg << (m_bSavingIncomplete ? ToastKind::Failure : ToastKind::Success) << LoadStringFromID(m_bSavingIncomplete ? kSaveFailedToast : kSavedToast);
 }
 
 void vnChannelAlarm::getSubDBnotify(bool b)

@@ -106,6 +106,12 @@ QVariant VNEquipmentModel::data(const QModelIndex& index, int role) const
         status.insert(QStringLiteral("times"), dev->m_lockSeconds);
         return status;
     }
+    case Qt::AccessibleTextRole:
+        // The status column paints only a picture; assistive technology reads the status in
+        // words, the text its tool tip shows.
+        return column == kColStatus
+                   ? QVariant(DeviceIteminfo::statusText(dev->m_loginStatus, dev->m_loginLimit, dev->m_lockSeconds))
+                   : QVariant();
     case kRoleUpgradeState:
         return dev->m_devType == kIpCameraType ? 0 : dev->m_upgradeState;
     case kRoleFactoryType:

@@ -516,7 +516,7 @@ void vnTreeModel::delChild(vnItemData* node, bool destroy)
     } else if (parentNode->removeOne(node)) {
         node->setParent(nullptr);
     } else if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Success << LoadStringFromID(kNotRemovedTextId);
+        *msg << ToastKind::Failure << LoadStringFromID(kNotRemovedTextId);
     }
     if (announced) {
         endRemoveRows();
@@ -1810,7 +1810,7 @@ int playbackWindowLimit()
 void toastPlaybackLimit()
 {
     if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Success << LoadStringFromID(kPlaybackLimitTextId);
+        *msg << ToastKind::Failure << LoadStringFromID(kPlaybackLimitTextId);
     }
 }
 
@@ -1978,7 +1978,7 @@ bool untickableOnDevicePage(const vnItemData* node)
 void toast(int textId)
 {
     if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Success << LoadStringFromID(textId);
+        *msg << ToastKind::Failure << LoadStringFromID(textId);
     }
 }
 

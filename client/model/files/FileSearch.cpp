@@ -81,7 +81,7 @@ QString FileSearch::generateFilePath(const QDateTime& time, FileSearch::FileType
         const QString downloads = Model_ServiceLocator::getPlaybackVideoPath();
         if (!downloads.isNull() && downloads != root) {
             if (downloads.isEmpty()) {
-                if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Success << LoadStringFromID(kEmptyDownloadFolderTextId);
+                if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(kEmptyDownloadFolderTextId);
                 return QString();
             }
             // The operator chose this folder: the download lies in it, without kind and day.

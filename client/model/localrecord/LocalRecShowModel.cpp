@@ -6,7 +6,7 @@
 
 LocalRecShowModel::LocalRecShowModel(QObject* parent) : QAbstractTableModel(parent)
 {
-    for (int id : {107, 491, 490, 1082, 1085}) m_headers << LoadStringFromID(id);
+    for (int id : {157, 491, 490, 1082, 1085}) m_headers << LoadStringFromID(id);
 }
 
 LocalRecShowModel* LocalRecShowModel::getRecShowModel()

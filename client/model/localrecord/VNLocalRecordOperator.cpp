@@ -49,7 +49,7 @@ VNLocalRecordOperator::VNLocalRecordOperator(QObject* parent) : QObject(parent)
 {
     // The state reports travel queued to the channel model.
     qRegisterMetaType<vnChannelData*>("vnChannelData*");
-    connect(this, &VNLocalRecordOperator::SigMsgDiskFull, this, [] { *Msg() << ToastKind::Success << LoadStringFromID(1125); });
+    connect(this, &VNLocalRecordOperator::SigMsgDiskFull, this, [] { *Msg() << ToastKind::Failure << LoadStringFromID(1125); });
 }
 
 VNLocalRecordOperator* VNLocalRecordOperator::getLocalRecOperator()

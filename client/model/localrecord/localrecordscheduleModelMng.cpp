@@ -50,7 +50,7 @@ VNLocalRecordStrategy* localrecordscheduleModelMng::addRecordStratrgy(const QStr
     auto* strategy = new VNLocalRecordStrategy();
     strategy->Name = name;
     if (!VNLocalRecordStrategyTable().addRecordStrategy(strategy)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(1075);
+        *Msg() << ToastKind::Failure << LoadStringFromID(1075);
         delete strategy;
         return nullptr;
     }
@@ -62,12 +62,12 @@ VNLocalRecordStrategy* localrecordscheduleModelMng::addRecordStratrgy(const QStr
 bool localrecordscheduleModelMng::delRecordStratrgy(int index)
 {
     if (index < 0 || index >= m_strategies.size()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(113);
+        *Msg() << ToastKind::Failure << LoadStringFromID(113);
         return false;
     }
     VNLocalRecordStrategy* strategy = m_strategies.at(index);
     if (strategy == nullptr) {
-        *Msg() << ToastKind::Success << LoadStringFromID(1076);
+        *Msg() << ToastKind::Failure << LoadStringFromID(1076);
         return false;
     }
     VNLocalRecordStrategyTable().delRecordStrategy(strategy->ID);

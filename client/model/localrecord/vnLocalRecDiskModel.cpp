@@ -246,7 +246,7 @@ void vnLocalRecDiskModel::SaveDiskChangeState()
         }
         const auto& recording = LocalDiskLinks::current().isRecording;
         if (recording && recording()) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kTextSaveRefused);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kTextSaveRefused);
             return;
         }
     }

@@ -38,7 +38,7 @@ bool mayRecord(PreviewVideo* video)
 
 void noRightToast()
 {
-    if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Success << LoadStringFromID(kTextNoRight);
+    if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(kTextNoRight);
 }
 
 }  // namespace

@@ -193,6 +193,12 @@ void Widget_AlarmConfig::InitText()
     for (int t = 0; t < 4; ++t) {
         for (QLabel* label : triggerLabels[t]) label->setText(LoadStringFromID(kTriggerTexts[t]));
     }
+    // Each switch is named for assistive technology by the trigger written beside it.
+    for (const KindSwitches& kind : kindSwitches(m_pUi)) {
+        for (int t = 0; t < 4; ++t) {
+            if (kind.switches[t] != nullptr) kind.switches[t]->setAccessibleName(LoadStringFromID(kTriggerTexts[t]));
+        }
+    }
     const QList<QLabel*> subKindLabels = {m_pUi->label_PID, m_pUi->label_LCD, m_pUi->label_SOD,
                                           m_pUi->label_PD,  m_pUi->label_FD,  m_pUi->label_CC};
     for (int i = 0; i < subKindLabels.size(); ++i) subKindLabels[i]->setText(LoadStringFromID(kSubKindTexts[i]));
@@ -343,7 +349,7 @@ bool Widget_AlarmConfig::SaveCurConfig()
 void Widget_AlarmConfig::SaveAlarmConfig()
 {
     if (!SaveCurConfig()) {
-        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Success << LoadStringFromID(kNotSavedToast);
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(kNotSavedToast);
         return;
     }
     writeRows(true);
@@ -446,6 +452,6 @@ void Widget_AlarmConfig::CopyChannelConfig()
         // what the operator saw copied; the missing rows are reported as not saved.
         writeRows(complete);
     } else if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Success << LoadStringFromID(kNotSavedToast);
+        *msg << ToastKind::Failure << LoadStringFromID(kNotSavedToast);
     }
 }

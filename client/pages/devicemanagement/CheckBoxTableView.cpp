@@ -111,7 +111,7 @@ void CheckBoxTableView::ModifyChnRow(int row)
     }
     if (ch->getDevice() == nullptr) {
         if (Model_MsgHelper* msg = Msg()) {
-            *msg << ToastKind::Success << LoadStringFromID(kRowNoDeviceText);
+            *msg << ToastKind::Failure << LoadStringFromID(kRowNoDeviceText);
         }
         return;
     }

@@ -8,6 +8,7 @@
 #include <QStyleOptionButton>
 #include <QToolTip>
 
+#include "DeviceIteminfo.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "SSPushButton.h"
@@ -18,8 +19,6 @@
 namespace {
 
 constexpr int kToolTipMs = 5000;
-constexpr int kLockedStatus = 12;
-constexpr int kLockedText = 1302;
 
 QString svg(const char* name)
 {
@@ -111,16 +110,9 @@ bool VNEquipmentDelegate::buttonAvailable(int i, const QModelIndex& index)
 
 QString VNEquipmentDelegate::statusText(const QJsonObject& status)
 {
-    static const QMap<int, int> kTexts = {{1, 68},  {2, 600}, {3, 63},  {4, 301},  {5, 305},
-                                          {6, 316}, {7, 64},  {8, 290}, {9, 304},  {10, 95},
-                                          {11, 126}, {13, 172}, {14, 174}};
-    const int code = status.value(QStringLiteral("m_nConnStatus")).toInt();
-    if (code == kLockedStatus) {
-        return LoadStringFromID(kLockedText)
-            .arg(numberOf(status.value(QStringLiteral("loginlimitcount"))))
-            .arg(numberOf(status.value(QStringLiteral("times"))));
-    }
-    return LoadStringFromID(kTexts.value(code, 66));
+    return DeviceIteminfo::statusText(status.value(QStringLiteral("m_nConnStatus")).toInt(),
+                                      QString::number(numberOf(status.value(QStringLiteral("loginlimitcount")))),
+                                      QString::number(numberOf(status.value(QStringLiteral("times")))));
 }
 
 void VNEquipmentDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const

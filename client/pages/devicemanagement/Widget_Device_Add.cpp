@@ -342,7 +342,7 @@ bool Widget_Device_Add::checkInput()
         return false;
     }
     if (name.contains(QLatin1Char('\''))) {
-        *Msg() << ToastKind::Success << LoadStringFromID(594);
+        *Msg() << ToastKind::Failure << LoadStringFromID(594);
         return false;
     }
 

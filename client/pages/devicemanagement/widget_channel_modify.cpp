@@ -125,7 +125,7 @@ void widget_channel_modify::save()
         // The tree and the device keep what the database keeps.
         m_channel->setTreeItemName(oldName);
         m_channel->m_nBallType = oldIcon;
-        *Msg() << ToastKind::Success << LoadStringFromID(1171);
+        *Msg() << ToastKind::Failure << LoadStringFromID(1171);
         emit doneRequest(kResultFinished, nullptr);
         return;
     }

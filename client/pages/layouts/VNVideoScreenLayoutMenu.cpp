@@ -4,6 +4,7 @@
 #include "ResFun.h"
 #include "VNVideoScreenLayout.h"
 #include "VNVideoScreenLayoutManager.h"
+#include "VNVideoScreenLayoutWalk.h"
 #include "XmlLanguage.h"
 #include "vnCustomScreen.h"
 #include "vncustomcutwidget.h"
@@ -28,6 +29,10 @@ constexpr int kButtonWidthPx = 45;
 constexpr int kMarginWidthPx = 20;
 constexpr int kEditTextId = 1010;
 constexpr int kEditorTitleId = 1284;
+constexpr int kMenuNameId = 119;
+constexpr int kOneWindowId = 1421;
+constexpr int kEvenWindowsId = 1422;
+constexpr int kMixedWindowsId = 1423;
 
 struct Preset
 {
@@ -36,11 +41,13 @@ struct Preset
     int windows;
 };
 
-// In layout index order; button i sits in row i / 6, column i % 6.
+// In layout index order; button i sits in row i / 6, column i % 6. A button shows the window
+// count of its layout; where two layouts have the same count, it shows how many large and
+// small windows make it up, so that the two can be told apart.
 const Preset kPresets[VNVideoScreenLayoutMenu::kPickableLayouts] = {
     {"1", "preview/fullscreen_2", 1},  {"4", "preview/layout4_2", 4},   {"6", "preview/layout6", 6},
-    {"8", "preview/layout8", 8},       {"9", "preview/layout9", 9},     {"10", "preview/layout10", 10},
-    {"10", "preview/layout10_1", 10},  {"13", "preview/layout13", 13},  {"13", "preview/layout13_1", 13},
+    {"8", "preview/layout8", 8},       {"9", "preview/layout9", 9},     {"2+8", "preview/layout10", 10},
+    {"1+9", "preview/layout10_1", 10}, {"1+12", "preview/layout13", 13}, {"4+9", "preview/layout13_1", 13},
     {"14", "preview/layout14", 14},    {"16", "preview/layout16", 16},  {"17", "preview/layout17", 17},
     {"19", "preview/layout19", 19},    {"22", "preview/layout22", 22},  {"25", "preview/layout25", 25},
     {"32", "preview/layout32", 32},    {"64", "preview/layout64", 64},  {"128", "preview/layout128", 128},
@@ -53,6 +60,24 @@ QToolButton* makeButton(QWidget* parent, const QString& text)
     button->setIconSize(QSize(kIconPx, kIconPx));
     button->setToolButtonStyle(Qt::ToolButtonTextUnderIcon);
     return button;
+}
+
+// What a preset button says in words: its window count and, where windows of more than one
+// size make it up, how many are large and how many small.
+QString presetDescription(int index)
+{
+    const int windows = kPresets[index].windows;
+    VNVideoScreenLayoutManager* manager = VNVideoScreenLayoutManager::instance();
+    const VNVideoScreenLayout* layout = manager != nullptr ? manager->getLayout(index) : nullptr;
+    int large = 0;
+    if (layout != nullptr) {
+        for (const QRect& window : VNVideoScreenLayoutWalk::windows(layout)) {
+            large += window.width() > 1 || window.height() > 1 ? 1 : 0;
+        }
+    }
+    if (windows == 1) return LoadStringFromID(kOneWindowId);
+    if (large == 0) return LoadStringFromID(kEvenWindowsId).arg(windows);
+    return LoadStringFromID(kMixedWindowsId).arg(windows).arg(large).arg(windows - large);
 }
 
 }  // namespace
@@ -134,6 +159,11 @@ void VNVideoScreenLayoutMenu::Init()
     for (int i = 0; i < kPickableLayouts; ++i) {
         setIcon(m_pForm->presets[i], kPresets[i].icon);
         m_pForm->presets[i]->setObjectName(QStringLiteral("toolbutton"));
+        // The short label needs the picture to be understood; the tool tip and the name that
+        // assistive technology reads say it in words.
+        const QString description = presetDescription(i);
+        m_pForm->presets[i]->setToolTip(description);
+        m_pForm->presets[i]->setAccessibleName(description);
     }
     setIcon(m_pBtnEdit, "preview/CustomEdit");
     m_pBtnEdit->setObjectName(QStringLiteral("toolbutton"));
@@ -142,7 +172,9 @@ void VNVideoScreenLayoutMenu::Init()
         button->setObjectName(QStringLiteral("toolbutton"));
     }
     m_pBtnEdit->setText(LoadStringFromID(kEditTextId));
+    m_pBtnEdit->setToolTip(LoadStringFromID(kEditorTitleId));
     m_pBtnEdit->hide();
+    setAccessibleName(LoadStringFromID(kMenuNameId));
 
     m_windowCounts.clear();
     for (int i = 0; i < kPickableLayouts; ++i) {

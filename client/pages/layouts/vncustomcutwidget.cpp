@@ -357,6 +357,6 @@ void vncustomcutwidget::ExportInfo()
     const QString path = screenFilePath();
     if (!VNCustomLayoutFile::write(path, layouts)) {
         qWarning() << "custom layouts: could not write" << path;
-        *Msg() << ToastKind::Success << LoadStringFromID(kWriteFailedTextId);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kWriteFailedTextId);
     }
 }

@@ -263,20 +263,20 @@ void AddCruiseTaskDialog::OnSaveBtnClick()
 {
     const QString name = m_pEditName->text();
     if (name.isEmpty()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoName);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoName);
         return;
     }
     if (m_bCruise) {
         if (m_taskNames.contains(name)) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kTextTaskNameTaken);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kTextTaskNameTaken);
             return;
         }
         if (m_pEditTime->text().isEmpty()) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kTextNoTime);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoTime);
             return;
         }
         if (m_pEditTime->text().toInt() <= 0) {
-            *Msg() << ToastKind::Success << tr("Please enter an interval of not less than 1 second!");
+            *Msg() << ToastKind::Failure << tr("Please enter an interval of not less than 1 second!");
             return;
         }
     } else {
@@ -285,7 +285,7 @@ void AddCruiseTaskDialog::OnSaveBtnClick()
         if (name != m_pView->m_strName) {
             for (const auto& taken : qAsConst(m_pView->m_nameList)) {
                 if (taken != nullptr && taken->m_strName == name) {
-                    *Msg() << ToastKind::Success << LoadStringFromID(kTextViewNameTaken);
+                    *Msg() << ToastKind::Failure << LoadStringFromID(kTextViewNameTaken);
                     return;
                 }
             }

@@ -304,7 +304,7 @@ QString PreviewVideo::streamTypeText()
             if (m_pDevice != nullptr && s_mainStreamNum < m_pDevice->m_previewLimit) {
                 ++s_mainStreamNum;
             } else {
-                *Msg() << ToastKind::Success << LoadStringFromID(kTextMainStreamLimit);
+                *Msg() << ToastKind::Notice << LoadStringFromID(kTextMainStreamLimit);
                 m_nStreamType = 1;
                 return QStringLiteral("sub stream");
             }
@@ -572,7 +572,7 @@ void PreviewVideo::customEvent(QEvent* event)
         // Only a talk this cell still has open is ended.
         if (m_pTalkSession == nullptr) return;
         if (status == QLatin1String("talk busy")) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kTextTalkBusy);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kTextTalkBusy);
             endTalk();
         } else if (status == QLatin1String("talk close")) {
             endTalk();
@@ -606,7 +606,7 @@ void PreviewVideo::customEvent(QEvent* event)
     } else {
         return;
     }
-    *Msg() << ToastKind::Success << LoadStringFromID(toast);
+    *Msg() << ToastKind::Failure << LoadStringFromID(toast);
     if (m_pFrame != nullptr) {
         m_pFrame->stopPreview(true);
     }
@@ -864,7 +864,7 @@ void PreviewVideo::startRecord()
                                                        FileSearch::MainViewRecord, false);
     // No name: the record folder could not be made (or the channel is gone).
     if (file.isEmpty()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordFailed);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextRecordFailed);
         return;
     }
     const QString picture = recordPictureName(file);
@@ -877,7 +877,7 @@ void PreviewVideo::startRecord()
     request.insert(QStringLiteral("max single file size"), qint64(Model_ServiceLocator::getVideoMaxSize()));
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     if (m_pDev->startRecord(m_pSession, json.constData()) < 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordFailed);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextRecordFailed);
         return;
     }
     *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordStarted);
@@ -936,7 +936,7 @@ void PreviewVideo::openTalk()
         }
     }
     if (handle == nullptr) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextTalkBusy);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextTalkBusy);
     } else {
         m_pTalkSession = handle;
         m_bTalk = true;
@@ -972,14 +972,14 @@ void PreviewVideo::capture()
                                                            FileSearch::MainViewCapture, false, false);
     // No name: the capture folder could not be made (or the channel is gone).
     if (picture.isEmpty()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextCaptureFailed);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextCaptureFailed);
         return;
     }
     QJsonObject request;
     request.insert(QStringLiteral("picture name"), picture);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     if (m_pDev->capturePictureByLocal(m_pSession, json.constData()) < 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextCaptureFailed);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextCaptureFailed);
         return;
     }
     Msg()->Popup(picture, 1, true, false, 3000, true);
@@ -1080,7 +1080,7 @@ void PreviewVideo::openFisheye()
 {
     if (m_pChannel == nullptr) return;
     if (Model_ServiceLocator::getChFactoryType(m_pChannel) != 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNotSupported);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNotSupported);
         return;
     }
     const FisheyeHook hook = fisheyeHook();

@@ -32,6 +32,8 @@ simpPlayback* PreviewVideoFrame::m_simpePlayback = nullptr;
 namespace {
 
 constexpr int kTextNoRight = 183;
+constexpr int kTextWindow = 314;
+constexpr int kTextWindowPlaying = 1424;
 constexpr int kDragPixmapHeight = 20;
 constexpr qint64 kInstantPlaybackMs = 600000;
 
@@ -76,12 +78,33 @@ void PreviewVideoFrame::stopThisCell(bool unbind)
         VNLog::StopNetworkPreviewOperation(channel);
         if (unbind) {
             m_pChannel = nullptr;
+            updateAccessibleName();
         }
         emit previewStoped(this);
     } else if (unbind) {
         // The video was stopped on its own (its channel is gone): nothing plays, but the cell
         // must not stay bound to a channel it no longer shows.
         m_pChannel = nullptr;
+        updateAccessibleName();
+    }
+}
+
+void PreviewVideoFrame::setWindowNumber(int number)
+{
+    if (number == m_nWindowNumber) return;
+    m_nWindowNumber = number;
+    updateAccessibleName();
+}
+
+void PreviewVideoFrame::updateAccessibleName()
+{
+    const QString channel = m_pChannel != nullptr ? m_pChannel->itemName() : QString();
+    if (m_nWindowNumber <= 0) {
+        setAccessibleName(channel);
+    } else if (channel.isEmpty()) {
+        setAccessibleName(LoadStringFromID(kTextWindow).arg(m_nWindowNumber));
+    } else {
+        setAccessibleName(LoadStringFromID(kTextWindowPlaying).arg(QString::number(m_nWindowNumber), channel));
     }
 }
 
@@ -95,6 +118,7 @@ void PreviewVideoFrame::channelDestroyed(vnItemData* node)
     // Only the addresses are compared: the channel part of the node is gone already.
     if (m_pChannel == nullptr || static_cast<vnItemData*>(m_pChannel) != node) return;
     m_pChannel = nullptr;
+    updateAccessibleName();
     QTimer::singleShot(0, this, [this] { emit previewStoped(this); });
 }
 
@@ -122,6 +146,7 @@ void PreviewVideoFrame::setChannel(vnChannelData* ch, bool start)
     m_pVideo->setPreviewChannel(ch);
     m_pVideo->setGeometry(innerRect());
     m_pChannel = ch;
+    updateAccessibleName();
     if (start && startableStatus(ch->m_nPreviewStatus)) {
         m_pVideo->startPreview();
         VNLog::StartNetworkPreviewOperation(ch);
@@ -136,7 +161,7 @@ void PreviewVideoFrame::startCapture()
     if (rights != nullptr && rights->isPermissionChannelCapture(m_pVideo->m_pChannel)) {
         m_pVideo->capture();
     } else {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoRight);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoRight);
     }
 }
 
@@ -147,7 +172,7 @@ void PreviewVideoFrame::startOrStopRecord()
     if (rights != nullptr && rights->isPermissionChannelRecord(m_pVideo->m_pChannel)) {
         m_pVideo->record();
     } else {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoRight);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoRight);
     }
 }
 

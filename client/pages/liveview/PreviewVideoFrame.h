@@ -40,6 +40,10 @@ public:
     // Whether instant playback is shown in this cell (thisCell) or in any cell.
     bool isPlayback(bool thisCell);
     void controlBarEnter(bool entered, int barHeight);
+    // The cell's place in its grid, counted from 1 (0: not placed); with the channel it plays
+    // it names the cell for assistive technology ("Window 3: Gate").
+    void setWindowNumber(int number);
+    int windowNumber() const { return m_nWindowNumber; }
 
     bool m_bLeftPress = false;
     PreviewVideo* m_pVideo = nullptr;
@@ -75,4 +79,8 @@ private:
     // Stops the video and logs the stop when a channel plays here; unbind clears the channel.
     void stopThisCell(bool unbind);
     QRect innerRect() const;
+    // Names the cell after its place and its channel; called whenever either changes.
+    void updateAccessibleName();
+
+    int m_nWindowNumber = 0;
 };

@@ -96,11 +96,11 @@ void VNChangeGroupName::on_m_btnOk_clicked()
 {
     const QString text = m_pEdit->text();
     if (text.isEmpty()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextEmptyName);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextEmptyName);
         return;
     }
     if (!addName(text, m_nParentID)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNameTaken);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNameTaken);
         return;
     }
     m_strAccepted = text;

@@ -110,7 +110,7 @@ QIcon svgIcon(const char* name)
 
 void toast(int textId)
 {
-    *Msg() << ToastKind::Success << LoadStringFromID(textId);
+    *Msg() << ToastKind::Failure << LoadStringFromID(textId);
 }
 
 // The non-null videos of a channel, in any grid.
@@ -699,7 +699,7 @@ void VNPreview::changeStream(vnChannelData* ch, int type, int failText)
     if (type == 0 && fromList) {
         DeviceIteminfo* dev = Model_ServiceLocator::getDevForDevLogin();
         if (dev != nullptr && PreviewVideo::s_mainStreamNum == dev->m_previewLimit) {
-            toast(284);
+            *Msg() << ToastKind::Notice << LoadStringFromID(284);
             return;
         }
     }
@@ -1485,7 +1485,8 @@ void VNPreview::devUSBControl()
 void VNPreview::setUsbJsonRes(bool ok)
 {
     const bool on = m_strUsbSwitch == QLatin1String("1");
-    toast(ok ? (on ? kTextUsbOnDone : kTextUsbOffDone) : (on ? kTextUsbOnFailed : kTextUsbOffFailed));
+    *Msg() << (ok ? ToastKind::Success : ToastKind::Failure)
+           << LoadStringFromID(ok ? (on ? kTextUsbOnDone : kTextUsbOffDone) : (on ? kTextUsbOnFailed : kTextUsbOffFailed));
 }
 
 void VNPreview::OnUpdateFloodLightBtnStaus(QJsonObject obj)

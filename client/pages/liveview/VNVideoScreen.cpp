@@ -119,7 +119,7 @@ quint64 accountStreamType(vnChannelData* ch)
 
 void toast(int textId)
 {
-    *Msg() << ToastKind::Success << LoadStringFromID(textId);
+    *Msg() << ToastKind::Failure << LoadStringFromID(textId);
 }
 
 } // namespace
@@ -258,6 +258,7 @@ int VNVideoScreen::restoreLayout(int first)
             createCell(true);
         }
         grid->addWidget(m_videos[i], window.y(), window.x(), window.height(), window.width());
+        m_videos[i]->setWindowNumber(i + 1);
         ++i;
     }
 
@@ -651,7 +652,7 @@ void VNVideoScreen::showOpenFailures(const QStringList& failedNames, int offline
     } else {
         text += LoadStringFromID(kTextFailedBoth);
     }
-    *Msg() << ToastKind::Success << text;
+    *Msg() << ToastKind::Failure << text;
 }
 
 void VNVideoScreen::openCheckedChannels(const QList<vnChannelData*>& channels,

@@ -145,7 +145,7 @@ void VNViewScreen::openChannel(vnChannelData* ch)
         return;
     }
     if (!hasLiveRight(ch)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoLiveRight);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoLiveRight);
         return;
     }
     if (m_pSelected != nullptr) {
@@ -184,7 +184,7 @@ void VNViewScreen::openGroupRequest(vnItemData* group)
         QString text = denied.size() == 1
                            ? LoadStringFromID(kTextOneDenied) + denied.first()->itemName() + QLatin1Char(' ')
                            : LoadStringFromID(kTextSomeDenied);
-        *Msg() << ToastKind::Success << text + LoadStringFromID(kTextNoLiveRight);
+        *Msg() << ToastKind::Failure << text + LoadStringFromID(kTextNoLiveRight);
     }
     openChannels(allowed, -1, true);
 }

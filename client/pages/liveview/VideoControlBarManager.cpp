@@ -360,7 +360,7 @@ void VideoControlBarManager::OnFisheyeBtnClick()
 void VideoControlBarManager::OnPlaybackBtnClick()
 {
     if (m_bCruise) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kBarTextStopTourFirst);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kBarTextStopTourFirst);
         return;
     }
     if (m_pCurFrame != nullptr) {

@@ -221,7 +221,7 @@ void previewtreelist::addoralter(vnTreeItem* node, int op)
     }
     if (op == kOpSaveGrid) {
         if (m_pCurItem == nullptr || m_pCurItem->m_nID == 0 || m_pCurItem->m_nType != vnTreeItem::kTypeGroup) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kTextNoGroup);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoGroup);
             delete node;
             return;
         }

@@ -263,7 +263,7 @@ void simpPlayback::searchAnswer(const QByteArray& text)
     const QJsonValue status = answer.value(QStringLiteral("status"));
     if (status.isString()) {
         if (status.toString() == QLatin1String("no authority")) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kTextNoRight);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoRight);
         }
         return;
     }
@@ -315,7 +315,7 @@ void simpPlayback::OnTimer()
     ui->stackedWidget->setCurrentIndex(kPageVideo);
     stopSearch();
     emit restorePreviewSig();
-    *Msg() << ToastKind::Success << LoadStringFromID(kTextNoRecords);
+    *Msg() << ToastKind::Notice << LoadStringFromID(kTextNoRecords);
 }
 
 void simpPlayback::getPlaybackTime()

@@ -259,7 +259,7 @@ QString localrecordscheduleWidget::nextStrategyName(const QStringList& names, co
 void localrecordscheduleWidget::addStrategy()
 {
     if (listWidget->count() >= kMaxStrategies) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextTooMany);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextTooMany);
         return;
     }
     QStringList names;
@@ -310,7 +310,7 @@ void localrecordscheduleWidget::refuseInterval(int textId)
 void localrecordscheduleWidget::SaveConcreteStrategy()
 {
     if (listWidget->count() == 0 || m_pCurStrategy == nullptr) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNothingToSave);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNothingToSave);
         return;
     }
     const int interval = m_pSwitchVideoTime->value();
@@ -335,7 +335,7 @@ void localrecordscheduleWidget::SaveConcreteStrategy()
     QMap<quint64, vnChannelData*> channels;
     Model_ServiceLocator::getGroupModel()->SaveCurRecordStategy(ids, channels);
     if (!manager->SaveLocalRecordConfig(m_pCurStrategy)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNotSaved);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNotSaved);
         return;
     }
     LocalRecOperatModel::getLocalReModel()->saveLocalRecordSche(ids, channels);
@@ -399,7 +399,7 @@ void localrecordscheduleWidget::StopWaiting(int type, bool ok)
     if (type != kScheduleRowsSaved) {
         return;
     }
-    *Msg() << ToastKind::Success << LoadStringFromID(ok ? kTextSaved : kTextNotSaved);
+    *Msg() << (ok ? ToastKind::Success : ToastKind::Failure) << LoadStringFromID(ok ? kTextSaved : kTextNotSaved);
     stopWaitForDialg();
 }
 

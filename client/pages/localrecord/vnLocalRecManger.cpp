@@ -116,7 +116,7 @@ void vnLocalRecManger::OnStartCheckedRecord()
         folder = vnLocalDiskMng::getInstance()->getRecrodDir();
     }
     if (folder.isEmpty()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoFolder);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoFolder);
         return;
     }
     m_pRecModel->StartCheckedRecord(folder);

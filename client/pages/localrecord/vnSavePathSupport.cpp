@@ -155,7 +155,7 @@ void vnSavePathSupport::modifyVideoPath(int row)
         return;
     }
     if (!sameVolume(current, chosen) || !model->setRowPath(row, QDir::cleanPath(chosen))) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextOtherVolume);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextOtherVolume);
     }
 }
 

@@ -317,7 +317,8 @@ void VNLogPage::CreateConnect()
         connect(devices, &VNEquipmentModel::devConnectStatusChange, this, &VNLogPage::InitRemoteLogDevList);
     }
     connect(m_pWaitTimer, &QTimer::timeout, this, &VNLogPage::stopWaitForDialg);
-    connect(m_pTabWidget, &QTabWidget::tabBarClicked, this, &VNLogPage::tabBarClicked);
+    // The form follows the current tab however it was reached (click or keyboard).
+    connect(m_pTabWidget, &QTabWidget::currentChanged, this, &VNLogPage::tabBarClicked);
 }
 
 void VNLogPage::LogRightCheck()
@@ -432,7 +433,7 @@ bool VNLogPage::OnSearchLocalLog()
     const QDateTime start = m_pDateStart->dateTime();
     const QDateTime end = m_pDateEnd->dateTime();
     if (!(start < end)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextBadTimeSpan);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextBadTimeSpan);
         return false;
     }
     const int kind = m_pComMainType->currentIndex();
@@ -442,7 +443,7 @@ bool VNLogPage::OnSearchLocalLog()
     const bool needsChannels = kind == VNLocalLogsModel::kKindAlarm ||
                                (kind == VNLocalLogsModel::kKindOperation && subtype >= 2);
     if (channels.isEmpty() && needsChannels) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoChannel);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoChannel);
         return false;
     }
     VNLog::getLogs(account, channels, subtype, start, end, kind, this);
@@ -454,13 +455,13 @@ bool VNLogPage::OnSearchRemoteLog()
     const QDateTime start = m_pDateStart->dateTime();
     const QDateTime end = m_pDateEnd->dateTime();
     if (!(start < end)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextBadTimeSpan);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextBadTimeSpan);
         return false;
     }
     const int mainType = m_pComMainType->currentData().toInt();
     DeviceIteminfo* device = m_devItems.value(m_pListDev->currentItem(), nullptr);
     if (m_pListDev->currentItem() == nullptr || device == nullptr) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoDevice);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoDevice);
         return false;
     }
     // A search the device layer refuses leaves the wait to its time limit.
@@ -486,7 +487,7 @@ void VNLogPage::stopWaitForDialg()
     }
     m_pWaitTimer->stop();
     if (m_pLogsModel->itemCount() >= kTruncatedResult) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextTruncated);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kTextTruncated);
     }
     WaitingDialog* dialog = m_pWaitingDlg;
     m_pWaitingDlg = nullptr;
@@ -575,7 +576,7 @@ void VNLogPage::keyPressEvent(QKeyEvent* event)
         int page = m_pEditPage->text().toInt(&ok, 10);
         if (!ok) page = 0;
         if (page <= 0 || page > m_nPageCount) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kTextPageOutOfRange);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kTextPageOutOfRange);
             return;
         }
         showPage(page);
@@ -633,7 +634,7 @@ void VNLogPage::backupBtnOnClicked()
         doc.write(row, 5, log->DetailText);
     }
     if (!doc.saveAs(path)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextBackupFailed);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextBackupFailed);
         return;
     }
     VNLog::instance()->LogBackupOperation();

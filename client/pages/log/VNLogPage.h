@@ -51,7 +51,7 @@ public:
     static constexpr int kTextItems = 483;
     static constexpr int kTextBadTimeSpan = 484;
     static constexpr int kTextNoDevice = 485;
-    static constexpr int kTextNoChannel = 1225;
+    static constexpr int kTextNoChannel = 626;
     static constexpr int kTextTruncated = 1322;
 
     explicit VNLogPage(QWidget* parent = nullptr);

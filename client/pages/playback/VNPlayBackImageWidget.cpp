@@ -118,7 +118,7 @@ void VNPlayBackImageWidget::DownLoadPic()
                        pixmap.save(path, suffix.mid(1).toUpper().toLatin1().constData());
     Model_MsgHelper* msg = Msg();
     if (!saved) {
-        if (msg != nullptr) *msg << ToastKind::Success << LoadStringFromID(kSaveFailedText);
+        if (msg != nullptr) *msg << ToastKind::Failure << LoadStringFromID(kSaveFailedText);
         return;
     }
     m_savedPath = path;

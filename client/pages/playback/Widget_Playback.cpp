@@ -765,7 +765,7 @@ void Widget_Playback::openDragDevResp(vnGroupData* group)
     for (vnChannelData* channel : qAsConst(channels)) {
         Widget_Playback_Video* window = windowShowing(channel);
         if (window != nullptr && window->m_bPlaying) {
-            *Msg() << ToastKind::Success << LoadStringFromID(1299);
+            *Msg() << ToastKind::Failure << LoadStringFromID(1299);
             return;
         }
     }
@@ -785,7 +785,7 @@ void Widget_Playback::openDragDevResp(vnGroupData* group)
     if (!refused.isEmpty()) {
         const QString text = refused.size() == 1 ? LoadStringFromID(282) + refused.first()->m_strName + ' '
                                                  : LoadStringFromID(254);
-        *Msg() << ToastKind::Success << text + LoadStringFromID(183);
+        *Msg() << ToastKind::Failure << text + LoadStringFromID(183);
     }
     for (auto it = open.begin(); it != open.end();) {
         Widget_Playback_Video* window = windowShowing(*it);
@@ -874,14 +874,14 @@ void Widget_Playback::searchRecFilesByDay()
     m_search.clearPending();
     m_nSearchKind = 1;
     if (!m_pCalendar->curMonthHasRecord()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(825);
+        *Msg() << ToastKind::Notice << LoadStringFromID(825);
         return;
     }
     const QList<vnChannelData*> channels = checkedChannels();
     ui->m_pBtnSearch->setEnabled(false);
     if (channels.isEmpty() || channels.size() > m_nWndCount) {
         ui->m_pBtnSearch->setEnabled(true);
-        *Msg() << ToastKind::Success << LoadStringFromID(285);
+        *Msg() << ToastKind::Failure << LoadStringFromID(285);
         return;
     }
     if (m_bSyncPlay) {
@@ -893,7 +893,7 @@ void Widget_Playback::searchRecFilesByDay()
             if (before != nullptr && before->getDevice() != nullptr && channel->getDevice() != nullptr
                 && Model_ServiceLocator::getChFactoryType(channel) != 0) {
                 ui->m_pBtnSearch->setEnabled(true);
-                *Msg() << ToastKind::Success << LoadStringFromID(278);
+                *Msg() << ToastKind::Failure << LoadStringFromID(278);
                 return;
             }
             before = channel;
@@ -901,7 +901,7 @@ void Widget_Playback::searchRecFilesByDay()
     }
     if (anyWindowPlaying()) {
         ui->m_pBtnSearch->setEnabled(true);
-        *Msg() << ToastKind::Success << LoadStringFromID(826);
+        *Msg() << ToastKind::Failure << LoadStringFromID(826);
         return;
     }
     for (int i = 0; i < m_nWndCount; ++i) {
@@ -1011,7 +1011,7 @@ void Widget_Playback::searchCalendarRecFilesByMonth()
     }
     m_search.setMonthRequestCount(accepted);
     if (accepted == 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(229);
+        *Msg() << ToastKind::Failure << LoadStringFromID(229);
         return;
     }
     m_nPlaybackMode = 0;
@@ -1030,7 +1030,7 @@ void Widget_Playback::searchRecFilesByMonth(vnChannelData* channel)
             return;
         }
         if (!sendMonthRequest(channel)) {
-            *Msg() << ToastKind::Success << LoadStringFromID(229);
+            *Msg() << ToastKind::Failure << LoadStringFromID(229);
             return;
         }
         m_search.setMonthRequestCount(1);
@@ -1064,7 +1064,7 @@ void Widget_Playback::devChStateChange(QCheckBox* box)
     int checked = 0;
     for (QCheckBox* candidate : qAsConst(m_chBoxes)) {
         if (candidate->isChecked() && ++checked > m_nWndCount) {
-            *Msg() << ToastKind::Success << LoadStringFromID(285);
+            *Msg() << ToastKind::Failure << LoadStringFromID(285);
             return;
         }
     }
@@ -1130,7 +1130,7 @@ void Widget_Playback::monthAnswer(QEvent* event)
         }
         break;
     case PlaybackRecordSearch::Answer::NoAuthority:
-        *Msg() << ToastKind::Success << LoadStringFromID(183);
+        *Msg() << ToastKind::Failure << LoadStringFromID(183);
         break;
     default:
         break;
@@ -1162,7 +1162,7 @@ void Widget_Playback::StopWaitForDialg()
                 if (m_search.noAuthority()) {
                     notifyForNoAuthority();
                 } else {
-                    *Msg() << ToastKind::Success << LoadStringFromID(155);
+                    *Msg() << ToastKind::Notice << LoadStringFromID(155);
                 }
             } else {
                 succeeded = true;
@@ -1172,7 +1172,7 @@ void Widget_Playback::StopWaitForDialg()
                     if (m_search.noAuthority()) {
                         notifyForNoAuthority();
                     } else {
-                        *Msg() << ToastKind::Success << LoadStringFromID(156);
+                        *Msg() << ToastKind::Notice << LoadStringFromID(156);
                     }
                 }
             }
@@ -1217,7 +1217,7 @@ void Widget_Playback::stopPendingMonthSearches()
 void Widget_Playback::searchTimeOut()
 {
     if (m_nPlaybackMode == 1) {
-        *Msg() << ToastKind::Success << LoadStringFromID(1224);
+        *Msg() << ToastKind::Notice << LoadStringFromID(1224);
     } else if (m_nSearchKind == 0) {
         stopPendingMonthSearches();
     } else {
@@ -1238,7 +1238,7 @@ void Widget_Playback::searchTimeOut()
 
 void Widget_Playback::notifyForNoAuthority()
 {
-    *Msg() << ToastKind::Success << m_search.noAuthorityNotice();
+    *Msg() << ToastKind::Failure << m_search.noAuthorityNotice();
 }
 
 // ---- Play control ---------------------------------------------------------------------
@@ -1498,7 +1498,7 @@ void Widget_Playback::reverseVideo()
         return;
     }
     if (Model_ServiceLocator::getChFactoryType(window->getChannel()) != 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(1147);
+        *Msg() << ToastKind::Failure << LoadStringFromID(1147);
         return;
     }
     if (window->reverse() == 0) {
@@ -1755,12 +1755,12 @@ void Widget_Playback::onBtnClipVideoClicked()
             return;
         }
         if (Model_ServiceLocator::getChFactoryType(channel) != 0) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kClipOtherVendorText);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kClipOtherVendorText);
             return;
         }
         VNDownload_Cut clip;
         if (!makeClip(wnd, channel, 0, clip)) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kClipEmptySpanText);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kClipEmptySpanText);
             return;
         }
         clips.append(clip);
@@ -1772,7 +1772,7 @@ void Widget_Playback::onBtnClipVideoClicked()
                 continue;
             }
             if (Model_ServiceLocator::getChFactoryType(channel) != 0) {
-                *Msg() << ToastKind::Success << LoadStringFromID(kClipOtherVendorText);
+                *Msg() << ToastKind::Failure << LoadStringFromID(kClipOtherVendorText);
                 return;
             }
             VNDownload_Cut clip;
@@ -1806,7 +1806,7 @@ void Widget_Playback::onBtnDownloadClicked()
         return;
     }
     if (m_pTimeCtrl->getAllRecFilesCount(m_pCurSelWnd->getWndIndex()) <= 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kDownloadNoFileText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kDownloadNoFileText);
         return;
     }
     downloadRecordByFile(m_pCurSelWnd, m_pTimeCtrl->getAllRecFiles(m_pCurSelWnd->getWndIndex()));
@@ -1886,7 +1886,7 @@ void Widget_Playback::onWindowPlayStateChanged()
 void Widget_Playback::switchSyncMode(bool sync)
 {
     if (anyWindowPlaying()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(823);
+        *Msg() << ToastKind::Failure << LoadStringFromID(823);
         m_pSearchConfig->setRemotePlayWay(!sync);
         return;
     }
@@ -1985,7 +1985,7 @@ void Widget_Playback::onBtnFisheyeClicked()
         return;
     }
     if (Model_ServiceLocator::getChFactoryType(window->getChannel()) != 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(1147);
+        *Msg() << ToastKind::Failure << LoadStringFromID(1147);
         return;
     }
     for (Widget_Playback_Video* each : qAsConst(m_videoWnds)) {

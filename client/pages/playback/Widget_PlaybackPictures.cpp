@@ -86,17 +86,17 @@ void Widget_Playback::searchPictures()
     vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
     DeviceIteminfo* device = tree != nullptr ? tree->getSelPicDev() : nullptr;
     if (device == nullptr) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kNoPictureDeviceText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNoPictureDeviceText);
         return;
     }
     if (device->m_paramWrap == nullptr || !device->m_paramWrap->isSupportPicPlayBack()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kNoPicturePlaybackText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNoPicturePlaybackText);
         return;
     }
     QList<int> numbers;
     tree->getPicChNoList(numbers);
     if (numbers.isEmpty()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kNoPictureChannelText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNoPictureChannelText);
         return;
     }
     const QDate* selected = m_pPicCalendar->getSelectDate();
@@ -128,7 +128,7 @@ void Widget_Playback::updatePicPageCountRsp(int total)
 void Widget_Playback::updatePlayBackPicForPageRsp()
 {
     if (m_pPicOperate == nullptr) return;
-    if (m_pPicOperate->m_nPicTotal == 0) *Msg() << ToastKind::Success << LoadStringFromID(kNoPicturesText);
+    if (m_pPicOperate->m_nPicTotal == 0) *Msg() << ToastKind::Notice << LoadStringFromID(kNoPicturesText);
     const QList<QJsonObject> pictures = m_pPicOperate->m_lstPicture;
     m_pSearchPlayBackPic->AddPlayBackPicWidget(pictures);
 }
@@ -144,7 +144,7 @@ void Widget_Playback::requestPicturePage(int page)
 void Widget_Playback::OnPicPageBtnClick()
 {
     if (m_nPicPageCount == 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kNoPicturesText);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kNoPicturesText);
         return;
     }
     const QObject* button = sender();
@@ -173,13 +173,13 @@ bool Widget_Playback::pageNumberEntered(QKeyEvent* event)
         return false;
     }
     if (m_nPicPageCount == 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kNoPicturesText);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kNoPicturesText);
         return true;
     }
     bool ok = false;
     const int number = ui->m_pEditPage->text().toInt(&ok, 10);
     if (!ok || number == 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kBadPageText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kBadPageText);
         return true;
     }
     if (number < 0 || number > m_nPicPageCount) return true;

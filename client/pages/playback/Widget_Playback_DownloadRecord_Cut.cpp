@@ -278,15 +278,15 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
         }
     }
     if (chosen == 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kNoWindowText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNoWindowText);
         return;
     }
     if (!QFileInfo(m_directory).isDir()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kNoDirectoryText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNoDirectoryText);
         return;
     }
     if (!IsDiskSizeSufficient()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kNoSpaceText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNoSpaceText);
         return;
     }
     Model_ServiceLocator::setPlaybackVideoPath(m_directory);

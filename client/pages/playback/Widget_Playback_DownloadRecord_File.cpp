@@ -195,22 +195,22 @@ void Widget_Playback_DownloadRecord_File::setIdle(bool idle)
 void Widget_Playback_DownloadRecord_File::downloadFile()
 {
     if (m_model->getChkFileLs().isEmpty()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kNothingCheckedText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNothingCheckedText);
         return;
     }
     if (m_model->IsDownloadCompleted()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kAllDownloadedText);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kAllDownloadedText);
         return;
     }
     if (!QFileInfo(m_directory).isDir()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kMissingFolderText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kMissingFolderText);
         return;
     }
     // Measured again: the volume may have filled since the dialog opened.
     InitFreeDiskSize();
     m_checkedMiB = m_model->checkedSizeMiB();
     if (!(double(m_freeMiB) > m_checkedMiB + kSpareMiB)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kNoRoomForFilesText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNoRoomForFilesText);
         return;
     }
     Model_ServiceLocator::setPlaybackVideoPath(m_directory);

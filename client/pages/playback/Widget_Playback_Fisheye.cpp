@@ -449,7 +449,7 @@ void Widget_Playback_Fisheye::searchEnded()
                                  m_centre.addSecs(kEventSpanSecs).toString(QLatin1String(kTimeFormat)),
                                  QStringLiteral("main stream"), kAllRecordTypes);
     if (m_pTimeCtrl->getAllRecFilesCount(m_pVideo->getWndIndex()) < 1) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNothingFound);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kTextNothingFound);
         emit getRecSuccess(false);
         return;
     }

@@ -177,6 +177,8 @@ void Widget_Playback_Video::setWndIndex(int index)
 {
     m_nWndIndex = index;
     ui->window->setText(LoadStringFromID(kTextWindowName).arg(index + 1));
+    // Assistive technology names the window as its title does.
+    setAccessibleName(ui->window->text());
 }
 
 void Widget_Playback_Video::setChannel(vnChannelData* channel)
@@ -271,7 +273,7 @@ void Widget_Playback_Video::play()
     }
     VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
     if (rights == nullptr || !rights->isPermissionChannelPlayback(m_pChannel)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoPlaybackRight);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoPlaybackRight);
         return;
     }
     if (m_pHandle != nullptr || m_pDev == nullptr) {
@@ -568,7 +570,7 @@ int Widget_Playback_Video::reverse()
         return -1;
     }
     if (device->m_paramWrap == nullptr || !device->m_paramWrap->isSupportRemotePlaybackReverse()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNoReverse);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoReverse);
         return -1;
     }
     if (m_pDev == nullptr || m_nReverseStep < 0 || m_nReverseStep >= kReverseSteps) {
@@ -641,7 +643,7 @@ void Widget_Playback_Video::record()
     if (m_bRecording) {
         // A refused stop keeps both files: what was written before may well be a whole recording.
         if (m_pDev->stopRecord(m_pHandle) == -1) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordStopFailed);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kTextRecordStopFailed);
         } else {
             Msg()->Popup(m_strRecordPath, 2, true, false, 3000, true);
         }
@@ -654,7 +656,7 @@ void Widget_Playback_Video::record()
         FileSearch::getRecordFileName(shownPosition(), m_pChannel, FileSearch::PlaybackRecord, false);
     m_bRecording = false;
     if (file.isEmpty()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordFailed);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextRecordFailed);
         emit updateVideoRecord(false);
         return;
     }
@@ -665,7 +667,7 @@ void Widget_Playback_Video::record()
     request.insert(QStringLiteral("picture name"), m_strPicPath);
     request.insert(QStringLiteral("max single file size"), qint64(Model_ServiceLocator::getVideoMaxSize()));
     if (m_pDev->startRecord(m_pHandle, QJsonDocument(request).toJson().constData()) == -1) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordFailed);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextRecordFailed);
     } else {
         m_bRecording = true;
         *Msg() << ToastKind::Success << LoadStringFromID(kTextRecordStarted);
@@ -681,13 +683,13 @@ void Widget_Playback_Video::capture()
     const QString picture =
         FileSearch::getCaptureFileName(shownPosition(), m_pChannel, FileSearch::PlaybackCapture, false, false);
     if (picture.isEmpty()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextCaptureFailed);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextCaptureFailed);
         return;
     }
     const QJsonObject request{{QStringLiteral("picture name"), picture}};
     if (m_pDev->capturePictureByLocal(m_pHandle, QJsonDocument(request).toJson().constData()) == -1) {
         QFile::remove(picture);
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextCaptureFailed);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextCaptureFailed);
         return;
     }
     Msg()->Popup(picture, 1, true, false, 3000, true);
@@ -696,7 +698,7 @@ void Widget_Playback_Video::capture()
 void Widget_Playback_Video::videoZoom()
 {
     if (!m_bPlaying) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextZoomNotPlaying);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextZoomNotPlaying);
         return;
     }
     if (m_bZoom) {
@@ -908,7 +910,7 @@ void Widget_Playback_Video::onStatus(const QString& status)
         return;
     }
     if (toast != 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(toast);
+        *Msg() << ToastKind::Failure << LoadStringFromID(toast);
     }
     if (!m_bSyncPlay) {
         stop();

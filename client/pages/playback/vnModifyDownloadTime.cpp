@@ -117,7 +117,7 @@ void vnModifyDownloadTime::onOk()
         else if (t > m_maxTime) refusal = 1248;
     }
     if (refusal != 0) {
-        *Msg() << ToastKind::Success << LoadStringFromID(refusal);
+        *Msg() << ToastKind::Failure << LoadStringFromID(refusal);
         return;
     }
     emit doneRequest(kResultFinished, nullptr);

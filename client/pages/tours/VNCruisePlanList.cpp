@@ -90,7 +90,7 @@ void VNCruisePlanList::ModifyItemRsp(VNCruisePlanListItem* row)
         return;
     }
     if (isTouring(plan)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextTouring);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextTouring);
         return;
     }
     QList<QString> taken;
@@ -108,7 +108,7 @@ void VNCruisePlanList::ModifyItemRsp(VNCruisePlanListItem* row)
     if (!plans->modPlan(plan)) {
         // The collection has put the stored name back on the plan; the row follows it.
         row->setPlanName(plan->Name);
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNameNotSaved);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNameNotSaved);
     }
 }
 
@@ -128,7 +128,7 @@ bool VNCruisePlanList::isCruisePreview()
 {
     for (auto it = m_plans.cbegin(); it != m_plans.cend(); ++it) {
         if (it.key()->getCheckBoxState() && isTouring(it.value())) {
-            *Msg() << ToastKind::Success << LoadStringFromID(kTextTouring);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kTextTouring);
             return false;
         }
     }

@@ -98,7 +98,7 @@ void VNCruisePlanWidget::setAddBtnVisble(bool bHide)
 bool VNCruisePlanWidget::mayChange()
 {
     if (VNCruisePlanList::isTouring(m_pPlan)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextTouring);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextTouring);
         return false;
     }
     return true;
@@ -151,7 +151,7 @@ void VNCruisePlanWidget::addView()
         return;
     }
     if (m_pLayout->count() >= kMaxItems) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextTooManyViews);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextTooManyViews);
         return;
     }
     if (!mayChange()) {

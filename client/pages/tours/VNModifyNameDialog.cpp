@@ -99,11 +99,11 @@ void VNModifyNameDialog::onOk()
 {
     const QString text = m_pEditName->text();
     if (text.isEmpty()) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextEmptyName);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextEmptyName);
         return;
     }
     if (m_names.contains(text)) {
-        *Msg() << ToastKind::Success << LoadStringFromID(kTextNameTaken);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNameTaken);
         return;
     }
     emit doneRequest(kResultFinished, nullptr);

@@ -58,6 +58,7 @@ constexpr int kSuperRoleTextId = 924;
 // Messages of the input check and of a failed write.
 constexpr int kPasswordsDifferTextId = 934;
 constexpr int kPasswordShortTextId = 1323;
+constexpr int kPasswordLongTextId = 1420;
 constexpr int kNameExistsTextId = 931;
 constexpr int kNameEmptyTextId = 932;
 constexpr int kCurPwdWrongTextId = 933;
@@ -102,7 +103,7 @@ QPushButton* button(QWidget* form, const char* name, int textId)
 void editorToast(int textId)
 {
     if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Success << LoadStringFromID(textId);
+        *msg << ToastKind::Failure << LoadStringFromID(textId);
     }
 }
 
@@ -533,6 +534,10 @@ bool Widget_Account_Add::checkInput()
         m_pEdtNewPwd->clear();
         m_pEdtConfirm->clear();
         editorToast(kPasswordShortTextId);
+        return false;
+    }
+    if (password.toUtf8().size() > PasswordCipher::kMaxSecretBytes) {
+        m_pLabTips->setText(LoadStringFromID(kPasswordLongTextId));
         return false;
     }
     // A password without stored form would be stored empty and lock the user out.

@@ -34,7 +34,7 @@ constexpr int kSuperCheckedTextId = 941;
 void pageToast(int textId)
 {
     if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Success << LoadStringFromID(textId);
+        *msg << ToastKind::Failure << LoadStringFromID(textId);
     }
 }
 
@@ -94,6 +94,12 @@ void Widget_Account_Table::Init()
     m_pBtnDel->setObjectName(QStringLiteral("tablebtn"));
     m_pBtnAdd->setIcon(themed("Equipmentmanagement/AddDevice"));
     m_pBtnDel->setIcon(themed("Equipmentmanagement/DeleteDevice"));
+    // The two buttons show only pictures: their tool tips say what they do, and name them for
+    // assistive technology.
+    m_pBtnAdd->setToolTip(LoadStringFromID(kAddTitleTextId));
+    m_pBtnAdd->setAccessibleName(m_pBtnAdd->toolTip());
+    m_pBtnDel->setToolTip(LoadStringFromID(kDeleteCheckedTextId));
+    m_pBtnDel->setAccessibleName(m_pBtnDel->toolTip());
     tableView->setDragEnabled(true);
     tableView->setShowGrid(false);
     if (vnAccountTableModel* users = Model_ServiceLocator::getUsers()) {
@@ -145,7 +151,7 @@ void Widget_Account_Table::OnModifyRow(int row)
         return;
     }
     if (runEditor(new Widget_Account_Add(false, user, userRow, nullptr), kModifyTitleTextId) == kResultConfirmed) {
-        pageToast(kModifiedTextId);
+        *Msg() << ToastKind::Success << LoadStringFromID(kModifiedTextId);
     }
     enableTree();
 }

@@ -15,7 +15,8 @@ PlaceholderPage::PlaceholderPage(const QString& key, const QString& iconPath, co
     icon->setAlignment(Qt::AlignCenter);
     icon->setPixmap(QPixmap(iconPath));
     layout->addWidget(icon);
-    auto* caption = new QLabel(text + QStringLiteral("\n") + key, this);
+    // The operator reads the page's own text; the key is an internal name and stays unseen.
+    auto* caption = new QLabel(text, this);
     caption->setObjectName(QStringLiteral("placeholderText"));
     caption->setAlignment(Qt::AlignCenter);
     layout->addWidget(caption);

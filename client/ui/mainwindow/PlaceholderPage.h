@@ -4,7 +4,7 @@
 #include <QWidget>
 
 // Stands in for a page whose library has not registered its factory: shows the page's tab
-// icon, key and text, so the tab works like any other.
+// icon and text, so the tab works like any other; it keeps the page key for the window.
 class PlaceholderPage : public QWidget
 {
     Q_OBJECT

@@ -92,8 +92,22 @@ Model_MsgHelper::Toast& Model_MsgHelper::Toast::operator<<(const QString& text)
 
 void Model_MsgHelper::toast(ToastKind kind, const QString& text)
 {
-    // TODO notice look
-    Popup(text, Widget_Popup::KindText, kind != ToastKind::Failure, false, kToastTimeoutMs, true);
+    if (kind != ToastKind::Notice) {
+        Popup(text, Widget_Popup::KindText, kind == ToastKind::Success, false, kToastTimeoutMs, true);
+        return;
+    }
+    if (text.isEmpty()) {
+        return;
+    }
+    ensurePopup();
+    m_pPopup->initPopup(kToastTimeoutMs, false, kTitleStyleInfo);
+    m_pPopup->setTitle(QString());
+    m_pPopup->setNoticeStyle();
+    if (!m_pPopup->setText(text, Widget_Popup::KindText)) {
+        discardPopup();
+        return;
+    }
+    placeAndShow();
 }
 
 void Model_MsgHelper::setMsg(const QString& text, int success, bool flag)

@@ -14,8 +14,8 @@ class Widget_Popup;
 // default, so a failure cannot take the success look by omission.
 enum class ToastKind { Success, Failure, Notice };
 
-// The toast service of the whole client: pages announce finished and failed actions with
-// *Msg() << ToastKind::Success << ToastKind::Failure << text, and captures, recordings and exported files with a link that reveals the
+// The toast service of the whole client: pages announce finished and failed actions and
+// neutral notices with *Msg() << ToastKind::Failure << text (or Success, Notice), and captures, recordings and exported files with a link that reveals the
 // file. One shared popup is built by the first toast and reused; a refused toast discards it
 // and the next toast builds a new one. GUI thread only.
 class Model_MsgHelper : public QObject
@@ -35,7 +35,7 @@ public:
     explicit Model_MsgHelper(QObject* parent = nullptr);
     ~Model_MsgHelper() override;
 
-    // A plain toast of 3000 ms of one kind: *Msg() << ToastKind::Success << ToastKind::Failure << text.
+    // A plain toast of 3000 ms of one kind: *Msg() << ToastKind::Failure << text.
     class Toast
     {
     public:
@@ -47,7 +47,8 @@ public:
         ToastKind m_kind;
     };
     Toast operator<<(ToastKind kind) { return Toast(*this, kind); }
-    // A plain toast of the kind.
+    // A plain toast of the kind: success has the tick and title style 2, failure the failure
+    // look and title style 3, a notice the notice picture and the information title style.
     void toast(ToastKind kind, const QString& text);
     // A plain toast, successful unless success is 0.
     void setMsg(const QString& text, int success, bool flag);

@@ -1,5 +1,8 @@
 #include "VNSwitchControl.h"
 
+#include "VNSwitchControlAccessible.h"
+
+#include <QAccessible>
 #include <QPainter>
 #include <QPixmap>
 
@@ -7,6 +10,7 @@ VNSwitchControl::VNSwitchControl(QWidget *parent)
     : QWidget(parent)
 {
     setFixedSize(50, 25);
+    VNSwitchControlAccessible::install();
 }
 
 VNSwitchControl::~VNSwitchControl() = default;
@@ -23,14 +27,24 @@ void VNSwitchControl::setChecked(bool checked, bool notify)
     if (checked == m_bChecked)
         return;
     m_bChecked = checked;
+    announceState();
     if (notify)
         emit checkedChanged(checked);
     update();
 }
 
+void VNSwitchControl::announceState()
+{
+    QAccessible::State changed;
+    changed.checked = true;
+    QAccessibleStateChangeEvent event(this, changed);
+    QAccessible::updateAccessibility(&event);
+}
+
 void VNSwitchControl::mousePressEvent(QMouseEvent *)
 {
     m_bChecked = !m_bChecked;
+    announceState();
     update();
     emit checkedChanged(m_bChecked);
 }

@@ -3,7 +3,8 @@
 #include <QWidget>
 
 // On/off switch drawn from two pictures: the off picture while unchecked, the on picture
-// while checked. Any mouse press toggles it.
+// while checked. Any mouse press toggles it. Assistive technology reads it as a check box
+// with its accessible name and checked state.
 class VNSwitchControl : public QWidget
 {
     Q_OBJECT
@@ -24,6 +25,9 @@ protected:
     void paintEvent(QPaintEvent *event) override;
 
 private:
+    // Tells assistive technology that the checked state changed.
+    void announceState();
+
     bool m_bChecked = false;
     QString m_offImage;
     QString m_onImage;

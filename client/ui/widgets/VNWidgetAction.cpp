@@ -1,5 +1,6 @@
 #include "VNWidgetAction.h"
 
+#include "VNWidgetActionAccessible.h"
 #include "VNWidgetActionWidget.h"
 
 VNWidgetAction::VNWidgetAction(QObject *parent)
@@ -8,6 +9,7 @@ VNWidgetAction::VNWidgetAction(QObject *parent)
 {
     // The action owns its default widget from here on.
     setDefaultWidget(m_pWidget);
+    VNWidgetActionAccessible::install();
 }
 
 void VNWidgetAction::setIcon(const QIcon &icon)

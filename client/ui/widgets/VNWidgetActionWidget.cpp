@@ -48,6 +48,14 @@ void VNWidgetActionWidget::setIcon(const QIcon &icon)
 void VNWidgetActionWidget::setText(const QString &text)
 {
     m_pLabText->setText(text);
+    // The entry and its icon button are named by the text for assistive technology.
+    setAccessibleName(text);
+    m_pBtnIcon->setAccessibleName(text);
+}
+
+QString VNWidgetActionWidget::text() const
+{
+    return m_pLabText->text();
 }
 
 void VNWidgetActionWidget::setActionSize(const QSize &size)

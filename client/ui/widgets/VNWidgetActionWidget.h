@@ -17,6 +17,7 @@ public:
 
     void setIcon(const QIcon &icon);
     void setText(const QString &text);
+    QString text() const;
     void setActionSize(const QSize &size);
 
 signals:

@@ -21,6 +21,7 @@ namespace {
 const char kObjectName[] = "tooltip";
 const char kSuccessPicture[] = "common/CustomDialog/success";
 const char kFailurePicture[] = "common/CustomDialog/failed";
+const char kNoticePicture[] = "common/CustomDialog/notice";
 const char kTextSheet[] = "color:rgb(15,76,178);";
 const char kLinkStyle[] = "color:rgb(15,76,178);";
 const char kFailureTextSheet[] = "color:#E43333;";
@@ -154,6 +155,14 @@ void Widget_Popup::setCustomstyle(bool success, bool flag2)
     m_pTitleBar->hideInfo();
     m_pTextLabel->setText(flag2 ? LoadStringFromID(kFailurePlaceholderId) : m_strText);
     m_pTextLabel->show();
+}
+
+void Widget_Popup::setNoticeStyle()
+{
+    // Neither the tick nor the failure red: a notice reports a state, not an outcome.
+    m_pIconLabel->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QLatin1String(kNoticePicture), true, QString())));
+    m_pTextLabel->setStyleSheet(QLatin1String(kTextSheet));
+    m_pTitleBar->setStyleSheet(m_strTitleBarSheet);
 }
 
 bool Widget_Popup::acceptsSuffix(const QString& text, int kind)

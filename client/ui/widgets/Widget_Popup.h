@@ -9,7 +9,7 @@ class QTimer;
 class QVBoxLayout;
 
 // The toast window: a small frameless tool tip at the bottom right of the desktop with a
-// title bar, a success or failure picture and a text or a link that reveals a file. It hides
+// title bar, a success, failure or notice picture and a text or a link that reveals a file. It hides
 // itself when its time-out runs out, unless the mouse rests on it. Model_MsgHelper owns the
 // one instance and reuses it for every toast. GUI thread only.
 class Widget_Popup : public QDialog
@@ -37,6 +37,9 @@ public:
     // The success look, or the failure look with a placeholder text (string 171 when flag2 is
     // set, else the previous text) that the following setText replaces.
     void setCustomstyle(bool success, bool flag2);
+    // The neutral look of a notice: the notice picture, the ordinary text colour and the
+    // title bar's own colours.
+    void setNoticeStyle();
     // Fills the text label for the kind. False, with nothing else changed after the kind and
     // text are kept, when the kind is unknown or the path's suffix is not one of the kind's.
     bool setText(const QString& text, int kind);

@@ -215,6 +215,10 @@ TEST(EquipmentModel, ColumnsAndRolesOfARow)
         {1, 6, Qt::UserRole + 4, 2},
         {0, 6, Qt::UserRole + 5, 5},
         {0, 2, Qt::ToolTipRole, QVariant()},
+        // The status column's picture is read out as the status text.
+        {0, 6, Qt::AccessibleTextRole, DeviceIteminfo::statusText(12, "3", "17")},
+        {1, 6, Qt::AccessibleTextRole, DeviceIteminfo::statusText(nvr->m_loginStatus, "", "")},
+        {0, 2, Qt::AccessibleTextRole, QVariant()},
         {0, 2, Qt::UserRole + 6, QVariant()},
     };
     for (const auto& k : cases) {

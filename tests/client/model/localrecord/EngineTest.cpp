@@ -17,6 +17,7 @@
 #include "GlobalArg.h"
 #include "LocalRecOperatModel.h"
 #include "LocalRecShowModel.h"
+#include "XmlLanguage.h"
 #include "Model_ServiceLocator.h"
 #include "QDevDataEvent.h"
 #include "VNAppSettingItem.h"
@@ -340,6 +341,13 @@ TEST(RecordEngine, FolderChangeLetsGoOfTheChannelLockBeforeTheSavePathLock)
     engine()->diskPathChange(bench.m_home.path() + QStringLiteral("/second"));
     ASSERT_EQ(disk.wait_for(std::chrono::seconds(10)), std::future_status::ready);
     EXPECT_TRUE(channelLockFree);
+}
+
+// The shown table's first column counts its rows: its head says so, not "Select".
+TEST(RecordEngine, ShowTableHeadOverTheRowNumbers)
+{
+    const QAbstractItemModel* shown = LocalRecShowModel::getRecShowModel();
+    EXPECT_EQ(shown->headerData(0, Qt::Horizontal, Qt::DisplayRole).toString(), LoadStringFromID(157));
 }
 
 TEST(RecordEngine, TreeTakesChannelsInAndOut)

@@ -4,7 +4,10 @@
 // devices that disappear while the page shows them.
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QCheckBox>
+#include <QMap>
+#include <functional>
 #include <QJsonObject>
 #include <QPushButton>
 #include <QSemaphore>
@@ -215,6 +218,41 @@ TEST_F(AlarmConfigPage, OnlyAClickedChannelCanBeEditedAndItsRowsAreShown)
     EXPECT_EQ(page->currentChannel(), nullptr);
     EXPECT_FALSE(ui().RecordSwitch_Motion->isChecked());
     EXPECT_FALSE(ui().SoundSwitch_VideoLoss->isChecked());
+}
+
+// Assistive technology finds each switch of a tab as a check box named by its trigger, with
+// its state, and hears the state change with a click.
+TEST_F(AlarmConfigPage, TheAccessibilityBusListsTheSwitchesWithTheirState)
+{
+    vnChannelAlarm::findRow(kChB, ALARM_MOTION)->TriggerRecord = true;
+    open();
+    click(kChB);
+    const auto switches = [this] {
+        QMap<QString, bool> out;
+        std::function<void(QAccessibleInterface*)> walk = [&](QAccessibleInterface* node) {
+            for (int i = 0; i < node->childCount(); ++i) {
+                QAccessibleInterface* child = node->child(i);
+                if (child == nullptr) continue;
+                if (child->role() == QAccessible::CheckBox && child->state().checkable &&
+                    qobject_cast<VNSwitchControl*>(child->object()) != nullptr) {
+                    out.insert(child->text(QAccessible::Name), child->state().checked);
+                }
+                walk(child);
+            }
+        };
+        walk(QAccessible::queryAccessibleInterface(ui().tabAlarmWidget->widget(0)));
+        return out;
+    };
+    const QString capture = ui().Capturelabel_Motion->text();
+    ASSERT_FALSE(capture.isEmpty());
+    const QMap<QString, bool> before{{capture, false}, {ui().Recordlabel_Motion->text(), true},
+                                     {ui().Popuplabel_Motion->text(), false}, {ui().Soundlabel_Motion->text(), false}};
+    ASSERT_EQ(before.size(), 4);
+    EXPECT_EQ(switches(), before);
+    QTest::mouseClick(ui().CaptureSwitch_Motion, Qt::LeftButton);
+    QMap<QString, bool> after = before;
+    after[capture] = true;
+    EXPECT_EQ(switches(), after);
 }
 
 TEST_F(AlarmConfigPage, SaveWritesTheSwitchesAndARestartKeepsThem)

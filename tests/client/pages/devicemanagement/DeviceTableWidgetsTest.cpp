@@ -318,7 +318,7 @@ TEST(DelegateStatus, EveryStatusHasItsTextAndALockOutCountsDown)
         return VNEquipmentDelegate::statusText(o);
     };
     EXPECT_EQ(status(1), LoadStringFromID(68));
-    EXPECT_EQ(status(2), LoadStringFromID(600));
+    EXPECT_EQ(status(2), LoadStringFromID(67)) << "a closed link";
     EXPECT_EQ(status(14), LoadStringFromID(174));
     EXPECT_EQ(status(0), LoadStringFromID(66));
     EXPECT_EQ(status(99), LoadStringFromID(66));

@@ -5,7 +5,9 @@
 #include "VNVideoScreenLayoutMenu.h"
 #include "XmlLanguage.h"
 
+#include <QAccessible>
 #include <QComboBox>
+#include <QSet>
 #include <QSignalSpy>
 #include <QToolButton>
 
@@ -13,6 +15,21 @@ namespace {
 
 using layouttest::CustomLayoutsFixture;
 using layouttest::onNextDialog;
+
+// The names assistive technology reads for the popup's shown buttons, in the popup's order.
+QStringList busNames(VNVideoScreenLayoutMenu& menu)
+{
+    QStringList out;
+    QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(&menu);
+    for (int i = 0; popup != nullptr && i < popup->childCount(); ++i) {
+        QAccessibleInterface* child = popup->child(i);
+        auto* widget = child != nullptr ? qobject_cast<QWidget*>(child->object()) : nullptr;
+        if (widget != nullptr && child->role() == QAccessible::Button && !widget->isHidden()) {
+            out << child->text(QAccessible::Name);
+        }
+    }
+    return out;
+}
 
 int shownPresets(const VNVideoScreenLayoutMenu& menu)
 {
@@ -59,8 +76,6 @@ TEST(LayoutMenu, EachPresetAnnouncesItsLayoutIndex)
     EXPECT_EQ(menu.presetButton(18), nullptr);
     for (int i = 0; i < VNVideoScreenLayoutMenu::kPickableLayouts; ++i) {
         QToolButton* button = menu.presetButton(i);
-        const int windows = VNVideoScreenLayoutManager::instance()->getLayout(i)->count();
-        EXPECT_EQ(button->text(), QString::number(windows)) << i;
         EXPECT_EQ(button->objectName(), QStringLiteral("toolbutton"));
         EXPECT_EQ(button->iconSize(), QSize(36, 36));
         EXPECT_FALSE(button->icon().pixmap(36, 36).isNull()) << i;
@@ -76,6 +91,50 @@ TEST(LayoutMenu, EachPresetAnnouncesItsLayoutIndex)
         EXPECT_EQ(menu.customButton(k)->text(), QString::number(k + 1));
         EXPECT_FALSE(menu.customButton(k)->icon().pixmap(36, 36).isNull());
     }
+}
+
+// Layouts with the same window count but another shape show labels of their own; each preset's
+// tool tip says in words what its picture shows, and the accessibility bus reads that, the
+// popup's name, the edit button's text and each custom layout's name.
+TEST(LayoutMenu, EveryPresetHasItsOwnLabelAndIsNamedInWords)
+{
+    InitXmlLanguage(QStringLiteral(VN_TEST_BINARY_DIR "/bin/Language/ENU.xml"));
+    struct Unload {
+        ~Unload() { UnInitXmlLanguage(); }
+    } unload;
+    VNVideoScreenLayoutMenu menu(nullptr);
+    QSet<QString> labels;
+    QSet<QString> tips;
+    QStringList described;
+    for (int i = 0; i < VNVideoScreenLayoutMenu::kPickableLayouts; ++i) {
+        QToolButton* button = menu.presetButton(i);
+        const VNVideoScreenLayout* layout = VNVideoScreenLayoutManager::instance()->getLayout(i);
+        EXPECT_FALSE(labels.contains(button->text())) << "label " << button->text().toStdString() << " twice";
+        labels << button->text();
+        EXPECT_FALSE(tips.contains(button->toolTip())) << i;
+        tips << button->toolTip();
+        // A label is the window count, or large plus small windows that add up to it.
+        const QStringList parts = button->text().split(QLatin1Char('+'));
+        int sum = 0;
+        for (const QString& part : parts) sum += part.toInt();
+        EXPECT_EQ(sum, layout->count()) << i;
+        EXPECT_TRUE(button->toolTip().startsWith(QString::number(layout->count()) + QLatin1Char(' ')) || i == 0)
+            << button->toolTip().toStdString();
+        described << button->toolTip();
+    }
+    EXPECT_EQ(described[0], LoadStringFromID(1421));
+    EXPECT_EQ(described[4], LoadStringFromID(1422).arg(9));
+    EXPECT_EQ(described[5], LoadStringFromID(1423).arg(10).arg(2).arg(8));
+    EXPECT_EQ(described[6], LoadStringFromID(1423).arg(10).arg(1).arg(9));
+    EXPECT_EQ(described[7], LoadStringFromID(1423).arg(13).arg(1).arg(12));
+    EXPECT_EQ(described[8], LoadStringFromID(1423).arg(13).arg(4).arg(9));
+
+    menu.ShowCustomLayout();
+    QAccessibleInterface* popup = QAccessible::queryAccessibleInterface(&menu);
+    ASSERT_NE(popup, nullptr);
+    EXPECT_EQ(popup->text(QAccessible::Name), LoadStringFromID(119));
+    EXPECT_EQ(busNames(menu), described + QStringList{LoadStringFromID(1010)});
+    EXPECT_EQ(menu.editButton()->toolTip(), LoadStringFromID(1284));
 }
 
 class LayoutMenuCustom : public CustomLayoutsFixture
@@ -108,6 +167,9 @@ TEST_F(LayoutMenuCustom, CustomButtonsFollowTheListAndInstallTheirSlot)
             EXPECT_EQ(menu.customButton(k)->toolTip(), names[k]);
         }
     }
+
+    EXPECT_EQ(busNames(menu).mid(VNVideoScreenLayoutMenu::kPickableLayouts),
+              QStringList{LoadStringFromID(1010)} + names);
 
     menu.customButton(1)->click();
     ASSERT_EQ(picked.size(), 1);

@@ -106,7 +106,7 @@ TEST_F(AccountEditorTest, InputChecksRefuseWithTheirMessageAndStoreNothing)
     const Case cases[] = {
         {"op1", "Abcd1234", "Abcd1235", 934, 0, false},
         {"op1", "Abc1234", "Abc1234", 0, 1323, true},
-        {"op1", longPwd, longPwd, 934, 0, false},
+        {"op1", longPwd, longPwd, 1420, 0, false},
         {"admin", "Abcd1234", "Abcd1234", 931, 0, false},
         {"", "Abcd1234", "Abcd1234", 932, 0, false},
     };
@@ -142,7 +142,7 @@ TEST_F(AccountEditorTest, PasswordsWithQuotesOrPercentAreStoredVerbatimAndNulIsR
 {
     // The password fields drop quotes as they are typed; text that reaches the editor
     // otherwise (here set with the fields' filter off) is stored as it is. A zero character
-    // has no stored form: such a password is refused like one over 32 bytes.
+    // has no stored form: such a password is refused.
     struct Case {
         QString password;
         bool stored;

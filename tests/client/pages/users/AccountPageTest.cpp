@@ -3,6 +3,7 @@
 // the row buttons of rows that may not be deleted.
 
 #include <QAbstractProxyModel>
+#include <QAccessible>
 #include <QLineEdit>
 #include <QMouseEvent>
 #include <QPushButton>
@@ -98,6 +99,23 @@ TEST_F(AccountPageTest, TheRowsAndButtonsFollowTheLoggedInUser)
     EXPECT_EQ(edits.count(), 1);
     EXPECT_EQ(dialogs, 1);
     EXPECT_NE(model->flags(channel), Qt::ItemFlags());
+}
+
+// The Add and Delete buttons show only pictures that look alike: their tool tips say what
+// each does, and the accessibility bus reads the same words.
+TEST_F(AccountPageTest, ThePictureOnlyButtonsSayWhatTheyDo)
+{
+    const struct {
+        QPushButton* button;
+        int textId;
+    } cases[] = {{page->m_pBtnAdd, 942}, {page->m_pBtnDel, 939}};
+    for (const auto& c : cases) {
+        EXPECT_EQ(c.button->toolTip(), LoadStringFromID(c.textId));
+        QAccessibleInterface* bus = QAccessible::queryAccessibleInterface(c.button);
+        ASSERT_NE(bus, nullptr);
+        EXPECT_EQ(bus->text(QAccessible::Name), LoadStringFromID(c.textId));
+    }
+    EXPECT_NE(LoadStringFromID(942), LoadStringFromID(939));
 }
 
 TEST_F(AccountPageTest, RowButtonsReactToLeftReleasesOverLiveButtonsOnly)

@@ -87,7 +87,7 @@ TEST_F(PageFactoryTest, TheDeviceWebPageHasAKeyButNoIndex)
     EXPECT_EQ(placeholder->pageKey(), key);
 }
 
-TEST_F(PageFactoryTest, AMissingFactoryGivesAPlaceholderWithKeyIconAndText)
+TEST_F(PageFactoryTest, AMissingFactoryGivesAPlaceholderWithIconAndTextKeepingTheKeyUnseen)
 {
     QWidget parent;
     QWidget* page = PageFactory::create(QStringLiteral("Local_Log"), &parent);
@@ -99,8 +99,7 @@ TEST_F(PageFactoryTest, AMissingFactoryGivesAPlaceholderWithKeyIconAndText)
     EXPECT_EQ(placeholder->text(), text(744));
     auto* caption = placeholder->findChild<QLabel*>(QStringLiteral("placeholderText"));
     ASSERT_NE(caption, nullptr);
-    EXPECT_TRUE(caption->text().contains(QStringLiteral("Local_Log")));
-    EXPECT_TRUE(caption->text().contains(text(744)));
+    EXPECT_EQ(caption->text(), text(744)) << "the operator never reads the internal key";
 }
 
 TEST_F(PageFactoryTest, TheIntelligentSearchPageIsAlwaysEmpty)

@@ -2,11 +2,13 @@
 
 #include <cmath>
 
+#include <QDir>
 #include <QDirIterator>
 #include <QFile>
 #include <QImage>
 #include <QMap>
 #include <QMovie>
+#include <QSet>
 #include <QRegularExpression>
 #include <QSvgRenderer>
 #include <QTextStream>
@@ -244,6 +246,40 @@ TEST_F(CompiledPictures, EveryLiteralNameInClientLoads)
             }
     }
     RecordProperty("literal_names", names);
+}
+
+// Every text in the client's sources that names a picture (it starts with one of the picture
+// folders), however it reaches the loader (a page's own picture helper, a sprite setter, a
+// themed icon), has a manifest row: a name without one paints a blank square. The settings
+// file is left out: its keys ("file/log", ...) share a folder's name and are no pictures.
+TEST_F(CompiledPictures, EveryPictureNameInClientHasARow)
+{
+    QSet<QString> names;
+    for (const Picture &p : manifest)
+        names.insert(p.name);
+    const QStringList folders =
+        QDir(QStringLiteral(VN_SOURCE_DIR "/resources/pictures/svg")).entryList(QDir::Dirs | QDir::NoDotAndDotDot);
+    ASSERT_FALSE(folders.isEmpty());
+    const QRegularExpression named(
+        QStringLiteral("\"((?:%1)/[A-Za-z0-9_ /.-]*[A-Za-z0-9_])\"").arg(folders.join(QLatin1Char('|'))));
+    const QRegularExpression suffix(QStringLiteral("\\.(png|svg|gif|bmp)$"));
+    QDirIterator it(QStringLiteral(VN_SOURCE_DIR "/client"), {"*.cpp", "*.ui"}, QDir::Files,
+                    QDirIterator::Subdirectories);
+    int found = 0;
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (path.endsWith(QLatin1String("/VNAppSettings.cpp")))
+            continue;
+        QFile f(path);
+        ASSERT_TRUE(f.open(QIODevice::ReadOnly));
+        const QString text = QString::fromUtf8(f.readAll());
+        for (auto m = named.globalMatch(text); m.hasNext();) {
+            const QString name = m.next().captured(1).remove(suffix);
+            ++found;
+            EXPECT_TRUE(names.contains(name)) << name.toStdString() << " in " << path.toStdString();
+        }
+    }
+    EXPECT_GT(found, 100);
 }
 
 TEST(CompiledSound, AlarmWaveBesideThePrograms)

@@ -96,9 +96,18 @@ TEST_F(EnglishStringTable, AlarmAndHomeTabsDifferFromEveryPageCaption)
     EXPECT_NE(text(4), text(1151));
 }
 
+// The log table's head over the detail column and the head over row numbers say what the
+// column holds.
+TEST_F(EnglishStringTable, ColumnHeadsSayWhatTheColumnHolds)
+{
+    EXPECT_EQ(text(494), QStringLiteral("Details"));
+    EXPECT_EQ(text(157), QStringLiteral("No."));
+}
+
 // Every id the client's code hands to LoadStringFromID, as a number or as a named integer
 // constant of the same file (or, failing that, of any file), has a written English text: an
 // operator must never read "#N".
+
 TEST_F(EnglishStringTable, EveryIdTheClientAsksForHasItsText)
 {
     const QRegularExpression constant(

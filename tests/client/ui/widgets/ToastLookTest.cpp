@@ -1,7 +1,10 @@
 #include "ToastProbe.h"
 
+#include "ResFun.h"
 #include "VNAppSettings.h"
 #include "XmlLanguage.h"
+
+#include <QPixmap>
 
 using toastprobe::iconLabel;
 using toastprobe::textLabel;
@@ -115,4 +118,44 @@ TEST_F(ToastTest, EditionWithGreenFailuresUsesItsOwnColours)
 
     helper.setMsg(QStringLiteral("Failed again"), 0, true);
     EXPECT_EQ(textLabel(popup)->styleSheet(), kRedText);
+}
+
+// Each kind of plain toast has its own look: the tick only for a success, the failure red for
+// a failure, and for a notice neither (the notice picture, the ordinary colours).
+TEST_F(ToastTest, EachKindHasItsOwnLook)
+{
+    const auto picture = [](const char* name) {
+        return QPixmap(ResFun::GetPngResUrlByName(QLatin1String(name), true, QString())).toImage();
+    };
+    const QImage tick = picture("common/CustomDialog/success");
+    const QImage cross = picture("common/CustomDialog/failed");
+    const QImage notice = picture("common/CustomDialog/notice");
+    ASSERT_FALSE(notice.isNull());
+    ASSERT_NE(notice, tick);
+    struct Case
+    {
+        ToastKind kind;
+        int titleStyle;
+        QImage picture;
+        QString textSheet;
+        QString barSheet;
+    };
+    const Case cases[] = {
+        {ToastKind::Failure, 3, cross, kRedText, kRedBar},
+        {ToastKind::Notice, 0, notice, kBlueText, ownBarSheet(0)},
+        {ToastKind::Success, 2, tick, kBlueText, ownBarSheet(2)},
+        {ToastKind::Notice, 0, notice, kBlueText, ownBarSheet(0)},
+    };
+    for (const Case& c : cases) {
+        helper << c.kind << QStringLiteral("Said");
+        Widget_Popup* popup = helper.popup();
+        ASSERT_NE(popup, nullptr);
+        const int at = int(&c - cases);
+        EXPECT_EQ(popup->titleBar()->getStyleIndex(), c.titleStyle) << at;
+        EXPECT_EQ(iconLabel(popup)->pixmap(Qt::ReturnByValue).toImage(), c.picture) << at;
+        EXPECT_EQ(textLabel(popup)->styleSheet(), c.textSheet) << at;
+        EXPECT_EQ(popup->titleBar()->styleSheet(), c.barSheet) << at;
+        EXPECT_EQ(textLabel(popup)->text(), QStringLiteral("Said")) << at;
+        EXPECT_TRUE(popup->isVisible()) << at;
+    }
 }

@@ -5,10 +5,13 @@ vn_add_gtest(vn_ui_toasts_test QT
     ${CMAKE_CURRENT_SOURCE_DIR}/ToastPlacementAndTimeoutTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ToastFileLinkTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ToastLookTest.cpp
+    ${CMAKE_CURRENT_SOURCE_DIR}/ToastKindOfPagesTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/FileRevealerTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ToastTestHome.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/DialogBaseCipherTest.cpp
   LIBS vn_ui_widgets Qt5::Test)
+# The kinds test reads the client's sources.
+target_compile_definitions(vn_ui_toasts_test PRIVATE VN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
 # The file revealer against a slow file browser on a private session bus (dbus-daemon).
 add_executable(vn_fake_file_manager ${CMAKE_CURRENT_SOURCE_DIR}/FakeFileManager.cpp)

@@ -3,6 +3,7 @@
 // click maximises.
 #include "GridTestSupport.h"
 
+#include <QAccessible>
 #include <QApplication>
 #include <QLayout>
 #include <QMouseEvent>
@@ -13,6 +14,8 @@
 #include "VNVideoScreen.h"
 #include "VNVideoScreenLayoutManager.h"
 #include "VideoControlBarManager.h"
+#include "XmlLanguage.h"
+#include "vnChannelData.h"
 
 namespace gridtest {
 namespace {
@@ -301,6 +304,41 @@ TEST_F(GridLayoutTest, ChangingTheLayoutEndsMaximiseAndKeepsAShownSelection)
     EXPECT_EQ(grid->m_pCurVideo, cell(5));
     grid->setLayout(*builtIn(1));
     EXPECT_EQ(grid->m_pCurVideo, cell(0)) << "the selection fell off the first page";
+}
+
+// Assistive technology names each cell by its place in the grid and the channel it plays; the
+// names follow a swap of two cells, a stop and a page turn.
+TEST_F(GridLayoutTest, TheAccessibilityBusNamesEachCellByItsPlaceAndChannel)
+{
+    InitXmlLanguage(QStringLiteral(VN_TEST_BINARY_DIR "/bin/Language/ENU.xml"));
+    struct Unload {
+        ~Unload() { UnInitXmlLanguage(); }
+    } unload;
+    const auto name = [this](int i) {
+        QAccessibleInterface* bus = QAccessible::queryAccessibleInterface(cell(i));
+        return bus != nullptr ? bus->text(QAccessible::Name) : QStringLiteral("(none)");
+    };
+    const auto playing = [](int n, vnChannelData* channel) {
+        return LoadStringFromID(1424).arg(QString::number(n), channel->itemName());
+    };
+    const auto empty = [](int n) { return LoadStringFromID(314).arg(n); };
+    fill(6);
+    ASSERT_FALSE(ch(10)->itemName().isEmpty());
+    EXPECT_EQ(name(0), playing(1, ch(10)));
+    EXPECT_EQ(name(1), playing(2, ch(11)));
+    EXPECT_NE(name(0), name(1));
+
+    PreviewVideoFrame* first = cell(0);
+    emit first->switchVideoFrame(first, cell(1));
+    ASSERT_EQ(cell(1), first);
+    EXPECT_EQ(name(0), playing(1, ch(11)));
+    EXPECT_EQ(name(1), playing(2, ch(10)));
+
+    cell(1)->stopPreview(true);
+    EXPECT_EQ(name(1), empty(2));
+    grid->nextScreenPage();
+    EXPECT_EQ(name(4), playing(5, ch(14)));
+    EXPECT_EQ(name(6), empty(7));
 }
 
 TEST_F(GridLayoutTest, CellsMadeBeyondThePageStayHiddenWhenTheGridIsShown)

@@ -181,7 +181,7 @@ TEST(LogPageClient, LocalSearchesPageAndRefuse)
             EXPECT_EQ(page->m_pLogsModel->columnCount(), 4) << "the headers follow the kind at once";
             setSpan(page, dayStart, dayEnd);
             search(page, kind, 2);
-            EXPECT_EQ(lastToast(), LoadStringFromID(VNLogPage::kTextNoChannel)) << kind;
+            EXPECT_EQ(lastToast(), QStringLiteral("Please select at least one channel.")) << kind;
         }
         expectSystemEntries(folder, kSystemLogSearch, searches + 4);
 

@@ -28,6 +28,7 @@
 #include "VNLocalLogsModel.h"
 #include "VNLogBaseClass.h"
 #include "VNLogPage.h"
+#include "VNXPComboBox.h"
 #include "VnDateTimeEdit.h"
 #include "XmlLanguage.h"
 
@@ -41,7 +42,9 @@ namespace {
 constexpr int kLogPage = 3;
 constexpr int kDeviceTab = 1;
 
-VNLogPage* openDeviceTab()
+// The device tab reached with a click on its tab, or by keyboard (the tab bar focused, the
+// right arrow).
+VNLogPage* openDeviceTab(bool byKeyboard = false)
 {
     Model_ServiceLocator::m_hMainWnd->openSubWindow(kLogPage);
     VNLogPage* page = nullptr;
@@ -55,7 +58,12 @@ VNLogPage* openDeviceTab()
         5000);
     if (page == nullptr) return nullptr;
     QTabBar* bar = page->m_pTabWidget->tabBar();
-    QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(kDeviceTab).center());
+    if (byKeyboard) {
+        bar->setFocus();
+        QTest::keyClick(bar, Qt::Key_Right);
+    } else {
+        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(kDeviceTab).center());
+    }
     liveclient::WaitUntil([&] { return page->m_pListDev->count() > 0; }, 5000);
     page->m_pListDev->setCurrentRow(0);
     page->m_pDateStart->setDateTime(QDateTime(QDate(2024, 5, 6), QTime(0, 0, 0)));
@@ -143,6 +151,30 @@ TEST(LogPageDeviceClient, AThreePartJsonReplyGivesOneResultLastEntryOfTheLastPar
             EXPECT_EQ(rows(page), expectedRows());
             EXPECT_EQ(live.run.sim().JsonQuery().LogRequests().size(), 1u);
             EXPECT_TRUE(live.run.sim().LogQuery().Conditions().empty());
+        },
+        deviceLogOptions(true));
+}
+
+// Reached by keyboard, the device tab has the device's log types and no local-only fields,
+// as it has when clicked; back on the local tab the local kinds return.
+TEST(LogPageDeviceClient, TheDeviceTabByKeyboardHasTheDeviceForm)
+{
+    runClient(
+        [](Live& live) {
+            live.run.sim().JsonQuery().SetLogReply(threeParts());
+            VNLogPage* page = openDeviceTab(true);
+            ASSERT_NE(page, nullptr);
+            ASSERT_EQ(page->m_pTabWidget->currentIndex(), kDeviceTab);
+            EXPECT_EQ(page->m_pComMainType->count(), 8);
+            EXPECT_EQ(page->m_pComMainType->itemData(0).toInt(), VNLogPage::kAllDeviceTypes);
+            EXPECT_FALSE(page->m_pComUser->isVisible());
+            EXPECT_FALSE(page->m_pComSubType->isVisible());
+            search(page);
+            EXPECT_EQ(rows(page), expectedRows());
+
+            QTest::keyClick(page->m_pTabWidget->tabBar(), Qt::Key_Left);
+            EXPECT_EQ(page->m_pComMainType->itemData(0), QVariant());
+            EXPECT_TRUE(page->m_pComSubType->isVisible());
         },
         deviceLogOptions(true));
 }

@@ -3,6 +3,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QAccessible>
 #include <QLabel>
 #include <QMenu>
 #include <QSignalSpy>
@@ -102,6 +103,41 @@ TEST(PlaybackGrid, TheMenuFollowsTheSelectedWindow)
     EXPECT_EQ(rig.rightClick(), "000001") << "synchronised and stopped";
     rig.grid->setCurSelWnd(nullptr);
     EXPECT_EQ(rig.rightClick(), "000001") << "no window selected";
+}
+
+// Assistive technology names the window by its title and lists the cell menu's entries as menu
+// items named by the text each entry shows, disabled where the entry is.
+TEST(PlaybackGrid, TheAccessibilityBusNamesTheWindowAndItsMenuEntries)
+{
+    GridRig rig;
+    rig.w.window->showVideoCtrlBar(true);
+    QTest::mouseClick(rig.grid, Qt::RightButton, Qt::NoModifier, QPoint(5, 5));
+    QMenu* menu = rig.grid->findChild<QMenu*>();
+    ASSERT_NE(menu, nullptr);
+    QAccessibleInterface* bus = QAccessible::queryAccessibleInterface(menu);
+    ASSERT_NE(bus, nullptr);
+    QStringList shown;
+    QStringList named;
+    QString disabled;
+    for (VNWidgetAction* a : rig.actions()) shown << a->actionWidget()->text();
+    for (int i = 0; i < bus->childCount(); ++i) {
+        QAccessibleInterface* item = bus->child(i);
+        ASSERT_NE(item, nullptr);
+        if (item->role() == QAccessible::Separator) continue;
+        EXPECT_EQ(item->role(), QAccessible::MenuItem);
+        named << item->text(QAccessible::Name);
+        disabled += item->state().disabled ? '1' : '0';
+    }
+    menu->hide();
+    // The window is named as its title reads.
+    auto* title = rig.w.window->findChild<QLabel*>(QStringLiteral("window"));
+    ASSERT_NE(title, nullptr);
+    EXPECT_FALSE(title->text().isEmpty());
+    EXPECT_EQ(QAccessible::queryAccessibleInterface(rig.w.window.get())->text(QAccessible::Name), title->text());
+    ASSERT_EQ(shown.size(), 6);
+    EXPECT_FALSE(shown.contains(QString()));
+    EXPECT_EQ(named, shown);
+    EXPECT_EQ(disabled, "011110") << "a stopped window offers play and full screen";
 }
 
 TEST(PlaybackGrid, PlayAndStopEntriesDriveTheWindowAndTellThePage)

@@ -20,6 +20,7 @@
 
 #include "AccountCheckBoxHeaderView.h"
 #include "AccountCheckBoxTableView.h"
+#include "Dialog_TitleBar.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
@@ -49,6 +50,14 @@ using namespace liveview_client;
 
 constexpr int kAccountPage = 9;
 constexpr const char* kAdminPassword = "Adm1n-pw";
+
+// Whether the toast on screen has the failure look: a refusal never shows the success tick.
+bool failureLookShown()
+{
+    Widget_Popup* popup = Msg()->popup();
+    return popup != nullptr && popup->isVisible() &&
+           popup->titleBar()->getStyleIndex() == Model_MsgHelper::kTitleStyleFailure;
+}
 
 Widget_Account_Table* openPage()
 {
@@ -220,6 +229,7 @@ TEST(AccountPageClient, AnOperatorsRightsFollowTheAccountPage)
         const size_t opened = openings(live.run.sim()).size();
         doubleClick(tree, ip2);
         EXPECT_TRUE(liveclient::WaitUntil([] { return lastToast() == LoadStringFromID(183); }, 3000)) << lastToast().toStdString();
+        EXPECT_TRUE(failureLookShown());
         liveclient::Spin(1000);
         EXPECT_EQ(openings(live.run.sim()).size(), opened);
         doubleClick(tree, ip1);
@@ -256,12 +266,13 @@ TEST(AccountPageClient, AnOperatorsRightsFollowTheAccountPage)
             fill(editor, QStringLiteral("op1"), QStringLiteral("Abc1234"));
             editor->m_pBtnOk->click();
             EXPECT_EQ(lastToast(), LoadStringFromID(1323));
+            EXPECT_TRUE(failureLookShown());
             EXPECT_TRUE(editor->m_pEdtNewPwd->text().isEmpty());
             EXPECT_TRUE(editor->m_pEdtConfirm->text().isEmpty());
             editor->m_pLabTips->clear();
             fill(editor, QStringLiteral("op1"), QString(17, QChar(0x00E4)));
             editor->m_pBtnOk->click();
-            EXPECT_EQ(editor->m_pLabTips->text(), LoadStringFromID(934));
+            EXPECT_EQ(editor->m_pLabTips->text(), LoadStringFromID(1420));
             clearToast();
             return pressEscape(dialog);
         });
@@ -289,6 +300,7 @@ TEST(AccountPageClient, AnOperatorsRightsFollowTheAccountPage)
         answerDialogs(pressYes);
         page->m_pBtnDel->click();
         EXPECT_EQ(lastToast(), LoadStringFromID(941));
+        EXPECT_TRUE(failureLookShown());
         EXPECT_EQ(databaseRows(folder, usersSql), usersBefore);
 
         // op1's delete button with Yes.
