@@ -12,7 +12,10 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSettings>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
@@ -43,6 +46,7 @@
 #include "vnLocalSetRecPath.h"
 #include "vnScheduleBoard.h"
 #include "vnScheduleFrame.h"
+#include "VnTreeView.h"
 #include "vnTreeModel.h"
 
 namespace {
@@ -115,6 +119,34 @@ QStringList repeated(int textId, int n)
     return out;
 }
 
+// The channel's row in the schedule tab's tree, invalid when the tree does not offer it.
+QModelIndex scheduleRow(localrecordscheduleWidget* schedule, vnChannelData* ch)
+{
+    VnTreeView* view = schedule->m_plocalrecordTreeView;
+    view->expandAll();
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+    if (proxy == nullptr) return {};
+    return proxy->mapFromSource(Model_ServiceLocator::getGroupModel()->indexFromObject(ch));
+}
+
+// Clicks a channel's check box in the schedule tab's tree, as an operator does; false when the
+// tree does not show the channel.
+bool clickScheduleBox(localrecordscheduleWidget* schedule, vnChannelData* ch)
+{
+    VnTreeView* view = schedule->m_plocalrecordTreeView;
+    const QModelIndex index = scheduleRow(schedule, ch);
+    if (!index.isValid()) return false;
+    view->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
+    option.widget = view;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    return true;
+}
+
 int subStreamOpenings(devsim::CDevSim& sim)
 {
     int count = 0;
@@ -183,7 +215,8 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         ASSERT_EQ(chs.size(), 4);
         const QList<vnChannelData*> both{chs[0], chs[1]};
         for (vnChannelData* ch : both) {
-            ASSERT_TRUE(tree->setData(tree->getModelIndex(ch), Qt::Checked, vnItemData::kRoleLocalRecordCheck));
+            ASSERT_TRUE(clickScheduleBox(schedule, ch)) << "the schedule tree offers " << ch->itemName().toStdString();
+            EXPECT_EQ(tree->data(tree->getModelIndex(ch), vnItemData::kRoleLocalRecordCheck).toInt(), Qt::Checked);
         }
 
         // An interval below five minutes saves nothing.
@@ -249,7 +282,8 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         schedule->listWidget->setCurrentRow(1);
         emit schedule->listWidget->itemClicked(schedule->listWidget->item(1));
         ASSERT_EQ(schedule->currentStrategy()->Name, name);
-        ASSERT_TRUE(tree->setData(tree->getModelIndex(chs[1]), Qt::Unchecked, vnItemData::kRoleLocalRecordCheck));
+        ASSERT_TRUE(clickScheduleBox(schedule, chs[1]));
+        EXPECT_EQ(tree->data(tree->getModelIndex(chs[1]), vnItemData::kRoleLocalRecordCheck).toInt(), Qt::Unchecked);
         schedule->m_strategySave->click();
         EXPECT_EQ(lastToast(), LoadStringFromID(localrecordscheduleWidget::kTextSaved));
         liveclient::WaitUntil([&] { return scheduleRows() == QString::number(chs[0]->m_nID); }, 5000);
@@ -345,6 +379,9 @@ TEST(LocalRecordClient, AUserWithoutTheScheduleRightOnAChannelDoesNotSeeIt)
         liveclient::WaitUntil([] { return recordPage() == nullptr; }, 5000);
         Model_ServiceLocator::m_hMainWnd->openSubWindow(kRecordPage);
         ASSERT_NE(recordPage(), nullptr);
+        // The schedule tab's tree offers op1 the channels op1 may schedule, and no other.
+        EXPECT_TRUE(scheduleRow(recordPage()->m_pScheduleWidget, live.channels.at(0)).isValid());
+        EXPECT_FALSE(scheduleRow(recordPage()->m_pScheduleWidget, ip2).isValid());
         ASSERT_TRUE(switchTo(QStringLiteral("admin"), QLatin1String(kAdminPassword)));
         EXPECT_TRUE(liveclient::WaitUntil([&] { return shown->m_channels.contains(ip2->m_nID); }, 5000));
         vnAccountTableModel::setSwitchConfirm(nullptr);
