@@ -201,6 +201,11 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
         *Msg() << ToastKind::Success << LoadStringFromID(kAllDownloadedText);
         return;
     }
+    const QString refusal = FileSearch::existingFolderRefusal(m_directory);
+    if (!refusal.isEmpty()) {
+        *Msg() << ToastKind::Failure << refusal;
+        return;
+    }
     if (!QFileInfo(m_directory).isDir()) {
         *Msg() << ToastKind::Success << LoadStringFromID(kMissingFolderText);
         return;
