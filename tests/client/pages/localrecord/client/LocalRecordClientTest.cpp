@@ -12,6 +12,7 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
 #include <QStyle>
@@ -20,6 +21,7 @@
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <functional>
@@ -47,6 +49,8 @@
 #include "vnScheduleBoard.h"
 #include "vnScheduleFrame.h"
 #include "VnTreeView.h"
+#include "VnDockWidget.h"
+#include "Widget_StatusBar.h"
 #include "vnTreeModel.h"
 
 namespace {
@@ -304,6 +308,47 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         }
         storage->m_pStartRecord->click();
         EXPECT_EQ(lastToast(), LoadStringFromID(vnLocalRecManger::kTextNoFolder));
+    });
+}
+
+TEST(LocalRecordClient, TheOpenAlarmPanelLeavesTheRecordButtonsClickable)
+{
+    liveclient::Run run;
+    ASSERT_NO_FATAL_FAILURE(prepareWithSaveFolder(run));
+
+    runClient(run, [&](Live&) {
+        MainWindow* main = Model_ServiceLocator::m_hMainWnd;
+        main->openSubWindow(kRecordPage);
+        vnLocalRecordSchedule* window = recordPage();
+        ASSERT_NE(window, nullptr);
+        vnLocalRecManger* storage = window->m_pRecManger;
+
+        // The operator opens the alarm panel with its bar's open button.
+        Widget_StatusBar* bar = main->statusBar();
+        QToolButton* open = nullptr;
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            if (button->toolTip() == LoadStringFromID(246)) open = button;
+        }
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(bar->isHide());
+        QTest::mouseClick(open, Qt::LeftButton);
+        ASSERT_FALSE(bar->isHide());
+        liveclient::Spin(300);
+        ASSERT_TRUE(main->alarmDock()->isVisible());
+        ASSERT_GT(main->alarmDock()->height(), bar->height()) << "the panel is open";
+
+        for (QPushButton* button : {storage->m_pStartRecord, storage->m_pStopRecord}) {
+            const QPoint centre = button->mapToGlobal(button->rect().center());
+            EXPECT_EQ(QApplication::widgetAt(centre), button) << button->text().toStdString();
+        }
+        // A click where Stop shows reaches Stop.
+        QSignalSpy stops(storage->m_pStopRecord, &QPushButton::clicked);
+        const QPoint stop = storage->m_pStopRecord->mapToGlobal(storage->m_pStopRecord->rect().center());
+        QWidget* under = QApplication::widgetAt(stop);
+        ASSERT_NE(under, nullptr);
+        QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(stop));
+        EXPECT_EQ(stops.count(), 1);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return storage->m_pStartRecord->isEnabled(); }, 10000));
     });
 }
 
