@@ -116,6 +116,25 @@ QStringList stateTexts(const QList<vnChannelData*>& chs)
     return out;
 }
 
+// The state text of each channel's row in the schedule tab's table, as the operator reads it.
+QStringList scheduleStateTexts(localrecordscheduleWidget* schedule, const QList<vnChannelData*>& chs)
+{
+    QAbstractItemModel* table = schedule->m_pTableInfoShow->model();
+    int stateColumn = -1;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->headerData(c, Qt::Horizontal).toString() == LoadStringFromID(1084)) stateColumn = c;
+    }
+    QStringList out;
+    for (vnChannelData* ch : chs) {
+        QString text = QStringLiteral("-");
+        for (int row = 0; row < table->rowCount() && stateColumn >= 0; ++row) {
+            if (table->index(row, 2).data().toString() == ch->itemName()) text = table->index(row, stateColumn).data().toString();
+        }
+        out << text;
+    }
+    return out;
+}
+
 QStringList repeated(int textId, int n)
 {
     QStringList out;
@@ -247,6 +266,10 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         };
         liveclient::WaitUntil([&] { return scheduleRows() == ids; }, 5000);
         EXPECT_EQ(scheduleRows(), ids);
+        // Saved, the schedule records nothing until the channels are started: the table says so.
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return scheduleStateTexts(schedule, both) == repeated(1109, 2); }, 5000))
+            << scheduleStateTexts(schedule, both).join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(LoadStringFromID(1109), QStringLiteral("Scheduled, not started"));
 
         // The eleventh strategy is refused.
         while (schedule->listWidget->count() < localrecordscheduleWidget::kMaxStrategies) schedule->m_pNewStartrgy->click();
@@ -271,6 +294,7 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
             << "sub-stream openings: " << subStreamOpenings(live.run.sim()) - openedBefore;
         EXPECT_TRUE(liveclient::WaitUntil([&] { return stateTexts(both) == repeated(1110, 2); }, 5000))
             << stateTexts(both).join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(scheduleStateTexts(schedule, both), repeated(1110, 2)) << "the schedule tab shows them recording";
 
         storage->m_pStopRecord->click();
         EXPECT_TRUE(liveclient::WaitUntil([&] { return stateTexts(both) == repeated(1091, 2); }, 10000))
