@@ -19,6 +19,7 @@
 #include "Widget_AlarmConfig.h"
 #include "Widget_Config.h"
 #include "WindowServices.h"
+#include "FileSearch.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
@@ -52,6 +53,7 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSettings>
+#include <QStringList>
 #include <QTextCodec>
 #include <QTimer>
 #include <QTranslator>
@@ -230,6 +232,18 @@ int StartupSequence::run(int& argc, char** argv)
                                ? kSettingsReplacedTextId
                                : kSettingsResetTextId;
         notice(LoadStringFromID(textId).arg(QFileInfo(settingsCheck.keptAs).fileName()));
+        if (!m_hooks.notice) {
+            waitUntilDismissed();
+        }
+    }
+    // A folder the client saves into that could not be made: the operator learns which and
+    // why now, not from a snapshot that silently goes nowhere.
+    if (!settings->folderProblems().isEmpty()) {
+        QStringList lines;
+        for (const VNAppSettings::FolderProblem& p : settings->folderProblems()) {
+            lines << FileSearch::folderProblemText(FileSearch::kFolderNoticeTextId, p.folder, p.error);
+        }
+        notice(lines.join(QLatin1Char('\n')));
         if (!m_hooks.notice) {
             waitUntilDismissed();
         }

@@ -1,5 +1,6 @@
 #include "VNAppSettings.h"
 
+#include "DataFolder.h"
 #include "GlobalArg.h"
 #include "LanguageTable.h"
 #include "Model_ServiceLocator.h"
@@ -13,6 +14,7 @@
 #include <QtDebug>
 
 #include <cstdlib>
+#include <cstring>
 #include <iterator>
 #include <mutex>
 
@@ -45,12 +47,22 @@ constexpr int kEditionCount = static_cast<int>(std::size(kEditions));
 const char* const kCaptureSubFolders[] = {"Manual Capture", "Alarm Capture", "Download Capture"};
 const char* const kRecordSubFolders[] = {"Manual Record", "Alarm Record", "Download Record"};
 
-// Creates folder/sub for each sub, with missing parents; failures are ignored.
-void makeTree(const QString& folder, const char* const* subs, int count)
+// Makes a folder, noting it with its errno when it cannot be made. A folder inside one
+// already noted is not tried: its parent's reason is its reason too.
+void makeFolder(const QString& folder, QList<VNAppSettings::FolderProblem>& problems)
 {
-    QDir().mkpath(folder);
+    for (const VNAppSettings::FolderProblem& p : problems) {
+        if (folder == p.folder || folder.startsWith(p.folder + QLatin1Char('/'))) return;
+    }
+    if (const int error = DataFolder::make(folder)) problems.append({folder, error});
+}
+
+// Creates folder/sub for each sub, with missing parents.
+void makeTree(const QString& folder, const char* const* subs, int count, QList<VNAppSettings::FolderProblem>& problems)
+{
+    makeFolder(folder, problems);
     for (int i = 0; i < count; ++i) {
-        QDir().mkpath(folder + QLatin1Char('/') + QLatin1String(subs[i]));
+        makeFolder(folder + QLatin1Char('/') + QLatin1String(subs[i]), problems);
     }
 }
 
@@ -78,6 +90,7 @@ struct VNAppSettings::Folders {
     QString devicePicture;
     QString deviceVideo;
     QString alarmSoundFile;
+    QList<FolderProblem> problems;
 };
 
 VNAppSettings::Folders VNAppSettings::prepareFolders()
@@ -85,24 +98,27 @@ VNAppSettings::Folders VNAppSettings::prepareFolders()
     Folders f;
     const QString* program = GlobalArg::programName();
     f.base = QDir::home().absolutePath() + QLatin1Char('/') + (program != nullptr ? *program : QString());
-    QDir().mkpath(f.base);
+    makeFolder(f.base, f.problems);
     const QDir base(f.base);
     f.picture = base.absoluteFilePath(QStringLiteral("picture"));
     f.video = base.absoluteFilePath(QStringLiteral("video"));
     f.report = base.absoluteFilePath(QStringLiteral("report"));
     f.log = base.absoluteFilePath(QStringLiteral("log"));
     f.facePicCache = base.absoluteFilePath(QStringLiteral("facePicChche"));
-    makeTree(f.picture, kCaptureSubFolders, 3);
-    makeTree(f.video, kRecordSubFolders, 3);
+    makeTree(f.picture, kCaptureSubFolders, 3, f.problems);
+    makeTree(f.video, kRecordSubFolders, 3, f.problems);
     for (const char* name : {"config", "log", "alarmConfig", "facePicChche"}) {
-        QDir().mkpath(base.absoluteFilePath(QLatin1String(name)));
+        makeFolder(base.absoluteFilePath(QLatin1String(name)), f.problems);
     }
     const QString device = f.base + QStringLiteral("/device");
-    QDir().mkpath(device);
+    makeFolder(device, f.problems);
     f.devicePicture = QDir(device).absoluteFilePath(QStringLiteral("picture"));
     f.deviceVideo = QDir(device).absoluteFilePath(QStringLiteral("video"));
-    makeTree(f.devicePicture, kCaptureSubFolders, 3);
-    makeTree(f.deviceVideo, kRecordSubFolders, 3);
+    makeTree(f.devicePicture, kCaptureSubFolders, 3, f.problems);
+    makeTree(f.deviceVideo, kRecordSubFolders, 3, f.problems);
+    for (const FolderProblem& p : qAsConst(f.problems)) {
+        qWarning() << "data folder" << p.folder << "cannot be made:" << std::strerror(p.error) << "(errno" << p.error << ")";
+    }
     f.alarmSoundFile = executableFolderWithSlash() + QStringLiteral("Alarm.WAV");
     return f;
 }
@@ -159,7 +175,8 @@ VNAppSettings::VNAppSettings(const Folders& f)
       alarmSubscribedDeviceValues(QStringLiteral("alarmSubscribedDevice/values"), QVariantList()),
       loginLastLoginType(QStringLiteral("Login/LastLoginType"), false),
       m_baseFolder(f.base),
-      m_facePicCacheFolder(f.facePicCache)
+      m_facePicCacheFolder(f.facePicCache),
+      m_folderProblems(f.problems)
 {
 }
 

@@ -2,6 +2,7 @@
 
 #include "VNAppSettingItem.h"
 
+#include <QList>
 #include <QSize>
 #include <QString>
 #include <QVariantList>
@@ -69,6 +70,15 @@ public:
     // a copy of the other when that one is sound; a missing settings file is created empty.
     // Both end readable by their owner only.
     static SettingsFileCheck prepareSettingsFile(const QString& file, const QString& spare);
+
+    // A folder of the tree that could not be made at construction, with the errno why.
+    struct FolderProblem {
+        QString folder;
+        int error = 0;
+    };
+    // The folders of the tree that could not be made, outermost first (a folder inside one
+    // listed is not listed again); empty when the whole tree is in place.
+    const QList<FolderProblem>& folderProblems() const { return m_folderProblems; }
 
     // Base folder (home + program name) and the folders computed from it at construction.
     const QString& baseFolder() const { return m_baseFolder; }
@@ -242,6 +252,7 @@ private:
 
     QString m_baseFolder;
     QString m_facePicCacheFolder;
+    QList<FolderProblem> m_folderProblems;
     bool m_bDravoEdition = false;
     bool m_bTorvaEdition = false;
 };

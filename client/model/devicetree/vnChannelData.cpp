@@ -6,6 +6,7 @@
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "TreeFilterMode.h"
+#include "VNCurUserRight.h"
 #include "VNEquipmentModel.h"
 #include "devBase.h"
 #include "vnTreeModel.h"
@@ -86,9 +87,12 @@ bool vnChannelData::compare(const QRegExp& rx, int mode)
         return m_strName.indexOf(rx) != -1;
     case TreeFilterMode::kGroupsOnly:
         return false;
-    case TreeFilterMode::kLocalRecordSchedule:
-        // The local-record schedule right does not exist yet: no channel is offered.
-        return false;
+    case TreeFilterMode::kLocalRecordSchedule: {
+        // The schedule page offers the channels the current user may schedule.
+        VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+        if (rights != nullptr && !rights->isPermissionChannelLocalRecordSchedule(this)) return false;
+        return m_strName.indexOf(rx) != -1;
+    }
     default:
         return true;
     }

@@ -3,6 +3,11 @@
 #include <QDir>
 #include <QMutexLocker>
 
+#include <cerrno>
+#include <cstring>
+
+#include "DataFolder.h"
+
 #include "DeviceIteminfo.h"
 #include "Widget_Popup.h"
 #include "Model_MsgHelper.h"
@@ -63,6 +68,38 @@ VNAppSettings* settings()
 }
 
 } // namespace
+
+QString FileSearch::folderProblemText(int textId, const QString& folder, int error)
+{
+    return LoadStringFromID(textId).arg(QDir::toNativeSeparators(folder), QString::fromLocal8Bit(std::strerror(error)));
+}
+
+QString FileSearch::folderRefusal(const QString& folder)
+{
+    const int error = DataFolder::make(folder);
+    return error == 0 ? QString() : folderProblemText(kFolderRefusedTextId, folder, error);
+}
+
+QString FileSearch::existingFolderRefusal(const QString& folder)
+{
+    const int error = DataFolder::check(folder);
+    return error == 0 || error == ENOENT ? QString() : folderProblemText(kFolderRefusedTextId, folder, error);
+}
+
+QString FileSearch::folderRefusal(FileSearch::FileType type)
+{
+    VNAppSettings* config = settings();
+    if (config == nullptr) return QString();
+    const QString root = (type & 1) != 0 ? config->getRecordPath() : config->getCapturePath();
+    if (type == DownloadRecord) {
+        const QString downloads = Model_ServiceLocator::getPlaybackVideoPath();
+        if (!downloads.isEmpty() && downloads != root) return folderRefusal(downloads);
+    }
+    for (const Kind& kind : kKinds) {
+        if (kind.type == type) return folderRefusal(root + QLatin1Char('/') + QLatin1String(kind.folder));
+    }
+    return folderRefusal(root);
+}
 
 QString FileSearch::generateFilePath(const QDateTime& time, FileSearch::FileType type, int& kindIndex)
 {

@@ -37,6 +37,23 @@ public:
     // Interface string shown when the remembered download folder is empty.
     static constexpr int kEmptyDownloadFolderTextId = 637;
 
+    // "The folder %1 cannot be used: %2." and the start's notice for a data folder that
+    // could not be made (folder, reason).
+    static constexpr int kFolderRefusedTextId = 1455;
+    static constexpr int kFolderNoticeTextId = 1456;
+
+    // Why a new file of the kind cannot be saved, made ready now when it can: its kind
+    // folder cannot be made or written (the text names the folder and the reason); empty
+    // when it can be saved. For downloads into a folder the operator chose, that folder.
+    static QString folderRefusal(FileSearch::FileType type);
+    // The same for files saved straight into folder.
+    static QString folderRefusal(const QString& folder);
+    // Why files cannot be saved into folder, without making it: empty when it can be, and
+    // when it is merely missing (the caller says so in its own words).
+    static QString existingFolderRefusal(const QString& folder);
+    // The text naming folder and the reason of an errno.
+    static QString folderProblemText(int textId, const QString& folder, int error);
+
     // The day folder for a new file of the kind at time, created with its parents when
     // missing; empty when it cannot be created. kindIndex receives the kind's index; for a
     // value outside the kinds it keeps the caller's value and the kind folder is empty.

@@ -6,7 +6,15 @@
 
 LocalRecShowModel::LocalRecShowModel(QObject* parent) : QAbstractTableModel(parent)
 {
-    for (int id : {157, 491, 490, 1082, 1085}) m_headers << LoadStringFromID(id);
+    for (int id : {157, 491, 490, 1082, 1085, 1084}) m_headers << LoadStringFromID(id);
+    // The channel model resets on every state change (engine reports, start, stop).
+    connect(LocalRecOperatModel::getLocalReModel(), &QAbstractItemModel::modelReset, this,
+            &LocalRecShowModel::stateChanged);
+}
+
+void LocalRecShowModel::stateChanged()
+{
+    if (!m_channels.isEmpty()) emit dataChanged(index(0, kStateColumn), index(rowCount() - 1, kStateColumn));
 }
 
 LocalRecShowModel* LocalRecShowModel::getRecShowModel()
@@ -43,6 +51,11 @@ QVariant LocalRecShowModel::data(const QModelIndex& index, int role) const
     case 2: return ch->itemName();
     case 3: return LocalRecOperatModel::strategyTexts(ch).first;
     case 4: return LocalRecOperatModel::strategyTexts(ch).second;
+    case kStateColumn: {
+        const QMap<vnChannelData*, int>& states = LocalRecOperatModel::getLocalReModel()->m_recordStatus;
+        const auto state = states.constFind(ch);
+        return state == states.constEnd() ? QString() : LoadStringFromID(LocalRecOperatModel::stateTextId(*state));
+    }
     default: return {};
     }
 }

@@ -6,11 +6,15 @@
 
 class vnChannelData;
 
-// The read-only table of channels that have a local record strategy. One instance, GUI thread.
+// The read-only table of channels that have a local record strategy, with each channel's
+// record state: a schedule records nothing until its channel is started on the storage tab,
+// and the state says so. One instance, GUI thread.
 class LocalRecShowModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    static constexpr int kStateColumn = 5;
+
     static LocalRecShowModel* getRecShowModel();
 
     int rowCount(const QModelIndex& parent = QModelIndex()) const override;
@@ -32,6 +36,7 @@ public slots:
 
 private:
     explicit LocalRecShowModel(QObject* parent = nullptr);
+    void stateChanged();
 
     QStringList m_headers;
 };

@@ -3,6 +3,13 @@
 #include <QDebug>
 #include <QTimerEvent>
 
+#include <QHash>
+#include <QMutex>
+#include <QMutexLocker>
+
+#include <cerrno>
+#include <cstring>
+
 #include <sys/statfs.h>
 
 #include "Model_ServiceLocator.h"
@@ -38,9 +45,28 @@ quint64 toMiB(quint64 blockSize, quint64 blocks)
     return (blockSize * blocks) >> 20;
 }
 
-void logFailure()
+// The last outcome logged per path (0 measured, else the errno), so that a path measured
+// twice a second logs a line only when its outcome changes.
+QMutex s_loggedMutex;
+QHash<QString, int> s_logged;
+
+void logOutcome(const QString& path, int error)
 {
-    qDebug() << "ERROR: Call to GetDiskFreeSpaceEx() failed.";
+    {
+        QMutexLocker lock(&s_loggedMutex);
+        const auto it = s_logged.constFind(path);
+        if (it == s_logged.constEnd() ? error == 0 : it.value() == error) return;
+        if (error == 0) {
+            s_logged.remove(path);
+        } else {
+            s_logged.insert(path, error);
+        }
+    }
+    if (error == 0) {
+        qInfo() << "disk space of" << path << "can be measured again";
+    } else {
+        qWarning() << "disk space of" << path << "cannot be measured:" << std::strerror(error) << "(errno" << error << ")";
+    }
 }
 
 } // namespace
@@ -66,22 +92,25 @@ QString VNLocalDiskInfo::volumeOf(const QString& path)
 
 bool VNLocalDiskInfo::measure(const QString& path, VolumeStats& stats)
 {
-    if (currentMeasure()(path.toUtf8(), stats)) return true;
-    logFailure();
-    return false;
+    errno = 0;
+    const bool measured = currentMeasure()(path.toUtf8(), stats);
+    const int error = measured ? 0 : (errno != 0 ? errno : EIO);
+    logOutcome(path, error);
+    return measured;
 }
 
 quint64 VNLocalDiskInfo::getDiskFreeSpace(QString path)
 {
+    // The space a save into this folder may take: its own file system's, for this user.
     VolumeStats stats;
-    if (!measure(path, stats)) return 0;
-    return toMiB(stats.blockSize, stats.freeBlocks);
+    if (path.isEmpty() || !measure(path, stats)) return 0;
+    return toMiB(stats.blockSize, stats.availableBlocks);
 }
 
 bool VNLocalDiskInfo::getDiskSizeInfo(QString path, quint64& total, quint64& free)
 {
     VolumeStats stats;
-    if (!measure(volumeOf(path), stats)) return false;
+    if (path.isEmpty() || !measure(path, stats)) return false;
     total = toMiB(stats.blockSize, stats.totalBlocks);
     free = toMiB(stats.blockSize, stats.availableBlocks);
     return true;
@@ -106,14 +135,16 @@ QPair<quint64, quint64> VNLocalDiskInfo::getDiskInfo(QString path)
 
 bool VNLocalDiskInfo::checkLoaclDiskFreespace(const QString& path)
 {
-    const QString volume = volumeOf(path);
-    const quint64 free = getDiskFreeSpace(volume);
-    if (free == 0) return false;
+    // Only a measured low volume is low: a folder that cannot be measured says nothing
+    // about the space left.
+    quint64 total = 0;
+    quint64 free = 0;
+    if (!getFolderSpace(path, total, free)) return false;
     const VNAppSettings* config = Model_ServiceLocator::getSettings();
     const int limit = config != nullptr ? config->fileDiskFree.value() : kDefaultDiskFreeMiB;
     if (limit <= 0 || free >= quint64(limit)) return false;
-    emit showMessageRequest(volume);
-    if (free < kStopRecordMiB) emit stopRecordRequest(volume);
+    emit showMessageRequest(path);
+    if (free < kStopRecordMiB) emit stopRecordRequest(path);
     return true;
 }
 

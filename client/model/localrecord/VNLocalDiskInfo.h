@@ -36,16 +36,19 @@ public:
     // The part of path before the first '/' at or after its second character, else path whole.
     static QString volumeOf(const QString& path);
 
-    // All free blocks of the volume path names, unchanged; 0 on failure.
+    // User-available space of the file system that holds the folder path names; 0 on failure.
     quint64 getDiskFreeSpace(QString path);
-    // Total and user-available space of the volume holding path; outputs untouched on failure.
+    // Total and user-available space of the file system that holds path; outputs untouched on
+    // failure.
     bool getDiskSizeInfo(QString path, quint64& total, quint64& free);
     // Total and user-available space of the file system that holds folder itself (save paths
     // are measured this way); outputs untouched and false on failure.
     static bool getFolderSpace(const QString& folder, quint64& total, quint64& free);
     // (available, total) of the volume holding path; (0, 0) on failure.
     QPair<quint64, quint64> getDiskInfo(QString path);
-    // True when the folder's volume has free space below "file/DiskFree" (and not 0).
+    // True when the folder's file system was measured with user-available space below
+    // "file/DiskFree"; a folder that cannot be measured is never low. A measurement that fails
+    // is logged with the path and errno once per change of its outcome.
     bool checkLoaclDiskFreespace(const QString& path);
 
 signals:

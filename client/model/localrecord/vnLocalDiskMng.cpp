@@ -117,7 +117,11 @@ bool vnLocalDiskMng::isEveryDirFull(QStringList& fullDrives)
     int full = 0;
     for (const SavePathInfo* info : qAsConst(vnLocalRecDiskModel::getInstance()->savePaths())) {
         if (info->status == 3) {
-            if (!info->Filepath.isEmpty() && folderFree(info->Filepath) <= quint64(qMax(diskFreeLimit(), 0))) {
+            // A folder that cannot be measured (missing, not a folder) is not a full one.
+            quint64 total = 0;
+            quint64 free = 0;
+            if (VNLocalDiskInfo::getFolderSpace(info->Filepath, total, free) &&
+                free <= quint64(qMax(diskFreeLimit(), 0))) {
                 m_pendingFullFolders << info->Filepath;
             }
             continue;

@@ -860,6 +860,11 @@ void PreviewVideo::record()
 
 void PreviewVideo::startRecord()
 {
+    const QString refusal = FileSearch::folderRefusal(FileSearch::MainViewRecord);
+    if (!refusal.isEmpty()) {
+        *Msg() << ToastKind::Failure << refusal;
+        return;
+    }
     const QString file = FileSearch::getRecordFileName(QDateTime::currentDateTime(), m_pChannel,
                                                        FileSearch::MainViewRecord, false);
     // No name: the record folder could not be made (or the channel is gone).
@@ -968,6 +973,11 @@ void PreviewVideo::Zoom()
 void PreviewVideo::capture()
 {
     if (m_pSession == nullptr || m_pDev == nullptr) return;
+    const QString refusal = FileSearch::folderRefusal(FileSearch::MainViewCapture);
+    if (!refusal.isEmpty()) {
+        *Msg() << ToastKind::Failure << refusal;
+        return;
+    }
     const QString picture = FileSearch::getCaptureFileName(QDateTime::currentDateTime(), m_pChannel,
                                                            FileSearch::MainViewCapture, false, false);
     // No name: the capture folder could not be made (or the channel is gone).

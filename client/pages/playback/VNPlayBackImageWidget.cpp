@@ -111,6 +111,11 @@ void VNPlayBackImageWidget::DownLoadPic()
     const VNAppSettings* settings = Model_ServiceLocator::getSettings();
     const QString capture = settings != nullptr ? settings->getCapturePath() : QString();
     const QString folder = capture + QLatin1Char('/') + QLatin1String(kDownloadFolder);
+    const QString refusal = capture.isEmpty() ? QString() : FileSearch::folderRefusal(folder);
+    if (!refusal.isEmpty()) {
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << refusal;
+        return;
+    }
     const QString suffix = FileSearch::getLocalCaptureFileType();
     const QString path = folder + QLatin1Char('/') + m_time.toString(QStringLiteral("yyyy_MM_dd_hh_mm_ss")) +
                          QLatin1Char('_') + QString::number(QDateTime::currentMSecsSinceEpoch()) + suffix;

@@ -281,6 +281,11 @@ void Widget_Playback_DownloadRecord_Cut::downloadFile()
         *Msg() << ToastKind::Failure << LoadStringFromID(kNoWindowText);
         return;
     }
+    const QString refusal = FileSearch::existingFolderRefusal(m_directory);
+    if (!refusal.isEmpty()) {
+        *Msg() << ToastKind::Failure << refusal;
+        return;
+    }
     if (!QFileInfo(m_directory).isDir()) {
         *Msg() << ToastKind::Failure << LoadStringFromID(kNoDirectoryText);
         return;

@@ -202,6 +202,11 @@ void Widget_Playback_DownloadRecord_File::downloadFile()
         *Msg() << ToastKind::Notice << LoadStringFromID(kAllDownloadedText);
         return;
     }
+    const QString refusal = FileSearch::existingFolderRefusal(m_directory);
+    if (!refusal.isEmpty()) {
+        *Msg() << ToastKind::Failure << refusal;
+        return;
+    }
     if (!QFileInfo(m_directory).isDir()) {
         *Msg() << ToastKind::Failure << LoadStringFromID(kMissingFolderText);
         return;

@@ -651,6 +651,12 @@ void Widget_Playback_Video::record()
         emit updateVideoRecord(false);
         return;
     }
+    const QString refusal = FileSearch::folderRefusal(FileSearch::PlaybackRecord);
+    if (!refusal.isEmpty()) {
+        *Msg() << ToastKind::Failure << refusal;
+        emit updateVideoRecord(false);
+        return;
+    }
     // The file is named after the playback position, not after the clock.
     const QString file =
         FileSearch::getRecordFileName(shownPosition(), m_pChannel, FileSearch::PlaybackRecord, false);
@@ -678,6 +684,11 @@ void Widget_Playback_Video::record()
 void Widget_Playback_Video::capture()
 {
     if (m_pChannel == nullptr || !m_bPlaying || m_pDev == nullptr) {
+        return;
+    }
+    const QString refusal = FileSearch::folderRefusal(FileSearch::PlaybackCapture);
+    if (!refusal.isEmpty()) {
+        *Msg() << ToastKind::Failure << refusal;
         return;
     }
     const QString picture =

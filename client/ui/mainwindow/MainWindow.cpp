@@ -303,6 +303,7 @@ void MainWindow::CreateLayout()
     m_pAlarmDock->setGeometry(0, height() - m_pAlarmDock->height(), width(), m_pAlarmDock->height());
     m_pAlarmDock->raise();
     m_pAlarmDock->activateWindow();
+    fitPagesAboveDock();
     if (isLocalLogin()) {
         auto* dialog = new Dialog_Alarm(LoadStringFromID(kAlarmDialogTitleTextId), this);
         VNWindBase::Alarmdialog = dialog;
@@ -552,9 +553,25 @@ void MainWindow::diskFullResponse(QString path)
 
 void MainWindow::setAlarmPos()
 {
+    // Everything that moves the dock comes through here; the pages make room for it first.
+    fitPagesAboveDock();
     if (!isLocalLogin() || VNWindBase::Alarmdialog == nullptr || m_pAlarmDock == nullptr) return;
     Dialog_Alarm* dialog = VNWindBase::Alarmdialog;
     dialog->move(width() - dialog->width(), height() - m_pAlarmDock->height() - dialog->height());
+}
+
+void MainWindow::fitPagesAboveDock()
+{
+    QFrame* frame = pageFrame();
+    if (frame == nullptr) return;
+    int height = this->height() - kTitleHeightPx;
+    // Docked, the bar or the open panel stands over the bottom of the window; shown as a tab
+    // it is a page itself and takes no room here.
+    if (m_pAlarmDock != nullptr && m_pAlarmDock->parentWidget() == this && !m_pAlarmDock->isHidden()) {
+        const int top = frame->mapTo(this, QPoint(0, 0)).y();
+        height = qMin(height, m_pAlarmDock->y() - top);
+    }
+    frame->setFixedHeight(qMax(0, height));
 }
 
 void MainWindow::emitMissingAlarmKinds()
@@ -632,7 +649,6 @@ void MainWindow::resizeEvent(QResizeEvent* event)
     const int w = width();
     const int h = height();
     if (m_pAlarmDock != nullptr) m_pAlarmDock->setGeometry(0, h - m_pAlarmDock->height(), w, m_pAlarmDock->height());
-    if (pageFrame() != nullptr) pageFrame()->setFixedHeight(h - kTitleHeightPx);
     setAlarmPos();
     m_nWebWidth = w - kWebPageWidthMarginPx;
     m_nWebHeight = h - kWebPageHeightMarginPx;

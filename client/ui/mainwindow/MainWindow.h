@@ -141,6 +141,8 @@ private:
     static bool dockAlarmBack(QWidget* dock);
     void setServicesReady();
     void emitMissingAlarmKinds();
+    // Ends the pages' area where the docked alarm bar or panel begins.
+    void fitPagesAboveDock();
     void closeAfterSplash();
     void releaseSdks();
     bool isLocalLogin() const;

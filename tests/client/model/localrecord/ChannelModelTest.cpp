@@ -1,5 +1,5 @@
 // The recording channel table: state texts, the header check box, the operator's start and
-// the engine's state reports.
+// the engine's state reports; the schedule tab's table shows the same states.
 #include <gtest/gtest.h>
 
 #include <QMutexLocker>
@@ -9,6 +9,8 @@
 #include <vector>
 
 #include "LocalRecOperatModel.h"
+#include "LocalRecShowModel.h"
+#include "XmlLanguage.h"
 #include "vnChannelData.h"
 
 namespace {
@@ -93,4 +95,35 @@ TEST(ChannelModel, StartMarksCheckedRowsThatDoNotRunYet)
     model->localRecordStatusChanegeRes(fresh, 0);
     EXPECT_EQ(model->rowCount(), 5);
     EXPECT_EQ(model->m_recordStatus.value(fresh), 0);
+}
+
+TEST(ChannelModel, TheScheduleTableShowsEachChannelsStateAndFollowsIt)
+{
+    LocalRecOperatModel* model = LocalRecOperatModel::getLocalReModel();
+    LocalRecShowModel* shown = LocalRecShowModel::getRecShowModel();
+    const int column = LocalRecShowModel::kStateColumn;
+    ASSERT_EQ(shown->columnCount(), column + 1);
+    EXPECT_EQ(shown->headerData(column, Qt::Horizontal, Qt::DisplayRole).toString(), LoadStringFromID(1084));
+
+    Rows rows;
+    vnChannelData* waiting = rows.add(1, 2, false);
+    vnChannelData* recording = rows.add(2, 2, true, 0);
+    shown->InsertRecChnInfo(waiting);
+    shown->InsertRecChnInfo(recording);
+    const auto stateOf = [&](int row) { return shown->index(row, column).data().toString(); };
+    EXPECT_EQ(stateOf(0), LoadStringFromID(LocalRecOperatModel::stateTextId(10)));
+    EXPECT_EQ(stateOf(1), LoadStringFromID(LocalRecOperatModel::stateTextId(0)));
+
+    // The operator's start and the engine's report reach the schedule table too.
+    QSignalSpy changes(shown, &QAbstractItemModel::dataChanged);
+    model->StartCheckedRecord(QStringLiteral("/rec"));
+    EXPECT_EQ(stateOf(0), LoadStringFromID(LocalRecOperatModel::stateTextId(12)));
+    model->localRecordStatusChanegeRes(waiting, 0);
+    EXPECT_EQ(stateOf(0), LoadStringFromID(LocalRecOperatModel::stateTextId(0)));
+    EXPECT_GE(changes.count(), 2);
+    ASSERT_FALSE(changes.isEmpty());
+    EXPECT_EQ(changes.last().at(0).toModelIndex().column(), column);
+
+    shown->removeitem(waiting);
+    shown->removeitem(recording);
 }

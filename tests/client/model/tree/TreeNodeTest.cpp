@@ -137,7 +137,7 @@ TEST(TreeNode, FilterModesPerNodeKind)
         {TreeFilterMode::kChannelNameMatch, "11011", "11010"},
         {TreeFilterMode::kGroupsOnly, "11010", "00000"},
         {TreeFilterMode::kDeviceView, "01111", "01111"},
-        {TreeFilterMode::kLocalRecordSchedule, "11010", "11010"},
+        {TreeFilterMode::kLocalRecordSchedule, "11011", "11010"},
         {TreeFilterMode::kFaceGroups, "11101", "11101"},
         {TreeFilterMode::kFaceDevices, "01111", "01111"},
         {42, "11111", "11111"},

@@ -233,7 +233,7 @@ TEST_F(SchedulePage, DeleteAsksFirstAndDetachesTheChannelsOnlyWhenTheStrategyIsG
 TEST_F(SchedulePage, ChannelTableColumnsAtFourHundredThirtyPixels)
 {
     localrecordscheduleWidget& p = open();
-    ASSERT_EQ(p.m_pTableInfoShow->model()->columnCount(), 5);
+    ASSERT_EQ(p.m_pTableInfoShow->model()->columnCount(), 6);
     p.m_pTableInfoShow->setMinimumWidth(430);
     p.m_pTableInfoShow->setMaximumWidth(430);
     QApplication::processEvents();
@@ -241,7 +241,7 @@ TEST_F(SchedulePage, ChannelTableColumnsAtFourHundredThirtyPixels)
     QApplication::sendEvent(&p, &event);
     ASSERT_EQ(p.m_pTableInfoShow->width(), 430);
     EXPECT_EQ(p.m_pTableInfoShow->columnWidth(0), 40);
-    for (int c = 1; c < 4; ++c) EXPECT_EQ(p.m_pTableInfoShow->columnWidth(c), 80) << c;
+    for (int c = 1; c < 5; ++c) EXPECT_EQ(p.m_pTableInfoShow->columnWidth(c), 66) << c;
 }
 
 TEST_F(SchedulePage, AChangeOfUserReappliesTheScheduleRights)

@@ -18,6 +18,12 @@
 
 namespace {
 
+// Where the pages' area ends, in the window's coordinates.
+int pagesBottom(MainWindow& w)
+{
+    return w.pageFrame()->mapTo(&w, QPoint(0, w.pageFrame()->height())).y();
+}
+
 void postP2P(MainWindow& w, const char* text)
 {
     QCoreApplication::postEvent(&w, new QDevDataEvent(VNEvent::P2PStatus, text, nullptr, nullptr));
@@ -100,6 +106,16 @@ TEST_F(MainWindowTest, TheAlarmDockFollowsItsButtonsAndTheWindowSize)
     ASSERT_FALSE(sizes.isEmpty());
     EXPECT_EQ(sizes.last(), (QList<QVariant>{1278, 712}));
     EXPECT_EQ(w.alarmDock()->geometry(), QRect(0, 570, 1280, 230));
+
+    // The pages end where the docked bar or panel begins: it never covers their controls.
+    for (const bool collapsed : {false, true, false}) {
+        w.btnHideClicked(collapsed);
+        QCoreApplication::processEvents();
+        EXPECT_EQ(pagesBottom(w), w.alarmDock()->y()) << "collapsed " << collapsed;
+    }
+    w.resize(1024, 768);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(pagesBottom(w), w.alarmDock()->y());
 }
 
 TEST_F(MainWindowTest, TheAlarmPanelBecomesAPageAndDocksBackWhenItsTabCloses)
@@ -111,6 +127,7 @@ TEST_F(MainWindowTest, TheAlarmPanelBecomesAPageAndDocksBackWhenItsTabCloses)
     EXPECT_EQ(current(), w.alarmDock());
     EXPECT_TRUE(w.statusBar()->m_bMax);
     EXPECT_EQ(bar()->count(), 3);
+    EXPECT_EQ(w.pageFrame()->height(), 1080 - MainWindow::kTitleHeightPx) << "as a page the panel takes no room below";
 
     w.closePage(w.alarmDock());
     QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
@@ -120,6 +137,7 @@ TEST_F(MainWindowTest, TheAlarmPanelBecomesAPageAndDocksBackWhenItsTabCloses)
     EXPECT_EQ(w.alarmDock()->parentWidget(), &w);
     // The bar still reports the panel collapsed.
     EXPECT_EQ(w.alarmDock()->geometry(), QRect(0, 1049, 1920, 30));
+    EXPECT_EQ(pagesBottom(w), 1049) << "docked back, the bar takes its room again";
 }
 
 TEST_F(MainWindowTest, TheTwoConnectingPicturesAreDifferentBitmaps)

@@ -66,7 +66,8 @@ TEST_F(EnglishStringTable, TextsThatGetFilledInHoldTheirPlaceholders)
         int placeholders;
     } cases[] = {{32, 1},  {176, 1}, {314, 1},  {483, 1},  {502, 1},
                  {563, 2}, {571, 1}, {572, 1}, {606, 1}, {1163, 2}, {1302, 2},
-                 {1450, 1}, {1451, 1}, {1453, 1}, {1454, 1}};
+                 {1450, 1}, {1451, 1}, {1453, 1}, {1454, 1},
+                 {1455, 2}, {1456, 2}, {1416, 1}, {1417, 1}, {1423, 3}, {1424, 2}};
     for (const auto& c : cases) {
         const QString t = text(c.id);
         for (int k = 1; k <= 2; ++k) {

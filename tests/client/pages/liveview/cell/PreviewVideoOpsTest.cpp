@@ -10,6 +10,7 @@
 
 #include "CellTestSupport.h"
 #include "DevMsgDistributor.h"
+#include "FileSearch.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewVideo.h"
@@ -408,15 +409,20 @@ TEST_F(PreviewVideoOpsTest, AFolderThatCannotBeMadeRefusesRecordAndCaptureWithou
     TestDevice* device = AddDevice(3, Kind::Camera);
     PreviewVideo* video = Play(device->ch(0));
 
+    // Each is refused with the folder's own refusal (its text names the folder and the reason).
     MarkToasts();
     video->record();
-    EXPECT_EQ(LastToast(), Text(264));
+    const QString recordRefusal = FileSearch::folderRefusal(FileSearch::MainViewRecord);
+    EXPECT_FALSE(recordRefusal.isEmpty());
+    EXPECT_EQ(LastToast(), recordRefusal);
     EXPECT_TRUE(log.recordStarts.isEmpty());
     EXPECT_FALSE(video->m_bRecord);
 
     MarkToasts();
     video->capture();
-    EXPECT_EQ(LastToast(), Text(855));
+    const QString captureRefusal = FileSearch::folderRefusal(FileSearch::MainViewCapture);
+    EXPECT_FALSE(captureRefusal.isEmpty());
+    EXPECT_EQ(LastToast(), captureRefusal);
     EXPECT_TRUE(log.captures.isEmpty());
 }
 

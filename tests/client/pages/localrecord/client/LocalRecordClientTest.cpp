@@ -12,11 +12,16 @@
 #include <QMutexLocker>
 #include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QSortFilterProxyModel>
 #include <QSpinBox>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QTabWidget>
 #include <QTableView>
 #include <QTest>
 #include <QTimer>
+#include <QToolButton>
 #include <QToolTip>
 
 #include <functional>
@@ -43,6 +48,9 @@
 #include "vnLocalSetRecPath.h"
 #include "vnScheduleBoard.h"
 #include "vnScheduleFrame.h"
+#include "VnTreeView.h"
+#include "VnDockWidget.h"
+#include "Widget_StatusBar.h"
 #include "vnTreeModel.h"
 
 namespace {
@@ -108,11 +116,58 @@ QStringList stateTexts(const QList<vnChannelData*>& chs)
     return out;
 }
 
+// The state text of each channel's row in the schedule tab's table, as the operator reads it.
+QStringList scheduleStateTexts(localrecordscheduleWidget* schedule, const QList<vnChannelData*>& chs)
+{
+    QAbstractItemModel* table = schedule->m_pTableInfoShow->model();
+    int stateColumn = -1;
+    for (int c = 0; c < table->columnCount(); ++c) {
+        if (table->headerData(c, Qt::Horizontal).toString() == LoadStringFromID(1084)) stateColumn = c;
+    }
+    QStringList out;
+    for (vnChannelData* ch : chs) {
+        QString text = QStringLiteral("-");
+        for (int row = 0; row < table->rowCount() && stateColumn >= 0; ++row) {
+            if (table->index(row, 2).data().toString() == ch->itemName()) text = table->index(row, stateColumn).data().toString();
+        }
+        out << text;
+    }
+    return out;
+}
+
 QStringList repeated(int textId, int n)
 {
     QStringList out;
     for (int i = 0; i < n; ++i) out << LoadStringFromID(textId);
     return out;
+}
+
+// The channel's row in the schedule tab's tree, invalid when the tree does not offer it.
+QModelIndex scheduleRow(localrecordscheduleWidget* schedule, vnChannelData* ch)
+{
+    VnTreeView* view = schedule->m_plocalrecordTreeView;
+    view->expandAll();
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+    if (proxy == nullptr) return {};
+    return proxy->mapFromSource(Model_ServiceLocator::getGroupModel()->indexFromObject(ch));
+}
+
+// Clicks a channel's check box in the schedule tab's tree, as an operator does; false when the
+// tree does not show the channel.
+bool clickScheduleBox(localrecordscheduleWidget* schedule, vnChannelData* ch)
+{
+    VnTreeView* view = schedule->m_plocalrecordTreeView;
+    const QModelIndex index = scheduleRow(schedule, ch);
+    if (!index.isValid()) return false;
+    view->scrollTo(index);
+    QStyleOptionViewItem option;
+    option.initFrom(view);
+    option.rect = view->visualRect(index);
+    option.widget = view;
+    option.features |= QStyleOptionViewItem::HasCheckIndicator;
+    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    return true;
 }
 
 int subStreamOpenings(devsim::CDevSim& sim)
@@ -183,7 +238,8 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         ASSERT_EQ(chs.size(), 4);
         const QList<vnChannelData*> both{chs[0], chs[1]};
         for (vnChannelData* ch : both) {
-            ASSERT_TRUE(tree->setData(tree->getModelIndex(ch), Qt::Checked, vnItemData::kRoleLocalRecordCheck));
+            ASSERT_TRUE(clickScheduleBox(schedule, ch)) << "the schedule tree offers " << ch->itemName().toStdString();
+            EXPECT_EQ(tree->data(tree->getModelIndex(ch), vnItemData::kRoleLocalRecordCheck).toInt(), Qt::Checked);
         }
 
         // An interval below five minutes saves nothing.
@@ -210,6 +266,10 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         };
         liveclient::WaitUntil([&] { return scheduleRows() == ids; }, 5000);
         EXPECT_EQ(scheduleRows(), ids);
+        // Saved, the schedule records nothing until the channels are started: the table says so.
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return scheduleStateTexts(schedule, both) == repeated(1109, 2); }, 5000))
+            << scheduleStateTexts(schedule, both).join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(LoadStringFromID(1109), QStringLiteral("Scheduled, not started"));
 
         // The eleventh strategy is refused.
         while (schedule->listWidget->count() < localrecordscheduleWidget::kMaxStrategies) schedule->m_pNewStartrgy->click();
@@ -234,6 +294,7 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
             << "sub-stream openings: " << subStreamOpenings(live.run.sim()) - openedBefore;
         EXPECT_TRUE(liveclient::WaitUntil([&] { return stateTexts(both) == repeated(1110, 2); }, 5000))
             << stateTexts(both).join(QLatin1Char(',')).toStdString();
+        EXPECT_EQ(scheduleStateTexts(schedule, both), repeated(1110, 2)) << "the schedule tab shows them recording";
 
         storage->m_pStopRecord->click();
         EXPECT_TRUE(liveclient::WaitUntil([&] { return stateTexts(both) == repeated(1091, 2); }, 10000))
@@ -249,7 +310,8 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         schedule->listWidget->setCurrentRow(1);
         emit schedule->listWidget->itemClicked(schedule->listWidget->item(1));
         ASSERT_EQ(schedule->currentStrategy()->Name, name);
-        ASSERT_TRUE(tree->setData(tree->getModelIndex(chs[1]), Qt::Unchecked, vnItemData::kRoleLocalRecordCheck));
+        ASSERT_TRUE(clickScheduleBox(schedule, chs[1]));
+        EXPECT_EQ(tree->data(tree->getModelIndex(chs[1]), vnItemData::kRoleLocalRecordCheck).toInt(), Qt::Unchecked);
         schedule->m_strategySave->click();
         EXPECT_EQ(lastToast(), LoadStringFromID(localrecordscheduleWidget::kTextSaved));
         liveclient::WaitUntil([&] { return scheduleRows() == QString::number(chs[0]->m_nID); }, 5000);
@@ -270,6 +332,47 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         }
         storage->m_pStartRecord->click();
         EXPECT_EQ(lastToast(), LoadStringFromID(vnLocalRecManger::kTextNoFolder));
+    });
+}
+
+TEST(LocalRecordClient, TheOpenAlarmPanelLeavesTheRecordButtonsClickable)
+{
+    liveclient::Run run;
+    ASSERT_NO_FATAL_FAILURE(prepareWithSaveFolder(run));
+
+    runClient(run, [&](Live&) {
+        MainWindow* main = Model_ServiceLocator::m_hMainWnd;
+        main->openSubWindow(kRecordPage);
+        vnLocalRecordSchedule* window = recordPage();
+        ASSERT_NE(window, nullptr);
+        vnLocalRecManger* storage = window->m_pRecManger;
+
+        // The operator opens the alarm panel with its bar's open button.
+        Widget_StatusBar* bar = main->statusBar();
+        QToolButton* open = nullptr;
+        for (QToolButton* button : bar->findChildren<QToolButton*>()) {
+            if (button->toolTip() == LoadStringFromID(246)) open = button;
+        }
+        ASSERT_NE(open, nullptr);
+        ASSERT_TRUE(bar->isHide());
+        QTest::mouseClick(open, Qt::LeftButton);
+        ASSERT_FALSE(bar->isHide());
+        liveclient::Spin(300);
+        ASSERT_TRUE(main->alarmDock()->isVisible());
+        ASSERT_GT(main->alarmDock()->height(), bar->height()) << "the panel is open";
+
+        for (QPushButton* button : {storage->m_pStartRecord, storage->m_pStopRecord}) {
+            const QPoint centre = button->mapToGlobal(button->rect().center());
+            EXPECT_EQ(QApplication::widgetAt(centre), button) << button->text().toStdString();
+        }
+        // A click where Stop shows reaches Stop.
+        QSignalSpy stops(storage->m_pStopRecord, &QPushButton::clicked);
+        const QPoint stop = storage->m_pStopRecord->mapToGlobal(storage->m_pStopRecord->rect().center());
+        QWidget* under = QApplication::widgetAt(stop);
+        ASSERT_NE(under, nullptr);
+        QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(stop));
+        EXPECT_EQ(stops.count(), 1);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return storage->m_pStartRecord->isEnabled(); }, 10000));
     });
 }
 
@@ -345,6 +448,9 @@ TEST(LocalRecordClient, AUserWithoutTheScheduleRightOnAChannelDoesNotSeeIt)
         liveclient::WaitUntil([] { return recordPage() == nullptr; }, 5000);
         Model_ServiceLocator::m_hMainWnd->openSubWindow(kRecordPage);
         ASSERT_NE(recordPage(), nullptr);
+        // The schedule tab's tree offers op1 the channels op1 may schedule, and no other.
+        EXPECT_TRUE(scheduleRow(recordPage()->m_pScheduleWidget, live.channels.at(0)).isValid());
+        EXPECT_FALSE(scheduleRow(recordPage()->m_pScheduleWidget, ip2).isValid());
         ASSERT_TRUE(switchTo(QStringLiteral("admin"), QLatin1String(kAdminPassword)));
         EXPECT_TRUE(liveclient::WaitUntil([&] { return shown->m_channels.contains(ip2->m_nID); }, 5000));
         vnAccountTableModel::setSwitchConfirm(nullptr);

@@ -16,12 +16,14 @@
 #include <QTemporaryDir>
 #include <QTimer>
 
+#include <cerrno>
 #include <memory>
 
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
 #include "FileDialogRunnerScope.h"
 #include "DownloadFacade.h"
+#include "FileSearch.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PageFixture.h"
@@ -344,33 +346,42 @@ TEST_F(FileDownload, RefusalsBeforeARunStarts)
     // 500 MiB checked in all.
     const quint32 sizes[] = {200 * kMiB, 200 * kMiB, 100 * kMiB};
     for (int i = 0; i < 3; ++i) (*files())[i].fileInfo.size = sizes[i];
+    // The folder: 0 there, 1 missing, 2 under a file (it cannot be made: refused with why).
     struct Case {
         const char* what;
         bool checked;
         bool finished;
-        bool folderExists;
+        int folderKind;
         quint64 freeMiB;
         int toast;
     } const cases[] = {
-        {"nothing checked", false, false, true, 100000, 994},
-        {"every checked file downloaded", true, true, true, 100000, 995},
-        {"no folder", true, false, false, 100000, 1168},
-        {"10 MiB above the checked size", true, false, true, 510, 1169},
-        {"unmeasurable free space", true, false, true, 0, 1169},
-        {"enough room", true, false, true, 511, 0},
+        {"nothing checked", false, false, 0, 100000, 994},
+        {"every checked file downloaded", true, true, 0, 100000, 995},
+        {"no folder", true, false, 1, 100000, 1168},
+        {"a file where the folder should be", true, false, 2, 100000, FileSearch::kFolderRefusedTextId},
+        {"10 MiB above the checked size", true, false, 0, 510, 1169},
+        {"unmeasurable free space", true, false, 0, 0, 1169},
+        {"enough room", true, false, 0, 511, 0},
     };
+    {
+        QFile blocker(folder.path() + "/file");
+        ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
+    }
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         freeMiB = c.freeMiB;
-        Model_ServiceLocator::getSettings()->fileVideo.setValue(c.folderExists ? folder.path()
-                                                                               : folder.path() + "/missing");
+        const QString path = folder.path() + (c.folderKind == 0 ? "" : c.folderKind == 1 ? "/missing" : "/file/video");
+        Model_ServiceLocator::getSettings()->fileVideo.setValue(path);
         auto dialog = open();
         if (c.checked) check(dialog.get(), {0, 1, 2});
         for (int i = 0; i < 3 && c.finished; ++i) dialog->model()->updateDownloadState(i, 0, Model::kStateFinished);
         MarkToasts();
         dialog->downloadFile();
         EXPECT_EQ(dialog->isRunning(), c.toast == 0);
-        EXPECT_EQ(LastToast(), c.toast == 0 ? QStringLiteral("marker toast") : LoadStringFromID(c.toast));
+        const QString expected = c.toast == 0 ? QStringLiteral("marker toast")
+                                 : c.folderKind == 2 ? FileSearch::folderProblemText(c.toast, path, ENOTDIR)
+                                                     : LoadStringFromID(c.toast);
+        EXPECT_EQ(LastToast(), expected);
     }
 }
 

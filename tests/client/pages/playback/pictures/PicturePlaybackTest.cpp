@@ -19,6 +19,7 @@
 
 #include <iterator>
 
+#include "FileSearch.h"
 #include "GlobalArg.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -279,7 +280,10 @@ TEST_F(PictureGrid, AFolderThatCannotBeMadeFailsTheSave)
     clearToast();
     grid.thumbnails().at(0)->DownLoadPic();
     EXPECT_TRUE(grid.thumbnails().at(0)->savedPath().isEmpty());
-    EXPECT_EQ(toastText(), LoadStringFromID(1223));
+    // Refused with the download folder's own refusal, which names the folder and the reason.
+    const QString refusal = FileSearch::folderRefusal(blocker.fileName() + QStringLiteral("/Download Capture"));
+    EXPECT_FALSE(refusal.isEmpty());
+    EXPECT_EQ(toastText(), refusal);
 }
 
 // Each thumbnail keeps the bytes its "Image" text gives, whatever the text's padding, line
