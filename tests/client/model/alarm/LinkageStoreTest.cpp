@@ -174,17 +174,21 @@ TEST_F(LinkageStore, AnEditMadeWhileTheSaveWaitsStaysModified)
 
 TEST_F(LinkageStore, AFailedSavePutsTheRowsBackAndSaysSo)
 {
-    OnDatabaseThread([](vnDataBase& db) { VNChannelAlarmConfigTable::addAlarmConfigForIds(&db, {12}); });
-    ASSERT_TRUE(WaitUntil([] { return vnChannelAlarm::m_alarmChs.size() == 5; }));
+    ASSERT_TRUE(tabletest::Exec("INSERT INTO TChannelAlarmConfig(" + kColumns + ") VALUES(12, 0, 1, 0, 0, 0, 0)"));
+    vnChannelAlarm loader;
+    loader.readAlarmConfig();
+    ASSERT_TRUE(WaitUntil([] { return vnChannelAlarm::m_alarmChs.size() == 1; }));
     SwapTable(QStringLiteral("TChannelAlarmConfig"), QStringLiteral("CREATE TABLE TChannelAlarmConfig(ID INTEGER)"));
     VNChannelAlarmConfig* motion = vnChannelAlarm::findRow(12, 0);
     motion->TriggerPopup = true;
+    motion->TriggerRecord = false;
     motion->modified = 1;
     vnChannelAlarm store;
     QSignalSpy done(&store, &vnChannelAlarm::StopWaitreq);
     store.saveAlarmConfig();
     ASSERT_TRUE(done.wait(5000));
     EXPECT_FALSE(motion->TriggerPopup) << "alarms act on what is stored";
+    EXPECT_TRUE(motion->TriggerRecord) << "as it was loaded";
     EXPECT_EQ(motion->modified, 0);
     EXPECT_EQ(Toast(), LoadStringFromID(721));
 }
