@@ -2,6 +2,8 @@
 
 #include "GlobalArg.h"
 
+#include <QSqlError>
+#include <QSqlQuery>
 #include <QTimer>
 #include <QtDebug>
 
@@ -101,22 +103,50 @@ void DataBaseWork::timeOutWork()
         return;
     }
     vnDataBase local;
-    const bool began = local.beginTransaction();
     QVector<SqlStatement>& pending = db->pending();
-    int done = 0;
-    if (!pending.isEmpty()) {
-        const QVector<SqlStatement> batch = pending;
-        for (const SqlStatement& s : batch) {
-            if (done >= m_nBatchLimit) {
-                break;
-            }
-            db->execSql(s);
-            ++done;
-        }
-        pending.remove(0, done);
+    if (pending.isEmpty()) {
+        return;
     }
-    if (began) {
-        local.endTransaction();
+    const bool began = local.beginTransaction();
+    const QVector<SqlStatement> batch = pending.mid(0, m_nBatchLimit);
+    pending.remove(0, batch.size());
+    int refused = 0;
+    QString error;
+    for (const SqlStatement& s : batch) {
+        if (!db->execSql(s)) {
+            // A refused entry would be refused again: it is counted and left out, and the
+            // rest of the batch is kept.
+            if (error.isEmpty() && db->query() != nullptr) error = db->query()->lastError().text();
+            ++refused;
+        }
+    }
+    if (began && !local.endTransaction()) {
+        // A commit that failed leaves its transaction open, and every later statement would
+        // run inside it uncommitted: end it. None of the batch was stored.
+        if (db->query() != nullptr) error = db->query()->lastError().text();
+        local.execSql(QStringLiteral("ROLLBACK"));
+        refused = batch.size();
+    }
+    noteLogBatch(batch.size(), refused, error);
+}
+
+void DataBaseWork::noteLogBatch(int entries, int refused, const QString& error)
+{
+    if (refused == 0) {
+        if (m_nLostLogEntries > 0) {
+            qWarning() << "database worker: log entries are stored again;" << m_nLostLogEntries
+                       << "entries were not stored";
+            m_nLostLogEntries = 0;
+        }
+        return;
+    }
+    // One report per failing period: a burst of alarms against a database that refuses them
+    // must not turn into one warning per alarm.
+    const bool first = m_nLostLogEntries == 0;
+    m_nLostLogEntries += refused;
+    if (first) {
+        qWarning() << "database worker:" << refused << "of" << entries << "log entries were not stored:" << error;
+        emit logEntriesLost(error);
     }
 }
 

@@ -25,6 +25,10 @@ public:
 signals:
     void sqlWorkFinished();
     void openFailed(QString path, QString error);
+    // Log entries of a batch were not stored, with the database's reason; sent once when a
+    // failing period starts (the first batch with an entry not stored after one that stored
+    // all). The period ends with the next batch that stores every entry.
+    void logEntriesLost(QString error);
 
 public slots:
     void recvPostData(QVector<SqlStatement> sqls, bool flag);
@@ -37,10 +41,14 @@ public slots:
 
 private:
     void runRequest(const QString& sql, const QVariantList& values, const sqlCallback& cb);
+    // Reports a written batch: entries in it, how many were not stored and why.
+    void noteLogBatch(int entries, int refused, const QString& error);
 
     QTimer* m_pTimer = nullptr;
     vnDataBase* m_pDb = nullptr;
     int m_nBatchLimit;
     int m_nTickIntervalMs;
     QString m_strOpenError;
+    // Log entries not stored in the current failing period; 0 while the log is written.
+    int m_nLostLogEntries = 0;
 };

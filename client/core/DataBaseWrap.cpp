@@ -79,6 +79,7 @@ DataBaseWrap::DataBaseWrap(int tickIntervalMs, QObject* parent)
     connect(m_pThread, &QThread::started, m_pWork, &DataBaseWork::startTimer);
     connect(m_pWork, &DataBaseWork::sqlWorkFinished, this, &DataBaseWrap::waitSqlStop);
     connect(m_pWork, &DataBaseWork::openFailed, this, &DataBaseWrap::onOpenFailed);
+    connect(m_pWork, &DataBaseWork::logEntriesLost, this, &DataBaseWrap::logEntriesLost, Qt::QueuedConnection);
     // The last thing the thread does: no job queued from now on would ever run.
     connect(m_pThread, &QThread::finished, m_pWork, [this] { refuseWork(); }, Qt::DirectConnection);
     // The worker and its timer end on their own thread; its handle goes with the thread.

@@ -76,6 +76,9 @@ signals:
     // The database file could not be opened or is not a database; every request then
     // fails at once.
     void databaseOpenFailed(QString path, QString error);
+    // Log entries queued with postlogSqlexec were not stored, with the database's reason;
+    // once per failing period (see DataBaseWork::logEntriesLost), on the wrap's thread.
+    void logEntriesLost(QString error);
 
 public slots:
     void waitSqlStop();

@@ -6,10 +6,13 @@
 #include <QVector>
 
 #include "AlarmSound.h"
+#include "DataBaseWrap.h"
 #include "DeviceIteminfo.h"
+#include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "VNAlarmLogTable.h"
 #include "VNDevParamWrap.h"
+#include "XmlLanguage.h"
 #include "alarm_tablemodel.h"
 #include "devBase.h"
 #include "vnChannelData.h"
@@ -18,6 +21,7 @@
 namespace {
 
 constexpr int kVideoLossCode = 189;
+constexpr int kLogLostText = 1457;
 
 DevMsgDistributor::PreviewPicHook& previewPicHook()
 {
@@ -39,6 +43,20 @@ DevMsgDistributor::DevMsgDistributor(QObject* parent)
 {
     connect(m_pTimer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
     m_pTimer->start(kTickMs);
+}
+
+void DevMsgDistributor::watchLogWrites()
+{
+    if (m_bWatchingLog) return;
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    if (wrap == nullptr) return;
+    m_bWatchingLog = true;
+    // The alarm log is written in the background: an alarm shows in the list whether or not
+    // its log row is stored. The worker reports a refusing database once per failing period,
+    // so a burst of alarms gives the operator one toast, not one per alarm.
+    connect(wrap, &DataBaseWrap::logEntriesLost, this, [](const QString& error) {
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(kLogLostText).arg(error);
+    });
 }
 
 DevMsgDistributor::~DevMsgDistributor() = default;
@@ -149,6 +167,7 @@ void DevMsgDistributor::processAlarmCache()
     m_alarmDevs.clear();
     m_alarmCache.clear();
 
+    if (Model_ServiceLocator::vn_nLoginType == 0) watchLogWrites();
     QVector<SqlStatement> statements;
     for (DeviceIteminfo* dev : devices) {
         if (dev == nullptr) continue;

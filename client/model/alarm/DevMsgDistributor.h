@@ -87,8 +87,12 @@ signals:
 
 private:
     void cacheAlarm(DeviceIteminfo* dev, const AlarmCache& entry);
+    // Toasts once per failing period when the database refuses log entries; connected with
+    // the first alarm log write.
+    void watchLogWrites();
 
     QTimer* m_pTimer = nullptr;
+    bool m_bWatchingLog = false;
     QList<DeviceIteminfo*> m_alarmDevs;
     QMultiMap<DeviceIteminfo*, AlarmCache> m_alarmCache;
     bool m_bTimerStopped = false;

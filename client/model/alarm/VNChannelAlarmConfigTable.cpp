@@ -79,6 +79,7 @@ void VNChannelAlarmConfigTable::getAllChannelAlarmConfigs()
                 row->TriggerPopup = query->value(4).toInt() != 0;
                 row->TriggerSound = query->value(5).toInt() != 0;
                 row->IntelligentBit = query->value(7).toInt();
+                row->markStored(*row);
                 vnChannelAlarm::handOver(row);
             }
         }
@@ -109,14 +110,18 @@ void VNChannelAlarmConfigTable::modifyChannelAlarmConfig()
     }
     QPointer<VNChannelAlarmConfigTable> self(this);
     wrap->postSqlexec([self, statements](QSqlQuery*, bool) {
+        // All rows or none: a save that stored only some would leave the page unable to say
+        // which of the shown settings a restart keeps.
         vnDataBase db;
-        const bool began = db.beginTransaction();
-        bool ok = true;
+        bool ok = db.isUsable() && db.beginTransaction();
         for (const SqlStatement& statement : statements) {
-            if (!db.execSql(statement)) ok = false;
+            if (!ok) break;
+            // A row deleted meanwhile updates nothing, and nothing of it was stored.
+            ok = db.execSql(statement) && db.query() != nullptr && db.query()->numRowsAffected() > 0;
         }
+        if (ok) ok = db.endTransaction();
+        if (!ok && db.isUsable()) db.execSql(QStringLiteral("ROLLBACK"));
         if (VNChannelAlarmConfigTable* table = self.data()) emit table->dbNotifyMain(ok);
-        if (began) db.endTransaction();
     });
 }
 

@@ -14,13 +14,6 @@ namespace {
 constexpr int kSavedToast = 720;
 constexpr int kSaveFailedToast = 721;
 
-bool sameSettings(const VNChannelAlarmConfig& a, const VNChannelAlarmConfig& b)
-{
-    return a.TriggerCapture == b.TriggerCapture && a.TriggerRecord == b.TriggerRecord
-        && a.TriggerPopup == b.TriggerPopup && a.TriggerSound == b.TriggerSound
-        && a.IntelligentBit == b.IntelligentBit;
-}
-
 }  // namespace
 
 QMap<ChannelAlarmKey, VNChannelAlarmConfig*> vnChannelAlarm::m_alarmChs;
@@ -84,19 +77,27 @@ void vnChannelAlarm::clearRows()
 
 void vnChannelAlarm::getDBnotify(bool b)
 {
-    emit StopWaitreq();
-    Model_MsgHelper* msg = Msg();
-    if (!b) {
-        if (msg != nullptr) *msg << ToastKind::Failure << LoadStringFromID(kSaveFailedToast);
-        return;
-    }
-    // Only what the save wrote is no longer modified: an edit made while the save was queued
-    // still waits for the next one.
+    // Only rows as they were written are settled either way: an edit made while the save was
+    // queued still waits for the next save.
     for (const VNChannelAlarmConfig* written : m_pTable->pendingSave()) {
         VNChannelAlarmConfig* row = findRow(written->ChannelID, written->AlarmType);
-        if (row != nullptr && sameSettings(*row, *written)) row->modified = 0;
+        if (row == nullptr || !row->sameSettings(*written)) continue;
+        if (b) {
+            row->markStored(*written);
+            row->modified = 0;
+        } else {
+            // Nothing of the save was stored: the rows, which alarms also act on, go back to
+            // what a restart would load, so nothing looks saved that was not.
+            row->revertToStored();
+        }
     }
-    if (msg != nullptr) *msg << (m_bSavingIncomplete ? ToastKind::Failure : ToastKind::Success) << LoadStringFromID(m_bSavingIncomplete ? kSaveFailedToast : kSavedToast);
+    Model_MsgHelper* msg = Msg();
+    if (msg != nullptr) {
+        const bool failed = !b || m_bSavingIncomplete;
+        *msg << (failed ? ToastKind::Failure : ToastKind::Success)
+             << LoadStringFromID(failed ? kSaveFailedToast : kSavedToast);
+    }
+    emit StopWaitreq();
 }
 
 void vnChannelAlarm::getSubDBnotify(bool b)

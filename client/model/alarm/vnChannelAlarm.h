@@ -46,8 +46,9 @@ signals:
     void addChnConfig(VNChannelAlarmConfig* ch);
 
 public slots:
-    // The save's result: toast 720 and the written rows no longer modified, or toast 721.
-    // A row edited after the save was queued stays modified.
+    // The save's result: toast 720 and the written rows stored and no longer modified, or
+    // toast 721 and the written rows back at their stored settings (the save stores all or
+    // none). A row edited after the save was queued stays modified. StopWaitreq follows.
     void getDBnotify(bool b);
     void getSubDBnotify(bool b);
     // Puts the row into the map; a row already under its key is deleted.

@@ -214,6 +214,9 @@ void Widget_AlarmConfig::CreateConnect()
     connect(m_pUi->m_pConfigTreeView, &QTreeView::clicked, this, &Widget_AlarmConfig::clickTreeItemRes);
     connect(m_pUi->m_SaveConfig, &QPushButton::clicked, this, &Widget_AlarmConfig::SaveAlarmConfig);
     connect(&m_channelAlarm, &vnChannelAlarm::StopWaitreq, this, &Widget_AlarmConfig::stopWaitForDialg);
+    // A refused save puts the rows back to what is stored; the switches show them again.
+    connect(&m_channelAlarm, &vnChannelAlarm::StopWaitreq, this,
+            [this] { clickTreeItemRes(m_pUi->m_pConfigTreeView->currentIndex()); });
     connect(m_pUi->m_CopyConfig, &QPushButton::clicked, this, &Widget_AlarmConfig::CopyChannelConfig);
     if (vnTreeModel* tree = Model_ServiceLocator::getGroupModel()) {
         connect(tree, &vnTreeModel::UpdataConfig, this,

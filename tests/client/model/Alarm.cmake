@@ -19,7 +19,8 @@ vn_add_gtest(model_alarm_db_tests QT
   LIBS vn_model Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(model_alarm_db_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tables
                            ${CMAKE_SOURCE_DIR}/tests/client/core)
-target_compile_definitions(model_alarm_db_tests PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")
+target_compile_definitions(model_alarm_db_tests PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}"
+                           VN_ENGLISH_TABLE="${CMAKE_SOURCE_DIR}/resources/lang/ENU.xml")
 add_dependencies(model_alarm_db_tests vn_default_db)
 
 # Urgent alarms in the whole client against the device simulator (each test in a process of

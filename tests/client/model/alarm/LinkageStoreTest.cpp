@@ -172,20 +172,74 @@ TEST_F(LinkageStore, AnEditMadeWhileTheSaveWaitsStaysModified)
               (QList<QVariantList>{{1, 0}}));
 }
 
-TEST_F(LinkageStore, AFailedSaveKeepsTheFlagsAndSaysSo)
+TEST_F(LinkageStore, AFailedSavePutsTheRowsBackAndSaysSo)
 {
-    OnDatabaseThread([](vnDataBase& db) { VNChannelAlarmConfigTable::addAlarmConfigForIds(&db, {12}); });
-    ASSERT_TRUE(WaitUntil([] { return vnChannelAlarm::m_alarmChs.size() == 5; }));
+    ASSERT_TRUE(tabletest::Exec("INSERT INTO TChannelAlarmConfig(" + kColumns + ") VALUES(12, 0, 1, 0, 0, 0, 0)"));
+    vnChannelAlarm loader;
+    loader.readAlarmConfig();
+    ASSERT_TRUE(WaitUntil([] { return vnChannelAlarm::m_alarmChs.size() == 1; }));
     SwapTable(QStringLiteral("TChannelAlarmConfig"), QStringLiteral("CREATE TABLE TChannelAlarmConfig(ID INTEGER)"));
     VNChannelAlarmConfig* motion = vnChannelAlarm::findRow(12, 0);
     motion->TriggerPopup = true;
+    motion->TriggerRecord = false;
     motion->modified = 1;
     vnChannelAlarm store;
     QSignalSpy done(&store, &vnChannelAlarm::StopWaitreq);
     store.saveAlarmConfig();
     ASSERT_TRUE(done.wait(5000));
-    EXPECT_EQ(motion->modified, 1);
+    EXPECT_FALSE(motion->TriggerPopup) << "alarms act on what is stored";
+    EXPECT_TRUE(motion->TriggerRecord) << "as it was loaded";
+    EXPECT_EQ(motion->modified, 0);
     EXPECT_EQ(Toast(), LoadStringFromID(721));
+}
+
+// A save stores every row or none, and the rows alarms act on go back to what was stored
+// before it: a second row's refusal, or its row gone from the table, also undoes the first.
+TEST_F(LinkageStore, ASaveStoresAllItsRowsOrNone)
+{
+    const struct {
+        const char* what;
+        const char* sql;
+    } cases[] = {
+        {"refused", "CREATE TRIGGER test_refuse BEFORE UPDATE ON TChannelAlarmConfig WHEN NEW.AlarmType = 1 "
+                    "BEGIN SELECT RAISE(ABORT, 'refused'); END"},
+        {"row gone", "DELETE FROM TChannelAlarmConfig WHERE AlarmType = 1"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        vnChannelAlarm::clearRows();
+        ASSERT_TRUE(tabletest::Exec(QStringLiteral("DROP TRIGGER IF EXISTS test_refuse")));
+        ASSERT_TRUE(tabletest::Exec(QStringLiteral("DELETE FROM TChannelAlarmConfig")));
+        OnDatabaseThread([](vnDataBase& db) { VNChannelAlarmConfigTable::addAlarmConfigForIds(&db, {12}); });
+        ASSERT_TRUE(WaitUntil([] { return vnChannelAlarm::m_alarmChs.size() == 5; }));
+        VNChannelAlarmConfig* stored = vnChannelAlarm::findRow(12, 2);
+        stored->TriggerSound = true;
+        stored->modified = 1;
+        vnChannelAlarm store;
+        QSignalSpy done(&store, &vnChannelAlarm::StopWaitreq);
+        store.saveAlarmConfig();
+        ASSERT_TRUE(done.wait(5000));
+        ASSERT_EQ(Toast(), LoadStringFromID(720));
+
+        ASSERT_TRUE(tabletest::Exec(QString::fromLatin1(c.sql)));
+        VNChannelAlarmConfig* motion = vnChannelAlarm::findRow(12, 0);
+        VNChannelAlarmConfig* input = vnChannelAlarm::findRow(12, 1);
+        motion->TriggerCapture = true;
+        motion->modified = 1;
+        input->TriggerRecord = true;
+        input->modified = 1;
+        stored->TriggerSound = false;
+        stored->modified = 1;
+        store.saveAlarmConfig();
+        ASSERT_TRUE(done.wait(5000));
+        EXPECT_EQ(Toast(), LoadStringFromID(721));
+        EXPECT_EQ(tabletest::Select(QStringLiteral("SELECT AlarmType, TriggerCapture, TriggerSound FROM "
+                                                   "TChannelAlarmConfig WHERE AlarmType IN (0, 2) ORDER BY AlarmType")),
+                  (QList<QVariantList>{{0, 0, 0}, {2, 0, 1}}));
+        EXPECT_FALSE(motion->TriggerCapture || input->TriggerRecord);
+        EXPECT_TRUE(stored->TriggerSound) << "back to the stored setting, not to the default";
+        EXPECT_EQ(motion->modified + input->modified + stored->modified, 0);
+    }
 }
 
 TEST_F(LinkageStore, AlarmsOfOneTickReachTheLogInOneBatch)
@@ -201,6 +255,59 @@ TEST_F(LinkageStore, AlarmsOfOneTickReachTheLogInOneBatch)
     EXPECT_EQ(tabletest::Commits(), commits + 1) << "one batch";
     EXPECT_EQ(tabletest::Select("SELECT LogType, HappenTime FROM TAlarmLog ORDER BY ID"),
               (QList<QVariantList>{{3, QStringLiteral("2026-03-04 09:00:02")}, {3, QStringLiteral("2026-03-04 09:00:01")}}));
+}
+
+// The alarm log is written in the background: alarms the database refuses to log still show,
+// and the operator hears of it once per failing period, not once per alarm.
+TEST_F(LinkageStore, ARefusedAlarmLogKeepsTheAlarmsAndToastsOncePerFailingPeriod)
+{
+    // The real text, so that the database's reason can be seen in it.
+    InitXmlLanguage(QStringLiteral(VN_ENGLISH_TABLE));
+    const std::shared_ptr<void> english(nullptr, [](void*) { UnInitXmlLanguage(); });
+    AlarmBench bench;
+    DevMsgDistributor* distributor = DevMsgDistributor::getmsgDistributor();
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral("DELETE FROM TAlarmLog")));
+    const QString refuse = QStringLiteral(
+        "CREATE TRIGGER test_refuse_log BEFORE INSERT ON TAlarmLog BEGIN SELECT RAISE(ABORT, 'log refused'); END");
+    const QString marker = QStringLiteral("marker");
+    const QString lostText = LoadStringFromID(1457).section(QStringLiteral("%1"), 0, 0);
+    // Another log entry behind the alarm's in the same batch shows when the batch has run.
+    qint64 systemRows = tabletest::CommittedCount(QStringLiteral("TSystemLog"));
+    int second = 0;
+    const auto tick = [&](int alarms) {
+        for (int i = 0; i < alarms; ++i) distributor->distributeAlarm(bench.device, 191, i, 1, At(9, 0, ++second));
+        distributor->processAlarmCache();
+        wrap->postlogSqlexec({SqlStatement{
+            QStringLiteral("INSERT INTO TSystemLog(UserID, HappenTime, LogType, Content, Comment)VALUES(?, ?, ?, ?, ?)"),
+            {1, QStringLiteral("2026-03-04 09:00:00"), 1, 1, marker}}});
+        ++systemRows;
+        EXPECT_TRUE(WaitUntil([&] { return tabletest::CommittedCount(QStringLiteral("TSystemLog")) == systemRows; }));
+        QCoreApplication::processEvents();
+    };
+
+    ASSERT_TRUE(tabletest::Exec(refuse));
+    *Msg() << ToastKind::Notice << marker;
+    tick(2);
+    EXPECT_EQ(bench.rows(), 2);
+    ASSERT_TRUE(WaitUntil([&] { return Toast() != marker; }));
+    EXPECT_TRUE(Toast().startsWith(lostText)) << Toast().toStdString();
+    EXPECT_TRUE(Toast().contains(QStringLiteral("log refused")));
+
+    *Msg() << ToastKind::Notice << marker;
+    tick(3);
+    EXPECT_EQ(bench.rows(), 5);
+    EXPECT_EQ(Toast(), marker) << "one toast per failing period";
+
+    // Stored again, then refused again: a new period, a new toast.
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral("DROP TRIGGER test_refuse_log")));
+    tick(1);
+    EXPECT_EQ(tabletest::CommittedCount(QStringLiteral("TAlarmLog")), 1);
+    EXPECT_EQ(Toast(), marker);
+    ASSERT_TRUE(tabletest::Exec(refuse));
+    tick(1);
+    EXPECT_TRUE(WaitUntil([&] { return Toast().startsWith(lostText); }));
+    EXPECT_EQ(tabletest::CommittedCount(QStringLiteral("TAlarmLog")), 1);
 }
 
 TEST_F(LinkageStore, NoAlarmLogUnderADeviceLogin)

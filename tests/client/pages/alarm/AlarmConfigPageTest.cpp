@@ -66,6 +66,7 @@ protected:
     void SetUp() override
     {
         ASSERT_NO_FATAL_FAILURE(OpsTree::SetUp());
+        ASSERT_TRUE(tabletest::Exec(QStringLiteral("DROP TRIGGER IF EXISTS test_refuse_pir")));
         ASSERT_TRUE(tabletest::Exec(QStringLiteral("DELETE FROM TChannelAlarmConfig")));
         vnChannelAlarm::clearRows();
         giveWrap(devA, 0x1000, 16);
@@ -278,6 +279,38 @@ TEST_F(AlarmConfigPage, SaveWritesTheSwitchesAndARestartKeepsThem)
     EXPECT_TRUE(ui().CaptureSwitch_Motion->isChecked());
     EXPECT_TRUE(ui().SoundSwitch_Motion->isChecked());
     EXPECT_FALSE(ui().RecordSwitch_Motion->isChecked());
+    EXPECT_TRUE(ui().PopupSwitch_PIR->isChecked());
+}
+
+// A save the database refuses in part stores none of it, and the switches show what is
+// stored again; the same edit is saved once the database takes it.
+TEST_F(AlarmConfigPage, ARefusedSaveShowsWhatIsStored)
+{
+    open();
+    click(kChA);
+    ui().CaptureSwitch_Motion->setChecked(true);
+    save();
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral("CREATE TRIGGER test_refuse_pir BEFORE UPDATE ON TChannelAlarmConfig "
+                                               "WHEN NEW.AlarmType = 8 BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    ui().CaptureSwitch_Motion->setChecked(false);
+    ui().SoundSwitch_Motion->setChecked(true);
+    ui().PopupSwitch_PIR->setChecked(true);
+    markToast();
+    save();
+    EXPECT_EQ(toastText(), LoadStringFromID(Widget_AlarmConfig::kNotSavedToast));
+    EXPECT_EQ(storedRow(kChA, ALARM_MOTION), (Row{1, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(storedRow(kChA, ALARM_PIR), (Row{0, 0, 0, 0, 8, 0}));
+    EXPECT_TRUE(ui().CaptureSwitch_Motion->isChecked());
+    EXPECT_FALSE(ui().SoundSwitch_Motion->isChecked());
+    EXPECT_FALSE(ui().PopupSwitch_PIR->isChecked());
+    EXPECT_EQ(mapRow(kChA, ALARM_MOTION), (Row{1, 0, 0, 0, 0, 0})) << "alarms act on what is stored";
+
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral("DROP TRIGGER test_refuse_pir")));
+    ui().PopupSwitch_PIR->setChecked(true);
+    markToast();
+    save();
+    EXPECT_EQ(toastText(), LoadStringFromID(Widget_AlarmConfig::kSavedToast));
+    EXPECT_EQ(storedRow(kChA, ALARM_PIR), (Row{0, 0, 1, 0, 8, 0}));
     EXPECT_TRUE(ui().PopupSwitch_PIR->isChecked());
 }
 
