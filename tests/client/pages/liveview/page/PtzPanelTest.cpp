@@ -3,8 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
 #include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -106,9 +108,16 @@ QImage sprite(int columns, int rows, int piece)
     return image;
 }
 
+// What the window shows once pending paints are done: a state change that asks for no repaint
+// leaves the old look on screen.
 QImage seen(QWidget& w)
 {
-    return w.grab().toImage().convertToFormat(QImage::Format_ARGB32);
+    if (!w.isVisible()) {
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    QCoreApplication::processEvents();
+    return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
 }
 
 TEST(PtzDisc, TheDiscShowsThePieceOfItsStateCutRowByRow)
