@@ -4,9 +4,8 @@
 //    against a bare VNNetPTZControl of the same command on the device's own connection;
 //    median microseconds per press. Goal: ratio at most 1.3.
 //  - live_ptz_panel_to_ack: the same from the panel's operation signal on (page, device
-//    facade, wrapper, network SDK), without the disc. The disc restyles its look before it
-//    reports the press, and that restyle (a style sheet change) weighs about as much as the
-//    command's round trip on loopback; this figure shows what the rest of the road adds.
+//    facade, wrapper, network SDK), without the disc; the difference to the first figure is
+//    what the disc itself adds.
 //  - live_ptz_gui_stall: the longest time the GUI thread's event loop did not turn (from a
 //    1 ms timer's ticks) during 100 presses and releases on the disc, each sent from the loop
 //    and waited for until its answer is back, against the same loop turning alone as long.
@@ -14,7 +13,9 @@
 // The command runs on the device's PTZ worker and its answer comes back to the page through
 // the event loop: a press is acknowledged when the page has its answer. Each press is
 // followed by its release (the stop command), which is not timed. The press reaches the disc
-// as the application delivers a mouse event.
+// as the application delivers a mouse event, carrying its screen position as one from the
+// window system does: an event built without one asks the X server where the cursor is, a
+// round trip longer than the whole command's that no real press makes.
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -123,14 +124,17 @@ void live_ptz_press_to_ack(benchmark::State& state)
         return;
     }
     PTZPushButton* disc = panel->ui->PtzDisc;
+    const QPoint screenUp = disc->mapToGlobal(kUp);
     timePresses(
         state,
-        [disc] {
-            QMouseEvent press(QEvent::MouseButtonPress, kUp, Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+        [disc, screenUp] {
+            QMouseEvent press(QEvent::MouseButtonPress, kUp, screenUp, Qt::LeftButton, Qt::LeftButton,
+                              Qt::NoModifier);
             QApplication::sendEvent(disc, &press);
         },
-        [disc] {
-            QMouseEvent release(QEvent::MouseButtonRelease, kUp, Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
+        [disc, screenUp] {
+            QMouseEvent release(QEvent::MouseButtonRelease, kUp, screenUp, Qt::LeftButton, Qt::NoButton,
+                                Qt::NoModifier);
             QApplication::sendEvent(disc, &release);
         });
     state.SetLabel("median us per press; goal: ratio <= 1.3");
@@ -215,6 +219,7 @@ void live_ptz_gui_stall(benchmark::State& state)
         return;
     }
     PTZPushButton* disc = panel->ui->PtzDisc;
+    const QPoint screenUp = disc->mapToGlobal(kUp);
     for (auto _ : state) {
         const std::size_t before = CurrentRun()->sim().Ptz().Commands().size();
         QElapsedTimer run;
@@ -224,7 +229,8 @@ void live_ptz_gui_stall(benchmark::State& state)
                 for (const bool down : {true, false}) {
                     QCoreApplication::postEvent(
                         disc, new QMouseEvent(down ? QEvent::MouseButtonPress : QEvent::MouseButtonRelease, kUp,
-                                              Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton, Qt::NoModifier));
+                                              screenUp, Qt::LeftButton, down ? Qt::LeftButton : Qt::NoButton,
+                                              Qt::NoModifier));
                     // The loop delivers the press, then the answer.
                     QCoreApplication::processEvents(QEventLoop::AllEvents);
                     untilAnswered(queue);

@@ -19,8 +19,7 @@ constexpr double kUprightBound = 0.9022675940990952;
 
 }  // namespace
 
-PTZPushButton::PTZPushButton(QWidget* parent)
-    : QWidget(parent), m_styleTemplate(QStringLiteral("QWidget{border-image:url(%1) %2;}"))
+PTZPushButton::PTZPushButton(QWidget* parent) : QWidget(parent)
 {
 }
 
@@ -32,21 +31,16 @@ bool& PTZPushButton::autoScanToggle()
 
 void PTZPushButton::setBorderImage(const QString& path, const int& pieceSize)
 {
-    const QPixmap picture(path);
-    m_picture = path;
-    const int h = picture.height();
-    const int w = picture.width();
+    m_picture = QPixmap(path);
+    const int h = m_picture.height();
+    const int w = m_picture.width();
     qDebug() << "height = " << h << "width =" << w;
     if (pieceSize > 0) {
         const int rows = h / pieceSize;
         const int columns = w / pieceSize;
         for (int r = 0; r < rows; ++r) {
             for (int c = 0; c < columns; ++c) {
-                m_slices << QStringLiteral("%1 %2 %3 %4")
-                                .arg(pieceSize * r)
-                                .arg(w - pieceSize * (c + 1))
-                                .arg(h - pieceSize * (r + 1))
-                                .arg(pieceSize * c);
+                m_cuts << QMargins(pieceSize * c, pieceSize * r, w - pieceSize * (c + 1), h - pieceSize * (r + 1));
             }
         }
     }
@@ -54,13 +48,12 @@ void PTZPushButton::setBorderImage(const QString& path, const int& pieceSize)
 }
 
 // A picture that yields too few pieces leaves the disc without a look; it still steers.
+// Restyling the widget instead would take longer than a PTZ command's round trip on every
+// press, all of it on the GUI thread.
 void PTZPushButton::showPiece(int piece)
 {
-    if (piece < 0 || piece >= m_slices.size()) {
-        setStyleSheet(QString());
-        return;
-    }
-    setStyleSheet(m_styleTemplate.arg(m_picture, m_slices.at(piece)));
+    m_piece = piece;
+    update();
 }
 
 int PTZPushButton::codeAt(QPoint point) const
@@ -103,8 +96,7 @@ void PTZPushButton::mousePressEvent(QMouseEvent* event)
     if (code == 0) {
         return;
     }
-    // The command goes first: it travels to the device while the disc restyles (a style
-    // sheet change, as long as the command's round trip).
+    // The command goes first: it travels to the device while the disc repaints.
     bool& toggle = autoScanToggle();
     const bool start = code == Centre ? toggle : true;
     toggle = !toggle;
@@ -133,5 +125,13 @@ void PTZPushButton::paintEvent(QPaintEvent* event)
     option.initFrom(this);
     QPainter painter(this);
     style()->drawPrimitive(QStyle::PE_Widget, &option, &painter, this);
+    if (m_piece >= 0 && m_piece < m_cuts.size() && !m_picture.isNull()) {
+        // The piece fills the whole disc, stretched smoothly if the disc is not its size.
+        const QRect source = QRect(QPoint(0, 0), m_picture.size()).marginsRemoved(m_cuts.at(m_piece));
+        if (source.isValid()) {
+            painter.setRenderHint(QPainter::SmoothPixmapTransform);
+            painter.drawPixmap(rect(), m_picture, source);
+        }
+    }
     QWidget::paintEvent(event);
 }

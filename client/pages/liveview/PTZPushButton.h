@@ -1,8 +1,10 @@
 #pragma once
 
+#include <QMargins>
+#include <QPixmap>
 #include <QPoint>
 #include <QString>
-#include <QStringList>
+#include <QVector>
 #include <QWidget>
 
 // The PTZ panel's direction disc: one piece of a sprite picture as its whole look. A press or
@@ -19,7 +21,8 @@ public:
     explicit PTZPushButton(QWidget* parent = nullptr);
 
     // Cuts the picture into square pieces, row by row, and shows piece 0. A second call
-    // appends its pieces after the first ones.
+    // appends its pieces after the first ones. The picture is read once, here: a press only
+    // picks another piece and repaints.
     void setBorderImage(const QString& path, const int& pieceSize);
 
     // The code at a point of the disc, or 0 where the disc does not react.
@@ -38,7 +41,8 @@ private:
     // The auto-scan toggle, shared by every disc of the process.
     static bool& autoScanToggle();
 
-    QString m_picture;
-    QStringList m_slices;
-    QString m_styleTemplate;
+    QPixmap m_picture;
+    // Each piece as the margins cut off the picture around it (top, right, bottom, left).
+    QVector<QMargins> m_cuts;
+    int m_piece = -1;  // the piece shown; none when out of range
 };

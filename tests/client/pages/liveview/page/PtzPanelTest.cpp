@@ -3,7 +3,10 @@
 
 #include <gtest/gtest.h>
 
+#include <QGuiApplication>
 #include <QImage>
+#include <QPainter>
+#include <QScreen>
 #include <QSignalSpy>
 #include <QTableWidget>
 #include <QTemporaryDir>
@@ -91,38 +94,87 @@ TEST(PtzDisc, TheCentreTogglesAutoScanAndADirectionLeavesTheSequenceAlone)
     EXPECT_TRUE(d.spy.isEmpty());
 }
 
-TEST(PtzDisc, PiecesAreCutRowByRowAndTheLookFollowsPressAndRelease)
+// A sprite whose pieces can be told apart: each has its own colour and, at its own spot, a
+// mark of another colour, so a piece cut from the wrong place or turned shows.
+QImage sprite(int columns, int rows, int piece)
+{
+    QImage image(columns * piece, rows * piece, QImage::Format_ARGB32);
+    for (int i = 0; i < columns * rows; ++i) {
+        const QRect at((i % columns) * piece, (i / columns) * piece, piece, piece);
+        QPainter p(&image);
+        p.fillRect(at, QColor(20 * i, 255 - 20 * i, 60 + 10 * i));
+        p.fillRect(at.x() + 4 + 8 * i, at.y() + 2 + 5 * i, 12, 7, QColor(250, 250 - 15 * i, 10));
+    }
+    return image;
+}
+
+// What the window shows once pending paints are done: a state change that asks for no repaint
+// leaves the old look on screen.
+QImage seen(QWidget& w)
+{
+    if (!w.isVisible()) {
+        w.show();
+        EXPECT_TRUE(QTest::qWaitForWindowExposed(&w));
+    }
+    QCoreApplication::processEvents();
+    return QGuiApplication::primaryScreen()->grabWindow(w.winId()).toImage().convertToFormat(QImage::Format_ARGB32);
+}
+
+TEST(PtzDisc, TheDiscShowsThePieceOfItsStateCutRowByRow)
 {
     QTemporaryDir dir;
     ASSERT_TRUE(dir.isValid());
     const QString strip = dir.filePath(QStringLiteral("strip.png"));
+    const QString grid = dir.filePath(QStringLiteral("grid.png"));
     const QString odd = dir.filePath(QStringLiteral("odd.png"));
-    QImage(1440, 144, QImage::Format_ARGB32).save(strip);
-    QImage(300, 150, QImage::Format_ARGB32).save(odd);
+    const QImage stripImage = sprite(10, 1, 144);
+    const QImage gridImage = sprite(4, 3, 144);
+    ASSERT_TRUE(stripImage.save(strip));
+    ASSERT_TRUE(gridImage.save(grid));
+    // 300 x 150: two whole pieces and a strip on the right and the bottom that is no piece.
+    ASSERT_TRUE(sprite(3, 2, 100).copy(0, 0, 300, 150).save(odd));
+    const QImage oddImage(odd);
+    const auto piece = [](const QImage& image, int column, int row) {
+        return image.copy(column * 144, row * 144, 144, 144).convertToFormat(QImage::Format_ARGB32);
+    };
 
     Disc d;
     d.disc.setBorderImage(strip, 144);
-    const auto look = [&](const char* slice) {
-        return QStringLiteral("QWidget{border-image:url(%1) %2;}").arg(strip, QLatin1String(slice));
-    };
-    EXPECT_EQ(d.disc.styleSheet(), look("0 1296 0 0"));
+    EXPECT_EQ(seen(d.disc), piece(stripImage, 0, 0)) << "idle";
     d.press({72, 10});
-    EXPECT_EQ(d.disc.styleSheet(), look("0 1152 0 144"));
+    EXPECT_EQ(seen(d.disc), piece(stripImage, 1, 0)) << "up pressed";
     d.release({2, 2});
-    EXPECT_EQ(d.disc.styleSheet(), look("0 1152 0 144")) << "a release off the disc keeps the pressed look";
+    EXPECT_EQ(seen(d.disc), piece(stripImage, 1, 0)) << "a release off the disc keeps the pressed look";
     d.release({72, 72});
-    EXPECT_EQ(d.disc.styleSheet(), look("0 1296 0 0"));
+    EXPECT_EQ(seen(d.disc), piece(stripImage, 0, 0)) << "released";
     d.press({30, 30});
-    EXPECT_EQ(d.disc.styleSheet(), look("0 0 0 1296"));
+    EXPECT_EQ(seen(d.disc), piece(stripImage, 9, 0)) << "up-left pressed";
     d.release({30, 30});
+    EXPECT_EQ(seen(d.disc), piece(stripImage, 0, 0));
 
-    // The leftover strip of a picture whose sides are no multiple of the piece is never shown.
+    // Rows are read left to right, top row first.
+    Disc g;
+    g.disc.setBorderImage(grid, 144);
+    g.press({114, 114});
+    EXPECT_EQ(seen(g.disc), piece(gridImage, 0, 1)) << "piece 4";
+    g.release({114, 114});
+    g.press({30, 30});
+    EXPECT_EQ(seen(g.disc), piece(gridImage, 1, 2)) << "piece 9";
+    g.release({30, 30});
+
+    // The leftover strip of a picture whose sides are no multiple of the piece is never shown;
+    // a code without a piece shows the disc without a look.
     PTZPushButton small;
     small.resize(144, 144);
+    PTZPushButton bare;
+    bare.resize(144, 144);
     small.setBorderImage(odd, 144);
-    EXPECT_EQ(small.styleSheet(), QStringLiteral("QWidget{border-image:url(%1) 0 156 6 0;}").arg(odd));
+    EXPECT_EQ(seen(small), piece(oddImage, 0, 0));
+    QTest::mousePress(&small, Qt::LeftButton, Qt::NoModifier, {72, 10});
+    EXPECT_EQ(seen(small), oddImage.copy(144, 0, 144, 144).convertToFormat(QImage::Format_ARGB32));
+    QTest::mouseRelease(&small, Qt::LeftButton, Qt::NoModifier, {72, 10});
     QTest::mousePress(&small, Qt::LeftButton, Qt::NoModifier, {114, 30});
-    EXPECT_TRUE(small.styleSheet().isEmpty()) << "no piece for the code: no look";
+    EXPECT_EQ(seen(small), seen(bare)) << "no piece for the code: no look";
 }
 
 // A panel with spies on its three signals.
