@@ -8,8 +8,8 @@
 # bench/run.sh on a release build measures). Its tests run in parallel; then its OpenGL tests,
 # each on a virtual X server of its own (Xvfb), also in parallel.
 # After each phase the run prints its wall time, and at the end the ten slowest tests.
-# A test that fails is run once more; one that passes then counts as passed and is listed as
-# flaky before the last line. Ends with one line "tests: N passed, M failed". Exit status 0
+# A test that fails is run again, up to twice, on its own; one that passes then counts as passed
+# and is listed as flaky before the last line. Ends with one line "tests: N passed, M failed". Exit status 0
 # only when all passed.
 set -uo pipefail
 root=$(cd "$(dirname "$0")/.." && pwd)
@@ -69,7 +69,7 @@ gtest_xml=$(mktemp -d)
 # Every ctest test's time, for the slowest at the end.
 times=$(mktemp)
 # Runs one ctest phase: BUILD_DIR, then the command (ctest, or a wrapper around it). A test
-# that fails is run once more on its own; one that passes then is counted as passed but named
+# that fails is run again on its own, up to twice; one that passes then is counted as passed but named
 # as flaky at the end, so an intermittent fault stays visible without failing the whole run.
 run_ctest() {
   local dir=$1; shift
@@ -89,7 +89,9 @@ run_ctest() {
     list=$(cut -d: -f2- "$dir/Testing/Temporary/LastTestsFailed.log")
     echo "rerunning the failed tests once:"; echo "$list"
     rerun=$(mktemp)
-    "$@" --rerun-failed 2>&1 | tee "$rerun"
+    # Twice at most: LeakSanitizer's tracer now and then crashes on a loaded machine after every
+    # test passed ("Tracer caught signal 11"), and has been seen to do so twice in a row.
+    "$@" --rerun-failed --repeat until-pass:2 2>&1 | tee "$rerun"
     rc=${PIPESTATUS[0]}
     while read -r name; do
       [ -n "$name" ] || continue
