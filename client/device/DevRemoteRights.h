@@ -7,6 +7,8 @@
 // else bit n % 32 of word n / 32 - 1 of the extension array.
 struct DevRemoteRights {
     static constexpr int kExtensionWords = 8;
+    // Which rights a reader asks for (bits): a check of one kind reads only its own words.
+    enum Kinds { kPreview = 1, kPlayBack = 2, kBackup = 4, kPtzControl = 8, kAll = 15 };
 
     uint32_t PreviewChannel = 0;
     uint32_t PlayBackChannel = 0;

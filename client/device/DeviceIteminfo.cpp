@@ -1447,7 +1447,7 @@ bool DeviceIteminfo::isConflict(QString p2pId, bool& update)
 
 // ---- Remote rights, device alarms and mobile-device answers ----
 
-DevRemoteRights DeviceIteminfo::getDevRemoteRights()
+DevRemoteRights DeviceIteminfo::getDevRemoteRights(int kinds)
 {
     DevRemoteRights rights;
     auto readWords = [this](const char* key, uint32_t (&out)[DevRemoteRights::kExtensionWords]) {
@@ -1457,20 +1457,28 @@ DevRemoteRights DeviceIteminfo::getDevRemoteRights()
             out[i] = words.at(i).toVariant().toUInt();
         }
     };
-    readWords("PreviewChannel_EX", rights.PreviewChannel_EX);
-    readWords("PlayBackChannel_EX", rights.PlayBackChannel_EX);
-    readWords("BackupChannel_EX", rights.BackupChannel_EX);
-    readWords("PtzControlChannel_Ex", rights.PtzControlChannel_EX);
     auto mask = [this](const char* key) { return m_loginRsp.value(QLatin1String(key)).toVariant().toUInt(); };
     auto flag = [this](const char* key) { return m_loginRsp.value(QLatin1String(key)).toVariant().toBool(); };
-    rights.PreviewChannel = mask("PreviewChannel");
-    rights.PlayBackChannel = mask("PlayBackChannel");
-    rights.BackupChannel = mask("BackupChannel");
-    rights.PtzControlChannel = mask("PtzControlChannel");
-    rights.UserPreview = flag("UserPreview");
-    rights.UserPlayBack = flag("UserPlayBack");
-    rights.UserBackup = flag("UserBackup");
-    rights.UserPtzControl = flag("UserPtzControl");
+    if (kinds & DevRemoteRights::kPreview) {
+        readWords("PreviewChannel_EX", rights.PreviewChannel_EX);
+        rights.PreviewChannel = mask("PreviewChannel");
+        rights.UserPreview = flag("UserPreview");
+    }
+    if (kinds & DevRemoteRights::kPlayBack) {
+        readWords("PlayBackChannel_EX", rights.PlayBackChannel_EX);
+        rights.PlayBackChannel = mask("PlayBackChannel");
+        rights.UserPlayBack = flag("UserPlayBack");
+    }
+    if (kinds & DevRemoteRights::kBackup) {
+        readWords("BackupChannel_EX", rights.BackupChannel_EX);
+        rights.BackupChannel = mask("BackupChannel");
+        rights.UserBackup = flag("UserBackup");
+    }
+    if (kinds & DevRemoteRights::kPtzControl) {
+        readWords("PtzControlChannel_Ex", rights.PtzControlChannel_EX);
+        rights.PtzControlChannel = mask("PtzControlChannel");
+        rights.UserPtzControl = flag("UserPtzControl");
+    }
     return rights;
 }
 

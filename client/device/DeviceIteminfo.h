@@ -116,7 +116,9 @@ public:
     bool isConflict(QString p2pId, bool& update);
 
     // Rights, face requests and mobile-device answers.
-    DevRemoteRights getDevRemoteRights();
+    // The login answer's rights of the kinds asked for (DevRemoteRights::Kinds); the others
+    // stay empty.
+    DevRemoteRights getDevRemoteRights(int kinds = DevRemoteRights::kAll);
     bool sendFaceParam(const char* data, int len);
     static void UsbQueryCallBack(const char* data, int len, void* user);
     static void UsbSetCallBack(bool, const char* data, int len, void* user);

@@ -73,7 +73,10 @@ bool VNCurUserRight::devRemoteRight(int kind, vnChannelData* channel)
     if (kind != kDownload && dev->m_paramWrap != nullptr && dev->m_paramWrap->isSupportDevConfirmPermission()) {
         return true;
     }
-    const DevRemoteRights r = dev->getDevRemoteRights();
+    // Only the kind's own words: a PTZ press asks this on its way to the device.
+    static constexpr int kKindWords[] = {DevRemoteRights::kPreview, DevRemoteRights::kPlayBack,
+                                         DevRemoteRights::kPtzControl, DevRemoteRights::kBackup};
+    const DevRemoteRights r = dev->getDevRemoteRights(kKindWords[kind]);
     const quint64 n = channel->m_nChannelNo;
     switch (kind) {
     case kLiveView:
