@@ -62,7 +62,9 @@ int AVI_close(avi_t* avi);
 // video chunk kept (0 when none).
 int AVI_close_ex(avi_t* avi, uint64_t* keptUntil);
 
-// Reading.
+// Reading. A file with its index and time table opens without reading the frame heads
+// behind its chunks; a seek reads those between its target and the target's I frame. A file
+// without them is indexed by walking every chunk.
 avi_t* AVI_open_input_file(const char* path, int withIndex);
 // The same over an open stream, which the context then owns (closed by AVI_close, also
 // when the open fails).

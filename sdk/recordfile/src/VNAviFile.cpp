@@ -43,9 +43,10 @@ struct VideoRecord {
     int64_t pos = 0; // data position
     uint32_t len = 0;
     bool key = false;      // "00db", or a 'V' frame once its trailer is read
-    int64_t iPos = -1;     // data position of the I frame it depends on
-    long iIndex = -1;
+    bool indexKey = false; // "00db": an I frame by the index
     bool refOnly = false;
+    bool headRead = false; // `type` holds the frame type from the trailer
+    uint8_t type = 0;
 };
 
 struct AudioRecord {
@@ -159,6 +160,7 @@ struct avi_t {
     int64_t pendingJump = -1;
     bool wantDecodeOnly = false;
     bool beginsWithRef = false;
+    bool timesSorted = false; // the time table never goes back: a seek may search it
     bool unfinished = false; // no index, and a header its writer never finished
     bool dropped = false; // writing: chunks accepted were left out at close
 };
@@ -738,6 +740,7 @@ bool BuildRecords(avi_t* avi, const std::vector<FoundChunk>& chunks)
             r.pos = c.pos;
             r.len = c.len;
             r.key = std::memcmp(c.tag, avi->vtag, 4) == 0;
+            r.indexKey = r.key;
             if (!Append(avi->video, r)) {
                 return false;
             }
@@ -808,6 +811,66 @@ void ResetReadState(avi_t* avi)
     avi->pendingJump = -1;
     avi->wantDecodeOnly = false;
     avi->beginsWithRef = false;
+}
+
+// The frame type from a video record's trailer, read once; a trailer that cannot be read
+// counts as no frame type at all.
+uint8_t FrameTypeOf(avi_t* avi, size_t i)
+{
+    VideoRecord& r = avi->video[i];
+    if (!r.headRead) {
+        __VN_FRAME_S__ head;
+        std::memset(&head, 0, sizeof head);
+        ReadAt(avi->file, r.pos + r.len, &head, sizeof head);
+        r.type = head.FrameType;
+        r.headRead = true;
+        if (r.type == VN_FRAME_V) {
+            r.key = true;
+        }
+    }
+    return r.type;
+}
+
+// The I frame record `i` depends on: the last record up to `i` whose trailer says I. Records
+// whose trailers were not read yet are taken as I frames only where the index marks them
+// key, so the walk back reads one trailer per key entry, not one per chunk.
+long IFrameOf(avi_t* avi, size_t i)
+{
+    for (size_t j = i + 1; j-- > 0;) {
+        const VideoRecord& r = avi->video[j];
+        if ((r.headRead || r.indexKey) && FrameTypeOf(avi, j) == VN_FRAME_I) {
+            return long(j);
+        }
+    }
+    return -1;
+}
+
+// An indexed file with its time table: only the first two trailers are read at the open (a
+// file may begin with a reference key frame); the others when a seek needs them.
+void ReadOpeningHeads(avi_t* avi)
+{
+    avi->timesSorted = std::is_sorted(avi->times.begin(), avi->times.end());
+    if (avi->video.size() < 2) {
+        return;
+    }
+    __VN_FRAME_S__ heads[2];
+    for (size_t i = 0; i < 2; ++i) {
+        VideoRecord& r = avi->video[i];
+        std::memset(&heads[i], 0, sizeof heads[i]);
+        ReadAt(avi->file, r.pos + r.len, &heads[i], sizeof heads[i]);
+        r.type = heads[i].FrameType;
+        r.headRead = true;
+        if (r.type == VN_FRAME_V) {
+            r.key = true;
+        }
+    }
+    const __VN_FRAME_S__& first = heads[0];
+    const __VN_FRAME_S__& second = heads[1];
+    if (first.FrameType == VN_FRAME_I && second.FrameType == VN_FRAME_V && second.FrameNo >= first.FrameNo
+        && second.FrameNo - first.FrameNo >= 2) {
+        avi->video[0].refOnly = true;
+        avi->beginsWithRef = true;
+    }
 }
 
 } // namespace
@@ -1044,7 +1107,10 @@ avi_t* AVI_open_input_stream(FILE* file, int withIndex)
         return fail(AVI_ERR_NO_AVI);
     }
     ResetReadState(avi);
-    if (AVI_read_ref_frame_info(avi) != 0) {
+    if (indexed && avi->times.size() == avi->video.size()) {
+        ReadOpeningHeads(avi);
+        avi->wantDecodeOnly = avi->beginsWithRef;
+    } else if (AVI_read_ref_frame_info(avi) != 0) {
         return fail(AVI_errno);
     }
     return avi;
@@ -1069,7 +1135,6 @@ int AVI_read_ref_frame_info(avi_t* avi)
         return -1;
     }
     const off_t saved = ftello(avi->file);
-    int64_t iPos = -1;
     long iIndex = -1;
     uint32_t iFrameNo = 0;
     for (size_t i = 0; i < avi->video.size(); ++i) {
@@ -1077,8 +1142,9 @@ int AVI_read_ref_frame_info(avi_t* avi)
         __VN_FRAME_S__ head;
         std::memset(&head, 0, sizeof head);
         ReadAt(avi->file, r.pos + r.len, &head, sizeof head);
+        r.type = head.FrameType;
+        r.headRead = true;
         if (head.FrameType == VN_FRAME_I) {
-            iPos = r.pos;
             iIndex = long(i);
             iFrameNo = head.FrameNo;
         } else if (head.FrameType == VN_FRAME_V) {
@@ -1088,8 +1154,6 @@ int AVI_read_ref_frame_info(avi_t* avi)
                 avi->beginsWithRef = true;
             }
         }
-        r.iPos = iPos;
-        r.iIndex = iIndex;
         if (rebuildTimes) {
             times.push_back(head.TimeStamp);
         }
@@ -1097,6 +1161,7 @@ int AVI_read_ref_frame_info(avi_t* avi)
     if (rebuildTimes) {
         avi->times.swap(times);
     }
+    avi->timesSorted = std::is_sorted(avi->times.begin(), avi->times.end());
     if (saved >= 0) {
         fseeko(avi->file, saved, SEEK_SET);
     }
@@ -1197,20 +1262,43 @@ int AVI_seek_by_time(avi_t* avi, uint64_t time)
         return -1;
     }
     avi->pendingJump = -1;
-    for (size_t i = avi->video.size() - 1; i >= 1; --i) {
-        const VideoRecord& r = avi->video[i];
-        if (avi->times[i] < time && r.key && !r.refOnly) {
-            const bool isV = !(r.iIndex == long(i));
-            if (!isV || r.iPos < 0) {
+    // The last record stamped before the time; a table that goes back is walked whole.
+    size_t last = avi->video.size() - 1;
+    if (avi->timesSorted) {
+        const auto at = std::lower_bound(avi->times.begin(), avi->times.end(), time);
+        if (at == avi->times.begin()) {
+            last = 0;
+        } else {
+            last = size_t(at - avi->times.begin()) - 1;
+        }
+    }
+    const off_t saved = ftello(avi->file);
+    for (size_t i = last; i >= 1; --i) {
+        VideoRecord& r = avi->video[i];
+        if (avi->times[i] >= time) {
+            continue;
+        }
+        if (!r.indexKey) {
+            FrameTypeOf(avi, i); // a 'V' frame is a key record too
+        }
+        if (r.key && !r.refOnly) {
+            const long iIndex = IFrameOf(avi, i);
+            if (iIndex == long(i) || iIndex < 0) {
                 avi->pos = r.pos - 8;
                 avi->wantDecodeOnly = false;
             } else {
-                avi->pos = r.iPos - 8;
+                avi->pos = avi->video[size_t(iIndex)].pos - 8;
                 avi->pendingJump = r.pos - 8;
                 avi->wantDecodeOnly = true;
             }
+            if (saved >= 0) {
+                fseeko(avi->file, saved, SEEK_SET);
+            }
             return 0;
         }
+    }
+    if (saved >= 0) {
+        fseeko(avi->file, saved, SEEK_SET);
     }
     avi->pos = avi->video[0].pos - 8;
     avi->wantDecodeOnly = avi->beginsWithRef;

@@ -2,7 +2,9 @@
 // damaged files.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <cstring>
 #include <filesystem>
 
@@ -234,6 +236,146 @@ TEST_F(AviPlayback, IndexWithOffsetsFromTheMoviListIsUsed)
         EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->FrameNo, frameNo);
     }
     EXPECT_EQ(ReadAvi(path).size(), frames.size());
+}
+
+// An in-memory file that counts the reads the reader makes through it.
+struct CountedBytes {
+    std::vector<uint8_t> bytes;
+    size_t at = 0;
+    int reads = 0;
+};
+
+FILE* OpenCounted(CountedBytes& c)
+{
+    cookie_io_functions_t io{};
+    io.read = [](void* p, char* buf, size_t n) -> ssize_t {
+        auto* c = static_cast<CountedBytes*>(p);
+        ++c->reads;
+        const size_t k = std::min(n, c->bytes.size() - std::min(c->at, c->bytes.size()));
+        std::memcpy(buf, c->bytes.data() + c->at, k);
+        c->at += k;
+        return ssize_t(k);
+    };
+    io.seek = [](void* p, off64_t* off, int whence) -> int {
+        auto* c = static_cast<CountedBytes*>(p);
+        const int64_t base = whence == SEEK_SET ? 0 : whence == SEEK_CUR ? int64_t(c->at) : int64_t(c->bytes.size());
+        if (base + *off < 0) {
+            return -1;
+        }
+        c->at = size_t(base + *off);
+        *off = off64_t(c->at);
+        return 0;
+    };
+    return fopencookie(&c, "rb", io);
+}
+
+// Groups of I P P V(->I) P P, 40 ms apart; `refStart` makes the file begin with an I frame
+// that is only a reference for the V frame after it.
+std::vector<Frame> Groups(int groups, bool refStart)
+{
+    std::vector<Frame> frames;
+    uint32_t no = 1;
+    uint64_t t = kT0;
+    if (refStart) {
+        frames.push_back(Video('I', no, t));
+        no += 3;
+        t += 40000;
+        frames.push_back(Video('V', no++, t, 200, 2, 3));
+        t += 40000;
+    }
+    const char types[] = {'I', 'P', 'P', 'V', 'P', 'P'};
+    for (int g = 0; g < groups; ++g) {
+        for (char type : types) {
+            frames.push_back(Video(type, no++, t, 200, 2, type == 'V' ? 3 : 0));
+            t += 40000;
+        }
+    }
+    return frames;
+}
+
+// The same bytes without their index: "idx1" becomes a "JUNK" chunk, so the reader walks
+// the chunks and reads every frame head.
+std::vector<uint8_t> WithoutIndex(std::vector<uint8_t> b)
+{
+    size_t idx = 2048;
+    while (Tag(b, idx) != "idx1") {
+        idx += 8 + U32(b, idx + 4) + 40;
+    }
+    std::memcpy(b.data() + idx, "JUNK", 4);
+    return b;
+}
+
+TEST_F(AviPlayback, OpeningAnIndexedFileReadsNoFrameHeads)
+{
+    const std::string path = Path("long.avi");
+    const auto frames = Groups(300, false);
+    WriteAvi(path, frames);
+    CountedBytes indexed{ReadBytes(path)};
+    CountedBytes walked{WithoutIndex(indexed.bytes)};
+    CVNAVIRecordFile a;
+    CVNAVIRecordFile b;
+    ASSERT_EQ(a.OpenStream(OpenCounted(indexed)), 0);
+    ASSERT_EQ(b.OpenStream(OpenCounted(walked)), 0);
+    EXPECT_LT(indexed.reads, 40) << "open reads the index and the time table, not " << frames.size() << " heads";
+    EXPECT_GT(walked.reads, int(frames.size())) << "a file without index is still walked";
+
+    // A seek reads only the heads between its target and that target's I frame.
+    indexed.reads = 0;
+    a.SeekByTime(kT0 + 40000 * 1000 + 1);
+    std::vector<uint8_t> buf(4096);
+    int size = int(buf.size());
+    ASSERT_EQ(a.ReadFrame(buf.data(), size), 0);
+    EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->FrameNo, 997u);
+    EXPECT_LT(indexed.reads, 20);
+}
+
+// Seeks on an indexed file (heads read at the seek) land where they land on the same file
+// walked whole at the open: same frames, same decode-only marks, in any order of seeks.
+TEST_F(AviPlayback, SeeksOnAnIndexedFileLandAsOnAWalkedCopy)
+{
+    for (bool refStart : {false, true}) {
+        SCOPED_TRACE(refStart ? "begins with a reference frame" : "begins with an I frame");
+        const std::string path = Path("groups.avi");
+        const auto frames = Groups(4, refStart);
+        WriteAvi(path, frames);
+        CountedBytes indexed{ReadBytes(path)};
+        CountedBytes walked{WithoutIndex(indexed.bytes)};
+        CVNAVIRecordFile a;
+        CVNAVIRecordFile b;
+        ASSERT_EQ(a.OpenStream(OpenCounted(indexed)), 0);
+        ASSERT_EQ(b.OpenStream(OpenCounted(walked)), 0);
+        unsigned long long startA = 0, endA = 0, startB = 0, endB = 0;
+        a.GetTimeRange(startA, endA);
+        b.GetTimeRange(startB, endB);
+        EXPECT_EQ(startA, startB);
+        EXPECT_EQ(endA, endB);
+
+        std::vector<uint64_t> times = {0, kT0 - 1, UINT64_MAX};
+        for (const Frame& f : frames) {
+            const uint64_t t = f.head()->TimeStamp;
+            times.insert(times.end(), {t - 1, t, t + 1});
+        }
+        std::vector<uint64_t> order = times;
+        order.insert(order.end(), times.rbegin(), times.rend());
+        std::vector<uint8_t> bufA(4096);
+        std::vector<uint8_t> bufB(4096);
+        for (uint64_t t : order) {
+            SCOPED_TRACE(t);
+            a.SeekByTime(t);
+            b.SeekByTime(t);
+            for (int i = 0; i < 3; ++i) {
+                int sizeA = int(bufA.size());
+                int sizeB = int(bufB.size());
+                const int gotB = b.ReadFrame(bufB.data(), sizeB);
+                ASSERT_EQ(a.ReadFrame(bufA.data(), sizeA), gotB);
+                if (gotB != 0) {
+                    break;
+                }
+                ASSERT_EQ(std::vector<uint8_t>(bufA.begin(), bufA.begin() + sizeA),
+                          std::vector<uint8_t>(bufB.begin(), bufB.begin() + sizeB));
+            }
+        }
+    }
 }
 
 TEST_F(AviPlayback, DamagedFilesAreRefusedOrReadUpToTheDamage)
