@@ -133,7 +133,9 @@ std::vector<uint8_t> SeedFile()
     const std::string path = dir + "/seed.avi";
     const uint64_t t0 = vn::testmedia::kDefaultFirstTimeUs;
     WriteAvi(path, {Video('I', 1, t0, 60), Audio(t0, 2, 24, true), Video('P', 2, t0 + 40000, 31),
-                    Video('V', 3, t0 + 80000, 20, 2, 2), Audio(t0 + 40000, 1, 20, false), Video('P', 4, t0 + 120000, 9)});
+                    Video('V', 3, t0 + 80000, 20, 2, 2), Audio(t0 + 40000, 1, 20, false), Video('P', 4, t0 + 120000, 9),
+                    Video('I', 5, t0 + 160000, 12), Video('P', 6, t0 + 200000, 7),
+                    Video('V', 7, t0 + 240000, 8, 2, 2)});
     std::vector<uint8_t> bytes = ReadBytes(path);
     std::filesystem::remove_all(dir);
     return bytes;

@@ -1,7 +1,8 @@
 // Fuzz entry of the AVI reader: opens the input as a file (from memory), reads every frame,
 // seeks and reads again. Each input is tried twice: as it is, and laid over a small valid
 // file so that the mutations reach the index, the time table and the chunks; that file is
-// one of ours or (chosen by the input) one that ffmpeg made, which is also cut.
+// one of ours or (chosen by the input) one that ffmpeg made, which is also cut. Some inputs
+// are laid over the index of ours, which the reader reads only as far as a seek needs.
 #include <cstdint>
 #include <cstdlib>
 #include <cstdio>
@@ -37,7 +38,10 @@ void Exercise(std::vector<uint8_t> bytes, uint64_t seekTime, int bufferSize)
     unsigned long long start = 0;
     unsigned long long end = 0;
     file.GetTimeRange(start, end);
-    for (int pass = 0; pass < 2; ++pass) {
+    // The seeks read frame heads through the index as they go: one inside the file, one
+    // past its end, one before its start, and the first again over heads already read.
+    const uint64_t seeks[] = {seekTime, UINT64_MAX, 0, seekTime};
+    for (int pass = 0; pass < 5; ++pass) {
         for (int i = 0; i < 64; ++i) {
             int size = int(buf.size());
             if (file.ReadFrame(buf.data(), size) != 0) {
@@ -47,7 +51,9 @@ void Exercise(std::vector<uint8_t> bytes, uint64_t seekTime, int bufferSize)
                 __builtin_trap(); // a delivered frame must fit the buffer it was read into
             }
         }
-        file.SeekByTime(seekTime);
+        if (pass < 4) {
+            file.SeekByTime(seeks[pass]);
+        }
     }
     file.Close();
 }
@@ -105,6 +111,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         uint32_t at = 0;
         std::memcpy(&at, data, 4);
         at %= uint32_t(mixed.size());
+        if ((data[1] & 32) && &seed == &ours) {
+            // Aim at the index and the time table: entries outside the file, key flags on
+            // audio chunks, times that go back.
+            static const size_t index = [] {
+                const std::string s(ours.begin(), ours.end());
+                const size_t i = s.rfind("idx1");
+                return i == std::string::npos ? size_t(0) : i;
+            }();
+            at = uint32_t(index + at % (mixed.size() - index));
+        }
         for (size_t i = 4; i < size && at + (i - 4) < mixed.size(); ++i) {
             mixed[at + (i - 4)] = data[i];
         }
