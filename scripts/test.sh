@@ -132,12 +132,14 @@ phase_done build
 export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
 export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
-GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -LE gl -j "$test_jobs" --output-on-failure || status=1
+# A test without a time limit of its own ends after ten minutes (ctest's default is 25): the
+# slowest take well under one, and a hung one must not eat the run's time with its reruns.
+GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -LE gl -j "$test_jobs" --timeout 600 --output-on-failure || status=1
 phase_done tests
 
 # Each OpenGL test starts a virtual X server of its own (tests/support/own_display.sh).
 if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
-  run_ctest "$build" ctest --test-dir "$build" -L gl -j "$gl_jobs" --output-on-failure || status=1
+  run_ctest "$build" ctest --test-dir "$build" -L gl -j "$gl_jobs" --timeout 600 --output-on-failure || status=1
 fi
 phase_done "OpenGL tests"
 
