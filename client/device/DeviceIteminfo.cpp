@@ -1449,35 +1449,38 @@ bool DeviceIteminfo::isConflict(QString p2pId, bool& update)
 
 DevRemoteRights DeviceIteminfo::getDevRemoteRights(int kinds)
 {
+    using Words = uint32_t[DevRemoteRights::kExtensionWords];
+    // Each kind of right: the user's flag, the mask of channels 0-31 and the words beyond.
+    static const struct {
+        int kind;
+        const char* flagKey;
+        const char* maskKey;
+        const char* wordsKey;
+        bool DevRemoteRights::*flag;
+        uint32_t DevRemoteRights::*mask;
+        Words DevRemoteRights::*words;
+    } kRights[] = {
+        {DevRemoteRights::kPreview, "UserPreview", "PreviewChannel", "PreviewChannel_EX",
+         &DevRemoteRights::UserPreview, &DevRemoteRights::PreviewChannel, &DevRemoteRights::PreviewChannel_EX},
+        {DevRemoteRights::kPlayBack, "UserPlayBack", "PlayBackChannel", "PlayBackChannel_EX",
+         &DevRemoteRights::UserPlayBack, &DevRemoteRights::PlayBackChannel, &DevRemoteRights::PlayBackChannel_EX},
+        {DevRemoteRights::kBackup, "UserBackup", "BackupChannel", "BackupChannel_EX",
+         &DevRemoteRights::UserBackup, &DevRemoteRights::BackupChannel, &DevRemoteRights::BackupChannel_EX},
+        {DevRemoteRights::kPtzControl, "UserPtzControl", "PtzControlChannel", "PtzControlChannel_Ex",
+         &DevRemoteRights::UserPtzControl, &DevRemoteRights::PtzControlChannel, &DevRemoteRights::PtzControlChannel_EX},
+    };
     DevRemoteRights rights;
-    auto readWords = [this](const char* key, uint32_t (&out)[DevRemoteRights::kExtensionWords]) {
-        const QJsonArray words = m_loginRsp.value(QLatin1String(key)).toArray();
+    for (const auto& k : kRights) {
+        if ((kinds & k.kind) == 0) {
+            continue;
+        }
+        rights.*k.flag = m_loginRsp.value(QLatin1String(k.flagKey)).toVariant().toBool();
+        rights.*k.mask = m_loginRsp.value(QLatin1String(k.maskKey)).toVariant().toUInt();
+        const QJsonArray words = m_loginRsp.value(QLatin1String(k.wordsKey)).toArray();
         const int count = std::min(int(words.size()), DevRemoteRights::kExtensionWords);
         for (int i = 0; i < count; ++i) {
-            out[i] = words.at(i).toVariant().toUInt();
+            (rights.*k.words)[i] = words.at(i).toVariant().toUInt();
         }
-    };
-    auto mask = [this](const char* key) { return m_loginRsp.value(QLatin1String(key)).toVariant().toUInt(); };
-    auto flag = [this](const char* key) { return m_loginRsp.value(QLatin1String(key)).toVariant().toBool(); };
-    if (kinds & DevRemoteRights::kPreview) {
-        readWords("PreviewChannel_EX", rights.PreviewChannel_EX);
-        rights.PreviewChannel = mask("PreviewChannel");
-        rights.UserPreview = flag("UserPreview");
-    }
-    if (kinds & DevRemoteRights::kPlayBack) {
-        readWords("PlayBackChannel_EX", rights.PlayBackChannel_EX);
-        rights.PlayBackChannel = mask("PlayBackChannel");
-        rights.UserPlayBack = flag("UserPlayBack");
-    }
-    if (kinds & DevRemoteRights::kBackup) {
-        readWords("BackupChannel_EX", rights.BackupChannel_EX);
-        rights.BackupChannel = mask("BackupChannel");
-        rights.UserBackup = flag("UserBackup");
-    }
-    if (kinds & DevRemoteRights::kPtzControl) {
-        readWords("PtzControlChannel_Ex", rights.PtzControlChannel_EX);
-        rights.PtzControlChannel = mask("PtzControlChannel");
-        rights.UserPtzControl = flag("UserPtzControl");
     }
     return rights;
 }

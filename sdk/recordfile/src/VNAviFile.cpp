@@ -813,20 +813,28 @@ void ResetReadState(avi_t* avi)
     avi->beginsWithRef = false;
 }
 
+// Reads a video record's trailer (zeros where it cannot be read) and keeps its frame type;
+// a V frame is a key frame as well.
+__VN_FRAME_S__ ReadTrailer(avi_t* avi, VideoRecord& r)
+{
+    __VN_FRAME_S__ head;
+    std::memset(&head, 0, sizeof head);
+    ReadAt(avi->file, r.pos + r.len, &head, sizeof head);
+    r.type = head.FrameType;
+    r.headRead = true;
+    if (r.type == VN_FRAME_V) {
+        r.key = true;
+    }
+    return head;
+}
+
 // The frame type from a video record's trailer, read once; a trailer that cannot be read
 // counts as no frame type at all.
 uint8_t FrameTypeOf(avi_t* avi, size_t i)
 {
     VideoRecord& r = avi->video[i];
     if (!r.headRead) {
-        __VN_FRAME_S__ head;
-        std::memset(&head, 0, sizeof head);
-        ReadAt(avi->file, r.pos + r.len, &head, sizeof head);
-        r.type = head.FrameType;
-        r.headRead = true;
-        if (r.type == VN_FRAME_V) {
-            r.key = true;
-        }
+        ReadTrailer(avi, r);
     }
     return r.type;
 }
@@ -1138,17 +1146,11 @@ int AVI_read_ref_frame_info(avi_t* avi)
     long iIndex = -1;
     uint32_t iFrameNo = 0;
     for (size_t i = 0; i < avi->video.size(); ++i) {
-        VideoRecord& r = avi->video[i];
-        __VN_FRAME_S__ head;
-        std::memset(&head, 0, sizeof head);
-        ReadAt(avi->file, r.pos + r.len, &head, sizeof head);
-        r.type = head.FrameType;
-        r.headRead = true;
+        const __VN_FRAME_S__ head = ReadTrailer(avi, avi->video[i]);
         if (head.FrameType == VN_FRAME_I) {
             iIndex = long(i);
             iFrameNo = head.FrameNo;
         } else if (head.FrameType == VN_FRAME_V) {
-            r.key = true;
             if (i == 1 && iIndex == 0 && head.FrameNo >= iFrameNo && head.FrameNo - iFrameNo >= 2) {
                 avi->video[0].refOnly = true;
                 avi->beginsWithRef = true;
