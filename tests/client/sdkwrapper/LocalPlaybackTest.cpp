@@ -111,6 +111,14 @@ protected:
         return path;
     }
 
+    // A short clip of ten pictures.
+    std::string Clip()
+    {
+        const std::string path = dir.file("clip.mp4");
+        EXPECT_TRUE(localplay::WriteClip(path, UtcUs(2024, 7, 15, 8, 0, 0), 10, 40000));
+        return path;
+    }
+
     vntest::ScratchDir dir{"vn-local-playback"};
     localplay::StatusLog heard;
 };
@@ -196,9 +204,9 @@ TEST_F(LocalPlaybackStart, RequestsWithoutFilesAreRefused)
 // Statuses reach the callback as {"status"} while the session runs, and none after its stop.
 TEST_F(LocalPlaybackStart, PlayerMessagesBecomeStatusesUntilTheStop)
 {
-    const std::string clip = ClipOfLength(dir.file("c-").size() + 12);
+    const std::string clip = Clip();
     local_playback session;
-    ASSERT_EQ(Start(session, FileName(clip) ), 0);
+    ASSERT_EQ(Start(session, FileName(clip)), 0);
     const unsigned messages[] = {VNPLAY_MSG_NET_FILE_RESUME, VNPLAY_MSG_PLAY_END, VNPLAY_MSG_FISHEYE_FRAME,
                                  VNPLAY_MSG_SYNC_REMOVED};
     for (unsigned message : messages) local_playback::PLAY_FUN_CALLBACK_FUN(message, &session);
@@ -219,7 +227,7 @@ TEST_F(LocalPlaybackStart, PlayerMessagesBecomeStatusesUntilTheStop)
 
 TEST_F(LocalPlaybackStart, PlayModesAndSeeksNeedARunningPlayer)
 {
-    const std::string clip = ClipOfLength(dir.file("c-").size() + 12);
+    const std::string clip = Clip();
     local_playback session;
     ASSERT_EQ(Start(session, FileName(clip)), 0);
     const struct {
@@ -245,7 +253,7 @@ TEST_F(LocalPlaybackStart, PlayModesAndSeeksNeedARunningPlayer)
 // The wrapper stops a local playback once; a member of a group is left to its group.
 TEST_F(LocalPlaybackStart, TheWrapperStopsALocalPlaybackOnce)
 {
-    const std::string clip = ClipOfLength(dir.file("c-").size() + 12);
+    const std::string clip = Clip();
     const std::string json = FileName(clip);
     local_playback_param p{};
     p.json = json.c_str();
