@@ -201,12 +201,25 @@ TEST_F(LocalPlaybackStart, RequestsWithoutFilesAreRefused)
     EXPECT_EQ(session.start(nullptr), -3);
 }
 
-// Statuses reach the callback as {"status"} while the session runs, and none after its stop.
+// Statuses reach the callback as {"status"} and zoom notices the zoom callback while the
+// session runs, and neither after its stop.
 TEST_F(LocalPlaybackStart, PlayerMessagesBecomeStatusesUntilTheStop)
 {
     const std::string clip = Clip();
+    const std::string json = FileName(clip);
+    local_playback_param p{};
+    p.json = json.c_str();
+    p.status_callback = &localplay::StatusLog::OnStatus;
+    p.user = &heard;
+    p.zoom_callback = &localplay::StatusLog::OnStatus;
     local_playback session;
-    ASSERT_EQ(Start(session, FileName(clip)), 0);
+    ASSERT_EQ(session.start(&p), 0);
+    // The zoom answers go with the caller's user data, which here is the status log.
+    const VNPlayZoomCallbackInfo info{640, 480, 10, 20, 300, 200};
+    local_playback::VNPLAY_ZOOM_CALLBACK_fun(&info, &session);
+    const Json::Value zoom = localplay::ParseJson(heard.Texts().back());
+    EXPECT_EQ(zoom["picture width"].asInt(), 640);
+    EXPECT_EQ(zoom["zoom height"].asInt(), 200);
     const unsigned messages[] = {VNPLAY_MSG_NET_FILE_RESUME, VNPLAY_MSG_PLAY_END, VNPLAY_MSG_FISHEYE_FRAME,
                                  VNPLAY_MSG_SYNC_REMOVED};
     for (unsigned message : messages) local_playback::PLAY_FUN_CALLBACK_FUN(message, &session);
@@ -214,6 +227,7 @@ TEST_F(LocalPlaybackStart, PlayerMessagesBecomeStatusesUntilTheStop)
     std::vector<std::string> statuses;
     for (const std::string& text : heard.Texts()) {
         const Json::Value v = localplay::ParseJson(text);
+        if (!v.isMember("status")) continue;
         EXPECT_FALSE(v.isMember("channel")) << text;
         if (v["status"].asString() != "normal frame") statuses.push_back(v["status"].asString());
     }
@@ -222,6 +236,7 @@ TEST_F(LocalPlaybackStart, PlayerMessagesBecomeStatusesUntilTheStop)
     const std::size_t before = heard.Texts().size();
     session.stop();
     local_playback::PLAY_FUN_CALLBACK_FUN(VNPLAY_MSG_PLAY_END, &session);
+    local_playback::VNPLAY_ZOOM_CALLBACK_fun(&info, &session);
     EXPECT_EQ(heard.Texts().size(), before);
 }
 
