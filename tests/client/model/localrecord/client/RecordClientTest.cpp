@@ -18,8 +18,6 @@
 
 #include <cmath>
 #include <cstdlib>
-#include <ctime>
-#include <string>
 
 #include "LiveClientSupport.h"
 #include "LocalRecOperatModel.h"
@@ -28,6 +26,7 @@
 #include "XmlLanguage.h"
 #include "devBase.h"
 #include "vnChannelData.h"
+#include "ZoneScope.h"
 
 namespace {
 
@@ -94,30 +93,6 @@ qint64 seconds(const QString& text)
     return QDateTime::fromString(text, QStringLiteral("yyyyMMdd hh:mm:ss")).toSecsSinceEpoch();
 }
 
-// The process's zone for one scope.
-class ZoneScope
-{
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had) setenv("TZ", m_old.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
-
 // The time part of a record file's name, yyyyMMddhhmmss before the suffix.
 QString nameTime(const QString& file)
 {
@@ -132,7 +107,7 @@ QString nameTime(const QString& file)
 // it was recorded.
 TEST(RecordClient, NameIndexAndFramesReadTheWallClockInAZoneWithAnOffset)
 {
-    ZoneScope zone("Europe/Berlin");
+    vntest::ZoneScope zone("Europe/Berlin");
     ASSERT_NE(QDateTime::currentDateTime().offsetFromUtc(), 0);
     liveclient::Run run;
     QString error;
