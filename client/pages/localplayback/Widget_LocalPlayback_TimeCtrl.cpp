@@ -173,7 +173,12 @@ int Widget_LocalPlayback_TimeCtrl::ChangeTimeToPos(int hour, int minute, int sec
 
 bool Widget_LocalPlayback_TimeCtrl::GetCurTimeByPos(int x, QTime& time)
 {
-    return m_scale.timeAtPos(x, time);
+    QTime atX(0, 0, 0);
+    if (!m_scale.timeAtPos(x, atX)) {
+        return false;
+    }
+    time = atX;
+    return true;
 }
 
 int Widget_LocalPlayback_TimeCtrl::GetStartSecondTime()
