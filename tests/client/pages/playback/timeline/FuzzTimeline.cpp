@@ -19,17 +19,9 @@ namespace {
 
 using timeline_fuzz::Reader;
 using timeline_fuzz::readTime;
-using timeline_fuzz::send;
 
 const QColor kRecordColour(3, 250, 7);
 
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "timeline check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 struct Harness {
     Harness()
@@ -70,19 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (in.more()) {
         const uint8_t op = in.next();
         switch (op % 8) {
-        case 0: line.btnZoomOut(); break;
-        case 1: line.btnZoomIn(); break;
-        case 2: line.btnForward(); break;
-        case 3: line.btnNext(); break;
-        case 4: {  // a header drag by an arbitrary distance
-            const QPoint from(121 + in.next() * 3, 10);
-            const QPoint to(from.x() + int(int8_t(in.next())) * 4, 10);
-            send(&line, QEvent::MouseMove, from);
-            send(&line, QEvent::MouseButtonPress, from);
-            send(&line, QEvent::MouseMove, to);
-            send(&line, QEvent::MouseButtonRelease, to);
-            break;
-        }
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: timeline_fuzz::scaleOperation(line, op % 8, in); break;
         case 5: line.SetPointerPos(in.next() % 18, in.next() % 25, in.next() % 61, in.next() % 61, (op & 8) != 0); break;
         case 6: line.ShowPointer(in.next() % 16, true, (op & 8) != 0); break;
         default: line.resize(1 + in.next() * 9, 130); break;
@@ -90,38 +74,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const QImage image = line.grab().toImage();
 
-    const int start = line.GetStartSecondTime();
-    // The scale's right edge R is the last pixel GetCurTimeByPos accepts.
-    int right = 119;
-    for (int x = 120; x < image.width() + 2; ++x) {
-        QTime t(0, 0, 0);
-        if (line.GetCurTimeByPos(x, t)) {
-            right = x;
-        }
-    }
-    // Segments lie on the scale: from x = 120 to one past R.
-    for (int y = 30; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (x >= 120 && x <= right + 1) {
-                continue;
-            }
-            Check(image.pixelColor(x, y) != kRecordColour, "segment outside the scale");
-        }
-    }
-    // Pixel to time and back, while the view lies within the day.
-    if (start >= 0) {
-        for (int x = 120; x <= right; x += 7) {
-            QTime t(0, 0, 0);
-            Check(line.GetCurTimeByPos(x, t), "a pixel on the scale has a time");
-            const int secs = t.msecsSinceStartOfDay() / 1000;
-            if (secs < start) {
-                continue;  // wrapped past midnight
-            }
-            const int back = line.ChangeTimeToPos(t.hour(), t.minute(), t.second()) + 120;
-            // A pixel spans at least one second at every width fed here, so the time's
-            // pixel is this one or, by rounding, the one before.
-            Check(back <= x && back >= x - 1, "time maps back to its pixel");
-        }
-    }
+    timeline_fuzz::checkScale(line, image, kRecordColour);
     return 0;
 }
