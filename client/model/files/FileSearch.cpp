@@ -5,6 +5,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "DataFolder.h"
 
@@ -236,9 +237,25 @@ QStringList FileSearch::fileSuffixs()
     return {QStringLiteral("txt"), QStringLiteral("xml"), QStringLiteral("xlsx")};
 }
 
+namespace {
+constexpr quint64 kMicrosecondsPerSecond = 1000000;
+}
+
+quint64 FileSearch::changeQDateTimeToQuint64(const QDateTime& time)
+{
+    // The fields as they read, whatever zone the time carries; a local time in an hour that
+    // the zone skips still has its fields.
+    if (!time.date().isValid() || !time.time().isValid()) return 0;
+    const QDateTime fields(time.date(), time.time(), Qt::UTC);
+    const qint64 seconds = fields.toSecsSinceEpoch();
+    constexpr quint64 kHalfSecond = kMicrosecondsPerSecond / 2;
+    constexpr quint64 kLastSecond = (std::numeric_limits<quint64>::max() - kHalfSecond) / kMicrosecondsPerSecond;
+    if (seconds <= 0 || quint64(seconds) > kLastSecond) return 0;
+    return quint64(seconds) * kMicrosecondsPerSecond - kHalfSecond;
+}
+
 QDateTime FileSearch::changeQuint64ToTime(quint64 value)
 {
-    constexpr quint64 kMicrosecondsPerSecond = 1000000;
     // Rounds without adding to value first, so the largest values do not wrap.
     const quint64 seconds = value / kMicrosecondsPerSecond + (value % kMicrosecondsPerSecond >= kMicrosecondsPerSecond / 2);
     return QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC);

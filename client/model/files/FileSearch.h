@@ -76,6 +76,12 @@ public:
     // A time in microseconds since 1970-01-01 00:00:00 UTC as a UTC date-time, rounded to the
     // nearest second; the whole 64-bit range converts.
     static QDateTime changeQuint64ToTime(quint64 value);
+    // The wall-clock fields of time taken as UTC (never converted through a zone), as
+    // microseconds since 1970-01-01 00:00:00 UTC, stored half a second before the second they
+    // stand for, so that changeQuint64ToTime gives the same fields back; milliseconds are
+    // dropped. Seconds count in 64 bits. A time without date or time fields, one not after 1970-01-01 00:00:00
+    // and one too late for 64 bits give 0.
+    static quint64 changeQDateTimeToQuint64(const QDateTime& time);
     // ".jpg", ".bmp" or ".png" by "file/CaptureType".
     static QString getLocalCaptureFileType();
 

@@ -21,10 +21,42 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
 } // namespace
 
-repairRecFile::repairRecFile(QObject* parent) : QObject(parent)
+repairRecFile::repairRecFile(QObject* parent) : QObject(parent), m_stop(std::make_shared<std::atomic<bool>>(false))
 {
     connect(this, &repairRecFile::repairFishSig, this, &repairRecFile::repairFishSlot, Qt::QueuedConnection);
     connect(this, &repairRecFile::repairNullFsFishSig, this, &repairRecFile::repairNullFsFishSlot, Qt::QueuedConnection);
+}
+
+repairRecFile::~repairRecFile()
+{
+    stopRepairFile();
+    qDeleteAll(m_nullFiles);
+}
+
+quint64 repairRecFile::beginPass(StopFlag& stop)
+{
+    m_pass = ++m_lastPass;
+    stop = m_stop;
+    return m_pass;
+}
+
+bool repairRecFile::takeFinishedPass()
+{
+    // A pass ends by itself once; an end signal of a stopped or superseded pass is dropped.
+    if (m_pass == 0 || m_finishedPass.load() != m_pass) return false;
+    m_finishedPass.store(0);
+    m_pass = 0;
+    return true;
+}
+
+void repairRecFile::stopRepairFile()
+{
+    m_pass = 0;
+    m_stop->store(true);
+    // Passes posted from now on watch a fresh flag; those posted before stay stopped even if
+    // their job is still queued when the thread starts again.
+    m_stop = std::make_shared<std::atomic<bool>>(false);
+    if (m_pRepairThread != nullptr) m_pRepairThread->exitThread();
 }
 
 bool repairRecFile::readTimes(const QByteArray& reply, VNLocalRecordFileInfo& file)
@@ -72,9 +104,13 @@ void repairRecFile::repairLocalRecFileInfo()
     }
     emit repairNullFsCount(count);
     ensureThread();
-    m_pRepairThread->postWork([this] {
+    StopFlag stop;
+    const quint64 pass = beginPass(stop);
+    m_pRepairThread->postWork([this, stop, pass] {
+        if (stop->load()) return;
         int repaired = 0;
         for (VNLocalRecordFileInfo* file : qAsConst(m_nullFiles)) {
+            if (stop->load()) return;
             if (file->bComplete) continue;
             // Finished in place first, so that the file keeps its times for every reader.
             if (vn_repair_record_file(file->filePath.toUtf8().constData()) != 0) {
@@ -85,12 +121,14 @@ void repairRecFile::repairLocalRecFileInfo()
                 file->bComplete = true;
             }
         }
+        m_finishedPass.store(pass);
         emit repairNullFsFishSig();
     });
 }
 
 void repairRecFile::repairNullFsFishSlot()
 {
+    if (!takeFinishedPass()) return;
     if (m_pRepairThread != nullptr) m_pRepairThread->exitThread();
     QList<RecFileInfo> updates;
     for (VNLocalRecordFileInfo* file : qAsConst(m_nullFiles)) {
@@ -115,26 +153,30 @@ void repairRecFile::repairFile(QList<VNLocalRecordFileInfo*>& files, QDateTime& 
     QList<VNLocalRecordFileInfo*>* list = &files;
     QDateTime* from = &begin;
     QDateTime* to = &end;
-    m_pRepairThread->postWork([this, list, from, to] {
-        for (VNLocalRecordFileInfo* file : qAsConst(*list)) {
+    StopFlag stop;
+    const quint64 pass = beginPass(stop);
+    m_pRepairThread->postWork([this, list, from, to, stop, pass] {
+        // A stopped pass may already have lost its list: it looks at nothing more.
+        for (int i = 0; !stop->load() && i < list->size(); ++i) {
+            VNLocalRecordFileInfo* file = list->at(i);
             if (file->bComplete || Model_ServiceLocator::getFileFactoryType(file->filePath) != 0) continue;
             if (readFileTimes(*file) && file->StartTime.isValid() && file->EndTime.isValid()
                 && *from <= file->StartTime && file->EndTime <= *to) {
                 file->bComplete = true;
             }
         }
+        if (stop->load()) return;
+        m_finishedPass.store(pass);
         emit repairFishSig();
     });
 }
 
 void repairRecFile::repairFishSlot()
 {
+    if (!takeFinishedPass()) return;
     qDebug() << "repair file end";
     if (m_pRepairThread != nullptr) m_pRepairThread->exitThread();
     emit sendRepairFishToUI();
 }
 
-void repairRecFile::stopRepairFile()
-{
-    if (m_pRepairThread != nullptr) m_pRepairThread->exitThread();
-}
+

@@ -5,6 +5,9 @@
 #include <QObject>
 #include <QString>
 
+#include <atomic>
+#include <memory>
+
 class VNLocalRecordFileInfo;
 class vnDiskWorkThreadWrap;
 
@@ -17,13 +20,19 @@ class repairRecFile : public QObject
     Q_OBJECT
 public:
     explicit repairRecFile(QObject* parent = nullptr);
+    // Stops a running repair and waits for it before the files go.
+    ~repairRecFile() override;
 
     // Start-up repair: asks the index for the unfinished files of the newest day table.
     void repairLocalRecFiles();
     void repairLocalRecFileInfo();
     // Playback repair of the caller's files; the caller keeps files, begin and end alive and
-    // unchanged until sendRepairFishToUI().
+    // unchanged until sendRepairFishToUI() or until stopRepairFile() returns.
     void repairFile(QList<VNLocalRecordFileInfo*>& files, QDateTime& begin, QDateTime& end);
+    // Stops the running repair and waits for it (GUI thread): the pass ends after the file it
+    // is reading, a pass not begun yet never begins, and a stopped pass neither touches its
+    // files again nor sends sendRepairFishToUI() (nor, at start-up, writes the index). When it
+    // returns the caller may change or free the list. Does nothing when no repair runs.
     void stopRepairFile();
 
     // Reads "begin time" and "end time" of a time reply into file; false for a reply that is
@@ -47,9 +56,22 @@ protected:
     void customEvent(QEvent* event) override;
 
 private:
+    // Set by stopRepairFile() for every pass posted before it; read by the passes on the worker.
+    using StopFlag = std::shared_ptr<std::atomic<bool>>;
+
     void ensureThread();
+    // Begins a pass: its number and the stop flag it watches.
+    quint64 beginPass(StopFlag& stop);
+    // On the GUI thread: true once for the current pass when it has ended by itself.
+    bool takeFinishedPass();
 
     QString m_tableName;
     QList<VNLocalRecordFileInfo*> m_nullFiles;
     vnDiskWorkThreadWrap* m_pRepairThread = nullptr;
+    StopFlag m_stop;
+    // The pass the GUI thread waits for (0: none); only the GUI thread touches it.
+    quint64 m_pass = 0;
+    quint64 m_lastPass = 0;
+    // The pass that ended by itself last; written on the worker before its end signal.
+    std::atomic<quint64> m_finishedPass{0};
 };

@@ -9,8 +9,11 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
+#include <cstdlib>
+#include <ctime>
 #include <limits>
 #include <memory>
+#include <string>
 
 #include "DeviceIteminfo.h"
 #include "FileSearch.h"
@@ -245,4 +248,75 @@ TEST(FileTimes, MicrosecondsBecomeUtcSecondsOverTheWholeRange)
     }
     EXPECT_EQ(FileSearch::changeQuint64ToTime(1500000).toString(QStringLiteral("yyyyMMdd hh:mm:ss")),
               QStringLiteral("19700101 00:00:02"));
+}
+
+namespace {
+
+// The process's zone for one scope; local date-times made inside it carry that zone's offset.
+class ZoneScope {
+public:
+    explicit ZoneScope(const char* zone)
+    {
+        const char* old = std::getenv("TZ");
+        m_had = old != nullptr;
+        if (m_had) m_old = old;
+        setenv("TZ", zone, 1);
+        tzset();
+    }
+    ~ZoneScope()
+    {
+        if (m_had) setenv("TZ", m_old.c_str(), 1);
+        else unsetenv("TZ");
+        tzset();
+    }
+
+private:
+    bool m_had = false;
+    std::string m_old;
+};
+
+} // namespace
+
+// A date-time's wall-clock fields become microseconds as if they were UTC, half a second
+// before their second, whatever zone the date-time carries, and come back unchanged.
+TEST(FileTimes, WallClockFieldsBecomeMicrosecondsHalfASecondEarly)
+{
+    ZoneScope berlin("Europe/Berlin");
+    const struct {
+        QDate date;
+        QTime time;
+        quint64 micros;
+    } cases[] = {
+        {QDate(2024, 3, 5), QTime(14, 7, 9), Q_UINT64_C(1709647628500000)},
+        {QDate(2024, 3, 5), QTime(14, 7, 9, 999), Q_UINT64_C(1709647628500000)}, // milliseconds dropped
+        {QDate(1970, 1, 1), QTime(0, 0, 1), Q_UINT64_C(500000)},
+        {QDate(2024, 7, 1), QTime(8, 5, 0), Q_UINT64_C(1719821099500000)},        // summer time in the zone
+        {QDate(2024, 3, 31), QTime(2, 30, 0), Q_UINT64_C(1711852199500000)},      // an hour the zone skips
+        {QDate(2038, 1, 19), QTime(3, 14, 8), Q_UINT64_C(2147483647500000)},      // past 31 bits
+        {QDate(2040, 1, 1), QTime(0, 0, 0), Q_UINT64_C(2208988799500000)},
+        {QDate(2106, 2, 7), QTime(6, 28, 16), Q_UINT64_C(4294967295500000)},      // past 32 bits
+        {QDate(2200, 1, 1), QTime(0, 0, 0), Q_UINT64_C(7258118399500000)},
+    };
+    const QString format = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+    for (const auto& c : cases) {
+        SCOPED_TRACE(QDateTime(c.date, c.time, Qt::UTC).toString(format).toStdString());
+        const QDateTime local(c.date, c.time, Qt::LocalTime);
+        const QDateTime utc(c.date, c.time, Qt::UTC);
+        const QDateTime offset(c.date, c.time, Qt::OffsetFromUTC, -5 * 3600);
+        EXPECT_EQ(FileSearch::changeQDateTimeToQuint64(utc), c.micros);
+        EXPECT_EQ(FileSearch::changeQDateTimeToQuint64(offset), c.micros);
+        EXPECT_EQ(FileSearch::changeQDateTimeToQuint64(local), c.micros);
+        const QDateTime back = FileSearch::changeQuint64ToTime(c.micros);
+        EXPECT_EQ(back.timeSpec(), Qt::UTC);
+        EXPECT_EQ(back.toString(format), utc.toString(format));
+    }
+}
+
+TEST(FileTimes, TimesWithoutMicrosecondsGiveZero)
+{
+    EXPECT_EQ(FileSearch::changeQDateTimeToQuint64(QDateTime()), 0u);
+    EXPECT_EQ(FileSearch::changeQDateTimeToQuint64(QDateTime(QDate(1970, 1, 1), QTime(0, 0), Qt::UTC)), 0u);
+    EXPECT_EQ(FileSearch::changeQDateTimeToQuint64(QDateTime(QDate(1969, 12, 31), QTime(23, 59, 59), Qt::UTC)), 0u);
+    // Beyond what 64-bit microseconds hold.
+    EXPECT_EQ(FileSearch::changeQDateTimeToQuint64(QDateTime(QDate(600000, 1, 1), QTime(0, 0), Qt::UTC)), 0u);
 }
