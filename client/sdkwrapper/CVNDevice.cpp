@@ -7,6 +7,7 @@
 #include "CParamRemoteTest.h"
 #include "convert_file_type.h"
 #include "download_record.h"
+#include "local_playback.h"
 #include "local_playback_thumbnails.h"
 #include "base_instance.h"
 #include "handle_registry.h"
@@ -302,9 +303,28 @@ void* CVNDevice::start_sync_playback(const sync_playback_param* param)
     return register_deviceless(group);
 }
 
+void* CVNDevice::start_local_playback(const _local_playback_param_* param)
+{
+    auto* session = new local_playback();
+    if (session->start(param) != 0) {
+        delete session;
+        return nullptr;
+    }
+    return register_deviceless(session);
+}
+
 int CVNDevice::stop_local_playback(void* handle)
 {
-    return stop_deviceless(handle, base_instance::kSyncPlayback);
+    int32_t kind = -1;
+    {
+        const handle_registry::session_lease session = handle_registry::instance().lease_session(handle);
+        if (!session || session->device() != nullptr) return -5;
+        // A member belongs to its group until the group's stop lets it go.
+        if (session->is_sync_play() || session->group() != nullptr) return -5;
+        kind = session->kind();
+    }
+    if (kind != base_instance::kLocalPlayback && kind != base_instance::kSyncPlayback) return -5;
+    return stop_deviceless(handle, kind);
 }
 
 void* CVNDevice::start_local_playback_thumbnails(const char* json, vn_thumbnail_callback callback, void* user)

@@ -89,8 +89,11 @@ public:
     int stop_playback_thumbnails(void* handle);
     // A synchronised playback of the members the request names; the group's handle, or null.
     static void* start_sync_playback(const sync_playback_param* param);
-    // Stops and deletes a playback without a device (a group with its members); -5 for a
-    // handle that is none, or a group's member.
+    // Playback of local record files, without a device; the new session's handle, or null.
+    static void* start_local_playback(const _local_playback_param_* param);
+    // Stops and deletes a playback without a device (a local playback, or a group with its
+    // members); -5 for a handle that is none, or a member of a synchronised playback, which
+    // is left untouched: its group stops it.
     static int stop_local_playback(void* handle);
     // Pictures of a local record file at the times the caller gives, without a device; the
     // stop answers -5 for a handle that is no such session.

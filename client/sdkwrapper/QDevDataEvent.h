@@ -36,6 +36,12 @@ public:
     quint64 facade() const { return m_nFacade; }
     void setFacade(quint64 serial) { m_nFacade = serial; }
 
+    // The handle of the session whose status this is (local file play statuses); null for
+    // events of no session. Handles are never given twice, so a receiver can tell a status
+    // of a session it already stopped from one of its current session.
+    void* session() const { return m_pSession; }
+    void setSession(void* handle) { m_pSession = handle; }
+
 private:
     void copyText(const char* text);
 
@@ -46,4 +52,5 @@ private:
     int m_nValue1 = 0;
     int m_nValue2 = -1;
     quint64 m_nFacade = 0;
+    void* m_pSession = nullptr;
 };

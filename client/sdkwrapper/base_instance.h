@@ -30,6 +30,7 @@ public:
     // Session kinds.
     static constexpr int32_t kConvertFileType = 0;
     static constexpr int32_t kDownloadRecord = 1;
+    static constexpr int32_t kLocalPlayback = 4;
     static constexpr int32_t kLocalPlaybackThumbnails = 5;
     static constexpr int32_t kPreview = 6;
     static constexpr int32_t kRemotePlayback = 7;

@@ -8,31 +8,13 @@
 
 #include "VNPlay.h"
 #include "json_read.h"
+#include "play_helpers.h"
 #include "wrapper_log.h"
 
 namespace {
 
 constexpr int kPngFormat = 1;
 constexpr int kJpegFormat = 2;
-
-// The wrapper's code and log text of the player's answer to opening the file.
-struct open_result {
-    int code;
-    const char* text;
-};
-
-open_result open_result_of(int player)
-{
-    switch (player) {
-    case 0: return {0, "result:success"};
-    case -6: return {-16, "error:vn_unknown_mp4_file"};
-    case -5: return {-15, "error:vn_hk_mp4_file"};
-    case -4: return {-10, "error:vn_need_input_password"};
-    case -3: return {-9, "error:vn_file_access_error"};
-    case -2: return {-8, "error:vn_file_not_found"};
-    default: return {-2, "error:vn_unknown_error"};
-    }
-}
 
 }  // namespace
 
@@ -76,7 +58,7 @@ int local_playback_thumbnails::start(const char* json, vn_thumbnail_callback cal
     std::memset(&list, 0, sizeof list);
     list.entries = &entry;
     list.count = 1;
-    const open_result opened = open_result_of(VNPlayNewOpenPlayFileListEx(player_, &list));
+    const vnwrap::open_result opened = vnwrap::open_result_of(VNPlayNewOpenPlayFileListEx(player_, &list));
     vnwrap::log_line("[:] call <local_playback_thumbnails start> %s\n", opened.text);
     if (opened.code != 0) {
         // A file that did not open keeps no play instance.

@@ -13,6 +13,13 @@ namespace vnwrap {
 // buffer too small; -1 when nothing has been played yet.
 int played_time_answer(void* play, char* buffer, int size);
 
+// The wrapper's code and log text of the player's answer to opening record files.
+struct open_result {
+    int code;
+    const char* text;
+};
+open_result open_result_of(int player);
+
 // Shows the part of the picture that the rectangle's fractions name; nothing before the
 // first picture or for a null rectangle.
 void adjust_view_area(void* play, const vn_rect* rect);

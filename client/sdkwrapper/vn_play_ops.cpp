@@ -114,6 +114,19 @@ int vnwrap::played_time_answer(void* play, char* buffer, int size)
     return 0;
 }
 
+vnwrap::open_result vnwrap::open_result_of(int player)
+{
+    switch (player) {
+    case 0: return {0, "result:success"};
+    case -6: return {-16, "error:vn_unknown_mp4_file"};
+    case -5: return {-15, "error:vn_hk_mp4_file"};
+    case -4: return {-10, "error:vn_need_input_password"};
+    case -3: return {-9, "error:vn_file_access_error"};
+    case -2: return {-8, "error:vn_file_not_found"};
+    default: return {-2, "error:vn_unknown_error"};
+    }
+}
+
 extern "C" {
 
 int vn_open_sound(void* session)

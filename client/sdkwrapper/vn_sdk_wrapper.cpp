@@ -408,7 +408,11 @@ void* vn_start_remote_playback(const remote_playback_param* param)
     return !device ? nullptr : device->start_remote_playback(param);
 }
 
-void* vn_start_local_playback(const local_playback_param*) { return nullptr; }
+void* vn_start_local_playback(const local_playback_param* param)
+{
+    return CVNDevice::start_local_playback(param);
+}
+
 void* vn_start_sync_playback(const sync_playback_param* param)
 {
     return CVNDevice::start_sync_playback(param);
