@@ -143,7 +143,7 @@ QByteArray modeRequest(const char* operation)
 } // namespace
 
 Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(QWidget* parent, VnLocalIndexObject* holder)
-    : QFrame(parent), m_searchBegin(QDateTime::currentDateTime()), m_searchEnd(m_searchBegin), m_pHolder(holder),
+    : QFrame(parent), m_pHolder(holder), m_searchBegin(QDateTime::currentDateTime()), m_searchEnd(m_searchBegin),
       ui(new Ui::Widget_LocalPlayback_Video)
 {
     if (objectName().isEmpty()) {
@@ -179,7 +179,7 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(QWidget* parent, VnLocalI
     });
     m_mouse->setDrawRectHandler([this](const VNPlayMouseControl::Colour& colour, const VNPlayMouseControl::Fractions& part) {
         const vn_rect rect{part.left, part.top, part.right, part.bottom};
-        const vn_color red{colour.red, colour.green, colour.blue, colour.alpha};
+        const vn_color red{colour.red, colour.green, colour.blue};
         devBase::drawLoaclPlayZoomRect(m_nVendorType, m_pHandle, red, &rect, 1);
     });
     m_mouse->setFisheyeHandler([this](const QByteArray& json) {
@@ -192,8 +192,12 @@ Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(QWidget* parent, VnLocalI
 
 Widget_LocalPlayback_Video::~Widget_LocalPlayback_Video()
 {
-    // The session's callbacks must not reach a window that is going.
-    stop();
+    // The session's callbacks must not reach a window that is going; the page's other
+    // widgets may be gone already, so nothing else of stop() is done.
+    if (m_pHandle != nullptr) {
+        devBase::stopLocalPlay(unsigned(m_nVendorType), m_pHandle);
+        m_pHandle = nullptr;
+    }
     stopRepair();
     if (!m_bFisheyeWnd && m_pHolder != nullptr && m_pHolder->m_pSelectedWnd == this) {
         m_pHolder->m_pSelectedWnd = nullptr;
@@ -317,7 +321,7 @@ void Widget_LocalPlayback_Video::play(bool syncPlay)
             continue;
         }
         files.append(QJsonObject{
-            {QStringLiteral("path"), QString::fromUtf8(file->filePath.toUtf8())},
+            {QStringLiteral("path"), file->filePath},
             {QStringLiteral("begin time"), qint64(FileSearch::changeQDateTimeToQuint64(file->StartTime))},
             {QStringLiteral("end time"), qint64(FileSearch::changeQDateTimeToQuint64(file->EndTime))},
         });
@@ -329,7 +333,7 @@ void Widget_LocalPlayback_Video::play(bool syncPlay)
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     _Stream_Params_ params = makeStreamParams(this, this, json.constData(), static_cast<QWidget*>(m_pVideo));
     params.drawCallback = &Widget_LocalPlayback_Video::drawCallback;
-    params.statusCallback = &devBase::localPlayStatusCallback;
+    params.statusCallback = &devBase::localPlayStatus;
     m_pHandle = devBase::startLocalPlay(unsigned(m_nVendorType), kPlayStatusEvent, params);
     if (m_pHandle == nullptr) {
         return;
@@ -351,10 +355,8 @@ void Widget_LocalPlayback_Video::drawCallback(void* context, void* user)
 {
     Q_UNUSED(context);
     // Runs only while the session is registered, so the window is alive.
-    devBase::runLocalPlayDraw(user, [](QObject* receiver) {
-        if (auto* window = qobject_cast<Widget_LocalPlayback_Video*>(receiver)) {
-            window->drawRectForZoom();
-        }
+    devBase::whileLocalPlayRegistered(user, [](const SessionRecord& record, void*) {
+        static_cast<Widget_LocalPlayback_Video*>(record.user)->drawRectForZoom();
     });
 }
 
@@ -371,7 +373,7 @@ void Widget_LocalPlayback_Video::customEvent(QEvent* event)
         auto* report = static_cast<QDevDataEvent*>(event);
         // A report of a session this window stopped was posted before the stop: it must not
         // act on the session that runs now.
-        if (m_pHandle != nullptr && devBase::localPlaySessionOf(report) == m_pHandle) {
+        if (m_pHandle != nullptr && report->session() == m_pHandle) {
             const QString status = statusOf(report);
             if (!status.isEmpty()) {
                 onStatus(status);
@@ -654,7 +656,7 @@ void Widget_LocalPlayback_Video::record()
     const QString path =
         FileSearch::getRecordFileName(shownWallClock(), m_pChannel, FileSearch::PlaybackRecord, false);
     m_strRecordPath = path;
-    m_strPicturePath = path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png");
+    m_strPicturePath = path.isEmpty() ? QString() : path.left(path.lastIndexOf(QLatin1Char('.'))) + QStringLiteral(".png");
     const QJsonObject request{
         {QStringLiteral("file name"), m_strRecordPath},
         {QStringLiteral("picture name"), m_strPicturePath},
