@@ -2,9 +2,11 @@
 
 #include <QColor>
 #include <QFont>
+#include <QHash>
 #include <QList>
 #include <QPixmap>
 #include <QPoint>
+#include <QStaticText>
 #include <QString>
 #include <QTime>
 #include <QWidget>
@@ -12,6 +14,7 @@
 #include <vector>
 
 #include "PlaybackRecordLists.h"
+#include "TimelineScale.h"
 
 class QPainter;
 class SSToolButton;
@@ -87,8 +90,21 @@ private:
     };
 
     bool validWindow(int window) const { return window >= 0 && window < int(m_rows.size()); }
+    int windowCount() const { return int(m_rows.size()); }
+    bool fourRows() const;
+    int shownRows() const;
+    // The window a shown row stands for.
+    int windowOfRow(int row) const;
+    void setCursorShape(Qt::CursorShape shape);
+    void paintRows(QPainter& painter);
+    void paintScale(QPainter& painter);
+    void paintBlocks(QPainter& painter, int row, int window);
+    void paintPointers(QPainter& painter);
+    // The seek the release at the mouse position asks for; false for none.
+    bool seekOfRelease(QTime& time, int& window);
 
     std::vector<Row> m_rows;
+    TimelineScale m_scale;
     SSToolButton* m_btnNext = nullptr;
     SSToolButton* m_btnForward = nullptr;
     SSToolButton* m_btnZoomOut = nullptr;
@@ -110,4 +126,7 @@ private:
     QFont m_rowLabelFont{QStringLiteral("Arial"), 10};
     QFont m_scaleFont;
     QPixmap m_pointerPicture;
+    // Laid-out scale labels and row labels, one cache per font.
+    QHash<QString, QStaticText> m_scaleTexts;
+    QHash<QString, QStaticText> m_labelTexts;
 };

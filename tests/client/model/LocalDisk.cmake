@@ -3,9 +3,10 @@ vn_add_gtest(model_localdisk_tests QT
   SOURCES localrecord/LocalDiskTestSupport.cpp localrecord/SavePathModelTest.cpp localrecord/DiskRotationTest.cpp
   LIBS vn_model Qt5::Test LABELS client)
 target_include_directories(model_localdisk_tests PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/pages/devicemanagement)
-# The start-up repair of cut recordings on the process's index, with real record files.
+# The start-up repair of cut recordings on the process's index, with real record files, and
+# the playback repair's stop.
 vn_add_gtest(model_localrecord_repair_tests QT
-  SOURCES localrecord/RepairRecFileTest.cpp localrecord/RecordIndexTestSupport.cpp
+  SOURCES localrecord/RepairRecFileTest.cpp localrecord/RepairStopTest.cpp localrecord/RecordIndexTestSupport.cpp
           tables/TablesTestSupport.cpp tables/WorkerQueries.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model vn_test_media vn_recordfile Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)

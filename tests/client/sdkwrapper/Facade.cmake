@@ -9,7 +9,7 @@ target_include_directories(sdkwrapper_facade_tests PRIVATE ${CMAKE_CURRENT_SOURC
 # The facade over the stand-in back ends of the dispatch tests, for what a real stream
 # cannot be made to do on cue.
 vn_add_gtest(sdkwrapper_facade_fake_tests QT
-  SOURCES facade/FacadeEarlyStatusTest.cpp dispatch/DispatchFakes.cpp dispatch/DispatchFakesState.cpp
+  SOURCES facade/FacadeEarlyStatusTest.cpp facade/FacadeLocalPlayTest.cpp dispatch/DispatchFakes.cpp dispatch/DispatchFakesState.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vendor_dispatch.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/devBase.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vnDev.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/LoginRspObject.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/ParamRequestQueue.cpp

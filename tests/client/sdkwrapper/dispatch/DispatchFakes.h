@@ -21,7 +21,7 @@ int nextPictureId();
 int& lastPictureId();
 
 long long valueOf(const std::string& name);
-// When set, the preview, remote playback and upgrade starts report {"status": this text}
+// When set, the preview, remote and local playback and upgrade starts report {"status": this text}
 // through the request's callback before they answer, as a stream that opens at once or a
 // transfer the device refuses at once does.
 const char*& startStatus();

@@ -42,6 +42,7 @@ struct Seen {
     int value1 = 0;
     int value2 = -1;
     bool twoNuls = false;  // the payload is followed by two NULs
+    void* session = nullptr;  // the session the event names (local file play statuses)
 
     // The "status" member of a JSON text payload.
     std::string status() const
@@ -96,6 +97,7 @@ protected:
             s.name = d->text();
             s.value1 = d->value1();
             s.value2 = d->value2();
+            s.session = d->session();
             s.hasData = d->data() != nullptr;
             if (s.hasData) {
                 s.data.assign(d->data(), std::size_t(d->len()));
