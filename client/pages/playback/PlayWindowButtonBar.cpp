@@ -3,12 +3,12 @@
 #include <QCursor>
 #include <QGuiApplication>
 #include <QList>
-#include <QPixmap>
 
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNCurUserRight.h"
+#include "VNPlayMouseControl.h"
 #include "Widget_Video_Controlbar.h"
 #include "XmlLanguage.h"
 
@@ -62,12 +62,6 @@ void PlayWindowButtonBar::overrideCursor(const QCursor& cursor)
     }
 }
 
-QCursor PlayWindowButtonBar::magnifierCursor()
-{
-    const QPixmap picture(barPicture("preview/zoom_mouse_icon"));
-    return QCursor(picture, picture.width() / 2, picture.height() / 2);
-}
-
 bool PlayWindowButtonBar::hide()
 {
     if (m_pBar->isHidden()) {
@@ -94,7 +88,11 @@ void PlayWindowButtonBar::show(const WindowState& window, const std::function<vo
 
 void PlayWindowButtonBar::update(const WindowState& window)
 {
-    overrideCursor(window.zoom ? magnifierCursor() : QCursor(Qt::ArrowCursor));
+    if (window.zoom) {
+        VNPlayMouseControl::setMagnifierCursor();
+    } else {
+        VNPlayMouseControl::setArrowCursor();
+    }
     updateRecordState(window.recording);
     m_pBtnZoom->setEnabled(window.playing);
     VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
@@ -108,7 +106,7 @@ void PlayWindowButtonBar::updateZoomButton(vnChannelData* channel)
         m_pBtnZoom->setVisible(true);
     } else {
         m_pBtnZoom->setVisible(false);
-        overrideCursor(QCursor(Qt::ArrowCursor));
+        VNPlayMouseControl::setArrowCursor();
     }
 }
 

@@ -49,8 +49,6 @@ public:
 
     // Makes the cursor the application's override cursor, replacing the one set before.
     static void overrideCursor(const QCursor& cursor);
-    // The themed magnifier of zoom mode, its hot spot in the middle.
-    static QCursor magnifierCursor();
 
 private:
     SSToolButton* m_pBtnCapture = nullptr;
