@@ -50,6 +50,13 @@ PlayWindowButtonBar::PlayWindowButtonBar(QWidget* barParent)
     m_pBar = new Widget_Video_Controlbar(barParent, buttons, true);
     m_pBar->setObjectName(QStringLiteral("previewControlBar"));
     m_pBar->hide();
+    // Every layout pass of the bar shows the buttons that fit: a zoom button the device
+    // cannot use must stay hidden through them.
+    QObject::connect(m_pBar, &Widget_Video_Controlbar::updateBtnStatus, m_pBar, [this] {
+        if (!m_bZoomAllowed) {
+            m_pBtnZoom->hide();
+        }
+    }, Qt::DirectConnection);
 }
 
 void PlayWindowButtonBar::overrideCursor(const QCursor& cursor)
@@ -102,7 +109,8 @@ void PlayWindowButtonBar::update(const WindowState& window)
 
 void PlayWindowButtonBar::updateZoomButton(vnChannelData* channel)
 {
-    if (Model_ServiceLocator::isSupportVideoZoom(channel)) {
+    m_bZoomAllowed = Model_ServiceLocator::isSupportVideoZoom(channel);
+    if (m_bZoomAllowed) {
         m_pBtnZoom->setVisible(true);
     } else {
         m_pBtnZoom->setVisible(false);

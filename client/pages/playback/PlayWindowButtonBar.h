@@ -55,4 +55,6 @@ private:
     SSToolButton* m_pBtnRecord = nullptr;
     SSToolButton* m_pBtnZoom = nullptr;
     Widget_Video_Controlbar* m_pBar = nullptr;
+    // The last zoom check's answer; none before the first.
+    bool m_bZoomAllowed = false;
 };

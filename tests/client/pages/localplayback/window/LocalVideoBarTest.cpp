@@ -52,7 +52,7 @@ protected:
         std::string out;
         for (int id : {kTextCapture, kTextRecord, kTextZoom}) {
             SSToolButton* found = nullptr;
-            for (SSToolButton* b : window()->findChildren<SSToolButton*>(QStringLiteral("previewCtrBtn"))) {
+            for (SSToolButton* b : window()->findChildren<SSToolButton*>()) {
                 if (b->toolTip() == LoadStringFromID(id)) found = b;
             }
             out += found == nullptr || found->isHidden() ? '-' : (found->isEnabled() ? '1' : '0');

@@ -1,10 +1,12 @@
 // Zoom mode of a local play window: a rubber band over the picture shows that part enlarged
 // (the session took the zoom rectangle), a right click without a drag shows the whole picture
-// again.
+// again. The test pattern stands still in these files, so the pictures compare.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
 #include <QImage>
+#include <QMouseEvent>
 #include <QOpenGLWidget>
 #include <QTest>
 
@@ -25,10 +27,12 @@ QImage Shown(Widget_LocalPlayback_Video* window)
 }
 
 // The share of sample points (a 10 x 10 grid) whose colour differs by more than 60 in a
-// component between two pictures of one size.
-double Changed(const QImage& a, const QImage& b)
+// component between two pictures, the second scaled to the first's size (the hover bar may
+// have resized the video area in between).
+double Changed(const QImage& a, const QImage& shown)
 {
-    if (a.isNull() || a.size() != b.size()) return 1.0;
+    if (a.isNull() || shown.isNull()) return 1.0;
+    const QImage b = shown.scaled(a.size());
     int changed = 0;
     for (int i = 1; i <= 10; ++i) {
         for (int j = 1; j <= 10; ++j) {
@@ -47,17 +51,16 @@ TEST(LocalVideoZoom, ARubberBandEnlargesThatPartAndARightClickShowsTheWholePictu
     Widget_LocalPlayback_Video* window = w.window.get();
     ASSERT_TRUE(w.play(window, 0));
     ASSERT_TRUE(Pump([&] { return vntest::ShowsThePattern(VideoArea(window)); }));
-    window->pause(QStringLiteral("pause"));
-    ASSERT_TRUE(window->m_bPause);
-    Pump([] { return false; }, 500);
     const QImage whole = Shown(window);
 
     window->zoom();
     ASSERT_TRUE(window->isZoomMode());
     QWidget* area = VideoArea(window);
     QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(10, 10));
-    QTest::mouseMove(area, QPoint(50, 40));
-    QTest::mouseMove(area, QPoint(90, 70));
+    for (const QPoint& at : {QPoint(50, 40), QPoint(90, 70)}) {
+        QMouseEvent move(QEvent::MouseMove, at, Qt::NoButton, Qt::LeftButton, Qt::NoModifier);
+        QApplication::sendEvent(area, &move);
+    }
     QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(90, 70));
     EXPECT_TRUE(Pump([&] { return Changed(whole, Shown(window)) > 0.5; }, 5000)) << "the part is shown enlarged";
 
