@@ -81,18 +81,19 @@ inline Recording MakeRecording(uint32_t keyBytes, uint32_t otherBytes, uint64_t 
     return r;
 }
 
-// Numbers a frame and stamps it 40 ms after the one before.
-inline void Stamp(std::vector<uint8_t>& frame, uint32_t no)
+// Numbers a frame and stamps it 40 ms after the one before: frame `no` at t0 + no x 40 ms.
+inline void Stamp(std::vector<uint8_t>& frame, uint32_t no, uint64_t t0 = kT0)
 {
     __VN_FRAME_S__* head = reinterpret_cast<__VN_FRAME_S__*>(frame.data());
     head->FrameNo = no;
-    head->TimeStamp = kT0 + uint64_t(no) * 40000;
+    head->TimeStamp = t0 + uint64_t(no) * 40000;
     head->Pts = head->TimeStamp;
 }
 
-// Writes the recording through a record-file writer; false on any refusal.
+// Writes the recording through a record-file writer, frames numbered from 1 and stamped from
+// `t0` as Stamp does; false on any refusal.
 template <class Writer>
-bool WriteRecording(const std::string& path, Recording& recording)
+bool WriteRecording(const std::string& path, Recording& recording, uint64_t t0 = kT0)
 {
     Writer writer;
     if (writer.Open(path.c_str(), false, nullptr, true, nullptr) != 0) {
@@ -102,7 +103,7 @@ bool WriteRecording(const std::string& path, Recording& recording)
     bool failed = false;
     for (uint64_t g = 0; g < recording.groups && !failed; ++g) {
         for (auto& frame : recording.frames) {
-            Stamp(frame, no++);
+            Stamp(frame, no++, t0);
             int size = int(frame.size());
             failed = failed || writer.WriteFrame(frame.data(), size) == -1;
         }

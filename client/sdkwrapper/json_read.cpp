@@ -77,6 +77,12 @@ uint32_t read_uint(const Json::Value& object, const char* key)
     return v != nullptr && v->isUInt() ? v->asUInt() : 0u;
 }
 
+uint64_t read_uint64(const Json::Value& object, const char* key)
+{
+    const Json::Value* v = find(object, key);
+    return v != nullptr && v->isUInt64() ? v->asUInt64() : 0u;
+}
+
 bool read_bool(const Json::Value& object, const char* key)
 {
     const Json::Value* v = find(object, key);

@@ -23,6 +23,7 @@ std::string read_string(const Json::Value& object, const char* key);
 std::string read_text(const Json::Value& object, const char* key);
 int32_t read_int(const Json::Value& object, const char* key);
 uint32_t read_uint(const Json::Value& object, const char* key);
+uint64_t read_uint64(const Json::Value& object, const char* key);
 bool read_bool(const Json::Value& object, const char* key);
 float read_float(const Json::Value& object, const char* key);
 

@@ -1,5 +1,6 @@
 #include "local_playback.h"
 
+#include <algorithm>
 #include <cctype>
 #include <cstring>
 #include <memory>
@@ -70,9 +71,12 @@ bool read_time_separator(const char*& text, char separator)
     return true;
 }
 
-void fill_field(char* field, const std::string& text)
+// The text into a zero-filled field, its last byte left for the terminator (the start has
+// refused texts that do not fit).
+template <std::size_t N>
+void fill_field(char (&field)[N], const std::string& text)
 {
-    std::memcpy(field, text.data(), text.size());
+    std::memcpy(field, text.data(), std::min(text.size(), N - 1));
 }
 
 }  // namespace

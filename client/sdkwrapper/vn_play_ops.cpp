@@ -177,6 +177,7 @@ int vn_start_record(void* session, const char* json)
     info.path = file.c_str();
     info.coverPath = picture.c_str();
     info.sizeLimitMiB = vnwrap::read_int(request, "max single file size");
+    info.firstFrameTime = vnwrap::read_uint64(request, "first frame time");
     return VNPlayStartlocalrecordFileEx(play, &info) == 0 ? 0 : -1;
 }
 

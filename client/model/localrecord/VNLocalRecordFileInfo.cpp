@@ -1,5 +1,11 @@
 #include "VNLocalRecordFileInfo.h"
 
+QDateTime VNLocalRecordFileInfo::indexTime(const QDateTime& time)
+{
+    if (!time.date().isValid() || !time.time().isValid()) return QDateTime();
+    return QDateTime(time.date(), time.time(), Qt::UTC);
+}
+
 VNLocalRecordFileInfo::VNLocalRecordFileInfo(const VNLocalRecordFileInfo& other) : QObject(nullptr)
 {
     *this = other;

@@ -14,11 +14,17 @@ public:
     VNLocalRecordFileInfo(const VNLocalRecordFileInfo& other);
     VNLocalRecordFileInfo& operator=(const VNLocalRecordFileInfo& other);
 
+    // Every time of local recording is kept as the wall clock's fields taken as UTC: the
+    // fields of time unchanged, marked UTC, so that no comparison or conversion goes through
+    // the machine's zone (an hour that summer time skips or repeats stays what it reads).
+    static QDateTime indexTime(const QDateTime& time);
+
     quint64 ID = 0;
     quint64 GroupDevId = 0;
     quint64 ChannelId = 0;
     QString filePath;
-    QDateTime SaveTime;  // local time the file was started
+    // All three as indexTime: wall-clock fields marked UTC.
+    QDateTime SaveTime;  // when the file was started
     QDateTime StartTime; // first instant of the content
     QDateTime EndTime;   // last instant of the content
     bool bComplete = false; // both content times are set

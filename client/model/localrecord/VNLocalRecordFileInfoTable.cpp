@@ -197,8 +197,7 @@ QDateTime VNLocalRecordFileInfoTable::parseTime(const QString& text)
     const QDate date(number(0, 4, ok), number(4, 2, ok), number(6, 2, ok));
     const QTime time(number(9, 2, ok), number(12, 2, ok), number(15, 2, ok));
     if (!ok || !date.isValid() || !time.isValid()) return QDateTime();
-    const QDateTime local(date, time);
-    return local.isValid() ? local : QDateTime();
+    return QDateTime(date, time, Qt::UTC);
 }
 
 QString VNLocalRecordFileInfoTable::getTableName(QString path)
@@ -479,10 +478,13 @@ bool VNLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, QDateTime fro
         ok = ok && query.exec();
         if (!ok) qDebug() << "sql errno:" << query.lastError().text() << "sql :" << sql;
         FolderListing files;
+        // The rows hold wall-clock fields: the range is compared by its fields too.
+        const QDateTime first = VNLocalRecordFileInfo::indexTime(from);
+        const QDateTime last = VNLocalRecordFileInfo::indexTime(to);
         while (ok && query.next()) {
             if (!files.exists(query.value(3).toString())) continue;
             VNLocalRecordFileInfo* row = readRow(query);
-            if (!row->bComplete || (row->StartTime >= from && row->EndTime <= to)) {
+            if (!row->bComplete || (row->StartTime >= first && row->EndTime <= last)) {
                 *found += row;
             } else {
                 delete row;

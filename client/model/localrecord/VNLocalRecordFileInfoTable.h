@@ -36,7 +36,9 @@ public:
     // Day-table text of a date-time: "yyyyMMdd hh:mm:ss" in its own calendar fields (a UTC
     // time writes UTC fields); a null date-time gives the empty text.
     static QString timeText(const QDateTime& time);
-    // The same text read back as a local date-time; empty or unreadable text gives null.
+    // The same text read back as its fields marked UTC (VNLocalRecordFileInfo::indexTime),
+    // so rows written in a zone without offset mean what they always meant; empty or
+    // unreadable text gives null.
     static QDateTime parseTime(const QString& text);
 
     // The day table of a record file: the prefix, "_" and the folder directly holding the

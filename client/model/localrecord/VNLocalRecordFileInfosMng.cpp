@@ -34,7 +34,9 @@ VNLocalRecordFileInfo* VNLocalRecordFileInfosMng::addRecordFile(vnChannelData* c
         info->Factory = device->FactoryType;
     }
     info->filePath = path;
-    info->SaveTime = QDateTime::currentDateTime();
+    // The wall clock read once; its fields are kept as they read (as UTC), like the file's
+    // name, its day folder and the times of its frames.
+    info->SaveTime = VNLocalRecordFileInfo::indexTime(QDateTime::currentDateTime());
     if (!addRecordFile(info)) {
         delete info;
         return nullptr;

@@ -7,6 +7,7 @@
 #include <QMutexLocker>
 
 #include "DeviceIteminfo.h"
+#include "FileSearch.h"
 #include "LocalRecOperatModel.h"
 #include "LocalRecShowModel.h"
 #include "Model_MsgHelper.h"
@@ -183,6 +184,9 @@ void VNLocalRecordOperator::record(devBase* facade, vnChannelData* channel)
     QJsonObject request;
     request.insert(QStringLiteral("file name"), name);
     request.insert(QStringLiteral("max single file size"), kMaxSingleFileSizeMiB);
+    // The file's frames count from the wall clock that named it, whatever clock the device
+    // stamps them with, so that name, index and content read the same times.
+    request.insert(QStringLiteral("first frame time"), qint64(FileSearch::changeQDateTimeToQuint64(time)));
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     const int result = facade->startRecord(m_streamHandles.value(channel), json.constData());
     if (result == 0) {

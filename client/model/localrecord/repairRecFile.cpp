@@ -17,7 +17,18 @@ namespace {
 
 constexpr int kReplySize = 512;
 constexpr unsigned int kOwnFormat = 0;
-const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
+
+// "yyyy-MM-dd hh:mm:ss" as its fields marked UTC, like every time of the index; invalid for
+// any other text.
+QDateTime replyTime(const QString& text)
+{
+    const int blank = text.indexOf(QLatin1Char(' '));
+    if (blank < 0) return QDateTime();
+    const QDate date = QDate::fromString(text.left(blank), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(blank + 1), QStringLiteral("hh:mm:ss"));
+    if (!date.isValid() || !time.isValid()) return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
+}
 
 } // namespace
 
@@ -63,8 +74,8 @@ bool repairRecFile::readTimes(const QByteArray& reply, VNLocalRecordFileInfo& fi
 {
     const QJsonObject times = QJsonDocument::fromJson(reply).object();
     if (times.isEmpty()) return false;
-    file.StartTime = QDateTime::fromString(times.value(QStringLiteral("begin time")).toString(), kTimeFormat);
-    file.EndTime = QDateTime::fromString(times.value(QStringLiteral("end time")).toString(), kTimeFormat);
+    file.StartTime = replyTime(times.value(QStringLiteral("begin time")).toString());
+    file.EndTime = replyTime(times.value(QStringLiteral("end time")).toString());
     return true;
 }
 
@@ -151,8 +162,9 @@ void repairRecFile::repairFile(QList<VNLocalRecordFileInfo*>& files, QDateTime& 
 {
     ensureThread();
     QList<VNLocalRecordFileInfo*>* list = &files;
-    QDateTime* from = &begin;
-    QDateTime* to = &end;
+    // The searched range by its wall-clock fields, as the file times are read.
+    const QDateTime from = VNLocalRecordFileInfo::indexTime(begin);
+    const QDateTime to = VNLocalRecordFileInfo::indexTime(end);
     StopFlag stop;
     const quint64 pass = beginPass(stop);
     m_pRepairThread->postWork([this, list, from, to, stop, pass] {
@@ -161,7 +173,7 @@ void repairRecFile::repairFile(QList<VNLocalRecordFileInfo*>& files, QDateTime& 
             VNLocalRecordFileInfo* file = list->at(i);
             if (file->bComplete || Model_ServiceLocator::getFileFactoryType(file->filePath) != 0) continue;
             if (readFileTimes(*file) && file->StartTime.isValid() && file->EndTime.isValid()
-                && *from <= file->StartTime && file->EndTime <= *to) {
+                && from <= file->StartTime && file->EndTime <= to) {
                 file->bComplete = true;
             }
         }

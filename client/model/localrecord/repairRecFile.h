@@ -26,7 +26,8 @@ public:
     // Start-up repair: asks the index for the unfinished files of the newest day table.
     void repairLocalRecFiles();
     void repairLocalRecFileInfo();
-    // Playback repair of the caller's files; the caller keeps files, begin and end alive and
+    // Playback repair of the caller's files within [begin, end] by their wall-clock fields;
+    // the caller keeps the files alive and
     // unchanged until sendRepairFishToUI() or until stopRepairFile() returns.
     void repairFile(QList<VNLocalRecordFileInfo*>& files, QDateTime& begin, QDateTime& end);
     // Stops the running repair and waits for it (GUI thread): the pass ends after the file it

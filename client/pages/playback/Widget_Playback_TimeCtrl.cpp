@@ -23,20 +23,13 @@ int Widget_Playback_TimeCtrl::m_iFishWndIndex = 0;
 
 namespace {
 
-struct ZoomStep {
-    int minutesPerTick;
-    int ticksPerDay;
-};
-constexpr ZoomStep kZoomTable[] = {{120, 12}, {60, 24}, {30, 48}, {15, 96}, {10, 144}, {5, 288}};
-constexpr int kMaxZoomLevel = 5;
-constexpr int kMinutesPerDay = 1440;
 constexpr int kSecondsPerDay = 86400;
 constexpr int kMinHeightPx = 135;
 constexpr int kFourRowsHeightPx = 130;
 constexpr int kOneRowHeightPx = 55;
 constexpr int kFourRowsMode = 4;
 constexpr int kFourRows = 4;
-constexpr int kBandHeightPx = 20;
+constexpr int kBandHeightPx = TimelineScale::kRowBarHeightPx;
 constexpr int kButtonSizePx = 20;
 constexpr int kWindowLabelText = 313;
 constexpr int kZoomPlusTip = 322;
@@ -46,7 +39,6 @@ constexpr int kForwardTip = 849;
 const QColor kPointerColour(0, 43, 54);
 const QColor kLabelColour(0, 43, 54);
 const QColor kSelectedLabelColour(255, 0, 0);
-const QColor kHoverTextColour(31, 78, 106);
 // The clip area into which dragged handles are held: x from the scale's left edge to 82 px
 // before the widget's right edge, y over the four rows.
 constexpr int kClipTopPx = 30;
@@ -64,12 +56,6 @@ QString clipTimeText(QTime t)
     return QString::asprintf("%02d:%02d:%02d", t.hour(), t.minute(), t.second());
 }
 
-// Adds 0.5 and truncates toward zero.
-int roundHalfUp(double value)
-{
-    return int(value + 0.5);
-}
-
 int secondsOfDay(const DateTime& t)
 {
     return t.hour * 3600 + t.minute * 60 + t.second;
@@ -77,21 +63,6 @@ int secondsOfDay(const DateTime& t)
 
 // packedTimeOrder shifted by this many bits leaves the date alone.
 constexpr int kDateShift = 24;
-
-// Drawing priority of a record type: alarms above motion above I/O and the analytics kinds.
-int typePriority(quint32 type)
-{
-    switch (type) {
-    case 2: return 8;
-    case 4: return 7;
-    case 8: return 6;
-    case 256: return 5;
-    case 16: return 4;
-    case 32: return 3;
-    case 64: return 2;
-    default: return 1;
-    }
-}
 
 SSToolButton* makeHeaderButton(QWidget* parent, const char* picture, int tip)
 {
@@ -295,14 +266,7 @@ void Widget_Playback_TimeCtrl::setCurSelWnd(int index)
 
 int Widget_Playback_TimeCtrl::GetCurSelWnd(QPoint p)
 {
-    const int right = scaleRight();
-    for (int i = 0; i < m_nWndCount; ++i) {
-        const int top = kHeaderHeightPx + kRowPitchPx * i;
-        if (p.x() >= kLabelWidthPx && p.x() <= right && p.y() >= top && p.y() <= top + kRowPitchPx - 1) {
-            return i;
-        }
-    }
-    return -1;
+    return m_scale.rowAt(p, m_nWndCount);
 }
 
 void Widget_Playback_TimeCtrl::SetFaceModeState(bool on)
@@ -342,32 +306,17 @@ void Widget_Playback_TimeCtrl::popupMenuResponse(VnToolButton* button)
 
 int Widget_Playback_TimeCtrl::GetStartSecondTime()
 {
-    const double shifted = double(m_nScrollOffset) / tickDivisor() * m_nMinutesPerTick * 60;
-    return roundHalfUp(m_viewStart.hour() * 3600 + m_viewStart.minute() * 60 - shifted);
+    return m_scale.startSecond();
 }
 
 int Widget_Playback_TimeCtrl::ChangeTimeToPos(int h, int m, int s)
 {
-    return posOfSecond(h * 3600 + m * 60 + s, GetStartSecondTime());
-}
-
-int Widget_Playback_TimeCtrl::posOfSecond(int second, int viewStart) const
-{
-    const int tickSeconds = 60 * m_nMinutesPerTick;
-    const int d = second - viewStart;
-    const int q = d / tickSeconds;
-    const int r = d % tickSeconds;
-    return roundHalfUp(double(q) * m_nTickWidth + double(r) / tickSeconds * m_nTickWidth);
+    return m_scale.timeToPos(h, m, s);
 }
 
 bool Widget_Playback_TimeCtrl::GetCurTimeByPos(int x, QTime& t)
 {
-    if (x < kLabelWidthPx || x > scaleRight()) {
-        return false;
-    }
-    const qint64 into = qint64(x - kLabelWidthPx) * 60 * m_nMinutesPerTick / tickDivisor();
-    t = t.addSecs(int((GetStartSecondTime() + into) % kSecondsPerDay));
-    return true;
+    return m_scale.timeAtPos(x, t);
 }
 
 int Widget_Playback_TimeCtrl::compareTime(const DateTime& a, const DateTime& b)
@@ -379,54 +328,27 @@ int Widget_Playback_TimeCtrl::compareTime(const DateTime& a, const DateTime& b)
 
 void Widget_Playback_TimeCtrl::ZoomChange()
 {
-    m_nMinutesPerTick = kZoomTable[m_nZoomLevel].minutesPerTick;
-    m_nTicksPerDay = kZoomTable[m_nZoomLevel].ticksPerDay;
-    const int c = m_nMinutesPerTick;
-    const int s0 = m_viewStart.hour() * 60 + m_viewStart.minute();
-    m_nScrollOffset = 0;
-    if (s0 + kTicksInView * c <= kMinutesPerDay) {
-        m_nFirstTick = s0 / c;
-        m_nLastTick = m_nFirstTick + kTicksInView;
-        m_viewStart = QTime(s0 / 60, (s0 % 60) - (s0 % 60) % c);
-    } else {
-        m_nLastTick = m_nTicksPerDay;
-        m_nFirstTick = m_nTicksPerDay - kTicksInView;
-        const int start = kMinutesPerDay - kTicksInView * c;
-        m_viewStart = QTime(start / 60, start % 60);
-    }
-}
-
-void Widget_Playback_TimeCtrl::moveViewTicks(int ticks)
-{
-    const int start = m_viewStart.hour() * 60 + m_viewStart.minute() + ticks * m_nMinutesPerTick;
-    m_viewStart = QTime(start / 60, start % 60);
-    m_nFirstTick += ticks;
-    m_nLastTick += ticks;
+    m_scale.setZoomLevel(m_scale.zoomLevel());
 }
 
 void Widget_Playback_TimeCtrl::btnNext()
 {
-    if (m_nFirstTick > 0) {
-        moveViewTicks(-1);
-        m_nScrollOffset %= tickDivisor();
+    if (m_scale.stepBack()) {
         update();
     }
 }
 
 void Widget_Playback_TimeCtrl::btnForward()
 {
-    if (m_nLastTick < m_nTicksPerDay) {
-        moveViewTicks(1);
-        m_nScrollOffset %= tickDivisor();
+    if (m_scale.stepForward()) {
         update();
     }
 }
 
 void Widget_Playback_TimeCtrl::btnZoomOut()
 {
-    if (m_nZoomLevel < kMaxZoomLevel) {
-        ++m_nZoomLevel;
-        ZoomChange();
+    if (m_scale.zoomLevel() < TimelineScale::kMaxZoomLevel) {
+        m_scale.setZoomLevel(m_scale.zoomLevel() + 1);
         update();
         if (m_bSyncPointer || m_bSingleRow) {
             AutoGoToMovPos();
@@ -436,22 +358,16 @@ void Widget_Playback_TimeCtrl::btnZoomOut()
 
 void Widget_Playback_TimeCtrl::btnZoomIn()
 {
-    if (m_nZoomLevel > 0) {
-        --m_nZoomLevel;
-        ZoomChange();
+    if (m_scale.zoomLevel() > 0) {
+        m_scale.setZoomLevel(m_scale.zoomLevel() - 1);
         update();
     }
 }
 
 void Widget_Playback_TimeCtrl::AutoGoToMovPos()
 {
-    for (;;) {
-        const int t = m_viewStart.hour() * 60 + m_viewStart.minute() + 9 * m_nMinutesPerTick;
-        const QTime mark((t / 60) % 24, t % 60);
-        if (!(mark < m_lastClickedTime) || m_nLastTick >= m_nTicksPerDay) {
-            return;
-        }
-        btnForward();
+    if (m_scale.stepTowards(m_lastClickedTime)) {
+        update();
     }
 }
 
@@ -461,18 +377,18 @@ void Widget_Playback_TimeCtrl::SetCurPlayPosCenter(bool forward)
     const int p = play.isValid() ? play.hour() * 60 + play.minute() : 0;
     if (forward) {
         for (;;) {
-            if (m_nLastTick >= m_nTicksPerDay) {
+            if (m_scale.endTick() >= m_scale.ticksPerDay()) {
                 return;
             }
             btnForward();
-            const int e = m_viewStart.hour() * 60 + m_viewStart.minute() + kTicksInView * m_nMinutesPerTick;
+            const int e = m_scale.viewStartMinutes() + kTicksInView * m_scale.minutesPerTick();
             if (e >= p && e - p > 30) {
                 return;
             }
         }
     }
     for (;;) {
-        if (m_nFirstTick <= 0) {
+        if (m_scale.firstTick() <= 0) {
             return;
         }
         btnNext();
@@ -485,11 +401,8 @@ void Widget_Playback_TimeCtrl::SetCurPlayPosCenter(bool forward)
 void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
+    m_scale.resize(width());
     const int w = width() - 1;
-    // A timeline narrower than 212 px keeps ticks one pixel wide instead of none.
-    m_nTickWidth = std::max(1, (w - 199) / kTicksInView);
-    m_nRightMargin = w - kTicksInView * m_nTickWidth - 119;
-    m_nLabelWidth = kLabelWidthPx;
     m_pBtnNext->setGeometry(86, 5, kButtonSizePx, kButtonSizePx);
     m_pBtnForward->setGeometry(w - 68, 5, kButtonSizePx, kButtonSizePx);
     m_pBtnZoomPlus->setGeometry(w - 44, 5, kButtonSizePx, kButtonSizePx);
@@ -504,13 +417,12 @@ void Widget_Playback_TimeCtrl::resizeEvent(QResizeEvent* event)
 
 bool Widget_Playback_TimeCtrl::inHeader(QPoint p) const
 {
-    return p.x() > kLabelWidthPx && p.x() < scaleRight() && p.y() > 0 && p.y() < kHeaderHeightPx - 1;
+    return m_scale.inBand(p);
 }
 
 bool Widget_Playback_TimeCtrl::inBody(QPoint p) const
 {
-    return p.x() > kLabelWidthPx && p.x() < scaleRight() && p.y() > kHeaderHeightPx &&
-           p.y() < kHeaderHeightPx + kRowPitchPx * m_nWndCount - 1;
+    return m_scale.inRows(p, m_nWndCount);
 }
 
 void Widget_Playback_TimeCtrl::setCursorShape(Qt::CursorShape shape)
@@ -559,30 +471,6 @@ void Widget_Playback_TimeCtrl::mousePressEvent(QMouseEvent* event)
     update();
 }
 
-void Widget_Playback_TimeCtrl::dragHeader(int x)
-{
-    const int w = tickDivisor();
-    const int dx = x - m_prevMousePos.x();
-    const int n = m_nScrollOffset + dx;
-    if (dx > 0) {
-        if (m_nFirstTick > 0) {
-            if (n > w) {
-                moveViewTicks(-1);
-                m_nScrollOffset = n % w;
-            } else {
-                m_nScrollOffset = n;
-            }
-        } else {
-            m_nScrollOffset = 0;
-        }
-    } else if (n >= 0) {
-        m_nScrollOffset = n;
-    } else if (m_nLastTick < m_nTicksPerDay) {
-        moveViewTicks(1);
-        m_nScrollOffset = (n + w) % w;
-    }
-}
-
 void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent* event)
 {
     const QPoint p = event->localPos().toPoint();
@@ -590,9 +478,9 @@ void Widget_Playback_TimeCtrl::mouseMoveEvent(QMouseEvent* event)
     bool headerDrag = false;
     if (inHeader(p)) {
         setCursorShape(Qt::OpenHandCursor);
-        if (m_bPressedInHeader && m_nZoomLevel > 0) {
+        if (m_bPressedInHeader && m_scale.zoomLevel() > 0) {
             headerDrag = true;
-            dragHeader(p.x());
+            m_scale.drag(p.x() - m_prevMousePos.x());
         }
     } else if (inBody(p)) {
         setCursorShape(Qt::PointingHandCursor);
@@ -718,7 +606,7 @@ QTime Widget_Playback_TimeCtrl::clipBoundMin()
 
 QTime Widget_Playback_TimeCtrl::clipBoundMax()
 {
-    const int last = m_viewStart.hour() * 60 + m_viewStart.minute() + kTicksInView * m_nMinutesPerTick - 1;
+    const int last = m_scale.viewStartMinutes() + kTicksInView * m_scale.minutesPerTick() - 1;
     return QTime((last / 60) % 24, last % 60, 59);
 }
 
@@ -759,20 +647,6 @@ int Widget_Playback_TimeCtrl::wndOfRow(int row) const
     return m_nRowsMode == kFourRowsMode ? row : m_nCurSelWnd;
 }
 
-QColor Widget_Playback_TimeCtrl::rowBandColour() const
-{
-    const VNAppSettings* settings = Model_ServiceLocator::getSettings();
-    if (settings != nullptr) {
-        if (settings->m_bLiveGreenStrip1 || settings->m_bLiveGreenStrip2) {
-            return QColor(211, 229, 218);
-        }
-        if (settings->m_bLiveDarkTheme) {
-            return QColor(65, 67, 69);
-        }
-    }
-    return QColor(199, 214, 222);
-}
-
 void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*)
 {
     QPainter painter(this);
@@ -781,18 +655,10 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*)
     painter.fillRect(QRect(0, 0, w, kHeaderHeightPx + 1), m_headerColour);
     painter.fillRect(QRect(0, kHeaderHeightPx, w, h - kHeaderHeightPx), m_bodyColour);
 
-    painter.setPen(QPen(m_scaleTextColour, 2));
     painter.setFont(m_scaleFont);
-    const int lastTick = m_nScrollOffset > 0 ? kTicksInView - 1 : kTicksInView;
-    const int startMinutes = m_viewStart.hour() * 60 + m_viewStart.minute();
-    for (int i = 0; i <= lastTick; ++i) {
-        const int minutes = startMinutes + m_nMinutesPerTick * i;
-        const int x = m_nScrollOffset + i * m_nTickWidth + kLabelWidthPx;
-        drawCentredText(painter, QRect(x - 15, 12, 31, 10), QString::asprintf("%02d:%02d", (minutes / 60) % 24, minutes % 60),
-                        m_scaleTexts);
-    }
+    m_scale.paintLabels(painter, m_scaleTexts);
 
-    const QColor band = rowBandColour();
+    const QColor band = TimelineScale::rowBarColour();
     const int rows = shownRows();
     painter.setFont(m_rowLabelFont);
     for (int r = 0; r < rows; ++r) {
@@ -800,15 +666,12 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*)
         const int number = (m_nRowsMode == kFourRowsMode ? r : m_nCurSelWnd) + 1;
         m_rowLabelColour = (m_bSingleRow || r == m_nCurSelWnd) ? kSelectedLabelColour : kLabelColour;
         painter.setPen(m_rowLabelColour);
-        drawCentredText(painter, QRect(0, top, kLabelWidthPx, kBandHeightPx),
+        TimelineScale::drawCentredText(painter, QRect(0, top, kLabelWidthPx, kBandHeightPx),
                         QStringLiteral("%1 %2").arg(m_windowLabel).arg(number, 2, 10, QLatin1Char('0')), m_labelTexts);
         painter.fillRect(QRect(kLabelWidthPx, top, w - kLabelWidthPx, kBandHeightPx), band);
     }
 
-    if (!m_hoverText.isEmpty()) {
-        painter.setPen(QPen(kHoverTextColour, 1));
-        painter.drawText(QRect(m_mousePos.x() - 30, 0, 60, 10), Qt::AlignCenter, m_hoverText);
-    }
+    TimelineScale::paintTip(painter, m_mousePos.x(), m_hoverText);
 
     for (int r = 0; r < rows; ++r) {
         const int wnd = wndOfRow(r);
@@ -823,30 +686,12 @@ void Widget_Playback_TimeCtrl::paintEvent(QPaintEvent*)
     }
 }
 
-void Widget_Playback_TimeCtrl::drawCentredText(QPainter& painter, const QRect& rect, const QString& text,
-                                               QHash<QString, QStaticText>& cache)
-{
-    // Laid-out texts are kept: the scale and the labels repeat from paint to paint.
-    auto it = cache.find(text);
-    if (it == cache.end()) {
-        QStaticText laidOut(text);
-        laidOut.setTextFormat(Qt::PlainText);
-        laidOut.prepare(QTransform(), painter.font());
-        it = cache.insert(text, laidOut);
-    }
-    const QSizeF size = it->size();
-    painter.drawStaticText(QPointF(rect.x() + (rect.width() - size.width()) / 2, rect.y() + (rect.height() - size.height()) / 2),
-                           *it);
-}
-
 void Widget_Playback_TimeCtrl::paintRowSegments(QPainter& painter, int row, int wnd)
 {
     const int top = kHeaderHeightPx + kRowPitchPx * row;
-    const int scaleWidth = kTicksInView * m_nTickWidth;
     // The view start is the same for every record of the paint.
     const int viewStart = GetStartSecondTime();
-    int lastPriority = 1;
-    int lastRight = 0;
+    TimelineBlockWalk walk;
     const DateTime* lastEnd = nullptr;
     quint64 lastEndOrder = 0;
     for (const _recfile_info_t& rec : *m_wndInfos[size_t(wnd)].pRecFiles) {
@@ -867,20 +712,12 @@ void Widget_Playback_TimeCtrl::paintRowSegments(QPainter& painter, int row, int 
                 beginSecond = secondsOfDay(*lastEnd);
             }
         }
-        const int x1 = posOfSecond(beginSecond, viewStart);
-        const int x2 = std::min(posOfSecond(secondsOfDay(end), viewStart), scaleWidth);
-        int left = x1 < 0 ? kLabelWidthPx : x1 + kLabelWidthPx;
-        // A file shorter than a pixel still shows one, but not one that begins where the scale
-        // ends: that would stand past the scale's right edge.
-        const int right = (x1 == x2 && x2 < scaleWidth) ? x2 + kLabelWidthPx + 1 : x2 + kLabelWidthPx;
-        const int priority = typePriority(rec.fileInfo.recordType);
-        if (left < lastRight && priority < lastPriority) {
-            left = lastRight;
-        }
-        if (right > left) {
+        int left = 0;
+        int right = 0;
+        if (walk.place(m_scale, m_scale.posOfSecond(beginSecond, viewStart),
+                       m_scale.posOfSecond(secondsOfDay(end), viewStart),
+                       TimelineScale::typePriority(rec.fileInfo.recordType), left, right)) {
             painter.fillRect(QRect(QPoint(left, top), QPoint(right, top + kBandHeightPx - 1)), rec.color);
-            lastRight = right;
-            lastPriority = priority;
         }
         lastEnd = &end;
         lastEndOrder = endOrder;
@@ -889,7 +726,7 @@ void Widget_Playback_TimeCtrl::paintRowSegments(QPainter& painter, int row, int 
 
 void Widget_Playback_TimeCtrl::paintPointers(QPainter& painter)
 {
-    const int right = scaleRight();
+    const int right = m_scale.scaleRight();
     const auto onScale = [right](int p) { return p >= 0 && p + kLabelWidthPx < right; };
     if (m_bSyncPointer) {
         const int p = ChangeTimeToPos(m_syncTime.hour(), m_syncTime.minute(), m_syncTime.second());
@@ -920,8 +757,7 @@ void Widget_Playback_TimeCtrl::paintPointers(QPainter& painter)
 
 void Widget_Playback_TimeCtrl::DrawPointer(QPainter* painter, int x, int y, int h, QColor colour, bool arrow)
 {
-    painter->setPen(QPen(colour, 1));
-    painter->drawLine(x, y, x, y + h - 5);
+    TimelineScale::drawPointer(*painter, x, y, h, colour, nullptr);
     if (arrow) {
         painter->drawLine(x - 3, y + 3, x, y);
         painter->drawLine(x + 3, y + 3, x, y);
@@ -930,8 +766,7 @@ void Widget_Playback_TimeCtrl::DrawPointer(QPainter* painter, int x, int y, int 
 
 void Widget_Playback_TimeCtrl::DrawPointerImage(QPainter* painter, int x, int y, int h, QColor colour)
 {
-    DrawPointer(painter, x, y, h, colour, false);
-    painter->drawPixmap(QRect(x - 4, y - 5, 9, 5), m_pointerPicture);
+    TimelineScale::drawPointer(*painter, x, y, h, colour, &m_pointerPicture);
 }
 
 // ---- clip selection ------------------------------------------------------------------------------
@@ -954,7 +789,7 @@ void Widget_Playback_TimeCtrl::ShowDefaultThirtyMin()
     if (!play.isValid()) {
         play = QTime(0, 0, 0);
     }
-    const int viewEnd = m_viewStart.hour() * 60 + m_viewStart.minute() + kTicksInView * m_nMinutesPerTick;
+    const int viewEnd = m_scale.viewStartMinutes() + kTicksInView * m_scale.minutesPerTick();
     const int playMinute = play.hour() * 60 + play.minute();
     if (viewEnd < playMinute || viewEnd - playMinute <= 30) {
         SetCurPlayPosCenter(true);
@@ -963,8 +798,8 @@ void Widget_Playback_TimeCtrl::ShowDefaultThirtyMin()
     }
     const int playSecond = play.msecsSinceStartOfDay() / 1000;
     const int viewStart = GetStartSecondTime();
-    m_pVideoClipStartPoint = QPoint(posOfSecond(playSecond, viewStart) + kLabelWidthPx, 0);
-    m_pVideoClipEndPoint = QPoint(posOfSecond(playSecond + kClipSpanSeconds, viewStart) + kLabelWidthPx, 0);
+    m_pVideoClipStartPoint = QPoint(m_scale.posOfSecond(playSecond, viewStart) + kLabelWidthPx, 0);
+    m_pVideoClipEndPoint = QPoint(m_scale.posOfSecond(playSecond + kClipSpanSeconds, viewStart) + kLabelWidthPx, 0);
     m_videoClipStartTime = clipTimeText(play);
     // A span that would run past midnight ends with the day: downloads are of one day.
     m_videoClipEndTime = clipTimeText(QTime::fromMSecsSinceStartOfDay(

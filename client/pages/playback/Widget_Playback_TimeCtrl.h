@@ -15,6 +15,7 @@
 #include <vector>
 
 #include "PlaybackRecordLists.h"
+#include "TimelineScale.h"
 
 class QCheckBox;
 class QPainter;
@@ -130,23 +131,13 @@ protected:
 
 private:
     bool validWnd(int index) const { return index >= 0 && index < m_nWndCount; }
-    // The scale's right edge.
-    int scaleRight() const { return kLabelWidthPx - 1 + kTicksInView * m_nTickWidth; }
-    // Divisor for the tick width: no division by zero before the first resize.
-    int tickDivisor() const { return m_nTickWidth > 0 ? m_nTickWidth : 1; }
-    // ChangeTimeToPos of a second of the day for a view starting at viewStart.
-    int posOfSecond(int second, int viewStart) const;
     int shownRows() const;
     int wndOfRow(int row) const;
     bool inHeader(QPoint p) const;
     bool inBody(QPoint p) const;
     void setCursorShape(Qt::CursorShape shape);
-    void moveViewTicks(int ticks);
-    void dragHeader(int x);
     void releaseInBody();
     void paintRowSegments(QPainter& painter, int row, int wnd);
-    static void drawCentredText(QPainter& painter, const QRect& rect, const QString& text,
-                                QHash<QString, QStaticText>& cache);
     void paintPointers(QPainter& painter);
     bool wndHasRecords(int wnd) const;
     // Moves a grabbed handle to the mouse and takes its time and rows from there.
@@ -155,12 +146,11 @@ private:
     bool typeClipTime(bool start, QString& text, QPoint& point);
     QTime clipBoundMin();
     QTime clipBoundMax();
-    QColor rowBandColour() const;
 
-    static constexpr int kTicksInView = 12;
-    static constexpr int kLabelWidthPx = 120;
-    static constexpr int kHeaderHeightPx = 30;
-    static constexpr int kRowPitchPx = 25;
+    static constexpr int kTicksInView = TimelineScale::kTicksInView;
+    static constexpr int kLabelWidthPx = TimelineScale::kLabelWidthPx;
+    static constexpr int kHeaderHeightPx = TimelineScale::kBandHeightPx;
+    static constexpr int kRowPitchPx = TimelineScale::kRowPitchPx;
 
     SSToolButton* m_pBtnNext = nullptr;
     SSToolButton* m_pBtnForward = nullptr;
@@ -169,17 +159,7 @@ private:
     QList<VnToolButton*> m_menuButtons;
     Widget_Playback_TimeCtrl_Popup_Menu* m_pPopupMenu = nullptr;
     int m_nWndCount = 0;
-    int m_nZoomLevel = 0;
-    int m_nHeaderHeight = kHeaderHeightPx;
-    int m_nLabelWidth = kLabelWidthPx;
-    int m_nRightMargin = 15;
-    int m_nRowPitch = kRowPitchPx;
-    int m_nTickWidth = 0;
-    int m_nMinutesPerTick = 120;
-    int m_nScrollOffset = 0;
-    int m_nFirstTick = 0;
-    int m_nLastTick = kTicksInView;
-    int m_nTicksPerDay = kTicksInView;
+    TimelineScale m_scale;
     int m_nDragPointerX = 0;
     int m_nPressedRow = -1;
     int m_nCursorShape = Qt::CrossCursor;
@@ -196,12 +176,10 @@ private:
     QColor m_headerColour{245, 247, 248};
     QColor m_bodyColour{245, 247, 248};
     QColor m_rowLabelColour;
-    QColor m_scaleTextColour{175, 188, 195};
     QPoint m_mousePos;
     QPoint m_prevMousePos;
     QTime m_syncTime;
     QTime m_lastClickedTime{0, 0, 0};
-    QTime m_viewStart{0, 0};
     QString m_hoverText;
     QFont m_rowLabelFont{QStringLiteral("Arial"), 10};
     std::vector<_WndInfo> m_wndInfos;

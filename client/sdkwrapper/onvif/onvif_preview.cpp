@@ -141,6 +141,7 @@ int onvif_preview::start_record(const char* json)
     info.path = file.c_str();
     info.coverPath = picture.c_str();
     info.sizeLimitMiB = size;
+    info.firstFrameTime = vnwrap::read_uint64(request, "first frame time");
     vnwrap::log_line("onvif rec file:%s pic:%s size:%d\n", file.c_str(), picture.c_str(), int(size));
     if (VNPlayStartlocalrecordFileEx(play_, &info) != 0) return -1;
     recording_ = true;

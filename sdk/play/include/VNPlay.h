@@ -177,6 +177,10 @@ typedef struct VNFILE_INFO_EX {
     const char* coverPath;
     int sizeLimitMiB;       /* 0: no limit */
     backupspecialinfo_t* backupInfo;
+    /* 0: frames are stored with the times they carry. Otherwise (microseconds) the first key
+       frame of the recording is stored with this time and every later frame keeps its
+       distance from it, in this file and in the files it switches or rolls over to. */
+    unsigned long long firstFrameTime;
 } VNFILE_INFO_EX;
 
 typedef struct VNFILE_INFOEx {

@@ -105,6 +105,9 @@ int CLocalRecorder::Start(const StartParams& params)
     if (m_file == nullptr) {
         return -1;
     }
+    m_firstFrameTime = params.firstFrameTime;
+    m_shiftKnown = false;
+    m_shiftUs = 0;
     m_currentPath = path;
     m_coverTemplate = params.coverPath != nullptr ? params.coverPath : "";
     m_recordMode = params.extended ? 0 : params.recordMode;
@@ -125,6 +128,9 @@ void CLocalRecorder::Stop(unsigned long long& start, unsigned long long& end, Ev
         }
         m_recording = false;
     }
+    m_firstFrameTime = 0;
+    m_shiftKnown = false;
+    m_shiftUs = 0;
     m_firstFrameOfFile = true;
     m_bytesWritten = 0;
     m_sizeLimit = 0;
@@ -239,6 +245,18 @@ bool CLocalRecorder::RollOverIfDue(const __VN_FRAME_S__* frame, Events* events)
     return true;
 }
 
+const __VN_FRAME_S__* CLocalRecorder::Stamped(const __VN_FRAME_S__* frame, std::vector<uint8_t>& scratch) const
+{
+    if (m_firstFrameTime == 0 || frame == nullptr) {
+        return frame;
+    }
+    const auto* bytes = reinterpret_cast<const uint8_t*>(frame);
+    scratch.assign(bytes, bytes + FrameBytes(frame));
+    auto* copy = reinterpret_cast<__VN_FRAME_S__*>(scratch.data());
+    copy->TimeStamp = uint64_t(int64_t(frame->TimeStamp) + m_shiftUs);
+    return copy;
+}
+
 void CLocalRecorder::Write(const __VN_FRAME_S__* frame, const __VN_FRAME_S__* keptKey, Events* events)
 {
     if (!m_recording || m_file == nullptr || frame == nullptr) {
@@ -247,6 +265,20 @@ void CLocalRecorder::Write(const __VN_FRAME_S__* frame, const __VN_FRAME_S__* ke
     const uint8_t type = frame->FrameType;
     const bool vWithKey = type == VN_FRAME_V && keptKey != nullptr;
     const bool key = type == VN_FRAME_I || vWithKey;
+
+    if (m_firstFrameTime != 0) {
+        if (!m_shiftKnown) {
+            // The recording's times count from its first key frame; nothing before it is stored.
+            if (!key) {
+                return;
+            }
+            const __VN_FRAME_S__* first = (m_firstFrameOfFile && vWithKey) ? keptKey : frame;
+            m_shiftUs = int64_t(m_firstFrameTime) - int64_t(first->TimeStamp);
+            m_shiftKnown = true;
+        }
+        frame = Stamped(frame, m_stampedFrame);
+        keptKey = Stamped(keptKey, m_stampedKey);
+    }
 
     if (m_switchPending && key) {
         SwitchIfPending(events);

@@ -47,6 +47,10 @@ public:
         bool extended = false;          // the Ex form: a size limit and the backup block
         int sizeLimitMiB = 0;
         const backupspecialinfo_t* backup = nullptr;
+        // 0: frames keep their times. Otherwise frames before the first key frame are not
+        // stored, that key frame gets this time (µs) and every later frame keeps its distance
+        // from it, across switches and roll-overs.
+        uint64_t firstFrameTime = 0;
     };
 
     CLocalRecorder();
@@ -91,6 +95,8 @@ private:
     // A record file of the path's format opened for writing, or null.
     std::unique_ptr<CBaseRecordFile> OpenFile(const std::string& path, bool withBackup) const;
     int WriteOne(const __VN_FRAME_S__* frame, Events* events);
+    // The frame as it is stored: itself, or a copy in `scratch` with its time moved.
+    const __VN_FRAME_S__* Stamped(const __VN_FRAME_S__* frame, std::vector<uint8_t>& scratch) const;
     void CloseFile(Events* events);
     // Closes the current file and goes on in `next`.
     void Replace(std::unique_ptr<CBaseRecordFile> next, Events* events);
@@ -112,6 +118,13 @@ private:
     int64_t m_bytesWritten = 0;
     std::unique_ptr<backupspecialinfo_t> m_backup;
     int64_t m_aviRollOverBytes = kAviRollOverBytes;
+    // Time given for the first key frame (0: none) and, once that frame came, the distance
+    // added to every frame's time.
+    uint64_t m_firstFrameTime = 0;
+    bool m_shiftKnown = false;
+    int64_t m_shiftUs = 0;
+    std::vector<uint8_t> m_stampedFrame;
+    std::vector<uint8_t> m_stampedKey;
 };
 
 #endif

@@ -1152,6 +1152,7 @@ int CNetStreamPlay::StartlocalrecordFileEx(VNFILE_INFO_EX* info)
     params.extended = true;
     params.sizeLimitMiB = info->sizeLimitMiB;
     params.backup = info->backupInfo;
+    params.firstFrameTime = info->firstFrameTime;
     return StartRecording(params);
 }
 

@@ -9,11 +9,8 @@
 #include <QFileInfo>
 #include <QTemporaryDir>
 
-#include <cstdlib>
-#include <ctime>
 #include <limits>
 #include <memory>
-#include <string>
 
 #include "DeviceIteminfo.h"
 #include "FileSearch.h"
@@ -22,6 +19,7 @@
 #include "VNAppSettings.h"
 #include "vnChannelData.h"
 #include "TestParts.h"
+#include "ZoneScope.h"
 
 namespace {
 
@@ -250,38 +248,12 @@ TEST(FileTimes, MicrosecondsBecomeUtcSecondsOverTheWholeRange)
               QStringLiteral("19700101 00:00:02"));
 }
 
-namespace {
-
-// The process's zone for one scope; local date-times made inside it carry that zone's offset.
-class ZoneScope {
-public:
-    explicit ZoneScope(const char* zone)
-    {
-        const char* old = std::getenv("TZ");
-        m_had = old != nullptr;
-        if (m_had) m_old = old;
-        setenv("TZ", zone, 1);
-        tzset();
-    }
-    ~ZoneScope()
-    {
-        if (m_had) setenv("TZ", m_old.c_str(), 1);
-        else unsetenv("TZ");
-        tzset();
-    }
-
-private:
-    bool m_had = false;
-    std::string m_old;
-};
-
-} // namespace
 
 // A date-time's wall-clock fields become microseconds as if they were UTC, half a second
 // before their second, whatever zone the date-time carries, and come back unchanged.
 TEST(FileTimes, WallClockFieldsBecomeMicrosecondsHalfASecondEarly)
 {
-    ZoneScope berlin("Europe/Berlin");
+    vntest::ZoneScope berlin("Europe/Berlin");
     const struct {
         QDate date;
         QTime time;

@@ -10,6 +10,7 @@
 #include "VNLocalRecordFileInfo.h"
 #include "VNLocalRecordFileInfoTable.h"
 #include "WorkerQueries.h"
+#include "ZoneScope.h"
 
 namespace indextest {
 namespace {
@@ -84,6 +85,43 @@ TEST_F(IndexTest, TheDaySearchListsTheChannelsFilesInsideTheRange)
     EXPECT_TRUE(rows[0]->bComplete);
     EXPECT_FALSE(rows[1]->bComplete);
     EXPECT_FALSE(rows[2]->bComplete);
+    qDeleteAll(rows);
+}
+
+// Rows keep the wall clock's fields: on the day summer time begins, in a zone with an offset,
+// files just after midnight, in the hour the zone skips and late in the evening all belong to
+// the day searched by its local midnight and last second, and read back as they were written.
+TEST_F(IndexTest, TheDaySearchTakesRowsByTheirWallClockFields)
+{
+    vntest::ZoneScope berlin("Europe/Berlin");
+    const QString day = TableOf("20240331");
+    const auto put = [&](const char* name, const char* start, const char* end) {
+        PutRow(day, 7, MakeFile("20240331", name), start, start, end);
+    };
+    put("early.mp4", "20240331 00:10:00", "20240331 00:20:00");
+    put("skipped.mp4", "20240331 02:30:00", "20240331 02:40:00");
+    put("late.mp4", "20240331 23:30:00", "20240331 23:59:59");
+    put("next-day.mp4", "20240331 23:50:00", "20240401 00:10:00");
+
+    VNLocalRecordFileInfoTable table;
+    SearchReceiver receiver;
+    QList<VNLocalRecordFileInfo*> rows;
+    ASSERT_TRUE(table.searchRecByDay(7, QDateTime(QDate(2024, 3, 31), QTime(0, 0, 0)),
+                                     QDateTime(QDate(2024, 3, 31), QTime(23, 59, 59)), &receiver, rows));
+    ASSERT_TRUE(receiver.waitFor(1));
+    EXPECT_EQ(Names(rows), QStringList({"early.mp4", "skipped.mp4", "late.mp4"}));
+    const QString format = QStringLiteral("yyyyMMdd hh:mm:ss");
+    const char* expected[][2] = {{"20240331 00:10:00", "20240331 00:20:00"},
+                                  {"20240331 02:30:00", "20240331 02:40:00"},
+                                  {"20240331 23:30:00", "20240331 23:59:59"}};
+    for (int i = 0; i < rows.size() && i < 3; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_TRUE(rows[i]->bComplete);
+        EXPECT_EQ(rows[i]->StartTime.timeSpec(), Qt::UTC);
+        EXPECT_EQ(rows[i]->SaveTime.toString(format), QLatin1String(expected[i][0]));
+        EXPECT_EQ(rows[i]->StartTime.toString(format), QLatin1String(expected[i][0]));
+        EXPECT_EQ(rows[i]->EndTime.toString(format), QLatin1String(expected[i][1]));
+    }
     qDeleteAll(rows);
 }
 

@@ -18,6 +18,7 @@
 #include "RecordFileFactory.h"
 #include "TestMedia.h"
 #include "VNLocalRecordFileInfo.h"
+#include "ZoneScope.h"
 #include "repairRecFile.h"
 
 namespace media = vn::testmedia;
@@ -64,7 +65,9 @@ protected:
         ASSERT_TRUE(m_dir.isValid());
         m_inside = m_dir.filePath(QStringLiteral("1_Gate_20240710080000.mp4"));
         m_late = m_dir.filePath(QStringLiteral("1_Gate_20240710235959.mp4"));
+        m_early = m_dir.filePath(QStringLiteral("1_Gate_20240710000030.mp4"));
         WriteMp4(m_inside, DayMicros(8, 0, 0));
+        WriteMp4(m_early, DayMicros(0, 0, 30));
         // Runs past the end of the searched day.
         WriteMp4(m_late, DayMicros(23, 59, 59));
     }
@@ -87,12 +90,16 @@ protected:
     QTemporaryDir m_dir;
     QString m_inside;
     QString m_late;
+    QString m_early;
     QDateTime m_begin = kDayBegin;
     QDateTime m_end = kDayEnd;
 };
 
+// In a zone with an offset the file times and the searched day are compared by their
+// wall-clock fields: a file just after midnight is inside, one that runs past midnight is not.
 TEST_F(RepairStop, APassThatRunsToItsEndReportsOnceAndKeepsTheRules)
 {
+    vntest::ZoneScope berlin("Europe/Berlin");
     repairRecFile repair;
     QSignalSpy finished(&repair, &repairRecFile::sendRepairFishToUI);
     QList<VNLocalRecordFileInfo*> list;
@@ -100,7 +107,7 @@ TEST_F(RepairStop, APassThatRunsToItsEndReportsOnceAndKeepsTheRules)
     done->bComplete = true;
     done->StartTime = QDateTime(kDayBegin.date(), QTime(1, 2, 3));
     list << done << Entry(m_inside) << Entry(m_late) << Entry(m_dir.filePath(QStringLiteral("gone.mp4")))
-         << Entry(m_dir.filePath(QStringLiteral("1_Gate_20240710080000_hik.mp4")));
+         << Entry(m_dir.filePath(QStringLiteral("1_Gate_20240710080000_hik.mp4"))) << Entry(m_early);
     repair.repairFile(list, m_begin, m_end);
     ASSERT_TRUE(finished.wait(30000));
     // A complete entry is not read again.
@@ -112,6 +119,8 @@ TEST_F(RepairStop, APassThatRunsToItsEndReportsOnceAndKeepsTheRules)
     EXPECT_TRUE(list.at(2)->EndTime.isValid());
     EXPECT_FALSE(list.at(3)->bComplete);
     EXPECT_FALSE(list.at(4)->bComplete);
+    EXPECT_TRUE(list.at(5)->bComplete);
+    EXPECT_EQ(list.at(5)->StartTime, QDateTime(kDayBegin.date(), QTime(0, 0, 30), Qt::UTC));
     QTest::qWait(200);
     EXPECT_EQ(finished.size(), 1);
     // Nothing runs: a stop has nothing to do and reports nothing.

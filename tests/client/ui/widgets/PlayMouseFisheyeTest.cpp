@@ -101,7 +101,12 @@ TEST(PlayMouseFisheye, EventsBecomeMessages)
          {{"mouse lbutton down", 100, 150}, {"mouse move", -40, 450}, {"mouse move", 480, -30}}},
         {"a press outside the area", [](PlayMouseRig &r) { r.press({-4, 330}); },
          {{"mouse lbutton down", -4, 330}}},
-        {"a move without a button sends nothing", [](PlayMouseRig &r) { r.move({200, 75}, Qt::NoButton); }, {}},
+        {"a move without a button sends nothing, also to an area that tracks the mouse",
+         [](PlayMouseRig &r) {
+             r.area.setMouseTracking(true);
+             r.move({200, 75}, Qt::NoButton);
+         },
+         {}},
         {"enter and leave send nothing",
          [](PlayMouseRig &r) {
              r.enter();

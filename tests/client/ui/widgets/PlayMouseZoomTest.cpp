@@ -79,6 +79,10 @@ TEST(PlayMouseZoom, DragsFromTheWholePictureBecomeRequests)
          kWholePicture},
         {"moves without a press", {{Step::Move, {100, 100}}, {Step::Move, {300, 250}}, {Step::Release, {300, 250}}},
          kWholePicture},
+        // The release of the first drag went elsewhere; the second press is released in place.
+        {"a click after an unfinished drag",
+         {{Step::Press, {100, 60}}, {Step::Move, {300, 210}}, {Step::Press, {200, 200}}, {Step::Release, {200, 200}}},
+         kWholePicture},
     };
     for (const DragCase &c : cases) {
         PlayMouseRig rig;

@@ -179,3 +179,61 @@ TEST(LocalRecorder, SecondStartKeepsTheFileAndTakesTheNewLimits)
     EXPECT_EQ(dir.Names(), std::vector<std::string>{"one.rf"}) << "no limit left: no roll-over";
     EXPECT_EQ(ReadHeads(dir.file("one.rf")).size(), 4u);
 }
+
+// Given a first-frame time, frames before the first key frame are left out, that key frame
+// gets the time and every later frame keeps its distance, also in the file a switch and a
+// roll-over go on in; the roll-over's name carries the moved time. The given time is kept
+// only for the recording it was given with.
+TEST(LocalRecorder, AFirstFrameTimeMovesEveryFrameByTheSameDistance)
+{
+    ScratchDir dir;
+    CLocalRecorder rec;
+    // 2024-07-01 08:05:00 as UTC fields, half a second early.
+    const uint64_t wall = 1719821099500000ull;
+    CLocalRecorder::StartParams p;
+    const std::string first = dir.file("cam.rf");
+    p.path = first.c_str();
+    p.extended = true;
+    p.sizeLimitMiB = 1;
+    p.firstFrameTime = wall;
+    ASSERT_EQ(rec.Start(p), 0);
+    const uint32_t big = 1100000; // the key frame passes the 1 MiB limit: the next one rolls over
+    std::vector<std::vector<uint8_t>> frames = {
+        Make('P', 1, kT), Make('I', 2, kT + 40000), Make('P', 3, kT + 80000),
+    };
+    CLocalRecorder::Events ev;
+    for (auto& f : frames) rec.Write(Head(f), nullptr, &ev);
+    ASSERT_EQ(rec.Switch(dir.file("next.rf").c_str(), 0), 0);
+    auto i4 = Make('I', 4, kT + 2 * kSecond, big);
+    auto p5 = Make('P', 5, kT + 2 * kSecond + 40000);
+    auto i6 = Make('I', 6, kT + 5 * kSecond);
+    for (auto* f : {&i4, &p5, &i6}) rec.Write(Head(*f), nullptr, &ev);
+    unsigned long long start = 0, end = 0;
+    rec.Stop(start, end, &ev);
+
+    const auto a = ReadHeads(first);
+    ASSERT_EQ(a.size(), 2u);
+    EXPECT_EQ(a[0].frameNo, 2u);
+    EXPECT_EQ(a[0].time, wall);
+    EXPECT_EQ(a[1].time, wall + 40000);
+    const auto b = ReadHeads(dir.file("next.rf"));
+    ASSERT_EQ(b.size(), 2u);
+    EXPECT_EQ(b[0].time, wall + 2 * kSecond - 40000);
+    const std::string rolled = CLocalRecorder::RollOverName(dir.file("next.rf"), wall + 5 * kSecond - 40000);
+    EXPECT_EQ(rolled, dir.file("next_2024-07-01-08-05-04.rf"));
+    const auto c = ReadHeads(rolled);
+    ASSERT_EQ(c.size(), 1u);
+    EXPECT_EQ(c[0].time, wall + 5 * kSecond - 40000);
+    EXPECT_EQ(end, wall + 5 * kSecond - 40000);
+
+    // A recording started without one stores the frames' own times.
+    const std::string plain = dir.file("plain.rf");
+    p.path = plain.c_str();
+    p.firstFrameTime = 0;
+    ASSERT_EQ(rec.Start(p), 0);
+    auto i7 = Make('I', 7, kT);
+    rec.Write(Head(i7), nullptr, &ev);
+    rec.Stop(start, end, &ev);
+    ASSERT_EQ(ReadHeads(plain).size(), 1u);
+    EXPECT_EQ(ReadHeads(plain)[0].time, kT);
+}

@@ -9,6 +9,8 @@
 
 #include <QDir>
 #include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QSettings>
 #include <QSqlDatabase>
 #include <QSqlError>
@@ -22,7 +24,9 @@
 #include "MediaTools.h"
 #include "VNLocalRecordOperator.h"
 #include "XmlLanguage.h"
+#include "devBase.h"
 #include "vnChannelData.h"
+#include "ZoneScope.h"
 
 namespace {
 
@@ -89,7 +93,90 @@ qint64 seconds(const QString& text)
     return QDateTime::fromString(text, QStringLiteral("yyyyMMdd hh:mm:ss")).toSecsSinceEpoch();
 }
 
+// The time part of a record file's name, yyyyMMddhhmmss before the suffix.
+QString nameTime(const QString& file)
+{
+    const QString base = QFileInfo(file).completeBaseName();
+    return base.mid(base.lastIndexOf(QLatin1Char('_')) + 1);
+}
+
 }  // namespace
+
+// In a zone with an offset and summer time, a recorded file's name, its day folder and day
+// table, its index row and the times the file itself holds all read the wall clock at which
+// it was recorded.
+TEST(RecordClient, NameIndexAndFramesReadTheWallClockInAZoneWithAnOffset)
+{
+    vntest::ZoneScope zone("Europe/Berlin");
+    ASSERT_NE(QDateTime::currentDateTime().offsetFromUtc(), 0);
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const QString saveFolder = run.folder() + QStringLiteral("/records");
+    ASSERT_TRUE(QDir().mkpath(saveFolder));
+    const QList<quint64> ids = seedRecording(run.folder(), saveFolder);
+    ASSERT_EQ(ids.size(), 2);
+
+    runClient(run, [&](Live&) {
+        LocalRecOperatModel* model = LocalRecOperatModel::getLocalReModel();
+        VNLocalRecordOperator* engine = VNLocalRecordOperator::getLocalRecOperator();
+        const QDateTime wallBefore = QDateTime::currentDateTime();
+        QString file;
+        ASSERT_TRUE(liveclient::WaitUntil(
+            [&] {
+                QMutexLocker lock(&model->m_mutex);
+                vnChannelData* first = model->m_channels.value(ids.value(0));
+                file = first != nullptr ? engine->recordFile(first) : QString();
+                return !file.isEmpty();
+            },
+            15000));
+        liveclient::Spin(3000);
+        // The strategy's switch time passes: the first file ends and its row gets its times.
+        const QDateTime later = QDateTime::currentDateTime().addSecs(31 * 60);
+        engine->setClock([later] { return later; });
+        ASSERT_TRUE(liveclient::WaitUntil(
+            [&] {
+                QMutexLocker lock(&model->m_mutex);
+                const QString now = engine->recordFile(model->m_channels.value(ids.value(0)));
+                return !now.isEmpty() && now != file;
+            },
+            12000));
+        engine->setClock({});
+
+        // The name reads the local wall clock, and so do its day folder and day table.
+        const QString stamp = nameTime(file);
+        const QDateTime named = QDateTime::fromString(stamp, QStringLiteral("yyyyMMddhhmmss"));
+        ASSERT_TRUE(named.isValid()) << file.toStdString();
+        EXPECT_LE(std::llabs(wallBefore.secsTo(named)), 20) << stamp.toStdString();
+        const QString day = stamp.left(8);
+        EXPECT_EQ(QFileInfo(file).dir().dirName(), day);
+        const QList<QVariantList> rows =
+            Sql(QDir(run.folder()).filePath(QStringLiteral("vnclient.db")),
+                {QStringLiteral("SELECT SaveTime || '|' || StartTime || '|' || EndTime, 0 FROM "
+                                "TLocalRecordFileInfo_%1 WHERE filePath = '%2'")
+                     .arg(day, file)});
+        ASSERT_EQ(rows.size(), 1);
+        const QStringList row = rows[0].value(0).toString().split(QLatin1Char('|'));
+        ASSERT_EQ(row.size(), 3);
+        const QString namedText = named.toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
+        // The save time is read once more when the row is made: the same second or the next.
+        EXPECT_LE(seconds(namedText), seconds(row[0]));
+        EXPECT_LE(seconds(row[0]) - seconds(namedText), 1) << row[0].toStdString();
+        EXPECT_EQ(row[1], namedText);
+        EXPECT_GE(seconds(row[2]) - seconds(row[1]), 2) << row[2].toStdString();
+
+        // The file's own times, read as the playback reads them, are the row's.
+        char reply[512] = {};
+        ASSERT_EQ(devBase::getLocalPlayTime(0, file.toUtf8().constData(), reply, int(sizeof reply)), 0);
+        const QJsonObject times = QJsonDocument::fromJson(QByteArray(reply)).object();
+        const auto fileTime = [&](const char* key) {
+            return QDateTime::fromString(times.value(QLatin1String(key)).toString(), QStringLiteral("yyyy-MM-dd hh:mm:ss"))
+                .toString(QStringLiteral("yyyyMMdd hh:mm:ss"));
+        };
+        EXPECT_EQ(fileTime("begin time"), row[1]) << reply;
+        EXPECT_EQ(fileTime("end time"), row[2]) << reply;
+    });
+}
 
 TEST(RecordClient, StartedChannelsRecordSubStreamsAndSwitchFilesIntoTheIndex)
 {

@@ -20,19 +20,13 @@
 namespace {
 
 using timeline_fuzz::Reader;
+using timeline_fuzz::send;
 
 // The colour whose blocks are checked; every other entry takes any other colour.
 const QColor kCheckedColour(3, 250, 7);
 // Widths up to this are painted whole and checked pixel by pixel.
 constexpr int kPaintedWidthPx = 3000;
 
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "local timeline check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 DateTime anyTime(Reader& in)
 {
@@ -87,12 +81,6 @@ QPoint anyPoint(Reader& in, int width)
     return QPoint(x, y);
 }
 
-void mouse(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button)
-{
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
-    QApplication::sendEvent(w, &event);
-}
 
 }  // namespace
 
@@ -127,15 +115,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         case 4: {  // a band drag by an arbitrary distance
             const QPoint from(121 + in.next() * 3, 10);
             const QPoint to(from.x() + int(int8_t(in.next())) * 4, 10);
-            mouse(&line, QEvent::MouseMove, from, Qt::LeftButton);
-            mouse(&line, QEvent::MouseButtonPress, from, Qt::LeftButton);
-            mouse(&line, QEvent::MouseMove, to, Qt::LeftButton);
-            mouse(&line, QEvent::MouseButtonRelease, to, Qt::LeftButton);
+            send(&line, QEvent::MouseMove, from);
+            send(&line, QEvent::MouseButtonPress, from);
+            send(&line, QEvent::MouseMove, to);
+            send(&line, QEvent::MouseButtonRelease, to);
             break;
         }
-        case 5: mouse(&line, QEvent::MouseMove, anyPoint(in, width), Qt::LeftButton); break;
-        case 6: mouse(&line, QEvent::MouseButtonPress, anyPoint(in, width), buttons[in.next() % 3]); break;
-        case 7: mouse(&line, QEvent::MouseButtonRelease, anyPoint(in, width), buttons[in.next() % 3]); break;
+        case 5: send(&line, QEvent::MouseMove, anyPoint(in, width)); break;
+        case 6: send(&line, QEvent::MouseButtonPress, anyPoint(in, width), buttons[in.next() % 3]); break;
+        case 7: send(&line, QEvent::MouseButtonRelease, anyPoint(in, width), buttons[in.next() % 3]); break;
         case 8: {
             QEvent leave(QEvent::Leave);
             QApplication::sendEvent(&line, &leave);
@@ -157,7 +145,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
     QTime first(0, 0, 0);
-    Check(line.GetCurTimeByPos(120, first), "the scale has a first pixel at every width");
+    timeline_fuzz::check(line.GetCurTimeByPos(120, first), "the scale has a first pixel at every width");
     (void)line.IsValidTime(int(in.next()) % 18 - 1, first);
 
     // Paint into an image no wider than kPaintedWidthPx: a wider timeline still paints whole.
@@ -168,36 +156,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         return 0;
     }
 
-    int right = 119;
-    for (int x = 120; x < image.width() + 2; ++x) {
-        QTime t(0, 0, 0);
-        if (line.GetCurTimeByPos(x, t)) {
-            right = x;
-        }
-    }
-    // Blocks lie on the scale: from x = 120 to one past its last pixel.
-    for (int y = 30; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (x >= 120 && x <= right + 1) {
-                continue;
-            }
-            Check(image.pixelColor(x, y) != kCheckedColour, "block outside the scale");
-        }
-    }
-    const int start = line.GetStartSecondTime();
-    if (start >= 0) {
-        for (int x = 120; x <= right; x += 7) {
-            QTime t(0, 0, 0);
-            Check(line.GetCurTimeByPos(x, t), "a pixel on the scale has a time");
-            const int secs = t.msecsSinceStartOfDay() / 1000;
-            if (secs < start) {
-                continue;  // wrapped past midnight
-            }
-            const int back = line.ChangeTimeToPos(t.hour(), t.minute(), t.second()) + 120;
-            // A pixel spans at least one second at the widths painted here, so the time's pixel
-            // is this one or, by rounding, the one before.
-            Check(back <= x && back >= x - 1, "time maps back to its pixel");
-        }
-    }
+    timeline_fuzz::checkScale(line, image, kCheckedColour);
     return 0;
 }

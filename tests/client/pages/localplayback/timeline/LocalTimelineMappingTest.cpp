@@ -85,9 +85,7 @@ TEST_F(LocalTimelineMapping, ZoomLevelsTakeTheirScale)
     };
     const Case cases[] = {{0, 120, 12}, {1, 60, 24}, {2, 30, 48}, {3, 15, 96}, {4, 10, 144}, {5, 5, 288}};
     for (const Case& c : cases) {
-        line.reset(new Widget_LocalPlayback_TimeCtrl);
-        line->show();
-        line->resize(1000, 130);
+        fresh();
         zoomOut(c.level);
         EXPECT_EQ(line->ChangeTimeToPos(0, c.minutesPerTick, 0), 66) << "level " << c.level;
         forward(400);
@@ -120,9 +118,7 @@ TEST_F(LocalTimelineMapping, ZoomChangeKeepsTheStartOrPinsTheViewToTheDaysEnd)
         {"two hours a tick from 12:00 pins to the whole day", 1, 12, 1, QTime(0, 0), 0},
     };
     for (const Case& c : cases) {
-        line.reset(new Widget_LocalPlayback_TimeCtrl);
-        line->show();
-        line->resize(1000, 130);
+        fresh();
         zoomOut(c.levelsOut);
         forward(c.ticksForward);
         if (c.levelsIn > 0) {

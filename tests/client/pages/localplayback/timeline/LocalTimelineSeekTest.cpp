@@ -158,9 +158,7 @@ TEST_F(LocalTimelineSeek, FinerScaleInSynchronisedPlayFollowsTheLastClick)
                           {QTime(23, 50), 1, QTime(12, 0)},
                           {QTime(20, 0), 3, QTime(17, 45)}};
     for (const Case& c : cases) {
-        line.reset(new Widget_LocalPlayback_TimeCtrl);
-        line->show();
-        line->resize(1000, 130);
+        fresh();
         line->ShowPointer(0, true, true);
         clickAt(line.get(), at(0, c.clicked.hour(), c.clicked.minute()));
         for (int i = 0; i < c.zoomSteps; ++i) {

@@ -21,6 +21,11 @@ protected:
     void SetUp() override
     {
         useWindowCount(kWindows);
+        fresh();
+    }
+    // A new timeline in place of the old one, at level 0 from 00:00.
+    void fresh()
+    {
         line.reset(new Widget_LocalPlayback_TimeCtrl);
         line->show();
         line->setSearchChlNum(4);

@@ -23,13 +23,6 @@ using timeline_fuzz::send;
 
 const QColor kRecordColour(3, 250, 7);
 
-void Check(bool ok, const char* what)
-{
-    if (!ok) {
-        std::fprintf(stderr, "timeline check failed: %s\n", what);
-        std::abort();
-    }
-}
 
 struct Harness {
     Harness()
@@ -90,38 +83,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     const QImage image = line.grab().toImage();
 
-    const int start = line.GetStartSecondTime();
-    // The scale's right edge R is the last pixel GetCurTimeByPos accepts.
-    int right = 119;
-    for (int x = 120; x < image.width() + 2; ++x) {
-        QTime t(0, 0, 0);
-        if (line.GetCurTimeByPos(x, t)) {
-            right = x;
-        }
-    }
-    // Segments lie on the scale: from x = 120 to one past R.
-    for (int y = 30; y < image.height(); ++y) {
-        for (int x = 0; x < image.width(); ++x) {
-            if (x >= 120 && x <= right + 1) {
-                continue;
-            }
-            Check(image.pixelColor(x, y) != kRecordColour, "segment outside the scale");
-        }
-    }
-    // Pixel to time and back, while the view lies within the day.
-    if (start >= 0) {
-        for (int x = 120; x <= right; x += 7) {
-            QTime t(0, 0, 0);
-            Check(line.GetCurTimeByPos(x, t), "a pixel on the scale has a time");
-            const int secs = t.msecsSinceStartOfDay() / 1000;
-            if (secs < start) {
-                continue;  // wrapped past midnight
-            }
-            const int back = line.ChangeTimeToPos(t.hour(), t.minute(), t.second()) + 120;
-            // A pixel spans at least one second at every width fed here, so the time's
-            // pixel is this one or, by rounding, the one before.
-            Check(back <= x && back >= x - 1, "time maps back to its pixel");
-        }
-    }
+    timeline_fuzz::checkScale(line, image, kRecordColour);
     return 0;
 }

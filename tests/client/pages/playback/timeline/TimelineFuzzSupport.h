@@ -3,6 +3,7 @@
 // Input reading and mouse events shared by the timeline's fuzz targets.
 
 #include <QApplication>
+#include <QImage>
 #include <QMouseEvent>
 #include <QWidget>
 
@@ -48,11 +49,60 @@ inline QApplication* fuzzApplication()
     return app;
 }
 
-inline void send(QWidget* w, QEvent::Type type, QPoint p)
+inline void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button = Qt::LeftButton)
 {
-    QMouseEvent event(type, QPointF(p), w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : Qt::LeftButton,
-                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::LeftButton, Qt::NoModifier);
+    QMouseEvent event(type, QPointF(p), w->mapToGlobal(p), type == QEvent::MouseMove ? Qt::NoButton : button,
+                      type == QEvent::MouseButtonRelease ? Qt::NoButton : Qt::MouseButtons(button), Qt::NoModifier);
     QApplication::sendEvent(w, &event);
+}
+
+// Ends the run with a message when a property does not hold.
+inline void check(bool ok, const char* what)
+{
+    if (!ok) {
+        std::fprintf(stderr, "timeline check failed: %s\n", what);
+        std::abort();
+    }
+}
+
+// What every timeline's paint and mapping keep, whatever came before: no block of colour stands
+// outside the scale (x = 120 to one past its last pixel), and, while the view lies within the
+// day, a pixel of the scale maps to a time that maps back to it. Line is either timeline.
+template <class Line>
+void checkScale(Line& line, const QImage& image, const QColor& colour)
+{
+    const int start = line.GetStartSecondTime();
+    // The scale's right edge R is the last pixel GetCurTimeByPos accepts.
+    int right = 119;
+    for (int x = 120; x < image.width() + 2; ++x) {
+        QTime t(0, 0, 0);
+        if (line.GetCurTimeByPos(x, t)) {
+            right = x;
+        }
+    }
+    for (int y = 30; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            if (x >= 120 && x <= right + 1) {
+                continue;
+            }
+            check(image.pixelColor(x, y) != colour, "block outside the scale");
+        }
+    }
+    if (start < 0) {
+        return;
+    }
+    for (int x = 120; x <= right; x += 7) {
+        QTime t(0, 0, 0);
+        check(line.GetCurTimeByPos(x, t), "a pixel on the scale has a time");
+        const int secs = t.msecsSinceStartOfDay() / 1000;
+        if (secs < start) {
+            continue;  // wrapped past midnight
+        }
+        const int back = line.ChangeTimeToPos(t.hour(), t.minute(), t.second()) + 120;
+        // A pixel spans at least one second at every width fed here, so the time's pixel is
+        // this one or, by rounding, the one before.
+        check(back <= x && back >= x - 1, "time maps back to its pixel");
+    }
 }
 
 }  // namespace timeline_fuzz
