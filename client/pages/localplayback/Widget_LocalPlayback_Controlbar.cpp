@@ -47,16 +47,12 @@ QWidget* Widget_LocalPlayback_Controlbar::getVideoControlbar() const
 
 void Widget_LocalPlayback_Controlbar::hideControlbar(bool hide)
 {
-    if (hide) {
-        if (m_buttons->hide() && m_pCurVideo != nullptr) {
-            m_pCurVideo->controlBarEnter(false, m_buttons->bar()->height());
-        }
-        return;
+    PlayWindowButtonBar::WindowState state;
+    if (m_pCurVideo != nullptr) {
+        state = stateOf(m_pCurVideo);
     }
-    if (m_pCurVideo == nullptr) {
-        return;
-    }
-    m_buttons->show(stateOf(m_pCurVideo), [this](int height) { m_pCurVideo->controlBarEnter(true, height); });
+    m_buttons->hideFor(hide, m_pCurVideo != nullptr ? &state : nullptr,
+                       [this](bool shown, int height) { m_pCurVideo->controlBarEnter(shown, height); });
 }
 
 void Widget_LocalPlayback_Controlbar::updateControlBar(Widget_LocalPlayback_Video* window)

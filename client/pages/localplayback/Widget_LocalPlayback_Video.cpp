@@ -102,21 +102,6 @@ const SpeedStep kSteps[] = {
     {">>16x", "16 times faster"},
 };
 
-// A "yyyy-MM-dd hh:mm:ss" text as the wall-clock fields it names, taken as UTC; invalid for
-// any other text. Never read through the machine's zone, whose gaps and folds would move it.
-QDateTime wallClockOf(const QString& text)
-{
-    if (text.size() != int(std::strlen(kTimeFormat)) || text.at(10) != QLatin1Char(' ')) {
-        return QDateTime();
-    }
-    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
-    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("hh:mm:ss"));
-    if (!date.isValid() || !time.isValid()) {
-        return QDateTime();
-    }
-    return QDateTime(date, time, Qt::UTC);
-}
-
 QString textOf(const QDateTime& time)
 {
     return time.toString(QLatin1String(kTimeFormat));
@@ -207,6 +192,21 @@ Widget_LocalPlayback_Video::~Widget_LocalPlayback_Video()
         resetRecordFileLs();
     }
     delete ui;
+}
+
+QDateTime Widget_LocalPlayback_Video::playTimeOf(const QString& text)
+{
+    // Read field by field: the machine's zone, whose gaps and folds would move or refuse a
+    // wall-clock time, never takes part.
+    if (text.size() != int(std::strlen(kTimeFormat)) || text.at(10) != QLatin1Char(' ')) {
+        return QDateTime();
+    }
+    const QDate date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+    const QTime time = QTime::fromString(text.mid(11), QStringLiteral("hh:mm:ss"));
+    if (!date.isValid() || !time.isValid()) {
+        return QDateTime();
+    }
+    return QDateTime(date, time, Qt::UTC);
 }
 
 void Widget_LocalPlayback_Video::setWndIndex(int index)
@@ -414,7 +414,7 @@ void Widget_LocalPlayback_Video::SetTitelTime()
         return;
     }
     const QString text = QString::fromLatin1(buffer, int(qstrnlen(buffer, kTimeBufferBytes)));
-    const QDateTime time = wallClockOf(text);
+    const QDateTime time = playTimeOf(text);
     if (!time.isValid()) {
         return;
     }
@@ -427,7 +427,7 @@ void Widget_LocalPlayback_Video::SetTitelTime()
 
 QDateTime Widget_LocalPlayback_Video::shownWallClock() const
 {
-    return wallClockOf(ui->datetime->text());
+    return playTimeOf(ui->datetime->text());
 }
 
 bool Widget_LocalPlayback_Video::isVaildSeekTime(QTime time) const
@@ -435,7 +435,7 @@ bool Widget_LocalPlayback_Video::isVaildSeekTime(QTime time) const
     if (m_strLastSeek.isEmpty()) {
         return true;
     }
-    const QDateTime last = wallClockOf(m_strLastSeek);
+    const QDateTime last = playTimeOf(m_strLastSeek);
     return !last.isValid() || qAbs(last.time().msecsTo(time)) > 1;
 }
 
@@ -445,7 +445,7 @@ void Widget_LocalPlayback_Video::changeVideoPlayTime(QTime time)
         !m_pTimeCtrl->IsValidTime(m_nWndIndex, time) || !isVaildSeekTime(time)) {
         return;
     }
-    const QDateTime shown = wallClockOf(m_strShownTime);
+    const QDateTime shown = playTimeOf(m_strShownTime);
     if (!shown.isValid() || !time.isValid()) {
         return;
     }

@@ -105,6 +105,10 @@ public:
     void setFisheyeModeRecInfo(const QList<VNLocalRecordFileInfo*>& files);
     int setFisheyeModeRsp(vnFISHEYE_COMB_TYPE_E mode);
 
+    // The time a "yyyy-MM-dd hh:mm:ss" text of the player names: its wall-clock fields taken
+    // as UTC, as every time of local playback; invalid for any other text.
+    static QDateTime playTimeOf(const QString& text);
+
     Widget_LocalPlayback_Controlbar* getControlbar() const { return m_pControlbar; }
     // The session, null while idle.
     void* session() const { return m_pHandle; }

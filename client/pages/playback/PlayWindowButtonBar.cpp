@@ -81,16 +81,23 @@ bool PlayWindowButtonBar::hide()
     return true;
 }
 
-void PlayWindowButtonBar::show(const WindowState& window, const std::function<void(int)>& shown)
+void PlayWindowButtonBar::hideFor(bool hideBar, const WindowState* window, const Entered& entered)
 {
-    update(window);
-    m_pBar->show();
-    if (shown) {
-        shown(m_pBar->height());
+    if (hideBar) {
+        if (hide() && window != nullptr) {
+            entered(false, m_pBar->height());
+        }
+        return;
     }
+    if (window == nullptr) {
+        return;
+    }
+    update(*window);
+    m_pBar->show();
+    entered(true, m_pBar->height());
     // After the show, which lays out every button that fits: a zoom button the device
     // cannot use must end up hidden.
-    updateZoomButton(window.channel);
+    updateZoomButton(window->channel);
 }
 
 void PlayWindowButtonBar::update(const WindowState& window)

@@ -34,11 +34,15 @@ public:
     SSToolButton* zoomButton() const { return m_pBtnZoom; }
     Widget_Video_Controlbar* bar() const { return m_pBar; }
 
+    // What the bar tells its window: it showed (true) or hid its bar of that height.
+    using Entered = std::function<void(bool shown, int barHeight)>;
+    // The control bar's hideControlbar for its window (null: none). hide true: hides the bar
+    // and closes its overflow menu, telling the window only when the bar was shown. hide
+    // false, with a window: refreshes the buttons, shows the bar, tells the window its height,
+    // then shows the zoom button only for a channel whose device zooms.
+    void hideFor(bool hide, const WindowState* window, const Entered& entered);
     // Hides the bar and closes its overflow menu; false when it was hidden already.
     bool hide();
-    // Refreshes the buttons for the window, shows the bar, tells `shown` the bar's height,
-    // then shows the zoom button only for a channel whose device zooms.
-    void show(const WindowState& window, const std::function<void(int barHeight)>& shown);
     // Cursor by zoom mode, record picture, and the buttons enabled by the play state and the
     // current user's rights of the channel.
     void update(const WindowState& window);
