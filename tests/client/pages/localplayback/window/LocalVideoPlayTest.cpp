@@ -151,6 +151,15 @@ TEST_F(LocalVideoPlay, SpeedCyclesAndTheSingleFrameShowInTheTitle)
     EXPECT_EQ(TitleSpeed(window()), QStringLiteral(">>>"));
     EXPECT_EQ(window()->m_nPlayState, Widget_LocalPlayback_Video::kChanged);
 
+    // After a single frame in the selected window each cycle begins again.
+    window()->setSelected(true);
+    window()->single();
+    EXPECT_GE(window()->faster(), 0);
+    EXPECT_EQ(TitleSpeed(window()), QStringLiteral(">>2x"));
+    window()->single();
+    EXPECT_GE(window()->slower(), 0);
+    EXPECT_EQ(TitleSpeed(window()), QStringLiteral(">>1/2"));
+
     // Chosen directly; codes outside 1 to 9 change nothing.
     const struct {
         quint8 code;
