@@ -21,6 +21,7 @@ vn_add_gtest(test_pages_localplayback_search QT
           ${vn_local_window_test_dir}/LocalRecordFixture.cpp
           ${vn_local_window_test_dir}/LocalVideoSearchTest.cpp
           ${vn_local_window_test_dir}/LocalVideoTimeTextTest.cpp
+          ${vn_local_window_test_dir}/LocalVideoWindowTest.cpp
           ${vn_local_window_model_tests}/localrecord/RecordIndexTestSupport.cpp
           ${vn_local_window_model_tests}/tables/TablesTestSupport.cpp
           ${vn_local_window_model_tests}/tables/WorkerQueries.cpp
