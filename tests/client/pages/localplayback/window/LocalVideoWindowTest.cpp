@@ -1,15 +1,21 @@
 // What a local play window does without playing: the selection it shares with the page's
 // other windows, which files it counts and draws (and, for the other vendors, never
 // repairs), when a day without complete files plays nothing, when a reset keeps the channel,
-// and that the operations of a playing window do nothing without a session.
+// that the operations of a playing window do nothing without a session, and which drops it
+// refuses.
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QDragEnterEvent>
+#include <QDropEvent>
+#include <QMimeData>
 #include <QSignalSpy>
 
 #include "DeviceIteminfo.h"
 #include "LocalVideoTestSupport.h"
 #include "VNLocalRecordFileInfo.h"
+#include "VnTreeView.h"
 #include "Widget_LocalPlayback_TimeCtrl.h"
 #include "Widget_LocalPlayback_Video.h"
 #include "vnChannelData.h"
@@ -114,6 +120,36 @@ TEST(LocalVideoWindow, AWindowWithoutASessionIgnoresThePlayingOperations)
     EXPECT_EQ(LastToast(), marker);
     EXPECT_EQ(TitleTime(window), QStringLiteral("0000-00-00 00:00:00"));
     EXPECT_EQ(window->m_nSpeed, 5);
+}
+
+// A channel dragged from another application names an address of that process: the window
+// takes drags of the tree's format but acts on none from outside.
+TEST(LocalVideoWindow, AChannelDroppedFromAnotherApplicationIsRefused)
+{
+    World w;
+    Widget_LocalPlayback_Video* window = w.window.get();
+    QSignalSpy asked(window, &Widget_LocalPlayback_Video::dragSearhRequest);
+    QMimeData tree;
+    tree.setData(QLatin1String(VnTreeView::kDragMimeType),
+                 VnTreeView::dragPayload(VnTreeView::kDragKindChannel,
+                                         quint64(reinterpret_cast<quintptr>(w.channels[1].get()))));
+    QMimeData text;
+    text.setText(QStringLiteral("1001"));
+
+    QDragEnterEvent enterTree(QPoint(10, 10), Qt::MoveAction, &tree, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &enterTree);
+    EXPECT_TRUE(enterTree.isAccepted());
+    EXPECT_EQ(enterTree.dropAction(), Qt::MoveAction);
+    QDragEnterEvent enterText(QPoint(10, 10), Qt::CopyAction, &text, Qt::LeftButton, Qt::NoModifier);
+    enterText.ignore();
+    QApplication::sendEvent(window, &enterText);
+    EXPECT_FALSE(enterText.isAccepted());
+
+    QDropEvent drop(QPointF(10, 10), Qt::MoveAction, &tree, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(window, &drop);
+    EXPECT_EQ(asked.count(), 0);
+    EXPECT_FALSE(window->m_bDragPlay);
+    EXPECT_EQ(w.holder.m_pSelectedWnd, nullptr);
 }
 
 }  // namespace
