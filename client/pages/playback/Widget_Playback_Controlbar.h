@@ -2,10 +2,12 @@
 
 #include <QWidget>
 
+#include <memory>
+
+#include "PlayWindowButtonBar.h"
+
 class QCursor;
-class SSToolButton;
 class Widget_Playback_Video;
-class Widget_Video_Controlbar;
 
 // The button strip of one playback window (capture, local record, digital zoom): shown at
 // the bottom of its window while the mouse is over a window that plays, it runs the window's
@@ -39,13 +41,10 @@ public:
     bool m_bSyncPlay = false;
 
 private:
-    SSToolButton* makeButton(int tooltip, const char* picture, int stateSet);
     void runOnWindow(void (Widget_Playback_Video::*operation)());
+    PlayWindowButtonBar::WindowState stateOf(Widget_Playback_Video* window) const;
 
-    SSToolButton* m_pBtnCapture = nullptr;
-    SSToolButton* m_pBtnRecord = nullptr;
-    SSToolButton* m_pBtnZoom = nullptr;
+    std::unique_ptr<PlayWindowButtonBar> m_buttons;
     QWidget* m_pParent = nullptr;
     Widget_Playback_Video* m_pCurVideo = nullptr;
-    Widget_Video_Controlbar* m_pControlBar = nullptr;
 };

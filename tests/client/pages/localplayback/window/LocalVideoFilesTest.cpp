@@ -1,0 +1,70 @@
+// Clips and captures of a local play window are named after the play time shown, under the
+// record and capture folders, and announced in the shared popup; the clip is a file that
+// ffprobe reads.
+
+#include <gtest/gtest.h>
+
+#include <QDateTime>
+#include <QFile>
+
+#include "GlAvailable.h"
+#include "LocalVideoTestSupport.h"
+#include "MediaTools.h"
+#include "Widget_LocalPlayback_Video.h"
+#include "vnChannelData.h"
+#include "TestParts.h"
+
+using namespace lpvtest;
+
+namespace {
+
+constexpr int kPopupCapture = 1;
+constexpr int kPopupRecord = 2;
+
+// root/kind folder/day/<channel id>_<kind index>_<channel name>_<stamp><suffix> of a title time.
+QString Expected(const QString& root, const char* kind, int index, vnChannelData* channel, const QString& title,
+                 const char* suffix)
+{
+    const QDateTime t = QDateTime::fromString(title, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return QStringLiteral("%1/%2/%3/%4_%5_%6_%7%8")
+        .arg(root, QLatin1String(kind), t.toString(QStringLiteral("yyyyMMdd")))
+        .arg(channel->m_nID)
+        .arg(index)
+        .arg(channel->itemName(), t.toString(QStringLiteral("yyyyMMddhhmmss")), QLatin1String(suffix));
+}
+
+TEST(LocalVideoFiles, AClipAndACaptureAreNamedAfterThePlayTime)
+{
+    if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL";
+    World w;
+    Widget_LocalPlayback_Video* window = w.window.get();
+    ASSERT_TRUE(w.play(window, 0));
+
+    const QString clipTime = TitleTime(window);
+    window->record();
+    ASSERT_TRUE(window->m_bRecording);
+    const QString clip = Expected(w.folder.path() + "/video", "Manual Record", 3, w.channels[0].get(), clipTime, ".mp4");
+    EXPECT_EQ(window->m_strRecordPath, clip);
+    const QString cover = clip.left(clip.size() - 4) + ".png";
+    EXPECT_EQ(window->m_strPicturePath, cover);
+    // Some seconds of pictures, then the stop announces the clip.
+    ASSERT_TRUE(Pump([&] { return TitleTime(window) >= At(8, 0, 4) && TitleTime(window) > clipTime; }));
+    window->record();
+    EXPECT_FALSE(window->m_bRecording);
+    EXPECT_EQ(LastToast(), clip);
+    EXPECT_EQ(LastPopupKind(), kPopupRecord);
+    EXPECT_TRUE(QFile::exists(clip)) << clip.toStdString();
+    EXPECT_TRUE(QFile::exists(cover)) << cover.toStdString();
+    const auto probe = vn::testmedia::ProbeStream(clip.toStdString(), "v:0");
+    EXPECT_EQ(probe.count("codec_name") ? probe.at("codec_name") : std::string(), "h264");
+
+    const QString shotTime = TitleTime(window);
+    window->capture();
+    const QString shot =
+        Expected(w.folder.path() + "/picture", "Manual Capture", 11, w.channels[0].get(), shotTime, ".png");
+    EXPECT_EQ(LastToast(), shot);
+    EXPECT_EQ(LastPopupKind(), kPopupCapture);
+    EXPECT_TRUE(Pump([&] { return QFile::exists(shot); }, 5000)) << shot.toStdString();
+}
+
+}  // namespace
