@@ -415,15 +415,22 @@ QIcon Model_ServiceLocator::getGrpIconForStatus(int status)
 
 DateTime Model_ServiceLocator::getDateTime(QString text)
 {
-    const QDateTime time = QDateTime::fromString(text, QString::fromLatin1(kDateTimeFormat));
+    // The fields as written: a local date-time would move an hour that summer time skips.
     // An unparsable text gives the invalid date's zeros and the invalid time's -1 fields.
+    QDate date;
+    QTime time;
+    if (text.size() == 19 && text.at(10) == QLatin1Char(' ')) {
+        date = QDate::fromString(text.left(10), QStringLiteral("yyyy-MM-dd"));
+        time = QTime::fromString(text.mid(11), QStringLiteral("hh:mm:ss"));
+        if (!date.isValid() || !time.isValid()) date = QDate(), time = QTime();
+    }
     DateTime packed{};
-    packed.year = quint16(time.date().year());
-    packed.month = quint8(time.date().month());
-    packed.day = quint8(time.date().day());
-    packed.hour = quint8(time.time().hour());
-    packed.minute = quint8(time.time().minute());
-    packed.second = quint8(time.time().second());
+    packed.year = quint16(date.year());
+    packed.month = quint8(date.month());
+    packed.day = quint8(date.day());
+    packed.hour = quint8(time.hour());
+    packed.minute = quint8(time.minute());
+    packed.second = quint8(time.second());
     packed.reserved = 0;
     return packed;
 }

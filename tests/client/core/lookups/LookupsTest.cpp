@@ -20,6 +20,8 @@
 
 #include <gtest/gtest.h>
 
+#include "ZoneScope.h"
+
 #include <cstring>
 
 namespace {
@@ -53,8 +55,15 @@ TEST_F(LookupsTest, DateTimePacksLocalTimeFieldsAndBack)
     EXPECT_EQ(raw(packed), 2019ull | 3ull << 16 | 5ull << 24 | 7ull << 32 | 8ull << 40 | 9ull << 48);
     EXPECT_EQ(Model_ServiceLocator::getQDateTime(packed), QDateTime(QDate(2019, 3, 5), QTime(7, 8, 9)));
 
+    // The hour that summer time skips keeps its fields.
+    {
+        const vntest::ZoneScope berlin("Europe/Berlin");
+        const DateTime skipped = Model_ServiceLocator::getDateTime("2026-03-29 02:30:00");
+        EXPECT_EQ(raw(skipped), 2026ull | 3ull << 16 | 29ull << 24 | 2ull << 32 | 30ull << 40);
+    }
+
     // Another form: the invalid date's zeros and the invalid time's fields cut to 8 bits.
-    for (const char* bad : {"2019/03/05 07:08:09", "", "2019-03-05"}) {
+    for (const char* bad : {"2019/03/05 07:08:09", "", "2019-03-05", "2019-02-30 07:08:09", "2019-03-05 24:00:00"}) {
         const DateTime d = Model_ServiceLocator::getDateTime(bad);
         EXPECT_EQ(raw(d), 0x00FFFFFF00000000ull) << bad;
     }
