@@ -419,7 +419,12 @@ int qt_get_current_time(unsigned vendor, void* session, char* buffer, int size)
         VN_ON(0, vn_get_current_time(session, buffer, size))
         VN_ON(1, hik_get_current_time(session, buffer, size))
         VN_ON(2, dh_get_current_time(session, buffer, size))
-        VN_ON(3, onvif_get_current_time(session, buffer, size))
+    case 3: {
+        // ONVIF cameras' recordings are written in our own formats, so their local plays are
+        // our sessions: a handle that is no ONVIF session is asked as one of ours.
+        const int result = onvif_get_current_time(session, buffer, size);
+        return result == -5 ? vn_get_current_time(session, buffer, size) : result;
+    }
     }
     return -1;
 }

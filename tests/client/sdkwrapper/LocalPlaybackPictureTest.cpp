@@ -122,6 +122,10 @@ TEST_F(LocalPlaybackPicture, ADayOfTwoFilesPlaysFromItsStartAndSeeksIntoTheSecon
     const std::string back = PlayedTime(session);
     EXPECT_GE(back, "2024-07-15 08:05:00");
     EXPECT_LE(back, "2024-07-15 08:05:02");
+    // A recording of an ONVIF camera is played by the same session kind.
+    char onvifText[32] = {};
+    EXPECT_EQ(qt_get_current_time(VENDOR_ONVIF, session, onvifText, sizeof onvifText), 0);
+    EXPECT_EQ(std::string(onvifText).substr(0, 15), back.substr(0, 15));
     EXPECT_EQ(qt_stop_playback(VENDOR_VN, session), 0);
     EXPECT_EQ(qt_stop_playback(VENDOR_VN, session), -5);
 }
