@@ -53,6 +53,8 @@ private slots:
 
 private:
     vnItemData* nodeOf(const QModelIndex& index) const;
+    // The node's index from its place under its parent; invalid for the root.
+    QModelIndex indexOfNode(vnItemData* node) const;
 
     vnGroupData* m_root = nullptr;
     QList<vnItemData*> m_chkItemLs;
