@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QtGlobal>
+
+#include "Widget_DialogBase.h"
+
+class QFrame;
+class QLabel;
+class QWidget;
+class SSToolButton;
+class VNFisheyeModeWidget;
+class Widget_LocalPlayback_TimeCtrl;
+class Widget_LocalPlayback_Video;
+
+// The view in which one local recording of a fisheye camera plays dewarped: a play window of
+// its own playing the same day's files of the grid window it was handed, the fisheye mode
+// panel beside it, a row of play buttons with the speed picture and a one-row timeline. The
+// page shows it in place of the grid and goes back when it emits restoreRequest. GUI thread
+// only.
+class Widget_LocalPlayback_Fisheye : public Widget_DialogBase
+{
+    Q_OBJECT
+
+public:
+    explicit Widget_LocalPlayback_Fisheye(QWidget* parent = nullptr);
+    ~Widget_LocalPlayback_Fisheye() override;
+
+    // Takes over source's channel, window index and day files and starts playing them.
+    void SetCurPlayVideoInfo(Widget_LocalPlayback_Video* source);
+    // Play button look: pause look while playing, play look otherwise.
+    void setPlayOrPauseState(uchar playing);
+    // Speed picture of a speed step 1 to 9, 10 for single frames; others show normal speed.
+    void updateSpeed(uint step);
+
+    Widget_LocalPlayback_Video* video() const { return m_pVideo; }
+    Widget_LocalPlayback_TimeCtrl* timeline() const { return m_pTimeCtrl; }
+    VNFisheyeModeWidget* modePanel() const { return m_pModePanel; }
+    // A button of the control row by its object name; null for none.
+    SSToolButton* button(const char* name) const;
+
+signals:
+    void restoreRequest();
+
+public slots:
+    void playOrPause();
+
+private:
+    QFrame* m_pControlBar = nullptr;
+    VNFisheyeModeWidget* m_pModePanel = nullptr;
+    Widget_LocalPlayback_Video* m_pVideo = nullptr;
+    Widget_LocalPlayback_TimeCtrl* m_pTimeCtrl = nullptr;
+    int m_nFisheyeComb = 0;
+};
