@@ -1,11 +1,13 @@
 #pragma once
 
+#include <QList>
 #include <QWidget>
 
-class QMenu;
+#include <memory>
+
+class PlayGridMenu;
 class QStackedWidget;
 class VNVideoScreenLayout;
-class VNWidgetAction;
 class Widget_LocalPlayback_Video;
 
 // The area of the local playback page that holds its play windows. The page creates the
@@ -51,9 +53,12 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
+    void onPlay();
+    void onStop();
+
     bool m_bFullScreen = false;
     bool m_bSyncPlay = false;
     QStackedWidget* m_pHome = nullptr;
     Widget_LocalPlayback_Video* m_pCurSelWnd = nullptr;
-    QMenu* m_pMenu = nullptr;
+    std::unique_ptr<PlayGridMenu> m_menu;
 };
