@@ -5,8 +5,8 @@
 #include "Widget_DialogBase.h"
 
 class QFrame;
-class QLabel;
-class QWidget;
+class QLayout;
+class QString;
 class SSToolButton;
 class VNFisheyeModeWidget;
 class Widget_LocalPlayback_TimeCtrl;
@@ -15,17 +15,22 @@ class Widget_LocalPlayback_Video;
 // The view in which one local recording of a fisheye camera plays dewarped: a play window of
 // its own playing the same day's files of the grid window it was handed, the fisheye mode
 // panel beside it, a row of play buttons with the speed picture and a one-row timeline. The
-// page shows it in place of the grid and goes back when it emits restoreRequest. GUI thread
-// only.
+// page shows it in place of the grid and goes back when it emits restoreRequest. The display
+// combination the operator picked is applied again when the stream turns to fisheye frames.
+// GUI thread only.
 class Widget_LocalPlayback_Fisheye : public Widget_DialogBase
 {
     Q_OBJECT
 
 public:
+    // The dewarping library's display combinations: 0 to 40 dewarp, 41 the plain picture.
+    static constexpr int kLastCombination = 41;
+
     explicit Widget_LocalPlayback_Fisheye(QWidget* parent = nullptr);
     ~Widget_LocalPlayback_Fisheye() override;
 
-    // Takes over source's channel, window index and day files and starts playing them.
+    // Stops source and plays its channel's day files here, in source's timeline row; source
+    // resumes at the time it showed when the page calls its restorePlay. Null: nothing.
     void SetCurPlayVideoInfo(Widget_LocalPlayback_Video* source);
     // Play button look: pause look while playing, play look otherwise.
     void setPlayOrPauseState(uchar playing);
@@ -45,9 +50,22 @@ public slots:
     void playOrPause();
 
 private:
+    void buildForm();
+    void initWindow();
+    void createConnections();
+    SSToolButton* addButton(QLayout* layout, const char* name, const char* picture, int tooltip);
+    void setLook(SSToolButton* button, const QString& picture);
+    void chooseCombination(int mode);
+    void soundToggle();
+    void recordToggle();
+    void leaveFisheye();
+    // Speed picture and the play look after a change of speed or a stop.
+    void showStep(uint step);
+
     QFrame* m_pControlBar = nullptr;
     VNFisheyeModeWidget* m_pModePanel = nullptr;
     Widget_LocalPlayback_Video* m_pVideo = nullptr;
     Widget_LocalPlayback_TimeCtrl* m_pTimeCtrl = nullptr;
+    // The display combination last picked; 0 for none.
     int m_nFisheyeComb = 0;
 };
