@@ -26,7 +26,8 @@ int PlayWindowGrid::placeWindows(QWidget* grid, const QList<QWidget*>& windows, 
         }
         delete old;
     }
-    auto* cells = new QGridLayout;
+    // Installed first: a window added then is the grid's child at once and shows now.
+    auto* cells = new QGridLayout(grid);
     cells->setContentsMargins(margin, margin, margin, margin);
     cells->setSpacing(spacing);
     QVector<QRect> placements = VNVideoScreenLayoutWalk::windows(layout);
@@ -54,7 +55,6 @@ int PlayWindowGrid::placeWindows(QWidget* grid, const QList<QWidget*>& windows, 
     for (int column = 0; column < columns; ++column) {
         cells->setColumnStretch(column, 1);
     }
-    grid->setLayout(cells);
     return placed;
 }
 
