@@ -13,3 +13,12 @@ vn_add_gtest(test_pages_localplayback_grid QT
   LIBS vn_pages_localplayback vn_recordfile vn_test_media Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(test_pages_localplayback_grid PRIVATE ${vn_local_grid_test_dir} ${vn_local_grid_window_dir})
 add_dependencies(test_pages_localplayback_grid vn_default_db)
+vn_add_gtest(test_pages_localplayback_grid_play GL
+  SOURCES ${vn_local_grid_window_dir}/LocalVideoTestSupport.cpp
+          ${vn_local_grid_window_dir}/LocalRecordFixture.cpp
+          ${vn_local_grid_test_dir}/FishModeRecorder.cpp
+          ${vn_local_grid_test_dir}/LocalGridPlayTest.cpp
+          ${vn_local_grid_test_dir}/LocalFisheyeViewTest.cpp
+  LIBS vn_pages_localplayback vn_recordfile vn_test_media Qt5::Test LABELS client TIMEOUT 300)
+target_include_directories(test_pages_localplayback_grid_play PRIVATE ${vn_local_grid_test_dir} ${vn_local_grid_window_dir})
+add_dependencies(test_pages_localplayback_grid_play vn_default_db)
