@@ -10,6 +10,7 @@ vn_add_gtest(test_pages_localplayback_grid QT
           ${vn_local_grid_test_dir}/LocalGridMenuTest.cpp
           ${vn_local_grid_test_dir}/LocalGridFullScreenTest.cpp
           ${vn_local_grid_test_dir}/LocalGridLayoutTest.cpp
+          ${vn_local_grid_test_dir}/LocalFisheyeFormTest.cpp
   LIBS vn_pages_localplayback vn_recordfile vn_test_media Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(test_pages_localplayback_grid PRIVATE ${vn_local_grid_test_dir} ${vn_local_grid_window_dir})
 add_dependencies(test_pages_localplayback_grid vn_default_db)

@@ -51,10 +51,14 @@ TEST(LocalFisheyeView, PlaysTheGridWindowsDayAppliesThePickedModeOnceAndHandsThe
     if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL";
     World w;
     Widget_LocalPlayback_Video* source = w.window.get();
-    ASSERT_TRUE(w.play(source, 0));
+    // Channel 1's file has a key frame every other second: a seek lands within a second.
+    ASSERT_TRUE(w.play(source, 1));
     // Inside the day, so that a restart from the first file is told from a resume.
     source->changeVideoPlayTime(QTime(8, 5, 0));
-    ASSERT_TRUE(Pump([&] { return SecondsApart(TitleTime(source), At(8, 5, 0)) == 0; }));
+    ASSERT_TRUE(Pump([&] {
+        const qint64 apart = SecondsApart(TitleTime(source), At(8, 5, 0));
+        return apart >= 0 && apart <= kResumeToleranceSecs;
+    }));
 
     Widget_LocalPlayback_Fisheye view;
     view.show();
@@ -64,7 +68,7 @@ TEST(LocalFisheyeView, PlaysTheGridWindowsDayAppliesThePickedModeOnceAndHandsThe
     EXPECT_FALSE(source->m_bPlaying);
     Widget_LocalPlayback_Video* v = view.video();
     ASSERT_TRUE(v->m_bPlaying);
-    EXPECT_EQ(v->getChannel(), w.channels[0].get());
+    EXPECT_EQ(v->getChannel(), w.channels[1].get());
     EXPECT_EQ(v->recordFiles(), source->recordFiles());
     EXPECT_EQ(view.timeline()->GetWndRecFileNum(source->getWndIndex()), source->getRecFileCount());
     EXPECT_EQ(view.button("playBtn")->toolTip(), Text(kTextPause));
