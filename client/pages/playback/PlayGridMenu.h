@@ -22,6 +22,13 @@ public:
         bool recording = false;
     };
 
+    // What a play window of either page shows; hasRecords is the page's own word for it.
+    template <class Window>
+    static WindowState stateOf(Window& window, bool hasRecords)
+    {
+        return WindowState{window.getChannel(), hasRecords, window.m_bPlaying, window.m_bRecording};
+    }
+
     // The menu is made as a child of grid.
     explicit PlayGridMenu(QWidget* grid);
     PlayGridMenu(const PlayGridMenu&) = delete;

@@ -58,16 +58,22 @@ int PlayWindowGrid::placeWindows(QWidget* grid, const QList<QWidget*>& windows, 
     return placed;
 }
 
-QStackedWidget* PlayWindowGrid::homeOf(QWidget* grid, QStackedWidget*& home)
+PlayWindowGrid::Toggle PlayWindowGrid::toggleFullScreen(QWidget* grid, QStackedWidget*& home, bool& fullScreen)
 {
     if (home == nullptr) {
         home = qobject_cast<QStackedWidget*>(grid->parentWidget());
+        if (home == nullptr) {
+            return Toggle::None;
+        }
     }
-    return home;
-}
-
-void PlayWindowGrid::enterFullScreen(QWidget* grid, QStackedWidget* home)
-{
+    if (fullScreen) {
+        grid->showNormal();
+        grid->setParent(home, Qt::Widget);
+        home->addWidget(grid);
+        home->window()->show();
+        fullScreen = false;
+        return Toggle::Left;
+    }
     home->removeWidget(grid);
     // A normal top-level window: one that bypasses the window manager never gets the
     // keyboard focus on X11, so Escape could never bring it back.
@@ -80,13 +86,6 @@ void PlayWindowGrid::enterFullScreen(QWidget* grid, QStackedWidget* home)
     grid->activateWindow();
     grid->raise();
     grid->setFocus(Qt::OtherFocusReason);
-}
-
-void PlayWindowGrid::leaveFullScreen(QWidget* grid, QStackedWidget* home)
-{
-    grid->showNormal();
-    grid->setParent(home, Qt::Widget);
-    grid->setWindowState(Qt::WindowNoState);
-    home->addWidget(grid);
-    home->window()->show();
+    fullScreen = true;
+    return Toggle::Entered;
 }

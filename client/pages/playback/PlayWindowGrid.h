@@ -20,12 +20,13 @@ public:
     static int placeWindows(QWidget* grid, const QList<QWidget*>& windows, const VNVideoScreenLayout* layout,
                             int first, QWidget* holder, int margin, int spacing);
 
-    // The stack grid sits in, looked up once: null while grid's parent is no stack.
-    static QStackedWidget* homeOf(QWidget* grid, QStackedWidget*& home);
-    // Takes grid out of home into a top-level window in the window system's full-screen
-    // state on the primary screen, which the window manager gives the keyboard focus so that
-    // Escape reaches it, and hides the window that holds home.
-    static void enterFullScreen(QWidget* grid, QStackedWidget* home);
-    // Puts grid back into home (the page makes it current) and shows home's window again.
-    static void leaveFullScreen(QWidget* grid, QStackedWidget* home);
+    // What a full-screen toggle did.
+    enum class Toggle { None, Entered, Left };
+    // Embedded → full screen → embedded, the flag following. The stack is grid's parent,
+    // looked up on the first call and kept in home; while there is none, nothing happens.
+    // Entering takes grid out of the stack into a top-level window in the window system's
+    // full-screen state on the primary screen, which the window manager gives the keyboard
+    // focus so that Escape reaches it, and hides the window that holds the stack. Leaving
+    // puts grid back into the stack (the page makes it current) and shows that window again.
+    static Toggle toggleFullScreen(QWidget* grid, QStackedWidget*& home, bool& fullScreen);
 };

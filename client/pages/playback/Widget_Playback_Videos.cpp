@@ -83,13 +83,8 @@ void Widget_Playback_Videos::updateFisheyeState(bool enable)
 void Widget_Playback_Videos::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() == Qt::RightButton) {
-        PlayGridMenu::WindowState state;
-        if (m_pCurSelWnd != nullptr) {
-            state.channel = m_pCurSelWnd->getChannel();
-            state.hasRecords = m_pCurSelWnd->m_bShowCtrlBar;
-            state.playing = m_pCurSelWnd->m_bPlaying;
-            state.recording = m_pCurSelWnd->m_bRecording;
-        }
+        const PlayGridMenu::WindowState state =
+            m_pCurSelWnd != nullptr ? PlayGridMenu::stateOf(*m_pCurSelWnd, m_pCurSelWnd->m_bShowCtrlBar) : PlayGridMenu::WindowState();
         m_menu->popup(m_pCurSelWnd != nullptr ? &state : nullptr, m_bSyncPlay, m_bFullScreen,
                       mapToGlobal(event->pos()));
     }
@@ -98,18 +93,9 @@ void Widget_Playback_Videos::mousePressEvent(QMouseEvent* event)
 
 void Widget_Playback_Videos::doFullscreen()
 {
-    QStackedWidget* home = PlayWindowGrid::homeOf(this, m_pHome);
-    if (home == nullptr) {
-        return;
+    if (PlayWindowGrid::toggleFullScreen(this, m_pHome, m_bFullScreen) == PlayWindowGrid::Toggle::Left) {
+        emit exitFullscreen();
     }
-    if (!m_bFullScreen) {
-        PlayWindowGrid::enterFullScreen(this, home);
-        m_bFullScreen = true;
-        return;
-    }
-    PlayWindowGrid::leaveFullScreen(this, home);
-    m_bFullScreen = false;
-    emit exitFullscreen();
 }
 
 void Widget_Playback_Videos::keyPressEvent(QKeyEvent* event)
