@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "FisheyeViewButtons.h"
 #include "Model_ServiceLocator.h"
 #include "PlaySpeedPictures.h"
 #include "ResFun.h"
@@ -20,7 +21,7 @@ namespace {
 constexpr int kTextLeaveFisheye = 222;
 constexpr int kTextPlay = 193;
 constexpr int kTextPause = 178;
-constexpr int kTextSound = 256;
+constexpr int kTextSound = FisheyeViewButtons::kTextSound;
 constexpr int kTextStop = 269;
 constexpr int kTextSlower = 249;
 constexpr int kTextFaster = 82;
@@ -241,50 +242,21 @@ void Widget_LocalPlayback_Fisheye::showStep(uint step)
 
 void Widget_LocalPlayback_Fisheye::playOrPause()
 {
-    switch (m_pVideo->m_nPlayState) {
-    case Widget_LocalPlayback_Video::kStopped:
-        m_pVideo->play(false);
-        setPlayOrPauseState(1);
-        break;
-    case Widget_LocalPlayback_Video::kChanged:
-        if (m_pVideo->normalPlay() != 0) {
-            return;
-        }
-        updateSpeed(Widget_LocalPlayback_Video::kNormalSpeed);
-        setPlayOrPauseState(1);
-        break;
-    case Widget_LocalPlayback_Video::kNormal:
-        m_pVideo->pause(QStringLiteral("pause"));
-        if (m_pVideo->m_bPause) {
-            setPlayOrPauseState(0);
-        }
-        break;
-    default:
-        break;
-    }
+    FisheyeViewButtons::playOrPause(
+        *m_pVideo, [this] { m_pVideo->play(false); }, [this](bool playing) { setPlayOrPauseState(playing ? 1 : 0); },
+        [this] { updateSpeed(Widget_LocalPlayback_Video::kNormalSpeed); });
 }
 
 void Widget_LocalPlayback_Fisheye::soundToggle()
 {
-    if (m_pVideo->m_bSoundOpen) {
-        m_pVideo->closeSound();
-    } else {
-        m_pVideo->openSound();
-    }
-    SSToolButton* sound = button("soundBtn");
-    if (m_pVideo->m_bSoundOpen) {
-        setLook(sound, QStringLiteral("playback/Volume"));
-    } else {
-        sound->setToolTip(LoadStringFromID(kTextSound));
-        setLook(sound, QStringLiteral("playback/Mute"));
-    }
+    FisheyeViewButtons::toggleSound(*m_pVideo, button("soundBtn"),
+                                    [this](SSToolButton* sound, const QString& picture) { setLook(sound, picture); });
 }
 
 void Widget_LocalPlayback_Fisheye::recordToggle()
 {
     m_pVideo->record();
-    setLook(button("recordBtn"),
-            m_pVideo->m_bRecording ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
+    setLook(button("recordBtn"), FisheyeViewButtons::recordPicture(m_pVideo->m_bRecording));
 }
 
 void Widget_LocalPlayback_Fisheye::leaveFisheye()

@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "DeviceIteminfo.h"
+#include "FisheyeViewButtons.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
@@ -291,43 +292,15 @@ QColor Widget_Playback_Fisheye::getRecordFileFillColor(int recordType)
 
 void Widget_Playback_Fisheye::playOrPause()
 {
-    switch (m_pVideo->m_nPlayState) {
-    case Widget_Playback_Video::kStopped:
-        m_pVideo->play();
-        setPlayOrPauseState(1);
-        break;
-    case Widget_Playback_Video::kChanged:
-        if (m_pVideo->normalPlay() != 0) {
-            return;
-        }
-        updateSpeed(Widget_Playback_Video::kNormalSpeed);
-        setPlayOrPauseState(1);
-        break;
-    case Widget_Playback_Video::kNormal:
-        m_pVideo->pause(QStringLiteral("pause"));
-        if (m_pVideo->m_bPause) {
-            setPlayOrPauseState(0);
-        }
-        break;
-    default:
-        break;
-    }
+    FisheyeViewButtons::playOrPause(
+        *m_pVideo, [this] { m_pVideo->play(); }, [this](bool playing) { setPlayOrPauseState(playing ? 1 : 0); },
+        [this] { updateSpeed(Widget_Playback_Video::kNormalSpeed); });
 }
 
 void Widget_Playback_Fisheye::soundToggle()
 {
-    if (m_pVideo->m_bSoundOpen) {
-        m_pVideo->closeSound();
-    } else {
-        m_pVideo->openSound();
-    }
-    SSToolButton* sound = button("soundBtn");
-    if (m_pVideo->m_bSoundOpen) {
-        setLook(sound, QStringLiteral("playback/Volume"));
-    } else {
-        sound->setToolTip(LoadStringFromID(kTextMute));
-        setLook(sound, QStringLiteral("playback/Mute"));
-    }
+    FisheyeViewButtons::toggleSound(*m_pVideo, button("soundBtn"),
+                                    [this](SSToolButton* sound, const QString& picture) { setLook(sound, picture); });
 }
 
 void Widget_Playback_Fisheye::recordToggle()
@@ -335,7 +308,7 @@ void Widget_Playback_Fisheye::recordToggle()
     m_pVideo->record();
     SSToolButton* record = button("recordBtn");
     record->setToolTip(LoadStringFromID(kTextRecord));
-    setLook(record, m_pVideo->m_bRecording ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
+    setLook(record, FisheyeViewButtons::recordPicture(m_pVideo->m_bRecording));
 }
 
 void Widget_Playback_Fisheye::fisheyeButton()
