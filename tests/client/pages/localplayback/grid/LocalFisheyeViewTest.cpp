@@ -2,7 +2,8 @@
 // files and plays them in its own window and timeline row; the display combination the
 // operator picks is applied again at the first fisheye frame after normal frames, once, while
 // nothing is applied before a pick and combinations the library does not know are dropped;
-// its fisheye button hands back, and the grid window resumes at the time it showed.
+// its fisheye button hands back, the grid window resumes at the time it showed, and the view
+// keeps none of the grid window's files.
 
 #include <gtest/gtest.h>
 
@@ -104,6 +105,13 @@ TEST(LocalFisheyeView, PlaysTheGridWindowsDayAppliesThePickedModeOnceAndHandsThe
         },
         kResumeWaitMs))
         << TitleTime(source).toStdString() << " after " << kept.toStdString();
+
+    // The files stay the grid window's: its next search deletes them, and the view, played
+    // again on its own, has none left to read.
+    source->stop();
+    source->resetRecordFileLs();
+    view.button("playBtn")->click();
+    EXPECT_FALSE(v->m_bPlaying);
 }
 
 }  // namespace
