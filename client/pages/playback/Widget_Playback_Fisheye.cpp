@@ -9,9 +9,11 @@
 #include <QVBoxLayout>
 
 #include "DeviceIteminfo.h"
+#include "FisheyeViewButtons.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
+#include "PlaySpeedPictures.h"
 #include "PlaybackRecordLists.h"
 #include "QDevDataEvent.h"
 #include "ResFun.h"
@@ -38,10 +40,6 @@ constexpr int kTextMute = 256;
 constexpr int kTextRecord = 207;
 constexpr int kTextPause = 178;
 constexpr int kTextPlay = 193;
-
-const char* const kSpeedPictures[] = {"playback/slower_16", "playback/slower_8", "playback/slower_4",
-                                      "playback/slower_2",  "playback/faster_nor", "playback/faster_2",
-                                      "playback/faster_4",  "playback/faster_8",  "playback/faster_16"};
 
 QString themed(const QString& picture)
 {
@@ -276,13 +274,7 @@ void Widget_Playback_Fisheye::setPlayOrPauseState(unsigned char playing)
 
 void Widget_Playback_Fisheye::updateSpeed(unsigned int step)
 {
-    QString picture = QStringLiteral("playback/faster_nor");
-    if (step >= 1 && step <= 9) {
-        picture = QLatin1String(kSpeedPictures[step - 1]);
-    } else if (step == Widget_Playback_Video::kSingleFrameSpeed) {
-        picture = QStringLiteral("playback/Single");
-    }
-    setLook(button("m_pBtnPlayControl"), picture, 0);
+    setLook(button("m_pBtnPlayControl"), PlaySpeedPictures::nameOf(step), 0);
 }
 
 QColor Widget_Playback_Fisheye::getRecordFileFillColor(int recordType)
@@ -300,43 +292,15 @@ QColor Widget_Playback_Fisheye::getRecordFileFillColor(int recordType)
 
 void Widget_Playback_Fisheye::playOrPause()
 {
-    switch (m_pVideo->m_nPlayState) {
-    case Widget_Playback_Video::kStopped:
-        m_pVideo->play();
-        setPlayOrPauseState(1);
-        break;
-    case Widget_Playback_Video::kChanged:
-        if (m_pVideo->normalPlay() != 0) {
-            return;
-        }
-        updateSpeed(Widget_Playback_Video::kNormalSpeed);
-        setPlayOrPauseState(1);
-        break;
-    case Widget_Playback_Video::kNormal:
-        m_pVideo->pause(QStringLiteral("pause"));
-        if (m_pVideo->m_bPause) {
-            setPlayOrPauseState(0);
-        }
-        break;
-    default:
-        break;
-    }
+    FisheyeViewButtons::playOrPause(
+        *m_pVideo, [this] { m_pVideo->play(); }, [this](bool playing) { setPlayOrPauseState(playing ? 1 : 0); },
+        [this] { updateSpeed(Widget_Playback_Video::kNormalSpeed); });
 }
 
 void Widget_Playback_Fisheye::soundToggle()
 {
-    if (m_pVideo->m_bSoundOpen) {
-        m_pVideo->closeSound();
-    } else {
-        m_pVideo->openSound();
-    }
-    SSToolButton* sound = button("soundBtn");
-    if (m_pVideo->m_bSoundOpen) {
-        setLook(sound, QStringLiteral("playback/Volume"));
-    } else {
-        sound->setToolTip(LoadStringFromID(kTextMute));
-        setLook(sound, QStringLiteral("playback/Mute"));
-    }
+    FisheyeViewButtons::toggleSound(*m_pVideo, button("soundBtn"),
+                                    [this](SSToolButton* sound, const QString& picture) { setLook(sound, picture); });
 }
 
 void Widget_Playback_Fisheye::recordToggle()
@@ -344,7 +308,7 @@ void Widget_Playback_Fisheye::recordToggle()
     m_pVideo->record();
     SSToolButton* record = button("recordBtn");
     record->setToolTip(LoadStringFromID(kTextRecord));
-    setLook(record, m_pVideo->m_bRecording ? QStringLiteral("playback/Recording") : QStringLiteral("playback/Record"));
+    setLook(record, FisheyeViewButtons::recordPicture(m_pVideo->m_bRecording));
 }
 
 void Widget_Playback_Fisheye::fisheyeButton()
