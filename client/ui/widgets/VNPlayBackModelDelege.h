@@ -14,13 +14,19 @@ class VNPlayBackModelDelege : public QStyledItemDelegate
 public:
     static constexpr int kRemotePlaybackRole = 359;
     static constexpr int kPicturePlaybackRole = 369;
+    static constexpr int kLocalPlaybackRole = 366;
+    // Kinds: 1 remote playback checks, 2 picture playback checks, 3 local playback checks.
+    static constexpr int kLocalPlaybackKind = 3;
 
     explicit VNPlayBackModelDelege(int kind, QObject* parent = nullptr);
 
     void paint(QPainter* painter, const QStyleOptionViewItem& option, const QModelIndex& index) const override;
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
-    int checkRole() const { return m_nKind == 1 ? kRemotePlaybackRole : kPicturePlaybackRole; }
+    int checkRole() const
+    {
+        return m_nKind == 1 ? kRemotePlaybackRole : m_nKind == kLocalPlaybackKind ? kLocalPlaybackRole : kPicturePlaybackRole;
+    }
 
 protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
