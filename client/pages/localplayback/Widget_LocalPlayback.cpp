@@ -654,7 +654,8 @@ void Widget_LocalPlayback::SetScreenLayout(int n)
         }
         delete old;
     }
-    auto* grid = new QGridLayout;
+    // The grid takes the layout before the windows, so that each is shown in place at once.
+    auto* grid = new QGridLayout(m_pVideos);
     grid->setContentsMargins(1, 1, 1, 1);
     grid->setSpacing(1);
     VNVideoScreenLayout* layout = m_pLayoutManager->getLayout(n);
@@ -711,7 +712,6 @@ void Widget_LocalPlayback::SetScreenLayout(int n)
         grid->setColumnStretch(column, 1);
     }
     m_nCurLayout = n;
-    m_pVideos->setLayout(grid);
 }
 
 void Widget_LocalPlayback::mouseDoubleRes()
@@ -1189,6 +1189,11 @@ void Widget_LocalPlayback::endSyncSession()
     void* session = m_pSyncSession;
     m_pSyncSession = nullptr;
     qt_stop_playback(0, session);
+    // The group ended its members with itself; what is left of each is the facade's note of
+    // the window it drew into, which goes now.
+    for (void* member : qAsConst(m_syncHandles)) {
+        devBase::stopLocalPlay(0, member);
+    }
     m_syncHandles.clear();
     for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
         if (window->m_bPlaying) {
