@@ -512,7 +512,11 @@ void Widget_LocalPlayback::dragSearhRespone(vnChannelData* channel, int index)
     m_strNoRightChs.clear();
     const QDateTime begin = dayBegin();
     const QDateTime end = dayEnd();
+    // The files of a channel the window held before go; its note to play after the search
+    // stays.
+    const bool playAfter = window->m_bDragPlay;
     window->resetRecordFileLs();
+    window->m_bDragPlay = playAfter;
     window->setCurChannel(channel);
     window->setSearchTimeInterval(begin, end);
     VNLocalRecordFileInfoTable table;

@@ -9,7 +9,11 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
+#include <QProcess>
+#include <QSortFilterProxyModel>
 #include <QTest>
+
+#include <thread>
 
 #include "LocalPageFixture.h"
 #include "LocalRecordFixture.h"
@@ -43,6 +47,36 @@ protected:
         return Pump([&] { return TitleTime(window) > before; }, kPlayShownMs);
     }
     bool sessionLive(void* handle) { return handle_registry::instance().peek(handle_registry::kind::session, handle); }
+    // Presses on the channel's row of the tree and releases over the window, moving in steps,
+    // with the X server's own pointer so that the view's drag runs as it does for the operator.
+    bool dragRow(VnTreeView* view, vnChannelData* channel, QWidget* target)
+    {
+        QModelIndex shown;
+        auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+        if (proxy != nullptr) {
+            shown = proxy->mapFromSource(tree->model->indexFromObject(channel));
+        }
+        if (!shown.isValid()) {
+            return false;
+        }
+        view->scrollTo(shown);
+        QApplication::processEvents();
+        const QRect cell = view->visualRect(shown);
+        const QPoint from = view->viewport()->mapToGlobal(QPoint(cell.left() + 60, cell.center().y()));
+        const QPoint to = target->mapToGlobal(target->rect().center());
+        QStringList args = {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
+        for (int step = 1; step <= 12; ++step) {
+            args << "mousemove" << QString::number(from.x() + (to.x() - from.x()) * step / 12)
+                 << QString::number(from.y() + (to.y() - from.y()) * step / 12) << "sleep" << "0.05";
+        }
+        args << "mouseup" << "1";
+        QProcess pointer;
+        pointer.start(QStringLiteral("xdotool"), args);
+        // The drag runs its own loop in the view; events go on meanwhile.
+        const bool done = Pump([&] { return pointer.state() == QProcess::NotRunning; }, 20000);
+        lpvtest::Drain();
+        return done && pointer.exitCode() == 0;
+    }
     bool registryEmpty()
     {
         QMutexLocker lock(&devBase::s_devMutex);
@@ -96,10 +130,16 @@ TEST_F(LocalPagePlay, SynchronisedPlayRunsOneSessionUntilItsReport)
         EXPECT_EQ(TitleSpeed(page->windows()[0]), QLatin1String(text));
         EXPECT_EQ(TitleSpeed(page->windows()[1]), QLatin1String(text));
     }
-    // A seek goes to the group whatever window it names; the end of the last file there ends
-    // the group (channel 1 has nothing after 08:10).
-    page->changePlayPos(QTime(8, 19, 52), -1);
-    ASSERT_TRUE(Pump([&] { return page->syncSession() == nullptr; }, 60000));
+    // A seek goes to the group whatever window it names.
+    page->normalPlayVideo();
+    page->changePlayPos(QTime(8, 5, 0), -1);
+    ASSERT_TRUE(Pump([&] { return TitleTime(page->windows()[1]).startsWith(At(8, 5, 0).left(15)); }, kPlayShownMs))
+        << TitleTime(page->windows()[1]).toStdString();
+    // The session reports on a thread of its own; the page stops on its own thread.
+    std::thread([&] { Widget_LocalPlayback::callback("{\"channel\":1,\"status\":\"file play end\"}", page.get()); })
+        .join();
+    EXPECT_NE(page->syncSession(), nullptr);
+    ASSERT_TRUE(Pump([&] { return page->syncSession() == nullptr; }));
     EXPECT_EQ(playingCount(), 0);
     EXPECT_TRUE(page->syncHandles().isEmpty());
     EXPECT_TRUE(page->calendar()->isEnabled());
@@ -158,27 +198,33 @@ TEST_F(LocalPagePlay, ADroppedChannelIsSearchedAndPlayedInItsWindow)
     Widget_LocalPlayback_Video* target = page->windows()[5];
     ASSERT_TRUE(target->isVisible());
     vnChannelData* channel = tree->model->getChForID(localrecfixture::ChannelId(1));
-    const auto drop = [&](Widget_LocalPlayback_Video* window, const QByteArray& payload) {
-        QMimeData data;
-        data.setData(QLatin1String(VnTreeView::kDragMimeType), payload);
-        QDropEvent event(QPointF(20, 20), Qt::CopyAction, &data, Qt::LeftButton, Qt::NoModifier);
-        QApplication::sendEvent(window, &event);
-        lpvtest::Drain();
-    };
-    // A drag that names no channel of the tree is ignored.
-    drop(target, VnTreeView::dragPayload(VnTreeView::kDragKindChannel, 0x1234));
+    // A drop from outside the application (no drag source here) names no drag of ours.
+    QMimeData data;
+    data.setData(QLatin1String(VnTreeView::kDragMimeType),
+                 VnTreeView::dragPayload(VnTreeView::kDragKindChannel, quint64(quintptr(channel))));
+    QDropEvent foreign(QPointF(20, 20), Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(target, &foreign);
+    lpvtest::Drain();
     EXPECT_EQ(target->getChannel(), nullptr);
-    drop(target, VnTreeView::dragPayload(VnTreeView::kDragKindChannel, quint64(quintptr(channel))));
+
+    // The operator drags channel 1's row of the tree onto window 5 with the X server's pointer.
+    VnTreeView* view = page->channelTree();
+    view->expandAll();
+    QApplication::processEvents();
+    ASSERT_TRUE(dragRow(view, channel, target));
     ASSERT_TRUE(Pump([&] { return target->m_bPlaying; }));
     EXPECT_EQ(target->getChannel(), channel);
     ASSERT_TRUE(shows(target));
     // A channel a window already holds: nothing.
     Widget_LocalPlayback_Video* other = page->windows()[6];
-    drop(other, VnTreeView::dragPayload(VnTreeView::kDragKindChannel, quint64(quintptr(channel))));
+    ASSERT_TRUE(dragRow(view, channel, other));
+    lpvtest::Pump([] { return false; }, 1500);
     EXPECT_EQ(other->getChannel(), nullptr);
     EXPECT_FALSE(other->m_bPlaying);
 
     // Layouts keep the playing window playing; the single view shows the selected one.
+    QTest::mouseClick(target, Qt::LeftButton, Qt::NoModifier, QPoint(30, 30));
+    ASSERT_EQ(page->selectedWindow(), target);
     page->SetScreenLayout(0);
     EXPECT_TRUE(target->isVisible());
     EXPECT_TRUE(target->m_bPlaying);
