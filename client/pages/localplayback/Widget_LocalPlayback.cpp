@@ -61,6 +61,8 @@ QString themed(const QString& picture)
     return ResFun::GetPngResUrlByName(picture, true, "svg");
 }
 
+Widget_LocalPlayback::SyncStartFn g_syncStart = &qt_start_sync_playback;
+
 QByteArray operationJson(const char* operation)
 {
     return QJsonDocument(QJsonObject{{QStringLiteral("operation type"), QString::fromLatin1(operation)}})
@@ -1159,7 +1161,7 @@ void Widget_LocalPlayback::startSyncPlay()
         param.count = int32_t(m_syncHandles.size());
         param.user = this;
         param.status_callback = &Widget_LocalPlayback::callback;
-        m_pSyncSession = m_syncHandles.isEmpty() ? nullptr : qt_start_sync_playback(0, &param);
+        m_pSyncSession = m_syncHandles.isEmpty() ? nullptr : g_syncStart(0, &param);
         if (m_pSyncSession != nullptr) {
             m_pPosTimer->start();
             m_pTimeCtrl->ShowPointer(0, true, true);
@@ -1226,6 +1228,11 @@ void Widget_LocalPlayback::syncPositionTick()
         window->SetTitelTime();
     }
     m_pTimeCtrl->SetPointerPos(0, at.time().hour(), at.time().minute(), at.time().second(), true);
+}
+
+void Widget_LocalPlayback::setSyncStartFn(SyncStartFn start)
+{
+    g_syncStart = start != nullptr ? start : &qt_start_sync_playback;
 }
 
 void Widget_LocalPlayback::callback(const char* text, void* user)

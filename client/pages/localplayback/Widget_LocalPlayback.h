@@ -75,6 +75,10 @@ public:
     void StartWaitForDialg();
     // The synchronised session's report; player thread.
     static void callback(const char* text, void* user);
+    // The start of a synchronised session; the SDK wrapper's unless a test sets its own (null
+    // restores it).
+    using SyncStartFn = void* (*)(unsigned vendor, const struct sync_playback_param* param);
+    static void setSyncStartFn(SyncStartFn start);
 
     // What tests and the main window read.
     const QList<Widget_LocalPlayback_Video*>& windows() const { return m_wndList; }

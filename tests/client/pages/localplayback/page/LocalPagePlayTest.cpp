@@ -24,6 +24,7 @@
 #include "devBase.h"
 #include "handle_registry.h"
 #include "ui_Widget_LocalPlayback.h"
+#include "vn_sdk_wrapper.h"
 
 using namespace lpptest;
 using lpvtest::At;
@@ -149,6 +150,32 @@ TEST_F(LocalPagePlay, SynchronisedPlayRunsOneSessionUntilItsReport)
     Widget_LocalPlayback::callback("{\"status\":\"file play end\"}", page.get());
     lpvtest::Drain();
     EXPECT_EQ(page->syncSession(), nullptr);
+}
+
+void* NoGroup(unsigned, const sync_playback_param*)
+{
+    return nullptr;
+}
+
+TEST_F(LocalPagePlay, ASynchronisedStartWithoutAGroupStopsTheWindowsItStarted)
+{
+    ASSERT_TRUE(searchFileDay({0, 1}));
+    ASSERT_TRUE(click("mode"));
+    Widget_LocalPlayback::setSyncStartFn(&NoGroup);
+    const bool clicked = click("m_pBtnPlay");
+    Widget_LocalPlayback::setSyncStartFn(nullptr);
+    ASSERT_TRUE(clicked);
+    EXPECT_EQ(page->syncSession(), nullptr);
+    // Their sessions wait for a group that never comes: none of the windows shows them.
+    EXPECT_EQ(playingCount(), 0);
+    EXPECT_TRUE(page->syncHandles().isEmpty());
+    EXPECT_TRUE(registryEmpty());
+    EXPECT_TRUE(page->form()->mode->isEnabled());
+    EXPECT_EQ(page->playState(), 0u);
+    // The mode may change again, and a later start plays.
+    ASSERT_TRUE(click("m_pBtnPlay"));
+    EXPECT_NE(page->syncSession(), nullptr);
+    EXPECT_EQ(playingCount(), 2);
 }
 
 TEST_F(LocalPagePlay, ClosingDuringSynchronisedPlayStopsTheGroupBeforeTheWindows)
