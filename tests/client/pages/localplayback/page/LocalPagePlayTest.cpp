@@ -134,8 +134,11 @@ TEST_F(LocalPagePlay, SynchronisedPlayRunsOneSessionUntilItsReport)
     // A seek goes to the group whatever window it names.
     page->normalPlayVideo();
     page->changePlayPos(QTime(8, 5, 0), -1);
-    ASSERT_TRUE(Pump([&] { return TitleTime(page->windows()[1]).startsWith(At(8, 5, 0).left(15)); }, kPlayShownMs))
+    ASSERT_TRUE(Pump([&] { return TitleTime(page->windows()[1]).startsWith(At(8, 5, 0).left(16)); }, kPlayShownMs))
         << TitleTime(page->windows()[1]).toStdString();
+    // One white pointer through every row at the group's time, row 2 having no files.
+    EXPECT_TRUE(Pump([&] { return rowColour(2, 8, 5) == QColor(Qt::white); }, 5000));
+    EXPECT_NE(rowColour(2, 7, 5), QColor(Qt::white));
     // The session reports on a thread of its own; the page stops on its own thread.
     std::thread([&] { Widget_LocalPlayback::callback("{\"channel\":1,\"status\":\"file play end\"}", page.get()); })
         .join();
