@@ -93,8 +93,9 @@ public:
     // calls on the GUI thread with a drawing context and the play's record as user): runs
     // `draw` with the record and the play handle under s_devMutex, only while that record is
     // registered; false, without running `draw`, for a null or unregistered record (a play
-    // already stopped). `draw` may call the local-play statics that take a handle, but must
-    // not start or stop a local play (s_devMutex is held).
+    // already stopped). s_devMutex is held while `draw` runs, and the player's threads wait
+    // for it to post statuses: `draw` may draw (drawLoaclPlayZoomRect) but must not start,
+    // stop, seek or change the mode of a play, which wait for those threads.
     //
     //   static void drawZoom(void* context, void* record) {
     //       devBase::whileLocalPlayRegistered(record, [&](const SessionRecord& r, void* handle) {

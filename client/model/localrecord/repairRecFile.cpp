@@ -190,5 +190,3 @@ void repairRecFile::repairFishSlot()
     if (m_pRepairThread != nullptr) m_pRepairThread->exitThread();
     emit sendRepairFishToUI();
 }
-
-

@@ -27,8 +27,8 @@ public:
     void repairLocalRecFiles();
     void repairLocalRecFileInfo();
     // Playback repair of the caller's files within [begin, end] by their wall-clock fields;
-    // the caller keeps the files alive and
-    // unchanged until sendRepairFishToUI() or until stopRepairFile() returns.
+    // the caller keeps the files alive and unchanged until sendRepairFishToUI() or until
+    // stopRepairFile() returns.
     void repairFile(QList<VNLocalRecordFileInfo*>& files, QDateTime& begin, QDateTime& end);
     // Stops the running repair and waits for it (GUI thread): the pass ends after the file it
     // is reading, a pass not begun yet never begins, and a stopped pass neither touches its

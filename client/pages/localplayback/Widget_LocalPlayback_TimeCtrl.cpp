@@ -59,7 +59,8 @@ Widget_LocalPlayback_TimeCtrl::Widget_LocalPlayback_TimeCtrl(QWidget* parent) : 
     setMouseTracking(true);
     setMinimumHeight(kMinHeightPx);
     m_scaleFont.setPixelSize(10);
-    m_pointerPicture = QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("playback/Pointer"), true, QStringLiteral("svg")));
+    m_pointerPicture =
+        QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("playback/Pointer"), true, QStringLiteral("svg")));
 
     m_btnNext = makeButton(this, "playback/LeftTimeline", kNextTip, "m_btnNext");
     m_btnForward = makeButton(this, "playback/RightTimeline", kForwardTip, "m_btnForward");
@@ -173,7 +174,12 @@ int Widget_LocalPlayback_TimeCtrl::ChangeTimeToPos(int hour, int minute, int sec
 
 bool Widget_LocalPlayback_TimeCtrl::GetCurTimeByPos(int x, QTime& time)
 {
-    return m_scale.timeAtPos(x, time);
+    QTime atX(0, 0, 0);
+    if (!m_scale.timeAtPos(x, atX)) {
+        return false;
+    }
+    time = atX;
+    return true;
 }
 
 int Widget_LocalPlayback_TimeCtrl::GetStartSecondTime()
@@ -455,9 +461,10 @@ void Widget_LocalPlayback_TimeCtrl::paintPointers(QPainter& painter)
     const int h = height();
     if (m_syncPlay) {
         const QTime t = m_syncPointerTime;
-        if (t.isValid() && onScale(ChangeTimeToPos(t.hour(), t.minute(), t.second()))) {
-            DrawPointer(&painter, TimelineScale::kLabelWidthPx + ChangeTimeToPos(t.hour(), t.minute(), t.second()), 32,
-                        h - 3, Qt::white);
+        const int offset = ChangeTimeToPos(t.hour(), t.minute(), t.second());
+        if (t.isValid() && onScale(offset)) {
+            DrawPointer(&painter, TimelineScale::kLabelWidthPx + offset, TimelineScale::kBandHeightPx + 2, h - 3,
+                        Qt::white);
         }
         if (m_hoverLine) {
             DrawPointer(&painter, TimelineScale::kLabelWidthPx + m_hoverOffset, TimelineScale::kBandHeightPx, h - 1,

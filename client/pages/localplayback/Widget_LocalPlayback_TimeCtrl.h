@@ -50,7 +50,7 @@ public:
 
     // Pixels from the scale's left edge (x = 120) of a time of day; negative left of the view.
     int ChangeTimeToPos(int hour, int minute, int second);
-    // Adds to time the time of day under x when x lies on the scale.
+    // The time of day under x when x lies on the scale; else false and time stays.
     bool GetCurTimeByPos(int x, QTime& time);
     // The view's start in seconds after midnight, the scroll offset included.
     int GetStartSecondTime();

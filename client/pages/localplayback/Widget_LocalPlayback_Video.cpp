@@ -532,48 +532,40 @@ int Widget_LocalPlayback_Video::setSpeedOrder()
 
 int Widget_LocalPlayback_Video::slower()
 {
-    if (!m_bPlaying || m_pChannel == nullptr) {
-        return -1;
-    }
-    int base = m_nSlowSpeed;
-    if (m_bSingle) {
-        m_bSingle = false;
-        m_nSlowSpeed = kNormalSpeed;
-        base = kNormalSpeed;
-    }
-    if (m_bRestartSpeedCycle) {
-        m_bRestartSpeedCycle = false;
-        m_nSlowSpeed = kSlowFirstStep;
-    } else {
-        m_nSlowSpeed = base < 2 ? kSlowFirstStep : base - 1;
-    }
-    const int result = setSpeedOrderEx(false);
-    if (result < 0) {
-        m_nSlowSpeed = base;
-    }
-    return result;
+    return stepSpeed(false);
 }
 
 int Widget_LocalPlayback_Video::faster()
 {
+    return stepSpeed(true);
+}
+
+int Widget_LocalPlayback_Video::stepSpeed(bool faster)
+{
     if (!m_bPlaying || m_pChannel == nullptr) {
         return -1;
     }
-    int base = m_nFastSpeed;
+    // Each direction walks its own cycle (1/2 to 1/16, 2x to 16x) and begins it again after
+    // its last step, after a single frame and when the page asks for a restart.
+    int& step = faster ? m_nFastSpeed : m_nSlowSpeed;
+    const int first = faster ? kFastFirstStep : kSlowFirstStep;
+    int base = step;
     if (m_bSingle) {
         m_bSingle = false;
-        m_nFastSpeed = kNormalSpeed;
+        step = kNormalSpeed;
         base = kNormalSpeed;
     }
     if (m_bRestartSpeedCycle) {
         m_bRestartSpeedCycle = false;
-        m_nFastSpeed = kFastFirstStep;
+        step = first;
+    } else if (faster) {
+        step = base > kFastestStep - 1 ? first : base + 1;
     } else {
-        m_nFastSpeed = base > kFastestStep - 1 ? kFastFirstStep : base + 1;
+        step = base < kSlowestStep + 1 ? first : base - 1;
     }
-    const int result = setSpeedOrderEx(true);
+    const int result = setSpeedOrderEx(faster);
     if (result < 0) {
-        m_nFastSpeed = base;
+        step = base;
     }
     return result;
 }

@@ -169,6 +169,7 @@ protected:
 private:
     void onStatus(const QString& status);
     int sendPlayMode(const char* operation);
+    int stepSpeed(bool faster);
     void closeSoundOf(Widget_LocalPlayback_Video* window);
     bool isSelectedWnd() const;
     bool stopRepair();

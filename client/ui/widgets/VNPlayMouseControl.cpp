@@ -29,15 +29,19 @@ constexpr int kZoomLeastSizePx = 10;
 
 const char *const kMagnifierPicture = "preview/zoom_mouse_icon";
 
-// The event's position in whole pixels, halves rounded upward.
-QPoint wholePixelOf(const QPointF &at)
-{
-    return QPoint(int(std::floor(at.x() + 0.5)), int(std::floor(at.y() + 0.5)));
-}
+// Positions further than this from the area are not taken (a synthetic event's, not a hand's).
+constexpr double kFarthestPx = 1 << 20;
 
-QPoint areaPositionOf(QEvent *event)
+// The mouse event's position in the area in whole pixels, halves rounded upward; false for a
+// position that is not a number or lies absurdly far away.
+bool areaPositionOf(QEvent *event, QPoint *at)
 {
-    return wholePixelOf(static_cast<QMouseEvent *>(event)->localPos());
+    const QPointF exact = static_cast<QMouseEvent *>(event)->localPos();
+    if (!(std::abs(exact.x()) <= kFarthestPx && std::abs(exact.y()) <= kFarthestPx)) {
+        return false;
+    }
+    *at = QPoint(int(std::floor(exact.x() + 0.5)), int(std::floor(exact.y() + 0.5)));
+    return true;
 }
 
 void replaceOverrideCursor(const QCursor &cursor)
@@ -161,12 +165,17 @@ bool VNPlayMouseControl::isZoomMode() const
 
 void VNPlayMouseControl::zoomEvent(QEvent *event)
 {
+    QPoint at;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        zoomPress(areaPositionOf(event));
+        if (areaPositionOf(event, &at)) {
+            zoomPress(at);
+        }
         break;
     case QEvent::MouseMove:
-        zoomMove(areaPositionOf(event));
+        if (areaPositionOf(event, &at)) {
+            zoomMove(at);
+        }
         break;
     case QEvent::MouseButtonRelease:
         zoomRelease();
@@ -259,19 +268,18 @@ VNPlayMouseControl::Fractions VNPlayMouseControl::fractionsOf(const QRect &rect,
 void VNPlayMouseControl::fisheyeEvent(QEvent *event)
 {
     QString flag;
-    QPoint at;
     bool withDelta = false;
     int delta = 0;
     switch (event->type()) {
     case QEvent::MouseButtonPress:
-        m_pressPoint = areaPositionOf(event);
+        if (!areaPositionOf(event, &m_pressPoint)) {
+            return;
+        }
         m_lastPoint = m_pressPoint;
         flag = QStringLiteral("mouse lbutton down");
-        at = m_pressPoint;
         break;
     case QEvent::MouseButtonRelease:
         flag = QStringLiteral("mouse lbutton up");
-        at = m_lastPoint;
         break;
     case QEvent::MouseButtonDblClick: {
         const Qt::MouseButton button = static_cast<QMouseEvent *>(event)->button();
@@ -282,32 +290,30 @@ void VNPlayMouseControl::fisheyeEvent(QEvent *event)
         } else {
             return;
         }
-        at = m_lastPoint;
         break;
     }
     case QEvent::MouseMove:
         // Moves count only while a button is held, as in a drag.
-        if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton) {
+        if (static_cast<QMouseEvent *>(event)->buttons() == Qt::NoButton || !areaPositionOf(event, &m_lastPoint)) {
             return;
         }
-        m_lastPoint = areaPositionOf(event);
         flag = QStringLiteral("mouse move");
-        at = m_lastPoint;
         break;
     case QEvent::Wheel:
         flag = QStringLiteral("mouse wheel");
-        at = m_lastPoint;
         withDelta = true;
         delta = static_cast<QWheelEvent *>(event)->angleDelta().y();
         break;
     default:
         return;
     }
+    // Every message carries the last position taken: a press's or a move's own, the one
+    // before for the others.
     const QSize size = areaSize();
     QJsonObject message;
     message.insert(QStringLiteral("mouse flag"), flag);
-    message.insert(QStringLiteral("mouse x"), double(float(at.x()) / float(std::max(1, size.width()))));
-    message.insert(QStringLiteral("mouse y"), double(float(at.y()) / float(std::max(1, size.height()))));
+    message.insert(QStringLiteral("mouse x"), double(float(m_lastPoint.x()) / float(std::max(1, size.width()))));
+    message.insert(QStringLiteral("mouse y"), double(float(m_lastPoint.y()) / float(std::max(1, size.height()))));
     if (withDelta) {
         message.insert(QStringLiteral("mouse delta"), delta);
     }

@@ -90,7 +90,9 @@ public:
 
     // Zoom handling of one event of the area: press, move, release, enter, leave.
     void zoomEvent(QEvent *event);
-    // Fisheye handling of one event of the area: press, release, double click, move, wheel.
+    // Fisheye handling of one event of the area: press, release, left or right double click,
+    // move with a button held, wheel; each sends one message. A position that is not a number
+    // is not taken (zoom handling likewise).
     void fisheyeEvent(QEvent *event);
 
     // In zoom mode hands the dragged rectangle in red to the draw handler and answers true;

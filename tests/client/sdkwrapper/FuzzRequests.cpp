@@ -17,10 +17,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string text(reinterpret_cast<const char*>(data), size);
     Json::Value request;
     if (vnwrap::parse_object(text.c_str(), request)) {
-        for (const char* key : {"term", "channel", "p2p id", "time out", "media port", "stream type"}) {
+        for (const char* key : {"term", "channel", "p2p id", "time out", "media port", "stream type", "first frame time"}) {
             (void)vnwrap::read_string(request, key);
             (void)vnwrap::read_int(request, key);
             (void)vnwrap::read_uint(request, key);
+            (void)vnwrap::read_uint64(request, key);
             (void)vnwrap::read_bool(request, key);
             (void)vnwrap::read_float(request, key);
         }

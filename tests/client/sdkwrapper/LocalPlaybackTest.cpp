@@ -111,6 +111,14 @@ protected:
         return path;
     }
 
+    // A short clip of ten pictures.
+    std::string Clip()
+    {
+        const std::string path = dir.file("clip.mp4");
+        EXPECT_TRUE(localplay::WriteClip(path, UtcUs(2024, 7, 15, 8, 0, 0), 10, 40000));
+        return path;
+    }
+
     vntest::ScratchDir dir{"vn-local-playback"};
     localplay::StatusLog heard;
 };
@@ -193,12 +201,25 @@ TEST_F(LocalPlaybackStart, RequestsWithoutFilesAreRefused)
     EXPECT_EQ(session.start(nullptr), -3);
 }
 
-// Statuses reach the callback as {"status"} while the session runs, and none after its stop.
+// Statuses reach the callback as {"status"} and zoom notices the zoom callback while the
+// session runs, and neither after its stop.
 TEST_F(LocalPlaybackStart, PlayerMessagesBecomeStatusesUntilTheStop)
 {
-    const std::string clip = ClipOfLength(dir.file("c-").size() + 12);
+    const std::string clip = Clip();
+    const std::string json = FileName(clip);
+    local_playback_param p{};
+    p.json = json.c_str();
+    p.status_callback = &localplay::StatusLog::OnStatus;
+    p.user = &heard;
+    p.zoom_callback = &localplay::StatusLog::OnStatus;
     local_playback session;
-    ASSERT_EQ(Start(session, FileName(clip) ), 0);
+    ASSERT_EQ(session.start(&p), 0);
+    // The zoom answers go with the caller's user data, which here is the status log.
+    const VNPlayZoomCallbackInfo info{640, 480, 10, 20, 300, 200};
+    local_playback::VNPLAY_ZOOM_CALLBACK_fun(&info, &session);
+    const Json::Value zoom = localplay::ParseJson(heard.Texts().back());
+    EXPECT_EQ(zoom["picture width"].asInt(), 640);
+    EXPECT_EQ(zoom["zoom height"].asInt(), 200);
     const unsigned messages[] = {VNPLAY_MSG_NET_FILE_RESUME, VNPLAY_MSG_PLAY_END, VNPLAY_MSG_FISHEYE_FRAME,
                                  VNPLAY_MSG_SYNC_REMOVED};
     for (unsigned message : messages) local_playback::PLAY_FUN_CALLBACK_FUN(message, &session);
@@ -206,6 +227,7 @@ TEST_F(LocalPlaybackStart, PlayerMessagesBecomeStatusesUntilTheStop)
     std::vector<std::string> statuses;
     for (const std::string& text : heard.Texts()) {
         const Json::Value v = localplay::ParseJson(text);
+        if (!v.isMember("status")) continue;
         EXPECT_FALSE(v.isMember("channel")) << text;
         if (v["status"].asString() != "normal frame") statuses.push_back(v["status"].asString());
     }
@@ -214,12 +236,13 @@ TEST_F(LocalPlaybackStart, PlayerMessagesBecomeStatusesUntilTheStop)
     const std::size_t before = heard.Texts().size();
     session.stop();
     local_playback::PLAY_FUN_CALLBACK_FUN(VNPLAY_MSG_PLAY_END, &session);
+    local_playback::VNPLAY_ZOOM_CALLBACK_fun(&info, &session);
     EXPECT_EQ(heard.Texts().size(), before);
 }
 
 TEST_F(LocalPlaybackStart, PlayModesAndSeeksNeedARunningPlayer)
 {
-    const std::string clip = ClipOfLength(dir.file("c-").size() + 12);
+    const std::string clip = Clip();
     local_playback session;
     ASSERT_EQ(Start(session, FileName(clip)), 0);
     const struct {
@@ -245,7 +268,7 @@ TEST_F(LocalPlaybackStart, PlayModesAndSeeksNeedARunningPlayer)
 // The wrapper stops a local playback once; a member of a group is left to its group.
 TEST_F(LocalPlaybackStart, TheWrapperStopsALocalPlaybackOnce)
 {
-    const std::string clip = ClipOfLength(dir.file("c-").size() + 12);
+    const std::string clip = Clip();
     const std::string json = FileName(clip);
     local_playback_param p{};
     p.json = json.c_str();

@@ -10,7 +10,7 @@ vn_add_gtest(test_pages_localplayback_window GL
           ${vn_local_window_test_dir}/LocalVideoBarTest.cpp
           ${vn_local_window_test_dir}/LocalVideoFilesTest.cpp
           ${vn_local_window_test_dir}/LocalVideoZoomTest.cpp
-  LIBS vn_pages_localplayback vn_recordfile vn_test_media Qt5::Test LABELS client TIMEOUT 300)
+  LIBS vn_pages_localplayback vn_client_home_support vn_test_media Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(test_pages_localplayback_window PRIVATE ${vn_local_window_test_dir})
 add_dependencies(test_pages_localplayback_window vn_default_db)
 # The day search and the repair of a window's files through the record index, on offscreen
@@ -21,11 +21,12 @@ vn_add_gtest(test_pages_localplayback_search QT
           ${vn_local_window_test_dir}/LocalRecordFixture.cpp
           ${vn_local_window_test_dir}/LocalVideoSearchTest.cpp
           ${vn_local_window_test_dir}/LocalVideoTimeTextTest.cpp
+          ${vn_local_window_test_dir}/LocalVideoWindowTest.cpp
           ${vn_local_window_model_tests}/localrecord/RecordIndexTestSupport.cpp
           ${vn_local_window_model_tests}/tables/TablesTestSupport.cpp
           ${vn_local_window_model_tests}/tables/WorkerQueries.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
-  LIBS vn_pages_localplayback vn_recordfile vn_test_media Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
+  LIBS vn_pages_localplayback vn_client_home_support vn_test_media Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(test_pages_localplayback_search PRIVATE ${vn_local_window_test_dir}
   ${vn_local_window_model_tests}/localrecord ${vn_local_window_model_tests}/tables ${CMAKE_SOURCE_DIR}/tests/client/core)
 target_compile_definitions(test_pages_localplayback_search PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")

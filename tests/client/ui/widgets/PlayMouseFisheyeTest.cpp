@@ -2,7 +2,9 @@
 // area becomes, which position it carries, and that zoom mode takes the events first.
 #include "PlayMouseRig.h"
 
+#include <cmath>
 #include <functional>
+#include <limits>
 #include <vector>
 
 namespace play_mouse_fisheye {
@@ -99,6 +101,14 @@ TEST(PlayMouseFisheye, EventsBecomeMessages)
              r.move({480, -30});
          },
          {{"mouse lbutton down", 100, 150}, {"mouse move", -40, 450}, {"mouse move", 480, -30}}},
+        {"positions that are not a number or absurdly far send nothing",
+         [](PlayMouseRig &r) {
+             r.press({std::nan(""), 10});
+             r.press({10, std::numeric_limits<double>::infinity()});
+             r.move({-1e12, 10});
+             r.release({10, 10});
+         },
+         {{"mouse lbutton up", 0, 0}}},
         {"a press outside the area", [](PlayMouseRig &r) { r.press({-4, 330}); },
          {{"mouse lbutton down", -4, 330}}},
         {"a move without a button sends nothing, also to an area that tracks the mouse",

@@ -7,6 +7,9 @@
 
 #include <QPixmap>
 
+#include <cmath>
+#include <limits>
+
 #include <vector>
 
 namespace play_mouse_zoom {
@@ -69,6 +72,14 @@ TEST(PlayMouseZoom, DragsFromTheWholePictureBecomeRequests)
         {"a press with the right button starts a drag too",
          {{Step::Press, {100, 60}}, {Step::Move, {300, 210}}, {Step::Release, {300, 210}}},
          cornersOf(100, 60, 299, 209, W, H), Qt::RightButton},
+        {"positions that are not a number or absurdly far are not taken",
+         {{Step::Press, {100, 60}},
+          {Step::Move, {std::nan(""), 210}},
+          {Step::Move, {1e12, 210}},
+          {Step::Press, {-std::numeric_limits<double>::infinity(), 0}},
+          {Step::Move, {300, 210}},
+          {Step::Release, {300, 210}}},
+         cornersOf(100, 60, 299, 209, W, H)},
         // No accepted move: the whole picture.
         {"a click", {{Step::Press, {100, 100}}, {Step::Release, {100, 100}}}, kWholePicture},
         {"moves three pixels on both axes",

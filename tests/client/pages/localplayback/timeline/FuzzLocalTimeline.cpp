@@ -108,19 +108,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (in.more()) {
         const uint8_t op = in.next();
         switch (op % 12) {
-        case 0: line.btnZoomOut(); break;
-        case 1: line.btnZoomIn(); break;
-        case 2: line.btnForward(); break;
-        case 3: line.btnNext(); break;
-        case 4: {  // a band drag by an arbitrary distance
-            const QPoint from(121 + in.next() * 3, 10);
-            const QPoint to(from.x() + int(int8_t(in.next())) * 4, 10);
-            send(&line, QEvent::MouseMove, from);
-            send(&line, QEvent::MouseButtonPress, from);
-            send(&line, QEvent::MouseMove, to);
-            send(&line, QEvent::MouseButtonRelease, to);
-            break;
-        }
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: timeline_fuzz::scaleOperation(line, op % 12, in); break;
         case 5: send(&line, QEvent::MouseMove, anyPoint(in, width)); break;
         case 6: send(&line, QEvent::MouseButtonPress, anyPoint(in, width), buttons[in.next() % 3]); break;
         case 7: send(&line, QEvent::MouseButtonRelease, anyPoint(in, width), buttons[in.next() % 3]); break;

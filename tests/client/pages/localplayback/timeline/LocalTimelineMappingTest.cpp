@@ -66,7 +66,7 @@ TEST_F(LocalTimelineMapping, TimeAndPixelMapBothWays)
     const Case cases[] = {{120, QTime(0, 0, 0)}, {121, QTime(0, 1, 49)}, {186, QTime(2, 0, 0)},
                           {387, QTime(8, 5, 27)}, {911, QTime(23, 58, 10)}};
     for (const Case& c : cases) {
-        QTime t(0, 0, 0);
+        QTime t(5, 6, 7);  // replaced, not added to
         ASSERT_TRUE(line->GetCurTimeByPos(c.x, t)) << c.x;
         EXPECT_EQ(t, c.time) << c.x;
         EXPECT_EQ(line->ChangeTimeToPos(t.hour(), t.minute(), t.second()) + 120, c.x) << c.x;

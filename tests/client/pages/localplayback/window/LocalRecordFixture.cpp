@@ -1,49 +1,43 @@
 #include "LocalRecordFixture.h"
 
-#include <QDir>
+#include <QSqlDatabase>
+#include <QSqlQuery>
+#include <QVariant>
 
-#include <memory>
-
-#include "RecordFileFactory.h"
-#include "TestMedia.h"
+#include "ClientHome.h"
 
 namespace localrecfixture {
 
 namespace {
 
-namespace media = vn::testmedia;
+constexpr quint64 kDeviceId = 41;
+constexpr quint64 kFirstChannelId = 1001;
+const char* const kRowTimeFormat = "yyyyMMdd hh:mm:ss";
 
-constexpr quint64 kUsPerSecond = 1000000;
-constexpr int kTenMinutes = 600;
-
-quint64 utcUs(const QDateTime& time)
+QDateTime at(int hour, int minute)
 {
-    return quint64(time.toSecsSinceEpoch()) * kUsPerSecond;
+    return QDateTime(FixtureDay(), QTime(hour, minute, 0), Qt::UTC);
 }
 
-bool writeClip(const QString& path, const QDateTime& first, int seconds, int gop = 25)
+// Runs f with a connection of its own to the database file.
+template <typename F>
+auto withDatabase(const QString& file, F f)
 {
-    media::StreamSpec spec;
-    spec.width = 160;
-    spec.height = 120;
-    spec.frames = seconds;
-    spec.gop = gop;
-    std::vector<media::Frame> frames = media::VideoFrames(spec);
-    const QByteArray name = path.toUtf8();
-    std::unique_ptr<CBaseRecordFile> file = NewRecordFileForPath(name.constData());
-    if (file == nullptr || file->Open(name.constData(), false, nullptr, true, nullptr) != 0) return false;
-    bool ok = true;
-    for (std::size_t i = 0; i < frames.size(); ++i) {
-        frames[i].head()->TimeStamp = frames[i].head()->Pts = utcUs(first) + i * kUsPerSecond;
-        int size = int(frames[i].size());
-        ok = ok && file->WriteFrame(frames[i].data(), size) >= 0;
-    }
-    return file->Close() == 0 && ok;
+    const QString name = QStringLiteral("localrecfixture");
+    auto result = [&] {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), name);
+        db.setDatabaseName(file);
+        db.open();
+        return f(db);
+    }();
+    QSqlDatabase::removeDatabase(name);
+    return result;
 }
 
-QDateTime at(int hour, int minute, int second)
+QDateTime rowTime(const QString& text)
 {
-    return QDateTime(FixtureDay(), QTime(hour, minute, second), Qt::UTC);
+    const QDateTime t = QDateTime::fromString(text, QLatin1String(kRowTimeFormat));
+    return t.isValid() ? QDateTime(t.date(), t.time(), Qt::UTC) : QDateTime();
 }
 
 }  // namespace
@@ -56,30 +50,64 @@ QDate FixtureDay()
 
 quint64 ChannelId(int channel)
 {
-    return 1001 + quint64(channel);
+    return kFirstChannelId + quint64(channel);
 }
 
-QList<Row> WriteDay(const QString& root, int channel)
+bool WriteDay(const QString& databaseFile, const QString& videoFolder, QString* error)
 {
-    const QString day = FixtureDay().toString(QStringLiteral("yyyyMMdd"));
-    const QString folder = root + QStringLiteral("/Manual Record/") + day;
-    QDir().mkpath(folder);
-    const QString stem = folder + QStringLiteral("/%1_1_Gate %2_").arg(ChannelId(channel)).arg(channel);
-    QList<Row> rows;
-    if (channel == 0) {
-        rows.append({stem + day + QStringLiteral("080000.mp4"), at(8, 0, 0), at(8, 9, 59)});
-        rows.append({stem + day + QStringLiteral("081000.mp4"), QDateTime(), QDateTime()});
-        if (!QFile::exists(rows[0].path) && (!writeClip(rows[0].path, at(8, 0, 0), kTenMinutes) ||
-                                             !writeClip(rows[1].path, at(8, 10, 0), kTenMinutes))) {
-            return {};
+    const bool stored = withDatabase(databaseFile, [](QSqlDatabase& db) {
+        QSqlQuery query(db);
+        bool ok = query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TDevice (ID INTEGER PRIMARY KEY)")) &&
+                  query.exec(QStringLiteral("CREATE TABLE IF NOT EXISTS TGroupChannel (ID INTEGER PRIMARY KEY, "
+                                            "Name TEXT, DeviceID INTEGER, NO INTEGER)"));
+        ok = ok && query.prepare(QStringLiteral("INSERT INTO TDevice (ID) VALUES (?)"));
+        query.addBindValue(kDeviceId);
+        ok = ok && query.exec();
+        for (int channel = 0; ok && channel < 2; ++channel) {
+            ok = query.prepare(QStringLiteral("INSERT INTO TGroupChannel (ID, Name, DeviceID, NO) VALUES (?, ?, ?, ?)"));
+            query.addBindValue(ChannelId(channel));
+            query.addBindValue(QStringLiteral("Gate %1").arg(channel));
+            query.addBindValue(kDeviceId);
+            query.addBindValue(channel);
+            ok = ok && query.exec();
         }
-    } else {
-        rows.append({stem + day + QStringLiteral("080000.avi"), at(8, 0, 0), at(8, 9, 59)});
-        if (!QFile::exists(rows[0].path) && !writeClip(rows[0].path, at(8, 0, 0), kTenMinutes, 2)) {
-            return {};
-        }
+        return ok;
+    });
+    if (!stored) {
+        *error = QStringLiteral("cannot store the device and its channels in %1").arg(databaseFile);
+        return false;
     }
-    return rows;
+    ClientHome::LocalRecording first;
+    first.channel = 0;
+    first.begin = at(8, 0);
+    first.end = at(8, 20);
+    first.files = 2;
+    first.lastUntimed = true;
+    ClientHome::LocalRecording second;
+    second.channel = 1;
+    second.begin = at(8, 0);
+    second.end = at(8, 10);
+    second.format = QStringLiteral("avi");
+    return ClientHome::writeLocalRecordings(databaseFile, videoFolder, {first, second}, nullptr, error);
+}
+
+QList<Row> Rows(const QString& databaseFile, int channel)
+{
+    return withDatabase(databaseFile, [channel](QSqlDatabase& db) {
+        QList<Row> rows;
+        QSqlQuery query(db);
+        query.prepare(QStringLiteral("SELECT filePath, StartTime, EndTime FROM TLocalRecordFileInfo_%1 "
+                                     "WHERE ChannelId = ? ORDER BY ID")
+                          .arg(FixtureDay().toString(QStringLiteral("yyyyMMdd"))));
+        query.addBindValue(ChannelId(channel));
+        if (query.exec()) {
+            while (query.next()) {
+                rows.append({query.value(0).toString(), rowTime(query.value(1).toString()),
+                             rowTime(query.value(2).toString())});
+            }
+        }
+        return rows;
+    });
 }
 
 }  // namespace localrecfixture

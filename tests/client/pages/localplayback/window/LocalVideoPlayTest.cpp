@@ -87,10 +87,10 @@ protected:
         return asked.isEmpty() ? QTime() : asked.first().at(0).toTime();
     }
 
-    // The title shows a time within two seconds of t (a player starts at a key frame).
+    // The title shows a time from t to two seconds after it.
     bool ShowsTimeFrom(const QTime& t)
     {
-        const QString from = At(t.addSecs(-2).hour(), t.addSecs(-2).minute(), t.addSecs(-2).second());
+        const QString from = At(t.hour(), t.minute(), t.second());
         const QString until = At(t.addSecs(2).hour(), t.addSecs(2).minute(), t.addSecs(2).second());
         return Pump([&] {
             const QString shown = TitleTime(window());
@@ -151,6 +151,15 @@ TEST_F(LocalVideoPlay, SpeedCyclesAndTheSingleFrameShowInTheTitle)
     EXPECT_EQ(TitleSpeed(window()), QStringLiteral(">>>"));
     EXPECT_EQ(window()->m_nPlayState, Widget_LocalPlayback_Video::kChanged);
 
+    // After a single frame in the selected window each cycle begins again.
+    window()->setSelected(true);
+    window()->single();
+    EXPECT_GE(window()->faster(), 0);
+    EXPECT_EQ(TitleSpeed(window()), QStringLiteral(">>2x"));
+    window()->single();
+    EXPECT_GE(window()->slower(), 0);
+    EXPECT_EQ(TitleSpeed(window()), QStringLiteral(">>1/2"));
+
     // Chosen directly; codes outside 1 to 9 change nothing.
     const struct {
         quint8 code;
@@ -168,10 +177,9 @@ TEST_F(LocalVideoPlay, TheEndOfTheLastFileStopsTheWindow)
 {
     QSignalSpy ended(window(), &Widget_LocalPlayback_Video::curWndPlayFileEnd);
     ASSERT_TRUE(w->play(window(), 0));
-    // Near the end, at a key frame.
-    window()->changeVideoPlayTime(QTime(8, 19, 35));
-    ASSERT_EQ(window()->m_strLastSeek, At(8, 19, 35));
-    EXPECT_TRUE(Pump([&] { return !window()->m_bPlaying; }, 2 * kWaitMs)) << TitleTime(window()).toStdString();
+    window()->changeVideoPlayTime(QTime(8, 19, 50));
+    ASSERT_EQ(window()->m_strLastSeek, At(8, 19, 50));
+    EXPECT_TRUE(Pump([&] { return !window()->m_bPlaying; }, kWaitMs)) << TitleTime(window()).toStdString();
     EXPECT_EQ(TitleTime(window()), QLatin1String(kNoTime));
     EXPECT_EQ(ended.count(), 1);
     EXPECT_EQ(window()->session(), nullptr);

@@ -37,15 +37,12 @@ protected:
         indextest::IndexTest::TearDown();
     }
 
-    // The channel's rows stored in the day table of the file day.
-    void StoreRows(int channel)
+    // The day's rows stored in the record index of the database worker.
+    void StoreRows()
     {
-        const QString table = QStringLiteral("TLocalRecordFileInfo_") + FileDay().toString(QStringLiteral("yyyyMMdd"));
-        for (const localrecfixture::Row& row : localrecfixture::WriteDay(w->folder.path() + "/video", channel)) {
-            const auto text = [](const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMdd hh:mm:ss")); };
-            indextest::PutRow(table, localrecfixture::ChannelId(channel), row.path, text(row.start), text(row.start),
-                              text(row.end));
-        }
+        QString error;
+        ASSERT_TRUE(localrecfixture::WriteDay(tabletest::DbFile(), w->folder.path() + "/video", &error))
+            << error.toStdString();
     }
 
     // The page's search of one channel into a window: channel, day, the index's rows, then the
@@ -80,8 +77,7 @@ protected:
 
 TEST_F(LocalVideoSearch, TheDaysFilesAreRepairedAndDrawnIntoTheWindowsRow)
 {
-    StoreRows(0);
-    StoreRows(1);
+    StoreRows();
     std::unique_ptr<Widget_LocalPlayback_Video> second = w->makeWindow(1);
     MarkToasts();
     const QString marker = LastToast();
@@ -92,7 +88,7 @@ TEST_F(LocalVideoSearch, TheDaysFilesAreRepairedAndDrawnIntoTheWindowsRow)
     ASSERT_EQ(files.size(), 2);
     EXPECT_TRUE(files[1]->bComplete) << "the row without times was repaired from the file";
     EXPECT_EQ(files[1]->StartTime.toString(QStringLiteral("hh:mm:ss")), QStringLiteral("08:10:00"));
-    EXPECT_EQ(files[1]->EndTime.toString(QStringLiteral("hh:mm:ss")), QStringLiteral("08:19:59"));
+    EXPECT_EQ(files[1]->EndTime.toString(QStringLiteral("hh:mm:ss")), QStringLiteral("08:20:00"));
     EXPECT_EQ(w->window->getRecFileCount(), 2);
     EXPECT_EQ(second->getRecFileCount(), 1);
     EXPECT_EQ(w->timeline->GetWndRecFileNum(0), 2);
@@ -108,7 +104,7 @@ TEST_F(LocalVideoSearch, TheDaysFilesAreRepairedAndDrawnIntoTheWindowsRow)
 // sanitizer reports a worker that still writes into an entry the step freed.
 TEST_F(LocalVideoSearch, ARunningRepairIsStoppedBeforeTheListIsTouched)
 {
-    const QList<localrecfixture::Row> rows = localrecfixture::WriteDay(w->folder.path() + "/video", 0);
+    const QList<localrecfixture::Row> rows = localrecfixture::Rows(w->indexFile, 0);
     ASSERT_FALSE(rows.isEmpty());
     const auto fill = [&](Widget_LocalPlayback_Video* window) {
         window->setCurChannel(w->channels[0].get());

@@ -1,5 +1,7 @@
 #include "LocalVideoTestSupport.h"
 
+#include <gtest/gtest.h>
+
 #include <QApplication>
 #include <QDir>
 #include <QElapsedTimer>
@@ -107,6 +109,11 @@ World::World()
     settings->fileDevicePicture.setValue(folder.path() + QStringLiteral("/picture"));
     settings->fileRecordType.setValue(2);
     settings->fileCaptureType.setValue(2);
+    indexFile = folder.path() + QStringLiteral("/index.db");
+    QString error;
+    if (!localrecfixture::WriteDay(indexFile, folder.path() + QStringLiteral("/video"), &error)) {
+        ADD_FAILURE() << error.toStdString();
+    }
 
     for (int i = 0; i < 2; ++i) {
         channels[i] = std::make_unique<vnChannelData>(nullptr);
@@ -149,7 +156,7 @@ std::unique_ptr<Widget_LocalPlayback_Video> World::makeWindow(int index)
 
 bool World::load(Widget_LocalPlayback_Video* target, int channel)
 {
-    const QList<localrecfixture::Row> rows = localrecfixture::WriteDay(folder.path() + QStringLiteral("/video"), channel);
+    const QList<localrecfixture::Row> rows = localrecfixture::Rows(indexFile, channel);
     if (rows.isEmpty()) {
         return false;
     }

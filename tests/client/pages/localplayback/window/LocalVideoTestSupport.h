@@ -2,7 +2,8 @@
 
 // The world of the local play window's tests: a device of the maker's own (logged in
 // straight), its channels 0 and 1, a super user, the page's timeline and selection holder,
-// and window 0 shown at its first size; record files of a day written at test time. The
+// and window 0 shown at its first size; the day's record files and their index rows written
+// at test time (LocalRecordFixture.h). The
 // tests run in a zone with an offset and daylight saving, so that a time converted through
 // the machine's zone anywhere on the way lands an hour or two off.
 
@@ -48,6 +49,8 @@ struct World {
     bool play(Widget_LocalPlayback_Video* window, int channel);
 
     QTemporaryDir folder;
+    // The record index the day's rows are read from (the day search's answer).
+    QString indexFile;
     std::unique_ptr<DeviceIteminfo> device;
     std::unique_ptr<vnChannelData> channels[2];
     std::unique_ptr<Widget_LocalPlayback_TimeCtrl> timeline;

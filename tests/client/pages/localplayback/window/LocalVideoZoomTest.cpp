@@ -1,6 +1,7 @@
 // Zoom mode of a local play window: a rubber band over the picture shows that part enlarged
 // (the session took the zoom rectangle), a right click without a drag shows the whole picture
-// again. The test pattern stands still in these files, so the pictures compare.
+// again. The colour bars of the test pattern stand still from picture to picture, so the
+// pictures compare.
 
 #include <gtest/gtest.h>
 

@@ -19,7 +19,6 @@ namespace {
 
 using timeline_fuzz::Reader;
 using timeline_fuzz::readTime;
-using timeline_fuzz::send;
 
 const QColor kRecordColour(3, 250, 7);
 
@@ -63,19 +62,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     while (in.more()) {
         const uint8_t op = in.next();
         switch (op % 8) {
-        case 0: line.btnZoomOut(); break;
-        case 1: line.btnZoomIn(); break;
-        case 2: line.btnForward(); break;
-        case 3: line.btnNext(); break;
-        case 4: {  // a header drag by an arbitrary distance
-            const QPoint from(121 + in.next() * 3, 10);
-            const QPoint to(from.x() + int(int8_t(in.next())) * 4, 10);
-            send(&line, QEvent::MouseMove, from);
-            send(&line, QEvent::MouseButtonPress, from);
-            send(&line, QEvent::MouseMove, to);
-            send(&line, QEvent::MouseButtonRelease, to);
-            break;
-        }
+        case 0:
+        case 1:
+        case 2:
+        case 3:
+        case 4: timeline_fuzz::scaleOperation(line, op % 8, in); break;
         case 5: line.SetPointerPos(in.next() % 18, in.next() % 25, in.next() % 61, in.next() % 61, (op & 8) != 0); break;
         case 6: line.ShowPointer(in.next() % 16, true, (op & 8) != 0); break;
         default: line.resize(1 + in.next() * 9, 130); break;

@@ -56,6 +56,28 @@ inline void send(QWidget* w, QEvent::Type type, QPoint p, Qt::MouseButton button
     QApplication::sendEvent(w, &event);
 }
 
+// The scale's own operations, kind 0 to 4: the finer and coarser zoom, a step forward and back,
+// and a band drag by an arbitrary distance. Line is either timeline.
+template <class Line>
+void scaleOperation(Line& line, int kind, Reader& in)
+{
+    switch (kind) {
+    case 0: line.btnZoomOut(); break;
+    case 1: line.btnZoomIn(); break;
+    case 2: line.btnForward(); break;
+    case 3: line.btnNext(); break;
+    default: {
+        const QPoint from(121 + in.next() * 3, 10);
+        const QPoint to(from.x() + int(int8_t(in.next())) * 4, 10);
+        send(&line, QEvent::MouseMove, from);
+        send(&line, QEvent::MouseButtonPress, from);
+        send(&line, QEvent::MouseMove, to);
+        send(&line, QEvent::MouseButtonRelease, to);
+        break;
+    }
+    }
+}
+
 // Ends the run with a message when a property does not hold.
 inline void check(bool ok, const char* what)
 {
