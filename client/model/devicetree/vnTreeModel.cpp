@@ -11,10 +11,10 @@
 #include <QThread>
 
 #include "DeviceIteminfo.h"
-#include "GlobalArg.h"
 #include "Widget_Popup.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlaybackCheckRule.h"
 #include "ResFun.h"
 #include "VNDevParamWrap.h"
 #include "VNEquipmentModel.h"
@@ -1696,7 +1696,6 @@ void vnTreeModel::clearImportData()
 
 namespace {
 
-constexpr int kPlaybackLimitTextId = 285;
 // Face and human-and-vehicle search: a fourth group, a group holding groups, a fourth device.
 constexpr int kFaceGroupLimitTextId = 750;
 constexpr int kFaceSubGroupTextId = 751;
@@ -1801,19 +1800,6 @@ void announce(vnTreeModel& model, vnItemData* node)
     }
 }
 
-int playbackWindowLimit()
-{
-    const int* windows = GlobalArg::supportPlayBackWnd();
-    return windows != nullptr ? *windows : 0;
-}
-
-void toastPlaybackLimit()
-{
-    if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Failure << LoadStringFromID(kPlaybackLimitTextId);
-    }
-}
-
 bool maySchedule(VNCurUserRight* rights, vnChannelData* channel)
 {
     return rights == nullptr || rights->isPermissionChannelLocalRecordSchedule(channel);
@@ -1897,19 +1883,10 @@ bool setLogSearchCheck(vnTreeModel& model, vnItemData* node, int state)
 bool setRemotePbCheck(vnTreeModel& model, vnItemData* node, quint16 state, bool tellPage)
 {
     auto* channel = qobject_cast<vnChannelData*>(node);
-    const bool listed = channel != nullptr && model.m_pbCheckList.contains(channel);
-    if (state == Qt::Checked && !listed && model.m_pbCheckList.size() >= playbackWindowLimit()) {
-        toastPlaybackLimit();
+    if (!PlaybackCheckRule::apply(model.m_pbCheckList, channel, state == Qt::Checked)) {
         return false;
     }
     node->m_nRemotePbCheck = state;
-    if (channel != nullptr) {
-        if (state == Qt::Checked) {
-            appendOnce(model.m_pbCheckList, channel);
-        } else {
-            model.m_pbCheckList.removeOne(channel);
-        }
-    }
     announce(model, node);
     if (tellPage && channel != nullptr) {
         emit model.SendCkBoxChangeToPB(channel);
@@ -1920,20 +1897,13 @@ bool setRemotePbCheck(vnTreeModel& model, vnItemData* node, quint16 state, bool 
 bool setLocalPbCheck(vnTreeModel& model, vnItemData* node, quint16 state)
 {
     auto* channel = qobject_cast<vnChannelData*>(node);
-    const bool listed = channel != nullptr && model.m_localPbCheckList.contains(channel);
-    if (state == Qt::Checked && !listed && model.m_localPbCheckList.size() >= playbackWindowLimit()) {
-        toastPlaybackLimit();
+    const bool checked = state == Qt::Checked;
+    if (!PlaybackCheckRule::apply(model.m_localPbCheckList, channel, checked)) {
         return false;
     }
     const QPointer<vnItemData> alive(node);
     if (channel != nullptr) {
-        if (state == Qt::Checked) {
-            appendOnce(model.m_localPbCheckList, channel);
-            emit model.localPbMonthSearchReq(channel, true);
-        } else {
-            model.m_localPbCheckList.removeOne(channel);
-            emit model.localPbMonthSearchReq(channel, false);
-        }
+        emit model.localPbMonthSearchReq(channel, checked);
     }
     if (alive.isNull()) {
         // The page deleted the channel in its slot; the deletion took it out of the list.

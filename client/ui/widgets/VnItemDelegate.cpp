@@ -24,7 +24,11 @@ void VnItemDelegate::initStyleOption(QStyleOptionViewItem *option,
     if (option->type != QStyleOption::SO_ViewItem || option->version <= 3)
         return;
     option->index = index;
-    const QVariant value = index.data(kIconRole);
+    setDecoration(option, index.data(kIconRole));
+}
+
+void VnItemDelegate::setDecoration(QStyleOptionViewItem *option, const QVariant &value)
+{
     if (!value.isValid() || value.isNull())
         return;
 

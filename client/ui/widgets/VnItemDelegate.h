@@ -13,6 +13,10 @@ public:
 
     VnItemDelegate();
 
+    // Gives the option the decoration of a pixmap, a colour, an icon or an image as the
+    // standard delegate does for its decoration role; other values change nothing.
+    static void setDecoration(QStyleOptionViewItem *option, const QVariant &value);
+
     void paint(QPainter *painter, const QStyleOptionViewItem &option,
                const QModelIndex &index) const override;
 

@@ -151,7 +151,7 @@ TEST(PageToastKinds, EveryToastIsSentWithTheKindItsTextMeans)
             << site.where.toStdString() << " sends string " << site.id << ": " << LoadStringFromID(site.id).toStdString();
     }
     // The walk must find the sites it is about, not pass on an empty list.
-    for (int id : {264, 855, 183, 169, 1168}) {
+    for (int id : {264, 855, 183, 169, 1168, 285}) {
         EXPECT_EQ(seen.value(id), QSet<QString>{QStringLiteral("Failure")}) << "string " << id;
     }
     EXPECT_EQ(seen.value(265), QSet<QString>{QStringLiteral("Success")});
