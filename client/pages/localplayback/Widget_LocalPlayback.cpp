@@ -14,6 +14,7 @@
 #include "LocalPlaybackMonth.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlaySpeedPictures.h"
 #include "PlaySpeedSteps.h"
 #include "QLocalPbDataEvent.h"
 #include "ResFun.h"
@@ -40,6 +41,7 @@
 #include "ui_Widget_LocalPlayback.h"
 #include "vendor_dispatch.h"
 #include "vnChannelData.h"
+#include "vnLocalTreeModel.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
 
@@ -212,6 +214,9 @@ void Widget_LocalPlayback::InitWindows()
     }
     m_pDelegate = new VNLocalPlayBackModelDelege(m_pTreeView);
     m_pTreeView->setItemDelegate(m_pDelegate);
+    if (vnLocalTreeModel* local = Model_ServiceLocator::getLocalTreeModel()) {
+        local->setupModelData();
+    }
 
     ui->m_pBtnSearchConfig->hide();
     ui->m_pSearchConfigLab->hide();
@@ -648,57 +653,10 @@ void Widget_LocalPlayback::SetScreenLayout(int n)
         return;
     }
     m_pTimeCtrl->setSearchChlNum(n == 1 ? kTimeRowsOfGrid : 1);
-    for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
-        window->hide();
-    }
-    if (QLayout* old = m_pVideos->layout()) {
-        while (QLayoutItem* item = old->takeAt(0)) {
-            if (QWidget* widget = item->widget()) {
-                widget->setParent(this);
-            }
-            delete item;
-        }
-        delete old;
-    }
-    // The grid takes the layout before the windows, so that each is shown in place at once.
-    auto* grid = new QGridLayout(m_pVideos);
-    grid->setContentsMargins(1, 1, 1, 1);
-    grid->setSpacing(1);
-    VNVideoScreenLayout* layout = m_pLayoutManager->getLayout(n);
-    unsigned char rows = 1;
-    unsigned char columns = 1;
-    if (layout != nullptr) {
-        layout->dimension(rows, columns);
-    }
     const int selected = m_wndList.indexOf(m_pSelectedWnd);
     const bool listed = selected >= 0 && selected < m_nMaxWnd;
-    int k = n == 0 && listed ? selected : 0;
-    const int first = k;
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            int rowSpan = 1;
-            int columnSpan = 1;
-            if (layout != nullptr && layout->isCustom()) {
-                if (layout->getScreenValue(row, column) == 0) {
-                    continue;
-                }
-                rowSpan = layout->getScreenRowSize(row, column);
-                columnSpan = layout->getScreencolumnSize(row, column);
-            } else if (layout != nullptr) {
-                const int size = layout->cellSize(row, column);
-                if (size == 0) {
-                    continue;
-                }
-                rowSpan = columnSpan = size;
-            }
-            if (k >= m_wndList.size() || k >= m_nMaxWnd) {
-                continue;
-            }
-            Widget_LocalPlayback_Video* window = m_wndList[k++];
-            grid->addWidget(window, row, column, rowSpan, columnSpan);
-            window->show();
-        }
-    }
+    const int first = n == 0 && listed ? selected : 0;
+    m_pVideos->placeWindows(m_wndList.mid(0, m_nMaxWnd), m_pLayoutManager->getLayout(n), first, this);
     int select = 0;
     if (n == 0) {
         select = first;
@@ -710,12 +668,6 @@ void Widget_LocalPlayback::SetScreenLayout(int n)
     }
     if (select < m_wndList.size()) {
         m_wndList[select]->setSelected(true);
-    }
-    for (int row = 0; row < rows; ++row) {
-        grid->setRowStretch(row, 1);
-    }
-    for (int column = 0; column < columns; ++column) {
-        grid->setColumnStretch(column, 1);
     }
     m_nCurLayout = n;
 }
@@ -1029,7 +981,7 @@ void Widget_LocalPlayback::updateSpeed(uchar code)
 
 void Widget_LocalPlayback::updateSpeedIcon(uchar code)
 {
-    setButtonLook(ui->m_pBtnPlayControl, QString::fromLatin1(PlaySpeedSteps::pictureOf(code)));
+    setButtonLook(ui->m_pBtnPlayControl, PlaySpeedPictures::nameOf(code));
 }
 
 void Widget_LocalPlayback::onBtnPlayControlClicked()

@@ -1,15 +1,14 @@
 #pragma once
 
 // The nine play speed codes shared by the playback pages: 1 to 4 are 1/16 to 1/2, 5 normal,
-// 6 to 9 are 2x to 16x. For each: the play-mode operation a session takes, the overlay text
-// the windows show in synchronised play and the picture of the speed button.
+// 6 to 9 are 2x to 16x. For each: the play-mode operation a session takes and the overlay text
+// the windows show in synchronised play; the pictures are PlaySpeedPictures'.
 class PlaySpeedSteps
 {
 public:
     struct Step {
         const char* operation;
         const char* text;
-        const char* picture;
     };
     static constexpr int kNormal = 5;
     static constexpr int kFirstFaster = 6;
@@ -21,16 +20,12 @@ public:
     static const Step* of(int code)
     {
         static constexpr Step kSteps[] = {
-            {"16 times slower", ">>1/16", "playback/slower_16"}, {"8 times slower", ">>1/8", "playback/slower_8"},
-            {"4 times slower", ">>1/4", "playback/slower_4"},    {"2 times slower", ">>1/2", "playback/slower_2"},
-            {"normal", "", "playback/faster_nor"},               {"2 times faster", ">>2x", "playback/faster_2"},
-            {"4 times faster", ">>4x", "playback/faster_4"},     {"8 times faster", ">>8x", "playback/faster_8"},
-            {"16 times faster", ">>16x", "playback/faster_16"},
+            {"16 times slower", ">>1/16"}, {"8 times slower", ">>1/8"}, {"4 times slower", ">>1/4"},
+            {"2 times slower", ">>1/2"},   {"normal", ""},              {"2 times faster", ">>2x"},
+            {"4 times faster", ">>4x"},    {"8 times faster", ">>8x"},  {"16 times faster", ">>16x"},
         };
         return code >= 1 && code <= 9 ? &kSteps[code - 1] : nullptr;
     }
-    // The picture of a code; the normal speed's for any other code.
-    static const char* pictureOf(int code) { return of(code) != nullptr ? of(code)->picture : "playback/faster_nor"; }
     // The step after code in the faster (2x, 4x, 8x, 16x, 2x, ...) or slower (1/2, 1/4,
     // 1/8, 1/16, 1/2, ...) cycle.
     static int next(int code, bool faster)

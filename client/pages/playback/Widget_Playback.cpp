@@ -15,7 +15,9 @@
 #include "GlobalArg.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlaySpeedPictures.h"
 #include "PlaySpeedSteps.h"
+#include "PlayWindowGrid.h"
 #include "PlaybackRecordLists.h"
 #include "QDevDataEvent.h"
 #include "ResFun.h"
@@ -432,61 +434,16 @@ void Widget_Playback::CreateConnection()
 
 void Widget_Playback::fillGrid(int layoutIndex, int firstPosition)
 {
+    QList<QWidget*> windows;
     for (Widget_Playback_Video* window : qAsConst(m_videoWnds)) {
+        windows.append(window);
+    }
+    // Windows past the supported count stay out of every layout, hidden.
+    const QList<QWidget*> placeable = windows.mid(0, std::min(int(windows.size()), m_nWndCount));
+    for (QWidget* window : windows.mid(placeable.size())) {
         window->hide();
     }
-    if (QLayout* old = m_pVideos->layout()) {
-        while (QLayoutItem* item = old->takeAt(0)) {
-            if (QWidget* widget = item->widget(); widget != nullptr && widget->parentWidget() != this) {
-                widget->setParent(this);
-            }
-            delete item;
-        }
-        delete old;
-    }
-    auto* grid = new QGridLayout;
-    grid->setContentsMargins(0, 0, 0, 0);
-    grid->setSpacing(1);
-    VNVideoScreenLayout* layout = m_pLayoutManager->getLayout(layoutIndex);
-    unsigned char rows = 1;
-    unsigned char columns = 1;
-    if (layout != nullptr) {
-        layout->dimension(rows, columns);
-    }
-    int position = firstPosition;
-    const int last = std::min(int(m_videoWnds.size()), m_nWndCount);
-    for (int row = 0; row < rows; ++row) {
-        for (int column = 0; column < columns; ++column) {
-            int rowSpan = 1;
-            int columnSpan = 1;
-            if (layout != nullptr && layout->isCustom()) {
-                if (layout->getScreenValue(row, column) == 0) {
-                    continue;
-                }
-                rowSpan = layout->getScreenRowSize(row, column);
-                columnSpan = layout->getScreencolumnSize(row, column);
-            } else if (layout != nullptr) {
-                const int size = layout->cellSize(row, column);
-                if (size == 0) {
-                    continue;
-                }
-                rowSpan = columnSpan = size;
-            }
-            if (position >= last) {
-                continue;
-            }
-            Widget_Playback_Video* window = m_videoWnds[position++];
-            window->show();
-            grid->addWidget(window, row, column, rowSpan, columnSpan);
-        }
-    }
-    for (int row = 0; row < rows; ++row) {
-        grid->setRowStretch(row, 1);
-    }
-    for (int column = 0; column < columns; ++column) {
-        grid->setColumnStretch(column, 1);
-    }
-    m_pVideos->setLayout(grid);
+    PlayWindowGrid::placeWindows(m_pVideos, placeable, m_pLayoutManager->getLayout(layoutIndex), firstPosition, this, 0, 1);
 }
 
 void Widget_Playback::SetScreenLayout(int index)
@@ -1467,7 +1424,7 @@ void Widget_Playback::updateSpeed(uint step)
 
 void Widget_Playback::updateSpeedIcon(uchar step)
 {
-    setButtonLook(ui->m_pBtnPlayControl, QString::fromLatin1(PlaySpeedSteps::pictureOf(step)));
+    setButtonLook(ui->m_pBtnPlayControl, PlaySpeedPictures::nameOf(step));
 }
 
 void Widget_Playback::onBtnPlayControlClicked()

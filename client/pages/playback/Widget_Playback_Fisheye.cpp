@@ -12,6 +12,7 @@
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
+#include "PlaySpeedPictures.h"
 #include "PlaybackRecordLists.h"
 #include "QDevDataEvent.h"
 #include "ResFun.h"
@@ -38,10 +39,6 @@ constexpr int kTextMute = 256;
 constexpr int kTextRecord = 207;
 constexpr int kTextPause = 178;
 constexpr int kTextPlay = 193;
-
-const char* const kSpeedPictures[] = {"playback/slower_16", "playback/slower_8", "playback/slower_4",
-                                      "playback/slower_2",  "playback/faster_nor", "playback/faster_2",
-                                      "playback/faster_4",  "playback/faster_8",  "playback/faster_16"};
 
 QString themed(const QString& picture)
 {
@@ -276,13 +273,7 @@ void Widget_Playback_Fisheye::setPlayOrPauseState(unsigned char playing)
 
 void Widget_Playback_Fisheye::updateSpeed(unsigned int step)
 {
-    QString picture = QStringLiteral("playback/faster_nor");
-    if (step >= 1 && step <= 9) {
-        picture = QLatin1String(kSpeedPictures[step - 1]);
-    } else if (step == Widget_Playback_Video::kSingleFrameSpeed) {
-        picture = QStringLiteral("playback/Single");
-    }
-    setLook(button("m_pBtnPlayControl"), picture, 0);
+    setLook(button("m_pBtnPlayControl"), PlaySpeedPictures::nameOf(step), 0);
 }
 
 QColor Widget_Playback_Fisheye::getRecordFileFillColor(int recordType)

@@ -2,6 +2,7 @@
 
 #include <QButtonGroup>
 
+#include "PlaySpeedPictures.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "ui_Widget_Playback_PlayControl.h"
@@ -10,9 +11,6 @@ namespace {
 constexpr unsigned char kNormalStep = 5;
 constexpr int kTileWidthPx = 48;
 constexpr int kCheckedStateSet = 7;
-const char* const kStepPictures[] = {"playback/slower_16", "playback/slower_8", "playback/slower_4",
-                                     "playback/slower_2",  "playback/faster_nor", "playback/faster_2",
-                                     "playback/faster_4",  "playback/faster_8",  "playback/faster_16"};
 }  // namespace
 
 Widget_Playback_PlayControl::Widget_Playback_PlayControl(QWidget* parent)
@@ -23,7 +21,7 @@ Widget_Playback_PlayControl::Widget_Playback_PlayControl(QWidget* parent)
 
     const QList<SSToolButton*> buttons = stepButtons();
     for (int i = 0; i < buttons.size(); ++i) {
-        buttons[i]->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(kStepPictures[i]), true), 3, kTileWidthPx,
+        buttons[i]->setBorderImage(ResFun::GetPngResUrlByName(PlaySpeedPictures::nameOf(unsigned(i + 1)), true), 3, kTileWidthPx,
                                    kCheckedStateSet, 0);
     }
 

@@ -2,9 +2,10 @@
 
 #include <QWidget>
 
-class QMenu;
+#include <memory>
+
+class PlayGridMenu;
 class QStackedWidget;
-class VNWidgetAction;
 class Widget_Playback_Video;
 
 // The grid that shows the playback windows of the remote playback page. The page fills its
@@ -42,18 +43,9 @@ protected:
     void closeEvent(QCloseEvent* event) override;
 
 private:
-    VNWidgetAction* addAction(const char* picture, int text);
-    void setActionLook(VNWidgetAction* action, const char* picture, int text);
-    void showRecordState();
     void onPlay();
     void onStop();
     void onRecord();
 
-    QMenu* m_pMenu = nullptr;
-    VNWidgetAction* m_pActPlay = nullptr;
-    VNWidgetAction* m_pActStop = nullptr;
-    VNWidgetAction* m_pActCapture = nullptr;
-    VNWidgetAction* m_pActRecord = nullptr;
-    VNWidgetAction* m_pActFisheye = nullptr;
-    VNWidgetAction* m_pActFullScreen = nullptr;
+    std::unique_ptr<PlayGridMenu> m_menu;
 };

@@ -16,7 +16,7 @@ vn_add_gtest(test_pages_localplayback_page GL
           ${vn_local_page_models}/tables/WorkerQueries.cpp
           ${vn_local_page_models}/tree/TreeTestSupport.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
-  LIBS vn_pages_localplayback vn_recordfile vn_test_media Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
+  LIBS vn_pages_localplayback vn_client_home_support vn_recordfile vn_test_media Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(test_pages_localplayback_page PRIVATE ${vn_local_page_test_dir} ${vn_local_page_window_dir}
   ${vn_local_page_models}/localrecord ${vn_local_page_models}/tables ${vn_local_page_models}/tree
   ${CMAKE_SOURCE_DIR}/tests/client/core)

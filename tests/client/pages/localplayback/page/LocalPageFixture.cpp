@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QTest>
 
+#include <gtest/gtest.h>
+
 #include "LocalRecordFixture.h"
 #include "VnCalendar.h"
 #include "Widget_LocalPlayback_TimeCtrl.h"
@@ -18,17 +20,6 @@ constexpr quint64 kTopGroupId = 1;
 constexpr quint64 kGroupId = 2;
 constexpr quint64 kDeviceId = 41;
 
-void storeRows(const QString& root, int channel)
-{
-    const QString table =
-        QStringLiteral("TLocalRecordFileInfo_") + lpvtest::FileDay().toString(QStringLiteral("yyyyMMdd"));
-    const auto text = [](const QDateTime& t) { return t.toString(QStringLiteral("yyyyMMdd hh:mm:ss")); };
-    for (const localrecfixture::Row& row : localrecfixture::WriteDay(root, channel)) {
-        indextest::PutRow(table, localrecfixture::ChannelId(channel), row.path, text(row.start), text(row.start),
-                          text(row.end));
-    }
-}
-
 }  // namespace
 
 void LocalPageFixture::SetUp()
@@ -38,8 +29,10 @@ void LocalPageFixture::SetUp()
     tree = std::make_unique<treetest::CheckedTree>();
     tree->load({{kTopGroupId, 0, "Top"}, {kGroupId, kTopGroupId, "Site"}}, {{localrecfixture::ChannelId(0), kGroupId, kDeviceId, 0},
                                          {localrecfixture::ChannelId(1), kGroupId, kDeviceId, 1}});
-    storeRows(world->folder.path() + QStringLiteral("/video"), 0);
-    storeRows(world->folder.path() + QStringLiteral("/video"), 1);
+    // The day's rows in the record index of the process's database worker.
+    QString error;
+    ASSERT_TRUE(localrecfixture::WriteDay(tabletest::DbFile(), world->folder.path() + QStringLiteral("/video"), &error))
+        << error.toStdString();
     page = std::make_unique<Widget_LocalPlayback>(nullptr);
     page->resize(1400, 900);
     page->show();

@@ -164,6 +164,10 @@ TEST(PlaybackGrid, FullScreenLeavesThePageAndEscapeBringsItBack)
 
     rig.actions().last()->trigger();
     EXPECT_TRUE(rig.grid->isWindow());
+    // An ordinary window in the full-screen state: one that bypasses the window manager never
+    // gets the keys on X11, so Escape could not bring it back.
+    EXPECT_TRUE(rig.grid->isFullScreen());
+    EXPECT_FALSE(rig.grid->windowFlags().testFlag(Qt::BypassWindowManagerHint));
     EXPECT_TRUE(rig.main.isHidden());
     EXPECT_EQ(rig.stack->indexOf(rig.grid), -1);
     EXPECT_EQ(rig.rightClick(), "011101") << "no fisheye in full screen";
