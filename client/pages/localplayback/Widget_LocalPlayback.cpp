@@ -416,15 +416,15 @@ QDateTime Widget_LocalPlayback::dayEnd() const
 void Widget_LocalPlayback::onBtnSearchClicked()
 {
     if (!m_pCalendar->curMonthHasRecord()) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kNoMarksText);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kNoMarksText);
         return;
     }
     if (!m_pCalendar->curDateHasRecord()) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kNoDayMarkText);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kNoDayMarkText);
         return;
     }
     if (isVideoPlaying()) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kNoMarksText);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kNoMarksText);
         return;
     }
     for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
@@ -477,9 +477,9 @@ void Widget_LocalPlayback::stopSearchFileByDay()
         }
     }
     if (m_wndList.isEmpty() || withFiles == 0) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kNoFilesText);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kNoFilesText);
     } else if (withFiles < m_nWaitCount) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kSomeFilesText);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kSomeFilesText);
     }
     setControlBtnEnable(m_pSelectedWnd != nullptr && m_pSelectedWnd->getRecFileCount() > 0);
     stopWaitDialog();
