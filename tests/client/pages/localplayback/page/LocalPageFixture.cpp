@@ -8,6 +8,7 @@
 
 #include "LocalRecordFixture.h"
 #include "VnCalendar.h"
+#include "XmlLanguage.h"
 #include "Widget_LocalPlayback_TimeCtrl.h"
 #include "Widget_LocalPlayback_Video.h"
 #include "ui_Widget_LocalPlayback.h"
@@ -25,6 +26,8 @@ constexpr quint64 kDeviceId = 41;
 void LocalPageFixture::SetUp()
 {
     indextest::IndexTest::SetUp();
+    // The page's texts as the operator reads them.
+    InitXmlLanguage(QStringLiteral(VN_TEST_BINARY_DIR "/bin/Language/ENU.xml"));
     world = std::make_unique<lpvtest::World>();
     tree = std::make_unique<treetest::CheckedTree>();
     tree->load({{kTopGroupId, 0, "Top"}, {kGroupId, kTopGroupId, "Site"}}, {{localrecfixture::ChannelId(0), kGroupId, kDeviceId, 0},
