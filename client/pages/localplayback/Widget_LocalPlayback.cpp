@@ -15,6 +15,7 @@
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PlaySpeedPictures.h"
+#include "PlaybackPageLook.h"
 #include "PlaySpeedSteps.h"
 #include "QLocalPbDataEvent.h"
 #include "ResFun.h"
@@ -115,17 +116,7 @@ void Widget_LocalPlayback::setButtonLook(QWidget* button, const QString& picture
 
 void Widget_LocalPlayback::CreateWidget()
 {
-    VNAppSettings* settings = Model_ServiceLocator::getSettings();
-    setAutoFillBackground(true);
-    QColor background(245, 247, 248);
-    if (settings != nullptr && settings->m_bLiveDarkTheme) {
-        background = QColor(119, 119, 119);
-    } else if (settings != nullptr && settings->m_bLiveGreyTheme) {
-        background = QColor(185, 185, 185);
-    }
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, background);
-    setPalette(palette);
+    PlaybackPageLook::fillBackground(this);
 
     m_pTreeView = new VnTreeView(nullptr);
     m_pTreeView->setIconSize(QSize(24, 24));
@@ -885,43 +876,39 @@ void Widget_LocalPlayback::onBtnPlaySingleClicked()
 
 void Widget_LocalPlayback::fasterVideo()
 {
-    if (!m_bSyncPlay) {
-        if (Widget_LocalPlayback_Video* window = m_pSelectedWnd) {
-            window->m_bRestartSpeedCycle = m_bSpeedRestart;
-            m_bSpeedRestart = false;
-            window->faster();
-            setPlayOrPauseState(false, 1);
-        }
-        return;
-    }
-    if (m_bSpeedRestart) {
-        m_nSyncFastStep = PlaySpeedSteps::kFirstFaster;
-        setSyncSpeedOrder(true);
-        m_nSyncFastStep = PlaySpeedSteps::next(PlaySpeedSteps::kFirstFaster, true);
-        m_bSpeedRestart = false;
-    } else if (setSyncSpeedOrder(true) >= 0) {
-        m_nSyncFastStep = PlaySpeedSteps::next(m_nSyncFastStep, true);
-    }
+    stepSpeed(true);
 }
 
 void Widget_LocalPlayback::slowerVideo()
+{
+    stepSpeed(false);
+}
+
+void Widget_LocalPlayback::stepSpeed(bool faster)
 {
     if (!m_bSyncPlay) {
         if (Widget_LocalPlayback_Video* window = m_pSelectedWnd) {
             window->m_bRestartSpeedCycle = m_bSpeedRestart;
             m_bSpeedRestart = false;
-            window->slower();
+            if (faster) {
+                window->faster();
+            } else {
+                window->slower();
+            }
             setPlayOrPauseState(false, 1);
         }
         return;
     }
+    // After normal speed each cycle starts again at its first step (2x or 1/2).
+    int& step = faster ? m_nSyncFastStep : m_nSyncSlowStep;
     if (m_bSpeedRestart) {
-        m_nSyncSlowStep = PlaySpeedSteps::kFirstSlower;
-        setSyncSpeedOrder(false);
-        m_nSyncSlowStep = PlaySpeedSteps::next(PlaySpeedSteps::kFirstSlower, false);
+        const int first = faster ? PlaySpeedSteps::kFirstFaster : PlaySpeedSteps::kFirstSlower;
+        step = first;
+        setSyncSpeedOrder(faster);
+        step = PlaySpeedSteps::next(first, faster);
         m_bSpeedRestart = false;
-    } else if (setSyncSpeedOrder(false) >= 0) {
-        m_nSyncSlowStep = PlaySpeedSteps::next(m_nSyncSlowStep, false);
+    } else if (setSyncSpeedOrder(faster) >= 0) {
+        step = PlaySpeedSteps::next(step, faster);
     }
 }
 

@@ -151,6 +151,9 @@ private:
     void CreateConnection();
     void setButtonLook(QWidget* button, const QString& picture, int tooltip = 0);
     void onModeClicked();
+    // A faster (true) or slower step of the selected window, or of the group in synchronised
+    // mode.
+    void stepSpeed(bool faster);
     void startSyncPlay();
     void endSyncSession();
     void syncPositionTick();

@@ -17,6 +17,7 @@
 #include "Model_ServiceLocator.h"
 #include "PlaySpeedPictures.h"
 #include "PlaySpeedSteps.h"
+#include "PlaybackPageLook.h"
 #include "PlayWindowGrid.h"
 #include "PlaybackRecordLists.h"
 #include "QDevDataEvent.h"
@@ -126,17 +127,7 @@ void Widget_Playback::setButtonLook(SSToolButton* button, const QString& picture
 
 void Widget_Playback::InitWindows()
 {
-    VNAppSettings* settings = Model_ServiceLocator::getSettings();
-    setAutoFillBackground(true);
-    QColor background(245, 247, 248);
-    if (settings->m_bLiveDarkTheme) {
-        background = QColor(119, 119, 119);
-    } else if (settings->m_bLiveGreyTheme) {
-        background = QColor(185, 185, 185);
-    }
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, background);
-    setPalette(palette);
+    PlaybackPageLook::fillBackground(this);
 
     m_pVideos = new Widget_Playback_Videos(nullptr);
     m_pTimeCtrl = new Widget_Playback_TimeCtrl(nullptr);
