@@ -31,6 +31,7 @@
 #include "Widget_LocalPlayback.h"
 #include "Widget_LocalPlayback_TimeCtrl.h"
 #include "Widget_LocalPlayback_Video.h"
+#include "Widget_LocalPlayback_Videos.h"
 #include "Widget_Popup.h"
 #include "XmlLanguage.h"
 #include "devBase.h"
@@ -131,6 +132,13 @@ QString titleTime(Widget_LocalPlayback_Video* window)
     return labels.isEmpty() ? QString() : labels.first()->text();
 }
 
+QString speedText(Widget_LocalPlayback_Video* window)
+{
+    // Both title texts are named "datetime"; the speed is the second one.
+    const auto labels = window->findChildren<QLabel*>(QStringLiteral("datetime"));
+    return labels.size() < 2 ? QString() : labels.at(1)->text();
+}
+
 bool registryEmpty()
 {
     QMutexLocker lock(&devBase::s_devMutex);
@@ -209,6 +217,34 @@ TEST(LocalPlaybackClient, TheOperatorSearchesPlaysInStepAndLeaves)
             EXPECT_EQ(page->syncHandles().size(), 2);
             click(form->mode);
             EXPECT_TRUE(page->isSyncPlay());
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return titleTime(first).startsWith(fileDay().toString("yyyy-MM-dd 08:0")); },
+                                              kWaitMs));
+            // One white pointer through every row at the group's time (row 3 holds no files).
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return rowColour(timeline, 3, 8, 0) == QColor(Qt::white); }, 5000));
+            // Faster five times after normal speed: 2x, 4x, 8x, 16x, then 2x again.
+            click(form->m_pBtnPlay);  // pause
+            click(form->m_pBtnPlay);  // normal speed
+            for (const char* text : {">>2x", ">>4x", ">>8x", ">>16x", ">>2x"}) {
+                click(form->m_pBtnFaster);
+                EXPECT_EQ(speedText(first), QLatin1String(text));
+            }
+
+            // Layouts 0 and 4 and full screen keep the windows playing.
+            page->layoutMenuResponse(4);
+            EXPECT_TRUE(page->windows().at(1)->isVisible());
+            page->layoutMenuResponse(0);
+            EXPECT_TRUE(first->isVisible());
+            EXPECT_FALSE(page->windows().at(1)->isVisible());
+            page->layoutMenuResponse(1);
+            EXPECT_TRUE(first->m_bPlaying);
+            EXPECT_TRUE(page->windows().at(1)->m_bPlaying);
+            click(form->m_pBtnFullScreen);
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return page->grid()->isWindow() && page->grid()->isVisible(); }, 5000));
+            QTest::keyClick(page->grid(), Qt::Key_Escape);
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return !page->grid()->isWindow(); }, 5000));
+            EXPECT_FALSE(page->isFullScreen());
+            EXPECT_TRUE(first->m_bPlaying);
+            EXPECT_NE(page->syncSession(), nullptr);
 
             // Leaving the tab stops the group and the windows.
             click(tabOf(live.page));
