@@ -14,6 +14,7 @@
 #include "VNEquipmentmanagement.h"
 #include "VNLogPage.h"
 #include "VNPreview.h"
+#include "Widget_LocalPlayback.h"
 #include "Widget_Playback.h"
 #include "Widget_Account_Table.h"
 #include "Widget_AlarmConfig.h"
@@ -304,6 +305,7 @@ int StartupSequence::run(int& argc, char** argv)
     // no page header.
     PageFactory::registerFactory(kLiveViewPage, [](QWidget* parent) { return new VNPreview(parent); });
     PageFactory::registerFactory(kRemotePlaybackPage, [](QWidget* parent) { return new Widget_Playback(parent); });
+    PageFactory::registerFactory(kLocalPlaybackPage, [](QWidget* parent) { return new Widget_LocalPlayback(parent); });
     PageFactory::registerFactory(kDeviceManagementPage,
                                  [](QWidget* parent) { return new VNEquipmentmanagement(parent); });
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });

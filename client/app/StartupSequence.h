@@ -53,6 +53,7 @@ public:
     // The page indexes of the live view ("Mainview") and of the system configuration window.
     static constexpr int kLiveViewPage = 0;
     static constexpr int kRemotePlaybackPage = 1;
+    static constexpr int kLocalPlaybackPage = 2;
     static constexpr int kLogPage = 3;
     static constexpr int kDeviceManagementPage = 6;
     static constexpr int kAlarmConfigPage = 7;

@@ -15,6 +15,9 @@
 #include "GlobalArg.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlaySpeedPictures.h"
+#include "PlaySpeedSteps.h"
+#include "PlaybackPageLook.h"
 #include "PlayWindowGrid.h"
 #include "PlaybackRecordLists.h"
 #include "QDevDataEvent.h"
@@ -60,25 +63,11 @@ constexpr int kChannelNode = 3;
 constexpr int kInvalidNode = 8;
 constexpr int kUIStyleCompact = 3;
 
-// Speed steps 1 to 9: the operation type for the device, the text every window shows in
-// synchronised mode and the picture of the speed button.
-struct SpeedStep {
-    const char* operation;
-    const char* text;
-    const char* picture;
-};
-constexpr SpeedStep kSpeedSteps[] = {
-    {"16 times slower", ">>1/16", "playback/slower_16"}, {"8 times slower", ">>1/8", "playback/slower_8"},
-    {"4 times slower", ">>1/4", "playback/slower_4"},    {"2 times slower", ">>1/2", "playback/slower_2"},
-    {"normal", "", "playback/faster_nor"},               {"2 times faster", ">>2x", "playback/faster_2"},
-    {"4 times faster", ">>4x", "playback/faster_4"},     {"8 times faster", ">>8x", "playback/faster_8"},
-    {"16 times faster", ">>16x", "playback/faster_16"},
-};
-constexpr int kNormalStep = 5;
+constexpr int kNormalStep = PlaySpeedSteps::kNormal;
 
-const SpeedStep* speedStep(int step)
+const PlaySpeedSteps::Step* speedStep(int step)
 {
-    return step >= 1 && step <= 9 ? &kSpeedSteps[step - 1] : nullptr;
+    return PlaySpeedSteps::of(step);
 }
 
 QByteArray operationJson(const QString& type)
@@ -138,17 +127,7 @@ void Widget_Playback::setButtonLook(SSToolButton* button, const QString& picture
 
 void Widget_Playback::InitWindows()
 {
-    VNAppSettings* settings = Model_ServiceLocator::getSettings();
-    setAutoFillBackground(true);
-    QColor background(245, 247, 248);
-    if (settings->m_bLiveDarkTheme) {
-        background = QColor(119, 119, 119);
-    } else if (settings->m_bLiveGreyTheme) {
-        background = QColor(185, 185, 185);
-    }
-    QPalette palette = this->palette();
-    palette.setColor(QPalette::Window, background);
-    setPalette(palette);
+    PlaybackPageLook::fillBackground(this);
 
     m_pVideos = new Widget_Playback_Videos(nullptr);
     m_pTimeCtrl = new Widget_Playback_TimeCtrl(nullptr);
@@ -1348,7 +1327,7 @@ void Widget_Playback::fasterVideo()
         m_nSyncFastSpeed = 7;
         m_bNormalSpeed = false;
     } else if (setSyncSpeedOrder(true) >= 0) {
-        m_nSyncFastSpeed = m_nSyncFastSpeed + 1 > 9 ? 6 : m_nSyncFastSpeed + 1;
+        m_nSyncFastSpeed = PlaySpeedSteps::next(m_nSyncFastSpeed, true);
     }
 }
 
@@ -1373,14 +1352,14 @@ void Widget_Playback::slowerVideo()
         m_nSyncSlowSpeed = 3;
         m_bNormalSpeed = false;
     } else if (setSyncSpeedOrder(false) >= 0) {
-        m_nSyncSlowSpeed = m_nSyncSlowSpeed - 1 < 1 ? 4 : m_nSyncSlowSpeed - 1;
+        m_nSyncSlowSpeed = PlaySpeedSteps::next(m_nSyncSlowSpeed, false);
     }
 }
 
 int Widget_Playback::setSyncSpeedOrder(bool faster)
 {
     const int step = faster ? m_nSyncFastSpeed : m_nSyncSlowSpeed;
-    if ((faster && (step < 6 || step > 9)) || (!faster && (step < 1 || step > 4))) {
+    if (!PlaySpeedSteps::inCycle(step, faster)) {
         return -1;
     }
     if (m_pSyncDev == nullptr) {
@@ -1436,8 +1415,7 @@ void Widget_Playback::updateSpeed(uint step)
 
 void Widget_Playback::updateSpeedIcon(uchar step)
 {
-    const SpeedStep* shown = speedStep(step);
-    setButtonLook(ui->m_pBtnPlayControl, QString::fromLatin1(shown != nullptr ? shown->picture : "playback/faster_nor"));
+    setButtonLook(ui->m_pBtnPlayControl, PlaySpeedPictures::nameOf(step));
 }
 
 void Widget_Playback::onBtnPlayControlClicked()

@@ -11,7 +11,7 @@ vn_add_gtest(test_pages_localplayback_grid QT
           ${vn_local_grid_test_dir}/LocalGridFullScreenTest.cpp
           ${vn_local_grid_test_dir}/LocalGridLayoutTest.cpp
           ${vn_local_grid_test_dir}/LocalFisheyeFormTest.cpp
-  LIBS vn_pages_localplayback vn_recordfile vn_test_media Qt5::Test LABELS client TIMEOUT 300)
+  LIBS vn_pages_localplayback vn_client_home_support vn_recordfile vn_test_media Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(test_pages_localplayback_grid PRIVATE ${vn_local_grid_test_dir} ${vn_local_grid_window_dir})
 add_dependencies(test_pages_localplayback_grid vn_default_db)
 vn_add_gtest(test_pages_localplayback_grid_play GL
@@ -20,6 +20,6 @@ vn_add_gtest(test_pages_localplayback_grid_play GL
           ${vn_local_grid_test_dir}/FishModeRecorder.cpp
           ${vn_local_grid_test_dir}/LocalGridPlayTest.cpp
           ${vn_local_grid_test_dir}/LocalFisheyeViewTest.cpp
-  LIBS vn_pages_localplayback vn_recordfile vn_test_media Qt5::Test LABELS client TIMEOUT 300)
+  LIBS vn_pages_localplayback vn_client_home_support vn_recordfile vn_test_media Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(test_pages_localplayback_grid_play PRIVATE ${vn_local_grid_test_dir} ${vn_local_grid_window_dir})
 add_dependencies(test_pages_localplayback_grid_play vn_default_db)
