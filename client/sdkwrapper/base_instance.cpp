@@ -1,5 +1,7 @@
 #include "base_instance.h"
 
+#include "VNPlay.h"
+
 #include <utility>
 
 #include "handle_registry.h"
@@ -14,4 +16,18 @@ base_instance::~base_instance()
     // Normally retired already by whoever stops the session, or never entered when its start
     // failed; then this finds nothing to do.
     if (handle_ != nullptr) handle_registry::instance().retire_session(handle_);
+}
+
+void base_instance::end_player(void*& player)
+{
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        running_.store(false);
+    }
+    if (player != nullptr) {
+        play_handle_.store(nullptr);
+        VNPlayStopPlay(player);
+        VNPlayDestroyPlayInstance(player);
+        player = nullptr;
+    }
 }

@@ -75,6 +75,10 @@ public:
     const std::string& name() const { return name_; }
 
 protected:
+    // Ends deliveries (running_ cleared under mutex_), then stops and destroys player, which
+    // is set to null. The stop runs outside mutex_: it waits for a delivery, which takes it.
+    void end_player(void*& player);
+
     CVNDevice* device_;
     void* handle_ = nullptr;
     std::atomic<bool> running_{false};

@@ -199,17 +199,7 @@ int local_playback::start(const local_playback_param* param)
 int local_playback::stop()
 {
     if (!running_.load() && player_ == nullptr) return 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_.store(false);
-    }
-    // Outside `mutex_`: the stop waits for a message being delivered, which takes it.
-    if (player_ != nullptr) {
-        play_handle_.store(nullptr);
-        VNPlayStopPlay(player_);
-        VNPlayDestroyPlayInstance(player_);
-        player_ = nullptr;
-    }
+    end_player(player_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         result_cb_ = nullptr;

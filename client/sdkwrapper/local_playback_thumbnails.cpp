@@ -75,16 +75,7 @@ int local_playback_thumbnails::start(const char* json, vn_thumbnail_callback cal
 int local_playback_thumbnails::stop()
 {
     if (!running_.load() && player_ == nullptr) return 0;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        running_.store(false);
-    }
-    if (player_ != nullptr) {
-        play_handle_.store(nullptr);
-        VNPlayStopPlay(player_);
-        VNPlayDestroyPlayInstance(player_);
-        player_ = nullptr;
-    }
+    end_player(player_);
     {
         std::lock_guard<std::mutex> lock(mutex_);
         picture_cb_ = nullptr;
