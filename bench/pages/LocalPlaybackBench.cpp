@@ -21,7 +21,9 @@
 #include <QDateTime>
 #include <QDir>
 #include <QElapsedTimer>
+#include <QEventLoop>
 #include <QTemporaryDir>
+#include <QTimer>
 #include <QToolButton>
 #include <QWidget>
 
@@ -31,6 +33,8 @@
 #include <memory>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 #include "CVNMP4RecordFile.h"
 #include "DeviceIteminfo.h"
@@ -62,11 +66,13 @@ constexpr int kStartTimeoutMs = 10000;
 const QDate kDay(2024, 7, 15);
 const QTime kBegin(8, 0, 0);
 
+// Runs the event loop for ms, sleeping while nothing is due, as the client's loop does: a
+// loop that polls would add a busy GUI thread to the CPU time of every side alike.
 void Spin(int ms)
 {
-    QElapsedTimer clock;
-    clock.start();
-    while (clock.elapsed() < ms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    QEventLoop loop;
+    QTimer::singleShot(ms, &loop, &QEventLoop::quit);
+    loop.exec();
 }
 
 template <typename F>
@@ -74,7 +80,10 @@ bool WaitUntil(F condition, int timeoutMs)
 {
     QElapsedTimer clock;
     clock.start();
-    while (!condition() && clock.elapsed() < timeoutMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    while (!condition() && clock.elapsed() < timeoutMs) {
+        QApplication::processEvents(QEventLoop::AllEvents, 10);
+        usleep(2000);
+    }
     return condition();
 }
 
