@@ -9,6 +9,7 @@ vn_add_gtest(test_pages_localplayback_page GL
           ${vn_local_page_test_dir}/LocalPageSearchTest.cpp
           ${vn_local_page_test_dir}/LocalPagePlayTest.cpp
           ${vn_local_page_test_dir}/LocalPlaybackMonthTest.cpp
+          ${CMAKE_CURRENT_LIST_DIR}/support/PointerDrag.cpp
           ${vn_local_page_window_dir}/LocalVideoTestSupport.cpp
           ${vn_local_page_window_dir}/LocalRecordFixture.cpp
           ${vn_local_page_models}/localrecord/RecordIndexTestSupport.cpp
@@ -18,6 +19,7 @@ vn_add_gtest(test_pages_localplayback_page GL
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_pages_localplayback vn_client_home_support vn_recordfile vn_test_media Qt5::Sql Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(test_pages_localplayback_page PRIVATE ${vn_local_page_test_dir} ${vn_local_page_window_dir}
+  ${CMAKE_CURRENT_LIST_DIR}/support
   ${vn_local_page_models}/localrecord ${vn_local_page_models}/tables ${vn_local_page_models}/tree
   ${CMAKE_SOURCE_DIR}/tests/client/core)
 target_compile_definitions(test_pages_localplayback_page PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")
