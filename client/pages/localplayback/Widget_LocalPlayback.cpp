@@ -11,6 +11,7 @@
 #include <cstring>
 
 #include "GlobalArg.h"
+#include "LocalPlaybackDaySearch.h"
 #include "LocalPlaybackMonth.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -395,13 +396,13 @@ void Widget_LocalPlayback::onRepairFinished()
 QDateTime Widget_LocalPlayback::dayBegin() const
 {
     const QDate* day = m_pCalendar->getSelectDate();
-    return QDateTime(day != nullptr ? *day : QDate::currentDate(), QTime(0, 0, 0));
+    return LocalPlaybackDaySearch::dayBegin(day != nullptr ? *day : QDate());
 }
 
 QDateTime Widget_LocalPlayback::dayEnd() const
 {
     const QDate* day = m_pCalendar->getSelectDate();
-    return QDateTime(day != nullptr ? *day : QDate::currentDate(), QTime(23, 59, 59));
+    return LocalPlaybackDaySearch::dayEnd(day != nullptr ? *day : QDate());
 }
 
 void Widget_LocalPlayback::onBtnSearchClicked()
@@ -430,20 +431,16 @@ void Widget_LocalPlayback::searchFileByDay()
     const QDateTime end = dayEnd();
     m_nWaitCount = 0;
     m_nDoneCount = 0;
-    m_strNoRightChs.clear();
     vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
     VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
     const QList<vnChannelData*> checked = tree != nullptr ? tree->getLocalPlaybackCheckLs() : QList<vnChannelData*>();
-    for (int i = 0; i < checked.size() && i < m_nMaxWnd; ++i) {
-        vnChannelData* channel = checked[i];
-        Widget_LocalPlayback_Video* window = getPlaybackWndByIndex(i);
-        if (window == nullptr || channel == nullptr) {
-            continue;
-        }
-        if (rights == nullptr || !rights->isPermissionChannelLocalplayBack(channel)) {
-            m_strNoRightChs += channel->itemName() + QLatin1Char(' ');
-            continue;
-        }
+    const LocalPlaybackDaySearch::Plan plan = LocalPlaybackDaySearch::plan(
+        checked, m_nMaxWnd, [this](int index) { return getPlaybackWndByIndex(index) != nullptr; },
+        [rights](vnChannelData* channel) { return rights != nullptr && rights->isPermissionChannelLocalplayBack(channel); });
+    m_strNoRightChs = plan.noRight;
+    for (const LocalPlaybackDaySearch::Assignment& step : plan.searched) {
+        vnChannelData* channel = step.channel;
+        Widget_LocalPlayback_Video* window = getPlaybackWndByIndex(step.window);
         window->setCurChannel(channel);
         window->setSearchTimeInterval(begin, end);
         VNLocalRecordFileInfoTable table;

@@ -1,6 +1,7 @@
 # The local playback page over its real windows, timeline, record index, facade and player,
 # drawing with OpenGL (Xvfb); the zone has an offset and daylight saving. Its month marks fed
-# arbitrary answers and tick sequences.
+# arbitrary answers and tick sequences, and its day search's windows and their files fed
+# arbitrary ticks, rights and day rows (offscreen).
 set(vn_local_page_test_dir ${CMAKE_CURRENT_LIST_DIR}/page)
 set(vn_local_page_window_dir ${CMAKE_CURRENT_LIST_DIR}/window)
 set(vn_local_page_models ${CMAKE_SOURCE_DIR}/tests/client/model)
@@ -25,5 +26,7 @@ target_include_directories(test_pages_localplayback_page PRIVATE ${vn_local_page
 target_compile_definitions(test_pages_localplayback_page PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")
 add_dependencies(test_pages_localplayback_page vn_default_db)
 vn_add_fuzz_test(test_pages_localplayback_page_fuzz RUNS 5000
-  SOURCES ${vn_local_page_test_dir}/FuzzLocalPageMonth.cpp
+  SOURCES ${vn_local_page_test_dir}/FuzzLocalPage.cpp
+          ${vn_local_page_test_dir}/FuzzLocalPageMonth.cpp
+          ${vn_local_page_test_dir}/FuzzLocalPageDaySearch.cpp
   LIBS vn_pages_localplayback)
