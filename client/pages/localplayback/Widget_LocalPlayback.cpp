@@ -2,13 +2,7 @@
 
 #include <QDebug>
 #include <QGridLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QVector>
-
-#include <cstring>
 
 #include "GlobalArg.h"
 #include "LocalPlaybackDaySearch.h"
@@ -39,9 +33,7 @@
 #include "Widget_LocalPlayback_Videos.h"
 #include "Widget_Playback_PlayControl.h"
 #include "XmlLanguage.h"
-#include "devBase.h"
 #include "ui_Widget_LocalPlayback.h"
-#include "vendor_dispatch.h"
 #include "vnChannelData.h"
 #include "vnLocalTreeModel.h"
 #include "vnTreeModel.h"
@@ -56,21 +48,10 @@ constexpr int kNoDayMarkText = 1142;
 constexpr int kNoFilesText = 155;
 constexpr int kSomeFilesText = 156;
 constexpr int kNoRightText = 183;
-// The synchronised session's clock text: "yyyy-MM-dd hh:mm:ss" and its terminator.
-constexpr int kClockTextBytes = 64;
-const char kSyncClockFormat[] = "yyyy-MM-dd hh:mm:ss";
 
 QString themed(const QString& picture)
 {
     return ResFun::GetPngResUrlByName(picture, true, "svg");
-}
-
-Widget_LocalPlayback::SyncStartFn g_syncStart = &qt_start_sync_playback;
-
-QByteArray operationJson(const char* operation)
-{
-    return QJsonDocument(QJsonObject{{QStringLiteral("operation type"), QString::fromLatin1(operation)}})
-        .toJson(QJsonDocument::Compact);
 }
 
 }  // namespace
@@ -78,8 +59,7 @@ QByteArray operationJson(const char* operation)
 Widget_LocalPlayback::Widget_LocalPlayback(QWidget* parent) : QFrame(parent), ui(new Ui::Widget_LocalPlayback)
 {
     m_nMaxWnd = *GlobalArg::supportPlayBackWnd();
-    m_pPosTimer = new QTimer(this);
-    m_pPosTimer->setInterval(kPosTickMs);
+    m_pSyncGroup = new LocalPlaybackSyncGroup(kPosTickMs, this);
     ui->setupUi(this);
     CreateWidget();
     CreateLayout();
@@ -270,7 +250,7 @@ void Widget_LocalPlayback::CreateConnection()
     }
     connect(this, &Widget_LocalPlayback::mySignal, this, &Widget_LocalPlayback::mySlot, Qt::QueuedConnection);
     connect(m_pTimeCtrl, &Widget_LocalPlayback_TimeCtrl::SendChangePos, this, &Widget_LocalPlayback::changePlayPos);
-    connect(m_pPosTimer, &QTimer::timeout, this, &Widget_LocalPlayback::syncPositionTick);
+    connect(m_pSyncGroup, &LocalPlaybackSyncGroup::position, this, &Widget_LocalPlayback::syncPositionTick);
     connect(m_pCalendar, &VnCalendar::dateChanged, this, &Widget_LocalPlayback::searchCalendarRecFilesByMonth);
     connect(m_pTreeView, &QAbstractItemView::clicked, this, &Widget_LocalPlayback::syncCurrentPlaybackVideo);
     connect(m_pFisheye, &Widget_LocalPlayback_Fisheye::restoreRequest, this, &Widget_LocalPlayback::quitFisheyeMode);
@@ -742,7 +722,7 @@ void Widget_LocalPlayback::stopAllPlayBack(bool reset)
 {
     // A synchronised session drives the windows' sessions; it ends first so that it never
     // plays into a window whose session is gone.
-    if (m_pSyncSession != nullptr) {
+    if (m_pSyncGroup->session() != nullptr) {
         stopVideo();
     }
     for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
@@ -792,9 +772,8 @@ void Widget_LocalPlayback::playVideo()
 
 void Widget_LocalPlayback::pauseVideo(QString operation)
 {
-    if (m_bSyncPlay && m_pSyncSession != nullptr) {
-        if (devBase::setLocalPlayMode(0, m_pSyncSession, operationJson(operation.toLatin1().constData()).constData()) >=
-            0) {
+    if (m_bSyncPlay && m_pSyncGroup->session() != nullptr) {
+        if (m_pSyncGroup->sendMode(operation.toLatin1().constData()) >= 0) {
             setPlayOrPauseState(false, 1);
         }
         return;
@@ -814,7 +793,7 @@ void Widget_LocalPlayback::normalPlayVideo()
 {
     m_bSpeedRestart = true;
     if (m_bSyncPlay) {
-        if (m_pSyncSession != nullptr && devBase::setLocalPlayMode(0, m_pSyncSession, operationJson("normal")) == 0) {
+        if (m_pSyncGroup->sendMode("normal") == 0) {
             emit updateSyncSpeed(QString());
             setPlayOrPauseState(true, 2);
         }
@@ -834,7 +813,7 @@ void Widget_LocalPlayback::stopVideo()
 {
     if (m_bSyncPlay) {
         ui->mode->setEnabled(true);
-        if (m_pSyncSession == nullptr) {
+        if (m_pSyncGroup->session() == nullptr) {
             return;
         }
         ui->mode->setDown(true);
@@ -897,26 +876,24 @@ void Widget_LocalPlayback::stepSpeed(bool faster)
         return;
     }
     // After normal speed each cycle starts again at its first step (2x or 1/2).
-    int& step = faster ? m_nSyncFastStep : m_nSyncSlowStep;
     if (m_bSpeedRestart) {
-        const int first = faster ? PlaySpeedSteps::kFirstFaster : PlaySpeedSteps::kFirstSlower;
-        step = first;
+        m_pSyncGroup->setStep(faster, faster ? PlaySpeedSteps::kFirstFaster : PlaySpeedSteps::kFirstSlower);
         setSyncSpeedOrder(faster);
-        step = PlaySpeedSteps::next(first, faster);
+        m_pSyncGroup->advance(faster);
         m_bSpeedRestart = false;
     } else if (setSyncSpeedOrder(faster) >= 0) {
-        step = PlaySpeedSteps::next(step, faster);
+        m_pSyncGroup->advance(faster);
     }
 }
 
 int Widget_LocalPlayback::setSyncSpeedOrder(bool faster)
 {
-    const int step = faster ? m_nSyncFastStep : m_nSyncSlowStep;
+    const int step = m_pSyncGroup->step(faster);
     if (!PlaySpeedSteps::inCycle(step, faster)) {
         return -1;
     }
     const PlaySpeedSteps::Step* row = PlaySpeedSteps::of(step);
-    const int result = devBase::setLocalPlayMode(0, m_pSyncSession, operationJson(row->operation).constData());
+    const int result = m_pSyncGroup->sendMode(row->operation);
     if (result >= 0) {
         setPlayOrPauseState(false, 1);
         emit updateSyncSpeed(QString::fromLatin1(row->text));
@@ -928,12 +905,12 @@ void Widget_LocalPlayback::setVideoWndSpeed(uchar code)
 {
     if (m_bSyncPlay) {
         if (code >= 1 && code <= 4) {
-            m_nSyncSlowStep = code;
+            m_pSyncGroup->setStep(false, code);
             setSyncSpeedOrder(false);
         } else if (code == PlaySpeedSteps::kNormal) {
             normalPlayVideo();
         } else if (code >= 6 && code <= 9) {
-            m_nSyncFastStep = code;
+            m_pSyncGroup->setStep(true, code);
             setSyncSpeedOrder(true);
         } else {
             setSyncSpeedOrder(true);
@@ -977,10 +954,9 @@ void Widget_LocalPlayback::onBtnPlayControlClicked()
 
 void Widget_LocalPlayback::changePlayPos(QTime time, int index)
 {
-    if (m_bSyncPlay && m_pSyncSession != nullptr) {
+    if (m_bSyncPlay && m_pSyncGroup->session() != nullptr) {
         const QDate* day = m_pCalendar->getSelectDate();
-        const QDateTime at(day != nullptr ? *day : QDate::currentDate(), time);
-        devBase::switchLocalPlayTime(0, m_pSyncSession, at.toString(QLatin1String(kSyncClockFormat)).toUtf8().constData());
+        m_pSyncGroup->seek(QDateTime(day != nullptr ? *day : QDate::currentDate(), time));
         return;
     }
     if (index == -1) {
@@ -1085,21 +1061,10 @@ void Widget_LocalPlayback::startSyncPlay()
             continue;
         }
         window->play(true);
-        if (window->session() != nullptr) {
-            m_syncHandles.append(window->session());
-        }
+        m_pSyncGroup->addMember(window->session());
     }
-    if (m_pSyncSession == nullptr) {
-        QVector<void*> handles = m_syncHandles.toVector();
-        sync_playback_param param;
-        memset(&param, 0, sizeof param);
-        param.sessions = handles.isEmpty() ? nullptr : handles.data();
-        param.count = int32_t(m_syncHandles.size());
-        param.user = this;
-        param.status_callback = &Widget_LocalPlayback::callback;
-        m_pSyncSession = m_syncHandles.isEmpty() ? nullptr : g_syncStart(0, &param);
-        if (m_pSyncSession != nullptr) {
-            m_pPosTimer->start();
+    if (m_pSyncGroup->session() == nullptr) {
+        if (m_pSyncGroup->start(&Widget_LocalPlayback::callback, this)) {
             m_pTimeCtrl->ShowPointer(0, true, true);
             ui->m_pBtnPlayControl->setEnabled(true);
             setPlayOrPauseState(true, 2);
@@ -1111,7 +1076,7 @@ void Widget_LocalPlayback::startSyncPlay()
                     window->stop();
                 }
             }
-            m_syncHandles.clear();
+            m_pSyncGroup->dropMembers();
             ui->mode->setEnabled(true);
         }
     }
@@ -1121,43 +1086,24 @@ void Widget_LocalPlayback::startSyncPlay()
 
 void Widget_LocalPlayback::endSyncSession()
 {
-    m_pPosTimer->stop();
+    m_pSyncGroup->stopClock();
     for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
         if (window->m_bPlaying) {
             window->stopOpert();
         }
     }
     m_pTimeCtrl->ShowPointer(0, false, true);
-    void* session = m_pSyncSession;
-    m_pSyncSession = nullptr;
-    qt_stop_playback(0, session);
-    // The group ended its members with itself; what is left of each is the facade's note of
-    // the window it drew into, which goes now.
-    for (void* member : qAsConst(m_syncHandles)) {
-        devBase::stopLocalPlay(0, member);
-    }
-    m_syncHandles.clear();
+    m_pSyncGroup->end();
     for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
         if (window->m_bPlaying) {
             window->clearData();
         }
     }
-    m_nSyncFastStep = PlaySpeedSteps::kFirstFaster;
-    m_nSyncSlowStep = PlaySpeedSteps::kFirstSlower;
 }
 
-void Widget_LocalPlayback::syncPositionTick()
+void Widget_LocalPlayback::syncPositionTick(const QDateTime& at)
 {
-    if (!m_bSyncPlay || m_pSyncSession == nullptr) {
-        return;
-    }
-    char buffer[kClockTextBytes] = {};
-    if (qt_get_current_time(0, m_pSyncSession, buffer, int(sizeof buffer)) < 0) {
-        return;
-    }
-    buffer[sizeof buffer - 1] = '\0';
-    const QDateTime at = Widget_LocalPlayback_Video::playTimeOf(QString::fromUtf8(buffer));
-    if (!at.isValid()) {
+    if (!m_bSyncPlay) {
         return;
     }
     for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
@@ -1168,7 +1114,7 @@ void Widget_LocalPlayback::syncPositionTick()
 
 void Widget_LocalPlayback::setSyncStartFn(SyncStartFn start)
 {
-    g_syncStart = start != nullptr ? start : &qt_start_sync_playback;
+    LocalPlaybackSyncGroup::setStartFn(start);
 }
 
 void Widget_LocalPlayback::callback(const char* text, void* user)
