@@ -1,5 +1,6 @@
 # The local playback page over its real windows, timeline, record index, facade and player,
-# drawing with OpenGL (Xvfb); the zone has an offset and daylight saving. Its month marks fed
+# drawing with OpenGL (Xvfb); the zone has an offset and daylight saving; the families it owns
+# (month marks, the day search's windows, the synchronised group) on their own. Its month marks fed
 # arbitrary answers and tick sequences, and its day search's windows and their files fed
 # arbitrary ticks, rights and day rows (offscreen).
 set(vn_local_page_test_dir ${CMAKE_CURRENT_LIST_DIR}/page)
@@ -10,6 +11,8 @@ vn_add_gtest(test_pages_localplayback_page GL
           ${vn_local_page_test_dir}/LocalPageSearchTest.cpp
           ${vn_local_page_test_dir}/LocalPagePlayTest.cpp
           ${vn_local_page_test_dir}/LocalPlaybackMonthTest.cpp
+          ${vn_local_page_test_dir}/LocalPlaybackDaySearchTest.cpp
+          ${vn_local_page_test_dir}/LocalPlaybackSyncGroupTest.cpp
           ${CMAKE_CURRENT_LIST_DIR}/support/PointerDrag.cpp
           ${vn_local_page_window_dir}/LocalVideoTestSupport.cpp
           ${vn_local_page_window_dir}/LocalRecordFixture.cpp
