@@ -5,27 +5,20 @@
 #include <QVBoxLayout>
 
 #include "GlobalArg.h"
-#include "LocalPlaybackDaySearch.h"
-#include "LocalPlaybackMonth.h"
-#include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PlaySpeedPictures.h"
 #include "PlaybackPageLook.h"
 #include "PlaySpeedSteps.h"
-#include "QLocalPbDataEvent.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNAppSettings.h"
-#include "VNCurUserRight.h"
 #include "VNLocalPlayBackModelDelege.h"
-#include "VNLocalRecordFileInfoTable.h"
 #include "VNVideoScreenLayout.h"
 #include "VNVideoScreenLayoutManager.h"
 #include "VNVideoScreenLayoutMenu.h"
 #include "VnCalendar.h"
 #include "VnTreeView.h"
 #include "VnVolumeWidget.h"
-#include "WaitingDialog.h"
 #include "Widget_LocalPlayback_Controlbar.h"
 #include "Widget_LocalPlayback_Fisheye.h"
 #include "Widget_LocalPlayback_TimeCtrl.h"
@@ -43,11 +36,6 @@ namespace {
 
 constexpr int kButtonSlice = 48;
 constexpr int kTimeRowsOfGrid = 4;
-constexpr int kNoMarksText = 825;
-constexpr int kNoDayMarkText = 1142;
-constexpr int kNoFilesText = 155;
-constexpr int kSomeFilesText = 156;
-constexpr int kNoRightText = 183;
 
 QString themed(const QString& picture)
 {
@@ -127,6 +115,16 @@ void Widget_LocalPlayback::CreateWidget()
         window->hide();
         m_wndList.append(window);
     }
+    LocalPlaybackRecordSearch::Parts parts;
+    parts.receiver = this;
+    parts.calendar = m_pCalendar;
+    parts.windows = &m_wndList;
+    parts.selection = holder;
+    parts.searchButton = ui->m_pBtnSearch;
+    parts.singleButton = ui->m_pBtnPlaySingle;
+    parts.dialogCentre = ui->m_pVideosStackedWidget;
+    parts.maxWindows = m_nMaxWnd;
+    m_pSearch = new LocalPlaybackRecordSearch(parts, this);
 }
 
 void Widget_LocalPlayback::CreateLayout()
@@ -239,7 +237,8 @@ void Widget_LocalPlayback::CreateConnection()
                 stopAllVideo();
             }
         });
-        connect(window, &Widget_LocalPlayback_Video::repairFileFinish, this, &Widget_LocalPlayback::onRepairFinished);
+        connect(window, &Widget_LocalPlayback_Video::repairFileFinish, m_pSearch,
+                &LocalPlaybackRecordSearch::onRepairFinished);
         connect(this, &Widget_LocalPlayback::updateSyncSpeed, window, &Widget_LocalPlayback_Video::setSyncPlaySpeed);
         connect(this, &Widget_LocalPlayback::resetTimeCtrlBarRequest, window,
                 &Widget_LocalPlayback_Video::resetTimeCtrlBarRespone);
@@ -255,253 +254,75 @@ void Widget_LocalPlayback::CreateConnection()
     connect(m_pTreeView, &QAbstractItemView::clicked, this, &Widget_LocalPlayback::syncCurrentPlaybackVideo);
     connect(m_pFisheye, &Widget_LocalPlayback_Fisheye::restoreRequest, this, &Widget_LocalPlayback::quitFisheyeMode);
     if (vnTreeModel* tree = Model_ServiceLocator::getGroupModel()) {
-        connect(tree, &vnTreeModel::localPbMonthSearchReq, this, &Widget_LocalPlayback::onMonthRequest);
+        connect(tree, &vnTreeModel::localPbMonthSearchReq, m_pSearch, &LocalPlaybackRecordSearch::onMonthRequest);
     }
     connect(m_pPlayControl, &Widget_Playback_PlayControl::updatePlaySpeed, this,
             &Widget_LocalPlayback::setVideoWndSpeed);
     connect(m_pVideos, &Widget_LocalPlayback_Videos::onVideoPlayStateChange, this,
             &Widget_LocalPlayback::onGridPlayStateChange);
+    connect(m_pSearch, &LocalPlaybackRecordSearch::dayFilesArrived, this, &Widget_LocalPlayback::resetTimeCtrlBarRequest);
+    connect(m_pSearch, &LocalPlaybackRecordSearch::controlsEnabled, this, &Widget_LocalPlayback::setControlBtnEnable);
     connect(m_pVideos, &Widget_LocalPlayback_Videos::exitFullscreen, this, [this] {
         m_bFullScreen = false;
         ui->m_pVideosStackedWidget->setCurrentWidget(m_pVideos);
     });
 }
 
-// ---- Month search: the calendar's record marks ----------------------------------------
-
-void Widget_LocalPlayback::onMonthRequest(vnChannelData* channel, bool checked)
-{
-    localPbMonthSearchRespone(channel, checked);
-    if (checked && channel != nullptr) {
-        m_nWaitCount = 1;
-        m_nDoneCount = 0;
-        StartWaitForDialg();
-    }
-}
+// ---- Searches: the record search family does them -------------------------------------
 
 void Widget_LocalPlayback::searchCalendarRecFilesByMonth()
 {
-    m_nWaitCount = 0;
-    m_nDoneCount = 0;
-    m_monthFlags.clear();
-    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    const QList<vnChannelData*> checked = tree != nullptr ? tree->getLocalPlaybackCheckLs() : QList<vnChannelData*>();
-    for (vnChannelData* channel : checked) {
-        localPbMonthSearchRespone(channel, true);
-        ++m_nWaitCount;
-    }
-    if (m_nWaitCount > 0) {
-        StartWaitForDialg();
-    }
+    m_pSearch->searchCalendarRecFilesByMonth();
 }
 
 void Widget_LocalPlayback::localPbMonthSearchRespone(vnChannelData* channel, bool checked)
 {
-    if (channel == nullptr) {
-        return;
-    }
-    if (checked) {
-        const QDate first = m_pCalendar->GetCurrentDate();
-        VNLocalRecordFileInfoTable table;
-        table.searchRecByMon(channel->m_nID, first, LocalPlaybackMonth::lastDay(first), this);
-        ui->m_pBtnPlaySingle->setEnabled(false);
-        return;
-    }
-    m_monthFlags.remove(channel->m_nID);
-    m_pCalendar->clearAllRecordFlag();
-    for (const QDate& day : LocalPlaybackMonth::markedDays(m_pCalendar->GetCurrentDate(), m_monthFlags)) {
-        m_pCalendar->setRecordFlag(day);
-    }
+    m_pSearch->localPbMonthSearchRespone(channel, checked);
 }
 
 void Widget_LocalPlayback::setRecordFlags(quint64 bits)
 {
-    for (const QDate& day : LocalPlaybackMonth::markedDays(m_pCalendar->GetCurrentDate(), bits)) {
-        m_pCalendar->setRecordFlag(day);
-    }
+    m_pSearch->setRecordFlags(bits);
 }
 
 void Widget_LocalPlayback::customEvent(QEvent* event)
 {
-    const int type = int(event->type());
-    if (type != kMonthAnswerEvent && type != kDayAnswerEvent) {
+    if (!m_pSearch->answer(event)) {
         QFrame::customEvent(event);
-        return;
     }
-    const auto* answer = static_cast<QLocalPbDataEvent*>(event);
-    if (type == kMonthAnswerEvent) {
-        // An answer for a channel no longer checked (unticked while its search ran) marks
-        // nothing: its marks would stay until the next month change.
-        vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-        vnChannelData* channel = tree != nullptr ? tree->getChForID(answer->value1()) : nullptr;
-        if (channel != nullptr && tree->getLocalPlaybackCheckLs().contains(channel)) {
-            setRecordFlags(answer->value2());
-            m_monthFlags[answer->value1()] = answer->value2();
-        }
-        if (++m_nDoneCount >= m_nWaitCount) {
-            stopWaitDialog();
-        }
-        return;
-    }
-    if (m_nWaitCount <= 0) {
-        return;
-    }
-    if (++m_nDoneCount == m_nWaitCount) {
-        m_nDoneCount = 0;
-        m_nRepairCount = 0;
-        for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
-            if (window->getChannel() != nullptr) {
-                ++m_nRepairCount;
-            }
-        }
-        m_nWaitCount = 0;
-        emit resetTimeCtrlBarRequest();
-    }
-}
-
-void Widget_LocalPlayback::onRepairFinished()
-{
-    if (m_nRepairCount <= 0) {
-        return;
-    }
-    if (++m_nDoneCount >= m_nRepairCount) {
-        m_nRepairCount = 0;
-        m_nDoneCount = 0;
-        stopSearchFileByDay();
-    }
-}
-
-// ---- Day search -----------------------------------------------------------------------
-
-QDateTime Widget_LocalPlayback::dayBegin() const
-{
-    const QDate* day = m_pCalendar->getSelectDate();
-    return LocalPlaybackDaySearch::dayBegin(day != nullptr ? *day : QDate());
-}
-
-QDateTime Widget_LocalPlayback::dayEnd() const
-{
-    const QDate* day = m_pCalendar->getSelectDate();
-    return LocalPlaybackDaySearch::dayEnd(day != nullptr ? *day : QDate());
 }
 
 void Widget_LocalPlayback::onBtnSearchClicked()
 {
-    if (!m_pCalendar->curMonthHasRecord()) {
-        *Msg() << ToastKind::Notice << LoadStringFromID(kNoMarksText);
-        return;
-    }
-    if (!m_pCalendar->curDateHasRecord()) {
-        *Msg() << ToastKind::Notice << LoadStringFromID(kNoDayMarkText);
-        return;
-    }
-    if (isVideoPlaying()) {
-        *Msg() << ToastKind::Notice << LoadStringFromID(kNoMarksText);
-        return;
-    }
-    for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
-        window->resetRecordFileLs();
-    }
-    searchFileByDay();
+    m_pSearch->onSearchClicked();
 }
 
 void Widget_LocalPlayback::searchFileByDay()
 {
-    const QDateTime begin = dayBegin();
-    const QDateTime end = dayEnd();
-    m_nWaitCount = 0;
-    m_nDoneCount = 0;
-    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
-    const QList<vnChannelData*> checked = tree != nullptr ? tree->getLocalPlaybackCheckLs() : QList<vnChannelData*>();
-    const LocalPlaybackDaySearch::Plan plan = LocalPlaybackDaySearch::plan(
-        checked, m_nMaxWnd, [this](int index) { return getPlaybackWndByIndex(index) != nullptr; },
-        [rights](vnChannelData* channel) { return rights != nullptr && rights->isPermissionChannelLocalplayBack(channel); });
-    m_strNoRightChs = plan.noRight;
-    for (const LocalPlaybackDaySearch::Assignment& step : plan.searched) {
-        vnChannelData* channel = step.channel;
-        Widget_LocalPlayback_Video* window = getPlaybackWndByIndex(step.window);
-        window->setCurChannel(channel);
-        window->setSearchTimeInterval(begin, end);
-        VNLocalRecordFileInfoTable table;
-        if (table.searchRecByDay(channel->m_nID, begin, end, this, window->recordFiles())) {
-            ++m_nWaitCount;
-        }
-    }
-    if (m_nWaitCount == 0) {
-        displayNoPermissionChInfo();
-        return;
-    }
-    ui->m_pBtnSearch->setEnabled(false);
-    StartWaitForDialg();
+    m_pSearch->searchFileByDay();
 }
 
 void Widget_LocalPlayback::stopSearchFileByDay()
 {
-    int withFiles = 0;
-    for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
-        if (window->getRecFileCount() > 0) {
-            ++withFiles;
-        }
-    }
-    if (m_wndList.isEmpty() || withFiles == 0) {
-        *Msg() << ToastKind::Notice << LoadStringFromID(kNoFilesText);
-    } else if (withFiles < m_nWaitCount) {
-        *Msg() << ToastKind::Notice << LoadStringFromID(kSomeFilesText);
-    }
-    setControlBtnEnable(m_pSelectedWnd != nullptr && m_pSelectedWnd->getRecFileCount() > 0);
-    stopWaitDialog();
-    displayNoPermissionChInfo();
-    ui->m_pBtnSearch->setEnabled(true);
+    m_pSearch->stopSearchFileByDay();
 }
 
 void Widget_LocalPlayback::displayNoPermissionChInfo()
 {
-    if (m_strNoRightChs.isEmpty()) {
-        return;
-    }
-    Msg()->Popup(m_strNoRightChs + LoadStringFromID(kNoRightText), 0, false, false, 3000, true);
-}
-
-bool Widget_LocalPlayback::anyWindowHolds(vnChannelData* channel) const
-{
-    for (Widget_LocalPlayback_Video* window : m_wndList) {
-        if (window->getChannel() == channel) {
-            return true;
-        }
-    }
-    return false;
+    m_pSearch->displayNoPermissionChInfo();
 }
 
 void Widget_LocalPlayback::dragSearhRespone(vnChannelData* channel, int index)
 {
-    if (channel == nullptr || anyWindowHolds(channel)) {
-        return;
-    }
-    Widget_LocalPlayback_Video* window = getPlaybackWndByIndex(index);
-    if (window == nullptr) {
-        return;
-    }
-    m_nWaitCount = 1;
-    m_nDoneCount = 0;
-    m_strNoRightChs.clear();
-    const QDateTime begin = dayBegin();
-    const QDateTime end = dayEnd();
-    // The files of a channel the window held before go; its note to play after the search
-    // stays.
-    const bool playAfter = window->m_bDragPlay;
-    window->resetRecordFileLs();
-    window->m_bDragPlay = playAfter;
-    window->setCurChannel(channel);
-    window->setSearchTimeInterval(begin, end);
-    VNLocalRecordFileInfoTable table;
-    if (table.searchRecByDay(channel->m_nID, begin, end, this, window->recordFiles())) {
-        ui->m_pBtnSearch->setEnabled(false);
-        StartWaitForDialg();
-    } else {
-        m_nWaitCount = 0;
-    }
+    m_pSearch->dragSearhRespone(channel, index);
 }
+
+void Widget_LocalPlayback::StartWaitForDialg()
+{
+    m_pSearch->StartWaitForDialg();
+}
+
+// ---- Drop play and the windows --------------------------------------------------------
 
 void Widget_LocalPlayback::playDragVideo(int index)
 {
@@ -540,31 +361,6 @@ bool Widget_LocalPlayback::isVideoPlaying() const
 }
 
 // ---- Waiting dialog -------------------------------------------------------------------
-
-void Widget_LocalPlayback::StartWaitForDialg()
-{
-    if (m_pWaitDlg != nullptr) {
-        return;
-    }
-    auto* dialog = new WaitingDialog(nullptr, WaitingDialog::kModeNoCancel);
-    m_pWaitDlg = dialog;
-    dialog->Start();
-    const QPoint centre = ui->m_pVideosStackedWidget->mapToGlobal(ui->m_pVideosStackedWidget->rect().center());
-    dialog->move(centre.x() - dialog->width() / 2, centre.y() - dialog->height() / 2);
-    dialog->exec();
-}
-
-void Widget_LocalPlayback::stopWaitDialog()
-{
-    if (m_pWaitDlg == nullptr) {
-        return;
-    }
-    WaitingDialog* dialog = m_pWaitDlg;
-    m_pWaitDlg = nullptr;
-    dialog->Stop();
-    dialog->done(0);
-    dialog->deleteLater();
-}
 
 // ---- Selection, layouts, full screen, fisheye -----------------------------------------
 

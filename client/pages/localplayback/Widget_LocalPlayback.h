@@ -5,14 +5,13 @@
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
-#include <QPointer>
 #include <QString>
 #include <QTime>
 
+#include "LocalPlaybackRecordSearch.h"
 #include "LocalPlaybackSyncGroup.h"
 #include "VNPageHooks.h"
 #include "VnLocalIndexObject.h"
-#include "WaitingDialog.h"
 
 class VNLocalPlayBackModelDelege;
 class VNVideoScreenLayoutManager;
@@ -98,8 +97,8 @@ public:
     const QList<void*>& syncHandles() const { return m_pSyncGroup->members(); }
     int nextFasterStep() const { return m_pSyncGroup->step(true); }
     int nextSlowerStep() const { return m_pSyncGroup->step(false); }
-    const QMap<quint64, quint64>& monthFlags() const { return m_monthFlags; }
-    bool isWaiting() const { return m_pWaitDlg != nullptr; }
+    const QMap<quint64, quint64>& monthFlags() const { return m_pSearch->monthFlags(); }
+    bool isWaiting() const { return m_pSearch->isWaiting(); }
     Ui::Widget_LocalPlayback* form() const { return ui; }
 
 signals:
@@ -158,32 +157,22 @@ private:
     void endSyncSession();
     void syncPositionTick(const QDateTime& at);
     void onGridPlayStateChange(bool playing);
-    void onMonthRequest(vnChannelData* channel, bool checked);
-    void onRepairFinished();
-    void stopWaitDialog();
-    bool anyWindowHolds(vnChannelData* channel) const;
-    QDateTime dayBegin() const;
-    QDateTime dayEnd() const;
 
     Ui::Widget_LocalPlayback* ui = nullptr;
     int m_nMaxWnd = 16;
     QList<Widget_LocalPlayback_Video*> m_wndList;
     int m_nCurLayout = -1;
     int m_nLastLayout = 0;
-    int m_nWaitCount = 0;
-    int m_nDoneCount = 0;
-    int m_nRepairCount = 0;
     uint m_nPlayState = 0;
     bool m_bSpeedRestart = false;
     bool m_bSyncPlay = false;
     bool m_bFullScreen = false;
     // The operator opened the volume widget; it shows again with the next play.
     bool m_bVolumeShown = false;
-    QString m_strNoRightChs;
     // The synchronised session with its members, clock and speed steps.
     LocalPlaybackSyncGroup* m_pSyncGroup = nullptr;
-    QMap<quint64, quint64> m_monthFlags;
-    QPointer<WaitingDialog> m_pWaitDlg;
+    // The month, day and drop searches with their counts and waiting dialog.
+    LocalPlaybackRecordSearch* m_pSearch = nullptr;
     Widget_LocalPlayback_Video* m_pFisheyeWnd = nullptr;
 
     VnTreeView* m_pTreeView = nullptr;
