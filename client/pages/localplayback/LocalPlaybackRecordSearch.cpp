@@ -29,7 +29,8 @@ constexpr int kNoRightText = 183;
 
 }  // namespace
 
-LocalPlaybackRecordSearch::LocalPlaybackRecordSearch(const Parts& parts, QObject* parent) : QObject(parent), m_parts(parts)
+LocalPlaybackRecordSearch::LocalPlaybackRecordSearch(const Parts& parts, QObject* parent)
+    : QObject(parent), m_parts(parts)
 {
 }
 
@@ -200,7 +201,9 @@ void LocalPlaybackRecordSearch::searchFileByDay()
     const QList<vnChannelData*> checked = tree != nullptr ? tree->getLocalPlaybackCheckLs() : QList<vnChannelData*>();
     const LocalPlaybackDaySearch::Plan plan = LocalPlaybackDaySearch::plan(
         checked, m_parts.maxWindows, [this](int index) { return windowOf(index) != nullptr; },
-        [rights](vnChannelData* channel) { return rights != nullptr && rights->isPermissionChannelLocalplayBack(channel); });
+        [rights](vnChannelData* channel) {
+            return rights != nullptr && rights->isPermissionChannelLocalplayBack(channel);
+        });
     m_strNoRightChs = plan.noRight;
     for (const LocalPlaybackDaySearch::Assignment& step : plan.searched) {
         vnChannelData* channel = step.channel;
@@ -233,7 +236,8 @@ void LocalPlaybackRecordSearch::stopSearchFileByDay()
     } else if (withFiles < m_nStarted) {
         *Msg() << ToastKind::Notice << LoadStringFromID(kSomeFilesText);
     }
-    emit controlsEnabled(m_parts.selection->m_pSelectedWnd != nullptr && m_parts.selection->m_pSelectedWnd->getRecFileCount() > 0);
+    Widget_LocalPlayback_Video* selected = m_parts.selection->m_pSelectedWnd;
+    emit controlsEnabled(selected != nullptr && selected->getRecFileCount() > 0);
     stopWaitDialog();
     displayNoPermissionChInfo();
     m_parts.searchButton->setEnabled(true);

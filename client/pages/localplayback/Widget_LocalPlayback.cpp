@@ -260,7 +260,8 @@ void Widget_LocalPlayback::CreateConnection()
             &Widget_LocalPlayback::setVideoWndSpeed);
     connect(m_pVideos, &Widget_LocalPlayback_Videos::onVideoPlayStateChange, this,
             &Widget_LocalPlayback::onGridPlayStateChange);
-    connect(m_pSearch, &LocalPlaybackRecordSearch::dayFilesArrived, this, &Widget_LocalPlayback::resetTimeCtrlBarRequest);
+    connect(m_pSearch, &LocalPlaybackRecordSearch::dayFilesArrived, this,
+            &Widget_LocalPlayback::resetTimeCtrlBarRequest);
     connect(m_pSearch, &LocalPlaybackRecordSearch::controlsEnabled, this, &Widget_LocalPlayback::setControlBtnEnable);
     connect(m_pVideos, &Widget_LocalPlayback_Videos::exitFullscreen, this, [this] {
         m_bFullScreen = false;

@@ -235,8 +235,8 @@ TEST(LocalPlaybackClient, TheOperatorSearchesPlaysInStepAndLeaves)
             Widget_LocalPlayback_Video* fifth = page->windows().at(5);
             ASSERT_TRUE(fifth->isVisible());
             ASSERT_FALSE(groupTree->getLocalPlaybackCheckLs().contains(live.channels.at(2)));
-            ASSERT_TRUE(lpdrag::DragRowWithPointer(page->channelTree(), rowInView(page->channelTree(), live.channels.at(2)),
-                                                   fifth));
+            const QModelIndex dragged = rowInView(page->channelTree(), live.channels.at(2));
+            ASSERT_TRUE(lpdrag::DragRowWithPointer(page->channelTree(), dragged, fifth));
             ASSERT_TRUE(liveclient::WaitUntil([&] { return fifth->m_bPlaying; }, kWaitMs));
             EXPECT_EQ(fifth->getChannel(), live.channels.at(2));
             EXPECT_TRUE(groupTree->getLocalPlaybackCheckLs().contains(live.channels.at(2)));
