@@ -2,35 +2,23 @@
 
 #include <QDebug>
 #include <QGridLayout>
-#include <QJsonDocument>
-#include <QJsonObject>
-#include <QTimer>
 #include <QVBoxLayout>
-#include <QVector>
-
-#include <cstring>
 
 #include "GlobalArg.h"
-#include "LocalPlaybackMonth.h"
-#include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PlaySpeedPictures.h"
 #include "PlaybackPageLook.h"
 #include "PlaySpeedSteps.h"
-#include "QLocalPbDataEvent.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNAppSettings.h"
-#include "VNCurUserRight.h"
 #include "VNLocalPlayBackModelDelege.h"
-#include "VNLocalRecordFileInfoTable.h"
 #include "VNVideoScreenLayout.h"
 #include "VNVideoScreenLayoutManager.h"
 #include "VNVideoScreenLayoutMenu.h"
 #include "VnCalendar.h"
 #include "VnTreeView.h"
 #include "VnVolumeWidget.h"
-#include "WaitingDialog.h"
 #include "Widget_LocalPlayback_Controlbar.h"
 #include "Widget_LocalPlayback_Fisheye.h"
 #include "Widget_LocalPlayback_TimeCtrl.h"
@@ -38,9 +26,7 @@
 #include "Widget_LocalPlayback_Videos.h"
 #include "Widget_Playback_PlayControl.h"
 #include "XmlLanguage.h"
-#include "devBase.h"
 #include "ui_Widget_LocalPlayback.h"
-#include "vendor_dispatch.h"
 #include "vnChannelData.h"
 #include "vnLocalTreeModel.h"
 #include "vnTreeModel.h"
@@ -50,26 +36,10 @@ namespace {
 
 constexpr int kButtonSlice = 48;
 constexpr int kTimeRowsOfGrid = 4;
-constexpr int kNoMarksText = 825;
-constexpr int kNoDayMarkText = 1142;
-constexpr int kNoFilesText = 155;
-constexpr int kSomeFilesText = 156;
-constexpr int kNoRightText = 183;
-// The synchronised session's clock text: "yyyy-MM-dd hh:mm:ss" and its terminator.
-constexpr int kClockTextBytes = 64;
-const char kSyncClockFormat[] = "yyyy-MM-dd hh:mm:ss";
 
 QString themed(const QString& picture)
 {
     return ResFun::GetPngResUrlByName(picture, true, "svg");
-}
-
-Widget_LocalPlayback::SyncStartFn g_syncStart = &qt_start_sync_playback;
-
-QByteArray operationJson(const char* operation)
-{
-    return QJsonDocument(QJsonObject{{QStringLiteral("operation type"), QString::fromLatin1(operation)}})
-        .toJson(QJsonDocument::Compact);
 }
 
 }  // namespace
@@ -77,8 +47,7 @@ QByteArray operationJson(const char* operation)
 Widget_LocalPlayback::Widget_LocalPlayback(QWidget* parent) : QFrame(parent), ui(new Ui::Widget_LocalPlayback)
 {
     m_nMaxWnd = *GlobalArg::supportPlayBackWnd();
-    m_pPosTimer = new QTimer(this);
-    m_pPosTimer->setInterval(kPosTickMs);
+    m_pSyncGroup = new LocalPlaybackSyncGroup(kPosTickMs, this);
     ui->setupUi(this);
     CreateWidget();
     CreateLayout();
@@ -146,6 +115,16 @@ void Widget_LocalPlayback::CreateWidget()
         window->hide();
         m_wndList.append(window);
     }
+    LocalPlaybackRecordSearch::Parts parts;
+    parts.receiver = this;
+    parts.calendar = m_pCalendar;
+    parts.windows = &m_wndList;
+    parts.selection = holder;
+    parts.searchButton = ui->m_pBtnSearch;
+    parts.singleButton = ui->m_pBtnPlaySingle;
+    parts.dialogCentre = ui->m_pVideosStackedWidget;
+    parts.maxWindows = m_nMaxWnd;
+    m_pSearch = new LocalPlaybackRecordSearch(parts, this);
 }
 
 void Widget_LocalPlayback::CreateLayout()
@@ -258,7 +237,8 @@ void Widget_LocalPlayback::CreateConnection()
                 stopAllVideo();
             }
         });
-        connect(window, &Widget_LocalPlayback_Video::repairFileFinish, this, &Widget_LocalPlayback::onRepairFinished);
+        connect(window, &Widget_LocalPlayback_Video::repairFileFinish, m_pSearch,
+                &LocalPlaybackRecordSearch::onRepairFinished);
         connect(this, &Widget_LocalPlayback::updateSyncSpeed, window, &Widget_LocalPlayback_Video::setSyncPlaySpeed);
         connect(this, &Widget_LocalPlayback::resetTimeCtrlBarRequest, window,
                 &Widget_LocalPlayback_Video::resetTimeCtrlBarRespone);
@@ -269,262 +249,81 @@ void Widget_LocalPlayback::CreateConnection()
     }
     connect(this, &Widget_LocalPlayback::mySignal, this, &Widget_LocalPlayback::mySlot, Qt::QueuedConnection);
     connect(m_pTimeCtrl, &Widget_LocalPlayback_TimeCtrl::SendChangePos, this, &Widget_LocalPlayback::changePlayPos);
-    connect(m_pPosTimer, &QTimer::timeout, this, &Widget_LocalPlayback::syncPositionTick);
+    connect(m_pSyncGroup, &LocalPlaybackSyncGroup::position, this, &Widget_LocalPlayback::syncPositionTick);
     connect(m_pCalendar, &VnCalendar::dateChanged, this, &Widget_LocalPlayback::searchCalendarRecFilesByMonth);
     connect(m_pTreeView, &QAbstractItemView::clicked, this, &Widget_LocalPlayback::syncCurrentPlaybackVideo);
     connect(m_pFisheye, &Widget_LocalPlayback_Fisheye::restoreRequest, this, &Widget_LocalPlayback::quitFisheyeMode);
     if (vnTreeModel* tree = Model_ServiceLocator::getGroupModel()) {
-        connect(tree, &vnTreeModel::localPbMonthSearchReq, this, &Widget_LocalPlayback::onMonthRequest);
+        connect(tree, &vnTreeModel::localPbMonthSearchReq, m_pSearch, &LocalPlaybackRecordSearch::onMonthRequest);
     }
     connect(m_pPlayControl, &Widget_Playback_PlayControl::updatePlaySpeed, this,
             &Widget_LocalPlayback::setVideoWndSpeed);
     connect(m_pVideos, &Widget_LocalPlayback_Videos::onVideoPlayStateChange, this,
             &Widget_LocalPlayback::onGridPlayStateChange);
+    connect(m_pSearch, &LocalPlaybackRecordSearch::dayFilesArrived, this,
+            &Widget_LocalPlayback::resetTimeCtrlBarRequest);
+    connect(m_pSearch, &LocalPlaybackRecordSearch::controlsEnabled, this, &Widget_LocalPlayback::setControlBtnEnable);
     connect(m_pVideos, &Widget_LocalPlayback_Videos::exitFullscreen, this, [this] {
         m_bFullScreen = false;
         ui->m_pVideosStackedWidget->setCurrentWidget(m_pVideos);
     });
 }
 
-// ---- Month search: the calendar's record marks ----------------------------------------
-
-void Widget_LocalPlayback::onMonthRequest(vnChannelData* channel, bool checked)
-{
-    localPbMonthSearchRespone(channel, checked);
-    if (checked && channel != nullptr) {
-        m_nWaitCount = 1;
-        m_nDoneCount = 0;
-        StartWaitForDialg();
-    }
-}
+// ---- Searches: the record search family does them -------------------------------------
 
 void Widget_LocalPlayback::searchCalendarRecFilesByMonth()
 {
-    m_nWaitCount = 0;
-    m_nDoneCount = 0;
-    m_monthFlags.clear();
-    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    const QList<vnChannelData*> checked = tree != nullptr ? tree->getLocalPlaybackCheckLs() : QList<vnChannelData*>();
-    for (vnChannelData* channel : checked) {
-        localPbMonthSearchRespone(channel, true);
-        ++m_nWaitCount;
-    }
-    if (m_nWaitCount > 0) {
-        StartWaitForDialg();
-    }
+    m_pSearch->searchCalendarRecFilesByMonth();
 }
 
 void Widget_LocalPlayback::localPbMonthSearchRespone(vnChannelData* channel, bool checked)
 {
-    if (channel == nullptr) {
-        return;
-    }
-    if (checked) {
-        const QDate first = m_pCalendar->GetCurrentDate();
-        VNLocalRecordFileInfoTable table;
-        table.searchRecByMon(channel->m_nID, first, LocalPlaybackMonth::lastDay(first), this);
-        ui->m_pBtnPlaySingle->setEnabled(false);
-        return;
-    }
-    m_monthFlags.remove(channel->m_nID);
-    m_pCalendar->clearAllRecordFlag();
-    for (const QDate& day : LocalPlaybackMonth::markedDays(m_pCalendar->GetCurrentDate(), m_monthFlags)) {
-        m_pCalendar->setRecordFlag(day);
-    }
+    m_pSearch->localPbMonthSearchRespone(channel, checked);
 }
 
 void Widget_LocalPlayback::setRecordFlags(quint64 bits)
 {
-    for (const QDate& day : LocalPlaybackMonth::markedDays(m_pCalendar->GetCurrentDate(), bits)) {
-        m_pCalendar->setRecordFlag(day);
-    }
+    m_pSearch->setRecordFlags(bits);
 }
 
 void Widget_LocalPlayback::customEvent(QEvent* event)
 {
-    const int type = int(event->type());
-    if (type != kMonthAnswerEvent && type != kDayAnswerEvent) {
+    if (!m_pSearch->answer(event)) {
         QFrame::customEvent(event);
-        return;
     }
-    const auto* answer = static_cast<QLocalPbDataEvent*>(event);
-    if (type == kMonthAnswerEvent) {
-        // An answer for a channel no longer checked (unticked while its search ran) marks
-        // nothing: its marks would stay until the next month change.
-        vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-        vnChannelData* channel = tree != nullptr ? tree->getChForID(answer->value1()) : nullptr;
-        if (channel != nullptr && tree->getLocalPlaybackCheckLs().contains(channel)) {
-            setRecordFlags(answer->value2());
-            m_monthFlags[answer->value1()] = answer->value2();
-        }
-        if (++m_nDoneCount >= m_nWaitCount) {
-            stopWaitDialog();
-        }
-        return;
-    }
-    if (m_nWaitCount <= 0) {
-        return;
-    }
-    if (++m_nDoneCount == m_nWaitCount) {
-        m_nDoneCount = 0;
-        m_nRepairCount = 0;
-        for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
-            if (window->getChannel() != nullptr) {
-                ++m_nRepairCount;
-            }
-        }
-        m_nWaitCount = 0;
-        emit resetTimeCtrlBarRequest();
-    }
-}
-
-void Widget_LocalPlayback::onRepairFinished()
-{
-    if (m_nRepairCount <= 0) {
-        return;
-    }
-    if (++m_nDoneCount >= m_nRepairCount) {
-        m_nRepairCount = 0;
-        m_nDoneCount = 0;
-        stopSearchFileByDay();
-    }
-}
-
-// ---- Day search -----------------------------------------------------------------------
-
-QDateTime Widget_LocalPlayback::dayBegin() const
-{
-    const QDate* day = m_pCalendar->getSelectDate();
-    return QDateTime(day != nullptr ? *day : QDate::currentDate(), QTime(0, 0, 0));
-}
-
-QDateTime Widget_LocalPlayback::dayEnd() const
-{
-    const QDate* day = m_pCalendar->getSelectDate();
-    return QDateTime(day != nullptr ? *day : QDate::currentDate(), QTime(23, 59, 59));
 }
 
 void Widget_LocalPlayback::onBtnSearchClicked()
 {
-    if (!m_pCalendar->curMonthHasRecord()) {
-        *Msg() << ToastKind::Notice << LoadStringFromID(kNoMarksText);
-        return;
-    }
-    if (!m_pCalendar->curDateHasRecord()) {
-        *Msg() << ToastKind::Notice << LoadStringFromID(kNoDayMarkText);
-        return;
-    }
-    if (isVideoPlaying()) {
-        *Msg() << ToastKind::Notice << LoadStringFromID(kNoMarksText);
-        return;
-    }
-    for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
-        window->resetRecordFileLs();
-    }
-    searchFileByDay();
+    m_pSearch->onSearchClicked();
 }
 
 void Widget_LocalPlayback::searchFileByDay()
 {
-    const QDateTime begin = dayBegin();
-    const QDateTime end = dayEnd();
-    m_nWaitCount = 0;
-    m_nDoneCount = 0;
-    m_strNoRightChs.clear();
-    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
-    const QList<vnChannelData*> checked = tree != nullptr ? tree->getLocalPlaybackCheckLs() : QList<vnChannelData*>();
-    for (int i = 0; i < checked.size() && i < m_nMaxWnd; ++i) {
-        vnChannelData* channel = checked[i];
-        Widget_LocalPlayback_Video* window = getPlaybackWndByIndex(i);
-        if (window == nullptr || channel == nullptr) {
-            continue;
-        }
-        if (rights == nullptr || !rights->isPermissionChannelLocalplayBack(channel)) {
-            m_strNoRightChs += channel->itemName() + QLatin1Char(' ');
-            continue;
-        }
-        window->setCurChannel(channel);
-        window->setSearchTimeInterval(begin, end);
-        VNLocalRecordFileInfoTable table;
-        if (table.searchRecByDay(channel->m_nID, begin, end, this, window->recordFiles())) {
-            ++m_nWaitCount;
-        }
-    }
-    if (m_nWaitCount == 0) {
-        displayNoPermissionChInfo();
-        return;
-    }
-    ui->m_pBtnSearch->setEnabled(false);
-    StartWaitForDialg();
+    m_pSearch->searchFileByDay();
 }
 
 void Widget_LocalPlayback::stopSearchFileByDay()
 {
-    int withFiles = 0;
-    for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
-        if (window->getRecFileCount() > 0) {
-            ++withFiles;
-        }
-    }
-    if (m_wndList.isEmpty() || withFiles == 0) {
-        *Msg() << ToastKind::Notice << LoadStringFromID(kNoFilesText);
-    } else if (withFiles < m_nWaitCount) {
-        *Msg() << ToastKind::Notice << LoadStringFromID(kSomeFilesText);
-    }
-    setControlBtnEnable(m_pSelectedWnd != nullptr && m_pSelectedWnd->getRecFileCount() > 0);
-    stopWaitDialog();
-    displayNoPermissionChInfo();
-    ui->m_pBtnSearch->setEnabled(true);
+    m_pSearch->stopSearchFileByDay();
 }
 
 void Widget_LocalPlayback::displayNoPermissionChInfo()
 {
-    if (m_strNoRightChs.isEmpty()) {
-        return;
-    }
-    Msg()->Popup(m_strNoRightChs + LoadStringFromID(kNoRightText), 0, false, false, 3000, true);
-}
-
-bool Widget_LocalPlayback::anyWindowHolds(vnChannelData* channel) const
-{
-    for (Widget_LocalPlayback_Video* window : m_wndList) {
-        if (window->getChannel() == channel) {
-            return true;
-        }
-    }
-    return false;
+    m_pSearch->displayNoPermissionChInfo();
 }
 
 void Widget_LocalPlayback::dragSearhRespone(vnChannelData* channel, int index)
 {
-    if (channel == nullptr || anyWindowHolds(channel)) {
-        return;
-    }
-    Widget_LocalPlayback_Video* window = getPlaybackWndByIndex(index);
-    if (window == nullptr) {
-        return;
-    }
-    m_nWaitCount = 1;
-    m_nDoneCount = 0;
-    m_strNoRightChs.clear();
-    const QDateTime begin = dayBegin();
-    const QDateTime end = dayEnd();
-    // The files of a channel the window held before go; its note to play after the search
-    // stays.
-    const bool playAfter = window->m_bDragPlay;
-    window->resetRecordFileLs();
-    window->m_bDragPlay = playAfter;
-    window->setCurChannel(channel);
-    window->setSearchTimeInterval(begin, end);
-    VNLocalRecordFileInfoTable table;
-    if (table.searchRecByDay(channel->m_nID, begin, end, this, window->recordFiles())) {
-        ui->m_pBtnSearch->setEnabled(false);
-        StartWaitForDialg();
-    } else {
-        m_nWaitCount = 0;
-    }
+    m_pSearch->dragSearhRespone(channel, index);
 }
+
+void Widget_LocalPlayback::StartWaitForDialg()
+{
+    m_pSearch->StartWaitForDialg();
+}
+
+// ---- Drop play and the windows --------------------------------------------------------
 
 void Widget_LocalPlayback::playDragVideo(int index)
 {
@@ -563,31 +362,6 @@ bool Widget_LocalPlayback::isVideoPlaying() const
 }
 
 // ---- Waiting dialog -------------------------------------------------------------------
-
-void Widget_LocalPlayback::StartWaitForDialg()
-{
-    if (m_pWaitDlg != nullptr) {
-        return;
-    }
-    auto* dialog = new WaitingDialog(nullptr, WaitingDialog::kModeNoCancel);
-    m_pWaitDlg = dialog;
-    dialog->Start();
-    const QPoint centre = ui->m_pVideosStackedWidget->mapToGlobal(ui->m_pVideosStackedWidget->rect().center());
-    dialog->move(centre.x() - dialog->width() / 2, centre.y() - dialog->height() / 2);
-    dialog->exec();
-}
-
-void Widget_LocalPlayback::stopWaitDialog()
-{
-    if (m_pWaitDlg == nullptr) {
-        return;
-    }
-    WaitingDialog* dialog = m_pWaitDlg;
-    m_pWaitDlg = nullptr;
-    dialog->Stop();
-    dialog->done(0);
-    dialog->deleteLater();
-}
 
 // ---- Selection, layouts, full screen, fisheye -----------------------------------------
 
@@ -745,7 +519,7 @@ void Widget_LocalPlayback::stopAllPlayBack(bool reset)
 {
     // A synchronised session drives the windows' sessions; it ends first so that it never
     // plays into a window whose session is gone.
-    if (m_pSyncSession != nullptr) {
+    if (m_pSyncGroup->session() != nullptr) {
         stopVideo();
     }
     for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
@@ -795,9 +569,8 @@ void Widget_LocalPlayback::playVideo()
 
 void Widget_LocalPlayback::pauseVideo(QString operation)
 {
-    if (m_bSyncPlay && m_pSyncSession != nullptr) {
-        if (devBase::setLocalPlayMode(0, m_pSyncSession, operationJson(operation.toLatin1().constData()).constData()) >=
-            0) {
+    if (m_bSyncPlay && m_pSyncGroup->session() != nullptr) {
+        if (m_pSyncGroup->sendMode(operation.toLatin1().constData()) >= 0) {
             setPlayOrPauseState(false, 1);
         }
         return;
@@ -817,7 +590,7 @@ void Widget_LocalPlayback::normalPlayVideo()
 {
     m_bSpeedRestart = true;
     if (m_bSyncPlay) {
-        if (m_pSyncSession != nullptr && devBase::setLocalPlayMode(0, m_pSyncSession, operationJson("normal")) == 0) {
+        if (m_pSyncGroup->sendMode("normal") == 0) {
             emit updateSyncSpeed(QString());
             setPlayOrPauseState(true, 2);
         }
@@ -837,7 +610,7 @@ void Widget_LocalPlayback::stopVideo()
 {
     if (m_bSyncPlay) {
         ui->mode->setEnabled(true);
-        if (m_pSyncSession == nullptr) {
+        if (m_pSyncGroup->session() == nullptr) {
             return;
         }
         ui->mode->setDown(true);
@@ -900,26 +673,24 @@ void Widget_LocalPlayback::stepSpeed(bool faster)
         return;
     }
     // After normal speed each cycle starts again at its first step (2x or 1/2).
-    int& step = faster ? m_nSyncFastStep : m_nSyncSlowStep;
     if (m_bSpeedRestart) {
-        const int first = faster ? PlaySpeedSteps::kFirstFaster : PlaySpeedSteps::kFirstSlower;
-        step = first;
+        m_pSyncGroup->setStep(faster, faster ? PlaySpeedSteps::kFirstFaster : PlaySpeedSteps::kFirstSlower);
         setSyncSpeedOrder(faster);
-        step = PlaySpeedSteps::next(first, faster);
+        m_pSyncGroup->advance(faster);
         m_bSpeedRestart = false;
     } else if (setSyncSpeedOrder(faster) >= 0) {
-        step = PlaySpeedSteps::next(step, faster);
+        m_pSyncGroup->advance(faster);
     }
 }
 
 int Widget_LocalPlayback::setSyncSpeedOrder(bool faster)
 {
-    const int step = faster ? m_nSyncFastStep : m_nSyncSlowStep;
+    const int step = m_pSyncGroup->step(faster);
     if (!PlaySpeedSteps::inCycle(step, faster)) {
         return -1;
     }
     const PlaySpeedSteps::Step* row = PlaySpeedSteps::of(step);
-    const int result = devBase::setLocalPlayMode(0, m_pSyncSession, operationJson(row->operation).constData());
+    const int result = m_pSyncGroup->sendMode(row->operation);
     if (result >= 0) {
         setPlayOrPauseState(false, 1);
         emit updateSyncSpeed(QString::fromLatin1(row->text));
@@ -931,12 +702,12 @@ void Widget_LocalPlayback::setVideoWndSpeed(uchar code)
 {
     if (m_bSyncPlay) {
         if (code >= 1 && code <= 4) {
-            m_nSyncSlowStep = code;
+            m_pSyncGroup->setStep(false, code);
             setSyncSpeedOrder(false);
         } else if (code == PlaySpeedSteps::kNormal) {
             normalPlayVideo();
         } else if (code >= 6 && code <= 9) {
-            m_nSyncFastStep = code;
+            m_pSyncGroup->setStep(true, code);
             setSyncSpeedOrder(true);
         } else {
             setSyncSpeedOrder(true);
@@ -980,10 +751,9 @@ void Widget_LocalPlayback::onBtnPlayControlClicked()
 
 void Widget_LocalPlayback::changePlayPos(QTime time, int index)
 {
-    if (m_bSyncPlay && m_pSyncSession != nullptr) {
+    if (m_bSyncPlay && m_pSyncGroup->session() != nullptr) {
         const QDate* day = m_pCalendar->getSelectDate();
-        const QDateTime at(day != nullptr ? *day : QDate::currentDate(), time);
-        devBase::switchLocalPlayTime(0, m_pSyncSession, at.toString(QLatin1String(kSyncClockFormat)).toUtf8().constData());
+        m_pSyncGroup->seek(QDateTime(day != nullptr ? *day : QDate::currentDate(), time));
         return;
     }
     if (index == -1) {
@@ -1088,21 +858,10 @@ void Widget_LocalPlayback::startSyncPlay()
             continue;
         }
         window->play(true);
-        if (window->session() != nullptr) {
-            m_syncHandles.append(window->session());
-        }
+        m_pSyncGroup->addMember(window->session());
     }
-    if (m_pSyncSession == nullptr) {
-        QVector<void*> handles = m_syncHandles.toVector();
-        sync_playback_param param;
-        memset(&param, 0, sizeof param);
-        param.sessions = handles.isEmpty() ? nullptr : handles.data();
-        param.count = int32_t(m_syncHandles.size());
-        param.user = this;
-        param.status_callback = &Widget_LocalPlayback::callback;
-        m_pSyncSession = m_syncHandles.isEmpty() ? nullptr : g_syncStart(0, &param);
-        if (m_pSyncSession != nullptr) {
-            m_pPosTimer->start();
+    if (m_pSyncGroup->session() == nullptr) {
+        if (m_pSyncGroup->start(&Widget_LocalPlayback::callback, this)) {
             m_pTimeCtrl->ShowPointer(0, true, true);
             ui->m_pBtnPlayControl->setEnabled(true);
             setPlayOrPauseState(true, 2);
@@ -1114,7 +873,7 @@ void Widget_LocalPlayback::startSyncPlay()
                     window->stop();
                 }
             }
-            m_syncHandles.clear();
+            m_pSyncGroup->dropMembers();
             ui->mode->setEnabled(true);
         }
     }
@@ -1124,43 +883,24 @@ void Widget_LocalPlayback::startSyncPlay()
 
 void Widget_LocalPlayback::endSyncSession()
 {
-    m_pPosTimer->stop();
+    m_pSyncGroup->stopClock();
     for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
         if (window->m_bPlaying) {
             window->stopOpert();
         }
     }
     m_pTimeCtrl->ShowPointer(0, false, true);
-    void* session = m_pSyncSession;
-    m_pSyncSession = nullptr;
-    qt_stop_playback(0, session);
-    // The group ended its members with itself; what is left of each is the facade's note of
-    // the window it drew into, which goes now.
-    for (void* member : qAsConst(m_syncHandles)) {
-        devBase::stopLocalPlay(0, member);
-    }
-    m_syncHandles.clear();
+    m_pSyncGroup->end();
     for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
         if (window->m_bPlaying) {
             window->clearData();
         }
     }
-    m_nSyncFastStep = PlaySpeedSteps::kFirstFaster;
-    m_nSyncSlowStep = PlaySpeedSteps::kFirstSlower;
 }
 
-void Widget_LocalPlayback::syncPositionTick()
+void Widget_LocalPlayback::syncPositionTick(const QDateTime& at)
 {
-    if (!m_bSyncPlay || m_pSyncSession == nullptr) {
-        return;
-    }
-    char buffer[kClockTextBytes] = {};
-    if (qt_get_current_time(0, m_pSyncSession, buffer, int(sizeof buffer)) < 0) {
-        return;
-    }
-    buffer[sizeof buffer - 1] = '\0';
-    const QDateTime at = Widget_LocalPlayback_Video::playTimeOf(QString::fromUtf8(buffer));
-    if (!at.isValid()) {
+    if (!m_bSyncPlay) {
         return;
     }
     for (Widget_LocalPlayback_Video* window : qAsConst(m_wndList)) {
@@ -1171,7 +911,7 @@ void Widget_LocalPlayback::syncPositionTick()
 
 void Widget_LocalPlayback::setSyncStartFn(SyncStartFn start)
 {
-    g_syncStart = start != nullptr ? start : &qt_start_sync_playback;
+    LocalPlaybackSyncGroup::setStartFn(start);
 }
 
 void Widget_LocalPlayback::callback(const char* text, void* user)

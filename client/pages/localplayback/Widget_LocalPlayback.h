@@ -5,15 +5,14 @@
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
-#include <QPointer>
 #include <QString>
 #include <QTime>
 
+#include "LocalPlaybackRecordSearch.h"
+#include "LocalPlaybackSyncGroup.h"
 #include "VNPageHooks.h"
 #include "VnLocalIndexObject.h"
-#include "WaitingDialog.h"
 
-class QTimer;
 class VNLocalPlayBackModelDelege;
 class VNVideoScreenLayoutManager;
 class VNVideoScreenLayoutMenu;
@@ -77,7 +76,7 @@ public:
     static void callback(const char* text, void* user);
     // The start of a synchronised session; the SDK wrapper's unless a test sets its own (null
     // restores it).
-    using SyncStartFn = void* (*)(unsigned vendor, const struct sync_playback_param* param);
+    using SyncStartFn = LocalPlaybackSyncGroup::StartFn;
     static void setSyncStartFn(SyncStartFn start);
 
     // What tests and the main window read.
@@ -94,12 +93,12 @@ public:
     uint playState() const { return m_nPlayState; }
     bool isSyncPlay() const { return m_bSyncPlay; }
     bool isFullScreen() const { return m_bFullScreen; }
-    void* syncSession() const { return m_pSyncSession; }
-    const QList<void*>& syncHandles() const { return m_syncHandles; }
-    int nextFasterStep() const { return m_nSyncFastStep; }
-    int nextSlowerStep() const { return m_nSyncSlowStep; }
-    const QMap<quint64, quint64>& monthFlags() const { return m_monthFlags; }
-    bool isWaiting() const { return m_pWaitDlg != nullptr; }
+    void* syncSession() const { return m_pSyncGroup->session(); }
+    const QList<void*>& syncHandles() const { return m_pSyncGroup->members(); }
+    int nextFasterStep() const { return m_pSyncGroup->step(true); }
+    int nextSlowerStep() const { return m_pSyncGroup->step(false); }
+    const QMap<quint64, quint64>& monthFlags() const { return m_pSearch->monthFlags(); }
+    bool isWaiting() const { return m_pSearch->isWaiting(); }
     Ui::Widget_LocalPlayback* form() const { return ui; }
 
 signals:
@@ -156,37 +155,24 @@ private:
     void stepSpeed(bool faster);
     void startSyncPlay();
     void endSyncSession();
-    void syncPositionTick();
+    void syncPositionTick(const QDateTime& at);
     void onGridPlayStateChange(bool playing);
-    void onMonthRequest(vnChannelData* channel, bool checked);
-    void onRepairFinished();
-    void stopWaitDialog();
-    bool anyWindowHolds(vnChannelData* channel) const;
-    QDateTime dayBegin() const;
-    QDateTime dayEnd() const;
 
     Ui::Widget_LocalPlayback* ui = nullptr;
     int m_nMaxWnd = 16;
     QList<Widget_LocalPlayback_Video*> m_wndList;
     int m_nCurLayout = -1;
     int m_nLastLayout = 0;
-    int m_nWaitCount = 0;
-    int m_nDoneCount = 0;
-    int m_nRepairCount = 0;
-    int m_nSyncFastStep = 6;
-    int m_nSyncSlowStep = 4;
     uint m_nPlayState = 0;
     bool m_bSpeedRestart = false;
     bool m_bSyncPlay = false;
     bool m_bFullScreen = false;
     // The operator opened the volume widget; it shows again with the next play.
     bool m_bVolumeShown = false;
-    QString m_strNoRightChs;
-    QList<void*> m_syncHandles;
-    void* m_pSyncSession = nullptr;
-    QTimer* m_pPosTimer = nullptr;
-    QMap<quint64, quint64> m_monthFlags;
-    QPointer<WaitingDialog> m_pWaitDlg;
+    // The synchronised session with its members, clock and speed steps.
+    LocalPlaybackSyncGroup* m_pSyncGroup = nullptr;
+    // The month, day and drop searches with their counts and waiting dialog.
+    LocalPlaybackRecordSearch* m_pSearch = nullptr;
     Widget_LocalPlayback_Video* m_pFisheyeWnd = nullptr;
 
     VnTreeView* m_pTreeView = nullptr;

@@ -1,8 +1,9 @@
 // The local playback page in the whole client: its home holds local recordings of the
 // simulated device (channel 0 on the 10th of last month 08:00-08:20 in two MP4 files, the
-// second's row without times, and today 12:00-12:05; channel 1 that 10th 08:00-08:10 as AVI).
-// The operator opens the page, ticks channels in its tree, steps the calendar back, searches,
-// plays, plays in step and leaves. The zone has an offset and daylight saving, so a time read
+// second's row without times, and today 12:00-12:05; channel 1 that 10th 08:00-08:10 as AVI;
+// channel 2 that 10th 08:00-08:05). The operator opens the page from the home page, ticks
+// channels in its tree, steps the calendar back, searches, plays, drags a channel no window
+// holds onto an idle window, plays in step and leaves. The zone has an offset and daylight saving, so a time read
 // through it lands an hour or two off. Needs an X display with OpenGL (Xvfb).
 
 #include <gtest/gtest.h>
@@ -19,11 +20,14 @@
 #include <cstdlib>
 #include <ctime>
 
+#include "HomeToolButton.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PointerDrag.h"
 #include "TitleBar.h"
+#include "VNHomepage.h"
 #include "VNTab.h"
 #include "VnCalendar.h"
 #include "VnCalendarButton.h"
@@ -50,7 +54,6 @@ const bool kZoneSet = [] {
     return true;
 }();
 
-constexpr int kLocalPlaybackPage = 2;
 constexpr int kWaitMs = 20000;
 
 QDate fileDay()
@@ -95,12 +98,18 @@ void click(QWidget* widget, QPoint at = QPoint())
     QApplication::processEvents();
 }
 
+// The row of a channel in the page's tree, as the view shows it.
+QModelIndex rowInView(VnTreeView* view, vnChannelData* channel)
+{
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+    if (proxy == nullptr) return QModelIndex();
+    return proxy->mapFromSource(Model_ServiceLocator::getGroupModel()->indexFromObject(channel));
+}
+
 // Clicks the local playback check box of a channel's row in the page's tree.
 void tickInView(VnTreeView* view, vnChannelData* channel)
 {
-    auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
-    ASSERT_NE(proxy, nullptr);
-    const QModelIndex row = proxy->mapFromSource(Model_ServiceLocator::getGroupModel()->indexFromObject(channel));
+    const QModelIndex row = rowInView(view, channel);
     ASSERT_TRUE(row.isValid());
     view->scrollTo(row);
     QApplication::processEvents();
@@ -150,10 +159,20 @@ TEST(LocalPlaybackClient, TheOperatorSearchesPlaysInStepAndLeaves)
     liveclient::Options options;
     const std::string day = dayText(fileDay());
     options.localRecords = {"0," + day + ",08:00,08:20,mp4,2,untimed", "1," + day + ",08:00,08:10,avi",
-                            "0," + dayText(QDate::currentDate()) + ",12:00,12:05,mp4"};
+                            "2," + day + ",08:00,08:05,mp4", "0," + dayText(QDate::currentDate()) + ",12:00,12:05,mp4"};
     runClient(
         [&](Live& live) {
-            Model_ServiceLocator::m_hMainWnd->openSubWindow(kLocalPlaybackPage);
+            // The operator goes to the home tab and clicks the local playback tile.
+            VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
+            ASSERT_NE(home, nullptr);
+            VNTab* homeTab = tabOf(home);
+            ASSERT_NE(homeTab, nullptr);
+            click(homeTab);
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs));
+            auto* tile = home->findChild<HomeToolButton*>(QStringLiteral("m_pBtnLocalPlayBack"));
+            ASSERT_NE(tile, nullptr);
+            ASSERT_TRUE(tile->isVisible());
+            click(tile);
             Widget_LocalPlayback* page = shownPage();
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(page->objectName(), QStringLiteral("Local_PlayBack"));
@@ -209,12 +228,36 @@ TEST(LocalPlaybackClient, TheOperatorSearchesPlaysInStepAndLeaves)
             click(form->m_pBtnStop);
             EXPECT_FALSE(first->m_bPlaying);
 
-            // Synchronised: one group for both windows, refused mode change while it plays.
+            // The operator drags channel 2, which no window holds, onto idle window 5 of the
+            // 3x3 grid: its check moves there, the window searches the day and plays it.
+            vnTreeModel* groupTree = Model_ServiceLocator::getGroupModel();
+            page->layoutMenuResponse(4);
+            Widget_LocalPlayback_Video* fifth = page->windows().at(5);
+            ASSERT_TRUE(fifth->isVisible());
+            ASSERT_FALSE(groupTree->getLocalPlaybackCheckLs().contains(live.channels.at(2)));
+            const QModelIndex dragged = rowInView(page->channelTree(), live.channels.at(2));
+            ASSERT_TRUE(lpdrag::DragRowWithPointer(page->channelTree(), dragged, fifth));
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return fifth->m_bPlaying; }, kWaitMs));
+            EXPECT_EQ(fifth->getChannel(), live.channels.at(2));
+            EXPECT_TRUE(groupTree->getLocalPlaybackCheckLs().contains(live.channels.at(2)));
+            EXPECT_EQ(page->selectedWindow(), fifth);
+            EXPECT_TRUE(liveclient::WaitUntil(
+                [&] { return titleTime(fifth).startsWith(fileDay().toString("yyyy-MM-dd 08:0")); }, kWaitMs))
+                << titleTime(fifth).toStdString();
+            EXPECT_FALSE(calendar->isEnabled());
+            click(form->m_pBtnStopAll);
+            EXPECT_FALSE(fifth->m_bPlaying);
+            EXPECT_TRUE(calendar->isEnabled());
+            page->layoutMenuResponse(1);
+            click(first);
+
+            // Synchronised: one group for the three windows with files, refused mode change
+            // while it plays.
             click(form->mode);
             ASSERT_TRUE(page->isSyncPlay());
             click(form->m_pBtnPlay);
             ASSERT_NE(page->syncSession(), nullptr);
-            EXPECT_EQ(page->syncHandles().size(), 2);
+            EXPECT_EQ(page->syncHandles().size(), 3);
             click(form->mode);
             EXPECT_TRUE(page->isSyncPlay());
             ASSERT_TRUE(liveclient::WaitUntil([&] { return titleTime(first).startsWith(fileDay().toString("yyyy-MM-dd 08:0")); },

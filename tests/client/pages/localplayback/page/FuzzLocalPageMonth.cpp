@@ -8,6 +8,7 @@
 #include <cstdlib>
 #include <cstring>
 
+#include "FuzzLocalPage.h"
 #include "LocalPlaybackMonth.h"
 
 namespace {
@@ -33,12 +34,12 @@ void check(bool condition)
 
 }  // namespace
 
-extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+void lppfuzz::MonthMarks(const uint8_t* data, size_t size)
 {
     uint16_t year = 0;
     uint8_t month = 0;
     if (!take(data, size, year) || !take(data, size, month)) {
-        return 0;
+        return;
     }
     const QDate first(int(year % 200) + 1950, int(month % 14), 1);
     const QDate last = LocalPlaybackMonth::lastDay(first);
@@ -67,5 +68,4 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
         check(all.size() == expected);
     }
-    return 0;
 }

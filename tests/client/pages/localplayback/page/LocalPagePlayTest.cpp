@@ -9,7 +9,6 @@
 #include <QApplication>
 #include <QDropEvent>
 #include <QMimeData>
-#include <QProcess>
 #include <QSortFilterProxyModel>
 #include <QTest>
 
@@ -17,6 +16,7 @@
 
 #include "LocalPageFixture.h"
 #include "LocalRecordFixture.h"
+#include "PointerDrag.h"
 #include "VnCalendar.h"
 #include "VnTreeView.h"
 #include "Widget_LocalPlayback_Video.h"
@@ -48,35 +48,17 @@ protected:
         return Pump([&] { return TitleTime(window) > before; }, kPlayShownMs);
     }
     bool sessionLive(void* handle) { return handle_registry::instance().peek(handle_registry::kind::session, handle); }
-    // Presses on the channel's row of the tree and releases over the window, moving in steps,
-    // with the X server's own pointer so that the view's drag runs as it does for the operator.
+    // The operator's drag of the channel's row of the tree onto the window.
     bool dragRow(VnTreeView* view, vnChannelData* channel, QWidget* target)
     {
-        QModelIndex shown;
         auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
-        if (proxy != nullptr) {
-            shown = proxy->mapFromSource(tree->model->indexFromObject(channel));
-        }
-        if (!shown.isValid()) {
+        if (proxy == nullptr) {
             return false;
         }
-        view->scrollTo(shown);
-        QApplication::processEvents();
-        const QRect cell = view->visualRect(shown);
-        const QPoint from = view->viewport()->mapToGlobal(QPoint(cell.left() + 60, cell.center().y()));
-        const QPoint to = target->mapToGlobal(target->rect().center());
-        QStringList args = {"mousemove", QString::number(from.x()), QString::number(from.y()), "mousedown", "1"};
-        for (int step = 1; step <= 12; ++step) {
-            args << "mousemove" << QString::number(from.x() + (to.x() - from.x()) * step / 12)
-                 << QString::number(from.y() + (to.y() - from.y()) * step / 12) << "sleep" << "0.05";
-        }
-        args << "mouseup" << "1";
-        QProcess pointer;
-        pointer.start(QStringLiteral("xdotool"), args);
-        // The drag runs its own loop in the view; events go on meanwhile.
-        const bool done = Pump([&] { return pointer.state() == QProcess::NotRunning; }, 20000);
+        const bool done =
+            lpdrag::DragRowWithPointer(view, proxy->mapFromSource(tree->model->indexFromObject(channel)), target);
         lpvtest::Drain();
-        return done && pointer.exitCode() == 0;
+        return done;
     }
     bool registryEmpty()
     {

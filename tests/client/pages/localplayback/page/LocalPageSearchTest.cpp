@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCoreApplication>
+#include <QFile>
 
 #include "LocalPageFixture.h"
 #include "LocalRecordFixture.h"
@@ -89,6 +90,19 @@ TEST_F(LocalPageSearch, SearchPutsEachTickedChannelIntoItsWindow)
     EXPECT_EQ(rowColour(1, 8, 15), kEmptyBar);
     EXPECT_TRUE(page->form()->m_pBtnPlay->isEnabled());
     EXPECT_TRUE(page->form()->m_pBtnStop->isEnabled());
+}
+
+TEST_F(LocalPageSearch, ASearchWhoseChannelFindsNoFileSaysSo)
+{
+    // Channel 1's file is gone from the disk: its window gets no file, channel 0's does.
+    const QList<localrecfixture::Row> rows = localrecfixture::Rows(tabletest::DbFile(), 1);
+    ASSERT_EQ(rows.size(), 1);
+    ASSERT_TRUE(QFile::remove(rows.first().path));
+    lpvtest::MarkToasts();
+    ASSERT_TRUE(searchFileDay({0, 1}));
+    EXPECT_EQ(page->windows()[0]->getRecFileCount(), 2);
+    EXPECT_EQ(page->windows()[1]->getRecFileCount(), 0);
+    EXPECT_EQ(lpvtest::LastToast(), lpvtest::Text(156));
 }
 
 TEST_F(LocalPageSearch, StrayAnswersChangeNothing)
