@@ -19,6 +19,7 @@
 #include "DeviceIteminfo.h"
 #include "LiveClientRun.h"
 #include "MainWindow.h"
+#include "PaintCounter.h"
 #include "ProcessCpu.h"
 #include "Model_ServiceLocator.h"
 #include "VNEquipmentModel.h"
@@ -145,22 +146,7 @@ struct BarePair {
 
 inline void OnBareConnection(void*, void*) {}
 
-// New pictures drawn by every player view in the process since the counter was made.
-class PaintCounter
-{
-public:
-    PaintCounter() : m_start(total()) {}
-    int pictures() const { return total() - m_start; }
-
-private:
-    static int total()
-    {
-        int sum = 0;
-        for (QWidget* widget : QApplication::allWidgets()) sum += widget->property("picturesShown").toInt();
-        return sum;
-    }
-    int m_start;
-};
+using benchpages::PaintCounter;
 
 // After the pictures settle: process CPU time per new picture drawn over the measuring time.
 inline void MeasureCpuPerPicture(benchmark::State& state, int settleMs, int measureMs)

@@ -41,6 +41,7 @@
 #include "GlobalArg.h"
 #include "KeepGlDriverLoaded.h"
 #include "Model_ServiceLocator.h"
+#include "PaintCounter.h"
 #include "ProcessCpu.h"
 #include "RecordBenchFrames.h"
 #include "TestMedia.h"
@@ -87,22 +88,7 @@ bool WaitUntil(F condition, int timeoutMs)
     return condition();
 }
 
-// New pictures drawn by every player view in the process since the counter was made.
-class PaintCounter
-{
-public:
-    PaintCounter() : m_start(total()) {}
-    int pictures() const { return total() - m_start; }
-
-private:
-    static int total()
-    {
-        int sum = 0;
-        for (QWidget* widget : QApplication::allWidgets()) sum += widget->property("picturesShown").toInt();
-        return sum;
-    }
-    int m_start;
-};
+using benchpages::PaintCounter;
 
 // Pictures each baseline drew, by repetition.
 std::vector<int> g_gridBaselinePictures;
