@@ -1,6 +1,7 @@
 #include "FileSearch.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <cerrno>
@@ -21,6 +22,7 @@ QMutex FileSearch::numberMutex;
 QMutex FileSearch::timeMutex;
 int FileSearch::suffixNumber = 0;
 QTime FileSearch::lastTime;
+int FileSearch::fileType = 0;
 
 namespace {
 
@@ -39,7 +41,16 @@ const Kind kKinds[] = {
     {FileSearch::VideoRecord, "Manual Record"},      {FileSearch::LocalCapture, "Manual Capture"},
 };
 
+// The description of each kind index, in kind-index order.
+const char* const kKindTexts[] = {
+    "MainView Capture", "MainView Record", "Playback Capture", "Playback Record",
+    "Time Capture",     "Time Record",     "Alarm Record",     "Alarm Capture",
+    "Download Record",  "Video Capture",   "Video Record",     "Local Captrue",
+};
+static_assert(sizeof kKindTexts / sizeof kKindTexts[0] == sizeof kKinds / sizeof kKinds[0], "one text per kind");
+
 constexpr int kFactoryTypeJpegOnly = 1;
+constexpr int kFileNameTextId = 794;
 constexpr int kMaxSuffixNumber = 999;
 
 QString withSlash(const QString& folder)
@@ -210,6 +221,132 @@ QString FileSearch::getRecordFileName(const QDateTime& time, vnChannelData* chan
     case 0: return name + (config->m_bPrivateRecordLf ? QStringLiteral(".lf") : QStringLiteral(".rf"));
     default: return name + QStringLiteral(".rf");
     }
+}
+
+namespace {
+
+// The "_"-separated parts of a file name without its suffix, empty parts kept.
+QStringList nameParts(const QString& fileName)
+{
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    return (dot < 0 ? fileName : fileName.left(dot)).split(QLatin1Char('_'));
+}
+
+QString suffixOf(const QString& name)
+{
+    return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+}
+
+// Read from fixed-width digits only, so that no sign, blank or short field passes, and the
+// fields taken as UTC: a name's time is never moved by the machine's zone.
+int digitsAt(const QString& text, int from, int count)
+{
+    int value = 0;
+    for (int i = from; i < from + count; ++i) {
+        const ushort c = text.at(i).unicode();
+        if (c < '0' || c > '9') return -1;
+        value = value * 10 + (c - '0');
+    }
+    return value;
+}
+
+QDateTime fieldsOf(int year, int month, int day, int hour, int minute, int second)
+{
+    if (year < 0 || month < 0 || day < 0 || hour < 0 || minute < 0 || second < 0) return QDateTime();
+    const QDate date(year, month, day);
+    const QTime time(hour, minute, second);
+    if (!date.isValid() || !time.isValid()) return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QString filterOf(const QStringList& suffixes)
+{
+    QString filter;
+    for (const QString& suffix : suffixes) filter += QStringLiteral("*.") + suffix + QLatin1Char(' ');
+    return filter;
+}
+
+} // namespace
+
+QDateTime FileSearch::nameTime(const QString& text)
+{
+    if (text.size() != 14) return QDateTime();
+    return fieldsOf(digitsAt(text, 0, 4), digitsAt(text, 4, 2), digitsAt(text, 6, 2), digitsAt(text, 8, 2),
+                    digitsAt(text, 10, 2), digitsAt(text, 12, 2));
+}
+
+QDateTime FileSearch::captureTime(const QString& text)
+{
+    // "yyyy-MM-dd hh:mm:ss"
+    if (text.size() != 19 || text.at(4) != QLatin1Char('-') || text.at(7) != QLatin1Char('-') ||
+        text.at(10) != QLatin1Char(' ') || text.at(13) != QLatin1Char(':') || text.at(16) != QLatin1Char(':')) {
+        return QDateTime();
+    }
+    return fieldsOf(digitsAt(text, 0, 4), digitsAt(text, 5, 2), digitsAt(text, 8, 2), digitsAt(text, 11, 2),
+                    digitsAt(text, 14, 2), digitsAt(text, 17, 2));
+}
+
+QString FileSearch::getLocalCaptureFileName(const QString& source, const QString& timeText)
+{
+    const QFileInfo info(source);
+    if (!info.exists()) return QString();
+    const QStringList parts = nameParts(info.fileName());
+    int count = parts.size();
+    if (parts.last().contains(QLatin1Char('-'))) --count;
+    QString prefix;
+    for (int i = 0; i < count; ++i) {
+        prefix += (i == 1 ? QString::number(fileType) : parts[i]) + QLatin1Char('_');
+    }
+    const QDateTime time = captureTime(timeText);
+    int kindIndex = 0;
+    const QString folder = generateFilePath(time, LocalCapture, kindIndex);
+    if (folder.isEmpty()) return QString();
+    return withSlash(folder) + prefix + time.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".png");
+}
+
+QString FileSearch::getFileInfo(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!info.exists()) return QString();
+    const QStringList parts = nameParts(info.fileName());
+    QString timePart = parts.last();
+    timePart.remove(QLatin1Char('-'));
+    const QDateTime time = nameTime(timePart);
+    // A name without a second part names no kind at all.
+    const int index = parts.size() > 1 ? parts[1].toInt() : -1;
+    const int kinds = int(sizeof kKindTexts / sizeof kKindTexts[0]);
+    const QString kind = index >= 0 && index < kinds ? QString::fromLatin1(kKindTexts[index])
+                                                     : QStringLiteral("UNKNOWN_TYPE");
+    return QStringLiteral("Type:") + kind + QLatin1Char('\n') + QStringLiteral("Time:") +
+           time.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")) + QLatin1Char('\n') + QStringLiteral("Path:") +
+           info.absolutePath() + QLatin1Char('\n') + LoadStringFromID(kFileNameTextId) + info.fileName() +
+           QLatin1Char('\n') + QStringLiteral("Sharding:false");
+}
+
+QString FileSearch::getRecordSnapName(const QString& path, bool jpg)
+{
+    const QStringList pictures = captureSuffixs();
+    return path.left(path.lastIndexOf(QLatin1Char('.')) + 1) + (jpg ? pictures[0] : pictures[1]);
+}
+
+QString FileSearch::captureFilter()
+{
+    return filterOf(captureSuffixs());
+}
+
+QString FileSearch::recordFilter()
+{
+    return filterOf(recordSuffixs());
+}
+
+bool FileSearch::IsPictureFile(const QString& name)
+{
+    return captureSuffixs().contains(suffixOf(name));
+}
+
+bool FileSearch::IsRecordFile(const QString& name)
+{
+    return recordSuffixs().contains(suffixOf(name));
 }
 
 QString FileSearch::getLocalCaptureFileType()

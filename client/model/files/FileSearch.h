@@ -85,6 +85,30 @@ public:
     // ".jpg", ".bmp" or ".png" by "file/CaptureType".
     static QString getLocalCaptureFileType();
 
+    // Where a picture taken in the record-file player from source at timeText
+    // ("yyyy-MM-dd hh:mm:ss") goes: the source's name parts with the kind index replaced and
+    // the capture's time appended, as a ".png" in the local captures' day folder. Null when
+    // the source does not exist or the folder cannot be made.
+    static QString getLocalCaptureFileName(const QString& source, const QString& timeText);
+    // Five lines describing a file of ours: kind, time, folder, name and "Sharding:false";
+    // null when the file does not exist.
+    static QString getFileInfo(const QString& path);
+    // The cover picture of a record file: its path with the suffix replaced by "jpg" or "png".
+    static QString getRecordSnapName(const QString& path, bool jpg);
+    // File-dialog name filters, "*.jpg *.png ... " with a trailing blank.
+    static QString captureFilter();
+    static QString recordFilter();
+    // Whether the text after the last "." (the whole name without one) is a picture or a
+    // record suffix, ignoring case.
+    static bool IsPictureFile(const QString& name);
+    static bool IsRecordFile(const QString& name);
+
+    // The wall-clock fields of a name's time part, exactly 14 digits "yyyyMMddhhmmss", as a
+    // UTC date-time; invalid for anything else.
+    static QDateTime nameTime(const QString& text);
+    // The same for a time text "yyyy-MM-dd hh:mm:ss".
+    static QDateTime captureTime(const QString& text);
+
     static QStringList captureSuffixs();
     static QStringList recordSuffixs();
     static QStringList fileSuffixs();
@@ -93,6 +117,8 @@ public:
     static QMutex timeMutex;
     static int suffixNumber;
     static QTime lastTime;
+    // The kind index written into the player's captures; nothing changes it.
+    static int fileType;
 
 private:
     FileSearch() = default;

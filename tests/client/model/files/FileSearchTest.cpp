@@ -17,6 +17,7 @@
 #include "GlobalArg.h"
 #include "Model_ServiceLocator.h"
 #include "VNAppSettings.h"
+#include "XmlLanguage.h"
 #include "vnChannelData.h"
 #include "TestParts.h"
 #include "ZoneScope.h"
@@ -211,6 +212,104 @@ TEST_F(FileNaming, UniqueNamesAreNumberedWithinOneSecond)
     EXPECT_EQ(FileSearch::createGeneralFileName(t), "_20240306010204") << "the thousandth moves on one second";
     EXPECT_EQ(FileSearch::createGeneralFileName(t.addSecs(1)), "_20240306010204_001");
     EXPECT_EQ(FileSearch::createGeneralFileName(t.addSecs(5)), "_20240306010208");
+}
+
+// A file of the given name in its own folder, so that getFileInfo and the player's capture
+// find it.
+QString makeFile(const QString& folder, const QString& name)
+{
+    QDir().mkpath(folder);
+    QFile file(folder + '/' + name);
+    EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+    return file.fileName();
+}
+
+TEST_F(FileNaming, FileInfoReadsKindAndTimeFromTheName)
+{
+    const QString folder = folders.path() + QStringLiteral("/v");
+    const struct {
+        const char* name;
+        const char* kind;
+        const char* time;
+    } cases[] = {
+        {"1024_0_Gate_20240305140709.png", "MainView Capture", "2024-03-05 14:07:09"},
+        {"1024_6_Gate_20240305140709.avi", "Alarm Record", "2024-03-05 14:07:09"},
+        {"1024_7_Gate_20240305140709.jpg", "Alarm Capture", "2024-03-05 14:07:09"},
+        {"1024_11_Gate_20240305140709.png", "Local Captrue", "2024-03-05 14:07:09"},
+        {"1024_x_Gate_20240305140709.png", "MainView Capture", "2024-03-05 14:07:09"}, // not a number reads 0
+        {"1024_12_Gate_20240305140709.png", "UNKNOWN_TYPE", "2024-03-05 14:07:09"},
+        {"1024_-1_Gate_20240305140709.png", "UNKNOWN_TYPE", "2024-03-05 14:07:09"},
+        {"1024_3_Gate_20240305-140709.mp4", "Playback Record", "2024-03-05 14:07:09"}, // dashes dropped
+        {"1024_3_A_B_20240305140709.mp4", "Playback Record", "2024-03-05 14:07:09"},   // "_" in the channel name
+        {"1024_3_Gate_20240305140709_001.mp4", "Playback Record", ""},                 // numbered: no time
+        {"1024_3_Gate_20241305140709.mp4", "Playback Record", ""},                     // month 13
+        {"1024_3_Gate_+0240305140709.mp4", "Playback Record", ""},
+        {"plain.png", "UNKNOWN_TYPE", ""},                                              // no second part
+        {"1_2", "Playback Capture", ""},                                                // no suffix
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        const QString path = makeFile(folder, QString::fromUtf8(c.name));
+        const QString expected = QStringLiteral("Type:") + c.kind + QStringLiteral("\nTime:") + c.time +
+                                 QStringLiteral("\nPath:") + QFileInfo(folder).absoluteFilePath() + '\n' +
+                                 LoadStringFromID(794) + c.name + QStringLiteral("\nSharding:false");
+        EXPECT_EQ(FileSearch::getFileInfo(path), expected);
+    }
+    EXPECT_TRUE(FileSearch::getFileInfo(folder + QStringLiteral("/missing_0_x_20240305140709.png")).isNull());
+}
+
+TEST_F(FileNaming, PlayerCapturesKeepTheSourcesPartsAndAddTheirTime)
+{
+    const QString day = pictures() + QStringLiteral("/Manual Capture/20240305/");
+    const QString source = makeFile(videos() + QStringLiteral("/Manual Record/20240305"),
+                                     QStringLiteral("1024_3_Gate_20240305140709.mp4"));
+    EXPECT_EQ(FileSearch::getLocalCaptureFileName(source, QStringLiteral("2024-03-05 14:10:00")),
+              day + QStringLiteral("1024_0_Gate_20240305140709_20240305141000.png"));
+    // A channel id past 32 bits and an empty part pass as they are.
+    const QString wide = makeFile(videos(), QStringLiteral("8589934593_3__20240305140709.rf"));
+    EXPECT_EQ(FileSearch::getLocalCaptureFileName(wide, QStringLiteral("2024-03-05 14:10:00")),
+              day + QStringLiteral("8589934593_0__20240305140709_20240305141000.png"));
+    // A last part holding "-" is dropped.
+    const QString dashed = makeFile(videos(), QStringLiteral("7_3_Gate_20240305-140709.mp4"));
+    EXPECT_EQ(FileSearch::getLocalCaptureFileName(dashed, QStringLiteral("2024-03-05 14:10:00")),
+              day + QStringLiteral("7_0_Gate_20240305141000.png"));
+    // A time text that does not read leaves the picture in the kind folder, without a stamp.
+    EXPECT_EQ(FileSearch::getLocalCaptureFileName(source, QStringLiteral("2024-03-05T14:10:00")),
+              pictures() + QStringLiteral("/Manual Capture/1024_0_Gate_20240305140709_.png"));
+    EXPECT_TRUE(FileSearch::getLocalCaptureFileName(videos() + QStringLiteral("/none.mp4"),
+                                                    QStringLiteral("2024-03-05 14:10:00")).isNull());
+}
+
+TEST_F(FileNaming, PlayerCapturesAreNamedByTheFieldsWhateverTheZone)
+{
+    // 02:30 does not exist in Berlin on that day; the name still carries it.
+    vntest::ZoneScope berlin("Europe/Berlin");
+    const QString source = makeFile(videos(), QStringLiteral("5_3_c_20240331023000.mp4"));
+    EXPECT_EQ(FileSearch::getLocalCaptureFileName(source, QStringLiteral("2024-03-31 02:30:00")),
+              pictures() + QStringLiteral("/Manual Capture/20240331/5_0_c_20240331023000_20240331023000.png"));
+}
+
+TEST(FileSuffixes, CoverPicturesFiltersAndSuffixTests)
+{
+    EXPECT_EQ(FileSearch::getRecordSnapName("/v/1_3_c_20240101000000.mp4", false), "/v/1_3_c_20240101000000.png");
+    EXPECT_EQ(FileSearch::getRecordSnapName("/v/1_3_c_20240101000000.mp4", true), "/v/1_3_c_20240101000000.jpg");
+    EXPECT_EQ(FileSearch::getRecordSnapName("/v.d/clip", false), "/v.png") << "the last dot, even in a folder";
+    EXPECT_EQ(FileSearch::getRecordSnapName("clip", true), "jpg");
+    EXPECT_EQ(FileSearch::captureFilter(), "*.jpg *.png *.bmp *.tiff ");
+    EXPECT_EQ(FileSearch::recordFilter(), "*.rf *.mp4 *.avi *.lf ");
+    const struct {
+        const char* name;
+        bool picture;
+        bool record;
+    } cases[] = {
+        {"CLIP.MP4", false, true}, {"clip", false, false}, {"x.tif", false, false}, {"x.TIFF", true, false},
+        {"a.jpg.rf", false, true}, {"a.rf.jpg", true, false}, {"jpg", true, false}, {"a.", false, false},
+        {"/p.lf/x.LF", false, true}, {"", false, false},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(FileSearch::IsPictureFile(c.name), c.picture) << c.name;
+        EXPECT_EQ(FileSearch::IsRecordFile(c.name), c.record) << c.name;
+    }
 }
 
 TEST(FileSuffixes, ListsInTheirOrder)
