@@ -23,6 +23,9 @@ QMutex FileSearch::timeMutex;
 int FileSearch::suffixNumber = 0;
 QTime FileSearch::lastTime;
 int FileSearch::fileType = 0;
+QList<quint64> FileSearch::channelIDLs;
+int FileSearch::select_type = 0;
+int FileSearch::searchFileWidget = 0;
 
 namespace {
 
@@ -396,4 +399,135 @@ QDateTime FileSearch::changeQuint64ToTime(quint64 value)
     // Rounds without adding to value first, so the largest values do not wrap.
     const quint64 seconds = value / kMicrosecondsPerSecond + (value % kMicrosecondsPerSecond >= kMicrosecondsPerSecond / 2);
     return QDateTime::fromSecsSinceEpoch(qint64(seconds), Qt::UTC);
+}
+
+namespace {
+
+// The kind folder searched for searchType, or empty (the root itself) for a kind the search
+// has no folder for.
+QString searchedKindFolder(int searchType, bool records)
+{
+    switch (searchType) {
+    case 1: return records ? QStringLiteral("Manual Record") : QStringLiteral("Manual Capture");
+    case 2: return records ? QStringLiteral("Download Record") : QString();
+    case 3: return records ? QStringLiteral("Alarm Record") : QStringLiteral("Alarm Capture");
+    default: return QString();
+    }
+}
+
+QDateTime utcFields(const QDateTime& time)
+{
+    return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()), Qt::UTC);
+}
+
+QDateTime requestTime(const DateTime& value)
+{
+    const QDate date(value.year, value.month, value.day);
+    const QTime time(value.hour, value.minute, value.second);
+    if (!date.isValid() || !time.isValid()) return QDateTime();
+    return QDateTime(date, time, Qt::UTC);
+}
+
+QFileInfoList sortedEntries(const QString& path, QDir::Filters filters)
+{
+    return QDir(path).entryInfoList(filters | QDir::NoDotAndDotDot, QDir::Name | QDir::IgnoreCase);
+}
+
+} // namespace
+
+quint64 FileSearch::nameChannel(const QString& fileName)
+{
+    const int end = fileName.indexOf(QLatin1Char('_'));
+    const int length = end < 0 ? fileName.size() : end;
+    if (length == 0) return 0;
+    quint64 value = 0;
+    for (int i = 0; i < length; ++i) {
+        const ushort c = fileName.at(i).unicode();
+        if (c < '0' || c > '9') return 0;
+        const quint64 digit = c - '0';
+        if (value > (std::numeric_limits<quint64>::max() - digit) / 10) return 0;
+        value = value * 10 + digit;
+    }
+    return value;
+}
+
+bool FileSearch::searchNameMatches(const QString& fileName, const QDateTime& begin, const QDateTime& end,
+                                   const QSet<quint64>& channels, bool unlisted)
+{
+    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
+    const QString base = dot < 0 ? fileName : fileName.left(dot);
+    QString timePart = base.mid(base.lastIndexOf(QLatin1Char('_')) + 1);
+    timePart.remove(QLatin1Char('-'));
+    const QDateTime time = nameTime(timePart);
+    if (!time.isValid() || !begin.isValid() || !end.isValid()) return false;
+    if (time < utcFields(begin) || time > utcFields(end)) return false;
+    return channels.contains(nameChannel(fileName)) != unlisted;
+}
+
+QStringList FileSearch::fileManagementSearchRespone(VNFileSearch request)
+{
+    select_type = request.searchIn;
+    searchFileWidget = request.fileKind;
+    const VNAppSettings* config = settings();
+    if (config == nullptr || (request.fileKind != 0 && request.fileKind != 1)) return QStringList();
+    const bool records = request.fileKind == 1;
+    const QString root = records ? config->getRecordPath() : config->getCapturePath();
+    if (root.isEmpty() || !QFileInfo(root).isDir()) return QStringList();
+    const bool kindFolders = request.searchType == 0;
+    const QString folder = kindFolders ? root : root + QLatin1Char('/') + searchedKindFolder(request.searchType, records);
+    const QList<QFileInfo> days = getSearchDirInfoList(folder, kindFolders);
+    if (days.isEmpty()) return QStringList();
+    channelIDLs = request.channelIDs;
+    return getSearchDirLs(days, requestTime(request.beginTime), requestTime(request.endTime));
+}
+
+QList<QFileInfo> FileSearch::getSearchDirInfoList(const QString& path, bool kindFolders)
+{
+    if (!QFileInfo(path).isDir()) {
+        QDir().mkdir(path);
+        return QList<QFileInfo>();
+    }
+    QList<QFileInfo> folders;
+    for (const QFileInfo& entry : sortedEntries(path, QDir::Dirs)) {
+        if (entry.baseName().isEmpty()) continue;
+        if (!kindFolders) {
+            folders.append(entry);
+        } else if (entry.isDir()) {
+            folders.append(sortedEntries(entry.absoluteFilePath(), QDir::Dirs));
+        }
+    }
+    return folders;
+}
+
+QStringList FileSearch::getSearchDirLs(const QList<QFileInfo>& dayFolders, const QDateTime& begin,
+                                       const QDateTime& end)
+{
+    if (!begin.isValid() || !end.isValid()) return QStringList();
+    QList<QFileInfo> kept;
+    for (const QFileInfo& folder : dayFolders) {
+        const QString name = QFileInfo(folder.absoluteFilePath()).fileName();
+        const QDate day = name.size() == 8 ? nameTime(name + QStringLiteral("000000")).date() : QDate();
+        if (day.isValid() && day >= begin.date() && day <= end.date()) kept.append(folder);
+    }
+    return getSearchFileLs(kept, begin, end);
+}
+
+QStringList FileSearch::getSearchFileLs(const QList<QFileInfo>& dayFolders, const QDateTime& begin,
+                                        const QDateTime& end)
+{
+    const QSet<quint64> channels(channelIDLs.begin(), channelIDLs.end());
+    const bool unlisted = select_type == 1;
+    const bool records = searchFileWidget == 1;
+    QStringList files;
+    for (const QFileInfo& folder : dayFolders) {
+        const QString path = folder.absoluteFilePath();
+        if (!QFileInfo(path).isDir()) continue;
+        for (const QFileInfo& file : sortedEntries(path, QDir::Files)) {
+            const QString name = file.fileName();
+            if (!searchNameMatches(name, begin, end, channels, unlisted)) continue;
+            if (records ? !IsRecordFile(name) || file.size() < kSmallestRecordFile : !IsPictureFile(name)) continue;
+            files.append(file.absoluteFilePath());
+        }
+    }
+    return files;
 }

@@ -1,11 +1,16 @@
 #pragma once
 
 #include <QDateTime>
+#include <QFileInfo>
+#include <QList>
 #include <QMutex>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QSet>
 #include <QTime>
+
+#include "VNFileSearch.h"
 
 class vnChannelData;
 
@@ -109,6 +114,32 @@ public:
     // The same for a time text "yyyy-MM-dd hh:mm:ss".
     static QDateTime captureTime(const QString& text);
 
+    // The file-management search: absolute paths of the files of our own folder layout that
+    // match the request, ordered by kind folder, day folder and name; empty when nothing
+    // matches or the root folder is missing. A missing kind folder is made. File times are
+    // the wall-clock fields of the names, compared with the window's fields as they are.
+    static QStringList fileManagementSearchRespone(VNFileSearch request);
+    // The candidate day folders below path, sorted by name ignoring case; with kindFolders
+    // set, path's subfolders are kind folders and the day folders are their subfolders. A
+    // missing path is made (one level) and gives no folders.
+    static QList<QFileInfo> getSearchDirInfoList(const QString& path, bool kindFolders);
+    // The matching files of the folders named by a date from begin's date to end's.
+    static QStringList getSearchDirLs(const QList<QFileInfo>& dayFolders, const QDateTime& begin,
+                                      const QDateTime& end);
+    // The matching files of the day folders, by the last search's channels, side and kind.
+    static QStringList getSearchFileLs(const QList<QFileInfo>& dayFolders, const QDateTime& begin,
+                                       const QDateTime& end);
+    // Whether a file name's time lies in [begin, end] (fields compared as UTC) and its channel
+    // id (the first part, 0 when not a number) is in channels, or with unlisted, is not.
+    static bool searchNameMatches(const QString& fileName, const QDateTime& begin, const QDateTime& end,
+                                  const QSet<quint64>& channels, bool unlisted);
+    // The channel id a file name starts with: decimal digits up to the first "_" that fit in
+    // 64 bits, else 0.
+    static quint64 nameChannel(const QString& fileName);
+
+    // Record files smaller than this are not listed (a recording that never got going).
+    static constexpr qint64 kSmallestRecordFile = 20480;
+
     static QStringList captureSuffixs();
     static QStringList recordSuffixs();
     static QStringList fileSuffixs();
@@ -119,6 +150,11 @@ public:
     static QTime lastTime;
     // The kind index written into the player's captures; nothing changes it.
     static int fileType;
+    // The last search's request: its channels, its side (searchIn) and its file kind. Used by
+    // the search alone, on the file worker's thread.
+    static QList<quint64> channelIDLs;
+    static int select_type;
+    static int searchFileWidget;
 
 private:
     FileSearch() = default;

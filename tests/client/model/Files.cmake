@@ -1,4 +1,4 @@
 # Names and folders of the client's own captures and record files, in a temporary home.
 vn_add_gtest(model_files_tests QT
-  SOURCES files/FileSearchTest.cpp
+  SOURCES files/FileSearchTest.cpp files/FileManagementSearchTest.cpp
   LIBS vn_model LABELS client)
