@@ -2,3 +2,4 @@
 vn_add_gtest(model_files_tests QT
   SOURCES files/FileSearchTest.cpp files/FileManagementSearchTest.cpp
   LIBS vn_model LABELS client)
+vn_add_fuzz_test(model_files_names_fuzz SOURCES files/FuzzFileNames.cpp LIBS vn_model RUNS 20000)
