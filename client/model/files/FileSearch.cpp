@@ -1,12 +1,16 @@
 #include "FileSearch.h"
 
 #include <QDir>
+#include <QDirIterator>
 #include <QFileInfo>
 #include <QMutexLocker>
 
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <utility>
+#include <vector>
 
 #include "DataFolder.h"
 
@@ -235,9 +239,15 @@ QStringList nameParts(const QString& fileName)
     return (dot < 0 ? fileName : fileName.left(dot)).split(QLatin1Char('_'));
 }
 
-QString suffixOf(const QString& name)
+// Whether the text after the last "." (the whole name without one) is one of the suffixes,
+// ignoring case; read in place, since the search asks it for every file it lists.
+bool hasSuffix(const QString& name, const QStringList& suffixes)
 {
-    return name.mid(name.lastIndexOf(QLatin1Char('.')) + 1).toLower();
+    const QStringRef suffix = name.midRef(name.lastIndexOf(QLatin1Char('.')) + 1);
+    for (const QString& candidate : suffixes) {
+        if (suffix.compare(candidate, Qt::CaseInsensitive) == 0) return true;
+    }
+    return false;
 }
 
 // Read from fixed-width digits only, so that no sign, blank or short field passes, and the
@@ -344,12 +354,14 @@ QString FileSearch::recordFilter()
 
 bool FileSearch::IsPictureFile(const QString& name)
 {
-    return captureSuffixs().contains(suffixOf(name));
+    static const QStringList suffixes = captureSuffixs();
+    return hasSuffix(name, suffixes);
 }
 
 bool FileSearch::IsRecordFile(const QString& name)
 {
-    return recordSuffixs().contains(suffixOf(name));
+    static const QStringList suffixes = recordSuffixs();
+    return hasSuffix(name, suffixes);
 }
 
 QString FileSearch::getLocalCaptureFileType()
@@ -415,11 +427,6 @@ QString searchedKindFolder(int searchType, bool records)
     }
 }
 
-QDateTime utcFields(const QDateTime& time)
-{
-    return QDateTime(time.date(), QTime(time.time().hour(), time.time().minute(), time.time().second()), Qt::UTC);
-}
-
 QDateTime requestTime(const DateTime& value)
 {
     const QDate date(value.year, value.month, value.day);
@@ -451,17 +458,62 @@ quint64 FileSearch::nameChannel(const QString& fileName)
     return value;
 }
 
+namespace {
+
+// yyyyMMddhhmmss of a valid time as one number, so that a window test is two comparisons.
+qint64 timeKey(const QDateTime& time)
+{
+    if (!time.isValid()) return -1;
+    const QDate d = time.date();
+    const QTime t = time.time();
+    if (d.year() < 0 || d.year() > 9999) return -1;
+    return ((((qint64(d.year()) * 100 + d.month()) * 100 + d.day()) * 100 + t.hour()) * 100 + t.minute()) * 100 +
+           t.second();
+}
+
+// The key of a name's time part: the last "_" part before the suffix, "-" left out, exactly
+// fourteen ASCII digits making a valid date and time; -1 otherwise. Reads the name in place,
+// since the search tests every file of every day folder in the window.
+qint64 nameKey(const QString& fileName)
+{
+    int end = fileName.lastIndexOf(QLatin1Char('.'));
+    if (end < 0) end = fileName.size();
+    const int start = fileName.lastIndexOf(QLatin1Char('_'), end - 1) + 1;
+    int digits[14];
+    int count = 0;
+    for (int i = start; i < end; ++i) {
+        const ushort c = fileName.at(i).unicode();
+        if (c == '-') continue;
+        if (c < '0' || c > '9' || count == 14) return -1;
+        digits[count++] = c - '0';
+    }
+    if (count != 14) return -1;
+    const auto field = [&digits](int from, int length) {
+        int value = 0;
+        for (int i = from; i < from + length; ++i) value = value * 10 + digits[i];
+        return value;
+    };
+    const int year = field(0, 4), month = field(4, 2), day = field(6, 2);
+    const int hour = field(8, 2), minute = field(10, 2), second = field(12, 2);
+    if (!QDate::isValid(year, month, day) || !QTime::isValid(hour, minute, second)) return -1;
+    qint64 key = 0;
+    for (int digit : digits) key = key * 10 + digit;
+    return key;
+}
+
+bool keyMatches(const QString& fileName, qint64 begin, qint64 end, const QSet<quint64>& channels, bool unlisted)
+{
+    const qint64 key = nameKey(fileName);
+    if (key < 0 || begin < 0 || end < 0 || key < begin || key > end) return false;
+    return channels.contains(FileSearch::nameChannel(fileName)) != unlisted;
+}
+
+} // namespace
+
 bool FileSearch::searchNameMatches(const QString& fileName, const QDateTime& begin, const QDateTime& end,
                                    const QSet<quint64>& channels, bool unlisted)
 {
-    const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-    const QString base = dot < 0 ? fileName : fileName.left(dot);
-    QString timePart = base.mid(base.lastIndexOf(QLatin1Char('_')) + 1);
-    timePart.remove(QLatin1Char('-'));
-    const QDateTime time = nameTime(timePart);
-    if (!time.isValid() || !begin.isValid() || !end.isValid()) return false;
-    if (time < utcFields(begin) || time > utcFields(end)) return false;
-    return channels.contains(nameChannel(fileName)) != unlisted;
+    return keyMatches(fileName, timeKey(begin), timeKey(end), channels, unlisted);
 }
 
 QStringList FileSearch::fileManagementSearchRespone(VNFileSearch request)
@@ -512,22 +564,45 @@ QStringList FileSearch::getSearchDirLs(const QList<QFileInfo>& dayFolders, const
     return getSearchFileLs(kept, begin, end);
 }
 
+namespace {
+
+// Folder listings order names ignoring case; names that differ only in case keep an order
+// of their own.
+bool nameBefore(const QString& a, const QString& b)
+{
+    const int order = a.compare(b, Qt::CaseInsensitive);
+    return order != 0 ? order < 0 : a < b;
+}
+
+} // namespace
+
 QStringList FileSearch::getSearchFileLs(const QList<QFileInfo>& dayFolders, const QDateTime& begin,
                                         const QDateTime& end)
 {
     const QSet<quint64> channels(channelIDLs.begin(), channelIDLs.end());
     const bool unlisted = select_type == 1;
     const bool records = searchFileWidget == 1;
+    const qint64 first = timeKey(begin);
+    const qint64 last = timeKey(end);
     QStringList files;
+    std::vector<QString> names;
     for (const QFileInfo& folder : dayFolders) {
-        const QString path = folder.absoluteFilePath();
-        if (!QFileInfo(path).isDir()) continue;
-        for (const QFileInfo& file : sortedEntries(path, QDir::Files)) {
-            const QString name = file.fileName();
-            if (!searchNameMatches(name, begin, end, channels, unlisted)) continue;
-            if (records ? !IsRecordFile(name) || file.size() < kSmallestRecordFile : !IsPictureFile(name)) continue;
-            files.append(file.absoluteFilePath());
+        const QString prefix = folder.absoluteFilePath() + QLatin1Char('/');
+        // Names only, tested before they are sorted: only record files are looked at on
+        // disk, for their size.
+        names.clear();
+        QDirIterator it(folder.absoluteFilePath(), QDir::Files | QDir::NoDotAndDotDot);
+        while (it.hasNext()) {
+            it.next();
+            QString name = it.fileName();
+            if (!keyMatches(name, first, last, channels, unlisted)) continue;
+            if (records ? !IsRecordFile(name) || it.fileInfo().size() < kSmallestRecordFile : !IsPictureFile(name)) {
+                continue;
+            }
+            names.push_back(std::move(name));
         }
+        std::sort(names.begin(), names.end(), nameBefore);
+        for (const QString& name : names) files.append(prefix + name);
     }
     return files;
 }
