@@ -215,7 +215,8 @@ TEST_F(FileManagementSearch, NamesAndFoldersOutsideTheSchemeGiveFewerResultsOnly
     for (const char* name : {"nounderscore.png", "_.png", ".png", "-.png", "x_y_--------------.png", "1_0_x_2024030512000.png",
                              "1_0_x_202403051200000.png", "1_0_x_2024030512000a.png", "1_0_x_ 2024030512000.png",
                              "1_0_x_\xEF\xBC\x92" "024030512000.png", "1_0_x_20240305120000", "1_0_x_20240305250000.png",
-                             ".1_0_x_20240305120000.png", "1_0_x_2024-03-05-12-00-00.png", "__20240305120000.png"}) {
+                             ".1_0_x_20240305120000.png", "1_0_x_2024-03-05-12-00-00.png", "__20240305120000.png",
+                             "B_0_x_20240305120000.png", "a_0_x_20240305120000.png"}) {
         file(day, QString::fromUtf8(name));
     }
     // Links in circles, between kind folders, day folders and files.
@@ -227,11 +228,14 @@ TEST_F(FileManagementSearch, NamesAndFoldersOutsideTheSchemeGiveFewerResultsOnly
     ASSERT_EQ(::symlink(qPrintable(day + "/f2_0_x_20240305120000.png"), qPrintable(day + "/f1_0_x_20240305120000.png")), 0);
     ASSERT_EQ(::symlink(qPrintable(day + "/f1_0_x_20240305120000.png"), qPrintable(day + "/f2_0_x_20240305120000.png")), 0);
 
+    // Names by name ignoring case; those not starting with a number count as channel 0.
     EXPECT_EQ(search(pictures()), lines(QStringList({"Manual Capture/20240305/1_0_x_2024-03-05-12-00-00.png",
-                                               "Manual Capture/20240305/__20240305120000.png"})));
+                                               "Manual Capture/20240305/__20240305120000.png",
+                                               "Manual Capture/20240305/a_0_x_20240305120000.png",
+                                               "Manual Capture/20240305/B_0_x_20240305120000.png"})));
     request.searchType = 1;
     const std::string manual = search(pictures());
-    EXPECT_EQ(std::count(manual.begin(), manual.end(), '\n'), 1) << manual;
+    EXPECT_EQ(std::count(manual.begin(), manual.end(), '\n'), 3) << manual;
 }
 
 // Names carry the wall clock's fields; the machine's zone moves neither them nor the window.
