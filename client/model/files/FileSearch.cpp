@@ -1,6 +1,7 @@
 #include "FileSearch.h"
 
 #include <QDir>
+#include <QFileInfo>
 #include <QMutexLocker>
 
 #include <cerrno>
@@ -210,6 +211,35 @@ QString FileSearch::getRecordFileName(const QDateTime& time, vnChannelData* chan
     case 0: return name + (config->m_bPrivateRecordLf ? QStringLiteral(".lf") : QStringLiteral(".rf"));
     default: return name + QStringLiteral(".rf");
     }
+}
+
+QString FileSearch::getLocalCaptureFileName(const QString& source, const QString& timeText)
+{
+    const QFileInfo info(source);
+    if (!info.exists()) {
+        return QString();
+    }
+    const QString name = info.fileName();
+    const int dot = name.lastIndexOf(QLatin1Char('.'));
+    const QStringList parts = (dot < 0 ? name : name.left(dot)).split(QLatin1Char('_'));
+    int count = parts.size();
+    if (parts.last().contains(QLatin1Char('-'))) {
+        --count;
+    }
+    QString prefix;
+    for (int i = 0; i < count; ++i) {
+        prefix += (i == 1 ? QStringLiteral("0") : parts.at(i)) + QLatin1Char('_');
+    }
+    const QDateTime time = QDateTime::fromString(timeText, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    int kindIndex = 0;
+    QString folder = generateFilePath(time, LocalCapture, kindIndex);
+    if (folder.isEmpty()) {
+        return QString();
+    }
+    if (!folder.endsWith(QLatin1Char('/'))) {
+        folder += QLatin1Char('/');
+    }
+    return folder + prefix + time.toString(QStringLiteral("yyyyMMddhhmmss")) + QStringLiteral(".png");
 }
 
 QString FileSearch::getLocalCaptureFileType()

@@ -82,6 +82,12 @@ public:
     // dropped. Seconds count in 64 bits. A time without date or time fields, one not after 1970-01-01 00:00:00
     // and one too late for 64 bits give 0.
     static quint64 changeQDateTimeToQuint64(const QDateTime& time);
+    // Path of a picture captured from the record file source at timeText
+    // ("yyyy-MM-dd hh:mm:ss") in the record-file player: the source's name parts up to its
+    // time part with the kind number 0 in second place, then the time as yyyyMMddhhmmss and
+    // ".png", in the day folder of the manual captures. Null when the source does not exist
+    // or no folder can be made.
+    static QString getLocalCaptureFileName(const QString& source, const QString& timeText);
     // ".jpg", ".bmp" or ".png" by "file/CaptureType".
     static QString getLocalCaptureFileType();
 
