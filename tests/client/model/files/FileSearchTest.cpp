@@ -213,6 +213,35 @@ TEST_F(FileNaming, UniqueNamesAreNumberedWithinOneSecond)
     EXPECT_EQ(FileSearch::createGeneralFileName(t.addSecs(5)), "_20240306010208");
 }
 
+TEST_F(FileNaming, PlayerCapturesTakeTheSourcesNameAndTheShownTime)
+{
+    struct Case {
+        const char* source;
+        const char* time;
+        const char* expected;  // under the picture folder; empty: no name
+    };
+    const Case cases[] = {
+        {"1024_3_Gate_20240305140709.mp4", "2024-03-05 14:10:00",
+         "/Manual Capture/20240305/1024_0_Gate_20240305140709_20240305141000.png"},
+        // A last part with "-" is a time part of another form: it is left out.
+        {"1024_3_Gate_2024-03-05.avi", "2024-03-05 14:10:00", "/Manual Capture/20240305/1024_0_Gate_20240305141000.png"},
+        // A time that does not parse: no stamp and no day folder.
+        {"1024_3_Gate_20240305140709.mp4", "", "/Manual Capture/1024_0_Gate_20240305140709_.png"},
+        {"missing.mp4", "2024-03-05 14:10:00", ""},
+    };
+    const QString sources = videos() + QStringLiteral("/src");
+    ASSERT_TRUE(QDir().mkpath(sources));
+    for (const Case& c : cases) {
+        const QString source = sources + QLatin1Char('/') + QLatin1String(c.source);
+        if (QLatin1String(c.source) != QLatin1String("missing.mp4")) {
+            QFile file(source);
+            ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+        }
+        const QString expected = *c.expected == '\0' ? QString() : pictures() + QLatin1String(c.expected);
+        EXPECT_EQ(FileSearch::getLocalCaptureFileName(source, QLatin1String(c.time)), expected) << c.source << " " << c.time;
+    }
+}
+
 TEST(FileSuffixes, ListsInTheirOrder)
 {
     EXPECT_EQ(FileSearch::captureSuffixs(), QStringList({"jpg", "png", "bmp", "tiff"}));
