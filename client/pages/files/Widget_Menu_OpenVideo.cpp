@@ -622,6 +622,11 @@ void Widget_Menu_OpenVideo::closeRsp()
     m_list->clear();
 }
 
+void Widget_Menu_OpenVideo::closeResponse()
+{
+    closeRsp();
+}
+
 void Widget_Menu_OpenVideo::hideListWidget()
 {
     m_listHidden = !m_listHidden;

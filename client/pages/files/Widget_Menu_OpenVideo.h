@@ -32,6 +32,8 @@ public:
     void* session() const { return m_playID; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    // The frame's close: the same as closeRsp.
+    void closeResponse() override;
 
 public slots:
     // Adds the file to the list (or selects its entry when it is listed) and plays it.

@@ -9,6 +9,7 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QLabel>
+#include <QListWidget>
 #include <QRegularExpression>
 #include <QSlider>
 #include <QSqlDatabase>
@@ -19,6 +20,7 @@
 #include <ctime>
 
 #include "ClientHome.h"
+#include "Dialog_Base.h"
 #include "GlAvailable.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -231,6 +233,28 @@ TEST_F(RecordFilePlayer, FilesItCannotPlayStopItWithAToast)
         EXPECT_EQ(LastToast(), LoadStringFromID(c.toast)) << c.suffix;
         EXPECT_EQ(label(), LoadStringFromID(kTextIdle)) << c.suffix;
     }
+}
+
+TEST_F(RecordFilePlayer, HandingInTheListedFileRestartsItAndClosingTheFrameEmptiesTheList)
+{
+    // Hosted as the main window hosts it: the frame's close reaches the player.
+    auto* content = new Widget_Menu_OpenVideo(nullptr, nullptr);
+    Dialog_Base frame(content, QString(), nullptr, false, 0);
+    QObject::connect(&frame, &Dialog_Base::sendCloseReq, content, &Widget_DialogBase::closeResponse);
+    frame.show();
+    auto* list = content->findChild<QListWidget*>(QStringLiteral("listWidget"));
+
+    content->setFileName(*file);
+    void* first = content->session();
+    ASSERT_NE(first, nullptr);
+    content->setFileName(*file);
+    EXPECT_EQ(list->count(), 1);
+    EXPECT_NE(content->session(), nullptr);
+    EXPECT_NE(content->session(), first) << "the play restarts";
+
+    frame.closeDialog();
+    EXPECT_EQ(content->session(), nullptr);
+    EXPECT_EQ(list->count(), 0);
 }
 
 }  // namespace
