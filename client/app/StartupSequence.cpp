@@ -15,6 +15,7 @@
 #include "VNLogPage.h"
 #include "VNPreview.h"
 #include "Widget_LocalPlayback.h"
+#include "Widget_Menu_OpenVideo.h"
 #include "Widget_Playback.h"
 #include "Widget_Account_Table.h"
 #include "Widget_AlarmConfig.h"
@@ -316,6 +317,7 @@ int StartupSequence::run(int& argc, char** argv)
     PageFactory::registerFactory(kAlarmConfigPage, [](QWidget* parent) { return new Widget_AlarmConfig(parent); });
     PageFactory::registerFactory(kLocalRecordPage, [](QWidget* parent) { return new vnLocalRecordSchedule(parent); });
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
+    MainWindow::setLocalPlayerFactory([] { return new Widget_Menu_OpenVideo(nullptr, nullptr); });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;
