@@ -3,6 +3,8 @@
 #include "vnDevSearch.h"
 
 #include <QCoreApplication>
+#include <QJsonDocument>
+#include <QJsonObject>
 #include <QMutexLocker>
 
 #include <atomic>
@@ -166,6 +168,25 @@ bool devBase::whileLocalPlayRegistered(void* record, const std::function<void(co
     if (it == m_preview_local.constEnd() || it.value() == nullptr) return false;
     if (draw) draw(*key, it.value());
     return true;
+}
+
+QString devBase::localPlayStatusOf(const QEvent* event, void* handle)
+{
+    if (event == nullptr || handle == nullptr || event->type() != VNEvent::LocalPlay) {
+        return QString();
+    }
+    const auto* report = static_cast<const QDevDataEvent*>(event);
+    if (report->session() != handle || report->data() == nullptr || report->len() <= 0) {
+        return QString();
+    }
+    const QJsonValue status =
+        QJsonDocument::fromJson(QByteArray(report->data(), report->len())).object().value(QStringLiteral("status"));
+    return status.isString() ? status.toString() : QString();
+}
+
+QByteArray devBase::localPlayModeRequest(const QString& operation)
+{
+    return QJsonDocument(QJsonObject{{QStringLiteral("operation type"), operation}}).toJson(QJsonDocument::Compact);
 }
 
 void devBase::localPlayStatus(const char* json, void* user)

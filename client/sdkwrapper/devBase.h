@@ -15,6 +15,8 @@
 // and the P2P status receiver) are non-recursive and never held together; no lock is held
 // during a dispatch call or while waiting for an SDK thread.
 
+#include <QByteArray>
+#include <QEvent>
 #include <QImage>
 #include <QJsonObject>
 #include <QList>
@@ -88,6 +90,12 @@ public:
     // compares it with the handle of its current play and ignores a status of a play it has
     // already stopped (such as a late "file play end" of the play before).
     static void localPlayStatus(const char* json, void* user);
+    // The "status" text of a local play's status event that the play `handle` posted; null
+    // for any other event, for a status of another (stopped) play and for a text that is no
+    // JSON object with a string "status".
+    static QString localPlayStatusOf(const QEvent* event, void* handle);
+    // A play-mode request {"operation type": operation} as compact JSON text.
+    static QByteArray localPlayModeRequest(const QString& operation);
 
     // For the caller's own draw callback (_Stream_Params_::drawCallback, which the player
     // calls on the GUI thread with a drawing context and the play's record as user): runs

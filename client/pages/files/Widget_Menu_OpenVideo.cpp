@@ -21,7 +21,6 @@
 #include "FileSearch.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
-#include "QDevDataEvent.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNAppSettings.h"
@@ -87,18 +86,6 @@ QDateTime parseTime(const QString& text)
 QString clockText(qint64 seconds)
 {
     return QTime(0, 0).addSecs(int(seconds % 86400)).toString(QStringLiteral("hh:mm:ss"));
-}
-
-QString statusOf(const QDevDataEvent* event)
-{
-    if (event->data() == nullptr || event->len() <= 0) {
-        return QString();
-    }
-    const QJsonObject object = QJsonDocument::fromJson(QByteArray(event->data(), event->len())).object();
-    if (object.isEmpty()) {
-        return QString();
-    }
-    return object.value(QStringLiteral("status")).toString();
 }
 
 void setPicture(SSToolButton* button, const QString& name, int sliceSize, int stateSet, int iconSize)
@@ -543,11 +530,8 @@ void Widget_Menu_OpenVideo::videoSliderReleased()
 void Widget_Menu_OpenVideo::customEvent(QEvent* event)
 {
     if (int(event->type()) == kPlayStatusEvent) {
-        auto* report = static_cast<QDevDataEvent*>(event);
         // A status posted before its play was stopped must not act on the play that runs now.
-        if (m_playID != nullptr && report->session() == m_playID) {
-            onStatus(statusOf(report));
-        }
+        onStatus(devBase::localPlayStatusOf(event, m_playID));
         return;
     }
     Widget_DialogBase::customEvent(event);
@@ -658,9 +642,7 @@ void Widget_Menu_OpenVideo::changeBtnStatus(unsigned long long state)
 
 int Widget_Menu_OpenVideo::pause_(QString operation)
 {
-    const QByteArray request =
-        QJsonDocument(QJsonObject{{QStringLiteral("operation type"), operation}}).toJson(QJsonDocument::Compact) + '\n';
-    return devBase::setLocalPlayMode(m_vendorType, m_playID, request.constData());
+    return devBase::setLocalPlayMode(m_vendorType, m_playID, devBase::localPlayModeRequest(operation).constData());
 }
 
 int Widget_Menu_OpenVideo::updateSpeedStatus()

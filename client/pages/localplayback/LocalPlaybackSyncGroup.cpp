@@ -1,7 +1,5 @@
 #include "LocalPlaybackSyncGroup.h"
 
-#include <QJsonDocument>
-#include <QJsonObject>
 #include <QTimer>
 #include <QVector>
 
@@ -93,10 +91,7 @@ int LocalPlaybackSyncGroup::sendMode(const char* operation)
     if (m_session == nullptr) {
         return -1;
     }
-    const QByteArray json =
-        QJsonDocument(QJsonObject{{QStringLiteral("operation type"), QString::fromLatin1(operation)}})
-            .toJson(QJsonDocument::Compact);
-    return devBase::setLocalPlayMode(0, m_session, json.constData());
+    return devBase::setLocalPlayMode(0, m_session, devBase::localPlayModeRequest(QLatin1String(operation)).constData());
 }
 
 int LocalPlaybackSyncGroup::seek(const QDateTime& at)

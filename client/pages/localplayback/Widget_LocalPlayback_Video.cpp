@@ -22,7 +22,6 @@
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PlaybackRecordLists.h"
-#include "QDevDataEvent.h"
 #include "VNLocalRecordFileInfo.h"
 #include "VNLog.h"
 #include "VNPlayMouseControl.h"
@@ -109,22 +108,6 @@ QString textOf(const QDateTime& time)
 
 // The "status" text of a session report; empty for a report that is not a JSON object with a
 // text status.
-QString statusOf(const QDevDataEvent* event)
-{
-    if (event->data() == nullptr || event->len() <= 0) {
-        return QString();
-    }
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray(event->data(), event->len()));
-    const QJsonValue status = doc.object().value(QStringLiteral("status"));
-    return status.isString() ? status.toString() : QString();
-}
-
-QByteArray modeRequest(const char* operation)
-{
-    const QJsonObject request{{QStringLiteral("operation type"), QLatin1String(operation)}};
-    return QJsonDocument(request).toJson(QJsonDocument::Compact);
-}
-
 } // namespace
 
 Widget_LocalPlayback_Video::Widget_LocalPlayback_Video(QWidget* parent, VnLocalIndexObject* holder)
@@ -369,16 +352,11 @@ void Widget_LocalPlayback_Video::drawRectForZoom()
 
 void Widget_LocalPlayback_Video::customEvent(QEvent* event)
 {
-    if (int(event->type()) == kPlayStatusEvent) {
-        auto* report = static_cast<QDevDataEvent*>(event);
-        // A report of a session this window stopped was posted before the stop: it must not
-        // act on the session that runs now.
-        if (m_pHandle != nullptr && report->session() == m_pHandle) {
-            const QString status = statusOf(report);
-            if (!status.isEmpty()) {
-                onStatus(status);
-            }
-        }
+    // A report of a session this window stopped was posted before the stop: it must not act
+    // on the session that runs now, and reads as no status.
+    const QString status = devBase::localPlayStatusOf(event, m_pHandle);
+    if (!status.isEmpty()) {
+        onStatus(status);
     }
     QFrame::customEvent(event);
 }
@@ -457,7 +435,7 @@ void Widget_LocalPlayback_Video::changeVideoPlayTime(QTime time)
 
 int Widget_LocalPlayback_Video::sendPlayMode(const char* operation)
 {
-    return devBase::setLocalPlayMode(unsigned(m_nVendorType), m_pHandle, modeRequest(operation).constData());
+    return devBase::setLocalPlayMode(unsigned(m_nVendorType), m_pHandle, devBase::localPlayModeRequest(QLatin1String(operation)).constData());
 }
 
 void Widget_LocalPlayback_Video::pause(QString mode)
@@ -465,7 +443,7 @@ void Widget_LocalPlayback_Video::pause(QString mode)
     if (!m_bPlaying) {
         return;
     }
-    if (devBase::setLocalPlayMode(unsigned(m_nVendorType), m_pHandle, modeRequest(mode.toUtf8().constData()).constData()) <
+    if (devBase::setLocalPlayMode(unsigned(m_nVendorType), m_pHandle, devBase::localPlayModeRequest(mode).constData()) <
         0) {
         return;
     }
