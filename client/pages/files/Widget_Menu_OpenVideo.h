@@ -30,6 +30,7 @@ public:
 
     // The handle of the running play; null while stopped.
     void* session() const { return m_playID; }
+    bool soundOn() const { return m_soundOn; }
 
     bool eventFilter(QObject* watched, QEvent* event) override;
     // The frame's close: the same as closeRsp.

@@ -47,6 +47,8 @@ const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvi
 constexpr int kTextIdle = 675;
 constexpr int kTextAviFailed = 678;
 constexpr int kTextPlayFailed = 679;
+constexpr int kTextSoundOnFailed = 680;
+constexpr int kTextSingleFrame = 247;
 constexpr int kPlayStatusEvent = 1036;
 constexpr int kPopupCapture = 1;
 
@@ -197,6 +199,59 @@ TEST_F(RecordFilePlayer, PlaysSeeksKeepsItsSpeedOverAPauseCapturesAndEnds)
     ASSERT_TRUE(Pump([&] { return player->session() == nullptr; }, 30000)) << label().toStdString();
     EXPECT_EQ(slider()->value(), 0);
     EXPECT_EQ(label(), LoadStringFromID(kTextIdle));
+}
+
+TEST_F(RecordFilePlayer, SpeedsStopAtTheirEndsSingleFrameSoundAndTheFisheyePanel)
+{
+    player->setFileName(*file);
+    ASSERT_NE(player->session(), nullptr);
+    // The control buttons share one style name; the operator tells them apart by their tips.
+    auto button = [&](int tip) -> QWidget* {
+        for (QWidget* candidate : player->findChildren<QWidget*>()) {
+            if (candidate->toolTip() == LoadStringFromID(tip)) return candidate;
+        }
+        ADD_FAILURE() << "no button with tip " << tip;
+        return player.get();
+    };
+    const int pauseTip = 178, playTip = 193, fisheyeTip = 88, zoomTip = 318, singleTip = kTextSingleFrame;
+
+    // Four steps down reach the slowest speed; a fifth sends nothing and keeps it.
+    for (const char* expected : {"1/2", "1/4", "1/8", "1/16", "1/16"}) {
+        call("slow");
+        EXPECT_EQ(speed(), QLatin1String(expected));
+    }
+    for (const char* expected : {"1/8", "1/4", "1/2", "", "x2", "x4", "x8", "x16", "x16"}) {
+        call("fast");
+        EXPECT_EQ(speed(), QLatin1String(expected));
+    }
+
+    call("single_step");
+    EXPECT_EQ(speed(), LoadStringFromID(kTextSingleFrame));
+    EXPECT_FALSE(button(pauseTip)->isEnabled());
+    EXPECT_FALSE(button(fisheyeTip)->isEnabled());
+    EXPECT_TRUE(button(playTip)->isEnabled());
+    // Leaving single frames by a speed button goes back to normal speed, not one step off.
+    call("slow");
+    EXPECT_EQ(speed(), QString());
+
+    // Sound either turns on or says it could not; it never claims to be on silently.
+    const QString toastBefore = LastToast();
+    call("sound");
+    const bool on = player->soundOn();
+    if (!on) EXPECT_EQ(LastToast(), LoadStringFromID(kTextSoundOnFailed));
+    else EXPECT_EQ(LastToast(), toastBefore);
+
+    // The fisheye panel: shown, zoom and single frames are off; hidden again, they come back.
+    auto* panel = player->findChild<QWidget*>(QStringLiteral("fisheyeCtrlPanel"));
+    ASSERT_NE(panel, nullptr);
+    const bool shownBefore = panel->isVisible();
+    call("hideOrShowFishDlg");
+    EXPECT_NE(panel->isVisible(), shownBefore);
+    EXPECT_EQ(button(zoomTip)->isEnabled(), !panel->isVisible());
+    EXPECT_EQ(button(singleTip)->isEnabled(), !panel->isVisible());
+    call("hideOrShowFishDlg");
+    EXPECT_EQ(panel->isVisible(), shownBefore);
+    EXPECT_EQ(button(singleTip)->isEnabled(), !panel->isVisible());
 }
 
 TEST_F(RecordFilePlayer, FilesItCannotPlayStopItWithAToast)
