@@ -38,11 +38,6 @@ constexpr int kAlarmText = 1;
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
-void toast(ToastKind kind, int id)
-{
-    *Msg() << kind << LoadStringFromID(id);
-}
-
 }  // namespace
 
 Widget_FileSearch::Widget_FileSearch(QWidget* parent) : QWidget(parent), ui(new Ui::Widget_FileSearch)
@@ -202,7 +197,7 @@ void Widget_FileSearch::doBtnSearchClicked()
     const QDateTime start = ui->m_pDateTimeEditStart->dateTime();
     const QDateTime end = ui->m_pDateTimeEditEnd->dateTime();
     if (end < start) {
-        toast(ToastKind::Failure, kEndBeforeStartText);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kEndBeforeStartText);
         return;
     }
 
@@ -216,7 +211,7 @@ void Widget_FileSearch::doBtnSearchClicked()
 
     if (request.searchIn == kSearchChosen) {
         if (!DeviceAvailable()) {
-            toast(ToastKind::Failure, kNoTargetText);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kNoTargetText);
             return;
         }
         // The ids are read from the tree, not from the remembered nodes, which the check above
@@ -239,7 +234,7 @@ void Widget_FileSearch::doBtnSearchClicked()
 void Widget_FileSearch::updatePicureView(QStringList files)
 {
     if (files.isEmpty()) {
-        toast(ToastKind::Notice, kNothingFoundText);
+        *Msg() << ToastKind::Notice << LoadStringFromID(kNothingFoundText);
         return;
     }
     ui->m_pPictureView->setViewType(m_nFileKind != 0 ? 1u : 0u, unsigned(m_nTypeCode));
@@ -285,10 +280,10 @@ void Widget_FileSearch::copySelectFile()
     }
     if (selected.size() == 1) {
         if (!isCopyName(target)) {
-            toast(ToastKind::Failure, kBadCopyNameText);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kBadCopyNameText);
             return;
         }
-        m_pendingFiles = {first, target};
+        m_pendingFiles = QStringList{first, target};
         return;
     }
     m_pendingFiles = selected;

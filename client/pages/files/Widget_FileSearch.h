@@ -7,11 +7,11 @@
 #include <QWidget>
 
 #include "VNFileSearch.h"
+#include "vnChannelData.h"
+#include "vnGroupData.h"
 
 class VNPictureView;
 class Widget_FileSearch_Paging;
-class vnChannelData;
-class vnGroupData;
 
 namespace Ui {
 class Widget_FileSearch;

@@ -9,17 +9,17 @@
 
 namespace {
 
-constexpr int kButtonSlice = 48;
+constexpr int kPagingSlice = 48;
 constexpr int kFirstPageTip = 1137;
 constexpr int kLastPageTip = 1138;
 
-void setLook(SSToolButton* button, const char* picture, int tooltip)
+void setPagingLook(SSToolButton* button, const char* picture, int tooltip)
 {
     button->setCheckable(true);
     button->hide();
     button->setToolTip(LoadStringFromID(tooltip));
     button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(picture), true, QStringLiteral("svg")), 3,
-                           kButtonSlice, 6, 0);
+                           kPagingSlice, 6, 0);
 }
 
 }  // namespace
@@ -29,8 +29,8 @@ Widget_FileSearch_Paging::Widget_FileSearch_Paging(QWidget* parent)
 {
     ui->setupUi(this);
     ui->spinBox->setRange(0, 0);
-    setLook(ui->beginBtn, "playback/LeftTimeline", kFirstPageTip);
-    setLook(ui->endBtn, "playback/faster_nor", kLastPageTip);
+    setPagingLook(ui->beginBtn, "playback/LeftTimeline", kFirstPageTip);
+    setPagingLook(ui->endBtn, "playback/faster_nor", kLastPageTip);
     ui->label->hide();
     {
         const QSignalBlocker quiet(ui->spinBox);
