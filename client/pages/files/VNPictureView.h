@@ -3,6 +3,7 @@
 #include <QImage>
 #include <QMap>
 #include <QPoint>
+#include <QSet>
 #include <QRect>
 #include <QSize>
 #include <QString>
@@ -11,12 +12,18 @@
 #include <QWidget>
 
 class QMenu;
+class QThreadPool;
 
 // The thumbnail grid of a file search panel: the files a search found, laid out a page at a
 // time in equal cells (pictures, or for record files their cover pictures with a play mark).
 // The operator selects with click, Ctrl+click and rubber band, opens with a double click,
 // reads a file's description in its tool tip and reaches show-in-folder, delete and copy in
-// the context menu. Knows nothing of searches; reports through signals. GUI thread only.
+// the context menu. Knows nothing of searches; reports through signals. GUI thread only, but
+// thumbnails are decoded by the grid's own worker threads: a page of camera pictures decoded
+// one after the other would hold the window for seconds. A result is taken only while its
+// page visit lasts (the visit number it was asked for is still current), so the cache always
+// holds pictures of the page shown. The property "thumbnailsShown" counts the cells of the
+// visit painted with their thumbnail.
 class VNPictureView : public QWidget
 {
     Q_OBJECT
@@ -66,6 +73,11 @@ private:
     int cellAt(const QPoint& point) const;
     QString fileOfCell(int cell) const;
     QString createSnapImage(const QString& path) const;
+    // Drops the thumbnails, the pending loads and the painted marks of the page visit.
+    void dropThumbnails();
+    void requestThumbnail(int cell);
+    void thumbnailLoaded(int visit, int cell, const QImage& image);
+    const QImage& playMark();
 
     int m_rows = 0;
     int m_columns = 0;
@@ -83,5 +95,12 @@ private:
     QList<int> m_selection;
     QVector<QRect> m_cells;
     QMap<int, QImage> m_thumbs;
+    // Cells whose load was asked for in this visit, and cells painted with their thumbnail.
+    QSet<int> m_requested;
+    QSet<int> m_painted;
+    int m_visit = 0;
+    QImage m_playMarkImage;
+    bool m_playMarkLoaded = false;
     QMenu* m_menu = nullptr;
+    QThreadPool* m_loader = nullptr;
 };
