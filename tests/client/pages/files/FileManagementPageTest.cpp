@@ -9,6 +9,7 @@
 #include <QDir>
 #include <QFile>
 #include <QLabel>
+#include <QPushButton>
 #include <QSignalSpy>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -18,6 +19,7 @@
 
 #include <memory>
 
+#include "DeviceIteminfo.h"
 #include "FileDialogRunnerScope.h"
 #include "FileManagementWork.h"
 #include "Model_MsgHelper.h"
@@ -25,6 +27,7 @@
 #include "ResFun.h"
 #include "TreeTestSupport.h"
 #include "VNAppSettings.h"
+#include "VNEquipmentModel.h"
 #include "VNPictureView.h"
 #include "VnTreeView.h"
 #include "Widget_FileManagement.h"
@@ -42,7 +45,9 @@ Q_DECLARE_METATYPE(QList<quint64>)
 namespace {
 
 constexpr quint64 kTop = 1;
+constexpr quint64 kRegion = 4;
 constexpr quint64 kSite = 2;
+constexpr quint64 kDevice = 41;
 constexpr quint64 kEmpty = 3;
 constexpr quint64 kTopChannel = 101;
 constexpr quint64 kSiteChannel = 102;
@@ -81,9 +86,18 @@ protected:
         ASSERT_NE(settings, nullptr);
         settings->filePicture.setValue(home.path() + QStringLiteral("/picture"));
         settings->fileVideo.setValue(home.path() + QStringLiteral("/video"));
+        // The tree lists only channels whose device is in the device list.
+        auto* device = new DeviceIteminfo(false, nullptr);
+        device->ID = kDevice;
+        device->Name = QStringLiteral("Gate");
+        device->ChannelNum = 3;
+        devices.m_devMap.insert(kDevice, device);
+        devices.m_devList.append(device);
+        Model_ServiceLocator::vn_equipmentModel = &devices;
         tree = std::make_unique<treetest::CheckedTree>();
-        tree->load({{kTop, 0, "Top"}, {kSite, kTop, "Site"}, {kEmpty, 0, "Empty"}},
-                   {{kTopChannel, kTop, 41, 0}, {kSiteChannel, kSite, 41, 1}, {kWideChannel, kSite, 41, 2}});
+        tree->load({{kTop, 0, "Top"}, {kRegion, kTop, "Region"}, {kSite, kRegion, "Site"}, {kEmpty, kTop, "Empty"}},
+                   {{kTopChannel, kRegion, kDevice, 0}, {kSiteChannel, kSite, kDevice, 1},
+                    {kWideChannel, kSite, kDevice, 2}});
         makePage();
     }
 
@@ -102,6 +116,8 @@ protected:
     {
         page.reset();
         tree.reset();
+        Model_ServiceLocator::vn_equipmentModel = nullptr;
+        qDeleteAll(devices.m_devList);
     }
 
     QList<Widget_FileSearch*> panels() const { return {page->pictureSearch(), page->videoSearch()}; }
@@ -157,6 +173,7 @@ protected:
     }
 
     QTemporaryDir home;
+    VNEquipmentModel devices;
     std::unique_ptr<treetest::CheckedTree> tree;
     std::unique_ptr<Widget_FileManagement> page;
 };
@@ -181,12 +198,15 @@ TEST_F(FilePage, APanelTurnsItsCriteriaIntoOneRequestOrRefuses)
         {"group gone", 3, kSiteChannel, 60, Widget_FileSearch::kNoTargetText, {}},
         {"empty group", 1, kEmpty, 60, 0, {}},
         {"channel", 2, kWideChannel, 60, 0, {kWideChannel}},
-        {"group with sub-group", 1, kTop, 60, 0, {kTopChannel, kSiteChannel, kWideChannel}},
+        {"top group", 1, kTop, 60, Widget_FileSearch::kNoTargetText, {}},
+        {"group with sub-group", 1, kRegion, 60, 0, {kTopChannel, kSiteChannel, kWideChannel}},
     };
     const QDateTime start(QDate(2024, 3, 5), QTime(8, 0, 0));
     for (const SearchCase& c : cases) {
         SCOPED_TRACE(c.name);
         makePage();
+        showTab(1);
+        QApplication::processEvents();
         Widget_FileSearch* panel = page->videoSearch();
         vnGroupData* gone = nullptr;
         if (c.pick != 0) clickNode(c.id, c.pick != 1);
@@ -225,7 +245,8 @@ TEST_F(FilePage, APanelTurnsItsCriteriaIntoOneRequestOrRefuses)
         EXPECT_EQ(Model_ServiceLocator::getQDateTime(request.beginTime), start);
         EXPECT_EQ(Model_ServiceLocator::getQDateTime(request.endTime), start.addSecs(c.endOffsetSecs));
         EXPECT_EQ(panel->pictureView()->pageCount(), 0) << "the grid empties when the request leaves";
-        EXPECT_EQ(lastToast(), QStringLiteral("-"));
+        // The page ran the request: the empty folders gave nothing.
+        EXPECT_EQ(lastToast(), LoadStringFromID(Widget_FileSearch::kNothingFoundText));
     }
 }
 
@@ -310,10 +331,10 @@ TEST_F(FilePage, DeletedChannelsSearchListsEveryPresentChannelOnce)
         Widget_FileSearch* picture = page->pictureSearch();
         picture->form()->m_pComSearch->setCurrentIndex(1);
         QList<VNFileSearch> sent;
-        connect(page->worker(), &FileManagementWork::searchRequest, page.get(),
+        QObject::connect(page->worker(), &FileManagementWork::searchRequest, page.get(),
                 [&sent](const VNFileSearch& request) { sent << request; });
         markToasts();
-        picture->form()->findChild<QPushButton*>(QStringLiteral("tablebtn"))->click();
+        picture->findChild<QPushButton*>(QStringLiteral("tablebtn"))->click();
         QApplication::processEvents();
 
         ASSERT_EQ(sent.size(), 1);
@@ -383,7 +404,7 @@ TEST_F(FilePage, DeleteRemovesTheSelectionAsRecordsOnlyFromTheVideoTab)
         const QStringList files = makeFiles(3, tab == 0 ? "jpg" : "mp4");
         showResult(panel, files);
         QList<QPair<QStringList, bool>> removals;
-        connect(page->worker(), &FileManagementWork::removeFile, page.get(),
+        const QMetaObject::Connection probe = QObject::connect(page->worker(), &FileManagementWork::removeFile, page.get(),
                 [&removals](const QStringList& list, bool record) { removals.append({list, record}); });
 
         page->form()->m_pDeleteBtn->click();  // nothing selected: nothing happens
@@ -402,7 +423,7 @@ TEST_F(FilePage, DeleteRemovesTheSelectionAsRecordsOnlyFromTheVideoTab)
         panel->pictureView()->setCurPage(0);
         select(panel, {0});
         EXPECT_EQ(panel->pictureView()->getSelectedFiles(), QStringList{files.at(1)});
-        page->worker()->disconnect(page.get());
+        QObject::disconnect(probe);
     }
 }
 
