@@ -10,6 +10,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
 #include <QFile>
@@ -17,6 +18,7 @@
 #include <QHelpEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QRegularExpression>
 #include <QSlider>
 #include <QSortFilterProxyModel>
 #include <QSpinBox>
@@ -31,6 +33,7 @@
 #include <cstdlib>
 
 #include "Dialog_Base.h"
+#include "Dialog_TitleBar.h"
 #include "DeviceIteminfo.h"
 #include "FileRevealer.h"
 #include "FileSearch.h"
@@ -45,6 +48,7 @@
 #include "VNHomepage.h"
 #include "VNPictureView.h"
 #include "VNTab.h"
+#include "WaitingDialog.h"
 #include "VnTreeView.h"
 #include "Widget_FileManagement.h"
 #include "Widget_FileSearch_Paging.h"
@@ -56,6 +60,24 @@
 #include "XmlLanguage.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
+
+// Readable failures.
+inline void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+inline void PrintTo(const QStringList& list, std::ostream* os)
+{
+    *os << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';
+}
+inline void PrintTo(const QDateTime& time, std::ostream* os)
+{
+    *os << time.toString(Qt::ISODate).toStdString();
+}
+inline void PrintTo(const QColor& colour, std::ostream* os)
+{
+    *os << colour.name().toStdString();
+}
 
 namespace {
 
@@ -174,15 +196,21 @@ bool toastShows(int textId)
     return liveclient::WaitUntil([&] { return lastToast() == LoadStringFromID(textId); }, 5000);
 }
 
-// Types a date-time into an edit as the operator does: selects its text and types the value
-// in the edit's own format.
+// Types a date-time into an edit as the operator does: the cursor goes to each section in
+// turn, as a click there puts it, and the section's text is typed over it.
 void typeTime(QDateTimeEdit* edit, const QDateTime& value)
 {
-    click(edit, QPoint(10, edit->height() / 2));
-    QTest::keyClick(edit, Qt::Key_A, Qt::ControlModifier);
-    QTest::keyClicks(edit, value.toString(edit->displayFormat()));
-    QTest::keyClick(edit, Qt::Key_Tab);
+    edit->setFocus();
+    const QStringList formats = edit->displayFormat().split(QRegularExpression(QStringLiteral("[^A-Za-z]+")),
+                                                             Qt::SkipEmptyParts);
+    ASSERT_EQ(formats.size(), edit->sectionCount()) << edit->displayFormat().toStdString();
+    for (int i = 0; i < edit->sectionCount(); ++i) {
+        edit->setCurrentSectionIndex(i);
+        edit->setSelectedSection(edit->sectionAt(i));
+        QTest::keyClicks(edit, edit->locale().toString(value, formats[i]));
+    }
     QApplication::processEvents();
+    ASSERT_EQ(edit->dateTime(), value);
 }
 
 // One search panel as the operator sees it.
@@ -231,9 +259,9 @@ struct Panel {
         QApplication::processEvents();
         const QPoint at = cell(i).center();
         QHelpEvent help(QEvent::ToolTip, at, grid->mapToGlobal(at));
-        QApplication::sendEvent(grid, &help);
-        QApplication::processEvents();
-        return QToolTip::isVisible() ? QToolTip::text() : QString();
+        // Over a cell the grid shows the tip and takes the event; elsewhere it passes it on.
+        const bool shown = QApplication::sendEvent(grid, &help) && help.isAccepted();
+        return shown ? QToolTip::text() : QString();
     }
     // The file named in a tool tip: the line after string 794.
     static QString fileOf(const QString& tip)
@@ -303,6 +331,31 @@ void answerFileDialogs(const QString& path)
     });
 }
 
+// Counts the waiting dialogs shown while it lives.
+class ShowWatch : public QObject
+{
+public:
+    ShowWatch() { qApp->installEventFilter(this); }
+    ~ShowWatch() override { qApp->removeEventFilter(this); }
+    bool eventFilter(QObject* watched, QEvent* event) override
+    {
+        if (event->type() == QEvent::Show && qobject_cast<WaitingDialog*>(watched) != nullptr) ++shown;
+        return false;
+    }
+    int shown = 0;
+};
+
+// Clicks the close button of a dialog frame's title bar.
+void closeFrame(Dialog_Base* frame)
+{
+    QAbstractButton* close = nullptr;
+    for (auto* button : frame->getDialogTitle()->findChildren<QAbstractButton*>()) {
+        if (button->isVisible() && (close == nullptr || button->x() > close->x())) close = button;
+    }
+    ASSERT_NE(close, nullptr);
+    click(close);
+}
+
 QImage cellImage(const Panel& p, int i)
 {
     return p.grid->grab(p.cell(i)).toImage();
@@ -328,8 +381,10 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             vnChannelData* second = live.channels.at(1);
             const quint64 firstId = first->m_nID;
             const quint64 secondId = second->m_nID;
-            const QString firstName = first->itemName();
-            const QString secondName = second->itemName();
+            // The names the channels had when the home wrote the files (the client renames
+            // them after the device's login; the files keep theirs).
+            const QString firstName = QStringLiteral("IP1_127.0.0.1_%1").arg(live.run.port());
+            const QString secondName = QStringLiteral("IP2_127.0.0.1_%1").arg(live.run.port());
             const auto recording = [&](const QString& hhmmss) {
                 return homeFile(videoRoot, "Manual Record", firstId, 3, firstName, hhmmss, "mp4");
             };
@@ -337,7 +392,8 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
                 return homeFile(pictureRoot, kind == 7 ? "Alarm Capture" : "Manual Capture", firstId, kind, firstName,
                                 QLatin1String(hhmmss), suffix);
             };
-            ASSERT_TRUE(QFileInfo::exists(recording(QLatin1String(kEarlyRecording))));
+            ASSERT_TRUE(QFileInfo::exists(recording(QLatin1String(kEarlyRecording))))
+                << recording(QLatin1String(kEarlyRecording)).toStdString();
 
             // Before the test: a recording that never got going, and channel 1 no longer in
             // the tree (its files stay on disk).
@@ -377,10 +433,12 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
                 EXPECT_GE(button->width(), 32);
                 EXPECT_GE(button->height(), 32);
             }
+            MainWindow* window = Model_ServiceLocator::m_hMainWnd;
             const Panel pictures = Panel::of(tabs->widget(0));
             const Panel videos = Panel::of(tabs->widget(1));
             ASSERT_TRUE(pictures.complete() && videos.complete());
-            shot(Model_ServiceLocator::m_hMainWnd, "01-page");
+
+            shot(window, "01-page");
 
             // Step 2: the video tab refuses a search without a target, then one whose end
             // comes before its start.
@@ -400,8 +458,6 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             click(tree->viewport(), tree->visualRect(firstRow).center());
             markToast();
             videos.searchWindow(to, from);
-            EXPECT_EQ(videos.start->dateTime(), to);
-            EXPECT_EQ(videos.end->dateTime(), from);
             EXPECT_TRUE(toastShows(kEndBeforeStart)) << lastToast().toStdString();
 
             // Step 3: channel 0 from 08:00:00 to 18:00:00 lists exactly the recordings of the
@@ -411,15 +467,19 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             ASSERT_GT(cells, 0);
             const int pageCount = (kListedRecordings.size() + cells - 1) / cells;
             EXPECT_EQ(videos.pages->text(), QStringLiteral("1/%1").arg(pageCount));
-            EXPECT_EQ(cells, 6) << "the grid of " << videos.grid->width() << " x " << videos.grid->height();
+            // The window at its smallest holds two rows of four.
+            EXPECT_EQ(cells, 8) << "the grid of " << videos.grid->width() << " x " << videos.grid->height();
             QStringList expected;
             for (const QString& t : kListedRecordings) expected << QFileInfo(recording(t)).fileName();
             EXPECT_EQ(videos.allFiles(), expected);
-            shot(Model_ServiceLocator::m_hMainWnd, "02-videos");
             // Each cell shows its cover (channel 0's colour) with the play mark in its middle.
+            const int shownCells = std::min(cells, int(kListedRecordings.size()));
+            EXPECT_TRUE(liveclient::WaitUntil(
+                [&] { return videos.grid->property("thumbnailsShown").toInt() == shownCells; }, kWaitMs));
+            shot(window, "02-videos");
             const QColor cover = QImage(FileSearch::getRecordSnapName(recording(kListedRecordings[0]), false))
                                      .pixelColor(40, 200);
-            for (int i = 0; i < std::min(cells, int(kListedRecordings.size())); ++i) {
+            for (int i = 0; i < shownCells; ++i) {
                 SCOPED_TRACE(i);
                 const QImage image = cellImage(videos, i);
                 EXPECT_LT(std::abs(image.pixelColor(20, 110).hue() - cover.hue()), 8);
@@ -474,8 +534,11 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             const QString avi = target.filePath(QStringLiteral("saved.avi"));
             selectCells(videos, {0});
             answerFileDialogs(avi);
+            // The conversion's progress holds the waiting dialog up until it ends.
+            ShowWatch waiting;
             click(saveButton);
             ASSERT_TRUE(liveclient::WaitUntil([&] { return lastToast() == avi; }, kWaitMs)) << lastToast().toStdString();
+            EXPECT_EQ(waiting.shown, 1);
             EXPECT_EQ(Msg()->popup()->kind(), int(Widget_Popup::KindRecord));
             const auto probe = vn::testmedia::ProbeStream(avi.toStdString(), "v:0");
             EXPECT_EQ(probe.count("codec_name") ? probe.at("codec_name") : std::string(), "h264");
@@ -498,7 +561,7 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             EXPECT_TRUE(liveclient::WaitUntil([&] { return progress->text() != shownProgress; }, kWaitMs));
             EXPECT_TRUE(slider->isEnabled());
             shot(player, "03-player");
-            content->closeResponse();
+            closeFrame(player);
             ASSERT_TRUE(liveclient::WaitUntil([&] { return !player->isVisible() && content->session() == nullptr; }, kWaitMs));
 
             // Step 8: the picture tab; a double click shows a picture at 800 x 600.
@@ -512,7 +575,7 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
                                                QFileInfo(picture("110000", 7, "jpg")).fileName()};
             EXPECT_EQ(QSet<QString>(shownPictures.begin(), shownPictures.end()),
                       QSet<QString>(expectedPictures.begin(), expectedPictures.end()));
-            shot(Model_ServiceLocator::m_hMainWnd, "04-pictures");
+            shot(window, "04-pictures");
             const int firstPicture = shownPictures.indexOf(expectedPictures[0]);
             ASSERT_GE(firstPicture, 0);
             bool viewerShown = false;
@@ -527,7 +590,9 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
                             viewerShown = true;
                             EXPECT_EQ(frame->windowTitle(), LoadStringFromID(kViewerTitle));
                             EXPECT_EQ(viewer->currentPath(), picture("080000", 0, "jpg"));
-                            EXPECT_EQ(viewer->picture().size(), QSize(800, 600));
+                            auto* shown = viewer->findChild<QLabel*>(QStringLiteral("showPictureLabel"));
+                            EXPECT_TRUE(shown != nullptr && shown->pixmap() != nullptr &&
+                                        shown->pixmap()->size() == QSize(800, 600));
                             shot(frame, "05-viewer");
                             frame->reject();
                             return true;
@@ -593,7 +658,8 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             });
             click(pictures.grid, pictures.cell(odd).center(), Qt::NoModifier, Qt::RightButton);
             EXPECT_TRUE(liveclient::WaitUntil([&] { return menuUsed && !revealed.isEmpty(); }, kWaitMs));
-            EXPECT_EQ(revealed, QStringList{QUrl::fromLocalFile(oddPicture).toString()});
+            ASSERT_EQ(revealed.size(), 1);
+            EXPECT_EQ(QUrl(revealed[0]).toLocalFile(), oddPicture);
             EXPECT_EQ(foldersOpened, 0);
             EXPECT_FALSE(QFileInfo::exists(QStringLiteral("revealed-ran")));
             EXPECT_FALSE(QFileInfo::exists(appFolder + QStringLiteral("/revealed-ran")));
