@@ -20,6 +20,10 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
 #include "FileRevealer.h"
 #include "FileSearch.h"
 #include "ResFun.h"
@@ -42,6 +46,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         grid.resize(600, 320);
         grid.show();
+        ASSERT_TRUE(QTest::qWaitForWindowExposed(&grid));
     }
     void TearDown() override
     {
@@ -150,6 +155,56 @@ TEST_F(PictureGridTest, PagesOfA600x320GridAndTheirSignals)
     signalsSeen.clear();
     grid.clear();
     EXPECT_EQ(signalsSeen, QStringList({"page -1", "count 0"}));
+}
+
+// Counts the loads' results as they reach the grid (each comes as a queued call).
+class ResultCounter : public QObject
+{
+public:
+    int results = 0;
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::MetaCall) ++results;
+        return false;
+    }
+};
+
+TEST_F(PictureGridTest, APageChangeDropsTheLoadsOfTheOldPage)
+{
+    // The first picture is a pipe: its load waits until the test writes the picture into it,
+    // which it does only once another page is shown.
+    const QString pipe = dir.filePath(QStringLiteral("slow.png"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0);
+    // The rest of the first page is never read (no picture names), so the pipe's is its one load.
+    QStringList files = pictures(12);
+    files[0] = pipe;
+    for (int i = 1; i < 6; ++i) files[i] = dir.filePath(QStringLiteral("n%1.txt").arg(i));
+    files << picture(QStringLiteral("last.png"), Qt::blue);
+    ResultCounter counter;
+    grid.installEventFilter(&counter);
+    grid.addFiles(files);
+    grid.repaint();
+    grid.setCurPage(2);
+    ASSERT_TRUE(waitFor([&] { return thumbnailsShown() == 1; })) << thumbnailsShown();
+    QByteArray red;
+    {
+        QImage image(64, 48, QImage::Format_RGB32);
+        image.fill(Qt::red);
+        QBuffer buffer(&red);
+        buffer.open(QIODevice::WriteOnly);
+        image.save(&buffer, "PNG");
+    }
+    // The pipe opens for writing once the load has opened it for reading.
+    int fd = -1;
+    ASSERT_TRUE(waitFor([&] { return (fd = ::open(QFile::encodeName(pipe).constData(), O_WRONLY | O_NONBLOCK)) >= 0; }));
+    ASSERT_EQ(::write(fd, red.constData(), size_t(red.size())), red.size());
+    ::close(fd);
+    // The pipe's load and the third page's.
+    ASSERT_TRUE(waitFor([&] { return counter.results >= 2; })) << counter.results;
+    grid.repaint();
+    EXPECT_EQ(thumbnailsLoaded(), 1);
+    EXPECT_EQ(thumbnailsShown(), 1);
+    EXPECT_EQ(pixel(cellRect(0).center()), QColor(Qt::blue));
 }
 
 TEST_F(PictureGridTest, MouseSelection)
