@@ -71,6 +71,7 @@ VNPictureView::VNPictureView(QWidget* parent) : QWidget(parent)
     connect(m_menu->addAction(LoadStringFromID(kCopyFileTextId)), &QAction::triggered, this,
             &VNPictureView::ActionCopyFileTrigger);
     setProperty("thumbnailsShown", 0);
+    setProperty("thumbnailsLoaded", 0);
 }
 
 VNPictureView::~VNPictureView()
@@ -241,6 +242,7 @@ void VNPictureView::dropThumbnails()
     m_requested.clear();
     m_painted.clear();
     setProperty("thumbnailsShown", 0);
+    setProperty("thumbnailsLoaded", 0);
 }
 
 void VNPictureView::requestThumbnail(int cell)
@@ -249,6 +251,7 @@ void VNPictureView::requestThumbnail(int cell)
     const QString source = createSnapImage(fileOfCell(cell));
     if (source.isEmpty()) {
         m_thumbs.insert(cell, QImage());
+        setProperty("thumbnailsLoaded", m_thumbs.size());
         return;
     }
     const int visit = m_visit;
@@ -265,6 +268,7 @@ void VNPictureView::thumbnailLoaded(int visit, int cell, const QImage& image)
 {
     if (visit != m_visit || cell >= m_cells.size()) return;
     m_thumbs.insert(cell, image);
+    setProperty("thumbnailsLoaded", m_thumbs.size());
     if (!image.isNull()) update(m_cells.at(cell));
 }
 

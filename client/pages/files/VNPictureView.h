@@ -22,8 +22,9 @@ class QThreadPool;
 // thumbnails are decoded by the grid's own worker threads: a page of camera pictures decoded
 // one after the other would hold the window for seconds. A result is taken only while its
 // page visit lasts (the visit number it was asked for is still current), so the cache always
-// holds pictures of the page shown. The property "thumbnailsShown" counts the cells of the
-// visit painted with their thumbnail.
+// holds pictures of the page shown. The properties "thumbnailsLoaded" and "thumbnailsShown"
+// count the cells of the visit whose load has ended (picture or none) and those painted with
+// their thumbnail.
 class VNPictureView : public QWidget
 {
     Q_OBJECT
