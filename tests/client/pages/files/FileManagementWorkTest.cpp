@@ -17,8 +17,8 @@
 #include <QThread>
 #include <QTimer>
 
+#include <atomic>
 #include <memory>
-#include <mutex>
 #include <thread>
 #include <vector>
 
@@ -66,8 +66,12 @@ public:
         requests.push_back(QJsonDocument::fromJson(json).object());
         if (refuse) return nullptr;
         join();
-        m_reporter = std::thread([script = script, callback, user] {
-            for (const QString& text : script) callback(text.toUtf8().constData(), user);
+        delivered = 0;
+        m_reporter = std::thread([this, script = script, callback, user] {
+            for (const QString& text : script) {
+                callback(text.toUtf8().constData(), user);
+                ++delivered;
+            }
         });
         return &m_session;
     }
@@ -80,6 +84,7 @@ public:
 
     QStringList script;
     bool refuse = false;
+    std::atomic<int> delivered{0};
     std::vector<QJsonObject> requests;
     std::vector<void*> stops;
     void* session() { return &m_session; }
@@ -364,8 +369,9 @@ TEST_F(FileWorker, ProgressKeepsTheDialogUntilItEndsAndItsEndAnnouncesTheTarget)
     duringWait([&] {
         QElapsedTimer clock;
         clock.start();
-        while (clock.elapsed() < 300) QApplication::processEvents(QEventLoop::AllEvents, 10);
-        openAfterProgress = OpenDialogs();
+        while (farFacade.delivered < 3 && clock.elapsed() < 10000) QApplication::processEvents(QEventLoop::AllEvents, 10);
+        QCoreApplication::sendPostedEvents(work.get());
+        openAfterProgress = farFacade.delivered == 3 ? OpenDialogs() : -2;
         QCoreApplication::postEvent(work.get(), new QDevDataEvent(QEvent::Type(1035), Progress(100).toUtf8().constData(),
                                                                   work.get()));
     });
