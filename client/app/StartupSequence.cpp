@@ -14,6 +14,7 @@
 #include "VNEquipmentmanagement.h"
 #include "VNLogPage.h"
 #include "VNPreview.h"
+#include "Widget_FileManagement.h"
 #include "Widget_LocalPlayback.h"
 #include "Widget_Menu_OpenVideo.h"
 #include "Widget_Playback.h"
@@ -312,6 +313,8 @@ int StartupSequence::run(int& argc, char** argv)
     PageFactory::registerFactory(kSystemConfigPage, [](QWidget* parent) { return new Widget_Config(parent); });
     PageFactory::registerFactory(kTourSettingsPage, [](QWidget* parent) { return new CruiseSetting(parent); });
     PageFactory::registerFactory(kLogPage, [](QWidget* parent) { return new VNLogPage(parent); });
+    PageFactory::registerFactory(kFileManagementPage,
+                                 [](QWidget* parent) { return new Widget_FileManagement(parent); });
     PageFactory::registerFactory(kAccountManagementPage,
                                  [](QWidget* parent) { return new Widget_Account_Table(parent); });
     PageFactory::registerFactory(kAlarmConfigPage, [](QWidget* parent) { return new Widget_AlarmConfig(parent); });

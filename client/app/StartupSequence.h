@@ -55,6 +55,7 @@ public:
     static constexpr int kRemotePlaybackPage = 1;
     static constexpr int kLocalPlaybackPage = 2;
     static constexpr int kLogPage = 3;
+    static constexpr int kFileManagementPage = 4;
     static constexpr int kDeviceManagementPage = 6;
     static constexpr int kAlarmConfigPage = 7;
     static constexpr int kTourSettingsPage = 8;

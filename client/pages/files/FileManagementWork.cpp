@@ -1,0 +1,288 @@
+#include "FileManagementWork.h"
+
+#include <QCoreApplication>
+#include <QDir>
+#include <QFileInfo>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QThread>
+
+#include "DeviceIteminfo.h"
+#include "FileCopyWorker.h"
+#include "FileSearch.h"
+#include "Model_MsgHelper.h"
+#include "QDevDataEvent.h"
+#include "WaitingDialog.h"
+#include "XmlLanguage.h"
+#include "devBase.h"
+#include "vnChannelData.h"
+#include "vnGroupData.h"
+
+namespace {
+
+constexpr int kConvertFailedTextId = 634;
+constexpr int kConvertRefusedTextId = 635;
+constexpr int kRemovedTextId = 636;
+constexpr int kNotCopiedTextId = 1458;
+constexpr int kKeptTextId = 1459;
+constexpr int kNotRemovedTextId = 1460;
+constexpr int kNoWorkerTextId = 1461;
+
+constexpr int kPopupPicture = 1;
+constexpr int kPopupRecord = 2;
+
+// Runs on an SDK thread: hands a copy of the progress text to the GUI thread.
+void convertProgress(const char* text, void* user)
+{
+    if (user == nullptr) return;
+    QCoreApplication::postEvent(static_cast<QObject*>(user),
+                                new QDevDataEvent(QEvent::Type(FileManagementWork::kConvertEventType), text, user));
+}
+
+QString fileNames(const QStringList& paths)
+{
+    QStringList shown;
+    for (const QString& path : paths) shown.append(QDir::toNativeSeparators(path));
+    return shown.join(QStringLiteral(", "));
+}
+
+// The text after the last "." with the dot; the whole path when it has none.
+QString suffixOf(const QString& path)
+{
+    const int dot = path.lastIndexOf(QLatin1Char('.'));
+    return dot < 0 ? path : path.mid(dot);
+}
+
+}  // namespace
+
+FileManagementWork::FileManagementWork(QObject* parent) : QObject(parent)
+{
+    m_pWorker = new FileCopyWorker;
+    VNFileSearch::registerMetaType();
+    connect(m_pWorker, &FileCopyWorker::workFinished, this, &FileManagementWork::doCopyFinished);
+    connect(m_pWorker, &FileCopyWorker::removeWorkFinished, this, &FileManagementWork::doRemoveFinished);
+    connect(m_pWorker, &FileCopyWorker::searchFinished, this, &FileManagementWork::doSearchFinished);
+    connect(this, &FileManagementWork::removeFile, m_pWorker, &FileCopyWorker::doRemove);
+    connect(this, &FileManagementWork::addCopyFile, m_pWorker, &FileCopyWorker::doCopy);
+    connect(this, &FileManagementWork::searchRequest, m_pWorker, &FileCopyWorker::doSearchFile);
+    connect(this, &FileManagementWork::addCopyFileToDir, m_pWorker, &FileCopyWorker::doCopFileToDir);
+    m_pThread = new QThread(this);
+    m_pWorker->moveToThread(m_pThread);
+}
+
+FileManagementWork::~FileManagementWork()
+{
+    // The worker's running slot ends before the worker goes; requests it has not taken yet
+    // go with it.
+    stopThread();
+    delete m_pWorker;
+    if (m_pConvertDev != nullptr && m_pConvertHandle != nullptr) {
+        m_pConvertDev->stopConvertFile(m_pConvertHandle);
+    }
+    m_pConvertDev = nullptr;
+    m_pConvertHandle = nullptr;
+    // A dialog left behind would keep its modal loop, and the call waiting in it, running.
+    if (WaitingDialog* dialog = m_pWaitDlg) {
+        m_pWaitDlg = nullptr;
+        dialog->Stop();
+        delete dialog;
+    }
+}
+
+void FileManagementWork::setSearchInType(bool searchIn)
+{
+    m_bSearchIn = searchIn;
+}
+
+void FileManagementWork::setGroupData(vnGroupData* group)
+{
+    m_pGroup = group;
+}
+
+void FileManagementWork::setWaittingDlgPos(QPoint pos)
+{
+    m_waitPos = pos;
+}
+
+bool FileManagementWork::startThread()
+{
+    if (!m_pThread->isRunning()) m_pThread->start(QThread::InheritPriority);
+    if (m_pThread->isRunning()) return true;
+    // Without the thread the request would never be taken and the waiting dialog never end.
+    *Msg() << ToastKind::Failure << LoadStringFromID(kNoWorkerTextId);
+    return false;
+}
+
+void FileManagementWork::stopThread()
+{
+    if (m_pThread->isRunning()) {
+        m_pThread->quit();
+        m_pThread->wait();
+    }
+}
+
+void FileManagementWork::searchFileWorker(VNFileSearch search)
+{
+    if (!startThread()) return;
+    emit searchRequest(search);
+    startWaitting();
+}
+
+void FileManagementWork::removeFileWorker(QStringList files, bool isRecord)
+{
+    if (!startThread()) return;
+    emit removeFile(files, isRecord);
+    startWaitting();
+}
+
+void FileManagementWork::copyFileWorker(QStringList list, bool isRecord)
+{
+    if (list.size() < 2) return;
+    m_bRecordCopy = isRecord;
+    if (isRecord && list.size() <= 2 && needConver(list.first(), list.last())) {
+        if (m_bSearchIn) {
+            *Msg() << ToastKind::Failure << LoadStringFromID(kConvertRefusedTextId);
+            return;
+        }
+        // A conversion would write over the file; it is kept as a copy keeps it.
+        if (QFileInfo::exists(list.last())) {
+            *Msg() << ToastKind::Failure << LoadStringFromID(kKeptTextId).arg(fileNames({list.last()}));
+            return;
+        }
+        m_copyTarget = list.last();
+        startConverVideo(list.first(), list.last());
+        if (m_pConvertHandle == nullptr) {
+            *Msg() << ToastKind::Failure << LoadStringFromID(kConvertFailedTextId);
+        } else {
+            startWaitting();
+        }
+        return;
+    }
+    if (!startThread()) return;
+    if (list.size() == 2) {
+        m_copyTarget = list.at(1);
+        emit addCopyFile(list.first(), m_copyTarget);
+    } else {
+        const QString folder = list.last();
+        m_copyTarget = QDir(folder).absoluteFilePath(QFileInfo(list.first()).fileName());
+        emit addCopyFileToDir(list, folder);
+    }
+    startWaitting();
+}
+
+bool FileManagementWork::needConver(const QString& source, const QString& target)
+{
+    return suffixOf(source) != suffixOf(target);
+}
+
+quint64 FileManagementWork::getChannelIDByName(const QString& file)
+{
+    const QFileInfo info(file);
+    if (!info.exists()) return 0;
+    return FileSearch::nameChannel(info.baseName());
+}
+
+void FileManagementWork::startConverVideo(const QString& source, const QString& target)
+{
+    m_pConvertDev = nullptr;
+    m_pConvertHandle = nullptr;
+    const quint64 id = getChannelIDByName(source);
+    if (id == 0 || m_pGroup == nullptr) return;
+    auto* channel = qobject_cast<vnChannelData*>(m_pGroup->getChilByID(id));
+    if (channel == nullptr) return;
+    DeviceIteminfo* device = channel->getDevice();
+    devBase* facade = device != nullptr ? device->m_dev : nullptr;
+    if (facade == nullptr) return;
+    QJsonObject request;
+    request.insert(QStringLiteral("source file"), source);
+    request.insert(QStringLiteral("target file"), target);
+    const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Indented);
+    void* handle = facade->startConvertFile(text.constData(), &convertProgress, this);
+    if (handle == nullptr) return;
+    m_pConvertDev = facade;
+    m_pConvertHandle = handle;
+}
+
+void FileManagementWork::stopConverVideo(bool ok)
+{
+    stopWaitting();
+    if (m_pConvertDev != nullptr && m_pConvertHandle != nullptr) {
+        m_pConvertDev->stopConvertFile(m_pConvertHandle);
+    }
+    m_pConvertDev = nullptr;
+    m_pConvertHandle = nullptr;
+    if (ok) {
+        Msg()->Popup(m_copyTarget, kPopupRecord, true, false, Model_MsgHelper::kToastTimeoutMs, true);
+    } else {
+        *Msg() << ToastKind::Failure << LoadStringFromID(kConvertFailedTextId);
+    }
+}
+
+void FileManagementWork::customEvent(QEvent* event)
+{
+    if (event->type() != QEvent::Type(kConvertEventType)) return;
+    const auto* progress = dynamic_cast<QDevDataEvent*>(event);
+    // A report that was on its way when the conversion ended belongs to no conversion.
+    if (progress == nullptr || m_pConvertHandle == nullptr) return;
+    const QByteArray text = progress->data() != nullptr ? QByteArray(progress->data(), progress->len()) : QByteArray();
+    const QJsonObject report = QJsonDocument::fromJson(text).object();
+    if (report.isEmpty()) {
+        stopConverVideo(false);
+    } else if (report.value(QStringLiteral("progress")).toInt() == 100) {
+        stopConverVideo(true);
+    }
+}
+
+void FileManagementWork::startWaitting()
+{
+    if (m_pWaitDlg != nullptr) return;
+    auto* dialog = new WaitingDialog(nullptr, WaitingDialog::kModeNoCancel);
+    m_pWaitDlg = dialog;
+    dialog->Start();
+    dialog->move(m_waitPos - QPoint(dialog->width() / 2, dialog->height() / 2));
+    // This object may be gone when the loop returns: nothing of it is touched afterwards.
+    dialog->exec();
+}
+
+void FileManagementWork::stopWaitting()
+{
+    if (WaitingDialog* dialog = m_pWaitDlg) {
+        m_pWaitDlg = nullptr;
+        dialog->Stop();
+        delete dialog;
+    }
+    stopThread();
+}
+
+void FileManagementWork::doCopyFinished(QStringList failed, QStringList kept)
+{
+    stopWaitting();
+    if (failed.isEmpty() && kept.isEmpty()) {
+        Msg()->Popup(m_copyTarget, m_bRecordCopy ? kPopupRecord : kPopupPicture, true, false,
+                     Model_MsgHelper::kToastTimeoutMs, true);
+    } else if (kept.isEmpty()) {
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNotCopiedTextId).arg(fileNames(failed));
+    } else if (failed.isEmpty()) {
+        *Msg() << ToastKind::Failure << LoadStringFromID(kKeptTextId).arg(fileNames(kept));
+    } else {
+        const QString notCopied = LoadStringFromID(kNotCopiedTextId).arg(fileNames(failed)) + QLatin1Char(' ');
+        *Msg() << ToastKind::Failure << notCopied + LoadStringFromID(kKeptTextId).arg(fileNames(kept));
+    }
+}
+
+void FileManagementWork::doRemoveFinished(QStringList failed)
+{
+    stopWaitting();
+    emit removeFileFinished();
+    if (failed.isEmpty()) {
+        *Msg() << ToastKind::Success << LoadStringFromID(kRemovedTextId);
+    } else {
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNotRemovedTextId).arg(fileNames(failed));
+    }
+}
+
+void FileManagementWork::doSearchFinished(QStringList files)
+{
+    stopWaitting();
+    emit searchFinishedRequest(files);
+}

@@ -1,0 +1,85 @@
+#pragma once
+
+#include <QObject>
+#include <QPoint>
+#include <QPointer>
+#include <QString>
+#include <QStringList>
+
+#include "VNFileSearch.h"
+
+class FileCopyWorker;
+class QEvent;
+class QThread;
+class WaitingDialog;
+class devBase;
+class vnGroupData;
+
+// Runs the file-management page's searches, removals and copies on a worker thread of its
+// own behind a modal waiting dialog, and saves one record file under another suffix by a
+// conversion through the device facade of the file's channel. GUI thread only; the search,
+// removal and copy calls return once their waiting dialog has closed.
+class FileManagementWork : public QObject
+{
+    Q_OBJECT
+
+public:
+    // The posted event type of conversion progress texts.
+    static constexpr int kConvertEventType = 1035;
+
+    explicit FileManagementWork(QObject* parent = nullptr);
+    ~FileManagementWork() override;
+
+    void setSearchInType(bool searchIn);
+    // The group whose direct children a conversion looks the file's channel up in.
+    void setGroupData(vnGroupData* group);
+    void setWaittingDlgPos(QPoint pos);
+
+    void searchFileWorker(VNFileSearch search);
+    void removeFileWorker(QStringList files, bool isRecord);
+    // list: the chosen files followed by the target (a file for one, a folder for several).
+    void copyFileWorker(QStringList list, bool isRecord);
+
+    // Whether saving source as target changes the suffix (case-sensitive), i.e. converts.
+    static bool needConver(const QString& source, const QString& target);
+    void startConverVideo(const QString& source, const QString& target);
+    void stopConverVideo(bool ok);
+    // The channel tree id a file name starts with; 0 when the file is missing or has none.
+    static quint64 getChannelIDByName(const QString& file);
+
+    void startWaitting();
+    void stopWaitting();
+
+signals:
+    void removeFileFinished();
+    void removeFile(QStringList files, bool isRecord);
+    void searchRequest(VNFileSearch search);
+    void searchFinishedRequest(QStringList files);
+    void addCopyFile(QString from, QString to);
+    void addCopyFileToDir(QStringList files, QString folder);
+
+public slots:
+    void doCopyFinished(QStringList failed, QStringList kept);
+    void doRemoveFinished(QStringList failed);
+    void doSearchFinished(QStringList files);
+
+protected:
+    void customEvent(QEvent* event) override;
+
+private:
+    // Starts the worker thread; false (with a toast) when it cannot run.
+    bool startThread();
+    void stopThread();
+
+    QThread* m_pThread = nullptr;
+    FileCopyWorker* m_pWorker = nullptr;
+    // Guarded: the dialog deletes itself when the operator closes it.
+    QPointer<WaitingDialog> m_pWaitDlg;
+    bool m_bRecordCopy = false;
+    bool m_bSearchIn = false;
+    QPoint m_waitPos;
+    QString m_copyTarget;
+    devBase* m_pConvertDev = nullptr;
+    void* m_pConvertHandle = nullptr;
+    QPointer<vnGroupData> m_pGroup;
+};
