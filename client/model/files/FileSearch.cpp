@@ -15,6 +15,7 @@
 #include "DataFolder.h"
 
 #include "DeviceIteminfo.h"
+#include "PictureSuffixes.h"
 #include "Widget_Popup.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -376,7 +377,7 @@ QString FileSearch::getLocalCaptureFileType()
 
 QStringList FileSearch::captureSuffixs()
 {
-    return {QStringLiteral("jpg"), QStringLiteral("png"), QStringLiteral("bmp"), QStringLiteral("tiff")};
+    return PictureSuffixes::list();
 }
 
 QStringList FileSearch::recordSuffixs()

@@ -9,7 +9,6 @@
 #include <QMouseEvent>
 #include <QPainter>
 #include <QPaintEvent>
-#include <QPointer>
 #include <QThread>
 #include <QThreadPool>
 #include <QToolTip>

@@ -3,6 +3,7 @@
 #include "Dialog_TitleBar.h"
 #include "FileRevealer.h"
 #include "Model_ServiceLocator.h"
+#include "PictureSuffixes.h"
 #include "ResFun.h"
 #include "VNAppSettings.h"
 #include "XmlLanguage.h"
@@ -33,8 +34,7 @@ constexpr int kFailurePlaceholderId = 171;
 // The suffixes of captures, recordings and exported files, in lower case.
 const QStringList& captureSuffixes()
 {
-    static const QStringList list{"jpg", "png", "bmp", "tiff"};
-    return list;
+    return PictureSuffixes::list();
 }
 
 const QStringList& recordSuffixes()
