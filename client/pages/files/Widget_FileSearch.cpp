@@ -2,6 +2,7 @@
 
 #include <QDate>
 #include <QDateTime>
+#include <QFileInfo>
 #include <QPalette>
 #include <QTime>
 
@@ -253,7 +254,12 @@ void Widget_FileSearch::removeSelectFile()
 
 void Widget_FileSearch::removePictures()
 {
-    ui->m_pPictureView->removePictures(m_pendingFiles);
+    // A file the worker could not remove (it named it in its toast) keeps its cell.
+    QStringList gone;
+    for (const QString& path : qAsConst(m_pendingFiles)) {
+        if (!QFileInfo::exists(path)) gone.append(path);
+    }
+    ui->m_pPictureView->removePictures(gone);
 }
 
 void Widget_FileSearch::copySelectFile()

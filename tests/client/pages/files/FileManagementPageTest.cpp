@@ -410,6 +410,9 @@ TEST_F(FilePage, DeleteRemovesTheSelectionAsRecordsOnlyFromTheVideoTab)
         page->form()->m_pDeleteBtn->click();  // nothing selected: nothing happens
         EXPECT_TRUE(removals.isEmpty());
 
+        // The third one cannot be removed: a folder holding a file stands under its name.
+        ASSERT_TRUE(QFile::remove(files.at(2)));
+        ASSERT_TRUE(QDir().mkpath(files.at(2) + QStringLiteral("/inside")));
         select(panel, {2, 0});
         page->form()->m_pDeleteBtn->click();
         QApplication::processEvents();
@@ -419,10 +422,10 @@ TEST_F(FilePage, DeleteRemovesTheSelectionAsRecordsOnlyFromTheVideoTab)
         EXPECT_EQ(removals.first().second, tab == 1);
         EXPECT_FALSE(QFile::exists(files.at(0)));
         EXPECT_TRUE(QFile::exists(files.at(1)));
-        // The grid drops what went.
+        // The grid drops what went and keeps what is still there.
         panel->pictureView()->setCurPage(0);
-        select(panel, {0});
-        EXPECT_EQ(panel->pictureView()->getSelectedFiles(), QStringList{files.at(1)});
+        select(panel, {0, 1});
+        EXPECT_EQ(panel->pictureView()->getSelectedFiles(), (QStringList{files.at(1), files.at(2)}));
         QObject::disconnect(probe);
     }
 }
