@@ -15,6 +15,7 @@
 #include "WaitingDialog.h"
 #include "XmlLanguage.h"
 #include "devBase.h"
+#include "vendor_dispatch.h"
 #include "vnChannelData.h"
 #include "vnGroupData.h"
 
@@ -76,11 +77,7 @@ FileManagementWork::~FileManagementWork()
     // go with it.
     stopThread();
     delete m_pWorker;
-    if (m_pConvertDev != nullptr && m_pConvertHandle != nullptr) {
-        m_pConvertDev->stopConvertFile(m_pConvertHandle);
-    }
-    m_pConvertDev = nullptr;
-    m_pConvertHandle = nullptr;
+    endConversion();
     // A dialog left behind would keep its modal loop, and the call waiting in it, running.
     if (WaitingDialog* dialog = m_pWaitDlg) {
         m_pWaitDlg = nullptr;
@@ -200,17 +197,27 @@ void FileManagementWork::startConverVideo(const QString& source, const QString& 
     void* handle = facade->startConvertFile(text.constData(), &convertProgress, this);
     if (handle == nullptr) return;
     m_pConvertDev = facade;
+    m_convertVendor = facade->vendor;
     m_pConvertHandle = handle;
+}
+
+void FileManagementWork::endConversion()
+{
+    if (m_pConvertHandle != nullptr) {
+        if (m_pConvertDev != nullptr) {
+            m_pConvertDev->stopConvertFile(m_pConvertHandle);
+        } else {
+            qt_stop_convert_file(m_convertVendor, m_pConvertHandle);
+        }
+    }
+    m_pConvertDev = nullptr;
+    m_pConvertHandle = nullptr;
 }
 
 void FileManagementWork::stopConverVideo(bool ok)
 {
     stopWaitting();
-    if (m_pConvertDev != nullptr && m_pConvertHandle != nullptr) {
-        m_pConvertDev->stopConvertFile(m_pConvertHandle);
-    }
-    m_pConvertDev = nullptr;
-    m_pConvertHandle = nullptr;
+    endConversion();
     if (ok) {
         Msg()->Popup(m_copyTarget, kPopupRecord, true, false, Model_MsgHelper::kToastTimeoutMs, true);
     } else {

@@ -71,6 +71,9 @@ private:
     bool startThread();
     void stopThread();
 
+    // Stops the running conversion's session, if any, and forgets it.
+    void endConversion();
+
     QThread* m_pThread = nullptr;
     FileCopyWorker* m_pWorker = nullptr;
     // Guarded: the dialog deletes itself when the operator closes it.
@@ -79,7 +82,10 @@ private:
     bool m_bSearchIn = false;
     QPoint m_waitPos;
     QString m_copyTarget;
-    devBase* m_pConvertDev = nullptr;
+    // Guarded: a logout deletes the facade while its conversion, which needs no device, runs
+    // on; the conversion is then stopped through the vendor it was started with.
+    QPointer<devBase> m_pConvertDev;
+    unsigned m_convertVendor = 0;
     void* m_pConvertHandle = nullptr;
     QPointer<vnGroupData> m_pGroup;
 };

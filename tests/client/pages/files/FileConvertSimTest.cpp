@@ -8,6 +8,7 @@
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
+#include <QTimer>
 
 #include <memory>
 #include <string>
@@ -118,6 +119,16 @@ TEST(FileConvertSim, AnMp4BecomesAnAviThroughTheLoggedInFacadeAndNotWithoutOne)
     EXPECT_EQ(video["codec_name"], "h264") << video["error"];
     EXPECT_GE(std::stoi(video["nb_read_frames"].empty() ? "0" : video["nb_read_frames"]), 50) << video["error"];
     EXPECT_EQ(vn::testmedia::DecodeErrors(target.toStdString()), "");
+
+    // A logout while a conversion runs takes the facade away; the conversion, which needs no
+    // device once started, ends as usual and is stopped without it.
+    const QString during = folder.path() + QStringLiteral("/during.avi");
+    QTimer::singleShot(0, dev.get(), [&dev] { dev->logout(); });
+    work.copyFileWorker({source, during}, true);
+    Drain();
+    EXPECT_EQ(dev->m_dev, nullptr);
+    EXPECT_EQ(Msg()->popup()->text(), during);
+    EXPECT_TRUE(QFile::exists(during));
 
     // Logged out, the device has no facade to convert through.
     dev->logout();
