@@ -27,6 +27,7 @@
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "QDevDataEvent.h"
+#include "ToastProbe.h"
 #include "VNEquipmentModel.h"
 #include "WaitingDialog.h"
 #include "Widget_Popup.h"
@@ -98,18 +99,8 @@ private:
     std::thread m_reporter;
 };
 
-QString LastToast()
-{
-    Widget_Popup* popup = Msg()->popup();
-    return popup == nullptr ? QString() : popup->text();
-}
-
-int LastPopupKind()
-{
-    Widget_Popup* popup = Msg()->popup();
-    return popup == nullptr ? -1 : popup->kind();
-}
-
+using vntest::LastToast;
+using vntest::LastPopupKind;
 int OpenDialogs()
 {
     int open = 0;

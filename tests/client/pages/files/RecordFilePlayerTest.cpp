@@ -27,6 +27,7 @@
 #include "PlayLibraryEnvironment.h"
 #include "QDevDataEvent.h"
 #include "TestParts.h"
+#include "ToastProbe.h"
 #include "VNAppSettings.h"
 #include "Widget_Menu_OpenVideo.h"
 #include "Widget_Popup.h"
@@ -62,18 +63,8 @@ bool Pump(const std::function<bool()>& condition, int timeoutMs = 15000)
     return condition();
 }
 
-QString LastToast()
-{
-    Widget_Popup* popup = Msg()->popup();
-    return popup == nullptr ? QString() : popup->text();
-}
-
-int LastPopupKind()
-{
-    Widget_Popup* popup = Msg()->popup();
-    return popup == nullptr ? -1 : popup->kind();
-}
-
+using vntest::LastToast;
+using vntest::LastPopupKind;
 // One ten-minute MP4 of channel 0, written once for the program.
 class RecordFilePlayer : public ::testing::Test {
 protected:

@@ -87,12 +87,6 @@ void MarkToasts()
     *Msg() << ToastKind::Success << Marker();
 }
 
-QString LastToast()
-{
-    Widget_Popup* popup = Msg()->popup();
-    return popup == nullptr ? QString() : popup->text();
-}
-
 QList<QVariantList> AnswerRows()
 {
     return tabletest::Select(QStringLiteral("SELECT QuestionID, Answer FROM TUserPwdSecurity"));

@@ -13,6 +13,8 @@
 #include <utility>
 #include <vector>
 
+#include "ToastProbe.h"
+
 class QLabel;
 class QPushButton;
 class QWidget;
@@ -47,7 +49,7 @@ private:
 };
 
 // The text of the last toast; a marker toast before an action shows whether it toasted.
-QString LastToast();
+using vntest::LastToast;
 void MarkToasts();
 QString Marker();
 

@@ -163,18 +163,7 @@ VNTab* tabOf(QWidget* page)
 
 Widget_FileManagement* shownPage()
 {
-    Widget_FileManagement* page = nullptr;
-    liveclient::WaitUntil(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                for (auto* found : top->findChildren<Widget_FileManagement*>()) {
-                    if (found->isVisible()) page = found;
-                }
-            }
-            return page != nullptr;
-        },
-        kWaitMs);
-    return page;
+    return liveclient::WaitForShown<Widget_FileManagement>(kWaitMs);
 }
 
 // Saves a picture of the widget when VN_SHOTS names a folder (for looking at the page).

@@ -16,12 +16,6 @@ void MarkToasts()
     *Msg() << ToastKind::Success << QStringLiteral("marker toast");
 }
 
-QString LastToast()
-{
-    Widget_Popup* popup = Msg()->popup();
-    return popup == nullptr ? QString() : popup->text();
-}
-
 void Drain()
 {
     devitemtest::Drain();

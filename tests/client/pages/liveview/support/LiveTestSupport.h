@@ -4,6 +4,8 @@
 
 #include <QString>
 
+#include "ToastProbe.h"
+
 namespace livetest {
 
 // The interface text a toast with that id shows.
@@ -11,7 +13,7 @@ QString Text(int id);
 // The text of the last toast or information popup; a marker toast before an action shows
 // whether the action toasted.
 void MarkToasts();
-QString LastToast();
+using vntest::LastToast;
 // Delivers every event posted so far.
 void Drain();
 

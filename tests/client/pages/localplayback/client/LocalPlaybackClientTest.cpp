@@ -69,18 +69,7 @@ std::string dayText(const QDate& day)
 
 Widget_LocalPlayback* shownPage()
 {
-    Widget_LocalPlayback* page = nullptr;
-    liveclient::WaitUntil(
-        [&] {
-            for (QWidget* top : QApplication::topLevelWidgets()) {
-                for (auto* found : top->findChildren<Widget_LocalPlayback*>()) {
-                    if (found->isVisible()) page = found;
-                }
-            }
-            return page != nullptr;
-        },
-        kWaitMs);
-    return page;
+    return liveclient::WaitForShown<Widget_LocalPlayback>(kWaitMs);
 }
 
 VNTab* tabOf(QWidget* page)

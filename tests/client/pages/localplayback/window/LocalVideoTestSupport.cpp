@@ -65,18 +65,6 @@ void MarkToasts()
     *Msg() << ToastKind::Notice << QStringLiteral("marker toast");
 }
 
-QString LastToast()
-{
-    Widget_Popup* popup = Msg()->popup();
-    return popup == nullptr ? QString() : popup->text();
-}
-
-int LastPopupKind()
-{
-    Widget_Popup* popup = Msg()->popup();
-    return popup == nullptr ? -1 : popup->kind();
-}
-
 void Drain()
 {
     QCoreApplication::sendPostedEvents();

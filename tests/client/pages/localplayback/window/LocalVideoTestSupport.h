@@ -15,6 +15,7 @@
 #include <functional>
 #include <memory>
 
+#include "ToastProbe.h"
 #include "VnLocalIndexObject.h"
 
 class DeviceIteminfo;
@@ -66,8 +67,8 @@ QString TitleSpeed(Widget_LocalPlayback_Video* window);
 // first shows whether an action toasted).
 QString Text(int id);
 void MarkToasts();
-QString LastToast();
-int LastPopupKind();
+using vntest::LastToast;
+using vntest::LastPopupKind;
 // Delivers every event posted so far.
 void Drain();
 // Runs the event loop until condition holds or the time is up.
