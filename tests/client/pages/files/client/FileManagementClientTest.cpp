@@ -580,8 +580,8 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
                             EXPECT_EQ(frame->windowTitle(), LoadStringFromID(kViewerTitle));
                             EXPECT_EQ(viewer->currentPath(), picture("080000", 0, "jpg"));
                             auto* shown = viewer->findChild<QLabel*>(QStringLiteral("showPictureLabel"));
-                            EXPECT_TRUE(shown != nullptr && shown->pixmap() != nullptr &&
-                                        shown->pixmap()->size() == QSize(800, 600));
+                            EXPECT_TRUE(shown != nullptr &&
+                                        shown->pixmap(Qt::ReturnByValue).size() == QSize(800, 600));
                             shot(frame, "05-viewer");
                             frame->reject();
                             return true;
