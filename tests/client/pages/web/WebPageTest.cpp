@@ -597,3 +597,23 @@ TEST_F(WebPageSimTest, AnAnswerUnderWayWhenThePageGoesReachesNobody)
     // destroyed page (the sanitizer would see that).
     Spin(1500);
 }
+
+TEST_F(WebPageSimTest, AfterTheLinkDropsAndComesBackRequestsReachTheDeviceAgain)
+{
+    script(*page, QStringLiteral("control({msgID: 1})"));
+    ASSERT_TRUE(waitFor([&] { return page->isReady(); }));
+    std::vector<int> states;
+    QObject::connect(dev.get(), &DeviceIteminfo::webConnectstatus, [&](int state) { states.push_back(state); });
+    const size_t logins = log->count("connect 1");
+    sim->DropLinks();
+    ASSERT_TRUE(WaitUntil([&] { return log->count("connect 1") > logins; }, 30000)) << log->joined();
+    // The page took the new facade: its request goes over the new login.
+    const QJsonObject unknown = ask(QStringLiteral(R"('{"message":4242,"optType":0,"type":3,"data":""}')"));
+    EXPECT_EQ(unknown.value(QStringLiteral("Data")).toObject().value(QStringLiteral("Page")).toInt(), 4242);
+    EXPECT_EQ(page->liveFacade(), dev->m_dev);
+    std::string seen;
+    for (int state : states) seen += std::to_string(state) + " ";
+    // The device told the page of the drop and of the new login (the report family turns
+    // them into client messages).
+    EXPECT_NE(seen.find("1 "), std::string::npos) << seen;
+}
