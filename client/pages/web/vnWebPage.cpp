@@ -198,10 +198,8 @@ void vnWebPage::CloseAllStream()
         if (facade != nullptr) facade->upgradeStop(m_upgradeHandle);
         m_upgradeHandle = nullptr;
     }
-    if (m_previewHandle != nullptr) {
-        if (facade != nullptr) facade->stopPreview(m_previewHandle);
-        m_previewHandle = nullptr;
-    }
+    // The preview's keep-alive ends with it: the pages get no pictures of a closed preview.
+    if (m_previewHandle != nullptr) stopStream();
 }
 
 void vnWebPage::SendChangeSize(int width, int height)

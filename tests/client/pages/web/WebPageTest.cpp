@@ -451,6 +451,7 @@ TEST(WebPage, CloseAllStreamEndsThePreviewTestAndUpgradeOnce)
 {
     FakeDevice fake;
     vnWebPage page;
+    Outbox out(page);
     page.setDev(&fake.device);
     page.LoginRspToWeb(false);
     page.startStream(2, 0);
@@ -460,6 +461,9 @@ TEST(WebPage, CloseAllStreamEndsThePreviewTestAndUpgradeOnce)
     page.CloseAllStream();
     page.CloseAllStream();
     EXPECT_EQ(fake.facade.stopped, std::vector<std::string>({"test 21", "upgrade 22", "preview 257"}));
+    // The closed preview's keep-alive is silent too.
+    waitFor([] { return false; }, 700);
+    EXPECT_EQ(out.notices.size(), 0);
     page.closeJsonHandle();
     page.closeJsonHandle();
     EXPECT_EQ(fake.facade.stopped.back(), "json 23");
