@@ -42,7 +42,6 @@
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
-#include "PlaceholderPage.h"
 #include "PreviewTree.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
@@ -431,18 +430,18 @@ TEST(DeviceManagementClient, DeletingAPlayingDeviceClosesItsCellAndLeavesNothing
 TEST(DeviceManagementClient, RemoteSettingsOpenAndARenameReachesDeviceAndGroupAndALockOutCountsDown)
 {
     runWithDevice([](liveclient::Run& run, DeviceIteminfo* dev, Page& page) {
-        // Remote settings: the device web page is not part of this build, so its dialog holds
-        // the main window's placeholder for it.
+        // Remote settings: the device web page, from its library that the first one loads,
+        // in a dialog of its own.
         QString remoteTitle;
-        QString remoteKey;
-        whenShown<PlaceholderPage>([&](Dialog_Base* frame, PlaceholderPage* placeholder) {
+        QString remoteClass;
+        whenShown<QWidget>([&](Dialog_Base* frame, QWidget* content) {
             remoteTitle = frame->windowTitle();
-            remoteKey = placeholder->pageKey();
+            remoteClass = QString::fromLatin1(content->metaObject()->className());
             frame->closeDialog();
         });
         clickButton(page, dev, VNEquipmentDelegate::kRemote);
         EXPECT_EQ(remoteTitle, LoadStringFromID(617));
-        EXPECT_EQ(remoteKey, QStringLiteral("Remote_Setting"));
+        EXPECT_EQ(remoteClass, QStringLiteral("vnWebPage"));
         const int logins = run.sim().LoginCount();
 
         whenShown<Widget_Device_Add>([](Dialog_Base* frame, Widget_Device_Add* d) {
