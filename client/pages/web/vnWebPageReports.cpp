@@ -1,62 +1,379 @@
 #include "vnWebPageReports.h"
 
+#include <QDebug>
+#include <QString>
+
+#include <algorithm>
+#include <cstddef>
+#include <cstdint>
+#include <cstdio>
+#include <cstring>
+
+#include "VNNet.h"
 #include "vnWebPage.h"
+#include "vnWebView.h"
+
+namespace {
+
+constexpr int kLoggedInState = 1;
+constexpr unsigned kLinkStateMainType = 0;
+constexpr unsigned kReportMainType = 3;
+constexpr unsigned kFaceLinkMainType = 17;
+constexpr quint16 kChannelStatusReport = 190;
+constexpr quint16 kAllStatusReport = 610;
+constexpr quint16 kChannelInfoReport = 611;
+// Device types whose reports carry more: type 3 gets the short channel status record, type 6
+// the version keys of the all-status report.
+constexpr int kShortStatusDeviceType = 3;
+constexpr int kVersionKeysDeviceType = 6;
+constexpr int kPagedChannelBytes = 128;
+constexpr int kPagedChannelSlots = 256;
+// The all-status report's playback state lies in a block VNNet.h leaves unnamed.
+constexpr size_t kPlaybackStateOffset = 1960;
+
+// Report 190 with alarm channels, 616 bytes.
+struct ChnAlarmStatusRecord {
+    uint32_t Channel;
+    int32_t Status;
+    DateTime AlarmTime;
+    int8_t RecState;
+    int8_t CurRecType;
+    int8_t Schedule;
+    int8_t RecEnable;
+    uint32_t ProtocolType;
+    uint32_t Abilities;
+    uint8_t reserved28[64];
+    uint32_t IPCDevTypeFlag;
+    uint8_t reserved96;
+    uint8_t InputNum;
+    uint8_t OutputNum;
+    uint8_t reserved99[453];
+    uint8_t bChnMode;
+    uint8_t reserved553[7];
+    uint32_t AbilitiesEx;
+    uint8_t u8WirelessIpcType;
+    uint8_t reserved565[3];
+    uint32_t AbilitiesArr[8];
+    uint8_t reserved600[16];
+};
+static_assert(sizeof(ChnAlarmStatusRecord) == 616, "alarm-channel status record is 616 bytes");
+static_assert(offsetof(ChnAlarmStatusRecord, Status) == 4, "Status at 4");
+static_assert(offsetof(ChnAlarmStatusRecord, AlarmTime) == 8, "AlarmTime at 8");
+static_assert(offsetof(ChnAlarmStatusRecord, RecState) == 16, "RecState at 16");
+static_assert(offsetof(ChnAlarmStatusRecord, RecEnable) == 19, "RecEnable at 19");
+static_assert(offsetof(ChnAlarmStatusRecord, ProtocolType) == 20, "ProtocolType at 20");
+static_assert(offsetof(ChnAlarmStatusRecord, Abilities) == 24, "Abilities at 24");
+static_assert(offsetof(ChnAlarmStatusRecord, IPCDevTypeFlag) == 92, "IPCDevTypeFlag at 92");
+static_assert(offsetof(ChnAlarmStatusRecord, InputNum) == 97, "InputNum at 97");
+static_assert(offsetof(ChnAlarmStatusRecord, OutputNum) == 98, "OutputNum at 98");
+static_assert(offsetof(ChnAlarmStatusRecord, bChnMode) == 552, "bChnMode at 552");
+static_assert(offsetof(ChnAlarmStatusRecord, AbilitiesEx) == 560, "AbilitiesEx at 560");
+static_assert(offsetof(ChnAlarmStatusRecord, u8WirelessIpcType) == 564, "u8WirelessIpcType at 564");
+static_assert(offsetof(ChnAlarmStatusRecord, AbilitiesArr) == 568, "AbilitiesArr at 568");
+
+// Report 190 otherwise, 36 bytes.
+struct ChnStatusRecord {
+    uint32_t Channel;
+    int32_t Status;
+    DateTime AlarmTime;
+    uint32_t ProtocolType;
+    uint32_t Abilities;
+    uint8_t reserved24[4];
+    uint8_t IPCDevTypeFlag;
+    uint8_t reserved29[7];
+};
+static_assert(sizeof(ChnStatusRecord) == 36, "short channel status record is 36 bytes");
+static_assert(offsetof(ChnStatusRecord, AlarmTime) == 8, "AlarmTime at 8");
+static_assert(offsetof(ChnStatusRecord, ProtocolType) == 16, "ProtocolType at 16");
+static_assert(offsetof(ChnStatusRecord, Abilities) == 20, "Abilities at 20");
+static_assert(offsetof(ChnStatusRecord, IPCDevTypeFlag) == 28, "IPCDevTypeFlag at 28");
+
+// A record copied from the report: at most its size, the rest zero.
+template <typename Record>
+Record copyRecord(const void* data, quint64 size)
+{
+    Record record;
+    std::memset(&record, 0, sizeof record);
+    if (data != nullptr) {
+        std::memcpy(&record, data, size_t(std::min<quint64>(size, sizeof record)));
+    }
+    return record;
+}
+
+Json::Value uintValue(uint32_t v) { return Json::Value(Json::UInt(v)); }
+Json::Value intValue(int v) { return Json::Value(v); }
+
+std::string timeText(const DateTime& t)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d-%02d-%02d", int(t.year), int(t.month), int(t.day),
+                  int(t.hour), int(t.minute), int(t.second));
+    return text;
+}
+
+// Text up to the first zero byte, at most the field's size; bytes that are not UTF-8 become
+// replacement characters, so the pages always get valid JSON text.
+std::string nameText(const char* text, size_t capacity)
+{
+    size_t length = 0;
+    while (length < capacity && text[length] != '\0') ++length;
+    return QString::fromUtf8(text, int(length)).toStdString();
+}
+
+template <typename T, size_t N>
+Json::Value uintArray(const T (&values)[N])
+{
+    Json::Value array(Json::arrayValue);
+    for (const T v : values) array.append(uintValue(v));
+    return array;
+}
+
+template <typename T, size_t N>
+Json::Value intArray(const T (&values)[N], size_t count = N)
+{
+    Json::Value array(Json::arrayValue);
+    for (size_t i = 0; i < count; ++i) array.append(intValue(i < N ? int(values[i]) : 0));
+    return array;
+}
+
+Json::Value alarmChannelStatus(const ChnAlarmStatusRecord& r)
+{
+    Json::Value o(Json::objectValue);
+    o["Channel"] = uintValue(r.Channel);
+    o["Status"] = intValue(r.Status);
+    o["AlarmTime"] = timeText(r.AlarmTime);
+    o["RecState"] = intValue(r.RecState);
+    o["CurRecType"] = intValue(r.CurRecType);
+    o["Schedule"] = intValue(r.Schedule);
+    o["RecEnable"] = intValue(r.RecEnable);
+    o["ProtocolType"] = uintValue(r.ProtocolType);
+    o["Abilities"] = uintValue(r.Abilities);
+    o["IPCDevTypeFlag"] = uintValue(r.IPCDevTypeFlag);
+    o["InputNum"] = intValue(r.InputNum);
+    o["OutputNum"] = intValue(r.OutputNum);
+    o["bChnMode"] = intValue(r.bChnMode);
+    o["AbilitiesEx"] = uintValue(r.AbilitiesEx);
+    o["u8WirelessIpcType"] = intValue(r.u8WirelessIpcType);
+    o["AbilitiesArr"] = uintArray(r.AbilitiesArr);
+    return o;
+}
+
+Json::Value shortChannelStatus(const ChnStatusRecord& r)
+{
+    Json::Value o(Json::objectValue);
+    o["Channel"] = uintValue(r.Channel);
+    o["Status"] = intValue(r.Status);
+    o["AlarmTime"] = timeText(r.AlarmTime);
+    o["ProtocolType"] = uintValue(r.ProtocolType);
+    o["Abilities"] = uintValue(r.Abilities);
+    o["IPCDevTypeFlag"] = intValue(r.IPCDevTypeFlag);
+    return o;
+}
+
+}  // namespace
 
 vnWebPageReports::vnWebPageReports(vnWebPage* page)
     : m_page(page)
 {
 }
 
+int vnWebPageReports::linkStateSubType(int state)
+{
+    switch (state) {
+    case 2: return 2;
+    case 3: return 3;
+    case 5: return 104;
+    case 6: return 106;
+    case 7: return 107;
+    case 8: return 108;
+    case 9: return 110;
+    case 10: return 111;
+    case 11: return 112;
+    case 12: return 113;
+    default: return -1;
+    }
+}
+
 void vnWebPageReports::connectStatus(int state)
 {
-    (void)state;
+    if (state == kLoggedInState) {
+        m_page->LoginRspToWeb(true);
+        return;
+    }
+    const int subType = linkStateSubType(state);
+    if (subType < 0) {
+        qDebug() << "web unprocess link state:" << state;
+        return;
+    }
+    if (m_page->isReady()) {
+        Json::Value none;
+        m_page->sendMsgToWeb(unsigned(subType), kLinkStateMainType, none);
+    }
+}
+
+bool vnWebPageReports::reportToJson(quint16 type, const void* data, quint32 size, bool alarmChannels,
+                                    int deviceType, int channelCount, Json::Value& out)
+{
+    switch (type) {
+    case kChannelStatusReport: out = report190ToJson(data, size, alarmChannels, deviceType); return true;
+    case kAllStatusReport: out = report610ToJson(data, size, deviceType); return true;
+    case kChannelInfoReport: out = report611ToJson(data, size, channelCount); return true;
+    default: return false;
+    }
 }
 
 void vnWebPageReports::AlarmRpt(quint16 type, const void* data, quint32 size)
 {
-    (void)type;
-    (void)data;
-    (void)size;
+    Json::Value report;
+    if (!reportToJson(type, data, size, m_page->alarmChannels(), m_page->deviceType(), m_page->channelCount(),
+                      report)) {
+        return;
+    }
+    // A report that comes before the pages logged in is dropped, not kept for later.
+    if (m_page->isReady()) {
+        m_page->sendMsgToWeb(type, kReportMainType, report);
+    }
+}
+
+Json::Value vnWebPageReports::faceLinkMessage(const QJsonObject& val)
+{
+    Json::Value data(Json::objectValue);
+    data["ConStatus"] = val.value("status").toString() == QLatin1String("success");
+    Json::Value message(Json::objectValue);
+    message["MainType"] = Json::UInt(kFaceLinkMainType);
+    message["SubType"] = Json::UInt(0);
+    message["Data"] = data;
+    return message;
 }
 
 void vnWebPageReports::faceLinkStatusRsp(const QJsonObject& val)
 {
-    (void)val;
+    Json::Value message = faceLinkMessage(val);
+    m_page->view()->sendMsg(message);
 }
 
 Json::Value vnWebPageReports::report190ToJson(const void* data, quint32 size, bool alarmChannels, int deviceType)
 {
-    (void)data;
-    (void)size;
-    (void)alarmChannels;
-    (void)deviceType;
-    return Json::Value();
+    if (alarmChannels) {
+        return alarmChannelStatus(copyRecord<ChnAlarmStatusRecord>(data, size));
+    }
+    const ChnStatusRecord record = copyRecord<ChnStatusRecord>(data, size);
+    if (deviceType != kShortStatusDeviceType) {
+        return Json::Value();
+    }
+    Json::Value wrapped(Json::objectValue);
+    wrapped["Data"] = shortChannelStatus(record);
+    return wrapped;
 }
 
 Json::Value vnWebPageReports::report610ToJson(const void* data, quint32 size, int deviceType)
 {
-    (void)data;
-    (void)size;
-    (void)deviceType;
-    return Json::Value(Json::objectValue);
+    const DevAllStatusRpt report = copyRecord<DevAllStatusRpt>(data, size);
+    Json::Value o = ChnStatusRptToJson(&report);
+    if (deviceType == kVersionKeysDeviceType) {
+        o["OldVer"] = true;
+        o["NewVer"] = true;
+        o["DevType"] = true;
+        o["VersFlag"] = intValue(report.FtpNewVersFlag);
+    }
+    return o;
 }
 
 Json::Value vnWebPageReports::report611ToJson(const void* data, quint32 size, int channelCount)
 {
-    (void)data;
-    (void)size;
-    (void)channelCount;
-    return Json::Value(Json::arrayValue);
+    Json::Value array(Json::arrayValue);
+    if (data == nullptr) {
+        size = 0;
+    }
+    const auto* bytes = static_cast<const unsigned char*>(data);
+    uint32_t elementSize = 0;
+    if (size > 0) {
+        std::memcpy(&elementSize, bytes, std::min<size_t>(size, sizeof elementSize));
+    }
+    // Element offsets are reckoned in 64 bits and checked against the report's length: an
+    // element size of 2^32 - 1 or a large channel count never wraps back into the report,
+    // and what lies past its end reads as zero.
+    const quint64 reportBytes = size;
+    const quint64 copyBytes = std::min<quint64>(elementSize, sizeof(RemoteChnStatusRpt));
+    for (int channel = 0; channel < channelCount; ++channel) {
+        RemoteChnStatusRpt slot;
+        std::memset(&slot, 0, sizeof slot);
+        const quint64 offset = quint64(channel) * elementSize;
+        if (offset < reportBytes) {
+            std::memcpy(&slot, bytes + offset, size_t(std::min(copyBytes, reportBytes - offset)));
+        }
+        array.append(RemoteChnStatusRptToJson(slot.info));
+    }
+    return array;
 }
 
 Json::Value vnWebPageReports::ChnStatusRptToJson(const DevAllStatusRpt* report)
 {
-    (void)report;
-    return Json::Value(Json::objectValue);
+    Json::Value o(Json::objectValue);
+    if (report == nullptr) {
+        return o;
+    }
+    const DevAllStatusRpt& r = *report;
+    uint8_t playbackState = 0;
+    std::memcpy(&playbackState, reinterpret_cast<const unsigned char*>(report) + kPlaybackStateOffset, 1);
+    o["AlarmTime"] = timeText(r.AlarmTime);
+    o["RecordEnable"] = uintValue(r.RecordEnable);
+    o["RecordStatus"] = uintValue(r.RecordStatus);
+    o["MotionEnable"] = uintValue(r.MotionEnable);
+    o["MotionStatus"] = uintValue(r.MotionStatus);
+    o["IOEnable"] = uintValue(r.IOEnable);
+    o["IOStatus"] = uintValue(r.IOStatus);
+    o["VLossStatus"] = uintValue(r.VLossStatus);
+    o["HddStatus"] = intArray(r.HddStatus);
+    o["RecordAllStatus"] = intArray(r.RecordAllStatus);
+    o["FtpNewVersFlag"] = intValue(r.FtpNewVersFlag);
+    o["zeroChSwitch"] = intValue(r.zeroChSwitch);
+    o["AudioStatus"] = uintValue(r.AudioStatus);
+    o["IntelligentChnStatus"] = uintValue(r.IntelligentChnStatus);
+    o["IntelligentChnStatusExt"] = uintArray(r.IntelligentChnStatusExt);
+    o["IntelligentStatus"] = uintValue(r.IntelligentStatus);
+    o["CameraCoverSwitch"] = uintValue(r.CameraCoverSwitch);
+    o["CameraCoverState"] = uintValue(r.CameraCoverState);
+    o["MotionStatusExt"] = uintArray(r.MotionStatusExt);
+    o["IOStatusExt"] = uintArray(r.IOStatusExt);
+    Json::Value recordExt(Json::arrayValue);
+    for (const auto& row : r.RecordAllStatusExt) recordExt.append(intArray(row));
+    o["RecordAllStatusExt"] = recordExt;
+    o["PIRStatusExt"] = uintArray(r.PIRStatusExt);
+    o["SmokeStatusExt"] = uintArray(r.SmokeStatusExt);
+    // The pages read 256 slots of the two paged-channel arrays; the device fills 128.
+    o["PageIntelligentChn"] = intArray(r.PageIntelligentChn, kPagedChannelSlots);
+    o["InputNum"] = intArray(r.InputNum);
+    o["OutputNum"] = intArray(r.OutputNum);
+    o["PirEnable"] = uintValue(r.PirEnable);
+    o["PirStatus"] = uintValue(r.PirStatus);
+    o["PlaybackState"] = intValue(playbackState);
+    o["PageIntelligentChnExt"] = intArray(r.PageIntelligentChnExt, kPagedChannelSlots);
+    return o;
 }
 
 Json::Value vnWebPageReports::RemoteChnStatusRptToJson(const DevChnInfo& info)
 {
-    (void)info;
-    return Json::Value(Json::objectValue);
+    Json::Value o(Json::objectValue);
+    o["DevTypeL"] = uintValue(info.LowType);
+    o["DevTypeH"] = uintValue(info.HighType);
+    o["CurChnName"] = nameText(info.CurChnName, sizeof info.CurChnName);
+    o["CurChnState"] = intValue(info.CurChnState);
+    o["RecState"] = intValue(info.RecState);
+    o["CurRecType"] = intValue(info.CurRecType);
+    o["MDState"] = intValue(info.MDState);
+    o["IOState"] = intValue(info.IOState);
+    o["VLossState"] = intValue(info.VLossState);
+    o["HddState"] = intValue(info.HddState);
+    o["MDSchedule"] = intValue(info.MDSchedule);
+    o["AlarmSchedule"] = intValue(info.AlarmSchedule);
+    o["ChannelNum"] = intValue(info.ChannelNum);
+    o["IPCDevTypeFlag"] = intValue(info.IPCDevTypeFlag);
+    o["ProtocolType"] = uintValue(info.ProtocolType);
+    o["Abilities"] = uintValue(info.Abilities);
+    o["chnMode"] = intValue(info.chnMode);
+    o["u8WirelessIpcType"] = intValue(info.u8WirelessIpcType);
+    o["AbilitiesEx"] = uintValue(info.AbilitiesEx);
+    o["AbilitiesArr"] = uintArray(info.AbilitiesArr);
+    return o;
 }
