@@ -15,7 +15,7 @@
 
 namespace {
 
-constexpr int kLoggedInState = 1;
+constexpr int kLinkLoggedInState = 1;
 constexpr unsigned kLinkStateMainType = 0;
 constexpr unsigned kReportMainType = 3;
 constexpr unsigned kFaceLinkMainType = 17;
@@ -24,12 +24,11 @@ constexpr quint16 kAllStatusReport = 610;
 constexpr quint16 kChannelInfoReport = 611;
 // Device types whose reports carry more: type 3 gets the short channel status record, type 6
 // the version keys of the all-status report.
-constexpr int kShortStatusDeviceType = 3;
-constexpr int kVersionKeysDeviceType = 6;
-constexpr int kPagedChannelBytes = 128;
-constexpr int kPagedChannelSlots = 256;
+constexpr int kReportShortStatusDeviceType = 3;
+constexpr int kReportVersionKeysDeviceType = 6;
+constexpr int kReportPagedChannelSlots = 256;
 // The all-status report's playback state lies in a block VNNet.h leaves unnamed.
-constexpr size_t kPlaybackStateOffset = 1960;
+constexpr size_t kReportPlaybackStateOffset = 1960;
 
 // Report 190 with alarm channels, 616 bytes.
 struct ChnAlarmStatusRecord {
@@ -90,7 +89,7 @@ static_assert(offsetof(ChnStatusRecord, IPCDevTypeFlag) == 28, "IPCDevTypeFlag a
 
 // A record copied from the report: at most its size, the rest zero.
 template <typename Record>
-Record copyRecord(const void* data, quint64 size)
+Record copyReportRecord(const void* data, quint64 size)
 {
     Record record;
     std::memset(&record, 0, sizeof record);
@@ -100,10 +99,10 @@ Record copyRecord(const void* data, quint64 size)
     return record;
 }
 
-Json::Value uintValue(uint32_t v) { return Json::Value(Json::UInt(v)); }
-Json::Value intValue(int v) { return Json::Value(v); }
+Json::Value jsonUInt(uint32_t v) { return Json::Value(Json::UInt(v)); }
+Json::Value jsonInt(int v) { return Json::Value(v); }
 
-std::string timeText(const DateTime& t)
+std::string reportTimeText(const DateTime& t)
 {
     char text[32];
     std::snprintf(text, sizeof text, "%04d-%02d-%02d-%02d-%02d-%02d", int(t.year), int(t.month), int(t.day),
@@ -113,7 +112,7 @@ std::string timeText(const DateTime& t)
 
 // Text up to the first zero byte, at most the field's size; bytes that are not UTF-8 become
 // replacement characters, so the pages always get valid JSON text.
-std::string nameText(const char* text, size_t capacity)
+std::string channelNameText(const char* text, size_t capacity)
 {
     size_t length = 0;
     while (length < capacity && text[length] != '\0') ++length;
@@ -121,52 +120,52 @@ std::string nameText(const char* text, size_t capacity)
 }
 
 template <typename T, size_t N>
-Json::Value uintArray(const T (&values)[N])
+Json::Value jsonUIntArray(const T (&values)[N])
 {
     Json::Value array(Json::arrayValue);
-    for (const T v : values) array.append(uintValue(v));
+    for (const T v : values) array.append(jsonUInt(v));
     return array;
 }
 
 template <typename T, size_t N>
-Json::Value intArray(const T (&values)[N], size_t count = N)
+Json::Value jsonIntArray(const T (&values)[N], size_t count = N)
 {
     Json::Value array(Json::arrayValue);
-    for (size_t i = 0; i < count; ++i) array.append(intValue(i < N ? int(values[i]) : 0));
+    for (size_t i = 0; i < count; ++i) array.append(jsonInt(i < N ? int(values[i]) : 0));
     return array;
 }
 
 Json::Value alarmChannelStatus(const ChnAlarmStatusRecord& r)
 {
     Json::Value o(Json::objectValue);
-    o["Channel"] = uintValue(r.Channel);
-    o["Status"] = intValue(r.Status);
-    o["AlarmTime"] = timeText(r.AlarmTime);
-    o["RecState"] = intValue(r.RecState);
-    o["CurRecType"] = intValue(r.CurRecType);
-    o["Schedule"] = intValue(r.Schedule);
-    o["RecEnable"] = intValue(r.RecEnable);
-    o["ProtocolType"] = uintValue(r.ProtocolType);
-    o["Abilities"] = uintValue(r.Abilities);
-    o["IPCDevTypeFlag"] = uintValue(r.IPCDevTypeFlag);
-    o["InputNum"] = intValue(r.InputNum);
-    o["OutputNum"] = intValue(r.OutputNum);
-    o["bChnMode"] = intValue(r.bChnMode);
-    o["AbilitiesEx"] = uintValue(r.AbilitiesEx);
-    o["u8WirelessIpcType"] = intValue(r.u8WirelessIpcType);
-    o["AbilitiesArr"] = uintArray(r.AbilitiesArr);
+    o["Channel"] = jsonUInt(r.Channel);
+    o["Status"] = jsonInt(r.Status);
+    o["AlarmTime"] = reportTimeText(r.AlarmTime);
+    o["RecState"] = jsonInt(r.RecState);
+    o["CurRecType"] = jsonInt(r.CurRecType);
+    o["Schedule"] = jsonInt(r.Schedule);
+    o["RecEnable"] = jsonInt(r.RecEnable);
+    o["ProtocolType"] = jsonUInt(r.ProtocolType);
+    o["Abilities"] = jsonUInt(r.Abilities);
+    o["IPCDevTypeFlag"] = jsonUInt(r.IPCDevTypeFlag);
+    o["InputNum"] = jsonInt(r.InputNum);
+    o["OutputNum"] = jsonInt(r.OutputNum);
+    o["bChnMode"] = jsonInt(r.bChnMode);
+    o["AbilitiesEx"] = jsonUInt(r.AbilitiesEx);
+    o["u8WirelessIpcType"] = jsonInt(r.u8WirelessIpcType);
+    o["AbilitiesArr"] = jsonUIntArray(r.AbilitiesArr);
     return o;
 }
 
 Json::Value shortChannelStatus(const ChnStatusRecord& r)
 {
     Json::Value o(Json::objectValue);
-    o["Channel"] = uintValue(r.Channel);
-    o["Status"] = intValue(r.Status);
-    o["AlarmTime"] = timeText(r.AlarmTime);
-    o["ProtocolType"] = uintValue(r.ProtocolType);
-    o["Abilities"] = uintValue(r.Abilities);
-    o["IPCDevTypeFlag"] = intValue(r.IPCDevTypeFlag);
+    o["Channel"] = jsonUInt(r.Channel);
+    o["Status"] = jsonInt(r.Status);
+    o["AlarmTime"] = reportTimeText(r.AlarmTime);
+    o["ProtocolType"] = jsonUInt(r.ProtocolType);
+    o["Abilities"] = jsonUInt(r.Abilities);
+    o["IPCDevTypeFlag"] = jsonInt(r.IPCDevTypeFlag);
     return o;
 }
 
@@ -196,7 +195,7 @@ int vnWebPageReports::linkStateSubType(int state)
 
 void vnWebPageReports::connectStatus(int state)
 {
-    if (state == kLoggedInState) {
+    if (state == kLinkLoggedInState) {
         m_page->LoginRspToWeb(true);
         return;
     }
@@ -255,10 +254,10 @@ void vnWebPageReports::faceLinkStatusRsp(const QJsonObject& val)
 Json::Value vnWebPageReports::report190ToJson(const void* data, quint32 size, bool alarmChannels, int deviceType)
 {
     if (alarmChannels) {
-        return alarmChannelStatus(copyRecord<ChnAlarmStatusRecord>(data, size));
+        return alarmChannelStatus(copyReportRecord<ChnAlarmStatusRecord>(data, size));
     }
-    const ChnStatusRecord record = copyRecord<ChnStatusRecord>(data, size);
-    if (deviceType != kShortStatusDeviceType) {
+    const ChnStatusRecord record = copyReportRecord<ChnStatusRecord>(data, size);
+    if (deviceType != kReportShortStatusDeviceType) {
         return Json::Value();
     }
     Json::Value wrapped(Json::objectValue);
@@ -268,13 +267,13 @@ Json::Value vnWebPageReports::report190ToJson(const void* data, quint32 size, bo
 
 Json::Value vnWebPageReports::report610ToJson(const void* data, quint32 size, int deviceType)
 {
-    const DevAllStatusRpt report = copyRecord<DevAllStatusRpt>(data, size);
+    const DevAllStatusRpt report = copyReportRecord<DevAllStatusRpt>(data, size);
     Json::Value o = ChnStatusRptToJson(&report);
-    if (deviceType == kVersionKeysDeviceType) {
+    if (deviceType == kReportVersionKeysDeviceType) {
         o["OldVer"] = true;
         o["NewVer"] = true;
         o["DevType"] = true;
-        o["VersFlag"] = intValue(report.FtpNewVersFlag);
+        o["VersFlag"] = jsonInt(report.FtpNewVersFlag);
     }
     return o;
 }
@@ -315,65 +314,65 @@ Json::Value vnWebPageReports::ChnStatusRptToJson(const DevAllStatusRpt* report)
     }
     const DevAllStatusRpt& r = *report;
     uint8_t playbackState = 0;
-    std::memcpy(&playbackState, reinterpret_cast<const unsigned char*>(report) + kPlaybackStateOffset, 1);
-    o["AlarmTime"] = timeText(r.AlarmTime);
-    o["RecordEnable"] = uintValue(r.RecordEnable);
-    o["RecordStatus"] = uintValue(r.RecordStatus);
-    o["MotionEnable"] = uintValue(r.MotionEnable);
-    o["MotionStatus"] = uintValue(r.MotionStatus);
-    o["IOEnable"] = uintValue(r.IOEnable);
-    o["IOStatus"] = uintValue(r.IOStatus);
-    o["VLossStatus"] = uintValue(r.VLossStatus);
-    o["HddStatus"] = intArray(r.HddStatus);
-    o["RecordAllStatus"] = intArray(r.RecordAllStatus);
-    o["FtpNewVersFlag"] = intValue(r.FtpNewVersFlag);
-    o["zeroChSwitch"] = intValue(r.zeroChSwitch);
-    o["AudioStatus"] = uintValue(r.AudioStatus);
-    o["IntelligentChnStatus"] = uintValue(r.IntelligentChnStatus);
-    o["IntelligentChnStatusExt"] = uintArray(r.IntelligentChnStatusExt);
-    o["IntelligentStatus"] = uintValue(r.IntelligentStatus);
-    o["CameraCoverSwitch"] = uintValue(r.CameraCoverSwitch);
-    o["CameraCoverState"] = uintValue(r.CameraCoverState);
-    o["MotionStatusExt"] = uintArray(r.MotionStatusExt);
-    o["IOStatusExt"] = uintArray(r.IOStatusExt);
+    std::memcpy(&playbackState, reinterpret_cast<const unsigned char*>(report) + kReportPlaybackStateOffset, 1);
+    o["AlarmTime"] = reportTimeText(r.AlarmTime);
+    o["RecordEnable"] = jsonUInt(r.RecordEnable);
+    o["RecordStatus"] = jsonUInt(r.RecordStatus);
+    o["MotionEnable"] = jsonUInt(r.MotionEnable);
+    o["MotionStatus"] = jsonUInt(r.MotionStatus);
+    o["IOEnable"] = jsonUInt(r.IOEnable);
+    o["IOStatus"] = jsonUInt(r.IOStatus);
+    o["VLossStatus"] = jsonUInt(r.VLossStatus);
+    o["HddStatus"] = jsonIntArray(r.HddStatus);
+    o["RecordAllStatus"] = jsonIntArray(r.RecordAllStatus);
+    o["FtpNewVersFlag"] = jsonInt(r.FtpNewVersFlag);
+    o["zeroChSwitch"] = jsonInt(r.zeroChSwitch);
+    o["AudioStatus"] = jsonUInt(r.AudioStatus);
+    o["IntelligentChnStatus"] = jsonUInt(r.IntelligentChnStatus);
+    o["IntelligentChnStatusExt"] = jsonUIntArray(r.IntelligentChnStatusExt);
+    o["IntelligentStatus"] = jsonUInt(r.IntelligentStatus);
+    o["CameraCoverSwitch"] = jsonUInt(r.CameraCoverSwitch);
+    o["CameraCoverState"] = jsonUInt(r.CameraCoverState);
+    o["MotionStatusExt"] = jsonUIntArray(r.MotionStatusExt);
+    o["IOStatusExt"] = jsonUIntArray(r.IOStatusExt);
     Json::Value recordExt(Json::arrayValue);
-    for (const auto& row : r.RecordAllStatusExt) recordExt.append(intArray(row));
+    for (const auto& row : r.RecordAllStatusExt) recordExt.append(jsonIntArray(row));
     o["RecordAllStatusExt"] = recordExt;
-    o["PIRStatusExt"] = uintArray(r.PIRStatusExt);
-    o["SmokeStatusExt"] = uintArray(r.SmokeStatusExt);
+    o["PIRStatusExt"] = jsonUIntArray(r.PIRStatusExt);
+    o["SmokeStatusExt"] = jsonUIntArray(r.SmokeStatusExt);
     // The pages read 256 slots of the two paged-channel arrays; the device fills 128.
-    o["PageIntelligentChn"] = intArray(r.PageIntelligentChn, kPagedChannelSlots);
-    o["InputNum"] = intArray(r.InputNum);
-    o["OutputNum"] = intArray(r.OutputNum);
-    o["PirEnable"] = uintValue(r.PirEnable);
-    o["PirStatus"] = uintValue(r.PirStatus);
-    o["PlaybackState"] = intValue(playbackState);
-    o["PageIntelligentChnExt"] = intArray(r.PageIntelligentChnExt, kPagedChannelSlots);
+    o["PageIntelligentChn"] = jsonIntArray(r.PageIntelligentChn, kReportPagedChannelSlots);
+    o["InputNum"] = jsonIntArray(r.InputNum);
+    o["OutputNum"] = jsonIntArray(r.OutputNum);
+    o["PirEnable"] = jsonUInt(r.PirEnable);
+    o["PirStatus"] = jsonUInt(r.PirStatus);
+    o["PlaybackState"] = jsonInt(playbackState);
+    o["PageIntelligentChnExt"] = jsonIntArray(r.PageIntelligentChnExt, kReportPagedChannelSlots);
     return o;
 }
 
 Json::Value vnWebPageReports::RemoteChnStatusRptToJson(const DevChnInfo& info)
 {
     Json::Value o(Json::objectValue);
-    o["DevTypeL"] = uintValue(info.LowType);
-    o["DevTypeH"] = uintValue(info.HighType);
-    o["CurChnName"] = nameText(info.CurChnName, sizeof info.CurChnName);
-    o["CurChnState"] = intValue(info.CurChnState);
-    o["RecState"] = intValue(info.RecState);
-    o["CurRecType"] = intValue(info.CurRecType);
-    o["MDState"] = intValue(info.MDState);
-    o["IOState"] = intValue(info.IOState);
-    o["VLossState"] = intValue(info.VLossState);
-    o["HddState"] = intValue(info.HddState);
-    o["MDSchedule"] = intValue(info.MDSchedule);
-    o["AlarmSchedule"] = intValue(info.AlarmSchedule);
-    o["ChannelNum"] = intValue(info.ChannelNum);
-    o["IPCDevTypeFlag"] = intValue(info.IPCDevTypeFlag);
-    o["ProtocolType"] = uintValue(info.ProtocolType);
-    o["Abilities"] = uintValue(info.Abilities);
-    o["chnMode"] = intValue(info.chnMode);
-    o["u8WirelessIpcType"] = intValue(info.u8WirelessIpcType);
-    o["AbilitiesEx"] = uintValue(info.AbilitiesEx);
-    o["AbilitiesArr"] = uintArray(info.AbilitiesArr);
+    o["DevTypeL"] = jsonUInt(info.LowType);
+    o["DevTypeH"] = jsonUInt(info.HighType);
+    o["CurChnName"] = channelNameText(info.CurChnName, sizeof info.CurChnName);
+    o["CurChnState"] = jsonInt(info.CurChnState);
+    o["RecState"] = jsonInt(info.RecState);
+    o["CurRecType"] = jsonInt(info.CurRecType);
+    o["MDState"] = jsonInt(info.MDState);
+    o["IOState"] = jsonInt(info.IOState);
+    o["VLossState"] = jsonInt(info.VLossState);
+    o["HddState"] = jsonInt(info.HddState);
+    o["MDSchedule"] = jsonInt(info.MDSchedule);
+    o["AlarmSchedule"] = jsonInt(info.AlarmSchedule);
+    o["ChannelNum"] = jsonInt(info.ChannelNum);
+    o["IPCDevTypeFlag"] = jsonInt(info.IPCDevTypeFlag);
+    o["ProtocolType"] = jsonUInt(info.ProtocolType);
+    o["Abilities"] = jsonUInt(info.Abilities);
+    o["chnMode"] = jsonInt(info.chnMode);
+    o["u8WirelessIpcType"] = jsonInt(info.u8WirelessIpcType);
+    o["AbilitiesEx"] = jsonUInt(info.AbilitiesEx);
+    o["AbilitiesArr"] = jsonUIntArray(info.AbilitiesArr);
     return o;
 }

@@ -14,19 +14,19 @@ namespace {
 // A request may set a size limit up to this many pixels per side: the limit only exists to
 // keep pictures small, and a larger one would let any local program make the client scale
 // each picture into gigabytes.
-constexpr int kMaxLimitPx = 4096;
+constexpr int kPictureLimitMaxPx = 4096;
 // The JPEG reader's fast path (integer transform, plain upsampling and the fast final
 // scaling) is taken below quality 50; the pictures are small previews.
-constexpr int kFastReadQuality = 0;
-constexpr char kLineEnd[] = "\r\n";
+constexpr int kPictureFastReadQuality = 0;
+constexpr char kRequestLineEnd[] = "\r\n";
 
-bool exceeds(const QSize& size, int widthLimit, int heightLimit)
+bool exceedsLimits(const QSize& size, int widthLimit, int heightLimit)
 {
     return size.width() > widthLimit || size.height() > heightLimit;
 }
 
 // The decimal value after the first "=" of an item; 0 when there is none or it is no number.
-int itemValue(const QByteArray& item)
+int requestItemValue(const QByteArray& item)
 {
     const int equals = item.indexOf('=');
     if (equals < 0) {
@@ -36,9 +36,9 @@ int itemValue(const QByteArray& item)
     return item.mid(equals + 1, next < 0 ? -1 : next - equals - 1).toInt();
 }
 
-void takeLimit(int requested, int& limit)
+void takeRequestedLimit(int requested, int& limit)
 {
-    if (requested > 0 && requested <= kMaxLimitPx) {
+    if (requested > 0 && requested <= kPictureLimitMaxPx) {
         limit = requested;
     }
 }
@@ -66,7 +66,7 @@ vnWebServer::~vnWebServer() = default;
 bool vnWebServer::readRequest(const QByteArray& read, Request& out)
 {
     const int zero = read.indexOf('\0');
-    const int lineEnd = read.indexOf(kLineEnd);
+    const int lineEnd = read.indexOf(kRequestLineEnd);
     if (lineEnd < 0 || (zero >= 0 && zero < lineEnd + 2)) {
         return false;
     }
@@ -79,7 +79,7 @@ bool vnWebServer::readRequest(const QByteArray& read, Request& out)
     int from = 0;
     for (int i = 0; i < 4 && from <= line.size(); ++i) {
         const int comma = line.indexOf(',', from);
-        values[i] = itemValue(line.mid(from, comma < 0 ? -1 : comma - from));
+        values[i] = requestItemValue(line.mid(from, comma < 0 ? -1 : comma - from));
         if (comma < 0) {
             break;
         }
@@ -102,10 +102,10 @@ QImage vnWebServer::loadPicture(const unsigned char* data, int size, int widthLi
     // brought to the limits, instead of decoding every pixel of a full-resolution picture
     // only to throw most of them away.
     const QSize full = reader.size();
-    if (full.isValid() && reader.format() == "jpeg" && exceeds(full, widthLimit, heightLimit)
+    if (full.isValid() && reader.format() == "jpeg" && exceedsLimits(full, widthLimit, heightLimit)
         && widthLimit > 0 && heightLimit > 0) {
         reader.setScaledSize(QSize(widthLimit, heightLimit));
-        reader.setQuality(kFastReadQuality);
+        reader.setQuality(kPictureFastReadQuality);
     }
     QImage image = reader.read();
     if (image.isNull()) {
@@ -116,7 +116,7 @@ QImage vnWebServer::loadPicture(const unsigned char* data, int size, int widthLi
 
 QImage vnWebServer::fitted(const QImage& picture, int widthLimit, int heightLimit)
 {
-    if (!exceeds(picture.size(), widthLimit, heightLimit)) {
+    if (!exceedsLimits(picture.size(), widthLimit, heightLimit)) {
         return picture;
     }
     return picture.scaled(widthLimit, heightLimit, Qt::IgnoreAspectRatio, Qt::FastTransformation);
@@ -147,7 +147,7 @@ bool vnWebServer::send(const QImage& picture)
     if (m_client != nullptr) {
         m_client->write(responseHeader(jpeg.size()));
         m_client->write(jpeg);
-        m_client->write(kLineEnd);
+        m_client->write(kRequestLineEnd);
     }
     return true;
 }
@@ -205,8 +205,8 @@ void vnWebServer::getMessage()
     if (!readRequest(m_client->readAll(), request)) {
         return;
     }
-    takeLimit(request.width, m_widthLimit);
-    takeLimit(request.height, m_heightLimit);
+    takeRequestedLimit(request.width, m_widthLimit);
+    takeRequestedLimit(request.height, m_heightLimit);
     qDebug() << "ch:" << request.channel << "type:" << request.streamType;
     emit startStream(request.channel, request.streamType);
 }
