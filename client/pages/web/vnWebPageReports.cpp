@@ -19,9 +19,9 @@ constexpr int kLinkLoggedInState = 1;
 constexpr unsigned kLinkStateMainType = 0;
 constexpr unsigned kReportMainType = 3;
 constexpr unsigned kFaceLinkMainType = 17;
-constexpr quint16 kChannelStatusReport = 190;
-constexpr quint16 kAllStatusReport = 610;
-constexpr quint16 kChannelInfoReport = 611;
+constexpr quint16 kReportTypeChannelStatus = 190;
+constexpr quint16 kReportTypeAllStatus = 610;
+constexpr quint16 kReportTypeChannelInfo = 611;
 // Device types whose reports carry more: type 3 gets the short channel status record, type 6
 // the version keys of the all-status report.
 constexpr int kReportShortStatusDeviceType = 3;
@@ -214,9 +214,9 @@ bool vnWebPageReports::reportToJson(quint16 type, const void* data, quint32 size
                                     int deviceType, int channelCount, Json::Value& out)
 {
     switch (type) {
-    case kChannelStatusReport: out = report190ToJson(data, size, alarmChannels, deviceType); return true;
-    case kAllStatusReport: out = report610ToJson(data, size, deviceType); return true;
-    case kChannelInfoReport: out = report611ToJson(data, size, channelCount); return true;
+    case kReportTypeChannelStatus: out = report190ToJson(data, size, alarmChannels, deviceType); return true;
+    case kReportTypeAllStatus: out = report610ToJson(data, size, deviceType); return true;
+    case kReportTypeChannelInfo: out = report611ToJson(data, size, channelCount); return true;
     default: return false;
     }
 }
