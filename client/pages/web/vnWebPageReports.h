@@ -22,9 +22,20 @@ public:
     void AlarmRpt(quint16 type, const void* data, quint32 size);
     void faceLinkStatusRsp(const QJsonObject& val);
 
+    // The sub type of client message 0 for a connection state; -1 for states the pages are
+    // not told of (state 1, logged in, gives the login reply instead).
+    static int linkStateSubType(int state);
+    // Report 190, 610 or 611 as the pages get it under "Data"; false for other types.
+    static bool reportToJson(quint16 type, const void* data, quint32 size, bool alarmChannels, int deviceType,
+                             int channelCount, Json::Value& out);
+    // Client message 17/0 for a face session link state.
+    static Json::Value faceLinkMessage(const QJsonObject& val);
+
     // Reports of any length: shorter ones read as completed with zeros, longer ones are cut.
     static Json::Value report190ToJson(const void* data, quint32 size, bool alarmChannels, int deviceType);
     static Json::Value report610ToJson(const void* data, quint32 size, int deviceType);
+    // Report 611: one element per channel, each at channel x the element size that the first
+    // four bytes give; an element past the report's end, wholly or in part, reads as zeros.
     static Json::Value report611ToJson(const void* data, quint32 size, int channelCount);
     static Json::Value ChnStatusRptToJson(const DevAllStatusRpt* report);
     static Json::Value RemoteChnStatusRptToJson(const DevChnInfo& info);

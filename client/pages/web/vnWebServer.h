@@ -1,5 +1,7 @@
 #pragma once
 
+#include <QByteArray>
+#include <QImage>
 #include <QObject>
 #include <QPixmap>
 
@@ -33,6 +35,24 @@ public:
     // Sends the last picture again, or the given one when there is none; keeps nothing.
     void onPictur(QPixmap& picture);
 
+    // What the first line of a read asks for, as the request gave it.
+    struct Request {
+        int channel = 0;
+        int streamType = 0;
+        int width = 0;
+        int height = 0;
+    };
+    // One read of the client, on its own: its text up to the first zero byte must hold a
+    // line end, and the line before it "action?" and ",end". The first four comma-separated
+    // items give the values after their "="; anything that is not a decimal number reads 0.
+    static bool readRequest(const QByteArray& read, Request& out);
+    // The picture of the encoded bytes (any format the image loader knows), brought to
+    // exactly the limits, aspect ignored, when wider or taller; null when the bytes are no
+    // picture.
+    static QImage loadPicture(const unsigned char* data, int size, int widthLimit, int heightLimit);
+    // The response header for a JPEG picture of that many bytes.
+    static QByteArray responseHeader(int jpegBytes);
+
 signals:
     // A page asked for the pictures of a channel and stream type (as the request gave them).
     void startStream(int channel, int streamType);
@@ -43,6 +63,11 @@ public slots:
     void socketClose();
 
 private:
+    static QImage fitted(const QImage& picture, int widthLimit, int heightLimit);
+    // Encodes the picture as JPEG and writes it to the client, if any, as one response;
+    // false when it cannot be encoded.
+    bool send(const QImage& picture);
+
     QTcpServer* m_server = nullptr;
     QTcpSocket* m_client = nullptr;
     int m_widthLimit = 352;
