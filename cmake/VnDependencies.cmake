@@ -20,7 +20,8 @@ endif()
 # The player's video view and sound layers use Qt even in an SDK-only build.
 find_package(Qt5 5.15 REQUIRED COMPONENTS Core Gui Widgets Network Sql Xml Svg Multimedia OpenGL Test DBus)
 if(NOT VN_SDK_ONLY)
-  find_package(Qt5 COMPONENTS WebKit WebKitWidgets)
+  # The device web pages (a library loaded on demand) show our pages in Qt WebKit.
+  find_package(Qt5 REQUIRED COMPONENTS WebKit WebKitWidgets)
   # The QR code of a device's P2P ID; the tests read the symbols back with zbar.
   pkg_check_modules(QRENCODE REQUIRED IMPORTED_TARGET libqrencode)
   if(VN_BUILD_TESTS)

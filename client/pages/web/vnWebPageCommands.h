@@ -1,0 +1,53 @@
+#pragma once
+
+#include <QJsonObject>
+#include <QString>
+
+#include <json/json.h>
+
+class QDevDataEvent;
+class vnWebPage;
+
+// The device web page's commands that do more than relay a parameter request: upgrades from
+// a file, remote tests, folder and file choices, spreadsheets, simple device commands,
+// asynchronous JSON requests, face-analytics requests, parameter files and the export check
+// of the device's parameter file. Owned by the page; answers go back through the page's
+// sendMsgToWeb or its web view. GUI thread.
+class vnWebPageCommands
+{
+public:
+    explicit vnWebPageCommands(vnWebPage* page);
+    ~vnWebPageCommands();
+
+    vnWebPageCommands(const vnWebPageCommands&) = delete;
+    vnWebPageCommands& operator=(const vnWebPageCommands&) = delete;
+
+    // Control messages 36, 41, 54, 109, 125, 138 and 139.
+    void remoteTest(const QJsonObject& val);
+    Json::Value OnMsgRemoteUpgrade(const Json::Value& message, int subType);
+    void OnMsgExportExcel(const Json::Value& data, int subType);
+    void OnMsgJsonAsync(const Json::Value& data);
+    void OnMsgSimpleCmd(const Json::Value& data);
+    void OnMsgImExportParam(Json::Value& data, int subType);
+    // 0 and the chosen file in path, or -1 and "-1".
+    int GetUpgradeFile(QString& path, QString selector);
+    static QString getUpgradeFileType(long fileType);
+    // The check of every parameter query: false refuses it; rewritten gets the request text
+    // to send instead, or stays empty.
+    bool exportDVRparam(int message, Json::Value& request, QString& rewritten);
+
+    // Control message 136 and the face session's answers.
+    void faceWebReq(const QJsonObject& val);
+    void faceWebParamRsp(QDevDataEvent* e);
+    // An asynchronous JSON answer, on the GUI thread.
+    void sendSyncJsonRsp(QDevDataEvent* e);
+    // Events 1008 (upgrade status) and 1038 (remote test answer).
+    void upgradeStatus(QDevDataEvent* e);
+    void remoteTestAnswer(QDevDataEvent* e);
+
+    // Stops the parameter file writer, waiting for its worker (the page is going).
+    void stopFileWriter();
+
+private:
+    vnWebPage* m_page;
+};
