@@ -12,6 +12,7 @@
 #include "devBase.h"
 #include "vendor_dispatch.h"
 #include "vnDiskWorkThreadWrap.h"
+#include "vnWebJson.h"
 #include "vn_sdk_wrapper.h"
 
 namespace {
@@ -25,12 +26,6 @@ QSet<webWriteFile*>& liveWriters()
 {
     static QSet<webWriteFile*> writers;
     return writers;
-}
-
-const Json::Value& member(const Json::Value& value, const char* key)
-{
-    static const Json::Value kNull;
-    return value.isObject() && value.isMember(key) ? value[key] : kNull;
 }
 
 const Json::Value& element(const Json::Value& value, Json::ArrayIndex index)
@@ -53,23 +48,19 @@ QString readText(const Json::Value& value)
 
 std::string compact(const Json::Value& value)
 {
-    Json::FastWriter writer;
-    return writer.write(value);
+    return vnWebJson::fastWrite(value);
 }
 
 bool parse(const char* text, std::size_t length, Json::Value& out)
 {
-    Json::CharReaderBuilder builder;
-    std::unique_ptr<Json::CharReader> reader(builder.newCharReader());
-    std::string errors;
-    return reader->parse(text, text + length, &out, &errors);
+    return vnWebJson::parse(std::string(text, length), out);
 }
 
 // The channels of an import: the integers of "ChArr", in order.
 Json::Value importChannels(const Json::Value& request)
 {
     Json::Value channels(Json::arrayValue);
-    const Json::Value& list = member(request, "ChArr");
+    const Json::Value& list = vnWebJson::member(request, "ChArr");
     for (Json::ArrayIndex i = 0; list.isArray() && i < list.size(); ++i) {
         int channel = 0;
         if (readInt(list[i], channel)) channels.append(channel);
@@ -120,7 +111,7 @@ void webWriteFile::webWrite(Json::Value& params, int msgID, int message, void* s
         // The page waits for the lists of every export it starts.
         Json::Value refused(Json::objectValue);
         refused["Failed"] = Json::Value(Json::arrayValue);
-        const Json::Value& channels = member(params, "Channel");
+        const Json::Value& channels = vnWebJson::member(params, "Channel");
         for (Json::ArrayIndex i = 0; channels.isArray() && i < channels.size(); ++i) {
             int channel = 0;
             if (readInt(channels[i], channel)) refused["Failed"].append(channel);
@@ -159,8 +150,8 @@ void webWriteFile::exportJob(const Json::Value& request, int msgID, int message,
     m_exportResult = Json::Value(Json::objectValue);
     Json::Value success(Json::arrayValue);
     Json::Value failed(Json::arrayValue);
-    const Json::Value& channels = member(request, "Channel");
-    const QString folder = readText(member(request, "filePath"));
+    const Json::Value& channels = vnWebJson::member(request, "Channel");
+    const QString folder = readText(vnWebJson::member(request, "filePath"));
     for (Json::ArrayIndex i = 0; channels.isArray() && i < channels.size(); ++i) {
         int channel = 0;
         if (!readInt(channels[i], channel)) continue;
@@ -171,7 +162,7 @@ void webWriteFile::exportJob(const Json::Value& request, int msgID, int message,
             continue;
         }
         if (folder.isEmpty()) continue;
-        const QString name = readText(element(member(request, "fileName"), i));
+        const QString name = readText(element(vnWebJson::member(request, "fileName"), i));
         if (!isPlainFileName(name)) {
             qWarning() << "parameter file name refused:" << name;
             failed.append(channel);
@@ -212,10 +203,10 @@ bool webWriteFile::writeChFile(char* reply, QString path)
     if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
     Json::Value answer;
     if (reply == nullptr || !parse(reply, std::strlen(reply), answer)) return false;
-    const Json::Value& data = member(answer, "data");
-    const Json::Value& result = member(data, "result");
+    const Json::Value& data = vnWebJson::member(answer, "data");
+    const Json::Value& result = vnWebJson::member(data, "result");
     if (!result.isString() || result.asString() != "success") return false;
-    const Json::Value& info = member(element(member(data, "Param"), 0), "Info");
+    const Json::Value& info = vnWebJson::member(element(vnWebJson::member(data, "Param"), 0), "Info");
     QByteArray bytes;
     if (!data.isMember("InfoType")) {
         if (!info.isNull() && !info.isArray()) return false;
@@ -226,7 +217,7 @@ bool webWriteFile::writeChFile(char* reply, QString path)
             bytes.append(char(uint8_t(info[i].asLargestInt() & 0xFF)));
         }
     } else {
-        const Json::Value& kind = member(data, "InfoType");
+        const Json::Value& kind = vnWebJson::member(data, "InfoType");
         if (!kind.isString() || kind.asString() != "base64") return false;
         if (!info.isNull() && !info.isString()) return false;
         const std::string text = info.isString() ? info.asString() : std::string();
@@ -241,8 +232,8 @@ bool webWriteFile::writeChFile(char* reply, QString path)
 void webWriteFile::importJob(const Json::Value& request, int msgID)
 {
     const Json::Value channels = importChannels(request);
-    const QString path = readText(member(request, "filePath"));
-    const QString name = readText(member(request, "fileName"));
+    const QString path = readText(vnWebJson::member(request, "filePath"));
+    const QString name = readText(vnWebJson::member(request, "fileName"));
     if (path.isEmpty() || name.isEmpty()) {
         m_busy.store(false);
         return;
@@ -323,9 +314,9 @@ void webWriteFile::importReply(const char* data, uint32_t length, int msgID)
 {
     Json::Value reply;
     if (data != nullptr && length > 0 && parse(data, length, reply)) {
-        const Json::Value& result = member(reply, "result");
-        const Json::Value& answer = member(reply, "data");
-        const Json::Value& answerResult = member(answer, "result");
+        const Json::Value& result = vnWebJson::member(reply, "result");
+        const Json::Value& answer = vnWebJson::member(reply, "data");
+        const Json::Value& answerResult = vnWebJson::member(answer, "result");
         const bool failed = result.isString() && result.asString() == "failed";
         if (!failed && answer.isObject() && answerResult.isString() && answerResult.asString() == "success") {
             QMutexLocker lock(&m_replyLock);
