@@ -583,8 +583,9 @@ bool vnWebPageCommands::exportCheck(int message, Json::Value& request, QString& 
         return false;
     }
     const QString chosen = chooseSaveFile(QString::fromStdString(vnWebJson::readString(data, "filePath")));
-    if (chosen.isEmpty()) return false;
-    data["fileName"] = QFileInfo(chosen).fileName().toStdString();
+    const QString name = QFileInfo(chosen).fileName();
+    if (name.isEmpty()) return false;
+    data["fileName"] = name.toStdString();
     request["data"] = vnWebJson::fastWrite(data);
     rewritten = QString::fromStdString(vnWebJson::fastWrite(request));
     return true;

@@ -27,7 +27,7 @@
 #include "param_registry.h"
 #include "webWriteFile.h"
 
-namespace {
+namespace webwritefiletest {
 
 using facadetest::WaitUntil;
 
@@ -314,4 +314,4 @@ TEST(WebWriteFileReply, TheFileHoldsTheReplysBytes)
     EXPECT_FALSE(writer.writeChFile(QByteArray("{}").data(), folder.filePath("none/x")));
 }
 
-}  // namespace
+}  // namespace webwritefiletest
