@@ -1,96 +1,588 @@
 #include "vnWebPage.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDesktopServices>
 #include <QGridLayout>
+#include <QGuiApplication>
+#include <QScreen>
 #include <QTimer>
+#include <QUrl>
 
+#include <memory>
+#include <mutex>
+#include <shared_mutex>
+
+#include "DevParams.h"
+#include "DeviceIteminfo.h"
+#include "Model_ServiceLocator.h"
+#include "QDevDataEvent.h"
+#include "QPicDataEvent.h"
+#include "ResFun.h"
+#include "VNDevParamWrap.h"
+#include "VNEventTypes.h"
+#include "VNPlay.h"
+#include "VNWebClientDef.h"
+#include "devBase.h"
+#include "vnDevWrap.h"
+#include "vnWebJson.h"
 #include "vnWebPageCommands.h"
 #include "vnWebPageReports.h"
 #include "vnWebServer.h"
 #include "vnWebView.h"
 
+namespace {
+
+constexpr int kKeepAliveMs = 500;
+constexpr int kSilentMs = 401;
+constexpr int kLoginResponseBytes = 2 * 1024 * 1024;
+// The report requests of a login reply (device message type 890 through command 0).
+constexpr int kReportRequestCommand = 0;
+constexpr int kChannelInfoReport = 611;
+constexpr int kAllStatusReport = 610;
+constexpr int kCloudCertificateCommand = 824;
+
+QString clockText()
+{
+    return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
+}
+
+std::string streamName(int type)
+{
+    switch (type) {
+    case 0:
+        return "main stream";
+    case 2:
+        return "mobile stream";
+    default:
+        return "sub stream";
+    }
+}
+
+}  // namespace
+
 vnWebPage::vnWebPage(QWidget* parent)
     : QWidget(parent)
     , m_hostWindow(parent)
+    , m_setUpTime(QDateTime::currentDateTime())
 {
+    // Kept for a build on the other web engine; Qt WebKit does not read it.
+    QByteArray flags = qgetenv("QTWEBENGINE_CHROMIUM_FLAGS");
+    if (!flags.contains("--disable-gpu")) {
+        flags.append(" --disable-gpu");
+        qputenv("QTWEBENGINE_CHROMIUM_FLAGS", flags);
+    }
+    qDebug() << "get chromiumFlags1:" << flags;
+
+    resize(655, 484);
+    setWindowTitle(QStringLiteral("Form"));
     m_layout = new QGridLayout(this);
+    m_layout->setSpacing(0);
+    m_layout->setContentsMargins(0, 0, 0, 0);
+
     m_view = new vnWebView(this);
+    if (Model_ServiceLocator::vn_nLoginType == 0) {
+        const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
+        const int available = screen != nullptr ? screen->availableGeometry().width() : 0;
+        m_view->setMinimumSize(available > 1324 ? available - 360 : 964, 768);
+    } else {
+        m_view->setMinimumSize(964, 680);
+    }
+    m_view->setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_layout->addWidget(m_view, 0, 0, 1, 1);
-    m_server = new vnWebServer(this);
+
+    // The command family makes the parameter file writer and connects it to writeFileSlot.
     m_commands = std::make_unique<vnWebPageCommands>(this);
     m_reports = std::make_unique<vnWebPageReports>(this);
+
+    m_server = new vnWebServer(this);
+    connect(m_server, &vnWebServer::startStream, this, &vnWebPage::startStream);
+
+    connect(m_view, &vnWebView::recvMsg, this, &vnWebPage::recvFromWeb);
+    connect(m_view, &vnWebView::pageLoadFinished, this, &vnWebPage::pageLoadFinished);
+    connect(m_view, &vnWebView::sendLoginRsp, this, &vnWebPage::LoginRspToWeb);
+    connect(m_view, &vnWebView::closeVideo, this, &vnWebPage::stopStream);
+    connect(m_view, &vnWebView::remoteTestSig, this, &vnWebPage::remoteTest);
+    connect(m_view, &vnWebView::openNewUrl, this, &vnWebPage::reqOpenNewUrl);
+    connect(m_view, &vnWebView::faceWebSig, this, &vnWebPage::faceWebReq);
+    connect(m_view, &vnWebView::upgradeWebReq, this, &vnWebPage::upgradeWebRsp);
+    // Emitted on an SDK thread: the automatic connection queues it to the GUI thread.
+    connect(this, &vnWebPage::sendSyncJson, this, &vnWebPage::sendSyncJsonRsp);
+
+    m_blackPicture = QPixmap(ResFun::GetPngResUrlByName(QStringLiteral("file/black")));
 }
 
-vnWebPage::~vnWebPage() = default;
+vnWebPage::~vnWebPage()
+{
+    // Every job the page runs on the device ends with it, whatever the login type: a job
+    // left running would post to, or call back into, a page that no longer exists.
+    endAllJobs();
+    if (m_keepAliveTimer != nullptr) m_keepAliveTimer->stop();
+    if (m_commands) m_commands->stopFileWriter();
+    if (vnDevWrap* worker = vnDevWrap::getDevWrap()) worker->RemoveWebRemoteMap(this);
+    // The families go before the widgets they use.
+    m_commands.reset();
+    m_reports.reset();
+}
 
-void vnWebPage::setDev(DeviceIteminfo* device) { m_device = device; }
+DeviceIteminfo* vnWebPage::device() const
+{
+    return m_device.data();
+}
+
+devBase* vnWebPage::liveFacade()
+{
+    if (m_device == nullptr || m_device->m_loginStatus != DeviceIteminfo::kStatusSuccess || m_device->m_dev == nullptr) {
+        m_facade = nullptr;
+        return nullptr;
+    }
+    m_facade = m_device->m_dev;
+    return m_facade;
+}
+
+void* vnWebPage::loginHandle()
+{
+    devBase* facade = liveFacade();
+    return facade != nullptr ? facade->device : nullptr;
+}
+
+void vnWebPage::setDev(DeviceIteminfo* device)
+{
+    if (device == nullptr || device == m_device) return;
+    if (m_device != nullptr) disconnect(m_device, nullptr, this, nullptr);
+    m_device = device;
+    connect(device, &DeviceIteminfo::webConnectstatus, this, &vnWebPage::connectStatus);
+    connect(device, &DeviceIteminfo::AlarmRptSgl, this, &vnWebPage::AlarmRpt);
+    connect(device, &DeviceIteminfo::faceLinkStatus, this, &vnWebPage::faceLinkStatusRsp);
+    connect(device, &DeviceIteminfo::faceWebParam, this, &vnWebPage::faceWebParamRsp);
+}
+
 void vnWebPage::startPage(int vendorType, QString edition, QString language)
 {
-    (void)vendorType;
-    (void)edition;
-    (void)language;
+    if (m_started || m_device == nullptr) return;
+    m_vendorType = vendorType;
+    m_language = language;
+    const VNWebClientDef* definitions = VNWebClientDef::instance();
+    m_clientType = definitions != nullptr ? definitions->getClientType(edition) : VNWebClientDef::kUnknownClientType;
+    m_started = true;
+    int uiType = m_device->m_paramWrap != nullptr ? m_device->m_paramWrap->getDevUIType() : 0;
+    if (uiType < 4) uiType = 40;
+    QString url = QStringLiteral("qrc:/www/res/login.html?UiType=%1").arg(uiType);
+    m_view->startLoadPage(url);
 }
-void vnWebPage::closeJsonHandle() {}
-void vnWebPage::CloseAllStream() {}
+
+void vnWebPage::endAllJobs()
+{
+    CloseAllStream();
+    closeJsonHandle();
+}
+
+void vnWebPage::closeJsonHandle()
+{
+    if (m_asyncJsonHandle == nullptr) return;
+    void* handle = m_asyncJsonHandle;
+    m_asyncJsonHandle = nullptr;
+    if (m_device != nullptr && m_device->m_dev != nullptr) m_device->m_dev->stopAsyncJson(handle);
+}
+
+void vnWebPage::CloseAllStream()
+{
+    // The jobs belong to the device's current facade; a facade that is gone took its jobs
+    // with it, and job handles are never given twice.
+    devBase* facade = m_device != nullptr ? m_device->m_dev : nullptr;
+    if (m_remoteTestHandle != nullptr) {
+        if (facade != nullptr) facade->remoteTestStop(m_remoteTestHandle);
+        m_remoteTestHandle = nullptr;
+    }
+    if (m_upgradeHandle != nullptr) {
+        if (facade != nullptr) facade->upgradeStop(m_upgradeHandle);
+        m_upgradeHandle = nullptr;
+    }
+    if (m_previewHandle != nullptr) {
+        if (facade != nullptr) facade->stopPreview(m_previewHandle);
+        m_previewHandle = nullptr;
+    }
+}
+
+void vnWebPage::SendChangeSize(int width, int height)
+{
+    m_hostWidth = width;
+    m_hostHeight = height;
+    Json::Value data(Json::objectValue);
+    data["width"] = width;
+    data["height"] = height;
+    data["Code"] = 0;
+    sendMsgToWeb(0, 57, data);
+}
+
 void vnWebPage::sendMsgToWeb(unsigned int subType, unsigned int mainType, Json::Value& data, unsigned int page)
 {
-    (void)subType;
-    (void)mainType;
-    (void)data;
-    (void)page;
+    Json::Value message(Json::objectValue);
+    message["MainType"] = mainType;
+    message["SubType"] = subType;
+    qDebug() << "sendmsgtoweb m:" << mainType << "s:" << subType << "page:" << page;
+    switch (mainType) {
+    case 0:
+        if (subType == 101) {
+            Json::Value login(Json::objectValue);
+            login["LoginRsp"] = data;
+            login["EncodePWD"] = "EncodePassword";
+            message["Data"] = login;
+        }
+        break;
+    case 3:
+    case 6:
+    case 7:
+    case 54:
+    case 55:
+    case 56:
+    case 57:
+        message["Data"] = data;
+        break;
+    case 5: {
+        Json::Value answer(Json::objectValue);
+        answer["ParamData"] = data;
+        answer["Page"] = page;
+        message["Data"] = answer;
+        break;
+    }
+    default:
+        return;
+    }
+    m_view->sendMsg(message);
 }
+
 void vnWebPage::sendErrno(int subType, int page)
 {
-    (void)subType;
-    (void)page;
+    Json::Value message(Json::objectValue);
+    message["MainType"] = 5;
+    message["SubType"] = subType;
+    Json::Value answer(Json::objectValue);
+    answer["ParamData"] = "err";
+    answer["Page"] = page;
+    message["Data"] = answer;
+    m_view->sendMsg(message);
 }
-devBase* vnWebPage::liveFacade() { return nullptr; }
-void* vnWebPage::loginHandle() { return nullptr; }
+
+Json::Value vnWebPage::handOffObject() const
+{
+    Json::Value handOff(Json::objectValue);
+    handOff["defaultLg"] = m_language.toStdString();
+    handOff["ip"] = "127.0.0.1";
+    handOff["port"] = m_server->port();
+    handOff["version"] = m_clientType;
+    handOff["logo"] = m_clientType;
+    handOff["width"] = m_hostWindow != nullptr ? m_hostWidth : 0;
+    handOff["height"] = m_hostWindow != nullptr ? m_hostHeight : 0;
+    if (m_device != nullptr) {
+        handOff["user"] = m_device->User.toStdString();
+        // None of our pages reads the password: it is never handed to them.
+        handOff["password"] = "";
+        handOff["logintype"] = m_device->isP2pLogin() ? 1 : 0;
+        if (m_device->m_paramWrap != nullptr) handOff["UiType"] = m_device->m_paramWrap->getDevUIType();
+    } else {
+        handOff["logintype"] = 0;
+    }
+    return handOff;
+}
+
+void vnWebPage::pageLoadFinished(bool ok)
+{
+    (void)ok;
+    qDebug() << "start pageLoadFinished  time:" << m_setUpTime.secsTo(QDateTime::currentDateTime())
+             << "curtime:" << clockText() << "client type:" << m_clientType;
+    QJsonObject notice;
+    notice.insert(QStringLiteral("msgID"), 0);
+    notice.insert(QStringLiteral("data"), QString::fromStdString(vnWebJson::styledWrite(handOffObject())));
+    m_view->sendQtJsonToWeb(notice);
+    if (m_device != nullptr && !m_device->m_faceLinkStatus.isEmpty()) faceLinkStatusRsp(m_device->m_faceLinkStatus);
+}
+
+bool vnWebPage::readLoginResponse()
+{
+    devBase* facade = liveFacade();
+    if (facade == nullptr) return false;
+    int channels = 0;
+    int analog = 0;
+    if (facade->getchNums(channels, analog)) m_channelCount = channels;
+    m_deviceType = facade->getDevType();
+    std::unique_ptr<char[]> buffer(new char[kLoginResponseBytes]());
+    if (!facade->getDevRspchar(buffer.get(), kLoginResponseBytes)) return false;
+    buffer[kLoginResponseBytes - 1] = '\0';
+    m_loginRsp = Json::Value();
+    if (!vnWebJson::parse(std::string(buffer.get()), m_loginRsp)) return false;
+    const Json::Value& alarm = vnWebJson::member(m_loginRsp, "GetAlarmChns");
+    m_alarmChannels = alarm.isBool() ? alarm.asBool() : (alarm.isIntegral() && alarm.asLargestInt() != 0);
+    return true;
+}
+
+void vnWebPage::LoginRspToWeb(bool bweb)
+{
+    qDebug() << "start LoginRspToWeb  time:" << m_setUpTime.secsTo(QDateTime::currentDateTime())
+             << "curtime:" << clockText();
+    if (!readLoginResponse()) return;
+    sendMsgToWeb(101, 0, m_loginRsp);
+    if (!bweb) return;
+    m_ready = true;
+    vnDevWrap* worker = vnDevWrap::getDevWrap();
+    void* handle = loginHandle();
+    if (worker == nullptr || handle == nullptr) return;
+    worker->postSimpleMsgToDev(m_vendorType, handle, kReportRequestCommand, kChannelInfoReport, this);
+    worker->postSimpleMsgToDev(m_vendorType, handle, kReportRequestCommand, kAllStatusReport, this);
+}
+
+void vnWebPage::recvFromWeb(QString msg)
+{
+    Json::Value request;
+    if (!vnWebJson::parse(msg, request) || !request.isObject()) return;
+    void* handle = loginHandle();
+    if (handle == nullptr) return;
+    vnDevWrap* worker = vnDevWrap::getDevWrap();
+    if (worker == nullptr) return;
+    const unsigned message = vnWebJson::readUInt(request, "message");
+    const unsigned optType = vnWebJson::readUInt(request, "optType", 2);
+    if (optType == 1) {
+        // The value to save is the text under "data"; the page number travels in the request.
+        worker->postSetMsgToDev(0, handle, int(message), msg, QString::fromStdString(vnWebJson::readString(request, "data")),
+                                this);
+    } else if (optType == 0) {
+        QString rewritten;
+        if (!exportDVRparam(int(message), request, rewritten)) {
+            sendErrno(0, int(message));
+            return;
+        }
+        worker->postQueryMsgToDev(0, handle, int(message), rewritten.isEmpty() ? msg : rewritten, this);
+    }
+}
+
+void vnWebPage::customEvent(QEvent* e)
+{
+    switch (int(e->type())) {
+    case VNEvent::ParamQuery: {
+        auto* answer = static_cast<QDevDataEvent*>(e);
+        const int message = answer->value1();
+        if (answer->value2() != 0) {
+            sendErrno(0, message);
+            return;
+        }
+        const std::string text = answer->data() != nullptr ? std::string(answer->data()) : std::string();
+        Json::Value parsed;
+        if (vnWebJson::parse(text, parsed)) {
+            sendMsgToWeb(0, 5, parsed, unsigned(message));
+        } else {
+            Json::Value raw(text);
+            sendMsgToWeb(0, 5, raw, unsigned(message));
+        }
+        return;
+    }
+    case VNEvent::ParamSet: {
+        auto* answer = static_cast<QDevDataEvent*>(e);
+        Json::Value result(Json::objectValue);
+        result["result"] = answer->value2() == 0 ? 1 : 0;
+        sendMsgToWeb(1, 5, result, unsigned(answer->value1()));
+        return;
+    }
+    case VNEvent::SimpleCommand: {
+        auto* answer = static_cast<QDevDataEvent*>(e);
+        if (answer->value1() != kCloudCertificateCommand) return;
+        Json::Value result(Json::objectValue);
+        result["Code"] = answer->value2() == 0 ? 0 : 3;
+        sendMsgToWeb(122, 7, result);
+        return;
+    }
+    case VNEvent::Upgrade:
+        m_commands->upgradeStatus(static_cast<QDevDataEvent*>(e));
+        return;
+    case VNEvent::Picture:
+        onPicture(e);
+        return;
+    case VNEvent::RemoteTest:
+        m_commands->remoteTestAnswer(static_cast<QDevDataEvent*>(e));
+        return;
+    default:
+        QWidget::customEvent(e);
+        return;
+    }
+}
+
+void vnWebPage::startStream(int channel, int streamType)
+{
+    if (m_previewHandle != nullptr) {
+        if (channel == m_previewChannel) return;
+        stopStream();
+    }
+    devBase* facade = liveFacade();
+    if (facade == nullptr || channel < 0 || channel >= m_channelCount) return;
+    m_previewChannel = channel;
+    if (m_device->m_paramWrap != nullptr && !m_device->m_paramWrap->isSupportMobileStream(qulonglong(channel))) {
+        streamType = 1;
+    }
+    m_server->clearLastPicture();
+    Json::Value request(Json::objectValue);
+    request["channel"] = channel;
+    request["stream type"] = streamName(streamType);
+    request["auto connect"] = true;
+    const std::string text = vnWebJson::fastWrite(request);
+    _Stream_Params_ params = makeStreamParams(this, this, text.c_str());
+    params.pictureCallback = &vnWebPage::pictureCallback;
+    m_previewHandle = facade->startPreview(params);
+    m_lastPictureTime = QTime::currentTime();
+    if (m_keepAliveTimer == nullptr) {
+        m_keepAliveTimer = new QTimer(this);
+        m_keepAliveTimer->setInterval(kKeepAliveMs);
+        connect(m_keepAliveTimer, &QTimer::timeout, this, &vnWebPage::keepAlive);
+    }
+    m_keepAliveTimer->start();
+}
+
+void vnWebPage::stopStream()
+{
+    if (m_previewHandle != nullptr) {
+        if (m_device != nullptr && m_device->m_dev != nullptr) m_device->m_dev->stopPreview(m_previewHandle);
+        m_previewHandle = nullptr;
+        qDebug() << "close video";
+    }
+    m_server->clearLastPicture();
+    if (m_keepAliveTimer != nullptr) m_keepAliveTimer->stop();
+}
+
+void vnWebPage::pictureCallback(const VNPlayPictureInfo* picture, void* user)
+{
+    if (picture == nullptr) return;
+    // The user is the preview's session record; it is read, and the picture posted, only
+    // while the session is registered, so a stopped preview's picture reaches nobody.
+    std::shared_lock<WriterFirstLock> lock(devBase::m_mutex);
+    auto* record = static_cast<SessionRecord*>(user);
+    if (record == nullptr || !devBase::m_previews.contains(record) || record->receiver == nullptr) return;
+    const int size = picture->bmp != nullptr && picture->size > 0 ? picture->size : 0;
+    QCoreApplication::postEvent(record->receiver,
+                                new QPicDataEvent(VNEvent::Picture,
+                                                  const_cast<char*>(reinterpret_cast<const char*>(picture->bmp)),
+                                                  size, picture->timeStamp, record->user));
+}
+
+void vnWebPage::sendTimestampNotice(const QString& stamp)
+{
+    Json::Value data(Json::objectValue);
+    data["timestamp"] = stamp.toStdString();
+    QJsonObject notice;
+    notice.insert(QStringLiteral("msgID"), 2);
+    notice.insert(QStringLiteral("data"), QString::fromStdString(vnWebJson::styledWrite(data)));
+    m_view->sendQtJsonToWeb(notice);
+}
+
+void vnWebPage::onPicture(QEvent* e)
+{
+    auto* picture = static_cast<QPicDataEvent*>(e);
+    sendTimestampNotice(QString::number(picture->time()));
+    if (picture->len() <= 0 || picture->data() == nullptr) return;
+    m_lastPictureTime = QTime::currentTime();
+    m_server->onPictur(reinterpret_cast<const unsigned char*>(picture->data()), picture->len());
+}
+
+void vnWebPage::keepAlive()
+{
+    if (m_blackPicture.isNull()) return;
+    const QTime now = QTime::currentTime();
+    int silent = m_lastPictureTime.isValid() ? m_lastPictureTime.msecsTo(now) : kSilentMs;
+    // Past midnight the difference turns negative; the picture is silent all the same.
+    if (silent < 0) silent += 24 * 3600 * 1000;
+    if (silent < kSilentMs) return;
+    // The wall clock's fields taken as UTC, in microseconds.
+    QDateTime local = QDateTime::currentDateTime();
+    const QDateTime asUtc(local.date(), local.time(), Qt::UTC);
+    sendTimestampNotice(QString::number(asUtc.toMSecsSinceEpoch() * 1000));
+    m_server->onPictur(m_blackPicture);
+}
+
+void vnWebPage::reqOpenNewUrl(QString url)
+{
+    QDesktopServices::openUrl(QUrl(QString::fromLatin1(url.toLatin1())));
+}
+
+void vnWebPage::upgradeWebRsp()
+{
+    if (m_device != nullptr) m_device->upgradeDev(false);
+}
+
+void vnWebPage::writeFileSlot(int subType, Json::Value result)
+{
+    sendMsgToWeb(unsigned(subType), 55, result);
+}
+
+// Commands: the page routes, vnWebPageCommands does the work.
 Json::Value vnWebPage::OnMsgRemoteUpgrade(const Json::Value& message, int subType)
 {
     return m_commands->OnMsgRemoteUpgrade(message, subType);
 }
-void vnWebPage::OnMsgExportExcel(const Json::Value& data, int subType) { m_commands->OnMsgExportExcel(data, subType); }
-void vnWebPage::OnMsgJsonAsync(const Json::Value& data) { m_commands->OnMsgJsonAsync(data); }
-void vnWebPage::OnMsgSimpleCmd(const Json::Value& data) { m_commands->OnMsgSimpleCmd(data); }
-void vnWebPage::OnMsgImExportParam(Json::Value& data, int subType) { m_commands->OnMsgImExportParam(data, subType); }
-int vnWebPage::GetUpgradeFile(QString& path, QString selector) { return m_commands->GetUpgradeFile(path, selector); }
-QString vnWebPage::getUpgradeFileType(long fileType) { return vnWebPageCommands::getUpgradeFileType(fileType); }
+
+void vnWebPage::OnMsgExportExcel(const Json::Value& data, int subType)
+{
+    m_commands->OnMsgExportExcel(data, subType);
+}
+
+void vnWebPage::OnMsgJsonAsync(const Json::Value& data)
+{
+    m_commands->OnMsgJsonAsync(data);
+}
+
+void vnWebPage::OnMsgSimpleCmd(const Json::Value& data)
+{
+    m_commands->OnMsgSimpleCmd(data);
+}
+
+void vnWebPage::OnMsgImExportParam(Json::Value& data, int subType)
+{
+    m_commands->OnMsgImExportParam(data, subType);
+}
+
+int vnWebPage::GetUpgradeFile(QString& path, QString selector)
+{
+    return m_commands->GetUpgradeFile(path, selector);
+}
+
+QString vnWebPage::getUpgradeFileType(long fileType)
+{
+    return vnWebPageCommands::getUpgradeFileType(fileType);
+}
+
 bool vnWebPage::exportDVRparam(int message, Json::Value& request, QString& rewritten)
 {
     return m_commands->exportDVRparam(message, request, rewritten);
 }
-void vnWebPage::SendChangeSize(int width, int height)
+
+void vnWebPage::remoteTest(QJsonObject val)
 {
-    (void)width;
-    (void)height;
+    m_commands->remoteTest(val);
 }
-void vnWebPage::recvFromWeb(QString msg) { (void)msg; }
-void vnWebPage::pageLoadFinished(bool ok) { (void)ok; }
-void vnWebPage::LoginRspToWeb(bool bweb) { (void)bweb; }
-void vnWebPage::stopStream() {}
-void vnWebPage::startStream(int channel, int streamType)
+
+void vnWebPage::faceWebReq(QJsonObject val)
 {
-    (void)channel;
-    (void)streamType;
+    m_commands->faceWebReq(val);
 }
-void vnWebPage::remoteTest(QJsonObject val) { m_commands->remoteTest(val); }
-void vnWebPage::faceWebReq(QJsonObject val) { m_commands->faceWebReq(val); }
-void vnWebPage::reqOpenNewUrl(QString url) { (void)url; }
-void vnWebPage::upgradeWebRsp() {}
-void vnWebPage::writeFileSlot(int subType, Json::Value result) { sendMsgToWeb(unsigned(subType), 55, result); }
-void vnWebPage::sendSyncJsonRsp(QDevDataEvent* e) { m_commands->sendSyncJsonRsp(e); }
-void vnWebPage::connectStatus(int type) { m_reports->connectStatus(type); }
-void vnWebPage::AlarmRpt(quint16 type, void* data, quint32 size) { m_reports->AlarmRpt(type, data, size); }
-void vnWebPage::faceLinkStatusRsp(QJsonObject val) { m_reports->faceLinkStatusRsp(val); }
-void vnWebPage::faceWebParamRsp(QDevDataEvent* e) { m_commands->faceWebParamRsp(e); }
-void vnWebPage::customEvent(QEvent* e) { (void)e; }
-bool vnWebPage::readLoginResponse() { return false; }
-Json::Value vnWebPage::handOffObject() const { return Json::Value(Json::objectValue); }
-void vnWebPage::onPicture(QEvent* e) { (void)e; }
-void vnWebPage::keepAlive() {}
-void vnWebPage::sendTimestampNotice(const QString& stamp) { (void)stamp; }
-void vnWebPage::pictureCallback(const VNPlayPictureInfo* picture, void* user)
+
+void vnWebPage::faceWebParamRsp(QDevDataEvent* e)
 {
-    (void)picture;
-    (void)user;
+    m_commands->faceWebParamRsp(e);
+}
+
+void vnWebPage::sendSyncJsonRsp(QDevDataEvent* e)
+{
+    m_commands->sendSyncJsonRsp(e);
+}
+
+// Reports: the page routes, vnWebPageReports converts.
+void vnWebPage::connectStatus(int type)
+{
+    m_reports->connectStatus(type);
+}
+
+void vnWebPage::AlarmRpt(quint16 type, void* data, quint32 size)
+{
+    m_reports->AlarmRpt(type, data, size);
+}
+
+void vnWebPage::faceLinkStatusRsp(QJsonObject val)
+{
+    m_reports->faceLinkStatusRsp(val);
 }

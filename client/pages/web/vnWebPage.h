@@ -3,6 +3,7 @@
 #include <QDateTime>
 #include <QJsonObject>
 #include <QPixmap>
+#include <QPointer>
 #include <QString>
 #include <QTime>
 #include <QWidget>
@@ -54,7 +55,7 @@ public:
     // What the command and report families read of the page.
     vnWebView* view() const { return m_view; }
     vnWebServer* server() const { return m_server; }
-    DeviceIteminfo* device() const { return m_device; }
+    DeviceIteminfo* device() const;
     // The device facade when the device is logged in and has one; otherwise forgets the
     // facade and gives null.
     devBase* liveFacade();
@@ -131,6 +132,9 @@ private:
     // Reads the device's login response; false (and the facade forgotten) when the device
     // is not logged in or the response cannot be read.
     bool readLoginResponse();
+    // Ends every job the page runs on the device: remote test, upgrade, preview and the
+    // asynchronous JSON request.
+    void endAllJobs();
     Json::Value handOffObject() const;
     void onPicture(QEvent* e);
     void keepAlive();
@@ -141,7 +145,7 @@ private:
     QGridLayout* m_layout = nullptr;
     vnWebView* m_view = nullptr;
     vnWebServer* m_server = nullptr;
-    DeviceIteminfo* m_device = nullptr;
+    QPointer<DeviceIteminfo> m_device;
     devBase* m_facade = nullptr;
     int m_vendorType = 0;
     int m_clientType = 0;
@@ -161,9 +165,10 @@ private:
     QTime m_lastPictureTime;
     QTimer* m_keepAliveTimer = nullptr;
     QWidget* m_hostWindow = nullptr;
+    QDateTime m_setUpTime;
+    // The size the host window last gave for the page.
     int m_hostWidth = 0;
     int m_hostHeight = 0;
-    QDateTime m_setUpTime;
     std::unique_ptr<vnWebPageCommands> m_commands;
     std::unique_ptr<vnWebPageReports> m_reports;
 };

@@ -4,7 +4,12 @@
 #include "ResFun.h"
 #include "XmlLanguage.h"
 
+#include <QCoreApplication>
+#include <QDebug>
+#include <QDir>
+#include <QFileInfo>
 #include <QHash>
+#include <QLibrary>
 #include <QWidget>
 
 const char* const PageFactory::kRemoteSettingKey = "Remote_Setting";
@@ -57,6 +62,35 @@ QHash<QString, PageFactory::Factory>& factories()
 {
     static QHash<QString, PageFactory::Factory> table;
     return table;
+}
+
+// A page built as a shared library: its key, the library's base name and the C function that
+// registers its factories, called with no argument.
+struct PageLibrary {
+    const char* key;
+    const char* library;
+    const char* registration;
+};
+const PageLibrary kPageLibraries[] = {
+    {"Remote_Setting", "vn_pages_web", "vn_pages_web_register"},
+};
+
+const PageLibrary* libraryEntryOf(const QString& key)
+{
+    for (const PageLibrary& entry : kPageLibraries) {
+        if (key == QLatin1String(entry.key)) return &entry;
+    }
+    return nullptr;
+}
+
+QStringList libraryFolders()
+{
+    QStringList folders;
+    if (QCoreApplication::instance() != nullptr) folders << QCoreApplication::applicationDirPath();
+#ifdef VN_PAGE_LIBRARY_DIR
+    folders << QStringLiteral(VN_PAGE_LIBRARY_DIR);
+#endif
+    return folders;
 }
 
 }  // namespace
@@ -120,9 +154,43 @@ void PageFactory::clearFactories()
     factories().clear();
 }
 
+QString PageFactory::libraryOf(const QString& key)
+{
+    const PageLibrary* entry = libraryEntryOf(key);
+    if (entry == nullptr) return QString();
+    return QStringLiteral("lib%1.so").arg(QLatin1String(entry->library));
+}
+
+bool PageFactory::loadPageLibrary(const QString& key)
+{
+    const PageLibrary* entry = libraryEntryOf(key);
+    if (entry == nullptr) return hasFactory(key);
+    using Registration = void (*)();
+    Registration registration = nullptr;
+    for (const QString& folder : libraryFolders()) {
+        const QString path = QDir(folder).filePath(libraryOf(key));
+        if (!QFileInfo::exists(path)) continue;
+        // Stays loaded for the rest of the run: its pages and factories live in it. Every
+        // symbol is bound now, so a library that does not fit the client fails here.
+        QLibrary library(path);
+        library.setLoadHints(QLibrary::ResolveAllSymbolsHint);
+        if (!library.load()) {
+            qWarning() << "page library" << path << "not loaded:" << library.errorString();
+            continue;
+        }
+        registration = reinterpret_cast<Registration>(library.resolve(entry->registration));
+        if (registration != nullptr) break;
+        qWarning() << "page library" << path << "has no" << entry->registration;
+    }
+    if (registration == nullptr) return false;
+    registration();
+    return hasFactory(key);
+}
+
 QWidget* PageFactory::create(const QString& key, QWidget* parent)
 {
     if (entryOf(key) == nullptr) return nullptr;
+    if (!factories().contains(key) && libraryEntryOf(key) != nullptr) loadPageLibrary(key);
     const auto found = factories().constFind(key);
     if (found != factories().constEnd()) {
         // Copied: a factory may register others while it runs.

@@ -45,6 +45,16 @@ public:
 
     // Builds the page of a key with the given parent: the registered factory's page, an
     // empty page for the empty index, a placeholder otherwise. Null for an unknown key.
-    // The page is not named; the caller gives it its key.
+    // The page is not named; the caller gives it its key. A page whose library is loaded on
+    // demand (the device web page) has its library loaded here, the first time it is needed
+    // without a registered factory; the library registers the factory as it is loaded.
     static QWidget* create(const QString& key, QWidget* parent);
+
+    // The file name of the shared library of a key's page ("libvn_pages_web.so"), empty for
+    // pages linked into the client.
+    static QString libraryOf(const QString& key);
+    // Loads the library of a key's page, if it has one, and runs its registration. True when
+    // the key has a factory afterwards. The library is looked for beside the executable, then
+    // in the build's library folder; a library that cannot be loaded leaves the placeholder.
+    static bool loadPageLibrary(const QString& key);
 };
