@@ -68,6 +68,15 @@ Json::Value importChannels(const Json::Value& request)
     return channels;
 }
 
+// Facades are destroyed on the GUI thread only, so there a facade found alive stays alive
+// until the caller returns.
+bool facadeAlive(devBase* device)
+{
+    if (device == nullptr) return false;
+    QMutexLocker lock(&devBase::s_devMutex);
+    return devBase::s_devMaps.contains(device);
+}
+
 Json::Value failedStatus(const Json::Value& channels)
 {
     Json::Value status(Json::arrayValue);
@@ -96,7 +105,7 @@ webWriteFile::~webWriteFile()
         liveWriters().remove(this);
     }
     stopWriteFile();
-    if (m_requestHandle != nullptr && m_device != nullptr) m_device->stopAsyncJson(m_requestHandle);
+    if (m_requestHandle != nullptr && facadeAlive(m_device)) m_device->stopAsyncJson(m_requestHandle);
     m_requestHandle = nullptr;
 }
 
@@ -266,7 +275,12 @@ void webWriteFile::importJob(const Json::Value& request, int msgID)
         m_importResult = Json::Value(Json::objectValue);
         m_importResult["Status"] = failedStatus(channels);
     }
-    if (!sendJsonData(message, msgID)) emit fileFishSig(msgID);
+    // The device facade is used on the GUI thread only, where it may go with a logout.
+    QMetaObject::invokeMethod(
+        this, [this, message, msgID]() mutable {
+            if (!sendJsonData(message, msgID)) emit fileFishSig(msgID);
+        },
+        Qt::QueuedConnection);
 }
 
 void webWriteFile::failImport(const Json::Value& channels, int msgID)
@@ -291,22 +305,13 @@ bool webWriteFile::sendJsonData(Json::Value& request, int msgID)
     {
         QMutexLocker lock(&m_replyLock);
         m_replyHandler = [this, msgID](const char* data, uint32_t length) { importReply(data, length, msgID); };
-        m_importReported = false;
     }
-    if (m_device == nullptr) return false;
+    if (!facadeAlive(m_device)) return false;
     const int id = m_device->startAsyncQueryJson(&param);
     if (id == 0) return false;
-    void* handle = reinterpret_cast<void*>(intptr_t(id));
-    {
-        // The answer may have come and been reported before the start returned; then the
-        // request ends here, since the report found no handle to stop.
-        QMutexLocker lock(&m_replyLock);
-        if (!m_importReported) {
-            m_requestHandle = handle;
-            return true;
-        }
-    }
-    m_device->stopAsyncJson(handle);
+    // The report of an early answer runs on this thread too, so it finds the handle.
+    QMutexLocker lock(&m_replyLock);
+    m_requestHandle = reinterpret_cast<void*>(intptr_t(id));
     return true;
 }
 
@@ -352,14 +357,13 @@ void webWriteFile::fileFishSlot(int msgID)
         {
             QMutexLocker lock(&m_replyLock);
             result = m_importResult;
-            m_importReported = true;
             handle = m_requestHandle;
             m_requestHandle = nullptr;
             if (handle != nullptr) m_importResult = Json::Value(Json::objectValue);
         }
         m_busy.store(false);
         emit sendResultSig(kImportCode, result);
-        if (handle != nullptr && m_device != nullptr) m_device->stopAsyncJson(handle);
+        if (handle != nullptr && facadeAlive(m_device)) m_device->stopAsyncJson(handle);
     }
 }
 

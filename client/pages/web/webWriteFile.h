@@ -20,8 +20,9 @@ Q_DECLARE_METATYPE(Json::Value)
 // The parameter files of the device web pages: exports each chosen camera channel's
 // parameters into a file of its own, or imports one file into several channels. The web page
 // host owns one per page, starts the jobs the pages ask for and passes every result on to
-// them. Device queries and file work run on the writer's own worker thread; results come
-// back on the GUI thread through sendResultSig.
+// them. Device queries and file work run on the writer's own worker thread; the device
+// facade of an import is used on the GUI thread only, where a logout may destroy it; results
+// come back on the GUI thread through sendResultSig.
 //
 // One export or import at a time: a request made while one runs is refused with a failure
 // result of its own kind. A parameter file holds at most kMaxFileBytes; a longer one is
@@ -92,7 +93,6 @@ private:
     Json::Value m_importResult;
     std::function<void(const char*, uint32_t)> m_replyHandler;
     void* m_requestHandle = nullptr;
-    bool m_importReported = false;
 };
 
 void Webansy_json_callback(const char* data, uint32_t length, void* user);

@@ -262,6 +262,12 @@ TEST_F(WebWriteFile, AnImportWithoutAFacadeFailsAtOnceAndOneWithoutAFileSaysNoth
     writer->webRead(request, webWriteFile::kImportCode, 429, nullptr);
     ASSERT_TRUE(WaitResults(1));
     EXPECT_EQ(results.lines[0], "141 {\"Status\":[-1,-1]}");
+    // A facade that a logout destroyed before the request could start is not used.
+    devBase* gone = devBase::createDev(VENDOR_VN);
+    writer->webRead(request, webWriteFile::kImportCode, 429, gone);
+    devBase::destroyDev(&gone);
+    ASSERT_TRUE(WaitResults(2));
+    EXPECT_EQ(results.lines[1], "141 {\"Status\":[-1,-1]}");
 
     Import(ImportRequest(Path("missing.bin"), {0}));
     ASSERT_TRUE(WaitUntil([&] { return !writer->isBusy(); }));
@@ -269,7 +275,7 @@ TEST_F(WebWriteFile, AnImportWithoutAFacadeFailsAtOnceAndOneWithoutAFileSaysNoth
     noName["fileName"] = "";
     Import(noName);
     ASSERT_TRUE(WaitUntil([&] { return !writer->isBusy(); }));
-    EXPECT_EQ(results.lines.size(), 1u);
+    EXPECT_EQ(results.lines.size(), 2u);
     EXPECT_TRUE(Json().IpcRequests().empty());
 }
 
