@@ -198,9 +198,8 @@ void vnWebPageCommands::remoteTest(const QJsonObject& val)
     case kMsgExportExcel:
     case kMsgSimpleCmd:
     case kMsgImExportParam: {
-        const QJsonValue dataValue = val.value(QLatin1String("Data"));
-        if (!dataValue.isObject()) return;
-        Json::Value data = vnWebJson::fromQt(dataValue.toObject());
+        // "Data" of another kind reads as an empty object.
+        Json::Value data = vnWebJson::fromQt(val.value(QLatin1String("Data")).toObject());
         if (msgId == kMsgExportExcel)
             OnMsgExportExcel(data, subType);
         else if (msgId == kMsgSimpleCmd)
