@@ -1,6 +1,7 @@
 #include "param_registry.h"
 
 #include "Devlog.h"
+#include "JsonPage.h"
 #include "LiveParam.h"
 
 #include <map>
@@ -14,6 +15,14 @@ namespace {
 
 // Guards the map and serialises every page request (see the header).
 std::mutex& request_mutex()
+{
+    static auto* mutex = new std::mutex;
+    return *mutex;
+}
+
+// Guards the map's entries alone, taken after the request lock where both are held: the
+// list of keys is read on the GUI thread, which must not wait for a device's answer.
+std::mutex& map_mutex()
 {
     static auto* mutex = new std::mutex;
     return *mutex;
@@ -34,6 +43,7 @@ std::once_flag& fill_once()
 // The device parameter pages enter themselves here with register_param_page.
 void fill_registry()
 {
+    vnwrap::register_param_page(JsonPage::kMessage, std::make_unique<JsonPage>());
     vnwrap::register_param_page(LiveParam::kMessage, std::make_unique<LiveParam>());
     vnwrap::register_param_page(Devlog::kMessage, std::make_unique<Devlog>());
 }
@@ -51,6 +61,7 @@ bool register_param_page(int32_t message, std::unique_ptr<CParamBase> page)
 {
     if (page == nullptr) return false;
     std::lock_guard<std::mutex> lock(request_mutex());
+    std::lock_guard<std::mutex> entries(map_mutex());
     const bool entered = pages().emplace(message, page.get()).second;
     if (entered) page.release();
     return entered;
@@ -65,11 +76,24 @@ bool with_param_page(int32_t message, const std::function<void(CParamBase&)>& wo
     return true;
 }
 
+std::vector<int32_t> registered_param_messages()
+{
+    init_global_param_page();
+    std::vector<int32_t> messages;
+    std::lock_guard<std::mutex> lock(map_mutex());
+    messages.reserve(pages().size());
+    for (const auto& entry : pages()) {
+        if (entry.second != nullptr) messages.push_back(entry.first);
+    }
+    return messages;
+}
+
 void release_param_pages()
 {
     std::map<int32_t, CParamBase*> doomed;
     {
         std::lock_guard<std::mutex> lock(request_mutex());
+        std::lock_guard<std::mutex> entries(map_mutex());
         doomed.swap(pages());
     }
     // Destroyed outside the lock: a page's destructor may wait for its own late answers.

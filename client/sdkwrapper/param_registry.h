@@ -14,6 +14,7 @@
 #include <cstdint>
 #include <functional>
 #include <memory>
+#include <vector>
 
 #include "CParamBase.h"
 
@@ -29,6 +30,11 @@ bool register_param_page(int32_t message, std::unique_ptr<CParamBase> page);
 // Runs `work` on the page of `message` under the request lock. False, without running it,
 // when no page is registered for the number.
 bool with_param_page(int32_t message, const std::function<void(CParamBase&)>& work);
+
+// The message numbers that have a page, in ascending order, after filling the registry if
+// it is not yet filled. Runs no page operation, sends nothing to any device and does not
+// wait for a page request that is under way.
+std::vector<int32_t> registered_param_messages();
 
 // Destroys every page, in key order, and empties the registry, so that a request after
 // shut-down finds no page instead of a destroyed one.

@@ -5,8 +5,12 @@
 
 #include <json/json.h>
 
+#include <cstdint>
+#include <functional>
+
 class QDevDataEvent;
 class vnWebPage;
+class webWriteFile;
 
 // The device web page's commands that do more than relay a parameter request: upgrades from
 // a file, remote tests, folder and file choices, spreadsheets, simple device commands,
@@ -47,7 +51,30 @@ public:
 
     // Stops the parameter file writer, waiting for its worker (the page is going).
     void stopFileWriter();
+    webWriteFile* fileWriter() const { return m_writer; }
+
+    // The parameter export check without a dialog: chooseSaveFile gets the start folder and
+    // gives the chosen path, or an empty text when the operator cancelled.
+    static bool exportCheck(int message, Json::Value& request, QString& rewritten,
+                            const std::function<QString(const QString&)>& chooseSaveFile);
+    // The upgrade's channel list: "0 2 " for the mask 5, "0" for none.
+    static QString upgradeChannels(const Json::Value& data);
+    // Message 121: the values of the key file's two lines.
+    static Json::Value readCloudKeys(const QString& path);
+
+    // The cloud certificate block of message 122, in the machine's byte order.
+    static constexpr int kCertBlockBytes = 8304;
+    static QByteArray cloudCertBlock(const Json::Value& data);
 
 private:
+    // The answer callback of the asynchronous JSON request (SDK thread); user is the
+    // command family that started it, which may have gone since.
+    static void jsonAnswerCallback(const char* text, uint32_t length, void* user);
+    void remoteTestStart(const QJsonObject& val, int subType);
+    void chooseParamFile(int subType);
+    void stopUpgrade();
+
     vnWebPage* m_page;
+    webWriteFile* m_writer = nullptr;
+    qint64 m_jsonRequestMs = 0;
 };

@@ -17,3 +17,6 @@ vn_add_gtest(sdkwrapper_devlog_tests SOURCES param/DevlogTest.cpp LIBS vn_sdkwra
 target_include_directories(sdkwrapper_devlog_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/client/sdkwrapper)
 vn_add_fuzz_test(sdkwrapper_fuzz_devlog_reply SOURCES param/FuzzDevlogReply.cpp LIBS vn_sdkwrapper LABELS client)
 target_include_directories(sdkwrapper_fuzz_devlog_reply PRIVATE ${CMAKE_SOURCE_DIR}/client/sdkwrapper)
+# The JSON parameter page against the simulated device, and the list of registered keys.
+vn_add_gtest(sdkwrapper_json_page_tests SOURCES param/JsonPageTest.cpp LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 120)
+target_include_directories(sdkwrapper_json_page_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/client/sdkwrapper)
