@@ -93,7 +93,10 @@ protected:
                     .arg(sub));
     }
 
-    int LastControl() { return m_bridge.controls.isEmpty() ? -1 : ParseObject(m_bridge.controls.last())["msgID"].toInt(-1); }
+    int LastControl()
+    {
+        return m_bridge.controls.isEmpty() ? -1 : ParseObject(m_bridge.controls.last())["msgID"].toInt(-1);
+    }
 
     QJsonObject TakeRequest()
     {
@@ -179,7 +182,8 @@ TEST_F(WebPages, TheLivePictureIsAskedOfThePictureServerAtEachNotice)
             const QByteArray text = socket->readAll();
             lines << QString::fromLatin1(text.left(text.indexOf("\r\n")));
             socket->write("HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: Keep-Alive\r\n"
-                          "Content-Type: image/jpeg\r\nContent-Length: " + QByteArray::number(jpeg.size()) + "\r\n\r\n");
+                          "Content-Type: image/jpeg\r\nContent-Length: " +
+                          QByteArray::number(jpeg.size()) + "\r\n\r\n");
             socket->write(jpeg);
             socket->write("\r\n");
         });
@@ -238,11 +242,9 @@ TEST_F(WebPages, AFormKeepsTheJsonTypesAndGroupsObjectsAndChannels)
     for (const Case& c : cases) {
         EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(c.path)), c.shown) << c.path;
     }
-    EXPECT_EQ(JsText("Array.prototype.map.call(document.querySelectorAll('.tab'), function (t) { return t.textContent; }).join('|')"),
-              "Channel 1|Channel 2") << "an array of channels is a tab each";
-    EXPECT_EQ(JsText("Array.prototype.map.call(document.querySelectorAll('.tabpage')[0].querySelectorAll('legend'), "
-                     "function (t) { return t.textContent; }).join('|')"),
-              "Sub|Deep|List|Empty") << "objects and arrays inside are groups";
+    EXPECT_EQ(JsText("harnessTexts('.tab')"), "Channel 1|Channel 2") << "an array of channels is a tab each";
+    EXPECT_EQ(JsText("harnessTexts('legend', '.tabpage')"), "Sub|Deep|List|Empty")
+        << "objects and arrays inside are groups";
     EXPECT_EQ(Js("document.querySelectorAll('.tabpage')[0].querySelectorAll('.row input').length").toInt(), 3)
         << "an array of plain values is a row of fields";
     EXPECT_EQ(JsText("harnessForm.text()"), QString(answer).remove('\n')) << "unchanged, it writes back what came";
@@ -294,15 +296,16 @@ TEST_F(WebPages, TheLosslessReaderRefusesWhatIsNoJson)
     }
     EXPECT_EQ(JsText("tryParse(new Array(300).join('[') + new Array(300).join(']'))"), "refused")
         << "nesting deeper than the reader allows is refused, not a crash";
-    EXPECT_EQ(JsText(QStringLiteral("tryParse(%1)").arg(JsLiteral(QString::fromUtf8(R"( {"b" : [ true , null ,"x\"\u00e9"], "a":-0.5e-3} )")))),
+    const QString spaced = QString::fromUtf8(R"( {"b" : [ true , null ,"x\"\u00e9"], "a":-0.5e-3} )");
+    EXPECT_EQ(JsText(QStringLiteral("tryParse(%1)").arg(JsLiteral(spaced))),
               QString::fromUtf8(R"({"b":[true,null,"x\"é"],"a":-0.5e-3})"));
 }
 
 TEST_F(WebPages, SettingsListOnlyTheRegisteredKeysByGroup)
 {
     OpenSettings("[715, 429, 160608, 570, 999999]");
-    EXPECT_EQ(JsText("Array.prototype.map.call(document.querySelectorAll('#list li'), function (t) { return t.textContent; }).join('|')"),
-              "Channel|LiveParam (715)|Encoding|MainEncode (570)|System|JsonPage (429)|Devlog (160608)|Other|999999 (999999)");
+    EXPECT_EQ(JsText("harnessTexts('#list li')"), "Channel|LiveParam (715)|Encoding|MainEncode (570)|System|"
+                                                  "JsonPage (429)|Devlog (160608)|Other|999999 (999999)");
     Shot("settings_list");
 
     // The operations each page provides, and only those.
@@ -355,7 +358,8 @@ TEST_F(WebPages, AReadFillsTheEditorAndASaveSendsTheWholeEditedValue)
     EXPECT_EQ(request["optType"].toInt(), 1);
     EXPECT_EQ(request["type"].toInt(), 2000);
     EXPECT_EQ(request["message"].toInt(), 570);
-    EXPECT_EQ(request["data"].toString(), QString(answer).replace("1024", "3072")) << "the whole value, one field changed";
+    EXPECT_EQ(request["data"].toString(), QString(answer).replace("1024", "3072"))
+        << "the whole value, one field changed";
     EXPECT_TRUE(m_bridge.requests.isEmpty());
 
     // Defaults load the editor and save nothing.

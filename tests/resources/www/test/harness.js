@@ -21,3 +21,9 @@ function harnessEdit(path, value) {
     e.dispatchEvent(event);
     return true;
 }
+// The texts of the elements a selector finds (inside the first element `within` finds, when
+// given), joined by "|".
+function harnessTexts(selector, within) {
+    var root = within ? document.querySelector(within) : document;
+    return Array.prototype.map.call(root.querySelectorAll(selector), function (e) { return e.textContent; }).join("|");
+}
