@@ -1,0 +1,48 @@
+// The live page: one channel's pictures from the client's local picture server. The image is
+// asked again at each picture notice, so it always shows the newest picture.
+var VNLive = (function () {
+    "use strict";
+    var port = 0;
+    var running = false;
+    var el = {};
+
+    function address() {
+        var ch = Math.max(0, (parseInt(el.channel.value, 10) || 1) - 1);
+        return "http://127.0.0.1:" + port + "/action?ch=" + ch + ",type=" + el.stream.value +
+               ",w=300,h=250,t=" + new Date().getTime() + ",end";
+    }
+
+    function refresh() {
+        if (running && port > 0) el.picture.src = address();
+    }
+
+    function start() {
+        VN.navigation("live");
+        VN.translate();
+        if (VN.noBridgeNotice()) return;
+        ["picture", "channel", "stream", "show", "stop", "status"].forEach(function (id) {
+            el[id] = document.getElementById(id);
+        });
+        el.show.addEventListener("click", function () {
+            running = true;
+            el.status.textContent = "";
+            refresh();
+        });
+        el.stop.addEventListener("click", function () {
+            running = false;
+            el.picture.removeAttribute("src");
+            VN.control(VN.WEB_VIDEOCLOSE);
+        });
+        VN.onNotice(function (id, data) {
+            if (id === 0) {
+                port = typeof data.port === "number" ? data.port : 0;
+                VN.translate();
+            } else if (id === 2) {
+                refresh();
+            }
+        });
+        VN.control(VN.WEB_INIT);
+    }
+
+    return {start: start};
+})();

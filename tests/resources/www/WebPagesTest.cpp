@@ -1,0 +1,455 @@
+// The device web pages in a real web view, with a stand-in bridge object: the login hand-off,
+// the live picture address at each picture notice, and the settings page's list of registered
+// pages, generated forms, requests, saves and result texts. Each page is also grabbed to a
+// picture for a look.
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QFile>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QRegularExpression>
+#include <QSignalSpy>
+#include <QTcpServer>
+#include <QTcpSocket>
+#include <QBuffer>
+#include <QImage>
+#include <QPainter>
+#include <QTest>
+#include <QWebFrame>
+#include <QWebView>
+
+#include "FakeBridge.h"
+
+// QString in Qt's namespace, so that the test's messages print it as text.
+QT_BEGIN_NAMESPACE
+inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+QT_END_NAMESPACE
+
+namespace {
+
+const char kSettings[] = "qrc:/www/res/settings.html?UiType=45";
+
+QJsonObject ParseObject(const QString& text)
+{
+    return QJsonDocument::fromJson(text.toUtf8()).object();
+}
+
+QString Compact(const QJsonObject& o)
+{
+    return QString::fromUtf8(QJsonDocument(o).toJson(QJsonDocument::Compact));
+}
+
+// A JavaScript string literal of a text.
+QString JsLiteral(const QString& text)
+{
+    return QString::fromUtf8(QJsonDocument(QJsonArray{text}).toJson(QJsonDocument::Compact)).mid(1).chopped(1);
+}
+
+class WebPages : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        m_view.resize(1000, 700);
+        QWebFrame* frame = m_view.page()->mainFrame();
+        QObject::connect(frame, &QWebFrame::javaScriptWindowObjectCleared, frame,
+                         [this, frame] { frame->addToJavaScriptWindowObject("vnWebConext", &m_bridge); });
+    }
+
+    bool Load(const QString& url)
+    {
+        QSignalSpy finished(&m_view, &QWebView::loadFinished);
+        m_view.load(QUrl(url));
+        return finished.wait(10000) && finished.first().first().toBool();
+    }
+
+    QVariant Js(const QString& code) { return m_view.page()->mainFrame()->evaluateJavaScript(code); }
+    QString JsText(const QString& code) { return Js(code).toString(); }
+
+    void Harness()
+    {
+        QFile file(":/www/res/test/harness.js");
+        ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+        Js(QString::fromUtf8(file.readAll()));
+    }
+
+    // A client notice as the host writes it: "data" holds the JSON text of the object.
+    void Notice(int id, const QJsonObject& data)
+    {
+        QJsonObject notice{{"msgID", id}, {"data", QString::fromUtf8(QJsonDocument(data).toJson())}};
+        emit m_bridge.sendJsonToWeb(QString::fromUtf8(QJsonDocument(notice).toJson()));
+    }
+
+    void Message(const QString& text) { emit m_bridge.sendToWebData(text + "\n"); }
+
+    // An answer to a parameter request (client message 5).
+    void Answer(int sub, int page, const QString& paramData, const QString& extra = QString())
+    {
+        Message(QStringLiteral(R"({"Data":{"Page":%1,"ParamData":%2%3},"MainType":5,"SubType":%4})")
+                    .arg(page)
+                    .arg(paramData, extra)
+                    .arg(sub));
+    }
+
+    int LastControl()
+    {
+        return m_bridge.controls.isEmpty() ? -1 : ParseObject(m_bridge.controls.last())["msgID"].toInt(-1);
+    }
+
+    QJsonObject TakeRequest()
+    {
+        if (m_bridge.requests.isEmpty()) return {};
+        return ParseObject(m_bridge.requests.takeFirst());
+    }
+
+    // The settings page, handed off, with these keys registered.
+    void OpenSettings(const QString& keys)
+    {
+        ASSERT_TRUE(Load(kSettings));
+        ASSERT_EQ(LastControl(), 0) << "the page reports that it is loaded";
+        Notice(0, {{"defaultLg", "ENU"}, {"port", 5000}, {"ip", "127.0.0.1"}});
+        ASSERT_EQ(LastControl(), 58) << "then asks for the registered keys";
+        Message(QStringLiteral(R"({"Data":{"Keys":%1},"MainType":58,"SubType":0})").arg(keys));
+        Harness();
+    }
+
+    void Click(const QString& id) { Js(QStringLiteral("document.getElementById('%1').click()").arg(id)); }
+    QString Status() { return JsText("document.getElementById('status').textContent"); }
+    bool Shown(const QString& id)
+    {
+        return Js(QStringLiteral("document.getElementById('%1').offsetWidth > 0").arg(id)).toBool();
+    }
+    bool Enabled(const QString& id)
+    {
+        return !Js(QStringLiteral("document.getElementById('%1').disabled").arg(id)).toBool();
+    }
+
+    void Shot(const QString& name)
+    {
+        QDir().mkpath(VN_TEST_SHOTS);
+        QTest::qWait(50);
+        EXPECT_TRUE(m_view.grab().save(QStringLiteral(VN_TEST_SHOTS "/%1.png").arg(name)));
+    }
+
+    FakeBridge m_bridge;
+    QWebView m_view;
+};
+
+TEST_F(WebPages, LoginHandsOffLogsInAndGoesOnWithItsUiType)
+{
+    struct Case {
+        const char* query;
+        const char* uiType;
+        bool shot;
+    };
+    for (const Case& c : {Case{"?UiType=45", "45", true}, Case{"", "40", false}, Case{"?UiType=x", "40", false}}) {
+        SCOPED_TRACE(c.query);
+        m_bridge.controls.clear();
+        ASSERT_TRUE(Load(QStringLiteral("qrc:/www/res/login.html%1").arg(c.query)));
+        if (c.shot) Shot("login");
+        ASSERT_EQ(m_bridge.controls.size(), 1);
+        EXPECT_EQ(LastControl(), 0);
+        Notice(0, {{"defaultLg", "ENU"}, {"port", 5000}});
+        EXPECT_EQ(LastControl(), 1) << "logs in once handed off";
+        QSignalSpy finished(&m_view, &QWebView::loadFinished);
+        Message(R"({"Data":{"EncodePWD":"EncodePassword","LoginRsp":{}},"MainType":0,"SubType":101})");
+        ASSERT_TRUE(finished.wait(10000));
+        EXPECT_EQ(m_view.url().path(), "/www/res/settings.html");
+        EXPECT_EQ(m_view.url().query(), QStringLiteral("UiType=%1").arg(c.uiType));
+    }
+}
+
+TEST_F(WebPages, TheLivePictureIsAskedOfThePictureServerAtEachNotice)
+{
+    QTcpServer server;
+    ASSERT_TRUE(server.listen(QHostAddress::LocalHost));
+    QStringList lines;
+    QList<QTcpSocket*> sockets;
+    // Answers each request with one 300 x 250 JPEG, as the picture server does.
+    QImage picture(300, 250, QImage::Format_RGB32);
+    picture.fill(QColor(40, 90, 160));
+    QPainter(&picture).fillRect(100, 80, 100, 90, QColor(250, 200, 40));
+    QByteArray jpeg;
+    QBuffer buffer(&jpeg);
+    buffer.open(QIODevice::WriteOnly);
+    ASSERT_TRUE(picture.save(&buffer, "JPG"));
+    QObject::connect(&server, &QTcpServer::newConnection, [&] {
+        QTcpSocket* socket = server.nextPendingConnection();
+        sockets << socket;
+        QObject::connect(socket, &QTcpSocket::readyRead, [&, socket] {
+            const QByteArray text = socket->readAll();
+            lines << QString::fromLatin1(text.left(text.indexOf("\r\n")));
+            socket->write("HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: Keep-Alive\r\n"
+                          "Content-Type: image/jpeg\r\nContent-Length: " +
+                          QByteArray::number(jpeg.size()) + "\r\n\r\n");
+            socket->write(jpeg);
+            socket->write("\r\n");
+        });
+    });
+
+    ASSERT_TRUE(Load("qrc:/www/res/live.html?UiType=45"));
+    EXPECT_EQ(LastControl(), 0);
+    Notice(0, {{"defaultLg", "ENU"}, {"port", int(server.serverPort())}, {"ip", "127.0.0.1"}});
+    Notice(2, {{"timestamp", "1"}});
+    EXPECT_TRUE(JsText("document.getElementById('picture').getAttribute('src') || ''").isEmpty())
+        << "nothing asked before Show";
+    Js("document.getElementById('channel').value = '3'; document.getElementById('stream').value = '0';");
+    Click("show");
+    const QRegularExpression line(R"(^GET /action\?ch=2,type=0,w=300,h=250,t=(\d+),end HTTP/1\.1$)");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.isEmpty(); }, 10000));
+    const QRegularExpressionMatch first = line.match(lines.first());
+    ASSERT_TRUE(first.hasMatch()) << lines.first().toStdString();
+    ASSERT_TRUE(QTest::qWaitFor([&] { return Js("document.getElementById('picture').naturalWidth").toInt() == 300; },
+                                10000));
+    QTest::qWait(5);
+    Notice(2, {{"timestamp", "2"}});
+    ASSERT_TRUE(QTest::qWaitFor([&] { return lines.size() >= 2; }, 10000)) << "asked again at the notice";
+    const QRegularExpressionMatch second = line.match(lines.last());
+    ASSERT_TRUE(second.hasMatch()) << lines.last().toStdString();
+    EXPECT_NE(second.captured(1), first.captured(1)) << "a new time stamp, so the view does not reuse the picture";
+    QTest::qWait(100);
+    Shot("live");
+
+    const int asked = lines.size();
+    Click("stop");
+    EXPECT_EQ(LastControl(), 2) << "stopping closes the video";
+    Notice(2, {{"timestamp", "3"}});
+    QTest::qWait(200);
+    EXPECT_EQ(lines.size(), asked) << "no request after Stop";
+}
+
+TEST_F(WebPages, AFormKeepsTheJsonTypesAndGroupsObjectsAndChannels)
+{
+    ASSERT_TRUE(Load("qrc:/www/res/test/form.html"));
+    const QString answer =
+        R"([{"chn":0,"Bitrate":2048,"Enabled":true,"Name":"front","Ratio":1.5,"Sub":{"Mode":3,"Deep":{"X":-1}},)"
+        R"("List":[1,2,3],"Big":18446744073709551615,"Nothing":null,"Empty":[]},)"
+        R"({"chn":1,"Bitrate":1024,"Enabled":false,"Name":"back","Ratio":0.5,"Sub":{"Mode":4,"Deep":{"X":2}},)"
+        R"("List":[4,5,6],"Big":1,"Nothing":null,"Empty":[]}])";
+    ASSERT_TRUE(Js(QStringLiteral("harnessBuild(%1)").arg(JsLiteral(answer))).toBool());
+    struct Case {
+        const char* path;
+        const char* shown;
+    };
+    const Case cases[] = {
+        {"/0/Bitrate", "number:2048"},  {"/0/Enabled", "bool:true"}, {"/1/Enabled", "bool:false"},
+        {"/0/Name", "text:front"},      {"/0/Ratio", "number:1.5"},  {"/0/Sub/Mode", "number:3"},
+        {"/1/Sub/Deep/X", "number:2"},  {"/0/List/1", "number:2"},   {"/0/Big", "number:18446744073709551615"},
+        {"/0/Nothing", "null:null"},    {"/0/chn", "number:0"},      {"/0/Empty", "missing"},
+    };
+    for (const Case& c : cases) {
+        EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(c.path)), c.shown) << c.path;
+    }
+    EXPECT_EQ(JsText("harnessTexts('.tab')"), "Channel 1|Channel 2") << "an array of channels is a tab each";
+    EXPECT_EQ(JsText("harnessTexts('legend', '.tabpage')"), "Sub|Deep|List|Empty")
+        << "objects and arrays inside are groups";
+    EXPECT_EQ(Js("document.querySelectorAll('.tabpage')[0].querySelectorAll('.row input').length").toInt(), 3)
+        << "an array of plain values is a row of fields";
+    EXPECT_EQ(JsText("harnessForm.text()"), QString(answer).remove('\n')) << "unchanged, it writes back what came";
+
+    // Edits keep each field's JSON type; a number that does not parse as its kind is refused.
+    struct Edit {
+        const char* path;
+        const char* typed;
+        const char* before;
+        const char* after;
+        bool valid;
+    };
+    const Edit edits[] = {
+        {"/1/Bitrate", "4096", R"("Bitrate":1024)", R"("Bitrate":4096)", true},
+        {"/1/Name", "12", R"("Name":"back")", R"("Name":"12")", true},
+        {"/1/Enabled", "true", R"("Enabled":false)", R"("Enabled":true)", true},
+        {"/1/Ratio", "2e3", R"("Ratio":0.5)", R"("Ratio":2e3)", true},
+        {"/1/List/0", " 7 ", R"("List":[4,)", R"("List":[7,)", true},
+        {"/0/Big", "18446744073709551614", R"("Big":18446744073709551615)", R"("Big":18446744073709551614)", true},
+    };
+    QString expected = answer;
+    for (const Edit& e : edits) {
+        SCOPED_TRACE(e.path);
+        Js(QStringLiteral("harnessEdit('%1', '%2')").arg(e.path, e.typed));
+        const int at = expected.indexOf(e.before, e.path[1] == '1' ? expected.indexOf(R"({"chn":1)") : 0);
+        ASSERT_GE(at, 0);
+        expected.replace(at, int(strlen(e.before)), e.after);
+        EXPECT_EQ(JsText("harnessForm.text()"), expected);
+        EXPECT_EQ(Js("harnessForm.valid()").toBool(), e.valid);
+    }
+    for (const char* bad : {"12.5", "abc", "", "1e3", "0x10"}) {
+        SCOPED_TRACE(bad);
+        Js(QStringLiteral("harnessEdit('/0/Bitrate', '%1')").arg(bad));
+        EXPECT_FALSE(Js("harnessForm.valid()").toBool()) << "an integer stays an integer";
+        EXPECT_EQ(JsText("harnessForm.text()"), expected) << "the last good value stays";
+    }
+    Js("harnessEdit('/0/Bitrate', '2048')");
+    EXPECT_TRUE(Js("harnessForm.valid()").toBool());
+    Shot("form");
+}
+
+TEST_F(WebPages, TheLosslessReaderRefusesWhatIsNoJson)
+{
+    ASSERT_TRUE(Load("qrc:/www/res/test/form.html"));
+    Js("function tryParse(t) { try { return VNJson.write(VNJson.parse(t)); } catch (e) { return 'refused'; } }");
+    for (const QString text : {"", "err", "{", "[1,]", "{\"a\":1,}", "01", "1.", "\"open", "{\"a\" 1}", "[1] 2", "nul",
+                               "\"tab\there\"", "\"x\\", "-", "1e"}) {
+        EXPECT_EQ(JsText(QStringLiteral("tryParse(%1)").arg(JsLiteral(text))), "refused") << text.toStdString();
+    }
+    EXPECT_EQ(JsText("tryParse(new Array(300).join('[') + new Array(300).join(']'))"), "refused")
+        << "nesting deeper than the reader allows is refused, not a crash";
+    const QString spaced = QString::fromUtf8(R"( {"b" : [ true , null ,"x\"\u00e9"], "a":-0.5e-3} )");
+    EXPECT_EQ(JsText(QStringLiteral("tryParse(%1)").arg(JsLiteral(spaced))),
+              QString::fromUtf8(R"({"b":[true,null,"x\"é"],"a":-0.5e-3})"));
+}
+
+TEST_F(WebPages, SettingsListOnlyTheRegisteredKeysByGroup)
+{
+    OpenSettings("[715, 429, 160608, 570, 999999]");
+    EXPECT_EQ(JsText("harnessTexts('#list li')"), "Channel|LiveParam (715)|Encoding|MainEncode (570)|System|"
+                                                  "JsonPage (429)|Devlog (160608)|Other|999999 (999999)");
+    Shot("settings_list");
+
+    // The operations each page provides, and only those.
+    struct Case {
+        int key;
+        bool read, defaults, request, readChannel, save, saveChannel;
+    };
+    const Case cases[] = {
+        {570, true, true, false, false, true, false},
+        {715, false, false, true, true, false, true},
+        {429, false, false, true, false, true, false},
+        {160608, false, false, true, false, false, false},
+        {999999, true, true, false, false, true, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.key);
+        Js(QStringLiteral("VNSettings.choose(%1)").arg(c.key));
+        EXPECT_EQ(Shown("read"), c.read);
+        EXPECT_EQ(Shown("defaults"), c.defaults);
+        EXPECT_EQ(Shown("requestButton"), c.request);
+        EXPECT_EQ(Shown("readChannel"), c.readChannel);
+        EXPECT_EQ(Shown("save"), c.save);
+        EXPECT_EQ(Shown("saveChannel"), c.saveChannel);
+        EXPECT_FALSE(Enabled("save")) << "nothing to save before a read";
+    }
+    EXPECT_TRUE(m_bridge.requests.isEmpty()) << "choosing a page asks nothing";
+
+    OpenSettings("[]");
+    EXPECT_EQ(JsText("document.getElementById('list').textContent"), "The device has no parameter pages.");
+}
+
+TEST_F(WebPages, AReadFillsTheEditorAndASaveSendsTheWholeEditedValue)
+{
+    OpenSettings("[570, 715]");
+    Js("VNSettings.choose(570)");
+    Click("read");
+    QJsonObject request = TakeRequest();
+    EXPECT_EQ(Compact(request), R"({"data":"","message":570,"optType":0,"type":1000})");
+    EXPECT_FALSE(Enabled("read")) << "one request at a time";
+    const QString answer = R"([{"Bitrate":2048,"Name":"front","chn":0},{"Bitrate":1024,"Name":"back","chn":1}])";
+    Answer(0, 715, answer);
+    EXPECT_FALSE(Enabled("save")) << "an answer for another page is not this page's";
+    Answer(0, 570, answer);
+    EXPECT_TRUE(Enabled("save"));
+    EXPECT_EQ(JsText("harnessDescribe('/1/Bitrate')"), "number:1024");
+    Js("harnessEdit('/1/Bitrate', '3072')");
+    Shot("settings_form");
+    Click("save");
+    request = TakeRequest();
+    EXPECT_EQ(request["optType"].toInt(), 1);
+    EXPECT_EQ(request["type"].toInt(), 2000);
+    EXPECT_EQ(request["message"].toInt(), 570);
+    EXPECT_EQ(request["data"].toString(), QString(answer).replace("1024", "3072"))
+        << "the whole value, one field changed";
+    EXPECT_TRUE(m_bridge.requests.isEmpty());
+
+    // Defaults load the editor and save nothing.
+    Answer(1, 570, R"({"result":1})");
+    Click("defaults");
+    EXPECT_EQ(TakeRequest()["type"].toInt(), 1200);
+    Answer(0, 570, R"([{"Bitrate":512,"chn":0}])");
+    EXPECT_EQ(JsText("harnessDescribe('/0/Bitrate')"), "number:512");
+    EXPECT_TRUE(m_bridge.requests.isEmpty());
+
+    // A bad number keeps the save from going out.
+    Js("harnessEdit('/0/Bitrate', 'many')");
+    Click("save");
+    EXPECT_TRUE(m_bridge.requests.isEmpty());
+    EXPECT_EQ(Status(), "Correct the marked fields before saving.");
+
+    // One channel: read with the channel as type, saved back to that channel.
+    Js("VNSettings.choose(715)");
+    Js("document.getElementById('channel').value = '4'");
+    Click("readChannel");
+    EXPECT_EQ(TakeRequest()["type"].toInt(), 3);
+    Answer(0, 715, R"({"FloodLightMode":1,"OnvifVersion":"2.4","chn":3})");
+    Js("harnessEdit('/FloodLightMode', '2')");
+    Js("document.getElementById('channel').value = '9'");
+    Click("saveChannel");
+    request = TakeRequest();
+    EXPECT_EQ(request["type"].toInt(), 3) << "saved to the channel that was read";
+    EXPECT_EQ(request["data"].toString(), R"({"FloodLightMode":2,"OnvifVersion":"2.4","chn":3})");
+
+    // Request text for type 900.
+    Answer(1, 715, R"({"result":1})");
+    Js("VNSettings.choose(715)");
+    Js("document.getElementById('requestText').value = '{\"msgType\":\"getLive\"}'");
+    Click("requestButton");
+    request = TakeRequest();
+    EXPECT_EQ(request["type"].toInt(), 900);
+    EXPECT_EQ(request["data"].toString(), R"({"msgType":"getLive"})");
+}
+
+TEST_F(WebPages, ResultsAndRefusalsShowTheirTextsAndTextAnswersStayText)
+{
+    OpenSettings("[570, 429]");
+    struct Case {
+        const char* name;
+        bool save;
+        QString paramData;
+        QString extra;
+        QString status;
+    };
+    const Case cases[] = {
+        {"saved", true, R"({"result":1})", "", "The parameters have been saved."},
+        {"not saved", true, R"({"result":0})", "", "Some parameters could not be saved."},
+        {"save without right", true, R"({"result":0})", R"(,"Code":-18)", "no right"},
+        {"save of no page", true, R"({"result":0})", R"(,"Code":-11)", "not available"},
+        {"read failed", false, R"("err")", "", "Some parameters could not be read from the device."},
+        {"read without right", false, R"("err")", R"(,"Code":-18)", "no right"},
+        {"read of no page", false, R"("err")", R"(,"Code":-11)", "not available"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Js("VNSettings.choose(570)");
+        Click("read");
+        TakeRequest();
+        if (c.save) {
+            Answer(0, 570, R"([{"Bitrate":1}])");
+            Click("save");
+            TakeRequest();
+        }
+        Answer(c.save ? 1 : 0, 570, c.paramData, c.extra);
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_TRUE(Enabled("read")) << "the page takes the next request";
+        if (std::string(c.name) == "not saved") Shot("settings_refused");
+    }
+
+    // An answer that is no JSON is shown as text, never as a form.
+    Js("VNSettings.choose(429)");
+    Js("document.getElementById('requestText').value = '{}'");
+    Click("requestButton");
+    TakeRequest();
+    Answer(0, 429, R"("plain <b>words</b> from the device")");
+    EXPECT_EQ(JsText("document.querySelector('#form pre').textContent"), "plain <b>words</b> from the device");
+    EXPECT_EQ(Js("document.querySelectorAll('#form input, #form b').length").toInt(), 0);
+    EXPECT_FALSE(Enabled("save"));
+    Shot("settings_text");
+
+    // Messages the page cannot read change nothing.
+    for (const char* bad : {"not json", "{\"MainType\":5}", "{\"MainType\":5,\"SubType\":0,\"Data\":7}", "[]", ""}) {
+        Message(bad);
+    }
+    EXPECT_EQ(JsText("document.querySelector('#form pre').textContent"), "plain <b>words</b> from the device");
+}
+
+}  // namespace
