@@ -182,6 +182,8 @@ TEST(ParamJsonText, SavedTextsAllowCommentsAndRefuseNullAndWrongShapes)
     EXPECT_FALSE(ParamJsonText::parseSaveArray("{}", v));
     EXPECT_FALSE(ParamJsonText::parseSaveObject("[]", v));
     EXPECT_TRUE(ParamJsonText::parseSaveObject(" {} ", v));
+    const std::string deep = std::string(100000, '[') + std::string(100000, ']');
+    EXPECT_FALSE(ParamJsonText::parseSave(deep, v)) << "refused, not thrown";
 }
 
 TEST(ParamItems, RunsGoOutAsItemOrPlainArraysAndComeBackBoundedByTheRun)
