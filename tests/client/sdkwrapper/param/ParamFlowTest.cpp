@@ -24,6 +24,7 @@ using wraptest::Listener;
 constexpr uint16_t kListKey = 64570;
 constexpr uint16_t kSingleKey = 64521;
 constexpr uint16_t kReadOnlyKey = 64999;
+constexpr uint16_t kBlockKey = 64807;
 constexpr uint16_t kQuery = 211, kWrite = 216, kDefaults = 217;
 constexpr uint16_t kNoRightAck = 50;
 
@@ -66,7 +67,7 @@ public:
 // A per-device page of one 12-byte record: a u32 at 4 and a byte at 8.
 class KitSinglePage : public ParamSinglePage<12> {
 public:
-    KitSinglePage() : ParamSinglePage(kSingleKey) {}
+    KitSinglePage(uint32_t command = kSingleKey, Read read = Read::Single) : ParamSinglePage(command, read) {}
 
 protected:
     Json::Value toJson(const Record& r) const override
@@ -93,7 +94,9 @@ void RegisterPages()
         gList = list.get();
         return vnwrap::register_param_page(kListKey, std::move(list)) &&
                vnwrap::register_param_page(kSingleKey, std::make_unique<KitSinglePage>()) &&
-               vnwrap::register_param_page(kReadOnlyKey, std::make_unique<KitReadOnlyPage>());
+               vnwrap::register_param_page(kReadOnlyKey, std::make_unique<KitReadOnlyPage>()) &&
+               vnwrap::register_param_page(kBlockKey,
+                                           std::make_unique<KitSinglePage>(kBlockKey, KitSinglePage::Read::OwnBlock));
     }();
     ASSERT_TRUE(registered);
 }
@@ -317,6 +320,22 @@ TEST_F(ParamFlow, ASingleRecordPageReadsAndSavesItsRecordAsTheLeadingBlock)
     EXPECT_EQ(Query(kSingleKey, 1000, answer), -18);
     EXPECT_EQ(Save(kSingleKey, "{}"), -1) << "a refused read leaves nothing to save";
     EXPECT_EQ(sim->Params().Writes().size(), 1u);
+}
+
+TEST_F(ParamFlow, ASingleRecordPageMayAskWithItsOwnBlockAndTakeTheLeadingRecord)
+{
+    sim->Params().SetRecords(kBlockKey, {}, {12, 0, 0, 0, 1, 0, 0, 0, 2, 0xAA, 0xBB, 0xCC});
+    std::string answer;
+    for (const int type : {1000, 1200}) {
+        ASSERT_EQ(Query(kBlockKey, type, answer), 0) << type;
+        EXPECT_EQ(answer, "{\"Flag\":2,\"Value\":1}\n");
+    }
+    const auto sent = sim->Requests(kQuery);
+    ASSERT_EQ(sent.size(), 2u) << "defaults are read as current values";
+    EXPECT_EQ(sent[0].body, (std::vector<uint8_t>{12, 0, 0, 0, 12, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0, 0}))
+        << "the page's zeroed block with its length";
+    ASSERT_EQ(Save(kBlockKey, "{\"Value\":3}"), 0);
+    EXPECT_EQ(sim->Params().Writes().back().lead, (std::vector<uint8_t>{12, 0, 0, 0, 3, 0, 0, 0, 0, 0xAA, 0xBB, 0xCC}));
 }
 
 TEST_F(ParamFlow, TheDispatchAnswersItsResultCodesOnARealPage)
