@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CParamRemoteTest.h"
+#include "ParamDeviceStore.h"
 #include "convert_file_type.h"
 #include "download_record.h"
 #include "local_playback.h"
@@ -39,6 +40,8 @@ CVNDevice::CVNDevice() : remote_test_(std::make_unique<CParamRemoteTest>())
 CVNDevice::~CVNDevice()
 {
     logout();
+    // What the parameter pages held for this device goes with it.
+    vnparam::ParamDeviceStore::release(vnparam::ParamDeviceStore::idOf(this));
 }
 
 CVNDevice* CVNDevice::get_device(void* handle)

@@ -2,9 +2,9 @@
 
 #include <cstring>
 
-#include "CVNDevice.h"
-#include "VNNet.h"
-#include "connection.h"
+#include "ParamChannelSelector.h"
+#include "ParamExchange.h"
+#include "ParamJsonText.h"
 #include "json_read.h"
 
 namespace {
@@ -16,7 +16,6 @@ constexpr std::size_t kVersionBytes = 40;
 constexpr std::size_t kOffOperBtn = 22;
 constexpr std::size_t kOffSnapFlag = 23;
 constexpr std::size_t kOffFlashFrequency = 18;
-constexpr int kQueryRefused = 2;
 
 // The one-byte switches in record order, with their keys.
 struct ByteField {
@@ -44,14 +43,14 @@ void putU32(LiveParam::Record& r, std::size_t at, uint32_t v)
 
 std::string answerText(const Json::Value& value)
 {
-    return vnwrap::write_json(value);
+    return vnparam::ParamJsonText::answer(value);
 }
 
 }  // namespace
 
 uint32_t LiveParam::channelSelector(int channel)
 {
-    return channel >= 0 && channel < 32 ? (1u << channel) : (0xFFFF0000u | (uint32_t(channel) & 0xFFFFu));
+    return vnparam::ParamChannelSelector::of(channel);
 }
 
 Json::Value LiveParam::recordToJson(const Record& record, int chn)
@@ -82,75 +81,60 @@ void LiveParam::writeRecord(Record& record, const Json::Value& object, int chann
     }
 }
 
-void LiveParam::onRecord(void* record, void* user)
+int LiveParam::query(const vnparam::ParamChannelMaskRequest& request, std::vector<Record>& delivered)
 {
-    if (record == nullptr || user == nullptr) return;
-    Record copy{};
-    std::memcpy(copy.data(), record, kRecordBytes);
-    static_cast<std::vector<Record>*>(user)->push_back(copy);
-}
-
-int LiveParam::query(const std::array<uint32_t, kRequestBytes / 4>& request, std::vector<Record>& delivered)
-{
-    CVNDevice* dev = device();
-    if (dev == nullptr) return 0;
-    std::array<uint32_t, kRequestBytes / 4> block = request;
-    VNNetQueryParamParam param{};
-    param.type = uint32_t(kMessage);
-    param.request = block.data();
     // The device lists one record per selected channel after its main record, which the
     // page does not read.
-    param.elementSize = uint32_t(kRecordBytes);
-    param.elementCallback = &LiveParam::onRecord;
-    param.userData = &delivered;
-    const connection::handle_use use(dev->link());
-    if (use.get() == nullptr) return 0;
-    return VNNetQueryParam(use.get(), &param);
+    vnparam::ParamQuery query;
+    query.command = uint32_t(kMessage);
+    query.block = &request;
+    query.recordBytes = kRecordBytes;
+    vnparam::ParamReply reply;
+    const int result = vnparam::ParamExchange::query(device(), query, reply);
+    delivered = vnparam::ParamExchange::records<Record>(reply);
+    return result;
 }
 
 std::string LiveParam::QueryAll(std::string /*selection*/)
 {
-    held_.clear();
-    std::array<uint32_t, kRequestBytes / 4> request;
-    request.fill(0xFFFFFFFFu);
-    request[0] = uint32_t(kRequestBytes);
-    const int result = query(request, held_);
-    if (result == 0) return kAnswerFailed;
-    if (result == kQueryRefused) return kAnswerNoRight;
+    const vnparam::ParamDeviceId id = vnparam::ParamDeviceStore::idOf(device());
+    held_.clear(id);
+    std::vector<Record> records;
+    const int result = query(vnparam::ParamChannelMaskRequest::all(), records);
+    if (result == vnparam::ParamExchange::kFailed) return kAnswerFailed;
+    if (result == vnparam::ParamExchange::kNoRight) return kAnswerNoRight;
     Json::Value array(Json::arrayValue);
-    for (std::size_t i = 0; i < held_.size(); ++i) array.append(recordToJson(held_[i], int(i)));
+    for (std::size_t i = 0; i < records.size(); ++i) array.append(recordToJson(records[i], int(i)));
+    held_.set(id, std::move(records));
     return answerText(array);
 }
 
 std::string LiveParam::QueryOne(int channel)
 {
-    single_.fill(0);
-    if (channel < 0 || channel >= 256) return kAnswerFailed;
-    std::array<uint32_t, kRequestBytes / 4> request{};
-    request[0] = uint32_t(kRequestBytes);
-    request[1 + channel / 32] = 1u << (channel % 32);
+    const vnparam::ParamDeviceId id = vnparam::ParamDeviceStore::idOf(device());
+    single_.clear(id);
+    if (channel < 0 || channel >= vnparam::ParamChannelMaskRequest::kChannels) return kAnswerFailed;
     std::vector<Record> delivered;
-    const int result = query(request, delivered);
-    if (result == 0) return kAnswerFailed;
-    if (result == kQueryRefused) return kAnswerNoRight;
-    if (!delivered.empty()) single_ = delivered.back();
-    return answerText(recordToJson(single_, channel));
+    const int result = query(vnparam::ParamChannelMaskRequest::one(channel), delivered);
+    if (result == vnparam::ParamExchange::kFailed) return kAnswerFailed;
+    if (result == vnparam::ParamExchange::kNoRight) return kAnswerNoRight;
+    Record single{};
+    if (!delivered.empty()) single = delivered.back();
+    single_.set(id, {single});
+    return answerText(recordToJson(single, channel));
 }
 
 int LiveParam::SaveOne(int channel, std::string text)
 {
+    std::vector<Record> held;
+    const vnparam::ParamDeviceId id = vnparam::ParamDeviceStore::idOf(device());
+    if (!single_.get(id, held) || held.size() != 1) return kSaveFailed;
     Json::Value object;
     if (!vnwrap::parse_object(text.c_str(), object)) return kSaveFailed;
-    writeRecord(single_, object, channel);
-    CVNDevice* dev = device();
-    if (dev == nullptr) return kSaveFailed;
-    VNNetSetParamParam param{};
-    param.type = uint32_t(kMessage);
-    param.record = single_.data();
-    param.count = 1;
-    const connection::handle_use use(dev->link());
-    if (use.get() == nullptr) return kSaveFailed;
-    const int result = VNNetSetParam(use.get(), &param);
-    if (result == kQueryRefused) return kSaveNoRight;
-    return result != 0 ? kSaveDone : kSaveFailed;
+    Record& single = held.front();
+    writeRecord(single, object, channel);
+    const int result = vnparam::ParamExchange::send(device(), uint32_t(kMessage), single.data(), nullptr, 0);
+    single_.set(id, held);
+    if (result == vnparam::ParamExchange::kNoRight) return kSaveNoRight;
+    return result != vnparam::ParamExchange::kFailed ? kSaveDone : kSaveFailed;
 }

@@ -5,7 +5,8 @@
 // audio, floodlight mode and brightness, audio alarm, flash light and its frequency, line-out
 // volume, two action flags that are only written, and the camera's ONVIF version. The page
 // holds the records of its last whole query and one separate record for the one-channel
-// query and save; a save writes its fields over what the last one-channel query delivered.
+// query and save; a save writes its fields over what the last one-channel query of the same
+// device delivered, and without one it sends nothing.
 
 #include <array>
 #include <cstdint>
@@ -15,12 +16,13 @@
 #include <json/json.h>
 
 #include "CParamBase.h"
+#include "ParamChannelMaskRequest.h"
+#include "ParamHeldRecords.h"
 
 class LiveParam : public CParamBase {
 public:
     static constexpr int32_t kMessage = 715;
     static constexpr std::size_t kRecordBytes = 64;
-    static constexpr std::size_t kRequestBytes = 36;
     using Record = std::array<uint8_t, kRecordBytes>;
 
     std::string QueryAll(std::string selection) override;
@@ -37,11 +39,11 @@ public:
 
 private:
     // 1 done, 2 no right, 0 failed; each delivered record goes to `delivered`.
-    int query(const std::array<uint32_t, kRequestBytes / 4>& request, std::vector<Record>& delivered);
-    static void onRecord(void* record, void* user);
+    int query(const vnparam::ParamChannelMaskRequest& request, std::vector<Record>& delivered);
 
-    std::vector<Record> held_;
-    Record single_{};
+    vnparam::ParamHeldRecords<Record> held_;
+    // The record of the last one-channel query, per device.
+    vnparam::ParamHeldRecords<Record> single_;
 };
 
 #endif

@@ -1,0 +1,175 @@
+#include "ParamJsonIn.h"
+
+#include <cstring>
+#include <limits>
+
+namespace vnparam {
+
+namespace {
+
+const Json::Value& null_value()
+{
+    static const Json::Value* value = new Json::Value();
+    return *value;
+}
+
+const Json::Value& empty_array()
+{
+    static const Json::Value* value = new Json::Value(Json::arrayValue);
+    return *value;
+}
+
+const Json::Value& empty_object()
+{
+    static const Json::Value* value = new Json::Value(Json::objectValue);
+    return *value;
+}
+
+bool real_in(double value, double low, double high)
+{
+    return value >= low && value <= high;  // false for NaN
+}
+
+}  // namespace
+
+ParamJsonIn::ParamJsonIn(const Json::Value& object)
+{
+    if (object.isObject()) object_ = &object;
+    else if (!object.isNull()) ok_ = false;
+}
+
+bool ParamJsonIn::has(const char* key) const
+{
+    return object_ != nullptr && object_->find(key, key + std::strlen(key)) != nullptr;
+}
+
+const Json::Value& ParamJsonIn::value(const char* key) const
+{
+    if (object_ == nullptr) return null_value();
+    const Json::Value* member = object_->find(key, key + std::strlen(key));
+    return member != nullptr ? *member : null_value();
+}
+
+int32_t ParamJsonIn::asInt(const char* key) { return toInt(value(key)); }
+uint32_t ParamJsonIn::asUInt(const char* key) { return toUInt(value(key)); }
+int64_t ParamJsonIn::asInt64(const char* key) { return toInt64(value(key)); }
+uint64_t ParamJsonIn::asUInt64(const char* key) { return toUInt64(value(key)); }
+double ParamJsonIn::asDouble(const char* key) { return toDouble(value(key)); }
+bool ParamJsonIn::asBool(const char* key) { return toBool(value(key)); }
+std::string ParamJsonIn::asString(const char* key) { return toString(value(key)); }
+
+int32_t ParamJsonIn::toInt(const Json::Value& v)
+{
+    switch (v.type()) {
+    case Json::nullValue: return 0;
+    case Json::booleanValue: return v.asBool() ? 1 : 0;
+    case Json::intValue:
+    case Json::uintValue:
+        if (v.isInt()) return v.asInt();
+        break;
+    case Json::realValue:
+        if (real_in(v.asDouble(), std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max()))
+            return int32_t(v.asDouble());
+        break;
+    default: break;
+    }
+    fail();
+    return 0;
+}
+
+uint32_t ParamJsonIn::toUInt(const Json::Value& v)
+{
+    switch (v.type()) {
+    case Json::nullValue: return 0;
+    case Json::booleanValue: return v.asBool() ? 1 : 0;
+    case Json::intValue:
+    case Json::uintValue:
+        if (v.isUInt()) return v.asUInt();
+        break;
+    case Json::realValue:
+        if (real_in(v.asDouble(), 0, std::numeric_limits<uint32_t>::max())) return uint32_t(v.asDouble());
+        break;
+    default: break;
+    }
+    fail();
+    return 0;
+}
+
+int64_t ParamJsonIn::toInt64(const Json::Value& v)
+{
+    switch (v.type()) {
+    case Json::nullValue: return 0;
+    case Json::booleanValue: return v.asBool() ? 1 : 0;
+    case Json::intValue:
+    case Json::uintValue:
+        if (v.isInt64()) return v.asInt64();
+        break;
+    case Json::realValue:
+        // 2^63 itself does not fit; the largest double below it does.
+        if (real_in(v.asDouble(), -9223372036854775808.0, 9223372036854774784.0)) return int64_t(v.asDouble());
+        break;
+    default: break;
+    }
+    fail();
+    return 0;
+}
+
+uint64_t ParamJsonIn::toUInt64(const Json::Value& v)
+{
+    switch (v.type()) {
+    case Json::nullValue: return 0;
+    case Json::booleanValue: return v.asBool() ? 1 : 0;
+    case Json::intValue:
+    case Json::uintValue:
+        if (v.isUInt64()) return v.asUInt64();
+        break;
+    case Json::realValue:
+        if (real_in(v.asDouble(), 0, 18446744073709549568.0)) return uint64_t(v.asDouble());
+        break;
+    default: break;
+    }
+    fail();
+    return 0;
+}
+
+double ParamJsonIn::toDouble(const Json::Value& v)
+{
+    if (v.isNull()) return 0;
+    if (v.isBool() || v.isNumeric()) return v.asDouble();
+    fail();
+    return 0;
+}
+
+bool ParamJsonIn::toBool(const Json::Value& v)
+{
+    if (v.isNull()) return false;
+    if (v.isBool() || v.isNumeric()) return v.asBool();
+    fail();
+    return false;
+}
+
+std::string ParamJsonIn::toString(const Json::Value& v)
+{
+    if (v.isNull()) return std::string();
+    if (v.isString() || v.isBool() || v.isNumeric()) return v.asString();
+    fail();
+    return std::string();
+}
+
+const Json::Value& ParamJsonIn::array(const char* key)
+{
+    const Json::Value& v = value(key);
+    if (v.isArray()) return v;
+    if (!v.isNull()) fail();
+    return empty_array();
+}
+
+const Json::Value& ParamJsonIn::object(const char* key)
+{
+    const Json::Value& v = value(key);
+    if (v.isObject()) return v;
+    if (!v.isNull()) fail();
+    return empty_object();
+}
+
+}  // namespace vnparam

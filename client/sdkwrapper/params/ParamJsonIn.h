@@ -1,0 +1,66 @@
+#ifndef VN_SDKWRAPPER_PARAMS_PARAMJSONIN_H
+#define VN_SDKWRAPPER_PARAMS_PARAMJSONIN_H
+
+// Checked reading of the JSON a save hands a page. The conversions are those of the JSON
+// library (a missing key or null reads 0 or the empty text, a real is truncated, a boolean
+// is 0 or 1, a number reads as its text), except that where the library would throw (a text
+// for a number, a negative number for an unsigned field, a number out of range, an array or
+// object for a scalar) the reader notes the failure and answers 0. A page reads every key it
+// writes and then asks ok(): a save with any failed conversion sends nothing and keeps the
+// records held as they were.
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+
+namespace vnparam {
+
+class ParamJsonIn {
+public:
+    // `object` is an element of the saved array or the saved object; anything other than an
+    // object (or null, which reads like an empty object) fails at once.
+    // The reader refers to `object`, which must outlive it.
+    explicit ParamJsonIn(const Json::Value& object);
+    explicit ParamJsonIn(const Json::Value&& object) = delete;
+
+    bool ok() const { return ok_; }
+    void fail() { ok_ = false; }
+
+    bool has(const char* key) const;
+    // The member, or null when missing (or when the reader has no object).
+    const Json::Value& value(const char* key) const;
+
+    int32_t asInt(const char* key);
+    uint32_t asUInt(const char* key);
+    int64_t asInt64(const char* key);
+    uint64_t asUInt64(const char* key);
+    double asDouble(const char* key);
+    bool asBool(const char* key);
+    std::string asString(const char* key);
+
+    // The same conversions on any value; they note a failure in this reader.
+    int32_t toInt(const Json::Value& value);
+    uint32_t toUInt(const Json::Value& value);
+    int64_t toInt64(const Json::Value& value);
+    uint64_t toUInt64(const Json::Value& value);
+    double toDouble(const Json::Value& value);
+    bool toBool(const Json::Value& value);
+    std::string toString(const Json::Value& value);
+
+    // The member as an array: an empty array for a missing key or null, failure for any
+    // other non-array.
+    const Json::Value& array(const char* key);
+    // The member as an object: an empty object for a missing key or null, failure for any
+    // other non-object.
+    const Json::Value& object(const char* key);
+
+private:
+    const Json::Value* object_ = nullptr;
+    bool ok_ = true;
+};
+
+}  // namespace vnparam
+
+#endif

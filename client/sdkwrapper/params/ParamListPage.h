@@ -1,0 +1,165 @@
+#ifndef VN_SDKWRAPPER_PARAMS_PARAMLISTPAGE_H
+#define VN_SDKWRAPPER_PARAMS_PARAMLISTPAGE_H
+
+// Base of the pages that read one fixed record per channel (or per stream) with a channel
+// mask: the whole-page query (current values or defaults), the whole-page save by position,
+// and the one-channel query and save as helpers for the pages that offer them. A page gives
+// its command, its record size, and the conversion of one record to JSON and back.
+//
+// Records are held per device (ParamHeldRecords): a save writes back only what the last
+// query of the same device delivered; with nothing held it returns 0 and sends nothing. A
+// refused current-values query answers "no_right" and holds nothing; a refused defaults
+// query counts as success with what was delivered (usually "[]"). A save whose JSON has a
+// wrong type anywhere sends nothing and keeps the held records as they were.
+
+#include <json/json.h>
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <utility>
+#include <vector>
+
+#include "CParamBase.h"
+#include "ParamChannelMaskRequest.h"
+#include "ParamChannelSelector.h"
+#include "ParamExchange.h"
+#include "ParamHeldRecords.h"
+#include "ParamJsonIn.h"
+#include "ParamJsonText.h"
+#include "ParamRecord.h"
+
+namespace vnparam {
+
+// The page result of a save from the SDK's result: 2 no right, other non-zero done, 0 failed.
+inline int save_result(int sdkResult)
+{
+    if (sdkResult == ParamExchange::kNoRight) return CParamBase::kSaveNoRight;
+    return sdkResult != ParamExchange::kFailed ? CParamBase::kSaveDone : CParamBase::kSaveFailed;
+}
+
+template <std::size_t Bytes>
+class ParamListPage : public CParamBase {
+public:
+    static_assert(Bytes >= 8, "a per-channel record holds its size and its channel selector");
+    using Record = ParamRecord<Bytes>;
+    static constexpr std::size_t kRecordBytes = Bytes;
+
+    explicit ParamListPage(uint32_t command) : command_(command) {}
+
+    using CParamBase::QueryAll;
+    std::string QueryAll(bool defaults) override { return queryList(defaults); }
+    int SaveAll(std::string text) override { return saveList(text); }
+
+    uint32_t command() const { return command_; }
+    // A copy of what the page holds for the device; false when nothing.
+    bool heldFor(const CVNDevice* device, std::vector<Record>& out) const
+    {
+        return held_.get(ParamDeviceStore::idOf(device), out);
+    }
+
+protected:
+    // The answer object of record `index` of the list.
+    virtual Json::Value toJson(const Record& record, int index) const = 0;
+    // Writes the keys of one saved element into the record; conversions through `in`.
+    virtual void fromJson(ParamJsonIn& in, Record& record, int index) const = 0;
+
+    ParamDeviceId deviceId() const { return ParamDeviceStore::idOf(device()); }
+    ParamHeldRecords<Record>& held() { return held_; }
+
+    // The SDK's result; the delivered records in `out` (untouched on failure).
+    int queryRecords(const ParamChannelMaskRequest& mask, bool defaults, std::vector<Record>& out,
+                     uint32_t command = 0)
+    {
+        ParamQuery query;
+        query.command = command != 0 ? command : command_;
+        query.block = &mask;
+        query.recordBytes = Bytes;
+        query.defaults = defaults;
+        ParamReply reply;
+        const int result = ParamExchange::query(device(), query, reply);
+        if (result != ParamExchange::kFailed) out = ParamExchange::records<Record>(reply);
+        return result;
+    }
+
+    // The common list query: every channel; the records held for the device are replaced
+    // by what was delivered, or dropped when the query failed or was refused.
+    std::string queryList(bool defaults)
+    {
+        const ParamDeviceId id = deviceId();
+        held_.clear(id);
+        std::vector<Record> records;
+        const int result = queryRecords(ParamChannelMaskRequest::all(), defaults, records);
+        if (result == ParamExchange::kFailed) return kAnswerFailed;
+        if (result == ParamExchange::kNoRight && !defaults) return kAnswerNoRight;
+        const std::string answer = answerList(records);
+        held_.set(id, std::move(records));
+        return answer;
+    }
+
+    std::string answerList(const std::vector<Record>& records) const
+    {
+        Json::Value array(Json::arrayValue);
+        for (std::size_t i = 0; i < records.size(); ++i) array.append(toJson(records[i], int(i)));
+        return ParamJsonText::answer(array);
+    }
+
+    // The one-channel query: only the channel's bit; 0 without contacting the device for a
+    // channel outside 0..255.
+    int queryChannel(int channel, std::vector<Record>& delivered, uint32_t command = 0)
+    {
+        if (channel < 0 || channel >= ParamChannelMaskRequest::kChannels) return ParamExchange::kFailed;
+        return queryRecords(ParamChannelMaskRequest::one(channel), false, delivered, command);
+    }
+
+    // The common list save: element j into record j of the records held for the device.
+    int saveList(const std::string& text)
+    {
+        std::vector<Record> records;
+        if (!held_.get(deviceId(), records) || records.empty()) return kSaveFailed;
+        Json::Value array;
+        if (!ParamJsonText::parseSaveArray(text, array)) return kSaveFailed;
+        if (!writeList(array, records)) return kSaveFailed;
+        return sendList(records);
+    }
+
+    // Writes the elements over the records (more elements than records: the rest is
+    // ignored); false, with `records` possibly half-written, on a conversion failure.
+    bool writeList(const Json::Value& array, std::vector<Record>& records) const
+    {
+        const std::size_t n = std::min<std::size_t>(array.size(), records.size());
+        for (std::size_t j = 0; j < n; ++j) {
+            ParamJsonIn in(array[Json::ArrayIndex(j)]);
+            fromJson(in, records[j], int(j));
+            if (!in.ok()) return false;
+        }
+        return true;
+    }
+
+    // Sends every record (sizes set) and holds them as sent, whatever the device answers.
+    int sendList(std::vector<Record>& records, uint32_t command = 0)
+    {
+        for (Record& record : records) set_record_size(record);
+        const int result = ParamExchange::send(device(), command != 0 ? command : command_, nullptr,
+                                               records.empty() ? nullptr : records.front().data(), records.size());
+        held_.set(deviceId(), records);
+        return save_result(result);
+    }
+
+    // The one-channel save of a record: its size and the channel's selector set, sent alone.
+    int sendChannel(int channel, Record& record, uint32_t command = 0)
+    {
+        set_record_size(record);
+        le_store<uint32_t>(record.data() + ParamChannelSelector::kOffset, ParamChannelSelector::of(channel));
+        return save_result(
+            ParamExchange::send(device(), command != 0 ? command : command_, nullptr, record.data(), 1));
+    }
+
+private:
+    const uint32_t command_;
+    ParamHeldRecords<Record> held_;
+};
+
+}  // namespace vnparam
+
+#endif
