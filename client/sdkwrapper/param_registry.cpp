@@ -3,6 +3,7 @@
 #include "Devlog.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
+#include "params/CGetSetParam.h"
 
 #include <map>
 #include <mutex>
@@ -46,6 +47,7 @@ void fill_registry()
     vnwrap::register_param_page(JsonPage::kMessage, std::make_unique<JsonPage>());
     vnwrap::register_param_page(LiveParam::kMessage, std::make_unique<LiveParam>());
     vnwrap::register_param_page(Devlog::kMessage, std::make_unique<Devlog>());
+    vnwrap::register_param_page(CGetSetParam::kMessage, std::make_unique<CGetSetParam>());
 }
 
 }  // namespace
