@@ -143,7 +143,8 @@ TEST_F(PageDeviceTest, EncodeSaveWithInputItCannotTakeSendsNothing)
     Params().SetRecords(570, records);
     Json::Value answer;
     ASSERT_EQ(Query(device.handle, 570, 1000, answer), 0);
-    for (const char* text : {R"([{"Fps":"7"}])", R"([{"Fps":1},{"Fps":-1e20}])", R"([{"Fps":[1]}])",
+    const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    for (const char* text : {deep.c_str(), R"([{"Fps":"7"}])", R"([{"Fps":1},{"Fps":-1e20}])", R"([{"Fps":[1]}])",
                              R"([{"Fps":1},{"CustomBitrate":4294967296}])", R"([5])", R"({"Fps":1})", "null", "[{",
                              ""}) {
         SCOPED_TRACE(text);
