@@ -21,7 +21,9 @@ class ParamJsonIn {
 public:
     // `object` is an element of the saved array or the saved object; anything other than an
     // object (or null, which reads like an empty object) fails at once.
+    // The reader refers to `object`, which must outlive it.
     explicit ParamJsonIn(const Json::Value& object);
+    explicit ParamJsonIn(const Json::Value&& object) = delete;
 
     bool ok() const { return ok_; }
     void fail() { ok_ = false; }

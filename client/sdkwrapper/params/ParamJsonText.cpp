@@ -6,6 +6,8 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #endif
 
+#include <exception>
+
 namespace vnparam {
 
 std::string ParamJsonText::answer(const Json::Value& value)
@@ -20,7 +22,12 @@ bool ParamJsonText::parseSave(const std::string& text, Json::Value& out)
     if (text == "null") return false;
     Json::Reader reader;
     Json::Value parsed;
-    if (!reader.parse(text, parsed, true)) return false;
+    // The reader throws instead of failing on nesting past its depth limit.
+    try {
+        if (!reader.parse(text, parsed, true)) return false;
+    } catch (const std::exception&) {
+        return false;
+    }
     out.swap(parsed);
     return true;
 }

@@ -1,8 +1,10 @@
 #ifndef VN_SDKWRAPPER_PARAMS_PARAMSINGLEPAGE_H
 #define VN_SDKWRAPPER_PARAMS_PARAMSINGLEPAGE_H
 
-// Base of the pages that read one record per device through the single-record query and
-// save it as the leading block of a set request. The record is held per device: a save
+// Base of the pages that read one record per device and save it as the leading block of a
+// set request. The record is read either by the single-record query (current values or
+// defaults) or, for the pages that send their own zeroed block as the request and take the
+// reply's leading record, by that form of the list query (always current values). The record is held per device: a save
 // before a query of the same device returns 0 and sends nothing, and a refused query answers
 // "no_right" and holds nothing (never a zeroed record that a save could write back).
 
@@ -30,7 +32,9 @@ public:
     using Record = ParamRecord<Bytes>;
     static constexpr std::size_t kRecordBytes = Bytes;
 
-    explicit ParamSinglePage(uint32_t command) : command_(command) {}
+    enum class Read { Single, OwnBlock };
+
+    explicit ParamSinglePage(uint32_t command, Read read = Read::Single) : command_(command), read_(read) {}
 
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override { return querySingle(defaults); }
@@ -50,7 +54,19 @@ protected:
         const ParamDeviceId id = deviceId();
         held_.clear(id);
         Record record = sized_record<Bytes>();
-        const int result = ParamExchange::querySingle(device(), command_, record.data(), Bytes, defaults);
+        int result = ParamExchange::kFailed;
+        if (read_ == Read::Single) {
+            result = ParamExchange::querySingle(device(), command_, record.data(), Bytes, defaults);
+        } else {
+            const Record block = sized_record<Bytes>();
+            ParamQuery query;
+            query.command = command_;
+            query.block = block.data();
+            query.headerBytes = Bytes;
+            ParamReply reply;
+            result = ParamExchange::query(device(), query, reply);
+            for (std::size_t i = 0; i < Bytes && i < reply.header.size(); ++i) record[i] = reply.header[i];
+        }
         if (result == ParamExchange::kFailed) return kAnswerFailed;
         if (result == ParamExchange::kNoRight) return kAnswerNoRight;
         held_.set(id, {record});
@@ -75,6 +91,7 @@ protected:
 
 private:
     const uint32_t command_;
+    const Read read_;
     ParamHeldRecords<Record> held_;
 };
 

@@ -20,3 +20,8 @@ target_include_directories(sdkwrapper_fuzz_devlog_reply PRIVATE ${CMAKE_SOURCE_D
 # The JSON parameter page against the simulated device, and the list of registered keys.
 vn_add_gtest(sdkwrapper_json_page_tests SOURCES param/JsonPageTest.cpp LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 120)
 target_include_directories(sdkwrapper_json_page_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/client/sdkwrapper)
+# The record kit of the parameter pages, on its own and in the common page flows against the
+# simulated device.
+vn_add_gtest(sdkwrapper_param_kit_tests SOURCES param/ParamKitTest.cpp param/ParamFlowTest.cpp
+  LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 120)
+target_include_directories(sdkwrapper_param_kit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/client/sdkwrapper)

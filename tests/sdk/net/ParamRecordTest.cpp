@@ -527,6 +527,114 @@ TEST_F(ParamRequestTest, WritesReachTheStoreFramed)
     EXPECT_EQ(raw.body, std::vector<uint8_t>(record.begin(), record.begin() + 10));
 }
 
+TEST_F(ParamRequestTest, PerChannelRecordsAreAnsweredByTheRequestsChannelMask)
+{
+    std::vector<std::vector<uint8_t>> channels;
+    for (uint8_t c = 0; c < 40; ++c) channels.push_back(Record(12, uint8_t(0x80 + c)));
+    sim->Params().SetRecords(570, channels);
+    sim->Params().SetRecords(807, {}, Record(24, 0x30));
+
+    struct Case {
+        std::vector<int> selected;
+        std::vector<int> answered;
+    };
+    const Case cases[] = {{{1}, {1}}, {{0, 33, 39}, {0, 33, 39}}, {{39, 200}, {39}}, {{}, {}}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.selected.size());
+        std::vector<uint8_t> mask(36, 0);
+        mask[0] = 36;
+        for (const int ch : c.selected) mask[4 + ch / 8] |= uint8_t(1u << (ch % 8));
+        Got got;
+        got.elementSize = 12;
+        ASSERT_EQ(Query(570, got, mask.data()), 1);
+        ASSERT_EQ(got.elements.size(), c.answered.size());
+        for (std::size_t i = 0; i < c.answered.size(); ++i) EXPECT_EQ(got.elements[i], channels[c.answered[i]]);
+    }
+    // The main record where a command has one; a request that is no mask gets every record.
+    Got header;
+    header.recordSize = 24;
+    header.elementSize = 12;
+    uint8_t block[8] = {8};
+    ASSERT_EQ(Query(807, header, block), 1);
+    ASSERT_EQ(header.records.size(), 1u);
+    EXPECT_EQ(header.records[0], Record(24, 0x30));
+    Got all;
+    all.elementSize = 12;
+    ASSERT_EQ(Query(570, all, block), 1);
+    EXPECT_EQ(all.elements.size(), 40u);
+}
+
+TEST_F(ParamRequestTest, WritesReplaceRecordsByPositionOrOneRecordByItsSelectorAndAreLogged)
+{
+    const std::vector<std::vector<uint8_t>> channels = {Record(12, 0), Record(12, 1), Record(12, 2), Record(12, 3)};
+    auto send = [&](const std::vector<std::vector<uint8_t>>& records, void* lead = nullptr) {
+        std::vector<uint8_t> list;
+        for (const auto& r : records) list.insert(list.end(), r.begin(), r.end());
+        VNNetSetParamParam p{570, lead, list.data(), uint32_t(records.size()), 0};
+        return VNNetSetParam(handle, &p);
+    };
+    // Channel 34 by its selector (-65536 + 34), then channel 2 by its bit.
+    sim->Params().SetRecords(570, std::vector<std::vector<uint8_t>>(40, Record(12, 0)));
+    std::vector<uint8_t> one = Record(12, 0x60);
+    const uint32_t high = 0xFFFF0022u, bit2 = 4;
+    std::memcpy(one.data() + 4, &high, 4);
+    ASSERT_EQ(send({one}), 1);
+    std::memcpy(one.data() + 4, &bit2, 4);
+    ASSERT_EQ(send({one}), 1);
+    devsim::SimParamValue stored;
+    ASSERT_TRUE(sim->Params().Get(570, stored));
+    ASSERT_EQ(stored.elements.size(), 40u);
+    EXPECT_EQ(U32(stored.elements[34], 4), 0xFFFF0022u);
+    EXPECT_EQ(U32(stored.elements[2], 4), bit2);
+    EXPECT_EQ(stored.elements[3], Record(12, 0));
+    std::memcpy(one.data() + 4, "\0\0\0\0", 4);
+    EXPECT_EQ(send({one}), 0) << "a selector that names no channel is refused";
+    const uint32_t beyond = 0xFFFF0064u;  // channel 100 of 40
+    std::memcpy(one.data() + 4, &beyond, 4);
+    EXPECT_EQ(send({one}), 0);
+
+    // A whole save replaces by position; its leading block, when it has one, the main record.
+    sim->Params().SetRecords(570, channels);
+    std::vector<uint8_t> lead = Record(20, 0x70);
+    ASSERT_EQ(send({Record(12, 9), Record(12, 8)}, lead.data()), 1);
+    ASSERT_TRUE(sim->Params().Get(570, stored));
+    EXPECT_EQ(stored.record, lead);
+    EXPECT_EQ(stored.elements, (std::vector<std::vector<uint8_t>>{Record(12, 9), Record(12, 8), channels[2], channels[3]}));
+
+    const auto writes = sim->Params().Writes();
+    ASSERT_EQ(writes.size(), 5u);
+    EXPECT_EQ(writes.back().command, 570);
+    EXPECT_EQ(writes.back().lead, lead);
+    EXPECT_EQ(writes.back().records, (std::vector<std::vector<uint8_t>>{Record(12, 9), Record(12, 8)}));
+    EXPECT_EQ(writes[0].lead, (std::vector<uint8_t>{4, 0, 0, 0}));
+}
+
+TEST_F(ParamRequestTest, RefusalsByCommandAndMessageTypeAnswerTheirAck)
+{
+    sim->Params().SetRecords(570, {Record(12)});
+    sim->Params().SetDefaultRecords(570, {Record(12)});
+    sim->Params().Refuse(211, 570, 50);
+    sim->Params().Refuse(217, 570, 9);
+    Got got;
+    got.elementSize = 12;
+    EXPECT_EQ(Query(570, got), 2);
+    VNNetQueryParamParam p{};
+    p.type = 570;
+    p.elementSize = 12;
+    p.elementCallback = &Got::OnElement;
+    p.userData = &got;
+    EXPECT_EQ(VNNetQueryDefaultParam(handle, &p, 217), 0);
+    EXPECT_TRUE(got.elements.empty());
+    uint8_t record[12] = {12};
+    VNNetSetParamParam set{570, nullptr, record, 1, 0};
+    EXPECT_EQ(VNNetSetParam(handle, &set), 1) << "writes are not refused";
+    sim->Params().Refuse(216, 570, 50);
+    EXPECT_EQ(VNNetSetParam(handle, &set), 2);
+    sim->Params().Refuse(211, 570, 0);
+    EXPECT_EQ(Query(570, got), 1);
+    EXPECT_EQ(sim->Params().Writes().size(), 1u) << "a refused write is not logged";
+}
+
 TEST_F(ParamRequestTest, RefusalsAndSilence)
 {
     struct Case {
