@@ -8,16 +8,16 @@
 
 #include <cstdint>
 
-#include "ParamOwnBlockPage.h"
+#include "ParamSinglePage.h"
 
-class VideoOutput : public vnparam::ParamOwnBlockPage<1216> {
+class VideoOutput : public vnparam::ParamSinglePage<1216> {
 public:
     static constexpr int32_t kMessage = 807;
     static constexpr int kOutputs = 4;
     static constexpr int kVideoIndexes = 256;
     static constexpr int kSpotPollFlags = 8;
 
-    VideoOutput() : ParamOwnBlockPage(kMessage) {}
+    VideoOutput() : ParamSinglePage(kMessage, Read::OwnBlock) {}
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

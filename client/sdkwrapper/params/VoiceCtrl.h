@@ -7,13 +7,13 @@
 
 #include <cstdint>
 
-#include "ParamOwnBlockPage.h"
+#include "ParamSinglePage.h"
 
-class VoiceCtrl : public vnparam::ParamOwnBlockPage<24> {
+class VoiceCtrl : public vnparam::ParamSinglePage<24> {
 public:
     static constexpr int32_t kMessage = 581;
 
-    VoiceCtrl() : ParamOwnBlockPage(kMessage) {}
+    VoiceCtrl() : ParamSinglePage(kMessage, Read::OwnBlock) {}
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);
