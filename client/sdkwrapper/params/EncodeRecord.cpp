@@ -1,5 +1,7 @@
 #include "EncodeRecord.h"
 
+#include <utility>
+
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace encode_layout {
@@ -87,7 +89,8 @@ void store(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, i
 
 void handOut(const uint8_t* data, std::size_t size, std::size_t shift, const Field& field, Json::Value& out)
 {
-    out[field.key] = Json::UInt(load(data, size, shift + field.offset, field.width));
+    // Keys are literals: the object keeps them without a copy of its own.
+    out[Json::StaticString(field.key)] = Json::UInt(load(data, size, shift + field.offset, field.width));
 }
 
 void writeBack(vnparam::ParamJsonIn& in, uint8_t* data, std::size_t size, std::size_t shift, const Field& field)
@@ -104,18 +107,18 @@ void toJsonAt(const uint8_t* data, std::size_t size, std::size_t shift, const En
     if (keys.amrSwitch) handOut(data, size, shift, kAmrSwitch, out);
     if (keys.soleResolutionMode) handOut(data, size, shift, kSoleResolutionMode, out);
     const uint8_t flags = get_at<uint8_t>(data, size, shift + kFlags);
-    out["UseJPEG"] = (flags & kUseJpegBit) != 0 ? 1 : 0;
-    out["HideEncType"] = (flags & kHideEncTypeBit) != 0 ? 1 : 0;
+    out[Json::StaticString("UseJPEG")] = (flags & kUseJpegBit) != 0 ? 1 : 0;
+    out[Json::StaticString("HideEncType")] = (flags & kHideEncTypeBit) != 0 ? 1 : 0;
     // Each capability key is an item array with entry k at position k, all eight entries.
     for (const Field& field : kCapabilityFields) {
         Json::Value items(Json::arrayValue);
         for (std::size_t k = 0; k < EncodeRecord::kCapabilities; ++k) {
             Json::Value item(Json::objectValue);
             const std::size_t at = shift + kCapabilityList + k * kCapabilityBytes + field.offset;
-            item["item"] = Json::UInt(load(data, size, at, field.width));
-            items.append(item);
+            item[Json::StaticString("item")] = Json::UInt(load(data, size, at, field.width));
+            items.append(std::move(item));
         }
-        out[field.key] = items;
+        out[Json::StaticString(field.key)] = std::move(items);
     }
 }
 
