@@ -158,6 +158,30 @@ TEST_F(PageDeviceTest, EncodeSaveWithInputItCannotTakeSendsNothing)
         << "a refused save wrote nothing into the records held";
 }
 
+// Records the device sends shorter or longer than the page's record: read padded or cut,
+// and sent back at the page's own size.
+TEST_F(PageDeviceTest, EncodeRecordsOfAnotherSizeAreHeldAtThePagesSize)
+{
+    const Bytes shorter = Record(100, 1);
+    const Bytes longer = Record(200, 2);
+    Params().SetRecords(570, {shorter, longer});
+    Json::Value answer;
+    ASSERT_EQ(Query(device.handle, 570, 1000, answer), 0);
+    ASSERT_EQ(answer.size(), 2u);
+    EXPECT_EQ(answer[0]["Fps"].asUInt(), shorter[17]);
+    EXPECT_EQ(answer[0]["VideoEncType"].asUInt(), 0u) << "past the delivered bytes: zeros";
+    EXPECT_EQ(answer[1]["VideoEncType"].asUInt(), longer[118]);
+    ASSERT_EQ(Save(device.handle, 570, "[]"), 0);
+    const auto writes = Params().Writes();
+    ASSERT_EQ(writes.size(), 1u);
+    for (const Bytes& sent : writes[0].records) {
+        ASSERT_EQ(sent.size(), kEncodeBytes);
+        EXPECT_EQ(U32(sent, 0), kEncodeBytes);
+    }
+    EXPECT_EQ(Bytes(writes[0].records[1].begin() + 4, writes[0].records[1].end()),
+              Bytes(longer.begin() + 4, longer.begin() + long(kEncodeBytes)));
+}
+
 TEST_F(PageDeviceTest, EncodeRefusalsAnswerNoRightAndDefaultsRefusalsAnEmptyList)
 {
     Params().SetRecords(570, Records(kEncodeBytes, 2));

@@ -138,6 +138,31 @@ TEST_F(PageDeviceTest, VideoCoverRefreshesOneChannelItHolds)
     EXPECT_EQ(Params().Writes().back().records[3][11], 99) << "the refreshed record is the one held";
 }
 
+// Channel bits name channels 0 to 31 only: a higher channel's refresh replaces its own
+// record and no other.
+TEST_F(PageDeviceTest, VideoCoverRefreshesAChannelAbove31WithoutTouchingOthers)
+{
+    std::vector<Bytes> records;
+    for (int c = 0; c < 41; ++c) records.push_back(Cover(c % 32, 1, 0));
+    for (int c = 32; c < 41; ++c) PutU32(records[std::size_t(c)], 4, 0);
+    Params().SetRecords(509, records);
+    Json::Value answer;
+    ASSERT_EQ(Query(device.handle, 509, 1000, answer), 0);
+    ASSERT_EQ(answer.size(), 41u);
+    records[40][11] = 77;
+    PutU32(records[40], 4, 0xFFFFFFFFu);  // bits that would name every low channel
+    Params().SetRecords(509, records);
+    ASSERT_EQ(Query(device.handle, 509, 40, answer), 0);
+    EXPECT_EQ(U32(sim->Requests(kQuery).back().body, 8 + 4), 1u << 8) << "channel 40: bit 8 of word 1";
+    EXPECT_EQ(answer["ch"].asInt(), 40);
+    EXPECT_EQ(answer["mosaicLevel"].asInt(), 77);
+    ASSERT_EQ(Save(device.handle, 509, "[]"), 0);
+    const auto sent = Params().Writes().back().records;
+    ASSERT_EQ(sent.size(), 41u);
+    EXPECT_EQ(sent[40][11], 77);
+    for (std::size_t c = 0; c < 40; ++c) EXPECT_EQ(sent[c][11], records[c][11]) << c;
+}
+
 Bytes Roi(int seed, uint32_t streams)
 {
     Bytes r = Record(kRoiBytes, seed);
