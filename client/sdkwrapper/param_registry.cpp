@@ -1,9 +1,18 @@
 #include "param_registry.h"
 
+#include "AlarmEncode.h"
+#include "CGetSetParam.h"
+#include "Defaultparam.h"
 #include "Devlog.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
-#include "params/CGetSetParam.h"
+#include "MainEncode.h"
+#include "MobileEncode.h"
+#include "SubEncode.h"
+#include "VideoCover.h"
+#include "VideoOutput.h"
+#include "VideoRoi.h"
+#include "VoiceCtrl.h"
 
 #include <map>
 #include <mutex>
@@ -48,6 +57,15 @@ void fill_registry()
     vnwrap::register_param_page(LiveParam::kMessage, std::make_unique<LiveParam>());
     vnwrap::register_param_page(Devlog::kMessage, std::make_unique<Devlog>());
     vnwrap::register_param_page(CGetSetParam::kMessage, std::make_unique<CGetSetParam>());
+    vnwrap::register_param_page(Defaultparam::kMessage, std::make_unique<Defaultparam>());
+    vnwrap::register_param_page(MainEncode::kMessage, std::make_unique<MainEncode>());
+    vnwrap::register_param_page(SubEncode::kMessage, std::make_unique<SubEncode>());
+    vnwrap::register_param_page(MobileEncode::kMessage, std::make_unique<MobileEncode>());
+    vnwrap::register_param_page(AlarmEncode::kMessage, std::make_unique<AlarmEncode>());
+    vnwrap::register_param_page(VideoCover::kMessage, std::make_unique<VideoCover>());
+    vnwrap::register_param_page(VideoRoi::kMessage, std::make_unique<VideoRoi>());
+    vnwrap::register_param_page(VideoOutput::kMessage, std::make_unique<VideoOutput>());
+    vnwrap::register_param_page(VoiceCtrl::kMessage, std::make_unique<VoiceCtrl>());
 }
 
 }  // namespace

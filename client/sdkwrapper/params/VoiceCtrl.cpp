@@ -1,0 +1,46 @@
+#include "VoiceCtrl.h"
+
+namespace {
+// Named apart: the sources of the library are compiled in batches.
+namespace voice_layout {
+
+using vnparam::ParamField;
+
+struct Key {
+    std::size_t offset;
+    const char* key;
+    bool saved;
+};
+constexpr Key kKeys[] = {
+    {4, "VoiceCtrl", true},          {5, "MicInVolume", true},        {6, "LineOutVolume", true},
+    {7, "AdecEncoding", true},       {10, "AudioSampleRate", true},   {11, "AudioSampleEnable", false},
+    {12, "AdecEncodingSupport", false},
+};
+constexpr bool fit()
+{
+    for (const Key& key : kKeys) {
+        if (key.offset >= VoiceCtrl::kRecordBytes) return false;
+    }
+    return true;
+}
+static_assert(fit(), "the audio keys lie in the record");
+static_assert(12 + 1 + 11 == VoiceCtrl::kRecordBytes, "eleven reserved bytes end the record");
+
+}  // namespace voice_layout
+}  // namespace
+
+Json::Value VoiceCtrl::StructToJson(const Record& record)
+{
+    using namespace voice_layout;
+    Json::Value out(Json::objectValue);
+    for (const Key& key : kKeys) out[key.key] = record[key.offset];
+    return out;
+}
+
+void VoiceCtrl::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
+{
+    using namespace voice_layout;
+    for (const Key& key : kKeys) {
+        if (key.saved) record[key.offset] = uint8_t(in.asInt(key.key));
+    }
+}

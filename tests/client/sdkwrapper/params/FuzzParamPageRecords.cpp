@@ -1,0 +1,204 @@
+// Fuzz entry of the records of the encoding, mask, region, video output, audio and
+// restore-defaults pages: the first byte picks the page, the rest is the record the device
+// delivered (cut or zero-padded to the page's size). The record goes out as the page's
+// answer text, that text comes back as a save and is written over a copy of the record: the
+// save must take it and give back the same bytes, but for the bytes the page is meant to
+// set and the values its save may refuse. The same input read as a save text is then
+// written over the record, which must never fault.
+
+#include <cstddef>
+#include <cstdint>
+#include <cstdlib>
+#include <string>
+
+#include "AlarmEncode.h"
+#include "Defaultparam.h"
+#include "MainEncode.h"
+#include "MobileEncode.h"
+#include "ParamJsonIn.h"
+#include "ParamJsonText.h"
+#include "SubEncode.h"
+#include "VideoCover.h"
+#include "VideoOutput.h"
+#include "VideoRoi.h"
+#include "VoiceCtrl.h"
+
+namespace {
+
+using vnparam::ParamJsonIn;
+using vnparam::ParamJsonText;
+
+template <typename Record>
+Record recordOf(const uint8_t* data, std::size_t size)
+{
+    Record record{};
+    for (std::size_t i = 0; i < record.size() && i < size; ++i) record[i] = data[i];
+    return record;
+}
+
+// The answer text of `value` read back as a save would read it.
+Json::Value throughText(const Json::Value& value)
+{
+    Json::Value back;
+    if (!ParamJsonText::parseSave(ParamJsonText::answer(value), back)) std::abort();
+    return back;
+}
+
+// Writes `saved` over a copy of `record`; true when the save took it.
+template <typename Record, typename Write>
+bool saveOver(const Json::Value& saved, Record& record, Write write)
+{
+    ParamJsonIn in(saved);
+    write(in, record);
+    return in.ok();
+}
+
+template <typename Record>
+void expectSame(const Record& a, const Record& b)
+{
+    if (a != b) std::abort();
+}
+
+// Round trip of one record of a page and the input text written over it.
+template <typename Record, typename ToJson, typename Write, typename Expect>
+void check(const uint8_t* data, std::size_t size, const std::string& text, ToJson toJson, Write write, Expect expect)
+{
+    const Record record = recordOf<Record>(data, size);
+    Record written = record;
+    const bool took = saveOver(throughText(toJson(record)), written, write);
+    expect(record, written, took);
+
+    Json::Value saved;
+    if (ParamJsonText::parseSave(text, saved)) {
+        Record other = record;
+        saveOver(saved, other, write);
+    }
+}
+
+int16_t i16(const uint8_t* at)
+{
+    return int16_t(uint16_t(at[0] | at[1] << 8));
+}
+
+uint32_t u32(const uint8_t* at)
+{
+    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
+}
+
+}  // namespace
+
+extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
+{
+    if (size == 0) return 0;
+    const uint8_t page = data[0] % 10;
+    ++data;
+    --size;
+    const std::string text(reinterpret_cast<const char*>(data), size);
+    using Encode = EncodeRecord::Record;
+    using Area = EncodeRecord::AreaRecord;
+    switch (page) {
+    case 0:
+        check<Encode>(data, size, text, [](const Encode& r) { return MainEncode::StructToJson(r, 0); },
+                      &MainEncode::JsonToStruct, [](const Encode& r, Encode w, bool took) {
+                          // "AudioEncType" is written but not handed out.
+                          if (!took || w[117] != 0) std::abort();
+                          w[117] = r[117];
+                          expectSame(r, w);
+                      });
+        break;
+    case 1:
+        check<Encode>(data, size, text, [](const Encode& r) { return SubEncode::StructToJson(r, 0); },
+                      &SubEncode::JsonToStruct, [](const Encode& r, const Encode& w, bool took) {
+                          if (!took) std::abort();
+                          expectSame(r, w);
+                      });
+        break;
+    case 2:
+        check<Encode>(data, size, text, [](const Encode& r) { return MobileEncode::StructToJson(r, 0, 1); },
+                      &MobileEncode::JsonToStruct, [](const Encode& r, const Encode& w, bool took) {
+                          if (!took) std::abort();
+                          expectSame(r, w);
+                      });
+        break;
+    case 3:
+        check<Area>(data, size, text, [](const Area& r) { return MobileEncode::StructToJson_Area(r, 0, 0); },
+                    &MobileEncode::JsonToStruct_Area, [](const Area& r, const Area& w, bool took) {
+                        // The edges go back unsigned: a negative one is refused.
+                        bool negative = false;
+                        for (std::size_t at = 12; at < 20; at += 2) negative = negative || i16(r.data() + at) < 0;
+                        if (took == negative) std::abort();
+                        if (took) expectSame(r, w);
+                    });
+        break;
+    case 4: {
+        // Main and alarm stream records from the two halves of the input.
+        const std::size_t half = size / 2;
+        const Encode main = recordOf<Encode>(data, half);
+        const Encode alarm = recordOf<Encode>(data + half, size - half);
+        Encode m = main, a = alarm;
+        const Json::Value saved = throughText(AlarmEncode::StructToJson(main, alarm, 0));
+        ParamJsonIn in(saved);
+        AlarmEncode::JsonToStruct(in, m, a);
+        if (!in.ok() || m[117] != 0 || a[117] != 0) std::abort();
+        m[117] = main[117];
+        a[117] = alarm[117];
+        expectSame(main, m);
+        expectSame(alarm, a);
+        break;
+    }
+    case 5:
+        check<VideoCover::Record>(data, size, text, [](const VideoCover::Record& r) { return VideoCover::StructToJson(r, 0); },
+                                  &VideoCover::JsonToStruct,
+                                  [](const VideoCover::Record& r, const VideoCover::Record& w, bool took) {
+                                      if (!took) std::abort();
+                                      expectSame(r, w);
+                                  });
+        break;
+    case 6:
+        check<VideoRoi::Record>(data, size, text, &VideoRoi::StructToJson, &VideoRoi::JsonToStruct,
+                                [](const VideoRoi::Record& r, VideoRoi::Record w, bool took) {
+                                    // Saved as signed 32-bit numbers: words from 2^31 up are refused.
+                                    bool large = u32(r.data() + 4) > 0x7FFFFFFFu;
+                                    for (std::size_t j = 0; j < 8; ++j) {
+                                        for (std::size_t at = 8; at < 24; at += 4) {
+                                            large = large || u32(r.data() + 8 + 24 * j + at) > 0x7FFFFFFFu;
+                                        }
+                                    }
+                                    if (took == large) std::abort();
+                                    if (!took) return;
+                                    for (std::size_t j = 0; j < 8; ++j) {
+                                        if (w[8 + 24 * j] != j) std::abort();
+                                        w[8 + 24 * j] = r[8 + 24 * j];
+                                    }
+                                    expectSame(r, w);
+                                });
+        break;
+    case 7:
+        check<VideoOutput::Record>(data, size, text, &VideoOutput::StructToJson, &VideoOutput::JsonToStruct,
+                                   [](const VideoOutput::Record& r, const VideoOutput::Record& w, bool took) {
+                                       if (!took) std::abort();
+                                       expectSame(r, w);
+                                   });
+        break;
+    case 8:
+        check<VoiceCtrl::Record>(data, size, text, &VoiceCtrl::StructToJson, &VoiceCtrl::JsonToStruct,
+                                 [](const VoiceCtrl::Record& r, const VoiceCtrl::Record& w, bool took) {
+                                     if (!took) std::abort();
+                                     expectSame(r, w);
+                                 });
+        break;
+    default: {
+        // Restore-defaults: any text gives a record of its size with the reserved bytes zero.
+        Json::Value saved;
+        if (!ParamJsonText::parseSave(text, saved)) break;
+        ParamJsonIn in(saved);
+        const Defaultparam::Record record = Defaultparam::JsonToStruct(in);
+        if (record[0] != 24 || record[1] != 0 || record[2] != 0 || record[3] != 0) std::abort();
+        for (std::size_t i = 13; i < record.size(); ++i) {
+            if (record[i] != 0) std::abort();
+        }
+        break;
+    }
+    }
+    return 0;
+}
