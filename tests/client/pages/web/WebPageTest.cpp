@@ -14,6 +14,7 @@
 #include <QWebFrame>
 #include <QWebPage>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -29,6 +30,7 @@
 #include "VNDevParamWrap.h"
 #include "VNEventTypes.h"
 #include "vnDev.h"
+#include "param_registry.h"
 #include "vnDevWrap.h"
 #include "vnWebConext.h"
 #include "vnWebPage.h"
@@ -266,7 +268,8 @@ TEST(WebPage, ComposesClientMessagesByMainType)
         {53, 0, 0, ""},
         {54, 55, 0, R"({"Data":{"k":1},"MainType":54,"SubType":55})"},
         {57, 0, 0, R"({"Data":{"k":1},"MainType":57,"SubType":0})"},
-        {58, 0, 0, ""},
+        {58, 0, 0, R"({"Data":{"k":1},"MainType":58,"SubType":0})"},
+        {59, 0, 0, ""},
     };
     vnWebPage page;
     Outbox out(page);
@@ -323,6 +326,30 @@ TEST(WebPage, RoutesTheWorkersAnswersToThePages)
             EXPECT_EQ(out.message(before), QString::fromLatin1(c.expected) + QLatin1Char('\n'));
         }
     }
+}
+
+TEST(WebPage, ThePagesAskForTheRegisteredParameterPagesWithoutADevice)
+{
+    // Only a look-up: the page answers with no device at all.
+    vnWebPage page;
+    Outbox out(page);
+    loadTestPage(page);
+    script(page, QStringLiteral("control({msgID: 58})"));
+    ASSERT_TRUE(waitFor([&] { return !out.ofMain(58).empty(); }));
+    const QJsonObject answer = out.ofMain(58).front();
+    EXPECT_EQ(answer.value(QStringLiteral("SubType")).toInt(), 0);
+    const QJsonArray keys = answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("Keys")).toArray();
+    std::vector<int32_t> listed;
+    for (const QJsonValue& key : keys) {
+        ASSERT_TRUE(key.isDouble());
+        listed.push_back(int32_t(key.toInt()));
+    }
+    EXPECT_EQ(listed, vnwrap::registered_param_messages());
+    for (const int32_t key : {429, 715, 160608}) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), key), listed.end()) << key;
+    }
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+    EXPECT_EQ(out.ofMain(5).size(), 0u);
 }
 
 TEST(WebPage, LoginReplyNeedsALoggedInDeviceAndMakesThePageReady)
