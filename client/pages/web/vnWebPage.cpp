@@ -253,6 +253,23 @@ void vnWebPage::sendMsgToWeb(unsigned int subType, unsigned int mainType, Json::
     m_view->sendMsg(message);
 }
 
+void vnWebPage::sendParamAnswer(unsigned int subType, Json::Value& data, unsigned int page, int code)
+{
+    if (code == 0) {
+        sendMsgToWeb(subType, 5, data, page);
+        return;
+    }
+    Json::Value message(Json::objectValue);
+    message["MainType"] = 5;
+    message["SubType"] = subType;
+    Json::Value answer(Json::objectValue);
+    answer["ParamData"] = data;
+    answer["Page"] = page;
+    answer["Code"] = code;
+    message["Data"] = answer;
+    m_view->sendMsg(message);
+}
+
 void vnWebPage::sendParamPages()
 {
     Json::Value keys(Json::arrayValue);
@@ -372,7 +389,8 @@ void vnWebPage::customEvent(QEvent* e)
         auto* answer = static_cast<QDevDataEvent*>(e);
         const int message = answer->value1();
         if (answer->value2() != 0) {
-            sendErrno(0, message);
+            Json::Value error("err");
+            sendParamAnswer(0, error, unsigned(message), answer->value2());
             return;
         }
         const std::string text = answer->data() != nullptr ? std::string(answer->data()) : std::string();
@@ -389,7 +407,7 @@ void vnWebPage::customEvent(QEvent* e)
         auto* answer = static_cast<QDevDataEvent*>(e);
         Json::Value result(Json::objectValue);
         result["result"] = answer->value2() == 0 ? 1 : 0;
-        sendMsgToWeb(1, 5, result, unsigned(answer->value1()));
+        sendParamAnswer(1, result, unsigned(answer->value1()), answer->value2());
         return;
     }
     case VNEvent::SimpleCommand: {

@@ -142,6 +142,9 @@ private:
     void onPicture(QEvent* e);
     void keepAlive();
     void sendTimestampNotice(const QString& stamp);
+    // A parameter answer (main type 5) with the call's result beside it as "Code" when the
+    // call failed, so the pages can tell a refused right (-18) or a missing page (-11).
+    void sendParamAnswer(unsigned int subType, Json::Value& data, unsigned int page, int code);
     // The picture callback of the preview (SDK thread): posts the picture to the page.
     static void pictureCallback(const VNPlayPictureInfo* picture, void* user);
 

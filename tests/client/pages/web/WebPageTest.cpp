@@ -305,9 +305,12 @@ TEST(WebPage, RoutesTheWorkersAnswersToThePages)
     const Case cases[] = {
         {VNEvent::ParamQuery, 715, 0, R"({"a":[1,2]})", R"({"Data":{"Page":715,"ParamData":{"a":[1,2]}},"MainType":5,"SubType":0})"},
         {VNEvent::ParamQuery, 715, 0, "not json", R"({"Data":{"Page":715,"ParamData":"not json"},"MainType":5,"SubType":0})"},
-        {VNEvent::ParamQuery, 715, -18, R"({"a":1})", R"({"Data":{"Page":715,"ParamData":"err"},"MainType":5,"SubType":0})"},
+        // A failed call's result goes beside the answer as "Code": the pages name -18 and -11.
+        {VNEvent::ParamQuery, 715, -18, R"({"a":1})", R"({"Data":{"Code":-18,"Page":715,"ParamData":"err"},"MainType":5,"SubType":0})"},
+        {VNEvent::ParamQuery, 4242, -11, "", R"({"Data":{"Code":-11,"Page":4242,"ParamData":"err"},"MainType":5,"SubType":0})"},
         {VNEvent::ParamSet, 715, 0, nullptr, R"({"Data":{"Page":715,"ParamData":{"result":1}},"MainType":5,"SubType":1})"},
-        {VNEvent::ParamSet, 715, -1, nullptr, R"({"Data":{"Page":715,"ParamData":{"result":0}},"MainType":5,"SubType":1})"},
+        {VNEvent::ParamSet, 715, -1, nullptr, R"({"Data":{"Code":-1,"Page":715,"ParamData":{"result":0}},"MainType":5,"SubType":1})"},
+        {VNEvent::ParamSet, 715, -18, nullptr, R"({"Data":{"Code":-18,"Page":715,"ParamData":{"result":0}},"MainType":5,"SubType":1})"},
         {VNEvent::SimpleCommand, 824, 0, nullptr, R"({"Data":{"Code":0},"MainType":7,"SubType":122})"},
         {VNEvent::SimpleCommand, 824, 5, nullptr, R"({"Data":{"Code":3},"MainType":7,"SubType":122})"},
         {VNEvent::SimpleCommand, 611, 0, nullptr, ""},
@@ -585,6 +588,7 @@ TEST_F(WebPageSimTest, ThePagesLogInAndReadAndSaveParameters)
     const QJsonObject unknown = ask(QStringLiteral(R"('{"message":4242,"optType":0,"type":3,"data":""}')"));
     EXPECT_EQ(unknown.value(QStringLiteral("Data")).toObject().value(QStringLiteral("ParamData")).toString(), QStringLiteral("err"));
     EXPECT_EQ(unknown.value(QStringLiteral("Data")).toObject().value(QStringLiteral("Page")).toInt(), 4242);
+    EXPECT_EQ(unknown.value(QStringLiteral("Data")).toObject().value(QStringLiteral("Code")).toInt(), -11);
 }
 
 TEST_F(WebPageSimTest, RequestsThatAreNoQueryOrSetOrNoJsonGetNoAnswer)
