@@ -34,6 +34,7 @@
 #include "vnDevWrap.h"
 #include "vnWebConext.h"
 #include "vnWebPage.h"
+#include "vnWebPageReports.h"
 #include "vnWebView.h"
 
 using namespace devitemtest;
@@ -546,6 +547,14 @@ protected:
     std::unique_ptr<devsim::CDevSim> sim;
     std::unique_ptr<DeviceIteminfo> dev;
     std::unique_ptr<SignalLog> log;
+    // The sub types of the client messages 0 the pages got, in order.
+    std::vector<int> linkMessages() const
+    {
+        std::vector<int> subTypes;
+        for (const QJsonObject& m : out->ofMain(0)) subTypes.push_back(m.value(QStringLiteral("SubType")).toInt());
+        return subTypes;
+    }
+
     std::unique_ptr<vnWebPage> page;
     std::unique_ptr<Outbox> out;
 };
@@ -651,4 +660,35 @@ TEST_F(WebPageSimTest, AfterTheLinkDropsAndComesBackRequestsReachTheDeviceAgain)
     // The device told the page of the drop and of the new login (the report family turns
     // them into client messages).
     EXPECT_NE(seen.find("1 "), std::string::npos) << seen;
+    // The link came back at once: the state in between is "connecting", which the pages are
+    // not told of; they get a second login reply.
+    ASSERT_TRUE(waitFor([&] { return linkMessages() == std::vector<int>({101, 101}); })) << seen;
+}
+
+TEST_F(WebPageSimTest, ALinkThatStaysDownReachesThePagesAndTheNewLoginAfterIt)
+{
+    script(*page, QStringLiteral("control({msgID: 1})"));
+    ASSERT_TRUE(waitFor([&] { return page->isReady(); }));
+    std::vector<int> states;
+    QObject::connect(dev.get(), &DeviceIteminfo::webConnectstatus, [&](int state) { states.push_back(state); });
+    const size_t logins = log->count("connect 1");
+    ASSERT_TRUE(sim->SetRefuseLinks(true));
+    sim->DropLinks();
+    const auto mapped = [&] {
+        for (const int state : states) {
+            if (state != 1 && vnWebPageReports::linkStateSubType(state) >= 0) return state;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return mapped() >= 0; }, 30000)) << log->joined();
+    const int down = vnWebPageReports::linkStateSubType(mapped());
+    ASSERT_TRUE(waitFor([&] { return linkMessages().size() >= 2; }));
+    EXPECT_EQ(linkMessages()[1], down);
+    ASSERT_TRUE(sim->SetRefuseLinks(false));
+    ASSERT_TRUE(WaitUntil([&] { return log->count("connect 1") > logins; }, 30000)) << log->joined();
+    ASSERT_TRUE(waitFor([&] { return !linkMessages().empty() && linkMessages().back() == 101; }));
+    const std::vector<int> seen = linkMessages();
+    EXPECT_EQ(seen.front(), 101);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 101), 2);
+    for (const int subType : seen) EXPECT_TRUE(subType == 101 || subType == down) << subType;
 }
