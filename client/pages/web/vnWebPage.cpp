@@ -82,6 +82,8 @@ vnWebPage::vnWebPage(QWidget* parent)
     m_layout->setContentsMargins(0, 0, 0, 0);
 
     m_view = new vnWebView(this);
+    // Found by this name by whoever drives the pages from outside (the whole-client tests).
+    m_view->setObjectName(QStringLiteral("webView"));
     if (Model_ServiceLocator::vn_nLoginType == 0) {
         const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
         const int available = screen != nullptr ? screen->availableGeometry().width() : 0;

@@ -399,6 +399,39 @@ TEST_F(WebPages, AReadFillsTheEditorAndASaveSendsTheWholeEditedValue)
     EXPECT_EQ(request["data"].toString(), R"({"msgType":"getLive"})");
 }
 
+TEST_F(WebPages, ARefusedReadLeavesNoFormAndASaveOnlyPageEditsItsOwnFields)
+{
+    OpenSettings("[570, 521]");
+    Js("VNSettings.choose(570)");
+    Click("read");
+    TakeRequest();
+    Answer(0, 570, R"([{"Fps":25,"ch":0}])");
+    ASSERT_TRUE(Enabled("save"));
+    Click("read");
+    TakeRequest();
+    Answer(0, 570, R"("no_right")", R"(,"Code":-18)");
+    EXPECT_EQ(Status(), "no right");
+    EXPECT_EQ(Js("document.getElementById('form').childNodes.length").toInt(), 0) << "the form read before is gone";
+    EXPECT_FALSE(Enabled("save"));
+
+    // Nothing to read: the page's own fields, all off, and its save alone.
+    Js("VNSettings.choose(521)");
+    EXPECT_FALSE(Shown("read"));
+    EXPECT_FALSE(Shown("defaults"));
+    EXPECT_FALSE(Shown("requestButton"));
+    EXPECT_TRUE(Enabled("save"));
+    EXPECT_EQ(JsText("harnessDescribe('/NetworkSet_flag')"), "number:0");
+    EXPECT_TRUE(m_bridge.requests.isEmpty());
+    Js("harnessEdit('/NetworkSet_flag', '1')");
+    Click("save");
+    const QJsonObject request = TakeRequest();
+    EXPECT_EQ(request["message"].toInt(), 521);
+    EXPECT_EQ(request["type"].toInt(), 2000);
+    EXPECT_EQ(request["data"].toString(),
+              R"({"DisplaySet_flag":0,"RecordSet_flag":0,"NetworkSet_flag":1,"AlarmSet_flag":0,"DeviceSet_flag":0,)"
+              R"("SystemSet_flag":0,"AdvanceSet_flag":0,"IntelligentSet_flag":0,"Pairing_flag":0})");
+}
+
 TEST_F(WebPages, ResultsAndRefusalsShowTheirTextsAndTextAnswersStayText)
 {
     OpenSettings("[570, 429]");

@@ -15,7 +15,7 @@ var VNForm = (function () {
 
     // The tab title of an array element: its channel number when it names one.
     function itemTitle(node, index) {
-        var keys = ["chn", "Chn", "channel", "Channel", "ChnNo"];
+        var keys = ["chn", "Chn", "ch", "channel", "Channel", "ChnNo"];
         for (var i = 0; i < keys.length; ++i) {
             var m = VNJson.member(node, keys[i]);
             if (m && m.t === "n" && VNJson.isInteger(m.s)) return VN.text("channel") + " " + (Number(m.s) + 1);

@@ -2,6 +2,7 @@
 // group, and the operations the page provides, as letters:
 //   r read (type 1000), d defaults (1200; loads the editor, saves nothing), q request text (900),
 //   o read one channel (the channel as type), s save (2000), w save one channel.
+// A page that saves without reading first gives its editor's fields (all off) as `fields`.
 // The settings page lists only the keys the host reports as registered for the device; a
 // registered key missing here is listed under "other" with read, defaults and save.
 var VNParamKeys = [
@@ -21,7 +22,9 @@ var VNParamKeys = [
     {key: 518, name: "AlarmIO", group: "alarm", ops: "rds"},
     {key: 519, name: "RecConfig", group: "record", ops: "rds"},
     {key: 520, name: "RecPlan", group: "record", ops: "rds"},
-    {key: 521, name: "Defaultparam", group: "system", ops: "s"},
+    {key: 521, name: "Defaultparam", group: "system", ops: "s", fields: {DisplaySet_flag: 0, RecordSet_flag: 0,
+        NetworkSet_flag: 0, AlarmSet_flag: 0, DeviceSet_flag: 0, SystemSet_flag: 0, AdvanceSet_flag: 0,
+        IntelligentSet_flag: 0, Pairing_flag: 0}},
     {key: 522, name: "IntelligentPlan", group: "alarm", ops: "rds"},
     {key: 524, name: "SysParamDst", group: "system", ops: "rds"},
     {key: 525, name: "CSysMaintain", group: "system", ops: "rds"},

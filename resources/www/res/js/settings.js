@@ -56,6 +56,10 @@ var VNSettings = (function () {
         for (var i = 0; i < items.length; ++i) {
             items[i].className = Number(items[i].getAttribute("data-key")) === key ? "page current" : "page";
         }
+        // A page that only saves edits its own fields, there being nothing to read.
+        if (current.fields && has("s") && !has("r") && !has("d") && !has("q")) {
+            loaded = {form: VNForm.create(el.form, VNJson.parse(JSON.stringify(current.fields))), channel: -1};
+        }
         status("", "");
         enable();
     }
@@ -105,6 +109,9 @@ var VNSettings = (function () {
         var refused = refusal(codeOf(data));
         if (sub === 0 && asked.query) {
             if (param && param.t === "s" && (param.v === "err" || param.v === "no_right")) {
+                // Nothing read: no form is left to save, not even the one read before.
+                loaded = null;
+                el.form.innerHTML = "";
                 status(refused || (param.v === "no_right" ? VN.text("noRight") : VN.text(51)), "error");
             } else if (param && param.t === "s") {
                 // An answer that is no JSON: shown as it came, never as a form.
