@@ -24,6 +24,7 @@
 #include "VNPlay.h"
 #include "VNWebClientDef.h"
 #include "devBase.h"
+#include "param_registry.h"
 #include "vnDevWrap.h"
 #include "vnWebJson.h"
 #include "vnWebPageCommands.h"
@@ -106,6 +107,7 @@ vnWebPage::vnWebPage(QWidget* parent)
     connect(m_view, &vnWebView::openNewUrl, this, &vnWebPage::reqOpenNewUrl);
     connect(m_view, &vnWebView::faceWebSig, this, &vnWebPage::faceWebReq);
     connect(m_view, &vnWebView::upgradeWebReq, this, &vnWebPage::upgradeWebRsp);
+    connect(m_view, &vnWebView::paramPagesReq, this, &vnWebPage::sendParamPages);
     // Emitted on an SDK thread: the automatic connection queues it to the GUI thread.
     connect(this, &vnWebPage::sendSyncJson, this, &vnWebPage::sendSyncJsonRsp);
 
@@ -235,6 +237,7 @@ void vnWebPage::sendMsgToWeb(unsigned int subType, unsigned int mainType, Json::
     case 55:
     case 56:
     case 57:
+    case 58:
         message["Data"] = data;
         break;
     case 5: {
@@ -248,6 +251,32 @@ void vnWebPage::sendMsgToWeb(unsigned int subType, unsigned int mainType, Json::
         return;
     }
     m_view->sendMsg(message);
+}
+
+void vnWebPage::sendParamAnswer(unsigned int subType, Json::Value& data, unsigned int page, int code)
+{
+    if (code == 0) {
+        sendMsgToWeb(subType, 5, data, page);
+        return;
+    }
+    Json::Value message(Json::objectValue);
+    message["MainType"] = 5;
+    message["SubType"] = subType;
+    Json::Value answer(Json::objectValue);
+    answer["ParamData"] = data;
+    answer["Page"] = page;
+    answer["Code"] = code;
+    message["Data"] = answer;
+    m_view->sendMsg(message);
+}
+
+void vnWebPage::sendParamPages()
+{
+    Json::Value keys(Json::arrayValue);
+    for (const int32_t message : vnwrap::registered_param_messages()) keys.append(Json::Int(message));
+    Json::Value data(Json::objectValue);
+    data["Keys"] = keys;
+    sendMsgToWeb(0, 58, data);
 }
 
 void vnWebPage::sendErrno(int subType, int page)
@@ -360,7 +389,8 @@ void vnWebPage::customEvent(QEvent* e)
         auto* answer = static_cast<QDevDataEvent*>(e);
         const int message = answer->value1();
         if (answer->value2() != 0) {
-            sendErrno(0, message);
+            Json::Value error("err");
+            sendParamAnswer(0, error, unsigned(message), answer->value2());
             return;
         }
         const std::string text = answer->data() != nullptr ? std::string(answer->data()) : std::string();
@@ -377,7 +407,7 @@ void vnWebPage::customEvent(QEvent* e)
         auto* answer = static_cast<QDevDataEvent*>(e);
         Json::Value result(Json::objectValue);
         result["result"] = answer->value2() == 0 ? 1 : 0;
-        sendMsgToWeb(1, 5, result, unsigned(answer->value1()));
+        sendParamAnswer(1, result, unsigned(answer->value1()), answer->value2());
         return;
     }
     case VNEvent::SimpleCommand: {

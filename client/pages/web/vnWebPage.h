@@ -47,7 +47,7 @@ public:
     void CloseAllStream() override;
 
     // Composes a client message (main type, sub type, data; the page number for main type 5)
-    // and hands it to the pages. Main types other than 0, 3, 5, 6, 7 and 54 to 57 send nothing.
+    // and hands it to the pages. Main types other than 0, 3, 5, 6, 7 and 54 to 58 send nothing.
     void sendMsgToWeb(unsigned int subType, unsigned int mainType, Json::Value& data, unsigned int page = 0);
     // {"MainType": 5, "SubType": sub type, "Data": {"ParamData": "err", "Page": page}}.
     void sendErrno(int subType, int page);
@@ -115,6 +115,9 @@ public slots:
     void faceWebReq(QJsonObject val);
     void reqOpenNewUrl(QString url);
     void upgradeWebRsp();
+    // Client message 58: {"Keys": the message numbers that have a parameter page, ascending}.
+    // Only looks the pages up; nothing reaches the device.
+    void sendParamPages();
     // From the file writer: client message 55 with the result unchanged.
     void writeFileSlot(int subType, Json::Value result);
     void sendSyncJsonRsp(QDevDataEvent* e);
@@ -139,6 +142,9 @@ private:
     void onPicture(QEvent* e);
     void keepAlive();
     void sendTimestampNotice(const QString& stamp);
+    // A parameter answer (main type 5) with the call's result beside it as "Code" when the
+    // call failed, so the pages can tell a refused right (-18) or a missing page (-11).
+    void sendParamAnswer(unsigned int subType, Json::Value& data, unsigned int page, int code);
     // The picture callback of the preview (SDK thread): posts the picture to the page.
     static void pictureCallback(const VNPlayPictureInfo* picture, void* user);
 

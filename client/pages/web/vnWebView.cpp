@@ -121,6 +121,9 @@ void vnWebView::getMsgFromWeb(QJsonObject val)
     case 136:
         emit faceWebSig(val);
         break;
+    case 58:
+        emit paramPagesReq();
+        break;
     default:
         break;
     }

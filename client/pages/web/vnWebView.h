@@ -45,6 +45,7 @@ signals:
     void recvMsg(QString msg);
     void openNewUrl(QString url);
     void upgradeWebReq();
+    void paramPagesReq();
 
 private slots:
     void addJSObject();

@@ -14,6 +14,7 @@
 #include <QWebFrame>
 #include <QWebPage>
 
+#include <algorithm>
 #include <cstring>
 #include <functional>
 #include <memory>
@@ -29,9 +30,11 @@
 #include "VNDevParamWrap.h"
 #include "VNEventTypes.h"
 #include "vnDev.h"
+#include "param_registry.h"
 #include "vnDevWrap.h"
 #include "vnWebConext.h"
 #include "vnWebPage.h"
+#include "vnWebPageReports.h"
 #include "vnWebView.h"
 
 using namespace devitemtest;
@@ -266,7 +269,8 @@ TEST(WebPage, ComposesClientMessagesByMainType)
         {53, 0, 0, ""},
         {54, 55, 0, R"({"Data":{"k":1},"MainType":54,"SubType":55})"},
         {57, 0, 0, R"({"Data":{"k":1},"MainType":57,"SubType":0})"},
-        {58, 0, 0, ""},
+        {58, 0, 0, R"({"Data":{"k":1},"MainType":58,"SubType":0})"},
+        {59, 0, 0, ""},
     };
     vnWebPage page;
     Outbox out(page);
@@ -302,9 +306,12 @@ TEST(WebPage, RoutesTheWorkersAnswersToThePages)
     const Case cases[] = {
         {VNEvent::ParamQuery, 715, 0, R"({"a":[1,2]})", R"({"Data":{"Page":715,"ParamData":{"a":[1,2]}},"MainType":5,"SubType":0})"},
         {VNEvent::ParamQuery, 715, 0, "not json", R"({"Data":{"Page":715,"ParamData":"not json"},"MainType":5,"SubType":0})"},
-        {VNEvent::ParamQuery, 715, -18, R"({"a":1})", R"({"Data":{"Page":715,"ParamData":"err"},"MainType":5,"SubType":0})"},
+        // A failed call's result goes beside the answer as "Code": the pages name -18 and -11.
+        {VNEvent::ParamQuery, 715, -18, R"({"a":1})", R"({"Data":{"Code":-18,"Page":715,"ParamData":"err"},"MainType":5,"SubType":0})"},
+        {VNEvent::ParamQuery, 4242, -11, "", R"({"Data":{"Code":-11,"Page":4242,"ParamData":"err"},"MainType":5,"SubType":0})"},
         {VNEvent::ParamSet, 715, 0, nullptr, R"({"Data":{"Page":715,"ParamData":{"result":1}},"MainType":5,"SubType":1})"},
-        {VNEvent::ParamSet, 715, -1, nullptr, R"({"Data":{"Page":715,"ParamData":{"result":0}},"MainType":5,"SubType":1})"},
+        {VNEvent::ParamSet, 715, -1, nullptr, R"({"Data":{"Code":-1,"Page":715,"ParamData":{"result":0}},"MainType":5,"SubType":1})"},
+        {VNEvent::ParamSet, 715, -18, nullptr, R"({"Data":{"Code":-18,"Page":715,"ParamData":{"result":0}},"MainType":5,"SubType":1})"},
         {VNEvent::SimpleCommand, 824, 0, nullptr, R"({"Data":{"Code":0},"MainType":7,"SubType":122})"},
         {VNEvent::SimpleCommand, 824, 5, nullptr, R"({"Data":{"Code":3},"MainType":7,"SubType":122})"},
         {VNEvent::SimpleCommand, 611, 0, nullptr, ""},
@@ -323,6 +330,30 @@ TEST(WebPage, RoutesTheWorkersAnswersToThePages)
             EXPECT_EQ(out.message(before), QString::fromLatin1(c.expected) + QLatin1Char('\n'));
         }
     }
+}
+
+TEST(WebPage, ThePagesAskForTheRegisteredParameterPagesWithoutADevice)
+{
+    // Only a look-up: the page answers with no device at all.
+    vnWebPage page;
+    Outbox out(page);
+    loadTestPage(page);
+    script(page, QStringLiteral("control({msgID: 58})"));
+    ASSERT_TRUE(waitFor([&] { return !out.ofMain(58).empty(); }));
+    const QJsonObject answer = out.ofMain(58).front();
+    EXPECT_EQ(answer.value(QStringLiteral("SubType")).toInt(), 0);
+    const QJsonArray keys = answer.value(QStringLiteral("Data")).toObject().value(QStringLiteral("Keys")).toArray();
+    std::vector<int32_t> listed;
+    for (const QJsonValue& key : keys) {
+        ASSERT_TRUE(key.isDouble());
+        listed.push_back(int32_t(key.toInt()));
+    }
+    EXPECT_EQ(listed, vnwrap::registered_param_messages());
+    for (const int32_t key : {429, 715, 160608}) {
+        EXPECT_NE(std::find(listed.begin(), listed.end(), key), listed.end()) << key;
+    }
+    EXPECT_TRUE(std::is_sorted(listed.begin(), listed.end()));
+    EXPECT_EQ(out.ofMain(5).size(), 0u);
 }
 
 TEST(WebPage, LoginReplyNeedsALoggedInDeviceAndMakesThePageReady)
@@ -516,6 +547,14 @@ protected:
     std::unique_ptr<devsim::CDevSim> sim;
     std::unique_ptr<DeviceIteminfo> dev;
     std::unique_ptr<SignalLog> log;
+    // The sub types of the client messages 0 the pages got, in order.
+    std::vector<int> linkMessages() const
+    {
+        std::vector<int> subTypes;
+        for (const QJsonObject& m : out->ofMain(0)) subTypes.push_back(m.value(QStringLiteral("SubType")).toInt());
+        return subTypes;
+    }
+
     std::unique_ptr<vnWebPage> page;
     std::unique_ptr<Outbox> out;
 };
@@ -558,6 +597,7 @@ TEST_F(WebPageSimTest, ThePagesLogInAndReadAndSaveParameters)
     const QJsonObject unknown = ask(QStringLiteral(R"('{"message":4242,"optType":0,"type":3,"data":""}')"));
     EXPECT_EQ(unknown.value(QStringLiteral("Data")).toObject().value(QStringLiteral("ParamData")).toString(), QStringLiteral("err"));
     EXPECT_EQ(unknown.value(QStringLiteral("Data")).toObject().value(QStringLiteral("Page")).toInt(), 4242);
+    EXPECT_EQ(unknown.value(QStringLiteral("Data")).toObject().value(QStringLiteral("Code")).toInt(), -11);
 }
 
 TEST_F(WebPageSimTest, RequestsThatAreNoQueryOrSetOrNoJsonGetNoAnswer)
@@ -620,4 +660,35 @@ TEST_F(WebPageSimTest, AfterTheLinkDropsAndComesBackRequestsReachTheDeviceAgain)
     // The device told the page of the drop and of the new login (the report family turns
     // them into client messages).
     EXPECT_NE(seen.find("1 "), std::string::npos) << seen;
+    // The link came back at once: the state in between is "connecting", which the pages are
+    // not told of; they get a second login reply.
+    ASSERT_TRUE(waitFor([&] { return linkMessages() == std::vector<int>({101, 101}); })) << seen;
+}
+
+TEST_F(WebPageSimTest, ALinkThatStaysDownReachesThePagesAndTheNewLoginAfterIt)
+{
+    script(*page, QStringLiteral("control({msgID: 1})"));
+    ASSERT_TRUE(waitFor([&] { return page->isReady(); }));
+    std::vector<int> states;
+    QObject::connect(dev.get(), &DeviceIteminfo::webConnectstatus, [&](int state) { states.push_back(state); });
+    const size_t logins = log->count("connect 1");
+    ASSERT_TRUE(sim->SetRefuseLinks(true));
+    sim->DropLinks();
+    const auto mapped = [&] {
+        for (const int state : states) {
+            if (state != 1 && vnWebPageReports::linkStateSubType(state) >= 0) return state;
+        }
+        return -1;
+    };
+    ASSERT_TRUE(WaitUntil([&] { return mapped() >= 0; }, 30000)) << log->joined();
+    const int down = vnWebPageReports::linkStateSubType(mapped());
+    ASSERT_TRUE(waitFor([&] { return linkMessages().size() >= 2; }));
+    EXPECT_EQ(linkMessages()[1], down);
+    ASSERT_TRUE(sim->SetRefuseLinks(false));
+    ASSERT_TRUE(WaitUntil([&] { return log->count("connect 1") > logins; }, 30000)) << log->joined();
+    ASSERT_TRUE(waitFor([&] { return !linkMessages().empty() && linkMessages().back() == 101; }));
+    const std::vector<int> seen = linkMessages();
+    EXPECT_EQ(seen.front(), 101);
+    EXPECT_EQ(std::count(seen.begin(), seen.end(), 101), 2);
+    for (const int subType : seen) EXPECT_TRUE(subType == 101 || subType == down) << subType;
 }

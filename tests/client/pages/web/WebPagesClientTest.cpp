@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QMetaObject>
@@ -15,6 +16,7 @@
 
 #include <dlfcn.h>
 
+#include <algorithm>
 #include <memory>
 
 #include "DeviceIteminfo.h"
@@ -23,6 +25,7 @@
 #include "PageFactory.h"
 #include "VNAppSettings.h"
 #include "VNWebPageHooks.h"
+#include "param_registry.h"
 
 using namespace liveview_client;
 
@@ -60,6 +63,7 @@ TEST(WebPagesClient, TheFirstWebPageLoadsTheLibraryAndWorksOverTheDevice)
         EXPECT_FALSE(loaded(VN_WEB_LIBRARY)) << "loaded by the start-up";
         EXPECT_FALSE(loaded("libQt5WebKit.so.5")) << "the web engine loaded by the start-up";
         EXPECT_FALSE(PageFactory::hasFactory(QString::fromLatin1(PageFactory::kRemoteSettingKey)));
+        EXPECT_FALSE(QFile::exists(QStringLiteral(":/www/res/login.html"))) << "our pages came without their library";
 
         std::unique_ptr<QWidget> page(PageFactory::create(QString::fromLatin1(PageFactory::kRemoteSettingKey), nullptr));
         ASSERT_NE(page, nullptr);
@@ -67,6 +71,9 @@ TEST(WebPagesClient, TheFirstWebPageLoadsTheLibraryAndWorksOverTheDevice)
         EXPECT_TRUE(loaded("libQt5WebKit.so.5"));
         EXPECT_TRUE(PageFactory::hasFactory(QString::fromLatin1(PageFactory::kRemoteSettingKey)));
         EXPECT_STREQ(page->metaObject()->className(), "vnWebPage");
+        for (const char* file : {":/www/res/login.html", ":/www/res/live.html", ":/www/res/settings.html"}) {
+            EXPECT_TRUE(QFile::exists(QString::fromLatin1(file))) << file;
+        }
         auto* hooks = dynamic_cast<VNWebPageHooks*>(page.get());
         ASSERT_NE(hooks, nullptr);
 
@@ -77,12 +84,33 @@ TEST(WebPagesClient, TheFirstWebPageLoadsTheLibraryAndWorksOverTheDevice)
         hooks->startPage(0, settings->m_strCompany, settings->m_strLanguageCode);
         page->show();
 
-        // Our test page in place of the login page: it announces itself and collects what
-        // the client sends.
+        // Our login page logs in and goes on to the settings page, which lists the parameter
+        // pages the wrapper holds, and only those.
         QObject* view = childOfClass(page.get(), "QWebView");
         ASSERT_NE(view, nullptr);
-        view->setProperty("url", QUrl(QStringLiteral("qrc:/www/res/test/bridge.html")));
         QObject* frame = nullptr;
+        const QString listed = QStringLiteral(
+            "Array.prototype.map.call(document.querySelectorAll('#list li.page'), "
+            "function (li) { return li.getAttribute('data-key'); }).join(' ')");
+        ASSERT_TRUE(liveclient::WaitUntil(
+            [&] {
+                frame = childOfClass(view, "QWebFrame");
+                return frame != nullptr && !script(frame, listed).toString().isEmpty();
+            },
+            20000));
+        EXPECT_EQ(view->property("url").toUrl().toString(), QStringLiteral("qrc:/www/res/settings.html?UiType=40"));
+        QStringList registered;
+        for (const int32_t key : vnwrap::registered_param_messages()) registered << QString::number(key);
+        QStringList shown = script(frame, listed).toString().split(QLatin1Char(' '));
+        std::sort(shown.begin(), shown.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
+        EXPECT_EQ(shown, registered);
+        const QString texts = script(frame, QStringLiteral("document.getElementById('list').textContent")).toString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("LiveParam (715)"))) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Devlog (160608)"))) << texts.toStdString();
+
+        // Our test page in place of the login page: it announces itself and collects what
+        // the client sends.
+        view->setProperty("url", QUrl(QStringLiteral("qrc:/www/res/test/bridge.html")));
         ASSERT_TRUE(liveclient::WaitUntil(
             [&] {
                 frame = childOfClass(view, "QWebFrame");
