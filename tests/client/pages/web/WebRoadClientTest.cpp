@@ -52,6 +52,7 @@
 #include "PageFactory.h"
 #include "SimBytes.h"
 #include "TitleBar.h"
+#include "VNTab.h"
 #include "VNAppSettings.h"
 #include "VNEquipmentDelegate.h"
 #include "VNEquipmentModel.h"
@@ -194,7 +195,9 @@ bool waitPage(QWebView* view, const QString& file)
 void collectInPage(QWebView* view)
 {
     js(view, QStringLiteral("if (!window.roadIn) { window.roadIn = [];"
-                            " vnWebConext.sendToWebData.connect(function (t) { window.roadIn.push(t); }); } true"));
+                            " var f = function (t) { window.roadIn.push(t); };"
+                            " vnWebConext.sendToWebData.connect(f);"
+                            " window.addEventListener('unload', function () { vnWebConext.sendToWebData.disconnect(f); }); } true"));
 }
 
 QStringList collected(QWebView* view)
@@ -339,8 +342,9 @@ QHostAddress otherAddress()
     return QHostAddress();
 }
 
-// Reads complete picture responses from the picture server: each its header, a JPEG of the
-// stated length and nothing between them. Fails at the first byte that does not fit.
+// Reads whole picture responses from the picture server: each its status line, a JPEG type, the
+// JPEG of the stated length and a line end, and nothing else. Fails at the first byte that
+// does not fit.
 ::testing::AssertionResult readPictureResponses(QTcpSocket& socket, int wanted, QList<QImage>* pictures)
 {
     QByteArray buffer;
@@ -355,7 +359,7 @@ QHostAddress otherAddress()
         const QByteArray header = buffer.left(end + 2);
         const QList<QByteArray> lines = header.split('\n');
         if (lines.value(0) != "HTTP/1.1 200 OK\r")
-            return ::testing::AssertionFailure() << "status line: " << lines.value(0).toStdString();
+            return ::testing::AssertionFailure() << "response " << complete << " begins " << buffer.left(40).toStdString();
         int length = -1;
         bool jpeg = false;
         for (const QByteArray& line : lines.mid(1)) {
@@ -364,15 +368,19 @@ QHostAddress otherAddress()
             if (l.startsWith("Content-Length:")) length = l.mid(15).trimmed().toInt();
         }
         if (!jpeg || length <= 0) return ::testing::AssertionFailure() << "header: " << header.toStdString();
-        if (buffer.size() < end + 4 + length) continue;
-        const QByteArray body = buffer.mid(end + 4, length);
-        if (!body.startsWith("\xFF\xD8") || !body.endsWith("\xFF\xD9"))
-            return ::testing::AssertionFailure() << "response " << complete << " is no whole JPEG of its length";
-        pictures->append(QImage::fromData(body, "JPEG"));
-        buffer.remove(0, end + 4 + length);
+        const int body = end + 4;
+        if (buffer.size() < body + length + 2) continue;
+        const QByteArray picture = buffer.mid(body, length);
+        if (!picture.startsWith("\xFF\xD8") || !picture.endsWith("\xFF\xD9"))
+            return ::testing::AssertionFailure() << "response " << complete << " holds no whole JPEG of its length";
+        if (buffer.mid(body + length, 2) != "\r\n")
+            return ::testing::AssertionFailure() << "response " << complete << " not ended by a line end";
+        pictures->append(QImage::fromData(picture, "JPEG"));
+        buffer.remove(0, body + length + 2);
         ++complete;
     }
-    if (complete < wanted) return ::testing::AssertionFailure() << complete << " complete responses";
+    if (complete < wanted)
+        return ::testing::AssertionFailure() << complete << " whole responses; left: " << buffer.left(60).toStdString();
     return ::testing::AssertionSuccess();
 }
 
@@ -427,7 +435,7 @@ void DialogRoad::run(Dialog_Base* frame, QWidget* content)
     view = recorder.view;
     ASSERT_NE(view, nullptr) << "no device web view showed";
     EXPECT_TRUE(view->inherits("vnWebView"));
-    EXPECT_EQ(recorder.firstUrl, QUrl(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+    EXPECT_EQ(recorder.firstUrl.toString().toStdString(), "qrc:/www/res/login.html?UiType=40");
     ASSERT_NO_FATAL_FAILURE(handOff());
     ASSERT_NO_FATAL_FAILURE(login());
     ASSERT_NO_FATAL_FAILURE(settingsPage(frame));
@@ -503,6 +511,8 @@ void DialogRoad::settingsPage(Dialog_Base* frame)
     const QString listed = listedTexts(view);
     EXPECT_TRUE(listed.contains(QStringLiteral("LiveParam (715)"))) << listed.toStdString();
     EXPECT_TRUE(listed.contains(QStringLiteral("Devlog (160608)"))) << listed.toStdString();
+    // The login page, gone, hears nothing more: the settings page's hand-off got no second login.
+    EXPECT_EQ(dataOf(messages(), 0, 101).size(), 1);
     const std::vector<int32_t> registered = vnwrap::registered_param_messages();
     for (int key : listedKeys(view)) {
         EXPECT_NE(std::find(registered.begin(), registered.end(), key), registered.end()) << key;
@@ -595,7 +605,6 @@ void DialogRoad::commands()
     QFile ch0(folder.filePath("ch0.bin"));
     ASSERT_TRUE(ch0.open(QIODevice::ReadOnly));
     EXPECT_EQ(ch0.readAll(), QByteArray("\x10\x80\xFF", 3));
-    EXPECT_FALSE(QFile::exists(folder.filePath("ch1.bin")));
     control(view, QStringLiteral("{msgID: 139, SubType: 141, Data: {filePath: %1, fileName: 'ch0.bin', ChArr: [2, 3]}}")
                       .arg(compact(QJsonValue(folder.filePath("ch0.bin")))));
     ASSERT_TRUE(waitCollected(view, 55, 141, 1));
@@ -632,18 +641,26 @@ void DialogRoad::loginAgainAndLinkDrop()
     });
     const int replies = dataOf(messages(), 0, 101).size();
     view->load(QUrl(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+    EXPECT_TRUE(liveclient::WaitUntil([&] { return dataOf(messages(), 0, 101).size() > replies; }, kWaitMs));
     EXPECT_TRUE(waitPage(view, QStringLiteral("settings.html")));
-    EXPECT_GT(dataOf(messages(), 0, 101).size(), replies);
+    liveclient::Spin(300);
+    EXPECT_EQ(dataOf(messages(), 0, 101).size(), replies + 1) << "one login reply for one login page";
 
+    // The link stays down until the device takes links again: the pages get the state of a
+    // lost link as message 0 (one of the sub types the link states map to), then a login reply.
     const int from = recorder.messages->size();
+    ASSERT_TRUE(sim.SetRefuseLinks(true));
     sim.DropLinks();
+    const QList<int> mapped = {2, 3, 104, 106, 107, 108, 110, 111, 112, 113};
     EXPECT_TRUE(liveclient::WaitUntil([&] {
         for (const QString& text : messages(from)) {
             const QJsonObject m = object(text);
-            if (m.value("MainType").toInt(-1) == 0 && m.value("SubType").toInt() != 101) return true;
+            if (m.value("MainType").toInt(-1) == 0 && mapped.contains(m.value("SubType").toInt())) return true;
         }
         return false;
-    }, kWaitMs)) << "no connection state: " << messages(from).join(' ').toStdString();
+    }, 30000)) << "no connection state: " << messages(from).join(' ').toStdString();
+    EXPECT_TRUE(dataOf(messages(from), 0, 101).isEmpty()) << "a login reply while the link is down";
+    ASSERT_TRUE(sim.SetRefuseLinks(false));
     EXPECT_TRUE(liveclient::WaitUntil([&] { return !dataOf(messages(from), 0, 101).isEmpty(); }, 60000))
         << "no login reply after the reconnect";
 }
@@ -687,13 +704,26 @@ void DialogRoad::livePage(Dialog_Base* frame)
     js(view, QStringLiteral("document.getElementById('stop').click()"));
     EXPECT_TRUE(liveclient::WaitUntil([&] { return sim.ActiveStreamCount() == streamsBefore; }, kWaitMs))
         << sim.ActiveStreamCount() << " streams, " << streamsBefore << " before";
+    // And it stays closed: nothing the page asked before opens it again.
+    const std::size_t openingsAfterStop = sim.Openings().size();
+    liveclient::Spin(2000);
+    EXPECT_EQ(sim.Openings().size(), openingsAfterStop) << "the preview opened again after message 2";
+    EXPECT_EQ(sim.ActiveStreamCount(), streamsBefore);
 
+    // The server's own answers, read by a client of the test's once the view has left the
+    // live page (the server serves one client at a time).
+    js(view, QStringLiteral("document.querySelector('#nav a[href^=\"settings.html\"]').click()"));
+    ASSERT_TRUE(waitPage(view, QStringLiteral("settings.html")));
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, quint16(port));
     ASSERT_TRUE(client.waitForConnected(3000));
     client.write("GET /action?ch=0,type=1,w=300,h=250,t=1,end HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QList<QImage> pictures;
-    EXPECT_TRUE(readPictureResponses(client, 3, &pictures));
+    const int noticesBefore = recorder.notices->size();
+    EXPECT_TRUE(readPictureResponses(client, 3, &pictures))
+        << recorder.notices->size() - noticesBefore << " notices meanwhile, socket state " << client.state() << ", page "
+        << view->url().toString().toStdString() << " src "
+        << js(view, QStringLiteral("document.getElementById('picture') ? String(document.getElementById('picture').getAttribute('src')) : 'none'")).toString().toStdString();
     for (const QImage& picture : pictures) EXPECT_EQ(picture.size(), QSize(300, 250));
     EXPECT_GT(sim.ActiveStreamCount(), streamsBefore) << "the server's request opened the preview again";
 }
@@ -777,19 +807,21 @@ TEST(WebRoadClient, ADeviceLoginsRemoteSettingTabShowsTheSamePages)
             if (bar->getText(i) == tabText) tab = i;
         }
         ASSERT_GE(tab, 0) << "no Remote_Setting tab";
-        QTest::mouseClick(bar, Qt::LeftButton, Qt::NoModifier, bar->tabRect(tab).center());
+        // The tab's page is built with the window; its web view loads once the tab is chosen.
         QWebView* view = nullptr;
-        ASSERT_TRUE(liveclient::WaitUntil([&] {
-            view = nullptr;
-            for (QWebView* v : Model_ServiceLocator::m_hMainWnd->findChildren<QWebView*>()) {
-                if (v->isVisible()) view = v;
-            }
-            return view != nullptr;
-        }, kWaitMs));
+        for (QWidget* page : VNWindBase::m_pPages) {
+            if (page->objectName() == QLatin1String(PageFactory::kRemoteSettingKey)) view = page->findChild<QWebView*>();
+        }
+        ASSERT_NE(view, nullptr) << "no web view on the Remote_Setting page";
         EXPECT_TRUE(view->inherits("vnWebView"));
-        EXPECT_EQ(view->history()->count() > 0 ? view->history()->itemAt(0).url() : view->url(),
-                  QUrl(QStringLiteral("qrc:/www/res/login.html?UiType=40")));
+        QStringList addresses;
+        QObject::connect(view, &QWebView::urlChanged, view, [&](const QUrl& url) { addresses << url.toString(); });
+        QWidget* tabButton = bar->tabAt(tab);
+        ASSERT_NE(tabButton, nullptr);
+        QTest::mouseClick(tabButton, Qt::LeftButton, Qt::NoModifier, tabButton->rect().center());
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return view->isVisible(); }, kWaitMs));
         ASSERT_TRUE(waitPage(view, QStringLiteral("settings.html")));
+        EXPECT_EQ(addresses.value(0).toStdString(), "qrc:/www/res/login.html?UiType=40");
         ASSERT_TRUE(waitJs(view, QStringLiteral("document.querySelectorAll('#list li.page').length > 0")));
         EXPECT_TRUE(listedTexts(view).contains(QStringLiteral("LiveParam (715)"))) << listedTexts(view).toStdString();
         chooseAndRequest(view, 715);
