@@ -82,6 +82,11 @@ void vnWebView::addJSObject()
     const QUrl requested = frame->requestedUrl();
     const QUrl shown = frame->url();
     const bool own = isOwnPage(requested.isEmpty() ? shown : requested);
+    // The engine keeps a page's script connections to the bridge (as children of the bridge)
+    // after the page is gone: the old page's handlers would go on hearing every message and
+    // answering it through the bridge, and once the engine has collected that page, a message
+    // reaching them crashes it. No page but the one coming may hear the bridge.
+    for (QObject* child : m_bridge->children()) QObject::disconnect(m_bridge, nullptr, child, nullptr);
     if (!own) return;
     frame->addToJavaScriptWindowObject(QStringLiteral("vnWebConext"), m_bridge);
 }

@@ -1,9 +1,12 @@
 // The live page: one channel's pictures from the client's local picture server. The image is
-// asked again at each picture notice, so it always shows the newest picture.
+// asked again at each picture notice, so it always shows the newest picture, but only once the
+// picture asked before has come: the server answers a request with the next picture it gets,
+// and a new address would abort the request that waits for it, so no picture would ever come.
 var VNLive = (function () {
     "use strict";
     var port = 0;
     var running = false;
+    var waiting = false;  // a picture asked for has not come yet
     var el = {};
 
     function address() {
@@ -12,8 +15,10 @@ var VNLive = (function () {
                ",w=300,h=250,t=" + new Date().getTime() + ",end";
     }
 
-    function refresh() {
-        if (running && port > 0) el.picture.src = address();
+    function refresh(again) {
+        if (!running || port <= 0 || (waiting && !again)) return;
+        waiting = true;
+        el.picture.src = address();
     }
 
     function start() {
@@ -23,13 +28,16 @@ var VNLive = (function () {
         ["picture", "channel", "stream", "show", "stop", "status"].forEach(function (id) {
             el[id] = document.getElementById(id);
         });
+        el.picture.addEventListener("load", function () { waiting = false; });
+        el.picture.addEventListener("error", function () { waiting = false; });
         el.show.addEventListener("click", function () {
             running = true;
             el.status.textContent = "";
-            refresh();
+            refresh(true);
         });
         el.stop.addEventListener("click", function () {
             running = false;
+            waiting = false;
             el.picture.removeAttribute("src");
             VN.control(VN.WEB_VIDEOCLOSE);
         });
