@@ -208,8 +208,8 @@ bool webWriteFile::queryChParam(char* reply, int replySize, int channel, bool as
 
 bool webWriteFile::writeChFile(char* reply, QString path)
 {
-    QFile file(path);
-    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    // The answer is read whole before the file is opened: a refused or malformed answer
+    // leaves no empty file and an earlier file of that name untouched.
     Json::Value answer;
     if (reply == nullptr || !parse(reply, std::strlen(reply), answer)) return false;
     const Json::Value& data = vnWebJson::member(answer, "data");
@@ -233,7 +233,12 @@ bool webWriteFile::writeChFile(char* reply, QString path)
         if (text.size() > std::size_t(kMaxFileBytes)) return false;
         bytes = QByteArray(text.data(), int(text.size()));
     }
-    if (file.write(bytes) != bytes.size() || !file.flush()) return false;
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
+    if (file.write(bytes) != bytes.size() || !file.flush()) {
+        file.remove();
+        return false;
+    }
     qDebug() << "write path:" << path << "len:" << bytes.size();
     return true;
 }

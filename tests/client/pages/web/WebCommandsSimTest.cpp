@@ -211,6 +211,12 @@ TEST_F(WebCommandsSim, ParameterFilesGoBothWays)
 {
     Json().SetIpcParam(0, {0x10, 0x80, 0xFF});
     Json().SetIpcFailing(1, true);
+    // The failing channel's file of an earlier export stays as it was.
+    {
+        QFile earlier(Path("ch1.bin"));
+        ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
+        earlier.write("earlier");
+    }
     Send(R"({"msgID": 139, "SubType": 140, "Data": {"Channel": [0, 1], "filePath": ")" +
          folder.path().toStdString() + R"(", "fileName": ["ch0.bin", "ch1.bin"]}})");
     ASSERT_TRUE(WaitSent(55, 140, 2));
@@ -218,6 +224,9 @@ TEST_F(WebCommandsSim, ParameterFilesGoBothWays)
     QFile exported(Path("ch0.bin"));
     ASSERT_TRUE(exported.open(QIODevice::ReadOnly));
     EXPECT_EQ(exported.readAll(), QByteArray("\x10\x80\xFF", 3));
+    QFile kept(Path("ch1.bin"));
+    ASSERT_TRUE(kept.open(QIODevice::ReadOnly));
+    EXPECT_EQ(kept.readAll(), QByteArray("earlier"));
 
     Send(R"({"msgID": 139, "SubType": 141, "Data": {"filePath": ")" + Path("ch0.bin").toStdString() +
          R"(", "fileName": "ch0.bin", "ChArr": [2, 3]}})");
