@@ -136,7 +136,7 @@ TEST_F(WebWriteFile, ExportWritesAFilePerChannelAndListsTheFailedOnes)
     EXPECT_EQ(results.lines,
               (std::vector<std::string>{"140 {\"Exporting\":[0]}", "140 {\"Failed\":[1],\"Success\":[0]}"}));
     EXPECT_EQ(ReadFile(Path("cam0.bin")), QByteArray("\x01\x7F\x80\xFF\x00", 5));
-    EXPECT_EQ(ReadFile(Path("cam1.bin")), QByteArray()) << "the refused reply leaves its file empty";
+    EXPECT_EQ(ReadFile(Path("cam1.bin")), QByteArray("<missing>")) << "the refused reply leaves no file";
     // Only the first channel's query is marked asynchronous.
     const std::vector<std::string> asked = Json().IpcRequests();
     ASSERT_EQ(asked.size(), 2u);
@@ -315,7 +315,7 @@ TEST(WebWriteFileReply, TheFileHoldsTheReplysBytes)
         const QString path = folder.filePath(QString::number(n++));
         QByteArray reply = c.reply.toUtf8();
         EXPECT_EQ(writer.writeChFile(reply.data(), path), c.ok);
-        EXPECT_EQ(ReadFile(path), c.file) << "the file stays behind, empty, when the reply is refused";
+        EXPECT_EQ(ReadFile(path), c.ok ? c.file : QByteArray("<missing>")) << "a refused reply leaves no file";
     }
     EXPECT_FALSE(writer.writeChFile(QByteArray("{}").data(), folder.filePath("none/x")));
 }
