@@ -4,14 +4,17 @@
 #include "CGetSetParam.h"
 #include "Defaultparam.h"
 #include "Devlog.h"
+#include "FishEye.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
 #include "SubEncode.h"
+#include "UserAF.h"
 #include "VideoCover.h"
 #include "VideoOutput.h"
 #include "VideoRoi.h"
+#include "VideoSet.h"
 #include "VoiceCtrl.h"
 
 #include <map>
@@ -66,6 +69,9 @@ void fill_registry()
     vnwrap::register_param_page(VideoRoi::kMessage, std::make_unique<VideoRoi>());
     vnwrap::register_param_page(VideoOutput::kMessage, std::make_unique<VideoOutput>());
     vnwrap::register_param_page(VoiceCtrl::kMessage, std::make_unique<VoiceCtrl>());
+    vnwrap::register_param_page(VideoSet::kMessage, std::make_unique<VideoSet>());
+    vnwrap::register_param_page(UserAF::kMessage, std::make_unique<UserAF>());
+    vnwrap::register_param_page(FishEye::kMessage, std::make_unique<FishEye>());
 }
 
 }  // namespace
