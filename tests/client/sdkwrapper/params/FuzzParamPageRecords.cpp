@@ -1,5 +1,5 @@
-// Fuzz entry of the records of the encoding, mask, region, video output, audio and
-// restore-defaults pages: the first byte picks the page, the rest is the record the device
+// Fuzz entry of the records of the encoding, mask, region, video output, audio, colour,
+// focus, fisheye and restore-defaults pages: the first byte picks the page, the rest is the record the device
 // delivered (cut or zero-padded to the page's size). The record goes out as the page's
 // answer text, that text comes back as a save and is written over a copy of the record: the
 // save must take it and give back the same bytes, but for the bytes the page is meant to
@@ -13,14 +13,17 @@
 
 #include "AlarmEncode.h"
 #include "Defaultparam.h"
+#include "FishEye.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
 #include "ParamJsonIn.h"
 #include "ParamJsonText.h"
 #include "SubEncode.h"
+#include "UserAF.h"
 #include "VideoCover.h"
 #include "VideoOutput.h"
 #include "VideoRoi.h"
+#include "VideoSet.h"
 #include "VoiceCtrl.h"
 
 namespace {
@@ -90,7 +93,7 @@ uint32_t u32(const uint8_t* at)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t page = data[0] % 10;
+    const uint8_t page = data[0] % 14;
     ++data;
     --size;
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -186,6 +189,50 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                      if (!took) std::abort();
                                      expectSame(r, w);
                                  });
+        break;
+    case 9:
+        check<VideoSet::Record>(data, size, text, &VideoSet::StructToJson, &VideoSet::JsonToStruct,
+                                [](const VideoSet::Record& r, const VideoSet::Record& w, bool took) {
+                                    if (!took) std::abort();
+                                    expectSame(r, w);
+                                });
+        break;
+    case 10: {
+        // A one-channel save of the object the one-channel query answers, under every key:
+        // only the restore byte and what a key reads from a member that object lacks (the
+        // second colour set, the load-balancing bits) may move; the times never.
+        const VideoSet::Record record = recordOf<VideoSet::Record>(data, size);
+        Json::Value saved = throughText(VideoSet::OneToJson(record, -1));
+        saved["key"] = size % 16;
+        VideoSet::Record w = record;
+        ParamJsonIn in(saved);
+        int sound = 0;
+        VideoSet::ApplyOne(in, w, sound);
+        if (!in.ok() || w[12] != (size % 16 == 6 ? 1 : 0)) std::abort();
+        for (std::size_t i = 0; i < w.size(); ++i) {
+            if (w[i] != record[i] && i != 12 && i != 15 && (i < 17 || i > 21)) std::abort();
+        }
+        Json::Value any;
+        if (ParamJsonText::parseSave(text, any)) {
+            VideoSet::Record other = record;
+            ParamJsonIn anyIn(any);
+            VideoSet::ApplyOne(anyIn, other, sound);
+        }
+        break;
+    }
+    case 11:
+        check<UserAF::Record>(data, size, text, &UserAF::StructToJson, &UserAF::JsonToStruct,
+                              [](const UserAF::Record& r, const UserAF::Record& w, bool took) {
+                                  if (!took) std::abort();
+                                  expectSame(r, w);
+                              });
+        break;
+    case 12:
+        check<FishEye::Record>(data, size, text, &FishEye::StructToJson, &FishEye::JsonToStruct,
+                               [](const FishEye::Record& r, const FishEye::Record& w, bool took) {
+                                   if (!took) std::abort();
+                                   expectSame(r, w);
+                               });
         break;
     default: {
         // Restore-defaults: any text gives a record of its size with the reserved bytes zero.
