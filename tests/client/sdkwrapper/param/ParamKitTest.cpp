@@ -1,6 +1,7 @@
 // The record kit of the parameter pages on its own: little-endian fields and their low-byte
 // stores, text fields, the checked JSON conversions, the answer and save texts, item arrays
-// and IPv4 forms, the channel mask request and the channel selector.
+// and IPv4 forms, the channel mask request and the channel selector, and the records kept per
+// device and channel.
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <vector>
 
 #include "ParamChannelMaskRequest.h"
+#include "ParamChannelRecords.h"
 #include "ParamChannelSelector.h"
 #include "ParamItems.h"
 #include "ParamJsonIn.h"
@@ -284,6 +286,31 @@ TEST(ParamChannelSelector, LowChannelsAreOneBitAndHigherOnesAreOffsetBelowZero)
     }
     EXPECT_EQ(ParamChannelSelector::channel(0), -1);
     EXPECT_EQ(ParamChannelSelector::channel(0x30u), 4) << "the lowest bit";
+}
+
+TEST(ParamChannelRecords, ARecordIsKeptPerDeviceAndChannelAndDroppedWithItsDevice)
+{
+    ParamChannelRecords<ParamRecord<8>> store;
+    ParamRecord<8> a{}, b{}, c{}, out{};
+    a[4] = 1;
+    b[4] = 2;
+    c[4] = 3;
+    store.set(7, 3, a);
+    store.set(7, 40, b);
+    store.set(8, 3, c);
+    store.set(0, 3, c);  // no device: nothing kept
+    EXPECT_FALSE(store.get(0, 3, out));
+    EXPECT_FALSE(store.get(7, 4, out));
+    ASSERT_TRUE(store.get(8, 3, out));
+    EXPECT_EQ(out, c);
+
+    ParamDeviceStore::release(7);
+    EXPECT_FALSE(store.get(7, 3, out));
+    EXPECT_FALSE(store.get(7, 40, out));
+    ASSERT_TRUE(store.get(8, 3, out)) << "another device keeps its records";
+    EXPECT_EQ(out, c);
+    store.clear(8, 3);
+    EXPECT_FALSE(store.get(8, 3, out));
 }
 
 }  // namespace

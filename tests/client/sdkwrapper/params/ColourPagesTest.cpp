@@ -173,6 +173,25 @@ TEST_F(PageDeviceTest, VideoSetOneChannelWithNoRecordAnswersZeros)
     for (const auto& name : answer.getMemberNames()) EXPECT_EQ(answer[name].asInt(), name == "sound" ? -1 : 0) << name;
 }
 
+TEST_F(PageDeviceTest, AOneChannelColourSaveGoesOnlyToTheDeviceThatWasQueried)
+{
+    Params().SetRecords(508, {Colour(0)});
+    wraptest::Listener otherLogin;
+    wraptest::Device other;
+    auto otherSim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Nvr), 4);
+    ASSERT_TRUE(otherSim);
+    ASSERT_EQ(vn_device_login(other.handle, wraptest::LoginText(otherSim->Port()).c_str(), &wraptest::Listener::OnStatus,
+                              nullptr, &otherLogin),
+              0);
+    ASSERT_TRUE(otherLogin.WaitStatus("success"));
+
+    Json::Value answer;
+    ASSERT_EQ(Query(device.handle, 508, 0, answer), 0);
+    EXPECT_EQ(Save(other.handle, 508, R"({"key":6})", 0), -1) << "device B holds nothing from device A's query";
+    EXPECT_EQ(Received(*otherSim, kWrite, 508), 0u);
+    EXPECT_EQ(Save(device.handle, 508, R"({"key":6})", 0), 0);
+}
+
 TEST_F(PageDeviceTest, UserAFAnswersCurrentValuesAndSavesOneHeldChannel)
 {
     std::vector<Bytes> records = Records(kFocusBytes, 6);
