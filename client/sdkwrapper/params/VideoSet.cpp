@@ -39,9 +39,8 @@ struct Key {
     const char* key;
 };
 constexpr Key kBytes[] = {
-    {8, "Chroma"},      {9, "Brightness"},   {10, "contrast"}, {11, "saturation"},  {13, "Sharpness"},
-    {16, "Gamma"},      {17, "Chroma2"},     {18, "Brightness2"}, {19, "contrast2"}, {20, "saturation2"},
-    {21, "Sharpness2"},
+    {8, "Chroma"},   {9, "Brightness"},   {10, "contrast"},  {11, "saturation"},  {13, "Sharpness"},  {16, "Gamma"},
+    {17, "Chroma2"}, {18, "Brightness2"}, {19, "contrast2"}, {20, "saturation2"}, {21, "Sharpness2"},
 };
 
 // The byte each one-channel key writes, and the JSON key it reads.
@@ -51,10 +50,12 @@ struct OneKey {
     const char* name;
 };
 constexpr OneKey kOneKeys[] = {
-    {1, Brightness::offset, "Brightness"}, {2, Contrast::offset, "contrast"},     {3, Saturation::offset, "saturation"},
-    {4, Chroma::offset, "Chroma"},         {7, Sharpness::offset, "Sharpness"},   {9, Gamma::offset, "Gamma"},
+    {1, Brightness::offset, "Brightness"},     {2, Contrast::offset, "contrast"},
+    {3, Saturation::offset, "saturation"},     {4, Chroma::offset, "Chroma"},
+    {7, Sharpness::offset, "Sharpness"},       {9, Gamma::offset, "Gamma"},
     {10, Brightness2::offset, "ColorBright2"}, {11, Contrast2::offset, "contrast2"},
-    {12, Saturation2::offset, "saturation2"}, {13, Chroma2::offset, "Chroma2"},   {14, Sharpness2::offset, "Sharpness2"},
+    {12, Saturation2::offset, "saturation2"},  {13, Chroma2::offset, "Chroma2"},
+    {14, Sharpness2::offset, "Sharpness2"},
 };
 constexpr int kKeySound = 5;
 constexpr int kKeyRestore = 6;

@@ -126,7 +126,9 @@ TEST_F(PageDeviceTest, VideoSetOneChannelSavesChangeTheKeyedValueAndKeepTheTimes
         {R"({"key":8,"LoadBalancing":1})", {15}, {{15, 0xFD}, {14, 0xB6}}},
         {R"({"key":5,"sound":80})", {}, {}},
         {R"({"key":15,"Gamma":3})", {}, {}},
-        {R"({"key":9,"Gamma":3,"SunRiseTime":{"Hour":6,"Minute":30,"Second":9}})", {16, 88, 89}, {{16, 3}, {88, 6}, {89, 30}}},
+        {R"({"key":9,"Gamma":3,"SunRiseTime":{"Hour":6,"Minute":30,"Second":9}})",
+         {16, 88, 89},
+         {{16, 3}, {88, 6}, {89, 30}}},
     };
     Bytes was = records[3];
     for (const Case& c : cases) {
@@ -180,8 +182,8 @@ TEST_F(PageDeviceTest, AOneChannelColourSaveGoesOnlyToTheDeviceThatWasQueried)
     wraptest::Device other;
     auto otherSim = wraptest::StartDevice(wraptest::Answer(devsim::SimDeviceKind::Nvr), 4);
     ASSERT_TRUE(otherSim);
-    ASSERT_EQ(vn_device_login(other.handle, wraptest::LoginText(otherSim->Port()).c_str(), &wraptest::Listener::OnStatus,
-                              nullptr, &otherLogin),
+    ASSERT_EQ(vn_device_login(other.handle, wraptest::LoginText(otherSim->Port()).c_str(),
+                              &wraptest::Listener::OnStatus, nullptr, &otherLogin),
               0);
     ASSERT_TRUE(otherLogin.WaitStatus("success"));
 
