@@ -4,6 +4,7 @@
 #include "CGetSetParam.h"
 #include "Defaultparam.h"
 #include "Devlog.h"
+#include "ImgCtrl.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
 #include "MainEncode.h"
@@ -66,6 +67,7 @@ void fill_registry()
     vnwrap::register_param_page(VideoRoi::kMessage, std::make_unique<VideoRoi>());
     vnwrap::register_param_page(VideoOutput::kMessage, std::make_unique<VideoOutput>());
     vnwrap::register_param_page(VoiceCtrl::kMessage, std::make_unique<VoiceCtrl>());
+    vnwrap::register_param_page(ImgCtrl::kMessage, std::make_unique<ImgCtrl>());
 }
 
 }  // namespace
