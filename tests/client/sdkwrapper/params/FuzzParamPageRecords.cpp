@@ -1,4 +1,4 @@
-// Fuzz entry of the records of the encoding, mask, region, video output, audio and
+// Fuzz entry of the records of the encoding, mask, region, video output, audio, image and
 // restore-defaults pages: the first byte picks the page, the rest is the record the device
 // delivered (cut or zero-padded to the page's size). The record goes out as the page's
 // answer text, that text comes back as a save and is written over a copy of the record: the
@@ -13,6 +13,7 @@
 
 #include "AlarmEncode.h"
 #include "Defaultparam.h"
+#include "ImgCtrl.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
 #include "ParamJsonIn.h"
@@ -90,7 +91,7 @@ uint32_t u32(const uint8_t* at)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t page = data[0] % 10;
+    const uint8_t page = data[0] % 12;
     ++data;
     --size;
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -186,6 +187,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                      if (!took) std::abort();
                                      expectSame(r, w);
                                  });
+        break;
+    case 9:
+        check<ImgCtrl::Record>(data, size, text, [](const ImgCtrl::Record& r) { return ImgCtrl::StructToJson(r, 0); },
+                               &ImgCtrl::JsonToStruct, [](const ImgCtrl::Record& r, const ImgCtrl::Record& w, bool took) {
+                                   if (!took) std::abort();
+                                   expectSame(r, w);
+                               });
+        break;
+    case 10:
+        check<ImgCtrl::ModeRecord>(data, size, text,
+                                   [](const ImgCtrl::ModeRecord& r) { return ImgCtrl::CamModeStructToJson(r, 0); },
+                                   &ImgCtrl::JsonToCamModeStruct,
+                                   [](const ImgCtrl::ModeRecord& r, const ImgCtrl::ModeRecord& w, bool took) {
+                                       if (!took) std::abort();
+                                       expectSame(r, w);
+                                   });
         break;
     default: {
         // Restore-defaults: any text gives a record of its size with the reserved bytes zero.
