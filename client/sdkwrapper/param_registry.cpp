@@ -9,7 +9,9 @@
 #include "LiveParam.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
+#include "PtzSchedule.h"
 #include "SubEncode.h"
+#include "SysParamPTZ.h"
 #include "VideoCover.h"
 #include "VideoOutput.h"
 #include "VideoRoi.h"
@@ -68,6 +70,8 @@ void fill_registry()
     vnwrap::register_param_page(VideoOutput::kMessage, std::make_unique<VideoOutput>());
     vnwrap::register_param_page(VoiceCtrl::kMessage, std::make_unique<VoiceCtrl>());
     vnwrap::register_param_page(ImgCtrl::kMessage, std::make_unique<ImgCtrl>());
+    vnwrap::register_param_page(SysParamPTZ::kMessage, std::make_unique<SysParamPTZ>());
+    vnwrap::register_param_page(PtzSchedule::kMessage, std::make_unique<PtzSchedule>());
 }
 
 }  // namespace

@@ -1,7 +1,7 @@
 # The parameter pages of encoding, masks and regions, video output, audio and restore-defaults
-# against the simulated device, the image pages, and the fuzz of their records.
+# against the simulated device, the image and PTZ pages, and the fuzz of their records.
 vn_add_gtest(sdkwrapper_param_pages_tests
-  SOURCES params/EncodePagesTest.cpp params/MaskPagesTest.cpp params/OutputPagesTest.cpp params/ImagePagesTest.cpp
+  SOURCES params/EncodePagesTest.cpp params/MaskPagesTest.cpp params/OutputPagesTest.cpp params/ImagePagesTest.cpp params/PtzPagesTest.cpp
   LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
 target_include_directories(sdkwrapper_param_pages_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/params)
 vn_add_fuzz_test(sdkwrapper_fuzz_param_page_records SOURCES params/FuzzParamPageRecords.cpp LIBS vn_sdkwrapper LABELS client)
