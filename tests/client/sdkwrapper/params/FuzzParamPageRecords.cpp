@@ -1,5 +1,5 @@
-// Fuzz entry of the records of the encoding, mask, region, video output, audio, image and
-// restore-defaults pages: the first byte picks the page, the rest is the record the device
+// Fuzz entry of the records of the encoding, mask, region, video output, audio, image, PTZ
+// and restore-defaults pages: the first byte picks the page, the rest is the record the device
 // delivered (cut or zero-padded to the page's size). The record goes out as the page's
 // answer text, that text comes back as a save and is written over a copy of the record: the
 // save must take it and give back the same bytes, but for the bytes the page is meant to
@@ -16,9 +16,11 @@
 #include "ImgCtrl.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
+#include "PtzSchedule.h"
 #include "ParamJsonIn.h"
 #include "ParamJsonText.h"
 #include "SubEncode.h"
+#include "SysParamPTZ.h"
 #include "VideoCover.h"
 #include "VideoOutput.h"
 #include "VideoRoi.h"
@@ -91,7 +93,7 @@ uint32_t u32(const uint8_t* at)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t page = data[0] % 12;
+    const uint8_t page = data[0] % 15;
     ++data;
     --size;
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -202,6 +204,36 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    [](const ImgCtrl::ModeRecord& r, const ImgCtrl::ModeRecord& w, bool took) {
                                        if (!took) std::abort();
                                        expectSame(r, w);
+                                   });
+        break;
+    case 11:
+        check<SysParamPTZ::Record>(data, size, text,
+                                   [](const SysParamPTZ::Record& r) { return SysParamPTZ::StructToJson(r, 0); },
+                                   &SysParamPTZ::JsonToStruct,
+                                   [](const SysParamPTZ::Record& r, const SysParamPTZ::Record& w, bool took) {
+                                       if (!took) std::abort();
+                                       expectSame(r, w);
+                                   });
+        break;
+    case 12:
+        check<SysParamPTZ::Record>(data, size, text, &SysParamPTZ::ToursToJson, &SysParamPTZ::JsonToTours,
+                                   [](const SysParamPTZ::Record& r, const SysParamPTZ::Record& w, bool took) {
+                                       if (!took) std::abort();
+                                       expectSame(r, w);
+                                   });
+        break;
+    case 13:
+        check<PtzSchedule::Record>(data, size, text,
+                                   [](const PtzSchedule::Record& r) { return PtzSchedule::StructToJson(r, 0); },
+                                   &PtzSchedule::JsonToStruct,
+                                   [](const PtzSchedule::Record& r, const PtzSchedule::Record& w, bool took) {
+                                       // The slots of the seven days keep their eight flags alone.
+                                       if (!took) std::abort();
+                                       PtzSchedule::Record expected = r;
+                                       for (std::size_t at = 8; at < 8 + 7 * 48 * 4; at += 4) {
+                                           expected[at + 1] = expected[at + 2] = expected[at + 3] = 0;
+                                       }
+                                       expectSame(expected, w);
                                    });
         break;
     default: {
