@@ -136,7 +136,9 @@ Json::Value ImgCtrl::CamModeStructToJson(const ModeRecord& record, int index)
     out["ch"] = index;
     out["mode"] = get<ModeValue>(record);
     Json::Value items(Json::arrayValue);
-    for (std::size_t k = 0; k < std::size_t(kModeSets); ++k) items.append(setToJson(record.data() + kFirstSet + k * kSetBytes));
+    for (std::size_t k = 0; k < std::size_t(kModeSets); ++k) {
+        items.append(setToJson(record.data() + kFirstSet + k * kSetBytes));
+    }
     out["item"] = items;
     return out;
 }
@@ -246,7 +248,8 @@ int ImgCtrl::saveModes(const Json::Value& array)
         if (!in.ok()) return kSaveFailed;
         vnparam::set_record_size(records[i]);
     }
-    const int result = vnparam::ParamExchange::send(device(), kModeMessage, nullptr, records.front().data(), records.size());
+    const int result =
+        vnparam::ParamExchange::send(device(), kModeMessage, nullptr, records.front().data(), records.size());
     modes_.set(id, std::move(records));
     return vnparam::save_result(result);
 }

@@ -142,7 +142,8 @@ int SysParamPTZ::SaveAll(std::string text)
         return kSaveAddressClash;
     }
     // Sent with the lengths the device delivered.
-    const int result = vnparam::ParamExchange::send(device(), command(), nullptr, records.front().data(), records.size());
+    const int result =
+        vnparam::ParamExchange::send(device(), command(), nullptr, records.front().data(), records.size());
     held().set(deviceId(), std::move(records));
     return vnparam::save_result(result);
 }
