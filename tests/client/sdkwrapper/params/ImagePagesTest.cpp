@@ -153,7 +153,9 @@ TEST_F(ImagePageTest, EmptySaveWritesChannelZeroAsZerosButItsLedBytes)
     ASSERT_EQ(writes[0].records.size(), 1u);
     const Bytes& sent = writes[0].records[0];
     for (std::size_t at : kWritten) {
-        if (at >= 4) EXPECT_EQ(sent[at], 0) << at;
+        if (at >= 4) {
+            EXPECT_EQ(sent[at], 0) << at;
+        }
     }
     ExpectOnly(records[0], sent, kWritten);
     EXPECT_EQ(sent[62], records[0][62]);
