@@ -5,11 +5,14 @@
 #include "Defaultparam.h"
 #include "Devlog.h"
 #include "FishEye.h"
+#include "ImgCtrl.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
+#include "PtzSchedule.h"
 #include "SubEncode.h"
+#include "SysParamPTZ.h"
 #include "UserAF.h"
 #include "VideoCover.h"
 #include "VideoOutput.h"
@@ -72,6 +75,9 @@ void fill_registry()
     vnwrap::register_param_page(VideoSet::kMessage, std::make_unique<VideoSet>());
     vnwrap::register_param_page(UserAF::kMessage, std::make_unique<UserAF>());
     vnwrap::register_param_page(FishEye::kMessage, std::make_unique<FishEye>());
+    vnwrap::register_param_page(ImgCtrl::kMessage, std::make_unique<ImgCtrl>());
+    vnwrap::register_param_page(SysParamPTZ::kMessage, std::make_unique<SysParamPTZ>());
+    vnwrap::register_param_page(PtzSchedule::kMessage, std::make_unique<PtzSchedule>());
 }
 
 }  // namespace

@@ -1,6 +1,6 @@
 // Fuzz entry of the records of the encoding, mask, region, video output, audio, colour,
-// focus, fisheye and restore-defaults pages: the first byte picks the page, the rest is the record the device
-// delivered (cut or zero-padded to the page's size). The record goes out as the page's
+// focus, fisheye, image, PTZ and restore-defaults pages: the first byte picks the page, the
+// rest is the record the device delivered (cut or zero-padded to the page's size). The record goes out as the page's
 // answer text, that text comes back as a save and is written over a copy of the record: the
 // save must take it and give back the same bytes, but for the bytes the page is meant to
 // set and the values its save may refuse. The same input read as a save text is then
@@ -14,11 +14,14 @@
 #include "AlarmEncode.h"
 #include "Defaultparam.h"
 #include "FishEye.h"
+#include "ImgCtrl.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
 #include "ParamJsonIn.h"
 #include "ParamJsonText.h"
+#include "PtzSchedule.h"
 #include "SubEncode.h"
+#include "SysParamPTZ.h"
 #include "UserAF.h"
 #include "VideoCover.h"
 #include "VideoOutput.h"
@@ -93,7 +96,7 @@ uint32_t u32(const uint8_t* at)
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t page = data[0] % 14;
+    const uint8_t page = data[0] % 19;
     ++data;
     --size;
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -233,6 +236,52 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    if (!took) std::abort();
                                    expectSame(r, w);
                                });
+        break;
+    case 13:
+        check<ImgCtrl::Record>(data, size, text, [](const ImgCtrl::Record& r) { return ImgCtrl::StructToJson(r, 0); },
+                               &ImgCtrl::JsonToStruct, [](const ImgCtrl::Record& r, const ImgCtrl::Record& w, bool took) {
+                                   if (!took) std::abort();
+                                   expectSame(r, w);
+                               });
+        break;
+    case 14:
+        check<ImgCtrl::ModeRecord>(data, size, text,
+                                   [](const ImgCtrl::ModeRecord& r) { return ImgCtrl::CamModeStructToJson(r, 0); },
+                                   &ImgCtrl::JsonToCamModeStruct,
+                                   [](const ImgCtrl::ModeRecord& r, const ImgCtrl::ModeRecord& w, bool took) {
+                                       if (!took) std::abort();
+                                       expectSame(r, w);
+                                   });
+        break;
+    case 15:
+        check<SysParamPTZ::Record>(data, size, text,
+                                   [](const SysParamPTZ::Record& r) { return SysParamPTZ::StructToJson(r, 0); },
+                                   &SysParamPTZ::JsonToStruct,
+                                   [](const SysParamPTZ::Record& r, const SysParamPTZ::Record& w, bool took) {
+                                       if (!took) std::abort();
+                                       expectSame(r, w);
+                                   });
+        break;
+    case 16:
+        check<SysParamPTZ::Record>(data, size, text, &SysParamPTZ::ToursToJson, &SysParamPTZ::JsonToTours,
+                                   [](const SysParamPTZ::Record& r, const SysParamPTZ::Record& w, bool took) {
+                                       if (!took) std::abort();
+                                       expectSame(r, w);
+                                   });
+        break;
+    case 17:
+        check<PtzSchedule::Record>(data, size, text,
+                                   [](const PtzSchedule::Record& r) { return PtzSchedule::StructToJson(r, 0); },
+                                   &PtzSchedule::JsonToStruct,
+                                   [](const PtzSchedule::Record& r, const PtzSchedule::Record& w, bool took) {
+                                       // The slots of the seven days keep their eight flags alone.
+                                       if (!took) std::abort();
+                                       PtzSchedule::Record expected = r;
+                                       for (std::size_t at = 8; at < 8 + 7 * 48 * 4; at += 4) {
+                                           expected[at + 1] = expected[at + 2] = expected[at + 3] = 0;
+                                       }
+                                       expectSame(expected, w);
+                                   });
         break;
     default: {
         // Restore-defaults: any text gives a record of its size with the reserved bytes zero.
