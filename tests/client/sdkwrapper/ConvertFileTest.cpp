@@ -113,10 +113,13 @@ TEST_F(ConvertFile, ASessionDestroyedWhileConvertingReportsNothingMore)
     auto* session = new convert_file_type();
     ASSERT_EQ(session->start(Request(source, folder + "/gone.avi").c_str(), &Progress::On, &progress), 0);
     delete session;
+    // On a busy machine the conversion may already have ended before the delete; either way
+    // nothing may be reported once the session is gone.
     const int heard = progress.count.load();
+    const int last = progress.last.load();
     std::this_thread::sleep_for(std::chrono::milliseconds(500));
     EXPECT_EQ(progress.count.load(), heard) << "progress after the session was destroyed";
-    EXPECT_NE(progress.last.load(), 100);
+    EXPECT_EQ(progress.last.load(), last);
 }
 
 // The pictures a thumbnail session hands over, each as its first bytes.
