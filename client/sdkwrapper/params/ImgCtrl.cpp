@@ -186,28 +186,7 @@ std::string ImgCtrl::QueryAll(std::string data)
 
 std::string ImgCtrl::QueryOne(int channel)
 {
-    using namespace img_layout;
-    const vnparam::ParamDeviceId id = deviceId();
-    std::vector<Record> records;
-    if (channel < 0 || !held().get(id, records) || std::size_t(channel) >= records.size()) return kAnswerFailed;
-    std::vector<Record> delivered;
-    const int result = queryChannel(channel, delivered);
-    if (result == vnparam::ParamExchange::kFailed) return kAnswerFailed;
-    if (result == vnparam::ParamExchange::kNoRight) return kAnswerNoRight;
-    for (const Record& record : delivered) {
-        if (channel >= 32) {
-            // Channel bits cannot name this channel; the device answered for it alone.
-            records[std::size_t(channel)] = record;
-            continue;
-        }
-        const uint32_t bits = get<ChannelBits>(record);
-        for (std::size_t i = 0; i < records.size() && i < 32; ++i) {
-            if ((bits >> i) & 1u) records[i] = record;
-        }
-    }
-    const Json::Value answer = StructToJson(records[std::size_t(channel)], channel);
-    held().set(id, std::move(records));
-    return vnparam::ParamJsonText::answer(answer);
+    return refreshChannel<img_layout::ChannelBits>(channel);
 }
 
 int ImgCtrl::SaveAll(std::string text)

@@ -112,6 +112,35 @@ protected:
         return queryRecords(ParamChannelMaskRequest::one(channel), false, delivered, command);
     }
 
+    // The one-channel refresh of a page whose records name their channels in a 32-bit field:
+    // asks the device for `channel` alone and puts each delivered record on the held channels
+    // its bits name (on `channel` itself from 32 on, which the bits cannot name). The answer
+    // of the refreshed record, "err" for a channel the last list query did not deliver.
+    template <typename ChannelBits>
+    std::string refreshChannel(int channel)
+    {
+        const ParamDeviceId id = deviceId();
+        std::vector<Record> records;
+        if (channel < 0 || !held_.get(id, records) || std::size_t(channel) >= records.size()) return kAnswerFailed;
+        std::vector<Record> delivered;
+        const int result = queryChannel(channel, delivered);
+        if (result == ParamExchange::kFailed) return kAnswerFailed;
+        if (result == ParamExchange::kNoRight) return kAnswerNoRight;
+        for (const Record& record : delivered) {
+            if (channel >= 32) {
+                records[std::size_t(channel)] = record;
+                continue;
+            }
+            const uint32_t bits = uint32_t(get<ChannelBits>(record));
+            for (std::size_t i = 0; i < records.size() && i < 32; ++i) {
+                if ((bits >> i) & 1u) records[i] = record;
+            }
+        }
+        const Json::Value answer = toJson(records[std::size_t(channel)], channel);
+        held_.set(id, std::move(records));
+        return ParamJsonText::answer(answer);
+    }
+
     // The common list save: element j into record j of the records held for the device.
     int saveList(const std::string& text)
     {
