@@ -229,8 +229,7 @@ TEST_F(RecordFilePlayer, SpeedsStopAtTheirEndsSingleFrameSoundAndTheFisheyePanel
     const QString toastBefore = LastToast();
     call("sound");
     const bool on = player->soundOn();
-    if (!on) EXPECT_EQ(LastToast(), LoadStringFromID(kTextSoundOnFailed));
-    else EXPECT_EQ(LastToast(), toastBefore);
+    EXPECT_EQ(LastToast(), on ? toastBefore : LoadStringFromID(kTextSoundOnFailed));
 
     // The fisheye panel: shown, zoom and single frames are off; hidden again, they come back.
     auto* panel = player->findChild<QWidget*>(QStringLiteral("fisheyeCtrlPanel"));

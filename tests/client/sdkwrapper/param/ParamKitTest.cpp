@@ -219,7 +219,9 @@ TEST(ParamItems, RunsGoOutAsItemOrPlainArraysAndComeBackBoundedByTheRun)
         if (c.items) ParamItems::readItemArray(in, array, run, 3);
         else ParamItems::readPlainArray(in, array, run, 3);
         EXPECT_EQ(in.ok(), c.ok);
-        if (c.ok) EXPECT_EQ(Bytes(run, 3), c.run);
+        if (c.ok) {
+            EXPECT_EQ(Bytes(run, 3), c.run);
+        }
         EXPECT_EQ(run[3], 0xEE) << "nothing past the run";
     }
 }
@@ -248,7 +250,9 @@ TEST(ParamItems, Ipv4FormsReadAndWriteTheFourBytesInOrder)
         SCOPED_TRACE(c.text);
         uint8_t four[4] = {9, 9, 9, 9};
         EXPECT_EQ(ParamItems::parseIpv4Text(c.text, four), c.ok);
-        if (!c.ok) EXPECT_EQ(Bytes(four, 4), std::vector<uint8_t>(4, 9)) << "untouched";
+        if (!c.ok) {
+            EXPECT_EQ(Bytes(four, 4), std::vector<uint8_t>(4, 9)) << "untouched";
+        }
     }
 }
 
