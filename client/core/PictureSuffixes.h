@@ -12,6 +12,8 @@ public:
     // Whether the text after the last "." of path (the whole path without one), lower-cased,
     // is one of the list.
     static bool matches(const QString& path);
+    // The file dialogs' name filter: "*.jpg *.png ..." with a blank after each.
+    static QString nameFilter();
 
 private:
     PictureSuffixes() = default;

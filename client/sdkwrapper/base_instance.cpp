@@ -24,6 +24,7 @@ void base_instance::end_player(void*& player)
         std::lock_guard<std::mutex> lock(mutex_);
         running_.store(false);
     }
+    // Outside `mutex_`: the stop waits for a message being delivered, which takes it.
     if (player != nullptr) {
         play_handle_.store(nullptr);
         VNPlayStopPlay(player);

@@ -345,7 +345,7 @@ QString FileSearch::getRecordSnapName(const QString& path, bool jpg)
 
 QString FileSearch::captureFilter()
 {
-    return filterOf(captureSuffixs());
+    return PictureSuffixes::nameFilter();
 }
 
 QString FileSearch::recordFilter()
@@ -558,7 +558,7 @@ QStringList FileSearch::getSearchDirLs(const QList<QFileInfo>& dayFolders, const
     if (!begin.isValid() || !end.isValid()) return QStringList();
     QList<QFileInfo> kept;
     for (const QFileInfo& folder : dayFolders) {
-        const QString name = QFileInfo(folder.absoluteFilePath()).fileName();
+        const QString name = folder.fileName();
         const QDate day = name.size() == 8 ? nameTime(name + QStringLiteral("000000")).date() : QDate();
         if (day.isValid() && day >= begin.date() && day <= end.date()) kept.append(folder);
     }

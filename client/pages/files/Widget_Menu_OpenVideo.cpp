@@ -348,10 +348,7 @@ void Widget_Menu_OpenVideo::addNewFile()
             startFolder = settings->fileVideo.value();
         }
     }
-    QString filter;
-    for (const QString& suffix : FileSearch::recordSuffixs()) {
-        filter += QStringLiteral("*.") + suffix + QLatin1Char(' ');
-    }
+    const QString filter = FileSearch::recordFilter();
     auto dialog = std::make_unique<QFileDialog>(nullptr);
     dialog->setFileMode(QFileDialog::ExistingFile);
     dialog->setNameFilter(filter);

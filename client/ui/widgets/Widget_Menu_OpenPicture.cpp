@@ -53,9 +53,7 @@ Widget_Menu_OpenPicture::Widget_Menu_OpenPicture(QObject* associated, QWidget* p
     if (const VNAppSettings* settings = Model_ServiceLocator::getSettings()) {
         m_pSelectPicture->setCurrentDir(settings->filePicture.value());
     }
-    QString filter;
-    for (const QString& suffix : PictureSuffixes::list()) filter += QStringLiteral("*.") + suffix + QLatin1Char(' ');
-    m_pSelectPicture->setNameFilter(filter);
+    m_pSelectPicture->setNameFilter(PictureSuffixes::nameFilter());
     connect(m_pSelectPicture, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             [this](int index) { OpenFile(m_pSelectPicture->itemText(index)); });
 }
