@@ -1,5 +1,7 @@
 #include "FishEye.h"
 
+#include "ParamByteKey.h"
+
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace fisheye_layout {
@@ -7,10 +9,7 @@ namespace fisheye_layout {
 using vnparam::get_at;
 using vnparam::put_at;
 
-struct Key {
-    std::size_t offset;
-    const char* key;
-};
+using Key = vnparam::ParamByteKey;
 constexpr Key kKeys[] = {
     {4, "code_mode"},     {5, "cur_pos"},       {6, "bsave_pos"},     {16, "mount_mode_0"},
     {17, "show_mode_0"},  {32, "mount_mode_1"}, {33, "show_mode_1"},
@@ -29,7 +28,7 @@ Json::Value FishEye::StructToJson(const Record& record)
 {
     using namespace fisheye_layout;
     Json::Value out(Json::objectValue);
-    for (const Key& key : kKeys) out[key.key] = record[key.offset];
+    vnparam::byte_keys_to_json(record, kKeys, out);
     Json::Value pos(Json::arrayValue);
     for (std::size_t k = 0; k < std::size_t(kRectangles); ++k) {
         Json::Value rect(Json::objectValue);
@@ -45,7 +44,7 @@ Json::Value FishEye::StructToJson(const Record& record)
 void FishEye::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace fisheye_layout;
-    for (const Key& key : kKeys) record[key.offset] = uint8_t(in.asInt(key.key));
+    vnparam::byte_keys_from_json(in, kKeys, record);
     // All four rectangles are written; one the array lacks is written as zeros.
     const Json::Value& pos = in.array("pos");
     static const Json::Value none(Json::objectValue);

@@ -3,6 +3,7 @@
 #include <set>
 
 #include "CVNDevice.h"
+#include "ParamByteKey.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -33,10 +34,7 @@ constexpr uint8_t kKeptBits = 0x1F;
 // Devices of these user-interface types check PTZ addresses themselves.
 constexpr uint8_t kUiTypesCheckingAddresses[] = {50, 52};
 
-struct Key {
-    std::size_t offset;
-    const char* key;
-};
+using Key = vnparam::ParamByteKey;
 constexpr Key kSerialKeys[] = {{8, "Protocol"}, {9, "Baudrate"}, {10, "DataBit"},
                                {11, "StopBit"}, {12, "Check"},   {13, "EnablePtzCruise"}};
 constexpr const char* kPointKeys[] = {"preset", "speed", "delay", "reservel"};
@@ -49,7 +47,7 @@ Json::Value SysParamPTZ::StructToJson(const Record& record, int index)
     using namespace ptz_layout;
     Json::Value out(Json::objectValue);
     out["ch"] = index;
-    for (const Key& key : kSerialKeys) out[key.key] = record[key.offset];
+    vnparam::byte_keys_to_json(record, kSerialKeys, out);
     out["Number"] = Json::UInt(get<Number>(record));
     out["StructSize"] = Json::UInt(get<StructSize>(record));
     out["SignalType"] = get<Signal>(record) >> kSignalShift;
@@ -60,7 +58,7 @@ Json::Value SysParamPTZ::StructToJson(const Record& record, int index)
 void SysParamPTZ::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace ptz_layout;
-    for (const Key& key : kSerialKeys) record[key.offset] = uint8_t(in.asInt(key.key));
+    vnparam::byte_keys_from_json(in, kSerialKeys, record);
     const uint32_t signal = in.asUInt("SignalType") & 0x03u;
     const uint32_t focus = in.asUInt("FocusMode") & 0x01u;
     put<Signal>(record, (get<Signal>(record) & kKeptBits) | signal << kSignalShift | (focus != 0 ? kFocusBit : 0));

@@ -2,14 +2,13 @@
 
 #include <vector>
 
+#include "ParamByteKey.h"
+
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace focus_layout {
 
-struct Key {
-    std::size_t offset;
-    const char* key;
-};
+using Key = vnparam::ParamByteKey;
 constexpr Key kKeys[] = {{8, "AFMode"}, {9, "PowerMode"}, {10, "TDNAFSwitch"}};
 static_assert(10 + 1 + 21 == UserAF::kRecordBytes, "21 reserved bytes end the record");
 
@@ -20,14 +19,14 @@ Json::Value UserAF::StructToJson(const Record& record)
 {
     using namespace focus_layout;
     Json::Value out(Json::objectValue);
-    for (const Key& key : kKeys) out[key.key] = record[key.offset];
+    vnparam::byte_keys_to_json(record, kKeys, out);
     return out;
 }
 
 void UserAF::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace focus_layout;
-    for (const Key& key : kKeys) record[key.offset] = uint8_t(in.asInt(key.key));
+    vnparam::byte_keys_from_json(in, kKeys, record);
 }
 
 std::string UserAF::QueryOne(int channel)

@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "ParamByteKey.h"
 #include "VNPlay.h"
 
 namespace {
@@ -34,10 +35,7 @@ static_assert(kSunSet + 4 == VideoSet::kRecordBytes, "the sunset time ends the r
 constexpr uint16_t kLoadBalancing = 0x0300;
 
 // The bytes of the whole-page save, in record order.
-struct Key {
-    std::size_t offset;
-    const char* key;
-};
+using Key = vnparam::ParamByteKey;
 constexpr Key kBytes[] = {
     {8, "Chroma"},   {9, "Brightness"},   {10, "contrast"},  {11, "saturation"},  {13, "Sharpness"},  {16, "Gamma"},
     {17, "Chroma2"}, {18, "Brightness2"}, {19, "contrast2"}, {20, "saturation2"}, {21, "Sharpness2"},
@@ -91,7 +89,7 @@ Json::Value VideoSet::StructToJson(const Record& record)
 {
     using namespace colour_layout;
     Json::Value out(Json::objectValue);
-    for (const Key& key : kBytes) out[key.key] = record[key.offset];
+    vnparam::byte_keys_to_json(record, kBytes, out);
     const uint16_t flags = get<Flags>(record);
     out["DisplayRule"] = (flags >> 2) & 0x0F;
     out["ShowDefault"] = (flags >> 6) & 0x01;
@@ -103,7 +101,7 @@ Json::Value VideoSet::StructToJson(const Record& record)
 void VideoSet::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace colour_layout;
-    for (const Key& key : kBytes) record[key.offset] = uint8_t(in.asInt(key.key));
+    vnparam::byte_keys_from_json(in, kBytes, record);
     readTime(in, "SunRiseTime", record, kSunRise);
     readTime(in, "SunSetTime", record, kSunSet);
 }

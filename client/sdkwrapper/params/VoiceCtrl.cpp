@@ -1,16 +1,14 @@
 #include "VoiceCtrl.h"
 
+#include "ParamByteKey.h"
+
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace voice_layout {
 
 using vnparam::ParamField;
 
-struct Key {
-    std::size_t offset;
-    const char* key;
-    bool saved;
-};
+using Key = vnparam::ParamByteKey;
 constexpr Key kKeys[] = {
     {4, "VoiceCtrl", true},          {5, "MicInVolume", true},        {6, "LineOutVolume", true},
     {7, "AdecEncoding", true},       {10, "AudioSampleRate", true},   {11, "AudioSampleEnable", false},
@@ -33,14 +31,12 @@ Json::Value VoiceCtrl::StructToJson(const Record& record)
 {
     using namespace voice_layout;
     Json::Value out(Json::objectValue);
-    for (const Key& key : kKeys) out[key.key] = record[key.offset];
+    vnparam::byte_keys_to_json(record, kKeys, out);
     return out;
 }
 
 void VoiceCtrl::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace voice_layout;
-    for (const Key& key : kKeys) {
-        if (key.saved) record[key.offset] = uint8_t(in.asInt(key.key));
-    }
+    vnparam::byte_keys_from_json(in, kKeys, record);
 }
