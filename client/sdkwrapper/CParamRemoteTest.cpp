@@ -3,61 +3,42 @@
 #include <algorithm>
 #include <cstdint>
 #include <cstring>
-#include <string>
-#include <vector>
 
 #include "CVNDevice.h"
 #include "VNNet.h"
 #include "connection.h"
-
-namespace {
-
-// Answer layouts: the bytes of an answer are copied into a zeroed buffer of its kind's
-// size, so a short answer reads as zeros after its end and a long one is cut.
-constexpr std::size_t kFirmwareStatusAnswerBytes = 264;
-constexpr std::size_t kFirmwareStatusOffset = 4;
-constexpr std::size_t kDefaultAnswerBytes = 504;
-constexpr std::size_t kRetValOffset = 0;
-constexpr std::size_t kRetMsgOffset = 4;
-// The one kind without a layout of its own that still answers when empty.
-constexpr uint32_t kEmptyAnswerKind = 333;
-
-int32_t read_i32(const std::vector<uint8_t>& buffer, std::size_t offset)
-{
-    int32_t value = 0;
-    std::memcpy(&value, buffer.data() + offset, sizeof value);
-    return value;
-}
-
-// A NUL-terminated text from `offset`, ending at the buffer's end when it has no NUL.
-std::string read_text(const std::vector<uint8_t>& buffer, std::size_t offset)
-{
-    const auto* begin = reinterpret_cast<const char*>(buffer.data() + offset);
-    return std::string(begin, strnlen(begin, buffer.size() - offset));
-}
-
-std::vector<uint8_t> zero_padded(const void* answer, std::size_t length, std::size_t size)
-{
-    std::vector<uint8_t> buffer(size, 0);
-    std::memcpy(buffer.data(), answer, std::min(length, size));
-    return buffer;
-}
-
-}  // namespace
+#include "remote_test_answer.h"
+#include "remote_test_request.h"
 
 CParamRemoteTest::~CParamRemoteTest() = default;
 
-long CParamRemoteTest::ParamRemoteTest(int kind, const Json::Value& /*request*/)
+long CParamRemoteTest::ParamRemoteTest(int kind, const Json::Value& request)
 {
+    vnwrap::remote_test_request built;
+    const bool ok = vnwrap::build_remote_test_request(kind, request, built);
     if (device_ == nullptr) return -1;
-    // The other kinds' request blocks belong to the settings pages that send them.
-    if (kind != int(kFirmwareStatusKind)) return 0;
+    if (!ok) return 0;
     VNNetRemoteTestParam param;
     std::memset(&param, 0, sizeof param);
-    param.msgType = kFirmwareStatusKind;
+    param.msgType = built.kind;
+    param.body = built.block.empty() ? nullptr : built.block.data();
+    param.bodySize = uint32_t(built.block.size());
     param.userData = this;
     param.callback = &CParamRemoteTest::VNRemoteTestCallback;
     const connection::handle_use use(device_->link());
+    switch (built.call) {
+    case vnwrap::remote_test_call::start: {
+        // A start that did not go out keeps 0, after which a stop sends nothing, and is
+        // reported as not sent: no answer will ever come to the screen that waits for one.
+        const uint32_t id = VNNetRemoteTestEx(use.get(), &param);
+        test_id_.store(id);
+        return id != 0 ? 1 : 0;
+    }
+    case vnwrap::remote_test_call::stop:
+        VNNetRemoteTestStopEx(use.get(), &param, test_id_.load());
+        return 1;
+    case vnwrap::remote_test_call::send: break;
+    }
     return VNNetRemoteTest(use.get(), &param);
 }
 
@@ -77,16 +58,5 @@ int CParamRemoteTest::RemoteTestEventProcess(uint32_t kind, const void* answer, 
 
 bool CParamRemoteTest::answer_json(uint32_t kind, const void* answer, std::size_t length, Json::Value& out)
 {
-    if (answer == nullptr) return false;
-    if (length == 0 && kind != kEmptyAnswerKind) return false;
-    out = Json::Value(Json::objectValue);
-    if (kind == kFirmwareStatusKind) {
-        const auto buffer = zero_padded(answer, length, kFirmwareStatusAnswerBytes);
-        out["status"] = read_i32(buffer, kFirmwareStatusOffset);
-        return true;
-    }
-    const auto buffer = zero_padded(answer, length, kDefaultAnswerBytes);
-    out["RetVal"] = read_i32(buffer, kRetValOffset);
-    out["RetMsg"] = read_text(buffer, kRetMsgOffset);
-    return true;
+    return vnwrap::remote_test_answer_json(kind, answer, length, out);
 }

@@ -2,17 +2,19 @@
 #define VN_SDKWRAPPER_CPARAMREMOTETEST_H
 
 // A device's remote tests: sends a test request of a given kind on the device's connection
-// and turns the device's later answer into JSON, which goes to the device object's
-// remote-test answer callback (`CVNDevice::SendMsgToWeb`, kind 7). Each `CVNDevice` owns
-// one for its whole life and sets the back-reference right after creating it.
+// (the blocks of remote_test_request) and turns the device's later answer into JSON
+// (remote_test_answer), which goes to the device object's remote-test answer callback
+// (`CVNDevice::SendMsgToWeb`, kind 7). Each `CVNDevice` owns one for its whole life and
+// sets the back-reference right after creating it.
 //
-// Only the firmware-status test (626, no request block) is sent; every other kind is
-// refused without reaching the device. Answers are converted by their kind's layout: 626
-// and every kind without a layout of its own ("RetVal", "RetMsg").
+// The e-mail tests (301, 413, 427) keep the identifier of the latest start, which a stop
+// (412) hands to the network SDK; only the latest test can be stopped.
 //
-// Threads: requests on the caller's thread; answers on a network SDK thread. Converting an
-// answer uses only local values and the device pointer, which is set once before any use.
+// Threads: requests on the caller's thread; answers on a network SDK thread. The test
+// identifier is atomic, as a start and a stop may come from different threads. Converting
+// an answer uses only local values and the device pointer, which is set once before any use.
 
+#include <atomic>
 #include <cstddef>
 #include <cstdint>
 
@@ -33,9 +35,13 @@ public:
 
     void set_device(CVNDevice* device) { device_ = device; }
 
-    // 1 when the request was sent, 0 when the network SDK or this object refused it, -1
-    // without a device.
+    // -1 without a device; 0 when the request was not sent (a kind without a layout, a
+    // request whose values do not convert, or the network SDK's refusal); 1 when it was sent.
+    // A stop counts as sent also when there was no test to stop.
     long ParamRemoteTest(int kind, const Json::Value& request);
+
+    // The identifier of the latest e-mail test start; 0 before any or when it failed.
+    uint32_t test_id() const { return test_id_.load(); }
 
     // The network SDK's answer callback; `user` is the `CParamRemoteTest`.
     static void VNRemoteTestCallback(uint32_t kind, void* answer, uint32_t length, void* user);
@@ -48,6 +54,7 @@ public:
 
 private:
     CVNDevice* device_ = nullptr;
+    std::atomic<uint32_t> test_id_{0};
 };
 
 #endif

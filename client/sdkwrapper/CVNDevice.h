@@ -18,6 +18,7 @@
 // returns once the logout has stopped it. `login_mutex_` keeps logins and logouts of one
 // device one after another.
 
+#include <atomic>
 #include <condition_variable>
 #include <cstdint>
 #include <map>
@@ -71,6 +72,12 @@ public:
     void* handle() const { return handle_; }
     void set_handle(void* handle) { handle_ = handle; }
     const std::string& password() const { return password_; }
+    // Whether a whole-device upgrade request goes out as the packed kind (read by
+    // CParamRemoteUpgrade); nothing in the wrapper sets it.
+    uint8_t upgrade_kind() const { return upgrade_kind_.load(); }
+    void set_upgrade_kind(uint8_t kind) { upgrade_kind_.store(kind); }
+    // The device's remote tests, for the whole life of the device object.
+    CParamRemoteTest& remote_tests() { return *remote_test_; }
 
     // The new session's handle, or null.
     void* start_preview(const _preview_param_* param);
@@ -181,6 +188,7 @@ private:
     std::string password_;
     connection connection_;
     void* handle_ = nullptr;
+    std::atomic<uint8_t> upgrade_kind_{0};
     std::mutex login_mutex_;
     std::mutex session_mutex_;
     std::map<void*, base_instance*> sessions_;

@@ -60,10 +60,10 @@ const char* StatusName(uint32_t code)
 bool TableOnly(uint16_t type)
 {
     switch (type) {
-    case 301: case 302: case 303: case 309: case 321: case 323: case 327: case 331: case 333: case 336:
-    case 337: case 338: case 339: case 365: case 366: case 367: case 369: case 374: case 403: case 412:
-    case 413: case 419: case 420: case 421: case 422: case 425: case 426: case 427: case 436: case 438:
-    case 626: case 710:
+    case 301: case 302: case 303: case 309: case 312: case 321: case 323: case 327: case 329: case 330:
+    case 331: case 333: case 334: case 336: case 337: case 338: case 339: case 365: case 366: case 367:
+    case 369: case 374: case 403: case 412: case 413: case 419: case 420: case 421: case 422: case 425:
+    case 426: case 427: case 436: case 438: case 626: case 710:
         return true;
     default:
         return false;

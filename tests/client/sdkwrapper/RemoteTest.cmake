@@ -2,6 +2,10 @@
 # against the simulated device over loopback.
 vn_add_gtest(sdkwrapper_remote_test_tests SOURCES RemoteTestTest.cpp CaptureTest.cpp AsyncJsonTest.cpp
   LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
+vn_add_gtest(sdkwrapper_remote_test_request_tests SOURCES RemoteTestRequestTest.cpp
+  LIBS vn_sdkwrapper vn_devsim LABELS client)
+vn_add_gtest(sdkwrapper_remote_upgrade_tests SOURCES RemoteUpgradeTest.cpp
+  LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
 vn_add_gtest(sdkwrapper_upgrade_tests SOURCES UpgradeTest.cpp
   LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
 vn_add_gtest(sdkwrapper_facade_upgrade_tests QT SOURCES facade/FacadeUpgradeTest.cpp

@@ -15,6 +15,7 @@
 #include <QTemporaryDir>
 #include <QTextBrowser>
 
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -205,6 +206,44 @@ TEST_F(WebCommandsSim, ARemoteTestAnswersUnderItsKind)
     ASSERT_TRUE(WaitSent(7, 626, 1));
     EXPECT_EQ(Sent(7, 626)[0], R"({"status":1})");
     EXPECT_NE(page->remoteTestHandle(), nullptr);
+}
+
+// The e-mail test from the page: the device gets the 308-byte block with the receiver in both
+// of its fields, its delayed answer reaches the page as JSON under the test's kind, and a
+// stop from the page drops the answer of the test it stops.
+TEST_F(WebCommandsSim, AnEmailTestAnswersLaterAndItsStopDropsTheAnswer)
+{
+    std::vector<uint8_t> answer(504, 0);
+    std::memcpy(answer.data() + 4, "sent", 4);
+    sim->RemoteTests().SetAnswer(301, {answer, 0, 200});
+    Send(R"({"msgID": 41, "SubType": 301, "Data": {"RemoteTestData": {"SMTP": "smtp.example", "Port": 25,
+         "SendEmail": "from@example", "RecvEmail": "RecvEmail", "SendEmailPW": "pw"}}})");
+    ASSERT_TRUE(WaitSent(7, 301, 1));
+    EXPECT_EQ(Sent(7, 301)[0], R"({"RetMsg":"sent","RetVal":0})");
+    const auto requests = sim->Requests(301);
+    ASSERT_EQ(requests.size(), 1u);
+    ASSERT_EQ(requests[0].body.size(), 308u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(requests[0].body.data() + 76)), "RecvEmail");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(requests[0].body.data() + 164)), "RecvEmail");
+
+    // Started again and stopped before the device answers; the device answers in order, so
+    // once the scan's answer is shown the stopped test's answer has come and gone.
+    std::vector<uint8_t> scan(500, 0);
+    std::memcpy(scan.data(), "first", 5);
+    std::memcpy(scan.data() + 236, "second", 6);
+    sim->RemoteTests().SetAnswer(420, {scan, 0, 0});
+    Send(R"({"msgID": 41, "SubType": 301, "Data": {"RemoteTestData": {"RecvEmail": "again"}}})");
+    Send(R"({"msgID": 41, "SubType": 412, "Data": {"RemoteTestData": {"RecvEmail": "again", "StopTest": 1}}})");
+    Send(R"({"msgID": 41, "SubType": 420, "Data": {"RemoteTestData": {}}})");
+    ASSERT_TRUE(WaitSent(7, 420, 1));
+    const Json::Value found = Parse(Sent(7, 420)[0]);
+    EXPECT_EQ(found["COUNT"].asInt(), 2);
+    ASSERT_EQ(found["DATA"].size(), 2u);
+    EXPECT_EQ(found["DATA"][1]["ssid"].asString(), "second");
+    EXPECT_EQ(sim->Requests(301).size(), 2u);
+    ASSERT_EQ(sim->Requests(412).size(), 1u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(sim->Requests(412)[0].body.data() + 76)), "again");
+    EXPECT_EQ(Sent(7, 301).size(), 1u) << "the stopped test's answer was dropped";
 }
 
 TEST_F(WebCommandsSim, ParameterFilesGoBothWays)
