@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstring>
 #include <fstream>
 #include <string>
 #include <unistd.h>
@@ -99,14 +100,28 @@ TEST_F(RemoteUpgrade, ASecondStartIsRefusedAndTheFirstRunsToItsEnd)
     ASSERT_TRUE(wraptest::Eventually([&] { return sim->Upgrade().OpeningCount() == 2; }, 20000));
 }
 
-TEST_F(RemoteUpgrade, ChannelUpgradesCarryTheirMaskAndSessionsEndBeforeTheDeviceGoes)
+// Any type but 0 and 7 upgrades the cameras of the channel mask: the word and the eight
+// further words reach the device's opening.
+TEST_F(RemoteUpgrade, ChannelUpgradesCarryTheirMask)
 {
-    const unsigned words[8] = {0, 0, 0, 0, 0, 0, 0, 0};
+    const unsigned words[8] = {9, 0, 0, 0, 0, 0, 0, 0x80000000u};
     ASSERT_EQ(upgrade.StartRemoteUpgrade(path, 0x5, 4, -1, words), 0);
     EXPECT_EQ(upgrade.mode(), CParamRemoteUpgrade::kModeChannels);
     ASSERT_TRUE(wraptest::Eventually([&] { return sim->Upgrade().OpeningCount() == 1; }, 20000));
-    EXPECT_EQ(sim->Upgrade().Transfers().at(0).type, devsim::CSimUpgradeHandler::kChannelType);
-    // Without the flag, type 0 goes out as 0, for which the network SDK has no transfer.
+    const auto transfer = sim->Upgrade().Transfers().at(0);
+    EXPECT_EQ(transfer.type, devsim::CSimUpgradeHandler::kChannelType);
+    ASSERT_EQ(transfer.opening.size(), 304u);
+    const auto word = [&](std::size_t at) {
+        uint32_t v = 0;
+        std::memcpy(&v, transfer.opening.data() + at, 4);
+        return v;
+    };
+    EXPECT_EQ(word(8), 0x5u);
+    EXPECT_EQ(word(272), 9u);
+    EXPECT_EQ(word(300), 0x80000000u);
+
+    // Without the upgrade-kind flag, type 0 goes out as 0, for which the network SDK has no
+    // transfer: the device hears nothing.
     EXPECT_EQ(upgrade.StopRemoteUpgrade(), 0);
     ASSERT_EQ(upgrade.StartRemoteUpgrade(path, 0, 0, 0, nullptr), 0);
     EXPECT_EQ(upgrade.mode(), CParamRemoteUpgrade::kModeDevice);
