@@ -71,7 +71,8 @@ static_assert(696 + 4 == CSysInfBase::kRecordBytes, "the secure web port ends th
 
 using P2pSwitch = ParamField<56, uint8_t>;
 constexpr Text kExtendedTexts[] = {
-    {8, 32, "DeviceIDEx"}, {40, 16, "AFVersion"}, {57, 15, "c0Model"}, {72, 64, "NVRVersion"}, {136, 72, "INTModelVersion"},
+    {8, 32, "DeviceIDEx"},  {40, 16, "AFVersion"},        {57, 15, "c0Model"},
+    {72, 64, "NVRVersion"}, {136, 72, "INTModelVersion"},
 };
 constexpr bool fitExtended()
 {
@@ -95,7 +96,9 @@ Json::Value CSysInfBase::StructToJson(const Record& record)
 {
     using namespace sysinf_layout;
     Json::Value out(Json::objectValue);
-    for (const Text& text : kTexts) out[text.key] = vnparam::read_text(record.data(), kRecordBytes, text.offset, text.width);
+    for (const Text& text : kTexts) {
+        out[text.key] = vnparam::read_text(record.data(), kRecordBytes, text.offset, text.width);
+    }
     for (const Word& word : kWords) out[word.key] = Json::UInt(vnparam::le_load<uint32_t>(record.data() + word.offset));
     for (const Word& byte : kBytes) out[byte.key] = record[byte.offset];
     out["DdnsHostStatusFirst"] = record[DdnsHostStatus::offset];

@@ -30,8 +30,8 @@ Json::Value CSysMaintain::StructToJson(const Record& record)
     Json::Value out(Json::objectValue);
     vnparam::byte_keys_to_json(record, kKeys, out);
     for (int k = 0; k < kUsers; ++k) {
-        out["UserName_" + std::to_string(k)] =
-            vnparam::read_text(record.data(), kRecordBytes, kUserNames + std::size_t(k) * kUserNameBytes, kUserNameBytes);
+        const std::size_t at = kUserNames + std::size_t(k) * kUserNameBytes;
+        out["UserName_" + std::to_string(k)] = vnparam::read_text(record.data(), kRecordBytes, at, kUserNameBytes);
     }
     return out;
 }

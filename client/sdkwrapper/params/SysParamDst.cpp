@@ -55,7 +55,8 @@ using TimeZoneEx = ParamField<152, uint16_t>;
 using ClientAutoLogoutTime = ParamField<156, uint32_t>;
 using SiteNumber = ParamField<160, uint32_t>;
 using ServiceUrl = ParamText<164, 128>;
-static_assert(ServiceUrl::offset + ServiceUrl::width == SysParamDst::kRecordBytes, "the service address ends the record");
+static_assert(ServiceUrl::offset + ServiceUrl::width == SysParamDst::kRecordBytes,
+              "the service address ends the record");
 
 Json::Value tripleToJson(const Record& record, const Triple& triple)
 {

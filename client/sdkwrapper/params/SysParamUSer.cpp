@@ -67,7 +67,9 @@ Json::Value SysParamUSer::StructToJson(const UserRecord& record, int index, bool
     for (const Key& key : kSwitches) out[key.key] = record[key.offset];
     for (const Key& key : kReadOnly) out[key.key] = record[key.offset];
     for (const Key& key : kRightBytes) out[key.key] = record[key.offset];
-    for (const Key& key : kRightWords) out[key.key] = Json::UInt(vnparam::le_load<uint32_t>(record.data() + key.offset));
+    for (const Key& key : kRightWords) {
+        out[key.key] = Json::UInt(vnparam::le_load<uint32_t>(record.data() + key.offset));
+    }
     out["UserRtsp"] = (record[kRtsp] & kRtspBit) != 0 ? 1 : 0;
     for (const Key& key : kExtendedMasks) {
         out[key.key] = vnparam::ParamItems::itemArray(record.data() + key.offset, kMaskWords, 4);

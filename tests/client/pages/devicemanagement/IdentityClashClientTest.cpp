@@ -36,7 +36,9 @@ QList<EagerAlarm> pending()
 std::size_t identityReads(devsim::CDevSim& sim)
 {
     std::size_t n = 0;
-    for (const devsim::SimMessage& m : sim.Requests(kQuery)) n += m.head.subType == devsim::kSimIdentity && m.body.empty();
+    for (const devsim::SimMessage& m : sim.Requests(kQuery)) {
+        n += m.head.subType == devsim::kSimIdentity && m.body.empty() ? 1 : 0;
+    }
     return n;
 }
 
@@ -62,8 +64,8 @@ TEST(IdentityClashClient, TwoDevicesSharingAP2pIdRaiseTheClashOnTheUrgentBar)
     mgmtclient::runClient(
         options,
         [](liveclient::Run& run) {
-            ASSERT_TRUE(liveclient::WaitUntil([&] { return identityReads(run.sim()) > 0 && identityReads(run.twin()) > 0; },
-                                              kWaitMs))
+            ASSERT_TRUE(liveclient::WaitUntil(
+                [&] { return identityReads(run.sim()) > 0 && identityReads(run.twin()) > 0; }, kWaitMs))
                 << "both devices are asked for their identity at login";
             ASSERT_TRUE(liveclient::WaitUntil(
                 [] {

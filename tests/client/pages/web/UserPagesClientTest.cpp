@@ -77,8 +77,8 @@ void clickRemoteButton(widget_device_table* table, DeviceIteminfo* dev)
     VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
     const QModelIndex index = devices->index(devices->m_showDevList.indexOf(dev), VNEquipmentModel::kColActions);
     const int upgrade = index.data(VNEquipmentModel::kRoleUpgradeState).toInt();
-    const QPoint at =
-        VNEquipmentDelegate::buttonRect(table->tableView->visualRect(index), VNEquipmentDelegate::kRemote, upgrade).center();
+    const QRect cell = table->tableView->visualRect(index);
+    const QPoint at = VNEquipmentDelegate::buttonRect(cell, VNEquipmentDelegate::kRemote, upgrade).center();
     QTest::mouseMove(table->tableView->viewport(), at);
     QTest::mouseClick(table->tableView->viewport(), Qt::LeftButton, Qt::NoModifier, at);
 }

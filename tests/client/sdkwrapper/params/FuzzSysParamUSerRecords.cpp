@@ -2,8 +2,9 @@
 // index and the masked form, the next 272 bytes are the account as the device delivered it
 // (cut or zero-padded), the rest is a save text. The account goes out as its answer and
 // comes back as a save: the plain form must give back the same bytes (texts cut at their
-// first NUL); the masked form must also keep both short passwords and the long one. The save text is then written over the
-// account and run through the password checks, which must never fault.
+// first NUL); the masked form must also keep both short passwords and the long one. The save
+// text is then written over the account and run through the password checks, which must never
+// fault.
 
 #include <cstddef>
 #include <cstdint>
@@ -49,8 +50,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         for (std::size_t i = run.first; i < run.first + run.second; ++i) record[i] &= 0x7F;
     }
     Json::Value back;
-    if (!vnparam::ParamJsonText::parseSave(vnparam::ParamJsonText::answer(SysParamUSer::StructToJson(record, index, masked)),
-                                           back)) {
+    const std::string answer = vnparam::ParamJsonText::answer(SysParamUSer::StructToJson(record, index, masked));
+    if (!vnparam::ParamJsonText::parseSave(answer, back)) {
         std::abort();
     }
     Record written = record;
