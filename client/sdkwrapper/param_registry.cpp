@@ -1,7 +1,11 @@
 #include "param_registry.h"
 
 #include "AlarmEncode.h"
+#include "AutoUpgrade.h"
 #include "CGetSetParam.h"
+#include "CSysInfBase.h"
+#include "CSysMaintain.h"
+#include "CSystemID.h"
 #include "Defaultparam.h"
 #include "Devlog.h"
 #include "FishEye.h"
@@ -12,6 +16,10 @@
 #include "MobileEncode.h"
 #include "PtzSchedule.h"
 #include "SubEncode.h"
+#include "SysInfHdd.h"
+#include "SysParamDst.h"
+#include "SysParamSerial.h"
+#include "SysParamUSer.h"
 #include "SysParamPTZ.h"
 #include "UserAF.h"
 #include "VideoCover.h"
@@ -78,6 +86,15 @@ void fill_registry()
     vnwrap::register_param_page(ImgCtrl::kMessage, std::make_unique<ImgCtrl>());
     vnwrap::register_param_page(SysParamPTZ::kMessage, std::make_unique<SysParamPTZ>());
     vnwrap::register_param_page(PtzSchedule::kMessage, std::make_unique<PtzSchedule>());
+    // System information, disks, users, time, maintenance, serial port and auto-upgrade.
+    vnwrap::register_param_page(CSysInfBase::kMessage, std::make_unique<CSysInfBase>());
+    vnwrap::register_param_page(SysInfHdd::kMessage, std::make_unique<SysInfHdd>());
+    vnwrap::register_param_page(CSystemID::kMessage, std::make_unique<CSystemID>());
+    vnwrap::register_param_page(SysParamUSer::kMessage, std::make_unique<SysParamUSer>());
+    vnwrap::register_param_page(SysParamDst::kMessage, std::make_unique<SysParamDst>());
+    vnwrap::register_param_page(CSysMaintain::kMessage, std::make_unique<CSysMaintain>());
+    vnwrap::register_param_page(SysParamSerial::kMessage, std::make_unique<SysParamSerial>());
+    vnwrap::register_param_page(AutoUpgrade::kMessage, std::make_unique<AutoUpgrade>());
 }
 
 }  // namespace

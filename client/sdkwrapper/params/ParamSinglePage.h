@@ -6,7 +6,9 @@
 // defaults) or, for the pages that send their own zeroed block as the request and take the
 // reply's leading record, by that form of the list query (always current values). The record is held per device: a save
 // before a query of the same device returns 0 and sends nothing, and a refused query answers
-// "no_right" and holds nothing (never a zeroed record that a save could write back).
+// "no_right" and holds nothing (never a zeroed record that a save could write back). Pages
+// whose callers take a refusal as an answer (Refusal::AnswerCleared) answer the cleared
+// record instead, and still hold nothing.
 
 #include <json/json.h>
 
@@ -33,8 +35,12 @@ public:
     static constexpr std::size_t kRecordBytes = Bytes;
 
     enum class Read { Single, OwnBlock };
+    enum class Refusal { NoRight, AnswerCleared };
 
-    explicit ParamSinglePage(uint32_t command, Read read = Read::Single) : command_(command), read_(read) {}
+    explicit ParamSinglePage(uint32_t command, Read read = Read::Single, Refusal refusal = Refusal::NoRight)
+        : command_(command), read_(read), refusal_(refusal)
+    {
+    }
 
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override { return querySingle(defaults); }
@@ -68,7 +74,10 @@ protected:
             for (std::size_t i = 0; i < Bytes && i < reply.header.size(); ++i) record[i] = reply.header[i];
         }
         if (result == ParamExchange::kFailed) return kAnswerFailed;
-        if (result == ParamExchange::kNoRight) return kAnswerNoRight;
+        if (result == ParamExchange::kNoRight) {
+            if (refusal_ == Refusal::NoRight) return kAnswerNoRight;
+            return ParamJsonText::answer(toJson(sized_record<Bytes>()));
+        }
         held_.set(id, {record});
         return ParamJsonText::answer(toJson(record));
     }
@@ -92,6 +101,7 @@ protected:
 private:
     const uint32_t command_;
     const Read read_;
+    const Refusal refusal_;
     ParamHeldRecords<Record> held_;
 };
 

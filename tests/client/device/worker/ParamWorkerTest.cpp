@@ -296,7 +296,7 @@ TEST_F(ParamWorker, AnswersArriveInPostingOrderAcrossRequesters)
     m_front->postSimpleMsgToDev(kVendor, m_device, 0, 611, &b);
     m_front->postSetMsgToDev(kVendor, m_device, kPage, Query(4), QStringLiteral("{}"), &b);
     m_front->postSetSimpleMsgToDev(kVendor, m_device, 362, 5, const_cast<uint8_t*>(block.data()), int(block.size()), &a);
-    m_front->postQueryMsgToDev(kVendor, m_device, 502, QStringLiteral("{\"message\": 502, \"type\": 1000}"), &b);
+    m_front->postQueryMsgToDev(kVendor, m_device, 506, QStringLiteral("{\"message\": 506, \"type\": 1000}"), &b);
     m_front->postSetMsgToDev(kVendor, m_device, 573, QStringLiteral("{\"message\": 573, \"type\": 2000}"),
                              QStringLiteral("[]"), &a);
     m_front->postQueryMsgToDev(kVendor, m_device, kPage, Query(3), &a);
@@ -313,7 +313,7 @@ TEST_F(ParamWorker, AnswersArriveInPostingOrderAcrossRequesters)
         "b 1029 611 0",
         "b 1028 990002 -18",
         "a 1029 5 0 '\x06'",
-        "b 1027 502 -11 ''",
+        "b 1027 506 -11 ''",
         "a 1028 573 -11",
         "a 1027 990002 0 '{\"item\": 3}'",
     };

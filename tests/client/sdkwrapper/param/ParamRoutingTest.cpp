@@ -22,7 +22,7 @@ using paramtest::ScriptedParamPage;
 
 constexpr int32_t kPage = 573;
 constexpr int32_t kBasePage = 990001;   // a page that overrides nothing
-constexpr int32_t kUnregistered = 502;  // no page in this build
+constexpr int32_t kUnregistered = 506;  // no page in this build
 constexpr int kBufferSize = 64;
 constexpr char kUntouched = 'Z';
 
