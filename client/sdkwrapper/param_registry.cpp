@@ -5,6 +5,7 @@
 #include "Defaultparam.h"
 #include "Devlog.h"
 #include "FishEye.h"
+#include "IPCSet.h"
 #include "ImgCtrl.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
@@ -78,6 +79,7 @@ void fill_registry()
     vnwrap::register_param_page(ImgCtrl::kMessage, std::make_unique<ImgCtrl>());
     vnwrap::register_param_page(SysParamPTZ::kMessage, std::make_unique<SysParamPTZ>());
     vnwrap::register_param_page(PtzSchedule::kMessage, std::make_unique<PtzSchedule>());
+    vnwrap::register_param_page(IPCSet::kMessage, std::make_unique<IPCSet>());
 }
 
 }  // namespace
