@@ -395,12 +395,12 @@ std::string IPCSet::QueryAll2()
 
 // ---- Saves -------------------------------------------------------------------------------
 
-bool IPCSet::slotOf(vnparam::ParamJsonIn& in, const char* key, std::size_t slots, std::size_t& slot)
+bool IPCSet::slotOf(vnparam::ParamJsonIn& in, const char* key, std::size_t count, std::size_t& slot)
 {
     const Json::Value& v = in.value(key);
     if (!v.isIntegral() && !(v.isDouble() && v.isInt())) return false;
     const int32_t s = in.toInt(v);
-    if (!in.ok() || s < 0 || std::size_t(s) >= slots) return false;
+    if (!in.ok() || s < 0 || std::size_t(s) >= count) return false;
     slot = std::size_t(s);
     return true;
 }
@@ -428,12 +428,12 @@ int IPCSet::AddIpc(const Json::Value& data)
     if (!held().get(deviceId(), records)) return kSaveFailed;
     if (!data.isArray() || data.empty() || data.size() > records.size()) return kSaveFailed;
     std::vector<Record> outgoing;
-    std::set<std::size_t> slots;
+    std::set<std::size_t> named;
     for (Json::ArrayIndex i = 0; i < data.size(); ++i) {
         vnparam::ParamJsonIn in(data[i]);
         std::size_t slot = 0;
         if (!data[i].isObject() || !slotOf(in, "boundchannel", records.size(), slot)) return kSaveFailed;
-        if (!slots.insert(slot).second) return kSaveFailed;
+        if (!named.insert(slot).second) return kSaveFailed;
         Record& record = records[slot];
         AddToStruct(in, record);
         if (!in.ok()) return kSaveFailed;

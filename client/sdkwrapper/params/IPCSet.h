@@ -81,8 +81,8 @@ protected:
 
 private:
     // The slot named by `key` of a save element: false when missing, not a number, or not a
-    // slot of a table of `slots`.
-    static bool slotOf(vnparam::ParamJsonIn& in, const char* key, std::size_t slots, std::size_t& slot);
+    // slot of a table of `count` slots.
+    static bool slotOf(vnparam::ParamJsonIn& in, const char* key, std::size_t count, std::size_t& slot);
 
     // The addresses of the enabled slots of the device's last table answer, sorted.
     vnparam::ParamHeldRecords<std::string> added_;
