@@ -370,9 +370,11 @@ void bindFoundCamera(devsim::CDevSim& sim, QWebView* view, Dialog_Base* frame)
     EXPECT_EQ(stored.elements[kBoundSlot], sent) << "on the slot its selector names";
     EXPECT_EQ(stored.elements[0], slotRecord(0));
     // The page's table as saved, shown without asking the device again.
-    ASSERT_TRUE(waitJs(view, QStringLiteral("(function () { var r = document.querySelector('#ipcSlots tr[data-slot=\"%1\"]');"
-                                            " return !!r && r.cells[2].textContent === '10.0.0.7'; })()")
-                                 .arg(kBoundSlot)));
+    const QString bound = QStringLiteral("(function () {"
+                                         " var r = document.querySelector('#ipcSlots tr[data-slot=\"%1\"]');"
+                                         " return !!r && r.cells[2].textContent === '10.0.0.7'; })()")
+                              .arg(kBoundSlot);
+    ASSERT_TRUE(waitJs(view, bound));
     EXPECT_EQ(statusText(view), LoadStringFromID(18));
 }
 

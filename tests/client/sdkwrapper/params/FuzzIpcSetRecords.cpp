@@ -140,7 +140,9 @@ void foundCameraBound(const uint8_t* data, std::size_t size)
 
     // Every field the add writes, from the camera's bytes.
     Slot expected = slot;
-    const auto copy = [&](std::size_t to, std::size_t from, std::size_t n) { std::memcpy(&expected[to], &found[from], n); };
+    const auto copy = [&](std::size_t to, std::size_t from, std::size_t n) {
+        std::memcpy(&expected[to], &found[from], n);
+    };
     copy(12, 24, 4);                                     // port
     expected[89] = found[148];                           // protocol
     expected[90] = 1;                                    // enabled

@@ -77,7 +77,8 @@ std::string Addresses(const Json::Value& found)
 }
 
 // True when every byte where `a` and `b` differ lies in one of the [from, to) ranges.
-::testing::AssertionResult OnlyIn(const Bytes& a, const Bytes& b, std::vector<std::pair<std::size_t, std::size_t>> ranges)
+::testing::AssertionResult OnlyIn(const Bytes& a, const Bytes& b,
+                                  std::vector<std::pair<std::size_t, std::size_t>> ranges)
 {
     for (std::size_t i : Differences(a, b)) {
         bool inside = false;
@@ -419,7 +420,8 @@ TEST_F(PageDeviceTest, IpcSetChangesOneSlotAndFreesSlots)
     EXPECT_EQ(sent[442], 1);
     EXPECT_EQ(sent[444], 0);
     EXPECT_EQ(sent[kEnable], slots[40][kEnable]) << "a change keeps the slot's state";
-    EXPECT_TRUE(OnlyIn(slots[40], sent, {{4, 8}, {12, 90}, {284, 325}, {328, 392}, {442, 443}, {444, 445}, {520, 521}}));
+    EXPECT_TRUE(
+        OnlyIn(slots[40], sent, {{4, 8}, {12, 90}, {284, 325}, {328, 392}, {442, 443}, {444, 445}, {520, 521}}));
     devsim::SimParamValue stored;
     ASSERT_TRUE(Params().Get(kPage, stored));
     EXPECT_EQ(stored.elements[40], sent);
