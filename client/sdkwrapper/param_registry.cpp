@@ -9,6 +9,7 @@
 #include "Defaultparam.h"
 #include "Devlog.h"
 #include "FishEye.h"
+#include "IPCSet.h"
 #include "ImgCtrl.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
@@ -95,6 +96,7 @@ void fill_registry()
     vnwrap::register_param_page(CSysMaintain::kMessage, std::make_unique<CSysMaintain>());
     vnwrap::register_param_page(SysParamSerial::kMessage, std::make_unique<SysParamSerial>());
     vnwrap::register_param_page(AutoUpgrade::kMessage, std::make_unique<AutoUpgrade>());
+    vnwrap::register_param_page(IPCSet::kMessage, std::make_unique<IPCSet>());
 }
 
 }  // namespace

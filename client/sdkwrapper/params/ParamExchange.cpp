@@ -90,4 +90,25 @@ int ParamExchange::send(CVNDevice* device, uint32_t command, const void* lead, c
     return result == kNoRight ? kNoRight : (result != kFailed ? kDone : kFailed);
 }
 
+int ParamExchange::queryTemporary(CVNDevice* device, uint32_t message, std::size_t recordBytes, ParamReply& reply)
+{
+    reply = ParamReply();
+    if (device == nullptr || recordBytes < 4) return kFailed;
+    Collector collector;
+    collector.recordBytes = recordBytes;
+    collector.reply = &reply;
+    VNNetQueryTemporaryParamParam param{};
+    param.mainType = message;
+    // A leading record of just its size word, neither kept nor handed over.
+    param.recordSize = 4;
+    param.elementSize = uint32_t(recordBytes);
+    param.elementCallback = &onRecord;
+    param.userData = &collector;
+    const connection::handle_use use(device->link());
+    if (use.get() == nullptr) return kFailed;
+    const int result = VNNetQueryTemporaryParam(use.get(), &param);
+    if (result == kFailed) reply = ParamReply();
+    return result == kNoRight ? kNoRight : (result != kFailed ? kDone : kFailed);
+}
+
 }  // namespace vnparam

@@ -4,6 +4,8 @@
 vn_add_gtest(sdkwrapper_param_pages_tests
   SOURCES params/EncodePagesTest.cpp params/MaskPagesTest.cpp params/OutputPagesTest.cpp
     params/ColourPagesTest.cpp params/ImagePagesTest.cpp params/PtzPagesTest.cpp
+    params/IpcPagesTest.cpp
   LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
 target_include_directories(sdkwrapper_param_pages_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/params)
 vn_add_fuzz_test(sdkwrapper_fuzz_param_page_records SOURCES params/FuzzParamPageRecords.cpp LIBS vn_sdkwrapper LABELS client)
+vn_add_fuzz_test(sdkwrapper_fuzz_ipc_set_records SOURCES params/FuzzIpcSetRecords.cpp LIBS vn_sdkwrapper LABELS client)

@@ -485,4 +485,109 @@ TEST_F(WebPages, ResultsAndRefusalsShowTheirTextsAndTextAnswersStayText)
     EXPECT_EQ(JsText("document.querySelector('#form pre').textContent"), "plain <b>words</b> from the device");
 }
 
+TEST_F(WebPages, IpChannelsListSlotsSearchCamerasAndBindOneToASlot)
+{
+    OpenSettings("[530]");
+    Js("VNSettings.choose(530)");
+    EXPECT_TRUE(Shown("ipcBox"));
+    EXPECT_TRUE(Shown("read")) << "the table as a form too";
+    EXPECT_FALSE(Shown("save")) << "the table is not saved whole";
+    EXPECT_FALSE(Shown("defaults"));
+    EXPECT_FALSE(Enabled("ipcAdd")) << "nothing found to bind yet";
+
+    // The search reads the table first, so that the page leaves out the cameras it binds.
+    Click("ipcSearch");
+    EXPECT_EQ(Compact(TakeRequest()), R"({"data":"","message":530,"optType":0,"type":1000})");
+    EXPECT_FALSE(Enabled("ipcSearch")) << "one request at a time";
+    const QString table =
+        R"([{"ch":0,"Enable":1,"IPChnStatus":2,"sIPAddr":"10.0.0.5","Port":6000,"DevType2":"IPC-A","IP0":10},)"
+        R"({"ch":1,"Enable":0,"IPChnStatus":0,"sIPAddr":"","Port":0,"DevType2":"","IP0":0},)"
+        R"({"ch":2,"Enable":1,"IPChnStatus":0,"sIPAddr":"","IP0":10,"IP1":0,"IP2":0,"IP3":9,"Port":80,"DevType2":""}])";
+    Answer(0, 530, table);
+    EXPECT_EQ(JsText("harnessTexts('#ipcSlots td')"),
+              "Channel|Status|IP Address|Port|Device type|1|Online|10.0.0.5|6000|IPC-A|2|-||||3|Disconnected|10.0.0.9|80|");
+    EXPECT_EQ(JsText("document.getElementById('ipcSlot').value"), "2") << "the first free slot";
+    EXPECT_EQ(TakeRequest()["type"].toInt(), 1100);
+    Answer(0, 530,
+           R"([7,{"IPAddr":"10.0.0.7","port":6000,"devtype":"IPC-B","UserName":"admin","UserPW":"","Protocol":0,)"
+           R"("chnmax":1,"Version":2,"DevTypeULLlo":-5,"DevTypeULLhi":7,"MacAddr":"m","manufacturer":"VN",)"
+           R"("softversion":"v","WebPort":80,"switchflag":0,"portnum":0,"MulChannel":[1,0,0,0,0,0,0,0],)"
+           R"("Ipv6Addr":"","NetWorekMode":2,"Netmask_0":255,"Netmask_1":255,"Netmask_2":255,"Netmask_3":0,)"
+           R"("GateWay_0":10,"GateWay_1":0,"GateWay_2":0,"GateWay_3":1,"Dns1_0":8,"Dns1_1":8,"Dns1_2":8,"Dns1_3":8,)"
+           R"("Dns2_0":0,"Dns2_1":0,"Dns2_2":0,"Dns2_3":0}])");
+    EXPECT_EQ(JsText("harnessTexts('#ipcFound td')"), "IP Address|Port|Device type|10.0.0.7|6000|IPC-B")
+        << "an element that is no object is left out";
+    Js("document.querySelector('#ipcFound tr[data-found]').click()");
+    EXPECT_EQ(JsText("document.getElementById('ipcUser').value"), "admin");
+    ASSERT_TRUE(Enabled("ipcAdd"));
+    Js("document.getElementById('ipcPassword').value = 'secret'");
+    Shot("settings_ipc");
+    Click("ipcAdd");
+    QJsonObject request = TakeRequest();
+    EXPECT_EQ(request["optType"].toInt(), 1);
+    EXPECT_EQ(request["type"].toInt(), 2000);
+    const QJsonObject add = ParseObject(request["data"].toString());
+    EXPECT_EQ(add["type"].toInt(), 0);
+    ASSERT_EQ(add["data"].toArray().size(), 1);
+    const QJsonObject camera = add["data"].toArray()[0].toObject();
+    EXPECT_EQ(camera["boundchannel"].toInt(), 1);
+    EXPECT_EQ(camera["ip"].toString(), "10.0.0.7");
+    EXPECT_EQ(camera["port"].toInt(), 6000);
+    EXPECT_EQ(camera["username"].toString(), "admin");
+    EXPECT_EQ(camera["password"].toString(), "secret");
+    EXPECT_EQ(camera["netMode"].toInt(), 2);
+    EXPECT_EQ(camera["DevTypeULLlo"].toInt(), -5);
+    EXPECT_EQ(camera["mask_2"].toInt(), 255);
+    EXPECT_EQ(camera["Netmask_3"].toInt(), 0);
+    EXPECT_EQ(camera["Dns1_3"].toInt(), 8);
+    EXPECT_FALSE(camera.contains("Enable")) << "the page enables the slot";
+
+    // Saved: the page's held table is shown again without asking the device.
+    Answer(1, 530, R"({"result":1})");
+    EXPECT_EQ(Status(), "The parameters have been saved.");
+    EXPECT_EQ(TakeRequest()["type"].toInt(), 1300);
+    Answer(0, 530, QString(table).replace(R"("ch":1,"Enable":0)", R"("ch":1,"Enable":1)"));
+    EXPECT_EQ(Status(), "The parameters have been saved.");
+    EXPECT_EQ(JsText("harnessTexts('#ipcSlots tr[data-slot=\"1\"] td')"), "2|Disconnected||0|");
+
+    Js("document.getElementById('ipcSlot').value = '3'");
+    Click("ipcDelete");
+    request = TakeRequest();
+    EXPECT_EQ(request["data"].toString(), R"({"type":2,"data":[{"deleteindex":2}]})");
+    Answer(1, 530, R"({"result":0})", R"(,"Code":-18)");
+    EXPECT_EQ(Status(), "no right");
+    EXPECT_TRUE(m_bridge.requests.isEmpty()) << "nothing to show after a refused save";
+
+    // Failures of the reads: their texts, and no crash on answers that are no list.
+    struct Case {
+        const char* name;
+        QString paramData;
+        QString extra;
+        QString status;
+    };
+    const Case cases[] = {
+        {"refused read", R"("no_right")", "", "no right"},
+        {"failed read", R"("err")", "", "Some parameters could not be read from the device."},
+        {"text", R"("plain words")", "", "Some parameters could not be read from the device."},
+        {"object", R"({"a":1})", "", "Some parameters could not be read from the device."},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        Click("ipcRead");
+        ASSERT_EQ(TakeRequest()["type"].toInt(), 1000);
+        Answer(0, 530, c.paramData, c.extra);
+        EXPECT_EQ(Status(), c.status);
+        EXPECT_TRUE(Enabled("ipcRead"));
+    }
+    Click("ipcRead");
+    TakeRequest();
+    Answer(0, 530, "[]");
+    EXPECT_EQ(JsText("harnessTexts('#ipcSlots td')"), "Channel|Status|IP Address|Port|Device type");
+
+    // Another page hides the panel.
+    OpenSettings("[530, 570]");
+    Js("VNSettings.choose(570)");
+    EXPECT_FALSE(Shown("ipcBox"));
+}
+
 }  // namespace

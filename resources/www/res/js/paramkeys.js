@@ -3,6 +3,7 @@
 //   r read (type 1000), d defaults (1200; loads the editor, saves nothing), q request text (900),
 //   o read one channel (the channel as type), s save (2000), w save one channel.
 // A page that saves without reading first gives its editor's fields (all off) as `fields`.
+// A page with a panel of its own names it as `panel` (ipc: js/ipcbind.js).
 // The settings page lists only the keys the host reports as registered for the device; a
 // registered key missing here is listed under "other" with read, defaults and save.
 var VNParamKeys = [
@@ -29,7 +30,7 @@ var VNParamKeys = [
     {key: 524, name: "SysParamDst", group: "system", ops: "rds"},
     {key: 525, name: "CSysMaintain", group: "system", ops: "rds"},
     {key: 529, name: "PlatformSet", group: "platform", ops: "rds"},
-    {key: 530, name: "IPCSet", group: "channel", ops: "rds"},
+    {key: 530, name: "IPCSet", group: "channel", ops: "r", panel: "ipc"},
     {key: 547, name: "IPFilter", group: "network", ops: "rdqs"},
     {key: 548, name: "RTSP", group: "network", ops: "rds"},
     {key: 549, name: "FTP", group: "network", ops: "rds"},

@@ -9,6 +9,8 @@ var VNSettings = (function () {
     var pending = null;     // {key, query: bool, channel: n or -1}
     var loaded = null;      // {form, channel: n or -1} of the answer shown
     var el = {};
+    // Panels of the pages that need more than the generic form, by the name their entry gives.
+    var panels = {};
 
     function entryOf(key) {
         for (var i = 0; i < VNParamKeys.length; ++i) {
@@ -33,6 +35,7 @@ var VNSettings = (function () {
         var saveable = loaded !== null && loaded.form !== null;
         el.save.disabled = busy || !saveable || !has("s") || loaded.channel >= 0;
         el.saveChannel.disabled = busy || !saveable || !has("w") || loaded.channel < 0;
+        if (current !== null && panels[current.panel]) panels[current.panel].enable(busy);
     }
 
     function show(button, on) { button.style.display = on ? "" : "none"; }
@@ -52,6 +55,7 @@ var VNSettings = (function () {
         show(el.readChannel, has("o"));
         show(el.save, has("s"));
         show(el.saveChannel, has("w"));
+        for (var name in panels) panels[name].show(current.panel === name);
         var items = el.list.querySelectorAll("li.page");
         for (var i = 0; i < items.length; ++i) {
             items[i].className = Number(items[i].getAttribute("data-key")) === key ? "page current" : "page";
@@ -69,9 +73,9 @@ var VNSettings = (function () {
         return isNaN(n) || n < 1 || n > 255 ? -1 : n - 1;
     }
 
-    function send(optType, type, data, query, ch) {
+    function send(optType, type, data, query, ch, panel) {
         if (current === null) return;
-        pending = {key: current.key, query: query, channel: ch};
+        pending = {key: current.key, query: query, channel: ch, type: type, panel: panel || null};
         VN.request(JSON.stringify({message: current.key, optType: optType, type: type, data: data}));
         status(VN.text(query ? "reading" : "saving"), "");
         enable();
@@ -107,7 +111,12 @@ var VNSettings = (function () {
         pending = null;
         var param = VNJson.member(data, "ParamData");
         var refused = refusal(codeOf(data));
-        if (sub === 0 && asked.query) {
+        if (asked.panel && sub === (asked.query ? 0 : 1)) {
+            asked.panel.answer(asked.type, param, refused);
+        } else if (asked.panel) {
+            pending = asked;
+            return;
+        } else if (sub === 0 && asked.query) {
             if (param && param.t === "s" && (param.v === "err" || param.v === "no_right")) {
                 // Nothing read: no form is left to save, not even the one read before.
                 loaded = null;
@@ -184,6 +193,14 @@ var VNSettings = (function () {
         el.saveChannel.addEventListener("click", function () {
             if (loaded && loaded.channel >= 0) save(loaded.channel);
         });
+        Object.keys(panels).forEach(function (name) {
+            var panel = panels[name];
+            panel.attach({
+                query: function (type) { send(0, type, "", true, -1, panel); },
+                save: function (text) { send(1, kSave, text, false, -1, panel); },
+                status: status
+            });
+        });
         VN.onMessage(function (m) {
             if (m.main === 5) answer(m.sub, m.data);
             else if (m.main === VN.kMainParamKeys) listKeys(VNJson.member(m.data, "Keys"));
@@ -194,5 +211,7 @@ var VNSettings = (function () {
         VN.control(VN.WEB_INIT);
     }
 
-    return {start: start, choose: choose};
+    function addPanel(name, panel) { panels[name] = panel; }
+
+    return {start: start, choose: choose, addPanel: addPanel};
 })();

@@ -3,7 +3,8 @@
 // per channel and per offset): the device table's remote settings button opens our pages,
 // the settings page lists "MainEncode (570)" under its group, reads it, saves one changed
 // field to the byte, then meets the device's refusals, and "Defaultparam (521)" saves its
-// flags without a read. Closing the dialog asks for the channel names as before.
+// flags without a read, and "IPCSet (530)" binds a camera the recorder found to a free IP
+// channel slot. Closing the dialog asks for the channel names as before.
 //
 // The page is read and driven with evaluateJavaScript on the dialog's web view, found by its
 // object name. Needs an X display (Xvfb).
@@ -21,7 +22,9 @@
 #include <QWebPage>
 #include <QWebView>
 
+#include <algorithm>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 #include "DeviceIteminfo.h"
@@ -48,6 +51,35 @@ constexpr std::size_t kFpsByte = 17;
 constexpr std::size_t kAudioEncTypeByte = 117;
 constexpr uint8_t kNewFps = 25;
 constexpr int kChannelNames = 573;
+
+constexpr uint16_t kIpChannels = 530;
+constexpr std::size_t kSlotBytes = 528;
+constexpr int kIpSlots = 4;
+constexpr uint32_t kBoundSlot = 2;
+
+// IP channel slot s as the recorder holds it: slot 0 bound to the camera at 10.0.0.5:6000.
+std::vector<uint8_t> slotRecord(uint32_t s)
+{
+    std::vector<uint8_t> r(kSlotBytes);
+    for (std::size_t at = 8; at < r.size(); ++at) r[at] = uint8_t(0x21 * (s + 1) + at);
+    devsim::SimSet<uint32_t>(r, 0, kSlotBytes);
+    devsim::SimSet<uint32_t>(r, 4, 1u << s);
+    r[90] = s == 0 ? 1 : 0;
+    if (s == 0) {
+        const uint8_t address[4] = {10, 0, 0, 5};
+        std::copy(std::begin(address), std::end(address), r.begin() + 8);
+        devsim::SimSet<uint32_t>(r, 12, 6000);
+        devsim::SimSetText(r, 328, 64, "10.0.0.5");
+        devsim::SimSetText(r, 176, 36, "IPC");
+    }
+    return r;
+}
+
+std::vector<uint8_t> foundCamera(uint8_t last)
+{
+    const uint8_t address[4] = {10, 0, 0, last};
+    return devsim::CSimParamHandler::FoundCamera(address, 6000, "IPC", "admin", "");
+}
 
 // Channel ch's seeded encode record: its size, then bytes that differ per channel and offset.
 std::vector<uint8_t> seededRecord(uint32_t ch)
@@ -292,6 +324,60 @@ void restoreDefaults(devsim::CDevSim& sim, QWebView* view)
     EXPECT_TRUE(written.back().records.empty());
 }
 
+// The IP channel page: the search leaves out the camera of the bound slot, and the found
+// one goes to the first free slot with the operator's password.
+void bindFoundCamera(devsim::CDevSim& sim, QWebView* view, Dialog_Base* frame)
+{
+    ASSERT_TRUE(waitJs(view, QStringLiteral("!!document.querySelector('#list li.page[data-key=\"530\"]')")));
+    EXPECT_EQ(groupOf(view, kIpChannels), QStringLiteral("Channel"));
+    choose(view, kIpChannels);
+    ASSERT_TRUE(shown(view, QStringLiteral("ipcBox")));
+    click(view, QStringLiteral("ipcSearch"));
+    ASSERT_TRUE(waitJs(view, QStringLiteral("document.querySelectorAll('#ipcFound tr[data-found]').length > 0")))
+        << statusText(view).toStdString();
+    EXPECT_EQ(js(view, QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#ipcFound tr[data-found]'),"
+                                      " function (e) { return e.cells[0].textContent; }).join('|')"))
+                  .toString(),
+              QStringLiteral("10.0.0.7")) << "the bound camera is left out";
+    EXPECT_EQ(count(view, QStringLiteral("#ipcSlots tr[data-slot]")), kIpSlots);
+    EXPECT_EQ(js(view, QStringLiteral("document.getElementById('ipcSlot').value")).toString(), QStringLiteral("2"))
+        << "the first free slot offered";
+    js(view, QStringLiteral("document.querySelector('#ipcFound tr[data-found]').click();"
+                            " document.getElementById('ipcSlot').value = '%1';"
+                            " document.getElementById('ipcPassword').value = 'cam-pw'")
+                 .arg(kBoundSlot + 1));
+    screenshot(frame, QStringLiteral("settings-530"));
+
+    const std::size_t writes = sim.Params().Writes().size();
+    click(view, QStringLiteral("ipcAdd"));
+    ASSERT_TRUE(liveclient::WaitUntil([&] { return statusText(view) == LoadStringFromID(18); }, kWaitMs))
+        << statusText(view).toStdString();
+    const auto written = sim.Params().Writes();
+    ASSERT_EQ(written.size(), writes + 1);
+    EXPECT_EQ(written.back().command, kIpChannels);
+    ASSERT_EQ(written.back().records.size(), 1u);
+    const std::vector<uint8_t>& sent = written.back().records[0];
+    ASSERT_EQ(sent.size(), kSlotBytes);
+    EXPECT_EQ(devsim::SimGet<uint32_t>(sent, 4), 1u << kBoundSlot);
+    EXPECT_EQ(sent[90], 1) << "enabled";
+    EXPECT_EQ(devsim::SimGet<uint32_t>(sent, 12), 6000u);
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sent[16])), "admin");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sent[52])), "cam-pw");
+    EXPECT_EQ(std::string(reinterpret_cast<const char*>(&sent[328])), "10.0.0.7");
+    devsim::SimParamValue stored;
+    ASSERT_TRUE(sim.Params().Get(kIpChannels, stored));
+    ASSERT_EQ(stored.elements.size(), std::size_t(kIpSlots));
+    EXPECT_EQ(stored.elements[kBoundSlot], sent) << "on the slot its selector names";
+    EXPECT_EQ(stored.elements[0], slotRecord(0));
+    // The page's table as saved, shown without asking the device again.
+    const QString bound = QStringLiteral("(function () {"
+                                         " var r = document.querySelector('#ipcSlots tr[data-slot=\"%1\"]');"
+                                         " return !!r && r.cells[2].textContent === '10.0.0.7'; })()")
+                              .arg(kBoundSlot);
+    ASSERT_TRUE(waitJs(view, bound));
+    EXPECT_EQ(statusText(view), LoadStringFromID(18));
+}
+
 }  // namespace
 
 TEST(ParamPagesClient, TheSettingsPageReadsAndSavesTheMainStreamEncodingToTheByte)
@@ -322,6 +408,7 @@ TEST(ParamPagesClient, TheSettingsPageReadsAndSavesTheMainStreamEncodingToTheByt
                         ASSERT_NO_FATAL_FAILURE(readAndSave(sim, view, frame));
                         ASSERT_NO_FATAL_FAILURE(refusals(sim, view));
                         ASSERT_NO_FATAL_FAILURE(restoreDefaults(sim, view));
+                        ASSERT_NO_FATAL_FAILURE(bindFoundCamera(sim, view, frame));
                     }();
                 }
                 namesBeforeClose = names.answers;
@@ -341,6 +428,10 @@ TEST(ParamPagesClient, TheSettingsPageReadsAndSavesTheMainStreamEncodingToTheByt
             std::vector<std::vector<uint8_t>> records;
             for (uint32_t ch = 0; ch < kChannels; ++ch) records.push_back(seededRecord(ch));
             run.sim().Params().SetRecords(kMainEncode, records);
+            std::vector<std::vector<uint8_t>> ipSlots;
+            for (uint32_t s = 0; s < kIpSlots; ++s) ipSlots.push_back(slotRecord(s));
+            run.sim().Params().SetRecords(kIpChannels, ipSlots);
+            run.sim().Params().SetFoundCameras({foundCamera(5), foundCamera(7)});
         });
 }
 
