@@ -22,7 +22,7 @@ bool firstIsObject(const QJsonArray& users)
 QString DevUserPwdChange::readRequest()
 {
     QJsonObject request;
-    request.insert(QStringLiteral("data"), QString());
+    request.insert(QStringLiteral("data"), QStringLiteral("{\"nClient\":0}"));
     request.insert(QStringLiteral("type"), kQueryType);
     request.insert(QStringLiteral("message"), kUserAccountsKind);
     return messageText(QJsonDocument(request));

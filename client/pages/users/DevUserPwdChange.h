@@ -12,7 +12,11 @@ class DevUserPwdChange
 {
 public:
     static constexpr int kUserAccountsKind = 505;
-    static constexpr int kQueryType = 1000;
+    // A read with request data: it names the plain client kind, so the passwords come back
+    // as stored and the short ones are written by the save. A plain read would stay masked
+    // after another screen's masked read of the same device, and the save would then keep
+    // the old short passwords while the change reported success.
+    static constexpr int kQueryType = 900;
     static constexpr int kSetType = 2000;
 
     static QString readRequest();

@@ -11,7 +11,7 @@
 TEST(DevUserPwdRewrite, RequestAndHeaderAreTheFixedObjects)
 {
     const QJsonObject request = QJsonDocument::fromJson(DevUserPwdChange::readRequest().toUtf8()).object();
-    EXPECT_EQ(request, (QJsonObject{{"data", ""}, {"type", 1000}, {"message", 505}}));
+    EXPECT_EQ(request, (QJsonObject{{"data", "{\"nClient\":0}"}, {"type", 900}, {"message", 505}}));
     const QJsonObject header = QJsonDocument::fromJson(DevUserPwdChange::writeHeader().toUtf8()).object();
     EXPECT_EQ(header, (QJsonObject{{"message", 505}, {"type", 2000}, {"data", ""}}));
     // Indented, as the device expects.

@@ -143,7 +143,7 @@ TEST_F(InsecurePassword, TheNewPasswordIsWrittenIntoTheFirstAccount)
     Report();
     ASSERT_EQ(script.queries.size(), 1);
     EXPECT_EQ(QJsonDocument::fromJson(script.queries.at(0).toUtf8()).object(),
-              (QJsonObject{{"data", ""}, {"type", 1000}, {"message", 505}}));
+              (QJsonObject{{"data", "{\"nClient\":0}"}, {"type", 900}, {"message", 505}}));
     ASSERT_EQ(dialog->currentPage(), 2);
     EXPECT_FALSE(dialog->modeButton(kAccountMode)->isEnabled());
     EXPECT_FALSE(dialog->modeButton(kDeviceMode)->isEnabled());
