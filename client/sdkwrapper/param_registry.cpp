@@ -1,16 +1,24 @@
 #include "param_registry.h"
 
 #include "AlarmEncode.h"
+#include "CaptureJh.h"
+#include "CaptureSet.h"
 #include "CGetSetParam.h"
 #include "Defaultparam.h"
 #include "Devlog.h"
 #include "FishEye.h"
+#include "FtpPlan.h"
 #include "ImgCtrl.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
 #include "PtzSchedule.h"
+#include "RecConfig.h"
+#include "RecInfo.h"
+#include "RecPlan.h"
+#include "RecPlanIPC.h"
+#include "RecPlanSmart.h"
 #include "SubEncode.h"
 #include "SysParamPTZ.h"
 #include "UserAF.h"
@@ -78,6 +86,14 @@ void fill_registry()
     vnwrap::register_param_page(ImgCtrl::kMessage, std::make_unique<ImgCtrl>());
     vnwrap::register_param_page(SysParamPTZ::kMessage, std::make_unique<SysParamPTZ>());
     vnwrap::register_param_page(PtzSchedule::kMessage, std::make_unique<PtzSchedule>());
+    vnwrap::register_param_page(RecPlan::kMessage, std::make_unique<RecPlan>());
+    vnwrap::register_param_page(RecPlanIPC::kMessage, std::make_unique<RecPlanIPC>());
+    vnwrap::register_param_page(RecPlanSmart::kMessage, std::make_unique<RecPlanSmart>());
+    vnwrap::register_param_page(RecConfig::kMessage, std::make_unique<RecConfig>());
+    vnwrap::register_param_page(RecInfo::kMessage, std::make_unique<RecInfo>());
+    vnwrap::register_param_page(CaptureSet::kMessage, std::make_unique<CaptureSet>());
+    vnwrap::register_param_page(CaptureJh::kMessage, std::make_unique<CaptureJh>());
+    vnwrap::register_param_page(FtpPlan::kMessage, std::make_unique<FtpPlan>());
 }
 
 }  // namespace
