@@ -4,6 +4,31 @@
 
 namespace vnparam {
 
+namespace {
+
+// Slot bytes eight at a time, as one little-endian u64 (slot 8g + i in byte i).
+constexpr uint64_t kLowBits = 0x0101010101010101u;
+// Multiplying bytes of 0 or 1 by this gathers byte i's bit into bit 56 + i (no carries).
+constexpr uint64_t kGather = 0x0102040810204080u;
+
+bool singleBit(uint32_t flag, int& shift)
+{
+    if (flag == 0 || (flag & (flag - 1)) != 0 || flag > 0x80) return false;
+    shift = 0;
+    while ((flag >> shift) != 1u) ++shift;
+    return true;
+}
+
+// Bit i of `bits` as byte i (0 or 1).
+uint64_t spread(uint8_t bits)
+{
+    uint64_t out = 0;
+    for (int i = 0; i < 8; ++i) out |= uint64_t((bits >> i) & 1u) << (8 * i);
+    return out;
+}
+
+}  // namespace
+
 bool ParamWeekSlots::holds(std::size_t size, int day) const
 {
     if (day < 0 || day >= kRecordDays || (slotBytes_ != 1 && slotBytes_ != 4)) return false;
@@ -27,9 +52,15 @@ uint64_t ParamWeekSlots::mask(const uint8_t* record, std::size_t size, int day, 
     if (record == nullptr || !holds(size, day)) return 0;
     const uint8_t* slot = record + at(day, 0);
     uint64_t m = 0;
-    for (int k = 0; k < kSlots; ++k, slot += slotBytes_) {
-        if ((load(slot) & flag) != 0) m |= uint64_t(1) << k;
+    int shift = 0;
+    if (slotBytes_ == 1 && singleBit(flag, shift)) {
+        for (int g = 0; g < kSlots; g += 8) {
+            const uint64_t bits = (le_load<uint64_t>(slot + g) >> shift) & kLowBits;
+            m |= ((bits * kGather) >> 56) << g;
+        }
+        return m;
     }
+    for (int k = 0; k < kSlots; ++k, slot += slotBytes_) m |= uint64_t((load(slot) & flag) != 0) << k;
     return m;
 }
 
@@ -48,6 +79,15 @@ void ParamWeekSlots::replace(uint8_t* record, std::size_t size, int day, uint64_
 {
     if (record == nullptr || !holds(size, day)) return;
     uint8_t* slot = record + at(day, 0);
+    if (slotBytes_ == 1) {
+        const uint64_t bits = uint64_t(uint8_t(flag)) * kLowBits;
+        for (int g = 0; g < kSlots; g += 8) {
+            const uint64_t set = spread(uint8_t(mask >> g)) * 0xFFu;  // each byte 0 or 0xFF
+            const uint64_t old = le_load<uint64_t>(slot + g);
+            le_store<uint64_t>(slot + g, (old & ~bits) | (set & bits));
+        }
+        return;
+    }
     for (int k = 0; k < kSlots; ++k, slot += slotBytes_) {
         const uint32_t old = load(slot);
         store(slot, ((mask >> k) & 1u) != 0 ? (old | flag) : (old & ~flag));
