@@ -2,6 +2,8 @@
 
 #include "AlarmEncode.h"
 #include "AutoUpgrade.h"
+#include "CaptureJh.h"
+#include "CaptureSet.h"
 #include "CGetSetParam.h"
 #include "CSysInfBase.h"
 #include "CSysMaintain.h"
@@ -10,12 +12,18 @@
 #include "Devlog.h"
 #include "FishEye.h"
 #include "IPCSet.h"
+#include "FtpPlan.h"
 #include "ImgCtrl.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
 #include "PtzSchedule.h"
+#include "RecConfig.h"
+#include "RecInfo.h"
+#include "RecPlan.h"
+#include "RecPlanIPC.h"
+#include "RecPlanSmart.h"
 #include "SubEncode.h"
 #include "SysInfHdd.h"
 #include "SysParamDst.h"
@@ -97,6 +105,14 @@ void fill_registry()
     vnwrap::register_param_page(SysParamSerial::kMessage, std::make_unique<SysParamSerial>());
     vnwrap::register_param_page(AutoUpgrade::kMessage, std::make_unique<AutoUpgrade>());
     vnwrap::register_param_page(IPCSet::kMessage, std::make_unique<IPCSet>());
+    vnwrap::register_param_page(RecPlan::kMessage, std::make_unique<RecPlan>());
+    vnwrap::register_param_page(RecPlanIPC::kMessage, std::make_unique<RecPlanIPC>());
+    vnwrap::register_param_page(RecPlanSmart::kMessage, std::make_unique<RecPlanSmart>());
+    vnwrap::register_param_page(RecConfig::kMessage, std::make_unique<RecConfig>());
+    vnwrap::register_param_page(RecInfo::kMessage, std::make_unique<RecInfo>());
+    vnwrap::register_param_page(CaptureSet::kMessage, std::make_unique<CaptureSet>());
+    vnwrap::register_param_page(CaptureJh::kMessage, std::make_unique<CaptureJh>());
+    vnwrap::register_param_page(FtpPlan::kMessage, std::make_unique<FtpPlan>());
 }
 
 }  // namespace

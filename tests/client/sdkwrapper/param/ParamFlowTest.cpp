@@ -352,7 +352,7 @@ TEST_F(ParamFlow, TheDispatchAnswersItsResultCodesOnARealPage)
         EXPECT_EQ(Save(kListKey, "[]", type), -1) << type;
     }
     EXPECT_EQ(Query(kListKey, 300, answer), -1) << "no page answers by type";
-    EXPECT_EQ(Query(520, 1000, answer), -11) << "no page under 520";
+    EXPECT_EQ(Query(506, 1000, answer), -11) << "no page under 506";
     char buffer[64];
     EXPECT_EQ(vn_query_param(device.handle, "{\"type\":1000}", buffer, sizeof buffer), -11);
     EXPECT_EQ(vn_query_param(device.handle, "{\"message\":", buffer, sizeof buffer), -3);

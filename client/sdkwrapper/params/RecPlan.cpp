@@ -1,0 +1,115 @@
+#include "RecPlan.h"
+
+#include "ParamItems.h"
+
+namespace {
+// Named apart: the sources of the library are compiled in batches.
+namespace recplan_layout {
+
+using vnparam::ParamField;
+using vnparam::ParamWeekSlots;
+using Record = RecPlan::Record;
+
+using SmartEnable = ParamField<RecPlan::kSmartEnable, uint8_t>;
+using ScheduleMode = ParamField<RecPlan::kScheduleMode, uint8_t>;
+using OnlySdExit = ParamField<138, uint8_t>;
+using PageBit = ParamField<139, uint8_t>;
+
+// Lists of eight entries of which the pages show and write the first seven.
+constexpr int kEntries = 7;
+struct List {
+    std::size_t offset;
+    std::size_t width;
+    const char* key;
+};
+constexpr List kSmartLists[] = {{140, 1, "SmartNormalResolution"},
+                                {148, 1, "SmartAlarmResolution"},
+                                {156, 4, "SmartNormalHour"},
+                                {188, 4, "SmartAlarmHour"}};
+constexpr List kSubLists[] = {{220, 4, "SubNormalHour"}, {252, 4, "SubMotionHour"}};
+constexpr std::size_t kReserved = 284;
+static_assert(kSubLists[1].offset + 8 * 4 == kReserved, "the sub-stream hours end at the reserved bytes");
+static_assert(kReserved + 64 == RecPlan::kSlotBytes.offset(), "64 reserved bytes precede the slot bytes");
+static_assert(RecPlan::kSlotBytes.end() == RecPlan::kSlotWords.offset(), "the slot words follow the slot bytes");
+static_assert(RecPlan::kSlotWords.end() == RecPlan::kRecordBytes, "the slot words end the record");
+
+// Bytes as unsigned items, hours as signed 32-bit items.
+Json::Value items(const Record& record, const List& list)
+{
+    if (list.width == 1) return vnparam::ParamItems::itemArray(record.data() + list.offset, kEntries, 1);
+    Json::Value out(Json::arrayValue);
+    for (int j = 0; j < kEntries; ++j) {
+        Json::Value item(Json::objectValue);
+        item["item"] = vnparam::le_load<int32_t>(record.data() + list.offset + 4 * std::size_t(j));
+        out.append(item);
+    }
+    return out;
+}
+
+void readItems(vnparam::ParamJsonIn& in, Record& record, const List& list)
+{
+    vnparam::ParamItems::readItemArray(in, in.array(list.key), record.data() + list.offset, kEntries, list.width);
+}
+
+}  // namespace recplan_layout
+}  // namespace
+
+Json::Value RecPlan::StructToJson(const Record& record, int index)
+{
+    using namespace recplan_layout;
+    Json::Value out(Json::objectValue);
+    out["ch"] = index;
+    out["SmartScheduleEnable"] = vnparam::get<SmartEnable>(record);
+    out["ScheduleMode"] = vnparam::get<ScheduleMode>(record);
+    out["onlySDexit"] = vnparam::get<OnlySdExit>(record);
+    out["PageBit"] = vnparam::get<PageBit>(record);
+    if (vnparam::get<SmartEnable>(record) != 0) {
+        for (const List& list : kSmartLists) out[list.key] = items(record, list);
+    }
+    for (const List& list : kSubLists) out[list.key] = items(record, list);
+    for (const Kind& kind : kByteKinds) out[kind.key] = kSlotBytes.days(record.data(), record.size(), kind.key, kind.flag);
+    out["Intelligent"] = kSlotWords.days(record.data(), record.size(), "Intelligent", kIntelligentBit);
+    return out;
+}
+
+void RecPlan::JsonToStruct(vnparam::ParamJsonIn& in, Record& record, uint8_t smart)
+{
+    using namespace recplan_layout;
+    vnparam::put<ScheduleMode>(record, in.asInt("ScheduleMode"));
+    if (vnparam::get<ScheduleMode>(record) == kSmartScheduleMode && smart != 0) {
+        for (const List& list : kSmartLists) readItems(in, record, list);
+    }
+    for (const List& list : kSubLists) readItems(in, record, list);
+    ParamWeekSlots::DayMasks masks;
+    for (const Kind& kind : kByteKinds) {
+        ParamWeekSlots::readDays(in, kind.key, masks);
+        for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
+            kSlotBytes.replace(record.data(), record.size(), day, masks[day], kind.flag);
+        }
+    }
+    ParamWeekSlots::readDays(in, "Intelligent", masks);
+    for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
+        kSlotWords.replace(record.data(), record.size(), day, masks[day], kIntelligentBit);
+    }
+    vnparam::set_record_size(record);
+    vnparam::put<SmartEnable>(record, smart != 0 ? 1 : 0);
+}
+
+uint8_t RecPlan::SmartFlag(const std::vector<Record>& records)
+{
+    for (const Record& record : records) {
+        if (vnparam::get<recplan_layout::SmartEnable>(record) != 0) return 1;
+    }
+    return 0;
+}
+
+int RecPlan::SaveAll(std::string text)
+{
+    std::vector<Record> records;
+    if (!held().get(deviceId(), records) || records.empty()) return kSaveFailed;
+    Json::Value array;
+    if (!vnparam::ParamJsonText::parseSaveArray(text, array)) return kSaveFailed;
+    saveSmart_ = SmartFlag(records);
+    if (!writeList(array, records)) return kSaveFailed;
+    return sendList(records);
+}
