@@ -303,8 +303,8 @@ TEST_F(WebPages, TheLosslessReaderRefusesWhatIsNoJson)
 
 TEST_F(WebPages, SettingsListOnlyTheRegisteredKeysByGroup)
 {
-    OpenSettings("[715, 429, 160608, 570, 999999]");
-    EXPECT_EQ(JsText("harnessTexts('#list li')"), "Channel|LiveParam (715)|Encoding|MainEncode (570)|System|"
+    OpenSettings("[715, 429, 160608, 160825, 570, 999999]");
+    EXPECT_EQ(JsText("harnessTexts('#list li')"), "Channel|LiveParam (715)|Encoding|MainEncode (570)|Record|RecPlanIPC (160825)|System|"
                                                   "JsonPage (429)|Devlog (160608)|Other|999999 (999999)");
     Shot("settings_list");
 
@@ -318,6 +318,7 @@ TEST_F(WebPages, SettingsListOnlyTheRegisteredKeysByGroup)
         {715, false, false, true, true, false, true},
         {429, false, false, true, false, true, false},
         {160608, false, false, true, false, false, false},
+        {160825, true, false, false, false, false, false},  // a read-and-save would clear the schedule
         {999999, true, true, false, false, true, false},
     };
     for (const Case& c : cases) {

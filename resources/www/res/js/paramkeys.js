@@ -101,7 +101,9 @@ var VNParamKeys = [
     {key: 868, name: "PtzSchedule", group: "channel", ops: "rds"},
     {key: 872, name: "NetVPN", group: "network", ops: "rds"},
     {key: 160608, name: "Devlog", group: "system", ops: "q"},
-    {key: 160825, name: "RecPlanIPC", group: "record", ops: "rds"},
+    // Read only here: the page saves from ten flat arrays per channel, not the day objects
+    // it answers, so the editor's read-and-save would clear the camera's whole schedule.
+    {key: 160825, name: "RecPlanIPC", group: "record", ops: "r"},
     {key: 161121, name: "CGetSetParam", group: "system", ops: "qs"}
 ];
 var VNParamGroups = ["channel", "encoding", "image", "record", "network", "platform", "system", "alarm"];
