@@ -304,8 +304,9 @@ TEST_F(WebPages, TheLosslessReaderRefusesWhatIsNoJson)
 TEST_F(WebPages, SettingsListOnlyTheRegisteredKeysByGroup)
 {
     OpenSettings("[715, 429, 160608, 160825, 570, 999999]");
-    EXPECT_EQ(JsText("harnessTexts('#list li')"), "Channel|LiveParam (715)|Encoding|MainEncode (570)|Record|RecPlanIPC (160825)|System|"
-                                                  "JsonPage (429)|Devlog (160608)|Other|999999 (999999)");
+    EXPECT_EQ(JsText("harnessTexts('#list li')"),
+              "Channel|LiveParam (715)|Encoding|MainEncode (570)|Record|RecPlanIPC (160825)|System|"
+              "JsonPage (429)|Devlog (160608)|Other|999999 (999999)");
     Shot("settings_list");
 
     // The operations each page provides, and only those.
