@@ -301,13 +301,6 @@ Json::Value IPCSet::FoundToJson(const FoundRecord& record)
     return out;
 }
 
-bool IPCSet::FoundHasAddress(const FoundRecord& record)
-{
-    using namespace ipc_layout;
-    const uint8_t* four = record.data() + kFoundAddress;
-    return (four[0] | four[1] | four[2] | four[3]) != 0 || !vnparam::get_text<FoundIpv6>(record).empty();
-}
-
 bool IPCSet::FoundIsRecorder(const FoundRecord& record)
 {
     using namespace ipc_layout;
@@ -384,9 +377,8 @@ std::string IPCSet::QueryAll2()
     }
     std::vector<std::string> added;
     added_.get(deviceId(), added);
-    // Records without any address name no camera that could be bound, wherever they stand.
     for (const FoundRecord& record : found) {
-        if (!FoundHasAddress(record) || FoundIsRecorder(record)) continue;
+        if (FoundIsRecorder(record)) continue;
         if (std::binary_search(added.begin(), added.end(), FoundAddress(record))) continue;
         array.append(FoundToJson(record));
     }

@@ -9,8 +9,8 @@
 //
 // The table and the addresses of its enabled slots are held per device. The search leaves
 // out the cameras already bound to an enabled slot of the table the last table answer of
-// the same device showed, the recorders among the found devices, and records that name no
-// address at all. A save names slots by their place in the held table: a slot the table
+// the same device showed and the recorders among the found devices; a lone record whose
+// address begins with 0 is the recorder's way of saying it found nothing. A save names slots by their place in the held table: a slot the table
 // does not hold, a missing slot number, or one slot named twice in an add refuses the whole
 // request (0, nothing sent). A save whose JSON has a wrong type anywhere sends nothing and
 // keeps the held table; one that is sent leaves the table as sent, whatever the device
@@ -64,8 +64,6 @@ public:
     static void ModifyToStruct(vnparam::ParamJsonIn& in, Record& record);
     // The search object of a found camera.
     static Json::Value FoundToJson(const FoundRecord& record);
-    // False for a found record that names no address (IPv4 0.0.0.0 and no IPv6 text).
-    static bool FoundHasAddress(const FoundRecord& record);
     // True when the found device's kind marks a recorder.
     static bool FoundIsRecorder(const FoundRecord& record);
     // The "a.b.c.d:port" text by which bound slots and found cameras are matched.

@@ -161,11 +161,12 @@ TEST_F(PageDeviceTest, IpcSetSearchHidesCamerasOfEnabledSlotsAndRecorders)
         Found({10, 0, 0, 8}, 6000, "NVR"),     // recorders, whatever follows
         Found({10, 0, 0, 10}, 6000, "NVR5-8"),
         Found({10, 0, 0, 11}, 6000, "XNVR"),
-        Found({0, 0, 0, 0}, 0),                // no address at all
+        Found({0, 0, 0, 0}, 0),                // no address at all: listed like any other
     });
     Json::Value found;
     ASSERT_EQ(Query(device.handle, kPage, 1100, found), 0);
-    EXPECT_EQ(Addresses(found), "10.0.0.5:6000 10.0.0.5:6001 10.0.0.6:6000 10.0.0.9:6000 10.0.0.7:6000 10.0.0.11:6000")
+    EXPECT_EQ(Addresses(found), "10.0.0.5:6000 10.0.0.5:6001 10.0.0.6:6000 10.0.0.9:6000 10.0.0.7:6000 10.0.0.11:6000 "
+                                  "0.0.0.0:0")
         << "before a table answer only recorders are left out";
     EXPECT_EQ(sim->Requests(kSearch).back().head.subType, 0);
     EXPECT_TRUE(sim->Requests(kSearch).back().body.empty()) << "no request data";
@@ -173,7 +174,7 @@ TEST_F(PageDeviceTest, IpcSetSearchHidesCamerasOfEnabledSlotsAndRecorders)
     Json::Value table;
     ASSERT_EQ(Query(device.handle, kPage, 1000, table), 0);
     ASSERT_EQ(Query(device.handle, kPage, 1100, found), 0);
-    EXPECT_EQ(Addresses(found), "10.0.0.5:6001 10.0.0.6:6000 10.0.0.7:6000 10.0.0.11:6000");
+    EXPECT_EQ(Addresses(found), "10.0.0.5:6001 10.0.0.6:6000 10.0.0.7:6000 10.0.0.11:6000 0.0.0.0:0");
 }
 
 TEST_F(PageDeviceTest, IpcSetSearchAnswersTheFoundCamerasKeys)
@@ -219,7 +220,7 @@ TEST_F(PageDeviceTest, IpcSetSearchWithoutCamerasOrRightsOrAnswer)
     EXPECT_EQ(found, Json::Value(Json::arrayValue));
     Params().SetFoundCameras({Found({0, 0, 0, 0}, 6000), Found({0, 0, 0, 0}, 0)});
     ASSERT_EQ(Query(device.handle, kPage, 1100, found), 0);
-    EXPECT_EQ(found, Json::Value(Json::arrayValue)) << "records without an address name no camera";
+    EXPECT_EQ(Addresses(found), "0.0.0.0:6000 0.0.0.0:0") << "only one record alone means nothing found";
     Bytes v6 = Found({0, 0, 0, 0}, 6000);
     devsim::SimSetText(v6, 344, 64, "fd00::7");
     Params().SetFoundCameras({Found({0, 1, 2, 3}, 6000), v6});
