@@ -8,6 +8,10 @@
 #include "CSysInfBase.h"
 #include "CSysMaintain.h"
 #include "CSystemID.h"
+#include "AnalogCh.h"
+#include "CGetSetParam.h"
+#include "ChLive.h"
+#include "ChnInfo.h"
 #include "Defaultparam.h"
 #include "Devlog.h"
 #include "FishEye.h"
@@ -36,6 +40,7 @@
 #include "VideoRoi.h"
 #include "VideoSet.h"
 #include "VoiceCtrl.h"
+#include "ZeroChannel.h"
 
 #include <map>
 #include <mutex>
@@ -113,6 +118,10 @@ void fill_registry()
     vnwrap::register_param_page(CaptureSet::kMessage, std::make_unique<CaptureSet>());
     vnwrap::register_param_page(CaptureJh::kMessage, std::make_unique<CaptureJh>());
     vnwrap::register_param_page(FtpPlan::kMessage, std::make_unique<FtpPlan>());
+    vnwrap::register_param_page(AnalogCh::kMessage, std::make_unique<AnalogCh>());
+    vnwrap::register_param_page(ChnInfo::kMessage, std::make_unique<ChnInfo>());
+    vnwrap::register_param_page(ZeroChannel::kMessage, std::make_unique<ZeroChannel>());
+    vnwrap::register_param_page(ChLive::kMessage, std::make_unique<ChLive>());
 }
 
 }  // namespace
