@@ -18,10 +18,16 @@
 #include "FtpPlan.h"
 #include "IPCSet.h"
 #include "ImgCtrl.h"
+#include "IEEEX.h"
+#include "IPFilter.h"
+#include "IPFilterList.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
+#include "NetDNS.h"
+#include "NetFilter.h"
+#include "NetVPN.h"
 #include "PtzSchedule.h"
 #include "RecConfig.h"
 #include "RecInfo.h"
@@ -34,6 +40,8 @@
 #include "SysParamSerial.h"
 #include "SysParamUSer.h"
 #include "SysParamPTZ.h"
+#include "SwitchSet.h"
+#include "TorvaWifi.h"
 #include "UserAF.h"
 #include "VideoCover.h"
 #include "VideoOutput.h"
@@ -122,6 +130,15 @@ void fill_registry()
     vnwrap::register_param_page(ChnInfo::kMessage, std::make_unique<ChnInfo>());
     vnwrap::register_param_page(ZeroChannel::kMessage, std::make_unique<ZeroChannel>());
     vnwrap::register_param_page(ChLive::kMessage, std::make_unique<ChLive>());
+    // DNS and address filters; VPN, 802.1X, switch and Wi-Fi.
+    vnwrap::register_param_page(NetDNS::kMessage, std::make_unique<NetDNS>());
+    vnwrap::register_param_page(NetFilter::kMessage, std::make_unique<NetFilter>());
+    vnwrap::register_param_page(IPFilter::kMessage, std::make_unique<IPFilter>());
+    vnwrap::register_param_page(IPFilterList::kMessage, std::make_unique<IPFilterList>());
+    vnwrap::register_param_page(NetVPN::kMessage, std::make_unique<NetVPN>());
+    vnwrap::register_param_page(IEEEX::kMessage, std::make_unique<IEEEX>());
+    vnwrap::register_param_page(SwitchSet::kMessage, std::make_unique<SwitchSet>());
+    vnwrap::register_param_page(TorvaWifi::kMessage, std::make_unique<TorvaWifi>());
 }
 
 }  // namespace

@@ -3,12 +3,13 @@
 
 // Base of the pages that read one record per device and save it as the leading block of a
 // set request. The record is read either by the single-record query (current values or
-// defaults) or, for the pages that send their own zeroed block as the request and take the
-// reply's leading record, by that form of the list query (always current values). The record is held per device: a save
-// before a query of the same device returns 0 and sends nothing, and a refused query answers
-// "no_right" and holds nothing (never a zeroed record that a save could write back). Pages
-// whose callers take a refusal as an answer (Refusal::AnswerCleared) answer the cleared
-// record instead, and still hold nothing.
+// defaults) or by the list query, taking the reply's leading record (always current values):
+// with the page's own zeroed block as the request (Read::OwnBlock) or with a request of every
+// channel (Read::ChannelMask). The record is held per device: a save before a query of the
+// same device returns 0 and sends nothing, and a refused query answers "no_right" and holds
+// nothing (never a zeroed record that a save could write back). Pages whose callers take a
+// refusal as an answer (Refusal::AnswerCleared) answer the cleared record instead, and still
+// hold nothing.
 
 #include <json/json.h>
 
@@ -34,7 +35,7 @@ public:
     using Record = ParamRecord<Bytes>;
     static constexpr std::size_t kRecordBytes = Bytes;
 
-    enum class Read { Single, OwnBlock };
+    enum class Read { Single, OwnBlock, ChannelMask };
     enum class Refusal { NoRight, AnswerCleared };
 
     explicit ParamSinglePage(uint32_t command, Read read = Read::Single, Refusal refusal = Refusal::NoRight)
@@ -65,9 +66,10 @@ protected:
             result = ParamExchange::querySingle(device(), command_, record.data(), Bytes, defaults);
         } else {
             const Record block = sized_record<Bytes>();
+            const ParamChannelMaskRequest mask = ParamChannelMaskRequest::all();
             ParamQuery query;
             query.command = command_;
-            query.block = block.data();
+            query.block = read_ == Read::OwnBlock ? static_cast<const void*>(block.data()) : &mask;
             query.headerBytes = Bytes;
             ParamReply reply;
             result = ParamExchange::query(device(), query, reply);

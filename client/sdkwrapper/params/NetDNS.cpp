@@ -1,0 +1,77 @@
+#include "NetDNS.h"
+
+#include <vector>
+
+#include "ParamByteKey.h"
+
+namespace {
+// Named apart: the sources of the library are compiled in batches.
+namespace dns_layout {
+
+using vnparam::ParamByteKey;
+using vnparam::ParamField;
+using vnparam::ParamText;
+
+using HostName = ParamText<4, 36>;
+using UserName = ParamText<40, 36>;
+using UserPassword = ParamText<76, 36>;
+using UseFlag = ParamField<112, uint32_t>;
+constexpr ParamByteKey kBytes[] = {{116, "ServerAddr"}, {117, "UseDDNS"}, {119, "c112UseLoginFlag"}};
+using DdnsId = ParamText<120, 12>;
+using P2pKeyId = ParamText<132, 36>;
+using ExtendDdns = ParamField<168, uint32_t>;
+using IpType = ParamField<172, uint8_t>;
+using UserUrl = ParamText<176, 128>;
+static_assert(UserPassword::offset + UserPassword::width == UseFlag::offset, "the flag follows the password");
+static_assert(UserUrl::offset + UserUrl::width == NetDNS::kRecordBytes, "the user address ends the record");
+
+}  // namespace dns_layout
+}  // namespace
+
+Json::Value NetDNS::StructToJson(const Record& record)
+{
+    using namespace dns_layout;
+    using vnparam::get;
+    using vnparam::get_text;
+    Json::Value out(Json::objectValue);
+    out["HostName"] = get_text<HostName>(record);
+    out["UserName"] = get_text<UserName>(record);
+    out["UserPW"] = get_text<UserPassword>(record);
+    out["DDNSUseFlag"] = Json::UInt(get<UseFlag>(record));
+    vnparam::byte_keys_to_json(record, kBytes, out);
+    out["DDNSID"] = get_text<DdnsId>(record);
+    out["P2pKeyID"] = get_text<P2pKeyId>(record);
+    out["extendDDNS"] = Json::UInt(get<ExtendDdns>(record));
+    out["IpType"] = get<IpType>(record);
+    out["UserUrl"] = get_text<UserUrl>(record);
+    return out;
+}
+
+void NetDNS::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
+{
+    using namespace dns_layout;
+    using vnparam::put_text;
+    vnparam::byte_keys_from_json(in, kBytes, record);
+    if (in.has("IpType")) vnparam::put<IpType>(record, in.asInt("IpType"));
+    put_text<UserName>(record, in.asString("UserName"));
+    put_text<UserPassword>(record, in.asString("UserPW"));
+    put_text<DdnsId>(record, in.asString("DDNSID"));
+    put_text<HostName>(record, in.asString("HostName"));
+    if (in.has("UserUrl")) put_text<UserUrl>(record, in.asString("UserUrl"));
+}
+
+int NetDNS::SaveAll(std::string text)
+{
+    std::vector<Record> records;
+    if (!held().get(deviceId(), records) || records.size() != 1) return kSaveFailed;
+    Json::Value object;
+    if (!vnparam::ParamJsonText::parseSaveObject(text, object)) return kSaveFailed;
+    Record record = records.front();
+    vnparam::ParamJsonIn in(object);
+    JsonToStruct(in, record);
+    if (!in.ok()) return kSaveFailed;
+    // The size field stays as the query left it.
+    const int result = vnparam::ParamExchange::send(device(), kMessage, record.data(), nullptr, 0);
+    held().set(deviceId(), {record});
+    return vnparam::save_result(result);
+}
