@@ -404,6 +404,52 @@ TEST_F(FilterPagesTest, ListsRoundTripAndASaveClearsTheRangesItLacks)
     EXPECT_EQ(U32(sent, 8), 3u) << "the counts stay separate";
 }
 
+TEST_F(FilterPagesTest, DeviceRecordsOfAnyLengthAreReadWithinTheirFields)
+{
+    // A short table claiming 40 rows, a long DDNS record, and a filter list of a short head,
+    // short and long entries and many of them: every answer stays within the records, and a
+    // save sends records of the page's own sizes.
+    Bytes table = Record(100, 5);
+    PutU32(table, 4, 40);
+    SetSingle(Params(), 809, table);
+    SetSingle(Params(), 512, Record(900, 6));
+    devsim::SimParamValue list;
+    list.record = Record(5, 1);
+    list.list = true;
+    list.elements.push_back(Record(8, 20));
+    list.elements.push_back(Record(64, 21));
+    for (int i = 0; i < 200; ++i) list.elements.push_back(Record(16, 30 + i));
+    Params().Set(547, list);
+
+    Json::Value answer;
+    ASSERT_EQ(Query(device.handle, 809, 1000, answer), 0);
+    EXPECT_EQ(answer["RowsData"].size(), 16u);
+    EXPECT_EQ(answer["RowsData"][15]["AddressArr"][0], 0) << "past the device's bytes: zeros";
+    ASSERT_EQ(Save(device.handle, 809, Text(answer)), 0);
+    EXPECT_EQ(Params().Writes().back().lead.size(), 304u);
+    EXPECT_EQ(U32(Params().Writes().back().lead, 0), 304u);
+
+    ASSERT_EQ(Query(device.handle, 512, 1000, answer), 0);
+    ASSERT_EQ(Save(device.handle, 512, Text(answer)), 0);
+    EXPECT_EQ(Params().Writes().back().lead.size(), 304u);
+
+    std::string text;
+    ASSERT_EQ(Query(device.handle, 547, 1000, answer, &text), 0);
+    EXPECT_EQ(answer["Count"], 0) << "the short entry ends before its address: not in use";
+    EXPECT_EQ(answer["FilterSwitch"], Record(5, 1)[4]);
+    ASSERT_EQ(Save(device.handle, 547, Text(answer)), 0);
+    const auto write = Params().Writes().back();
+    EXPECT_EQ(write.lead.size(), 8u);
+    ASSERT_EQ(write.records.size(), 202u);
+    for (const Bytes& entry : write.records) {
+        ASSERT_EQ(entry.size(), 16u);
+        EXPECT_EQ(entry[8], 0);
+    }
+    const Bytes longEntry = Record(64, 21);
+    EXPECT_EQ(Bytes(write.records[1].begin() + 9, write.records[1].end()),
+              Bytes(longEntry.begin() + 9, longEntry.begin() + 16)) << "a long entry is cut to 16 bytes";
+}
+
 TEST_F(FilterPagesTest, SavesOfWrongTypesSendNothing)
 {
     Bytes head;
