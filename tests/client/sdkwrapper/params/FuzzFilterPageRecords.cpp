@@ -63,7 +63,7 @@ void fuzzTable(const uint8_t* data, std::size_t size)
         vnparam::ParamJsonIn any(saved);
         NetFilter::JsonToStruct(any, other);
         const int32_t count = vnparam::le_load<int32_t>(other.data() + 4);
-        if (any.ok() && (count < 0 || count > NetFilter::kRows)) std::abort();
+        if (count < 0 || count > NetFilter::kRows) std::abort();
     }
 }
 
