@@ -22,6 +22,7 @@
 #include "LiveParam.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
+#include "NetBase.h"
 #include "PtzSchedule.h"
 #include "RecConfig.h"
 #include "RecInfo.h"
@@ -122,6 +123,7 @@ void fill_registry()
     vnwrap::register_param_page(ChnInfo::kMessage, std::make_unique<ChnInfo>());
     vnwrap::register_param_page(ZeroChannel::kMessage, std::make_unique<ZeroChannel>());
     vnwrap::register_param_page(ChLive::kMessage, std::make_unique<ChLive>());
+    vnwrap::register_param_page(NetBase::kMessage, std::make_unique<NetBase>());
 }
 
 }  // namespace
