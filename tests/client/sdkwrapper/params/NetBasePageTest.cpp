@@ -344,6 +344,31 @@ TEST_F(NetBasePageTest, ARefusedWriteEndsTheSaveWithNoRight)
     EXPECT_EQ(PageSave(device.handle, Text(a)), 1);
 }
 
+// A write the device fails (not refused) still lets the others go out, but the save is not
+// done, whichever record failed and whether or not the device uses IPv6.
+TEST_F(NetBasePageTest, AFailedWriteOfAnyRecordFailsTheSave)
+{
+    constexpr uint16_t kFailAck = 1;
+    for (const bool ipv6 : {true, false}) {
+        devsim::SimNetBase s;
+        s.useIpv6 = ipv6;
+        Seed(s);
+        const Json::Value a = Read();
+        for (const uint16_t failing : {kRtsp, uint16_t(kPage), kIpv6}) {
+            if (!ipv6 && failing == kIpv6) continue;
+            SCOPED_TRACE(std::to_string(ipv6) + "/" + std::to_string(failing));
+            Params().Refuse(kWrite, failing, kFailAck);
+            const std::size_t before = Received(*sim, kWrite, kRtsp) + Received(*sim, kWrite, kPage) +
+                                       Received(*sim, kWrite, kIpv6);
+            EXPECT_EQ(PageSave(device.handle, Text(a)), 0);
+            EXPECT_EQ(Received(*sim, kWrite, kRtsp) + Received(*sim, kWrite, kPage) + Received(*sim, kWrite, kIpv6),
+                      before + (ipv6 ? 3 : 2));
+            Params().Refuse(kWrite, failing, 0);
+        }
+        EXPECT_EQ(PageSave(device.handle, Text(a)), 1);
+    }
+}
+
 TEST_F(NetBasePageTest, ValuesThatDoNotFitTheirFieldsSendNothing)
 {
     EXPECT_EQ(PageSave(device.handle, "{}"), 0) << "nothing read yet";
