@@ -28,6 +28,7 @@
 #include "NetDNS.h"
 #include "NetFilter.h"
 #include "NetVPN.h"
+#include "NetBase.h"
 #include "PtzSchedule.h"
 #include "RecConfig.h"
 #include "RecInfo.h"
@@ -139,6 +140,7 @@ void fill_registry()
     vnwrap::register_param_page(IEEEX::kMessage, std::make_unique<IEEEX>());
     vnwrap::register_param_page(SwitchSet::kMessage, std::make_unique<SwitchSet>());
     vnwrap::register_param_page(TorvaWifi::kMessage, std::make_unique<TorvaWifi>());
+    vnwrap::register_param_page(NetBase::kMessage, std::make_unique<NetBase>());
 }
 
 }  // namespace
