@@ -10,8 +10,10 @@
 #include <string>
 #include <vector>
 
+#include "CVNDevice.h"
 #include "PageTestSupport.h"
 #include "SimSystemRecords.h"
+#include "param_registry.h"
 
 // Named apart: the test sources are compiled in batches.
 namespace cloud_pages {
@@ -61,6 +63,27 @@ std::vector<Bytes> Entries(int count)
     std::vector<Bytes> out;
     for (int i = 0; i < count; ++i) out.push_back(Entry(10 + i));
     return out;
+}
+
+// The page's own answer and result, on the page object without the exported calls' mapping.
+std::string PageQuery(void* handle, int32_t key, bool defaults)
+{
+    std::string answer;
+    EXPECT_TRUE(vnwrap::with_param_page(key, [&](CParamBase& page) {
+        page.set_device(CVNDevice::get_device(handle));
+        answer = page.QueryAll(defaults);
+    }));
+    return answer;
+}
+
+int PageSave(void* handle, int32_t key, const std::string& text)
+{
+    int result = -100;
+    EXPECT_TRUE(vnwrap::with_param_page(key, [&](CParamBase& page) {
+        page.set_device(CVNDevice::get_device(handle));
+        result = page.SaveAll(text);
+    }));
+    return result;
 }
 
 void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& record)
@@ -163,6 +186,15 @@ TEST_F(CloudPagesTest, RefusedReadsAnswerNoRightAndHoldNothing)
         EXPECT_EQ(Save(device.handle, command, Text(a)), -1) << "nothing held to write back";
         EXPECT_EQ(Params().Writes().size(), writes);
     }
+    // The e-mail page's own answers: "no_right" for a read, current or defaults, 2 for a save.
+    EXPECT_EQ(PageQuery(device.handle, 564, false), "no_right");
+    EXPECT_EQ(PageQuery(device.handle, 564, true), "no_right");
+    Params().Refuse(kQuery, 564, 0);
+    Json::Value mail;
+    ASSERT_EQ(Query(device.handle, 564, 1000, mail), 0);
+    Params().Refuse(kWrite, 564, kNoRightAck);
+    EXPECT_EQ(PageSave(device.handle, 564, Text(mail)), 2);
+
     // Refused defaults of the second layout count as read, with nothing delivered, and are
     // not held: a save cannot send a cleared main record.
     Params().Refuse(kDefaults, 805, kNoRightAck);

@@ -14,8 +14,10 @@
 #include <string>
 #include <vector>
 
+#include "CVNDevice.h"
 #include "PageTestSupport.h"
 #include "SimSystemRecords.h"
+#include "param_registry.h"
 
 // Named apart: the test sources are compiled in batches.
 namespace platform_pages {
@@ -68,6 +70,27 @@ Bytes ProtocolEntry(int seed)
     return Seeded(kProtocolBytes, seed,
                   {{12, 16, "proto-" + std::to_string(seed)}, {36, 120, "/main/" + std::to_string(seed)},
                    {164, 120, "/sub/" + std::to_string(seed)}});
+}
+
+// The page's own answer and result, on the page object without the exported calls' mapping.
+std::string PageQuery(void* handle, int32_t key, bool defaults)
+{
+    std::string answer;
+    EXPECT_TRUE(vnwrap::with_param_page(key, [&](CParamBase& page) {
+        page.set_device(CVNDevice::get_device(handle));
+        answer = page.QueryAll(defaults);
+    }));
+    return answer;
+}
+
+int PageSave(void* handle, int32_t key, const std::string& text)
+{
+    int result = -100;
+    EXPECT_TRUE(vnwrap::with_param_page(key, [&](CParamBase& page) {
+        page.set_device(CVNDevice::get_device(handle));
+        result = page.SaveAll(text);
+    }));
+    return result;
 }
 
 void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& record, bool defaults = false)
@@ -352,10 +375,16 @@ TEST_F(PlatformPagesTest, RefusedReadsHoldNothingAndRefusedSavesAnswerNoRight)
         EXPECT_EQ(Save(device.handle, page.command, Text(a)), -1);
         EXPECT_EQ(Params().Writes().size(), writes);
     }
-    // The national-standard page's defaults are refused the same way.
+    // The national-standard page's defaults are refused the same way; its own answers.
     Params().Refuse(kDefaults, 722, kNoRightAck);
     Json::Value d;
     EXPECT_EQ(Query(device.handle, 722, 1200, d), -18);
+    EXPECT_EQ(PageQuery(device.handle, 722, false), "no_right");
+    EXPECT_EQ(PageQuery(device.handle, 722, true), "no_right");
+    Params().Refuse(kQuery, 722, 0);
+    ASSERT_EQ(Query(device.handle, 722, 1000, d), 0);
+    Params().Refuse(kWrite, 722, kNoRightAck);
+    EXPECT_EQ(PageSave(device.handle, 722, Text(d)), 2);
 }
 
 // A value the conversions refuse sends nothing and keeps what is held: the next unchanged
