@@ -24,7 +24,8 @@ using LocalPort = ParamField<4332, uint32_t>;
 // 4336 to 4347 reserved.
 static_assert(kChannelIds + GB28181::kChannelIds * kChannelIdBytes == Pwd::offset,
               "the password follows the 64 channel identifiers");
-static_assert(LocalPort::offset + LocalPort::width + 12 == GB28181::kRecordBytes, "twelve reserved bytes end the record");
+static_assert(LocalPort::offset + LocalPort::width + 12 == GB28181::kRecordBytes,
+              "twelve reserved bytes end the record");
 
 std::size_t channelAt(int i)
 {

@@ -129,7 +129,8 @@ int TorvaCloSto::SaveAll(std::string text)
     const uint32_t current = first.asUInt("curCh");
     if (!first.ok() || current > uint32_t(std::numeric_limits<int32_t>::max())) return kSaveFailed;
     Main main = mains.front();
-    vnparam::ParamJsonIn chosen(current < array.size() ? array[Json::ArrayIndex(current)] : Json::Value::nullSingleton());
+    const Json::Value& element = current < array.size() ? array[Json::ArrayIndex(current)] : Json::Value::nullSingleton();
+    vnparam::ParamJsonIn chosen(element);
     JsonToMain(chosen, main);
     if (!chosen.ok()) return kSaveFailed;
 

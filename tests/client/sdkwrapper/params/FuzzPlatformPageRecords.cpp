@@ -142,7 +142,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                    {{4, 64}, {68, 64}});
         break;
     case 4:
-        check<ProManage::Record>(data, size, text, [](const ProManage::Record& r) { return ProManage::StructToJson(r, 0); },
+        check<ProManage::Record>(data, size, text,
+                                 [](const ProManage::Record& r) { return ProManage::StructToJson(r, 0); },
                                  &ProManage::JsonToStruct, {{12, 16}, {36, 120}, {164, 120}});
         break;
     case 5:

@@ -56,7 +56,9 @@ Bytes GbRecord()
 {
     std::vector<TextField> texts = {{8, 32, "192.168.7.10"}, {40, 64, "34020000002000000001"},
                                     {104, 64, "34020000001180000001"}, {4264, 32, "gb-secret"}, {4296, 32, "alarm-1"}};
-    for (int i = 0; i < 64; ++i) texts.push_back({168 + 64 * std::size_t(i), 64, "3402000000131000" + std::to_string(1000 + i)});
+    for (int i = 0; i < 64; ++i) {
+        texts.push_back({168 + 64 * std::size_t(i), 64, "3402000000131000" + std::to_string(1000 + i)});
+    }
     return Seeded(kGbBytes, 3, texts);
 }
 
@@ -429,6 +431,43 @@ TEST_F(PlatformPagesTest, ValuesOfTheWrongTypeSendNothing)
     EXPECT_EQ(Save(device.handle, 529, "{\"PlatPort\":"), -1);
     EXPECT_EQ(Save(device.handle, 589, "{\"ch\":0}"), -1);
     EXPECT_EQ(Save(device.handle, 589, "[1]"), -1);
+}
+
+// Records of any length: the device's record is read cut or zero-padded to the page's size,
+// and a save sends records of the page's size with their sizes set.
+TEST_F(PlatformPagesTest, RecordsOfAnyLengthAreReadCutOrPadded)
+{
+    for (std::size_t size : {std::size_t(4), std::size_t(40), std::size_t(300)}) {
+        SCOPED_TRACE(size);
+        const Bytes r = Record(size, 5);
+        SetSingle(Params(), 810, r);
+        Json::Value a;
+        ASSERT_EQ(Query(device.handle, 810, 1000, a), 0);
+        ASSERT_EQ(Save(device.handle, 810, Text(a)), 0);
+        const Bytes sent = Params().Writes().back().lead;
+        ASSERT_EQ(sent.size(), kReportBytes);
+        EXPECT_EQ(U32(sent, 0), kReportBytes);
+        for (std::size_t i = 4; i < kReportBytes; ++i) {
+            // Texts of bytes that are not UTF-8 may come back otherwise; the numbers as read.
+            if (i >= 132) {
+                EXPECT_EQ(sent[i], i < size ? r[i] : 0) << "byte " << i;
+            }
+        }
+    }
+    // Entries of other lengths than the page's.
+    Params().SetRecords(589, {Record(100, 1), Record(500, 2), Record(4, 3)});
+    Json::Value a;
+    ASSERT_EQ(Query(device.handle, 589, 1000, a), 0);
+    ASSERT_EQ(a.size(), 3u);
+    EXPECT_EQ(a[0]["SubPort"], 0) << "past the short entry's end";
+    EXPECT_EQ(a[1]["SubPort"].asUInt(), U32(Record(500, 2), 156));
+    ASSERT_EQ(Save(device.handle, 589, Text(a)), 0);
+    const std::vector<Bytes> entries = Params().Writes().back().records;
+    ASSERT_EQ(entries.size(), 3u);
+    for (const Bytes& sent : entries) {
+        ASSERT_EQ(sent.size(), kProtocolBytes);
+        EXPECT_EQ(U32(sent, 0), kProtocolBytes);
+    }
 }
 
 // The wrapper's log, collected while installed.
