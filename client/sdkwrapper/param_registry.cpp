@@ -50,6 +50,14 @@
 #include "VideoSet.h"
 #include "VoiceCtrl.h"
 #include "ZeroChannel.h"
+#include "EPlatform.h"
+#include "GB28181.h"
+#include "NormalCloSto.h"
+#include "NormalCloStoEm.h"
+#include "PlatformSet.h"
+#include "ProManage.h"
+#include "TAVIKReport.h"
+#include "TorvaCloSto.h"
 
 #include <map>
 #include <mutex>
@@ -141,6 +149,15 @@ void fill_registry()
     vnwrap::register_param_page(SwitchSet::kMessage, std::make_unique<SwitchSet>());
     vnwrap::register_param_page(TorvaWifi::kMessage, std::make_unique<TorvaWifi>());
     vnwrap::register_param_page(NetBase::kMessage, std::make_unique<NetBase>());
+    // Platform access and cloud storage.
+    vnwrap::register_param_page(PlatformSet::kMessage, std::make_unique<PlatformSet>());
+    vnwrap::register_param_page(EPlatform::kMessage, std::make_unique<EPlatform>());
+    vnwrap::register_param_page(GB28181::kMessage, std::make_unique<GB28181>());
+    vnwrap::register_param_page(TAVIKReport::kMessage, std::make_unique<TAVIKReport>());
+    vnwrap::register_param_page(ProManage::kMessage, std::make_unique<ProManage>());
+    vnwrap::register_param_page(NormalCloSto::kMessage, std::make_unique<NormalCloSto>());
+    vnwrap::register_param_page(NormalCloStoEm::kMessage, std::make_unique<NormalCloStoEm>());
+    vnwrap::register_param_page(TorvaCloSto::kMessage, std::make_unique<TorvaCloSto>());
 }
 
 }  // namespace

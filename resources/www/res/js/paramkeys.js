@@ -49,7 +49,7 @@ var VNParamKeys = [
     {key: 582, name: "AlarmBlock", group: "alarm", ops: "rds"},
     {key: 585, name: "RecPlanSmart", group: "record", ops: "rds"},
     {key: 587, name: "ImgCtrl", group: "image", ops: "rdqos"},
-    {key: 589, name: "ProManage", group: "channel", ops: "rds"},
+    {key: 589, name: "ProManage", group: "platform", ops: "rds"},
     {key: 591, name: "VideoRoi", group: "encoding", ops: "rds"},
     {key: 592, name: "LensShade", group: "alarm", ops: "rds"},
     {key: 596, name: "VNPush", group: "alarm", ops: "s"},

@@ -1,0 +1,52 @@
+#include "NormalCloStoEm.h"
+
+#include "ParamByteKey.h"
+
+namespace {
+// Named apart: the sources of the library are compiled in batches.
+namespace normalclostoem_layout {
+
+using vnparam::ParamByteKey;
+using vnparam::ParamField;
+using vnparam::ParamText;
+
+using Smtp = ParamText<4, 36>;
+using SendEmail = ParamText<40, 36>;
+using SendEmailPw = ParamText<76, 36>;
+using RecvEmail = ParamText<112, 36>;
+// 148 to 219 reserved.
+using Port = ParamField<220, uint32_t>;
+constexpr ParamByteKey kByteKeys[] = {{224, "SSLSwitch"}, {225, "EmailSwitch"}};
+// 226 to 239 reserved.
+static_assert(RecvEmail::offset + RecvEmail::width + 72 == Port::offset, "72 reserved bytes before the port");
+static_assert(226 + 14 == NormalCloStoEm::kRecordBytes, "fourteen reserved bytes end the record");
+
+}  // namespace normalclostoem_layout
+}  // namespace
+
+Json::Value NormalCloStoEm::StructToJson(const Record& record)
+{
+    using namespace normalclostoem_layout;
+    using vnparam::get_text;
+    Json::Value out(Json::objectValue);
+    out["SMTP"] = get_text<Smtp>(record);
+    out["SendEmail"] = get_text<SendEmail>(record);
+    out["SendEmailPW"] = get_text<SendEmailPw>(record);
+    out["RecvEmail"] = get_text<RecvEmail>(record);
+    out["Port"] = Json::UInt(vnparam::get<Port>(record));
+    vnparam::byte_keys_to_json(record, kByteKeys, out);
+    return out;
+}
+
+void NormalCloStoEm::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
+{
+    using namespace normalclostoem_layout;
+    using vnparam::put_text;
+    put_text<Smtp>(record, in.asString("SMTP"));
+    put_text<SendEmail>(record, in.asString("SendEmail"));
+    put_text<SendEmailPw>(record, in.asString("SendEmailPW"));
+    put_text<RecvEmail>(record, in.asString("RecvEmail"));
+    // Handed out unsigned; both signs are taken back.
+    vnparam::put<Port>(record, in.asInt64("Port"));
+    vnparam::byte_keys_from_json(in, kByteKeys, record);
+}
