@@ -14,6 +14,7 @@
 #include "ChnInfo.h"
 #include "Defaultparam.h"
 #include "Devlog.h"
+#include "FTP.h"
 #include "FishEye.h"
 #include "FtpPlan.h"
 #include "IPCSet.h"
@@ -22,12 +23,19 @@
 #include "LiveParam.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
+#include "NetEmail.h"
+#include "NewNetEmail.h"
 #include "PtzSchedule.h"
 #include "RecConfig.h"
 #include "RecInfo.h"
 #include "RecPlan.h"
 #include "RecPlanIPC.h"
 #include "RecPlanSmart.h"
+#include "RTSP.h"
+#include "SNMP.h"
+#include "SSL.h"
+#include "SXHTTPS.h"
+#include "SendCertificate.h"
 #include "SubEncode.h"
 #include "SysInfHdd.h"
 #include "SysParamDst.h"
@@ -122,6 +130,15 @@ void fill_registry()
     vnwrap::register_param_page(ChnInfo::kMessage, std::make_unique<ChnInfo>());
     vnwrap::register_param_page(ZeroChannel::kMessage, std::make_unique<ZeroChannel>());
     vnwrap::register_param_page(ChLive::kMessage, std::make_unique<ChLive>());
+    // RTSP, HTTPS and certificates; FTP, e-mail and SNMP.
+    vnwrap::register_param_page(RTSP::kMessage, std::make_unique<RTSP>());
+    vnwrap::register_param_page(SSL::kMessage, std::make_unique<SSL>());
+    vnwrap::register_param_page(SXHTTPS::kMessage, std::make_unique<SXHTTPS>());
+    vnwrap::register_param_page(SendCertificate::kMessage, std::make_unique<SendCertificate>());
+    vnwrap::register_param_page(FTP::kMessage, std::make_unique<FTP>());
+    vnwrap::register_param_page(NetEmail::kMessage, std::make_unique<NetEmail>());
+    vnwrap::register_param_page(NewNetEmail::kMessage, std::make_unique<NewNetEmail>());
+    vnwrap::register_param_page(SNMP::kMessage, std::make_unique<SNMP>());
 }
 
 }  // namespace

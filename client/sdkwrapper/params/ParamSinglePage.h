@@ -3,8 +3,11 @@
 
 // Base of the pages that read one record per device and save it as the leading block of a
 // set request. The record is read either by the single-record query (current values or
-// defaults) or, for the pages that send their own zeroed block as the request and take the
-// reply's leading record, by that form of the list query (always current values). The record is held per device: a save
+// defaults), or, for the pages that send their own zeroed block as the request and take the
+// reply's leading record, by that form of the list query (always current values), or, for the
+// pages that send a channel mask with every bit set and take the reply's leading record, by
+// that form (current values or defaults; a refused defaults read answers the cleared record
+// and holds nothing, and so does a reply without a record). The record is held per device: a save
 // before a query of the same device returns 0 and sends nothing, and a refused query answers
 // "no_right" and holds nothing (never a zeroed record that a save could write back). Pages
 // whose callers take a refusal as an answer (Refusal::AnswerCleared) answer the cleared
@@ -18,6 +21,7 @@
 #include <vector>
 
 #include "CParamBase.h"
+#include "ParamChannelMaskRequest.h"
 #include "ParamExchange.h"
 #include "ParamHeldRecords.h"
 #include "ParamJsonIn.h"
@@ -34,7 +38,7 @@ public:
     using Record = ParamRecord<Bytes>;
     static constexpr std::size_t kRecordBytes = Bytes;
 
-    enum class Read { Single, OwnBlock };
+    enum class Read { Single, OwnBlock, MaskBlock };
     enum class Refusal { NoRight, AnswerCleared };
 
     explicit ParamSinglePage(uint32_t command, Read read = Read::Single, Refusal refusal = Refusal::NoRight)
@@ -63,7 +67,7 @@ protected:
         int result = ParamExchange::kFailed;
         if (read_ == Read::Single) {
             result = ParamExchange::querySingle(device(), command_, record.data(), Bytes, defaults);
-        } else {
+        } else if (read_ == Read::OwnBlock) {
             const Record block = sized_record<Bytes>();
             ParamQuery query;
             query.command = command_;
@@ -71,6 +75,21 @@ protected:
             query.headerBytes = Bytes;
             ParamReply reply;
             result = ParamExchange::query(device(), query, reply);
+            for (std::size_t i = 0; i < Bytes && i < reply.header.size(); ++i) record[i] = reply.header[i];
+        } else {
+            const ParamChannelMaskRequest mask = ParamChannelMaskRequest::all();
+            ParamQuery query;
+            query.command = command_;
+            query.block = &mask;
+            query.headerBytes = Bytes;
+            query.defaults = defaults;
+            ParamReply reply;
+            result = ParamExchange::query(device(), query, reply);
+            if (result == ParamExchange::kFailed) return kAnswerFailed;
+            if (result == ParamExchange::kNoRight && !defaults && refusal_ == Refusal::NoRight) return kAnswerNoRight;
+            if (result == ParamExchange::kNoRight || reply.header.empty()) {
+                return ParamJsonText::answer(toJson(sized_record<Bytes>()));
+            }
             for (std::size_t i = 0; i < Bytes && i < reply.header.size(); ++i) record[i] = reply.header[i];
         }
         if (result == ParamExchange::kFailed) return kAnswerFailed;

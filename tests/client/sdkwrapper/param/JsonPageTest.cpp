@@ -308,9 +308,10 @@ TEST_F(JsonPageDevice, NestingBeyondTheReadersLimitIsRefusedUnsent)
 TEST(ParamRegistryKeys, TheRegisteredKeysInOrderWithoutAskingAnyDevice)
 {
     const std::vector<int32_t> keys = vnwrap::registered_param_messages();
-    EXPECT_EQ(keys, (std::vector<int32_t>{429, 502, 503, 504, 505, 508, 509, 510, 519, 520, 521, 524, 525, 530, 556,
-                                          558, 570, 571, 572, 573, 581, 585, 587, 591, 597, 598, 599, 601, 701, 702,
-                                          711, 714, 715, 807, 815, 866, 868, 160608, 160825, 161121}));
+    EXPECT_EQ(keys, (std::vector<int32_t>{429, 502, 503, 504, 505, 508, 509, 510, 514, 519, 520, 521, 524, 525, 530,
+                                          548, 549, 556, 558, 570, 571, 572, 573, 581, 585, 587, 591, 597, 598, 599,
+                                          601, 701, 702, 711, 714, 715, 807, 813, 815, 822, 823, 825, 827, 866, 868,
+                                          160608, 160825, 161121}));
     // A key is listed only while it has a page: an unregistered one never appears.
     EXPECT_FALSE(vnwrap::with_param_page(506, [](CParamBase&) {}));
 }
