@@ -61,7 +61,9 @@ Json::Value FTP::StructToJson(const Record& record, const Element& element)
     using namespace ftp_layout;
     using vnparam::get;
     Json::Value out(Json::objectValue);
-    for (const Text& text : kTexts) out[text.key] = vnparam::read_text(record.data(), kRecordBytes, text.offset, text.width);
+    for (const Text& text : kTexts) {
+        out[text.key] = vnparam::read_text(record.data(), kRecordBytes, text.offset, text.width);
+    }
     out[kFilePath.key] = vnparam::read_text(record.data(), kRecordBytes, kFilePath.offset, kFilePath.width);
     out[kFileName.key] = vnparam::read_text(record.data(), kRecordBytes, kFileName.offset, kFileName.width);
     out["FtpPort"] = Json::UInt(get<FtpPort>(record));
@@ -91,7 +93,8 @@ void FTP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record, Element& elemen
     for (const ParamByteKey& key : kOptionalBytes) {
         if (present(in, key.key)) record[key.offset] = uint8_t(in.asInt(key.key));
     }
-    vnparam::ParamItems::readPlainArray(in, in.array("NormalVideoSwitch"), record.data() + kNormalVideoSwitch, kSwitches);
+    vnparam::ParamItems::readPlainArray(in, in.array("NormalVideoSwitch"), record.data() + kNormalVideoSwitch,
+                                        kSwitches);
     put<ReqTypeMask>(element, in.asInt("ReqTypeMask"));
 }
 

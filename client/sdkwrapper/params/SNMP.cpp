@@ -88,7 +88,8 @@ void SNMP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
         record[block.at + kAuthentication] = uint8_t(user.asInt("Authentication"));
         record[block.at + kEncryptedType] = uint8_t(user.asInt("EncryptedType"));
         for (const UserText& text : kUserTexts) {
-            vnparam::write_text(record.data(), kRecordBytes, block.at + text.at, kUserTextBytes, user.asString(text.key));
+            vnparam::write_text(record.data(), kRecordBytes, block.at + text.at, kUserTextBytes,
+                                user.asString(text.key));
         }
         if (!user.ok()) in.fail();
     }

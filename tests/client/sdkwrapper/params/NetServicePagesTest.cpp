@@ -101,7 +101,8 @@ Bytes CertificateRecord()
     return Seeded(10296, 8, {{16, 40, "2048"}, {56, 10240, "-----BEGIN CERTIFICATE-----DEVICE"}});
 }
 
-void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& record, std::vector<Bytes> elements = {})
+void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& record,
+               std::vector<Bytes> elements = {})
 {
     devsim::SimParamValue value;
     value.record = record;
