@@ -22,6 +22,7 @@ set(VN_UNITY_ALONE
   client/pages/playback/Widget_Playback_TimeCtrl_Popup_Menu.cpp
   client/pages/users/Widget_SuperUser_register.cpp
   client/pages/users/widget_ChangePwd.cpp
+  client/sdkwrapper/connection.cpp
   client/sdkwrapper/onvif/onvif_base_instance.cpp
   client/sdkwrapper/onvif/onvif_ptz_control_impl.cpp
   client/sdkwrapper/onvif/onvif_sdk_wrapper.cpp

@@ -14,6 +14,7 @@
 #include "ChnInfo.h"
 #include "Defaultparam.h"
 #include "Devlog.h"
+#include "FTP.h"
 #include "FishEye.h"
 #include "FtpPlan.h"
 #include "IPCSet.h"
@@ -29,12 +30,19 @@
 #include "NetFilter.h"
 #include "NetVPN.h"
 #include "NetBase.h"
+#include "NetEmail.h"
+#include "NewNetEmail.h"
 #include "PtzSchedule.h"
 #include "RecConfig.h"
 #include "RecInfo.h"
 #include "RecPlan.h"
 #include "RecPlanIPC.h"
 #include "RecPlanSmart.h"
+#include "RTSP.h"
+#include "SNMP.h"
+#include "SSL.h"
+#include "SXHTTPS.h"
+#include "SendCertificate.h"
 #include "SubEncode.h"
 #include "SysInfHdd.h"
 #include "SysParamDst.h"
@@ -158,6 +166,15 @@ void fill_registry()
     vnwrap::register_param_page(NormalCloSto::kMessage, std::make_unique<NormalCloSto>());
     vnwrap::register_param_page(NormalCloStoEm::kMessage, std::make_unique<NormalCloStoEm>());
     vnwrap::register_param_page(TorvaCloSto::kMessage, std::make_unique<TorvaCloSto>());
+    // RTSP, HTTPS and certificates; FTP, e-mail and SNMP.
+    vnwrap::register_param_page(RTSP::kMessage, std::make_unique<RTSP>());
+    vnwrap::register_param_page(SSL::kMessage, std::make_unique<SSL>());
+    vnwrap::register_param_page(SXHTTPS::kMessage, std::make_unique<SXHTTPS>());
+    vnwrap::register_param_page(SendCertificate::kMessage, std::make_unique<SendCertificate>());
+    vnwrap::register_param_page(FTP::kMessage, std::make_unique<FTP>());
+    vnwrap::register_param_page(NetEmail::kMessage, std::make_unique<NetEmail>());
+    vnwrap::register_param_page(NewNetEmail::kMessage, std::make_unique<NewNetEmail>());
+    vnwrap::register_param_page(SNMP::kMessage, std::make_unique<SNMP>());
 }
 
 }  // namespace

@@ -16,6 +16,8 @@ public:
     static constexpr int32_t kMessage = 872;
 
     NetVPN() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+    // A defaults read answers the current values: the flag is taken and ignored.
+    std::string QueryAll(bool) override { return querySingle(false); }
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -3,13 +3,15 @@
 
 // Base of the pages that read one record per device and save it as the leading block of a
 // set request. The record is read either by the single-record query (current values or
-// defaults) or by the list query, taking the reply's leading record (always current values):
-// with the page's own zeroed block as the request (Read::OwnBlock) or with a request of every
-// channel (Read::ChannelMask). The record is held per device: a save before a query of the
-// same device returns 0 and sends nothing, and a refused query answers "no_right" and holds
-// nothing (never a zeroed record that a save could write back). Pages whose callers take a
-// refusal as an answer (Refusal::AnswerCleared) answer the cleared record instead, and still
-// hold nothing.
+// defaults), or, for the pages that send their own zeroed block as the request and take the
+// reply's leading record, by that form of the list query (always current values), or, for the
+// pages that send a channel mask with every bit set and take the reply's leading record, by
+// that form (current values or defaults; a refused defaults read answers the cleared record
+// and holds nothing, and so does a reply without a record). The record is held per device: a save
+// before a query of the same device returns 0 and sends nothing, and a refused query answers
+// "no_right" and holds nothing (never a zeroed record that a save could write back). Pages
+// whose callers take a refusal as an answer (Refusal::AnswerCleared) answer the cleared
+// record instead, and still hold nothing.
 
 #include <json/json.h>
 
@@ -19,6 +21,7 @@
 #include <vector>
 
 #include "CParamBase.h"
+#include "ParamChannelMaskRequest.h"
 #include "ParamExchange.h"
 #include "ParamHeldRecords.h"
 #include "ParamJsonIn.h"
@@ -64,15 +67,29 @@ protected:
         int result = ParamExchange::kFailed;
         if (read_ == Read::Single) {
             result = ParamExchange::querySingle(device(), command_, record.data(), Bytes, defaults);
-        } else {
+        } else if (read_ == Read::OwnBlock) {
             const Record block = sized_record<Bytes>();
-            const ParamChannelMaskRequest mask = ParamChannelMaskRequest::all();
             ParamQuery query;
             query.command = command_;
-            query.block = read_ == Read::OwnBlock ? static_cast<const void*>(block.data()) : &mask;
+            query.block = block.data();
             query.headerBytes = Bytes;
             ParamReply reply;
             result = ParamExchange::query(device(), query, reply);
+            for (std::size_t i = 0; i < Bytes && i < reply.header.size(); ++i) record[i] = reply.header[i];
+        } else {
+            const ParamChannelMaskRequest mask = ParamChannelMaskRequest::all();
+            ParamQuery query;
+            query.command = command_;
+            query.block = &mask;
+            query.headerBytes = Bytes;
+            query.defaults = defaults;
+            ParamReply reply;
+            result = ParamExchange::query(device(), query, reply);
+            if (result == ParamExchange::kFailed) return kAnswerFailed;
+            if (result == ParamExchange::kNoRight && !defaults && refusal_ == Refusal::NoRight) return kAnswerNoRight;
+            if (result == ParamExchange::kNoRight || reply.header.empty()) {
+                return ParamJsonText::answer(toJson(sized_record<Bytes>()));
+            }
             for (std::size_t i = 0; i < Bytes && i < reply.header.size(); ++i) record[i] = reply.header[i];
         }
         if (result == ParamExchange::kFailed) return kAnswerFailed;
