@@ -11,6 +11,21 @@ namespace picstream {
 namespace {
 
 const char* const kCaptionStyle = "color: red";
+// The BMP file header and the smallest information header after it.
+constexpr int kBmpHeaderBytes = 54;
+constexpr uint32_t kBmpInfoBytes = 40;
+// Larger pictures than any stream delivers are not read in place.
+constexpr int32_t kBmpMaxSide = 16384;
+
+uint32_t le32(const unsigned char* p)
+{
+    return uint32_t(p[0]) | (uint32_t(p[1]) << 8) | (uint32_t(p[2]) << 16) | (uint32_t(p[3]) << 24);
+}
+
+uint16_t le16(const unsigned char* p)
+{
+    return uint16_t(p[0] | (p[1] << 8));
+}
 
 }  // namespace
 }  // namespace picstream
@@ -49,12 +64,38 @@ QString PreviewPicStream::timeFormatText(int dateFormat, int timeFormat)
     return QLatin1String(kFormats[timeFormat][dateFormat]);
 }
 
+QImage PreviewPicStream::wrapBmp(const unsigned char* data, int len)
+{
+    using namespace picstream;
+    if (data == nullptr || len < kBmpHeaderBytes || data[0] != 'B' || data[1] != 'M') return QImage();
+    const uint32_t offset = le32(data + 10);
+    const uint32_t infoBytes = le32(data + 14);
+    const int32_t width = int32_t(le32(data + 18));
+    const int32_t height = int32_t(le32(data + 22));
+    if (infoBytes < kBmpInfoBytes || offset < kBmpHeaderBytes || offset > uint32_t(len)) return QImage();
+    if (le16(data + 26) != 1 || le16(data + 28) != 24 || le32(data + 30) != 0) return QImage();
+    if (width <= 0 || width > kBmpMaxSide || height == 0 || height < -kBmpMaxSide || height > kBmpMaxSide) {
+        return QImage();
+    }
+    const qint64 rows = height < 0 ? -qint64(height) : qint64(height);
+    const qint64 rowBytes = (qint64(width) * 3 + 3) & ~qint64(3);
+    if (qint64(offset) + rowBytes * rows > qint64(len)) return QImage();
+    const QImage pixels(data + offset, width, int(rows), int(rowBytes), QImage::Format_BGR888);
+    // Rows stored bottom-up are turned over (a copy); top-down rows are used as they are.
+    return height > 0 ? pixels.mirrored(false, true) : pixels;
+}
+
 bool PreviewPicStream::drawPic(const unsigned char* data, int len)
 {
     if (data == nullptr || len <= 0) return false;
-    QImage image;
-    if (!image.loadFromData(data, len) || image.isNull()) return false;
-    m_image = image;
+    QImage image = wrapBmp(data, len);
+    if (image.isNull() && (!image.loadFromData(data, len) || image.isNull())) return false;
+    const QSize target = size().isEmpty() ? image.size() : size();
+    // Scaled and converted into an image of its own: the wrapped bytes go with the event.
+    m_image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
+    if (m_image.constBits() == image.constBits()) m_image = m_image.copy();
+    // The picture covers the widget: nothing beneath it needs painting.
+    setAttribute(Qt::WA_OpaquePaintEvent, true);
     update();
     return true;
 }
@@ -62,6 +103,7 @@ bool PreviewPicStream::drawPic(const unsigned char* data, int len)
 void PreviewPicStream::drawPic(QImage image)
 {
     m_image = image;
+    setAttribute(Qt::WA_OpaquePaintEvent, !m_image.isNull());
     update();
 }
 

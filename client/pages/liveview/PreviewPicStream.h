@@ -29,8 +29,13 @@ public:
     ~PreviewPicStream() override;
 
     // Decodes the bytes (format detected from the data); bytes that do not decode leave the
-    // picture as it was. Returns whether the picture changed.
+    // picture as it was. Returns whether the picture changed. The picture is kept at the
+    // widget's size: it is drawn once for each picture that arrives, several times a second.
     bool drawPic(const unsigned char* data, int len);
+    // The player's pictures are uncompressed 24-bit BMP images: their pixels are read in
+    // place, without a decoder. A null image for anything else (the caller then decodes) and
+    // for a header whose sizes do not fit the bytes. The image refers to `data`.
+    static QImage wrapBmp(const unsigned char* data, int len);
     void drawPic(QImage image);
     // The date-time caption shows `time` in the chosen date order and clock format; a
     // format pair outside the table keeps the caption's text.

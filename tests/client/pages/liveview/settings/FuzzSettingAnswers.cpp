@@ -8,7 +8,9 @@
 // Whatever comes: a reader either refuses the answer or gives values in their fields' widths;
 // the set data always parses back with exactly the page's keys; a saved OSD element carries
 // 34 keys, its name fits its field without a split character, its modes are the received
-// ones and its positions are inside the device's 16-bit fields.
+// ones and its positions are inside the device's 16-bit fields. One input in eight is a
+// preview picture instead: a BMP header of any sizes over the input's bytes, whose pixels the
+// dialog's picture reads in place only when they lie inside the bytes.
 #include <QJsonArray>
 #include <QJsonDocument>
 #include <QJsonObject>
@@ -23,6 +25,7 @@
 #include "PreviewColourValues.h"
 #include "PreviewLightRecord.h"
 #include "PreviewOsdRecord.h"
+#include "PreviewPicStream.h"
 #include "PreviewSettingJson.h"
 
 namespace {
@@ -148,6 +151,38 @@ void CheckOsd(const QByteArray& text, int channel)
     SettingCheck(!QJsonDocument(array).toJson().isEmpty(), "the array is written");
 }
 
+// A BMP header of the player's layout with fields taken from the input, then the rest of the
+// input as pixels: whatever the header says, the picture read in place lies inside the bytes.
+void CheckBmp(vntest::FuzzReader& in)
+{
+    QByteArray bytes(54, '\0');
+    bytes[0] = 'B';
+    bytes[1] = 'M';
+    const auto put32 = [&bytes](int at, int32_t v) {
+        for (int i = 0; i < 4; ++i) bytes[at + i] = char((uint32_t(v) >> (8 * i)) & 0xFF);
+    };
+    const uint8_t shape = in.byte();
+    put32(10, (shape & 1) ? in.int32() : 54);
+    put32(14, (shape & 2) ? in.int32() : 40);
+    put32(18, (shape & 4) ? in.int32() : int32_t(in.byte() % 64));
+    put32(22, (shape & 8) ? in.int32() : int32_t(in.byte() % 64) - 32);
+    bytes[26] = char((shape & 16) ? in.byte() : 1);
+    bytes[28] = char((shape & 32) ? in.byte() : 24);
+    put32(30, (shape & 64) ? int32_t(in.byte()) : 0);
+    bytes.append(reinterpret_cast<const char*>(in.data), int(in.size));
+    const auto* data = reinterpret_cast<const unsigned char*>(bytes.constData());
+    const QImage image = PreviewPicStream::wrapBmp(data, bytes.size());
+    if (image.isNull()) return;
+    SettingCheck(image.width() > 0 && image.height() > 0, "a read picture has an area");
+    // Reads the first and last pixel of every row here, where the sanitizer sees the reads.
+    unsigned sum = 0;
+    for (int y = 0; y < image.height(); ++y) {
+        const uchar* line = image.constScanLine(y);
+        sum += line[0] + line[image.width() * 3 - 1];
+    }
+    (void)sum;
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -155,6 +190,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (size < 2) return 0;
     vntest::FuzzReader in{data, size};
     const uint8_t mode = in.byte();
+    if ((mode & 0xE0) == 0xE0) {
+        CheckBmp(in);
+        return 0;
+    }
     const uint8_t pick = in.byte();
     QByteArray text;
     // Without a recipe the channel is one an array may hold, or now and then none.

@@ -181,6 +181,72 @@ TEST_F(PicStreamTest, BytesThatDoNotDecodeKeepThePicture)
     EXPECT_EQ(pic.image().pixelColor(0, 0), QColor(Qt::blue));
 }
 
+// A 24-bit BMP of the player's kind: `rows` rows of `width` pixels, the top half red and the
+// bottom half blue; rows stored top-down when the height is negative.
+QByteArray Bmp(int width, int rows, bool topDown)
+{
+    const int rowBytes = (width * 3 + 3) & ~3;
+    QByteArray b(54 + rowBytes * rows, '\0');
+    auto put32 = [&b](int at, quint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, quint32(b.size()));
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, quint32(width));
+    put32(22, quint32(topDown ? -rows : rows));
+    b[26] = 1;
+    b[28] = 24;
+    for (int r = 0; r < rows; ++r) {
+        const int shownRow = topDown ? r : rows - 1 - r;
+        const bool top = shownRow < rows / 2;
+        for (int x = 0; x < width; ++x) {
+            char* px = b.data() + 54 + r * rowBytes + x * 3;
+            px[0] = char(top ? 0 : 255);  // blue, green, red
+            px[1] = 0;
+            px[2] = char(top ? 255 : 0);
+        }
+    }
+    return b;
+}
+
+TEST_F(PicStreamTest, ThePlayersBmpPicturesAreReadInPlaceInEitherRowOrder)
+{
+    for (bool topDown : {true, false}) {
+        SCOPED_TRACE(topDown);
+        const QByteArray bmp = Bmp(7, 6, topDown);
+        ASSERT_FALSE(PreviewPicStream::wrapBmp(reinterpret_cast<const uchar*>(bmp.constData()), bmp.size()).isNull());
+        ASSERT_TRUE(draw(bmp));
+        EXPECT_EQ(pic.image().size(), QSize(352, 288));
+        EXPECT_EQ(pic.image().pixelColor(10, 10), QColor(Qt::red));
+        EXPECT_EQ(pic.image().pixelColor(340, 280), QColor(Qt::blue));
+    }
+}
+
+TEST(PicStreamBmp, HeadersThatDoNotFitTheirBytesAreNotReadInPlace)
+{
+    const QByteArray good = Bmp(7, 6, true);
+    const auto wrap = [](const QByteArray& b) {
+        return PreviewPicStream::wrapBmp(reinterpret_cast<const uchar*>(b.constData()), b.size());
+    };
+    const auto with = [&good](int at, quint32 v, int bytes = 4) {
+        QByteArray b = good;
+        for (int i = 0; i < bytes; ++i) b[at + i] = char((v >> (8 * i)) & 0xFF);
+        return b;
+    };
+    EXPECT_EQ(wrap(good).size(), QSize(7, 6));
+    const QByteArray bad[] = {
+        good.left(good.size() - 1), good.left(53), with(0, 'X', 1), with(10, quint32(good.size() + 1)),
+        with(10, 20),               with(14, 12),  with(18, 0),     with(18, 0x80000000u),
+        with(22, 0),                with(22, 0x80000000u), with(22, quint32(-100000)), with(26, 2, 2),
+        with(28, 32, 2),            with(30, 1),   with(18, 9),     with(22, quint32(-7)),
+    };
+    for (const QByteArray& b : bad) EXPECT_TRUE(wrap(b).isNull());
+    EXPECT_TRUE(PreviewPicStream::wrapBmp(nullptr, 100).isNull());
+}
+
 TEST_F(PicStreamTest, ThePictureFillsTheWholeWidgetAndTheCaptionsHideTogether)
 {
     QImage image(4, 4, QImage::Format_RGB32);
