@@ -5,6 +5,8 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include <utility>
+
 #include "ui_PreviewPicStream.h"
 
 namespace picstream {
@@ -91,9 +93,17 @@ bool PreviewPicStream::drawPic(const unsigned char* data, int len)
     QImage image = wrapBmp(data, len);
     if (image.isNull() && (!image.loadFromData(data, len) || image.isNull())) return false;
     const QSize target = size().isEmpty() ? image.size() : size();
-    // Scaled and converted into an image of its own: the wrapped bytes go with the event.
-    m_image = image.scaled(target, Qt::IgnoreAspectRatio, Qt::FastTransformation).convertToFormat(QImage::Format_RGB32);
-    if (m_image.constBits() == image.constBits()) m_image = m_image.copy();
+    // Scaled and converted in one pass into an image of its own (the wrapped bytes go with
+    // the event): the one before the shown picture, when nobody holds it any more, else a
+    // new one. Pictures keep coming several times a second; their buffers are reused.
+    if (m_spare.size() != target || m_spare.format() != QImage::Format_RGB32 || !m_spare.isDetached()) {
+        m_spare = QImage(target, QImage::Format_RGB32);
+        if (m_spare.isNull()) return false;
+    }
+    QPainter painter(&m_spare);
+    painter.drawImage(QRect(QPoint(0, 0), target), image);
+    painter.end();
+    std::swap(m_image, m_spare);
     // The picture covers the widget: nothing beneath it needs painting.
     setAttribute(Qt::WA_OpaquePaintEvent, true);
     update();

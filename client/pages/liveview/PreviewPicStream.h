@@ -78,6 +78,8 @@ private:
 
     Ui::PreviewPicStream* m_ui = nullptr;
     QImage m_image;
+    // The picture shown before m_image, whose buffer the next picture reuses.
+    QImage m_spare;
     QLabel* m_chnNameLabel = nullptr;
     QLabel* m_timeLabel = nullptr;
     QPoint m_chnNamePos;

@@ -1160,9 +1160,11 @@ void PreviewVideo::openLightAndRGBSetting()
     const bool sound = m_bSound;
     stopVideo(true);
     QPointer<PreviewVideoSetting> setting = new PreviewVideoSetting(nullptr);
-    setting->setChannel(m_pDev, m_pChannel);
     {
+        // The frame is there before the dialog binds its channel, so that it hears the
+        // dialog keep its close button off until the device has answered.
         Dialog_Base frame(setting, LoadStringFromID(kTextVideoSettings));
+        setting->setChannel(m_pDev, m_pChannel);
         frame.activateWindow();
         frame.raise();
         frame.exec();

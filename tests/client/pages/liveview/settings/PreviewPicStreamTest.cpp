@@ -225,6 +225,32 @@ TEST_F(PicStreamTest, ThePlayersBmpPicturesAreReadInPlaceInEitherRowOrder)
     }
 }
 
+// A BMP of one colour, for pictures that follow one another.
+QByteArray PlainBmp(QColor colour)
+{
+    QByteArray b = Bmp(4, 2, true);
+    for (int r = 0; r < 2; ++r) {
+        for (int x = 0; x < 4; ++x) {
+            char* px = b.data() + 54 + r * 12 + x * 3;
+            px[0] = char(colour.blue());
+            px[1] = char(colour.green());
+            px[2] = char(colour.red());
+        }
+    }
+    return b;
+}
+
+TEST_F(PicStreamTest, APictureSomeoneKeepsIsNotOverwrittenByTheNextOnes)
+{
+    ASSERT_TRUE(draw(PlainBmp(Qt::red)));
+    const QImage kept = pic.image();
+    for (QColor c : {QColor(Qt::blue), QColor(Qt::green), QColor(Qt::yellow), QColor(Qt::cyan)}) {
+        ASSERT_TRUE(draw(PlainBmp(c)));
+        EXPECT_EQ(pic.image().pixelColor(100, 100), c);
+        EXPECT_EQ(kept.pixelColor(100, 100), QColor(Qt::red));
+    }
+}
+
 TEST(PicStreamBmp, HeadersThatDoNotFitTheirBytesAreNotReadInPlace)
 {
     const QByteArray good = Bmp(7, 6, true);

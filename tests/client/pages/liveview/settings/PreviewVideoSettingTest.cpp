@@ -500,6 +500,8 @@ TEST_F(SettingDialogTest, TheCellPausesWhileTheDialogIsOpenAndPlaysAgainWithItsS
             if (content == nullptr) continue;
             seen = true;
             EXPECT_EQ(frameDialog->getDialogTitle()->findChild<QLabel*>()->text(), Text(311));
+            // Nothing has answered yet: the dialog cannot be closed.
+            EXPECT_FALSE(frameDialog->getDialogTitle()->closeStatus());
             EXPECT_EQ(video->m_pSession, nullptr);
             EXPECT_EQ(log.startCount(), 2);
             EXPECT_EQ(log.starts[1].value("stream type").toString(), QStringLiteral("sub stream"));
