@@ -9,7 +9,6 @@
 #include <QTimer>
 
 #include <chrono>
-#include <mutex>
 #include <shared_mutex>
 
 #include "DeviceIteminfo.h"
