@@ -20,6 +20,7 @@
 #include <memory>
 
 #include "DevMsgDistributor.h"
+#include "Dialog_Base.h"
 #include "DeviceIteminfo.h"
 #include "FileSearch.h"
 #include "MainWindow.h"
@@ -28,6 +29,7 @@
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
 #include "PreviewVideoFrame.h"
+#include "PreviewVideoSetting.h"
 #include "QDevDataEvent.h"
 #include "ResFun.h"
 #include "SessionRecord.h"
@@ -53,6 +55,7 @@ constexpr int kTextDecoder = 1227;
 constexpr int kTextTalkBusy = 169;
 constexpr int kTextRelayLimit = 996;
 constexpr int kTextNotSupported = 1147;
+constexpr int kTextVideoSettings = 311;
 
 // The blocking colour query's answer buffer.
 constexpr int kRgbAnswerBytes = 1048576;
@@ -1151,6 +1154,24 @@ uchar PreviewVideo::getRgbInfo(uchar& chroma, uchar& brightness, uchar& contrast
 }
 
 void PreviewVideo::setRgbInfo(uchar, uchar, uchar, uchar, uchar, bool) {}
+
+void PreviewVideo::openLightAndRGBSetting()
+{
+    const bool sound = m_bSound;
+    stopVideo(true);
+    QPointer<PreviewVideoSetting> setting = new PreviewVideoSetting(nullptr);
+    setting->setChannel(m_pDev, m_pChannel);
+    {
+        Dialog_Base frame(setting, LoadStringFromID(kTextVideoSettings));
+        frame.activateWindow();
+        frame.raise();
+        frame.exec();
+        // The dialog's own preview ends with it, before the cell's starts again.
+        delete setting.data();
+    }
+    startPreview();
+    if (sound) setSound(true);
+}
 
 void PreviewVideo::updatePreviewPic(int alarmType, int state)
 {

@@ -842,8 +842,6 @@ void VNVideoScreen::createMenu()
     m_pActNextPage = addMenuAction(kMenuTextNextPage, "preview/action_nextpage");
     m_pMenu->addSeparator();
     m_pActFullScreen = addMenuAction(kMenuTextFullScreen, "preview/action_fullscreen");
-    // The channel image settings dialog is not part of this build: its action stays off.
-    m_pActColor->setEnabled(false);
 
     connect(m_pActStop, &QAction::triggered, this, &VNVideoScreen::stopCurPreview);
     connect(m_pActCapture, &QAction::triggered, this, &VNVideoScreen::startCapture);
@@ -980,6 +978,7 @@ void VNVideoScreen::mousePressEvent(QMouseEvent* event)
     }
     vnChannelData* ch = m_pCurVideo != nullptr ? m_pCurVideo->m_pChannel : nullptr;
     if (ch != nullptr) {
+        m_pActColor->setEnabled(true);
         m_pActStop->setEnabled(true);
         PreviewVideo* video = videoAt(ch, event->pos());
         if (video == nullptr) {
@@ -1095,8 +1094,9 @@ void VNVideoScreen::OpenFisheyeMode()
 
 void VNVideoScreen::lightAndRGBSetting()
 {
-    // The channel image settings dialog is not part of this build; its action stays
-    // disabled, so nothing reaches here from the menu.
+    if (m_pCurVideo != nullptr) {
+        m_pCurVideo->m_pVideo->openLightAndRGBSetting();
+    }
 }
 
 void VNVideoScreen::getLastStatus(MainViewStatus& status)

@@ -10,12 +10,45 @@ std::string read_text(const uint8_t* data, std::size_t size, std::size_t at, std
     return std::string(text, strnlen(text, width));
 }
 
+namespace {
+
+bool is_continuation(unsigned char byte)
+{
+    return (byte & 0xC0) == 0x80;
+}
+
+// Bytes of the character a lead byte starts; 0 for a continuation or an invalid byte.
+std::size_t sequence_length(unsigned char lead)
+{
+    if (lead < 0x80) return 1;
+    if ((lead & 0xE0) == 0xC0) return 2;
+    if ((lead & 0xF0) == 0xE0) return 3;
+    if ((lead & 0xF8) == 0xF0) return 4;
+    return 0;
+}
+
+}  // namespace
+
+std::size_t utf8_whole_prefix(const std::string& text, std::size_t maxBytes)
+{
+    if (text.size() <= maxBytes) return text.size();
+    // The first byte left out: when it continues a character, that character straddles the
+    // limit and is left out whole, provided its lead byte really starts such a character.
+    std::size_t start = maxBytes;
+    for (int steps = 0; steps < 3 && start > 0 && is_continuation(static_cast<unsigned char>(text[start])); ++steps)
+        --start;
+    if (start == maxBytes || is_continuation(static_cast<unsigned char>(text[start]))) return maxBytes;
+    const std::size_t length = sequence_length(static_cast<unsigned char>(text[start]));
+    if (length > maxBytes - start) return start;
+    return maxBytes;
+}
+
 void write_text(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text)
 {
     if (data == nullptr || at >= size) return;
     if (width > size - at) width = size - at;
     std::memset(data + at, 0, width);
-    std::memcpy(data + at, text.data(), text.size() < width ? text.size() : width);
+    std::memcpy(data + at, text.data(), utf8_whole_prefix(text, width));
 }
 
 }  // namespace vnparam

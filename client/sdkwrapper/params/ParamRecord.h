@@ -91,8 +91,13 @@ bool put_at(uint8_t* data, std::size_t size, std::size_t at, int64_t value)
 
 // Text up to the first NUL or the width, whichever comes first.
 std::string read_text(const uint8_t* data, std::size_t size, std::size_t at, std::size_t width);
+// How many leading bytes of `text` fit in `maxBytes` without splitting a UTF-8 character:
+// the whole text when it fits, otherwise `maxBytes` stepped back to the start of a character
+// that would straddle the limit. Text that is not UTF-8 where it is cut is cut plainly.
+std::size_t utf8_whole_prefix(const std::string& text, std::size_t maxBytes);
 // Zeroes the field and copies at most `width` bytes of the text: a text that fills the field
-// has no NUL, a longer one is cut. Bytes after an inner NUL are copied as given.
+// has no NUL, a longer one is cut before the first character that does not fit whole
+// (utf8_whole_prefix). Bytes after an inner NUL are copied as given.
 void write_text(uint8_t* data, std::size_t size, std::size_t at, std::size_t width, const std::string& text);
 
 template <typename Text, std::size_t Bytes>

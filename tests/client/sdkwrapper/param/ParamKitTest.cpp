@@ -94,6 +94,47 @@ TEST(ParamRecordFields, TextFieldsReadToTheFirstNulOrTheWidthAndWriteZeroFilledA
     EXPECT_EQ(read_text(tail, 3, 3, 10), "");
 }
 
+TEST(ParamRecordFields, LongTextsAreCutAtTheLastWholeUtf8Character)
+{
+    struct Case {
+        const char* name;
+        std::string text;
+        std::size_t limit;
+        std::size_t kept;
+    };
+    const std::string e2 = "\xC3\xA9";              // 2 bytes
+    const std::string zh = "\xE4\xB8\xAD";          // 3 bytes
+    const std::string g4 = "\xF0\x9F\x98\x80";      // 4 bytes
+    const Case cases[] = {
+        {"ascii fits", "abc", 4, 3},
+        {"ascii exactly", "abcd", 4, 4},
+        {"ascii cut", "abcdef", 4, 4},
+        {"2-byte fits whole at the limit", "ab" + e2 + "x", 4, 4},
+        {"2-byte straddles", "abc" + e2, 4, 3},
+        {"3-byte straddles by one", "ab" + zh, 4, 2},
+        {"3-byte straddles by two", "abc" + zh, 4, 3},
+        {"3-byte ends at the limit", "a" + zh + "z", 4, 4},
+        {"4-byte straddles by one", "abcd" + g4, 7, 4},
+        {"4-byte straddles by three", "a" + g4, 2, 1},
+        {"only a straddling character", zh, 2, 0},
+        {"whole text in multibyte", zh + zh, 6, 6},
+        {"zero limit", "a", 0, 0},
+        {"stray continuations are cut plainly", "a\x80\x80\x80\x80", 3, 3},
+        {"lead byte that fits is not stepped over", e2 + "\x80", 2, 2},
+        {"invalid lead byte is cut plainly", "ab\xFF\x80", 3, 3},
+        {"four continuations after a lead are cut plainly", "\xF0\x80\x80\x80\x80\x80", 5, 5},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        EXPECT_EQ(utf8_whole_prefix(c.text, c.limit), c.kept);
+    }
+    // The text field stores only the whole characters, zero-filled behind them.
+    ParamRecord<6> r;
+    r.fill(0xEE);
+    put_text<ParamText<1, 4>>(r, "ab" + zh);
+    EXPECT_EQ(Bytes(r.data(), 6), (std::vector<uint8_t>{0xEE, 'a', 'b', 0, 0, 0xEE}));
+}
+
 TEST(ParamJsonIn, ConversionsFollowTheLibraryAndFailWhereItWouldThrow)
 {
     enum Kind { Int, UInt, Int64, UInt64, Double, Bool, String };

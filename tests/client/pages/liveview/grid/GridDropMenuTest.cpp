@@ -388,14 +388,14 @@ TEST_F(GridMenuTest, EnablingFollowsTheCellItsChannelAndTheRights)
     const Case cases[] = {
         {"empty cell", [] {}, [] {}, 3, "......pnF", 0, 0, false, false},
         // Hidden actions are disabled as well.
-        {"playing", [] {}, [] {}, 0, "scr...pnF", 263, 266, false, false},
+        {"playing", [] {}, [] {}, 0, "scr..opnF", 263, 266, false, false},
         {"not playing", [&] { ch(10)->m_nPreviewStatus = vnChannelData::kPreviewOnline; },
-         [&] { ch(10)->m_nPreviewStatus = vnChannelData::kPreviewPlaying; }, 0, "s.....pnF", 263, 266, false, false},
+         [&] { ch(10)->m_nPreviewStatus = vnChannelData::kPreviewPlaying; }, 0, "s....opnF", 263, 266, false, false},
         // An ordinary user whose rights grant nothing on the channel.
         {"no capture or record right", [] { Model_ServiceLocator::setCurUser(user(VNUser::kTypeOrdinary)); },
-         [] { Model_ServiceLocator::setCurUser(user(VNUser::kTypeSuper)); }, 0, "s.....pnF", 263, 266, false, false},
+         [] { Model_ServiceLocator::setCurUser(user(VNUser::kTypeSuper)); }, 0, "s....opnF", 263, 266, false, false},
         {"recording", [&] { cell(0)->m_pVideo->m_bRecord = true; }, [&] { cell(0)->m_pVideo->m_bRecord = false; }, 0,
-         "scr...pnF", 272, 266, false, false},
+         "scr..opnF", 272, 266, false, false},
         // A talk in this cell, counted among the open talks.
         {"talking here",
          [&] {
@@ -407,12 +407,12 @@ TEST_F(GridMenuTest, EnablingFollowsTheCellItsChannelAndTheRights)
              cell(0)->m_pVideo->m_bTalk = false;
              PreviewVideo::m_nOpenTalk = 0;
          },
-         0, "scrtf.pnF", 263, 273, true, true},
+         0, "scrtfopnF", 263, 273, true, true},
         {"another cell talks", [] { PreviewVideo::m_nOpenTalk = 1; }, [] { PreviewVideo::m_nOpenTalk = 0; }, 0,
-         "scr.f.pnF", 263, 266, true, true},
+         "scr.fopnF", 263, 266, true, true},
         {"the device talks", [] { VNPreview::s_bOpenDevTalk = true; }, [] { VNPreview::s_bOpenDevTalk = false; }, 0,
-         "scr.f.pnF", 263, 266, true, true},
-        {"no talk or fisheye on the camera", [&] { wrap->init(0, none, 0); }, [] {}, 0, "scr...pnF", 263, 266, false,
+         "scr.fopnF", 263, 266, true, true},
+        {"no talk or fisheye on the camera", [&] { wrap->init(0, none, 0); }, [] {}, 0, "scr..opnF", 263, 266, false,
          false},
         {"another maker's camera",
          [&] {
@@ -424,7 +424,7 @@ TEST_F(GridMenuTest, EnablingFollowsTheCellItsChannelAndTheRights)
              devA->FactoryType = Model_ServiceLocator::kFactoryOwn;
          },
          0, "scr...pnF", 263, 266, true, true},
-        {"full screen", [&] { grid->showFullScreen(); }, [&] { grid->showNormal(); }, 0, "scr...pnF", 263, 266, false,
+        {"full screen", [&] { grid->showFullScreen(); }, [&] { grid->showNormal(); }, 0, "scr..opnF", 263, 266, false,
          false},
     };
     for (const Case& c : cases) {
