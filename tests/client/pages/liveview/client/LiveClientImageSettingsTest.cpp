@@ -87,7 +87,6 @@ TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeA
         const std::size_t queriesBefore = sim.Requests(kQuery).size();
         const std::size_t writesBefore = sim.Params().Writes().size();
         const std::size_t openingsBefore = sim.Openings().size();
-        AnswerWatch watch(sim);
 
         const bool opened = inDialog(live, cell, [&](Dialog& d) {
             bool titled = false;
@@ -99,8 +98,8 @@ TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeA
             const char* const pages[] = {"tab", "tab_2", "tab_3"};
             const int titles[] = {761, 862, 863};
             for (int i = 0; i < 3; ++i) {
-                EXPECT_EQ(tabs->widget(i)->objectName(), QLatin1String(pages[i])) << "tab " << i;
-                EXPECT_EQ(tabs->tabText(i), LoadStringFromID(titles[i])) << "tab " << i;
+                EXPECT_EQ(tabs->widget(i)->objectName().toStdString(), pages[i]) << "tab " << i;
+                EXPECT_EQ(tabs->tabText(i).toStdString(), textOf(titles[i])) << "tab " << i;
             }
             EXPECT_EQ(tabs->currentIndex(), 0);
 
@@ -108,13 +107,13 @@ TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeA
             // the last answer, and loading the values sends nothing.
             ASSERT_TRUE(loaded(d));
             EXPECT_EQ(requests(sim, kQuery, queriesBefore), (std::vector<uint16_t>{kLight, kOsd, kColour}));
-            EXPECT_EQ(watch.count(kQueryAnswer), 3);
-            for (const AnswerWatch::Arrival& a : watch.arrivals()) {
+            EXPECT_EQ(d.watch->count(kQueryAnswer), 3);
+            for (const AnswerWatch::Arrival& a : d.watch->arrivals()) {
                 if (a.type != kQueryAnswer) continue;
                 EXPECT_FALSE(a.closeEnabled) << "closing was on before every answer came";
                 EXPECT_EQ(a.writes, writesBefore) << "a set left while loading";
             }
-            EXPECT_EQ(d.info(), QString()) << "no load failure";
+            EXPECT_EQ(d.info(), "") << "no load failure";
 
             // The picture is the channel's own sub stream, not the cell's.
             auto* picture = d.get<QWidget>("PictureStream");
@@ -179,7 +178,7 @@ TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeA
             expected[kBrightness] = uint8_t(dragged);
             EXPECT_EQ(differences(sent[0].records[0], expected), std::vector<std::size_t>{})
                 << "brightness alone changes; the times stay the device's";
-            EXPECT_TRUE(liveclient::WaitUntil([&] { return d.info() == LoadStringFromID(kTextSaved); }, kAnswerWaitMs));
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return d.info() == textOf(kTextSaved); }, kAnswerWaitMs));
 
             // Brightness, then contrast within one tick: both reach the device, in order.
             const std::size_t beforePair = sim.Params().Writes().size();
@@ -199,7 +198,7 @@ TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeA
             EXPECT_EQ(differences(sent[0].records.at(0), first), std::vector<std::size_t>{});
             EXPECT_EQ(differences(sent[1].records.at(0), second), std::vector<std::size_t>{});
             EXPECT_EQ(held(sim, kColour).elements.at(kChannel), second) << "the device holds both";
-            EXPECT_TRUE(liveclient::WaitUntil([&] { return d.info() == LoadStringFromID(kTextSaved); }, kAnswerWaitMs));
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return d.info() == textOf(kTextSaved); }, kAnswerWaitMs));
             EXPECT_TRUE(d.closeEnabled());
 
             // Default: the restore request, then a fresh read shows the factory colours.
@@ -222,15 +221,15 @@ TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeA
             asked[kRestore] = 1;
             EXPECT_EQ(differences(sent[0].records.at(0), asked), std::vector<std::size_t>{}) << "the restore request";
             EXPECT_EQ(requests(sim, kQuery, queriesBeforeRestore), std::vector<uint16_t>{kColour}) << "then one read";
-            EXPECT_EQ(d.info(), LoadStringFromID(kTextSaved));
+            EXPECT_EQ(d.info(), textOf(kTextSaved));
             liveclient::Spin(700);
             EXPECT_EQ(writes(sim, kColour, beforeRestore).size(), 1u) << "showing the defaults sent nothing";
 
             // A set the device refuses reports the failure; the slider keeps the choice.
             sim.Params().Refuse(kWrite, kColour, kNoRightAck);
             clickSliderAt(saturation, 90);
-            EXPECT_TRUE(liveclient::WaitUntil([&] { return d.info() == LoadStringFromID(kTextNotSaved); }, kAnswerWaitMs))
-                << d.info().toStdString();
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return d.info() == textOf(kTextNotSaved); }, kAnswerWaitMs))
+                << d.info();
             EXPECT_EQ(saturation->value(), 90);
             shot(d.content, "image-settings-colour-refused");
             sim.Params().Refuse(kWrite, kColour, 0);
@@ -263,7 +262,7 @@ TEST(LiveClientImageSettings, OsdTabPlacesTheCaptionsAndSavesEveryChannelWithOnl
         PreviewVideoFrame* cell = playingCell(live, kChannel);
         inDialog(live, cell, [&](Dialog& d) {
             ASSERT_TRUE(loaded(d));
-            EXPECT_EQ(d.info(), QString());
+            EXPECT_EQ(d.info(), "");
             EXPECT_TRUE(d.get<QGroupBox>("groupBox_name")->isEnabled());
             auto* name = d.get<QLineEdit>("lineEdit_name");
             auto* showName = d.get<QCheckBox>("m_pChkShowName");
@@ -272,7 +271,7 @@ TEST(LiveClientImageSettings, OsdTabPlacesTheCaptionsAndSavesEveryChannelWithOnl
             auto* timeFormat = d.get<QComboBox>("combox_timeFormat");
             auto* apply = d.get<QPushButton>("m_pBtnApply");
             ASSERT_TRUE(name && showName && showTime && dateFormat && timeFormat && apply);
-            EXPECT_EQ(name->text(), QStringLiteral("Gate 1"));
+            EXPECT_EQ(name->text().toStdString(), "Gate 1");
             EXPECT_TRUE(showName->isChecked());
             EXPECT_TRUE(showTime->isChecked());
             EXPECT_EQ(dateFormat->currentIndex(), 1);
@@ -318,7 +317,7 @@ TEST(LiveClientImageSettings, OsdTabPlacesTheCaptionsAndSavesEveryChannelWithOnl
             name->setFocus();
             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(name, QStringLiteral("Gate east"));
-            EXPECT_EQ(nameLabel->text(), QStringLiteral("Gate 1"));
+            EXPECT_EQ(nameLabel->text().toStdString(), "Gate 1");
             showTime->click();
             EXPECT_FALSE(showTime->isChecked());
             liveclient::Spin(400);
@@ -327,11 +326,11 @@ TEST(LiveClientImageSettings, OsdTabPlacesTheCaptionsAndSavesEveryChannelWithOnl
             apply->click();
             EXPECT_FALSE(apply->isEnabled());
             EXPECT_FALSE(d.closeEnabled());
-            ASSERT_TRUE(liveclient::WaitUntil([&] { return d.info() == LoadStringFromID(kTextSaved); }, kAnswerWaitMs))
-                << d.info().toStdString();
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return d.info() == textOf(kTextSaved); }, kAnswerWaitMs))
+                << d.info();
             EXPECT_TRUE(apply->isEnabled());
             EXPECT_TRUE(d.closeEnabled());
-            EXPECT_EQ(nameLabel->text(), QStringLiteral("Gate east")) << "the accepted name on the picture";
+            EXPECT_EQ(nameLabel->text().toStdString(), "Gate east") << "the accepted name on the picture";
             const auto sent = writes(sim, kOsd);
             ASSERT_EQ(sent.size(), 1u);
             ASSERT_EQ(sent[0].records.size(), 4u) << "every channel's record";
@@ -364,13 +363,13 @@ TEST(LiveClientImageSettings, OsdTabPlacesTheCaptionsAndSavesEveryChannelWithOnl
             ASSERT_TRUE(loaded(d));
             auto* name = d.get<QLineEdit>("lineEdit_name");
             ASSERT_NE(name, nullptr);
-            EXPECT_EQ(name->text(), QStringLiteral("Gate 2, the long name"));
+            EXPECT_EQ(name->text().toStdString(), "Gate 2, the long name");
             EXPECT_NE(nameCaption(d.get<QWidget>("PictureStream"), QStringLiteral("Gate 2, the long name")), nullptr);
             name->setFocus();
             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(name, QStringLiteral("Gate two renamed"));
             d.get<QPushButton>("m_pBtnApply")->click();
-            ASSERT_TRUE(liveclient::WaitUntil([&] { return d.info() == LoadStringFromID(kTextSaved); }, kAnswerWaitMs));
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return d.info() == textOf(kTextSaved); }, kAnswerWaitMs));
             const auto sent = writes(sim, kOsd, writesBefore);
             ASSERT_EQ(sent.size(), 1u);
             ASSERT_EQ(sent[0].records.size(), 4u);
@@ -405,14 +404,14 @@ TEST(LiveClientImageSettings, HybridRecorderShowTimeWritesBothFlagsAndTheStrobeL
         PreviewVideoFrame* cell = playingCell(live, kChannel);
         inDialog(live, cell, [&](Dialog& d) {
             ASSERT_TRUE(loaded(d));
-            EXPECT_EQ(d.info(), QString());
+            EXPECT_EQ(d.info(), "");
             auto* showTime = d.get<QCheckBox>("m_pChkShowTime");
             ASSERT_NE(showTime, nullptr);
             EXPECT_FALSE(showTime->isChecked()) << "the box shows the recording flag";
             EXPECT_FALSE(d.get<QComboBox>("combox_dateFormat")->isVisible()) << "an analog channel hides the format rows";
             showTime->click();
             d.get<QPushButton>("m_pBtnApply")->click();
-            ASSERT_TRUE(liveclient::WaitUntil([&] { return d.info() == LoadStringFromID(kTextSaved); }, kAnswerWaitMs));
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return d.info() == textOf(kTextSaved); }, kAnswerWaitMs));
             const auto sent = writes(sim, kOsd);
             ASSERT_EQ(sent.size(), 1u);
             const Bytes& mine = sent[0].records.at(kChannel);
@@ -453,7 +452,7 @@ TEST(LiveClientImageSettings, HybridRecorderShowTimeWritesBothFlagsAndTheStrobeL
             expected[kFlashFrequency] = 0;
             expected[kFloodLightValue] = 70;  // the middle level's value
             EXPECT_EQ(differences(lights[0].second, expected), std::vector<std::size_t>{});
-            EXPECT_TRUE(liveclient::WaitUntil([&] { return d.info() == LoadStringFromID(kTextSaved); }, kAnswerWaitMs));
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return d.info() == textOf(kTextSaved); }, kAnswerWaitMs));
         });
     });
 }
@@ -476,10 +475,11 @@ TEST(LiveClientImageSettings, CameraLightTabShowsFourRowsAndItsSliderSwitchesThe
         PreviewVideoFrame* cell = playingCell(live, 0);
         inDialog(live, cell, [&](Dialog& d) {
             ASSERT_TRUE(loaded(d));
-            EXPECT_EQ(d.info(), QString());
+            EXPECT_EQ(d.info(), "");
             auto* tabs = d.get<QTabWidget>("tabWidget");
             ASSERT_EQ(tabs->count(), 3);
             clickTab(tabs, 2);
+
             for (const char* shown : {"m_pLightControl", "m_pSetLightValue", "m_pSirenControl", "m_pSetSirenValue"}) {
                 EXPECT_TRUE(d.get<QWidget>(shown)->isVisible()) << shown;
             }
@@ -490,7 +490,7 @@ TEST(LiveClientImageSettings, CameraLightTabShowsFourRowsAndItsSliderSwitchesThe
             auto* light = d.get<QSlider>("m_pSetLightValue");
             auto* control = d.get<QComboBox>("m_pLightControl");
             EXPECT_EQ(light->value(), 50);
-            EXPECT_EQ(d.get<QLabel>("m_pLabLightValue")->text(), QStringLiteral("50"));
+            EXPECT_EQ(d.get<QLabel>("m_pLabLightValue")->text().toStdString(), "50");
             EXPECT_EQ(d.get<QSlider>("m_pSetSirenValue")->value(), 5);
             EXPECT_EQ(control->currentIndex(), 0);
             shot(d.content, "image-settings-light-camera");
@@ -498,7 +498,7 @@ TEST(LiveClientImageSettings, CameraLightTabShowsFourRowsAndItsSliderSwitchesThe
             clickSliderAt(light, 30);
             EXPECT_EQ(light->value(), 30);
             EXPECT_EQ(control->currentIndex(), 1) << "the light is switched on";
-            EXPECT_EQ(d.get<QLabel>("m_pLabLightValue")->text(), QStringLiteral("30"));
+            EXPECT_EQ(d.get<QLabel>("m_pLabLightValue")->text().toStdString(), "30");
             ASSERT_TRUE(liveclient::WaitUntil([&] { return !sim.Params().LiveWrites().empty(); }, kAnswerWaitMs));
             liveclient::Spin(700);
             const auto lights = sim.Params().LiveWrites();
@@ -531,7 +531,7 @@ TEST(LiveClientImageSettings, UnansweredOsdAndARefusedPreviewLeaveTheRestOfTheDi
         const std::size_t openingsBefore = sim.Openings().size();
         inDialog(live, cell, [&](Dialog& d) {
             ASSERT_TRUE(loaded(d));
-            EXPECT_EQ(d.info(), LoadStringFromID(kTextNotRead));
+            EXPECT_EQ(d.info(), textOf(kTextNotRead));
             EXPECT_FALSE(d.get<QGroupBox>("groupBox_name")->isEnabled()) << "the OSD tab stays off";
             EXPECT_TRUE(d.get<QGroupBox>("groupBox_rgb")->isEnabled());
             EXPECT_TRUE(d.get<QGroupBox>("groupBox_light")->isEnabled());
@@ -540,7 +540,7 @@ TEST(LiveClientImageSettings, UnansweredOsdAndARefusedPreviewLeaveTheRestOfTheDi
             // The device refused the picture's stream: the dialog stays usable and shows its
             // black start picture with the clock running.
             EXPECT_TRUE(d.content->isEnabled());
-            EXPECT_NE(lastToast(), LoadStringFromID(kTextNoVideo));
+            EXPECT_NE(lastToast().toStdString(), textOf(kTextNoVideo));
             EXPECT_EQ(sim.Openings().size(), openingsBefore);
             auto* picture = d.get<QWidget>("PictureStream");
             ASSERT_NE(picture, nullptr);
@@ -557,7 +557,7 @@ TEST(LiveClientImageSettings, UnansweredOsdAndARefusedPreviewLeaveTheRestOfTheDi
             // The colour tab still saves.
             clickTab(d.get<QTabWidget>("tabWidget"), 1);
             clickSliderAt(d.get<QSlider>("mBrightnessSlider"), 90);
-            EXPECT_TRUE(liveclient::WaitUntil([&] { return d.info() == LoadStringFromID(kTextSaved); }, kAnswerWaitMs));
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return d.info() == textOf(kTextSaved); }, kAnswerWaitMs));
             EXPECT_EQ(held(sim, kColour).elements.at(kChannel)[kBrightness], 90);
         });
         sim.RefusePreviews(0);

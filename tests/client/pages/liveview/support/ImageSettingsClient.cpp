@@ -21,6 +21,7 @@
 #include "SimBytes.h"
 #include "TestMedia.h"
 #include "VNVideoScreen.h"
+#include "XmlLanguage.h"
 #include "VNWidgetAction.h"
 #include "vnChannelData.h"
 
@@ -242,10 +243,15 @@ bool Dialog::closeEnabled() const
     return frame != nullptr && frame->getDialogTitle()->closeStatus();
 }
 
-QString Dialog::info() const
+std::string Dialog::info() const
 {
     auto* label = get<QLabel>("mInfoLabel");
-    return label != nullptr ? label->text() : QStringLiteral("(no mInfoLabel)");
+    return label != nullptr ? label->text().toStdString() : "(no mInfoLabel)";
+}
+
+std::string textOf(int id)
+{
+    return LoadStringFromID(id).toStdString();
 }
 
 AnswerWatch::AnswerWatch(devsim::CDevSim& sim) : m_sim(sim)
@@ -294,14 +300,19 @@ bool inDialog(liveview_client::Live& live, PreviewVideoFrame* cell, const std::f
         return false;
     }
     bool ran = false;
+    AnswerWatch watch(live.run.sim());
     QTimer::singleShot(0, [&] {
         Dialog dialog;
+        dialog.watch = &watch;
         liveclient::WaitUntil(
             [&] {
                 for (QWidget* top : QApplication::topLevelWidgets()) {
                     auto* frame = qobject_cast<Dialog_Base*>(top);
                     auto* content = frame != nullptr ? frame->findChild<QWidget*>(QLatin1String(kDialogName)) : nullptr;
-                    if (content != nullptr && frame->isVisible()) dialog = {content, frame};
+                    if (content != nullptr && frame->isVisible()) {
+                        dialog.content = content;
+                        dialog.frame = frame;
+                    }
                 }
                 return dialog.content != nullptr;
             },
@@ -336,7 +347,11 @@ bool inDialog(liveview_client::Live& live, PreviewVideoFrame* cell, const std::f
 
 bool loaded(const Dialog& dialog)
 {
-    return liveclient::WaitUntil([&] { return dialog.closeEnabled(); }, kAnswerWaitMs);
+    // Each tab asks once; its answer comes whether the device gave one or not.
+    auto* tabs = dialog.get<QTabWidget>("tabWidget");
+    const int queries = tabs != nullptr ? tabs->count() : 3;
+    return liveclient::WaitUntil(
+        [&] { return dialog.watch->count(kQueryAnswer) >= queries && dialog.closeEnabled(); }, kAnswerWaitMs);
 }
 
 namespace {

@@ -128,10 +128,14 @@ QPoint quadrantMiddle(int q, QSize size);
 // The channel opened from the tree into a cell, once the cell paints it.
 PreviewVideoFrame* playingCell(liveview_client::Live& live, uint32_t channel);
 
-// The dialog while it runs: its content ("Mydialogwidget") and its frame.
+class AnswerWatch;
+
+// The dialog while it runs: its content ("Mydialogwidget"), its frame, and the answers it
+// received since it opened.
 struct Dialog {
     QWidget* content = nullptr;
     Dialog_Base* frame = nullptr;
+    const AnswerWatch* watch = nullptr;
 
     template <class T>
     T* get(const char* name) const
@@ -139,7 +143,7 @@ struct Dialog {
         return content->findChild<T*>(QLatin1String(name));
     }
     bool closeEnabled() const;
-    QString info() const;  // the status line, mInfoLabel
+    std::string info() const;  // the status line, mInfoLabel
 };
 
 // Records, for each answer the dialog receives (events 1027 and 1028), whether the frame's
@@ -168,7 +172,7 @@ private:
 // while the modal dialog runs; then closes it with Escape once closing is enabled. False
 // (with a failure) when the entry is off or no dialog showed.
 bool inDialog(liveview_client::Live& live, PreviewVideoFrame* cell, const std::function<void(Dialog&)>& body);
-// Waits until every query is answered: the close button enabled.
+// Waits until the query of every tab is answered and the close button is enabled.
 bool loaded(const Dialog& dialog);
 
 // Mouse events sent to `widget` at local `at`, with the buttons held afterwards.
@@ -186,6 +190,9 @@ void clickTab(QWidget* tabs, int index);
 // The captions of the picture: the channel name's and the date-time's labels.
 QLabel* nameCaption(QWidget* picture, const QString& name);
 QLabel* timeCaption(QWidget* picture, const QString& name);
+
+// An interface text, as the dialog shows it.
+std::string textOf(int id);
 
 // Whether `shown` is within `tolerance` of `wanted` in each of red, green and blue.
 bool near(const QColor& shown, const QColor& wanted, int tolerance = 48);
