@@ -1,23 +1,18 @@
 #include "LiveParam.h"
 
-#include <cstring>
-
 #include "ParamChannelSelector.h"
 #include "ParamExchange.h"
 #include "ParamJsonText.h"
-#include "json_read.h"
+#include "ParamRecord.h"
 
 namespace {
 
-constexpr std::size_t kOffSelector = 4;
-constexpr std::size_t kOffCross = 8;
-constexpr std::size_t kOffVersion = 24;
-constexpr std::size_t kVersionBytes = 40;
-constexpr std::size_t kOffOperBtn = 22;
-constexpr std::size_t kOffSnapFlag = 23;
-constexpr std::size_t kOffFlashFrequency = 18;
+using Cross = vnparam::ParamField<8, uint32_t>;
+using Version = vnparam::ParamText<24, 40>;
+static_assert(Version::offset + Version::width == LiveParam::kRecordBytes, "the version ends the record");
 
-// The one-byte switches in record order, with their keys.
+// The one-byte switches in record order, with their keys; `saved` false for those a save
+// never writes or writes only when named.
 struct ByteField {
     std::size_t offset;
     const char* key;
@@ -26,24 +21,14 @@ struct ByteField {
 constexpr ByteField kByteFields[] = {
     {12, "PreviewAudioEnable", false}, {13, "FloodLightMode", true}, {14, "FloodLightValue", true},
     {15, "AudioAlarmSwitch", true},    {16, "FlashLight", true},     {17, "LineOutVolume", true},
-    {kOffFlashFrequency, "FlashFrequency", false},
+    {18, "FlashFrequency", false},
 };
+// Written only when the caller names them; the last two are never answered.
+constexpr ByteField kOptionalFields[] = {{18, "FlashFrequency", true}, {22, "OperBtn", true}, {23, "SnapFlag", true}};
 
-uint32_t getU32(const LiveParam::Record& r, std::size_t at)
+bool present(const vnparam::ParamJsonIn& in, const char* key)
 {
-    uint32_t v = 0;
-    std::memcpy(&v, r.data() + at, 4);
-    return v;
-}
-
-void putU32(LiveParam::Record& r, std::size_t at, uint32_t v)
-{
-    std::memcpy(r.data() + at, &v, 4);
-}
-
-std::string answerText(const Json::Value& value)
-{
-    return vnparam::ParamJsonText::answer(value);
+    return in.has(key) && !in.value(key).isNull();
 }
 
 }  // namespace
@@ -57,27 +42,25 @@ Json::Value LiveParam::recordToJson(const Record& record, int chn)
 {
     Json::Value out(Json::objectValue);
     out["chn"] = chn;
-    out["IntCrossSwitch"] = Json::UInt(getU32(record, kOffCross));
+    out["IntCrossSwitch"] = Json::UInt(vnparam::get<Cross>(record));
     for (const ByteField& field : kByteFields) out[field.key] = Json::UInt(record[field.offset]);
-    const char* version = reinterpret_cast<const char*>(record.data() + kOffVersion);
-    out["OnvifVersion"] = std::string(version, strnlen(version, kVersionBytes));
+    out["OnvifVersion"] = vnparam::get_text<Version>(record);
     return out;
 }
 
-void LiveParam::writeRecord(Record& record, const Json::Value& object, int channel)
+void LiveParam::writeRecord(vnparam::ParamJsonIn& in, Record& record, int channel)
 {
-    putU32(record, 0, uint32_t(kRecordBytes));
-    putU32(record, kOffSelector, channelSelector(channel));
-    putU32(record, kOffCross, uint32_t(vnwrap::read_int(object, "IntCrossSwitch")));
+    vnparam::set_record_size(record);
+    vnparam::le_store<uint32_t>(record.data() + vnparam::ParamChannelSelector::kOffset, channelSelector(channel));
+    // Written as a signed number, handed out unsigned: both forms keep their low 32 bits.
+    const Json::Value& cross = in.value("IntCrossSwitch");
+    vnparam::put<Cross>(record, cross.isNumeric() && cross.asDouble() < 0 ? int64_t(in.toInt(cross))
+                                                                         : int64_t(in.toUInt(cross)));
     for (const ByteField& field : kByteFields) {
-        if (field.saved) record[field.offset] = uint8_t(vnwrap::read_int(object, field.key));
+        if (field.saved) record[field.offset] = uint8_t(in.asInt(field.key));
     }
-    // These three only when the caller names them.
-    const std::pair<std::size_t, const char*> optional[] = {
-        {kOffFlashFrequency, "FlashFrequency"}, {kOffOperBtn, "OperBtn"}, {kOffSnapFlag, "SnapFlag"}};
-    for (const auto& field : optional) {
-        int32_t value = 0;
-        if (vnwrap::find_int(object, field.second, value)) record[field.first] = uint8_t(value);
+    for (const ByteField& field : kOptionalFields) {
+        if (present(in, field.key)) record[field.offset] = uint8_t(in.asInt(field.key));
     }
 }
 
@@ -106,35 +89,39 @@ std::string LiveParam::QueryAll(std::string /*selection*/)
     Json::Value array(Json::arrayValue);
     for (std::size_t i = 0; i < records.size(); ++i) array.append(recordToJson(records[i], int(i)));
     held_.set(id, std::move(records));
-    return answerText(array);
+    return vnparam::ParamJsonText::answer(array);
 }
 
 std::string LiveParam::QueryOne(int channel)
 {
     const vnparam::ParamDeviceId id = vnparam::ParamDeviceStore::idOf(device());
-    single_.clear(id);
+    single_.clear(id, channel);
     if (channel < 0 || channel >= vnparam::ParamChannelMaskRequest::kChannels) return kAnswerFailed;
     std::vector<Record> delivered;
     const int result = query(vnparam::ParamChannelMaskRequest::one(channel), delivered);
     if (result == vnparam::ParamExchange::kFailed) return kAnswerFailed;
     if (result == vnparam::ParamExchange::kNoRight) return kAnswerNoRight;
-    Record single{};
+    // A device that answers without a record leaves the cleared one.
+    Record single = vnparam::sized_record<kRecordBytes>();
     if (!delivered.empty()) single = delivered.back();
-    single_.set(id, {single});
-    return answerText(recordToJson(single, channel));
+    single_.set(id, channel, single);
+    return vnparam::ParamJsonText::answer(recordToJson(single, channel));
 }
 
 int LiveParam::SaveOne(int channel, std::string text)
 {
-    std::vector<Record> held;
+    // Only over the record this device's last query of this channel delivered: another
+    // channel's record would carry that channel's untouched bytes to this one.
     const vnparam::ParamDeviceId id = vnparam::ParamDeviceStore::idOf(device());
-    if (!single_.get(id, held) || held.size() != 1) return kSaveFailed;
+    Record single{};
+    if (!single_.get(id, channel, single)) return kSaveFailed;
     Json::Value object;
-    if (!vnwrap::parse_object(text.c_str(), object)) return kSaveFailed;
-    Record& single = held.front();
-    writeRecord(single, object, channel);
-    const int result = vnparam::ParamExchange::send(device(), uint32_t(kMessage), single.data(), nullptr, 0);
-    single_.set(id, held);
+    if (!vnparam::ParamJsonText::parseSaveObject(text, object)) return kSaveFailed;
+    vnparam::ParamJsonIn in(object);
+    writeRecord(in, single, channel);
+    if (!in.ok()) return kSaveFailed;
+    const int result = vnparam::ParamExchange::send(device(), uint32_t(kMessage), nullptr, single.data(), 1);
+    single_.set(id, channel, single);
     if (result == vnparam::ParamExchange::kNoRight) return kSaveNoRight;
     return result != vnparam::ParamExchange::kFailed ? kSaveDone : kSaveFailed;
 }

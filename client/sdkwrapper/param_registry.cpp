@@ -1,7 +1,10 @@
 #include "param_registry.h"
 
 #include "AlarmEncode.h"
+#include "AnalogCh.h"
 #include "CGetSetParam.h"
+#include "ChLive.h"
+#include "ChnInfo.h"
 #include "Defaultparam.h"
 #include "Devlog.h"
 #include "FishEye.h"
@@ -19,6 +22,7 @@
 #include "VideoRoi.h"
 #include "VideoSet.h"
 #include "VoiceCtrl.h"
+#include "ZeroChannel.h"
 
 #include <map>
 #include <mutex>
@@ -78,6 +82,10 @@ void fill_registry()
     vnwrap::register_param_page(ImgCtrl::kMessage, std::make_unique<ImgCtrl>());
     vnwrap::register_param_page(SysParamPTZ::kMessage, std::make_unique<SysParamPTZ>());
     vnwrap::register_param_page(PtzSchedule::kMessage, std::make_unique<PtzSchedule>());
+    vnwrap::register_param_page(AnalogCh::kMessage, std::make_unique<AnalogCh>());
+    vnwrap::register_param_page(ChnInfo::kMessage, std::make_unique<ChnInfo>());
+    vnwrap::register_param_page(ZeroChannel::kMessage, std::make_unique<ZeroChannel>());
+    vnwrap::register_param_page(ChLive::kMessage, std::make_unique<ChLive>());
 }
 
 }  // namespace

@@ -7,3 +7,9 @@ vn_add_gtest(sdkwrapper_param_pages_tests
   LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
 target_include_directories(sdkwrapper_param_pages_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/params)
 vn_add_fuzz_test(sdkwrapper_fuzz_param_page_records SOURCES params/FuzzParamPageRecords.cpp LIBS vn_sdkwrapper LABELS client)
+# The channel name, channel information, zero-channel and live display pages against the
+# simulated device.
+vn_add_gtest(sdkwrapper_channel_pages_tests
+  SOURCES params/ChannelPagesTest.cpp params/ChLivePageTest.cpp
+  LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
+target_include_directories(sdkwrapper_channel_pages_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/params)

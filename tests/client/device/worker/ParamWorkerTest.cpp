@@ -35,6 +35,7 @@ using wraptest::Listener;
 
 constexpr int kVendor = 0;
 constexpr int kPage = 990002;  // the gate page of these tests
+constexpr int kNoPage = 990404;  // a key no page takes
 constexpr int kTooLongItem = 200;
 constexpr int kLongestItem = 201;
 constexpr int kNoRightItem = 202;
@@ -297,7 +298,7 @@ TEST_F(ParamWorker, AnswersArriveInPostingOrderAcrossRequesters)
     m_front->postSetMsgToDev(kVendor, m_device, kPage, Query(4), QStringLiteral("{}"), &b);
     m_front->postSetSimpleMsgToDev(kVendor, m_device, 362, 5, const_cast<uint8_t*>(block.data()), int(block.size()), &a);
     m_front->postQueryMsgToDev(kVendor, m_device, 502, QStringLiteral("{\"message\": 502, \"type\": 1000}"), &b);
-    m_front->postSetMsgToDev(kVendor, m_device, 573, QStringLiteral("{\"message\": 573, \"type\": 2000}"),
+    m_front->postSetMsgToDev(kVendor, m_device, kNoPage, QStringLiteral("{\"message\": 990404, \"type\": 2000}"),
                              QStringLiteral("[]"), &a);
     m_front->postQueryMsgToDev(kVendor, m_device, kPage, Query(3), &a);
     GatePage::Instance().Open();
@@ -314,7 +315,7 @@ TEST_F(ParamWorker, AnswersArriveInPostingOrderAcrossRequesters)
         "b 1028 990002 -18",
         "a 1029 5 0 '\x06'",
         "b 1027 502 -11 ''",
-        "a 1028 573 -11",
+        "a 1028 990404 -11",
         "a 1027 990002 0 '{\"item\": 3}'",
     };
     EXPECT_EQ(got, expected);
@@ -393,8 +394,8 @@ TEST_F(ParamWorker, FailedRequestsStillAnswerWithTheirCode)
     };
     const std::vector<Case> cases = {
         {"not JSON", [&] { m_front->postQueryMsgToDev(kVendor, m_device, 9, QStringLiteral("x"), &r); }, "r 1027 9 -3 ''"},
-        {"no page", [&] { m_front->postQueryMsgToDev(kVendor, m_device, 573, QStringLiteral("{\"message\": 573, \"type\": 1000}"), &r); },
-         "r 1027 573 -11 ''"},
+        {"no page", [&] { m_front->postQueryMsgToDev(kVendor, m_device, kNoPage, QStringLiteral("{\"message\": 990404, \"type\": 1000}"), &r); },
+         "r 1027 990404 -11 ''"},
         {"no right", [&] { m_front->postQueryMsgToDev(kVendor, m_device, kPage, Query(kNoRightItem), &r); }, "r 1027 990002 -18 ''"},
         {"answer too long", [&] { m_front->postQueryMsgToDev(kVendor, m_device, kPage, Query(kTooLongItem), &r); },
          "r 1027 990002 -6 ''"},

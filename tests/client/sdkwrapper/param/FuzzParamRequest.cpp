@@ -17,7 +17,7 @@
 
 namespace {
 
-constexpr int32_t kPage = 573;
+constexpr int32_t kPage = 990573;  // a scripted page under a key no page of the build takes
 constexpr int kBufferBytes = 48;
 constexpr char kFill = 'Z';
 

@@ -308,8 +308,8 @@ TEST_F(JsonPageDevice, NestingBeyondTheReadersLimitIsRefusedUnsent)
 TEST(ParamRegistryKeys, TheRegisteredKeysInOrderWithoutAskingAnyDevice)
 {
     const std::vector<int32_t> keys = vnwrap::registered_param_messages();
-    EXPECT_EQ(keys, (std::vector<int32_t>{429, 508, 509, 510, 521, 570, 571, 572, 581, 587, 591, 711, 714, 715, 807,
-                                          815, 868, 160608, 161121}));
+    EXPECT_EQ(keys, (std::vector<int32_t>{429, 508, 509, 510, 521, 570, 571, 572, 573, 581, 587, 591, 597, 601, 701,
+                                          711, 714, 715, 807, 815, 868, 160608, 161121}));
     // A key is listed only while it has a page: an unregistered one never appears.
     EXPECT_FALSE(vnwrap::with_param_page(502, [](CParamBase&) {}));
 }

@@ -9,7 +9,9 @@
 #include <string>
 #include <vector>
 
+#include "CVNDevice.h"
 #include "LiveParam.h"
+#include "ParamJsonIn.h"
 #include "WrapperTestSupport.h"
 #include "json_read.h"
 #include "vn_sdk_wrapper.h"
@@ -56,14 +58,16 @@ TEST(LiveParamRecord, ASaveWritesItsFieldsAndKeepsTheRest)
     const Case cases[] = {
         {R"({"FloodLightMode":1,"OperBtn":2})", 3, 8u, 18, 2, 23},
         {R"({"FlashFrequency":9,"SnapFlag":1})", 40, 0xFFFF0028u, 9, 22, 1},
-        {R"({"FloodLightMode":"1","OperBtn":"x"})", 0, 1u, 18, 22, 23}, // wrong types read as missing
+        {R"({"FlashFrequency":null,"OperBtn":300})", 1, 2u, 18, 44, 23}, // null counts as missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
         LiveParam::Record r = sampleRecord();
         Json::Value object;
         ASSERT_TRUE(vnwrap::parse_object(c.json, object));
-        LiveParam::writeRecord(r, object, c.channel);
+        vnparam::ParamJsonIn in(object);
+        LiveParam::writeRecord(in, r, c.channel);
+        EXPECT_TRUE(in.ok());
         uint32_t selector = 0;
         std::memcpy(&selector, r.data() + 4, 4);
         EXPECT_EQ(selector, c.selector);
@@ -72,6 +76,26 @@ TEST(LiveParamRecord, ASaveWritesItsFieldsAndKeepsTheRest)
         EXPECT_EQ(r[23], c.snap);
         EXPECT_EQ(r[12], 12) << "preview audio is never written";
         EXPECT_EQ(r[24], 'v') << "the version is never written";
+    }
+    // The cross-line switch goes out unsigned and comes back either way; wrong types are noted.
+    const std::pair<const char*, uint32_t> crosses[] = {
+        {R"({"IntCrossSwitch":4294967294})", 0xFFFFFFFEu}, {R"({"IntCrossSwitch":-2})", 0xFFFFFFFEu}, {"{}", 0u}};
+    for (const auto& c : crosses) {
+        LiveParam::Record r = sampleRecord();
+        Json::Value object;
+        ASSERT_TRUE(vnwrap::parse_object(c.first, object));
+        vnparam::ParamJsonIn in(object);
+        LiveParam::writeRecord(in, r, 0);
+        EXPECT_TRUE(in.ok()) << c.first;
+        EXPECT_EQ(LiveParam::recordToJson(r, 0)["IntCrossSwitch"].asUInt(), c.second) << c.first;
+    }
+    for (const char* wrong : {R"({"FloodLightMode":"1"})", R"({"OperBtn":"x"})", R"({"IntCrossSwitch":4294967296})"}) {
+        LiveParam::Record r = sampleRecord();
+        Json::Value object;
+        ASSERT_TRUE(vnwrap::parse_object(wrong, object));
+        vnparam::ParamJsonIn in(object);
+        LiveParam::writeRecord(in, r, 0);
+        EXPECT_FALSE(in.ok()) << wrong;
     }
 }
 
@@ -117,7 +141,41 @@ TEST_F(LiveParamDevice, AOneChannelQueryAndSaveGoThroughTheWrapperToThatChannel)
     EXPECT_EQ(written[22], 2);
     EXPECT_EQ(written[12], 12) << "kept from the query";
     EXPECT_EQ(sim->Params().LiveRecord(1)[13], 99) << "another channel's record stays";
+    const auto sent = sim->Params().Writes().back();
+    EXPECT_EQ(sent.records.size(), 1u) << "the record goes as the write's one record";
+    EXPECT_EQ(sent.lead.size(), 4u);
     EXPECT_EQ(vn_set_param(device.handle, R"({"message":715,"type":3})", "null"), -1);
+    EXPECT_EQ(vn_set_param(device.handle, R"({"message":715,"type":3})", R"({"FlashLight":"on"})"), -1);
+    EXPECT_EQ(sim->Params().LiveWrites().size(), 1u) << "a wrong type sends nothing";
+}
+
+// The record of a one-channel save is the one its own channel's query delivered: channel 1's
+// record never goes out under channel 3's selector, nor a zeroed record before any query.
+TEST_F(LiveParamDevice, AOneChannelSaveNeedsThatChannelsQueryOfThatDevice)
+{
+    LiveParam::Record one = sampleRecord();
+    one[12] = 1;
+    sim->Params().SetLiveRecord(1, std::vector<uint8_t>(one.begin(), one.end()));
+    sim->Params().SetLiveRecord(3, std::vector<uint8_t>(one.begin(), one.end()));
+    EXPECT_EQ(vn_set_param(device.handle, R"({"message":715,"type":3})", R"({"FlashLight":1})"), -1) << "no query yet";
+    char answer[4096] = {};
+    ASSERT_EQ(vn_query_param(device.handle, R"({"message":715,"type":1})", answer, int(sizeof answer)), 0);
+    EXPECT_EQ(vn_set_param(device.handle, R"({"message":715,"type":3})", R"({"FlashLight":1})"), -1)
+        << "channel 1's record is not channel 3's";
+    EXPECT_TRUE(sim->Params().LiveWrites().empty());
+
+    // The page's own results.
+    LiveParam page;
+    page.set_device(CVNDevice::get_device(device.handle));
+    EXPECT_EQ(page.SaveOne(1, "{}"), 0);
+    EXPECT_EQ(page.QueryOne(2), "err") << "the simulator refuses a channel it holds nothing for";
+    EXPECT_EQ(page.SaveOne(2, "{}"), 0) << "nor does a failed query leave a record";
+    ASSERT_NE(page.QueryOne(1), "err");
+    EXPECT_EQ(page.SaveOne(1, R"({"FlashLight":1})"), 1);
+    const auto writes = sim->Params().LiveWrites();
+    ASSERT_EQ(writes.size(), 1u);
+    EXPECT_EQ(writes[0].first, 1u);
+    EXPECT_EQ(writes[0].second[12], 1) << "channel 1's own preview audio byte";
 }
 
 TEST_F(LiveParamDevice, AWholePageQueryHoldsEveryChannelsRecordInTheDevicesOrder)

@@ -22,15 +22,15 @@ public:
 TEST(ParamRelease, UninitDestroysEveryPageOnceAndLaterRequestsFindNone)
 {
     init_global_param_page();
-    ASSERT_TRUE(vnwrap::register_param_page(701, std::make_unique<CountedPage>()));
+    ASSERT_TRUE(vnwrap::register_param_page(990701, std::make_unique<CountedPage>()));
     ASSERT_TRUE(vnwrap::register_param_page(-5, std::make_unique<CountedPage>()));
     void* device = vn_create_device();
     char buffer[16];
-    ASSERT_EQ(vn_query_param(device, "{\"message\": 701, \"type\": 1000}", buffer, sizeof buffer), 0);
+    ASSERT_EQ(vn_query_param(device, "{\"message\": 990701, \"type\": 1000}", buffer, sizeof buffer), 0);
 
     EXPECT_EQ(vn_sdk_wrapper_uninit("{}"), 0);
     EXPECT_EQ(g_destroyed, 2);
-    EXPECT_EQ(vn_query_param(device, "{\"message\": 701, \"type\": 1000}", buffer, sizeof buffer), -11);
+    EXPECT_EQ(vn_query_param(device, "{\"message\": 990701, \"type\": 1000}", buffer, sizeof buffer), -11);
     EXPECT_EQ(vn_set_param(device, "{\"message\": -5, \"type\": 2000}", "{}"), -11);
     EXPECT_EQ(vn_sdk_wrapper_uninit(nullptr), 0);
     EXPECT_EQ(g_destroyed, 2);

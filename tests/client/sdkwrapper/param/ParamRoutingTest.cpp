@@ -20,7 +20,7 @@ namespace {
 
 using paramtest::ScriptedParamPage;
 
-constexpr int32_t kPage = 573;
+constexpr int32_t kPage = 990573;  // a scripted page under a key no page of the build takes
 constexpr int32_t kBasePage = 990001;   // a page that overrides nothing
 constexpr int32_t kUnregistered = 502;  // no page in this build
 constexpr int kBufferSize = 64;
@@ -205,13 +205,13 @@ TEST_F(ParamRouting, BadRequestsAnswerTheirCodesAndRunNothing)
     const std::vector<Case> cases = {
         {"not JSON", "x", -3, -3},
         {"empty text", "", -3, -3},
-        {"array", "[573, 1000]", -3, -3},
-        {"number", "573", -3, -3},
-        {"cut short", "{\"message\": 573, \"type\": 10", -3, -3},
+        {"array", "[990573, 1000]", -3, -3},
+        {"number", "990573", -3, -3},
+        {"cut short", "{\"message\": 990573, \"type\": 10", -3, -3},
         {"nested past the reader's limit", deep, -3, -3},
-        {"message as text", "{\"message\": \"573\", \"type\": 1000}", -11, -11},
-        {"message with a fraction", "{\"message\": 573.5, \"type\": 1000}", -11, -11},
-        {"message past 32 bits", "{\"message\": 4294967869, \"type\": 1000}", -11, -11},
+        {"message as text", "{\"message\": \"990573\", \"type\": 1000}", -11, -11},
+        {"message with a fraction", "{\"message\": 990573.5, \"type\": 1000}", -11, -11},
+        {"message past 32 bits", "{\"message\": 4295957869, \"type\": 1000}", -11, -11},
         {"message null", "{\"message\": null, \"type\": 1000}", -11, -11},
         {"unregistered message", Request(kUnregistered, "1000"), -11, -11},
         {"type as text", Request(kPage, "\"1000\""), -1, -1},
@@ -262,8 +262,8 @@ TEST_F(ParamRouting, AMissingMessageReadsAsZeroButAMessageOfAnotherTypeMatchesNo
 
 TEST_F(ParamRouting, MissingTypeReadsAsItemZero)
 {
-    EXPECT_EQ(Query("{\"message\": 573}").code, 0);
-    EXPECT_EQ(vn_set_param(m_device.handle, "{\"message\": 573}", "t"), 0);
+    EXPECT_EQ(Query("{\"message\": 990573}").code, 0);
+    EXPECT_EQ(vn_set_param(m_device.handle, "{\"message\": 990573}", "t"), 0);
     EXPECT_EQ(m_page->TakeOperations(), (std::vector<std::string>{"QueryOne(0)", "SaveOne(0, \"t\")"}));
 }
 
@@ -281,7 +281,7 @@ TEST_F(ParamRouting, PageServesTheDeviceThatAsksAndKeepsItAfterwards)
     EXPECT_EQ(m_page->device(), CVNDevice::get_device(m_device.handle));
     // A refused request does not touch the page's device.
     EXPECT_EQ(vn_set_param(other.handle, Request(kPage, "255").c_str(), "{}"), -1);
-    EXPECT_EQ(vn_query_param(other.handle, "{\"message\": \"573\"}", nullptr, 0), -11);
+    EXPECT_EQ(vn_query_param(other.handle, "{\"message\": \"990573\"}", nullptr, 0), -11);
     EXPECT_EQ(m_page->device(), CVNDevice::get_device(other.handle)) << "set before routing, as every request does";
 }
 

@@ -1,5 +1,6 @@
 // Fuzz entry of the records of the encoding, mask, region, video output, audio, colour,
-// focus, fisheye, image, PTZ and restore-defaults pages: the first byte picks the page, the
+// focus, fisheye, image, PTZ, restore-defaults, live display, analog channel, channel
+// information and zero-channel pages: the first byte picks the page, the
 // rest is the record the device delivered (cut or zero-padded to the page's size). The record goes out as the page's
 // answer text, that text comes back as a save and is written over a copy of the record: the
 // save must take it and give back the same bytes, but for the bytes the page is meant to
@@ -12,6 +13,9 @@
 #include <string>
 
 #include "AlarmEncode.h"
+#include "AnalogCh.h"
+#include "ChLive.h"
+#include "ChnInfo.h"
 #include "Defaultparam.h"
 #include "FishEye.h"
 #include "ImgCtrl.h"
@@ -19,6 +23,7 @@
 #include "MobileEncode.h"
 #include "ParamJsonIn.h"
 #include "ParamJsonText.h"
+#include "ParamRecord.h"
 #include "PtzSchedule.h"
 #include "SubEncode.h"
 #include "SysParamPTZ.h"
@@ -28,6 +33,7 @@
 #include "VideoRoi.h"
 #include "VideoSet.h"
 #include "VoiceCtrl.h"
+#include "ZeroChannel.h"
 
 namespace {
 
@@ -91,12 +97,49 @@ uint32_t u32(const uint8_t* at)
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
 }
 
+// Whether the text is UTF-8 that the answer's escapes carry back byte for byte: whole
+// sequences, shortest forms, no surrogates, nothing above U+10FFFF.
+bool wholeUtf8(const std::string& text)
+{
+    for (std::size_t i = 0; i < text.size();) {
+        const auto lead = static_cast<unsigned char>(text[i]);
+        std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
+        if (n == 0 || text.size() - i < n) return false;
+        uint32_t code = n == 1 ? lead : lead & (0x7F >> n);
+        for (std::size_t k = 1; k < n; ++k) {
+            const auto next = static_cast<unsigned char>(text[i + k]);
+            if ((next & 0xC0) != 0x80) return false;
+            code = code << 6 | (next & 0x3F);
+        }
+        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
+        if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+        i += n;
+    }
+    return true;
+}
+
+// A text field after the answer's text came back as a save: a UTF-8 text comes back as it
+// was, zero-filled behind; any other text still ends in the field with zeros behind it. The
+// written field then takes the original's bytes, so that the rest of the record can be
+// compared whole.
+template <typename Record>
+void expectText(const Record& was, Record& written, std::size_t at, std::size_t width)
+{
+    const std::string text = vnparam::read_text(was.data(), was.size(), at, width);
+    const std::string back = vnparam::read_text(written.data(), written.size(), at, width);
+    if (wholeUtf8(text) && back != text) std::abort();
+    for (std::size_t i = at + back.size(); i < at + width; ++i) {
+        if (written[i] != 0) std::abort();
+    }
+    for (std::size_t i = at; i < at + width; ++i) written[i] = was[i];
+}
+
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     if (size == 0) return 0;
-    const uint8_t page = data[0] % 19;
+    const uint8_t page = data[0] % 23;
     ++data;
     --size;
     const std::string text(reinterpret_cast<const char*>(data), size);
@@ -281,6 +324,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                                            expected[at + 1] = expected[at + 2] = expected[at + 3] = 0;
                                        }
                                        expectSame(expected, w);
+                                   });
+        break;
+    case 18:
+        check<ChLive::Record>(data, size, text, [](const ChLive::Record& r) { return ChLive::StructToJson(r, 0); },
+                              &ChLive::JsonToStruct, [](const ChLive::Record& r, ChLive::Record w, bool took) {
+                                  if (!took) std::abort();
+                                  const std::pair<std::size_t, std::size_t> texts[] = {{16, 40}, {72, 128}, {216, 40}};
+                                  for (const auto& t : texts) expectText(r, w, t.first, t.second);
+                                  for (std::size_t k = 0; k < 11; ++k) expectText(r, w, 264 + 64 * k, 64);
+                                  for (std::size_t k = 0; k < 9; ++k) expectText(r, w, 976 + 64 * k, 64);
+                                  expectSame(r, w);
+                              });
+        break;
+    case 19:
+        check<AnalogCh::Record>(data, size, text, [](const AnalogCh::Record& r) { return AnalogCh::StructToJson(r, 0); },
+                                &AnalogCh::JsonToStruct, [](const AnalogCh::Record& r, const AnalogCh::Record& w, bool took) {
+                                    if (!took) std::abort();
+                                    expectSame(r, w);
+                                });
+        break;
+    case 20: {
+        // Read-only: any record gives its answer, which writes as text and reads back.
+        const ChnInfo::Record record = recordOf<ChnInfo::Record>(data, size);
+        throughText(ChnInfo::StructToJson(record, int(size % 256)));
+        break;
+    }
+    case 21:
+        check<ZeroChannel::Record>(data, size, text, &ZeroChannel::StructToJson, &ZeroChannel::JsonToStruct,
+                                   [](const ZeroChannel::Record& r, ZeroChannel::Record w, bool took) {
+                                       if (!took) std::abort();
+                                       expectText(r, w, 4, 64);
+                                       expectSame(r, w);
                                    });
         break;
     default: {
