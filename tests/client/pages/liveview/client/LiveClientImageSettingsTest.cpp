@@ -8,7 +8,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
@@ -32,6 +31,7 @@
 #include "ScratchDir.h"
 #include "SimBytes.h"
 #include "SimChannelModel.h"
+#include "VideoViewProbe.h"
 #include "XmlLanguage.h"
 
 namespace {
@@ -58,6 +58,14 @@ devsim::SimParamValue held(devsim::CDevSim& sim, uint16_t command)
     devsim::SimParamValue value;
     sim.Params().Get(command, value);
     return value;
+}
+
+// Whether the dialog's picture comes to show the simulator's test pattern.
+bool showsThePattern(const Dialog& d)
+{
+    auto* picture = d.get<QWidget>("PictureStream");
+    return picture != nullptr &&
+           liveclient::WaitUntil([&] { return vntest::ImageShowsThePattern(picture->grab().toImage()); }, kPictureWaitMs);
 }
 
 // A recorder of the given kind whose four channels all carry the three pages, and channel 1
@@ -437,6 +445,7 @@ TEST(LiveClientImageSettings, HybridRecorderShowTimeWritesBothFlagsAndTheStrobeL
             EXPECT_EQ(d.get<QComboBox>("combox_lightMode")->currentIndex(), 1);
             EXPECT_EQ(strobe->currentIndex(), 2) << "the device's flash frequency";
             EXPECT_EQ(d.get<QComboBox>("m_pSirenControl")->currentIndex(), 0);
+            EXPECT_TRUE(showsThePattern(d)) << "the channel's picture";
             shot(d.content, "image-settings-light-recorder");
 
             // The lowest frequency: the set carries it with the mode and the level's value.
@@ -493,6 +502,7 @@ TEST(LiveClientImageSettings, CameraLightTabShowsFourRowsAndItsSliderSwitchesThe
             EXPECT_EQ(d.get<QLabel>("m_pLabLightValue")->text().toStdString(), "50");
             EXPECT_EQ(d.get<QSlider>("m_pSetSirenValue")->value(), 5);
             EXPECT_EQ(control->currentIndex(), 0);
+            EXPECT_TRUE(showsThePattern(d)) << "the camera's picture";
             shot(d.content, "image-settings-light-camera");
 
             clickSliderAt(light, 30);
