@@ -136,9 +136,10 @@ void ChLive::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
         }
     }
     const Json::Value& colours = in.array("ColorArr");
-    static const Json::Value none;
     for (int k = 0; k < kColours; ++k) {
-        const Json::Value& colour = Json::ArrayIndex(k) < colours.size() ? colours[Json::ArrayIndex(k)] : none;
+        // A colour the array does not reach is zeroed, as a missing key is.
+        const Json::Value& colour =
+            Json::ArrayIndex(k) < colours.size() ? colours[Json::ArrayIndex(k)] : Json::Value::nullSingleton();
         vnparam::ParamItems::readPlainArray(in, colour, record.data() + kColourArray + std::size_t(k) * kColourBytes,
                                             kColourBytes);
     }
