@@ -107,6 +107,10 @@ QJsonObject PreviewOsdRecord::saveElement(const QJsonObject& received) const
         out.insert(name, received.contains(name) ? received.value(name) : QJsonValue(QJsonValue::Null));
     }
     out.insert(QLatin1String(usesLongName() ? "NewChName" : "ChnName"), name());
+    // The page writes a missing text as empty: the name this tab does not edit goes back as
+    // the device sent it, or the save would blank it.
+    const QString other = QLatin1String(usesLongName() ? "ChnName" : "NewChName");
+    if (received.contains(other)) out.insert(other, received.value(other));
     return out;
 }
 

@@ -4,9 +4,13 @@
 #include <QDateTime>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QLabel>
 #include <QMouseEvent>
+#include <QPushButton>
 #include <QSlider>
+#include <QStyle>
 #include <QTimer>
+#include <QToolButton>
 
 #include <chrono>
 #include <shared_mutex>
@@ -47,6 +51,9 @@ constexpr int kOsdTabTitle = 761;
 constexpr int kColourTabTitle = 862;
 constexpr int kLightTabTitle = 863;
 constexpr int kDeviceLoginMode = 1;
+// The status texts that report a failure, drawn with the failure look.
+constexpr int kTextNameNotSaved = 141;
+constexpr int kFailureTexts[] = {kTextSetFailed, kTextQueryFailed, kTextNameNotSaved};
 // A relay connection of a P2P ID of this form is cut after the relay limit.
 const char* const kRelayIdPrefix = "VNV";
 constexpr int kRelayIdMaxLength = 19;
@@ -108,6 +115,14 @@ void PreviewVideoSetting::InitWindows()
     ui.label_LocalName->hide();
     ui.lineEdit_LocalName->hide();
     ui.m_pModifyLoaclName->hide();
+    // The shared style sheet draws the dialog's buttons by these names.
+    for (QPushButton* button : {ui.m_pBtnApply, ui.m_pModifyLoaclName, ui.m_pBtnDefault, ui.m_pBtnSync}) {
+        button->setObjectName(QStringLiteral("tablebtn"));
+    }
+    for (QToolButton* button : {ui.toolButton_rbg, ui.toolButton_brightness, ui.toolButton_contrast,
+                                ui.toolButton_saturation}) {
+        button->setObjectName(QStringLiteral("toolbutton"));
+    }
     ui.tabWidget->setCurrentIndex(0);
 }
 
@@ -389,8 +404,16 @@ void PreviewVideoSetting::SetParamRes()
 
 void PreviewVideoSetting::setMessage(QString text)
 {
-    m_ui->mInfoLabel->setText(text);
-    m_ui->mInfoLabel->repaint();
+    bool failure = false;
+    for (int id : settingdlg::kFailureTexts) failure = failure || (!text.isEmpty() && text == LoadStringFromID(id));
+    QLabel* label = m_ui->mInfoLabel;
+    if (label->property("failure").toBool() != failure) {
+        label->setProperty("failure", failure);
+        label->style()->unpolish(label);
+        label->style()->polish(label);
+    }
+    label->setText(text);
+    label->repaint();
 }
 
 bool PreviewVideoSetting::eventFilter(QObject* watched, QEvent* event)

@@ -192,17 +192,20 @@ TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeA
             const std::size_t beforePair = sim.Params().Writes().size();
             clickSliderAt(brightness, 200);
             clickSliderAt(contrast, 210);
-            EXPECT_EQ(brightness->value(), 200);
-            EXPECT_EQ(contrast->value(), 210);
+            // The slider still takes the press itself after the jump, and may step once more
+            // when its handle does not cover the pressed pixel.
+            const int newBrightness = brightness->value(), newContrast = contrast->value();
+            EXPECT_NEAR(newBrightness, 200, 1);
+            EXPECT_NEAR(newContrast, 210, 1);
             EXPECT_FALSE(d.closeEnabled()) << "closing is off while changes wait";
             ASSERT_TRUE(liveclient::WaitUntil([&] { return writes(sim, kColour, beforePair).size() >= 2; }, kAnswerWaitMs));
             liveclient::Spin(700);
             sent = writes(sim, kColour, beforePair);
             ASSERT_EQ(sent.size(), 2u) << "one set per changed value";
             Bytes first = expected;
-            first[kBrightness] = 200;
+            first[kBrightness] = uint8_t(newBrightness);
             Bytes second = first;
-            second[kContrast] = 210;
+            second[kContrast] = uint8_t(newContrast);
             EXPECT_EQ(differences(sent[0].records.at(0), first), std::vector<std::size_t>{});
             EXPECT_EQ(differences(sent[1].records.at(0), second), std::vector<std::size_t>{});
             EXPECT_EQ(held(sim, kColour).elements.at(kChannel), second) << "the device holds both";
@@ -210,7 +213,7 @@ TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeA
             EXPECT_TRUE(d.closeEnabled());
 
             // Default: the restore request, then a fresh read shows the factory colours.
-            auto* restore = d.get<QPushButton>("m_pBtnDefault");
+            auto* restore = d.tableButton(864);
             ASSERT_NE(restore, nullptr);
             const std::size_t beforeRestore = sim.Params().Writes().size();
             const std::size_t queriesBeforeRestore = sim.Requests(kQuery).size();
@@ -277,7 +280,7 @@ TEST(LiveClientImageSettings, OsdTabPlacesTheCaptionsAndSavesEveryChannelWithOnl
             auto* showTime = d.get<QCheckBox>("m_pChkShowTime");
             auto* dateFormat = d.get<QComboBox>("combox_dateFormat");
             auto* timeFormat = d.get<QComboBox>("combox_timeFormat");
-            auto* apply = d.get<QPushButton>("m_pBtnApply");
+            auto* apply = d.tableButton(853);
             ASSERT_TRUE(name && showName && showTime && dateFormat && timeFormat && apply);
             EXPECT_EQ(name->text().toStdString(), "Gate 1");
             EXPECT_TRUE(showName->isChecked());
@@ -376,7 +379,7 @@ TEST(LiveClientImageSettings, OsdTabPlacesTheCaptionsAndSavesEveryChannelWithOnl
             name->setFocus();
             QTest::keyClick(name, Qt::Key_A, Qt::ControlModifier);
             QTest::keyClicks(name, QStringLiteral("Gate two renamed"));
-            d.get<QPushButton>("m_pBtnApply")->click();
+            d.tableButton(853)->click();
             ASSERT_TRUE(liveclient::WaitUntil([&] { return d.info() == textOf(kTextSaved); }, kAnswerWaitMs));
             const auto sent = writes(sim, kOsd, writesBefore);
             ASSERT_EQ(sent.size(), 1u);
@@ -418,7 +421,7 @@ TEST(LiveClientImageSettings, HybridRecorderShowTimeWritesBothFlagsAndTheStrobeL
             EXPECT_FALSE(showTime->isChecked()) << "the box shows the recording flag";
             EXPECT_FALSE(d.get<QComboBox>("combox_dateFormat")->isVisible()) << "an analog channel hides the format rows";
             showTime->click();
-            d.get<QPushButton>("m_pBtnApply")->click();
+            d.tableButton(853)->click();
             ASSERT_TRUE(liveclient::WaitUntil([&] { return d.info() == textOf(kTextSaved); }, kAnswerWaitMs));
             const auto sent = writes(sim, kOsd);
             ASSERT_EQ(sent.size(), 1u);

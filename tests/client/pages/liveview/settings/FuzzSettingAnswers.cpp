@@ -140,7 +140,9 @@ void CheckOsd(const QByteArray& text, int channel)
     const QPoint back = PreviewOsdRecord::toDevice(onPicture, picture);
     SettingCheck(back.x() >= 0 && back.x() <= 65535 && back.y() >= 0 && back.y() <= 65535, "positions fit the field");
     const QJsonObject saved = record.saveElement(element);
-    SettingCheck(saved.size() == 34, "a saved element has 34 keys");
+    const QLatin1String other(record.usesLongName() ? "ChnName" : "NewChName");
+    SettingCheck(saved.size() == (element.contains(other) ? 35 : 34), "a saved element has its 34 keys and the other name");
+    SettingCheck(saved.value(other) == element.value(other), "the name the tab does not edit goes back as received");
     SettingCheck(saved.value(QLatin1String("DateMode")).toInt() ==
                      previewsetting::jsonInt(element, "DateMode"),
                  "the date mode goes back as received");

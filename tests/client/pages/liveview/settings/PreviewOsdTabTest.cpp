@@ -156,9 +156,10 @@ TEST_F(OsdTabTest, TheNewNameFlagChoosesTheNameKeyAndTheSaveSendsOnlyThatOne)
         EXPECT_EQ(form.ui.lineEdit_name->text(), longName ? QStringLiteral("long gate 1") : QStringLiteral("gate 1"));
         form.ui.lineEdit_name->setText(QStringLiteral("yard"));
         const QJsonObject e = save();
-        EXPECT_EQ(e.contains("NewChName"), longName);
-        EXPECT_EQ(e.contains("ChnName"), !longName);
         EXPECT_EQ(e.value(longName ? "NewChName" : "ChnName").toString(), QStringLiteral("yard"));
+        // The name the tab does not edit goes back as received, or the page would blank it.
+        EXPECT_EQ(e.value(longName ? "ChnName" : "NewChName").toString(),
+                  longName ? QStringLiteral("gate 1") : QStringLiteral("long gate 1"));
     }
 }
 
@@ -286,11 +287,12 @@ TEST_F(OsdTabTest, ASaveSendsEveryOtherKeyAndChannelBackAsReceived)
     }
     EXPECT_TRUE(e.value("FontSize").isNull());
     EXPECT_TRUE(e.contains("FontSize"));
-    for (const char* key : {"ch", "NewNameFlag", "ShowLiveFpsFlag", "signalStrength", "NewChName"}) {
+    for (const char* key : {"ch", "NewNameFlag", "ShowLiveFpsFlag", "signalStrength"}) {
         EXPECT_FALSE(e.contains(key)) << key;
     }
+    EXPECT_EQ(e.value("NewChName"), answer.at(1).toObject().value("NewChName")) << "the other name as received";
     EXPECT_EQ(e.value("ChnNameFlag").toInt(-1), 0);
-    EXPECT_EQ(e.size(), 9 + 24 + 1);
+    EXPECT_EQ(e.size(), 9 + 24 + 2);
 }
 
 TEST_F(OsdTabTest, TheSavedNameReachesThePictureOnlyWhenTheDeviceAcceptedIt)

@@ -26,6 +26,7 @@
 #include "PreviewVideoSetting.h"
 #include "QPicDataEvent.h"
 #include "SettingTestSupport.h"
+#include "XmlLanguage.h"
 #include "devBase.h"
 
 namespace settingtest {
@@ -123,6 +124,15 @@ protected:
         EXPECT_NE(found, nullptr) << name;
         return found;
     }
+    // A button the style sheet draws as "tablebtn", found by its text, as the operator sees it.
+    QPushButton* tableButton(int textId) const
+    {
+        for (QPushButton* button : dialog->findChildren<QPushButton*>(QStringLiteral("tablebtn"))) {
+            if (button->text() == LoadStringFromID(textId)) return button;
+        }
+        ADD_FAILURE() << "no button " << textId;
+        return nullptr;
+    }
     QString info() const { return child<QLabel>("mInfoLabel")->text(); }
     // The last close-button request: 1 enabled, 0 disabled, -1 none.
     int closeState() const { return closing->isEmpty() ? -1 : int(closing->last().at(0).toBool()); }
@@ -199,7 +209,7 @@ TEST_F(SettingDialogTest, WithoutLightSettingsTheLightTabGoesAndTheCheckWaitsFor
         ASSERT_EQ(tabs->count(), 2);
         EXPECT_EQ(tabs->widget(0)->objectName(), QStringLiteral("tab"));
         EXPECT_EQ(tabs->widget(1)->objectName(), QStringLiteral("tab_2"));
-        EXPECT_EQ(child<QWidget>("m_pBtnSync")->isVisibleTo(dialog.get()), loginType == 0);
+        EXPECT_EQ(tableButton(858)->isVisibleTo(dialog.get()), loginType == 0);
         Answer(dialog.get(), kQuery, 508, 0, Colours(3));
         EXPECT_EQ(closeState(), 0);
         Answer(dialog.get(), kQuery, 573, 0, Osd(2));
@@ -223,7 +233,7 @@ TEST_F(SettingDialogTest, AFailedLoadShowsItsMessageOnceAndLeavesThatTabDisabled
 
     // The re-read after a restore does not report the load again.
     dialog->setSaveInterval(5);
-    QTest::mouseClick(child<QPushButton>("m_pBtnDefault"), Qt::LeftButton);
+    QTest::mouseClick(tableButton(864), Qt::LeftButton);
     QTRY_COMPARE(int(log.paramSets.size()), 1);
     EXPECT_EQ(info(), Text(19));
     Answer(dialog.get(), kSet, 508, 0);
@@ -231,7 +241,7 @@ TEST_F(SettingDialogTest, AFailedLoadShowsItsMessageOnceAndLeavesThatTabDisabled
     EXPECT_EQ(queryKinds().last(), QStringLiteral("508"));
     Answer(dialog.get(), kQuery, 508, 0, "not json");
     EXPECT_EQ(info(), Text(18));
-    EXPECT_TRUE(child<QPushButton>("m_pBtnDefault")->isEnabled());
+    EXPECT_TRUE(tableButton(864)->isEnabled());
 }
 
 TEST_F(SettingDialogTest, NoDeviceOrChannelDisablesTheDialogAndAsksNothing)
@@ -286,6 +296,7 @@ TEST_F(SettingDialogTest, ChangesGoOutOnTheTickAndTheLastAnswerReportsTheOutcome
     EXPECT_EQ(closeState(), 0);
     Answer(dialog.get(), kSet, 715, 0);
     EXPECT_EQ(info(), Text(17));
+    EXPECT_TRUE(child<QLabel>("mInfoLabel")->property("failure").toBool()) << "a failure has the failure look";
     EXPECT_EQ(closeState(), 1);
     EXPECT_EQ(dialog->pendingSets(), 0);
     // The sliders keep what the operator chose; the next outcome starts afresh.
@@ -294,6 +305,7 @@ TEST_F(SettingDialogTest, ChangesGoOutOnTheTickAndTheLastAnswerReportsTheOutcome
     QTRY_COMPARE(dialog->pendingSets(), 1);
     Answer(dialog.get(), kSet, 508, 0);
     EXPECT_EQ(info(), Text(18));
+    EXPECT_FALSE(child<QLabel>("mInfoLabel")->property("failure").toBool());
 }
 
 TEST_F(SettingDialogTest, AnswersToNoOutstandingSetChangeNothing)
@@ -320,11 +332,11 @@ TEST_F(SettingDialogTest, AnOsdSaveKeepsTheDialogOpenUntilItsAnswer)
     Open(AddCamera(7, false));
     AnswerAll();
     dialog->setSaveInterval(5);
-    QTest::mouseClick(child<QPushButton>("m_pBtnApply"), Qt::LeftButton);
+    QTest::mouseClick(tableButton(853), Qt::LeftButton);
     ASSERT_EQ(log.paramSets.size(), 1u);
     EXPECT_EQ(log.paramSets[0].type, 573);
     EXPECT_EQ(closeState(), 0);
-    EXPECT_FALSE(child<QPushButton>("m_pBtnApply")->isEnabled());
+    EXPECT_FALSE(tableButton(853)->isEnabled());
     // A colour set answered meanwhile does not report while the save is outstanding.
     child<QSlider>("mColorSlider")->setValue(12);
     QTRY_COMPARE(dialog->pendingSets(), 1);
@@ -334,7 +346,7 @@ TEST_F(SettingDialogTest, AnOsdSaveKeepsTheDialogOpenUntilItsAnswer)
     Answer(dialog.get(), kSet, 573, 0);
     EXPECT_EQ(closeState(), 1);
     EXPECT_EQ(info(), Text(18));
-    EXPECT_TRUE(child<QPushButton>("m_pBtnApply")->isEnabled());
+    EXPECT_TRUE(tableButton(853)->isEnabled());
 }
 
 TEST_F(SettingDialogTest, PicturesArePostedAtMostEveryTwoHundredMillisecondsAndOnlyForALiveSession)

@@ -21,8 +21,8 @@
 #include "SimBytes.h"
 #include "TestMedia.h"
 #include "VNVideoScreen.h"
-#include "XmlLanguage.h"
 #include "VNWidgetAction.h"
+#include "XmlLanguage.h"
 #include "vnChannelData.h"
 
 namespace image_settings {
@@ -236,6 +236,14 @@ PreviewVideoFrame* playingCell(liveview_client::Live& live, uint32_t channel)
         },
         liveview_client::kPictureWaitMs);
     return cell != nullptr && liveview_client::waitPaints(cell) ? cell : nullptr;
+}
+
+QPushButton* Dialog::tableButton(int textId) const
+{
+    for (QPushButton* button : content->findChildren<QPushButton*>(QStringLiteral("tablebtn"))) {
+        if (button->text() == LoadStringFromID(textId)) return button;
+    }
+    return nullptr;
 }
 
 bool Dialog::closeEnabled() const

@@ -8,6 +8,7 @@
 #include <QColor>
 #include <QEvent>
 #include <QObject>
+#include <QPushButton>
 #include <QPoint>
 #include <QSize>
 #include <QString>
@@ -142,6 +143,8 @@ struct Dialog {
     {
         return content->findChild<T*>(QLatin1String(name));
     }
+    // A button the style sheet draws as "tablebtn", found by its text.
+    QPushButton* tableButton(int textId) const;
     bool closeEnabled() const;
     std::string info() const;  // the status line, mInfoLabel
 };
