@@ -10,19 +10,14 @@
 #include <benchmark/benchmark.h>
 
 #include <algorithm>
-#include <atomic>
-#include <chrono>
 #include <cstring>
-#include <memory>
-#include <string>
-#include <thread>
 #include <vector>
 
-#include "DevSim.h"
-#include "VNNet.h"
-#include "vn_sdk_wrapper.h"
+#include "WrapperParamBench.h"
 
 namespace {
+
+using namespace wrapperbench;
 
 constexpr int kChannels = 256;
 constexpr std::size_t kRecordBytes = 1696;
@@ -30,7 +25,6 @@ constexpr uint32_t kCommand = 573;
 constexpr std::size_t kWorkerBuffer = 4 << 20;  // the device parameter worker's answer buffer
 constexpr int kRounds = 21;
 constexpr int kExchangesPerRound = 3;
-using Clock = std::chrono::steady_clock;
 
 // Fills a text field with whole three-byte characters (the rest zero, as a save writes it).
 void Fill(std::vector<uint8_t>& r, std::size_t at, std::size_t width, int seed)
@@ -61,170 +55,59 @@ std::vector<uint8_t> LiveRecord(int channel)
 
 devsim::CDevSim& Device()
 {
-    static devsim::CDevSim* sim = [] {
-        devsim::DevSimConfig config;
-        config.udp = false;
-        auto* s = new devsim::CDevSim(config);
-        if (!s->Start(0)) return static_cast<devsim::CDevSim*>(nullptr);
+    static devsim::CDevSim* sim = StartDevice([](devsim::CDevSim& s) {
         std::vector<std::vector<uint8_t>> records;
         for (int c = 0; c < kChannels; ++c) records.push_back(LiveRecord(c));
-        s->Params().SetRecords(uint16_t(kCommand), records);
-        return s;
-    }();
+        s.Params().SetRecords(uint16_t(kCommand), records);
+    });
     return *sim;
 }
 
-std::atomic<bool> g_wrapperIn{false};
 std::size_t g_answerBytes = 0;
-std::atomic<bool> g_sdkIn{false};
-
-void OnJson(const char* json, void*)
-{
-    if (std::string(json).find("\"success\"") != std::string::npos) g_wrapperIn = true;
-}
-
-void OnCode(void* status, void*)
-{
-    if (reinterpret_cast<uintptr_t>(status) == VNNetMsgLoginSuccess) g_sdkIn = true;
-}
-
-bool Wait(const std::atomic<bool>& flag)
-{
-    const auto end = Clock::now() + std::chrono::seconds(20);
-    while (!flag.load() && Clock::now() < end) std::this_thread::sleep_for(std::chrono::milliseconds(1));
-    return flag.load();
-}
-
-// The wrapper's device, logged in once.
-void* WrapperDevice()
-{
-    static void* device = [] {
-        void* d = vn_create_device();
-        const std::string login = "{\"ip or id\": \"127.0.0.1\", \"media port\": " + std::to_string(Device().Port()) +
-                                  ", \"user\": \"admin\", \"password\": \"123456\"}";
-        vn_device_login(d, login.c_str(), &OnJson, nullptr, nullptr);
-        return Wait(g_wrapperIn) ? d : nullptr;
-    }();
-    return device;
-}
-
-// A connection of the network SDK alone, logged in once.
-void* SdkConnection()
-{
-    static void* connection = [] {
-        VNNetConnectionParam p{};
-        p.address = "127.0.0.1";
-        p.port = Device().Port();
-        p.user = "admin";
-        p.password = "123456";
-        p.statusCallback = &OnCode;
-        void* c = VNNetConnectionStartEx(&p);
-        return c != nullptr && Wait(g_sdkIn) ? c : nullptr;
-    }();
-    return connection;
-}
 
 // Seconds for the exchanges through the page; negative when one failed.
 double WrapperRound()
 {
-    void* device = WrapperDevice();
+    static void* device = LoginWrapperDevice(Device().Port());
     if (device == nullptr) return -1;
     static std::vector<char> answer(kWorkerBuffer);
-    const auto t0 = Clock::now();
-    for (int i = 0; i < kExchangesPerRound; ++i) {
-        if (vn_query_param(device, R"({"message":573,"type":1000})", answer.data(), int(answer.size())) != 0) return -1;
+    return Timed(kExchangesPerRound, [] {
+        if (!WrapperQuerySave(device, kCommand, answer)) return false;
         g_answerBytes = std::strlen(answer.data());
-        if (vn_set_param(device, R"({"message":573,"type":2000})", answer.data()) != 0) return -1;
-    }
-    return std::chrono::duration<double>(Clock::now() - t0).count();
-}
-
-void OnRecord(void* record, void* user)
-{
-    auto* out = static_cast<std::vector<uint8_t>*>(user);
-    const auto* bytes = static_cast<const uint8_t*>(record);
-    out->insert(out->end(), bytes, bytes + kRecordBytes);
+        return true;
+    });
 }
 
 // Seconds for the same exchanges on the SDK alone: the records straight back.
 double BaselineRound()
 {
-    void* connection = SdkConnection();
+    static void* connection = ConnectSdk(Device().Port());
     if (connection == nullptr) return -1;
-    const auto t0 = Clock::now();
-    for (int i = 0; i < kExchangesPerRound; ++i) {
-        uint32_t mask[9];
-        mask[0] = 36;
-        std::fill(mask + 1, mask + 9, 0xFFFFFFFFu);
-        std::vector<uint8_t> records;
-        records.reserve(kChannels * kRecordBytes);
-        VNNetQueryParamParam query{};
-        query.type = kCommand;
-        query.request = mask;
-        query.elementSize = kRecordBytes;
-        query.elementCallback = &OnRecord;
-        query.userData = &records;
-        if (VNNetQueryParam(connection, &query) != 1 || records.size() != kChannels * kRecordBytes) return -1;
-        VNNetSetParamParam set{};
-        set.type = kCommand;
-        set.list = records.data();
-        set.count = kChannels;
-        if (VNNetSetParam(connection, &set) != 1) return -1;
-    }
-    return std::chrono::duration<double>(Clock::now() - t0).count();
+    return Timed(kExchangesPerRound, [] { return BareQuerySave(connection, kCommand, kRecordBytes, kChannels); });
 }
 
-struct Figures {
-    double wrapper = 0, baseline = 0;
-};
-
-// The two take turns, the first of each pair alternating; each figure is the median, in
-// milliseconds per query and save.
+// The two take turns; each figure is the median, in milliseconds per query and save.
 const Figures& Measured()
 {
-    static const Figures figures = [] {
-        std::vector<double> w, b;
-        for (int round = 0; round < kRounds; ++round) {
-            if (round % 2 == 0) {
-                w.push_back(WrapperRound());
-                b.push_back(BaselineRound());
-            } else {
-                b.push_back(BaselineRound());
-                w.push_back(WrapperRound());
-            }
-        }
-        if (std::count_if(w.begin(), w.end(), [](double s) { return s < 0; }) != 0 ||
-            std::count_if(b.begin(), b.end(), [](double s) { return s < 0; }) != 0) {
-            return Figures{-1, -1};
-        }
-        std::sort(w.begin(), w.end());
-        std::sort(b.begin(), b.end());
-        return Figures{w[w.size() / 2] * 1e3 / kExchangesPerRound, b[b.size() / 2] * 1e3 / kExchangesPerRound};
-    }();
+    static const Figures figures = Medians(kRounds, kExchangesPerRound, &WrapperRound, &BaselineRound);
     return figures;
 }
 
 void param_live_display_256(benchmark::State& state)
 {
-    for (auto _ : state) {
-        if (Measured().wrapper < 0) state.SkipWithError("an exchange failed");
-        state.counters["figure"] = Measured().wrapper;
-    }
+    ReportFigure(state, [] { return Measured().measured; }, "an exchange failed");
     state.SetLabel("ms per query and save of 256 live display records; goal: at most 2 times the baseline");
 }
 
 void param_live_display_256_baseline(benchmark::State& state)
 {
-    for (auto _ : state) {
-        if (Measured().baseline < 0) state.SkipWithError("an exchange failed");
-        state.counters["figure"] = Measured().baseline;
-    }
+    ReportFigure(state, [] { return Measured().baseline; }, "an exchange failed");
 }
 
 void param_live_display_256_answer_kib(benchmark::State& state)
 {
     for (auto _ : state) {
-        if (Measured().wrapper < 0) state.SkipWithError("an exchange failed");
+        if (Measured().measured < 0) state.SkipWithError("an exchange failed");
         state.counters["figure"] = double(g_answerBytes) / 1024;
     }
     state.SetLabel("KiB of the answer of 256 live display records; must stay below the worker's buffer");
@@ -232,7 +115,7 @@ void param_live_display_256_answer_kib(benchmark::State& state)
 
 void param_live_display_256_answer_kib_baseline(benchmark::State& state)
 {
-    for (auto _ : state) state.counters["figure"] = double(kWorkerBuffer) / 1024;
+    ReportFigure(state, [] { return double(kWorkerBuffer) / 1024; }, nullptr);
 }
 
 }  // namespace

@@ -14,11 +14,11 @@
 #include <thread>
 #include <vector>
 
-#include "DevSim.h"
-#include "VNNet.h"
-#include "vn_sdk_wrapper.h"
+#include "WrapperParamBench.h"
 
 namespace {
+
+using wrapperbench::ReportFigure;
 
 constexpr int kDevices = 64;
 constexpr int kRounds = 16;
@@ -113,15 +113,7 @@ const Figures& Measured()
 {
     static const Figures figures = [] {
         std::vector<double> w, b;
-        for (int round = 0; round < kRounds; ++round) {
-            if (round % 2 == 0) {
-                w.push_back(WrapperRound());
-                b.push_back(BaselineRound());
-            } else {
-                b.push_back(BaselineRound());
-                w.push_back(WrapperRound());
-            }
-        }
+        AlternateRounds(kRounds, [&] { w.push_back(WrapperRound()); }, [&] { b.push_back(BaselineRound()); });
         std::sort(w.begin(), w.end());
         std::sort(b.begin(), b.end());
         return Figures{w[w.size() / 2] * 1e3, b[b.size() / 2] * 1e3};
@@ -131,19 +123,13 @@ const Figures& Measured()
 
 void wrapper_login_64(benchmark::State& state)
 {
-    for (auto _ : state) {
-        if (Measured().wrapper < 0) state.SkipWithError("not every device logged in");
-        state.counters["figure"] = Measured().wrapper;
-    }
+    ReportFigure(state, [] { return Measured().wrapper; }, "not every device logged in");
     state.SetLabel("ms until all said success; goal: at most 1.3 times the baseline");
 }
 
 void wrapper_login_64_baseline(benchmark::State& state)
 {
-    for (auto _ : state) {
-        if (Measured().baseline < 0) state.SkipWithError("not every device logged in");
-        state.counters["figure"] = Measured().baseline;
-    }
+    ReportFigure(state, [] { return Measured().baseline; }, "not every device logged in");
 }
 
 }  // namespace

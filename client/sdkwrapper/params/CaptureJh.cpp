@@ -33,14 +33,7 @@ Json::Value CaptureJh::StructToJson(const Record& record, int index)
 void CaptureJh::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace capturejh_layout;
-    using vnparam::ParamWeekSlots;
-    for (int day = 0; day < ParamWeekSlots::kDays; ++day) kSlots.clear(record.data(), record.size(), day);
-    ParamWeekSlots::DayMasks masks;
-    for (const Kind& kind : kKinds) {
-        ParamWeekSlots::readDays(in, kind.key, masks);
-        for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
-            kSlots.replace(record.data(), record.size(), day, masks[day], kind.flag);
-        }
-    }
+    kSlots.clearWeek(record.data(), record.size());
+    for (const Kind& kind : kKinds) kSlots.readKind(in, kind.key, record.data(), record.size(), kind.flag);
     vnparam::set_record_size(record);
 }

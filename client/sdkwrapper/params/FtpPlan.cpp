@@ -32,13 +32,6 @@ Json::Value FtpPlan::StructToJson(const Record& record, int index)
 void FtpPlan::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace ftpplan_layout;
-    using vnparam::ParamWeekSlots;
-    ParamWeekSlots::DayMasks masks;
-    for (const Kind& kind : kKinds) {
-        ParamWeekSlots::readDays(in, kind.key, masks);
-        for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
-            kSlots.replace(record.data(), record.size(), day, masks[day], kind.flag);
-        }
-    }
+    for (const Kind& kind : kKinds) kSlots.readKind(in, kind.key, record.data(), record.size(), kind.flag);
     vnparam::set_record_size(record);
 }

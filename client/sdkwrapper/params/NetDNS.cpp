@@ -59,19 +59,3 @@ void NetDNS::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     put_text<HostName>(record, in.asString("HostName"));
     if (in.has("UserUrl")) put_text<UserUrl>(record, in.asString("UserUrl"));
 }
-
-int NetDNS::SaveAll(std::string text)
-{
-    std::vector<Record> records;
-    if (!held().get(deviceId(), records) || records.size() != 1) return kSaveFailed;
-    Json::Value object;
-    if (!vnparam::ParamJsonText::parseSaveObject(text, object)) return kSaveFailed;
-    Record record = records.front();
-    vnparam::ParamJsonIn in(object);
-    JsonToStruct(in, record);
-    if (!in.ok()) return kSaveFailed;
-    // The size field stays as the query left it.
-    const int result = vnparam::ParamExchange::send(device(), kMessage, record.data(), nullptr, 0);
-    held().set(deviceId(), {record});
-    return vnparam::save_result(result);
-}

@@ -11,7 +11,8 @@
 // before a query of the same device returns 0 and sends nothing, and a refused query answers
 // "no_right" and holds nothing (never a zeroed record that a save could write back). Pages
 // whose callers take a refusal as an answer (Refusal::AnswerCleared) answer the cleared
-// record instead, and still hold nothing.
+// record instead, and still hold nothing. A save sets the record's size field, or, for the
+// pages that give a device back the length it sent (SavedSize::AsRead), leaves it as read.
 
 #include <json/json.h>
 
@@ -40,9 +41,11 @@ public:
 
     enum class Read { Single, OwnBlock, ChannelMask };
     enum class Refusal { NoRight, AnswerCleared };
+    enum class SavedSize { Set, AsRead };
 
-    explicit ParamSinglePage(uint32_t command, Read read = Read::Single, Refusal refusal = Refusal::NoRight)
-        : command_(command), read_(read), refusal_(refusal)
+    explicit ParamSinglePage(uint32_t command, Read read = Read::Single, Refusal refusal = Refusal::NoRight,
+                             SavedSize savedSize = SavedSize::Set)
+        : command_(command), read_(read), refusal_(refusal), savedSize_(savedSize)
     {
     }
 
@@ -111,7 +114,7 @@ protected:
         ParamJsonIn in(object);
         fromJson(in, record);
         if (!in.ok()) return kSaveFailed;
-        set_record_size(record);
+        if (savedSize_ == SavedSize::Set) set_record_size(record);
         const int result = ParamExchange::send(device(), command_, record.data(), nullptr, 0);
         held_.set(deviceId(), {record});
         return save_result(result);
@@ -121,6 +124,7 @@ private:
     const uint32_t command_;
     const Read read_;
     const Refusal refusal_;
+    const SavedSize savedSize_;
     ParamHeldRecords<Record> held_;
 };
 

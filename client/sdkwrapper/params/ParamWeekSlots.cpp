@@ -125,6 +125,20 @@ uint64_t ParamWeekSlots::readMask(ParamJsonIn& in, const Json::Value& lo, const 
     return (low | high << 32) & kMaskBits;
 }
 
+void ParamWeekSlots::clearWeek(uint8_t* record, std::size_t size) const
+{
+    for (int day = 0; day < kDays; ++day) clear(record, size, day);
+}
+
+void ParamWeekSlots::readKind(ParamJsonIn& in, const std::string& kind, uint8_t* record, std::size_t size,
+                              uint32_t flag, Form form) const
+{
+    DayMasks masks;
+    if (form == Form::Flat) readFlatDays(in, kind, masks);
+    else readDays(in, kind, masks);
+    for (int day = 0; day < kDays; ++day) replace(record, size, day, masks[day], flag);
+}
+
 void ParamWeekSlots::readDays(ParamJsonIn& in, const std::string& kind, DayMasks& out)
 {
     const Json::Value& days = in.array(kind.c_str());

@@ -56,6 +56,8 @@ public:
     void replace(uint8_t* record, std::size_t size, int day, uint64_t mask, uint32_t flag) const;
     // Every slot of `day` becomes 0.
     void clear(uint8_t* record, std::size_t size, int day) const;
+    // Every slot of the seven days becomes 0 (the first step of slot rebuilding).
+    void clearWeek(uint8_t* record, std::size_t size) const;
 
     // The seven day objects {kind+"Lo", kind+"Hi"} of `flag`.
     Json::Value days(const uint8_t* record, std::size_t size, const std::string& kind, uint32_t flag) const;
@@ -68,6 +70,12 @@ public:
     static void readDays(ParamJsonIn& in, const std::string& kind, DayMasks& out);
     // The flat form: in[kind+"Lo"][d], in[kind+"Hi"][d].
     static void readFlatDays(ParamJsonIn& in, const std::string& kind, DayMasks& out);
+
+    enum class Form { Query, Flat };
+    // Reads the seven masks of `kind` in `form` and makes the bits of `flag` in the days'
+    // slots follow them (replace()); a mask the reader refuses fails `in`.
+    void readKind(ParamJsonIn& in, const std::string& kind, uint8_t* record, std::size_t size, uint32_t flag,
+                  Form form = Form::Query) const;
 
 private:
     bool holds(std::size_t size, int day) const;

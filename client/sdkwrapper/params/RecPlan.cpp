@@ -80,17 +80,8 @@ void RecPlan::JsonToStruct(vnparam::ParamJsonIn& in, Record& record, uint8_t sma
         for (const List& list : kSmartLists) readItems(in, record, list);
     }
     for (const List& list : kSubLists) readItems(in, record, list);
-    ParamWeekSlots::DayMasks masks;
-    for (const Kind& kind : kByteKinds) {
-        ParamWeekSlots::readDays(in, kind.key, masks);
-        for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
-            kSlotBytes.replace(record.data(), record.size(), day, masks[day], kind.flag);
-        }
-    }
-    ParamWeekSlots::readDays(in, "Intelligent", masks);
-    for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
-        kSlotWords.replace(record.data(), record.size(), day, masks[day], kIntelligentBit);
-    }
+    for (const Kind& kind : kByteKinds) kSlotBytes.readKind(in, kind.key, record.data(), record.size(), kind.flag);
+    kSlotWords.readKind(in, "Intelligent", record.data(), record.size(), kIntelligentBit);
     vnparam::set_record_size(record);
     vnparam::put<SmartEnable>(record, smart != 0 ? 1 : 0);
 }

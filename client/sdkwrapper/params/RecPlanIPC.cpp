@@ -15,19 +15,12 @@ Json::Value RecPlanIPC::StructToJson(const Record& record, int index)
 
 void RecPlanIPC::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
-    using vnparam::ParamWeekSlots;
-    ParamWeekSlots::DayMasks masks;
-    for (int day = 0; day < ParamWeekSlots::kDays; ++day) RecPlan::kSlotBytes.clear(record.data(), record.size(), day);
+    using Form = vnparam::ParamWeekSlots::Form;
+    RecPlan::kSlotBytes.clearWeek(record.data(), record.size());
     for (const RecPlan::Kind& kind : RecPlan::kByteKinds) {
-        ParamWeekSlots::readFlatDays(in, kind.key, masks);
-        for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
-            RecPlan::kSlotBytes.replace(record.data(), record.size(), day, masks[day], kind.flag);
-        }
+        RecPlan::kSlotBytes.readKind(in, kind.key, record.data(), record.size(), kind.flag, Form::Flat);
     }
-    ParamWeekSlots::readFlatDays(in, "Sound", masks);
-    for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
-        RecPlan::kSlotWords.clear(record.data(), record.size(), day);
-        RecPlan::kSlotWords.replace(record.data(), record.size(), day, masks[day], kSoundFlag);
-    }
+    RecPlan::kSlotWords.clearWeek(record.data(), record.size());
+    RecPlan::kSlotWords.readKind(in, "Sound", record.data(), record.size(), kSoundFlag, Form::Flat);
     vnparam::set_record_size(record);
 }

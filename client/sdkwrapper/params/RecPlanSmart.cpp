@@ -12,12 +12,7 @@ Json::Value RecPlanSmart::StructToJson(const Record& record, int index)
 
 void RecPlanSmart::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
-    using vnparam::ParamWeekSlots;
-    ParamWeekSlots::DayMasks masks;
-    ParamWeekSlots::readDays(in, "Smart", masks);
-    for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
-        kSlots.clear(record.data(), record.size(), day);
-        kSlots.replace(record.data(), record.size(), day, masks[day], kSmartSlot);
-    }
+    kSlots.clearWeek(record.data(), record.size());
+    kSlots.readKind(in, "Smart", record.data(), record.size(), kSmartSlot);
     vnparam::set_record_size(record);
 }

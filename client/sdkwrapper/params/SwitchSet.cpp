@@ -50,19 +50,3 @@ void SwitchSet::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
         }
     }
 }
-
-int SwitchSet::SaveAll(std::string text)
-{
-    std::vector<Record> records;
-    if (!held().get(deviceId(), records) || records.size() != 1) return kSaveFailed;
-    Json::Value object;
-    if (!vnparam::ParamJsonText::parseSaveObject(text, object)) return kSaveFailed;
-    Record record = records.front();
-    vnparam::ParamJsonIn in(object);
-    JsonToStruct(in, record);
-    if (!in.ok()) return kSaveFailed;
-    // The size field stays as the query left it.
-    const int result = vnparam::ParamExchange::send(device(), kMessage, record.data(), nullptr, 0);
-    held().set(deviceId(), {record});
-    return vnparam::save_result(result);
-}

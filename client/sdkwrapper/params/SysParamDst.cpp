@@ -138,20 +138,3 @@ void SysParamDst::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     put<NtpSize>(record, kNtpBytes);
     if (!ntp.ok()) in.fail();
 }
-
-int SysParamDst::SaveAll(std::string text)
-{
-    std::vector<Record> records;
-    if (!held().get(deviceId(), records) || records.size() != 1) return kSaveFailed;
-    Json::Value object;
-    if (!vnparam::ParamJsonText::parseSaveObject(text, object)) return kSaveFailed;
-    Record record = records.front();
-    vnparam::ParamJsonIn in(object);
-    JsonToStruct(in, record);
-    if (!in.ok()) return kSaveFailed;
-    // The size field stays as the query left it: a device with a shorter record gets back
-    // the length it sent.
-    const int result = vnparam::ParamExchange::send(device(), kMessage, record.data(), nullptr, 0);
-    held().set(deviceId(), {record});
-    return vnparam::save_result(result);
-}

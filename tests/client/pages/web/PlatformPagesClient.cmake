@@ -1,7 +1,7 @@
 # The management platform page through our settings page in the whole client against the
 # device simulator (Xvfb): one field saved to the byte, a refused read that shows no form.
 vn_add_gtest(test_pages_web_platform_client GL OWN_MAIN
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlatformPagesClientTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/PlatformPagesClientTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SettingsPageDriver.cpp
   LIBS vn_live_client_run vn_pages_devicemanagement vn_pages_liveview vn_devsim Qt5::WebKitWidgets Qt5::Test
   LABELS client TIMEOUT 300)
 target_include_directories(test_pages_web_platform_client PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/pages/devicemanagement)

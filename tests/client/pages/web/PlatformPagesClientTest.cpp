@@ -9,31 +9,20 @@
 
 #include <gtest/gtest.h>
 
-#include <QJsonArray>
-#include <QJsonDocument>
 #include <QMap>
-#include <QTableView>
-#include <QTest>
-#include <QVariant>
-#include <QWebFrame>
-#include <QWebPage>
-#include <QWebView>
 
 #include <cstdint>
 #include <string>
 #include <vector>
 
-#include "DeviceIteminfo.h"
 #include "ManagementClientSupport.h"
+#include "SettingsPageDriver.h"
 #include "SimBytes.h"
-#include "VNEquipmentDelegate.h"
-#include "VNEquipmentModel.h"
-#include "XmlLanguage.h"
-#include "widget_device_table.h"
 
 namespace {
 
-constexpr int kWaitMs = 15000;
+using webclient::SettingsPageDriver;
+
 constexpr uint16_t kPlatform = 529;
 constexpr uint16_t kProtocols = 589;
 constexpr uint16_t kQuery = 211;
@@ -55,104 +44,22 @@ std::vector<uint8_t> platformRecord()
     return r;
 }
 
-QVariant js(QWebView* view, const QString& code)
-{
-    return view->page()->mainFrame()->evaluateJavaScript(code);
-}
-
-bool waitJs(QWebView* view, const QString& condition, int ms = kWaitMs)
-{
-    return liveclient::WaitUntil([&] { return js(view, condition).toBool(); }, ms);
-}
-
-QString statusText(QWebView* view)
-{
-    return js(view, QStringLiteral("document.getElementById('status').textContent")).toString();
-}
-
-void click(QWebView* view, const QString& id)
-{
-    js(view, QStringLiteral("document.getElementById('%1').click()").arg(id));
-}
-
-bool enabled(QWebView* view, const QString& id)
-{
-    return !js(view, QStringLiteral("document.getElementById('%1').disabled").arg(id)).toBool();
-}
-
-int count(QWebView* view, const QString& selector)
-{
-    return js(view, QStringLiteral("document.querySelectorAll('%1').length").arg(selector)).toInt();
-}
-
-// The settings form's fields: data-path -> shown value.
-QMap<QString, QString> formFields(QWebView* view)
-{
-    const QString code = QStringLiteral(
-        "JSON.stringify(Array.prototype.map.call(document.querySelectorAll('#form [data-path]'), function (e) {"
-        " return [e.getAttribute('data-path'), e.value !== undefined ? e.value : e.textContent]; }))");
-    QMap<QString, QString> out;
-    for (const QJsonValue& pair : QJsonDocument::fromJson(js(view, code).toString().toUtf8()).array()) {
-        out.insert(pair.toArray().at(0).toString(), pair.toArray().at(1).toString());
-    }
-    return out;
-}
-
-// Types into a field of the form as the operator does.
-void edit(QWebView* view, const QString& path, const QString& value)
-{
-    js(view, QStringLiteral("var f = document.querySelector('#form [data-path=\"%1\"]');"
-                            " f.value = '%2'; f.dispatchEvent(new Event('input'))")
-                 .arg(path, value));
-}
-
-// The text of the group head a listed page stands under.
-QString groupOf(QWebView* view, int key)
-{
-    return js(view, QStringLiteral("(function () { var e = document.querySelector('#list li.page[data-key=\"%1\"]');"
-                                   " while (e && e.className !== 'grouphead') e = e.previousElementSibling;"
-                                   " return e ? e.textContent : ''; })()")
-                        .arg(key))
-        .toString();
-}
-
-std::size_t reads(devsim::CDevSim& sim)
-{
-    std::size_t n = 0;
-    for (const devsim::SimMessage& m : sim.Requests(kQuery)) n += m.head.subType == kPlatform ? 1 : 0;
-    return n;
-}
-
-void clickRemoteButton(widget_device_table* table, DeviceIteminfo* dev)
-{
-    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-    const QModelIndex index = devices->index(devices->m_showDevList.indexOf(dev), VNEquipmentModel::kColActions);
-    const int upgrade = index.data(VNEquipmentModel::kRoleUpgradeState).toInt();
-    const QRect cell = table->tableView->visualRect(index);
-    const QPoint at = VNEquipmentDelegate::buttonRect(cell, VNEquipmentDelegate::kRemote, upgrade).center();
-    QTest::mouseMove(table->tableView->viewport(), at);
-    QTest::mouseClick(table->tableView->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-}
-
 // Read, change the port, save: the device gets its record back but for the port's bytes.
-void readChangeAndSave(devsim::CDevSim& sim, QWebView* view)
+void readChangeAndSave(devsim::CDevSim& sim, SettingsPageDriver& page)
 {
-    const QString item = QStringLiteral("#list li.page[data-key=\"%1\"]").arg(kPlatform);
-    ASSERT_TRUE(waitJs(view, QStringLiteral("!!document.querySelector('%1')").arg(item)))
-        << js(view, "document.getElementById('list').textContent").toString().toStdString();
-    EXPECT_EQ(js(view, QStringLiteral("document.querySelector('%1').textContent").arg(item)).toString(),
-              QStringLiteral("PlatformSet (529)"));
-    EXPECT_EQ(groupOf(view, kPlatform), QStringLiteral("Platform"));
-    EXPECT_EQ(groupOf(view, kProtocols), QStringLiteral("Platform"));
+    ASSERT_TRUE(page.waitListed(kPlatform)) << page.listText().toStdString();
+    EXPECT_EQ(page.pageTitle(kPlatform), QStringLiteral("PlatformSet (529)"));
+    EXPECT_EQ(page.groupOf(kPlatform), QStringLiteral("Platform"));
+    EXPECT_EQ(page.groupOf(kProtocols), QStringLiteral("Platform"));
 
-    js(view, QStringLiteral("document.querySelector('%1').click()").arg(item));
-    const std::size_t before = reads(sim);
-    click(view, QStringLiteral("read"));
-    ASSERT_TRUE(waitJs(view, QStringLiteral("!!document.querySelector('#form [data-path=\"/PlatPort\"]')")))
-        << statusText(view).toStdString();
-    EXPECT_EQ(reads(sim), before + 1);
+    page.choose(kPlatform);
+    const std::size_t before = webclient::requestCount(sim, kQuery, kPlatform);
+    page.click(QStringLiteral("read"));
+    ASSERT_TRUE(page.waitJs(QStringLiteral("!!document.querySelector('#form [data-path=\"/PlatPort\"]')")))
+        << page.statusText().toStdString();
+    EXPECT_EQ(webclient::requestCount(sim, kQuery, kPlatform), before + 1);
     const std::vector<uint8_t> record = platformRecord();
-    const QMap<QString, QString> fields = formFields(view);
+    const QMap<QString, QString> fields = page.formFields();
     EXPECT_EQ(fields.value(QStringLiteral("/PlatPuid")), QStringLiteral("puid-0042"));
     EXPECT_EQ(fields.value(QStringLiteral("/PlatAddr")), QStringLiteral("platform.example"));
     EXPECT_EQ(fields.value(QStringLiteral("/PlatPort")), QString::number(kPort));
@@ -161,13 +68,10 @@ void readChangeAndSave(devsim::CDevSim& sim, QWebView* view)
     EXPECT_EQ(fields.value(QStringLiteral("/PlatProtocol")), QString::number(record[82]));
     EXPECT_EQ(fields.size(), 6);
 
-    edit(view, QStringLiteral("/PlatPort"), QString::number(kNewPort));
-    const std::size_t writes = sim.Params().Writes().size();
-    click(view, QStringLiteral("save"));
-    ASSERT_TRUE(liveclient::WaitUntil([&] { return statusText(view) == LoadStringFromID(18); }, kWaitMs))
-        << statusText(view).toStdString();
-    const auto written = sim.Params().Writes();
-    ASSERT_EQ(written.size(), writes + 1);
+    page.edit(QStringLiteral("/PlatPort"), QString::number(kNewPort));
+    std::vector<devsim::SimParamWrite> written;
+    ASSERT_NO_FATAL_FAILURE(page.save(sim, &written));
+    ASSERT_EQ(written.size(), 1u);
     EXPECT_EQ(written.back().command, kPlatform);
     EXPECT_TRUE(written.back().records.empty());
     std::vector<uint8_t> expected = record;
@@ -176,16 +80,15 @@ void readChangeAndSave(devsim::CDevSim& sim, QWebView* view)
 }
 
 // The device refuses the read: "no right", and no form left to save.
-void refusedRead(devsim::CDevSim& sim, QWebView* view)
+void refusedRead(devsim::CDevSim& sim, SettingsPageDriver& page)
 {
     sim.Params().Refuse(kQuery, kPlatform, kNoRightAck);
-    const std::size_t before = reads(sim);
-    click(view, QStringLiteral("read"));
-    ASSERT_TRUE(liveclient::WaitUntil([&] { return statusText(view) == QLatin1String("no right"); }, kWaitMs))
-        << statusText(view).toStdString();
-    EXPECT_EQ(reads(sim), before + 1);
-    EXPECT_EQ(count(view, QStringLiteral("#form *")), 0) << "no form, not even the one read before";
-    EXPECT_FALSE(enabled(view, QStringLiteral("save")));
+    const std::size_t before = webclient::requestCount(sim, kQuery, kPlatform);
+    page.click(QStringLiteral("read"));
+    ASSERT_TRUE(page.waitStatus(QStringLiteral("no right"))) << page.statusText().toStdString();
+    EXPECT_EQ(webclient::requestCount(sim, kQuery, kPlatform), before + 1);
+    EXPECT_EQ(page.count(QStringLiteral("#form *")), 0) << "no form, not even the one read before";
+    EXPECT_FALSE(page.enabled(QStringLiteral("save")));
 }
 
 }  // namespace
@@ -197,28 +100,10 @@ TEST(PlatformPagesClient, PlatformPageSavesOneFieldToTheByteAndARefusedReadShows
     mgmtclient::runClient(
         options,
         [](liveclient::Run& run) {
-            VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-            ASSERT_FALSE(devices->m_showDevList.isEmpty());
-            DeviceIteminfo* dev = devices->m_showDevList.first();
-            VNEquipmentmanagement* window = mgmtclient::openManagementWindow();
-            ASSERT_NE(window, nullptr);
-            bool ran = false;
-            mgmtclient::whenShown<QWidget>([&](Dialog_Base* frame, QWidget*) {
-                ran = true;
-                auto* view = frame->findChild<QWebView*>(QStringLiteral("webView"));
-                EXPECT_NE(view, nullptr) << "no web view of that name";
-                if (view != nullptr) {
-                    [&] {
-                        ASSERT_TRUE(liveclient::WaitUntil(
-                            [&] { return view->url().path() == QLatin1String("/www/res/settings.html"); }, kWaitMs));
-                        ASSERT_NO_FATAL_FAILURE(readChangeAndSave(run.sim(), view));
-                        ASSERT_NO_FATAL_FAILURE(refusedRead(run.sim(), view));
-                    }();
-                }
-                frame->closeDialog();
+            webclient::withRemoteSettings(webclient::firstDevice(), [&](Dialog_Base*, QWidget*, SettingsPageDriver& page) {
+                ASSERT_NO_FATAL_FAILURE(readChangeAndSave(run.sim(), page));
+                ASSERT_NO_FATAL_FAILURE(refusedRead(run.sim(), page));
             });
-            clickRemoteButton(window->m_pDeviceTable, dev);
-            EXPECT_TRUE(ran) << "no remote settings dialog";
         },
         [](liveclient::Run& run) {
             devsim::SimParamValue value;

@@ -1,7 +1,7 @@
 # The device user page through our settings page in the whole client against the device
 # simulator (Xvfb): masked passwords read and saved back.
 vn_add_gtest(test_pages_web_user_client GL OWN_MAIN
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/UserPagesClientTest.cpp
+  SOURCES ${CMAKE_CURRENT_LIST_DIR}/UserPagesClientTest.cpp ${CMAKE_CURRENT_LIST_DIR}/SettingsPageDriver.cpp
   LIBS vn_live_client_run vn_pages_devicemanagement vn_pages_liveview vn_devsim Qt5::WebKitWidgets Qt5::Test
   LABELS client TIMEOUT 300)
 target_include_directories(test_pages_web_user_client PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/pages/devicemanagement)

@@ -5,36 +5,16 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "CVNDevice.h"
-#include "PageTestSupport.h"
+#include "PageTestKit.h"
 #include "SimSystemRecords.h"
-#include "param_registry.h"
 
 // Named apart: the test sources are compiled in batches.
 namespace access_pages {
 
 using namespace pagetest;
-
-int PageSave(void* handle, int message, const std::string& text)
-{
-    int result = -100;
-    EXPECT_TRUE(vnwrap::with_param_page(message, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        result = page.SaveAll(text);
-    }));
-    return result;
-}
-
-void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& record)
-{
-    devsim::SimParamValue value;
-    value.record = record;
-    params.Set(command, value);
-}
 
 constexpr const char* kVpnPassword = "vpn-pass-word";
 constexpr const char* kEapPassword = "eap-secret";
@@ -220,27 +200,13 @@ TEST_F(AccessPagesTest, RefusedReadsAndWrites)
     }
 }
 
-// The wrapper's log, collected while installed.
-struct LogTape {
-    static std::mutex m;
-    static std::vector<std::string> lines;
-    static void Sink(const char* line, int)
-    {
-        std::lock_guard<std::mutex> lock(m);
-        lines.emplace_back(line);
-    }
-};
-std::mutex LogTape::m;
-std::vector<std::string> LogTape::lines;
-
 TEST_F(AccessPagesTest, NoPasswordReachesTheLog)
 {
     devsim::SimParamValue dns;
     dns.record = Record(304, 1);
     devsim::SimPutText(dns.record, 76, 36, "ddns-secret-pw");
     Params().Set(512, dns);
-    init_log_ex_param log{nullptr, &LogTape::Sink};
-    vn_init_log_ex(&log);
+    LogTape tape;
     struct Secret {
         int message;
         const char* key;
@@ -261,15 +227,13 @@ TEST_F(AccessPagesTest, NoPasswordReachesTheLog)
         answer["Ieee8021xSwitch"] = "bad";
         EXPECT_EQ(Save(device.handle, s.message, Text(answer)), -1);
     }
-    init_log_ex_param off{nullptr, nullptr};
-    vn_init_log_ex(&off);
-    std::lock_guard<std::mutex> lock(LogTape::m);
-    for (const std::string& line : LogTape::lines) {
-        for (const Secret& s : secrets) {
-            EXPECT_EQ(line.find(s.read), std::string::npos) << line;
-            EXPECT_EQ(line.find(s.saved), std::string::npos) << line;
-        }
+    tape.Stop();
+    std::vector<std::string> words;
+    for (const Secret& s : secrets) {
+        words.push_back(s.read);
+        words.push_back(s.saved);
     }
+    tape.ExpectNone(words);
 }
 
 }  // namespace access_pages

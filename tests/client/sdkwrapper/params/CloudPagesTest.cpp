@@ -6,14 +6,11 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "CVNDevice.h"
-#include "PageTestSupport.h"
+#include "PageTestKit.h"
 #include "SimSystemRecords.h"
-#include "param_registry.h"
 
 // Named apart: the test sources are compiled in batches.
 namespace cloud_pages {
@@ -65,34 +62,6 @@ std::vector<Bytes> Entries(int count)
     return out;
 }
 
-// The page's own answer and result, on the page object without the exported calls' mapping.
-std::string PageQuery(void* handle, int32_t key, bool defaults)
-{
-    std::string answer;
-    EXPECT_TRUE(vnwrap::with_param_page(key, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        answer = page.QueryAll(defaults);
-    }));
-    return answer;
-}
-
-int PageSave(void* handle, int32_t key, const std::string& text)
-{
-    int result = -100;
-    EXPECT_TRUE(vnwrap::with_param_page(key, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        result = page.SaveAll(text);
-    }));
-    return result;
-}
-
-void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& record)
-{
-    devsim::SimParamValue value;
-    value.record = record;
-    params.Set(command, value);
-}
-
 using CloudPagesTest = PageDeviceTest;
 
 TEST_F(CloudPagesTest, AccountPageRoundTripsAndConvertsItsChannelMasks)
@@ -100,7 +69,7 @@ TEST_F(CloudPagesTest, AccountPageRoundTripsAndConvertsItsChannelMasks)
     const Bytes r = AccountRecord();
     SetSingle(Params(), 563, r);
     Json::Value a;
-    ASSERT_EQ(Query(device.handle, 563, 1000, a), 0);
+    ASSERT_NO_FATAL_FAILURE(UnchangedSave(device.handle, Params(), 563, r, a));
     EXPECT_EQ(a["key_1"], "app-key-1");
     EXPECT_EQ(a["secret_0"], "app-secret-0");
     EXPECT_EQ(a["DriveName"], "drive");
@@ -110,8 +79,6 @@ TEST_F(CloudPagesTest, AccountPageRoundTripsAndConvertsItsChannelMasks)
     EXPECT_EQ(a["Channel_EX"][7].asUInt(), U32(r, 492));
     EXPECT_EQ(a["MotionEnable"], r[391]);
     EXPECT_EQ(a.size(), 12u);
-    ASSERT_EQ(Save(device.handle, 563, Text(a)), 0);
-    EXPECT_EQ(Params().Writes().back().lead, r) << "an unchanged save sends the record as read";
 
     Json::Value d;
     ASSERT_EQ(Query(device.handle, 563, 1200, d), 0);
@@ -146,15 +113,13 @@ TEST_F(CloudPagesTest, MailPageKeepsItsSwitchesInTheirOwnOrder)
     const Bytes r = MailRecord();
     SetSingle(Params(), 564, r);
     Json::Value a;
-    ASSERT_EQ(Query(device.handle, 564, 1000, a), 0);
+    ASSERT_NO_FATAL_FAILURE(UnchangedSave(device.handle, Params(), 564, r, a));
     EXPECT_EQ(a["SendEmailPW"], "mail-secret");
     EXPECT_EQ(a["RecvEmail"], "ops@example.org");
     EXPECT_EQ(a["Port"].asUInt(), U32(r, 220));
     EXPECT_EQ(a["SSLSwitch"], r[224]);
     EXPECT_EQ(a["EmailSwitch"], r[225]);
     EXPECT_EQ(a.size(), 7u);
-    ASSERT_EQ(Save(device.handle, 564, Text(a)), 0);
-    EXPECT_EQ(Params().Writes().back().lead, r);
 
     a["EmailSwitch"] = 1;
     a["SSLSwitch"] = 0;
@@ -329,46 +294,19 @@ TEST_F(CloudPagesTest, ValuesOfTheWrongTypeSendNothing)
 {
     SetSingle(Params(), 563, AccountRecord());
     SetSingle(Params(), 564, MailRecord());
-    const struct {
-        uint16_t command;
-        const char* key;
-        const char* value;
-    } cases[] = {
+    const std::vector<WrongType> cases = {
         {563, "Channel", "\"1\""},   {563, "Channel", "[1]"},      {563, "Channel_EX", "{}"},
         {563, "Channel_EX", "[\"1\"]"}, {563, "Channel_EX", "[5000000000]"}, {563, "key_0", "{}"},
         {564, "Port", "\"25\""},     {564, "SSLSwitch", "{}"},     {564, "SendEmailPW", "[]"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
-        Json::Value a;
-        ASSERT_EQ(Query(device.handle, c.command, 1000, a), 0);
-        Json::Value bad = a;
-        bad[c.key] = wraptest::Parse(c.value);
-        const std::size_t writes = Params().Writes().size();
-        EXPECT_EQ(Save(device.handle, c.command, Text(bad)), -1);
-        ASSERT_EQ(Params().Writes().size(), writes);
-        ASSERT_EQ(Save(device.handle, c.command, Text(a)), 0);
-        EXPECT_EQ(Params().Writes().back().lead, c.command == 563 ? AccountRecord() : MailRecord());
-    }
+    ExpectWrongTypesSendNothing(device.handle, Params(), cases, [](uint16_t command, const devsim::SimParamWrite& write) {
+        EXPECT_EQ(write.lead, command == 563 ? AccountRecord() : MailRecord());
+    });
 }
-
-// The wrapper's log, collected while installed.
-struct LogTape {
-    static std::mutex m;
-    static std::vector<std::string> lines;
-    static void Sink(const char* line, int)
-    {
-        std::lock_guard<std::mutex> lock(m);
-        lines.emplace_back(line);
-    }
-};
-std::mutex LogTape::m;
-std::vector<std::string> LogTape::lines;
 
 TEST_F(CloudPagesTest, KeysSecretsAndPasswordsNeverReachTheLog)
 {
-    init_log_ex_param log{nullptr, &LogTape::Sink};
-    vn_init_log_ex(&log);
+    LogTape tape;
     SetSingle(Params(), 563, AccountRecord());
     SetSingle(Params(), 564, MailRecord());
     Params().SetRecords(805, Entries(1), MainRecord());
@@ -382,14 +320,8 @@ TEST_F(CloudPagesTest, KeysSecretsAndPasswordsNeverReachTheLog)
         (bad.isArray() ? bad[0] : bad)["CloudType"] = "x";
         EXPECT_EQ(Save(device.handle, command, Text(bad)), -1);
     }
-    init_log_ex_param off{nullptr, nullptr};
-    vn_init_log_ex(&off);
-    std::lock_guard<std::mutex> lock(LogTape::m);
-    for (const std::string& line : LogTape::lines) {
-        for (const char* secret : {"app-key-0", "app-secret-0", "app-secret-1", "mail-secret", "token-abc"}) {
-            EXPECT_EQ(line.find(secret), std::string::npos) << line;
-        }
-    }
+    tape.Stop();
+    tape.ExpectNone({"app-key-0", "app-secret-0", "app-secret-1", "mail-secret", "token-abc"});
 }
 
 }  // namespace cloud_pages

@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CVNDevice.h"
 #include "IPFilter.h"
-#include "PageTestSupport.h"
+#include "PageTestKit.h"
 #include "SimSystemRecords.h"
-#include "param_registry.h"
 
 // Named apart: the test sources are compiled in batches.
 namespace filter_pages {
@@ -30,24 +28,6 @@ int QueryData(void* device, int message, const std::string& data, Json::Value& a
     const int result = vn_query_param(device, Text(request).c_str(), buffer.data(), int(buffer.size()));
     answer = result == 0 ? wraptest::Parse(buffer.data()) : Json::Value();
     return result;
-}
-
-// The page's own result of a save, without the exported call's mapping.
-int PageSave(void* handle, int message, const std::string& text)
-{
-    int result = -100;
-    EXPECT_TRUE(vnwrap::with_param_page(message, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        result = page.SaveAll(text);
-    }));
-    return result;
-}
-
-void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& record)
-{
-    devsim::SimParamValue value;
-    value.record = record;
-    params.Set(command, value);
 }
 
 // The DDNS record with texts in every text field; the last three fill their fields.

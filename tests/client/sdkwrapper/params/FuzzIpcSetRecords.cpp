@@ -15,33 +15,19 @@
 #include <cstring>
 #include <string>
 
+#include "FuzzPageSupport.h"
 #include "IPCSet.h"
 #include "ParamItems.h"
-#include "ParamJsonIn.h"
-#include "ParamJsonText.h"
 
 namespace {
 
-using vnparam::ParamJsonIn;
-using vnparam::ParamJsonText;
+using pagefuzz::ParamJsonIn;
+using pagefuzz::ParamJsonText;
+using pagefuzz::recordOf;
+using pagefuzz::throughText;
 using Slot = IPCSet::Record;
 using Found = IPCSet::FoundRecord;
 using Net = IPCSet::NetworkRecord;
-
-template <typename Record>
-Record recordOf(const uint8_t* data, std::size_t size)
-{
-    Record record{};
-    for (std::size_t i = 0; i < record.size() && i < size; ++i) record[i] = data[i];
-    return record;
-}
-
-Json::Value throughText(const Json::Value& value)
-{
-    Json::Value back;
-    if (!ParamJsonText::parseSave(ParamJsonText::answer(value), back)) std::abort();
-    return back;
-}
 
 uint32_t u32(const uint8_t* at)
 {

@@ -18,12 +18,10 @@
 #include "ChnInfo.h"
 #include "Defaultparam.h"
 #include "FishEye.h"
+#include "FuzzPageSupport.h"
 #include "ImgCtrl.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
-#include "ParamJsonIn.h"
-#include "ParamJsonText.h"
-#include "ParamRecord.h"
 #include "PtzSchedule.h"
 #include "SubEncode.h"
 #include "SysParamPTZ.h"
@@ -37,54 +35,13 @@
 
 namespace {
 
-using vnparam::ParamJsonIn;
-using vnparam::ParamJsonText;
-
-template <typename Record>
-Record recordOf(const uint8_t* data, std::size_t size)
-{
-    Record record{};
-    for (std::size_t i = 0; i < record.size() && i < size; ++i) record[i] = data[i];
-    return record;
-}
-
-// The answer text of `value` read back as a save would read it.
-Json::Value throughText(const Json::Value& value)
-{
-    Json::Value back;
-    if (!ParamJsonText::parseSave(ParamJsonText::answer(value), back)) std::abort();
-    return back;
-}
-
-// Writes `saved` over a copy of `record`; true when the save took it.
-template <typename Record, typename Write>
-bool saveOver(const Json::Value& saved, Record& record, Write write)
-{
-    ParamJsonIn in(saved);
-    write(in, record);
-    return in.ok();
-}
-
-template <typename Record>
-void expectSame(const Record& a, const Record& b)
-{
-    if (a != b) std::abort();
-}
+using namespace pagefuzz;
 
 // Round trip of one record of a page and the input text written over it.
 template <typename Record, typename ToJson, typename Write, typename Expect>
 void check(const uint8_t* data, std::size_t size, const std::string& text, ToJson toJson, Write write, Expect expect)
 {
-    const Record record = recordOf<Record>(data, size);
-    Record written = record;
-    const bool took = saveOver(throughText(toJson(record)), written, write);
-    expect(record, written, took);
-
-    Json::Value saved;
-    if (ParamJsonText::parseSave(text, saved)) {
-        Record other = record;
-        saveOver(saved, other, write);
-    }
+    roundTrip(recordOf<Record>(data, size), text, toJson, write, expect);
 }
 
 int16_t i16(const uint8_t* at)
@@ -95,43 +52,6 @@ int16_t i16(const uint8_t* at)
 uint32_t u32(const uint8_t* at)
 {
     return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
-// Whether the text is UTF-8 that the answer's escapes carry back byte for byte: whole
-// sequences, shortest forms, no surrogates, nothing above U+10FFFF.
-bool wholeUtf8(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (n == 0 || text.size() - i < n) return false;
-        uint32_t code = n == 1 ? lead : lead & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = code << 6 | (next & 0x3F);
-        }
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += n;
-    }
-    return true;
-}
-
-// A text field after the answer's text came back as a save: a UTF-8 text comes back as it
-// was, zero-filled behind; any other text still ends in the field with zeros behind it. The
-// written field then takes the original's bytes, so that the rest of the record can be
-// compared whole.
-template <typename Record>
-void expectText(const Record& was, Record& written, std::size_t at, std::size_t width)
-{
-    const std::string text = vnparam::read_text(was.data(), was.size(), at, width);
-    const std::string back = vnparam::read_text(written.data(), written.size(), at, width);
-    if (wholeUtf8(text) && back != text) std::abort();
-    for (std::size_t i = at + back.size(); i < at + width; ++i) {
-        if (written[i] != 0) std::abort();
-    }
-    for (std::size_t i = at; i < at + width; ++i) written[i] = was[i];
 }
 
 }  // namespace

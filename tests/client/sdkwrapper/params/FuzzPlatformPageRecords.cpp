@@ -14,12 +14,10 @@
 #include <vector>
 
 #include "EPlatform.h"
+#include "FuzzPageSupport.h"
 #include "GB28181.h"
 #include "NormalCloSto.h"
 #include "NormalCloStoEm.h"
-#include "ParamJsonIn.h"
-#include "ParamJsonText.h"
-#include "ParamRecord.h"
 #include "PlatformSet.h"
 #include "ProManage.h"
 #include "TAVIKReport.h"
@@ -27,86 +25,18 @@
 
 namespace {
 
-using vnparam::ParamJsonIn;
-using vnparam::ParamJsonText;
-using Texts = std::vector<std::pair<std::size_t, std::size_t>>;
-
-template <typename Record>
-Record recordOf(const uint8_t* data, std::size_t size)
-{
-    Record record{};
-    for (std::size_t i = 0; i < record.size() && i < size; ++i) record[i] = data[i];
-    vnparam::set_record_size(record);
-    return record;
-}
-
-// The answer text of `value` read back as a save would read it.
-Json::Value throughText(const Json::Value& value)
-{
-    Json::Value back;
-    if (!ParamJsonText::parseSave(ParamJsonText::answer(value), back)) std::abort();
-    return back;
-}
-
-// Whether the text is UTF-8 that the answer's escapes carry back byte for byte: whole
-// sequences, shortest forms, no surrogates, nothing above U+10FFFF.
-bool wholeUtf8(const std::string& text)
-{
-    for (std::size_t i = 0; i < text.size();) {
-        const auto lead = static_cast<unsigned char>(text[i]);
-        std::size_t n = lead < 0x80 ? 1 : (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 0;
-        if (n == 0 || text.size() - i < n) return false;
-        uint32_t code = n == 1 ? lead : lead & (0x7F >> n);
-        for (std::size_t k = 1; k < n; ++k) {
-            const auto next = static_cast<unsigned char>(text[i + k]);
-            if ((next & 0xC0) != 0x80) return false;
-            code = code << 6 | (next & 0x3F);
-        }
-        const uint32_t least[] = {0, 0, 0x80, 0x800, 0x10000};
-        if (code < least[n] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-        i += n;
-    }
-    return true;
-}
-
-// Each text field after the answer's text came back as a save: a UTF-8 text comes back as
-// it was, zero-filled behind; any other text still ends in the field with zeros behind it.
-// The written field then takes the original's bytes, so that the rest can be compared whole.
-template <typename Record>
-void expectTexts(const Record& was, Record& written, const Texts& texts)
-{
-    for (const auto& field : texts) {
-        const std::size_t at = field.first, width = field.second;
-        const std::string text = vnparam::read_text(was.data(), was.size(), at, width);
-        const std::string back = vnparam::read_text(written.data(), written.size(), at, width);
-        if (wholeUtf8(text) && back != text) std::abort();
-        for (std::size_t i = at + back.size(); i < at + width; ++i) {
-            if (written[i] != 0) std::abort();
-        }
-        for (std::size_t i = at; i < at + width; ++i) written[i] = was[i];
-    }
-}
+using namespace pagefuzz;
 
 // Round trip of one record through its answer and save, then the input text as a save.
 template <typename Record, typename ToJson, typename Write>
 void check(const uint8_t* data, std::size_t size, const std::string& text, ToJson toJson, Write write,
            const Texts& texts)
 {
-    const Record record = recordOf<Record>(data, size);
-    Record written = record;
-    const Json::Value saved = throughText(toJson(record));
-    ParamJsonIn in(saved);
-    write(in, written);
-    if (!in.ok()) std::abort();
-    expectTexts(record, written, texts);
-    if (written != record) std::abort();
-
-    Json::Value any;
-    if (ParamJsonText::parseSave(text, any)) {
-        Record other = record;
-        ParamJsonIn anyIn(any);
-        write(anyIn, other);
-    }
+    roundTrip(sized(recordOf<Record>(data, size)), text, toJson, write, [&](const Record& record, Record& written, bool took) {
+        if (!took) std::abort();
+        expectTexts(record, written, texts);
+        if (written != record) std::abort();
+    });
 }
 
 Texts gbTexts()
@@ -160,8 +90,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const std::size_t half = size / 2;
         using Main = TorvaCloSto::Main;
         using Entry = TorvaCloSto::Record;
-        const Main main = recordOf<Main>(data, half);
-        const Entry entry = recordOf<Entry>(data + half, size - half);
+        const Main main = sized(recordOf<Main>(data, half));
+        const Entry entry = sized(recordOf<Entry>(data + half, size - half));
         const Json::Value saved = throughText(TorvaCloSto::StructToJson(main, entry, 0));
         Main m = main;
         Entry e = entry;

@@ -16,8 +16,7 @@
 #include "CaptureJh.h"
 #include "CaptureSet.h"
 #include "FtpPlan.h"
-#include "ParamJsonIn.h"
-#include "ParamJsonText.h"
+#include "FuzzPageSupport.h"
 #include "ParamWeekSlots.h"
 #include "RecConfig.h"
 #include "RecInfo.h"
@@ -27,56 +26,18 @@
 
 namespace {
 
-using vnparam::ParamJsonIn;
-using vnparam::ParamJsonText;
+using namespace pagefuzz;
 using vnparam::ParamWeekSlots;
 
-template <typename Record>
-Record recordOf(const uint8_t* data, std::size_t size)
-{
-    Record record{};
-    for (std::size_t i = 0; i < record.size() && i < size; ++i) record[i] = data[i];
-    return record;
-}
-
-Json::Value throughText(const Json::Value& value)
-{
-    Json::Value back;
-    if (!ParamJsonText::parseSave(ParamJsonText::answer(value), back)) std::abort();
-    return back;
-}
-
-template <typename Record>
-void expectSame(const Record& a, const Record& b)
-{
-    if (a != b) std::abort();
-}
-
-// The record as a save sends it: its own size first.
-template <typename Record>
-Record sized(Record r)
-{
-    vnparam::set_record_size(r);
-    return r;
-}
-
+// Round trip of one record through its answer and save, which must take it, then the input
+// text as a save.
 template <typename Record, typename ToJson, typename Write, typename Expect>
 void check(const uint8_t* data, std::size_t size, const std::string& text, ToJson toJson, Write write, Expect expect)
 {
-    const Record record = recordOf<Record>(data, size);
-    Record written = record;
-    const Json::Value saved = throughText(toJson(record));
-    ParamJsonIn back(saved);
-    write(back, written);
-    if (!back.ok()) std::abort();
-    expect(record, written);
-
-    Json::Value any;
-    if (ParamJsonText::parseSave(text, any)) {
-        Record other = record;
-        ParamJsonIn anyIn(any);
-        write(anyIn, other);
-    }
+    roundTrip(recordOf<Record>(data, size), text, toJson, write, [&](const Record& record, const Record& written, bool took) {
+        if (!took) std::abort();
+        expect(record, written);
+    });
 }
 
 // The codec alone: the day objects of every bit of slot bytes or slot words, read back and

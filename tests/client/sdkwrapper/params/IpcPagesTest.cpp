@@ -8,11 +8,9 @@
 #include <string>
 #include <vector>
 
-#include "CVNDevice.h"
 #include "IPCSet.h"
-#include "PageTestSupport.h"
+#include "PageTestKit.h"
 #include "SimBytes.h"
-#include "param_registry.h"
 
 // Named apart: the test sources are compiled in batches.
 namespace ipcpages {
@@ -60,12 +58,7 @@ Bytes Found(std::vector<uint8_t> ip, uint32_t port, const std::string& kind = "I
 // The page's own result of a save, without the exported call's mapping.
 int PageSave(void* handle, const std::string& text)
 {
-    int result = -100;
-    EXPECT_TRUE(vnwrap::with_param_page(kPage, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        result = page.SaveAll(text);
-    }));
-    return result;
+    return pagetest::PageSave(handle, kPage, text);
 }
 
 std::string Addresses(const Json::Value& found)

@@ -5,13 +5,11 @@
 
 #include <gtest/gtest.h>
 
-#include <mutex>
 #include <string>
 #include <vector>
 
-#include "CVNDevice.h"
 #include "NetBase.h"
-#include "PageTestSupport.h"
+#include "PageTestKit.h"
 #include "SimNetBaseRecords.h"
 #include "param_registry.h"
 #include "vn_sdk_wrapper.h"
@@ -36,12 +34,7 @@ const Credential kCredentials[] = {{36, "PPPOEuser"},     {72, "Password"},     
 // The page's own result of a save, without the exported call's mapping.
 int PageSave(void* handle, const std::string& text)
 {
-    int result = -100;
-    EXPECT_TRUE(vnwrap::with_param_page(kPage, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        result = page.SaveAll(text);
-    }));
-    return result;
+    return pagetest::PageSave(handle, kPage, text);
 }
 
 std::vector<uint16_t> WrittenCommands(const devsim::CSimParamHandler& params)
@@ -413,23 +406,9 @@ TEST_F(NetBasePageTest, ValuesThatDoNotFitTheirFieldsSendNothing)
     EXPECT_EQ(LastWrite(Params().Writes(), kPage)->lead, devsim::SimNetBaseRecord(seed));
 }
 
-// The wrapper's log, collected while installed.
-struct LogTape {
-    static std::mutex m;
-    static std::vector<std::string> lines;
-    static void Sink(const char* line, int)
-    {
-        std::lock_guard<std::mutex> lock(m);
-        lines.emplace_back(line);
-    }
-};
-std::mutex LogTape::m;
-std::vector<std::string> LogTape::lines;
-
 TEST_F(NetBasePageTest, NoPasswordReachesTheLog)
 {
-    init_log_ex_param log{nullptr, &LogTape::Sink};
-    vn_init_log_ex(&log);
+    LogTape tape;
     Json::Value a = Read();
     for (const int mode : {1, 3}) {
         a["NetworkMode"] = mode;
@@ -441,16 +420,9 @@ TEST_F(NetBasePageTest, NoPasswordReachesTheLog)
     Params().Refuse(kWrite, kPage, kNoRightAck);
     EXPECT_EQ(Save(device.handle, kPage, Text(a)), -18);
     EXPECT_EQ(Save(device.handle, kPage, R"({"NetworkMode":1,"Password":[1]})"), -1);
-    init_log_ex_param off{nullptr, nullptr};
-    vn_init_log_ex(&off);
-    std::lock_guard<std::mutex> lock(LogTape::m);
-    for (const std::string& line : LogTape::lines) {
-        for (const std::string& secret : {seed.pppoePassword, seed.password3g, seed.wirelessPassword, seed.rtspPassword,
-                                          std::string("new-pppoe-secret"), std::string("new-mobile-secret"),
-                                          std::string("new-wl-secret")}) {
-            EXPECT_EQ(line.find(secret), std::string::npos) << line;
-        }
-    }
+    tape.Stop();
+    tape.ExpectNone({seed.pppoePassword, seed.password3g, seed.wirelessPassword, seed.rtspPassword, "new-pppoe-secret",
+                     "new-mobile-secret", "new-wl-secret"});
 }
 
 }  // namespace netbase_page

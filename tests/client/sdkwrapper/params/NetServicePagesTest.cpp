@@ -9,13 +9,12 @@
 
 #include <fstream>
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "CVNDevice.h"
 #include "FTP.h"
-#include "PageTestSupport.h"
+#include "PageTestKit.h"
 #include "SXHTTPS.h"
 #include "ScratchDir.h"
 #include "SimSystemRecords.h"
@@ -115,12 +114,7 @@ void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& 
 int PageSave(void* handle, int32_t message, const std::string& text)
 {
     init_global_param_page();
-    int result = -100;
-    EXPECT_TRUE(vnwrap::with_param_page(message, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        result = page.SaveAll(text);
-    }));
-    return result;
+    return pagetest::PageSave(handle, message, text);
 }
 
 // The member a path names ("UserRW/Username"), made when missing.
@@ -551,23 +545,9 @@ TEST_F(PageDeviceTest, SendCertificateSendsAFileOrClearsAndSurvivesOneMissing)
     EXPECT_EQ(PageSave(device.handle, 823, request(false, "")), 2);
 }
 
-// The wrapper's log, collected while installed.
-struct LogTape {
-    static std::mutex m;
-    static std::vector<std::string> lines;
-    static void Sink(const char* line, int)
-    {
-        std::lock_guard<std::mutex> lock(m);
-        lines.emplace_back(line);
-    }
-};
-std::mutex LogTape::m;
-std::vector<std::string> LogTape::lines;
-
 TEST_F(CertificatePagesTest, NoPasswordKeyOrCertificateReachesTheLog)
 {
-    init_log_ex_param log{nullptr, &LogTape::Sink};
-    vn_init_log_ex(&log);
+    LogTape tape;
     // A device logged in while the log is installed, so that the log does collect lines.
     wraptest::Listener otherLogin;  // outlives the device that reports to it
     wraptest::Device other;
@@ -592,17 +572,11 @@ TEST_F(CertificatePagesTest, NoPasswordKeyOrCertificateReachesTheLog)
     send["bInstall"] = true;
     send["filePath"] = cer;
     EXPECT_EQ(Save(other.handle, 823, Text(send)), 0);
-    init_log_ex_param off{nullptr, nullptr};
-    vn_init_log_ex(&off);
+    tape.Stop();
 
-    std::lock_guard<std::mutex> lock(LogTape::m);
-    EXPECT_FALSE(LogTape::lines.empty());
-    const std::vector<std::string> secrets = {"secret", "rtsp-user", "mail-secret-pw", "rw-auth-pw", "rw-enc-pw",
-                                              "snmp-enc-pw", "PEMDATA", "KEYDATA", "CLIENTCERT", "CLIENTKEY",
-                                              "DEVICE", "BEGIN"};
-    for (const std::string& line : LogTape::lines) {
-        for (const std::string& secret : secrets) EXPECT_EQ(line.find(secret), std::string::npos) << line;
-    }
+    EXPECT_FALSE(tape.Lines().empty());
+    tape.ExpectNone({"secret", "rtsp-user", "mail-secret-pw", "rw-auth-pw", "rw-enc-pw", "snmp-enc-pw", "PEMDATA",
+                     "KEYDATA", "CLIENTCERT", "CLIENTKEY", "DEVICE", "BEGIN"});
 }
 
 }  // namespace net_service_pages

@@ -9,15 +9,12 @@
 #include <algorithm>
 #include <iterator>
 #include <map>
-#include <mutex>
 #include <set>
 #include <string>
 #include <vector>
 
-#include "CVNDevice.h"
-#include "PageTestSupport.h"
+#include "PageTestKit.h"
 #include "SimSystemRecords.h"
-#include "param_registry.h"
 
 // Named apart: the test sources are compiled in batches.
 namespace platform_pages {
@@ -74,35 +71,6 @@ Bytes ProtocolEntry(int seed)
                    {164, 120, "/sub/" + std::to_string(seed)}});
 }
 
-// The page's own answer and result, on the page object without the exported calls' mapping.
-std::string PageQuery(void* handle, int32_t key, bool defaults)
-{
-    std::string answer;
-    EXPECT_TRUE(vnwrap::with_param_page(key, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        answer = page.QueryAll(defaults);
-    }));
-    return answer;
-}
-
-int PageSave(void* handle, int32_t key, const std::string& text)
-{
-    int result = -100;
-    EXPECT_TRUE(vnwrap::with_param_page(key, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        result = page.SaveAll(text);
-    }));
-    return result;
-}
-
-void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& record, bool defaults = false)
-{
-    devsim::SimParamValue value;
-    value.record = record;
-    if (defaults) params.SetDefault(command, value);
-    else params.Set(command, value);
-}
-
 // The request block of every channel after its framing word.
 Bytes EveryChannelBody()
 {
@@ -112,28 +80,14 @@ Bytes EveryChannelBody()
     return body;
 }
 
-class PlatformPagesTest : public PageDeviceTest {
-protected:
-    // Reads `command`, saves the answer unchanged and expects the device to get back its own
-    // record; the answer in `answer`.
-    void RoundTrip(uint16_t command, const Bytes& record, Json::Value& answer)
-    {
-        ASSERT_EQ(Query(device.handle, command, 1000, answer), 0);
-        const std::size_t writes = Params().Writes().size();
-        ASSERT_EQ(Save(device.handle, command, Text(answer)), 0);
-        const auto written = Params().Writes();
-        ASSERT_EQ(written.size(), writes + 1);
-        EXPECT_EQ(written.back().lead, record);
-        EXPECT_TRUE(written.back().records.empty());
-    }
-};
+using PlatformPagesTest = PageDeviceTest;
 
 TEST_F(PlatformPagesTest, PlatformPageAnswersItsKeysAndChangesOnlyTheSavedField)
 {
     const Bytes r = PlatformRecord();
     SetSingle(Params(), 529, r);
     Json::Value a;
-    ASSERT_NO_FATAL_FAILURE(RoundTrip(529, r, a));
+    ASSERT_NO_FATAL_FAILURE(UnchangedSave(device.handle, Params(), 529, r, a));
     EXPECT_EQ(a["PlatPuid"], "puid-0042");
     EXPECT_EQ(a["PlatAddr"], "platform.example");
     EXPECT_EQ(a["PlatPort"].asUInt(), U32(r, 76));
@@ -166,7 +120,7 @@ TEST_F(PlatformPagesTest, SipPlatformReadsItsRecordWithTheChannelMaskAndKeepsIts
     SetSingle(Params(), 709, r);
     SetSingle(Params(), 709, SipRecord(8), true);
     Json::Value a;
-    ASSERT_NO_FATAL_FAILURE(RoundTrip(709, r, a));
+    ASSERT_NO_FATAL_FAILURE(UnchangedSave(device.handle, Params(), 709, r, a));
     EXPECT_EQ(sim->Requests(kQuery).back().body, EveryChannelBody());
     EXPECT_EQ(a["device_name"], "front door");
     EXPECT_EQ(a["passwd"], "sip-secret");
@@ -228,7 +182,7 @@ TEST_F(PlatformPagesTest, NationalStandardPageWritesItsSixtyFourChannelIdentifie
     const Bytes r = GbRecord();
     SetSingle(Params(), 722, r);
     Json::Value a;
-    ASSERT_NO_FATAL_FAILURE(RoundTrip(722, r, a));
+    ASSERT_NO_FATAL_FAILURE(UnchangedSave(device.handle, Params(), 722, r, a));
     ASSERT_EQ(a["channel_nvr_id"].size(), 64u);
     EXPECT_EQ(a["channel_nvr_id"][63], "34020000001310001063");
     EXPECT_EQ(a["server_ip"], "192.168.7.10");
@@ -265,7 +219,7 @@ TEST_F(PlatformPagesTest, ReportPageKeepsTheDevicesTypeMaskAndTakesItsSwitchBack
     r[149] = 255;
     SetSingle(Params(), 810, r);
     Json::Value a;
-    ASSERT_NO_FATAL_FAILURE(RoundTrip(810, r, a));
+    ASSERT_NO_FATAL_FAILURE(UnchangedSave(device.handle, Params(), 810, r, a));
     EXPECT_EQ(a["EnableReport"], -1);
     EXPECT_EQ(a["ReportTypeMask"].asUInt(), U32(r, 140));
     EXPECT_EQ(a["ReportType"].asUInt(), U32(r, 144));
@@ -398,34 +352,22 @@ TEST_F(PlatformPagesTest, ValuesOfTheWrongTypeSendNothing)
         {529, PlatformRecord()}, {709, SipRecord()}, {722, GbRecord()}, {810, ReportRecord()}};
     for (const auto& r : records) SetSingle(Params(), r.first, r.second);
     Params().SetRecords(589, protocols);
-    const struct {
-        uint16_t command;
-        const char* key;
-        const char* value;
-    } cases[] = {
+    const std::vector<WrongType> cases = {
         {529, "PlatPort", "\"5060\""},      {529, "PlatSelect", "[1]"},        {529, "PlatAddr", "{}"},
         {709, "sip_port", "\"5060\""},      {709, "platform_ip", "[1,2,3,4]"}, {709, "remotePort", "3000000000"},
         {709, "passwd", "[\"x\"]"},         {722, "channel_nvr_id", "\"id\""}, {722, "channel_nvr_id", "[{}]"},
         {722, "server_port", "1e30"},       {810, "Port1", "-1"},              {810, "ReportPeriod", "\"1\""},
         {810, "EnableReport", "{}"},        {589, "MainPort", "\"554\""},      {589, "ProtocolName", "[]"},
     };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::string(c.key) + "=" + c.value);
-        Json::Value a;
-        ASSERT_EQ(Query(device.handle, c.command, 1000, a), 0);
-        Json::Value bad = a;
-        (a.isArray() ? bad[1] : bad)[c.key] = wraptest::Parse(c.value);
-        const std::size_t writes = Params().Writes().size();
-        EXPECT_EQ(Save(device.handle, c.command, Text(bad)), -1);
-        ASSERT_EQ(Params().Writes().size(), writes);
-        // What is held is as read: an unchanged save sends it.
-        ASSERT_EQ(Save(device.handle, c.command, Text(a)), 0);
-        if (c.command == 589) {
-            EXPECT_EQ(Params().Writes().back().records, protocols);
-        } else {
-            EXPECT_EQ(Params().Writes().back().lead, records.at(c.command));
-        }
-    }
+    // What is held is as read: an unchanged save sends it.
+    ASSERT_NO_FATAL_FAILURE(ExpectWrongTypesSendNothing(
+        device.handle, Params(), cases, [&](uint16_t command, const devsim::SimParamWrite& write) {
+            if (command == 589) {
+                EXPECT_EQ(write.records, protocols);
+            } else {
+                EXPECT_EQ(write.lead, records.at(command));
+            }
+        }));
     EXPECT_EQ(Save(device.handle, 529, "null"), -1);
     EXPECT_EQ(Save(device.handle, 529, "[1]"), -1);
     EXPECT_EQ(Save(device.handle, 529, "{\"PlatPort\":"), -1);
@@ -470,23 +412,9 @@ TEST_F(PlatformPagesTest, RecordsOfAnyLengthAreReadCutOrPadded)
     }
 }
 
-// The wrapper's log, collected while installed.
-struct LogTape {
-    static std::mutex m;
-    static std::vector<std::string> lines;
-    static void Sink(const char* line, int)
-    {
-        std::lock_guard<std::mutex> lock(m);
-        lines.emplace_back(line);
-    }
-};
-std::mutex LogTape::m;
-std::vector<std::string> LogTape::lines;
-
 TEST_F(PlatformPagesTest, PasswordsNeverReachTheLog)
 {
-    init_log_ex_param log{nullptr, &LogTape::Sink};
-    vn_init_log_ex(&log);
+    LogTape tape;
     SetSingle(Params(), 709, SipRecord());
     SetSingle(Params(), 722, GbRecord());
     for (uint16_t command : {709, 722}) {
@@ -498,14 +426,8 @@ TEST_F(PlatformPagesTest, PasswordsNeverReachTheLog)
         a["server_port"] = "x";
         EXPECT_EQ(Save(device.handle, command, Text(a)), -1);
     }
-    init_log_ex_param off{nullptr, nullptr};
-    vn_init_log_ex(&off);
-    std::lock_guard<std::mutex> lock(LogTape::m);
-    for (const std::string& line : LogTape::lines) {
-        for (const char* secret : {"sip-secret", "gb-secret", "changed-secret"}) {
-            EXPECT_EQ(line.find(secret), std::string::npos) << line;
-        }
-    }
+    tape.Stop();
+    tape.ExpectNone({"sip-secret", "gb-secret", "changed-secret"});
 }
 
 }  // namespace platform_pages

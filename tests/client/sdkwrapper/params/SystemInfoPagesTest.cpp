@@ -10,7 +10,7 @@
 
 #include "CSysInfBase.h"
 #include "CVNDevice.h"
-#include "PageTestSupport.h"
+#include "PageTestKit.h"
 #include "SimSystemRecords.h"
 #include "param_registry.h"
 
@@ -55,13 +55,6 @@ Bytes Identity(const std::string& p2p)
     devsim::SimPutText(record, 676, 16, "1");
     PutU32(record, 696, 8443);
     return record;
-}
-
-void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& record)
-{
-    devsim::SimParamValue value;
-    value.record = record;
-    params.Set(command, value);
 }
 
 TEST_F(PageDeviceTest, IdentityAnswersBothRecordsWhenAskedForTheSecond)

@@ -10,7 +10,7 @@
 #include <string>
 #include <vector>
 
-#include "PageTestSupport.h"
+#include "PageTestKit.h"
 #include "SimSystemRecords.h"
 
 // Named apart: the test sources are compiled in batches.
@@ -19,13 +19,6 @@ namespace time_pages {
 using namespace pagetest;
 
 constexpr std::size_t kTimeBytes = 292;
-
-void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const Bytes& record)
-{
-    devsim::SimParamValue value;
-    value.record = record;
-    params.Set(command, value);
-}
 
 // Every number of the answer 0, every text empty.
 bool Cleared(const Json::Value& v)

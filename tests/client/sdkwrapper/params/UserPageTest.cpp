@@ -6,12 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <functional>
-#include <mutex>
 #include <string>
 #include <vector>
 
 #include "CVNDevice.h"
-#include "PageTestSupport.h"
+#include "PageTestKit.h"
 #include "SimSystemRecords.h"
 #include "SysParamUSer.h"
 #include "param_registry.h"
@@ -40,12 +39,7 @@ int QueryData(void* device, const std::string& data, Json::Value& answer)
 // The page's own result of a save, without the exported call's mapping.
 int PageSave(void* handle, const std::string& text)
 {
-    int result = -100;
-    EXPECT_TRUE(vnwrap::with_param_page(SysParamUSer::kMessage, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        result = page.SaveAll(text);
-    }));
-    return result;
+    return pagetest::PageSave(handle, SysParamUSer::kMessage, text);
 }
 
 const std::vector<devsim::SimUser> kUsers = {
@@ -273,23 +267,9 @@ TEST_F(UserPageTest, BadInputSendsNothing)
     EXPECT_EQ(Params().Writes().size(), 1u);
 }
 
-// The wrapper's log, collected while installed.
-struct LogTape {
-    static std::mutex m;
-    static std::vector<std::string> lines;
-    static void Sink(const char* line, int)
-    {
-        std::lock_guard<std::mutex> lock(m);
-        lines.emplace_back(line);
-    }
-};
-std::mutex LogTape::m;
-std::vector<std::string> LogTape::lines;
-
 TEST_F(UserPageTest, PasswordChangeWritesTheFirstAccountOnlyAndLogsNoPassword)
 {
-    init_log_ex_param log{nullptr, &LogTape::Sink};
-    vn_init_log_ex(&log);
+    LogTape tape;
     const std::string password = "P" + std::string(38, 'w') + "Z";  // 40 characters
     ASSERT_EQ(Save(device.handle, 505, password, 800), 0);
     EXPECT_EQ(Received(*sim, kQuery, 505), 1u) << "the accounts are read first";
@@ -311,15 +291,8 @@ TEST_F(UserPageTest, PasswordChangeWritesTheFirstAccountOnlyAndLogsNoPassword)
     ASSERT_EQ(Query(device.handle, 505, 1000, answer), 0);
     answer[0]["CheckCurPsw"] = "not-the-login";
     EXPECT_EQ(Save(device.handle, 505, Text(answer)), -1);
-    init_log_ex_param off{nullptr, nullptr};
-    vn_init_log_ex(&off);
-    std::lock_guard<std::mutex> lock(LogTape::m);
-    for (const std::string& line : LogTape::lines) {
-        for (const std::string& secret : {password.substr(0, 8), std::string("adm-pw"), std::string("gst-pw"),
-                                          std::string("operator-long"), std::string("not-the-login")}) {
-            EXPECT_EQ(line.find(secret), std::string::npos) << line;
-        }
-    }
+    tape.Stop();
+    tape.ExpectNone({password.substr(0, 8), "adm-pw", "gst-pw", "operator-long", "not-the-login"});
 }
 
 }  // namespace user_page
