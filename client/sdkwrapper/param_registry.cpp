@@ -1,6 +1,12 @@
 #include "param_registry.h"
 
+#include "AlarmAbnormity.h"
+#include "AlarmBlock.h"
 #include "AlarmEncode.h"
+#include "AlarmIO.h"
+#include "AlarmNewIO.h"
+#include "AlarmPlan.h"
+#include "AlarmPtz.h"
 #include "AnalogCh.h"
 #include "AutoUpgrade.h"
 #include "CGetSetParam.h"
@@ -14,6 +20,7 @@
 #include "Defaultparam.h"
 #include "Devlog.h"
 #include "EPlatform.h"
+#include "EmailPlan.h"
 #include "FTP.h"
 #include "FishEye.h"
 #include "FtpPlan.h"
@@ -174,6 +181,14 @@ void fill_registry()
     vnwrap::register_param_page(NetEmail::kMessage, std::make_unique<NetEmail>());
     vnwrap::register_param_page(NewNetEmail::kMessage, std::make_unique<NewNetEmail>());
     vnwrap::register_param_page(SNMP::kMessage, std::make_unique<SNMP>());
+    // Alarm inputs, exceptions and PTZ linkage, alarm and e-mail schedules.
+    vnwrap::register_param_page(AlarmIO::kMessage, std::make_unique<AlarmIO>());
+    vnwrap::register_param_page(AlarmNewIO::kMessage, std::make_unique<AlarmNewIO>());
+    vnwrap::register_param_page(AlarmAbnormity::kMessage, std::make_unique<AlarmAbnormity>());
+    vnwrap::register_param_page(AlarmBlock::kMessage, std::make_unique<AlarmBlock>());
+    vnwrap::register_param_page(AlarmPtz::kMessage, std::make_unique<AlarmPtz>());
+    vnwrap::register_param_page(AlarmPlan::kMessage, std::make_unique<AlarmPlan>());
+    vnwrap::register_param_page(EmailPlan::kMessage, std::make_unique<EmailPlan>());
 }
 
 }  // namespace
