@@ -2,5 +2,6 @@
 # simulated device, and the fuzz of their records.
 vn_add_gtest(sdkwrapper_alarm_input_pages_tests
   SOURCES params/alarm/AlarmInputPagesTest.cpp params/alarm/ExceptionPtzPagesTest.cpp
+    params/alarm/AlarmSchedulePagesTest.cpp
   LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 300)
 target_include_directories(sdkwrapper_alarm_input_pages_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/params)
