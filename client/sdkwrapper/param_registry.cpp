@@ -4,7 +4,9 @@
 #include "AlarmBlock.h"
 #include "AlarmEncode.h"
 #include "AlarmIO.h"
+#include "AlarmMotion.h"
 #include "AlarmNewIO.h"
+#include "AlarmPIR.h"
 #include "AlarmPlan.h"
 #include "AlarmPtz.h"
 #include "AnalogCh.h"
@@ -23,6 +25,7 @@
 #include "EmailPlan.h"
 #include "FTP.h"
 #include "FishEye.h"
+#include "FloodLight.h"
 #include "FtpPlan.h"
 #include "GB28181.h"
 #include "IEEEX.h"
@@ -181,6 +184,10 @@ void fill_registry()
     vnwrap::register_param_page(NetEmail::kMessage, std::make_unique<NetEmail>());
     vnwrap::register_param_page(NewNetEmail::kMessage, std::make_unique<NewNetEmail>());
     vnwrap::register_param_page(SNMP::kMessage, std::make_unique<SNMP>());
+    // Motion, PIR and deterrence light.
+    vnwrap::register_param_page(AlarmMotion::kMessage, std::make_unique<AlarmMotion>());
+    vnwrap::register_param_page(AlarmPIR::kMessage, std::make_unique<AlarmPIR>());
+    vnwrap::register_param_page(FloodLight::kMessage, std::make_unique<FloodLight>());
     // Alarm inputs, exceptions and PTZ linkage, alarm and e-mail schedules.
     vnwrap::register_param_page(AlarmIO::kMessage, std::make_unique<AlarmIO>());
     vnwrap::register_param_page(AlarmNewIO::kMessage, std::make_unique<AlarmNewIO>());
