@@ -1,5 +1,7 @@
 #include "AlarmPtz.h"
 
+#include <algorithm>
+#include <cstring>
 #include <utility>
 
 #include "AlarmFields.h"
@@ -31,36 +33,49 @@ static_assert(kRuns[2].offset + kRun == AlarmPtz::kRecordBytes, "the linkage swi
 static_assert(AlarmPtz::kTableAt + AlarmPtz::kTableRows * AlarmPtz::kTableRows == AlarmPtz::kHeadBytes,
               "the table ends the head");
 
-// "0," ... "255," as the writer prints them.
+// Each of 0 ... 255 as the writer prints it followed by a separator, in four bytes, and the
+// length of the two together.
 struct Numbers {
     char text[256][4];
     uint8_t length[256];
     Numbers()
     {
         for (int v = 0; v < 256; ++v) {
-            const std::string s = std::to_string(v);
+            const std::string s = std::to_string(v) + ",";
             length[v] = uint8_t(s.size());
-            for (std::size_t i = 0; i < s.size(); ++i) text[v][i] = s[i];
+            for (std::size_t i = 0; i < 4; ++i) text[v][i] = i < s.size() ? s[i] : ',';
         }
     }
 };
 
+// The table written straight into the text, four bytes a number, each number's separator
+// overwritten by the next one where it is shorter.
 void appendTable(std::string& out, const std::vector<uint8_t>& head)
 {
     static const Numbers numbers;
-    out += '[';
-    for (std::size_t row = 0; row < AlarmPtz::kTableRows; ++row) {
-        if (row != 0) out += ',';
-        out += '[';
-        const std::size_t start = AlarmPtz::kTableAt + row * AlarmPtz::kTableRows;
-        for (std::size_t j = 0; j < AlarmPtz::kTableRows; ++j) {
-            if (j != 0) out += ',';
-            const uint8_t v = start + j < head.size() ? head[start + j] : 0;
-            out.append(numbers.text[v], numbers.length[v]);
-        }
-        out += ']';
+    constexpr std::size_t kRows = AlarmPtz::kTableRows;
+    // A row of zeros stands in for the bytes a short head lacks.
+    std::vector<uint8_t> table(kRows * kRows, 0);
+    if (head.size() > AlarmPtz::kTableAt) {
+        std::memcpy(table.data(), head.data() + AlarmPtz::kTableAt,
+                    std::min(table.size(), head.size() - AlarmPtz::kTableAt));
     }
-    out += ']';
+    const std::size_t start = out.size();
+    out.resize(start + 2 + kRows * (2 + 4 * kRows));
+    char* at = &out[start];
+    *at++ = '[';
+    const uint8_t* v = table.data();
+    for (std::size_t row = 0; row < kRows; ++row) {
+        *at++ = '[';
+        for (std::size_t j = 0; j < kRows; ++j, ++v) {
+            std::memcpy(at, numbers.text[*v], 4);
+            at += numbers.length[*v];
+        }
+        at[-1] = ']';  // the row's last separator closes it
+        *at++ = ',';
+    }
+    at[-1] = ']';  // and the table's
+    out.resize(std::size_t(at - &out[0]));
 }
 
 }  // namespace alarmptz_layout
