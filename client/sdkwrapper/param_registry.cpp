@@ -1,8 +1,14 @@
 #include "param_registry.h"
 
+#include "AlarmAbnormity.h"
+#include "AlarmBlock.h"
 #include "AlarmEncode.h"
+#include "AlarmIO.h"
 #include "AlarmMotion.h"
+#include "AlarmNewIO.h"
 #include "AlarmPIR.h"
+#include "AlarmPlan.h"
+#include "AlarmPtz.h"
 #include "AnalogCh.h"
 #include "AutoUpgrade.h"
 #include "CGetSetParam.h"
@@ -16,6 +22,7 @@
 #include "Defaultparam.h"
 #include "Devlog.h"
 #include "EPlatform.h"
+#include "EmailPlan.h"
 #include "FTP.h"
 #include "FishEye.h"
 #include "FloodLight.h"
@@ -181,6 +188,14 @@ void fill_registry()
     vnwrap::register_param_page(AlarmMotion::kMessage, std::make_unique<AlarmMotion>());
     vnwrap::register_param_page(AlarmPIR::kMessage, std::make_unique<AlarmPIR>());
     vnwrap::register_param_page(FloodLight::kMessage, std::make_unique<FloodLight>());
+    // Alarm inputs, exceptions and PTZ linkage, alarm and e-mail schedules.
+    vnwrap::register_param_page(AlarmIO::kMessage, std::make_unique<AlarmIO>());
+    vnwrap::register_param_page(AlarmNewIO::kMessage, std::make_unique<AlarmNewIO>());
+    vnwrap::register_param_page(AlarmAbnormity::kMessage, std::make_unique<AlarmAbnormity>());
+    vnwrap::register_param_page(AlarmBlock::kMessage, std::make_unique<AlarmBlock>());
+    vnwrap::register_param_page(AlarmPtz::kMessage, std::make_unique<AlarmPtz>());
+    vnwrap::register_param_page(AlarmPlan::kMessage, std::make_unique<AlarmPlan>());
+    vnwrap::register_param_page(EmailPlan::kMessage, std::make_unique<EmailPlan>());
 }
 
 }  // namespace

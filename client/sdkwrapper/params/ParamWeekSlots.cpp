@@ -141,9 +141,14 @@ void ParamWeekSlots::readKind(ParamJsonIn& in, const std::string& kind, uint8_t*
 
 void ParamWeekSlots::readDays(ParamJsonIn& in, const std::string& kind, DayMasks& out)
 {
-    const Json::Value& days = in.array(kind.c_str());
-    const std::string lo = kind + "Lo";
-    const std::string hi = kind + "Hi";
+    readDays(in, kind, kind, out);
+}
+
+void ParamWeekSlots::readDays(ParamJsonIn& in, const std::string& week, const std::string& dayKind, DayMasks& out)
+{
+    const Json::Value& days = in.array(week.c_str());
+    const std::string lo = dayKind + "Lo";
+    const std::string hi = dayKind + "Hi";
     for (int day = 0; day < kDays; ++day) {
         out[day] = 0;
         if (Json::ArrayIndex(day) >= days.size()) continue;

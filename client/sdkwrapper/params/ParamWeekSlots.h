@@ -68,6 +68,9 @@ public:
     // The query form: in[kind][d][kind+"Lo"], in[kind][d][kind+"Hi"]; days the array does
     // not reach read 0.
     static void readDays(ParamJsonIn& in, const std::string& kind, DayMasks& out);
+    // The same for a week whose days name their halves after another kind:
+    // in[week][d][dayKind+"Lo"], in[week][d][dayKind+"Hi"] ("Alarm3" of days {"AlarmLo", ...}).
+    static void readDays(ParamJsonIn& in, const std::string& week, const std::string& dayKind, DayMasks& out);
     // The flat form: in[kind+"Lo"][d], in[kind+"Hi"][d].
     static void readFlatDays(ParamJsonIn& in, const std::string& kind, DayMasks& out);
 

@@ -84,7 +84,9 @@ var VNParamKeys = [
     {key: 809, name: "NetFilter", group: "network", ops: "rds"},
     {key: 810, name: "TAVIKReport", group: "platform", ops: "rds"},
     {key: 813, name: "NewNetEmail", group: "network", ops: "rds"},
-    {key: 814, name: "AlarmPtz", group: "alarm", ops: "rds"},
+    // Read only here: the page saves its channel array alone, not the object it answers, so
+    // the editor's whole value would be refused.
+    {key: 814, name: "AlarmPtz", group: "alarm", ops: "rd"},
     {key: 815, name: "AlarmEncode", group: "encoding", ops: "rds"},
     {key: 817, name: "OmbrithFD", group: "alarm", ops: "rds"},
     {key: 818, name: "IOAlarmManage", group: "alarm", ops: "rds"},
