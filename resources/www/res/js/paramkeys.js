@@ -86,7 +86,7 @@ var VNParamKeys = [
     {key: 813, name: "NewNetEmail", group: "network", ops: "rds"},
     {key: 814, name: "AlarmPtz", group: "alarm", ops: "rds"},
     {key: 815, name: "AlarmEncode", group: "encoding", ops: "rds"},
-    {key: 817, name: "OmbrithFD", group: "alarm", ops: "rds"},
+    {key: 817, name: "OmbrithFD", group: "alarm", ops: "rs"},
     {key: 818, name: "IOAlarmManage", group: "alarm", ops: "rds"},
     {key: 819, name: "IEEEX", group: "network", ops: "rds"},
     {key: 822, name: "SSL", group: "network", ops: "rds"},
