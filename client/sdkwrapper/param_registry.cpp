@@ -24,15 +24,20 @@
 #include "EPlatform.h"
 #include "EmailPlan.h"
 #include "FTP.h"
+#include "FaceDetection.h"
 #include "FishEye.h"
 #include "FloodLight.h"
 #include "FtpPlan.h"
 #include "GB28181.h"
+#include "GoodsLostLegacy.h"
+#include "HumanDetection.h"
 #include "IEEEX.h"
 #include "IPCSet.h"
 #include "IPFilter.h"
 #include "IPFilterList.h"
 #include "ImgCtrl.h"
+#include "IntelligentNewUser.h"
+#include "IntrusionDetection.h"
 #include "JsonPage.h"
 #include "LiveParam.h"
 #include "MainEncode.h"
@@ -45,6 +50,10 @@
 #include "NewNetEmail.h"
 #include "NormalCloSto.h"
 #include "NormalCloStoEm.h"
+#include "OmbrithFD.h"
+#include "PeopleCrossCounting.h"
+#include "PerimeterLine.h"
+#include "PerimeterZone.h"
 #include "PlatformSet.h"
 #include "ProManage.h"
 #include "PtzSchedule.h"
@@ -54,6 +63,7 @@
 #include "RecPlan.h"
 #include "RecPlanIPC.h"
 #include "RecPlanSmart.h"
+#include "RedMantleDetection.h"
 #include "SNMP.h"
 #include "SSL.h"
 #include "SXHTTPS.h"
@@ -68,6 +78,7 @@
 #include "TAVIKReport.h"
 #include "TorvaCloSto.h"
 #include "TorvaWifi.h"
+#include "TypeMeterRecognition.h"
 #include "UserAF.h"
 #include "VideoCover.h"
 #include "VideoOutput.h"
@@ -196,6 +207,18 @@ void fill_registry()
     vnwrap::register_param_page(AlarmPtz::kMessage, std::make_unique<AlarmPtz>());
     vnwrap::register_param_page(AlarmPlan::kMessage, std::make_unique<AlarmPlan>());
     vnwrap::register_param_page(EmailPlan::kMessage, std::make_unique<EmailPlan>());
+    // Face detection, analytics rules and their tuning.
+    vnwrap::register_param_page(FaceDetection::kMessage, std::make_unique<FaceDetection>());
+    vnwrap::register_param_page(GoodsLostLegacy::kMessage, std::make_unique<GoodsLostLegacy>());
+    vnwrap::register_param_page(HumanDetection::kMessage, std::make_unique<HumanDetection>());
+    vnwrap::register_param_page(PeopleCrossCounting::kMessage, std::make_unique<PeopleCrossCounting>());
+    vnwrap::register_param_page(PerimeterLine::kMessage, std::make_unique<PerimeterLine>());
+    vnwrap::register_param_page(PerimeterZone::kMessage, std::make_unique<PerimeterZone>());
+    vnwrap::register_param_page(IntrusionDetection::kMessage, std::make_unique<IntrusionDetection>());
+    vnwrap::register_param_page(RedMantleDetection::kMessage, std::make_unique<RedMantleDetection>());
+    vnwrap::register_param_page(TypeMeterRecognition::kMessage, std::make_unique<TypeMeterRecognition>());
+    vnwrap::register_param_page(IntelligentNewUser::kMessage, std::make_unique<IntelligentNewUser>());
+    vnwrap::register_param_page(OmbrithFD::kMessage, std::make_unique<OmbrithFD>());
 }
 
 }  // namespace

@@ -88,7 +88,7 @@ var VNParamKeys = [
     // the editor's whole value would be refused.
     {key: 814, name: "AlarmPtz", group: "alarm", ops: "rd"},
     {key: 815, name: "AlarmEncode", group: "encoding", ops: "rds"},
-    {key: 817, name: "OmbrithFD", group: "alarm", ops: "rds"},
+    {key: 817, name: "OmbrithFD", group: "alarm", ops: "rs"},
     {key: 818, name: "IOAlarmManage", group: "alarm", ops: "rds"},
     {key: 819, name: "IEEEX", group: "network", ops: "rds"},
     {key: 822, name: "SSL", group: "network", ops: "rds"},
