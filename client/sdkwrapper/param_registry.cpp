@@ -1,6 +1,8 @@
 #include "param_registry.h"
 
 #include "AlarmEncode.h"
+#include "AlarmMotion.h"
+#include "AlarmPIR.h"
 #include "AnalogCh.h"
 #include "AutoUpgrade.h"
 #include "CGetSetParam.h"
@@ -16,6 +18,7 @@
 #include "EPlatform.h"
 #include "FTP.h"
 #include "FishEye.h"
+#include "FloodLight.h"
 #include "FtpPlan.h"
 #include "GB28181.h"
 #include "HttpSet.h"
@@ -182,6 +185,10 @@ void fill_registry()
     vnwrap::register_param_page(NetEmail::kMessage, std::make_unique<NetEmail>());
     vnwrap::register_param_page(NewNetEmail::kMessage, std::make_unique<NewNetEmail>());
     vnwrap::register_param_page(SNMP::kMessage, std::make_unique<SNMP>());
+    // Motion, PIR and deterrence light.
+    vnwrap::register_param_page(AlarmMotion::kMessage, std::make_unique<AlarmMotion>());
+    vnwrap::register_param_page(AlarmPIR::kMessage, std::make_unique<AlarmPIR>());
+    vnwrap::register_param_page(FloodLight::kMessage, std::make_unique<FloodLight>());
     // Intelligent schedule and display flags; push and HTTP notification; sensor, sound and
     // lens alarms.
     vnwrap::register_param_page(IntelligentPlan::kMessage, std::make_unique<IntelligentPlan>());

@@ -1,10 +1,14 @@
 #include "IOAlarmManage.h"
 
+#include "AlarmFields.h"
+
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace ioalarmmanage_layout {
 
-constexpr std::size_t kDispatchedFlag = 4;
+// Handed out unsigned, so its save takes the whole unsigned range (and the signed one) as a
+// mask does.
+constexpr vnparam::AlarmField kFields[] = {vnparam::alarm_mask(4, "DispatchedFlag")};
 constexpr std::size_t kChangeDispatched = 16;
 constexpr std::size_t kNames = 32;
 static_assert(kChangeDispatched + IOAlarmManage::kSensors == kNames, "the names follow the flags");
@@ -18,14 +22,12 @@ Json::Value IOAlarmManage::StructToJson(const Record& record)
 {
     using namespace ioalarmmanage_layout;
     Json::Value out(Json::objectValue);
-    out["DispatchedFlag"] = Json::UInt(vnparam::get_at<uint32_t>(record.data(), record.size(), kDispatchedFlag));
-    Json::Value flags(Json::arrayValue);
+    vnparam::AlarmFields::toJson(record, kFields, out);
+    out["ChangeDispatched"] = vnparam::AlarmFields::arrayToJson(record.data(), record.size(), kChangeDispatched, kSensors);
     Json::Value names(Json::arrayValue);
     for (std::size_t k = 0; k < kSensors; ++k) {
-        flags.append(record[kChangeDispatched + k]);
         names.append(vnparam::read_text(record.data(), record.size(), kNames + k * kNameBytes, kNameBytes));
     }
-    out["ChangeDispatched"] = flags;
     out["SensorName"] = names;
     return out;
 }
@@ -33,15 +35,12 @@ Json::Value IOAlarmManage::StructToJson(const Record& record)
 void IOAlarmManage::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace ioalarmmanage_layout;
-    // Handed out unsigned, so the whole unsigned range comes back as well as the signed one.
-    const Json::Value& flag = in.value("DispatchedFlag");
-    const uint32_t dispatched = flag.isUInt() ? in.toUInt(flag) : uint32_t(in.toInt(flag));
-    vnparam::put_at<uint32_t>(record.data(), record.size(), kDispatchedFlag, dispatched);
-    const Json::Value& flags = in.array("ChangeDispatched");
+    vnparam::AlarmFields::fromJson(in, kFields, record);
+    vnparam::AlarmFields::arrayFromJson(in, in.value("ChangeDispatched"), vnparam::AlarmConversion::Integer, false,
+                                        record.data(), record.size(), kChangeDispatched, kSensors);
     const Json::Value& names = in.array("SensorName");
     for (std::size_t k = 0; k < kSensors; ++k) {
         const auto i = Json::ArrayIndex(k);
-        record[kChangeDispatched + k] = uint8_t(k < flags.size() ? in.toInt(flags[i]) : 0);
         const std::string name = k < names.size() ? in.toString(names[i]) : std::string();
         vnparam::write_text(record.data(), record.size(), kNames + k * kNameBytes, kNameBytes, name);
     }

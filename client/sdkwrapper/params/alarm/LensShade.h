@@ -24,7 +24,7 @@ public:
     std::string QueryAll(bool defaults) override;
     int SaveAll(std::string text) override;
 
-    // `outputs`: the flags of "AlarmOutManager", at most kAlarmOutRoom.
+    // `outputs`: the device's alarm output count; only kAlarmOutRoom flags fit the record.
     static Json::Value StructToJson(const Record& record, std::size_t outputs);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record, std::size_t outputs);
 

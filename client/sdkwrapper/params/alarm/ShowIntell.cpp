@@ -1,35 +1,32 @@
 #include "ShowIntell.h"
 
-#include "ParamByteKey.h"
+#include "AlarmFields.h"
+#include "AlarmLinkage.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace showintell_layout {
 
-struct Word {
-    std::size_t offset;
-    const char* key;
-};
-constexpr Word kWords[] = {{8, "FunSwitchDisplay"}, {12, "RecordDisplay"},  {16, "EmailDisplay"},
-                           {20, "AlarmOutDisplay"}, {24, "AlramDisplay"},   {28, "InCountDisplay"},
-                           {32, "OutCountDisplay"}};
-constexpr vnparam::ParamByteKey kBytes[] = {{36, "SceneDisplay", false},
-                                            {37, "CloudVideoIsUsed", false},
-                                            {38, "CloudPictureIsUsed", false},
-                                            {39, "FtpVideoIsUsed", false},
-                                            {40, "FtpPictureIsUsed", false}};
+using vnparam::alarm_byte;
+using vnparam::alarm_mask;
+using vnparam::AlarmSave;
+
+constexpr AlarmSave kOut = AlarmSave::AnswerOnly;
+constexpr vnparam::AlarmField kFields[] = {
+    alarm_mask(8, "FunSwitchDisplay", kOut),  alarm_mask(12, "RecordDisplay", kOut),
+    alarm_mask(16, "EmailDisplay", kOut),     alarm_mask(20, "AlarmOutDisplay", kOut),
+    alarm_mask(24, "AlramDisplay", kOut),     alarm_mask(28, "InCountDisplay", kOut),
+    alarm_mask(32, "OutCountDisplay", kOut),  alarm_byte(36, "SceneDisplay", kOut),
+    alarm_byte(37, "CloudVideoIsUsed", kOut), alarm_byte(38, "CloudPictureIsUsed", kOut),
+    alarm_byte(39, "FtpVideoIsUsed", kOut),   alarm_byte(40, "FtpPictureIsUsed", kOut)};
 
 }  // namespace showintell_layout
 }  // namespace
 
 Json::Value ShowIntell::StructToJson(const Record& record, int index)
 {
-    using namespace showintell_layout;
     Json::Value out(Json::objectValue);
-    out["ch"] = index;
-    for (const Word& word : kWords) {
-        out[word.key] = Json::UInt(vnparam::get_at<uint32_t>(record.data(), record.size(), word.offset));
-    }
-    vnparam::byte_keys_to_json(record, kBytes, out);
+    out[vnparam::AlarmLinkage::kCh] = index;
+    vnparam::AlarmFields::toJson(record, showintell_layout::kFields, out);
     return out;
 }

@@ -1,27 +1,29 @@
 #include "SoundAlarm.h"
 
-#include <algorithm>
-
-#include "AlarmOutputRow.h"
-#include "ParamByteKey.h"
-#include "ParamFloatingWord.h"
+#include "AlarmFields.h"
+#include "AlarmLinkage.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace soundalarm_layout {
 
-using vnparam::ParamByteKey;
+using vnparam::alarm_byte;
+using vnparam::AlarmSave;
 using vnparam::ParamWeekSlots;
 
-constexpr ParamByteKey kBytes[] = {{8, "AudioAlarmSwitch"},  {9, "RiseSwitch"},     {10, "SoundIntensity"},
-                                   {11, "RiseSensitivity"},  {12, "DeclineSensitivity"}, {13, "DeclineSwitch"},
-                                   {14, "AlarmOut"},         {15, "AlarmOutTime"},   {16, "RecordSwitch"},
-                                   {17, "RecordDelayTime"},  {18, "EmailLink"},      {19, "FtpUploadSwitch"},
-                                   {20, "AudioInputEnable"}, {21, "BuzzerMooTime"},  {440, "ShowMessage"},
-                                   {441, "FullScreen"},      {459, "FtpVideoLink"},  {460, "CloudPicUpload"},
-                                   {461, "CloudVideoUpload"}};
-// Written only when the element has them (not null).
-constexpr ParamByteKey kKeptBytes[] = {{22, "sendToFTP"}, {23, "Snapshot"}};
+constexpr vnparam::AlarmField kFields[] = {
+    alarm_byte(8, "AudioAlarmSwitch"),   alarm_byte(9, "RiseSwitch"),
+    alarm_byte(10, "SoundIntensity"),    alarm_byte(11, "RiseSensitivity"),
+    alarm_byte(12, "DeclineSensitivity"), alarm_byte(13, "DeclineSwitch"),
+    alarm_byte(14, "AlarmOut"),          alarm_byte(15, "AlarmOutTime"),
+    alarm_byte(16, "RecordSwitch"),      alarm_byte(17, "RecordDelayTime"),
+    alarm_byte(18, "EmailLink"),         alarm_byte(19, "FtpUploadSwitch"),
+    alarm_byte(20, "AudioInputEnable"),  alarm_byte(21, "BuzzerMooTime"),
+    alarm_byte(22, "sendToFTP", AlarmSave::KeptWhenAbsent), alarm_byte(23, "Snapshot", AlarmSave::KeptWhenAbsent),
+    alarm_byte(440, "ShowMessage"),      alarm_byte(441, "FullScreen"),
+    alarm_byte(459, "FtpVideoLink"),     alarm_byte(460, "CloudPicUpload"),
+    alarm_byte(461, "CloudVideoUpload")};
+// Eight channel words, not the one mask of the analytics records.
 constexpr std::size_t kRecordChannel = 408;
 constexpr std::size_t kRecordChannelWords = 8;
 constexpr uint32_t kSlotBit = 0x01;
@@ -37,32 +39,29 @@ static_assert(SoundAlarm::kAlarmOutAt + SoundAlarm::kAlarmOutRoom == 459, "the o
 Json::Value SoundAlarm::StructToJson(const Record& record, int index, std::size_t outputs)
 {
     using namespace soundalarm_layout;
+    using vnparam::AlarmLinkage;
     Json::Value out(Json::objectValue);
-    out["ch"] = index;
-    vnparam::byte_keys_to_json(record, kBytes, out);
-    vnparam::byte_keys_to_json(record, kKeptBytes, out);
-    Json::Value words(Json::arrayValue);
-    for (std::size_t w = 0; w < kRecordChannelWords; ++w) {
-        words.append(Json::UInt(vnparam::get_at<uint32_t>(record.data(), record.size(), kRecordChannel + 4 * w)));
-    }
-    out["RecordChannel"] = words;
+    out[AlarmLinkage::kCh] = index;
+    vnparam::AlarmFields::toJson(record, kFields, out);
+    out[AlarmLinkage::kRecordChannel] =
+        vnparam::AlarmFields::arrayToJson(record.data(), record.size(), kRecordChannel, kRecordChannelWords, 4);
     Json::Value days(Json::arrayValue);
     for (int d = 0; d < ParamWeekSlots::kDays; ++d) {
         days.append(ParamWeekSlots::dayObject(kSound, kSlots.mask(record.data(), record.size(), d, kSlotBit)));
     }
     out[kSound] = days;
-    vnparam::AlarmOutputRow::toJson(record.data() + kAlarmOutAt, std::min(outputs, kAlarmOutRoom), out);
+    const std::size_t n = AlarmLinkage::bounded(outputs, kAlarmOutRoom);
+    if (n != 0) out[AlarmLinkage::kAlarmOutManager] = AlarmLinkage::outputsToJson(record.data(), record.size(), kAlarmOutAt, n);
     return out;
 }
 
 void SoundAlarm::JsonToStruct(vnparam::ParamJsonIn& in, Record& record, std::size_t outputs)
 {
     using namespace soundalarm_layout;
-    vnparam::byte_keys_from_json(in, kBytes, record);
-    for (const ParamByteKey& key : kKeptBytes) {
-        if (!in.value(key.key).isNull()) record[key.offset] = uint8_t(in.asInt(key.key));
-    }
-    vnparam::read_floating_words(in, in.value("RecordChannel"), record.data() + kRecordChannel, kRecordChannelWords);
+    using vnparam::AlarmLinkage;
+    vnparam::AlarmFields::fromJson(in, kFields, record);
+    vnparam::AlarmFields::arrayFromJson(in, in.value(AlarmLinkage::kRecordChannel), vnparam::AlarmConversion::Real,
+                                        false, record.data(), record.size(), kRecordChannel, kRecordChannelWords, 4);
     ParamWeekSlots::DayMasks masks;
     ParamWeekSlots::readDays(in, kSound, masks);
     for (int d = 0; d < ParamWeekSlots::kDays; ++d) {
@@ -70,18 +69,22 @@ void SoundAlarm::JsonToStruct(vnparam::ParamJsonIn& in, Record& record, std::siz
         kSlots.clear(record.data(), record.size(), d);
         kSlots.replace(record.data(), record.size(), d, masks[d], kSlotBit);
     }
-    vnparam::AlarmOutputRow::fromJson(in, record.data() + kAlarmOutAt, std::min(outputs, kAlarmOutRoom));
+    const std::size_t n = AlarmLinkage::bounded(outputs, kAlarmOutRoom);
+    if (n != 0) {
+        AlarmLinkage::outputsFromJson(in, in.value(AlarmLinkage::kAlarmOutManager), record.data(), record.size(),
+                                      kAlarmOutAt, n);
+    }
     vnparam::set_record_size(record);
 }
 
 std::string SoundAlarm::QueryAll(bool defaults)
 {
-    outputs_ = vnparam::AlarmOutputRow::count(device(), kAlarmOutRoom);
+    outputs_ = vnparam::AlarmLinkage::deviceOutputs(device());
     return queryList(defaults);
 }
 
 int SoundAlarm::SaveAll(std::string text)
 {
-    outputs_ = vnparam::AlarmOutputRow::count(device(), kAlarmOutRoom);
+    outputs_ = vnparam::AlarmLinkage::deviceOutputs(device());
     return saveList(text);
 }

@@ -1,6 +1,6 @@
 #include "VNPushSubscription.h"
 
-#include "ParamByteKey.h"
+#include "AlarmFields.h"
 #include "ParamExchange.h"
 #include "ParamJsonText.h"
 #include "ParamListPage.h"
@@ -9,10 +9,12 @@ namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace pushsubscription_layout {
 
-using Record = VNPushSubscription::Record;
+using vnparam::alarm_byte;
 
-constexpr vnparam::ParamByteKey kBytes[] = {{10, "intellect"}, {11, "hddPush"}};
-constexpr std::size_t kHddPushSub = 12;
+// "hddPushSub" is handed out unsigned, so its save takes the whole unsigned range (and the
+// signed one) as a mask does.
+constexpr vnparam::AlarmField kFields[] = {alarm_byte(10, "intellect"), alarm_byte(11, "hddPush"),
+                                           vnparam::alarm_mask(12, "hddPushSub")};
 constexpr std::size_t kEntries = 8;
 struct List {
     std::size_t offset;
@@ -29,14 +31,9 @@ Json::Value VNPushSubscription::StructToJson(const Record& record)
 {
     using namespace pushsubscription_layout;
     Json::Value out(Json::objectValue);
-    vnparam::byte_keys_to_json(record, kBytes, out);
-    out["hddPushSub"] = Json::UInt(vnparam::get_at<uint32_t>(record.data(), record.size(), kHddPushSub));
+    vnparam::AlarmFields::toJson(record, kFields, out);
     for (const List& list : kLists) {
-        Json::Value values(Json::arrayValue);
-        for (std::size_t k = 0; k < kEntries; ++k) {
-            values.append(vnparam::get_at<int32_t>(record.data(), record.size(), list.offset + 4 * k));
-        }
-        out[list.key] = values;
+        out[list.key] = vnparam::AlarmFields::arrayToJson(record.data(), record.size(), list.offset, kEntries, 4, true);
     }
     return out;
 }
@@ -45,17 +42,10 @@ VNPushSubscription::Record VNPushSubscription::JsonToStruct(vnparam::ParamJsonIn
 {
     using namespace pushsubscription_layout;
     Record record = vnparam::sized_record<kRecordBytes>();
-    vnparam::byte_keys_from_json(in, kBytes, record);
-    // Handed out unsigned, so the whole unsigned range comes back as well as the signed one.
-    const Json::Value& sub = in.value("hddPushSub");
-    const uint32_t hddPushSub = sub.isUInt() ? in.toUInt(sub) : uint32_t(in.toInt(sub));
-    vnparam::put_at<uint32_t>(record.data(), record.size(), kHddPushSub, hddPushSub);
+    vnparam::AlarmFields::fromJson(in, kFields, record);
     for (const List& list : kLists) {
-        const Json::Value& values = in.array(list.key);
-        for (std::size_t k = 0; k < kEntries; ++k) {
-            const int32_t v = k < values.size() ? in.toInt(values[Json::ArrayIndex(k)]) : 0;
-            vnparam::put_at<int32_t>(record.data(), record.size(), list.offset + 4 * k, v);
-        }
+        vnparam::AlarmFields::arrayFromJson(in, in.value(list.key), vnparam::AlarmConversion::Integer, false,
+                                            record.data(), record.size(), list.offset, kEntries, 4);
     }
     return record;
 }

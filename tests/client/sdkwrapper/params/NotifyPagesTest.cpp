@@ -179,7 +179,7 @@ TEST_F(NotifyPages, SubscriptionRefusalsAndWrongTypes)
     Params().Refuse(kQuery, kSubscription, kNoRightAck);
     Json::Value answer;
     EXPECT_EQ(Query(device.handle, kSubscription, 1000, answer), -18) << "not an object of zeros";
-    const char* refused[] = {"null", "[]", "{\"hddPushSub\":-1e12}", "{\"motionAlarm\":[\"1\"]}",
+    const char* refused[] = {"null", "[]", "{\"hddPushSub\":\"1\"}", "{\"motionAlarm\":[\"1\"]}",
                              "{\"ioAlarm\":{}}", "{\"intellect\":[]}", "{\"lowPower\":[2147483648]}"};
     for (const char* text : refused) EXPECT_EQ(Save(device.handle, kSubscription, text), -1) << text;
     EXPECT_EQ(Received(*sim, kWrite, kSubscription), 0u);

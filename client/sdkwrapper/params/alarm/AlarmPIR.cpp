@@ -1,0 +1,46 @@
+#include "AlarmPIR.h"
+
+namespace pir_layout {
+
+using vnparam::alarm_byte;
+using vnparam::AlarmSave;
+
+constexpr vnparam::AlarmField kOwn[] = {
+    alarm_byte(280, "PIRFlag", AlarmSave::AnswerOnly),
+    alarm_byte(283, "LightLinkage"),
+    alarm_byte(284, "LoudSpeaker"),
+    alarm_byte(285, "FtpVideoLink"),
+    alarm_byte(286, "CloudPicUpload"),
+    alarm_byte(287, "CloudVideoUpload"),
+    alarm_byte(288, "sendToFTP", AlarmSave::KeptWhenAbsent),
+    alarm_byte(289, "Snapshot", AlarmSave::KeptWhenAbsent),
+};
+
+}  // namespace pir_layout
+
+void AlarmPIR::OwnToJson(const Record& record, Json::Value& out)
+{
+    vnparam::AlarmFields::toJson(record, pir_layout::kOwn, out);
+    Json::Value points(Json::arrayValue);
+    for (std::size_t k = 0; k < kPoints; ++k) {
+        Json::Value point(Json::objectValue);
+        point["x"] = Json::UInt(vnparam::le_load<uint16_t>(record.data() + kPointsAt + 4 * k));
+        point["y"] = Json::UInt(vnparam::le_load<uint16_t>(record.data() + kPointsAt + 4 * k + 2));
+        points.append(point);
+    }
+    out["DetectArea"] = points;
+}
+
+void AlarmPIR::JsonToOwn(vnparam::ParamJsonIn& in, Record& record)
+{
+    vnparam::AlarmFields::fromJson(in, pir_layout::kOwn, record);
+    const Json::Value& points = in.array("DetectArea");
+    for (std::size_t k = 0; k < kPoints && k < points.size(); ++k) {
+        vnparam::ParamJsonIn point(points[Json::ArrayIndex(k)]);
+        const uint32_t x = point.asUInt("x");
+        const uint32_t y = point.asUInt("y");
+        vnparam::le_store<uint16_t>(record.data() + kPointsAt + 4 * k, uint16_t(x));
+        vnparam::le_store<uint16_t>(record.data() + kPointsAt + 4 * k + 2, uint16_t(y));
+        if (!point.ok()) in.fail();
+    }
+}
