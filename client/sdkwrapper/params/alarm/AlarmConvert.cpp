@@ -18,10 +18,23 @@ int64_t AlarmConvert::convert(ParamJsonIn& in, const Json::Value& value, AlarmCo
     return 0;
 }
 
+namespace convert_layout {
+
+// Powers of ten for the usual digit counts; answers round thousands of reals at a time.
+constexpr double kPowers[] = {1e0, 1e1, 1e2, 1e3, 1e4, 1e5, 1e6, 1e7, 1e8, 1e9, 1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16};
+constexpr int kPowerCount = int(sizeof kPowers / sizeof kPowers[0]);
+
+double power_of_ten(int n)
+{
+    return n >= 0 && n < kPowerCount ? kPowers[n] : std::pow(10.0, n);
+}
+
+}  // namespace convert_layout
+
 double AlarmConvert::Round(double value, short digits)
 {
-    const double p = std::pow(10.0, digits);
-    const double half = 5.0 / std::pow(10.0, digits + 1);
+    const double p = convert_layout::power_of_ten(digits);
+    const double half = 5.0 / convert_layout::power_of_ten(digits + 1);
     const double e = value >= 0 ? 0.0000001 : -0.0000001;
     const double r = std::floor((value + half) * p + e) / p;
     // floor() of a value just below zero is -1, of zero itself +0: the result is never -0

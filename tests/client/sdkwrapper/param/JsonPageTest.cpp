@@ -308,12 +308,12 @@ TEST_F(JsonPageDevice, NestingBeyondTheReadersLimitIsRefusedUnsent)
 TEST(ParamRegistryKeys, TheRegisteredKeysInOrderWithoutAskingAnyDevice)
 {
     const std::vector<int32_t> keys = vnwrap::registered_param_messages();
-    EXPECT_EQ(keys, (std::vector<int32_t>{429, 502, 503, 504, 505, 508, 509, 510, 511, 512, 514, 516, 519, 520,
-                                          521, 522, 524, 525, 529, 530, 547, 548, 549, 556, 558, 563, 564, 570, 571,
-                                          572, 573, 581, 585, 587, 589, 591, 592, 596, 597, 598, 599, 601, 701, 702,
-                                          708, 709, 711, 713, 714, 715, 717, 722, 723, 728, 804, 805, 807, 809, 810,
-                                          813, 815, 818, 819, 822, 823, 825, 827, 838, 861, 863, 866, 868, 872,
-                                          160608, 160825, 161121}));
+    EXPECT_EQ(keys, (std::vector<int32_t>{429, 502, 503, 504, 505, 508, 509, 510, 511, 512, 514, 516, 519, 520, 521,
+                                          522, 524, 525, 529, 530, 547, 548, 549, 556, 558, 563, 564, 570, 571, 572,
+                                          573, 581, 585, 587, 589, 591, 592, 596, 597, 598, 599, 601, 701, 702, 708,
+                                          709, 711, 713, 714, 715, 717, 722, 723, 728, 804, 805, 807, 809, 810, 813,
+                                          815, 818, 819, 822, 823, 825, 827, 838, 861, 863, 866, 868, 872, 160608,
+                                          160825, 161121}));
     // A key is listed only while it has a page: an unregistered one never appears.
     EXPECT_FALSE(vnwrap::with_param_page(506, [](CParamBase&) {}));
 }
