@@ -91,6 +91,32 @@ TEST_F(SensorPages, SensorSavesItCannotTakeSendNothing)
     EXPECT_EQ(Received(*sim, kWrite, kSensors), 0u);
 }
 
+TEST_F(SensorPages, DeviceRecordsShorterOrLongerThanThePages)
+{
+    Bytes shorter(40, 0);
+    PutU32(shorter, 0, 40);
+    PutText(shorter, 32, 8, "Tor 1");
+    SetDeviceRecord(Params(), kSensors, shorter);
+    Json::Value answer;
+    ASSERT_EQ(Query(device.handle, kSensors, 1000, answer), 0);
+    ASSERT_EQ(answer["SensorName"].size(), 16u);
+    EXPECT_EQ(answer["SensorName"][0].asString(), "Tor 1");
+    EXPECT_EQ(answer["SensorName"][1].asString(), "") << "what the device did not send reads as zeros";
+    ASSERT_EQ(Save(device.handle, kSensors, Text(answer)), 0);
+    Bytes want(1056, 0);
+    PutU32(want, 0, 1056);
+    PutText(want, 32, 8, "Tor 1");
+    EXPECT_EQ(Params().Writes().back().lead, want);
+
+    Bytes longer = Record(1200, 4);
+    SetDeviceRecord(Params(), kSensors, longer);
+    ASSERT_EQ(Query(device.handle, kSensors, 1000, answer), 0);
+    ASSERT_EQ(Save(device.handle, kSensors, Text(answer)), 0);
+    const Bytes sent = Params().Writes().back().lead;
+    ASSERT_EQ(sent.size(), 1056u) << "the page's own length";
+    EXPECT_EQ(Bytes(sent.begin() + 4, sent.begin() + 32), Bytes(longer.begin() + 4, longer.begin() + 32));
+}
+
 std::size_t SoundSlot(int day, int slot)
 {
     return 24 + 48 * std::size_t(day) + std::size_t(slot);
