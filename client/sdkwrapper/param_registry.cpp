@@ -31,14 +31,18 @@
 #include "GB28181.h"
 #include "GoodsLostLegacy.h"
 #include "HumanDetection.h"
+#include "HttpSet.h"
 #include "IEEEX.h"
+#include "IOAlarmManage.h"
 #include "IPCSet.h"
 #include "IPFilter.h"
 #include "IPFilterList.h"
 #include "ImgCtrl.h"
 #include "IntelligentNewUser.h"
 #include "IntrusionDetection.h"
+#include "IntelligentPlan.h"
 #include "JsonPage.h"
+#include "LensShade.h"
 #include "LiveParam.h"
 #include "MainEncode.h"
 #include "MobileEncode.h"
@@ -68,6 +72,8 @@
 #include "SSL.h"
 #include "SXHTTPS.h"
 #include "SendCertificate.h"
+#include "ShowIntell.h"
+#include "SoundAlarm.h"
 #include "SubEncode.h"
 #include "SwitchSet.h"
 #include "SysInfHdd.h"
@@ -80,6 +86,8 @@
 #include "TorvaWifi.h"
 #include "TypeMeterRecognition.h"
 #include "UserAF.h"
+#include "VNPush.h"
+#include "VNPushSubscription.h"
 #include "VideoCover.h"
 #include "VideoOutput.h"
 #include "VideoRoi.h"
@@ -219,6 +227,16 @@ void fill_registry()
     vnwrap::register_param_page(TypeMeterRecognition::kMessage, std::make_unique<TypeMeterRecognition>());
     vnwrap::register_param_page(IntelligentNewUser::kMessage, std::make_unique<IntelligentNewUser>());
     vnwrap::register_param_page(OmbrithFD::kMessage, std::make_unique<OmbrithFD>());
+    // Intelligent schedule and display flags; push and HTTP notification; sensor, sound and
+    // lens alarms.
+    vnwrap::register_param_page(IntelligentPlan::kMessage, std::make_unique<IntelligentPlan>());
+    vnwrap::register_param_page(ShowIntell::kMessage, std::make_unique<ShowIntell>());
+    vnwrap::register_param_page(VNPush::kMessage, std::make_unique<VNPush>());
+    vnwrap::register_param_page(VNPushSubscription::kMessage, std::make_unique<VNPushSubscription>());
+    vnwrap::register_param_page(HttpSet::kMessage, std::make_unique<HttpSet>());
+    vnwrap::register_param_page(IOAlarmManage::kMessage, std::make_unique<IOAlarmManage>());
+    vnwrap::register_param_page(SoundAlarm::kMessage, std::make_unique<SoundAlarm>());
+    vnwrap::register_param_page(LensShade::kMessage, std::make_unique<LensShade>());
 }
 
 }  // namespace

@@ -76,7 +76,8 @@ int ParamExchange::querySingle(CVNDevice* device, uint32_t command, uint8_t* rec
     return result == kNoRight ? kNoRight : (result != kFailed ? kDone : kFailed);
 }
 
-int ParamExchange::send(CVNDevice* device, uint32_t command, const void* lead, const void* records, std::size_t count)
+int ParamExchange::send(CVNDevice* device, uint32_t command, const void* lead, const void* records, std::size_t count,
+                        uint32_t timeoutMs)
 {
     if (device == nullptr) return kFailed;
     VNNetSetParamParam param{};
@@ -84,6 +85,7 @@ int ParamExchange::send(CVNDevice* device, uint32_t command, const void* lead, c
     param.record = const_cast<void*>(lead);
     param.list = count != 0 ? const_cast<void*>(records) : nullptr;
     param.count = uint32_t(count);
+    param.timeoutMs = timeoutMs;
     const connection::handle_use use(device->link());
     if (use.get() == nullptr) return kFailed;
     const int result = VNNetSetParam(use.get(), &param);

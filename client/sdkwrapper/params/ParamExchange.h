@@ -47,7 +47,9 @@ public:
     // size field set to `bytes`).
     static int querySingle(CVNDevice* device, uint32_t command, uint8_t* record, std::size_t bytes, bool defaults);
     // `count` records of `recordBytes` each, one after another; `lead` first u32 its length.
-    static int send(CVNDevice* device, uint32_t command, const void* lead, const void* records, std::size_t count);
+    // `timeoutMs` bounds the wait for the device's answer (0: the SDK's default).
+    static int send(CVNDevice* device, uint32_t command, const void* lead, const void* records, std::size_t count,
+                    uint32_t timeoutMs = 0);
     // A temporary query: a request of its own message type (sub type 0, no request data)
     // whose answer is a run of records, each kept cut or zero-padded to `recordBytes`.
     static int queryTemporary(CVNDevice* device, uint32_t message, std::size_t recordBytes, ParamReply& reply);
