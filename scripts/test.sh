@@ -60,6 +60,8 @@ test_jobs=${VN_TEST_JOBS:-$((jobs * 2 > 16 ? 16 : jobs * 2))}
 gl_jobs=${VN_GL_JOBS:-$((jobs * 4 > 16 ? 16 : jobs * 4))}
 
 flaky=()
+# Tests whose runs all ended in LeakSanitizer's own tracer crash and that pass without it.
+no_leak_check=()
 still_failing=()
 passed=0
 failed=0
@@ -93,12 +95,18 @@ run_ctest() {
     # test passed ("Tracer caught signal 11"), and has been seen to do so twice in a row.
     "$@" --rerun-failed --repeat until-pass:2 2>&1 | tee "$rerun"
     rc=${PIPESTATUS[0]}
+    local tracer_crashed=0
+    grep -aqF 'LeakSanitizer has encountered a fatal error' "$rerun" && tracer_crashed=1
     while read -r name; do
       [ -n "$name" ] || continue
-      if grep -aqF -- " - $name (" "$rerun"; then
-        still_failing+=("$name"); bad=$((bad + 1))
-      else
+      if ! grep -aqF -- " - $name (" "$rerun"; then
         flaky+=("$name")
+      elif [ "$tracer_crashed" -eq 1 ] &&
+        ASAN_OPTIONS="$ASAN_OPTIONS:detect_leaks=0" "$@" -R "^$(sed 's/[][\.^$*+?(){}|]/\\&/g' <<<"$name")\$" >/dev/null 2>&1; then
+        # It passes once the leak checker stays out: its tracer crashed, nothing failed.
+        no_leak_check+=("$name")
+      else
+        still_failing+=("$name"); bad=$((bad + 1))
       fi
     done <<<"$list"
     rm -f "$rerun"
@@ -147,6 +155,10 @@ echo "slowest tests:"
 sort -rn "$times" | head -n 10 | awk '{ printf "  %8.1f s  %s\n", $1, $2 }'
 if [ ${#flaky[@]} -gt 0 ]; then
   echo "flaky (failed, then passed on their rerun):"; printf '  %s\n' "${flaky[@]}"
+fi
+if [ ${#no_leak_check[@]} -gt 0 ]; then
+  echo "passed without their leak check (LeakSanitizer's tracer crashed on each run):"
+  printf '  %s\n' "${no_leak_check[@]}"
 fi
 if [ ${#still_failing[@]} -gt 0 ]; then
   echo "failed:"; printf '  %s\n' "${still_failing[@]}"
