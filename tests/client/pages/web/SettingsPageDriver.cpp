@@ -133,6 +133,8 @@ void SettingsPageDriver::save(devsim::CDevSim& sim, std::vector<devsim::SimParam
 DeviceIteminfo* firstDevice()
 {
     VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    // The table fills from the device store after start-up; a loaded machine may still be at it.
+    liveclient::WaitUntil([&] { return !devices->m_showDevList.isEmpty(); }, 10000);
     return devices->m_showDevList.isEmpty() ? nullptr : devices->m_showDevList.first();
 }
 

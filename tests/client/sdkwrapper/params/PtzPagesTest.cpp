@@ -109,8 +109,8 @@ TEST(SysParamPtzAddressTest, EnabledAnalogueChannelsSharingAnAddressAreRefused)
         answer.UiType = c.uiType;
         auto sim = wraptest::StartDevice(answer, 4);
         ASSERT_TRUE(sim);
+        wraptest::Listener login;  // outlives the device that reports to it
         wraptest::Device device;
-        wraptest::Listener login;
         ASSERT_EQ(vn_device_login(device.handle, wraptest::LoginText(sim->Port()).c_str(), &wraptest::Listener::OnStatus,
                                   nullptr, &login),
                   0);

@@ -274,8 +274,8 @@ TEST_F(PageDeviceTest, RuleRecordsAreHeldPerDeviceAndRefusalsAnswerNoRight)
     Params().SetRecords(705, records);
     EXPECT_EQ(PageSave(device.handle, 705, "[]"), CParamBase::kSaveFailed) << "nothing held before a query";
 
+    wraptest::Listener otherLogin;  // outlives the device that reports to it
     wraptest::Device other;
-    wraptest::Listener otherLogin;
     auto otherSim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, other, otherLogin);
     ASSERT_TRUE(otherSim);
     Json::Value answer;

@@ -411,8 +411,8 @@ TEST_F(DetectorPageTest, LightScheduleSlotsAndArea)
 TEST_F(DetectorPageTest, RecordsAreHeldPerDevice)
 {
     LogInWith(0);
+    wraptest::Listener otherLogin;  // outlives the device that reports to it
     wraptest::Device other;
-    wraptest::Listener otherLogin;
     auto otherSim = wraptest::LoggedInDevice(devsim::SimDeviceKind::Nvr, 4, other, otherLogin);
     ASSERT_TRUE(otherSim);
     otherSim->Params().SetRecords(kMotion, Detectors(kMotionBytes, 4));
