@@ -196,6 +196,27 @@ TEST_F(PageDeviceTest, FacePartialSaveChangesOnlyWhatItNames)
     EXPECT_EQ(sent[434], record[434]) << "a missing face enhancement keeps the device's value";
 }
 
+TEST_F(PageDeviceTest, RulePagesReadEachKeyFromItsOwnByte)
+{
+    struct Key {
+        int message;
+        const char* key;
+        std::size_t offset;
+    };
+    const Key keys[] = {
+        {706, "RuleScene", 25}, {706, "Sensitive", 26}, {706, "RuleType", 27}, {706, "RuleTypeAdd", 28},
+        {706, "SnapModel", 422}, {706, "FaceType", 423}, {706, "RuleKind", 430}, {706, "SnapNum", 431},
+    };
+    for (const Key& k : keys) {
+        SCOPED_TRACE(k.key);
+        const Bytes record = Plain(Page(k.message), 1);
+        Params().SetRecords(uint16_t(k.message), {record});
+        Json::Value answer;
+        ASSERT_EQ(Query(device.handle, k.message, 1000, answer), 0);
+        EXPECT_EQ(answer[0][k.key].asInt(), record[k.offset]);
+    }
+}
+
 TEST_F(PageDeviceTest, RuleFieldsTakeTheirConversions)
 {
     Bytes line = Plain(Page(566), 1);
