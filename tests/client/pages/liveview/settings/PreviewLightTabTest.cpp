@@ -162,11 +162,12 @@ TEST_F(LightTabTest, TheLightSliderSwitchesTheLightOnAndTheSirenFieldsStayAsThey
     EXPECT_EQ(data.value("SirenSwitch").toInt(), 1);
     EXPECT_EQ(data.value("LineOutVolume").toInt(), 7);
 
-    form.ui.m_pLightControl->setCurrentIndex(0);
-    EXPECT_EQ(pending().value("FloodLightMode").toInt(), 0);
     form.ui.m_pSirenControl->setCurrentIndex(0);
     EXPECT_EQ(pending().value("AudioAlarmSwitch").toInt(), 0);
     EXPECT_EQ(pending().value("OperBtn").toInt(), 1);
+    form.ui.m_pLightControl->setCurrentIndex(0);
+    EXPECT_EQ(pending().value("FloodLightMode").toInt(), 0);
+    EXPECT_EQ(pending().value("OperBtn").toInt(), 2);
 }
 
 TEST_F(LightTabTest, BadAnswersLeaveTheTabDisabledAndUnlistedValuesShowTheFirstEntry)
