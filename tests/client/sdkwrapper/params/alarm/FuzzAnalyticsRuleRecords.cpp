@@ -10,12 +10,11 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
-#include <string>
 #include <utility>
 #include <vector>
 
+#include "AlarmFuzzSupport.h"
 #include "FaceDetection.h"
-#include "FuzzAnswerMutation.h"
 #include "GoodsLostLegacy.h"
 #include "HumanDetection.h"
 #include "ParamJsonIn.h"
@@ -29,15 +28,6 @@ namespace {
 using vnparam::ParamJsonIn;
 using vnparam::ParamJsonText;
 using Runs = std::vector<std::pair<std::size_t, std::size_t>>;  // (offset, slots)
-
-template <typename Record>
-Record recordOf(const uint8_t* data, std::size_t size)
-{
-    Record record{};
-    for (std::size_t i = 0; i < record.size() && i < size; ++i) record[i] = data[i];
-    vnparam::set_record_size(record);
-    return record;
-}
 
 // The record as its answer describes it: the rule slots as the answer hands them out.
 template <typename Record>
@@ -57,10 +47,10 @@ Record asAnswered(Record record, const Runs& runs, bool eachCoordinate)
 }
 
 template <typename Record, typename ToJson, typename Write>
-void check(const uint8_t* data, std::size_t size, const std::string& text, ToJson toJson, Write write, const Runs& runs,
+void check(const uint8_t* data, std::size_t size, ToJson toJson, Write write, const Runs& runs,
            bool eachCoordinate = false)
 {
-    const Record record = recordOf<Record>(data, size);
+    const Record record = alarmfuzz::sized(alarmfuzz::recordOf<Record>(data, size));
     Json::Value saved;
     if (!ParamJsonText::parseSave(ParamJsonText::answer(toJson(record, 0)), saved)) std::abort();
     Record written = record;
@@ -69,27 +59,7 @@ void check(const uint8_t* data, std::size_t size, const std::string& text, ToJso
     if (!in.ok()) std::abort();
     if (written != asAnswered(record, runs, eachCoordinate)) std::abort();
 
-    Json::Value any;
-    if (ParamJsonText::parseSave(text, any)) {
-        Record other = record;
-        ParamJsonIn anyIn(any);
-        write(anyIn, other);
-        if (any.isArray() && any.size() > 0) {
-            ParamJsonIn first(any[0]);
-            write(first, other);
-        }
-        if (vnparam::le_load<uint32_t>(other.data()) != record.size()) std::abort();
-    }
-
-    // The answer with members of other types and sizes, element by element as a save reads it.
-    alarmfuzz::ByteSource bytes(data, size);
-    const Json::Value odd = alarmfuzz::mutated(saved, bytes);
-    Json::Value back;
-    if (!ParamJsonText::parseSave(ParamJsonText::answer(odd), back)) std::abort();
-    Record other = record;
-    ParamJsonIn oddIn(back);
-    write(oddIn, other);
-    if (vnparam::le_load<uint32_t>(other.data()) != record.size()) std::abort();
+    alarmfuzz::oddSaves(record, data, size, saved, write);
 }
 
 }  // namespace
@@ -100,26 +70,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t page = data[0] % 5;
     ++data;
     --size;
-    const std::string text(reinterpret_cast<const char*>(data), size);
     switch (page) {
     case 0:
-        check<FaceDetection::Record>(data, size, text, &FaceDetection::StructToJson, &FaceDetection::JsonToStruct,
+        check<FaceDetection::Record>(data, size, &FaceDetection::StructToJson, &FaceDetection::JsonToStruct,
                                      {{32, 16}, {160, 16}});
         break;
     case 1:
-        check<GoodsLostLegacy::Record>(data, size, text, &GoodsLostLegacy::StructToJson,
-                                       &GoodsLostLegacy::JsonToStruct, {{40, 32}}, true);
+        check<GoodsLostLegacy::Record>(data, size, &GoodsLostLegacy::StructToJson, &GoodsLostLegacy::JsonToStruct,
+                                       {{40, 32}}, true);
         break;
     case 2:
-        check<HumanDetection::Record>(data, size, text, &HumanDetection::StructToJson, &HumanDetection::JsonToStruct,
+        check<HumanDetection::Record>(data, size, &HumanDetection::StructToJson, &HumanDetection::JsonToStruct,
                                       {{32, 16}, {160, 16}});
         break;
     case 3:
-        check<PeopleCrossCounting::Record>(data, size, text, &PeopleCrossCounting::StructToJson,
+        check<PeopleCrossCounting::Record>(data, size, &PeopleCrossCounting::StructToJson,
                                            &PeopleCrossCounting::JsonToStruct, {{32, 32}});
         break;
     default:
-        check<PerimeterLine::Record>(data, size, text, &PerimeterLine::StructToJson, &PerimeterLine::JsonToStruct,
+        check<PerimeterLine::Record>(data, size, &PerimeterLine::StructToJson, &PerimeterLine::JsonToStruct,
                                      {{32, 32}});
         break;
     }

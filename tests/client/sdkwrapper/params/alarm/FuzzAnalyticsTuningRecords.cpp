@@ -12,10 +12,9 @@
 #include <cstdint>
 #include <cstdlib>
 #include <set>
-#include <string>
 
 #include "AlarmConvert.h"
-#include "FuzzAnswerMutation.h"
+#include "AlarmFuzzSupport.h"
 #include "IntelligentNewUser.h"
 #include "IntrusionDetection.h"
 #include "OmbrithFD.h"
@@ -32,15 +31,6 @@ using vnparam::ParamJsonIn;
 using vnparam::ParamJsonText;
 using Reals = std::set<std::size_t>;
 
-template <typename Record>
-Record recordOf(const uint8_t* data, std::size_t size)
-{
-    Record record{};
-    for (std::size_t i = 0; i < record.size() && i < size; ++i) record[i] = data[i];
-    vnparam::set_record_size(record);
-    return record;
-}
-
 bool closeEnough(float was, float back)
 {
     if (!std::isfinite(was)) return back == 0.0f;
@@ -49,10 +39,9 @@ bool closeEnough(float was, float back)
 }
 
 template <typename Record, typename ToJson, typename Write>
-void check(const uint8_t* data, std::size_t size, const std::string& text, ToJson toJson, Write write,
-           const Reals& reals)
+void check(const uint8_t* data, std::size_t size, ToJson toJson, Write write, const Reals& reals)
 {
-    const Record record = recordOf<Record>(data, size);
+    const Record record = alarmfuzz::sized(alarmfuzz::recordOf<Record>(data, size));
     Json::Value saved;
     if (!ParamJsonText::parseSave(ParamJsonText::answer(toJson(record)), saved)) std::abort();
     Record written = record;
@@ -70,27 +59,7 @@ void check(const uint8_t* data, std::size_t size, const std::string& text, ToJso
         }
     }
 
-    Json::Value any;
-    if (ParamJsonText::parseSave(text, any)) {
-        Record other = record;
-        ParamJsonIn anyIn(any);
-        write(anyIn, other);
-        if (any.isArray() && any.size() > 0) {
-            ParamJsonIn first(any[0]);
-            write(first, other);
-        }
-        if (vnparam::le_load<uint32_t>(other.data()) != record.size()) std::abort();
-    }
-
-    // The answer with members of other types and sizes, element by element as a save reads it.
-    alarmfuzz::ByteSource bytes(data, size);
-    const Json::Value odd = alarmfuzz::mutated(saved, bytes);
-    Json::Value back;
-    if (!ParamJsonText::parseSave(ParamJsonText::answer(odd), back)) std::abort();
-    Record other = record;
-    ParamJsonIn oddIn(back);
-    write(oddIn, other);
-    if (vnparam::le_load<uint32_t>(other.data()) != record.size()) std::abort();
+    alarmfuzz::oddSaves(record, data, size, saved, write);
 }
 
 template <typename Page>
@@ -107,27 +76,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const uint8_t page = data[0] % 5;
     ++data;
     --size;
-    const std::string text(reinterpret_cast<const char*>(data), size);
     switch (page) {
     case 0:
-        check<IntrusionDetection::Record>(data, size, text, &withChannel<IntrusionDetection>,
+        check<IntrusionDetection::Record>(data, size, &withChannel<IntrusionDetection>,
                                           &IntrusionDetection::JsonToStruct, {140, 144, 168, 172, 176, 180, 184});
         break;
     case 1:
-        check<RedMantleDetection::Record>(data, size, text, &withChannel<RedMantleDetection>,
+        check<RedMantleDetection::Record>(data, size, &withChannel<RedMantleDetection>,
                                           &RedMantleDetection::JsonToStruct,
                                           {8, 12, 16, 28, 32, 36, 40, 44, 48, 52, 56, 60, 64, 68});
         break;
     case 2:
-        check<TypeMeterRecognition::Record>(data, size, text, &withChannel<TypeMeterRecognition>,
+        check<TypeMeterRecognition::Record>(data, size, &withChannel<TypeMeterRecognition>,
                                             &TypeMeterRecognition::JsonToStruct, {});
         break;
     case 3:
-        check<IntelligentNewUser::Record>(data, size, text, &withChannel<IntelligentNewUser>,
+        check<IntelligentNewUser::Record>(data, size, &withChannel<IntelligentNewUser>,
                                           &IntelligentNewUser::JsonToStruct, {});
         break;
     default:
-        check<OmbrithFD::Record>(data, size, text, &OmbrithFD::StructToJson, &OmbrithFD::JsonToStruct, {});
+        check<OmbrithFD::Record>(data, size, &OmbrithFD::StructToJson, &OmbrithFD::JsonToStruct, {});
         break;
     }
     return 0;
