@@ -2,9 +2,10 @@
 #define VN_TESTS_SDKWRAPPER_PARAMS_PAGE_TEST_KIT_H
 
 // What several parameter page tests check alike, beside PageTestSupport.h: the page object's
-// own results without the exported calls' mapping, a single record held by the device, an
-// unchanged save that must give the device its own record back, a table of values of the
-// wrong type that must send nothing, and the wrapper's log collected to look for secrets.
+// own results without the exported calls' mapping, a single record held by the device, the
+// records of the device's last write of a command, an unchanged save that must give the
+// device its own record back, a table of values of the wrong type that must send nothing, and
+// the wrapper's log collected to look for secrets.
 
 #include <gtest/gtest.h>
 #include <json/json.h>
@@ -49,6 +50,16 @@ inline void SetSingle(devsim::CSimParamHandler& params, uint16_t command, const 
     value.record = record;
     if (defaults) params.SetDefault(command, value);
     else params.Set(command, value);
+}
+
+// The records of the last write of `command`; none when there was none.
+inline std::vector<Bytes> LastWrite(const devsim::CSimParamHandler& params, uint16_t command)
+{
+    const auto writes = params.Writes();
+    for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
+        if (it->command == command) return it->records;
+    }
+    return {};
 }
 
 // Reads `command` into `answer`, saves it unchanged and expects one write that gives the

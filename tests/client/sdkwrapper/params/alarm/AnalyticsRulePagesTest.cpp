@@ -9,7 +9,7 @@
 #include <utility>
 #include <vector>
 
-#include "CVNDevice.h"
+#include "PageTestKit.h"
 #include "PageTestSupport.h"
 #include "param_registry.h"
 
@@ -78,27 +78,6 @@ std::vector<Bytes> Plains(const RulePage& page, int count)
     return out;
 }
 
-// The page's own result of a save, without the exported call's mapping.
-int PageSave(void* handle, int message, const std::string& text)
-{
-    int result = -100;
-    EXPECT_TRUE(vnwrap::with_param_page(message, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        result = page.SaveAll(text);
-    }));
-    return result;
-}
-
-// The records of the last write of `command`; none when there was none.
-std::vector<Bytes> LastWrite(devsim::CDevSim& sim, uint16_t command)
-{
-    const auto writes = sim.Params().Writes();
-    for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
-        if (it->command == command) return it->records;
-    }
-    return {};
-}
-
 ::testing::AssertionResult OnlyIn(const Bytes& a, const Bytes& b,
                                   std::vector<std::pair<std::size_t, std::size_t>> ranges)
 {
@@ -140,7 +119,7 @@ TEST_F(PageDeviceTest, RulePagesAnswerEveryKeyAndSendAnUneditedSaveAsRead)
             for (const auto& run : page.geometry) EXPECT_EQ(o[run.key].size(), run.slots) << run.key;
         }
         ASSERT_EQ(Save(device.handle, page.message, Text(answer)), 0);
-        EXPECT_EQ(LastWrite(*sim, uint16_t(page.message)), records) << "every byte as the device delivered it";
+        EXPECT_EQ(LastWrite(Params(), uint16_t(page.message)), records) << "every byte as the device delivered it";
     }
 }
 
@@ -164,7 +143,7 @@ TEST_F(PageDeviceTest, RuleGeometryIsHandedOutByEachPagesRule)
     // The clamping is the answer's only: a save writes the coordinates as given.
     answer[0]["RuleRect"][0]["y2"] = -5;
     ASSERT_EQ(Save(device.handle, 705, Text(answer)), 0);
-    const Bytes sent = LastWrite(*sim, 705).at(0);
+    const Bytes sent = LastWrite(Params(), 705).at(0);
     EXPECT_EQ(std::vector<uint8_t>(sent.begin() + 32, sent.begin() + 40),
               (std::vector<uint8_t>{0, 0, 0, 0, 0, 0, 0xFB, 0xFF}));
 }
@@ -186,7 +165,7 @@ TEST_F(PageDeviceTest, FacePartialSaveChangesOnlyWhatItNames)
     o.removeMember("FaceEnhance");
     o.removeMember("MotionDet");
     ASSERT_EQ(Save(device.handle, 706, Text(answer)), 0);
-    const Bytes sent = LastWrite(*sim, 706).at(0);
+    const Bytes sent = LastWrite(Params(), 706).at(0);
     EXPECT_TRUE(OnlyIn(record, sent, {{32, 56}, {288, 296}, {433, 434}}));
     EXPECT_EQ(sent[32], 1);
     EXPECT_EQ(sent[48], 3);
@@ -237,7 +216,7 @@ TEST_F(PageDeviceTest, RuleFieldsTakeTheirConversions)
     answer[0]["RuleLine"] = Json::Value(Json::arrayValue);
     for (int k = 0; k < 3; ++k) answer[0]["RuleLine"].append(Json::Value(Json::objectValue))["x2"] = 100 + k;
     ASSERT_EQ(Save(device.handle, 566, Text(answer)), 0);
-    Bytes sent = LastWrite(*sim, 566).at(0);
+    Bytes sent = LastWrite(Params(), 566).at(0);
     EXPECT_EQ(sent[30], 0xFE);
     EXPECT_EQ(sent[25], 44);
     EXPECT_EQ(sent[28], 3);
@@ -250,7 +229,7 @@ TEST_F(PageDeviceTest, RuleFieldsTakeTheirConversions)
     EXPECT_EQ(answer[0]["MinPixel"].asInt(), 65535);
     answer[0]["MinPixel"] = 70000;
     ASSERT_EQ(Save(device.handle, 705, Text(answer)), 0);
-    sent = LastWrite(*sim, 705).at(0);
+    sent = LastWrite(Params(), 705).at(0);
     EXPECT_EQ(sent[428] + 256 * sent[429], 4464);
 }
 
@@ -273,7 +252,7 @@ TEST_F(PageDeviceTest, FaceReadsTheDefaultsOfTheNamedCommandAndSavesThemAsItsOwn
     EXPECT_EQ(U32(sim->Requests(kDefaults).back().body, 8), 0xFFFFFFFFu) << "every channel asked";
 
     ASSERT_EQ(Save(device.handle, 706, Text(answer)), 0);
-    EXPECT_EQ(LastWrite(*sim, 706), defaults) << "the defaults written back as face detection";
+    EXPECT_EQ(LastWrite(Params(), 706), defaults) << "the defaults written back as face detection";
 
     for (const char* bad : {R"({"message":706,"type":900,"data":"{"})",
                             R"({"message":706,"type":900,"data":"{\"defaultKind\":-1}"})",
@@ -305,7 +284,7 @@ TEST_F(PageDeviceTest, RuleRecordsAreHeldPerDeviceAndRefusalsAnswerNoRight)
         << "the other device's records never go to this one";
     EXPECT_TRUE(otherSim->Params().Writes().empty());
     ASSERT_EQ(Save(device.handle, 705, Text(answer)), 0);
-    EXPECT_EQ(LastWrite(*sim, 705), records);
+    EXPECT_EQ(LastWrite(Params(), 705), records);
 
     Params().Refuse(kWrite, 705, kNoRightAck);
     EXPECT_EQ(PageSave(device.handle, 705, Text(answer)), CParamBase::kSaveNoRight);
@@ -334,7 +313,7 @@ TEST_F(PageDeviceTest, RuleRecordsOfAnyLengthAreReadCutOrPadded)
     EXPECT_EQ(answer[0]["MotionDet"].asInt(), 0) << "bytes the device did not send read 0";
     EXPECT_EQ(answer[1]["MotionDet"].asInt(), longRecord[433]);
     ASSERT_EQ(Save(device.handle, 705, Text(answer)), 0);
-    const std::vector<Bytes> sent = LastWrite(*sim, 705);
+    const std::vector<Bytes> sent = LastWrite(Params(), 705);
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0].size(), 440u);
     EXPECT_EQ(U32(sent[0], 0), 440u);
@@ -380,7 +359,7 @@ TEST_F(PageDeviceTest, RuleSavesWithWrongTypesSendNothingAndArraysStopAtTheirAre
     for (int k = 0; k < 9; ++k) edited[0]["AlarmOutManager"][k] = 6;
     edited.append(edited[0]);
     ASSERT_EQ(PageSave(device.handle, 568, Text(edited)), CParamBase::kSaveDone);
-    const std::vector<Bytes> sent = LastWrite(*sim, 568);
+    const std::vector<Bytes> sent = LastWrite(Params(), 568);
     ASSERT_EQ(sent.size(), 2u) << "the records held, not the elements given";
     EXPECT_TRUE(OnlyIn(records[0], sent[0], {{12, 16}, {32, 328}}));
     EXPECT_EQ(sent[0][295], 0) << "the last rectangle written";

@@ -11,7 +11,7 @@
 #include <string>
 #include <vector>
 
-#include "CVNDevice.h"
+#include "PageTestKit.h"
 #include "PageTestSupport.h"
 #include "param_registry.h"
 
@@ -65,25 +65,6 @@ Bytes Plain(const TuningPage& page, int seed)
     return r;
 }
 
-int PageSave(void* handle, int message, const std::string& text)
-{
-    int result = -100;
-    EXPECT_TRUE(vnwrap::with_param_page(message, [&](CParamBase& page) {
-        page.set_device(CVNDevice::get_device(handle));
-        result = page.SaveAll(text);
-    }));
-    return result;
-}
-
-std::vector<Bytes> LastWrite(devsim::CDevSim& sim, uint16_t command)
-{
-    const auto writes = sim.Params().Writes();
-    for (auto it = writes.rbegin(); it != writes.rend(); ++it) {
-        if (it->command == command) return it->records;
-    }
-    return {};
-}
-
 TEST_F(PageDeviceTest, TuningPagesAnswerEveryKeyAndSendAnUneditedSaveAsRead)
 {
     for (const TuningPage& page : Pages()) {
@@ -96,7 +77,7 @@ TEST_F(PageDeviceTest, TuningPagesAnswerEveryKeyAndSendAnUneditedSaveAsRead)
         EXPECT_EQ(answer[1].size(), page.keys);
         EXPECT_EQ(answer[1].isMember("ch"), page.message != 817);
         ASSERT_EQ(Save(device.handle, page.message, Text(answer)), 0);
-        EXPECT_EQ(LastWrite(*sim, uint16_t(page.message)), records);
+        EXPECT_EQ(LastWrite(Params(), uint16_t(page.message)), records);
     }
 }
 
@@ -126,7 +107,7 @@ TEST_F(PageDeviceTest, RealsAreHandedOutRoundedToFourDecimals)
     edited[0]["imgResizeFactor"] = 0.1;
     edited[0]["minPersonConf"] = true;
     ASSERT_EQ(Save(device.handle, 725, Text(edited)), 0);
-    const Bytes sent = LastWrite(*sim, 725).at(0);
+    const Bytes sent = LastWrite(Params(), 725).at(0);
     EXPECT_EQ(F32(sent, 140), 0.1f);
     EXPECT_EQ(F32(sent, 144), 1.0f);
     Params().SetRecords(725, {sent});
@@ -171,7 +152,7 @@ TEST_F(PageDeviceTest, IntrusionPointsFollowTheirCountUpToSixteen)
     // Points the count names but the array lacks are written 0.
     edited[1]["totalPoints"] = 1;
     ASSERT_EQ(Save(device.handle, 725, Text(edited)), 0);
-    const std::vector<Bytes> sent = LastWrite(*sim, 725);
+    const std::vector<Bytes> sent = LastWrite(Params(), 725);
     ASSERT_EQ(sent.size(), 3u);
     EXPECT_EQ(U32(sent[0], 8), 2u);
     EXPECT_EQ(U32(sent[0], 20), 7u);
@@ -203,7 +184,7 @@ TEST_F(PageDeviceTest, TuningWordsKeepTheirSignednessAndConversions)
     EXPECT_EQ(Params().Writes().size(), writes);
     answer[0]["nSkipFrames"] = 4294967295u;
     ASSERT_EQ(Save(device.handle, 726, Text(answer)), 0);
-    EXPECT_EQ(LastWrite(*sim, 726).at(0), mantle);
+    EXPECT_EQ(LastWrite(Params(), 726).at(0), mantle);
 
     Bytes user = Plain(Pages()[3], 1);
     user[48] = 0xFF, user[49] = 0xFF;
@@ -216,7 +197,7 @@ TEST_F(PageDeviceTest, TuningWordsKeepTheirSignednessAndConversions)
     answer[0]["SnapShotFrame"] = wraptest::Parse("[7]");
     answer[0]["delaycount"] = 3.9;
     ASSERT_EQ(Save(device.handle, 826, Text(answer)), 0);
-    const Bytes sent = LastWrite(*sim, 826).at(0);
+    const Bytes sent = LastWrite(Params(), 826).at(0);
     EXPECT_EQ(Differences(user, sent), (std::vector<std::size_t>{8, 50, 51, 56, 68}));
     EXPECT_EQ(sent[48] + 256 * sent[49], 65535);
     EXPECT_EQ(sent[50] + 256 * sent[51], 4464);
@@ -247,7 +228,7 @@ TEST_F(PageDeviceTest, OmbrithReadsCurrentValuesWithoutChannelNumbers)
     current[0]["fullImageType"] = 4294967295u;
     current[0]["faceImageType"] = -1;
     ASSERT_EQ(Save(device.handle, 817, Text(current)), 0);
-    const Bytes sent = LastWrite(*sim, 817).at(0);
+    const Bytes sent = LastWrite(Params(), 817).at(0);
     EXPECT_EQ(U32(sent, 68), 0xFFFFFFFFu);
     EXPECT_EQ(U32(sent, 72), 0xFFFFFFFFu);
 
