@@ -53,7 +53,7 @@ public:
     // The network SDK's status callback; `user` is the `CParamRemoteUpgrade`.
     static void RemoteUpgradeCallback(uint32_t status, void* progress, void* user);
     // Reports the status to the device object; 1.
-    int RemoteUpgradeEventProcess(uint32_t status, long value);
+    virtual int RemoteUpgradeEventProcess(uint32_t status, long value);
 
     // The report of a status: the code itself for the plain statuses, `value` for the
     // progress statuses (394, 402), -1 for every other code.

@@ -6,14 +6,17 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <algorithm>
 #include <cstring>
 #include <fstream>
+#include <mutex>
 #include <string>
 #include <unistd.h>
 #include <vector>
 
 #include "CParamRemoteUpgrade.h"
 #include "CVNDevice.h"
+#include "VNNet.h"
 #include "WrapperTestSupport.h"
 
 namespace {
@@ -105,7 +108,7 @@ TEST_F(RemoteUpgrade, ASecondStartIsRefusedAndTheFirstRunsToItsEnd)
 TEST_F(RemoteUpgrade, ChannelUpgradesCarryTheirMask)
 {
     const unsigned words[8] = {9, 0, 0, 0, 0, 0, 0, 0x80000000u};
-    ASSERT_EQ(upgrade.StartRemoteUpgrade(path, 0x5, 4, -1, words), 0);
+    ASSERT_EQ(upgrade.StartRemoteUpgrade(path, 0x80000005, 4, -1, words), 0);
     EXPECT_EQ(upgrade.mode(), CParamRemoteUpgrade::kModeChannels);
     ASSERT_TRUE(wraptest::Eventually([&] { return sim->Upgrade().OpeningCount() == 1; }, 20000));
     const auto transfer = sim->Upgrade().Transfers().at(0);
@@ -116,7 +119,7 @@ TEST_F(RemoteUpgrade, ChannelUpgradesCarryTheirMask)
         std::memcpy(&v, transfer.opening.data() + at, 4);
         return v;
     };
-    EXPECT_EQ(word(8), 0x5u);
+    EXPECT_EQ(word(8), 0x80000005u);
     EXPECT_EQ(word(272), 9u);
     EXPECT_EQ(word(300), 0x80000000u);
 
@@ -127,6 +130,31 @@ TEST_F(RemoteUpgrade, ChannelUpgradesCarryTheirMask)
     EXPECT_EQ(upgrade.mode(), CParamRemoteUpgrade::kModeDevice);
     EXPECT_EQ(upgrade.StopRemoteUpgrade(), 0);
     EXPECT_EQ(sim->Upgrade().OpeningCount(), 1);
+}
+
+// A channel upgrade's progress block reaches the report as the channel with the finished
+// flag above it.
+TEST_F(RemoteUpgrade, ChannelProgressCarriesTheChannelAndTheFinishedFlag)
+{
+    struct Recorder : CParamRemoteUpgrade {
+        int RemoteUpgradeEventProcess(uint32_t status, long value) override
+        {
+            std::lock_guard<std::mutex> lock(mutex);
+            if (status == VNNetMsgRemoteUpgradeIPCPercent) values.push_back(value);
+            return 1;
+        }
+        std::mutex mutex;
+        std::vector<long> values;
+    } recorder;
+    recorder.set_device(dev);
+    ASSERT_EQ(recorder.StartRemoteUpgrade(path, 0x1, 4, 0, nullptr), 0);
+    VNNetRemoteUpgradeChannelProgress progress{};
+    progress.channel = 3;
+    progress.finished = 1;
+    CParamRemoteUpgrade::RemoteUpgradeCallback(VNNetMsgRemoteUpgradeIPCPercent, &progress, &recorder);
+    recorder.StopRemoteUpgrade();
+    std::lock_guard<std::mutex> lock(recorder.mutex);
+    EXPECT_NE(std::find(recorder.values.begin(), recorder.values.end(), 0x10003L), recorder.values.end());
 }
 
 }  // namespace

@@ -39,10 +39,13 @@ TEST_F(PageDeviceTest, CaptureSetAnswersTheSettingsAndResolutionLists)
     const Json::Value& o = answer[1];
     const Bytes& r = records[1];
     EXPECT_EQ(o["ch"].asInt(), 1);
-    EXPECT_EQ(o["ChnEnable"].asUInt(), r[8]);
-    EXPECT_EQ(o["HideStreamType"].asUInt(), r[13]);
-    EXPECT_EQ(o["AlarmCapQuality"].asUInt(), r[15]);
-    EXPECT_EQ(o["FTPCapEnable"].asUInt(), r[155]);
+    const struct {
+        const char* key;
+        std::size_t at;
+    } bytes[] = {{"ChnEnable", 8},       {"ManualEnable", 9},     {"StreamType", 10},     {"NormalCapInterv", 11},
+                 {"AlarmCapInterv", 12}, {"HideStreamType", 13},  {"AlarmCapEncIndex", 14}, {"AlarmCapQuality", 15},
+                 {"FileMode", 152},      {"PhotoSize", 153},      {"EmailCapEnable", 154}, {"FTPCapEnable", 155}};
+    for (const auto& b : bytes) EXPECT_EQ(o[b.key].asUInt(), r[b.at]) << b.key;
     EXPECT_EQ(o["EmailCapInterv"].asUInt(), U32(r, 160));
     EXPECT_EQ(o["FTPCapInterv"].asUInt(), U32(r, 164));
     EXPECT_EQ(o["FileName"].asString(), std::string(r.begin() + 88, r.begin() + 152)) << "all 64 bytes, no NUL";
