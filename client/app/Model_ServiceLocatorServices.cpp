@@ -162,6 +162,7 @@ void Model_ServiceLocator::createServices()
     createIfNull(vn_cruisePlans, this);
     loadTreeIcons([](const QString& name) { return ResFun::GetPngResUrlByName(name, true); });
     createIfNull(vn_faceOperateObj, this);
+    FaceOperateObj::setAttendModelSource(&Model_ServiceLocator::getAttendModel);
     createIfNull(vn_PicOprateObj, this);
     createIfNull(vn_LocalRecFiles, this);
     createIfNull(vn_LocalrecSchMng, this);

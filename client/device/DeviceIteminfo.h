@@ -181,7 +181,8 @@ public:
     void* m_talkHandle = nullptr;
     QMap<qint64, QJsonObject> m_faceGroups;
     QList<vnChannelData*> m_channels;
-    QMap<qint64, QString> m_faceGroupNames;
+    // Library face names to their face ids, as the device's last list of faces gave them.
+    QMap<QString, qint64> m_faceGroupNames;
     int m_upgradeState = 0;
     // The row's check box in the device list (a Qt::CheckState).
     int m_nCheckState = 0;

@@ -3,3 +3,8 @@
 VNAttendanceTableModel::VNAttendanceTableModel(QObject* parent) : QObject(parent)
 {
 }
+
+void VNAttendanceTableModel::setInfo(QJsonArray records)
+{
+    Q_UNUSED(records);
+}

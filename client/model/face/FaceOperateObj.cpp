@@ -1,8 +1,892 @@
 #include "FaceOperateObj.h"
 
 #include <QEvent>
+#include <QJsonDocument>
+#include <QJsonParseError>
+#include <QMetaType>
+#include <QVariant>
 
-FaceOperateObj::FaceOperateObj(QObject* parent) : QObject(parent) {}
+#include <algorithm>
+#include <climits>
+
+#include "DeviceIteminfo.h"
+#include "FaceMessages.h"
+#include "Model_ServiceLocator.h"
+#include "QDevDataEvent.h"
+#include "VNAttendanceTableModel.h"
+#include "devBase.h"
+#include "vnTreeModel.h"
+
+using namespace FaceMsg;
+
+int FaceOperateObj::s_EngineType = 0;
+int FaceOperateObj::s_SearchType = 0;
+FaceOperateObj::AttendModelSource FaceOperateObj::s_attendModelSource = nullptr;
+
+namespace {
+
+constexpr int kFaceDataEvent = 1034;
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+// Ids are 64-bit; a device may write them as numbers or numeric strings.
+qint64 idOf(const QJsonValue& value)
+{
+    return value.toVariant().toLongLong();
+}
+
+qint64 idOf(const QJsonObject& record, const char* name)
+{
+    return idOf(record.value(key(name)));
+}
+
+// The feature-id pairs are unsigned 32-bit on the wire; wider values are cut to 32 bits.
+quint32 u32Of(const QJsonValue& value)
+{
+    return quint32(quint64(value.toVariant().toLongLong()));
+}
+
+// "Count" of a reply: what the device says it describes, never below 0.
+int countOf(const QJsonObject& data)
+{
+    const qint64 count = data.value(key(kCount)).toVariant().toLongLong();
+    return int(std::clamp<qint64>(count, 0, INT_MAX));
+}
+
+// The first element of "Result" (0 when missing or empty). A bare number is taken as the
+// result too, so that a device that reports a failure that way is not read as successful.
+int resultOf(const QJsonObject& data)
+{
+    const QJsonValue result = data.value(key(kResult));
+    if (result.isArray()) {
+        const QJsonArray array = result.toArray();
+        return array.isEmpty() ? 0 : int(std::clamp<qint64>(idOf(array.at(0)), INT_MIN, INT_MAX));
+    }
+    if (result.isDouble() || result.isString()) {
+        return int(std::clamp<qint64>(idOf(result), INT_MIN, INT_MAX));
+    }
+    return 0;
+}
+
+QJsonArray arrayOf(const QJsonObject& data, const char* name)
+{
+    return data.value(key(name)).toArray();
+}
+
+// How many records of `array` a reply loop reads: what "Count" says, but never past the end
+// of the array the device sent (a device's count is no licence to read or allocate more).
+int boundedCount(const QJsonObject& data, const QJsonArray& array)
+{
+    return std::min(countOf(data), int(array.size()));
+}
+
+QJsonObject request(const char* type, const char* tag)
+{
+    QJsonObject data;
+    data.insert(key(kMsgId), key(tag));
+    return QJsonObject{{key(kMsgType), key(type)}, {key(kData), data}};
+}
+
+void setData(QJsonObject& message, const QJsonObject& data)
+{
+    message.insert(key(kData), data);
+}
+
+}  // namespace
+
+FaceOperateObj::FaceOperateObj(QObject* owner) : QObject(owner), m_owner(owner)
+{
+    qRegisterMetaType<QList<QJsonObject>>("facePicData");
+}
+
+FaceOperateObj::~FaceOperateObj() = default;
+
+void FaceOperateObj::setAttendModelSource(AttendModelSource source)
+{
+    s_attendModelSource = source;
+}
+
+DeviceIteminfo* FaceOperateObj::followUpDevice() const
+{
+    if (auto* own = qobject_cast<DeviceIteminfo*>(m_owner)) {
+        return own;
+    }
+    return m_pDev;
+}
+
+void FaceOperateObj::send(const QJsonObject& data)
+{
+    OnOperateRsp(data, followUpDevice());
+}
+
+void FaceOperateObj::OnOperateRsp(QJsonObject data, DeviceIteminfo* dev)
+{
+    m_pDev = dev;
+    if (!dev || !dev->m_faceParamHandle || !dev->m_dev) {
+        return;
+    }
+    const QByteArray bytes = QJsonDocument(data).toJson(QJsonDocument::Compact);
+    // The send's result is not looked at: the page's own wait timer covers a lost request.
+    dev->m_dev->sendHumanFaceParam(dev->m_faceParamHandle, bytes.constData(), bytes.size());
+}
+
+void FaceOperateObj::OnOperateRsp(QJsonObject data)
+{
+    OnOperateRsp(data, nullptr);
+}
+
+void FaceOperateObj::customEvent(QEvent* event)
+{
+    if (event->type() != QEvent::Type(kFaceDataEvent)) {
+        return;
+    }
+    auto* e = static_cast<QDevDataEvent*>(event);
+    // The face session's user pointer is the device object that opened it.
+    auto* dev = qobject_cast<DeviceIteminfo*>(static_cast<QObject*>(e->user()));
+    ParseJsonData(e->data(), e->len(), dev);
+}
+
+// ---- reply dispatch ----
+
+void FaceOperateObj::ParseJsonData(const char* text, int length, DeviceIteminfo* dev)
+{
+    if (!text || length <= 0) {
+        return;
+    }
+    const QByteArray bytes(text, int(qstrnlen(text, uint(length))));
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    if (error.error != QJsonParseError::NoError || !doc.isObject()) {
+        return;
+    }
+    const QJsonObject message = doc.object();
+    if (!message.contains(key(kMsgType))) {
+        return;
+    }
+    const QString type = message.value(key(kMsgType)).toString();
+    const QJsonObject data = message.value(key(kData)).toObject();
+    const QString tag = data.value(key(kMsgId)).toString();
+    const int result = resultOf(data);
+
+    if (type == key(kSearchSnapedFaces)) {
+        onSearchSnapedFaces(data, tag, result);
+    } else if (type == key(kGetSnapedFeaturesId)) {
+        onGetSnapedFeaturesId(data, tag, result);
+    } else if (type == key(kFilterSnapedFaces)) {
+        if (tag != key(kTagRepeatVisitorsSearch)) return;
+        if (result != 0) {
+            emit SearchFail();
+            return;
+        }
+        m_filterMatchedIds = arrayOf(data, kMatchedIds);
+        m_filterCounting = arrayOf(data, kCounting);
+        emit FilterFinish(countOf(data));
+    } else if (type == key(kMatchAddedFaces)) {
+        if (tag != key(kTagRepeatVisitorsSearch)) return;
+        if (result != 0) {
+            emit SearchFail();
+            return;
+        }
+        m_matchedFaceIds = arrayOf(data, kFaceIds);
+        emit MatchedFinish();
+    } else if (type == key(kGetSnapedFaces)) {
+        onGetSnapedFaces(data, tag);
+    } else if (type == key(kGetSnapedFacesById)) {
+        onGetSnapedFacesById(data, tag);
+    } else if (type == key(kAddCompareFaces)) {
+        onAddCompareFaces(data, tag);
+    } else if (type == key(kGetAddedFacesId)) {
+        onGetAddedFacesId(message, data, tag);
+    } else if (type == key(kGetGroupConfig)) {
+        onGetGroupConfig(data, dev);
+    } else if (type == key(kSearchAddedFaces)) {
+        if (tag == key(kTagAttendance)) {
+            emit updatePageCountAttend(countOf(data));
+        } else {
+            emit updatePageCountReqEx(countOf(data));
+            getAllAddedFace(countOf(data));
+        }
+    } else if (type == key(kGetAddedFaces)) {
+        onGetAddedFaces(data, dev);
+    } else if (type == key(kGetAddedFacesById)) {
+        onGetAddedFacesById(message, data, tag);
+    } else if (type == key(kSearchSnapedObjects)) {
+        emit updateHVPageCountReq(countOf(data));
+        m_snapedObjects.clear();
+        getAllHVPicUUID(countOf(data));
+    } else if (type == key(kGetSnapedObjects)) {
+        const QJsonArray records = arrayOf(data, kSnapedObjInfo);
+        for (const QJsonValue& record : records) {
+            m_snapedObjects.append(record.toObject());
+        }
+        getHVPicForPage(0);
+    } else if (type == key(kGetSnapedObjectsById)) {
+        onGetSnapedObjectsById(data);
+    } else if (type == key(kGetExtraFaces)) {
+        onGetExtraFaces(message, data, tag);
+    } else if (type == key(kDeleteExtraFaces)) {
+        if (tag == key(kTagRepeatDelAddFace)) emit DelFaceFinish(data);
+        emit DelExtraFaceFinish(data);
+    } else if (type == key(kAddExtraFaces)) {
+        if (tag == key(kTagRepeatAddExtra)) {
+            emit OnRepeatAddExtraFaceFinish(data);
+        } else {
+            emit AddExtraFaceFinish(data);
+        }
+    } else if (type == key(kAddGroup)) {
+        if (dev) {
+            const QJsonArray groups = arrayOf(data, kGroup);
+            for (const QJsonValue& value : groups) {
+                const QJsonObject group = value.toObject();
+                dev->m_faceGroups.insert(idOf(group, kId), group);
+            }
+        }
+        emit AddGroupFinish(result);
+    } else if (type == key(kAddFaces)) {
+        m_addedFaceId = -1;
+        if (result == 0) {
+            const QJsonArray ids = arrayOf(data, kId);
+            if (!ids.isEmpty()) m_addedFaceId = idOf(ids.at(0));
+        }
+        emit addFaceResult(result);
+        emit FaceConfigFaceReq(message);
+    } else if (type == key(kModifyFaces)) {
+        if (tag == key(kTagRepeatModifyFaces)) {
+            emit modifyFaceFinish(result);
+        } else {
+            emit modFaceResult(result);
+        }
+    } else if (type == key(kMaintainDB)) {
+        emit DBOperatRespondProcess(data);
+    } else if (type == key(kDeleteFaces)) {
+        emit FaceConfigFaceReq(message);
+    }
+}
+
+void FaceOperateObj::onSearchSnapedFaces(const QJsonObject& data, const QString& tag, int result)
+{
+    const int count = countOf(data);
+    m_attendStart = m_featureStart = m_pickerStart = 0;
+    m_attendLeft = m_featureLeft = m_pickerLeft = count;
+    if (tag == key(kTagAttendanceSearch)) {
+        if (m_attendLeft == 0) {
+            emit AttendanceSearchPicFinish();
+        } else {
+            getSnapFacePics();
+        }
+        return;
+    }
+    if (tag == key(kTagRepeatVisitorsSearch)) {
+        m_repeatUUIds.clear();
+        m_repeatFtIds.clear();
+        if (result != 0) {
+            emit SearchFail();
+            return;
+        }
+        if (m_featureLeft == 0) {
+            emit SearchNothing();
+            return;
+        }
+        const int n = std::min(m_featureLeft, kFeatureBatch);
+        getAllFeatureIdBySnap(n);
+        m_featureLeft -= n;
+    } else if (tag == key(kTagRepeatVisitors)) {
+        m_pickerSnapedFaces.clear();
+        if (m_pickerLeft == 0) {
+            emit RepeatSearchFinish();
+            return;
+        }
+        const int n = std::min(m_pickerLeft, kSnapBatch);
+        getFacePicByPage(n);
+        m_pickerLeft -= n;
+    }
+    if (s_EngineType != 0) {
+        emit updatePageCountReqEx(count);
+    } else {
+        emit updatePageCountReq(count);
+    }
+    m_snapedFaces.clear();
+    m_snapedIndex.clear();
+    m_snapedUUIds.clear();
+    getAllPicUUID(count);
+}
+
+void FaceOperateObj::onGetSnapedFeaturesId(const QJsonObject& data, const QString& tag, int result)
+{
+    if (tag != key(kTagRepeatVisitorsSearch)) return;
+    if (result != 0) {
+        emit SearchFail();
+        return;
+    }
+    const QJsonArray uuids = arrayOf(data, kUUIds);
+    const QJsonArray ftIds = arrayOf(data, kFtIds);
+    for (int i = 0; i < uuids.size(); ++i) {
+        m_repeatUUIds.append(u32Of(uuids.at(i)));
+        m_repeatFtIds.append(u32Of(ftIds.at(i)));
+    }
+    m_featureStart = int(std::min<qint64>(qint64(m_featureStart) + uuids.size(), INT_MAX));
+    if (m_featureLeft <= 0) {
+        emit TotalSearchFinish();
+    } else {
+        getSnapedFeaturesId();
+    }
+}
+
+void FaceOperateObj::onGetSnapedFaces(const QJsonObject& data, const QString& tag)
+{
+    const QJsonArray records = arrayOf(data, kSnapedFaceInfo);
+    // The start of the next batch moves by what this reply carried.
+    const int carried = boundedCount(data, records);
+    if (tag == key(kTagAttendanceGet)) {
+        m_attendStart = int(std::min<qint64>(qint64(m_attendStart) + carried, INT_MAX));
+        if (s_EngineType == 0) {
+            for (const QJsonValue& record : records) m_attendSnapedFaces.append(record.toObject());
+            if (s_attendModelSource) {
+                if (VNAttendanceTableModel* model = s_attendModelSource()) model->setInfo(records);
+            }
+        }
+        if (m_attendLeft <= 0) {
+            emit AttendanceSearchPicFinish();
+        } else {
+            getSnapFacePics();
+        }
+        return;
+    }
+    if (tag == key(kTagRepeatVisitors)) {
+        m_pickerStart = int(std::min<qint64>(qint64(m_pickerStart) + carried, INT_MAX));
+        if (s_EngineType == 0) {
+            for (const QJsonValue& record : records) m_pickerSnapedFaces.append(record.toObject());
+        }
+        if (m_pickerLeft <= 0) {
+            emit RepeatSearchFinish();
+        } else {
+            getSnapedFaceByPage();
+        }
+        return;
+    }
+    if (s_EngineType == 0) {
+        for (const QJsonValue& record : records) m_snapedFaces.append(record.toObject());
+        reindexSnapedFaces();
+    } else {
+        for (const QJsonValue& record : records) m_snapedUUIds.append(idOf(record.toObject(), kUUId));
+    }
+    getPicForPage(0);
+}
+
+void FaceOperateObj::reindexSnapedFaces()
+{
+    m_snapedIndex.clear();
+    m_snapedIndex.reserve(m_snapedFaces.size());
+    for (int i = m_snapedFaces.size() - 1; i >= 0; --i) {
+        m_snapedIndex.insert(idOf(m_snapedFaces.at(i), kUUId), i);
+    }
+}
+
+void FaceOperateObj::onGetSnapedFacesById(const QJsonObject& data, const QString& tag)
+{
+    const QJsonArray records = arrayOf(data, kSnapedFaceInfo);
+    if (tag == key(kTagRepeatVisitorsSearch) || tag == key(kTagRepeatVisitorsGetInfo) ||
+        tag == key(kTagRepeatVisitorsDoubleClicked) || tag == key(kTagReadyDownLoad)) {
+        m_repeatSnapedFaces = records;
+        if (tag == key(kTagRepeatVisitorsSearch)) {
+            emit GetSnapedFaceFinish(countOf(data));
+        } else if (tag == key(kTagRepeatVisitorsGetInfo)) {
+            emit GetPersonSnapedFace();
+        } else if (tag == key(kTagRepeatVisitorsDoubleClicked)) {
+            emit GetFaceDoubleClicked();
+        } else {
+            emit GetReadyDownLoad();
+        }
+        return;
+    }
+    const QString similarity = key(kSimilarity);
+    const QString matchedId = key(kMatchedId);
+    for (const QJsonValue& value : records) {
+        QJsonObject record = value.toObject();
+        const qint64 uuid = idOf(record, kUUId);
+        if (s_EngineType != 0) {
+            for (qint64 known : qAsConst(m_snapedUUIds)) {
+                if (known == uuid) m_pageFacesEx.append(record);
+            }
+            continue;
+        }
+        if (m_snapedIndex.size() != m_snapedFaces.size()) reindexSnapedFaces();
+        QList<int> positions = m_snapedIndex.values(uuid);
+        std::sort(positions.begin(), positions.end());
+        for (int position : qAsConst(positions)) {
+            if (position >= m_snapedFaces.size()) continue;
+            const QJsonObject& cached = m_snapedFaces.at(position);
+            if (cached.contains(similarity)) record.insert(similarity, cached.value(similarity).toDouble());
+            if (cached.contains(matchedId)) record.insert(matchedId, cached.value(matchedId).toDouble());
+            m_snapedFaces[position] = record;
+            m_pageFaces.append(record);
+        }
+    }
+    if (s_EngineType != 0) {
+        emit updatePicForPageReqEx();
+    } else {
+        emit updatePicForPageReq();
+    }
+}
+
+void FaceOperateObj::onAddCompareFaces(const QJsonObject& data, const QString& tag)
+{
+    const QJsonArray results = arrayOf(data, kResult);
+    const QJsonArray faces = arrayOf(data, kFaceInfo);
+    m_uploadedPics.clear();
+    m_repeatCompareFaces.clear();
+    if (tag == key(kTagRepeatVisitors)) {
+        for (const QJsonValue& face : faces) m_repeatCompareFaces.append(face.toObject());
+        emit RepeatAddCompareFaceFinish();
+        return;
+    }
+    const int n = std::min<int>(results.size(), m_uploadComparePics.size());
+    const QString uiId = key(kUIid);
+    for (int i = 0; i < n; ++i) {
+        QJsonObject record = faces.at(i).toObject();
+        const QJsonObject& uploaded = m_uploadComparePics.at(i);
+        if (uploaded.contains(uiId)) record.insert(uiId, uploaded.value(uiId).toInt());
+        record.insert(key(kUpload), idOf(results.at(i)) == 0);
+        record.insert(key(kSelOnUi), false);
+        m_comparePics.append(record);
+        m_uploadedPics.append(record);
+    }
+    m_uploadComparePics.clear();
+    if (tag == key(kTagAddComparePic)) {
+        emit addComparePicFinish(0);
+    } else if (tag == key(kTagManualCompare)) {
+        emit addComparePicFinishEx();
+    }
+}
+
+void FaceOperateObj::onGetAddedFacesId(const QJsonObject& message, const QJsonObject& data, const QString& tag)
+{
+    if (tag == key(kTagFaceConfig)) {
+        emit FaceConfigFaceReq(message);
+        return;
+    }
+    m_groupFaceIds = arrayOf(data, kFaceIds);
+    if (tag == key(kTagByPerson)) {
+        emit getIdsOKByPerson();
+    } else if (tag == key(kTagRepeatVisitors)) {
+        emit getFaceIdsOk();
+    } else if (tag == key(kTagAddGroupPic)) {
+        emit getAttendanceOk();
+    }
+}
+
+void FaceOperateObj::onGetGroupConfig(const QJsonObject& data, DeviceIteminfo* dev)
+{
+    if (!dev) return;
+    dev->m_faceGroupsReceived = true;
+    dev->m_faceGroups.clear();
+    const QJsonArray groups = arrayOf(data, kGroup);
+    for (const QJsonValue& value : groups) {
+        const QJsonObject group = value.toObject();
+        dev->m_faceGroups.insert(idOf(group, kId), group);
+    }
+    emit updateAlarmGrpReq(dev->ID);
+}
+
+void FaceOperateObj::onGetAddedFaces(const QJsonObject& data, DeviceIteminfo* dev)
+{
+    m_libFaceIds.clear();
+    if (dev) dev->m_faceGroupNames.clear();
+    const QJsonArray faces = arrayOf(data, kFaceInfo);
+    const int n = boundedCount(data, faces);
+    for (int i = 0; i < n; ++i) {
+        const QJsonObject face = faces.at(i).toObject();
+        const qint64 id = idOf(face, kId);
+        if (dev) dev->m_faceGroupNames.insert(face.value(key(kName)).toString(), id);
+        m_libFaceIds.append(id);
+    }
+    getGrpFacePicForPage(0);
+}
+
+void FaceOperateObj::onGetAddedFacesById(const QJsonObject& message, const QJsonObject& data, const QString& tag)
+{
+    const QJsonArray array = arrayOf(data, kFaceInfo);
+    const int n = boundedCount(data, array);
+    QList<QJsonObject> faces;
+    faces.reserve(n);
+    for (int i = 0; i < n; ++i) faces.append(array.at(i).toObject());
+    if (tag == key(kTagAddGroupPic)) {
+        m_attendLibFaces = faces;
+        emit sendAttendanceReq();
+        emit FaceConfigFaceReq(message);
+        return;
+    }
+    if (tag == key(kTagAddRepeatVisitorGroupPic)) {
+        m_repeatGroupFaces = faces;
+        emit RepeatVisitorsFaceInfo();
+    } else if (tag == key(kTagByPerson)) {
+        m_attendLibFaces = faces;
+        emit sendAttendancePageReq();
+    }
+    m_libFacesById = faces;
+    if (tag == key(kTagSelDev)) {
+        emit sendCompareByNameReq();
+    } else if (tag == key(kTagGetOneFace)) {
+        emit sendGetFaceByIdReq();
+    }
+}
+
+void FaceOperateObj::onGetSnapedObjectsById(const QJsonObject& data)
+{
+    // The page request already emptied the page and put the cached records of its window
+    // in it; the fetched ones follow them, so a window that is partly cached loses nothing.
+    const QJsonArray records = arrayOf(data, kSnapedObjInfo);
+    for (const QJsonValue& value : records) {
+        const QJsonObject record = value.toObject();
+        const qint64 uuid = idOf(record, kUUId);
+        for (QJsonObject& known : m_snapedObjects) {
+            if (idOf(known, kUUId) != uuid) continue;
+            known = record;
+            m_pageObjects.append(record);
+        }
+    }
+    emit updateHVPicForPageReq();
+}
+
+void FaceOperateObj::onGetExtraFaces(const QJsonObject& message, const QJsonObject& data, const QString& tag)
+{
+    m_extraFaces.clear();
+    m_repeatExtraFaces.clear();
+    const QJsonArray faces = arrayOf(data, kExtFaceInfo);
+    const int n = boundedCount(data, faces);
+    const bool repeat = tag == key(kTagRepeatSearch);
+    for (int i = 0; i < n; ++i) {
+        (repeat ? m_repeatExtraFaces : m_extraFaces).append(faces.at(i).toObject());
+    }
+    if (repeat || tag == key(kTagFaceConfig)) {
+        emit getExtraFinish();
+    } else {
+        emit FillExtraFace();
+        emit FaceConfigFaceReq(message);
+    }
+}
+
+// ---- paged and batch retrieval ----
+
+FaceOperateObj::Window FaceOperateObj::pageWindow(int total, int start, int order, int pageSize)
+{
+    Window window;
+    if (total <= 0 || pageSize <= 0) return window;
+    if (order == 1) {
+        // Counted from the end: the page ends `start` records before the end.
+        const qint64 end = std::clamp<qint64>(qint64(total) - start, 0, total);
+        window.last = int(end);
+        window.first = int(std::max<qint64>(0, end - pageSize));
+    } else {
+        const qint64 first = std::clamp<qint64>(start, 0, total);
+        window.first = int(first);
+        window.last = int(std::min<qint64>(first + pageSize, total));
+    }
+    return window;
+}
+
+bool FaceOperateObj::getPicForPage(int start)
+{
+    if (s_EngineType != 0) {
+        m_pageFacesEx.clear();
+        if (m_snapedUUIds.isEmpty()) {
+            emit updatePicForPageReqEx();
+            return false;
+        }
+        QJsonArray ids;
+        const qint64 first = std::max(0, start);
+        for (qint64 i = first; i < first + kPageSize && i < m_snapedUUIds.size(); ++i) {
+            ids.append(QJsonValue(m_snapedUUIds.at(int(i))));
+        }
+        QJsonObject message = request(kGetSnapedFacesById, kTagVms);
+        QJsonObject data = message.value(key(kData)).toObject();
+        data.insert(key(kEngine), 1);
+        data.insert(key(kUUIds), ids);
+        data.insert(key(kWithFaceImage), 1);
+        data.insert(key(kWithBodyImage), 0);
+        data.insert(key(kWithBackgroud), 0);
+        data.insert(key(kWithFeature), 1);
+        setData(message, data);
+        send(message);
+        return true;
+    }
+    m_pageFaces.clear();
+    if (m_snapedFaces.isEmpty()) {
+        emit updatePicForPageReq();
+        return false;
+    }
+    const Window window = pageWindow(m_snapedFaces.size(), start, m_faceSortOrder, kPageSize);
+    QJsonArray ids;
+    const QString faceImage = key(kFaceImage);
+    for (int i = window.first; i < window.last; ++i) {
+        const QJsonObject& record = m_snapedFaces.at(i);
+        if (record.contains(faceImage)) {
+            m_pageFaces.append(record);
+        } else {
+            ids.append(QJsonValue(idOf(record, kUUId)));
+        }
+    }
+    if (ids.isEmpty()) {
+        emit updatePicForPageReq();
+        return false;
+    }
+    QJsonObject message = request(kGetSnapedFacesById, kTagVms);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kEngine), 0);
+    data.insert(key(kUUIds), ids);
+    data.insert(key(kWithFaceImage), 1);
+    data.insert(key(kWithBodyImage), 0);
+    data.insert(key(kWithBackgroud), 1);
+    data.insert(key(kWithFeature), 1);
+    setData(message, data);
+    send(message);
+    return true;
+}
+
+bool FaceOperateObj::getHVPicForPage(int start)
+{
+    m_pageObjects.clear();
+    if (m_snapedObjects.isEmpty()) {
+        emit updateHVPicForPageReq();
+        return false;
+    }
+    const Window window = pageWindow(m_snapedObjects.size(), start, m_objectSortOrder, kPageSize);
+    QJsonArray ids;
+    const QString objectImage = key(kObjectImage);
+    for (int i = window.first; i < window.last; ++i) {
+        const QJsonObject& record = m_snapedObjects.at(i);
+        if (record.contains(objectImage)) {
+            m_pageObjects.append(record);
+        } else {
+            ids.append(QJsonValue(idOf(record, kUUId)));
+        }
+    }
+    if (ids.isEmpty()) {
+        emit updateHVPicForPageReq();
+        return false;
+    }
+    QJsonObject message = request(kGetSnapedObjectsById, kTagVms);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kUUIds), ids);
+    data.insert(key(kEngine), 0);
+    data.insert(key(kWithObjectImage), 1);
+    data.insert(key(kWithBackgroud), 1);
+    setData(message, data);
+    send(message);
+    return true;
+}
+
+void FaceOperateObj::getGrpFacePicForPage(int start)
+{
+    m_libFacesById.clear();
+    QJsonArray ids;
+    const qint64 first = std::max(0, start);
+    for (qint64 i = first; i < first + kPageSize && i < m_libFaceIds.size(); ++i) {
+        ids.append(QJsonValue(m_libFaceIds.at(int(i))));
+    }
+    QJsonObject message = request(kGetAddedFacesById, kTagSelDev);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kFacesId), ids);
+    data.insert(key(kSimpleInfo), 0);
+    data.insert(key(kWithImage), 1);
+    data.insert(key(kWithFeature), 1);
+    setData(message, data);
+    send(message);
+}
+
+void FaceOperateObj::getAllPicUUID(int count)
+{
+    if (count < 1) {
+        if (s_EngineType != 0) {
+            m_pageFacesEx.clear();
+            emit updatePicForPageReqEx();
+        } else {
+            m_pageFaces.clear();
+            emit updatePicForPageReq();
+        }
+        return;
+    }
+    QJsonObject message = request(kGetSnapedFaces, kTagVms);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kEngine), s_EngineType);
+    data.insert(key(kMatchedFaces), s_SearchType);
+    data.insert(key(kStartIndex), 0);
+    data.insert(key(kCount), count);
+    data.insert(key(kSimpleInfo), 1);
+    data.insert(key(kWithFaceImage), 0);
+    data.insert(key(kWithBodyImage), 0);
+    data.insert(key(kWithBackgroud), s_EngineType == 0 ? 1 : 0);
+    data.insert(key(kWithFeature), 0);
+    setData(message, data);
+    send(message);
+}
+
+void FaceOperateObj::getAllHVPicUUID(int count)
+{
+    if (count < 1) {
+        m_pageObjects.clear();
+        emit updateHVPicForPageReq();
+        return;
+    }
+    QJsonObject message = request(kGetSnapedObjects, kTagVms);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kEngine), 0);
+    data.insert(key(kStartIndex), 0);
+    data.insert(key(kCount), count);
+    data.insert(key(kSimpleInfo), 1);
+    data.insert(key(kWithFaceImage), 1);
+    data.insert(key(kWithBackgroud), 1);
+    setData(message, data);
+    send(message);
+}
+
+void FaceOperateObj::getAllAddedFace(int count)
+{
+    QJsonObject message = request(kGetAddedFaces, kTagVms);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kStartIndex), 0);
+    data.insert(key(kCount), count);
+    data.insert(key(kSimpleInfo), 1);
+    setData(message, data);
+    send(message);
+}
+
+void FaceOperateObj::getAllAttendancePicBySnaped(int count)
+{
+    if (count < 1) return;
+    QJsonObject message = request(kGetSnapedFaces, kTagAttendanceGet);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kEngine), s_EngineType);
+    data.insert(key(kMatchedFaces), s_SearchType);
+    data.insert(key(kStartIndex), m_attendStart);
+    data.insert(key(kCount), count);
+    data.insert(key(kSimpleInfo), 0);
+    data.insert(key(kWithFaceImage), 0);
+    data.insert(key(kWithBodyImage), 0);
+    data.insert(key(kWithBackgroud), s_EngineType == 0 ? 1 : 0);
+    setData(message, data);
+    send(message);
+}
+
+void FaceOperateObj::getAllFeatureIdBySnap(int count)
+{
+    if (count < 1) return;
+    QJsonObject message = request(kGetSnapedFeaturesId, kTagRepeatVisitorsSearch);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kEngine), 0);
+    data.insert(key(kStartIndex), m_featureStart);
+    data.insert(key(kCount), count);
+    setData(message, data);
+    send(message);
+}
+
+void FaceOperateObj::getFacePicByPage(int count)
+{
+    if (count < 1) return;
+    QJsonObject message = request(kGetSnapedFaces, kTagRepeatVisitors);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kEngine), 0);
+    data.insert(key(kStartIndex), m_pickerStart);
+    data.insert(key(kCount), count);
+    data.insert(key(kSimpleInfo), 0);
+    data.insert(key(kWithFaceImage), 1);
+    data.insert(key(kWithBodyImage), 0);
+    data.insert(key(kWithBackgroud), 0);
+    data.insert(key(kWithFeature), 0);
+    setData(message, data);
+    send(message);
+}
+
+void FaceOperateObj::getSnapFacePics()
+{
+    if (m_attendLeft <= 0) return;
+    const int n = std::min(m_attendLeft, kSnapBatch);
+    getAllAttendancePicBySnaped(n);
+    m_attendLeft -= n;
+}
+
+void FaceOperateObj::getSnapedFeaturesId()
+{
+    if (m_featureLeft <= 0) return;
+    const int n = std::min(m_featureLeft, kFeatureBatch);
+    getAllFeatureIdBySnap(n);
+    m_featureLeft -= n;
+}
+
+void FaceOperateObj::getSnapedFaceByPage()
+{
+    if (m_pickerLeft <= 0) return;
+    const int n = std::min(m_pickerLeft, kSnapBatch);
+    getFacePicByPage(n);
+    m_pickerLeft -= n;
+}
+
+void FaceOperateObj::getAttendanceGrpFace(QJsonArray ids, QString tag)
+{
+    QJsonObject message = request(kGetAddedFacesById, kTagVms);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kMsgId), tag);
+    data.insert(key(kFacesId), ids);
+    data.insert(key(kSimpleInfo), 0);
+    data.insert(key(kWithImage), 1);
+    data.insert(key(kWithFeature), 0);
+    data.insert(key(kNeedMD5), 0);
+    setData(message, data);
+    send(message);
+}
+
+void FaceOperateObj::getGroupInfo(DeviceIteminfo* dev)
+{
+    if (!dev || !dev->m_faceParamHandle) return;
+    QJsonObject message = request(kGetGroupConfig, kTagVms);
+    QJsonObject data = message.value(key(kData)).toObject();
+    data.insert(key(kTypeFlags), 1);
+    data.insert(key(kDefaultVal), 0);
+    data.insert(key(kWithInternal), 0);
+    data.insert(key(kSimpleInfo), 0);
+    setData(message, data);
+    OnOperateRsp(message, dev);
+}
+
+// ---- lookups ----
+
+QJsonObject FaceOperateObj::getJsonObjForID(qint64 uuid) const
+{
+    const QList<QJsonObject>& records = m_pageFaces.isEmpty() ? m_attendSnapedFaces : m_pageFaces;
+    for (const QJsonObject& record : records) {
+        if (idOf(record, kUUId) == uuid) return record;
+    }
+    return QJsonObject();
+}
+
+QJsonObject FaceOperateObj::getHVJsonObjForID(qint64 uuid) const
+{
+    for (const QJsonObject& record : m_pageObjects) {
+        if (idOf(record, kUUId) == uuid) return record;
+    }
+    return QJsonObject();
+}
+
+vnChannelData* FaceOperateObj::getChByPicID(qint64 id, int kind) const
+{
+    QJsonObject record;
+    if (kind == 0) {
+        record = getJsonObjForID(id);
+    } else if (kind == 1) {
+        record = getHVJsonObjForID(id);
+    }
+    DeviceIteminfo* dev = followUpDevice();
+    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
+    if (!dev || !tree) return nullptr;
+    QList<vnChannelData*> channels;
+    tree->getChsForDev(dev->ID, channels, record.value(key(kChn)).toInt());
+    return channels.isEmpty() ? nullptr : channels.first();
+}
+
+// ---- face-alarm intake: taken by the alarm intake of the global engine ----
 
 void FaceOperateObj::ParseFaceAlarmData(const char* data, int len, DeviceIteminfo* dev)
 {
@@ -11,12 +895,19 @@ void FaceOperateObj::ParseFaceAlarmData(const char* data, int len, DeviceIteminf
     Q_UNUSED(dev);
 }
 
-void FaceOperateObj::getGroupInfo(DeviceIteminfo* dev)
+void FaceOperateObj::DiskWriteFinish(QString id, bool b)
 {
-    Q_UNUSED(dev);
+    Q_UNUSED(id);
+    Q_UNUSED(b);
 }
 
-void FaceOperateObj::customEvent(QEvent* event)
+void FaceOperateObj::DiskReadFinish(QList<QJsonObject> pic)
 {
-    QObject::customEvent(event);
+    Q_UNUSED(pic);
 }
+
+void FaceOperateObj::onFacePicShow() {}
+
+void FaceOperateObj::PauseFaceTimer() {}
+
+void FaceOperateObj::RestartFaceTimer() {}

@@ -1,20 +1,205 @@
 #pragma once
 
+#include <QJsonArray>
+#include <QJsonObject>
+#include <QList>
+#include <QMultiHash>
 #include <QObject>
+#include <QString>
 
 class DeviceIteminfo;
+class VNAttendanceTableModel;
+class vnChannelData;
 
-// The face request object: builds the devices' face-analytics requests and takes their
-// replies (forwarded events of type 1034). This build accepts the device runtime's calls.
+// The face request engine: builds the face-analytics requests of the face pages, sends them
+// on a device's face session, turns every reply into cached records and signals, and runs
+// the multi-step fetch chains (a search answers with a total; the records follow in batches
+// or in pages of 30). One global engine lives with the service locator; each device owns
+// one of its own (its owner), which takes every reply to a request sent to that device.
+//
+// Everything runs on the GUI thread: pages call it there and replies arrive synchronously
+// from the device's event handler. Signals go straight to the pages' slots, which may send
+// new requests before a handler returns, so each handler finishes its state changes before
+// it asks for the next batch.
 class FaceOperateObj : public QObject
 {
     Q_OBJECT
 public:
-    explicit FaceOperateObj(QObject* parent = nullptr);
+    // `owner` owns the engine (the service locator or a device) and is its Qt parent.
+    explicit FaceOperateObj(QObject* owner = nullptr);
+    ~FaceOperateObj() override;
 
+    // Process-wide modes: 1 while a picker of a device's snapshots is open (sent as
+    // "Engine"), and 1 for a search that compares against faces (sent as "MatchedFaces").
+    static int s_EngineType;
+    static int s_SearchType;
+
+    // Where the attendance batches go; the start-up installs the locator's getter (the
+    // attendance model lives above this layer's link line). None: the batches are only kept.
+    using AttendModelSource = VNAttendanceTableModel* (*)();
+    static void setAttendModelSource(AttendModelSource source);
+
+    // Turns one reply into state and signals. `text` is read up to its NUL, never past
+    // `length` bytes; text that does not parse is ignored.
+    void ParseJsonData(const char* text, int length, DeviceIteminfo* dev);
+    // Face-alarm pushes of the global engine; taken by the alarm intake.
     void ParseFaceAlarmData(const char* data, int len, DeviceIteminfo* dev);
+
+    // Page requests: true when a request was sent (the page waits for its answer), false
+    // when the page was complete without one.
+    bool getPicForPage(int start);
+    bool getHVPicForPage(int start);
+    void getGrpFacePicForPage(int start);
+    void getAllPicUUID(int count);
+    void getAllHVPicUUID(int count);
+    void getAllAddedFace(int count);
+    void getAllAttendancePicBySnaped(int count);
+    void getAllFeatureIdBySnap(int count);
+    void getFacePicByPage(int count);
+    void getSnapFacePics();
+    void getSnapedFeaturesId();
+    void getSnapedFaceByPage();
+    void getAttendanceGrpFace(QJsonArray ids, QString tag);
     void getGroupInfo(DeviceIteminfo* dev);
+
+    QJsonObject getJsonObjForID(qint64 uuid) const;
+    QJsonObject getHVJsonObjForID(qint64 uuid) const;
+    vnChannelData* getChByPicID(qint64 id, int kind) const;
+
+    // The window [first, last) of a page of `pageSize` records that starts at `start` in a
+    // list of `total`, counted from the end when `order` is 1. Starts outside the list give
+    // an empty window at its nearer end.
+    struct Window
+    {
+        int first = 0;
+        int last = 0;
+    };
+    static Window pageWindow(int total, int start, int order, int pageSize);
+
+    // The device the engine last sent to; a send without a device clears it.
+    DeviceIteminfo* m_pDev = nullptr;
+    QObject* m_owner = nullptr;
+
+    QList<QJsonObject> m_snapedFaces;
+    QList<qint64> m_snapedUUIds;
+    QList<QJsonObject> m_pageFaces;
+    QList<QJsonObject> m_pageFacesEx;
+    QList<QJsonObject> m_snapedObjects;
+    QList<QJsonObject> m_pageObjects;
+    QList<QJsonObject> m_attendSnapedFaces;
+    QList<QJsonObject> m_attendLibFaces;
+    QList<qint64> m_libFaceIds;
+    QList<QJsonObject> m_libFacesById;
+    QJsonArray m_groupFaceIds;
+    QList<QJsonObject> m_repeatGroupFaces;
+    // The feature-id pairs travel as unsigned 32-bit numbers.
+    QList<quint32> m_repeatUUIds;
+    QList<quint32> m_repeatFtIds;
+    QJsonArray m_filterMatchedIds;
+    QJsonArray m_filterCounting;
+    QJsonArray m_matchedFaceIds;
+    QJsonArray m_repeatSnapedFaces;
+    QList<QJsonObject> m_pickerSnapedFaces;
+    QList<QJsonObject> m_repeatCompareFaces;
+    QList<QJsonObject> m_uploadComparePics;
+    QList<QJsonObject> m_comparePics;
+    QList<QJsonObject> m_uploadedPics;
+    QList<QJsonObject> m_extraFaces;
+    QList<QJsonObject> m_repeatExtraFaces;
+    qint64 m_addedFaceId = -1;
+    int m_attendLeft = 0;
+    int m_attendStart = 0;
+    int m_featureLeft = 0;
+    int m_featureStart = 0;
+    int m_pickerLeft = 0;
+    int m_pickerStart = 0;
+    int m_faceSortOrder = 0;
+    int m_objectSortOrder = 0;
+
+public slots:
+    // Sends `data` as compact JSON on the device's face session and makes `dev` the target
+    // of later follow-ups; nothing is sent without a device, face session or facade.
+    void OnOperateRsp(QJsonObject data, DeviceIteminfo* dev);
+    void OnOperateRsp(QJsonObject data);
+
+    // The face-alarm display path, taken by the alarm intake.
+    void DiskWriteFinish(QString id, bool b);
+    void DiskReadFinish(QList<QJsonObject> pic);
+    void onFacePicShow();
+    void PauseFaceTimer();
+    void RestartFaceTimer();
+
+signals:
+    void updatePageCountReq(int total);
+    void updatePageCountReqEx(int total);
+    void updateHVPageCountReq(int total);
+    void updatePageCountAttend(int total);
+    void updatePicForPageReq();
+    void updatePicForPageReqEx();
+    void updateHVPicForPageReq();
+    void addComparePicFinish(int failedCount);
+    void addComparePicFinishEx();
+    void AttendanceSearchPicFinish();
+    void getFaceIdsOk();
+    void getAttendanceOk();
+    void getIdsOKByPerson();
+    void updateAlarmGrpReq(qulonglong id);
+    void sendCompareByNameReq();
+    void sendGetFaceByIdReq();
+    void sendAttendanceReq();
+    void sendAttendancePageReq();
+    void RepeatVisitorsFaceInfo();
+    void FillExtraFace();
+    void getExtraFinish();
+    void addFaceResult(int result);
+    void modFaceResult(int result);
+    void modifyFaceFinish(int result);
+    void AddGroupFinish(int result);
+    void AddExtraFaceFinish(QJsonObject data);
+    void OnRepeatAddExtraFaceFinish(QJsonObject data);
+    void DelExtraFaceFinish(QJsonObject data);
+    void DelFaceFinish(QJsonObject data);
+    void TotalSearchFinish();
+    void SearchNothing();
+    void SearchFail();
+    void FilterFinish(int total);
+    void MatchedFinish();
+    void GetSnapedFaceFinish(int total);
+    void GetPersonSnapedFace();
+    void GetFaceDoubleClicked();
+    void GetReadyDownLoad();
+    void RepeatSearchFinish();
+    void RepeatAddCompareFaceFinish();
+    void DBOperatRespondProcess(QJsonObject resObj);
+    void FaceConfigFaceReq(QJsonObject resObj);
+    void previewFaceAlarm(QJsonObject* alarm);
+    void sendDiskReadPic(QList<QJsonObject> pic);
 
 protected:
     void customEvent(QEvent* event) override;
+
+private:
+    // The device the chains' follow-ups go to: a device's own engine always asks its own
+    // device, whichever device a page last sent to through it; the global engine asks the
+    // device it last sent to.
+    DeviceIteminfo* followUpDevice() const;
+    void send(const QJsonObject& data);
+
+    void onSearchSnapedFaces(const QJsonObject& data, const QString& tag, int result);
+    void onGetSnapedFeaturesId(const QJsonObject& data, const QString& tag, int result);
+    void onGetSnapedFaces(const QJsonObject& data, const QString& tag);
+    void onGetSnapedFacesById(const QJsonObject& data, const QString& tag);
+    void onAddCompareFaces(const QJsonObject& data, const QString& tag);
+    void onGetAddedFacesId(const QJsonObject& message, const QJsonObject& data, const QString& tag);
+    void onGetGroupConfig(const QJsonObject& data, DeviceIteminfo* dev);
+    void onGetAddedFaces(const QJsonObject& data, DeviceIteminfo* dev);
+    void onGetAddedFacesById(const QJsonObject& message, const QJsonObject& data, const QString& tag);
+    void onGetSnapedObjectsById(const QJsonObject& data);
+    void onGetExtraFaces(const QJsonObject& message, const QJsonObject& data, const QString& tag);
+
+    // Positions of each UUId in m_snapedFaces, kept in step with it.
+    void reindexSnapedFaces();
+    QMultiHash<qint64, int> m_snapedIndex;
+
+    static AttendModelSource s_attendModelSource;
 };

@@ -6,6 +6,7 @@
 #include <QPixmap>
 #include <QResizeEvent>
 
+#include "FacePictureReader.h"
 #include "ResFun.h"
 
 namespace {
@@ -30,17 +31,13 @@ void VNFacePicWidget::decode()
     m_image = QImage();
     m_decodedFor = QSize();
     if (m_picture.isEmpty()) return;
-    QByteArray bytes = m_picture;
-    QBuffer buffer(&bytes);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize full = reader.size();
+    // The header is read first; a picture too large to decode safely stays undrawn.
+    const QSize full = FacePictureReader::sizeOf(m_picture);
     const QSize drawn = size() * devicePixelRatioF();
     if (full.isValid() && !drawn.isEmpty() && drawn.width() < full.width() && drawn.height() < full.height()) {
-        reader.setScaledSize(drawn);
         m_decodedFor = drawn;
     }
-    m_image = reader.read();
+    m_image = full.isValid() ? FacePictureReader::read(m_picture, m_decodedFor) : QImage();
     if (m_image.isNull()) m_decodedFor = QSize();
 }
 
