@@ -18,3 +18,8 @@ vn_add_gtest(device_item_onvif_tests QT
   SOURCES item/DeviceItemTestSupport.cpp item/OnvifCameraTest.cpp
   LIBS vn_device vn_model vn_onvifsim LABELS client TIMEOUT 300)
 target_include_directories(device_item_onvif_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/item)
+# The device's face request engine over its real face session to the simulator's face analytics.
+vn_add_gtest(device_item_face_sim_tests QT
+  SOURCES item/DeviceItemTestSupport.cpp item/FaceSessionSimTest.cpp
+  LIBS vn_device vn_model vn_devsim Qt5::Test LABELS client TIMEOUT 300)
+target_include_directories(device_item_face_sim_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/item)
