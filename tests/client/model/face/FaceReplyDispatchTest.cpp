@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cstring>
+#include <memory>
+
 #include "FaceEngineTestSupport.h"
 
 using namespace facetest;
@@ -256,6 +259,14 @@ TEST(FaceReplyDispatch, TheTextEndsAtItsNulOrItsLength)
     device.engine->ParseJsonData(withNul.constData(), withNul.size(), device.dev);
     device.engine->ParseJsonData(text.constData(), text.size() - 1, device.dev);
     EXPECT_EQ(signalsSeen.names(), QStringList{"updatePageCountAttend(4)"});
+    // Every cut of the text in a buffer of exactly its length, with no NUL after it: the
+    // sanitizer build fails on any read past the end; only the whole text is a reply.
+    for (int length = 1; length <= text.size(); ++length) {
+        const std::unique_ptr<char[]> exact(new char[std::size_t(length)]);
+        std::memcpy(exact.get(), text.constData(), std::size_t(length));
+        device.engine->ParseJsonData(exact.get(), length, device.dev);
+    }
+    EXPECT_EQ(signalsSeen.names(), (QStringList{"updatePageCountAttend(4)", "updatePageCountAttend(4)"}));
 }
 
 }  // namespace
