@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <climits>
+#include <cstring>
 
 #include "DeviceIteminfo.h"
 #include "FaceMessages.h"
@@ -156,7 +157,11 @@ void FaceOperateObj::ParseJsonData(const char* text, int length, DeviceIteminfo*
     if (!text || length <= 0) {
         return;
     }
-    const QByteArray bytes(text, int(qstrnlen(text, uint(length))));
+    // Replies of a page of faces run to megabytes: the end is found with memchr rather than a
+    // byte loop, and the parser reads the text in place (it copies what it keeps).
+    const void* nul = std::memchr(text, '\0', std::size_t(length));
+    const int size = nul ? int(static_cast<const char*>(nul) - text) : length;
+    const QByteArray bytes = QByteArray::fromRawData(text, size);
     QJsonParseError error{};
     const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {

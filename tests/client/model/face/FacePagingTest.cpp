@@ -144,6 +144,15 @@ TEST(FaceObjectPaging, APartlyCachedWindowKeepsItsCachedObjects)
     EXPECT_EQ(IdsOf(device.engine->m_pageObjects), Range(15, 44));
     EXPECT_EQ(device.engine->getHVJsonObjForID(44).value("ObjectImage"), "BB");
     EXPECT_TRUE(device.engine->getHVJsonObjForID(0).isEmpty());
+
+    // A start past the total, in either order: an empty page, nothing asked.
+    const int asked = device.requests().size();
+    for (const int order : {0, 1}) {
+        device.engine->m_objectSortOrder = order;
+        EXPECT_FALSE(device.engine->getHVPicForPage(60));
+        EXPECT_TRUE(device.engine->m_pageObjects.isEmpty());
+    }
+    EXPECT_EQ(device.requests().size(), asked);
 }
 
 TEST(FaceLookups, RecordsByIdComeFromTheShownPageOrAttendance)

@@ -7,6 +7,9 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <cstring>
+#include <memory>
+
 #include "FaceEngineTestSupport.h"
 
 using namespace facetest;
@@ -256,6 +259,57 @@ TEST(FaceReplyDispatch, TheTextEndsAtItsNulOrItsLength)
     device.engine->ParseJsonData(withNul.constData(), withNul.size(), device.dev);
     device.engine->ParseJsonData(text.constData(), text.size() - 1, device.dev);
     EXPECT_EQ(signalsSeen.names(), QStringList{"updatePageCountAttend(4)"});
+    // Every cut of the text in a buffer of exactly its length, with no NUL after it: the
+    // sanitizer build fails on any read past the end; only the whole text is a reply.
+    for (int length = 1; length <= text.size(); ++length) {
+        const std::unique_ptr<char[]> exact(new char[std::size_t(length)]);
+        std::memcpy(exact.get(), text.constData(), std::size_t(length));
+        device.engine->ParseJsonData(exact.get(), length, device.dev);
+    }
+    EXPECT_EQ(signalsSeen.names(), (QStringList{"updatePageCountAttend(4)", "updatePageCountAttend(4)"}));
+}
+
+// Replies no device should send: without a tag the face search's own branch takes them, ids
+// written as text are read as numbers, and pictures are carried as the text they came as
+// (they are decoded only where shown, which refuses what is no picture).
+TEST(FaceReplyDispatch, UntaggedRepliesAndIdsAsTextAreReadAsTheSearchsOwn)
+{
+    FaceDevice device(1);
+    SignalRecorder signalsSeen(device.engine);
+    device.reply(QByteArray(R"({"msgType":"AI_searchSnapedFaces","data":{"Count":2}})"));
+    EXPECT_EQ(signalsSeen.names(), QStringList{"updatePageCountReq(2)"});
+    device.reply(QByteArray(R"({"msgType":"AI_getSnapedFaces","data":{"MsgId":"VMS","Count":2,)"
+                            R"("SnapedFaceInfo":[{"UUId":"105"},{"UUId":106}]}})"));
+    ASSERT_EQ(device.requests().size(), 2);
+    EXPECT_EQ(DataOf(device.requests().last()).value("UUIds"), (QJsonArray{105, 106}));
+    device.reply(QByteArray(R"({"msgType":"AI_getSnapedFacesById","data":{"MsgId":"VMS","SnapedFaceInfo":[)"
+                            R"({"UUId":"106","FaceImage":"bm8gcGljdHVyZQ=="},{"UUId":105,"FaceImage":"!!"}]}})"));
+    ASSERT_EQ(device.engine->m_pageFaces.size(), 2);
+    EXPECT_EQ(device.engine->getJsonObjForID(106).value("FaceImage"), "bm8gcGljdHVyZQ==");
+    // Both are cached: the page is shown again without asking.
+    EXPECT_FALSE(device.engine->getPicForPage(0));
+    EXPECT_EQ(device.requests().size(), 2);
+}
+
+// Texts of 20 MB: what does not parse or has no known type is dropped; a huge picture is
+// carried whole like any other (the picture reader refuses what is too large to decode).
+TEST(FaceReplyDispatch, TwentyMegabyteRepliesAreDroppedOrCarried)
+{
+    FaceDevice device(1);
+    SignalRecorder signalsSeen(device.engine);
+    const QByteArray huge(20 * 1024 * 1024, 'A');
+    device.reply(huge);
+    device.reply(QByteArray(R"({"msgType":")") + huge + R"(","data":{"MsgId":"VMS","Count":1}})");
+    // A count of twenty million digits is no number the parser takes.
+    device.reply(QByteArray(R"({"msgType":"AI_searchAddedFaces","data":{"MsgId":"On_Attendance_VMS","Count":)") +
+                 QByteArray(huge.size(), '9') + "}}");
+    EXPECT_TRUE(signalsSeen.names().isEmpty());
+    device.reply(QByteArray(R"({"msgType":"AI_getSnapedFaces","data":{"MsgId":"VMS","SnapedFaceInfo":[{"UUId":7}]}})"));
+    device.reply(QByteArray(R"({"msgType":"AI_getSnapedFacesById","data":{"MsgId":"VMS","SnapedFaceInfo":[)"
+                            R"({"UUId":7,"FaceImage":")") +
+                 huge + R"("}]}})");
+    ASSERT_EQ(device.engine->m_pageFaces.size(), 1);
+    EXPECT_EQ(device.engine->m_pageFaces.at(0).value("FaceImage").toString().size(), huge.size());
 }
 
 }  // namespace

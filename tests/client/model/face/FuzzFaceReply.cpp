@@ -1,8 +1,9 @@
 // Device replies to face requests are untrusted. The bytes are parsed as a reply as they
 // are, and then drive a run of well-formed replies built from the engine's own message
-// types and tags (counts off their arrays, odd ids, pictures or none) interleaved with page
-// turns at arbitrary starts and orders. Whatever comes, the engine ends, its counters stay
-// within their bounds and a page served without asking holds at most 30 records.
+// types and tags (counts off their arrays or written as text or fractions, odd ids, no tag,
+// arrays where objects belong, pictures or none) interleaved with page turns at arbitrary
+// starts and orders. Whatever comes, the engine ends, its counters stay within their bounds
+// and a page served without asking holds at most 30 records.
 
 #include <QCoreApplication>
 #include <QJsonArray>
@@ -39,17 +40,22 @@ const char* const kTypes[] = {
     FaceMsg::kGetAddedFacesById, FaceMsg::kGetGroupConfig, FaceMsg::kSearchAddedFaces, FaceMsg::kGetAddedFaces,
     FaceMsg::kSearchSnapedObjects, FaceMsg::kGetSnapedObjects, FaceMsg::kGetSnapedObjectsById, FaceMsg::kGetExtraFaces,
     FaceMsg::kAddExtraFaces, FaceMsg::kDeleteExtraFaces, FaceMsg::kAddGroup, FaceMsg::kAddFaces, FaceMsg::kModifyFaces,
-    FaceMsg::kDeleteFaces, FaceMsg::kMaintainDB, FaceMsg::kStopSearchSnapedFaces, "AI_unknown"};
+    FaceMsg::kDeleteFaces, FaceMsg::kMaintainDB, FaceMsg::kStopSearchSnapedFaces, FaceMsg::kStopSearchSnapedObjects,
+    "AI_unknown", "getFtpUpgradeInfo"};
 const char* const kTags[] = {
     FaceMsg::kTagVms, FaceMsg::kTagAddComparePic, FaceMsg::kTagManualCompare, FaceMsg::kTagAttendanceSearch,
     FaceMsg::kTagAttendanceGet, FaceMsg::kTagAttendance, FaceMsg::kTagByPerson, FaceMsg::kTagAddGroupPic,
     FaceMsg::kTagFaceConfig, FaceMsg::kTagSelDev, FaceMsg::kTagGetOneFace, FaceMsg::kTagRepeatVisitorsSearch,
     FaceMsg::kTagRepeatVisitorsGetInfo, FaceMsg::kTagRepeatVisitorsDoubleClicked, FaceMsg::kTagReadyDownLoad,
     FaceMsg::kTagRepeatVisitors, FaceMsg::kTagAddRepeatVisitorGroupPic, FaceMsg::kTagRepeatSearch,
-    FaceMsg::kTagRepeatModifyFaces, FaceMsg::kTagRepeatAddExtra, FaceMsg::kTagRepeatDelAddFace, "", "Alarm_VMS"};
+    FaceMsg::kTagRepeatModifyFaces, FaceMsg::kTagRepeatAddFaces, FaceMsg::kTagRepeatAddExtra,
+    FaceMsg::kTagRepeatDelAddFace, FaceMsg::kTagDataBaseGet, FaceMsg::kTagDataBaseBackup,
+    FaceMsg::kTagDataBaseStartUpload, FaceMsg::kTagDataBaseDoingImport, FaceMsg::kTagDataBaseStopImport, "",
+    "Alarm_VMS", "PicPlayBack"};
 const char* const kArrays[] = {FaceMsg::kSnapedFaceInfo, FaceMsg::kSnapedObjInfo, FaceMsg::kFaceInfo,
                                FaceMsg::kExtFaceInfo,    FaceMsg::kGroup,         FaceMsg::kUUIds,
-                               FaceMsg::kFtIds,          FaceMsg::kFaceIds,       FaceMsg::kResult};
+                               FaceMsg::kFtIds,          FaceMsg::kFaceIds,       FaceMsg::kResult,
+                               FaceMsg::kMatchedIds,     FaceMsg::kCounting,      FaceMsg::kId};
 const qint64 kCounts[] = {0, 1, 2, 29, 30, 31, 45, 200, 201, -1, 2147483647LL, 2147483648LL, -2147483648LL};
 
 class Bytes
@@ -90,9 +96,22 @@ QJsonValue record(Bytes& in)
     return r;
 }
 
+// "Count" as devices should write it, or as text, a fraction or far beyond 64 bits.
+QJsonValue countValue(Bytes& in)
+{
+    switch (in.next() % 8) {
+    case 0: return QJsonValue(QString::number(in.pick(kCounts)));
+    case 1: return QJsonValue(1e300);
+    case 2: return QJsonValue(-0.5);
+    default: return QJsonValue(in.pick(kCounts));
+    }
+}
+
 QJsonObject reply(Bytes& in)
 {
-    QJsonObject data{{FaceMsg::kMsgId, in.pick(kTags)}, {FaceMsg::kCount, QJsonValue(in.pick(kCounts))}};
+    QJsonObject data{{FaceMsg::kCount, countValue(in)}};
+    // Now and then no tag at all.
+    if (in.next() % 8 != 0) data.insert(FaceMsg::kMsgId, in.pick(kTags));
     const int arrays = int(in.next() % 3);
     for (int a = 0; a < arrays; ++a) {
         QJsonArray array;
@@ -101,7 +120,10 @@ QJsonObject reply(Bytes& in)
         data.insert(in.pick(kArrays), array);
     }
     if (in.next() % 5 == 0) data.insert(FaceMsg::kResult, int(in.next() % 3));
-    return QJsonObject{{FaceMsg::kMsgType, in.pick(kTypes)}, {FaceMsg::kData, data}};
+    const char* type = in.pick(kTypes);
+    // An array where the object belongs.
+    if (in.next() % 9 == 0) return QJsonObject{{FaceMsg::kMsgType, type}, {FaceMsg::kData, QJsonArray{data}}};
+    return QJsonObject{{FaceMsg::kMsgType, type}, {FaceMsg::kData, data}};
 }
 
 }  // namespace
