@@ -4,6 +4,7 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 
 class QAction;
 class QMenu;
@@ -64,5 +65,6 @@ private:
     int m_type = 0;
     QMenu* m_pMenu = nullptr;
     QAction* m_pActUpload = nullptr;
-    QObject* m_pCurTile = nullptr;
+    // The tile the menu was last opened on; null once that tile is gone.
+    QPointer<VNFaceImageWidget> m_pCurTile;
 };

@@ -2,13 +2,15 @@
 
 #include <QByteArray>
 #include <QDateTime>
+#include <QPointer>
 #include <QString>
 #include <QWidget>
+
+#include "vnChannelData.h"
 
 class QEvent;
 class QTimer;
 class devBase;
-class vnChannelData;
 class Ui_VNFacePlaybackWidget;
 
 // A small player beside a face, attendance or visitor result. It shows the snapped picture of
@@ -85,19 +87,21 @@ private:
     void CreateConnect();
     void onRelayLimit();
     void setChannel(vnChannelData* channel, QDateTime time);
-    QByteArray sessionRequest(const QDateTime& begin, const QDateTime& end) const;
-    // Flips the sound of the open session; false when the device refused.
-    bool toggleSound();
+    // Opens the device's remote playback of the channel over that span; the handle or null.
+    void* startSession(const QDateTime& begin, const QDateTime& end);
+    // Flips the sound of the open session; the device's refusal keeps the old state.
+    void toggleSound();
     void showSoundIcon();
+    void setPlayingButtons(bool playing);
+    // Sends the current speed step; on refusal the step goes back to `previous`.
+    void applySpeed(int previous);
 
     Ui_VNFacePlaybackWidget* m_pUi = nullptr;
     QTimer* m_pStopTimer = nullptr;
     QTimer* m_pRelayTimer = nullptr;
     void* m_pSession = nullptr;
     devBase* m_pDev = nullptr;
-    vnChannelData* m_pChannel = nullptr;
-    // The device whose logout is connected, so that each device is connected once.
-    QObject* m_pLogoutSource = nullptr;
+    QPointer<vnChannelData> m_pChannel;
     QDateTime m_eventTime;
     bool m_bAttendance = false;
     int m_nSpeed = 5;

@@ -1,9 +1,11 @@
 #pragma once
 
+#include <QByteArray>
 #include <QFrame>
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
+#include <QPointer>
 #include <QString>
 
 class QAction;
@@ -83,12 +85,20 @@ private slots:
 
 private:
     void clearTiles();
+    void beginFill();
+    // Ends a fill: picSelReq(0) when `reportSelection`, then addPicFinish().
+    void endFill(bool reportSelection);
+    // A tile of this grid, checked before anything is connected so that it reports nothing.
+    VNFaceImageWidget* makeTile(const QByteArray& picture, int type, bool showInfo, bool checked);
+    void connectTile(VNFaceImageWidget* tile, bool clicks, bool visitor);
+    void placeTile(VNFaceImageWidget* tile, const QJsonObject& record);
     VNFaceImageWidget* findTile(qlonglong id) const;
 
     VNFlowlayout* m_pLayout = nullptr;
     QMenu* m_pMenu = nullptr;
     QAction* m_pActCompare = nullptr;
-    VNFaceImageWidget* m_pCurTile = nullptr;
+    // The tile the menu was last opened on; null once that tile is gone.
+    QPointer<VNFaceImageWidget> m_pCurTile;
     QMap<VNFaceImageWidget*, QJsonObject> m_tiles;
     // Tiles of the snapped-face fill: the ones that offer the quick compare.
     bool m_bFaceTiles = false;
