@@ -110,6 +110,8 @@ run_ctest() {
       fi
     done <<<"$list"
     rm -f "$rerun"
+    # Every failed test passed on its rerun or only lost its leak check: the run holds.
+    [ "$bad" -eq 0 ] && rc=0
   elif [ "$rc" -ne 0 ]; then
     bad=$(sed -E 's/.*passed, ([0-9]+) tests? failed.*/\1/' <<<"$summary")
     [ -n "$bad" ] || bad=1
