@@ -17,6 +17,7 @@
 #include <QDate>
 #include <QDateTime>
 #include <QDir>
+#include <QElapsedTimer>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QImage>
@@ -57,9 +58,12 @@
 #include "VNFaceImageWidget.h"
 #include "VNFacePicWidget.h"
 #include "VNFacePlaybackWidget.h"
+#include "VNCheckBoxDelegate.h"
+#include "VNEquipmentModel.h"
 #include "VNHomepage.h"
 #include "VNSearchPicWidget.h"
 #include "VNTab.h"
+#include "VnPushButton.h"
 #include "VideoViewProbe.h"
 #include "WaitingDialog.h"
 #include "Widget_Popup.h"
@@ -213,24 +217,54 @@ VNTab* tabOf(QWidget* page)
     return nullptr;
 }
 
+// Closes a page with its tab's close button (shown while the pointer is over the tab).
+void closePage(QPointer<VNFaceID>& page)
+{
+    VNTab* tab = tabOf(page);
+    ASSERT_NE(tab, nullptr);
+    auto* closer = tab->findChild<VnPushButton*>();
+    ASSERT_NE(closer, nullptr);
+    closer->show();
+    click(closer);
+    liveclient::WaitUntil([&] { return page.isNull(); }, kWaitMs);
+}
+
 // The device's face session is open: the page's requests go out only then.
-bool faceSessionOpen()
+bool faceSessionOpen(DeviceIteminfo* dev)
 {
     return liveclient::WaitUntil(
-        [] {
-            DeviceIteminfo* dev = device();
+        [dev] {
             return dev != nullptr && dev->m_faceOperate != nullptr &&
                    dev->m_faceLinkStatus.value(QStringLiteral("status")).toString() == QLatin1String("success");
         },
         kLoginWaitMs);
 }
 
+bool faceSessionOpen() { return faceSessionOpen(device()); }
+
+// The second device of the client's list (Options::twinDevice) and its channels in order.
+DeviceIteminfo* twinDevice()
+{
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    return devices != nullptr ? devices->getDeviceByRow(1) : nullptr;
+}
+
+QList<vnChannelData*> channelsOf(DeviceIteminfo* dev)
+{
+    QList<vnChannelData*> out;
+    if (dev == nullptr) return out;
+    Model_ServiceLocator::getGroupModel()->getChsForDev(dev->ID, out, -1);
+    std::sort(out.begin(), out.end(), [](vnChannelData* a, vnChannelData* b) { return a->m_nChannelNo < b->m_nChannelNo; });
+    return out;
+}
+
 // Opens the page of a home tile ("m_pBtnFaceID", "m_pBtnCarID") as the operator does.
 VNFaceID* openFromHome(const char* tileName)
 {
     VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    if (home == nullptr) return nullptr;
-    QTest::mouseClick(tabOf(home), Qt::LeftButton);
+    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
+    if (homeTab == nullptr) return nullptr;
+    QTest::mouseClick(homeTab, Qt::LeftButton);
     if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) return nullptr;
     auto* tile = home->findChild<HomeToolButton*>(QLatin1String(tileName));
     if (tile == nullptr || !tile->isVisible()) return nullptr;
@@ -290,8 +324,11 @@ void tick(QTreeView* view, vnChannelData* channel)
     QStyleOptionViewItem option;
     option.initFrom(view->viewport());
     option.rect = view->visualRect(row);
-    option.features |= QStyleOptionViewItem::HasCheckIndicator;
-    const QRect box = view->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, view);
+    option.widget = view;
+    auto* delegate = qobject_cast<VNCheckBoxDelegate*>(view->itemDelegate());
+    ASSERT_NE(delegate, nullptr) << "the page's tree has no check box delegate";
+    const QRect box = delegate->checkBoxRect(option, row);
+    ASSERT_FALSE(box.isEmpty()) << "channel " << channel->m_nChannelNo << " shows no check box";
     click(view->viewport(), box.center());
 }
 
@@ -447,19 +484,6 @@ std::vector<int> faceRange(int first, int last, int step = 1)
     return ::testing::AssertionSuccess();
 }
 
-// The ticked channels 0 and 1 give the device's one tab; Search has run through the first
-// page (the click returns once the waiting has ended).
-void searchFaces(Live& live, const Form& form)
-{
-    ASSERT_TRUE(faceSessionOpen()) << "no face session was opened";
-    tick(form.tree(), live.channels.at(0));
-    tick(form.tree(), live.channels.at(1));
-    ASSERT_EQ(form.tabs().size(), 1);
-    click(form.button("m_pBtnSearch"));
-    ASSERT_TRUE(liveclient::WaitUntil([&] { return form.grid()->picCount() == kPageSize && !waiting(); }, kWaitMs))
-        << form.grid()->picCount() << " tiles; the device received: " << described(receivedSince(live.run.sim(), 0));
-}
-
 // ---- modal dialogs, answered while they run ----
 
 // Watches for the modal windows of an export: clicks the start button of the export dialog
@@ -549,7 +573,12 @@ TEST(FaceClient, SearchPagesSortsAndPlaysTheClickedSnap)
         EXPECT_EQ(Form::tabText(form.tabs().at(0)), name);
 
         const std::size_t beforeSearch = sim.Faces().Received().size();
-        click(form.button("m_pBtnSearch"));
+        QElapsedTimer searching;
+        searching.start();
+        click(form.button("m_pBtnSearch"));  // returns when the wait ends
+        // The first page ended the wait, not its guard.
+        EXPECT_LT(searching.elapsed(), page->waitGuardMs());
+        EXPECT_FALSE(page->isWaiting());
         ASSERT_TRUE(liveclient::WaitUntil([&] { return form.grid()->picCount() == kPageSize; }, kWaitMs))
             << form.grid()->picCount() << " tiles; received: " << described(receivedSince(sim, beforeSearch));
         shot(page, "face-02-first-page");
@@ -687,20 +716,45 @@ TEST(FaceClient, SearchPagesSortsAndPlaysTheClickedSnap)
     });
 }
 
-// Export: nothing ticked is refused; three ticked tiles are written as faces.jpg, faces_1.jpg
-// and faces_2.jpg, JPEG pictures of the ticked persons. A device that does not answer ends
-// the wait at the page's guard, the tiles kept. Closing the page stops the device's search
-// once and clears the tree's face ticks.
+// Two devices ticked give two tabs, the first device's shown. Export: nothing ticked is
+// refused; three ticked tiles are written as faces.jpg, faces_1.jpg and faces_2.jpg, JPEG
+// pictures of the ticked persons. A device that does not answer ends the wait at the page's
+// guard, the tiles kept. Closing the page stops the search of each tab's device once and
+// clears the tree's face ticks.
 TEST(FaceClient, ExportsTickedTilesAndASilentDeviceEndsTheWaitAtTheGuard)
 {
-    FaceRun face;
+    liveclient::Options options;
+    options.twinDevice = true;
+    FaceRun face(options);
     ASSERT_TRUE(face.prepared);
     runClient(face.run, [&](Live& live) {
         devsim::CDevSim& sim = live.run.sim();
+        devsim::CDevSim& twin = live.run.twin();
         QPointer<VNFaceID> page = openFromHome("m_pBtnFaceID");
         ASSERT_FALSE(page.isNull());
         const Form form(page);
-        searchFaces(live, form);
+        ASSERT_TRUE(faceSessionOpen()) << "no face session was opened";
+        ASSERT_TRUE(faceSessionOpen(twinDevice())) << "the second device opened no face session";
+        const QList<vnChannelData*> twinChannels = channelsOf(twinDevice());
+        ASSERT_FALSE(twinChannels.isEmpty());
+        tick(form.tree(), live.channels.at(0));
+        tick(form.tree(), live.channels.at(1));
+        tick(form.tree(), twinChannels.at(0));
+        ASSERT_EQ(form.tabs().size(), 2);
+        EXPECT_EQ(Form::tabText(form.tabs().at(0)), device()->Name);
+        EXPECT_EQ(Form::tabText(form.tabs().at(1)), twinDevice()->Name);
+        const std::size_t twinBefore = twin.Faces().Received().size();
+        click(form.button("m_pBtnSearch"));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return form.grid()->picCount() == kPageSize && !waiting(); }, kWaitMs))
+            << form.grid()->picCount() << " tiles; the device received: " << described(receivedSince(sim, 0));
+        EXPECT_TRUE(tilesShowTheirFaces(form.grid()));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return Form::tabText(form.tabs().at(1)).endsWith(QLatin1String("[0]")); },
+                                          kWaitMs))
+            << Form::tabText(form.tabs().at(1)).toStdString();
+        const QList<QJsonObject> twinSent = receivedSince(twin, twinBefore);
+        ASSERT_FALSE(twinSent.isEmpty());
+        EXPECT_EQ(typeOf(twinSent.at(0)), QStringLiteral("AI_searchSnapedFaces"));
+        EXPECT_EQ(dataOf(twinSent.at(0)).value(QStringLiteral("Chn")).toArray(), QJsonArray{0});
 
         markToast();
         click(form.button("m_pBtnBackup"));
@@ -720,7 +774,7 @@ TEST(FaceClient, ExportsTickedTilesAndASilentDeviceEndsTheWaitAtTheGuard)
         const QString chosen = folder.filePath(QStringLiteral("faces.jpg"));
         {
             ExportDriver driver(chosen);
-            click(form.button("m_pBtnBackup"));  // runs while the export dialog runs
+            click(form.button("m_pBtnBackup"));  // returns when the export dialog has ended
             EXPECT_TRUE(driver.started);
             EXPECT_TRUE(driver.answered);
         }
@@ -735,33 +789,35 @@ TEST(FaceClient, ExportsTickedTilesAndASilentDeviceEndsTheWaitAtTheGuard)
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         shot(page, "face-08-exported");
 
-        // The device keeps silent: the guard ends the wait, the tiles stay.
-        VNFaceID::setWaitGuardMs(1500);
+        // The first device keeps silent: the guard ends the wait, the tiles stay.
+        page->setWaitGuardMs(1500);
         sim.Faces().Silent("AI_searchSnapedFaces");
         const std::size_t mark = sim.Faces().Received().size();
         click(form.button("m_pBtnSearch"));  // returns when the wait ends
-        EXPECT_TRUE(liveclient::WaitUntil([] { return !waiting(); }, kWaitMs));
+        EXPECT_FALSE(page->isWaiting());
+        EXPECT_FALSE(waiting());
         EXPECT_EQ(typesOf(receivedSince(sim, mark)), QStringList({QStringLiteral("AI_searchSnapedFaces")}));
         EXPECT_EQ(form.grid()->picCount(), kPageSize);
         EXPECT_TRUE(form.button("m_pBtnSearch")->isEnabled());
         shot(page, "face-09-guard-ended");
 
-        // Closing the page: one stop for the one tab; the face ticks are gone.
+        // Closing the page: one stop for each tab's device; the face ticks are gone.
         const std::size_t beforeClose = sim.Faces().Received().size();
-        VNTab* tab = tabOf(page);
-        ASSERT_NE(tab, nullptr);
-        QList<QAbstractButton*> closers = tab->findChildren<QAbstractButton*>();
-        ASSERT_FALSE(closers.isEmpty());
-        closers.front()->show();
-        click(closers.front());
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return page.isNull(); }, kWaitMs)) << "the page was not closed";
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return !receivedSince(sim, beforeClose).isEmpty(); }, kWaitMs));
+        const std::size_t twinBeforeClose = twin.Faces().Received().size();
+        closePage(page);
+        ASSERT_TRUE(page.isNull()) << "the page was not closed";
+        for (devsim::CDevSim* each : {&sim, &twin}) {
+            const std::size_t from = each == &sim ? beforeClose : twinBeforeClose;
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return !receivedSince(*each, from).isEmpty(); }, kWaitMs));
+        }
         liveclient::Spin(300);
-        const QList<QJsonObject> stops = receivedSince(sim, beforeClose);
-        ASSERT_EQ(stops.size(), 1) << described(stops);
-        EXPECT_EQ(stops.at(0), stopMessage("AI_stopSearchSnapedFaces"));
-        EXPECT_EQ(tickOf(live.channels.at(0), vnItemData::kRoleFaceCheck), Qt::Unchecked);
-        EXPECT_EQ(tickOf(live.channels.at(1), vnItemData::kRoleFaceCheck), Qt::Unchecked);
+        for (const QList<QJsonObject>& stops : {receivedSince(sim, beforeClose), receivedSince(twin, twinBeforeClose)}) {
+            ASSERT_EQ(stops.size(), 1) << described(stops);
+            EXPECT_EQ(stops.at(0), stopMessage("AI_stopSearchSnapedFaces"));
+        }
+        for (vnChannelData* channel : {live.channels.at(0), live.channels.at(1), twinChannels.at(0)}) {
+            EXPECT_EQ(tickOf(channel, vnItemData::kRoleFaceCheck), Qt::Unchecked);
+        }
     });
 }
 
@@ -844,13 +900,8 @@ TEST(FaceClient, HumanAndVehicleSearchShowsTheSnappedObjects)
         shot(page, "face-11-object-detail");
 
         const std::size_t beforeClose = sim.Faces().Received().size();
-        VNTab* tab = tabOf(page);
-        ASSERT_NE(tab, nullptr);
-        QList<QAbstractButton*> closers = tab->findChildren<QAbstractButton*>();
-        ASSERT_FALSE(closers.isEmpty());
-        closers.front()->show();
-        click(closers.front());
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return page.isNull(); }, kWaitMs));
+        closePage(page);
+        ASSERT_TRUE(page.isNull()) << "the page was not closed";
         EXPECT_TRUE(liveclient::WaitUntil([&] { return !receivedSince(sim, beforeClose).isEmpty(); }, kWaitMs));
         liveclient::Spin(300);
         const QList<QJsonObject> stops = receivedSince(sim, beforeClose);
