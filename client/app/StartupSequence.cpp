@@ -12,6 +12,7 @@
 #include "vnLocalSetRecPath.h"
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
+#include "VNFaceID.h"
 #include "VNLogPage.h"
 #include "VNPreview.h"
 #include "Widget_FileManagement.h"
@@ -319,6 +320,16 @@ int StartupSequence::run(int& argc, char** argv)
                                  [](QWidget* parent) { return new Widget_Account_Table(parent); });
     PageFactory::registerFactory(kAlarmConfigPage, [](QWidget* parent) { return new Widget_AlarmConfig(parent); });
     PageFactory::registerFactory(kLocalRecordPage, [](QWidget* parent) { return new vnLocalRecordSchedule(parent); });
+    PageFactory::registerFactory(kFaceSearchPage, [](QWidget* parent) {
+        auto* page = new VNFaceID(nullptr, parent);
+        page->setFaceSearch(true);
+        return page;
+    });
+    PageFactory::registerFactory(kHumanVehicleSearchPage, [](QWidget* parent) {
+        auto* page = new VNFaceID(nullptr, parent);
+        page->setFaceSearch(false);
+        return page;
+    });
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setLocalPlayerFactory([] { return new Widget_Menu_OpenVideo(nullptr, nullptr); });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);

@@ -56,12 +56,15 @@ public:
     static constexpr int kLocalPlaybackPage = 2;
     static constexpr int kLogPage = 3;
     static constexpr int kFileManagementPage = 4;
+    // The face search page in face mode and in human and vehicle mode.
+    static constexpr int kFaceSearchPage = 5;
     static constexpr int kDeviceManagementPage = 6;
     static constexpr int kAlarmConfigPage = 7;
     static constexpr int kTourSettingsPage = 8;
     static constexpr int kAccountManagementPage = 9;
     static constexpr int kLocalRecordPage = 10;
     static constexpr int kSystemConfigPage = 11;
+    static constexpr int kHumanVehicleSearchPage = 14;
     static constexpr int kPlaybackWindows = 16;
     static constexpr unsigned int kMaxHardwareDecoders = 64;
 

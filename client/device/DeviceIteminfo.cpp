@@ -485,6 +485,8 @@ void DeviceIteminfo::logout()
         }
         m_faceParamHandle = nullptr;
     }
+    // A later session reports its own state; until then nothing may be sent on it.
+    m_faceLinkStatus = QJsonObject();
     m_connState = kConnLoggedOut;
     m_linkUp = false;
     emit DevLogout(ID, -1);

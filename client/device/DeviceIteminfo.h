@@ -175,6 +175,8 @@ public:
     VNDevParamWrap* m_paramWrap = nullptr;
     FaceOperateObj* m_faceOperate = nullptr;
     QJsonObject m_loginRsp;
+    // The face session's last state report ({"status": "success"} once it is open); empty
+    // while no session runs.
     QJsonObject m_faceLinkStatus;
     void* m_faceAlarmHandle = nullptr;
     void* m_faceParamHandle = nullptr;

@@ -166,6 +166,10 @@ public:
     // device ID (narrowed to int) is deviceID; chNo -1 stands for every channel of the
     // device. The channel keeps its tick and no signal is emitted.
     QList<vnChannelData*> getPlaybackCheckLs() const { return m_pbCheckList; }
+    // The face search page's ticks (role 361) and its human-and-vehicle ticks (role 370), in
+    // tick order.
+    QList<vnChannelData*> getFaceCheckLs() const { return m_faceCheckList; }
+    QList<vnChannelData*> getHVCheckLs() const { return m_hvCheckList; }
     void resetPlaybackCheckLs();
     void resetImagePlaybackCheckLs();
     void removePbCkChannel(int deviceID, int chNo);

@@ -15,7 +15,7 @@
 #include "ui_VNExportFacePicDlg.h"
 #include "vnDiskWorkThreadWrap.h"
 
-namespace {
+namespace faceexport {
 
 constexpr int kTextSelPath = 1181;
 constexpr int kTextStop = 269;
@@ -44,7 +44,7 @@ bool writePicture(const QImage& picture, const QString& path, const QString& suf
     return file.commit();
 }
 
-}  // namespace
+}  // namespace faceexport
 
 VNExportFacePicDlg::VNExportFacePicDlg(QList<QJsonObject> records, QWidget* parent)
     : Widget_DialogBase(parent), m_pUi(new Ui_VNExportFacePicDlg), m_records(std::move(records))
@@ -60,10 +60,10 @@ VNExportFacePicDlg::VNExportFacePicDlg(QList<QJsonObject> records, QWidget* pare
     m_pUi->m_pProgressBar->setValue(0);
     m_pUi->m_pSelPath->setEnabled(true);
     m_pUi->m_pBtnCancel->setEnabled(false);
-    m_pUi->m_pSelPath->setObjectName(QLatin1String(kButtonLook));
-    m_pUi->m_pBtnCancel->setObjectName(QLatin1String(kButtonLook));
-    m_pUi->m_pSelPath->setText(LoadStringFromID(kTextSelPath));
-    m_pUi->m_pBtnCancel->setText(LoadStringFromID(kTextStop));
+    m_pUi->m_pSelPath->setObjectName(QLatin1String(faceexport::kButtonLook));
+    m_pUi->m_pBtnCancel->setObjectName(QLatin1String(faceexport::kButtonLook));
+    m_pUi->m_pSelPath->setText(LoadStringFromID(faceexport::kTextSelPath));
+    m_pUi->m_pBtnCancel->setText(LoadStringFromID(faceexport::kTextStop));
 }
 
 VNExportFacePicDlg::~VNExportFacePicDlg()
@@ -124,7 +124,7 @@ void VNExportFacePicDlg::OnExportFacePic(QString base, QString suffix, QString f
         const QString name = i == 0 ? base : base + QLatin1Char('_') + QString::number(i);
         // Joined, not formatted: a folder may contain "%1".
         const QString target = folder + QLatin1Char('/') + name + QLatin1Char('.') + suffix;
-        emit exportPicPro(!picture.isNull() && writePicture(picture, target, suffix));
+        emit exportPicPro(!picture.isNull() && faceexport::writePicture(picture, target, suffix));
     }
 }
 
@@ -134,9 +134,9 @@ void VNExportFacePicDlg::onProgress(bool ok)
         ++m_nSaved;
     }
     ++m_nHandled;
-    const int percent = int(float(m_nHandled) / float(m_records.size()) * float(kFullProgress));
+    const int percent = int(float(m_nHandled) / float(m_records.size()) * float(faceexport::kFullProgress));
     m_pUi->m_pProgressBar->setValue(percent);
-    if (percent < kFullProgress) {
+    if (percent < faceexport::kFullProgress) {
         return;
     }
     if (m_nSaved == 0) {
@@ -144,7 +144,7 @@ void VNExportFacePicDlg::onProgress(bool ok)
     } else if (m_nSaved < m_nHandled) {
         *Msg() << ToastKind::Failure << QStringLiteral("Partial picture save failed");
     } else {
-        Msg()->Popup(m_path, kPathPopupKind, true, false, Model_MsgHelper::kToastTimeoutMs, true);
+        Msg()->Popup(m_path, faceexport::kPathPopupKind, true, false, Model_MsgHelper::kToastTimeoutMs, true);
     }
     emit doneRequest(kResultFinished, nullptr);
 }

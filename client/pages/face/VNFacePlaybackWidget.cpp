@@ -19,7 +19,7 @@
 #include "devBase.h"
 #include "ui_VNFacePlaybackWidget.h"
 
-namespace {
+namespace facepb {
 
 constexpr int kTextNoRecord = 154;
 constexpr int kTextSingleFrame = 247;
@@ -59,7 +59,7 @@ QByteArray playModeText(const QString& operation)
     return QJsonDocument(mode).toJson(QJsonDocument::Compact);
 }
 
-}  // namespace
+}  // namespace facepb
 
 VNFacePlaybackWidget::VNFacePlaybackWidget(QWidget* parent)
     : QWidget(parent), m_pUi(new Ui_VNFacePlaybackWidget)
@@ -95,7 +95,7 @@ void VNFacePlaybackWidget::Init()
         {m_pUi->m_pBtnSound, "playback/Controlbar_mute"},      {m_pUi->m_pBtnFullScreen, "playback/Controlbar_fullScreen"},
     };
     for (const auto& look : looks) {
-        look.button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(look.sprite)), 3, kSpriteSlice, 6, 0);
+        look.button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(look.sprite)), 3, facepb::kSpriteSlice, 6, 0);
         look.button->setEnabled(false);
     }
     m_pUi->m_pWidgetPic->show();
@@ -160,9 +160,8 @@ void VNFacePlaybackWidget::setChannel(vnChannelData* channel, QDateTime time)
 
 void VNFacePlaybackWidget::setPlayingButtons(bool playing)
 {
-    for (QToolButton* button : {static_cast<QToolButton*>(m_pUi->m_pBtnSlow), static_cast<QToolButton*>(m_pUi->m_pBtnPause),
-                                static_cast<QToolButton*>(m_pUi->m_pBtnStop), static_cast<QToolButton*>(m_pUi->m_pBtnFast),
-                                static_cast<QToolButton*>(m_pUi->m_pBtnSingle), static_cast<QToolButton*>(m_pUi->m_pBtnSound)}) {
+    for (SSToolButton* button : {m_pUi->m_pBtnSlow, m_pUi->m_pBtnPause, m_pUi->m_pBtnStop, m_pUi->m_pBtnFast,
+                                 m_pUi->m_pBtnSingle, m_pUi->m_pBtnSound}) {
         button->setEnabled(playing);
     }
 }
@@ -173,8 +172,8 @@ void* VNFacePlaybackWidget::startSession(const QDateTime& begin, const QDateTime
     request.insert(QStringLiteral("channel"), double(m_pChannel->m_nChannelNo));
     request.insert(QStringLiteral("record type"), 4294967295.0);
     request.insert(QStringLiteral("stream type"), QStringLiteral("main stream"));
-    request.insert(QStringLiteral("begin time"), begin.toString(QLatin1String(kTimeFormat)));
-    request.insert(QStringLiteral("end time"), end.toString(QLatin1String(kTimeFormat)));
+    request.insert(QStringLiteral("begin time"), begin.toString(QLatin1String(facepb::kTimeFormat)));
+    request.insert(QStringLiteral("end time"), end.toString(QLatin1String(facepb::kTimeFormat)));
     request.insert(QStringLiteral("sync play"), 0);
     const QByteArray json = QJsonDocument(request).toJson(QJsonDocument::Compact);
     // The video view is handed as the widget; the player takes its native window from it.
@@ -194,7 +193,7 @@ void VNFacePlaybackWidget::OnPlayBtnClick()
         return;
     }
     if (m_bPlaying) {
-        pause(QLatin1String(kNormal));
+        pause(QLatin1String(facepb::kNormal));
         return;
     }
     if (m_bAttendance) {
@@ -210,11 +209,11 @@ void VNFacePlaybackWidget::OnPlayBtnClick()
     }
     VNLog::StartRemotePlaybackOperation(m_pChannel);
     m_bPlaying = true;
-    m_nSpeed = kNormalSpeedStep;
+    m_nSpeed = facepb::kNormalSpeedStep;
     m_pUi->m_pWidgetVideo->setRender(true);
     DeviceIteminfo* device = m_pChannel->getDevice();
-    if (device != nullptr && device->P2PID.startsWith(QLatin1String(kRelayIdPrefix), Qt::CaseInsensitive) &&
-        device->P2PID.size() <= kRelayIdMaxChars && device->m_relayMode != 0) {
+    if (device != nullptr && device->P2PID.startsWith(QLatin1String(facepb::kRelayIdPrefix), Qt::CaseInsensitive) &&
+        device->P2PID.size() <= facepb::kRelayIdMaxChars && device->m_relayMode != 0) {
         m_pRelayTimer->start(m_nRelayLimitMs);
     }
 }
@@ -228,7 +227,7 @@ void VNFacePlaybackWidget::isAttendancePlayback()
     m_pStopTimer->start();
     if (m_pSession != nullptr) {
         m_bPlaying = true;
-        m_nSpeed = kNormalSpeedStep;
+        m_nSpeed = facepb::kNormalSpeedStep;
     }
 }
 
@@ -237,20 +236,20 @@ void VNFacePlaybackWidget::pause(QString operation)
     if (!m_bPlaying || m_pChannel == nullptr || m_pDev == nullptr) {
         return;
     }
-    if (m_pDev->setPlayMode(m_pSession, playModeText(operation).constData()) < 0) {
+    if (m_pDev->setPlayMode(m_pSession, facepb::playModeText(operation).constData()) < 0) {
         return;
     }
     // The widget's state is what the device was last told.
-    m_bPaused = operation == QLatin1String(kPause);
-    if (operation == QLatin1String(kNormal)) {
-        m_nSpeed = kNormalSpeedStep;
+    m_bPaused = operation == QLatin1String(facepb::kPause);
+    if (operation == QLatin1String(facepb::kNormal)) {
+        m_nSpeed = facepb::kNormalSpeedStep;
         m_bSingleFrame = false;
     }
 }
 
 void VNFacePlaybackWidget::OnPauseBtnClick()
 {
-    pause(QLatin1String(kPause));
+    pause(QLatin1String(facepb::kPause));
     if (m_bPaused) {
         m_pUi->m_pBtnPlay->setEnabled(true);
         m_pUi->m_pBtnPause->setEnabled(false);
@@ -264,10 +263,10 @@ void VNFacePlaybackWidget::OnSingleBtnClick()
     if (m_pChannel == nullptr || m_pDev == nullptr || m_pSession == nullptr) {
         return;
     }
-    if (m_pDev->setPlayMode(m_pSession, playModeText(QLatin1String(kSingleFrame)).constData()) == 0) {
+    if (m_pDev->setPlayMode(m_pSession, facepb::playModeText(QLatin1String(facepb::kSingleFrame)).constData()) == 0) {
         m_bSingleFrame = true;
         m_bPaused = false;
-        m_pUi->m_pLabSpeed->setText(LoadStringFromID(kTextSingleFrame));
+        m_pUi->m_pLabSpeed->setText(LoadStringFromID(facepb::kTextSingleFrame));
     }
 }
 
@@ -276,8 +275,8 @@ int VNFacePlaybackWidget::setSpeedOrder()
     if (m_pDev == nullptr) {
         return -1;
     }
-    const QString operation = speedEntry(m_nSpeed).section(QLatin1Char(':'), 0, 0);
-    const int result = m_pDev->setPlayMode(m_pSession, playModeText(operation).constData());
+    const QString operation = facepb::speedEntry(m_nSpeed).section(QLatin1Char(':'), 0, 0);
+    const int result = m_pDev->setPlayMode(m_pSession, facepb::playModeText(operation).constData());
     if (result >= 0) {
         m_bPaused = false;
     }
@@ -290,26 +289,13 @@ void VNFacePlaybackWidget::OnSlowBtnClick()
     if (!m_bPlaying || m_pChannel == nullptr) {
         return;
     }
-    int previous = m_nSpeed;
     if (m_bSingleFrame) {
         m_bSingleFrame = false;
-        m_nSpeed = kSingleFrameSlowStep;
-        previous = kSingleFrameSlowStep + 1;
-    } else if (m_nSpeed <= kSlowestStep) {
-        return;
-    } else {
+        m_nSpeed = facepb::kSingleFrameSlowStep;
+        applySpeed(facepb::kSingleFrameSlowStep + 1);
+    } else if (m_nSpeed > facepb::kSlowestStep) {
         --m_nSpeed;
-    }
-    if (setSpeedOrder() < 0) {
-        m_nSpeed = previous;
-        return;
-    }
-    const QString label = speedEntry(m_nSpeed).section(QLatin1Char(':'), 1);
-    if (label == QLatin1String(kNormal)) {
-        m_pUi->m_pBtnPlay->setEnabled(false);
-        m_pUi->m_pLabSpeed->clear();
-    } else {
-        m_pUi->m_pLabSpeed->setText(label);
+        applySpeed(m_nSpeed + 1);
     }
 }
 
@@ -319,22 +305,24 @@ void VNFacePlaybackWidget::OnFastBtnClick()
     if (!m_bPlaying || m_pChannel == nullptr) {
         return;
     }
-    int previous = m_nSpeed;
     if (m_bSingleFrame) {
         m_bSingleFrame = false;
-        m_nSpeed = kSingleFrameFastStep;
-        previous = kSingleFrameFastStep - 1;
-    } else if (m_nSpeed >= kFastestStep) {
-        return;
-    } else {
+        m_nSpeed = facepb::kSingleFrameFastStep;
+        applySpeed(facepb::kSingleFrameFastStep - 1);
+    } else if (m_nSpeed < facepb::kFastestStep) {
         ++m_nSpeed;
+        applySpeed(m_nSpeed - 1);
     }
+}
+
+void VNFacePlaybackWidget::applySpeed(int previous)
+{
     if (setSpeedOrder() < 0) {
         m_nSpeed = previous;
         return;
     }
-    const QString label = speedEntry(m_nSpeed).section(QLatin1Char(':'), 1);
-    if (label == QLatin1String(kNormal)) {
+    const QString label = facepb::speedEntry(m_nSpeed).section(QLatin1Char(':'), 1);
+    if (label == QLatin1String(facepb::kNormal)) {
         m_pUi->m_pBtnPlay->setEnabled(false);
         m_pUi->m_pLabSpeed->clear();
     } else {
@@ -358,7 +346,7 @@ void VNFacePlaybackWidget::showSoundIcon()
     m_pUi->m_pBtnSound->setBorderImage(
         ResFun::GetPngResUrlByName(m_bSound ? QStringLiteral("playback/Controlbar_volume")
                                             : QStringLiteral("playback/Controlbar_mute")),
-        3, kSpriteSlice, 6, 0);
+        3, facepb::kSpriteSlice, 6, 0);
 }
 
 void VNFacePlaybackWidget::OnSoundBtnClick()
@@ -387,7 +375,7 @@ void VNFacePlaybackWidget::OnStopBtnClick()
     m_pRelayTimer->stop();
     m_bPlaying = false;
     m_bPaused = false;
-    m_nSpeed = kNormalSpeedStep;
+    m_nSpeed = facepb::kNormalSpeedStep;
     m_pUi->m_pWidgetVideo->setRender(false);
     if (m_pDev != nullptr && m_pSession != nullptr) {
         m_pDev->stopRemotePlay(m_pSession);
@@ -411,7 +399,7 @@ void VNFacePlaybackWidget::onRelayLimit()
     if (!m_bPlaying) {
         return;
     }
-    Msg()->Popinfo(LoadStringFromID(kTextRelayLimit), 0);
+    Msg()->Popinfo(LoadStringFromID(facepb::kTextRelayLimit), 0);
     OnStopBtnClick();
 }
 
@@ -441,7 +429,7 @@ void VNFacePlaybackWidget::customEvent(QEvent* event)
         status = QJsonDocument::fromJson(QByteArray(data->data(), data->len())).object();
     }
     if (status.isEmpty()) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoRecord);
+        *Msg() << ToastKind::Failure << LoadStringFromID(facepb::kTextNoRecord);
         return;
     }
     const QString text = status.value(QStringLiteral("status")).toString();
@@ -449,7 +437,7 @@ void VNFacePlaybackWidget::customEvent(QEvent* event)
         OnStopBtnClick();
     } else if (text == QLatin1String("open stream failed")) {
         OnStopBtnClick();
-        *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoRecord);
+        *Msg() << ToastKind::Failure << LoadStringFromID(facepb::kTextNoRecord);
     }
 }
 

@@ -93,6 +93,8 @@ private:
     void toggleSound();
     void showSoundIcon();
     void setPlayingButtons(bool playing);
+    // Sends the current speed step; on refusal the step goes back to `previous`.
+    void applySpeed(int previous);
 
     Ui_VNFacePlaybackWidget* m_pUi = nullptr;
     QTimer* m_pStopTimer = nullptr;

@@ -220,7 +220,7 @@ int FakeFacade::setPlayMode(void* handle, const char* json)
 {
     Q_UNUSED(handle);
     m_log->playModes << QString::fromUtf8(json != nullptr ? json : "");
-    return 0;
+    return m_log->playModeResult;
 }
 
 int FakeFacade::switchRemotePlayTime(void* handle, const char* json)

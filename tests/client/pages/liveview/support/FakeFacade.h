@@ -70,6 +70,7 @@ struct FacadeLog {
     std::vector<void*> remotePlayStops;
     bool refuseRemotePlay = false;
     QStringList playModes;
+    int playModeResult = 0;  // the answer to each play mode change
     QStringList seeks;
 
     int startCount() const { return int(starts.size()); }
