@@ -29,8 +29,6 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QSortFilterProxyModel>
-#include <QStackedWidget>
-#include <QStyle>
 #include <QStyleOptionViewItem>
 #include <QTemporaryDir>
 #include <QTest>
@@ -39,7 +37,6 @@
 
 #include <algorithm>
 #include <cstdlib>
-#include <functional>
 #include <set>
 #include <string>
 #include <vector>
@@ -53,24 +50,23 @@
 #include "Model_ServiceLocator.h"
 #include "TestMedia.h"
 #include "TitleBar.h"
+#include "VNCheckBoxDelegate.h"
+#include "VNEquipmentModel.h"
 #include "VNExportFacePicDlg.h"
 #include "VNFaceID.h"
 #include "VNFaceImageWidget.h"
 #include "VNFacePicWidget.h"
 #include "VNFacePlaybackWidget.h"
-#include "VNCheckBoxDelegate.h"
-#include "VNEquipmentModel.h"
 #include "VNHomepage.h"
 #include "VNSearchPicWidget.h"
 #include "VNTab.h"
-#include "VnPushButton.h"
 #include "VideoViewProbe.h"
-#include "WaitingDialog.h"
-#include "Widget_Popup.h"
-#include "XmlLanguage.h"
+#include "VnPushButton.h"
 #include "vnChannelData.h"
 #include "vnItemData.h"
 #include "vnTreeModel.h"
+#include "WaitingDialog.h"
+#include "XmlLanguage.h"
 
 namespace {
 
@@ -84,7 +80,6 @@ constexpr qint64 kFaceIdBase = 0x2345678900LL;
 constexpr qint64 kObjectIdBase = 0x3456789000LL;
 constexpr qint64 kSnapIdBase = 0x4567890000LL;
 constexpr int kObjects = 4;
-constexpr int kNoChannelTicked = 626;
 constexpr int kPlaying = 1377;
 constexpr int kNothingToExport = 1232;
 
@@ -289,6 +284,13 @@ struct Form {
         return line != nullptr ? line->text() : QStringLiteral("<no %1>").arg(QLatin1String(edit));
     }
     QString pageLabel() const { return get<QLabel>("m_pLabPage")->text(); }
+    // The export button of the tab row (the style sheet's name "compareOPBtn" replaces its
+    // form name, as it does for the compare strip's buttons).
+    QAbstractButton* exportButton() const
+    {
+        auto* row = get<QWidget>("m_pDevBtnFrame");
+        return row != nullptr ? row->findChild<QAbstractButton*>(QStringLiteral("compareOPBtn")) : nullptr;
+    }
     VNSearchPicWidget* grid() const { return get<VNSearchPicWidget>("m_pSearchPic"); }
     VNFacePlaybackWidget* video() const { return get<VNFacePlaybackWidget>("m_pVideo"); }
     // The device tabs, in the order the tab row shows them.
@@ -495,27 +497,48 @@ public:
     {
         connect(&m_timer, &QTimer::timeout, this, &ExportDriver::look);
         m_timer.start(50);
+        m_clock.start();
     }
 
     bool started = false;
     bool answered = false;
+    // The dialogs did not end in time and were closed, so that the test goes on.
+    bool gaveUp = false;
 
 private:
     void look()
     {
         QWidget* modal = QApplication::activeModalWidget();
         if (modal == nullptr) return;
+        if (m_clock.elapsed() > kWaitMs) {
+            gaveUp = true;
+            if (auto* frame = qobject_cast<Dialog_Base*>(modal)) {
+                frame->closeDialog();
+            } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+                other->reject();
+            }
+            return;
+        }
         if (auto* chooser = qobject_cast<QFileDialog*>(modal)) {
+            // The name typed into the chooser's name field, then Save: selectFile leaves the
+            // field alone while it has the focus.
+            auto* name = chooser->findChild<QLineEdit*>(QStringLiteral("fileNameEdit"));
+            if (name == nullptr) return;
             answered = true;
-            chooser->selectFile(m_path);
-            chooser->accept();
+            name->setText(m_path);
+            QMetaObject::invokeMethod(chooser, "accept");
             return;
         }
         auto* dialog = modal->findChild<VNExportFacePicDlg*>();
         if (dialog != nullptr && !started) {
             started = true;
             shot(modal, "face-07-export-dialog");
-            auto* start = dialog->findChild<QAbstractButton*>(QStringLiteral("m_pSelPath"));
+            // Both buttons carry the style sheet's name; the start button is the one enabled
+            // while no export runs (Stop is not).
+            QAbstractButton* start = nullptr;
+            for (QAbstractButton* button : dialog->findChildren<QAbstractButton*>(QStringLiteral("compareOPBtn"))) {
+                if (button->isEnabled()) start = button;
+            }
             // Clicked from the event loop: the chooser it opens runs a modal loop of its own.
             if (start != nullptr) QTimer::singleShot(0, start, [start] { QTest::mouseClick(start, Qt::LeftButton); });
         }
@@ -523,6 +546,7 @@ private:
 
     QString m_path;
     QTimer m_timer;
+    QElapsedTimer m_clock;
 };
 
 // The person a picture file shows; -1 when it is no JPEG or shows none of persons 1 to 3.
@@ -757,7 +781,7 @@ TEST(FaceClient, ExportsTickedTilesAndASilentDeviceEndsTheWaitAtTheGuard)
         EXPECT_EQ(dataOf(twinSent.at(0)).value(QStringLiteral("Chn")).toArray(), QJsonArray{0});
 
         markToast();
-        click(form.button("m_pBtnBackup"));
+        click(form.exportButton());
         EXPECT_TRUE(toastShows(LoadStringFromID(kNothingToExport))) << lastToast().toStdString();
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
 
@@ -769,14 +793,17 @@ TEST(FaceClient, ExportsTickedTilesAndASilentDeviceEndsTheWaitAtTheGuard)
             EXPECT_TRUE(tiles.at(i)->isSel());
         }
         EXPECT_EQ(form.get<QCheckBox>("m_pChkAllEx")->checkState(), Qt::PartiallyChecked);
+        // The manual compare comes with the comparison; until then it stays off.
+        EXPECT_FALSE(form.button("m_pBtnMCompare")->isEnabled());
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString chosen = folder.filePath(QStringLiteral("faces.jpg"));
         {
             ExportDriver driver(chosen);
-            click(form.button("m_pBtnBackup"));  // returns when the export dialog has ended
+            click(form.exportButton());  // returns when the export dialog has ended
             EXPECT_TRUE(driver.started);
             EXPECT_TRUE(driver.answered);
+            EXPECT_FALSE(driver.gaveUp) << "the export dialog did not end by itself";
         }
         std::multiset<int> persons;
         for (const char* file : {"faces.jpg", "faces_1.jpg", "faces_2.jpg"}) {
@@ -785,15 +812,20 @@ TEST(FaceClient, ExportsTickedTilesAndASilentDeviceEndsTheWaitAtTheGuard)
             persons.insert(personInFile(path));
         }
         EXPECT_EQ(persons, (std::multiset<int>{1, 2, 3}));
+        EXPECT_TRUE(toastShows(chosen)) << "the end of the export shows " << lastToast().toStdString();
         EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files).size(), 3);
         EXPECT_EQ(QApplication::activeModalWidget(), nullptr);
         shot(page, "face-08-exported");
 
         // The first device keeps silent: the guard ends the wait, the tiles stay.
+        EXPECT_EQ(page->waitGuardMs(), 60000);
         page->setWaitGuardMs(1500);
         sim.Faces().Silent("AI_searchSnapedFaces");
         const std::size_t mark = sim.Faces().Received().size();
+        QElapsedTimer waited;
+        waited.start();
         click(form.button("m_pBtnSearch"));  // returns when the wait ends
+        EXPECT_GE(waited.elapsed(), 1400) << "the wait ended before its guard";
         EXPECT_FALSE(page->isWaiting());
         EXPECT_FALSE(waiting());
         EXPECT_EQ(typesOf(receivedSince(sim, mark)), QStringList({QStringLiteral("AI_searchSnapedFaces")}));
