@@ -35,6 +35,7 @@ VNFaceImageWidget::VNFaceImageWidget(QByteArray image, int type, QWidget* parent
 {
     ui->setupUi(this);
     ui->m_pWidgetPic->setPicture(image);
+    ui->m_pLabTime->installEventFilter(this);
 
     // A hidden button is never shown again (the info setting is fixed at construction), so
     // only a shown one is given its sprite: the style sheet it makes is the dearest part of a
@@ -82,10 +83,25 @@ VNFaceImageWidget::~VNFaceImageWidget()
 
 void VNFaceImageWidget::setTitleText(QString text)
 {
+    m_fullTitle = text;
     QString shown = text;
     m_bElided = geteElidedText(ui->m_pLabTime->font(), shown, ui->m_pLabTime->width());
     if (m_bElided) ui->m_pLabTime->setToolTip(text);
     ui->m_pLabTime->setText(shown);
+}
+
+// A title set before the tile is laid out was shortened to the label's initial width, which is
+// narrower than the laid-out label: a page's times would all read as "2026-12-1...".
+bool VNFaceImageWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (watched == ui->m_pLabTime && event->type() == QEvent::Resize && !m_fullTitle.isEmpty()) {
+        QString shown = m_fullTitle;
+        const bool elided = geteElidedText(ui->m_pLabTime->font(), shown, ui->m_pLabTime->width());
+        if (elided) ui->m_pLabTime->setToolTip(m_fullTitle);
+        m_bElided = elided;
+        if (ui->m_pLabTime->text() != shown) ui->m_pLabTime->setText(shown);
+    }
+    return QFrame::eventFilter(watched, event);
 }
 
 void VNFaceImageWidget::setLabText(QString text)

@@ -71,6 +71,7 @@ protected:
     void mouseDoubleClickEvent(QMouseEvent* event) override;
     void enterEvent(QEvent* event) override;
     void leaveEvent(QEvent* event) override;
+    bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
     // Writes a state property and restyles the tile; false when it already had the value.
@@ -82,4 +83,6 @@ private:
     bool m_bLeftPress = false;
     bool m_bShowInfo = false;
     bool m_bElided = false;
+    // The title as the owner gave it: it is shortened again when the label gets its real width.
+    QString m_fullTitle;
 };

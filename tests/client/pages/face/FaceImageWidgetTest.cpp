@@ -5,6 +5,7 @@
 
 #include <QCheckBox>
 #include <QLabel>
+#include <QLayout>
 #include <QProxyStyle>
 #include <QSignalSpy>
 #include <QTest>
@@ -94,6 +95,32 @@ TEST(FaceImageWidget, ALongTitleIsShortenedAndKeptWhole)
     QString text = QStringLiteral("fits");
     EXPECT_FALSE(VNFaceImageWidget::geteElidedText(label->font(), text, 1000));
     EXPECT_EQ(text, QStringLiteral("fits"));
+}
+
+// A grid sets the titles before it lays its tiles out: a title shortened to the label's first
+// width must come back whole once the label is as wide as the tile gives it.
+TEST(FaceImageWidget, ATitleSetBeforeTheLayoutIsShortenedAgainForTheLaidOutLabel)
+{
+    VNFaceImageWidget probe(QByteArray(), 1, nullptr, false);
+    auto* probeLabel = part<QLabel>(probe, "m_pLabTime");
+    const int firstWidth = probeLabel->width();
+    probe.show();
+    probe.layout()->activate();
+    const int laidOutWidth = probeLabel->width();
+    ASSERT_GT(laidOutWidth, firstWidth + 8);
+
+    const QFontMetrics metrics(probeLabel->font());
+    QString title = QStringLiteral("1");
+    while (metrics.horizontalAdvance(title) <= firstWidth + 2) title += QLatin1Char('1');
+    ASSERT_LT(metrics.horizontalAdvance(title), laidOutWidth);
+
+    VNFaceImageWidget tile(QByteArray(), 1, nullptr, false);
+    tile.setTitleText(title);
+    EXPECT_NE(tile.getName(), title);
+    tile.show();
+    tile.layout()->activate();
+    EXPECT_EQ(tile.getName(), title);
+    EXPECT_EQ(tile.getTitleText(), title);
 }
 
 TEST(FaceImageWidget, StatePropertiesFollowTheMouseAndRestyleOnlyOnChange)
