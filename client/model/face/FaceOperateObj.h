@@ -2,10 +2,12 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QMultiHash>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 class DeviceIteminfo;
 class VNAttendanceTableModel;
@@ -65,6 +67,22 @@ public:
     QJsonObject getJsonObjForID(qint64 uuid) const;
     QJsonObject getHVJsonObjForID(qint64 uuid) const;
     vnChannelData* getChByPicID(qint64 id, int kind) const;
+
+    // The comparison pictures of the face search page's strip as this device stored them,
+    // matched by the page's picture slot "UIid".
+    // The stored record of `pic`, marked chosen ("bSelOnUi"); only the first match is
+    // marked. A picture without "UIid" (the quick compare's) is its own search entry and
+    // is returned as it is; an unknown one gives an empty object.
+    QJsonObject getSelComparePic(QJsonObject pic);
+    // Appends to `missing`, in order, the pictures of `pics` this device does not hold.
+    void checkPiclsExist(QList<QJsonObject> pics, QList<QJsonObject>& missing);
+    // Every stored picture becomes chosen exactly when `chosen` holds it.
+    void switchComparePicSel(QList<QJsonObject> chosen);
+    // Forgets the stored pictures that `removed` holds; the device is not asked.
+    void delSelComparePic(QList<QJsonObject> removed);
+    // Appends the pictures not stored yet (as equal records) and reports the add finished.
+    void AddComparePicInfo(QList<QJsonObject> pics);
+    static QJsonArray CleanArray(QJsonArray array);
 
     // The window [first, last) of a page of `pageSize` records that starts at `start` in a
     // list of `total`, counted from the end when `order` is 1. Starts outside the list give
@@ -200,6 +218,17 @@ private:
     // Positions of each UUId in m_snapedFaces, kept in step with it.
     void reindexSnapedFaces();
     QMultiHash<qint64, int> m_snapedIndex;
+
+    // The strip's lookups run per picture and per tick, so the stored pictures are indexed
+    // by their match key. The index describes the list m_indexedPics shares with
+    // m_comparePics; once the list is changed or replaced from outside, they no longer share
+    // and the index is rebuilt on its next use. Changes made here release the shared copy
+    // first, so that they do not copy the whole list.
+    static qint64 compareKey(const QJsonObject& pic);
+    void indexComparePics();
+    QList<QJsonObject> m_indexedPics;
+    QVector<qint64> m_compareKeys;          // by position
+    QHash<qint64, int> m_compareFirst;      // key -> first position
 
     static AttendModelSource s_attendModelSource;
 };
