@@ -11,6 +11,7 @@
 #include <QScreen>
 #include <QStandardPaths>
 
+#include "AddOptionDialog.h"
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
 #include "FaceMessages.h"
@@ -22,7 +23,6 @@
 #include "VNRepeatSelSnapedFacePicDialog.h"
 #include "VNRepeatVisitorsFaceImage.h"
 #include "VNRepeatVisitorsObj.h"
-#include "AddOptionDialog.h"
 #include "XmlLanguage.h"
 #include "ui_vnPicSelwidget.h"
 
@@ -31,10 +31,6 @@ namespace picSel {
 constexpr int kTextPictureSource = 628;
 constexpr int kTextSnapshotPicker = 631;
 constexpr int kTextFileCount = 1280;
-
-// Choices of the picture-source dialog.
-constexpr int kSourceLocal = 0;
-constexpr int kSourceCapture = 1;
 
 constexpr int kModeViewOnly = 1;
 constexpr int kPickerSeveral = 2;
@@ -443,9 +439,9 @@ void vnPicSelwidget::OnPicIsClickReq(int id)
     }
     // Each add request carries the pictures of this choice only.
     m_addPicList.clear();
-    if (source == picSel::kSourceLocal) {
+    if (source == AddOptionDialog::kLocalImage) {
         selPicByLocal(m_addPicList);
-    } else if (source == picSel::kSourceCapture) {
+    } else if (source == AddOptionDialog::kCaptureImage) {
         if (!selPicByDevCapture(m_addPicList)) return;
     } else {
         return;
