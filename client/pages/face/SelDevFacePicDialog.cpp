@@ -161,7 +161,9 @@ void SelDevFacePicDialog::Init()
     }
     ui.faceTree->setModel(m_pTreeProxy);
     ui.faceTree->setProxyModel(m_pTreeProxy);
-    ui.faceTree->setItemDelegate(new VnItemDelegate(ui.faceTree));
+    auto* delegate = new VnItemDelegate;
+    delegate->setParent(ui.faceTree);
+    ui.faceTree->setItemDelegate(delegate);
 
     const struct {
         SSToolButton* button;
