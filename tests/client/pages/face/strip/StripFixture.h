@@ -19,6 +19,7 @@
 
 #include "FacePageFixture.h"
 #include "FaceWidgetsSupport.h"
+#include "VNFileDialog.h"
 
 class QObject;
 class QTimer;
@@ -49,7 +50,7 @@ public:
     QString folder;
 
 private:
-    std::function<int(class QFileDialog&, const class VNFileDialog&)> m_previous;
+    VNFileDialog::Runner m_previous;
 };
 
 // Persons 1 to 3 in group "Staff" (Id 1), group "Stranger" (Id 2), `snaps` snapped faces of
