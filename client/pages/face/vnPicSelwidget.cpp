@@ -54,7 +54,6 @@ const QString kKeyName = QString::fromLatin1(FaceMsg::kName);
 const QString kKeyResult = QString::fromLatin1(FaceMsg::kResult);
 const QString kKeyExtFaceInfo = QString::fromLatin1(FaceMsg::kExtFaceInfo);
 
-const QString kNotice = QStringLiteral("Notice");
 const QString kAskAdd = QStringLiteral("image(s) will be added, sure to continue?");
 const QString kAskDelete = QStringLiteral("Sure to delete this face image");
 const QString kNoneChosen = QStringLiteral("Not selected file, please select one picture");
@@ -87,7 +86,7 @@ void toast(ToastKind kind, const QString& text)
 
 bool askYes(const QString& text)
 {
-    return QMessageBox::question(nullptr, QObject::tr(kNotice.toUtf8().constData()), text,
+    return QMessageBox::question(nullptr, QObject::tr("Notice"), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
 
@@ -379,8 +378,6 @@ void vnPicSelwidget::RepeatAddPicWidget(QList<QJsonObject> records, int mode, De
     if (visitor != nullptr) m_person = visitor->m_libraryFace;
     setBtn(records.isEmpty());
     DelAddPic(true);
-    // The host shows its own list now: a deletion still out is settled by that list.
-    m_pendingDeletes.clear();
 
     QList<QJsonObject> built;
     for (const QJsonObject& record : qAsConst(records)) {
