@@ -252,7 +252,8 @@ TEST_F(PickerSnap, SilentDeviceEndsTheWaitAtTheGuard)
 
 // Ticked results go into the strip once each and unticked ones leave it (snapped faces have
 // no "Id": the one unticked goes, not the strip's first); Save ends the dialog only with
-// checked faces in the strip and hands back every strip record with its feature.
+// checked faces in the strip and hands back every strip record with its feature, the
+// feature's version and the picture's MD5.
 TEST_F(PickerSnap, TickedResultsGoToTheStripAndSaveReturnsThem)
 {
     openWith45();
@@ -287,8 +288,9 @@ TEST_F(PickerSnap, TickedResultsGoToTheStripAndSaveReturnsThem)
     EXPECT_TRUE(flag);
     EXPECT_EQ(idsOf(chosen), planIds(plan, 0, 1) + planIds(plan, 5, 6) + planIds(plan, 30, 31));
     for (const QJsonObject& record : chosen) {
-        EXPECT_FALSE(record.value("Feature").toString().isEmpty());
-        EXPECT_FALSE(record.value("FaceImage").toString().isEmpty());
+        for (const char* key : {"Feature", "FtVersion", "MD5", "FaceImage"}) {
+            EXPECT_FALSE(record.value(QLatin1String(key)).toString().isEmpty()) << key;
+        }
     }
 
     // The delete button takes the checked strip faces away.

@@ -101,7 +101,9 @@ TEST_F(PickerTree, PickedGroupFacesShowTickedAndLeaveByTheirId)
     dialog->getSelPic(chosen, flag);
     ASSERT_EQ(chosen.size(), 1);
     EXPECT_EQ(chosen.at(0).value("Name").toString(), QStringLiteral("Carol"));
-    EXPECT_FALSE(chosen.at(0).value("Feature").toString().isEmpty());
+    for (const char* key : {"Feature", "FtVersion", "MD5", "Image1"}) {
+        EXPECT_FALSE(chosen.at(0).value(QLatin1String(key)).toString().isEmpty()) << key;
+    }
 }
 
 // A device row does nothing; a face node of another device moves the channel list and the
