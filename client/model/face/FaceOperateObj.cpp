@@ -933,7 +933,8 @@ constexpr qint64 kNoSlot = std::numeric_limits<qint64>::min();
 
 qint64 FaceOperateObj::compareKey(const QJsonObject& pic)
 {
-    const auto it = pic.constFind(key(kUIid));
+    // Looked up per picture and per tick: the key is not made into a QString each time.
+    const auto it = pic.constFind(QLatin1String(kUIid));
     if (it == pic.constEnd()) return kNoSlot;
     // Text, fractions and numbers beyond int read as 0, as the pairing writes the slots.
     return it.value().toInt();
@@ -960,11 +961,11 @@ QJsonObject FaceOperateObj::getSelComparePic(QJsonObject pic)
 {
     // The quick compare searches for one result face that was never uploaded: its record
     // is the search entry. Matched by slot it would take the run's first picture (slot 0).
-    if (!pic.contains(key(kUIid))) return pic;
+    if (!pic.contains(QLatin1String(kUIid))) return pic;
     indexComparePics();
     const auto found = m_compareFirst.constFind(compareKey(pic));
     if (found == m_compareFirst.constEnd()) return {};
-    const QString chosen = key(kSelOnUi);
+    const QLatin1String chosen(kSelOnUi);
     if (m_comparePics.at(*found).value(chosen) != QJsonValue(true)) {
         m_indexedPics = QList<QJsonObject>();
         m_comparePics[*found].insert(chosen, true);
@@ -988,7 +989,7 @@ void FaceOperateObj::switchComparePicSel(QList<QJsonObject> chosen)
     for (const QJsonObject& pic : qAsConst(chosen)) keys.insert(compareKey(pic));
     indexComparePics();
     m_indexedPics = QList<QJsonObject>();
-    const QString flag = key(kSelOnUi);
+    const QLatin1String flag(kSelOnUi);
     for (int i = 0; i < m_comparePics.size(); ++i) {
         const QJsonValue wanted(keys.contains(m_compareKeys.at(i)));
         // Written only when it changes: a record the page still holds stays shared.
