@@ -1,0 +1,31 @@
+#include "AddOptionDialog.h"
+
+#include <QPushButton>
+
+#include "XmlLanguage.h"
+#include "ui_AddOptionDialog.h"
+
+namespace {
+constexpr int kLocalImageTextId = 791;
+constexpr int kCaptureImageTextId = 792;
+}  // namespace
+
+AddOptionDialog::AddOptionDialog(QWidget* parent) : Widget_DialogBase(parent), m_pUi(new Ui_AddOptionDialog)
+{
+    m_pUi->setupUi(this);
+    m_pUi->m_pBtnLocal->setText(LoadStringFromID(kLocalImageTextId));
+    m_pUi->m_pBtnCaptrue->setText(LoadStringFromID(kCaptureImageTextId));
+    connect(m_pUi->m_pBtnLocal, &QPushButton::clicked, this, [this] { choose(kLocalImage); });
+    connect(m_pUi->m_pBtnCaptrue, &QPushButton::clicked, this, [this] { choose(kCaptureImage); });
+}
+
+AddOptionDialog::~AddOptionDialog()
+{
+    delete m_pUi;
+}
+
+void AddOptionDialog::choose(int option)
+{
+    m_nOption = option;
+    emit doneRequest(kResultFinished, nullptr);
+}
