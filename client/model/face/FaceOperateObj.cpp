@@ -916,3 +916,38 @@ void FaceOperateObj::onFacePicShow() {}
 void FaceOperateObj::PauseFaceTimer() {}
 
 void FaceOperateObj::RestartFaceTimer() {}
+
+// ---- comparison pictures ----
+
+QJsonObject FaceOperateObj::getSelComparePic(QJsonObject pic)
+{
+    Q_UNUSED(pic);
+    return {};
+}
+
+void FaceOperateObj::checkPiclsExist(QList<QJsonObject> pics, QList<QJsonObject>& missing)
+{
+    Q_UNUSED(pics);
+    Q_UNUSED(missing);
+}
+
+void FaceOperateObj::switchComparePicSel(QList<QJsonObject> chosen)
+{
+    Q_UNUSED(chosen);
+}
+
+void FaceOperateObj::delSelComparePic(QList<QJsonObject> removed)
+{
+    Q_UNUSED(removed);
+}
+
+void FaceOperateObj::AddComparePicInfo(QList<QJsonObject> pics)
+{
+    Q_UNUSED(pics);
+}
+
+QJsonArray FaceOperateObj::CleanArray(QJsonArray array)
+{
+    Q_UNUSED(array);
+    return {};
+}

@@ -66,6 +66,22 @@ public:
     QJsonObject getHVJsonObjForID(qint64 uuid) const;
     vnChannelData* getChByPicID(qint64 id, int kind) const;
 
+    // The comparison pictures of the face search page's strip as this device stored them,
+    // matched by the page's picture slot "UIid".
+    // The stored record of `pic`, marked chosen ("bSelOnUi"); only the first match is
+    // marked. A picture without "UIid" (the quick compare's) is its own search entry and
+    // is returned as it is; an unknown one gives an empty object.
+    QJsonObject getSelComparePic(QJsonObject pic);
+    // Appends to `missing`, in order, the pictures of `pics` this device does not hold.
+    void checkPiclsExist(QList<QJsonObject> pics, QList<QJsonObject>& missing);
+    // Every stored picture becomes chosen exactly when `chosen` holds it.
+    void switchComparePicSel(QList<QJsonObject> chosen);
+    // Forgets the stored pictures that `removed` holds; the device is not asked.
+    void delSelComparePic(QList<QJsonObject> removed);
+    // Appends the pictures not stored yet (as equal records) and reports the add finished.
+    void AddComparePicInfo(QList<QJsonObject> pics);
+    static QJsonArray CleanArray(QJsonArray array);
+
     // The window [first, last) of a page of `pageSize` records that starts at `start` in a
     // list of `total`, counted from the end when `order` is 1. Starts outside the list give
     // an empty window at its nearer end.
