@@ -87,15 +87,23 @@ public:
     PickerEngineMode& operator=(const PickerEngineMode&) = delete;
 };
 
+// Shows the frame in front, modal, and runs it. Modal before it is shown: exec() on a frame
+// already visible would leave it modeless.
+int runModal(Dialog_Base* frame)
+{
+    frame->setWindowModality(Qt::ApplicationModal);
+    frame->show();
+    frame->activateWindow();
+    frame->raise();
+    return frame->exec();
+}
+
 bool runDevicePicker(DeviceIteminfo* device, QList<QJsonObject>& picked)
 {
     auto* dialog = new SelDevFacePicDialog(device, nullptr);
     QPointer<SelDevFacePicDialog> alive(dialog);
     auto* frame = new Dialog_Base(dialog, text(kPickFaceTitleId), nullptr, true, 0);
-    frame->show();
-    frame->activateWindow();
-    frame->raise();
-    const int result = frame->exec();
+    const int result = runModal(frame);
     bool accepted = false;
     if (result == kResultFinished && alive) {
         bool unused = false;
@@ -253,10 +261,7 @@ void FaceComparison::addPictures()
     QPointer<VNFaceID> alive(&page);
     auto* choice = new AddOptionDialog(nullptr);
     auto* frame = new Dialog_Base(choice, text(kAddPictureTitleId), nullptr, true, 0);
-    frame->show();
-    frame->activateWindow();
-    frame->raise();
-    const int result = frame->exec();
+    const int result = runModal(frame);
     const int option = choice->m_nOption;
     delete frame;
     if (!alive || result != kResultFinished) {
