@@ -4,10 +4,12 @@
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMetaType>
+#include <QSet>
 #include <QVariant>
 
 #include <algorithm>
 #include <climits>
+#include <limits>
 #include <cstring>
 
 #include "DeviceIteminfo.h"
@@ -451,10 +453,14 @@ void FaceOperateObj::onAddCompareFaces(const QJsonObject& data, const QString& t
     const int n = std::min<int>(results.size(), m_uploadComparePics.size());
     const QString uiId = key(kUIid);
     for (int i = 0; i < n; ++i) {
-        QJsonObject record = faces.at(i).toObject();
         const QJsonObject& uploaded = m_uploadComparePics.at(i);
+        // Without the device's record of a face its stored id is unknown: the picture as it
+        // was sent is kept, marked not uploaded, so that the strip shows it and can send it
+        // again rather than lose it.
+        const bool described = faces.at(i).isObject();
+        QJsonObject record = described ? faces.at(i).toObject() : uploaded;
         if (uploaded.contains(uiId)) record.insert(uiId, uploaded.value(uiId).toInt());
-        record.insert(key(kUpload), idOf(results.at(i)) == 0);
+        record.insert(key(kUpload), described && idOf(results.at(i)) == 0);
         record.insert(key(kSelOnUi), false);
         m_comparePics.append(record);
         m_uploadedPics.append(record);
@@ -560,11 +566,12 @@ void FaceOperateObj::onGetExtraFaces(const QJsonObject& message, const QJsonObje
 {
     m_extraFaces.clear();
     m_repeatExtraFaces.clear();
+    // Every picture the device sent, whatever its "Count" says: a count below the array
+    // would hide pictures the person has, and one above it adds nothing.
     const QJsonArray faces = arrayOf(data, kExtFaceInfo);
-    const int n = boundedCount(data, faces);
     const bool repeat = tag == key(kTagRepeatSearch);
-    for (int i = 0; i < n; ++i) {
-        (repeat ? m_repeatExtraFaces : m_extraFaces).append(faces.at(i).toObject());
+    for (const QJsonValue& face : faces) {
+        (repeat ? m_repeatExtraFaces : m_extraFaces).append(face.toObject());
     }
     if (repeat || tag == key(kTagFaceConfig)) {
         emit getExtraFinish();
@@ -919,35 +926,120 @@ void FaceOperateObj::RestartFaceTimer() {}
 
 // ---- comparison pictures ----
 
+namespace {
+// A picture without "UIid" has no slot on the page; it matches only others without one.
+constexpr qint64 kNoSlot = std::numeric_limits<qint64>::min();
+}  // namespace
+
+qint64 FaceOperateObj::compareKey(const QJsonObject& pic)
+{
+    // Looked up per picture and per tick: the key is not made into a QString each time.
+    const auto it = pic.constFind(QLatin1String(kUIid));
+    if (it == pic.constEnd()) return kNoSlot;
+    // Text, fractions and numbers beyond int read as 0, as the pairing writes the slots.
+    return it.value().toInt();
+}
+
+void FaceOperateObj::indexComparePics()
+{
+    if (m_indexedPics.size() == m_comparePics.size() && m_indexedPics.constBegin() == m_comparePics.constBegin()) {
+        return;  // still the list that was indexed
+    }
+    m_compareKeys.clear();
+    m_compareKeys.reserve(m_comparePics.size());
+    m_compareFirst.clear();
+    m_compareFirst.reserve(m_comparePics.size());
+    for (int i = 0; i < m_comparePics.size(); ++i) {
+        const qint64 k = compareKey(m_comparePics.at(i));
+        m_compareKeys.append(k);
+        if (!m_compareFirst.contains(k)) m_compareFirst.insert(k, i);
+    }
+    m_indexedPics = m_comparePics;
+}
+
 QJsonObject FaceOperateObj::getSelComparePic(QJsonObject pic)
 {
-    Q_UNUSED(pic);
-    return {};
+    // The quick compare searches for one result face that was never uploaded: its record
+    // is the search entry. Matched by slot it would take the run's first picture (slot 0).
+    if (!pic.contains(QLatin1String(kUIid))) return pic;
+    indexComparePics();
+    const auto found = m_compareFirst.constFind(compareKey(pic));
+    if (found == m_compareFirst.constEnd()) return {};
+    const QLatin1String chosen(kSelOnUi);
+    if (m_comparePics.at(*found).value(chosen) != QJsonValue(true)) {
+        m_indexedPics = QList<QJsonObject>();
+        m_comparePics[*found].insert(chosen, true);
+        m_indexedPics = m_comparePics;
+    }
+    return m_comparePics.at(*found);
 }
 
 void FaceOperateObj::checkPiclsExist(QList<QJsonObject> pics, QList<QJsonObject>& missing)
 {
-    Q_UNUSED(pics);
-    Q_UNUSED(missing);
+    indexComparePics();
+    for (const QJsonObject& pic : qAsConst(pics)) {
+        if (!m_compareFirst.contains(compareKey(pic))) missing.append(pic);
+    }
 }
 
 void FaceOperateObj::switchComparePicSel(QList<QJsonObject> chosen)
 {
-    Q_UNUSED(chosen);
+    QSet<qint64> keys;
+    keys.reserve(chosen.size());
+    for (const QJsonObject& pic : qAsConst(chosen)) keys.insert(compareKey(pic));
+    indexComparePics();
+    m_indexedPics = QList<QJsonObject>();
+    const QLatin1String flag(kSelOnUi);
+    for (int i = 0; i < m_comparePics.size(); ++i) {
+        const QJsonValue wanted(keys.contains(m_compareKeys.at(i)));
+        // Written only when it changes: a record the page still holds stays shared.
+        if (m_comparePics.at(i).value(flag) != wanted) m_comparePics[i].insert(flag, wanted);
+    }
+    m_indexedPics = m_comparePics;
 }
 
 void FaceOperateObj::delSelComparePic(QList<QJsonObject> removed)
 {
-    Q_UNUSED(removed);
+    // Only the strip's pictures: the attendance persons of the same engine are not the
+    // strip's to delete.
+    indexComparePics();
+    QVector<qint64> keys = m_compareKeys;
+    m_indexedPics = QList<QJsonObject>();
+    for (const QJsonObject& pic : qAsConst(removed)) {
+        const qint64 k = compareKey(pic);
+        for (int pos = 0; pos < m_comparePics.size(); ++pos) {
+            if (keys.at(pos) != k) continue;
+            // The first entry equal to the match as a whole: the match or a copy before it.
+            int first = 0;
+            while (first < pos && (keys.at(first) != k || m_comparePics.at(first) != m_comparePics.at(pos))) ++first;
+            m_comparePics.removeAt(first);
+            keys.removeAt(first);
+        }
+    }
+    m_compareKeys.clear();
+    m_compareFirst.clear();
 }
 
 void FaceOperateObj::AddComparePicInfo(QList<QJsonObject> pics)
 {
-    Q_UNUSED(pics);
+    indexComparePics();
+    QVector<qint64> keys = m_compareKeys;
+    m_indexedPics = QList<QJsonObject>();
+    for (const QJsonObject& pic : qAsConst(pics)) {
+        const qint64 k = compareKey(pic);
+        bool stored = false;
+        for (int i = 0; i < m_comparePics.size() && !stored; ++i) {
+            stored = keys.at(i) == k && m_comparePics.at(i) == pic;
+        }
+        if (stored) continue;
+        m_comparePics.append(pic);
+        keys.append(k);
+    }
+    emit addComparePicFinish(0);
 }
 
 QJsonArray FaceOperateObj::CleanArray(QJsonArray array)
 {
-    Q_UNUSED(array);
-    return {};
+    while (!array.isEmpty()) array.removeLast();
+    return array;
 }

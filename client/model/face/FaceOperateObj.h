@@ -2,10 +2,12 @@
 
 #include <QJsonArray>
 #include <QJsonObject>
+#include <QHash>
 #include <QList>
 #include <QMultiHash>
 #include <QObject>
 #include <QString>
+#include <QVector>
 
 class DeviceIteminfo;
 class VNAttendanceTableModel;
@@ -216,6 +218,17 @@ private:
     // Positions of each UUId in m_snapedFaces, kept in step with it.
     void reindexSnapedFaces();
     QMultiHash<qint64, int> m_snapedIndex;
+
+    // The strip's lookups run per picture and per tick, so the stored pictures are indexed
+    // by their match key. The index describes the list m_indexedPics shares with
+    // m_comparePics; once the list is changed or replaced from outside, they no longer share
+    // and the index is rebuilt on its next use. Changes made here release the shared copy
+    // first, so that they do not copy the whole list.
+    static qint64 compareKey(const QJsonObject& pic);
+    void indexComparePics();
+    QList<QJsonObject> m_indexedPics;
+    QVector<qint64> m_compareKeys;          // by position
+    QHash<qint64, int> m_compareFirst;      // key -> first position
 
     static AttendModelSource s_attendModelSource;
 };

@@ -1,27 +1,625 @@
 #include "SelDevFacePicDialog.h"
 
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDebug>
+#include <QIntValidator>
+#include <QJsonArray>
+#include <QKeyEvent>
+#include <QLabel>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QStackedWidget>
+#include <QTimer>
+
+#include <limits>
+
+#include "DeviceIteminfo.h"
+#include "FaceMessages.h"
+#include "FaceOperateObj.h"
+#include "Model_MsgHelper.h"
+#include "Model_ServiceLocator.h"
+#include "ResFun.h"
+#include "SSToolButton.h"
+#include "SelChannelWidget.h"
+#include "TreeFilterMode.h"
+#include "VNSearchPicWidget.h"
+#include "VnItemDelegate.h"
+#include "VnTreeView.h"
+#include "WaitingDialog.h"
+#include "XmlLanguage.h"
+#include "ui_SelDevFacePicDialog.h"
+#include "vnGroupData.h"
+#include "vnPicSelwidget.h"
+#include "vnTreeModel.h"
+#include "vnTreeModelProxy.h"
+
+namespace facepicker {
+
+// Interface strings of the picker.
+constexpr int kStartTimeTextId = 798;
+constexpr int kEndTimeTextId = 799;
+constexpr int kSearchTextId = 764;
+constexpr int kSelectAllTextId = 795;
+constexpr int kSaveTextId = 224;
+constexpr int kDeleteTextId = 54;
+constexpr int kChannelsTextId = 921;
+constexpr int kNameTextId = 486;
+constexpr int kOneDayTextId = 999;
+constexpr int kDaysTextId = 1000;
+constexpr int kWeekTextId = 1001;
+constexpr int kMonthTextId = 1002;
+constexpr int kNoChannelTextId = 626;
+constexpr int kNoPageNumberTextId = 195;
+constexpr int kNoFaceNodeTextId = 1303;
+
+// The stacked widget's pages.
+constexpr int kGroupPage = 0;
+constexpr int kSnappedPage = 1;
+// Sprite arguments of the page and day buttons.
+constexpr int kSpriteKind = 3;
+constexpr int kSpriteSlice = 16;
+constexpr int kSpriteStates = 6;
+// The channel list opens below its button, this high.
+constexpr int kChannelListHeight = 450;
+constexpr int kWeekDays = 7;
+constexpr int kMonthDays = 30;
+
+const char kSnappedFacesNode[] = "Snapped faces";
+const char kRequestTime[] = "yyyy-MM-dd hh:mm:ss";
+
+QString key(const char* name)
+{
+    return QString::fromLatin1(name);
+}
+
+void toast(int textId)
+{
+    if (Model_MsgHelper* msg = Msg()) {
+        *msg << ToastKind::Failure << LoadStringFromID(textId);
+    }
+}
+
+FaceOperateObj* engineOf(DeviceIteminfo* device)
+{
+    return device != nullptr ? device->m_faceOperate : nullptr;
+}
+
+// The offset of a page, held to what an int carries: a typed page far beyond the results
+// asks for an empty page instead of an offset that wrapped round.
+int offsetOf(int page)
+{
+    const qint64 offset = qint64(SelDevFacePicDialog::kPageSize) * std::max(0, page);
+    return int(std::min<qint64>(offset, std::numeric_limits<int>::max()));
+}
+
+}  // namespace facepicker
+
 int SelDevFacePicDialog::s_defaultWaitGuardMs = SelDevFacePicDialog::kWaitGuardMs;
 
-SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo* device, QWidget* parent) : Widget_DialogBase(parent)
+SelDevFacePicDialog::SelDevFacePicDialog(DeviceIteminfo* device, QWidget* parent)
+    : Widget_DialogBase(parent), m_pUi(new Ui_SelDevFacePicDialog), m_pCurDev(device),
+      m_nWaitGuardMs(s_defaultWaitGuardMs)
 {
-    m_pCurDev = device;
+    m_pUi->setupUi(this);
+    m_pTreeModel = Model_ServiceLocator::getGroupModel();
+    Init();
+    CreateConnect();
+    InitGrpList();
 }
-SelDevFacePicDialog::~SelDevFacePicDialog() = default;
-void SelDevFacePicDialog::getSelPic(QList<QJsonObject>& records, bool&) { records.clear(); }
-bool SelDevFacePicDialog::getPicForPageChange(int) { return false; }
-void SelDevFacePicDialog::setDefaultWaitGuardMs(int ms) { s_defaultWaitGuardMs = ms; }
-int SelDevFacePicDialog::defaultWaitGuardMs() { return s_defaultWaitGuardMs; }
-void SelDevFacePicDialog::OnSearchBtnClick() {}
-void SelDevFacePicDialog::updatePageCountRsp(int) {}
-void SelDevFacePicDialog::updatePicForPageRsp() {}
-void SelDevFacePicDialog::startWaitForDialg(QWidget*) {}
-void SelDevFacePicDialog::stopWaitForDialg() {}
-void SelDevFacePicDialog::OnPageBtnClick() {}
-void SelDevFacePicDialog::setSelAllChkBoxStatus(int) {}
-void SelDevFacePicDialog::updateGrpFacePicForPageRsp() {}
-void SelDevFacePicDialog::OnPrevDayBtnClick() {}
-void SelDevFacePicDialog::OnNextDayBtnClick() {}
-void SelDevFacePicDialog::OnNameEditTextChange(QString) {}
-void SelDevFacePicDialog::doTreeItemClicked(QModelIndex) {}
-void SelDevFacePicDialog::selPicObjSlot(int, QJsonObject) {}
-void SelDevFacePicDialog::keyPressEvent(QKeyEvent*) {}
+
+SelDevFacePicDialog::~SelDevFacePicDialog()
+{
+    // Nothing of the form, the engine or the tree may call into a dialog being torn down.
+    for (QObject* child : findChildren<QObject*>()) {
+        child->disconnect(this);
+    }
+    disconnectEngine(m_pConnectedEngine);
+    endWait();
+    m_pUi->faceTree->setModel(nullptr);
+    if (m_pTreeModel != nullptr) {
+        m_pTreeModel->delFaceDevModel();
+    }
+    delete m_pUi;
+    m_pUi = nullptr;
+    delete m_pTreeProxy;
+    m_pTreeProxy = nullptr;
+}
+
+void SelDevFacePicDialog::setDefaultWaitGuardMs(int ms)
+{
+    s_defaultWaitGuardMs = ms;
+}
+
+int SelDevFacePicDialog::defaultWaitGuardMs()
+{
+    return s_defaultWaitGuardMs;
+}
+
+void SelDevFacePicDialog::Init()
+{
+    using namespace facepicker;
+    Ui_SelDevFacePicDialog& ui = *m_pUi;
+    ui.m_pLabStartTime->setText(LoadStringFromID(kStartTimeTextId));
+    ui.m_pLabEndTime->setText(LoadStringFromID(kEndTimeTextId));
+    ui.m_pBtnSearch->setText(LoadStringFromID(kSearchTextId));
+    ui.m_pChkAll->setText(LoadStringFromID(kSelectAllTextId));
+    ui.m_pBtnOK->setText(LoadStringFromID(kSaveTextId));
+    ui.m_pBtnCancel->setText(LoadStringFromID(kDeleteTextId));
+    ui.m_pBtnChannels->setText(LoadStringFromID(kChannelsTextId));
+    ui.m_pLabName->setText(LoadStringFromID(kNameTextId));
+    ui.m_pLabPage->setText(QStringLiteral("/999999"));
+
+    // The face part of the shared tree: the face-capable devices with their snapped faces and
+    // library groups.
+    m_pTreeProxy = new vnTreeModelProxy(true);
+    m_pTreeProxy->setRexType(TreeFilterMode::kFaceDevices);
+    if (m_pTreeModel != nullptr) {
+        m_pTreeProxy->setSourceModel(m_pTreeModel);
+        m_pTreeModel->initFaceDevModel();
+    }
+    ui.faceTree->setModel(m_pTreeProxy);
+    ui.faceTree->setProxyModel(m_pTreeProxy);
+    auto* delegate = new VnItemDelegate;
+    delegate->setParent(ui.faceTree);
+    ui.faceTree->setItemDelegate(delegate);
+
+    const struct {
+        SSToolButton* button;
+        const char* picture;
+    } sprites[] = {{ui.m_pBtnFirst, "faceID/first"}, {ui.m_pBtnPrev, "faceID/prev"},
+                   {ui.m_pBtnNext, "faceID/next"},   {ui.m_pBtnLast, "faceID/last"},
+                   {ui.m_pBtnPrevDay, "faceID/prev"}, {ui.m_pBtnNextDay, "faceID/next"}};
+    for (const auto& sprite : sprites) {
+        sprite.button->setBorderImage(
+            ResFun::GetPngResUrlByName(QString::fromLatin1(sprite.picture), true, QStringLiteral("svg")), kSpriteKind,
+            kSpriteSlice, kSpriteStates, 0);
+    }
+
+    const QDate today = QDate::currentDate();
+    ui.m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
+    ui.m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
+
+    ui.m_pEditPage->setValidator(new QIntValidator(1, kMaxPageNumber, ui.m_pEditPage));
+    m_pWaitTimer = new QTimer(this);
+    m_pWaitTimer->setSingleShot(true);
+    m_pSelChannel = new SelChannelWidget(this);
+
+    ui.m_pComDay->addItem(QStringLiteral("1") + LoadStringFromID(kOneDayTextId), 1);
+    for (int days = 2; days <= 6; ++days) {
+        ui.m_pComDay->addItem(QString::number(days) + LoadStringFromID(kDaysTextId), days);
+    }
+    ui.m_pComDay->addItem(LoadStringFromID(kWeekTextId), kWeekDays);
+    ui.m_pComDay->addItem(LoadStringFromID(kMonthTextId), kMonthDays);
+    ui.m_pComDay->setCurrentIndex(0);
+
+    ui.m_pBtnSearch->setEnabled(false);
+    ui.m_pChkAll->hide();
+    ui.m_pChkSelAll->setChecked(true);
+}
+
+void SelDevFacePicDialog::CreateConnect()
+{
+    Ui_SelDevFacePicDialog& ui = *m_pUi;
+    connect(ui.m_pBtnSearch, &QPushButton::clicked, this, &SelDevFacePicDialog::OnSearchBtnClick);
+    connect(ui.m_pSearchPic, &VNSearchPicWidget::addPicFinish, this, &SelDevFacePicDialog::onGridFilled);
+    connect(ui.m_pSearchPic, &VNSearchPicWidget::selPicObj, this, &SelDevFacePicDialog::selPicObjSlot);
+    connect(ui.m_pSearchPic, &VNSearchPicWidget::picSelReq, this, &SelDevFacePicDialog::setSelAllChkBoxStatus);
+    for (SSToolButton* button : {ui.m_pBtnFirst, ui.m_pBtnLast, ui.m_pBtnPrev, ui.m_pBtnNext}) {
+        connect(button, &QToolButton::clicked, this, &SelDevFacePicDialog::OnPageBtnClick);
+    }
+    connect(ui.m_pBtnOK, &QPushButton::clicked, this, [this]() {
+        QList<QJsonObject> chosen;
+        m_pUi->facePicWidget->getSelPic(chosen);
+        if (!chosen.isEmpty()) {
+            emit doneRequest(kResultFinished, nullptr);
+        }
+    });
+    connect(ui.m_pBtnCancel, &QPushButton::clicked, this, [this]() {
+        QList<QJsonObject> chosen;
+        m_pUi->facePicWidget->getSelPic(chosen);
+        if (!chosen.isEmpty()) {
+            m_pUi->facePicWidget->delSelPic();
+        }
+    });
+    connect(ui.m_pChkAll, &QCheckBox::clicked, this, [this](bool checked) { m_pUi->m_pSearchPic->setAllPicChkStates(checked); });
+    connect(ui.m_pChkSelAll, &QCheckBox::clicked, this, [this](bool checked) { m_pUi->facePicWidget->selPic(checked); });
+    connect(m_pWaitTimer, &QTimer::timeout, this, &SelDevFacePicDialog::stopWaitForDialg);
+    connect(ui.m_pBtnChannels, &QPushButton::clicked, this, &SelDevFacePicDialog::showChannelList);
+    connect(ui.m_pBtnPrevDay, &QToolButton::clicked, this, &SelDevFacePicDialog::OnPrevDayBtnClick);
+    connect(ui.m_pBtnNextDay, &QToolButton::clicked, this, &SelDevFacePicDialog::OnNextDayBtnClick);
+    connect(ui.m_pEditName, &QLineEdit::textChanged, this, &SelDevFacePicDialog::OnNameEditTextChange);
+    connect(ui.faceTree, &QTreeView::clicked, this, [this](const QModelIndex& index) {
+        m_pUi->m_pBtnSearch->setEnabled(true);
+        doTreeItemClicked(m_pTreeProxy->mapToSource(index));
+    });
+}
+
+void SelDevFacePicDialog::InitGrpList()
+{
+    if (m_pTreeModel == nullptr || m_pTreeModel->m_faceDevNodeMap.isEmpty() || m_pCurDev.isNull()) {
+        return;
+    }
+    vnGroupData* deviceNode = m_pTreeModel->m_faceDevNodeMap.value(m_pCurDev->ID, nullptr);
+    if (deviceNode == nullptr) {
+        return;
+    }
+    m_pUi->faceTree->expand(m_pTreeProxy->mapFromSource(m_pTreeModel->getModelIndex(deviceNode)));
+    // Copied: a click runs a search whose modal wait lets the tree change meanwhile.
+    const QList<vnChannelData*> faceNodes = m_pTreeModel->m_faceChnList;
+    for (vnChannelData* node : faceNodes) {
+        if (node->m_nDeviceID == deviceNode->m_nID && node->m_strName == QLatin1String(facepicker::kSnappedFacesNode)) {
+            doTreeItemClicked(m_pTreeModel->getModelIndex(node));
+        }
+    }
+}
+
+// ---- engine ----
+
+FaceOperateObj* SelDevFacePicDialog::currentEngine() const
+{
+    return facepicker::engineOf(m_pCurDev);
+}
+
+void SelDevFacePicDialog::connectEngine(FaceOperateObj* engine)
+{
+    if (engine == nullptr) {
+        return;
+    }
+    m_pConnectedEngine = engine;
+    connect(this, &SelDevFacePicDialog::OperateReq, engine,
+            qOverload<QJsonObject, DeviceIteminfo*>(&FaceOperateObj::OnOperateRsp));
+    connect(engine, &FaceOperateObj::updatePageCountReqEx, this, &SelDevFacePicDialog::updatePageCountRsp);
+    connect(engine, &FaceOperateObj::updatePicForPageReqEx, this, &SelDevFacePicDialog::updatePicForPageRsp);
+    connect(engine, &FaceOperateObj::sendCompareByNameReq, this, &SelDevFacePicDialog::updateGrpFacePicForPageRsp);
+}
+
+void SelDevFacePicDialog::disconnectEngine(FaceOperateObj* engine)
+{
+    if (engine == nullptr) {
+        return;
+    }
+    disconnect(this, &SelDevFacePicDialog::OperateReq, engine, nullptr);
+    disconnect(engine, &FaceOperateObj::updatePageCountReqEx, this, &SelDevFacePicDialog::updatePageCountRsp);
+    disconnect(engine, &FaceOperateObj::updatePicForPageReqEx, this, &SelDevFacePicDialog::updatePicForPageRsp);
+    disconnect(engine, &FaceOperateObj::sendCompareByNameReq, this, &SelDevFacePicDialog::updateGrpFacePicForPageRsp);
+    if (m_pConnectedEngine == engine) {
+        m_pConnectedEngine = nullptr;
+    }
+}
+
+// ---- tree and searches ----
+
+void SelDevFacePicDialog::doTreeItemClicked(QModelIndex index)
+{
+    if (m_pTreeModel == nullptr) {
+        return;
+    }
+    auto* node = qobject_cast<vnChannelData*>(m_pTreeModel->objectPointFromIndex(index));
+    if (node == nullptr || node->m_nTreeItemType != vnItemData::kTypeFaceChannel) {
+        return;
+    }
+    m_pCurNode = node;
+    DeviceIteminfo* device = node->getDevice();
+    if (device == nullptr) {
+        return;
+    }
+    qDebug() << "dev name:" << device->Name << "ch name:" << node->m_strName;
+
+    disconnectEngine(m_pConnectedEngine);
+    m_pCurDev = device;
+    m_pSelChannel->initChsList(device);
+    connectEngine(facepicker::engineOf(device));
+
+    if (node->m_bFaceFlag) {
+        m_pUi->m_pRightStack->setCurrentIndex(facepicker::kSnappedPage);
+        OnSearchSnappedFaces();
+    } else {
+        m_pUi->m_pRightStack->setCurrentIndex(facepicker::kGroupPage);
+        OnSearchGrpFaces(node->m_nChannelNo);
+    }
+}
+
+void SelDevFacePicDialog::OnSearchBtnClick()
+{
+    OnSearchSnappedFaces();
+}
+
+void SelDevFacePicDialog::OnSearchSnappedFaces()
+{
+    using namespace facepicker;
+    FaceOperateObj::s_SearchType = 0;
+    QList<int> channels;
+    m_pSelChannel->getChkChannels(channels);
+    if (channels.isEmpty()) {
+        toast(kNoChannelTextId);
+        return;
+    }
+    QJsonArray chn;
+    for (int channel : qAsConst(channels)) {
+        chn.append(channel);
+    }
+    const QJsonObject data{{key(FaceMsg::kMsgId), key(FaceMsg::kTagVms)},
+                           {key(FaceMsg::kStartTime), m_pUi->m_pDateStart->dateTime().toString(QLatin1String(kRequestTime))},
+                           {key(FaceMsg::kEndTime), m_pUi->m_pDateEnd->dateTime().toString(QLatin1String(kRequestTime))},
+                           {key(FaceMsg::kChn), chn},
+                           {key(FaceMsg::kSimilarity), -1},
+                           {key(FaceMsg::kWithRecord), 1},
+                           {key(FaceMsg::kEngine), 1},
+                           {key(FaceMsg::kCompareCount), 0}};
+    FaceOperateObj* engine = currentEngine();
+    if (engine == nullptr) {
+        return;
+    }
+    const int fills = m_nFills;
+    engine->OnOperateRsp(QJsonObject{{key(FaceMsg::kMsgType), key(FaceMsg::kSearchSnapedFaces)}, {key(FaceMsg::kData), data}},
+                         m_pCurDev);
+    waitForAnswer(fills);
+}
+
+void SelDevFacePicDialog::OnSearchGrpFaces(quint64 groupId)
+{
+    using namespace facepicker;
+    qDebug() << "face group id:" << groupId;
+    const QJsonObject data{{key(FaceMsg::kMsgId), key(FaceMsg::kTagVms)},
+                           {QStringLiteral("FaceInfo"), QJsonArray{QJsonObject{{QStringLiteral("GrpId"), qint64(groupId)}}}}};
+    FaceOperateObj* engine = currentEngine();
+    if (engine == nullptr) {
+        return;
+    }
+    const int fills = m_nFills;
+    engine->OnOperateRsp(QJsonObject{{key(FaceMsg::kMsgType), key(FaceMsg::kSearchAddedFaces)}, {key(FaceMsg::kData), data}},
+                         m_pCurDev);
+    waitForAnswer(fills);
+}
+
+// ---- waiting ----
+
+void SelDevFacePicDialog::waitForAnswer(int fillsBefore)
+{
+    if (m_nFills != fillsBefore) {
+        return;
+    }
+    startWaitForDialg(nullptr);
+}
+
+void SelDevFacePicDialog::startWaitForDialg(QWidget* pParent)
+{
+    if (!m_pWaitDlg.isNull()) {
+        return;
+    }
+    auto* dialog = new WaitingDialog(pParent, WaitingDialog::kModeNoCancel);
+    m_pWaitDlg = dialog;
+    m_pWaitTimer->start(m_nWaitGuardMs);
+    dialog->Start();
+    dialog->exec();
+}
+
+void SelDevFacePicDialog::stopWaitForDialg()
+{
+    if (m_pWaitDlg.isNull()) {
+        return;
+    }
+    endWait();
+    m_pWaitTimer->stop();
+}
+
+void SelDevFacePicDialog::endWait()
+{
+    WaitingDialog* dialog = m_pWaitDlg;
+    m_pWaitDlg = nullptr;
+    if (dialog == nullptr) {
+        return;
+    }
+    dialog->setParent(nullptr);
+    dialog->Stop();
+    // Usually called from inside the dialog's own modal loop: the loop ends and the dialog
+    // goes once control has left it.
+    dialog->done(0);
+    dialog->deleteLater();
+}
+
+void SelDevFacePicDialog::onGridFilled()
+{
+    ++m_nFills;
+    stopWaitForDialg();
+}
+
+// ---- answers ----
+
+void SelDevFacePicDialog::updatePageCountRsp(int total)
+{
+    const qint64 pages = total > 0 ? (qint64(total) + kPageSize - 1) / kPageSize : 0;
+    m_nPageCount = int(pages);
+    m_pUi->m_pLabPage->setText(QStringLiteral("/") + QString::number(m_nPageCount));
+    m_nCurPage = 0;
+    m_pUi->m_pEditPage->setText(QStringLiteral("1"));
+}
+
+void SelDevFacePicDialog::updatePicForPageRsp()
+{
+    if (m_pConnectedEngine.isNull()) {
+        return;
+    }
+    const QList<QJsonObject> page = m_pConnectedEngine->m_pageFacesEx;
+    m_pUi->m_pSearchPic->AddPicWidget(page);
+}
+
+void SelDevFacePicDialog::updateGrpFacePicForPageRsp()
+{
+    if (m_pConnectedEngine.isNull()) {
+        return;
+    }
+    const QList<QJsonObject> faces = m_pConnectedEngine->m_libFacesById;
+    const QMap<VNFaceImageWidget*, QJsonObject> chosen = m_pUi->facePicWidget->m_picWidgetMap;
+    m_pUi->m_pSearchPic->AddGrpFacePic(faces, chosen);
+    // A new page keeps to the name the operator typed.
+    const QString name = m_pUi->m_pEditName->text();
+    if (!name.isEmpty()) {
+        m_pUi->m_pSearchPic->compareName(name);
+    }
+}
+
+// ---- paging ----
+
+bool SelDevFacePicDialog::getPicForPageChange(int offset)
+{
+    DeviceIteminfo* device = m_pCurNode.isNull() ? nullptr : m_pCurNode->getDevice();
+    FaceOperateObj* engine = facepicker::engineOf(device);
+    if (engine == nullptr) {
+        return false;
+    }
+    if (m_pCurNode->m_bFaceFlag) {
+        engine->getPicForPage(offset);
+    } else {
+        engine->getGrpFacePicForPage(offset);
+    }
+    return true;
+}
+
+void SelDevFacePicDialog::requestCurrentPage()
+{
+    const int fills = m_nFills;
+    if (!getPicForPageChange(facepicker::offsetOf(m_nCurPage))) {
+        facepicker::toast(facepicker::kNoFaceNodeTextId);
+        return;
+    }
+    waitForAnswer(fills);
+}
+
+void SelDevFacePicDialog::OnPageBtnClick()
+{
+    if (m_nPageCount <= 0) {
+        return;
+    }
+    Ui_SelDevFacePicDialog& ui = *m_pUi;
+    QObject* button = sender();
+    if (button == ui.m_pBtnFirst) {
+        m_nCurPage = 0;
+    } else if (button == ui.m_pBtnLast) {
+        m_nCurPage = m_nPageCount - 1;
+    } else if (button == ui.m_pBtnPrev) {
+        if (m_nCurPage <= 0) {
+            return;
+        }
+        --m_nCurPage;
+    } else if (button == ui.m_pBtnNext) {
+        if (m_nCurPage >= m_nPageCount - 1) {
+            return;
+        }
+        ++m_nCurPage;
+    } else {
+        return;
+    }
+    ui.m_pEditPage->setText(QString::number(m_nCurPage + 1));
+    requestCurrentPage();
+}
+
+void SelDevFacePicDialog::keyPressEvent(QKeyEvent* event)
+{
+    if (event->key() != Qt::Key_Return && event->key() != Qt::Key_Enter) {
+        event->ignore();
+        return;
+    }
+    const int n = m_pUi->m_pEditPage->text().toInt();
+    if (n <= 0) {
+        facepicker::toast(facepicker::kNoPageNumberTextId);
+        return;
+    }
+    m_nCurPage = n - 1;
+    requestCurrentPage();
+    // On to the hosting frame.
+    event->ignore();
+}
+
+// ---- day span ----
+
+void SelDevFacePicDialog::OnPrevDayBtnClick()
+{
+    stepDays(-1);
+}
+
+void SelDevFacePicDialog::OnNextDayBtnClick()
+{
+    stepDays(1);
+}
+
+void SelDevFacePicDialog::stepDays(int direction)
+{
+    // The span is the current item's; with none (or a span that is no positive number of
+    // days) the range stays as it is.
+    const int days = m_pUi->m_pComDay->currentData().toInt();
+    if (days <= 0) {
+        return;
+    }
+    VnDateTimeEdit* startBox = m_pUi->m_pDateStart;
+    VnDateTimeEdit* endBox = m_pUi->m_pDateEnd;
+    QDateTime start;
+    QDateTime end;
+    if (direction < 0) {
+        // The span that ends one second before the old start.
+        start = startBox->dateTime().addDays(-days);
+        end = start.addDays(days).addSecs(-1);
+    } else {
+        // The span that begins one second after the old end.
+        start = endBox->dateTime().addSecs(1);
+        end = endBox->dateTime().addDays(days);
+    }
+    startBox->setDateTime(start);
+    endBox->setDateTime(end);
+    OnSearchSnappedFaces();
+}
+
+// ---- picking ----
+
+void SelDevFacePicDialog::OnNameEditTextChange(QString text)
+{
+    m_pUi->m_pSearchPic->compareName(text);
+}
+
+void SelDevFacePicDialog::selPicObjSlot(int checked, QJsonObject record)
+{
+    vnPicSelwidget* strip = m_pUi->facePicWidget;
+    if (checked != 0) {
+        strip->AddPicWidget(QList<QJsonObject>{record});
+    } else if (record.contains(QStringLiteral("Id"))) {
+        strip->delPicById(record);
+    } else {
+        // A snapped face has no "Id": matched by "Id" every such record would be equal and the
+        // strip's first tile would go instead of this one.
+        strip->delSelPic(record);
+    }
+}
+
+void SelDevFacePicDialog::setSelAllChkBoxStatus(int state)
+{
+    Q_UNUSED(state)
+    // Counted from the grid: every page fill reports an unchecked state, so a running count
+    // would drift below zero.
+    QList<QJsonObject> checked;
+    m_pUi->m_pSearchPic->getSelPic(checked);
+    m_nChkCount = checked.size();
+    QCheckBox* box = m_pUi->m_pChkAll;
+    if (m_nChkCount == 0) {
+        box->setCheckState(Qt::Unchecked);
+    } else if (m_nChkCount == m_pUi->m_pSearchPic->picCount()) {
+        box->setCheckState(Qt::Checked);
+    } else {
+        box->setCheckState(Qt::PartiallyChecked);
+    }
+}
+
+void SelDevFacePicDialog::getSelPic(QList<QJsonObject>& records, bool& flag)
+{
+    Q_UNUSED(flag)
+    records = m_pUi->facePicWidget->m_picList;
+}
+
+void SelDevFacePicDialog::showChannelList()
+{
+    QPushButton* button = m_pUi->m_pBtnChannels;
+    const QPoint corner = button->mapToGlobal(QPoint(0, button->height()));
+    m_pSelChannel->setGeometry(QRect(corner, QSize(button->width(), facepicker::kChannelListHeight)));
+    m_pSelChannel->show();
+}

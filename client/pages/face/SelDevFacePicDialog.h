@@ -7,6 +7,7 @@
 #include <QString>
 
 #include "Widget_DialogBase.h"
+#include "vnChannelData.h"
 
 class DeviceIteminfo;
 class FaceOperateObj;
@@ -15,7 +16,6 @@ class QTimer;
 class SelChannelWidget;
 class Ui_SelDevFacePicDialog;
 class WaitingDialog;
-class vnChannelData;
 class vnTreeModel;
 class vnTreeModelProxy;
 
@@ -56,7 +56,7 @@ public:
     // The state the operator sees.
     bool isWaiting() const { return !m_pWaitDlg.isNull(); }
     DeviceIteminfo* currentDevice() const { return m_pCurDev; }
-    vnChannelData* currentFaceNode() const { return m_pCurNode; }
+    vnChannelData* currentFaceNode() const { return m_pCurNode.data(); }
     int pageCount() const { return m_nPageCount; }
     int currentPage() const { return m_nCurPage; }
 
@@ -94,6 +94,11 @@ private:
     // Requests the page at the current page number and waits, or shows the toast when the
     // face node or its device is gone.
     void requestCurrentPage();
+    // The waiting step after a request, unless the grid has shown a page since `fillsBefore`
+    // (an answer that came at once) or nothing went out.
+    void waitForAnswer(int fillsBefore);
+    void endWait();
+    void onGridFilled();
     // Moves the range a span of days back (-1) or on (1), then searches.
     void stepDays(int direction);
     void showChannelList();
@@ -108,7 +113,9 @@ private:
     int m_nPageCount = 0;
     int m_nCurPage = 0;
     int m_nChkCount = 0;
-    vnChannelData* m_pCurNode = nullptr;
+    // Pages the grid has shown; tells whether an answer came before the wait began.
+    int m_nFills = 0;
+    QPointer<vnChannelData> m_pCurNode;
     // The engine the four connections were made to.
     QPointer<FaceOperateObj> m_pConnectedEngine;
     int m_nWaitGuardMs = kWaitGuardMs;

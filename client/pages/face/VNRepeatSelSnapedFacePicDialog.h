@@ -52,6 +52,8 @@ public:
 
     // For tests: the wait guard's interval, whether the busy box runs, and what was found.
     void setWaitGuardMs(int ms);
+    // The wait guard of dialogs built from now on (a picker opened by another widget).
+    static void setDefaultWaitGuardMs(int ms);
     bool isWaiting() const { return !m_pWaitDlg.isNull(); }
     int foundCount() const { return m_found.size(); }
 
@@ -74,8 +76,9 @@ private:
     void init();
     void CreateConnect();
     void OnSearchSnappedFaces();
-    void ToSearchSnapedFace(QList<QJsonObject> heads);
-    void ToAddCompareFaces(QList<QJsonObject> results);
+    // Each sends its request and says whether one went out.
+    bool ToSearchSnapedFace(QList<QJsonObject> heads);
+    bool ToAddCompareFaces(QList<QJsonObject> results);
     void ShowByPage();
     FaceOperateObj* engine() const;
     int pageCount() const;

@@ -89,8 +89,9 @@ public:
     QMap<VNFaceImageWidget*, QJsonObject> m_picWidgetMap;
     // Records added as chosen pictures, in the order added.
     QList<QJsonObject> m_picList;
-    // Extra-picture records of the add request last sent; the host reads it after
-    // AddPicFinish.
+    // Extra-picture records of the operator's last choice; while AddPicFinish is emitted it
+    // holds the pictures the device took (with the ids it gave them), and it is emptied
+    // after each answer.
     QList<QJsonObject> m_addPicList;
     // The extra picture last deleted; the host reads it after DelPicFinish.
     QJsonObject m_delPicObj;
@@ -114,10 +115,19 @@ signals:
     void DelPicFinish();
 
 private:
+    // An extra picture taken off the strip while its deletion is out, with its row, so that
+    // a refusal puts it back.
+    struct PendingDelete {
+        QJsonObject record;
+        int row = -1;
+    };
+
     VNFaceImageWidget* makeHeadTile(const QJsonObject& record, int number);
     void placeFaceTile(VNFaceImageWidget* tile, const QJsonObject& record);
     void removeFaceTile(VNFaceImageWidget* tile);
-    void placeExtraTile(VNRepeatVisitorsFaceImage* tile, const QJsonObject& record);
+    VNRepeatVisitorsFaceImage* makeExtraTile(const QJsonObject& record, bool deletable);
+    // At `row`, or last when the row is not in the strip.
+    void placeExtraTile(VNRepeatVisitorsFaceImage* tile, const QJsonObject& record, int row = -1);
     void removeExtraTile(VNRepeatVisitorsFaceImage* tile);
     void highlightRow(int row);
     FaceOperateObj* engine() const;
@@ -131,9 +141,9 @@ private:
     QPointer<DeviceIteminfo> m_pDevice;
     // The face request object whose add and delete answers reach this strip.
     QPointer<FaceOperateObj> m_pConnectedEngine;
-    // The extra picture taken off the strip while its deletion is out, with its place, so
-    // that a refusal puts it back.
-    QJsonObject m_pendingDelete;
-    int m_pendingDeleteRow = -1;
-    bool m_bDeletePending = false;
+    // Deletions sent and not answered yet, oldest first (the device answers in order).
+    QList<PendingDelete> m_pendingDeletes;
+    // The pictures of the add request that is out; answers of other strips are not ours.
+    QList<QJsonObject> m_sentPicList;
+    bool m_bAddPending = false;
 };

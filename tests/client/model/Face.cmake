@@ -4,5 +4,8 @@ set(vn_face_test_dir ${CMAKE_CURRENT_SOURCE_DIR}/face)
 vn_add_gtest(model_face_engine_tests QT
   SOURCES ${vn_face_test_dir}/FaceEngineTestSupport.cpp ${vn_face_test_dir}/FaceRequestsTest.cpp
           ${vn_face_test_dir}/FaceReplyDispatchTest.cpp ${vn_face_test_dir}/FacePagingTest.cpp
+          ${vn_face_test_dir}/FaceCompareTest.cpp
   LIBS vn_model Qt5::Test LABELS client)
 vn_add_fuzz_test(model_face_reply_fuzz SOURCES ${vn_face_test_dir}/FuzzFaceReply.cpp LIBS vn_model RUNS 5000)
+# The comparison pictures' pairing and lookups over random pending, stored and strip lists.
+vn_add_fuzz_test(model_face_compare_fuzz SOURCES ${vn_face_test_dir}/FuzzFaceCompare.cpp LIBS vn_model RUNS 5000)

@@ -214,7 +214,7 @@ TEST(FaceReplyDispatch, ReplyLoopsStopAtTheEndOfTheArraySent)
         device.reply(Reply("AI_getAddedFacesById", "selDev_VMS", {{"Count", QJsonValue(count)}, {"FaceInfo", two}}));
         EXPECT_EQ(device.engine->m_libFacesById.size(), count < 0 ? 0 : 2);
         device.reply(Reply("AI_getExtraFaces", "Face_Config_VMS", {{"Count", QJsonValue(count)}, {"ExtFaceInfo", two}}));
-        EXPECT_EQ(device.engine->m_extraFaces.size(), count < 0 ? 0 : 2);
+        EXPECT_EQ(device.engine->m_extraFaces.size(), 2) << "extra pictures are read to the end of their array";
         for (const QJsonObject& face : device.engine->m_libFacesById) EXPECT_FALSE(face.isEmpty());
     }
     // The attendance chain moves its start by the records carried, not by the count claimed.

@@ -1,0 +1,1 @@
+vn_add_benchmark(bench_model_face_compare_pics SOURCES ${CMAKE_CURRENT_LIST_DIR}/FaceComparePicsBench.cpp LIBS vn_model)
