@@ -26,7 +26,7 @@
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
 
-namespace {
+namespace facecompare {
 
 constexpr int kAddPictureTitleId = 628;
 constexpr int kPickFaceTitleId = 631;
@@ -120,7 +120,7 @@ FaceComparison::DevicePicker& devicePicker()
     return picker;
 }
 
-}  // namespace
+}  // namespace facecompare
 
 FaceComparison::FaceComparison(VNFaceID& page) : m_page(page) {}
 
@@ -128,6 +128,7 @@ FaceComparison::FaceComparison(VNFaceID& page) : m_page(page) {}
 
 QJsonObject FaceComparison::localRecord(const QByteArray& bytes, int uiId)
 {
+    using namespace facecompare;
     return QJsonObject{{key(FaceMsg::kId), kNewId},
                        {key(kGrpId), kCompareGroup},
                        {key(kImage1), QString::fromLatin1(bytes.toBase64())},
@@ -136,6 +137,7 @@ QJsonObject FaceComparison::localRecord(const QByteArray& bytes, int uiId)
 
 QJsonValue FaceComparison::pictureOf(const QJsonObject& face)
 {
+    using namespace facecompare;
     const QJsonValue isFace = face.value(key(kIsFaceImage));
     if (isFace.isBool() && !isFace.toBool()) {
         return copied(face, kImage1);
@@ -145,6 +147,7 @@ QJsonValue FaceComparison::pictureOf(const QJsonObject& face)
 
 QJsonObject FaceComparison::pickedRecord(const QJsonObject& picked, int uiId)
 {
+    using namespace facecompare;
     QJsonObject record = resultRecord(picked, uiId);
     record.insert(key(kMd5), copied(picked, kMd5));
     return record;
@@ -152,6 +155,7 @@ QJsonObject FaceComparison::pickedRecord(const QJsonObject& picked, int uiId)
 
 QJsonObject FaceComparison::resultRecord(const QJsonObject& result, int uiId)
 {
+    using namespace facecompare;
     return QJsonObject{{key(FaceMsg::kId), kNewId},
                        {key(kGrpId), kCompareGroup},
                        {key(kImage1), pictureOf(result)},
@@ -162,6 +166,7 @@ QJsonObject FaceComparison::resultRecord(const QJsonObject& result, int uiId)
 
 QJsonObject FaceComparison::quickRecord(const QJsonObject& result)
 {
+    using namespace facecompare;
     return QJsonObject{{key(FaceMsg::kId), kQuickId},
                        {key(kImage1), copied(result, FaceMsg::kFaceImage)},
                        {key(kFeature), copied(result, kFeature)}};
@@ -169,6 +174,7 @@ QJsonObject FaceComparison::quickRecord(const QJsonObject& result)
 
 QJsonObject FaceComparison::uploadRequest(const QList<QJsonObject>& records, const QString& msgId)
 {
+    using namespace facecompare;
     QJsonArray faces;
     for (const QJsonObject& record : records) {
         faces.append(record);
@@ -202,6 +208,7 @@ QByteArray FaceComparison::readPictureFile(const QString& path)
 
 bool FaceComparison::sameRecord(const QJsonObject& a, const QJsonObject& b)
 {
+    using namespace facecompare;
     const QString uiId = key(FaceMsg::kUIid);
     if (a.contains(uiId) && b.contains(uiId)) {
         return a.value(uiId).toInt() == b.value(uiId).toInt();
@@ -211,6 +218,7 @@ bool FaceComparison::sameRecord(const QJsonObject& a, const QJsonObject& b)
 
 void FaceComparison::mergeAcknowledged(QList<QJsonObject>& list, const QList<QJsonObject>& acknowledged)
 {
+    using namespace facecompare;
     const QString uiId = key(FaceMsg::kUIid);
     const QString selected = key(FaceMsg::kSelOnUi);
     for (const QJsonObject& record : acknowledged) {
@@ -236,6 +244,7 @@ void FaceComparison::mergeAcknowledged(QList<QJsonObject>& list, const QList<QJs
 
 FaceComparison::DevicePicker FaceComparison::setDevicePicker(DevicePicker picker)
 {
+    using namespace facecompare;
     DevicePicker previous = std::move(devicePicker());
     devicePicker() = std::move(picker);
     return previous;
@@ -245,6 +254,7 @@ FaceComparison::DevicePicker FaceComparison::setDevicePicker(DevicePicker picker
 
 void FaceComparison::addPictures()
 {
+    using namespace facecompare;
     VNFaceID& page = m_page;
     const QList<vnChannelData*> channels =
         page.m_pTreeModel != nullptr ? page.m_pTreeModel->getFaceCheckLs() : QList<vnChannelData*>();
@@ -290,6 +300,7 @@ void FaceComparison::addPictures()
 
 void FaceComparison::selectLocal(QList<QJsonObject>& records)
 {
+    using namespace facecompare;
     VNFileDialog files;
     files.m_fileMode = QFileDialog::ExistingFiles;
     files.m_strFilter = localFileFilter();
@@ -307,6 +318,7 @@ void FaceComparison::selectLocal(QList<QJsonObject>& records)
 
 bool FaceComparison::selectFromDevice(QList<QJsonObject>& records, DeviceIteminfo* device)
 {
+    using namespace facecompare;
     QList<QJsonObject> picked;
     bool accepted = false;
     {
@@ -344,6 +356,7 @@ void FaceComparison::upload(const QList<QJsonObject>& records, const QList<Devic
 
 void FaceComparison::uploadAgain(const QJsonObject& record)
 {
+    using namespace facecompare;
     DeviceIteminfo* device = m_page.m_pCurDev;
     FaceOperateObj* engine = m_page.engineOf(device);
     if (engine == nullptr || record.isEmpty()) {
@@ -355,6 +368,7 @@ void FaceComparison::uploadAgain(const QJsonObject& record)
 
 void FaceComparison::uploadMissing(const QList<DeviceIteminfo*>& devices)
 {
+    using namespace facecompare;
     QList<QJsonObject> selected;
     m_page.m_pUi->m_pComparePic->getSelPic(selected, true);
     if (selected.isEmpty()) {
@@ -385,6 +399,7 @@ void FaceComparison::acknowledged(QObject* sender)
 
 void FaceComparison::acknowledgedManual(QObject* sender)
 {
+    using namespace facecompare;
     FaceOperateObj* engine = m_page.currentEngine();
     if (engine == nullptr || (sender != nullptr && sender != engine)) {
         return;
@@ -469,6 +484,7 @@ void FaceComparison::pictureStatus(const QJsonObject& record)
 
 void FaceComparison::search(const QList<QJsonObject>& pictures)
 {
+    using namespace facecompare;
     VNFaceID& page = m_page;
     Ui_VNFaceID& ui = *page.m_pUi;
     page.resetPlayback();
@@ -510,6 +526,7 @@ void FaceComparison::search(const QList<QJsonObject>& pictures)
 
 void FaceComparison::manualCompare()
 {
+    using namespace facecompare;
     VNFaceID& page = m_page;
     if (page.isPlaying()) {
         toast(text(kStopPlaybackTextId));

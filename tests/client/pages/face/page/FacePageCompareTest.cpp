@@ -217,7 +217,7 @@ TEST_F(FaceCompare, RefusedPictureIsMarkedAndSentAgainAlone)
 {
     build(1);
     tick(0, 0);
-    //TMP devices[0].facade->sim.RejectCompare({1}, 5);
+    devices[0].facade->sim.RejectCompare({1}, 5);
     QByteArray second;
     addLocal({pictureFile(1), pictureFile(3, &second)});
     ASSERT_EQ(stripRow(), QStringList({"1", "2!"}));
@@ -332,6 +332,13 @@ TEST_F(FaceCompare, QuickCompareSearchesForOneResultAlone)
     EXPECT_EQ(stripRow(), QStringList{"1"});
     EXPECT_EQ(page->compareList().size(), 1);
     EXPECT_EQ(personsShown(), QList<int>({3, 3, 3}));
+
+    // A result the device's object no longer holds has no face to look for.
+    const size_t before = sent.sent.size();
+    page->QuickCompareRsp(0x7fffffff);
+    drain();
+    EXPECT_EQ(sent.sent.size(), before);
+    EXPECT_FALSE(page->isWaiting());
 }
 
 // Deleting the checked tiles renumbers the rest and forgets the pictures on the page and in
