@@ -114,12 +114,6 @@ bool runDevicePicker(DeviceIteminfo* device, QList<QJsonObject>& picked)
     return accepted;
 }
 
-FaceComparison::DevicePicker& devicePicker()
-{
-    static FaceComparison::DevicePicker picker;
-    return picker;
-}
-
 }  // namespace facecompare
 
 FaceComparison::FaceComparison(VNFaceID& page) : m_page(page) {}
@@ -242,14 +236,6 @@ void FaceComparison::mergeAcknowledged(QList<QJsonObject>& list, const QList<QJs
     }
 }
 
-FaceComparison::DevicePicker FaceComparison::setDevicePicker(DevicePicker picker)
-{
-    using namespace facecompare;
-    DevicePicker previous = std::move(devicePicker());
-    devicePicker() = std::move(picker);
-    return previous;
-}
-
 // ---- adding ----
 
 void FaceComparison::addPictures()
@@ -323,8 +309,7 @@ bool FaceComparison::selectFromDevice(QList<QJsonObject>& records, DeviceIteminf
     bool accepted = false;
     {
         const PickerEngineMode mode;
-        const DevicePicker& replaced = devicePicker();
-        accepted = replaced ? replaced(device, picked) : runDevicePicker(device, picked);
+        accepted = runDevicePicker(device, picked);
     }
     if (accepted) {
         for (const QJsonObject& face : qAsConst(picked)) {

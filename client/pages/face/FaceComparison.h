@@ -5,8 +5,6 @@
 #include <QList>
 #include <QString>
 
-#include <functional>
-
 class DeviceIteminfo;
 class VNFaceID;
 
@@ -53,12 +51,6 @@ public:
     // already holds (a re-sent one) takes that entry's place and keeps its check mark;
     // the others are appended.
     static void mergeAcknowledged(QList<QJsonObject>& list, const QList<QJsonObject>& acknowledged);
-
-    // The device face picker: runs it modally for the device and fills `picked` with the
-    // faces chosen; false when it ended without a choice. Tests replace it; an empty one
-    // restores the real picker. Returns the one replaced.
-    using DevicePicker = std::function<bool(DeviceIteminfo* device, QList<QJsonObject>& picked)>;
-    static DevicePicker setDevicePicker(DevicePicker picker);
 
     void addPictures();
     void selectLocal(QList<QJsonObject>& records);

@@ -468,63 +468,69 @@ TEST_F(FaceCompare, RefusedAddsAndOddFiles)
 }
 
 // The device face picker runs with engine 1 and the page sets it back however the picker
-// ends; what is picked is uploaded with its feature and checksum.
+// ends: closed by its frame nothing is uploaded; two faces ticked and saved are uploaded
+// with their feature, its version and their checksum.
 TEST_F(FaceCompare, DevicePickerRunsWithEngineOneAndItsFacesAreUploaded)
 {
     build(1);
     devices[0].facade->sim.SetPlan(TodayFaces(6));
     tick(0, 0);
+    tick(0, 1);
 
-    // Closed by its frame: nothing is uploaded.
-    int engineSeen = -1;
-    SelDevFacePicDialog::setDefaultWaitGuardMs(2000);
-    const auto closeFrame = [&engineSeen] {
-        OnNextDialog<SelDevFacePicDialog>([&engineSeen](Dialog_Base* frame) {
+    struct Case {
+        const char* name;
+        bool save;
+        int uploads;
+    } cases[] = {{"closed by its frame", false, 0}, {"two faces saved", true, 1}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        int engineSeen = -1;
+        QList<QJsonObject> ticked;
+        OnNextDialog<SelDevFacePicDialog>([&](Dialog_Base* frame) {
             engineSeen = FaceOperateObj::s_EngineType;
-            frame->getDialogTitle()->findChild<QToolButton*>(QStringLiteral("toolbutton"))->click();
+            if (!c.save) {
+                frame->getDialogTitle()->findChild<QToolButton*>(QStringLiteral("toolbutton"))->click();
+                return;
+            }
+            auto* results = frame->getMainWidget()->findChild<VNSearchPicWidget*>(QStringLiteral("m_pSearchPic"));
+            ASSERT_EQ(results->tiles().size(), 6);
+            checkTile(results->tiles().at(1));
+            checkTile(results->tiles().at(4));
+            results->getSelPic(ticked);
+            frame->getMainWidget()->findChild<QPushButton*>(QStringLiteral("m_pBtnOK"))->click();
         });
-    };
-    closeFrame();
-    add("m_pBtnCaptrue");
-    EXPECT_EQ(engineSeen, 1);
-    EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
-    EXPECT_TRUE(sent.of(QStringLiteral("AI_addCompareFaces")).isEmpty());
-    EXPECT_FALSE(page->isWaiting());
-    SelDevFacePicDialog::setDefaultWaitGuardMs(SelDevFacePicDialog::kWaitGuardMs);
+        add("m_pBtnCaptrue");
+        EXPECT_EQ(engineSeen, 1);
+        EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+        EXPECT_FALSE(page->isWaiting());
+        const QList<QJsonObject> adds = sent.of(QStringLiteral("AI_addCompareFaces"));
+        ASSERT_EQ(adds.size(), c.uploads);
+        if (c.uploads == 0) {
+            EXPECT_TRUE(stripTiles().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(ticked.size(), 2);
+        const QJsonArray faces = payload(adds.at(0)).value("FaceInfo").toArray();
+        ASSERT_EQ(faces.size(), 2);
+        for (int i = 0; i < 2; ++i) {
+            const QJsonObject face = faces.at(i).toObject();
+            EXPECT_EQ(face.value("UIid").toInt(), firstUiId + i);
+            for (const char* key : {"Feature", "FtVersion", "MD5", "Image1"}) {
+                EXPECT_FALSE(face.value(QLatin1String(key)).toVariant().toString().isEmpty()) << key;
+            }
+            QJsonObject numbered = face;
+            numbered.insert("UIid", 0);
+            bool fromATickedFace = false;
+            for (const QJsonObject& record : qAsConst(ticked)) {
+                fromATickedFace = fromATickedFace || FaceComparison::pickedRecord(record, 0) == numbered;
+            }
+            EXPECT_TRUE(fromATickedFace) << i;
+        }
+        EXPECT_EQ(stripRow(), QStringList({"1", "2"}));
+    }
 
-    // A picker that hands back two faces, one snapped and one of the library.
-    QByteArray two, three;
-    two = bytesOf(vn::testmedia::FacePicture(2));
-    three = bytesOf(vn::testmedia::FacePicture(3));
-    const QJsonObject snapped{{"UUId", 5},         {"FaceImage", QString::fromLatin1(two.toBase64())},
-                              {"Feature", "ZnQy"}, {"FtVersion", 2},
-                              {"MD5", md5Of(two)}, {"bFaceImage", true}};
-    const QJsonObject library{{"Id", 7},           {"Image1", QString::fromLatin1(three.toBase64())},
-                              {"Feature", "ZnQz"}, {"FtVersion", 2},
-                              {"MD5", md5Of(three)}, {"bFaceImage", false}};
-    DeviceIteminfo* pickedFor = nullptr;
-    const FaceComparison::DevicePicker previous =
-        FaceComparison::setDevicePicker([&](DeviceIteminfo* device, QList<QJsonObject>& picked) {
-            pickedFor = device;
-            engineSeen = FaceOperateObj::s_EngineType;
-            picked = {snapped, library};
-            return true;
-        });
-    engineSeen = -1;
-    add("m_pBtnCaptrue");
-    FaceComparison::setDevicePicker(previous);
-    EXPECT_EQ(pickedFor, devices[0].dev());
-    EXPECT_EQ(engineSeen, 1);
-    EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
-    const QList<QJsonObject> adds = sent.of(QStringLiteral("AI_addCompareFaces"));
-    ASSERT_EQ(adds.size(), 1);
-    EXPECT_EQ(payload(adds.at(0)).value("FaceInfo").toArray(),
-              (QJsonArray{FaceComparison::pickedRecord(snapped, firstUiId), FaceComparison::pickedRecord(library, firstUiId + 1)}));
-    EXPECT_EQ(stripRow(), QStringList({"1", "2"}));
-
-    // The next plain search runs with engine 0 again.
-    page->OnSearchReq();
-    drain();
+    // The next plain search runs with engine 0.
+    click("m_pBtnSearch");
     EXPECT_EQ(payload(sent.of(QStringLiteral("AI_searchSnapedFaces")).last()).value("Engine").toInt(), 0);
 }
 
