@@ -153,6 +153,8 @@ void FacePageFixture::build(int count, bool face, int channels)
         pagetest::DeviceSpec spec;
         spec.id = quint64(100 * (i + 1));
         spec.channels = channels;
+        // Face-capable, so that the device face picker finds the device in its tree.
+        spec.caps = QJsonObject{{"ControlBitArray", QJsonArray{0x80}}};
         world->add(spec);
     }
     world->build();
