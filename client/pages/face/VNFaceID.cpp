@@ -13,6 +13,7 @@
 
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
+#include "FaceComparison.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
 #include "Model_MsgHelper.h"
@@ -67,7 +68,6 @@ const char kVehicleText[] = "Vehicle";
 // Record keys the page reads besides the engine's.
 const char kBackground[] = "Background";
 const char kSnapId[] = "SnapId";
-const char kMd5[] = "MD5";
 
 constexpr int kSortAscending = 0;
 constexpr int kSortDescending = 1;
@@ -154,7 +154,10 @@ QJsonObject message(const char* type, const QJsonObject& data)
 
 }  // namespace
 
-VNFaceID::VNFaceID(DeviceIteminfo* device, QWidget* parent) : QFrame(parent), m_pUi(new Ui_VNFaceID)
+int VNFaceID::s_nUIid = 0;
+
+VNFaceID::VNFaceID(DeviceIteminfo* device, QWidget* parent)
+    : QFrame(parent), m_pUi(new Ui_VNFaceID), m_pCompare(std::make_unique<FaceComparison>(*this))
 {
     m_pUi->setupUi(this);
     m_pUi->stackedWidget->setCurrentIndex(kFacePage);
@@ -286,9 +289,6 @@ void VNFaceID::Init()
     ui.m_pBtnChannels->hide();
     setBtnEnable(false);
     ui.m_pBtnDel->setEnabled(false);
-    // Comparison is not offered yet: its buttons stay off.
-    ui.m_pBtnAdd->setEnabled(false);
-    ui.m_pBtnMCompare->setEnabled(false);
 }
 
 void VNFaceID::CreateConnect()
@@ -333,8 +333,8 @@ void VNFaceID::CreateConnect()
         }
     }, Qt::QueuedConnection);
     connect(ui.m_pBtnBackup, &QToolButton::clicked, this, &VNFaceID::onExport);
-    // Re-sending a compare picture belongs to the comparison, which is not offered yet.
-    connect(ui.m_pComparePic, &VNComparePicWidget::uploadPicReq, this, [](QJsonObject) {});
+    connect(ui.m_pComparePic, &VNComparePicWidget::uploadPicReq, this,
+            [this](QJsonObject record) { m_pCompare->uploadAgain(record); });
     connect(ui.m_pComparePic, &VNComparePicWidget::updataCurPicStatus, this, &VNFaceID::onComparePicStatus);
     if (m_pTreeModel != nullptr) {
         connect(m_pTreeModel, &vnTreeModel::delDevByIDSig, this, &VNFaceID::delDevByIDSlot);
@@ -383,7 +383,7 @@ void VNFaceID::setBtnEnable(bool enable)
 {
     Ui_VNFaceID& ui = *m_pUi;
     for (QWidget* control : {static_cast<QWidget*>(ui.m_pBtnSearch), static_cast<QWidget*>(ui.m_pBtnSearchHV),
-                             static_cast<QWidget*>(ui.m_pBtnFirst), static_cast<QWidget*>(ui.m_pBtnLast),
+                             static_cast<QWidget*>(ui.m_pBtnAdd), static_cast<QWidget*>(ui.m_pBtnFirst), static_cast<QWidget*>(ui.m_pBtnLast),
                              static_cast<QWidget*>(ui.m_pBtnNext), static_cast<QWidget*>(ui.m_pBtnPrev)}) {
         control->setEnabled(enable);
     }
@@ -734,7 +734,14 @@ bool VNFaceID::faceSessionOpen(const DeviceIteminfo* device)
            device->m_faceLinkStatus.value(QStringLiteral("status")).toString() == QLatin1String("success");
 }
 
-void VNFaceID::sendToDevice(const QJsonObject& request, DeviceIteminfo* device)
+void VNFaceID::handOver(FaceOperateObj* engine, const QJsonObject& request, DeviceIteminfo* device,
+                        const QList<QJsonObject>& uploads)
+{
+    engine->m_uploadComparePics.append(uploads);
+    engine->OnOperateRsp(request, device);
+}
+
+void VNFaceID::sendToDevice(const QJsonObject& request, DeviceIteminfo* device, const QList<QJsonObject>& uploads)
 {
     FaceOperateObj* engine = engineOf(device);
     if (engine == nullptr) {
@@ -742,12 +749,12 @@ void VNFaceID::sendToDevice(const QJsonObject& request, DeviceIteminfo* device)
     }
     if (faceSessionOpen(device)) {
         m_pending.remove(device->ID);
-        engine->OnOperateRsp(request, device);
+        handOver(engine, request, device, uploads);
         return;
     }
     // The session drops what is sent before it opens, without a word: the request waits for
     // the session's report (the page's wait guard ends a wait that it never gets).
-    m_pending.insert(device->ID, PendingRequest{device, request});
+    m_pending.insert(device->ID, PendingRequest{device, request, uploads});
     connect(device, &DeviceIteminfo::faceLinkStatus, this, &VNFaceID::onFaceLinkStatus, Qt::UniqueConnection);
 }
 
@@ -761,10 +768,10 @@ void VNFaceID::onFaceLinkStatus(QJsonObject status)
     if (it == m_pending.end() || it->device != device) {
         return;
     }
-    const QJsonObject request = it->request;
+    const PendingRequest pending = *it;
     m_pending.erase(it);
     if (FaceOperateObj* engine = engineOf(device)) {
-        engine->OnOperateRsp(request, device);
+        handOver(engine, pending.request, device, pending.uploads);
     }
 }
 
@@ -888,22 +895,73 @@ void VNFaceID::picClickRsp(qlonglong id)
     ui.m_pEditDevName->setText(deviceName);
 }
 
-// ---- comparison: connected, built with the comparison ----
+// ---- comparison, beside the page ----
 
-void VNFaceID::QuickCompareRsp(qlonglong) {}
-void VNFaceID::OnAddBtnClick() {}
-void VNFaceID::OnDelBtnClick() {}
-void VNFaceID::OnMCompareBtnClick() {}
-void VNFaceID::setSelAllChkBoxStatus(int) {}
-void VNFaceID::OnAddComparePicFinish(int) {}
-void VNFaceID::OnAddComparePicFinishEx() {}
-void VNFaceID::OnCompareReq(QList<QJsonObject>, bool) {}
+void VNFaceID::QuickCompareRsp(qlonglong id)
+{
+    m_pCompare->quickCompare(id);
+}
+
+void VNFaceID::OnAddBtnClick()
+{
+    m_pCompare->addPictures();
+}
+
+void VNFaceID::OnDelBtnClick()
+{
+    m_pCompare->deleteSelected();
+}
+
+void VNFaceID::OnMCompareBtnClick()
+{
+    m_pCompare->manualCompare();
+}
+
+void VNFaceID::setSelAllChkBoxStatus(int)
+{
+    m_pCompare->selectionChanged();
+}
+
+void VNFaceID::OnAddComparePicFinish(int)
+{
+    m_pCompare->acknowledged(sender());
+}
+
+void VNFaceID::OnAddComparePicFinishEx()
+{
+    m_pCompare->acknowledgedManual(sender());
+}
+
+void VNFaceID::OnCompareReq(QList<QJsonObject> pictures, bool)
+{
+    m_pCompare->search(pictures);
+}
+
+void VNFaceID::selPicByLocal(QList<QJsonObject>& records)
+{
+    m_pCompare->selectLocal(records);
+}
+
+bool VNFaceID::selPicByDevCapture(QList<QJsonObject>& records, DeviceIteminfo* device)
+{
+    return m_pCompare->selectFromDevice(records, device);
+}
+
+void VNFaceID::OnFillComparePicJson(QList<QJsonObject> records, QList<DeviceIteminfo*> devices, bool wait, QString msgId)
+{
+    m_pCompare->upload(records, devices, wait, msgId);
+}
+
+void VNFaceID::DelFaceByMD5(QList<QJsonObject> removed)
+{
+    m_pCompare->removeFromList(removed);
+}
 
 // ---- handlers of the form's widgets ----
 
 void VNFaceID::onSearchPicSelected()
 {
-    // The manual compare would be enabled here; comparison is not offered yet.
+    m_pUi->m_pBtnMCompare->setEnabled(true);
     QList<QJsonObject> selected;
     m_pUi->m_pSearchPic->getSelPic(selected);
     Qt::CheckState state = Qt::PartiallyChecked;
@@ -940,12 +998,7 @@ void VNFaceID::onExport()
 
 void VNFaceID::onComparePicStatus(QJsonObject record)
 {
-    const QString md5 = record.value(key(kMd5)).toString();
-    for (QJsonObject& entry : m_compareList) {
-        if (entry.value(key(kMd5)).toString() == md5) {
-            entry = record;
-        }
-    }
+    m_pCompare->pictureStatus(record);
 }
 
 // ---- full screen ----
@@ -1058,7 +1111,9 @@ void VNFaceID::createDevBtn(QList<DeviceIteminfo*> devices)
         }
     }
     setBtnEnable(!m_tabMap.isEmpty());
-    // Compare pictures not yet on a new device go there with the comparison.
+    if (m_bFaceSearch) {
+        m_pCompare->uploadMissing(devices);
+    }
 }
 
 void VNFaceID::onTabClicked()

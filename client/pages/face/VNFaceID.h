@@ -8,8 +8,11 @@
 #include <QPointer>
 #include <QString>
 
+#include <memory>
+
 #include "DeviceIteminfo.h"
 
+class FaceComparison;
 class FaceOperateObj;
 class QEvent;
 class QKeyEvent;
@@ -29,7 +32,8 @@ class vnTreeModelProxy;
 // page follows the selected tab's device and listens to that device's face request object
 // only. The page never talks to a device itself: each request goes to a device's own face
 // request object. While a request is out a modal waiting dialog runs; the answers end it from
-// inside its loop, or the wait guard does. GUI thread only.
+// inside its loop, or the wait guard does. The comparison with chosen face pictures lives
+// beside the page (FaceComparison); its operations here forward to it. GUI thread only.
 class VNFaceID : public QFrame
 {
     Q_OBJECT
@@ -40,6 +44,10 @@ public:
     static constexpr int kDefaultSimilarity = 70;
     static constexpr int kFullScreenWidth = 1027;
     static constexpr int kFullScreenHeight = 768;
+
+    // The number of the next compare picture: one counter for the whole run, shared by all
+    // face pages, never reset.
+    static int s_nUIid;
 
     // The device may be null; it becomes the current device.
     explicit VNFaceID(DeviceIteminfo* device = nullptr, QWidget* parent = nullptr);
@@ -67,6 +75,17 @@ public:
     qint64 shownPictureId() const { return m_nShowPicId; }
     // The device tabs in the order they stand in the tab row.
     QList<VNFaceDevBtn*> tabs() const;
+    // The compare pictures the current device acknowledged, as the strip shows them.
+    QList<QJsonObject> compareList() const { return m_compareList; }
+
+    // Comparison. The local pick and the device face picker append the records of the
+    // chosen pictures (the picker's result is always true); the upload hands the records to
+    // each device's face request object, and waits for the answer when `wait`.
+    void selPicByLocal(QList<QJsonObject>& records);
+    bool selPicByDevCapture(QList<QJsonObject>& records, DeviceIteminfo* device);
+    void OnFillComparePicJson(QList<QJsonObject> records, QList<DeviceIteminfo*> devices, bool wait, QString msgId);
+    // Takes the removed strip pictures out of the compare list.
+    void DelFaceByMD5(QList<QJsonObject> removed);
 
 signals:
     // Asks the face-recognition window to return to its device list; the page never raises it.
@@ -90,7 +109,6 @@ public slots:
     void OnHVSearchBtnClick();
     void picClickRsp(qlonglong id);
 
-    // Comparison against chosen face pictures: connected, not yet built.
     void QuickCompareRsp(qlonglong id);
     void OnAddBtnClick();
     void OnDelBtnClick();
@@ -112,14 +130,18 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
+    friend class FaceComparison;
+
     struct TabRecord {
         QPointer<DeviceIteminfo> device;
         int savedPage = 0;
     };
-    // A request held for a device whose face session is not open yet.
+    // A request held for a device whose face session is not open yet, with the compare
+    // records it uploads.
     struct PendingRequest {
         QPointer<DeviceIteminfo> device;
         QJsonObject request;
+        QList<QJsonObject> uploads;
     };
 
     void Init();
@@ -141,8 +163,11 @@ private:
     static QList<DeviceIteminfo*> devicesOf(const QList<vnChannelData*>& channels);
     QJsonObject searchData(const QList<vnChannelData*>& channels, DeviceIteminfo* device) const;
     // Hands the request to the device's face request object now when its face session is
-    // open, else when the session reports that it is.
-    void sendToDevice(const QJsonObject& request, DeviceIteminfo* device);
+    // open, else when the session reports that it is. `uploads` are the compare records an
+    // upload request carries: they join the object's pending list as the request goes.
+    void sendToDevice(const QJsonObject& request, DeviceIteminfo* device, const QList<QJsonObject>& uploads = {});
+    static void handOver(FaceOperateObj* engine, const QJsonObject& request, DeviceIteminfo* device,
+                         const QList<QJsonObject>& uploads);
     void onFaceLinkStatus(QJsonObject status);
     static bool faceSessionOpen(const DeviceIteminfo* device);
     void onTabClicked();
@@ -171,4 +196,5 @@ private:
     // The object the page's six connections were made to.
     QPointer<FaceOperateObj> m_pConnectedEngine;
     QHash<quint64, PendingRequest> m_pending;
+    std::unique_ptr<FaceComparison> m_pCompare;
 };
