@@ -28,6 +28,7 @@
 #include <QTreeView>
 
 #include <algorithm>
+#include <cstdlib>
 #include <functional>
 #include <string>
 #include <vector>
@@ -174,6 +175,14 @@ struct Strip {
     const Form& form;
 };
 
+// Saves a picture of the widget alone (a tile the scrolled strip may hide) when VN_SHOTS is set.
+void shotOf(QWidget* widget, const char* name)
+{
+    const char* folder = std::getenv("VN_SHOTS");
+    if (folder == nullptr || *folder == '\0' || widget == nullptr) return;
+    widget->grab().save(QStringLiteral("%1/%2.png").arg(QString::fromLocal8Bit(folder), QLatin1String(name)));
+}
+
 QCheckBox* boxOf(VNFaceImageWidget* tile)
 {
     return tile->findChild<QCheckBox*>(QStringLiteral("m_pChkSel"));
@@ -187,7 +196,7 @@ void setTicked(VNFaceImageWidget* tile, bool on)
 }
 
 // Right-presses a tile and clicks the only item of the menu that opens, as the operator does.
-::testing::AssertionResult chooseFromMenu(QWidget* owner, VNFaceImageWidget* tile)
+::testing::AssertionResult chooseFromMenu(QWidget* owner, VNFaceImageWidget* tile, const char* shotName)
 {
     QTest::mousePress(tile, Qt::RightButton, Qt::NoModifier, tile->rect().center());
     QTest::mouseRelease(tile, Qt::RightButton, Qt::NoModifier, tile->rect().center());
@@ -201,7 +210,7 @@ void setTicked(VNFaceImageWidget* tile, bool on)
     if (menu == nullptr || !menu->isVisible()) return ::testing::AssertionFailure() << "no menu opened";
     if (menu->actions().size() != 1) return ::testing::AssertionFailure() << menu->actions().size() << " menu items";
     QAction* action = menu->actions().at(0);
-    shot(menu, "face2-menu");
+    shot(menu, shotName);
     QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
     QApplication::processEvents();
     return ::testing::AssertionSuccess() << action->text().toStdString();
@@ -436,11 +445,12 @@ TEST(FaceCompareClient, LocalPicturesAreUploadedSearchedForSentAgainAndDeleted)
                                vn::testmedia::FaceColour(3)));
         EXPECT_EQ(sim.Faces().CompareFaces().size(), 2u);
         shot(page, "face2-03-refused-marked");
+        shotOf(tiles.at(2), "face2-03a-refused-tile");
 
         // The failed tile's menu: that picture alone, sent again; the device takes it now.
         const QJsonObject refused = faceInfo(sent.at(0)).at(1).toObject();
         mark = sim.Faces().Received().size();
-        EXPECT_TRUE(chooseFromMenu(strip.widget(), tiles.at(2)));
+        EXPECT_TRUE(chooseFromMenu(strip.widget(), tiles.at(2), "face2-04a-upload-menu"));
         ASSERT_TRUE(liveclient::WaitUntil([&] { return !receivedSince(sim, mark).isEmpty(); }, kWaitMs));
         ASSERT_TRUE(liveclient::WaitUntil(
             [&] { return strip.widget()->picCount() == 3 && !Strip::failed(strip.tiles().at(2)); }, kWaitMs))
@@ -675,7 +685,7 @@ TEST(FaceCompareClient, ManualAndQuickCompareSearchForTheChosenResults)
         ASSERT_NE(chosen, nullptr);
         mark = sim.Faces().Received().size();
         const std::vector<int> person1 = matchingFaces({1});
-        EXPECT_TRUE(chooseFromMenu(form.grid(), chosen));
+        EXPECT_TRUE(chooseFromMenu(form.grid(), chosen, "face2-11a-quick-menu"));
         ASSERT_TRUE(liveclient::WaitUntil([&] { return shownFaces(form.grid()) == person1 && !waiting(); }, kWaitMs))
             << form.grid()->picCount() << " tiles; received: " << described(receivedSince(sim, mark));
         sent = receivedSince(sim, mark);
