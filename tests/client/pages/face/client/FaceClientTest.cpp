@@ -42,6 +42,7 @@
 #include <vector>
 
 #include "DeviceIteminfo.h"
+#include "FaceClientSupport.h"
 #include "Dialog_Base.h"
 #include "HomeToolButton.h"
 #include "LiveClientSupport.h"
@@ -71,63 +72,10 @@
 namespace {
 
 using namespace liveview_client;
+using namespace faceclient;
 
-constexpr int kWaitMs = 20000;
-constexpr int kFaces = 45;
-constexpr int kPageSize = 30;
-// Ids above 32 bits, so that an id cut short on the way shows.
-constexpr qint64 kFaceIdBase = 0x2345678900LL;
-constexpr qint64 kObjectIdBase = 0x3456789000LL;
-constexpr qint64 kSnapIdBase = 0x4567890000LL;
-constexpr int kObjects = 4;
 constexpr int kPlaying = 1377;
 constexpr int kNothingToExport = 1232;
-
-// Device time, which the device counts as UTC seconds.
-QDateTime todayAt(int hour, int minute, int second = 0)
-{
-    return QDateTime(QDate::currentDate(), QTime(hour, minute, second), Qt::UTC);
-}
-
-// Face i (by time): 80 s apart from 08:00:00, alternately on channels 0 and 1, persons 1, 2
-// and 3 in turn.
-qint64 faceTime(int i) { return todayAt(8, 0).toSecsSinceEpoch() + qint64(i) * 80; }
-int faceChannel(int i) { return i % 2; }
-int facePerson(int i) { return 1 + i % 3; }
-// Object k: 10 minutes apart from 08:10:00, humans and vehicles in turn.
-qint64 objectTime(int k) { return todayAt(8, 10).toSecsSinceEpoch() + qint64(k) * 600; }
-int objectType(int k) { return k % 2 == 0 ? 1 : 2; }
-
-QString timeText(qint64 seconds)
-{
-    return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
-}
-
-// Stored latest first, so that only the device's ordering by time gives the pages' order.
-void facePlan(devsim::CSimFaceAnalytics& analytics)
-{
-    devsim::SimFacePlan plan;
-    for (int i = kFaces - 1; i >= 0; --i) {
-        devsim::SimSnapedFace face;
-        face.uuid = kFaceIdBase + i;
-        face.chn = faceChannel(i);
-        face.startTime = faceTime(i);
-        face.endTime = face.startTime + 2;
-        face.person = facePerson(i);
-        face.ftId = uint32_t(500 + i);
-        plan.faces.push_back(face);
-    }
-    for (int k = 0; k < kObjects; ++k) {
-        devsim::SimSnapedObject object;
-        object.uuid = kObjectIdBase + k;
-        object.snapId = kSnapIdBase + 77 + k;
-        object.chn = k % 2;
-        object.startTime = objectTime(k);
-        object.type = objectType(k);
-        plan.objects.push_back(object);
-    }
-    analytics.SetPlan(plan);
-}
 
 // A recording of a channel from 07:55:00 to 09:10:00, kept small: the test pattern in 2 s
 // pieces at its two ends and for a minute from `playedFrom` on, the part a test plays.
@@ -175,68 +123,6 @@ struct FaceRun {
     bool prepared = false;
 };
 
-// ---- the operator's hands ----
-
-void click(QWidget* widget, QPoint at = QPoint())
-{
-    ASSERT_NE(widget, nullptr);
-    QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
-    QApplication::processEvents();
-}
-
-void markToast()
-{
-    *Msg() << ToastKind::Notice << QStringLiteral("marker toast");
-}
-
-bool toastShows(const QString& text)
-{
-    return liveclient::WaitUntil([&] { return lastToast() == text; }, 5000);
-}
-
-// Saves a picture of the widget's window when VN_SHOTS names a folder (for looking at it).
-void shot(QWidget* widget, const char* name)
-{
-    const char* folder = std::getenv("VN_SHOTS");
-    if (folder == nullptr || *folder == '\0' || widget == nullptr) return;
-    QApplication::processEvents();
-    widget->window()->grab().save(QStringLiteral("%1/%2.png").arg(QString::fromLocal8Bit(folder), QLatin1String(name)));
-}
-
-VNTab* tabOf(QWidget* page)
-{
-    TitleBar* bar = VNWindBase::s_mainwindow->titleBar();
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->getData(i).value<void*>() == page) return bar->tabAt(i);
-    }
-    return nullptr;
-}
-
-// Closes a page with its tab's close button (shown while the pointer is over the tab).
-void closePage(QPointer<VNFaceID>& page)
-{
-    VNTab* tab = tabOf(page);
-    ASSERT_NE(tab, nullptr);
-    auto* closer = tab->findChild<VnPushButton*>();
-    ASSERT_NE(closer, nullptr);
-    closer->show();
-    click(closer);
-    liveclient::WaitUntil([&] { return page.isNull(); }, kWaitMs);
-}
-
-// The device's face session is open: the page's requests go out only then.
-bool faceSessionOpen(DeviceIteminfo* dev)
-{
-    return liveclient::WaitUntil(
-        [dev] {
-            return dev != nullptr && dev->m_faceOperate != nullptr &&
-                   dev->m_faceLinkStatus.value(QStringLiteral("status")).toString() == QLatin1String("success");
-        },
-        kLoginWaitMs);
-}
-
-bool faceSessionOpen() { return faceSessionOpen(device()); }
-
 // The second device of the client's list (Options::twinDevice) and its channels in order.
 DeviceIteminfo* twinDevice()
 {
@@ -253,237 +139,12 @@ QList<vnChannelData*> channelsOf(DeviceIteminfo* dev)
     return out;
 }
 
-// Opens the page of a home tile ("m_pBtnFaceID", "m_pBtnCarID") as the operator does.
-VNFaceID* openFromHome(const char* tileName)
-{
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) return nullptr;
-    QTest::mouseClick(homeTab, Qt::LeftButton);
-    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) return nullptr;
-    auto* tile = home->findChild<HomeToolButton*>(QLatin1String(tileName));
-    if (tile == nullptr || !tile->isVisible()) return nullptr;
-    QTest::mouseClick(tile, Qt::LeftButton);
-    return liveclient::WaitForShown<VNFaceID>(kWaitMs);
-}
-
-// The page's widgets, by the names its form gives them.
-struct Form {
-    explicit Form(VNFaceID* page) : page(page) {}
-
-    template <class T>
-    T* get(const char* name) const
-    {
-        return page->findChild<T*>(QLatin1String(name));
-    }
-    QTreeView* tree() const { return get<QTreeView>("m_pGrpTree"); }
-    QAbstractButton* button(const char* name) const { return get<QAbstractButton>(name); }
-    QString text(const char* edit) const
-    {
-        auto* line = get<QLineEdit>(edit);
-        return line != nullptr ? line->text() : QStringLiteral("<no %1>").arg(QLatin1String(edit));
-    }
-    QString pageLabel() const { return get<QLabel>("m_pLabPage")->text(); }
-    // The export button of the tab row (the style sheet's name "compareOPBtn" replaces its
-    // form name, as it does for the compare strip's buttons).
-    QAbstractButton* exportButton() const
-    {
-        auto* row = get<QWidget>("m_pDevBtnFrame");
-        return row != nullptr ? row->findChild<QAbstractButton*>(QStringLiteral("compareOPBtn")) : nullptr;
-    }
-    VNSearchPicWidget* grid() const { return get<VNSearchPicWidget>("m_pSearchPic"); }
-    VNFacePlaybackWidget* video() const { return get<VNFacePlaybackWidget>("m_pVideo"); }
-    // The device tabs, in the order the tab row shows them.
-    QList<QWidget*> tabs() const
-    {
-        QList<QWidget*> out;
-        for (QWidget* tab : page->findChildren<QWidget*>(QStringLiteral("faceDevBtn"))) {
-            if (tab->isVisible()) out << tab;
-        }
-        std::sort(out.begin(), out.end(), [](QWidget* a, QWidget* b) { return a->x() < b->x(); });
-        return out;
-    }
-    static QString tabText(QWidget* tab)
-    {
-        auto* name = tab->findChild<QLabel*>(QStringLiteral("m_pLabName"));
-        return name != nullptr ? name->text() : QString();
-    }
-
-    VNFaceID* page;
-};
-
-// Ticks (or unticks) a channel's check box in the page's tree, as a click on the box does.
-void tick(QTreeView* view, vnChannelData* channel)
-{
-    ASSERT_NE(view, nullptr);
-    auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
-    ASSERT_NE(proxy, nullptr);
-    view->expandAll();
-    const QModelIndex row = proxy->mapFromSource(Model_ServiceLocator::getGroupModel()->indexFromObject(channel));
-    ASSERT_TRUE(row.isValid()) << "channel " << channel->m_nChannelNo << " is not in the page's tree";
-    view->scrollTo(row);
-    QApplication::processEvents();
-    QStyleOptionViewItem option;
-    option.initFrom(view->viewport());
-    option.rect = view->visualRect(row);
-    option.widget = view;
-    auto* delegate = qobject_cast<VNCheckBoxDelegate*>(view->itemDelegate());
-    ASSERT_NE(delegate, nullptr) << "the page's tree has no check box delegate";
-    const QRect box = delegate->checkBoxRect(option, row);
-    ASSERT_FALSE(box.isEmpty()) << "channel " << channel->m_nChannelNo << " shows no check box";
-    click(view->viewport(), box.center());
-}
-
-int tickOf(vnChannelData* channel, int role)
-{
-    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    return tree->data(tree->getModelIndex(channel), role).toInt();
-}
-
-bool waiting()
-{
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        if (qobject_cast<WaitingDialog*>(top) != nullptr && top->isVisible()) return true;
-    }
-    return false;
-}
-
-// ---- what the device received ----
-
-QJsonObject parsed(const std::string& text)
-{
-    return QJsonDocument::fromJson(QByteArray::fromStdString(text)).object();
-}
-
-QString typeOf(const QJsonObject& message)
-{
-    return message.value(QStringLiteral("msgType")).toString();
-}
-
-QJsonObject dataOf(const QJsonObject& message)
-{
-    return message.value(QStringLiteral("data")).toObject();
-}
-
-// The page's messages the device received from the `from`-th on (the face-alarm group lookup
-// of the session left out).
-QList<QJsonObject> receivedSince(devsim::CDevSim& sim, std::size_t from)
-{
-    QList<QJsonObject> out;
-    const std::vector<std::string> texts = sim.Faces().Received();
-    for (std::size_t i = from; i < texts.size(); ++i) {
-        const QJsonObject message = parsed(texts[i]);
-        if (typeOf(message).startsWith(QLatin1String("AI_getGroup"))) continue;
-        out << message;
-    }
-    return out;
-}
-
-QStringList typesOf(const QList<QJsonObject>& messages)
-{
-    QStringList out;
-    for (const QJsonObject& message : messages) out << typeOf(message);
-    return out;
-}
-
-std::string described(const QList<QJsonObject>& messages)
-{
-    std::string out;
-    for (const QJsonObject& message : messages) {
-        out += QJsonDocument(message).toJson(QJsonDocument::Compact).left(300).toStdString() + "\n";
-    }
-    return out;
-}
-
-std::vector<qint64> idsOf(const QJsonObject& data)
-{
-    std::vector<qint64> out;
-    for (const QJsonValue& id : data.value(QStringLiteral("UUIds")).toArray()) out.push_back(id.toVariant().toLongLong());
-    return out;
-}
-
-std::vector<qint64> faceIds(int first, int count)
-{
-    std::vector<qint64> out;
-    for (int i = first; i < first + count; ++i) out.push_back(kFaceIdBase + i);
-    return out;
-}
 
 QJsonObject stopMessage(const char* type)
 {
     return QJsonObject{{QStringLiteral("msgType"), QLatin1String(type)},
                        {QStringLiteral("data"), QJsonObject{{QStringLiteral("MsgId"), QStringLiteral("VMS")},
                                                             {QStringLiteral("Engine"), QJsonArray{0}}}}};
-}
-
-// ---- what the page shows ----
-
-bool nearColour(QColor shown, uint32_t colour)
-{
-    return std::abs(shown.red() - int(colour >> 16 & 0xFF)) < 32 && std::abs(shown.green() - int(colour >> 8 & 0xFF)) < 32 &&
-           std::abs(shown.blue() - int(colour & 0xFF)) < 32;
-}
-
-// The colour a face picture shows where a face's background is (below the eyes, beside the
-// mouth's height it is still the background at the middle).
-QColor faceColourOf(const QImage& image)
-{
-    return image.isNull() ? QColor() : image.pixelColor(image.width() / 2, image.height() * 45 / 100);
-}
-
-QColor shownColour(QWidget* picture)
-{
-    return picture == nullptr ? QColor() : faceColourOf(picture->grab().toImage());
-}
-
-std::string colourText(QColor colour)
-{
-    return colour.name().toStdString();
-}
-
-// The face a tile shows, found from its title (the snap's time); -1 when no face has it.
-int faceOfTile(VNFaceImageWidget* tile)
-{
-    const QDateTime at = QDateTime::fromString(tile->getTitleText(), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
-    if (!at.isValid()) return -1;
-    const qint64 seconds = QDateTime(at.date(), at.time(), Qt::UTC).toSecsSinceEpoch();
-    const qint64 offset = seconds - faceTime(0);
-    if (offset < 0 || offset % 80 != 0 || offset / 80 >= kFaces) return -1;
-    return int(offset / 80);
-}
-
-std::vector<int> shownFaces(VNSearchPicWidget* grid)
-{
-    std::vector<int> out;
-    for (VNFaceImageWidget* tile : grid->tiles()) out.push_back(faceOfTile(tile));
-    return out;
-}
-
-std::vector<int> faceRange(int first, int last, int step = 1)
-{
-    std::vector<int> out;
-    for (int i = first; step > 0 ? i <= last : i >= last; i += step) out.push_back(i);
-    return out;
-}
-
-// Every tile shows its face's person and channel.
-::testing::AssertionResult tilesShowTheirFaces(VNSearchPicWidget* grid)
-{
-    for (VNFaceImageWidget* tile : grid->tiles()) {
-        const int face = faceOfTile(tile);
-        if (face < 0) return ::testing::AssertionFailure() << "a tile titled " << tile->getTitleText().toStdString();
-        const QColor colour = shownColour(tile->findChild<VNFacePicWidget*>(QStringLiteral("m_pWidgetPic")));
-        if (!nearColour(colour, vn::testmedia::FaceColour(facePerson(face)))) {
-            return ::testing::AssertionFailure() << "face " << face << " should show person " << facePerson(face)
-                                                 << ", shows " << colourText(colour);
-        }
-        auto* channel = tile->findChild<QLabel*>(QStringLiteral("m_pLabCh"));
-        if (channel == nullptr || channel->text() != QStringLiteral("Ch%1").arg(faceChannel(face) + 1)) {
-            return ::testing::AssertionFailure() << "face " << face << " labelled "
-                                                 << (channel ? channel->text().toStdString() : "nothing");
-        }
-    }
-    return ::testing::AssertionSuccess();
 }
 
 // ---- modal dialogs, answered while they run ----
@@ -793,8 +454,8 @@ TEST(FaceClient, ExportsTickedTilesAndASilentDeviceEndsTheWaitAtTheGuard)
             EXPECT_TRUE(tiles.at(i)->isSel());
         }
         EXPECT_EQ(form.get<QCheckBox>("m_pChkAllEx")->checkState(), Qt::PartiallyChecked);
-        // The manual compare comes with the comparison; until then it stays off.
-        EXPECT_FALSE(form.button("m_pBtnMCompare")->isEnabled());
+        // Ticked results can be compared by hand.
+        EXPECT_TRUE(form.button("m_pBtnMCompare")->isEnabled());
         QTemporaryDir folder;
         ASSERT_TRUE(folder.isValid());
         const QString chosen = folder.filePath(QStringLiteral("faces.jpg"));
