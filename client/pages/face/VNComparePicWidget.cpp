@@ -90,8 +90,9 @@ void VNComparePicWidget::AddPicWidget(const QList<QJsonObject>& pics, bool clear
 
 void VNComparePicWidget::getSelPic(QList<QJsonObject>& out, bool onlyChecked)
 {
-    for (auto it = m_tiles.cbegin(); it != m_tiles.cend(); ++it) {
-        if (!onlyChecked || it.key()->isSel()) out.append(it.value());
+    // In the strip's order: the map's order is that of the tiles' addresses.
+    for (VNFaceImageWidget* tile : tiles()) {
+        if (m_tiles.contains(tile) && (!onlyChecked || tile->isSel())) out.append(m_tiles.value(tile));
     }
 }
 

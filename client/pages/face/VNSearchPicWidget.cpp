@@ -261,8 +261,10 @@ void VNSearchPicWidget::AddDoubleClickedPic(QList<VNRepeatVisitorsObj*>& visits)
 
 void VNSearchPicWidget::getSelPic(QList<QJsonObject>& out)
 {
-    for (auto it = m_tiles.cbegin(); it != m_tiles.cend(); ++it) {
-        if (it.key()->isSel()) out.append(it.value());
+    // In the grid's order, as the operator sees them: the map's order is that of the tiles'
+    // addresses, which changes from run to run.
+    for (VNFaceImageWidget* tile : tiles()) {
+        if (tile->isSel() && m_tiles.contains(tile)) out.append(m_tiles.value(tile));
     }
 }
 

@@ -249,8 +249,9 @@ void vnPicSelwidget::selPic(bool checked)
 
 void vnPicSelwidget::getSelPic(QList<QJsonObject>& out)
 {
-    for (auto it = m_picWidgetMap.cbegin(); it != m_picWidgetMap.cend(); ++it) {
-        if (it.key()->isSel()) out.append(it.value());
+    // In the strip's order: the map's order is that of the tiles' addresses.
+    for (VNFaceImageWidget* tile : faceTiles()) {
+        if (tile->isSel() && m_picWidgetMap.contains(tile)) out.append(m_picWidgetMap.value(tile));
     }
 }
 

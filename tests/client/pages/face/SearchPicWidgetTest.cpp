@@ -218,7 +218,9 @@ TEST(SearchPicWidget, TicksAreReportedAsSelectionAndRecords)
     log.take();
     QList<QJsonObject> selected;
     grid.getSelPic(selected);
-    EXPECT_EQ(selected.size(), 30);
+    ASSERT_EQ(selected.size(), 30);
+    // In the grid's order, whatever the order of the tiles in memory.
+    for (int i = 0; i < 30; ++i) EXPECT_EQ(selected[i].value("UUId").toInt(), 100 + i) << i;
 
     grid.setUnChecked(105);
     grid.setChkStatus(404);  // no tile has it
