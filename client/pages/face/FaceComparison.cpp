@@ -14,6 +14,7 @@
 #include "Dialog_Base.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
+#include "FaceTexts.h"
 #include "Model_MsgHelper.h"
 #include "SelDevFacePicDialog.h"
 #include "VNComparePicWidget.h"
@@ -47,22 +48,9 @@ constexpr int kNewId = -1;
 constexpr int kQuickId = 0;
 constexpr int kCompareGroup = 1;
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
-QString text(int id)
-{
-    return LoadStringFromID(id);
-}
-
-void toast(const QString& message)
-{
-    if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Failure << message;
-    }
-}
+using faceText::key;
+using faceText::text;
+using faceText::toast;
 
 // A copied value: as it stands in the source, null where the source has none.
 QJsonValue copied(const QJsonObject& from, const char* name)

@@ -18,6 +18,9 @@
 #include "DeviceIteminfo.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
+#include "FacePaging.h"
+#include "FaceTexts.h"
+#include "FaceWaiting.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
@@ -69,29 +72,17 @@ constexpr int kMonthDays = 30;
 const char kSnappedFacesNode[] = "Snapped faces";
 const char kRequestTime[] = "yyyy-MM-dd hh:mm:ss";
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
-void toast(int textId)
-{
-    if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Failure << LoadStringFromID(textId);
-    }
-}
+using faceText::key;
+using faceText::toast;
 
 FaceOperateObj* engineOf(DeviceIteminfo* device)
 {
     return device != nullptr ? device->m_faceOperate : nullptr;
 }
 
-// The offset of a page, held to what an int carries: a typed page far beyond the results
-// asks for an empty page instead of an offset that wrapped round.
 int offsetOf(int page)
 {
-    const qint64 offset = qint64(SelDevFacePicDialog::kPageSize) * std::max(0, page);
-    return int(std::min<qint64>(offset, std::numeric_limits<int>::max()));
+    return facePaging::pageOffset(page, SelDevFacePicDialog::kPageSize);
 }
 
 }  // namespace facepicker
@@ -386,14 +377,7 @@ void SelDevFacePicDialog::waitForAnswer(int fillsBefore)
 
 void SelDevFacePicDialog::startWaitForDialg(QWidget* pParent)
 {
-    if (!m_pWaitDlg.isNull()) {
-        return;
-    }
-    auto* dialog = new WaitingDialog(pParent, WaitingDialog::kModeNoCancel);
-    m_pWaitDlg = dialog;
-    m_pWaitTimer->start(m_nWaitGuardMs);
-    dialog->Start();
-    dialog->exec();
+    faceWait::start(m_pWaitDlg, pParent, m_pWaitTimer, m_nWaitGuardMs);
 }
 
 void SelDevFacePicDialog::stopWaitForDialg()
@@ -407,17 +391,7 @@ void SelDevFacePicDialog::stopWaitForDialg()
 
 void SelDevFacePicDialog::endWait()
 {
-    WaitingDialog* dialog = m_pWaitDlg;
-    m_pWaitDlg = nullptr;
-    if (dialog == nullptr) {
-        return;
-    }
-    dialog->setParent(nullptr);
-    dialog->Stop();
-    // Usually called from inside the dialog's own modal loop: the loop ends and the dialog
-    // goes once control has left it.
-    dialog->done(0);
-    dialog->deleteLater();
+    faceWait::end(m_pWaitDlg);
 }
 
 void SelDevFacePicDialog::onGridFilled()
@@ -430,8 +404,7 @@ void SelDevFacePicDialog::onGridFilled()
 
 void SelDevFacePicDialog::updatePageCountRsp(int total)
 {
-    const qint64 pages = total > 0 ? (qint64(total) + kPageSize - 1) / kPageSize : 0;
-    m_nPageCount = int(pages);
+    m_nPageCount = facePaging::pageCount(total, kPageSize);
     m_pUi->m_pLabPage->setText(QStringLiteral("/") + QString::number(m_nPageCount));
     m_nCurPage = 0;
     m_pUi->m_pEditPage->setText(QStringLiteral("1"));
@@ -490,28 +463,13 @@ void SelDevFacePicDialog::requestCurrentPage()
 
 void SelDevFacePicDialog::OnPageBtnClick()
 {
-    if (m_nPageCount <= 0) {
-        return;
-    }
     Ui_SelDevFacePicDialog& ui = *m_pUi;
-    QObject* button = sender();
-    if (button == ui.m_pBtnFirst) {
-        m_nCurPage = 0;
-    } else if (button == ui.m_pBtnLast) {
-        m_nCurPage = m_nPageCount - 1;
-    } else if (button == ui.m_pBtnPrev) {
-        if (m_nCurPage <= 0) {
-            return;
-        }
-        --m_nCurPage;
-    } else if (button == ui.m_pBtnNext) {
-        if (m_nCurPage >= m_nPageCount - 1) {
-            return;
-        }
-        ++m_nCurPage;
-    } else {
+    const int page = facePaging::pageAfterClick(sender(), ui.m_pBtnFirst, ui.m_pBtnLast, ui.m_pBtnPrev,
+                                                ui.m_pBtnNext, m_nCurPage, m_nPageCount);
+    if (page < 0) {
         return;
     }
+    m_nCurPage = page;
     ui.m_pEditPage->setText(QString::number(m_nCurPage + 1));
     requestCurrentPage();
 }

@@ -16,6 +16,9 @@
 #include "FaceComparison.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
+#include "FacePaging.h"
+#include "FaceTexts.h"
+#include "FaceWaiting.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
@@ -80,22 +83,9 @@ constexpr int kHumanPage = 1;
 constexpr int kPageButtonSlice = 16;
 constexpr int kPageButtonStates = 6;
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
-QString text(int id)
-{
-    return LoadStringFromID(id);
-}
-
-void toast(const QString& message)
-{
-    if (Model_MsgHelper* msg = Msg()) {
-        *msg << ToastKind::Failure << message;
-    }
-}
+using faceText::key;
+using faceText::text;
+using faceText::toast;
 
 // A 64-bit integer of a record; numbers outside the range are clipped, anything else is 0.
 qint64 int64Of(const QJsonValue& value)
@@ -494,7 +484,7 @@ void VNFaceID::clearResults()
 void VNFaceID::updatePageCountRsp(int total)
 {
     const int count = std::max(total, 0);
-    m_nPageCount = count / kPageSize + (count % kPageSize != 0 ? 1 : 0);
+    m_nPageCount = facePaging::pageCount(count, kPageSize);
     m_pUi->m_pLabPage->setText(QStringLiteral("/%1").arg(m_nPageCount));
     m_nCurPage = count != 0 ? 0 : -1;
     m_pUi->m_pEditPage->setText(count != 0 ? QStringLiteral("1") : QStringLiteral("0"));
@@ -509,7 +499,7 @@ void VNFaceID::requestPage(int page)
     const bool human = m_pUi->stackedWidget->currentIndex() == kHumanPage;
     const int order = m_pUi->m_pSortComboBox->currentIndex();
     // A typed page number far past the end must not overflow the start.
-    const int start = int(std::clamp<qint64>(qint64(page) * kPageSize, 0, std::numeric_limits<int>::max()));
+    const int start = facePaging::pageOffset(page, kPageSize);
     bool sent = false;
     if (human) {
         engine->m_objectSortOrder = order;
@@ -529,29 +519,13 @@ void VNFaceID::OnPageBtnClick()
         toast(text(kStopPlaybackTextId));
         return;
     }
-    // Without results there is no page to go to.
-    if (m_nPageCount <= 0) {
-        return;
-    }
     Ui_VNFaceID& ui = *m_pUi;
-    QObject* button = sender();
-    if (button == ui.m_pBtnFirst) {
-        m_nCurPage = 0;
-    } else if (button == ui.m_pBtnLast) {
-        m_nCurPage = m_nPageCount - 1;
-    } else if (button == ui.m_pBtnPrev) {
-        if (m_nCurPage <= 0) {
-            return;
-        }
-        --m_nCurPage;
-    } else if (button == ui.m_pBtnNext) {
-        if (m_nCurPage + 1 >= m_nPageCount) {
-            return;
-        }
-        ++m_nCurPage;
-    } else {
+    const int page = facePaging::pageAfterClick(sender(), ui.m_pBtnFirst, ui.m_pBtnLast, ui.m_pBtnPrev,
+                                                ui.m_pBtnNext, m_nCurPage, m_nPageCount);
+    if (page < 0) {
         return;
     }
+    m_nCurPage = page;
     ui.m_pEditPage->setText(QString::number(m_nCurPage + 1));
     clearDetailPanes();
     requestPage(m_nCurPage);
@@ -663,14 +637,7 @@ void VNFaceID::updateHVPicForPageRsp()
 
 void VNFaceID::startWaitForDialg(QWidget* parent)
 {
-    if (!m_pWaitDlg.isNull()) {
-        return;
-    }
-    auto* dialog = new WaitingDialog(parent, WaitingDialog::kModeNoCancel);
-    m_pWaitDlg = dialog;
-    dialog->Start();
-    m_pWaitTimer->start(m_nWaitGuardMs);
-    dialog->exec();
+    faceWait::start(m_pWaitDlg, parent, m_pWaitTimer, m_nWaitGuardMs);
 }
 
 void VNFaceID::stopWaitForDialg()
@@ -685,17 +652,7 @@ void VNFaceID::stopWaitForDialg()
 
 void VNFaceID::endWait()
 {
-    WaitingDialog* dialog = m_pWaitDlg;
-    m_pWaitDlg = nullptr;
-    if (dialog == nullptr) {
-        return;
-    }
-    dialog->setParent(nullptr);
-    dialog->Stop();
-    // Usually called from inside the dialog's own modal loop: the loop is ended and the
-    // dialog deleted once control has left it.
-    dialog->done(0);
-    dialog->deleteLater();
+    faceWait::end(m_pWaitDlg);
 }
 
 // ---- searches ----

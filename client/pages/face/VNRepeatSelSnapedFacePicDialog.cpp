@@ -11,6 +11,8 @@
 #include "DeviceIteminfo.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
+#include "FaceTexts.h"
+#include "FaceWaiting.h"
 #include "Model_MsgHelper.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
@@ -45,15 +47,8 @@ const QString kKeyUUId = QString::fromLatin1(FaceMsg::kUUId);
 const QString kKeyFaceImage = QString::fromLatin1(FaceMsg::kFaceImage);
 const QString kKeyImage1 = QStringLiteral("Image1");
 
-QString key(const char* name)
-{
-    return QString::fromLatin1(name);
-}
-
-void toast(int textId)
-{
-    if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Failure << LoadStringFromID(textId);
-}
+using faceText::key;
+using faceText::toast;
 
 // Unchecked when none is checked, checked when all of at least one are, partly otherwise. A
 // box is tristate only while it shows the partial state, so that the operator's click turns
@@ -222,12 +217,8 @@ void VNRepeatSelSnapedFacePicDialog::OnSearchSnappedFaces()
         sent = ToAddCompareFaces(checked);
     }
     // Nothing went out (no channel, no face request object): there is no answer to wait for.
-    if (!sent || !m_pWaitDlg.isNull()) return;
-    auto* dialog = new WaitingDialog(nullptr, WaitingDialog::kModeNoCancel);
-    m_pWaitDlg = dialog;
-    dialog->Start();
-    m_pWaitTimer->start(m_nWaitGuardMs);
-    dialog->exec();
+    if (!sent) return;
+    faceWait::start(m_pWaitDlg, nullptr, m_pWaitTimer, m_nWaitGuardMs);
 }
 
 bool VNRepeatSelSnapedFacePicDialog::ToSearchSnapedFace(QList<QJsonObject> heads)
@@ -320,15 +311,8 @@ void VNRepeatSelSnapedFacePicDialog::OnRepeatAddCompareFaceFinish()
 
 void VNRepeatSelSnapedFacePicDialog::stopWaitForDialg()
 {
-    WaitingDialog* dialog = m_pWaitDlg;
-    if (dialog == nullptr) return;
-    m_pWaitDlg = nullptr;
-    dialog->setParent(nullptr);
-    dialog->Stop();
-    // Usually called from inside the busy box's own loop: the loop ends and the box goes
-    // once control has left it.
-    dialog->done(0);
-    dialog->deleteLater();
+    if (m_pWaitDlg.isNull()) return;
+    faceWait::end(m_pWaitDlg);
     m_pWaitTimer->stop();
 }
 
