@@ -18,6 +18,7 @@
 #include "DeviceIteminfo.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
+#include "FuzzFaceSupport.h"
 #include "vnDev.h"
 
 namespace {
@@ -29,18 +30,7 @@ public:
     int sendHumanFaceParam(void*, const char*, int) override { return 0; }
 };
 
-class Bytes
-{
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool more() const { return m_pos < m_size; }
-    unsigned next() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
-};
+using fuzzface::Bytes;
 
 const char* const kTags[] = {FaceMsg::kTagAddComparePic, FaceMsg::kTagManualCompare, FaceMsg::kTagRepeatVisitors,
                              FaceMsg::kTagVms, ""};
@@ -115,18 +105,8 @@ QJsonObject answer(Bytes& in, int& paired, int pending, bool& repeat)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    (void)app;
-    static DeviceIteminfo* device = [] {
-        auto* dev = new DeviceIteminfo(false, nullptr);
-        dev->ID = 4;
-        dev->m_dev = new SilentFacade;
-        dev->m_faceParamHandle = reinterpret_cast<void*>(quintptr(0x10));
-        return dev;
-    }();
+    fuzzface::EnsureApplication();
+    static DeviceIteminfo* device = fuzzface::MakeDevice(4, new SilentFacade);
 
     FaceOperateObj engine(device);
     Bytes in(data, size);

@@ -16,6 +16,7 @@
 #include "DeviceIteminfo.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
+#include "FuzzFaceSupport.h"
 #include "vnDev.h"
 
 namespace {
@@ -58,20 +59,7 @@ const char* const kArrays[] = {FaceMsg::kSnapedFaceInfo, FaceMsg::kSnapedObjInfo
                                FaceMsg::kMatchedIds,     FaceMsg::kCounting,      FaceMsg::kId};
 const qint64 kCounts[] = {0, 1, 2, 29, 30, 31, 45, 200, 201, -1, 2147483647LL, 2147483648LL, -2147483648LL};
 
-class Bytes
-{
-public:
-    Bytes(const uint8_t* data, size_t size) : m_data(data), m_size(size) {}
-    bool more() const { return m_pos < m_size; }
-    unsigned next() { return m_pos < m_size ? m_data[m_pos++] : 0; }
-    template <typename T, size_t N>
-    const T& pick(const T (&table)[N]) { return table[next() % N]; }
-
-private:
-    const uint8_t* m_data;
-    size_t m_size;
-    size_t m_pos = 0;
-};
+using fuzzface::Bytes;
 
 QJsonValue idValue(Bytes& in)
 {
@@ -130,18 +118,8 @@ QJsonObject reply(Bytes& in)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    static int argc = 1;
-    static char name[] = "fuzz";
-    static char* argv[] = {name, nullptr};
-    static QCoreApplication* app = new QCoreApplication(argc, argv);
-    (void)app;
-    static DeviceIteminfo* device = [] {
-        auto* dev = new DeviceIteminfo(false, nullptr);
-        dev->ID = 3;
-        dev->m_dev = new CountingFacade;
-        dev->m_faceParamHandle = reinterpret_cast<void*>(quintptr(0x10));
-        return dev;
-    }();
+    fuzzface::EnsureApplication();
+    static DeviceIteminfo* device = fuzzface::MakeDevice(3, new CountingFacade);
     device->m_faceGroups.clear();
     device->m_faceGroupNames.clear();
 

@@ -320,6 +320,20 @@ VNFaceID* openWithChannels(Live& live)
     return page;
 }
 
+// Runs `body` in a whole client whose face page is open with channels 0 and 1 ticked.
+void onComparePage(const std::function<void(Live&, devsim::CDevSim&, VNFaceID*, const Form&, const Strip&)>& body)
+{
+    CompareRun compare;
+    ASSERT_TRUE(compare.prepared);
+    runClient(compare.run, [&](Live& live) {
+        VNFaceID* page = openWithChannels(live);
+        ASSERT_NE(page, nullptr);
+        const Form form(page);
+        const Strip strip(form);
+        body(live, live.run.sim(), page, form, strip);
+    });
+}
+
 QString base64(const QByteArray& bytes)
 {
     return QString::fromLatin1(bytes.toBase64());
@@ -334,14 +348,7 @@ QString base64(const QByteArray& bytes)
 // menu sends it again, alone. Deleting the checked tiles sends nothing and renumbers the rest.
 TEST(FaceCompareClient, LocalPicturesAreUploadedSearchedForSentAgainAndDeleted)
 {
-    CompareRun compare;
-    ASSERT_TRUE(compare.prepared);
-    runClient(compare.run, [&](Live& live) {
-        devsim::CDevSim& sim = live.run.sim();
-        VNFaceID* page = openWithChannels(live);
-        ASSERT_NE(page, nullptr);
-        const Form form(page);
-        const Strip strip(form);
+    onComparePage([&](Live& live, devsim::CDevSim& sim, VNFaceID* page, const Form& form, const Strip& strip) {
         ASSERT_NE(strip.widget(), nullptr);
         ASSERT_EQ(strip.buttons().size(), 2);
         EXPECT_FALSE(strip.del()->isEnabled());
@@ -493,14 +500,7 @@ TEST(FaceCompareClient, LocalPicturesAreUploadedSearchedForSentAgainAndDeleted)
 // the page goes as engine 0 again.
 TEST(FaceCompareClient, DevicePickerChoosesSnapsAndLibraryFacesThroughEngineOne)
 {
-    CompareRun compare;
-    ASSERT_TRUE(compare.prepared);
-    runClient(compare.run, [&](Live& live) {
-        devsim::CDevSim& sim = live.run.sim();
-        VNFaceID* page = openWithChannels(live);
-        ASSERT_NE(page, nullptr);
-        const Form form(page);
-        const Strip strip(form);
+    onComparePage([&](Live& live, devsim::CDevSim& sim, VNFaceID* page, const Form& form, const Strip& strip) {
         ASSERT_EQ(strip.buttons().size(), 2);
 
         const std::size_t mark = sim.Faces().Received().size();
@@ -633,14 +633,7 @@ TEST(FaceCompareClient, DevicePickerChoosesSnapsAndLibraryFacesThroughEngineOne)
 // menu: the search for that face alone, its person's snaps only, and no new strip tile.
 TEST(FaceCompareClient, ManualAndQuickCompareSearchForTheChosenResults)
 {
-    CompareRun compare;
-    ASSERT_TRUE(compare.prepared);
-    runClient(compare.run, [&](Live& live) {
-        devsim::CDevSim& sim = live.run.sim();
-        VNFaceID* page = openWithChannels(live);
-        ASSERT_NE(page, nullptr);
-        const Form form(page);
-        const Strip strip(form);
+    onComparePage([&](Live& live, devsim::CDevSim& sim, VNFaceID* page, const Form& form, const Strip& strip) {
         click(form.button("m_pBtnSearch"));
         ASSERT_TRUE(liveclient::WaitUntil([&] { return form.grid()->picCount() == kPageSize && !waiting(); }, kWaitMs));
         ASSERT_EQ(shownFaces(form.grid()), faceRange(0, kPageSize - 1));

@@ -47,6 +47,69 @@ QList<QJsonObject> SentLog::of(const QString& type) const
     return out;
 }
 
+FaceDevice MakeFaceDevice(pagetest::TestDevice* added, livetest::FacadeLog* log, SentLog* sent)
+{
+    DeviceIteminfo* dev = added->dev.get();
+    // The device list deletes the facades of its devices.
+    delete dev->m_dev;
+    auto* facade = new FaceFacade(log, sent, dev);
+    dev->m_dev = facade;
+    added->facade = facade;
+    dev->SupportFaceOP = true;
+    dev->m_faceParamHandle = SessionHandle(dev->ID);
+    dev->m_faceLinkStatus = QJsonObject{{"status", "success"}};
+    dev->m_faceOperate = new FaceOperateObj(dev);
+    return FaceDevice{added, facade};
+}
+
+QStyleOptionViewItem RowOption(const QTreeView* view, const QModelIndex& index)
+{
+    QStyleOptionViewItem option;
+    option.initFrom(view->viewport());
+    option.rect = view->visualRect(index);
+    option.widget = view;
+    option.state |= QStyle::State_Enabled;
+    return option;
+}
+
+void Drain()
+{
+    pagetest::Drain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+}
+
+QString TextOf(const QWidget* root, const char* name)
+{
+    const QString objectName = QLatin1String(name);
+    if (auto* edit = root->findChild<QLineEdit*>(objectName)) return edit->text();
+    if (auto* label = root->findChild<QLabel*>(objectName)) return label->text();
+    return QStringLiteral("<no %1>").arg(objectName);
+}
+
+void ClickButton(const QWidget* root, const char* name)
+{
+    auto* button = root->findChild<QAbstractButton*>(QLatin1String(name));
+    ASSERT_NE(button, nullptr) << name;
+    ASSERT_TRUE(button->isEnabled()) << name;
+    button->click();
+}
+
+FarTimeZone::FarTimeZone() : m_saved(QString::fromLocal8Bit(qgetenv("TZ")))
+{
+    qputenv("TZ", "Pacific/Kiritimati");
+    tzset();
+}
+
+FarTimeZone::~FarTimeZone()
+{
+    if (m_saved.isEmpty()) {
+        qunsetenv("TZ");
+    } else {
+        qputenv("TZ", m_saved.toLocal8Bit());
+    }
+    tzset();
+}
+
 QStringList SentLog::summary() const
 {
     QStringList out;
@@ -124,9 +187,7 @@ devsim::SimFacePlan TodayObjects(int count)
 void FacePageFixture::SetUp()
 {
     // A zone far from UTC: the page must show the devices' times unshifted.
-    tz = QString::fromLocal8Bit(qgetenv("TZ"));
-    qputenv("TZ", "Pacific/Kiritimati");
-    tzset();
+    zone = std::make_unique<FarTimeZone>();
 }
 
 void FacePageFixture::TearDown()
@@ -138,12 +199,7 @@ void FacePageFixture::TearDown()
     drain();
     FaceOperateObj::s_EngineType = 0;
     FaceOperateObj::s_SearchType = 0;
-    if (tz.isEmpty()) {
-        qunsetenv("TZ");
-    } else {
-        qputenv("TZ", tz.toLocal8Bit());
-    }
-    tzset();
+    zone.reset();
 }
 
 void FacePageFixture::build(int count, bool face, int channels)
@@ -159,18 +215,8 @@ void FacePageFixture::build(int count, bool face, int channels)
     }
     world->build();
     for (auto& added : world->devices) {
-        DeviceIteminfo* dev = added->dev.get();
-        // The device list deletes the facades of its devices.
-        delete dev->m_dev;
-        auto* facade = new FaceFacade(&log, &sent, dev);
-        dev->m_dev = facade;
-        added->facade = facade;
-        dev->SupportFaceOP = true;
-        dev->m_faceParamHandle = SessionHandle(dev->ID);
-        dev->m_faceLinkStatus = QJsonObject{{"status", "success"}};
-        dev->m_faceOperate = new FaceOperateObj(dev);
         world->group(added.get())->m_bFaceDevice = true;
-        devices.push_back(FaceDevice{added.get(), facade});
+        devices.push_back(MakeFaceDevice(added.get(), &log, &sent));
     }
     page = std::make_unique<VNFaceID>(nullptr, nullptr);
     page->setFaceSearch(face);
@@ -184,8 +230,7 @@ void FacePageFixture::build(int count, bool face, int channels)
 
 void FacePageFixture::drain()
 {
-    pagetest::Drain();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    Drain();
 }
 
 void FacePageFixture::tick(int device, int channel)
@@ -199,11 +244,7 @@ void FacePageFixture::tick(int device, int channel)
     view->scrollTo(index);
     auto* delegate = qobject_cast<VNCheckBoxDelegate*>(view->itemDelegate(index));
     ASSERT_NE(delegate, nullptr);
-    QStyleOptionViewItem option;
-    option.initFrom(view->viewport());
-    option.rect = view->visualRect(index);
-    option.widget = view;
-    option.state |= QStyle::State_Enabled;
+    const QStyleOptionViewItem option = RowOption(view, index);
     const QRect box = delegate->checkBoxRect(option, index);
     ASSERT_FALSE(box.isEmpty());
     QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
@@ -212,10 +253,7 @@ void FacePageFixture::tick(int device, int channel)
 
 void FacePageFixture::click(const char* name)
 {
-    auto* button = child<QAbstractButton>(name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
-    button->click();
+    ClickButton(page.get(), name);
     drain();
 }
 
@@ -236,9 +274,7 @@ void FacePageFixture::enterPage(const QString& text)
 
 QString FacePageFixture::textOf(const char* name) const
 {
-    if (auto* edit = child<QLineEdit>(name)) return edit->text();
-    if (auto* label = child<QLabel>(name)) return label->text();
-    return QStringLiteral("<no %1>").arg(QLatin1String(name));
+    return TextOf(page.get(), name);
 }
 
 VNSearchPicWidget* FacePageFixture::grid() const

@@ -13,6 +13,7 @@
 #include <QPointer>
 #include <QString>
 #include <QStringList>
+#include <QStyleOptionViewItem>
 
 #include <memory>
 #include <vector>
@@ -25,6 +26,8 @@
 class QAbstractButton;
 class QLineEdit;
 class QLabel;
+class QModelIndex;
+class QTreeView;
 class VNFaceDevBtn;
 class VNFaceImageWidget;
 class VNSearchPicWidget;
@@ -64,6 +67,34 @@ struct FaceDevice {
     FaceFacade* facade = nullptr;
     DeviceIteminfo* dev() const { return device->dev.get(); }
     FaceOperateObj* engine() const { return device->dev->m_faceOperate; }
+};
+
+// Gives a built device of the world a face facade (logging into `log` and `sent`), an open
+// face session and its own face request object.
+FaceDevice MakeFaceDevice(pagetest::TestDevice* added, livetest::FacadeLog* log, SentLog* sent);
+
+// The style option a tree's delegate gets for that row, enabled.
+QStyleOptionViewItem RowOption(const QTreeView* view, const QModelIndex& index);
+
+// Posted events, then the deletions they left for later.
+void Drain();
+
+// The text of the line edit or label of that name below `root`.
+QString TextOf(const QWidget* root, const char* name);
+// Clicks the button of that name below `root`, which must be there and enabled.
+void ClickButton(const QWidget* root, const char* name);
+
+// Puts the computer in a zone far from UTC, and back to the zone it had.
+class FarTimeZone
+{
+public:
+    FarTimeZone();
+    ~FarTimeZone();
+    FarTimeZone(const FarTimeZone&) = delete;
+    FarTimeZone& operator=(const FarTimeZone&) = delete;
+
+private:
+    QString m_saved;
 };
 
 // Snapped faces of today (UTC seconds of the local date, as the device counts its wall time)
@@ -115,7 +146,7 @@ protected:
     std::unique_ptr<pagetest::PageWorld> world;
     std::vector<FaceDevice> devices;
     std::unique_ptr<VNFaceID> page;
-    QString tz;
+    std::unique_ptr<FarTimeZone> zone;
 };
 
 }  // namespace facepagetest

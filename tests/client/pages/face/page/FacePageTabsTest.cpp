@@ -256,11 +256,7 @@ TEST_F(FaceTabs, TreeDelegateClickRule)
     const QModelIndex index = qobject_cast<QSortFilterProxyModel*>(proxy)->mapFromSource(tree()->getModelIndex(ch));
     auto* delegate = qobject_cast<VNFaceIDModelDelege*>(view->itemDelegate(index));
     ASSERT_NE(delegate, nullptr);
-    QStyleOptionViewItem option;
-    option.initFrom(view->viewport());
-    option.rect = view->visualRect(index);
-    option.widget = view;
-    option.state |= QStyle::State_Enabled;
+    const QStyleOptionViewItem option = RowOption(view, index);
     const QPoint inBox = delegate->checkBoxRect(option, index).center();
     const QPoint outside = option.rect.bottomRight() - QPoint(2, 2);
 

@@ -23,10 +23,6 @@
 namespace pickertest {
 
 namespace {
-void* SessionHandle(quint64 id)
-{
-    return reinterpret_cast<void*>(quintptr(0x7000 + id));
-}
 QJsonObject Group(qint64 id, const char* name)
 {
     return QJsonObject{{"Id", id}, {"Name", QString::fromLatin1(name)}};
@@ -41,9 +37,7 @@ QString DayText(int days, const char* time)
 void PickerFixture::SetUp()
 {
     // A zone far from UTC: "today" is the computer's date, not UTC's.
-    tz = QString::fromLocal8Bit(qgetenv("TZ"));
-    qputenv("TZ", "Pacific/Kiritimati");
-    tzset();
+    zone = std::make_unique<facepagetest::FarTimeZone>();
 }
 
 void PickerFixture::TearDown()
@@ -56,12 +50,7 @@ void PickerFixture::TearDown()
     FaceOperateObj::s_EngineType = 0;
     FaceOperateObj::s_SearchType = 0;
     SelDevFacePicDialog::setDefaultWaitGuardMs(SelDevFacePicDialog::kWaitGuardMs);
-    if (tz.isEmpty()) {
-        qunsetenv("TZ");
-    } else {
-        qputenv("TZ", tz.toLocal8Bit());
-    }
-    tzset();
+    zone.reset();
 }
 
 void PickerFixture::build(int count, const devsim::SimFacePlan& plan, int channels, bool lastFaceCapable)
@@ -77,19 +66,11 @@ void PickerFixture::build(int count, const devsim::SimFacePlan& plan, int channe
     }
     world->build();
     for (auto& added : world->devices) {
-        DeviceIteminfo* dev = added->dev.get();
-        delete dev->m_dev;
-        auto* facade = new facepagetest::FaceFacade(&log, &sent, dev);
-        dev->m_dev = facade;
-        added->facade = facade;
-        dev->SupportFaceOP = true;
-        dev->m_faceParamHandle = SessionHandle(dev->ID);
-        dev->m_faceLinkStatus = QJsonObject{{"status", "success"}};
-        dev->m_faceOperate = new FaceOperateObj(dev);
-        dev->m_faceGroups.insert(1, Group(1, "Staff"));
-        dev->m_faceGroups.insert(2, Group(2, "Stranger"));
-        facade->sim.SetPlan(plan);
-        devices.push_back(FaceDevice{added.get(), facade});
+        const FaceDevice device = facepagetest::MakeFaceDevice(added.get(), &log, &sent);
+        device.dev()->m_faceGroups.insert(1, Group(1, "Staff"));
+        device.dev()->m_faceGroups.insert(2, Group(2, "Stranger"));
+        device.facade->sim.SetPlan(plan);
+        devices.push_back(device);
     }
 }
 
@@ -104,23 +85,17 @@ void PickerFixture::open(int device)
 
 void PickerFixture::drain()
 {
-    pagetest::Drain();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    facepagetest::Drain();
 }
 
 QString PickerFixture::textOf(const char* name) const
 {
-    if (auto* edit = child<QLineEdit>(name)) return edit->text();
-    if (auto* label = child<QLabel>(name)) return label->text();
-    return QStringLiteral("<no %1>").arg(QLatin1String(name));
+    return facepagetest::TextOf(dialog.get(), name);
 }
 
 void PickerFixture::click(const char* name)
 {
-    auto* button = child<QAbstractButton>(name);
-    ASSERT_NE(button, nullptr) << name;
-    ASSERT_TRUE(button->isEnabled()) << name;
-    button->click();
+    facepagetest::ClickButton(dialog.get(), name);
     drain();
 }
 

@@ -81,7 +81,7 @@ protected:
     std::unique_ptr<pagetest::PageWorld> world;
     std::vector<FaceDevice> devices;
     std::unique_ptr<SelDevFacePicDialog> dialog;
-    QString tz;
+    std::unique_ptr<facepagetest::FarTimeZone> zone;
 };
 
 }  // namespace pickertest

@@ -19,13 +19,6 @@
 
 namespace striptest {
 
-namespace {
-void* SessionHandle(quint64 id)
-{
-    return reinterpret_cast<void*>(quintptr(0x7000 + id));
-}
-}  // namespace
-
 QuestionAnswerer::QuestionAnswerer(QMessageBox::StandardButton answer) : m_timer(std::make_unique<QTimer>())
 {
     m_timer->setInterval(10);
@@ -93,25 +86,14 @@ void StripFixture::build(const devsim::SimFacePlan& plan, int channels)
     world->add(spec);
     world->build();
     pagetest::TestDevice* added = world->devices.front().get();
-    DeviceIteminfo* d = added->dev.get();
-    // The device list deletes the facades of its devices.
-    delete d->m_dev;
-    auto* facade = new facepagetest::FaceFacade(&log, &sent, d);
-    d->m_dev = facade;
-    added->facade = facade;
-    d->SupportFaceOP = true;
-    d->m_faceParamHandle = SessionHandle(d->ID);
-    d->m_faceLinkStatus = QJsonObject{{"status", "success"}};
-    d->m_faceOperate = new FaceOperateObj(d);
     world->group(added)->m_bFaceDevice = true;
-    device = facepagetest::FaceDevice{added, facade};
-    facade->sim.SetPlan(plan);
+    device = facepagetest::MakeFaceDevice(added, &log, &sent);
+    device.facade->sim.SetPlan(plan);
 }
 
 void StripFixture::drain()
 {
-    pagetest::Drain();
-    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    facepagetest::Drain();
 }
 
 QList<QJsonObject> StripFixture::sentData(const QString& type) const
