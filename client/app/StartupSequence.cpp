@@ -13,6 +13,7 @@
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
 #include "VNFaceID.h"
+#include "VNFaceIDEx.h"
 #include "VNLogPage.h"
 #include "VNPreview.h"
 #include "Widget_FileManagement.h"
@@ -330,6 +331,7 @@ int StartupSequence::run(int& argc, char** argv)
         page->setFaceSearch(false);
         return page;
     });
+    PageFactory::registerFactory(kFaceRecognitionPage, [](QWidget* parent) { return new VNFaceIDEx(parent); });
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setLocalPlayerFactory([] { return new Widget_Menu_OpenVideo(nullptr, nullptr); });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);

@@ -65,6 +65,8 @@ public:
     static constexpr int kLocalRecordPage = 10;
     static constexpr int kSystemConfigPage = 11;
     static constexpr int kHumanVehicleSearchPage = 14;
+    // The face-recognition window: the face-capable devices, each opening its face search page.
+    static constexpr int kFaceRecognitionPage = 15;
     static constexpr int kPlaybackWindows = 16;
     static constexpr unsigned int kMaxHardwareDecoders = 64;
 
