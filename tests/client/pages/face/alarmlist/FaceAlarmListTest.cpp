@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "DeviceIteminfo.h"
+#include "FaceOperateObj.h"
 #include "FaceWidgetsSupport.h"
 #include "Model_ServiceLocator.h"
 #include "PreViewFaceList.h"
@@ -142,11 +143,15 @@ TEST_F(AlarmListTest, CardsShowMatchedUnmatchedAndObjectAlarms)
 
 TEST_F(AlarmListTest, KeepsTheNewest200CardsOnTop)
 {
+    // The list takes its alarms from the global engine.
+    FaceOperateObj engine;
+    Model_ServiceLocator::vn_faceOperateObj = &engine;
     PreViewFaceList list;
+    Model_ServiceLocator::vn_faceOperateObj = nullptr;
     for (int i = 0; i < 201; ++i) {
         QJsonObject record = FaceRecord(Uid(i), false);
         record.insert("Chn", i);
-        list.receiveFaceAlarm(&record);
+        emit engine.previewFaceAlarm(&record);
     }
     ASSERT_EQ(list.count(), 200);
     EXPECT_EQ(list.card(0)->m_pLabCh->text(), "CH201");
