@@ -8,10 +8,12 @@
 #include "LanguageTable.h"
 #include "MainWindow.h"
 #include "PageFactory.h"
+#include "PreViewFaceList.h"
 #include "vnLocalRecordSchedule.h"
 #include "vnLocalSetRecPath.h"
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
+#include "VNFaceAlarmReport.h"
 #include "VNFaceID.h"
 #include "VNFaceIDEx.h"
 #include "VNLogPage.h"
@@ -332,6 +334,7 @@ int StartupSequence::run(int& argc, char** argv)
         return page;
     });
     PageFactory::registerFactory(kFaceRecognitionPage, [](QWidget* parent) { return new VNFaceIDEx(parent); });
+    VNFaceAlarmReport::setListFactory([](QWidget* parent) { return new PreViewFaceList(parent); });
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setLocalPlayerFactory([] { return new Widget_Menu_OpenVideo(nullptr, nullptr); });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);

@@ -531,15 +531,13 @@ void VNPreview::onDevLoginOpen(int ch)
 
 void VNPreview::onFaceStripToggle()
 {
-    // The panel's own placement comes with the grid's face-alarm mode; here only its
-    // visibility follows the toggle.
     VNFaceAlarmReport* report = m_pVideoScreen->m_pFaceReport;
     if (report == nullptr) {
         return;
     }
     const bool show = report->isHidden();
     ui->m_pShowFace->setIcon(svgIcon(show ? "preview/hideFace" : "preview/showFace"));
-    report->setVisible(show);
+    m_pVideoScreen->ShowOrHideFaceWidget(show);
 }
 
 void VNPreview::onStripIcon(bool show)

@@ -7,6 +7,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QMenu>
+#include <QMouseEvent>
 #include <QTest>
 #include <QStackedWidget>
 #include <QVBoxLayout>
@@ -165,6 +166,33 @@ TEST_F(GridFullScreenTest, ThePanelPinsBesideTheCellsOrFloatsOverTheRightEdge)
     emit panel->HideFaceReport();
     EXPECT_FALSE(panel->isVisible());
     grid->dofullOrRestoreScreen();
+}
+
+TEST_F(GridFullScreenTest, TheRightEdgeShowsAFloatingPanelOnlyInFullScreen)
+{
+    VNFaceAlarmReport* panel = grid->m_pFaceReport;
+    const bool supported = DeviceIteminfo::b_supportFaceAlarm;
+    DeviceIteminfo::b_supportFaceAlarm = true;
+    auto touchRightEdge = [this] {
+        QCursor::setPos(grid->mapToGlobal(QPoint(grid->width() - 3, grid->height() / 2)));
+        QMouseEvent move(QEvent::MouseMove, QPointF(grid->width() - 3, grid->height() / 2), Qt::NoButton,
+                         Qt::NoButton, Qt::NoModifier);
+        QApplication::sendEvent(grid.get(), &move);
+    };
+    touchRightEdge();
+    EXPECT_TRUE(panel->isHidden()) << "not in full screen";
+
+    grid->dofullOrRestoreScreen();
+    panel->m_nSolid = 1;
+    touchRightEdge();
+    EXPECT_TRUE(panel->isHidden()) << "a pinned panel is not shown by the edge";
+    panel->m_nSolid = 0;
+    touchRightEdge();
+    EXPECT_TRUE(panel->isVisible());
+    EXPECT_EQ(panel->x(), grid->width() - 236);
+    panel->hide();
+    grid->dofullOrRestoreScreen();
+    DeviceIteminfo::b_supportFaceAlarm = supported;
 }
 
 } // namespace
