@@ -5,7 +5,7 @@
 #include <QDateTime>
 #include <QFileInfo>
 #include <QImage>
-#include <QIntValidator>
+#include <QRegularExpressionValidator>
 #include <QJsonArray>
 #include <QLabel>
 #include <QLineEdit>
@@ -51,7 +51,6 @@ constexpr int kPictureSourceTitleId = 628;
 constexpr int kPickFaceTitleId = 631;
 constexpr int kMaxLocalFiles = 30;
 constexpr int kShowTileType = 5;
-constexpr int kMaxAge = 255;
 
 const char kDeviceName[] = "DeviceName";
 const char kImage1[] = "Image1";
@@ -160,7 +159,10 @@ void FaceItemInfo::Init()
     using namespace faceiteminfo;
     ui->m_BtnRemove->hide();
     m_pFaceObj = m_pDevice != nullptr ? m_pDevice->m_faceOperate : nullptr;
-    ui->m_EdtAge->setValidator(new QIntValidator(0, kMaxAge, ui->m_EdtAge));
+    // Whole numbers 0 to 255 or nothing. An integer validator would let a typed 256 stand
+    // (as input still being typed) and go to the device.
+    ui->m_EdtAge->setValidator(new QRegularExpressionValidator(
+        QRegularExpression(QStringLiteral("|[0-9]|[1-9][0-9]|1[0-9]{2}|2[0-4][0-9]|25[0-5]")), ui->m_EdtAge));
 
     const struct {
         QWidget* widget;
@@ -468,6 +470,9 @@ void FaceItemInfo::OnBtnAddImgClicked()
     using namespace faceiteminfo;
     m_lstAddPic.clear();
     selPictrues(m_lstAddPic);
+    // Nothing chosen (the source dialog or the file dialog cancelled): nothing to ask for, and
+    // the device's refusal of an empty add would read as a failed add.
+    if (m_lstAddPic.isEmpty()) return;
     const qint64 faceId = idOf(m_pRecord->value(key(FaceMsg::kId)));
     QJsonArray pictures;
     for (const QJsonObject& picture : qAsConst(m_lstAddPic)) {

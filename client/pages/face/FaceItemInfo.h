@@ -2,11 +2,13 @@
 
 #include <QJsonObject>
 #include <QList>
+#include <QPointer>
 
 #include "Widget_DialogBase.h"
 
-class DeviceIteminfo;
-class FaceOperateObj;
+#include "DeviceIteminfo.h"
+#include "FaceOperateObj.h"
+
 namespace Ui {
 class FaceItemInfo;
 }
@@ -78,9 +80,10 @@ private:
 
     Ui::FaceItemInfo* ui = nullptr;
     QJsonObject* m_pRecord = nullptr;
-    DeviceIteminfo* m_pDevice = nullptr;
+    // Both go with the device; a dialog whose device went sends nothing.
+    QPointer<DeviceIteminfo> m_pDevice;
     QList<QJsonObject> m_lstExtraFace;
-    FaceOperateObj* m_pFaceObj = nullptr;
+    QPointer<FaceOperateObj> m_pFaceObj;
     int m_nMode = kModify;
     QList<QJsonObject> m_lstMatchedPic;
     QList<QJsonObject> m_lstAddPic;

@@ -9,11 +9,15 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
+#include <QTemporaryDir>
+#include <QTest>
 #include <QTimer>
+#include <QFile>
 
 #include <algorithm>
 
 #include "AddFaceToGrpWidget.h"
+#include "AddOptionDialog.h"
 #include "CreatChkBoxForDevWidget.h"
 #include "DeviceIteminfo.h"
 #include "FaceItemInfo.h"
@@ -23,6 +27,7 @@
 #include "FaceWidgetsSupport.h"
 #include "VNComparePicWidget.h"
 #include "VNFaceImageWidget.h"
+#include "TestMedia.h"
 
 namespace facepagetest {
 namespace {
@@ -253,15 +258,89 @@ TEST_F(FaceDetail, AgeTakesOnlyWholeNumbersUpTo255)
 {
     record = matched();
     auto dialog = open(FaceItemInfo::kModify, &record);
-    QLineEdit* age = edit(dialog.get(), "m_EdtAge");
-    int pos = 0;
-    for (const auto& c : std::vector<std::pair<QString, bool>>{{"30", true}, {"255", true}, {"", true},
-                                                                 {"256", false}, {"3a", false}, {"-1", false}}) {
-        QString value = c.first;
-        EXPECT_EQ(age->validator()->validate(value, pos) == QValidator::Acceptable || value.isEmpty(), c.second)
-            << c.first.toStdString();
-    }
     drain();
+    QLineEdit* age = edit(dialog.get(), "m_EdtAge");
+    for (const auto& c : std::vector<std::pair<const char*, const char*>>{
+             {"30", "30"}, {"255", "255"}, {"256", "25"}, {"300", "30"}, {"3a", "3"}, {"-1", "1"}, {"007", "0"}}) {
+        age->clear();
+        age->setFocus();
+        QTest::keyClicks(age, QLatin1String(c.first));
+        EXPECT_EQ(age->text(), QLatin1String(c.second)) << c.first;
+    }
+}
+
+// Extra pictures and the person's picture from local files: the file is encoded again, a file
+// that is no picture goes with a null picture, partial refusals give the count of failures.
+TEST_F(FaceDetail, LocalPicturesBecomeExtraPicturesOrThePersonsPicture)
+{
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const auto write = [&](const char* name, const std::vector<uint8_t>& bytes) {
+        QFile file(folder.filePath(QLatin1String(name)));
+        EXPECT_TRUE(file.open(QIODevice::WriteOnly));
+        file.write(reinterpret_cast<const char*>(bytes.data()), qint64(bytes.size()));
+        return file.fileName();
+    };
+    const QString face = write("five.jpg", vn::testmedia::FacePicture(5));
+    const QString junk = write("junk.png", {1, 2, 3});
+    record = matched();
+    auto dialog = open(FaceItemInfo::kModify, &record);
+    drain();
+    auto* strip = dialog->findChild<VNComparePicWidget*>("m_WidgetImage");
+    ASSERT_EQ(strip->picCount(), 3);
+    const auto local = [](Dialog_Base* frame) { ClickButton(frame->getMainWidget(), "m_pBtnLocal"); };
+
+    {
+        FilePicks picks({face, junk});
+        OnNextDialog<AddOptionDialog>(local);
+        MarkToasts();
+        sent.sent.clear();
+        ClickButton(dialog.get(), "m_BtnAddImg");
+        EXPECT_EQ(picks.filters, QStringList({"*.jpg *.jpeg *.png"}));
+        const QJsonObject added = last("AI_addExtraFaces");
+        EXPECT_EQ(added.value("Count"), 2);
+        const QJsonArray pictures = added.value("ExtFaceInfo").toArray();
+        ASSERT_EQ(pictures.size(), 2);
+        EXPECT_EQ(pictures.at(0).toObject().value("Id"), -1);
+        EXPECT_EQ(pictures.at(0).toObject().value("FaceId"), kPersonId);
+        EXPECT_TRUE(pictures.at(0).toObject().value("Image").isString());
+        EXPECT_TRUE(pictures.at(1).toObject().value("Image").isNull());
+        drain();
+        EXPECT_EQ(LastToast(), "Failed to add, 1 failed");
+        EXPECT_EQ(strip->picCount(), 3) << "not refreshed after a partial failure";
+    }
+    {
+        FilePicks picks({face});
+        OnNextDialog<AddOptionDialog>(local);
+        ClickButton(dialog.get(), "m_BtnAddImg");
+        drain();
+        EXPECT_EQ(strip->picCount(), 5) << "both pictures the device took";
+    }
+    {
+        // The source dialog closed without a choice: nothing to add, nothing sent.
+        sent.sent.clear();
+        OnNextDialog<AddOptionDialog>([](Dialog_Base* frame) { frame->reject(); });
+        ClickButton(dialog.get(), "m_BtnAddImg");
+        EXPECT_TRUE(sent.sent.empty());
+    }
+    {
+        // Browse: the chosen picture replaces the person's, with no feature of its own.
+        FilePicks picks({face});
+        OnNextDialog<AddOptionDialog>(local);
+        ClickButton(dialog.get(), "m_BtnBroswer");
+        EXPECT_TRUE(sent.sent.empty());
+        const QJsonObject person = dialog->personObject();
+        EXPECT_TRUE(person.value("Image1").isString());
+        EXPECT_NE(person.value("Image1"), record.value("Image1"));
+        EXPECT_TRUE(person.value("Feature").isNull());
+        EXPECT_TRUE(person.value("FtVersion").isNull());
+        const QImage shown = dialog->findChild<QLabel*>("m_LabMatchedPic")->pixmap()->toImage();
+        ASSERT_FALSE(shown.isNull());
+        const QColor corner = shown.pixelColor(3, 3);
+        const QColor five(QRgb(vn::testmedia::FaceColour(5)));
+        EXPECT_LT(std::abs(corner.red() - five.red()) + std::abs(corner.green() - five.green()) +
+                      std::abs(corner.blue() - five.blue()), 48);
+    }
 }
 
 // A dialog acts only on the answers to its own requests: a shown alarm underneath an edit of
