@@ -500,6 +500,18 @@ TEST_F(FaceDetail, AddToGroupOffersTheGroupsByIdWithoutStrangers)
     EXPECT_EQ(widget.getGrpId(), 3);
     EXPECT_EQ(done.count(), 1);
 
+    // By name alone, case and all; two groups of one name are two entries, chosen by place.
+    dev()->m_faceGroups = {{7, QJsonObject{{"Id", 7}, {"Name", "stranger"}, {"Policy", 1}}},
+                           {5, QJsonObject{{"Id", 5}, {"Name", "Staff"}}},
+                           {4, QJsonObject{{"Id", 4}, {"Name", "Staff"}}}};
+    AddFaceToGrpWidget same(dev());
+    auto* sameCombo = same.findChild<QComboBox*>("m_ComGrp");
+    ASSERT_EQ(sameCombo->count(), 3);
+    EXPECT_EQ(sameCombo->itemText(2), "stranger");
+    sameCombo->setCurrentIndex(1);
+    ClickButton(&same, "m_BtnAdd");
+    EXPECT_EQ(same.getGrpId(), 5);
+
     dev()->m_faceGroups = {{2, QJsonObject{{"Id", 2}, {"Name", "Stranger"}}}};
     AddFaceToGrpWidget empty(dev());
     EXPECT_EQ(empty.findChild<QComboBox*>("m_ComGrp")->count(), 0);
