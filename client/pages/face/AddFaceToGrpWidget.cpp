@@ -1,0 +1,43 @@
+#include "AddFaceToGrpWidget.h"
+
+#include <QComboBox>
+#include <QPushButton>
+
+#include "DeviceIteminfo.h"
+#include "FaceMessages.h"
+#include "FaceTexts.h"
+#include "ui_AddFaceToGrpWidget.h"
+
+namespace addtogroup {
+constexpr int kAddTextId = 767;
+const char kStranger[] = "Stranger";
+}  // namespace addtogroup
+
+AddFaceToGrpWidget::AddFaceToGrpWidget(DeviceIteminfo* device, QWidget* parent)
+    : Widget_DialogBase(parent), ui(new Ui::AddFaceToGrpWidget), m_pDevice(device)
+{
+    using faceText::key;
+    ui->setupUi(this);
+    ui->m_BtnAdd->setText(faceText::text(addtogroup::kAddTextId));
+    if (m_pDevice != nullptr) {
+        // The map is ordered by group id, which is the order offered.
+        for (auto it = m_pDevice->m_faceGroups.cbegin(); it != m_pDevice->m_faceGroups.cend(); ++it) {
+            const QString name = it.value().value(key(FaceMsg::kName)).toString();
+            if (name == QLatin1String(addtogroup::kStranger)) continue;
+            ui->m_ComGrp->addItem(name, it.value().value(key(FaceMsg::kId)).toVariant().toLongLong());
+        }
+    }
+    connect(ui->m_BtnAdd, &QPushButton::clicked, this, &AddFaceToGrpWidget::choose);
+}
+
+AddFaceToGrpWidget::~AddFaceToGrpWidget()
+{
+    delete ui;
+}
+
+void AddFaceToGrpWidget::choose()
+{
+    // An empty combo has no entry data, which reads as 0.
+    m_nGrpId = ui->m_ComGrp->currentData().toInt();
+    emit doneRequest(kResultFinished, nullptr);
+}
