@@ -9,6 +9,8 @@
 #include "MainWindow.h"
 #include "PageFactory.h"
 #include "PreViewFaceList.h"
+#include "AddFaceToGrpWidget.h"
+#include "FaceItemInfo.h"
 #include "vnLocalRecordSchedule.h"
 #include "vnLocalSetRecPath.h"
 #include "ProgramFiles.h"
@@ -335,6 +337,7 @@ int StartupSequence::run(int& argc, char** argv)
     });
     PageFactory::registerFactory(kFaceRecognitionPage, [](QWidget* parent) { return new VNFaceIDEx(parent); });
     VNFaceAlarmReport::setListFactory([](QWidget* parent) { return new PreViewFaceList(parent); });
+    PreViewFaceList::setDialogs({&FaceItemInfo::Run, &AddFaceToGrpWidget::Choose});
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setLocalPlayerFactory([] { return new Widget_Menu_OpenVideo(nullptr, nullptr); });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);

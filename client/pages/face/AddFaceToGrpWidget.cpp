@@ -1,9 +1,11 @@
 #include "AddFaceToGrpWidget.h"
 
 #include <QComboBox>
+#include <QPointer>
 #include <QPushButton>
 
 #include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
 #include "FaceMessages.h"
 #include "FaceTexts.h"
 #include "ui_AddFaceToGrpWidget.h"
@@ -40,4 +42,20 @@ void AddFaceToGrpWidget::choose()
     // An empty combo has no entry data, which reads as 0.
     m_nGrpId = ui->m_ComGrp->currentData().toInt();
     emit doneRequest(kResultFinished, nullptr);
+}
+
+bool AddFaceToGrpWidget::Choose(DeviceIteminfo* device, const QString& title, int* grpId)
+{
+    auto* groups = new AddFaceToGrpWidget(device);
+    QPointer<AddFaceToGrpWidget> chosen(groups);
+    auto* frame = new Dialog_Base(groups, title, nullptr, true, 0);
+    frame->setWindowModality(Qt::ApplicationModal);
+    frame->show();
+    frame->raise();
+    frame->activateWindow();
+    const int result = frame->exec();
+    const bool accepted = result == kResultFinished && chosen;
+    if (accepted && grpId != nullptr) *grpId = chosen->getGrpId();
+    delete frame;
+    return accepted;
 }

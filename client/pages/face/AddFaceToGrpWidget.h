@@ -19,6 +19,9 @@ public:
 
     // The chosen group's id; -1 until the button is pressed.
     int getGrpId() const { return m_nGrpId; }
+    // Runs the widget for the device in a modal frame titled `title`; true, with the chosen
+    // group's id in grpId, when the operator accepted a group.
+    static bool Choose(DeviceIteminfo* device, const QString& title, int* grpId);
 
 private:
     void choose();

@@ -300,12 +300,24 @@ void FaceItemInfo::InitShowInfoWidget(bool matched)
 
 // ---- the opener's runs ----
 
+bool FaceItemInfo::Run(int mode, DeviceIteminfo* device, QJsonObject* record, int arg, const QString& title)
+{
+    using namespace faceiteminfo;
+    auto* dialog = new FaceItemInfo(mode, device, record);
+    if (mode == kModify) {
+        dialog->InitModifyWidget();
+    } else if (mode == kAddTo) {
+        dialog->InitAddToWidget(arg);
+    } else {
+        dialog->InitShowInfoWidget(arg == 1);
+    }
+    return runFramed(dialog, title) == kResultFinished;
+}
+
 void FaceItemInfo::RunModify(DeviceIteminfo* device, QJsonObject* record)
 {
     using namespace faceiteminfo;
-    auto* dialog = new FaceItemInfo(kModify, device, record);
-    dialog->InitModifyWidget();
-    if (runFramed(dialog, text(kModifyTitleId)) == kResultFinished) {
+    if (Run(kModify, device, record, 0, text(kModifyTitleId))) {
         success(kModifiedTextId);
     }
 }
@@ -314,18 +326,11 @@ void FaceItemInfo::RunAddTo(DeviceIteminfo* device, QJsonObject* record)
 {
     using namespace faceiteminfo;
     QPointer<DeviceIteminfo> alive(device);
-    auto* groups = new AddFaceToGrpWidget(device);
-    QPointer<AddFaceToGrpWidget> chosen(groups);
-    auto* frame = new Dialog_Base(groups, text(kAddTitleId), nullptr, true, 0);
-    const int result = runModal(frame);
-    const int grpId = chosen ? chosen->getGrpId() : -1;
-    delete frame;
-    if (result != kResultFinished || !alive) {
+    int grpId = -1;
+    if (!AddFaceToGrpWidget::Choose(device, text(kAddTitleId), &grpId) || !alive) {
         return;
     }
-    auto* dialog = new FaceItemInfo(kAddTo, device, record);
-    dialog->InitAddToWidget(grpId);
-    if (runFramed(dialog, QString()) == kResultFinished) {
+    if (Run(kAddTo, device, record, grpId, QString())) {
         success(kAddedTextId);
     }
 }
@@ -333,9 +338,7 @@ void FaceItemInfo::RunAddTo(DeviceIteminfo* device, QJsonObject* record)
 void FaceItemInfo::RunShowInfo(DeviceIteminfo* device, QJsonObject* record, int mode, bool matched)
 {
     using namespace faceiteminfo;
-    auto* dialog = new FaceItemInfo(mode, device, record);
-    dialog->InitShowInfoWidget(matched);
-    runFramed(dialog, text(kShowTitleId));
+    Run(mode, device, record, matched ? 1 : 0, text(kShowTitleId));
 }
 
 // ---- requests ----

@@ -39,6 +39,10 @@ public:
     // The opener's runs, modal in a frame of their own: the edit of the matched person (toast
     // on success), the add of the face to a group chosen first (toast on success), and the
     // details of a face (matched or not) or object alarm.
+    // Runs the dialog in `mode` for the device and the record in a frame titled `title`; `arg`
+    // is the group id in the add mode and 1 for a matched face when showing. True when the
+    // operator's change was accepted by the device. No toast: the callers give their own.
+    static bool Run(int mode, DeviceIteminfo* device, QJsonObject* record, int arg, const QString& title);
     static void RunModify(DeviceIteminfo* device, QJsonObject* record);
     static void RunAddTo(DeviceIteminfo* device, QJsonObject* record);
     static void RunShowInfo(DeviceIteminfo* device, QJsonObject* record, int mode, bool matched);
