@@ -58,24 +58,41 @@ struct element {
 
 const char kAlphabet[] = "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789+/";
 
+// The two characters of every 12-bit group: three bytes become two look-ups and one store.
+struct pair_table {
+    uint16_t pairs[4096];
+    pair_table()
+    {
+        for (int i = 0; i < 4096; ++i) {
+            const char two[2] = {kAlphabet[i >> 6], kAlphabet[i & 63]};
+            std::memcpy(&pairs[i], two, 2);
+        }
+    }
+};
+
+const pair_table& pairs()
+{
+    static const pair_table table;
+    return table;
+}
+
 // Encodes into the work area at `used`; false when it does not fit.
 bool encode(const uint8_t* in, uint64_t n, face_snapshot_report::work_area& area, uint64_t& used, text_ref& ref)
 {
     const uint64_t length = (n + 2) / 3 * 4;
     if (used + length + 1 > area.size) return false;
+    const uint16_t* table = pairs().pairs;
     char* out = area.data.get() + used;
-    uint64_t i = 0;
-    for (; i + 3 <= n; i += 3) {
-        const uint32_t v = uint32_t(in[i]) << 16 | uint32_t(in[i + 1]) << 8 | in[i + 2];
-        out[0] = kAlphabet[v >> 18];
-        out[1] = kAlphabet[(v >> 12) & 63];
-        out[2] = kAlphabet[(v >> 6) & 63];
-        out[3] = kAlphabet[v & 63];
-        out += 4;
+    const uint8_t* end = in + n / 3 * 3;
+    for (; in != end; in += 3, out += 4) {
+        const uint32_t v = uint32_t(in[0]) << 16 | uint32_t(in[1]) << 8 | in[2];
+        const uint32_t four = uint32_t(table[v >> 12]) | uint32_t(table[v & 0xFFF]) << 16;
+        std::memcpy(out, &four, 4);
     }
-    if (i < n) {
-        const bool two = i + 1 < n;
-        const uint32_t v = uint32_t(in[i]) << 16 | (two ? uint32_t(in[i + 1]) << 8 : 0);
+    const uint64_t rest = n % 3;
+    if (rest != 0) {
+        const bool two = rest == 2;
+        const uint32_t v = uint32_t(in[0]) << 16 | (two ? uint32_t(in[1]) << 8 : 0);
         out[0] = kAlphabet[v >> 18];
         out[1] = kAlphabet[(v >> 12) & 63];
         out[2] = two ? kAlphabet[(v >> 6) & 63] : '=';
@@ -187,22 +204,39 @@ std::string face_snapshot_report::head_text(int type, int version)
 
 bool face_snapshot_report::decode(const char* data, int size, work_area& area, std::vector<document>& out)
 {
-    if (data == nullptr || size < int(kReportHeaderBytes)) return false;
+    // The documents' texts keep their capacity from one report to the next.
+    std::size_t documents = 0;
+    auto next_document = [&]() -> document& {
+        if (out.size() <= documents) out.emplace_back();
+        document& d = out[documents++];
+        d.text.clear();
+        d.head.clear();
+        return d;
+    };
+    if (data == nullptr || size < int(kReportHeaderBytes)) {
+        out.clear();
+        return false;
+    }
     const auto* bytes = reinterpret_cast<const uint8_t*>(data);
     const uint64_t total = uint64_t(size);
     const uint64_t header = u32(bytes);
     const uint32_t count = u32(bytes + 4);
     const uint32_t version = u16(bytes + 8);
     const bool shared_flag = bytes[10] != 0;
-    if (header < kReportHeaderBytes || header > total) return false;
-    if (version == kVersionNone || version >= kVersionInvalid) return false;
+    if (header < kReportHeaderBytes || header > total || version == kVersionNone || version >= kVersionInvalid) {
+        out.clear();
+        return false;
+    }
 
     const uint64_t wanted = total * 2;
     if (area.size < wanted) {
         area.data.reset();
         area.size = 0;
         area.data.reset(new (std::nothrow) char[wanted]);
-        if (!area.data) return false;
+        if (!area.data) {
+            out.clear();
+            return false;
+        }
         area.size = uint32_t(wanted);
     }
 
@@ -273,7 +307,7 @@ bool face_snapshot_report::decode(const char* data, int size, work_area& area, s
     uint64_t face_bytes = 32;
     for (const element& e : elements) face_bytes += 160 + e.p1.length + e.p2.length + e.p3.length + e.p4.length + shared.length;
     if (faces) {
-        document d;
+        document& d = next_document();
         d.text.reserve(face_bytes);
         d.text += "{\"FaceInfo\":[";
         bool first = true;
@@ -285,10 +319,9 @@ bool face_snapshot_report::decode(const char* data, int size, work_area& area, s
         }
         d.text += "]}";
         d.head = head_text(1, int(version));
-        out.push_back(std::move(d));
     }
     if (objects) {
-        document d;
+        document& d = next_document();
         d.text.reserve(face_bytes);
         d.text += "{\"SnapedObjInfo\":[";
         bool first = true;
@@ -300,7 +333,7 @@ bool face_snapshot_report::decode(const char* data, int size, work_area& area, s
         }
         d.text += "]}";
         d.head = head_text(2, int(version));
-        out.push_back(std::move(d));
     }
+    out.resize(documents);
     return true;
 }

@@ -34,8 +34,10 @@ public:
 
     static constexpr uint32_t kReportHeaderBytes = 12;
 
-    // Appends the face document, then the object document, each only when it has elements.
-    // False when the report is refused whole (nothing appended).
+    // Fills `out` with the face document, then the object document, each only when it has
+    // elements; texts already in `out` are reused, so that a caller keeping `out` from one
+    // report to the next allocates nothing for them. False when the report is refused whole
+    // (`out` empty).
     static bool decode(const char* data, int size, work_area& area, std::vector<document>& out);
 
     // {"report type": type, "version": version}.

@@ -54,6 +54,7 @@ int human_face_alarm_report::stop()
     }
     b64_.data.reset();
     b64_.size = 0;
+    documents_.clear();
     use_.reset();
     login_handle_ = nullptr;
     vnwrap::log_line("[%s] call <human_face_alarm_report stop> result:success\n", tag_.c_str());
@@ -69,10 +70,9 @@ void human_face_alarm_report::on_report(const char* data, int32_t size, const VN
         if (running_.load() && data_cb_ != nullptr) data_cb_(data, size, text.c_str(), user_);
         return;
     }
-    std::vector<face_snapshot_report::document> documents;
-    if (!face_snapshot_report::decode(data, size, b64_, documents)) return;
+    if (!face_snapshot_report::decode(data, size, b64_, documents_)) return;
     std::lock_guard<std::mutex> lock(mutex_);
-    for (const auto& d : documents) {
+    for (const auto& d : documents_) {
         if (!running_.load() || data_cb_ == nullptr) return;
         data_cb_(d.text.data(), int(d.text.size()), d.head.c_str(), user_);
     }

@@ -13,6 +13,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 #include "VNNet.h"
 #include "base_instance.h"
@@ -46,6 +47,7 @@ private:
     vn_json_callback status_cb_ = nullptr;
     void* user_ = nullptr;
     face_snapshot_report::work_area b64_;
+    std::vector<face_snapshot_report::document> documents_;  // reused like the work area
 };
 
 #endif
