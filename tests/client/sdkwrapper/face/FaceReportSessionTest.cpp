@@ -87,6 +87,8 @@ TEST_F(FaceReportSession, ReportsReachTheReceiverAsFaceAlarms)
     EXPECT_EQ(match.value("Name").toString(), "Ann");
     EXPECT_DOUBLE_EQ(match.value("Similarity").toDouble(), 87.5);
     EXPECT_EQ(match.value("Chn").toInt(), 0);
+    EXPECT_NEAR(match.value("EndTime").toDouble(), faces[0].toObject().value("StartTime").toDouble(), 60)
+        << "a match is dated the way the snaps are";
     EXPECT_EQ(QByteArray::fromBase64(match.value("Image2").toString().toLatin1()),
               Bytes(media::FacePicture(2, 96, 112)));
 
