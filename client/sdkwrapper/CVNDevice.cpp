@@ -20,6 +20,7 @@
 #include "search_modify.h"
 #include "search_record.h"
 #include "sync_playback.h"
+#include "human_face_alarm_report.h"
 #include "human_face_remote_param.h"
 #include "talk.h"
 #include "upgrade.h"
@@ -373,6 +374,18 @@ void* CVNDevice::start_talk(const char* json, vn_json_callback callback, void* u
 int CVNDevice::stop_talk(void* handle)
 {
     return stop_session(handle);
+}
+
+void* CVNDevice::start_human_face_alarm_report(const human_face_alarm_report_param* param)
+{
+    if (has_session_of_kind(human_face_alarm_report::kKind)) return nullptr;
+    return start_session<human_face_alarm_report>(param);
+}
+
+int CVNDevice::stop_human_face_alarm_report(void* handle)
+{
+    stop_session(handle);
+    return 0;
 }
 
 void* CVNDevice::start_human_face_param(const human_face_param* param)

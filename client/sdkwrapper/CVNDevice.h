@@ -119,6 +119,9 @@ public:
     // Talk with the device or one channel; the request tells which.
     void* start_talk(const char* json, vn_json_callback callback, void* user);
     int stop_talk(void* handle);
+    // The face report session; null when the device has one already or it did not open.
+    void* start_human_face_alarm_report(const human_face_alarm_report_param* param);
+    int stop_human_face_alarm_report(void* handle);
     // The face parameter session; null when the device has one already or it did not open.
     void* start_human_face_param(const human_face_param* param);
     int stop_human_face_param(void* handle);

@@ -434,7 +434,12 @@ void* vn_start_local_playback_thumbnails(const char* json, vn_thumbnail_callback
     return CVNDevice::start_local_playback_thumbnails(json, callback, user);
 }
 
-void* vn_start_human_face_alarm_report(const human_face_alarm_report_param*) { return nullptr; }
+void* vn_start_human_face_alarm_report(const human_face_alarm_report_param* param)
+{
+    if (param == nullptr) return nullptr;
+    const handle_registry::device_lease device = device_of(param->device);
+    return !device ? nullptr : device->start_human_face_alarm_report(param);
+}
 void* vn_start_human_face_param(const human_face_param* param)
 {
     if (param == nullptr) return nullptr;

@@ -100,12 +100,14 @@ TEST_F(FacadeSession, RefusedStartsLeaveNothingRegistered)
     EXPECT_EQ(dev->startTalkToDev(Stream("{}")), nullptr);
     EXPECT_EQ(dev->startTalkToCh(Stream("{}")), nullptr);
     EXPECT_EQ(dev->startSyncPlayback(QList<void*>() << &marker, Stream("{}")), nullptr);
-    EXPECT_EQ(dev->startHumanFaceAlarmReport(&recorder), nullptr);
     EXPECT_EQ(dev->startPreview(Stream("not json")), nullptr);
-    // The face parameter session is offered; once stopped it leaves nothing registered.
+    // The face sessions are offered; once stopped they leave nothing registered.
     void* faceParam = dev->startHumanFaceParam(&recorder, &recorder);
     EXPECT_NE(faceParam, nullptr);
     EXPECT_EQ(dev->stopHumanFaceParam(faceParam), 0);
+    void* faceReport = dev->startHumanFaceAlarmReport(&recorder);
+    EXPECT_NE(faceReport, nullptr);
+    EXPECT_EQ(dev->stopHumanFaceAlarmReport(faceReport), 0);
     EXPECT_EQ(SessionCount(), sessionsBefore);
     _VNRemote_Test_ test{1, QString("{}"), &recorder};
     EXPECT_EQ(dev->remoteTestStart(test), nullptr);
