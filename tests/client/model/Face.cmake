@@ -9,5 +9,7 @@ vn_add_gtest(model_face_engine_tests QT
           ${vn_face_test_dir}/FaceAlarmDiskTest.cpp ${vn_face_test_dir}/FaceAlarmIntakeTest.cpp
   LIBS vn_model Qt5::Test LABELS client)
 vn_add_fuzz_test(model_face_reply_fuzz SOURCES ${vn_face_test_dir}/FuzzFaceReply.cpp LIBS vn_model RUNS 5000)
+# Face-alarm pushes through the intake, the disk thread and the show ticks.
+vn_add_fuzz_test(model_face_alarm_fuzz SOURCES ${vn_face_test_dir}/FuzzFaceAlarm.cpp LIBS vn_model RUNS 2000)
 # The comparison pictures' pairing and lookups over random pending, stored and strip lists.
 vn_add_fuzz_test(model_face_compare_fuzz SOURCES ${vn_face_test_dir}/FuzzFaceCompare.cpp LIBS vn_model RUNS 5000)
