@@ -6,7 +6,11 @@
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonParseError>
-#include <QSaveFile>
+#include <QTemporaryFile>
+
+#include <cerrno>
+#include <cstdio>
+#include <cstring>
 
 #include <memory>
 
@@ -19,16 +23,26 @@ void DiskThreadWork::SaveDataSlot(QJsonObject* obj, QString path, diskCallback c
         const QByteArray bytes = QJsonDocument(*record).toJson(QJsonDocument::Indented);
         record.reset();
         // Written beside the target and renamed over it: a reader never sees half a record,
-        // and a shorter record leaves no tail of an older one behind.
-        QSaveFile file(path);
-        if (file.open(QIODevice::WriteOnly)) {
-            ok = file.write(bytes) == bytes.size() && file.commit();
-            if (!ok) {
-                file.cancelWriting();
+        // and a shorter record leaves no tail of an older one behind. Unlike QSaveFile this
+        // does not sync each file to the disk: the files live for one run only and are
+        // removed at its end, and a sync per alarm would make the disk thread the bottleneck
+        // of the alarm road.
+        QTemporaryFile file(path + QStringLiteral(".XXXXXX.part"));
+        file.setAutoRemove(true);
+        QString error;
+        if (file.open()) {
+            ok = file.write(bytes) == bytes.size() && file.flush();
+            file.close();
+            if (ok && std::rename(QFile::encodeName(file.fileName()).constData(), QFile::encodeName(path).constData()) != 0) {
+                error = QString::fromLocal8Bit(std::strerror(errno));
+                ok = false;
+            }
+            if (ok) {
+                file.setAutoRemove(false);
             }
         }
         if (!ok) {
-            qDebug() << "write json file failed" << path << file.errorString();
+            qDebug() << "write json file failed" << path << (error.isEmpty() ? file.errorString() : error);
         }
     } else {
         qDebug() << "write json file failed" << path << "no record";

@@ -995,7 +995,8 @@ void FaceOperateObj::ParseFaceAlarmData(const char* data, int len, DeviceIteminf
             continue;
         }
         auto* record = new QJsonObject(value.toObject());
-        for (auto it = record->begin(); it != record->end();) {
+        // Only a push longer than the limit can hold such a value.
+        for (auto it = size > kMaxAlarmValueChars ? record->begin() : record->end(); it != record->end();) {
             if (it.value().isString() && it.value().toString().size() > kMaxAlarmValueChars) {
                 qDebug() << "face alarm value" << it.key() << "too large, left out";
                 it = record->erase(it);

@@ -70,6 +70,8 @@ TEST_F(FaceAlarmDisk, RecordsAreWrittenAsIndentedJsonAndReadBackExactly)
         ASSERT_TRUE(Save(Record(n), paths.last()));
         EXPECT_EQ(ReadBytes(paths.last()), QJsonDocument(Record(n)).toJson(QJsonDocument::Indented));
     }
+    // Nothing but the records is left in the folder.
+    EXPECT_EQ(FaceFolderNames(), (QStringList{"7-0.face", "7-1.face", "7-2.face"}));
     disk->getData(paths, answers.callback());
     ASSERT_TRUE(answers.drain());
     ASSERT_EQ(answers.calls().size(), 1);
@@ -92,6 +94,7 @@ TEST_F(FaceAlarmDisk, SavesThatCannotBeWrittenReportFailure)
     EXPECT_FALSE(Save(Record(1), folderInTheWay));
     EXPECT_FALSE(Save(Record(2), Path(QStringLiteral("missing/7-2.face"))));
     EXPECT_TRUE(QFileInfo(folderInTheWay).isDir());
+    EXPECT_EQ(FaceFolderNames(), QStringList{"7-1.face"});
 }
 
 // Each bad file sits between two good ones: the good ones come back in path order, once.
