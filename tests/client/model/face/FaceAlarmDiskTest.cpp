@@ -18,15 +18,22 @@ using namespace facetest;
 
 namespace {
 
+// Records 0 to 3 hold long Base64 pictures, long texts that need escaping, a nested value and
+// a text with a control character.
 QJsonObject Record(int n)
 {
-    return QJsonObject{{"Chn", n % 4},
+    QJsonObject record{{"Chn", n % 4},
                        {"EndTime", 1700000000 + n},
                        {"Id", -1},
+                       {"Similarity", 87.25},
                        {"Name", QStringLiteral("Ä person %1").arg(n)},
-                       {"Image2", QString(3000 + n, QLatin1Char('B'))},
+                       {"Image2", QString::fromLatin1(QByteArray(3000 + n, char(0xf0 + n)).toBase64())},
                        {"Feature", QString(344, QLatin1Char('F'))},
                        {"UniquelyId", QStringLiteral("7-%1-{x}").arg(n)}};
+    if (n == 1) record.insert("Image1", QString(2000, QLatin1Char('q')) + QStringLiteral("\"\\\n\u00e9\u007f"));
+    if (n == 2) record.insert("Nested", QJsonObject{{"Image9", QString(2000, QLatin1Char('n'))}});
+    if (n == 3) record.insert("Image1", QStringLiteral("\u0001") + QString(2000, QLatin1Char('c')));
+    return record;
 }
 
 class FaceAlarmDisk : public ::testing::Test
@@ -65,17 +72,17 @@ TEST_F(FaceAlarmDisk, RecordsAreWrittenAsIndentedJsonAndReadBackExactly)
 {
     ReadAnswers answers(disk);
     QStringList paths;
-    for (int n = 0; n < 3; ++n) {
+    for (int n = 0; n < 4; ++n) {
         paths.append(Path(QStringLiteral("7-%1.face").arg(n)));
         ASSERT_TRUE(Save(Record(n), paths.last()));
         EXPECT_EQ(ReadBytes(paths.last()), QJsonDocument(Record(n)).toJson(QJsonDocument::Indented));
     }
     // Nothing but the records is left in the folder.
-    EXPECT_EQ(FaceFolderNames(), (QStringList{"7-0.face", "7-1.face", "7-2.face"}));
+    EXPECT_EQ(FaceFolderNames(), (QStringList{"7-0.face", "7-1.face", "7-2.face", "7-3.face"}));
     disk->getData(paths, answers.callback());
     ASSERT_TRUE(answers.drain());
     ASSERT_EQ(answers.calls().size(), 1);
-    EXPECT_EQ(answers.calls().at(0), (QList<QJsonObject>{Record(0), Record(1), Record(2)}));
+    EXPECT_EQ(answers.calls().at(0), (QList<QJsonObject>{Record(0), Record(1), Record(2), Record(3)}));
 }
 
 TEST_F(FaceAlarmDisk, ASaveReplacesTheWholeFile)
