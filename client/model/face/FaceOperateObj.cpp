@@ -122,9 +122,6 @@ FaceOperateObj::FaceOperateObj(QObject* owner) : QObject(owner), m_owner(owner)
     m_alarmRelay = std::make_shared<AlarmRelay>();
     m_alarmRelay->engine = this;
     connect(this, &FaceOperateObj::sendDiskReadPic, this, &FaceOperateObj::DiskReadFinish, Qt::QueuedConnection);
-    if (DiskThreadWrap* disk = DiskThreadWrap::getDkWrap()) {
-        connect(disk, &DiskThreadWrap::WriteFinishSig, this, &FaceOperateObj::DiskWriteFinish);
-    }
     m_faceShowTimer = new QTimer(this);
     m_faceShowTimer->setInterval(kFaceShowIntervalMs);
     connect(m_faceShowTimer, &QTimer::timeout, this, &FaceOperateObj::onFacePicShow);
@@ -982,7 +979,7 @@ void FaceOperateObj::ParseFaceAlarmData(const char* data, int len, DeviceIteminf
         return;
     }
     VNAppSettings* settings = Model_ServiceLocator::getSettings();
-    DiskThreadWrap* disk = DiskThreadWrap::getDkWrap();
+    DiskThreadWrap* disk = alarmDisk();
     if (!settings || !disk) {
         return;
     }
@@ -1020,6 +1017,16 @@ void FaceOperateObj::ParseFaceAlarmData(const char* data, int len, DeviceIteminf
         record->insert(QStringLiteral("DeviceName"), devName);
         disk->saveData(record, path, diskCallback());
     }
+}
+
+DiskThreadWrap* FaceOperateObj::alarmDisk()
+{
+    DiskThreadWrap* disk = DiskThreadWrap::getDkWrap();
+    if (disk && !m_alarmDiskConnected) {
+        connect(disk, &DiskThreadWrap::WriteFinishSig, this, &FaceOperateObj::DiskWriteFinish);
+        m_alarmDiskConnected = true;
+    }
+    return disk;
 }
 
 void FaceOperateObj::setFaceShowInterval(int ms)

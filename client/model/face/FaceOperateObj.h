@@ -13,6 +13,7 @@
 #include <memory>
 
 class DeviceIteminfo;
+class DiskThreadWrap;
 class QTimer;
 class VNAttendanceTableModel;
 class vnChannelData;
@@ -260,6 +261,10 @@ private:
     // The face-alarm intake of the global engine. Written files wait in path order.
     QMap<QString, int> m_pendingFaceFiles;
     QTimer* m_faceShowTimer = nullptr;
+    // The disk thread is started by the first push, so that a run without face alarms has
+    // none; the engine then listens to its write outcomes.
+    DiskThreadWrap* alarmDisk();
+    bool m_alarmDiskConnected = false;
     // Read-backs end on the disk thread and may outlive the engine; they reach it only
     // through this relay, which the destructor cuts under its mutex.
     struct AlarmRelay;

@@ -280,7 +280,10 @@ TEST_F(FaceAlarmIntake, ReadBacksOutliveTheirEngine)
 {
     auto other = std::make_unique<FaceOperateObj>(nullptr);
     other->PauseFaceTimer();
-    Take(Push("FaceInfo", {Face(1, -1, 0), Face(1, -1, 1)}));
+    // Both engines hear every write outcome of the disk thread.
+    Take(Push("FaceInfo", {Face(1, -1, 0)}));
+    const QByteArray push = Push("FaceInfo", {Face(1, -1, 1)});
+    other->ParseFaceAlarmData(push.constData(), push.size() + 1, device.dev);
     ASSERT_TRUE(QTest::qWaitFor([&other] { return other->pendingFaceFiles() == 2; }, 10000));
     other->onFacePicShow();
     other.reset();
