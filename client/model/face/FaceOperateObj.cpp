@@ -1,10 +1,15 @@
 #include "FaceOperateObj.h"
 
+#include <QDebug>
 #include <QEvent>
 #include <QJsonDocument>
 #include <QJsonParseError>
 #include <QMetaType>
+#include <QMutex>
+#include <QMutexLocker>
 #include <QSet>
+#include <QTimer>
+#include <QUuid>
 #include <QVariant>
 
 #include <algorithm>
@@ -13,9 +18,11 @@
 #include <cstring>
 
 #include "DeviceIteminfo.h"
+#include "DiskThreadWrap.h"
 #include "FaceMessages.h"
 #include "Model_ServiceLocator.h"
 #include "QDevDataEvent.h"
+#include "VNAppSettings.h"
 #include "VNAttendanceTableModel.h"
 #include "devBase.h"
 #include "vnTreeModel.h"
@@ -100,12 +107,34 @@ void setData(QJsonObject& message, const QJsonObject& data)
 
 }  // namespace
 
+struct FaceOperateObj::AlarmRelay
+{
+    QMutex mutex;
+    FaceOperateObj* engine = nullptr;  // null once the engine is going
+};
+
 FaceOperateObj::FaceOperateObj(QObject* owner) : QObject(owner), m_owner(owner)
 {
     qRegisterMetaType<QList<QJsonObject>>("facePicData");
+    if (qobject_cast<DeviceIteminfo*>(owner) != nullptr) {
+        return;  // a device's own engine has no part in the face-alarm display
+    }
+    m_alarmRelay = std::make_shared<AlarmRelay>();
+    m_alarmRelay->engine = this;
+    connect(this, &FaceOperateObj::sendDiskReadPic, this, &FaceOperateObj::DiskReadFinish, Qt::QueuedConnection);
+    m_faceShowTimer = new QTimer(this);
+    m_faceShowTimer->setInterval(kFaceShowIntervalMs);
+    connect(m_faceShowTimer, &QTimer::timeout, this, &FaceOperateObj::onFacePicShow);
+    m_faceShowTimer->start();
 }
 
-FaceOperateObj::~FaceOperateObj() = default;
+FaceOperateObj::~FaceOperateObj()
+{
+    if (m_alarmRelay) {
+        QMutexLocker lock(&m_alarmRelay->mutex);
+        m_alarmRelay->engine = nullptr;
+    }
+}
 
 void FaceOperateObj::setAttendModelSource(AttendModelSource source)
 {
@@ -900,29 +929,165 @@ vnChannelData* FaceOperateObj::getChByPicID(qint64 id, int kind) const
 
 // ---- face-alarm intake: taken by the alarm intake of the global engine ----
 
+namespace {
+
+// "Chn" as a channel number for the file name: 0 when absent or not a number.
+int alarmChannel(const QJsonObject& element)
+{
+    const QJsonValue chn = element.value(key(kChn));
+    return chn.isDouble() ? int(std::clamp<double>(chn.toDouble(), INT_MIN, INT_MAX)) : 0;
+}
+
+// A face matched to no library face says so with "Id" -1; one without a usable "Id" is
+// taken the same way, never as a match without a person.
+bool hasUsableId(const QJsonObject& element)
+{
+    const QJsonValue id = element.value(key(kId));
+    if (id.isDouble()) {
+        return true;
+    }
+    bool ok = false;
+    if (id.isString()) {
+        id.toString().toLongLong(&ok);
+    }
+    return ok;
+}
+
+}  // namespace
+
 void FaceOperateObj::ParseFaceAlarmData(const char* data, int len, DeviceIteminfo* dev)
 {
-    Q_UNUSED(data);
-    Q_UNUSED(len);
-    Q_UNUSED(dev);
+    if (!m_faceShowTimer || !data || len <= 0) {
+        return;
+    }
+    const void* nul = std::memchr(data, '\0', std::size_t(len));
+    const int size = nul ? int(static_cast<const char*>(nul) - data) : len;
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(data, size), &error);
+    if (error.error != QJsonParseError::NoError) {
+        return;
+    }
+    const QJsonObject push = doc.object();
+    if (!push.contains(key(kFaceInfo)) && !push.contains(key(kSnapedObjInfo))) {
+        qDebug() << "no contains FaceInfo";
+        return;
+    }
+    const bool faces = push.contains(key(kFaceInfo)) && !push.value(key(kFaceInfo)).isNull();
+    const QString alarmType = key(faces ? kFaceInfo : kSnapedObjInfo);
+    const QJsonArray elements = push.value(alarmType).toArray();
+    if (elements.isEmpty()) {
+        return;
+    }
+    VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    DiskThreadWrap* disk = alarmDisk();
+    if (!settings || !disk) {
+        return;
+    }
+    const QString folder = settings->facePicCacheFolder();
+    const quint64 devId = dev ? dev->ID : 0;
+    const QString devName = dev ? dev->Name : QString();
+    for (const QJsonValue& value : elements) {
+        if (!value.isObject()) {
+            qDebug() << "face alarm element is not an object";
+            continue;
+        }
+        auto* record = new QJsonObject(value.toObject());
+        // Only a push longer than the limit can hold such a value.
+        for (auto it = size > kMaxAlarmValueChars ? record->begin() : record->end(); it != record->end();) {
+            if (it.value().isString() && it.value().toString().size() > kMaxAlarmValueChars) {
+                qDebug() << "face alarm value" << it.key() << "too large, left out";
+                it = record->erase(it);
+            } else {
+                ++it;
+            }
+        }
+        if (!record->contains(key(kChn))) {
+            record->insert(key(kChn), QJsonValue());
+        }
+        if (faces && !hasUsableId(*record)) {
+            record->insert(key(kId), -1);
+        }
+        const QString uniquelyId = QStringLiteral("%1-%2-%3")
+                                       .arg(devId)
+                                       .arg(alarmChannel(*record))
+                                       .arg(QUuid::createUuid().toString());
+        const QString path = QStringLiteral("%1/%2").arg(folder, uniquelyId) + QStringLiteral(".face");
+        record->insert(QStringLiteral("UniquelyId"), uniquelyId);
+        record->insert(QStringLiteral("alarmType"), alarmType);
+        record->insert(QStringLiteral("DeviceName"), devName);
+        disk->saveData(record, path, diskCallback());
+    }
+}
+
+DiskThreadWrap* FaceOperateObj::alarmDisk()
+{
+    DiskThreadWrap* disk = DiskThreadWrap::getDkWrap();
+    if (disk && !m_alarmDiskConnected) {
+        connect(disk, &DiskThreadWrap::WriteFinishSig, this, &FaceOperateObj::DiskWriteFinish);
+        m_alarmDiskConnected = true;
+    }
+    return disk;
+}
+
+void FaceOperateObj::setFaceShowInterval(int ms)
+{
+    if (m_faceShowTimer) {
+        m_faceShowTimer->setInterval(ms);
+    }
 }
 
 void FaceOperateObj::DiskWriteFinish(QString id, bool b)
 {
-    Q_UNUSED(id);
-    Q_UNUSED(b);
+    if (b && m_faceShowTimer) {
+        m_pendingFaceFiles.insert(id, 1);
+    }
 }
 
 void FaceOperateObj::DiskReadFinish(QList<QJsonObject> pic)
 {
-    Q_UNUSED(pic);
+    for (QJsonObject& record : pic) {
+        record.remove(QStringLiteral("Image4"));
+        record.remove(QStringLiteral("Image3"));
+        record.remove(QStringLiteral("Feature"));
+        emit previewFaceAlarm(&record);
+    }
 }
 
-void FaceOperateObj::onFacePicShow() {}
+void FaceOperateObj::onFacePicShow()
+{
+    QStringList paths;
+    while (!m_pendingFaceFiles.isEmpty() && paths.size() < kFaceShowBatch) {
+        paths.append(m_pendingFaceFiles.firstKey());
+        m_pendingFaceFiles.erase(m_pendingFaceFiles.begin());
+    }
+    DiskThreadWrap* disk = paths.isEmpty() ? nullptr : DiskThreadWrap::getDkWrap();
+    if (!disk || !m_alarmRelay) {
+        return;
+    }
+    std::shared_ptr<AlarmRelay> relay = m_alarmRelay;
+    // Runs on the disk thread. The only receiver of sendDiskReadPic is the queued connection
+    // to DiskReadFinish, so the emission only posts an event and never needs the relay's lock.
+    disk->getData(paths, [relay](QList<QJsonObject> records) {
+        QMutexLocker lock(&relay->mutex);
+        if (relay->engine) {
+            emit relay->engine->sendDiskReadPic(records);
+        }
+    });
+}
 
-void FaceOperateObj::PauseFaceTimer() {}
+void FaceOperateObj::PauseFaceTimer()
+{
+    if (m_faceShowTimer && m_faceShowTimer->isActive()) {
+        m_faceShowTimer->stop();
+    }
+}
 
-void FaceOperateObj::RestartFaceTimer() {}
+void FaceOperateObj::RestartFaceTimer()
+{
+    if (m_faceShowTimer && !m_faceShowTimer->isActive()) {
+        m_faceShowTimer->start();
+    }
+}
 
 // ---- comparison pictures ----
 

@@ -4,12 +4,17 @@
 #include <QJsonObject>
 #include <QHash>
 #include <QList>
+#include <QMap>
 #include <QMultiHash>
 #include <QObject>
 #include <QString>
 #include <QVector>
 
+#include <memory>
+
 class DeviceIteminfo;
+class DiskThreadWrap;
+class QTimer;
 class VNAttendanceTableModel;
 class vnChannelData;
 
@@ -23,6 +28,11 @@ class vnChannelData;
 // from the device's event handler. Signals go straight to the pages' slots, which may send
 // new requests before a handler returns, so each handler finishes its state changes before
 // it asks for the next batch.
+//
+// The global engine (one not owned by a device) also takes the devices' face-alarm pushes:
+// each alarm element goes to a face-alarm file through the disk thread (DiskThreadWrap), and
+// a show timer reads the written files back a few at a time and hands each record to the
+// live list through previewFaceAlarm.
 class FaceOperateObj : public QObject
 {
     Q_OBJECT
@@ -44,8 +54,22 @@ public:
     // Turns one reply into state and signals. `text` is read up to its NUL, never past
     // `length` bytes; text that does not parse is ignored.
     void ParseJsonData(const char* text, int length, DeviceIteminfo* dev);
-    // Face-alarm pushes of the global engine; taken by the alarm intake.
+    // Takes one face-alarm push of `dev` (global engine only): every element of its
+    // "FaceInfo" (or else "SnapedObjInfo") array is written to a file of its own in the face
+    // folder. `data` is read up to its NUL, never past `len` bytes; text that is not a JSON
+    // object is ignored, elements that are not objects are dropped.
     void ParseFaceAlarmData(const char* data, int len, DeviceIteminfo* dev);
+
+    // The show timer's interval and how many files one tick reads back at most.
+    static constexpr int kFaceShowIntervalMs = 300;
+    static constexpr int kFaceShowBatch = 5;
+    // A text value longer than this in an alarm element (a picture of megabytes) is left out
+    // of its file; the alarm itself is kept.
+    static constexpr int kMaxAlarmValueChars = 4 * 1024 * 1024;
+    // Sets the show timer's interval (tests); a running timer keeps running.
+    void setFaceShowInterval(int ms);
+    // Written face-alarm files not yet shown (global engine).
+    int pendingFaceFiles() const { return m_pendingFaceFiles.size(); }
 
     // Page requests: true when a request was sent (the page waits for its answer), false
     // when the page was complete without one.
@@ -190,6 +214,8 @@ signals:
     void RepeatAddCompareFaceFinish();
     void DBOperatRespondProcess(QJsonObject resObj);
     void FaceConfigFaceReq(QJsonObject resObj);
+    // One alarm ready to show, its record without "Image3", "Image4" and "Feature". The
+    // pointer is valid only while the signal is delivered: connect directly and copy.
     void previewFaceAlarm(QJsonObject* alarm);
     void sendDiskReadPic(QList<QJsonObject> pic);
 
@@ -231,4 +257,16 @@ private:
     QHash<qint64, int> m_compareFirst;      // key -> first position
 
     static AttendModelSource s_attendModelSource;
+
+    // The face-alarm intake of the global engine. Written files wait in path order.
+    QMap<QString, int> m_pendingFaceFiles;
+    QTimer* m_faceShowTimer = nullptr;
+    // The disk thread is started by the first push, so that a run without face alarms has
+    // none; the engine then listens to its write outcomes.
+    DiskThreadWrap* alarmDisk();
+    bool m_alarmDiskConnected = false;
+    // Read-backs end on the disk thread and may outlive the engine; they reach it only
+    // through this relay, which the destructor cuts under its mutex.
+    struct AlarmRelay;
+    std::shared_ptr<AlarmRelay> m_alarmRelay;
 };

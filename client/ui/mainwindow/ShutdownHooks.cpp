@@ -4,6 +4,7 @@
 #include "DevMsgDistributor.h"
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
+#include "DiskThreadWrap.h"
 #include "LocalRecOperatModel.h"
 #include "MainWindow.h"
 #include "VNLog.h"
@@ -56,8 +57,9 @@ ShutdownHooks ShutdownHooks::defaults()
     hooks.stopDiskRotation = [] {
         if (vnLocalDiskMng::m_pThreadWrap != nullptr) vnLocalDiskMng::m_pThreadWrap->stopWork();
     };
-    // The face-disk worker does not exist in this build.
-    hooks.stopFaceDisk = [] {};
+    hooks.stopFaceDisk = [] {
+        if (DiskThreadWrap* disk = DiskThreadWrap::getDkWrap(false)) disk->stopDiskWork();
+    };
     hooks.stopDatabase = [] { DataBaseWrap::getDbWrap()->stopWaitSql(nullptr); };
     hooks.stopDatabaseNoWait = [] { DataBaseWrap::getDbWrap()->stopSqlnoWait(); };
     hooks.releasePlayer = [] { VNPlayDeinitPlayLib(); };

@@ -1,6 +1,7 @@
 #include "VnCloseFlash.h"
 
 #include "DataBaseWrap.h"
+#include "DiskThreadWrap.h"
 #include "LocalRecOperatModel.h"
 #include "VnSplashScreen.h"
 #include "XmlLanguage.h"
@@ -69,7 +70,11 @@ QList<VnCloseFlash::WorkerProbe> VnCloseFlash::defaultWorkers()
                 return database != nullptr && database->isDataThreadWork();
             },
             [] { return LocalRecOperatModel::getLocalReModel()->isRecordThreadRunning(); },
-            [] { return vnLocalDiskMng::m_pThreadWrap != nullptr && vnLocalDiskMng::m_pThreadWrap->isThreadRun(); }};
+            [] { return vnLocalDiskMng::m_pThreadWrap != nullptr && vnLocalDiskMng::m_pThreadWrap->isThreadRun(); },
+            [] {
+                const DiskThreadWrap* disk = DiskThreadWrap::getDkWrap(false);
+                return disk != nullptr && disk->isThreadWork();
+            }};
 }
 
 int VnCloseFlash::pollIntervalMs() const

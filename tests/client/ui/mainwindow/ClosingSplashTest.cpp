@@ -1,5 +1,7 @@
 // The closing splash: it waits for the workers and at least three seconds, then asks the main
 // window to close once.
+#include "DiskThreadWrap.h"
+#include "ShutdownHooks.h"
 #include "VnCloseFlash.h"
 #include "XmlLanguage.h"
 
@@ -124,6 +126,21 @@ TEST(ClosingSplash, ShowsTheClosingTextAndTheRunningAnimationOverTheSplashPictur
     EXPECT_TRUE(gif->movie()->isValid());
     EXPECT_EQ(gif->movie()->state(), QMovie::Running);
     UnInitXmlLanguage();
+}
+
+// The face-alarm disk thread is one of the workers the splash waits for; the shut-down's
+// default hook stops it.
+TEST(ClosingSplash, WaitsForTheFaceDiskThreadThatTheShutDownStops)
+{
+    const VnCloseFlash::WorkerProbe faceDisk = VnCloseFlash::defaultWorkers().last();
+    EXPECT_FALSE(faceDisk());
+    EXPECT_EQ(DiskThreadWrap::getDkWrap(false), nullptr);
+    DiskThreadWrap* disk = DiskThreadWrap::getDkWrap();
+    ASSERT_NE(disk, nullptr);
+    EXPECT_TRUE(faceDisk());
+    ShutdownHooks::defaults().stopFaceDisk();
+    EXPECT_FALSE(disk->isThreadWork());
+    EXPECT_FALSE(faceDisk());
 }
 
 } // namespace
