@@ -22,6 +22,7 @@
 #include <QMenu>
 #include <QPointer>
 #include <QProcess>
+#include <QScrollBar>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -349,6 +350,14 @@ TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdg
         EXPECT_EQ(object->m_pLabFaceName->text(), text(1007));
         EXPECT_EQ(object->m_pLabCh->text(), QStringLiteral("CH1"));
         shot(live.page, "face-alarm-03-object");
+        // With more cards than the panel's height the scroll bar narrows the cards: their
+        // times are still whole.
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return list->verticalScrollBar()->isVisible(); }, kWaitMs));
+        for (int row = 0; row < list->count(); ++row) {
+            QLabel* time = list->card(row)->m_pLabTime;
+            EXPECT_GE(time->contentsRect().width(), time->fontMetrics().horizontalAdvance(time->text()))
+                << "the time of card " << row << " is cut";
+        }
     });
 }
 
