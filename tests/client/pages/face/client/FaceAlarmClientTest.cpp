@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <algorithm>
+#include <climits>
 #include <functional>
 #include <memory>
 
@@ -489,6 +491,60 @@ TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatche
         EXPECT_EQ(newPerson.value("GrpId").toInt(), kStaffGroup);
         EXPECT_EQ(newPerson.value("Name").toString(), QStringLiteral("Dana"));
         EXPECT_EQ(newPerson.value("Image1").toString(), snapped);
+    });
+}
+
+// The width the grid's shown cells span.
+int cellsSpan(VNVideoScreen* grid)
+{
+    int left = INT_MAX, right = INT_MIN;
+    for (QWidget* cell : grid->m_videos) {
+        if (!cell->isVisible()) continue;
+        left = std::min(left, cell->geometry().left());
+        right = std::max(right, cell->geometry().right());
+    }
+    return right >= left ? right - left + 1 : 0;
+}
+
+TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
+{
+    liveclient::Run run(faceOptions());
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        PreViewFaceList* list = showPanel(live);
+        ASSERT_NE(list, nullptr);
+        VNFaceAlarmReport* panel = panelOf(live);
+        const int floating = cellsSpan(live.grid);
+        ASSERT_GT(floating, 0);
+        click(panel->m_pbtnFix);
+        EXPECT_EQ(panel->m_nSolid, 1);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return cellsSpan(live.grid) == floating - 236; }, kWaitMs))
+            << "the grid spans " << cellsSpan(live.grid) << " of " << floating;
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->width(), 236);
+        shot(live.page, "face-alarm-09-pinned");
+
+        // The oldest of 201 alarms is an object; 200 faces follow it.
+        ASSERT_GE(run.sim().PushFaceObject(0, 1), 0);
+        ASSERT_TRUE(cardsShown(list, 1));
+        for (int report = 0; report < 10; ++report) ASSERT_GE(run.sim().PushFaceSnaps(1, 20), 0);
+        const QString prefix = QStringLiteral("%1-").arg(device()->ID);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return faceFiles(prefix).size() == 201; }, 3 * kWaitMs))
+            << faceFiles(prefix).size() << " files";
+        const auto onlyFaces = [&] {
+            if (list->count() != 200) return false;
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->card(row) == nullptr || list->card(row)->kind() != PreViewFaceListItem::kNoMatch) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(liveclient::WaitUntil(onlyFaces, 3 * kWaitMs)) << list->count() << " cards";
+        QTest::qWait(500);
+        EXPECT_EQ(list->count(), 200);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(cellsSpan(live.grid), floating - 236);
+        shot(live.page, "face-alarm-10-full");
     });
 }
 
