@@ -413,6 +413,7 @@ TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatche
         QList<QJsonObject> fetched;
         QString nameShown;
         bool saved = false;
+        bool refusedKept = false;
         onDialog<FaceItemInfo>([&](Dialog_Base* frame) {
             QWidget* content = frame->getMainWidget();
             QLineEdit* age = edit(content, "m_EdtAge");
@@ -423,6 +424,11 @@ TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatche
             from = run.sim().Faces().Received().size();
             age->selectAll();
             QTest::keyClicks(age, QStringLiteral("41"));
+            // Refused first: the dialog stays with the failure.
+            run.sim().Faces().FailNext("AI_modifyFaces", 5);
+            markToast();
+            press(content, "m_BtnOK");
+            refusedKept = toastShows(text(1020)) && frame->isVisible();
             markToast();
             press(content, "m_BtnOK");
             saved = true;
@@ -439,8 +445,9 @@ TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatche
         EXPECT_EQ(ofType(fetched, "AI_getExtraFaces").size(), 1) << described(fetched);
         EXPECT_EQ(nameShown, QStringLiteral("Person 2"));
         const QList<QJsonObject> saves = ofType(receivedSince(run.sim(), from), "AI_modifyFaces");
-        ASSERT_EQ(saves.size(), 1);
-        const QJsonObject save = dataOf(saves.first());
+        EXPECT_TRUE(refusedKept) << "a refused edit did not keep the dialog with text 1020";
+        ASSERT_EQ(saves.size(), 2);
+        const QJsonObject save = dataOf(saves.last());
         EXPECT_EQ(save.value("count").toInt(), 1);
         const QJsonObject person = save.value("FaceInfo").toArray().at(0).toObject();
         EXPECT_EQ(person.value("Id").toVariant().toLongLong(), kLibraryIdBase + 2);
