@@ -535,7 +535,17 @@ TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
         // The oldest of 201 alarms is an object; 200 faces follow it.
         ASSERT_GE(run.sim().PushFaceObject(0, 1), 0);
         ASSERT_TRUE(cardsShown(list, 1));
-        for (int report = 0; report < 10; ++report) ASSERT_GE(run.sim().PushFaceSnaps(1, 20), 0);
+        // A press on the list holds new alarms back until 3 s after it.
+        QElapsedTimer sincePress;
+        const QPoint card = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, card);
+        sincePress.start();
+        ASSERT_GE(run.sim().PushFaceSnaps(1, 1), 0);
+        QTest::qWait(1500);
+        EXPECT_EQ(list->count(), 1) << "an alarm came in while the list was held";
+        EXPECT_TRUE(cardsShown(list, 2));
+        EXPECT_GE(sincePress.elapsed(), 2900) << "the intake resumed early";
+        for (int report = 0; report < 10; ++report) ASSERT_GE(run.sim().PushFaceSnaps(1, report == 0 ? 19 : 20), 0);
         const QString prefix = QStringLiteral("%1-").arg(device()->ID);
         EXPECT_TRUE(liveclient::WaitUntil([&] { return faceFiles(prefix).size() == 201; }, 3 * kWaitMs))
             << faceFiles(prefix).size() << " files";
