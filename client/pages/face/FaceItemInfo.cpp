@@ -262,8 +262,10 @@ void FaceItemInfo::InitShowInfoWidget(bool matched)
     const QJsonObject& record = *m_pRecord;
     ui->m_LabSnapDev->setText(record.value(key(kDeviceName)).toString());
     ui->m_LabSnapCh->setText(QStringLiteral("CH%1").arg(record.value(key(FaceMsg::kChn)).toInt() + 1));
-    // The device's times are its wall-clock time counted as UTC seconds: shown unshifted.
-    const qint64 start = idOf(record.value(key(FaceMsg::kStartTime)));
+    // The device's times are its wall-clock time counted as UTC seconds: shown unshifted. A
+    // matched face comes as the device's own document, which carries only its end.
+    const QJsonValue startValue = record.value(key(FaceMsg::kStartTime));
+    const qint64 start = idOf(startValue.isUndefined() ? record.value(key(FaceMsg::kEndTime)) : startValue);
     ui->m_LabSnapTime->setText(
         QDateTime::fromSecsSinceEpoch(start, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")));
     if (m_nMode == kShowObject) {

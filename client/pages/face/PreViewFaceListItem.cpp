@@ -115,8 +115,13 @@ void PreViewFaceListItem::buildForm()
     m_pLabSimilarValue = detailLabel(this, "m_pLabSimilarValue", "color: rgb(228, 51, 51);", true);
     m_pLabGroup = detailLabel(this, "m_pLabGroup", "color: rgb(22, 25, 30);", false);
     m_pLabGroupValue = detailLabel(this, "m_pLabGroupValue", "color: rgb(228, 51, 51);", true);
-    details->addWidget(m_pLabCh, 0, 0);
-    details->addWidget(m_pLabTime, 0, 1);
+    // The channel and time share a row of their own: in the grid's columns the time would get
+    // only what "Similarity:" leaves and be cut on a matched card.
+    auto* channelRow = new QHBoxLayout;
+    channelRow->setSpacing(4);
+    channelRow->addWidget(m_pLabCh);
+    channelRow->addWidget(m_pLabTime, 1);
+    details->addLayout(channelRow, 0, 0, 1, 2);
     details->addWidget(m_pLabSimilar, 1, 0);
     details->addWidget(m_pLabSimilarValue, 1, 1);
     details->addWidget(m_pLabGroup, 2, 0);

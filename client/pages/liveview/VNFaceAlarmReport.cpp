@@ -20,10 +20,10 @@ VNFaceAlarmReport::ListFactory& listFactory()
     return factory;
 }
 
-// The theme carries the pin pictures as vector graphics.
+// The theme draws the pin pictures as 20-pixel bitmaps only.
 QIcon pinIcon(const char* name)
 {
-    return QIcon(ResFun::GetSvgResUrlByName(QString::fromLatin1(name)));
+    return QIcon(ResFun::GetPngResUrlByName(QString::fromLatin1(name)));
 }
 
 }  // namespace

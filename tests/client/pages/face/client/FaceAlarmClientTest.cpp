@@ -1,0 +1,568 @@
+// Face alarms in the whole client: the simulated face device pushes snapshot reports, matched
+// faces and objects on its report stream; the operator shows the live view's face-alarm panel
+// with its button, sees each alarm kept as a ".face" file and shown as a card on top, and works
+// on the cards through their menu (opened with a right click of the X server's pointer). The
+// device's library holds persons 1 to 3 in group "Staff" (Id 1) and a group "Stranger" (Id 2).
+// Each test starts its own client. Needs an X display with OpenGL (Xvfb) and xdotool.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QComboBox>
+#include <QDateTime>
+#include <QDir>
+#include <QElapsedTimer>
+#include <QFile>
+#include <QJsonDocument>
+#include <QJsonObject>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QMenu>
+#include <QPointer>
+#include <QProcess>
+#include <QScrollBar>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
+
+#include <algorithm>
+#include <climits>
+#include <functional>
+#include <memory>
+
+#include "Dialog_Base.h"
+#include "Dialog_TitleBar.h"
+#include "DeviceIteminfo.h"
+#include "FaceClientSupport.h"
+#include "FaceItemInfo.h"
+#include "AddFaceToGrpWidget.h"
+#include "LiveClientSupport.h"
+#include "Model_ServiceLocator.h"
+#include "PreViewFaceList.h"
+#include "PreViewFaceListItem.h"
+#include "VNAppSettings.h"
+#include "VNFaceAlarmReport.h"
+#include "VNPreview.h"
+#include "VNVideoScreen.h"
+#include "XmlLanguage.h"
+
+namespace {
+
+using namespace liveview_client;
+using namespace faceclient;
+
+constexpr int kStaffGroup = 1;
+constexpr int kStrangerGroup = 2;
+constexpr qint64 kLibraryIdBase = 100;
+
+devsim::SimFacePlan libraryPlan()
+{
+    devsim::SimFacePlan plan;
+    plan.groups = {{kStaffGroup, "Staff", 0, 0}, {kStrangerGroup, "Stranger", 0, 0}};
+    for (int person = 1; person <= 3; ++person) {
+        devsim::SimLibraryPerson member;
+        member.id = kLibraryIdBase + person;
+        member.name = "Person " + std::to_string(person);
+        member.groupId = kStaffGroup;
+        member.person = person;
+        member.age = 20 + person;
+        plan.persons.push_back(member);
+    }
+    return plan;
+}
+
+liveclient::Options faceOptions()
+{
+    liveclient::Options options;
+    options.faceDevice = true;
+    options.facePlan = [](devsim::CSimFaceAnalytics& analytics) { analytics.SetPlan(libraryPlan()); };
+    return options;
+}
+
+QString text(int id) { return LoadStringFromID(id); }
+
+// The wall clock the simulator dates its reports by, counted as UTC seconds.
+qint64 deviceNow()
+{
+    const QDateTime local = QDateTime::currentDateTime();
+    return QDateTime(local.date(), local.time(), Qt::UTC).toSecsSinceEpoch();
+}
+
+qint64 shownSeconds(const QString& shown)
+{
+    const QDateTime at = QDateTime::fromString(shown, QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    return at.isValid() ? QDateTime(at.date(), at.time(), Qt::UTC).toSecsSinceEpoch() : -1;
+}
+
+VNFaceAlarmReport* panelOf(Live& live) { return live.grid->m_pFaceReport; }
+
+PreViewFaceList* listOf(Live& live)
+{
+    VNFaceAlarmReport* panel = panelOf(live);
+    return panel != nullptr ? qobject_cast<PreViewFaceList*>(panel->listWidget) : nullptr;
+}
+
+// The live view has two narrow strip buttons of one style name: the tree's at the left, the
+// face panel's at the grid's right.
+QToolButton* faceButton(Live& live)
+{
+    QToolButton* found = nullptr;
+    for (QToolButton* button : live.page->findChildren<QToolButton*>(QStringLiteral("showorhide"))) {
+        if (found == nullptr || button->mapTo(live.page, QPoint()).x() > found->mapTo(live.page, QPoint()).x()) found = button;
+    }
+    return found;
+}
+
+// Shows the panel with the live view's face button, once the device's face session is open.
+PreViewFaceList* showPanel(Live& live)
+{
+    if (!faceSessionOpen()) {
+        ADD_FAILURE() << "the device did not log in with its face session";
+        return nullptr;
+    }
+    QToolButton* button = faceButton(live);
+    if (button == nullptr || !liveclient::WaitUntil([&] { return button->isVisible(); }, kWaitMs)) {
+        ADD_FAILURE() << "the live view shows no face button";
+        return nullptr;
+    }
+    click(button);
+    if (!liveclient::WaitUntil([&] { return panelOf(live)->isVisible(); }, kWaitMs)) {
+        ADD_FAILURE() << "the face button did not show the panel";
+        return nullptr;
+    }
+    return listOf(live);
+}
+
+bool cardsShown(PreViewFaceList* list, int count)
+{
+    return liveclient::WaitUntil([&] { return list->count() == count; }, kWaitMs);
+}
+
+QStringList faceFiles(const QString& prefix)
+{
+    const QString folder = Model_ServiceLocator::getSettings()->facePicCacheFolder();
+    return QDir(folder).entryList({prefix + QStringLiteral("*.face")}, QDir::Files, QDir::Name);
+}
+
+QJsonObject fileRecord(const QString& name)
+{
+    QFile file(Model_ServiceLocator::getSettings()->facePicCacheFolder() + QLatin1Char('/') + name);
+    if (!file.open(QIODevice::ReadOnly)) return {};
+    QJsonParseError error{};
+    const QJsonDocument doc = QJsonDocument::fromJson(file.readAll(), &error);
+    return error.error == QJsonParseError::NoError && doc.isObject() ? doc.object() : QJsonObject();
+}
+
+// Runs `step` with the next popup menu once it shows (the menu runs its own loop).
+void onMenu(std::function<void(QMenu*)> step)
+{
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, step, started] {
+        auto* menu = qobject_cast<QMenu*>(QApplication::activePopupWidget());
+        if (menu == nullptr || !menu->isVisible()) {
+            if (started->elapsed() > kWaitMs) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        step(menu);
+    });
+    timer->start(5);
+}
+
+// Runs `step` with the next modal dialog frame whose content is a Content.
+template <typename Content>
+void onDialog(std::function<void(Dialog_Base*)> step)
+{
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, step, started] {
+        auto* frame = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
+        if (frame == nullptr || qobject_cast<Content*>(frame->getMainWidget()) == nullptr) {
+            if (started->elapsed() > 2 * kWaitMs) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        step(frame);
+    });
+    timer->start(5);
+}
+
+QStringList visibleActions(QMenu* menu)
+{
+    QStringList out;
+    for (QAction* action : menu->actions()) {
+        if (action->isVisible() && !action->isSeparator()) out << action->text();
+    }
+    return out;
+}
+
+void choose(QMenu* menu, const QString& entry)
+{
+    for (QAction* action : menu->actions()) {
+        if (action->isVisible() && action->text() == entry) {
+            QTest::mouseClick(menu, Qt::LeftButton, Qt::NoModifier, menu->actionGeometry(action).center());
+            return;
+        }
+    }
+    ADD_FAILURE() << "the menu has no " << entry.toStdString();
+    menu->close();
+}
+
+// A right click of the X server's pointer on the list's card in `row`.
+bool rightClick(PreViewFaceList* list, int row)
+{
+    QListWidgetItem* item = list->item(row);
+    if (item == nullptr) return false;
+    list->scrollToItem(item);
+    QApplication::processEvents();
+    const QPoint at = list->viewport()->mapToGlobal(list->visualItemRect(item).center());
+    list->window()->raise();
+    list->window()->activateWindow();
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(at.x()),
+                                                          QString::number(at.y()), QStringLiteral("click"),
+                                                          QStringLiteral("3")}) == 0;
+}
+
+QString titleOf(Dialog_Base* frame)
+{
+    QStringList texts;
+    for (QLabel* label : frame->getDialogTitle()->findChildren<QLabel*>()) texts << label->text();
+    return texts.join(QLatin1Char('|'));
+}
+
+QString labelText(QWidget* content, const char* name)
+{
+    auto* label = content->findChild<QLabel*>(QLatin1String(name));
+    return label != nullptr ? label->text() : QStringLiteral("<no %1>").arg(QLatin1String(name));
+}
+
+QLineEdit* edit(QWidget* content, const char* name) { return content->findChild<QLineEdit*>(QLatin1String(name)); }
+
+void press(QWidget* content, const char* name)
+{
+    auto* button = content->findChild<QAbstractButton*>(QLatin1String(name));
+    if (button == nullptr || !button->isVisible()) {
+        ADD_FAILURE() << "no shown button " << name;
+        return;
+    }
+    click(button);
+}
+
+QList<QJsonObject> ofType(const QList<QJsonObject>& messages, const char* type)
+{
+    QList<QJsonObject> out;
+    for (const QJsonObject& message : messages) {
+        if (typeOf(message) == QLatin1String(type)) out << message;
+    }
+    return out;
+}
+
+TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdge)
+{
+    liveclient::Run run(faceOptions());
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        PreViewFaceList* list = showPanel(live);
+        ASSERT_NE(list, nullptr);
+        VNFaceAlarmReport* panel = panelOf(live);
+        EXPECT_EQ(panel->width(), 236);
+        EXPECT_EQ(panel->x() + panel->width(), live.grid->width()) << "the panel is not at the grid's right edge";
+        EXPECT_TRUE(list->isVisible());
+        EXPECT_EQ(list->count(), 0);
+
+        DeviceIteminfo* dev = device();
+        const QString prefix = QStringLiteral("%1-1-").arg(dev->ID);
+        const qint64 before = deviceNow();
+        ASSERT_GE(run.sim().PushFaceSnaps(1, 3), 0);
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return faceFiles(prefix).size() == 3; }, kWaitMs))
+            << faceFiles(prefix).size() << " files";
+        ASSERT_TRUE(cardsShown(list, 3)) << list->count() << " cards";
+        const qint64 after = deviceNow();
+        for (const QString& name : faceFiles(prefix)) {
+            SCOPED_TRACE(name.toStdString());
+            EXPECT_TRUE(name.startsWith(prefix + QLatin1Char('{')) && name.endsWith(QLatin1String("}.face")));
+            const QJsonObject record = fileRecord(name);
+            ASSERT_FALSE(record.isEmpty()) << "not one JSON object";
+            EXPECT_EQ(record.value("alarmType").toString(), QStringLiteral("FaceInfo"));
+            EXPECT_EQ(record.value("DeviceName").toString(), dev->Name);
+            EXPECT_EQ(record.value("UniquelyId").toString() + QStringLiteral(".face"), name);
+            for (const char* picture : {"Image2", "Image3", "Feature"}) {
+                EXPECT_FALSE(record.value(QLatin1String(picture)).toString().isEmpty()) << picture;
+            }
+            const qint64 start = qint64(record.value("StartTime").toDouble());
+            EXPECT_GE(start, before - 1);
+            EXPECT_LE(start, after + 1);
+        }
+        for (int row = 0; row < 3; ++row) {
+            SCOPED_TRACE(row);
+            PreViewFaceListItem* card = list->card(row);
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->kind(), PreViewFaceListItem::kNoMatch);
+            // The list stretches the card's widget over its row; the row is the card's size.
+            EXPECT_EQ(list->item(row)->sizeHint(), QSize(202, 152));
+            EXPECT_EQ(card->height(), 152);
+            EXPECT_EQ(card->m_pLabCh->text(), QStringLiteral("CH2"));
+            EXPECT_EQ(card->m_pLabItemTitle->text(), text(1135));
+            const qint64 shown = shownSeconds(card->m_pLabTime->text());
+            EXPECT_GE(shown, before - 1) << card->m_pLabTime->text().toStdString();
+            EXPECT_LE(shown, after + 1) << card->m_pLabTime->text().toStdString();
+            const QColor title = card->m_pTitleFrame->grab().toImage().pixelColor(2, 2);
+            EXPECT_LT(title.lightness(), 64) << "the card's title is not dark: " << colourText(title);
+            EXPECT_TRUE(card->isVisible());
+        }
+        shot(live.page, "face-alarm-01-snaps");
+
+        ASSERT_GE(run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5), 0);
+        ASSERT_TRUE(cardsShown(list, 4));
+        PreViewFaceListItem* matched = list->card(0);
+        EXPECT_EQ(matched->kind(), PreViewFaceListItem::kMatched);
+        EXPECT_EQ(list->item(0)->sizeHint(), QSize(202, 200));
+        EXPECT_EQ(matched->height(), 200);
+        EXPECT_EQ(matched->m_pLabSimilarValue->text(), QStringLiteral("87.50%"));
+        EXPECT_EQ(matched->m_pLabFaceName->text(), QStringLiteral("Person 2"));
+        EXPECT_EQ(matched->m_pLabGroupValue->text(), QStringLiteral("Staff"));
+        EXPECT_EQ(matched->m_pLabItemTitle->text(), text(1136));
+        EXPECT_EQ(matched->m_pLabCh->text(), QStringLiteral("CH1"));
+        EXPECT_TRUE(nearColour(shownColour(matched->m_pFaceMatch), vn::testmedia::FaceColour(2)))
+            << "the library picture shows " << colourText(shownColour(matched->m_pFaceMatch));
+        EXPECT_TRUE(nearColour(shownColour(matched->m_pFaceCapture), vn::testmedia::FaceColour(2)))
+            << "the snapped picture shows " << colourText(shownColour(matched->m_pFaceCapture));
+        const QColor red = matched->m_pTitleFrame->grab().toImage().pixelColor(2, 2);
+        EXPECT_GT(red.red(), red.green() + 60) << "the title is not red: " << colourText(red);
+        shot(live.page, "face-alarm-02-match");
+
+        ASSERT_GE(run.sim().PushFaceObject(0, 2), 0);
+        ASSERT_TRUE(cardsShown(list, 5));
+        PreViewFaceListItem* object = list->card(0);
+        EXPECT_EQ(object->kind(), PreViewFaceListItem::kObject);
+        EXPECT_EQ(object->m_pLabFaceName->text(), text(1007));
+        EXPECT_EQ(object->m_pLabCh->text(), QStringLiteral("CH1"));
+        shot(live.page, "face-alarm-03-object");
+        // With more cards than the panel's height the scroll bar narrows the cards: their
+        // times are still whole.
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return list->verticalScrollBar()->isVisible(); }, kWaitMs));
+        for (int row = 0; row < list->count(); ++row) {
+            QLabel* time = list->card(row)->m_pLabTime;
+            EXPECT_GE(time->contentsRect().width(), time->fontMetrics().horizontalAdvance(time->text()))
+                << "the time of card " << row << " is cut";
+        }
+    });
+}
+
+// The card menu, opened by a right click of the X server's pointer: on the matched card it
+// offers playback, details and modify; on an unmatched one playback, add and details.
+TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatchedFace)
+{
+    liveclient::Run run(faceOptions());
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        PreViewFaceList* list = showPanel(live);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(run.sim().PushFaceSnaps(1, 1), 0);
+        ASSERT_TRUE(cardsShown(list, 1));
+        ASSERT_GE(run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5), 0);
+        ASSERT_TRUE(cardsShown(list, 2));
+        ASSERT_EQ(list->card(0)->kind(), PreViewFaceListItem::kMatched);
+        ASSERT_EQ(list->card(1)->kind(), PreViewFaceListItem::kNoMatch);
+        const QString cardTime = list->card(0)->m_pLabTime->text();
+
+        // Show information.
+        QStringList entries;
+        QString title, channel, time, similarity;
+        bool shown = false;
+        onDialog<FaceItemInfo>([&](Dialog_Base* frame) {
+            QWidget* content = frame->getMainWidget();
+            title = titleOf(frame);
+            channel = labelText(content, "m_LabSnapCh");
+            time = labelText(content, "m_LabSnapTime");
+            similarity = labelText(content, "m_LabSimilarity");
+            shot(frame, "face-alarm-05-details");
+            shown = true;
+            frame->reject();
+        });
+        onMenu([&](QMenu* menu) {
+            entries = visibleActions(menu);
+            shot(list, "face-alarm-04-menu");
+            choose(menu, text(1011));
+        });
+        ASSERT_TRUE(rightClick(list, 0));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return shown; }, kWaitMs)) << "no details opened";
+        EXPECT_EQ(entries, QStringList({text(927), text(1010), text(1011)}));
+        EXPECT_TRUE(title.contains(text(1011))) << title.toStdString();
+        EXPECT_EQ(channel, QStringLiteral("CH1"));
+        EXPECT_EQ(time, cardTime) << time.toStdString() << " shown, the card says " << cardTime.toStdString();
+        EXPECT_EQ(similarity, QStringLiteral("87.50%"));
+
+        // Modify: the person's record is fetched, edited and saved.
+        std::size_t from = run.sim().Faces().Received().size();
+        QList<QJsonObject> fetched;
+        QString nameShown;
+        bool saved = false;
+        bool refusedKept = false;
+        onDialog<FaceItemInfo>([&](Dialog_Base* frame) {
+            QWidget* content = frame->getMainWidget();
+            QLineEdit* age = edit(content, "m_EdtAge");
+            liveclient::WaitUntil([&] { return !age->text().isEmpty(); }, kWaitMs);
+            fetched = receivedSince(run.sim(), from);
+            nameShown = edit(content, "m_EdtName")->text();
+            shot(frame, "face-alarm-06-modify");
+            from = run.sim().Faces().Received().size();
+            age->selectAll();
+            QTest::keyClicks(age, QStringLiteral("41"));
+            // Refused first: the dialog stays with the failure.
+            run.sim().Faces().FailNext("AI_modifyFaces", 5);
+            markToast();
+            press(content, "m_BtnOK");
+            refusedKept = toastShows(text(1020)) && frame->isVisible();
+            markToast();
+            press(content, "m_BtnOK");
+            saved = true;
+        });
+        onMenu([&](QMenu* menu) { choose(menu, text(1010)); });
+        ASSERT_TRUE(rightClick(list, 0));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return saved; }, kWaitMs)) << "no edit opened";
+        EXPECT_TRUE(toastShows(text(1013))) << lastToast().toStdString();
+        EXPECT_TRUE(liveclient::WaitUntil([] { return QApplication::activeModalWidget() == nullptr; }, kWaitMs))
+            << "the edit stayed open";
+        const QList<QJsonObject> fetches = ofType(fetched, "AI_getAddedFacesById");
+        ASSERT_EQ(fetches.size(), 1) << described(fetched);
+        EXPECT_EQ(dataOf(fetches.first()).value("MsgId").toString(), QStringLiteral("getOneFace_VMS"));
+        EXPECT_EQ(ofType(fetched, "AI_getExtraFaces").size(), 1) << described(fetched);
+        EXPECT_EQ(nameShown, QStringLiteral("Person 2"));
+        const QList<QJsonObject> saves = ofType(receivedSince(run.sim(), from), "AI_modifyFaces");
+        EXPECT_TRUE(refusedKept) << "a refused edit did not keep the dialog with text 1020";
+        ASSERT_EQ(saves.size(), 2);
+        const QJsonObject save = dataOf(saves.last());
+        EXPECT_EQ(save.value("count").toInt(), 1);
+        const QJsonObject person = save.value("FaceInfo").toArray().at(0).toObject();
+        EXPECT_EQ(person.value("Id").toVariant().toLongLong(), kLibraryIdBase + 2);
+        EXPECT_EQ(person.value("Age"), QJsonValue(QStringLiteral("41")));
+
+        // Add the unmatched face to a group.
+        PreViewFaceListItem* unmatched = list->card(1);
+        const QString snapped = unmatched->getObj().value("Image2").toString();
+        ASSERT_FALSE(snapped.isEmpty());
+        from = run.sim().Faces().Received().size();
+        QStringList offered;
+        QString groupTitle, emptyNameToast;
+        bool added = false;
+        onDialog<AddFaceToGrpWidget>([&](Dialog_Base* frame) {
+            QWidget* content = frame->getMainWidget();
+            groupTitle = titleOf(frame);
+            auto* groups = content->findChild<QComboBox*>(QStringLiteral("m_ComGrp"));
+            for (int i = 0; groups != nullptr && i < groups->count(); ++i) offered << groups->itemText(i);
+            shot(frame, "face-alarm-07-group");
+            press(content, "m_BtnAdd");
+        });
+        onDialog<FaceItemInfo>([&](Dialog_Base* frame) {
+            QWidget* content = frame->getMainWidget();
+            markToast();
+            press(content, "m_BtnOK");
+            emptyNameToast = lastToast();
+            QTest::keyClicks(edit(content, "m_EdtName"), QStringLiteral("Dana"));
+            shot(frame, "face-alarm-08-add");
+            markToast();
+            press(content, "m_BtnOK");
+            added = true;
+        });
+        onMenu([&](QMenu* menu) {
+            entries = visibleActions(menu);
+            choose(menu, text(767));
+        });
+        ASSERT_TRUE(rightClick(list, 1));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return added; }, 2 * kWaitMs)) << "no add opened";
+        EXPECT_TRUE(toastShows(text(1014))) << lastToast().toStdString();
+        EXPECT_EQ(entries, QStringList({text(927), text(767), text(1011)}));
+        EXPECT_TRUE(groupTitle.contains(text(767))) << groupTitle.toStdString();
+        EXPECT_TRUE(offered.contains(QStringLiteral("Staff"))) << offered.join(',').toStdString();
+        EXPECT_FALSE(offered.contains(QStringLiteral("Stranger")));
+        EXPECT_EQ(emptyNameToast, text(287));
+        const QList<QJsonObject> adds = ofType(receivedSince(run.sim(), from), "AI_addFaces");
+        ASSERT_EQ(adds.size(), 1);
+        const QJsonObject newPerson = dataOf(adds.first()).value("FaceInfo").toArray().at(0).toObject();
+        EXPECT_EQ(newPerson.value("GrpId").toInt(), kStaffGroup);
+        EXPECT_EQ(newPerson.value("Name").toString(), QStringLiteral("Dana"));
+        EXPECT_EQ(newPerson.value("Image1").toString(), snapped);
+    });
+}
+
+// The width the grid's shown cells span.
+int cellsSpan(VNVideoScreen* grid)
+{
+    int left = INT_MAX, right = INT_MIN;
+    for (QWidget* cell : grid->m_videos) {
+        if (!cell->isVisible()) continue;
+        left = std::min(left, cell->geometry().left());
+        right = std::max(right, cell->geometry().right());
+    }
+    return right >= left ? right - left + 1 : 0;
+}
+
+TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
+{
+    liveclient::Run run(faceOptions());
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        PreViewFaceList* list = showPanel(live);
+        ASSERT_NE(list, nullptr);
+        VNFaceAlarmReport* panel = panelOf(live);
+        const int floating = cellsSpan(live.grid);
+        ASSERT_GT(floating, 0);
+        click(panel->m_pbtnFix);
+        EXPECT_EQ(panel->m_nSolid, 1);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return cellsSpan(live.grid) == floating - 236; }, kWaitMs))
+            << "the grid spans " << cellsSpan(live.grid) << " of " << floating;
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(panel->width(), 236);
+        shot(live.page, "face-alarm-09-pinned");
+
+        // The oldest of 201 alarms is an object; 200 faces follow it.
+        ASSERT_GE(run.sim().PushFaceObject(0, 1), 0);
+        ASSERT_TRUE(cardsShown(list, 1));
+        // A press on the list holds new alarms back until 3 s after it.
+        QElapsedTimer sincePress;
+        const QPoint card = list->visualItemRect(list->item(0)).center();
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, card);
+        sincePress.start();
+        ASSERT_GE(run.sim().PushFaceSnaps(1, 1), 0);
+        QTest::qWait(1500);
+        EXPECT_EQ(list->count(), 1) << "an alarm came in while the list was held";
+        EXPECT_TRUE(cardsShown(list, 2));
+        EXPECT_GE(sincePress.elapsed(), 2900) << "the intake resumed early";
+        for (int report = 0; report < 10; ++report) ASSERT_GE(run.sim().PushFaceSnaps(1, report == 0 ? 19 : 20), 0);
+        const QString prefix = QStringLiteral("%1-").arg(device()->ID);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return faceFiles(prefix).size() == 201; }, 3 * kWaitMs))
+            << faceFiles(prefix).size() << " files";
+        const auto onlyFaces = [&] {
+            if (list->count() != 200) return false;
+            for (int row = 0; row < list->count(); ++row) {
+                if (list->card(row) == nullptr || list->card(row)->kind() != PreViewFaceListItem::kNoMatch) return false;
+            }
+            return true;
+        };
+        EXPECT_TRUE(liveclient::WaitUntil(onlyFaces, 3 * kWaitMs)) << list->count() << " cards";
+        QTest::qWait(500);
+        EXPECT_EQ(list->count(), 200);
+        EXPECT_TRUE(panel->isVisible());
+        EXPECT_EQ(cellsSpan(live.grid), floating - 236);
+        shot(live.page, "face-alarm-10-full");
+    });
+}
+
+}  // namespace
