@@ -1039,7 +1039,7 @@ void FaceOperateObj::setFaceShowInterval(int ms)
 void FaceOperateObj::DiskWriteFinish(QString id, bool b)
 {
     if (b && m_faceShowTimer) {
-        m_pendingFaceFiles.insert(id, 1);
+        m_pendingFaceFiles.insert(m_nextFaceFile++, id);
     }
 }
 
@@ -1057,7 +1057,7 @@ void FaceOperateObj::onFacePicShow()
 {
     QStringList paths;
     while (!m_pendingFaceFiles.isEmpty() && paths.size() < kFaceShowBatch) {
-        paths.append(m_pendingFaceFiles.firstKey());
+        paths.append(m_pendingFaceFiles.first());
         m_pendingFaceFiles.erase(m_pendingFaceFiles.begin());
     }
     DiskThreadWrap* disk = paths.isEmpty() ? nullptr : DiskThreadWrap::getDkWrap();

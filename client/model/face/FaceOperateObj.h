@@ -258,8 +258,11 @@ private:
 
     static AttendModelSource s_attendModelSource;
 
-    // The face-alarm intake of the global engine. Written files wait in path order.
-    QMap<QString, int> m_pendingFaceFiles;
+    // The face-alarm intake of the global engine. Written files wait in the order they were
+    // written: their names hold a random part, so an order by name would mix the alarms of
+    // one tick.
+    QMap<qint64, QString> m_pendingFaceFiles;
+    qint64 m_nextFaceFile = 0;
     QTimer* m_faceShowTimer = nullptr;
     // The disk thread is started by the first push, so that a run without face alarms has
     // none; the engine then listens to its write outcomes.

@@ -119,13 +119,12 @@ TEST_F(FaceAlarmIntake, EachElementBecomesAFileAndComesBackWithoutItsHeavyKeys)
         EXPECT_EQ(alarm, light);
     }
     EXPECT_EQ(ids.removeDuplicates(), 0);
-    // Shown in path order.
-    QStringList sorted = ids;
-    sorted.sort();
-    EXPECT_EQ(ids, sorted);
+    // Shown in the order the device sent them, whatever their random names.
+    ASSERT_EQ(shown.size(), 3);
+    for (int n = 0; n < 3; ++n) EXPECT_EQ(shown.at(n).value("EndTime").toInt(), 1700000000 + n);
 }
 
-TEST_F(FaceAlarmIntake, AtMostFiveFilesComeBackPerTickInPathOrder)
+TEST_F(FaceAlarmIntake, AtMostFiveFilesComeBackPerTickInTheOrderTheyCame)
 {
     QJsonArray faces;
     for (int n = 0; n < 12; ++n) faces.append(Face(n % 3, -1, n));
@@ -135,11 +134,8 @@ TEST_F(FaceAlarmIntake, AtMostFiveFilesComeBackPerTickInPathOrder)
     EXPECT_EQ(Tick(), 5);
     EXPECT_EQ(Tick(), 2);
     EXPECT_EQ(Tick(), 0);
-    QStringList ids;
-    for (const QJsonObject& alarm : shown) ids.append(alarm.value("UniquelyId").toString());
-    QStringList sorted = ids;
-    sorted.sort();
-    EXPECT_EQ(ids, sorted);
+    ASSERT_EQ(shown.size(), 12);
+    for (int n = 0; n < 12; ++n) EXPECT_EQ(shown.at(n).value("EndTime").toInt(), 1700000000 + n) << n;
 }
 
 // What each kind of element is saved as: its type, the channel in its name and the "Chn" and
