@@ -4,7 +4,6 @@
 #include "CruiseSetting.h"
 #include "DataBaseWrap.h"
 #include "DeviceIteminfo.h"
-#include "DiskThreadWrap.h"
 #include "GlobalArg.h"
 #include "LanguageTable.h"
 #include "MainWindow.h"
@@ -339,10 +338,6 @@ int StartupSequence::run(int& argc, char** argv)
     PageFactory::registerFactory(kFaceRecognitionPage, [](QWidget* parent) { return new VNFaceIDEx(parent); });
     VNFaceAlarmReport::setListFactory([](QWidget* parent) { return new PreViewFaceList(parent); });
     PreViewFaceList::setDialogs({&FaceItemInfo::Run, &AddFaceToGrpWidget::Choose});
-    // A card's record is read back on the face-alarm disk thread, like every face-alarm file.
-    PreViewFaceList::setFileReader([](QStringList paths, PreViewFaceList::ReadCallback callback) {
-        if (DiskThreadWrap* disk = DiskThreadWrap::getDkWrap()) disk->getData(paths, std::move(callback));
-    });
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setLocalPlayerFactory([] { return new Widget_Menu_OpenVideo(nullptr, nullptr); });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);

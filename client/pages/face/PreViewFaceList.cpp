@@ -3,8 +3,6 @@
 #include <QAction>
 #include <QContextMenuEvent>
 #include <QDateTime>
-#include <QFile>
-#include <QJsonDocument>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QTimer>
@@ -17,6 +15,7 @@
 #include "FaceTexts.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "DiskThreadWrap.h"
 #include "PreViewFaceListItem.h"
 #include "VNAppSettings.h"
 #include "Widget_Playback_Fisheye.h"
@@ -47,26 +46,6 @@ PreViewFaceList::Dialogs& dialogs()
 {
     static PreViewFaceList::Dialogs hooks;
     return hooks;
-}
-
-// Without the disk thread: each file read-only, one JSON object per file; missing, unreadable
-// or malformed files give nothing.
-void readFilesHere(const QStringList& paths, const PreViewFaceList::ReadCallback& callback)
-{
-    QList<QJsonObject> records;
-    for (const QString& path : paths) {
-        QFile file(path);
-        if (!file.open(QIODevice::ReadOnly)) {
-            continue;
-        }
-        const QJsonDocument doc = QJsonDocument::fromJson(file.readAll());
-        if (doc.isObject()) {
-            records.append(doc.object());
-        }
-    }
-    if (!records.isEmpty() && callback) {
-        callback(records);
-    }
 }
 
 void toastSuccess(int textId)
@@ -234,8 +213,9 @@ void PreViewFaceList::readBack(PreViewFaceListItem* pressed)
     const FileReader reader = fileReader();
     if (reader) {
         reader(QStringList{path}, std::move(callback));
-    } else {
-        readFilesHere(QStringList{path}, callback);
+    } else if (DiskThreadWrap* disk = DiskThreadWrap::getDkWrap()) {
+        // Read back on the face-alarm disk thread, like every face-alarm file.
+        disk->getData(QStringList{path}, std::move(callback));
     }
 }
 

@@ -28,8 +28,8 @@ public:
     static constexpr int kResumeMs = 3000;
 
     // Reads face-alarm files and calls back with the records read, in path order, only when
-    // there is at least one; the callback may run on any thread. Installed by whoever owns
-    // the disk thread; without one the files are read on the calling thread.
+    // there is at least one; the callback may run on any thread. Tests install their own;
+    // without one the files are read on the face-alarm disk thread.
     using ReadCallback = std::function<void(QList<QJsonObject>)>;
     using FileReader = std::function<void(QStringList paths, ReadCallback callback)>;
     static void setFileReader(FileReader reader);
