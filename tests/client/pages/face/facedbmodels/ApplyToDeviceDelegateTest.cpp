@@ -5,7 +5,6 @@
 #include <gtest/gtest.h>
 
 #include <QSignalSpy>
-#include <QStyleOptionViewItem>
 
 #include "FaceDbModelTestSupport.h"
 #include "FaceDbViewSupport.h"
@@ -14,7 +13,6 @@
 
 using facedbview::AwayFromCheckBox;
 using facedbview::CheckBoxMiddle;
-using facedbview::Mouse;
 
 namespace {
 
@@ -29,14 +27,6 @@ struct DeviceList {
         model.init();
     }
 
-    bool send(QEvent::Type type, const QPoint& at, int row, int column)
-    {
-        QStyleOptionViewItem option;
-        option.rect = view.cell(row, column);
-        option.widget = &view.table;
-        auto event = Mouse(type, at);
-        return delegate->editorEvent(event.get(), &model, option, model.index(row, column));
-    }
     std::vector<int> checked() const { return facedbtest::Std(model.getChkLs()); }
 
     facedbtest::InstalledDevices devices;
@@ -67,14 +57,14 @@ TEST(ApplyToDeviceDelegate, NothingButThatPressToggles)
     d.view.click(box, Qt::RightButton);
     d.view.click(d.view.cell(0, 2).center());
     d.view.click(d.view.cell(0, 3).center());
-    EXPECT_FALSE(d.send(QEvent::MouseButtonRelease, box, 0, 0));
-    EXPECT_FALSE(d.send(QEvent::MouseButtonDblClick, box, 0, 0));
-    EXPECT_FALSE(d.send(QEvent::MouseMove, box, 0, 0));
-    EXPECT_FALSE(d.send(QEvent::MouseButtonPress, CheckBoxMiddle(d.view.cell(0, 1)), 0, 1));
+    EXPECT_FALSE(d.view.send(QEvent::MouseButtonRelease, box, 0, 0));
+    EXPECT_FALSE(d.view.send(QEvent::MouseButtonDblClick, box, 0, 0));
+    EXPECT_FALSE(d.view.send(QEvent::MouseMove, box, 0, 0));
+    EXPECT_FALSE(d.view.send(QEvent::MouseButtonPress, CheckBoxMiddle(d.view.cell(0, 1)), 0, 1));
     EXPECT_TRUE(d.checked().empty());
     EXPECT_EQ(d.header.size(), 0);
 
-    EXPECT_TRUE(d.send(QEvent::MouseButtonPress, box, 0, 0));
+    EXPECT_TRUE(d.view.send(QEvent::MouseButtonPress, box, 0, 0));
     EXPECT_EQ(d.checked(), std::vector<int>({0}));
 }
 

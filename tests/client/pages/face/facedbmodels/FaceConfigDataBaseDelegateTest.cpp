@@ -4,7 +4,6 @@
 
 #include <gtest/gtest.h>
 
-#include <QStyleOptionViewItem>
 #include <QToolTip>
 
 #include "DeviceIteminfo.h"
@@ -17,7 +16,6 @@
 
 using facedbview::BetweenButtons;
 using facedbview::ButtonMiddle;
-using facedbview::Mouse;
 
 namespace {
 
@@ -37,14 +35,6 @@ struct DataBaseTable {
         log.watch(delegate, &VNFaceConfigDataBaseDelegate::downloadData, "backup");
     }
 
-    bool send(QEvent::Type type, const QPoint& at, int row, int column)
-    {
-        QStyleOptionViewItem option;
-        option.rect = view.cell(row, column);
-        option.widget = &view.table;
-        auto event = Mouse(type, at);
-        return delegate->editorEvent(event.get(), &model, option, model.index(row, column));
-    }
 
     facedbtest::InstalledDevices devices;
     VNFaceConfigDateBaseModel model;
@@ -88,11 +78,11 @@ TEST(FaceConfigDataBaseDelegate, OnlyTheButtonColumnTakesEventsAndAPressGoesOnTo
 {
     DataBaseTable t;
     const QPoint backup = ButtonMiddle(t.view.cell(0, kOperation), kBackup);
-    EXPECT_FALSE(t.send(QEvent::MouseButtonPress, backup, 0, kOperation));
-    EXPECT_TRUE(t.send(QEvent::MouseButtonRelease, backup, 0, kOperation));
-    EXPECT_TRUE(t.send(QEvent::MouseButtonRelease, BetweenButtons(t.view.cell(0, kOperation)), 0, kOperation));
+    EXPECT_FALSE(t.view.send(QEvent::MouseButtonPress, backup, 0, kOperation));
+    EXPECT_TRUE(t.view.send(QEvent::MouseButtonRelease, backup, 0, kOperation));
+    EXPECT_TRUE(t.view.send(QEvent::MouseButtonRelease, BetweenButtons(t.view.cell(0, kOperation)), 0, kOperation));
     for (int column = 0; column < kOperation; ++column) {
-        EXPECT_FALSE(t.send(QEvent::MouseButtonRelease, ButtonMiddle(t.view.cell(0, column), kImport), 0, column));
+        EXPECT_FALSE(t.view.send(QEvent::MouseButtonRelease, ButtonMiddle(t.view.cell(0, column), kImport), 0, column));
     }
     EXPECT_EQ(t.log.take(), QStringList({"backup 0"}));
 }
@@ -101,9 +91,9 @@ TEST(FaceConfigDataBaseDelegate, MovingOverAButtonNamesItInAToolTip)
 {
     DataBaseTable t;
     const QRect cell = t.view.cell(0, kOperation);
-    EXPECT_TRUE(t.send(QEvent::MouseMove, ButtonMiddle(cell, kImport), 0, kOperation));
+    EXPECT_TRUE(t.view.send(QEvent::MouseMove, ButtonMiddle(cell, kImport), 0, kOperation));
     EXPECT_EQ(QToolTip::text(), LoadStringFromID(VNFaceConfigDataBaseDelegate::kLeftTipId));
-    EXPECT_TRUE(t.send(QEvent::MouseMove, ButtonMiddle(cell, kBackup), 0, kOperation));
+    EXPECT_TRUE(t.view.send(QEvent::MouseMove, ButtonMiddle(cell, kBackup), 0, kOperation));
     EXPECT_EQ(QToolTip::text(), LoadStringFromID(VNFaceConfigDataBaseDelegate::kRightTipId));
     QToolTip::hideText();
     EXPECT_EQ(t.log.take(), QStringList());

@@ -40,19 +40,6 @@ struct FaceTable {
         log.watch(delegate, &VNFaceConfigDelegate::DelInfo, "delete");
     }
 
-    QStyleOptionViewItem option(int row, int column)
-    {
-        QStyleOptionViewItem opt;
-        opt.rect = view.cell(row, column);
-        opt.widget = &view.table;
-        opt.state = QStyle::State_Enabled;
-        return opt;
-    }
-    bool send(QEvent::Type type, const QPoint& at, int row, int column, Qt::MouseButton button = Qt::LeftButton)
-    {
-        auto event = Mouse(type, at, button);
-        return delegate->editorEvent(event.get(), &model, option(row, column), model.index(row, column));
-    }
     std::vector<int> checked() const
     {
         const QList<int> rows = model.getChkLs();
@@ -94,9 +81,9 @@ TEST(FaceConfigDelegate, OnlyALeftPressOnTheCheckBoxTogglesTheRow)
 
     // A release or a double click on the box is not a press.
     const QPoint box = CheckBoxMiddle(t.view.cell(0, 0));
-    EXPECT_FALSE(t.send(QEvent::MouseButtonRelease, box, 0, 0));
-    EXPECT_FALSE(t.send(QEvent::MouseButtonDblClick, box, 0, 0));
-    EXPECT_TRUE(t.send(QEvent::MouseButtonPress, box, 0, 0));
+    EXPECT_FALSE(t.view.send(QEvent::MouseButtonRelease, box, 0, 0));
+    EXPECT_FALSE(t.view.send(QEvent::MouseButtonDblClick, box, 0, 0));
+    EXPECT_TRUE(t.view.send(QEvent::MouseButtonPress, box, 0, 0));
     EXPECT_EQ(t.checked(), std::vector<int>({2, 0}));
     EXPECT_EQ(t.log.take(), QStringList());
 }
@@ -135,10 +122,10 @@ TEST(FaceConfigDelegate, ButtonEventsLeaveThePressToTheViewAndTakeTheRest)
     FaceTable t;
     const int column = VNFaceConfigDelegate::kButtonColumn;
     const QPoint edit = ButtonMiddle(t.view.cell(0, column), kEdit);
-    EXPECT_FALSE(t.send(QEvent::MouseButtonPress, edit, 0, column));
-    EXPECT_TRUE(t.send(QEvent::MouseMove, edit, 0, column));
-    EXPECT_TRUE(t.send(QEvent::MouseButtonRelease, edit, 0, column));
-    EXPECT_FALSE(t.send(QEvent::MouseButtonRelease, edit, 0, 2));
+    EXPECT_FALSE(t.view.send(QEvent::MouseButtonPress, edit, 0, column));
+    EXPECT_TRUE(t.view.send(QEvent::MouseMove, edit, 0, column));
+    EXPECT_TRUE(t.view.send(QEvent::MouseButtonRelease, edit, 0, column));
+    EXPECT_FALSE(t.view.send(QEvent::MouseButtonRelease, edit, 0, 2));
     EXPECT_EQ(t.log.take(), QStringList({"edit 0"}));
 }
 
@@ -149,9 +136,9 @@ TEST(FaceConfigDelegate, DisabledCellsTakeNoClicks)
     disabled.setSourceModel(&t.model);
     const int column = VNFaceConfigDelegate::kButtonColumn;
     auto release = Mouse(QEvent::MouseButtonRelease, ButtonMiddle(t.view.cell(0, column), kDelete));
-    EXPECT_FALSE(t.delegate->editorEvent(release.get(), &disabled, t.option(0, column), disabled.index(0, column)));
+    EXPECT_FALSE(t.delegate->editorEvent(release.get(), &disabled, t.view.option(0, column), disabled.index(0, column)));
     auto press = Mouse(QEvent::MouseButtonPress, CheckBoxMiddle(t.view.cell(0, 0)));
-    EXPECT_FALSE(t.delegate->editorEvent(press.get(), &disabled, t.option(0, 0), disabled.index(0, 0)));
+    EXPECT_FALSE(t.delegate->editorEvent(press.get(), &disabled, t.view.option(0, 0), disabled.index(0, 0)));
     EXPECT_EQ(t.log.take(), QStringList());
     EXPECT_TRUE(t.checked().empty());
 }

@@ -11,12 +11,22 @@
 #include <QMouseEvent>
 #include <QPoint>
 #include <QRect>
+#include <QStyleOptionViewItem>
 #include <QTableView>
 #include <QTest>
 
 #include <memory>
 
 namespace facedbview {
+
+// A mouse event of the given type at a point of the viewport, for what QTest cannot send
+// alone (a double click without its press, a move with a button).
+inline std::unique_ptr<QMouseEvent> Mouse(QEvent::Type type, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
+{
+    return std::make_unique<QMouseEvent>(type, QPointF(at), QPointF(at), QPointF(at), button,
+                                         type == QEvent::MouseMove ? Qt::MouseButtons(Qt::NoButton) : Qt::MouseButtons(button),
+                                         Qt::NoModifier);
+}
 
 struct View {
     View(QAbstractItemModel* model, QAbstractItemDelegate* delegate)
@@ -48,6 +58,23 @@ struct View {
         release(at, button);
     }
 
+    // The option the view gives its delegate for a cell.
+    QStyleOptionViewItem option(int row, int column) const
+    {
+        QStyleOptionViewItem opt;
+        opt.rect = cell(row, column);
+        opt.widget = &table;
+        opt.state = QStyle::State_Enabled;
+        return opt;
+    }
+    // Hands the delegate a mouse event on a cell directly and returns whether it took it.
+    bool send(QEvent::Type type, const QPoint& at, int row, int column, Qt::MouseButton button = Qt::LeftButton)
+    {
+        auto event = Mouse(type, at, button);
+        QAbstractItemModel* model = table.model();
+        return table.itemDelegate()->editorEvent(event.get(), model, option(row, column), model->index(row, column));
+    }
+
     QTableView table;
 };
 
@@ -74,15 +101,6 @@ inline QPoint ButtonMiddle(const QRect& cell, int i)
 inline QPoint BetweenButtons(const QRect& cell)
 {
     return QPoint(cell.x() + (cell.width() - 55) / 2 + 27, cell.y() + cell.height() / 2);
-}
-
-// A mouse event of the given type at a point of the viewport, for what QTest cannot send
-// alone (a double click without its press, a move with a button).
-inline std::unique_ptr<QMouseEvent> Mouse(QEvent::Type type, const QPoint& at, Qt::MouseButton button = Qt::LeftButton)
-{
-    return std::make_unique<QMouseEvent>(type, QPointF(at), QPointF(at), QPointF(at), button,
-                                         type == QEvent::MouseMove ? Qt::MouseButtons(Qt::NoButton) : Qt::MouseButtons(button),
-                                         Qt::NoModifier);
 }
 
 }  // namespace facedbview
