@@ -46,6 +46,8 @@
 #include "VNFaceAlarmReport.h"
 #include "VNPreview.h"
 #include "VNVideoScreen.h"
+#include "Widget_Playback_Fisheye.h"
+#include "Widget_Playback_Video.h"
 #include "XmlLanguage.h"
 
 namespace {
@@ -498,6 +500,84 @@ TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatche
         EXPECT_EQ(newPerson.value("GrpId").toInt(), kStaffGroup);
         EXPECT_EQ(newPerson.value("Name").toString(), QStringLiteral("Dana"));
         EXPECT_EQ(newPerson.value("Image1").toString(), snapped);
+    });
+}
+
+// A playback window of a card is on the screen.
+bool playbackShown()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        if (qobject_cast<Widget_Playback_Fisheye*>(top) != nullptr || top->findChild<Widget_Playback_Fisheye*>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Playback on a card: the recording of the alarm's channel plays from the alarm's end in a
+// window of its own; a channel without a recording gives only the playback's toast.
+TEST(FaceAlarmClient, PlaybackOnACardPlaysTheRecordingAroundTheAlarmOrSaysThereIsNone)
+{
+    liveclient::Run run(faceOptions());
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        PreViewFaceList* list = showPanel(live);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(run.sim().PushFaceSnaps(1, 1), 0);
+        ASSERT_TRUE(cardsShown(list, 1));
+        ASSERT_GE(run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5), 0);
+        ASSERT_TRUE(cardsShown(list, 2));
+        const QDateTime end =
+            QDateTime::fromSecsSinceEpoch(qint64(list->card(0)->getObj().value("EndTime").toDouble()), Qt::UTC);
+        ASSERT_EQ(end.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), list->card(0)->m_pLabTime->text());
+        // Channel 0 was recorded around the match; channel 1 has no recording.
+        std::vector<QDateTime> begins;
+        for (int s = -10; s < 30; s += 2) begins.push_back(end.addSecs(s));
+        faceclient::addRecording(run.sim(), 0, begins);
+
+        markToast();
+        onMenu([&](QMenu* menu) { choose(menu, text(927)); });
+        ASSERT_TRUE(rightClick(list, 1));
+        EXPECT_TRUE(toastShows(text(154))) << lastToast().toStdString();
+        liveclient::Spin(500);
+        EXPECT_FALSE(playbackShown()) << "a window opened without a recording";
+        EXPECT_EQ(run.sim().Playback().Openings().size(), 0u);
+
+        QString title;
+        QSize size;
+        bool playing = false;
+        devsim::SimPlaybackOpening opening;
+        bool closed = false;
+        onDialog<Widget_Playback_Fisheye>([&](Dialog_Base* frame) {
+            auto* window = qobject_cast<Widget_Playback_Fisheye*>(frame->getMainWidget());
+            title = titleOf(frame);
+            size = window->size();
+            playing = liveclient::WaitUntil(
+                [&] {
+                    return window->video()->m_bPlaying && !run.sim().Playback().Openings().empty() &&
+                           run.sim().Playback().RunningFramesSent() > 0;
+                },
+                kWaitMs);
+            if (!run.sim().Playback().Openings().empty()) opening = run.sim().Playback().Openings().back();
+            shot(frame, "face-alarm-11-playback");
+            frame->reject();
+            closed = true;
+        });
+        onMenu([&](QMenu* menu) { choose(menu, text(927)); });
+        ASSERT_TRUE(rightClick(list, 0));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return closed; }, 2 * kWaitMs)) << "no playback window opened";
+        EXPECT_TRUE(title.contains(text(427))) << title.toStdString();
+        EXPECT_EQ(size, QSize(1027, 768));
+        EXPECT_TRUE(playing) << "the recording does not play";
+        EXPECT_EQ(run.sim().Playback().Openings().size(), 1u);
+        EXPECT_EQ(opening.channel, 0u);
+        EXPECT_EQ(dateTimeOf(opening.begin), end);
+        EXPECT_EQ(dateTimeOf(opening.end), end.addSecs(Widget_Playback_Fisheye::kEventSpanSecs));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().Playback().RunningCount() == 0; }, kWaitMs))
+            << "the playback goes on after its window closed";
+        EXPECT_TRUE(liveclient::WaitUntil([] { return !playbackShown(); }, kWaitMs));
     });
 }
 

@@ -82,6 +82,31 @@ inline QString timeText(qint64 seconds)
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// A recording of a channel made of 2 s pieces of the test pattern, one beginning at each of
+// `begins` (in order): small, yet playable wherever a piece lies.
+inline void addRecording(devsim::CDevSim& sim, uint32_t channel, const std::vector<QDateTime>& begins)
+{
+    namespace tm = vn::testmedia;
+    std::vector<devsim::SimFrameBytes> frames;
+    uint32_t frameNo = 1;
+    for (const QDateTime& begin : begins) {
+        tm::StreamSpec spec;  // 2 s, a key frame every second
+        tm::FrameOptions options;
+        options.firstTimeUs = uint64_t(begin.toMSecsSinceEpoch()) * 1000u;
+        options.firstFrameNo = frameNo;
+        options.channel = channel;
+        for (tm::Frame& frame : tm::VideoFrames(spec, options)) frames.push_back(std::move(frame.bytes()));
+        frameNo += uint32_t(spec.frames);
+    }
+    ASSERT_TRUE(sim.RecordingStore().Add(channel, std::move(frames)));
+}
+
+// A date-and-time field of the device (UTC).
+inline QDateTime dateTimeOf(const devsim::SimDateTime& at)
+{
+    return QDateTime(QDate(at.year, at.month, at.day), QTime(at.hour, at.minute, at.second), Qt::UTC);
+}
+
 // Stored latest first, so that only the device's ordering by time gives the pages' order.
 inline devsim::SimFacePlan snapPlan()
 {
