@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -35,6 +37,7 @@
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
 #include "DeviceIteminfo.h"
+#include "DiskThreadWrap.h"
 #include "FaceClientSupport.h"
 #include "FaceItemInfo.h"
 #include "AddFaceToGrpWidget.h"
@@ -42,10 +45,13 @@
 #include "Model_ServiceLocator.h"
 #include "PreViewFaceList.h"
 #include "PreViewFaceListItem.h"
+#include "PreviewVideoFrame.h"
 #include "VNAppSettings.h"
 #include "VNFaceAlarmReport.h"
 #include "VNPreview.h"
 #include "VNVideoScreen.h"
+#include "VNWidgetAction.h"
+#include "VNWidgetActionWidget.h"
 #include "Widget_Playback_Fisheye.h"
 #include "Widget_Playback_Video.h"
 #include "XmlLanguage.h"
@@ -175,29 +181,6 @@ void onMenu(std::function<void(QMenu*)> step)
         timer->stop();
         timer->deleteLater();
         step(menu);
-    });
-    timer->start(5);
-}
-
-// Runs `step` with the next modal dialog frame whose content is a Content.
-template <typename Content>
-void onDialog(std::function<void(Dialog_Base*)> step)
-{
-    auto* timer = new QTimer;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, step, started] {
-        auto* frame = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
-        if (frame == nullptr || qobject_cast<Content*>(frame->getMainWidget()) == nullptr) {
-            if (started->elapsed() > 2 * kWaitMs) {
-                timer->stop();
-                timer->deleteLater();
-            }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        step(frame);
     });
     timer->start(5);
 }
@@ -643,6 +626,125 @@ TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
         EXPECT_EQ(cellsSpan(live.grid), floating - 236);
         shot(live.page, "face-alarm-10-full");
     });
+}
+
+// Moves the X server's pointer, as the operator's hand does.
+bool movePointer(QPoint global)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
+                                                          QString::number(global.y())}) == 0;
+}
+
+// Full screen through the grid's menu, opened with a right click on a cell.
+bool enterFullScreen(VNVideoScreen* grid)
+{
+    PreviewVideoFrame* cell = grid->m_videos.value(0);
+    if (cell == nullptr) return false;
+    QTest::mouseClick(cell, Qt::RightButton, Qt::NoModifier, cell->rect().center());
+    if (!liveclient::WaitUntil([&] { return grid->m_pMenu->isVisible(); }, kWaitMs)) return false;
+    QWidget* entry = grid->m_pActFullScreen->actionWidget();
+    QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
+    return liveclient::WaitUntil([&] { return grid->m_bFullScreen && grid->isVisible() && grid->isWindow(); }, kWaitMs);
+}
+
+TEST(FaceAlarmClient, InFullScreenTheRightEdgeShowsTheFloatingPanelWhichHides3sAfterThePointerLeft)
+{
+    liveclient::Run run(faceOptions());
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        ASSERT_TRUE(faceSessionOpen()) << "the device did not log in with its face session";
+        VNVideoScreen* grid = live.grid;
+        VNFaceAlarmReport* panel = panelOf(live);
+        ASSERT_FALSE(panel->isVisible());
+        ASSERT_TRUE(enterFullScreen(grid)) << "the grid's menu gave no full screen";
+        const QPoint middle = grid->mapToGlobal(QPoint(grid->width() / 2, grid->height() / 2));
+        ASSERT_TRUE(movePointer(middle));
+        liveclient::Spin(300);
+        EXPECT_FALSE(panel->isVisible()) << "shown with the pointer away from the edge";
+
+        ASSERT_TRUE(movePointer(grid->mapToGlobal(QPoint(grid->width() - 3, grid->height() / 2))));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return panel->isVisible(); }, kWaitMs)) << "the right edge shows no panel";
+        EXPECT_EQ(panel->geometry(), QRect(grid->width() - 236, 1, 236, grid->height() - 2));
+        EXPECT_EQ(panel->m_nSolid, 0);
+        shot(grid, "face-alarm-12-full-screen-edge");
+
+        // The pointer leaves the panel: it hides 3 s later, not before.
+        QElapsedTimer sinceLeft;
+        ASSERT_TRUE(movePointer(middle));
+        sinceLeft.start();
+        liveclient::Spin(2000);
+        EXPECT_TRUE(panel->isVisible()) << "hidden " << sinceLeft.elapsed() << " ms after the pointer left";
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !panel->isVisible(); }, 5000)) << "the panel stays";
+        // A coarse timer may end up to 5 % early.
+        EXPECT_GE(sinceLeft.elapsed(), 2800);
+
+        QTest::keyClick(grid, Qt::Key_Escape);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !grid->m_bFullScreen && !grid->isWindow(); }, kWaitMs));
+    });
+}
+
+// Calls `seen` with each hide of the watched window.
+class HideWatch : public QObject
+{
+public:
+    HideWatch(QWidget* window, std::function<void()> seen) : QObject(window), m_seen(std::move(seen))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
+// The operator closes the client with face alarms kept: the disk thread has ended when the
+// main window goes, and the face folder, which still holds the alarms, is handed to the
+// delete script with the process id.
+TEST(FaceAlarmClient, AtCloseTheDiskThreadEndsBeforeTheWindowGoesAndTheFaceFolderGoesToTheDeleteScript)
+{
+    liveclient::Options options = faceOptions();
+    QList<QStringList> scripts;
+    options.exitScripts = [&scripts](const QString& program, const QStringList& arguments) {
+        scripts << (QStringList{program} + arguments);
+        return true;
+    };
+    liveclient::Run run(options);
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    QString folder;
+    int hides = 0;
+    bool diskRunningAtHide = false;
+    runClient(run, [&](Live& live) {
+        PreViewFaceList* list = showPanel(live);
+        ASSERT_NE(list, nullptr);
+        ASSERT_GE(run.sim().PushFaceSnaps(1, 2), 0);
+        ASSERT_TRUE(cardsShown(list, 2));
+        folder = Model_ServiceLocator::getSettings()->facePicCacheFolder();
+        ASSERT_EQ(faceFiles(QString()).size(), 2);
+        DiskThreadWrap* disk = DiskThreadWrap::getDkWrap(false);
+        ASSERT_NE(disk, nullptr);
+        EXPECT_TRUE(disk->isThreadWork());
+        new HideWatch(Model_ServiceLocator::m_hMainWnd, [&] {
+            ++hides;
+            DiskThreadWrap* wrap = DiskThreadWrap::getDkWrap(false);
+            diskRunningAtHide = wrap != nullptr && wrap->isThreadWork();
+        });
+    });
+    EXPECT_GE(hides, 1) << "the main window never went";
+    EXPECT_FALSE(diskRunningAtHide) << "the disk thread still ran when the main window went";
+    ASSERT_EQ(scripts.size(), 1);
+    const QStringList& script = scripts.first();
+    ASSERT_EQ(script.size(), 4) << script.join(' ').toStdString();
+    EXPECT_EQ(script.at(0), QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(script.at(1).endsWith(QLatin1String("/delfile.sh"))) << script.at(1).toStdString();
+    EXPECT_EQ(script.at(2), QString::number(::getpid()));
+    EXPECT_EQ(script.at(3), folder);
+    EXPECT_TRUE(QDir(folder).exists()) << "the folder is the script's to remove";
 }
 
 }  // namespace

@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,14 +22,18 @@
 #include <QSortFilterProxyModel>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
 #include "HomeToolButton.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
@@ -145,6 +150,29 @@ inline void click(QWidget* widget, QPoint at = QPoint())
     ASSERT_NE(widget, nullptr);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
     QApplication::processEvents();
+}
+
+// Runs `step` with the next modal dialog frame whose content is a Content.
+template <typename Content>
+inline void onDialog(std::function<void(Dialog_Base*)> step)
+{
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, step, started] {
+        auto* frame = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
+        if (frame == nullptr || qobject_cast<Content*>(frame->getMainWidget()) == nullptr) {
+            if (started->elapsed() > 2 * kWaitMs) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        step(frame);
+    });
+    timer->start(5);
 }
 
 inline void markToast()
