@@ -255,14 +255,31 @@ QList<QJsonObject> ofType(const QList<QJsonObject>& messages, const char* type)
     return out;
 }
 
-TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdge)
+// Starts the client with the face device, shows the face panel with the live view's button
+// and runs `body` with the panel's list.
+void runWithPanel(const std::function<void(liveclient::Run&, Live&, PreViewFaceList*)>& body,
+                  const liveclient::Options& options = faceOptions())
 {
-    liveclient::Run run(faceOptions());
+    liveclient::Run run(options);
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
     runClient(run, [&](Live& live) {
         PreViewFaceList* list = showPanel(live);
         ASSERT_NE(list, nullptr);
+        body(run, live, list);
+    });
+}
+
+// An unmatched snap on channel 1, then a match of person 2 on channel 0 (the top card).
+bool snapThenMatch(liveclient::Run& run, PreViewFaceList* list)
+{
+    return run.sim().PushFaceSnaps(1, 1) >= 0 && cardsShown(list, 1) &&
+           run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5) >= 0 && cardsShown(list, 2);
+}
+
+TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdge)
+{
+    runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
         VNFaceAlarmReport* panel = panelOf(live);
         EXPECT_EQ(panel->width(), 236);
         EXPECT_EQ(panel->x() + panel->width(), live.grid->width()) << "the panel is not at the grid's right edge";
@@ -352,16 +369,8 @@ TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdg
 // offers playback, details and modify; on an unmatched one playback, add and details.
 TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatchedFace)
 {
-    liveclient::Run run(faceOptions());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, [&](Live& live) {
-        PreViewFaceList* list = showPanel(live);
-        ASSERT_NE(list, nullptr);
-        ASSERT_GE(run.sim().PushFaceSnaps(1, 1), 0);
-        ASSERT_TRUE(cardsShown(list, 1));
-        ASSERT_GE(run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5), 0);
-        ASSERT_TRUE(cardsShown(list, 2));
+    runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
+        ASSERT_TRUE(snapThenMatch(run, list));
         ASSERT_EQ(list->card(0)->kind(), PreViewFaceListItem::kMatched);
         ASSERT_EQ(list->card(1)->kind(), PreViewFaceListItem::kNoMatch);
         const QString cardTime = list->card(0)->m_pLabTime->text();
@@ -502,16 +511,8 @@ bool playbackShown()
 // window of its own; a channel without a recording gives only the playback's toast.
 TEST(FaceAlarmClient, PlaybackOnACardPlaysTheRecordingAroundTheAlarmOrSaysThereIsNone)
 {
-    liveclient::Run run(faceOptions());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, [&](Live& live) {
-        PreViewFaceList* list = showPanel(live);
-        ASSERT_NE(list, nullptr);
-        ASSERT_GE(run.sim().PushFaceSnaps(1, 1), 0);
-        ASSERT_TRUE(cardsShown(list, 1));
-        ASSERT_GE(run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5), 0);
-        ASSERT_TRUE(cardsShown(list, 2));
+    runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
+        ASSERT_TRUE(snapThenMatch(run, list));
         const QDateTime end =
             QDateTime::fromSecsSinceEpoch(qint64(list->card(0)->getObj().value("EndTime").toDouble()), Qt::UTC);
         ASSERT_EQ(end.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), list->card(0)->m_pLabTime->text());
@@ -578,12 +579,7 @@ int cellsSpan(VNVideoScreen* grid)
 
 TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
 {
-    liveclient::Run run(faceOptions());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, [&](Live& live) {
-        PreViewFaceList* list = showPanel(live);
-        ASSERT_NE(list, nullptr);
+    runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
         VNFaceAlarmReport* panel = panelOf(live);
         const int floating = cellsSpan(live.grid);
         ASSERT_GT(floating, 0);
@@ -709,19 +705,16 @@ TEST(FaceAlarmClient, AtCloseTheDiskThreadEndsBeforeTheWindowGoesAndTheFaceFolde
 {
     liveclient::Options options = faceOptions();
     QList<QStringList> scripts;
-    options.exitScripts = [&scripts](const QString& program, const QStringList& arguments) {
+    int filesForTheScript = -1;
+    options.exitScripts = [&](const QString& program, const QStringList& arguments) {
         scripts << (QStringList{program} + arguments);
+        filesForTheScript = QDir(arguments.value(2)).entryList({QStringLiteral("*.face")}, QDir::Files).size();
         return true;
     };
-    liveclient::Run run(options);
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
     QString folder;
     int hides = 0;
     bool diskRunningAtHide = false;
-    runClient(run, [&](Live& live) {
-        PreViewFaceList* list = showPanel(live);
-        ASSERT_NE(list, nullptr);
+    runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
         ASSERT_GE(run.sim().PushFaceSnaps(1, 2), 0);
         ASSERT_TRUE(cardsShown(list, 2));
         folder = Model_ServiceLocator::getSettings()->facePicCacheFolder();
@@ -734,7 +727,7 @@ TEST(FaceAlarmClient, AtCloseTheDiskThreadEndsBeforeTheWindowGoesAndTheFaceFolde
             DiskThreadWrap* wrap = DiskThreadWrap::getDkWrap(false);
             diskRunningAtHide = wrap != nullptr && wrap->isThreadWork();
         });
-    });
+    }, options);
     EXPECT_GE(hides, 1) << "the main window never went";
     EXPECT_FALSE(diskRunningAtHide) << "the disk thread still ran when the main window went";
     ASSERT_EQ(scripts.size(), 1);
@@ -744,7 +737,7 @@ TEST(FaceAlarmClient, AtCloseTheDiskThreadEndsBeforeTheWindowGoesAndTheFaceFolde
     EXPECT_TRUE(script.at(1).endsWith(QLatin1String("/delfile.sh"))) << script.at(1).toStdString();
     EXPECT_EQ(script.at(2), QString::number(::getpid()));
     EXPECT_EQ(script.at(3), folder);
-    EXPECT_TRUE(QDir(folder).exists()) << "the folder is the script's to remove";
+    EXPECT_EQ(filesForTheScript, 2) << "the script is the one to remove the alarms' files";
 }
 
 }  // namespace
