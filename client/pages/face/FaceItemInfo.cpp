@@ -282,10 +282,14 @@ void FaceItemInfo::InitShowInfoWidget(bool matched)
         ui->m_SimilarityLab->hide();
         return;
     }
-    ui->m_BtnAddTo->hide();
-    ui->m_BtnExitAdd->hide();
-    ui->m_BtnOK->hide();
-    ui->m_BtnAddImg->hide();
+    // A shown person is read-only: nothing here replaces or adds a picture, so neither the
+    // browse button nor the caption that offers adding pictures shows (a browsed picture would
+    // only be shown, never saved). The person's extra pictures stay in view.
+    for (QWidget* offer : {static_cast<QWidget*>(ui->m_BtnAddTo), static_cast<QWidget*>(ui->m_BtnExitAdd),
+                           static_cast<QWidget*>(ui->m_BtnOK), static_cast<QWidget*>(ui->m_BtnAddImg),
+                           static_cast<QWidget*>(ui->m_BtnBroswer), static_cast<QWidget*>(ui->m_AddImgLab)}) {
+        offer->hide();
+    }
     ui->m_LabSimilarity->setText(
         QStringLiteral("%1%").arg(record.value(key(FaceMsg::kSimilarity)).toDouble(), 0, 'f', 2));
     const QJsonObject group = m_pDevice != nullptr

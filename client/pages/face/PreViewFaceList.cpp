@@ -350,6 +350,8 @@ void PreViewFaceList::slotPlayback()
             return;
         }
         auto* frame = new Dialog_Base(window, text(kPlaybackTitleId), nullptr, true, 0);
+        // Modal before it shows: exec() of a frame already shown leaves it modeless.
+        frame->setWindowModality(Qt::ApplicationModal);
         frame->show();
         frame->activateWindow();
         frame->raise();

@@ -1,5 +1,7 @@
 #include "VNVideoScreen.h"
 
+#include <QApplication>
+#include <QWindow>
 #include <QCloseEvent>
 #include <QCursor>
 #include <QGuiApplication>
@@ -428,6 +430,15 @@ void VNVideoScreen::syncGroupTree()
 
 bool VNVideoScreen::eventFilter(QObject* watched, QEvent* event)
 {
+    // In full screen the cells and their pictures cover the right edge and take (or, without
+    // mouse tracking, drop) the pointer's moves before they could reach the grid: the grid
+    // watches them application-wide while it covers the screen.
+    if (event->type() == QEvent::MouseMove && m_bFullScreen && watched != this) {
+        auto* widget = qobject_cast<QWidget*>(watched);
+        if ((widget != nullptr && isAncestorOf(widget)) || (watched != nullptr && watched == static_cast<QObject*>(windowHandle()))) {
+            showFaceReportAtEdge();
+        }
+    }
     if (event->type() == QEvent::MouseButtonPress || event->type() == QEvent::MouseButtonDblClick) {
         auto* cell = qobject_cast<PreviewVideoFrame*>(watched);
         if (cell != nullptr && m_videos.contains(cell)) {
@@ -1240,7 +1251,9 @@ void VNVideoScreen::dofullOrRestoreScreen()
         raise();
         setFocus(Qt::OtherFocusReason);
         m_bFullScreen = true;
+        qApp->installEventFilter(this);
     } else {
+        qApp->removeEventFilter(this);
         setParent(m_pHome);
         m_pHome->addWidget(this);
         m_pHome->setCurrentWidget(this);
@@ -1272,6 +1285,11 @@ void VNVideoScreen::resizeEvent(QResizeEvent* event)
 void VNVideoScreen::mouseMoveEvent(QMouseEvent* event)
 {
     QWidget::mouseMoveEvent(event);
+    showFaceReportAtEdge();
+}
+
+void VNVideoScreen::showFaceReportAtEdge()
+{
     if (!Model_ServiceLocator::getSettings()->m_bFaceFeature || !DeviceIteminfo::b_supportFaceAlarm || !m_bFullScreen) {
         return;
     }

@@ -207,6 +207,9 @@ private:
     // pinned, else floating over the grid's right edge.
     void placeFaceReport(QLayout* row);
     void floatFaceReport();
+    // Full screen, face alarms on and the panel floating: the pointer in the screen's right
+    // edge shows the panel.
+    void showFaceReportAtEdge();
     // Whether a cell of this grid is bound to `ch`.
     bool isShownHere(vnChannelData* ch) const;
     bool hasLiveRight(vnChannelData* ch) const;

@@ -11,6 +11,11 @@
 #include <QTemporaryDir>
 #include <QTest>
 
+#include <sys/inotify.h>
+#include <unistd.h>
+
+#include <cerrno>
+
 #include "DiskThreadWrap.h"
 #include "FaceAlarmFiles.h"
 
@@ -150,6 +155,70 @@ TEST_F(FaceAlarmDisk, ReadJobsLeaveOutMissingAndBadFiles)
         EXPECT_EQ(records.last(), Record(2));
         if (c.shown) EXPECT_EQ(records.at(1), QJsonDocument::fromJson(c.bytes).object());
     }
+}
+
+// How a file was opened, as the kernel tells it when the file is closed: root ignores
+// permission bits, so a read-only file alone cannot show that reads never open for writing;
+// inotify reports every close of a file opened for writing as such, whoever opened it.
+class CloseWatch
+{
+public:
+    explicit CloseWatch(const QString& path) : m_fd(inotify_init1(IN_NONBLOCK | IN_CLOEXEC))
+    {
+        if (m_fd >= 0) m_watch = inotify_add_watch(m_fd, QFile::encodeName(path).constData(), IN_CLOSE_WRITE | IN_CLOSE_NOWRITE);
+    }
+    ~CloseWatch()
+    {
+        if (m_fd >= 0) ::close(m_fd);
+    }
+    CloseWatch(const CloseWatch&) = delete;
+    CloseWatch& operator=(const CloseWatch&) = delete;
+
+    bool watching() const { return m_watch >= 0; }
+    // The closes since the last call, in order: "write" for a file opened for writing, "read"
+    // otherwise.
+    std::string take()
+    {
+        QStringList out;
+        alignas(inotify_event) char buffer[4096];
+        for (;;) {
+            const ssize_t n = ::read(m_fd, buffer, sizeof buffer);
+            if (n <= 0) break;
+            for (ssize_t at = 0; at < n;) {
+                const auto* event = reinterpret_cast<const inotify_event*>(buffer + at);
+                if (event->mask & IN_CLOSE_WRITE) out << QStringLiteral("write");
+                if (event->mask & IN_CLOSE_NOWRITE) out << QStringLiteral("read");
+                at += ssize_t(sizeof(inotify_event)) + event->len;
+            }
+        }
+        return out.join(QLatin1Char(' ')).toStdString();
+    }
+
+private:
+    int m_fd = -1;
+    int m_watch = -1;
+};
+
+// A read job opens its files for reading only, so a file the client may not write is shown.
+TEST_F(FaceAlarmDisk, ReadJobsOpenTheirFilesForReadingOnly)
+{
+    const QString path = Path(QStringLiteral("7-0.face"));
+    WriteBytes(path, QJsonDocument(Record(0)).toJson());
+    CloseWatch closes(path);
+    ASSERT_TRUE(closes.watching());
+    {
+        // The watch tells the two apart.
+        QFile file(path);
+        ASSERT_TRUE(file.open(QIODevice::ReadWrite));
+    }
+    ASSERT_EQ(closes.take(), "write");
+
+    ReadAnswers answers(disk);
+    disk->getData(QStringList{path}, answers.callback());
+    ASSERT_TRUE(answers.drain());
+    ASSERT_EQ(answers.calls().size(), 1);
+    EXPECT_EQ(answers.calls().at(0), QList<QJsonObject>{Record(0)});
+    EXPECT_EQ(closes.take(), "read") << "the read job opened the file for writing";
 }
 
 TEST_F(FaceAlarmDisk, AReadJobThatFindsNothingCallsNothing)

@@ -27,6 +27,8 @@
 #include <QTimer>
 #include <QToolButton>
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <climits>
 #include <functional>
@@ -35,6 +37,7 @@
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
 #include "DeviceIteminfo.h"
+#include "DiskThreadWrap.h"
 #include "FaceClientSupport.h"
 #include "FaceItemInfo.h"
 #include "AddFaceToGrpWidget.h"
@@ -42,10 +45,15 @@
 #include "Model_ServiceLocator.h"
 #include "PreViewFaceList.h"
 #include "PreViewFaceListItem.h"
+#include "PreviewVideoFrame.h"
 #include "VNAppSettings.h"
 #include "VNFaceAlarmReport.h"
 #include "VNPreview.h"
 #include "VNVideoScreen.h"
+#include "VNWidgetAction.h"
+#include "VNWidgetActionWidget.h"
+#include "Widget_Playback_Fisheye.h"
+#include "Widget_Playback_Video.h"
 #include "XmlLanguage.h"
 
 namespace {
@@ -177,29 +185,6 @@ void onMenu(std::function<void(QMenu*)> step)
     timer->start(5);
 }
 
-// Runs `step` with the next modal dialog frame whose content is a Content.
-template <typename Content>
-void onDialog(std::function<void(Dialog_Base*)> step)
-{
-    auto* timer = new QTimer;
-    auto started = std::make_shared<QElapsedTimer>();
-    started->start();
-    QObject::connect(timer, &QTimer::timeout, [timer, step, started] {
-        auto* frame = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
-        if (frame == nullptr || qobject_cast<Content*>(frame->getMainWidget()) == nullptr) {
-            if (started->elapsed() > 2 * kWaitMs) {
-                timer->stop();
-                timer->deleteLater();
-            }
-            return;
-        }
-        timer->stop();
-        timer->deleteLater();
-        step(frame);
-    });
-    timer->start(5);
-}
-
 QStringList visibleActions(QMenu* menu)
 {
     QStringList out;
@@ -270,14 +255,31 @@ QList<QJsonObject> ofType(const QList<QJsonObject>& messages, const char* type)
     return out;
 }
 
-TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdge)
+// Starts the client with the face device, shows the face panel with the live view's button
+// and runs `body` with the panel's list.
+void runWithPanel(const std::function<void(liveclient::Run&, Live&, PreViewFaceList*)>& body,
+                  const liveclient::Options& options = faceOptions())
 {
-    liveclient::Run run(faceOptions());
+    liveclient::Run run(options);
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
     runClient(run, [&](Live& live) {
         PreViewFaceList* list = showPanel(live);
         ASSERT_NE(list, nullptr);
+        body(run, live, list);
+    });
+}
+
+// An unmatched snap on channel 1, then a match of person 2 on channel 0 (the top card).
+bool snapThenMatch(liveclient::Run& run, PreViewFaceList* list)
+{
+    return run.sim().PushFaceSnaps(1, 1) >= 0 && cardsShown(list, 1) &&
+           run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5) >= 0 && cardsShown(list, 2);
+}
+
+TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdge)
+{
+    runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
         VNFaceAlarmReport* panel = panelOf(live);
         EXPECT_EQ(panel->width(), 236);
         EXPECT_EQ(panel->x() + panel->width(), live.grid->width()) << "the panel is not at the grid's right edge";
@@ -367,16 +369,8 @@ TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdg
 // offers playback, details and modify; on an unmatched one playback, add and details.
 TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatchedFace)
 {
-    liveclient::Run run(faceOptions());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, [&](Live& live) {
-        PreViewFaceList* list = showPanel(live);
-        ASSERT_NE(list, nullptr);
-        ASSERT_GE(run.sim().PushFaceSnaps(1, 1), 0);
-        ASSERT_TRUE(cardsShown(list, 1));
-        ASSERT_GE(run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5), 0);
-        ASSERT_TRUE(cardsShown(list, 2));
+    runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
+        ASSERT_TRUE(snapThenMatch(run, list));
         ASSERT_EQ(list->card(0)->kind(), PreViewFaceListItem::kMatched);
         ASSERT_EQ(list->card(1)->kind(), PreViewFaceListItem::kNoMatch);
         const QString cardTime = list->card(0)->m_pLabTime->text();
@@ -501,6 +495,76 @@ TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatche
     });
 }
 
+// A playback window of a card is on the screen.
+bool playbackShown()
+{
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        if (!top->isVisible()) continue;
+        if (qobject_cast<Widget_Playback_Fisheye*>(top) != nullptr || top->findChild<Widget_Playback_Fisheye*>() != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// Playback on a card: the recording of the alarm's channel plays from the alarm's end in a
+// window of its own; a channel without a recording gives only the playback's toast.
+TEST(FaceAlarmClient, PlaybackOnACardPlaysTheRecordingAroundTheAlarmOrSaysThereIsNone)
+{
+    runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
+        ASSERT_TRUE(snapThenMatch(run, list));
+        const QDateTime end =
+            QDateTime::fromSecsSinceEpoch(qint64(list->card(0)->getObj().value("EndTime").toDouble()), Qt::UTC);
+        ASSERT_EQ(end.toString(QStringLiteral("yyyy-MM-dd hh:mm:ss")), list->card(0)->m_pLabTime->text());
+        // Channel 0 was recorded around the match; channel 1 has no recording.
+        std::vector<QDateTime> begins;
+        for (int s = -10; s < 30; s += 2) begins.push_back(end.addSecs(s));
+        faceclient::addRecording(run.sim(), 0, begins);
+
+        markToast();
+        onMenu([&](QMenu* menu) { choose(menu, text(927)); });
+        ASSERT_TRUE(rightClick(list, 1));
+        EXPECT_TRUE(toastShows(text(154))) << lastToast().toStdString();
+        liveclient::Spin(500);
+        EXPECT_FALSE(playbackShown()) << "a window opened without a recording";
+        EXPECT_EQ(run.sim().Playback().Openings().size(), 0u);
+
+        QString title;
+        QSize size;
+        bool playing = false;
+        devsim::SimPlaybackOpening opening;
+        bool closed = false;
+        onDialog<Widget_Playback_Fisheye>([&](Dialog_Base* frame) {
+            auto* window = qobject_cast<Widget_Playback_Fisheye*>(frame->getMainWidget());
+            title = titleOf(frame);
+            size = window->size();
+            playing = liveclient::WaitUntil(
+                [&] {
+                    return window->video()->m_bPlaying && !run.sim().Playback().Openings().empty() &&
+                           run.sim().Playback().RunningFramesSent() > 0;
+                },
+                kWaitMs);
+            if (!run.sim().Playback().Openings().empty()) opening = run.sim().Playback().Openings().back();
+            shot(frame, "face-alarm-11-playback");
+            frame->reject();
+            closed = true;
+        });
+        onMenu([&](QMenu* menu) { choose(menu, text(927)); });
+        ASSERT_TRUE(rightClick(list, 0));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return closed; }, 2 * kWaitMs)) << "no playback window opened";
+        EXPECT_TRUE(title.contains(text(427))) << title.toStdString();
+        EXPECT_EQ(size, QSize(1027, 768));
+        EXPECT_TRUE(playing) << "the recording does not play";
+        EXPECT_EQ(run.sim().Playback().Openings().size(), 1u);
+        EXPECT_EQ(opening.channel, 0u);
+        EXPECT_EQ(dateTimeOf(opening.begin), end);
+        EXPECT_EQ(dateTimeOf(opening.end), end.addSecs(Widget_Playback_Fisheye::kEventSpanSecs));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().Playback().RunningCount() == 0; }, kWaitMs))
+            << "the playback goes on after its window closed";
+        EXPECT_TRUE(liveclient::WaitUntil([] { return !playbackShown(); }, kWaitMs));
+    });
+}
+
 // The width the grid's shown cells span.
 int cellsSpan(VNVideoScreen* grid)
 {
@@ -515,12 +579,7 @@ int cellsSpan(VNVideoScreen* grid)
 
 TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
 {
-    liveclient::Run run(faceOptions());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, [&](Live& live) {
-        PreViewFaceList* list = showPanel(live);
-        ASSERT_NE(list, nullptr);
+    runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
         VNFaceAlarmReport* panel = panelOf(live);
         const int floating = cellsSpan(live.grid);
         ASSERT_GT(floating, 0);
@@ -563,6 +622,122 @@ TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
         EXPECT_EQ(cellsSpan(live.grid), floating - 236);
         shot(live.page, "face-alarm-10-full");
     });
+}
+
+// Moves the X server's pointer, as the operator's hand does.
+bool movePointer(QPoint global)
+{
+    return QProcess::execute(QStringLiteral("xdotool"), {QStringLiteral("mousemove"), QString::number(global.x()),
+                                                          QString::number(global.y())}) == 0;
+}
+
+// Full screen through the grid's menu, opened with a right click on a cell.
+bool enterFullScreen(VNVideoScreen* grid)
+{
+    PreviewVideoFrame* cell = grid->m_videos.value(0);
+    if (cell == nullptr) return false;
+    QTest::mouseClick(cell, Qt::RightButton, Qt::NoModifier, cell->rect().center());
+    if (!liveclient::WaitUntil([&] { return grid->m_pMenu->isVisible(); }, kWaitMs)) return false;
+    QWidget* entry = grid->m_pActFullScreen->actionWidget();
+    QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
+    return liveclient::WaitUntil([&] { return grid->m_bFullScreen && grid->isVisible() && grid->isWindow(); }, kWaitMs);
+}
+
+TEST(FaceAlarmClient, InFullScreenTheRightEdgeShowsTheFloatingPanelWhichHides3sAfterThePointerLeft)
+{
+    liveclient::Run run(faceOptions());
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        ASSERT_TRUE(faceSessionOpen()) << "the device did not log in with its face session";
+        VNVideoScreen* grid = live.grid;
+        VNFaceAlarmReport* panel = panelOf(live);
+        ASSERT_FALSE(panel->isVisible());
+        ASSERT_TRUE(enterFullScreen(grid)) << "the grid's menu gave no full screen";
+        const QPoint middle = grid->mapToGlobal(QPoint(grid->width() / 2, grid->height() / 2));
+        ASSERT_TRUE(movePointer(middle));
+        liveclient::Spin(300);
+        EXPECT_FALSE(panel->isVisible()) << "shown with the pointer away from the edge";
+
+        ASSERT_TRUE(movePointer(grid->mapToGlobal(QPoint(grid->width() - 3, grid->height() / 2))));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return panel->isVisible(); }, kWaitMs)) << "the right edge shows no panel";
+        EXPECT_EQ(panel->geometry(), QRect(grid->width() - 236, 1, 236, grid->height() - 2));
+        EXPECT_EQ(panel->m_nSolid, 0);
+        shot(grid, "face-alarm-12-full-screen-edge");
+
+        // The pointer leaves the panel: it hides 3 s later, not before.
+        QElapsedTimer sinceLeft;
+        ASSERT_TRUE(movePointer(middle));
+        sinceLeft.start();
+        liveclient::Spin(2000);
+        EXPECT_TRUE(panel->isVisible()) << "hidden " << sinceLeft.elapsed() << " ms after the pointer left";
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !panel->isVisible(); }, 5000)) << "the panel stays";
+        // A coarse timer may end up to 5 % early.
+        EXPECT_GE(sinceLeft.elapsed(), 2800);
+
+        QTest::keyClick(grid, Qt::Key_Escape);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !grid->m_bFullScreen && !grid->isWindow(); }, kWaitMs));
+    });
+}
+
+// Calls `seen` with each hide of the watched window.
+class HideWatch : public QObject
+{
+public:
+    HideWatch(QWidget* window, std::function<void()> seen) : QObject(window), m_seen(std::move(seen))
+    {
+        window->installEventFilter(this);
+    }
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Hide) m_seen();
+        return false;
+    }
+
+private:
+    std::function<void()> m_seen;
+};
+
+// The operator closes the client with face alarms kept: the disk thread has ended when the
+// main window goes, and the face folder, which still holds the alarms, is handed to the
+// delete script with the process id.
+TEST(FaceAlarmClient, AtCloseTheDiskThreadEndsBeforeTheWindowGoesAndTheFaceFolderGoesToTheDeleteScript)
+{
+    liveclient::Options options = faceOptions();
+    QList<QStringList> scripts;
+    int filesForTheScript = -1;
+    options.exitScripts = [&](const QString& program, const QStringList& arguments) {
+        scripts << (QStringList{program} + arguments);
+        filesForTheScript = QDir(arguments.value(2)).entryList({QStringLiteral("*.face")}, QDir::Files).size();
+        return true;
+    };
+    QString folder;
+    int hides = 0;
+    bool diskRunningAtHide = false;
+    runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
+        ASSERT_GE(run.sim().PushFaceSnaps(1, 2), 0);
+        ASSERT_TRUE(cardsShown(list, 2));
+        folder = Model_ServiceLocator::getSettings()->facePicCacheFolder();
+        ASSERT_EQ(faceFiles(QString()).size(), 2);
+        DiskThreadWrap* disk = DiskThreadWrap::getDkWrap(false);
+        ASSERT_NE(disk, nullptr);
+        EXPECT_TRUE(disk->isThreadWork());
+        new HideWatch(Model_ServiceLocator::m_hMainWnd, [&] {
+            ++hides;
+            DiskThreadWrap* wrap = DiskThreadWrap::getDkWrap(false);
+            diskRunningAtHide = wrap != nullptr && wrap->isThreadWork();
+        });
+    }, options);
+    EXPECT_GE(hides, 1) << "the main window never went";
+    EXPECT_FALSE(diskRunningAtHide) << "the disk thread still ran when the main window went";
+    ASSERT_EQ(scripts.size(), 1);
+    const QStringList& script = scripts.first();
+    ASSERT_EQ(script.size(), 4) << script.join(' ').toStdString();
+    EXPECT_EQ(script.at(0), QStringLiteral("/bin/sh"));
+    EXPECT_TRUE(script.at(1).endsWith(QLatin1String("/delfile.sh"))) << script.at(1).toStdString();
+    EXPECT_EQ(script.at(2), QString::number(::getpid()));
+    EXPECT_EQ(script.at(3), folder);
+    EXPECT_EQ(filesForTheScript, 2) << "the script is the one to remove the alarms' files";
 }
 
 }  // namespace

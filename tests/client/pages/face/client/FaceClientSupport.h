@@ -11,6 +11,7 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
 #include <QJsonDocument>
@@ -21,14 +22,18 @@
 #include <QSortFilterProxyModel>
 #include <QStyleOptionViewItem>
 #include <QTest>
+#include <QTimer>
 #include <QTreeView>
 
 #include <algorithm>
 #include <cstdlib>
+#include <functional>
+#include <memory>
 #include <string>
 #include <vector>
 
 #include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
 #include "HomeToolButton.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
@@ -82,6 +87,31 @@ inline QString timeText(qint64 seconds)
     return QDateTime::fromSecsSinceEpoch(seconds, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd HH:mm:ss"));
 }
 
+// A recording of a channel made of 2 s pieces of the test pattern, one beginning at each of
+// `begins` (in order): small, yet playable wherever a piece lies.
+inline void addRecording(devsim::CDevSim& sim, uint32_t channel, const std::vector<QDateTime>& begins)
+{
+    namespace tm = vn::testmedia;
+    std::vector<devsim::SimFrameBytes> frames;
+    uint32_t frameNo = 1;
+    for (const QDateTime& begin : begins) {
+        tm::StreamSpec spec;  // 2 s, a key frame every second
+        tm::FrameOptions options;
+        options.firstTimeUs = uint64_t(begin.toMSecsSinceEpoch()) * 1000u;
+        options.firstFrameNo = frameNo;
+        options.channel = channel;
+        for (tm::Frame& frame : tm::VideoFrames(spec, options)) frames.push_back(std::move(frame.bytes()));
+        frameNo += uint32_t(spec.frames);
+    }
+    ASSERT_TRUE(sim.RecordingStore().Add(channel, std::move(frames)));
+}
+
+// A date-and-time field of the device (UTC).
+inline QDateTime dateTimeOf(const devsim::SimDateTime& at)
+{
+    return QDateTime(QDate(at.year, at.month, at.day), QTime(at.hour, at.minute, at.second), Qt::UTC);
+}
+
 // Stored latest first, so that only the device's ordering by time gives the pages' order.
 inline devsim::SimFacePlan snapPlan()
 {
@@ -120,6 +150,29 @@ inline void click(QWidget* widget, QPoint at = QPoint())
     ASSERT_NE(widget, nullptr);
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);
     QApplication::processEvents();
+}
+
+// Runs `step` with the next modal dialog frame whose content is a Content.
+template <typename Content>
+inline void onDialog(std::function<void(Dialog_Base*)> step)
+{
+    auto* timer = new QTimer;
+    auto started = std::make_shared<QElapsedTimer>();
+    started->start();
+    QObject::connect(timer, &QTimer::timeout, [timer, step, started] {
+        auto* frame = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
+        if (frame == nullptr || qobject_cast<Content*>(frame->getMainWidget()) == nullptr) {
+            if (started->elapsed() > 2 * kWaitMs) {
+                timer->stop();
+                timer->deleteLater();
+            }
+            return;
+        }
+        timer->stop();
+        timer->deleteLater();
+        step(frame);
+    });
+    timer->start(5);
 }
 
 inline void markToast()

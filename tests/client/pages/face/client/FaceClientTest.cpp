@@ -81,22 +81,10 @@ constexpr int kNothingToExport = 1232;
 // pieces at its two ends and for a minute from `playedFrom` on, the part a test plays.
 void addRecording(devsim::CDevSim& sim, uint32_t channel, const QDateTime& playedFrom)
 {
-    namespace tm = vn::testmedia;
-    std::vector<devsim::SimFrameBytes> frames;
-    uint32_t frameNo = 1;
-    const auto piece = [&](const QDateTime& begin) {
-        tm::StreamSpec spec;  // 2 s, a key frame every second
-        tm::FrameOptions options;
-        options.firstTimeUs = uint64_t(begin.toMSecsSinceEpoch()) * 1000u;
-        options.firstFrameNo = frameNo;
-        options.channel = channel;
-        for (tm::Frame& frame : tm::VideoFrames(spec, options)) frames.push_back(std::move(frame.bytes()));
-        frameNo += uint32_t(spec.frames);
-    };
-    piece(todayAt(7, 55));
-    for (int s = 0; s < 60; s += 2) piece(playedFrom.addSecs(s));
-    piece(todayAt(9, 9, 58));
-    ASSERT_TRUE(sim.RecordingStore().Add(channel, std::move(frames)));
+    std::vector<QDateTime> begins{todayAt(7, 55)};
+    for (int s = 0; s < 60; s += 2) begins.push_back(playedFrom.addSecs(s));
+    begins.push_back(todayAt(9, 9, 58));
+    faceclient::addRecording(sim, channel, begins);
 }
 
 // A run of the face-capable device with its faces, objects and recordings.
@@ -361,12 +349,8 @@ TEST(FaceClient, SearchPagesSortsAndPlaysTheClickedSnap)
         EXPECT_EQ(opening.channel, 0u);
         const QDateTime from = QDateTime::fromSecsSinceEpoch(faceTime(played), Qt::UTC);
         const QDateTime to = from.addSecs(300);
-        EXPECT_EQ(QDateTime(QDate(opening.begin.year, opening.begin.month, opening.begin.day),
-                            QTime(opening.begin.hour, opening.begin.minute, opening.begin.second), Qt::UTC),
-                  from);
-        EXPECT_EQ(QDateTime(QDate(opening.end.year, opening.end.month, opening.end.day),
-                            QTime(opening.end.hour, opening.end.minute, opening.end.second), Qt::UTC),
-                  to);
+        EXPECT_EQ(dateTimeOf(opening.begin), from);
+        EXPECT_EQ(dateTimeOf(opening.end), to);
         auto* screen = video->findChild<QWidget*>(QStringLiteral("m_pWidgetVideo"));
         ASSERT_NE(screen, nullptr);
         EXPECT_TRUE(liveclient::WaitUntil([&] { return vntest::ShowsThePattern(screen); }, kPictureWaitMs))

@@ -1,12 +1,15 @@
 // The face-recognition window in the whole client: the simulated face device logs in, the
 // operator opens the AI search page from its home tile, sees one enabled tile for the device
-// and double-clicks it; the device's face search page slides in. Needs an X display with
-// OpenGL (Xvfb).
+// and double-clicks it; the device's face search page slides in. Deleting the device in the
+// device management window takes its page and tile away. Needs an X display with OpenGL
+// (Xvfb).
 
 #include <gtest/gtest.h>
 
 #include <QApplication>
+#include <QLabel>
 #include <QPointer>
+#include <QTableView>
 #include <QTest>
 
 #include "DeviceIteminfo.h"
@@ -19,8 +22,14 @@
 #include "VNFaceDevWidget.h"
 #include "VNFaceID.h"
 #include "VNFaceIDEx.h"
+#include "VNEquipmentDelegate.h"
+#include "VNEquipmentModel.h"
+#include "VNEquipmentmanagement.h"
 #include "VNHomepage.h"
 #include "VNTab.h"
+#include "Widget_ConfirmBox.h"
+#include "XmlLanguage.h"
+#include "widget_device_table.h"
 
 namespace {
 
@@ -43,7 +52,37 @@ VNFaceIDEx* openAISearch()
     return liveclient::WaitForShown<VNFaceIDEx>(kWaitMs);
 }
 
-TEST(FaceWindowClient, TheDevicesTileOpensItsFaceSearchPage)
+// Presses the delete button of the device's row in the device management window, which the
+// home page's tile opens.
+bool pressDelete(DeviceIteminfo* dev)
+{
+    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
+    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
+    if (homeTab == nullptr) return false;
+    QTest::mouseClick(homeTab, Qt::LeftButton);
+    auto* tile = home->findChild<QWidget*>(QStringLiteral("m_pBtnDeviceManege"));
+    if (!liveclient::WaitUntil([&] { return tile != nullptr && tile->isVisible(); }, kWaitMs)) return false;
+    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    VNEquipmentmanagement* management = nullptr;
+    if (!liveclient::WaitUntil(
+            [&] {
+                management = Model_ServiceLocator::m_hMainWnd->findChild<VNEquipmentmanagement*>();
+                return management != nullptr && management->isVisible();
+            },
+            kWaitMs)) {
+        return false;
+    }
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    const QModelIndex actions = devices->index(devices->m_showDevList.indexOf(dev), VNEquipmentModel::kColActions);
+    QTableView* table = management->m_pDeviceTable->tableView;
+    const QRect button = VNEquipmentDelegate::buttonRect(table->visualRect(actions), VNEquipmentDelegate::kDelete,
+                                                         actions.data(VNEquipmentModel::kRoleUpgradeState).toInt());
+    QTest::mouseMove(table->viewport(), button.center());
+    QTest::mouseClick(table->viewport(), Qt::LeftButton, Qt::NoModifier, button.center());
+    return true;
+}
+
+TEST(FaceWindowClient, TheDevicesTileOpensItsFaceSearchPageAndDeletingTheDeviceTakesBoth)
 {
     liveclient::Options options;
     options.faceDevice = true;
@@ -75,6 +114,30 @@ TEST(FaceWindowClient, TheDevicesTileOpensItsFaceSearchPage)
         EXPECT_FALSE(window->devListPage()->isVisible());
         EXPECT_TRUE(dev->m_facePageOpen);
         shot(window, "face-window-02-page");
+
+        // The device is deleted in the device management window: the question says its face
+        // page is open; its page and its tile go.
+        QPointer<VNFaceID> shown(page);
+        QString asked;
+        onDialog<Widget_ConfirmBox>([&](Dialog_Base* frame) {
+            for (QLabel* label : frame->getMainWidget()->findChildren<QLabel*>()) asked += label->text();
+            QTest::keyClick(frame->getMainWidget(), Qt::Key_Return);
+        });
+        ASSERT_TRUE(pressDelete(dev));
+        EXPECT_EQ(asked, LoadStringFromID(615));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return Model_ServiceLocator::getDevicesModel()->rowCount() == 0; }, kWaitMs));
+        // The page goes later (it may be running a wait of its own); this body runs in no event
+        // loop of the application's that would take such deletions.
+        EXPECT_TRUE(liveclient::WaitUntil(
+            [&] {
+                QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+                return shown.isNull();
+            },
+            kWaitMs))
+            << "the device's page stays";
+        EXPECT_EQ(window->devicePage(), nullptr);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return grid->tiles().isEmpty(); }, kWaitMs)) << "the device's tile stays";
+        EXPECT_EQ(window->shownPage(), window->devListPage());
     });
 }
 

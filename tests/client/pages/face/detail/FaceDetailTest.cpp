@@ -135,8 +135,9 @@ TEST_F(FaceDetail, ShowModesShowTheAlarmAndOnlyAMatchedOneAsksForThePerson)
         QStringList shownWidgets, hiddenWidgets, sentTypes;
     } cases[] = {
         {"matched face", FaceItemInfo::kShowFace, true, matched(), "CH1", "87.50%", "Staff", Text(1021),
-         {"m_RightWidget", "m_BtnModify", "m_BtnExitModify", "m_SimilarityLab", "m_AlarmPolicyLab"},
-         {"m_BtnAddTo", "m_BtnExitAdd", "m_BtnOK", "m_BtnAddImg", "m_BtnRemove"},
+         {"m_RightWidget", "m_BtnModify", "m_BtnExitModify", "m_SimilarityLab", "m_AlarmPolicyLab", "m_LabMatchedPic",
+          "scrollArea"},
+         {"m_BtnAddTo", "m_BtnExitAdd", "m_BtnOK", "m_BtnAddImg", "m_BtnRemove", "m_BtnBroswer", "m_AddImgLab"},
          {"100:AI_getExtraFaces", "100:AI_getAddedFacesById"}},
         {"face without a match", FaceItemInfo::kShowFace, false, unmatched(), "CH2", "", "", "",
          {"m_BtnAddTo", "m_BtnExitAdd", "m_LeftWidget"}, {"m_RightWidget", "m_SimilarityLab", "m_AlarmPolicyLab"}, {}},
@@ -205,6 +206,9 @@ TEST_F(FaceDetail, ModifyFetchesThePersonAndSendsTheFieldsAsText)
     EXPECT_FALSE(shown(dialog.get(), "m_LeftWidget"));
     EXPECT_FALSE(shown(dialog.get(), "m_BtnModify"));
     EXPECT_TRUE(shown(dialog.get(), "m_BtnRemove")) << "the strip holds pictures";
+    for (const char* offer : {"m_BtnBroswer", "m_AddImgLab", "m_BtnAddImg", "m_BtnOK"}) {
+        EXPECT_TRUE(shown(dialog.get(), offer)) << offer << ": an edit offers new pictures";
+    }
     EXPECT_EQ(dialog->findChild<QPushButton*>("m_BtnExitModify")->text(), Text(755));
 
     Ends done(dialog.get());

@@ -115,6 +115,7 @@ TEST(FaceComparisonRecords, PictureFilesAreReadWholeUpToTheLimit)
 // button ends it otherwise and leaves no option.
 TEST(AddOptionDialogTest, ButtonsChooseAndTheFrameCancels)
 {
+    facetest::ModalWatchdog watchdog;
     struct Case {
         const char* press;  // a button of the dialog, or the frame's close button
         int result;

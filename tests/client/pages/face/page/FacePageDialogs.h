@@ -11,16 +11,21 @@
 #include <functional>
 
 #include "Dialog_Base.h"
+#include "ModalWatchdog.h"
 #include "VNFileDialog.h"
 
 namespace facepagetest {
 
 // Runs `step` with the next modal Dialog_Base whose content is a Content. Polls: the frame is
-// modal only once its exec() has begun, which may be inside other modal loops.
+// modal only once its exec() has begun, which may be inside other modal loops. Under a
+// watchdog a step whose dialog never came fails the test.
 template <typename Content = QWidget>
 void OnNextDialog(std::function<void(Dialog_Base*)> step)
 {
     auto* timer = new QTimer;
+    if (facetest::ModalWatchdog* watchdog = facetest::ModalWatchdog::current()) {
+        watchdog->adopt(timer, QLatin1String(Content::staticMetaObject.className()));
+    }
     QObject::connect(timer, &QTimer::timeout, [timer, step] {
         auto* frame = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
         if (frame == nullptr || qobject_cast<Content*>(frame->getMainWidget()) == nullptr) {

@@ -188,6 +188,7 @@ void FacePageFixture::SetUp()
 {
     // A zone far from UTC: the page must show the devices' times unshifted.
     zone = std::make_unique<FarTimeZone>();
+    watchdog = std::make_unique<facetest::ModalWatchdog>();
 }
 
 void FacePageFixture::TearDown()
@@ -200,6 +201,7 @@ void FacePageFixture::TearDown()
     FaceOperateObj::s_EngineType = 0;
     FaceOperateObj::s_SearchType = 0;
     zone.reset();
+    watchdog.reset();
 }
 
 void FacePageFixture::build(int count, bool face, int channels)

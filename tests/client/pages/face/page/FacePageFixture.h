@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "FakeFacade.h"
+#include "ModalWatchdog.h"
 #include "PageTestSupport.h"
 #include "SimFaceAnalytics.h"
 #include "VNFaceID.h"
@@ -147,6 +148,7 @@ protected:
     std::vector<FaceDevice> devices;
     std::unique_ptr<VNFaceID> page;
     std::unique_ptr<FarTimeZone> zone;
+    std::unique_ptr<facetest::ModalWatchdog> watchdog;
 };
 
 }  // namespace facepagetest

@@ -65,6 +65,7 @@ devsim::SimFacePlan StaffPlan(int snaps)
 void StripFixture::SetUp()
 {
     QStandardPaths::setTestModeEnabled(true);
+    watchdog = std::make_unique<facetest::ModalWatchdog>();
     ASSERT_TRUE(scratch.isValid());
 }
 
@@ -75,6 +76,7 @@ void StripFixture::TearDown()
     drain();
     FaceOperateObj::s_EngineType = 0;
     FaceOperateObj::s_SearchType = 0;
+    watchdog.reset();
 }
 
 void StripFixture::build(const devsim::SimFacePlan& plan, int channels)

@@ -19,6 +19,7 @@
 
 #include "FacePageFixture.h"
 #include "FaceWidgetsSupport.h"
+#include "ModalWatchdog.h"
 #include "VNFileDialog.h"
 
 class QObject;
@@ -86,6 +87,7 @@ protected:
     std::unique_ptr<pagetest::PageWorld> world;
     facepagetest::FaceDevice device;
     QTemporaryDir scratch;
+    std::unique_ptr<facetest::ModalWatchdog> watchdog;
 };
 
 }  // namespace striptest
