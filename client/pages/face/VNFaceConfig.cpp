@@ -97,7 +97,7 @@ constexpr char kPageDigits[] = "[0-9]{0,6}";
 
 bool loggedIn(const DeviceIteminfo* device)
 {
-    return device != nullptr && device->m_loginStatus == DeviceIteminfo::kStatusSuccess;
+    return device != nullptr && device->m_isOnline;
 }
 
 void notice(int textId)
