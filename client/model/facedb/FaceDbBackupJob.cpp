@@ -1,0 +1,3 @@
+#include "FaceDbBackupJob.h"
+
+FaceDbBackupJob::FaceDbBackupJob() = default;

@@ -1,0 +1,3 @@
+#include "FaceDbImportJob.h"
+
+FaceDbImportJob::FaceDbImportJob() = default;

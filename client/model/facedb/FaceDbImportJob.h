@@ -1,0 +1,7 @@
+#pragma once
+
+class FaceDbImportJob
+{
+public:
+    FaceDbImportJob();
+};
