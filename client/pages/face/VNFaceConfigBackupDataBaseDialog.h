@@ -10,9 +10,9 @@
 
 class DeviceIteminfo;
 class FaceDbBackupJob;
+struct FaceDbStep;
 class FaceDbImportJob;
 class FaceOperateObj;
-class QFile;
 class Ui_VNFaceConfigBackupDataBaseDialog;
 
 // Content of the small modal dialog that copies one device's whole face database into a local
@@ -48,30 +48,23 @@ public slots:
     void OnBackupDBFinish();
 
 private:
+    // Styles the pause/resume button: the pause picture while running (not 0), else play.
     void SetBtnStatus(int status);
     void startBackup();
     void startUpLoad();
-    void BackupDataBaseByIndex();
-    void DoingImportByPos();
-    void StopImport();
-    void OnStartBackupDB(QJsonObject reply);
-    void OnBackupByIndex(QJsonObject reply);
-    void OnStartUpLoadDB(QJsonObject reply);
-    void OnDoingImport(QJsonObject reply);
-    void OnStopImport(QJsonObject reply);
-    // The local file's size, with its MD5 in md5 (upper-case hex); -1 when it cannot be read.
-    qint64 CalcMD5Value(QString& md5);
-
+    // The switch of the buttons when a transfer begins.
+    void beginTransfer();
+    // Sends the step's request, shows its notice and progress, mirrors the running flag and
+    // reports success.
+    void apply(const FaceDbStep& step);
     FaceOperateObj* engine() const;
-    void connectEngine(bool backup);
-    void send(const QJsonObject& request);
-    void setProgress(int percent);
 
     Ui_VNFaceConfigBackupDataBaseDialog* ui = nullptr;
     QPointer<DeviceIteminfo> m_pDevice;
     int m_nOperateModel = 0;
     QString m_strFilePath;
     int m_bRunning = 0;
+    bool m_bReported = false;
     std::unique_ptr<FaceDbBackupJob> m_backup;
     std::unique_ptr<FaceDbImportJob> m_import;
 };
