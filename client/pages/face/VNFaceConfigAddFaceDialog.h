@@ -6,11 +6,10 @@
 #include <QMetaObject>
 #include <QPointer>
 #include <QString>
-#include <QVector>
 
 #include "Widget_DialogBase.h"
 
-class ApplyToDevice;
+struct ApplyToDevice;
 class DeviceIteminfo;
 class FaceOperateObj;
 class QCheckBox;
@@ -64,7 +63,6 @@ signals:
     void headerViewStateChange(int state);
 
 private slots:
-    void OnSearchFail();
     void OnAddPinFinish();
     void OnDelPicFinish();
     void OngetExtraFinish();
@@ -75,8 +73,42 @@ private slots:
     void tableItemChangedRsp(int state);
 
 private:
+    // Where one target device of the last save stands.
+    enum class Step { Group, Face, Settled };
+    struct Target {
+        QPointer<DeviceIteminfo> device;
+        Step step = Step::Settled;
+    };
+
     void init();
+    void initDeviceTable();
     void CreateConnect();
+
+    void selPicByLocal(QList<QJsonObject>& out);
+    bool selPicByDevCapture(QList<QJsonObject>& out);
+    static QString GetGroupName(DeviceIteminfo* device, qint64 id);
+
+    void getSelDevice(QList<ApplyToDevice>& out) const;
+    void getSelDeviceInfoByTable(QList<DeviceIteminfo*>& out) const;
+    qint64 IsHaveGroup(const QMap<qint64, QJsonObject>& groups) const;
+    void AddGroupReq(DeviceIteminfo* device);
+    void AddFaceInfoReq(DeviceIteminfo* device, qint64 grpId);
+    void startWaitForDialg(QWidget* parent);
+
+    // The face object of the form, sent with the group id found on the target device.
+    QJsonObject faceOfForm(qint64 grpId) const;
+    // Connects the answers of the device and its engine once, each bound to the device.
+    void connectDevice(DeviceIteminfo* device);
+    // The answers of one device: its group creation, its add or modify, its failure report.
+    void OnAddGroupFinish(quint64 devId, int ret);
+    void OnFaceConfigFaceReq(quint64 devId, const QJsonObject& rootObj);
+    void OnAddFaceFinish(quint64 devId, int ret);
+    void OnModifyFaceFinish(quint64 devId, int ret);
+    void OnSearchFail(quint64 devId);
+    // Writes the outcome into the device's row and ends the wait once no target is pending.
+    void settle(quint64 devId, bool ok);
+    void endWaitWhenSettled();
+    bool isEditing() const { return m_nMode != 0; }
 
     Ui::VNFaceConfigAddFaceDialog* ui = nullptr;
     DeviceIteminfo* m_pDevice = nullptr;
@@ -89,6 +121,11 @@ private:
     QTimer* m_pTimer = nullptr;
     QPointer<WaitingDialog> m_pWaitDlg;
     int m_nWaitGuardMs = kWaitGuardMs;
+    // The targets of the last save by device id.
+    QMap<quint64, Target> m_targets;
+    // The connections made per device id, and the engine they were made to.
+    QMap<quint64, QList<QMetaObject::Connection>> m_connections;
+    QMap<quint64, QPointer<FaceOperateObj>> m_connectedEngines;
 
     static int s_defaultWaitGuardMs;
 };
