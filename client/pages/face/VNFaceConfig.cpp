@@ -31,10 +31,7 @@
 #include "VNFaceConfigDataBaseDelegate.h"
 #include "VNFaceConfigDateBaseModel.h"
 #include "VNFaceConfigDelegate.h"
-#if __has_include("VNFaceConfigDeviceDialog.h")
 #include "VNFaceConfigDeviceDialog.h"
-#define VN_FACEDB_HAS_DELETE 1
-#endif
 #include "VNFaceConfigModel.h"
 #include "VNFaceDevBtn.h"
 #include "WaitingDialog.h"
@@ -656,16 +653,11 @@ void VNFaceConfig::OnDelInfo(int row)
 void VNFaceConfig::openDeleteDialog(const QList<QJsonObject>& faces)
 {
     using namespace faceconfigpage;
-#ifdef VN_FACEDB_HAS_DELETE  // TODO until the delete dialog lands
     auto* dialog = new VNFaceConfigDeviceDialog(this, m_pCurDevice);
     dialog->m_lsFaceInfo = faces;
     auto* frame = new Dialog_Base(dialog, text(kDeleteId), nullptr, true, 0);
     const int result = runFrame(frame, true);
     delete frame;
-#else
-    Q_UNUSED(faces);
-    const int result = kResultCancelled;
-#endif
     if (result == kResultFinished) {
         return;
     }

@@ -19,7 +19,11 @@
 #include "FaceDbPageFixture.h"
 #include "LiveTestSupport.h"
 #include "VNFaceConfigAddFaceDialog.h"
+#include "VNApplyToDeviceModel.h"
 #include "VNFaceConfigBackupDataBaseDialog.h"
+#include "VNFaceConfigDeviceDialog.h"
+#include "VNFaceConfigModel.h"
+#include "Model_ServiceLocator.h"
 
 namespace facedbpagetest {
 namespace {
@@ -34,6 +38,7 @@ struct Seen {
     QStringList titleTexts;
     int mode = -2;
     QString name;
+    QStringList faces;  // the names of the faces handed to the delete dialog
 };
 
 QStringList titleTexts(Dialog_Base* frame)
@@ -121,6 +126,56 @@ TEST_F(FaceDbDialogsTest, EditOpensTheRowsFaceInEditModeAndReloadsTheList)
     EXPECT_EQ(seen.mode, 1);
     EXPECT_EQ(seen.name, QStringLiteral("Person 3"));
     EXPECT_EQ(sentTo(0, "AI_getAddedFacesId").size(), listings + 1);
+}
+
+class FaceDbDeleteTest : public FaceDbDialogsTest
+{
+protected:
+    Seen runDeleteDialog(const std::function<void()>& open)
+    {
+        Seen seen;
+        OnNextDialog<VNFaceConfigDeviceDialog> watch([&seen](Dialog_Base* frame) {
+            auto* content = qobject_cast<VNFaceConfigDeviceDialog*>(frame->getMainWidget());
+            seen.shown = true;
+            seen.titleTexts = titleTexts(frame);
+            for (const QJsonObject& face : content->m_lsFaceInfo) seen.faces << face.value("Name").toString();
+            closeFrame(frame);
+        });
+        open();
+        return seen;
+    }
+};
+
+// The checked faces go to the dialog in checking order; once it closes, the device check
+// list and every check are cleared and the list reloads.
+TEST_F(FaceDbDeleteTest, DeleteHandsTheCheckedFacesOnAndClearsEveryCheckAfter)
+{
+    buildStaff();
+    clickDevice(QStringLiteral("dev100"));
+    clickRowBox(5);
+    clickRowBox(2);
+    const int listings = sentTo(0, "AI_getAddedFacesId").size();
+    const Seen seen = runDeleteDialog([&] { clickButton("m_pBtnDelete"); });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_TRUE(seen.titleTexts.contains(Text(54))) << seen.titleTexts.join(',').toStdString();
+    EXPECT_EQ(seen.faces, (QStringList{"Person 6", "Person 3"}));
+
+    EXPECT_EQ(sentTo(0, "AI_getAddedFacesId").size(), listings + 1);
+    EXPECT_EQ(rows().size(), 20);
+    EXPECT_TRUE(Model_ServiceLocator::getFaceConfigModel()->getChkLs().isEmpty());
+    EXPECT_EQ(headerBox()->checkState(), Qt::Unchecked);
+    VNApplyToDeviceModel* targets = Model_ServiceLocator::getApplyToDeviceModel();
+    EXPECT_EQ(targets->rowCount(), 0);
+}
+
+TEST_F(FaceDbDeleteTest, ARowsDeleteButtonHandsOnThatFaceAlone)
+{
+    buildStaff();
+    clickDevice(QStringLiteral("dev100"));
+    clickRowBox(0);
+    const Seen seen = runDeleteDialog([&] { clickRowButton(4, false); });
+    ASSERT_TRUE(seen.shown);
+    EXPECT_EQ(seen.faces, (QStringList{"Person 5"}));
 }
 
 TEST_F(FaceDbDialogsTest, AddOnADeviceWithoutGroupsIsRefused)
