@@ -4,6 +4,7 @@
 // has answered, failed or run out of time.
 
 #include <QCheckBox>
+#include <QHeaderView>
 #include <QJsonArray>
 #include <QPushButton>
 #include <QSignalSpy>
@@ -176,6 +177,10 @@ TEST_F(FaceDbDelete, OpensWithTheOwnDevicesRowCheckedAndOkNamed)
     EXPECT_EQ(child<QCheckBox>("m_pHeaderChk")->checkState(), Qt::PartiallyChecked);
     EXPECT_EQ(rows(), QStringList({"", ""}));
     EXPECT_TRUE(sent.sent.empty());
+    // The result column shows whole without scrolling.
+    QHeaderView* header = table()->horizontalHeader();
+    EXPECT_LE(header->sectionViewportPosition(3) + header->sectionSize(3), table()->viewport()->width());
+    EXPECT_GE(header->sectionSize(3), 300);
 }
 
 TEST_F(FaceDbDelete, HeaderBoxFollowsTheRowsAndDrivesThem)
