@@ -299,9 +299,10 @@ TEST_F(FaceDbDelete, AnswersOfDevicesNotAskedAndOtherRepliesSettleNothing)
     pressOk([&] {
         // C deletes on its own (not for this dialog), and A answers a listing on the same
         // signal: neither may settle a row or end the wait.
-        const QJsonObject del{{"msgType", "AI_deleteFaces"},
-                              {"data", QJsonObject{{"MsgId", "Face_Config_VMS"}, {"Count", 1},
-                                                   {"FaceInfo", QJsonArray{QJsonObject{{"MD5", faces({1}).at(0).value("MD5")}}}}}}};
+        const QJsonArray named{QJsonObject{{"MD5", faces({1}).at(0).value("MD5")}}};
+        const QJsonObject del{
+            {"msgType", "AI_deleteFaces"},
+            {"data", QJsonObject{{"MsgId", "Face_Config_VMS"}, {"Count", 1}, {"FaceInfo", named}}}};
         dev(2)->m_faceOperate->OnOperateRsp(del, dev(2));
         const QJsonObject listing{{"msgType", "AI_getAddedFacesId"},
                                   {"data", QJsonObject{{"MsgId", "Face_Config_VMS"}, {"GrpId", QJsonArray{1}}}}};
