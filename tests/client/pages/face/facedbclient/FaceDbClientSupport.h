@@ -346,6 +346,33 @@ inline void clickRowCheck(const Form& form, int row)
 // Whether the busy dialog of a wait is shown.
 inline bool waiting() { return faceclient::waiting(); }
 
+// Clicks a device and waits until its listing has ended with `rows` rows shown.
+inline ::testing::AssertionResult listDevice(const Form& form, const QString& name, int rows)
+{
+    clickDevice(form, name);
+    if (liveclient::WaitUntil([&] { return faceRows(form) == rows && !waiting(); }, kWaitMs)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << name.toStdString() << " shows " << faceRows(form) << " rows, not " << rows;
+}
+
+// Runs the client once with devices A and B (twoFaceDevices(options)) logged in and the page
+// open from its home tile; the body gets the run, the page (null once closed) and its form.
+inline void runWithPage(liveclient::Options options,
+                        const std::function<void(liveclient::Run&, QPointer<QWidget>&, Form&)>& body)
+{
+    liveclient::Run run(twoFaceDevices(std::move(options)));
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live&) {
+        ASSERT_TRUE(bothReady(run));
+        QPointer<QWidget> page = openFaceDbPage();
+        ASSERT_FALSE(page.isNull()) << openFailure().toStdString();
+        Form form(page);
+        body(run, page, form);
+    });
+}
+
 // ---- modal dialogs ----
 
 // Runs `act` once on the first shown widget of class T while something else (a modal

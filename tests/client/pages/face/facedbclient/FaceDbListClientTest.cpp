@@ -18,24 +18,16 @@ using namespace facedbclient;
 // id; the rows show name, ID code and phone. Leaving sends the stop once, to A alone.
 TEST(FaceDbListClient, ListsAPageByPageAndStopsItOnLeaving)
 {
-    liveclient::Run run(twoFaceDevices());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, [&](Live&) {
-        ASSERT_TRUE(bothReady(run));
+    runWithPage({}, [&](liveclient::Run& run, QPointer<QWidget>& page, Form& form) {
         DeviceIteminfo* a = deviceOf(run.sim());
         DeviceIteminfo* b = deviceOf(run.twin());
-        QPointer<QWidget> page = openFaceDbPage();
-        ASSERT_FALSE(page.isNull()) << openFailure().toStdString();
-        Form form(page);
         const QStringList names = a->ID < b->ID ? QStringList{a->Name, b->Name} : QStringList{b->Name, a->Name};
         EXPECT_EQ(form.deviceNames(), names);
         EXPECT_FALSE(form.addButton()->isEnabled());
         shot(page, "facedb-01-devices");
 
         const std::size_t fromA = receivedCount(run.sim());
-        clickDevice(form, a->Name);
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return faceRows(form) == kPageSize && !waiting(); }, kWaitMs));
+        ASSERT_TRUE(listDevice(form, a->Name, kPageSize));
         const QList<QJsonObject> listing = receivedSince(run.sim(), fromA);
         EXPECT_EQ(typesOf(listing), (QStringList{"AI_getAddedFacesId", "AI_getAddedFacesById"})) << described(listing);
         const QList<QJsonObject> idAsks = ofType(listing, "AI_getAddedFacesId");
@@ -93,18 +85,10 @@ TEST(FaceDbListClient, ListsAPageByPageAndStopsItOnLeaving)
 // table and disables add, refresh and delete.
 TEST(FaceDbListClient, AnOfflineDeviceIsRefusedWithItsToast)
 {
-    liveclient::Run run(twoFaceDevices());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, [&](Live&) {
-        ASSERT_TRUE(bothReady(run));
+    runWithPage({}, [&](liveclient::Run& run, QPointer<QWidget>& page, Form& form) {
         DeviceIteminfo* a = deviceOf(run.sim());
         DeviceIteminfo* b = deviceOf(run.twin());
-        QPointer<QWidget> page = openFaceDbPage();
-        ASSERT_FALSE(page.isNull()) << openFailure().toStdString();
-        Form form(page);
-        clickDevice(form, a->Name);
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return faceRows(form) == kPageSize && !waiting(); }, kWaitMs));
+        ASSERT_TRUE(listDevice(form, a->Name, kPageSize));
 
         run.twin().SetRefuseLinks(true);
         run.twin().DropLinks();
