@@ -119,7 +119,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             if (last.isEmpty()) break;
             QJsonObject reply = ChunkReply(run.db, last);
             switch (in.next() % 4) {
-            case 0: reply.insert("Data", QString::fromLatin1(run.db.mid(0, int(in.next() % 9)).toBase64())); break;
+            case 0: {
+                const int asked = int(Int(last, "Size"));
+                const int wrong = in.next() % 2 == 0 ? asked + 1 + int(in.next() % 9) : int(in.next()) % asked;
+                reply.insert("Data", QString::fromLatin1(Blob(wrong, 7).toBase64()));
+                break;
+            }
             case 1: reply.insert("Data", QStringLiteral("*%1*").arg(in.next())); break;
             case 2: reply.insert("Pos", Int(last, "Pos") + 1 + int(in.next() % 200)); break;
             default: reply.insert("Pos", run.db.size() + int(in.next())); break;
