@@ -1,11 +1,46 @@
 #pragma once
 
-#include <QObject>
+#include <QAbstractTableModel>
+#include <QList>
+#include <QString>
+#include <QStringList>
 
-// The face databases of a device. Face databases are not built yet, so it stays empty.
-class VNFaceConfigDateBaseModel : public QObject
+// The devices whose face database can be backed up or imported, on the database sub-page of
+// the face database page: number, name, online state and the two operation buttons. A
+// service model kept for the whole run. GUI thread only.
+class VNFaceConfigDateBaseModel : public QAbstractTableModel
 {
     Q_OBJECT
 public:
+    enum Column { kColNo = 0, kColName = 1, kColStatus = 2, kColOperation = 3 };
+
+    // Alignment of every cell and header section.
+    static constexpr int kAlignCentre = Qt::AlignHCenter | Qt::AlignVCenter;
+
     explicit VNFaceConfigDateBaseModel(QObject* parent = nullptr);
+    ~VNFaceConfigDateBaseModel() override;
+
+    // Rebuilds the rows from the face-capable devices of the device list, ascending by id.
+    void initData();
+    // The device name of a row; empty outside the rows.
+    QString deviceNameAt(int row) const;
+
+    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
+    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
+    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
+    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+private:
+    struct Row
+    {
+        QString name;
+        // 1 when the device has its face request engine and is logged in, else 0.
+        int state = 0;
+    };
+
+    void setHorizontalHeaderList();
+
+    QStringList m_headers;
+    QList<Row> m_rows;
 };

@@ -1,0 +1,50 @@
+#pragma once
+
+#include <QEvent>
+#include <QRect>
+
+#include <memory>
+
+class QIcon;
+class SSPushButton;
+class QPainter;
+class QWidget;
+
+// Cell geometry and painting shared by the table delegates of the face database page and
+// its dialogs: the drawn check box with the row number beside it, the centred status icon
+// and the centred pair of operation buttons. Nothing here is a widget; the style draws it.
+namespace FaceDbCell {
+
+constexpr int kButtonWidth = 25;
+constexpr int kButtonHeight = 25;
+constexpr int kButtonSpacing = 5;
+constexpr int kCheckIconSize = 14;
+constexpr int kNumberGap = 6;
+constexpr int kNumberWidth = 50;
+
+// The check box of a cell: the indicator size of widget's style (the application's without
+// one), centred on the cell's first quarter across and its middle down.
+QRect checkBoxRect(const QRect& cell, const QWidget* widget);
+// The row number's place: right of the check box, as high as it.
+QRect numberRect(const QRect& checkBox);
+// Button i (0 left, 1 right) of the centred pair.
+QRect buttonRect(const QRect& cell, int i);
+// The 25 x 25 square centred in the cell.
+QRect iconRect(const QRect& cell);
+
+// A never-shown button styled from one sprite of the themed picture, slices of sliceWidth.
+std::unique_ptr<SSPushButton> buttonLook(const char* picture, int sliceWidth);
+// The themed picture as an icon.
+QIcon themedIcon(const char* picture);
+// Whether the event is a press, release, double click or move of the mouse.
+bool isMouseEvent(QEvent::Type type);
+
+// Draws the check box picture (checkedIcon or uncheckedIcon) into checkBox and row + 1
+// beside it in black.
+void paintCheckAndNumber(QPainter* painter, const QRect& checkBox, bool checked, int row,
+                         const QIcon& checkedIcon, const QIcon& uncheckedIcon);
+// Draws the online or offline icon centred in the cell with styleSource's look.
+void paintStatusIcon(QPainter* painter, const QRect& cell, bool usable, const QIcon& online,
+                     const QIcon& offline, const QWidget* styleSource);
+
+}  // namespace FaceDbCell
