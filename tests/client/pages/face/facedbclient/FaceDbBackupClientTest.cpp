@@ -55,11 +55,12 @@ int databaseRow(const Form& form, const QString& name)
 
 // The operator's part of one transfer: once the dialog shows, a picture of it and a click on
 // its path button; once the file chooser shows, the path typed and accepted; a picture of
-// the dialog half way. Acts while the dialog's modal loop runs.
+// the dialog half way; with `resume`, a press of the pause/resume button once the transfer
+// has halted by itself. Acts while the dialog's modal loop runs.
 class TransferHands
 {
 public:
-    TransferHands(QString path, const char* shotName)
+    TransferHands(QString path, const char* shotName, bool resume = false)
         : m_dialog([this, shotName](VNFaceConfigBackupDataBaseDialog* dialog) {
               m_seen = dialog;
               shot(dialog, shotName);
@@ -76,17 +77,25 @@ public:
           }),
           m_shotName(QByteArray(shotName) + "-half")
     {
-        QObject::connect(&m_watch, &QTimer::timeout, [this] {
-            auto* bar = m_seen.isNull() ? nullptr : m_seen->findChild<QProgressBar*>(QStringLiteral("m_ProgressBar"));
-            if (bar != nullptr && bar->value() >= 50) {
-                m_watch.stop();
+        QObject::connect(&m_watch, &QTimer::timeout, [this, resume] {
+            if (m_seen.isNull() || !m_chooser.acted()) return;
+            auto* bar = m_seen->findChild<QProgressBar*>(QStringLiteral("m_ProgressBar"));
+            if (!m_halfShot && bar != nullptr && bar->value() >= 50) {
+                m_halfShot = true;
                 shot(m_seen, m_shotName.constData());
+            }
+            auto* pause = m_seen->findChild<QToolButton*>(QStringLiteral("m_pBtnCancel"));
+            if (resume && !m_resumed && pause != nullptr && pause->isEnabled() && !m_seen->isRunning()) {
+                m_resumed = true;
+                shot(m_seen, (m_shotName + "-halted").constData());
+                QTest::mouseClick(pause, Qt::LeftButton);
             }
         });
         m_watch.start(10);
     }
     bool dialogShown() const { return m_dialog.acted(); }
     bool chooserShown() const { return m_chooser.acted(); }
+    bool resumed() const { return m_resumed; }
 
 private:
     QPointer<VNFaceConfigBackupDataBaseDialog> m_seen;
@@ -94,6 +103,8 @@ private:
     WhenShown<QFileDialog> m_chooser;
     QByteArray m_shotName;
     QTimer m_watch;
+    bool m_halfShot = false;
+    bool m_resumed = false;
 };
 
 // Clicks the left (import) or right (backup) button of the device's row; returns once the
@@ -163,6 +174,41 @@ TEST(FaceDbBackupClient, BacksUpAAndImportsTheFileIntoB)
         EXPECT_EQ(dataOf(maintain.first()).value("MD5").toString(),
                   QString::fromLatin1(QCryptographicHash::hash(file, QCryptographicHash::Md5).toHex().toUpper()));
         EXPECT_EQ(bytesOf(run.twin().Faces().Database()), file);
+    });
+}
+
+// A device that refuses its second chunk once ("Result" [3]) and writes its MD5 in lower
+// case: the backup halts with the pause/resume button showing play; one press asks for that
+// position once more, the file is still exact and the backup succeeds (toast 1308).
+TEST(FaceDbBackupClient, RefusedChunkIsAskedForOnceMoreOnResumeAndLowerCaseMd5Succeeds)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString path = dir.filePath(QStringLiteral("a.db"));
+    liveclient::Options options;
+    options.facePlan = [](devsim::CSimFaceAnalytics& faces) {
+        planA(faces);
+        faces.FailChunk(2, 3);
+        faces.LowerCaseMd5();
+    };
+    runWithPage(options, [&](liveclient::Run& run, QPointer<QWidget>& page, Form& form) {
+        DeviceIteminfo* a = deviceOf(run.sim());
+        click(form.get<QWidget>("m_pBtnDataPage"));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return databaseRow(form, a->Name) >= 0; }, kWaitMs));
+        const std::size_t fromA = receivedCount(run.sim());
+        markToast();
+        {
+            TransferHands hands(path, "facedb-15-refused-chunk", true);
+            clickTransferButton(form, a->Name, VNFaceConfigDataBaseDelegate::kRightButton);
+            EXPECT_TRUE(hands.resumed());
+        }
+        EXPECT_TRUE(toastShows(LoadStringFromID(1308))) << "last toast: " << lastToast().toStdString();
+        shot(page, "facedb-16-refused-chunk-done");
+        EXPECT_EQ(maintainLog(receivedSince(run.sim(), fromA)),
+                  (QStringList{"0", "1:0+2048000", "1:2048000+2048000", "1:2048000+2048000", "1:4096000+904000"}));
+        QFile saved(path);
+        ASSERT_TRUE(saved.open(QIODevice::ReadOnly));
+        EXPECT_EQ(saved.readAll(), bytesOf(run.sim().Faces().Database()));
     });
 }
 
