@@ -3,6 +3,8 @@
 #include <QCheckBox>
 #include <QHeaderView>
 #include <QJsonArray>
+#include <QLayout>
+#include <QStyle>
 #include <QTimer>
 
 #include <algorithm>
@@ -106,6 +108,14 @@ void VNFaceConfigDeviceDialog::init()
         table->setColumnWidth(column, kColumnWidths[column]);
     }
     table->horizontalHeader()->setStretchLastSection(true);
+    // The form's 600 pixels would hide the result column, which is what the operator waits
+    // for: the dialog is at least as wide as its columns.
+    int columnsWidth = 0;
+    for (const int width : kColumnWidths) columnsWidth += width;
+    const QMargins margins = layout() != nullptr ? layout()->contentsMargins() : QMargins();
+    const int needed = columnsWidth + 2 * table->frameWidth() + style()->pixelMetric(QStyle::PM_ScrollBarExtent) +
+                       margins.left() + margins.right();
+    setMinimumWidth(std::max(minimumWidth(), needed));
     m_pDelegate = new VNApplyToDeviceDelegate(table);
     table->setItemDelegate(m_pDelegate);
     // The model checks the row of the page's device when it is filled.
