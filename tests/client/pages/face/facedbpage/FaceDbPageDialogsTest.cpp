@@ -78,25 +78,39 @@ private:
     QTimer m_timer;
 };
 
+// Runs `open`, which opens a dialog of Content; notes its title and what `note` reads of the
+// content, and closes it.
+template <typename Content>
+Seen runDialog(const std::function<void()>& open, const std::function<void(Content*, Seen&)>& note = {})
+{
+    Seen seen;
+    OnNextDialog<Content> watch([&](Dialog_Base* frame) {
+        seen.shown = true;
+        seen.titleTexts = titleTexts(frame);
+        if (note) note(qobject_cast<Content*>(frame->getMainWidget()), seen);
+        closeFrame(frame);
+    });
+    open();
+    return seen;
+}
+
 class FaceDbDialogsTest : public FaceDbPageFixture
 {
 protected:
-    // Opens the add or edit dialog with `open`, notes what it shows and closes it.
-    Seen runFaceDialog(const std::function<void()>& open)
+    static Seen runFaceDialog(const std::function<void()>& open)
     {
-        Seen seen;
-        OnNextDialog<VNFaceConfigAddFaceDialog> watch([&seen](Dialog_Base* frame) {
-            auto* content = qobject_cast<VNFaceConfigAddFaceDialog*>(frame->getMainWidget());
-            seen.shown = true;
-            seen.titleTexts = titleTexts(frame);
+        return runDialog<VNFaceConfigAddFaceDialog>(open, [](VNFaceConfigAddFaceDialog* content, Seen& seen) {
             seen.mode = content->m_nMode;
             if (auto* name = content->findChild<QLineEdit*>(QStringLiteral("m_pLineNameEditPage"))) {
                 seen.name = name->text();
             }
-            closeFrame(frame);
         });
-        open();
-        return seen;
+    }
+    static Seen runDeleteDialog(const std::function<void()>& open)
+    {
+        return runDialog<VNFaceConfigDeviceDialog>(open, [](VNFaceConfigDeviceDialog* content, Seen& seen) {
+            for (const QJsonObject& face : content->m_lsFaceInfo) seen.faces << face.value("Name").toString();
+        });
     }
 };
 
@@ -128,27 +142,9 @@ TEST_F(FaceDbDialogsTest, EditOpensTheRowsFaceInEditModeAndReloadsTheList)
     EXPECT_EQ(sentTo(0, "AI_getAddedFacesId").size(), listings + 1);
 }
 
-class FaceDbDeleteTest : public FaceDbDialogsTest
-{
-protected:
-    Seen runDeleteDialog(const std::function<void()>& open)
-    {
-        Seen seen;
-        OnNextDialog<VNFaceConfigDeviceDialog> watch([&seen](Dialog_Base* frame) {
-            auto* content = qobject_cast<VNFaceConfigDeviceDialog*>(frame->getMainWidget());
-            seen.shown = true;
-            seen.titleTexts = titleTexts(frame);
-            for (const QJsonObject& face : content->m_lsFaceInfo) seen.faces << face.value("Name").toString();
-            closeFrame(frame);
-        });
-        open();
-        return seen;
-    }
-};
-
 // The checked faces go to the dialog in checking order; once it closes, the device check
 // list and every check are cleared and the list reloads.
-TEST_F(FaceDbDeleteTest, DeleteHandsTheCheckedFacesOnAndClearsEveryCheckAfter)
+TEST_F(FaceDbDialogsTest, DeleteHandsTheCheckedFacesOnAndClearsEveryCheckAfter)
 {
     buildStaff();
     clickDevice(QStringLiteral("dev100"));
@@ -168,7 +164,7 @@ TEST_F(FaceDbDeleteTest, DeleteHandsTheCheckedFacesOnAndClearsEveryCheckAfter)
     EXPECT_EQ(targets->rowCount(), 0);
 }
 
-TEST_F(FaceDbDeleteTest, ARowsDeleteButtonHandsOnThatFaceAlone)
+TEST_F(FaceDbDialogsTest, ARowsDeleteButtonHandsOnThatFaceAlone)
 {
     buildStaff();
     clickDevice(QStringLiteral("dev100"));
@@ -209,15 +205,9 @@ TEST_F(FaceDbDialogsTest, DatabaseButtonsOpenBackupOrImportForALoggedInDevice)
     };
     for (const Case& c : {Case{false, 1362}, Case{true, 1361}}) {
         SCOPED_TRACE(c.import ? "import" : "backup");
-        Seen seen;
-        OnNextDialog<VNFaceConfigBackupDataBaseDialog> watch([&seen](Dialog_Base* frame) {
-            seen.shown = true;
-            seen.titleTexts = titleTexts(frame);
-            closeFrame(frame);
-        });
         MarkToasts();
         const QString marker = LastToast();
-        clickDatabaseButton(1, c.import);
+        const Seen seen = runDialog<VNFaceConfigBackupDataBaseDialog>([&] { clickDatabaseButton(1, c.import); });
         ASSERT_TRUE(seen.shown);
         EXPECT_TRUE(seen.titleTexts.contains(Text(c.title))) << seen.titleTexts.join(',').toStdString();
         // Closed without a result: no completion toast.
