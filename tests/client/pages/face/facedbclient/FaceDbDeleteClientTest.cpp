@@ -72,7 +72,7 @@ TEST(FaceDbDeleteClient, TwoCheckedFacesAreDeletedOnBothDevicesAndTheListReloads
         clickRowBox(form.faces(), 0);
         clickRowBox(form.faces(), 1);
         ASSERT_EQ(form.headerBox()->checkState(), Qt::PartiallyChecked) << "the two faces are not checked";
-        shot(page, "facedb_delete_1_checked");
+        shot(page, "facedb-delete-1-checked");
         const QJsonArray named{QJsonObject{{"MD5", md5Of(run.sim(), first)}},
                                QJsonObject{{"MD5", md5Of(run.sim(), second)}}};
         const std::size_t fromA = receivedCount(run.sim());
@@ -86,14 +86,14 @@ TEST(FaceDbDeleteClient, TwoCheckedFacesAreDeletedOnBothDevicesAndTheListReloads
                 seen.devicesBefore << table->model()->index(row, 1).data().toString();
             }
             clickRowBox(table, 1);  // B; A, the page's device, opens checked
-            shot(dialog, "facedb_delete_2_dialog");
+            shot(dialog, "facedb-delete-2-dialog");
             // OK returns once its wait is over.
             click(dialog->findChild<QPushButton*>(QStringLiteral("m_pBtnOk")));
             liveclient::WaitUntil([&] { return !resultTexts(table).contains(QStringLiteral("Deleting face")); },
                                   kWaitMs);
             seen.rowsAfter = resultTexts(table);
             seen.waitingAfter = waiting();
-            shot(dialog, "facedb_delete_3_done");
+            shot(dialog, "facedb-delete-3-done");
             auto* frame = qobject_cast<Dialog_Base*>(dialog->window());
             ASSERT_NE(frame, nullptr);
             auto* closer = frame->getDialogTitle()->findChild<QToolButton*>(QStringLiteral("toolbutton"));
@@ -125,7 +125,7 @@ TEST(FaceDbDeleteClient, TwoCheckedFacesAreDeletedOnBothDevicesAndTheListReloads
         EXPECT_NE(cellText(form, 0, 1), first);
         ASSERT_NE(form.headerBox(), nullptr);
         EXPECT_EQ(form.headerBox()->checkState(), Qt::Unchecked);
-        shot(page, "facedb_delete_4_reloaded");
+        shot(page, "facedb-delete-4-reloaded");
         closeFaceDbPage(page);
     });
 }
