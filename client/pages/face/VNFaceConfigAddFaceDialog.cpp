@@ -12,6 +12,9 @@
 #include <QStandardPaths>
 #include <QTimer>
 
+#include <algorithm>
+#include <iterator>
+
 #include "AddOptionDialog.h"
 #include "ApplyToDevice.h"
 #include "DeviceIteminfo.h"
@@ -29,7 +32,8 @@
 #include "WaitingDialog.h"
 #include "ui_VNFaceConfigAddFaceDialog.h"
 
-namespace {
+// Names of this file only; named, so that they never meet another file's in one unity unit.
+namespace addFaceDlg {
 
 using faceText::key;
 
@@ -118,7 +122,9 @@ void centreOnScreen(QWidget* window)
     }
 }
 
-}  // namespace
+}  // namespace addFaceDlg
+
+using faceText::key;
 
 int VNFaceConfigAddFaceDialog::s_defaultWaitGuardMs = VNFaceConfigAddFaceDialog::kWaitGuardMs;
 
@@ -156,9 +162,9 @@ void VNFaceConfigAddFaceDialog::init()
 {
     m_pTimer = new QTimer(this);
     m_pTimer->setSingleShot(true);
-    centreOnScreen(this);
+    addFaceDlg::centreOnScreen(this);
 
-    ui->m_pLineAgeEditPage->setValidator(new QIntValidator(0, kMaxAge, ui->m_pLineAgeEditPage));
+    ui->m_pLineAgeEditPage->setValidator(new QIntValidator(0, addFaceDlg::kMaxAge, ui->m_pLineAgeEditPage));
     const QRegExp digits(QStringLiteral("[0-9]+$"), Qt::CaseSensitive);
     ui->m_pLinePhoneNumEditPage->setValidator(new QRegExpValidator(digits, ui->m_pLinePhoneNumEditPage));
     ui->m_pLineIdCodeEditPage->setValidator(new QRegExpValidator(digits, ui->m_pLineIdCodeEditPage));
@@ -167,13 +173,13 @@ void VNFaceConfigAddFaceDialog::init()
     initDeviceTable();
 
     if (m_pDevice == nullptr || m_pDevice->m_faceGroups.isEmpty()) {
-        faceText::toast(kTextNoGroups);
+        faceText::toast(addFaceDlg::kTextNoGroups);
         return;
     }
     int number = 0;
     for (const QJsonObject& group : qAsConst(m_pDevice->m_faceGroups)) {
         const QString name = group.value(key(FaceMsg::kName)).toString();
-        if (name == QLatin1String(kStranger)) continue;
+        if (name == QLatin1String(addFaceDlg::kStranger)) continue;
         ui->m_pComboxGroup->addItem(name, number++);
     }
 }
@@ -182,14 +188,14 @@ void VNFaceConfigAddFaceDialog::initDeviceTable()
 {
     QTableView* table = ui->m_pTableDev;
     table->setFocusPolicy(Qt::NoFocus);
-    table->horizontalHeader()->setFixedHeight(kDevTableHeaderHeight);
+    table->horizontalHeader()->setFixedHeight(addFaceDlg::kDevTableHeaderHeight);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
     table->verticalHeader()->hide();
     table->setModel(m_pModel);
-    for (int column = 0; column < int(std::size(kColumnWidths)); ++column) {
-        table->setColumnWidth(column, kColumnWidths[column]);
+    for (int column = 0; column < int(std::size(addFaceDlg::kColumnWidths)); ++column) {
+        table->setColumnWidth(column, addFaceDlg::kColumnWidths[column]);
     }
     table->horizontalHeader()->setStretchLastSection(true);
     m_pDelegate = new VNApplyToDeviceDelegate(table);
@@ -200,8 +206,8 @@ void VNFaceConfigAddFaceDialog::initDeviceTable()
     m_pHeaderChk->setObjectName(QStringLiteral("m_pHeaderChk"));
     m_pHeaderChk->setTristate(true);
     m_pHeaderChk->setCheckState(Qt::Unchecked);
-    m_pHeaderChk->setMinimumSize(kDevTableBoxSize, kDevTableBoxSize);
-    m_pHeaderChk->move(kDevTableBoxOffset, kDevTableBoxOffset);
+    m_pHeaderChk->setMinimumSize(addFaceDlg::kDevTableBoxSize, addFaceDlg::kDevTableBoxSize);
+    m_pHeaderChk->move(addFaceDlg::kDevTableBoxOffset, addFaceDlg::kDevTableBoxOffset);
 }
 
 void VNFaceConfigAddFaceDialog::CreateConnect()
@@ -236,7 +242,8 @@ QString VNFaceConfigAddFaceDialog::GetGroupName(DeviceIteminfo* device, qint64 i
 void VNFaceConfigAddFaceDialog::initDataByObj(QJsonObject face)
 {
     m_faceObj = face;
-    ui->m_pComboxGroup->setCurrentText(GetGroupName(m_pDevice, int64Of(face.value(key(kGrpId)))));
+    const qint64 grpId = addFaceDlg::int64Of(face.value(key(addFaceDlg::kGrpId)));
+    ui->m_pComboxGroup->setCurrentText(GetGroupName(m_pDevice, grpId));
     ui->m_pLineNameEditPage->setText(face.value(key(FaceMsg::kName)).toString());
     ui->m_pLineAgeEditPage->setText(QString::number(face.value(QStringLiteral("Age")).toVariant().toInt()));
     const int sex = face.value(QStringLiteral("Sex")).toVariant().toInt();
@@ -250,14 +257,15 @@ void VNFaceConfigAddFaceDialog::initDataByObj(QJsonObject face)
     ui->m_pLineEmailEditPage->setText(face.value(QStringLiteral("Email")).toString());
     ui->m_pLineResidenceEditPage->setText(face.value(QStringLiteral("Domicile")).toString());
     ui->m_pLineRemarkEditPage->setText(face.value(QStringLiteral("Remark")).toString());
-    ui->m_PicWidEditPage->setPicture(QByteArray::fromBase64(face.value(key(kImage1)).toString().toLatin1()));
+    const QString picture = face.value(key(addFaceDlg::kImage1)).toString();
+    ui->m_PicWidEditPage->setPicture(QByteArray::fromBase64(picture.toLatin1()));
 
     if (m_pDevice != nullptr && m_pDevice->m_faceOperate != nullptr) {
         const QJsonObject data{{key(FaceMsg::kMsgId), key(FaceMsg::kTagFaceConfig)},
-                               {key(kFaceId), face.value(key(FaceMsg::kId))},
+                               {key(addFaceDlg::kFaceId), face.value(key(FaceMsg::kId))},
                                {key(FaceMsg::kWithImage), 1},
                                {key(FaceMsg::kWithFeature), 0}};
-        m_pDevice->m_faceOperate->OnOperateRsp(request(FaceMsg::kGetExtraFaces, data), m_pDevice);
+        m_pDevice->m_faceOperate->OnOperateRsp(addFaceDlg::request(FaceMsg::kGetExtraFaces, data), m_pDevice);
     }
 }
 
@@ -266,7 +274,7 @@ void VNFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
     int source = AddOptionDialog::kNoOption;
     {
         auto* options = new AddOptionDialog(nullptr);
-        Dialog_Base frame(options, faceText::text(kTextPictureSource), nullptr, true, 0);
+        Dialog_Base frame(options, faceText::text(addFaceDlg::kTextPictureSource), nullptr, true, 0);
         frame.activateWindow();
         frame.raise();
         frame.exec();
@@ -281,9 +289,9 @@ void VNFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
         return;
     }
     if (chosen.size() != 1) return;
-    const QJsonValue picture = chosen.first().value(key(kImage1));
-    m_addFaceObj.insert(key(kImage1), picture);
-    m_faceObj.insert(key(kImage1), picture);
+    const QJsonValue picture = chosen.first().value(key(addFaceDlg::kImage1));
+    m_addFaceObj.insert(key(addFaceDlg::kImage1), picture);
+    m_faceObj.insert(key(addFaceDlg::kImage1), picture);
     ui->m_PicWidEditPage->setPicture(QByteArray::fromBase64(picture.toString().toLatin1()));
 }
 
@@ -299,39 +307,40 @@ void VNFaceConfigAddFaceDialog::selPicByLocal(QList<QJsonObject>& out)
     chooser.m_strDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
     chooser.showDialog();
     if (chooser.m_files.size() != 1) {
-        faceText::toast(kTextPictureCount);
+        faceText::toast(addFaceDlg::kTextPictureCount);
         return;
     }
     QByteArray bytes;
     QFile file(chooser.m_files.first());
-    if (file.open(QIODevice::ReadOnly) && file.size() <= kMaxPictureFileBytes) {
-        bytes = file.read(kMaxPictureFileBytes);
+    if (file.open(QIODevice::ReadOnly) && file.size() <= addFaceDlg::kMaxPictureFileBytes) {
+        bytes = file.read(addFaceDlg::kMaxPictureFileBytes);
     }
-    out.append(QJsonObject{{key(kImage1), QString::fromLatin1(bytes.toBase64())}});
+    out.append(QJsonObject{{key(addFaceDlg::kImage1), QString::fromLatin1(bytes.toBase64())}});
 }
 
 bool VNFaceConfigAddFaceDialog::selPicByDevCapture(QList<QJsonObject>& out)
 {
-    SnapshotPickerScope scope;
+    addFaceDlg::SnapshotPickerScope scope;
     auto* picker = new VNRepeatSelSnapedFacePicDialog(m_pDevice, nullptr);
-    picker->m_nSelMode = kSingleChoice;
+    picker->m_nSelMode = addFaceDlg::kSingleChoice;
     picker->hideChk(false);
-    Dialog_Base frame(picker, faceText::text(kTextSnapshotPicker), nullptr, true, 0);
+    Dialog_Base frame(picker, faceText::text(addFaceDlg::kTextSnapshotPicker), nullptr, true, 0);
     frame.activateWindow();
-    centreOnScreen(&frame);
+    addFaceDlg::centreOnScreen(&frame);
     frame.raise();
     if (frame.exec() != kResultFinished) return true;
 
     QList<QJsonObject> chosen;
     picker->getSelPic(chosen);
     if (chosen.size() != 1) {
-        faceText::toast(kTextPictureCount);
+        faceText::toast(addFaceDlg::kTextPictureCount);
         return false;
     }
     const QJsonObject& snapshot = chosen.first();
     const bool useImage1 =
-        snapshot.contains(key(kFaceImageFlag)) && !snapshot.value(key(kFaceImageFlag)).toBool();
-    out.append(QJsonObject{{key(kImage1), snapshot.value(key(useImage1 ? kImage1 : kFaceImage))}});
+        snapshot.contains(key(addFaceDlg::kFaceImageFlag)) && !snapshot.value(key(addFaceDlg::kFaceImageFlag)).toBool();
+    const char* const source = useImage1 ? addFaceDlg::kImage1 : addFaceDlg::kFaceImage;
+    out.append(QJsonObject{{key(addFaceDlg::kImage1), snapshot.value(key(source))}});
     return true;
 }
 
@@ -416,8 +425,8 @@ QJsonObject VNFaceConfigAddFaceDialog::faceOfForm(qint64 grpId) const
         {QStringLiteral("Domicile"), ui->m_pLineResidenceEditPage->text()},
         {QStringLiteral("Remark"), ui->m_pLineRemarkEditPage->text()},
         {QStringLiteral("Email"), ui->m_pLineEmailEditPage->text()},
-        {key(kGrpId), grpId},
-        {key(kImage1), (isEditing() ? m_faceObj : m_addFaceObj).value(key(kImage1))},
+        {key(addFaceDlg::kGrpId), grpId},
+        {key(addFaceDlg::kImage1), (isEditing() ? m_faceObj : m_addFaceObj).value(key(addFaceDlg::kImage1))},
     };
     // An edit changes the person the device already holds, named by its id there.
     if (isEditing()) face.insert(key(FaceMsg::kId), m_faceObj.value(key(FaceMsg::kId)));
@@ -426,16 +435,16 @@ QJsonObject VNFaceConfigAddFaceDialog::faceOfForm(qint64 grpId) const
 
 void VNFaceConfigAddFaceDialog::OnBtnSaveClick()
 {
-    const bool hasPicture = isEditing() ? !m_faceObj.value(key(kImage1)).isNull() &&
-                                              !m_faceObj.value(key(kImage1)).isUndefined()
+    const bool hasPicture = isEditing() ? !m_faceObj.value(key(addFaceDlg::kImage1)).isNull() &&
+                                              !m_faceObj.value(key(addFaceDlg::kImage1)).isUndefined()
                                         : !m_addFaceObj.isEmpty();
     if (!hasPicture) {
-        faceText::toast(kTextNoHeadPicture);
+        faceText::toast(addFaceDlg::kTextNoHeadPicture);
         return;
     }
     // An age the validator let through only as unfinished ("300") is no age.
     if (ui->m_pLineNameEditPage->text().isEmpty() || !ui->m_pLineAgeEditPage->hasAcceptableInput()) {
-        faceText::toast(kTextNameAndAge);
+        faceText::toast(addFaceDlg::kTextNameAndAge);
         return;
     }
     QList<DeviceIteminfo*> devices;
@@ -476,11 +485,11 @@ void VNFaceConfigAddFaceDialog::AddGroupReq(DeviceIteminfo* device)
 {
     m_targets[device->ID].step = Step::Group;
     const QJsonObject group{{key(FaceMsg::kName), ui->m_pComboxGroup->currentText()},
-                            {key(kDetectType), 0},
+                            {key(addFaceDlg::kDetectType), 0},
                             {key(FaceMsg::kId), -1}};
     const QJsonObject data{{key(FaceMsg::kMsgId), key(FaceMsg::kTagFaceConfig)},
                            {key(FaceMsg::kGroup), QJsonArray{group}}};
-    device->m_faceOperate->OnOperateRsp(request(FaceMsg::kAddGroup, data), device);
+    device->m_faceOperate->OnOperateRsp(addFaceDlg::request(FaceMsg::kAddGroup, data), device);
 }
 
 void VNFaceConfigAddFaceDialog::AddFaceInfoReq(DeviceIteminfo* device, qint64 grpId)
@@ -490,8 +499,8 @@ void VNFaceConfigAddFaceDialog::AddFaceInfoReq(DeviceIteminfo* device, qint64 gr
                            {key(FaceMsg::kFaceInfo), QJsonArray{face}}};
     m_targets[device->ID].step = Step::Face;
     if (device->m_faceOperate != nullptr) {
-        device->m_faceOperate->OnOperateRsp(request(isEditing() ? FaceMsg::kModifyFaces : FaceMsg::kAddFaces, data),
-                                            device);
+        const char* const type = isEditing() ? FaceMsg::kModifyFaces : FaceMsg::kAddFaces;
+        device->m_faceOperate->OnOperateRsp(addFaceDlg::request(type, data), device);
     }
     if (!isEditing()) m_addFaceObj = face;
 
@@ -499,9 +508,9 @@ void VNFaceConfigAddFaceDialog::AddFaceInfoReq(DeviceIteminfo* device, qint64 gr
     for (const int row : m_pModel->getChkLs()) {
         const ApplyToDevice record = m_pModel->rowAt(row);
         if (record.usable == 0) {
-            m_pModel->setResultByDevice(record.devId, kRowUnsupported);
+            m_pModel->setResultByDevice(record.devId, addFaceDlg::kRowUnsupported);
         } else if (record.devId == device->ID) {
-            m_pModel->setResultByDevice(record.devId, isEditing() ? kRowEditing : kRowAdding);
+            m_pModel->setResultByDevice(record.devId, isEditing() ? addFaceDlg::kRowEditing : addFaceDlg::kRowAdding);
         }
     }
 }
@@ -513,7 +522,7 @@ void VNFaceConfigAddFaceDialog::OnAddGroupFinish(quint64 devId, int ret)
     DeviceIteminfo* device = target->device;
     if (ret != 0 || device == nullptr) {
         target->step = Step::Settled;
-        faceText::toast(kTextGroupFailed);
+        faceText::toast(addFaceDlg::kTextGroupFailed);
         endWaitWhenSettled();
         return;
     }
@@ -529,7 +538,7 @@ void VNFaceConfigAddFaceDialog::OnFaceConfigFaceReq(quint64 devId, const QJsonOb
         data.value(key(FaceMsg::kMsgId)).toString() != QLatin1String(FaceMsg::kTagFaceConfig)) {
         return;
     }
-    OnAddFaceFinish(devId, firstResult(data));
+    OnAddFaceFinish(devId, addFaceDlg::firstResult(data));
 }
 
 void VNFaceConfigAddFaceDialog::OnAddFaceFinish(quint64 devId, int ret)
@@ -550,7 +559,7 @@ void VNFaceConfigAddFaceDialog::OnSearchFail(quint64 devId)
 {
     const auto target = m_targets.constFind(devId);
     if (target == m_targets.constEnd() || target->step == Step::Settled) return;
-    faceText::toast(kTextFailed);
+    faceText::toast(addFaceDlg::kTextFailed);
     settle(devId, false);
 }
 
@@ -561,9 +570,10 @@ void VNFaceConfigAddFaceDialog::settle(quint64 devId, bool ok)
     target.step = Step::Settled;
     if (faceSent && m_pModel != nullptr) {
         const int row = m_pModel->rowOfDevice(devId);
-        const QString waiting = isEditing() ? kRowEditing : kRowAdding;
+        const QString waiting = isEditing() ? addFaceDlg::kRowEditing : addFaceDlg::kRowAdding;
         if (row >= 0 && m_pModel->rowAt(row).result == waiting) {
-            const QString done = isEditing() ? (ok ? kRowEdited : kRowEditFailed) : (ok ? kRowAdded : kRowAddFailed);
+            const QString done = isEditing() ? (ok ? addFaceDlg::kRowEdited : addFaceDlg::kRowEditFailed)
+                                             : (ok ? addFaceDlg::kRowAdded : addFaceDlg::kRowAddFailed);
             m_pModel->setResultByDevice(devId, done);
         }
     }
