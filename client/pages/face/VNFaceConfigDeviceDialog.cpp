@@ -152,7 +152,7 @@ void VNFaceConfigDeviceDialog::OnBtnOkClick()
     for (DeviceIteminfo* device : qAsConst(devices)) {
         if (device->m_faceOperate == nullptr) continue;
         connectDevice(device);
-        m_pending.insert(device->ID, device);
+        m_pending.insert(device->ID);
         device->m_faceOperate->OnOperateRsp(request, device);
         if (m_pModel == nullptr) continue;
         for (const int row : m_pModel->getChkLs()) {

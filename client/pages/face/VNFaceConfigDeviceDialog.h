@@ -5,6 +5,7 @@
 #include <QMap>
 #include <QMetaObject>
 #include <QPointer>
+#include <QSet>
 
 #include "Widget_DialogBase.h"
 
@@ -88,8 +89,9 @@ private:
     QTimer* m_pTimer = nullptr;
     QPointer<WaitingDialog> m_pWaitDlg;
     int m_nWaitGuardMs = kWaitGuardMs;
-    // The targets of the last delete still waiting for their answer, by device id.
-    QMap<quint64, QPointer<DeviceIteminfo>> m_pending;
+    // The ids of the targets of the last delete still owed an answer. A target whose answer
+    // comes after the guard ran out still settles its row.
+    QSet<quint64> m_pending;
     // The connections made per device id, and the engine they were made to.
     QMap<quint64, QList<QMetaObject::Connection>> m_connections;
     QMap<quint64, QPointer<FaceOperateObj>> m_connectedEngines;

@@ -5,7 +5,9 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QCoreApplication>
 #include <QJsonArray>
+#include <QJsonDocument>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTableView>
@@ -19,9 +21,11 @@
 #include "FaceOperateObj.h"
 #include "FacePageFixture.h"
 #include "Model_ServiceLocator.h"
+#include "QDevDataEvent.h"
 #include "VNApplyToDeviceDelegate.h"
 #include "VNApplyToDeviceModel.h"
 #include "VNEquipmentModel.h"
+#include "VNEventTypes.h"
 #include "VNFaceConfigDeviceDialog.h"
 #include "XmlLanguage.h"
 
@@ -312,6 +316,28 @@ TEST_F(FaceDbDelete, AnswersOfDevicesNotAskedAndOtherRepliesSettleNothing)
     EXPECT_EQ(personsOn(2), size_t(kPersons - 1));
     EXPECT_EQ(seen, QStringList({kDeleting, kDeleting, ""}));
     EXPECT_EQ(rows(), QStringList({kDeleting, kDeleting, ""}));
+}
+
+TEST_F(FaceDbDelete, AnAnswerAfterTheGuardRanOutStillSettlesItsRow)
+{
+    world(2);
+    sim(1).Silent("AI_deleteFaces");
+    VNFaceConfigDeviceDialog::setDefaultWaitGuardMs(kShortGuardMs);
+    open(faces({0}));
+    checkAll();
+    pressOk();
+    ASSERT_EQ(rows(), QStringList({kDeleted, kDeleting}));
+    // B answers the request it kept, late, the way its face session delivers answers.
+    sim(1).Silent("AI_deleteFaces", false);
+    const QList<QJsonObject> toB = sent.of("AI_deleteFaces");
+    ASSERT_EQ(toB.size(), 2);
+    std::string answer;
+    ASSERT_EQ(sim(1).Take(QJsonDocument(toB.at(1)).toJson(QJsonDocument::Compact).toStdString(), answer),
+              devsim::CSimFaceAnalytics::Outcome::Answer);
+    QCoreApplication::postEvent(dev(1), new QDevDataEvent(VNEvent::FaceRequest, answer.data(), int(answer.size()), dev(1)));
+    drain();
+    EXPECT_EQ(rows(), QStringList({kDeleted, kDeleted}));
+    EXPECT_FALSE(dialog->isWaiting());
 }
 
 TEST_F(FaceDbDelete, AnOfflineDeviceIsNoTargetAndItsRowSaysUnsupported)
