@@ -16,6 +16,7 @@
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
 #include "VNFaceAlarmReport.h"
+#include "VNFaceConfig.h"
 #include "VNFaceID.h"
 #include "VNFaceIDEx.h"
 #include "VNLogPage.h"
@@ -336,6 +337,7 @@ int StartupSequence::run(int& argc, char** argv)
         return page;
     });
     PageFactory::registerFactory(kFaceRecognitionPage, [](QWidget* parent) { return new VNFaceIDEx(parent); });
+    PageFactory::registerFactory(kFaceConfigPage, [](QWidget* parent) { return new VNFaceConfig(parent); });
     VNFaceAlarmReport::setListFactory([](QWidget* parent) { return new PreViewFaceList(parent); });
     PreViewFaceList::setDialogs({&FaceItemInfo::Run, &AddFaceToGrpWidget::Choose});
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
