@@ -1,7 +1,6 @@
 #include "VNFaceConfigAddFaceDialog.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QGuiApplication>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -9,7 +8,6 @@
 #include <QJsonDocument>
 #include <QRegExpValidator>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
@@ -27,7 +25,7 @@
 #include "VNApplyToDeviceDelegate.h"
 #include "VNApplyToDeviceModel.h"
 #include "VNEquipmentModel.h"
-#include "VNFileDialog.h"
+#include "FacePictureSource.h"
 #include "VNRepeatSelSnapedFacePicDialog.h"
 #include "WaitingDialog.h"
 #include "ui_VNFaceConfigAddFaceDialog.h"
@@ -48,14 +46,9 @@ constexpr int kTextNameAndAge = 1316;
 
 constexpr int kMaxAge = 255;
 constexpr int kSingleChoice = 1;
-// A picture file above this size is taken as unreadable rather than held whole (and again
-// as Base64) in memory.
-constexpr qint64 kMaxPictureFileBytes = 16 * 1024 * 1024;
 
 const char* const kStranger = "Stranger";
 const char* const kImage1 = "Image1";
-const char* const kFaceImage = "FaceImage";
-const char* const kFaceImageFlag = "bFaceImage";
 const char* const kFaceId = "FaceId";
 const char* const kGrpId = "GrpId";
 const char* const kDetectType = "DetectType";
@@ -103,17 +96,8 @@ QJsonObject request(const char* type, const QJsonObject& data)
     return QJsonObject{{key(FaceMsg::kMsgType), key(type)}, {key(FaceMsg::kData), data}};
 }
 
-// Sets the engine type for the life of a snapshot picker, and back to 0 on every way out.
-class SnapshotPickerScope
-{
-public:
-    SnapshotPickerScope() { FaceOperateObj::s_EngineType = 1; }
-    ~SnapshotPickerScope() { FaceOperateObj::s_EngineType = 0; }
-    SnapshotPickerScope(const SnapshotPickerScope&) = delete;
-    SnapshotPickerScope& operator=(const SnapshotPickerScope&) = delete;
-};
-
-void centreOnScreen(QWidget* window)
+// The dialog itself opens in the middle of the screen's available area.
+void centreInAvailableArea(QWidget* window)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place = window->frameGeometry();
@@ -162,7 +146,7 @@ void VNFaceConfigAddFaceDialog::init()
 {
     m_pTimer = new QTimer(this);
     m_pTimer->setSingleShot(true);
-    addFaceDlg::centreOnScreen(this);
+    addFaceDlg::centreInAvailableArea(this);
 
     ui->m_pLineAgeEditPage->setValidator(new QIntValidator(0, addFaceDlg::kMaxAge, ui->m_pLineAgeEditPage));
     const QRegExp digits(QStringLiteral("[0-9]+$"), Qt::CaseSensitive);
@@ -297,50 +281,29 @@ void VNFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
 
 void VNFaceConfigAddFaceDialog::selPicByLocal(QList<QJsonObject>& out)
 {
-    QString filter;
-    for (const char* suffix : {"jpg", "jpeg", "png"}) {
-        filter += QStringLiteral("*.") + QLatin1String(suffix) + QLatin1Char(' ');
-    }
-    VNFileDialog chooser;
-    chooser.m_fileMode = QFileDialog::ExistingFiles;
-    chooser.m_strFilter = filter;
-    chooser.m_strDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    chooser.showDialog();
-    if (chooser.m_files.size() != 1) {
+    const QStringList files = facePicture::chooseFiles();
+    if (files.size() != 1) {
         faceText::toast(addFaceDlg::kTextPictureCount);
         return;
     }
-    QByteArray bytes;
-    QFile file(chooser.m_files.first());
-    if (file.open(QIODevice::ReadOnly) && file.size() <= addFaceDlg::kMaxPictureFileBytes) {
-        bytes = file.read(addFaceDlg::kMaxPictureFileBytes);
-    }
+    // A file that cannot be read gives an empty picture, which Save still sends as chosen.
+    const QByteArray bytes = facePicture::readFile(files.first());
     out.append(QJsonObject{{key(addFaceDlg::kImage1), QString::fromLatin1(bytes.toBase64())}});
 }
 
 bool VNFaceConfigAddFaceDialog::selPicByDevCapture(QList<QJsonObject>& out)
 {
-    addFaceDlg::SnapshotPickerScope scope;
+    facePicture::SnapshotPickerScope scope;
     auto* picker = new VNRepeatSelSnapedFacePicDialog(m_pDevice, nullptr);
     picker->m_nSelMode = addFaceDlg::kSingleChoice;
     picker->hideChk(false);
-    Dialog_Base frame(picker, faceText::text(addFaceDlg::kTextSnapshotPicker), nullptr, true, 0);
-    frame.activateWindow();
-    addFaceDlg::centreOnScreen(&frame);
-    frame.raise();
-    if (frame.exec() != kResultFinished) return true;
-
     QList<QJsonObject> chosen;
-    picker->getSelPic(chosen);
+    if (!facePicture::runSnapshotPicker(picker, faceText::text(addFaceDlg::kTextSnapshotPicker), chosen)) return true;
     if (chosen.size() != 1) {
         faceText::toast(addFaceDlg::kTextPictureCount);
         return false;
     }
-    const QJsonObject& snapshot = chosen.first();
-    const bool useImage1 =
-        snapshot.contains(key(addFaceDlg::kFaceImageFlag)) && !snapshot.value(key(addFaceDlg::kFaceImageFlag)).toBool();
-    const char* const source = useImage1 ? addFaceDlg::kImage1 : addFaceDlg::kFaceImage;
-    out.append(QJsonObject{{key(addFaceDlg::kImage1), snapshot.value(key(source))}});
+    out.append(QJsonObject{{key(addFaceDlg::kImage1), facePicture::snapshotPicture(chosen.first())}});
     return true;
 }
 

@@ -185,6 +185,14 @@ protected:
         for (int row = 1; row < model()->rowCount(); ++row) clickRowBox(row);
     }
 
+    // The add dialog with every device checked and a filled form, before Save.
+    void addOnEveryDevice()
+    {
+        open(kAdd);
+        checkAll();
+        fillForm();
+    }
+
     // Presses Save; returns once its wait (if any) is over.
     void save()
     {
@@ -323,9 +331,7 @@ TEST_F(FaceDbAdd, AgeZeroIsAnAge)
 TEST_F(FaceDbAdd, AddCreatesTheGroupOnlyWhereItIsMissingWithThatDevicesNewId)
 {
     world(2);
-    open(kAdd);
-    checkAll();
-    fillForm();
+    addOnEveryDevice();
     // The picture is shown as chosen.
     EXPECT_TRUE(child<VNFacePicWidget>("m_PicWidEditPage")->hasImage());
     save();
@@ -365,9 +371,7 @@ TEST_F(FaceDbAdd, EachGroupCreationAnswersTheDeviceThatAsked)
 {
     // B and C both lack "Staff"; their devices hand out different new ids.
     world(3, {{{7, "Guards", 0, 0}}, {{5000, "Guards", 0, 0}}});
-    open(kAdd);
-    checkAll();
-    fillForm();
+    addOnEveryDevice();
     save();
     EXPECT_EQ(sent.summary(), QStringList({"100:AI_addFaces", "200:AI_addGroup", "300:AI_addGroup",
                                            "200:AI_addFaces", "300:AI_addFaces"}));
@@ -408,9 +412,7 @@ TEST_F(FaceDbAdd, ARefusalSettlesOnlyTheRowOfTheDeviceThatRefused)
         SCOPED_TRACE(c.name);
         world(2);
         sim(c.refusing).FailNext(c.type, 9);
-        open(kAdd);
-        checkAll();
-        fillForm();
+        addOnEveryDevice();
         MarkToasts();
         save();
         EXPECT_FALSE(dialog->isWaiting());
@@ -431,9 +433,7 @@ TEST_F(FaceDbAdd, TheWaitLastsUntilEveryDeviceHasAnswered)
     sim(1).Silent("AI_addGroup");
     dialog.reset();
     VNFaceConfigAddFaceDialog::setDefaultWaitGuardMs(400);
-    open(kAdd);
-    checkAll();
-    fillForm();
+    addOnEveryDevice();
     // Looks at the dialog while its wait runs, once A's row is settled.
     QStringList seenWhileWaiting;
     bool waitingAfterA = false;
@@ -458,9 +458,7 @@ TEST_F(FaceDbAdd, AFailureReportEndsOnlyThatDevicesWait)
 {
     world(2, {{{1, "Staff", 0, 0}}});
     sim(1).StatusFail("AI_addFaces");
-    open(kAdd);
-    checkAll();
-    fillForm();
+    addOnEveryDevice();
     MarkToasts();
     save();
     EXPECT_FALSE(dialog->isWaiting());
@@ -484,9 +482,7 @@ TEST_F(FaceDbAdd, AnOfflineDeviceIsNoTargetAndItsRowSaysUnsupported)
 {
     world(2);
     dev(1)->m_isOnline = false;
-    open(kAdd);
-    checkAll();
-    fillForm();
+    addOnEveryDevice();
     save();
     EXPECT_EQ(sent.summary(), QStringList({"100:AI_addFaces"}));
     EXPECT_EQ(rows(), QStringList({"Adding complete", "Device unsupport"}));

@@ -62,56 +62,8 @@ DeviceIteminfo* deviceInRow(int row)
     return devices != nullptr ? devices->getDeviceByRow(row) : nullptr;
 }
 
-// Steps run one after the other on whatever modal window is active; a step that does not
-// find its window yet is tried again 50 ms later. A step that opens a further modal window
-// does so from the event loop, so that the steps keep running inside it.
-class AddDialogSteps : public QObject
-{
-public:
-    using Step = std::function<bool(QWidget* modal)>;
-
-    explicit AddDialogSteps(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &AddDialogSteps::look);
-        m_timer.start(50);
-        m_clock.start();
-    }
-    bool done() const { return m_next == m_steps.size(); }
-    std::size_t next() const { return m_next; }
-    bool gaveUp = false;
-
-private:
-    void look()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || done() || m_busy) return;
-        if (m_clock.elapsed() > 3 * kWaitMs) {
-            gaveUp = true;
-            if (auto* frame = qobject_cast<Dialog_Base*>(modal)) {
-                frame->closeDialog();
-            } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-                other->reject();
-            }
-            return;
-        }
-        m_busy = true;
-        if (m_steps[m_next](modal)) ++m_next;
-        m_busy = false;
-    }
-
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    bool m_busy = false;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-};
-
-template <class Content>
-Content* frameContent(QWidget* modal)
-{
-    auto* frame = qobject_cast<Dialog_Base*>(modal);
-    return frame != nullptr ? qobject_cast<Content*>(frame->getMainWidget()) : nullptr;
-}
+using faceclient::ModalSteps;
+using faceclient::contentOf;
 
 // Clicks from the event loop, so that a modal window the click opens runs outside the step.
 void clickLater(QWidget* widget)
@@ -173,10 +125,10 @@ QPushButton* buttonOf(QWidget* dialog, const char* name)
 }
 
 // The picture source dialog: "local".
-AddDialogSteps::Step chooseLocal()
+ModalSteps::Step chooseLocal()
 {
     return [](QWidget* modal) {
-        auto* choice = frameContent<AddOptionDialog>(modal);
+        auto* choice = contentOf<AddOptionDialog>(modal);
         if (choice == nullptr) return false;
         auto* local = choice->findChild<QPushButton*>(QStringLiteral("m_pBtnLocal"));
         if (local == nullptr) return false;
@@ -186,7 +138,7 @@ AddDialogSteps::Step chooseLocal()
 }
 
 // The file chooser: the path typed into its name field, then Open.
-AddDialogSteps::Step chooseFile(const QString& path)
+ModalSteps::Step chooseFile(const QString& path)
 {
     return [path](QWidget* modal) {
         auto* chooser = qobject_cast<QFileDialog*>(modal);
@@ -200,10 +152,10 @@ AddDialogSteps::Step chooseFile(const QString& path)
 }
 
 // The add or edit dialog, shown and not waiting: `body` acts in it.
-AddDialogSteps::Step inDialog(std::function<void(Dialog_Base*, VNFaceConfigAddFaceDialog*)> body)
+ModalSteps::Step inDialog(std::function<void(Dialog_Base*, VNFaceConfigAddFaceDialog*)> body)
 {
     return [body](QWidget* modal) {
-        auto* dialog = frameContent<VNFaceConfigAddFaceDialog>(modal);
+        auto* dialog = contentOf<VNFaceConfigAddFaceDialog>(modal);
         if (dialog == nullptr || !dialog->isVisible() || dialog->isWaiting()) return false;
         body(qobject_cast<Dialog_Base*>(modal), dialog);
         return true;
@@ -311,7 +263,7 @@ void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
         bool saved = false;
         QStringList rowsAfterSave;
         RowWatch watch;
-        AddDialogSteps steps({
+        ModalSteps steps({
             inDialog([&](Dialog_Base*, VNFaceConfigAddFaceDialog* dialog) {
                 clickDeviceBox(dialog, 1);  // B; A's row comes checked
                 typeInto(dialog, "m_pLineNameEditPage", QStringLiteral("Bob"));
@@ -335,7 +287,7 @@ void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
                 });
             }),
             [&](QWidget* modal) {
-                auto* dialog = frameContent<VNFaceConfigAddFaceDialog>(modal);
+                auto* dialog = contentOf<VNFaceConfigAddFaceDialog>(modal);
                 if (dialog == nullptr || !saved) return false;
                 watch.stop();
                 showResults(dialog);
@@ -416,7 +368,7 @@ TEST(FaceDbAddClient, EditModifiesTheListedFaceByItsIdOnEachCheckedDevice)
         QString shownName;
         QStringList rowsAfterSave;
         bool saved = false;
-        AddDialogSteps steps({
+        ModalSteps steps({
             inDialog([&](Dialog_Base*, VNFaceConfigAddFaceDialog* dialog) {
                 shownName = dialog->findChild<QLineEdit*>(QStringLiteral("m_pLineNameEditPage"))->text();
                 clickDeviceBox(dialog, 1);
@@ -430,7 +382,7 @@ TEST(FaceDbAddClient, EditModifiesTheListedFaceByItsIdOnEachCheckedDevice)
                 });
             }),
             [&](QWidget* modal) {
-                auto* dialog = frameContent<VNFaceConfigAddFaceDialog>(modal);
+                auto* dialog = contentOf<VNFaceConfigAddFaceDialog>(modal);
                 if (dialog == nullptr || !saved) return false;
                 showResults(dialog);
                 shot(dialog, "facedb-edit-done");
