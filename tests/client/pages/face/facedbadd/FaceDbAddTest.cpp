@@ -29,6 +29,7 @@
 #include "VNApplyToDeviceModel.h"
 #include "VNEquipmentModel.h"
 #include "VNFaceConfigAddFaceDialog.h"
+#include "VNRepeatSelSnapedFacePicDialog.h"
 #include "VNFacePicWidget.h"
 #include "vnPicSelwidget.h"
 
@@ -313,6 +314,55 @@ TEST_F(FaceDbAdd, SaveRefusesAnIncompleteFormAndSendsNothing)
         dialog.reset();
         model()->clearChk();
     }
+}
+
+TEST_F(FaceDbAdd, HeadPictureTakesOneFileUnchangedOrNothing)
+{
+    world(1);
+    const QString other = dir.filePath(QStringLiteral("other.png"));
+    ASSERT_TRUE(QFile::copy(picturePath, other));
+    open(kAdd);
+    type("m_pLineNameEditPage", QStringLiteral("Bob"));
+    type("m_pLineAgeEditPage", QStringLiteral("30"));
+    const auto chooseLocal = [](Dialog_Base* frame) { ClickButton(frame->getMainWidget(), "m_pBtnLocal"); };
+    {
+        // Two files: refused, and there is still no picture to save.
+        FilePicks picks({picturePath, other});
+        OnNextDialog<AddOptionDialog>(chooseLocal);
+        MarkToasts();
+        ClickButton(dialog.get(), "m_pBtnChangeHead");
+        drain();
+        EXPECT_EQ(picks.filters, QStringList({"*.jpg *.jpeg *.png"}));
+        EXPECT_EQ(LastToast(), Text(1280));
+        EXPECT_FALSE(child<VNFacePicWidget>("m_PicWidEditPage")->hasImage());
+    }
+    {
+        // The snapshot picker closed by its frame: nothing chosen, the engine back to plain searches.
+        int engineInPicker = -1;
+        OnNextDialog<AddOptionDialog>([](Dialog_Base* frame) { ClickButton(frame->getMainWidget(), "m_pBtnCaptrue"); });
+        OnNextDialog<VNRepeatSelSnapedFacePicDialog>([&](Dialog_Base* frame) {
+            engineInPicker = FaceOperateObj::s_EngineType;
+            frame->closeDialog();
+        });
+        ClickButton(dialog.get(), "m_pBtnChangeHead");
+        drain();
+        EXPECT_EQ(engineInPicker, 1);
+        EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+        EXPECT_FALSE(child<VNFacePicWidget>("m_PicWidEditPage")->hasImage());
+    }
+    MarkToasts();
+    save();
+    EXPECT_EQ(LastToast(), Text(1315));
+    EXPECT_TRUE(sent.of("AI_addFaces").isEmpty());
+
+    // One file: its bytes go out Base64-encoded and otherwise unchanged.
+    choosePicture();
+    save();
+    QFile file(picturePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_EQ(sent.of("AI_addFaces").size(), 1);
+    EXPECT_EQ(firstFace(sent.of("AI_addFaces").at(0)).value("Image1").toString(),
+              QString::fromLatin1(file.readAll().toBase64()));
 }
 
 TEST_F(FaceDbAdd, AgeZeroIsAnAge)
