@@ -79,11 +79,11 @@ FaceDbStep FaceDbBackupJob::next()
     if (m_phase != Phase::Fetching) return FaceDbStep();
     if (m_pos >= m_size) return finish();
     if (!m_running || m_outstanding >= 0) return FaceDbStep();
-    const qint64 size = std::min<qint64>(m_size - m_pos, facedb::kChunkBytes);
+    const qint64 size = std::min<qint64>(m_size - m_pos, m_chunkBytes);
     m_outstanding = m_pos;
     m_outstandingSize = size;
     FaceDbStep step;
-    step.progress = facedb::progressOf(m_pos / facedb::kChunkBytes + 1, m_size);
+    step.progress = facedb::progressOf(m_pos / m_chunkBytes + 1, m_size / m_chunkBytes);
     step.request = facedb::request(facedb::kOpBackupChunk, {{QStringLiteral("Pos"), int(m_pos)},
                                                             {QStringLiteral("Size"), int(size)}});
     return step;

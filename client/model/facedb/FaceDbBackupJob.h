@@ -45,6 +45,10 @@ public:
     // the next resume asks again from the bytes held. The notice to show.
     int deviceBack();
 
+    // The bytes of a chunk: the wire's 2,048,000 unless a test sets fewer.
+    void setChunkBytes(int bytes) { m_chunkBytes = bytes > 0 ? bytes : facedb::kChunkBytes; }
+    int chunkBytes() const { return m_chunkBytes; }
+
     bool running() const { return m_running; }
     Phase phase() const { return m_phase; }
     bool done() const { return m_done; }
@@ -65,6 +69,7 @@ private:
 
     QString m_path;
     Phase m_phase = Phase::Idle;
+    int m_chunkBytes = facedb::kChunkBytes;
     bool m_running = true;
     bool m_done = false;
     qint64 m_size = 0;

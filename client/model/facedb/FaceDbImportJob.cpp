@@ -16,10 +16,11 @@ FaceDbStep FaceDbImportJob::start()
         step.toastId = facedb::kTextFileError;
         return step;
     }
-    QString md5;
-    const qint64 size = facedb::md5OfFile(m_file.fileName(), md5);
     // Sizes are 32-bit on the wire, and an empty file is no database.
-    if (size <= 0 || size > facedb::kMaxFileBytes) {
+    const qint64 announced = m_file.size();
+    QString md5;
+    const qint64 size = announced <= 0 || announced > facedb::kMaxFileBytes ? -1 : facedb::md5OfFile(m_file.fileName(), md5);
+    if (size <= 0 || size != announced) {
         step.toastId = facedb::kTextFileError;
         return step;
     }
@@ -85,7 +86,7 @@ FaceDbStep FaceDbImportJob::onChunk(const QJsonObject& data)
     m_outstanding = -1;
     m_pos = pos;
     FaceDbStep step = usedUp ? stop() : next();
-    step.progress = facedb::progressOf(m_pos / facedb::kChunkBytes, m_size);
+    step.progress = facedb::progressOf(m_pos / m_chunkBytes, m_size / m_chunkBytes);
     return step;
 }
 
@@ -112,7 +113,7 @@ FaceDbStep FaceDbImportJob::next()
     if (m_phase != Phase::Sending || !m_running || m_outstanding >= 0) return FaceDbStep();
     if (m_pos >= m_size) return stop();
     if (!m_file.seek(m_pos)) return halt(facedb::kTextFileError);
-    const QByteArray bytes = m_file.read(facedb::kChunkBytes);
+    const QByteArray bytes = m_file.read(m_chunkBytes);
     if (bytes.isEmpty()) return halt(facedb::kTextFileError);
     m_outstanding = m_pos;
     m_outstandingEnd = m_pos + bytes.size();

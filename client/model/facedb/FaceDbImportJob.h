@@ -41,6 +41,10 @@ public:
     FaceDbStep next();
     FaceDbStep setRunning(bool running);
 
+    // The bytes of a chunk: the wire's 2,048,000 unless a test sets fewer.
+    void setChunkBytes(int bytes) { m_chunkBytes = bytes > 0 ? bytes : facedb::kChunkBytes; }
+    int chunkBytes() const { return m_chunkBytes; }
+
     bool running() const { return m_running; }
     Phase phase() const { return m_phase; }
     bool done() const { return m_done; }
@@ -55,6 +59,7 @@ private:
 
     QFile m_file;
     Phase m_phase = Phase::Idle;
+    int m_chunkBytes = facedb::kChunkBytes;
     bool m_running = true;
     bool m_done = false;
     qint64 m_size = 0;

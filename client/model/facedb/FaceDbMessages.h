@@ -110,11 +110,10 @@ inline bool isMd5Text(const QString& text)
     return true;
 }
 
-// The bar's value for `done` of `total` chunk-sized parts, truncated; -1 (leave the bar) when
-// the total has no whole chunk or the value falls outside 0 to 100.
-inline int progressOf(qint64 done, qint64 total)
+// The bar's value for `done` of `parts` chunks, truncated; -1 (leave the bar) when there is no
+// whole chunk or the value falls outside 0 to 100.
+inline int progressOf(qint64 done, qint64 parts)
 {
-    const qint64 parts = total / kChunkBytes;
     if (parts <= 0) return -1;
     const int percent = int(float(done) / float(parts) * float(kFullProgress));
     return percent >= 0 && percent <= kFullProgress ? percent : -1;

@@ -27,24 +27,18 @@
 #include "VNDevParamWrap.h"
 #include "VNEquipmentModel.h"
 #include "VNFaceConfigAddFaceDialog.h"
-#if __has_include("VNFaceConfigBackupDataBaseDialog.h")
 #include "VNFaceConfigBackupDataBaseDialog.h"
-#define VN_FACEDB_HAS_BACKUP 1
-#endif
 #include "VNFaceConfigDataBaseDelegate.h"
 #include "VNFaceConfigDateBaseModel.h"
 #include "VNFaceConfigDelegate.h"
-#if __has_include("VNFaceConfigDeviceDialog.h")
 #include "VNFaceConfigDeviceDialog.h"
-#define VN_FACEDB_HAS_DELETE 1
-#endif
 #include "VNFaceConfigModel.h"
 #include "VNFaceDevBtn.h"
 #include "WaitingDialog.h"
 #include "vnTreeModel.h"
 #include "ui_VNFaceConfig.h"
 
-namespace {
+namespace faceconfigpage {
 
 using faceText::key;
 using faceText::text;
@@ -78,10 +72,6 @@ constexpr char kTagFaceConfig[] = "Face_Config_VMS";
 constexpr char kTagGroupPic[] = "Add_GroupPic_VMS";
 constexpr char kTagVms[] = "VMS";
 constexpr char kStrangerGroup[] = "Stranger";
-
-// Modes of the backup and import dialog.
-constexpr int kOperateBackup = 1;
-constexpr int kOperateImport = 2;
 
 constexpr int kFaceStack = 0;
 constexpr int kDataStack = 1;
@@ -138,7 +128,7 @@ int runFrame(Dialog_Base* frame, bool centred)
     return frame->exec();
 }
 
-}  // namespace
+}  // namespace faceconfigpage
 
 int VNFaceConfig::s_defaultWaitGuardMs = VNFaceConfig::kWaitGuardMs;
 
@@ -166,6 +156,7 @@ VNFaceConfig::VNFaceConfig(QWidget* parent)
 
 VNFaceConfig::~VNFaceConfig()
 {
+    using namespace faceconfigpage;
     stopWaitForDialg();
     // The models are the run's; only the rows of this page go.
     if (m_pFaceModel != nullptr) {
@@ -184,6 +175,7 @@ VNFaceConfig::~VNFaceConfig()
 
 void VNFaceConfig::init()
 {
+    using namespace faceconfigpage;
     m_pTimer = new QTimer(this);
     m_pTimer->setSingleShot(true);
 
@@ -245,6 +237,7 @@ void VNFaceConfig::init()
 
 void VNFaceConfig::initTable(QTableView* view)
 {
+    using namespace faceconfigpage;
     view->setFocusPolicy(Qt::NoFocus);
     view->horizontalHeader()->setFixedHeight(kHeaderHeight);
     view->setEditTriggers(QAbstractItemView::NoEditTriggers);
@@ -289,6 +282,7 @@ void VNFaceConfig::CreateConnect()
 // Lists every face-capable device, offline ones too, ascending by id.
 void VNFaceConfig::fillDeviceList()
 {
+    using namespace faceconfigpage;
     m_mapDevices = deviceMap();
     for (DeviceIteminfo* device : qAsConst(m_mapDevices)) {
         if (device != nullptr && device->SupportFaceOP) {
@@ -315,6 +309,7 @@ void VNFaceConfig::updataDevLogin()
 
 void VNFaceConfig::OnFacePageClick()
 {
+    using namespace faceconfigpage;
     ui->stackedWidget->setCurrentIndex(kFaceStack);
     ui->m_pBtnFacePage->setSelectedEx(true);
     ui->m_pBtnDataPage->setSelectedEx(false);
@@ -322,6 +317,7 @@ void VNFaceConfig::OnFacePageClick()
 
 void VNFaceConfig::OnDataPageClick()
 {
+    using namespace faceconfigpage;
     ui->stackedWidget->setCurrentIndex(kDataStack);
     ui->m_pBtnFacePage->setSelectedEx(false);
     ui->m_pBtnDataPage->setSelectedEx(true);
@@ -329,6 +325,7 @@ void VNFaceConfig::OnDataPageClick()
 
 void VNFaceConfig::OnSingleClicked(QListWidgetItem* item)
 {
+    using namespace faceconfigpage;
     if (item == nullptr) {
         return;
     }
@@ -396,6 +393,7 @@ void VNFaceConfig::setHeaderUnchecked()
 
 void VNFaceConfig::StartAddInfo()
 {
+    using namespace faceconfigpage;
     if (m_pCurDevice == nullptr) {
         return;
     }
@@ -437,6 +435,7 @@ void VNFaceConfig::stopWaitForDialg()
 
 void VNFaceConfig::OnFaceConfigFaceReq(QJsonObject rootObj)
 {
+    using namespace faceconfigpage;
     const QString msgType = rootObj.value(key("msgType")).toString();
     const QJsonObject data = rootObj.value(key("data")).toObject();
     const QString msgId = data.value(key("MsgId")).toString();
@@ -464,6 +463,7 @@ int VNFaceConfig::shownPage() const
 
 void VNFaceConfig::OnGetFaceIdOk()
 {
+    using namespace faceconfigpage;
     m_nTotal = m_arrFaceIds.size();
     if (m_nTotal == 0) {
         notice(kNoFaceIdsId);
@@ -485,6 +485,7 @@ void VNFaceConfig::OnGetFaceIdOk()
 
 void VNFaceConfig::getPicReq()
 {
+    using namespace faceconfigpage;
     if (m_pCurDevice == nullptr || m_pCurDevice->m_faceOperate == nullptr || m_nTotal <= 0) {
         return;
     }
@@ -505,6 +506,7 @@ void VNFaceConfig::getPicReq()
 
 void VNFaceConfig::OnGetPicFinish()
 {
+    using namespace faceconfigpage;
     if (m_lsFaceInfo.isEmpty()) {
         notice(kNoFaceRecordsId);
     } else {
@@ -583,6 +585,7 @@ void VNFaceConfig::GetSelObjs(QList<QJsonObject>& out)
 
 void VNFaceConfig::OnBtnAddClick()
 {
+    using namespace faceconfigpage;
     if (m_pCurDevice == nullptr) {
         notice(kNoDeviceId);
         return;
@@ -596,6 +599,7 @@ void VNFaceConfig::OnBtnAddClick()
 
 void VNFaceConfig::OnEditInfo(int row)
 {
+    using namespace faceconfigpage;
     if (m_pCurDevice == nullptr) {
         notice(kNoDeviceId);
         return;
@@ -609,6 +613,7 @@ void VNFaceConfig::OnEditInfo(int row)
 
 void VNFaceConfig::openFaceDialog(const QJsonObject* face)
 {
+    using namespace faceconfigpage;
     auto* dialog = new VNFaceConfigAddFaceDialog(this, m_pCurDevice);
     if (face != nullptr) {
         dialog->initDataByObj(*face);
@@ -627,6 +632,7 @@ void VNFaceConfig::openFaceDialog(const QJsonObject* face)
 
 void VNFaceConfig::OnBtnDeleteClick()
 {
+    using namespace faceconfigpage;
     QList<QJsonObject> faces;
     GetSelObjs(faces);
     if (faces.isEmpty()) {
@@ -646,16 +652,12 @@ void VNFaceConfig::OnDelInfo(int row)
 
 void VNFaceConfig::openDeleteDialog(const QList<QJsonObject>& faces)
 {
-#ifdef VN_FACEDB_HAS_DELETE  // TODO until the delete dialog lands
+    using namespace faceconfigpage;
     auto* dialog = new VNFaceConfigDeviceDialog(this, m_pCurDevice);
     dialog->m_lsFaceInfo = faces;
     auto* frame = new Dialog_Base(dialog, text(kDeleteId), nullptr, true, 0);
     const int result = runFrame(frame, true);
     delete frame;
-#else
-    Q_UNUSED(faces);
-    const int result = kResultCancelled;
-#endif
     if (result == kResultFinished) {
         return;
     }
@@ -672,6 +674,7 @@ void VNFaceConfig::openDeleteDialog(const QList<QJsonObject>& faces)
 
 DeviceIteminfo* VNFaceConfig::getSelDeviceInfo(int row)
 {
+    using namespace faceconfigpage;
     m_mapDevices = deviceMap();
     const QString name = m_pDataBaseModel != nullptr ? m_pDataBaseModel->deviceNameAt(row) : QString();
     if (name.isEmpty()) {
@@ -697,20 +700,18 @@ void VNFaceConfig::OnDownloadData(int row)
 
 void VNFaceConfig::openDatabaseDialog(int row, bool import)
 {
+    using namespace faceconfigpage;
     DeviceIteminfo* device = getSelDeviceInfo(row);
     if (device == nullptr || device->m_faceOperate == nullptr) {
         faceText::toast(kNotLoggedInId);
         return;
     }
-#ifdef VN_FACEDB_HAS_BACKUP  // TODO until the backup dialog lands
     auto* dialog = new VNFaceConfigBackupDataBaseDialog(device, nullptr);
-    dialog->setOperateModel(import ? kOperateImport : kOperateBackup);
+    dialog->setOperateModel(import ? VNFaceConfigBackupDataBaseDialog::kImportModel
+                                   : VNFaceConfigBackupDataBaseDialog::kBackupModel);
     auto* frame = new Dialog_Base(dialog, text(import ? kImportTitleId : kBackupTitleId), nullptr, true, 0);
     const int result = runFrame(frame, false);
     delete frame;
-#else
-    const int result = kResultCancelled;
-#endif
     if (result == kResultFinished) {
         success(import ? kImportDoneId : kBackupDoneId);
     }

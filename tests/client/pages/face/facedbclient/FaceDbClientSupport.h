@@ -8,6 +8,10 @@
 //
 // The home tile of the page is an edition switch that no edition sets; the tests set it the
 // way an edition would, before the operator looks at the home page.
+//
+// The run: two simulated face devices. Device A (the first simulator, run.sim()) holds the
+// groups "Staff" (1) and "Stranger" (2), 41 persons in "Staff" ("Person 1".., "ID0001"..,
+// "555-0001"..) and a face database of 5,000,000 bytes; device B (run.twin()) holds nothing.
 
 #include <gtest/gtest.h>
 
@@ -30,6 +34,7 @@
 #include <string>
 #include <vector>
 
+#include "DeviceIteminfo.h"
 #include "FaceClientSupport.h"
 #include "HomeToolButton.h"
 #include "LiveClientSupport.h"
@@ -37,7 +42,9 @@
 #include "Model_ServiceLocator.h"
 #include "VNAppSettings.h"
 #include "VNHomepage.h"
+#include "VNEquipmentModel.h"
 #include "VNTab.h"
+#include "XmlLanguage.h"
 #include "VnPushButton.h"
 
 namespace facedbclient {
@@ -57,17 +64,108 @@ using faceclient::typesOf;
 
 constexpr int kWaitMs = 20000;
 constexpr int kPageSize = 20;
-constexpr const char* kPageName = "VNFaceConfig";
+constexpr const char* kPageName = "VNFaceConfig";  // the page's class
 constexpr const char* kTileName = "m_pBtnFaceConfig";
+
+// ---- the run ----
+
+constexpr qint64 kStaffGroup = 1;
+constexpr qint64 kStrangerGroup = 2;
+constexpr int kStaffPersons = 41;
+// Above 32 bits, so that an id cut short on the way shows.
+constexpr qint64 kPersonIdBase = 0x6000000001LL;
+constexpr std::size_t kDatabaseBytes = 5000000;
+constexpr uint32_t kDatabaseSeed = 7;
+
+inline void planA(devsim::CSimFaceAnalytics& faces)
+{
+    devsim::SimFacePlan plan;
+    plan.groups = {{kStaffGroup, "Staff", 0, 0}, {kStrangerGroup, "Stranger", 0, 0}};
+    devsim::SimAddLibraryPersons(plan, kStaffGroup, kStaffPersons, kPersonIdBase, 1);
+    faces.SetPlan(plan);
+    faces.SetDatabase(kDatabaseBytes, kDatabaseSeed);
+}
+
+inline void planB(devsim::CSimFaceAnalytics& faces)
+{
+    faces.SetPlan(devsim::SimFacePlan());
+}
+
+// Options of a run with devices A and B (further options as given).
+inline liveclient::Options twoFaceDevices(liveclient::Options options = liveclient::Options())
+{
+    options.faceDevice = true;
+    options.twinDevice = true;
+    if (!options.facePlan) options.facePlan = planA;
+    if (!options.twinFacePlan) options.twinFacePlan = planB;
+    return options;
+}
+
+// The client's device object of a simulator (found by its port).
+inline DeviceIteminfo* deviceOf(devsim::CDevSim& sim)
+{
+    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
+    if (devices == nullptr) return nullptr;
+    for (DeviceIteminfo* dev : devices->m_devMap) {
+        if (dev != nullptr && dev->Port == sim.Port()) return dev;
+    }
+    return nullptr;
+}
+
+// Both devices logged in, with their face sessions open and their face groups received.
+inline ::testing::AssertionResult bothReady(liveclient::Run& run)
+{
+    DeviceIteminfo* a = nullptr;
+    DeviceIteminfo* b = nullptr;
+    const bool ready = liveclient::WaitUntil(
+        [&] {
+            a = deviceOf(run.sim());
+            b = deviceOf(run.twin());
+            for (DeviceIteminfo* dev : {a, b}) {
+                if (dev == nullptr || !dev->m_isOnline || dev->m_faceOperate == nullptr || !dev->m_faceGroupsReceived ||
+                    dev->m_faceLinkStatus.value(QStringLiteral("status")).toString() != QLatin1String("success")) {
+                    return false;
+                }
+            }
+            return true;
+        },
+        kLoginWaitMs);
+    if (ready) return ::testing::AssertionSuccess();
+    return ::testing::AssertionFailure() << "devices A and B did not both log in with their face sessions and groups";
+}
+
+// The ids of persons first .. first + count - 1 of device A (counted from 0).
+inline std::vector<qint64> personIds(int first, int count)
+{
+    std::vector<qint64> out;
+    for (int i = first; i < first + count; ++i) out.push_back(kPersonIdBase + i);
+    return out;
+}
+
+// What the face table shows for person i of device A: "name|ID code|phone".
+inline QString personRow(int i)
+{
+    const QString number = QStringLiteral("%1").arg(i + 1, 4, 10, QLatin1Char('0'));
+    return QStringLiteral("Person %1|ID%2|555-%2").arg(i + 1).arg(number);
+}
+
+// The face analytics stop that leaving the page sends.
+inline QJsonObject stopMessage()
+{
+    return QJsonObject{{QStringLiteral("msgType"), QStringLiteral("AI_stopSearchSnapedFaces")},
+                       {QStringLiteral("data"), QJsonObject{{QStringLiteral("MsgId"), QStringLiteral("VMS")},
+                                                            {QStringLiteral("Engine"), QJsonArray{0, 1}}}}};
+}
 
 // ---- the page ----
 
-// The page, found by its form's object name among the shown widgets; null when none shows.
+// The page, found by its class among the shown widgets (the main window names its pages by
+// their keys); null when none shows.
 inline QWidget* shownPage()
 {
     for (QWidget* top : QApplication::topLevelWidgets()) {
-        for (QWidget* found : top->findChildren<QWidget*>(QLatin1String(kPageName))) {
-            if (found->isVisible()) return found;
+        for (QWidget* found : top->findChildren<QWidget*>()) {
+            if (found->inherits(kPageName) && found->isVisible()) return found;
         }
     }
     return nullptr;
@@ -82,20 +180,40 @@ inline void offerFaceDbTile()
     if (home != nullptr) home->CheckBasePermission();
 }
 
-// Opens the page from its home tile as the operator does; null when it does not show.
+// Why the last openFaceDbPage() returned null (for the failure message).
+inline QString& openFailure()
+{
+    static QString reason;
+    return reason;
+}
+
+// Opens the page from its home tile as the operator does; null when it does not show (the
+// reason in openFailure()).
 inline QWidget* openFaceDbPage()
 {
     offerFaceDbTile();
+    openFailure().clear();
     VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
     VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) return nullptr;
+    if (homeTab == nullptr) {
+        openFailure() = QStringLiteral("no home tab");
+        return nullptr;
+    }
     QTest::mouseClick(homeTab, Qt::LeftButton);
-    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) return nullptr;
+    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) {
+        openFailure() = QStringLiteral("the home page did not show");
+        return nullptr;
+    }
     auto* tile = home->findChild<HomeToolButton*>(QLatin1String(kTileName));
-    if (tile == nullptr || !tile->isVisible()) return nullptr;
+    if (tile == nullptr || !tile->isVisible()) {
+        openFailure() = tile == nullptr ? QStringLiteral("no tile") : QStringLiteral("the tile is hidden");
+        return nullptr;
+    }
     QTest::mouseClick(tile, Qt::LeftButton);
     QWidget* page = nullptr;
-    liveclient::WaitUntil([&] { return (page = shownPage()) != nullptr; }, kWaitMs);
+    if (!liveclient::WaitUntil([&] { return (page = shownPage()) != nullptr; }, kWaitMs)) {
+        openFailure() = QStringLiteral("the tile's click showed no page");
+    }
     return page;
 }
 
@@ -197,6 +315,17 @@ inline QString cellText(const Form& form, int row, int column)
     return table->model()->index(row, column).data().toString();
 }
 
+// The rows of the face table, each "name|ID code|phone".
+inline QStringList shownRows(const Form& form)
+{
+    QStringList out;
+    QTableView* table = form.faces();
+    for (int row = 0; table != nullptr && table->model() != nullptr && row < table->model()->rowCount(); ++row) {
+        out << QStringLiteral("%1|%2|%3").arg(cellText(form, row, 1), cellText(form, row, 2), cellText(form, row, 3));
+    }
+    return out;
+}
+
 inline int faceRows(const Form& form)
 {
     QTableView* table = form.faces();
@@ -216,6 +345,33 @@ inline void clickRowCheck(const Form& form, int row)
 
 // Whether the busy dialog of a wait is shown.
 inline bool waiting() { return faceclient::waiting(); }
+
+// Clicks a device and waits until its listing has ended with `rows` rows shown.
+inline ::testing::AssertionResult listDevice(const Form& form, const QString& name, int rows)
+{
+    clickDevice(form, name);
+    if (liveclient::WaitUntil([&] { return faceRows(form) == rows && !waiting(); }, kWaitMs)) {
+        return ::testing::AssertionSuccess();
+    }
+    return ::testing::AssertionFailure() << name.toStdString() << " shows " << faceRows(form) << " rows, not " << rows;
+}
+
+// Runs the client once with devices A and B (twoFaceDevices(options)) logged in and the page
+// open from its home tile; the body gets the run, the page (null once closed) and its form.
+inline void runWithPage(liveclient::Options options,
+                        const std::function<void(liveclient::Run&, QPointer<QWidget>&, Form&)>& body)
+{
+    liveclient::Run run(twoFaceDevices(std::move(options)));
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live&) {
+        ASSERT_TRUE(bothReady(run));
+        QPointer<QWidget> page = openFaceDbPage();
+        ASSERT_FALSE(page.isNull()) << openFailure().toStdString();
+        Form form(page);
+        body(run, page, form);
+    });
+}
 
 // ---- modal dialogs ----
 

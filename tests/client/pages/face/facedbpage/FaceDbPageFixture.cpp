@@ -10,13 +10,22 @@
 #include <QTest>
 
 #include "FaceOperateObj.h"
+#include "FaceDbCell.h"
+#include "VNFaceConfigDataBaseDelegate.h"
 #include "VNFaceConfigDelegate.h"
+#include "VNFaceDevBtn.h"
 
 namespace facedbpagetest {
 
 namespace {
-constexpr int kButtonSize = 25;
-constexpr int kButtonGap = 5;
+
+// Presses and releases the left button in a table's viewport.
+void pressAndRelease(QTableView* table, QPoint at)
+{
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+}
+
 }  // namespace
 
 devsim::SimFacePlan StaffPlan(int persons)
@@ -189,12 +198,26 @@ void FaceDbPageFixture::clickRowBox(int row)
 void FaceDbPageFixture::clickRowButton(int row, bool edit)
 {
     QTableView* table = faceTable();
-    const QRect cell = table->visualRect(table->model()->index(row, 4));
+    const QRect cell = table->visualRect(table->model()->index(row, VNFaceConfigDelegate::kButtonColumn));
     ASSERT_FALSE(cell.isEmpty()) << "row " << row << " is not shown";
-    const int left = cell.x() + (cell.width() - 2 * kButtonSize - kButtonGap) / 2 + (edit ? 0 : kButtonSize + kButtonGap);
-    const QPoint at(left + kButtonSize / 2, cell.y() + (cell.height() - kButtonSize) / 2 + kButtonSize / 2);
-    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, at);
+    pressAndRelease(table, FaceDbCell::buttonRect(cell, edit ? 0 : 1).center());
+    drain();
+}
+
+void FaceDbPageFixture::showDatabaseTab()
+{
+    auto* tab = child<VNFaceDevBtn>("m_pBtnDataPage");
+    QTest::mouseClick(tab, Qt::LeftButton);
+    drain();
+}
+
+void FaceDbPageFixture::clickDatabaseButton(int row, bool import)
+{
+    auto* table = child<QTableView>("m_pDataView");
+    ASSERT_TRUE(table->isVisible());
+    const QRect cell = table->visualRect(table->model()->index(row, VNFaceConfigDataBaseDelegate::kButtonColumn));
+    ASSERT_FALSE(cell.isEmpty()) << "row " << row << " is not shown";
+    pressAndRelease(table, FaceDbCell::buttonRect(cell, import ? 0 : 1).center());
     drain();
 }
 

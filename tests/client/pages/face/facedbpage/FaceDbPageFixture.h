@@ -101,6 +101,9 @@ protected:
     void clickRowBox(int row);
     // Presses and releases the left button on a row's edit or delete button.
     void clickRowButton(int row, bool edit);
+    // Shows the database sub-page by its tab, and presses a row's import or backup button.
+    void showDatabaseTab();
+    void clickDatabaseButton(int row, bool import);
 
     // The messages of one type a device received, in order.
     QList<QJsonObject> sentTo(int device, const char* type) const;

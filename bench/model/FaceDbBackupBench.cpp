@@ -1,0 +1,295 @@
+// A backup of a 20,000,000-byte face database (ten chunks) through the backup dialog, from
+// the simulated device over the device's real face session:
+//  - face_db_backup_20mb: the dialog's and the face engine's own time on the GUI thread
+//    (wall time of every reply they take: the reply's parse, the chunk's decode and write,
+//    the next request, and the final MD5 check), from the path choice until the dialog
+//    reports success. The longest of those replies is the longest stall of the GUI thread
+//    per chunk (goal: under 50 ms); it is shown as the counter "longest_stall_ms".
+//  - face_db_backup_20mb_baseline: the same ten chunks' Base64 texts decoded and written to
+//    a file on one thread.
+// Goal: at most 2 times the baseline. The device, the transport and the simulator's work are
+// the same in every run and not counted; the wall time of the backup is shown as a counter.
+// Rounds alternate the two runs; the best round of each is kept.
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCryptographicHash>
+#include <QFile>
+#include <QFileDialog>
+#include <QFileInfo>
+#include <QLineEdit>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <algorithm>
+#include <chrono>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+#include "AlternateRounds.h"
+#include "DevSim.h"
+#include "DeviceIteminfo.h"
+#include "FaceDbMessages.h"
+#include "FaceOperateObj.h"
+#include "GlobalArg.h"
+#include "Model_ServiceLocator.h"
+#include "VNChannelNameSource.h"
+#include "VNFaceConfigBackupDataBaseDialog.h"
+#include "VNFileDialog.h"
+
+namespace {
+
+constexpr int kDbBytes = 20000000;
+constexpr uint32_t kSeed = 20;
+constexpr int kRounds = 5;
+constexpr int kWaitLimitMs = 120000;
+using Clock = std::chrono::steady_clock;
+
+double ms(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+bool WaitUntil(const std::function<bool()>& done)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(kWaitLimitMs);
+    QTimer wake;
+    wake.start(100);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// The device's engine, timed where it takes the replies (the dialog's handling runs inside).
+class TimedEngine : public FaceOperateObj
+{
+public:
+    explicit TimedEngine(DeviceIteminfo* dev) : FaceOperateObj(dev) {}
+    double totalMs = 0;
+    double longestMs = 0;
+    std::vector<double> each;
+
+protected:
+    void customEvent(QEvent* event) override
+    {
+        const auto start = Clock::now();
+        FaceOperateObj::customEvent(event);
+        const double took = ms(start, Clock::now());
+        totalMs += took;
+        longestMs = std::max(longestMs, took);
+        each.push_back(took);
+    }
+};
+
+struct Device {
+    std::unique_ptr<devsim::CDevSim> sim;
+    std::unique_ptr<DeviceIteminfo> dev;
+    TimedEngine* engine = nullptr;
+
+    bool Start()
+    {
+        devsim::DevSimConfig config;
+        config.channels = 1;
+        config.login.kind = devsim::SimDeviceKind::Nvr;
+        config.login.ControlBitArray[0] = 0x80;
+        sim = std::make_unique<devsim::CDevSim>(config);
+        sim->Faces().SetDatabase(kDbBytes, kSeed);
+        if (!sim->Start(0)) return false;
+        dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+        dev->ID = 1;
+        dev->GroupID = 1;
+        dev->Name = QStringLiteral("faces");
+        dev->Address = QStringLiteral("127.0.0.1");
+        dev->Port = sim->Port();
+        dev->User = QStringLiteral("admin");
+        dev->Password = QStringLiteral("123456");
+        dev->ChannelNum = 1;
+        dev->login(true);
+        if (!WaitUntil([&] {
+                return dev->m_faceOperate != nullptr && dev->m_faceParamHandle != nullptr &&
+                       dev->m_faceLinkStatus.value(QStringLiteral("status")).toString() == QLatin1String("success");
+            })) {
+            return false;
+        }
+        engine = new TimedEngine(dev.get());
+        dev->m_faceOperate = engine;
+        return true;
+    }
+    ~Device()
+    {
+        if (!dev) return;
+        dev->logout();
+        const auto end = Clock::now() + std::chrono::milliseconds(200);
+        while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+    }
+};
+
+struct Run {
+    double ms = -1;
+    double wallMs = 0;
+    double longestMs = 0;
+    double lastMs = 0;
+};
+
+Run DialogRun(Device& d, const QString& path)
+{
+    Run run;
+    QFile::remove(path);
+    const VNFileDialog::Runner previous = VNFileDialog::setRunner([path](QFileDialog& dialog, const VNFileDialog&) {
+        dialog.setDirectory(QFileInfo(path).absolutePath());
+        if (auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("fileNameEdit"))) {
+            edit->setText(QFileInfo(path).fileName());
+        }
+        return int(QDialog::Accepted);
+    });
+    d.engine->totalMs = 0;
+    d.engine->longestMs = 0;
+    d.engine->each.clear();
+    bool finished = false;
+    {
+        VNFaceConfigBackupDataBaseDialog dialog(d.dev.get());
+        dialog.setOperateModel(VNFaceConfigBackupDataBaseDialog::kBackupModel);
+        QObject::connect(&dialog, &Widget_DialogBase::doneRequest, [&finished](ResultType r, QObject*) {
+            finished = r == kResultFinished;
+        });
+        const auto start = Clock::now();
+        dialog.OnBtnSelPathClick();
+        const double startMs = ms(start, Clock::now());
+        const bool ok = WaitUntil([&] { return finished; });
+        run.wallMs = ms(start, Clock::now());
+        if (ok) {
+            run.ms = startMs + d.engine->totalMs;
+            run.longestMs = std::max(startMs, d.engine->longestMs);
+            // The last reply also runs the MD5 check of the whole file.
+            run.lastMs = d.engine->each.empty() ? 0 : d.engine->each.back();
+        }
+    }
+    VNFileDialog::setRunner(previous);
+    return run;
+}
+
+// The chunks the dialog receives, as the device sends them.
+std::vector<QByteArray> Chunks()
+{
+    const std::vector<uint8_t> db = devsim::SimDatabaseBytes(kDbBytes, kSeed);
+    std::vector<QByteArray> out;
+    for (int pos = 0; pos < kDbBytes; pos += facedb::kChunkBytes) {
+        const int size = std::min(facedb::kChunkBytes, kDbBytes - pos);
+        out.push_back(QByteArray(reinterpret_cast<const char*>(db.data()) + pos, size).toBase64());
+    }
+    return out;
+}
+
+Run BaselineRun(const std::vector<QByteArray>& chunks, const QString& path)
+{
+    Run run;
+    QFile::remove(path);
+    const auto start = Clock::now();
+    QFile file(path);
+    if (!file.open(QIODevice::WriteOnly)) return run;
+    bool ok = true;
+    for (const QByteArray& text : chunks) {
+        const auto chunkStart = Clock::now();
+        const QByteArray bytes = QByteArray::fromBase64(text);
+        ok = ok && file.write(bytes) == bytes.size();
+        run.longestMs = std::max(run.longestMs, ms(chunkStart, Clock::now()));
+    }
+    file.close();
+    run.wallMs = ms(start, Clock::now());
+    if (ok && file.size() == kDbBytes) run.ms = run.wallMs;
+    return run;
+}
+
+struct Figures {
+    Run dialog;
+    Run baseline;
+};
+
+const Figures& Results()
+{
+    static const Figures figures = [] {
+        Figures out;
+        QTemporaryDir dir;
+        Device d;
+        if (!dir.isValid() || !d.Start()) return out;
+        const QString dialogPath = dir.filePath(QStringLiteral("dialog.db"));
+        const QString basePath = dir.filePath(QStringLiteral("baseline.db"));
+        const std::vector<QByteArray> chunks = Chunks();
+        std::vector<Run> dialog;
+        std::vector<Run> baseline;
+        AlternateRounds(
+            kRounds, [&] { dialog.push_back(DialogRun(d, dialogPath)); },
+            [&] { baseline.push_back(BaselineRun(chunks, basePath)); });
+        auto best = [](const std::vector<Run>& runs) {
+            Run out = runs.front();
+            for (const Run& r : runs) {
+                if (r.ms < 0) return r;
+                if (r.ms < out.ms) out = r;
+            }
+            return out;
+        };
+        out.dialog = best(dialog);
+        out.baseline = best(baseline);
+        return out;
+    }();
+    return figures;
+}
+
+void face_db_backup_20mb(benchmark::State& state)
+{
+    const Figures& f = Results();
+    for (auto _ : state) {
+        if (f.dialog.ms < 0) {
+            state.SkipWithError("the backup did not end with success");
+            break;
+        }
+        state.counters["figure"] = f.dialog.ms;
+    }
+    state.counters["wall_ms"] = f.dialog.wallMs;
+    state.counters["longest_stall_ms"] = f.dialog.longestMs;
+    state.counters["last_chunk_and_md5_ms"] = f.dialog.lastMs;
+    if (f.baseline.ms > 0) state.counters["ratio"] = f.dialog.ms / f.baseline.ms;
+    state.SetLabel("GUI-thread ms of a 20 MB backup through the dialog; goal: at most 2 times the baseline, "
+                   "longest stall per chunk under 50 ms");
+}
+
+void face_db_backup_20mb_baseline(benchmark::State& state)
+{
+    const Figures& f = Results();
+    for (auto _ : state) {
+        if (f.baseline.ms < 0) {
+            state.SkipWithError("the chunks were not written");
+            break;
+        }
+        state.counters["figure"] = f.baseline.ms;
+    }
+    state.counters["longest_chunk_ms"] = f.baseline.longestMs;
+}
+
+BENCHMARK(face_db_backup_20mb)->Iterations(1)->UseRealTime();
+BENCHMARK(face_db_backup_20mb_baseline)->Iterations(1)->UseRealTime();
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    *GlobalArg::settingConfigPath() = home.path() + QStringLiteral("/vnclient.ini");
+    QApplication app(argc, argv);
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    Model_ServiceLocator::vn_nLoginType = 0;
+    VNChannelNameSource names;
+    Model_ServiceLocator::setChannelNameSource(&names);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Model_ServiceLocator::setChannelNameSource(nullptr);
+    return 0;
+}
