@@ -2,30 +2,26 @@
 
 #include <QCheckBox>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QIntValidator>
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QLayout>
 #include <QRegExpValidator>
 #include <QScreen>
 #include <QTimer>
 
 #include <algorithm>
-#include <iterator>
 
 #include "AddOptionDialog.h"
 #include "ApplyToDevice.h"
 #include "DeviceIteminfo.h"
-#include "Dialog_Base.h"
+#include "FaceDbDeviceTable.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
+#include "FacePictureSource.h"
 #include "FaceTexts.h"
 #include "FaceWaiting.h"
 #include "Model_ServiceLocator.h"
-#include "VNApplyToDeviceDelegate.h"
 #include "VNApplyToDeviceModel.h"
-#include "VNEquipmentModel.h"
-#include "FacePictureSource.h"
 #include "VNRepeatSelSnapedFacePicDialog.h"
 #include "WaitingDialog.h"
 #include "ui_VNFaceConfigAddFaceDialog.h"
@@ -61,12 +57,6 @@ const QString kRowAdded = QStringLiteral("Adding complete");
 const QString kRowAddFailed = QStringLiteral("Failed to add");
 const QString kRowEdited = QStringLiteral("Editing complete");
 const QString kRowEditFailed = QStringLiteral("Failed to Edit");
-
-// Device table column widths, columns 0 to 3.
-constexpr int kColumnWidths[] = {100, 100, 300, 300};
-constexpr int kDevTableHeaderHeight = 30;
-constexpr int kDevTableBoxSize = 20;
-constexpr int kDevTableBoxOffset = 6;
 
 // A 64-bit id as a device writes it: a number, or a numeric text.
 qint64 int64Of(const QJsonValue& value, qint64 fallback = -1)
@@ -170,28 +160,15 @@ void VNFaceConfigAddFaceDialog::init()
 
 void VNFaceConfigAddFaceDialog::initDeviceTable()
 {
-    QTableView* table = ui->m_pTableDev;
-    table->setFocusPolicy(Qt::NoFocus);
-    table->horizontalHeader()->setFixedHeight(addFaceDlg::kDevTableHeaderHeight);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->verticalHeader()->hide();
-    table->setModel(m_pModel);
-    for (int column = 0; column < int(std::size(addFaceDlg::kColumnWidths)); ++column) {
-        table->setColumnWidth(column, addFaceDlg::kColumnWidths[column]);
-    }
-    table->horizontalHeader()->setStretchLastSection(true);
-    m_pDelegate = new VNApplyToDeviceDelegate(table);
-    table->setItemDelegate(m_pDelegate);
-    if (m_pModel != nullptr && m_pDevice != nullptr) m_pModel->setCurrentDeviceName(m_pDevice->Name);
-
-    m_pHeaderChk = new QCheckBox(table->horizontalHeader()->viewport());
-    m_pHeaderChk->setObjectName(QStringLiteral("m_pHeaderChk"));
-    m_pHeaderChk->setTristate(true);
-    m_pHeaderChk->setCheckState(Qt::Unchecked);
-    m_pHeaderChk->setMinimumSize(addFaceDlg::kDevTableBoxSize, addFaceDlg::kDevTableBoxSize);
-    m_pHeaderChk->move(addFaceDlg::kDevTableBoxOffset, addFaceDlg::kDevTableBoxOffset);
+    const FaceDbDeviceTable::Parts parts =
+        FaceDbDeviceTable::setUp(ui->m_pTableDev, m_pModel, m_pDevice != nullptr ? m_pDevice->Name : QString());
+    m_pDelegate = parts.delegate;
+    m_pHeaderChk = parts.headerBox;
+    // The result column is what the operator waits for after a save: the dialog is at least
+    // as wide as the table's columns.
+    const QMargins margins = layout() != nullptr ? layout()->contentsMargins() : QMargins();
+    setMinimumWidth(std::max(minimumWidth(), FaceDbDeviceTable::columnsWidth(ui->m_pTableDev) + margins.left() +
+                                                 margins.right()));
 }
 
 void VNFaceConfigAddFaceDialog::CreateConnect()
@@ -330,36 +307,17 @@ void VNFaceConfigAddFaceDialog::OnDelPicFinish()
 
 void VNFaceConfigAddFaceDialog::tableItemChangedRsp(int state)
 {
-    const QSignalBlocker quiet(m_pHeaderChk);
-    m_pHeaderChk->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
+    FaceDbDeviceTable::showHeaderState(m_pHeaderChk, state);
 }
 
 void VNFaceConfigAddFaceDialog::headerCheckBoxRsp()
 {
-    // A click on an unchecked tri-state box makes it partly checked: the operator means all.
-    if (m_pHeaderChk->checkState() == Qt::PartiallyChecked) m_pHeaderChk->setCheckState(Qt::Checked);
-    emit headerViewStateChange(m_pHeaderChk->checkState() == Qt::Checked ? 2 : 0);
-}
-
-void VNFaceConfigAddFaceDialog::getSelDevice(QList<ApplyToDevice>& out) const
-{
-    if (m_pModel != nullptr) out = m_pModel->getChkUsableRows();
+    emit headerViewStateChange(FaceDbDeviceTable::clickedHeaderState(m_pHeaderChk));
 }
 
 void VNFaceConfigAddFaceDialog::getSelDeviceInfoByTable(QList<DeviceIteminfo*>& out) const
 {
-    QList<ApplyToDevice> rows;
-    getSelDevice(rows);
-    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-    if (devices == nullptr) return;
-    QList<quint64> ids;
-    for (const ApplyToDevice& row : qAsConst(rows)) ids.append(row.devId);
-    std::sort(ids.begin(), ids.end());
-    for (const quint64 id : qAsConst(ids)) {
-        DeviceIteminfo* device = devices->getDevItemByID(id);
-        // A device that went offline after the list was filled is no target.
-        if (device != nullptr && device->m_isOnline && !out.contains(device)) out.append(device);
-    }
+    out = FaceDbDeviceTable::checkedDevices(m_pModel);
 }
 
 // ---- saving ----
