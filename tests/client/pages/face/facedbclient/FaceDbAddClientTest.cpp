@@ -29,8 +29,6 @@
 #include "FaceDbClientSupport.h"
 #include "TestMedia.h"
 #include "VNApplyToDeviceDelegate.h"
-#include "VNEquipmentModel.h"
-#include "VNFaceConfig.h"
 #include "VNFaceConfigAddFaceDialog.h"
 #include "VNFaceConfigDelegate.h"
 #include "VNFaceConfigModel.h"
@@ -40,27 +38,7 @@ namespace {
 
 using namespace facedbclient;
 
-constexpr int kPersonsOfA = 41;
 constexpr int kRefused = 9;
-
-void addRoadPlanA(devsim::CSimFaceAnalytics& faces)
-{
-    devsim::SimFacePlan plan;
-    plan.groups = {{1, "Staff", 0, 0}, {2, "Stranger", 0, 0}};
-    devsim::SimAddLibraryPersons(plan, 1, kPersonsOfA, 100);
-    faces.SetPlan(plan);
-}
-
-void addRoadPlanB(devsim::CSimFaceAnalytics& faces)
-{
-    faces.SetPlan(devsim::SimFacePlan());
-}
-
-DeviceIteminfo* deviceInRow(int row)
-{
-    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-    return devices != nullptr ? devices->getDeviceByRow(row) : nullptr;
-}
 
 using faceclient::ModalSteps;
 using faceclient::contentOf;
@@ -192,19 +170,14 @@ struct AddRoad {
     DeviceIteminfo* b = nullptr;
 };
 
-void openListingA(AddRoad& road)
+void openListingA(liveclient::Run& run, AddRoad& road)
 {
-    road.a = deviceInRow(0);
-    road.b = deviceInRow(1);
-    ASSERT_NE(road.a, nullptr);
-    ASSERT_NE(road.b, nullptr);
-    ASSERT_TRUE(liveclient::WaitUntil(
-        [&] { return faceSessionOpen(road.a) && faceSessionOpen(road.b) && road.a->m_faceGroupsReceived &&
-                     road.b->m_faceGroupsReceived; },
-        kLoginWaitMs));
+    ASSERT_TRUE(bothReady(run));
+    road.a = deviceOf(run.sim());
+    road.b = deviceOf(run.twin());
+    // The twin is stored after A: A's row comes first in the dialog's device list.
+    ASSERT_LT(road.a->ID, road.b->ID);
     road.page = openFaceDbPage();
-    // The main window names a page's widget after its page key, not its form.
-    if (road.page == nullptr) road.page = liveclient::WaitForShown<VNFaceConfig>(kWaitMs);
     ASSERT_NE(road.page, nullptr);
     const Form form(road.page);
     clickDevice(form, road.a->Name);
@@ -238,14 +211,11 @@ QJsonObject sentFace(const QJsonObject& message)
 void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
 {
     liveclient::Options options;
-    options.faceDevice = true;
-    options.twinDevice = true;
-    options.facePlan = addRoadPlanA;
     options.twinFacePlan = [bResult](devsim::CSimFaceAnalytics& faces) {
-        addRoadPlanB(faces);
+        planB(faces);
         if (bResult != 0) faces.FailNext("AI_addFaces", bResult);
     };
-    liveclient::Run run(options);
+    liveclient::Run run(twoFaceDevices(options));
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
     QTemporaryDir dir;
@@ -254,7 +224,7 @@ void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
 
     runClient(run, [&](Live&) {
         AddRoad road;
-        openListingA(road);
+        openListingA(run, road);
         if (::testing::Test::HasFatalFailure()) return;
         const std::size_t fromA = receivedCount(run.sim());
         const std::size_t fromB = receivedCount(run.twin());
@@ -313,7 +283,7 @@ void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
         const QList<QJsonObject> toB = receivedSince(run.twin(), fromB);
         ASSERT_EQ(ofType(toA, "AI_addFaces").size(), 1) << described(toA);
         EXPECT_TRUE(ofType(toA, "AI_addGroup").isEmpty()) << described(toA);
-        EXPECT_EQ(sentFace(ofType(toA, "AI_addFaces").at(0)).value("GrpId").toVariant().toLongLong(), 1);
+        EXPECT_EQ(sentFace(ofType(toA, "AI_addFaces").at(0)).value("GrpId").toVariant().toLongLong(), kStaffGroup);
 
         QStringList bTypes;
         for (const QJsonObject& m : toB) {
@@ -328,7 +298,7 @@ void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
         ASSERT_GT(bStaff, 0);
         ASSERT_FALSE(ofType(toB, "AI_addFaces").isEmpty());
         EXPECT_EQ(sentFace(ofType(toB, "AI_addFaces").at(0)).value("GrpId").toVariant().toLongLong(), bStaff);
-        EXPECT_EQ(run.sim().Faces().Plan().persons.size(), std::size_t(kPersonsOfA + 1));
+        EXPECT_EQ(run.sim().Faces().Plan().persons.size(), std::size_t(kStaffPersons + 1));
         EXPECT_EQ(run.twin().Faces().Plan().persons.size(), bResult == 0 ? 1u : 0u);
     });
 }
@@ -345,18 +315,13 @@ TEST(FaceDbAddClient, ARefusalOfBLeavesAsRowComplete)
 
 TEST(FaceDbAddClient, EditModifiesTheListedFaceByItsIdOnEachCheckedDevice)
 {
-    liveclient::Options options;
-    options.faceDevice = true;
-    options.twinDevice = true;
-    options.facePlan = addRoadPlanA;
-    options.twinFacePlan = addRoadPlanB;
-    liveclient::Run run(options);
+    liveclient::Run run(twoFaceDevices());
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
 
     runClient(run, [&](Live&) {
         AddRoad road;
-        openListingA(road);
+        openListingA(run, road);
         if (::testing::Test::HasFatalFailure()) return;
         const Form form(road.page);
         const QString listedName = cellText(form, 0, 1);
@@ -412,7 +377,7 @@ TEST(FaceDbAddClient, EditModifiesTheListedFaceByItsIdOnEachCheckedDevice)
             EXPECT_EQ(sentFace(modify).value("Name").toString(), "Renamed");
         }
         const std::vector<devsim::SimLibraryPerson> persons = run.sim().Faces().Plan().persons;
-        EXPECT_EQ(persons.size(), std::size_t(kPersonsOfA));
+        EXPECT_EQ(persons.size(), std::size_t(kStaffPersons));
         const auto edited = std::find_if(persons.begin(), persons.end(),
                                          [&](const devsim::SimLibraryPerson& p) { return p.id == listedId; });
         ASSERT_NE(edited, persons.end());
