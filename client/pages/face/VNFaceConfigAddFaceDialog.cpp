@@ -1,33 +1,27 @@
 #include "VNFaceConfigAddFaceDialog.h"
 
 #include <QCheckBox>
-#include <QFile>
 #include <QGuiApplication>
-#include <QHeaderView>
 #include <QIntValidator>
 #include <QJsonArray>
-#include <QJsonDocument>
+#include <QLayout>
 #include <QRegExpValidator>
 #include <QScreen>
-#include <QStandardPaths>
 #include <QTimer>
 
 #include <algorithm>
-#include <iterator>
 
 #include "AddOptionDialog.h"
 #include "ApplyToDevice.h"
 #include "DeviceIteminfo.h"
-#include "Dialog_Base.h"
+#include "FaceDbDeviceTable.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
+#include "FacePictureSource.h"
 #include "FaceTexts.h"
 #include "FaceWaiting.h"
 #include "Model_ServiceLocator.h"
-#include "VNApplyToDeviceDelegate.h"
 #include "VNApplyToDeviceModel.h"
-#include "VNEquipmentModel.h"
-#include "VNFileDialog.h"
 #include "VNRepeatSelSnapedFacePicDialog.h"
 #include "WaitingDialog.h"
 #include "ui_VNFaceConfigAddFaceDialog.h"
@@ -48,14 +42,9 @@ constexpr int kTextNameAndAge = 1316;
 
 constexpr int kMaxAge = 255;
 constexpr int kSingleChoice = 1;
-// A picture file above this size is taken as unreadable rather than held whole (and again
-// as Base64) in memory.
-constexpr qint64 kMaxPictureFileBytes = 16 * 1024 * 1024;
 
 const char* const kStranger = "Stranger";
 const char* const kImage1 = "Image1";
-const char* const kFaceImage = "FaceImage";
-const char* const kFaceImageFlag = "bFaceImage";
 const char* const kFaceId = "FaceId";
 const char* const kGrpId = "GrpId";
 const char* const kDetectType = "DetectType";
@@ -68,12 +57,6 @@ const QString kRowAdded = QStringLiteral("Adding complete");
 const QString kRowAddFailed = QStringLiteral("Failed to add");
 const QString kRowEdited = QStringLiteral("Editing complete");
 const QString kRowEditFailed = QStringLiteral("Failed to Edit");
-
-// Device table column widths, columns 0 to 3.
-constexpr int kColumnWidths[] = {100, 100, 300, 300};
-constexpr int kDevTableHeaderHeight = 30;
-constexpr int kDevTableBoxSize = 20;
-constexpr int kDevTableBoxOffset = 6;
 
 // A 64-bit id as a device writes it: a number, or a numeric text.
 qint64 int64Of(const QJsonValue& value, qint64 fallback = -1)
@@ -103,17 +86,8 @@ QJsonObject request(const char* type, const QJsonObject& data)
     return QJsonObject{{key(FaceMsg::kMsgType), key(type)}, {key(FaceMsg::kData), data}};
 }
 
-// Sets the engine type for the life of a snapshot picker, and back to 0 on every way out.
-class SnapshotPickerScope
-{
-public:
-    SnapshotPickerScope() { FaceOperateObj::s_EngineType = 1; }
-    ~SnapshotPickerScope() { FaceOperateObj::s_EngineType = 0; }
-    SnapshotPickerScope(const SnapshotPickerScope&) = delete;
-    SnapshotPickerScope& operator=(const SnapshotPickerScope&) = delete;
-};
-
-void centreOnScreen(QWidget* window)
+// The dialog itself opens in the middle of the screen's available area.
+void centreInAvailableArea(QWidget* window)
 {
     if (QScreen* screen = QGuiApplication::primaryScreen()) {
         QRect place = window->frameGeometry();
@@ -162,7 +136,7 @@ void VNFaceConfigAddFaceDialog::init()
 {
     m_pTimer = new QTimer(this);
     m_pTimer->setSingleShot(true);
-    addFaceDlg::centreOnScreen(this);
+    addFaceDlg::centreInAvailableArea(this);
 
     ui->m_pLineAgeEditPage->setValidator(new QIntValidator(0, addFaceDlg::kMaxAge, ui->m_pLineAgeEditPage));
     const QRegExp digits(QStringLiteral("[0-9]+$"), Qt::CaseSensitive);
@@ -186,28 +160,15 @@ void VNFaceConfigAddFaceDialog::init()
 
 void VNFaceConfigAddFaceDialog::initDeviceTable()
 {
-    QTableView* table = ui->m_pTableDev;
-    table->setFocusPolicy(Qt::NoFocus);
-    table->horizontalHeader()->setFixedHeight(addFaceDlg::kDevTableHeaderHeight);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->verticalHeader()->hide();
-    table->setModel(m_pModel);
-    for (int column = 0; column < int(std::size(addFaceDlg::kColumnWidths)); ++column) {
-        table->setColumnWidth(column, addFaceDlg::kColumnWidths[column]);
-    }
-    table->horizontalHeader()->setStretchLastSection(true);
-    m_pDelegate = new VNApplyToDeviceDelegate(table);
-    table->setItemDelegate(m_pDelegate);
-    if (m_pModel != nullptr && m_pDevice != nullptr) m_pModel->setCurrentDeviceName(m_pDevice->Name);
-
-    m_pHeaderChk = new QCheckBox(table->horizontalHeader()->viewport());
-    m_pHeaderChk->setObjectName(QStringLiteral("m_pHeaderChk"));
-    m_pHeaderChk->setTristate(true);
-    m_pHeaderChk->setCheckState(Qt::Unchecked);
-    m_pHeaderChk->setMinimumSize(addFaceDlg::kDevTableBoxSize, addFaceDlg::kDevTableBoxSize);
-    m_pHeaderChk->move(addFaceDlg::kDevTableBoxOffset, addFaceDlg::kDevTableBoxOffset);
+    const FaceDbDeviceTable::Parts parts =
+        FaceDbDeviceTable::setUp(ui->m_pTableDev, m_pModel, m_pDevice != nullptr ? m_pDevice->Name : QString());
+    m_pDelegate = parts.delegate;
+    m_pHeaderChk = parts.headerBox;
+    // The result column is what the operator waits for after a save: the dialog is at least
+    // as wide as the table's columns.
+    const QMargins margins = layout() != nullptr ? layout()->contentsMargins() : QMargins();
+    setMinimumWidth(std::max(minimumWidth(), FaceDbDeviceTable::columnsWidth(ui->m_pTableDev) + margins.left() +
+                                                 margins.right()));
 }
 
 void VNFaceConfigAddFaceDialog::CreateConnect()
@@ -297,50 +258,29 @@ void VNFaceConfigAddFaceDialog::OnBtnChangeHeadClick()
 
 void VNFaceConfigAddFaceDialog::selPicByLocal(QList<QJsonObject>& out)
 {
-    QString filter;
-    for (const char* suffix : {"jpg", "jpeg", "png"}) {
-        filter += QStringLiteral("*.") + QLatin1String(suffix) + QLatin1Char(' ');
-    }
-    VNFileDialog chooser;
-    chooser.m_fileMode = QFileDialog::ExistingFiles;
-    chooser.m_strFilter = filter;
-    chooser.m_strDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    chooser.showDialog();
-    if (chooser.m_files.size() != 1) {
+    const QStringList files = facePicture::chooseFiles();
+    if (files.size() != 1) {
         faceText::toast(addFaceDlg::kTextPictureCount);
         return;
     }
-    QByteArray bytes;
-    QFile file(chooser.m_files.first());
-    if (file.open(QIODevice::ReadOnly) && file.size() <= addFaceDlg::kMaxPictureFileBytes) {
-        bytes = file.read(addFaceDlg::kMaxPictureFileBytes);
-    }
+    // A file that cannot be read gives an empty picture, which Save still sends as chosen.
+    const QByteArray bytes = facePicture::readFile(files.first());
     out.append(QJsonObject{{key(addFaceDlg::kImage1), QString::fromLatin1(bytes.toBase64())}});
 }
 
 bool VNFaceConfigAddFaceDialog::selPicByDevCapture(QList<QJsonObject>& out)
 {
-    addFaceDlg::SnapshotPickerScope scope;
+    facePicture::SnapshotPickerScope scope;
     auto* picker = new VNRepeatSelSnapedFacePicDialog(m_pDevice, nullptr);
     picker->m_nSelMode = addFaceDlg::kSingleChoice;
     picker->hideChk(false);
-    Dialog_Base frame(picker, faceText::text(addFaceDlg::kTextSnapshotPicker), nullptr, true, 0);
-    frame.activateWindow();
-    addFaceDlg::centreOnScreen(&frame);
-    frame.raise();
-    if (frame.exec() != kResultFinished) return true;
-
     QList<QJsonObject> chosen;
-    picker->getSelPic(chosen);
+    if (!facePicture::runSnapshotPicker(picker, faceText::text(addFaceDlg::kTextSnapshotPicker), chosen)) return true;
     if (chosen.size() != 1) {
         faceText::toast(addFaceDlg::kTextPictureCount);
         return false;
     }
-    const QJsonObject& snapshot = chosen.first();
-    const bool useImage1 =
-        snapshot.contains(key(addFaceDlg::kFaceImageFlag)) && !snapshot.value(key(addFaceDlg::kFaceImageFlag)).toBool();
-    const char* const source = useImage1 ? addFaceDlg::kImage1 : addFaceDlg::kFaceImage;
-    out.append(QJsonObject{{key(addFaceDlg::kImage1), snapshot.value(key(source))}});
+    out.append(QJsonObject{{key(addFaceDlg::kImage1), facePicture::snapshotPicture(chosen.first())}});
     return true;
 }
 
@@ -367,36 +307,17 @@ void VNFaceConfigAddFaceDialog::OnDelPicFinish()
 
 void VNFaceConfigAddFaceDialog::tableItemChangedRsp(int state)
 {
-    const QSignalBlocker quiet(m_pHeaderChk);
-    m_pHeaderChk->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
+    FaceDbDeviceTable::showHeaderState(m_pHeaderChk, state);
 }
 
 void VNFaceConfigAddFaceDialog::headerCheckBoxRsp()
 {
-    // A click on an unchecked tri-state box makes it partly checked: the operator means all.
-    if (m_pHeaderChk->checkState() == Qt::PartiallyChecked) m_pHeaderChk->setCheckState(Qt::Checked);
-    emit headerViewStateChange(m_pHeaderChk->checkState() == Qt::Checked ? 2 : 0);
-}
-
-void VNFaceConfigAddFaceDialog::getSelDevice(QList<ApplyToDevice>& out) const
-{
-    if (m_pModel != nullptr) out = m_pModel->getChkUsableRows();
+    emit headerViewStateChange(FaceDbDeviceTable::clickedHeaderState(m_pHeaderChk));
 }
 
 void VNFaceConfigAddFaceDialog::getSelDeviceInfoByTable(QList<DeviceIteminfo*>& out) const
 {
-    QList<ApplyToDevice> rows;
-    getSelDevice(rows);
-    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-    if (devices == nullptr) return;
-    QList<quint64> ids;
-    for (const ApplyToDevice& row : qAsConst(rows)) ids.append(row.devId);
-    std::sort(ids.begin(), ids.end());
-    for (const quint64 id : qAsConst(ids)) {
-        DeviceIteminfo* device = devices->getDevItemByID(id);
-        // A device that went offline after the list was filled is no target.
-        if (device != nullptr && device->m_isOnline && !out.contains(device)) out.append(device);
-    }
+    out = FaceDbDeviceTable::checkedDevices(m_pModel);
 }
 
 // ---- saving ----

@@ -9,7 +9,6 @@
 
 #include "Widget_DialogBase.h"
 
-struct ApplyToDevice;
 class DeviceIteminfo;
 class FaceOperateObj;
 class QCheckBox;
@@ -88,7 +87,6 @@ private:
     bool selPicByDevCapture(QList<QJsonObject>& out);
     static QString GetGroupName(DeviceIteminfo* device, qint64 id);
 
-    void getSelDevice(QList<ApplyToDevice>& out) const;
     void getSelDeviceInfoByTable(QList<DeviceIteminfo*>& out) const;
     qint64 IsHaveGroup(const QMap<qint64, QJsonObject>& groups) const;
     void AddGroupReq(DeviceIteminfo* device);

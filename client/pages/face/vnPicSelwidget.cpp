@@ -1,15 +1,11 @@
 #include "vnPicSelwidget.h"
 
 #include <QBuffer>
-#include <QFile>
-#include <QGuiApplication>
 #include <QIcon>
 #include <QJsonArray>
 #include <QListWidgetItem>
 #include <QMessageBox>
 #include <QPixmap>
-#include <QScreen>
-#include <QStandardPaths>
 
 #include "AddOptionDialog.h"
 #include "DeviceIteminfo.h"
@@ -19,7 +15,7 @@
 #include "Model_MsgHelper.h"
 #include "ResFun.h"
 #include "VNFaceImageWidget.h"
-#include "VNFileDialog.h"
+#include "FacePictureSource.h"
 #include "VNRepeatSelSnapedFacePicDialog.h"
 #include "VNRepeatVisitorsFaceImage.h"
 #include "VNRepeatVisitorsObj.h"
@@ -39,10 +35,6 @@ constexpr int kAddTileId = -1;
 constexpr int kTypeChosen = 0;
 constexpr int kTypeHeadView = 1;
 constexpr int kTypeHeadPick = 2;
-
-// A picture file above this size is not read: it is sent as an unreadable file is, with an
-// empty picture, instead of being held whole in memory (and again as Base64).
-constexpr qint64 kMaxPictureFileBytes = 16 * 1024 * 1024;
 
 const QString kKeyImage = QStringLiteral("Image");
 const QString kKeyImage1 = QStringLiteral("Image1");
@@ -89,25 +81,6 @@ bool askYes(const QString& text)
     return QMessageBox::question(nullptr, QObject::tr("Notice"), text,
                                  QMessageBox::Yes | QMessageBox::No) == QMessageBox::Yes;
 }
-
-// The whole file, or nothing when it cannot be opened or is too large to hold.
-QByteArray readPictureFile(const QString& path)
-{
-    QFile file(path);
-    if (!file.open(QIODevice::ReadOnly) || file.size() > kMaxPictureFileBytes) return QByteArray();
-    return file.read(kMaxPictureFileBytes);
-}
-
-// Sets the engine type for the life of a picker of the device's snapshots, and back to 0 on
-// every way out.
-class SnapshotPickerScope
-{
-public:
-    SnapshotPickerScope() { FaceOperateObj::s_EngineType = 1; }
-    ~SnapshotPickerScope() { FaceOperateObj::s_EngineType = 0; }
-    SnapshotPickerScope(const SnapshotPickerScope&) = delete;
-    SnapshotPickerScope& operator=(const SnapshotPickerScope&) = delete;
-};
 
 }  // namespace picSel
 
@@ -449,23 +422,14 @@ void vnPicSelwidget::OnPicIsClickReq(int id)
 
 void vnPicSelwidget::selPicByLocal(QList<QJsonObject>& out)
 {
-    QString filter;
-    for (const char* suffix : {"jpg", "jpeg", "png"}) {
-        filter += QStringLiteral("*.") + QLatin1String(suffix) + QLatin1Char(' ');
-    }
-    VNFileDialog chooser;
-    chooser.m_fileMode = QFileDialog::ExistingFiles;
-    chooser.m_strFilter = filter;
-    chooser.m_strDir = QStandardPaths::writableLocation(QStandardPaths::DesktopLocation);
-    chooser.showDialog();
-    const QStringList files = chooser.m_files;
+    const QStringList files = facePicture::chooseFiles();
     if (files.isEmpty() || files.size() > kMaxLocalFiles) {
         picSel::toast(ToastKind::Failure, LoadStringFromID(picSel::kTextFileCount));
         return;
     }
     const QJsonValue personId = m_person.value(picSel::kKeyId);
     for (const QString& path : files) {
-        const QByteArray bytes = picSel::readPictureFile(path);
+        const QByteArray bytes = facePicture::readFile(path);
         QJsonObject record;
         record.insert(picSel::kKeyId, picSel::kAddTileId);
         record.insert(picSel::kKeyFaceId, personId);
@@ -476,35 +440,23 @@ void vnPicSelwidget::selPicByLocal(QList<QJsonObject>& out)
 
 bool vnPicSelwidget::selPicByDevCapture(QList<QJsonObject>& out)
 {
-    picSel::SnapshotPickerScope scope;
+    facePicture::SnapshotPickerScope scope;
     auto* picker = new VNRepeatSelSnapedFacePicDialog(m_pDevice, nullptr);
     picker->m_nSelMode = picSel::kPickerSeveral;
     picker->setPic(m_person);
     picker->hideChk(true);
-    Dialog_Base frame(picker, LoadStringFromID(picSel::kTextSnapshotPicker), nullptr, true, 0);
-    frame.activateWindow();
-    if (QScreen* screen = QGuiApplication::primaryScreen()) {
-        QRect place = frame.frameGeometry();
-        place.moveCenter(screen->geometry().center());
-        frame.move(place.topLeft());
-    }
-    frame.raise();
-    if (frame.exec() != kResultFinished) return true;
-
     QList<QJsonObject> chosen;
-    picker->getSelPic(chosen);
+    if (!facePicture::runSnapshotPicker(picker, LoadStringFromID(picSel::kTextSnapshotPicker), chosen)) return true;
     if (chosen.isEmpty()) {
         picSel::toast(ToastKind::Failure, picSel::kNoneChosen);
         return false;
     }
     const QJsonValue personId = m_person.value(picSel::kKeyId);
     for (const QJsonObject& snapshot : qAsConst(chosen)) {
-        const bool useImage1 = snapshot.contains(picSel::kKeyFaceImageFlag) &&
-                               !snapshot.value(picSel::kKeyFaceImageFlag).toBool();
         QJsonObject record;
         record.insert(picSel::kKeyId, picSel::kAddTileId);
         record.insert(picSel::kKeyFaceId, personId);
-        record.insert(picSel::kKeyImage, snapshot.value(useImage1 ? picSel::kKeyImage1 : picSel::kKeyFaceImage));
+        record.insert(picSel::kKeyImage, facePicture::snapshotPicture(snapshot));
         out.append(record);
     }
     return true;

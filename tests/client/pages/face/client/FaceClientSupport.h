@@ -11,6 +11,8 @@
 #include <QApplication>
 #include <QDate>
 #include <QDateTime>
+#include <QDialog>
+#include <QTimer>
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonArray>
@@ -452,6 +454,63 @@ inline ::testing::AssertionResult tilesShowTheirFaces(VNSearchPicWidget* grid)
         }
     }
     return ::testing::AssertionSuccess();
+}
+
+// ---- modal windows, answered in turn while they run ----
+
+// Each step looks at the active modal window and returns true once it has dealt with it; the
+// next step then waits for its own window. Modal windows that no step takes (the waiting
+// dialogs) are left alone. Steps that take too long make it close the window, so that the test
+// goes on.
+class ModalSteps : public QObject
+{
+public:
+    using Step = std::function<bool(QWidget* modal)>;
+
+    explicit ModalSteps(std::vector<Step> steps) : m_steps(std::move(steps))
+    {
+        connect(&m_timer, &QTimer::timeout, this, &ModalSteps::look);
+        m_timer.start(50);
+        m_clock.start();
+    }
+    bool done() const { return m_next == m_steps.size(); }
+    // The step now looked for (for a failure's message).
+    std::size_t next() const { return m_next; }
+    bool gaveUp = false;
+
+private:
+    void look()
+    {
+        QWidget* modal = QApplication::activeModalWidget();
+        if (modal == nullptr || done()) return;
+        if (m_clock.elapsed() > 3 * kWaitMs) {
+            gaveUp = true;
+            if (auto* frame = qobject_cast<Dialog_Base*>(modal)) {
+                frame->closeDialog();
+            } else if (auto* other = qobject_cast<QDialog*>(modal)) {
+                other->reject();
+            }
+            return;
+        }
+        // A step that runs a nested loop is not tried again from inside it.
+        if (m_busy) return;
+        m_busy = true;
+        if (m_steps[m_next](modal)) ++m_next;
+        m_busy = false;
+    }
+
+    std::vector<Step> m_steps;
+    std::size_t m_next = 0;
+    bool m_busy = false;
+    QTimer m_timer;
+    QElapsedTimer m_clock;
+};
+
+template <class Content>
+Content* contentOf(QWidget* modal)
+{
+    auto* frame = qobject_cast<Dialog_Base*>(modal);
+    return frame != nullptr ? qobject_cast<Content*>(frame->getMainWidget()) : nullptr;
 }
 
 }  // namespace faceclient

@@ -29,6 +29,7 @@
 #include "VNApplyToDeviceModel.h"
 #include "VNEquipmentModel.h"
 #include "VNFaceConfigAddFaceDialog.h"
+#include "VNRepeatSelSnapedFacePicDialog.h"
 #include "VNFacePicWidget.h"
 #include "vnPicSelwidget.h"
 
@@ -185,6 +186,14 @@ protected:
         for (int row = 1; row < model()->rowCount(); ++row) clickRowBox(row);
     }
 
+    // The add dialog with every device checked and a filled form, before Save.
+    void addOnEveryDevice()
+    {
+        open(kAdd);
+        checkAll();
+        fillForm();
+    }
+
     // Presses Save; returns once its wait (if any) is over.
     void save()
     {
@@ -307,6 +316,55 @@ TEST_F(FaceDbAdd, SaveRefusesAnIncompleteFormAndSendsNothing)
     }
 }
 
+TEST_F(FaceDbAdd, HeadPictureTakesOneFileUnchangedOrNothing)
+{
+    world(1);
+    const QString other = dir.filePath(QStringLiteral("other.png"));
+    ASSERT_TRUE(QFile::copy(picturePath, other));
+    open(kAdd);
+    type("m_pLineNameEditPage", QStringLiteral("Bob"));
+    type("m_pLineAgeEditPage", QStringLiteral("30"));
+    const auto chooseLocal = [](Dialog_Base* frame) { ClickButton(frame->getMainWidget(), "m_pBtnLocal"); };
+    {
+        // Two files: refused, and there is still no picture to save.
+        FilePicks picks({picturePath, other});
+        OnNextDialog<AddOptionDialog>(chooseLocal);
+        MarkToasts();
+        ClickButton(dialog.get(), "m_pBtnChangeHead");
+        drain();
+        EXPECT_EQ(picks.filters, QStringList({"*.jpg *.jpeg *.png"}));
+        EXPECT_EQ(LastToast(), Text(1280));
+        EXPECT_FALSE(child<VNFacePicWidget>("m_PicWidEditPage")->hasImage());
+    }
+    {
+        // The snapshot picker closed by its frame: nothing chosen, the engine back to plain searches.
+        int engineInPicker = -1;
+        OnNextDialog<AddOptionDialog>([](Dialog_Base* frame) { ClickButton(frame->getMainWidget(), "m_pBtnCaptrue"); });
+        OnNextDialog<VNRepeatSelSnapedFacePicDialog>([&](Dialog_Base* frame) {
+            engineInPicker = FaceOperateObj::s_EngineType;
+            frame->closeDialog();
+        });
+        ClickButton(dialog.get(), "m_pBtnChangeHead");
+        drain();
+        EXPECT_EQ(engineInPicker, 1);
+        EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+        EXPECT_FALSE(child<VNFacePicWidget>("m_PicWidEditPage")->hasImage());
+    }
+    MarkToasts();
+    save();
+    EXPECT_EQ(LastToast(), Text(1315));
+    EXPECT_TRUE(sent.of("AI_addFaces").isEmpty());
+
+    // One file: its bytes go out Base64-encoded and otherwise unchanged.
+    choosePicture();
+    save();
+    QFile file(picturePath);
+    ASSERT_TRUE(file.open(QIODevice::ReadOnly));
+    ASSERT_EQ(sent.of("AI_addFaces").size(), 1);
+    EXPECT_EQ(firstFace(sent.of("AI_addFaces").at(0)).value("Image1").toString(),
+              QString::fromLatin1(file.readAll().toBase64()));
+}
+
 TEST_F(FaceDbAdd, AgeZeroIsAnAge)
 {
     world(1);
@@ -323,9 +381,7 @@ TEST_F(FaceDbAdd, AgeZeroIsAnAge)
 TEST_F(FaceDbAdd, AddCreatesTheGroupOnlyWhereItIsMissingWithThatDevicesNewId)
 {
     world(2);
-    open(kAdd);
-    checkAll();
-    fillForm();
+    addOnEveryDevice();
     // The picture is shown as chosen.
     EXPECT_TRUE(child<VNFacePicWidget>("m_PicWidEditPage")->hasImage());
     save();
@@ -365,9 +421,7 @@ TEST_F(FaceDbAdd, EachGroupCreationAnswersTheDeviceThatAsked)
 {
     // B and C both lack "Staff"; their devices hand out different new ids.
     world(3, {{{7, "Guards", 0, 0}}, {{5000, "Guards", 0, 0}}});
-    open(kAdd);
-    checkAll();
-    fillForm();
+    addOnEveryDevice();
     save();
     EXPECT_EQ(sent.summary(), QStringList({"100:AI_addFaces", "200:AI_addGroup", "300:AI_addGroup",
                                            "200:AI_addFaces", "300:AI_addFaces"}));
@@ -408,9 +462,7 @@ TEST_F(FaceDbAdd, ARefusalSettlesOnlyTheRowOfTheDeviceThatRefused)
         SCOPED_TRACE(c.name);
         world(2);
         sim(c.refusing).FailNext(c.type, 9);
-        open(kAdd);
-        checkAll();
-        fillForm();
+        addOnEveryDevice();
         MarkToasts();
         save();
         EXPECT_FALSE(dialog->isWaiting());
@@ -431,9 +483,7 @@ TEST_F(FaceDbAdd, TheWaitLastsUntilEveryDeviceHasAnswered)
     sim(1).Silent("AI_addGroup");
     dialog.reset();
     VNFaceConfigAddFaceDialog::setDefaultWaitGuardMs(400);
-    open(kAdd);
-    checkAll();
-    fillForm();
+    addOnEveryDevice();
     // Looks at the dialog while its wait runs, once A's row is settled.
     QStringList seenWhileWaiting;
     bool waitingAfterA = false;
@@ -458,9 +508,7 @@ TEST_F(FaceDbAdd, AFailureReportEndsOnlyThatDevicesWait)
 {
     world(2, {{{1, "Staff", 0, 0}}});
     sim(1).StatusFail("AI_addFaces");
-    open(kAdd);
-    checkAll();
-    fillForm();
+    addOnEveryDevice();
     MarkToasts();
     save();
     EXPECT_FALSE(dialog->isWaiting());
@@ -484,9 +532,7 @@ TEST_F(FaceDbAdd, AnOfflineDeviceIsNoTargetAndItsRowSaysUnsupported)
 {
     world(2);
     dev(1)->m_isOnline = false;
-    open(kAdd);
-    checkAll();
-    fillForm();
+    addOnEveryDevice();
     save();
     EXPECT_EQ(sent.summary(), QStringList({"100:AI_addFaces"}));
     EXPECT_EQ(rows(), QStringList({"Adding complete", "Device unsupport"}));

@@ -29,8 +29,6 @@
 #include "FaceDbClientSupport.h"
 #include "TestMedia.h"
 #include "VNApplyToDeviceDelegate.h"
-#include "VNEquipmentModel.h"
-#include "VNFaceConfig.h"
 #include "VNFaceConfigAddFaceDialog.h"
 #include "VNFaceConfigDelegate.h"
 #include "VNFaceConfigModel.h"
@@ -40,78 +38,10 @@ namespace {
 
 using namespace facedbclient;
 
-constexpr int kPersonsOfA = 41;
 constexpr int kRefused = 9;
 
-void addRoadPlanA(devsim::CSimFaceAnalytics& faces)
-{
-    devsim::SimFacePlan plan;
-    plan.groups = {{1, "Staff", 0, 0}, {2, "Stranger", 0, 0}};
-    devsim::SimAddLibraryPersons(plan, 1, kPersonsOfA, 100);
-    faces.SetPlan(plan);
-}
-
-void addRoadPlanB(devsim::CSimFaceAnalytics& faces)
-{
-    faces.SetPlan(devsim::SimFacePlan());
-}
-
-DeviceIteminfo* deviceInRow(int row)
-{
-    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-    return devices != nullptr ? devices->getDeviceByRow(row) : nullptr;
-}
-
-// Steps run one after the other on whatever modal window is active; a step that does not
-// find its window yet is tried again 50 ms later. A step that opens a further modal window
-// does so from the event loop, so that the steps keep running inside it.
-class AddDialogSteps : public QObject
-{
-public:
-    using Step = std::function<bool(QWidget* modal)>;
-
-    explicit AddDialogSteps(std::vector<Step> steps) : m_steps(std::move(steps))
-    {
-        connect(&m_timer, &QTimer::timeout, this, &AddDialogSteps::look);
-        m_timer.start(50);
-        m_clock.start();
-    }
-    bool done() const { return m_next == m_steps.size(); }
-    std::size_t next() const { return m_next; }
-    bool gaveUp = false;
-
-private:
-    void look()
-    {
-        QWidget* modal = QApplication::activeModalWidget();
-        if (modal == nullptr || done() || m_busy) return;
-        if (m_clock.elapsed() > 3 * kWaitMs) {
-            gaveUp = true;
-            if (auto* frame = qobject_cast<Dialog_Base*>(modal)) {
-                frame->closeDialog();
-            } else if (auto* other = qobject_cast<QDialog*>(modal)) {
-                other->reject();
-            }
-            return;
-        }
-        m_busy = true;
-        if (m_steps[m_next](modal)) ++m_next;
-        m_busy = false;
-    }
-
-    std::vector<Step> m_steps;
-    std::size_t m_next = 0;
-    bool m_busy = false;
-    QTimer m_timer;
-    QElapsedTimer m_clock;
-};
-
-template <class Content>
-Content* frameContent(QWidget* modal)
-{
-    auto* frame = qobject_cast<Dialog_Base*>(modal);
-    return frame != nullptr ? qobject_cast<Content*>(frame->getMainWidget()) : nullptr;
-}
+using faceclient::ModalSteps;
+using faceclient::contentOf;
 
 // Clicks from the event loop, so that a modal window the click opens runs outside the step.
 void clickLater(QWidget* widget)
@@ -173,10 +103,10 @@ QPushButton* buttonOf(QWidget* dialog, const char* name)
 }
 
 // The picture source dialog: "local".
-AddDialogSteps::Step chooseLocal()
+ModalSteps::Step chooseLocal()
 {
     return [](QWidget* modal) {
-        auto* choice = frameContent<AddOptionDialog>(modal);
+        auto* choice = contentOf<AddOptionDialog>(modal);
         if (choice == nullptr) return false;
         auto* local = choice->findChild<QPushButton*>(QStringLiteral("m_pBtnLocal"));
         if (local == nullptr) return false;
@@ -186,7 +116,7 @@ AddDialogSteps::Step chooseLocal()
 }
 
 // The file chooser: the path typed into its name field, then Open.
-AddDialogSteps::Step chooseFile(const QString& path)
+ModalSteps::Step chooseFile(const QString& path)
 {
     return [path](QWidget* modal) {
         auto* chooser = qobject_cast<QFileDialog*>(modal);
@@ -200,10 +130,10 @@ AddDialogSteps::Step chooseFile(const QString& path)
 }
 
 // The add or edit dialog, shown and not waiting: `body` acts in it.
-AddDialogSteps::Step inDialog(std::function<void(Dialog_Base*, VNFaceConfigAddFaceDialog*)> body)
+ModalSteps::Step inDialog(std::function<void(Dialog_Base*, VNFaceConfigAddFaceDialog*)> body)
 {
     return [body](QWidget* modal) {
-        auto* dialog = frameContent<VNFaceConfigAddFaceDialog>(modal);
+        auto* dialog = contentOf<VNFaceConfigAddFaceDialog>(modal);
         if (dialog == nullptr || !dialog->isVisible() || dialog->isWaiting()) return false;
         body(qobject_cast<Dialog_Base*>(modal), dialog);
         return true;
@@ -240,19 +170,14 @@ struct AddRoad {
     DeviceIteminfo* b = nullptr;
 };
 
-void openListingA(AddRoad& road)
+void openListingA(liveclient::Run& run, AddRoad& road)
 {
-    road.a = deviceInRow(0);
-    road.b = deviceInRow(1);
-    ASSERT_NE(road.a, nullptr);
-    ASSERT_NE(road.b, nullptr);
-    ASSERT_TRUE(liveclient::WaitUntil(
-        [&] { return faceSessionOpen(road.a) && faceSessionOpen(road.b) && road.a->m_faceGroupsReceived &&
-                     road.b->m_faceGroupsReceived; },
-        kLoginWaitMs));
+    ASSERT_TRUE(bothReady(run));
+    road.a = deviceOf(run.sim());
+    road.b = deviceOf(run.twin());
+    // The twin is stored after A: A's row comes first in the dialog's device list.
+    ASSERT_LT(road.a->ID, road.b->ID);
     road.page = openFaceDbPage();
-    // The main window names a page's widget after its page key, not its form.
-    if (road.page == nullptr) road.page = liveclient::WaitForShown<VNFaceConfig>(kWaitMs);
     ASSERT_NE(road.page, nullptr);
     const Form form(road.page);
     clickDevice(form, road.a->Name);
@@ -286,14 +211,11 @@ QJsonObject sentFace(const QJsonObject& message)
 void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
 {
     liveclient::Options options;
-    options.faceDevice = true;
-    options.twinDevice = true;
-    options.facePlan = addRoadPlanA;
     options.twinFacePlan = [bResult](devsim::CSimFaceAnalytics& faces) {
-        addRoadPlanB(faces);
+        planB(faces);
         if (bResult != 0) faces.FailNext("AI_addFaces", bResult);
     };
-    liveclient::Run run(options);
+    liveclient::Run run(twoFaceDevices(options));
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
     QTemporaryDir dir;
@@ -302,7 +224,7 @@ void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
 
     runClient(run, [&](Live&) {
         AddRoad road;
-        openListingA(road);
+        openListingA(run, road);
         if (::testing::Test::HasFatalFailure()) return;
         const std::size_t fromA = receivedCount(run.sim());
         const std::size_t fromB = receivedCount(run.twin());
@@ -311,7 +233,7 @@ void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
         bool saved = false;
         QStringList rowsAfterSave;
         RowWatch watch;
-        AddDialogSteps steps({
+        ModalSteps steps({
             inDialog([&](Dialog_Base*, VNFaceConfigAddFaceDialog* dialog) {
                 clickDeviceBox(dialog, 1);  // B; A's row comes checked
                 typeInto(dialog, "m_pLineNameEditPage", QStringLiteral("Bob"));
@@ -335,7 +257,7 @@ void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
                 });
             }),
             [&](QWidget* modal) {
-                auto* dialog = frameContent<VNFaceConfigAddFaceDialog>(modal);
+                auto* dialog = contentOf<VNFaceConfigAddFaceDialog>(modal);
                 if (dialog == nullptr || !saved) return false;
                 watch.stop();
                 showResults(dialog);
@@ -361,7 +283,7 @@ void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
         const QList<QJsonObject> toB = receivedSince(run.twin(), fromB);
         ASSERT_EQ(ofType(toA, "AI_addFaces").size(), 1) << described(toA);
         EXPECT_TRUE(ofType(toA, "AI_addGroup").isEmpty()) << described(toA);
-        EXPECT_EQ(sentFace(ofType(toA, "AI_addFaces").at(0)).value("GrpId").toVariant().toLongLong(), 1);
+        EXPECT_EQ(sentFace(ofType(toA, "AI_addFaces").at(0)).value("GrpId").toVariant().toLongLong(), kStaffGroup);
 
         QStringList bTypes;
         for (const QJsonObject& m : toB) {
@@ -376,7 +298,7 @@ void addOnBoth(int bResult, const QStringList& finalRows, const char* shotName)
         ASSERT_GT(bStaff, 0);
         ASSERT_FALSE(ofType(toB, "AI_addFaces").isEmpty());
         EXPECT_EQ(sentFace(ofType(toB, "AI_addFaces").at(0)).value("GrpId").toVariant().toLongLong(), bStaff);
-        EXPECT_EQ(run.sim().Faces().Plan().persons.size(), std::size_t(kPersonsOfA + 1));
+        EXPECT_EQ(run.sim().Faces().Plan().persons.size(), std::size_t(kStaffPersons + 1));
         EXPECT_EQ(run.twin().Faces().Plan().persons.size(), bResult == 0 ? 1u : 0u);
     });
 }
@@ -393,18 +315,13 @@ TEST(FaceDbAddClient, ARefusalOfBLeavesAsRowComplete)
 
 TEST(FaceDbAddClient, EditModifiesTheListedFaceByItsIdOnEachCheckedDevice)
 {
-    liveclient::Options options;
-    options.faceDevice = true;
-    options.twinDevice = true;
-    options.facePlan = addRoadPlanA;
-    options.twinFacePlan = addRoadPlanB;
-    liveclient::Run run(options);
+    liveclient::Run run(twoFaceDevices());
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
 
     runClient(run, [&](Live&) {
         AddRoad road;
-        openListingA(road);
+        openListingA(run, road);
         if (::testing::Test::HasFatalFailure()) return;
         const Form form(road.page);
         const QString listedName = cellText(form, 0, 1);
@@ -416,7 +333,7 @@ TEST(FaceDbAddClient, EditModifiesTheListedFaceByItsIdOnEachCheckedDevice)
         QString shownName;
         QStringList rowsAfterSave;
         bool saved = false;
-        AddDialogSteps steps({
+        ModalSteps steps({
             inDialog([&](Dialog_Base*, VNFaceConfigAddFaceDialog* dialog) {
                 shownName = dialog->findChild<QLineEdit*>(QStringLiteral("m_pLineNameEditPage"))->text();
                 clickDeviceBox(dialog, 1);
@@ -430,7 +347,7 @@ TEST(FaceDbAddClient, EditModifiesTheListedFaceByItsIdOnEachCheckedDevice)
                 });
             }),
             [&](QWidget* modal) {
-                auto* dialog = frameContent<VNFaceConfigAddFaceDialog>(modal);
+                auto* dialog = contentOf<VNFaceConfigAddFaceDialog>(modal);
                 if (dialog == nullptr || !saved) return false;
                 showResults(dialog);
                 shot(dialog, "facedb-edit-done");
@@ -460,7 +377,7 @@ TEST(FaceDbAddClient, EditModifiesTheListedFaceByItsIdOnEachCheckedDevice)
             EXPECT_EQ(sentFace(modify).value("Name").toString(), "Renamed");
         }
         const std::vector<devsim::SimLibraryPerson> persons = run.sim().Faces().Plan().persons;
-        EXPECT_EQ(persons.size(), std::size_t(kPersonsOfA));
+        EXPECT_EQ(persons.size(), std::size_t(kStaffPersons));
         const auto edited = std::find_if(persons.begin(), persons.end(),
                                          [&](const devsim::SimLibraryPerson& p) { return p.id == listedId; });
         ASSERT_NE(edited, persons.end());
