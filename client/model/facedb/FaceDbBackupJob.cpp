@@ -77,7 +77,13 @@ FaceDbStep FaceDbBackupJob::onChunk(const QJsonObject& data)
 FaceDbStep FaceDbBackupJob::next()
 {
     if (m_phase != Phase::Fetching) return FaceDbStep();
-    if (m_pos >= m_size) return finish();
+    if (m_pos >= m_size) {
+        m_phase = Phase::Held;
+        m_outstanding = -1;
+        FaceDbStep step;
+        step.checkDue = true;
+        return step;
+    }
     if (!m_running || m_outstanding >= 0) return FaceDbStep();
     const qint64 size = std::min<qint64>(m_size - m_pos, m_chunkBytes);
     m_outstanding = m_pos;
@@ -87,12 +93,6 @@ FaceDbStep FaceDbBackupJob::next()
     step.request = facedb::request(facedb::kOpBackupChunk, {{QStringLiteral("Pos"), int(m_pos)},
                                                             {QStringLiteral("Size"), int(size)}});
     return step;
-}
-
-FaceDbStep FaceDbBackupJob::setRunning(bool running)
-{
-    m_running = running;
-    return running ? next() : FaceDbStep();
 }
 
 void FaceDbBackupJob::deviceFailed()
@@ -112,15 +112,6 @@ int FaceDbBackupJob::deviceBack()
     return facedb::kTextDeviceBack;
 }
 
-FaceDbStep FaceDbBackupJob::halt(int toastId)
-{
-    m_outstanding = -1;
-    m_running = false;
-    FaceDbStep step;
-    step.toastId = toastId;
-    return step;
-}
-
 bool FaceDbBackupJob::writeChunk(const QByteArray& bytes)
 {
     QFile file(m_path);
@@ -135,9 +126,9 @@ bool FaceDbBackupJob::writeChunk(const QByteArray& bytes)
 
 FaceDbStep FaceDbBackupJob::finish()
 {
-    m_phase = Phase::Checked;
-    m_outstanding = -1;
     FaceDbStep step;
+    if (m_phase != Phase::Held) return step;
+    m_phase = Phase::Checked;
     QString md5;
     if (facedb::md5OfFile(m_path, md5) < 0) {
         step.toastId = facedb::kTextFileError;

@@ -125,21 +125,6 @@ FaceDbStep FaceDbImportJob::next()
     return step;
 }
 
-FaceDbStep FaceDbImportJob::setRunning(bool running)
-{
-    m_running = running;
-    return running ? next() : FaceDbStep();
-}
-
-FaceDbStep FaceDbImportJob::halt(int toastId)
-{
-    m_outstanding = -1;
-    m_running = false;
-    FaceDbStep step;
-    step.toastId = toastId;
-    return step;
-}
-
 FaceDbStep FaceDbImportJob::stop()
 {
     m_phase = Phase::Stopping;

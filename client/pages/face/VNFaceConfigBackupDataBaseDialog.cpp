@@ -64,6 +64,12 @@ int VNFaceConfigBackupDataBaseDialog::progress() const
     return ui->m_ProgressBar->value();
 }
 
+FaceDbTransfer* VNFaceConfigBackupDataBaseDialog::transfer() const
+{
+    if (m_backup) return m_backup.get();
+    return m_import.get();
+}
+
 FaceOperateObj* VNFaceConfigBackupDataBaseDialog::engine() const
 {
     return m_pDevice.isNull() ? nullptr : m_pDevice->m_faceOperate;
@@ -164,20 +170,12 @@ void VNFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
     const bool running = m_bRunning == 0;
     m_bRunning = running ? 1 : 0;
     SetBtnStatus(m_bRunning);
-    if (m_backup) {
-        apply(m_backup->setRunning(running));
-    } else if (m_import) {
-        apply(m_import->setRunning(running));
-    }
+    if (FaceDbTransfer* job = transfer()) apply(job->setRunning(running));
 }
 
 void VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(QJsonObject resObj)
 {
-    if (m_backup) {
-        apply(m_backup->onReply(resObj));
-    } else if (m_import) {
-        apply(m_import->onReply(resObj));
-    }
+    if (FaceDbTransfer* job = transfer()) apply(job->onReply(resObj));
 }
 
 void VNFaceConfigBackupDataBaseDialog::OnSearchFail()
@@ -199,7 +197,7 @@ void VNFaceConfigBackupDataBaseDialog::recvDevConnectStatus(int status, bool)
 
 void VNFaceConfigBackupDataBaseDialog::OnBackupDBFinish()
 {
-    if (m_backup) apply(m_backup->next());
+    if (m_backup) apply(m_backup->finish());
 }
 
 void VNFaceConfigBackupDataBaseDialog::apply(const FaceDbStep& step)
@@ -210,10 +208,15 @@ void VNFaceConfigBackupDataBaseDialog::apply(const FaceDbStep& step)
     if (step.progress >= 0) ui->m_ProgressBar->setValue(step.progress);
     if (step.toastId != 0) faceText::toast(step.toastId);
     // A halted transfer waits for a resume: the button shows play.
-    const bool running = m_backup ? m_backup->running() : m_import ? m_import->running() : m_bRunning != 0;
+    const FaceDbTransfer* job = transfer();
+    const bool running = job != nullptr ? job->running() : m_bRunning != 0;
     if (running != (m_bRunning != 0)) {
         m_bRunning = running ? 1 : 0;
         SetBtnStatus(m_bRunning);
+    }
+    // The whole file's MD5 runs from the event loop, not inside the last chunk's reply.
+    if (step.checkDue) {
+        QMetaObject::invokeMethod(this, &VNFaceConfigBackupDataBaseDialog::OnBackupDBFinish, Qt::QueuedConnection);
     }
     if (step.done && !m_bReported) {
         m_bReported = true;

@@ -40,6 +40,16 @@ struct Run {
             job->phase() != FaceDbBackupJob::Phase::Starting) {
             std::abort();
         }
+        if (step.checkDue) {
+            // As the dialog does, from its event loop: the final check once, when every byte
+            // the device announced is held; success only for the whole database.
+            if (job->held() != job->fileSize()) std::abort();
+            const FaceDbStep check = job->finish();
+            if (check.done != (file == db) || job->finish().done) std::abort();
+            if (done) std::abort();
+            done = true;
+            return;
+        }
         if (step.done) {
             if (done || file != db) std::abort();
             done = true;
