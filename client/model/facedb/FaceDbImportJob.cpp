@@ -11,8 +11,10 @@ FaceDbStep FaceDbImportJob::start()
 {
     FaceDbStep step;
     if (m_phase != Phase::Idle) return step;
+    // A refused file leaves nothing to run: the pause/resume button shows play.
     if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly)) {
         qDebug() << "file open error";
+        m_running = false;
         step.toastId = facedb::kTextFileError;
         return step;
     }
@@ -21,6 +23,7 @@ FaceDbStep FaceDbImportJob::start()
     QString md5;
     const qint64 size = announced <= 0 || announced > facedb::kMaxFileBytes ? -1 : facedb::md5OfFile(m_file.fileName(), md5);
     if (size <= 0 || size != announced) {
+        m_running = false;
         step.toastId = facedb::kTextFileError;
         return step;
     }

@@ -191,7 +191,12 @@ void VNFaceConfigBackupDataBaseDialog::recvDevConnectStatus(int status, bool)
 {
     if (status != kLoggedIn || !m_backup) return;
     const int notice = m_backup->deviceBack();
-    faceText::toast(notice);
+    if (notice == facedb::kTextDeviceBack) {
+        // Good news, not a failure.
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Notice << faceText::text(notice);
+    } else {
+        faceText::toast(notice);
+    }
     ui->m_pBtnCancel->setEnabled(true);
 }
 
