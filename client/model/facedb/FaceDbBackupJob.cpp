@@ -76,6 +76,13 @@ FaceDbStep FaceDbBackupJob::onChunk(const QJsonObject& data)
 
 FaceDbStep FaceDbBackupJob::next()
 {
+    // The size and MD5 were asked for on a connection that was lost since.
+    if (m_phase == Phase::Starting && m_infoLost && m_running) {
+        m_infoLost = false;
+        FaceDbStep step;
+        step.request = facedb::request(facedb::kOpGetInfo);
+        return step;
+    }
     if (m_phase != Phase::Fetching) return FaceDbStep();
     if (m_pos >= m_size) {
         m_phase = Phase::Held;
@@ -104,6 +111,7 @@ void FaceDbBackupJob::deviceFailed()
 int FaceDbBackupJob::deviceBack()
 {
     m_outstanding = -1;
+    m_infoLost = m_phase == Phase::Starting;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) return facedb::kTextFileError;
     // The file never holds more than the bytes counted; one cut short outside the client is

@@ -64,4 +64,6 @@ private:
     Phase m_phase = Phase::Idle;
     QString m_deviceMd5;
     qint64 m_outstandingSize = 0;
+    // The device logged in again before it answered the size request: a resume asks again.
+    bool m_infoLost = false;
 };

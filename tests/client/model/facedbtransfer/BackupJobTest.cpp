@@ -312,6 +312,25 @@ TEST_F(BackupJobTest, DeviceBackAsksAgainFromTheBytesHeld)
     EXPECT_EQ(ReadAll(path), db);
 }
 
+TEST_F(BackupJobTest, SizeRequestLostWithTheConnectionIsAskedAgainOnResume)
+{
+    db = Blob(3000, 12);
+    job = std::make_unique<FaceDbBackupJob>(path);
+    ASSERT_FALSE(job->start().isEmpty());
+    job->deviceFailed();
+    EXPECT_TRUE(job->setRunning(true).request.isEmpty());
+    job->setRunning(false);
+    EXPECT_EQ(job->deviceBack(), facedb::kTextDeviceBack);
+    const FaceDbStep again = job->setRunning(true);
+    EXPECT_EQ(Int(again.request, "OpType"), facedb::kOpGetInfo);
+    // Once only.
+    job->setRunning(false);
+    EXPECT_TRUE(job->setRunning(true).request.isEmpty());
+    FaceDbStep step = job->onReply(Reply(facedb::kOpGetInfo, {{"MD5", Md5(db)}, {"FileSize", db.size()}}));
+    step = checked(job->onReply(ChunkReply(db, step.request)));
+    EXPECT_TRUE(step.done);
+}
+
 TEST_F(BackupJobTest, LocalFileProblems)
 {
     // Cannot be created: nothing to send.

@@ -55,6 +55,11 @@ struct Run {
             done = true;
         }
         if (step.request.isEmpty()) return;
+        // The size asked for again, after a login lost the first request.
+        if (Int(step.request, "OpType") == facedb::kOpGetInfo) {
+            if (job->phase() != FaceDbBackupJob::Phase::Starting) std::abort();
+            return;
+        }
         if (Int(step.request, "OpType") != facedb::kOpBackupChunk || wasWaiting) std::abort();
         const qint64 pos = Int(step.request, "Pos");
         const qint64 size = Int(step.request, "Size");
