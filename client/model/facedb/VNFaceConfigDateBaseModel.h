@@ -1,21 +1,18 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QList>
 #include <QString>
-#include <QStringList>
+
+#include "FaceDbTableModel.h"
 
 // The devices whose face database can be backed up or imported, on the database sub-page of
 // the face database page: number, name, online state and the two operation buttons. A
 // service model kept for the whole run. GUI thread only.
-class VNFaceConfigDateBaseModel : public QAbstractTableModel
+class VNFaceConfigDateBaseModel : public FaceDbTableModel
 {
     Q_OBJECT
 public:
     enum Column { kColNo = 0, kColName = 1, kColStatus = 2, kColOperation = 3 };
-
-    // Alignment of every cell and header section.
-    static constexpr int kAlignCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 
     explicit VNFaceConfigDateBaseModel(QObject* parent = nullptr);
     ~VNFaceConfigDateBaseModel() override;
@@ -25,11 +22,12 @@ public:
     // The device name of a row; empty outside the rows.
     QString deviceNameAt(int row) const;
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Inherited: rowCount(), columnCount(), index(), headerData().
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
+
+protected:
+    int rows() const override;
+    void* recordAt(int row) const override;
 
 private:
     struct Row
@@ -41,6 +39,5 @@ private:
 
     void setHorizontalHeaderList();
 
-    QStringList m_headers;
     QList<Row> m_rows;
 };

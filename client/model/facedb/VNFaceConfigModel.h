@@ -1,25 +1,22 @@
 #pragma once
 
-#include <QAbstractTableModel>
 #include <QJsonObject>
 #include <QList>
-#include <QStringList>
+
+#include "FaceDbCheckTableModel.h"
 
 // One page of a device's library faces on the face database page: number and check box,
 // name, ID code, phone and the row's edit and delete buttons. A service model kept for the
 // whole run; the page refills it per page and empties it when it leaves. Check marks are
 // row numbers and survive a new page; a checked row number past the rows shown is never
 // handed out. GUI thread only.
-class VNFaceConfigModel : public QAbstractTableModel
+class VNFaceConfigModel : public FaceDbCheckTableModel
 {
     Q_OBJECT
 public:
     // A row's check mark: reads as a bool, written as 2 (check) or any other int (uncheck).
     static constexpr int kCheckRole = 2304;
     enum Column { kColNo = 0, kColName = 1, kColIdCode = 2, kColPhone = 3, kColOperation = 4 };
-
-    // Alignment of every cell and header section.
-    static constexpr int kAlignCentre = Qt::AlignHCenter | Qt::AlignVCenter;
 
     explicit VNFaceConfigModel(QObject* parent = nullptr);
     ~VNFaceConfigModel() override;
@@ -31,37 +28,22 @@ public:
 
     // Replaces the rows inside a model reset; the checked rows are kept.
     void setInfo(const QList<QJsonObject>& list);
-    // The checked rows in the order they were checked, leaving out row numbers past the
-    // rows shown.
-    QList<int> getChkLs() const;
     // The record of a row; an empty object outside the rows.
     QJsonObject getInfo(int row) const;
-    // Empties the checked rows; no signal.
-    void clearChk();
     // Empties the rows and the checked rows inside a model reset.
     void clearAll();
 
-    int rowCount(const QModelIndex& parent = QModelIndex()) const override;
-    int columnCount(const QModelIndex& parent = QModelIndex()) const override;
-    QModelIndex index(int row, int column, const QModelIndex& parent = QModelIndex()) const override;
-    Qt::ItemFlags flags(const QModelIndex& index) const override;
-    QVariant headerData(int section, Qt::Orientation orientation, int role = Qt::DisplayRole) const override;
+    // Inherited: getChkLs(), clearChk(), setData() (answers true also for a write it does not
+    // take), flags(), rowCount(), columnCount(), index(), headerData(), the slot
+    // headerViewStateToTable(int) and the signal checkStateToHeaderView(int).
     QVariant data(const QModelIndex& index, int role = Qt::DisplayRole) const override;
-    bool setData(const QModelIndex& index, const QVariant& value, int role = Qt::EditRole) override;
 
-public slots:
-    // The header box changed: 2 checks every row, any other state unchecks every row.
-    void headerViewStateToTable(int state);
-
-signals:
-    // 0 no row, 1 some rows, 2 every row checked.
-    void checkStateToHeaderView(int state);
+protected:
+    int rows() const override;
+    void* recordAt(int row) const override;
 
 private:
     void setHorizontalHeaderList();
-    int headerState() const;
 
-    QStringList m_headers;
     QList<QJsonObject> m_rows;
-    QList<int> m_checked;
 };

@@ -1,10 +1,14 @@
 #include "FaceDbCell.h"
 
 #include <QApplication>
+#include <QAbstractItemModel>
 #include <QIcon>
+#include <QMouseEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QStyle>
 #include <QStyleOptionButton>
+#include <QStyledItemDelegate>
 #include <QTextOption>
 #include <QWidget>
 
@@ -47,6 +51,13 @@ std::unique_ptr<SSPushButton> buttonLook(const char* picture, int sliceWidth)
     return button;
 }
 
+std::unique_ptr<QPushButton> statusLook()
+{
+    auto button = std::make_unique<QPushButton>();
+    button->setStyleSheet(QStringLiteral("background: transparent;"));
+    return button;
+}
+
 QIcon themedIcon(const char* picture)
 {
     return QIcon(ResFun::GetPngResUrlByName(QLatin1String(picture), true));
@@ -56,6 +67,30 @@ bool isMouseEvent(QEvent::Type type)
 {
     return type == QEvent::MouseButtonPress || type == QEvent::MouseButtonRelease || type == QEvent::MouseMove ||
            type == QEvent::MouseButtonDblClick;
+}
+
+void paintPlainCell(const QStyledItemDelegate* delegate, QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index)
+{
+    // The base painting fills the option from the index itself.
+    QStyleOptionViewItem plain(option);
+    plain.state &= ~QStyle::State_HasFocus;
+    delegate->QStyledItemDelegate::paint(painter, plain, index);
+}
+
+bool toggleOnCheckBoxPress(QEvent* event, QAbstractItemModel* model, const QModelIndex& index, const QRect& checkBox,
+                           int checkRole)
+{
+    if (event->type() != QEvent::MouseButtonPress) {
+        return false;
+    }
+    const auto* mouse = static_cast<const QMouseEvent*>(event);
+    if (mouse->button() != Qt::LeftButton || !checkBox.contains(mouse->localPos().toPoint())) {
+        return false;
+    }
+    const bool checked = model->data(index, checkRole).toBool();
+    model->setData(index, checked ? Qt::Unchecked : Qt::Checked, checkRole);
+    return true;
 }
 
 void paintCheckAndNumber(QPainter* painter, const QRect& checkBox, bool checked, int row,

@@ -5,9 +5,14 @@
 
 #include <memory>
 
+class QAbstractItemModel;
 class QIcon;
+class QModelIndex;
+class QStyledItemDelegate;
+class QStyleOptionViewItem;
 class SSPushButton;
 class QPainter;
+class QPushButton;
 class QWidget;
 
 // Cell geometry and painting shared by the table delegates of the face database page and
@@ -34,10 +39,21 @@ QRect iconRect(const QRect& cell);
 
 // A never-shown button styled from one sprite of the themed picture, slices of sliceWidth.
 std::unique_ptr<SSPushButton> buttonLook(const char* picture, int sliceWidth);
+// A never-shown plain button with a transparent background: the style source of a drawn
+// status icon.
+std::unique_ptr<QPushButton> statusLook();
 // The themed picture as an icon.
 QIcon themedIcon(const char* picture);
 // Whether the event is a press, release, double click or move of the mouse.
 bool isMouseEvent(QEvent::Type type);
+
+// The delegate's standard painting of the cell without a focus frame.
+void paintPlainCell(const QStyledItemDelegate* delegate, QPainter* painter, const QStyleOptionViewItem& option,
+                    const QModelIndex& index);
+// A left press inside checkBox writes the row's check inverted (0 or 2) through the model
+// and is taken; every other event is left to the view.
+bool toggleOnCheckBoxPress(QEvent* event, QAbstractItemModel* model, const QModelIndex& index, const QRect& checkBox,
+                           int checkRole);
 
 // Draws the check box picture (checkedIcon or uncheckedIcon) into checkBox and row + 1
 // beside it in black.

@@ -1,11 +1,9 @@
 #include "VNApplyToDeviceDelegate.h"
 
-#include <QMouseEvent>
 #include <QPainter>
 #include <QPushButton>
 
 #include "FaceDbCell.h"
-#include "ResFun.h"
 #include "VNApplyToDeviceModel.h"
 
 VNApplyToDeviceDelegate::VNApplyToDeviceDelegate(QObject* parent)
@@ -14,9 +12,8 @@ VNApplyToDeviceDelegate::VNApplyToDeviceDelegate(QObject* parent)
       m_offline(FaceDbCell::themedIcon("Equipmentmanagement/Offline")),
       m_checked(FaceDbCell::themedIcon("playback/Checkbox_selected")),
       m_unchecked(FaceDbCell::themedIcon("playback/Checkbox_unselected")),
-      m_pStatusLook(std::make_unique<QPushButton>())
+      m_pStatusLook(FaceDbCell::statusLook())
 {
-    m_pStatusLook->setStyleSheet(QStringLiteral("background: transparent;"));
 }
 
 VNApplyToDeviceDelegate::~VNApplyToDeviceDelegate() = default;
@@ -34,11 +31,7 @@ QRect VNApplyToDeviceDelegate::getCheckBoxRect(const QStyleOptionViewItem& optio
 void VNApplyToDeviceDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                     const QModelIndex& index) const
 {
-    QStyleOptionViewItem plain(option);
-    initStyleOption(&plain, index);
-    plain.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, plain, index);
-
+    FaceDbCell::paintPlainCell(this, painter, option, index);
     if (index.column() == VNApplyToDeviceModel::kColNo) {
         const bool checked = index.data(VNApplyToDeviceModel::kCheckRole).toBool();
         FaceDbCell::paintCheckAndNumber(painter, getCheckBoxRect(option), checked, index.row(), m_checked,
@@ -53,14 +46,9 @@ bool VNApplyToDeviceDelegate::editorEvent(QEvent* event, QAbstractItemModel* mod
                                           const QStyleOptionViewItem& option, const QModelIndex& index)
 {
     if (model == nullptr || !index.isValid() || !model->flags(index).testFlag(Qt::ItemIsEnabled) ||
-        index.column() != VNApplyToDeviceModel::kColNo || event->type() != QEvent::MouseButtonPress) {
+        index.column() != VNApplyToDeviceModel::kColNo) {
         return false;
     }
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    if (mouse->button() != Qt::LeftButton || !getCheckBoxRect(option).contains(mouse->localPos().toPoint())) {
-        return false;
-    }
-    const bool checked = model->data(index, VNApplyToDeviceModel::kCheckRole).toBool();
-    model->setData(index, checked ? Qt::Unchecked : Qt::Checked, VNApplyToDeviceModel::kCheckRole);
-    return true;
+    return FaceDbCell::toggleOnCheckBoxPress(event, model, index, getCheckBoxRect(option),
+                                             VNApplyToDeviceModel::kCheckRole);
 }

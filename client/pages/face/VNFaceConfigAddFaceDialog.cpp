@@ -67,9 +67,9 @@ const QString kRowEditFailed = QStringLiteral("Failed to Edit");
 
 // Device table column widths, columns 0 to 3.
 constexpr int kColumnWidths[] = {100, 100, 300, 300};
-constexpr int kHeaderHeight = 30;
-constexpr int kHeaderBoxSize = 20;
-constexpr int kHeaderBoxOffset = 6;
+constexpr int kDevTableHeaderHeight = 30;
+constexpr int kDevTableBoxSize = 20;
+constexpr int kDevTableBoxOffset = 6;
 
 // A 64-bit id as a device writes it: a number, or a numeric text.
 qint64 int64Of(const QJsonValue& value, qint64 fallback = -1)
@@ -182,7 +182,7 @@ void VNFaceConfigAddFaceDialog::initDeviceTable()
 {
     QTableView* table = ui->m_pTableDev;
     table->setFocusPolicy(Qt::NoFocus);
-    table->horizontalHeader()->setFixedHeight(kHeaderHeight);
+    table->horizontalHeader()->setFixedHeight(kDevTableHeaderHeight);
     table->setEditTriggers(QAbstractItemView::NoEditTriggers);
     table->setSelectionMode(QAbstractItemView::SingleSelection);
     table->setSelectionBehavior(QAbstractItemView::SelectRows);
@@ -200,8 +200,8 @@ void VNFaceConfigAddFaceDialog::initDeviceTable()
     m_pHeaderChk->setObjectName(QStringLiteral("m_pHeaderChk"));
     m_pHeaderChk->setTristate(true);
     m_pHeaderChk->setCheckState(Qt::Unchecked);
-    m_pHeaderChk->setMinimumSize(kHeaderBoxSize, kHeaderBoxSize);
-    m_pHeaderChk->move(kHeaderBoxOffset, kHeaderBoxOffset);
+    m_pHeaderChk->setMinimumSize(kDevTableBoxSize, kDevTableBoxSize);
+    m_pHeaderChk->move(kDevTableBoxOffset, kDevTableBoxOffset);
 }
 
 void VNFaceConfigAddFaceDialog::CreateConnect()

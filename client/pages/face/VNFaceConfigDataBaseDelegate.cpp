@@ -6,20 +6,17 @@
 #include <QToolTip>
 
 #include "FaceDbCell.h"
-#include "ResFun.h"
 #include "SSPushButton.h"
-#include "VNFaceConfigDateBaseModel.h"
 #include "XmlLanguage.h"
 
 VNFaceConfigDataBaseDelegate::VNFaceConfigDataBaseDelegate(QObject* parent)
     : QStyledItemDelegate(parent),
       m_offline(FaceDbCell::themedIcon("Equipmentmanagement/Offline")),
       m_online(FaceDbCell::themedIcon("Equipmentmanagement/Online")),
-      m_pStatusLook(std::make_unique<QPushButton>()),
-      m_pLeftLook(FaceDbCell::buttonLook("faceID/Download", kOperationSliceWidth)),
-      m_pRightLook(FaceDbCell::buttonLook("faceID/Upload", kOperationSliceWidth))
+      m_pStatusLook(FaceDbCell::statusLook()),
+      m_buttons(FaceDbCell::buttonLook("faceID/Download", kOperationSliceWidth),
+                FaceDbCell::buttonLook("faceID/Upload", kOperationSliceWidth))
 {
-    m_pStatusLook->setStyleSheet(QStringLiteral("background: transparent;"));
 }
 
 VNFaceConfigDataBaseDelegate::~VNFaceConfigDataBaseDelegate() = default;
@@ -32,29 +29,12 @@ void VNFaceConfigDataBaseDelegate::initStyleOption(QStyleOptionViewItem* option,
 void VNFaceConfigDataBaseDelegate::paint(QPainter* painter, const QStyleOptionViewItem& option,
                                          const QModelIndex& index) const
 {
-    QStyleOptionViewItem plain(option);
-    initStyleOption(&plain, index);
-    plain.state &= ~QStyle::State_HasFocus;
-    QStyledItemDelegate::paint(painter, plain, index);
-
+    FaceDbCell::paintPlainCell(this, painter, option, index);
     if (index.column() == kStatusColumn) {
         const bool online = index.data(Qt::DisplayRole).toInt() == 1;
         FaceDbCell::paintStatusIcon(painter, option.rect, online, m_online, m_offline, m_pStatusLook.get());
     } else if (index.column() == kButtonColumn) {
-        for (int i = kLeftButton; i <= kRightButton; ++i) {
-            QStyleOptionButton button;
-            button.rect = FaceDbCell::buttonRect(option.rect, i);
-            button.state = QStyle::State_Enabled;
-            if (button.rect.contains(m_mousePoint)) {
-                if (m_nMouseState == kMousePressed) {
-                    button.state |= QStyle::State_Sunken;
-                } else if (m_nMouseState == kMouseHover) {
-                    button.state |= QStyle::State_MouseOver;
-                }
-            }
-            SSPushButton* look = i == kLeftButton ? m_pLeftLook.get() : m_pRightLook.get();
-            look->style()->drawControl(QStyle::CE_PushButton, &button, painter, look);
-        }
+        m_buttons.paint(painter, option.rect);
     }
 }
 
@@ -71,36 +51,17 @@ bool VNFaceConfigDataBaseDelegate::editorEvent(QEvent* event, QAbstractItemModel
 bool VNFaceConfigDataBaseDelegate::OperateEvent(QEvent* event, const QStyleOptionViewItem& option,
                                                 const QModelIndex& index)
 {
-    const QEvent::Type type = event->type();
-    if (!FaceDbCell::isMouseEvent(type)) {
-        return false;
+    // Only the left button has a pressed look.
+    const FaceDbButtonPair::Outcome outcome = m_buttons.handle(event, option.rect, true, false);
+    if (outcome.hovered >= 0) {
+        const auto* mouse = static_cast<const QMouseEvent*>(event);
+        QToolTip::showText(mouse->globalPos(), LoadStringFromID(outcome.hovered == kLeftButton ? kLeftTipId : kRightTipId),
+                           nullptr, QRect(), kToolTipMs);
     }
-    const auto* mouse = static_cast<QMouseEvent*>(event);
-    m_mousePoint = mouse->localPos().toPoint();
-    m_nMouseState = kMouseNone;
-    m_bHandled = true;
-    const bool leftButton = mouse->button() == Qt::LeftButton;
-    for (int i = kLeftButton; i <= kRightButton; ++i) {
-        const bool inside = FaceDbCell::buttonRect(option.rect, i).contains(m_mousePoint);
-        if (type == QEvent::MouseButtonPress) {
-            m_bHandled = false;
-            // Only the left button has a pressed look.
-            if (i == kLeftButton && leftButton && inside) {
-                m_nMouseState = kMousePressed;
-            }
-        } else if (type == QEvent::MouseButtonRelease) {
-            if (leftButton && inside) {
-                if (i == kLeftButton) {
-                    emit uploadData(index.row());
-                } else {
-                    emit downloadData(index.row());
-                }
-            }
-        } else if (type == QEvent::MouseMove && inside) {
-            QToolTip::showText(mouse->globalPos(), LoadStringFromID(i == kLeftButton ? kLeftTipId : kRightTipId),
-                               nullptr, QRect(), kToolTipMs);
-            m_nMouseState = kMouseHover;
-        }
+    if (outcome.released == kLeftButton) {
+        emit uploadData(index.row());
+    } else if (outcome.released == kRightButton) {
+        emit downloadData(index.row());
     }
-    return m_bHandled;
+    return outcome.handled;
 }

@@ -1,13 +1,13 @@
 #pragma once
 
 #include <QIcon>
-#include <QPoint>
 #include <QStyledItemDelegate>
 
 #include <memory>
 
+#include "FaceDbButtonPair.h"
+
 class QPushButton;
-class SSPushButton;
 
 // Painter of the database device list of the face database page: the online or offline icon
 // of column 2 and the two operation buttons of column 3. A left release over the left button
@@ -21,15 +21,13 @@ public:
     static constexpr int kButtonColumn = 3;
     static constexpr int kToolTipMs = 5000;
     // The buttons of the button column, left (import) to right (backup).
-    static constexpr int kLeftButton = 0;
-    static constexpr int kRightButton = 1;
+    static constexpr int kLeftButton = FaceDbButtonPair::kLeft;
+    static constexpr int kRightButton = FaceDbButtonPair::kRight;
     // Tool tips of the left and right buttons.
     static constexpr int kLeftTipId = 815;
     static constexpr int kRightTipId = 1375;
     // Width of one state slice of the buttons' sprites.
     static constexpr int kOperationSliceWidth = 48;
-    // Pointer over the buttons: none, hovering, pressed.
-    enum MouseState { kMouseNone = -1, kMouseHover = 0, kMousePressed = 1 };
 
     explicit VNFaceConfigDataBaseDelegate(QObject* parent = nullptr);
     ~VNFaceConfigDataBaseDelegate() override;
@@ -50,11 +48,7 @@ protected:
 private:
     QIcon m_offline;
     QIcon m_online;
-    // Never shown: style sources of the drawn status icon and buttons.
+    // Never shown: the style source of the drawn status icon.
     std::unique_ptr<QPushButton> m_pStatusLook;
-    std::unique_ptr<SSPushButton> m_pLeftLook;
-    std::unique_ptr<SSPushButton> m_pRightLook;
-    QPoint m_mousePoint;
-    int m_nMouseState = kMouseNone;
-    bool m_bHandled = false;
+    FaceDbButtonPair m_buttons;
 };

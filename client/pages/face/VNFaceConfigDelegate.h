@@ -1,13 +1,9 @@
 #pragma once
 
 #include <QIcon>
-#include <QPoint>
-#include <QRect>
 #include <QStyledItemDelegate>
 
-#include <memory>
-
-class SSPushButton;
+#include "FaceDbButtonPair.h"
 
 // Painter of the face table of the face database page: the check box and row number of
 // column 0 and the edit and delete buttons of column 4. A left press on the check box
@@ -20,10 +16,8 @@ public:
     static constexpr int kCheckColumn = 0;
     static constexpr int kButtonColumn = 4;
     // The buttons of the button column, left to right.
-    static constexpr int kEditButton = 0;
-    static constexpr int kDeleteButton = 1;
-    // Pointer over the buttons: none, hovering, pressed.
-    enum MouseState { kMouseNone = -1, kMouseHover = 0, kMousePressed = 1 };
+    static constexpr int kEditButton = FaceDbButtonPair::kLeft;
+    static constexpr int kDeleteButton = FaceDbButtonPair::kRight;
 
     explicit VNFaceConfigDelegate(QObject* parent = nullptr);
     ~VNFaceConfigDelegate() override;
@@ -44,12 +38,7 @@ protected:
     void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 
 private:
-    // Never shown: their style sheets give the drawn buttons their look.
-    std::unique_ptr<SSPushButton> m_pEditLook;
-    std::unique_ptr<SSPushButton> m_pDeleteLook;
+    FaceDbButtonPair m_buttons;
     QIcon m_checked;
     QIcon m_unchecked;
-    QPoint m_mousePoint;
-    int m_nMouseState = kMouseNone;
-    bool m_bHandled = false;
 };

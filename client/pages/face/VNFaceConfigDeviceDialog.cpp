@@ -1,23 +1,21 @@
 #include "VNFaceConfigDeviceDialog.h"
 
 #include <QCheckBox>
-#include <QHeaderView>
 #include <QJsonArray>
+#include <QLayout>
 #include <QTimer>
 
 #include <algorithm>
-#include <iterator>
 
 #include "ApplyToDevice.h"
 #include "DeviceIteminfo.h"
+#include "FaceDbDeviceTable.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
 #include "FaceTexts.h"
 #include "FaceWaiting.h"
 #include "Model_ServiceLocator.h"
-#include "VNApplyToDeviceDelegate.h"
 #include "VNApplyToDeviceModel.h"
-#include "VNEquipmentModel.h"
 #include "WaitingDialog.h"
 #include "ui_VNFaceConfigDeviceDialog.h"
 
@@ -34,12 +32,6 @@ const QString kRowDeleting = QStringLiteral("Deleting face");
 const QString kRowUnsupported = QStringLiteral("Device not supported");
 const QString kRowDeleted = QStringLiteral("Delete complete");
 const QString kDeleteFailed = QStringLiteral("Delete Face failed");
-
-// Device table column widths, columns 0 to 3.
-constexpr int kColumnWidths[] = {100, 100, 300, 300};
-constexpr int kHeaderHeight = 30;
-constexpr int kHeaderBoxSize = 20;
-constexpr int kHeaderBoxOffset = 6;
 
 // The first element of "Result" (an array, or a bare number); missing or empty reads as
 // success, anything but a number as a failure.
@@ -89,34 +81,19 @@ VNFaceConfigDeviceDialog::~VNFaceConfigDeviceDialog()
 
 void VNFaceConfigDeviceDialog::init()
 {
-    using namespace faceDeleteDialog;
     m_pTimer = new QTimer(this);
     m_pTimer->setSingleShot(true);
-    ui->m_pBtnOk->setText(faceText::text(kTextOk));
+    ui->m_pBtnOk->setText(faceText::text(faceDeleteDialog::kTextOk));
 
-    QTableView* table = ui->m_pViewDev;
-    table->setFocusPolicy(Qt::NoFocus);
-    table->horizontalHeader()->setFixedHeight(kHeaderHeight);
-    table->setEditTriggers(QAbstractItemView::NoEditTriggers);
-    table->setSelectionMode(QAbstractItemView::SingleSelection);
-    table->setSelectionBehavior(QAbstractItemView::SelectRows);
-    table->verticalHeader()->hide();
-    table->setModel(m_pModel);
-    for (int column = 0; column < int(std::size(kColumnWidths)); ++column) {
-        table->setColumnWidth(column, kColumnWidths[column]);
-    }
-    table->horizontalHeader()->setStretchLastSection(true);
-    m_pDelegate = new VNApplyToDeviceDelegate(table);
-    table->setItemDelegate(m_pDelegate);
-    // The model checks the row of the page's device when it is filled.
-    if (m_pModel != nullptr && m_pDevice != nullptr) m_pModel->setCurrentDeviceName(m_pDevice->Name);
-
-    m_pHeaderChk = new QCheckBox(table->horizontalHeader()->viewport());
-    m_pHeaderChk->setObjectName(QStringLiteral("m_pHeaderChk"));
-    m_pHeaderChk->setTristate(true);
-    m_pHeaderChk->setCheckState(Qt::Unchecked);
-    m_pHeaderChk->setMinimumSize(kHeaderBoxSize, kHeaderBoxSize);
-    m_pHeaderChk->move(kHeaderBoxOffset, kHeaderBoxOffset);
+    const FaceDbDeviceTable::Parts parts =
+        FaceDbDeviceTable::setUp(ui->m_pViewDev, m_pModel, m_pDevice != nullptr ? m_pDevice->Name : QString());
+    m_pDelegate = parts.delegate;
+    m_pHeaderChk = parts.headerBox;
+    // The form's 600 pixels would hide the result column, which is what the operator waits
+    // for: the dialog is at least as wide as its columns.
+    const QMargins margins = layout() != nullptr ? layout()->contentsMargins() : QMargins();
+    setMinimumWidth(std::max(minimumWidth(), FaceDbDeviceTable::columnsWidth(ui->m_pViewDev) + margins.left() +
+                                                 margins.right()));
 }
 
 void VNFaceConfigDeviceDialog::CreateConnect()
@@ -136,36 +113,17 @@ void VNFaceConfigDeviceDialog::CreateConnect()
 
 void VNFaceConfigDeviceDialog::tableItemChangedRsp(int state)
 {
-    const QSignalBlocker quiet(m_pHeaderChk);
-    m_pHeaderChk->setCheckState(state == 0 ? Qt::Unchecked : state == 2 ? Qt::Checked : Qt::PartiallyChecked);
+    FaceDbDeviceTable::showHeaderState(m_pHeaderChk, state);
 }
 
 void VNFaceConfigDeviceDialog::headerCheckBoxRsp()
 {
-    // A click on an unchecked tri-state box makes it partly checked: the operator means all.
-    if (m_pHeaderChk->checkState() == Qt::PartiallyChecked) m_pHeaderChk->setCheckState(Qt::Checked);
-    emit headerViewStateChange(m_pHeaderChk->checkState() == Qt::Checked ? 2 : 0);
-}
-
-void VNFaceConfigDeviceDialog::getSelDevice(QList<ApplyToDevice>& out) const
-{
-    if (m_pModel != nullptr) out = m_pModel->getChkUsableRows();
+    emit headerViewStateChange(FaceDbDeviceTable::clickedHeaderState(m_pHeaderChk));
 }
 
 void VNFaceConfigDeviceDialog::getSelDeviceInfoByTable(QList<DeviceIteminfo*>& out) const
 {
-    QList<ApplyToDevice> rows;
-    getSelDevice(rows);
-    VNEquipmentModel* devices = Model_ServiceLocator::getDevicesModel();
-    if (devices == nullptr) return;
-    QList<quint64> ids;
-    for (const ApplyToDevice& row : qAsConst(rows)) ids.append(row.devId);
-    std::sort(ids.begin(), ids.end());
-    for (const quint64 id : qAsConst(ids)) {
-        DeviceIteminfo* device = devices->getDevItemByID(id);
-        // A device that went offline after the list was filled is no target.
-        if (device != nullptr && device->m_isOnline && !out.contains(device)) out.append(device);
-    }
+    out = FaceDbDeviceTable::checkedDevices(m_pModel);
 }
 
 // ---- deleting ----
@@ -185,7 +143,6 @@ QJsonObject VNFaceConfigDeviceDialog::deleteRequest() const
 
 void VNFaceConfigDeviceDialog::OnBtnOkClick()
 {
-    using namespace faceDeleteDialog;
     QList<DeviceIteminfo*> devices;
     getSelDeviceInfoByTable(devices);
 
@@ -201,9 +158,9 @@ void VNFaceConfigDeviceDialog::OnBtnOkClick()
         for (const int row : m_pModel->getChkLs()) {
             const ApplyToDevice record = m_pModel->rowAt(row);
             if (record.usable == 0) {
-                m_pModel->setResultByDevice(record.devId, kRowUnsupported);
+                m_pModel->setResultByDevice(record.devId, faceDeleteDialog::kRowUnsupported);
             } else if (record.devId == device->ID) {
-                m_pModel->setResultByDevice(record.devId, kRowDeleting);
+                m_pModel->setResultByDevice(record.devId, faceDeleteDialog::kRowDeleting);
             }
         }
     }
@@ -238,14 +195,14 @@ void VNFaceConfigDeviceDialog::OnFaceConfigFaceReq(quint64 devId, const QJsonObj
 
 void VNFaceConfigDeviceDialog::OnDeleteFaceFinish(quint64 devId, int ret)
 {
-    using namespace faceDeleteDialog;
     // Only a device this delete asked, and only its first answer, settles a row.
     if (m_pending.remove(devId) == 0) return;
-    if (ret != 0) faceText::toast(kDeleteFailed);
+    if (ret != 0) faceText::toast(faceDeleteDialog::kDeleteFailed);
     if (m_pModel != nullptr) {
         const int row = m_pModel->rowOfDevice(devId);
-        if (row >= 0 && m_pModel->rowAt(row).result == kRowDeleting) {
-            m_pModel->setResultByDevice(devId, ret == 0 ? kRowDeleted : kDeleteFailed);
+        if (row >= 0 && m_pModel->rowAt(row).result == faceDeleteDialog::kRowDeleting) {
+            m_pModel->setResultByDevice(devId,
+                                        ret == 0 ? faceDeleteDialog::kRowDeleted : faceDeleteDialog::kDeleteFailed);
         }
     }
     ui->m_pViewDev->viewport()->update();

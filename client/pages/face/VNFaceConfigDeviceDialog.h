@@ -8,7 +8,6 @@
 
 #include "Widget_DialogBase.h"
 
-struct ApplyToDevice;
 class DeviceIteminfo;
 class FaceOperateObj;
 class QCheckBox;
@@ -66,7 +65,7 @@ private:
     void init();
     void CreateConnect();
 
-    void getSelDevice(QList<ApplyToDevice>& out) const;
+    // The devices of the checked usable rows that are logged in, ascending by id.
     void getSelDeviceInfoByTable(QList<DeviceIteminfo*>& out) const;
     void startWaitForDialg(QWidget* parent);
 
