@@ -125,16 +125,12 @@ void VNFaceConfigBackupDataBaseDialog::startBackup()
         return;
     }
     // Each connected once, however often a backup starts.
-    disconnect(m_pDevice, &DeviceIteminfo::AttendanceSearchFail, this, &VNFaceConfigBackupDataBaseDialog::OnSearchFail);
-    disconnect(faceEngine, &FaceOperateObj::DBOperatRespondProcess, this,
-               &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess);
-    disconnect(m_pDevice, &DeviceIteminfo::sendConnectStatus, this,
-               &VNFaceConfigBackupDataBaseDialog::recvDevConnectStatus);
-    connect(m_pDevice, &DeviceIteminfo::AttendanceSearchFail, this, &VNFaceConfigBackupDataBaseDialog::OnSearchFail);
+    connect(m_pDevice, &DeviceIteminfo::AttendanceSearchFail, this, &VNFaceConfigBackupDataBaseDialog::OnSearchFail,
+            Qt::UniqueConnection);
     connect(faceEngine, &FaceOperateObj::DBOperatRespondProcess, this,
-            &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess);
+            &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess, Qt::UniqueConnection);
     connect(m_pDevice, &DeviceIteminfo::sendConnectStatus, this,
-            &VNFaceConfigBackupDataBaseDialog::recvDevConnectStatus);
+            &VNFaceConfigBackupDataBaseDialog::recvDevConnectStatus, Qt::UniqueConnection);
     m_backup = std::make_unique<FaceDbBackupJob>(m_strFilePath);
     FaceDbStep step;
     step.request = m_backup->start();
@@ -157,10 +153,8 @@ void VNFaceConfigBackupDataBaseDialog::startUpLoad()
         faceText::toast(kTextNoFaceFunctions);
         return;
     }
-    disconnect(faceEngine, &FaceOperateObj::DBOperatRespondProcess, this,
-               &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess);
     connect(faceEngine, &FaceOperateObj::DBOperatRespondProcess, this,
-            &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess);
+            &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess, Qt::UniqueConnection);
     m_import = std::make_unique<FaceDbImportJob>(m_strFilePath);
     apply(m_import->start());
 }
