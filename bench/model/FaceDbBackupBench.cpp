@@ -2,9 +2,10 @@
 // the simulated device over the device's real face session:
 //  - face_db_backup_20mb: the dialog's and the face engine's own time on the GUI thread
 //    (wall time of every reply they take: the reply's parse, the chunk's decode and write,
-//    the next request, and the final MD5 check), from the path choice until the dialog
-//    reports success. The longest of those replies is the longest stall of the GUI thread
-//    per chunk (goal: under 50 ms); it is shown as the counter "longest_stall_ms".
+//    the next request; and of the final MD5 check, which runs apart from the last reply),
+//    from the path choice until the dialog reports success. The longest of those is the
+//    longest stall of the GUI thread per chunk (goal: under 50 ms); it is shown as the
+//    counter "longest_stall_ms", the check alone as "md5_check_ms".
 //  - face_db_backup_20mb_baseline: the same ten chunks' Base64 texts decoded and written to
 //    a file on one thread.
 // Goal: at most 2 times the baseline. The device, the transport and the simulator's work are
@@ -13,14 +14,12 @@
 
 #include <benchmark/benchmark.h>
 
-#include <QApplication>
 #include <QCryptographicHash>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QLineEdit>
 #include <QTemporaryDir>
-#include <QTimer>
 
 #include <algorithm>
 #include <chrono>
@@ -31,12 +30,10 @@
 
 #include "AlternateRounds.h"
 #include "DevSim.h"
+#include "FaceDeviceBench.h"
 #include "DeviceIteminfo.h"
 #include "FaceDbMessages.h"
 #include "FaceOperateObj.h"
-#include "GlobalArg.h"
-#include "Model_ServiceLocator.h"
-#include "VNChannelNameSource.h"
 #include "VNFaceConfigBackupDataBaseDialog.h"
 #include "VNFileDialog.h"
 
@@ -46,23 +43,12 @@ constexpr int kDbBytes = 20000000;
 constexpr uint32_t kSeed = 20;
 constexpr int kRounds = 5;
 constexpr int kWaitLimitMs = 120000;
-using Clock = std::chrono::steady_clock;
-
-double ms(Clock::time_point from, Clock::time_point to)
-{
-    return std::chrono::duration<double, std::milli>(to - from).count();
-}
+using facebench::Clock;
+using facebench::Ms;
 
 bool WaitUntil(const std::function<bool()>& done)
 {
-    const auto end = Clock::now() + std::chrono::milliseconds(kWaitLimitMs);
-    QTimer wake;
-    wake.start(100);
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return facebench::WaitUntil(done, kWaitLimitMs);
 }
 
 // The device's engine, timed where it takes the replies (the dialog's handling runs inside).
@@ -72,17 +58,34 @@ public:
     explicit TimedEngine(DeviceIteminfo* dev) : FaceOperateObj(dev) {}
     double totalMs = 0;
     double longestMs = 0;
-    std::vector<double> each;
 
 protected:
     void customEvent(QEvent* event) override
     {
         const auto start = Clock::now();
         FaceOperateObj::customEvent(event);
-        const double took = ms(start, Clock::now());
+        const double took = Ms(start, Clock::now());
         totalMs += took;
         longestMs = std::max(longestMs, took);
-        each.push_back(took);
+
+    }
+};
+
+// The dialog, timed where it runs the final check queued from the last chunk's reply.
+class TimedDialog : public VNFaceConfigBackupDataBaseDialog
+{
+public:
+    explicit TimedDialog(DeviceIteminfo* dev) : VNFaceConfigBackupDataBaseDialog(dev) {}
+    double checkMs = 0;
+
+protected:
+    bool event(QEvent* e) override
+    {
+        if (e->type() != QEvent::MetaCall) return VNFaceConfigBackupDataBaseDialog::event(e);
+        const auto start = Clock::now();
+        const bool handled = VNFaceConfigBackupDataBaseDialog::event(e);
+        checkMs += Ms(start, Clock::now());
+        return handled;
     }
 };
 
@@ -100,32 +103,15 @@ struct Device {
         sim = std::make_unique<devsim::CDevSim>(config);
         sim->Faces().SetDatabase(kDbBytes, kSeed);
         if (!sim->Start(0)) return false;
-        dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-        dev->ID = 1;
-        dev->GroupID = 1;
-        dev->Name = QStringLiteral("faces");
-        dev->Address = QStringLiteral("127.0.0.1");
-        dev->Port = sim->Port();
-        dev->User = QStringLiteral("admin");
-        dev->Password = QStringLiteral("123456");
-        dev->ChannelNum = 1;
-        dev->login(true);
-        if (!WaitUntil([&] {
-                return dev->m_faceOperate != nullptr && dev->m_faceParamHandle != nullptr &&
-                       dev->m_faceLinkStatus.value(QStringLiteral("status")).toString() == QLatin1String("success");
-            })) {
-            return false;
-        }
+        dev = facebench::LoginFaceDevice(*sim, 1, kWaitLimitMs);
+        if (!dev) return false;
         engine = new TimedEngine(dev.get());
         dev->m_faceOperate = engine;
         return true;
     }
     ~Device()
     {
-        if (!dev) return;
-        dev->logout();
-        const auto end = Clock::now() + std::chrono::milliseconds(200);
-        while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (dev) facebench::Logout(*dev);
     }
 };
 
@@ -133,7 +119,7 @@ struct Run {
     double ms = -1;
     double wallMs = 0;
     double longestMs = 0;
-    double lastMs = 0;
+    double checkMs = 0;
 };
 
 Run DialogRun(Device& d, const QString& path)
@@ -149,24 +135,22 @@ Run DialogRun(Device& d, const QString& path)
     });
     d.engine->totalMs = 0;
     d.engine->longestMs = 0;
-    d.engine->each.clear();
     bool finished = false;
     {
-        VNFaceConfigBackupDataBaseDialog dialog(d.dev.get());
+        TimedDialog dialog(d.dev.get());
         dialog.setOperateModel(VNFaceConfigBackupDataBaseDialog::kBackupModel);
         QObject::connect(&dialog, &Widget_DialogBase::doneRequest, [&finished](ResultType r, QObject*) {
             finished = r == kResultFinished;
         });
         const auto start = Clock::now();
         dialog.OnBtnSelPathClick();
-        const double startMs = ms(start, Clock::now());
+        const double startMs = Ms(start, Clock::now());
         const bool ok = WaitUntil([&] { return finished; });
-        run.wallMs = ms(start, Clock::now());
+        run.wallMs = Ms(start, Clock::now());
         if (ok) {
-            run.ms = startMs + d.engine->totalMs;
-            run.longestMs = std::max(startMs, d.engine->longestMs);
-            // The last reply also runs the MD5 check of the whole file.
-            run.lastMs = d.engine->each.empty() ? 0 : d.engine->each.back();
+            run.ms = startMs + d.engine->totalMs + dialog.checkMs;
+            run.longestMs = std::max({startMs, d.engine->longestMs, dialog.checkMs});
+            run.checkMs = dialog.checkMs;
         }
     }
     VNFileDialog::setRunner(previous);
@@ -197,10 +181,10 @@ Run BaselineRun(const std::vector<QByteArray>& chunks, const QString& path)
         const auto chunkStart = Clock::now();
         const QByteArray bytes = QByteArray::fromBase64(text);
         ok = ok && file.write(bytes) == bytes.size();
-        run.longestMs = std::max(run.longestMs, ms(chunkStart, Clock::now()));
+        run.longestMs = std::max(run.longestMs, Ms(chunkStart, Clock::now()));
     }
     file.close();
-    run.wallMs = ms(start, Clock::now());
+    run.wallMs = Ms(start, Clock::now());
     if (ok && file.size() == kDbBytes) run.ms = run.wallMs;
     return run;
 }
@@ -252,7 +236,7 @@ void face_db_backup_20mb(benchmark::State& state)
     }
     state.counters["wall_ms"] = f.dialog.wallMs;
     state.counters["longest_stall_ms"] = f.dialog.longestMs;
-    state.counters["last_chunk_and_md5_ms"] = f.dialog.lastMs;
+    state.counters["md5_check_ms"] = f.dialog.checkMs;
     if (f.baseline.ms > 0) state.counters["ratio"] = f.dialog.ms / f.baseline.ms;
     state.SetLabel("GUI-thread ms of a 20 MB backup through the dialog; goal: at most 2 times the baseline, "
                    "longest stall per chunk under 50 ms");
@@ -278,18 +262,5 @@ BENCHMARK(face_db_backup_20mb_baseline)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    *GlobalArg::settingConfigPath() = home.path() + QStringLiteral("/vnclient.ini");
-    QApplication app(argc, argv);
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    Model_ServiceLocator::vn_nLoginType = 0;
-    VNChannelNameSource names;
-    Model_ServiceLocator::setChannelNameSource(&names);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Model_ServiceLocator::setChannelNameSource(nullptr);
-    return 0;
+    return facebench::RunBenchmarks(argc, argv);
 }

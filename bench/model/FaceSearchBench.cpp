@@ -29,6 +29,7 @@
 #include <vector>
 
 #include "DevSim.h"
+#include "FaceDeviceBench.h"
 #include "DeviceIteminfo.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
@@ -51,24 +52,16 @@ constexpr qint64 kUuidBase = 0x2345678900LL;
 // 2024-05-17 08:00:00 UTC, one snap every five seconds.
 constexpr int64_t kFirstSnap = 1715932800;
 constexpr int kFaceEvent = 1034;
-using Clock = std::chrono::steady_clock;
+using facebench::Clock;
 
 double ms(Clock::time_point from, Clock::time_point to)
 {
-    return std::chrono::duration<double, std::milli>(to - from).count();
+    return facebench::Ms(from, to);
 }
 
-// Sleeps in the event loop until `done` holds; false when the limit passed first.
 bool WaitUntil(const std::function<bool()>& done)
 {
-    const auto end = Clock::now() + std::chrono::milliseconds(kWaitLimitMs);
-    QTimer wake;
-    wake.start(100);
-    while (!done()) {
-        if (Clock::now() > end) return false;
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
-    }
-    return true;
+    return facebench::WaitUntil(done, kWaitLimitMs);
 }
 
 // The device's engine, timed where it takes the replies.
@@ -140,33 +133,15 @@ struct Device {
         }
         sim->Faces().SetPlan(plan);
         if (!sim->Start(0)) return false;
-        dev = std::make_unique<DeviceIteminfo>(true, nullptr);
-        dev->ID = 1;
-        dev->GroupID = 1;
-        dev->Name = QStringLiteral("faces");
-        dev->Address = QStringLiteral("127.0.0.1");
-        dev->Port = sim->Port();
-        dev->User = QStringLiteral("admin");
-        dev->Password = QStringLiteral("123456");
-        dev->ChannelNum = 2;
-        dev->login(true);
-        if (!WaitUntil([&] {
-                return dev->m_faceOperate != nullptr && dev->m_faceParamHandle != nullptr &&
-                       dev->m_faceLinkStatus.value(QStringLiteral("status")).toString() == QLatin1String("success");
-            })) {
-            return false;
-        }
+        dev = facebench::LoginFaceDevice(*sim, 2, kWaitLimitMs);
+        if (!dev) return false;
         engine = new TimedEngine(dev.get());
         dev->m_faceOperate = engine;
         return true;
     }
     ~Device()
     {
-        if (!dev) return;
-        dev->logout();
-        // The facade's last reports arrive before the device object goes.
-        const auto end = Clock::now() + std::chrono::milliseconds(200);
-        while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+        if (dev) facebench::Logout(*dev);
     }
     std::size_t received() const { return sim->Faces().Received().size(); }
 };
@@ -341,20 +316,5 @@ BENCHMARK(face_search_600_baseline)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // The per-device object may show the kit's busy dialog; no display is needed for it.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    *GlobalArg::settingConfigPath() = home.path() + QStringLiteral("/vnclient.ini");
-    QApplication app(argc, argv);
-    // Log lines are not the work measured.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    Model_ServiceLocator::vn_nLoginType = 0;
-    VNChannelNameSource names;
-    Model_ServiceLocator::setChannelNameSource(&names);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Model_ServiceLocator::setChannelNameSource(nullptr);
-    return 0;
+    return facebench::RunBenchmarks(argc, argv);
 }

@@ -76,8 +76,21 @@ FaceDbStep FaceDbBackupJob::onChunk(const QJsonObject& data)
 
 FaceDbStep FaceDbBackupJob::next()
 {
+    // The size and MD5 were asked for on a connection that was lost since.
+    if (m_phase == Phase::Starting && m_infoLost && m_running) {
+        m_infoLost = false;
+        FaceDbStep step;
+        step.request = facedb::request(facedb::kOpGetInfo);
+        return step;
+    }
     if (m_phase != Phase::Fetching) return FaceDbStep();
-    if (m_pos >= m_size) return finish();
+    if (m_pos >= m_size) {
+        m_phase = Phase::Held;
+        m_outstanding = -1;
+        FaceDbStep step;
+        step.checkDue = true;
+        return step;
+    }
     if (!m_running || m_outstanding >= 0) return FaceDbStep();
     const qint64 size = std::min<qint64>(m_size - m_pos, m_chunkBytes);
     m_outstanding = m_pos;
@@ -89,12 +102,6 @@ FaceDbStep FaceDbBackupJob::next()
     return step;
 }
 
-FaceDbStep FaceDbBackupJob::setRunning(bool running)
-{
-    m_running = running;
-    return running ? next() : FaceDbStep();
-}
-
 void FaceDbBackupJob::deviceFailed()
 {
     m_running = false;
@@ -104,21 +111,13 @@ void FaceDbBackupJob::deviceFailed()
 int FaceDbBackupJob::deviceBack()
 {
     m_outstanding = -1;
+    m_infoLost = m_phase == Phase::Starting;
     QFile file(m_path);
     if (!file.open(QIODevice::ReadOnly)) return facedb::kTextFileError;
     // The file never holds more than the bytes counted; one cut short outside the client is
     // fetched again from where it ends.
     m_pos = std::min(m_pos, file.size());
     return facedb::kTextDeviceBack;
-}
-
-FaceDbStep FaceDbBackupJob::halt(int toastId)
-{
-    m_outstanding = -1;
-    m_running = false;
-    FaceDbStep step;
-    step.toastId = toastId;
-    return step;
 }
 
 bool FaceDbBackupJob::writeChunk(const QByteArray& bytes)
@@ -135,9 +134,9 @@ bool FaceDbBackupJob::writeChunk(const QByteArray& bytes)
 
 FaceDbStep FaceDbBackupJob::finish()
 {
-    m_phase = Phase::Checked;
-    m_outstanding = -1;
     FaceDbStep step;
+    if (m_phase != Phase::Held) return step;
+    m_phase = Phase::Checked;
     QString md5;
     if (facedb::md5OfFile(m_path, md5) < 0) {
         step.toastId = facedb::kTextFileError;

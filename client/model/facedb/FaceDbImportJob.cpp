@@ -11,8 +11,10 @@ FaceDbStep FaceDbImportJob::start()
 {
     FaceDbStep step;
     if (m_phase != Phase::Idle) return step;
+    // A refused file leaves nothing to run: the pause/resume button shows play.
     if (!m_file.isOpen() && !m_file.open(QIODevice::ReadOnly)) {
         qDebug() << "file open error";
+        m_running = false;
         step.toastId = facedb::kTextFileError;
         return step;
     }
@@ -21,6 +23,7 @@ FaceDbStep FaceDbImportJob::start()
     QString md5;
     const qint64 size = announced <= 0 || announced > facedb::kMaxFileBytes ? -1 : facedb::md5OfFile(m_file.fileName(), md5);
     if (size <= 0 || size != announced) {
+        m_running = false;
         step.toastId = facedb::kTextFileError;
         return step;
     }
@@ -122,21 +125,6 @@ FaceDbStep FaceDbImportJob::next()
                                    {{QStringLiteral("Pos"), int(m_pos)},
                                     {QStringLiteral("Size"), bytes.size()},
                                     {QStringLiteral("Data"), QString::fromLatin1(bytes.toBase64())}});
-    return step;
-}
-
-FaceDbStep FaceDbImportJob::setRunning(bool running)
-{
-    m_running = running;
-    return running ? next() : FaceDbStep();
-}
-
-FaceDbStep FaceDbImportJob::halt(int toastId)
-{
-    m_outstanding = -1;
-    m_running = false;
-    FaceDbStep step;
-    step.toastId = toastId;
     return step;
 }
 

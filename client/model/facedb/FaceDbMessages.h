@@ -148,4 +148,5 @@ struct FaceDbStep {
     int toastId = 0;      // interface string of a notice; 0: none
     int progress = -1;    // the bar's new value; -1: unchanged
     bool done = false;    // the transfer ended well
+    bool checkDue = false;  // every byte of a backup is held: its final check is due
 };

@@ -64,6 +64,12 @@ int VNFaceConfigBackupDataBaseDialog::progress() const
     return ui->m_ProgressBar->value();
 }
 
+FaceDbTransfer* VNFaceConfigBackupDataBaseDialog::transfer() const
+{
+    if (m_backup) return m_backup.get();
+    return m_import.get();
+}
+
 FaceOperateObj* VNFaceConfigBackupDataBaseDialog::engine() const
 {
     return m_pDevice.isNull() ? nullptr : m_pDevice->m_faceOperate;
@@ -119,16 +125,12 @@ void VNFaceConfigBackupDataBaseDialog::startBackup()
         return;
     }
     // Each connected once, however often a backup starts.
-    disconnect(m_pDevice, &DeviceIteminfo::AttendanceSearchFail, this, &VNFaceConfigBackupDataBaseDialog::OnSearchFail);
-    disconnect(faceEngine, &FaceOperateObj::DBOperatRespondProcess, this,
-               &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess);
-    disconnect(m_pDevice, &DeviceIteminfo::sendConnectStatus, this,
-               &VNFaceConfigBackupDataBaseDialog::recvDevConnectStatus);
-    connect(m_pDevice, &DeviceIteminfo::AttendanceSearchFail, this, &VNFaceConfigBackupDataBaseDialog::OnSearchFail);
+    connect(m_pDevice, &DeviceIteminfo::AttendanceSearchFail, this, &VNFaceConfigBackupDataBaseDialog::OnSearchFail,
+            Qt::UniqueConnection);
     connect(faceEngine, &FaceOperateObj::DBOperatRespondProcess, this,
-            &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess);
+            &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess, Qt::UniqueConnection);
     connect(m_pDevice, &DeviceIteminfo::sendConnectStatus, this,
-            &VNFaceConfigBackupDataBaseDialog::recvDevConnectStatus);
+            &VNFaceConfigBackupDataBaseDialog::recvDevConnectStatus, Qt::UniqueConnection);
     m_backup = std::make_unique<FaceDbBackupJob>(m_strFilePath);
     FaceDbStep step;
     step.request = m_backup->start();
@@ -151,10 +153,8 @@ void VNFaceConfigBackupDataBaseDialog::startUpLoad()
         faceText::toast(kTextNoFaceFunctions);
         return;
     }
-    disconnect(faceEngine, &FaceOperateObj::DBOperatRespondProcess, this,
-               &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess);
     connect(faceEngine, &FaceOperateObj::DBOperatRespondProcess, this,
-            &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess);
+            &VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess, Qt::UniqueConnection);
     m_import = std::make_unique<FaceDbImportJob>(m_strFilePath);
     apply(m_import->start());
 }
@@ -164,20 +164,12 @@ void VNFaceConfigBackupDataBaseDialog::OnBtnCancelClick()
     const bool running = m_bRunning == 0;
     m_bRunning = running ? 1 : 0;
     SetBtnStatus(m_bRunning);
-    if (m_backup) {
-        apply(m_backup->setRunning(running));
-    } else if (m_import) {
-        apply(m_import->setRunning(running));
-    }
+    if (FaceDbTransfer* job = transfer()) apply(job->setRunning(running));
 }
 
 void VNFaceConfigBackupDataBaseDialog::OnDBOperatRespondProcess(QJsonObject resObj)
 {
-    if (m_backup) {
-        apply(m_backup->onReply(resObj));
-    } else if (m_import) {
-        apply(m_import->onReply(resObj));
-    }
+    if (FaceDbTransfer* job = transfer()) apply(job->onReply(resObj));
 }
 
 void VNFaceConfigBackupDataBaseDialog::OnSearchFail()
@@ -193,13 +185,18 @@ void VNFaceConfigBackupDataBaseDialog::recvDevConnectStatus(int status, bool)
 {
     if (status != kLoggedIn || !m_backup) return;
     const int notice = m_backup->deviceBack();
-    faceText::toast(notice);
+    if (notice == facedb::kTextDeviceBack) {
+        // Good news, not a failure.
+        if (Model_MsgHelper* msg = Msg()) *msg << ToastKind::Notice << faceText::text(notice);
+    } else {
+        faceText::toast(notice);
+    }
     ui->m_pBtnCancel->setEnabled(true);
 }
 
 void VNFaceConfigBackupDataBaseDialog::OnBackupDBFinish()
 {
-    if (m_backup) apply(m_backup->next());
+    if (m_backup) apply(m_backup->finish());
 }
 
 void VNFaceConfigBackupDataBaseDialog::apply(const FaceDbStep& step)
@@ -210,10 +207,15 @@ void VNFaceConfigBackupDataBaseDialog::apply(const FaceDbStep& step)
     if (step.progress >= 0) ui->m_ProgressBar->setValue(step.progress);
     if (step.toastId != 0) faceText::toast(step.toastId);
     // A halted transfer waits for a resume: the button shows play.
-    const bool running = m_backup ? m_backup->running() : m_import ? m_import->running() : m_bRunning != 0;
+    const FaceDbTransfer* job = transfer();
+    const bool running = job != nullptr ? job->running() : m_bRunning != 0;
     if (running != (m_bRunning != 0)) {
         m_bRunning = running ? 1 : 0;
         SetBtnStatus(m_bRunning);
+    }
+    // The whole file's MD5 runs from the event loop, not inside the last chunk's reply.
+    if (step.checkDue) {
+        QMetaObject::invokeMethod(this, &VNFaceConfigBackupDataBaseDialog::OnBackupDBFinish, Qt::QueuedConnection);
     }
     if (step.done && !m_bReported) {
         m_bReported = true;

@@ -12,6 +12,7 @@ class DeviceIteminfo;
 class FaceDbBackupJob;
 struct FaceDbStep;
 class FaceDbImportJob;
+class FaceDbTransfer;
 class FaceOperateObj;
 class Ui_VNFaceConfigBackupDataBaseDialog;
 
@@ -58,6 +59,8 @@ private:
     // reports success.
     void apply(const FaceDbStep& step);
     FaceOperateObj* engine() const;
+    // The backup or import job that runs, null before one started.
+    FaceDbTransfer* transfer() const;
 
     Ui_VNFaceConfigBackupDataBaseDialog* ui = nullptr;
     QPointer<DeviceIteminfo> m_pDevice;

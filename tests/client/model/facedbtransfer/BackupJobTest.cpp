@@ -40,6 +40,9 @@ protected:
         first = job->onReply(Reply(facedb::kOpGetInfo, {{"MD5", Md5(db)}, {"FileSize", db.size()}}));
     }
 
+    // The step, or the final check's when the step said it is due (as the dialog runs it).
+    FaceDbStep checked(const FaceDbStep& step) { return step.checkDue ? job->finish() : step; }
+
     // "pos+size" of a chunk request, "-" for none.
     static QString ask(const FaceDbStep& step)
     {
@@ -68,6 +71,7 @@ TEST_F(BackupJobTest, FetchesFiveMillionBytesInThreeChunksAndChecksTheMd5)
     EXPECT_EQ(asked, (QStringList{"0+2048000", "2048000+2048000", "4096000+904000"}));
     // The third value (150) leaves the bar where it was.
     EXPECT_EQ(bar, (QList<int>{50, 100, -1}));
+    step = checked(step);
     EXPECT_TRUE(step.done);
     EXPECT_EQ(ReadAll(path), db);
 }
@@ -97,6 +101,7 @@ TEST_F(BackupJobTest, SizesAtTheChunkEdges)
         }
         EXPECT_EQ(asked, c.asked);
         EXPECT_EQ(bar, c.bar);
+        step = checked(step);
         EXPECT_TRUE(step.done);
         EXPECT_EQ(ReadAll(path), db);
     }
@@ -109,6 +114,7 @@ TEST_F(BackupJobTest, LowerCaseMd5OfTheDeviceMatches)
     job->start();
     FaceDbStep step = job->onReply(Reply(facedb::kOpGetInfo, {{"MD5", Md5(db).toLower()}, {"FileSize", db.size()}}));
     step = job->onReply(ChunkReply(db, step.request));
+    step = checked(step);
     EXPECT_TRUE(step.done);
 }
 
@@ -119,6 +125,7 @@ TEST_F(BackupJobTest, AFileThatDiffersFromTheDeviceMd5IsNoSuccess)
     job->start();
     FaceDbStep step = job->onReply(Reply(facedb::kOpGetInfo, {{"MD5", Md5(Blob(3000, 4))}, {"FileSize", db.size()}}));
     step = job->onReply(ChunkReply(db, step.request));
+    step = checked(step);
     EXPECT_FALSE(step.done);
     EXPECT_EQ(step.toastId, 0);
     EXPECT_EQ(job->phase(), FaceDbBackupJob::Phase::Checked);
@@ -146,6 +153,7 @@ TEST_F(BackupJobTest, RefusedChunkWritesNothingAndResumeAsksForItOnce)
     step = job->onReply(ChunkReply(db, again.request));
     EXPECT_EQ(ask(step), QStringLiteral("4096000+904000"));
     step = job->onReply(ChunkReply(db, step.request));
+    step = checked(step);
     EXPECT_TRUE(step.done);
     EXPECT_EQ(ReadAll(path), db);
 }
@@ -170,7 +178,7 @@ TEST_F(BackupJobTest, PauseWhileTheLastChunkIsOnItsWayStillFinishes)
 {
     begin(Blob(1000, 7));
     job->setRunning(false);
-    const FaceDbStep step = job->onReply(ChunkReply(db, first.request));
+    const FaceDbStep step = checked(job->onReply(ChunkReply(db, first.request)));
     EXPECT_TRUE(step.done);
 }
 
@@ -194,7 +202,7 @@ TEST_F(BackupJobTest, ResultInEitherForm)
         QJsonObject reply = ChunkReply(db, first.request);
         reply.remove("Result");
         if (!c.result.isUndefined()) reply.insert("Result", c.result);
-        const FaceDbStep step = job->onReply(reply);
+        const FaceDbStep step = checked(job->onReply(reply));
         EXPECT_EQ(step.done, c.written);
         EXPECT_EQ(ReadAll(path).size(), c.written ? 5000 : 0);
     }
@@ -234,6 +242,7 @@ TEST_F(BackupJobTest, BadChunkRepliesHaltWithTheDeviceNoticeAndKeepTheFileExact)
         step = job->setRunning(true);
         EXPECT_EQ(ask(step), QStringLiteral("2048000+2048000"));
         while (!step.request.isEmpty()) step = job->onReply(ChunkReply(db, step.request));
+        step = checked(step);
         EXPECT_TRUE(step.done);
         EXPECT_EQ(ReadAll(path), db);
     }
@@ -298,8 +307,28 @@ TEST_F(BackupJobTest, DeviceBackAsksAgainFromTheBytesHeld)
     step = job->setRunning(true);
     EXPECT_EQ(ask(step), QStringLiteral("2048000+2048000"));
     while (!step.request.isEmpty()) step = job->onReply(ChunkReply(db, step.request));
+    step = checked(step);
     EXPECT_TRUE(step.done);
     EXPECT_EQ(ReadAll(path), db);
+}
+
+TEST_F(BackupJobTest, SizeRequestLostWithTheConnectionIsAskedAgainOnResume)
+{
+    db = Blob(3000, 12);
+    job = std::make_unique<FaceDbBackupJob>(path);
+    ASSERT_FALSE(job->start().isEmpty());
+    job->deviceFailed();
+    EXPECT_TRUE(job->setRunning(true).request.isEmpty());
+    job->setRunning(false);
+    EXPECT_EQ(job->deviceBack(), facedb::kTextDeviceBack);
+    const FaceDbStep again = job->setRunning(true);
+    EXPECT_EQ(Int(again.request, "OpType"), facedb::kOpGetInfo);
+    // Once only.
+    job->setRunning(false);
+    EXPECT_TRUE(job->setRunning(true).request.isEmpty());
+    FaceDbStep step = job->onReply(Reply(facedb::kOpGetInfo, {{"MD5", Md5(db)}, {"FileSize", db.size()}}));
+    step = checked(job->onReply(ChunkReply(db, step.request)));
+    EXPECT_TRUE(step.done);
 }
 
 TEST_F(BackupJobTest, LocalFileProblems)
@@ -313,7 +342,7 @@ TEST_F(BackupJobTest, LocalFileProblems)
     ASSERT_TRUE(QDir().mkdir(path));
     const FaceDbStep step = job->onReply(ChunkReply(db, first.request));
     EXPECT_EQ(step.toastId, facedb::kTextFileError);
-    EXPECT_FALSE(step.done);
+    EXPECT_FALSE(step.checkDue);
     EXPECT_EQ(ask(job->setRunning(true)), QStringLiteral("0+5000"));
 }
 

@@ -40,11 +40,26 @@ struct Run {
             job->phase() != FaceDbBackupJob::Phase::Starting) {
             std::abort();
         }
+        if (step.checkDue) {
+            // As the dialog does, from its event loop: the final check once, when every byte
+            // the device announced is held; success only for the whole database.
+            if (job->held() != job->fileSize()) std::abort();
+            const FaceDbStep check = job->finish();
+            if (check.done != (file == db) || job->finish().done) std::abort();
+            if (done) std::abort();
+            done = true;
+            return;
+        }
         if (step.done) {
             if (done || file != db) std::abort();
             done = true;
         }
         if (step.request.isEmpty()) return;
+        // The size asked for again, after a login lost the first request.
+        if (Int(step.request, "OpType") == facedb::kOpGetInfo) {
+            if (job->phase() != FaceDbBackupJob::Phase::Starting) std::abort();
+            return;
+        }
         if (Int(step.request, "OpType") != facedb::kOpBackupChunk || wasWaiting) std::abort();
         const qint64 pos = Int(step.request, "Pos");
         const qint64 size = Int(step.request, "Size");

@@ -139,6 +139,7 @@ TEST_F(ImportJobTest, RefusedFilesSendNothing)
         EXPECT_TRUE(step.request.isEmpty());
         EXPECT_EQ(step.toastId, facedb::kTextFileError);
         EXPECT_EQ(refused.phase(), FaceDbImportJob::Phase::Idle);
+        EXPECT_FALSE(refused.running());
         EXPECT_TRUE(refused.setRunning(true).request.isEmpty());
         EXPECT_TRUE(refused.onReply(Reply(facedb::kOpStartImport, {{"Result", QJsonArray{0}}, {"Pos", QJsonArray{0}}}))
                         .request.isEmpty());

@@ -82,6 +82,7 @@ TEST_F(ImportDialogTest, EmptyOrTooLargeFileSendsNothing)
         EXPECT_EQ(livetest::LastToast(), livetest::Text(facedb::kTextFileError));
         EXPECT_TRUE(maintainLog(1).isEmpty());
         EXPECT_TRUE(done.isEmpty());
+        EXPECT_FALSE(dialog->isRunning());
         // The pause button has nothing to resume.
         clickPause();
         clickPause();

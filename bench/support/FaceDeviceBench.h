@@ -1,0 +1,105 @@
+#ifndef VN_BENCH_FACE_DEVICE_BENCH_H
+#define VN_BENCH_FACE_DEVICE_BENCH_H
+
+// What the benchmarks of one simulated face device share: waiting in the event loop, a device
+// object logged into a started simulator with its face session open, and the program's set-up
+// (offscreen widgets, a throw-away home and settings, silent log, the client's channel names).
+
+#include <benchmark/benchmark.h>
+
+#include <QApplication>
+#include <QCoreApplication>
+#include <QTemporaryDir>
+#include <QTimer>
+
+#include <chrono>
+#include <functional>
+#include <memory>
+
+#include "DevSim.h"
+#include "DeviceIteminfo.h"
+#include "GlobalArg.h"
+#include "Model_ServiceLocator.h"
+#include "VNChannelNameSource.h"
+
+namespace facebench {
+
+using Clock = std::chrono::steady_clock;
+
+inline double Ms(Clock::time_point from, Clock::time_point to)
+{
+    return std::chrono::duration<double, std::milli>(to - from).count();
+}
+
+// Sleeps in the event loop until `done` holds; false when the limit passed first.
+inline bool WaitUntil(const std::function<bool()>& done, int limitMs)
+{
+    const auto end = Clock::now() + std::chrono::milliseconds(limitMs);
+    QTimer wake;
+    wake.start(100);
+    while (!done()) {
+        if (Clock::now() > end) return false;
+        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents);
+    }
+    return true;
+}
+
+// A started simulator's device object (id 1), logged in, with its face session open; null
+// when the session did not open within the limit.
+inline std::unique_ptr<DeviceIteminfo> LoginFaceDevice(const devsim::CDevSim& sim, int channels, int limitMs)
+{
+    auto dev = std::make_unique<DeviceIteminfo>(true, nullptr);
+    dev->ID = 1;
+    dev->GroupID = 1;
+    dev->Name = QStringLiteral("faces");
+    dev->Address = QStringLiteral("127.0.0.1");
+    dev->Port = sim.Port();
+    dev->User = QStringLiteral("admin");
+    dev->Password = QStringLiteral("123456");
+    dev->ChannelNum = quint32(channels);
+    dev->login(true);
+    DeviceIteminfo* d = dev.get();
+    if (!WaitUntil(
+            [d] {
+                return d->m_faceOperate != nullptr && d->m_faceParamHandle != nullptr &&
+                       d->m_faceLinkStatus.value(QStringLiteral("status")).toString() == QLatin1String("success");
+            },
+            limitMs)) {
+        return nullptr;
+    }
+    return dev;
+}
+
+// Logs out and lets the facade's last reports arrive before the device object goes.
+inline void Logout(DeviceIteminfo& dev)
+{
+    dev.logout();
+    const auto end = Clock::now() + std::chrono::milliseconds(200);
+    while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
+}
+
+// The program's body: the application and services the device objects need, then the
+// registered benchmarks.
+inline int RunBenchmarks(int argc, char** argv)
+{
+    // The per-device object may show the kit's busy dialog; no display is needed for it.
+    qputenv("QT_QPA_PLATFORM", "offscreen");
+    QTemporaryDir home;
+    qputenv("HOME", home.path().toUtf8());
+    *GlobalArg::settingConfigPath() = home.path() + QStringLiteral("/vnclient.ini");
+    QApplication app(argc, argv);
+    // Log lines are not the work measured.
+    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
+    Model_ServiceLocator::vn_nLoginType = 0;
+    VNChannelNameSource names;
+    Model_ServiceLocator::setChannelNameSource(&names);
+    benchmark::Initialize(&argc, argv);
+    benchmark::RunSpecifiedBenchmarks();
+    benchmark::Shutdown();
+    Model_ServiceLocator::setChannelNameSource(nullptr);
+    return 0;
+}
+
+}  // namespace facebench
+
+#endif
