@@ -13,6 +13,7 @@
 #include <cstdlib>
 #include <memory>
 #include <string>
+#include <vector>
 
 #include "FaceDbModelTestSupport.h"
 #include "FaceDbViewSupport.h"
@@ -34,7 +35,12 @@ constexpr int kEdgeTolerancePx = 2;
 
 std::string Describe(const QRect& r)
 {
-    return QStringLiteral("x %1..%2, y %3..%4").arg(r.left()).arg(r.right()).arg(r.top()).arg(r.bottom()).toStdString();
+    return QStringLiteral("x %1..%2, y %3..%4")
+        .arg(r.left())
+        .arg(r.right())
+        .arg(r.top())
+        .arg(r.bottom())
+        .toStdString();
 }
 
 // Where one state's picture of a sprite has ink, in the coordinates of a 25 x 25 button it is
@@ -90,6 +96,16 @@ int ColouredPixels(const QImage& shot, const QRect& button)
     return count;
 }
 
+// The drawn ink lies where the frame puts it, each edge within the tolerance.
+void ExpectSameExtent(const QRect& drawn, const QRect& frame)
+{
+    const bool same = std::abs(drawn.left() - frame.left()) <= kEdgeTolerancePx &&
+                      std::abs(drawn.right() - frame.right()) <= kEdgeTolerancePx &&
+                      std::abs(drawn.top() - frame.top()) <= kEdgeTolerancePx &&
+                      std::abs(drawn.bottom() - frame.bottom()) <= kEdgeTolerancePx;
+    EXPECT_TRUE(same) << "drawn ink " << Describe(drawn) << ", the frame's " << Describe(frame);
+}
+
 // A button of a table: its sprite and where the delegate puts it.
 struct ButtonCase {
     const char* picture;
@@ -114,8 +130,14 @@ struct Table {
     }
 };
 
-void CheckButtons(Table& t, const std::vector<ButtonCase>& buttons)
+// Shows the model in a white table with the delegate and checks each button of row 0.
+template <typename Delegate>
+void CheckButtons(QAbstractItemModel* model, const std::vector<ButtonCase>& buttons)
 {
+    Table t;
+    t.view = std::make_unique<facedbview::View>(model, nullptr);
+    t.view->table.setItemDelegate(new Delegate(&t.view->table));
+    t.buttonColumn = Delegate::kButtonColumn;
     t.view->table.setStyleSheet(QStringLiteral("QTableView { background: white; }"));
     const QImage normal = t.shot();
     for (const ButtonCase& b : buttons) {
@@ -125,11 +147,7 @@ void CheckButtons(Table& t, const std::vector<ButtonCase>& buttons)
         const QRect frame = FrameInkOnButton(b.picture, kNormalState);
         ASSERT_FALSE(drawn.isEmpty()) << "the button draws empty";
         EXPECT_EQ(ColouredPixels(normal, button), 0) << "another state's picture shows beside the normal one";
-        EXPECT_LE(std::abs(drawn.left() - frame.left()), kEdgeTolerancePx) << Describe(drawn) << " vs " << Describe(frame);
-        EXPECT_LE(std::abs(drawn.right() - frame.right()), kEdgeTolerancePx) << Describe(drawn) << " vs " << Describe(frame);
-        EXPECT_LE(std::abs(drawn.top() - frame.top()), kEdgeTolerancePx) << Describe(drawn) << " vs " << Describe(frame);
-        EXPECT_LE(std::abs(drawn.bottom() - frame.bottom()), kEdgeTolerancePx)
-            << Describe(drawn) << " vs " << Describe(frame);
+        ExpectSameExtent(drawn, frame);
 
         // Hovered, the button shows the hover picture alone, in the same place.
         ASSERT_TRUE(t.view->send(QEvent::MouseMove, button.center(), 0, t.buttonColumn));
@@ -137,10 +155,7 @@ void CheckButtons(Table& t, const std::vector<ButtonCase>& buttons)
         const QRect hoverDrawn = DrawnInk(hovered, button);
         const QRect hoverFrame = FrameInkOnButton(b.picture, kHoverState);
         EXPECT_GT(ColouredPixels(hovered, button), 0) << "the hover picture does not show";
-        EXPECT_LE(std::abs(hoverDrawn.right() - hoverFrame.right()), kEdgeTolerancePx)
-            << Describe(hoverDrawn) << " vs " << Describe(hoverFrame);
-        EXPECT_LE(std::abs(hoverDrawn.left() - hoverFrame.left()), kEdgeTolerancePx)
-            << Describe(hoverDrawn) << " vs " << Describe(hoverFrame);
+        ExpectSameExtent(hoverDrawn, hoverFrame);
         // Away again for the next button.
         ASSERT_TRUE(t.view->send(QEvent::MouseMove, QPoint(0, 0), 0, t.buttonColumn));
     }
@@ -152,12 +167,8 @@ TEST(FaceDbButtonLooks, FaceRowButtonsShowOneStatePictureEach)
 {
     VNFaceConfigModel model;
     model.setInfo({QJsonObject{{"Id", 1}, {"Name", "Ann"}}});
-    Table t;
-    t.view = std::make_unique<facedbview::View>(&model, nullptr);
-    t.view->table.setItemDelegate(new VNFaceConfigDelegate(&t.view->table));
-    t.buttonColumn = VNFaceConfigDelegate::kButtonColumn;
-    CheckButtons(t, {{"Equipmentmanagement/Edit", VNFaceConfigDelegate::kEditButton},
-                     {"Equipmentmanagement/delete", VNFaceConfigDelegate::kDeleteButton}});
+    CheckButtons<VNFaceConfigDelegate>(&model, {{"Equipmentmanagement/Edit", VNFaceConfigDelegate::kEditButton},
+                                                {"Equipmentmanagement/delete", VNFaceConfigDelegate::kDeleteButton}});
 }
 
 TEST(FaceDbButtonLooks, DatabaseRowButtonsShowOneStatePictureEach)
@@ -166,11 +177,8 @@ TEST(FaceDbButtonLooks, DatabaseRowButtonsShowOneStatePictureEach)
     VNFaceConfigDateBaseModel model;
     model.initData();
     ASSERT_EQ(model.rowCount(), 1);
-    Table t;
-    t.view = std::make_unique<facedbview::View>(&model, nullptr);
-    t.view->table.setItemDelegate(new VNFaceConfigDataBaseDelegate(&t.view->table));
-    t.buttonColumn = VNFaceConfigDataBaseDelegate::kButtonColumn;
-    CheckButtons(t, {{"faceID/Download", VNFaceConfigDataBaseDelegate::kLeftButton},
-                     {"faceID/Upload", VNFaceConfigDataBaseDelegate::kRightButton}});
+    CheckButtons<VNFaceConfigDataBaseDelegate>(&model,
+                                               {{"faceID/Download", VNFaceConfigDataBaseDelegate::kLeftButton},
+                                                {"faceID/Upload", VNFaceConfigDataBaseDelegate::kRightButton}});
     QToolTip::hideText();
 }
