@@ -25,6 +25,13 @@ void VNFaceConfigDateBaseModel::initData()
     endResetModel();
 }
 
+void VNFaceConfigDateBaseModel::clearRows()
+{
+    beginResetModel();
+    m_rows.clear();
+    endResetModel();
+}
+
 QString VNFaceConfigDateBaseModel::deviceNameAt(int row) const
 {
     return row >= 0 && row < m_rows.size() ? m_rows.at(row).name : QString();

@@ -19,6 +19,9 @@ public:
 
     // Rebuilds the rows from the face-capable devices of the device list, ascending by id.
     void initData();
+    // Empties the rows inside a model reset; the page does so when it goes, as the model
+    // outlives it.
+    void clearRows();
     // The device name of a row; empty outside the rows.
     QString deviceNameAt(int row) const;
 

@@ -37,7 +37,8 @@ QRect buttonRect(const QRect& cell, int i);
 // The 25 x 25 square centred in the cell.
 QRect iconRect(const QRect& cell);
 
-// A never-shown button styled from one sprite of the themed picture, slices of sliceWidth.
+// A never-shown button styled from the themed sprite picture; sliceWidth is the width of one
+// of its state frames, which is stretched over the button whatever the button's size.
 std::unique_ptr<SSPushButton> buttonLook(const char* picture, int sliceWidth);
 // A never-shown plain button with a transparent background: the style source of a drawn
 // status icon.

@@ -162,6 +162,9 @@ VNFaceConfig::~VNFaceConfig()
     if (m_pFaceModel != nullptr) {
         m_pFaceModel->clearAll();
     }
+    if (m_pDataBaseModel != nullptr) {
+        m_pDataBaseModel->clearRows();
+    }
     // A face search the device may still run for this page ends with the page.
     if (m_pCurDevice != nullptr && m_pCurDevice->m_faceOperate != nullptr) {
         QJsonObject data{{key("MsgId"), key(kTagVms)}, {key("Engine"), QJsonArray{0, 1}}};

@@ -9,8 +9,8 @@
 
 VNFaceConfigDelegate::VNFaceConfigDelegate(QObject* parent)
     : QStyledItemDelegate(parent),
-      m_buttons(FaceDbCell::buttonLook("Equipmentmanagement/Edit", FaceDbCell::kButtonWidth),
-                FaceDbCell::buttonLook("Equipmentmanagement/delete", FaceDbCell::kButtonWidth)),
+      m_buttons(FaceDbCell::buttonLook("Equipmentmanagement/Edit", kOperationSliceWidth),
+                FaceDbCell::buttonLook("Equipmentmanagement/delete", kOperationSliceWidth)),
       m_checked(FaceDbCell::themedIcon("playback/Checkbox_selected")),
       m_unchecked(FaceDbCell::themedIcon("playback/Checkbox_unselected"))
 {

@@ -18,6 +18,9 @@ public:
     // The buttons of the button column, left to right.
     static constexpr int kEditButton = FaceDbButtonPair::kLeft;
     static constexpr int kDeleteButton = FaceDbButtonPair::kRight;
+    // Width of one state slice of the buttons' sprites; the slice is stretched over the
+    // 25-pixel button, so a wider cut would show a strip of the next state's picture.
+    static constexpr int kOperationSliceWidth = 20;
 
     explicit VNFaceConfigDelegate(QObject* parent = nullptr);
     ~VNFaceConfigDelegate() override;

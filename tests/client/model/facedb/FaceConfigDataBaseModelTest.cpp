@@ -58,6 +58,14 @@ TEST(FaceConfigDataBaseModel, ListsFaceCapableDevicesByIdNumberedFromOne)
     model.initData();
     EXPECT_EQ(reset.size(), 1);
     EXPECT_EQ(Column(model, 2), QStringList({"1", "0", "0"}));
+
+    // Emptied when the page goes, in one reset; a later page rebuilds the list.
+    model.clearRows();
+    EXPECT_EQ(reset.size(), 2);
+    EXPECT_EQ(model.rowCount(), 0);
+    EXPECT_EQ(model.deviceNameAt(0), QString());
+    model.initData();
+    EXPECT_EQ(Column(model, 1), QStringList({"Yard", "Lobby", "Gate"}));
 }
 
 TEST(FaceConfigDataBaseModel, WithoutADeviceListTheTableIsEmpty)

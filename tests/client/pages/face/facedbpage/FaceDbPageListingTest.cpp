@@ -14,6 +14,7 @@
 #include "FaceOperateObj.h"
 #include "LiveTestSupport.h"
 #include "Model_ServiceLocator.h"
+#include "VNFaceConfigDateBaseModel.h"
 #include "VNFaceConfigModel.h"
 
 namespace facedbpagetest {
@@ -255,6 +256,12 @@ TEST_F(FaceDbListingTest, LeavingThePageStopsTheCurrentDevicesSearchOnce)
     build({staff, staff});
     clickDevice(QStringLiteral("dev200"));
     clickDevice(QStringLiteral("dev100"));
+    VNFaceConfigModel* faces = Model_ServiceLocator::getFaceConfigModel();
+    VNFaceConfigDateBaseModel* databases = Model_ServiceLocator::getFaceConfigDataBaseModel();
+    clickRowBox(1);
+    ASSERT_EQ(faces->rowCount(), 3);
+    ASSERT_EQ(faces->getChkLs(), QList<int>({1}));
+    ASSERT_EQ(databases->rowCount(), 2);
     const int before = sentCount();
     page.reset();
     drain();
@@ -263,8 +270,10 @@ TEST_F(FaceDbListingTest, LeavingThePageStopsTheCurrentDevicesSearchOnce)
     EXPECT_EQ(sent.sent.back().message,
               (QJsonObject{{"msgType", "AI_stopSearchSnapedFaces"},
                            {"data", QJsonObject{{"MsgId", "VMS"}, {"Engine", QJsonArray{0, 1}}}}}));
-    // The service model kept for the run holds no row of the page that went.
-    EXPECT_EQ(Model_ServiceLocator::getFaceConfigModel()->rowCount(), 0);
+    // The service models kept for the run hold no row or check of the page that went.
+    EXPECT_EQ(faces->rowCount(), 0);
+    EXPECT_TRUE(faces->getChkLs().isEmpty());
+    EXPECT_EQ(databases->rowCount(), 0);
 }
 
 TEST_F(FaceDbListingTest, LeavingBeforeAnyDeviceWasChosenSendsNothing)
