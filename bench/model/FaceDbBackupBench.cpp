@@ -209,16 +209,9 @@ const Figures& Results()
         AlternateRounds(
             kRounds, [&] { dialog.push_back(DialogRun(d, dialogPath)); },
             [&] { baseline.push_back(BaselineRun(chunks, basePath)); });
-        auto best = [](const std::vector<Run>& runs) {
-            Run out = runs.front();
-            for (const Run& r : runs) {
-                if (r.ms < 0) return r;
-                if (r.ms < out.ms) out = r;
-            }
-            return out;
-        };
-        out.dialog = best(dialog);
-        out.baseline = best(baseline);
+        const auto failed = [](const Run& r) { return r.ms < 0; };
+        out.dialog = facebench::BestRun(dialog, failed);
+        out.baseline = facebench::BestRun(baseline, failed);
         return out;
     }();
     return figures;
@@ -227,13 +220,7 @@ const Figures& Results()
 void face_db_backup_20mb(benchmark::State& state)
 {
     const Figures& f = Results();
-    for (auto _ : state) {
-        if (f.dialog.ms < 0) {
-            state.SkipWithError("the backup did not end with success");
-            break;
-        }
-        state.counters["figure"] = f.dialog.ms;
-    }
+    facebench::ReportFigure(state, f.dialog.ms, f.dialog.ms < 0 ? "the backup did not end with success" : "");
     state.counters["wall_ms"] = f.dialog.wallMs;
     state.counters["longest_stall_ms"] = f.dialog.longestMs;
     state.counters["md5_check_ms"] = f.dialog.checkMs;
@@ -245,13 +232,7 @@ void face_db_backup_20mb(benchmark::State& state)
 void face_db_backup_20mb_baseline(benchmark::State& state)
 {
     const Figures& f = Results();
-    for (auto _ : state) {
-        if (f.baseline.ms < 0) {
-            state.SkipWithError("the chunks were not written");
-            break;
-        }
-        state.counters["figure"] = f.baseline.ms;
-    }
+    facebench::ReportFigure(state, f.baseline.ms, f.baseline.ms < 0 ? "the chunks were not written" : "");
     state.counters["longest_chunk_ms"] = f.baseline.longestMs;
 }
 

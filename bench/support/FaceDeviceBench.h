@@ -15,6 +15,8 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DevSim.h"
 #include "DeviceIteminfo.h"
@@ -68,6 +70,32 @@ inline std::unique_ptr<DeviceIteminfo> LoginFaceDevice(const devsim::CDevSim& si
         return nullptr;
     }
     return dev;
+}
+
+// The fastest of the rounds' runs by their `ms`, or the first that `failed`: any failed round
+// fails the figure.
+template <typename Run, typename Failed>
+Run BestRun(const std::vector<Run>& runs, Failed failed)
+{
+    Run out = runs.front();
+    for (const Run& r : runs) {
+        if (failed(r)) return r;
+        if (r.ms < out.ms) out = r;
+    }
+    return out;
+}
+
+// Reports `ms` as the figure of a one-iteration benchmark; with `error` set (the run failed)
+// the benchmark is skipped with it instead.
+inline void ReportFigure(benchmark::State& state, double ms, const std::string& error)
+{
+    for (auto _ : state) {
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.counters["figure"] = ms;
+    }
 }
 
 // Logs out and lets the facade's last reports arrive before the device object goes.

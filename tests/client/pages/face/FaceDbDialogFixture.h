@@ -5,6 +5,7 @@
 // check list emptied after each test, the dialog's wait guard short while a test runs, and
 // the operator's presses on the rows' check boxes.
 
+#include <QCheckBox>
 #include <QJsonObject>
 #include <QModelIndex>
 #include <QStringList>
@@ -93,6 +94,18 @@ protected:
     void checkAll()
     {
         for (int row = 1; row < model()->rowCount(); ++row) clickRowBox(row);
+    }
+
+    // Two clicks on the header box of a two-row list: the first checks every row, the
+    // second none.
+    void clickHeaderBoxToAllThenNone(QCheckBox* box)
+    {
+        box->click();
+        EXPECT_EQ(box->checkState(), Qt::Checked);
+        EXPECT_EQ(model()->getChkLs(), QList<int>({0, 1}));
+        box->click();
+        EXPECT_EQ(box->checkState(), Qt::Unchecked);
+        EXPECT_TRUE(model()->getChkLs().isEmpty());
     }
 
     // The "Result" column, row by row.

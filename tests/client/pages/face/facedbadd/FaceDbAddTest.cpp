@@ -188,12 +188,7 @@ TEST_F(FaceDbAdd, HeaderBoxChecksAndUnchecksEveryRow)
     world(2);
     open(kAdd);
     auto* box = child<QCheckBox>("m_pHeaderChk");
-    box->click();
-    EXPECT_EQ(box->checkState(), Qt::Checked);
-    EXPECT_EQ(model()->getChkLs(), QList<int>({0, 1}));
-    box->click();
-    EXPECT_EQ(box->checkState(), Qt::Unchecked);
-    EXPECT_TRUE(model()->getChkLs().isEmpty());
+    clickHeaderBoxToAllThenNone(box);
     clickRowBox(1);
     EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
     clickRowBox(0);

@@ -126,12 +126,7 @@ TEST_F(FaceDbDelete, HeaderBoxFollowsTheRowsAndDrivesThem)
     auto* box = child<QCheckBox>("m_pHeaderChk");
     QSignalSpy told(dialog.get(), &VNFaceConfigDeviceDialog::headerViewStateChange);
     // A click on the partly checked box means all.
-    box->click();
-    EXPECT_EQ(box->checkState(), Qt::Checked);
-    EXPECT_EQ(model()->getChkLs(), QList<int>({0, 1}));
-    box->click();
-    EXPECT_EQ(box->checkState(), Qt::Unchecked);
-    EXPECT_TRUE(model()->getChkLs().isEmpty());
+    clickHeaderBoxToAllThenNone(box);
     ASSERT_EQ(told.count(), 2);
     EXPECT_EQ(told.at(0).at(0).toInt(), 2);
     EXPECT_EQ(told.at(1).at(0).toInt(), 0);
