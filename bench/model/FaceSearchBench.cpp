@@ -115,11 +115,7 @@ struct Device {
 
     bool Start()
     {
-        devsim::DevSimConfig config;
-        config.channels = 2;
-        config.login.kind = devsim::SimDeviceKind::Nvr;
-        config.login.ControlBitArray[0] = 0x80;  // face requests, no face alarms
-        sim = std::make_unique<devsim::CDevSim>(config);
+        sim = facebench::MakeFaceSim(2);
         devsim::SimFacePlan plan;
         for (int i = 0; i < kFaces; ++i) {
             devsim::SimSnapedFace face;
@@ -132,12 +128,7 @@ struct Device {
             plan.faces.push_back(face);
         }
         sim->Faces().SetPlan(plan);
-        if (!sim->Start(0)) return false;
-        dev = facebench::LoginFaceDevice(*sim, 2, kWaitLimitMs);
-        if (!dev) return false;
-        engine = new TimedEngine(dev.get());
-        dev->m_faceOperate = engine;
-        return true;
+        return facebench::StartWithEngine(*sim, 2, kWaitLimitMs, dev, engine);
     }
     ~Device()
     {
@@ -237,10 +228,7 @@ Run BaselineRun(Device& d)
     return run;
 }
 
-struct Figures {
-    Run engine;
-    Run baseline;
-};
+using Figures = facebench::Figures<Run>;
 
 const Figures& Results()
 {
@@ -263,7 +251,7 @@ const Figures& Results()
         }
         // Any failed run fails its figure; the request count of every engine run must hold.
         const auto failed = [](const Run& r) { return r.ms < 0 || r.requests != kRequests; };
-        out.engine = facebench::BestRun(engine, failed);
+        out.measured = facebench::BestRun(engine, failed);
         out.baseline = facebench::BestRun(baseline, failed);
         return out;
     }();
@@ -272,7 +260,7 @@ const Figures& Results()
 
 void face_search_600(benchmark::State& state)
 {
-    const Run& run = Results().engine;
+    const Run& run = Results().measured;
     std::string error;
     if (run.ms < 0) {
         error = "the search did not show every page";

@@ -98,6 +98,38 @@ inline void ReportFigure(benchmark::State& state, double ms, const std::string& 
     }
 }
 
+// A simulated NVR of `channels` channels that takes face requests (no face alarms); not
+// started yet.
+inline std::unique_ptr<devsim::CDevSim> MakeFaceSim(int channels)
+{
+    devsim::DevSimConfig config;
+    config.channels = channels;
+    config.login.kind = devsim::SimDeviceKind::Nvr;
+    config.login.ControlBitArray[0] = 0x80;
+    return std::make_unique<devsim::CDevSim>(config);
+}
+
+// Starts `sim`, logs `dev` into it (LoginFaceDevice) and replaces the device's face engine by
+// an `Engine` (a timed FaceOperateObj), which the device owns; false when a step failed.
+template <typename Engine>
+bool StartWithEngine(devsim::CDevSim& sim, int channels, int limitMs, std::unique_ptr<DeviceIteminfo>& dev,
+                     Engine*& engine)
+{
+    if (!sim.Start(0)) return false;
+    dev = LoginFaceDevice(sim, channels, limitMs);
+    if (!dev) return false;
+    engine = new Engine(dev.get());
+    dev->m_faceOperate = engine;
+    return true;
+}
+
+// The best run of the measured work and of its baseline.
+template <typename Run>
+struct Figures {
+    Run measured;
+    Run baseline;
+};
+
 // Logs out and lets the facade's last reports arrive before the device object goes.
 inline void Logout(DeviceIteminfo& dev)
 {
