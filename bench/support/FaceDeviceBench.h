@@ -19,10 +19,8 @@
 #include <vector>
 
 #include "DevSim.h"
+#include "DeviceClientBenchMain.h"
 #include "DeviceIteminfo.h"
-#include "GlobalArg.h"
-#include "Model_ServiceLocator.h"
-#include "VNChannelNameSource.h"
 
 namespace facebench {
 
@@ -138,27 +136,8 @@ inline void Logout(DeviceIteminfo& dev)
     while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// The program's body: the application and services the device objects need, then the
-// registered benchmarks.
-inline int RunBenchmarks(int argc, char** argv)
-{
-    // The per-device object may show the kit's busy dialog; no display is needed for it.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    *GlobalArg::settingConfigPath() = home.path() + QStringLiteral("/vnclient.ini");
-    QApplication app(argc, argv);
-    // Log lines are not the work measured.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    Model_ServiceLocator::vn_nLoginType = 0;
-    VNChannelNameSource names;
-    Model_ServiceLocator::setChannelNameSource(&names);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Model_ServiceLocator::setChannelNameSource(nullptr);
-    return 0;
-}
+// The program's body (DeviceClientBenchMain.h).
+using deviceclientbench::RunBenchmarks;
 
 }  // namespace facebench
 
