@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "../FaceDbMaintainLog.h"
 #include "FaceDbCell.h"
 #include "FaceDbClientSupport.h"
 #include "VNFaceConfigBackupDataBaseDialog.h"
@@ -27,13 +28,7 @@ QStringList maintainLog(const QList<QJsonObject>& messages)
 {
     QStringList out;
     for (const QJsonObject& message : ofType(messages, "AI_maintainDB")) {
-        const QJsonObject data = dataOf(message);
-        const int op = data.value("OpType").toInt(-1);
-        if (op == 1 || op == 3) {
-            out << QStringLiteral("%1:%2+%3").arg(op).arg(data.value("Pos").toInt()).arg(data.value("Size").toInt());
-        } else {
-            out << QString::number(op);
-        }
+        out << facedbtest::maintainStep(dataOf(message));
     }
     return out;
 }
