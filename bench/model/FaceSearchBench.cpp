@@ -276,8 +276,8 @@ void face_search_600(benchmark::State& state)
 void face_search_600_baseline(benchmark::State& state)
 {
     const Run& run = Results().baseline;
-    facebench::ReportFigure(state, run.ms,
-                            run.ms < 0 || run.requests != kRequests ? "the plain exchange did not get its 22 replies" : "");
+    const bool failed = run.ms < 0 || run.requests != kRequests;
+    facebench::ReportFigure(state, run.ms, failed ? "the plain exchange did not get its 22 replies" : "");
     state.counters["wall_ms"] = run.wallMs;
 }
 
