@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "DevSim.h"
+#include "DeviceClientBenchMain.h"
 #include "DeviceIteminfo.h"
 #include "GlobalArg.h"
 #include "Model_ServiceLocator.h"
@@ -224,21 +225,5 @@ BENCHMARK(device_login_64_baseline)->Iterations(1)->UseRealTime();
 
 int main(int argc, char** argv)
 {
-    // The per-device object may show the kit's busy dialog; no display is needed for it.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    *GlobalArg::settingConfigPath() = home.path() + QStringLiteral("/vnclient.ini");
-    QApplication app(argc, argv);
-    // Log lines are not the work measured; writing them to the terminal would dominate.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    Model_ServiceLocator::vn_nLoginType = 0;
-    // Channel names come from the running client's source, as after start-up.
-    VNChannelNameSource names;
-    Model_ServiceLocator::setChannelNameSource(&names);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Model_ServiceLocator::setChannelNameSource(nullptr);
-    return 0;
+    return deviceclientbench::RunBenchmarks(argc, argv);
 }

@@ -96,18 +96,9 @@ struct Device {
 
     bool Start()
     {
-        devsim::DevSimConfig config;
-        config.channels = 1;
-        config.login.kind = devsim::SimDeviceKind::Nvr;
-        config.login.ControlBitArray[0] = 0x80;
-        sim = std::make_unique<devsim::CDevSim>(config);
+        sim = facebench::MakeFaceSim(1);
         sim->Faces().SetDatabase(kDbBytes, kSeed);
-        if (!sim->Start(0)) return false;
-        dev = facebench::LoginFaceDevice(*sim, 1, kWaitLimitMs);
-        if (!dev) return false;
-        engine = new TimedEngine(dev.get());
-        dev->m_faceOperate = engine;
-        return true;
+        return facebench::StartWithEngine(*sim, 1, kWaitLimitMs, dev, engine);
     }
     ~Device()
     {
@@ -189,10 +180,7 @@ Run BaselineRun(const std::vector<QByteArray>& chunks, const QString& path)
     return run;
 }
 
-struct Figures {
-    Run dialog;
-    Run baseline;
-};
+using Figures = facebench::Figures<Run>;
 
 const Figures& Results()
 {
@@ -209,16 +197,9 @@ const Figures& Results()
         AlternateRounds(
             kRounds, [&] { dialog.push_back(DialogRun(d, dialogPath)); },
             [&] { baseline.push_back(BaselineRun(chunks, basePath)); });
-        auto best = [](const std::vector<Run>& runs) {
-            Run out = runs.front();
-            for (const Run& r : runs) {
-                if (r.ms < 0) return r;
-                if (r.ms < out.ms) out = r;
-            }
-            return out;
-        };
-        out.dialog = best(dialog);
-        out.baseline = best(baseline);
+        const auto failed = [](const Run& r) { return r.ms < 0; };
+        out.measured = facebench::BestRun(dialog, failed);
+        out.baseline = facebench::BestRun(baseline, failed);
         return out;
     }();
     return figures;
@@ -227,17 +208,11 @@ const Figures& Results()
 void face_db_backup_20mb(benchmark::State& state)
 {
     const Figures& f = Results();
-    for (auto _ : state) {
-        if (f.dialog.ms < 0) {
-            state.SkipWithError("the backup did not end with success");
-            break;
-        }
-        state.counters["figure"] = f.dialog.ms;
-    }
-    state.counters["wall_ms"] = f.dialog.wallMs;
-    state.counters["longest_stall_ms"] = f.dialog.longestMs;
-    state.counters["md5_check_ms"] = f.dialog.checkMs;
-    if (f.baseline.ms > 0) state.counters["ratio"] = f.dialog.ms / f.baseline.ms;
+    facebench::ReportFigure(state, f.measured.ms, f.measured.ms < 0 ? "the backup did not end with success" : "");
+    state.counters["wall_ms"] = f.measured.wallMs;
+    state.counters["longest_stall_ms"] = f.measured.longestMs;
+    state.counters["md5_check_ms"] = f.measured.checkMs;
+    if (f.baseline.ms > 0) state.counters["ratio"] = f.measured.ms / f.baseline.ms;
     state.SetLabel("GUI-thread ms of a 20 MB backup through the dialog; goal: at most 2 times the baseline, "
                    "longest stall per chunk under 50 ms");
 }
@@ -245,13 +220,7 @@ void face_db_backup_20mb(benchmark::State& state)
 void face_db_backup_20mb_baseline(benchmark::State& state)
 {
     const Figures& f = Results();
-    for (auto _ : state) {
-        if (f.baseline.ms < 0) {
-            state.SkipWithError("the chunks were not written");
-            break;
-        }
-        state.counters["figure"] = f.baseline.ms;
-    }
+    facebench::ReportFigure(state, f.baseline.ms, f.baseline.ms < 0 ? "the chunks were not written" : "");
     state.counters["longest_chunk_ms"] = f.baseline.longestMs;
 }
 

@@ -115,11 +115,7 @@ struct Device {
 
     bool Start()
     {
-        devsim::DevSimConfig config;
-        config.channels = 2;
-        config.login.kind = devsim::SimDeviceKind::Nvr;
-        config.login.ControlBitArray[0] = 0x80;  // face requests, no face alarms
-        sim = std::make_unique<devsim::CDevSim>(config);
+        sim = facebench::MakeFaceSim(2);
         devsim::SimFacePlan plan;
         for (int i = 0; i < kFaces; ++i) {
             devsim::SimSnapedFace face;
@@ -132,12 +128,7 @@ struct Device {
             plan.faces.push_back(face);
         }
         sim->Faces().SetPlan(plan);
-        if (!sim->Start(0)) return false;
-        dev = facebench::LoginFaceDevice(*sim, 2, kWaitLimitMs);
-        if (!dev) return false;
-        engine = new TimedEngine(dev.get());
-        dev->m_faceOperate = engine;
-        return true;
+        return facebench::StartWithEngine(*sim, 2, kWaitLimitMs, dev, engine);
     }
     ~Device()
     {
@@ -237,10 +228,7 @@ Run BaselineRun(Device& d)
     return run;
 }
 
-struct Figures {
-    Run engine;
-    Run baseline;
-};
+using Figures = facebench::Figures<Run>;
 
 const Figures& Results()
 {
@@ -262,16 +250,9 @@ const Figures& Results()
             }
         }
         // Any failed run fails its figure; the request count of every engine run must hold.
-        auto best = [](const std::vector<Run>& runs) {
-            Run out = runs.front();
-            for (const Run& r : runs) {
-                if (r.ms < 0 || r.requests != kRequests) return r;
-                if (r.ms < out.ms) out = r;
-            }
-            return out;
-        };
-        out.engine = best(engine);
-        out.baseline = best(baseline);
+        const auto failed = [](const Run& r) { return r.ms < 0 || r.requests != kRequests; };
+        out.measured = facebench::BestRun(engine, failed);
+        out.baseline = facebench::BestRun(baseline, failed);
         return out;
     }();
     return figures;
@@ -279,18 +260,14 @@ const Figures& Results()
 
 void face_search_600(benchmark::State& state)
 {
-    const Run& run = Results().engine;
-    for (auto _ : state) {
-        if (run.ms < 0) {
-            state.SkipWithError("the search did not show every page");
-            break;
-        }
-        if (run.requests != kRequests) {
-            state.SkipWithError(("the search took " + std::to_string(run.requests) + " requests, not 22").c_str());
-            break;
-        }
-        state.counters["figure"] = run.ms;
+    const Run& run = Results().measured;
+    std::string error;
+    if (run.ms < 0) {
+        error = "the search did not show every page";
+    } else if (run.requests != kRequests) {
+        error = "the search took " + std::to_string(run.requests) + " requests, not 22";
     }
+    facebench::ReportFigure(state, run.ms, error);
     state.counters["requests"] = run.requests;
     state.counters["wall_ms"] = run.wallMs;
     state.SetLabel("engine ms of a 600-face search, each page shown twice, 22 requests; goal: at most 1.3 times the baseline");
@@ -299,13 +276,8 @@ void face_search_600(benchmark::State& state)
 void face_search_600_baseline(benchmark::State& state)
 {
     const Run& run = Results().baseline;
-    for (auto _ : state) {
-        if (run.ms < 0 || run.requests != kRequests) {
-            state.SkipWithError("the plain exchange did not get its 22 replies");
-            break;
-        }
-        state.counters["figure"] = run.ms;
-    }
+    const bool failed = run.ms < 0 || run.requests != kRequests;
+    facebench::ReportFigure(state, run.ms, failed ? "the plain exchange did not get its 22 replies" : "");
     state.counters["wall_ms"] = run.wallMs;
 }
 

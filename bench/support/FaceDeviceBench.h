@@ -15,12 +15,12 @@
 #include <chrono>
 #include <functional>
 #include <memory>
+#include <string>
+#include <vector>
 
 #include "DevSim.h"
+#include "DeviceClientBenchMain.h"
 #include "DeviceIteminfo.h"
-#include "GlobalArg.h"
-#include "Model_ServiceLocator.h"
-#include "VNChannelNameSource.h"
 
 namespace facebench {
 
@@ -70,6 +70,64 @@ inline std::unique_ptr<DeviceIteminfo> LoginFaceDevice(const devsim::CDevSim& si
     return dev;
 }
 
+// The fastest of the rounds' runs by their `ms`, or the first that `failed`: any failed round
+// fails the figure.
+template <typename Run, typename Failed>
+Run BestRun(const std::vector<Run>& runs, Failed failed)
+{
+    Run out = runs.front();
+    for (const Run& r : runs) {
+        if (failed(r)) return r;
+        if (r.ms < out.ms) out = r;
+    }
+    return out;
+}
+
+// Reports `ms` as the figure of a one-iteration benchmark; with `error` set (the run failed)
+// the benchmark is skipped with it instead.
+inline void ReportFigure(benchmark::State& state, double ms, const std::string& error)
+{
+    for (auto _ : state) {
+        if (!error.empty()) {
+            state.SkipWithError(error.c_str());
+            break;
+        }
+        state.counters["figure"] = ms;
+    }
+}
+
+// A simulated NVR of `channels` channels that takes face requests (no face alarms); not
+// started yet.
+inline std::unique_ptr<devsim::CDevSim> MakeFaceSim(int channels)
+{
+    devsim::DevSimConfig config;
+    config.channels = channels;
+    config.login.kind = devsim::SimDeviceKind::Nvr;
+    config.login.ControlBitArray[0] = 0x80;
+    return std::make_unique<devsim::CDevSim>(config);
+}
+
+// Starts `sim`, logs `dev` into it (LoginFaceDevice) and replaces the device's face engine by
+// an `Engine` (a timed FaceOperateObj), which the device owns; false when a step failed.
+template <typename Engine>
+bool StartWithEngine(devsim::CDevSim& sim, int channels, int limitMs, std::unique_ptr<DeviceIteminfo>& dev,
+                     Engine*& engine)
+{
+    if (!sim.Start(0)) return false;
+    dev = LoginFaceDevice(sim, channels, limitMs);
+    if (!dev) return false;
+    engine = new Engine(dev.get());
+    dev->m_faceOperate = engine;
+    return true;
+}
+
+// The best run of the measured work and of its baseline.
+template <typename Run>
+struct Figures {
+    Run measured;
+    Run baseline;
+};
+
 // Logs out and lets the facade's last reports arrive before the device object goes.
 inline void Logout(DeviceIteminfo& dev)
 {
@@ -78,27 +136,8 @@ inline void Logout(DeviceIteminfo& dev)
     while (Clock::now() < end) QCoreApplication::processEvents(QEventLoop::AllEvents, 5);
 }
 
-// The program's body: the application and services the device objects need, then the
-// registered benchmarks.
-inline int RunBenchmarks(int argc, char** argv)
-{
-    // The per-device object may show the kit's busy dialog; no display is needed for it.
-    qputenv("QT_QPA_PLATFORM", "offscreen");
-    QTemporaryDir home;
-    qputenv("HOME", home.path().toUtf8());
-    *GlobalArg::settingConfigPath() = home.path() + QStringLiteral("/vnclient.ini");
-    QApplication app(argc, argv);
-    // Log lines are not the work measured.
-    qInstallMessageHandler([](QtMsgType, const QMessageLogContext&, const QString&) {});
-    Model_ServiceLocator::vn_nLoginType = 0;
-    VNChannelNameSource names;
-    Model_ServiceLocator::setChannelNameSource(&names);
-    benchmark::Initialize(&argc, argv);
-    benchmark::RunSpecifiedBenchmarks();
-    benchmark::Shutdown();
-    Model_ServiceLocator::setChannelNameSource(nullptr);
-    return 0;
-}
+// The program's body (DeviceClientBenchMain.h).
+using deviceclientbench::RunBenchmarks;
 
 }  // namespace facebench
 

@@ -71,7 +71,9 @@ FaceDbStep FaceDbBackupJob::onChunk(const QJsonObject& data)
     if (!writeChunk(bytes.decoded)) return halt(facedb::kTextFileError);
     m_pos += bytes.decoded.size();
     m_outstanding = -1;
-    return next();
+    FaceDbStep step = next();
+    step.progress = facedb::progressOf(m_pos, m_size);
+    return step;
 }
 
 FaceDbStep FaceDbBackupJob::next()
@@ -96,7 +98,6 @@ FaceDbStep FaceDbBackupJob::next()
     m_outstanding = m_pos;
     m_outstandingSize = size;
     FaceDbStep step;
-    step.progress = facedb::progressOf(m_pos / m_chunkBytes + 1, m_size / m_chunkBytes);
     step.request = facedb::request(facedb::kOpBackupChunk, {{QStringLiteral("Pos"), int(m_pos)},
                                                             {QStringLiteral("Size"), int(size)}});
     return step;
@@ -144,5 +145,6 @@ FaceDbStep FaceDbBackupJob::finish()
     }
     m_done = md5.compare(m_deviceMd5, Qt::CaseInsensitive) == 0;
     step.done = m_done;
+    if (m_done) step.progress = facedb::kFullProgress;
     return step;
 }

@@ -89,7 +89,7 @@ FaceDbStep FaceDbImportJob::onChunk(const QJsonObject& data)
     m_outstanding = -1;
     m_pos = pos;
     FaceDbStep step = usedUp ? stop() : next();
-    step.progress = facedb::progressOf(m_pos / m_chunkBytes, m_size / m_chunkBytes);
+    step.progress = facedb::progressOf(m_pos, m_size);
     return step;
 }
 
@@ -108,6 +108,7 @@ FaceDbStep FaceDbImportJob::onStopped(const QJsonObject& data)
     m_done = true;
     FaceDbStep step;
     step.done = true;
+    step.progress = facedb::kFullProgress;
     return step;
 }
 

@@ -12,6 +12,7 @@
 #include <QJsonValue>
 #include <QString>
 
+#include <algorithm>
 #include <cmath>
 #include <limits>
 
@@ -110,13 +111,14 @@ inline bool isMd5Text(const QString& text)
     return true;
 }
 
-// The bar's value for `done` of `parts` chunks, truncated; -1 (leave the bar) when there is no
-// whole chunk or the value falls outside 0 to 100.
-inline int progressOf(qint64 done, qint64 parts)
+// The bar's value for `bytes` of `total` (the bytes held of a backup, the bytes the device
+// took of an import), truncated and kept below full: a full bar is the look of success, which
+// only a transfer that ended well shows. -1 (leave the bar) when there is nothing to count.
+inline int progressOf(qint64 bytes, qint64 total)
 {
-    if (parts <= 0) return -1;
-    const int percent = int(float(done) / float(parts) * float(kFullProgress));
-    return percent >= 0 && percent <= kFullProgress ? percent : -1;
+    if (total <= 0) return -1;
+    const qint64 percent = bytes * kFullProgress / total;
+    return int(std::min<qint64>(std::max<qint64>(percent, 0), kFullProgress - 1));
 }
 
 // The file's size, with its MD5 in `md5` as 32 upper-case hex digits; -1 (md5 untouched) when

@@ -2,6 +2,7 @@
 
 #include <QCheckBox>
 #include <QHeaderView>
+#include <QLayout>
 #include <QStyle>
 #include <QTableView>
 
@@ -57,6 +58,13 @@ int columnsWidth(const QTableView* table)
     int width = 0;
     for (const int column : kColumnWidths) width += column;
     return width + 2 * table->frameWidth() + table->style()->pixelMetric(QStyle::PM_ScrollBarExtent);
+}
+
+void widenToColumns(QWidget* dialog, const QTableView* table)
+{
+    const QMargins margins = dialog->layout() != nullptr ? dialog->layout()->contentsMargins() : QMargins();
+    dialog->setMinimumWidth(
+        std::max(dialog->minimumWidth(), columnsWidth(table) + margins.left() + margins.right()));
 }
 
 void showHeaderState(QCheckBox* box, int state)

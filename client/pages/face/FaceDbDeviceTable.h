@@ -6,6 +6,7 @@
 class DeviceIteminfo;
 class QCheckBox;
 class QTableView;
+class QWidget;
 class VNApplyToDeviceDelegate;
 class VNApplyToDeviceModel;
 
@@ -27,6 +28,10 @@ Parts setUp(QTableView* table, VNApplyToDeviceModel* model, const QString& ownDe
 
 // The width the table needs to show every column whole.
 int columnsWidth(const QTableView* table);
+
+// Makes `dialog` at least as wide as the table's columns and its own margins: the result
+// column is what the operator waits for, and a narrower form would hide it.
+void widenToColumns(QWidget* dialog, const QTableView* table);
 
 // Shows the list's header state (0 none, 2 all, else some) in the box, silently.
 void showHeaderState(QCheckBox* box, int state);

@@ -4,26 +4,22 @@
 #include <QGuiApplication>
 #include <QIntValidator>
 #include <QJsonArray>
-#include <QLayout>
 #include <QRegExpValidator>
 #include <QScreen>
 #include <QTimer>
-
-#include <algorithm>
 
 #include "AddOptionDialog.h"
 #include "ApplyToDevice.h"
 #include "DeviceIteminfo.h"
 #include "FaceDbDeviceTable.h"
+#include "FaceDbDeviceWait.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
 #include "FacePictureSource.h"
 #include "FaceTexts.h"
-#include "FaceWaiting.h"
 #include "Model_ServiceLocator.h"
 #include "VNApplyToDeviceModel.h"
 #include "VNRepeatSelSnapedFacePicDialog.h"
-#include "WaitingDialog.h"
 #include "ui_VNFaceConfigAddFaceDialog.h"
 
 // Names of this file only; named, so that they never meet another file's in one unity unit.
@@ -116,8 +112,7 @@ VNFaceConfigAddFaceDialog::VNFaceConfigAddFaceDialog(QWidget* parent, DeviceItem
     : Widget_DialogBase(parent),
       ui(new Ui::VNFaceConfigAddFaceDialog),
       m_pDevice(device),
-      m_pModel(Model_ServiceLocator::getApplyToDeviceModel()),
-      m_nWaitGuardMs(s_defaultWaitGuardMs)
+      m_pModel(Model_ServiceLocator::getApplyToDeviceModel())
 {
     ui->setupUi(this);
     init();
@@ -126,7 +121,7 @@ VNFaceConfigAddFaceDialog::VNFaceConfigAddFaceDialog(QWidget* parent, DeviceItem
 
 VNFaceConfigAddFaceDialog::~VNFaceConfigAddFaceDialog()
 {
-    faceWait::end(m_pWaitDlg);
+    delete m_pWait;
     // The list is shared with the other face database dialogs: no check survives this one.
     if (m_pModel != nullptr) m_pModel->clearChk();
     delete ui;
@@ -136,6 +131,7 @@ void VNFaceConfigAddFaceDialog::init()
 {
     m_pTimer = new QTimer(this);
     m_pTimer->setSingleShot(true);
+    m_pWait = new FaceDbDeviceWait(this, m_pTimer, s_defaultWaitGuardMs);
     addFaceDlg::centreInAvailableArea(this);
 
     ui->m_pLineAgeEditPage->setValidator(new QIntValidator(0, addFaceDlg::kMaxAge, ui->m_pLineAgeEditPage));
@@ -164,11 +160,22 @@ void VNFaceConfigAddFaceDialog::initDeviceTable()
         FaceDbDeviceTable::setUp(ui->m_pTableDev, m_pModel, m_pDevice != nullptr ? m_pDevice->Name : QString());
     m_pDelegate = parts.delegate;
     m_pHeaderChk = parts.headerBox;
-    // The result column is what the operator waits for after a save: the dialog is at least
-    // as wide as the table's columns.
-    const QMargins margins = layout() != nullptr ? layout()->contentsMargins() : QMargins();
-    setMinimumWidth(std::max(minimumWidth(), FaceDbDeviceTable::columnsWidth(ui->m_pTableDev) + margins.left() +
-                                                 margins.right()));
+    FaceDbDeviceTable::widenToColumns(this, ui->m_pTableDev);
+}
+
+void VNFaceConfigAddFaceDialog::setWaitGuardMs(int ms)
+{
+    m_pWait->setGuardMs(ms);
+}
+
+int VNFaceConfigAddFaceDialog::waitGuardMs() const
+{
+    return m_pWait->guardMs();
+}
+
+bool VNFaceConfigAddFaceDialog::isWaiting() const
+{
+    return m_pWait->isWaiting();
 }
 
 void VNFaceConfigAddFaceDialog::CreateConnect()
@@ -372,11 +379,12 @@ void VNFaceConfigAddFaceDialog::OnBtnSaveClick()
     getSelDeviceInfoByTable(devices);
 
     m_targets.clear();
+    m_pWait->clear();
     for (DeviceIteminfo* device : qAsConst(devices)) {
         if (device->m_faceOperate == nullptr) continue;
         connectDevice(device);
-        Target& target = m_targets[device->ID];
-        target.device = device;
+        m_targets[device->ID].device = device;
+        m_pWait->expect(device->ID);
         const qint64 grpId = IsHaveGroup(device->m_faceGroups);
         if (grpId >= 0) {
             AddFaceInfoReq(device, grpId);
@@ -389,17 +397,16 @@ void VNFaceConfigAddFaceDialog::OnBtnSaveClick()
 
 void VNFaceConfigAddFaceDialog::connectDevice(DeviceIteminfo* device)
 {
-    const quint64 id = device->ID;
-    FaceOperateObj* engine = device->m_faceOperate;
-    if (m_connections.contains(id) && m_connectedEngines.value(id) == engine) return;
-    for (const QMetaObject::Connection& connection : m_connections.take(id)) disconnect(connection);
-    QList<QMetaObject::Connection>& made = m_connections[id];
-    m_connectedEngines[id] = engine;
-    made << connect(device, &DeviceIteminfo::AttendanceSearchFail, this, [this, id] { OnSearchFail(id); });
-    made << connect(engine, &FaceOperateObj::AddGroupFinish, this, [this, id](int ret) { OnAddGroupFinish(id, ret); });
-    made << connect(engine, &FaceOperateObj::FaceConfigFaceReq, this,
-                    [this, id](QJsonObject reply) { OnFaceConfigFaceReq(id, reply); });
-    made << connect(engine, &FaceOperateObj::modFaceResult, this, [this, id](int ret) { OnModifyFaceFinish(id, ret); });
+    m_pWait->connectDevice(device, [this](DeviceIteminfo* dev, FaceOperateObj* engine, quint64 id) {
+        return QList<QMetaObject::Connection>{
+            connect(dev, &DeviceIteminfo::AttendanceSearchFail, this, [this, id] { OnSearchFail(id); }),
+            connect(engine, &FaceOperateObj::AddGroupFinish, this, [this, id](int ret) { OnAddGroupFinish(id, ret); }),
+            connect(engine, &FaceOperateObj::FaceConfigFaceReq, this,
+                    [this, id](QJsonObject reply) { OnFaceConfigFaceReq(id, reply); }),
+            connect(engine, &FaceOperateObj::modFaceResult, this,
+                    [this, id](int ret) { OnModifyFaceFinish(id, ret); }),
+        };
+    });
 }
 
 void VNFaceConfigAddFaceDialog::AddGroupReq(DeviceIteminfo* device)
@@ -438,13 +445,12 @@ void VNFaceConfigAddFaceDialog::AddFaceInfoReq(DeviceIteminfo* device, qint64 gr
 
 void VNFaceConfigAddFaceDialog::OnAddGroupFinish(quint64 devId, int ret)
 {
-    const auto target = m_targets.find(devId);
-    if (target == m_targets.end() || target->step != Step::Group) return;
-    DeviceIteminfo* device = target->device;
+    if (awaited(devId) != Step::Group) return;
+    DeviceIteminfo* device = m_targets.value(devId).device;
     if (ret != 0 || device == nullptr) {
-        target->step = Step::Settled;
+        m_pWait->answered(devId);
         faceText::toast(addFaceDlg::kTextGroupFailed);
-        endWaitWhenSettled();
+        m_pWait->endWhenAllAnswered();
         return;
     }
     // The engine has merged the groups the reply listed into this device's map.
@@ -464,31 +470,32 @@ void VNFaceConfigAddFaceDialog::OnFaceConfigFaceReq(quint64 devId, const QJsonOb
 
 void VNFaceConfigAddFaceDialog::OnAddFaceFinish(quint64 devId, int ret)
 {
-    const auto target = m_targets.constFind(devId);
-    if (target == m_targets.constEnd() || target->step != Step::Face || isEditing()) return;
+    if (awaited(devId) != Step::Face || isEditing()) return;
     settle(devId, ret == 0);
 }
 
 void VNFaceConfigAddFaceDialog::OnModifyFaceFinish(quint64 devId, int ret)
 {
-    const auto target = m_targets.constFind(devId);
-    if (target == m_targets.constEnd() || target->step != Step::Face || !isEditing()) return;
+    if (awaited(devId) != Step::Face || !isEditing()) return;
     settle(devId, ret == 0);
 }
 
 void VNFaceConfigAddFaceDialog::OnSearchFail(quint64 devId)
 {
-    const auto target = m_targets.constFind(devId);
-    if (target == m_targets.constEnd() || target->step == Step::Settled) return;
+    if (awaited(devId) == Step::None) return;
     faceText::toast(addFaceDlg::kTextFailed);
     settle(devId, false);
 }
 
+VNFaceConfigAddFaceDialog::Step VNFaceConfigAddFaceDialog::awaited(quint64 devId) const
+{
+    return m_pWait->isPending(devId) ? m_targets.value(devId).step : Step::None;
+}
+
 void VNFaceConfigAddFaceDialog::settle(quint64 devId, bool ok)
 {
-    Target& target = m_targets[devId];
-    const bool faceSent = target.step == Step::Face;
-    target.step = Step::Settled;
+    const bool faceSent = awaited(devId) == Step::Face;
+    m_pWait->answered(devId);
     if (faceSent && m_pModel != nullptr) {
         const int row = m_pModel->rowOfDevice(devId);
         const QString waiting = isEditing() ? addFaceDlg::kRowEditing : addFaceDlg::kRowAdding;
@@ -498,29 +505,15 @@ void VNFaceConfigAddFaceDialog::settle(quint64 devId, bool ok)
             m_pModel->setResultByDevice(devId, done);
         }
     }
-    endWaitWhenSettled();
-}
-
-void VNFaceConfigAddFaceDialog::endWaitWhenSettled()
-{
-    for (const Target& target : qAsConst(m_targets)) {
-        if (target.step != Step::Settled) return;
-    }
-    stopWaitForDialg();
+    m_pWait->endWhenAllAnswered();
 }
 
 void VNFaceConfigAddFaceDialog::startWaitForDialg(QWidget* parent)
 {
-    for (const Target& target : qAsConst(m_targets)) {
-        if (target.step != Step::Settled) {
-            faceWait::start(m_pWaitDlg, parent, m_pTimer, m_nWaitGuardMs);
-            return;
-        }
-    }
+    m_pWait->start(parent);
 }
 
 void VNFaceConfigAddFaceDialog::stopWaitForDialg()
 {
-    m_pTimer->stop();
-    faceWait::end(m_pWaitDlg);
+    m_pWait->stop();
 }

@@ -3,19 +3,17 @@
 #include <QJsonObject>
 #include <QList>
 #include <QMap>
-#include <QMetaObject>
 #include <QPointer>
 #include <QString>
 
 #include "Widget_DialogBase.h"
 
 class DeviceIteminfo;
-class FaceOperateObj;
+class FaceDbDeviceWait;
 class QCheckBox;
 class QTimer;
 class VNApplyToDeviceDelegate;
 class VNApplyToDeviceModel;
-class WaitingDialog;
 
 namespace Ui {
 class VNFaceConfigAddFaceDialog;
@@ -29,10 +27,9 @@ class VNFaceConfigAddFaceDialog;
 //
 // A save sends one request per checked device through that device's own face request
 // object: a new face is added ("AI_addFaces", after "AI_addGroup" where the device lacks the
-// chosen group), an edited face is modified by its "Id" ("AI_modifyFaces"). The engines'
-// signals name no device, so the dialog connects each target's engine separately with the
-// device bound and settles a row only from its own device's answers; the wait ends when
-// every target has answered, failed or timed out. GUI thread only.
+// chosen group), an edited face is modified by its "Id" ("AI_modifyFaces"). Each target's
+// answers settle only that target's row (FaceDbDeviceWait); the wait ends when every target
+// has answered, failed or timed out. GUI thread only.
 class VNFaceConfigAddFaceDialog : public Widget_DialogBase
 {
     Q_OBJECT
@@ -53,10 +50,10 @@ public:
     // too, so that a test can set it before the page builds the dialog.
     static void setDefaultWaitGuardMs(int ms);
     static int defaultWaitGuardMs();
-    void setWaitGuardMs(int ms) { m_nWaitGuardMs = ms; }
-    int waitGuardMs() const { return m_nWaitGuardMs; }
+    void setWaitGuardMs(int ms);
+    int waitGuardMs() const;
     // Whether the waiting dialog of a save is open.
-    bool isWaiting() const { return !m_pWaitDlg.isNull(); }
+    bool isWaiting() const;
 
 signals:
     void headerViewStateChange(int state);
@@ -72,11 +69,11 @@ private slots:
     void tableItemChangedRsp(int state);
 
 private:
-    // Where one target device of the last save stands.
-    enum class Step { Group, Face, Settled };
+    // What one target device of the last save was last asked for.
+    enum class Step { None, Group, Face };
     struct Target {
         QPointer<DeviceIteminfo> device;
-        Step step = Step::Settled;
+        Step step = Step::None;
     };
 
     void init();
@@ -103,9 +100,10 @@ private:
     void OnAddFaceFinish(quint64 devId, int ret);
     void OnModifyFaceFinish(quint64 devId, int ret);
     void OnSearchFail(quint64 devId);
+    // What the device still owes an answer to; None when it owes none.
+    Step awaited(quint64 devId) const;
     // Writes the outcome into the device's row and ends the wait once no target is pending.
     void settle(quint64 devId, bool ok);
-    void endWaitWhenSettled();
     bool isEditing() const { return m_nMode != 0; }
 
     Ui::VNFaceConfigAddFaceDialog* ui = nullptr;
@@ -117,13 +115,9 @@ private:
     VNApplyToDeviceDelegate* m_pDelegate = nullptr;
     QCheckBox* m_pHeaderChk = nullptr;
     QTimer* m_pTimer = nullptr;
-    QPointer<WaitingDialog> m_pWaitDlg;
-    int m_nWaitGuardMs = kWaitGuardMs;
-    // The targets of the last save by device id.
+    // The targets of the last save by device id, and the wait for those still owing an answer.
     QMap<quint64, Target> m_targets;
-    // The connections made per device id, and the engine they were made to.
-    QMap<quint64, QList<QMetaObject::Connection>> m_connections;
-    QMap<quint64, QPointer<FaceOperateObj>> m_connectedEngines;
+    FaceDbDeviceWait* m_pWait = nullptr;
 
     static int s_defaultWaitGuardMs;
 };

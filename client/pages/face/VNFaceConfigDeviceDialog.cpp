@@ -2,21 +2,17 @@
 
 #include <QCheckBox>
 #include <QJsonArray>
-#include <QLayout>
 #include <QTimer>
-
-#include <algorithm>
 
 #include "ApplyToDevice.h"
 #include "DeviceIteminfo.h"
 #include "FaceDbDeviceTable.h"
+#include "FaceDbDeviceWait.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
 #include "FaceTexts.h"
-#include "FaceWaiting.h"
 #include "Model_ServiceLocator.h"
 #include "VNApplyToDeviceModel.h"
-#include "WaitingDialog.h"
 #include "ui_VNFaceConfigDeviceDialog.h"
 
 // Helpers of this file only, in a namespace of their own: the sources of the face pages are
@@ -65,8 +61,7 @@ VNFaceConfigDeviceDialog::VNFaceConfigDeviceDialog(QWidget* parent, DeviceItemin
     : Widget_DialogBase(parent),
       ui(new Ui::VNFaceConfigDeviceDialog),
       m_pDevice(device),
-      m_pModel(Model_ServiceLocator::getApplyToDeviceModel()),
-      m_nWaitGuardMs(s_defaultWaitGuardMs)
+      m_pModel(Model_ServiceLocator::getApplyToDeviceModel())
 {
     ui->setupUi(this);
     init();
@@ -75,7 +70,7 @@ VNFaceConfigDeviceDialog::VNFaceConfigDeviceDialog(QWidget* parent, DeviceItemin
 
 VNFaceConfigDeviceDialog::~VNFaceConfigDeviceDialog()
 {
-    faceWait::end(m_pWaitDlg);
+    delete m_pWait;
     delete ui;
 }
 
@@ -83,17 +78,30 @@ void VNFaceConfigDeviceDialog::init()
 {
     m_pTimer = new QTimer(this);
     m_pTimer->setSingleShot(true);
+    m_pWait = new FaceDbDeviceWait(this, m_pTimer, s_defaultWaitGuardMs);
     ui->m_pBtnOk->setText(faceText::text(faceDeleteDialog::kTextOk));
 
     const FaceDbDeviceTable::Parts parts =
         FaceDbDeviceTable::setUp(ui->m_pViewDev, m_pModel, m_pDevice != nullptr ? m_pDevice->Name : QString());
     m_pDelegate = parts.delegate;
     m_pHeaderChk = parts.headerBox;
-    // The form's 600 pixels would hide the result column, which is what the operator waits
-    // for: the dialog is at least as wide as its columns.
-    const QMargins margins = layout() != nullptr ? layout()->contentsMargins() : QMargins();
-    setMinimumWidth(std::max(minimumWidth(), FaceDbDeviceTable::columnsWidth(ui->m_pViewDev) + margins.left() +
-                                                 margins.right()));
+    // The form's 600 pixels would hide the result column.
+    FaceDbDeviceTable::widenToColumns(this, ui->m_pViewDev);
+}
+
+void VNFaceConfigDeviceDialog::setWaitGuardMs(int ms)
+{
+    m_pWait->setGuardMs(ms);
+}
+
+int VNFaceConfigDeviceDialog::waitGuardMs() const
+{
+    return m_pWait->guardMs();
+}
+
+bool VNFaceConfigDeviceDialog::isWaiting() const
+{
+    return m_pWait->isWaiting();
 }
 
 void VNFaceConfigDeviceDialog::CreateConnect()
@@ -147,12 +155,12 @@ void VNFaceConfigDeviceDialog::OnBtnOkClick()
     getSelDeviceInfoByTable(devices);
 
     // Each press is a new delete: answers still owed to an earlier one no longer count.
-    m_pending.clear();
+    m_pWait->clear();
     const QJsonObject request = deleteRequest();
     for (DeviceIteminfo* device : qAsConst(devices)) {
         if (device->m_faceOperate == nullptr) continue;
         connectDevice(device);
-        m_pending.insert(device->ID);
+        m_pWait->expect(device->ID);
         device->m_faceOperate->OnOperateRsp(request, device);
         if (m_pModel == nullptr) continue;
         for (const int row : m_pModel->getChkLs()) {
@@ -170,15 +178,13 @@ void VNFaceConfigDeviceDialog::OnBtnOkClick()
 
 void VNFaceConfigDeviceDialog::connectDevice(DeviceIteminfo* device)
 {
-    const quint64 id = device->ID;
-    FaceOperateObj* engine = device->m_faceOperate;
-    if (m_connections.contains(id) && m_connectedEngines.value(id) == engine) return;
-    for (const QMetaObject::Connection& connection : m_connections.take(id)) disconnect(connection);
-    QList<QMetaObject::Connection>& made = m_connections[id];
-    m_connectedEngines[id] = engine;
-    made << connect(device, &DeviceIteminfo::AttendanceSearchFail, this, [this, id] { OnSearchFail(id); });
-    made << connect(engine, &FaceOperateObj::FaceConfigFaceReq, this,
-                    [this, id](QJsonObject reply) { OnFaceConfigFaceReq(id, reply); });
+    m_pWait->connectDevice(device, [this](DeviceIteminfo* dev, FaceOperateObj* engine, quint64 id) {
+        return QList<QMetaObject::Connection>{
+            connect(dev, &DeviceIteminfo::AttendanceSearchFail, this, [this, id] { OnSearchFail(id); }),
+            connect(engine, &FaceOperateObj::FaceConfigFaceReq, this,
+                    [this, id](QJsonObject reply) { OnFaceConfigFaceReq(id, reply); }),
+        };
+    });
 }
 
 void VNFaceConfigDeviceDialog::OnFaceConfigFaceReq(quint64 devId, const QJsonObject& rootObj)
@@ -196,7 +202,7 @@ void VNFaceConfigDeviceDialog::OnFaceConfigFaceReq(quint64 devId, const QJsonObj
 void VNFaceConfigDeviceDialog::OnDeleteFaceFinish(quint64 devId, int ret)
 {
     // Only a device this delete asked, and only its first answer, settles a row.
-    if (m_pending.remove(devId) == 0) return;
+    if (!m_pWait->answered(devId)) return;
     if (ret != 0) faceText::toast(faceDeleteDialog::kDeleteFailed);
     if (m_pModel != nullptr) {
         const int row = m_pModel->rowOfDevice(devId);
@@ -206,7 +212,7 @@ void VNFaceConfigDeviceDialog::OnDeleteFaceFinish(quint64 devId, int ret)
         }
     }
     ui->m_pViewDev->viewport()->update();
-    endWaitWhenSettled();
+    m_pWait->endWhenAllAnswered();
 }
 
 void VNFaceConfigDeviceDialog::OnSearchFail(quint64 devId)
@@ -215,22 +221,15 @@ void VNFaceConfigDeviceDialog::OnSearchFail(quint64 devId)
     OnDeleteFaceFinish(devId, -1);
 }
 
-void VNFaceConfigDeviceDialog::endWaitWhenSettled()
-{
-    if (m_pending.isEmpty()) stopWaitForDialg();
-}
-
 // ---- waiting ----
 
 void VNFaceConfigDeviceDialog::startWaitForDialg(QWidget* parent)
 {
     // With nothing sent there is nothing to wait for.
-    if (m_pending.isEmpty()) return;
-    faceWait::start(m_pWaitDlg, parent, m_pTimer, m_nWaitGuardMs);
+    m_pWait->start(parent);
 }
 
 void VNFaceConfigDeviceDialog::stopWaitForDialg()
 {
-    m_pTimer->stop();
-    faceWait::end(m_pWaitDlg);
+    m_pWait->stop();
 }

@@ -2,20 +2,15 @@
 
 #include <QJsonObject>
 #include <QList>
-#include <QMap>
-#include <QMetaObject>
-#include <QPointer>
-#include <QSet>
 
 #include "Widget_DialogBase.h"
 
 class DeviceIteminfo;
-class FaceOperateObj;
+class FaceDbDeviceWait;
 class QCheckBox;
 class QTimer;
 class VNApplyToDeviceDelegate;
 class VNApplyToDeviceModel;
-class WaitingDialog;
 
 namespace Ui {
 class VNFaceConfigDeviceDialog;
@@ -27,9 +22,8 @@ class VNFaceConfigDeviceDialog;
 // for its current device, assigns m_lsFaceInfo and runs it in a Dialog_Base; it never
 // reports a result, the operator closes its frame.
 //
-// The engines' signals name no device, so the dialog connects the engine of every target
-// separately with the device bound and settles a row only from its own device's answer; the
-// wait ends when every target has answered, failed or timed out. GUI thread only.
+// Each target's answer settles only that target's row (FaceDbDeviceWait); the wait ends when
+// every target has answered, failed or timed out. GUI thread only.
 class VNFaceConfigDeviceDialog : public Widget_DialogBase
 {
     Q_OBJECT
@@ -47,10 +41,10 @@ public:
     // too, so that a test can set it before the page builds the dialog.
     static void setDefaultWaitGuardMs(int ms);
     static int defaultWaitGuardMs();
-    void setWaitGuardMs(int ms) { m_nWaitGuardMs = ms; }
-    int waitGuardMs() const { return m_nWaitGuardMs; }
+    void setWaitGuardMs(int ms);
+    int waitGuardMs() const;
     // Whether the waiting dialog of a delete is open.
-    bool isWaiting() const { return !m_pWaitDlg.isNull(); }
+    bool isWaiting() const;
 
 signals:
     // The header box's new state (0 none, 2 all) for the device list.
@@ -78,8 +72,6 @@ private:
     void OnFaceConfigFaceReq(quint64 devId, const QJsonObject& rootObj);
     void OnDeleteFaceFinish(quint64 devId, int ret);
     void OnSearchFail(quint64 devId);
-    // Ends the wait once no target is pending.
-    void endWaitWhenSettled();
 
     Ui::VNFaceConfigDeviceDialog* ui = nullptr;
     DeviceIteminfo* m_pDevice = nullptr;
@@ -87,14 +79,9 @@ private:
     VNApplyToDeviceDelegate* m_pDelegate = nullptr;
     QCheckBox* m_pHeaderChk = nullptr;
     QTimer* m_pTimer = nullptr;
-    QPointer<WaitingDialog> m_pWaitDlg;
-    int m_nWaitGuardMs = kWaitGuardMs;
-    // The ids of the targets of the last delete still owed an answer. A target whose answer
-    // comes after the guard ran out still settles its row.
-    QSet<quint64> m_pending;
-    // The connections made per device id, and the engine they were made to.
-    QMap<quint64, QList<QMetaObject::Connection>> m_connections;
-    QMap<quint64, QPointer<FaceOperateObj>> m_connectedEngines;
+    // The targets of the last delete still owed an answer, and the wait for them. A target
+    // whose answer comes after the guard ran out still settles its row.
+    FaceDbDeviceWait* m_pWait = nullptr;
 
     static int s_defaultWaitGuardMs;
 };

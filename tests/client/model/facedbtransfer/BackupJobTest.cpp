@@ -43,6 +43,35 @@ protected:
     // The step, or the final check's when the step said it is due (as the dialog runs it).
     FaceDbStep checked(const FaceDbStep& step) { return step.checkDue ? job->finish() : step; }
 
+    // What a run of answered chunk requests showed: "pos+size" of each request, the bar after
+    // each reply and after the final check, and the final check's step.
+    struct Run {
+        QStringList asked;
+        QList<int> bar;
+        FaceDbStep last;
+    };
+
+    // Answers every chunk request from `db` until none is left, then runs the final check.
+    Run fetchAll(FaceDbStep step)
+    {
+        Run run;
+        while (!step.request.isEmpty()) {
+            run.asked << ask(step);
+            step = job->onReply(ChunkReply(db, step.request));
+            run.bar << step.progress;
+        }
+        run.last = checked(step);
+        run.bar << run.last.progress;
+        return run;
+    }
+
+    // Fetches the rest and expects a good backup holding exactly the device's bytes.
+    void expectExactToTheEnd(const FaceDbStep& step)
+    {
+        EXPECT_TRUE(fetchAll(step).last.done);
+        EXPECT_EQ(ReadAll(path), db);
+    }
+
     // "pos+size" of a chunk request, "-" for none.
     static QString ask(const FaceDbStep& step)
     {
@@ -57,79 +86,59 @@ protected:
     FaceDbStep first;
 };
 
-TEST_F(BackupJobTest, FetchesFiveMillionBytesInThreeChunksAndChecksTheMd5)
+TEST_F(BackupJobTest, FetchesInChunksAndChecksTheMd5)
 {
-    begin(Blob(5000000, 1));
-    QStringList asked;
-    QList<int> bar;
-    FaceDbStep step = first;
-    while (!step.request.isEmpty()) {
-        asked << ask(step);
-        bar << step.progress;
-        step = job->onReply(ChunkReply(db, step.request));
-    }
-    EXPECT_EQ(asked, (QStringList{"0+2048000", "2048000+2048000", "4096000+904000"}));
-    // The third value (150) leaves the bar where it was.
-    EXPECT_EQ(bar, (QList<int>{50, 100, -1}));
-    step = checked(step);
-    EXPECT_TRUE(step.done);
-    EXPECT_EQ(ReadAll(path), db);
-}
-
-TEST_F(BackupJobTest, SizesAtTheChunkEdges)
-{
+    // The bar counts the bytes held against the device's size and stays below full until the
+    // file's MD5 matched.
     struct Case {
         int size;
         QStringList asked;
         QList<int> bar;
     };
     const std::vector<Case> cases = {
-        {0, {}, {}},  // finishes on the size reply, with the MD5 of empty input
-        {10, {"0+10"}, {-1}},  // under one chunk: the bar stays
-        {4096000, {"0+2048000", "2048000+2048000"}, {50, 100}},
+        {5000000, {"0+2048000", "2048000+2048000", "4096000+904000"}, {40, 81, 99, 100}},
+        {0, {}, {100}},  // finishes on the size reply, with the MD5 of empty input
+        {10, {"0+10"}, {99, 100}},
+        {4096000, {"0+2048000", "2048000+2048000"}, {50, 99, 100}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.size);
         begin(Blob(c.size, 2));
-        QStringList asked;
-        QList<int> bar;
-        FaceDbStep step = first;
-        while (!step.request.isEmpty()) {
-            asked << ask(step);
-            bar << step.progress;
-            step = job->onReply(ChunkReply(db, step.request));
-        }
-        EXPECT_EQ(asked, c.asked);
-        EXPECT_EQ(bar, c.bar);
-        step = checked(step);
-        EXPECT_TRUE(step.done);
+        EXPECT_EQ(first.progress, -1);
+        const Run run = fetchAll(first);
+        EXPECT_EQ(run.asked, c.asked);
+        EXPECT_EQ(run.bar, c.bar);
+        EXPECT_TRUE(run.last.done);
         EXPECT_EQ(ReadAll(path), db);
     }
 }
 
-TEST_F(BackupJobTest, LowerCaseMd5OfTheDeviceMatches)
+TEST_F(BackupJobTest, FinalCheckAgainstTheDeviceMd5InEitherCase)
 {
+    // A file that differs is no success: no notice, the file stays, the bar stays below full.
     db = Blob(3000, 3);
-    job = std::make_unique<FaceDbBackupJob>(path);
-    job->start();
-    FaceDbStep step = job->onReply(Reply(facedb::kOpGetInfo, {{"MD5", Md5(db).toLower()}, {"FileSize", db.size()}}));
-    step = job->onReply(ChunkReply(db, step.request));
-    step = checked(step);
-    EXPECT_TRUE(step.done);
-}
-
-TEST_F(BackupJobTest, AFileThatDiffersFromTheDeviceMd5IsNoSuccess)
-{
-    db = Blob(3000, 3);
-    job = std::make_unique<FaceDbBackupJob>(path);
-    job->start();
-    FaceDbStep step = job->onReply(Reply(facedb::kOpGetInfo, {{"MD5", Md5(Blob(3000, 4))}, {"FileSize", db.size()}}));
-    step = job->onReply(ChunkReply(db, step.request));
-    step = checked(step);
-    EXPECT_FALSE(step.done);
-    EXPECT_EQ(step.toastId, 0);
-    EXPECT_EQ(job->phase(), FaceDbBackupJob::Phase::Checked);
-    EXPECT_EQ(ReadAll(path), db);
+    struct Case {
+        const char* name;
+        QString md5;
+        bool done;
+        QList<int> bar;
+    };
+    const std::vector<Case> cases = {
+        {"upper case", Md5(db), true, {99, 100}},
+        {"lower case", Md5(db).toLower(), true, {99, 100}},
+        {"other bytes", Md5(Blob(3000, 4)), false, {99, -1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        job = std::make_unique<FaceDbBackupJob>(path);
+        job->start();
+        const Run run = fetchAll(job->onReply(Reply(facedb::kOpGetInfo, {{"MD5", c.md5}, {"FileSize", db.size()}})));
+        EXPECT_EQ(run.last.done, c.done);
+        EXPECT_EQ(run.last.toastId, 0);
+        EXPECT_EQ(run.bar, c.bar);
+        EXPECT_EQ(job->phase(), FaceDbBackupJob::Phase::Checked);
+        EXPECT_EQ(ReadAll(path), db);
+    }
 }
 
 TEST_F(BackupJobTest, RefusedChunkWritesNothingAndResumeAsksForItOnce)
@@ -137,11 +146,14 @@ TEST_F(BackupJobTest, RefusedChunkWritesNothingAndResumeAsksForItOnce)
     begin(Blob(5000000, 5));
     FaceDbStep step = job->onReply(ChunkReply(db, first.request));
     ASSERT_EQ(ask(step), QStringLiteral("2048000+2048000"));
-    // Refused, with data beside the code: none of it may reach the file.
+    EXPECT_EQ(step.progress, 40);
+    // Refused, with data beside the code: none of it may reach the file, and the bar keeps
+    // showing the first chunk only.
     QJsonObject refused = ChunkReply(db, step.request);
     refused.insert("Result", QJsonArray{3});
     step = job->onReply(refused);
     EXPECT_EQ(ask(step), QStringLiteral("-"));
+    EXPECT_EQ(step.progress, -1);
     EXPECT_FALSE(job->running());
     EXPECT_EQ(ReadAll(path), db.left(2048000));
     // Resume: the same position, with the size that is really left.
@@ -152,9 +164,8 @@ TEST_F(BackupJobTest, RefusedChunkWritesNothingAndResumeAsksForItOnce)
     EXPECT_EQ(ask(job->setRunning(true)), QStringLiteral("-"));
     step = job->onReply(ChunkReply(db, again.request));
     EXPECT_EQ(ask(step), QStringLiteral("4096000+904000"));
-    step = job->onReply(ChunkReply(db, step.request));
-    step = checked(step);
-    EXPECT_TRUE(step.done);
+    EXPECT_EQ(step.progress, 81);
+    EXPECT_EQ(fetchAll(step).bar, (QList<int>{99, 100}));
     EXPECT_EQ(ReadAll(path), db);
 }
 
@@ -241,10 +252,7 @@ TEST_F(BackupJobTest, BadChunkRepliesHaltWithTheDeviceNoticeAndKeepTheFileExact)
         // A resume asks for the same chunk; the transfer still ends exact.
         step = job->setRunning(true);
         EXPECT_EQ(ask(step), QStringLiteral("2048000+2048000"));
-        while (!step.request.isEmpty()) step = job->onReply(ChunkReply(db, step.request));
-        step = checked(step);
-        EXPECT_TRUE(step.done);
-        EXPECT_EQ(ReadAll(path), db);
+        expectExactToTheEnd(step);
     }
 }
 
@@ -306,10 +314,7 @@ TEST_F(BackupJobTest, DeviceBackAsksAgainFromTheBytesHeld)
     EXPECT_EQ(job->remaining(), 5000000 - 2048000);
     step = job->setRunning(true);
     EXPECT_EQ(ask(step), QStringLiteral("2048000+2048000"));
-    while (!step.request.isEmpty()) step = job->onReply(ChunkReply(db, step.request));
-    step = checked(step);
-    EXPECT_TRUE(step.done);
-    EXPECT_EQ(ReadAll(path), db);
+    expectExactToTheEnd(step);
 }
 
 TEST_F(BackupJobTest, SizeRequestLostWithTheConnectionIsAskedAgainOnResume)

@@ -85,11 +85,13 @@ TEST_F(ImportJobTest, AnnouncesSendsFromTheDevicePositionsAndStops)
         bar << step.progress;
     }
     EXPECT_EQ(sent, (QStringList{"0+2048000", "2048000+2048000", "4096000+904000"}));
-    EXPECT_EQ(bar, (QList<int>{50, 100, 100}));
+    // The bytes the device took against the file's size; full only once it took the stop.
+    EXPECT_EQ(bar, (QList<int>{40, 81, 99}));
     EXPECT_EQ(what(step), QStringLiteral("op4"));
     EXPECT_EQ(device.received, db);
     step = job->onReply(Reply(facedb::kOpStopImport, {{"Result", 0}}));
     EXPECT_TRUE(step.done);
+    EXPECT_EQ(step.progress, 100);
 }
 
 TEST_F(ImportJobTest, StartsWhereTheDeviceSays)
@@ -152,8 +154,11 @@ TEST_F(ImportJobTest, RefusedChunkHaltsAndResumeRepeatsItsPosition)
     FaceDbStep step = job->onReply(Reply(facedb::kOpStartImport, {{"Result", QJsonArray{0}}, {"Pos", QJsonArray{0}}}));
     step = job->onReply(Reply(facedb::kOpImportChunk, {{"Result", 0}, {"Pos", 2048000}}));
     ASSERT_EQ(what(step), QStringLiteral("2048000+2048000"));
+    EXPECT_EQ(step.progress, 40);
+    // Chunk 2 of 3 refused: the bar keeps showing what the device took.
     step = job->onReply(Reply(facedb::kOpImportChunk, {{"Result", 7}, {"Pos", 2048000}}));
     EXPECT_EQ(step.toastId, facedb::kTextImportFailed);
+    EXPECT_EQ(step.progress, -1);
     EXPECT_FALSE(job->running());
     EXPECT_EQ(what(step), QStringLiteral("-"));
     step = job->setRunning(true);
@@ -210,6 +215,8 @@ TEST_F(ImportJobTest, StopAnswer)
         const FaceDbStep step = job->onReply(Reply(facedb::kOpStopImport, {{"Result", result}}));
         EXPECT_EQ(step.done, ok);
         EXPECT_EQ(step.toastId, ok ? 0 : facedb::kTextImportFailed);
+        // A refused stop leaves the bar below full.
+        EXPECT_EQ(step.progress, ok ? 100 : -1);
         // A repeated answer reports nothing twice.
         EXPECT_FALSE(job->onReply(Reply(facedb::kOpStopImport, {{"Result", 0}})).done);
     }

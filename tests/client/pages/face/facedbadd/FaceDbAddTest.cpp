@@ -20,8 +20,8 @@
 #include "AddOptionDialog.h"
 #include "DeviceIteminfo.h"
 #include "FaceOperateObj.h"
+#include "FaceDbDialogFixture.h"
 #include "FacePageDialogs.h"
-#include "FacePageFixture.h"
 #include "FaceWidgetsSupport.h"
 #include "Model_ServiceLocator.h"
 #include "TestMedia.h"
@@ -42,14 +42,8 @@ using pagetest::Text;
 
 constexpr int kAdd = 0;
 constexpr int kEdit = 1;
-constexpr int kGuardMs = 5000;
 // A person id above 32 bits, so that an id cut short shows.
 constexpr qint64 kPersonId = 0x1234567890LL;
-
-QJsonObject payload(const QJsonObject& message)
-{
-    return message.value(QStringLiteral("data")).toObject();
-}
 
 QJsonObject firstFace(const QJsonObject& message)
 {
@@ -61,32 +55,20 @@ QJsonObject group(qint64 id, const char* name)
     return QJsonObject{{"Id", id}, {"Name", QLatin1String(name)}, {"Policy", 0}, {"DetectType", 0}};
 }
 
-class FaceDbAdd : public FacePageFixture
+class FaceDbAdd : public FaceDbDialogFixture<VNFaceConfigAddFaceDialog>
 {
 protected:
+    FaceDbAdd() : FaceDbDialogFixture("m_pTableDev") {}
+
     void SetUp() override
     {
-        FacePageFixture::SetUp();
-        VNFaceConfigAddFaceDialog::setDefaultWaitGuardMs(kGuardMs);
+        FaceDbDialogFixture::SetUp();
         ASSERT_TRUE(dir.isValid());
         picturePath = dir.filePath(QStringLiteral("head.jpg"));
         QFile file(picturePath);
         ASSERT_TRUE(file.open(QIODevice::WriteOnly));
         const std::vector<uint8_t> jpeg = vn::testmedia::FacePicture(7);
         file.write(reinterpret_cast<const char*>(jpeg.data()), qint64(jpeg.size()));
-    }
-
-    void TearDown() override
-    {
-        dialog.reset();
-        drain();
-        if (VNEquipmentModel* list = Model_ServiceLocator::getDevicesModel()) {
-            for (const FaceDevice& d : devices) list->m_devMap.remove(d.dev()->ID);
-        }
-        model()->clearRows();
-        model()->clearChk();
-        VNFaceConfigAddFaceDialog::setDefaultWaitGuardMs(VNFaceConfigAddFaceDialog::kWaitGuardMs);
-        FacePageFixture::TearDown();
     }
 
     // Device A (100) holds "Staff" (1) and "Stranger" (2) with one person; the others
@@ -114,14 +96,10 @@ protected:
             for (const auto& g : plans.at(size_t(i)).groups) {
                 dev(i)->m_faceGroups.insert(g.id, group(g.id, g.name.c_str()));
             }
-            Model_ServiceLocator::getDevicesModel()->m_devMap.insert(dev(i)->ID, dev(i));
+            listDevice(i);
         }
         sent.sent.clear();
     }
-
-    devsim::CSimFaceAnalytics& sim(int i) { return devices.at(size_t(i)).facade->sim; }
-    DeviceIteminfo* dev(int i) { return devices.at(size_t(i)).dev(); }
-    static VNApplyToDeviceModel* model() { return Model_ServiceLocator::getApplyToDeviceModel(); }
 
     void open(int mode, const QJsonObject& face = QJsonObject())
     {
@@ -133,15 +111,7 @@ protected:
         drain();
     }
 
-    template <typename T>
-    T* child(const char* name) const
-    {
-        T* found = dialog->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
     QLineEdit* edit(const char* name) const { return child<QLineEdit>(name); }
-    QTableView* table() const { return child<QTableView>("m_pTableDev"); }
 
     // The head picture from a local file, through the source question and the file dialog.
     void choosePicture()
@@ -165,27 +135,6 @@ protected:
         type("m_pLinePhoneNumEditPage", QStringLiteral("5551234"));
     }
 
-    // A press on a row's check box, as the operator does.
-    void clickRowBox(int row)
-    {
-        QTableView* view = table();
-        const QModelIndex index = view->model()->index(row, 0);
-        auto* delegate = qobject_cast<VNApplyToDeviceDelegate*>(view->itemDelegate());
-        ASSERT_NE(delegate, nullptr);
-        QStyleOptionViewItem option;
-        option.initFrom(view->viewport());
-        option.rect = view->visualRect(index);
-        option.state |= QStyle::State_Enabled;
-        const QPoint at = delegate->getCheckBoxRect(option).center();
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        drain();
-    }
-    void checkAll()
-    {
-        for (int row = 1; row < model()->rowCount(); ++row) clickRowBox(row);
-    }
-
     // The add dialog with every device checked and a filled form, before Save.
     void addOnEveryDevice()
     {
@@ -201,20 +150,9 @@ protected:
         drain();
     }
 
-    // The "Result" column, row by row.
-    QStringList rows() const
-    {
-        QStringList out;
-        for (int row = 0; row < model()->rowCount(); ++row) {
-            out << model()->data(model()->index(row, 3)).toString();
-        }
-        return out;
-    }
-
     QTemporaryDir dir;
     QString picturePath;
     std::vector<devsim::SimFacePlan> plans;
-    std::unique_ptr<VNFaceConfigAddFaceDialog> dialog;
 };
 
 TEST_F(FaceDbAdd, FormListsTheOwnDevicesGroupsAndItsRowChecked)
@@ -250,12 +188,7 @@ TEST_F(FaceDbAdd, HeaderBoxChecksAndUnchecksEveryRow)
     world(2);
     open(kAdd);
     auto* box = child<QCheckBox>("m_pHeaderChk");
-    box->click();
-    EXPECT_EQ(box->checkState(), Qt::Checked);
-    EXPECT_EQ(model()->getChkLs(), QList<int>({0, 1}));
-    box->click();
-    EXPECT_EQ(box->checkState(), Qt::Unchecked);
-    EXPECT_TRUE(model()->getChkLs().isEmpty());
+    clickHeaderBoxToAllThenNone(box);
     clickRowBox(1);
     EXPECT_EQ(box->checkState(), Qt::PartiallyChecked);
     clickRowBox(0);

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "DeviceIteminfo.h"
+#include "../FaceDbMaintainLog.h"
 #include "FaceOperateObj.h"
 
 namespace facedbbak {
@@ -123,12 +124,7 @@ QStringList BackupDialogFixture::maintainLog(int device) const
 {
     QStringList out;
     for (const QJsonObject& data : maintainSent(device)) {
-        const int op = data.value("OpType").toInt(-1);
-        if (op == 1 || op == 3) {
-            out << QStringLiteral("%1:%2+%3").arg(op).arg(data.value("Pos").toInt()).arg(data.value("Size").toInt());
-        } else {
-            out << QString::number(op);
-        }
+        out << facedbtest::maintainStep(data);
     }
     return out;
 }

@@ -47,12 +47,15 @@ TEST_F(BackupDialogTest, RefusedChunkHaltsAndResumeAsksForThatPositionOnce)
     EXPECT_TRUE(done.isEmpty());
     EXPECT_FALSE(dialog->isRunning());
     EXPECT_EQ(fileBytes(filePath("a.db")), database(0).left(2048000));
+    // Halted on chunk 2 of 3: the bar shows the bytes held, never the look of success.
+    EXPECT_EQ(dialog->progress(), 2048000 * 100 / kDbBytes);
     clickPause();
     settle();
     EXPECT_EQ(maintainLog(0), (QStringList{"0", "1:0+2048000", "1:2048000+2048000", "1:2048000+2048000",
                                            "1:4096000+904000"}));
     EXPECT_EQ(fileBytes(filePath("a.db")), database(0));
     EXPECT_EQ(done, QList<int>{1});
+    EXPECT_EQ(dialog->progress(), 100);
 }
 
 TEST_F(BackupDialogTest, DeviceWritingLowerCaseMd5GetsAGoodBackup)

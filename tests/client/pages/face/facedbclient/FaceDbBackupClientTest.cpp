@@ -12,6 +12,7 @@
 #include <QTemporaryDir>
 #include <QToolButton>
 
+#include "../FaceDbMaintainLog.h"
 #include "FaceDbCell.h"
 #include "FaceDbClientSupport.h"
 #include "VNFaceConfigBackupDataBaseDialog.h"
@@ -27,13 +28,7 @@ QStringList maintainLog(const QList<QJsonObject>& messages)
 {
     QStringList out;
     for (const QJsonObject& message : ofType(messages, "AI_maintainDB")) {
-        const QJsonObject data = dataOf(message);
-        const int op = data.value("OpType").toInt(-1);
-        if (op == 1 || op == 3) {
-            out << QStringLiteral("%1:%2+%3").arg(op).arg(data.value("Pos").toInt()).arg(data.value("Size").toInt());
-        } else {
-            out << QString::number(op);
-        }
+        out << facedbtest::maintainStep(dataOf(message));
     }
     return out;
 }
@@ -87,6 +82,7 @@ public:
             auto* pause = m_seen->findChild<QToolButton*>(QStringLiteral("m_pBtnCancel"));
             if (resume && !m_resumed && pause != nullptr && pause->isEnabled() && !m_seen->isRunning()) {
                 m_resumed = true;
+                m_haltedBar = bar != nullptr ? bar->value() : -1;
                 shot(m_seen, (m_shotName + "-halted").constData());
                 QTest::mouseClick(pause, Qt::LeftButton);
             }
@@ -96,6 +92,8 @@ public:
     bool dialogShown() const { return m_dialog.acted(); }
     bool chooserShown() const { return m_chooser.acted(); }
     bool resumed() const { return m_resumed; }
+    // The bar's value while the transfer stood halted, before the resume; -1 if unseen.
+    int haltedBar() const { return m_haltedBar; }
 
 private:
     QPointer<VNFaceConfigBackupDataBaseDialog> m_seen;
@@ -105,6 +103,7 @@ private:
     QTimer m_watch;
     bool m_halfShot = false;
     bool m_resumed = false;
+    int m_haltedBar = -1;
 };
 
 // Clicks the left (import) or right (backup) button of the device's row; returns once the
@@ -201,6 +200,9 @@ TEST(FaceDbBackupClient, RefusedChunkIsAskedForOnceMoreOnResumeAndLowerCaseMd5Su
             TransferHands hands(path, "facedb-15-refused-chunk", true);
             clickTransferButton(form, a->Name, VNFaceConfigDataBaseDelegate::kRightButton);
             EXPECT_TRUE(hands.resumed());
+            // Halted on chunk 2 of 3: the bar shows the first chunk's bytes, not success.
+            EXPECT_GE(hands.haltedBar(), 0);
+            EXPECT_LT(hands.haltedBar(), 100);
         }
         EXPECT_TRUE(toastShows(LoadStringFromID(1308))) << "last toast: " << lastToast().toStdString();
         shot(page, "facedb-16-refused-chunk-done");

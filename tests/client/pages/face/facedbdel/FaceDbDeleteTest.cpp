@@ -19,7 +19,7 @@
 
 #include "DeviceIteminfo.h"
 #include "FaceOperateObj.h"
-#include "FacePageFixture.h"
+#include "FaceDbDialogFixture.h"
 #include "Model_ServiceLocator.h"
 #include "QDevDataEvent.h"
 #include "VNApplyToDeviceDelegate.h"
@@ -35,7 +35,6 @@ namespace {
 using pagetest::LastToast;
 using pagetest::MarkToasts;
 
-constexpr int kGuardMs = 5000;
 constexpr int kShortGuardMs = 400;
 constexpr int kPersons = 4;
 // Person ids above 32 bits, so that an id cut short shows.
@@ -46,32 +45,10 @@ const QString kDeleted = QStringLiteral("Delete complete");
 const QString kFailed = QStringLiteral("Delete Face failed");
 const QString kUnsupported = QStringLiteral("Device not supported");
 
-QJsonObject payload(const QJsonObject& message)
-{
-    return message.value(QStringLiteral("data")).toObject();
-}
-
-class FaceDbDelete : public FacePageFixture
+class FaceDbDelete : public FaceDbDialogFixture<VNFaceConfigDeviceDialog>
 {
 protected:
-    void SetUp() override
-    {
-        FacePageFixture::SetUp();
-        VNFaceConfigDeviceDialog::setDefaultWaitGuardMs(kGuardMs);
-    }
-
-    void TearDown() override
-    {
-        dialog.reset();
-        drain();
-        if (VNEquipmentModel* list = Model_ServiceLocator::getDevicesModel()) {
-            for (const FaceDevice& d : devices) list->m_devMap.remove(d.dev()->ID);
-        }
-        model()->clearRows();
-        model()->clearChk();
-        VNFaceConfigDeviceDialog::setDefaultWaitGuardMs(VNFaceConfigDeviceDialog::kWaitGuardMs);
-        FacePageFixture::TearDown();
-    }
+    FaceDbDelete() : FaceDbDialogFixture("m_pViewDev") {}
 
     // `count` devices (100, 200, ...), each holding the same persons (same pictures, so the
     // same MD5s) in group 1.
@@ -83,14 +60,10 @@ protected:
             plan.groups = {{1, "Staff", 0, 0}};
             devsim::SimAddLibraryPersons(plan, 1, kPersons, kFirstPersonId, 10);
             sim(i).SetPlan(plan);
-            Model_ServiceLocator::getDevicesModel()->m_devMap.insert(dev(i)->ID, dev(i));
+            listDevice(i);
         }
         sent.sent.clear();
     }
-
-    devsim::CSimFaceAnalytics& sim(int i) { return devices.at(size_t(i)).facade->sim; }
-    DeviceIteminfo* dev(int i) { return devices.at(size_t(i)).dev(); }
-    static VNApplyToDeviceModel* model() { return Model_ServiceLocator::getApplyToDeviceModel(); }
 
     // The face records the page hands over: as the device listed them, "MD5" among them.
     QList<QJsonObject> faces(std::initializer_list<int> persons)
@@ -118,37 +91,6 @@ protected:
         drain();
     }
 
-    template <typename T>
-    T* child(const char* name) const
-    {
-        T* found = dialog->findChild<T*>(QLatin1String(name));
-        EXPECT_NE(found, nullptr) << name;
-        return found;
-    }
-    QTableView* table() const { return child<QTableView>("m_pViewDev"); }
-
-    // A press on a row's check box, as the operator does.
-    void clickRowBox(int row)
-    {
-        QTableView* view = table();
-        const QModelIndex index = view->model()->index(row, 0);
-        auto* delegate = qobject_cast<VNApplyToDeviceDelegate*>(view->itemDelegate());
-        ASSERT_NE(delegate, nullptr);
-        QStyleOptionViewItem option;
-        option.initFrom(view->viewport());
-        option.rect = view->visualRect(index);
-        option.state |= QStyle::State_Enabled;
-        const QPoint at = delegate->getCheckBoxRect(option).center();
-        QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, at);
-        drain();
-    }
-    // Checks every row but the own device's, which opens checked.
-    void checkAll()
-    {
-        for (int row = 1; row < model()->rowCount(); ++row) clickRowBox(row);
-    }
-
     // Presses OK; returns once its wait (if any) is over. `whileWaiting` runs once inside
     // the wait, before any answer has come.
     void pressOk(std::function<void()> whileWaiting = {})
@@ -159,16 +101,6 @@ protected:
         ok->click();
         drain();
     }
-
-    // The "Result" column, row by row.
-    QStringList rows() const
-    {
-        QStringList out;
-        for (int row = 0; row < model()->rowCount(); ++row) out << model()->data(model()->index(row, 3)).toString();
-        return out;
-    }
-
-    std::unique_ptr<VNFaceConfigDeviceDialog> dialog;
 };
 
 TEST_F(FaceDbDelete, OpensWithTheOwnDevicesRowCheckedAndOkNamed)
@@ -194,12 +126,7 @@ TEST_F(FaceDbDelete, HeaderBoxFollowsTheRowsAndDrivesThem)
     auto* box = child<QCheckBox>("m_pHeaderChk");
     QSignalSpy told(dialog.get(), &VNFaceConfigDeviceDialog::headerViewStateChange);
     // A click on the partly checked box means all.
-    box->click();
-    EXPECT_EQ(box->checkState(), Qt::Checked);
-    EXPECT_EQ(model()->getChkLs(), QList<int>({0, 1}));
-    box->click();
-    EXPECT_EQ(box->checkState(), Qt::Unchecked);
-    EXPECT_TRUE(model()->getChkLs().isEmpty());
+    clickHeaderBoxToAllThenNone(box);
     ASSERT_EQ(told.count(), 2);
     EXPECT_EQ(told.at(0).at(0).toInt(), 2);
     EXPECT_EQ(told.at(1).at(0).toInt(), 0);
