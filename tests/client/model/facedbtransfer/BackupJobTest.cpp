@@ -6,6 +6,7 @@
 #include <QJsonArray>
 #include <QJsonObject>
 #include <QDir>
+#include <QFile>
 #include <QTemporaryDir>
 
 #include <memory>
@@ -111,6 +112,19 @@ TEST_F(BackupJobTest, FetchesInChunksAndChecksTheMd5)
         EXPECT_TRUE(run.last.done);
         EXPECT_EQ(ReadAll(path), db);
     }
+}
+
+TEST_F(BackupJobTest, AnOlderLongerFileAtThePathIsReplacedNotAppendedTo)
+{
+    // The operator may choose a file that exists: the backup starts it afresh, so neither its
+    // bytes nor its length survive.
+    {
+        QFile old(path);
+        ASSERT_TRUE(old.open(QIODevice::WriteOnly));
+        ASSERT_EQ(old.write(QByteArray(3000000, 'x')), 3000000);
+    }
+    begin(Blob(2100000, 5));
+    expectExactToTheEnd(first);
 }
 
 TEST_F(BackupJobTest, FinalCheckAgainstTheDeviceMd5InEitherCase)
