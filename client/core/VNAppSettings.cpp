@@ -34,13 +34,16 @@ struct Edition {
     int liveViewStatus; // written to gen/liveviewstatus, -1 leaves it
     bool dravo;         // the DRAVO edition: some device capability answers differ
     bool torva;         // the TORVA edition: likewise
+    bool faceConfig;    // the home page offers the face database page
 };
 
 const Edition kEditions[] = {
-    {"vantelis-p2p", true, true, -1, -1, -1, -1, false, false},
-    {"vantelis-lite", false, false, 0, -1, 1, 0, false, false},
-    {"dravo", false, false, -1, -1, -1, -1, true, false},
-    {"torva", false, false, -1, -1, -1, -1, false, true},
+    {"vantelis-p2p", true, true, -1, -1, -1, -1, false, false, false},
+    {"vantelis-lite", false, false, 0, -1, 1, 0, false, false, false},
+    {"dravo", false, false, -1, -1, -1, -1, true, false, false},
+    {"torva", false, false, -1, -1, -1, -1, false, true, false},
+    // The plain client with the face database tile on its home page.
+    {"vantelis-ai", false, false, -1, -1, -1, -1, false, false, true},
 };
 constexpr int kEditionCount = static_cast<int>(std::size(kEditions));
 
@@ -216,8 +219,13 @@ void VNAppSettings::InitCampany(const QString& companyCode, const QString& versi
                                 bool completeVersion)
 {
     QSettings* store = VNAppSettingItemBase::settings();
+    // A later selection replaces an earlier one whole: no switch of the first edition stays.
+    m_editionFlags.fill(false);
+    m_bCommonEdition = false;
+    m_bCustomerP2P = false;
     m_bDravoEdition = false;
     m_bTorvaEdition = false;
+    m_bShowFaceConfigButton = false;
     for (int i = 0; i < kEditionCount; ++i) {
         const Edition& e = kEditions[i];
         if (companyCode != QLatin1String(e.code)) {
@@ -228,6 +236,7 @@ void VNAppSettings::InitCampany(const QString& companyCode, const QString& versi
         m_bCustomerP2P = e.customerP2P;
         m_bDravoEdition = e.dravo;
         m_bTorvaEdition = e.torva;
+        m_bShowFaceConfigButton = e.faceConfig;
         if (e.captureType >= 0) {
             fileCaptureType.setDefaultValue(e.captureType);
         }

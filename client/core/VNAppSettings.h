@@ -96,8 +96,9 @@ public:
     bool m_bCompleteVersion = false;
 
     // Edition branding switches: each changes a colour, a picture or a size of the kit, the
-    // title bar or the home page. No edition of the table sets any of them, so every edition
-    // shows the default look.
+    // title bar or the home page. The edition selection sets the face-configuration button
+    // (the "vantelis-ai" edition); no edition of the table sets any of the others, so every
+    // edition shows the default look.
     bool m_bWideDeviceLoginTabs = false;  // device-login tabs 120 px, tab icon 110 x 46,
                                           // firmware notices open at once
     bool m_bHoverPictures = false;        // tabs use their hover picture; unnumbered live tabs

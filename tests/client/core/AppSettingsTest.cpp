@@ -16,6 +16,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -367,6 +368,53 @@ TEST_F(AppSettingsTest, EditionSelection)
     EXPECT_FALSE(lite.genLiveviewstatus.value());
     EXPECT_FALSE(lite.alarmSound.value());
     EXPECT_FALSE(lite.m_bCustomerP2P);
+}
+
+// What each edition code switches on; an unlisted code, or one in another letter case, is
+// the plain client. Each code is selected on an object that held another edition before, so
+// a switch the earlier edition set and the later one does not shows.
+TEST_F(AppSettingsTest, EachEditionCodeSelectsItsOwnSwitches)
+{
+    const struct {
+        const char* code;
+        int flag;  // the edition flag set, -1 none
+        bool common;
+        bool customerP2P;
+        bool dravo;
+        bool torva;
+        bool faceConfigButton;
+    } cases[] = {
+        {"vantelis", -1, false, false, false, false, false},
+        {"vantelis-p2p", 0, true, true, false, false, false},
+        {"vantelis-lite", 1, false, false, false, false, false},
+        {"dravo", 2, false, false, true, false, false},
+        {"torva", 3, false, false, false, true, false},
+        {"vantelis-ai", 4, false, false, false, false, true},
+        {"VANTELIS-AI", -1, false, false, false, false, false},
+        {"vantelis-ai ", -1, false, false, false, false, false},
+        {"", -1, false, false, false, false, false},
+    };
+    // Each earlier edition differs from the case in every switch the case leaves off.
+    const char* const earlier[] = {"vantelis-ai", "vantelis-p2p", "dravo", "torva"};
+    for (const auto& c : cases) {
+        for (const char* before : earlier) {
+            VNAppSettings& s = make();
+            s.InitCampany(QLatin1String(before), QStringLiteral("1.0.0"), false, false);
+            s.InitCampany(QLatin1String(c.code), QStringLiteral("1.0.0"), false, false);
+            const std::string where = std::string("\"") + c.code + "\" after \"" + before + "\"";
+            for (int i = 0; i < s.m_editionFlags.size(); ++i) {
+                EXPECT_EQ(s.m_editionFlags.at(i), i == c.flag) << where << " flag " << i;
+            }
+            EXPECT_EQ(s.m_strCompany, QLatin1String(c.code)) << where;
+            EXPECT_EQ(s.m_bCommonEdition, c.common) << where;
+            EXPECT_EQ(s.m_bCustomerP2P, c.customerP2P) << where;
+            EXPECT_EQ(s.isDravoEdition(), c.dravo) << where;
+            EXPECT_EQ(s.isTorvaEdition(), c.torva) << where;
+            EXPECT_EQ(s.m_bShowFaceConfigButton, c.faceConfigButton) << where;
+            EXPECT_FALSE(s.m_bHideEmapButton) << where << ": no edition hides the map";
+        }
+    }
+    EXPECT_EQ(make().m_editionFlags.size(), 5) << "a flag per edition of the table";
 }
 
 } // namespace

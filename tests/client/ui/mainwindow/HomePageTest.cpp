@@ -270,6 +270,34 @@ TEST_F(HomePage, EditionHidesTheMapAndOffersFaceDatabasesWithTheAISearchPicture)
     EXPECT_FALSE(shown("m_pBtnCarID"));
 }
 
+// The edition chosen at start decides the face database tile; the "vantelis-ai" edition
+// offers it and otherwise shows the plain client's buttons.
+TEST_F(HomePage, FaceDatabaseTileFollowsTheEditionCode)
+{
+    const QStringList operation{"m_pBtnPreview", "m_pBtnRemotePlayBack", "m_pBtnLocalPlayBack", "m_pBtnLocalLog",
+                                "m_pBtnFaceID",  "m_pBtnCarID",          "m_pFaceAttendance",  "m_pBtnRepeatVisitors"};
+    const QStringList configuration{"m_pBtnDeviceManege", "m_pBtnAlarmConfig", "m_pBtnCruiseSetting",
+                                    "m_pBtnAccountManege", "m_pBtnLocalRecord", "m_pBtnFileManege",
+                                    "m_pBtnSystemConfig", "m_pBtnEmap"};
+    const struct {
+        const char* edition;
+        bool tile;
+    } cases[] = {{"vantelis", false}, {"vantelis-ai", true}};
+    VNAppSettings* settings = Model_ServiceLocator::getSettings();
+    for (const auto& c : cases) {
+        settings->InitCampany(QLatin1String(c.edition), QStringLiteral("1.0.0"), false, false);
+        open();
+        EXPECT_EQ(shown("m_pBtnFaceConfig"), c.tile) << c.edition;
+        EXPECT_EQ(shownIn(0), c.tile ? operation + QStringList{"m_pBtnFaceConfig"} : operation) << c.edition;
+        EXPECT_EQ(shownIn(1), configuration) << c.edition;
+        // A user switch keeps the edition's choice.
+        login(ordinaryUser());
+        EXPECT_EQ(shown("m_pBtnFaceConfig"), c.tile) << c.edition << " after a user switch";
+        login(superUser());
+    }
+    settings->InitCampany(QStringLiteral("vantelis"), QStringLiteral("1.0.0"), false, false);
+}
+
 TEST_F(HomePage, EveryButtonAsksForItsOwnPageAndExplainsIt)
 {
     VNAppSettings* settings = Model_ServiceLocator::getSettings();

@@ -6,8 +6,8 @@
 // readings (received messages, toasts, pictures of a window) come from the face search
 // page's support.
 //
-// The home tile of the page is an edition switch that no edition sets; the tests set it the
-// way an edition would, before the operator looks at the home page.
+// The home tile of the page belongs to the "vantelis-ai" edition: every run starts the client
+// as that edition, and the operator reaches the page through the tile.
 //
 // The run: two simulated face devices. Device A (the first simulator, run.sim()) holds the
 // groups "Staff" (1) and "Stranger" (2), 41 persons in "Staff" ("Person 1".., "ID0001"..,
@@ -40,7 +40,6 @@
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
-#include "VNAppSettings.h"
 #include "VNHomepage.h"
 #include "VNEquipmentModel.h"
 #include "VNTab.h"
@@ -66,6 +65,7 @@ constexpr int kWaitMs = 20000;
 constexpr int kPageSize = 20;
 constexpr const char* kPageName = "VNFaceConfig";  // the page's class
 constexpr const char* kTileName = "m_pBtnFaceConfig";
+constexpr const char* kEdition = "vantelis-ai";  // the edition whose home page offers the tile
 
 // ---- the run ----
 
@@ -91,9 +91,11 @@ inline void planB(devsim::CSimFaceAnalytics& faces)
     faces.SetPlan(devsim::SimFacePlan());
 }
 
-// Options of a run with devices A and B (further options as given).
+// Options of a run with devices A and B, the client started as the edition that offers the
+// page (further options as given).
 inline liveclient::Options twoFaceDevices(liveclient::Options options = liveclient::Options())
 {
+    if (options.edition.empty()) options.edition = kEdition;
     options.faceDevice = true;
     options.twinDevice = true;
     if (!options.facePlan) options.facePlan = planA;
@@ -171,15 +173,6 @@ inline QWidget* shownPage()
     return nullptr;
 }
 
-// Shows the home page's tile of the face database page, as an edition that offers it does.
-inline void offerFaceDbTile()
-{
-    VNAppSettings* settings = Model_ServiceLocator::getSettings();
-    if (settings != nullptr) settings->m_bShowFaceConfigButton = true;
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd != nullptr ? Model_ServiceLocator::m_hMainWnd->homePage() : nullptr;
-    if (home != nullptr) home->CheckBasePermission();
-}
-
 // Why the last openFaceDbPage() returned null (for the failure message).
 inline QString& openFailure()
 {
@@ -191,7 +184,6 @@ inline QString& openFailure()
 // reason in openFailure()).
 inline QWidget* openFaceDbPage()
 {
-    offerFaceDbTile();
     openFailure().clear();
     VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
     VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
