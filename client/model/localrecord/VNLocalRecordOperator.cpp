@@ -32,6 +32,7 @@ namespace {
 
 constexpr int kMaxSingleFileSizeMiB = 4096;
 constexpr int kChannelOnline = 2;
+int s_passIntervalMs = VNLocalRecordOperator::kPassIntervalMs;
 
 LocalRecOperatModel* model()
 {
@@ -86,12 +87,17 @@ void VNLocalRecordOperator::RecordScheRun()
     // letting go of the channel lock, which the disk worker would take the other way round.
     connect(vnLocalDiskMng::getInstance(), &vnLocalDiskMng::diskPathChange, this,
             &VNLocalRecordOperator::diskPathChange, Qt::UniqueConnection);
-    m_pRecordThreadWrap->startWork(kPassIntervalMs,
+    m_pRecordThreadWrap->startWork(s_passIntervalMs,
                                    [this] {
                                        QMutexLocker lock(&model()->m_mutex);
                                        RecordScheManger();
                                    },
                                    true);
+}
+
+void VNLocalRecordOperator::setPassIntervalMs(int ms)
+{
+    s_passIntervalMs = ms;
 }
 
 void VNLocalRecordOperator::RecordScheManger()

@@ -54,6 +54,9 @@ public:
 
     // Starts the worker with a pass every 10 s, the first at once. GUI thread, once.
     void RecordScheRun();
+    // The time between passes of workers started after the call (kPassIntervalMs unless set),
+    // so that a test can set it before the client starts.
+    static void setPassIntervalMs(int ms);
     // One pass; the caller holds LocalRecOperatModel::m_mutex.
     void RecordScheManger();
     // 0 when a channel on that strategy records now, -1 otherwise; caller holds m_mutex.

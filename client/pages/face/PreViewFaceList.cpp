@@ -99,6 +99,8 @@ void PreViewFaceList::init()
 {
     m_resumeTimer = new QTimer(this);
     m_resumeTimer->setSingleShot(true);
+    // Held for the whole 3 s: a coarse timer may end it up to 5 % early.
+    m_resumeTimer->setTimerType(Qt::PreciseTimer);
     m_resumeTimer->setInterval(kResumeMs);
     m_engine = Model_ServiceLocator::getFaceOperateObj();
 

@@ -88,6 +88,16 @@ QList<quint64> seedRecording(const QString& folder, const QString& saveFolder)
     return ids;
 }
 
+// The recording engine's pass, shorter than the client's 10 s: the file switches and the
+// checks that a pass started nothing wait a second or two instead of ten.
+constexpr int kQuickPassMs = 1000;
+
+// Sets the quick pass for the clients started in its scope.
+struct QuickPass {
+    QuickPass() { VNLocalRecordOperator::setPassIntervalMs(kQuickPassMs); }
+    ~QuickPass() { VNLocalRecordOperator::setPassIntervalMs(VNLocalRecordOperator::kPassIntervalMs); }
+};
+
 qint64 seconds(const QString& text)
 {
     return QDateTime::fromString(text, QStringLiteral("yyyyMMdd hh:mm:ss")).toSecsSinceEpoch();
@@ -107,6 +117,7 @@ QString nameTime(const QString& file)
 // it was recorded.
 TEST(RecordClient, NameIndexAndFramesReadTheWallClockInAZoneWithAnOffset)
 {
+    QuickPass pass;
     vntest::ZoneScope zone("Europe/Berlin");
     ASSERT_NE(QDateTime::currentDateTime().offsetFromUtc(), 0);
     liveclient::Run run;
@@ -180,6 +191,7 @@ TEST(RecordClient, NameIndexAndFramesReadTheWallClockInAZoneWithAnOffset)
 
 TEST(RecordClient, StartedChannelsRecordSubStreamsAndSwitchFilesIntoTheIndex)
 {
+    QuickPass pass;
     liveclient::Run run;
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
@@ -189,7 +201,7 @@ TEST(RecordClient, StartedChannelsRecordSubStreamsAndSwitchFilesIntoTheIndex)
     ASSERT_EQ(ids.size(), 2);
 
     runClient(run, [&](Live& live) {
-        // Within one pass (10 s) both sub streams open.
+        // Within the first pass both sub streams open.
         const auto subOpenings = [&] {
             int count = 0;
             for (const auto& opening : live.run.sim().Openings()) count += opening.streamType == 1 ? 1 : 0;
@@ -257,6 +269,7 @@ TEST(RecordClient, StartedChannelsRecordSubStreamsAndSwitchFilesIntoTheIndex)
 
 TEST(RecordClient, DeviceLoginStartsNoEngineAndWritesNoRow)
 {
+    QuickPass pass;
     liveclient::Options options;
     options.deviceLogin = true;
     liveclient::Run run(options);
@@ -267,7 +280,7 @@ TEST(RecordClient, DeviceLoginStartsNoEngineAndWritesNoRow)
     seedRecording(run.folder(), saveFolder);
     // The live page of a device login opens its own previews; the engine opens none.
     runClient(run, [&](Live&) {
-        liveclient::Spin(11000);  // longer than a pass
+        liveclient::Spin(kQuickPassMs * 5 / 2);  // longer than two passes
         EXPECT_EQ(VNLocalRecordOperator::m_pRecordThreadWrap, nullptr);
     });
     EXPECT_TRUE(QDir(saveFolder).entryList(QDir::AllEntries | QDir::NoDotAndDotDot).isEmpty());

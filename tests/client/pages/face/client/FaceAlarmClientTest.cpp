@@ -40,6 +40,7 @@
 #include "DiskThreadWrap.h"
 #include "FaceClientSupport.h"
 #include "FaceItemInfo.h"
+#include "FaceOperateObj.h"
 #include "AddFaceToGrpWidget.h"
 #include "LiveClientSupport.h"
 #include "Model_ServiceLocator.h"
@@ -577,6 +578,9 @@ int cellsSpan(VNVideoScreen* grid)
     return right >= left ? right - left + 1 : 0;
 }
 
+// A tick of the alarm intake far shorter than the client's own.
+constexpr int kQuickIntakeMs = 30;
+
 TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
 {
     runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
@@ -590,6 +594,12 @@ TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
         EXPECT_TRUE(panel->isVisible());
         EXPECT_EQ(panel->width(), 236);
         shot(live.page, "face-alarm-09-pinned");
+
+        // The panel takes a few alarms per intake tick: a quick tick lets 201 alarms through
+        // in a second or two instead of twelve, and still leaves a held list nothing to show.
+        FaceOperateObj* engine = Model_ServiceLocator::getFaceOperateObj();
+        ASSERT_NE(engine, nullptr);
+        engine->setFaceShowInterval(kQuickIntakeMs);
 
         // The oldest of 201 alarms is an object; 200 faces follow it.
         ASSERT_GE(run.sim().PushFaceObject(0, 1), 0);
@@ -621,6 +631,7 @@ TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
         EXPECT_TRUE(panel->isVisible());
         EXPECT_EQ(cellsSpan(live.grid), floating - 236);
         shot(live.page, "face-alarm-10-full");
+        engine->setFaceShowInterval(FaceOperateObj::kFaceShowIntervalMs);
     });
 }
 
