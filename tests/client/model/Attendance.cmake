@@ -1,0 +1,7 @@
+# The attendance rating of one person and the attendance table fed with batches of matched
+# snaps, alone and through a device's face engine against the simulated face analytics.
+set(vn_attendance_test_dir ${CMAKE_CURRENT_SOURCE_DIR}/attendance)
+vn_add_gtest(model_attendance_tests QT
+  SOURCES ${vn_attendance_test_dir}/AttendanceRatingTest.cpp ${vn_attendance_test_dir}/AttendanceTableModelTest.cpp
+  LIBS vn_model Qt5::Test LABELS client)
+target_include_directories(model_attendance_tests PRIVATE ${vn_attendance_test_dir})
