@@ -5,3 +5,7 @@ vn_add_gtest(model_attendance_tests QT
   SOURCES ${vn_attendance_test_dir}/AttendanceRatingTest.cpp ${vn_attendance_test_dir}/AttendanceTableModelTest.cpp
   LIBS vn_model Qt5::Test LABELS client)
 target_include_directories(model_attendance_tests PRIVATE ${vn_attendance_test_dir})
+vn_add_gtest(model_attendance_fetch_tests QT
+  SOURCES ${vn_attendance_test_dir}/AttendanceFetchSimTest.cpp
+  LIBS vn_model vn_devsim Qt5::Test LABELS client TIMEOUT 300)
+target_include_directories(model_attendance_fetch_tests PRIVATE ${vn_attendance_test_dir})
