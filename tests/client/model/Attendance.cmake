@@ -9,3 +9,9 @@ vn_add_gtest(model_attendance_fetch_tests QT
   SOURCES ${vn_attendance_test_dir}/AttendanceFetchSimTest.cpp
   LIBS vn_model vn_devsim Qt5::Test LABELS client TIMEOUT 300)
 target_include_directories(model_attendance_fetch_tests PRIVATE ${vn_attendance_test_dir})
+# Random searches, batches, duty times, rest days, ranges and placeholder rows against a plain
+# re-rating of every person after every batch.
+vn_add_fuzz_test(model_attendance_rating_fuzz SOURCES ${vn_attendance_test_dir}/FuzzAttendanceRating.cpp LIBS vn_model
+  RUNS 5000)
+target_include_directories(model_attendance_rating_fuzz PRIVATE ${vn_attendance_test_dir}
+  ${CMAKE_CURRENT_SOURCE_DIR}/face)
