@@ -140,15 +140,17 @@ void VNAttendanceTableModel::setInitTime(QTime onDuty, QTime offDuty, QList<int>
 void VNAttendanceTableModel::setPersonInfo(QList<QJsonObject> persons, QMap<qint64, QJsonObject> groups)
 {
     m_rowIds.clear();
+    m_rowIdSet.clear();
     if (persons.isEmpty()) {
         qDebug() << __FILE__ << __LINE__ << "List is Empty";
         return;
     }
     for (const QJsonObject& person : persons) {
         const qint64 id = int64Of(person.value(QStringLiteral("Id")));
-        if (m_rowIds.contains(id)) continue;
+        if (m_rowIdSet.contains(id)) continue;
         const qint64 grpId = int64Of(person.value(QStringLiteral("GrpId")));
         m_rowIds.append(id);
+        m_rowIdSet.insert(id);
         // A group the device's map lacks (or an empty map) leaves the group name empty; the
         // person still gets a row.
         const QString grpName = groups.value(grpId).value(QStringLiteral("Name")).toString();
@@ -160,7 +162,6 @@ void VNAttendanceTableModel::setInfo(QJsonArray records)
 {
     // Each touched date of each touched person; the others keep their ratings.
     QMap<qint64, QSet<QDate>> touched;
-    const QSet<qint64> chosen(m_rowIds.cbegin(), m_rowIds.cend());
     beginResetModel();
     for (const QJsonValue& value : records) {
         const QJsonObject snap = value.toObject();
@@ -172,7 +173,7 @@ void VNAttendanceTableModel::setInfo(QJsonArray records)
         const qint64 id = int64Of(matched);
         // Only the chosen persons have rows; a snap of anyone else (a late reply of an
         // earlier search) would make a row that no view can show.
-        if (!chosen.contains(id)) {
+        if (!m_rowIdSet.contains(id)) {
             qDebug() << __FILE__ << __LINE__ << "snap of a person not searched dropped" << id;
             continue;
         }
@@ -254,7 +255,7 @@ bool VNAttendanceTableModel::isWorkDay(const QDate& date) const
 
 bool VNAttendanceTableModel::isHave(qint64 id) const
 {
-    return m_rowIds.contains(id);
+    return m_rowIdSet.contains(id);
 }
 
 int VNAttendanceTableModel::itemCount() const

@@ -91,6 +91,7 @@ private:
     QList<int> m_restDays;
     QList<QDate> m_dates;
     QList<qint64> m_rowIds;
+    QSet<qint64> m_rowIdSet;  // the same ids, for the lookups of every snap
     QMap<qint64, PersonInfos> m_persons;
 
     struct Row
