@@ -156,8 +156,37 @@ struct AttendanceSearch : ::testing::Test {
     VNAttendanceTableModel model;
 };
 
+// The chosen persons fetched, then the search and its batches; the table must equal a plain
+// rating of the 250 planned snaps.
+void SearchAndCompare(AttendanceSearch& t);
+
 TEST_F(AttendanceSearch, FetchesTwoHundredFiftyMatchesInTwoBatchesAndRatesThemOnce)
 {
+    SearchAndCompare(*this);
+}
+
+// Every record of a batch is taken and the next batch starts after them, whatever "Count"
+// claims; the ratings stay those of the 250 snaps, none counted twice.
+TEST_F(AttendanceSearch, BatchesAreReadToTheEndWhateverTheirCountSays)
+{
+    for (const int64_t skew : {int64_t(-150), int64_t(40)}) {
+        SCOPED_TRACE(skew);
+        sim.CountAbove("AI_getSnapedFaces", skew);
+        SearchAndCompare(*this);
+        model.clearRows();
+        engine->m_attendSnapedFaces.clear();
+    }
+}
+
+void SearchAndCompare(AttendanceSearch& t)
+{
+    auto& engine = t.engine;
+    auto& facade = t.facade;
+    auto& dev = t.dev;
+    auto& model = t.model;
+    auto pump = [&t] { t.pump(); };
+    auto searchOf = [&t](const QList<QJsonObject>& persons) { return t.searchOf(persons); };
+    const auto& expected = t.expected;
     // The chosen persons as the tiles hold them: the group's ids, then their records.
     engine->OnOperateRsp(QJsonObject{{"msgType", "AI_getAddedFacesId"},
                                      {"data", QJsonObject{{"MsgId", "Add_GroupPic_VMS"}, {"GrpId", QJsonArray{1}}}}},
