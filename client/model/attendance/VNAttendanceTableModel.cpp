@@ -265,7 +265,7 @@ int VNAttendanceTableModel::itemCount() const
 
 VNAttendanceObj* VNAttendanceTableModel::getAttendanceForIndex(int row) const
 {
-    if (row < 0 || row >= m_rowIds.size() || row >= int(m_rows.size())) return nullptr;
+    if (row < 0 || row >= m_rowIds.size()) return nullptr;
     auto it = m_rows.find(m_rowIds.at(row));
     return it == m_rows.end() ? nullptr : it->second.obj.get();
 }

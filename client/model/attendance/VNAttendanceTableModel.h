@@ -76,7 +76,9 @@ public:
     // The person table, header, dates and duty times stay.
     void clearRows();
 
-    // Read access for the page, the detail dialog and the export.
+    // Read access for the page, the detail dialog and the export. The page shows the first
+    // 4 + days + 3 of maxColumnCount() columns and hides the others.
+    int maxColumnCount() const { return m_maxColumnCount; }
     QList<QDate> dates() const { return m_dates; }
     QList<int> restDays() const { return m_restDays; }
     QTime onDutyTime() const { return m_onDuty; }

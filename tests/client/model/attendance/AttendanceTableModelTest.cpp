@@ -109,6 +109,7 @@ TEST(AttendanceTable, HeaderBeforeAndAfterASearch)
                                              LoadStringFromID(1338), LoadStringFromID(1339)}));
     t.model.updateHeaderData({QDate(2024, 10, 1), QDate(2024, 12, 31)});
     EXPECT_EQ(Headers(t.model).mid(4, 2), (QStringList{"10.1", "12.31"}));
+    EXPECT_EQ(t.model.maxColumnCount(), 38) << "the page hides the columns a search does not use";
     EXPECT_EQ(t.model.headerData(0, Qt::Horizontal, Qt::TextAlignmentRole).toInt(), 0x84);
     EXPECT_EQ(t.model.headerData(3, Qt::Vertical, Qt::TextAlignmentRole).toInt(), 0x84);
 }

@@ -76,10 +76,6 @@ void Check(const VNAttendanceTableModel& model, const Search& ref)
         const auto it = ref.persons.find(id);
         const VNAttendanceObj* obj = model.getAttendanceForIndex(row);
         const bool exists = it != ref.persons.end() || ref.placeholders.count(id) != 0;
-        if (row >= model.rowCount()) {
-            if (obj) std::abort();
-            continue;
-        }
         // Rows stand by position among the chosen, objects by id.
         if (!exists) {
             if (obj) std::abort();
@@ -95,6 +91,7 @@ void Check(const VNAttendanceTableModel& model, const Search& ref)
             if (obj->m_results.value(r.first, -1) != r.second) std::abort();
         }
     }
+    if (model.rowCount() != model.itemCount() || model.getAttendanceForIndex(ref.rowIds.size())) std::abort();
     const int days = model.dates().size();
     for (int row = 0; row < model.rowCount(); ++row) {
         const VNAttendanceObj* obj = model.getAttendanceForIndex(row);
