@@ -4,6 +4,7 @@
 #include <QDateTime>
 #include <QList>
 #include <QMap>
+#include <QMetaType>
 #include <QMultiMap>
 #include <QString>
 #include <QTime>
@@ -84,3 +85,6 @@ private:
     static int rule(int on, int off, int first, int last);
     void count(int rating, int times);
 };
+
+// A record travels by value from the timeline to the page's playback.
+Q_DECLARE_METATYPE(VNAttendanceObj::HumanType)
