@@ -7,15 +7,10 @@
 #include "FaceDbCell.h"
 #include "ResFun.h"
 #include "SSPushButton.h"
+#include "VNAttendanceObj.h"
+#include "VNAttendanceTableModel.h"
 
 namespace {
-
-// Rating codes of a day cell.
-constexpr int kNormal = 1;
-constexpr int kLate = 2;
-constexpr int kLeaveEarly = 4;
-constexpr int kLateAndLeaveEarly = 6;
-constexpr int kAbsent = 8;
 
 // A never-shown button showing the whole picture in every state.
 std::unique_ptr<SSPushButton> pictureLook(const char* picture)
@@ -64,7 +59,7 @@ void VNAttendanceTableDelegate::paint(QPainter* painter, const QStyleOptionViewI
     if (column == kDetailColumn) {
         m_detail.paint(painter, option.rect, m_pDetailLook.get());
     } else if (column >= kFirstDayColumn && column < m_nEndIndex) {
-        paintDay(painter, option.rect, index.data(kDayStateRole).toInt());
+        paintDay(painter, option.rect, index.data(VNAttendanceTableModel::kRatingRole).toInt());
     }
 }
 
@@ -74,16 +69,16 @@ void VNAttendanceTableDelegate::paintDay(QPainter* painter, const QRect& cell, i
     day.rect = AttendanceCellButton::rect(cell);
     day.iconSize = QSize(kStateIconPx, kStateIconPx);
     switch (state) {
-    case kNormal:
+    case VNAttendanceObj::kNormal:
         day.icon = m_normalIcon;
         break;
-    case kLate:
+    case VNAttendanceObj::kLate:
         day.icon = m_lateIcon;
         break;
-    case kLeaveEarly:
+    case VNAttendanceObj::kLeaveEarly:
         day.icon = m_leaveEarlyIcon;
         break;
-    case kAbsent:
+    case VNAttendanceObj::kAbsent:
         day.icon = m_absentIcon;
         break;
     default:
@@ -92,7 +87,7 @@ void VNAttendanceTableDelegate::paintDay(QPainter* painter, const QRect& cell, i
     if (!day.icon.isNull()) {
         day.state |= QStyle::State_Enabled;
     }
-    if (state == kLateAndLeaveEarly) {
+    if (state == VNAttendanceObj::kLateAndLeaveEarly) {
         // Both pictures come from their buttons' style sheets, side by side.
         const QRect centre = day.rect;
         day.rect = centre.translated(-kBothShiftPx, 0);

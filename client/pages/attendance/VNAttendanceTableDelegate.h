@@ -20,8 +20,6 @@ class VNAttendanceTableDelegate : public QStyledItemDelegate
 public:
     static constexpr int kDetailColumn = 3;
     static constexpr int kFirstDayColumn = 4;
-    // A day's rating code in the day columns.
-    static constexpr int kDayStateRole = Qt::UserRole + 1;
     // A late-and-left-early day shows both pictures, this far left and right of the centre.
     static constexpr int kBothShiftPx = 10;
     // Width of one state frame of the detail button's sprite.
