@@ -6,18 +6,6 @@
 
 VNAttendanceDelegate::VNAttendanceDelegate(QObject* parent) : VNCheckBoxDelegate(parent) {}
 
-void VNAttendanceDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
-{
-    if (option == nullptr || !index.isValid()) {
-        return;
-    }
-    if (option->version >= 4) {
-        option->index = index;
-        addCheckIndicator(option, index);
-    }
-    QStyledItemDelegate::initStyleOption(option, index);
-}
-
 bool VNAttendanceDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                                        const QModelIndex& index)
 {

@@ -6,6 +6,7 @@
 // box of role 372; a left press or double click on the box turns unchecked and partly checked
 // into checked and checked into unchecked, through the model, which keeps the checks to one
 // device. Only presses, releases and double clicks are looked at; no focus frame is drawn.
+// The row's option comes from the base's initStyleOption.
 class VNAttendanceDelegate : public VNCheckBoxDelegate
 {
     Q_OBJECT
@@ -17,7 +18,4 @@ public:
     int checkRole() const override { return kAttendanceCheckRole; }
     bool editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
                      const QModelIndex& index) override;
-
-protected:
-    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
 };
