@@ -5,10 +5,12 @@
 
 #include <QApplication>
 #include <QCheckBox>
+#include <QFile>
 #include <QLabel>
 #include <QTest>
 
 #include "FaceWidgetsSupport.h"
+#include "ResFun.h"
 #include "TestMedia.h"
 #include "vnAttendanceFaceImageWidget.h"
 
@@ -151,35 +153,40 @@ TEST(AttendanceTile, LooksFollowHoverSelectAndUploadOnlyOnKindZero)
     }
 }
 
-// With the application's rules for these tiles, the select look alone decides the border and
-// a failed upload paints the title red.
-TEST(AttendanceTile, StyleSheetRulesPaintTheSelectBorderAndTheFailedTitle)
+// Under the application's style sheet the select look alone decides the border (also while
+// the pointer is over the tile or presses it), and a failed upload paints the title red.
+TEST(AttendanceTile, ApplicationStyleSheetPaintsTheSelectBorderAndTheFailedTitle)
 {
-    vnAttendanceFaceImageWidget tile(facePicture(3), 0);
-    tile.setStyleSheet(QStringLiteral(
-        "vnAttendanceFaceImageWidget[pressed=\"false\"]{border:2px solid #EE7942;}"
-        "vnAttendanceFaceImageWidget[pressed=\"true\"]{border:2px solid #FA4616;}"
-        "vnAttendanceFaceImageWidget[hover=\"false\"]{border:2px solid #EE7942;}"
-        "vnAttendanceFaceImageWidget[hover=\"true\"]{border:2px solid #FA4616;}"
-        "vnAttendanceFaceImageWidget[selected=\"false\"]{border:2px solid #EE7942;}"
-        "vnAttendanceFaceImageWidget[selected=\"true\"]{border:2px solid #FA4616;}"
-        "vnAttendanceFaceImageWidget[upload=\"true\"] #m_pFrameTitle{background:#E0E0E0;}"
-        "vnAttendanceFaceImageWidget[upload=\"false\"] #m_pFrameTitle{background:#E43333;}"));
-    tile.resize(74, 116);
-    tile.show();
-    const auto border = [&tile] { return tile.grab().toImage().pixelColor(tile.width() / 2, 0); };
-    EXPECT_EQ(border(), QColor(0xEE, 0x79, 0x42));
-    QEvent enter(QEvent::Enter);
-    QApplication::sendEvent(&tile, &enter);
-    EXPECT_EQ(border(), QColor(0xEE, 0x79, 0x42));
-    tile.setSelectRes(true);
-    EXPECT_EQ(border(), QColor(0xFA, 0x46, 0x16));
+    QFile sheet(ResFun::GetResUrlByName(QStringLiteral("Vantelis_gray1"), ResFun::kQss, true));
+    ASSERT_TRUE(sheet.open(QIODevice::ReadOnly));
+    qApp->setStyleSheet(QString::fromUtf8(sheet.readAll()));
+    {
+        vnAttendanceFaceImageWidget tile(facePicture(3), 0);
+        tile.resize(74, 116);
+        tile.show();
+        const auto border = [&tile] { return tile.grab().toImage().pixelColor(tile.width() / 2, 0); };
+        const QColor plain(0xEE, 0x79, 0x42);
+        const QColor marked(0xFA, 0x46, 0x16);
+        EXPECT_EQ(border(), plain);
+        QEvent enter(QEvent::Enter);
+        QApplication::sendEvent(&tile, &enter);
+        EXPECT_EQ(border(), plain);
+        QTest::mousePress(&tile, Qt::LeftButton);
+        EXPECT_EQ(border(), plain);
+        QTest::mouseRelease(&tile, Qt::LeftButton);
+        tile.setSelectRes(true);
+        EXPECT_EQ(border(), marked);
+        QEvent leave(QEvent::Leave);
+        QApplication::sendEvent(&tile, &leave);
+        EXPECT_EQ(border(), marked);
 
-    auto* title = part<QFrame>(tile, "m_pFrameTitle");
-    const auto titleColour = [title] { return title->grab().toImage().pixelColor(title->width() / 2, title->height() / 2); };
-    EXPECT_EQ(titleColour(), QColor(0xE0, 0xE0, 0xE0));
-    tile.setUploadSuccess(false);
-    EXPECT_EQ(titleColour(), QColor(0xE4, 0x33, 0x33));
+        auto* title = part<QFrame>(tile, "m_pFrameTitle");
+        const auto titleColour = [title] { return title->grab().toImage().pixelColor(title->width() / 2, title->height() / 2); };
+        EXPECT_EQ(titleColour(), QColor(0xE0, 0xE0, 0xE0));
+        tile.setUploadSuccess(false);
+        EXPECT_EQ(titleColour(), QColor(0xE4, 0x33, 0x33));
+    }
+    qApp->setStyleSheet(QString());
 }
 
 }  // namespace
