@@ -318,5 +318,33 @@ TEST_F(PersonPicker, DeviceWithoutUsableGroupsAsksNothing)
     EXPECT_FALSE(dialog->isWaiting());
 }
 
+// Answers to requests of other pages that reach the picker through the device's engine: a
+// person search's total sets the page label in pages of 30, and faces fetched by id for the
+// device face picker fill the grid, ticked where the strip holds the person.
+TEST_F(PersonPicker, OtherPagesAnswersOnTheEngineReachThePicker)
+{
+    build(LibraryPlan(41));
+    open();
+    tickTile(1);
+    device.engine()->OnOperateRsp(
+        QJsonObject{{"msgType", "AI_searchAddedFaces"},
+                    {"data", QJsonObject{{"MsgId", "On_Attendance_VMS"}, {"FaceInfo", QJsonArray{QJsonObject{{"GrpId", 1}}}}}}},
+        device.dev());
+    drain();
+    EXPECT_EQ(textOf("m_pLabPage"), QStringLiteral("/2"));
+    EXPECT_EQ(textOf("m_pEditPage"), QStringLiteral("1"));
+
+    device.engine()->OnOperateRsp(
+        QJsonObject{{"msgType", "AI_getAddedFacesById"},
+                    {"data", QJsonObject{{"MsgId", "selDev_VMS"}, {"FacesId", QJsonArray{11, 12}}, {"WithImage", 1}}}},
+        device.dev());
+    drain();
+    ASSERT_EQ(tiles().size(), 2);
+    EXPECT_EQ(tiles().at(0)->getTitleText(), QStringLiteral("Bob"));
+    EXPECT_TRUE(tiles().at(0)->isSel());
+    EXPECT_FALSE(tiles().at(1)->isSel());
+    EXPECT_EQ(dialog->pickedIds(), QList<qint64>({11}));
+}
+
 }  // namespace
 }  // namespace attpickertest
