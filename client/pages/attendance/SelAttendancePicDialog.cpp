@@ -19,6 +19,7 @@
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
 #include "FacePaging.h"
+#include "FacePickerParts.h"
 #include "FaceTexts.h"
 #include "FaceWaiting.h"
 #include "ResFun.h"
@@ -33,19 +34,8 @@
 namespace attendancePicker {
 
 // Interface strings of the picker.
-constexpr int kNameTextId = 486;
 constexpr int kSelectAllTextId = 795;
 constexpr int kPickedTextId = 1360;
-constexpr int kDeleteTextId = 54;
-constexpr int kOkTextId = 224;
-constexpr int kStartTimeTextId = 798;
-constexpr int kEndTimeTextId = 799;
-constexpr int kSearchTextId = 764;
-constexpr int kChannelsTextId = 921;
-constexpr int kOneDayTextId = 999;
-constexpr int kDaysTextId = 1000;
-constexpr int kWeekTextId = 1001;
-constexpr int kMonthTextId = 1002;
 constexpr int kNoPageNumberTextId = 195;
 
 // An "AI_searchAddedFaces" total tagged for this picker counts pages of this size.
@@ -54,11 +44,6 @@ constexpr int kGroupPage = 0;
 constexpr int kRowHeight = 30;
 // A group of this policy is not a group of persons to pick from.
 constexpr int kHiddenPolicy = 2;
-constexpr int kSpriteKind = 3;
-constexpr int kSpriteSlice = 16;
-constexpr int kSpriteStates = 6;
-constexpr int kWeekDays = 7;
-constexpr int kMonthDays = 30;
 const char kStrangerGroup[] = "Stranger";
 
 using faceText::key;
@@ -136,45 +121,11 @@ void SelAttendancePicDialog::Init()
 {
     using namespace attendancePicker;
     Ui_SelAttendancePicDialog& ui = *m_pUi;
-    ui.m_pLabName->setText(LoadStringFromID(kNameTextId));
-    ui.m_pChkAll->setText(LoadStringFromID(kSelectAllTextId));
+    facePickerParts::initForm(ui, kMaxPageNumber);
     ui.m_pLabSelPic->setText(LoadStringFromID(kPickedTextId));
     ui.m_pChkSelAll->setText(LoadStringFromID(kSelectAllTextId));
-    ui.m_pBtnCancel->setText(LoadStringFromID(kDeleteTextId));
-    ui.m_pBtnOK->setText(LoadStringFromID(kOkTextId));
-    ui.m_pLabPage->setText(QStringLiteral("/999999"));
-
-    const struct {
-        SSToolButton* button;
-        const char* picture;
-    } sprites[] = {{ui.m_pBtnFirst, "faceID/first"},   {ui.m_pBtnPrev, "faceID/prev"},
-                   {ui.m_pBtnNext, "faceID/next"},     {ui.m_pBtnLast, "faceID/last"},
-                   {ui.m_pBtnPrevDay, "faceID/prev"}, {ui.m_pBtnNextDay, "faceID/next"}};
-    for (const auto& sprite : sprites) {
-        sprite.button->setBorderImage(
-            ResFun::GetPngResUrlByName(QString::fromLatin1(sprite.picture), true, QStringLiteral("svg")), kSpriteKind,
-            kSpriteSlice, kSpriteStates, 0);
-    }
-    ui.m_pEditPage->setValidator(new QIntValidator(1, kMaxPageNumber, ui.m_pEditPage));
     m_pWaitTimer = new QTimer(this);
     m_pWaitTimer->setSingleShot(true);
-    ui.m_pChkAll->hide();
-
-    // The snapped-face page, which the picker never switches to.
-    ui.m_pLabStartTime->setText(LoadStringFromID(kStartTimeTextId));
-    ui.m_pLabEndTime->setText(LoadStringFromID(kEndTimeTextId));
-    ui.m_pBtnSearch->setText(LoadStringFromID(kSearchTextId));
-    ui.m_pBtnChannels->setText(LoadStringFromID(kChannelsTextId));
-    const QDate today = QDate::currentDate();
-    ui.m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
-    ui.m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
-    ui.m_pComDay->addItem(QStringLiteral("1") + LoadStringFromID(kOneDayTextId), 1);
-    for (int days = 2; days <= 6; ++days) {
-        ui.m_pComDay->addItem(QString::number(days) + LoadStringFromID(kDaysTextId), days);
-    }
-    ui.m_pComDay->addItem(LoadStringFromID(kWeekTextId), kWeekDays);
-    ui.m_pComDay->addItem(LoadStringFromID(kMonthTextId), kMonthDays);
-    ui.m_pBtnSearch->setEnabled(false);
     m_pSelChannel = new SelChannelWidget(this);
     m_pSelChannel->hide();
 }
@@ -377,19 +328,7 @@ void SelAttendancePicDialog::selPicObjSlot(int state, QJsonObject record)
 void SelAttendancePicDialog::setSelAllChkBoxStatus(int state)
 {
     Q_UNUSED(state)
-    // Counted from the grid: every page fill reports an unchecked state, so a running count
-    // would drift below zero.
-    QList<QJsonObject> checked;
-    m_pUi->m_pSearchPic->getSelPic(checked);
-    m_nChkCount = checked.size();
-    QCheckBox* box = m_pUi->m_pChkAll;
-    if (m_nChkCount == 0) {
-        box->setCheckState(Qt::Unchecked);
-    } else if (m_nChkCount == m_pUi->m_pSearchPic->picCount()) {
-        box->setCheckState(Qt::Checked);
-    } else {
-        box->setCheckState(Qt::PartiallyChecked);
-    }
+    m_nChkCount = facePickerParts::reflectGridChecks(m_pUi->m_pSearchPic, m_pUi->m_pChkAll);
 }
 
 // ---- waiting ----

@@ -2,55 +2,18 @@
 
 #include <QCheckBox>
 #include <QMouseEvent>
-#include <QStyle>
-#include <QVariant>
 
+#include "FaceTileLook.h"
 #include "VNFacePicWidget.h"
 #include "ui_vnAttendanceFaceImageWidget.h"
-
-namespace attendanceTile {
-
-const char kPropUpload[] = "upload";
-const char kPropHover[] = "hover";
-const char kPropSelected[] = "selected";
-const char kPropPressed[] = "pressed";
-
-// A press toggles the check box on every kind but these.
-bool pressToggles(int kind)
-{
-    return kind != 1 && kind != 4;
-}
-
-}  // namespace attendanceTile
 
 vnAttendanceFaceImageWidget::vnAttendanceFaceImageWidget(QByteArray image, int kind, QWidget* parent)
     : QFrame(parent), m_nKind(kind), ui(new Ui::vnAttendanceFaceImageWidget)
 {
-    using namespace attendanceTile;
     ui->setupUi(this);
     ui->m_pWidgetPic->setPicture(image);
-
-    setProperty(kPropUpload, true);
-    setProperty(kPropHover, false);
-    setProperty(kPropSelected, false);
-    setProperty(kPropPressed, false);
-    // The title's colour rule reads the upload look from the title frame itself.
-    ui->m_pFrameTitle->setProperty(kPropUpload, true);
-
-    switch (m_nKind) {
-        case 0:
-        case 3:
-            ui->m_pFrameBottom->hide();
-            break;
-        case 2:
-            ui->m_pLabSimilarity->hide();
-            break;
-        case 5:
-            ui->m_pChkSel->hide();
-            break;
-        default:
-            break;
-    }
+    faceTileLook::initLooks(this, ui->m_pFrameTitle);
+    faceTileLook::hideByKind(m_nKind, ui->m_pFrameBottom, ui->m_pLabSimilarity, ui->m_pChkSel);
     connect(ui->m_pChkSel, &QCheckBox::stateChanged, this, &vnAttendanceFaceImageWidget::sendChkStatus);
 }
 
@@ -91,50 +54,27 @@ void vnAttendanceFaceImageWidget::setChkState(bool on)
 
 void vnAttendanceFaceImageWidget::setUploadSuccess(bool ok)
 {
-    if (m_nKind != 0) return;
-    if (setLook(attendanceTile::kPropUpload, ok)) {
-        ui->m_pFrameTitle->setProperty(attendanceTile::kPropUpload, ok);
-        restyle(ui->m_pFrameTitle);
-    }
+    faceTileLook::setUpload(this, ui->m_pFrameTitle, m_nKind, ok);
 }
 
 void vnAttendanceFaceImageWidget::setSelectRes(bool on)
 {
     m_bSelectRes = on;
-    setLook(attendanceTile::kPropSelected, on);
-}
-
-bool vnAttendanceFaceImageWidget::setLook(const char* name, bool value)
-{
-    if (property(name).toBool() == value) return false;
-    setProperty(name, value);
-    restyle(this);
-    return true;
-}
-
-void vnAttendanceFaceImageWidget::restyle(QWidget* widget)
-{
-    widget->style()->unpolish(widget);
-    widget->style()->polish(widget);
-    widget->update();
+    faceTileLook::setLook(this, faceTileLook::kSelected, on);
 }
 
 void vnAttendanceFaceImageWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;
-    if (attendanceTile::pressToggles(m_nKind)) ui->m_pChkSel->toggle();
+    if (faceTileLook::pressToggles(m_nKind)) ui->m_pChkSel->toggle();
     emit picIsClick(m_id);
-    if (property(attendanceTile::kPropPressed).toBool()) return;
-    m_bLeftPress = true;
-    setLook(attendanceTile::kPropPressed, true);
-    QFrame::mousePressEvent(event);
+    if (faceTileLook::beginPress(this, m_bLeftPress)) QFrame::mousePressEvent(event);
 }
 
 void vnAttendanceFaceImageWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;
-    if (!property(attendanceTile::kPropPressed).toBool()) return;
-    setLook(attendanceTile::kPropPressed, false);
+    if (!faceTileLook::endPress(this)) return;
     QFrame::mouseReleaseEvent(event);
     if (m_bLeftPress) {
         m_bLeftPress = false;
@@ -144,10 +84,10 @@ void vnAttendanceFaceImageWidget::mouseReleaseEvent(QMouseEvent* event)
 
 void vnAttendanceFaceImageWidget::enterEvent(QEvent* event)
 {
-    if (setLook(attendanceTile::kPropHover, true)) QFrame::enterEvent(event);
+    if (faceTileLook::setLook(this, faceTileLook::kHover, true)) QFrame::enterEvent(event);
 }
 
 void vnAttendanceFaceImageWidget::leaveEvent(QEvent* event)
 {
-    if (setLook(attendanceTile::kPropHover, false)) QFrame::leaveEvent(event);
+    if (faceTileLook::setLook(this, faceTileLook::kHover, false)) QFrame::leaveEvent(event);
 }

@@ -53,10 +53,6 @@ protected:
     void leaveEvent(QEvent* event) override;
 
 private:
-    // Writes a look property and restyles the tile; false when it already had the value.
-    bool setLook(const char* name, bool value);
-    static void restyle(QWidget* widget);
-
     int m_nKind = 0;
     Ui::vnAttendanceFaceImageWidget* ui = nullptr;
     bool m_bLeftPress = false;
