@@ -11,7 +11,6 @@
 
 #include "FaceWidgetsSupport.h"
 #include "ResFun.h"
-#include "TestMedia.h"
 #include "vnAttendanceFaceImageWidget.h"
 
 namespace {
@@ -30,15 +29,7 @@ T* part(vnAttendanceFaceImageWidget& tile, const char* name)
 // The person 0 to 7 whose background the tile's picture shows, or -1 for no picture.
 int personShown(vnAttendanceFaceImageWidget& tile)
 {
-    const QColor colour = part<QWidget>(tile, "m_pWidgetPic")->grab().toImage().pixelColor(10, 10);
-    for (int person = 0; person < 8; ++person) {
-        const QColor want(QRgb(vn::testmedia::FaceColour(person)));
-        if (std::abs(colour.red() - want.red()) < 24 && std::abs(colour.green() - want.green()) < 24 &&
-            std::abs(colour.blue() - want.blue()) < 24 && colour.alpha() == 255) {
-            return person;
-        }
-    }
-    return -1;
+    return facetest::PersonIn(part<QWidget>(tile, "m_pWidgetPic"));
 }
 
 // Records the tile's signals as short strings.
