@@ -163,6 +163,7 @@ void Model_ServiceLocator::createServices()
     loadTreeIcons([](const QString& name) { return ResFun::GetPngResUrlByName(name, true); });
     createIfNull(vn_faceOperateObj, this);
     FaceOperateObj::setAttendModelSource(&Model_ServiceLocator::getAttendModel);
+    VNAttendanceDetailTableModel::setAttendModelSource(&Model_ServiceLocator::getAttendModel);
     createIfNull(vn_PicOprateObj, this);
     createIfNull(vn_LocalRecFiles, this);
     createIfNull(vn_LocalrecSchMng, this);

@@ -377,7 +377,10 @@ void FaceOperateObj::onGetSnapedFaces(const QJsonObject& data, const QString& ta
     // The start of the next batch moves by what this reply carried.
     const int carried = boundedCount(data, records);
     if (tag == key(kTagAttendanceGet)) {
-        m_attendStart = int(std::min<qint64>(qint64(m_attendStart) + carried, INT_MAX));
+        // Every record of the batch is taken, whatever its "Count" says, so the next batch
+        // starts after all of them (a smaller count would fetch some again and count them
+        // twice).
+        m_attendStart = int(std::min<qint64>(qint64(m_attendStart) + records.size(), INT_MAX));
         if (s_EngineType == 0) {
             for (const QJsonValue& record : records) m_attendSnapedFaces.append(record.toObject());
             if (s_attendModelSource) {

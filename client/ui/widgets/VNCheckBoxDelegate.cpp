@@ -16,6 +16,18 @@ void VNCheckBoxDelegate::paint(QPainter* painter, const QStyleOptionViewItem& op
     QStyledItemDelegate::paint(painter, plain, index);
 }
 
+void VNCheckBoxDelegate::initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const
+{
+    if (option == nullptr || !index.isValid()) {
+        return;
+    }
+    if (option->version >= 4) {
+        option->index = index;
+        addCheckIndicator(option, index);
+    }
+    QStyledItemDelegate::initStyleOption(option, index);
+}
+
 QRect VNCheckBoxDelegate::checkBoxRect(const QStyleOptionViewItem& option, const QModelIndex& index) const
 {
     QStyleOptionViewItem drawn(option);

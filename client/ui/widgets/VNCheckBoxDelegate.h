@@ -21,6 +21,9 @@ public:
     QRect checkBoxRect(const QStyleOptionViewItem& option, const QModelIndex& index) const;
 
 protected:
+    // A valid row's option with its index and the check indicator its role asks for (options
+    // of version 4 or later), then the base filling. Subclasses that show more override it.
+    void initStyleOption(QStyleOptionViewItem* option, const QModelIndex& index) const override;
     // Gives the option the check indicator that the row's check role asks for, if any.
     void addCheckIndicator(QStyleOptionViewItem* option, const QModelIndex& index) const;
     // Whether the row takes check clicks: user-checkable and enabled, with a check value.

@@ -3,8 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
+#include <QDateTime>
 #include <QElapsedTimer>
 #include <QFile>
+#include <QJsonObject>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QTemporaryDir>
@@ -21,6 +23,7 @@
 #include "QDataBaseEvent.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
+#include "VNAttendanceDetailTableModel.h"
 #include "VNAttendanceTableModel.h"
 #include "VNCruisePlans.h"
 #include "VNEMapsModel.h"
@@ -232,6 +235,29 @@ TEST_F(ServiceLocator, EightThreadsAskingAtOnceGetOneModel)
     ASSERT_NE(got[0], nullptr);
     for (VNAttendanceTableModel* model : got) EXPECT_EQ(model, got[0]);
     EXPECT_EQ(Model_ServiceLocator::getAttendModel(), got[0]);
+}
+
+// The detail dialog's table reads the snaps of the run's attendance table once the services
+// exist.
+TEST_F(ServiceLocator, TheAttendanceDetailTableReadsTheRunsAttendanceTable)
+{
+    Model_ServiceLocator locator;
+    locator.createServices();
+    VNAttendanceTableModel* table = Model_ServiceLocator::getAttendModel();
+    VNAttendanceDetailTableModel* detail = Model_ServiceLocator::getAttendanceDetailModel();
+    ASSERT_NE(detail, nullptr);
+    const QDate day(2024, 3, 4);
+    const qint64 at = QDateTime(day, QTime(8, 0), Qt::UTC).toSecsSinceEpoch();
+    table->setPersonInfo({QJsonObject{{"Id", 5}, {"Name", "Anna"}, {"GrpId", 1}}},
+                         {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}}});
+    table->updateHeaderData({day});
+    table->setInfo({QJsonObject{{"UUId", 1}, {"MatchedFaceId", 5}, {"StartTime", at}, {"EndTime", at + 2}}});
+    detail->setInfo(5, day, nullptr);
+    EXPECT_EQ(detail->rowCount(), 1);
+    EXPECT_EQ(detail->index(0, VNAttendanceDetailTableModel::kColStart).data().toString(), "2024-03-04 08:00:00");
+    table->clearRows();
+    detail->setInfo(5, day, nullptr);
+    EXPECT_EQ(detail->rowCount(), 0);
 }
 
 TEST_F(ServiceLocator, TheFirstMainWindowStaysRegistered)

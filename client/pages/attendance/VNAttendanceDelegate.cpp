@@ -1,0 +1,21 @@
+#include "VNAttendanceDelegate.h"
+
+#include <QEvent>
+
+#include "FaceCheckClick.h"
+
+VNAttendanceDelegate::VNAttendanceDelegate(QObject* parent) : VNCheckBoxDelegate(parent) {}
+
+bool VNAttendanceDelegate::editorEvent(QEvent* event, QAbstractItemModel* model, const QStyleOptionViewItem& option,
+                                       const QModelIndex& index)
+{
+    if (event == nullptr) {
+        return false;
+    }
+    const QEvent::Type type = event->type();
+    if (type != QEvent::MouseButtonPress && type != QEvent::MouseButtonRelease &&
+        type != QEvent::MouseButtonDblClick) {
+        return false;
+    }
+    return facecheck::handleClick(*this, event, model, option, index);
+}
