@@ -67,7 +67,10 @@ AttendanceSelection::AttendanceSelection(const Widgets& widgets, std::function<v
     connect(m_w.chooserButton, &QAbstractButton::clicked, this, &AttendanceSelection::JudgeGroupOrPerson);
     connect(m_pGroupChooser, &AlarmGrpWidget::clickedGroup, this, &AttendanceSelection::showGroup);
     connect(m_pGroupChooser, &AlarmGrpWidget::updateGroup, this, &AttendanceSelection::OnupdateGroup);
-    connect(m_w.checkAll, &QCheckBox::clicked, this, [this](bool on) { m_w.grid->setAllPicChkStates(on); });
+    // The box is tri-state only while some tiles are ticked, so that a click on an unticked
+    // box ticks every tile instead of passing through the partial state.
+    connect(m_w.checkAll, &QCheckBox::clicked, this,
+            [this](bool) { m_w.grid->setAllPicChkStates(m_w.checkAll->checkState() == Qt::Checked); });
     connect(m_w.grid, &vnAttendanceCompareWidget::picSelReq, this, &AttendanceSelection::setSelAllChkBoxStatus);
     connect(m_w.deleteButton, &QAbstractButton::clicked, this, &AttendanceSelection::OnDelBtnClick);
     for (QAbstractButton* button : {m_w.first, m_w.prev, m_w.next, m_w.last}) {
@@ -91,7 +94,7 @@ void AttendanceSelection::setCurrentDevice(DeviceIteminfo* device)
         disconnect(engine, &FaceOperateObj::updateAlarmGrpReq, this, &AttendanceSelection::OnupdateAlarmGrpReq);
         connect(engine, &FaceOperateObj::updateAlarmGrpReq, this, &AttendanceSelection::OnupdateAlarmGrpReq);
     }
-    m_w.checkAll->setCheckState(Qt::Unchecked);
+    setCheckAll(Qt::Unchecked);
     m_w.grid->delAllPic();
     pageBtnShow(false);
     m_w.searchButton->setEnabled(false);
@@ -208,7 +211,7 @@ void AttendanceSelection::OnAttendanceGroupPicAdd(QList<QJsonObject> groups, QLi
 {
     if (groups.isEmpty()) {
         m_w.grid->delAllPic();
-        m_w.checkAll->setCheckState(Qt::Unchecked);
+        setCheckAll(Qt::Unchecked);
         pageBtnShow(false);
         return;
     }
@@ -338,6 +341,14 @@ bool AttendanceSelection::eventFilter(QObject* watched, QEvent* event)
     return QObject::eventFilter(watched, event);
 }
 
+void AttendanceSelection::setCheckAll(Qt::CheckState state)
+{
+    if (state != Qt::PartiallyChecked) {
+        m_w.checkAll->setTristate(false);
+    }
+    m_w.checkAll->setCheckState(state);
+}
+
 void AttendanceSelection::setSelAllChkBoxStatus(int)
 {
     QList<QJsonObject> checked;
@@ -347,11 +358,11 @@ void AttendanceSelection::setSelAllChkBoxStatus(int)
     m_w.deleteButton->setEnabled(any);
     m_w.searchButton->setEnabled(any);
     if (!any) {
-        m_w.checkAll->setCheckState(Qt::Unchecked);
+        setCheckAll(Qt::Unchecked);
     } else if (checked.size() == tiles) {
-        m_w.checkAll->setCheckState(Qt::Checked);
+        setCheckAll(Qt::Checked);
     } else {
-        m_w.checkAll->setCheckState(Qt::PartiallyChecked);
+        setCheckAll(Qt::PartiallyChecked);
     }
 }
 
@@ -359,7 +370,7 @@ void AttendanceSelection::OnDelBtnClick()
 {
     QList<QJsonObject> removed;
     m_w.grid->delSelPic(removed);
-    m_w.checkAll->setCheckState(Qt::Unchecked);
+    setCheckAll(Qt::Unchecked);
     QSet<qint64> removedIds;
     for (const QJsonObject& record : removed) {
         removedIds.insert(idOf(record));

@@ -107,6 +107,7 @@ private:
     void placeGroupChooser();
     void connectEngine();
     void showPageCount();
+    void setCheckAll(Qt::CheckState state);
     int typedPage(bool* ok = nullptr) const;
 
     Widgets m_w;
