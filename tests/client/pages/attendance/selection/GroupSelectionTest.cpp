@@ -28,6 +28,9 @@
 #include "FaceWaiting.h"
 #include "PageTestSupport.h"
 #include "WaitingDialog.h"
+#include "SelAttendancePicDialog.h"
+#include "VNFaceImageWidget.h"
+#include "VNSearchPicWidget.h"
 #include "XmlLanguage.h"
 #include "vnAttendanceCompareWidget.h"
 #include "vnAttendanceFaceImageWidget.h"
@@ -179,12 +182,54 @@ protected:
     }
     bool pagingShown() const { return widgets.pageBox->isVisible() && widgets.next->isVisible(); }
 
+    // Opens the person picker through the chooser button and, once it shows its first group,
+    // ticks its first `n` faces and presses OK (or closes it when `n` is 0).
+    void pickPersons(int n)
+    {
+        widgets.modeBox->setCurrentIndex(1);
+        engineWhilePicking = -1;
+        QTimer poll;
+        QObject::connect(&poll, &QTimer::timeout, [&] {
+            SelAttendancePicDialog* picker = nullptr;
+            for (QWidget* top : QApplication::topLevelWidgets()) {
+                if (auto* found = top->findChild<SelAttendancePicDialog*>(); found != nullptr && top->isVisible()) {
+                    picker = found;
+                }
+            }
+            if (picker == nullptr || picker->isWaiting()) return;
+            poll.stop();
+            engineWhilePicking = FaceOperateObj::s_EngineType;
+            auto* grid = picker->findChild<VNSearchPicWidget*>(QStringLiteral("m_pSearchPic"));
+            const QList<VNFaceImageWidget*> faces = grid->tiles();
+            for (int i = 0; i < n && i < faces.size(); ++i) {
+                faces.at(i)->findChild<QCheckBox*>(QStringLiteral("m_pChkSel"))->click();
+            }
+            if (n > 0) {
+                picker->findChild<QAbstractButton*>(QStringLiteral("m_pBtnOK"))->click();
+            } else {
+                picker->window()->close();
+            }
+        });
+        poll.start(20);
+        QTest::mouseClick(widgets.chooserButton, Qt::LeftButton);
+        drain();
+    }
+    int groupPageRequests() const
+    {
+        int n = 0;
+        for (const QJsonObject& message : sent.of(QStringLiteral("AI_getAddedFacesById"))) {
+            n += dataOf(message).value("MsgId").toString() == QStringLiteral("Add_GroupPic_VMS");
+        }
+        return n;
+    }
+
     std::unique_ptr<QWidget> host;
     AttendanceSelection::Widgets widgets;
     std::unique_ptr<AttendanceSelection> selection;
     QPointer<WaitingDialog> box;
     QTimer guard;
     int waits = 0;
+    int engineWhilePicking = -1;
 };
 
 TEST_F(GroupSelection, TheChooserOffersTheGroupsButStrangerAndAGroupsFacesFillPageOne)
@@ -406,6 +451,61 @@ TEST_F(GroupSelection, ADeviceChoiceClearsTheTilesAndAnotherNameForgetsTheGroupI
     device.dev()->Name = QStringLiteral("Other name");
     chooseDevice();
     EXPECT_TRUE(selection->groupItems().isEmpty());
+}
+
+TEST_F(GroupSelection, PickedPersonsArePagedSixAtATimeWithoutRequests)
+{
+    make(8);
+    chooseDevice();
+    pickPersons(7);
+    EXPECT_EQ(engineWhilePicking, 1) << "the picker runs with the engine setting 1";
+    EXPECT_EQ(FaceOperateObj::s_EngineType, 0);
+    ASSERT_EQ(selection->pickedPersons().size(), 7);
+    EXPECT_FALSE(selection->isGroupMode());
+    EXPECT_EQ(widgets.pageLabel->text(), QStringLiteral("/2"));
+    EXPECT_EQ(tileIds(), range(10, 15));
+    press(widgets.next);
+    EXPECT_EQ(tileIds(), QList<qint64>{16});
+    // Typed beyond the pages, Return refuses and Next lands on the last page.
+    MarkToasts();
+    enter(QStringLiteral("3"));
+    EXPECT_EQ(LastToast(), T(195));
+    widgets.pageBox->setText(QStringLiteral("7"));
+    press(widgets.next);
+    EXPECT_EQ(tileIds(), QList<qint64>{16});
+    EXPECT_EQ(groupPageRequests(), 0);
+
+    // Removing a tile drops the person and the id from the device's id list, back on page 1.
+    clickCheckAll();
+    press(widgets.deleteButton);
+    EXPECT_EQ(idsOf(selection->pickedPersons()), range(10, 15));
+    EXPECT_FALSE(idsOf(device.engine()->m_groupFaceIds).contains(16));
+    EXPECT_EQ(widgets.pageLabel->text(), QStringLiteral("/1"));
+    EXPECT_EQ(tileIds(), range(10, 15));
+    EXPECT_TRUE(pagingShown());
+
+    // With the device's id list empty, removing tiles hides the paging group.
+    device.engine()->m_groupFaceIds = QJsonArray();
+    tick(0);
+    press(widgets.deleteButton);
+    EXPECT_EQ(selection->pickedPersons().size(), 5);
+    EXPECT_FALSE(pagingShown());
+}
+
+TEST_F(GroupSelection, ACancelledPickerChangesNothingAndGroupsReplacePickedPersons)
+{
+    make(8);
+    chooseDevice();
+    pickPersons(2);
+    ASSERT_EQ(selection->pickedPersons().size(), 2);
+    pickPersons(0);
+    EXPECT_EQ(selection->pickedPersons().size(), 2);
+    EXPECT_EQ(tileIds(), range(10, 11));
+
+    chooseStaff();
+    EXPECT_TRUE(selection->pickedPersons().isEmpty());
+    EXPECT_TRUE(selection->isGroupMode());
+    EXPECT_EQ(tileIds(), range(10, 15));
 }
 
 }  // namespace
