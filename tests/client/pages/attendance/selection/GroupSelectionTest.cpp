@@ -254,6 +254,14 @@ TEST_F(GroupSelection, TheChooserOffersTheGroupsButStrangerAndAGroupsFacesFillPa
     EXPECT_TRUE(pagingShown());
     EXPECT_EQ(selection->groupFaceIds().size(), 8);
     EXPECT_EQ(selection->groupPage().size(), 6);
+
+    // Opened again, the chooser keeps its rows and their ticks and asks nothing.
+    selection->groupChooser()->hide();
+    const int asked = countOf("AI_getAddedFacesId");
+    press(widgets.chooserButton);
+    EXPECT_TRUE(selection->groupChooser()->isVisible());
+    EXPECT_EQ(groupRows(), (QStringList{T(230) + ":0", "Staff:2", "stranger:0", "Hidden:0", "Empty:0"}));
+    EXPECT_EQ(countOf("AI_getAddedFacesId"), asked);
 }
 
 TEST_F(GroupSelection, PagingButtonsMoveWithinThePagesAndClampATypedPage)
@@ -283,6 +291,10 @@ TEST_F(GroupSelection, PagingButtonsMoveWithinThePagesAndClampATypedPage)
     press(widgets.next);
     EXPECT_EQ(widgets.pageBox->text(), QStringLiteral("3"));
     EXPECT_EQ(lastPageIds(), QList<qint64>{22});
+    // A number too long for an int reads as no page: the buttons start from page 1.
+    widgets.pageBox->setText(QStringLiteral("99999999999"));
+    press(widgets.last);
+    EXPECT_EQ(widgets.pageBox->text(), QStringLiteral("3"));
     widgets.pageBox->setText(QStringLiteral("0"));
     press(widgets.prev);
     EXPECT_EQ(widgets.pageBox->text(), QStringLiteral("1"));
@@ -295,7 +307,7 @@ TEST_F(GroupSelection, ReturnTakesATypedPageInRangeAndRefusesOthers)
     chooseDevice();
     chooseStaff();
     const int asked = countOf("AI_getAddedFacesById");
-    for (const char* typed : {"0", "4"}) {
+    for (const char* typed : {"0", "4", "-1", "99999999999"}) {
         SCOPED_TRACE(typed);
         MarkToasts();
         enter(QLatin1String(typed));
