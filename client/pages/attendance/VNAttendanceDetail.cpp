@@ -205,8 +205,14 @@ QJsonObject VNAttendanceDetail::getPicObj(QList<QJsonObject> list, qint64 id)
 
 void VNAttendanceDetail::updateData()
 {
-    // Without a day of the period there is nothing to show.
+    // Without a day of the period there is nothing to show; the shared record table must
+    // not keep the rows of the dialog opened before.
     if (m_nIndex < 0 || m_nIndex >= m_lsDate.size()) {
+        if (m_pModel != nullptr) {
+            m_pModel->setInfo(m_nPersonId, QDate(), m_pDevice);
+        }
+        clearOnPanel();
+        clearOffPanel();
         return;
     }
     const QDate day = m_lsDate.at(m_nIndex);

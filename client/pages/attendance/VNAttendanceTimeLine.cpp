@@ -176,7 +176,10 @@ void VNAttendanceTimeLine::paintEvent(QPaintEvent* event)
             continue;
         }
         QTime end = record.endTime;
-        if (record.startTime.minute() == end.minute() && record.startTime.second() - end.second() <= kShortSnapSeconds) {
+        // Within the same minute of the day: a bar of many hours that merely shares the
+        // minute value is drawn whole.
+        if (record.startTime.hour() == end.hour() && record.startTime.minute() == end.minute() &&
+            record.startTime.second() - end.second() <= kShortSnapSeconds) {
             end = record.startTime.addSecs(kShortSnapDrawnSeconds);
         }
         const int y = getRank(it.key()) * m_rowHeight;
