@@ -17,8 +17,6 @@ constexpr int kDefaultDays = 7;
 constexpr int kGridOffset = 5;
 constexpr int kDayLabelFontPx = 12;
 constexpr int kDutyPenWidth = 2;
-// A snap shorter than this many seconds within one minute is drawn 30 s long, so that it can
-// be seen and clicked.
 constexpr int kShortSnapSeconds = 14;
 constexpr int kShortSnapDrawnSeconds = 30;
 
@@ -28,6 +26,26 @@ const QColor kGridColor(199, 214, 222);
 const QColor kLineColor(0, 0, 0);
 const QColor kInsideHoursColor(255, 0, 0);
 const QColor kOutsideHoursColor(0, 255, 0);
+
+bool runsPastMidnight(const VNAttendanceObj::HumanType& record)
+{
+    return record.end.date().dayOfYear() > record.start.date().dayOfYear();
+}
+
+// Where a snap's bar ends, in seconds after the midnight of its day: a snap of a few seconds
+// within one minute is drawn 30 s long so that it can be seen and clicked, and one that runs
+// past midnight reaches into the next day.
+int drawnEndSeconds(const VNAttendanceObj::HumanType& record)
+{
+    const QTime& start = record.startTime;
+    QTime end = record.endTime;
+    if (start.hour() == end.hour() && start.minute() == end.minute() &&
+        start.second() - end.second() <= kShortSnapSeconds) {
+        end = start.addSecs(kShortSnapDrawnSeconds);
+    }
+    const int seconds = end.msecsSinceStartOfDay() / 1000;
+    return runsPastMidnight(record) ? seconds + kSecondsPerDay : seconds;
+}
 
 struct Zoom {
     int minutesPerDivision;
@@ -175,24 +193,13 @@ void VNAttendanceTimeLine::paintEvent(QPaintEvent* event)
         if (!record.startTime.isValid() || !record.endTime.isValid()) {
             continue;
         }
-        QTime end = record.endTime;
-        // Within the same minute of the day: a bar of many hours that merely shares the
-        // minute value is drawn whole.
-        if (record.startTime.hour() == end.hour() && record.startTime.minute() == end.minute() &&
-            record.startTime.second() - end.second() <= kShortSnapSeconds) {
-            end = record.startTime.addSecs(kShortSnapDrawnSeconds);
-        }
         const int y = getRank(it.key()) * m_rowHeight;
         const QTime& start = record.startTime;
         const int x1 = ChangeTimeToPos(start.hour(), start.minute(), start.second()) + kLabelWidth;
-        int x2 = 0;
-        QColor colour;
-        if (record.end.date().dayOfYear() > record.start.date().dayOfYear()) {
+        const int x2 = ChangeTimeToPos(0, 0, drawnEndSeconds(record)) + kLabelWidth;
+        QColor colour = kInsideHoursColor;
+        if (runsPastMidnight(record) || start < m_onDuty || record.endTime > m_offDuty) {
             colour = kOutsideHoursColor;
-            x2 = ChangeTimeToPos(0, 0, end.msecsSinceStartOfDay() / 1000 + kSecondsPerDay) + kLabelWidth;
-        } else {
-            colour = start < m_onDuty || record.endTime > m_offDuty ? kOutsideHoursColor : kInsideHoursColor;
-            x2 = ChangeTimeToPos(end.hour(), end.minute(), end.second()) + kLabelWidth;
         }
         painter.fillRect(QRect(QPoint(x1, y), QPoint(x2, y + kBarHeight)), colour);
     }
@@ -218,10 +225,13 @@ void VNAttendanceTimeLine::mouseReleaseEvent(QMouseEvent* event)
     }
     QTime clicked(0, 0, 0);
     GetCurTimeByPos(event->pos().x(), clicked);
-    // values() gives the newest-added first; the first-added snap ending after the click wins.
+    // values() gives the newest-added first; the first-added snap whose bar ends after the
+    // click wins, so that a click on the bar of a snap of a few seconds, or on the evening
+    // part of one that runs past midnight, plays that snap.
+    const int clickedSeconds = clicked.msecsSinceStartOfDay() / 1000;
     const QList<VNAttendanceObj::HumanType> records = m_records.values(m_selectedDay);
     for (auto it = records.crbegin(); it != records.crend(); ++it) {
-        if (it->endTime > clicked) {
+        if (it->startTime.isValid() && it->endTime.isValid() && drawnEndSeconds(*it) > clickedSeconds) {
             VNAttendanceObj::HumanType chosen = *it;
             chosen.startTime = clicked;
             emit readyPlay(chosen);

@@ -95,7 +95,7 @@ TEST(AttendanceDetailDialog, MondayShowsBothDutiesNormalWithTheirTimesSnapshotsA
     Opened o;
     EXPECT_EQ(o.dialog.size(), QSize(VNAttendanceDetail::kWidth, VNAttendanceDetail::kHeight));
     EXPECT_EQ(o.shownDate(), kMonday);
-    EXPECT_EQ(o.day(), (Day{"Normal", "08:00:00", "Normal", "18:00:05", 2, true, true}));
+    EXPECT_EQ(o.day(), (Day{"Normal", "08:00:00", "Normal", "18:00:00", 2, true, true}));
     EXPECT_EQ(o.cell(0, 2), "2024-03-04 08:00:00");
     EXPECT_EQ(o.cell(1, 2), "2024-03-04 18:00:00");
     // The snapshots are the scenes of the first and the last record.
@@ -108,8 +108,8 @@ TEST(AttendanceDetailDialog, TheNextDayButtonStepsThroughTheWeek)
 {
     Opened o;
     const std::vector<std::pair<QDate, Day>> week = {
-        {kMonday.addDays(1), {"Late", "09:00:00", "Normal", "18:00:05", 2, true, true}},
-        {kMonday.addDays(2), {"Normal", "08:00:00", "LeaveEarly", "12:00:05", 2, true, true}},
+        {kMonday.addDays(1), {"Late", "09:00:00", "Normal", "18:00:00", 2, true, true}},
+        {kMonday.addDays(2), {"Normal", "08:00:00", "LeaveEarly", "12:00:00", 2, true, true}},
         // One record: the off-duty panel is absent and empty.
         {kMonday.addDays(3), {"Late", "09:00:00", "Absence", "", 1, true, false}},
         // A work day without records: both absent and empty.
@@ -171,13 +171,13 @@ TEST(AttendanceDetailDialog, ADayWhoseSnappedFaceRecordsAreMissingShowsNoOtherDa
                                 o.dialog.m_lsSnapInfo.end());
     o.click("m_pBtnNextDay");
     // Tuesday's states and times, without pictures, not Monday's "Normal" on-duty state.
-    EXPECT_EQ(o.day(), (Day{"Late", "09:00:00", "Normal", "18:00:05", 2, false, false}));
+    EXPECT_EQ(o.day(), (Day{"Late", "09:00:00", "Normal", "18:00:00", 2, false, false}));
 
     // Only the last record's scene missing: the on-duty snapshot is the day's own.
     o.dialog.m_lsSnapInfo = {Snap(kPersonA, kMonday.addDays(1), 9, 0, 1)};
     o.click("m_pBtnPrevDay");
     o.click("m_pBtnNextDay");
-    EXPECT_EQ(o.day(), (Day{"Late", "09:00:00", "Normal", "18:00:05", 2, true, false}));
+    EXPECT_EQ(o.day(), (Day{"Late", "09:00:00", "Normal", "18:00:00", 2, true, false}));
 }
 
 TEST(AttendanceDetailDialog, ADateOutsideThePeriodIsRefusedAndTheShownDayStays)

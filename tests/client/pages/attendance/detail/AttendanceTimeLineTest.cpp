@@ -93,6 +93,7 @@ TEST(AttendanceTimeLine, AClickOnTuesdaysBarAsksToPlayItsChannelFromTheClickedTi
 {
     Chart c;
     QSignalSpy play(c.line(), &VNAttendanceTimeLine::readyPlay);
+    // The 09:00 snap has no length; its bar is drawn 30 s long, one pixel wide here.
     const QPoint bar(c.x(9, 0), c.rowTop(1) + 5);
     c.press(bar);
     EXPECT_TRUE(c.line()->rowSelected());
@@ -228,6 +229,13 @@ TEST(AttendanceTimeLine, ShortSnapsArePaddedAndNightSnapsAreGreen)
     // It reaches 01:00 of the next day, 30 pixels past the scale's right end (790).
     EXPECT_EQ(At(shot, 815, c.rowTop(3) + 5), kGreen);
     EXPECT_NE(At(shot, 825, c.rowTop(3) + 5), kGreen);
+    // A click on the evening part of the night snap plays it.
+    QSignalSpy play(t, &VNAttendanceTimeLine::readyPlay);
+    c.press({c.x(23, 30), c.rowTop(3) + 5});
+    c.release({c.x(23, 30), c.rowTop(3) + 5});
+    ASSERT_EQ(play.count(), 1);
+    EXPECT_EQ(play.at(0).at(0).value<VNAttendanceObj::HumanType>().endTime, QTime(1, 0));
+    EXPECT_EQ(play.at(0).at(0).value<VNAttendanceObj::HumanType>().startTime, QTime(23, 30));
     // At five minutes per division (12 pixels a minute), from 08:00.
     for (int i = 0; i < 5; ++i) c.click("m_pBtnFiner");
     for (int i = 0; i < 96; ++i) c.click("m_pBtnStepLater");

@@ -3,7 +3,7 @@
 // Person A's week of an attendance search, loaded into the run's attendance table model:
 // Monday 4 to Sunday 10 March 2024, duty 08:30-17:30, rest days 6 and 7, snaps Mon 08:00 and
 // 18:00, Tue 09:00 (channel 1) and 18:00, Wed 08:00 and 12:00, Thu 09:00, none on Friday,
-// Sat 10:00; each snap lasts 5 s and has its own scene picture. Person B has no match.
+// Sat 10:00; each snap starts and ends at once, as the simulated device reports them, and has its own scene picture. Person B has no match.
 
 #include <QBuffer>
 #include <QColor>
@@ -21,7 +21,7 @@ namespace attweek {
 
 constexpr qint64 kPersonA = 101;
 constexpr qint64 kPersonB = 102;
-constexpr int kSnapSeconds = 5;
+constexpr int kSnapSeconds = 0;
 const QDate kMonday(2024, 3, 4);
 const QTime kOnDuty(8, 30);
 const QTime kOffDuty(17, 30);
