@@ -75,18 +75,31 @@ const VNAttendanceObj* attendanceOf(qint64 personId)
     return row < 0 ? nullptr : table->getAttendanceForIndex(row);
 }
 
-void showState(QLabel* icon, QLineEdit* text, const char* picture, const char* name)
-{
-    icon->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QLatin1String(picture), true, QStringLiteral("PNG"))));
-    text->setText(QLatin1String(name));
-}
-
 int msecsOfDay(const QTime& time)
 {
     return time.msecsSinceStartOfDay();
 }
 
 }  // namespace
+
+void VNAttendanceDetail::showDutyState(QLabel* icon, QLineEdit* text, DutyState state)
+{
+    static const struct {
+        DutyState state;
+        const char* picture;
+        const char* name;
+    } looks[] = {{DutyState::Normal, "faceID/attendance_normal", "Normal"},
+                 {DutyState::Late, "faceID/attendance_late", "Late"},
+                 {DutyState::LeaveEarly, "faceID/attendance_leaveearly", "LeaveEarly"},
+                 {DutyState::Absence, "faceID/attendance_absence", "Absence"}};
+    for (const auto& look : looks) {
+        if (look.state == state) {
+            icon->setPixmap(QPixmap(ResFun::GetPngResUrlByName(QLatin1String(look.picture), true, QStringLiteral("PNG"))));
+            text->setText(QLatin1String(look.name));
+            return;
+        }
+    }
+}
 
 VNAttendanceDetail::VNAttendanceDetail(QWidget* parent)
     : Widget_DialogBase(parent), ui(new Ui_VNAttendanceDetail)
@@ -311,32 +324,12 @@ void VNAttendanceDetail::clearOffPanel()
 
 void VNAttendanceDetail::setOnState(DutyState state)
 {
-    switch (state) {
-    case DutyState::Late:
-        showState(ui->m_pStateOn, ui->m_pLineStateOn, "faceID/attendance_late", "Late");
-        break;
-    case DutyState::Absence:
-        showState(ui->m_pStateOn, ui->m_pLineStateOn, "faceID/attendance_absence", "Absence");
-        break;
-    default:
-        showState(ui->m_pStateOn, ui->m_pLineStateOn, "faceID/attendance_normal", "Normal");
-        break;
-    }
+    showDutyState(ui->m_pStateOn, ui->m_pLineStateOn, state);
 }
 
 void VNAttendanceDetail::setOffState(DutyState state)
 {
-    switch (state) {
-    case DutyState::LeaveEarly:
-        showState(ui->m_pStateOff, ui->m_pLineStateOff, "faceID/attendance_leaveearly", "LeaveEarly");
-        break;
-    case DutyState::Absence:
-        showState(ui->m_pStateOff, ui->m_pLineStateOff, "faceID/attendance_absence", "Absence");
-        break;
-    default:
-        showState(ui->m_pStateOff, ui->m_pLineStateOff, "faceID/attendance_normal", "Normal");
-        break;
-    }
+    showDutyState(ui->m_pStateOff, ui->m_pLineStateOff, state);
 }
 
 void VNAttendanceDetail::openInfo()

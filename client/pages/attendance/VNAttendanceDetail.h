@@ -10,6 +10,8 @@
 
 class DeviceIteminfo;
 class QCheckBox;
+class QLabel;
+class QLineEdit;
 class Ui_VNAttendanceDetail;
 class VNAttendanceDetailDelegate;
 class VNAttendanceDetailTableModel;
@@ -73,8 +75,9 @@ private slots:
 private:
     void init();
     void CreateConnect();
-    // The two duty states a panel can show besides normal.
+    // What a duty panel can show: late only on duty, left early only off duty.
     enum class DutyState { Normal, Late, LeaveEarly, Absence };
+    static void showDutyState(QLabel* icon, QLineEdit* text, DutyState state);
     void setOnState(DutyState state);
     void setOffState(DutyState state);
     void clearOnPanel();
