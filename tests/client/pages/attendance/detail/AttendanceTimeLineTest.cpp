@@ -4,12 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
 #include <QScrollArea>
 #include <QSignalSpy>
 #include <QTest>
 
 #include "AttendanceDelegateSupport.h"
 #include "AttendanceWeek.h"
+#include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNAttendanceScroll.h"
 #include "VNAttendanceTimeLine.h"
@@ -276,6 +278,10 @@ TEST(AttendanceScroll, LaysOutTheButtonsAndDrawsTheScaleBelowTheChart)
                    {"m_pBtnCoarser", {1000 - 21, 5, 20, 20}}};
     for (const auto& b : buttons) {
         EXPECT_EQ(c.scroll.findChild<SSToolButton*>(QLatin1String(b.name))->geometry(), b.geometry) << b.name;
+    }
+    // Their sprites are built with the client's pictures.
+    for (const char* picture : {"faceID/ZoomSumTimeline", "faceID/ZoomSubTimeline", "faceID/prev", "faceID/next"}) {
+        EXPECT_TRUE(QFile::exists(ResFun::GetPngResUrlByName(QLatin1String(picture), true))) << picture;
     }
     EXPECT_EQ(c.scroll.scrollArea()->geometry(), QRect(0, 30, 1000, 400 - 64));
     c.line()->grab();  // the duty markers come from the timeline's painting
