@@ -20,7 +20,7 @@ constexpr int kZoomSlice = 20;
 constexpr int kStepSlice = 16;
 constexpr int kScaleFontPx = 12;
 constexpr int kScalePenWidth = 2;
-constexpr int kBottomBand = 64;   // the scroll area leaves this much below and above it
+constexpr int kBottomBand = 64;   // height of the button band and the scale band together
 constexpr int kBaseLineUp = 31;   // the scale's base line, up from the bottom
 constexpr int kTickHeight = 6;
 
@@ -50,8 +50,10 @@ VNAttendanceScroll::VNAttendanceScroll(QWidget* parent) : QWidget(parent)
     m_pScrollArea->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOff);
     m_pScrollArea->setFrameShape(QFrame::NoFrame);
     m_pScrollArea->setWidget(m_pTimeLine);
+    // The layout keeps the scroll area between the button band and the scale band, also when
+    // the area asks for a new layout (the page switches its vertical bar on).
     auto* layout = new QHBoxLayout(this);
-    layout->setContentsMargins(0, 0, 0, 0);
+    layout->setContentsMargins(0, kTopHeight, 0, kBottomBand - kTopHeight);
     layout->setSpacing(0);
     layout->addWidget(m_pScrollArea);
 
@@ -78,10 +80,7 @@ void VNAttendanceScroll::resizeEvent(QResizeEvent* event)
 {
     QWidget::resizeEvent(event);
     const int w = width();
-    const int h = height();
     const int t = (m_topHeight - kButtonSize) / 2;
-    // The layout places the scroll area first; the chart's bands around it are fixed here.
-    m_pScrollArea->setGeometry(0, m_topHeight, w, h - kBottomBand);
     m_pBtnStepEarlier->setGeometry(36, t, kButtonSize, kButtonSize);
     m_pBtnStepLater->setGeometry(w - 69, t, kButtonSize, kButtonSize);
     m_pBtnFiner->setGeometry(w - 45, t, kButtonSize, kButtonSize);

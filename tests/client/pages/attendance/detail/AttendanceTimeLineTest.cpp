@@ -202,10 +202,13 @@ TEST(AttendanceTimeLine, ZoomAndStepButtonsMoveTheScaleWithinTheDay)
     ASSERT_EQ(t->zoomLevel(), 1);
     for (int i = 0; i < 6; ++i) c.click("m_pBtnStepLater");
     EXPECT_EQ(t->viewStart(), QTime(6, 0));
-    // 12 more hours would still fit; stepping stops when the scale ends at midnight.
+    // From 06:00 the whole day would pass midnight: the view ends there.
+    c.click("m_pBtnCoarser");
+    EXPECT_EQ(t->viewStart(), QTime(0, 0));
+    // Stepping stops when the scale ends at midnight.
+    c.click("m_pBtnFiner");
     for (int i = 0; i < 20; ++i) c.click("m_pBtnStepLater");
     EXPECT_EQ(t->viewStart(), QTime(12, 0));
-    // From 12:00 the whole day would pass midnight: the view ends there.
     c.click("m_pBtnCoarser");
     EXPECT_EQ(t->viewStart(), QTime(0, 0));
     // The duty lines follow the scale; a line outside it is not drawn.
@@ -284,6 +287,15 @@ TEST(AttendanceScroll, LaysOutTheButtonsAndDrawsTheScaleBelowTheChart)
         EXPECT_TRUE(QFile::exists(ResFun::GetPngResUrlByName(QLatin1String(picture), true))) << picture;
     }
     EXPECT_EQ(c.scroll.scrollArea()->geometry(), QRect(0, 30, 1000, 400 - 64));
+    // The page switches the vertical bar on; the area stays between the bands.
+    c.scroll.scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAsNeeded);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.scroll.scrollArea()->geometry(), QRect(0, 30, 1000, 400 - 64));
+    c.scroll.resize(900, 300);
+    QCoreApplication::processEvents();
+    EXPECT_EQ(c.scroll.scrollArea()->geometry(), QRect(0, 30, 900, 300 - 64));
+    c.scroll.resize(1000, 400);
+    QCoreApplication::processEvents();
     c.line()->grab();  // the duty markers come from the timeline's painting
     const QImage shot = c.scroll.grab().toImage();
     const int base = 400 - 31;
