@@ -267,6 +267,8 @@ void VNAttendanceDetail::updateData()
         return;
     }
     m_pModel->setInfo(m_nPersonId, day, m_pDevice);
+    // The shared table keeps its check marks from dialog to dialog; the header box follows.
+    m_pModel->updateHeaderView();
     const int count = m_pModel->rowCount();
     if (count == 0) {
         cleanWid();

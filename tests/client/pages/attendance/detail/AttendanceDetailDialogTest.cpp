@@ -52,6 +52,8 @@ struct Opened {
     explicit Opened(const QJsonArray& snaps = WeekOfA(), QList<QDate> days = Days())
     {
         table = LoadSearch(snaps);
+        // Check marks of the shared record table outlive every dialog.
+        Model_ServiceLocator::getAttendanceDetailModel()->clearChk();
         for (const QJsonValue& snap : snaps) dialog.m_lsSnapInfo << snap.toObject();
         dialog.m_lsDate = days;
         dialog.m_nPersonId = kPersonA;
@@ -263,6 +265,17 @@ TEST(AttendanceDetailDialog, TheHeaderBoxFollowsTheRowsAndChecksThemAll)
     QTest::mouseClick(header, Qt::LeftButton, {}, QPoint(header->width() / 2, header->height() / 2));
     EXPECT_EQ(header->checkState(), Qt::Unchecked);
     EXPECT_FALSE(model->index(0, 0).data(role).toBool());
+    // The next dialog opens on the marks the shared table kept.
+    model->setData(model->index(0, 0), 2, role);
+    model->setData(model->index(1, 0), 2, role);
+    {
+        VNAttendanceDetail next;
+        next.m_lsDate = Days();
+        next.m_nPersonId = kPersonA;
+        next.m_lsPersonInfo = {QJsonObject{{"Id", kPersonA}}};
+        next.updateData();
+        EXPECT_EQ(next.findChild<QCheckBox*>("m_pHeaderChk")->checkState(), Qt::Checked);
+    }
     // The box sits over the first header section.
     const QRect first(0, 0, o.view()->horizontalHeader()->sectionSize(0), o.view()->horizontalHeader()->height());
     EXPECT_TRUE(first.contains(header->geometry()));
