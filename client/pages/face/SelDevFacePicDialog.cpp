@@ -19,6 +19,7 @@
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
 #include "FacePaging.h"
+#include "FacePickerParts.h"
 #include "FaceTexts.h"
 #include "FaceWaiting.h"
 #include "Model_MsgHelper.h"
@@ -41,18 +42,6 @@
 namespace facepicker {
 
 // Interface strings of the picker.
-constexpr int kStartTimeTextId = 798;
-constexpr int kEndTimeTextId = 799;
-constexpr int kSearchTextId = 764;
-constexpr int kSelectAllTextId = 795;
-constexpr int kSaveTextId = 224;
-constexpr int kDeleteTextId = 54;
-constexpr int kChannelsTextId = 921;
-constexpr int kNameTextId = 486;
-constexpr int kOneDayTextId = 999;
-constexpr int kDaysTextId = 1000;
-constexpr int kWeekTextId = 1001;
-constexpr int kMonthTextId = 1002;
 constexpr int kNoChannelTextId = 626;
 constexpr int kNoPageNumberTextId = 195;
 constexpr int kNoFaceNodeTextId = 1303;
@@ -60,14 +49,8 @@ constexpr int kNoFaceNodeTextId = 1303;
 // The stacked widget's pages.
 constexpr int kGroupPage = 0;
 constexpr int kSnappedPage = 1;
-// Sprite arguments of the page and day buttons.
-constexpr int kSpriteKind = 3;
-constexpr int kSpriteSlice = 16;
-constexpr int kSpriteStates = 6;
 // The channel list opens below its button, this high.
 constexpr int kChannelListHeight = 450;
-constexpr int kWeekDays = 7;
-constexpr int kMonthDays = 30;
 
 const char kSnappedFacesNode[] = "Snapped faces";
 const char kRequestTime[] = "yyyy-MM-dd hh:mm:ss";
@@ -132,15 +115,7 @@ void SelDevFacePicDialog::Init()
 {
     using namespace facepicker;
     Ui_SelDevFacePicDialog& ui = *m_pUi;
-    ui.m_pLabStartTime->setText(LoadStringFromID(kStartTimeTextId));
-    ui.m_pLabEndTime->setText(LoadStringFromID(kEndTimeTextId));
-    ui.m_pBtnSearch->setText(LoadStringFromID(kSearchTextId));
-    ui.m_pChkAll->setText(LoadStringFromID(kSelectAllTextId));
-    ui.m_pBtnOK->setText(LoadStringFromID(kSaveTextId));
-    ui.m_pBtnCancel->setText(LoadStringFromID(kDeleteTextId));
-    ui.m_pBtnChannels->setText(LoadStringFromID(kChannelsTextId));
-    ui.m_pLabName->setText(LoadStringFromID(kNameTextId));
-    ui.m_pLabPage->setText(QStringLiteral("/999999"));
+    facePickerParts::initForm(ui, kMaxPageNumber);
 
     // The face part of the shared tree: the face-capable devices with their snapped faces and
     // library groups.
@@ -156,37 +131,9 @@ void SelDevFacePicDialog::Init()
     delegate->setParent(ui.faceTree);
     ui.faceTree->setItemDelegate(delegate);
 
-    const struct {
-        SSToolButton* button;
-        const char* picture;
-    } sprites[] = {{ui.m_pBtnFirst, "faceID/first"}, {ui.m_pBtnPrev, "faceID/prev"},
-                   {ui.m_pBtnNext, "faceID/next"},   {ui.m_pBtnLast, "faceID/last"},
-                   {ui.m_pBtnPrevDay, "faceID/prev"}, {ui.m_pBtnNextDay, "faceID/next"}};
-    for (const auto& sprite : sprites) {
-        sprite.button->setBorderImage(
-            ResFun::GetPngResUrlByName(QString::fromLatin1(sprite.picture), true, QStringLiteral("svg")), kSpriteKind,
-            kSpriteSlice, kSpriteStates, 0);
-    }
-
-    const QDate today = QDate::currentDate();
-    ui.m_pDateStart->setDateTime(QDateTime(today, QTime(0, 0, 0)));
-    ui.m_pDateEnd->setDateTime(QDateTime(today, QTime(23, 59, 59)));
-
-    ui.m_pEditPage->setValidator(new QIntValidator(1, kMaxPageNumber, ui.m_pEditPage));
     m_pWaitTimer = new QTimer(this);
     m_pWaitTimer->setSingleShot(true);
     m_pSelChannel = new SelChannelWidget(this);
-
-    ui.m_pComDay->addItem(QStringLiteral("1") + LoadStringFromID(kOneDayTextId), 1);
-    for (int days = 2; days <= 6; ++days) {
-        ui.m_pComDay->addItem(QString::number(days) + LoadStringFromID(kDaysTextId), days);
-    }
-    ui.m_pComDay->addItem(LoadStringFromID(kWeekTextId), kWeekDays);
-    ui.m_pComDay->addItem(LoadStringFromID(kMonthTextId), kMonthDays);
-    ui.m_pComDay->setCurrentIndex(0);
-
-    ui.m_pBtnSearch->setEnabled(false);
-    ui.m_pChkAll->hide();
     ui.m_pChkSelAll->setChecked(true);
 }
 
@@ -553,19 +500,7 @@ void SelDevFacePicDialog::selPicObjSlot(int checked, QJsonObject record)
 void SelDevFacePicDialog::setSelAllChkBoxStatus(int state)
 {
     Q_UNUSED(state)
-    // Counted from the grid: every page fill reports an unchecked state, so a running count
-    // would drift below zero.
-    QList<QJsonObject> checked;
-    m_pUi->m_pSearchPic->getSelPic(checked);
-    m_nChkCount = checked.size();
-    QCheckBox* box = m_pUi->m_pChkAll;
-    if (m_nChkCount == 0) {
-        box->setCheckState(Qt::Unchecked);
-    } else if (m_nChkCount == m_pUi->m_pSearchPic->picCount()) {
-        box->setCheckState(Qt::Checked);
-    } else {
-        box->setCheckState(Qt::PartiallyChecked);
-    }
+    m_nChkCount = facePickerParts::reflectGridChecks(m_pUi->m_pSearchPic, m_pUi->m_pChkAll);
 }
 
 void SelDevFacePicDialog::getSelPic(QList<QJsonObject>& records, bool& flag)

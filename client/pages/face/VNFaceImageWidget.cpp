@@ -5,6 +5,7 @@
 #include <QStyle>
 #include <QVariant>
 
+#include "FaceTileLook.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNFacePicWidget.h"
@@ -12,21 +13,10 @@
 
 namespace faceTile {
 
-const char kPropUpload[] = "upload";
-const char kPropHover[] = "hover";
-const char kPropSelected[] = "selected";
-const char kPropPressed[] = "pressed";
-
 // The info button's sprite: four 20-pixel states side by side.
 constexpr int kInfoSliceSize = 20;
 constexpr int kSliceHorizontal = 3;
 constexpr int kInfoStateSet = 6;
-
-// A press toggles the check box on every tile type but these.
-bool pressToggles(int type)
-{
-    return type != 1 && type != 4;
-}
 
 }  // namespace faceTile
 
@@ -48,27 +38,8 @@ VNFaceImageWidget::VNFaceImageWidget(QByteArray image, int type, QWidget* parent
     }
     ui->m_pBtnInfo->setVisible(m_bShowInfo);
 
-    setProperty(faceTile::kPropUpload, true);
-    setProperty(faceTile::kPropHover, false);
-    setProperty(faceTile::kPropSelected, false);
-    setProperty(faceTile::kPropPressed, false);
-    // The style sheet colours the title bar by the upload state, read from the bar itself.
-    ui->m_pFrameTitle->setProperty(faceTile::kPropUpload, true);
-
-    switch (m_type) {
-        case 0:
-        case 3:
-            ui->m_pFrameBottom->hide();
-            break;
-        case 2:
-            ui->m_pLabSimilarity->hide();
-            break;
-        case 5:
-            ui->m_pChkSel->hide();
-            break;
-        default:
-            break;
-    }
+    faceTileLook::initLooks(this, ui->m_pFrameTitle);
+    faceTileLook::hideByKind(m_type, ui->m_pFrameBottom, ui->m_pLabSimilarity, ui->m_pChkSel);
 
     ui->m_pChkSel->setTristate(false);
     connect(ui->m_pChkSel, &QCheckBox::stateChanged, this, &VNFaceImageWidget::sendChkStatus);
@@ -141,19 +112,13 @@ void VNFaceImageWidget::setChkState(bool on)
 
 void VNFaceImageWidget::setUploadSuccess(bool ok)
 {
-    if (m_type != 0) return;
-    if (setStateProperty(faceTile::kPropUpload, ok)) {
-        ui->m_pFrameTitle->setProperty(faceTile::kPropUpload, ok);
-        ui->m_pFrameTitle->style()->unpolish(ui->m_pFrameTitle);
-        ui->m_pFrameTitle->style()->polish(ui->m_pFrameTitle);
-        ui->m_pFrameTitle->update();
-    }
+    faceTileLook::setUpload(this, ui->m_pFrameTitle, m_type, ok);
 }
 
 void VNFaceImageWidget::setSelectRes(bool on)
 {
     m_bSelectRes = on;
-    setStateProperty(faceTile::kPropSelected, on);
+    faceTileLook::setLook(this, faceTileLook::kSelected, on);
 }
 
 void VNFaceImageWidget::OnInfoClick()
@@ -169,37 +134,18 @@ bool VNFaceImageWidget::geteElidedText(QFont font, QString& text, int width)
     return true;
 }
 
-bool VNFaceImageWidget::setStateProperty(const char* name, bool value)
-{
-    if (property(name).toBool() == value) return false;
-    setProperty(name, value);
-    restyle();
-    return true;
-}
-
-void VNFaceImageWidget::restyle()
-{
-    style()->unpolish(this);
-    style()->polish(this);
-    update();
-}
-
 void VNFaceImageWidget::mousePressEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;
-    if (faceTile::pressToggles(m_type)) ui->m_pChkSel->toggle();
+    if (faceTileLook::pressToggles(m_type)) ui->m_pChkSel->toggle();
     emit picIsClick(m_id);
-    if (property(faceTile::kPropPressed).toBool()) return;
-    m_bLeftPress = true;
-    setStateProperty(faceTile::kPropPressed, true);
-    QFrame::mousePressEvent(event);
+    if (faceTileLook::beginPress(this, m_bLeftPress)) QFrame::mousePressEvent(event);
 }
 
 void VNFaceImageWidget::mouseReleaseEvent(QMouseEvent* event)
 {
     if (event->button() != Qt::LeftButton) return;
-    if (!property(faceTile::kPropPressed).toBool()) return;
-    setStateProperty(faceTile::kPropPressed, false);
+    if (!faceTileLook::endPress(this)) return;
     QFrame::mouseReleaseEvent(event);
     if (m_bLeftPress) {
         m_bLeftPress = false;
@@ -215,10 +161,10 @@ void VNFaceImageWidget::mouseDoubleClickEvent(QMouseEvent* event)
 
 void VNFaceImageWidget::enterEvent(QEvent* event)
 {
-    if (setStateProperty(faceTile::kPropHover, true)) QFrame::enterEvent(event);
+    if (faceTileLook::setLook(this, faceTileLook::kHover, true)) QFrame::enterEvent(event);
 }
 
 void VNFaceImageWidget::leaveEvent(QEvent* event)
 {
-    if (setStateProperty(faceTile::kPropHover, false)) QFrame::leaveEvent(event);
+    if (faceTileLook::setLook(this, faceTileLook::kHover, false)) QFrame::leaveEvent(event);
 }

@@ -74,10 +74,6 @@ protected:
     bool eventFilter(QObject* watched, QEvent* event) override;
 
 private:
-    // Writes a state property and restyles the tile; false when it already had the value.
-    bool setStateProperty(const char* name, bool value);
-    void restyle();
-
     int m_type = 0;
     Ui::VNFaceImageWidget* ui = nullptr;
     bool m_bLeftPress = false;

@@ -46,18 +46,23 @@ inline QWidget* PictureArea(VNFaceImageWidget* tile)
     return tile->findChild<QWidget*>(QStringLiteral("m_pWidgetPic"));
 }
 
-// The colour drawn near the picture's top-left corner: the background of the face, or
-// transparent when the tile drew no picture.
-inline QColor TileColour(VNFaceImageWidget* tile)
+// The colour drawn near the top-left corner of a tile's picture area: the background of the
+// face, or transparent when the tile drew no picture.
+inline QColor PictureColour(QWidget* pictureArea)
 {
-    const QImage shot = PictureArea(tile)->grab().toImage();
+    const QImage shot = pictureArea->grab().toImage();
     return shot.pixelColor(10, 10);
 }
 
-// The person 0 to 7 whose background the tile shows, or -1.
-inline int PersonShown(VNFaceImageWidget* tile)
+inline QColor TileColour(VNFaceImageWidget* tile)
 {
-    const QColor colour = TileColour(tile);
+    return PictureColour(PictureArea(tile));
+}
+
+// The person 0 to 7 whose background a picture area shows, or -1.
+inline int PersonIn(QWidget* pictureArea)
+{
+    const QColor colour = PictureColour(pictureArea);
     for (int person = 0; person < 8; ++person) {
         const QColor want(QRgb(vn::testmedia::FaceColour(person)));
         if (std::abs(colour.red() - want.red()) < 24 && std::abs(colour.green() - want.green()) < 24 &&
@@ -66,6 +71,11 @@ inline int PersonShown(VNFaceImageWidget* tile)
         }
     }
     return -1;
+}
+
+inline int PersonShown(VNFaceImageWidget* tile)
+{
+    return PersonIn(PictureArea(tile));
 }
 
 // Records the signals connected through it as "name arg".

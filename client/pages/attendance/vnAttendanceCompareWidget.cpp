@@ -1,0 +1,100 @@
+#include "vnAttendanceCompareWidget.h"
+
+#include <QMetaType>
+
+#include "VNFlowlayout.h"
+#include "vnAttendanceFaceImageWidget.h"
+
+namespace attendanceGrid {
+
+const QString kKeyImage1 = QStringLiteral("Image1");
+const QString kKeySelOnUi = QStringLiteral("bSelOnUi");
+// The style's default margin and spacings.
+constexpr int kStyleDefault = -1;
+
+}  // namespace attendanceGrid
+
+vnAttendanceCompareWidget::vnAttendanceCompareWidget(QWidget* parent) : QFrame(parent)
+{
+    using attendanceGrid::kStyleDefault;
+    qRegisterMetaType<QJsonObject>("QJsonObject");
+    m_pLayout = new VNFlowlayout(this, kStyleDefault, kStyleDefault, kStyleDefault);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+}
+
+vnAttendanceCompareWidget::~vnAttendanceCompareWidget() = default;
+
+void vnAttendanceCompareWidget::AddPicWidget(QList<QJsonObject> records)
+{
+    delAllPic();
+    setUpdatesEnabled(false);
+    int number = 0;
+    for (const QJsonObject& record : qAsConst(records)) {
+        const QByteArray picture = QByteArray::fromBase64(record.value(attendanceGrid::kKeyImage1).toString().toLatin1());
+        auto* tile = new vnAttendanceFaceImageWidget(picture, m_nType, this);
+        // Checked before it is connected: a tile that starts checked reports nothing.
+        tile->setChkState(record.value(attendanceGrid::kKeySelOnUi).toBool(false));
+        connect(tile, &vnAttendanceFaceImageWidget::sendChkStatus, this, &vnAttendanceCompareWidget::picSelReq);
+        tile->setTitleText(QString::number(++number));
+        m_pLayout->addWidget(tile);
+        m_tiles.insert(tile, record);
+    }
+    setUpdatesEnabled(true);
+    emit picSelReq(0);
+    emit addPicFinish();
+}
+
+void vnAttendanceCompareWidget::getSelPic(QList<QJsonObject>& out, bool onlyChecked)
+{
+    for (auto it = m_tiles.cbegin(); it != m_tiles.cend(); ++it) {
+        if (!onlyChecked || it.key()->isSel()) out.append(it.value());
+    }
+}
+
+void vnAttendanceCompareWidget::setAllPicChkStates(bool on)
+{
+    // A receiver of a tile's change may refill the grid: walk a copy and skip tiles gone.
+    const auto tiles = m_tiles.keys();
+    for (vnAttendanceFaceImageWidget* tile : tiles) {
+        if (m_tiles.contains(tile)) tile->setChkState(on);
+    }
+}
+
+void vnAttendanceCompareWidget::delAllPic()
+{
+    const auto tiles = m_tiles.keys();
+    for (vnAttendanceFaceImageWidget* tile : tiles) removeTile(tile);
+}
+
+void vnAttendanceCompareWidget::delSelPic(QList<QJsonObject>& out)
+{
+    const auto tiles = m_tiles.keys();
+    for (vnAttendanceFaceImageWidget* tile : tiles) {
+        if (!tile->isSel()) continue;
+        out.append(m_tiles.value(tile));
+        removeTile(tile);
+    }
+}
+
+QList<vnAttendanceFaceImageWidget*> vnAttendanceCompareWidget::tiles() const
+{
+    QList<vnAttendanceFaceImageWidget*> out;
+    for (int i = 0; i < m_pLayout->count(); ++i) {
+        if (auto* tile = qobject_cast<vnAttendanceFaceImageWidget*>(m_pLayout->itemAt(i)->widget())) out.append(tile);
+    }
+    return out;
+}
+
+bool vnAttendanceCompareWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    Q_UNUSED(watched)
+    Q_UNUSED(event)
+    return false;
+}
+
+void vnAttendanceCompareWidget::removeTile(vnAttendanceFaceImageWidget* tile)
+{
+    m_pLayout->removeWidget(tile);
+    m_tiles.remove(tile);
+    delete tile;
+}
