@@ -1,0 +1,289 @@
+// The attendance page over a real face request object whose device answers from the device
+// simulator's face analytics in this process: the device choice from the tree's attendance
+// ticks, the refusals of a search, the search request sent to the device, and the ends of
+// the device wait (completion, a "status":"fail" reply, a silent device). Offscreen widgets.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QJsonArray>
+#include <QLineEdit>
+#include <QSortFilterProxyModel>
+#include <QTableView>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QTreeView>
+
+#include <memory>
+#include <utility>
+#include <vector>
+
+#include "FaceOperateObj.h"
+#include "FacePageFixture.h"
+#include "ModalWatchdog.h"
+#include "PageTestSupport.h"
+#include "VNAttendance.h"
+#include "VNAttendanceTableModel.h"
+#include "VNCheckBoxDelegate.h"
+#include "VNFaceDevBtn.h"
+#include "Model_ServiceLocator.h"
+#include "vnTreeModel.h"
+
+namespace {
+
+using pagetest::LastToast;
+using pagetest::MarkToasts;
+using pagetest::Text;
+
+QJsonObject dataOf(const QJsonObject& message)
+{
+    return message.value(QStringLiteral("data")).toObject();
+}
+
+QJsonObject Person(qint64 id, const char* name)
+{
+    return QJsonObject{{"Id", id}, {"Name", QLatin1String(name)}, {"GrpId", 1}, {"Image1", QString()}};
+}
+
+// Group Staff (1) with Anna (10) and Bob (11), and Stranger (2); Anna is seen on Monday and
+// Tuesday of the week of 2024-03-04 on channels 0 and 1.
+devsim::SimFacePlan WeekPlan()
+{
+    devsim::SimFacePlan plan;
+    plan.groups = {{1, "Staff"}, {2, "Stranger"}};
+    plan.persons.push_back({10, "Anna", 1, 1});
+    plan.persons.push_back({11, "Bob", 1, 2});
+    plan.faces.push_back(devsim::SimSnapAt(1001, 0, 1, "2024-03-04 08:00:00"));
+    plan.faces.push_back(devsim::SimSnapAt(1002, 1, 1, "2024-03-05 18:00:00"));
+    for (auto& face : plan.faces) face.similarity = 90;
+    return plan;
+}
+
+class AttendancePageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        watchdog = std::make_unique<facetest::ModalWatchdog>();
+        // Long enough for the simulator's answers, short enough that a lost answer fails quickly.
+        VNAttendance::setDefaultWaitGuardMs(5000);
+        world = std::make_unique<pagetest::PageWorld>(0);
+        pagetest::DeviceSpec spec;
+        spec.id = 100;
+        spec.channels = 2;
+        spec.caps = QJsonObject{{"ControlBitArray", QJsonArray{0x80}}};
+        world->add(spec);
+        world->build();
+        world->group(world->devices.front().get())->m_bFaceDevice = true;
+        device = facepagetest::MakeFaceDevice(world->devices.front().get(), &log, &sent);
+        device.facade->sim.SetPlan(WeekPlan());
+        device.engine()->getGroupInfo(device.dev());
+        drain();
+        sent.sent.clear();
+        page = std::make_unique<VNAttendance>(nullptr);
+        page->resize(1280, 800);
+        page->show();
+        page->findChild<QTreeView*>(QStringLiteral("treeView"))->expandAll();
+        drain();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        drain();
+        device = facepagetest::FaceDevice();
+        world.reset();
+        drain();
+        FaceOperateObj::s_EngineType = 0;
+        FaceOperateObj::s_SearchType = 0;
+        VNAttendance::setDefaultWaitGuardMs(VNAttendance::kWaitMs);
+        watchdog.reset();
+    }
+
+    void drain() { facepagetest::Drain(); }
+
+    // Ticks a channel through its check box in the page's tree.
+    void tick(int channel)
+    {
+        auto* view = page->findChild<QTreeView*>(QStringLiteral("treeView"));
+        auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+        ASSERT_NE(proxy, nullptr);
+        const QModelIndex index = proxy->mapFromSource(world->tree->model->getModelIndex(device.device->ch(channel)));
+        ASSERT_TRUE(index.isValid());
+        view->scrollTo(index);
+        auto* delegate = qobject_cast<VNCheckBoxDelegate*>(view->itemDelegate(index));
+        ASSERT_NE(delegate, nullptr);
+        const QRect box = delegate->checkBoxRect(facepagetest::RowOption(view, index), index);
+        ASSERT_FALSE(box.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        drain();
+    }
+
+    template <typename T = QWidget>
+    T* child(const char* name) const
+    {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    // The search as the search button starts it, also while the button waits for a ticked
+    // tile to be enabled.
+    void search()
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(page.get(), "OnBtnSearchReq", Qt::DirectConnection));
+        drain();
+    }
+    // The request step of a search for these persons; returns when the wait is over.
+    void request(const QList<QJsonObject>& persons)
+    {
+        ASSERT_TRUE(QMetaObject::invokeMethod(page.get(), "OnAttendanceSearchReq", Qt::DirectConnection,
+                                              Q_ARG(QList<QJsonObject>, persons)));
+        drain();
+    }
+
+    QList<int> shownColumns() const
+    {
+        QList<int> out;
+        auto* view = child<QTableView>("tableView");
+        for (int i = 0; i < view->model()->columnCount(); ++i) {
+            if (!view->isColumnHidden(i)) out << i;
+        }
+        return out;
+    }
+
+    livetest::FacadeLog log;
+    facepagetest::SentLog sent;
+    std::unique_ptr<pagetest::PageWorld> world;
+    facepagetest::FaceDevice device;
+    std::unique_ptr<VNAttendance> page;
+    std::unique_ptr<facetest::ModalWatchdog> watchdog;
+};
+
+TEST_F(AttendancePageTest, TickingChannelsChoosesTheDeviceAndUntickingHidesItsName)
+{
+    EXPECT_TRUE(child<VNFaceDevBtn>("m_pWidDevName")->isHidden());
+    EXPECT_EQ(shownColumns(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+
+    tick(0);
+    tick(1);
+    EXPECT_EQ(world->tree->model->getAttendanceCheckLs().size(), 2);
+    EXPECT_FALSE(child<VNFaceDevBtn>("m_pWidDevName")->isHidden());
+    EXPECT_FALSE(child<QAbstractButton>("m_pBtnSearch")->isEnabled());
+    EXPECT_EQ(shownColumns(), (QList<int>{0, 1, 2, 3, 4, 5, 6}));
+
+    tick(0);
+    tick(1);
+    EXPECT_TRUE(world->tree->model->getAttendanceCheckLs().isEmpty());
+    EXPECT_TRUE(child<VNFaceDevBtn>("m_pWidDevName")->isHidden());
+}
+
+TEST_F(AttendancePageTest, SearchRefusalsComeInOrderAndSendNothing)
+{
+    struct Case {
+        const char* what;
+        bool tiles;
+        QDate start, end;
+        bool device;
+        int toast;
+    };
+    const Case cases[] = {
+        {"no tile", false, {2024, 3, 4}, {2024, 3, 10}, true, 627},
+        {"across years", true, {2023, 12, 31}, {2024, 1, 2}, true, 1349},
+        {"over 31 days", true, {2024, 1, 1}, {2024, 2, 1}, true, 1349},
+        {"31 days, no device chosen", true, {2024, 1, 1}, {2024, 1, 31}, false, 1296},
+        {"no tile ticked as a person", true, {2024, 3, 4}, {2024, 3, 10}, true, 1234},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        TearDown();
+        SetUp();
+        if (c.device) tick(0);
+        if (c.tiles) page->showPicReq({Person(10, "Anna")});
+        drain();
+        page->setPeriod(c.start, c.end, {6, 7});
+        MarkToasts();
+        search();
+        EXPECT_EQ(LastToast(), Text(c.toast));
+        EXPECT_TRUE(sent.of(QStringLiteral("AI_searchSnapedFaces")).isEmpty());
+    }
+}
+
+TEST_F(AttendancePageTest, SearchRequestCarriesThePeriodTickedChannelsAndPersonsAndTheWaitEndsOnCompletion)
+{
+    tick(0);
+    tick(1);
+    page->setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
+    const QList<QJsonObject> persons{Person(10, "Anna"), Person(11, "Bob")};
+    request(persons);
+
+    const QList<QJsonObject> searches = sent.of(QStringLiteral("AI_searchSnapedFaces"));
+    ASSERT_EQ(searches.size(), 1);
+    const QJsonObject expected{
+        {"MsgId", "On_AttendanceSearch_VMS"}, {"StartTime", "2024-03-04 00:00:00"},
+        {"EndTime", "2024-03-10 23:59:59"}, {"Chn", QJsonArray{0, 1}}, {"Similarity", 70},
+        {"WithRecord", 1}, {"Engine", 0}, {"count", 2},
+        {"FaceInfo", QJsonArray{persons.at(0), persons.at(1)}}};
+    EXPECT_EQ(dataOf(searches.front()), expected);
+    // Both of Anna's snaps were fetched, and the wait ended with the completion.
+    const QList<QJsonObject> fetches = sent.of(QStringLiteral("AI_getSnapedFaces"));
+    ASSERT_EQ(fetches.size(), 1);
+    EXPECT_EQ(dataOf(fetches.front()).value("Count").toInt(), 2);
+}
+
+TEST_F(AttendancePageTest, SimilarityTextGoesAsItsNumberAndNoChannelIsRefused)
+{
+    struct Case {
+        QString text;
+        int sent;
+    };
+    for (const Case& c : {Case{"70", 70}, Case{"", 0}, Case{"100", 100}}) {
+        SCOPED_TRACE(c.text.toStdString());
+        sent.sent.clear();
+        if (world->tree->model->getAttendanceCheckLs().isEmpty()) tick(0);
+        child<QLineEdit>("m_pEditSimilarity")->setText(c.text);
+        request({Person(10, "Anna")});
+        const QList<QJsonObject> searches = sent.of(QStringLiteral("AI_searchSnapedFaces"));
+        ASSERT_EQ(searches.size(), 1);
+        EXPECT_EQ(dataOf(searches.front()).value("Similarity").toInt(-1), c.sent);
+    }
+    tick(0);
+    sent.sent.clear();
+    MarkToasts();
+    request({Person(10, "Anna")});
+    EXPECT_EQ(LastToast(), Text(626));
+    EXPECT_TRUE(sent.sent.empty());
+}
+
+TEST_F(AttendancePageTest, FailReplyShowsItsToastAndSilentDeviceEndsTheWaitAtTheGuard)
+{
+    tick(0);
+    page->showPicReq({Person(10, "Anna")});
+    page->setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
+    // A search that stops for want of persons still ties the device's failures to the page.
+    search();
+
+    device.facade->sim.StatusFail("AI_searchSnapedFaces");
+    MarkToasts();
+    request({Person(10, "Anna")});
+    EXPECT_EQ(LastToast(), Text(229));
+
+    device.facade->sim.StatusFail("AI_searchSnapedFaces", false);
+    device.facade->sim.Silent("AI_searchSnapedFaces");
+    page->setWaitGuardMs(321);
+    // The page's timers, to see which one ended the wait.
+    std::vector<std::pair<QTimer*, std::unique_ptr<QSignalSpy>>> timers;
+    for (QTimer* timer : page->findChildren<QTimer*>()) {
+        timers.emplace_back(timer, std::make_unique<QSignalSpy>(timer, &QTimer::timeout));
+    }
+    MarkToasts();
+    request({Person(10, "Anna")});
+    int guardTimeouts = 0;
+    for (auto& timer : timers) {
+        if (timer.first->interval() == 321) guardTimeouts += timer.second->count();
+    }
+    EXPECT_EQ(guardTimeouts, 1);
+    EXPECT_EQ(LastToast(), QStringLiteral("marker toast"));
+    EXPECT_TRUE(sent.of(QStringLiteral("AI_getSnapedFaces")).isEmpty());
+}
+
+}  // namespace
