@@ -16,6 +16,7 @@
 #include <QTreeView>
 
 #include <memory>
+#include <tuple>
 #include <utility>
 #include <vector>
 
@@ -52,8 +53,14 @@ devsim::SimFacePlan WeekPlan()
 {
     devsim::SimFacePlan plan;
     plan.groups = {{1, "Staff"}, {2, "Stranger"}};
-    plan.persons.push_back({10, "Anna", 1, 1});
-    plan.persons.push_back({11, "Bob", 1, 2});
+    for (const auto& [id, name, picture] : {std::make_tuple(10, "Anna", 1), std::make_tuple(11, "Bob", 2)}) {
+        devsim::SimLibraryPerson person;
+        person.id = id;
+        person.name = name;
+        person.groupId = 1;
+        person.person = picture;
+        plan.persons.push_back(person);
+    }
     plan.faces.push_back(devsim::SimSnapAt(1001, 0, 1, "2024-03-04 08:00:00"));
     plan.faces.push_back(devsim::SimSnapAt(1002, 1, 1, "2024-03-05 18:00:00"));
     for (auto& face : plan.faces) face.similarity = 90;
@@ -141,6 +148,36 @@ protected:
         drain();
     }
 
+    // Ticks channel 0 (and 1) and runs a search that stops for want of persons: it still ties
+    // the device's completion and failures to the page, as every search does.
+    void prime(bool both)
+    {
+        tick(0);
+        if (both) tick(1);
+        page->showPicReq({Person(10, "Anna")});
+        page->setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
+        search();
+        sent.sent.clear();
+    }
+
+    // Counts the timeouts of the page's wait guard (the timer started with `guardMs`) during
+    // `step`.
+    template <typename Step>
+    int guardTimeouts(int guardMs, Step step)
+    {
+        page->setWaitGuardMs(guardMs);
+        std::vector<std::pair<QTimer*, std::unique_ptr<QSignalSpy>>> timers;
+        for (QTimer* timer : page->findChildren<QTimer*>()) {
+            timers.emplace_back(timer, std::make_unique<QSignalSpy>(timer, &QTimer::timeout));
+        }
+        step();
+        int count = 0;
+        for (auto& timer : timers) {
+            if (timer.first->interval() == guardMs) count += timer.second->count();
+        }
+        return count;
+    }
+
     QList<int> shownColumns() const
     {
         QList<int> out;
@@ -210,11 +247,9 @@ TEST_F(AttendancePageTest, SearchRefusalsComeInOrderAndSendNothing)
 
 TEST_F(AttendancePageTest, SearchRequestCarriesThePeriodTickedChannelsAndPersonsAndTheWaitEndsOnCompletion)
 {
-    tick(0);
-    tick(1);
-    page->setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
+    prime(true);
     const QList<QJsonObject> persons{Person(10, "Anna"), Person(11, "Bob")};
-    request(persons);
+    EXPECT_EQ(guardTimeouts(4321, [&] { request(persons); }), 0);
 
     const QList<QJsonObject> searches = sent.of(QStringLiteral("AI_searchSnapedFaces"));
     ASSERT_EQ(searches.size(), 1);
@@ -236,10 +271,10 @@ TEST_F(AttendancePageTest, SimilarityTextGoesAsItsNumberAndNoChannelIsRefused)
         QString text;
         int sent;
     };
+    prime(false);
     for (const Case& c : {Case{"70", 70}, Case{"", 0}, Case{"100", 100}}) {
         SCOPED_TRACE(c.text.toStdString());
         sent.sent.clear();
-        if (world->tree->model->getAttendanceCheckLs().isEmpty()) tick(0);
         child<QLineEdit>("m_pEditSimilarity")->setText(c.text);
         request({Person(10, "Anna")});
         const QList<QJsonObject> searches = sent.of(QStringLiteral("AI_searchSnapedFaces"));
@@ -256,33 +291,19 @@ TEST_F(AttendancePageTest, SimilarityTextGoesAsItsNumberAndNoChannelIsRefused)
 
 TEST_F(AttendancePageTest, FailReplyShowsItsToastAndSilentDeviceEndsTheWaitAtTheGuard)
 {
-    tick(0);
-    page->showPicReq({Person(10, "Anna")});
-    page->setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
-    // A search that stops for want of persons still ties the device's failures to the page.
-    search();
-
+    prime(false);
     device.facade->sim.StatusFail("AI_searchSnapedFaces");
     MarkToasts();
-    request({Person(10, "Anna")});
+    EXPECT_EQ(guardTimeouts(4321, [&] { request({Person(10, "Anna")}); }), 0);
     EXPECT_EQ(LastToast(), Text(229));
 
     device.facade->sim.StatusFail("AI_searchSnapedFaces", false);
     device.facade->sim.Silent("AI_searchSnapedFaces");
-    page->setWaitGuardMs(321);
-    // The page's timers, to see which one ended the wait.
-    std::vector<std::pair<QTimer*, std::unique_ptr<QSignalSpy>>> timers;
-    for (QTimer* timer : page->findChildren<QTimer*>()) {
-        timers.emplace_back(timer, std::make_unique<QSignalSpy>(timer, &QTimer::timeout));
-    }
+    sent.sent.clear();
     MarkToasts();
-    request({Person(10, "Anna")});
-    int guardTimeouts = 0;
-    for (auto& timer : timers) {
-        if (timer.first->interval() == 321) guardTimeouts += timer.second->count();
-    }
-    EXPECT_EQ(guardTimeouts, 1);
+    EXPECT_EQ(guardTimeouts(321, [&] { request({Person(10, "Anna")}); }), 1);
     EXPECT_EQ(LastToast(), QStringLiteral("marker toast"));
+    EXPECT_EQ(sent.of(QStringLiteral("AI_searchSnapedFaces")).size(), 1);
     EXPECT_TRUE(sent.of(QStringLiteral("AI_getSnapedFaces")).isEmpty());
 }
 
