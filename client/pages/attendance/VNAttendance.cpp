@@ -9,9 +9,11 @@
 #include <QScrollBar>
 #include <QTimer>
 
-#include "AlarmGrpWidget.h"
+#include "AttendanceSelection.h"
 #include "AttendanceSheetExport.h"
+#include "Dialog_Base.h"
 #include "DeviceIteminfo.h"
+#include "FaceOption.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
 #include "FaceTexts.h"
@@ -19,6 +21,11 @@
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "VNAttendanceDelegate.h"
+#include "VNAttendanceDetail.h"
+#include "VNAttendanceDetailObj.h"
+#include "VNAttendanceDetailTableModel.h"
+#include "VNAttendanceScroll.h"
+#include "VNAttendanceTimeLine.h"
 #include "VNAttendanceTableDelegate.h"
 #include "VNAttendanceTableModel.h"
 #include "VnItemDelegate.h"
@@ -32,7 +39,7 @@
 namespace {
 
 constexpr int kFixedShown = 7;  // number, name, group, detail and the three counters
-constexpr int kMaxPeriodDays = 31;
+constexpr int kDetailTitle = 1011;
 
 constexpr int kTextSelectMode = 1332;
 constexpr int kTextByGroup = 1333;
@@ -59,7 +66,7 @@ constexpr int kToastNoPerson = 1234;
 constexpr int kToastNoChannel = 626;
 constexpr int kToastFail = 229;
 
-qint64 idOf(const QJsonObject& record)
+qint64 personIdOf(const QJsonObject& record)
 {
     return record.value(QStringLiteral("Id")).toVariant().toLongLong();
 }
@@ -93,10 +100,8 @@ VNAttendance::~VNAttendance()
 
 void VNAttendance::init()
 {
-    // TODO: the rules panel (period, rest days) is created here once it lands.
-    m_periodStart = QDate::currentDate();
-    m_periodEnd = m_periodStart;
-    pageBtnShow(false);
+    m_pFaceOption = new FaceOption(this);
+    m_pFaceOption->hide();
 
     m_pUnblockTimer = new QTimer;
     m_pUnblockTimer->setInterval(kUnblockMs);
@@ -143,7 +148,6 @@ void VNAttendance::init()
     ui->m_pBtnConfig->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("faceID/Chroma"), true, QStringLiteral("PNG")), 0, 0, 0, 0);
     ui->m_pBtnSelGroup->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/grouporperson"), true, QStringLiteral("PNG"))));
 
-    m_lsGroupItems.clear();
     ui->m_pWidDevName->hide();
     ui->m_pWidDevName->hideClose();
 
@@ -161,9 +165,27 @@ void VNAttendance::init()
     m_pWaitTimer = new QTimer(this);
     m_pWaitTimer->setSingleShot(true);
 
-    m_pGroupChooser = new AlarmGrpWidget(this);
-    m_pGroupChooser->setObjectName(QStringLiteral("AlarmAttendance"));
-    m_pGroupChooser->setItemStatus(true);
+    // The group chooser ("AlarmAttendance", update button shown), the tiles' paging and the
+    // person picker live in the selection helper, which drives these widgets.
+    AttendanceSelection::Widgets widgets;
+    widgets.page = this;
+    widgets.modeBox = ui->m_pComBoxGroup;
+    widgets.chooserButton = ui->m_pBtnSelGroup;
+    widgets.rightFrame = ui->frame_2;
+    widgets.timeButton = ui->m_pBtnPopUpTime;
+    widgets.rulesPanel = m_pFaceOption;
+    widgets.grid = ui->m_pComparePic;
+    widgets.first = ui->m_pBtnFirst;
+    widgets.prev = ui->m_pBtnPrev;
+    widgets.next = ui->m_pBtnNext;
+    widgets.last = ui->m_pBtnLast;
+    widgets.pageBox = ui->m_pLinePage;
+    widgets.pageLabel = ui->m_pLabPage;
+    widgets.checkAll = ui->m_pCheckAll;
+    widgets.deleteButton = ui->m_pBtnDeleteSel;
+    widgets.searchButton = ui->m_pBtnSearch;
+    m_pSelection = new AttendanceSelection(widgets, [this] { startWaitForDialg(); }, this);
+    pageBtnShow(false);
 
     ui->m_pChart->setObjectName(QStringLiteral("ChartAttendance"));
     ui->m_pEditSimilarity->setText(QStringLiteral("70"));
@@ -197,18 +219,8 @@ void VNAttendance::CreateConnect()
     connect(ui->m_pBtnPopUpTime, &QPushButton::clicked, this, &VNAttendance::openTimeConfig);
     connect(m_pGroupModel, &vnTreeModel::UpdataAttendance, this,
             [this](DeviceIteminfo* device) { onDeviceChosen(device); });
-    connect(ui->m_pBtnSelGroup, &QPushButton::clicked, this, &VNAttendance::JudgeGroupOrPerson);
-    connect(m_pGroupChooser, &AlarmGrpWidget::clickedGroup, this, &VNAttendance::showGroup);
-    connect(m_pGroupChooser, &AlarmGrpWidget::updateGroup, this, &VNAttendance::OnupdateGroup);
-    connect(ui->m_pCheckAll, &QCheckBox::clicked, this,
-            [this](bool checked) { ui->m_pComparePic->setAllPicChkStates(checked); });
-    connect(ui->m_pComparePic, &vnAttendanceCompareWidget::picSelReq, this, &VNAttendance::setSelAllChkBoxStatus);
-    connect(ui->m_pBtnDeleteSel, &QToolButton::clicked, this, &VNAttendance::OnDelBtnClick);
     connect(m_pWaitTimer, &QTimer::timeout, this, &VNAttendance::stopWaitForDialg);
     connect(ui->m_pComparePic, &vnAttendanceCompareWidget::addPicFinish, this, &VNAttendance::stopWaitForDialg);
-    for (SSToolButton* btn : {ui->m_pBtnFirst, ui->m_pBtnPrev, ui->m_pBtnNext, ui->m_pBtnLast}) {
-        connect(btn, &QToolButton::clicked, this, &VNAttendance::OnPageBtnClick);
-    }
     connect(ui->m_pBtnSearch, &QPushButton::clicked, this, &VNAttendance::OnBtnSearchReq);
     connect(ui->m_pBtnRefresh, &QPushButton::clicked, this, &VNAttendance::OnBtnRefreshClick);
     connect(ui->m_pBtnExport, &QPushButton::clicked, this, &VNAttendance::OnBtnExportClick);
@@ -217,29 +229,9 @@ void VNAttendance::CreateConnect()
     connect(m_pUnblockTimer, &QTimer::timeout, this, &VNAttendance::OntempTimerOut);
 }
 
-void VNAttendance::setPeriod(QDate start, QDate end, QList<int> restDays)
+VNAttendanceTimeLine* VNAttendance::timeLine() const
 {
-    m_periodStart = start;
-    m_periodEnd = end;
-    m_restDays = restDays;
-}
-
-bool VNAttendance::judgePeriod() const
-{
-    return m_periodStart.isValid() && m_periodEnd.isValid() && m_periodStart <= m_periodEnd &&
-           m_periodStart.year() == m_periodEnd.year() && m_periodStart.daysTo(m_periodEnd) < kMaxPeriodDays;
-}
-
-QList<QDate> VNAttendance::periodDates() const
-{
-    QList<QDate> dates;
-    if (!judgePeriod()) {
-        return dates;
-    }
-    for (QDate day = m_periodStart; day <= m_periodEnd; day = day.addDays(1)) {
-        dates.append(day);
-    }
-    return dates;
+    return ui->m_pChart->timeLine();
 }
 
 void VNAttendance::showColumnsUpTo(int lastShown)
@@ -257,7 +249,7 @@ void VNAttendance::SetWidth(int days)
 
 void VNAttendance::pageBtnShow(bool shown)
 {
-    ui->m_pWidPage->setVisible(shown);
+    m_pSelection->pageBtnShow(shown);
 }
 
 void VNAttendance::showPicReq(QList<QJsonObject> records)
@@ -276,16 +268,7 @@ void VNAttendance::onDeviceChosen(DeviceIteminfo* device)
     m_pPendingDev = device;
     ui->m_pWidDevName->setName(device->Name);
     ui->m_pWidDevName->show();
-    if (!m_strDevName.isEmpty() && m_strDevName != device->Name) {
-        m_lsGroupItems.clear();
-    }
-    m_strDevName = device->Name;
-
     m_pCurDev = device;
-    if (FaceOperateObj* engine = device->m_faceOperate) {
-        disconnect(engine, &FaceOperateObj::updateAlarmGrpReq, this, &VNAttendance::OnupdateAlarmGrpReq);
-        connect(engine, &FaceOperateObj::updateAlarmGrpReq, this, &VNAttendance::OnupdateAlarmGrpReq);
-    }
 
     m_pTableModel->clearRows();
     m_pTableModel->setPersonInfo({}, {});
@@ -294,11 +277,10 @@ void VNAttendance::onDeviceChosen(DeviceIteminfo* device)
     ui->tableView->update();
     showColumnsUpTo(kFixedShown - 1);
 
-    ui->m_pCheckAll->setChecked(false);
-    ui->m_pComparePic->delAllPic();
-    pageBtnShow(false);
-    ui->m_pBtnSearch->setEnabled(false);
-    // TODO: empty the timeline's days once it lands.
+    // Group items of another device, the tiles, check-all, paging and the search button.
+    m_pSelection->setCurrentDevice(device);
+    timeLine()->clearRecords();
+    timeLine()->update();
     ui->m_pChart->update();
 }
 
@@ -315,10 +297,10 @@ void VNAttendance::OnBtnSearchReq()
     if (m_pPendingDev != nullptr) {
         m_pCurDev = m_pPendingDev;
     }
-    const bool periodOk = judgePeriod();
+    m_pFaceOption->judgeDate();
     m_lsSearchPersons.clear();
-    const QList<QDate> dates = periodDates();
-    if (!periodOk) {
+    const QList<QDate> dates = m_pFaceOption->getAllDate();
+    if (m_pFaceOption->isRefused()) {
         faceText::toast(kToastBadPeriod);
         return;
     }
@@ -338,29 +320,31 @@ void VNAttendance::OnBtnSearchReq()
     ui->m_pComparePic->getSelPic(ticked, true);
     QSet<qint64> tickedIds;
     for (const QJsonObject& tile : ticked) {
-        tickedIds.insert(idOf(tile));
+        tickedIds.insert(personIdOf(tile));
     }
     const bool wholePage = ticked.size() == kTilesPerPage;
-    if (!m_lsPickedPersons.isEmpty()) {
+    const QList<QJsonObject>& picked = m_pSelection->pickedPersons();
+    const QList<QJsonObject>& groupPage = m_pSelection->groupPage();
+    if (!picked.isEmpty()) {
         if (wholePage) {
             const int page = ui->m_pLinePage->text().toInt();
             const int from = kTilesPerPage * (page - 1);
-            const int to = qMin(kTilesPerPage * page, m_nPickedCount);
-            for (int i = qMax(0, from); i < to && i < m_lsPickedPersons.size(); ++i) {
-                m_lsSearchPersons.append(m_lsPickedPersons.at(i));
+            const int to = qMin(kTilesPerPage * page, m_pSelection->pickedCount());
+            for (int i = qMax(0, from); i < to && i < picked.size(); ++i) {
+                m_lsSearchPersons.append(picked.at(i));
             }
         } else {
-            for (const QJsonObject& person : qAsConst(m_lsPickedPersons)) {
-                if (tickedIds.contains(idOf(person))) {
+            for (const QJsonObject& person : picked) {
+                if (tickedIds.contains(personIdOf(person))) {
                     m_lsSearchPersons.append(person);
                 }
             }
         }
     } else if (wholePage) {
-        m_lsSearchPersons = m_lsGroupPage;
+        m_lsSearchPersons = groupPage;
     } else {
-        for (const QJsonObject& face : qAsConst(m_lsGroupPage)) {
-            if (tickedIds.contains(idOf(face))) {
+        for (const QJsonObject& face : groupPage) {
+            if (tickedIds.contains(personIdOf(face))) {
                 m_lsSearchPersons.append(face);
             }
         }
@@ -369,7 +353,7 @@ void VNAttendance::OnBtnSearchReq()
     m_pTableModel->setPersonInfo(m_lsSearchPersons, m_pCurDev->m_faceGroups);
     m_pTableModel->updateHeaderData(dates);
     showColumnsUpTo(dates.size() + 6);
-    m_pTableModel->setInitTime(m_onDuty, m_offDuty, m_restDays);
+    m_pTableModel->setInitTime(m_onDuty, m_offDuty, m_pFaceOption->getRestDays());
     m_pTableDelegate->setEndIndex(dates.size() + 4);
     m_pTableModel->clearRows();
     ui->tableView->update();
@@ -416,8 +400,8 @@ void VNAttendance::OnAttendanceSearchReq(QList<QJsonObject> faceObjList)
         }
         QJsonObject data;
         data.insert(QLatin1String(FaceMsg::kMsgId), QLatin1String(FaceMsg::kTagAttendanceSearch));
-        data.insert(QStringLiteral("StartTime"), m_periodStart.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
-        data.insert(QStringLiteral("EndTime"), m_periodEnd.toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
+        data.insert(QStringLiteral("StartTime"), m_pFaceOption->getStartTime().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 00:00:00"));
+        data.insert(QStringLiteral("EndTime"), m_pFaceOption->getEndTime().toString(QStringLiteral("yyyy-MM-dd")) + QStringLiteral(" 23:59:59"));
         data.insert(QStringLiteral("Chn"), chn);
         data.insert(QStringLiteral("Similarity"), similarity);
         data.insert(QStringLiteral("WithRecord"), 1);
@@ -478,8 +462,17 @@ void VNAttendance::OnBtnRefreshClick()
 {
     m_onDuty = ui->OnTime->time();
     m_offDuty = ui->OffTime->time();
-    m_pTableModel->setInitTime(m_onDuty, m_offDuty, m_restDays);
-    // TODO: hand the duty times to the timeline (toast 1349 when on-duty is after off-duty).
+    m_pTableModel->setInitTime(m_onDuty, m_offDuty, m_pFaceOption->getRestDays());
+    if (!timeLine()->rowSelected()) {
+        return;
+    }
+    if (m_onDuty > m_offDuty) {
+        faceText::toast(kToastBadPeriod);
+        return;
+    }
+    timeLine()->setDutyTimes(m_onDuty, m_offDuty);
+    timeLine()->update();
+    ui->m_pChart->update();
 }
 
 void VNAttendance::OnBtnExportClick()
@@ -492,7 +485,7 @@ void VNAttendance::OnBtnExportClick()
     if (dlg.exec() != QDialog::Accepted || dlg.selectedFiles().isEmpty()) {
         return;
     }
-    AttendanceSheetExport::exportTo(dlg.selectedFiles().first(), *Model_ServiceLocator::getAttendModel(), periodDates());
+    AttendanceSheetExport::exportTo(dlg.selectedFiles().first(), *Model_ServiceLocator::getAttendModel(), m_pFaceOption->getAllDate());
 }
 
 void VNAttendance::OnTableClicked(const QModelIndex& index)
@@ -507,9 +500,13 @@ void VNAttendance::OnTableClicked(const QModelIndex& index)
     if (m_pCurDev == nullptr || m_pCurDev->m_faceOperate == nullptr) {
         return;
     }
-    ui->m_pChart->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
-    // TODO: fill the timeline with the row's person and connect its readyPlay once it lands.
+    ui->m_pChart->scrollArea()->setVerticalScrollBarPolicy(Qt::ScrollBarAlwaysOn);
+    const qint64 personId = index.row() < m_pTableModel->rowIds().size() ? m_pTableModel->rowIds().at(index.row()) : -1;
+    timeLine()->updateData(personId, m_pFaceOption->getAllDate(), ui->OnTime->time(), ui->OffTime->time());
+    timeLine()->update();
     ui->m_pChart->update();
+    // One connection for the life of the page, however many rows are clicked.
+    connect(timeLine(), &VNAttendanceTimeLine::readyPlay, this, &VNAttendance::OnReadyPlay, Qt::UniqueConnection);
 }
 
 void VNAttendance::OnReadyPlay(VNAttendanceObj::HumanType human)
@@ -530,14 +527,50 @@ void VNAttendance::OnReadyPlay(VNAttendanceObj::HumanType human)
 
 void VNAttendance::playVideo(VNAttendanceDetailObj* record)
 {
-    Q_UNUSED(record);
-    // TODO: play the detail record once the detail dialog lands.
+    if (record == nullptr) {
+        return;
+    }
+    if (ui->m_pVideo->m_bPlaying) {
+        ui->m_pVideo->OnStopBtnClick();
+    }
+    m_nCurPicId = record->m_nPicId;
+    FaceOperateObj* engine = m_pCurDev != nullptr ? m_pCurDev->m_faceOperate : nullptr;
+    vnChannelData* channel = engine != nullptr ? engine->getChByPicID(m_nCurPicId, 0) : nullptr;
+    m_playBegin = record->m_startTime;
+    m_playEnd = record->m_endTime;
+    ui->m_pVideo->setAttendancePlaybackParam(channel, m_playBegin, true);
+    ui->m_pVideo->m_beginTime = m_playBegin;
+    ui->m_pVideo->m_endTime = m_playEnd;
+    ui->m_pVideo->OnPlayBtnClick();
 }
 
 void VNAttendance::openDetail(int row)
 {
-    Q_UNUSED(row);
-    // TODO: open the detail dialog once it lands.
+    ui->tableView->blockSignals(true);
+    const QList<qint64> ids = m_pTableModel->rowIds();
+    const qint64 personId = row >= 0 && row < ids.size() ? ids.at(row) : -1;
+    Model_ServiceLocator::getAttendanceDetailModel()->clearChk();
+    QList<QJsonObject> chosen;
+    ui->m_pComparePic->getSelPic(chosen, true);
+
+    auto* detail = new VNAttendanceDetail(this);
+    detail->m_lsDate = m_pFaceOption->getAllDate();
+    detail->m_nPersonId = personId;
+    detail->m_pDevice = m_pCurDev;
+    detail->m_lsPersonInfo = m_lsSearchPersons;
+    detail->m_lsPersonPic = chosen;
+    if (m_pCurDev != nullptr && m_pCurDev->m_faceOperate != nullptr) {
+        detail->m_lsSnapInfo = m_pCurDev->m_faceOperate->m_attendSnapedFaces;
+    }
+    connect(detail, &VNAttendanceDetail::playRecord, this, [this](const VNAttendanceDetailObj& record) {
+        VNAttendanceDetailObj copy = record;
+        playVideo(&copy);
+    });
+    detail->updateData();
+    Dialog_Base frame(detail, faceText::text(kDetailTitle), nullptr, true, 0);
+    frame.activateWindow();
+    frame.exec();
+    m_pUnblockTimer->start();
 }
 
 void VNAttendance::OntempTimerOut()
@@ -552,36 +585,16 @@ void VNAttendance::OnFullScreenRsp()
 
 void VNAttendance::openTimeConfig()
 {
-    // TODO: show the rules panel once it lands.
-}
-
-void VNAttendance::JudgeGroupOrPerson()
-{
-    // TODO: group chooser and person picker (selection of groups and persons).
-}
-
-void VNAttendance::faceIdsToPic() {}
-void VNAttendance::faceIDToPersen() {}
-void VNAttendance::OnDelBtnClick() {}
-void VNAttendance::OnPageBtnClick() {}
-void VNAttendance::OnAddGroupPicFinish() {}
-void VNAttendance::OnupdateGroup() {}
-void VNAttendance::OnupdateAlarmGrpReq(qulonglong id)
-{
-    Q_UNUSED(id);
-}
-
-void VNAttendance::setSelAllChkBoxStatus(int state)
-{
-    Q_UNUSED(state);
-}
-
-void VNAttendance::showGroup(QList<QListWidgetItem*> list)
-{
-    Q_UNUSED(list);
+    // The panel's bottom edge level with the button's, its left edge at the right frame's.
+    const QPoint frameTopLeft = ui->frame_2->mapToGlobal(QPoint(0, 0));
+    const QPoint buttonTop = ui->m_pBtnPopUpTime->mapToGlobal(QPoint(0, 0));
+    m_pFaceOption->move(frameTopLeft.x(), buttonTop.y() + ui->m_pBtnPopUpTime->height() - m_pFaceOption->height());
+    m_pFaceOption->show();
 }
 
 void VNAttendance::keyPressEvent(QKeyEvent* event)
 {
-    QFrame::keyPressEvent(event);
+    if (!m_pSelection->pageKeyPressed(event)) {
+        QFrame::keyPressEvent(event);
+    }
 }

@@ -12,10 +12,10 @@
 
 #include "VNAttendanceObj.h"
 
-class AlarmGrpWidget;
+class AttendanceSelection;
 class DeviceIteminfo;
+class FaceOption;
 class QKeyEvent;
-class QListWidgetItem;
 class QModelIndex;
 class QTimer;
 class Ui_VNAttendance;
@@ -23,6 +23,7 @@ class VNAttendanceDelegate;
 class VNAttendanceDetailObj;
 class VNAttendanceTableDelegate;
 class VNAttendanceTableModel;
+class VNAttendanceTimeLine;
 class WaitingDialog;
 class vnTreeModel;
 class vnTreeModelProxy;
@@ -51,48 +52,32 @@ public:
     void setWaitGuardMs(int ms) { m_nWaitGuardMs = ms; }
     static void setDefaultWaitGuardMs(int ms);
 
-    // The period and rest days of the search while the rules panel is not part of the page.
-    // TODO: replace with the rules panel once it lands.
-    void setPeriod(QDate start, QDate end, QList<int> restDays);
-
 protected:
     void keyPressEvent(QKeyEvent* event) override;
 
 private slots:
     void openTimeConfig();
-    void JudgeGroupOrPerson();
-    void faceIdsToPic();
-    void faceIDToPersen();
     void stopWaitForDialg();
-    void OnDelBtnClick();
     void OnSearchOk();
     void OnSearchFail();
     void openDetail(int row);
-    void OnPageBtnClick();
     void OnBtnSearchReq();
     void OnFullScreenRsp();
     void OnBtnExportClick();
     void OnBtnRefreshClick();
-    void OnAddGroupPicFinish();
     void OnTableClicked(const QModelIndex& index);
     void OnReadyPlay(VNAttendanceObj::HumanType human);
-    void setSelAllChkBoxStatus(int state);
-    void showGroup(QList<QListWidgetItem*> list);
     void startWaitForDialg(QWidget* pParent);
     void startWaitForDialg();
     void OnAttendanceSearchReq(QList<QJsonObject> faceObjList);
     void OntempTimerOut();
-    void OnupdateGroup();
-    void OnupdateAlarmGrpReq(qulonglong id);
 
 private:
     void init();
     void CreateConnect();
     void onDeviceChosen(DeviceIteminfo* device);
     void showColumnsUpTo(int lastShown);
-    // Period of the rules panel: false when it was refused (across years or over 31 days).
-    bool judgePeriod() const;
-    QList<QDate> periodDates() const;
+    VNAttendanceTimeLine* timeLine() const;
 
     Ui_VNAttendance* ui = nullptr;
     vnTreeModel* m_pGroupModel = nullptr;
@@ -100,17 +85,11 @@ private:
     VNAttendanceDelegate* m_pTreeDelegate = nullptr;
     VNAttendanceTableModel* m_pTableModel = nullptr;
     VNAttendanceTableDelegate* m_pTableDelegate = nullptr;
-    AlarmGrpWidget* m_pGroupChooser = nullptr;
+    AttendanceSelection* m_pSelection = nullptr;
+    FaceOption* m_pFaceOption = nullptr;
 
     DeviceIteminfo* m_pCurDev = nullptr;
     DeviceIteminfo* m_pPendingDev = nullptr;
-    QString m_strDevName;
-
-    QList<QJsonObject> m_lsPickedPersons;
-    QJsonArray m_groupFaceIds;
-    QList<QListWidgetItem*> m_lsGroupItems;
-    QList<QJsonObject> m_lsGroupPage;
-    int m_nPickedCount = 0;
     QList<QJsonObject> m_lsSearchPersons;
 
     QTime m_onDuty;
@@ -124,9 +103,4 @@ private:
     QTimer* m_pUnblockTimer = nullptr;
     int m_nWaitGuardMs = kWaitMs;
     static int s_defaultWaitGuardMs;
-
-    // Stand-in for the rules panel's period.
-    QDate m_periodStart;
-    QDate m_periodEnd;
-    QList<int> m_restDays{6, 7};
 };

@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QDateEdit>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -127,6 +128,14 @@ protected:
         drain();
     }
 
+    // The period in the rules panel's two date edits; Saturday and Sunday are its rest days.
+    void setPeriod(QDate start, QDate end, QList<int> restDays)
+    {
+        ASSERT_EQ(restDays, (QList<int>{6, 7}));
+        child<QDateEdit>("m_pDateStart")->setDate(start);
+        child<QDateEdit>("m_pDateEnd")->setDate(end);
+    }
+
     template <typename T = QWidget>
     T* child(const char* name) const
     {
@@ -155,7 +164,7 @@ protected:
         tick(0);
         if (both) tick(1);
         page->showPicReq({Person(10, "Anna")});
-        page->setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
+        setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
         search();
         sent.sent.clear();
     }
@@ -237,7 +246,7 @@ TEST_F(AttendancePageTest, SearchRefusalsComeInOrderAndSendNothing)
         if (c.device) tick(0);
         if (c.tiles) page->showPicReq({Person(10, "Anna")});
         drain();
-        page->setPeriod(c.start, c.end, {6, 7});
+        setPeriod(c.start, c.end, {6, 7});
         MarkToasts();
         search();
         EXPECT_EQ(LastToast(), Text(c.toast));
