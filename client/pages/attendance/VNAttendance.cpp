@@ -422,10 +422,12 @@ void VNAttendance::OnSearchOk()
         return;
     }
     stopWaitForDialg();
+    // Chosen persons the devices matched no snap to.
     QList<qint64> missing;
-    for (qint64 id : m_pTableModel->rowIds()) {
-        if (!m_pTableModel->isHave(id)) {
-            missing.append(id);
+    const QList<qint64> ids = m_pTableModel->rowIds();
+    for (int row = 0; row < ids.size(); ++row) {
+        if (m_pTableModel->getAttendanceForIndex(row) == nullptr) {
+            missing.append(ids.at(row));
         }
     }
     if (!missing.isEmpty()) {

@@ -6,7 +6,12 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QCheckBox>
+#include <QComboBox>
 #include <QDateEdit>
+#include <QListWidget>
+#include <QStyle>
+#include <QStyleOptionViewItem>
 #include <QJsonArray>
 #include <QLineEdit>
 #include <QSortFilterProxyModel>
@@ -29,6 +34,9 @@
 #include "VNAttendanceTableModel.h"
 #include "VNCheckBoxDelegate.h"
 #include "VNFaceDevBtn.h"
+#include "AlarmGrpWidget.h"
+#include "vnAttendanceCompareWidget.h"
+#include "vnAttendanceFaceImageWidget.h"
 #include "Model_ServiceLocator.h"
 #include "vnTreeModel.h"
 
@@ -48,8 +56,9 @@ QJsonObject Person(qint64 id, const char* name)
     return QJsonObject{{"Id", id}, {"Name", QLatin1String(name)}, {"GrpId", 1}, {"Image1", QString()}};
 }
 
-// Group Staff (1) with Anna (10) and Bob (11), and Stranger (2); Anna is seen on Monday and
-// Tuesday of the week of 2024-03-04 on channels 0 and 1.
+// Group Staff (1) with Anna (10) and Bob (11), and Stranger (2); Anna comes and goes on
+// Monday (08:00, 18:00) and Tuesday (09:00, 18:00) of the week of 2024-03-04, arriving on
+// channel 0 and leaving on channel 1.
 devsim::SimFacePlan WeekPlan()
 {
     devsim::SimFacePlan plan;
@@ -63,7 +72,9 @@ devsim::SimFacePlan WeekPlan()
         plan.persons.push_back(person);
     }
     plan.faces.push_back(devsim::SimSnapAt(1001, 0, 1, "2024-03-04 08:00:00"));
-    plan.faces.push_back(devsim::SimSnapAt(1002, 1, 1, "2024-03-05 18:00:00"));
+    plan.faces.push_back(devsim::SimSnapAt(1002, 1, 1, "2024-03-04 18:00:00"));
+    plan.faces.push_back(devsim::SimSnapAt(1003, 0, 1, "2024-03-05 09:00:00"));
+    plan.faces.push_back(devsim::SimSnapAt(1004, 1, 1, "2024-03-05 18:00:00"));
     for (auto& face : plan.faces) face.similarity = 90;
     return plan;
 }
@@ -76,6 +87,8 @@ protected:
         watchdog = std::make_unique<facetest::ModalWatchdog>();
         // Long enough for the simulator's answers, short enough that a lost answer fails quickly.
         VNAttendance::setDefaultWaitGuardMs(5000);
+        // As the client's start-up does: the engines hand their batches to the run's table.
+        FaceOperateObj::setAttendModelSource(&Model_ServiceLocator::getAttendModel);
         world = std::make_unique<pagetest::PageWorld>(0);
         pagetest::DeviceSpec spec;
         spec.id = 100;
@@ -106,6 +119,7 @@ protected:
         FaceOperateObj::s_EngineType = 0;
         FaceOperateObj::s_SearchType = 0;
         VNAttendance::setDefaultWaitGuardMs(VNAttendance::kWaitMs);
+        FaceOperateObj::setAttendModelSource(nullptr);
         watchdog.reset();
     }
 
@@ -185,6 +199,48 @@ protected:
             if (timer.first->interval() == guardMs) count += timer.second->count();
         }
         return count;
+    }
+
+    // Opens the group chooser through its button in group mode and clicks the check box of
+    // the row of that name.
+    void chooseGroup(const QString& name)
+    {
+        child<QComboBox>("m_pComBoxGroup")->setCurrentIndex(0);
+        QTest::mouseClick(child<QAbstractButton>("m_pBtnSelGroup"), Qt::LeftButton);
+        drain();
+        auto* chooser = child<AlarmGrpWidget>("AlarmAttendance");
+        ASSERT_NE(chooser, nullptr);
+        ASSERT_TRUE(chooser->isVisible());
+        auto* list = chooser->findChild<QListWidget*>(QStringLiteral("m_pListAlarmGrp"));
+        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
+        ASSERT_EQ(found.size(), 1) << name.toStdString();
+        QStyleOptionViewItem option;
+        option.initFrom(list->viewport());
+        option.rect = list->visualItemRect(found.front());
+        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
+        option.checkState = found.front()->checkState();
+        option.text = found.front()->text();
+        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
+        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        drain();
+    }
+    QStringList chooserRows() const
+    {
+        QStringList out;
+        for (QListWidgetItem* item : child<AlarmGrpWidget>("AlarmAttendance")->getItems()) out << item->text();
+        return out;
+    }
+    QList<vnAttendanceFaceImageWidget*> tiles() const { return child<vnAttendanceCompareWidget>("m_pComparePic")->tiles(); }
+    // Role 257 of the row's day columns.
+    QList<int> ratings(int row) const
+    {
+        VNAttendanceTableModel* model = Model_ServiceLocator::getAttendModel();
+        QList<int> out;
+        for (int day = 0; day < model->dates().size(); ++day) {
+            out << model->data(model->index(row, VNAttendanceTableModel::kFixedColumns + day),
+                               VNAttendanceTableModel::kRatingRole).toInt();
+        }
+        return out;
     }
 
     QList<int> shownColumns() const
@@ -268,10 +324,10 @@ TEST_F(AttendancePageTest, SearchRequestCarriesThePeriodTickedChannelsAndPersons
         {"WithRecord", 1}, {"Engine", 0}, {"count", 2},
         {"FaceInfo", QJsonArray{persons.at(0), persons.at(1)}}};
     EXPECT_EQ(dataOf(searches.front()), expected);
-    // Both of Anna's snaps were fetched, and the wait ended with the completion.
+    // All four of Anna's snaps were fetched, and the wait ended with the completion.
     const QList<QJsonObject> fetches = sent.of(QStringLiteral("AI_getSnapedFaces"));
     ASSERT_EQ(fetches.size(), 1);
-    EXPECT_EQ(dataOf(fetches.front()).value("Count").toInt(), 2);
+    EXPECT_EQ(dataOf(fetches.front()).value("Count").toInt(), 4);
 }
 
 TEST_F(AttendancePageTest, SimilarityTextGoesAsItsNumberAndNoChannelIsRefused)
@@ -314,6 +370,56 @@ TEST_F(AttendancePageTest, FailReplyShowsItsToastAndSilentDeviceEndsTheWaitAtThe
     EXPECT_EQ(LastToast(), QStringLiteral("marker toast"));
     EXPECT_EQ(sent.of(QStringLiteral("AI_searchSnapedFaces")).size(), 1);
     EXPECT_TRUE(sent.of(QStringLiteral("AI_getSnapedFaces")).isEmpty());
+}
+
+// The operator's road: ticks, the group chooser, the tiles, the search button; the table
+// then holds Anna's rated days and a placeholder row for Bob, who was never seen.
+TEST_F(AttendancePageTest, GroupChosenInTheChooserIsSearchedAndUnmatchedPersonsGetPlaceholders)
+{
+    tick(0);
+    tick(1);
+    setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
+    chooseGroup(QStringLiteral("Staff"));
+    EXPECT_TRUE(chooserRows().contains(QStringLiteral("Staff")));
+    EXPECT_FALSE(chooserRows().contains(QStringLiteral("Stranger")));
+    const QList<QJsonObject> idRequests = sent.of(QStringLiteral("AI_getAddedFacesId"));
+    ASSERT_EQ(idRequests.size(), 1);
+    EXPECT_EQ(dataOf(idRequests.front()).value("GrpId").toArray(), (QJsonArray{1}));
+    ASSERT_EQ(tiles().size(), 2);
+    child<AlarmGrpWidget>("AlarmAttendance")->hide();
+    for (vnAttendanceFaceImageWidget* tile : tiles()) {
+        auto* box = tile->findChild<QCheckBox*>();
+        ASSERT_NE(box, nullptr);
+        if (!box->isChecked()) box->click();
+    }
+    drain();
+    ASSERT_TRUE(child<QAbstractButton>("m_pBtnSearch")->isEnabled());
+
+    sent.sent.clear();
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnSearch"), Qt::LeftButton);
+    drain();
+
+    const QList<QJsonObject> searches = sent.of(QStringLiteral("AI_searchSnapedFaces"));
+    ASSERT_EQ(searches.size(), 1);
+    const QJsonObject data = dataOf(searches.front());
+    EXPECT_EQ(data.value("Chn").toArray(), (QJsonArray{0, 1}));
+    EXPECT_EQ(data.value("count").toInt(), 2);
+    QList<qint64> persons;
+    for (const QJsonValue& person : data.value("FaceInfo").toArray()) persons << person.toObject().value("Id").toVariant().toLongLong();
+    EXPECT_EQ(persons, (QList<qint64>{10, 11}));
+
+    VNAttendanceTableModel* model = Model_ServiceLocator::getAttendModel();
+    ASSERT_EQ(model->rowIds(), (QList<qint64>{10, 11}));
+    EXPECT_EQ(model->headerData(VNAttendanceTableModel::kFixedColumns, Qt::Horizontal).toString(), QStringLiteral("3.4"));
+    EXPECT_EQ(ratings(1), (QList<int>{8, 8, 8, 8, 8, 1, 1}));
+    EXPECT_EQ(ratings(0), (QList<int>{1, 2, 8, 8, 8, 1, 1}));
+    // Late, left early and absent counts after the day columns.
+    const int counters = VNAttendanceTableModel::kFixedColumns + 7;
+    const QList<int> annaCounts{model->index(0, counters).data().toInt(), model->index(0, counters + 1).data().toInt(),
+                                model->index(0, counters + 2).data().toInt()};
+    EXPECT_EQ(annaCounts, (QList<int>{1, 0, 3}));
+    EXPECT_EQ(model->index(1, counters + 2).data().toInt(), 5);
+    EXPECT_EQ(shownColumns().size(), 7 + 7);
 }
 
 }  // namespace
