@@ -465,7 +465,7 @@ void VNAttendance::OnBtnRefreshClick()
     m_onDuty = ui->OnTime->time();
     m_offDuty = ui->OffTime->time();
     m_pTableModel->setInitTime(m_onDuty, m_offDuty, m_pFaceOption->getRestDays());
-    if (!timeLine()->rowSelected()) {
+    if (timeLine()->records().isEmpty()) {
         return;
     }
     if (m_onDuty > m_offDuty) {

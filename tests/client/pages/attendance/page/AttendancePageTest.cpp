@@ -18,6 +18,7 @@
 #include <QTableView>
 #include <QSignalSpy>
 #include <QTest>
+#include <QTimeEdit>
 #include <QTimer>
 #include <QTreeView>
 
@@ -36,6 +37,8 @@
 #include "VNFaceDevBtn.h"
 #include "AlarmGrpWidget.h"
 #include "vnAttendanceCompareWidget.h"
+#include "VNAttendanceScroll.h"
+#include "VNAttendanceTimeLine.h"
 #include "vnAttendanceFaceImageWidget.h"
 #include "Model_ServiceLocator.h"
 #include "vnTreeModel.h"
@@ -243,6 +246,32 @@ protected:
         return out;
     }
 
+    // The road up to a search of Staff for the week of 2024-03-04 with both tiles ticked.
+    void chooseStaffAndTickTiles()
+    {
+        tick(0);
+        tick(1);
+        setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
+        chooseGroup(QStringLiteral("Staff"));
+        child<AlarmGrpWidget>("AlarmAttendance")->hide();
+        for (vnAttendanceFaceImageWidget* tile : tiles()) {
+            auto* box = tile->findChild<QCheckBox*>();
+            ASSERT_NE(box, nullptr);
+            if (!box->isChecked()) box->click();
+        }
+        drain();
+    }
+    void clickSearch()
+    {
+        QTest::mouseClick(child<QAbstractButton>("m_pBtnSearch"), Qt::LeftButton);
+        drain();
+    }
+    void setDuty(QTime onDuty, QTime offDuty)
+    {
+        child<QTimeEdit>("OnTime")->setTime(onDuty);
+        child<QTimeEdit>("OffTime")->setTime(offDuty);
+    }
+
     QList<int> shownColumns() const
     {
         QList<int> out;
@@ -376,28 +405,17 @@ TEST_F(AttendancePageTest, FailReplyShowsItsToastAndSilentDeviceEndsTheWaitAtThe
 // then holds Anna's rated days and a placeholder row for Bob, who was never seen.
 TEST_F(AttendancePageTest, GroupChosenInTheChooserIsSearchedAndUnmatchedPersonsGetPlaceholders)
 {
-    tick(0);
-    tick(1);
-    setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
-    chooseGroup(QStringLiteral("Staff"));
+    chooseStaffAndTickTiles();
     EXPECT_TRUE(chooserRows().contains(QStringLiteral("Staff")));
     EXPECT_FALSE(chooserRows().contains(QStringLiteral("Stranger")));
     const QList<QJsonObject> idRequests = sent.of(QStringLiteral("AI_getAddedFacesId"));
     ASSERT_EQ(idRequests.size(), 1);
     EXPECT_EQ(dataOf(idRequests.front()).value("GrpId").toArray(), (QJsonArray{1}));
     ASSERT_EQ(tiles().size(), 2);
-    child<AlarmGrpWidget>("AlarmAttendance")->hide();
-    for (vnAttendanceFaceImageWidget* tile : tiles()) {
-        auto* box = tile->findChild<QCheckBox*>();
-        ASSERT_NE(box, nullptr);
-        if (!box->isChecked()) box->click();
-    }
-    drain();
     ASSERT_TRUE(child<QAbstractButton>("m_pBtnSearch")->isEnabled());
 
     sent.sent.clear();
-    QTest::mouseClick(child<QAbstractButton>("m_pBtnSearch"), Qt::LeftButton);
-    drain();
+    clickSearch();
 
     const QList<QJsonObject> searches = sent.of(QStringLiteral("AI_searchSnapedFaces"));
     ASSERT_EQ(searches.size(), 1);
@@ -420,6 +438,49 @@ TEST_F(AttendancePageTest, GroupChosenInTheChooserIsSearchedAndUnmatchedPersonsG
     EXPECT_EQ(annaCounts, (QList<int>{1, 0, 3}));
     EXPECT_EQ(model->index(1, counters + 2).data().toInt(), 5);
     EXPECT_EQ(shownColumns().size(), 7 + 7);
+}
+
+// Duty times edited in the time boxes count from the next refresh on, never before; a
+// refresh with the on-duty time after the off-duty time stores both and is refused only
+// while the timeline shows a person.
+TEST_F(AttendancePageTest, RefreshTakesTheDutyTimesForTheNextSearch)
+{
+    chooseStaffAndTickTiles();
+    VNAttendanceTableModel* model = Model_ServiceLocator::getAttendModel();
+
+    setDuty(QTime(9, 30), QTime(17, 30));
+    clickSearch();
+    EXPECT_EQ(ratings(0), (QList<int>{1, 2, 8, 8, 8, 1, 1}));  // still 08:30: Tuesday's 09:00 is late
+
+    MarkToasts();
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnRefresh"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(LastToast(), QStringLiteral("marker toast"));
+    clickSearch();
+    EXPECT_EQ(ratings(0), (QList<int>{1, 1, 8, 8, 8, 1, 1}));
+
+    // A row click shows Anna's days on the timeline.
+    auto* view = child<QTableView>("tableView");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(model->index(0, 1)).center());
+    drain();
+    VNAttendanceTimeLine* line = child<VNAttendanceScroll>("ChartAttendance")->timeLine();
+    EXPECT_EQ(line->personId(), 10);
+    EXPECT_EQ(line->days().size(), 7);
+    EXPECT_EQ(line->onDutyTime(), QTime(9, 30));
+
+    setDuty(QTime(18, 30), QTime(17, 30));
+    MarkToasts();
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnRefresh"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(LastToast(), Text(1349));
+    EXPECT_EQ(model->onDutyTime(), QTime(18, 30));
+    EXPECT_EQ(line->onDutyTime(), QTime(9, 30));
+
+    setDuty(QTime(8, 0), QTime(17, 0));
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnRefresh"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(line->onDutyTime(), QTime(8, 0));
+    EXPECT_EQ(line->offDutyTime(), QTime(17, 0));
 }
 
 }  // namespace
