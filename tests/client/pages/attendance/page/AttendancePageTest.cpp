@@ -28,6 +28,7 @@
 #include <vector>
 
 #include "FaceOperateObj.h"
+#include "AttendancePickerFixture.h"
 #include "FacePageFixture.h"
 #include "ModalWatchdog.h"
 #include "PageTestSupport.h"
@@ -48,11 +49,7 @@ namespace {
 using pagetest::LastToast;
 using pagetest::MarkToasts;
 using pagetest::Text;
-
-QJsonObject dataOf(const QJsonObject& message)
-{
-    return message.value(QStringLiteral("data")).toObject();
-}
+using attpickertest::dataOf;
 
 QJsonObject Person(qint64 id, const char* name)
 {
@@ -82,29 +79,18 @@ devsim::SimFacePlan WeekPlan()
     return plan;
 }
 
-class AttendancePageTest : public ::testing::Test
+class AttendancePageTest : public attpickertest::PickerFixture
 {
 protected:
     void SetUp() override
     {
-        watchdog = std::make_unique<facetest::ModalWatchdog>();
+        PickerFixture::SetUp();
         // Long enough for the simulator's answers, short enough that a lost answer fails quickly.
         VNAttendance::setDefaultWaitGuardMs(5000);
         // As the client's start-up does: the engines hand their batches to the run's table.
         FaceOperateObj::setAttendModelSource(&Model_ServiceLocator::getAttendModel);
-        world = std::make_unique<pagetest::PageWorld>(0);
-        pagetest::DeviceSpec spec;
-        spec.id = 100;
-        spec.channels = 2;
-        spec.caps = QJsonObject{{"ControlBitArray", QJsonArray{0x80}}};
-        world->add(spec);
-        world->build();
+        build(WeekPlan());
         world->group(world->devices.front().get())->m_bFaceDevice = true;
-        device = facepagetest::MakeFaceDevice(world->devices.front().get(), &log, &sent);
-        device.facade->sim.SetPlan(WeekPlan());
-        device.engine()->getGroupInfo(device.dev());
-        drain();
-        sent.sent.clear();
         page = std::make_unique<VNAttendance>(nullptr);
         page->resize(1280, 800);
         page->show();
@@ -116,17 +102,11 @@ protected:
     {
         page.reset();
         drain();
-        device = facepagetest::FaceDevice();
-        world.reset();
-        drain();
-        FaceOperateObj::s_EngineType = 0;
+        PickerFixture::TearDown();
         FaceOperateObj::s_SearchType = 0;
         VNAttendance::setDefaultWaitGuardMs(VNAttendance::kWaitMs);
         FaceOperateObj::setAttendModelSource(nullptr);
-        watchdog.reset();
     }
-
-    void drain() { facepagetest::Drain(); }
 
     // Ticks a channel through its check box in the page's tree.
     void tick(int channel)
@@ -233,7 +213,7 @@ protected:
         for (QListWidgetItem* item : child<AlarmGrpWidget>("AlarmAttendance")->getItems()) out << item->text();
         return out;
     }
-    QList<vnAttendanceFaceImageWidget*> tiles() const { return child<vnAttendanceCompareWidget>("m_pComparePic")->tiles(); }
+    QList<vnAttendanceFaceImageWidget*> pageTiles() const { return child<vnAttendanceCompareWidget>("m_pComparePic")->tiles(); }
     // Role 257 of the row's day columns.
     QList<int> ratings(int row) const
     {
@@ -254,7 +234,7 @@ protected:
         setPeriod({2024, 3, 4}, {2024, 3, 10}, {6, 7});
         chooseGroup(QStringLiteral("Staff"));
         child<AlarmGrpWidget>("AlarmAttendance")->hide();
-        for (vnAttendanceFaceImageWidget* tile : tiles()) {
+        for (vnAttendanceFaceImageWidget* tile : pageTiles()) {
             auto* box = tile->findChild<QCheckBox*>();
             ASSERT_NE(box, nullptr);
             if (!box->isChecked()) box->click();
@@ -282,12 +262,7 @@ protected:
         return out;
     }
 
-    livetest::FacadeLog log;
-    facepagetest::SentLog sent;
-    std::unique_ptr<pagetest::PageWorld> world;
-    facepagetest::FaceDevice device;
     std::unique_ptr<VNAttendance> page;
-    std::unique_ptr<facetest::ModalWatchdog> watchdog;
 };
 
 TEST_F(AttendancePageTest, TickingChannelsChoosesTheDeviceAndUntickingHidesItsName)
@@ -411,7 +386,7 @@ TEST_F(AttendancePageTest, GroupChosenInTheChooserIsSearchedAndUnmatchedPersonsG
     const QList<QJsonObject> idRequests = sent.of(QStringLiteral("AI_getAddedFacesId"));
     ASSERT_EQ(idRequests.size(), 1);
     EXPECT_EQ(dataOf(idRequests.front()).value("GrpId").toArray(), (QJsonArray{1}));
-    ASSERT_EQ(tiles().size(), 2);
+    ASSERT_EQ(pageTiles().size(), 2);
     ASSERT_TRUE(child<QAbstractButton>("m_pBtnSearch")->isEnabled());
 
     sent.sent.clear();
