@@ -519,8 +519,8 @@ void VNAttendance::OnReadyPlay(VNAttendanceObj::HumanType human)
     m_nCurPicId = human.picId;
     FaceOperateObj* engine = m_pCurDev != nullptr ? m_pCurDev->m_faceOperate : nullptr;
     vnChannelData* channel = engine != nullptr ? engine->getChByPicID(m_nCurPicId, 0) : nullptr;
-    // The timeline hands the snap with the date of the day it was chosen on.
-    const QDateTime begin(human.start.date(), human.startTime, Qt::UTC);
+    // The snap's time of day on the timeline day it was chosen on.
+    const QDateTime begin(timeLine()->selectedDay(), human.startTime, Qt::UTC);
     ui->m_pVideo->setAttendancePlaybackParam(channel, begin, true);
     ui->m_pVideo->m_beginTime = begin;
     ui->m_pVideo->m_endTime = begin.addSecs(10);

@@ -7,6 +7,7 @@
 
 #include <QAbstractButton>
 #include <QCheckBox>
+#include <QJsonDocument>
 #include <QComboBox>
 #include <QDateEdit>
 #include <QListWidget>
@@ -456,6 +457,56 @@ TEST_F(AttendancePageTest, RefreshTakesTheDutyTimesForTheNextSearch)
     drain();
     EXPECT_EQ(line->onDutyTime(), QTime(8, 0));
     EXPECT_EQ(line->offDutyTime(), QTime(17, 0));
+}
+
+// A press and release on Tuesday's row of the timeline plays the snap that ends after the
+// clicked time, from that time on Tuesday for 10 s on the snap's channel; while it plays,
+// row clicks and searches are refused.
+TEST_F(AttendancePageTest, TimelineClickPlaysTenSecondsAndPlaybackBlocksRowClicksAndSearches)
+{
+    chooseStaffAndTickTiles();
+    clickSearch();
+    VNAttendanceTableModel* model = Model_ServiceLocator::getAttendModel();
+    auto* view = child<QTableView>("tableView");
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(model->index(0, 1)).center());
+    drain();
+
+    VNAttendanceTimeLine* line = child<VNAttendanceScroll>("ChartAttendance")->timeLine();
+    ASSERT_EQ(line->days().value(1), QDate(2024, 3, 5));
+    int x = -1;
+    for (int probe = 0; probe < line->width(); ++probe) {
+        QTime at(0, 0, 0);
+        if (line->GetCurTimeByPos(probe, at) && at >= QTime(12, 0)) {
+            x = probe;
+            break;
+        }
+    }
+    ASSERT_GE(x, 0);
+    QTime clicked(0, 0, 0);
+    line->GetCurTimeByPos(x, clicked);
+    const QPoint tuesday(x, line->rowHeight() + 2);
+    QTest::mousePress(line, Qt::LeftButton, Qt::NoModifier, tuesday);
+    QTest::mouseRelease(line, Qt::LeftButton, Qt::NoModifier, tuesday);
+    drain();
+
+    ASSERT_EQ(log.remotePlays.size(), 1u);
+    const QString begin = QDateTime(QDate(2024, 3, 5), clicked, Qt::UTC).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString end = QDateTime(QDate(2024, 3, 5), clicked, Qt::UTC).addSecs(10).toString(QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    const QString request = QString::fromUtf8(QJsonDocument(log.remotePlays.front()).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(request.contains(begin)) << request.toStdString();
+    EXPECT_TRUE(request.contains(end)) << request.toStdString();
+
+    MarkToasts();
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, view->visualRect(model->index(1, 1)).center());
+    drain();
+    EXPECT_EQ(LastToast(), Text(1377));
+    EXPECT_EQ(line->personId(), 10);
+
+    MarkToasts();
+    sent.sent.clear();
+    clickSearch();
+    EXPECT_EQ(LastToast(), Text(1377));
+    EXPECT_TRUE(sent.sent.empty());
 }
 
 }  // namespace
