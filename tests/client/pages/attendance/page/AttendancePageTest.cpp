@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QApplication>
 #include <QCheckBox>
 #include <QJsonDocument>
 #include <QComboBox>
@@ -39,6 +40,8 @@
 #include "VNFaceDevBtn.h"
 #include "AlarmGrpWidget.h"
 #include "vnAttendanceCompareWidget.h"
+#include "Dialog_Base.h"
+#include "VNAttendanceDetail.h"
 #include "VNAttendanceScroll.h"
 #include "VNAttendanceTimeLine.h"
 #include "vnAttendanceFaceImageWidget.h"
@@ -507,6 +510,44 @@ TEST_F(AttendancePageTest, TimelineClickPlaysTenSecondsAndPlaybackBlocksRowClick
     clickSearch();
     EXPECT_EQ(LastToast(), Text(1377));
     EXPECT_TRUE(sent.sent.empty());
+}
+
+// The detail button of a row opens the person's detail dialog over the searched week; while
+// it is open and for a moment after it closed, clicks on the table reach nothing.
+TEST_F(AttendancePageTest, DetailButtonOpensThePersonsDayAndTheTableRestsUntilItClosed)
+{
+    chooseStaffAndTickTiles();
+    clickSearch();
+    VNAttendanceTableModel* model = Model_ServiceLocator::getAttendModel();
+    auto* view = child<QTableView>("tableView");
+
+    qint64 shownPerson = -1;
+    int shownDays = -1;
+    QString title;
+    bool blockedWhileOpen = false;
+    QTimer poll;
+    QObject::connect(&poll, &QTimer::timeout, [&] {
+        auto* frame = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
+        if (frame == nullptr) return;
+        auto* detail = qobject_cast<VNAttendanceDetail*>(frame->getMainWidget());
+        if (detail == nullptr) return;
+        poll.stop();
+        shownPerson = detail->m_nPersonId;
+        shownDays = detail->m_lsDate.size();
+        blockedWhileOpen = view->signalsBlocked();
+        frame->reject();
+    });
+    poll.start(10);
+    const QRect cell = view->visualRect(model->index(0, 3));
+    QTest::mousePress(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseRelease(view->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    drain();
+
+    EXPECT_EQ(shownPerson, 10);
+    EXPECT_EQ(shownDays, 7);
+    EXPECT_TRUE(blockedWhileOpen);
+    EXPECT_TRUE(view->signalsBlocked());
+    QTRY_VERIFY_WITH_TIMEOUT(!view->signalsBlocked(), 5000);
 }
 
 }  // namespace
