@@ -18,6 +18,7 @@
 #include <QStyleOptionViewItem>
 
 #include "AlarmGrpWidget.h"
+#include "AttendanceListClick.h"
 #include "FaceClientSupport.h"
 #include "VNAttendance.h"
 #include "VNFaceDevBtn.h"
@@ -56,22 +57,6 @@ VNAttendance* openAttendance()
     return liveclient::WaitForShown<VNAttendance>(kWaitMs);
 }
 
-// A click on the check box of the chooser's row of that name.
-void clickGroupRow(AlarmGrpWidget* chooser, const QString& name)
-{
-    auto* list = chooser->findChild<QListWidget*>(QStringLiteral("m_pListAlarmGrp"));
-    ASSERT_NE(list, nullptr);
-    const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
-    ASSERT_EQ(found.size(), 1) << name.toStdString();
-    QStyleOptionViewItem option;
-    option.initFrom(list->viewport());
-    option.rect = list->visualItemRect(found.front());
-    option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-    option.checkState = found.front()->checkState();
-    option.text = found.front()->text();
-    click(list->viewport(), list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list).center());
-}
-
 // The road to a search: page 16, channels 0 and 1, the group chooser, two ticked tiles.
 TEST(AttendanceClient, GroupChosenOnTickedChannelsIsSearchedForTheWeek)
 {
@@ -105,7 +90,8 @@ TEST(AttendanceClient, GroupChosenOnTickedChannelsIsSearchedForTheWeek)
         for (QListWidgetItem* item : chooser->getItems()) rows << item->text();
         EXPECT_TRUE(rows.contains(QStringLiteral("Staff")));
         EXPECT_FALSE(rows.contains(QStringLiteral("Stranger")));
-        clickGroupRow(chooser, QStringLiteral("Staff"));
+        atttest::ClickRowCheckBox(chooser->findChild<QListWidget*>(QStringLiteral("m_pListAlarmGrp")), QStringLiteral("Staff"));
+        QApplication::processEvents();
         auto* grid = page->findChild<vnAttendanceCompareWidget*>(QStringLiteral("m_pComparePic"));
         ASSERT_TRUE(liveclient::WaitUntil([&] { return grid->picCount() == 6 && !waiting(); }, kWaitMs));
         QList<QJsonObject> idRequests;

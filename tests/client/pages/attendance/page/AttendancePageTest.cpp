@@ -39,6 +39,7 @@
 #include "VNCheckBoxDelegate.h"
 #include "VNFaceDevBtn.h"
 #include "AlarmGrpWidget.h"
+#include "AttendanceListClick.h"
 #include "vnAttendanceCompareWidget.h"
 #include "Dialog_Base.h"
 #include "VNAttendanceDetail.h"
@@ -198,17 +199,7 @@ protected:
         auto* chooser = child<AlarmGrpWidget>("AlarmAttendance");
         ASSERT_NE(chooser, nullptr);
         ASSERT_TRUE(chooser->isVisible());
-        auto* list = chooser->findChild<QListWidget*>(QStringLiteral("m_pListAlarmGrp"));
-        const QList<QListWidgetItem*> found = list->findItems(name, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << name.toStdString();
-        QStyleOptionViewItem option;
-        option.initFrom(list->viewport());
-        option.rect = list->visualItemRect(found.front());
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        option.checkState = found.front()->checkState();
-        option.text = found.front()->text();
-        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        atttest::ClickRowCheckBox(chooser->findChild<QListWidget*>(QStringLiteral("m_pListAlarmGrp")), name);
         drain();
     }
     QStringList chooserRows() const
