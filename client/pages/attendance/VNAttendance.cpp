@@ -30,6 +30,8 @@
 #include "VNAttendanceTableModel.h"
 #include "VnItemDelegate.h"
 #include "WaitingDialog.h"
+#include "Widget_Playback_Fisheye.h"
+#include "devBase.h"
 #include "TreeFilterMode.h"
 #include "ui_VNAttendance.h"
 #include "vnChannelData.h"
@@ -40,6 +42,10 @@ namespace {
 
 constexpr int kFixedShown = 7;  // number, name, group, detail and the three counters
 constexpr int kDetailTitle = 1011;
+constexpr int kFisheyeTitle = 427;
+constexpr int kFisheyeWidth = 1027;
+constexpr int kFisheyeHeight = 768;
+constexpr int kPlayTimeBufferSize = 64;
 
 constexpr int kTextSelectMode = 1332;
 constexpr int kTextByGroup = 1333;
@@ -582,7 +588,37 @@ void VNAttendance::OntempTimerOut()
 
 void VNAttendance::OnFullScreenRsp()
 {
-    // TODO: the fisheye window needs the playback window's device facade.
+    FaceOperateObj* engine = m_pCurDev != nullptr ? m_pCurDev->m_faceOperate : nullptr;
+    if (engine == nullptr) {
+        return;
+    }
+    vnChannelData* channel = engine->getChByPicID(m_nCurPicId, 0);
+    DeviceIteminfo* device = channel != nullptr ? channel->getDevice() : nullptr;
+    // Without the played channel or its device there is no play time to open at.
+    if (device == nullptr || device->m_dev == nullptr || ui->m_pVideo->session() == nullptr) {
+        return;
+    }
+    char buffer[kPlayTimeBufferSize] = {0};
+    device->m_dev->getRemotePlayTime(ui->m_pVideo->session(), buffer, kPlayTimeBufferSize);
+    QDateTime playTime = QDateTime::fromString(QString::fromLatin1(buffer), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
+    playTime.setTimeSpec(Qt::UTC);
+
+    auto* window = new Widget_Playback_Fisheye(nullptr, 1);
+    window->setFixedSize(kFisheyeWidth, kFisheyeHeight);
+    // Connected before the search, which may answer at once.
+    connect(window, &Widget_Playback_Fisheye::getRecSuccess, this, [window](bool found) {
+        if (!found) {
+            window->deleteLater();
+            return;
+        }
+        auto* frame = new Dialog_Base(window, faceText::text(kFisheyeTitle), nullptr, true, 0);
+        frame->show();
+        frame->activateWindow();
+        frame->raise();
+        frame->exec();
+        frame->deleteLater();
+    });
+    window->searchRecFile(channel, 0, playTime);
 }
 
 void VNAttendance::openTimeConfig()

@@ -44,6 +44,7 @@
 #include "Dialog_Base.h"
 #include "VNAttendanceDetail.h"
 #include "VNAttendanceScroll.h"
+#include "Widget_Playback_Fisheye.h"
 #include "VNAttendanceTimeLine.h"
 #include "vnAttendanceFaceImageWidget.h"
 #include "Model_ServiceLocator.h"
@@ -456,7 +457,7 @@ TEST_F(AttendancePageTest, RefreshTakesTheDutyTimesForTheNextSearch)
 // A press and release on Tuesday's row of the timeline plays the snap that ends after the
 // clicked time, from that time on Tuesday for 10 s on the snap's channel; while it plays,
 // row clicks and searches are refused.
-TEST_F(AttendancePageTest, TimelineClickPlaysTenSecondsAndPlaybackBlocksRowClicksAndSearches)
+TEST_F(AttendancePageTest, TimelineClickPlaysTenSecondsBlocksRowClicksAndSearchesAndOpensFullScreen)
 {
     chooseStaffAndTickTiles();
     clickSearch();
@@ -501,6 +502,21 @@ TEST_F(AttendancePageTest, TimelineClickPlaysTenSecondsAndPlaybackBlocksRowClick
     clickSearch();
     EXPECT_EQ(LastToast(), Text(1377));
     EXPECT_TRUE(sent.sent.empty());
+
+    // Full screen asks the device for the play time and looks for recordings around it; none
+    // found, the fisheye window goes without a word.
+    log.playTime = QStringLiteral("2024-03-05 12:00:04");
+    log.refuseSearch = true;
+    const int timeReads = log.remoteTimeReads;
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnFullScreen"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(log.remoteTimeReads, timeReads + 1);
+    ASSERT_EQ(log.searches.size(), 1u);
+    const QString around = QString::fromUtf8(QJsonDocument(log.searches.front()).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(around.contains(QStringLiteral("2024-03-05"))) << around.toStdString();
+    for (QWidget* top : QApplication::topLevelWidgets()) {
+        EXPECT_EQ(qobject_cast<Widget_Playback_Fisheye*>(top), nullptr);
+    }
 }
 
 // The detail button of a row opens the person's detail dialog over the searched week; while
