@@ -15,6 +15,7 @@
 #include "vnLocalSetRecPath.h"
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
+#include "VNAttendance.h"
 #include "VNFaceAlarmReport.h"
 #include "VNFaceConfig.h"
 #include "VNFaceID.h"
@@ -338,6 +339,7 @@ int StartupSequence::run(int& argc, char** argv)
     });
     PageFactory::registerFactory(kFaceRecognitionPage, [](QWidget* parent) { return new VNFaceIDEx(parent); });
     PageFactory::registerFactory(kFaceConfigPage, [](QWidget* parent) { return new VNFaceConfig(parent); });
+    PageFactory::registerFactory(kAttendancePage, [](QWidget* parent) { return new VNAttendance(parent); });
     VNFaceAlarmReport::setListFactory([](QWidget* parent) { return new PreViewFaceList(parent); });
     PreViewFaceList::setDialogs({&FaceItemInfo::Run, &AddFaceToGrpWidget::Choose});
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });

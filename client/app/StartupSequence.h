@@ -68,6 +68,8 @@ public:
     // The face-recognition window: the face-capable devices, each opening its face search page.
     static constexpr int kFaceRecognitionPage = 15;
     static constexpr int kPlaybackWindows = 16;
+    // The attendance page: persons of a face device's library against the days of a period.
+    static constexpr int kAttendancePage = 16;
     // The face database page: the face-capable devices' library faces, backup and import.
     static constexpr int kFaceConfigPage = 18;
     static constexpr unsigned int kMaxHardwareDecoders = 64;

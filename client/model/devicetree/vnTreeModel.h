@@ -170,6 +170,8 @@ public:
     // tick order.
     QList<vnChannelData*> getFaceCheckLs() const { return m_faceCheckList; }
     QList<vnChannelData*> getHVCheckLs() const { return m_hvCheckList; }
+    // Channels ticked on the attendance page, in the order they were ticked.
+    QList<vnChannelData*> getAttendanceCheckLs() const { return m_attendanceCheckList; }
     void resetPlaybackCheckLs();
     void resetImagePlaybackCheckLs();
     void removePbCkChannel(int deviceID, int chNo);
