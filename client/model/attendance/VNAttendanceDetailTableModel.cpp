@@ -17,8 +17,7 @@ const VNAttendanceObj* attendanceOf(const VNAttendanceTableModel* table, qint64 
     if (table == nullptr) {
         return nullptr;
     }
-    const int row = table->rowIds().indexOf(personId);
-    return row < 0 ? nullptr : table->getAttendanceForIndex(row);
+    return table->attendanceOf(personId);
 }
 
 }  // namespace

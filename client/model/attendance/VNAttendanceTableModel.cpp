@@ -270,6 +270,13 @@ VNAttendanceObj* VNAttendanceTableModel::getAttendanceForIndex(int row) const
     return it == m_rows.end() ? nullptr : it->second.obj.get();
 }
 
+VNAttendanceObj* VNAttendanceTableModel::attendanceOf(qint64 personId) const
+{
+    if (!m_rowIdSet.contains(personId)) return nullptr;
+    auto it = m_rows.find(personId);
+    return it == m_rows.end() ? nullptr : it->second.obj.get();
+}
+
 void VNAttendanceTableModel::getPersonInfo(QMap<qint64, PersonInfos>& out) const
 {
     for (auto it = m_persons.cbegin(); it != m_persons.cend(); ++it) out.insert(it.key(), it.value());

@@ -70,6 +70,8 @@ public:
     int itemCount() const;
     // The person at position `row` of the row ids; null when there is none.
     VNAttendanceObj* getAttendanceForIndex(int row) const;
+    // The person's attendance object; null when the person has no row or no object yet.
+    VNAttendanceObj* attendanceOf(qint64 personId) const;
     void getPersonInfo(QMap<qint64, PersonInfos>& out) const;
 
     // Drops every attendance object (the page's start of a search and change of device).

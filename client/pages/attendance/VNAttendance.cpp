@@ -100,6 +100,7 @@ VNAttendance::~VNAttendance()
         m_pGroupModel->clearChkForAttendance();
     }
     faceWait::end(m_pWaitDlg);
+    delete m_pPendingFullScreen;
     delete m_pUnblockTimer;
     delete ui;
 }
@@ -603,10 +604,16 @@ void VNAttendance::OnFullScreenRsp()
     QDateTime playTime = QDateTime::fromString(QString::fromLatin1(buffer), QStringLiteral("yyyy-MM-dd hh:mm:ss"));
     playTime.setTimeSpec(Qt::UTC);
 
+    // A device that never answered the last search does not keep its window for ever.
+    delete m_pPendingFullScreen;
     auto* window = new Widget_Playback_Fisheye(nullptr, 1);
     window->setFixedSize(kFisheyeWidth, kFisheyeHeight);
+    m_pPendingFullScreen = window;
     // Connected before the search, which may answer at once.
-    connect(window, &Widget_Playback_Fisheye::getRecSuccess, this, [window](bool found) {
+    connect(window, &Widget_Playback_Fisheye::getRecSuccess, this, [this, window](bool found) {
+        if (m_pPendingFullScreen == window) {
+            m_pPendingFullScreen = nullptr;
+        }
         if (!found) {
             window->deleteLater();
             return;

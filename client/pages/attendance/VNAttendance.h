@@ -25,6 +25,7 @@ class VNAttendanceTableDelegate;
 class VNAttendanceTableModel;
 class VNAttendanceTimeLine;
 class WaitingDialog;
+class Widget_Playback_Fisheye;
 class vnTreeModel;
 class vnTreeModelProxy;
 
@@ -99,6 +100,8 @@ private:
     QDateTime m_playEnd;
 
     QPointer<WaitingDialog> m_pWaitDlg;
+    // The full-screen window while its record search is unanswered; it has no parent.
+    QPointer<Widget_Playback_Fisheye> m_pPendingFullScreen;
     QTimer* m_pWaitTimer = nullptr;
     QTimer* m_pUnblockTimer = nullptr;
     int m_nWaitGuardMs = kWaitMs;

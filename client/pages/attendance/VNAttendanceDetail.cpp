@@ -71,8 +71,7 @@ const VNAttendanceObj* attendanceOf(qint64 personId)
     if (table == nullptr) {
         return nullptr;
     }
-    const int row = table->rowIds().indexOf(personId);
-    return row < 0 ? nullptr : table->getAttendanceForIndex(row);
+    return table->attendanceOf(personId);
 }
 
 int msecsOfDay(const QTime& time)

@@ -93,8 +93,7 @@ void VNAttendanceTimeLine::updateData(qint64 personId, QList<QDate> days, QTime 
     if (table == nullptr) {
         return;
     }
-    const int row = table->rowIds().indexOf(personId);
-    const VNAttendanceObj* person = row < 0 ? nullptr : table->getAttendanceForIndex(row);
+    const VNAttendanceObj* person = table->attendanceOf(personId);
     if (person == nullptr) {
         return;
     }

@@ -12,6 +12,6 @@ vn_add_gtest(test_pages_attendance_picker QT
     ${CMAKE_SOURCE_DIR}/tests/client/model/tree/TreeTestSupport.cpp
   LIBS vn_pages_attendance vn_pages_face vn_pages_liveview vn_client_startup vn_devsim vn_test_media Qt5::Test LABELS client)
 add_dependencies(test_pages_attendance_picker vn_default_db)
-target_include_directories(test_pages_attendance_picker PRIVATE ${vn_att_picker_dir} ${vn_att_picker_face}/page
+target_include_directories(test_pages_attendance_picker PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/pages/face/pickers ${vn_att_picker_dir} ${vn_att_picker_face}/page
   ${vn_att_picker_face} ${vn_att_picker_live}/page ${vn_att_picker_live}/support
   ${CMAKE_SOURCE_DIR}/tests/client/device/item ${CMAKE_SOURCE_DIR}/tests/client/model/tree)

@@ -14,6 +14,6 @@ vn_add_gtest(test_pages_attendance_selection QT
     ${CMAKE_SOURCE_DIR}/tests/client/model/tree/TreeTestSupport.cpp
   LIBS vn_pages_attendance vn_pages_face vn_pages_liveview vn_client_startup vn_devsim vn_test_media Qt5::Test LABELS client)
 add_dependencies(test_pages_attendance_selection vn_default_db)
-target_include_directories(test_pages_attendance_selection PRIVATE ${vn_att_sel_dir} ${CMAKE_CURRENT_LIST_DIR}/picker
+target_include_directories(test_pages_attendance_selection PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/pages/face/pickers ${vn_att_sel_dir} ${CMAKE_CURRENT_LIST_DIR} ${CMAKE_CURRENT_LIST_DIR}/picker
   ${vn_att_sel_face}/page ${vn_att_sel_face} ${vn_att_sel_live}/page ${vn_att_sel_live}/support
   ${CMAKE_SOURCE_DIR}/tests/client/device/item ${CMAKE_SOURCE_DIR}/tests/client/model/tree)

@@ -258,6 +258,15 @@ protected:
         return out;
     }
 
+    static int fisheyeWindows()
+    {
+        int count = 0;
+        for (QWidget* top : QApplication::topLevelWidgets()) {
+            if (qobject_cast<Widget_Playback_Fisheye*>(top) != nullptr) ++count;
+        }
+        return count;
+    }
+
     std::unique_ptr<VNAttendance> page;
 };
 
@@ -514,9 +523,20 @@ TEST_F(AttendancePageTest, TimelineClickPlaysTenSecondsBlocksRowClicksAndSearche
     ASSERT_EQ(log.searches.size(), 1u);
     const QString around = QString::fromUtf8(QJsonDocument(log.searches.front()).toJson(QJsonDocument::Compact));
     EXPECT_TRUE(around.contains(QStringLiteral("2024-03-05"))) << around.toStdString();
-    for (QWidget* top : QApplication::topLevelWidgets()) {
-        EXPECT_EQ(qobject_cast<Widget_Playback_Fisheye*>(top), nullptr);
-    }
+    EXPECT_EQ(fisheyeWindows(), 0);
+
+    // A device that takes the search and never answers: each press replaces the waiting
+    // window, and the page takes the last one with it.
+    log.refuseSearch = false;
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnFullScreen"), Qt::LeftButton);
+    drain();
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnFullScreen"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(log.searches.size(), 3u);
+    EXPECT_EQ(fisheyeWindows(), 1);
+    page.reset();
+    drain();
+    EXPECT_EQ(fisheyeWindows(), 0);
 }
 
 // The detail button of a row opens the person's detail dialog over the searched week; while

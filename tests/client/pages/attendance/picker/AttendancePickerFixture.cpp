@@ -78,22 +78,6 @@ void PickerFixture::open()
     drain();
 }
 
-void PickerFixture::drain()
-{
-    facepagetest::Drain();
-}
-
-QString PickerFixture::textOf(const char* name) const
-{
-    return facepagetest::TextOf(dialog.get(), name);
-}
-
-void PickerFixture::click(const char* name)
-{
-    facepagetest::ClickButton(dialog.get(), name);
-    drain();
-}
-
 void PickerFixture::typePage(const QString& text)
 {
     auto* edit = child<QLineEdit>("m_pEditPage");
@@ -119,37 +103,12 @@ void PickerFixture::chooseGroup(const char* name)
     drain();
 }
 
-VNSearchPicWidget* PickerFixture::grid() const
-{
-    return child<VNSearchPicWidget>("m_pSearchPic");
-}
-
-vnPicSelwidget* PickerFixture::strip() const
-{
-    return child<vnPicSelwidget>("facePicWidget");
-}
-
-QList<VNFaceImageWidget*> PickerFixture::tiles() const
-{
-    return grid()->tiles();
-}
-
 QStringList PickerFixture::groupRows() const
 {
     QStringList out;
     auto* list = child<QListWidget>("m_pListGrp");
     for (int row = 0; row < list->count(); ++row) out << list->item(row)->text();
     return out;
-}
-
-void PickerFixture::tickTile(int index)
-{
-    const QList<VNFaceImageWidget*> all = tiles();
-    ASSERT_LT(index, all.size());
-    auto* box = all.at(index)->findChild<QCheckBox*>(QStringLiteral("m_pChkSel"));
-    ASSERT_NE(box, nullptr);
-    box->click();
-    drain();
 }
 
 QList<qint64> PickerFixture::idsOf(const QList<QJsonObject>& records)
@@ -179,24 +138,9 @@ QList<qint64> PickerFixture::gridIds() const
     return out;
 }
 
-QStringList PickerFixture::visibleTitles() const
-{
-    QStringList out;
-    for (VNFaceImageWidget* tile : tiles()) {
-        if (!tile->isHidden()) out << tile->getTitleText();
-    }
-    return out;
-}
-
 QList<qint64> PickerFixture::lastPageIds() const
 {
     return idsOf(dataOf(last("AI_getAddedFacesById")).value("FacesId").toArray());
-}
-
-QJsonObject PickerFixture::last(const char* type) const
-{
-    const QList<QJsonObject> all = sent.of(QLatin1String(type));
-    return all.isEmpty() ? QJsonObject() : all.last();
 }
 
 }  // namespace attpickertest

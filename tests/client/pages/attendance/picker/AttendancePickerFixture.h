@@ -18,6 +18,7 @@
 
 #include "FacePageFixture.h"
 #include "ModalWatchdog.h"
+#include "PickerHands.h"
 #include "SelAttendancePicDialog.h"
 
 class VNFaceImageWidget;
@@ -35,7 +36,7 @@ inline QJsonObject dataOf(const QJsonObject& message)
 // stranger (3, one person), Hidden (4, policy 2) and Empty (5, nobody). Staff ids start at 10.
 devsim::SimFacePlan LibraryPlan(int staff);
 
-class PickerFixture : public ::testing::Test
+class PickerFixture : public ::testing::Test, public facepagetest::PickerHands<SelAttendancePicDialog>
 {
 protected:
     void SetUp() override;
@@ -46,41 +47,22 @@ protected:
     // Opens the picker on the device (picker mode on), as the page does; returns when its
     // first wait is over.
     void open();
-    void drain();
-
-    template <typename T = QWidget>
-    T* child(const char* name) const
-    {
-        return dialog->findChild<T*>(QString::fromLatin1(name));
-    }
-    QString textOf(const char* name) const;
-    void click(const char* name);
     // Types into the page box without confirming it.
     void typePage(const QString& text);
     // Types into the page box and presses Return there.
     void enterPage(const QString& text);
     void chooseGroup(const char* name);
-    VNSearchPicWidget* grid() const;
-    vnPicSelwidget* strip() const;
-    QList<VNFaceImageWidget*> tiles() const;
     QStringList groupRows() const;
-    // Ticks or unticks a grid tile through its check box.
-    void tickTile(int index);
     static QList<qint64> idsOf(const QList<QJsonObject>& records);
     static QList<qint64> idsOf(const QJsonArray& ids);
-    // Ids of the grid tiles, and the titles of those the name filter leaves shown.
+    // Ids of the grid tiles.
     QList<qint64> gridIds() const;
-    QStringList visibleTitles() const;
     // "FacesId" of the last faces request, or of all of them since `from`.
     QList<qint64> lastPageIds() const;
-    QJsonObject last(const char* type) const;
-    int countOf(const char* type) const { return sent.of(QLatin1String(type)).size(); }
 
     livetest::FacadeLog log;
-    facepagetest::SentLog sent;
     std::unique_ptr<pagetest::PageWorld> world;
     facepagetest::FaceDevice device;
-    std::unique_ptr<SelAttendancePicDialog> dialog;
     std::unique_ptr<facetest::ModalWatchdog> watchdog;
 };
 

@@ -21,6 +21,7 @@
 #include <QVBoxLayout>
 
 #include "AlarmGrpWidget.h"
+#include "AttendanceListClick.h"
 #include "AttendancePickerFixture.h"
 #include "AttendanceSelection.h"
 #include "FaceOperateObj.h"
@@ -127,17 +128,7 @@ protected:
     // A click on the row's check box in the open popup.
     void clickGroupRow(const QString& text)
     {
-        QListWidget* list = groupList();
-        const QList<QListWidgetItem*> found = list->findItems(text, Qt::MatchExactly);
-        ASSERT_EQ(found.size(), 1) << text.toStdString();
-        QStyleOptionViewItem option;
-        option.initFrom(list->viewport());
-        option.rect = list->visualItemRect(found.front());
-        option.features = QStyleOptionViewItem::HasCheckIndicator | QStyleOptionViewItem::HasDisplay;
-        option.checkState = found.front()->checkState();
-        option.text = found.front()->text();
-        const QRect box = list->style()->subElementRect(QStyle::SE_ItemViewItemCheckIndicator, &option, list);
-        QTest::mouseClick(list->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        atttest::ClickRowCheckBox(groupList(), text);
         drain();
     }
     void chooseStaff()

@@ -83,22 +83,6 @@ void PickerFixture::open(int device)
     drain();
 }
 
-void PickerFixture::drain()
-{
-    facepagetest::Drain();
-}
-
-QString PickerFixture::textOf(const char* name) const
-{
-    return facepagetest::TextOf(dialog.get(), name);
-}
-
-void PickerFixture::click(const char* name)
-{
-    facepagetest::ClickButton(dialog.get(), name);
-    drain();
-}
-
 void PickerFixture::enterPage(const QString& text)
 {
     auto* edit = child<QLineEdit>("m_pEditPage");
@@ -134,31 +118,6 @@ void PickerFixture::clickNode(int device, const char* name)
     drain();
 }
 
-VNSearchPicWidget* PickerFixture::grid() const
-{
-    return child<VNSearchPicWidget>("m_pSearchPic");
-}
-
-vnPicSelwidget* PickerFixture::strip() const
-{
-    return child<vnPicSelwidget>("facePicWidget");
-}
-
-QList<VNFaceImageWidget*> PickerFixture::tiles() const
-{
-    return grid()->tiles();
-}
-
-void PickerFixture::tickTile(int index)
-{
-    const QList<VNFaceImageWidget*> all = tiles();
-    ASSERT_LT(index, all.size());
-    auto* box = all.at(index)->findChild<QCheckBox*>(QStringLiteral("m_pChkSel"));
-    ASSERT_NE(box, nullptr);
-    box->click();
-    drain();
-}
-
 QList<qint64> PickerFixture::idsOf(const QList<QJsonObject>& records)
 {
     QList<qint64> out;
@@ -174,21 +133,6 @@ QList<qint64> PickerFixture::gridIds() const
     QList<qint64> out;
     for (VNFaceImageWidget* tile : tiles()) out << tile->m_id;
     return out;
-}
-
-QStringList PickerFixture::visibleTitles() const
-{
-    QStringList out;
-    for (VNFaceImageWidget* tile : tiles()) {
-        if (!tile->isHidden()) out << tile->getTitleText();
-    }
-    return out;
-}
-
-QJsonObject PickerFixture::last(const char* type) const
-{
-    const QList<QJsonObject> all = sent.of(QLatin1String(type));
-    return all.isEmpty() ? QJsonObject() : all.last();
 }
 
 }  // namespace pickertest

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "FacePageFixture.h"
+#include "PickerHands.h"
 #include "SelDevFacePicDialog.h"
 
 class VNFaceImageWidget;
@@ -35,7 +36,7 @@ inline QJsonObject dataOf(const QJsonObject& message)
 // "yyyy-MM-dd hh:mm:ss" of the local date `days` from today at the time.
 QString DayText(int days, const char* time);
 
-class PickerFixture : public ::testing::Test
+class PickerFixture : public ::testing::Test, public facepagetest::PickerHands<SelDevFacePicDialog>
 {
 protected:
     void SetUp() override;
@@ -48,39 +49,18 @@ protected:
     // Opens the picker on the device (picker mode on), as a caller does; returns when its
     // first wait is over.
     void open(int device);
-    void drain();
-
-    template <typename T = QWidget>
-    T* child(const char* name) const
-    {
-        return dialog->findChild<T*>(QString::fromLatin1(name));
-    }
-    QString textOf(const char* name) const;
-    void click(const char* name);
     // Types into the page box and presses Return there.
     void enterPage(const QString& text);
     // Clicks the face tree's row of the face node `name` of the device (or the device's own
     // row when `name` is null).
     void clickNode(int device, const char* name);
-    VNSearchPicWidget* grid() const;
-    vnPicSelwidget* strip() const;
-    QList<VNFaceImageWidget*> tiles() const;
-    // Ticks or unticks a grid tile through its check box.
-    void tickTile(int index);
     // "UUId" (snapped) or "Id" (library) of the records.
     static QList<qint64> idsOf(const QList<QJsonObject>& records);
     QList<qint64> gridIds() const;
-    // Titles of the grid tiles the name filter leaves shown.
-    QStringList visibleTitles() const;
-    // The last message of the type sent, or an empty object.
-    QJsonObject last(const char* type) const;
-    int countOf(const char* type) const { return sent.of(QLatin1String(type)).size(); }
 
     livetest::FacadeLog log;
-    SentLog sent;
     std::unique_ptr<pagetest::PageWorld> world;
     std::vector<FaceDevice> devices;
-    std::unique_ptr<SelDevFacePicDialog> dialog;
     std::unique_ptr<facepagetest::FarTimeZone> zone;
 };
 
