@@ -1,4 +1,5 @@
 #include "VNRepeatVisitorsTableModel.h"
+#include "RepeatVisitorValues.h"
 
 #include <QJsonValue>
 #include <QVariant>
@@ -11,6 +12,7 @@
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
 
+
 namespace {
 
 constexpr int kStrNumber = 157;
@@ -18,29 +20,6 @@ constexpr int kStrChannel = 808;
 constexpr int kStrStartTime = 267;
 constexpr int kStrEndTime = 77;
 constexpr int kStrPlay = 1354;
-
-// Times beyond year 9999 (or before year 1) are no calendar time; such a value reads like a
-// missing one.
-constexpr qint64 kMaxSnapSecs = 253402300799LL;
-constexpr qint64 kMinSnapSecs = -62135596800LL;
-
-// A number or numeric text as 64 bits; anything else, and a number no 64-bit integer holds,
-// reads as 0.
-qint64 int64Of(const QJsonValue& value)
-{
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        return d >= -9.2e18 && d <= 9.2e18 ? qint64(d) : 0;
-    }
-    return value.toVariant().toLongLong();
-}
-
-QDateTime utcOf(const QJsonValue& value)
-{
-    qint64 secs = int64Of(value);
-    if (secs > kMaxSnapSecs || secs < kMinSnapSecs) secs = 0;
-    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
-}
 
 QString shown(const QDateTime& time)
 {
@@ -78,14 +57,14 @@ void VNRepeatVisitorsTableModel::setInfo(QList<QJsonObject> records, DeviceItemi
     m_visits.reserve(std::size_t(records.size()));
     for (const QJsonObject& record : qAsConst(records)) {
         auto visit = std::make_unique<VNRepeatVisitorsBaseObj>();
-        visit->m_startTime = utcOf(record.value(QStringLiteral("StartTime")));
-        visit->m_endTime = utcOf(record.value(QStringLiteral("EndTime")));
-        visit->m_nPicId = int64Of(record.value(QStringLiteral("UUId")));
+        visit->m_startTime = repeatvisit::utcOf(record.value(QStringLiteral("StartTime")));
+        visit->m_endTime = repeatvisit::utcOf(record.value(QStringLiteral("EndTime")));
+        visit->m_nPicId = repeatvisit::int64Of(record.value(QStringLiteral("UUId")));
         // The channel is the one the record names: the device's own answer, not a lookup in
         // the face pages' caches.
         const QJsonValue chn = record.value(QStringLiteral("Chn"));
         if (chn.isDouble() || chn.isString()) {
-            const qint64 number = int64Of(chn);
+            const qint64 number = repeatvisit::int64Of(chn);
             if (number >= 0 && number <= INT_MAX) visit->m_nChn = int(number);
         }
         if (vnChannelData* channel = channelOf(device, visit->m_nChn)) {

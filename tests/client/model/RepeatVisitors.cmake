@@ -1,0 +1,11 @@
+# The visit table of the repeat-visitor page, with the device's channels in the tree.
+vn_add_gtest(model_repeatvisitors_tests QT
+  SOURCES repeatvisitors/RepeatVisitorsTableModelTest.cpp face/FaceEngineTestSupport.cpp tree/TreeTestSupport.cpp
+  LIBS vn_model Qt5::Test LABELS client)
+target_include_directories(model_repeatvisitors_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/face
+  ${CMAKE_CURRENT_SOURCE_DIR}/tree)
+# The repeat-visitor search chain against the device simulator's face analytics.
+vn_add_gtest(model_repeatvisitors_chain_tests QT
+  SOURCES repeatvisitors/RepeatVisitorChainTest.cpp face/FaceEngineTestSupport.cpp
+  LIBS vn_model vn_devsim vn_test_media Qt5::Test LABELS client)
+target_include_directories(model_repeatvisitors_chain_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/face)
