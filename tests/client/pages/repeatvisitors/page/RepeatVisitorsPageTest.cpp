@@ -1,0 +1,532 @@
+// The repeat-visitor page over a real face request object whose device answers from the
+// device simulator's face analytics in this process: the search from the tree's ticks, the
+// grid with its threshold, sort and groups, the visits and their playback, the detail view,
+// the export, the visitor detail dialog, the failures and the page's closing. Offscreen.
+
+#include <gtest/gtest.h>
+
+#include <QAbstractButton>
+#include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QDateTimeEdit>
+#include <QJsonArray>
+#include <QJsonDocument>
+#include <QLabel>
+#include <QLineEdit>
+#include <QListWidget>
+#include <QSortFilterProxyModel>
+#include <QStackedWidget>
+#include <QTableView>
+#include <QTest>
+#include <QTreeView>
+
+#include <memory>
+
+#include "AlarmGrpWidget.h"
+#include "Dialog_Base.h"
+#include "FaceOperateObj.h"
+#include "FacePageDialogs.h"
+#include "FacePageFixture.h"
+#include "Model_ServiceLocator.h"
+#include "ModalWatchdog.h"
+#include "PageTestSupport.h"
+#include "RepeatVisitorChain.h"
+#include "VNCheckBoxDelegate.h"
+#include "VNExportFacePicDlg.h"
+#include "VNFaceImageWidget.h"
+#include "VNRepeatVisitors.h"
+#include "VNRepeatVisitorsAddGroupDialog.h"
+#include "VNRepeatVisitorsDetailInfomation.h"
+#include "VNRepeatVisitorsTableModel.h"
+#include "VNSearchPicWidget.h"
+#include "vnTreeModel.h"
+
+namespace {
+
+using facepagetest::TodaySeconds;
+using pagetest::LastToast;
+using pagetest::MarkToasts;
+using pagetest::Text;
+
+void PrintTo(const QString& text, std::ostream* os)
+{
+    *os << '"' << text.toStdString() << '"';
+}
+
+devsim::SimSnapedFace Snap(int64_t uuid, int person, qint64 start, int64_t stranger = -1)
+{
+    devsim::SimSnapedFace f;
+    f.uuid = uuid;
+    f.chn = 0;
+    f.startTime = start;
+    f.endTime = start + 3;
+    f.person = person;
+    f.stranger = stranger;
+    return f;
+}
+
+qint64 At(int h, int m, int s = 0)
+{
+    return TodaySeconds(h, m) + s;
+}
+
+// Group "Staff" (5) with persons 1 (Ann) and 2 (Bo), group "Stranger" (9); today on channel
+// 0: person 1 at 08:00, 09:00, 09:00:20, 10:00 and 11:00, person 2 at 08:30 and 12:00, a
+// stranger at 08:10, 13:00 and 14:00.
+devsim::SimFacePlan VisitorsPlan()
+{
+    devsim::SimFacePlan plan;
+    plan.groups = {{5, "Staff", 0, 0}, {9, "Stranger", 0, 0}};
+    devsim::SimLibraryPerson ann;
+    ann.id = 1;
+    ann.name = "Ann";
+    ann.groupId = 5;
+    ann.person = 1;
+    devsim::SimLibraryPerson bo = ann;
+    bo.id = 2;
+    bo.name = "Bo";
+    bo.person = 2;
+    plan.persons = {ann, bo};
+    int64_t uuid = 1;
+    for (qint64 t : {At(8, 0), At(9, 0), At(9, 0, 20), At(10, 0), At(11, 0)}) plan.faces.push_back(Snap(uuid++, 1, t));
+    for (qint64 t : {At(8, 30), At(12, 0)}) plan.faces.push_back(Snap(uuid++, 2, t));
+    for (qint64 t : {At(8, 10), At(13, 0), At(14, 0)}) plan.faces.push_back(Snap(uuid++, -1, t, 3));
+    return plan;
+}
+
+class RepeatVisitorsPageTest : public ::testing::Test
+{
+protected:
+    void SetUp() override
+    {
+        watchdog = std::make_unique<facetest::ModalWatchdog>();
+        RepeatVisitorChain::setDefaultStepGuardMs(5000);
+        VNRepeatVisitorsDetailInfomation::setDefaultWaitGuardMs(5000);
+        world = std::make_unique<pagetest::PageWorld>(0);
+        pagetest::DeviceSpec spec;
+        spec.id = 100;
+        spec.channels = 2;
+        spec.caps = QJsonObject{{"ControlBitArray", QJsonArray{0x80}}};
+        world->add(spec);
+        world->build();
+        world->group(world->devices.front().get())->m_bFaceDevice = true;
+        device = facepagetest::MakeFaceDevice(world->devices.front().get(), &log, &sent);
+        device.facade->sim.SetPlan(VisitorsPlan());
+        device.engine()->getGroupInfo(device.dev());
+        drain();
+        sent.sent.clear();
+        page = std::make_unique<VNRepeatVisitors>(nullptr);
+        page->resize(1280, 900);
+        page->show();
+        page->findChild<QTreeView*>(QStringLiteral("m_pDeviceTree"))->expandAll();
+        drain();
+    }
+
+    void TearDown() override
+    {
+        page.reset();
+        drain();
+        device = facepagetest::FaceDevice();
+        world.reset();
+        drain();
+        RepeatVisitorChain::setDefaultStepGuardMs(RepeatVisitorChain::kStepGuardMs);
+        VNRepeatVisitorsDetailInfomation::setDefaultWaitGuardMs(VNRepeatVisitorsDetailInfomation::kWaitMs);
+        watchdog.reset();
+    }
+
+    void drain() { facepagetest::Drain(); }
+
+    template <typename T = QWidget>
+    T* child(const char* name) const
+    {
+        return page->findChild<T*>(QString::fromLatin1(name));
+    }
+
+    void tick(int channel)
+    {
+        auto* view = child<QTreeView>("m_pDeviceTree");
+        auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+        ASSERT_NE(proxy, nullptr);
+        const QModelIndex index = proxy->mapFromSource(world->tree->model->getModelIndex(device.device->ch(channel)));
+        ASSERT_TRUE(index.isValid());
+        view->scrollTo(index);
+        auto* delegate = qobject_cast<VNCheckBoxDelegate*>(view->itemDelegate(index));
+        ASSERT_NE(delegate, nullptr);
+        const QRect box = delegate->checkBoxRect(facepagetest::RowOption(view, index), index);
+        ASSERT_FALSE(box.isEmpty());
+        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        drain();
+    }
+
+    // Clicks Search and waits until the page takes criteria again.
+    void search()
+    {
+        QTest::mouseClick(child<QAbstractButton>("m_pBtnSearch"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(child<QAbstractButton>("m_pBtnSearch")->isEnabled(), 10000);
+        drain();
+    }
+
+    VNSearchPicWidget* grid() const { return child<VNSearchPicWidget>("m_pWidPic"); }
+    QList<VNFaceImageWidget*> tiles() const { return grid()->tiles(); }
+    // "title:appearances" of every tile, in screen order.
+    QStringList shown() const
+    {
+        QStringList out;
+        for (VNFaceImageWidget* tile : tiles()) {
+            QString times = tile->findChild<QLabel*>(QStringLiteral("m_pLabCh"))->text();
+            out << tile->getTitleText() + QLatin1Char(':') + times.remove(QStringLiteral("Appeared times:"));
+        }
+        return out;
+    }
+    VNFaceImageWidget* tileOf(const QString& title) const
+    {
+        for (VNFaceImageWidget* tile : tiles())
+            if (tile->getTitleText() == title) return tile;
+        return nullptr;
+    }
+    // The chain's requests (the engine's own face-search listing tagged "VMS" left out).
+    QStringList chainTypes() const
+    {
+        QStringList out;
+        for (const auto& s : sent.sent) {
+            if (s.message.value("data").toObject().value("MsgId").toString() == QLatin1String("VMS")) continue;
+            out << s.message.value("msgType").toString();
+        }
+        return out;
+    }
+    QList<QJsonObject> dataOf(const char* type, const char* tag) const
+    {
+        QList<QJsonObject> out;
+        for (const QJsonObject& m : sent.of(QLatin1String(type))) {
+            const QJsonObject data = m.value("data").toObject();
+            if (data.value("MsgId").toString() == QLatin1String(tag)) out << data;
+        }
+        return out;
+    }
+    void setOccurrences(const QString& text)
+    {
+        auto* edit = child<QLineEdit>("m_pLineOccurrences");
+        edit->selectAll();
+        QTest::keyClicks(edit, text);
+        drain();
+    }
+
+    livetest::FacadeLog log;
+    facepagetest::SentLog sent;
+    std::unique_ptr<pagetest::PageWorld> world;
+    facepagetest::FaceDevice device;
+    std::unique_ptr<VNRepeatVisitors> page;
+    std::unique_ptr<facetest::ModalWatchdog> watchdog;
+};
+
+}  // namespace
+
+TEST_F(RepeatVisitorsPageTest, SearchShowsTheVisitorsWithTheirAppearancesSortedFilteredAndPaged)
+{
+    EXPECT_FALSE(child<QWidget>("m_pBtnFirst")->isEnabled()) << "no paging before a search";
+    tick(0);
+    child<QLineEdit>("m_pLineInterval")->setText(QStringLiteral("60"));
+    search();
+
+    const QStringList types = chainTypes();
+    ASSERT_GE(types.size(), 4);
+    EXPECT_EQ(types.mid(0, 4), (QStringList{"AI_getAddedFacesId", "AI_getAddedFacesById", "AI_searchSnapedFaces",
+                                            "AI_getSnapedFeaturesId"}));
+    EXPECT_EQ(types.count("AI_filterSnapedFaces"), 3);
+    EXPECT_EQ(dataOf("AI_getAddedFacesId", "On_RepeatVisitors_VMS").value(0).value("GrpId").toArray(), QJsonArray{5});
+    EXPECT_EQ(dataOf("AI_getAddedFacesById", "Add_RepeatVisitorGroupPic_VMS").value(0).value("FacesId").toArray().size(), 2);
+    const QJsonObject searchData = dataOf("AI_searchSnapedFaces", "On_RepeatVisitorsSearch_VMS").value(0);
+    EXPECT_EQ(searchData.value("Chn").toArray(), QJsonArray{0});
+    EXPECT_EQ(searchData.value("Similarity").toInt(), 50);
+    EXPECT_EQ(searchData.value("StartTime").toString(), facepagetest::TodayText("00:00:00"));
+    EXPECT_EQ(searchData.value("EndTime").toString(), facepagetest::TodayText("23:59:59"));
+
+    EXPECT_EQ(shown(), (QStringList{"Ann:4", "Stranger:3", "Bo:2"}));
+    EXPECT_EQ(child<QLabel>("m_pLabPage")->text(), "/1");
+    EXPECT_TRUE(child<QWidget>("m_pBtnFirst")->isEnabled());
+
+    child<QComboBox>("m_pComboBox")->setCurrentIndex(3);  // "Count-"
+    drain();
+    EXPECT_EQ(shown(), (QStringList{"Ann:4", "Stranger:3", "Bo:2"}));
+    child<QComboBox>("m_pComboBox")->setCurrentIndex(2);  // "Count+"
+    drain();
+    EXPECT_EQ(shown(), (QStringList{"Bo:2", "Stranger:3", "Ann:4"}));
+
+    setOccurrences(QStringLiteral("3"));
+    EXPECT_EQ(shown(), (QStringList{"Stranger:3", "Ann:4"}));
+    setOccurrences(QStringLiteral("9"));
+    EXPECT_TRUE(shown().isEmpty());
+    EXPECT_EQ(child<QLabel>("m_pLabPage")->text(), "/0");
+    EXPECT_EQ(child<QLineEdit>("m_pLinePage")->text(), "1");
+    MarkToasts();
+    QTest::keyClick(page.get(), Qt::Key_Return);
+    EXPECT_EQ(LastToast(), Text(195)) << "page 1 of none";
+}
+
+TEST_F(RepeatVisitorsPageTest, ChosenFaceGroupsKeepOnlyTheirPersons)
+{
+    tick(0);
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnGroup"), Qt::LeftButton);
+    drain();
+    auto* chooser = child<AlarmGrpWidget>("AlarmAttendance");
+    ASSERT_TRUE(chooser->isVisible());
+    QListWidgetItem* staff = nullptr;
+    QStringList rows;
+    for (QListWidgetItem* item : chooser->getItems()) {
+        rows << item->text();
+        if (item->text() == QLatin1String("Staff")) staff = item;
+    }
+    EXPECT_EQ(rows, (QStringList{Text(230), "Staff"})) << "the Stranger group is no choice";
+    ASSERT_NE(staff, nullptr);
+    auto* list = chooser->findChild<QListWidget*>();
+    ASSERT_NE(list, nullptr);
+    staff->setCheckState(Qt::Checked);
+    emit list->itemClicked(staff);
+    chooser->hide();
+    drain();
+    child<QLineEdit>("m_pLineInterval")->setText(QStringLiteral("60"));
+    search();
+    EXPECT_EQ(shown(), (QStringList{"Ann:4", "Bo:2"}));
+    EXPECT_EQ(dataOf("AI_matchAddedFaces", "On_RepeatVisitorsSearch_VMS").value(0).value("GrpIds").toArray(), QJsonArray{5});
+}
+
+TEST_F(RepeatVisitorsPageTest, AClickListsTheVisitsAndAPlayButtonPlaysOneOnItsChannel)
+{
+    tick(0);
+    child<QLineEdit>("m_pLineInterval")->setText(QStringLiteral("60"));
+    search();
+    sent.sent.clear();
+    VNFaceImageWidget* ann = tileOf(QStringLiteral("Ann"));
+    ASSERT_NE(ann, nullptr);
+    QTest::mouseClick(ann, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    drain();
+    const QList<QJsonObject> asked = dataOf("AI_getSnapedFacesById", "On_RepeatVisitorsGetInfo_VMS");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).value("UUIds").toArray(), (QJsonArray{1, 2, 4, 5}));
+    EXPECT_EQ(asked.at(0).value("WithBackgroud").toInt(), 0);
+
+    auto* table = child<QTableView>("m_pSnapInfoTable");
+    QAbstractItemModel* model = table->model();
+    ASSERT_EQ(model->rowCount(), 4);
+    QStringList starts;
+    for (int r = 0; r < 4; ++r) starts << model->index(r, 0).data().toString() + " " + model->index(r, 2).data().toString();
+    EXPECT_EQ(starts, (QStringList{"1 " + facepagetest::TodayText("08:00:00"), "2 " + facepagetest::TodayText("09:00:00"),
+                                   "3 " + facepagetest::TodayText("10:00:00"), "4 " + facepagetest::TodayText("11:00:00")}));
+
+    const QRect cell = table->visualRect(model->index(1, 4));
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    drain();
+    ASSERT_EQ(log.remotePlays.size(), 1u);
+    const QString request = QString::fromUtf8(QJsonDocument(log.remotePlays.front()).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(request.contains(facepagetest::TodayText("09:00:00"))) << request.toStdString();
+
+    MarkToasts();
+    QTest::mouseClick(ann, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    drain();
+    EXPECT_EQ(LastToast(), Text(1377)) << "no other visitor while one plays";
+}
+
+TEST_F(RepeatVisitorsPageTest, ADoubleClickShowsAllTheVisitorsPicturesAndBackReturnsToTheGrid)
+{
+    tick(0);
+    search();
+    VNFaceImageWidget* ann = tileOf(QStringLiteral("Ann"));
+    ASSERT_NE(ann, nullptr);
+    sent.sent.clear();
+    QTest::mouseDClick(ann, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    drain();
+    EXPECT_EQ(child<QStackedWidget>("m_PicWidget")->currentIndex(), 1);
+    const QList<QJsonObject> asked = dataOf("AI_getSnapedFacesById", "On_RepeatVisitorsDoubleClicked_VMS");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).value("UUIds").toArray().size(), 5) << "no interval: every snap is a visit";
+    EXPECT_EQ(child<VNSearchPicWidget>("m_pDetail")->picCount(), 5);
+    EXPECT_FALSE(child<QWidget>("m_pLineOccurrences")->isEnabled());
+
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnExit"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(child<QStackedWidget>("m_PicWidget")->currentIndex(), 0);
+    EXPECT_EQ(child<QLabel>("m_pLabPage")->text(), "/1");
+    EXPECT_TRUE(child<QWidget>("m_pLineOccurrences")->isEnabled());
+    EXPECT_EQ(tiles().size(), 3);
+}
+
+TEST_F(RepeatVisitorsPageTest, BackupAsksForTheCheckedVisitorsSnapsInOneRequest)
+{
+    tick(0);
+    child<QLineEdit>("m_pLineInterval")->setText(QStringLiteral("60"));
+    search();
+    MarkToasts();
+    QTest::mouseClick(child<QAbstractButton>("compareOPBtn"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(LastToast(), Text(1277));
+
+    for (const char* name : {"Ann", "Bo"}) tileOf(QLatin1String(name))->setChkState(true);
+    sent.sent.clear();
+    bool exported = false;
+    facepagetest::OnNextDialog<VNExportFacePicDlg>([&](Dialog_Base* frame) {
+        exported = true;
+        frame->reject();
+    });
+    QTest::mouseClick(child<QAbstractButton>("compareOPBtn"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(exported, 5000);
+    const QList<QJsonObject> asked = dataOf("AI_getSnapedFacesById", "On_ReadyDownLoad_VMS");
+    ASSERT_EQ(asked.size(), 1);
+    EXPECT_EQ(asked.at(0).value("UUIds").toArray(), (QJsonArray{1, 2, 4, 5, 6, 7}));
+}
+
+TEST_F(RepeatVisitorsPageTest, TheDetailDialogEditsAKnownPersonOnlyOnTheDevicesAcceptance)
+{
+    tick(0);
+    search();
+    VNRepeatVisitorsObj* ann = page->visitors().value(0);
+    ASSERT_NE(ann, nullptr);
+    const QJsonObject before = ann->m_libraryFace;
+    QSize size;
+    QString shownName;
+    facepagetest::OnNextDialog<VNRepeatVisitorsDetailInfomation>([&](Dialog_Base* frame) {
+        auto* detail = qobject_cast<VNRepeatVisitorsDetailInfomation*>(frame->getMainWidget());
+        size = detail->size();
+        detail->findChild<QLineEdit*>("m_pLineNameEditPage")->setText(QStringLiteral("Annie"));
+        detail->findChild<QLineEdit*>("m_pLineAgeEditPage")->clear();
+        QTest::mouseClick(detail->findChild<QAbstractButton*>("m_pBtnSaveEditPage"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!detail->isWaiting(), 5000);
+        shownName = detail->findChild<QLineEdit*>("m_pLineName")->text();
+        frame->reject();
+    });
+    tileOf(QStringLiteral("Ann"))->OnInfoClick();
+    drain();
+    EXPECT_EQ(size, QSize(900, 750));
+    const QList<QJsonObject> modify = dataOf("AI_modifyFaces", "Repeat_modifyFaces_VMS");
+    ASSERT_EQ(modify.size(), 1);
+    const QJsonObject face = modify.at(0).value("FaceInfo").toArray().at(0).toObject();
+    EXPECT_EQ(face.value("Name").toString(), "Annie");
+    EXPECT_EQ(face.value("Id").toInt(), 1);
+    EXPECT_EQ(face.value("GrpId").toInt(), 5);
+    EXPECT_TRUE(face.contains("Chn"));
+    EXPECT_TRUE(face.value("Image1").isString());
+    EXPECT_EQ(face.value("Age"), QJsonValue(0)) << "an empty age is sent as 0";
+    EXPECT_EQ(shownName, "Annie");
+    EXPECT_EQ(ann->m_libraryFace.value("Name").toString(), "Annie") << "accepted: the page's record follows";
+
+    // A refused edit leaves the page's record as it was.
+    device.facade->sim.FailNext("AI_modifyFaces", 3);
+    MarkToasts();
+    facepagetest::OnNextDialog<VNRepeatVisitorsDetailInfomation>([&](Dialog_Base* frame) {
+        auto* detail = qobject_cast<VNRepeatVisitorsDetailInfomation*>(frame->getMainWidget());
+        detail->setWaitGuardMs(200);
+        detail->findChild<QLineEdit*>("m_pLineNameEditPage")->setText(QStringLiteral("Nobody"));
+        QTest::mouseClick(detail->findChild<QAbstractButton*>("m_pBtnSaveEditPage"), Qt::LeftButton);
+        QTRY_VERIFY_WITH_TIMEOUT(!detail->isWaiting(), 5000);
+        frame->reject();
+    });
+    // The dialog stayed open after the edit and was closed without an add: the grid keeps its
+    // tiles.
+    ASSERT_NE(tileOf(QStringLiteral("Ann")), nullptr);
+    tileOf(QStringLiteral("Ann"))->OnInfoClick();
+    drain();
+    EXPECT_EQ(LastToast(), Text(1020));
+    EXPECT_EQ(ann->m_libraryFace.value("Name").toString(), "Annie");
+    Q_UNUSED(before);
+}
+
+TEST_F(RepeatVisitorsPageTest, AStrangerIsAddedToTheChosenGroupAndTheDialogClosesAccepted)
+{
+    tick(0);
+    search();
+    QSize size;
+    QStringList offered;
+    int result = 0;
+    const auto addStranger = [&](bool refused) {
+        if (refused) device.facade->sim.FailNext("AI_addFaces", 2);
+        facepagetest::OnNextDialog<VNRepeatVisitorsDetailInfomation>([&, refused](Dialog_Base* frame) {
+            auto* detail = qobject_cast<VNRepeatVisitorsDetailInfomation*>(frame->getMainWidget());
+            detail->setWaitGuardMs(200);
+            size = detail->size();
+            facepagetest::OnNextDialog<VNRepeatVisitorsAddGroupDialog>([&](Dialog_Base* chooser) {
+                auto* combo = chooser->getMainWidget()->findChild<QComboBox*>("m_pComboGroup");
+                offered.clear();
+                for (int i = 0; i < combo->count(); ++i) offered << combo->itemText(i);
+                QTest::mouseClick(chooser->getMainWidget()->findChild<QAbstractButton*>("m_pBtnOk"), Qt::LeftButton);
+            });
+            QTest::mouseClick(detail->findChild<QAbstractButton*>("m_pBtnModifyStrangerPage"), Qt::LeftButton);
+            detail->findChild<QLineEdit*>("m_pLineNameEditPage")->setText(QStringLiteral("Visitor"));
+            QTest::mouseClick(detail->findChild<QAbstractButton*>("m_pBtnSaveEditPage"), Qt::LeftButton);
+            if (refused) {
+                QTRY_VERIFY_WITH_TIMEOUT(!detail->isWaiting(), 5000);
+                frame->reject();
+            }
+        });
+    };
+    MarkToasts();
+    addStranger(true);
+    tileOf(QStringLiteral("Stranger"))->OnInfoClick();
+    drain();
+    EXPECT_EQ(LastToast(), Text(1283));
+    EXPECT_EQ(size, QSize(440, 750));
+    EXPECT_EQ(offered, QStringList{"[G5]Staff"});
+    EXPECT_EQ(page->visitors().value(1)->m_faceId, -1);
+
+    addStranger(false);
+    tileOf(QStringLiteral("Stranger"))->OnInfoClick();
+    drain();
+    const QList<QJsonObject> adds = dataOf("AI_addFaces", "Repeat_AddFaces_VMS");
+    ASSERT_EQ(adds.size(), 2);
+    const QJsonObject face = adds.at(1).value("FaceInfo").toArray().at(0).toObject();
+    EXPECT_EQ(face.value("GrpId").toInt(), 5);
+    EXPECT_EQ(face.value("Name").toString(), "Visitor");
+    EXPECT_NE(page->visitors().value(1)->m_faceId, -1) << "the added person's id";
+    EXPECT_TRUE(tileOf(QStringLiteral("Visitor")) != nullptr) << "the grid is refilled";
+    Q_UNUSED(result);
+}
+
+TEST_F(RepeatVisitorsPageTest, FailuresEndTheSearchWithTheirToastAndGiveTheCriteriaBack)
+{
+    tick(0);
+    MarkToasts();
+    device.facade->sim.FailNext("AI_filterSnapedFaces", 3);
+    search();
+    EXPECT_EQ(LastToast(), Text(229));
+    EXPECT_TRUE(child<QWidget>("m_pLineSimilarity")->isEnabled());
+    EXPECT_FALSE(child<QWidget>("m_pBtnNext")->isEnabled());
+
+    MarkToasts();
+    child<QDateTimeEdit>("m_pDateStart")->setDateTime(QDateTime(QDate::currentDate().addDays(-2), QTime(0, 0)));
+    child<QDateTimeEdit>("m_pDateEnd")->setDateTime(QDateTime(QDate::currentDate().addDays(-2), QTime(1, 0)));
+    search();
+    EXPECT_EQ(LastToast(), Text(1278));
+
+    MarkToasts();
+    child<QDateTimeEdit>("m_pDateEnd")->setDateTime(QDateTime(QDate::currentDate().addDays(-3), QTime(1, 0)));
+    const int before = int(sent.sent.size());
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnSearch"), Qt::LeftButton);
+    drain();
+    EXPECT_EQ(LastToast(), "Date error!");
+    EXPECT_EQ(int(sent.sent.size()), before);
+
+    child<QDateTimeEdit>("m_pDateStart")->setDateTime(QDateTime(QDate::currentDate(), QTime(0, 0)));
+    child<QDateTimeEdit>("m_pDateEnd")->setDateTime(QDateTime(QDate::currentDate(), QTime(23, 59, 59)));
+    device.facade->sim.FilterWithoutSubject();
+    search();
+    EXPECT_EQ(shown().size(), 3) << "a filter answer without its subject still ends";
+}
+
+TEST_F(RepeatVisitorsPageTest, ClosingThePageDuringASearchStopsItOnceAndLaterAnswersReachNoPage)
+{
+    tick(0);
+    device.facade->sim.Silent("AI_matchAddedFaces");
+    QTest::mouseClick(child<QAbstractButton>("m_pBtnSearch"), Qt::LeftButton);
+    QTRY_VERIFY_WITH_TIMEOUT(!sent.of(QStringLiteral("AI_matchAddedFaces")).isEmpty(), 5000);
+    page.reset();
+    drain();
+    const QList<QJsonObject> stops = sent.of(QStringLiteral("AI_stopSearchSnapedFaces"));
+    ASSERT_EQ(stops.size(), 1);
+    EXPECT_EQ(stops.at(0), (QJsonObject{{"msgType", "AI_stopSearchSnapedFaces"},
+                                        {"data", QJsonObject{{"MsgId", "VMS"}, {"Engine", QJsonArray{0, 1}}}}}));
+    const int count = int(sent.sent.size());
+    device.engine()->ParseJsonData(R"({"msgType":"AI_matchAddedFaces","data":{"MsgId":"On_RepeatVisitorsSearch_VMS","Result":[0],"FaceIds":[1]}})",
+                                   200, device.dev());
+    drain();
+    EXPECT_EQ(int(sent.sent.size()), count);
+}
