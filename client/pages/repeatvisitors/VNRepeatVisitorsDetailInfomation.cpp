@@ -120,7 +120,10 @@ VNRepeatVisitorsDetailInfomation::VNRepeatVisitorsDetailInfomation(QWidget* pare
     ui->m_EditPage->setName(faceText::text(1010));
     ui->m_DetailPage->hideClose();
     ui->m_EditPage->hideClose();
-    ui->m_pLineAgeEditPage->setValidator(new QIntValidator(0, 255, ui->m_pLineAgeEditPage));
+    // Whole numbers from 0 to 255: an integer validator would let 256 stand as an unfinished
+    // entry.
+    ui->m_pLineAgeEditPage->setValidator(new QRegExpValidator(
+        QRegExp(QStringLiteral("25[0-5]|2[0-4][0-9]|1[0-9]{2}|[1-9]?[0-9]")), ui->m_pLineAgeEditPage));
 
     ui->m_StackDetailAndEdit->setCurrentIndex(0);
     ui->m_StackMatchedAndSnaped->setCurrentIndex(0);
