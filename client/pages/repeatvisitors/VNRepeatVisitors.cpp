@@ -89,6 +89,30 @@ QJsonObject snapRequestData(const char* tag, const QJsonArray& ids, int backgrou
                        {key(FaceMsg::kWithFeature), 0}};
 }
 
+// Sorts the visitors by the rule of the sort box (0 "Time+", 1 "Time-", 2 "Count+", 3
+// "Count-"; times in whole seconds); visitors of equal keys keep their order. Another rule
+// leaves the list.
+void sortVisitors(int rule, QList<VNRepeatVisitorsObj*>& list)
+{
+    const auto secs = [](const VNRepeatVisitorsObj* v) { return v->m_firstTime.toSecsSinceEpoch(); };
+    switch (rule) {
+    case 0:
+        std::stable_sort(list.begin(), list.end(), [&](auto* a, auto* b) { return secs(a) < secs(b); });
+        break;
+    case 1:
+        std::stable_sort(list.begin(), list.end(), [&](auto* a, auto* b) { return secs(a) > secs(b); });
+        break;
+    case 2:
+        std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->m_count < b->m_count; });
+        break;
+    case 3:
+        std::stable_sort(list.begin(), list.end(), [](auto* a, auto* b) { return a->m_count > b->m_count; });
+        break;
+    default:
+        break;
+    }
+}
+
 // A field that does not read as a whole number counts as 0.
 int fieldNumber(const QString& text)
 {
@@ -395,7 +419,7 @@ void VNRepeatVisitors::OnOccurrencesChanged(QString)
     ui->m_pLinePage->setText(QString::number(p));
     ui->m_pLabPage->setText(QStringLiteral("/%1").arg(pages));
     ui->m_pCheckAll->setEnabled(true);
-    VNSearchPicWidget::sortByRule(m_nSortRule, m_lsShown);
+    sortVisitors(m_nSortRule, m_lsShown);
     QList<VNRepeatVisitorsObj*> page = m_lsShown.mid(kPageSize * (p - 1), kPageSize);
     ui->m_pWidPic->AddRepeatVisitorsPic(page, m_pChain->groupsChosen(), m_nSortRule, m_nThreshold);
 }
@@ -410,7 +434,7 @@ void VNRepeatVisitors::OnComboBoxChanged(int rule)
     ui->m_pLabPage->setText(QStringLiteral("/%1").arg(pagesOf(list.size())));
     ui->m_pLinePage->setText(QStringLiteral("1"));
     ui->m_pCheckAll->setEnabled(true);
-    VNSearchPicWidget::sortByRule(rule, list);
+    sortVisitors(rule, list);
     getPicByPage();
 }
 
