@@ -5,6 +5,11 @@
 
 #include <gtest/gtest.h>
 
+#include <QFile>
+#include <QTemporaryDir>
+
+#include "AddOptionDialog.h"
+#include "VNFacePicWidget.h"
 #include "RepeatVisitorsPageFixture.h"
 
 namespace {
@@ -328,4 +333,87 @@ TEST_F(RepeatVisitorsPageTest, ClosingThePageDuringASearchStopsItOnceAndLaterAns
                                    200, device.dev());
     drain();
     EXPECT_EQ(int(sent.sent.size()), count);
+}
+
+// A visit plays on the channel its own snapped-face record names, whichever channel the
+// face search pages last looked at.
+TEST_F(RepeatVisitorsPageTest, AVisitPlaysOnTheChannelItsRecordNames)
+{
+    devsim::SimFacePlan plan = VisitorsPlan();
+    for (qint64 t : {At(15, 0), At(16, 0)}) {
+        devsim::SimSnapedFace face = Snap(int64_t(plan.faces.size()) + 1, 3, t);
+        face.chn = 1;
+        plan.faces.push_back(face);
+    }
+    device.facade->sim.SetPlan(plan);
+    tick(0);
+    tick(1);
+    search();
+    ASSERT_EQ(dataOf("AI_searchSnapedFaces", "On_RepeatVisitorsSearch_VMS").value(0).value("Chn").toArray(),
+              (QJsonArray{0, 1}));
+    VNFaceImageWidget* third = nullptr;
+    for (VNFaceImageWidget* tile : tiles()) {
+        if (tile->findChild<QLabel*>(QStringLiteral("m_pLabCh"))->text() == QLatin1String("Appeared times:2") &&
+            tile->getTitleText() == QLatin1String("Stranger")) {
+            third = tile;
+        }
+    }
+    ASSERT_NE(third, nullptr) << "person 3 is no library person: a stranger seen twice";
+    QTest::mouseClick(third, Qt::LeftButton, Qt::NoModifier, QPoint(5, 5));
+    drain();
+    auto* table = child<QTableView>("m_pSnapInfoTable");
+    ASSERT_EQ(table->model()->rowCount(), 2);
+    const QRect cell = table->visualRect(table->model()->index(1, 4));
+    QTest::mousePress(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    QTest::mouseRelease(table->viewport(), Qt::LeftButton, Qt::NoModifier, cell.center());
+    drain();
+    ASSERT_EQ(log.remotePlays.size(), 1u);
+    EXPECT_EQ(log.remotePlays.front().value("channel").toInt(), 1);
+    const QString request = QString::fromUtf8(QJsonDocument(log.remotePlays.front()).toJson(QJsonDocument::Compact));
+    EXPECT_TRUE(request.contains(facepagetest::TodayText("16:00:00"))) << request.toStdString();
+}
+
+// A head picture chosen but never saved stays in the dialog: the page's record keeps its
+// picture; cancelling the file dialog chooses nothing and says so.
+TEST_F(RepeatVisitorsPageTest, AnUnsavedHeadPictureNeverReachesThePagesRecord)
+{
+    tick(0);
+    search();
+    VNRepeatVisitorsObj* ann = page->visitors().value(0);
+    ASSERT_NE(ann, nullptr);
+    const QJsonValue before = ann->m_libraryFace.value("Image1");
+    QTemporaryDir folder;
+    ASSERT_TRUE(folder.isValid());
+    const QString file = folder.filePath(QStringLiteral("head.jpg"));
+    {
+        QFile out(file);
+        ASSERT_TRUE(out.open(QIODevice::WriteOnly));
+        out.write("not even a picture, sent as it is");
+    }
+    const auto chooseLocal = [](Dialog_Base* options) {
+        QTest::mouseClick(options->getMainWidget()->findChild<QAbstractButton*>("m_pBtnLocal"), Qt::LeftButton);
+    };
+    QByteArray shownHead;
+    MarkToasts();
+    facepagetest::OnNextDialog<VNRepeatVisitorsDetailInfomation>([&](Dialog_Base* frame) {
+        auto* detail = qobject_cast<VNRepeatVisitorsDetailInfomation*>(frame->getMainWidget());
+        {
+            facepagetest::FilePicks none({});
+            facepagetest::OnNextDialog<AddOptionDialog>(chooseLocal);
+            QTest::mouseClick(detail->findChild<QAbstractButton*>("m_pBtnChangeHead"), Qt::LeftButton);
+        }
+        {
+            facepagetest::FilePicks picks({file});
+            facepagetest::OnNextDialog<AddOptionDialog>(chooseLocal);
+            QTest::mouseClick(detail->findChild<QAbstractButton*>("m_pBtnChangeHead"), Qt::LeftButton);
+        }
+        shownHead = detail->findChild<VNFacePicWidget*>("m_PicWidEditPage")->picture();
+        frame->reject();
+    });
+    tileOf(QStringLiteral("Ann"))->OnInfoClick();
+    drain();
+    EXPECT_EQ(LastToast(), Text(1280)) << "no file chosen";
+    EXPECT_EQ(shownHead, QByteArray("not even a picture, sent as it is")) << "the dialog shows the file byte for byte";
+    EXPECT_EQ(ann->m_libraryFace.value("Image1"), before);
+    EXPECT_TRUE(dataOf("AI_modifyFaces", "Repeat_modifyFaces_VMS").isEmpty());
 }
