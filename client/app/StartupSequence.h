@@ -70,6 +70,8 @@ public:
     static constexpr int kPlaybackWindows = 16;
     // The attendance page: persons of a face device's library against the days of a period.
     static constexpr int kAttendancePage = 16;
+    // The repeat-visitor page: one face device's snaps grouped into visitors.
+    static constexpr int kRepeatVisitorsPage = 17;
     // The face database page: the face-capable devices' library faces, backup and import.
     static constexpr int kFaceConfigPage = 18;
     static constexpr unsigned int kMaxHardwareDecoders = 64;

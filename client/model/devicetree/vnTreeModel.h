@@ -172,6 +172,8 @@ public:
     QList<vnChannelData*> getHVCheckLs() const { return m_hvCheckList; }
     // Channels ticked on the attendance page, in the order they were ticked.
     QList<vnChannelData*> getAttendanceCheckLs() const { return m_attendanceCheckList; }
+    // Channels ticked on the repeat-visitor page (role 374), all of one device.
+    QList<vnChannelData*> getRepeatVisitorsCheckLs() const { return m_repeatVisitorsCheckList; }
     void resetPlaybackCheckLs();
     void resetImagePlaybackCheckLs();
     void removePbCkChannel(int deviceID, int chNo);

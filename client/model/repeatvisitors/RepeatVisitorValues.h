@@ -1,0 +1,40 @@
+#pragma once
+
+#include <QDateTime>
+#include <QJsonValue>
+#include <QVariant>
+
+// How the repeat-visitor records read the values a device sends: checked, never trusting a
+// type (a wrong type reads as 0 and never ends the process).
+namespace repeatvisit {
+
+// A number or numeric text as 64 bits; anything else, and a number no 64-bit integer holds,
+// reads as 0.
+inline qint64 int64Of(const QJsonValue& value)
+{
+    if (value.isDouble()) {
+        const double d = value.toDouble();
+        return d >= -9.2e18 && d <= 9.2e18 ? qint64(d) : 0;
+    }
+    return value.toVariant().toLongLong();
+}
+
+// Ids of the grouping are unsigned 32-bit on the wire: wider values are cut to their low 32
+// bits.
+inline quint32 wireIdOf(const QJsonValue& value)
+{
+    return quint32(quint64(int64Of(value)));
+}
+
+// Face times are 64-bit seconds since 1970 shown in UTC; what no calendar holds (beyond year
+// 9999 or before year 1) reads as 0.
+inline QDateTime utcOf(const QJsonValue& value)
+{
+    constexpr qint64 kMaxSecs = 253402300799LL;
+    constexpr qint64 kMinSecs = -62135596800LL;
+    qint64 secs = int64Of(value);
+    if (secs > kMaxSecs || secs < kMinSecs) secs = 0;
+    return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+}
+
+}  // namespace repeatvisit

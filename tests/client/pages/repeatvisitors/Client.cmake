@@ -1,0 +1,9 @@
+# The repeat-visitor page in the whole client against the device simulator's face analytics,
+# under Xvfb. Each test runs in a process of its own.
+set(vn_rv_live_support ${CMAKE_SOURCE_DIR}/tests/client/pages/liveview/support)
+vn_add_gtest(test_repeatvisitors_client GL OWN_MAIN
+  SOURCES ${vn_rv_live_support}/LiveClientSupport.cpp ${CMAKE_CURRENT_LIST_DIR}/client/RepeatVisitorsClientTest.cpp
+  LIBS vn_live_client_run vn_pages_liveview vn_pages_face vn_pages_repeatvisitors vn_pages_devicemanagement Qt5::Test
+  LABELS liveview TIMEOUT 300)
+target_include_directories(test_repeatvisitors_client PRIVATE ${vn_rv_live_support}
+  ${CMAKE_SOURCE_DIR}/tests/client/pages/face/client)
