@@ -18,7 +18,7 @@ add_dependencies(model_emap_tests vn_default_db)
 vn_add_fuzz_test(model_emap_restore_fuzz
   SOURCES ${vn_emap_test_dir}/FuzzEmapRestore.cpp ${CMAKE_CURRENT_SOURCE_DIR}/tree/TreeTestSupport.cpp
     ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
-  LIBS vn_model Qt5::Sql RUNS 400)
+  LIBS vn_model Qt5::Sql Qt5::Test RUNS 400)
 target_include_directories(model_emap_restore_fuzz PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/tree
   ${CMAKE_SOURCE_DIR}/tests/client/core)
 target_compile_definitions(model_emap_restore_fuzz PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")

@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <QCoreApplication>
 #include <QPointer>
 #include <QSignalSpy>
 
@@ -177,6 +178,7 @@ TEST_F(EmapModelTest, RemovingAMapDeletesItsRowsAndUnmarksOnlyChannelsLeftOnNoMa
     EXPECT_EQ(model.emapsOfChannel(20), QList<quint64>{kept->ID});
     EXPECT_TRUE(model.emapsOfChannel(21).isEmpty());
     Drain();
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
     EXPECT_TRUE(record.isNull());
     EXPECT_TRUE(MapRow(goneId).isEmpty());
     EXPECT_EQ(Count("TEmapObject"), 1);
