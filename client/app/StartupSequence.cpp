@@ -17,6 +17,7 @@
 #include "VNEquipmentmanagement.h"
 #include "VNAttendance.h"
 #include "VNRepeatVisitors.h"
+#include "VNEmapPage.h"
 #include "VNFaceAlarmReport.h"
 #include "VNFaceConfig.h"
 #include "VNFaceID.h"
@@ -342,6 +343,7 @@ int StartupSequence::run(int& argc, char** argv)
     PageFactory::registerFactory(kFaceConfigPage, [](QWidget* parent) { return new VNFaceConfig(parent); });
     PageFactory::registerFactory(kAttendancePage, [](QWidget* parent) { return new VNAttendance(parent); });
     PageFactory::registerFactory(kRepeatVisitorsPage, [](QWidget* parent) { return new VNRepeatVisitors(parent); });
+    PageFactory::registerFactory(kEmapPage, [](QWidget* parent) { return new VNEmapPage(parent); });
     VNFaceAlarmReport::setListFactory([](QWidget* parent) { return new PreViewFaceList(parent); });
     PreViewFaceList::setDialogs({&FaceItemInfo::Run, &AddFaceToGrpWidget::Choose});
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });

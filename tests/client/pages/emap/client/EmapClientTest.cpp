@@ -1,0 +1,180 @@
+// The e-map page in the whole client with the simulated device (four channels). The operator
+// opens the page from its home tile, adds maps through the add tile's dialog (two PNGs made at
+// test time), renames one O'Hara and deletes it; the tests read the client's folder and
+// database. A database without picType is repaired at start. Each test starts its own
+// client. Needs an X display with OpenGL (Xvfb).
+
+#include <gtest/gtest.h>
+
+#include <QDir>
+#include <QImage>
+#include <QLineEdit>
+#include <QPushButton>
+#include <QToolTip>
+#include <QTreeView>
+
+#include "FaceClientSupport.h"
+#include "SSToolButton.h"
+#include "VNAppSettings.h"
+#include <QLabel>
+#include "VNAddEmapWidget.h"
+#include "VNCruiseTaskWidget.h"
+#include "VNEmap.h"
+#include "VNEmapPage.h"
+#include "VNSelMapWidget.h"
+#include "Widget_ConfirmBox.h"
+#include "XmlLanguage.h"
+
+namespace {
+
+using namespace liveview_client;
+using namespace faceclient;
+
+VNEmapPage* openEmapPage()
+{
+    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
+    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
+    if (homeTab == nullptr) return nullptr;
+    QTest::mouseClick(homeTab, Qt::LeftButton);
+    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) return nullptr;
+    auto* tile = home->findChild<HomeToolButton*>(QStringLiteral("m_pBtnEmap"));
+    if (tile == nullptr || !tile->isVisible()) return nullptr;
+    QTest::mouseClick(tile, Qt::LeftButton);
+    return liveclient::WaitForShown<VNEmapPage>(kWaitMs);
+}
+
+QString makePng(const QString& path, Qt::GlobalColor colour)
+{
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(path, "PNG");
+    return path;
+}
+
+QStringList tileNames(VNSelMapWidget* list)
+{
+    QStringList names;
+    for (VNEmap* map : list->mapTiles()) names << map->Name;
+    names.sort();
+    return names;
+}
+
+// Presses the add tile and fills the dialog with a name and pictures; then confirms, or hands
+// the open dialog to `inspect`, which closes it.
+void addMaps(VNSelMapWidget* list, const QString& name, const QStringList& files,
+             std::function<void(Dialog_Base*)> inspect = nullptr)
+{
+    onDialog<VNAddEmapWidget>([=](Dialog_Base* frame) {
+        auto* add = qobject_cast<VNAddEmapWidget*>(frame->getMainWidget());
+        add->findChild<QLineEdit*>(QStringLiteral("m_pEditMapName"))->setText(name);
+        add->setChosenFiles(files);
+        click(add->findChildren<QPushButton*>(QStringLiteral("tablebtn")).first());
+        if (inspect) inspect(frame);
+    });
+    QTest::mousePress(list->addTile(), Qt::LeftButton);
+    QApplication::processEvents();
+}
+
+QString settingsFolder(liveclient::Run& run)
+{
+    QString ini = Model_ServiceLocator::getSettings()->fileName();
+    (void)run;
+    return QFileInfo(ini).absolutePath();
+}
+
+TEST(EmapClient, HomeTileAddsRenamesAndDeletesMaps)
+{
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        VNEmapPage* page = openEmapPage();
+        ASSERT_NE(page, nullptr);
+        auto* tree = page->findChild<QTreeView*>(QStringLiteral("m_pTreeView"));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->isVisible());
+        EXPECT_GT(tree->model()->rowCount(), 0);
+        auto* list = page->findChild<VNSelMapWidget*>(QStringLiteral("m_pSelMapWidget"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->addTile()->isVisible());
+
+        const QString a = makePng(live.run.folder() + "/one.png", Qt::red);
+        const QString b = makePng(live.run.folder() + "/two.png", Qt::blue);
+        addMaps(list, QStringLiteral("Floor"), {a, b});
+        EXPECT_EQ(tileNames(list), QStringList({"Floor(0)", "Floor(1)"}));
+        const QString emap = settingsFolder(live.run) + "/E-Map/";
+        EXPECT_TRUE(QFile::exists(emap + "Floor(0).png"));
+        EXPECT_TRUE(QFile::exists(emap + "Floor(1).png"));
+        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name, Path FROM TEmap ORDER BY ID"),
+                  QStringList({"Floor(0)|" + emap + "Floor(0).png", "Floor(1)|" + emap + "Floor(1).png"}));
+
+        // A third map named Floor(0) is refused with 1197 at the name field.
+        QString tip;
+        addMaps(list, QStringLiteral("Floor(0)"), {a}, [&](Dialog_Base* frame) {
+            tip = QToolTip::text();
+            frame->reject();
+        });
+        EXPECT_EQ(tip, LoadStringFromID(1197));
+        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT count(*) FROM TEmap"), QStringList({"2"}));
+
+        // Floor(1) renamed O'Hara through its tile's edit button.
+        QWidget* second = list->mapTiles().key(list->mapTiles().values().last());
+        for (QWidget* tile : list->mapTiles().keys()) {
+            if (list->mapTiles().value(tile)->Name == QLatin1String("Floor(1)")) second = tile;
+        }
+        auto* tile = qobject_cast<VNCruiseTaskWidget*>(second);
+        ASSERT_NE(tile, nullptr);
+        onDialog<VNAddEmapWidget>([](Dialog_Base* frame) {
+            auto* edit = qobject_cast<VNAddEmapWidget*>(frame->getMainWidget());
+            edit->findChild<QLineEdit*>(QStringLiteral("m_pEditMapName"))->setText(QStringLiteral("O'Hara"));
+            click(edit->findChildren<QPushButton*>(QStringLiteral("tablebtn")).first());
+        });
+        click(tile->m_pBtnModify);
+        EXPECT_EQ(tileNames(list), QStringList({"Floor(0)", "O'Hara"}));
+        EXPECT_EQ(tile->toolTip(), QStringLiteral("O'Hara"));
+        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name, Path FROM TEmap ORDER BY ID").value(1),
+                  "O'Hara|" + emap + "O'Hara.png");
+        EXPECT_TRUE(QFile::exists(emap + "O'Hara.png"));
+
+        // Deleting it: question 1205, Yes.
+        QString question;
+        onDialog<Widget_ConfirmBox>([&](Dialog_Base* frame) {
+            for (QLabel* label : frame->findChildren<QLabel*>()) {
+                if (label->text() == LoadStringFromID(1205)) question = label->text();
+            }
+            click(frame->findChild<Widget_ConfirmBox*>()->findChildren<QPushButton*>().first());
+        });
+        click(tile->m_pBtnDel);
+        EXPECT_EQ(question, LoadStringFromID(1205));
+        EXPECT_EQ(tileNames(list), QStringList({"Floor(0)"}));
+        liveclient::Spin(300);
+        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name FROM TEmap"), QStringList({"Floor(0)"}));
+        EXPECT_TRUE(QFile::exists(emap + "O'Hara.png"));  // the picture stays on disk
+    });
+}
+
+TEST(EmapClient, ADatabaseWithoutPicTypeIsRepairedAtStart)
+{
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    databaseRows(run.folder(), "INSERT INTO TEmap(ID, Name, Path) VALUES(1, 'old', '/none.png')", true);
+    databaseRows(run.folder(), "DROP INDEX IF EXISTS TEmapObjectByMap", true);
+    databaseRows(run.folder(), "ALTER TABLE TEmapObject DROP COLUMN picType", true);
+    databaseRows(run.folder(), "INSERT INTO TEmapObject(Type, EmapID, ChannelID, Name) VALUES(0, 1, 999, 'old')", true);
+    runClient(run, [&](Live& live) {
+        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name, picType FROM TEmapObject"), QStringList({"old|0"}));
+        VNEmapPage* page = openEmapPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(tileNames(page->findChild<VNSelMapWidget*>()), QStringList({"old"}));
+    });
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    ::testing::InitGoogleTest(&argc, argv);
+    liveview_client::setArguments(argc, argv);
+    return RUN_ALL_TESTS();
+}
