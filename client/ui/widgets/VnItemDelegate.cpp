@@ -37,7 +37,7 @@ void VnItemDelegate::setDecoration(QStyleOptionViewItem *option, const QVariant 
         const QPixmap pixmap = qvariant_cast<QPixmap>(value);
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->icon = QIcon(pixmap);
-        option->decorationSize = pixmap.size();
+        option->decorationSize = pixmap.size() / pixmap.devicePixelRatio();
         break;
     }
     case QMetaType::QColor: {
@@ -64,7 +64,7 @@ void VnItemDelegate::setDecoration(QStyleOptionViewItem *option, const QVariant 
         const QImage image = qvariant_cast<QImage>(value);
         option->features |= QStyleOptionViewItem::HasDecoration;
         option->icon = QIcon(QPixmap::fromImage(image));
-        option->decorationSize = image.size();
+        option->decorationSize = image.size() / image.devicePixelRatio();
         break;
     }
     default:
