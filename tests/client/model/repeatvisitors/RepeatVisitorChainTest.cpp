@@ -14,49 +14,20 @@
 
 #include "FaceEngineTestSupport.h"
 #include "RepeatVisitorChain.h"
+#include "RepeatVisitorsPlan.h"
 #include "RepeatVisitorsTestPrint.h"
 #include "SimFaceAnalytics.h"
 
 namespace {
 
-constexpr qint64 kStaff = 5;
+using rvplan::At;
+using rvplan::kStaff;
+using rvplan::Snap;
 
-// The device's wall time of today as UTC seconds, as the simulator counts it.
-qint64 Today(int h, int m, int s = 0)
-{
-    return QDateTime(QDate::currentDate(), QTime(h, m, s), Qt::UTC).toSecsSinceEpoch();
-}
-
-devsim::SimSnapedFace Snap(qint64 uuid, int person, qint64 start, qint64 stranger = -1)
-{
-    devsim::SimSnapedFace f;
-    f.uuid = uuid;
-    f.chn = 0;
-    f.startTime = start;
-    f.endTime = start + 3;
-    f.person = person;
-    f.stranger = stranger;
-    return f;
-}
-
-// Group "Staff" (5) with persons 1 and 2, group "Stranger"; today on channel 0 person 1 at
-// 08:00, 09:00, 09:00:20, 10:00 and 11:00, person 2 at 08:30 and 12:00, a stranger at 08:10,
-// 13:00 and 14:00.
+// Snap ids beyond 32 bits: the grouping works on the low 32.
 devsim::SimFacePlan VisitorsPlan()
 {
-    devsim::SimFacePlan plan;
-    plan.groups = {{kStaff, "Staff", 0, 0}, {9, "Stranger", 0, 0}};
-    devsim::SimLibraryPerson ann;
-    ann.id = 1, ann.name = "Ann", ann.groupId = kStaff, ann.person = 1;
-    devsim::SimLibraryPerson bo = ann;
-    bo.id = 2, bo.name = "Bo", bo.person = 2;
-    plan.persons = {ann, bo};
-    qint64 uuid = 0x100000000LL + 1;  // beyond 32 bits: the grouping works on the low 32
-    for (qint64 t : {Today(8, 0), Today(9, 0), Today(9, 0, 20), Today(10, 0), Today(11, 0)})
-        plan.faces.push_back(Snap(uuid++, 1, t));
-    for (qint64 t : {Today(8, 30), Today(12, 0)}) plan.faces.push_back(Snap(uuid++, 2, t));
-    for (qint64 t : {Today(8, 10), Today(13, 0), Today(14, 0)}) plan.faces.push_back(Snap(uuid++, -1, t, 3));
-    return plan;
+    return rvplan::VisitorsPlan(0x100000000LL + 1);
 }
 
 // A face device whose requests the simulator answers, one at a time, as a device would.
@@ -205,8 +176,8 @@ TEST_F(RepeatVisitorChainTest, GroupsTheDaysSnapsIntoVisitorsThroughTheWholeChai
     EXPECT_EQ(ann->m_UUIds, (QJsonArray{1, 2, 4, 5}));
     EXPECT_EQ(ann->m_snapedFace.value("UUId").toVariant().toLongLong(), 0x100000001LL);
     EXPECT_FALSE(ann->m_snapedFace.value("FaceImage").toString().isEmpty());
-    EXPECT_EQ(ann->m_firstTime, QDateTime::fromSecsSinceEpoch(Today(8, 0), Qt::UTC));
-    EXPECT_EQ(ann->m_endTime, QDateTime::fromSecsSinceEpoch(Today(8, 0) + 3, Qt::UTC));
+    EXPECT_EQ(ann->m_firstTime, QDateTime::fromSecsSinceEpoch(At(8, 0), Qt::UTC));
+    EXPECT_EQ(ann->m_endTime, QDateTime::fromSecsSinceEpoch(At(8, 0) + 3, Qt::UTC));
     EXPECT_EQ(chain.clusterOf(1), ann->m_UUIds);
     EXPECT_EQ(chain.visitors().at(1)->m_faceId, -1);
     EXPECT_TRUE(chain.visitors().at(1)->m_libraryFace.isEmpty());
@@ -246,7 +217,7 @@ TEST_F(RepeatVisitorChainTest, AVisitorOfSixtyFiveSnapsIsFetchedInStepsOfThirty)
 {
     devsim::SimFacePlan plan = VisitorsPlan();
     plan.faces.clear();
-    for (int i = 0; i < 65; ++i) plan.faces.push_back(Snap(1000 + i, 1, Today(8, 0) + 120 * i));
+    for (int i = 0; i < 65; ++i) plan.faces.push_back(Snap(1000 + i, 1, At(8, 0) + 120 * i));
     d.sim.SetPlan(plan);
     run(Today60());
     QList<int> steps;
@@ -257,7 +228,7 @@ TEST_F(RepeatVisitorChainTest, AVisitorOfSixtyFiveSnapsIsFetchedInStepsOfThirty)
     EXPECT_EQ(features, (QList<int>{50, 15}));
     ASSERT_EQ(Summaries(chain), QStringList{"Ann:65"});
     ASSERT_EQ(chain.visitors().size(), 1);
-    EXPECT_EQ(chain.visitors().at(0)->m_firstTime, QDateTime::fromSecsSinceEpoch(Today(8, 0), Qt::UTC));
+    EXPECT_EQ(chain.visitors().at(0)->m_firstTime, QDateTime::fromSecsSinceEpoch(At(8, 0), Qt::UTC));
 }
 
 TEST_F(RepeatVisitorChainTest, EndsWithTheToastOfWhatWentWrong)

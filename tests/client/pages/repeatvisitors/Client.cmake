@@ -6,4 +6,4 @@ vn_add_gtest(test_repeatvisitors_client GL OWN_MAIN
   LIBS vn_live_client_run vn_pages_liveview vn_pages_face vn_pages_repeatvisitors vn_pages_devicemanagement Qt5::Test
   LABELS liveview TIMEOUT 300)
 target_include_directories(test_repeatvisitors_client PRIVATE ${vn_rv_live_support}
-  ${CMAKE_SOURCE_DIR}/tests/client/pages/face/client)
+  ${CMAKE_SOURCE_DIR}/tests/client/pages/face/client ${CMAKE_SOURCE_DIR}/tests/client/model/repeatvisitors)

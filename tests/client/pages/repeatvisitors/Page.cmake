@@ -13,4 +13,4 @@ vn_add_gtest(test_pages_repeatvisitors_page QT
 add_dependencies(test_pages_repeatvisitors_page vn_default_db)
 target_include_directories(test_pages_repeatvisitors_page PRIVATE ${vn_rv_page_face}/page ${vn_rv_page_face}
   ${vn_rv_page_live}/page ${vn_rv_page_live}/support ${CMAKE_SOURCE_DIR}/tests/client/device/item
-  ${CMAKE_SOURCE_DIR}/tests/client/model/tree)
+  ${CMAKE_SOURCE_DIR}/tests/client/model/tree ${CMAKE_SOURCE_DIR}/tests/client/model/repeatvisitors)

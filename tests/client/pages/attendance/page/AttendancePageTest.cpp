@@ -117,17 +117,8 @@ protected:
     // Ticks a channel through its check box in the page's tree.
     void tick(int channel)
     {
-        auto* view = page->findChild<QTreeView*>(QStringLiteral("treeView"));
-        auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
-        ASSERT_NE(proxy, nullptr);
-        const QModelIndex index = proxy->mapFromSource(world->tree->model->getModelIndex(device.device->ch(channel)));
-        ASSERT_TRUE(index.isValid());
-        view->scrollTo(index);
-        auto* delegate = qobject_cast<VNCheckBoxDelegate*>(view->itemDelegate(index));
-        ASSERT_NE(delegate, nullptr);
-        const QRect box = delegate->checkBoxRect(facepagetest::RowOption(view, index), index);
-        ASSERT_FALSE(box.isEmpty());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        facepagetest::ClickCheckBox(page->findChild<QTreeView*>(QStringLiteral("treeView")),
+                                    world->tree->model->getModelIndex(device.device->ch(channel)));
         drain();
     }
 

@@ -72,6 +72,20 @@ QStyleOptionViewItem RowOption(const QTreeView* view, const QModelIndex& index)
     return option;
 }
 
+void ClickCheckBox(QTreeView* view, const QModelIndex& source)
+{
+    auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
+    ASSERT_NE(proxy, nullptr);
+    const QModelIndex index = proxy->mapFromSource(source);
+    ASSERT_TRUE(index.isValid());
+    view->scrollTo(index);
+    auto* delegate = qobject_cast<VNCheckBoxDelegate*>(view->itemDelegate(index));
+    ASSERT_NE(delegate, nullptr);
+    const QRect box = delegate->checkBoxRect(RowOption(view, index), index);
+    ASSERT_FALSE(box.isEmpty());
+    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+}
+
 void Drain()
 {
     pagetest::Drain();
@@ -237,19 +251,8 @@ void FacePageFixture::drain()
 
 void FacePageFixture::tick(int device, int channel)
 {
-    auto* view = child<QTreeView>("m_pGrpTree");
-    vnTreeModel* tree = world->tree->model.get();
-    auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
-    ASSERT_NE(proxy, nullptr);
-    const QModelIndex index = proxy->mapFromSource(tree->getModelIndex(devices.at(size_t(device)).device->ch(channel)));
-    ASSERT_TRUE(index.isValid());
-    view->scrollTo(index);
-    auto* delegate = qobject_cast<VNCheckBoxDelegate*>(view->itemDelegate(index));
-    ASSERT_NE(delegate, nullptr);
-    const QStyleOptionViewItem option = RowOption(view, index);
-    const QRect box = delegate->checkBoxRect(option, index);
-    ASSERT_FALSE(box.isEmpty());
-    QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+    ClickCheckBox(child<QTreeView>("m_pGrpTree"),
+                  world->tree->model->getModelIndex(devices.at(size_t(device)).device->ch(channel)));
     drain();
 }
 

@@ -76,6 +76,9 @@ FaceDevice MakeFaceDevice(pagetest::TestDevice* added, livetest::FacadeLog* log,
 
 // The style option a tree's delegate gets for that row, enabled.
 QStyleOptionViewItem RowOption(const QTreeView* view, const QModelIndex& index);
+// Ticks a row of a page's tree as the operator does, by clicking its check box where the
+// delegate draws it; `source` is the row in the model below the view's sort/filter proxy.
+void ClickCheckBox(QTreeView* view, const QModelIndex& source);
 
 // Posted events, then the deletions they left for later.
 void Drain();

@@ -24,6 +24,7 @@
 
 #include "AlarmGrpWidget.h"
 #include "FaceClientSupport.h"
+#include "RepeatVisitorsPlan.h"
 #include "VNExportFacePicDlg.h"
 #include "VNFaceDevBtn.h"
 #include "VNRepeatVisitors.h"
@@ -37,43 +38,6 @@ namespace {
 using namespace liveview_client;
 using namespace faceclient;
 
-
-qint64 At(int h, int m, int s = 0)
-{
-    return todayAt(h, m, s).toSecsSinceEpoch();
-}
-
-devsim::SimSnapedFace Snap(int64_t uuid, int person, qint64 start, int64_t stranger = -1)
-{
-    devsim::SimSnapedFace f;
-    f.uuid = uuid;
-    f.startTime = start;
-    f.endTime = start + 3;
-    f.person = person;
-    f.stranger = stranger;
-    return f;
-}
-
-void visitorsPlan(devsim::CSimFaceAnalytics& analytics)
-{
-    devsim::SimFacePlan plan;
-    plan.groups = {{5, "Staff"}, {9, "Stranger"}};
-    devsim::SimLibraryPerson ann;
-    ann.id = 1;
-    ann.name = "Ann";
-    ann.groupId = 5;
-    ann.person = 1;
-    devsim::SimLibraryPerson bo = ann;
-    bo.id = 2;
-    bo.name = "Bo";
-    bo.person = 2;
-    plan.persons = {ann, bo};
-    int64_t uuid = 1;
-    for (qint64 t : {At(8, 0), At(9, 0), At(9, 0, 20), At(10, 0), At(11, 0)}) plan.faces.push_back(Snap(uuid++, 1, t));
-    for (qint64 t : {At(8, 30), At(12, 0)}) plan.faces.push_back(Snap(uuid++, 2, t));
-    for (qint64 t : {At(8, 10), At(13, 0), At(14, 0)}) plan.faces.push_back(Snap(uuid++, -1, t, 3));
-    analytics.SetPlan(plan);
-}
 
 VNRepeatVisitors* openRepeatVisitors()
 {
@@ -163,8 +127,31 @@ liveclient::Options visitorOptions()
 {
     liveclient::Options options;
     options.faceDevice = true;
-    options.facePlan = visitorsPlan;
+    options.facePlan = [](devsim::CSimFaceAnalytics& analytics) { analytics.SetPlan(rvplan::VisitorsPlan()); };
     return options;
+}
+
+// Starts the client on the visitors' plan (`setUp` may add to the simulator first), opens the
+// page from its home tile, ticks channel 0, sets the interval and hands the page to `body`.
+void onPreparedPage(const std::function<void(devsim::CDevSim&)>& setUp,
+                    const std::function<void(devsim::CDevSim&, const Page&)>& body)
+{
+    liveclient::Run run(visitorOptions());
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    if (setUp) setUp(run.sim());
+    runClient(run, [&](Live& live) {
+        VNRepeatVisitors* page = openRepeatVisitors();
+        ASSERT_NE(page, nullptr);
+        const Page form(page);
+        prepare(live, form);
+        body(live.run.sim(), form);
+    });
+}
+
+void onPreparedPage(const std::function<void(devsim::CDevSim&, const Page&)>& body)
+{
+    onPreparedPage({}, body);
 }
 
 // Watches for the modal windows of an export: clicks the export dialog's start button once
@@ -212,15 +199,8 @@ private:
 // and a face group chosen in the chooser.
 TEST(RepeatVisitorsClient, SearchShowsTheDaysVisitorsSortedFilteredAndByGroup)
 {
-    liveclient::Run run(visitorOptions());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, [&](Live& live) {
-        devsim::CDevSim& sim = live.run.sim();
-        VNRepeatVisitors* page = openRepeatVisitors();
-        ASSERT_NE(page, nullptr);
-        Page form(page);
-        prepare(live, form);
+    onPreparedPage([](devsim::CDevSim& sim, const Page& form) {
+        VNRepeatVisitors* page = form.page;
         const std::size_t before = sim.Faces().Received().size();
         ASSERT_TRUE(form.search());
         shot(page, "rv-01-searched");
@@ -277,16 +257,9 @@ TEST(RepeatVisitorsClient, SearchShowsTheDaysVisitorsSortedFilteredAndByGroup)
 // the checked visitors' snaps.
 TEST(RepeatVisitorsClient, VisitsPlayDetailViewAndBackup)
 {
-    liveclient::Run run(visitorOptions());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    addRecording(run.sim(), 0, {todayAt(8, 0)});
-    runClient(run, [&](Live& live) {
-        devsim::CDevSim& sim = live.run.sim();
-        VNRepeatVisitors* page = openRepeatVisitors();
-        ASSERT_NE(page, nullptr);
-        Page form(page);
-        prepare(live, form);
+    const auto recordAtEight = [](devsim::CDevSim& sim) { addRecording(sim, 0, {todayAt(8, 0)}); };
+    onPreparedPage(recordAtEight, [](devsim::CDevSim& sim, const Page& form) {
+        VNRepeatVisitors* page = form.page;
         ASSERT_TRUE(form.search());
 
         std::size_t mark = sim.Faces().Received().size();
@@ -348,15 +321,7 @@ TEST(RepeatVisitorsClient, VisitsPlayDetailViewAndBackup)
 // The detail dialog edits a known person and adds a stranger to a face group on the device.
 TEST(RepeatVisitorsClient, DetailDialogEditsAPersonAndAddsAStranger)
 {
-    liveclient::Run run(visitorOptions());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, [&](Live& live) {
-        devsim::CDevSim& sim = live.run.sim();
-        VNRepeatVisitors* page = openRepeatVisitors();
-        ASSERT_NE(page, nullptr);
-        Page form(page);
-        prepare(live, form);
+    onPreparedPage([](devsim::CDevSim& sim, const Page& form) {
         ASSERT_TRUE(form.search());
 
         QSize size;
@@ -429,15 +394,8 @@ TEST(RepeatVisitorsClient, DetailDialogEditsAPersonAndAddsAStranger)
 // during a search stops the device's search once.
 TEST(RepeatVisitorsClient, FailuresEndTheSearchAndClosingStopsIt)
 {
-    liveclient::Run run(visitorOptions());
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, [&](Live& live) {
-        devsim::CDevSim& sim = live.run.sim();
-        QPointer<VNRepeatVisitors> page = openRepeatVisitors();
-        ASSERT_NE(page, nullptr);
-        Page form(page);
-        prepare(live, form);
+    onPreparedPage([](devsim::CDevSim& sim, const Page& form) {
+        QPointer<VNRepeatVisitors> page = form.page;
 
         markToast();
         sim.Faces().FailNext("AI_filterSnapedFaces", 3);

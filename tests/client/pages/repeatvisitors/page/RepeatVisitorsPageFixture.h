@@ -16,7 +16,6 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
-#include <QSortFilterProxyModel>
 #include <QStackedWidget>
 #include <QTableView>
 #include <QTest>
@@ -33,7 +32,7 @@
 #include "ModalWatchdog.h"
 #include "PageTestSupport.h"
 #include "RepeatVisitorChain.h"
-#include "VNCheckBoxDelegate.h"
+#include "RepeatVisitorsPlan.h"
 #include "VNExportFacePicDlg.h"
 #include "VNFaceImageWidget.h"
 #include "VNRepeatVisitors.h"
@@ -45,48 +44,9 @@
 
 namespace rvpagetest {
 
-using facepagetest::TodaySeconds;
-
-inline devsim::SimSnapedFace Snap(int64_t uuid, int person, qint64 start, int64_t stranger = -1)
-{
-    devsim::SimSnapedFace f;
-    f.uuid = uuid;
-    f.chn = 0;
-    f.startTime = start;
-    f.endTime = start + 3;
-    f.person = person;
-    f.stranger = stranger;
-    return f;
-}
-
-inline qint64 At(int h, int m, int s = 0)
-{
-    return TodaySeconds(h, m) + s;
-}
-
-// Group "Staff" (5) with persons 1 (Ann) and 2 (Bo), group "Stranger" (9); today on channel
-// 0: person 1 at 08:00, 09:00, 09:00:20, 10:00 and 11:00, person 2 at 08:30 and 12:00, a
-// stranger at 08:10, 13:00 and 14:00.
-inline devsim::SimFacePlan VisitorsPlan()
-{
-    devsim::SimFacePlan plan;
-    plan.groups = {{5, "Staff", 0, 0}, {9, "Stranger", 0, 0}};
-    devsim::SimLibraryPerson ann;
-    ann.id = 1;
-    ann.name = "Ann";
-    ann.groupId = 5;
-    ann.person = 1;
-    devsim::SimLibraryPerson bo = ann;
-    bo.id = 2;
-    bo.name = "Bo";
-    bo.person = 2;
-    plan.persons = {ann, bo};
-    int64_t uuid = 1;
-    for (qint64 t : {At(8, 0), At(9, 0), At(9, 0, 20), At(10, 0), At(11, 0)}) plan.faces.push_back(Snap(uuid++, 1, t));
-    for (qint64 t : {At(8, 30), At(12, 0)}) plan.faces.push_back(Snap(uuid++, 2, t));
-    for (qint64 t : {At(8, 10), At(13, 0), At(14, 0)}) plan.faces.push_back(Snap(uuid++, -1, t, 3));
-    return plan;
-}
+using rvplan::At;
+using rvplan::Snap;
+using rvplan::VisitorsPlan;
 
 class RepeatVisitorsPageTest : public ::testing::Test
 {
@@ -140,17 +100,8 @@ protected:
 
     void tick(int channel)
     {
-        auto* view = child<QTreeView>("m_pDeviceTree");
-        auto* proxy = qobject_cast<QSortFilterProxyModel*>(view->model());
-        ASSERT_NE(proxy, nullptr);
-        const QModelIndex index = proxy->mapFromSource(world->tree->model->getModelIndex(device.device->ch(channel)));
-        ASSERT_TRUE(index.isValid());
-        view->scrollTo(index);
-        auto* delegate = qobject_cast<VNCheckBoxDelegate*>(view->itemDelegate(index));
-        ASSERT_NE(delegate, nullptr);
-        const QRect box = delegate->checkBoxRect(facepagetest::RowOption(view, index), index);
-        ASSERT_FALSE(box.isEmpty());
-        QTest::mouseClick(view->viewport(), Qt::LeftButton, Qt::NoModifier, box.center());
+        facepagetest::ClickCheckBox(child<QTreeView>("m_pDeviceTree"),
+                                    world->tree->model->getModelIndex(device.device->ch(channel)));
         drain();
     }
 
