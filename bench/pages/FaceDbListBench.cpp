@@ -19,26 +19,8 @@
 
 #include "FaceDbPageFixture.h"
 #include "FaceOperateObj.h"
-#include "TestParts.h"
+#include "PartEnvironments.h"
 #include "VNSearchPicWidget.h"
-
-namespace {
-
-// The environments the page tests' support registers (a home with the client's database and
-// interface texts); no test runner runs here, so the bench sets them up itself.
-std::vector<::testing::Environment*>& environments()
-{
-    static std::vector<::testing::Environment*> registered;
-    return registered;
-}
-
-}  // namespace
-
-::testing::Environment* vntest::AddPartEnvironment(::testing::Environment* environment, const char*)
-{
-    environments().push_back(environment);
-    return environment;
-}
 
 namespace {
 
@@ -53,11 +35,7 @@ class World : public facedbpagetest::FaceDbPageFixture
 public:
     World()
     {
-        static const bool homeReady = [] {
-            for (::testing::Environment* environment : environments()) environment->SetUp();
-            return true;
-        }();
-        (void)homeReady;
+        vnbench::SetUpPartEnvironmentsOnce();
         facedbpagetest::DeviceSetup staff;
         staff.plan = facedbpagetest::StaffPlan(kPersons);
         build({staff});

@@ -12,23 +12,7 @@
 #include <vector>
 
 #include "RepeatVisitorsPageFixture.h"
-#include "TestParts.h"
-
-namespace {
-
-std::vector<::testing::Environment*>& environments()
-{
-    static std::vector<::testing::Environment*> registered;
-    return registered;
-}
-
-}  // namespace
-
-::testing::Environment* vntest::AddPartEnvironment(::testing::Environment* environment, const char*)
-{
-    environments().push_back(environment);
-    return environment;
-}
+#include "PartEnvironments.h"
 
 namespace {
 
@@ -58,11 +42,7 @@ class World : public rvpagetest::RepeatVisitorsPageTest
 public:
     World()
     {
-        static const bool homeReady = [] {
-            for (::testing::Environment* environment : environments()) environment->SetUp();
-            return true;
-        }();
-        (void)homeReady;
+        vnbench::SetUpPartEnvironmentsOnce();
         build(ThousandVisitors());
         tick(0);
         QTest::mouseClick(child<QAbstractButton>("m_pBtnSearch"), Qt::LeftButton);
