@@ -7,6 +7,7 @@
 
 #include <climits>
 
+#include "JsonInt64.h"
 #include "XmlLanguage.h"
 
 namespace {
@@ -25,14 +26,7 @@ constexpr qint64 kMaxSnapSecs = 253402300799LL;
 constexpr qint64 kMinSnapSecs = -62135596800LL;
 
 // A number or numeric text; anything else, and a number no 64-bit integer holds, reads as 0.
-qint64 int64Of(const QJsonValue& value)
-{
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        return d >= -9.2e18 && d <= 9.2e18 ? qint64(d) : 0;
-    }
-    return value.toVariant().toLongLong();
-}
+using vnjson::int64Of;
 
 // Snap times are 64-bit Unix seconds, taken as UTC like every face time.
 QDateTime utcOf(const QJsonValue& value)

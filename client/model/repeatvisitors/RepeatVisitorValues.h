@@ -1,5 +1,7 @@
 #pragma once
 
+#include "JsonInt64.h"
+
 #include <QDateTime>
 #include <QJsonValue>
 #include <QVariant>
@@ -8,16 +10,7 @@
 // type (a wrong type reads as 0 and never ends the process).
 namespace repeatvisit {
 
-// A number or numeric text as 64 bits; anything else, and a number no 64-bit integer holds,
-// reads as 0.
-inline qint64 int64Of(const QJsonValue& value)
-{
-    if (value.isDouble()) {
-        const double d = value.toDouble();
-        return d >= -9.2e18 && d <= 9.2e18 ? qint64(d) : 0;
-    }
-    return value.toVariant().toLongLong();
-}
+using vnjson::int64Of;
 
 // Ids of the grouping are unsigned 32-bit on the wire: wider values are cut to their low 32
 // bits.

@@ -7,6 +7,7 @@
 
 #include <iterator>
 
+#include "JsonInt64.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
@@ -55,10 +56,7 @@ constexpr int kDownloadTip = 833;
 constexpr int kSexMale = 0;
 constexpr int kSexFemale = 1;
 
-qint64 int64Of(const QJsonValue& value)
-{
-    return value.isString() ? value.toString().toLongLong() : qint64(value.toDouble());
-}
+using vnjson::int64Of;
 
 QByteArray pictureOf(const QJsonObject& object, const char* key)
 {
