@@ -7,11 +7,20 @@
 #include "VNEmap.h"
 #include "VNEmapObject.h"
 
+namespace {
+// The columns refuse NULL, which is what SQLite makes of a NaN: a value that is no number is
+// stored as 0 so that the rest of the row is not lost.
+QVariant real(double v)
+{
+    return qIsFinite(v) ? v : 0.0;
+}
+}  // namespace
+
 SqlStatement VNEmapViewStore::mapUpdate(const VNEmap& map)
 {
     return {QStringLiteral("UPDATE TEmap SET Name = ?, Path = ?, ZoomRate = ?, CoordinateX = ?, CoordinateY = ?, "
                            "Width = ?, Height = ? WHERE ID = ?"),
-            {map.Name, map.Path, map.ZoomRate, map.CoordinateX, map.CoordinateY, map.Width, map.Height,
+            {map.Name, map.Path, real(map.ZoomRate), real(map.CoordinateX), real(map.CoordinateY), real(map.Width), real(map.Height),
              QVariant::fromValue<qulonglong>(map.ID)}};
 }
 
@@ -20,14 +29,14 @@ SqlStatement VNEmapViewStore::objectUpdate(const VNEmapObject& object)
     if (object.Type == 0) {
         return {QStringLiteral("UPDATE TEmapObject SET CoordinateX = ?, CoordinateY = ?, Type = ?, EmapID = ?, "
                                "ChannelID = ?, Name = ?, ColorName = ?, picType = ?, Reserve4 = ? WHERE ID = ?"),
-                {object.CoordinateX, object.CoordinateY, int(object.Type), QVariant::fromValue<qulonglong>(object.EmapID),
+                {real(object.CoordinateX), real(object.CoordinateY), int(object.Type), QVariant::fromValue<qulonglong>(object.EmapID),
                  QVariant::fromValue<qulonglong>(object.ChannelID), object.Name, object.ColorName, int(object.picType),
                  object.Reserve4, QVariant::fromValue<qulonglong>(object.ID)}};
     }
     if (object.Type == 1) {
         return {QStringLiteral("UPDATE TEmapObject SET CoordinateX = ?, CoordinateY = ?, Type = ?, EmapID = ?, "
                                "LinkMapID = ?, Name = ?, ColorName = ?, Reserve4 = ? WHERE ID = ?"),
-                {object.CoordinateX, object.CoordinateY, int(object.Type), QVariant::fromValue<qulonglong>(object.EmapID),
+                {real(object.CoordinateX), real(object.CoordinateY), int(object.Type), QVariant::fromValue<qulonglong>(object.EmapID),
                  QVariant::fromValue<qulonglong>(object.LinkMapID), object.Name, object.ColorName, object.Reserve4,
                  QVariant::fromValue<qulonglong>(object.ID)}};
     }

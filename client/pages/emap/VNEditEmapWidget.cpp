@@ -85,6 +85,19 @@ vnTreeModel* tree()
 
 int VNEditEmapWidget::s_nDialogNums = 0;
 
+namespace {
+VNEditEmapWidget::DragSourceHook& dragSourceHook()
+{
+    static VNEditEmapWidget::DragSourceHook hook;
+    return hook;
+}
+}  // namespace
+
+void VNEditEmapWidget::setDragSourceHook(DragSourceHook hook)
+{
+    dragSourceHook() = std::move(hook);
+}
+
 VNEditEmapWidget::VNEditEmapWidget(QWidget* parent) : QWidget(parent)
 {
     qRegisterMetaType<QList<quint64>>("QList<quint64>");
@@ -796,14 +809,15 @@ void VNEditEmapWidget::onTreeChannelResp(quint64 channelId)
 
 // ---- drops ----
 
-bool VNEditEmapWidget::fromChannelTree(const QObject* source) const
+bool VNEditEmapWidget::fromChannelTree(const QDropEvent* event) const
 {
+    const QObject* source = dragSourceHook() ? dragSourceHook()(event) : event->source();
     return source != nullptr && source->inherits("VNEmapTreeView");
 }
 
 void VNEditEmapWidget::dragEnterEvent(QDragEnterEvent* event)
 {
-    if (fromChannelTree(event->source()) && m_bEdit) {
+    if (fromChannelTree(event) && m_bEdit) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;
@@ -814,7 +828,7 @@ void VNEditEmapWidget::dragEnterEvent(QDragEnterEvent* event)
 
 void VNEditEmapWidget::dragMoveEvent(QDragMoveEvent* event)
 {
-    if (fromChannelTree(event->source()) && m_bEdit && m_outRect.contains(event->posF().toPoint())) {
+    if (fromChannelTree(event) && m_bEdit && m_outRect.contains(event->posF().toPoint())) {
         event->setDropAction(Qt::MoveAction);
         event->accept();
         return;
@@ -825,7 +839,7 @@ void VNEditEmapWidget::dragMoveEvent(QDragMoveEvent* event)
 void VNEditEmapWidget::dropEvent(QDropEvent* event)
 {
     const QPoint p = event->posF().toPoint();
-    if (!fromChannelTree(event->source()) || !m_bEdit || !m_outRect.contains(p) || m_pEmap == nullptr ||
+    if (!fromChannelTree(event) || !m_bEdit || !m_outRect.contains(p) || m_pEmap == nullptr ||
         m_outRect.width() <= 0 || m_outRect.height() <= 0) {
         event->ignore();
         return;

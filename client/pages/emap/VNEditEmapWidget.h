@@ -7,7 +7,10 @@
 #include <QRectF>
 #include <QWidget>
 
+#include <functional>
+
 class Dialog_Base;
+class QDropEvent;
 class QMimeData;
 class VNEmap;
 class VNEmapObject;
@@ -56,6 +59,12 @@ public:
     // Writes the zoom rate and the view frame into the map and stores the map row and every
     // object row in one transaction. Run by the destructor.
     bool saveEmapView();
+
+    // The object a drag comes from: the drag manager's source unless a hook is installed.
+    // Synthetic drags (tests) have no source; their hook names the widget they stand for. An
+    // empty hook restores the default.
+    using DragSourceHook = std::function<QObject*(const QDropEvent*)>;
+    static void setDragSourceHook(DragSourceHook hook);
 
     // Open live-video dialogs of all editors together.
     static int s_nDialogNums;
@@ -138,7 +147,7 @@ private:
     void caculateEmapObjectsShowPos(Widget_emap_Object* object);
     void setSliderPercent(double percent);
     bool inThumbnailArea(const QPoint& p) const;
-    bool fromChannelTree(const QObject* source) const;
+    bool fromChannelTree(const QDropEvent* event) const;
     Widget_emap_Object* addObjectWidget(VNEmapObject* record);
     Widget_emap_Object* objectAt(const QPoint& p) const;
     void selectObject(Widget_emap_Object* object, bool pressedMark);
