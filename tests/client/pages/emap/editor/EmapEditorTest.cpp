@@ -36,6 +36,7 @@
 #include "VNEmap.h"
 #include "VNEmapObject.h"
 #include "VNEmapTreeView.h"
+#include "XmlLanguage.h"
 #include "Widget_ConfirmBox.h"
 #include "Widget_emap_Object.h"
 #include "Widget_emap_modify_object.h"
@@ -441,6 +442,13 @@ TEST_F(EmapEditor, AlarmsLightEveryHotSpotOfTheirChannelAndDeletedChannelsLeaveT
     EXPECT_EQ(editor->objectWidgets().at(2)->width(), 60);
     editor->processClearAllAlarmReq();
     EXPECT_EQ(editor->objectWidgets().at(0)->width(), 60);
+
+    // In view mode a double click on a hot spot needs the live-view right; here no user holds
+    // it, so toast 183 and no dialog.
+    editor->m_bEdit = false;
+        QTest::mouseDClick(editor->objectWidgets().at(2), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+    EXPECT_EQ(vntest::LastToast(), LoadStringFromID(183));
+    EXPECT_TRUE(editor->videoDialogs().isEmpty());
 
     emit env().tree->deleteItemForhotSpotDeleted({kChannelB});
     ASSERT_EQ(editor->objectWidgets().size(), 1);
