@@ -27,7 +27,6 @@
 #include "Model_ServiceLocator.h"
 #include "VNEditEmapWidget.h"
 #include "VNEmap.h"
-#include "VNEmapViewStore.h"
 #include "VNLabelForAlarm.h"
 #include "Widget_emap_Object.h"
 #include "alarm_modelitem.h"
@@ -147,7 +146,9 @@ void emap_close_baseline(benchmark::State& state)
     }
     std::unique_ptr<VNEmap> map = f.map(kCloseObjects);
     QVector<SqlStatement> statements;
-    statements.append(VNEmapViewStore::mapUpdate(*map));
+    statements.append({QStringLiteral("UPDATE TEmap SET Name = ?, Path = ?, ZoomRate = ?, CoordinateX = ?, CoordinateY = ?, "
+                                      "Width = ?, Height = ? WHERE ID = ?"),
+                       {map->Name, map->Path, 1.0, 3.0, 0.0, 105.0, 90.0, QVariant::fromValue(map->ID)}});
     for (int i = 0; i < kCloseObjects; ++i) {
         statements.append({QStringLiteral("UPDATE TEmapObject SET CoordinateX = ?, CoordinateY = ?, Type = ?, EmapID = ?, "
                                           "ChannelID = ?, Name = ?, ColorName = ?, picType = ?, Reserve4 = ? WHERE ID = ?"),

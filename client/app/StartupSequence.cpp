@@ -16,6 +16,7 @@
 #include "ProgramFiles.h"
 #include "VNEquipmentmanagement.h"
 #include "VNAttendance.h"
+#include "VNEmapPage.h"
 #include "VNFaceAlarmReport.h"
 #include "VNFaceConfig.h"
 #include "VNFaceID.h"
@@ -340,6 +341,7 @@ int StartupSequence::run(int& argc, char** argv)
     PageFactory::registerFactory(kFaceRecognitionPage, [](QWidget* parent) { return new VNFaceIDEx(parent); });
     PageFactory::registerFactory(kFaceConfigPage, [](QWidget* parent) { return new VNFaceConfig(parent); });
     PageFactory::registerFactory(kAttendancePage, [](QWidget* parent) { return new VNAttendance(parent); });
+    PageFactory::registerFactory(kEmapPage, [](QWidget* parent) { return new VNEmapPage(parent); });
     VNFaceAlarmReport::setListFactory([](QWidget* parent) { return new PreViewFaceList(parent); });
     PreViewFaceList::setDialogs({&FaceItemInfo::Run, &AddFaceToGrpWidget::Choose});
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });

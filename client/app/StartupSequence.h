@@ -64,6 +64,8 @@ public:
     static constexpr int kAccountManagementPage = 9;
     static constexpr int kLocalRecordPage = 10;
     static constexpr int kSystemConfigPage = 11;
+    // The e-map page: the maps as tiles, each opening in its editor.
+    static constexpr int kEmapPage = 13;
     static constexpr int kHumanVehicleSearchPage = 14;
     // The face-recognition window: the face-capable devices, each opening its face search page.
     static constexpr int kFaceRecognitionPage = 15;

@@ -29,7 +29,7 @@ VNConfigEmapWidget::~VNConfigEmapWidget()
     delete ui;
 }
 
-VNEditEmapWidget* VNConfigEmapWidget::editor() const
+VNEditEmapWidget* VNConfigEmapWidget::getEditWidget() const
 {
     return ui->m_pPaintMapWidget;
 }
@@ -81,7 +81,7 @@ void VNConfigEmapWidget::initEditEmapWidget(VNEmap* map, int width, int height)
 
 void VNConfigEmapWidget::SetEmapID()
 {
-    if (VNEMapsModel* maps = Model_ServiceLocator::getEmapmodel()) maps->setCurEmapID(m_nEmapID);
+    if (VNEMapsModel* maps = Model_ServiceLocator::getEmapmodel()) maps->setCurrentEmapID(m_nEmapID);
 }
 
 void VNConfigEmapWidget::onTreeChannelClicked(qulonglong chId)

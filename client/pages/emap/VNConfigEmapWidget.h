@@ -27,9 +27,9 @@ public:
     void SetEmapID();
     void setPrevWidget(QWidget* widget) { m_pPrevWidget = widget; }
     QWidget* prevWidget() const { return m_pPrevWidget; }
-    VNEmap* shownMap() const { return m_pEmap; }
-    quint64 shownMapId() const { return m_nEmapID; }
-    VNEditEmapWidget* editor() const;
+    VNEmap* getEmap() const { return m_pEmap; }
+    quint64 getEmapID() const { return m_nEmapID; }
+    VNEditEmapWidget* getEditWidget() const;
 
 public slots:
     void onTreeChannelClicked(qulonglong chId);

@@ -26,7 +26,7 @@
 #include "VNEmapObject.h"
 #include "VNEmapObjectTable.h"
 #include "VNEmapTable.h"
-#include "VNEmapViewStore.h"
+#include "VNEmapDragPayload.h"
 #include "VNEventTypes.h"
 #include "VNPreviewVideoForEmap.h"
 #include "Widget_ConfirmBox.h"
@@ -140,33 +140,6 @@ void VNEditEmapWidget::CreatConnection()
         connect(model, &vnTreeModel::deleteItemForhotSpotDeleted, this,
                 qOverload<QList<quint64>>(&VNEditEmapWidget::deleteEmapObject));
     }
-}
-
-// ---- drag payload ----
-
-QByteArray VNEditEmapWidget::channelPayload(quint64 channelId)
-{
-    QByteArray payload;
-    QDataStream stream(&payload, QIODevice::WriteOnly);
-    stream << qint64(channelId);
-    return payload;
-}
-
-bool VNEditEmapWidget::readChannelPayload(const QByteArray& payload, quint64* channelId)
-{
-    if (payload.size() != int(sizeof(qint64))) return false;
-    QDataStream stream(payload);
-    qint64 value = 0;
-    stream >> value;
-    if (stream.status() != QDataStream::Ok) return false;
-    if (channelId != nullptr) *channelId = quint64(value);
-    return true;
-}
-
-bool VNEditEmapWidget::readChannelPayload(const QMimeData* mime, quint64* channelId)
-{
-    if (mime == nullptr || !mime->hasFormat(QLatin1String(kDragFormat))) return false;
-    return readChannelPayload(mime->data(QLatin1String(kDragFormat)), channelId);
 }
 
 // ---- opening ----
@@ -541,11 +514,11 @@ bool VNEditEmapWidget::saveEmapView()
     m_pEmap->CoordinateY = R.y();
     m_pEmap->Width = R.width();
     m_pEmap->Height = R.height();
-    QList<const VNEmapObject*> records;
+    QList<VNEmapObject*> records;
     for (Widget_emap_Object* object : m_pThumbnail->m_objectList) {
         if (object->getEmapObject() != nullptr) records.append(object->getEmapObject());
     }
-    return VNEmapViewStore::saveView(*m_pEmap, records);
+    return VNEmapObjectTable::saveEmapView(m_pEmap, records);
 }
 
 // ---- objects ----
@@ -773,7 +746,7 @@ void VNEditEmapWidget::deleteEmapObject(QList<quint64> channelIds)
     if (m_pThumbnail->m_objectList.isEmpty() || channelIds.isEmpty()) return;
     VNEMapsModel* maps = Model_ServiceLocator::getEmapmodel();
     for (quint64 id : channelIds) {
-        if (maps != nullptr) maps->removeChannelInEmapPair(id, -1);
+        if (maps != nullptr) maps->removeChannelInEmapPair(id, VNEMapsModel::kChannelDeleted);
         for (int i = m_pThumbnail->m_objectList.size() - 1; i >= 0; --i) {
             Widget_emap_Object* object = m_pThumbnail->m_objectList.at(i);
             VNEmapObject* record = object->getEmapObject();
@@ -847,7 +820,7 @@ void VNEditEmapWidget::dropEvent(QDropEvent* event)
     event->setDropAction(Qt::MoveAction);
     event->accept();
     quint64 channelId = 0;
-    if (!readChannelPayload(event->mimeData(), &channelId)) return;
+    if (!VNEmapDragPayload::read(event->mimeData(), &channelId)) return;
     vnTreeModel* model = tree();
     vnChannelData* channel = model != nullptr ? model->getChForID(channelId) : nullptr;
     if (channel == nullptr) return;

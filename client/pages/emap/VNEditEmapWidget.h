@@ -35,9 +35,6 @@ class VNEditEmapWidget : public QWidget
 {
     Q_OBJECT
 public:
-    // The mime format of a channel dragged from the e-map page's tree: the channel's 64-bit
-    // ID as one big-endian signed 64-bit integer (QDataStream defaults).
-    static constexpr const char* kDragFormat = "DragChannel_emap";
     static constexpr int kMaxVideoDialogs = 6;
     static constexpr int kVideoDialogStep = 50;
     static constexpr double kPanStep = 3.0;
@@ -49,12 +46,6 @@ public:
 
     // Shows the map; width and height are the size the editor will have (0: its current one).
     void init(VNEmap* map, int width, int height);
-
-    // The drag payload of a channel, and its reader: true with the ID only for exactly one
-    // 64-bit value under kDragFormat.
-    static QByteArray channelPayload(quint64 channelId);
-    static bool readChannelPayload(const QByteArray& payload, quint64* channelId);
-    static bool readChannelPayload(const QMimeData* mime, quint64* channelId);
 
     // Writes the zoom rate and the view frame into the map and stores the map row and every
     // object row in one transaction. Run by the destructor.
@@ -71,6 +62,8 @@ public:
 
     // Edit mode (true) or view mode; written by the configuration tool bar.
     bool m_bEdit = true;
+    bool isEditMode() const { return m_bEdit; }
+    void setEditMode(bool edit) { m_bEdit = edit; }
 
     VNEmap* currentMap() const { return m_pEmap; }
     double zoomRate() const { return m_dZoom; }

@@ -38,6 +38,7 @@
 #include "VNConfigEmapWidget.h"
 #include "VNEMapsModel.h"
 #include "VNEditEmapWidget.h"
+#include "VNEmapDragPayload.h"
 #include "VNEmap.h"
 #include "VNEmapObject.h"
 #include "VNEmapPage.h"
@@ -107,7 +108,7 @@ VNConfigEmapWidget* openMap(VNEmapPage* page, const QString& name)
     liveclient::WaitUntil(
         [&] {
             for (auto* c : page->findChildren<VNConfigEmapWidget*>()) {
-                if (c->isVisible() && c->shownMap() != nullptr && c->shownMap()->Name == name) shown = c;
+                if (c->isVisible() && c->getEmap() != nullptr && c->getEmap()->Name == name) shown = c;
             }
             return shown != nullptr;
         },
@@ -135,7 +136,7 @@ void dropChannel(VNEmapPage* page, VNEditEmapWidget* editor, vnChannelData* ch, 
     auto* tree = page->findChild<VNEmapTreeView*>();
     VNEditEmapWidget::setDragSourceHook([tree](const QDropEvent*) { return tree; });
     QMimeData data;
-    data.setData(QLatin1String(VNEditEmapWidget::kDragFormat), VNEditEmapWidget::channelPayload(ch->m_nID));
+    data.setData(VNEmapDragPayload::kMimeFormat, VNEmapDragPayload::encode(ch->m_nID));
     QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(editor, &enter);
     QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -182,7 +183,7 @@ void editPhase(Live& live)
     ASSERT_NE(page, nullptr);
     VNConfigEmapWidget* floor0 = openMap(page, QStringLiteral("Floor(0)"));
     ASSERT_NE(floor0, nullptr);
-    VNEditEmapWidget* editor = floor0->editor();
+    VNEditEmapWidget* editor = floor0->getEditWidget();
     EXPECT_EQ(editor->movePanel()->getSlider()->value(), 100);
     const QRectF O = editor->outputRect();
     EXPECT_NEAR(O.center().x(), editor->width() / 2.0, 1);
@@ -226,7 +227,7 @@ void editPhase(Live& live)
     ASSERT_TRUE(liveclient::WaitUntil([&] { return page->findChildren<VNConfigEmapWidget*>().isEmpty(); }, kWaitMs));
     floor0 = openMap(page, QStringLiteral("Floor(0)"));
     ASSERT_NE(floor0, nullptr);
-    editor = floor0->editor();
+    editor = floor0->getEditWidget();
     EXPECT_EQ(editor->movePanel()->getSlider()->value(), 150);
     ASSERT_EQ(editor->objectWidgets().size(), 1);
     object = editor->objectWidgets().at(0);
@@ -266,7 +267,7 @@ void editPhase(Live& live)
             return linked != nullptr;
         },
         kWaitMs));
-    EXPECT_EQ(linked->shownMapId(), floor1->ID);
+    EXPECT_EQ(linked->getEmapID(), floor1->ID);
     EXPECT_FALSE(Model_ServiceLocator::getEmapmodel()->isExistCurChannel(ch0->m_nID)) << "ch 0 may go onto Floor(1)";
     QTest::mouseClick(button(linked, "m_pBtnBack"), Qt::LeftButton);
     ASSERT_TRUE(liveclient::WaitUntil([&] { return floor0->isVisible(); }, kWaitMs));
@@ -327,7 +328,7 @@ void checkPhase(Live& live)
     ASSERT_NE(page, nullptr);
     VNConfigEmapWidget* floor0 = openMap(page, QStringLiteral("Floor(0)"));
     ASSERT_NE(floor0, nullptr);
-    VNEditEmapWidget* editor = floor0->editor();
+    VNEditEmapWidget* editor = floor0->getEditWidget();
     EXPECT_EQ(editor->movePanel()->getSlider()->value(), 150);
     ASSERT_EQ(editor->objectWidgets().size(), 2);
     Widget_emap_Object* object = editor->objectWidgets().at(0);
@@ -388,7 +389,7 @@ TEST(EmapClient, AtMostSixLiveVideosAndTheirPlacesComeBackWhenTheyEnd)
             ASSERT_NE(page, nullptr);
             VNConfigEmapWidget* floor0 = openMap(page, QStringLiteral("Floor(0)"));
             ASSERT_NE(floor0, nullptr);
-            VNEditEmapWidget* editor = floor0->editor();
+            VNEditEmapWidget* editor = floor0->getEditWidget();
             const QRectF O = editor->outputRect();
             for (int i = 0; i < 7; ++i) {
                 dropChannel(page, editor, live.channels.at(i), O.topLeft().toPoint() + QPoint(40 + 60 * i, 60));
@@ -411,8 +412,8 @@ TEST(EmapClient, AtMostSixLiveVideosAndTheirPlacesComeBackWhenTheyEnd)
             floor0 = openMap(page, QStringLiteral("Floor(0)"));
             ASSERT_NE(floor0, nullptr);
             QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
-            QTest::mouseDClick(floor0->editor()->objectWidgets().at(0), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-            EXPECT_EQ(floor0->editor()->videoDialogs().size(), 1);
+            QTest::mouseDClick(floor0->getEditWidget()->objectWidgets().at(0), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
+            EXPECT_EQ(floor0->getEditWidget()->videoDialogs().size(), 1);
         },
         options);
 }

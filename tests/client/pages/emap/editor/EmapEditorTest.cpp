@@ -33,6 +33,7 @@
 #include "TreeTestSupport.h"
 #include "VNEMapsModel.h"
 #include "VNEditEmapWidget.h"
+#include "VNEmapDragPayload.h"
 #include "VNEmap.h"
 #include "VNEmapObject.h"
 #include "VNEmapTreeView.h"
@@ -304,7 +305,7 @@ TEST_F(EmapEditor, ClosingWritesTheViewAndEveryObjectInOneTransactionAndReopensT
 void dropAt(VNEditEmapWidget& editor, const QByteArray& payload, const QPoint& at)
 {
     QMimeData data;
-    data.setData(QLatin1String(VNEditEmapWidget::kDragFormat), payload);
+    data.setData(VNEmapDragPayload::kMimeFormat, payload);
     QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(&editor, &enter);
     QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
@@ -317,7 +318,7 @@ TEST_F(EmapEditor, ADroppedChannelBecomesAStoredHotSpotAtTheMapPointOfTheDrop)
     auto editor = open(map.get());
     QSignalSpy buttons(editor.get(), &VNEditEmapWidget::showEditEmapObjectButton);
     const QPoint at(400, 300);
-    dropAt(*editor, VNEditEmapWidget::channelPayload(kChannelA), at);
+    dropAt(*editor, VNEmapDragPayload::encode(kChannelA), at);
     const QList<QVariantList> stored =
         rows(QStringLiteral("SELECT Type, ChannelID, EmapID, CoordinateX, CoordinateY FROM TEmapObject"));
     ASSERT_EQ(stored.size(), 1);
@@ -335,11 +336,11 @@ TEST_F(EmapEditor, ADroppedChannelBecomesAStoredHotSpotAtTheMapPointOfTheDrop)
 
     // An address-sized value that is no channel, a short payload, a drop outside the picture:
     // nothing is stored.
-    dropAt(*editor, VNEditEmapWidget::channelPayload(quintptr(&buttons)), at);
+    dropAt(*editor, VNEmapDragPayload::encode(quintptr(&buttons)), at);
     dropAt(*editor, QByteArray("\x01\x02", 2), at);
-    dropAt(*editor, VNEditEmapWidget::channelPayload(kChannelB), QPoint(-5, 300));
+    dropAt(*editor, VNEmapDragPayload::encode(kChannelB), QPoint(-5, 300));
     editor->m_bEdit = false;
-    dropAt(*editor, VNEditEmapWidget::channelPayload(kChannelB), at);
+    dropAt(*editor, VNEmapDragPayload::encode(kChannelB), at);
     EXPECT_TRUE(vntest::LastToast().contains(QStringLiteral("1182")) || !vntest::LastToast().isEmpty());
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM TEmapObject")).at(0).at(0).toInt(), 1);
 }

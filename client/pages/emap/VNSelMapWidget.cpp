@@ -1,0 +1,148 @@
+#include "VNSelMapWidget.h"
+
+#include <QEvent>
+#include <QMouseEvent>
+
+#include "Dialog_Base.h"
+#include "Model_ServiceLocator.h"
+#include "ResFun.h"
+#include "VNAddEmapWidget.h"
+#include "VNCruiseTaskWidget.h"
+#include "VNEMapsModel.h"
+#include "VNEmap.h"
+#include "VNFlowlayout.h"
+#include "Widget_ConfirmBox.h"
+#include "XmlLanguage.h"
+
+namespace {
+constexpr int kFlowMargin = 27;
+constexpr int kFlowHSpacing = 20;
+constexpr int kFlowVSpacing = 27;
+constexpr int kAddTitleId = 1203;
+constexpr int kModifyTitleId = 1204;
+constexpr int kDeleteQuestionId = 1205;
+constexpr int kDeleteTitleId = 312;
+}  // namespace
+
+VNSelMapWidget::VNSelMapWidget(QWidget* parent) : QFrame(parent)
+{
+    m_pLayout = new VNFlowlayout(kFlowMargin, kFlowHSpacing, kFlowVSpacing);
+    m_pAddTile = new VNCruiseTaskWidget(ResFun::GetPngResUrlByName(QStringLiteral("emap/AddMap"), true, QStringLiteral("PNG")),
+                                        false, this);
+    m_pAddTile->setObjectName(QStringLiteral("emapAddTile"));
+    m_pAddTile->setWidgetSize(QSize(kTileWidth, kTileHeight), false);
+    m_pAddTile->installEventFilter(this);
+    m_pLayout->addWidget(m_pAddTile);
+    setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
+    setLayout(m_pLayout);
+    Init();
+    connect(this, &VNSelMapWidget::removeMapWidget, this,
+            [](QWidget* tile) {
+                tile->setParent(nullptr);
+                delete tile;
+            },
+            Qt::QueuedConnection);
+}
+
+VNSelMapWidget::~VNSelMapWidget() = default;
+
+void VNSelMapWidget::Init()
+{
+    for (auto it = m_tiles.begin(); it != m_tiles.end(); ++it) {
+        m_pLayout->removeWidget(it.key());
+        it.key()->setParent(nullptr);
+        delete it.key();
+    }
+    m_tiles.clear();
+    VNEMapsModel* model = Model_ServiceLocator::getEmapmodel();
+    if (model == nullptr) {
+        return;
+    }
+    for (VNEmap* map : model->toList()) {
+        m_pLayout->addWidget(makeTile(map));
+    }
+}
+
+VNCruiseTaskWidget* VNSelMapWidget::makeTile(VNEmap* map)
+{
+    auto* tile = new VNCruiseTaskWidget(map->Path, true, this);
+    tile->setObjectName(QStringLiteral("emapTile"));
+    tile->setWidgetSize(QSize(kTileWidth, kTileHeight), true);
+    tile->setNameText(map->Name);
+    connect(tile, &VNCruiseTaskWidget::ModifyOrDelReq, this, &VNSelMapWidget::ModifyOrDelRsp);
+    tile->installEventFilter(this);
+    m_tiles.insert(tile, map);
+    return tile;
+}
+
+bool VNSelMapWidget::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress && watched == m_pAddTile &&
+        static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        openAddDialog();
+    } else if (event->type() == QEvent::MouseButtonDblClick && watched != m_pAddTile &&
+               static_cast<QMouseEvent*>(event)->button() == Qt::LeftButton) {
+        auto* tile = qobject_cast<QWidget*>(watched);
+        if (tile != nullptr && m_tiles.contains(tile)) {
+            emit openEmapEdit(m_tiles.value(tile), nullptr);
+        }
+    }
+    return false;
+}
+
+void VNSelMapWidget::openAddDialog()
+{
+    auto* content = new VNAddEmapWidget(nullptr, nullptr);
+    Dialog_Base dialog(content, LoadStringFromID(kAddTitleId), nullptr, true, 0);
+    if (dialog.exec() != kResultFinished) {
+        return;
+    }
+    VNEMapsModel* model = Model_ServiceLocator::getEmapmodel();
+    if (model == nullptr) {
+        return;
+    }
+    for (VNEmap* map : content->getAddedEmaps()) {
+        if (!model->addEmap(map)) {
+            // Not stored: the map (and the ones after it) stay unlisted and are freed.
+            for (VNEmap* rest : content->getAddedEmaps().mid(content->getAddedEmaps().indexOf(map))) {
+                delete rest;
+            }
+            break;
+        }
+        m_pLayout->addWidget(makeTile(map));
+    }
+}
+
+void VNSelMapWidget::ModifyOrDelRsp(bool bMod)
+{
+    auto* tile = qobject_cast<VNCruiseTaskWidget*>(sender());
+    if (tile == nullptr || !m_tiles.contains(tile)) {
+        return;
+    }
+    VNEmap* map = m_tiles.value(tile);
+    VNEMapsModel* model = Model_ServiceLocator::getEmapmodel();
+    if (model == nullptr || map == nullptr) {
+        return;
+    }
+    if (bMod) {
+        // The dialog edits a working copy, so a refused store leaves the listed map as it was.
+        VNEmap edited(*map);
+        auto* content = new VNAddEmapWidget(this, &edited);
+        Dialog_Base dialog(content, LoadStringFromID(kModifyTitleId), nullptr, true, 0);
+        if (dialog.exec() == kResultFinished && model->modifyEmap(&edited)) {
+            tile->setLabDrawPic(map->Path);
+            tile->setNameText(map->Name);
+        }
+        return;
+    }
+    auto* confirm = new Widget_ConfirmBox(LoadStringFromID(kDeleteQuestionId), nullptr, false);
+    Dialog_Base dialog(confirm, LoadStringFromID(kDeleteTitleId), nullptr, true, 0);
+    if (dialog.exec() != kResultConfirmed) {
+        return;
+    }
+    model->removeEMap(map);
+    m_tiles.remove(tile);
+    m_pLayout->removeWidget(tile);
+    tile->hide();
+    emit removeMapWidget(tile);
+}
