@@ -31,6 +31,7 @@
 #include "Widget_emap_Object.h"
 #include "alarm_modelitem.h"
 #include "alarm_tablemodel.h"
+#include "vnDataBase.h"
 #include "vnChannelData.h"
 #include "vnGroupData.h"
 #include "vnTreeModel.h"

@@ -2,6 +2,7 @@
 
 #include <QByteArray>
 #include <QList>
+#include <QColor>
 #include <QPixmap>
 #include <QPointer>
 #include <QRectF>
