@@ -140,7 +140,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
         if (!(std::isfinite(editor.zoomRate()) && editor.zoomRate() > 0)) std::abort();
-        if (editor.objectWidgets().size() != knownSpots) std::abort();
+        // A map never opened (zoom about 0, or no number) reads no objects.
+        const bool firstOpening = !std::isfinite(map.ZoomRate) || std::abs(map.ZoomRate) < 1e-9;
+        if (editor.objectWidgets().size() != (firstOpening ? 0 : knownSpots)) std::abort();
         for (Widget_emap_Object* object : editor.objectWidgets()) {
             if (std::abs(object->x()) > 2000000 || std::abs(object->y()) > 2000000) std::abort();
         }
