@@ -341,7 +341,7 @@ TEST_F(EmapEditor, ADroppedChannelBecomesAStoredHotSpotAtTheMapPointOfTheDrop)
     dropAt(*editor, VNEmapDragPayload::encode(kChannelB), QPoint(-5, 300));
     editor->m_bEdit = false;
     dropAt(*editor, VNEmapDragPayload::encode(kChannelB), at);
-    EXPECT_TRUE(vntest::LastToast().contains(QStringLiteral("1182")) || !vntest::LastToast().isEmpty());
+    EXPECT_EQ(vntest::LastToast(), LoadStringFromID(1182));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM TEmapObject")).at(0).at(0).toInt(), 1);
 }
 
@@ -425,7 +425,7 @@ TEST_F(EmapEditor, MovingRestylingAndDeletingObjectsAreStored)
 
     // Without a selection: toast 1184.
     editor->deleteEmapObject();
-    EXPECT_FALSE(vntest::LastToast().isEmpty());
+    EXPECT_EQ(vntest::LastToast(), LoadStringFromID(1184));
 }
 
 TEST_F(EmapEditor, AlarmsLightEveryHotSpotOfTheirChannelAndDeletedChannelsLeaveTheMap)
