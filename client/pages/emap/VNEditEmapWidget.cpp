@@ -258,6 +258,9 @@ void VNEditEmapWidget::caculateoutPutImageRectForRestore(int w, int h)
 void VNEditEmapWidget::restoreEmapInitStateFromDb()
 {
     m_dZoom = m_pEmap->ZoomRate > 0 && qIsFinite(m_pEmap->ZoomRate) ? m_pEmap->ZoomRate : m_dFit;
+    // A stored rate beyond what the slider can show is bad input: held to the slider's range,
+    // so the slider and the picture always agree.
+    m_dZoom = qBound(Widget_emap_movePanel::kZoomMinPercent / 100.0, m_dZoom, Widget_emap_movePanel::kZoomMaxPercent / 100.0);
     for (Widget_emap_Object* object : m_pThumbnail->m_objectList) {
         delete object->getEmapObject();
         delete object;
