@@ -11,6 +11,8 @@ class VNEmapObject : public QObject
 public:
     static constexpr quint8 kHotSpot = 0;
     static constexpr quint8 kHotRegion = 1;
+    // A stored type that is neither; such an object is read but never stored or shown.
+    static constexpr quint8 kUnknownType = 0xFF;
     // ChannelID and LinkMapID before the creator sets them.
     static constexpr quint64 kNoId = ~quint64(0);
 

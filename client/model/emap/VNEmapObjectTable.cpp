@@ -31,7 +31,14 @@ VNEmapObject* objectOf(const QSqlQuery& query)
     object->ID = quint64(query.value(0).toLongLong());
     object->CoordinateX = query.value(1).toDouble();
     object->CoordinateY = query.value(2).toDouble();
-    object->Type = quint8(query.value(3).toUInt());
+    // Only a stored 0 or 1 is a known type; anything else (256, 0.5, text) stays unknown
+    // instead of wrapping into one.
+    const QVariant type = query.value(3);
+    bool whole = false;
+    const qlonglong typeNumber = type.toLongLong(&whole);
+    object->Type = whole && (typeNumber == 0 || typeNumber == 1) && type.toDouble() == double(typeNumber)
+                       ? quint8(typeNumber)
+                       : VNEmapObject::kUnknownType;
     object->EmapID = quint64(query.value(4).toLongLong());
     object->ChannelID = 0;
     object->LinkMapID = 0;

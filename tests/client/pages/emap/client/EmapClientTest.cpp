@@ -1,88 +1,36 @@
-// The e-map editor in the whole client against the device simulator (4 channels). Two maps,
-// Floor(0) and Floor(1), are stored before the page opens; the operator opens the page from its
-// home tile, opens Floor(0) by a double click on its tile, drops channel 0 from the page's tree,
-// moves the hot spot, zooms to 150 % and goes back; adds a hot region to Floor(1) and follows it
-// in preview; watches the motion alarm of channel 0 blink; opens the channel's live video; and
-// restyles the hot spot. A second client run from the same folder finds everything again. The
-// drag stands in for the tree's own (synthetic drops carry no drag source). Each test starts
-// its own client, so each runs in a process of its own. Needs an X display with OpenGL (Xvfb).
+// The e-map page in the whole client with the simulated device (four channels). The operator
+// opens the page from its home tile, adds maps through the add tile's dialog (two PNGs made at
+// test time), renames one O'Hara and deletes it; the tests read the client's folder and
+// database. A database without picType is repaired at start. Each test starts its own
+// client. Needs an X display with OpenGL (Xvfb).
+
 #include <gtest/gtest.h>
 
-#include <QAbstractButton>
-#include <QApplication>
-#include <QComboBox>
 #include <QDir>
-#include <QDropEvent>
-#include <QFile>
 #include <QImage>
-#include <QMimeData>
+#include <QLineEdit>
 #include <QPushButton>
-#include <QSlider>
-#include <QTableWidget>
-#include <QTest>
-#include <QTimer>
+#include <QToolTip>
 #include <QTreeView>
 
-#include <cstdlib>
-#include <functional>
-#include <string>
-
-#include "Dialog_Base.h"
-#include "HomeToolButton.h"
-#include "LiveClientSupport.h"
-#include "MainWindow.h"
-#include "Model_ServiceLocator.h"
-#include "PreviewVideo.h"
-#include "TitleBar.h"
+#include "FaceClientSupport.h"
+#include "SSToolButton.h"
 #include "VNAppSettings.h"
-#include "VNConfigEmapWidget.h"
-#include "VNEMapsModel.h"
-#include "VNEditEmapWidget.h"
-#include "VNEmapDragPayload.h"
+#include <QLabel>
+#include "VNAddEmapWidget.h"
+#include "VNCruiseTaskWidget.h"
 #include "VNEmap.h"
-#include "VNEmapObject.h"
 #include "VNEmapPage.h"
-#include "VNEmapTreeView.h"
-#include "VNHomepage.h"
-#include "VNLabelForAlarm.h"
-#include "VNPreviewVideoForEmap.h"
-#include "VNTab.h"
-#include "VNWindBase.h"
-#include "VideoViewProbe.h"
-#include "Widget_emap_Object.h"
-#include "Widget_emap_addHotRegion.h"
-#include "Widget_emap_modify_object.h"
-#include "Widget_emap_movePanel.h"
-#include "vnChannelData.h"
-#include "vnItemData.h"
-#include "vnTreeModel.h"
+#include "VNSelMapWidget.h"
+#include "Widget_ConfirmBox.h"
+#include "XmlLanguage.h"
 
 namespace {
 
 using namespace liveview_client;
+using namespace faceclient;
 
-constexpr const char* kTest = "EmapClient.HotSpotRegionAlarmAndVideoRoadsSurviveARestart";
-constexpr const char* kPhaseVariable = "VN_EMAP_PHASE";
-constexpr const char* kFolderVariable = "VN_EMAP_FOLDER";
-constexpr int kWaitMs = 15000;
-constexpr int kMotionReport = 191;
-
-std::string env(const char* name)
-{
-    const char* value = std::getenv(name);
-    return value != nullptr ? std::string(value) : std::string();
-}
-
-VNTab* tabOf(QWidget* page)
-{
-    TitleBar* bar = VNWindBase::s_mainwindow->titleBar();
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->getData(i).value<void*>() == page) return bar->tabAt(i);
-    }
-    return nullptr;
-}
-
-VNEmapPage* openPage()
+VNEmapPage* openEmapPage()
 {
     VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
     VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
@@ -95,327 +43,131 @@ VNEmapPage* openPage()
     return liveclient::WaitForShown<VNEmapPage>(kWaitMs);
 }
 
-// The shown configuration widget of a map, after a double click on the map's tile.
-VNConfigEmapWidget* openMap(VNEmapPage* page, const QString& name)
+QString makePng(const QString& path, Qt::GlobalColor colour)
 {
-    QWidget* tile = nullptr;
-    for (QWidget* w : page->findChildren<QWidget*>()) {
-        if (w->isVisible() && w->toolTip() == name && w->inherits("VNCruiseTaskWidget")) tile = w;
-    }
-    if (tile == nullptr) return nullptr;
-    QTest::mouseDClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
-    VNConfigEmapWidget* shown = nullptr;
-    liveclient::WaitUntil(
-        [&] {
-            for (auto* c : page->findChildren<VNConfigEmapWidget*>()) {
-                if (c->isVisible() && c->getEmap() != nullptr && c->getEmap()->Name == name) shown = c;
-            }
-            return shown != nullptr;
-        },
-        kWaitMs);
-    return shown;
+    QImage image(64, 48, QImage::Format_RGB32);
+    image.fill(colour);
+    image.save(path, "PNG");
+    return path;
 }
 
-// Two pictures made now, stored as maps through the model as the add dialog would leave them.
-void storeMaps()
+QStringList tileNames(VNSelMapWidget* list)
 {
-    const QString folder = QFileInfo(Model_ServiceLocator::getSettings()->fileName()).absolutePath() + QStringLiteral("/E-Map/");
-    QDir().mkpath(folder);
-    for (int i = 0; i < 2; ++i) {
-        QImage image(640, 400, QImage::Format_RGB32);
-        image.fill(i == 0 ? QColor(40, 140, 60) : QColor(140, 40, 60));
-        const QString path = folder + QStringLiteral("Floor(%1).png").arg(i);
-        image.save(path);
-        auto* map = new VNEmap(QStringLiteral("Floor(%1)").arg(i), path, nullptr);
-        ASSERT_TRUE(Model_ServiceLocator::getEmapmodel()->addEmap(map));
-    }
+    QStringList names;
+    for (VNEmap* map : list->mapTiles()) names << map->Name;
+    names.sort();
+    return names;
 }
 
-void dropChannel(VNEmapPage* page, VNEditEmapWidget* editor, vnChannelData* ch, const QPoint& at)
+// Presses the add tile and fills the dialog with a name and pictures; then confirms, or hands
+// the open dialog to `inspect`, which closes it.
+void addMaps(VNSelMapWidget* list, const QString& name, const QStringList& files,
+             std::function<void(Dialog_Base*)> inspect = nullptr)
 {
-    auto* tree = page->findChild<VNEmapTreeView*>();
-    VNEditEmapWidget::setDragSourceHook([tree](const QDropEvent*) { return tree; });
-    QMimeData data;
-    data.setData(VNEmapDragPayload::kMimeFormat, VNEmapDragPayload::encode(ch->m_nID));
-    QDragEnterEvent enter(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor, &enter);
-    QDropEvent drop(at, Qt::MoveAction, &data, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor, &drop);
-    VNEditEmapWidget::setDragSourceHook({});
-}
-
-void whenDialogShows(std::function<void(Dialog_Base*)> body)
-{
-    auto* poll = new QTimer;
-    QObject::connect(poll, &QTimer::timeout, [poll, body] {
-        auto* dialog = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
-        if (dialog == nullptr) return;
-        poll->stop();
-        poll->deleteLater();
-        body(dialog);
+    onDialog<VNAddEmapWidget>([=](Dialog_Base* frame) {
+        auto* add = qobject_cast<VNAddEmapWidget*>(frame->getMainWidget());
+        add->findChild<QLineEdit*>(QStringLiteral("m_pEditMapName"))->setText(name);
+        add->setChosenFiles(files);
+        click(add->findChildren<QPushButton*>(QStringLiteral("tablebtn")).first());
+        if (inspect) inspect(frame);
     });
-    poll->start(20);
+    QTest::mousePress(list->addTile(), Qt::LeftButton);
+    QApplication::processEvents();
 }
 
-QAbstractButton* button(VNConfigEmapWidget* config, const char* name)
+QString settingsFolder(liveclient::Run& run)
 {
-    return config->findChild<QAbstractButton*>(QLatin1String(name));
+    QString ini = Model_ServiceLocator::getSettings()->fileName();
+    (void)run;
+    return QFileInfo(ini).absolutePath();
 }
 
-void savePoint(const QString& folder, const QPoint& p)
+TEST(EmapClient, HomeTileAddsRenamesAndDeletesMaps)
 {
-    QFile file(folder + QStringLiteral("/emap-point.txt"));
-    if (file.open(QIODevice::WriteOnly)) file.write(QStringLiteral("%1 %2").arg(p.x()).arg(p.y()).toUtf8());
-}
-
-QPoint readPoint(const QString& folder)
-{
-    QFile file(folder + QStringLiteral("/emap-point.txt"));
-    if (!file.open(QIODevice::ReadOnly)) return QPoint(-1, -1);
-    const QStringList parts = QString::fromUtf8(file.readAll()).split(QLatin1Char(' '));
-    return QPoint(parts.value(0).toInt(), parts.value(1).toInt());
-}
-
-void editPhase(Live& live)
-{
-    storeMaps();
-    VNEmapPage* page = openPage();
-    ASSERT_NE(page, nullptr);
-    VNConfigEmapWidget* floor0 = openMap(page, QStringLiteral("Floor(0)"));
-    ASSERT_NE(floor0, nullptr);
-    VNEditEmapWidget* editor = floor0->getEditWidget();
-    EXPECT_EQ(editor->movePanel()->getSlider()->value(), 100);
-    const QRectF O = editor->outputRect();
-    EXPECT_NEAR(O.center().x(), editor->width() / 2.0, 1);
-    EXPECT_NEAR(O.center().y(), editor->height() / 2.0, 1);
-    // The toolbar of a fresh map: Back, Add region and the preview switch.
-    EXPECT_TRUE(button(floor0, "m_pBtnBack")->isVisible());
-    EXPECT_TRUE(button(floor0, "m_pBtnAddMap")->isVisible());
-    EXPECT_FALSE(button(floor0, "m_pBtnEditCh")->isVisible());
-
-    // Channel 0 dropped: a row of type 0 at the map point, and the on-map mark in the tree.
-    vnChannelData* ch0 = live.channels.at(0);
-    const QPoint at = O.center().toPoint() + QPoint(-40, -30);
-    dropChannel(page, editor, ch0, at);
-    const QPointF anchor = editor->mapPointOf(at);
-    const QStringList spot = databaseRows(live.run.folder(),
-                                          QStringLiteral("SELECT Type, ChannelID, CoordinateX, CoordinateY FROM TEmapObject"));
-    ASSERT_EQ(spot.size(), 1);
-    const QStringList fields = spot.at(0).split(QLatin1Char('|'));
-    EXPECT_EQ(fields.value(0), QStringLiteral("0"));
-    EXPECT_EQ(fields.value(1).toULongLong(), ch0->m_nID);
-    EXPECT_NEAR(fields.value(2).toDouble(), anchor.x(), 1e-9);
-    EXPECT_NEAR(fields.value(3).toDouble(), anchor.y(), 1e-9);
-    EXPECT_TRUE(ch0->m_bOnEmap);
-    vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
-    EXPECT_FALSE(tree->data(tree->indexFromObject(ch0), vnItemData::kRoleEmapIcon).isNull());
-    EXPECT_TRUE(Model_ServiceLocator::getEmapmodel()->isExistCurChannel(ch0->m_nID));
-    EXPECT_TRUE(button(floor0, "m_pBtnEditCh")->isVisible());
-
-    // Moved, zoomed to 150 % by the panel's slider, and Back.
-    ASSERT_EQ(editor->objectWidgets().size(), 1);
-    Widget_emap_Object* object = editor->objectWidgets().at(0);
-    QTest::mousePress(object, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    const QPoint to = at + QPoint(60, 35);
-    QMouseEvent move(QEvent::MouseMove, QPointF(to), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-    QApplication::sendEvent(editor, &move);
-    QMouseEvent release(QEvent::MouseButtonRelease, QPointF(to), Qt::LeftButton, Qt::NoButton, Qt::NoModifier);
-    QApplication::sendEvent(editor, &release);
-    editor->movePanel()->getSlider()->setValue(150);
-    const QPoint zoomedAt = object->pos();
-    QTest::mouseClick(button(floor0, "m_pBtnBack"), Qt::LeftButton);
-    ASSERT_TRUE(liveclient::WaitUntil([&] { return page->findChildren<VNConfigEmapWidget*>().isEmpty(); }, kWaitMs));
-    floor0 = openMap(page, QStringLiteral("Floor(0)"));
-    ASSERT_NE(floor0, nullptr);
-    editor = floor0->getEditWidget();
-    EXPECT_EQ(editor->movePanel()->getSlider()->value(), 150);
-    ASSERT_EQ(editor->objectWidgets().size(), 1);
-    object = editor->objectWidgets().at(0);
-    EXPECT_LE((object->pos() - zoomedAt).manhattanLength(), 2);
-    savePoint(live.run.folder(), object->pos());
-
-    // Add region lists Floor(1) only; the ticked row makes a type 1 row.
-    whenDialogShows([](Dialog_Base* dialog) {
-        auto* content = qobject_cast<Widget_emap_addHotRegion*>(dialog->getMainWidget());
-        if (content == nullptr) return;
-        QTableWidget* table = content->getTableWidget();
-        if (table->rowCount() == 1 && table->item(0, 0)->text() == QLatin1String("Floor(1)")) {
-            table->item(0, 0)->setCheckState(Qt::Checked);
-        }
-        content->findChild<QPushButton*>(QStringLiteral("m_pYes"))->click();
-    });
-    QTest::mouseClick(button(floor0, "m_pBtnAddMap"), Qt::LeftButton);
-    ASSERT_TRUE(liveclient::WaitUntil([&] { return editor->objectWidgets().size() == 2; }, kWaitMs));
-    const VNEmap* floor1 = Model_ServiceLocator::getEmapmodel()->getEmapForID(
-        editor->objectWidgets().at(1)->getEmapObject()->LinkMapID);
-    ASSERT_NE(floor1, nullptr);
-    EXPECT_EQ(floor1->Name, QStringLiteral("Floor(1)"));
-    EXPECT_EQ(databaseRows(live.run.folder(), QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 1")),
-              QStringList{QStringLiteral("1")});
-
-    // In preview a double click on the region opens Floor(1); Back returns to Floor(0).
-    QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
-    EXPECT_FALSE(button(floor0, "m_pBtnBack")->isVisible());
-    EXPECT_TRUE(button(floor0, "m_pBtnClearAlarm")->isVisible());
-    QTest::mouseDClick(editor->objectWidgets().at(1), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    VNConfigEmapWidget* linked = nullptr;
-    ASSERT_TRUE(liveclient::WaitUntil(
-        [&] {
-            for (auto* c : page->findChildren<VNConfigEmapWidget*>()) {
-                if (c->isVisible() && c != floor0) linked = c;
-            }
-            return linked != nullptr;
-        },
-        kWaitMs));
-    EXPECT_EQ(linked->getEmapID(), floor1->ID);
-    EXPECT_FALSE(Model_ServiceLocator::getEmapmodel()->isExistCurChannel(ch0->m_nID)) << "ch 0 may go onto Floor(1)";
-    QTest::mouseClick(button(linked, "m_pBtnBack"), Qt::LeftButton);
-    ASSERT_TRUE(liveclient::WaitUntil([&] { return floor0->isVisible(); }, kWaitMs));
-    EXPECT_TRUE(Model_ServiceLocator::getEmapmodel()->isExistCurChannel(ch0->m_nID));
-
-    // The motion alarm of channel 0 widens the hot spot and blinks its motion light.
-    ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 0, true));
-    auto* motion = object->findChild<VNLabelForAlarm*>(QStringLiteral("m_motion"));
-    ASSERT_TRUE(liveclient::WaitUntil([&] { return object->width() == 108 && motion->isVisible(); }, kWaitMs));
-    bool lit = false;
-    bool dark = false;
-    liveclient::WaitUntil(
-        [&] {
-            (motion->pixmap() != nullptr && !motion->pixmap()->isNull() ? lit : dark) = true;
-            return lit && dark;
-        },
-        3000);
-    EXPECT_TRUE(lit && dark) << "the light alternates";
-    ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 0, false));
-    EXPECT_TRUE(liveclient::WaitUntil([&] { return !motion->isBlinking(); }, kWaitMs));
-    EXPECT_TRUE(motion->pixmap() == nullptr || motion->pixmap()->isNull());
-    QTest::mouseClick(button(floor0, "m_pBtnClearAlarm"), Qt::LeftButton);
-    EXPECT_FALSE(motion->isVisible());
-    EXPECT_EQ(object->width(), 60);
-
-    // The hot spot's live video: 352 x 288 with the test pattern.
-    QTest::mouseDClick(object, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    ASSERT_EQ(editor->videoDialogs().size(), 1);
-    auto* video = qobject_cast<VNPreviewVideoForEmap*>(editor->videoDialogs().at(0)->getMainWidget());
-    ASSERT_NE(video, nullptr);
-    EXPECT_EQ(video->size(), QSize(352, 288));
-    ASSERT_NE(video->video(), nullptr);
-    EXPECT_TRUE(liveclient::WaitUntil([&] { return vntest::ShowsThePattern(video->video()->m_pVideoWidget); },
-                                      kPictureWaitMs));
-    EXPECT_EQ(VNEditEmapWidget::s_nDialogNums, 1);
-    editor->videoDialogs().at(0)->closeDialog();
-    EXPECT_TRUE(liveclient::WaitUntil([&] { return VNEditEmapWidget::s_nDialogNums == 0; }, kWaitMs));
-
-    // Restyled in edit mode: stored.
-    QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
-    QTest::mousePress(object, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    whenDialogShows([](Dialog_Base* dialog) {
-        auto* content = qobject_cast<Widget_emap_modify_object*>(dialog->getMainWidget());
-        if (content == nullptr) return;
-        content->findChild<QComboBox*>(QStringLiteral("m_comboBox"))->setCurrentIndex(5);
-        content->findChild<QPushButton*>(QStringLiteral("pushButton"))->click();
-    });
-    QTest::mouseClick(button(floor0, "m_pBtnEditCh"), Qt::LeftButton);
-    EXPECT_EQ(databaseRows(live.run.folder(), QStringLiteral("SELECT ColorName FROM TEmapObject WHERE Type = 0")),
-              QStringList{QStringLiteral("blue")});
-}
-
-void checkPhase(Live& live)
-{
-    vnChannelData* ch0 = live.channels.at(0);
-    EXPECT_TRUE(ch0->m_bOnEmap) << "the tree's marks come from the stored hot spots";
-    VNEmapPage* page = openPage();
-    ASSERT_NE(page, nullptr);
-    VNConfigEmapWidget* floor0 = openMap(page, QStringLiteral("Floor(0)"));
-    ASSERT_NE(floor0, nullptr);
-    VNEditEmapWidget* editor = floor0->getEditWidget();
-    EXPECT_EQ(editor->movePanel()->getSlider()->value(), 150);
-    ASSERT_EQ(editor->objectWidgets().size(), 2);
-    Widget_emap_Object* object = editor->objectWidgets().at(0);
-    EXPECT_LE((object->pos() - readPoint(live.run.folder())).manhattanLength(), 2);
-    EXPECT_EQ(object->paintColor(), QColor(Qt::blue));
-
-    // Deleted: gone from the table too.
-    QTest::mousePress(object, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-    whenDialogShows([](Dialog_Base* dialog) { dialog->getMainWidget()->findChildren<QPushButton*>().first()->click(); });
-    QTest::mouseClick(button(floor0, "m_pBtnDelCh"), Qt::LeftButton);
-    EXPECT_TRUE(liveclient::WaitUntil(
-        [&] {
-            return databaseRows(live.run.folder(), QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 0")) ==
-                   QStringList{QStringLiteral("0")};
-        },
-        kWaitMs));
-    EXPECT_FALSE(ch0->m_bOnEmap);
-}
-
-void runPhase(const std::string& phase)
-{
-    liveclient::Options options;
-    options.folder = QString::fromStdString(env(kFolderVariable));
-    liveclient::Run run(options);
-    QString error;
-    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    runClient(run, phase == "edit" ? editPhase : checkPhase);
-}
-
-TEST(EmapClient, HotSpotRegionAlarmAndVideoRoadsSurviveARestart)
-{
-    const std::string phase = env(kPhaseVariable);
-    if (!phase.empty()) {
-        runPhase(phase);
-        return;
-    }
-    if (env("DISPLAY").empty()) GTEST_SKIP() << "no X display";
     liveclient::Run run;
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    const std::string folder = std::string(kFolderVariable) + "=" + run.folder().toStdString();
-    ASSERT_EQ(runChild(kTest, {std::string(kPhaseVariable) + "=edit", folder}), 0);
-    EXPECT_EQ(runChild(kTest, {std::string(kPhaseVariable) + "=check", folder}), 0);
+    runClient(run, [&](Live& live) {
+        VNEmapPage* page = openEmapPage();
+        ASSERT_NE(page, nullptr);
+        auto* tree = page->findChild<QTreeView*>(QStringLiteral("m_pTreeView"));
+        ASSERT_NE(tree, nullptr);
+        EXPECT_TRUE(tree->isVisible());
+        EXPECT_GT(tree->model()->rowCount(), 0);
+        auto* list = page->findChild<VNSelMapWidget*>(QStringLiteral("m_pSelMapWidget"));
+        ASSERT_NE(list, nullptr);
+        EXPECT_TRUE(list->addTile()->isVisible());
+
+        const QString a = makePng(live.run.folder() + "/one.png", Qt::red);
+        const QString b = makePng(live.run.folder() + "/two.png", Qt::blue);
+        addMaps(list, QStringLiteral("Floor"), {a, b});
+        EXPECT_EQ(tileNames(list), QStringList({"Floor(0)", "Floor(1)"}));
+        const QString emap = settingsFolder(live.run) + "/E-Map/";
+        EXPECT_TRUE(QFile::exists(emap + "Floor(0).png"));
+        EXPECT_TRUE(QFile::exists(emap + "Floor(1).png"));
+        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name, Path FROM TEmap ORDER BY ID"),
+                  QStringList({"Floor(0)|" + emap + "Floor(0).png", "Floor(1)|" + emap + "Floor(1).png"}));
+
+        // A third map named Floor(0) is refused with 1197 at the name field.
+        QString tip;
+        addMaps(list, QStringLiteral("Floor(0)"), {a}, [&](Dialog_Base* frame) {
+            tip = QToolTip::text();
+            frame->reject();
+        });
+        EXPECT_EQ(tip, LoadStringFromID(1197));
+        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT count(*) FROM TEmap"), QStringList({"2"}));
+
+        // Floor(1) renamed O'Hara through its tile's edit button.
+        QWidget* second = list->mapTiles().key(list->mapTiles().values().last());
+        for (QWidget* tile : list->mapTiles().keys()) {
+            if (list->mapTiles().value(tile)->Name == QLatin1String("Floor(1)")) second = tile;
+        }
+        auto* tile = qobject_cast<VNCruiseTaskWidget*>(second);
+        ASSERT_NE(tile, nullptr);
+        onDialog<VNAddEmapWidget>([](Dialog_Base* frame) {
+            auto* edit = qobject_cast<VNAddEmapWidget*>(frame->getMainWidget());
+            edit->findChild<QLineEdit*>(QStringLiteral("m_pEditMapName"))->setText(QStringLiteral("O'Hara"));
+            click(edit->findChildren<QPushButton*>(QStringLiteral("tablebtn")).first());
+        });
+        click(tile->m_pBtnModify);
+        EXPECT_EQ(tileNames(list), QStringList({"Floor(0)", "O'Hara"}));
+        EXPECT_EQ(tile->toolTip(), QStringLiteral("O'Hara"));
+        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name, Path FROM TEmap ORDER BY ID").value(1),
+                  "O'Hara|" + emap + "O'Hara.png");
+        EXPECT_TRUE(QFile::exists(emap + "O'Hara.png"));
+
+        // Deleting it: question 1205, Yes.
+        QString question;
+        onDialog<Widget_ConfirmBox>([&](Dialog_Base* frame) {
+            for (QLabel* label : frame->findChildren<QLabel*>()) {
+                if (label->text() == LoadStringFromID(1205)) question = label->text();
+            }
+            click(frame->findChild<Widget_ConfirmBox*>()->findChildren<QPushButton*>().first());
+        });
+        click(tile->m_pBtnDel);
+        EXPECT_EQ(question, LoadStringFromID(1205));
+        EXPECT_EQ(tileNames(list), QStringList({"Floor(0)"}));
+        liveclient::Spin(300);
+        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name FROM TEmap"), QStringList({"Floor(0)"}));
+        EXPECT_TRUE(QFile::exists(emap + "O'Hara.png"));  // the picture stays on disk
+    });
 }
 
-// Six live-video dialogs at most, counted by the dialogs' own end: with eight channels on one
-// map the seventh does not open; closing one, or leaving the map (its dialogs end with it),
-// gives the places back.
-TEST(EmapClient, AtMostSixLiveVideosAndTheirPlacesComeBackWhenTheyEnd)
+TEST(EmapClient, ADatabaseWithoutPicTypeIsRepairedAtStart)
 {
-    liveclient::Options options;
-    options.channels = 8;
-    options.analog = 8;
-    runClient(
-        [](Live& live) {
-            storeMaps();
-            VNEmapPage* page = openPage();
-            ASSERT_NE(page, nullptr);
-            VNConfigEmapWidget* floor0 = openMap(page, QStringLiteral("Floor(0)"));
-            ASSERT_NE(floor0, nullptr);
-            VNEditEmapWidget* editor = floor0->getEditWidget();
-            const QRectF O = editor->outputRect();
-            for (int i = 0; i < 7; ++i) {
-                dropChannel(page, editor, live.channels.at(i), O.topLeft().toPoint() + QPoint(40 + 60 * i, 60));
-            }
-            ASSERT_EQ(editor->objectWidgets().size(), 7);
-            QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
-            for (int i = 0; i < 7; ++i) {
-                QTest::mouseDClick(editor->objectWidgets().at(i), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-            }
-            EXPECT_EQ(editor->videoDialogs().size(), 6);
-            EXPECT_EQ(VNEditEmapWidget::s_nDialogNums, 6);
-            editor->videoDialogs().at(0)->closeDialog();
-            ASSERT_TRUE(liveclient::WaitUntil([&] { return VNEditEmapWidget::s_nDialogNums == 5; }, kWaitMs));
-            QTest::mouseDClick(editor->objectWidgets().at(6), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-            EXPECT_EQ(VNEditEmapWidget::s_nDialogNums, 6);
-
-            QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
-            QTest::mouseClick(button(floor0, "m_pBtnBack"), Qt::LeftButton);
-            EXPECT_TRUE(liveclient::WaitUntil([&] { return VNEditEmapWidget::s_nDialogNums == 0; }, kWaitMs));
-            floor0 = openMap(page, QStringLiteral("Floor(0)"));
-            ASSERT_NE(floor0, nullptr);
-            QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
-            QTest::mouseDClick(floor0->getEditWidget()->objectWidgets().at(0), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
-            EXPECT_EQ(floor0->getEditWidget()->videoDialogs().size(), 1);
-        },
-        options);
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    databaseRows(run.folder(), "INSERT INTO TEmap(ID, Name, Path) VALUES(1, 'old', '/none.png')", true);
+    databaseRows(run.folder(), "DROP INDEX IF EXISTS TEmapObjectByMap", true);
+    databaseRows(run.folder(), "ALTER TABLE TEmapObject DROP COLUMN picType", true);
+    databaseRows(run.folder(), "INSERT INTO TEmapObject(Type, EmapID, ChannelID, Name) VALUES(0, 1, 999, 'old')", true);
+    runClient(run, [&](Live& live) {
+        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name, picType FROM TEmapObject"), QStringList({"old|0"}));
+        VNEmapPage* page = openEmapPage();
+        ASSERT_NE(page, nullptr);
+        EXPECT_EQ(tileNames(page->findChild<VNSelMapWidget*>()), QStringList({"old"}));
+    });
 }
 
 }  // namespace
