@@ -133,7 +133,7 @@ void Widget_emap_addHotRegion::clickItemResponse(QTableWidgetItem* item)
         }
         colours->setCurrentIndex(0);
         item->setText(colourText(0));
-        connect(colours, qOverload<const QString&>(&QComboBox::currentIndexChanged), this,
+        connect(colours, &QComboBox::currentTextChanged, this,
                 &Widget_emap_addHotRegion::getHotRegionColor);
         table->setCellWidget(item->row(), 2, colours);
     }

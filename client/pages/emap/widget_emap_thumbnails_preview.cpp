@@ -17,7 +17,7 @@ namespace {
 const QColor kFrameFill(137, 52, 242, 76);
 constexpr int kFramePenWidth = 5;
 
-bool finite(double v)
+bool isFiniteValue(double v)
 {
     return qIsFinite(v);
 }
@@ -90,10 +90,10 @@ void widget_emap_thumbnails_preview::setFrame(const QRectF& frame)
     // A stored frame comes from the database and may be anything: a size that is no number,
     // not positive or larger than the area becomes the whole area along that axis, and the
     // frame is moved inside the area.
-    if (!finite(w) || w <= 0 || w > fw) w = fw;
-    if (!finite(h) || h <= 0 || h > fh) h = fh;
-    if (!finite(x) || x < 0) x = 0;
-    if (!finite(y) || y < 0) y = 0;
+    if (!isFiniteValue(w) || w <= 0 || w > fw) w = fw;
+    if (!isFiniteValue(h) || h <= 0 || h > fh) h = fh;
+    if (!isFiniteValue(x) || x < 0) x = 0;
+    if (!isFiniteValue(y) || y < 0) y = 0;
     if (x + w > fw) x = fw - w;
     if (y + h > fh) y = fh - h;
     m_rect = QRectF(x, y, w, h);
@@ -105,7 +105,7 @@ void widget_emap_thumbnails_preview::setInputParam(double w, double h, double dx
     const double fh = areaHeight();
     const double W1 = fw - 1;
     const double H1 = fh - 1;
-    if (!finite(w) || !finite(h) || !finite(dx) || !finite(dy)) return;
+    if (!isFiniteValue(w) || !isFiniteValue(h) || !isFiniteValue(dx) || !isFiniteValue(dy)) return;
     if (w > -1e-11 && w < 1e-11 && h > -1e-11 && h < 1e-11) {
         m_rect = QRectF(0, 0, fw, fh);
         ui->m_Fullwidget->update();
@@ -183,7 +183,7 @@ void widget_emap_thumbnails_preview::saveEmapobjectPos(double a, double b, Widge
     if (object == nullptr) return;
     if (qAbs(a) < 1e-14 && qAbs(b) < 1e-14) return;
     if (a < -1e-14 || b < -1e-14) return;
-    if (!finite(a) || !finite(b)) return;
+    if (!isFiniteValue(a) || !isFiniteValue(b)) return;
     VNEmapObject* record = object->getEmapObject();
     if (record == nullptr) return;
     record->CoordinateX = a + m_rect.x();

@@ -16,6 +16,7 @@
 #include <QSignalSpy>
 #include <QSlider>
 #include <QSqlQuery>
+#include <QSqlRecord>
 #include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
@@ -82,10 +83,12 @@ struct Env {
     }
 };
 
+// Made once and kept to the end of the process: it holds widgets, which must not outlive the
+// application object that main destroys before the statics.
 Env& env()
 {
-    static Env e;
-    return e;
+    static Env* e = new Env;
+    return *e;
 }
 
 bool exec(const QString& sql, const QVariantList& values = {}, quint64* id = nullptr)

@@ -92,21 +92,21 @@ TEST(EmapThumbnail, DraggingTheFrameMovesItUpToTheEdgeAndCollapsedAreaIgnoresDra
 {
     widget_emap_thumbnails_preview thumb;
     thumb.show();
-    thumb.setFrame(QRectF(100, 100, 100, 70));
+    thumb.setFrame(QRectF(100, 108, 100, 70));
     QWidget* area = thumb.getFullWidgetWidget();
     QSignalSpy announced(&thumb, &widget_emap_thumbnails_preview::updateEditEmapRequest);
     QTest::mousePress(area, Qt::LeftButton, Qt::NoModifier, QPoint(150, 150));
     QMouseEvent move(QEvent::MouseMove, QPointF(155, 155), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &move);
-    // x may reach 210 by dragging (right edge), y would pass 180 and stays.
-    EXPECT_EQ(rectText(thumb.frame()), rectText(QRectF(105, 100, 100, 70)));
+    // x follows; y would pass the area's bottom (180) and stays.
+    EXPECT_EQ(rectText(thumb.frame()), rectText(QRectF(105, 108, 100, 70)));
     EXPECT_EQ(announced.count(), 1);
 
     thumb.hideShowButton()->click();
     EXPECT_TRUE(area->isHidden());
     QMouseEvent again(QEvent::MouseMove, QPointF(150, 150), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
     QApplication::sendEvent(area, &again);
-    EXPECT_EQ(rectText(thumb.frame()), rectText(QRectF(105, 100, 100, 70)));
+    EXPECT_EQ(rectText(thumb.frame()), rectText(QRectF(105, 108, 100, 70)));
 }
 
 TEST(EmapMovePanel, AClickEmitsOnceAHoldRepeatsUntilReleaseAndTheSliderClamps)
@@ -262,6 +262,7 @@ TEST(EmapHotRegionDialog, RowsOfferEveryCandidateAndEditsReachTheCells)
     VNEmap b(QStringLiteral("Yard"), QStringLiteral("/x/b.png"), nullptr);
     b.ID = 3;
     Widget_emap_addHotRegion dialog(&shown, {&a, &b});
+    dialog.show();  // an editor is committed only while it is visible
     QTableWidget* table = dialog.getTableWidget();
     ASSERT_EQ(table->rowCount(), 2);
     EXPECT_EQ(table->item(0, 0)->checkState(), Qt::Unchecked);
