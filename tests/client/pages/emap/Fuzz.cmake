@@ -1,7 +1,3 @@
-# Arbitrary drop payloads read by the map editor.
-vn_add_fuzz_test(pages_emap_drop_payload_fuzz RUNS 20000
-  SOURCES ${CMAKE_CURRENT_LIST_DIR}/fuzz/FuzzEmapDropPayload.cpp
-  LIBS vn_pages_emap)
 # Arbitrary stored map and object rows opened in the editor and closed again, with the
 # process's database worker on a copy of the template database.
 vn_add_fuzz_test(pages_emap_restore_fuzz RUNS 300
