@@ -19,6 +19,7 @@
 
 #include "VNEmap.h"
 #include "VNEmapObject.h"
+#include "SSToolButton.h"
 #include "VNLabelForAlarm.h"
 #include "Widget_emap_Object.h"
 #include "Widget_emap_addHotRegion.h"
