@@ -2,8 +2,8 @@
 // Floor(0) and Floor(1), are stored before the page opens; the operator opens the page from its
 // home tile, opens Floor(0) by a double click on its tile, drops channel 0 from the page's tree,
 // moves the hot spot, zooms to 150 % and goes back; adds a hot region to Floor(1) and follows it
-// in preview; watches the motion alarm of channel 0 blink; opens the channel's live video; and
-// restyles the hot spot. A second client run from the same folder finds everything again. The
+// in preview; opens the channel's live video; and restyles the hot spot. The motion alarm's
+// light has a test of its own, with the simulator in its process. A second client run from the same folder finds everything again. The
 // drag stands in for the tree's own (synthetic drops carry no drag source). Each test starts
 // its own client, so each runs in a process of its own. Needs an X display with OpenGL (Xvfb).
 #include <gtest/gtest.h>
@@ -274,26 +274,6 @@ void editPhase(Live& live)
     ASSERT_TRUE(liveclient::WaitUntil([&] { return floor0->isVisible(); }, kWaitMs));
     EXPECT_TRUE(Model_ServiceLocator::getEmapmodel()->isExistCurChannel(ch0->m_nID));
 
-    // The motion alarm of channel 0 widens the hot spot and blinks its motion light.
-    ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 0, true));
-    auto* motion = object->findChild<VNLabelForAlarm*>(QStringLiteral("m_motion"));
-    ASSERT_TRUE(liveclient::WaitUntil([&] { return object->width() == 108 && motion->isVisible(); }, kWaitMs));
-    bool lit = false;
-    bool dark = false;
-    liveclient::WaitUntil(
-        [&] {
-            (motion->pixmap() != nullptr && !motion->pixmap()->isNull() ? lit : dark) = true;
-            return lit && dark;
-        },
-        3000);
-    EXPECT_TRUE(lit && dark) << "the light alternates";
-    ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 0, false));
-    EXPECT_TRUE(liveclient::WaitUntil([&] { return !motion->isBlinking(); }, kWaitMs));
-    EXPECT_TRUE(motion->pixmap() == nullptr || motion->pixmap()->isNull());
-    QTest::mouseClick(button(floor0, "m_pBtnClearAlarm"), Qt::LeftButton);
-    EXPECT_FALSE(motion->isVisible());
-    EXPECT_EQ(object->width(), 60);
-
     // The hot spot's live video: 352 x 288 with the test pattern.
     QTest::mouseDClick(object, Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
     ASSERT_EQ(editor->videoDialogs().size(), 1);
@@ -373,6 +353,46 @@ TEST(EmapEditorClient, HotSpotRegionAlarmAndVideoRoadsSurviveARestart)
     const std::string folder = std::string(kFolderVariable) + "=" + run.folder().toStdString();
     ASSERT_EQ(runChild(kTest, {std::string(kPhaseVariable) + "=edit", folder}), 0);
     EXPECT_EQ(runChild(kTest, {std::string(kPhaseVariable) + "=check", folder}), 0);
+}
+
+// The alarm road needs the simulator in this process (the restart test's phases run in
+// children that only reach it over the network): a motion alarm of channel 0 from the device
+// lights the hot spot in preview, blinks, goes dark at the alarm's end and clear-alarms hides it.
+TEST(EmapEditorClient, AMotionAlarmBlinksTheHotSpotsLightUntilItEnds)
+{
+    runClient([](Live& live) {
+        storeMaps();
+        VNEmapPage* page = openPage();
+        ASSERT_NE(page, nullptr);
+        VNConfigEmapWidget* floor0 = openMap(page, QStringLiteral("Floor(0)"));
+        ASSERT_NE(floor0, nullptr);
+        VNEditEmapWidget* editor = floor0->getEditWidget();
+        dropChannel(page, editor, live.channels.at(0), editor->outputRect().center().toPoint());
+        ASSERT_EQ(editor->objectWidgets().size(), 1);
+        Widget_emap_Object* object = editor->objectWidgets().at(0);
+        QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
+        ASSERT_TRUE(button(floor0, "m_pBtnClearAlarm")->isVisible());
+
+        // The motion alarm of channel 0 widens the hot spot and blinks its motion light.
+        ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 0, true));
+        auto* motion = object->findChild<VNLabelForAlarm*>(QStringLiteral("m_motion"));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return object->width() == 108 && motion->isVisible(); }, kWaitMs));
+        bool lit = false;
+        bool dark = false;
+        liveclient::WaitUntil(
+            [&] {
+                (motion->pixmap() != nullptr && !motion->pixmap()->isNull() ? lit : dark) = true;
+                return lit && dark;
+            },
+            3000);
+        EXPECT_TRUE(lit && dark) << "the light alternates";
+        ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 0, false));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !motion->isBlinking(); }, kWaitMs));
+        EXPECT_TRUE(motion->pixmap() == nullptr || motion->pixmap()->isNull());
+        QTest::mouseClick(button(floor0, "m_pBtnClearAlarm"), Qt::LeftButton);
+        EXPECT_FALSE(motion->isVisible());
+        EXPECT_EQ(object->width(), 60);
+    });
 }
 
 // Six live-video dialogs at most, counted by the dialogs' own end: with eight channels on one
