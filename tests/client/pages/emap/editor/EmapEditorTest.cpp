@@ -12,6 +12,7 @@
 #include <QImage>
 #include <QLineEdit>
 #include <QMimeData>
+#include <QMouseEvent>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QSlider>
@@ -166,6 +167,14 @@ QString text(const QRectF& r)
     return QStringLiteral("%1,%2 %3x%4").arg(r.x()).arg(r.y()).arg(r.width()).arg(r.height());
 }
 
+// A move with the left button held. QTest's own move on a widget only sets the cursor, which
+// the offscreen platform turns into no event.
+void dragTo(QWidget* widget, const QPoint& p)
+{
+    QMouseEvent move(QEvent::MouseMove, QPointF(p), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+    QApplication::sendEvent(widget, &move);
+}
+
 TEST_F(EmapEditor, AMapNeverOpenedShowsAt100PercentCentredOrItsTopLeft)
 {
     const struct {
@@ -252,20 +261,20 @@ TEST_F(EmapEditor, DraggingTheMapPansUnlessThePictureIsSmallOrThePressWasOnTheTh
     auto editor = open(map.get());
     editor->forwordToRight();
     QTest::mousePress(editor.get(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
-    QTest::mouseMove(editor.get(), QPoint(390, 290));
+    dragTo(editor.get(), QPoint(390, 290));
     const QRectF R = editor->thumbnail()->frame();
     EXPECT_NEAR(R.x(), 3 + 10 * 105.0 / kW, 1e-9);
     EXPECT_NEAR(R.y(), 10 * 90.0 / kH, 1e-9);
     QTest::mouseRelease(editor.get(), Qt::LeftButton, Qt::NoModifier, QPoint(390, 290));
 
     QTest::mousePress(editor.get(), Qt::LeftButton, Qt::NoModifier, QPoint(kW - 20, kH - 20));
-    QTest::mouseMove(editor.get(), QPoint(300, 200));
+    dragTo(editor.get(), QPoint(300, 200));
     EXPECT_EQ(text(editor->thumbnail()->frame()), text(R)) << "a press on the thumbnail pans nothing";
 
     auto smallMap = storedMap(env().small);
     auto smallEditor = open(smallMap.get());
     QTest::mousePress(smallEditor.get(), Qt::LeftButton, Qt::NoModifier, QPoint(400, 300));
-    QTest::mouseMove(smallEditor.get(), QPoint(300, 200));
+    dragTo(smallEditor.get(), QPoint(300, 200));
     EXPECT_EQ(text(smallEditor->thumbnail()->frame()), text(QRectF(0, 0, 210, 180)));
 }
 
