@@ -156,9 +156,11 @@ void VNEditEmapWidget::init(VNEmap* map, int width, int height)
         createWidget(width);
         caculateoutPutImageRect(width, height);
     } else {
-        m_dZoom = stored > 1e-9 ? stored : m_dFit;
         m_pThumbnail->init(map);
         loadPicture(width, height);
+        // The fit rate is this picture's, not one left by a resize before the picture was
+        // loaded: otherwise the slider would show that rate while the restore zooms to this one.
+        m_dZoom = stored > 1e-9 ? stored : m_dFit;
         createWidget(width);
         restoreEmapInitStateFromDb();
     }

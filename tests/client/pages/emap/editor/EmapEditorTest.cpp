@@ -123,10 +123,16 @@ protected:
         env();
         exec(QStringLiteral("DELETE FROM TEmapObject"));
         exec(QStringLiteral("DELETE FROM TEmap"));
-        for (vnChannelData* ch : env().tree->getmChannel()) ch->m_bOnEmap = false;
+        for (vnChannelData* ch : env().tree->getmChannel()) {
+            ch->m_bOnEmap = false;
+            // The model's pairs of an earlier test's maps would keep the channel on a map.
+            env().maps->removeChannelInEmapPair(ch->m_nID, VNEMapsModel::kChannelDeleted);
+        }
     }
 
-    // A stored map and the record the model would hold.
+    // The columns refuse NULL, which is what SQLite makes of a NaN.
+    static double orZero(double v) { return qIsFinite(v) ? v : 0.0; }
+    // A stored map and the record the model would hold (which may hold what no row can).
     std::unique_ptr<VNEmap> storedMap(const QString& path, double zoom = 0, QRectF frame = QRectF())
     {
         auto map = std::make_unique<VNEmap>(QStringLiteral("Floor"), path, nullptr);
@@ -138,7 +144,8 @@ protected:
         quint64 id = 0;
         exec(QStringLiteral("INSERT INTO TEmap(Name, Path, ZoomRate, CoordinateX, CoordinateY, Width, Height) "
                             "VALUES(?, ?, ?, ?, ?, ?, ?)"),
-             {map->Name, map->Path, qIsFinite(zoom) ? zoom : 0.0, frame.x(), frame.y(), frame.width(), frame.height()},
+             {map->Name, map->Path, orZero(zoom), orZero(frame.x()), orZero(frame.y()), orZero(frame.width()),
+              orZero(frame.height())},
              &id);
         map->ID = id;
         return map;

@@ -34,14 +34,19 @@ namespace {
 
 constexpr quint64 kChannels[] = {6000000001ull, 6000000002ull};
 
+// The application comes first: the tree and the model below need it.
+struct App {
+    App() { vntest::FuzzApplication(); }
+};
+
 struct World {
+    App app;
     QTemporaryDir dir;
     treetest::CheckedTree tree;
     VNEMapsModel maps;
     QString picture;
     World()
     {
-        vntest::FuzzApplication();
         coretest::prepareDatabase(dir.path());
         tree.load({{1, 0, "All"}, {10, 1, "dev"}}, {{kChannels[0], 10, 7, 0}, {kChannels[1], 10, 7, 1}});
         Model_ServiceLocator::vn_eMapModel = &maps;
