@@ -18,7 +18,6 @@
 
 #include "CoreTestSupport.h"
 #include "DataBaseWrap.h"
-#include "FuzzApplication.h"
 #include "FuzzReader.h"
 #include "Model_ServiceLocator.h"
 #include "TreeTestSupport.h"
@@ -34,9 +33,18 @@ namespace {
 
 constexpr quint64 kChannels[] = {6000000001ull, 6000000002ull};
 
-// The application comes first: the tree and the model below need it.
+// The application comes first: the tree and the model below need it. It is never destroyed,
+// as the database worker's connections are not: the SQL module's own statics end before a
+// static application would, and its end would then reach into them.
 struct App {
-    App() { vntest::FuzzApplication(); }
+    App()
+    {
+        static int argc = 1;
+        static char name[] = "fuzz";
+        static char* argv[] = {name, nullptr};
+        setenv("QT_QPA_PLATFORM", "offscreen", 0);
+        new QApplication(argc, argv);
+    }
 };
 
 struct World {
@@ -59,8 +67,8 @@ struct World {
 
 World& world()
 {
-    static World w;
-    return w;
+    static World* w = new World;
+    return *w;
 }
 
 // A double from the input: one of the awkward values, or any bit pattern.
