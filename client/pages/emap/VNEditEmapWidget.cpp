@@ -8,6 +8,7 @@
 #include <QMimeData>
 #include <QMouseEvent>
 #include <QPainter>
+#include <QPointer>
 #include <QSlider>
 #include <QTableWidget>
 #include <QWheelEvent>
@@ -15,6 +16,7 @@
 
 #include <cmath>
 
+#include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
 #include "Model_MsgHelper.h"
@@ -620,6 +622,15 @@ void VNEditEmapWidget::openLiveVideo(Widget_emap_Object* object)
     connect(dialog, &Dialog_Base::sendCloseReq, this, &VNEditEmapWidget::delDialog);
     // The count follows the dialog's own end, whichever editor (if any) is still there then.
     connect(dialog, &QObject::destroyed, [] { --s_nDialogNums; });
+    // A logout ends the device's sessions: the stream stops while the device can still stop it
+    // (a dialog still open at the client's end would otherwise stop it on a device already gone).
+    if (DeviceIteminfo* device = channel->getDevice()) {
+        QPointer<Dialog_Base> guard(dialog);
+        connect(device, &DeviceIteminfo::DevLogout, dialog, [video, guard] {
+            video->OnClose();
+            if (guard != nullptr) guard->closeDialog();
+        });
+    }
     m_dialogs.append(dialog);
     m_pLastDialog = dialog;
     const int n = s_nDialogNums;

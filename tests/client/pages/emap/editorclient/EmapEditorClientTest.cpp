@@ -158,6 +158,19 @@ void whenDialogShows(std::function<void(Dialog_Base*)> body)
     poll->start(20);
 }
 
+// Waits until that many live-video dialogs are open. A closed dialog deletes itself later, and
+// the test body runs inside the event loop's own dispatch, where such deletions wait; the wait
+// runs them as QTest::qWait does.
+bool waitForOpenVideos(int count)
+{
+    return liveclient::WaitUntil(
+        [count] {
+            QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+            return VNEditEmapWidget::s_nDialogNums == count;
+        },
+        kWaitMs);
+}
+
 QAbstractButton* button(VNConfigEmapWidget* config, const char* name)
 {
     return config->findChild<QAbstractButton*>(QLatin1String(name));
@@ -285,7 +298,7 @@ void editPhase(Live& live)
                                       kPictureWaitMs));
     EXPECT_EQ(VNEditEmapWidget::s_nDialogNums, 1);
     editor->videoDialogs().at(0)->closeDialog();
-    EXPECT_TRUE(liveclient::WaitUntil([&] { return VNEditEmapWidget::s_nDialogNums == 0; }, kWaitMs));
+    EXPECT_TRUE(waitForOpenVideos(0));
 
     // Restyled in edit mode: stored.
     QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
@@ -423,13 +436,13 @@ TEST(EmapEditorClient, AtMostSixLiveVideosAndTheirPlacesComeBackWhenTheyEnd)
             EXPECT_EQ(editor->videoDialogs().size(), 6);
             EXPECT_EQ(VNEditEmapWidget::s_nDialogNums, 6);
             editor->videoDialogs().at(0)->closeDialog();
-            ASSERT_TRUE(liveclient::WaitUntil([&] { return VNEditEmapWidget::s_nDialogNums == 5; }, kWaitMs));
+            ASSERT_TRUE(waitForOpenVideos(5));
             QTest::mouseDClick(editor->objectWidgets().at(6), Qt::LeftButton, Qt::NoModifier, QPoint(20, 20));
             EXPECT_EQ(VNEditEmapWidget::s_nDialogNums, 6);
 
             QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
             QTest::mouseClick(button(floor0, "m_pBtnBack"), Qt::LeftButton);
-            EXPECT_TRUE(liveclient::WaitUntil([&] { return VNEditEmapWidget::s_nDialogNums == 0; }, kWaitMs));
+            EXPECT_TRUE(waitForOpenVideos(0));
             floor0 = openMap(page, QStringLiteral("Floor(0)"));
             ASSERT_NE(floor0, nullptr);
             QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
