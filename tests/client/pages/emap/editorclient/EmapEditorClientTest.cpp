@@ -3,8 +3,8 @@
 // home tile, opens Floor(0) by a double click on its tile, drops channel 0 from the page's tree,
 // moves the hot spot, zooms to 150 % and goes back; adds a hot region to Floor(1) and follows it
 // in preview; opens the channel's live video; and restyles the hot spot. The motion alarm's
-// light has a test of its own, with the simulator in its process. A second client run from the same folder finds everything again. The
-// drag stands in for the tree's own (synthetic drops carry no drag source). Each test starts
+// light has a test of its own, with the simulator in its process. A second client run from
+// the same folder finds everything again. The drag stands in for the tree's own (synthetic drops carry no drag source). Each test starts
 // its own client, so each runs in a process of its own. Needs an X display with OpenGL (Xvfb).
 #include <gtest/gtest.h>
 
@@ -62,7 +62,7 @@ namespace {
 
 using namespace liveview_client;
 
-constexpr const char* kTest = "EmapEditorClient.HotSpotRegionAlarmAndVideoRoadsSurviveARestart";
+constexpr const char* kTest = "EmapEditorClient.HotSpotRegionAndVideoRoadsSurviveARestart";
 constexpr const char* kPhaseVariable = "VN_EMAP_PHASE";
 constexpr const char* kFolderVariable = "VN_EMAP_FOLDER";
 constexpr int kWaitMs = 15000;
@@ -312,6 +312,12 @@ void editPhase(Live& live)
     QTest::mouseClick(button(floor0, "m_pBtnEditCh"), Qt::LeftButton);
     EXPECT_EQ(databaseRows(live.run.folder(), QStringLiteral("SELECT ColorName FROM TEmapObject WHERE Type = 0")),
               QStringList{QStringLiteral("blue")});
+
+    // Back on the live page before the close, as the next start shows the page that was current.
+    VNTab* liveTab = tabOf(live.page);
+    ASSERT_NE(liveTab, nullptr);
+    QTest::mouseClick(liveTab, Qt::LeftButton);
+    ASSERT_TRUE(liveclient::WaitUntil([&] { return live.page->isVisible(); }, kWaitMs));
 }
 
 void checkPhase(Live& live)
@@ -352,7 +358,7 @@ void runPhase(const std::string& phase)
     runClient(run, phase == "edit" ? editPhase : checkPhase);
 }
 
-TEST(EmapEditorClient, HotSpotRegionAlarmAndVideoRoadsSurviveARestart)
+TEST(EmapEditorClient, HotSpotRegionAndVideoRoadsSurviveARestart)
 {
     const std::string phase = env(kPhaseVariable);
     if (!phase.empty()) {
