@@ -4,8 +4,8 @@
 // moves the hot spot, zooms to 150 % and goes back; adds a hot region to Floor(1) and follows it
 // in preview; opens the channel's live video; and restyles the hot spot. The motion alarm's
 // light has a test of its own, with the simulator in its process. A second client run from
-// the same folder finds everything again. The drag stands in for the tree's own (synthetic drops carry no drag source). Each test starts
-// its own client, so each runs in a process of its own. Needs an X display with OpenGL (Xvfb).
+// the same folder finds everything again. The drag stands in for the tree's own (synthetic
+// drops carry no drag source). Each test starts its own client, so each runs in a process of its own. Needs an X display with OpenGL (Xvfb).
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
