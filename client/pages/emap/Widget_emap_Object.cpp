@@ -130,14 +130,18 @@ void Widget_emap_Object::setHotSpotWithLight(int type, bool on)
     switch (type) {
     case 0: light = ui->m_motion; break;
     case 1: light = ui->m_inputIO; break;
-    case 5: case 6: case 7: case 10: case 11: case 12:
-        light = ui->m_intelligent;
-        light->setAlarmType(type);
-        break;
+    case 5: case 6: case 7: case 10: case 11: case 12: light = ui->m_intelligent; break;
     case 8: light = ui->m_PIR; break;
     case 9: light = ui->m_covered; break;
     default: break;
     }
+    // A repeated report of an alarm already blinking here changes nothing on screen: it leaves
+    // the blink as it is, so a flood of reports costs no icon loads and no paints.
+    if (on && light != nullptr && light->isBlinking() && !light->isHidden() && light->alarmType() == type &&
+        width() == kAlarmWidth) {
+        return;
+    }
+    if (light == ui->m_intelligent) light->setAlarmType(type);
     if (light != nullptr) {
         light->setPixmap(on ? QPixmap(light->getPngPathByType()) : QPixmap());
         light->update();

@@ -33,6 +33,7 @@
 #include "Model_ServiceLocator.h"
 #include "ToastProbe.h"
 #include "TreeTestSupport.h"
+#include "VNConfigEmapWidget.h"
 #include "VNEMapsModel.h"
 #include "VNEditEmapWidget.h"
 #include "VNEmapDragPayload.h"
@@ -260,6 +261,48 @@ TEST_F(EmapEditor, ZoomStaysWithinTheSliderAndKeepsTheFramesTopLeft)
     const QRectF R = editor->thumbnail()->frame();
     EXPECT_DOUBLE_EQ(R.x() + R.width(), 209);
     EXPECT_DOUBLE_EQ(R.y() + R.height(), 179);
+}
+
+TEST_F(EmapEditor, PreviewSwitchesTheEditorToViewingAndBackWithItsButtons)
+{
+    auto map = storedMap(env().small);
+    VNConfigEmapWidget config;
+    config.resize(kW, kH + 100);
+    config.show();
+    config.initEditEmapWidget(map.get(), kW, kH);
+    auto* preview = config.findChild<QPushButton*>(QStringLiteral("m_pBtnPreview"));
+    auto* back = config.findChild<QWidget*>(QStringLiteral("m_pBtnBack"));
+    auto* clear = config.findChild<QWidget*>(QStringLiteral("m_pBtnClearAlarm"));
+    ASSERT_TRUE(preview != nullptr && back != nullptr && clear != nullptr);
+    EXPECT_TRUE(config.getEditWidget()->m_bEdit);
+    preview->click();
+    EXPECT_FALSE(config.getEditWidget()->m_bEdit);
+    EXPECT_FALSE(back->isVisible());
+    EXPECT_TRUE(clear->isVisible());
+    preview->click();
+    EXPECT_TRUE(config.getEditWidget()->m_bEdit);
+    EXPECT_TRUE(back->isVisible());
+    EXPECT_FALSE(clear->isVisible());
+}
+
+TEST_F(EmapEditor, AnAnchorIsStoredRelativeToTheFramesOrigin)
+{
+    auto map = storedMap(env().large, 1.0, QRectF(30, 20, 105, 90));
+    const quint64 id = storedSpot(*map, kChannelA, 50, 50);
+    auto editor = open(map.get());
+    ASSERT_EQ(editor->objectWidgets().size(), 1);
+    Widget_emap_Object* spot = editor->objectWidgets().at(0);
+    const QRectF R = editor->thumbnail()->frame();
+    ASSERT_GT(R.x(), 0);
+    ASSERT_GT(R.y(), 0);
+    const QString sql = QStringLiteral("SELECT CoordinateX, CoordinateY FROM TEmapObject WHERE ID = %1").arg(id);
+
+    editor->thumbnail()->saveEmapobjectPos(0, 0, spot);  // the frame's own origin: nothing is written
+    EXPECT_DOUBLE_EQ(rows(sql).at(0).at(0).toDouble(), 50);
+    editor->thumbnail()->saveEmapobjectPos(10, 5, spot);
+    EXPECT_DOUBLE_EQ(spot->getEmapObject()->CoordinateX, R.x() + 10);
+    EXPECT_DOUBLE_EQ(rows(sql).at(0).at(0).toDouble(), R.x() + 10);
+    EXPECT_DOUBLE_EQ(rows(sql).at(0).at(1).toDouble(), R.y() + 5);
 }
 
 TEST_F(EmapEditor, DraggingTheMapPansUnlessThePictureIsSmallOrThePressWasOnTheThumbnail)
