@@ -91,12 +91,12 @@ std::vector<std::string> openings(devsim::CDevSim& sim)
 }
 
 // Waits for the device's login and the live page with its channels online.
-::testing::AssertionResult ready()
+::testing::AssertionResult ready(int channelCount)
 {
-    if (!liveclient::WaitUntil([] {
+    if (!liveclient::WaitUntil([channelCount] {
             DeviceIteminfo* dev = device();
             const QList<vnChannelData*> chs = channels();
-            return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && chs.size() == 4 &&
+            return dev != nullptr && dev->m_connState == DeviceIteminfo::kConnLoggedIn && chs.size() == channelCount &&
                    std::all_of(chs.begin(), chs.end(), [](vnChannelData* ch) {
                        // A device login opens every channel at once: online channels may play.
                        return ch->m_nPreviewStatus == vnChannelData::kPreviewOnline ||
@@ -104,7 +104,7 @@ std::vector<std::string> openings(devsim::CDevSim& sim)
                    });
         }, kLoginWaitMs)) {
         ::testing::AssertionResult failure = ::testing::AssertionFailure();
-        failure << "the device did not log in with four online channels:";
+        failure << "the device did not log in with " << channelCount << " online channels:";
         if (DeviceIteminfo* dev = device()) failure << " connection state " << dev->m_connState;
         for (vnChannelData* ch : channels()) failure << " channel " << ch->m_nChannelNo << " status " << ch->m_nPreviewStatus;
         return failure;
@@ -263,7 +263,7 @@ void runClient(liveclient::Run& run, const std::function<void(Live&)>& body)
     g_ran = true;
     const int status = run.run(g_argc, g_argv, [&] {
         if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
-        ASSERT_TRUE(ready());
+        ASSERT_TRUE(ready(int(run.channelCount())));
         VNPreview* page = livePage();
         auto* tree = page->findChild<PreviewTree*>(QStringLiteral("m_pGroupTree"));
         ASSERT_NE(tree, nullptr);

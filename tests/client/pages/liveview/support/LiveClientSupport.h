@@ -48,7 +48,7 @@ QList<vnChannelData*> channels();
 VNPreview* livePage();
 std::vector<std::string> openings(devsim::CDevSim& sim);
 // Waits for the device's login and the live page with its channels online.
-::testing::AssertionResult ready();
+::testing::AssertionResult ready(int channelCount = 4);
 // The row of a channel in the page's tree, expanded and scrolled into view.
 QRect treeRect(PreviewTree* tree, vnChannelData* ch);
 void doubleClick(PreviewTree* tree, vnChannelData* ch);
@@ -83,7 +83,7 @@ struct Live {
 // unless a cell shows it already; null when none paints in time.
 PreviewVideoFrame* openedCell(Live& live, uint32_t channel);
 
-// Runs the client once in this process, up to its live page with the device's four channels
+// Runs the client once in this process, up to its live page with the device's channels
 // online; the body's failures are the test's.
 void runClient(const std::function<void(Live&)>& body, liveclient::Options options = liveclient::Options());
 // The same with a run the caller prepared (its simulator already set up as the test needs).

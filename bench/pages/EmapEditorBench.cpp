@@ -1,0 +1,262 @@
+// The map editor.
+//
+// emap_close: closing an editor that shows 500 hot spots, which writes the map's view and every
+// object. Baseline: the same 501 UPDATEs in one transaction straight on vnDataBase on the
+// database thread. Goal: at most 1.5 times the baseline.
+//
+// emap_alarms: GUI time per alarm of a stream of 1,000 alarms on a map of 200 hot spots, the
+// editor connected to the alarm model's sendAlarmInfoForEmap. Baseline: an empty slot connected
+// to the same signal. Reported (no goal); the counter paints_per_tick is the paints of the
+// alarm lights per blink tick while the stream runs, which stays near one per light.
+#include <QApplication>
+#include <QElapsedTimer>
+#include <QEvent>
+#include <QFile>
+#include <QImage>
+#include <QLoggingCategory>
+#include <QSqlQuery>
+#include <QTemporaryDir>
+
+#include <benchmark/benchmark.h>
+
+#include <memory>
+
+#include "AlarmCache.h"
+#include "DataBaseWrap.h"
+#include "GlobalArg.h"
+#include "Model_ServiceLocator.h"
+#include "VNEditEmapWidget.h"
+#include "VNEmap.h"
+#include "VNLabelForAlarm.h"
+#include "Widget_emap_Object.h"
+#include "alarm_modelitem.h"
+#include "alarm_tablemodel.h"
+#include "vnDataBase.h"
+#include "vnChannelData.h"
+#include "vnGroupData.h"
+#include "vnTreeModel.h"
+
+namespace {
+
+constexpr int kCloseObjects = 500;
+constexpr int kAlarmSpots = 200;
+constexpr int kAlarms = 1000;
+constexpr quint64 kFirstChannel = 7000000000ull;
+
+struct Fixture {
+    QTemporaryDir dir;
+    std::unique_ptr<vnTreeModel> tree;
+    QString picture;
+    bool ready = false;
+
+    Fixture()
+    {
+        QLoggingCategory::setFilterRules(QStringLiteral("*.debug=false"));
+        qputenv("HOME", dir.path().toUtf8());
+        *GlobalArg::settingConfigPath() = dir.path() + QStringLiteral("/vnclient.ini");
+        const QString dbFile = dir.path() + QStringLiteral("/vnclient.db");
+        if (!QFile::copy(QStringLiteral(VN_DEFAULT_DB_FILE), dbFile)) return;
+        QFile::setPermissions(dbFile, QFile::ReadOwner | QFile::WriteOwner);
+        DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+        if (wrap == nullptr || !wrap->openError().isEmpty()) return;
+        tree = std::make_unique<vnTreeModel>();
+        auto* top = new vnGroupData(nullptr);
+        top->m_nID = vnTreeModel::kTopGroupID;
+        tree->m_groupMap.insert(top->m_nID, top);
+        tree->copyGroupData(tree->m_groupMap, true);
+        for (int i = 0; i < kCloseObjects; ++i) {
+            auto* ch = new vnChannelData(nullptr);
+            ch->m_nID = kFirstChannel + quint64(i);
+            ch->m_nGroupID = top->m_nID;
+            ch->m_nChannelNo = quint64(i);
+            tree->m_channelMap.insert(ch->m_nID, ch);
+        }
+        tree->copyChannelData();
+        tree->initModel();
+        Model_ServiceLocator::vn_treeModel = tree.get();
+        QImage image(1600, 1200, QImage::Format_RGB32);
+        image.fill(Qt::darkCyan);
+        picture = dir.path() + QStringLiteral("/map.png");
+        ready = image.save(picture);
+    }
+
+    // A stored map of count hot spots spread over the picture.
+    std::unique_ptr<VNEmap> map(int count)
+    {
+        auto m = std::make_unique<VNEmap>(QStringLiteral("Bench"), picture, nullptr);
+        m->ZoomRate = 1.0;
+        m->Width = 105;
+        m->Height = 90;
+        DataBaseWrap::getDbWrap()->sendSqlexec([&](QSqlQuery* q, bool) {
+            q->exec(QStringLiteral("DELETE FROM TEmapObject"));
+            q->exec(QStringLiteral("DELETE FROM TEmap"));
+            q->prepare(QStringLiteral("INSERT INTO TEmap(Name, Path, ZoomRate, Width, Height) VALUES(?, ?, 1, 105, 90)"));
+            q->addBindValue(m->Name);
+            q->addBindValue(m->Path);
+            q->exec();
+            m->ID = q->lastInsertId().toULongLong();
+            q->exec(QStringLiteral("BEGIN"));
+            for (int i = 0; i < count; ++i) {
+                q->prepare(QStringLiteral("INSERT INTO TEmapObject(CoordinateX, CoordinateY, Type, EmapID, ChannelID, Name) "
+                                          "VALUES(?, ?, 0, ?, ?, 'spot')"));
+                q->addBindValue(double(i % 100));
+                q->addBindValue(double(i / 100 * 10));
+                q->addBindValue(m->ID);
+                q->addBindValue(kFirstChannel + quint64(i));
+                q->exec();
+            }
+            q->exec(QStringLiteral("COMMIT"));
+        });
+        return m;
+    }
+};
+
+Fixture& fixture()
+{
+    static Fixture f;
+    return f;
+}
+
+void emap_close(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!f.ready) {
+        state.SkipWithError("no database");
+        return;
+    }
+    std::unique_ptr<VNEmap> map = f.map(kCloseObjects);
+    for (auto _ : state) {
+        state.PauseTiming();
+        auto editor = std::make_unique<VNEditEmapWidget>();
+        editor->resize(800, 600);
+        editor->init(map.get(), 800, 600);
+        if (editor->objectWidgets().size() != kCloseObjects) state.SkipWithError("the map's objects did not load");
+        editor->forwordToRight();
+        state.ResumeTiming();
+        editor.reset();
+    }
+    state.SetLabel("goal: ratio <= 1.5");
+}
+
+void emap_close_baseline(benchmark::State& state)
+{
+    Fixture& f = fixture();
+    if (!f.ready) {
+        state.SkipWithError("no database");
+        return;
+    }
+    std::unique_ptr<VNEmap> map = f.map(kCloseObjects);
+    QVector<SqlStatement> statements;
+    statements.append({QStringLiteral("UPDATE TEmap SET Name = ?, Path = ?, ZoomRate = ?, CoordinateX = ?, CoordinateY = ?, "
+                                      "Width = ?, Height = ? WHERE ID = ?"),
+                       {map->Name, map->Path, 1.0, 3.0, 0.0, 105.0, 90.0, QVariant::fromValue(map->ID)}});
+    for (int i = 0; i < kCloseObjects; ++i) {
+        statements.append({QStringLiteral("UPDATE TEmapObject SET CoordinateX = ?, CoordinateY = ?, Type = ?, EmapID = ?, "
+                                          "ChannelID = ?, Name = ?, ColorName = ?, picType = ?, Reserve4 = ? WHERE ID = ?"),
+                           {double(i % 100), double(i / 100 * 10), 0, QVariant::fromValue(map->ID),
+                            QVariant::fromValue(kFirstChannel + quint64(i)), QStringLiteral("spot"),
+                            QStringLiteral("Black"), 0, QStringLiteral("White"), i + 1}});
+    }
+    for (auto _ : state) {
+        DataBaseWrap::getDbWrap()->sendSqlexec([&](QSqlQuery*, bool) {
+            vnDataBase db;
+            db.beginTransaction();
+            for (const SqlStatement& s : statements) db.execSql(s);
+            db.endTransaction();
+        });
+    }
+}
+
+// Counts the paints of the alarm lights.
+class PaintCount : public QObject
+{
+public:
+    int paints = 0;
+
+protected:
+    bool eventFilter(QObject*, QEvent* event) override
+    {
+        if (event->type() == QEvent::Paint) ++paints;
+        return false;
+    }
+};
+
+struct AlarmItems {
+    QList<alarm_modelitem*> items;
+    AlarmItems()
+    {
+        for (int i = 0; i < 2; ++i) {
+            AlarmCache entry;
+            auto* item = new alarm_modelitem(nullptr, entry);
+            item->type = ALARM_MOTION;
+            item->state = i == 0 ? 1 : 0;
+            items << item;
+        }
+    }
+    ~AlarmItems() { qDeleteAll(items); }
+};
+
+void runAlarms(benchmark::State& state, bool withEditor)
+{
+    Fixture& f = fixture();
+    if (!f.ready) {
+        state.SkipWithError("no database");
+        return;
+    }
+    std::unique_ptr<VNEmap> map = f.map(kAlarmSpots);
+    auto editor = std::make_unique<VNEditEmapWidget>();
+    editor->resize(800, 600);
+    editor->show();
+    editor->init(map.get(), 800, 600);
+    map->ZoomRate = 0;  // nothing of this run is meant to be kept
+    QObject sink;
+    if (!withEditor) {
+        QObject::disconnect(alarm_tablemodel::getATModel(), &alarm_tablemodel::sendAlarmInfoForEmap, editor.get(), nullptr);
+        QObject::connect(alarm_tablemodel::getATModel(), &alarm_tablemodel::sendAlarmInfoForEmap, &sink,
+                         [](alarm_modelitem*, qulonglong) {});
+    }
+    PaintCount counter;
+    for (Widget_emap_Object* object : editor->objectWidgets()) {
+        for (VNLabelForAlarm* light : object->findChildren<VNLabelForAlarm*>()) light->installEventFilter(&counter);
+    }
+    AlarmItems alarms;
+    alarm_tablemodel* model = alarm_tablemodel::getATModel();
+    qint64 spentNs = 0;
+    int ticks = 0;
+    for (auto _ : state) {
+        QElapsedTimer wall;
+        wall.start();
+        QElapsedTimer gui;
+        for (int i = 0; i < kAlarms; ++i) {
+            gui.start();
+            emit model->sendAlarmInfoForEmap(alarms.items.at(i % 50 == 49 ? 1 : 0),
+                                             kFirstChannel + quint64(i % kAlarmSpots));
+            spentNs += gui.nsecsElapsed();
+            // One alarm a millisecond: the event loop turns between them as in the client.
+            QApplication::processEvents();
+        }
+        while (wall.elapsed() < kAlarms) QApplication::processEvents(QEventLoop::AllEvents, 5);
+        ticks += int(wall.elapsed() / VNLabelForAlarm::kBlinkMs);
+    }
+    state.counters["gui_us_per_alarm"] = double(spentNs) / 1000.0 / double(state.iterations() * kAlarms);
+    state.counters["paints_per_tick"] = ticks > 0 ? double(counter.paints) / ticks / kAlarmSpots : 0.0;
+    editor.reset();
+}
+
+void emap_alarms(benchmark::State& state)
+{
+    runAlarms(state, true);
+    state.SetLabel("reported");
+}
+
+void emap_alarms_baseline(benchmark::State& state)
+{
+    runAlarms(state, false);
+}
+
+}  // namespace
+
+BENCHMARK(emap_close)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(emap_close_baseline)->Unit(benchmark::kMillisecond)->Iterations(5);
+BENCHMARK(emap_alarms)->Unit(benchmark::kMillisecond)->Iterations(2);
+BENCHMARK(emap_alarms_baseline)->Unit(benchmark::kMillisecond)->Iterations(2);

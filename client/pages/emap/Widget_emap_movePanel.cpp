@@ -1,0 +1,111 @@
+#include "Widget_emap_movePanel.h"
+
+#include <QEvent>
+#include <QSlider>
+#include <QTimer>
+
+#include "ResFun.h"
+#include "SSToolButton.h"
+#include "ui_Widget_emap_movePanel.h"
+
+namespace {
+constexpr int kButtonSide = 25;
+constexpr int kIconSide = 24;
+constexpr int kSpriteSlice = 24;
+constexpr int kSpriteSideBySide = 3;
+constexpr int kSpriteFourStates = 6;
+}  // namespace
+
+Widget_emap_movePanel::Widget_emap_movePanel(QWidget* parent) : QWidget(parent), ui(new Ui::Widget_emap_movePanel)
+{
+    ui->setupUi(this);
+    setFixedSize(90, 250);
+    m_pButtonTop = ui->m_pButtonTop;
+    m_pButtonLtft = ui->m_pButtonLtft;
+    m_pButtonFull = ui->m_pButtonFull;
+    m_pButtonRight = ui->m_pButtonRight;
+    m_pButtonBottom = ui->m_pButtonBottom;
+    m_pSliderBarAdd = ui->m_pSliderBarAdd;
+    m_pSliderbaReduce = ui->m_pSliderbaReduce;
+    m_pSlider = ui->verticalSlider;
+
+    m_pTimer = new QTimer(this);
+    m_pTimer->setInterval(kRepeatMs);
+
+    const QList<QPair<SSToolButton*, const char*>> styled = {
+        {m_pButtonTop, "emap/emap-move-up"},        {m_pButtonLtft, "emap/emap-move-left"},
+        {m_pButtonFull, "emap/emap-full-screen"},   {m_pButtonRight, "emap/emap-move-right"},
+        {m_pButtonBottom, "emap/emap-move-down"},   {m_pSliderBarAdd, "emap/emap-scacle-add"},
+        {m_pSliderbaReduce, "emap/emap-scacle-reduce"}};
+    for (const auto& entry : styled) {
+        SSToolButton* button = entry.first;
+        button->setFixedSize(kButtonSide, kButtonSide);
+        button->setIconSize(QSize(kIconSide, kIconSide));
+        button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(entry.second)), kSpriteSideBySide,
+                               kSpriteSlice, kSpriteFourStates, 0);
+        button->setObjectName(QStringLiteral("emapmovepanelbutton"));
+    }
+    m_pSlider->setObjectName(QStringLiteral("movePanelSlider"));
+
+    connect(m_pButtonFull, &QAbstractButton::clicked, this, &Widget_emap_movePanel::fullScreen);
+    connect(m_pSlider, &QSlider::valueChanged, this, &Widget_emap_movePanel::valueChangedReq);
+    connect(m_pTimer, &QTimer::timeout, this, &Widget_emap_movePanel::moveContinue);
+    for (QAbstractButton* step : {static_cast<QAbstractButton*>(m_pButtonTop), static_cast<QAbstractButton*>(m_pButtonLtft),
+                                  static_cast<QAbstractButton*>(m_pButtonRight), static_cast<QAbstractButton*>(m_pButtonBottom),
+                                  static_cast<QAbstractButton*>(m_pSliderBarAdd),
+                                  static_cast<QAbstractButton*>(m_pSliderbaReduce)}) {
+        step->installEventFilter(this);
+    }
+}
+
+Widget_emap_movePanel::~Widget_emap_movePanel()
+{
+    delete ui;
+}
+
+QSlider* Widget_emap_movePanel::getSlider() const
+{
+    return m_pSlider;
+}
+
+void Widget_emap_movePanel::setSliderValue(double zoom)
+{
+    const double percent = zoom * 100.0;
+    // A NaN or a value beyond int would make the cast undefined: clamp first.
+    if (!(percent == percent)) return;
+    const double clamped = qBound(double(kZoomMinPercent), percent, double(kZoomMaxPercent));
+    m_pSlider->setValue(int(clamped));
+}
+
+void Widget_emap_movePanel::setRepeatMs(int ms)
+{
+    m_pTimer->setInterval(ms);
+}
+
+void Widget_emap_movePanel::emitFor(QObject* button)
+{
+    if (button == m_pButtonTop) emit forwordToUp();
+    else if (button == m_pButtonLtft) emit forwordToLeft();
+    else if (button == m_pButtonRight) emit forwordToRight();
+    else if (button == m_pButtonBottom) emit forwordToDown();
+    else if (button == m_pSliderBarAdd) emit larger();
+    else if (button == m_pSliderbaReduce) emit smaller();
+}
+
+bool Widget_emap_movePanel::eventFilter(QObject* watched, QEvent* event)
+{
+    if (event->type() == QEvent::MouseButtonPress) {
+        emitFor(watched);
+        m_pHeld = qobject_cast<QAbstractButton*>(watched);
+        m_pTimer->start();
+    } else if (event->type() == QEvent::MouseButtonRelease) {
+        m_pHeld = nullptr;
+        m_pTimer->stop();
+    }
+    return QWidget::eventFilter(watched, event);
+}
+
+void Widget_emap_movePanel::moveContinue()
+{
+    if (m_pHeld != nullptr) emitFor(m_pHeld);
+}
