@@ -297,6 +297,25 @@ void PreviewVideo::setPreviewChannelForEMap(vnChannelData* ch)
     m_pDev = device != nullptr ? device->m_dev : nullptr;
     m_pDevice = device;
     m_nStreamType = int(ch->m_nStreamType);
+    QObject::disconnect(m_mapLogout);
+    if (device != nullptr) {
+        m_mapLogout = connect(device, &DeviceIteminfo::DevLogout, this,
+                              [this](qulonglong, int chNo) { dropMapSession(chNo); });
+    }
+}
+
+void PreviewVideo::dropMapSession(int chNo)
+{
+    if (m_pFrame != nullptr || (chNo != -1 && chNo != m_nChNo)) return;
+    if (m_pSession != nullptr && m_pDev != nullptr) {
+        if (m_bRecord) record();
+        m_pDev->stopPreview(m_pSession);
+    }
+    m_pSession = nullptr;
+    m_bPreview = false;
+    m_pDev = nullptr;
+    leaveVideoMode();
+    update();
 }
 
 QString PreviewVideo::streamTypeText()
@@ -698,7 +717,7 @@ void PreviewVideo::StopForMap()
     leaveVideoMode();
     if (m_pSession != nullptr) {
         m_bPreview = false;
-        m_pDev->stopPreview(m_pSession);
+        if (m_pDev != nullptr) m_pDev->stopPreview(m_pSession);
         m_pSession = nullptr;
     }
     m_pChannel = nullptr;

@@ -50,7 +50,8 @@ public:
 
     // Binds a channel for the live grid: device signals, video-loss signal and the map.
     void setPreviewChannel(vnChannelData* ch);
-    // Binds a channel without signals and without the map; null is ignored.
+    // Binds a channel without the map; null is ignored. A map or alarm cell (one without a
+    // frame) drops its session when the device logs out.
     void setPreviewChannelForEMap(vnChannelData* ch);
     // Opens the preview session of the bound channel.
     void startPreview();
@@ -161,6 +162,7 @@ public:
     PreviewVideoFrame* m_pFrame = nullptr;
     vnChannelData* m_pChannel = nullptr;
     DeviceIteminfo* m_pDevice = nullptr;
+    QMetaObject::Connection m_mapLogout;
     unsigned char m_rgb[6] = {0, 0, 0, 0, 0, 0};
     QMultiMap<int, quint64> m_alarmMap;
     bool m_bRecord = false;
@@ -210,6 +212,9 @@ private slots:
     void treeNodeDestroyed(vnItemData* node);
 
 private:
+    // Ends a frameless cell's session while the device's connection still exists: a logout
+    // destroys it, and a later stop would reach the freed connection.
+    void dropMapSession(int chNo);
     void onDrawCallback();
     void enterVideoMode();
     // The surface's logo goes and its own fill stops before a session starts.

@@ -145,6 +145,21 @@ TEST_F(AlarmVideoScreenTest, StoppingTheLastChannelReportsItOnceAndFreesTheCells
     EXPECT_EQ(CellOf(device->ch(1)), 0);
 }
 
+// A device that logs out while its channel pops up (as every device does at quit) ends the
+// cell's session on the live connection; the popup's later stop reaches nothing freed.
+TEST_F(AlarmVideoScreenTest, ALogoutEndsTheSessionBeforeTheConnectionGoes)
+{
+    TestDevice* device = AddDevice(7, Kind::Camera, 2);
+    screen->setChannlePreview(device->ch(0), nullptr);
+    ASSERT_EQ(log.stops.size(), 0u);
+    device->facade = nullptr;
+    device->dev->logout();
+    EXPECT_EQ(log.stops.size(), 1u);
+    screen->stopChPreview(device->ch(0));
+    EXPECT_EQ(log.stops.size(), 1u);
+    EXPECT_EQ(CellOf(device->ch(0)), -1);
+}
+
 TEST_F(AlarmVideoScreenTest, AMaximisedCellFillsTheScreenUntilItsChannelStops)
 {
     TestDevice* device = AddDevice(7, Kind::Camera, 3);
