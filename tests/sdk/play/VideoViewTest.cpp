@@ -113,6 +113,19 @@ protected:
         }
     }
 
+    // Spins the event loop until `done` holds, for ten seconds at most: a loaded machine
+    // paints late.
+    static bool WaitFor(const std::function<bool()>& done, int ms = 10000)
+    {
+        QElapsedTimer timer;
+        timer.start();
+        while (!done()) {
+            if (timer.elapsed() > ms) return false;
+            QApplication::processEvents(QEventLoop::AllEvents, 10);
+        }
+        return true;
+    }
+
     QImage Grab()
     {
         Settle();
@@ -337,7 +350,13 @@ TEST_F(VideoViewTest, OsdTextsOfThePlainRendererAreShownMovedAndRemovedWithThePi
     render.reset();
     CSafariRender plain(host.get(), false);
     ASSERT_TRUE(plain.HasView());
-    Settle();
+    // Its view alone, once the old renderer's has gone.
+    QOpenGLWidget* view = nullptr;
+    ASSERT_TRUE(WaitFor([&] {
+        const auto views = host->findChildren<QOpenGLWidget*>();
+        view = views.size() == 1 ? views.first() : nullptr;
+        return view != nullptr;
+    }));
     I420 picture(64, 48, [](int, int) { return kBlue; });
     __osd_info_t osd{};
     std::strcpy(osd.fontName, "Sans");
@@ -348,13 +367,20 @@ TEST_F(VideoViewTest, OsdTextsOfThePlainRendererAreShownMovedAndRemovedWithThePi
     osd.right = 150;
     osd.bottom = 44;
     std::strcpy(osd.text, "camera 1");
-    auto shown = [&]() -> QLabel* {
-        EXPECT_EQ(plain.Update(&picture.frame), 0);
-        Settle(100);
+    auto visibleLabel = [&]() -> QLabel* {
         for (QLabel* label : host->findChildren<QLabel*>()) {
             if (label->isVisible()) return label;
         }
         return nullptr;
+    };
+    // One more picture, painted, and the texts laid after its paint.
+    auto shown = [&]() -> QLabel* {
+        const int before = view->property("picturesShown").toInt();
+        EXPECT_EQ(plain.Update(&picture.frame), 0);
+        EXPECT_TRUE(WaitFor([&] { return view->property("picturesShown").toInt() > before; }))
+            << "the picture was not painted";
+        Settle(20);
+        return visibleLabel();
     };
     ASSERT_EQ(plain.SetOsdString(3, osd), 0);
     QLabel* label = shown();
@@ -381,9 +407,8 @@ TEST_F(VideoViewTest, OsdTextsOfThePlainRendererAreShownMovedAndRemovedWithThePi
     ASSERT_EQ(shown(), label);
     EXPECT_EQ(label->text(), QStringLiteral("camera 2"));
     host->resize(300, 200);
-    Settle(100);
-    EXPECT_TRUE(label->isVisible());
-    EXPECT_EQ(label->text(), QStringLiteral("camera 3"));
+    EXPECT_TRUE(WaitFor([&] { return label->isVisible() && label->text() == QStringLiteral("camera 3"); }))
+        << label->isVisible() << " " << label->text().toStdString();
     EXPECT_EQ(label->pos(), QPoint(30, 20));
 
     // A removed text goes with the next picture.
