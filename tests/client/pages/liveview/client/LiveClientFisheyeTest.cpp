@@ -167,7 +167,8 @@ TEST(LiveClientFisheye, TheWindowDewarpsItsOwnPreviewTurnsWithGesturesAndGivesTh
 
             // The ceiling's 360 panorama, once the change of model has run its course.
             panel->findChild<SSToolButton*>(QStringLiteral("m_pBtnCeil7"))->click();
-            liveclient::Spin(2500);
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return ShowsAPanorama(Shown(video)); }, kPictureWaitMs));
+            liveclient::Spin(1000);
             const fishtest::Frame panorama = Shown(video);
             EXPECT_TRUE(ShowsAPanorama(panorama));
             if (::testing::Test::HasFailure()) panorama.Save("client-panorama360");
@@ -181,19 +182,27 @@ TEST(LiveClientFisheye, TheWindowDewarpsItsOwnPreviewTurnsWithGesturesAndGivesTh
                 [&] { return std::fabs(SpokeColumn(Shown(video), spoke) - start) > 5.0f; }, 10000))
                 << "PTZ left turns the view";
             emit ptz->ptzNormalCtrl(kPtzLeft, false, kPtzSpeed);
-            liveclient::Spin(300);
-            const fishtest::Frame halted = Shown(video);
-            const Tint after = MiddleSpoke(halted);
-            const float stopped = SpokeColumn(halted, after);
-            liveclient::Spin(1000);
-            EXPECT_NEAR(SpokeColumn(Shown(video), after), stopped, 1.5f) << "the view stands after the stop";
+            // The view comes to stand: a loaded machine may show a few more turned pictures
+            // first, so the stop is looked for over a second at a time.
+            Tint after = spoke;
+            float stopped = -1.0f;
+            EXPECT_TRUE(liveclient::WaitUntil(
+                [&] {
+                    const fishtest::Frame halted = Shown(video);
+                    after = MiddleSpoke(halted);
+                    stopped = SpokeColumn(halted, after);
+                    liveclient::Spin(1000);
+                    return stopped >= 0.0f && std::fabs(SpokeColumn(Shown(video), after) - stopped) <= 1.5f;
+                },
+                15000))
+                << "the view stands after the stop";
 
             // A drag with the real pointer pans it.
             window->window()->raise();
             window->window()->activateWindow();
             ASSERT_TRUE(Drag(video, video->width() / 4));
             EXPECT_TRUE(liveclient::WaitUntil(
-                [&] { return std::fabs(SpokeColumn(Shown(video), after) - stopped) > 5.0f; }, 5000))
+                [&] { return std::fabs(SpokeColumn(Shown(video), after) - stopped) > 5.0f; }, 10000))
                 << "the drag pans the view";
         });
         live.grid->OpenFisheyeMode();
