@@ -93,7 +93,8 @@ run_ctest() {
     rerun=$(mktemp)
     # Twice at most: LeakSanitizer's tracer now and then crashes on a loaded machine after every
     # test passed ("Tracer caught signal 11"), and has been seen to do so twice in a row.
-    "$@" --rerun-failed --repeat until-pass:2 2>&1 | tee "$rerun"
+    # As many at once as there are processors: the load of the first run is what failed some.
+    "$@" --rerun-failed --repeat until-pass:2 -j "$jobs" 2>&1 | tee "$rerun"
     rc=${PIPESTATUS[0]}
     local tracer_crashed=0
     grep -aqF 'LeakSanitizer has encountered a fatal error' "$rerun" && tracer_crashed=1

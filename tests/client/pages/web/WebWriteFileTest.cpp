@@ -114,7 +114,9 @@ protected:
     {
         writer->webRead(request, webWriteFile::kImportCode, 429, dev);
     }
-    bool WaitResults(std::size_t count) { return WaitUntil([&] { return results.lines.size() >= count; }, 15000); }
+    // A minute: a reply of a full buffer is over a megabyte of JSON, read by a sanitized build
+    // on a loaded machine.
+    bool WaitResults(std::size_t count) { return WaitUntil([&] { return results.lines.size() >= count; }, 60000); }
     QString Path(const QString& name) const { return folder.filePath(name); }
     devsim::SimJsonQueryHandler& Json() { return sim->JsonQuery(); }
 
