@@ -6,8 +6,11 @@
 //
 // emap_alarms: GUI time per alarm of a stream of 1,000 alarms on a map of 200 hot spots, the
 // editor connected to the alarm model's sendAlarmInfoForEmap. Baseline: an empty slot connected
-// to the same signal. Reported (no goal); the counter paints_per_tick is the paints of the
-// alarm lights per blink tick while the stream runs, which stays near one per light.
+// to the same signal. Reported (no goal). Every hot spot has had its first alarm before the
+// stream; the counter paints_per_tick is the paints of the alarm lights per blink tick while
+// the stream runs, per light, which stays near one: repeated alarms paint nothing, and the
+// lights blink together. The hot spots lie on a grid with room for their lights, so that a
+// light's paint does not repaint its neighbours' as well.
 #include <QApplication>
 #include <QElapsedTimer>
 #include <QEvent>
@@ -42,6 +45,8 @@ constexpr int kCloseObjects = 500;
 constexpr int kAlarmSpots = 200;
 constexpr int kAlarms = 1000;
 constexpr quint64 kFirstChannel = 7000000000ull;
+constexpr int kAlarmViewWidth = 2400;
+constexpr int kAlarmViewHeight = 1800;
 
 struct Fixture {
     QTemporaryDir dir;
@@ -99,8 +104,9 @@ struct Fixture {
             for (int i = 0; i < count; ++i) {
                 q->prepare(QStringLiteral("INSERT INTO TEmapObject(CoordinateX, CoordinateY, Type, EmapID, ChannelID, Name) "
                                           "VALUES(?, ?, 0, ?, ?, 'spot')"));
-                q->addBindValue(double(i % 100));
-                q->addBindValue(double(i / 100 * 10));
+                // Twenty to a row, the rows spread down the thumbnail's 105 x 90.
+                q->addBindValue(double(i % 20) * 5.25);
+                q->addBindValue(double(i / 20) * 90.0 / double((count + 19) / 20));
                 q->addBindValue(m->ID);
                 q->addBindValue(kFirstChannel + quint64(i));
                 q->exec();
@@ -204,10 +210,11 @@ void runAlarms(benchmark::State& state, bool withEditor)
         return;
     }
     std::unique_ptr<VNEmap> map = f.map(kAlarmSpots);
+    // Wide enough for twenty lit hot spots (108 pixels each) to a row.
     auto editor = std::make_unique<VNEditEmapWidget>();
-    editor->resize(800, 600);
+    editor->resize(kAlarmViewWidth, kAlarmViewHeight);
     editor->show();
-    editor->init(map.get(), 800, 600);
+    editor->init(map.get(), kAlarmViewWidth, kAlarmViewHeight);
     map->ZoomRate = 0;  // nothing of this run is meant to be kept
     QObject sink;
     if (!withEditor) {
@@ -221,6 +228,12 @@ void runAlarms(benchmark::State& state, bool withEditor)
     }
     AlarmItems alarms;
     alarm_tablemodel* model = alarm_tablemodel::getATModel();
+    // Every light on before the stream: a light's first alarm paints it and its object once.
+    for (int i = 0; i < kAlarmSpots; ++i) emit model->sendAlarmInfoForEmap(alarms.items.at(0), kFirstChannel + quint64(i));
+    QElapsedTimer settle;
+    settle.start();
+    while (settle.elapsed() < VNLabelForAlarm::kBlinkMs) QApplication::processEvents(QEventLoop::AllEvents, 5);
+    counter.paints = 0;
     qint64 spentNs = 0;
     int ticks = 0;
     for (auto _ : state) {

@@ -217,8 +217,7 @@ TEST(EmapObject, AlarmLightsBlinkWhileOnStayEmptyWhenEndedAndClear)
     EXPECT_FALSE(intelligent->isBlinking());
     EXPECT_TRUE(intelligent->pixmap()->isNull());
     VNLabelForAlarm::setBlinkMsForTests(VNLabelForAlarm::kBlinkMs);
-    VNLabelForAlarm fresh;
-    EXPECT_EQ(fresh.blinkTimer()->interval(), 500);
+    EXPECT_EQ(VNLabelForAlarm::blinkMs(), 500);
 }
 
 TEST(EmapStyleDialog, OpensAtTheStoredColoursAndReportsStoredNames)
