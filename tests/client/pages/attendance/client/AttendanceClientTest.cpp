@@ -91,15 +91,7 @@ T* child(QWidget* page, const char* name)
 
 VNAttendance* openAttendance()
 {
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) return nullptr;
-    QTest::mouseClick(homeTab, Qt::LeftButton);
-    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) return nullptr;
-    auto* tile = home->findChild<HomeToolButton*>(QStringLiteral("m_pFaceAttendance"));
-    if (tile == nullptr || !tile->isVisible()) return nullptr;
-    QTest::mouseClick(tile, Qt::LeftButton);
-    return liveclient::WaitForShown<VNAttendance>(kWaitMs);
+    return openPageFromHome<VNAttendance>("m_pFaceAttendance", kWaitMs);
 }
 
 // Ticks channels 0 and 1 in the page's tree.

@@ -32,15 +32,7 @@ using namespace faceclient;
 
 VNEmapPage* openEmapPage()
 {
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) return nullptr;
-    QTest::mouseClick(homeTab, Qt::LeftButton);
-    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) return nullptr;
-    auto* tile = home->findChild<HomeToolButton*>(QStringLiteral("m_pBtnEmap"));
-    if (tile == nullptr || !tile->isVisible()) return nullptr;
-    QTest::mouseClick(tile, Qt::LeftButton);
-    return liveclient::WaitForShown<VNEmapPage>(kWaitMs);
+    return openPageFromHome<VNEmapPage>("m_pBtnEmap", kWaitMs);
 }
 
 QString makePng(const QString& path, Qt::GlobalColor colour)

@@ -74,26 +74,9 @@ std::string env(const char* name)
     return value != nullptr ? std::string(value) : std::string();
 }
 
-VNTab* tabOf(QWidget* page)
-{
-    TitleBar* bar = VNWindBase::s_mainwindow->titleBar();
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->getData(i).value<void*>() == page) return bar->tabAt(i);
-    }
-    return nullptr;
-}
-
 VNEmapPage* openPage()
 {
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) return nullptr;
-    QTest::mouseClick(homeTab, Qt::LeftButton);
-    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) return nullptr;
-    auto* tile = home->findChild<HomeToolButton*>(QStringLiteral("m_pBtnEmap"));
-    if (tile == nullptr || !tile->isVisible()) return nullptr;
-    QTest::mouseClick(tile, Qt::LeftButton);
-    return liveclient::WaitForShown<VNEmapPage>(kWaitMs);
+    return openPageFromHome<VNEmapPage>("m_pBtnEmap", kWaitMs);
 }
 
 // The shown configuration widget of a map, after a double click on the map's tile.
@@ -225,6 +208,7 @@ void editPhase(Live& live)
     EXPECT_FALSE(tree->data(tree->indexFromObject(ch0), vnItemData::kRoleEmapIcon).isNull());
     EXPECT_TRUE(Model_ServiceLocator::getEmapmodel()->isExistCurChannel(ch0->m_nID));
     EXPECT_TRUE(button(floor0, "m_pBtnEditCh")->isVisible());
+    shot(editor, "emap-editor-hotspot");
 
     // Moved, zoomed to 150 % by the panel's slider, and Back.
     ASSERT_EQ(editor->objectWidgets().size(), 1);
@@ -266,6 +250,7 @@ void editPhase(Live& live)
     EXPECT_EQ(floor1->Name, QStringLiteral("Floor(1)"));
     EXPECT_EQ(databaseRows(live.run.folder(), QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 1")),
               QStringList{QStringLiteral("1")});
+    shot(editor, "emap-editor-region");
 
     // In preview a double click on the region opens Floor(1); Back returns to Floor(0).
     QTest::mouseClick(button(floor0, "m_pBtnPreview"), Qt::LeftButton);
@@ -282,6 +267,7 @@ void editPhase(Live& live)
         },
         kWaitMs));
     EXPECT_EQ(linked->getEmapID(), floor1->ID);
+    shot(linked, "emap-linked-map");
     EXPECT_FALSE(Model_ServiceLocator::getEmapmodel()->isExistCurChannel(ch0->m_nID)) << "ch 0 may go onto Floor(1)";
     QTest::mouseClick(button(linked, "m_pBtnBack"), Qt::LeftButton);
     ASSERT_TRUE(liveclient::WaitUntil([&] { return floor0->isVisible(); }, kWaitMs));
@@ -297,6 +283,7 @@ void editPhase(Live& live)
     EXPECT_TRUE(liveclient::WaitUntil([&] { return vntest::ShowsThePattern(video->video()->m_pVideoWidget); },
                                       kPictureWaitMs));
     EXPECT_EQ(VNEditEmapWidget::s_nDialogNums, 1);
+    shot(video, "emap-live-video");
     editor->videoDialogs().at(0)->closeDialog();
     EXPECT_TRUE(waitForOpenVideos(0));
 
@@ -405,6 +392,7 @@ TEST(EmapEditorClient, AMotionAlarmBlinksTheHotSpotsLightUntilItEnds)
             },
             3000);
         EXPECT_TRUE(lit && dark) << "the light alternates";
+        shot(object, "emap-alarm-light");
         ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 0, false));
         EXPECT_TRUE(liveclient::WaitUntil([&] { return !motion->isBlinking(); }, kWaitMs));
         EXPECT_TRUE(motion->pixmap() == nullptr || motion->pixmap()->isNull());

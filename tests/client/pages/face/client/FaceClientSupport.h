@@ -187,24 +187,6 @@ inline bool toastShows(const QString& text)
     return liveclient::WaitUntil([&] { return lastToast() == text; }, 5000);
 }
 
-// Saves a picture of the widget's window when VN_SHOTS names a folder (for looking at it).
-inline void shot(QWidget* widget, const char* name)
-{
-    const char* folder = std::getenv("VN_SHOTS");
-    if (folder == nullptr || *folder == '\0' || widget == nullptr) return;
-    QApplication::processEvents();
-    widget->window()->grab().save(QStringLiteral("%1/%2.png").arg(QString::fromLocal8Bit(folder), QLatin1String(name)));
-}
-
-inline VNTab* tabOf(QWidget* page)
-{
-    TitleBar* bar = VNWindBase::s_mainwindow->titleBar();
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->getData(i).value<void*>() == page) return bar->tabAt(i);
-    }
-    return nullptr;
-}
-
 // Closes a page with its tab's close button (shown while the pointer is over the tab).
 inline void closePage(QPointer<VNFaceID>& page)
 {
@@ -233,15 +215,7 @@ inline bool faceSessionOpen() { return faceSessionOpen(device()); }
 // Opens the page of a home tile ("m_pBtnFaceID", "m_pBtnCarID") as the operator does.
 inline VNFaceID* openFromHome(const char* tileName)
 {
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) return nullptr;
-    QTest::mouseClick(homeTab, Qt::LeftButton);
-    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) return nullptr;
-    auto* tile = home->findChild<HomeToolButton*>(QLatin1String(tileName));
-    if (tile == nullptr || !tile->isVisible()) return nullptr;
-    QTest::mouseClick(tile, Qt::LeftButton);
-    return liveclient::WaitForShown<VNFaceID>(kWaitMs);
+    return openPageFromHome<VNFaceID>(tileName, kWaitMs);
 }
 
 // The page's widgets, by the names its form gives them.

@@ -55,8 +55,6 @@ using faceclient::described;
 using faceclient::faceSessionOpen;
 using faceclient::markToast;
 using faceclient::parsed;
-using faceclient::shot;
-using faceclient::tabOf;
 using faceclient::toastShows;
 using faceclient::typeOf;
 using faceclient::typesOf;

@@ -152,26 +152,9 @@ void click(QWidget* widget, QPoint at = QPoint(), Qt::KeyboardModifiers modifier
     QApplication::processEvents();
 }
 
-VNTab* tabOf(QWidget* page)
-{
-    TitleBar* bar = VNWindBase::s_mainwindow->titleBar();
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->getData(i).value<void*>() == page) return bar->tabAt(i);
-    }
-    return nullptr;
-}
-
 Widget_FileManagement* shownPage()
 {
     return liveclient::WaitForShown<Widget_FileManagement>(kWaitMs);
-}
-
-// Saves a picture of the widget when VN_SHOTS names a folder (for looking at the page).
-void shot(QWidget* widget, const char* name)
-{
-    const char* folder = std::getenv("VN_SHOTS");
-    if (folder == nullptr || *folder == '\0' || widget == nullptr) return;
-    widget->grab().save(QStringLiteral("%1/%2.png").arg(QString::fromLocal8Bit(folder), QLatin1String(name)));
 }
 
 // Marks the toast, so that a step can tell it showed one of its own.

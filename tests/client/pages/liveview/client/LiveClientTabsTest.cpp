@@ -25,18 +25,6 @@ namespace live_tabs {
 
 using namespace liveview_client;
 
-// The main window's tab that shows page; null when none does.
-VNTab* tabOf(QWidget* page)
-{
-    TitleBar* bar = VNWindBase::s_mainwindow->titleBar();
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->getData(i).value<void*>() == page) {
-            return bar->tabAt(i);
-        }
-    }
-    return nullptr;
-}
-
 // The tab's "+" (at its bottom right) or its close button (at its top right).
 QPushButton* tabButton(VNTab* tab, bool add)
 {

@@ -434,11 +434,4 @@ bool near(const QColor& shown, const QColor& wanted, int tolerance)
            std::abs(shown.blue() - wanted.blue()) <= tolerance;
 }
 
-void shot(QWidget* widget, const char* name)
-{
-    const char* folder = std::getenv("VN_SHOTS");
-    if (folder == nullptr || *folder == '\0' || widget == nullptr) return;
-    widget->window()->grab().save(QStringLiteral("%1/%2.png").arg(QString::fromLocal8Bit(folder), QLatin1String(name)));
-}
-
 }  // namespace image_settings

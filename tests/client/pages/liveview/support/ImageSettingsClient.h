@@ -200,7 +200,6 @@ std::string textOf(int id);
 // Whether `shown` is within `tolerance` of `wanted` in each of red, green and blue.
 bool near(const QColor& shown, const QColor& wanted, int tolerance = 48);
 
-// Saves a picture of the widget's window when VN_SHOTS names a folder (for looking at it).
-void shot(QWidget* widget, const char* name);
+using liveview_client::shot;
 
 }  // namespace image_settings

@@ -22,6 +22,7 @@
 
 #include "DeviceIteminfo.h"
 #include "GlAvailable.h"
+#include "HomeToolButton.h"
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -30,11 +31,15 @@
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "VNEquipmentModel.h"
+#include "TitleBar.h"
+#include "VNHomepage.h"
 #include "VNPreview.h"
+#include "VNTab.h"
 #include "VNVideoScreen.h"
 #include "VNViewFrame.h"
 #include "VNViewScreen.h"
 #include "VideoScreen.h"
+#include "VNWindBase.h"
 #include "VideoViewProbe.h"
 #include "Widget_Popup.h"
 #include "vnChannelData.h"
@@ -294,6 +299,36 @@ int runChild(const std::string& test, const std::vector<std::string>& environmen
     int status = 0;
     if (waitpid(pid, &status, 0) != pid) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+}
+
+void shot(QWidget* widget, const char* name)
+{
+    const char* folder = std::getenv("VN_SHOTS");
+    if (folder == nullptr || *folder == '\0' || widget == nullptr) return;
+    QApplication::processEvents();
+    widget->window()->grab().save(QStringLiteral("%1/%2.png").arg(QString::fromLocal8Bit(folder), QLatin1String(name)));
+}
+
+VNTab* tabOf(QWidget* page)
+{
+    TitleBar* bar = VNWindBase::s_mainwindow->titleBar();
+    for (int i = 0; i < bar->count(); ++i) {
+        if (bar->getData(i).value<void*>() == page) return bar->tabAt(i);
+    }
+    return nullptr;
+}
+
+bool clickHomeTile(const char* tileName)
+{
+    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
+    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
+    if (homeTab == nullptr) return false;
+    QTest::mouseClick(homeTab, Qt::LeftButton);
+    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kLoginWaitMs)) return false;
+    auto* tile = home->findChild<HomeToolButton*>(QString::fromLatin1(tileName));
+    if (tile == nullptr || !tile->isVisible()) return false;
+    QTest::mouseClick(tile, Qt::LeftButton);
+    return true;
 }
 
 }  // namespace liveview_client

@@ -28,6 +28,7 @@ class PreviewDevList;
 class PreviewTree;
 class PreviewVideoFrame;
 class VNPreview;
+class VNTab;
 class VNVideoScreen;
 class VNViewScreen;
 class vnChannelData;
@@ -91,5 +92,19 @@ void runClient(liveclient::Run& run, const std::function<void(Live&)>& body);
 // Runs this test program again in a child process, for the named test only, with the extra
 // environment entries ("NAME=value"); the child's exit status, or -1 when it did not start.
 int runChild(const std::string& test, const std::vector<std::string>& environment);
+
+// Saves a picture of the widget's window when VN_SHOTS names a folder (for looking at it).
+void shot(QWidget* widget, const char* name);
+// The main window's tab that shows page; null when none does.
+VNTab* tabOf(QWidget* page);
+// Goes to the home tab as the operator does and clicks the home page's tile of that object
+// name; false when the tab or a visible tile is missing.
+bool clickHomeTile(const char* tileName);
+// The same, then the page of type Page once it shows; null when any step fails.
+template <typename Page>
+Page* openPageFromHome(const char* tileName, int timeoutMs = kPictureWaitMs)
+{
+    return clickHomeTile(tileName) ? liveclient::WaitForShown<Page>(timeoutMs) : nullptr;
+}
 
 }  // namespace liveview_client

@@ -72,15 +72,6 @@ Widget_LocalPlayback* shownPage()
     return liveclient::WaitForShown<Widget_LocalPlayback>(kWaitMs);
 }
 
-VNTab* tabOf(QWidget* page)
-{
-    TitleBar* bar = VNWindBase::s_mainwindow->titleBar();
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->getData(i).value<void*>() == page) return bar->tabAt(i);
-    }
-    return nullptr;
-}
-
 void click(QWidget* widget, QPoint at = QPoint())
 {
     QTest::mouseClick(widget, Qt::LeftButton, Qt::NoModifier, at.isNull() ? widget->rect().center() : at);

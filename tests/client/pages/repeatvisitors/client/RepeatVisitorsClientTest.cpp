@@ -41,15 +41,7 @@ using namespace faceclient;
 
 VNRepeatVisitors* openRepeatVisitors()
 {
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) return nullptr;
-    QTest::mouseClick(homeTab, Qt::LeftButton);
-    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) return nullptr;
-    auto* tile = home->findChild<HomeToolButton*>(QStringLiteral("m_pBtnRepeatVisitors"));
-    if (tile == nullptr || !tile->isVisible()) return nullptr;
-    QTest::mouseClick(tile, Qt::LeftButton);
-    return liveclient::WaitForShown<VNRepeatVisitors>(kWaitMs);
+    return openPageFromHome<VNRepeatVisitors>("m_pBtnRepeatVisitors", kWaitMs);
 }
 
 // The page's widgets by their form names, and the operator's steps on them.
