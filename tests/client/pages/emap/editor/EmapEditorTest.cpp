@@ -490,6 +490,18 @@ TEST_F(EmapEditor, MovingRestylingAndDeletingObjectsAreStored)
     EXPECT_EQ(vntest::LastToast(), LoadStringFromID(1184));
 }
 
+// Add region on the only map: nothing to link, said as a toast, and no dialog.
+TEST_F(EmapEditor, AddRegionWithoutAnotherMapSaysThereIsNothingToLink)
+{
+    auto map = storedMap(env().large, 1.0, QRectF(0, 0, 105, 90));
+    auto editor = open(map.get());
+    editor->addHotRegion();
+    EXPECT_TRUE(QTest::qWaitFor([] { return vntest::LastToast() == LoadStringFromID(1190); }, 5000))
+        << vntest::LastToast().toStdString();
+    EXPECT_EQ(Dialog_Base::m_wincount, 0);
+    EXPECT_EQ(editor->objectWidgets().size(), 0);
+}
+
 TEST_F(EmapEditor, AlarmsLightEveryHotSpotOfTheirChannelAndDeletedChannelsLeaveTheMap)
 {
     auto map = storedMap(env().large, 1.0, QRectF(0, 0, 105, 90));
