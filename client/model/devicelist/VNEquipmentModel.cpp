@@ -604,8 +604,14 @@ void VNEquipmentModel::deleteDeviceInfo(int row)
     }
     m_delGrpIds.clear();
     m_delChnIds.clear();
+    if (tree) {
+        tree->holdScheduleRecount();
+    }
     detachDevice(dev);
     deleteCollectedGroups(tree);
+    if (tree) {
+        tree->releaseScheduleRecount();
+    }
     m_devList.removeAt(row);
     VNEquipmentTable table;
     table.deleteDevice(dev->ID, m_delGrpIds, m_delChnIds, this);
@@ -637,6 +643,11 @@ void VNEquipmentModel::deletepartInfo(QObject* receiver)
     m_delChnIds.clear();
     QList<DeviceIteminfo*> kept;
     const QList<DeviceIteminfo*> devices = m_devList;
+    // One recount of the schedule ticks for the whole batch instead of a walk of every
+    // channel per device.
+    if (tree) {
+        tree->holdScheduleRecount();
+    }
     for (DeviceIteminfo* dev : devices) {
         if (dev->m_nCheckState != Qt::Checked) {
             kept.append(dev);
@@ -647,9 +658,15 @@ void VNEquipmentModel::deletepartInfo(QObject* receiver)
     }
     m_devList = kept;
     if (m_delDevIds.isEmpty()) {
+        if (tree) {
+            tree->releaseScheduleRecount();
+        }
         return;
     }
     deleteCollectedGroups(tree);
+    if (tree) {
+        tree->releaseScheduleRecount();
+    }
     VNEquipmentTable table;
     table.deleteDevices(m_delGrpIds, m_delDevIds, m_delChnIds, receiver);
     if (tree) {

@@ -891,6 +891,29 @@ void vnTreeModel::removeDeletedChannel(vnChannelData* ch, QList<quint64>& delete
     m_channelMap.remove(id);
 }
 
+void vnTreeModel::recountScheduleTicks()
+{
+    if (m_scheduleRecountHolds > 0) {
+        m_scheduleRecountPending = true;
+        return;
+    }
+    updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
+}
+
+void vnTreeModel::holdScheduleRecount()
+{
+    ++m_scheduleRecountHolds;
+}
+
+void vnTreeModel::releaseScheduleRecount()
+{
+    if (m_scheduleRecountHolds == 0 || --m_scheduleRecountHolds > 0 || !m_scheduleRecountPending) {
+        return;
+    }
+    m_scheduleRecountPending = false;
+    updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
+}
+
 void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
 {
     emit deleteItemForhotSpotDeleted(deletedIDs);
@@ -901,7 +924,7 @@ void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
     // instead of rebuilding it from every channel.
     const QList<vnChannelData*> channels = channelsOfDevice(deviceID);
     if (channels.isEmpty()) {
-        updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
+        recountScheduleTicks();
         return;
     }
     m_indexedChannels = QMap<quint64, vnChannelData*>();
@@ -912,7 +935,7 @@ void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
     }
     if (m_channelMap.size() != expected) {
         // A receiver changed the map too: the next lookup rebuilds the index.
-        updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
+        recountScheduleTicks();
         return;
     }
     QList<vnChannelData*>& indexed = m_chByDevice[deviceID];
@@ -923,7 +946,7 @@ void vnTreeModel::delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs)
         m_chByDevice.remove(deviceID);
     }
     m_indexedChannels = m_channelMap;
-    updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
+    recountScheduleTicks();
 }
 
 void vnTreeModel::delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& groupIDs)
@@ -936,7 +959,7 @@ void vnTreeModel::delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& gr
             removeDeletedChannel(ch, deletedIDs);
         }
     }
-    updateTreeForLocalRecordStategyID(m_nCurLocalRecordStrategyID);
+    recountScheduleTicks();
 }
 
 void vnTreeModel::Synctogroup(quint64 deviceID)

@@ -127,6 +127,11 @@ public:
     void delChnByDevID(quint64 deviceID, QList<quint64>& deletedIDs);
     void delChnByGroupID(QList<quint64>& deletedIDs, QList<quint64>& groupIDs);
     void Synctogroup(quint64 deviceID);
+    // After each removal the schedule ticks are recounted over the whole tree. A deletion of
+    // many devices holds the recount, and the last release runs it once, if a removal asked
+    // for it: the ticks end as they would after one recount per removal.
+    void holdScheduleRecount();
+    void releaseScheduleRecount();
 
     // Lookups; none changes the tree. Null for unknown IDs.
     vnGroupData* getGroupByGrpID(quint64 id) const;
@@ -352,6 +357,10 @@ private:
     // Removes one channel node of a deleted device or group: its recording, log entry, check
     // lists, node and map entry.
     void removeDeletedChannel(vnChannelData* ch, QList<quint64>& deletedIDs);
+    // The schedule ticks' recount after a removal, or a note for the release while held.
+    void recountScheduleTicks();
+    int m_scheduleRecountHolds = 0;
+    bool m_scheduleRecountPending = false;
 
     // Device index of m_channelMap. m_indexedChannels is a shallow copy of the map taken when
     // the index was built: any change of m_channelMap detaches the two, which marks the index

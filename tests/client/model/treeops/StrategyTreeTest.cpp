@@ -4,6 +4,7 @@
 
 #include "TreeOpsSupport.h"
 
+#include "DeviceIteminfo.h"
 #include "VNLocalRecordOperator.h"
 
 using namespace checktest;
@@ -131,4 +132,25 @@ TEST_F(Strategies, DeletedChannelsRefreshTheSelectedStrategy)
     tree->delChnByDevID(kDevA, deleted);
     EXPECT_EQ(ticked(kSchedule), (QList<quint64>{40}));
     EXPECT_EQ(state(kGroupB, kSchedule), Qt::PartiallyChecked);
+}
+
+TEST_F(Strategies, DeletingCheckedDevicesRefreshesTheSelectedStrategyOnce)
+{
+    // The deletion of several devices recounts the ticks once, after the last removal: the
+    // result is the one a recount after each device gives.
+    joinStrategy({20, 40, 50}, 2);
+    tree->updateTreeForLocalRecordStategyID(2);
+    ASSERT_TRUE(tick(21, Qt::Checked, kSchedule));  // not saved: the refresh drops it
+    devB->m_nCheckState = Qt::Checked;
+    devices.deletepartInfo(nullptr);
+    EXPECT_EQ(devices.m_devList, QList<DeviceIteminfo*>{devA});
+    EXPECT_EQ(ticked(kSchedule), (QList<quint64>{20}));
+    EXPECT_EQ(state(kGroupA, kSchedule), Qt::PartiallyChecked);
+    EXPECT_EQ(state(kGroupB, kSchedule), Qt::Unchecked) << "#60 alone is left, unticked";
+    EXPECT_EQ(state(kTop, kSchedule), Qt::PartiallyChecked);
+
+    // Nothing checked: nothing is removed, and the ticks stay as they are.
+    ASSERT_TRUE(tick(22, Qt::Checked, kSchedule));
+    devices.deletepartInfo(nullptr);
+    EXPECT_EQ(ticked(kSchedule), (QList<quint64>{20, 22}));
 }
