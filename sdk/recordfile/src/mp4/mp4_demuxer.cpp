@@ -147,6 +147,7 @@ void mp4_demuxer::resetTables()
     m_sidecarAudio.reset();
     m_order.clear();
     m_videoSlot.clear();
+    m_lone = nullptr;
     m_keys.clear();
     m_next = 0;
     m_pending = false;
@@ -471,27 +472,55 @@ int mp4_demuxer::do_after_read_all()
         return -1;
     }
     // Every sample in file order; video first where offsets tie.
-    for (Mp4Track* t : {m_video, m_audio}) {
-        if (t != nullptr) {
-            for (std::size_t i = 0; i < t->samples.size(); ++i) {
-                m_order.push_back(Slot{t->kind, i});
-            }
-        }
-    }
     auto offsetOf = [this](const Slot& s) {
         return (s.kind == VN_TRAK_VIDEO ? m_video : m_audio)->samples[s.index].offset;
     };
-    std::stable_sort(m_order.begin(), m_order.end(),
-                     [&](const Slot& a, const Slot& b) { return offsetOf(a) < offsetOf(b); });
+    auto inFileOrder = [](const Mp4Track* t) {
+        return t == nullptr || std::is_sorted(t->samples.begin(), t->samples.end(),
+                                               [](const Mp4Sample& a, const Mp4Sample& b) { return a.offset < b.offset; });
+    };
+    const std::size_t videoCount = m_video != nullptr ? m_video->samples.size() : 0;
+    const std::size_t audioCount = m_audio != nullptr ? m_audio->samples.size() : 0;
+    if ((m_video == nullptr || m_audio == nullptr) && inFileOrder(m_video) && inFileOrder(m_audio)) {
+        // One track in file order (the usual recording without sound): the order is the
+        // track's own, with no table of a slot per frame to build and keep.
+        m_lone = m_video != nullptr ? m_video : m_audio;
+    } else if (inFileOrder(m_video) && inFileOrder(m_audio)) {
+        m_order.reserve(videoCount + audioCount);
+        // Each track already lies in file order, as a writer leaves it: merging the two gives
+        // what the stable sort below gives, without sorting a sample per frame of the file.
+        std::size_t v = 0;
+        std::size_t a = 0;
+        while (v < videoCount || a < audioCount) {
+            if (a == audioCount || (v < videoCount && m_video->samples[v].offset <= m_audio->samples[a].offset)) {
+                m_order.push_back(Slot{m_video->kind, v++});
+            } else {
+                m_order.push_back(Slot{m_audio->kind, a++});
+            }
+        }
+    } else {
+        for (Mp4Track* t : {m_video, m_audio}) {
+            if (t != nullptr) {
+                for (std::size_t i = 0; i < t->samples.size(); ++i) {
+                    m_order.push_back(Slot{t->kind, i});
+                }
+            }
+        }
+        std::stable_sort(m_order.begin(), m_order.end(),
+                         [&](const Slot& a, const Slot& b) { return offsetOf(a) < offsetOf(b); });
+    }
     if (m_video != nullptr) {
-        m_videoSlot.resize(m_video->samples.size());
-        for (std::size_t k = 0; k < m_order.size(); ++k) {
-            if (m_order[k].kind == VN_TRAK_VIDEO) {
-                m_videoSlot[m_order[k].index] = k;
+        if (m_lone == nullptr) {
+            m_videoSlot.resize(m_video->samples.size());
+            for (std::size_t k = 0; k < m_order.size(); ++k) {
+                if (m_order[k].kind == VN_TRAK_VIDEO) {
+                    m_videoSlot[m_order[k].index] = k;
+                }
             }
         }
         bool haveKey = false;
         std::size_t lastKey = 0;
+        m_keys.reserve(m_video->samples.size());
         for (std::size_t i = 0; i < m_video->samples.size(); ++i) {
             const uint8_t* r = &m_video->records[i * kMp4RecordSize];
             __VN_FRAME_S__ h;
@@ -511,10 +540,10 @@ int mp4_demuxer::do_after_read_all()
 
 int mp4_demuxer::ReadFrame(void* frame, int& size, int capacity)
 {
-    if (frame == nullptr || m_next >= m_order.size() || capacity < VN_FRAME_HEAD_SIZE) {
+    if (frame == nullptr || m_next >= orderSize() || capacity < VN_FRAME_HEAD_SIZE) {
         return -1;
     }
-    const Slot slot = m_order[m_next];
+    const Slot slot = slotAt(m_next);
     const Mp4Track& t = slot.kind == VN_TRAK_VIDEO ? *m_video : *m_audio;
     const Mp4Sample& s = t.samples[slot.index];
     const uint8_t* record = &t.records[slot.index * kMp4RecordSize];
@@ -609,12 +638,12 @@ int mp4_demuxer::SeekByTime(uint64_t time)
         return -1; // after the last key frame
     }
     if (!target->hasReference || target->reference == target->sample) {
-        m_next = m_videoSlot[target->sample];
+        m_next = videoSlotOf(target->sample);
         m_pending = false;
         return 0;
     }
-    m_next = m_videoSlot[target->reference];
-    m_pendingSlot = m_videoSlot[target->sample];
+    m_next = videoSlotOf(target->reference);
+    m_pendingSlot = videoSlotOf(target->sample);
     m_pending = true;
     m_markDone = false;
     return 0;

@@ -83,8 +83,14 @@ private:
     Mp4Track* m_audio = nullptr;
     std::unique_ptr<Mp4Track> m_sidecarVideo;
     std::unique_ptr<Mp4Track> m_sidecarAudio;
-    std::vector<Slot> m_order;               // every sample in file order
-    std::vector<std::size_t> m_videoSlot;    // video sample -> position in m_order
+    // Every sample in file order, and each video sample's position in it. A lone track whose
+    // samples lie in file order is its own order: both stay empty and m_lone names it.
+    std::vector<Slot> m_order;
+    std::vector<std::size_t> m_videoSlot;
+    Mp4Track* m_lone = nullptr;
+    std::size_t orderSize() const { return m_lone != nullptr ? m_lone->samples.size() : m_order.size(); }
+    Slot slotAt(std::size_t k) const { return m_lone != nullptr ? Slot{m_lone->kind, k} : m_order[k]; }
+    std::size_t videoSlotOf(std::size_t sample) const { return m_lone != nullptr ? sample : m_videoSlot[sample]; }
     std::vector<KeyEntry> m_keys;
     std::size_t m_next = 0;
     std::size_t m_pendingSlot = 0;
