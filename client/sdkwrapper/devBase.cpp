@@ -10,6 +10,7 @@
 #include <atomic>
 #include <cstring>
 
+#include "EventBurst.h"
 #include "QAlaramEvent.h"
 #include "QDevDataEvent.h"
 #include "VNEventTypes.h"
@@ -105,7 +106,14 @@ void devBase::P2PNetStatusCallback(const char* json, void* /*user*/)
 void devBase::sessionEvent(int type, const char* json, QObject* receiver, void* user)
 {
     if (receiver == nullptr) return;
-    QCoreApplication::postEvent(receiver, new QDevDataEvent(QEvent::Type(type), json, user));
+    auto* event = new QDevDataEvent(QEvent::Type(type), json, user);
+    if (type == VNEvent::RecordByDay || type == VNEvent::RecordByMonth) {
+        // A search hands on thousands of answers at once, each batch ended by a null text:
+        // the receiver's thread is woken once a batch instead of once an answer.
+        EventBurst::post(receiver, event, json == nullptr);
+        return;
+    }
+    QCoreApplication::postEvent(receiver, event);
 }
 
 void devBase::remotTestEvent(int type, int value, const char* json, QObject* receiver, void* user)

@@ -105,11 +105,71 @@ void search_record::channel_mask(const std::string& text, uint32_t mask[8])
     }
 }
 
+namespace {
+
+// Appends a non-negative number as "%0*d" prints it: at least `width` digits.
+void append_padded(std::string& out, uint64_t value, int width)
+{
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    for (int i = n; i < width; ++i) out.push_back('0');
+    while (n > 0) out.push_back(digits[--n]);
+}
+
+void append_time(std::string& out, const DateTime& t)
+{
+    append_padded(out, t.year, 4);
+    out.push_back('-');
+    append_padded(out, t.month, 2);
+    out.push_back('-');
+    append_padded(out, t.day, 2);
+    out.push_back(' ');
+    append_padded(out, t.hour, 2);
+    out.push_back(':');
+    append_padded(out, t.minute, 2);
+    out.push_back(':');
+    append_padded(out, t.second, 2);
+}
+
+}  // namespace
+
 std::string search_record::time_text(const DateTime& b, const DateTime& e)
 {
-    char text[64];
-    std::snprintf(text, sizeof text, "%04d-%02d-%02d %02d:%02d:%02d - %04d-%02d-%02d %02d:%02d:%02d", b.year, b.month,
-                  b.day, b.hour, b.minute, b.second, e.year, e.month, e.day, e.hour, e.minute, e.second);
+    std::string text;
+    text.reserve(48);
+    append_time(text, b);
+    text.append(" - ");
+    append_time(text, e);
+    return text;
+}
+
+std::string search_record::record_answer(int index, const NewRecordDetailRsp& record)
+{
+    // The text the JSON writer makes of {"index", "size", "time", "type"} (keys in its
+    // order, tab-indented), written directly: a day holds thousands of records, and the
+    // writer's streams cost more than the rest of an answer's way to the client.
+    std::string text;
+    text.reserve(112);
+    text.append("{\n\t\"index\" : ");
+    if (index < 0) {
+        text.push_back('-');
+        append_padded(text, uint64_t(-int64_t(index)), 1);
+    } else {
+        append_padded(text, uint64_t(index), 1);
+    }
+    text.append(",\n\t\"size\" : ");
+    append_padded(text, record.size, 1);
+    text.append(",\n\t\"time\" : \"");
+    append_time(text, record.begin);
+    text.append(" - ");
+    append_time(text, record.end);
+    text.append("\",\n\t\"type\" : ");
+    append_padded(text, record.recordType, 1);
+    text.append("\n}");
     return text;
 }
 
@@ -273,8 +333,6 @@ void search_record::keep_and_send(const uint8_t* bytes, uint32_t count, uint32_t
             entry.channel = channel_;
             entry.stream_type = stream_type_;
             std::memcpy(&entry.record, bytes + std::size_t(i) * stride, std::min(stride, layout));
-            const DateTime begin = entry.record.begin;
-            const DateTime end = entry.record.end;
             const int index = next_index();
             {
                 std::lock_guard<std::mutex> lock(records_mutex_);
@@ -282,12 +340,7 @@ void search_record::keep_and_send(const uint8_t* bytes, uint32_t count, uint32_t
                 details.emplace(index, entry);
                 (layout == kDetailBytes ? records_ : new_records_).push_back(entry.record);
             }
-            Json::Value answer(Json::objectValue);
-            answer["index"] = index;
-            answer["time"] = time_text(begin, end);
-            answer["size"] = entry.record.size;
-            answer["type"] = entry.record.recordType;
-            deliver(&search_record::day_cb_, vnwrap::write_json(answer).c_str());
+            deliver(&search_record::day_cb_, record_answer(index, entry.record).c_str());
         }
     }
     deliver(&search_record::day_cb_, nullptr);

@@ -62,6 +62,8 @@ public:
     // nothing.
     static void channel_mask(const std::string& text, uint32_t mask[8]);
     static std::string time_text(const DateTime& begin, const DateTime& end);
+    // A day search's answer for one record: the JSON text of its index, size, time and type.
+    static std::string record_answer(int index, const NewRecordDetailRsp& record);
     // Seconds since 1970-01-01 00:00:00 on the proleptic Gregorian calendar, no time zone.
     static int64_t seconds_of(const DateTime& t);
     // The bytes of a file of `size` bytes from `begin` to `end` that lie in the window.

@@ -3,6 +3,7 @@
 vn_add_gtest(sdkwrapper_facade_tests QT
   SOURCES facade/FacadeConnectTest.cpp facade/FacadeSessionTest.cpp facade/FacadeTeardownTest.cpp
   facade/FacadeBadInputTest.cpp facade/FacadeTablesTest.cpp facade/FacadeOnvifTest.cpp facade/FacadeSearchTest.cpp
+  facade/EventBurstTest.cpp
   LIBS vn_device_facade vn_devsim vn_onvifsim vn_test_media LABELS client TIMEOUT 600)
 target_include_directories(sdkwrapper_facade_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_CURRENT_SOURCE_DIR}/facade)
 
@@ -11,7 +12,8 @@ target_include_directories(sdkwrapper_facade_tests PRIVATE ${CMAKE_CURRENT_SOURC
 vn_add_gtest(sdkwrapper_facade_fake_tests QT
   SOURCES facade/FacadeEarlyStatusTest.cpp facade/FacadeLocalPlayTest.cpp dispatch/DispatchFakes.cpp dispatch/DispatchFakesState.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vendor_dispatch.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/devBase.cpp
-          ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vnDev.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/LoginRspObject.cpp
+          ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vnDev.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/EventBurst.cpp
+          ${CMAKE_SOURCE_DIR}/client/sdkwrapper/LoginRspObject.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/ParamRequestQueue.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/searchBase.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vnDevSearch.cpp
   LIBS vn_client_events vnnet vnplay PkgConfig::JSONCPP Qt5::Gui LABELS client)

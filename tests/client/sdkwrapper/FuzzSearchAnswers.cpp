@@ -1,12 +1,14 @@
 // Fuzz entry of a record search's answer callbacks: any batch the network SDK could hand
 // on (records of the length the first one names, as many as the bytes hold) is answered
-// or dropped without reading past it.
+// or dropped without reading past it, and a day answer's text is the JSON writer's.
 #include <cstddef>
 #include <cstdint>
+#include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "CVNDevice.h"
+#include "json_read.h"
 #include "search_record.h"
 
 namespace {
@@ -44,5 +46,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     (void)session->get_record_size_in_range(&begin, &end);
     (void)session->get_new_record_size_in_range(&begin, &end);
+    // A day answer, written without the JSON writer, is the writer's text for any record.
+    if (size >= sizeof(NewRecordDetailRsp) + 4) {
+        NewRecordDetailRsp record{};
+        std::memcpy(&record, data, sizeof record);
+        int index = 0;
+        std::memcpy(&index, data + sizeof record, 4);
+        const DateTime& b = record.begin;
+        const DateTime& e = record.end;
+        char span[64];
+        std::snprintf(span, sizeof span, "%04d-%02d-%02d %02d:%02d:%02d - %04d-%02d-%02d %02d:%02d:%02d", b.year, b.month,
+                      b.day, b.hour, b.minute, b.second, e.year, e.month, e.day, e.hour, e.minute, e.second);
+        if (search_record::time_text(b, e) != span) __builtin_trap();
+        Json::Value answer(Json::objectValue);
+        answer["index"] = index;
+        answer["time"] = span;
+        answer["size"] = record.size;
+        answer["type"] = record.recordType;
+        if (search_record::record_answer(index, record) != vnwrap::write_json(answer)) __builtin_trap();
+    }
     return 0;
 }

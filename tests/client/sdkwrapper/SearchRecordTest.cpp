@@ -6,6 +6,7 @@
 #include <gtest/gtest.h>
 
 #include <condition_variable>
+#include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
@@ -165,6 +166,46 @@ TEST(SearchRecordRequest, SizeInWindowCountsThePartInside)
     leap.year = 2024, leap.month = 3, leap.day = 1;
     EXPECT_EQ(search_record::seconds_of(epoch), 0);
     EXPECT_EQ(search_record::seconds_of(leap), 1709251200);
+}
+
+// A day answer is written without the JSON writer; it must be the writer's text, byte for
+// byte, for any record the device can send (numbers at their ends, fields past their ranges).
+TEST(SearchRecordRequest, ADayAnswerIsTheJsonWritersText)
+{
+    const auto time = [](uint16_t y, uint8_t mo, uint8_t d, uint8_t h, uint8_t mi, uint8_t s) {
+        return search_record::make_time(y, mo, d, h, mi, s);
+    };
+    const struct {
+        int index;
+        DateTime begin, end;
+        uint32_t size, type;
+    } cases[] = {
+        {11, time(2024, 5, 6, 0, 0, 0), time(2024, 5, 6, 0, 0, 39), 1000, 1},
+        {0, time(0, 0, 0, 0, 0, 0), time(9, 1, 2, 3, 4, 5), 0, 0},
+        {2147483647, time(65535, 255, 255, 255, 255, 255), time(10000, 12, 31, 23, 59, 59), 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {-1, time(999, 10, 10, 10, 10, 10), time(2024, 2, 29, 9, 9, 9), 10, 4294967295u},
+        {-2147483647 - 1, time(1970, 1, 1, 0, 0, 0), time(99, 100, 100, 100, 100, 100), 123456789, 16},
+    };
+    for (const auto& c : cases) {
+        NewRecordDetailRsp record{};
+        record.begin = c.begin;
+        record.end = c.end;
+        record.size = c.size;
+        record.recordType = c.type;
+        char begin[64], end[64];
+        std::snprintf(begin, sizeof begin, "%04d-%02d-%02d %02d:%02d:%02d", c.begin.year, c.begin.month, c.begin.day,
+                      c.begin.hour, c.begin.minute, c.begin.second);
+        std::snprintf(end, sizeof end, "%04d-%02d-%02d %02d:%02d:%02d", c.end.year, c.end.month, c.end.day, c.end.hour,
+                      c.end.minute, c.end.second);
+        const std::string span = std::string(begin) + " - " + end;
+        EXPECT_EQ(search_record::time_text(c.begin, c.end), span);
+        Json::Value answer(Json::objectValue);
+        answer["index"] = c.index;
+        answer["time"] = span;
+        answer["size"] = c.size;
+        answer["type"] = c.type;
+        EXPECT_EQ(search_record::record_answer(c.index, record), vnwrap::write_json(answer)) << c.index;
+    }
 }
 
 class SearchRecordSession : public ::testing::Test {
