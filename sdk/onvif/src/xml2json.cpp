@@ -354,10 +354,10 @@ private:
 };
 
 // Writes the JSON of a parsed document straight from its nodes. The members of an element
-// with several children are gathered first (a key, its first node, and for a repeated key
-// the chain of its further nodes), folded as repeated keys require, then written; the
+// with more than two children are gathered first (a key, its first node, and for a repeated
+// key the chain of its further nodes), folded as repeated keys require, then written; the
 // scratch lists are shared by every level of the walk and addressed by index, since deeper
-// levels append to them.
+// levels append to them. One or two children are written as they come.
 class XmlJsonWriter {
 public:
     XmlJsonWriter(JsonOut& out, const ParsedText& text) : m_out(out), m_text(text)
@@ -455,6 +455,28 @@ private:
             keyOf(*child, key, keySize);
             m_out.key(key, keySize, first);
             value(*child);
+        } else if (child && !child->next_sibling()->next_sibling()) {
+            // Two children: one array when their keys are the same, else two members.
+            const XmlNode* second = child->next_sibling();
+            const char* key;
+            std::size_t keySize;
+            const char* secondKey;
+            std::size_t secondKeySize;
+            keyOf(*child, key, keySize);
+            keyOf(*second, secondKey, secondKeySize);
+            if (keySize == secondKeySize && std::memcmp(key, secondKey, keySize) == 0) {
+                m_out.key(key, keySize, first);
+                m_out.put('[');
+                value(*child);
+                m_out.put(',');
+                value(*second);
+                m_out.put(']');
+            } else {
+                m_out.key(key, keySize, first);
+                value(*child);
+                m_out.key(secondKey, secondKeySize, first);
+                value(*second);
+            }
         } else if (child) {
             members(*child, first);
         }
@@ -560,6 +582,11 @@ private:
 
 constexpr char XmlJsonWriter::kTextKey[];
 
+// The conversion reads every name and value by its size and never an element's own value,
+// so the parser leaves out the terminators and the copy of an element's first text: the
+// tree it builds is the same.
+constexpr int kParseFlags = rapidxml::parse_no_string_terminators | rapidxml::parse_no_element_values;
+
 } // namespace
 
 std::string xml2json(char* text)
@@ -570,7 +597,7 @@ std::string xml2json(char* text)
     }
     rapidxml::xml_document<char> doc;
     try {
-        doc.parse<0>(text);
+        doc.parse<kParseFlags>(text);
     } catch (const rapidxml::parse_error& e) {
         // The parser's own error is not a runtime_error; callers catch one kind only.
         const char* what = e.what();
