@@ -8,9 +8,9 @@
 // text becomes a string or a "#text" member and repeated names become arrays. Every value is a
 // string, an object, an array or null.
 //
-// The text is parsed in place: terminators are written into the caller's zero-terminated buffer.
-// Malformed XML, or elements nested deeper than kXml2JsonMaxDepth, raise std::runtime_error and
-// no JSON is returned.
+// The text is parsed in place: decoded entities are written into the caller's zero-terminated
+// buffer. Malformed XML, or elements nested deeper than kXml2JsonMaxDepth, raise
+// std::runtime_error and no JSON is returned.
 std::string xml2json(char* text);
 
 // The same for a buffer that need not be zero-terminated; the caller's bytes are left untouched.

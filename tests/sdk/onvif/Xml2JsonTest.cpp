@@ -52,6 +52,11 @@ const Case kCases[] = {
      "{\"a\":\"0123456789abcdefghij\\\"0123456789abcdef\\u0001" "0123456789abcdefghij\\\\\"}"},
     {"byte-order mark, declaration, comment and document type skipped",
      "\xEF\xBB\xBF<?xml version=\"1.0\"?><!DOCTYPE a [<!ELEMENT a ANY>]><!-- c --><a>1</a>", R"({"a":"1"})"},
+    {"names are escaped like values, an attribute's after its @",
+     "<p:n\x01m q\"r=\"1\" s\\t='x\"y'>z</p:n\x01m>",
+     "{\"n\\u0001m\":{\"#text\":\"z\",\"@q\\\"r\":\"1\",\"@s\\\\t\":\"x\\\"y\"}}"},
+    {"a value that runs into the text's last bytes", "<a x=\"0123456789abcdefghij\x03\"/>",
+     R"({"a":{"@x":"0123456789abcdefghij\u0003"}})"},
     {"mixed text keeps its white space", "<a> x <b/> y </a>", R"({"a":{"b":null,"#text":[" x "," y "]}})"},
     {"motion notification as a camera posts it",
      R"(<?xml version="1.0" encoding="UTF-8"?>
