@@ -14,7 +14,8 @@
 // catalogue of the chosen language translates.
 // Prints one line per outside step ("init net", "dialog login", "release onvif", ...),
 // "status N" with the run's result, and "exit-release net|onvif" for each SDK that the
-// wrapper's exit handler still has to release.
+// wrapper's exit handler still has to release. With the main window it prints "decoder
+// libraries mapped" if libavcodec is in the process already, which only video should bring.
 #include "ClientHome.h"
 #include "DataBaseWrap.h"
 #include "MainWindow.h"
@@ -37,6 +38,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 
@@ -51,6 +53,12 @@ void say(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
+}
+
+bool decoderLibrariesMapped()
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains("/libavcodec.so");
 }
 
 void sayExitReleases()
@@ -175,6 +183,7 @@ int main(int argc, char** argv)
     hooks.runEventLoop = [holdMs] {
         MainWindow* window = Model_ServiceLocator::m_hMainWnd;
         say(QStringLiteral("main window %1").arg(window != nullptr && window->isVisible() ? "shown" : "hidden"));
+        if (decoderLibrariesMapped()) say(QStringLiteral("decoder libraries mapped"));
         say(QStringLiteral("qt text ") + QCoreApplication::translate("QPlatformTheme", "Cancel"));
         if (PageFactory::hasFactory(PageFactory::keyOf(StartupSequence::kSystemConfigPage))) {
             say(QStringLiteral("configuration page registered"));

@@ -203,6 +203,8 @@ TEST_F(Startup, AutomaticLoginWithTheRememberedPasswordShowsNoDialog)
     EXPECT_TRUE(automatic.has(QStringLiteral("status 0")));
     expectEachSdkReleasedOnce(automatic);
     EXPECT_TRUE(automatic.log.contains(QStringLiteral("222view :"))) << automatic.log.toStdString();
+    // The first window decodes nothing: the codec libraries wait for the first decoder.
+    EXPECT_FALSE(automatic.has(QStringLiteral("decoder libraries mapped")));
 }
 
 TEST_F(Startup, SecondCopyEndsAtOnceAndTouchesNothing)
