@@ -1,23 +1,20 @@
 #include "AvDecodeStep.h"
 
-#include <cstring>
+#include "AvLibrary.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-}
+#include <cstring>
 
 namespace vn::platform {
 
 namespace {
 
 // Moves every waiting picture into `picture`; the last answer of the decoder.
-int ReceiveAll(AVCodecContext* context, AVFrame* scratch, AVFrame* picture, bool* got)
+int ReceiveAll(const AvLibrary& av, AVCodecContext* context, AVFrame* scratch, AVFrame* picture, bool* got)
 {
     int rc;
-    while ((rc = avcodec_receive_frame(context, scratch)) == 0) {
-        av_frame_unref(picture);
-        av_frame_move_ref(picture, scratch);
+    while ((rc = av.receiveFrame(context, scratch)) == 0) {
+        av.frameUnref(picture);
+        av.frameMoveRef(picture, scratch);
         *got = true;
     }
     return rc;
@@ -27,8 +24,13 @@ int ReceiveAll(AVCodecContext* context, AVFrame* scratch, AVFrame* picture, bool
 
 bool FillPacket(AVPacket* packet, const uint8_t* data, int size)
 {
-    av_packet_unref(packet);
-    if (size < 0 || av_new_packet(packet, size) < 0) {
+    // The packet came from the loaded libraries.
+    const AvLibrary* av = AvLibrary::loaded();
+    if (av == nullptr || packet == nullptr) {
+        return false;
+    }
+    av->packetUnref(packet);
+    if (size < 0 || av->newPacket(packet, size) < 0) {
         return false;
     }
     if (size > 0) {
@@ -40,15 +42,20 @@ bool FillPacket(AVPacket* packet, const uint8_t* data, int size)
 AvDecodeResult SendAndReceive(AVCodecContext* context, AVPacket* packet, AVFrame* scratch, AVFrame* picture)
 {
     AvDecodeResult result;
-    result.sendCode = avcodec_send_packet(context, packet);
+    const AvLibrary* av = AvLibrary::loaded();
+    if (av == nullptr) {
+        result.sendCode = AVERROR(EINVAL);
+        return result;
+    }
+    result.sendCode = av->sendPacket(context, packet);
     if (result.sendCode == AVERROR(EAGAIN)) {
-        ReceiveAll(context, scratch, picture, &result.got);
-        result.sendCode = avcodec_send_packet(context, packet);
+        ReceiveAll(*av, context, scratch, picture, &result.got);
+        result.sendCode = av->sendPacket(context, packet);
     }
     if (result.sendCode < 0) {
         return result;
     }
-    result.receiveCode = ReceiveAll(context, scratch, picture, &result.got);
+    result.receiveCode = ReceiveAll(*av, context, scratch, picture, &result.got);
     return result;
 }
 

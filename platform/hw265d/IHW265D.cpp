@@ -2,6 +2,7 @@
 #include "IHW265D.h"
 
 #include "AvDecodeStep.h"
+#include "AvLibrary.h"
 
 #include <cstdio>
 #include <cstring>
@@ -9,12 +10,12 @@
 #include <vector>
 
 extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/imgutils.h>
-#include <libswscale/swscale.h>
+#include <libavcodec/version.h>
 }
 
 namespace {
+
+using vn::platform::AvLibrary;
 
 constexpr int kLogError = 0;
 constexpr int kMultiThreadCount = 4;
@@ -41,11 +42,14 @@ void Log(const Kit* kit, const char* what, int code)
 
 void Release(Kit* kit)
 {
-    avcodec_free_context(&kit->context);
-    av_frame_free(&kit->picture);
-    av_frame_free(&kit->received);
-    av_packet_free(&kit->packet);
-    sws_freeContext(kit->scaler);
+    // Without the libraries the kit holds nothing of theirs.
+    if (const AvLibrary* av = AvLibrary::loaded()) {
+        av->freeContext(&kit->context);
+        av->frameFree(&kit->picture);
+        av->frameFree(&kit->received);
+        av->packetFree(&kit->packet);
+        av->scalerFree(kit->scaler);
+    }
     kit->scaler = nullptr;
 }
 
@@ -67,7 +71,8 @@ int FillOutput(Kit* kit, IHW265D_OUTARGS* out)
     } else {
         const int cw = (w + 1) / 2;
         const int ch = (h + 1) / 2;
-        kit->scaler = sws_getCachedContext(kit->scaler, w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_YUV420P,
+        const AvLibrary& av = *AvLibrary::loaded();
+        kit->scaler = av.scalerCachedContext(kit->scaler, w, h, AVPixelFormat(f->format), w, h, AV_PIX_FMT_YUV420P,
                                            SWS_POINT, nullptr, nullptr, nullptr);
         if (kit->scaler == nullptr) {
             return IHW265D_CODEC_FAIL;
@@ -76,7 +81,7 @@ int FillOutput(Kit* kit, IHW265D_OUTARGS* out)
         uint8_t* planes[4] = {kit->converted.data(), kit->converted.data() + size_t(w) * h,
                               kit->converted.data() + size_t(w) * h + size_t(cw) * ch, nullptr};
         int strides[4] = {w, cw, cw, 0};
-        sws_scale(kit->scaler, f->data, f->linesize, 0, h, planes, strides);
+        av.scale(kit->scaler, f->data, f->linesize, 0, h, planes, strides);
         for (int i = 0; i < 3; ++i) {
             out->pucOutYUV[i] = planes[i];
         }
@@ -146,13 +151,16 @@ int IHW265D_Create(IH265DEC_HANDLE* handle, const IHW265D_INIT_PARAM* param)
     kit->freeFxn = param->FreeFxn;
     kit->logFxn = param->LogFxn;
 
-    const AVCodec* codec = avcodec_find_decoder(AV_CODEC_ID_HEVC);
-    kit->context = codec != nullptr ? avcodec_alloc_context3(codec) : nullptr;
-    kit->picture = av_frame_alloc();
-    kit->received = av_frame_alloc();
-    kit->packet = av_packet_alloc();
+    const AvLibrary* av = AvLibrary::get();
+    const AVCodec* codec = av != nullptr ? av->findDecoder(AV_CODEC_ID_HEVC) : nullptr;
+    if (codec != nullptr) {
+        kit->context = av->allocContext(codec);
+        kit->picture = av->frameAlloc();
+        kit->received = av->frameAlloc();
+        kit->packet = av->packetAlloc();
+    }
     int rc = IHW265D_OK;
-    if (kit->context == nullptr || kit->picture == nullptr || kit->received == nullptr || kit->packet == nullptr) {
+    if (codec == nullptr || kit->context == nullptr || kit->picture == nullptr || kit->received == nullptr || kit->packet == nullptr) {
         rc = codec == nullptr ? IHW265D_CODEC_FAIL : IHW265D_MALLOC_FAIL;
     } else {
         if (param->eThreadType == IH265D_MULTI_THREAD) {
@@ -162,7 +170,7 @@ int IHW265D_Create(IH265DEC_HANDLE* handle, const IHW265D_INIT_PARAM* param)
         } else {
             kit->context->thread_count = 1;
         }
-        if (avcodec_open2(kit->context, codec, nullptr) < 0) {
+        if (av->open(kit->context, codec, nullptr) < 0) {
             rc = IHW265D_CODEC_FAIL;
         }
     }

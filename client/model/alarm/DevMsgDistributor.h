@@ -68,7 +68,8 @@ public:
     void alarmPopupControl(bool on);
     bool isAlarmSoundOn() const { return m_bSoundOn; }
     bool isAlarmPopupOn() const { return m_bPopupOn; }
-    // True when the sound switch is on and an audio output existed when this was built.
+    // True when the sound switch is on and an audio output existed when this was first asked
+    // with the switch on; the answer about the output is kept for the rest of the run.
     bool getAlarmSoundSwitch() const;
 
     // The cache, for inspection: devices in reporting order and the entries of one device,
@@ -97,6 +98,8 @@ private:
     QMultiMap<DeviceIteminfo*, AlarmCache> m_alarmCache;
     bool m_bTimerStopped = false;
     bool m_bSoundOn = false;
-    bool m_bNoAudioOutput = false;
+    enum class AudioOutput { Unknown, Present, Absent };
+    // Looked for once, by the first getAlarmSoundSwitch() with the switch on.
+    mutable AudioOutput m_audioOutput = AudioOutput::Unknown;
     bool m_bPopupOn = false;
 };

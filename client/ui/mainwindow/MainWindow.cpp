@@ -67,6 +67,13 @@ std::function<Widget_DialogBase*()>& localPlayerFactory()
     return factory;
 }
 
+// Set once a window has built its widgets: from then on the local player may be built.
+bool& localPlayerWanted()
+{
+    static bool wanted = false;
+    return wanted;
+}
+
 std::function<Widget_DialogBase*()>& recordPathDialogFactory()
 {
     static std::function<Widget_DialogBase*()> factory;
@@ -277,12 +284,8 @@ void MainWindow::CreateWidget()
         if (sdCard) open(m_pDevPlayback, QStringLiteral("Remote_PlayBack"));
         if (titleBar() != nullptr) titleBar()->setCurrentIndex(0);
     }
-    if (m_LocalVideoPlay == nullptr) {
-        Widget_DialogBase* content = localPlayerFactory() ? localPlayerFactory()() : nullptr;
-        if (content == nullptr) content = new Widget_DialogBase(static_cast<QWidget*>(nullptr));
-        m_LocalVideoPlay = new Dialog_Base(content, QString(), nullptr, false, 0);
-        connect(m_LocalVideoPlay, &Dialog_Base::sendCloseReq, content, &Widget_DialogBase::closeResponse);
-    }
+    // The local player is built when it first opens: the first window never shows it.
+    localPlayerWanted() = true;
     // Last, so that a live page restored on a custom layout slot finds the layout installed.
     if (customLayoutImport()) {
         customLayoutImport()();
@@ -521,11 +524,24 @@ QBuffer* MainWindow::getImage(int which)
     return &m_loadingImage;
 }
 
+Dialog_Base* MainWindow::localPlayer()
+{
+    if (m_LocalVideoPlay == nullptr && localPlayerWanted()) {
+        Widget_DialogBase* content = localPlayerFactory() ? localPlayerFactory()() : nullptr;
+        if (content == nullptr) content = new Widget_DialogBase(static_cast<QWidget*>(nullptr));
+        m_LocalVideoPlay = new Dialog_Base(content, QString(), nullptr, false, 0);
+        connect(m_LocalVideoPlay, &Dialog_Base::sendCloseReq, content, &Widget_DialogBase::closeResponse);
+    }
+    return m_LocalVideoPlay;
+}
+
 void MainWindow::openVideo(QString file)
 {
-    if (file.isEmpty() || m_LocalVideoPlay == nullptr || !m_LocalVideoPlay->isHidden()) return;
-    m_LocalVideoPlay->show();
-    QWidget* content = m_LocalVideoPlay->getMainWidget();
+    if (file.isEmpty()) return;
+    Dialog_Base* player = localPlayer();
+    if (player == nullptr || !player->isHidden()) return;
+    player->show();
+    QWidget* content = player->getMainWidget();
     if (content != nullptr && content->metaObject()->indexOfSlot("setFileName(QString)") >= 0) {
         QMetaObject::invokeMethod(content, "setFileName", Q_ARG(QString, file));
     }
@@ -533,10 +549,11 @@ void MainWindow::openVideo(QString file)
 
 void MainWindow::OpenLocalPlayer()
 {
-    if (m_LocalVideoPlay == nullptr) return;
-    m_LocalVideoPlay->activateWindow();
-    m_LocalVideoPlay->raise();
-    m_LocalVideoPlay->show();
+    Dialog_Base* player = localPlayer();
+    if (player == nullptr) return;
+    player->activateWindow();
+    player->raise();
+    player->show();
 }
 
 void MainWindow::openLocalPlayer()

@@ -78,7 +78,11 @@ public:
     QBuffer* getImage(int which);
     static void openVideo(QString file);
     static void OpenLocalPlayer();
+    // The local record-file player, built by the installed factory the first time it is
+    // asked for once a window has built its widgets; null before that.
+    static Dialog_Base* localPlayer();
 
+    // Null until the local player is first built.
     static Dialog_Base* m_LocalVideoPlay;
     static bool s_bOpenPreview;
 

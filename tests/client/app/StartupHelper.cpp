@@ -14,7 +14,11 @@
 // catalogue of the chosen language translates.
 // Prints one line per outside step ("init net", "dialog login", "release onvif", ...),
 // "status N" with the run's result, and "exit-release net|onvif" for each SDK that the
-// wrapper's exit handler still has to release.
+// wrapper's exit handler still has to release. With the main window it prints "decoder
+// libraries mapped" if libavcodec is in the process already, which only video should bring,
+// "audio plugins mapped" if the sound system's plugins are, which only sound should bring,
+// and "local player built" if the local record-file player exists, which only its opening
+// should build.
 #include "ClientHome.h"
 #include "DataBaseWrap.h"
 #include "MainWindow.h"
@@ -37,6 +41,7 @@
 #include <QApplication>
 #include <QEventLoop>
 #include <QPointer>
+#include <QFile>
 #include <QLabel>
 #include <QTimer>
 
@@ -51,6 +56,12 @@ void say(const QString& line)
 {
     std::printf("%s\n", qPrintable(line));
     std::fflush(stdout);
+}
+
+bool mapped(const char* part)
+{
+    QFile maps(QStringLiteral("/proc/self/maps"));
+    return maps.open(QIODevice::ReadOnly) && maps.readAll().contains(part);
 }
 
 void sayExitReleases()
@@ -175,6 +186,9 @@ int main(int argc, char** argv)
     hooks.runEventLoop = [holdMs] {
         MainWindow* window = Model_ServiceLocator::m_hMainWnd;
         say(QStringLiteral("main window %1").arg(window != nullptr && window->isVisible() ? "shown" : "hidden"));
+        if (mapped("/libavcodec.so")) say(QStringLiteral("decoder libraries mapped"));
+        if (mapped("/plugins/audio/")) say(QStringLiteral("audio plugins mapped"));
+        if (MainWindow::m_LocalVideoPlay != nullptr) say(QStringLiteral("local player built"));
         say(QStringLiteral("qt text ") + QCoreApplication::translate("QPlatformTheme", "Cancel"));
         if (PageFactory::hasFactory(PageFactory::keyOf(StartupSequence::kSystemConfigPage))) {
             say(QStringLiteral("configuration page registered"));

@@ -8,15 +8,11 @@
 #include <libyuv.h>
 
 #include "AvDecodeStep.h"
+#include "AvLibrary.h"
 #include "FrameHeadRules.h"
 #include "decoder/ShortageLog.h"
 
-extern "C" {
-#include <libavcodec/avcodec.h>
-#include <libavutil/frame.h>
-#include <libavutil/log.h>
-#include <libswscale/swscale.h>
-}
+using vn::platform::AvLibrary;
 
 bool CFFmpegDecoder::s_ffmpeg_init_success = false;
 std::mutex CFFmpegDecoder::s_ffmpeg_mutex;
@@ -33,8 +29,9 @@ CFFmpegDecoder::~CFFmpegDecoder()
 int CFFmpegDecoder::LoadDll(const char*)
 {
     // Codecs register themselves in FFmpeg 5; the player reports on standard output, so
-    // libavcodec's own messages about damaged streams are kept quiet.
-    av_log_set_level(AV_LOG_QUIET);
+    // libavcodec's own messages about damaged streams are kept quiet. The libraries are
+    // loaded by the first decoder that opens.
+    AvLibrary::quietLogs();
     s_ffmpeg_init_success = true;
     return 0;
 }
@@ -57,8 +54,9 @@ int CFFmpegDecoder::GetMaxHardwareDecodeNumber()
 void CFFmpegDecoder::VNFreeAVFrame(unsigned char* frame)
 {
     if (frame != nullptr) {
+        // A picture exists only once the libraries are loaded.
         AVFrame* f = reinterpret_cast<AVFrame*>(frame);
-        av_frame_free(&f);
+        AvLibrary::loaded()->frameFree(&f);
     }
 }
 
@@ -104,20 +102,24 @@ int CFFmpegDecoder::Init(__VN_FRAME_S__* frame)
     if (!m_softwareAllowed) {
         return -1;
     }
-    m_codec = avcodec_find_decoder(AVCodecID(m_codecId));
+    const AvLibrary* av = AvLibrary::get();
+    if (av == nullptr) {
+        return -1;
+    }
+    m_codec = av->findDecoder(AVCodecID(m_codecId));
     if (m_codec == nullptr) {
         return -1;
     }
     if (m_frame == nullptr) {
-        m_frame = av_frame_alloc();
+        m_frame = av->frameAlloc();
     }
     if (m_received == nullptr) {
-        m_received = av_frame_alloc();
+        m_received = av->frameAlloc();
     }
     if (m_packet == nullptr) {
-        m_packet = av_packet_alloc();
+        m_packet = av->packetAlloc();
     }
-    m_context = avcodec_alloc_context3(m_codec);
+    m_context = av->allocContext(m_codec);
     if (m_context == nullptr || m_frame == nullptr || m_received == nullptr || m_packet == nullptr) {
         vn::play::LogShortage("avcodec_alloc_context3, type:%d, w:%d, h:%d, ch:%d",
                     frame->EncodeType, m_width, m_height, frame->Channel);
@@ -127,7 +129,7 @@ int CFFmpegDecoder::Init(__VN_FRAME_S__* frame)
     int rc = 0;
     {
         std::lock_guard<std::mutex> lock(s_ffmpeg_mutex);
-        rc = avcodec_open2(m_context, m_codec, nullptr);
+        rc = av->open(m_context, m_codec, nullptr);
     }
     if (rc < 0) {
         vn::play::LogShortage("avcodec_open2, type:%d, w:%d, h:%d, ch:%d", frame->EncodeType,
@@ -141,11 +143,14 @@ int CFFmpegDecoder::Init(__VN_FRAME_S__* frame)
 
 void CFFmpegDecoder::ResetDecoder()
 {
-    av_frame_free(&m_frame);
-    av_frame_free(&m_received);
-    av_packet_free(&m_packet);
-    avcodec_free_context(&m_context);
-    sws_freeContext(m_scaler);
+    // Without the libraries the decoder holds nothing of theirs.
+    if (const AvLibrary* av = AvLibrary::loaded()) {
+        av->frameFree(&m_frame);
+        av->frameFree(&m_received);
+        av->packetFree(&m_packet);
+        av->freeContext(&m_context);
+        av->scalerFree(m_scaler);
+    }
     m_scaler = nullptr;
     m_codec = nullptr;
     m_initialised = false;
@@ -227,7 +232,7 @@ int CFFmpegDecoder::FillPicture(const __VN_FRAME_S__* frame, __VN_DEC_FRAME_S__*
         picture->nYStride = f->linesize[0];
         picture->nUVStride = f->linesize[1];
         if (m_frameOwnership) {
-            AVFrame* fresh = av_frame_alloc();
+            AVFrame* fresh = AvLibrary::loaded()->frameAlloc();
             if (fresh != nullptr) {
                 picture->pDecFrame = m_frame;
                 m_frame = fresh;
@@ -246,12 +251,13 @@ int CFFmpegDecoder::FillPicture(const __VN_FRAME_S__* frame, __VN_DEC_FRAME_S__*
             rc = libyuv::I444ToI420(f->data[0], f->linesize[0], f->data[1], f->linesize[1], f->data[2],
                                     f->linesize[2], y, w, u, cw, v, cw, w, h);
         } else {
-            m_scaler = sws_getCachedContext(m_scaler, w, h, format, w, h, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
+            const AvLibrary& av = *AvLibrary::loaded();
+            m_scaler = av.scalerCachedContext(m_scaler, w, h, format, w, h, AV_PIX_FMT_YUV420P, SWS_POINT, nullptr,
                                             nullptr, nullptr);
             if (m_scaler != nullptr) {
                 uint8_t* planes[4] = {y, u, v, nullptr};
                 int strides[4] = {w, cw, cw, 0};
-                rc = sws_scale(m_scaler, f->data, f->linesize, 0, h, planes, strides) == h ? 0 : -1;
+                rc = av.scale(m_scaler, f->data, f->linesize, 0, h, planes, strides) == h ? 0 : -1;
             }
         }
         if (rc != 0) {

@@ -185,7 +185,7 @@ TEST_F(MainWindowTest, ControlBarsStayClearOfTheOpenAlarmListAndTheFacePanel)
 TEST_F(MainWindowTest, TheLocalPlayerOpensOnlyForANamedFileWhileItIsClosed)
 {
     open();
-    Dialog_Base* player = MainWindow::m_LocalVideoPlay;
+    Dialog_Base* player = MainWindow::localPlayer();
     ASSERT_NE(player, nullptr);
     player->hide();
     MainWindow::openVideo(QString());

@@ -517,7 +517,7 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             EXPECT_EQ(vn::testmedia::DecodeErrors(avi.toStdString()), "");
 
             // Step 7: a double click plays a recording in the record-file player.
-            Dialog_Base* player = MainWindow::m_LocalVideoPlay;
+            Dialog_Base* player = MainWindow::localPlayer();
             ASSERT_NE(player, nullptr);
             QTest::mouseDClick(videos.grid, Qt::LeftButton, Qt::NoModifier, videos.cell(1).center());
             ASSERT_TRUE(liveclient::WaitUntil([&] { return player->isVisible(); }, kWaitMs));
