@@ -238,8 +238,23 @@ int VNVideoScreen::restoreLayout(int first)
         updatePageInfo();
         return m_nPageEnd;
     }
-    for (PreviewVideoFrame* cell : qAsConst(m_videos)) {
-        cell->hide();
+    QVector<QRect> windows = VNVideoScreenLayoutWalk::windows(m_pCurLayout);
+    if (windows.size() > kMaxPageWindows) {
+        windows.resize(kMaxPageWindows);
+    }
+    // Cells of the new page that are shown already stay shown: hiding and showing them again
+    // makes every player view lay out and draw anew, which for a full grid of cells stalls the
+    // window for seconds. What their hiding did besides (the control bar goes) is done here.
+    const int end = first + int(windows.size());
+    for (int k = 0; k < m_videos.size(); ++k) {
+        PreviewVideoFrame* cell = m_videos[k];
+        if (k >= first && k < end && cell->isVisibleTo(this)) {
+            if (cell->isVisible() && m_pControlBarMng != nullptr) {
+                m_pControlBarMng->cellHidden(cell);
+            }
+        } else {
+            cell->hide();
+        }
     }
 
     delete layout();
@@ -250,10 +265,6 @@ int VNVideoScreen::restoreLayout(int first)
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
 
-    QVector<QRect> windows = VNVideoScreenLayoutWalk::windows(m_pCurLayout);
-    if (windows.size() > kMaxPageWindows) {
-        windows.resize(kMaxPageWindows);
-    }
     int i = first;
     for (const QRect& window : qAsConst(windows)) {
         while (m_videos.size() <= i) {
@@ -1138,7 +1149,10 @@ void VNVideoScreen::restoreLayoutStatus(MainViewStatus& status)
     m_lastStatus.streams.clear();
     m_streamStatus = status.streams;
     m_bRestorePageDue = true;
+    // The first round runs at once: cells whose devices are online already open now, not one
+    // interval later; the timer repeats the round for the others.
     m_pRestoreTimer->start(m_nRestoreInterval);
+    doRestorePreview();
 }
 
 void VNVideoScreen::endRestore()

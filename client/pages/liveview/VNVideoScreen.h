@@ -88,9 +88,10 @@ public:
     // The grid's last status: which channel sat in which cell, the selection, the sound, the
     // page shown and whether a cell was maximised.
     void getLastStatus(MainViewStatus& status);
-    // Starts restoring a saved status (when the settings keep the live view's status): the
-    // restore timer re-opens the saved cells as their devices come online, until every saved
-    // cell is open or can never be, or until the operator acts on the grid.
+    // Starts restoring a saved status (when the settings keep the live view's status): a first
+    // round opens the cells that can open now, then the restore timer re-opens the others as
+    // their devices come online, until every saved cell is open or can never be, or until the
+    // operator acts on the grid.
     void restoreLayoutStatus(MainViewStatus& status);
     // 1 opened, 0 not yet possible, -1 never possible (channel gone, no device, no right, or a
     // window index outside the grid's window limit).
