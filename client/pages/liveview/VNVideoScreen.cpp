@@ -278,6 +278,11 @@ int VNVideoScreen::restoreLayout(int first)
     row->addLayout(grid);
     placeFaceReport(row);
     QWidget::setLayout(row);
+    // The cells take their places now, as showing them used to place them: a cell kept shown
+    // that changed places (two cells traded) must not wait for a later layout pass.
+    if (isVisible()) {
+        row->activate();
+    }
     m_nPageEnd = i;
     updatePageInfo();
     for (int k = first; k < i; ++k) {
