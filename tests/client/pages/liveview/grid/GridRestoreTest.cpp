@@ -69,6 +69,7 @@ protected:
 TEST_F(GridRestoreTest, ASavedGridComesBackWithSelectionSoundPageAndMaximisedCell)
 {
     grid->openChannels(chs(10, 15), -1, false);
+    DrainStarts(grid.get());
     for (int i = 1; i <= 4; ++i) {
         cell(i)->stopPreview(true);
     }
