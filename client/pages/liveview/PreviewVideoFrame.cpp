@@ -68,6 +68,8 @@ QRect PreviewVideoFrame::innerRect() const
 
 void PreviewVideoFrame::stopThisCell(bool unbind)
 {
+    // A cell stopped before its turn is not started later.
+    m_bStartPending = false;
     // An operation on a cell ends the restore of the grid's last status.
     if (VNVideoScreen* grid = m_pVideo->m_pGrid; grid != nullptr && grid->m_pRestoreTimer != nullptr) {
         grid->endRestore();
@@ -118,6 +120,7 @@ void PreviewVideoFrame::channelDestroyed(vnItemData* node)
     // Only the addresses are compared: the channel part of the node is gone already.
     if (m_pChannel == nullptr || static_cast<vnItemData*>(m_pChannel) != node) return;
     m_pChannel = nullptr;
+    m_bStartPending = false;
     updateAccessibleName();
     QTimer::singleShot(0, this, [this] { emit previewStoped(this); });
 }
@@ -133,6 +136,50 @@ void PreviewVideoFrame::setChannel(vnChannelData* ch, bool start)
         qDebug() << "opend vido ch:" << ch->itemName();
         return;
     }
+    // The channel is bound here and its start waits: it is the same opening, started now
+    // when asked to.
+    if (m_pVideo->m_pChannel == ch && m_bStartPending) {
+        if (start) {
+            startPendingPreview();
+        }
+        return;
+    }
+    bindChannel(ch);
+    if (start && startableStatus(ch->m_nPreviewStatus)) {
+        m_pVideo->startPreview();
+        VNLog::StartNetworkPreviewOperation(ch);
+    }
+    m_pVideo->show();
+}
+
+bool PreviewVideoFrame::setChannelStartLater(vnChannelData* ch)
+{
+    if (ch == nullptr || (m_pVideo->m_pChannel == ch && (m_pVideo->m_bPreview || m_bStartPending))) {
+        setChannel(ch, false);
+        return false;
+    }
+    bindChannel(ch);
+    if (startableStatus(ch->m_nPreviewStatus)) {
+        VNLog::StartNetworkPreviewOperation(ch);
+        m_bStartPending = true;
+    }
+    m_pVideo->show();
+    return m_bStartPending;
+}
+
+void PreviewVideoFrame::startPendingPreview()
+{
+    if (!m_bStartPending) {
+        return;
+    }
+    m_bStartPending = false;
+    if (m_pChannel != nullptr && m_pVideo->m_pChannel == m_pChannel && startableStatus(m_pChannel->m_nPreviewStatus)) {
+        m_pVideo->startPreview();
+    }
+}
+
+void PreviewVideoFrame::bindChannel(vnChannelData* ch)
+{
     stopThisCell(true);
     // A channel is shown in one cell per grid: a cell of this grid that shows it gives it up;
     // cells of other grids go on showing it.
@@ -147,11 +194,6 @@ void PreviewVideoFrame::setChannel(vnChannelData* ch, bool start)
     m_pVideo->setGeometry(innerRect());
     m_pChannel = ch;
     updateAccessibleName();
-    if (start && startableStatus(ch->m_nPreviewStatus)) {
-        m_pVideo->startPreview();
-        VNLog::StartNetworkPreviewOperation(ch);
-    }
-    m_pVideo->show();
 }
 
 void PreviewVideoFrame::startCapture()

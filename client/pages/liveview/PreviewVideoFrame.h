@@ -25,6 +25,16 @@ public:
 
     // Binds a channel (null unbinds) and, with start, starts it when its status allows.
     void setChannel(vnChannelData* ch, bool start);
+    // Binds a channel as setChannel(ch, true) does, operation log included, but leaves the
+    // start of its session to startPendingPreview(): a grid opening many cells starts them
+    // one per turn of the event loop. True when a start waits.
+    bool setChannelStartLater(vnChannelData* ch);
+    bool startPending() const { return m_bStartPending; }
+    // Starts the session that waits, when the channel's status still allows; nothing when no
+    // start waits (the cell was stopped, unbound or started meanwhile).
+    void startPendingPreview();
+    // The start that waits is dropped; the channel stays bound.
+    void cancelPendingStart() { m_bStartPending = false; }
     // Stops the cell's preview; with unbind the cell becomes empty.
     void stopPreview(bool unbind);
     // The cell's channel is being destroyed (its video stops by itself): the cell becomes
@@ -78,9 +88,14 @@ protected:
 private:
     // Stops the video and logs the stop when a channel plays here; unbind clears the channel.
     void stopThisCell(bool unbind);
+    // Stops what played here and binds ch to the cell (a cell of the same grid that shows ch
+    // gives it up), without starting it.
+    void bindChannel(vnChannelData* ch);
     QRect innerRect() const;
     // Names the cell after its place and its channel; called whenever either changes.
     void updateAccessibleName();
 
     int m_nWindowNumber = 0;
+    // The bound channel's session waits for its start (see setChannelStartLater).
+    bool m_bStartPending = false;
 };

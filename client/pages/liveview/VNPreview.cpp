@@ -1014,6 +1014,14 @@ void VNPreview::openOrClosePreviewForPageChange(bool leave)
         m_pausedForTab.clear();
         for (PreviewVideoFrame* cell : qAsConst(m_pVideoScreen->m_videos)) {
             PreviewVideo* video = cell != nullptr ? cell->m_pVideo : nullptr;
+            // A cell whose start still waits in the grid's queue does not start while the tab
+            // is away: it is paused as if it had started, and starts on the way back.
+            if (video != nullptr && video->m_pChannel != nullptr && cell->startPending()) {
+                cell->cancelPendingStart();
+                video->m_bPause = true;
+                m_pausedForTab.append({video, video->m_pChannel});
+                continue;
+            }
             if (video == nullptr || video->m_pChannel == nullptr || !video->m_bPreview) {
                 continue;
             }

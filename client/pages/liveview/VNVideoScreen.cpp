@@ -149,6 +149,10 @@ VNVideoScreen::VNVideoScreen(QWidget* parent) : QWidget(parent)
 
     m_pRestoreTimer = new QTimer(this);
     connect(m_pRestoreTimer, &QTimer::timeout, this, &VNVideoScreen::doRestorePreview);
+    m_pStartTimer = new QTimer(this);
+    m_pStartTimer->setSingleShot(true);
+    m_pStartTimer->setInterval(0);
+    connect(m_pStartTimer, &QTimer::timeout, this, &VNVideoScreen::startNextQueued);
     createMenu();
     connect(m_pControlBarMng, &VideoControlBarManager::setVideoSelRequest, this, &VNVideoScreen::setSelectedVideo);
 }
@@ -157,7 +161,8 @@ VNVideoScreen::~VNVideoScreen()
 {
     // The cells go first, while the grid is still whole: their teardown may reach the grid
     // (restore timer, selection), and nothing they emit on the way may land in a half-destroyed
-    // grid.
+    // grid. The starts that wait are dropped first: none may begin on the way.
+    dropQueuedStarts();
     const QVector<PreviewVideoFrame*> cells = m_videos;
     m_videos.clear();
     m_pCurVideo = nullptr;
@@ -238,8 +243,23 @@ int VNVideoScreen::restoreLayout(int first)
         updatePageInfo();
         return m_nPageEnd;
     }
-    for (PreviewVideoFrame* cell : qAsConst(m_videos)) {
-        cell->hide();
+    QVector<QRect> windows = VNVideoScreenLayoutWalk::windows(m_pCurLayout);
+    if (windows.size() > kMaxPageWindows) {
+        windows.resize(kMaxPageWindows);
+    }
+    // Cells of the new page that are shown already stay shown: hiding and showing them again
+    // makes every player view lay out and draw anew, which for a full grid of cells stalls the
+    // window for seconds. What their hiding did besides (the control bar goes) is done here.
+    const int end = first + int(windows.size());
+    for (int k = 0; k < m_videos.size(); ++k) {
+        PreviewVideoFrame* cell = m_videos[k];
+        if (k >= first && k < end && cell->isVisibleTo(this)) {
+            if (cell->isVisible() && m_pControlBarMng != nullptr) {
+                m_pControlBarMng->cellHidden(cell);
+            }
+        } else {
+            cell->hide();
+        }
     }
 
     delete layout();
@@ -250,10 +270,6 @@ int VNVideoScreen::restoreLayout(int first)
     grid->setHorizontalSpacing(0);
     grid->setVerticalSpacing(0);
 
-    QVector<QRect> windows = VNVideoScreenLayoutWalk::windows(m_pCurLayout);
-    if (windows.size() > kMaxPageWindows) {
-        windows.resize(kMaxPageWindows);
-    }
     int i = first;
     for (const QRect& window : qAsConst(windows)) {
         while (m_videos.size() <= i) {
@@ -267,6 +283,11 @@ int VNVideoScreen::restoreLayout(int first)
     row->addLayout(grid);
     placeFaceReport(row);
     QWidget::setLayout(row);
+    // The cells take their places now, as showing them used to place them: a cell kept shown
+    // that changed places (two cells traded) must not wait for a later layout pass.
+    if (isVisible()) {
+        row->activate();
+    }
     m_nPageEnd = i;
     updatePageInfo();
     for (int k = first; k < i; ++k) {
@@ -567,6 +588,7 @@ void VNVideoScreen::openChannel(vnChannelData* ch)
     if (m_videos.isEmpty()) {
         return;
     }
+    startQueuedNow();
     if (m_pCurVideo != nullptr) {
         m_pCurVideo->setChannel(ch, true);
     } else {
@@ -612,7 +634,7 @@ void VNVideoScreen::openChannels(QList<vnChannelData*> chs, int widgetNum, bool 
             if (g >= limit) {
                 break;
             }
-            m_videos[g]->setChannel(chs[h], true);
+            bindAndQueueStart(m_videos[g], chs[h]);
             ++h;
         } while (h < chs.size() && g < m_videos.size());
     }
@@ -768,7 +790,7 @@ void VNVideoScreen::openDevAllPreview(bool bdevAuto)
         }
         vnChannelData* ch = channels[k];
         qDebug() << "open video ch:" << ch->itemName();
-        m_videos[k]->setChannel(ch, true);
+        bindAndQueueStart(m_videos[k], ch);
     }
     updatePageInfo();
     emit ChangeScreenLayoutRequest(int(dev->ChannelNum));
@@ -782,8 +804,56 @@ void VNVideoScreen::openDevAllPreview()
     openDevAllPreview(false);
 }
 
+void VNVideoScreen::bindAndQueueStart(PreviewVideoFrame* cell, vnChannelData* ch)
+{
+    if (!cell->setChannelStartLater(ch)) {
+        return;
+    }
+    m_startQueue.append(cell);
+    m_pStartTimer->start();
+}
+
+void VNVideoScreen::startNextQueued()
+{
+    while (!m_startQueue.isEmpty()) {
+        const QPointer<PreviewVideoFrame> cell = m_startQueue.takeFirst();
+        if (cell != nullptr && cell->startPending()) {
+            cell->startPendingPreview();
+            break;
+        }
+    }
+    if (!m_startQueue.isEmpty()) {
+        m_pStartTimer->start();
+    }
+}
+
+void VNVideoScreen::startQueuedNow()
+{
+    m_pStartTimer->stop();
+    // A start may reach back into the grid (a refused start stops its cell): take the list.
+    const QList<QPointer<PreviewVideoFrame>> cells = m_startQueue;
+    m_startQueue.clear();
+    for (const QPointer<PreviewVideoFrame>& cell : cells) {
+        if (cell != nullptr) {
+            cell->startPendingPreview();
+        }
+    }
+}
+
+void VNVideoScreen::dropQueuedStarts()
+{
+    m_pStartTimer->stop();
+    for (const QPointer<PreviewVideoFrame>& cell : qAsConst(m_startQueue)) {
+        if (cell != nullptr) {
+            cell->cancelPendingStart();
+        }
+    }
+    m_startQueue.clear();
+}
+
 void VNVideoScreen::openChannelsForView(const QMap<vnChannelData*, qint64>& chs)
 {
+    startQueuedNow();
     for (auto it = chs.cbegin(); it != chs.cend(); ++it) {
         vnChannelData* ch = it.key();
         const qint64 index = it.value();
@@ -811,6 +881,7 @@ void VNVideoScreen::getOpenChAndVideoIndex(QMap<qint64, ViewChInfo>& chs)
 void VNVideoScreen::stopAllPreview()
 {
     endRestore();
+    dropQueuedStarts();
     // A stop may re-lay the page and so make cells; walk the cells as they were.
     const QVector<PreviewVideoFrame*> cells = m_videos;
     const bool deviceLogin = Model_ServiceLocator::vn_nLoginType != 0;
@@ -969,6 +1040,10 @@ void VNVideoScreen::doSwitchVideoFrame(PreviewVideoFrame* from, PreviewVideoFram
     }
     // Guarded: a channel the tree destroys on the way has already left its cell, and is
     // then not bound anywhere.
+    startQueuedNow();
+    if (auto* fromGrid = qobject_cast<VNVideoScreen*>(from->parentWidget()); fromGrid != nullptr && fromGrid != this) {
+        fromGrid->startQueuedNow();
+    }
     const QPointer<vnChannelData> fromCh = from->m_pChannel;
     const QPointer<vnChannelData> toCh = to->m_pChannel;
     from->setChannel(nullptr, true);
@@ -1138,7 +1213,10 @@ void VNVideoScreen::restoreLayoutStatus(MainViewStatus& status)
     m_lastStatus.streams.clear();
     m_streamStatus = status.streams;
     m_bRestorePageDue = true;
+    // The first round runs at once: cells whose devices are online already open now, not one
+    // interval later; the timer repeats the round for the others.
     m_pRestoreTimer->start(m_nRestoreInterval);
+    doRestorePreview();
 }
 
 void VNVideoScreen::endRestore()
@@ -1173,6 +1251,7 @@ int VNVideoScreen::restoreChannelStatus(StreamStatus& status)
         return -1;
     }
     PreviewVideoFrame* cell = m_videos[status.videoIndex];
+    startQueuedNow();
     m_bRestoreBinding = true;
     cell->setChannel(ch, true);
     if (status.isSoundOn == 1) {

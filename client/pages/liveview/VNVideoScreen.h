@@ -3,6 +3,7 @@
 #include <QList>
 #include <QMap>
 #include <QModelIndex>
+#include <QPointer>
 #include <QVector>
 #include <QWidget>
 
@@ -85,12 +86,22 @@ public:
     // The live cells the bulk openers may fill in the current login.
     int windowLimit() const;
 
+    // The bulk openers bind every cell at once but start the cells' sessions (each makes a
+    // player view with its own GL context) one per turn of the event loop, in cell order, so
+    // that the window keeps drawing and answering while many cells open. Stopping all, stopping
+    // a cell and the grid's end drop the starts that wait; a single opening, a view, the
+    // restore and a trade between grids first start those that wait, so that the device sees
+    // the starts in the order they were asked for.
+    int queuedStarts() const { return int(m_startQueue.size()); }
+    void startQueuedNow();
+
     // The grid's last status: which channel sat in which cell, the selection, the sound, the
     // page shown and whether a cell was maximised.
     void getLastStatus(MainViewStatus& status);
-    // Starts restoring a saved status (when the settings keep the live view's status): the
-    // restore timer re-opens the saved cells as their devices come online, until every saved
-    // cell is open or can never be, or until the operator acts on the grid.
+    // Starts restoring a saved status (when the settings keep the live view's status): a first
+    // round opens the cells that can open now, then the restore timer re-opens the others as
+    // their devices come online, until every saved cell is open or can never be, or until the
+    // operator acts on the grid.
     void restoreLayoutStatus(MainViewStatus& status);
     // 1 opened, 0 not yet possible, -1 never possible (channel gone, no device, no right, or a
     // window index outside the grid's window limit).
@@ -233,6 +244,13 @@ private:
     // Sets the channel actions for a cell that shows ch in video.
     void prepareChannelActions(vnChannelData* ch, PreviewVideo* video);
 
+    // Binds ch to the cell and queues its start.
+    void bindAndQueueStart(PreviewVideoFrame* cell, vnChannelData* ch);
+    // Starts the first queued cell whose start still waits; the timer comes again while the
+    // queue holds cells.
+    void startNextQueued();
+    void dropQueuedStarts();
+
     void onHideFaceReport();
     // Applies the saved page, maximised cell and selection of the status being restored.
     void restoreSavedPage();
@@ -243,4 +261,9 @@ private:
     bool m_bRestoreBinding = false;
     // The saved page is laid out again on the next tick that opens a cell (and the first).
     bool m_bRestorePageDue = false;
+    // Cells whose start waits, in the order their starts were asked for; a cell stopped or
+    // started meanwhile stays listed but no longer waits, and is passed over.
+    QList<QPointer<PreviewVideoFrame>> m_startQueue;
+    // Single-shot, zero interval: one start per turn of the event loop.
+    QTimer* m_pStartTimer = nullptr;
 };

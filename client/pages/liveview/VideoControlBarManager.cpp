@@ -142,13 +142,21 @@ bool VideoControlBarManager::eventFilter(QObject* watched, QEvent* event)
         }
         break;
     case QEvent::Hide:
-        m_pBar->hide();
-        m_pBar->setMenuHide();
+        cellHidden(cell);
         break;
     default:
         break;
     }
     return false;
+}
+
+void VideoControlBarManager::cellHidden(PreviewVideoFrame* cell)
+{
+    if (cell == nullptr || m_pBar == nullptr || cell->isPlayback(true)) {
+        return;
+    }
+    m_pBar->hide();
+    m_pBar->setMenuHide();
 }
 
 void VideoControlBarManager::cellEntered(PreviewVideoFrame* cell)

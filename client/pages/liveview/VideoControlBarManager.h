@@ -32,6 +32,9 @@ public:
     bool locateControlBar(PreviewVideoFrame* cell);
     // Hides the bar and its menu.
     void hideControlBar();
+    // What a cell's hiding does to the bar (it goes, with its menu, unless the cell plays back
+    // a recording); the grid calls it for cells it re-lays without hiding them.
+    void cellHidden(PreviewVideoFrame* cell);
     // Loads the colour values of the panel's cell into the panel.
     void initRgbPanelData();
 

@@ -7,7 +7,8 @@ vn_add_gtest(test_pages_liveview_grid QT
   SOURCES ${vn_grid_tree_dir}/TreeTestEnvironment.cpp ${vn_grid_tree_dir}/TreeTestSupport.cpp
   ${CMAKE_CURRENT_LIST_DIR}/support/FakeFacade.cpp
   ${vn_grid_test_dir}/GridTestSupport.cpp ${vn_grid_test_dir}/GridLayoutTest.cpp
-  ${vn_grid_test_dir}/GridOpenTest.cpp ${vn_grid_test_dir}/GridDropMenuTest.cpp
+  ${vn_grid_test_dir}/GridOpenTest.cpp ${vn_grid_test_dir}/GridStartQueueTest.cpp
+  ${vn_grid_test_dir}/GridDropMenuTest.cpp
   ${vn_grid_test_dir}/GridRestoreTest.cpp ${vn_grid_test_dir}/GridFullScreenTest.cpp
   ${vn_grid_test_dir}/ControlBarTest.cpp ${vn_grid_test_dir}/RgbPanelTest.cpp
   ${vn_grid_test_dir}/ViewScreenTest.cpp ${vn_grid_test_dir}/AddCruiseTaskDialogTest.cpp

@@ -129,6 +129,36 @@ TEST_F(ControlBarTest, FollowsThePointerAcrossCells)
     EXPECT_FALSE(second->m_bControlBarEnter);
 }
 
+TEST_F(ControlBarTest, ARelaidPageHidesTheBarWhileItsCellsStayShown)
+{
+    struct HideCounter : QObject {
+        int hides = 0;
+        bool eventFilter(QObject*, QEvent* e) override
+        {
+            hides += e->type() == QEvent::Hide ? 1 : 0;
+            return false;
+        }
+    };
+    grid->openChannels(chs(10, 15), -1, false);
+    for (const int first : {0, 4}) {
+        SCOPED_TRACE(first);
+        grid->restoreLayout(0);
+        PreviewVideoFrame* c = playingCellWithBar(1);
+        HideCounter counter;
+        c->installEventFilter(&counter);
+        grid->restoreLayout(first);
+        EXPECT_FALSE(bar()->isVisible());
+        if (first == 0) {
+            EXPECT_EQ(shown(), (QList<int>{0, 1, 2, 3}));
+            EXPECT_EQ(counter.hides, 0) << "a cell that stays on the page is not hidden and shown again";
+        } else {
+            EXPECT_EQ(shown(), (QList<int>{4, 5, 6, 7}));
+            EXPECT_EQ(counter.hides, 1);
+        }
+        c->removeEventFilter(&counter);
+    }
+}
+
 TEST_F(ControlBarTest, HideCheckHidesTheBarOnceThePointerIsGone)
 {
     mng->setHideCheckInterval(20);

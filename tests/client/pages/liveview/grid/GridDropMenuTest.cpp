@@ -242,6 +242,7 @@ TEST_F(DeviceGridDropTest, TheTextNamesThePositionInTheDeviceList)
 TEST_F(GridDropTest, ACellDroppedOnAnotherOfTheSameGridTradesPlacesAndKeepsPlaying)
 {
     grid->openChannels(chs(10, 12), -1, false);
+    DrainStarts(grid.get());
     Spin();
     PreviewVideoFrame* a = cell(0);
     PreviewVideoFrame* b = cell(2);
@@ -485,6 +486,7 @@ TEST_F(GridMenuTest, StopEmptiesTheSelectedCell)
 TEST_F(GridMenuTest, AChannelTheTreeDeletedIsGoneForDropsSwapsAndTheMenu)
 {
     grid->openChannels(chs(10, 11), -1, false);
+    DrainStarts(grid.get());
     const QByteArray stale = treePayload(ch(10));
     PreviewVideoFrame* emptied = cell(0);
     PreviewVideoFrame* kept = cell(1);

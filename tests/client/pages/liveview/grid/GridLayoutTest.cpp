@@ -42,6 +42,7 @@ protected:
     void fill(int n)
     {
         grid->openChannels(chs(10, 10 + quint64(n) - 1), -1, false);
+        DrainStarts(grid.get());
         for (int i = 0; i < n; ++i) {
             ASSERT_EQ(cellOf(ch(10 + quint64(i))), i);
         }

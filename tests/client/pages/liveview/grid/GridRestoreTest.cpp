@@ -47,7 +47,8 @@ protected:
         GridTest::TearDown();
     }
 
-    // Starts the restore with its timer held, so that each tick is the test's own.
+    // Starts the restore (its first round runs at once) with its timer held, so that each
+    // further tick is the test's own.
     void restore(MainViewStatus status)
     {
         grid->restoreLayoutStatus(status);
@@ -68,6 +69,7 @@ protected:
 TEST_F(GridRestoreTest, ASavedGridComesBackWithSelectionSoundPageAndMaximisedCell)
 {
     grid->openChannels(chs(10, 15), -1, false);
+    DrainStarts(grid.get());
     for (int i = 1; i <= 4; ++i) {
         cell(i)->stopPreview(true);
     }
@@ -88,7 +90,7 @@ TEST_F(GridRestoreTest, ASavedGridComesBackWithSelectionSoundPageAndMaximisedCel
 
     newGrid();
     restore(saved);
-    EXPECT_FALSE(tick()) << "both cells opened on the first tick";
+    EXPECT_FALSE(tick()) << "both cells opened on the restore's first round";
     EXPECT_EQ(cellOf(ch(10)), 0);
     EXPECT_EQ(cellOf(ch(15)), 5);
     EXPECT_EQ(grid->m_pCurVideo, cell(5));
@@ -188,6 +190,32 @@ TEST_F(GridRestoreTest, NothingIsRestoredWhenTheSettingIsOffOrUntilTheGridIsShow
     grid->show();
     EXPECT_FALSE(tick());
     EXPECT_EQ(cellOf(ch(11)), 0);
+}
+
+TEST_F(GridRestoreTest, TheFirstRoundRunsAtOnceAndTheTimerTriesTheRestAtItsInterval)
+{
+    ch(12)->m_nPreviewStatus = vnChannelData::kPreviewOffline;
+    MainViewStatus status = savedGrid({savedCell(11, 0), savedCell(12, 1, 1)});
+    grid->restoreLayoutStatus(status);
+    // No event loop turned: the online channel is open and the page laid out already.
+    EXPECT_EQ(cellOf(ch(11)), 0);
+    EXPECT_TRUE(cell(0)->m_pVideo->m_bPreview);
+    EXPECT_EQ(cellOf(ch(12)), -1);
+    EXPECT_EQ(shown(), (QList<int>{0, 1, 2, 3}));
+    EXPECT_TRUE(grid->m_pRestoreTimer->isActive()) << "channel 12 is still waiting";
+    EXPECT_EQ(grid->m_pRestoreTimer->interval(), VNVideoScreen::kRestoreIntervalMs);
+    ASSERT_EQ(grid->m_streamStatus.size(), 1);
+    EXPECT_EQ(grid->m_streamStatus[0].groupChannelID, 12);
+
+    // With every saved cell decided on the first round, no timer is left running.
+    newGrid();
+    ch(12)->m_nPreviewStatus = vnChannelData::kPreviewOnline;
+    status = savedGrid({savedCell(11, 0), savedCell(12, 1, 1)});
+    grid->restoreLayoutStatus(status);
+    EXPECT_EQ(cellOf(ch(11)), 0);
+    EXPECT_EQ(cellOf(ch(12)), 1);
+    EXPECT_EQ(grid->m_pCurVideo, cell(1));
+    EXPECT_FALSE(grid->m_pRestoreTimer->isActive());
 }
 
 TEST_F(GridRestoreTest, TheTimerRepeatsAtItsInterval)

@@ -190,6 +190,14 @@ void Spin()
     QCoreApplication::processEvents();
 }
 
+void DrainStarts(VNVideoScreen* grid)
+{
+    // One start per turn: a turn for each cell a bulk opening can fill is always enough.
+    for (int turn = 0; turn <= VNVideoScreen::kWindowLimitLarge && grid->queuedStarts() > 0; ++turn) {
+        QCoreApplication::processEvents();
+    }
+}
+
 void DeviceGridTest::SetUp()
 {
     Model_ServiceLocator::vn_nLoginType = 1;

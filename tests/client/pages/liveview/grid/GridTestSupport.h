@@ -42,6 +42,8 @@ DeviceIteminfo* MakeDevice(quint64 id, bool rights, FakeFacade* facade, QObject*
 
 // Turns the event loop so that queued work and deferred deletes run.
 void Spin();
+// Turns the event loop until the starts the grid's bulk openers queued have all run.
+void DrainStarts(VNVideoScreen* grid);
 
 constexpr quint64 kDevA = 100, kDevB = 200;
 

@@ -553,6 +553,26 @@ TEST_F(AccountPage, ComingBackRestartsOnlyWhatLeavingTheTabPaused)
     }
 }
 
+// Leaving the tab while a bulk opening's starts still wait: nothing starts while the tab is
+// away, and coming back starts the waiting cells with the paused ones, in cell order.
+TEST_F(AccountPage, StartsThatWaitWhenTheTabIsLeftRunOnTheWayBack)
+{
+    page->ui->m_pGroupTree->setCurrentIndex(viewIndex(world.group(devA)));
+    page->openAllChannel();
+    QCoreApplication::processEvents();
+    ASSERT_EQ(world.log.startCount(), 1);
+    page->openOrClosePreviewForPageChange(true);
+    for (int turn = 0; turn < 32; ++turn) QCoreApplication::processEvents();
+    EXPECT_EQ(world.log.startCount(), 1);
+    EXPECT_EQ(playing(), 0);
+    page->openOrClosePreviewForPageChange(false);
+    EXPECT_EQ(world.log.startCount(), 5);
+    EXPECT_EQ(playing(), 4);
+    QList<int> channels;
+    for (const QJsonObject& request : world.log.starts) channels << request.value(QStringLiteral("channel")).toInt();
+    EXPECT_EQ(channels, (QList<int>{0, 0, 1, 2, 3})) << "the first cell again, then the others in cell order";
+}
+
 // Channels the tree deletes while they are open (a device back with fewer channels) leave
 // their cells: the cells empty, the grid and the sound button follow, and neither leaving and
 // coming back to the tab nor a stop touches them again.
@@ -560,6 +580,7 @@ TEST_F(AccountPage, ChannelsDeletedByTheTreeLeaveTheirCells)
 {
     page->ui->m_pGroupTree->setCurrentIndex(viewIndex(world.group(devA)));
     page->openAllChannel();
+    for (int turn = 0; turn < 16 && grid->queuedStarts() > 0; ++turn) QCoreApplication::processEvents();
     ASSERT_EQ(playing(), 4);
     vnTreeModel* model = world.tree->model.get();
     const QMap<int, bool> kept = model->updateChannels(devA->dev->ID, 2);
@@ -746,6 +767,7 @@ TEST(DeviceLoginPage, WholeDeviceNoticeOpensTheChannelsOnlyWhileTheWindowIsShown
     ASSERT_TRUE(QTest::qWaitForWindowExposed(&page));
     emit d->dev->openPreviewForDevLogin(-1);
     EXPECT_TRUE(page.m_bDevChOpened);
+    for (int turn = 0; turn < 16 && page.m_pVideoScreen->queuedStarts() > 0; ++turn) QCoreApplication::processEvents();
     EXPECT_GT(world.log.startCount(), 0);
 }
 
