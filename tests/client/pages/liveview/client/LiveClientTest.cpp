@@ -9,6 +9,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractItemModel>
+#include <QAction>
 #include <QApplication>
 #include <QIcon>
 #include <QImage>
@@ -109,6 +110,45 @@ TEST(LiveClient, GroupOpensAndClosesAllItsChannels)
             EXPECT_TRUE(liveclient::WaitUntil([cell] { return showsEmptyFill(cell); }, 5000)) << "cell " << i;
         }
     });
+}
+
+// A recorder with 64 channels: the group's "open all" fills a 64-cell grid, and every cell
+// paints its own channel's stream.
+TEST(LiveClient, OpenAllOfSixtyFourChannelsPaintsEveryCell)
+{
+    liveclient::Options options;
+    options.channels = 64;
+    options.analog = 64;
+    options.width = 160;
+    options.height = 120;
+    options.frames = 25;
+    runClient(
+        [](Live& live) {
+            liveclient::Run& run = live.run;
+            VNPreview* page = live.page;
+            VNVideoScreen* grid = live.grid;
+            PreviewTree* tree = live.tree;
+            const QList<vnChannelData*>& chs = live.channels;
+            ASSERT_EQ(chs.size(), 64);
+            const QModelIndex groupSource = Model_ServiceLocator::getGroupModel()->indexFromObject(chs.at(0)).parent();
+            tree->setCurrentIndex(page->m_pGroupProxy->mapFromSource(groupSource));
+
+            tree->m_pActOpenAll->trigger();
+            ASSERT_GE(grid->m_videos.size(), 64);
+            for (int i = 0; i < 64; ++i) {
+                PreviewVideoFrame* cell = grid->m_videos.at(i);
+                EXPECT_TRUE(waitPaints(cell)) << "cell " << i;
+                EXPECT_EQ(cell->m_pChannel, chs.at(i)) << "cell " << i;
+            }
+            shot(grid, "live_64_cells");
+            EXPECT_EQ(std::count_if(grid->m_videos.begin(), grid->m_videos.end(), [](PreviewVideoFrame* c) { return c->isVisible(); }), 64);
+            EXPECT_EQ(run.sim().Openings().size(), 64u);
+            for (vnChannelData* ch : chs) EXPECT_EQ(ch->m_nPreviewStatus, 2);
+
+            tree->m_pActCloseAll->trigger();
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return run.sim().ActiveStreamCount() == 0; }, 20000));
+        },
+        options);
 }
 
 TEST(LiveClient, CellStopsWithItsDeviceAndPlaysAgainWhenItReturns)
