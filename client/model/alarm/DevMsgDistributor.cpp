@@ -38,7 +38,8 @@ DevMsgDistributor::VideoLossHook& videoLossHook()
 }  // namespace
 
 DevMsgDistributor::DevMsgDistributor(QObject* parent)
-    : QObject(parent), m_pTimer(new QTimer(this))
+    : QObject(parent), m_pTimer(new QTimer(this)),
+      m_bNoAudioOutput(!vn::audio::GetAlarmSound()->HasOutputDevice())
 {
     connect(m_pTimer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
     m_pTimer->start(kTickMs);
@@ -212,13 +213,7 @@ void DevMsgDistributor::alarmPopupControl(bool on)
 
 bool DevMsgDistributor::getAlarmSoundSwitch() const
 {
-    if (!m_bSoundOn) return false;
-    // Looking for an output loads the sound system's plugins, some twenty libraries: it
-    // waits for the first alarm that could sound, not for the start.
-    if (m_audioOutput == AudioOutput::Unknown) {
-        m_audioOutput = vn::audio::GetAlarmSound()->HasOutputDevice() ? AudioOutput::Present : AudioOutput::Absent;
-    }
-    return m_audioOutput == AudioOutput::Present;
+    return m_bSoundOn && !m_bNoAudioOutput;
 }
 
 void DevMsgDistributor::openSound(devBase* dev, void* const& session, int flag)

@@ -68,8 +68,7 @@ public:
     void alarmPopupControl(bool on);
     bool isAlarmSoundOn() const { return m_bSoundOn; }
     bool isAlarmPopupOn() const { return m_bPopupOn; }
-    // True when the sound switch is on and an audio output existed when this was first asked
-    // with the switch on; the answer about the output is kept for the rest of the run.
+    // True when the sound switch is on and an audio output existed when this was built.
     bool getAlarmSoundSwitch() const;
 
     // The cache, for inspection: devices in reporting order and the entries of one device,
@@ -98,8 +97,6 @@ private:
     QMultiMap<DeviceIteminfo*, AlarmCache> m_alarmCache;
     bool m_bTimerStopped = false;
     bool m_bSoundOn = false;
-    enum class AudioOutput { Unknown, Present, Absent };
-    // Looked for once, by the first getAlarmSoundSwitch() with the switch on.
-    mutable AudioOutput m_audioOutput = AudioOutput::Unknown;
+    bool m_bNoAudioOutput = false;
     bool m_bPopupOn = false;
 };

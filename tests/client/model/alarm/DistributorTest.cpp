@@ -150,19 +150,15 @@ TEST(Distributor, SwitchesStartOffAndSoundNeedsAnOutput)
 {
     Sound().SetHasOutputDevice(false);
     DevMsgDistributor mute;
+    Sound().SetHasOutputDevice(true);
     DevMsgDistributor loud;
     EXPECT_FALSE(loud.isAlarmSoundOn());
     EXPECT_FALSE(loud.isAlarmPopupOn());
     EXPECT_FALSE(loud.getAlarmSoundSwitch());
-    mute.alarmSoundControl(true);
-    EXPECT_FALSE(mute.getAlarmSoundSwitch());
-    // The output is looked for when the switch is first asked with the sound on, not before.
-    Sound().SetHasOutputDevice(true);
     loud.alarmSoundControl(true);
+    mute.alarmSoundControl(true);
     EXPECT_TRUE(loud.getAlarmSoundSwitch());
-    EXPECT_FALSE(mute.getAlarmSoundSwitch()) << "decided once, when first needed";
-    Sound().SetHasOutputDevice(false);
-    EXPECT_TRUE(loud.getAlarmSoundSwitch()) << "decided once, when first needed";
+    EXPECT_FALSE(mute.getAlarmSoundSwitch()) << "decided once, when built";
 }
 
 TEST(Distributor, TheAccessorHandsOutTheServiceLocatorsObject)
