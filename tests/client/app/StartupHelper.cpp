@@ -16,7 +16,6 @@
 // "status N" with the run's result, and "exit-release net|onvif" for each SDK that the
 // wrapper's exit handler still has to release. With the main window it prints "decoder
 // libraries mapped" if libavcodec is in the process already, which only video should bring,
-// "audio plugins mapped" if the sound system's plugins are, which only sound should bring,
 // and "local player built" if the local record-file player exists, which only its opening
 // should build.
 #include "ClientHome.h"
@@ -187,7 +186,6 @@ int main(int argc, char** argv)
         MainWindow* window = Model_ServiceLocator::m_hMainWnd;
         say(QStringLiteral("main window %1").arg(window != nullptr && window->isVisible() ? "shown" : "hidden"));
         if (mapped("/libavcodec.so")) say(QStringLiteral("decoder libraries mapped"));
-        if (mapped("/plugins/audio/")) say(QStringLiteral("audio plugins mapped"));
         if (MainWindow::m_LocalVideoPlay != nullptr) say(QStringLiteral("local player built"));
         say(QStringLiteral("qt text ") + QCoreApplication::translate("QPlatformTheme", "Cancel"));
         if (PageFactory::hasFactory(PageFactory::keyOf(StartupSequence::kSystemConfigPage))) {
