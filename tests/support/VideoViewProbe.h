@@ -13,6 +13,15 @@
 #include <mutex>
 #include <vector>
 
+#include <dlfcn.h>
+
+extern "C" {
+#include <libavcodec/version.h>
+#include <libavutil/macros.h>
+#include <libavutil/version.h>
+#include <libswscale/version.h>
+}
+
 #include "PlayLibraryEnvironment.h"
 #include "VNPlay.h"
 
@@ -42,10 +51,23 @@ struct PaintLog {
     }
 };
 
+// The player loads the decoder libraries when its first decoder opens. Under the sanitizers,
+// on a busy machine, that load can take seconds, and a test that counts the pictures of a
+// timed pass of media would count the load instead: the libraries are loaded first (and kept).
+inline void LoadDecoderLibraries()
+{
+    for (const char* name : {"libavutil.so." AV_STRINGIFY(LIBAVUTIL_VERSION_MAJOR),
+                             "libavcodec.so." AV_STRINGIFY(LIBAVCODEC_VERSION_MAJOR),
+                             "libswscale.so." AV_STRINGIFY(LIBSWSCALE_VERSION_MAJOR)}) {
+        dlopen(name, RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+    }
+}
+
 // A live instance drawing into `host` with the client's cushion, its paints noted in `log`;
 // null when any step fails.
 inline void* StartViewPlayer(QWidget* host, PaintLog* log, bool sound = false, int kind = VNPLAY_KIND_NET_STREAM)
 {
+    LoadDecoderLibraries();
     void* play = VNPlayCreatePlayInstance(kind);
     if (play == nullptr) {
         return nullptr;

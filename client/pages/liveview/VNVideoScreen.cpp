@@ -3,6 +3,7 @@
 #include <QApplication>
 #include <QWindow>
 #include <QCloseEvent>
+#include <QElapsedTimer>
 #include <QCursor>
 #include <QGuiApplication>
 #include <QKeyEvent>
@@ -813,13 +814,31 @@ void VNVideoScreen::bindAndQueueStart(PreviewVideoFrame* cell, vnChannelData* ch
     m_pStartTimer->start();
 }
 
+namespace {
+// How long one turn of the event loop may go on starting queued cells (at least one starts).
+// One start a turn kept the window answering but made a full grid open slowly: the cells
+// already playing repaint between the turns, so a 64-cell open paid for thousands of paints
+// before its last cell started. A slice this long keeps the window answering and starts a
+// grid in a few turns.
+int g_startSliceMs = 40;
+}  // namespace
+
+void VNVideoScreen::setStartSliceMsForTests(int ms)
+{
+    g_startSliceMs = ms;
+}
+
 void VNVideoScreen::startNextQueued()
 {
+    QElapsedTimer slice;
+    slice.start();
     while (!m_startQueue.isEmpty()) {
         const QPointer<PreviewVideoFrame> cell = m_startQueue.takeFirst();
         if (cell != nullptr && cell->startPending()) {
             cell->startPendingPreview();
-            break;
+            if (slice.elapsed() >= g_startSliceMs) {
+                break;
+            }
         }
     }
     if (!m_startQueue.isEmpty()) {

@@ -93,6 +93,8 @@ public:
     // restore and a trade between grids first start those that wait, so that the device sees
     // the starts in the order they were asked for.
     int queuedStarts() const { return int(m_startQueue.size()); }
+    // How long one turn may start queued cells (40 ms); 0 starts one cell a turn.
+    static void setStartSliceMsForTests(int ms);
     void startQueuedNow();
 
     // The grid's last status: which channel sat in which cell, the selection, the sound, the
@@ -246,8 +248,8 @@ private:
 
     // Binds ch to the cell and queues its start.
     void bindAndQueueStart(PreviewVideoFrame* cell, vnChannelData* ch);
-    // Starts the first queued cell whose start still waits; the timer comes again while the
-    // queue holds cells.
+    // Starts the queued cells whose starts still wait, in order, for a slice of the turn (at
+    // least one); the timer comes again while the queue holds cells.
     void startNextQueued();
     void dropQueuedStarts();
 
@@ -264,6 +266,6 @@ private:
     // Cells whose start waits, in the order their starts were asked for; a cell stopped or
     // started meanwhile stays listed but no longer waits, and is passed over.
     QList<QPointer<PreviewVideoFrame>> m_startQueue;
-    // Single-shot, zero interval: one start per turn of the event loop.
+    // Single-shot, zero interval: one slice of starts per turn of the event loop.
     QTimer* m_pStartTimer = nullptr;
 };

@@ -1,5 +1,6 @@
-// The bulk openers bind every cell at once and start the cells' sessions one per turn of the
-// event loop, in cell order; what drops the starts that wait and what starts them at once.
+// The bulk openers bind every cell at once and start the cells' sessions a slice of each turn
+// of the event loop, in cell order; what drops the starts that wait and what starts them at
+// once. The slice is set to nothing, so that each turn starts one cell and the turns show.
 #include "GridTestSupport.h"
 
 #include <QCoreApplication>
@@ -17,6 +18,16 @@ namespace {
 class GridStartQueueTest : public GridTest
 {
 protected:
+    void SetUp() override
+    {
+        GridTest::SetUp();
+        VNVideoScreen::setStartSliceMsForTests(0);
+    }
+    void TearDown() override
+    {
+        VNVideoScreen::setStartSliceMsForTests(40);
+        GridTest::TearDown();
+    }
     // The channel numbers of the preview requests the device saw, in order.
     QList<int> started() const
     {
@@ -129,6 +140,17 @@ TEST_F(GridStartQueueTest, TheGridsEndDropsTheStartsThatWait)
 
 class GridDeviceStartQueueTest : public DeviceGridTest
 {
+protected:
+    void SetUp() override
+    {
+        DeviceGridTest::SetUp();
+        VNVideoScreen::setStartSliceMsForTests(0);
+    }
+    void TearDown() override
+    {
+        VNVideoScreen::setStartSliceMsForTests(40);
+        DeviceGridTest::TearDown();
+    }
 };
 
 TEST_F(GridDeviceStartQueueTest, StopAllPausesTheCellsAndStartsNothingMore)
