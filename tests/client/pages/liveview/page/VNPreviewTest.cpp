@@ -23,6 +23,7 @@
 
 #include <cstdlib>
 #include <iterator>
+#include <memory>
 
 #include "Model_ServiceLocator.h"
 #include "PreviewMap.h"
@@ -557,6 +558,9 @@ TEST_F(AccountPage, ComingBackRestartsOnlyWhatLeavingTheTabPaused)
 // away, and coming back starts the waiting cells with the paused ones, in cell order.
 TEST_F(AccountPage, StartsThatWaitWhenTheTabIsLeftRunOnTheWayBack)
 {
+    // One start a turn, so that the tab is left with starts still waiting.
+    VNVideoScreen::setStartSliceMsForTests(0);
+    const std::shared_ptr<void> restoreSlice(nullptr, [](void*) { VNVideoScreen::setStartSliceMsForTests(40); });
     page->ui->m_pGroupTree->setCurrentIndex(viewIndex(world.group(devA)));
     page->openAllChannel();
     QCoreApplication::processEvents();
