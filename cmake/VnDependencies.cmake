@@ -33,7 +33,7 @@ if(VN_BUILD_TESTS)
   find_package(GTest REQUIRED)
   include(GoogleTest)
 endif()
-if(VN_BUILD_BENCH AND NOT VN_SDK_ONLY)
+if(VN_BUILD_BENCH AND VN_BUILD_TESTS AND NOT VN_SDK_ONLY)
   find_package(benchmark REQUIRED)
 endif()
 

@@ -64,20 +64,34 @@ set(VN_UNITY_ALONE
   tests/sdk/recordfile/PrivateRecordFileReadTest.cpp
 )
 
-# Source properties belong to the folder that makes the target: set them in every folder from
-# the file's own up to the top, whichever of them made its target.
+# The source folders this configuration added (a build without tests adds no test folder).
+function(vn_added_source_dirs out dir)
+  set(found ${dir})
+  get_property(children DIRECTORY ${dir} PROPERTY SUBDIRECTORIES)
+  foreach(child ${children})
+    vn_added_source_dirs(below ${child})
+    list(APPEND found ${below})
+  endforeach()
+  set(${out} ${found} PARENT_SCOPE)
+endfunction()
+
+# Source properties belong to the folder that makes the target: set them in every added folder
+# from the file's own up to the top, whichever of them made its target.
 function(vn_unity_compile_alone)
+  vn_added_source_dirs(added ${CMAKE_SOURCE_DIR})
   foreach(rel ${ARGN})
     set(file ${CMAKE_SOURCE_DIR}/${rel})
     get_filename_component(dir ${file} DIRECTORY)
     set(dirs)
     while(NOT dir STREQUAL CMAKE_SOURCE_DIR AND NOT dir STREQUAL "/")
-      if(EXISTS ${dir}/CMakeLists.txt)
+      if(EXISTS ${dir}/CMakeLists.txt AND dir IN_LIST added)
         list(APPEND dirs ${dir})
       endif()
       get_filename_component(dir ${dir} DIRECTORY)
     endwhile()
-    set_source_files_properties(${file} DIRECTORY ${dirs} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    if(dirs)
+      set_source_files_properties(${file} DIRECTORY ${dirs} PROPERTIES SKIP_UNITY_BUILD_INCLUSION ON)
+    endif()
   endforeach()
 endfunction()
 
