@@ -6,6 +6,7 @@
 
 #include <set>
 #include <string>
+#include <vector>
 
 #include "PageTestKit.h"
 #include "SimParamDefaults.h"
@@ -21,6 +22,15 @@ using namespace pagetest;
 // the certificate are only written, and the group of blocked alarms has nothing to read.
 const std::set<int32_t> kNoRecordRead = {429, 521, 582, 596, 823, 160608, 161121};
 constexpr int32_t kLiveParam = 715;
+// Read-only pages: their save is refused and sends nothing.
+const std::set<int32_t> kReadOnly = {701, 702, 708};
+// Pages read here whose saves are operations of their own (binding cameras to IP channel
+// slots), not a write of what was read.
+const std::set<int32_t> kNoWholeSave = {530};
+// A recorder of IP channels has no analog channels to list.
+constexpr int32_t kAnalogChannels = 597;
+// The PTZ linkage page saves its channel objects alone.
+constexpr int32_t kAlarmPtz = 814;
 
 class DefaultPagesTest : public PageDeviceTest {
 protected:
@@ -32,6 +42,25 @@ protected:
     devsim::DevSimConfig config;
 };
 
+// A page's read: the whole-page query, or for the pages that read only a request text, the
+// filtered query with an empty one (as the settings page sends it).
+int ReadPage(void* device, int32_t message, Json::Value& answer, std::string& text)
+{
+    // The live switches are read a channel at a time.
+    if (message == kLiveParam) return Query(device, message, 0, answer, &text);
+    const int whole = Query(device, message, 1000, answer, &text);
+    if (whole == 0) return whole;
+    Json::Value request;
+    request["message"] = message;
+    request["type"] = 900;
+    request["data"] = "{}";
+    std::vector<char> buffer(4 << 20, '\0');
+    const int result = vn_query_param(device, Text(request).c_str(), buffer.data(), int(buffer.size()));
+    text = result == 0 ? std::string(buffer.data()) : std::string();
+    answer = result == 0 ? wraptest::Parse(buffer.data()) : Json::Value();
+    return result;
+}
+
 TEST_F(DefaultPagesTest, EveryPageReadsAndSavesTheDevicesOwnRecords)
 {
     devsim::CSimParamDefaults::Fill(Params(), config);
@@ -39,15 +68,20 @@ TEST_F(DefaultPagesTest, EveryPageReadsAndSavesTheDevicesOwnRecords)
     for (const int32_t message : vnwrap::registered_param_messages()) {
         if (kNoRecordRead.count(message) != 0) continue;
         SCOPED_TRACE("page " + std::to_string(message));
-        // The live switches are read and saved a channel at a time.
-        const int queryType = message == kLiveParam ? 0 : 1000;
-        const int saveType = message == kLiveParam ? 0 : 2000;
         Json::Value answer;
         std::string text;
-        ASSERT_EQ(Query(device.handle, message, queryType, answer, &text), 0) << text;
-        if (answer.isArray()) EXPECT_FALSE(answer.empty()) << "an empty list cannot be saved";
-        EXPECT_EQ(Save(device.handle, message, text, saveType), 0) << text;
+        EXPECT_EQ(ReadPage(device.handle, message, answer, text), 0) << "read";
+        if (text.empty()) continue;
         ++read;
+        if (message == kAnalogChannels) {
+            EXPECT_EQ(answer, Json::Value(Json::arrayValue));
+            continue;
+        }
+        if (answer.isArray()) EXPECT_FALSE(answer.empty()) << "an empty list cannot be saved";
+        if (kNoWholeSave.count(message) != 0) continue;
+        if (message == kAlarmPtz) text = Text(answer["AllChData"]);
+        const int saved = Save(device.handle, message, text, message == kLiveParam ? 0 : 2000);
+        EXPECT_EQ(saved, kReadOnly.count(message) != 0 ? -1 : 0) << "save of " << text.substr(0, 300);
     }
     EXPECT_GT(read, 80);
 }
