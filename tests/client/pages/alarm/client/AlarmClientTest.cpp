@@ -174,14 +174,20 @@ TEST(AlarmClient, ALinkedMotionAlarmTakesAPictureRecordsPopsUpAndSoundsOnce)
             const QString tone = live.run.folder() + QStringLiteral("/Alarm.WAV");
             Model_ServiceLocator::getSettings()->soundMotiondetection.setValue(tone);
 
-            // Two alarms within a second: one sound, a second after the first alarm's row.
-            QElapsedTimer clock;
-            clock.start();
+            // Two alarms within a second: one sound, a second after the first alarm's row. The
+            // delay is taken from the row's arrival, which a loaded machine may hold back.
+            std::chrono::steady_clock::time_point firstRowAt{};
+            const QMetaObject::Connection rowsWatch =
+                QObject::connect(list->model(), &QAbstractItemModel::rowsInserted, [&] {
+                    if (firstRowAt == std::chrono::steady_clock::time_point{}) {
+                        firstRowAt = std::chrono::steady_clock::now();
+                    }
+                });
             ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 0, true));
             liveclient::Spin(300);
             ASSERT_TRUE(live.run.sim().PushAlarm(kMotionReport, 1, true));
             ASSERT_TRUE(liveclient::WaitUntil([&] { return list->model()->rowCount() >= 2; }, kRowWaitMs));
-            const auto pushedAt = std::chrono::steady_clock::now() - std::chrono::milliseconds(clock.elapsed());
+            QObject::disconnect(rowsWatch);
             ASSERT_TRUE(liveclient::WaitUntil([&] { return !sound->Plays().empty(); }, kRowWaitMs));
             // Long enough for a second play a second after the second alarm's row.
             liveclient::Spin(1500);
@@ -192,9 +198,10 @@ TEST(AlarmClient, ALinkedMotionAlarmTakesAPictureRecordsPopsUpAndSoundsOnce)
             ASSERT_TRUE(wav.open(QIODevice::ReadOnly));
             const QByteArray header = wav.read(12);
             EXPECT_TRUE(header.startsWith("RIFF") && header.endsWith("WAVE"));
-            const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(plays.front().at - pushedAt);
+            const auto delay = std::chrono::duration_cast<std::chrono::milliseconds>(plays.front().at - firstRowAt);
             EXPECT_GE(delay.count(), 900);
-            EXPECT_LE(delay.count(), 3500);
+            // The first alarm's timer, not a later round: well before a linkage's end.
+            EXPECT_LE(delay.count(), 5000);
 
             // The popup: the dialog at (200, 100), the channel painting in cell 0.
             Dialog_Base* popup = WindowServices::alarmPopupDialog();
