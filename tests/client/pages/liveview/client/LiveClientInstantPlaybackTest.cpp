@@ -73,9 +73,11 @@ TEST(LiveClientInstantPlayback, TheLastTenMinutesPlayInTheCellAndTheBackButtonGo
     liveclient::Run run;
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    // A recording on channel 0 from eleven minutes ago until a minute from now.
+    // A recording on channel 0 from eleven minutes ago until five minutes from now: a loaded
+    // machine may take minutes to start the client, and the press's ten minutes must still
+    // lie within the recording.
     devsim::SimRecordingSpec spec;
-    spec.seconds = 720;
+    spec.seconds = 960;
     spec.beginUs = uint64_t(QDateTime::currentMSecsSinceEpoch() - 660000) * 1000;
     run.sim().RecordingStore().AddTestMedia(0, spec);
 
