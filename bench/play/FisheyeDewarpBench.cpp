@@ -6,7 +6,7 @@
 //   Baseline of both: the same view drawing the same picture plain (no combination).
 //   fisheye_cpu_remap: the panorama made on the processor from a lookup table of source
 //   pixels, the same picture into the same size; reported beside the plain draw, no goal.
-// Needs an X display with OpenGL: run under xvfb-run with QT_QPA_PLATFORM=xcb.
+// Needs an X display with OpenGL: run under xvfb-run (the program then draws on it).
 #include <benchmark/benchmark.h>
 
 #include <QApplication>
@@ -137,7 +137,7 @@ void TimeDraws(benchmark::State& state, int combination, const char* label)
 {
     ViewRig rig;
     if (!rig.Ready()) {
-        state.SkipWithError("no OpenGL view with timer queries (run under xvfb-run with QT_QPA_PLATFORM=xcb)");
+        state.SkipWithError("no OpenGL view with timer queries (run under xvfb-run)");
         return;
     }
     if (!rig.Choose(combination)) {

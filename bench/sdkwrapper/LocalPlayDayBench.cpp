@@ -8,7 +8,7 @@
 //    reads packets up to its first key frame.
 // Goal: ratio <= 3. The files are written once per run by the recordings' own writer (the
 // hour maker of the record-file benchmarks with real pictures) and removed at the end.
-// Needs an X display with OpenGL: run under xvfb-run with QT_QPA_PLATFORM=xcb.
+// Needs an X display with OpenGL: run under xvfb-run (the program then draws on it).
 #include <benchmark/benchmark.h>
 
 extern "C" {
@@ -127,7 +127,7 @@ void local_play_day_first_picture(benchmark::State& state)
     host.show();
     QApplication::processEvents();
     if (!HasDisplay()) {
-        state.SkipWithError("needs an X display with OpenGL (QT_QPA_PLATFORM=xcb)");
+        state.SkipWithError("needs an X display with OpenGL (run under xvfb-run)");
         return;
     }
     QObject window;

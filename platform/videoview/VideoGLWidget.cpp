@@ -9,6 +9,7 @@
 #include <cstring>
 
 #include "VNFishEye.h"
+#include "VideoGLPrograms.h"
 
 namespace vn::platform {
 
@@ -249,9 +250,16 @@ void VideoGLWidget::initializeGL()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
     }
     glActiveTexture(GL_TEXTURE0);
-    m_yuvProgram = BuildProgram(kYuvVertex, kYuvFragment);
-    m_rgbaProgram = BuildProgram(kRgbaVertex, kRgbaFragment);
-    m_solidProgram = BuildProgram(kSolidVertex, kSolidFragment);
+    const VideoGLPrograms::Set programs = VideoGLPrograms::ForCurrentContext([this] {
+        VideoGLPrograms::Set made;
+        made.yuv = BuildProgram(kYuvVertex, kYuvFragment);
+        made.rgba = BuildProgram(kRgbaVertex, kRgbaFragment);
+        made.solid = BuildProgram(kSolidVertex, kSolidFragment);
+        return made;
+    });
+    m_yuvProgram = programs.yuv;
+    m_rgbaProgram = programs.rgba;
+    m_solidProgram = programs.solid;
     glGenVertexArrays(1, &m_vao);
     glGenBuffers(1, &m_vbo);
     m_textureWidth = 0;
@@ -262,9 +270,7 @@ void VideoGLWidget::initializeGL()
 
 void VideoGLWidget::ReleaseGL()
 {
-    glDeleteProgram(m_yuvProgram);
-    glDeleteProgram(m_rgbaProgram);
-    glDeleteProgram(m_solidProgram);
+    // The programs are the context group's (VideoGLPrograms), not this view's.
     glDeleteTextures(3, m_yuvTextures);
     for (auto& overlay : m_overlays) {
         if (overlay.texture != 0) {

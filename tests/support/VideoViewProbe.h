@@ -152,25 +152,35 @@ inline bool ShowsThePattern(QWidget* host)
     return gl != nullptr && ImageShowsThePattern(gl->grabFramebuffer());
 }
 
-// Runs the event loop for `totalMs`, looking at the view every half second from `firstMs`
-// on: how many looks there were and how many saw a picture.
+// Runs the event loop until `done` holds, looking at the view every half second from the
+// first painted picture on (at least `looks` times): how many looks there were and how many
+// saw a picture. A loaded machine only makes it take longer; it gives up after `timeoutMs`.
 struct ViewWatch {
     int grabs = 0;
     int lit = 0;
+    bool done = false;
 };
 
-inline ViewWatch WatchView(QWidget* host, qint64 totalMs, qint64 firstMs)
+template <typename F>
+ViewWatch WatchViewUntil(QWidget* host, PaintLog& log, F done, int looks = 3, qint64 timeoutMs = 30000)
 {
     ViewWatch watch;
     QElapsedTimer clock;
     clock.start();
-    qint64 next = firstMs;
-    while (clock.elapsed() < totalMs) {
+    qint64 next = -1;
+    while (clock.elapsed() < timeoutMs) {
         QApplication::processEvents(QEventLoop::AllEvents, 10);
-        if (clock.elapsed() >= next) {
+        if (next < 0 && !log.Times().empty()) {
+            next = clock.elapsed();
+        }
+        if (next >= 0 && clock.elapsed() >= next) {
             ++watch.grabs;
             watch.lit += ShowsAPicture(host) ? 1 : 0;
-            next += 500;
+            next = clock.elapsed() + 500;
+        }
+        if (watch.grabs >= looks && done()) {
+            watch.done = true;
+            break;
         }
     }
     return watch;

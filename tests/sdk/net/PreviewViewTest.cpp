@@ -94,8 +94,11 @@ TEST_P(PreviewViewTest, DevicePictureAndSoundReachTheScreenAndTheSpeaker)
     void* preview = VNNetStartPreview(connection, &p);
     ASSERT_NE(preview, nullptr);
 
-    // One pass of the media (2 s); a grab every half second once pictures have begun.
-    const vntest::ViewWatch watch = vntest::WatchView(&host, 2300, 700);
+    // The device loops the media (2 s a pass): until most of a pass's pictures were painted
+    // and some sound played, with a grab every half second once pictures have begun.
+    const vntest::ViewWatch watch = vntest::WatchViewUntil(&host, log, [&] {
+        return log.Times().size() >= video.size() / 2 && !tape->PlayedBytes().empty();
+    });
     VNNetStopPreview(connection, &preview);
     ASSERT_EQ(VNPlayStopPlay(play), 0);
     VNPlayDestroyPlayInstance(play);
@@ -104,11 +107,9 @@ TEST_P(PreviewViewTest, DevicePictureAndSoundReachTheScreenAndTheSpeaker)
     sim.Stop();
     vnnet::Tuning().Reset();
 
-    std::vector<unsigned long long> times;
-    {
-        std::lock_guard<std::mutex> lock(log.m);
-        times = log.times;
-    }
+    const std::vector<unsigned long long> times = log.Times();
+    EXPECT_TRUE(watch.done) << times.size() << " pictures painted, " << tape->PlayedBytes().size()
+                            << " bytes of sound played";
     EXPECT_EQ(watch.lit, watch.grabs);
     // Pictures of the pattern, in order, most of one pass.
     ASSERT_FALSE(times.empty());

@@ -97,15 +97,18 @@ protected:
         ASSERT_NE(m_play, nullptr);
         m_feed.session = m_play;
     }
-    // Runs the event loop until the player reports the end of the stream.
+    // Runs the event loop until the player reports the end of the stream (a loaded machine
+    // only makes it take longer).
     bool RunToTheEnd(int limitMs = 30000)
     {
-        QElapsedTimer clock;
-        clock.start();
-        while (m_feed.ends == 0 && clock.elapsed() < limitMs) {
-            QApplication::processEvents(QEventLoop::AllEvents, 10);
-        }
-        return m_feed.ends != 0;
+        return vntest::Pump([this] { return m_feed.ends != 0; }, limitMs);
+    }
+    // The end is reported from the player's thread, which may be ahead of the view's paints
+    // on a loaded machine: the event loop runs until the view painted `count` pictures.
+    std::vector<unsigned long long> PaintedAtLeast(std::size_t count)
+    {
+        vntest::Pump([&] { return m_log.Times().size() >= count; }, 10000);
+        return m_log.Times();
     }
 
     QWidget m_host;
@@ -119,7 +122,7 @@ TEST_F(RecordPlayViewTest, PicturesComeInOrderUnderTheQueuesFlowControl)
     Start(m_consumer.Request(0, nettest::kRecordingBeginUs, nettest::kRecordingBeginUs + 6 * nettest::kSecondUs));
     ASSERT_TRUE(RunToTheEnd());
 
-    const auto times = m_log.Times();
+    const auto times = PaintedAtLeast(m_videoTimes.size() / 2);
     ASSERT_GE(times.size(), m_videoTimes.size() / 2);
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
     for (const unsigned long long t : times) EXPECT_EQ(m_videoTimes.count(t), 1u) << t;
@@ -142,7 +145,7 @@ TEST_F(RecordPlayViewTest, ReverseCodeWithReverseModePlaysBackwards)
     Start(request);
     ASSERT_TRUE(RunToTheEnd());
 
-    const auto times = m_log.Times();
+    const auto times = PaintedAtLeast(3);
     ASSERT_GE(times.size(), 3u);
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_LT(times[i], times[i - 1]);
     for (const unsigned long long t : times) EXPECT_EQ(m_videoTimes.count(t), 1u) << t;

@@ -59,13 +59,18 @@ TEST_P(OnvifPreviewViewTest, CameraPictureAndSoundReachTheScreenAndTheSpeaker)
     const int number = RORirurUtartPreview(handle, &p);
     ASSERT_GE(number, 1);
 
-    const vntest::ViewWatch watch = vntest::WatchView(&host, 2600, 1000);
+    // Until a second's pictures were painted and some sound played (the camera's movie
+    // lasts four), with a grab every half second once pictures have begun.
+    const vntest::ViewWatch watch = vntest::WatchViewUntil(
+        &host, log, [&] { return log.Times().size() >= 25u && !tape->PlayedBytes().empty(); });
     RORirurUtopPreview(handle, number);
     ASSERT_EQ(VNPlayStopPlay(play), 0);
     VNPlayDestroyPlayInstance(play);
     AudioRenderWrapper::SetDefaultSinkFactory({});
 
     const std::vector<unsigned long long> times = log.Times();
+    EXPECT_TRUE(watch.done) << times.size() << " pictures painted, " << tape->PlayedBytes().size()
+                            << " bytes of sound played";
     EXPECT_EQ(watch.lit, watch.grabs);
     ASSERT_FALSE(times.empty());
     for (std::size_t i = 1; i < times.size(); ++i) {

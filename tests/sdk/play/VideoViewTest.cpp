@@ -20,6 +20,7 @@
 #include "FishPictureChecks.h"
 #include "PngTestImages.h"
 #include "VNFishEye.h"
+#include "VideoGLPrograms.h"
 #include "render/AppleRender.h"
 #include "render/SafariRender.h"
 #include "render/VnPng.h"
@@ -177,6 +178,58 @@ TEST_F(VideoViewTest, QuadrantsAppearTheRightWayUp)
     ExpectColour(image, 240, 60, kGreen, "top right");
     ExpectColour(image, 80, 180, kBlue, "bottom left");
     ExpectColour(image, 240, 180, kWhite, "bottom right");
+}
+
+// A window's views share its context group's programs: a second view of the window builds
+// none, a view of another window builds its own, and once a window and its views are gone a
+// new window's view builds and draws with programs of its own (none left over from the group
+// that went).
+TEST_F(VideoViewTest, TheViewsOfAWindowShareOneSetOfProgramsAndEachWindowHasItsOwn)
+{
+    I420 green(64, 48, [](int, int) { return kGreen; });
+    ASSERT_EQ(render->Update(&green.frame), 0);
+    ExpectColour(Grab(), 160, 120, kGreen, "the first view");
+    const int built = vn::platform::VideoGLPrograms::BuiltSets();
+
+    auto viewIn = [](QWidget* window, QPoint at) {
+        auto* cell = new QWidget(window);
+        cell->setGeometry(QRect(at, QSize(160, 120)));
+        cell->show();
+        return cell;
+    };
+    auto shows = [](QWidget* cell, Rgb colour) {
+        return WaitFor([&] {
+            auto* view = cell->findChild<QOpenGLWidget*>();
+            if (view == nullptr) return false;
+            const QColor c = view->grabFramebuffer().pixelColor(80, 60);
+            return std::abs(c.red() - colour.r) < 16 && std::abs(c.green() - colour.g) < 16
+                && std::abs(c.blue() - colour.b) < 16;
+        });
+    };
+    I420 blue(64, 48, [](int, int) { return kBlue; });
+    {
+        QWidget* sameWindowCell = viewIn(host.get(), QPoint(160, 120));
+        CAppleRender second(sameWindowCell);
+        ASSERT_TRUE(second.HasView());
+        ASSERT_EQ(second.Update(&blue.frame), 0);
+        EXPECT_TRUE(shows(sameWindowCell, kBlue));
+        EXPECT_EQ(vn::platform::VideoGLPrograms::BuiltSets(), built) << "the window's second view built programs";
+        ExpectColour(Grab(), 40, 30, kGreen, "the first view beside the second");
+    }
+    for (int round = 0; round < 2; ++round) {
+        SCOPED_TRACE(round);
+        QWidget other;
+        other.resize(320, 240);
+        other.show();
+        QWidget* cell = viewIn(&other, QPoint(0, 0));
+        CAppleRender third(cell);
+        ASSERT_TRUE(third.HasView());
+        ASSERT_EQ(third.Update(&blue.frame), 0);
+        EXPECT_TRUE(shows(cell, kBlue));
+        EXPECT_EQ(vn::platform::VideoGLPrograms::BuiltSets(), built + round + 1)
+            << "another window's view did not build programs of its own";
+    }
+    ExpectColour(Grab(), 160, 120, kGreen, "the first view after the other windows went");
 }
 
 TEST_F(VideoViewTest, ViewAreaOfTheMiddleQuarterFillsTheView)

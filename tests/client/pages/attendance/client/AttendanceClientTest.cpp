@@ -179,7 +179,8 @@ void typePeriod(VNAttendance* page, QDate start, QDate end)
 void searchAndWait(VNAttendance* page)
 {
     click(child<QAbstractButton>(page, "m_pBtnSearch"));
-    ASSERT_TRUE(liveclient::WaitUntil([&] { return !waiting(); }, kWaitMs));
+    // The page's own guard ends the longest wait.
+    ASSERT_TRUE(liveclient::WaitUntil([&] { return !waiting(); }, VNAttendance::kWaitMs + kWaitMs));
 }
 
 QList<QJsonObject> sentOfType(devsim::CDevSim& sim, std::size_t from, const char* type)
@@ -395,7 +396,6 @@ TEST(AttendanceClient, TheWeekIsRatedPlayedDetailedAndExported)
 // ends of the device wait on a refused and on a silent search.
 TEST(AttendanceClient, ManySnapsComeInBatchesAndRefusedSearchesSayWhy)
 {
-    VNAttendance::setDefaultWaitGuardMs(3000);  // the silent device below; 60 s otherwise
     onAttendancePage(manySnapsPlan, [&](Live& live, VNAttendance* page) {
         devsim::CDevSim& sim = live.run.sim();
 
@@ -427,7 +427,9 @@ TEST(AttendanceClient, ManySnapsComeInBatchesAndRefusedSearchesSayWhy)
         EXPECT_EQ(std::make_tuple(person->m_lateCount, person->m_leaveEarlyCount, person->m_absentCount),
                   std::make_tuple(0, 5, 0));
 
-        // A silent device: the wait ends at its guard, nothing more is asked.
+        // A silent device: the wait ends at its guard (shortened for this search alone, so
+        // that a loaded machine's slow searches above are not cut short), nothing more is asked.
+        page->setWaitGuardMs(3000);
         sim.Faces().Silent("AI_searchSnapedFaces");
         before = sim.Faces().Received().size();
         QElapsedTimer waited;
@@ -438,6 +440,7 @@ TEST(AttendanceClient, ManySnapsComeInBatchesAndRefusedSearchesSayWhy)
         EXPECT_EQ(sentOfType(sim, before, "AI_searchSnapedFaces").size(), 1) << described(receivedSince(sim, before));
         EXPECT_TRUE(sentOfType(sim, before, "AI_getSnapedFaces").isEmpty()) << described(receivedSince(sim, before));
         sim.Faces().Silent("AI_searchSnapedFaces", false);
+        page->setWaitGuardMs(VNAttendance::kWaitMs);
 
         // A refused search: its toast, and the wait ends. (Its answer still carries the matches,
         // which the device's engine goes on fetching.)
@@ -453,7 +456,6 @@ TEST(AttendanceClient, ManySnapsComeInBatchesAndRefusedSearchesSayWhy)
         EXPECT_FALSE(child<QAbstractButton>(page, "m_pBtnSearch")->isEnabled());
         EXPECT_EQ(child<vnAttendanceCompareWidget>(page, "m_pComparePic")->picCount(), 0);
     });
-    VNAttendance::setDefaultWaitGuardMs(VNAttendance::kWaitMs);
 }
 
 }  // namespace

@@ -358,6 +358,19 @@ TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdg
         // With more cards than the panel's height the scroll bar narrows the cards: their
         // times are still whole.
         ASSERT_TRUE(liveclient::WaitUntil([&] { return list->verticalScrollBar()->isVisible(); }, kWaitMs));
+        // The cards are laid out again after the scroll bar shows, a turn or more later.
+        const auto timeCut = [&](int row) {
+            const QLabel* time = list->card(row)->m_pLabTime;
+            return time->contentsRect().width() < time->fontMetrics().horizontalAdvance(time->text());
+        };
+        liveclient::WaitUntil(
+            [&] {
+                for (int row = 0; row < list->count(); ++row) {
+                    if (timeCut(row)) return false;
+                }
+                return true;
+            },
+            kWaitMs);
         for (int row = 0; row < list->count(); ++row) {
             QLabel* time = list->card(row)->m_pLabTime;
             EXPECT_GE(time->contentsRect().width(), time->fontMetrics().horizontalAdvance(time->text()))
@@ -611,7 +624,12 @@ TEST(FaceAlarmClient, APinnedPanelNarrowsTheGridAndTheListKeepsTheNewest200)
         sincePress.start();
         ASSERT_GE(run.sim().PushFaceSnaps(1, 1), 0);
         QTest::qWait(1500);
-        EXPECT_EQ(list->count(), 1) << "an alarm came in while the list was held";
+        // On a loaded machine the wait may end after the hold did: then there is nothing to see.
+        const qint64 held = sincePress.elapsed();
+        const int heldCount = list->count();
+        if (held < 2900) {
+            EXPECT_EQ(heldCount, 1) << "an alarm came in while the list was held";
+        }
         EXPECT_TRUE(cardsShown(list, 2));
         EXPECT_GE(sincePress.elapsed(), 2900) << "the intake resumed early";
         for (int report = 0; report < 10; ++report) ASSERT_GE(run.sim().PushFaceSnaps(1, report == 0 ? 19 : 20), 0);

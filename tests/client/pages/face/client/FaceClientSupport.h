@@ -184,7 +184,7 @@ inline void markToast()
 
 inline bool toastShows(const QString& text)
 {
-    return liveclient::WaitUntil([&] { return lastToast() == text; }, 5000);
+    return liveclient::WaitUntil([&] { return lastToast() == text; }, kWaitMs);
 }
 
 // Closes a page with its tab's close button (shown while the pointer is over the tab).

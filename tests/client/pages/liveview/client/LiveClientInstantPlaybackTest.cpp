@@ -73,9 +73,11 @@ TEST(LiveClientInstantPlayback, TheLastTenMinutesPlayInTheCellAndTheBackButtonGo
     liveclient::Run run;
     QString error;
     ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
-    // A recording on channel 0 from eleven minutes ago until a minute from now.
+    // A recording on channel 0 from eleven minutes ago until five minutes from now: a loaded
+    // machine may take minutes to start the client, and the press's ten minutes must still
+    // lie within the recording.
     devsim::SimRecordingSpec spec;
-    spec.seconds = 720;
+    spec.seconds = 960;
     spec.beginUs = uint64_t(QDateTime::currentMSecsSinceEpoch() - 660000) * 1000;
     run.sim().RecordingStore().AddTestMedia(0, spec);
 
@@ -104,7 +106,8 @@ TEST(LiveClientInstantPlayback, TheLastTenMinutesPlayInTheCellAndTheBackButtonGo
         // The poll follows the play time (the first pictures may come from the key frame
         // before the window, which shows a full slider); a click at half the slider seeks there.
         auto slider = [w] { return w->ui->videoSlider->value(); };
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return slider() >= 1 && slider() < 50; }, 5000)) << slider();
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return slider() >= 1 && slider() < 50; }, kPlaybackWaitMs))
+            << slider();
         w->Onclicked(50);
         EXPECT_TRUE(liveclient::WaitUntil([&] { return slider() >= 50 && slider() < 100; }, kPlaybackWaitMs))
             << "slider at " << slider();
@@ -112,7 +115,10 @@ TEST(LiveClientInstantPlayback, TheLastTenMinutesPlayInTheCellAndTheBackButtonGo
         w->ui->btn_play_return->click();
         EXPECT_FALSE(cell->isPlayback(true));
         EXPECT_TRUE(w->isHidden());
-        EXPECT_EQ(live.run.sim().Playback().RunningCount(), 0) << "the playback closed";
+        // The device sees the playback's connection close when its own thread gets to it.
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return live.run.sim().Playback().RunningCount() == 0; },
+                                          kPlaybackWaitMs))
+            << "the playback did not close";
         EXPECT_TRUE(previewOpeningsAtLeast(live, liveOpenings + 1)) << "a new preview opens";
         EXPECT_TRUE(waitPaints(cell));
     });

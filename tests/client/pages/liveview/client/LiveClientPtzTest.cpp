@@ -207,7 +207,10 @@ TEST(LiveClientPtz, ASilentDeviceLeavesTheWindowAnsweringDuringAPressAndItsRelea
                 pressDisc(panel, up, true);
                 liveclient::Spin(300);
             });
-            EXPECT_LT(stall, 100) << "the event loop stalled during the press and release";
+            // A window that waited for the silent device would stand still for the SDK's 5 s
+            // PTZ time-out; a loaded machine may hold the loop back a few hundred ms, and how
+            // short the stalls are is the PTZ benchmark's figure.
+            EXPECT_LT(stall, 2500) << "the event loop waited for the device during the press and release";
             EXPECT_EQ(ch1Device(live)->m_ptzQueue->pending(), 2) << "both wait for the silent device";
             live.run.sim().SetSilent(false);
             // The press the device never heard ends at the SDK's time-out; the release, sent

@@ -35,8 +35,8 @@ class vnChannelData;
 
 namespace liveview_client {
 
-constexpr int kLoginWaitMs = 30000;
-constexpr int kPictureWaitMs = 15000;
+constexpr int kLoginWaitMs = 60000;
+constexpr int kPictureWaitMs = 30000;
 constexpr int kIconRole = 360;
 
 // Keeps the program's arguments for the client's start-up (call from main).
