@@ -98,9 +98,7 @@ int RecPlan::SaveAll(std::string text)
 {
     std::vector<Record> records;
     if (!held().get(deviceId(), records) || records.empty()) return kSaveFailed;
-    Json::Value array;
-    if (!vnparam::ParamJsonText::parseSaveArray(text, array)) return kSaveFailed;
     saveSmart_ = SmartFlag(records);
-    if (!writeList(array, records)) return kSaveFailed;
+    if (!writeSaved(text, records)) return kSaveFailed;
     return sendList(records);
 }
