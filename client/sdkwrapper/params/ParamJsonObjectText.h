@@ -24,6 +24,15 @@ public:
     // An array of {"item": n}, one per value.
     void putItems(const char* key, const uint32_t* values, std::size_t count);
 
+    // A value the caller writes itself: the text appended to the buffer open() hands out, from
+    // `start` on, becomes the value of `key` at close().
+    std::string& open(std::size_t& start)
+    {
+        start = values_.size();
+        return values_;
+    }
+    void close(const char* key, std::size_t start) { add(key, start); }
+
     // Appends the object and forgets its members.
     void appendTo(std::string& out);
 

@@ -1,12 +1,13 @@
 // Fuzz entry of the parameter pages' answer and save texts against the JSON library's own
 // compact writer and lenient reader: the bytes as a saved text, where the one-pass reading
 // takes it, read the library's value, and so does each member of a plain array of objects read
-// member by member; every value a saved text gives, the bytes as a string, and the main-stream
-// encode answer of the bytes as a record are written byte for byte as the library's compact
-// writer writes them.
+// member by member; every value a saved text gives, the bytes as a string, and the answers of the
+// main-stream encoding and recording schedule pages of the bytes as records are written byte for
+// byte as the library's compact writer writes them.
 #include "MainEncode.h"
 #include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
+#include "RecPlan.h"
 
 #include <json/json.h>
 
@@ -93,6 +94,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vnparam::ParamJsonObjectText writer;
     MainEncode::StructToText(direct, record, channel, writer);
     Check(direct + "\n" == LibraryText(MainEncode::StructToJson(record, channel)));
+    // The same for a recording schedule record, the bytes repeated through it.
+    RecPlan::Record plan{};
+    for (std::size_t i = 0; size != 0 && i < plan.size(); ++i) plan[i] = data[i % size];
+    direct.clear();
+    RecPlan::StructToText(direct, plan, channel, writer);
+    Check(direct + "\n" == LibraryText(RecPlan::StructToJson(plan, channel)));
 
     // The bytes as a string value and as a key.
     const Json::Value string(text.data(), text.data() + text.size());
