@@ -2,8 +2,9 @@
 // compact writer and lenient reader: the bytes as a saved text, where the one-pass reading
 // takes it, read the library's value, and so does each member of a plain array of objects read
 // member by member; every value a saved text gives, the bytes as a string, and the answers of the
-// main-stream encoding and recording schedule pages of the bytes as records are written byte for
-// byte as the library's compact writer writes them.
+// main-stream encoding, recording schedule and live display pages of the bytes as records are
+// written byte for byte as the library's compact writer writes them.
+#include "ChLive.h"
 #include "MainEncode.h"
 #include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
@@ -100,6 +101,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     direct.clear();
     RecPlan::StructToText(direct, plan, channel, writer);
     Check(direct + "\n" == LibraryText(RecPlan::StructToJson(plan, channel)));
+    ChLive::Record live{};
+    for (std::size_t i = 0; size != 0 && i < live.size(); ++i) live[i] = data[(i * 7) % size];
+    direct.clear();
+    ChLive::StructToText(direct, live, channel, writer);
+    Check(direct + "\n" == LibraryText(ChLive::StructToJson(live, channel)));
 
     // The bytes as a string value and as a key.
     const Json::Value string(text.data(), text.data() + text.size());
