@@ -281,7 +281,7 @@ TEST(ParamJsonText, PlainSavedTextsAreReadInOnePassAndTheRestByTheLibrary)
         {" \t\r\n{ \"a\" : [ 1 , -2 , true , false , null , \"\" , { } , [ ] ] } \n", true},
         {R"({"a":1,"a":[2]})", true},
         {"[2147483647,2147483648,-2147483648,-9223372036854775808,18446744073709551615,-0,007]", true},
-        {"[018446744073709551615]", false},  // as long as the largest: a real to the library
+        {"[018446744073709551615,-09223372036854775808]", true},  // leading zeros before the largest
         {"[18446744073709551616,-9223372036854775809]", false},
         {"[1.5,1e3,-2E-2]", false},
         {"[1 /* note */]", false},
