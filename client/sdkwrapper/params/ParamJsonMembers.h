@@ -30,6 +30,7 @@ public:
         mutable Json::Value value;
     };
 
+    void reserve(std::size_t count) { members_.reserve(count); }
     void add(Member member) { members_.push_back(std::move(member)); }
 
     // The member's value, or null when the object has no such key (a key given twice: the

@@ -6,6 +6,7 @@
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #endif
 
+#include <algorithm>
 #include <cstdint>
 #include <exception>
 #include <utility>
@@ -151,6 +152,9 @@ public:
             skipSpaces();
             if (at_ == end_ || *at_ != '{') return false;
             out.emplace_back();
+            // Room for the members of a usual record at once, and for those of the previous
+            // element where it had more.
+            out.back().reserve(out.size() > 1 ? std::max<std::size_t>(32, out[out.size() - 2].size()) : 32);
             if (!members(out.back())) return false;
             skipSpaces();
             if (at_ == end_) return false;

@@ -103,7 +103,7 @@ protected:
         const int result = queryRecords(ParamChannelMaskRequest::all(), defaults, records);
         if (result == ParamExchange::kFailed) return kAnswerFailed;
         if (result == ParamExchange::kNoRight && !defaults) return kAnswerNoRight;
-        const std::string answer = answerList(records);
+        std::string answer = answerList(records);
         held_.set(id, std::move(records));
         return answer;
     }
@@ -118,6 +118,8 @@ protected:
         for (std::size_t i = 0; i < records.size(); ++i) {
             if (i != 0) text.push_back(',');
             appendJson(text, records[i], int(i), writer);
+            // The first element tells the size of the rest: one allocation for them all.
+            if (i == 0) text.reserve(text.size() * records.size() + records.size() * 8 + 16);
         }
         text.append("]\n");
         return text;
@@ -176,6 +178,7 @@ protected:
     bool writeSaved(const std::string& text, std::vector<Record>& records) const
     {
         std::vector<ParamJsonMembers> elements;
+        elements.reserve(records.size());
         if (ParamJsonText::parsePlainObjects(text.data(), text.data() + text.size(), elements)) {
             const std::size_t n = std::min(elements.size(), records.size());
             for (std::size_t j = 0; j < n; ++j) {
