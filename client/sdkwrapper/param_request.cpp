@@ -81,13 +81,14 @@ std::string route_param_query(CParamBase& page, const param_request& request)
     return CParamBase::kAnswerFailed;
 }
 
-int route_param_set(CParamBase& page, const param_request& request, const std::string& text, bool& served)
+int route_param_set(CParamBase& page, const param_request& request, std::string text, bool& served)
 {
     served = true;
     if (request.type_valid) {
-        if (request.type == kModifyPassword) return page.ModifyPassword(text);
-        if (request.type == kSaveAll) return page.SaveAll(text);
-        if (is_item(request.type)) return page.SaveOne(request.type, text);
+        // The text is handed on, not copied: a large page's save is hundreds of kilobytes.
+        if (request.type == kModifyPassword) return page.ModifyPassword(std::move(text));
+        if (request.type == kSaveAll) return page.SaveAll(std::move(text));
+        if (is_item(request.type)) return page.SaveOne(request.type, std::move(text));
     }
     served = false;
     return CParamBase::kSaveFailed;
@@ -125,12 +126,12 @@ int set_param_page(CVNDevice* device, const char* json, const char* text)
     param_request request;
     if (!read_param_request(json, request)) return kNotJson;
     if (!request.message_valid) return kNoPage;
-    const std::string value = text != nullptr ? text : "";
+    std::string value = text != nullptr ? text : "";
     int result = kFailed;
     const bool found = with_param_page(request.message, [&](CParamBase& page) {
         page.set_device(device);
         bool served = false;
-        const int pageResult = route_param_set(page, request, value, served);
+        const int pageResult = route_param_set(page, request, std::move(value), served);
         result = served ? param_set_result(pageResult) : kFailed;
     });
     return found ? result : kNoPage;

@@ -33,7 +33,7 @@ bool read_param_request(const char* json, param_request& out);
 std::string route_param_query(CParamBase& page, const param_request& request);
 // Runs the save operation that the type selects and returns the page's result; false in
 // `served` when no operation serves the type.
-int route_param_set(CParamBase& page, const param_request& request, const std::string& text, bool& served);
+int route_param_set(CParamBase& page, const param_request& request, std::string text, bool& served);
 
 // 0 with the answer and its NUL in the buffer, or -1 ("err"), -18 ("no_right"), -6 (empty,
 // or not shorter than size). The buffer is written only for 0.

@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <utility>
 
 #include "CVNDevice.h"
 #include "json_read.h"
@@ -303,6 +304,18 @@ void search_record::deliver(vn_json_callback search_record::*which, const char* 
     if (running_.load() && callback != nullptr) callback(text, user_);
 }
 
+void search_record::deliver_batch(vn_json_callback search_record::*which, const std::vector<std::string>& texts)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    const vn_json_callback callback = this->*which;
+    if (callback == nullptr) return;
+    for (const std::string& text : texts) {
+        if (!running_.load()) return;
+        callback(text.c_str(), user_);
+    }
+    if (running_.load()) callback(nullptr, user_);
+}
+
 void search_record::VNNetQueryRecordDayOutlineCallbackFunEx(RecordDayOutlineRsp* records, uint32_t count, void* user)
 {
     auto* self = static_cast<search_record*>(user);
@@ -327,23 +340,33 @@ void search_record::keep_and_send(const uint8_t* bytes, uint32_t count, uint32_t
 {
     uint32_t stride = 0;
     if (bytes != nullptr && count > 0) std::memcpy(&stride, bytes, 4);
-    if (stride >= 4) {
-        for (uint32_t i = 0; i < count && running_.load(); ++i) {
+    // A day holds thousands of records: the batch's records are kept under one hold of the
+    // lock and its answers, written beforehand, handed on under one hold of the other.
+    std::vector<std::string> answers;
+    if (stride >= 4 && running_.load()) {
+        std::vector<std::pair<int, record_entry>> kept;
+        kept.reserve(count);
+        answers.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
             record_entry entry;
             entry.channel = channel_;
             entry.stream_type = stream_type_;
             std::memcpy(&entry.record, bytes + std::size_t(i) * stride, std::min(stride, layout));
             const int index = next_index();
-            {
-                std::lock_guard<std::mutex> lock(records_mutex_);
-                auto& details = layout == kDetailBytes ? details_ : new_details_;
-                details.emplace(index, entry);
-                (layout == kDetailBytes ? records_ : new_records_).push_back(entry.record);
-            }
-            deliver(&search_record::day_cb_, record_answer(index, entry.record).c_str());
+            answers.push_back(record_answer(index, entry.record));
+            kept.emplace_back(index, entry);
+        }
+        std::lock_guard<std::mutex> lock(records_mutex_);
+        auto& details = layout == kDetailBytes ? details_ : new_details_;
+        auto& list = layout == kDetailBytes ? records_ : new_records_;
+        list.reserve(list.size() + kept.size());
+        for (const auto& k : kept) {
+            // Indices rise within a search (until the counter wraps): the end is the place.
+            details.emplace_hint(details.end(), k.first, k.second);
+            list.push_back(k.second.record);
         }
     }
-    deliver(&search_record::day_cb_, nullptr);
+    deliver_batch(&search_record::day_cb_, answers);
 }
 
 void search_record::VNNetQueryRecordDetailCallbackFunEx(RecordDetailRsp* records, uint32_t count, void* user)

@@ -71,6 +71,8 @@ public:
 
 private:
     void deliver(vn_json_callback search_record::*which, const char* text);
+    // Each text, then the null that ends the batch, in one step with the running test.
+    void deliver_batch(vn_json_callback search_record::*which, const std::vector<std::string>& texts);
     void keep_and_send(const uint8_t* records, uint32_t count, uint32_t layout);
     static int64_t size_in_range(const std::vector<NewRecordDetailRsp>& list, const DateTime* begin,
                                  const DateTime* end);

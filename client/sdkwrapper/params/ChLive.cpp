@@ -2,6 +2,7 @@
 
 #include "ParamByteKey.h"
 #include "ParamItems.h"
+#include "ParamJsonText.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -112,6 +113,53 @@ Json::Value ChLive::StructToJson(const Record& record, int index)
     }
     out["ColorArr"] = colours;
     return out;
+}
+
+void ChLive::StructToText(std::string& out, const Record& record, int index, vnparam::ParamJsonObjectText& writer)
+{
+    using namespace live_layout;
+    using vnparam::ParamJsonObjectText;
+    writer.putInt("ch", index);
+    for (const WordKey& k : kHalfWords) writer.putUInt(k.key, vnparam::get_at<uint16_t>(record.data(), kRecordBytes, k.offset));
+    for (const WordKey& k : kWords) writer.putUInt(k.key, vnparam::get_at<uint32_t>(record.data(), kRecordBytes, k.offset));
+    for (const Key& k : kBytes) writer.putUInt(k.key, record[k.offset]);
+    for (const Key& k : kOptionalBytes) writer.putUInt(k.key, record[k.offset]);
+    const uint8_t timeDate = vnparam::get<TimeDate>(record);
+    writer.putUInt("TimeMode", timeDate & 0x0F);
+    writer.putUInt("DateMode", timeDate >> 4);
+    const auto quoted = [&](std::string& text, std::size_t offset, std::size_t width) {
+        const std::string field = vnparam::read_text(record.data(), kRecordBytes, offset, width);
+        vnparam::ParamJsonText::appendQuoted(text, field.data(), field.size());
+    };
+    std::size_t start = 0;
+    for (const TextKey& k : kTexts) {
+        quoted(writer.open(start), k.offset, k.width);
+        writer.close(k.key, start);
+    }
+    for (const RowsKey& rows : kRowRuns) {
+        std::string& text = writer.open(start);
+        text.push_back('[');
+        for (int r = 0; r < rows.count; ++r) {
+            if (r != 0) text.push_back(',');
+            quoted(text, rows.offset + std::size_t(r) * kRowBytes, kRowBytes);
+        }
+        text.push_back(']');
+        writer.close(rows.key, start);
+    }
+    std::string& colours = writer.open(start);
+    colours.push_back('[');
+    for (int k = 0; k < kColours; ++k) {
+        if (k != 0) colours.push_back(',');
+        colours.push_back('[');
+        for (std::size_t b = 0; b < kColourBytes; ++b) {
+            if (b != 0) colours.push_back(',');
+            ParamJsonObjectText::appendUInt(colours, record[kColourArray + std::size_t(k) * kColourBytes + b]);
+        }
+        colours.push_back(']');
+    }
+    colours.push_back(']');
+    writer.close("ColorArr", start);
+    writer.appendTo(out);
 }
 
 void ChLive::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)

@@ -33,10 +33,16 @@ public:
 
     static Json::Value StructToJson(const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);
+    // The answer text of StructToJson's object, written straight from the record.
+    static void StructToText(std::string& out, const Record& record, int index, vnparam::ParamJsonObjectText& writer);
 
 protected:
     Json::Value toJson(const Record& record, int index) const override { return StructToJson(record, index); }
     void fromJson(vnparam::ParamJsonIn& in, Record& record, int) const override { JsonToStruct(in, record); }
+    void appendJson(std::string& out, const Record& record, int index, vnparam::ParamJsonObjectText& writer) const override
+    {
+        StructToText(out, record, index, writer);
+    }
 };
 
 #endif

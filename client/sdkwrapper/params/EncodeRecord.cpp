@@ -122,6 +122,28 @@ void toJsonAt(const uint8_t* data, std::size_t size, std::size_t shift, const En
     }
 }
 
+// The same members as toJsonAt, written straight to text.
+void textAt(const uint8_t* data, std::size_t size, std::size_t shift, const EncodeRecord::Keys& keys,
+            vnparam::ParamJsonObjectText& out)
+{
+    const auto put = [&](const Field& field) { out.putUInt(field.key, load(data, size, shift + field.offset, field.width)); };
+    for (const Field& field : kSavedFields) put(field);
+    for (const Field& field : kReadOnlyFields) put(field);
+    if (keys.videoSwitch) put(kVideoSwitch);
+    if (keys.audioEncTypeOut) put(kAudioEncType);
+    if (keys.amrSwitch) put(kAmrSwitch);
+    if (keys.soleResolutionMode) put(kSoleResolutionMode);
+    const uint8_t flags = get_at<uint8_t>(data, size, shift + kFlags);
+    out.putUInt("UseJPEG", (flags & kUseJpegBit) != 0 ? 1 : 0);
+    out.putUInt("HideEncType", (flags & kHideEncTypeBit) != 0 ? 1 : 0);
+    for (const Field& field : kCapabilityFields) {
+        uint32_t items[EncodeRecord::kCapabilities];
+        for (std::size_t k = 0; k < EncodeRecord::kCapabilities; ++k)
+            items[k] = load(data, size, shift + kCapabilityList + k * kCapabilityBytes + field.offset, field.width);
+        out.putItems(field.key, items, EncodeRecord::kCapabilities);
+    }
+}
+
 void fromJsonAt(vnparam::ParamJsonIn& in, const EncodeRecord::Keys& keys, uint8_t* data, std::size_t size,
                 std::size_t shift)
 {
@@ -148,6 +170,12 @@ void EncodeRecord::toJson(const AreaRecord& record, const Keys& keys, Json::Valu
 {
     using namespace encode_layout;
     toJsonAt(record.data(), record.size(), kAreaShift, keys, out);
+}
+
+void EncodeRecord::toText(const Record& record, const Keys& keys, vnparam::ParamJsonObjectText& out)
+{
+    using namespace encode_layout;
+    textAt(record.data(), record.size(), 0, keys, out);
 }
 
 void EncodeRecord::fromJson(vnparam::ParamJsonIn& in, const Keys& keys, Record& record)

@@ -16,6 +16,7 @@
 #include <cstdint>
 
 #include "ParamJsonIn.h"
+#include "ParamJsonObjectText.h"
 #include "ParamRecord.h"
 
 class EncodeRecord {
@@ -43,6 +44,8 @@ public:
     // Adds the record's encode keys to `out`.
     static void toJson(const Record& record, const Keys& keys, Json::Value& out);
     static void toJson(const AreaRecord& record, const Keys& keys, Json::Value& out);
+    // The same keys as toJson, given to an answer object's writer.
+    static void toText(const Record& record, const Keys& keys, vnparam::ParamJsonObjectText& out);
     // Writes the keys the page saves from `in` into the record.
     static void fromJson(vnparam::ParamJsonIn& in, const Keys& keys, Record& record);
     static void fromJson(vnparam::ParamJsonIn& in, const Keys& keys, AreaRecord& record);

@@ -12,3 +12,10 @@ void MainEncode::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     EncodeRecord::fromJson(in, EncodeRecord::kMainKeys, record);
 }
+
+void MainEncode::StructToText(std::string& out, const Record& record, int index, vnparam::ParamJsonObjectText& writer)
+{
+    writer.putInt("ch", index);
+    EncodeRecord::toText(record, EncodeRecord::kMainKeys, writer);
+    writer.appendTo(out);
+}

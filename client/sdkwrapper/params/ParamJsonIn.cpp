@@ -40,13 +40,15 @@ ParamJsonIn::ParamJsonIn(const Json::Value& object)
 
 bool ParamJsonIn::has(const char* key) const
 {
+    if (members_ != nullptr) return members_->find(key, std::strlen(key)) != nullptr;
     return object_ != nullptr && object_->find(key, key + std::strlen(key)) != nullptr;
 }
 
 const Json::Value& ParamJsonIn::value(const char* key) const
 {
-    if (object_ == nullptr) return null_value();
-    const Json::Value* member = object_->find(key, key + std::strlen(key));
+    const Json::Value* member = nullptr;
+    if (members_ != nullptr) member = members_->find(key, std::strlen(key));
+    else if (object_ != nullptr) member = object_->find(key, key + std::strlen(key));
     return member != nullptr ? *member : null_value();
 }
 

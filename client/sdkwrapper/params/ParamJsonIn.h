@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+#include "ParamJsonMembers.h"
+
 namespace vnparam {
 
 class ParamJsonIn {
@@ -24,6 +26,9 @@ public:
     // The reader refers to `object`, which must outlive it.
     explicit ParamJsonIn(const Json::Value& object);
     explicit ParamJsonIn(const Json::Value&& object) = delete;
+    // An object of a plain saved text whose members are read when asked for; the members must
+    // outlive the reader.
+    explicit ParamJsonIn(const ParamJsonMembers& members) : members_(&members) {}
 
     bool ok() const { return ok_; }
     void fail() { ok_ = false; }
@@ -58,6 +63,7 @@ public:
 
 private:
     const Json::Value* object_ = nullptr;
+    const ParamJsonMembers* members_ = nullptr;
     bool ok_ = true;
 };
 

@@ -1,27 +1,508 @@
 #include "ParamJsonText.h"
 
-// The compact writer and the lenient reader are the forms the pages' callers were built
-// against; the library marks both as deprecated in favour of its builders.
+// The lenient reader is the form the pages' callers were built against; the library marks it
+// as deprecated in favour of its builders.
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
 #endif
 
+#include <algorithm>
+#include <cstdint>
 #include <exception>
+#include <utility>
+#include <vector>
 
 namespace vnparam {
 
+namespace {
+
+// ---- Writing -----------------------------------------------------------------------------
+
+void append_unsigned(std::string& out, uint64_t value)
+{
+    char digits[20];
+    int n = 0;
+    do {
+        digits[n++] = char('0' + value % 10);
+        value /= 10;
+    } while (value != 0);
+    while (n > 0) out.push_back(digits[--n]);
+}
+
+void append_signed(std::string& out, int64_t value)
+{
+    if (value < 0) {
+        out.push_back('-');
+        append_unsigned(out, uint64_t(0) - uint64_t(value));
+    } else {
+        append_unsigned(out, uint64_t(value));
+    }
+}
+
+void append_hex4(std::string& out, unsigned code)
+{
+    static const char kHex[] = "0123456789abcdef";
+    const char text[6] = {'\\', 'u', kHex[(code >> 12) & 0xF], kHex[(code >> 8) & 0xF], kHex[(code >> 4) & 0xF],
+                          kHex[code & 0xF]};
+    out.append(text, sizeof text);
+}
+
+// The code point of the UTF-8 sequence at `at`, stepping `at` to its last byte, as the library
+// decodes it for its \u escapes: a sequence cut by the end, an overlong form or a surrogate
+// reads U+FFFD, and continuation bytes are taken without being checked.
+unsigned next_code_point(const unsigned char*& at, const unsigned char* end)
+{
+    constexpr unsigned kReplacement = 0xFFFD;
+    const unsigned first = at[0];
+    if (first < 0x80) return first;
+    if (first < 0xE0) {
+        if (end - at < 2) return kReplacement;
+        const unsigned code = ((first & 0x1F) << 6) | (at[1] & 0x3F);
+        at += 1;
+        return code < 0x80 ? kReplacement : code;
+    }
+    if (first < 0xF0) {
+        if (end - at < 3) return kReplacement;
+        const unsigned code = ((first & 0x0F) << 12) | ((at[1] & 0x3Fu) << 6) | (at[2] & 0x3F);
+        at += 2;
+        if (code >= 0xD800 && code <= 0xDFFF) return kReplacement;
+        return code < 0x800 ? kReplacement : code;
+    }
+    if (first < 0xF8) {
+        if (end - at < 4) return kReplacement;
+        const unsigned code = ((first & 0x07) << 18) | ((at[1] & 0x3Fu) << 12) | ((at[2] & 0x3Fu) << 6) | (at[3] & 0x3F);
+        at += 3;
+        return code < 0x10000 ? kReplacement : code;
+    }
+    return kReplacement;
+}
+
+void append_value(std::string& out, const Json::Value& value)
+{
+    switch (value.type()) {
+    case Json::nullValue: out.append("null"); break;
+    case Json::intValue: append_signed(out, value.asLargestInt()); break;
+    case Json::uintValue: append_unsigned(out, value.asLargestUInt()); break;
+    case Json::realValue: out.append(Json::valueToString(value.asDouble())); break;
+    case Json::booleanValue: out.append(value.asBool() ? "true" : "false"); break;
+    case Json::stringValue: {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        if (value.getString(&begin, &end)) ParamJsonText::appendQuoted(out, begin, std::size_t(end - begin));
+        break;
+    }
+    case Json::arrayValue: {
+        out.push_back('[');
+        const Json::ArrayIndex size = value.size();
+        for (Json::ArrayIndex i = 0; i < size; ++i) {
+            if (i != 0) out.push_back(',');
+            append_value(out, value[i]);
+        }
+        out.push_back(']');
+        break;
+    }
+    case Json::objectValue: {
+        out.push_back('{');
+        bool first = true;
+        for (auto it = value.begin(); it != value.end(); ++it) {
+            if (!first) out.push_back(',');
+            first = false;
+            const char* keyEnd = nullptr;
+            const char* key = it.memberName(&keyEnd);
+            ParamJsonText::appendQuoted(out, key, std::size_t(keyEnd - key));
+            out.push_back(':');
+            append_value(out, *it);
+        }
+        out.push_back('}');
+        break;
+    }
+    }
+}
+
+// ---- Reading plain JSON ------------------------------------------------------------------
+
+// Past this nesting the library's reader decides (it refuses far deeper texts itself).
+constexpr int kPlainDepth = 256;
+
+class PlainReader {
+public:
+    PlainReader(const char* begin, const char* end) : at_(begin), end_(end) {}
+
+    bool read(Json::Value& out)
+    {
+        if (!value(&out, 0)) return false;
+        skipSpaces();
+        return at_ == end_;
+    }
+
+    // An array of objects whose members are checked and kept as spans of the text.
+    bool objects(std::vector<ParamJsonMembers>& out)
+    {
+        out.clear();
+        skipSpaces();
+        if (at_ == end_ || *at_ != '[') return false;
+        ++at_;
+        skipSpaces();
+        if (at_ != end_ && *at_ == ']') {
+            ++at_;
+            skipSpaces();
+            return at_ == end_;
+        }
+        while (true) {
+            skipSpaces();
+            if (at_ == end_ || *at_ != '{') return false;
+            out.emplace_back();
+            // Room for the members of a usual record at once, and for those of the previous
+            // element where it had more.
+            out.back().reserve(out.size() > 1 ? std::max<std::size_t>(32, out[out.size() - 2].size()) : 32);
+            if (!members(out.back())) return false;
+            skipSpaces();
+            if (at_ == end_) return false;
+            if (*at_ == ']') {
+                ++at_;
+                skipSpaces();
+                return at_ == end_;
+            }
+            if (*at_ != ',') return false;
+            ++at_;
+        }
+    }
+
+private:
+    void skipSpaces()
+    {
+        while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\r' || *at_ == '\n')) ++at_;
+    }
+
+    // After a number or a literal: the end, a space or a separator.
+    bool atDelimiter() const
+    {
+        if (at_ == end_) return true;
+        const char c = *at_;
+        return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
+    }
+
+    bool literal(const char* word, std::size_t length)
+    {
+        if (std::size_t(end_ - at_) < length) return false;
+        for (std::size_t i = 0; i < length; ++i) {
+            if (at_[i] != word[i]) return false;
+        }
+        at_ += length;
+        return atDelimiter();
+    }
+
+    static int hexDigit(char c)
+    {
+        if (c >= '0' && c <= '9') return c - '0';
+        if (c >= 'a' && c <= 'f') return c - 'a' + 10;
+        if (c >= 'A' && c <= 'F') return c - 'A' + 10;
+        return -1;
+    }
+
+    // A string from its opening quote. Plain strings are handed out as [begin, end) inside the
+    // text; strings with escapes are decoded into `scratch_`, which [begin, end) then spans.
+    // Escapes of surrogates are left to the library's reader.
+    bool string(const char*& begin, const char*& end)
+    {
+        ++at_;
+        const char* start = at_;
+        while (at_ != end_ && *at_ != '"' && *at_ != '\\') ++at_;
+        if (at_ == end_) return false;
+        if (*at_ == '"') {
+            begin = start;
+            end = at_;
+            ++at_;
+            return true;
+        }
+        scratch_.assign(start, at_);
+        while (at_ != end_) {
+            const char c = *at_++;
+            if (c == '"') {
+                begin = scratch_.data();
+                end = scratch_.data() + scratch_.size();
+                return true;
+            }
+            if (c != '\\') {
+                scratch_.push_back(c);
+                continue;
+            }
+            if (at_ == end_) return false;
+            switch (*at_++) {
+            case '"': scratch_.push_back('"'); break;
+            case '/': scratch_.push_back('/'); break;
+            case '\\': scratch_.push_back('\\'); break;
+            case 'b': scratch_.push_back('\b'); break;
+            case 'f': scratch_.push_back('\f'); break;
+            case 'n': scratch_.push_back('\n'); break;
+            case 'r': scratch_.push_back('\r'); break;
+            case 't': scratch_.push_back('\t'); break;
+            case 'u': {
+                if (end_ - at_ < 4) return false;
+                unsigned code = 0;
+                for (int i = 0; i < 4; ++i) {
+                    const int digit = hexDigit(at_[i]);
+                    if (digit < 0) return false;
+                    code = code * 16 + unsigned(digit);
+                }
+                at_ += 4;
+                if (code >= 0xD800 && code <= 0xDFFF) return false;
+                if (code < 0x80) {
+                    scratch_.push_back(char(code));
+                } else if (code < 0x800) {
+                    scratch_.push_back(char(0xC0 | (code >> 6)));
+                    scratch_.push_back(char(0x80 | (code & 0x3F)));
+                } else {
+                    scratch_.push_back(char(0xE0 | (code >> 12)));
+                    scratch_.push_back(char(0x80 | ((code >> 6) & 0x3F)));
+                    scratch_.push_back(char(0x80 | (code & 0x3F)));
+                }
+                break;
+            }
+            default: return false;
+            }
+        }
+        return false;
+    }
+
+    // An integer as the library's reader types it: up to 2^31 - 1 and every negative number
+    // signed, larger ones unsigned. Reals, and numbers the library's reader would take as reals
+    // (past 64 bits, or as long as the largest with leading zeros), are left to the library.
+    bool number(Json::Value* out)
+    {
+        const bool negative = *at_ == '-';
+        if (negative) ++at_;
+        const char* digits = at_;
+        const uint64_t largest = negative ? uint64_t(INT64_MAX) + 1 : UINT64_MAX;
+        const uint64_t threshold = largest / 10;
+        uint64_t value = 0;
+        while (at_ != end_ && *at_ >= '0' && *at_ <= '9') {
+            const unsigned digit = unsigned(*at_++ - '0');
+            if (value >= threshold) {
+                const bool more = at_ != end_ && *at_ >= '0' && *at_ <= '9';
+                if (value > threshold || more || digit > largest % 10) return false;
+            }
+            value = value * 10 + digit;
+        }
+        if (at_ == digits || !atDelimiter()) return false;
+        if (out == nullptr) return true;
+        if (negative) *out = Json::Value(Json::LargestInt(uint64_t(0) - value));
+        else if (value <= uint64_t(Json::Value::maxInt)) *out = Json::Value(Json::LargestInt(value));
+        else *out = Json::Value(Json::LargestUInt(value));
+        return true;
+    }
+
+    // A value read into `out`, or only checked when `out` is null.
+    bool value(Json::Value* out, int depth)
+    {
+        if (depth > kPlainDepth) return false;
+        skipSpaces();
+        if (at_ == end_) return false;
+        switch (*at_) {
+        case '{': return object(out, depth);
+        case '[': return array(out, depth);
+        case '"': {
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            if (!string(begin, end)) return false;
+            if (out != nullptr) *out = Json::Value(begin, end);
+            return true;
+        }
+        case 't':
+            if (out != nullptr) *out = true;
+            return literal("true", 4);
+        case 'f':
+            if (out != nullptr) *out = false;
+            return literal("false", 5);
+        case 'n':
+            if (out != nullptr) *out = Json::Value();
+            return literal("null", 4);
+        default:
+            if (*at_ == '-' || (*at_ >= '0' && *at_ <= '9')) return number(out);
+            return false;
+        }
+    }
+
+    // The members of an object from its opening brace, each value checked and kept as its
+    // span of the text.
+    bool members(ParamJsonMembers& out)
+    {
+        ++at_;
+        skipSpaces();
+        if (at_ != end_ && *at_ == '}') {
+            ++at_;
+            return true;
+        }
+        while (true) {
+            skipSpaces();
+            if (at_ == end_ || *at_ != '"') return false;
+            const char* key = at_ + 1;
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            if (!string(begin, end)) return false;
+            ParamJsonMembers::Member member;
+            if (begin == key) {
+                member.key = begin;
+                member.keyLength = std::size_t(end - begin);
+            } else {
+                member.escaped = true;
+                member.decodedKey.assign(begin, end);
+            }
+            skipSpaces();
+            if (at_ == end_ || *at_ != ':') return false;
+            ++at_;
+            skipSpaces();
+            member.begin = at_;
+            if (!value(nullptr, 2)) return false;
+            member.end = at_;
+            out.add(std::move(member));
+            skipSpaces();
+            if (at_ == end_) return false;
+            if (*at_ == '}') {
+                ++at_;
+                return true;
+            }
+            if (*at_ != ',') return false;
+            ++at_;
+        }
+    }
+
+    bool object(Json::Value* out, int depth)
+    {
+        if (out != nullptr) *out = Json::Value(Json::objectValue);
+        ++at_;
+        skipSpaces();
+        if (at_ != end_ && *at_ == '}') {
+            ++at_;
+            return true;
+        }
+        while (true) {
+            skipSpaces();
+            if (at_ == end_ || *at_ != '"') return false;
+            const char* begin = nullptr;
+            const char* end = nullptr;
+            if (!string(begin, end)) return false;
+            // The key may live in the scratch text, which the member's value reuses: the
+            // member is made before its value is read.
+            Json::Value* member = out != nullptr ? out->demand(begin, end) : nullptr;
+            skipSpaces();
+            if (at_ == end_ || *at_ != ':') return false;
+            ++at_;
+            if (!value(member, depth + 1)) return false;
+            skipSpaces();
+            if (at_ == end_) return false;
+            if (*at_ == '}') {
+                ++at_;
+                return true;
+            }
+            if (*at_ != ',') return false;
+            ++at_;
+        }
+    }
+
+    bool array(Json::Value* out, int depth)
+    {
+        if (out != nullptr) *out = Json::Value(Json::arrayValue);
+        ++at_;
+        skipSpaces();
+        if (at_ != end_ && *at_ == ']') {
+            ++at_;
+            return true;
+        }
+        while (true) {
+            Json::Value* element = out != nullptr ? &out->append(Json::Value()) : nullptr;
+            if (!value(element, depth + 1)) return false;
+            skipSpaces();
+            if (at_ == end_) return false;
+            if (*at_ == ']') {
+                ++at_;
+                return true;
+            }
+            if (*at_ != ',') return false;
+            ++at_;
+        }
+    }
+
+    const char* at_;
+    const char* end_;
+    std::string scratch_;
+};
+
+}  // namespace
+
 std::string ParamJsonText::answer(const Json::Value& value)
 {
-    Json::FastWriter writer;
-    return writer.write(value);
+    std::string text;
+    append(text, value);
+    text.push_back('\n');
+    return text;
+}
+
+void ParamJsonText::append(std::string& out, const Json::Value& value)
+{
+    append_value(out, value);
+}
+
+void ParamJsonText::appendQuoted(std::string& out, const char* text, std::size_t size)
+{
+    const auto* at = reinterpret_cast<const unsigned char*>(text);
+    const auto* end = at + size;
+    out.push_back('"');
+    while (at != end) {
+        // The run that needs no escape goes in whole.
+        const auto* run = at;
+        while (at != end && *at >= 0x20 && *at < 0x80 && *at != '"' && *at != '\\') ++at;
+        out.append(reinterpret_cast<const char*>(run), std::size_t(at - run));
+        if (at == end) break;
+        switch (*at) {
+        case '"': out.append("\\\""); break;
+        case '\\': out.append("\\\\"); break;
+        case '\b': out.append("\\b"); break;
+        case '\f': out.append("\\f"); break;
+        case '\n': out.append("\\n"); break;
+        case '\r': out.append("\\r"); break;
+        case '\t': out.append("\\t"); break;
+        default: {
+            const unsigned code = next_code_point(at, end);
+            if (code < 0x10000) {
+                append_hex4(out, code);
+            } else {
+                // Beyond the basic plane: a surrogate pair.
+                const unsigned rest = code - 0x10000;
+                append_hex4(out, 0xD800 + ((rest >> 10) & 0x3FF));
+                append_hex4(out, 0xDC00 + (rest & 0x3FF));
+            }
+            break;
+        }
+        }
+        ++at;
+    }
+    out.push_back('"');
+}
+
+bool ParamJsonText::parsePlain(const char* begin, const char* end, Json::Value& out)
+{
+    PlainReader reader(begin, end);
+    return reader.read(out);
+}
+
+bool ParamJsonText::parsePlainObjects(const char* begin, const char* end, std::vector<ParamJsonMembers>& out)
+{
+    PlainReader reader(begin, end);
+    return reader.objects(out);
 }
 
 bool ParamJsonText::parseSave(const std::string& text, Json::Value& out)
 {
     out = Json::Value();
     if (text == "null") return false;
-    Json::Reader reader;
     Json::Value parsed;
+    if (parsePlain(text.data(), text.data() + text.size(), parsed)) {
+        out.swap(parsed);
+        return true;
+    }
+    Json::Reader reader;
+    parsed = Json::Value();
     // The reader throws instead of failing on nesting past its depth limit.
     try {
         if (!reader.parse(text, parsed, true)) return false;

@@ -14,6 +14,7 @@
 
 #include <json/json.h>
 
+#include <algorithm>
 #include <cstddef>
 #include <cstdint>
 #include <string>
@@ -26,6 +27,8 @@
 #include "ParamExchange.h"
 #include "ParamHeldRecords.h"
 #include "ParamJsonIn.h"
+#include "ParamJsonMembers.h"
+#include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
 #include "ParamRecord.h"
 
@@ -64,6 +67,14 @@ protected:
     // Writes the keys of one saved element into the record; conversions through `in`.
     virtual void fromJson(ParamJsonIn& in, Record& record, int index) const = 0;
 
+    // Appends the answer text of record `index`: the text of toJson's object. A page with
+    // hundreds of records writes it straight from the record through `writer` instead.
+    virtual void appendJson(std::string& out, const Record& record, int index, ParamJsonObjectText& writer) const
+    {
+        (void)writer;
+        ParamJsonText::append(out, toJson(record, index));
+    }
+
     ParamDeviceId deviceId() const { return ParamDeviceStore::idOf(device()); }
     ParamHeldRecords<Record>& held() { return held_; }
 
@@ -92,16 +103,26 @@ protected:
         const int result = queryRecords(ParamChannelMaskRequest::all(), defaults, records);
         if (result == ParamExchange::kFailed) return kAnswerFailed;
         if (result == ParamExchange::kNoRight && !defaults) return kAnswerNoRight;
-        const std::string answer = answerList(records);
+        std::string answer = answerList(records);
         held_.set(id, std::move(records));
         return answer;
     }
 
+    // The answer of the whole list, written element by element (the text of the array of
+    // the elements, without holding the array).
     std::string answerList(const std::vector<Record>& records) const
     {
-        Json::Value array(Json::arrayValue);
-        for (std::size_t i = 0; i < records.size(); ++i) array.append(toJson(records[i], int(i)));
-        return ParamJsonText::answer(array);
+        std::string text;
+        ParamJsonObjectText writer;
+        text.push_back('[');
+        for (std::size_t i = 0; i < records.size(); ++i) {
+            if (i != 0) text.push_back(',');
+            appendJson(text, records[i], int(i), writer);
+            // The first element tells the size of the rest: one allocation for them all.
+            if (i == 0) text.reserve(text.size() * records.size() + records.size() * 8 + 16);
+        }
+        text.append("]\n");
+        return text;
     }
 
     // The one-channel query: only the channel's bit; 0 without contacting the device for a
@@ -146,10 +167,30 @@ protected:
     {
         std::vector<Record> records;
         if (!held_.get(deviceId(), records) || records.empty()) return kSaveFailed;
-        Json::Value array;
-        if (!ParamJsonText::parseSaveArray(text, array)) return kSaveFailed;
-        if (!writeList(array, records)) return kSaveFailed;
+        if (!writeSaved(text, records)) return kSaveFailed;
         return sendList(records);
+    }
+
+    // Writes the elements of a saved text over the records as writeList does; false when the
+    // text is not an array or an element fails. A plain array of objects is read element by
+    // element, each member only when the page asks for it; any other text through the whole
+    // value of its parse.
+    bool writeSaved(const std::string& text, std::vector<Record>& records) const
+    {
+        std::vector<ParamJsonMembers> elements;
+        elements.reserve(records.size());
+        if (ParamJsonText::parsePlainObjects(text.data(), text.data() + text.size(), elements)) {
+            const std::size_t n = std::min(elements.size(), records.size());
+            for (std::size_t j = 0; j < n; ++j) {
+                ParamJsonIn in(elements[j]);
+                fromJson(in, records[j], int(j));
+                if (!in.ok()) return false;
+            }
+            return true;
+        }
+        Json::Value array;
+        if (!ParamJsonText::parseSaveArray(text, array)) return false;
+        return writeList(array, records);
     }
 
     // Writes the elements over the records (more elements than records: the rest is

@@ -46,6 +46,45 @@ Json::Value items(const Record& record, const List& list)
     return out;
 }
 
+// The same arrays as items(), written straight to text.
+void itemsText(vnparam::ParamJsonObjectText& out, const Record& record, const List& list)
+{
+    std::size_t start = 0;
+    std::string& text = out.open(start);
+    text.push_back('[');
+    for (int j = 0; j < kEntries; ++j) {
+        if (j != 0) text.push_back(',');
+        text.append("{\"item\":");
+        const uint8_t* at = record.data() + list.offset + list.width * std::size_t(j);
+        if (list.width == 1) vnparam::ParamJsonObjectText::appendUInt(text, *at);
+        else vnparam::ParamJsonObjectText::appendInt(text, vnparam::le_load<int32_t>(at));
+        text.push_back('}');
+    }
+    text.push_back(']');
+    out.close(list.key, start);
+}
+
+// The seven day objects of ParamWeekSlots::days, written straight to text: the "Hi" half's key
+// sorts before the "Lo" half's.
+void daysText(vnparam::ParamJsonObjectText& out, const Record& record, const ParamWeekSlots& slots, const char* kind,
+              uint32_t flag)
+{
+    std::size_t start = 0;
+    std::string& text = out.open(start);
+    text.push_back('[');
+    for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
+        const uint64_t mask = slots.mask(record.data(), record.size(), day, flag) & ParamWeekSlots::kMaskBits;
+        if (day != 0) text.push_back(',');
+        text.append("{\"").append(kind).append("Hi\":");
+        vnparam::ParamJsonObjectText::appendUInt(text, mask >> 32);
+        text.append(",\"").append(kind).append("Lo\":");
+        vnparam::ParamJsonObjectText::appendUInt(text, mask & 0xFFFFFFFFu);
+        text.push_back('}');
+    }
+    text.push_back(']');
+    out.close(kind, start);
+}
+
 void readItems(vnparam::ParamJsonIn& in, Record& record, const List& list)
 {
     vnparam::ParamItems::readItemArray(in, in.array(list.key), record.data() + list.offset, kEntries, list.width);
@@ -70,6 +109,23 @@ Json::Value RecPlan::StructToJson(const Record& record, int index)
     for (const Kind& kind : kByteKinds) out[kind.key] = kSlotBytes.days(record.data(), record.size(), kind.key, kind.flag);
     out["Intelligent"] = kSlotWords.days(record.data(), record.size(), "Intelligent", kIntelligentBit);
     return out;
+}
+
+void RecPlan::StructToText(std::string& out, const Record& record, int index, vnparam::ParamJsonObjectText& writer)
+{
+    using namespace recplan_layout;
+    writer.putInt("ch", index);
+    writer.putUInt("SmartScheduleEnable", vnparam::get<SmartEnable>(record));
+    writer.putUInt("ScheduleMode", vnparam::get<ScheduleMode>(record));
+    writer.putUInt("onlySDexit", vnparam::get<OnlySdExit>(record));
+    writer.putUInt("PageBit", vnparam::get<PageBit>(record));
+    if (vnparam::get<SmartEnable>(record) != 0) {
+        for (const List& list : kSmartLists) itemsText(writer, record, list);
+    }
+    for (const List& list : kSubLists) itemsText(writer, record, list);
+    for (const Kind& kind : kByteKinds) daysText(writer, record, kSlotBytes, kind.key, kind.flag);
+    daysText(writer, record, kSlotWords, "Intelligent", kIntelligentBit);
+    writer.appendTo(out);
 }
 
 void RecPlan::JsonToStruct(vnparam::ParamJsonIn& in, Record& record, uint8_t smart)
@@ -98,9 +154,7 @@ int RecPlan::SaveAll(std::string text)
 {
     std::vector<Record> records;
     if (!held().get(deviceId(), records) || records.empty()) return kSaveFailed;
-    Json::Value array;
-    if (!vnparam::ParamJsonText::parseSaveArray(text, array)) return kSaveFailed;
     saveSmart_ = SmartFlag(records);
-    if (!writeList(array, records)) return kSaveFailed;
+    if (!writeSaved(text, records)) return kSaveFailed;
     return sendList(records);
 }

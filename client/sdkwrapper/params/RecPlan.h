@@ -44,6 +44,8 @@ public:
     int SaveAll(std::string text) override;
 
     static Json::Value StructToJson(const Record& record, int index);
+    // The answer text of StructToJson's object, written straight from the record.
+    static void StructToText(std::string& out, const Record& record, int index, vnparam::ParamJsonObjectText& writer);
     // `smart`: the device's smart-schedule flag.
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record, uint8_t smart);
     // 1 when any of the records has a nonzero smart-schedule enable, else 0.
@@ -51,6 +53,10 @@ public:
 
 protected:
     Json::Value toJson(const Record& record, int index) const override { return StructToJson(record, index); }
+    void appendJson(std::string& out, const Record& record, int index, vnparam::ParamJsonObjectText& writer) const override
+    {
+        StructToText(out, record, index, writer);
+    }
     void fromJson(vnparam::ParamJsonIn& in, Record& record, int) const override
     {
         JsonToStruct(in, record, saveSmart_);

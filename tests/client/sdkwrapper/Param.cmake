@@ -25,3 +25,5 @@ target_include_directories(sdkwrapper_json_page_tests PRIVATE ${CMAKE_CURRENT_SO
 vn_add_gtest(sdkwrapper_param_kit_tests SOURCES param/ParamKitTest.cpp param/ParamFlowTest.cpp
   LIBS vn_sdkwrapper vn_devsim LABELS client TIMEOUT 120)
 target_include_directories(sdkwrapper_param_kit_tests PRIVATE ${CMAKE_CURRENT_SOURCE_DIR} ${CMAKE_SOURCE_DIR}/client/sdkwrapper)
+# The pages' answer writer and saved-text reader against the JSON library's own.
+vn_add_fuzz_test(sdkwrapper_fuzz_param_json_text SOURCES param/FuzzParamJsonText.cpp LIBS vn_sdkwrapper LABELS client)

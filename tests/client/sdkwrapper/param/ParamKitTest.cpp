@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstring>
 #include <string>
 #include <vector>
@@ -14,8 +15,14 @@
 #include "ParamChannelSelector.h"
 #include "ParamItems.h"
 #include "ParamJsonIn.h"
+#include "ParamJsonMembers.h"
+#include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
 #include "ParamRecord.h"
+
+#if defined(__GNUC__)
+#pragma GCC diagnostic ignored "-Wdeprecated-declarations"
+#endif
 
 namespace {
 
@@ -227,6 +234,154 @@ TEST(ParamJsonText, SavedTextsAllowCommentsAndRefuseNullAndWrongShapes)
     EXPECT_TRUE(ParamJsonText::parseSaveObject(" {} ", v));
     const std::string deep = std::string(100000, '[') + std::string(100000, ']');
     EXPECT_FALSE(ParamJsonText::parseSave(deep, v)) << "refused, not thrown";
+}
+
+// Answers are written without the library's writer and plain saved texts read without its
+// reader; both must give the library's text and value exactly, for the values pages hand out
+// and the texts callers send back.
+TEST(ParamJsonText, AnswersAreTheLibraryWritersTextForEveryKindOfValue)
+{
+    Json::Value strings(Json::arrayValue);
+    for (const std::string& s : {std::string("plain"), std::string("quote \" back \\ slash /"),
+                                 std::string("\b\f\n\r\t\x01\x1f\x7f"), std::string("nul \0 inside", 12),
+                                 std::string("\xc3\xa9 \xe4\xb8\x80 \xf0\x9f\x98\x80"),
+                                 std::string("cut \xe4\xb8"), std::string("overlong \xc0\xaf \xe0\x80\xaf"),
+                                 std::string("surrogate \xed\xa0\x80"), std::string("bad \xff \x80 \xf8\x88\x80\x80\x80"),
+                                 std::string("lead then ascii \xc3(")}) {
+        strings.append(Json::Value(s.data(), s.data() + s.size()));
+    }
+    Json::Value numbers(Json::arrayValue);
+    for (const Json::Value& v :
+         {Json::Value(0), Json::Value(-1), Json::Value(Json::Int64(INT64_MIN)), Json::Value(Json::Int64(INT64_MAX)),
+          Json::Value(Json::UInt64(UINT64_MAX)), Json::Value(2147483648u), Json::Value(0.1), Json::Value(-0.0),
+          Json::Value(3.0), Json::Value(1e300), Json::Value(1e-300), Json::Value(true), Json::Value(false),
+          Json::Value()}) {
+        numbers.append(v);
+    }
+    Json::Value object(Json::objectValue);
+    object["numbers"] = numbers;
+    object["strings"] = strings;
+    object[std::string("key \xe4\xb8\x80 \"\n")] = Json::Value(Json::objectValue);
+    object["a"][0] = Json::Value(Json::arrayValue);
+    object["Z"] = "upper keys first";
+    Json::FastWriter library;
+    EXPECT_EQ(ParamJsonText::answer(object), library.write(object));
+    for (const Json::Value& v : {numbers, strings, Json::Value(), Json::Value("x"), Json::Value(7)})
+        EXPECT_EQ(ParamJsonText::answer(v), library.write(v));
+}
+
+TEST(ParamJsonText, PlainSavedTextsAreReadInOnePassAndTheRestByTheLibrary)
+{
+    struct Case {
+        std::string text;
+        bool plain;  // read in one pass
+    };
+    const Case cases[] = {
+        {R"([{"ch":0,"Fps":25,"Name":"caf\u00e9 \u4E00 \"x\"\\\/\b\f\n\r\t"},{"ch":1}])", true},
+        {" \t\r\n{ \"a\" : [ 1 , -2 , true , false , null , \"\" , { } , [ ] ] } \n", true},
+        {R"({"a":1,"a":[2]})", true},
+        {"[2147483647,2147483648,-2147483648,-9223372036854775808,18446744073709551615,-0,007]", true},
+        {"[018446744073709551615,-09223372036854775808]", true},  // leading zeros before the largest
+        {"[18446744073709551616,-9223372036854775809]", false},
+        {"[1.5,1e3,-2E-2]", false},
+        {"[1 /* note */]", false},
+        {"// note\n[1]", false},
+        {R"(["\ud83d\ude00"])", false},
+        {R"(["\udc00"])", false},
+        {"[1] trailing", false},
+        {"[-]", false},
+        {"[1,]", false},
+        {"{\"a\" 1}", false},
+        {"[\"open]", false},
+        {"[tru]", false},
+        {"[true1]", false},
+        {"", false},
+        {"\xef\xbb\xbf[1]", false},
+    };
+    for (const Case& c : cases) {
+        Json::Value plain;
+        EXPECT_EQ(ParamJsonText::parsePlain(c.text.data(), c.text.data() + c.text.size(), plain), c.plain) << c.text;
+        Json::Reader reader;
+        Json::Value library;
+        const bool read = reader.parse(c.text, library, true);
+        if (c.plain) {
+            ASSERT_TRUE(read) << c.text;
+            EXPECT_EQ(plain, library) << c.text;
+        }
+        Json::Value saved;
+        EXPECT_EQ(ParamJsonText::parseSave(c.text, saved), read) << c.text;
+        if (read) {
+            EXPECT_EQ(saved, library) << c.text;
+        }
+    }
+}
+
+TEST(ParamJsonText, APlainArrayOfObjectsIsReadMemberByMemberWhenAsked)
+{
+    const std::string text =
+        R"( [ {"ch":0,"a":[{"item":1}],"k\u00e9y":"v","a":{"b":-3}} , {} , {"s":"\"q\"","n":null} ] )";
+    std::vector<ParamJsonMembers> elements;
+    ASSERT_TRUE(ParamJsonText::parsePlainObjects(text.data(), text.data() + text.size(), elements));
+    Json::Value whole;
+    ASSERT_TRUE(ParamJsonText::parsePlain(text.data(), text.data() + text.size(), whole));
+    ASSERT_EQ(elements.size(), 3u);
+    EXPECT_EQ(elements[0].size(), 4u) << "a key given twice is kept twice";
+    for (Json::ArrayIndex j = 0; j < whole.size(); ++j) {
+        for (const std::string& key : whole[j].getMemberNames()) {
+            const Json::Value* member = elements[j].find(key.data(), key.size());
+            ASSERT_NE(member, nullptr) << key;
+            EXPECT_EQ(*member, whole[j][key]) << key;
+        }
+    }
+    EXPECT_EQ(*elements[0].find("a", 1), Parse(R"({"b":-3})")) << "the later of a key given twice";
+    EXPECT_EQ(elements[0].find("b", 1), nullptr);
+    ParamJsonIn in(elements[2]);
+    EXPECT_EQ(in.asString("s"), "\"q\"");
+    EXPECT_EQ(in.asInt("n"), 0);
+    EXPECT_FALSE(in.has("x"));
+    EXPECT_TRUE(in.ok());
+    in.asInt("s");
+    EXPECT_FALSE(in.ok()) << "a text where a number belongs fails as with a parsed object";
+
+    for (const std::string& other : {std::string("[1]"), std::string("{}"), std::string("[{},2]"), std::string("[{}] x"),
+                                     std::string("[{\"a\":1.5}]"), std::string("[{\"a\":1} /* c */]"),
+                                     std::string("null"), std::string("[{\"a\" 1}]")}) {
+        EXPECT_FALSE(ParamJsonText::parsePlainObjects(other.data(), other.data() + other.size(), elements)) << other;
+    }
+    const std::string empty = " [ ] ";
+    EXPECT_TRUE(ParamJsonText::parsePlainObjects(empty.data(), empty.data() + empty.size(), elements));
+    EXPECT_TRUE(elements.empty());
+}
+
+TEST(ParamJsonText, AnObjectWrittenStraightFromARecordIsTheLibrarysText)
+{
+    ParamJsonObjectText writer;
+    Json::Value object(Json::objectValue);
+    const uint32_t items[] = {0, 7, 4294967295u};
+    // Keys out of order, one key the start of another, upper case before lower, a key twice.
+    writer.putUInt("b", 1);
+    object["b"] = 1;
+    writer.putInt("ab", -9223372036854775807 - 1);
+    object["ab"] = Json::Int64(INT64_MIN);
+    writer.putItems("a", items, 3);
+    object["a"] = ParamItems::plainArray(nullptr, 0);
+    for (uint32_t v : items) {
+        Json::Value item(Json::objectValue);
+        item["item"] = v;
+        object["a"].append(item);
+    }
+    writer.putUInt("B", UINT64_MAX);
+    object["B"] = Json::UInt64(UINT64_MAX);
+    writer.putText("s", "\"x\"");
+    object["s"] = "x";
+    writer.putInt("b", -2);
+    object["b"] = -2;
+    std::string text;
+    writer.appendTo(text);
+    EXPECT_EQ(text + "\n", ParamJsonText::answer(object));
+    text.clear();
+    writer.appendTo(text);
+    EXPECT_EQ(text, "{}") << "a written object leaves the writer empty";
 }
 
 TEST(ParamItems, RunsGoOutAsItemOrPlainArraysAndComeBackBoundedByTheRun)

@@ -1,0 +1,58 @@
+#ifndef VN_SDKWRAPPER_PARAMS_PARAMJSONOBJECTTEXT_H
+#define VN_SDKWRAPPER_PARAMS_PARAMJSONOBJECTTEXT_H
+
+// The compact text of one answer object written straight from a record, without building a
+// JSON value: members are given in any order and written as the library orders an object's
+// members (by the bytes of their keys, a shorter key first where one begins the other; a key
+// given twice keeps its later value). Values are given as their finished texts. One writer may
+// be reused for object after object.
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+namespace vnparam {
+
+class ParamJsonObjectText {
+public:
+    // Keys are literals of the page: they are kept as pointers until the object is written.
+    void putUInt(const char* key, uint64_t value);
+    void putInt(const char* key, int64_t value);
+    // A finished value text (an array, an object, a quoted string).
+    void putText(const char* key, const std::string& text);
+    // An array of {"item": n}, one per value.
+    void putItems(const char* key, const uint32_t* values, std::size_t count);
+
+    // A value the caller writes itself: the text appended to the buffer open() hands out, from
+    // `start` on, becomes the value of `key` at close().
+    std::string& open(std::size_t& start)
+    {
+        start = values_.size();
+        return values_;
+    }
+    void close(const char* key, std::size_t start) { add(key, start); }
+
+    // Appends the object and forgets its members.
+    void appendTo(std::string& out);
+
+    static void appendUInt(std::string& out, uint64_t value);
+    static void appendInt(std::string& out, int64_t value);
+
+private:
+    struct Member {
+        const char* key;
+        std::size_t keyLength;
+        std::size_t at;  // the value's text in values_
+        std::size_t length;
+        std::size_t order;
+    };
+    void add(const char* key, std::size_t valueStart);
+
+    std::vector<Member> members_;
+    std::string values_;
+};
+
+}  // namespace vnparam
+
+#endif
