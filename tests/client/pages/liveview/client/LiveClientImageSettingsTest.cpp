@@ -211,9 +211,14 @@ TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeA
                 return true;
             };
             EXPECT_TRUE(liveclient::WaitUntil(showsQuadrants, kPictureWaitMs)) << "the channel's picture";
+            // The cell's stream goes on under the dialog; the device sees at most the
+            // channel's sub stream opened for the dialog's picture (none when the cell's own
+            // stream is that sub stream and the link is shared).
             const std::vector<std::string> now = openings(sim);
-            EXPECT_EQ(std::vector<std::string>(now.begin() + long(openingsBefore), now.end()),
-                      std::vector<std::string>{"opening: channel 1 sub stream over tcp"});
+            for (auto it = now.begin() + long(openingsBefore); it != now.end(); ++it) {
+                EXPECT_EQ(*it, "opening: channel 1 sub stream over tcp");
+            }
+            EXPECT_LE(now.size(), openingsBefore + 1);
             shot(d.content, "image-settings-osd-tab");
 
             clickTab(tabs, 1);
@@ -604,7 +609,7 @@ TEST(LiveClientImageSettings, CameraLightTabShowsFourRowsAndItsSliderSwitchesThe
     });
 }
 
-TEST(LiveClientImageSettings, UnansweredOsdAndARefusedPreviewLeaveTheRestOfTheDialogWorking)
+TEST(LiveClientImageSettings, UnansweredOsdAndARefusedSecondStreamLeaveTheRestOfTheDialogWorking)
 {
     liveclient::Run run(recorder(devsim::SimDeviceKind::Nvr, 0));
     QString error;
@@ -626,8 +631,8 @@ TEST(LiveClientImageSettings, UnansweredOsdAndARefusedPreviewLeaveTheRestOfTheDi
             EXPECT_TRUE(d.get<QGroupBox>("groupBox_light")->isEnabled());
             EXPECT_EQ(d.get<QSlider>("mBrightnessSlider")->value(), 41);
 
-            // The device refused the picture's stream: the dialog stays usable and shows its
-            // black start picture with the clock running.
+            // The device refuses another stream: the dialog stays usable, and its picture comes
+            // from the stream the cell keeps playing, with the clock running.
             EXPECT_TRUE(d.content->isEnabled());
             EXPECT_NE(lastToast().toStdString(), textOf(kTextNoVideo));
             EXPECT_EQ(sim.Openings().size(), openingsBefore);
@@ -637,10 +642,7 @@ TEST(LiveClientImageSettings, UnansweredOsdAndARefusedPreviewLeaveTheRestOfTheDi
             ASSERT_NE(clock, nullptr);
             const QString first = clock->text();
             EXPECT_TRUE(liveclient::WaitUntil([&] { return clock->text() != first; }, 3000)) << "the clock runs";
-            const QImage shown = picture->grab().toImage();
-            for (int q = 0; q < 4; ++q) {
-                EXPECT_TRUE(near(shown.pixelColor(quadrantMiddle(q, shown.size())), Qt::black, 24)) << "quadrant " << q;
-            }
+            EXPECT_TRUE(showsThePattern(d)) << "the channel's picture from the cell's stream";
             shot(d.content, "image-settings-refused");
 
             // The colour tab still saves.
