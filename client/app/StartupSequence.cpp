@@ -8,6 +8,7 @@
 #include "LanguageTable.h"
 #include "MainWindow.h"
 #include "PageFactory.h"
+#include "QuitSignals.h"
 #include "PreViewFaceList.h"
 #include "AddFaceToGrpWidget.h"
 #include "FaceItemInfo.h"
@@ -56,7 +57,9 @@
 #include "vnDevWrap.h"
 #include "vncustomcutwidget.h"
 
+#include <QApplication>
 #include <QCoreApplication>
+#include <QDialog>
 #include <QDebug>
 #include <QDir>
 #include <QEventLoop>
@@ -80,6 +83,8 @@ const char kStyleSheet[] = ":/qss/res/darkgreen/Vantelis_gray1.qss";
 const char kEnglishCode[] = "ENU";
 // How often the wait for a notice's dismissal looks whether it is still on screen.
 constexpr int kNoticePollMs = 100;
+// Dialogs stacked over one another that a quit by signal closes, at most.
+constexpr int kMaxModalDialogs = 16;
 
 // Keeps the run alive until the operator has closed the notice that is on screen.
 void waitUntilDismissed()
@@ -124,6 +129,22 @@ struct RunObjects {
     }
 };
 
+// The title bar's quit without its question: the dialogs that wait for the operator close
+// first (their loops would hold the quit), then the window saves its status, stops the
+// recordings and logs the devices out behind its closing splash. A quit already under way
+// (the operator's, or a log-out) is left to finish.
+void quitBySignal(MainWindow& window)
+{
+    if (!window.askBeforeClosing() || Model_ServiceLocator::s_simpleLogout) return;
+    for (int guard = 0; guard < kMaxModalDialogs; ++guard) {
+        auto* dialog = qobject_cast<QDialog*>(QApplication::activeModalWidget());
+        if (dialog == nullptr) break;
+        dialog->done(QDialog::Rejected);
+        dialog->hide();
+    }
+    window.closeWindowRespone();
+}
+
 }  // namespace
 
 StartupSequence::StartupSequence(Hooks hooks) : m_hooks(std::move(hooks))
@@ -133,6 +154,9 @@ StartupSequence::StartupSequence(Hooks hooks) : m_hooks(std::move(hooks))
 int StartupSequence::run(int& argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
+    // A file size limit makes a write fail, which the writer reports, instead of ending the
+    // client with its recordings open.
+    std::signal(SIGXFSZ, SIG_IGN);
     qputenv("QT_DEVICE_PIXEL_RATIO", "auto");
 
     CSingleApp app(argc, argv);
@@ -140,6 +164,23 @@ int StartupSequence::run(int& argc, char** argv)
         qDebug() << "vms is run";
         return 0;
     }
+
+    // A request of the system to end the client (log-out, shutdown, kill) is served as the
+    // operator's quit without its question, once the main window runs; before that the start
+    // ends where it stands (a dialog or notice waiting for the operator closes).
+    // While the window is being made (the start splash waits for the services) the request
+    // waits for the loop: ending the wait would read as services that failed to start.
+    QPointer<MainWindow> runningWindow;
+    bool windowMade = false;
+    bool quitRequested = false;
+    QuitSignals quitSignals([&runningWindow, &windowMade, &quitRequested](int) {
+        quitRequested = true;
+        if (runningWindow != nullptr) {
+            quitBySignal(*runningWindow);
+        } else if (!windowMade) {
+            QCoreApplication::exit(0);
+        }
+    });
 
     s_global_init_lib = false;
     if (m_hooks.initNet) m_hooks.initNet(); else VNNetInit();
@@ -304,7 +345,7 @@ int StartupSequence::run(int& argc, char** argv)
     // sends parameter requests, which reach their worker only once its front exists.
     WindowServices::install();
     vnDevWrap::getDevWrap();
-    if (!runLoginDecision(completeVersion, m_hooks.login)) {
+    if (!runLoginDecision(completeVersion, m_hooks.login) || quitRequested) {
         return 0;
     }
 
@@ -349,6 +390,7 @@ int StartupSequence::run(int& argc, char** argv)
     MainWindow::setRecordPathDialogFactory([] { return new vnLocalSetRecPath; });
     MainWindow::setLocalPlayerFactory([] { return new Widget_Menu_OpenVideo(nullptr, nullptr); });
     MainWindow::setCustomLayoutImport(&vncustomcutwidget::ImportInfo);
+    windowMade = true;
     run.window = new MainWindow(nullptr);
     MainWindow& window = *run.window;
     app.setMainWindow(&window);
@@ -389,5 +431,10 @@ int StartupSequence::run(int& argc, char** argv)
     }
     // The user's log-off is recorded by the main window's shut-down, before the database
     // worker's last flush.
+    runningWindow = &window;
+    if (quitRequested) {
+        // Asked while the window was being made: served as soon as the loop runs.
+        QTimer::singleShot(0, &window, [&window] { quitBySignal(window); });
+    }
     return m_hooks.runEventLoop ? m_hooks.runEventLoop() : app.exec();
 }

@@ -11,6 +11,7 @@
 #include <QPointer>
 #include <QSlider>
 #include <QTableWidget>
+#include <QTimer>
 #include <QWheelEvent>
 #include <QtMath>
 
@@ -111,6 +112,12 @@ VNEditEmapWidget::VNEditEmapWidget(QWidget* parent) : QWidget(parent)
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     CreatConnection();
     setAcceptDrops(true);
+    // The view is stored shortly after it changes, so that a client ended with the map open
+    // (its database worker stops before this editor goes) finds it at the next start.
+    m_pViewSaveTimer = new QTimer(this);
+    m_pViewSaveTimer->setSingleShot(true);
+    m_pViewSaveTimer->setInterval(kViewSaveDelayMs);
+    connect(m_pViewSaveTimer, &QTimer::timeout, this, [this] { saveEmapView(); });
 }
 
 VNEditEmapWidget::~VNEditEmapWidget()
@@ -157,6 +164,10 @@ void VNEditEmapWidget::init(VNEmap* map, int width, int height)
         loadPicture(width, height);
         createWidget(width);
         caculateoutPutImageRect(width, height);
+        // A rate of 0 says only that no view was stored (the client may have ended with the
+        // map open): the map's objects are stored all the same.
+        loadStoredObjects();
+        updateEmapObjectsShow();
     } else {
         m_pThumbnail->init(map);
         loadPicture(width, height);
@@ -265,6 +276,14 @@ void VNEditEmapWidget::restoreEmapInitStateFromDb()
     // A stored rate beyond what the slider can show is bad input: held to the slider's range,
     // so the slider and the picture always agree.
     m_dZoom = qBound(Widget_emap_movePanel::kZoomMinPercent / 100.0, m_dZoom, Widget_emap_movePanel::kZoomMaxPercent / 100.0);
+    loadStoredObjects();
+    m_pThumbnail->setFrame(QRectF(m_pEmap->CoordinateX, m_pEmap->CoordinateY, m_pEmap->Width, m_pEmap->Height));
+    caculateoutPutImageRectForRestore(0, 0);
+    m_pThumbnail->restorLastStatus();
+}
+
+void VNEditEmapWidget::loadStoredObjects()
+{
     for (Widget_emap_Object* object : m_pThumbnail->m_objectList) {
         delete object->getEmapObject();
         delete object;
@@ -290,9 +309,6 @@ void VNEditEmapWidget::restoreEmapInitStateFromDb()
         }
         delete row;
     }
-    m_pThumbnail->setFrame(QRectF(m_pEmap->CoordinateX, m_pEmap->CoordinateY, m_pEmap->Width, m_pEmap->Height));
-    caculateoutPutImageRectForRestore(0, 0);
-    m_pThumbnail->restorLastStatus();
 }
 
 Widget_emap_Object* VNEditEmapWidget::addObjectWidget(VNEmapObject* record)
@@ -304,6 +320,16 @@ Widget_emap_Object* VNEditEmapWidget::addObjectWidget(VNEmapObject* record)
 }
 
 // ---- view ----
+
+void VNEditEmapWidget::viewChanged()
+{
+    if (m_pEmap != nullptr) m_pViewSaveTimer->start();
+}
+
+bool VNEditEmapWidget::viewSavePending() const
+{
+    return m_pViewSaveTimer->isActive();
+}
 
 void VNEditEmapWidget::updateEditEmapRes()
 {
@@ -319,6 +345,7 @@ void VNEditEmapWidget::updateEditEmapRes()
     }
     update();
     updateEmapObjectsShow();
+    viewChanged();
 }
 
 void VNEditEmapWidget::updateEmapObjectsShow()
@@ -376,6 +403,7 @@ void VNEditEmapWidget::valueChangedRes(int value)
 {
     m_dZoom = value / 100.0;
     if (m_pEmap != nullptr) caculateoutPutImageRect(width(), height());
+    viewChanged();
 }
 
 void VNEditEmapWidget::largerres()
@@ -514,6 +542,7 @@ void VNEditEmapWidget::mouseReleaseEvent(QMouseEvent* event)
 
 bool VNEditEmapWidget::saveEmapView()
 {
+    m_pViewSaveTimer->stop();
     if (m_pEmap == nullptr) return false;
     const QRectF R = m_pThumbnail->frame();
     m_pEmap->ZoomRate = m_dZoom;
@@ -841,6 +870,7 @@ void VNEditEmapWidget::dropEvent(QDropEvent* event)
     vnChannelData* channel = model != nullptr ? model->getChForID(channelId) : nullptr;
     if (channel == nullptr) return;
     VNEMapsModel* maps = Model_ServiceLocator::getEmapmodel();
+    const bool wasOnEmap = channel->m_bOnEmap;
     channel->m_bOnEmap = true;
     model->updateChannelhotSpot(channel);
 
@@ -856,6 +886,10 @@ void VNEditEmapWidget::dropEvent(QDropEvent* event)
     if (maps != nullptr) maps->addChannelInEmapPair(channel->m_nID, m_pEmap->ID);
     VNEmapObjectTable table;
     if (!table.addEmapObject(record)) {
+        // Nothing was stored: the channel keeps the mark it had and may be dropped again.
+        if (maps != nullptr) maps->removeChannelInEmapPair(channel->m_nID, m_pEmap->ID);
+        channel->m_bOnEmap = wasOnEmap;
+        model->updateChannelhotSpot(channel);
         toast(kStrAddSpotFailed);
         delete record;
         return;

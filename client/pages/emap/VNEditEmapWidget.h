@@ -12,6 +12,7 @@
 
 class Dialog_Base;
 class QDropEvent;
+class QTimer;
 class QMimeData;
 class VNEmap;
 class VNEmapObject;
@@ -49,8 +50,12 @@ public:
     void init(VNEmap* map, int width, int height);
 
     // Writes the zoom rate and the view frame into the map and stores the map row and every
-    // object row in one transaction. Run by the destructor.
+    // object row in one transaction. Run by the destructor and after a change of the view.
     bool saveEmapView();
+    // A change of the view waits this long for the next before it is stored.
+    static constexpr int kViewSaveDelayMs = 500;
+    // Whether a changed view waits to be stored.
+    bool viewSavePending() const;
 
     // The object a drag comes from: the drag manager's source unless a hook is installed.
     // Synthetic drags (tests) have no source; their hook names the widget they stand for. An
@@ -137,6 +142,11 @@ private:
     // O for (w, h); the frame size to request, or an empty size for the whole area.
     QRectF outputRectFor(int w, int h, QSizeF* frameRequest) const;
     void restoreEmapInitStateFromDb();
+    // The zoom or the frame changed: the view is stored after kViewSaveDelayMs.
+    void viewChanged();
+    // Replaces the shown objects with the map's stored rows (hot spots of channels still in
+    // the tree, and hot regions).
+    void loadStoredObjects();
     void updateEmapObjectsShow();
     void caculateEmapObjectsShowPos(Widget_emap_Object* object);
     void setSliderPercent(double percent);
@@ -162,6 +172,7 @@ private:
     int m_nAnchorY = 0;
     VNEmap* m_pEmap = nullptr;
     QList<VNEmap*> m_candidates;
+    QTimer* m_pViewSaveTimer = nullptr;
     bool m_bHotRegionQuery = false;
     // Values of the object when its style dialog opened, restored on cancel.
     QString m_styleName;

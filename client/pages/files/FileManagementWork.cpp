@@ -2,10 +2,12 @@
 
 #include <QCoreApplication>
 #include <QDir>
+#include <QFile>
 #include <QFileInfo>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QThread>
+#include <QTimer>
 
 #include "DeviceIteminfo.h"
 #include "FileCopyWorker.h"
@@ -28,6 +30,7 @@ constexpr int kNotCopiedTextId = 1458;
 constexpr int kKeptTextId = 1459;
 constexpr int kNotRemovedTextId = 1460;
 constexpr int kNoWorkerTextId = 1461;
+constexpr int kFailedTextId = 1452;
 
 constexpr int kPopupPicture = 1;
 constexpr int kPopupRecord = 2;
@@ -38,6 +41,12 @@ void convertProgress(const char* text, void* user)
     if (user == nullptr) return;
     QCoreApplication::postEvent(static_cast<QObject*>(user),
                                 new QDevDataEvent(QEvent::Type(FileManagementWork::kConvertEventType), text, user));
+}
+
+int& silenceLimit()
+{
+    static int limit = FileManagementWork::kSilenceLimitMs;
+    return limit;
 }
 
 QString fileNames(const QStringList& paths)
@@ -69,14 +78,32 @@ FileManagementWork::FileManagementWork(QObject* parent) : QObject(parent)
     connect(this, &FileManagementWork::addCopyFileToDir, m_pWorker, &FileCopyWorker::doCopFileToDir);
     m_pThread = new QThread(this);
     m_pWorker->moveToThread(m_pThread);
+    m_pSilenceTimer = new QTimer(this);
+    m_pSilenceTimer->setSingleShot(true);
+    connect(m_pSilenceTimer, &QTimer::timeout, this, &FileManagementWork::jobSilent);
+}
+
+void FileManagementWork::setSilenceLimitMs(int ms)
+{
+    silenceLimit() = ms > 0 ? ms : kSilenceLimitMs;
 }
 
 FileManagementWork::~FileManagementWork()
 {
     // The worker's running slot ends before the worker goes; requests it has not taken yet
-    // go with it.
-    stopThread();
-    delete m_pWorker;
+    // go with it. A worker given up as stuck is not waited for without end: the thread and
+    // the worker then go once its slot returns.
+    m_pThread->quit();
+    if (m_abandonedResults > 0 && !m_pThread->wait(kAbandonedWaitMs)) {
+        QThread* thread = m_pThread;
+        FileCopyWorker* worker = m_pWorker;
+        thread->setParent(nullptr);
+        connect(thread, &QThread::finished, worker, &QObject::deleteLater);
+        connect(thread, &QThread::finished, thread, &QObject::deleteLater);
+    } else {
+        m_pThread->wait();
+        delete m_pWorker;
+    }
     endConversion();
     // A dialog left behind would keep its modal loop, and the call waiting in it, running.
     if (WaitingDialog* dialog = m_pWaitDlg) {
@@ -112,6 +139,9 @@ bool FileManagementWork::startThread()
 
 void FileManagementWork::stopThread()
 {
+    // A worker still stuck in a job given up as silent would hold the GUI thread here; it
+    // keeps its thread, and later requests wait behind its slot.
+    if (m_abandonedResults > 0) return;
     if (m_pThread->isRunning()) {
         m_pThread->quit();
         m_pThread->wait();
@@ -121,6 +151,8 @@ void FileManagementWork::stopThread()
 void FileManagementWork::searchFileWorker(VNFileSearch search)
 {
     if (!startThread()) return;
+    m_job = Job::Search;
+    m_jobFiles.clear();
     emit searchRequest(search);
     startWaitting();
 }
@@ -128,6 +160,8 @@ void FileManagementWork::searchFileWorker(VNFileSearch search)
 void FileManagementWork::removeFileWorker(QStringList files, bool isRecord)
 {
     if (!startThread()) return;
+    m_job = Job::Remove;
+    m_jobFiles = files;
     emit removeFile(files, isRecord);
     startWaitting();
 }
@@ -149,13 +183,19 @@ void FileManagementWork::copyFileWorker(QStringList list, bool isRecord)
         m_copyTarget = list.last();
         startConverVideo(list.first(), list.last());
         if (m_pConvertHandle == nullptr) {
+            // A conversion that did not start may still have made its target.
+            QFile::remove(m_copyTarget);
             *Msg() << ToastKind::Failure << LoadStringFromID(kConvertFailedTextId);
         } else {
+            m_job = Job::Convert;
+            m_jobFiles = QStringList{list.first()};
             startWaitting();
         }
         return;
     }
     if (!startThread()) return;
+    m_job = Job::Copy;
+    m_jobFiles = list.mid(0, list.size() - 1);
     if (list.size() == 2) {
         m_copyTarget = list.at(1);
         emit addCopyFile(list.first(), m_copyTarget);
@@ -221,7 +261,32 @@ void FileManagementWork::stopConverVideo(bool ok)
     if (ok) {
         Msg()->Popup(m_copyTarget, kPopupRecord, true, false, Model_MsgHelper::kToastTimeoutMs, true);
     } else {
+        // The target did not exist before the conversion (a conversion never writes over a
+        // file): what is there now is a partial file that claims a duration it does not hold.
+        if (!m_copyTarget.isEmpty()) QFile::remove(m_copyTarget);
         *Msg() << ToastKind::Failure << LoadStringFromID(kConvertFailedTextId);
+    }
+}
+
+void FileManagementWork::jobSilent()
+{
+    const Job job = m_job;
+    if (job == Job::Convert) {
+        stopConverVideo(false);
+        return;
+    }
+    if (job == Job::None) return;
+    // The worker's result, when it ever comes, belongs to no job any more.
+    ++m_abandonedResults;
+    closeWaitingDialog();
+    if (job == Job::Search) {
+        emit searchFinishedRequest(QStringList());
+        *Msg() << ToastKind::Failure << LoadStringFromID(kFailedTextId);
+    } else if (job == Job::Remove) {
+        emit removeFileFinished();
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNotRemovedTextId).arg(fileNames(m_jobFiles));
+    } else {
+        *Msg() << ToastKind::Failure << LoadStringFromID(kNotCopiedTextId).arg(fileNames(m_jobFiles));
     }
 }
 
@@ -233,10 +298,15 @@ void FileManagementWork::customEvent(QEvent* event)
     if (progress == nullptr || m_pConvertHandle == nullptr) return;
     const QByteArray text = progress->data() != nullptr ? QByteArray(progress->data(), progress->len()) : QByteArray();
     const QJsonObject report = QJsonDocument::fromJson(text).object();
-    if (report.isEmpty()) {
+    const int percent = report.value(QStringLiteral("progress")).toInt();
+    // The player reports a failed write, a failed finish or a source without frames as a
+    // negative progress.
+    if (report.isEmpty() || percent < 0) {
         stopConverVideo(false);
-    } else if (report.value(QStringLiteral("progress")).toInt() == 100) {
+    } else if (percent == 100) {
         stopConverVideo(true);
+    } else if (m_pSilenceTimer->isActive()) {
+        m_pSilenceTimer->start(silenceLimit());
     }
 }
 
@@ -245,24 +315,37 @@ void FileManagementWork::startWaitting()
     if (m_pWaitDlg != nullptr) return;
     auto* dialog = new WaitingDialog(nullptr, WaitingDialog::kModeNoCancel);
     m_pWaitDlg = dialog;
+    m_pSilenceTimer->start(silenceLimit());
     dialog->Start();
     dialog->move(m_waitPos - QPoint(dialog->width() / 2, dialog->height() / 2));
     // This object may be gone when the loop returns: nothing of it is touched afterwards.
     dialog->exec();
 }
 
-void FileManagementWork::stopWaitting()
+void FileManagementWork::closeWaitingDialog()
 {
+    m_pSilenceTimer->stop();
+    m_job = Job::None;
     if (WaitingDialog* dialog = m_pWaitDlg) {
         m_pWaitDlg = nullptr;
         dialog->Stop();
         delete dialog;
     }
+}
+
+void FileManagementWork::stopWaitting()
+{
+    closeWaitingDialog();
     stopThread();
 }
 
 void FileManagementWork::doCopyFinished(QStringList failed, QStringList kept)
 {
+    if (m_abandonedResults > 0) {
+        // The late result of a job given up as silent; the worker is free again.
+        if (--m_abandonedResults == 0 && m_job == Job::None) stopThread();
+        return;
+    }
     stopWaitting();
     if (failed.isEmpty() && kept.isEmpty()) {
         Msg()->Popup(m_copyTarget, m_bRecordCopy ? kPopupRecord : kPopupPicture, true, false,
@@ -279,6 +362,11 @@ void FileManagementWork::doCopyFinished(QStringList failed, QStringList kept)
 
 void FileManagementWork::doRemoveFinished(QStringList failed)
 {
+    if (m_abandonedResults > 0) {
+        // The late result of a job given up as silent; the worker is free again.
+        if (--m_abandonedResults == 0 && m_job == Job::None) stopThread();
+        return;
+    }
     stopWaitting();
     emit removeFileFinished();
     if (failed.isEmpty()) {
@@ -290,6 +378,11 @@ void FileManagementWork::doRemoveFinished(QStringList failed)
 
 void FileManagementWork::doSearchFinished(QStringList files)
 {
+    if (m_abandonedResults > 0) {
+        // The late result of a job given up as silent; the worker is free again.
+        if (--m_abandonedResults == 0 && m_job == Job::None) stopThread();
+        return;
+    }
     stopWaitting();
     emit searchFinishedRequest(files);
 }

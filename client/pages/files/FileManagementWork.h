@@ -11,6 +11,7 @@
 class FileCopyWorker;
 class QEvent;
 class QThread;
+class QTimer;
 class WaitingDialog;
 class devBase;
 class vnGroupData;
@@ -26,6 +27,11 @@ class FileManagementWork : public QObject
 public:
     // The posted event type of conversion progress texts.
     static constexpr int kConvertEventType = 1035;
+    // A job whose worker (or conversion) has reported nothing for this long has failed.
+    static constexpr int kSilenceLimitMs = 60000;
+    // Replaces the silence limit of the jobs started from now on (tests shorten it); 0 or
+    // less restores kSilenceLimitMs.
+    static void setSilenceLimitMs(int ms);
 
     explicit FileManagementWork(QObject* parent = nullptr);
     ~FileManagementWork() override;
@@ -73,6 +79,12 @@ private:
 
     // Stops the running conversion's session, if any, and forgets it.
     void endConversion();
+    // The running job reported nothing within the silence limit: it ends as failed.
+    void jobSilent();
+    // Closes the waiting dialog without waiting for the worker thread, which may be stuck.
+    void closeWaitingDialog();
+
+    enum class Job { None, Search, Remove, Copy, Convert };
 
     QThread* m_pThread = nullptr;
     FileCopyWorker* m_pWorker = nullptr;
@@ -88,4 +100,13 @@ private:
     unsigned m_convertVendor = 0;
     void* m_pConvertHandle = nullptr;
     QPointer<vnGroupData> m_pGroup;
+    // The job behind the waiting dialog, the files it works on (for its failure toast), and
+    // its silence watchdog, restarted by each report.
+    Job m_job = Job::None;
+    QStringList m_jobFiles;
+    QTimer* m_pSilenceTimer = nullptr;
+    // Worker jobs given up as silent whose results are still to come: those results are
+    // dropped (the worker answers in order), and the thread is not waited for meanwhile.
+    int m_abandonedResults = 0;
+    static constexpr int kAbandonedWaitMs = 1000;
 };

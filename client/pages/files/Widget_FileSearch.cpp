@@ -262,6 +262,20 @@ void Widget_FileSearch::removePictures()
     ui->m_pPictureView->removePictures(gone);
 }
 
+QStringList Widget_FileSearch::suffixFirst(QStringList filters, const QString& file)
+{
+    const QString suffix = QFileInfo(file).suffix();
+    if (suffix.isEmpty()) return filters;
+    const QString own = QStringLiteral("*.") + suffix;
+    for (int i = 0; i < filters.size(); ++i) {
+        if (filters.at(i).compare(own, Qt::CaseInsensitive) == 0) {
+            filters.move(i, 0);
+            return filters;
+        }
+    }
+    return filters;
+}
+
 void Widget_FileSearch::copySelectFile()
 {
     m_pendingFiles.clear();
@@ -274,6 +288,10 @@ void Widget_FileSearch::copySelectFile()
     dialog.m_strDir = first.left(first.lastIndexOf(QLatin1Char('/')));
     dialog.m_filters = copyFilters();
     if (selected.size() == 1) {
+        // The save starts as a plain copy: the source's own suffix is the chosen filter and its
+        // name is filled in; another suffix is the operator's choice of a conversion.
+        dialog.m_filters = suffixFirst(dialog.m_filters, first);
+        dialog.m_strFile = QFileInfo(first).fileName();
         dialog.m_fileMode = QFileDialog::AnyFile;
         dialog.m_acceptMode = QFileDialog::AcceptSave;
     } else {

@@ -82,6 +82,8 @@ protected:
     void InitTabText(const QString& text);
     // Name filters of the copy dialog.
     virtual QStringList copyFilters() const = 0;
+    // The filters with the one of file's own suffix first (unchanged when none matches it).
+    static QStringList suffixFirst(QStringList filters, const QString& file);
     // Whether a copy of one file may go to a file of this name.
     virtual bool isCopyName(const QString& name) const = 0;
 

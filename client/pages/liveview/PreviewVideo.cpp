@@ -1176,8 +1176,9 @@ void PreviewVideo::setRgbInfo(uchar, uchar, uchar, uchar, uchar, bool) {}
 
 void PreviewVideo::openLightAndRGBSetting()
 {
-    const bool sound = m_bSound;
-    stopVideo(true);
+    // Only the painting pauses: the stream, a running local recording and the sound go on
+    // while the dialog is open, and the picture comes back when it closes.
+    if (m_pVideoWidget != nullptr) m_pVideoWidget->setPaintingPaused(true);
     QPointer<PreviewVideoSetting> setting = new PreviewVideoSetting(nullptr);
     {
         // The frame is there before the dialog binds its channel, so that it hears the
@@ -1187,11 +1188,10 @@ void PreviewVideo::openLightAndRGBSetting()
         frame.activateWindow();
         frame.raise();
         frame.exec();
-        // The dialog's own preview ends with it, before the cell's starts again.
+        // The dialog's own preview ends with it.
         delete setting.data();
     }
-    startPreview();
-    if (sound) setSound(true);
+    if (m_pVideoWidget != nullptr) m_pVideoWidget->setPaintingPaused(false);
 }
 
 void PreviewVideo::updatePreviewPic(int alarmType, int state)

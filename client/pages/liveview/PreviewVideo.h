@@ -102,8 +102,8 @@ public:
     uchar getRgbInfo(uchar& chroma, uchar& brightness, uchar& contrast, uchar& saturation, uchar& sharpness,
                      uchar& colourMode);
     void setRgbInfo(uchar chroma, uchar brightness, uchar contrast, uchar saturation, uchar sharpness, bool colourMode);
-    // Opens the channel image settings dialog, modally; the cell pauses while it is open and
-    // then plays again, with its sound if the sound was on.
+    // Opens the channel image settings dialog, modally; while it is open the cell stops
+    // painting, and its stream, local recording and sound go on.
     void openLightAndRGBSetting();
     // Takes the colour values from the device's answer to the colour page; an answer that is
     // not a JSON object leaves them zero, a key of the wrong type leaves its value zero.

@@ -25,9 +25,36 @@ VideoScreen::~VideoScreen()
     delete m_pLogo;
 }
 
+void VideoScreen::setPaintingPaused(bool paused)
+{
+    if (paused == m_bPaintingPaused) return;
+    m_bPaintingPaused = paused;
+    if (paused) {
+        m_still = grab();
+        for (QWidget* view : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (view->isVisible()) {
+                m_hiddenViews.append(view);
+                view->hide();
+            }
+        }
+    } else {
+        for (const QPointer<QWidget>& view : qAsConst(m_hiddenViews)) {
+            if (view) view->show();
+        }
+        m_hiddenViews.clear();
+        m_still = QPixmap();
+    }
+    update();
+}
+
 void VideoScreen::paintEvent(QPaintEvent* event)
 {
     Q_UNUSED(event);
+    if (m_bPaintingPaused && !m_still.isNull()) {
+        QPainter painter(this);
+        painter.drawPixmap(rect(), m_still);
+        return;
+    }
     // The player's own view draws the picture over the surface while a session runs.
     if (m_bVideoMode) return;
     QPainter painter(this);

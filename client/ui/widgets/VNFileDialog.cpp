@@ -62,6 +62,10 @@ void VNFileDialog::showDialog()
     default:
         break;
     }
+    // A save may start with a name filled in.
+    if (m_acceptMode == QFileDialog::AcceptSave && !m_strFile.isEmpty()) {
+        m_pDialog->selectFile(m_strFile);
+    }
 
     const Runner run = runner() ? runner() : Runner(runModal);
     if (run(*m_pDialog, *this) != QDialog::Accepted) {

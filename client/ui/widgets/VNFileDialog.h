@@ -32,6 +32,7 @@ public:
     bool m_bUseOption = false;
     QString m_strFilter;
     QString m_strDir;
+    // In: the name a save dialog starts with (none when empty). Out: the first chosen path.
     QString m_strFile;
     QString m_strSelFilter;
     QStringList m_filters;

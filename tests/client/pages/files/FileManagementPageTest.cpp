@@ -486,6 +486,39 @@ TEST_F(FilePage, CopyListsTheSelectionAndTheTargetOrRefusesTheName)
     }
 }
 
+// Saving one file starts as a plain copy of it: the dialog's chosen filter is the file's own
+// suffix and its name is filled in; saving several asks for a folder only.
+TEST_F(FilePage, SaveDialogOfOneFileStartsWithItsOwnSuffixAndName)
+{
+    struct Case {
+        int tab;
+        const char* suffix;
+        const char* filter;
+    } cases[] = {{1, "mp4", "*.mp4"}, {1, "avi", "*.avi"}, {1, "rf", "*.rf"}, {0, "jpg", "*.jpg"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.suffix);
+        Widget_FileSearch* panel = panels().at(c.tab);
+        panel->pictureView()->clear();
+        const QStringList files = makeFiles(1, c.suffix);
+        showResult(panel, files);
+        QTest::mouseClick(panel->pictureView(), Qt::LeftButton, Qt::NoModifier, cellCentre(0));
+        QString chosenFilter;
+        QStringList filters;
+        QString name;
+        FileDialogRunnerScope answer([&](QFileDialog& dialog, const VNFileDialog& wrapper) {
+            filters = wrapper.m_filters;
+            chosenFilter = dialog.selectedNameFilter();
+            name = dialog.selectedFiles().value(0);
+            return int(QDialog::Rejected);
+        });
+        panel->copySelectFile();
+        EXPECT_EQ(chosenFilter.toStdString(), c.filter);
+        EXPECT_EQ(filters.value(0).toStdString(), c.filter);
+        EXPECT_EQ(filters.size(), c.tab == 0 ? 4 : 3) << "every filter is still offered";
+        EXPECT_EQ(QFileInfo(name).fileName(), QFileInfo(files.at(0)).fileName());
+    }
+}
+
 TEST_F(FilePage, ShowOrHideTwiceReturnsToTheFirstState)
 {
     auto* button = page->findChild<QAbstractButton*>(QStringLiteral("showorhide"));

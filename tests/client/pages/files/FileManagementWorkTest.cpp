@@ -13,14 +13,20 @@
 #include <QJsonObject>
 #include <QPointer>
 #include <QSignalSpy>
+#include <QTest>
 #include <QTemporaryDir>
 #include <QThread>
 #include <QTimer>
 
 #include <atomic>
+#include <cerrno>
 #include <memory>
 #include <thread>
 #include <vector>
+
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include "DeviceIteminfo.h"
 #include "FileManagementWork.h"
@@ -65,6 +71,11 @@ public:
     void* startConvertFile(const char* json, void (*callback)(const char*, void*), void* user) override
     {
         requests.push_back(QJsonDocument::fromJson(json).object());
+        if (writeTarget) {
+            // The converter makes its target before the first frame is written.
+            QFile target(requests.back().value(QStringLiteral("target file")).toString());
+            if (target.open(QIODevice::WriteOnly)) target.write("partial");
+        }
         if (refuse) return nullptr;
         join();
         delivered = 0;
@@ -85,6 +96,7 @@ public:
 
     QStringList script;
     bool refuse = false;
+    bool writeTarget = false;
     std::atomic<int> delivered{0};
     std::vector<QJsonObject> requests;
     std::vector<void*> stops;
@@ -398,6 +410,84 @@ TEST_F(FileWorker, ReportsThatAreNoProgressEndTheConversionAsFailed)
     QCoreApplication::postEvent(work.get(), new QDevDataEvent(QEvent::Type(1035), "x", work.get()));
     QCoreApplication::processEvents();
     EXPECT_EQ(LastToast(), QStringLiteral("-"));
+}
+
+// The player reports a failed write, a failed finish or a source without frames as a
+// negative progress: the conversion fails and its partial target goes.
+TEST_F(FileWorker, NegativeProgressEndsTheConversionAsFailedAndRemovesThePartialTarget)
+{
+    const QString source = file(QStringLiteral("5_Gate_20250310080000.mp4"));
+    nearFacade.writeTarget = true;
+    const QStringList scripts[] = {{Progress(30), Progress(-1)}, {Progress(-1)}, {Progress(-7)}};
+    int round = 0;
+    for (const QStringList& script : scripts) {
+        SCOPED_TRACE(script.join('|').toStdString());
+        const QString target = dir.filePath(QStringLiteral("full%1.avi").arg(round++));
+        nearFacade.script = script;
+        work->copyFileWorker({source, target}, true);
+        EXPECT_EQ(LastToast(), Text(kConvertFailed));
+        EXPECT_EQ(OpenDialogs(), 0);
+        EXPECT_FALSE(QFile::exists(target)) << "the partial target stays";
+        EXPECT_TRUE(QFile::exists(source));
+        EXPECT_EQ(nearFacade.stops.size(), std::size_t(round));
+    }
+    // A conversion the facade refuses after making its target leaves nothing either.
+    nearFacade.refuse = true;
+    const QString refused = dir.filePath(QStringLiteral("refused.avi"));
+    work->copyFileWorker({source, refused}, true);
+    EXPECT_EQ(LastToast(), Text(kConvertFailed));
+    EXPECT_FALSE(QFile::exists(refused));
+}
+
+// A job whose worker or conversion reports nothing for the silence limit ends as failed, with
+// what it was working on named; the result a stuck worker sends later is no one's, and the
+// next job gets its own.
+TEST_F(FileWorker, AJobSilentForTheLimitEndsAsFailedAndItsLateResultIsDropped)
+{
+    FileManagementWork::setSilenceLimitMs(300);
+    struct Restore {
+        ~Restore() { FileManagementWork::setSilenceLimitMs(0); }
+    } restore;
+
+    // A conversion that reported once and then nothing.
+    const QString source = file(QStringLiteral("5_Gate_20250310080000.mp4"));
+    const QString target = dir.filePath(QStringLiteral("silent.avi"));
+    nearFacade.writeTarget = true;
+    nearFacade.script = QStringList{Progress(10)};
+    QElapsedTimer clock;
+    clock.start();
+    work->copyFileWorker({source, target}, true);
+    EXPECT_GE(clock.elapsed(), 300);
+    EXPECT_EQ(LastToast(), Text(kConvertFailed));
+    EXPECT_EQ(OpenDialogs(), 0);
+    EXPECT_FALSE(QFile::exists(target));
+    EXPECT_EQ(nearFacade.stops, std::vector<void*>{nearFacade.session()});
+
+    // A copy whose source is a pipe nobody writes: the worker waits in its open.
+    const QString pipe = dir.filePath(QStringLiteral("5_Gate_20250310090000.jpg"));
+    ASSERT_EQ(::mkfifo(QFile::encodeName(pipe).constData(), 0600), 0) << errno;
+    const QString stuckCopy = dir.filePath(QStringLiteral("stuck.jpg"));
+    work->copyFileWorker({pipe, stuckCopy}, false);
+    EXPECT_EQ(LastToast(), Text(kNotCopied, {pipe}));
+    EXPECT_EQ(OpenDialogs(), 0);
+
+    // The worker comes free and reports the copy: nothing is announced for it.
+    Msg()->toast(ToastKind::Notice, QStringLiteral("-"));
+    const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(::write(writer, "late", 4), 4);
+    ::close(writer);
+    auto* thread = work->findChild<QThread*>();
+    ASSERT_NE(thread, nullptr);
+    EXPECT_TRUE(QTest::qWaitFor([&] { return thread->isFinished(); }, 5000)) << "the late result ends the thread";
+    EXPECT_TRUE(QFile::exists(stuckCopy));
+    EXPECT_EQ(LastToast(), QStringLiteral("-"));
+
+    // The next job is reported as its own.
+    const QString picture = file(QStringLiteral("5_Gate_20250310100000.jpg"));
+    work->removeFileWorker({picture}, false);
+    EXPECT_FALSE(QFile::exists(picture));
+    EXPECT_EQ(LastToast(), Text(kRemoved));
 }
 
 TEST_F(FileWorker, AConversionWithoutAFacadeOfItsChannelIsRefused)

@@ -344,6 +344,10 @@ TEST_F(EmapEditor, ClosingWritesTheViewAndEveryObjectInOneTransactionAndReopensT
         editor->movePanel()->getSlider()->setValue(150);
         editor->forwordToRight();
         shownAt = editor->objectWidgets().at(1)->pos();
+        // The changed view is stored on its own shortly after; the count starts once that
+        // store and every write queued before it have landed.
+        ASSERT_TRUE(coretest::waitUntil([&] { return !editor->viewSavePending(); }, 5000));
+        exec(QStringLiteral("SELECT 1"));
         const quint32 before = coretest::fileChangeCounter(env().dbFile);
         editor.reset();
         EXPECT_EQ(coretest::fileChangeCounter(env().dbFile), before + 1) << "one transaction";
@@ -405,6 +409,60 @@ TEST_F(EmapEditor, ADroppedChannelBecomesAStoredHotSpotAtTheMapPointOfTheDrop)
     dropAt(*editor, VNEmapDragPayload::encode(kChannelB), at);
     EXPECT_EQ(vntest::LastToast(), LoadStringFromID(1182));
     EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM TEmapObject")).at(0).at(0).toInt(), 1);
+}
+
+TEST_F(EmapEditor, ARefusedHotSpotLeavesTheChannelOffTheMapAndFreeToBeDroppedAgain)
+{
+    auto map = storedMap(env().large, 1.0, QRectF(0, 0, 105, 90));
+    env().maps->setCurrentEmapID(map->ID);
+    auto editor = open(map.get());
+    vnChannelData* channel = env().tree->getChForID(kChannelA);
+    ASSERT_TRUE(exec(QStringLiteral("CREATE TRIGGER refuse_spots BEFORE INSERT ON TEmapObject "
+                                    "BEGIN SELECT RAISE(ABORT, 'refused'); END")));
+    dropAt(*editor, VNEmapDragPayload::encode(kChannelA), QPoint(400, 300));
+    ASSERT_TRUE(exec(QStringLiteral("DROP TRIGGER refuse_spots")));
+    EXPECT_EQ(vntest::LastToast(), LoadStringFromID(1183));
+    EXPECT_TRUE(editor->objectWidgets().isEmpty());
+    EXPECT_FALSE(channel->m_bOnEmap) << "the tree's mark";
+    EXPECT_FALSE(env().maps->isExistCurChannel(kChannelA)) << "the tree would refuse its drag";
+    EXPECT_TRUE(env().maps->emapsOfChannel(kChannelA).isEmpty());
+
+    // Dropped again once the database takes it.
+    dropAt(*editor, VNEmapDragPayload::encode(kChannelA), QPoint(400, 300));
+    EXPECT_EQ(editor->objectWidgets().size(), 1);
+    EXPECT_TRUE(channel->m_bOnEmap);
+    EXPECT_TRUE(env().maps->isExistCurChannel(kChannelA));
+    EXPECT_EQ(rows(QStringLiteral("SELECT count(*) FROM TEmapObject")).at(0).at(0).toInt(), 1);
+}
+
+// A map whose view was never stored (rate 0: the client ended with it open) still shows its
+// stored objects, in edit mode.
+TEST_F(EmapEditor, AMapWithoutAStoredViewShowsItsStoredObjects)
+{
+    auto map = storedMap(env().large);
+    storedSpot(*map, kChannelA, 52.5, 45);
+    storedSpot(*map, kGone, 10, 10);
+    auto editor = open(map.get());
+    EXPECT_TRUE(editor->isEditMode());
+    ASSERT_EQ(editor->objectWidgets().size(), 1);
+    Widget_emap_Object* spot = editor->objectWidgets().at(0);
+    EXPECT_EQ(spot->getEmapObject()->ChannelID, kChannelA);
+    EXPECT_TRUE(spot->isVisible());
+    // The map point (52.5, 45) is the picture's middle, shown at the editor's middle.
+    const QPoint anchor = spot->pos() + QPoint(20, 20);
+    EXPECT_LE((anchor - editor->outputRect().center().toPoint()).manhattanLength(), 2);
+}
+
+// A changed view is stored shortly after, without waiting for the editor's end.
+TEST_F(EmapEditor, AChangedViewIsStoredWhileTheMapIsOpen)
+{
+    auto map = storedMap(env().large, 1.0, QRectF(0, 0, 105, 90));
+    auto editor = open(map.get());
+    editor->movePanel()->getSlider()->setValue(150);
+    const QString sql = QStringLiteral("SELECT ZoomRate FROM TEmap WHERE ID = %1").arg(map->ID);
+    EXPECT_TRUE(coretest::waitUntil([&] { return rows(sql).at(0).at(0).toDouble() == 1.5; }, 5000));
+    editor->movePanel()->getSlider()->setValue(120);
+    EXPECT_TRUE(coretest::waitUntil([&] { return rows(sql).at(0).at(0).toDouble() == 1.2; }, 5000));
 }
 
 // Runs body once the next modal dialog is up; body gets the dialog.

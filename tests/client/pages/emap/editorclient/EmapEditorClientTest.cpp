@@ -361,6 +361,76 @@ TEST(EmapEditorClient, HotSpotRegionAndVideoRoadsSurviveARestart)
     EXPECT_EQ(runChild(kTest, {std::string(kPhaseVariable) + "=check", folder}), 0);
 }
 
+constexpr const char* kOpenCloseTest = "EmapEditorClient.AHotSpotSurvivesAClientClosedWithItsMapOpen";
+
+// First start: channel 0 dropped on Floor(0), and the client closed with the map still open.
+void dropAndCloseWithTheMapOpen(Live& live)
+{
+    storeMaps();
+    VNEmapPage* page = openPage();
+    ASSERT_NE(page, nullptr);
+    VNConfigEmapWidget* floor0 = openMap(page, QStringLiteral("Floor(0)"));
+    ASSERT_NE(floor0, nullptr);
+    VNEditEmapWidget* editor = floor0->getEditWidget();
+    dropChannel(page, editor, live.channels.at(0), editor->outputRect().center().toPoint());
+    ASSERT_EQ(editor->objectWidgets().size(), 1);
+    savePoint(live.run.folder(), editor->objectWidgets().at(0)->pos());
+    // The live page in front (the next start shows the page that was current); the map stays
+    // open behind it until the close.
+    VNTab* liveTab = tabOf(live.page);
+    ASSERT_NE(liveTab, nullptr);
+    QTest::mouseClick(liveTab, Qt::LeftButton);
+    ASSERT_TRUE(liveclient::WaitUntil([&] { return live.page->isVisible(); }, kWaitMs));
+    ASSERT_EQ(page->findChildren<VNConfigEmapWidget*>().size(), 1) << "the map is still open";
+}
+
+// Next start: the hot spot is on the map where it was dropped, and another channel still goes on.
+void findTheHotSpotAndDropAnother(Live& live)
+{
+    VNEmapPage* page = openPage();
+    ASSERT_NE(page, nullptr);
+    VNConfigEmapWidget* floor0 = openMap(page, QStringLiteral("Floor(0)"));
+    ASSERT_NE(floor0, nullptr);
+    VNEditEmapWidget* editor = floor0->getEditWidget();
+    ASSERT_EQ(editor->objectWidgets().size(), 1) << "the stored hot spot is shown";
+    Widget_emap_Object* spot = editor->objectWidgets().at(0);
+    EXPECT_EQ(spot->getEmapObject()->ChannelID, live.channels.at(0)->m_nID);
+    EXPECT_TRUE(spot->isVisible());
+    EXPECT_LE((spot->pos() - readPoint(live.run.folder())).manhattanLength(), 2);
+    // The tree lets only channels without a spot on the shown map be dragged.
+    VNEMapsModel* maps = Model_ServiceLocator::getEmapmodel();
+    EXPECT_TRUE(maps->isExistCurChannel(live.channels.at(0)->m_nID));
+    EXPECT_FALSE(maps->isExistCurChannel(live.channels.at(1)->m_nID));
+    EXPECT_TRUE(live.channels.at(0)->m_bOnEmap);
+
+    dropChannel(page, editor, live.channels.at(1), editor->outputRect().center().toPoint() + QPoint(80, 40));
+    EXPECT_EQ(editor->objectWidgets().size(), 2);
+    EXPECT_EQ(databaseRows(live.run.folder(), QStringLiteral("SELECT count(*) FROM TEmapObject WHERE Type = 0")),
+              QStringList{QStringLiteral("2")});
+    EXPECT_TRUE(maps->isExistCurChannel(live.channels.at(1)->m_nID));
+}
+
+TEST(EmapEditorClient, AHotSpotSurvivesAClientClosedWithItsMapOpen)
+{
+    const std::string phase = env(kPhaseVariable);
+    if (!phase.empty()) {
+        liveclient::Options options;
+        options.folder = QString::fromStdString(env(kFolderVariable));
+        liveclient::Run run(options);
+        QString error;
+        ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+        runClient(run, phase == "drop" ? dropAndCloseWithTheMapOpen : findTheHotSpotAndDropAnother);
+        return;
+    }
+    if (env("DISPLAY").empty()) GTEST_SKIP() << "no X display";
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const std::string folder = std::string(kFolderVariable) + "=" + run.folder().toStdString();
+    ASSERT_EQ(runChild(kOpenCloseTest, {std::string(kPhaseVariable) + "=drop", folder}), 0);
+    EXPECT_EQ(runChild(kOpenCloseTest, {std::string(kPhaseVariable) + "=find", folder}), 0);
+}
+
 // The alarm road needs the simulator in this process (the restart test's phases run in
 // children that only reach it over the network): a motion alarm of channel 0 from the device
 // lights the hot spot in preview, blinks, goes dark at the alarm's end and clear-alarms hides it.

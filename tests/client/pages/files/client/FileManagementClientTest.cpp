@@ -13,6 +13,8 @@
 #include <QComboBox>
 #include <QDateTimeEdit>
 #include <QDir>
+#include <QDirIterator>
+#include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
 #include <QHelpEvent>
@@ -31,6 +33,8 @@
 #include <QUrl>
 
 #include <cstdlib>
+
+#include <sys/resource.h>
 
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
@@ -649,6 +653,123 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             click(saveButton);
             EXPECT_TRUE(toastShows(kNotConverted)) << lastToast().toStdString();
             EXPECT_FALSE(QFileInfo::exists(refused));
+            VNFileDialog::setRunner(nullptr);
+        },
+        options);
+}
+
+// The largest of the files under a folder that the client keeps writing (its databases and
+// settings).
+qint64 largestWrittenFile(const QString& folder)
+{
+    qint64 largest = 0;
+    QDirIterator it(folder, {QStringLiteral("*.db"), QStringLiteral("*.ini"), QStringLiteral("*.db-journal")},
+                    QDir::Files | QDir::Hidden, QDirIterator::Subdirectories);
+    while (it.hasNext()) largest = std::max(largest, QFileInfo(it.next()).size());
+    return largest;
+}
+
+// Holds this process's file size limit (the client ignores the signal a write past it would
+// raise, so the write fails instead) and gives the old one back.
+class FileSizeLimit
+{
+public:
+    explicit FileSizeLimit(qint64 bytes)
+    {
+        getrlimit(RLIMIT_FSIZE, &m_old);
+        rlimit limit = m_old;
+        limit.rlim_cur = rlim_t(bytes);
+        m_set = setrlimit(RLIMIT_FSIZE, &limit) == 0;
+    }
+    ~FileSizeLimit() { setrlimit(RLIMIT_FSIZE, &m_old); }
+    bool set() const { return m_set; }
+
+private:
+    rlimit m_old{};
+    bool m_set = false;
+};
+
+// A disk that fills during a conversion stands in as a file size limit below the target's size
+// and above every other file the client writes meanwhile: the player's failed write ends the
+// conversion as failed, with its toast, the waiting dialog gone and no partial target left.
+TEST(FileManagementClient, AConversionOntoADiskThatFillsFailsAndLeavesNoTarget)
+{
+    liveclient::Options options;
+    options.recordFiles = {"0,20240710,08:00:00,600,mp4,playback"};
+    runClient(
+        [&](Live& live) {
+            const QString appFolder = live.run.folder();
+            vnChannelData* first = live.channels.at(0);
+            const QString source = homeFile(appFolder + QStringLiteral("/video"), "Manual Record", first->m_nID, 3,
+                                            QStringLiteral("IP1_127.0.0.1_%1").arg(live.run.port()),
+                                            QStringLiteral("080000"), "mp4");
+            ASSERT_TRUE(QFileInfo::exists(source)) << source.toStdString();
+
+            VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
+            ASSERT_NE(home, nullptr);
+            click(tabOf(home));
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs));
+            click(home->findChild<HomeToolButton*>(QStringLiteral("m_pBtnFileManege")));
+            Widget_FileManagement* page = shownPage();
+            ASSERT_NE(page, nullptr);
+            auto* tree = page->findChild<VnTreeView*>();
+            auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+            auto* saveButton = page->findChild<QAbstractButton*>(QStringLiteral("m_pSaveAsBtn"));
+            ASSERT_TRUE(tree != nullptr && tabs != nullptr && saveButton != nullptr);
+            click(tabs->tabBar(), tabs->tabBar()->tabRect(1).center());
+            const Panel videos = Panel::of(tabs->widget(1));
+            ASSERT_TRUE(videos.complete());
+            tree->expandAll();
+            auto* proxy = qobject_cast<QSortFilterProxyModel*>(tree->model());
+            ASSERT_NE(proxy, nullptr);
+            const QModelIndex row = proxy->mapFromSource(Model_ServiceLocator::getGroupModel()->indexFromObject(first));
+            ASSERT_TRUE(row.isValid());
+            tree->scrollTo(row);
+            click(tree->viewport(), tree->visualRect(row).center());
+            videos.searchWindow(QDateTime(kDay, QTime(8, 0, 0)), QDateTime(kDay, QTime(9, 0, 0)));
+            ASSERT_EQ(videos.shownFiles(), QStringList{QFileInfo(source).fileName()});
+            selectCells(videos, {0});
+
+            QTemporaryDir target;
+            ASSERT_TRUE(target.isValid());
+            const QString avi = target.filePath(QStringLiteral("full.avi"));
+            answerFileDialogs(avi);
+            // Room for what the client itself writes meanwhile (its database grows a little),
+            // and for a third of the recording.
+            const qint64 limit = largestWrittenFile(appFolder) + 512 * 1024;
+            ASSERT_GT(QFileInfo(source).size(), 2 * limit) << "the recording is too short to fill the limit";
+            // A dialog that would never end is closed, so that the test fails instead of hanging.
+            bool hung = false;
+            QTimer guard;
+            guard.setSingleShot(true);
+            QObject::connect(&guard, &QTimer::timeout, [&hung] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (qobject_cast<WaitingDialog*>(w) != nullptr && w->isVisible()) {
+                        hung = true;
+                        w->close();
+                    }
+                }
+            });
+            guard.start(90000);
+            markToast();
+            QElapsedTimer took;
+            {
+                FileSizeLimit full(limit);
+                ASSERT_TRUE(full.set());
+                took.start();
+                click(saveButton);
+            }
+            guard.stop();
+            EXPECT_FALSE(hung) << "the waiting dialog stayed up";
+            EXPECT_LT(took.elapsed(), 30000);
+            EXPECT_EQ(lastToast(), LoadStringFromID(kNotConverted));
+            EXPECT_NE(Msg()->popup() != nullptr ? Msg()->popup()->kind() : -1, int(Widget_Popup::KindRecord))
+                << "announced as a saved file";
+            for (QWidget* w : QApplication::topLevelWidgets()) {
+                EXPECT_FALSE(qobject_cast<WaitingDialog*>(w) != nullptr && w->isVisible()) << "a waiting dialog is left";
+            }
+            EXPECT_FALSE(QFileInfo::exists(avi)) << "the partial target is left";
+            EXPECT_TRUE(QFileInfo::exists(source));
             VNFileDialog::setRunner(nullptr);
         },
         options);

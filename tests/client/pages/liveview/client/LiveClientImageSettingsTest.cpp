@@ -11,6 +11,10 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTime>
+#include <QElapsedTimer>
+#include <QFileInfo>
+#include <QMenu>
+#include <QOpenGLWidget>
 #include <QGroupBox>
 #include <QImage>
 #include <QLabel>
@@ -27,6 +31,13 @@
 #include "Dialog_Base.h"
 #include "ImageSettingsClient.h"
 #include "LiveClientSupport.h"
+#include "MediaTools.h"
+#include "Model_ServiceLocator.h"
+#include "PreviewVideo.h"
+#include "VNAppSettings.h"
+#include "VNVideoScreen.h"
+#include "VNWidgetAction.h"
+#include "VideoScreen.h"
 #include "PreviewVideoFrame.h"
 #include "ScratchDir.h"
 #include "SimBytes.h"
@@ -77,6 +88,71 @@ liveclient::Options recorder(devsim::SimDeviceKind kind, unsigned analog)
     options.analog = analog;
     options.abilities = {{kChannel, devsim::SimChannel::kLight}};
     return options;
+}
+
+// Triggers the record entry of the cell's menu, as the operator does after a right click.
+bool clickRecordEntry(Live& live, PreviewVideoFrame* cell)
+{
+    QTest::mouseClick(cell, Qt::RightButton, Qt::NoModifier, cell->rect().center());
+    if (!liveclient::WaitUntil([&] { return live.grid->m_pMenu->isVisible(); }, 2000)) return false;
+    live.grid->m_pMenu->hide();
+    if (!live.grid->m_pActRecord->isEnabled()) return false;
+    live.grid->m_pActRecord->trigger();
+    return true;
+}
+
+TEST(LiveClientImageSettings, ARecordingGoesOnThroughTheDialogAndThePictureComesBackAtItsClose)
+{
+    liveclient::Run run(recorder(devsim::SimDeviceKind::Nvr, 0));
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    seed(run.sim(), 4, [](uint32_t) { return Osd(); });
+
+    runClient(run, [](Live& live) {
+        VNAppSettings* settings = Model_ServiceLocator::getSettings();
+        settings->m_bCompleteVersion = true;
+        settings->fileRecordType.setValue(2);  // MP4, which ffprobe reads
+        PreviewVideoFrame* cell = playingCell(live, kChannel);
+        ASSERT_NE(cell, nullptr);
+        PreviewVideo* video = cell->m_pVideo;
+        ASSERT_TRUE(clickRecordEntry(live, cell));
+        ASSERT_TRUE(video->m_bRecord);
+        QElapsedTimer recorded;
+        recorded.start();
+        const QString file = video->m_recordFile;
+        ASSERT_FALSE(file.isEmpty());
+        void* session = video->m_pSession;
+
+        constexpr qint64 kOpenMs = 6000;
+        inDialog(live, cell, [&](Dialog& d) {
+            ASSERT_TRUE(loaded(d));
+            // The cell paints nothing while its recording file keeps growing.
+            auto* view = video->m_pVideoWidget->findChild<QOpenGLWidget*>();
+            ASSERT_NE(view, nullptr);
+            EXPECT_FALSE(view->isVisible()) << "the cell's view paints on under the dialog";
+            EXPECT_TRUE(video->m_pVideoWidget->paintingPaused());
+            const qint64 sizeAtOpen = QFileInfo(file).size();
+            EXPECT_TRUE(liveclient::WaitUntil(
+                [&] { return recorded.elapsed() >= kOpenMs && QFileInfo(file).size() > sizeAtOpen + 4096; },
+                kOpenMs + kAnswerWaitMs))
+                << "the recording stopped growing while the dialog was open";
+            EXPECT_TRUE(video->m_bRecord);
+            EXPECT_EQ(video->m_pSession, session) << "the cell's session was replaced";
+        });
+        EXPECT_TRUE(video->m_bRecord);
+        EXPECT_EQ(video->m_recordFile, file);
+        EXPECT_FALSE(video->m_pVideoWidget->paintingPaused());
+        EXPECT_TRUE(waitPaints(cell)) << "the cell's picture is back";
+
+        ASSERT_TRUE(clickRecordEntry(live, cell));
+        const double seconds = recorded.elapsed() / 1000.0;
+        EXPECT_FALSE(video->m_bRecord);
+        const auto probe = vn::testmedia::ProbeStream(file.toStdString(), "v:0");
+        EXPECT_EQ(probe.count("error"), 0u);
+        const auto duration = probe.find("duration");
+        ASSERT_NE(duration, probe.end());
+        EXPECT_NEAR(std::atof(duration->second.c_str()), seconds, 2.0) << "one recording over the whole time";
+    });
 }
 
 TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeAndTheRestore)
@@ -135,9 +211,14 @@ TEST(LiveClientImageSettings, ColourTabShowsTheDevicesColoursAndSendsEachChangeA
                 return true;
             };
             EXPECT_TRUE(liveclient::WaitUntil(showsQuadrants, kPictureWaitMs)) << "the channel's picture";
+            // The cell's stream goes on under the dialog; the device sees at most the
+            // channel's sub stream opened for the dialog's picture (none when the cell's own
+            // stream is that sub stream and the link is shared).
             const std::vector<std::string> now = openings(sim);
-            EXPECT_EQ(std::vector<std::string>(now.begin() + long(openingsBefore), now.end()),
-                      std::vector<std::string>{"opening: channel 1 sub stream over tcp"});
+            for (auto it = now.begin() + long(openingsBefore); it != now.end(); ++it) {
+                EXPECT_EQ(*it, "opening: channel 1 sub stream over tcp");
+            }
+            EXPECT_LE(now.size(), openingsBefore + 1);
             shot(d.content, "image-settings-osd-tab");
 
             clickTab(tabs, 1);
@@ -528,7 +609,7 @@ TEST(LiveClientImageSettings, CameraLightTabShowsFourRowsAndItsSliderSwitchesThe
     });
 }
 
-TEST(LiveClientImageSettings, UnansweredOsdAndARefusedPreviewLeaveTheRestOfTheDialogWorking)
+TEST(LiveClientImageSettings, UnansweredOsdAndARefusedSecondStreamLeaveTheRestOfTheDialogWorking)
 {
     liveclient::Run run(recorder(devsim::SimDeviceKind::Nvr, 0));
     QString error;
@@ -550,8 +631,8 @@ TEST(LiveClientImageSettings, UnansweredOsdAndARefusedPreviewLeaveTheRestOfTheDi
             EXPECT_TRUE(d.get<QGroupBox>("groupBox_light")->isEnabled());
             EXPECT_EQ(d.get<QSlider>("mBrightnessSlider")->value(), 41);
 
-            // The device refused the picture's stream: the dialog stays usable and shows its
-            // black start picture with the clock running.
+            // The device refuses another stream: the dialog stays usable, and its picture comes
+            // from the stream the cell keeps playing, with the clock running.
             EXPECT_TRUE(d.content->isEnabled());
             EXPECT_NE(lastToast().toStdString(), textOf(kTextNoVideo));
             EXPECT_EQ(sim.Openings().size(), openingsBefore);
@@ -561,10 +642,7 @@ TEST(LiveClientImageSettings, UnansweredOsdAndARefusedPreviewLeaveTheRestOfTheDi
             ASSERT_NE(clock, nullptr);
             const QString first = clock->text();
             EXPECT_TRUE(liveclient::WaitUntil([&] { return clock->text() != first; }, 3000)) << "the clock runs";
-            const QImage shown = picture->grab().toImage();
-            for (int q = 0; q < 4; ++q) {
-                EXPECT_TRUE(near(shown.pixelColor(quadrantMiddle(q, shown.size())), Qt::black, 24)) << "quadrant " << q;
-            }
+            EXPECT_TRUE(showsThePattern(d)) << "the channel's picture from the cell's stream";
             shot(d.content, "image-settings-refused");
 
             // The colour tab still saves.

@@ -8,12 +8,17 @@
 #include <QSettings>
 
 #include <chrono>
+#include <csignal>
 #include <cstdlib>
 #include <string>
 #include <thread>
 #include <vector>
 
+#include <unistd.h>
+
 #include "LiveClientSupport.h"
+#include "MainWindow.h"
+#include "Widget_ConfirmBox.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
@@ -140,6 +145,84 @@ TEST(LiveClientStatus, TheGridComesBackInPlaceAtTheNextStart)
         settings.setValue(QStringLiteral("gen/liveviewstatus"), false);
     }
     EXPECT_EQ(runChild(kStatusTest, {std::string(kPhaseVariable) + "=off", folder}), 0);
+}
+
+constexpr char kSignalTest[] = "LiveClientStatus.AQuitBySignalKeepsTheGridAndASecondSignalEndsAtOnce";
+
+// Two channels opened from the tree into the first two cells, painting.
+void openTwoCells(Live& live)
+{
+    VNVideoScreen* grid = live.grid;
+    for (int i = 0; i < 2; ++i) {
+        grid->setSelectedVideo(grid->m_videos.at(i));
+        doubleClick(live.tree, live.channels.at(i));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return grid->m_videos.at(i)->m_pChannel == live.channels.at(i); },
+                                          kPictureWaitMs));
+        ASSERT_TRUE(waitPaints(grid->m_videos.at(i)));
+    }
+}
+
+// The system ends the client (as a log-out or `kill` does): it quits without asking.
+void openCellsAndTerminate(Live& live)
+{
+    openTwoCells(live);
+    MainWindow* window = Model_ServiceLocator::m_hMainWnd;
+    ASSERT_NE(window, nullptr);
+    bool asked = false;
+    ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    EXPECT_TRUE(liveclient::WaitUntil(
+        [&] {
+            asked = asked || liveclient::WaitForShown<Widget_ConfirmBox>(0) != nullptr;
+            return !window->isVisible();
+        },
+        60000))
+        << "the window is still open";
+    EXPECT_FALSE(asked) << "the quit asked for a confirmation";
+}
+
+// A second request while the first is served ends the process at once.
+void openCellsAndTerminateTwice(Live& live)
+{
+    openTwoCells(live);
+    ::kill(::getpid(), SIGTERM);
+    ::kill(::getpid(), SIGTERM);
+    liveclient::Spin(30000);
+    ADD_FAILURE() << "the second signal did not end the process";
+}
+
+TEST(LiveClientStatus, AQuitBySignalKeepsTheGridAndASecondSignalEndsAtOnce)
+{
+    const std::string phase = statusEnv(kPhaseVariable);
+    if (!phase.empty()) {
+        liveclient::Options options;
+        options.folder = QString::fromStdString(statusEnv(kFolderVariable));
+        liveclient::Run run(options);
+        QString error;
+        ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+        runClient(run, phase == "term" ? openCellsAndTerminate : openCellsAndTerminateTwice);
+        return;
+    }
+    if (statusEnv("DISPLAY").empty()) GTEST_SKIP() << "no X display";
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const std::string folder = std::string(kFolderVariable) + "=" + run.folder().toStdString();
+    ASSERT_EQ(runChild(kSignalTest, {std::string(kPhaseVariable) + "=term", folder}), 0);
+
+    runClient(run, [](Live& live) {
+        VNVideoScreen* grid = live.grid;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(liveclient::WaitUntil(
+                [&] { return grid->m_videos.at(i)->m_pChannel == live.channels.at(i) && paints(grid->m_videos.at(i)); },
+                kPictureWaitMs))
+                << "cell " << i << " did not come back";
+        }
+    });
+
+    const auto started = std::chrono::steady_clock::now();
+    EXPECT_EQ(runChild(kSignalTest, {std::string(kPhaseVariable) + "=twice", folder}), -1)
+        << "the process ended normally";
+    EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(120));
 }
 
 }  // namespace

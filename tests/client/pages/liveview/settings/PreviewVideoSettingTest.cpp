@@ -22,6 +22,7 @@
 #include "PreviewColourTab.h"
 #include "PreviewPicStream.h"
 #include "PreviewVideo.h"
+#include "VideoScreen.h"
 #include "PreviewVideoFrame.h"
 #include "PreviewVideoSetting.h"
 #include "QPicDataEvent.h"
@@ -494,15 +495,19 @@ TEST_F(SettingDialogTest, TheCaptionsShowOnlyOnTheOsdTab)
     EXPECT_TRUE(picture->timeLabel()->isVisible());
 }
 
-TEST_F(SettingDialogTest, TheCellPausesWhileTheDialogIsOpenAndPlaysAgainWithItsSound)
+// While the dialog is open its cell only stops painting: the cell's session and its sound go
+// on, and the picture comes back at the close.
+TEST_F(SettingDialogTest, TheCellStopsOnlyPaintingWhileTheDialogIsOpen)
 {
     TestDevice* device = AddCamera(7, false);
     PreviewVideoFrame* frame = NewFrame(gridA.get());
     frame->setChannel(device->ch(1), true);
     PreviewVideo* video = frame->m_pVideo;
-    ASSERT_NE(video->m_pSession, nullptr);
+    void* session = video->m_pSession;
+    ASSERT_NE(session, nullptr);
     video->openSound();
     ASSERT_TRUE(video->m_bSound);
+    const std::size_t soundCalls = log.sounds.size();
     bool seen = false;
     QTimer::singleShot(0, [&] {
         for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -514,20 +519,24 @@ TEST_F(SettingDialogTest, TheCellPausesWhileTheDialogIsOpenAndPlaysAgainWithItsS
             EXPECT_EQ(frameDialog->getDialogTitle()->findChild<QLabel*>()->text(), Text(311));
             // Nothing has answered yet: the dialog cannot be closed.
             EXPECT_FALSE(frameDialog->getDialogTitle()->closeStatus());
-            EXPECT_EQ(video->m_pSession, nullptr);
+            EXPECT_EQ(video->m_pSession, session) << "the cell's session goes on";
+            EXPECT_TRUE(video->m_pVideoWidget->paintingPaused());
+            EXPECT_TRUE(video->m_bSound);
             EXPECT_EQ(log.startCount(), 2);
             EXPECT_EQ(log.starts[1].value("stream type").toString(), QStringLiteral("sub stream"));
+            EXPECT_EQ(log.stopCount(), 0);
             frameDialog->done(-1);
         }
     });
     video->openLightAndRGBSetting();
     EXPECT_TRUE(seen);
-    // The dialog's preview ended before the cell's started again.
-    ASSERT_EQ(log.startCount(), 3);
-    ASSERT_EQ(log.stopCount(), 2);
-    EXPECT_NE(video->m_pSession, nullptr);
+    // Only the dialog's preview ended; the cell paints its own again.
+    EXPECT_EQ(log.startCount(), 2);
+    EXPECT_EQ(log.stopCount(), 1);
+    EXPECT_EQ(video->m_pSession, session);
+    EXPECT_FALSE(video->m_pVideoWidget->paintingPaused());
     EXPECT_TRUE(video->m_bSound);
-    EXPECT_EQ(log.sounds.back(), 1);
+    EXPECT_EQ(log.sounds.size(), soundCalls) << "the sound was not switched";
     frame->stopPreview(false);
 }
 
