@@ -102,14 +102,14 @@ TEST_F(FaceIdsExact, AttendanceAndMatchedPersonsKeepTheirDigits)
     // that person's id.
     device.facade->texts.clear();
     device.reply(answer("AI_getSnapedFaces", "\"Count\":1,\"SnapedFaceInfo\":[{\"UUId\":" + kIds.at(5) +
-                                                 ",\"Chn\":0,\"Similarity\":91,\"MatchedFaceId\":" + kIds.at(1) + "}]"));
+                                                 ",\"Chn\":0,\"Similarity\":91,\"MatchedId\":" + kIds.at(1) + "}]"));
     ASSERT_EQ(device.facade->texts.size(), 1);
     EXPECT_TRUE(device.facade->texts.at(0).contains("\"UUIds\":[" + kIds.at(5) + "]"));
     device.reply(answer("AI_getSnapedFacesById", "\"SnapedFaceInfo\":[{\"UUId\":" + kIds.at(5) + ",\"Chn\":0,\"FaceImage\":\"AAAA\"}]"));
     ASSERT_EQ(device.engine->m_pageFaces.size(), 1);
     const QJsonObject shown = device.engine->m_pageFaces.at(0);
     EXPECT_EQ(vnjson::int64Of(shown.value("UUId")), 9223372036854775807LL);
-    EXPECT_EQ(vnjson::int64Of(shown.value("MatchedFaceId")), 9007199254740993LL);
+    EXPECT_EQ(vnjson::int64Of(shown.value("MatchedId")), 9007199254740993LL);
     EXPECT_EQ(vnjson::int64Of(device.engine->getJsonObjForID(9223372036854775807LL).value("UUId")), 9223372036854775807LL);
     EXPECT_TRUE(device.engine->getJsonObjForID(9223372036854775806LL).isEmpty());
 }

@@ -124,10 +124,11 @@ QByteArray requestLine(const QByteArray& secret, const QByteArray& items = "ch=2
 }
 
 // A page that has sent its request line and so is the server's client.
-void becomeClient(vnWebServer& server, PageClient& page, QSignalSpy& started)
+void becomeClient(vnWebServer& server, PageClient& page, QSignalSpy& started,
+                  const QByteArray& items = "ch=2,type=1,w=300,h=250,t=1700000000")
 {
     const int before = started.count();
-    page.send(requestLine(server.secret()));
+    page.send(requestLine(server.secret(), items));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == before + 1; }, 5000));
 }
 
@@ -317,7 +318,7 @@ TEST(WebServerTest, APictureWithoutClientIsKeptAndSentAgainOnceOneConnects)
 
     QSignalSpy started(&server, &vnWebServer::startStream);
     PageClient page(server);
-    becomeClient(server, page, started);
+    becomeClient(server, page, started, "ch=2,type=1,w=0,h=0,t=1");  // the limits stay 352 by 288
     QPixmap black(64, 48);
     black.fill(Qt::black);
     server.onPictur(black);
