@@ -249,9 +249,11 @@ TEST(WebServerTest, ReadsThatAreNoWholeRequestEmitNothing)
         EXPECT_EQ(args, (QList<QVariant>{3, 0}));
     }
     EXPECT_EQ(server.widthLimit(), 352);
-    // The connection still serves a request that comes whole.
+    // The tail of a megabyte line, read on its own, is a line without the secret, which
+    // closes the connection; the page's next connection is served.
     started.clear();
-    page.send(requestLine(server.secret()));
+    PageClient again(server);
+    again.send(requestLine(server.secret()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 5000));
     EXPECT_EQ(started.last(), (QList<QVariant>{2, 1}));
 }
