@@ -257,10 +257,9 @@ void vnWebServer::getMessage()
     if (socket != m_client) {
         m_waiting.removeOne(socket);
         disconnect(socket, nullptr, this, nullptr);
-        if (m_client != nullptr) {
-            m_client->abort();
-            socketClose();
-        }
+        // Closed, not aborted: a picture still being written to it reaches the page whole
+        // rather than be cut off, which the page's view would take as a reason to ask again.
+        socketClose();
         m_client = socket;
         connect(m_client, &QTcpSocket::readyRead, this, &vnWebServer::getMessage);
         connect(m_client, &QTcpSocket::disconnected, this, &vnWebServer::socketClose);
