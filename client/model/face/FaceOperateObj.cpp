@@ -20,6 +20,8 @@
 #include "DeviceIteminfo.h"
 #include "DiskThreadWrap.h"
 #include "FaceMessages.h"
+#include "FaceRecordCount.h"
+#include "JsonInt64.h"
 #include "Model_ServiceLocator.h"
 #include "QDevDataEvent.h"
 #include "VNAppSettings.h"
@@ -45,7 +47,7 @@ QString key(const char* name)
 // Ids are 64-bit; a device may write them as numbers or numeric strings.
 qint64 idOf(const QJsonValue& value)
 {
-    return value.toVariant().toLongLong();
+    return vnjson::int64Of(value);
 }
 
 qint64 idOf(const QJsonObject& record, const char* name)
@@ -56,14 +58,13 @@ qint64 idOf(const QJsonObject& record, const char* name)
 // The feature-id pairs are unsigned 32-bit on the wire; wider values are cut to 32 bits.
 quint32 u32Of(const QJsonValue& value)
 {
-    return quint32(quint64(value.toVariant().toLongLong()));
+    return quint32(quint64(vnjson::int64Of(value)));
 }
 
 // "Count" of a reply: what the device says it describes, never below 0.
 int countOf(const QJsonObject& data)
 {
-    const qint64 count = data.value(key(kCount)).toVariant().toLongLong();
-    return int(std::clamp<qint64>(count, 0, INT_MAX));
+    return FaceRecordCount::declared(data);
 }
 
 // The first element of "Result" (0 when missing or empty). A bare number is taken as the
@@ -84,13 +85,6 @@ int resultOf(const QJsonObject& data)
 QJsonArray arrayOf(const QJsonObject& data, const char* name)
 {
     return data.value(key(name)).toArray();
-}
-
-// How many records of `array` a reply loop reads: what "Count" says, but never past the end
-// of the array the device sent (a device's count is no licence to read or allocate more).
-int boundedCount(const QJsonObject& data, const QJsonArray& array)
-{
-    return std::min(countOf(data), int(array.size()));
 }
 
 QJsonObject request(const char* type, const char* tag)
@@ -160,7 +154,7 @@ void FaceOperateObj::OnOperateRsp(QJsonObject data, DeviceIteminfo* dev)
     if (!dev || !dev->m_faceParamHandle || !dev->m_dev) {
         return;
     }
-    const QByteArray bytes = QJsonDocument(data).toJson(QJsonDocument::Compact);
+    const QByteArray bytes = vnjson::compact(data);
     // The send's result is not looked at: the page's own wait timer covers a lost request.
     dev->m_dev->sendHumanFaceParam(dev->m_faceParamHandle, bytes.constData(), bytes.size());
 }
@@ -194,7 +188,7 @@ void FaceOperateObj::ParseJsonData(const char* text, int length, DeviceIteminfo*
     const int size = nul ? int(static_cast<const char*>(nul) - text) : length;
     const QByteArray bytes = QByteArray::fromRawData(text, size);
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
+    const QJsonDocument doc = vnjson::parse(bytes, &error);
     if (error.error != QJsonParseError::NoError || !doc.isObject()) {
         return;
     }
@@ -242,7 +236,7 @@ void FaceOperateObj::ParseJsonData(const char* text, int length, DeviceIteminfo*
         if (tag == key(kTagAttendance)) {
             emit updatePageCountAttend(countOf(data));
         } else {
-            emit updatePageCountReqEx(countOf(data));
+            if (countOf(data) < 1) emit updatePageCountReqEx(0);
             getAllAddedFace(countOf(data));
         }
     } else if (type == key(kGetAddedFaces)) {
@@ -250,14 +244,16 @@ void FaceOperateObj::ParseJsonData(const char* text, int length, DeviceIteminfo*
     } else if (type == key(kGetAddedFacesById)) {
         onGetAddedFacesById(message, data, tag);
     } else if (type == key(kSearchSnapedObjects)) {
-        emit updateHVPageCountReq(countOf(data));
         m_snapedObjects.clear();
+        if (countOf(data) < 1) emit updateHVPageCountReq(0);
         getAllHVPicUUID(countOf(data));
     } else if (type == key(kGetSnapedObjects)) {
         const QJsonArray records = arrayOf(data, kSnapedObjInfo);
+        m_recordCount.received(type, data, records);
         for (const QJsonValue& record : records) {
             m_snapedObjects.append(record.toObject());
         }
+        emit updateHVPageCountReq(int(m_snapedObjects.size()));
         getHVPicForPage(0);
     } else if (type == key(kGetSnapedObjectsById)) {
         onGetSnapedObjectsById(data);
@@ -339,14 +335,17 @@ void FaceOperateObj::onSearchSnapedFaces(const QJsonObject& data, const QString&
         getFacePicByPage(n);
         m_pickerLeft -= n;
     }
-    if (s_EngineType != 0) {
-        emit updatePageCountReqEx(count);
-    } else {
-        emit updatePageCountReq(count);
-    }
     m_snapedFaces.clear();
     m_snapedIndex.clear();
     m_snapedUUIds.clear();
+    // The pages count what the listing brings, not what the search says it found.
+    if (count < 1) {
+        if (s_EngineType != 0) {
+            emit updatePageCountReqEx(0);
+        } else {
+            emit updatePageCountReq(0);
+        }
+    }
     getAllPicUUID(count);
 }
 
@@ -363,7 +362,9 @@ void FaceOperateObj::onGetSnapedFeaturesId(const QJsonObject& data, const QStrin
         m_repeatUUIds.append(u32Of(uuids.at(i)));
         m_repeatFtIds.append(u32Of(ftIds.at(i)));
     }
+    m_recordCount.received(key(kGetSnapedFeaturesId), data, uuids);
     m_featureStart = int(std::min<qint64>(qint64(m_featureStart) + uuids.size(), INT_MAX));
+    if (uuids.isEmpty()) m_featureLeft = 0;
     if (m_featureLeft <= 0) {
         emit TotalSearchFinish();
     } else {
@@ -374,13 +375,15 @@ void FaceOperateObj::onGetSnapedFeaturesId(const QJsonObject& data, const QStrin
 void FaceOperateObj::onGetSnapedFaces(const QJsonObject& data, const QString& tag)
 {
     const QJsonArray records = arrayOf(data, kSnapedFaceInfo);
-    // The start of the next batch moves by what this reply carried.
-    const int carried = boundedCount(data, records);
+    // The start of the next batch moves by what this reply carried; a batch that carries
+    // nothing ends the walk, whatever the search said it found.
+    const int carried = m_recordCount.received(key(kGetSnapedFaces), data, records);
     if (tag == key(kTagAttendanceGet)) {
         // Every record of the batch is taken, whatever its "Count" says, so the next batch
         // starts after all of them (a smaller count would fetch some again and count them
         // twice).
         m_attendStart = int(std::min<qint64>(qint64(m_attendStart) + records.size(), INT_MAX));
+        if (records.isEmpty()) m_attendLeft = 0;
         if (s_EngineType == 0) {
             for (const QJsonValue& record : records) m_attendSnapedFaces.append(record.toObject());
             if (s_attendModelSource) {
@@ -396,6 +399,7 @@ void FaceOperateObj::onGetSnapedFaces(const QJsonObject& data, const QString& ta
     }
     if (tag == key(kTagRepeatVisitors)) {
         m_pickerStart = int(std::min<qint64>(qint64(m_pickerStart) + carried, INT_MAX));
+        if (carried == 0) m_pickerLeft = 0;
         if (s_EngineType == 0) {
             for (const QJsonValue& record : records) m_pickerSnapedFaces.append(record.toObject());
         }
@@ -409,8 +413,10 @@ void FaceOperateObj::onGetSnapedFaces(const QJsonObject& data, const QString& ta
     if (s_EngineType == 0) {
         for (const QJsonValue& record : records) m_snapedFaces.append(record.toObject());
         reindexSnapedFaces();
+        emit updatePageCountReq(int(m_snapedFaces.size()));
     } else {
         for (const QJsonValue& record : records) m_snapedUUIds.append(idOf(record.toObject(), kUUId));
+        emit updatePageCountReqEx(int(m_snapedUUIds.size()));
     }
     getPicForPage(0);
 }
@@ -459,7 +465,7 @@ void FaceOperateObj::onGetSnapedFacesById(const QJsonObject& data, const QString
             if (position >= m_snapedFaces.size()) continue;
             const QJsonObject& cached = m_snapedFaces.at(position);
             if (cached.contains(similarity)) record.insert(similarity, cached.value(similarity).toDouble());
-            if (cached.contains(matchedId)) record.insert(matchedId, cached.value(matchedId).toDouble());
+            if (cached.contains(matchedId)) record = vnjson::withValue(record, matchedId, cached.value(matchedId));
             m_snapedFaces[position] = record;
             m_pageFaces.append(record);
         }
@@ -539,20 +545,21 @@ void FaceOperateObj::onGetAddedFaces(const QJsonObject& data, DeviceIteminfo* de
     m_libFaceIds.clear();
     if (dev) dev->m_faceGroupNames.clear();
     const QJsonArray faces = arrayOf(data, kFaceInfo);
-    const int n = boundedCount(data, faces);
+    const int n = m_recordCount.received(key(kGetAddedFaces), data, faces);
     for (int i = 0; i < n; ++i) {
         const QJsonObject face = faces.at(i).toObject();
         const qint64 id = idOf(face, kId);
         if (dev) dev->m_faceGroupNames.insert(face.value(key(kName)).toString(), id);
         m_libFaceIds.append(id);
     }
+    emit updatePageCountReqEx(n);
     getGrpFacePicForPage(0);
 }
 
 void FaceOperateObj::onGetAddedFacesById(const QJsonObject& message, const QJsonObject& data, const QString& tag)
 {
     const QJsonArray array = arrayOf(data, kFaceInfo);
-    const int n = boundedCount(data, array);
+    const int n = m_recordCount.received(key(kGetAddedFacesById), data, array);
     QList<QJsonObject> faces;
     faces.reserve(n);
     for (int i = 0; i < n; ++i) faces.append(array.at(i).toObject());
@@ -615,23 +622,6 @@ void FaceOperateObj::onGetExtraFaces(const QJsonObject& message, const QJsonObje
 
 // ---- paged and batch retrieval ----
 
-FaceOperateObj::Window FaceOperateObj::pageWindow(int total, int start, int order, int pageSize)
-{
-    Window window;
-    if (total <= 0 || pageSize <= 0) return window;
-    if (order == 1) {
-        // Counted from the end: the page ends `start` records before the end.
-        const qint64 end = std::clamp<qint64>(qint64(total) - start, 0, total);
-        window.last = int(end);
-        window.first = int(std::max<qint64>(0, end - pageSize));
-    } else {
-        const qint64 first = std::clamp<qint64>(start, 0, total);
-        window.first = int(first);
-        window.last = int(std::min<qint64>(first + pageSize, total));
-    }
-    return window;
-}
-
 bool FaceOperateObj::getPicForPage(int start)
 {
     if (s_EngineType != 0) {
@@ -640,11 +630,7 @@ bool FaceOperateObj::getPicForPage(int start)
             emit updatePicForPageReqEx();
             return false;
         }
-        QJsonArray ids;
-        const qint64 first = std::max(0, start);
-        for (qint64 i = first; i < first + kPageSize && i < m_snapedUUIds.size(); ++i) {
-            ids.append(QJsonValue(m_snapedUUIds.at(int(i))));
-        }
+        const QJsonArray ids = vnjson::int64Array(m_snapedUUIds.mid(std::max(0, start), kPageSize));
         QJsonObject message = request(kGetSnapedFacesById, kTagVms);
         QJsonObject data = message.value(key(kData)).toObject();
         data.insert(key(kEngine), 1);
@@ -662,17 +648,18 @@ bool FaceOperateObj::getPicForPage(int start)
         emit updatePicForPageReq();
         return false;
     }
-    const Window window = pageWindow(m_snapedFaces.size(), start, m_faceSortOrder, kPageSize);
-    QJsonArray ids;
+    const FaceRecordCount::Window window = FaceRecordCount::pageWindow(m_snapedFaces.size(), start, m_faceSortOrder, kPageSize);
+    QList<qint64> wanted;
     const QString faceImage = key(kFaceImage);
     for (int i = window.first; i < window.last; ++i) {
         const QJsonObject& record = m_snapedFaces.at(i);
         if (record.contains(faceImage)) {
             m_pageFaces.append(record);
         } else {
-            ids.append(QJsonValue(idOf(record, kUUId)));
+            wanted.append(idOf(record, kUUId));
         }
     }
+    const QJsonArray ids = vnjson::int64Array(wanted);
     if (ids.isEmpty()) {
         emit updatePicForPageReq();
         return false;
@@ -697,17 +684,18 @@ bool FaceOperateObj::getHVPicForPage(int start)
         emit updateHVPicForPageReq();
         return false;
     }
-    const Window window = pageWindow(m_snapedObjects.size(), start, m_objectSortOrder, kPageSize);
-    QJsonArray ids;
+    const FaceRecordCount::Window window = FaceRecordCount::pageWindow(m_snapedObjects.size(), start, m_objectSortOrder, kPageSize);
+    QList<qint64> wanted;
     const QString objectImage = key(kObjectImage);
     for (int i = window.first; i < window.last; ++i) {
         const QJsonObject& record = m_snapedObjects.at(i);
         if (record.contains(objectImage)) {
             m_pageObjects.append(record);
         } else {
-            ids.append(QJsonValue(idOf(record, kUUId)));
+            wanted.append(idOf(record, kUUId));
         }
     }
+    const QJsonArray ids = vnjson::int64Array(wanted);
     if (ids.isEmpty()) {
         emit updateHVPicForPageReq();
         return false;
@@ -726,11 +714,7 @@ bool FaceOperateObj::getHVPicForPage(int start)
 void FaceOperateObj::getGrpFacePicForPage(int start)
 {
     m_libFacesById.clear();
-    QJsonArray ids;
-    const qint64 first = std::max(0, start);
-    for (qint64 i = first; i < first + kPageSize && i < m_libFaceIds.size(); ++i) {
-        ids.append(QJsonValue(m_libFaceIds.at(int(i))));
-    }
+    const QJsonArray ids = vnjson::int64Array(m_libFaceIds.mid(std::max(0, start), kPageSize));
     QJsonObject message = request(kGetAddedFacesById, kTagSelDev);
     QJsonObject data = message.value(key(kData)).toObject();
     data.insert(key(kFacesId), ids);
@@ -966,7 +950,7 @@ void FaceOperateObj::ParseFaceAlarmData(const char* data, int len, DeviceIteminf
     const void* nul = std::memchr(data, '\0', std::size_t(len));
     const int size = nul ? int(static_cast<const char*>(nul) - data) : len;
     QJsonParseError error{};
-    const QJsonDocument doc = QJsonDocument::fromJson(QByteArray::fromRawData(data, size), &error);
+    const QJsonDocument doc = vnjson::parse(QByteArray::fromRawData(data, size), &error);
     if (error.error != QJsonParseError::NoError) {
         return;
     }

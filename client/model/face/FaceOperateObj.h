@@ -12,6 +12,8 @@
 
 #include <memory>
 
+#include "FaceRecordCount.h"
+
 class DeviceIteminfo;
 class DiskThreadWrap;
 class QTimer;
@@ -108,15 +110,6 @@ public:
     void AddComparePicInfo(QList<QJsonObject> pics);
     static QJsonArray CleanArray(QJsonArray array);
 
-    // The window [first, last) of a page of `pageSize` records that starts at `start` in a
-    // list of `total`, counted from the end when `order` is 1. Starts outside the list give
-    // an empty window at its nearer end.
-    struct Window
-    {
-        int first = 0;
-        int last = 0;
-    };
-    static Window pageWindow(int total, int start, int order, int pageSize);
 
     // The device the engine last sent to; a send without a device clears it.
     DeviceIteminfo* m_pDev = nullptr;
@@ -240,6 +233,9 @@ private:
     void onGetAddedFacesById(const QJsonObject& message, const QJsonObject& data, const QString& tag);
     void onGetSnapedObjectsById(const QJsonObject& data);
     void onGetExtraFaces(const QJsonObject& message, const QJsonObject& data, const QString& tag);
+
+    // The records the paged answers held, against the counts they declared.
+    FaceRecordCount m_recordCount;
 
     // Positions of each UUId in m_snapedFaces, kept in step with it.
     void reindexSnapedFaces();

@@ -1,6 +1,10 @@
 #include "VNFaceConfigModel.h"
 
+#include <QDebug>
 #include <QJsonArray>
+#include <QVariant>
+
+#include "JsonInt64.h"
 
 namespace {
 
@@ -23,11 +27,19 @@ void VNFaceConfigModel::setHorizontalHeaderList()
 
 QList<QJsonObject> VNFaceConfigModel::facesOfReply(const QJsonObject& data)
 {
-    // A device may claim more faces than it sent: rows stop at the end of the array.
+    // The rows are the faces the device sent, whatever its "Count" says: a count above the
+    // array adds nothing, and one below it would hide persons the device holds.
     const QJsonArray faces = data.value(QStringLiteral("FaceInfo")).toArray();
-    const int count = qMin(data.value(QStringLiteral("Count")).toInt(), faces.size());
+    const QJsonValue count = data.value(QStringLiteral("Count"));
+    qint64 said = 0;
+    static bool s_logged = false;
+    if (!s_logged && !count.isUndefined() && !(vnjson::readInt64(count, said) && said == faces.size())) {
+        s_logged = true;
+        qWarning().noquote() << "face list answer says Count" << count.toVariant().toString() << "but holds"
+                             << faces.size() << "faces; the faces are taken";
+    }
     QList<QJsonObject> out;
-    for (int i = 0; i < count; ++i) {
+    for (int i = 0; i < faces.size(); ++i) {
         if (faces.at(i).isObject()) {
             out.append(faces.at(i).toObject());
         }

@@ -9,6 +9,7 @@
 #include "DeviceIteminfo.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
+#include "JsonInt64.h"
 
 
 namespace {
@@ -125,11 +126,12 @@ bool RepeatVisitorChain::start(DeviceIteminfo* device, const Criteria& criteria)
     m_snapedFaces.clear();
     m_stepCursor = 0;
 
-    QJsonArray groups;
+    QList<qint64> groupIds;
     for (auto it = device->m_faceGroups.cbegin(); it != device->m_faceGroups.cend(); ++it) {
         if (it.value().value(key(FaceMsg::kName)).toString() == QLatin1String(kStranger)) continue;
-        groups.append(repeatvisit::int64Of(it.value().value(key(FaceMsg::kId))));
+        groupIds.append(repeatvisit::int64Of(it.value().value(key(FaceMsg::kId))));
     }
+    const QJsonArray groups = vnjson::int64Array(groupIds);
     QJsonObject data;
     data.insert(key(FaceMsg::kMsgId), key(FaceMsg::kTagRepeatVisitors));
     data.insert(QStringLiteral("GrpId"), groups);
@@ -197,11 +199,11 @@ void RepeatVisitorChain::nextLibraryBatch()
 
 void RepeatVisitorChain::getFaceInfoByPage(int n)
 {
-    QJsonArray ids;
+    QList<QJsonValue> ids;
     for (int i = 0; i < n && m_libraryCursor < m_libraryIds.size(); ++i) ids.append(m_libraryIds.at(m_libraryCursor++));
     QJsonObject data;
     data.insert(key(FaceMsg::kMsgId), key(FaceMsg::kTagAddRepeatVisitorGroupPic));
-    data.insert(key(FaceMsg::kFacesId), ids);
+    data.insert(key(FaceMsg::kFacesId), vnjson::arrayOf(ids));
     data.insert(key(FaceMsg::kSimpleInfo), 0);
     data.insert(key(FaceMsg::kWithImage), 1);
     data.insert(key(FaceMsg::kWithFeature), 0);
@@ -348,8 +350,7 @@ void RepeatVisitorChain::DelMatchedUUIds(QJsonArray matched)
 
 void RepeatVisitorChain::MatchAddFace()
 {
-    QJsonArray groups;
-    for (qint64 id : qAsConst(m_criteria.groupIds)) groups.append(id);
+    const QJsonArray groups = vnjson::int64Array(m_criteria.groupIds);
     if (!groups.isEmpty()) m_bGroupsChosen = true;
     QJsonObject data;
     data.insert(key(FaceMsg::kMsgId), key(FaceMsg::kTagRepeatVisitorsSearch));

@@ -22,6 +22,7 @@
 #include "FaceTexts.h"
 #include "SelAttendancePicDialog.h"
 #include "vnAttendanceCompareWidget.h"
+#include "JsonInt64.h"
 
 namespace {
 
@@ -46,7 +47,7 @@ using faceText::toast;
 
 qint64 idOf(const QJsonObject& record)
 {
-    return record.value(key(FaceMsg::kId)).toVariant().toLongLong();
+    return vnjson::int64Of(record.value(key(FaceMsg::kId)));
 }
 
 }  // namespace
@@ -215,13 +216,13 @@ void AttendanceSelection::OnAttendanceGroupPicAdd(QList<QJsonObject> groups, QLi
         pageBtnShow(false);
         return;
     }
-    QJsonArray ids;
+    QList<QJsonValue> ids;
     for (const QJsonObject& group : groups) {
         ids.append(group.value(key(FaceMsg::kId)));
     }
     const QJsonObject request{
         {key(FaceMsg::kMsgType), key(FaceMsg::kGetAddedFacesId)},
-        {key(FaceMsg::kData), QJsonObject{{key(FaceMsg::kMsgId), msgId}, {QStringLiteral("GrpId"), ids}}}};
+        {key(FaceMsg::kData), QJsonObject{{key(FaceMsg::kMsgId), msgId}, {QStringLiteral("GrpId"), vnjson::arrayOf(ids)}}}};
     for (DeviceIteminfo* device : devices) {
         if (device != nullptr && device->m_faceOperate != nullptr) {
             device->m_faceOperate->OnOperateRsp(request, device);
@@ -266,12 +267,12 @@ void AttendanceSelection::getPicReq()
 {
     const auto window = attendancePaging::pageWindow(typedPage(), m_nPickedCount);
     if (isGroupMode()) {
-        QJsonArray ids;
+        QList<QJsonValue> ids;
         for (int i = window.first; i < window.end && i < m_groupFaceIds.size(); ++i) {
             ids.append(m_groupFaceIds.at(i));
         }
         if (m_pDevice != nullptr && m_pDevice->m_faceOperate != nullptr) {
-            m_pDevice->m_faceOperate->getAttendanceGrpFace(ids, key(FaceMsg::kTagAddGroupPic));
+            m_pDevice->m_faceOperate->getAttendanceGrpFace(vnjson::arrayOf(ids), key(FaceMsg::kTagAddGroupPic));
         }
         return;
     }
@@ -379,7 +380,7 @@ void AttendanceSelection::OnDelBtnClick()
     if (engine != nullptr) {
         QJsonArray kept;
         for (const QJsonValue& id : engine->m_groupFaceIds) {
-            if (!removedIds.contains(id.toVariant().toLongLong())) {
+            if (!removedIds.contains(vnjson::int64Of(id))) {
                 kept.append(id);
             }
         }

@@ -30,6 +30,7 @@
 #include "XmlLanguage.h"
 #include "ui_SelAttendancePicDialog.h"
 #include "vnPicSelwidget.h"
+#include "JsonInt64.h"
 
 namespace attendancePicker {
 
@@ -213,7 +214,7 @@ void SelAttendancePicDialog::OnSearchGrpFaces(qint64 groupId)
 {
     using attendancePicker::key;
     const QJsonObject data{{key(FaceMsg::kMsgId), key(FaceMsg::kTagByPerson)},
-                           {QStringLiteral("GrpId"), QJsonArray{groupId}}};
+                           {QStringLiteral("GrpId"), vnjson::int64Array({groupId})}};
     const int fills = m_nFills;
     emit OperateReq(QJsonObject{{key(FaceMsg::kMsgType), QStringLiteral("AI_getAddedFacesId")}, {key(FaceMsg::kData), data}},
                     m_pDevice);
@@ -237,10 +238,10 @@ void SelAttendancePicDialog::getPicReq()
     const qint64 page = m_pUi->m_pEditPage->text().toLongLong();
     const qint64 last = std::min<qint64>(kPageSize * page, m_nIdCount);
     const qint64 first = std::max<qint64>(kPageSize * page - kPageSize, 0);
-    QJsonArray ids;
+    QList<QJsonValue> ids;
     for (qint64 i = first; i < last; ++i) ids.append(m_faceIds.at(int(i)));
     const int fills = m_nFills;
-    m_pEngine->getAttendanceGrpFace(ids, QString::fromLatin1(FaceMsg::kTagByPerson));
+    m_pEngine->getAttendanceGrpFace(vnjson::arrayOf(ids), QString::fromLatin1(FaceMsg::kTagByPerson));
     waitForAnswer(fills);
 }
 
@@ -312,7 +313,7 @@ void SelAttendancePicDialog::OnNameEditTextChange(QString text)
 
 void SelAttendancePicDialog::selPicObjSlot(int state, QJsonObject record)
 {
-    const qint64 id = record.value(QStringLiteral("Id")).toVariant().toLongLong();
+    const qint64 id = vnjson::int64Of(record.value(QStringLiteral("Id")));
     vnPicSelwidget* strip = m_pUi->facePicWidget;
     if (state != 0) {
         m_pickedIds.append(id);

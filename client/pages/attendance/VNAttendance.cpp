@@ -37,6 +37,7 @@
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
+#include "JsonInt64.h"
 
 namespace {
 
@@ -74,7 +75,7 @@ constexpr int kToastFail = 229;
 
 qint64 personIdOf(const QJsonObject& record)
 {
-    return record.value(QStringLiteral("Id")).toVariant().toLongLong();
+    return vnjson::int64Of(record.value(QStringLiteral("Id")));
 }
 
 }  // namespace

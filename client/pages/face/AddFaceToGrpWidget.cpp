@@ -9,6 +9,7 @@
 #include "FaceMessages.h"
 #include "FaceTexts.h"
 #include "ui_AddFaceToGrpWidget.h"
+#include "JsonInt64.h"
 
 namespace addtogroup {
 constexpr int kAddTextId = 767;
@@ -26,7 +27,7 @@ AddFaceToGrpWidget::AddFaceToGrpWidget(DeviceIteminfo* device, QWidget* parent)
         for (auto it = m_pDevice->m_faceGroups.cbegin(); it != m_pDevice->m_faceGroups.cend(); ++it) {
             const QString name = it.value().value(key(FaceMsg::kName)).toString();
             if (name == QLatin1String(addtogroup::kStranger)) continue;
-            ui->m_ComGrp->addItem(name, it.value().value(key(FaceMsg::kId)).toVariant().toLongLong());
+            ui->m_ComGrp->addItem(name, vnjson::int64Of(it.value().value(key(FaceMsg::kId))));
         }
     }
     connect(ui->m_BtnAdd, &QPushButton::clicked, this, &AddFaceToGrpWidget::choose);

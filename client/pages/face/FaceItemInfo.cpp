@@ -28,6 +28,7 @@
 #include "VNComparePicWidget.h"
 #include "VNFileDialog.h"
 #include "ui_FaceItemInfo.h"
+#include "JsonInt64.h"
 
 namespace faceiteminfo {
 
@@ -360,7 +361,7 @@ void FaceItemInfo::GetFaceInfoById(qint64 id)
 {
     using faceText::key;
     send(FaceMsg::kGetAddedFacesById, QJsonObject{{key(FaceMsg::kMsgId), key(FaceMsg::kTagGetOneFace)},
-                                                  {key(FaceMsg::kFacesId), QJsonArray{id}},
+                                                  {key(FaceMsg::kFacesId), vnjson::int64Array({id})},
                                                   {key(FaceMsg::kSimpleInfo), 0},
                                                   {key(FaceMsg::kWithImage), 1},
                                                   {key(FaceMsg::kWithFeature), 1}});
@@ -384,7 +385,7 @@ QJsonObject FaceItemInfo::personObject() const
     }
     person.insert(key(kSex), ui->m_ComSex->currentIndex());
     for (const char* name : {kGrpId, FaceMsg::kChn, FaceMsg::kId}) {
-        person.insert(key(name), copied(*m_pRecord, name));
+        person = vnjson::withValue(person, key(name), copied(*m_pRecord, name));
     }
     // The browsed picture when there is one; otherwise the snapped face of an add, the
     // person's own picture of an edit.
@@ -490,7 +491,7 @@ void FaceItemInfo::OnBtnAddImgClicked()
         const QJsonValue image = fromFile || (isFace.isBool() && !isFace.toBool())
                                      ? picture.value(key(kImage1))
                                      : picture.value(key(FaceMsg::kFaceImage));
-        pictures.append(QJsonObject{{key(FaceMsg::kId), -1}, {key(kFaceId), faceId}, {key(kImage), image}});
+        pictures.append(vnjson::withInt64(QJsonObject{{key(FaceMsg::kId), -1}, {key(kImage), image}}, key(kFaceId), faceId));
     }
     m_bWaitAddExtra = m_pFaceObj != nullptr;
     send(FaceMsg::kAddExtraFaces, QJsonObject{{key(FaceMsg::kMsgId), key(FaceMsg::kTagVms)},

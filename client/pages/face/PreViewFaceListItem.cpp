@@ -11,6 +11,7 @@
 #include "Model_ServiceLocator.h"
 #include "VNEquipmentModel.h"
 #include "VNFacePicWidget.h"
+#include "JsonInt64.h"
 
 using faceText::text;
 
@@ -169,10 +170,10 @@ void PreViewFaceListItem::Init()
     if (alarmType == QLatin1String("FaceInfo")) {
         m_pLabSimilar->setText(text(kSimilarTextId));
         m_pLabGroup->setText(text(kGroupTextId));
-        const int grpId = m_obj.value(QStringLiteral("GrpId")).toInt(0);
+        const qint64 grpId = vnjson::int64Of(m_obj.value(QStringLiteral("GrpId")));
         // A face without "Id" was matched to nobody: snapshot reports carry no "Id".
         const QJsonValue idValue = m_obj.value(QStringLiteral("Id"));
-        const qint64 id = idValue.isUndefined() ? -1 : idValue.toVariant().toLongLong();
+        const qint64 id = idValue.isUndefined() ? -1 : vnjson::int64Of(idValue);
         m_pFaceCapture->setPicture(picture(m_obj, "Image2"));
         QString groupName;
         if (grpId != -1 && dev != nullptr) {

@@ -38,6 +38,7 @@
 #include "vnPicSelwidget.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
+#include "JsonInt64.h"
 
 namespace facepicker {
 
@@ -301,7 +302,7 @@ void SelDevFacePicDialog::OnSearchGrpFaces(quint64 groupId)
     using namespace facepicker;
     qDebug() << "face group id:" << groupId;
     const QJsonObject data{{key(FaceMsg::kMsgId), key(FaceMsg::kTagVms)},
-                           {QStringLiteral("FaceInfo"), QJsonArray{QJsonObject{{QStringLiteral("GrpId"), qint64(groupId)}}}}};
+                           {QStringLiteral("FaceInfo"), QJsonArray{vnjson::withInt64(QJsonObject(), QStringLiteral("GrpId"), qint64(groupId))}}};
     FaceOperateObj* engine = currentEngine();
     if (engine == nullptr) {
         return;

@@ -37,6 +37,7 @@
 #include "WaitingDialog.h"
 #include "vnTreeModel.h"
 #include "ui_VNFaceConfig.h"
+#include "JsonInt64.h"
 
 namespace faceconfigpage {
 
@@ -409,15 +410,15 @@ void VNFaceConfig::StartAddInfo()
     disconnect(engine, &FaceOperateObj::FaceConfigFaceReq, this, &VNFaceConfig::OnFaceConfigFaceReq);
     connect(engine, &FaceOperateObj::FaceConfigFaceReq, this, &VNFaceConfig::OnFaceConfigFaceReq);
 
-    QJsonArray groups;
+    QList<QJsonValue> groups;
     for (auto it = m_pCurDevice->m_faceGroups.constBegin(); it != m_pCurDevice->m_faceGroups.constEnd(); ++it) {
         const QJsonObject& group = it.value();
         if (group.value(key("Name")).toString() == QLatin1String(kStrangerGroup)) {
             continue;
         }
-        groups.append(QJsonValue(group.value(key("Id")).toVariant().toLongLong()));
+        groups.append(group.value(key("Id")));
     }
-    const QJsonObject data{{key("MsgId"), key(kTagFaceConfig)}, {key("GrpId"), groups}};
+    const QJsonObject data{{key("MsgId"), key(kTagFaceConfig)}, {key("GrpId"), vnjson::arrayOf(groups)}};
     engine->OnOperateRsp(QJsonObject{{key("msgType"), key(kMsgGetFaceIds)}, {key("data"), data}}, m_pCurDevice);
     startWait();
 }
@@ -500,11 +501,11 @@ void VNFaceConfig::getPicReq()
     }
     const int first = kPageSize * (page - 1);
     const int end = std::min(kPageSize * page, int(m_arrFaceIds.size()));
-    QJsonArray ids;
+    QList<QJsonValue> ids;
     for (int i = first; i < end; ++i) {
         ids.append(m_arrFaceIds.at(i));
     }
-    m_pCurDevice->m_faceOperate->getAttendanceGrpFace(ids, key(kTagGroupPic));
+    m_pCurDevice->m_faceOperate->getAttendanceGrpFace(vnjson::arrayOf(ids), key(kTagGroupPic));
 }
 
 void VNFaceConfig::OnGetPicFinish()

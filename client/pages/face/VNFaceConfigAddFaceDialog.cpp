@@ -21,6 +21,7 @@
 #include "VNApplyToDeviceModel.h"
 #include "VNRepeatSelSnapedFacePicDialog.h"
 #include "ui_VNFaceConfigAddFaceDialog.h"
+#include "JsonInt64.h"
 
 // Names of this file only; named, so that they never meet another file's in one unity unit.
 namespace addFaceDlg {
@@ -57,13 +58,9 @@ const QString kRowEditFailed = QStringLiteral("Failed to Edit");
 // A 64-bit id as a device writes it: a number, or a numeric text.
 qint64 int64Of(const QJsonValue& value, qint64 fallback = -1)
 {
-    if (value.isDouble()) return qint64(value.toDouble());
-    if (value.isString()) {
-        bool ok = false;
-        const qint64 id = value.toString().toLongLong(&ok);
-        return ok ? id : fallback;
-    }
-    return fallback;
+    qint64 id = fallback;
+    vnjson::readInt64(value, id);
+    return id;
 }
 
 // The first element of "Result" (an array, or a bare number); missing reads as success.
@@ -353,11 +350,11 @@ QJsonObject VNFaceConfigAddFaceDialog::faceOfForm(qint64 grpId) const
         {QStringLiteral("Domicile"), ui->m_pLineResidenceEditPage->text()},
         {QStringLiteral("Remark"), ui->m_pLineRemarkEditPage->text()},
         {QStringLiteral("Email"), ui->m_pLineEmailEditPage->text()},
-        {key(addFaceDlg::kGrpId), grpId},
         {key(addFaceDlg::kImage1), (isEditing() ? m_faceObj : m_addFaceObj).value(key(addFaceDlg::kImage1))},
     };
+    face = vnjson::withInt64(face, key(addFaceDlg::kGrpId), grpId);
     // An edit changes the person the device already holds, named by its id there.
-    if (isEditing()) face.insert(key(FaceMsg::kId), m_faceObj.value(key(FaceMsg::kId)));
+    if (isEditing()) face = vnjson::withValue(face, key(FaceMsg::kId), m_faceObj.value(key(FaceMsg::kId)));
     return face;
 }
 

@@ -36,6 +36,7 @@
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
+#include "JsonInt64.h"
 
 namespace {
 
@@ -87,31 +88,7 @@ using faceText::key;
 using faceText::text;
 using faceText::toast;
 
-// A 64-bit integer of a record; numbers outside the range are clipped, anything else is 0.
-qint64 int64Of(const QJsonValue& value)
-{
-    const QVariant variant = value.toVariant();
-    switch (variant.type()) {
-    case QVariant::Int:
-    case QVariant::LongLong:
-        return variant.toLongLong();
-    case QVariant::ULongLong:
-        return qint64(std::min<qulonglong>(variant.toULongLong(), qulonglong(std::numeric_limits<qint64>::max())));
-    default:
-        break;
-    }
-    const double number = value.toDouble();
-    if (!std::isfinite(number)) {
-        return 0;
-    }
-    if (number >= 9.2e18) {
-        return std::numeric_limits<qint64>::max();
-    }
-    if (number <= -9.2e18) {
-        return std::numeric_limits<qint64>::min();
-    }
-    return qint64(number);
-}
+using vnjson::int64Of;
 
 // "CH" and the one-based channel number of a record's "Chn".
 QString channelText(const QJsonObject& record)

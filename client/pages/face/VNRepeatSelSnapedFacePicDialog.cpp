@@ -22,6 +22,7 @@
 #include "XmlLanguage.h"
 #include "ui_VNRepeatSelSnapedFacePicDialog.h"
 #include "vnPicSelwidget.h"
+#include "JsonInt64.h"
 
 namespace snapPicker {
 
@@ -400,7 +401,7 @@ void VNRepeatSelSnapedFacePicDialog::OnPicClickReq(qlonglong id)
     }
     m_clickedRecord = QJsonObject();
     for (const QJsonObject& record : qAsConst(m_found)) {
-        if (record.value(snapPicker::kKeyUUId).toVariant().toLongLong() == id) {
+        if (vnjson::int64Of(record.value(snapPicker::kKeyUUId)) == id) {
             m_clickedRecord = record;
             break;
         }

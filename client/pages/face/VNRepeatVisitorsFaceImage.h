@@ -29,11 +29,11 @@ public:
     bool hasPicture() const;
 
     // The picture id both signals carry: the extra picture's "Id", -1 for the add tile.
-    int m_nId = 0;
+    qint64 m_nId = 0;
 
 signals:
-    void DelPicReq(int id);
-    void RepeatPicIsClick(int id);
+    void DelPicReq(qint64 id);
+    void RepeatPicIsClick(qint64 id);
 
 protected:
     void mousePressEvent(QMouseEvent* event) override;

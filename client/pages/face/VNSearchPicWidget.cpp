@@ -11,6 +11,7 @@
 #include "VNFlowlayout.h"
 #include "VNRepeatVisitorsObj.h"
 #include "XmlLanguage.h"
+#include "JsonInt64.h"
 
 namespace faceGrid {
 
@@ -44,7 +45,7 @@ int faceType()
 
 qint64 idOf(const QJsonValue& value)
 {
-    return value.toVariant().toLongLong();
+    return vnjson::int64Of(value);
 }
 
 // Record times are unsigned seconds since 1970 shown as UTC; values outside that range (a

@@ -21,6 +21,7 @@
 #include "VNRepeatVisitorsObj.h"
 #include "XmlLanguage.h"
 #include "ui_vnPicSelwidget.h"
+#include "JsonInt64.h"
 
 namespace picSel {
 
@@ -54,10 +55,7 @@ const QString kAddDone = QStringLiteral("Add face success");
 const QString kDeleteFailed = QStringLiteral("Delete faild");
 const QString kDeleteDone = QStringLiteral("Delete success");
 
-qint64 int64Of(const QJsonValue& value)
-{
-    return value.toVariant().toLongLong();
-}
+using vnjson::int64Of;
 
 QByteArray decoded(const QJsonValue& value)
 {
@@ -249,9 +247,9 @@ void vnPicSelwidget::delSelPic(QJsonObject record)
 
 void vnPicSelwidget::delPicById(QJsonObject record)
 {
-    const QJsonValue id = record.value(picSel::kKeyId);
+    const qint64 id = picSel::int64Of(record.value(picSel::kKeyId));
     for (auto it = m_picWidgetMap.cbegin(); it != m_picWidgetMap.cend(); ++it) {
-        if (it.value().value(picSel::kKeyId) == id) {
+        if (picSel::int64Of(it.value().value(picSel::kKeyId)) == id) {
             removeFaceTile(it.key());
             return;
         }
@@ -326,7 +324,7 @@ VNRepeatVisitorsFaceImage* vnPicSelwidget::makeExtraTile(const QJsonObject& reco
 {
     auto* tile = new VNRepeatVisitorsFaceImage(picSel::decoded(record.value(picSel::kKeyImage)), this);
     tile->ShowBtn(deletable);
-    tile->m_nId = record.value(picSel::kKeyId).toInt();
+    tile->m_nId = picSel::int64Of(record.value(picSel::kKeyId));
     connect(tile, &VNRepeatVisitorsFaceImage::DelPicReq, this, &vnPicSelwidget::OnDelPicReq);
     return tile;
 }
@@ -396,7 +394,7 @@ void vnPicSelwidget::DelAddPic(bool all)
     }
 }
 
-void vnPicSelwidget::OnPicIsClickReq(int id)
+void vnPicSelwidget::OnPicIsClickReq(qint64 id)
 {
     Q_UNUSED(id);
     int source = -1;
@@ -501,7 +499,7 @@ void vnPicSelwidget::RepeatAddExtraFaceFinish(QJsonObject data)
         QJsonObject record = sent.at(i);
         const QJsonValue id = i < infos.size() ? infos.at(i).toObject().value(picSel::kKeyId)
                                                : (i < ids.size() ? ids.at(i) : QJsonValue());
-        if (id.isDouble()) record.insert(picSel::kKeyId, QJsonValue(picSel::int64Of(id)));
+        if (id.isDouble()) record = vnjson::withInt64(record, picSel::kKeyId, picSel::int64Of(id));
         accepted << record;
     }
 
@@ -519,7 +517,7 @@ void vnPicSelwidget::RepeatAddExtraFaceFinish(QJsonObject data)
     m_addPicList.clear();
 }
 
-void vnPicSelwidget::OnDelPicReq(int id)
+void vnPicSelwidget::OnDelPicReq(qint64 id)
 {
     VNRepeatVisitorsFaceImage* tile = nullptr;
     for (auto it = m_extraWidgetMap.cbegin(); it != m_extraWidgetMap.cend(); ++it) {

@@ -101,8 +101,8 @@ public slots:
     void selPic(bool checked);
     // Removes every checked face tile.
     void delSelPic();
-    void OnDelPicReq(int id);
-    void OnPicIsClickReq(int id);
+    void OnDelPicReq(qint64 id);
+    void OnPicIsClickReq(qint64 id);
     void OnDelFaceFinish(QJsonObject data);
     void RepeatAddExtraFaceFinish(QJsonObject data);
     void on_btn_forward_clicked();

@@ -32,6 +32,7 @@
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
+#include "JsonInt64.h"
 
 namespace {
 
@@ -444,10 +445,10 @@ void VNRepeatVisitors::getPicByPage()
     if (m_bDetail) {
         if (!m_detailRecords.isEmpty()) return;
         const int p = std::max(pageNumber(), 1);
-        QJsonArray ids;
+        QList<QJsonValue> ids;
         const int last = std::min(kPageSize * p, m_nDetailCount);
         for (int i = kPageSize * (p - 1); i < last && i < m_detailIds.size(); ++i) ids.append(m_detailIds.at(i));
-        GetSnapedFaceInfo(ids);
+        GetSnapedFaceInfo(vnjson::arrayOf(ids));
         return;
     }
     OnOccurrencesChanged(QString());
@@ -596,10 +597,10 @@ void VNRepeatVisitors::GetInfoByTableClick()
 {
     FaceOperateObj* engine = searchEngine();
     if (!engine) return;
-    QJsonArray ids;
+    QList<QJsonValue> ids;
     for (int i = 0; i < kPageSize && m_nVisitCursor < m_visitIds.size(); ++i) ids.append(m_visitIds.at(m_nVisitCursor++));
     engine->OnOperateRsp(request(FaceMsg::kGetSnapedFacesById,
-                                 snapRequestData(FaceMsg::kTagRepeatVisitorsGetInfo, ids, 0)),
+                                 snapRequestData(FaceMsg::kTagRepeatVisitorsGetInfo, vnjson::arrayOf(ids), 0)),
                          searchDevice());
 }
 
@@ -775,12 +776,12 @@ void VNRepeatVisitors::OnReadyBackup()
     }
     FaceOperateObj* engine = searchEngine();
     if (!engine) return;
-    QJsonArray ids;
+    QList<QJsonValue> ids;
     for (const QJsonObject& record : qAsConst(checked)) {
         const QJsonArray cluster = m_pChain->clusterOf(quint32(quint64(repeatvisit::int64Of(record.value(key(FaceMsg::kUUId))))));
         for (const QJsonValue& id : cluster) ids.append(id);
     }
-    engine->OnOperateRsp(request(FaceMsg::kGetSnapedFacesById, snapRequestData(FaceMsg::kTagReadyDownLoad, ids, 0)),
+    engine->OnOperateRsp(request(FaceMsg::kGetSnapedFacesById, snapRequestData(FaceMsg::kTagReadyDownLoad, vnjson::arrayOf(ids), 0)),
                          searchDevice());
 }
 

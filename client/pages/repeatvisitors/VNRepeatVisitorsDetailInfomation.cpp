@@ -23,6 +23,7 @@
 #include "VNRepeatVisitorsTableModel.h"
 #include "WaitingDialog.h"
 #include "ui_VNRepeatVisitorsDetailInfomation.h"
+#include "JsonInt64.h"
 
 namespace {
 
@@ -391,9 +392,9 @@ void VNRepeatVisitorsDetailInfomation::OnBtnSaveClick()
         if (!record.contains(key)) record.insert(key, (ui->*field.edit)->text());
     }
     for (const char* key : {"GrpId", "Chn", "Id", "Image1"}) {
-        record.insert(QLatin1String(key), m_faceObj.value(QLatin1String(key)).isUndefined()
-                                              ? QJsonValue(QJsonValue::Null)
-                                              : m_faceObj.value(QLatin1String(key)));
+        record = vnjson::withValue(record, QLatin1String(key),
+                                   m_faceObj.value(QLatin1String(key)).isUndefined() ? QJsonValue(QJsonValue::Null)
+                                                                                      : m_faceObj.value(QLatin1String(key)));
     }
     if (m_faceObj.contains(QStringLiteral("Feature"))) {
         record.insert(QStringLiteral("Feature"), m_faceObj.value(QStringLiteral("Feature")));

@@ -299,6 +299,8 @@ Json::Value vnWebPage::handOffObject() const
     handOff["defaultLg"] = m_language.toStdString();
     handOff["ip"] = "127.0.0.1";
     handOff["port"] = m_server->port();
+    // The picture server serves only request lines that carry its secret.
+    handOff["key"] = m_server->secret().toStdString();
     handOff["version"] = m_clientType;
     handOff["logo"] = m_clientType;
     handOff["width"] = m_hostWindow != nullptr ? m_hostWidth : 0;

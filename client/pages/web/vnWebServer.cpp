@@ -6,6 +6,7 @@
 #include <QElapsedTimer>
 #include <QHostAddress>
 #include <QImageReader>
+#include <QRandomGenerator>
 #include <QTcpServer>
 #include <QTcpSocket>
 
@@ -19,6 +20,27 @@ constexpr int kPictureLimitMaxPx = 4096;
 // scaling) is taken below quality 50; the pictures are small previews.
 constexpr int kPictureFastReadQuality = 0;
 constexpr char kRequestLineEnd[] = "\r\n";
+constexpr char kSecretItem[] = "key=";
+constexpr int kSecretBytes = 16;
+// Connections that have sent no request line yet; a page makes one at a time.
+constexpr int kMaxWaitingConnections = 4;
+
+QByteArray makeSecret()
+{
+    QByteArray bytes(kSecretBytes, Qt::Uninitialized);
+    QRandomGenerator::system()->fillRange(reinterpret_cast<quint32*>(bytes.data()), kSecretBytes / 4);
+    return bytes.toHex();
+}
+
+// True when the line holds the item "key=<secret>", begun by "?" or "," and ended by ",".
+bool carriesSecret(const QByteArray& line, const QByteArray& secret)
+{
+    if (secret.isEmpty()) {
+        return false;
+    }
+    const QByteArray item = kSecretItem + secret + ',';
+    return line.contains(',' + item) || line.contains('?' + item);
+}
 
 bool exceedsLimits(const QSize& size, int widthLimit, int heightLimit)
 {
@@ -50,6 +72,7 @@ vnWebServer::vnWebServer(QObject* parent)
 {
     QElapsedTimer took;
     took.start();
+    m_secret = makeSecret();
     m_server = new QTcpServer(this);
     // The pages reach the server at 127.0.0.1; no other machine may fetch the pictures.
     if (m_server->listen(QHostAddress::LocalHost, 0)) {
@@ -63,16 +86,19 @@ vnWebServer::vnWebServer(QObject* parent)
 
 vnWebServer::~vnWebServer() = default;
 
-bool vnWebServer::readRequest(const QByteArray& read, Request& out)
+vnWebServer::Reading vnWebServer::readRequest(const QByteArray& read, const QByteArray& secret, Request& out)
 {
     const int zero = read.indexOf('\0');
     const int lineEnd = read.indexOf(kRequestLineEnd);
     if (lineEnd < 0 || (zero >= 0 && zero < lineEnd + 2)) {
-        return false;
+        return Reading::NoRequest;
     }
     const QByteArray line = read.left(lineEnd);
+    if (!carriesSecret(line, secret)) {
+        return Reading::Refused;
+    }
     if (!line.contains("action?") || !line.contains(",end")) {
-        return false;
+        return Reading::NoRequest;
     }
     // Only the first four items are read; a long line is not split further.
     int values[4] = {0, 0, 0, 0};
@@ -86,7 +112,7 @@ bool vnWebServer::readRequest(const QByteArray& read, Request& out)
         from = comma + 1;
     }
     out = Request{values[0], values[1], values[2], values[3]};
-    return true;
+    return Reading::Accepted;
 }
 
 QImage vnWebServer::loadPicture(const unsigned char* data, int size, int widthLimit, int heightLimit)
@@ -125,7 +151,6 @@ QImage vnWebServer::fitted(const QImage& picture, int widthLimit, int heightLimi
 QByteArray vnWebServer::responseHeader(int jpegBytes)
 {
     return QStringLiteral("HTTP/1.1 200 OK\r\n"
-                          "Access-Control-Allow-Origin: *\r\n"
                           "Connection: Keep-Alive\r\n"
                           "Content-Type: image/jpeg\r\n"
                           "Content-Length: %1\r\n\r\n")
@@ -172,15 +197,26 @@ void vnWebServer::onPictur(QPixmap& picture)
 
 void vnWebServer::newConnectSlot()
 {
-    if (m_client != nullptr) {
-        socketClose();
+    // A connection becomes the client only with its first request line: one that never
+    // proves itself must not knock the page's own connection off.
+    while (QTcpSocket* socket = m_server->nextPendingConnection()) {
+        if (m_waiting.size() >= kMaxWaitingConnections) {
+            dropWaiting(m_waiting.first());
+        }
+        m_waiting.append(socket);
+        connect(socket, &QTcpSocket::readyRead, this, &vnWebServer::getMessage);
+        connect(socket, &QTcpSocket::disconnected, this, [this, socket] {
+            if (m_waiting.removeOne(socket)) socket->deleteLater();
+        });
     }
-    m_client = m_server->nextPendingConnection();
-    if (m_client == nullptr) {
-        return;
-    }
-    connect(m_client, &QTcpSocket::readyRead, this, &vnWebServer::getMessage);
-    connect(m_client, &QTcpSocket::disconnected, this, &vnWebServer::socketClose);
+}
+
+void vnWebServer::dropWaiting(QTcpSocket* socket)
+{
+    m_waiting.removeOne(socket);
+    disconnect(socket, nullptr, this, nullptr);
+    socket->abort();
+    socket->deleteLater();
 }
 
 void vnWebServer::socketClose()
@@ -197,13 +233,36 @@ void vnWebServer::socketClose()
 
 void vnWebServer::getMessage()
 {
-    if (m_client == nullptr) {
+    auto* socket = qobject_cast<QTcpSocket*>(sender());
+    if (socket == nullptr || (socket != m_client && !m_waiting.contains(socket))) {
         return;
     }
     // Each read stands on its own: a line split over two reads is not joined.
     Request request;
-    if (!readRequest(m_client->readAll(), request)) {
+    switch (readRequest(socket->readAll(), m_secret, request)) {
+    case Reading::NoRequest:
         return;
+    case Reading::Refused:
+        qWarning() << "picture server: a request without the page's key; connection closed";
+        if (socket == m_client) {
+            m_client->abort();
+            socketClose();
+        } else {
+            dropWaiting(socket);
+        }
+        return;
+    case Reading::Accepted:
+        break;
+    }
+    if (socket != m_client) {
+        m_waiting.removeOne(socket);
+        disconnect(socket, nullptr, this, nullptr);
+        // Closed, not aborted: a picture still being written to it reaches the page whole
+        // rather than be cut off, which the page's view would take as a reason to ask again.
+        socketClose();
+        m_client = socket;
+        connect(m_client, &QTcpSocket::readyRead, this, &vnWebServer::getMessage);
+        connect(m_client, &QTcpSocket::disconnected, this, &vnWebServer::socketClose);
     }
     takeRequestedLimit(request.width, m_widthLimit);
     takeRequestedLimit(request.height, m_heightLimit);

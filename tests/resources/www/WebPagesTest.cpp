@@ -181,7 +181,7 @@ TEST_F(WebPages, TheLivePictureIsAskedOfThePictureServerAtEachNotice)
         QObject::connect(socket, &QTcpSocket::readyRead, [&, socket] {
             const QByteArray text = socket->readAll();
             lines << QString::fromLatin1(text.left(text.indexOf("\r\n")));
-            socket->write("HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: Keep-Alive\r\n"
+            socket->write("HTTP/1.1 200 OK\r\nConnection: Keep-Alive\r\n"
                           "Content-Type: image/jpeg\r\nContent-Length: " +
                           QByteArray::number(jpeg.size()) + "\r\n\r\n");
             socket->write(jpeg);
@@ -191,13 +191,16 @@ TEST_F(WebPages, TheLivePictureIsAskedOfThePictureServerAtEachNotice)
 
     ASSERT_TRUE(Load("qrc:/www/res/live.html?UiType=45"));
     EXPECT_EQ(LastControl(), 0);
-    Notice(0, {{"defaultLg", "ENU"}, {"port", int(server.serverPort())}, {"ip", "127.0.0.1"}});
+    Notice(0, {{"defaultLg", "ENU"}, {"port", int(server.serverPort())}, {"ip", "127.0.0.1"},
+               {"key", "00112233445566778899aabbccddeeff"}});
     Notice(2, {{"timestamp", "1"}});
     EXPECT_TRUE(JsText("document.getElementById('picture').getAttribute('src') || ''").isEmpty())
         << "nothing asked before Show";
     Js("document.getElementById('channel').value = '3'; document.getElementById('stream').value = '0';");
     Click("show");
-    const QRegularExpression line(R"(^GET /action\?ch=2,type=0,w=300,h=250,t=(\d+),end HTTP/1\.1$)");
+    // Every request carries the secret the host handed over with the port.
+    const QRegularExpression line(
+        R"(^GET /action\?ch=2,type=0,w=300,h=250,t=(\d+),key=00112233445566778899aabbccddeeff,end HTTP/1\.1$)");
     ASSERT_TRUE(QTest::qWaitFor([&] { return !lines.isEmpty(); }, 10000));
     const QRegularExpressionMatch first = line.match(lines.first());
     ASSERT_TRUE(first.hasMatch()) << lines.first().toStdString();

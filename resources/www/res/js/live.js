@@ -5,6 +5,7 @@
 var VNLive = (function () {
     "use strict";
     var port = 0;
+    var key = "";  // the picture server's secret: it answers no request without it
     var running = false;
     var waiting = false;  // a picture asked for has not come yet
     var el = {};
@@ -12,11 +13,11 @@ var VNLive = (function () {
     function address() {
         var ch = Math.max(0, (parseInt(el.channel.value, 10) || 1) - 1);
         return "http://127.0.0.1:" + port + "/action?ch=" + ch + ",type=" + el.stream.value +
-               ",w=300,h=250,t=" + new Date().getTime() + ",end";
+               ",w=300,h=250,t=" + new Date().getTime() + ",key=" + encodeURIComponent(key) + ",end";
     }
 
     function refresh(again) {
-        if (!running || port <= 0 || (waiting && !again)) return;
+        if (!running || port <= 0 || key === "" || (waiting && !again)) return;
         waiting = true;
         el.picture.src = address();
     }
@@ -44,6 +45,7 @@ var VNLive = (function () {
         VN.onNotice(function (id, data) {
             if (id === 0) {
                 port = typeof data.port === "number" ? data.port : 0;
+                key = typeof data.key === "string" ? data.key : "";
                 VN.translate();
             } else if (id === 2) {
                 refresh();

@@ -39,7 +39,7 @@ TEST(FacePaging, WindowsOfEitherOrder)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(testing::Message() << c.total << " from " << c.start << " order " << c.order);
-        const FaceOperateObj::Window w = FaceOperateObj::pageWindow(c.total, c.start, c.order, 30);
+        const FaceRecordCount::Window w = FaceRecordCount::pageWindow(c.total, c.start, c.order, 30);
         EXPECT_EQ(w.first, c.first);
         EXPECT_EQ(w.last, c.last);
     }

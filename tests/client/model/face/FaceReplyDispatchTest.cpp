@@ -78,7 +78,8 @@ TEST(FaceReplyDispatch, RepeatVisitorSearchCollectsFeatureIdsInBatchesOfFifty)
     EXPECT_EQ(device.requests().size(), 4);
     EXPECT_EQ(device.engine->m_repeatUUIds.size(), 120);
     EXPECT_EQ(device.engine->m_repeatFtIds.first(), 4294967295u);
-    EXPECT_EQ(signalsSeen.names(), (QStringList{"updatePageCountReq(120)", "TotalSearchFinish"}));
+    // The page count of the engine's own listing comes with that listing's records.
+    EXPECT_EQ(signalsSeen.names(), (QStringList{"TotalSearchFinish"}));
 }
 
 TEST(FaceReplyDispatch, RepeatVisitorFailuresAndEmptySearchesEndTheChain)
@@ -200,19 +201,20 @@ TEST(FaceReplyDispatch, ComparisonUploadsAreMatchedToTheirPicturesPerFace)
     EXPECT_EQ(signalsSeen.names(), QStringList{"addComparePicFinish(0)"});
 }
 
-// A device's "Count" is no licence to read past the array it sent: a huge count allocates
-// nothing and a count above the array gives no empty records.
-TEST(FaceReplyDispatch, ReplyLoopsStopAtTheEndOfTheArraySent)
+// A device's "Count" is no licence to read past the array it sent, and no reason to leave
+// records of it unread: a huge count allocates nothing, a count above the array gives no
+// empty records, and one below it or below zero hides none.
+TEST(FaceReplyDispatch, ReplyLoopsReadTheArraySentWhateverItsCountSays)
 {
     const QJsonArray two{QJsonObject{{"Id", 1}, {"Name", "A"}}, QJsonObject{{"Id", 2}, {"Name", "B"}}};
     for (const qint64 count : {qint64(3), qint64(2147483647), qint64(2147483648LL), qint64(-5)}) {
         SCOPED_TRACE(count);
         FaceDevice device(1);
         device.reply(Reply("AI_getAddedFaces", "VMS", {{"Count", QJsonValue(count)}, {"FaceInfo", two}}));
-        EXPECT_EQ(device.engine->m_libFaceIds.size(), count < 0 ? 0 : 2);
+        EXPECT_EQ(device.engine->m_libFaceIds.size(), 2);
         EXPECT_FALSE(device.dev->m_faceGroupNames.contains(QString()));
         device.reply(Reply("AI_getAddedFacesById", "selDev_VMS", {{"Count", QJsonValue(count)}, {"FaceInfo", two}}));
-        EXPECT_EQ(device.engine->m_libFacesById.size(), count < 0 ? 0 : 2);
+        EXPECT_EQ(device.engine->m_libFacesById.size(), 2);
         device.reply(Reply("AI_getExtraFaces", "Face_Config_VMS", {{"Count", QJsonValue(count)}, {"ExtFaceInfo", two}}));
         EXPECT_EQ(device.engine->m_extraFaces.size(), 2) << "extra pictures are read to the end of their array";
         for (const QJsonObject& face : device.engine->m_libFacesById) EXPECT_FALSE(face.isEmpty());
@@ -277,9 +279,9 @@ TEST(FaceReplyDispatch, UntaggedRepliesAndIdsAsTextAreReadAsTheSearchsOwn)
     FaceDevice device(1);
     SignalRecorder signalsSeen(device.engine);
     device.reply(QByteArray(R"({"msgType":"AI_searchSnapedFaces","data":{"Count":2}})"));
-    EXPECT_EQ(signalsSeen.names(), QStringList{"updatePageCountReq(2)"});
     device.reply(QByteArray(R"({"msgType":"AI_getSnapedFaces","data":{"MsgId":"VMS","Count":2,)"
                             R"("SnapedFaceInfo":[{"UUId":"105"},{"UUId":106}]}})"));
+    EXPECT_EQ(signalsSeen.names(), QStringList{"updatePageCountReq(2)"});
     ASSERT_EQ(device.requests().size(), 2);
     EXPECT_EQ(DataOf(device.requests().last()).value("UUIds"), (QJsonArray{105, 106}));
     device.reply(QByteArray(R"({"msgType":"AI_getSnapedFacesById","data":{"MsgId":"VMS","SnapedFaceInfo":[)"

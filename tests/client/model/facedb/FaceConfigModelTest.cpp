@@ -202,7 +202,7 @@ TEST(FaceConfigModel, EmptyingRowsAndChecks)
     EXPECT_TRUE(c.model.getChkLs().isEmpty());
 }
 
-TEST(FaceConfigModel, RepliesGiveTheFacesTheySentNeverMoreThanTheirCount)
+TEST(FaceConfigModel, RepliesGiveTheFacesTheySentWhateverTheirCountSays)
 {
     const QJsonArray two{Face(1, "A"), Face(2, "B")};
     struct Case {
@@ -213,10 +213,10 @@ TEST(FaceConfigModel, RepliesGiveTheFacesTheySentNeverMoreThanTheirCount)
     const std::vector<Case> cases = {
         {"count as sent", {{"Count", 2}, {"FaceInfo", two}}, {"A", "B"}},
         {"count above the array", {{"Count", 3}, {"FaceInfo", two}}, {"A", "B"}},
-        {"count below the array", {{"Count", 1}, {"FaceInfo", two}}, {"A"}},
-        {"negative count", {{"Count", -4}, {"FaceInfo", two}}, {}},
-        {"count missing", {{"FaceInfo", two}}, {}},
-        {"count as a string", {{"Count", "2"}, {"FaceInfo", two}}, {}},
+        {"count below the array", {{"Count", 1}, {"FaceInfo", two}}, {"A", "B"}},
+        {"negative count", {{"Count", -4}, {"FaceInfo", two}}, {"A", "B"}},
+        {"count missing", {{"FaceInfo", two}}, {"A", "B"}},
+        {"count as a string", {{"Count", "2"}, {"FaceInfo", two}}, {"A", "B"}},
         {"no array", {{"Count", 2}, {"FaceInfo", "x"}}, {}},
         {"entries that are not faces", {{"Count", 3}, {"FaceInfo", QJsonArray{7, "B", Face(3, "C")}}}, {"C"}},
     };

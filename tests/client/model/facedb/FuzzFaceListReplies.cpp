@@ -70,7 +70,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             int sent = 0;
             int count = 0;
             model.setInfo(VNFaceConfigModel::facesOfReply(reply(in, sent, count)));
-            if (model.rowCount() > sent || model.rowCount() > qMax(count, 0)) std::abort();
+            // The rows are the faces sent, whatever the count claims.
+            if (model.rowCount() > sent) std::abort();
             break;
         }
         case 1:

@@ -357,3 +357,28 @@ TEST(RepeatVisitorChainAnswers, StopIsSentOnceWithBothEnginesAndLaterAnswersAreI
     DeviceIteminfo bare(false, nullptr);
     EXPECT_FALSE(chain.start(&bare, Today60()));
 }
+
+// Library persons whose ids lie beyond the 53 bits of a double are asked for with the digits
+// the device listed them by, and the visitors are named after them.
+TEST_F(RepeatVisitorChainTest, LibraryIdsBeyondADoublesDigitsGoBackExactly)
+{
+    devsim::SimFacePlan plan = VisitorsPlan();
+    ASSERT_EQ(plan.persons.size(), 2u);
+    const qint64 ids[] = {9007199254740993LL, 9223372036854775807LL};
+    plan.persons[0].id = ids[0];
+    plan.persons[1].id = ids[1];
+    d.sim.SetPlan(plan);
+    run(Today60({kStaff}));
+    ASSERT_EQ(finished.size(), 1);
+    EXPECT_EQ(Summaries(chain), (QStringList{"Ann:4", "Bo:2"}));
+    int asked = 0;
+    for (const QByteArray& text : d.device.facade->texts) {
+        if (!text.contains("\"AI_getAddedFacesById\"")) continue;
+        ++asked;
+        EXPECT_TRUE(text.contains("9007199254740993") && text.contains("9223372036854775807")) << text.toStdString();
+    }
+    EXPECT_EQ(asked, 1);
+    QList<qint64> named;
+    for (const VNRepeatVisitorsObj* v : chain.visitors()) named << v->m_faceId;
+    EXPECT_TRUE(named.contains(ids[0]) && named.contains(ids[1])) << named.size();
+}

@@ -35,6 +35,7 @@
 #include "vnWebConext.h"
 #include "vnWebPage.h"
 #include "vnWebPageReports.h"
+#include "vnWebServer.h"
 #include "vnWebView.h"
 
 using namespace devitemtest;
@@ -222,6 +223,10 @@ TEST(WebPage, HandOffHasSortedKeysNoPasswordAndTheHostSize)
         EXPECT_EQ(handOff.value(QStringLiteral("width")).toInt(), hosted ? 1278 : 0);
         EXPECT_EQ(handOff.value(QStringLiteral("height")).toInt(), hosted ? 712 : 0);
         EXPECT_TRUE(handOff.contains(QStringLiteral("port")));
+        // The picture server's secret, which only our page gets.
+        ASSERT_NE(page.server(), nullptr);
+        EXPECT_EQ(handOff.value(QStringLiteral("key")).toString().toLatin1(), page.server()->secret());
+        EXPECT_EQ(page.server()->secret().size(), 32);
         // The keys as written, in ascending byte order.
         QStringList written;
         for (const QString& line : data.split(QLatin1Char('\n'))) {
@@ -231,7 +236,7 @@ TEST(WebPage, HandOffHasSortedKeysNoPasswordAndTheHostSize)
         QStringList sorted = written;
         std::sort(sorted.begin(), sorted.end());
         EXPECT_EQ(written, sorted);
-        EXPECT_EQ(written.size(), 11);
+        EXPECT_EQ(written.size(), 12);
         // The page that received it.
         EXPECT_EQ(script(page, QStringLiteral("window.notices.length")).toInt(), 1);
     }

@@ -425,6 +425,7 @@ private:
 
     QWebView* view = nullptr;
     int port = 0;
+    QByteArray key;  // the picture server's secret, as the hand-off gave it
     std::vector<uint8_t> savedRecord;
 };
 
@@ -457,6 +458,9 @@ void DialogRoad::handOff()
     EXPECT_EQ(data.value("ip").toString(), QStringLiteral("127.0.0.1"));
     port = data.value("port").toInt();
     EXPECT_GT(port, 0);
+    key = data.value("key").toString().toLatin1();
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QString::fromLatin1(key)).hasMatch())
+        << "the picture server's key: " << key.toStdString();
     const int edition = editionCode(Model_ServiceLocator::getSettings()->m_strCompany);
     EXPECT_EQ(data.value("version").toInt(-1), edition);
     EXPECT_EQ(data.value("logo").toInt(-1), edition);
@@ -682,6 +686,22 @@ void DialogRoad::livePage(Dialog_Base* frame)
     EXPECT_EQ(opened.back().channel, 0u);
     EXPECT_NE(opened.back().Text().find("channel 0 sub stream"), std::string::npos) << opened.back().Text();
 
+    // Another program of the machine (or a web page in a browser) asks the picture server
+    // without the page's key: it is closed with nothing written, no preview opens at the
+    // device, and the page keeps its pictures.
+    {
+        QTcpSocket stranger;
+        stranger.connectToHost(QHostAddress::LocalHost, quint16(port));
+        ASSERT_TRUE(stranger.waitForConnected(3000));
+        stranger.write("GET /action?ch=1,type=0,w=300,h=250,t=1,end HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return stranger.state() == QAbstractSocket::UnconnectedState; }, kWaitMs))
+            << "a request without the key was not closed";
+        liveclient::Spin(1000);
+        EXPECT_EQ(stranger.readAll(), QByteArray()) << "a picture went to a request without the key";
+        EXPECT_EQ(sim.Openings().size(), openings + 1) << "a request without the key opened a preview";
+        EXPECT_TRUE(waitJs(view, QStringLiteral("document.getElementById('picture').naturalWidth === 300")));
+    }
+
     sim.Faults().stall = true;
     liveclient::Spin(1200);
     const int from = recorder.notices->size();
@@ -717,7 +737,7 @@ void DialogRoad::livePage(Dialog_Base* frame)
     QTcpSocket client;
     client.connectToHost(QHostAddress::LocalHost, quint16(port));
     ASSERT_TRUE(client.waitForConnected(3000));
-    client.write("GET /action?ch=0,type=1,w=300,h=250,t=1,end HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    client.write("GET /action?ch=0,type=1,w=300,h=250,t=1,key=" + key + ",end HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
     QList<QImage> pictures;
     const int noticesBefore = recorder.notices->size();
     EXPECT_TRUE(readPictureResponses(client, 3, &pictures))

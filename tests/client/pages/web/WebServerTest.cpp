@@ -5,6 +5,7 @@
 #include <QImage>
 #include <QNetworkInterface>
 #include <QPixmap>
+#include <QRegularExpression>
 #include <QSignalSpy>
 #include <QTcpSocket>
 #include <QTest>
@@ -116,7 +117,20 @@ private:
     QByteArray m_buffer;
 };
 
-const QByteArray kRequest = "GET /action?ch=2,type=1,w=300,h=250,t=1700000000,end HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+// The request line of our page, carrying the server's secret.
+QByteArray requestLine(const QByteArray& secret, const QByteArray& items = "ch=2,type=1,w=300,h=250,t=1700000000")
+{
+    return "GET /action?" + items + ",key=" + secret + ",end HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n";
+}
+
+// A page that has sent its request line and so is the server's client.
+void becomeClient(vnWebServer& server, PageClient& page, QSignalSpy& started,
+                  const QByteArray& items = "ch=2,type=1,w=300,h=250,t=1700000000")
+{
+    const int before = started.count();
+    page.send(requestLine(server.secret(), items));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == before + 1; }, 5000));
+}
 
 TEST(WebServerTest, ListensOnAFreePortWithDefaultLimits)
 {
@@ -125,42 +139,62 @@ TEST(WebServerTest, ListensOnAFreePortWithDefaultLimits)
     EXPECT_EQ(server.widthLimit(), 352);
     EXPECT_EQ(server.heightLimit(), 288);
     EXPECT_TRUE(server.lastPicture().isNull());
+    // The secret: 128 random bits in hexadecimal, a new one for each server.
+    EXPECT_TRUE(QRegularExpression(QStringLiteral("^[0-9a-f]{32}$")).match(QString::fromLatin1(server.secret())).hasMatch())
+        << server.secret().toStdString();
+    vnWebServer other;
+    EXPECT_NE(server.secret(), other.secret());
 }
 
-TEST(WebServerTest, RequestLinesAreReadFromTheirFirstFourItems)
+TEST(WebServerTest, RequestLinesAreReadFromTheirFirstFourItemsAndMustCarryTheSecret)
 {
+    using Reading = vnWebServer::Reading;
+    const QByteArray k = "0123456789abcdef0123456789abcdef";
     struct Case {
         QByteArray read;
-        bool accepted;
+        Reading reading;
         vnWebServer::Request request;
     };
     const Case cases[] = {
-        {kRequest, true, {2, 1, 300, 250}},
-        {"GET /action?ch=2,type=1,w=0,h=0,t=5,end HTTP/1.1\r\n", true, {2, 1, 0, 0}},
-        {"action?ch=7,type=2,end\r\n", true, {7, 2, 0, 0}},
-        {"action?ch=x,type=,w,h=1=2,end\r\n", true, {0, 0, 0, 1}},
-        {"action?ch=-3,type=99999999999,w=+5,h= 6 ,end\r\n", true, {-3, 0, 5, 6}},
-        {"GET /action?ch=2,type=1,w=300,h=250,t=1 HTTP/1.1\r\n", false, {}},
-        {"GET /index.html?ch=2,type=1,end HTTP/1.1\r\n", false, {}},
-        {"GET /action?ch=2,type=1,w=300,h=250,t=1,end HTTP/1.1", false, {}},
+        {requestLine(k), Reading::Accepted, {2, 1, 300, 250}},
+        {"GET /action?ch=2,type=1,w=0,h=0,t=5,key=" + k + ",end HTTP/1.1\r\n", Reading::Accepted, {2, 1, 0, 0}},
+        {"action?ch=7,type=2,key=" + k + ",end\r\n", Reading::Accepted, {7, 2, 0, 0}},
+        {"action?key=" + k + ",ch=7,type=2,end\r\n", Reading::Accepted, {0, 7, 2, 0}},
+        {"action?ch=x,type=,w,h=1=2,key=" + k + ",end\r\n", Reading::Accepted, {0, 0, 0, 1}},
+        {"action?ch=-3,type=99999999999,w=+5,h= 6 ,key=" + k + ",end\r\n", Reading::Accepted, {-3, 0, 5, 6}},
+        {"GET /action?ch=2,type=1,w=300,h=250,t=1,key=" + k + " HTTP/1.1\r\n", Reading::Refused, {}},
+        {"GET /action?ch=2,type=1,w=300,h=250,t=1,key=" + k + ",x HTTP/1.1\r\n", Reading::NoRequest, {}},
+        {"GET /index.html?ch=2,type=1,key=" + k + ",end HTTP/1.1\r\n", Reading::NoRequest, {}},
+        {"GET /action?ch=2,type=1,w=300,h=250,t=1,key=" + k + ",end HTTP/1.1", Reading::NoRequest, {}},
         // The first line is what comes before the first carriage return and line feed.
-        {"GET /action?ch=2,type=1,w=300,h=250,t=1,end\nHost: x\r\n", true, {2, 1, 300, 250}},
-        {QByteArray("action?ch=2,type=1,end\0\r\n", 26), false, {}},
-        {"Host: x\r\naction?ch=2,type=1,end\r\n", false, {}},
-        {"ACTION?ch=2,type=1,END\r\n", false, {}},
-        {"", false, {}},
+        {"GET /action?ch=2,type=1,w=300,h=250,t=1,key=" + k + ",end\nHost: x\r\n", Reading::Accepted, {2, 1, 300, 250}},
+        {QByteArray("action?ch=2,type=1,end\0\r\n", 26), Reading::NoRequest, {}},
+        {"Host: x\r\naction?ch=2,type=1,key=" + k + ",end\r\n", Reading::Refused, {}},
+        {"ACTION?ch=2,type=1,key=" + k + ",END\r\n", Reading::NoRequest, {}},
+        {"", Reading::NoRequest, {}},
+        // Request lines without the secret, or with anything like it, are refused.
+        {"GET /action?ch=2,type=1,w=300,h=250,t=1700000000,end HTTP/1.1\r\n", Reading::Refused, {}},
+        {"GET /action?ch=2,type=1,key=,end HTTP/1.1\r\n", Reading::Refused, {}},
+        {"GET /action?ch=2,type=1,key=" + k.left(31) + ",end HTTP/1.1\r\n", Reading::Refused, {}},
+        {"GET /action?ch=2,type=1,key=" + k + "0,end HTTP/1.1\r\n", Reading::Refused, {}},
+        {"GET /action?ch=2,type=1,key=" + k.toUpper() + ",end HTTP/1.1\r\n", Reading::Refused, {}},
+        {"GET /action?ch=2,type=1,xkey=" + k + ",end HTTP/1.1\r\n", Reading::Refused, {}},
+        {"GET /action?ch=2,type=1,end HTTP/1.1\r\nkey=" + k + ",\r\n", Reading::Refused, {}},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.read.toStdString());
         vnWebServer::Request r{-1, -1, -1, -1};
-        ASSERT_EQ(vnWebServer::readRequest(c.read, r), c.accepted);
-        if (c.accepted) {
+        ASSERT_EQ(vnWebServer::readRequest(c.read, k, r), c.reading);
+        if (c.reading == Reading::Accepted) {
             EXPECT_EQ(r.channel, c.request.channel);
             EXPECT_EQ(r.streamType, c.request.streamType);
             EXPECT_EQ(r.width, c.request.width);
             EXPECT_EQ(r.height, c.request.height);
         }
     }
+    // A server without a secret serves nobody.
+    vnWebServer::Request r;
+    EXPECT_EQ(vnWebServer::readRequest("GET /action?ch=2,type=1,key=,end HTTP/1.1\r\n", QByteArray(), r), Reading::Refused);
 }
 
 TEST(WebServerTest, ARequestEmitsStartStreamAndSetsTheLimitsItGives)
@@ -170,19 +204,19 @@ TEST(WebServerTest, ARequestEmitsStartStreamAndSetsTheLimitsItGives)
     PageClient page(server);
     // A limit of 0, a negative one and one too large to be a preview keep the limit in force.
     const struct {
-        QByteArray line;
+        QByteArray items;
         int width;
         int height;
     } steps[] = {
-        {"GET /action?ch=2,type=1,w=0,h=0,t=1,end HTTP/1.1\r\n\r\n", 352, 288},
-        {kRequest, 300, 250},
-        {"GET /action?ch=2,type=1,w=640,h=0,t=1,end HTTP/1.1\r\n\r\n", 640, 250},
-        {"GET /action?ch=2,type=1,w=-5,h=2147483647,t=1,end HTTP/1.1\r\n\r\n", 640, 250},
+        {"ch=2,type=1,w=0,h=0,t=1", 352, 288},
+        {"ch=2,type=1,w=300,h=250,t=1", 300, 250},
+        {"ch=2,type=1,w=640,h=0,t=1", 640, 250},
+        {"ch=2,type=1,w=-5,h=2147483647,t=1", 640, 250},
     };
     int expected = 0;
     for (const auto& step : steps) {
-        SCOPED_TRACE(step.line.toStdString());
-        page.send(step.line);
+        SCOPED_TRACE(step.items.toStdString());
+        page.send(requestLine(server.secret(), step.items));
         ++expected;
         ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == expected; }, 5000));
         EXPECT_EQ(started.last(), (QList<QVariant>{2, 1}));
@@ -198,25 +232,28 @@ TEST(WebServerTest, ReadsThatAreNoWholeRequestEmitNothing)
     vnWebServer server;
     QSignalSpy started(&server, &vnWebServer::startStream);
     PageClient page(server);
+    const QByteArray key = ",key=" + server.secret() + ",";
     // A line split over two reads, a line without ",end", a megabyte without a line end and a
     // megabyte-long request line: none is a request.
     page.send("GET /action?ch=2,type=1,w=3");
     QTest::qWait(100);
-    page.send("00,h=250,t=1,end HTTP/1.1\r\n\r\n");
+    page.send("00,h=250,t=1" + key + "end HTTP/1.1\r\n\r\n");
     QTest::qWait(100);
-    page.send("GET /action?ch=2,type=1,w=300,h=250,t=1 HTTP/1.1\r\n\r\n");
+    page.send("GET /action?ch=2,type=1,w=300,h=250,t=1" + key + "x HTTP/1.1\r\n\r\n");
     page.send(QByteArray(1 << 20, 'a'));
     QTest::qWait(300);
-    page.send("GET /action?ch=3" + QByteArray(1 << 20, ',') + "end\r\n");
+    page.send("GET /action?ch=3" + key + QByteArray(1 << 20, ',') + "end\r\n");
     QTest::qWait(300);
     for (const QList<QVariant>& args : started) {
         // Only a megabyte line read whole may pass, and then as channel 3 with nothing else.
         EXPECT_EQ(args, (QList<QVariant>{3, 0}));
     }
     EXPECT_EQ(server.widthLimit(), 352);
-    // The connection still serves a request that comes whole.
+    // The tail of a megabyte line, read on its own, is a line without the secret, which
+    // closes the connection; the page's next connection is served.
     started.clear();
-    page.send(kRequest);
+    PageClient again(server);
+    again.send(requestLine(server.secret()));
     ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 5000));
     EXPECT_EQ(started.last(), (QList<QVariant>{2, 1}));
 }
@@ -226,8 +263,7 @@ TEST(WebServerTest, EachPictureIsOneCompleteResponseScaledToTheLimits)
     vnWebServer server;
     QSignalSpy started(&server, &vnWebServer::startStream);
     PageClient page(server);
-    page.send(kRequest);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 5000));
+    becomeClient(server, page, started);
 
     const struct {
         QByteArray bytes;
@@ -242,7 +278,8 @@ TEST(WebServerTest, EachPictureIsOneCompleteResponseScaledToTheLimits)
         server.onPictur(reinterpret_cast<const unsigned char*>(p.bytes.constData()), p.bytes.size());
         Response r;
         ASSERT_TRUE(page.next(r));
-        EXPECT_EQ(r.header, "HTTP/1.1 200 OK\r\nAccess-Control-Allow-Origin: *\r\nConnection: Keep-Alive\r\n"
+        // No cross-origin header: a page of another origin may not read the pictures.
+        EXPECT_EQ(r.header, "HTTP/1.1 200 OK\r\nConnection: Keep-Alive\r\n"
                             "Content-Type: image/jpeg\r\nContent-Length: " +
                                 QByteArray::number(r.body.size()) + "\r\n\r\n");
         EXPECT_EQ(r.tail, "\r\n");
@@ -257,7 +294,9 @@ TEST(WebServerTest, EachPictureIsOneCompleteResponseScaledToTheLimits)
 TEST(WebServerTest, BytesThatAreNoPictureAreDroppedAndKeepTheLastPicture)
 {
     vnWebServer server;
+    QSignalSpy started(&server, &vnWebServer::startStream);
     PageClient page(server);
+    becomeClient(server, page, started);
     const QByteArray good = encoded(quarters(200, 100));
     server.onPictur(reinterpret_cast<const unsigned char*>(good.constData()), good.size());
     Response r;
@@ -279,7 +318,9 @@ TEST(WebServerTest, APictureWithoutClientIsKeptAndSentAgainOnceOneConnects)
     server.onPictur(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
     EXPECT_EQ(server.lastPicture().size(), QSize(352, 288));
 
+    QSignalSpy started(&server, &vnWebServer::startStream);
     PageClient page(server);
+    becomeClient(server, page, started, "ch=2,type=1,w=0,h=0,t=1");  // the limits stay 352 by 288
     QPixmap black(64, 48);
     black.fill(Qt::black);
     server.onPictur(black);
@@ -303,26 +344,50 @@ TEST(WebServerTest, APictureWithoutClientIsKeptAndSentAgainOnceOneConnects)
     EXPECT_TRUE(page.silent());
 }
 
-TEST(WebServerTest, ANewConnectionDisplacesTheFirst)
+// Only a connection whose request line carries the secret becomes the client, and it then
+// displaces the one before it; a connection without it is closed, starts no stream and leaves
+// the client its pictures.
+TEST(WebServerTest, OnlyARequestWithTheSecretTakesTheConnection)
 {
     vnWebServer server;
     QSignalSpy started(&server, &vnWebServer::startStream);
     PageClient first(server);
-    PageClient second(server);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return first.socket().state() == QAbstractSocket::UnconnectedState; }, 5000));
+    becomeClient(server, first, started);
     const QByteArray bytes = encoded(quarters(200, 100));
-    server.onPictur(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
     Response r;
-    ASSERT_TRUE(second.next(r));
+
+    // A connection that says nothing, and one that asks without the secret (an HTTP GET from
+    // another program or another web page): the first page keeps its pictures.
+    PageClient silent(server);
+    PageClient stranger(server);
+    stranger.send("GET /action?ch=5,type=0,w=300,h=250,t=1,end HTTP/1.1\r\nHost: 127.0.0.1\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return stranger.socket().state() == QAbstractSocket::UnconnectedState; }, 5000));
+    PageClient wrongKey(server);
+    wrongKey.send(requestLine(QByteArray(32, '0')));
+    ASSERT_TRUE(QTest::qWaitFor([&] { return wrongKey.socket().state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(started.count(), 1);
+    server.onPictur(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+    ASSERT_TRUE(first.next(r));
     EXPECT_EQ(r.picture().size(), QSize(200, 100));
-    // The server takes requests from the second connection only.
-    second.send(kRequest);
-    ASSERT_TRUE(QTest::qWaitFor([&] { return started.count() == 1; }, 5000));
-    // After the client leaves, pictures go nowhere and the server takes the next one.
-    second.socket().disconnectFromHost();
-    QTest::qWait(50);
+    EXPECT_TRUE(silent.silent(100));
+    EXPECT_EQ(first.socket().state(), QAbstractSocket::ConnectedState);
+
+    // The client itself loses the connection with a line without the secret.
+    PageClient second(server);
+    becomeClient(server, second, started);
+    ASSERT_TRUE(QTest::qWaitFor([&] { return first.socket().state() == QAbstractSocket::UnconnectedState; }, 5000));
+    server.onPictur(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
+    ASSERT_TRUE(second.next(r));
+    EXPECT_TRUE(silent.silent(100));
+    const int before = started.count();
+    second.send("GET /action?ch=2,type=1,end HTTP/1.1\r\n\r\n");
+    ASSERT_TRUE(QTest::qWaitFor([&] { return second.socket().state() == QAbstractSocket::UnconnectedState; }, 5000));
+    EXPECT_EQ(started.count(), before);
+
+    // After the client leaves, pictures go nowhere and the next page that asks takes them.
     server.onPictur(reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size());
     PageClient third(server);
+    becomeClient(server, third, started);
     QPixmap unused;
     server.onPictur(unused);
     ASSERT_TRUE(third.next(r));
