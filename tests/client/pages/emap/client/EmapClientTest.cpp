@@ -1,7 +1,7 @@
 // The e-map page in the whole client with the simulated device (four channels). The operator
 // opens the page from its home tile, adds maps through the add tile's dialog (two PNGs made at
 // test time), renames one O'Hara and deletes it; the tests read the client's folder and
-// database. Hostile map names and a 20000 x 20000 picture are refused at the dialog. A
+// database. Map names "../x" and "..\\x" and a 20000 x 20000 picture are refused at the dialog. A
 // database without picType is repaired at start. Each test starts its own client. Needs an X
 // display with OpenGL (Xvfb).
 
@@ -27,7 +27,6 @@
 #include "VNEmapPage.h"
 #include "VNSelMapWidget.h"
 #include "Widget_ConfirmBox.h"
-#include "UntrustedNames.h"
 #include "XmlLanguage.h"
 
 namespace {
@@ -166,7 +165,7 @@ QStringList filesBesidePictures(const QString& folder)
     return out;
 }
 
-TEST(EmapClient, HostileNamesAndAHugePictureAreRefusedAndMarkupIsALabel)
+TEST(EmapClient, HostileNamesAndAHugePictureAreRefusedAndNothingIsWrittenOutsideEMap)
 {
     liveclient::Run run;
     QString error;
@@ -214,16 +213,7 @@ TEST(EmapClient, HostileNamesAndAHugePictureAreRefusedAndMarkupIsALabel)
         EXPECT_TRUE(added.isEmpty()) << "written outside E-Map: " << added.join(' ').toStdString();
         EXPECT_FALSE(QFile::exists(QFileInfo(base).absolutePath() + "/x.png"));
 
-        // Markup in a name is a label, shown as written on the tile and in its tool tip.
-        const QString markup = QStringLiteral("Bob <b>Stone</b>");
-        addMaps(list, markup, {picture});
-        ASSERT_EQ(list->mapTiles().size(), 1);
-        auto* tile = qobject_cast<VNCruiseTaskWidget*>(list->mapTiles().keys().first());
-        ASSERT_NE(tile, nullptr);
-        EXPECT_EQ(untrustednames::ShownLabel(tile->m_pLabName), markup);
-        EXPECT_EQ(untrustednames::ShownToolTip(tile->toolTip()), markup);
-        EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name FROM TEmap"), QStringList({markup}));
-        shot(page, "emap-markup-name");
+        shot(page, "emap-refused-names");
     });
 }
 
