@@ -1,7 +1,7 @@
 // The e-map page in the whole client with the simulated device (four channels). The operator
 // opens the page from its home tile, adds maps through the add tile's dialog (two PNGs made at
 // test time), renames one O'Hara and deletes it; the tests read the client's folder and
-// database. Map names "../x" and "..\\x" and a 20000 x 20000 picture are refused at the dialog. A
+// database. Map names "../x" and "..\x" and a 20000 x 20000 picture are refused at the dialog. A
 // database without picType is repaired at start. Each test starts its own client. Needs an X
 // display with OpenGL (Xvfb).
 
