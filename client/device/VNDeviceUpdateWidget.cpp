@@ -11,6 +11,7 @@
 
 #include "DeviceIteminfo.h"
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "XmlLanguage.h"
 #include "vnUpgrade.h"
 
@@ -69,6 +70,7 @@ void VNDeviceUpdateWidget::setupUi()
     auto* promptLayout = new QVBoxLayout(prompt);
     for (QLabel*& label : m_pLabels) {
         label = new QLabel(prompt);
+        PlainText::labels({label});
         promptLayout->addWidget(label);
     }
     m_pLabels[3]->setWordWrap(true);
@@ -80,6 +82,7 @@ void VNDeviceUpdateWidget::setupUi()
     auto* info = new QWidget(m_pStack);
     auto* infoLayout = new QVBoxLayout(info);
     m_pInfo = new QLabel(info);
+    PlainText::labels({m_pInfo});
     m_pInfo->setWordWrap(true);
     m_pInfo->setAlignment(Qt::AlignCenter);
     infoLayout->addWidget(m_pInfo, 1);

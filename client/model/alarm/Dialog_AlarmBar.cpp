@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include "PlainText.h"
 #include "ResFun.h"
 
 namespace {
@@ -32,6 +33,7 @@ void Dialog_AlarmBar::CreateWidget()
     // The title is outside the layout so that it stays centred on the whole bar, whatever the
     // icon and button take.
     m_pTitle = new QLabel(this);
+    PlainText::labels({m_pTitle});
     m_pTitle->setAlignment(Qt::AlignCenter);
     m_pTitle->setFixedWidth(kTitleWidthPx);
     m_pClose = new QToolButton(this);

@@ -11,6 +11,7 @@
 #include <QThread>
 
 #include "DeviceIteminfo.h"
+#include "PlainText.h"
 #include "Widget_Popup.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -243,7 +244,8 @@ QVariant vnTreeModel::data(const QModelIndex& index, int role) const
     case vnItemData::kRoleEmapIcon:
         return QVariant::fromValue(node->icon(role));
     case Qt::ToolTipRole:
-        return toolTipData(node);
+        // Names come from devices and operators; a tool tip would take them for markup.
+        return PlainText::toolTip(toolTipData(node).toString());
     case Qt::ForegroundRole:
         return node->color();
     case vnItemData::kRoleDropAllowed:

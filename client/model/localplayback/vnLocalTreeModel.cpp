@@ -1,6 +1,7 @@
 #include "vnLocalTreeModel.h"
 
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "PlaybackCheckRule.h"
 #include "vnChannelData.h"
 #include "vnGroupData.h"
@@ -122,8 +123,9 @@ QVariant vnLocalTreeModel::data(const QModelIndex& index, int role) const
     }
     switch (role) {
     case Qt::DisplayRole:
-    case Qt::ToolTipRole:
         return node->itemName();
+    case Qt::ToolTipRole:
+        return PlainText::toolTip(node->itemName());
     case Qt::DecorationRole:
         return node->icon(kLocalPbIconRole);
     case Qt::CheckStateRole:

@@ -5,6 +5,7 @@
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "PlainText.h"
 #include "PreviewVideo.h"
 #include "VNLog.h"
 #include "VNVideoControlBar.h"
@@ -52,6 +53,7 @@ VNPreviewVideoForEmap::VNPreviewVideoForEmap(vnChannelData* channel, QWidget* pa
     }
     m_pTitle = new QLabel(this);
     m_pTitle->setObjectName(QStringLiteral("alarmVideoLab"));
+    PlainText::labels({m_pTitle});
     m_pTitle->setAlignment(Qt::AlignCenter);
     m_pTitle->setStyleSheet(QLatin1String(kTitleSheet));
     m_pTitle->setVisible(titleMode);

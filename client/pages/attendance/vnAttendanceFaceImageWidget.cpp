@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 
 #include "FaceTileLook.h"
+#include "PlainText.h"
 #include "VNFacePicWidget.h"
 #include "ui_vnAttendanceFaceImageWidget.h"
 
@@ -11,6 +12,7 @@ vnAttendanceFaceImageWidget::vnAttendanceFaceImageWidget(QByteArray image, int k
     : QFrame(parent), m_nKind(kind), ui(new Ui::vnAttendanceFaceImageWidget)
 {
     ui->setupUi(this);
+    PlainText::labels({ui->m_pLabTime, ui->m_pLabCh, ui->m_pLabSimilarity});
     ui->m_pWidgetPic->setPicture(image);
     faceTileLook::initLooks(this, ui->m_pFrameTitle);
     faceTileLook::hideByKind(m_nKind, ui->m_pFrameBottom, ui->m_pLabSimilarity, ui->m_pChkSel);

@@ -3,6 +3,7 @@
 #include "ui_Widget_Config_File.h"
 
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "ResFun.h"
 #include "VNAppSettings.h"
 #include "Widget_Config_General.h"
@@ -50,7 +51,7 @@ void setOnlyEntry(QComboBox* box, const QString& text)
 {
     box->clear();
     box->addItem(text);
-    box->setToolTip(text);
+    box->setToolTip(PlainText::toolTip(text));
 }
 
 } // namespace
@@ -261,7 +262,7 @@ unsigned int Widget_Config_File::language(QString& code) const
 void Widget_Config_File::showThresholdTip(const QString& text)
 {
     m_ui->lineEdit->setFocus();
-    QToolTip::showText(m_ui->lineEdit->mapToGlobal(QPoint(0, 0)), text, m_ui->lineEdit);
+    QToolTip::showText(m_ui->lineEdit->mapToGlobal(QPoint(0, 0)), PlainText::toolTip(text), m_ui->lineEdit);
 }
 
 void Widget_Config_File::setDiskFreeAlarmDefault()
@@ -298,8 +299,8 @@ void Widget_Config_File::setDefault()
 
 void Widget_Config_File::doComboBoxTextChanged()
 {
-    m_ui->configfilevideoBox->setToolTip(m_ui->configfilevideoBox->currentText());
-    m_ui->configfilepictureBox->setToolTip(m_ui->configfilepictureBox->currentText());
+    m_ui->configfilevideoBox->setToolTip(PlainText::toolTip(m_ui->configfilevideoBox->currentText()));
+    m_ui->configfilepictureBox->setToolTip(PlainText::toolTip(m_ui->configfilepictureBox->currentText()));
     m_ui->m_DiskFreecheckBox->setChecked(true);
 }
 

@@ -2,18 +2,16 @@
 
 #include "ui_VNAddEmapWidget.h"
 
-#include <QDir>
 #include <QFile>
 #include <QFileDialog>
 #include <QFileInfo>
 #include <QToolTip>
 
-#include <cstdio>
-
+#include "EmapPictureStore.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "ResFun.h"
-#include "VNAppSettings.h"
 #include "VNEMapsModel.h"
 #include "VNEmap.h"
 #include "VnItemDelegate.h"
@@ -31,50 +29,14 @@ constexpr int kFolderFailedId = 1198;
 constexpr int kCopyFailedId = 1199;
 constexpr int kModifyNameEmptyId = 1200;
 
-QString settingsFolder()
-{
-    VNAppSettings* settings = Model_ServiceLocator::getSettings();
-    const QString file = settings != nullptr ? settings->fileName() : QString();
-    const int slash = file.lastIndexOf(QLatin1Char('/'));
-    return slash >= 0 ? file.left(slash) : QString();
-}
-
-// The part of the file name after its last dot ("" when it has none).
-QString suffixOf(const QString& path)
-{
-    const QString name = QFileInfo(path).fileName();
-    const int dot = name.lastIndexOf(QLatin1Char('.'));
-    return dot >= 0 ? name.mid(dot + 1) : QString();
-}
+constexpr int kNameRefusedId = 1446;
+constexpr int kNotPictureId = 1447;
+constexpr int kTooLargeId = 1448;
 
 bool canRead(const QString& path)
 {
     QFile file(path);
     return file.open(QIODevice::ReadOnly);
-}
-
-// Copies source to target through a temporary file in the target's folder that is renamed
-// over the target only once it is whole, so a copy that fails leaves the target as it was.
-bool copyOver(const QString& source, const QString& target)
-{
-    const QString temporary = target + QStringLiteral(".part");
-    QFile::remove(temporary);
-    if (!QFile::copy(source, temporary)) {
-        QFile::remove(temporary);
-        return false;
-    }
-    if (std::rename(QFile::encodeName(temporary).constData(), QFile::encodeName(target).constData()) != 0) {
-        QFile::remove(temporary);
-        return false;
-    }
-    QFile::setPermissions(target, QFileDevice::ReadOwner | QFileDevice::WriteOwner | QFileDevice::ReadUser |
-                                      QFileDevice::WriteUser | QFileDevice::ReadOther);
-    return true;
-}
-
-bool makeFolder(const QString& folder)
-{
-    return QDir(folder).exists() || QDir().mkpath(folder);
 }
 
 }  // namespace
@@ -109,7 +71,7 @@ VNAddEmapWidget::~VNAddEmapWidget()
 
 QString VNAddEmapWidget::emapFolder()
 {
-    return settingsFolder() + QStringLiteral("/E-Map/");
+    return EmapPictureStore::folder();
 }
 
 void VNAddEmapWidget::setChosenFiles(const QStringList& files)
@@ -134,8 +96,41 @@ void VNAddEmapWidget::choosePictures()
 
 void VNAddEmapWidget::showTip(QWidget* field, int stringId)
 {
+    showTipText(field, LoadStringFromID(stringId));
+}
+
+void VNAddEmapWidget::showTipText(QWidget* field, const QString& text)
+{
     field->setFocus();
-    QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), LoadStringFromID(stringId), nullptr);
+    QToolTip::showText(field->mapToGlobal(QPoint(0, 0)), PlainText::toolTip(text), nullptr);
+}
+
+bool VNAddEmapWidget::acceptName(const QString& name)
+{
+    if (EmapPictureStore::isNameAccepted(name)) return true;
+    showTip(ui->m_pEditMapName, kNameRefusedId);
+    return false;
+}
+
+bool VNAddEmapWidget::acceptPicture(const QString& path)
+{
+    const EmapPictureStore::Check check = EmapPictureStore::check(path);
+    if (check == EmapPictureStore::Check::Picture) return true;
+    const int textId = check == EmapPictureStore::Check::TooLarge ? kTooLargeId : kNotPictureId;
+    showTipText(ui->m_pEmapPath, LoadStringFromID(textId).arg(QFileInfo(path).fileName()));
+    return false;
+}
+
+QString VNAddEmapWidget::copyIn(const QString& source)
+{
+    EmapPictureStore::Copy result = EmapPictureStore::Copy::Failed;
+    const QString copy = EmapPictureStore::copyIn(source, &result);
+    if (result == EmapPictureStore::Copy::NoFolder) {
+        *Msg() << ToastKind::Failure << LoadStringFromID(kFolderFailedId);
+    } else if (result != EmapPictureStore::Copy::Copied) {
+        *Msg() << ToastKind::Failure << LoadStringFromID(kCopyFailedId);
+    }
+    return copy;
 }
 
 void VNAddEmapWidget::addEmap()
@@ -149,11 +144,18 @@ void VNAddEmapWidget::addEmap()
         showTip(ui->m_pEmapPath, kPathEmptyId);
         return;
     }
+    if (!acceptName(typed)) {
+        return;
+    }
+    // Every chosen file is judged before anything is copied.
+    for (const QString& chosen : m_chosenFiles) {
+        if (!acceptPicture(chosen)) {
+            return;
+        }
+    }
     VNEMapsModel* model = Model_ServiceLocator::getEmapmodel();
-    const QString folder = emapFolder();
     // Each run prepares its own maps; an earlier run that stopped part way gave back nothing.
-    qDeleteAll(m_addedEmaps);
-    m_addedEmaps.clear();
+    discardAddedEmaps();
     for (int i = 0; i < m_chosenFiles.size(); ++i) {
         const QString& chosen = m_chosenFiles.at(i);
         const QString name = m_chosenFiles.size() > 1 ? typed + QStringLiteral("(%1)").arg(i) : typed;
@@ -164,18 +166,23 @@ void VNAddEmapWidget::addEmap()
         if (!canRead(chosen)) {
             return;
         }
-        if (!makeFolder(folder)) {
-            *Msg() << ToastKind::Failure << LoadStringFromID(kFolderFailedId);
+        // The copy gets the map's ID as its name once the model has stored the map.
+        const QString copy = copyIn(chosen);
+        if (copy.isEmpty()) {
             return;
         }
-        const QString target = folder + name + QLatin1Char('.') + suffixOf(chosen);
-        if (!copyOver(chosen, target)) {
-            *Msg() << ToastKind::Failure << LoadStringFromID(kCopyFailedId);
-            return;
-        }
-        m_addedEmaps.append(new VNEmap(name, target, nullptr));
+        m_addedEmaps.append(new VNEmap(name, copy, nullptr));
     }
     emit doneRequest(kResultFinished, nullptr);
+}
+
+void VNAddEmapWidget::discardAddedEmaps()
+{
+    for (VNEmap* map : qAsConst(m_addedEmaps)) {
+        QFile::remove(map->Path);
+    }
+    qDeleteAll(m_addedEmaps);
+    m_addedEmaps.clear();
 }
 
 void VNAddEmapWidget::modifyEmap()
@@ -188,50 +195,30 @@ void VNAddEmapWidget::modifyEmap()
         *Msg() << ToastKind::Failure << LoadStringFromID(kModifyNameEmptyId);
         return;
     }
+    if (!acceptName(name)) {
+        return;
+    }
     const QString path = ui->m_pEmapPath->text();
     VNEMapsModel* model = Model_ServiceLocator::getEmapmodel();
     if (path == m_pEmap->Path) {
-        // The picture stays; only the name, and with it the file's base name, may change.
+        // The picture stays where it is: the name is only a label.
         if (model != nullptr && model->checkEmapNameDul(name)) {
             showTip(ui->m_pEditMapName, kNameTakenId);
             return;
         }
         m_pEmap->Name = name;
-        const QFileInfo info(path);
-        const QString fileName = info.fileName();
-        const int dot = fileName.lastIndexOf(QLatin1Char('.'));
-        const QString base = dot >= 0 ? fileName.left(dot) : fileName;
-        if (base != name) {
-            const QString renamed =
-                path.left(path.size() - fileName.size()) + name + (dot >= 0 ? fileName.mid(dot) : QString());
-            if (QFile::rename(path, renamed)) {
-                m_pEmap->Path = renamed;
-            }
-        }
         emit doneRequest(kResultFinished, m_pEmap);
         return;
     }
-    // A new picture: its copy replaces the former picture only once it is whole.
-    if (!canRead(path)) {
+    // A new picture: the map's former picture goes only once the copy is whole.
+    if (!acceptPicture(path) || !canRead(path)) {
         return;
     }
-    const QString folder = emapFolder();
-    if (!makeFolder(folder)) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kFolderFailedId);
+    const QString copy = copyIn(path);
+    if (copy.isEmpty()) {
         return;
     }
-    const QString former = m_pEmap->Path;
-    const QString target = folder + name + QLatin1Char('.') + suffixOf(path);
-    const bool isFormer = QFileInfo(target).absoluteFilePath() == QFileInfo(former).absoluteFilePath();
-    // Another file of that name (another map's picture) is never replaced.
-    if ((!isFormer && QFileInfo::exists(target)) || !copyOver(path, target)) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kCopyFailedId);
-        return;
-    }
-    if (!isFormer && !former.isEmpty()) {
-        QFile::remove(former);
-    }
+    m_pEmap->Path = EmapPictureStore::settle(copy, m_pEmap->ID, m_pEmap->Path);
     m_pEmap->Name = name;
-    m_pEmap->Path = target;
     emit doneRequest(kResultFinished, m_pEmap);
 }

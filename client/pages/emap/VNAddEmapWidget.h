@@ -11,7 +11,9 @@ class VNEmap;
 
 // The content of the add-map (no map given) and modify-map dialog. Adding copies each chosen
 // picture into the "E-Map" folder beside the settings file and prepares one map per picture;
-// modifying renames or replaces the map's picture. Writes nothing to the database.
+// modifying renames the map or replaces its picture. A name is only a label: names with "/",
+// "\" or control characters are refused, and only JPEG and PNG pictures within the bounded
+// reader's size are taken (EmapPictureStore). Writes nothing to the database.
 class VNAddEmapWidget : public Widget_DialogBase
 {
     Q_OBJECT
@@ -36,6 +38,14 @@ private slots:
 
 private:
     void showTip(QWidget* field, int stringId);
+    void showTipText(QWidget* field, const QString& text);
+    // Each refusal shows its tool tip and answers false.
+    bool acceptName(const QString& name);
+    bool acceptPicture(const QString& path);
+    // A fresh copy in the folder, or empty after the toast that says why.
+    QString copyIn(const QString& source);
+    // Forgets the maps of an earlier run and removes their copies.
+    void discardAddedEmaps();
 
     Ui_VNAddEmapWidget* ui = nullptr;
     VNEmap* m_pEmap = nullptr;

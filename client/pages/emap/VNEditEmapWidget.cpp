@@ -17,6 +17,7 @@
 
 #include <cmath>
 
+#include "BoundedImageReader.h"
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
@@ -183,13 +184,9 @@ void VNEditEmapWidget::init(VNEmap* map, int width, int height)
 
 void VNEditEmapWidget::loadPicture(int width, int height)
 {
-    m_pixmap = QPixmap();
-    QFile file(m_pEmap->Path);
-    if (file.open(QIODevice::ReadOnly)) {
-        m_pixmap.loadFromData(file.readAll());
-    } else {
-        m_pixmap.load(m_pEmap->Path);
-    }
+    // Hot spots sit in the picture's own pixels, so it is decoded whole; a file that is no
+    // picture or is too large to decode shows an empty map.
+    m_pixmap = QPixmap::fromImage(BoundedImageReader::readFile(m_pEmap->Path));
     computeFitRate(width, height);
 }
 

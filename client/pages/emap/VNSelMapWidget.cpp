@@ -1,9 +1,11 @@
 #include "VNSelMapWidget.h"
 
 #include <QEvent>
+#include <QFile>
 #include <QMouseEvent>
 
 #include "Dialog_Base.h"
+#include "EmapPictureStore.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "VNAddEmapWidget.h"
@@ -103,11 +105,23 @@ void VNSelMapWidget::openAddDialog()
     }
     for (VNEmap* map : content->getAddedEmaps()) {
         if (!model->addEmap(map)) {
-            // Not stored: the map (and the ones after it) stay unlisted and are freed.
+            // Not stored: the map (and the ones after it) stay unlisted and are freed with the
+            // copies made for them.
             for (VNEmap* rest : content->getAddedEmaps().mid(content->getAddedEmaps().indexOf(map))) {
+                QFile::remove(rest->Path);
                 delete rest;
             }
             break;
+        }
+        // Stored, the map has its ID, which names its picture from now on.
+        const QString settled = EmapPictureStore::settle(map->Path, map->ID);
+        if (settled != map->Path) {
+            VNEmap renamed(*map);
+            renamed.Path = settled;
+            if (!model->modifyEmap(&renamed)) {
+                // The row still names the fresh copy: the copy keeps that name.
+                QFile::rename(settled, map->Path);
+            }
         }
         m_pLayout->addWidget(makeTile(map));
     }

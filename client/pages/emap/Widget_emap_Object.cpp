@@ -3,6 +3,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "PlainText.h"
 #include "ResFun.h"
 #include "VNEditEmapWidget.h"
 #include "VNEmapObject.h"
@@ -104,7 +105,7 @@ void Widget_emap_Object::setPicType(int type)
 
 void Widget_emap_Object::updatehotSpotToolTips()
 {
-    ui->m_Emapobject->setToolTip(m_pObject != nullptr ? m_pObject->Name : QString());
+    ui->m_Emapobject->setToolTip(PlainText::toolTip(m_pObject != nullptr ? m_pObject->Name : QString()));
 }
 
 QString Widget_emap_Object::drawTextFor(const QString& name)

@@ -1,11 +1,11 @@
 #include "widget_emap_thumbnails_preview.h"
 
-#include <QImageReader>
 #include <QMouseEvent>
 #include <QPainter>
 #include <QToolButton>
 #include <QtMath>
 
+#include "BoundedImageReader.h"
 #include "ResFun.h"
 #include "VNEmap.h"
 #include "VNEmapObject.h"
@@ -50,12 +50,8 @@ void widget_emap_thumbnails_preview::init(VNEmap* map)
     if (map == nullptr) return;
     // The overview only ever shows the picture at the area's size: read it at that size, so a
     // huge picture never sits in memory twice.
-    QImageReader reader(map->Path);
-    const QSize full = reader.size();
-    if (full.isValid() && (full.width() > 4 * areaWidth() || full.height() > 4 * areaHeight())) {
-        reader.setScaledSize(QSize(int(areaWidth()) * 2, int(areaHeight()) * 2));
-    }
-    const QImage image = reader.read();
+    const QImage image =
+        BoundedImageReader::readFile(map->Path, QSize(int(areaWidth()) * 2, int(areaHeight()) * 2));
     if (!image.isNull()) m_pixmap = QPixmap::fromImage(image);
 }
 

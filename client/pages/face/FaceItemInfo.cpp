@@ -17,6 +17,7 @@
 #include <QStandardPaths>
 
 #include "AddFaceToGrpWidget.h"
+#include "BoundedImageReader.h"
 #include "AddOptionDialog.h"
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
@@ -24,6 +25,7 @@
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
 #include "FaceTexts.h"
+#include "PlainText.h"
 #include "SelDevFacePicDialog.h"
 #include "VNComparePicWidget.h"
 #include "VNFileDialog.h"
@@ -98,9 +100,8 @@ void success(int textId)
 // Shows Base64 picture text in a label; text that is no picture leaves the label empty.
 void showPicture(QLabel* label, const QJsonValue& base64)
 {
-    QPixmap picture;
-    picture.loadFromData(QByteArray::fromBase64(base64.toString().toLatin1()));
-    label->setPixmap(picture);
+    const QByteArray bytes = QByteArray::fromBase64(base64.toString().toLatin1());
+    label->setPixmap(QPixmap::fromImage(BoundedImageReader::readBytes(bytes, label->size())));
 }
 
 QJsonValue copied(const QJsonObject& from, const char* name)
@@ -146,6 +147,8 @@ FaceItemInfo::FaceItemInfo(int mode, DeviceIteminfo* device, QJsonObject* record
     : Widget_DialogBase(parent), ui(new Ui::FaceItemInfo), m_pRecord(record), m_pDevice(device), m_nMode(mode)
 {
     ui->setupUi(this);
+    // The device's, the person's and the group's names as the device sent them.
+    PlainText::labels({ui->m_LabSnapDev, ui->m_LabGroup});
     Init();
     CreatConnection();
 }
@@ -641,9 +644,9 @@ void FaceItemInfo::selPicFromLocal(QList<QJsonObject>& pictures)
     }
     for (const QString& path : chosen) {
         // Encoded again in the format its suffix names; a file that is no picture gives null.
-        QImage image;
+        const QImage image = BoundedImageReader::readBytes(FaceComparison::readPictureFile(path));
         QJsonValue encoded(QJsonValue::Null);
-        if (image.loadFromData(FaceComparison::readPictureFile(path))) {
+        if (!image.isNull()) {
             QByteArray bytes;
             QBuffer buffer(&bytes);
             buffer.open(QIODevice::WriteOnly);

@@ -9,6 +9,7 @@
 #include "DeviceIteminfo.h"
 #include "FaceTexts.h"
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "VNEquipmentModel.h"
 #include "VNFacePicWidget.h"
 #include "JsonInt64.h"
@@ -128,6 +129,8 @@ void PreViewFaceListItem::buildForm()
     details->addWidget(m_pLabGroup, 2, 0);
     details->addWidget(m_pLabGroupValue, 2, 1);
     column->addLayout(details);
+    // The person's and the group's names come from the device.
+    PlainText::labels({m_pLabFaceName, m_pLabGroupValue});
 }
 
 void PreViewFaceListItem::noMatchSet()

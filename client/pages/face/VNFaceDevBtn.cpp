@@ -5,12 +5,14 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include "PlainText.h"
 #include "ResFun.h"
 #include "ui_VNFaceDevBtn.h"
 
 VNFaceDevBtn::VNFaceDevBtn(QWidget* parent) : QFrame(parent), m_pUi(new Ui_VNFaceDevBtn)
 {
     m_pUi->setupUi(this);
+    PlainText::labels({m_pUi->m_pLabName});
     setProperty("hover", false);
     setProperty("selected", false);
     setProperty("pressed", false);

@@ -6,6 +6,7 @@
 #include <QVariant>
 
 #include "FaceTileLook.h"
+#include "PlainText.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNFacePicWidget.h"
@@ -24,6 +25,8 @@ VNFaceImageWidget::VNFaceImageWidget(QByteArray image, int type, QWidget* parent
     : QFrame(parent), m_type(type), ui(new Ui::VNFaceImageWidget), m_bShowInfo(showInfo)
 {
     ui->setupUi(this);
+    // Titles are often a person's name from a device.
+    PlainText::labels({ui->m_pLabTime, ui->m_pLabCh, ui->m_pLabSimilarity});
     ui->m_pWidgetPic->setPicture(image);
     ui->m_pLabTime->installEventFilter(this);
 
@@ -57,7 +60,7 @@ void VNFaceImageWidget::setTitleText(QString text)
     m_fullTitle = text;
     QString shown = text;
     m_bElided = geteElidedText(ui->m_pLabTime->font(), shown, ui->m_pLabTime->width());
-    if (m_bElided) ui->m_pLabTime->setToolTip(text);
+    if (m_bElided) ui->m_pLabTime->setToolTip(PlainText::toolTip(text));
     ui->m_pLabTime->setText(shown);
 }
 
@@ -68,7 +71,7 @@ bool VNFaceImageWidget::eventFilter(QObject* watched, QEvent* event)
     if (watched == ui->m_pLabTime && event->type() == QEvent::Resize && !m_fullTitle.isEmpty()) {
         QString shown = m_fullTitle;
         const bool elided = geteElidedText(ui->m_pLabTime->font(), shown, ui->m_pLabTime->width());
-        if (elided) ui->m_pLabTime->setToolTip(m_fullTitle);
+        if (elided) ui->m_pLabTime->setToolTip(PlainText::toolTip(m_fullTitle));
         m_bElided = elided;
         if (ui->m_pLabTime->text() != shown) ui->m_pLabTime->setText(shown);
     }
@@ -82,7 +85,7 @@ void VNFaceImageWidget::setLabText(QString text)
 
 QString VNFaceImageWidget::getTitleText() const
 {
-    return m_bElided ? ui->m_pLabTime->toolTip() : ui->m_pLabTime->text();
+    return m_bElided ? m_fullTitle : ui->m_pLabTime->text();
 }
 
 QString VNFaceImageWidget::getName() const

@@ -4,7 +4,6 @@
 #include <QDir>
 #include <QFileInfo>
 #include <QHelpEvent>
-#include <QImageReader>
 #include <QMenu>
 #include <QMouseEvent>
 #include <QPainter>
@@ -13,8 +12,10 @@
 #include <QThreadPool>
 #include <QToolTip>
 
+#include "BoundedImageReader.h"
 #include "FileRevealer.h"
 #include "FileSearch.h"
+#include "PlainText.h"
 #include "ResFun.h"
 #include "XmlLanguage.h"
 
@@ -27,24 +28,13 @@ constexpr int kMenuMinWidthPx = 30;
 constexpr int kMenuHeightPx = 80;
 constexpr int kSelectionPenWidthPx = 3;
 constexpr int kMaxLoaderThreads = 4;
-// Pictures of more pixels than this are refused before they are decoded (an 8K capture has
-// about 33 million): a forged header must not make the grid allocate gigabytes.
-constexpr qint64 kMaxPicturePixels = 64LL * 1024 * 1024;
 
 // The thumbnail of a picture file, decoded straight at the thumbnail size (the JPEG decoder
 // then skips most of its work); null for anything that is not a picture of the kinds the
 // client saves, is unreadable or too large.
 QImage pictureViewThumbnail(const QString& source, const QSize& size)
 {
-    QImageReader reader(source);
-    // The content decides how the file is read; the name has been checked already.
-    reader.setDecideFormatFromContent(true);
-    static const QList<QByteArray> kFormats{"jpeg", "png", "bmp", "tiff"};
-    if (!reader.canRead() || !kFormats.contains(reader.format())) return QImage();
-    const QSize full = reader.size();
-    if (!full.isValid() || full.isEmpty() || qint64(full.width()) * full.height() > kMaxPicturePixels) return QImage();
-    reader.setScaledSize(size);
-    QImage image = reader.read();
+    QImage image = BoundedImageReader::readFile(source, size);
     if (!image.isNull() && image.size() != size) {
         image = image.scaled(size, Qt::IgnoreAspectRatio, Qt::FastTransformation);
     }
@@ -190,7 +180,7 @@ bool VNPictureView::event(QEvent* event)
         const int cell = cellAt(help->pos());
         if (cell >= 0) {
             // The description comes from the name and the folder; the file is not opened.
-            QToolTip::showText(help->globalPos(), FileSearch::getFileInfo(fileOfCell(cell)), this);
+            QToolTip::showText(help->globalPos(), PlainText::toolTip(FileSearch::getFileInfo(fileOfCell(cell))), this);
             return true;
         }
         return QWidget::event(event);

@@ -8,6 +8,7 @@
 
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "VNAppSettings.h"
 #include "VNFileDialog.h"
 #include "VNPictureView.h"
@@ -44,6 +45,7 @@ const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 Widget_FileSearch::Widget_FileSearch(QWidget* parent) : QWidget(parent), ui(new Ui::Widget_FileSearch)
 {
     ui->setupUi(this);
+    PlainText::labels({ui->m_pLabDevice, ui->m_pLabChannel});
     fillBackground();
     ui->m_pLabSearchIn->setText(LoadStringFromID(kSearchInText));
     ui->m_pLabStartTime->setText(LoadStringFromID(kStartTimeText));

@@ -21,6 +21,7 @@
 #include "FileSearch.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNAppSettings.h"
@@ -328,7 +329,7 @@ void Widget_Menu_OpenVideo::setFileName(QString path)
     }
     if (!found) {
         auto* item = new QListWidgetItem(name);
-        item->setToolTip(QFileInfo(path).absoluteFilePath());
+        item->setToolTip(PlainText::toolTip(QFileInfo(path).absoluteFilePath()));
         m_list->addItem(item);
         m_list->setCurrentItem(item);
         m_paths.append(path);

@@ -12,6 +12,7 @@
 #include "DeviceIteminfo.h"
 #include "FisheyeControlJson.h"
 #include "Model_MsgHelper.h"
+#include "PlainText.h"
 #include "Widget_Popup.h"
 #include "PTZControlWidget.h"
 #include "ResFun.h"
@@ -73,6 +74,7 @@ FisheyeWidget::FisheyeWidget(vnChannelData* ch, QWidget* parent)
     : Widget_DialogBase(parent), ui(new Ui::FisheyeWidget), m_pChannel(ch)
 {
     ui->setupUi(this);
+    PlainText::labels({ui->m_pLabInfo});
     ui->m_pPtzWidget->hideTabWiget();
     m_pRelayTimer = new QTimer(this);
     m_pRelayTimer->setObjectName(QStringLiteral("relayTimer"));

@@ -1,6 +1,7 @@
 #include "VNVideoScreenLayoutMenu.h"
 
 #include "Dialog_Base.h"
+#include "PlainText.h"
 #include "ResFun.h"
 #include "VNVideoScreenLayout.h"
 #include "VNVideoScreenLayoutManager.h"
@@ -217,7 +218,7 @@ void VNVideoScreenLayoutMenu::ShowCustomLayout()
         QToolButton* button = m_pForm->custom[k];
         button->show();
         button->setText(layouts[entry]->m_name);
-        button->setToolTip(layouts[entry]->m_name);
+        button->setToolTip(PlainText::toolTip(layouts[entry]->m_name));
     }
 }
 

@@ -7,6 +7,8 @@
 
 #include <utility>
 
+#include "BoundedImageReader.h"
+#include "PlainText.h"
 #include "ui_PreviewPicStream.h"
 
 namespace picstream {
@@ -36,6 +38,7 @@ PreviewPicStream::PreviewPicStream(QWidget* parent) : QWidget(parent), m_ui(new 
 {
     m_ui->setupUi(this);
     m_chnNameLabel = new QLabel(this);
+    PlainText::labels({m_chnNameLabel});
     m_chnNameLabel->setStyleSheet(QLatin1String(picstream::kCaptionStyle));
     m_chnNameLabel->move(0, 0);
     m_timeLabel = new QLabel(this);
@@ -91,7 +94,11 @@ bool PreviewPicStream::drawPic(const unsigned char* data, int len)
 {
     if (data == nullptr || len <= 0) return false;
     QImage image = wrapBmp(data, len);
-    if (image.isNull() && (!image.loadFromData(data, len) || image.isNull())) return false;
+    if (image.isNull()) {
+        const QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), len);
+        image = BoundedImageReader::readBytes(bytes, size().isEmpty() ? QSize() : size());
+        if (image.isNull()) return false;
+    }
     const QSize target = size().isEmpty() ? image.size() : size();
     // Scaled and converted in one pass into an image of its own (the wrapped bytes go with
     // the event): the one before the shown picture, when nobody holds it any more, else a

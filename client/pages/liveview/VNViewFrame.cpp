@@ -1,6 +1,7 @@
 #include "VNViewFrame.h"
 
 #include "MimeData.h"
+#include "PlainText.h"
 #include "VNViewScreen.h"
 #include "XmlLanguage.h"
 #include "vnChannelData.h"
@@ -42,6 +43,7 @@ QString streamText(quint64 stream)
 VNViewFrame::VNViewFrame(QWidget* parent) : QFrame(parent), m_pressPos(0, 0)
 {
     m_pLabel = new QLabel(this);
+    PlainText::labels({m_pLabel});
     m_pLabel->setAlignment(Qt::AlignCenter);
     m_pLabel->setText(LoadStringFromID(kTextNoVideo));
     setAcceptDrops(true);

@@ -9,9 +9,11 @@
 #include <QPixmap>
 #include <QVBoxLayout>
 
+#include "BoundedImageReader.h"
 #include "FileSearch.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNAppSettings.h"
@@ -60,7 +62,9 @@ VNPlayBackImageWidget::VNPlayBackImageWidget(const QByteArray& picture, int chan
     m_time = QDateTime(QDate(year <= INT_MAX ? int(year) : 0, parts[1], parts[2]), QTime(parts[3], parts[4], parts[5]));
     m_pLabTime->setText(timeText());
 
-    m_pLabChannel = new QLabel(m_channelText, this);
+    m_pLabChannel = new QLabel(this);
+    PlainText::labels({m_pLabChannel});
+    m_pLabChannel->setText(m_channelText);
     m_pLabChannel->setFixedSize(kLabelWidth, kLabelHeight);
     m_pLabChannel->setStyleSheet(QStringLiteral("color: white;"));
     m_pLabChannel->move((width() - kLabelWidth) / 2, height() - 50);
@@ -106,8 +110,7 @@ void VNPlayBackImageWidget::DownLoadPic()
 {
     DrawColorRect();
     m_savedPath.clear();
-    QPixmap pixmap;
-    pixmap.loadFromData(m_picture);
+    const QPixmap pixmap = QPixmap::fromImage(BoundedImageReader::readBytes(m_picture));
     const VNAppSettings* settings = Model_ServiceLocator::getSettings();
     const QString capture = settings != nullptr ? settings->getCapturePath() : QString();
     const QString folder = capture + QLatin1Char('/') + QLatin1String(kDownloadFolder);

@@ -15,6 +15,7 @@
 #include "FileSearch.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "QDevDataEvent.h"
 #include "VNAppSettings.h"
 #include "VNFileDialog.h"
@@ -54,6 +55,7 @@ Widget_Playback_DownloadRecord_File::Widget_Playback_DownloadRecord_File(QWidget
     : Widget_DialogBase(parent), ui(new Ui::Widget_Playback_DownloadRecord_File)
 {
     ui->setupUi(this);
+    PlainText::labels({ui->m_pLabTitle});
     setMinimumSize(645, 630);
     m_model = new VNPBDownloadFileModel;
     m_delegate = new VNPBDownloadFileDelegate;

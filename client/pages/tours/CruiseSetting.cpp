@@ -9,6 +9,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "PlainText.h"
 #include "VNCruisePlan.h"
 #include "VNCruisePlanList.h"
 #include "VNCruisePlanWidget.h"
@@ -135,6 +136,7 @@ void CruiseSetting::setupUi()
     verticalLayout_2->getContentsMargins(&left, &top, &right, &bottom);
     verticalLayout_2->setContentsMargins(left, 12, 12, 12);
     m_pLabCruiseName = new QLabel(this);
+    PlainText::labels({m_pLabCruiseName});
     m_pLabCruiseName->setObjectName(QStringLiteral("m_pLabCruiseName"));
     m_pLabCruiseName->setMinimumHeight(kNameMinHeight);
     verticalLayout_2->addWidget(m_pLabCruiseName);

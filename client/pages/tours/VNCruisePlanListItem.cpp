@@ -4,6 +4,7 @@
 #include <QHBoxLayout>
 #include <QLabel>
 
+#include "PlainText.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 
@@ -56,6 +57,7 @@ void VNCruisePlanListItem::setupUi()
     horizontalLayout->addWidget(label);
 
     m_pLabName = new QLabel(this);
+    PlainText::labels({m_pLabName});
     m_pLabName->setObjectName(QStringLiteral("m_pLabName"));
     horizontalLayout->addWidget(m_pLabName);
 

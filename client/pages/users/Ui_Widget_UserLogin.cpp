@@ -11,6 +11,7 @@
 #include <QSvgWidget>
 #include <QVBoxLayout>
 
+#include "PlainText.h"
 #include "SSToolButton.h"
 #include "VNComboBox.h"
 #include "vnLineEdit.h"
@@ -156,6 +157,8 @@ void Ui_Widget_UserLogin::setupUi(QWidget* form)
     m_pChkRemeber = named(new QCheckBox(page_4), "m_pChkRemeber");
     block->addWidget(m_pChkRemeber);
     m_pLabDevTips = named(new QLabel(page_4), "m_pLabDevTips");
+    // Device answers are quoted in it.
+    PlainText::labels({m_pLabDevTips});
     m_pLabDevTips->setWordWrap(true);
     block->addWidget(m_pLabDevTips);
     m_pBtnDeviceLogin = named(new QPushButton(QStringLiteral("Login"), page_4), "m_pBtnDeviceLogin");

@@ -10,6 +10,8 @@
 #include <QTcpServer>
 #include <QTcpSocket>
 
+#include "BoundedImageReader.h"
+
 namespace {
 
 // A request may set a size limit up to this many pixels per side: the limit only exists to
@@ -123,6 +125,9 @@ QImage vnWebServer::loadPicture(const unsigned char* data, int size, int widthLi
     QByteArray bytes = QByteArray::fromRawData(reinterpret_cast<const char*>(data), size);
     QBuffer buffer(&bytes);
     buffer.open(QIODevice::ReadOnly);
+    if (BoundedImageReader::checkBytes(bytes) != BoundedImageReader::Verdict::Picture) {
+        return {};
+    }
     QImageReader reader(&buffer);
     // A JPEG larger than the limits is decoded straight at a fraction of its size and then
     // brought to the limits, instead of decoding every pixel of a full-resolution picture

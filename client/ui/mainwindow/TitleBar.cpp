@@ -5,6 +5,7 @@
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
 #include "Model_MsgHelper.h"
+#include "PlainText.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
@@ -130,6 +131,7 @@ void TitleBar::CreateWidget()
     m_pTitleLabel = new QLabel(this);
     m_pTitleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_pSubTitleLabel = new QLabel(this);
+    PlainText::labels({m_pTitleLabel, m_pSubTitleLabel});
     m_pSubTitleLabel->setAlignment(Qt::AlignHCenter | Qt::AlignVCenter);
     m_pCpu = new Widget_Cpu(this);
     m_pMainLayout = new QHBoxLayout;

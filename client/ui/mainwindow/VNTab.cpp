@@ -1,6 +1,7 @@
 #include "VNTab.h"
 
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "ResFun.h"
 #include "VNAppSettings.h"
 #include "VNWindBase.h"
@@ -81,7 +82,9 @@ void VNTab::CreateWidget()
     m_pAddBtn->hide();
     connect(m_pAddBtn, &QPushButton::clicked, this, &VNTab::addPreviewWnd);
 
-    m_pIndexLabel = new QLabel(m_text, this);
+    m_pIndexLabel = new QLabel(this);
+    PlainText::labels({m_pIndexLabel});
+    m_pIndexLabel->setText(m_text);
     m_pIndexLabel->setAlignment(Qt::AlignLeft);
     m_pIndexLabel->setFont(m_indexFont);
     m_pIndexLabel->hide();
@@ -252,7 +255,7 @@ void VNTab::enterEvent(QEvent* event)
     }
     if (!m_text.isEmpty() && parentWidget() != nullptr) {
         const QPoint corner = parentWidget()->mapToGlobal(pos() + QPoint(0, height()));
-        QToolTip::showText(corner + QPoint(-2, -15), m_text, nullptr, QRect(), kToolTipMs);
+        QToolTip::showText(corner + QPoint(-2, -15), PlainText::toolTip(m_text), nullptr, QRect(), kToolTipMs);
     }
 }
 

@@ -1,6 +1,7 @@
 #include "Widget_About.h"
 
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "ResFun.h"
 #include "VNAppSettings.h"
 #include "XmlLanguage.h"
@@ -38,6 +39,8 @@ Widget_About::Widget_About(QWidget* parent) : Widget_DialogBase(parent), m_pForm
         return;
     }
     const QString prefix = QString::fromLatin1(kValuePrefix);
+    // The version and names come from the settings file.
+    PlainText::labels({m_pForm->m_LabVersion, m_pForm->m_LabName, m_pForm->m_LabEmail});
     m_pForm->m_LabVersion->setText(prefix + settings->m_strVersion);
     const QString product = productNameOf(settings->m_strCompany);
     m_pForm->m_LabName->setText(

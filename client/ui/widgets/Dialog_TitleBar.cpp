@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "Model_ServiceLocator.h"
+#include "PlainText.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNAppSettings.h"
@@ -30,6 +31,7 @@ Dialog_TitleBar::Dialog_TitleBar(int styleIndex, QWidget* parent)
     : QFrame(parent), m_nStyleIndex(styleIndex)
 {
     m_pTitle = new QLabel(this);
+    PlainText::labels({m_pTitle});
     m_pLayout = new QHBoxLayout;
     m_pBtnClose = new QToolButton(this);
     m_pBtnMore = new QToolButton(this);

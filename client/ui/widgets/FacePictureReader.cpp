@@ -1,8 +1,8 @@
 #include "FacePictureReader.h"
 
-#include <QBuffer>
-#include <QImageReader>
 #include <QString>
+
+#include "BoundedImageReader.h"
 
 namespace {
 
@@ -17,28 +17,19 @@ bool withinLimit(const QSize& size)
 QSize FacePictureReader::sizeOf(const QByteArray& bytes)
 {
     if (bytes.isEmpty()) return QSize();
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize size = reader.size();
+    QSize size;
+    if (BoundedImageReader::checkBytes(bytes, &size) != BoundedImageReader::Verdict::Picture) return QSize();
     return withinLimit(size) ? size : QSize();
 }
 
 QImage FacePictureReader::read(const QByteArray& bytes, QSize scaledTo)
 {
-    if (bytes.isEmpty()) return QImage();
-    QByteArray copy = bytes;
-    QBuffer buffer(&copy);
-    buffer.open(QIODevice::ReadOnly);
-    QImageReader reader(&buffer);
-    const QSize full = reader.size();
-    if (!withinLimit(full)) return QImage();
-    if (scaledTo.isValid() && !scaledTo.isEmpty() && scaledTo.width() < full.width() &&
-        scaledTo.height() < full.height()) {
-        reader.setScaledSize(scaledTo);
-    }
-    return reader.read();
+    const QSize full = sizeOf(bytes);
+    if (!full.isValid()) return QImage();
+    // Only ever scaled down, and only when both sides shrink.
+    const bool smaller = scaledTo.isValid() && !scaledTo.isEmpty() && scaledTo.width() < full.width() &&
+                         scaledTo.height() < full.height();
+    return BoundedImageReader::readBytes(bytes, smaller ? scaledTo : QSize());
 }
 
 QImage FacePictureReader::readBase64(const QString& text, QSize scaledTo)

@@ -1,11 +1,12 @@
 #include "VNCruiseTaskWidget.h"
 
-#include <QFile>
 #include <QHBoxLayout>
 #include <QImage>
 #include <QLabel>
 #include <QVBoxLayout>
 
+#include "BoundedImageReader.h"
+#include "PlainText.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 
@@ -14,12 +15,14 @@ constexpr int kTileWidth = 165;
 constexpr int kTileHeight = 127;
 constexpr int kBarMinHeight = 35;
 constexpr int kButtonIconSize = 20;
+// A tile is never drawn larger than this: its picture is decoded at most this size.
+constexpr int kPictureMaxSide = 512;
 }  // namespace
 
 VNCruiseTaskWidget::VNCruiseTaskWidget(const QString& picturePath, bool showBar, QWidget* parent) : QFrame(parent)
 {
     setupUi();
-    m_pLabPic->setPixmap(loadPicture(picturePath));
+    m_pLabPic->setPixmap(loadPicture(picturePath, QSize(kPictureMaxSide, kPictureMaxSide)));
     if (!showBar) {
         m_pFrameBottom->hide();
     }
@@ -60,6 +63,7 @@ void VNCruiseTaskWidget::setupUi()
 
     m_pLabName = new QLabel(QStringLiteral("TextLabel"), m_pFrameBottom);
     m_pLabName->setObjectName(QStringLiteral("m_pLabName"));
+    PlainText::labels({m_pLabName});
     horizontalLayout->addWidget(m_pLabName);
 
     m_pBtnModify = new SSToolButton(m_pFrameBottom);
@@ -75,21 +79,14 @@ void VNCruiseTaskWidget::setupUi()
     verticalLayout->addWidget(m_pFrameBottom);
 }
 
-QPixmap VNCruiseTaskWidget::loadPicture(const QString& path)
+QPixmap VNCruiseTaskWidget::loadPicture(const QString& path, const QSize& scaledTo)
 {
-    QPixmap picture;
-    QFile file(path);
-    if (file.open(QIODevice::ReadOnly)) {
-        picture.loadFromData(file.readAll());
-    } else {
-        picture.load(path);
-    }
-    return picture;
+    return QPixmap::fromImage(BoundedImageReader::readFile(path, scaledTo));
 }
 
 void VNCruiseTaskWidget::setLabDrawPic(const QString& path)
 {
-    const QPixmap picture = loadPicture(path);
+    const QPixmap picture = loadPicture(path, QSize(kPictureMaxSide, kPictureMaxSide));
     if (picture.isNull()) {
         m_pLabPic->setPixmap(picture);
         return;
@@ -100,7 +97,7 @@ void VNCruiseTaskWidget::setLabDrawPic(const QString& path)
 void VNCruiseTaskWidget::setNameText(const QString& text)
 {
     m_pLabName->setText(text);
-    setToolTip(text);
+    setToolTip(PlainText::toolTip(text));
 }
 
 void VNCruiseTaskWidget::setWidgetSize(const QSize& size, bool whole)

@@ -28,9 +28,9 @@ public:
     // the bar; otherwise fixes only the picture area.
     void setWidgetSize(const QSize& size, bool whole);
 
-    // A file that opens is decoded from its bytes (the format guessed from the data); any
-    // other path is loaded by name. Neither gives an empty picture.
-    static QPixmap loadPicture(const QString& path);
+    // The picture of the file, the format taken from its content, decoded at most `scaledTo`
+    // in each direction; empty for a file that is no picture or too large to decode.
+    static QPixmap loadPicture(const QString& path, const QSize& scaledTo);
 
     QLabel* m_pLabPic = nullptr;
     QFrame* m_pFrameBottom = nullptr;

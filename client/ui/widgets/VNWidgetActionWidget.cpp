@@ -5,6 +5,8 @@
 #include <QPushButton>
 #include <QStyle>
 
+#include "PlainText.h"
+
 namespace {
 const char kHoverProperty[] = "hover";
 } // namespace
@@ -36,6 +38,7 @@ void VNWidgetActionWidget::setupUi()
     layout->addWidget(m_pBtnIcon);
 
     m_pLabText = new QLabel(this);
+    PlainText::labels({m_pLabText});
     m_pLabText->setObjectName(QStringLiteral("m_pLabText"));
     layout->addWidget(m_pLabText);
 }

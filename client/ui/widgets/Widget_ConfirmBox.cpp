@@ -9,6 +9,7 @@
 #include <QVBoxLayout>
 
 #include "Dialog_Base.h"
+#include "PlainText.h"
 #include "XmlLanguage.h"
 
 namespace {
@@ -55,6 +56,7 @@ void Widget_ConfirmBox::setupUi()
     verticalLayout->setContentsMargins(20, 20, 20, 15);
 
     m_pMsg = new QLabel(this);
+    PlainText::labels({m_pMsg});
     m_pMsg->setObjectName(QStringLiteral("m_pMsg"));
     QFont font;
     font.setFamily(QStringLiteral("Arial Unicode MS"));

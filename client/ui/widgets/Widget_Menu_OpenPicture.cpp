@@ -2,11 +2,11 @@
 
 #include <QFileDialog>
 #include <QHBoxLayout>
-#include <QImageReader>
 #include <QLabel>
 #include <QSpacerItem>
 #include <QVBoxLayout>
 
+#include "BoundedImageReader.h"
 #include "Model_ServiceLocator.h"
 #include "PictureSuffixes.h"
 #include "VNAppSettings.h"
@@ -84,11 +84,7 @@ void Widget_Menu_OpenPicture::OpenFile(QString path)
     m_pLabel->clear();
     // The reader tells the size before decoding, so a huge picture is refused without being
     // read whole, and looks at the content, so a text file named as a picture is refused too.
-    QImageReader reader(path);
-    reader.setDecideFormatFromContent(true);
-    const QSize size = reader.size();
-    if (!reader.canRead() || !size.isValid() || qint64(size.width()) * size.height() > kMaxPixels) return;
-    const QImage image = reader.read();
+    const QImage image = BoundedImageReader::readFile(path);
     if (image.isNull()) return;
     m_picture = QPixmap::fromImage(image);
     m_pLabel->setPixmap(m_picture.scaled(m_pLabel->size(), Qt::IgnoreAspectRatio, Qt::FastTransformation));

@@ -3,6 +3,7 @@
 #include <QPixmap>
 #include <QString>
 
+#include "BoundedImageReader.h"
 #include "Widget_DialogBase.h"
 
 class QLabel;
@@ -19,7 +20,7 @@ public:
     static constexpr int kWidthPx = 800;
     static constexpr int kHeightPx = 600;
     // Pictures of more pixels than this are refused before they are decoded.
-    static constexpr qint64 kMaxPixels = 64LL * 1024 * 1024;
+    static constexpr qint64 kMaxPixels = BoundedImageReader::kMaxPixels;
 
     Widget_Menu_OpenPicture(QObject* associated, QWidget* parent = nullptr);
     ~Widget_Menu_OpenPicture() override;

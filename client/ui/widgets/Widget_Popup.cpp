@@ -153,6 +153,7 @@ void Widget_Popup::setCustomstyle(bool success, bool flag2)
     m_pTextLabel->setStyleSheet(QLatin1String(green ? kGreenFailureTextSheet : kFailureTextSheet));
     m_pTitleBar->setStyleSheet(QLatin1String(green ? kGreenFailureBarSheet : kFailureBarSheet));
     m_pTitleBar->hideInfo();
+    m_pTextLabel->setTextFormat(Qt::PlainText);
     m_pTextLabel->setText(flag2 ? LoadStringFromID(kFailurePlaceholderId) : m_strText);
     m_pTextLabel->show();
 }
@@ -208,11 +209,13 @@ bool Widget_Popup::setText(const QString& text, int kind)
     m_strText = text;
     m_pTextLabel->hide();
     if (kind == KindText) {
+        m_pTextLabel->setTextFormat(Qt::PlainText);
         m_pTextLabel->setText(text);
     } else if (kind >= KindCapture && kind <= KindCaptureFile) {
         if (!acceptsSuffix(text, kind)) {
             return false;
         }
+        m_pTextLabel->setTextFormat(Qt::RichText);
         m_pTextLabel->setText(linkHtml(text));
     } else {
         return false;

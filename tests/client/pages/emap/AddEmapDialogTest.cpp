@@ -1,26 +1,33 @@
 // The add and modify dialog driven through its fields and buttons: the pictures it copies into
-// "E-Map" and the maps it prepares, its refusals (tool tips 1195, 1196, 1197), a read-only
-// picture, the rename of a map's picture by base name only, and a new picture that replaces
-// the former one only once its copy is whole.
+// "E-Map" under names of the client's making and the maps it prepares, its refusals (tool tips
+// 1195-1197, names with "/", "\" or control characters, files that are no picture or too
+// large), hostile names that stay labels, a read-only picture, a rename that keeps the
+// picture, and a new picture named after the map that replaces only the map's own picture.
 
 #include <gtest/gtest.h>
 
 #include <QDir>
 #include <QFile>
+#include <QFileInfo>
+#include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
 #include <QSignalSpy>
 #include <QTemporaryDir>
 #include <QToolTip>
 
+#include <algorithm>
 #include <memory>
 
 #include "EmapPageTestSupport.h"
+#include "EmapPictureStore.h"
 #include "EmapTestSupport.h"
+#include "HeaderOnlyPng.h"
 #include "Model_ServiceLocator.h"
 #include "VNAddEmapWidget.h"
 #include "VNEMapsModel.h"
 #include "VNEmap.h"
+#include "UntrustedNames.h"
 #include "XmlLanguage.h"
 
 using namespace emappagetest;
@@ -68,13 +75,17 @@ protected:
         return map;
     }
 
+    // The files of the picture folder, sorted.
+    static QStringList folderFiles() { return QDir(EmapFolder()).entryList(QDir::Files, QDir::Name); }
+    static bool inFolder(const QString& path) { return QFileInfo(path).absolutePath() + '/' == EmapFolder(); }
+
     QTemporaryDir source;
     VNEMapsModel model;
 };
 
 }  // namespace
 
-TEST_F(AddEmapDialogTest, TwoPicturesNamedFloorBecomeFloor0AndFloor1)
+TEST_F(AddEmapDialogTest, TwoPicturesNamedFloorAreCopiedUnderNamesOfTheClientsMaking)
 {
     VNAddEmapWidget dialog(nullptr, nullptr);
     Results done(dialog);
@@ -87,28 +98,52 @@ TEST_F(AddEmapDialogTest, TwoPicturesNamedFloorBecomeFloor0AndFloor1)
     ASSERT_EQ(maps.size(), 2);
     EXPECT_EQ(maps.at(0)->Name, "Floor(0)");
     EXPECT_EQ(maps.at(1)->Name, "Floor(1)");
-    EXPECT_EQ(maps.at(0)->Path, EmapFolder() + "Floor(0).png");
-    EXPECT_EQ(maps.at(1)->Path, EmapFolder() + "Floor(1).PNG");
+    for (VNEmap* map : maps) {
+        EXPECT_TRUE(inFolder(map->Path)) << map->Path.toStdString();
+        EXPECT_FALSE(QFileInfo(map->Path).fileName().contains("Floor")) << map->Path.toStdString();
+        EXPECT_TRUE(map->Path.endsWith(".png")) << "the suffix follows the content";
+        EXPECT_EQ(map->ID, 0u);
+        EXPECT_EQ(map->parent(), nullptr);
+    }
+    EXPECT_NE(maps.at(0)->Path, maps.at(1)->Path);
     EXPECT_EQ(QImage(maps.at(1)->Path).pixelColor(0, 0), QColor(Qt::blue));
-    EXPECT_EQ(maps.at(0)->ID, 0u);
-    EXPECT_EQ(maps.at(0)->parent(), nullptr);
-    qDeleteAll(maps);
+    // Once stored, a map's picture is named after its ID.
+    ASSERT_TRUE(model.addEmap(maps.at(1)));
+    const QString settled = EmapPictureStore::settle(maps.at(1)->Path, maps.at(1)->ID);
+    EXPECT_EQ(settled, EmapFolder() + QString::number(maps.at(1)->ID) + ".png");
+    EXPECT_EQ(QImage(settled).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_FALSE(QFile::exists(maps.at(1)->Path));
+    delete maps.at(0);
 }
 
 TEST_F(AddEmapDialogTest, RefusalsShowTheirToolTipAndKeepTheDialogOpen)
 {
     storedMap("Floor(1)", "Floor(1).png");
+    QFile notes(source.path() + "/notes.png");
+    ASSERT_TRUE(notes.open(QIODevice::WriteOnly));
+    notes.write("Bob <b>Stone</b>\n");
+    notes.close();
+    const QString huge = headeronlypng::Write(source.path() + "/huge.png", 20000, 20000);
+    ASSERT_FALSE(huge.isEmpty());
+    const QString gif = picture("picture.gif");
     struct Case {
         const char* name;
         QString typed;
         QStringList files;
-        int tip;
+        QString tip;
         int prepared;
     };
     const std::vector<Case> cases = {
-        {"no name", "", {picture("a.png")}, 1195, 0},
-        {"no picture", "Floor", {}, 1196, 0},
-        {"second name taken", "Floor", {picture("a.png"), picture("b.png"), picture("c.png")}, 1197, 1},
+        {"no name", "", {picture("a.png")}, LoadStringFromID(1195), 0},
+        {"no picture", "Floor", {}, LoadStringFromID(1196), 0},
+        {"second name taken", "Floor", {picture("a.png"), picture("b.png"), picture("c.png")}, LoadStringFromID(1197), 1},
+        {"parent folder", "../x", {picture("a.png")}, LoadStringFromID(1446), 0},
+        {"slash", "maps/x", {picture("a.png")}, LoadStringFromID(1446), 0},
+        {"backslash", "a\\b", {picture("a.png")}, LoadStringFromID(1446), 0},
+        {"control character", QStringLiteral("Ann") + QChar(0x1B) + "Lee", {picture("a.png")}, LoadStringFromID(1446), 0},
+        {"text named as a picture", "Notes", {picture("a.png"), notes.fileName()}, LoadStringFromID(1447).arg("notes.png"), 0},
+        {"picture of another suffix", "Gif", {gif}, LoadStringFromID(1447).arg("picture.gif"), 0},
+        {"20000 x 20000", "Huge", {huge}, LoadStringFromID(1448).arg("huge.png"), 0},
     };
     for (const Case& c : cases) {
         VNAddEmapWidget dialog(nullptr, nullptr);
@@ -118,15 +153,49 @@ TEST_F(AddEmapDialogTest, RefusalsShowTheirToolTipAndKeepTheDialogOpen)
         if (!c.files.isEmpty()) dialog.setChosenFiles(c.files);
         confirm(dialog);
         EXPECT_EQ(done.list.size(), 0) << c.name;
-        EXPECT_EQ(QToolTip::text(), LoadStringFromID(c.tip)) << c.name;
+        EXPECT_EQ(QToolTip::text(), c.tip) << c.name;
         EXPECT_EQ(dialog.getAddedEmaps().size(), c.prepared) << c.name;
         qDeleteAll(dialog.getAddedEmaps());
     }
-    // The first picture of the stopped run stays copied.
-    EXPECT_TRUE(QFile::exists(EmapFolder() + "Floor(0).png"));
+    // Only the stored map's picture and the first copy of the stopped run lie in the folder;
+    // nothing was written beside it.
+    EXPECT_EQ(folderFiles().size(), 2) << folderFiles().join(' ').toStdString();
+    EXPECT_FALSE(QFile::exists(BaseFolder() + "/x.png"));
+    EXPECT_FALSE(QFile::exists(BaseFolder() + "/maps"));
 }
 
-TEST_F(AddEmapDialogTest, AReadOnlyPictureIsAddedAndAnOldFileOfTheNameIsReplaced)
+TEST_F(AddEmapDialogTest, HostileNamesStayLabelsOrAreRefused)
+{
+    const QString chosen = picture("a.png");
+    for (const untrustednames::Name& name : untrustednames::All()) {
+        SCOPED_TRACE(name.label);
+        ClearEmapFolder();
+        VNAddEmapWidget dialog(nullptr, nullptr);
+        dialog.show();
+        Results done(dialog);
+        nameField(dialog)->setText(name.text);
+        dialog.setChosenFiles({chosen});
+        confirm(dialog);
+        // A line edit drops line breaks: what the operator could type is what is judged.
+        const QString typed = nameField(dialog)->text();
+        const bool refused = typed.contains('/') || typed.contains('\\') ||
+                             std::any_of(typed.begin(), typed.end(), [](QChar c) { return c.category() == QChar::Other_Control; });
+        if (refused) {
+            EXPECT_EQ(done.list.size(), 0);
+            EXPECT_EQ(QToolTip::text(), LoadStringFromID(1446));
+            EXPECT_TRUE(folderFiles().isEmpty());
+            continue;
+        }
+        ASSERT_EQ(dialog.getAddedEmaps().size(), 1);
+        const VNEmap* map = dialog.getAddedEmaps().first();
+        EXPECT_EQ(map->Name, typed);
+        EXPECT_TRUE(inFolder(map->Path));
+        EXPECT_EQ(folderFiles(), QStringList{QFileInfo(map->Path).fileName()});
+        qDeleteAll(dialog.getAddedEmaps());
+    }
+}
+
+TEST_F(AddEmapDialogTest, AReadOnlyPictureIsAddedAndNoFileOfTheFolderIsReplaced)
 {
     const QString chosen = picture("ro.png", Qt::green);
     QFile::setPermissions(chosen, QFileDevice::ReadOwner);
@@ -139,28 +208,30 @@ TEST_F(AddEmapDialogTest, AReadOnlyPictureIsAddedAndAnOldFileOfTheNameIsReplaced
     confirm(dialog);
     ASSERT_EQ(done.list.size(), 1);
     ASSERT_EQ(dialog.getAddedEmaps().size(), 1);
-    EXPECT_EQ(QImage(EmapFolder() + "Lobby.png").size(), QSize(40, 30));
-    EXPECT_TRUE(QFileInfo(EmapFolder() + "Lobby.png").isWritable());
-    EXPECT_FALSE(QFile::exists(EmapFolder() + "Lobby.png.part"));
+    const QString copy = dialog.getAddedEmaps().first()->Path;
+    EXPECT_EQ(QImage(copy).size(), QSize(40, 30));
+    EXPECT_TRUE(QFileInfo(copy).isWritable());
+    EXPECT_EQ(QImage(EmapFolder() + "Lobby.png").size(), QSize(5, 5)) << "a file the copy did not make";
     qDeleteAll(dialog.getAddedEmaps());
 }
 
-TEST_F(AddEmapDialogTest, RenamingAMapRenamesOnlyItsPicturesBaseName)
+TEST_F(AddEmapDialogTest, RenamingAMapKeepsItsPicture)
 {
-    // The old name also stands in the folder part of the path.
+    // A map stored before pictures were named after IDs keeps its file.
     const QString nested = EmapFolder() + "Lobby/";
     QDir().mkpath(nested);
     auto* map = new VNEmap(QStringLiteral("Lobby"), MakePng(nested + "Lobby.png"));
     ASSERT_TRUE(model.addEmap(map));
-    VNAddEmapWidget dialog(nullptr, map);
-    Results done(dialog);
-    nameField(dialog)->setText(QStringLiteral("Hall"));
-    confirm(dialog);
-    ASSERT_EQ(done.list.size(), 1);
-    EXPECT_EQ(map->Name, "Hall");
-    EXPECT_EQ(map->Path, nested + "Hall.png");
-    EXPECT_TRUE(QFile::exists(nested + "Hall.png"));
-    EXPECT_FALSE(QFile::exists(nested + "Lobby.png"));
+    for (const char* name : {"Hall", "../Hall"}) {
+        VNAddEmapWidget dialog(nullptr, map);
+        Results done(dialog);
+        nameField(dialog)->setText(QString::fromLatin1(name));
+        confirm(dialog);
+        EXPECT_EQ(map->Path, nested + "Lobby.png");
+        EXPECT_TRUE(QFile::exists(nested + "Lobby.png"));
+    }
+    EXPECT_EQ(map->Name, "Hall") << "the second name was refused";
+    EXPECT_EQ(QDir(nested).entryList(QDir::Files), QStringList{"Lobby.png"});
 }
 
 TEST_F(AddEmapDialogTest, KeepingNameAndPictureIsRefusedWithTheNameTakenTip)
@@ -175,56 +246,48 @@ TEST_F(AddEmapDialogTest, KeepingNameAndPictureIsRefusedWithTheNameTakenTip)
     EXPECT_EQ(map->Path, EmapFolder() + "Lobby.png");
 }
 
-TEST_F(AddEmapDialogTest, ANewPictureReplacesTheFormerOneOnlyWhenItsCopySucceeds)
+TEST_F(AddEmapDialogTest, ANewPictureIsNamedAfterTheMapAndReplacesOnlyItsOwnPicture)
 {
     auto* lobby = storedMap("Lobby", "Lobby.png");
-    storedMap("Hall", "Hall.png");
-    const QString fresh = picture("fresh.png", Qt::blue);
+    auto* hall = storedMap("Hall", "Hall.png");
+    const QString lobbyFile = EmapFolder() + QString::number(lobby->ID) + ".png";
+    const auto modify = [&](VNEmap* map, const QString& picturePath) {
+        VNAddEmapWidget dialog(nullptr, map);
+        Results done(dialog);
+        dialog.setChosenFiles({picturePath});
+        confirm(dialog);
+        return done.list.size();
+    };
 
-    // The target is another map's picture: refused, the map and its picture stay.
-    {
-        VNAddEmapWidget dialog(nullptr, lobby);
-        Results done(dialog);
-        nameField(dialog)->setText(QStringLiteral("Hall"));
-        dialog.setChosenFiles({fresh});
-        confirm(dialog);
-        EXPECT_EQ(done.list.size(), 0);
-        EXPECT_EQ(lobby->Name, "Lobby");
-        EXPECT_EQ(lobby->Path, EmapFolder() + "Lobby.png");
-        EXPECT_EQ(QImage(EmapFolder() + "Lobby.png").pixelColor(0, 0), QColor(Qt::red));
-        EXPECT_EQ(QImage(EmapFolder() + "Hall.png").pixelColor(0, 0), QColor(Qt::red));
-    }
     // A picture that cannot be read: nothing happens.
-    {
-        VNAddEmapWidget dialog(nullptr, lobby);
-        Results done(dialog);
-        dialog.setChosenFiles({source.path() + "/missing.png"});
-        confirm(dialog);
-        EXPECT_EQ(done.list.size(), 0);
-        EXPECT_TRUE(QFile::exists(EmapFolder() + "Lobby.png"));
-    }
-    // Same name, new picture: the former file is replaced in place.
-    {
-        VNAddEmapWidget dialog(nullptr, lobby);
-        Results done(dialog);
-        dialog.setChosenFiles({fresh});
-        confirm(dialog);
-        ASSERT_EQ(done.list.size(), 1);
-        EXPECT_EQ(lobby->Path, EmapFolder() + "Lobby.png");
-        EXPECT_EQ(QImage(lobby->Path).pixelColor(0, 0), QColor(Qt::blue));
-    }
-    // New name and picture: the copy is made, then the former file goes.
-    {
-        VNAddEmapWidget dialog(nullptr, lobby);
-        Results done(dialog);
-        nameField(dialog)->setText(QStringLiteral("Atrium"));
-        dialog.setChosenFiles({picture("g.jpg", Qt::green)});
-        confirm(dialog);
-        ASSERT_EQ(done.list.size(), 1);
-        EXPECT_EQ(lobby->Path, EmapFolder() + "Atrium.jpg");
-        EXPECT_TRUE(QFile::exists(lobby->Path));
-        EXPECT_FALSE(QFile::exists(EmapFolder() + "Lobby.png"));
-    }
+    EXPECT_EQ(modify(lobby, source.path() + "/missing.png"), 0);
+    EXPECT_EQ(lobby->Path, EmapFolder() + "Lobby.png");
+    // A new picture: copied under the map's ID, the map's former file goes.
+    ASSERT_EQ(modify(lobby, picture("fresh.png", Qt::blue)), 1);
+    EXPECT_EQ(lobby->Path, lobbyFile);
+    EXPECT_EQ(QImage(lobbyFile).pixelColor(0, 0), QColor(Qt::blue));
+    EXPECT_FALSE(QFile::exists(EmapFolder() + "Lobby.png"));
+    // Again: the map's own picture is replaced in place.
+    ASSERT_EQ(modify(lobby, picture("g.jpg", Qt::green)), 1);
+    EXPECT_EQ(lobby->Path, lobbyFile);
+    EXPECT_EQ(QImage(lobbyFile).pixelColor(0, 0), QColor(Qt::green));
+
+    // A file of the ID's name that is not the map's picture stays; the copy keeps its own name.
+    const QString squatter = MakePng(EmapFolder() + QString::number(hall->ID) + ".png", 5, 5, Qt::black);
+    ASSERT_EQ(modify(hall, picture("h.png", Qt::yellow)), 1);
+    EXPECT_NE(hall->Path, squatter);
+    EXPECT_TRUE(inFolder(hall->Path));
+    EXPECT_EQ(QImage(hall->Path).pixelColor(0, 0), QColor(Qt::yellow));
+    EXPECT_EQ(QImage(squatter).size(), QSize(5, 5));
+    EXPECT_FALSE(QFile::exists(EmapFolder() + "Hall.png"));
+
+    // A former picture outside the folder is never removed.
+    const QString outside = picture("outside.png");
+    auto* old = new VNEmap(QStringLiteral("Old"), outside);
+    ASSERT_TRUE(model.addEmap(old));
+    ASSERT_EQ(modify(old, picture("new.png", Qt::blue)), 1);
+    EXPECT_TRUE(inFolder(old->Path));
+    EXPECT_TRUE(QFile::exists(outside));
 }
 
 TEST_F(AddEmapDialogTest, CancelEndsWithMinusOne)

@@ -1,12 +1,15 @@
 // The e-map page in the whole client with the simulated device (four channels). The operator
 // opens the page from its home tile, adds maps through the add tile's dialog (two PNGs made at
 // test time), renames one O'Hara and deletes it; the tests read the client's folder and
-// database. A database without picType is repaired at start. Each test starts its own
-// client. Needs an X display with OpenGL (Xvfb).
+// database. Map names "../x" and "..\x" and a 20000 x 20000 picture are refused at the dialog. A
+// database without picType is repaired at start. Each test starts its own client. Needs an X
+// display with OpenGL (Xvfb).
 
 #include <gtest/gtest.h>
 
 #include <QDir>
+#include <QDirIterator>
+#include <QRegularExpression>
 #include <QImage>
 #include <QLineEdit>
 #include <QPushButton>
@@ -14,6 +17,7 @@
 #include <QTreeView>
 
 #include "FaceClientSupport.h"
+#include "HeaderOnlyPng.h"
 #include "SSToolButton.h"
 #include "VNAppSettings.h"
 #include <QLabel>
@@ -94,11 +98,13 @@ TEST(EmapClient, HomeTileAddsRenamesAndDeletesMaps)
         const QString b = makePng(live.run.folder() + "/two.png", Qt::blue);
         addMaps(list, QStringLiteral("Floor"), {a, b});
         EXPECT_EQ(tileNames(list), QStringList({"Floor(0)", "Floor(1)"}));
+        // Each picture is named after its map's ID.
         const QString emap = settingsFolder(live.run) + "/E-Map/";
-        EXPECT_TRUE(QFile::exists(emap + "Floor(0).png"));
-        EXPECT_TRUE(QFile::exists(emap + "Floor(1).png"));
+        const QStringList ids = databaseRows(live.run.folder(), "SELECT ID FROM TEmap ORDER BY ID");
+        ASSERT_EQ(ids.size(), 2);
         EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name, Path FROM TEmap ORDER BY ID"),
-                  QStringList({"Floor(0)|" + emap + "Floor(0).png", "Floor(1)|" + emap + "Floor(1).png"}));
+                  QStringList({"Floor(0)|" + emap + ids.at(0) + ".png", "Floor(1)|" + emap + ids.at(1) + ".png"}));
+        EXPECT_EQ(QDir(emap).entryList(QDir::Files, QDir::Name), QStringList({ids.at(0) + ".png", ids.at(1) + ".png"}));
 
         // A third map named Floor(0) is refused with 1197 at the name field.
         QString tip;
@@ -124,9 +130,10 @@ TEST(EmapClient, HomeTileAddsRenamesAndDeletesMaps)
         click(tile->m_pBtnModify);
         EXPECT_EQ(tileNames(list), QStringList({"Floor(0)", "O'Hara"}));
         EXPECT_EQ(tile->toolTip(), QStringLiteral("O'Hara"));
+        // The name is only a label: the picture keeps its name.
         EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name, Path FROM TEmap ORDER BY ID").value(1),
-                  "O'Hara|" + emap + "O'Hara.png");
-        EXPECT_TRUE(QFile::exists(emap + "O'Hara.png"));
+                  "O'Hara|" + emap + ids.at(1) + ".png");
+        EXPECT_TRUE(QFile::exists(emap + ids.at(1) + ".png"));
 
         // Deleting it: question 1205, Yes.
         QString question;
@@ -141,7 +148,72 @@ TEST(EmapClient, HomeTileAddsRenamesAndDeletesMaps)
         EXPECT_EQ(tileNames(list), QStringList({"Floor(0)"}));
         liveclient::Spin(300);
         EXPECT_EQ(databaseRows(live.run.folder(), "SELECT Name FROM TEmap"), QStringList({"Floor(0)"}));
-        EXPECT_TRUE(QFile::exists(emap + "O'Hara.png"));  // the picture stays on disk
+        EXPECT_TRUE(QFile::exists(emap + ids.at(1) + ".png"));  // the picture stays on disk
+    });
+}
+
+// Every file under `folder` but the picture folder, by path.
+QStringList filesBesidePictures(const QString& folder)
+{
+    QStringList out;
+    QDirIterator it(folder, QDir::Files | QDir::Hidden | QDir::System, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        const QString path = it.next();
+        if (!path.startsWith(folder + "/E-Map/")) out << path;
+    }
+    out.sort();
+    return out;
+}
+
+TEST(EmapClient, HostileNamesAndAHugePictureAreRefusedAndNothingIsWrittenOutsideEMap)
+{
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        VNEmapPage* page = openEmapPage();
+        ASSERT_NE(page, nullptr);
+        auto* list = page->findChild<VNSelMapWidget*>(QStringLiteral("m_pSelMapWidget"));
+        ASSERT_NE(list, nullptr);
+        const QString base = settingsFolder(live.run);
+        const QString emap = base + "/E-Map/";
+        const QString picture = makePng(live.run.folder() + "/one.png", Qt::red);
+        const QString huge = headeronlypng::Write(live.run.folder() + "/huge.png", 20000, 20000);
+        ASSERT_FALSE(huge.isEmpty());
+        const QStringList before = filesBesidePictures(base);
+
+        struct Case {
+            const char* what;
+            QString name;
+            QString file;
+            QString tip;
+        };
+        const std::vector<Case> cases = {
+            {"parent folder", "../x", picture, LoadStringFromID(1446)},
+            {"backslash", "..\\x", picture, LoadStringFromID(1446)},
+            {"20000 x 20000 picture", "Huge", huge, LoadStringFromID(1448).arg("huge.png")},
+        };
+        for (const Case& c : cases) {
+            SCOPED_TRACE(c.what);
+            QString tip;
+            addMaps(list, c.name, {c.file}, [&](Dialog_Base* frame) {
+                tip = QToolTip::text();
+                frame->reject();
+            });
+            EXPECT_EQ(tip, c.tip);
+            EXPECT_TRUE(list->mapTiles().isEmpty());
+            EXPECT_EQ(databaseRows(live.run.folder(), "SELECT count(*) FROM TEmap"), QStringList({"0"}));
+            EXPECT_TRUE(QDir(emap).entryList(QDir::Files).isEmpty());
+        }
+        // The client keeps writing its database and logs; no picture appeared beside them.
+        QStringList added;
+        for (const QString& path : filesBesidePictures(base)) {
+            if (!before.contains(path) && QRegularExpression("\\.(png|jpe?g|part)$").match(path).hasMatch()) added << path;
+        }
+        EXPECT_TRUE(added.isEmpty()) << "written outside E-Map: " << added.join(' ').toStdString();
+        EXPECT_FALSE(QFile::exists(QFileInfo(base).absolutePath() + "/x.png"));
+
+        shot(page, "emap-refused-names");
     });
 }
 

@@ -16,6 +16,7 @@
 #include <QFile>
 #include <QJsonDocument>
 #include <QJsonObject>
+#include <QImage>
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidget>
@@ -23,6 +24,7 @@
 #include <QPointer>
 #include <QProcess>
 #include <QScrollBar>
+#include <QTemporaryDir>
 #include <QTest>
 #include <QTimer>
 #include <QToolButton>
@@ -41,6 +43,7 @@
 #include "FaceClientSupport.h"
 #include "FaceItemInfo.h"
 #include "FaceOperateObj.h"
+#include "FileOpenWatch.h"
 #include "AddFaceToGrpWidget.h"
 #include "LiveClientSupport.h"
 #include "Model_ServiceLocator.h"
@@ -55,6 +58,7 @@
 #include "VNWidgetActionWidget.h"
 #include "Widget_Playback_Fisheye.h"
 #include "Widget_Playback_Video.h"
+#include "UntrustedNames.h"
 #include "XmlLanguage.h"
 
 namespace {
@@ -381,6 +385,43 @@ TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdg
 
 // The card menu, opened by a right click of the X server's pointer: on the matched card it
 // offers playback, details and modify; on an unmatched one playback, add and details.
+// A person and a group named with markup, and a picture element that points at a file: the
+// card shows both names as written and nothing opens the file, also when the card is drawn.
+TEST(FaceAlarmClient, AMatchedCardShowsMarkupInNamesAsWrittenAndOpensNoFile)
+{
+    QTemporaryDir probeDir;
+    ASSERT_TRUE(probeDir.isValid());
+    const QString probe = probeDir.filePath(QStringLiteral("probe.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(probe, "PNG");
+    const QString person = QStringLiteral("Bob <b>Stone</b><img src=\"%1\">").arg(probe);
+    const QString group = QStringLiteral("<i>Staff</i>");
+    liveclient::Options options = faceOptions();
+    options.facePlan = [&](devsim::CSimFaceAnalytics& analytics) {
+        devsim::SimFacePlan plan = libraryPlan();
+        plan.groups.front().name = group.toStdString();
+        plan.persons.at(1).name = person.toStdString();
+        analytics.SetPlan(plan);
+    };
+    runWithPanel(
+        [&](liveclient::Run& run, Live& live, PreViewFaceList* list) {
+            FileOpenWatch watch(probe);
+            ASSERT_TRUE(watch.valid());
+            ASSERT_GE(run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5), 0);
+            ASSERT_TRUE(cardsShown(list, 1));
+            PreViewFaceListItem* card = list->card(0);
+            ASSERT_NE(card, nullptr);
+            EXPECT_EQ(card->kind(), PreViewFaceListItem::kMatched);
+            EXPECT_EQ(card->m_pLabFaceName->text(), person);
+            EXPECT_EQ(untrustednames::ShownLabel(card->m_pLabFaceName), untrustednames::Shown(person));
+            EXPECT_EQ(card->m_pLabGroupValue->text(), group);
+            EXPECT_EQ(untrustednames::ShownLabel(card->m_pLabGroupValue), group);
+            card->grab();
+            shot(live.page, "face-alarm-markup-name");
+            EXPECT_FALSE(watch.opened()) << "the client opened the file a name pointed at";
+        },
+        options);
+}
+
 TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatchedFace)
 {
     runWithPanel([&](liveclient::Run& run, Live& live, PreViewFaceList* list) {

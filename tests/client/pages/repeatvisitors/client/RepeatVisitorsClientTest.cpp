@@ -15,6 +15,7 @@
 #include <QDir>
 #include <QFileDialog>
 #include <QFileInfo>
+#include <QImage>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -24,12 +25,14 @@
 
 #include "AlarmGrpWidget.h"
 #include "FaceClientSupport.h"
+#include "FileOpenWatch.h"
 #include "RepeatVisitorsPlan.h"
 #include "VNExportFacePicDlg.h"
 #include "VNFaceDevBtn.h"
 #include "VNRepeatVisitors.h"
 #include "VNRepeatVisitorsAddGroupDialog.h"
 #include "VNRepeatVisitorsDetailInfomation.h"
+#include "UntrustedNames.h"
 #include "XmlLanguage.h"
 #include "vnItemData.h"
 
@@ -242,6 +245,39 @@ TEST(RepeatVisitorsClient, SearchShowsTheDaysVisitorsSortedFilteredAndByGroup)
         chooser->hide();
         ASSERT_TRUE(form.search());
         EXPECT_EQ(form.shown(), (QStringList{"Ann:4", "Bo:2"}));
+    });
+}
+
+// A visitor whose name holds markup and a picture element pointing at a file: the tile shows
+// the name as written and nothing opens the file, also when the tile is drawn.
+TEST(RepeatVisitorsClient, ATileShowsMarkupInANameAsWrittenAndOpensNoFile)
+{
+    QTemporaryDir probeDir;
+    ASSERT_TRUE(probeDir.isValid());
+    const QString probe = probeDir.filePath(QStringLiteral("probe.png"));
+    QImage(8, 8, QImage::Format_RGB32).save(probe, "PNG");
+    const QString name = QStringLiteral("Bob <b>Stone</b><img src=\"%1\">").arg(probe);
+    const auto hostileAnn = [&](devsim::CDevSim& sim) {
+        devsim::SimFacePlan plan = rvplan::VisitorsPlan();
+        plan.persons.at(0).name = name.toStdString();
+        sim.Faces().SetPlan(plan);
+    };
+    onPreparedPage(hostileAnn, [&](devsim::CDevSim&, const Page& form) {
+        FileOpenWatch watch(probe);
+        ASSERT_TRUE(watch.valid());
+        ASSERT_TRUE(form.search());
+        EXPECT_EQ(form.shown(), (QStringList{name + ":4", "Stranger:3", "Bo:2"}));
+        VNFaceImageWidget* tile = form.tile(name);
+        ASSERT_NE(tile, nullptr);
+        auto* title = tile->findChild<QLabel*>(QStringLiteral("m_pLabTime"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(untrustednames::ShownLabel(title), untrustednames::Shown(title->text()));
+        EXPECT_TRUE(name.startsWith(title->text().chopped(title->text().endsWith(QChar(0x2026)) ? 1 : 0)))
+            << "the title shows the name's beginning: " << title->text().toStdString();
+        if (title->text() != name) EXPECT_EQ(untrustednames::ShownToolTip(title->toolTip()), name);
+        tile->grab();
+        shot(form.page, "rv-markup-name");
+        EXPECT_FALSE(watch.opened()) << "the client opened the file a name pointed at";
     });
 }
 

@@ -1,0 +1,83 @@
+#include "BoundedImageReader.h"
+
+#include <QBuffer>
+#include <QFile>
+#include <QImageReader>
+
+namespace {
+
+// Formats whose readers take nothing but the bytes they are given (a vector format could
+// name further files to read).
+bool isAcceptedFormat(const QByteArray& format)
+{
+    return format == "jpeg" || format == "png" || format == "bmp" || format == "gif" || format == "tiff";
+}
+
+}  // namespace
+
+BoundedImageReader::Verdict BoundedImageReader::check(QIODevice* device, QSize* size, QByteArray* format)
+{
+    QImageReader reader(device);
+    // The content decides, never the file's name.
+    reader.setDecideFormatFromContent(true);
+    const QByteArray found = reader.format();
+    if (!isAcceptedFormat(found)) return Verdict::NotPicture;
+    const QSize header = reader.size();
+    if (!header.isValid() || header.isEmpty()) return Verdict::NotPicture;
+    if (size != nullptr) *size = header;
+    if (format != nullptr) *format = found;
+    if (qint64(header.width()) * header.height() > kMaxPixels) return Verdict::TooLarge;
+    return Verdict::Picture;
+}
+
+QImage BoundedImageReader::read(QIODevice* device, QSize scaledTo)
+{
+    QSize full;
+    if (check(device, &full, nullptr) != Verdict::Picture) return QImage();
+    device->seek(0);
+    QImageReader reader(device);
+    reader.setDecideFormatFromContent(true);
+    if (scaledTo.isValid() && !scaledTo.isEmpty()) {
+        const QSize target(qMin(scaledTo.width(), full.width()), qMin(scaledTo.height(), full.height()));
+        if (target != full) reader.setScaledSize(target);
+    }
+    return reader.read();
+}
+
+BoundedImageReader::Verdict BoundedImageReader::checkFile(const QString& path, QSize* size)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return Verdict::NotPicture;
+    return check(&file, size, nullptr);
+}
+
+BoundedImageReader::Verdict BoundedImageReader::checkBytes(const QByteArray& bytes, QSize* size)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return check(&buffer, size, nullptr);
+}
+
+QByteArray BoundedImageReader::formatOfFile(const QString& path)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QByteArray();
+    QByteArray format;
+    return check(&file, nullptr, &format) == Verdict::NotPicture ? QByteArray() : format;
+}
+
+QImage BoundedImageReader::readFile(const QString& path, QSize scaledTo)
+{
+    QFile file(path);
+    if (!file.open(QIODevice::ReadOnly)) return QImage();
+    return read(&file, scaledTo);
+}
+
+QImage BoundedImageReader::readBytes(const QByteArray& bytes, QSize scaledTo)
+{
+    QByteArray copy = bytes;
+    QBuffer buffer(&copy);
+    buffer.open(QIODevice::ReadOnly);
+    return read(&buffer, scaledTo);
+}
