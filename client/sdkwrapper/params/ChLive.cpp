@@ -121,7 +121,7 @@ void ChLive::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     for (const WordKey& k : kWords) vnparam::put_at<uint32_t>(record.data(), kRecordBytes, k.offset, word(in, k.key));
     vnparam::byte_keys_from_json(in, kBytes, record);
     for (const Key& k : kOptionalBytes) {
-        if (present(in, k.key)) record[k.offset] = in.asByte(k.key);
+        if (present(in, k.key)) record[k.offset] = uint8_t(in.asInt(k.key));
     }
     // Each format into its own half; codes the device does not know are its business.
     const unsigned time = unsigned(in.asInt("TimeMode")) & 0x0Fu;

@@ -97,7 +97,13 @@ void handOut(const uint8_t* data, std::size_t size, std::size_t shift, const Fie
 void writeBack(vnparam::ParamJsonIn& in, uint8_t* data, std::size_t size, std::size_t shift, const Field& field)
 {
     if (!in.has(field.key)) return;
-    store(data, size, shift + field.offset, field.width, in.asInt64(field.key));
+    // Handed out unsigned: a negative number is no value of the field either.
+    const int64_t value = in.asInt64(field.key);
+    if (value < 0 || (field.width < 8 && uint64_t(value) >= (uint64_t(1) << (8 * field.width)))) {
+        in.fail();
+        return;
+    }
+    store(data, size, shift + field.offset, field.width, value);
 }
 
 void toJsonAt(const uint8_t* data, std::size_t size, std::size_t shift, const EncodeRecord::Keys& keys, Json::Value& out)

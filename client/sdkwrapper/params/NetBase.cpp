@@ -194,7 +194,7 @@ void baseFromJson(vnparam::ParamJsonIn& in, NetBase::BaseRecord& record)
                           (b.take == Run::WithSwitch && switchGiven);
         if (take) ParamItems::readPlainArray(in, in.value(b.key), record.data() + b.offset, b.count);
     }
-    record[kNetworkMode] = in.asByte("NetworkMode");
+    record[kNetworkMode] = uint8_t(in.asInt("NetworkMode"));
     writeCredentials(in, record[kNetworkMode], in.asInt("curPage"), record);
     for (const Number& n : kNumbers) {
         if (n.take == Take::No) continue;

@@ -27,15 +27,12 @@ std::size_t checked_width(std::size_t width)
     return width == 2 || width == 4 ? width : 1;
 }
 
-// A value of a run's field: the number whole, 0 up to the largest the width holds; anything
-// else fails the reader (never cut to its low bytes) and reads 0.
-uint32_t to_field(ParamJsonIn& in, const Json::Value& value, std::size_t width)
+// A value as the library's integer conversion reads it, kept to its low bytes: negative
+// numbers are taken as signed, the rest as unsigned.
+uint32_t to_field(ParamJsonIn& in, const Json::Value& value)
 {
-    const int64_t n = in.toInt64(value);
-    const int64_t most = width == 4 ? int64_t(0xFFFFFFFF) : width == 2 ? int64_t(0xFFFF) : int64_t(0xFF);
-    if (n >= 0 && n <= most) return uint32_t(n);
-    in.fail();
-    return 0;
+    if (value.isNumeric() && value.asDouble() < 0) return uint32_t(in.toInt(value));
+    return in.toUInt(value);
 }
 
 void read_run(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size_t count, std::size_t width,
@@ -52,10 +49,10 @@ void read_run(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size
             const Json::Value& element = array[Json::ArrayIndex(i)];
             if (items) {
                 ParamJsonIn item(element);
-                value = to_field(item, item.value("item"), width);
+                value = to_field(item, item.value("item"));
                 if (!item.ok()) in.fail();
             } else {
-                value = to_field(in, element, width);
+                value = to_field(in, element);
             }
         }
         store(run + i * width, width, value);

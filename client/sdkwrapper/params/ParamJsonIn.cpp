@@ -3,8 +3,6 @@
 #include <cstring>
 #include <limits>
 
-#include "ParamRecord.h"
-
 namespace vnparam {
 
 namespace {
@@ -34,15 +32,10 @@ bool real_in(double value, double low, double high)
 
 }  // namespace
 
-ParamJsonIn::ParamJsonIn(const Json::Value& object) : refusedAtStart_(refused_stores())
+ParamJsonIn::ParamJsonIn(const Json::Value& object)
 {
     if (object.isObject()) object_ = &object;
     else if (!object.isNull()) ok_ = false;
-}
-
-bool ParamJsonIn::ok() const
-{
-    return ok_ && refused_stores() == refusedAtStart_;
 }
 
 bool ParamJsonIn::has(const char* key) const
@@ -64,15 +57,6 @@ uint64_t ParamJsonIn::asUInt64(const char* key) { return toUInt64(value(key)); }
 double ParamJsonIn::asDouble(const char* key) { return toDouble(value(key)); }
 bool ParamJsonIn::asBool(const char* key) { return toBool(value(key)); }
 std::string ParamJsonIn::asString(const char* key) { return toString(value(key)); }
-uint8_t ParamJsonIn::asByte(const char* key) { return toByte(value(key)); }
-
-uint8_t ParamJsonIn::toByte(const Json::Value& v)
-{
-    const int64_t n = toInt64(v);
-    if (n >= 0 && n <= 0xFF) return uint8_t(n);
-    fail();
-    return 0;
-}
 
 int32_t ParamJsonIn::toInt(const Json::Value& v)
 {

@@ -6,9 +6,8 @@
 // is 0 or 1, a number reads as its text), except that where the library would throw (a text
 // for a number, a negative number for an unsigned field, a number out of range, an array or
 // object for a scalar) the reader notes the failure and answers 0. A page reads every key it
-// writes and then asks ok(): a save with any failed conversion, or with a value that a
-// record store refused while the reader lived (a number outside its field, ParamRecord.h),
-// sends nothing and keeps the records held as they were.
+// writes and then asks ok(): a save with any failed conversion sends nothing and keeps the
+// records held as they were.
 
 #include <json/json.h>
 
@@ -26,7 +25,7 @@ public:
     explicit ParamJsonIn(const Json::Value& object);
     explicit ParamJsonIn(const Json::Value&& object) = delete;
 
-    bool ok() const;
+    bool ok() const { return ok_; }
     void fail() { ok_ = false; }
 
     bool has(const char* key) const;
@@ -39,8 +38,6 @@ public:
     uint64_t asUInt64(const char* key);
     double asDouble(const char* key);
     bool asBool(const char* key);
-    // A one-byte field's value: 0..255, anything else fails (never cut to its low byte).
-    uint8_t asByte(const char* key);
     std::string asString(const char* key);
 
     // The same conversions on any value; they note a failure in this reader.
@@ -50,7 +47,6 @@ public:
     uint64_t toUInt64(const Json::Value& value);
     double toDouble(const Json::Value& value);
     bool toBool(const Json::Value& value);
-    uint8_t toByte(const Json::Value& value);
     std::string toString(const Json::Value& value);
 
     // The member as an array: an empty array for a missing key or null, failure for any
@@ -63,7 +59,6 @@ public:
 private:
     const Json::Value* object_ = nullptr;
     bool ok_ = true;
-    uint64_t refusedAtStart_ = 0;
 };
 
 }  // namespace vnparam

@@ -2,20 +2,6 @@
 
 namespace vnparam {
 
-namespace {
-thread_local uint64_t t_refusedStores = 0;
-}  // namespace
-
-uint64_t refused_stores()
-{
-    return t_refusedStores;
-}
-
-void note_refused_store()
-{
-    ++t_refusedStores;
-}
-
 std::string read_text(const uint8_t* data, std::size_t size, std::size_t at, std::size_t width)
 {
     if (data == nullptr || at >= size) return std::string();

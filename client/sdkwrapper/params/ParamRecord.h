@@ -8,17 +8,13 @@
 // time (a loop over an item array) go through the checked forms, which read 0 and write
 // nothing outside the record.
 //
-// A store never cuts a value to fit: a value outside its field's range (300 or -5 in an
-// unsigned byte) is refused, the field keeps the bytes it was read with, and the refusal is
-// counted for the thread (refused_stores()). A save reader (ParamJsonIn) takes the count at
-// its start and reports not ok() when it grew, so the save sends nothing: a device never
-// stores something other than what the operator typed.
+// Stores keep the low bytes of what they are given: 300 stored in one byte is 44, as the
+// devices expect; the JSON side (ParamJsonIn) decides what is a valid number at all.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <limits>
 #include <string>
 #include <type_traits>
 
@@ -42,20 +38,6 @@ struct ParamText {
     static constexpr std::size_t offset = At;
     static constexpr std::size_t width = Width;
 };
-
-// How many stores this thread has refused so far; only ever grows.
-uint64_t refused_stores();
-void note_refused_store();
-
-// Whether `value` is a value of T (no cut, no change of sign).
-template <typename T>
-bool fits_in(int64_t value)
-{
-    if (std::is_signed<T>::value) {
-        return value >= int64_t(std::numeric_limits<T>::min()) && value <= int64_t(std::numeric_limits<T>::max());
-    }
-    return value >= 0 && uint64_t(value) <= uint64_t(std::numeric_limits<T>::max());
-}
 
 // Little-endian access to raw bytes; the caller has checked the bounds.
 template <typename T>
@@ -83,19 +65,12 @@ typename Field::type get(const ParamRecord<Bytes>& record)
     return le_load<typename Field::type>(record.data() + Field::offset);
 }
 
-// Stores `value` when it is a value of the field's type; otherwise refuses (see above) and
-// answers false.
+// Stores the low bytes of `value` that fit the field.
 template <typename Field, std::size_t Bytes>
-bool put(ParamRecord<Bytes>& record, int64_t value)
+void put(ParamRecord<Bytes>& record, int64_t value)
 {
     static_assert(Field::offset + Field::width <= Bytes, "field lies outside the record");
-    using T = typename Field::type;
-    if (!fits_in<T>(value)) {
-        note_refused_store();
-        return false;
-    }
-    le_store<T>(record.data() + Field::offset, T(uint64_t(value)));
-    return true;
+    le_store<typename Field::type>(record.data() + Field::offset, typename Field::type(uint64_t(value)));
 }
 
 // Run-time checked access: 0 / nothing written when the field does not lie in the record.
@@ -110,10 +85,6 @@ template <typename T>
 bool put_at(uint8_t* data, std::size_t size, std::size_t at, int64_t value)
 {
     if (data == nullptr || at > size || size - at < sizeof(T)) return false;
-    if (!fits_in<T>(value)) {
-        note_refused_store();
-        return false;
-    }
     le_store<T>(data + at, T(uint64_t(value)));
     return true;
 }

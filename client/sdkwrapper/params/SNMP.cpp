@@ -72,7 +72,7 @@ void SNMP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace snmp_layout;
     using vnparam::put;
-    // Unsigned fields are handed out unsigned; a negative or too large number is refused whole.
+    // Unsigned fields are handed out unsigned: either sign reads back to the same low bytes.
     put<SnmpPort>(record, in.asInt64("SnmpPort"));
     put<TrapPort>(record, in.asInt64("Trapport"));
     if (in.has("SnmpEnable") && !in.value("SnmpEnable").isNull()) put<SnmpEnable>(record, in.asInt("SnmpEnable"));
@@ -85,8 +85,8 @@ void SNMP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     for (const UserBlock& block : kUsers) {
         const Json::Value& object = in.object(block.key);
         vnparam::ParamJsonIn user(object);
-        record[block.at + kAuthentication] = user.asByte("Authentication");
-        record[block.at + kEncryptedType] = user.asByte("EncryptedType");
+        record[block.at + kAuthentication] = uint8_t(user.asInt("Authentication"));
+        record[block.at + kEncryptedType] = uint8_t(user.asInt("EncryptedType"));
         for (const UserText& text : kUserTexts) {
             vnparam::write_text(record.data(), kRecordBytes, block.at + text.at, kUserTextBytes,
                                 user.asString(text.key));

@@ -121,7 +121,7 @@ void SysParamDst::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
         vnparam::put_text<ServiceUrl>(record, in.asString("ServiceUrl"));
         put<SiteNumber>(record, in.asInt64("SiteNumber"));
     }
-    record[kIEChangeTime] = in.asByte("bIEChangeTime");
+    record[kIEChangeTime] = uint8_t(in.asInt("bIEChangeTime"));
     put<TimeZoneEx>(record, in.asInt("TimeZone_EX"));
     put<ClientAutoLogoutTime>(record, in.asInt64("ClientAutoLogoutTime"));
 

@@ -88,25 +88,17 @@ TEST_F(CloudPagesTest, AccountPageRoundTripsAndConvertsItsChannelMasks)
         const char* channel;
         const char* channelEx;
         uint32_t word, firstEx;
-        bool sent;  // false: a number that does not fit its 32 bits, refused whole
     } cases[] = {
-        {"4294967295", "[4294967295]", 0xFFFFFFFFu, 0xFFFFFFFFu, true},
-        {"3.7", "null", 3, 0, true},
-        {"true", "[]", 1, 0, true},
-        {"-1", "[1]", 0, 0, false},
-        {"1", "[-1]", 0, 0, false},
-        {"8589934595", "[7]", 0, 0, false},
+        {"4294967295", "[-1]", 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"-1", "[4294967295, 2]", 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {"3.7", "null", 3, 0},
+        {"true", "[]", 1, 0},
+        {"8589934595", "[7.9]", 3, 7},  // a 64-bit number keeps its low 32 bits
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.channel) + " " + c.channelEx);
         a["Channel"] = wraptest::Parse(c.channel);
         a["Channel_EX"] = wraptest::Parse(c.channelEx);
-        const std::size_t before = Params().Writes().size();
-        if (!c.sent) {
-            EXPECT_EQ(Save(device.handle, 563, Text(a)), -1);
-            EXPECT_EQ(Params().Writes().size(), before);
-            continue;
-        }
         ASSERT_EQ(Save(device.handle, 563, Text(a)), 0);
         const Bytes sent = Params().Writes().back().lead;
         EXPECT_EQ(U32(sent, 424), c.word);
