@@ -186,46 +186,6 @@ var VNForm = (function () {
             return row;
         }
 
-        function field(node, label, path) {
-            var row = element("label", "field");
-            row.appendChild(element("span", "name", label));
-            var input;
-            if (node.t === "b") {
-                input = element("input");
-                input.type = "checkbox";
-                input.checked = node.v;
-                input.addEventListener("change", function () { node.v = input.checked; });
-            } else if (node.t === "n") {
-                input = element("input");
-                input.type = "text";
-                input.className = "number";
-                input.value = node.s;
-                var integer = VNJson.isInteger(node.s);
-                var bad = false;
-                input.addEventListener("input", function () {
-                    var s = input.value.trim();
-                    var ok = integer ? VNJson.isInteger(s) : VNJson.isNumber(s);
-                    if (ok) node.s = s;
-                    if (ok === bad) {
-                        bad = !ok;
-                        invalid += bad ? 1 : -1;
-                        input.className = bad ? "number bad" : "number";
-                    }
-                });
-            } else if (node.t === "s") {
-                input = element("input");
-                input.type = "text";
-                input.value = node.v;
-                input.addEventListener("input", function () { node.v = input.value; });
-            } else {
-                // null: shown, kept, not editable.
-                input = element("span", "null", "null");
-            }
-            input.setAttribute("data-path", path);
-            row.appendChild(input);
-            return row;
-        }
-
         function tabs(node, path) {
             var box = element("div", "tabs");
             var bar = element("div", "tabbar");
