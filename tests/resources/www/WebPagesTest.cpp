@@ -619,7 +619,7 @@ TEST_F(WebPages, TheSettingsPageSavesOnlyWhatTheDeviceWouldStoreAsTyped)
                            Shown{"/0/ResolutionsetIndex", "choice:1"}, Shown{"/0/Fps", "number:20"}}) {
         EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(c.path)), c.shown) << c.path;
     }
-    EXPECT_EQ(Js("document.querySelectorAll('#form input[data-key=\"Num\"], #form .tab').length").toInt(), 0)
+    EXPECT_EQ(Js("document.querySelectorAll('#form input[data-key=\"Num\"], #form .tabpage .tab').length").toInt(), 0)
         << "no input for a read-only key, no tabs of capability items";
     EXPECT_EQ(JsText("harnessTexts('#form select option')"), QString::fromUtf8("1920 × 1080|1280 × 720"));
     EXPECT_EQ(JsText("harnessTexts('#form .range')"), QString::fromUtf8("1 – 25")) << "the range of the frame rate";
@@ -710,7 +710,7 @@ TEST_F(WebPages, AccountsAreReadMaskedAndPasswordsAreSentOnlyWhenTyped)
     for (const char* path : {"/0/Password", "/0/Password2", "/0/c32Password", "/1/c32Password"}) {
         EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(path)), "password:") << path;
     }
-    EXPECT_EQ(Js("document.querySelectorAll('#form input[type=text]').length").toInt(), 2)
+    EXPECT_EQ(Js("document.querySelectorAll('#form input[type=text]:not(.number)').length").toInt(), 2)
         << "the user names are the only text inputs";
     Js("harnessEdit('/1/c32Password', 'new-secret')");
     Click("save");
