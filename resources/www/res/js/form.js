@@ -293,7 +293,9 @@ var VNForm = (function () {
             text: function () { return VNJson.write(value); },
             valid: function () { return invalid === 0; },
             // Whether the operator changed any field that a save writes.
-            changed: function () { return edits > 0; }
+            changed: function () { return edits > 0; },
+            // The device took the form as it stands: later changes are counted afresh.
+            settle: function () { edits = 0; }
         };
     }
 

@@ -210,6 +210,7 @@ var VNSettings = (function () {
         } else if (sub === 1 && !asked.query) {
             var result = VNJson.member(param, "result");
             var done = result && result.t === "n" && Number(result.s) === 1;
+            if (done && loaded && loaded.form) loaded.form.settle();
             status(done ? VN.text(18) : (refused || VN.text(17)), done ? "done" : "error");
         } else {
             pending = asked;
