@@ -299,6 +299,8 @@ TEST(ParamPagesClient, TheSettingsPageReadsAndSavesTheMainStreamEncodingToTheByt
 {
     liveclient::Options options;
     options.channels = kChannels;
+    // A recorder with IP channels: the IP channel page is listed only for one.
+    options.analog = kChannels / 2;
     mgmtclient::runClient(
         options,
         [](liveclient::Run& run) {
