@@ -4,6 +4,7 @@
 #include <QJsonDocument>
 #include <QMetaType>
 
+#include "XmlLanguage.h"
 #include "vnWebJson.h"
 
 vnWebConext::vnWebConext(QObject* parent)
@@ -29,6 +30,12 @@ void vnWebConext::recvJsonData(QString val)
 {
     const QJsonDocument doc = QJsonDocument::fromJson(val.toUtf8());
     emit recvMsgJson(doc.isObject() ? doc.object() : QJsonObject());
+}
+
+QString vnWebConext::text(int id) const
+{
+    const QString found = LoadStringFromID(id);
+    return found == CXmlLanguage::missingText(id) ? QString() : found;
 }
 
 void vnWebConext::sendMsg(Json::Value& value)

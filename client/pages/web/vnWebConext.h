@@ -31,6 +31,9 @@ public slots:
     void recvFromWebEncode(QString msg);
     // A control message as JSON text; text that is not a JSON object gives an empty object.
     void recvJsonData(QString val);
+    // Text `id` of the client's language file, so that the pages show the client's own texts;
+    // the empty text for an id the file does not hold.
+    QString text(int id) const;
 
 signals:
     void sendToWebData(QString msg);

@@ -4,8 +4,6 @@
 #include <QDebug>
 #include <QDesktopServices>
 #include <QGridLayout>
-#include <QGuiApplication>
-#include <QScreen>
 #include <QTimer>
 #include <QUrl>
 
@@ -42,6 +40,8 @@ constexpr int kReportRequestCommand = 0;
 constexpr int kChannelInfoReport = 611;
 constexpr int kAllStatusReport = 610;
 constexpr int kCloudCertificateCommand = 824;
+// The answer to a parameter request for a device that is not logged in.
+constexpr const char* kOfflineAnswer = "offline";
 
 QString clockText()
 {
@@ -58,6 +58,32 @@ std::string streamName(int type)
     default:
         return "sub stream";
     }
+}
+
+bool flagOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& v = vnWebJson::member(object, key);
+    if (v.isBool()) return v.asBool();
+    return v.isIntegral() && v.asLargestInt() != 0;
+}
+
+int64_t numberOf(const Json::Value& object, const char* key)
+{
+    const Json::Value& v = vnWebJson::member(object, key);
+    return v.isIntegral() ? v.asLargestInt() : 0;
+}
+
+// IP channels: more channels than analog ones, or a recorder of network cameras. PTZ: a PTZ
+// camera, or analog channels (PTZ over the serial line) unless the device hides PTZ.
+Json::Value deviceKinds(const Json::Value& login)
+{
+    Json::Value kinds(Json::objectValue);
+    const int64_t analog = numberOf(login, "AnalogChNum");
+    kinds["IpChannels"] = numberOf(login, "ChannelNum") > analog || flagOf(login, "NvrFlag");
+    kinds["FishEye"] = flagOf(vnWebJson::member(login, "FishEye"), "isFishEye");
+    kinds["Ptz"] = flagOf(login, "PtzSupported") || flagOf(vnWebJson::member(login, "autoFocus"), "PTZVersion") ||
+                   (analog > 0 && !flagOf(login, "PtzHiddenFlag"));
+    return kinds;
 }
 
 }  // namespace
@@ -85,9 +111,9 @@ vnWebPage::vnWebPage(QWidget* parent)
     // Found by this name by whoever drives the pages from outside (the whole-client tests).
     m_view->setObjectName(QStringLiteral("webView"));
     if (Model_ServiceLocator::vn_nLoginType == 0) {
-        const QScreen* screen = this->screen() != nullptr ? this->screen() : QGuiApplication::primaryScreen();
-        const int available = screen != nullptr ? screen->availableGeometry().width() : 0;
-        m_view->setMinimumSize(available > 1324 ? available - 360 : 964, 768);
+        // The settings dialog opens over the main window and fits inside its smallest size
+        // (1060 x 720 with the dialog's frame); the dialog can be maximised for more room.
+        m_view->setMinimumSize(900, 600);
     } else {
         m_view->setMinimumSize(964, 680);
     }
@@ -278,6 +304,9 @@ void vnWebPage::sendParamPages()
     for (const int32_t message : vnwrap::registered_param_messages()) keys.append(Json::Int(message));
     Json::Value data(Json::objectValue);
     data["Keys"] = keys;
+    // What the device has, as its login answer tells, so that the page lists only the pages
+    // that fit it; absent when there is no login answer to read.
+    if (readLoginResponse()) data["Device"] = deviceKinds(m_loginRsp);
     sendMsgToWeb(0, 58, data);
 }
 
@@ -366,12 +395,19 @@ void vnWebPage::recvFromWeb(QString msg)
 {
     Json::Value request;
     if (!vnWebJson::parse(msg, request) || !request.isObject()) return;
-    void* handle = loginHandle();
-    if (handle == nullptr) return;
-    vnDevWrap* worker = vnDevWrap::getDevWrap();
-    if (worker == nullptr) return;
     const unsigned message = vnWebJson::readUInt(request, "message");
     const unsigned optType = vnWebJson::readUInt(request, "optType", 2);
+    void* handle = loginHandle();
+    vnDevWrap* worker = vnDevWrap::getDevWrap();
+    if (handle == nullptr || worker == nullptr) {
+        // Answered at once: nothing would ever answer a request that reaches no device, and the
+        // page would wait for good.
+        if (optType == 0 || optType == 1) {
+            Json::Value offline(kOfflineAnswer);
+            sendMsgToWeb(optType, 5, offline, message);
+        }
+        return;
+    }
     if (optType == 1) {
         // The value to save is the text under "data"; the page number travels in the request.
         worker->postSetMsgToDev(0, handle, int(message), msg, QString::fromStdString(vnWebJson::readString(request, "data")),

@@ -93,9 +93,17 @@ void handOut(const uint8_t* data, std::size_t size, std::size_t shift, const Fie
     out[Json::StaticString(field.key)] = Json::UInt(load(data, size, shift + field.offset, field.width));
 }
 
+// A missing key keeps the bytes read; a number outside the field's width fails the reader.
 void writeBack(vnparam::ParamJsonIn& in, uint8_t* data, std::size_t size, std::size_t shift, const Field& field)
 {
-    store(data, size, shift + field.offset, field.width, in.asInt(field.key));
+    if (!in.has(field.key)) return;
+    // Handed out unsigned: a negative number is no value of the field either.
+    const int64_t value = in.asInt64(field.key);
+    if (value < 0 || (field.width < 8 && uint64_t(value) >= (uint64_t(1) << (8 * field.width)))) {
+        in.fail();
+        return;
+    }
+    store(data, size, shift + field.offset, field.width, value);
 }
 
 void toJsonAt(const uint8_t* data, std::size_t size, std::size_t shift, const EncodeRecord::Keys& keys, Json::Value& out)
@@ -156,7 +164,7 @@ void fromJsonAt(vnparam::ParamJsonIn& in, const EncodeRecord::Keys& keys, uint8_
 }  // namespace encode_layout
 }  // namespace
 
-const EncodeRecord::Keys EncodeRecord::kMainKeys{false, false, true, true, true};
+const EncodeRecord::Keys EncodeRecord::kMainKeys{false, false, false, true, true};
 const EncodeRecord::Keys EncodeRecord::kSubKeys{true, false, false, false, false};
 const EncodeRecord::Keys EncodeRecord::kMobileKeys{true, true, true, false, false};
 

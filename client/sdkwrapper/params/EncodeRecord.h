@@ -7,8 +7,10 @@
 // conversion is given the shift of the fields inside the record it works on. Which of the
 // optional keys a page hands out and writes back is the page's choice (Keys).
 //
-// Saves read every key as a signed integer and keep its low bytes; a missing or null key
-// stores 0. Read-only fields, reserved bytes and the capability list are never written.
+// Saves write only the keys the page hands out and the save carries: a missing key keeps the
+// bytes the record was read with, and a number outside its field's width fails the save
+// (nothing is cut to its low bytes). Read-only fields, reserved bytes, the capability list and
+// every key a page does not hand out ("AudioEncType" of the main stream) keep what was read.
 
 #include <json/json.h>
 

@@ -2,11 +2,14 @@
 #define VN_TESTS_RESOURCES_WWW_FAKEBRIDGE_H
 
 // Stands in for the client's bridge object: it has the members the pages use, records what
-// the pages send and lets the test send client messages and notices.
+// the pages send and lets the test send client messages and notices. Its texts are those of
+// the client's language file, by position, as the client's own bridge answers them.
 
+#include <QFile>
 #include <QObject>
 #include <QString>
 #include <QStringList>
+#include <QXmlStreamReader>
 
 class FakeBridge : public QObject {
     Q_OBJECT
@@ -18,6 +21,23 @@ public slots:
     void recvMsgFromWeb(QString msg) { requests << msg; }
     void recvFromWebEncode(QString msg) { requests << QString::fromUtf8(QByteArray::fromBase64(msg.toUtf8())); }
     void recvJsonData(QString val) { controls << val; }
+    QString text(int id)
+    {
+        if (m_texts.isEmpty()) {
+            QFile file(QStringLiteral(VN_LANG_FILE));
+            if (file.open(QIODevice::ReadOnly)) {
+                QXmlStreamReader xml(&file);
+                while (!xml.atEnd()) {
+                    if (xml.readNext() == QXmlStreamReader::StartElement && xml.name() == QLatin1String("string"))
+                        m_texts << xml.readElementText();
+                }
+            }
+        }
+        return id >= 0 && id < m_texts.size() ? m_texts[id] : QString();
+    }
+
+private:
+    QStringList m_texts;
 
 signals:
     void sendToWebData(QString msg);

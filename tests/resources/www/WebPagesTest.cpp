@@ -308,8 +308,10 @@ TEST_F(WebPages, SettingsListOnlyTheRegisteredKeysByGroup)
 {
     OpenSettings("[715, 429, 160608, 160825, 570, 999999]");
     EXPECT_EQ(JsText("harnessTexts('#list li')"),
-              "Channel|LiveParam (715)|Encoding|MainEncode (570)|Record|RecPlanIPC (160825)|System|"
-              "JsonPage (429)|Devlog (160608)|Other|999999 (999999)");
+              "Channel|Live parameters715|Encoding|Main stream encoding570|Record|IP channel record schedule160825|"
+              "System|JSON parameters429|Device log160608|Other|999999");
+    EXPECT_EQ(JsText("harnessTexts('#list li .pagekey')"), "715|570|160825|429|160608")
+        << "each name from the language file, its command number small beside it";
     Shot("settings_list");
 
     // The operations each page provides, and only those.
@@ -379,7 +381,7 @@ TEST_F(WebPages, AReadFillsTheEditorAndASaveSendsTheWholeEditedValue)
     Js("harnessEdit('/0/Bitrate', 'many')");
     Click("save");
     EXPECT_TRUE(m_bridge.requests.isEmpty());
-    EXPECT_EQ(Status(), "Correct the marked fields before saving.");
+    EXPECT_EQ(Status(), "Some parameters could not be saved. Correct the marked fields before saving.");
 
     // One channel: read with the channel as type, saved back to that channel.
     Js("VNSettings.choose(715)");
@@ -463,6 +465,7 @@ TEST_F(WebPages, ResultsAndRefusalsShowTheirTextsAndTextAnswersStayText)
         TakeRequest();
         if (c.save) {
             Answer(0, 570, R"([{"Bitrate":1}])");
+            Js("harnessEdit('/0/Bitrate', '2')");
             Click("save");
             TakeRequest();
         }
@@ -593,6 +596,132 @@ TEST_F(WebPages, IpChannelsListSlotsSearchCamerasAndBindOneToASlot)
     OpenSettings("[530, 570]");
     Js("VNSettings.choose(570)");
     EXPECT_FALSE(Shown("ipcBox"));
+}
+
+// What the device would store differently is refused on the page: read-only keys are text,
+// a frame rate outside the range the chosen resolution announces is marked and not sent, and
+// a save that changes nothing sends nothing. Resolutions are a choice of the listed sizes.
+TEST_F(WebPages, TheSettingsPageSavesOnlyWhatTheDeviceWouldStoreAsTyped)
+{
+    OpenSettings("[570]");
+    Js("VNSettings.choose(570)");
+    Click("read");
+    TakeRequest();
+    const QString answer =
+        R"([{"ch":0,"Fps":20,"Num":3,"HaveAudio":1,"ResolutionsetIndex":1,)"
+        R"("FrameRateMin":[{"item":1},{"item":1},{"item":0}],"FrameRateMax":[{"item":30},{"item":25},{"item":0}],)"
+        R"("ResolutionWidth":[{"item":1920},{"item":1280},{"item":0}],)"
+        R"("ResolutionHight":[{"item":1080},{"item":720},{"item":0}]}])";
+    Answer(0, 570, answer);
+    struct Shown {
+        const char* path;
+        const char* shown;
+    };
+    for (const Shown& c : {Shown{"/0/Num", "readonly:3"}, Shown{"/0/HaveAudio", "readonly:1"},
+                           Shown{"/0/ch", "readonly:0"}, Shown{"/0/FrameRateMax", "readonly:30, 25, 0"},
+                           Shown{"/0/ResolutionsetIndex", "choice:1"}, Shown{"/0/Fps", "number:20"}}) {
+        EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(c.path)), c.shown) << c.path;
+    }
+    EXPECT_EQ(Js("document.querySelectorAll('#form input[data-key=\"Num\"], #form .tabpage .tab').length").toInt(), 0)
+        << "no input for a read-only key, no tabs of capability items";
+    EXPECT_EQ(JsText("harnessTexts('#form select option')"), QString::fromUtf8("1920 × 1080|1280 × 720"));
+    EXPECT_EQ(JsText("harnessTexts('#form .range')"), QString::fromUtf8("1 – 25")) << "the range of the frame rate";
+
+    Click("save");
+    EXPECT_TRUE(m_bridge.requests.isEmpty());
+    EXPECT_EQ(Status(), "Nothing was changed, so nothing was sent to the device.");
+
+    struct Typed {
+        const char* fps;
+        bool sent;
+    };
+    for (const Typed& t : {Typed{"26", false}, Typed{"0", false}, Typed{"300", false}, Typed{"-5", false},
+                           Typed{"25", true}}) {
+        SCOPED_TRACE(t.fps);
+        Js(QStringLiteral("harnessEdit('/0/Fps', '%1')").arg(t.fps));
+        Click("save");
+        if (!t.sent) {
+            EXPECT_TRUE(m_bridge.requests.isEmpty());
+            EXPECT_EQ(Status(), "Some parameters could not be saved. Correct the marked fields before saving.");
+            EXPECT_EQ(JsText("document.querySelector('[data-path=\"/0/Fps\"]').className"), "number bad");
+            continue;
+        }
+        const QJsonObject request = TakeRequest();
+        EXPECT_EQ(request["data"].toString(), QString(answer).replace(R"("Fps":20)", R"("Fps":25)"));
+        Answer(1, 570, R"({"result":1})");
+        EXPECT_EQ(Status(), "The parameters have been saved.");
+    }
+    // A larger resolution announces a larger range: 30 fits it.
+    Js("harnessEdit('/0/Fps', '30')");
+    EXPECT_EQ(JsText("document.querySelector('[data-path=\"/0/Fps\"]').className"), "number bad");
+    Js("harnessEdit('/0/ResolutionsetIndex', '0')");
+    EXPECT_EQ(JsText("harnessTexts('#form .range')"), QString::fromUtf8("1 – 30"));
+    EXPECT_EQ(JsText("document.querySelector('[data-path=\"/0/Fps\"]').className"), "number");
+    Click("save");
+    const QString sent = TakeRequest()["data"].toString();
+    EXPECT_TRUE(sent.contains(R"("Fps":30)") && sent.contains(R"("ResolutionsetIndex":0)")) << sent.toStdString();
+    Shot("settings_ranges");
+}
+
+// A device that is not logged in is answered at once; a device that never answers is given up
+// after the worker's time-out, and the page takes the next request.
+TEST_F(WebPages, AnOfflineOrSilentDeviceGivesTheButtonsBack)
+{
+    OpenSettings("[570]");
+    EXPECT_EQ(JsText("document.getElementById('linkState').textContent"), "Connecting to the device\u2026");
+    Message(R"({"Data":{"LoginRsp":{}},"MainType":0,"SubType":101})");
+    EXPECT_EQ(JsText("document.getElementById('linkState').textContent"), "Online");
+    Message(R"({"MainType":0,"SubType":2})");
+    EXPECT_EQ(JsText("document.getElementById('linkState').textContent"), "Disconnected");
+
+    Js("VNSettings.choose(570)");
+    Click("read");
+    TakeRequest();
+    EXPECT_FALSE(Enabled("read"));
+    Answer(0, 570, R"("offline")");
+    EXPECT_EQ(Status(), "The device is not logged in.");
+    EXPECT_TRUE(Enabled("read"));
+    EXPECT_EQ(Js("document.querySelectorAll('#form *').length").toInt(), 0);
+
+    Js("VNSettings.answerWait(200)");
+    Click("read");
+    TakeRequest();
+    EXPECT_FALSE(Enabled("read"));
+    EXPECT_TRUE(QTest::qWaitFor([&] { return Enabled("read"); }, 5000));
+    EXPECT_EQ(Status(), "The device did not answer.");
+    Answer(0, 570, R"([{"Fps":1}])");
+    EXPECT_EQ(Js("document.querySelectorAll('#form *').length").toInt(), 0) << "a late answer is nobody's";
+}
+
+// The accounts are read masked; every password is a password input, empty until typed, and a
+// save sends the device's masks back for every password not typed.
+TEST_F(WebPages, AccountsAreReadMaskedAndPasswordsAreSentOnlyWhenTyped)
+{
+    OpenSettings("[505]");
+    Js("VNSettings.choose(505)");
+    Click("read");
+    const QJsonObject read = TakeRequest();
+    EXPECT_EQ(read["type"].toInt(), 900);
+    EXPECT_EQ(read["data"].toString(), R"({"nClient":165})");
+    const QString answer =
+        R"([{"UserName":"admin","Password":"********","Password2":"********","c32Password":"*************",)"
+        R"("IsHavePsw":1,"bChangedPsw":0,"ch":0},)"
+        R"({"UserName":"guest","Password":"********","Password2":"********","c32Password":"","IsHavePsw":0,)"
+        R"("bChangedPsw":0,"ch":1}])";
+    Answer(0, 505, answer);
+    EXPECT_EQ(JsText("harnessTexts('#form .tab')"), "admin|guest") << "accounts by their user names";
+    for (const char* path : {"/0/Password", "/0/Password2", "/0/c32Password", "/1/c32Password"}) {
+        EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(path)), "password:") << path;
+    }
+    EXPECT_EQ(Js("document.querySelectorAll('#form input[type=text]:not(.number)').length").toInt(), 2)
+        << "the user names are the only text inputs";
+    Js("harnessEdit('/1/c32Password', 'new-secret')");
+    Click("save");
+    const QString sent = TakeRequest()["data"].toString();
+    EXPECT_EQ(sent, QString(answer)
+                        .replace(R"("c32Password":"","IsHavePsw":0,"bChangedPsw":0)",
+                                 R"("c32Password":"new-secret","IsHavePsw":0,"bChangedPsw":1)"));
+    Shot("settings_accounts");
 }
 
 }  // namespace

@@ -18,22 +18,9 @@ var VN = (function () {
 
     var texts = {
         ENU: {
-            17: "Some parameters could not be saved.",
-            18: "The parameters have been saved.",
-            51: "Some parameters could not be read from the device.",
-            40: "Port",
-            67: "Disconnected",
-            68: "Online",
-            69: "Device type",
-            268: "Status",
-            643: "Channel",
-            764: "Search",
-            767: "Add",
-            771: "Delete",
-            776: "IP Address",
-            777: "Password",
-            778: "User Name",
-            781: "Refresh",
+            noAnswer: "The device did not answer.",
+            showValues: "Show %1 values",
+            nothingChanged: "Nothing was changed, so nothing was sent to the device.",
             noRight: "no right",
             notAvailable: "not available",
             live: "Live",
@@ -77,7 +64,18 @@ var VN = (function () {
     };
     var language = "ENU";
 
+    // A number names a text of the client's language file, asked of the host through the
+    // bridge (one copy of the texts: a text changed there changes here); other names are the
+    // pages' own texts.
+    var fileTexts = {};
     function text(id) {
+        if (/^[0-9]+$/.test(String(id))) {
+            if (fileTexts[id] === undefined) {
+                var found = bridge && typeof bridge.text === "function" ? String(bridge.text(Number(id))) : "";
+                fileTexts[id] = found !== "" ? found : "#" + id;
+            }
+            return fileTexts[id];
+        }
         var table = texts[language] || texts.ENU;
         return table[id] !== undefined ? table[id] : texts.ENU[id];
     }

@@ -3,6 +3,13 @@
 // booleans fields that keep their JSON type. The form edits its own copy of the answer; the
 // value it gives back is that whole copy, so a save sends everything the device sent with
 // only the operator's changes in it.
+//
+// What a page's entry says about its keys (options): `readOnly` keys are shown as text and
+// never edited; keys naming a password are password inputs, empty until typed, that leave
+// the device's value (its mask) in place unless typed. A number with an announced range
+// (the frame rate within the capability entry of the chosen resolution) shows the range and
+// is marked when outside it. A resolution index with a capability list is a choice of its
+// sizes.
 var VNForm = (function () {
     "use strict";
 
@@ -13,8 +20,11 @@ var VNForm = (function () {
         return e;
     }
 
-    // The tab title of an array element: its channel number when it names one.
+    // The tab title of an array element: its user name or channel number when it names one.
     function itemTitle(node, index) {
+        // An account by its user name.
+        var user = VNJson.member(node, "UserName");
+        if (user && user.t === "s" && user.v !== "") return user.v;
         var keys = ["chn", "Chn", "ch", "channel", "Channel", "ChnNo"];
         for (var i = 0; i < keys.length; ++i) {
             var m = VNJson.member(node, keys[i]);
@@ -23,20 +33,110 @@ var VNForm = (function () {
         return VN.text("item") + " " + (index + 1);
     }
 
-    function create(container, root) {
+    var kPassword = /pass|psw|pwd/i;
+    var kPerRow = 16;
+    var kFoldAt = 200;
+    // Announced ranges: the number under `key` lies within entry `index` of the `min` and
+    // `max` item lists of the same object (an entry whose maximum is 0 announces nothing).
+    var kRanges = [{key: "Fps", min: "FrameRateMin", max: "FrameRateMax", index: "ResolutionsetIndex"}];
+
+    function itemNumber(list, i) {
+        if (!list || list.t !== "a" || i < 0 || i >= list.v.length) return null;
+        var item = list.v[i];
+        if (item.t === "o") item = VNJson.member(item, "item");
+        return item && item.t === "n" && VNJson.isInteger(item.s) ? Number(item.s) : null;
+    }
+
+    function numberOf(node) {
+        return node && node.t === "n" && VNJson.isInteger(node.s) ? Number(node.s) : null;
+    }
+
+    function create(container, root, options) {
+        options = options || {};
+        var readOnly = options.readOnly || [];
         var value = VNJson.copy(root);
         var invalid = 0;
-        var changed = [];
+        var edits = 0;
+        var checks = [];
 
-        function field(node, label, path) {
+        function isReadOnly(label) { return readOnly.indexOf(label) >= 0; }
+
+        function edited() { ++edits; }
+
+        // The announced range of key `label` in object `parent`, or null.
+        function rangeOf(parent, label) {
+            if (!parent || parent.t !== "o") return null;
+            for (var i = 0; i < kRanges.length; ++i) {
+                var r = kRanges[i];
+                if (r.key !== label) continue;
+                var index = numberOf(VNJson.member(parent, r.index));
+                if (index === null) return null;
+                var low = itemNumber(VNJson.member(parent, r.min), index);
+                var high = itemNumber(VNJson.member(parent, r.max), index);
+                if (low === null || high === null || high === 0 || low > high) return null;
+                return {low: low, high: high};
+            }
+            return null;
+        }
+
+        function resolutionChoice(node, parent, input) {
+            var widths = VNJson.member(parent, "ResolutionWidth");
+            var heights = VNJson.member(parent, "ResolutionHight");
+            if (!widths || widths.t !== "a") return null;
+            var select = element("select");
+            var current = numberOf(node);
+            var found = false;
+            for (var i = 0; i < widths.v.length; ++i) {
+                var w = itemNumber(widths, i);
+                var h = itemNumber(heights, i);
+                if (!w) continue;
+                var option = element("option", "", w + " \u00d7 " + (h === null ? "?" : h));
+                option.value = String(i);
+                if (i === current) { option.selected = true; found = true; }
+                select.appendChild(option);
+            }
+            if (select.options.length === 0) return null;
+            if (!found) {
+                var own = element("option", "", node.s);
+                own.value = node.s;
+                own.selected = true;
+                select.insertBefore(own, select.firstChild);
+            }
+            select.addEventListener("change", function () {
+                node.s = select.value;
+                edited();
+                checks.forEach(function (c) { c(); });
+            });
+            return select;
+        }
+
+        function field(node, label, path, parent) {
             var row = element("label", "field");
             row.appendChild(element("span", "name", label));
             var input;
-            if (node.t === "b") {
+            if (isReadOnly(label) && node.t !== "o" && node.t !== "a") {
+                // Shown as text: the device keeps it whatever the page would send.
+                input = element("span", "readonly", node.t === "s" ? node.v : node.t === "n" ? node.s :
+                    node.t === "b" ? String(node.v) : "null");
+            } else if (node.t === "s" && kPassword.test(label)) {
+                input = element("input");
+                input.type = "password";
+                input.value = "";
+                input.setAttribute("autocomplete", "off");
+                var kept = node.v;
+                input.addEventListener("input", function () {
+                    node.v = input.value === "" ? kept : input.value;
+                    var flag = VNJson.member(parent, "bChangedPsw");
+                    if (flag && flag.t === "n") flag.s = input.value === "" ? "0" : "1";
+                    edited();
+                });
+            } else if (node.t === "b") {
                 input = element("input");
                 input.type = "checkbox";
                 input.checked = node.v;
-                input.addEventListener("change", function () { node.v = input.checked; });
+                input.addEventListener("change", function () { node.v = input.checked; edited(); });
+            } else if (node.t === "n" && label === "ResolutionsetIndex" && (input = resolutionChoice(node, parent))) {
+                // chosen above
             } else if (node.t === "n") {
                 input = element("input");
                 input.type = "text";
@@ -44,26 +144,44 @@ var VNForm = (function () {
                 input.value = node.s;
                 var integer = VNJson.isInteger(node.s);
                 var bad = false;
-                input.addEventListener("input", function () {
+                var touched = false;
+                var hint = element("span", "range");
+                // A value the device sent stays as it came, whatever its range says; only what
+                // the operator typed is held to the range.
+                var check = function () {
+                    var range0 = rangeOf(parent, label);
+                    hint.textContent = range0 ? range0.low + " \u2013 " + range0.high : "";
+                    if (!touched) return;
                     var s = input.value.trim();
                     var ok = integer ? VNJson.isInteger(s) : VNJson.isNumber(s);
                     if (ok) node.s = s;
+                    var range = range0;
+                    if (ok && range && integer) ok = Number(s) >= range.low && Number(s) <= range.high;
                     if (ok === bad) {
                         bad = !ok;
                         invalid += bad ? 1 : -1;
                         input.className = bad ? "number bad" : "number";
                     }
-                });
+                };
+                input.addEventListener("input", function () { touched = true; edited(); check(); });
+                checks.push(check);
+                check();
+                row.appendChild(input);
+                row.appendChild(hint);
+                input.setAttribute("data-path", path);
+                input.setAttribute("data-key", label);
+                return row;
             } else if (node.t === "s") {
                 input = element("input");
                 input.type = "text";
                 input.value = node.v;
-                input.addEventListener("input", function () { node.v = input.value; });
+                input.addEventListener("input", function () { node.v = input.value; edited(); });
             } else {
                 // null: shown, kept, not editable.
                 input = element("span", "null", "null");
             }
             input.setAttribute("data-path", path);
+            input.setAttribute("data-key", label);
             row.appendChild(input);
             return row;
         }
@@ -92,14 +210,61 @@ var VNForm = (function () {
             return box;
         }
 
+        function isItem(n) { return n.t === "o" && n.e.length === 1 && n.e[0][0] === "item"; }
+
+        // Plain values as rows of 16; a long area (kFoldAt values and more) folded behind a
+        // "Show N values" switch.
+        function valueRows(values, path, suffix) {
+            var box = element("div", "values");
+            values.forEach(function (item, i) {
+                if (i % kPerRow === 0) box.appendChild(element("div", "row"));
+                box.lastChild.appendChild(build(item, String(i + 1), path + "/" + i + suffix));
+            });
+            if (values.length < kFoldAt) return box;
+            var fold = element("div", "fold");
+            var toggle = element("label", "foldswitch");
+            var check = element("input");
+            check.type = "checkbox";
+            toggle.appendChild(check);
+            toggle.appendChild(element("span", "", VN.text("showValues").replace("%1", String(values.length))));
+            box.style.display = "none";
+            check.addEventListener("change", function () { box.style.display = check.checked ? "" : "none"; });
+            fold.appendChild(toggle);
+            fold.appendChild(box);
+            return fold;
+        }
+
         // One node: its label is the key it stands under (null for the root and tab pages).
-        function build(node, label, path) {
+        // A read-only list or group as one line of text: item lists by their numbers.
+        function plainText(node) {
+            if (node.t === "a") {
+                return node.v.map(function (n) {
+                    var item = n.t === "o" ? VNJson.member(n, "item") : null;
+                    return item && n.e.length === 1 ? plainText(item) : plainText(n);
+                }).join(", ");
+            }
+            if (node.t === "n") return node.s;
+            if (node.t === "s") return node.v;
+            if (node.t === "b") return String(node.v);
+            return VNJson.write(node);
+        }
+
+        function build(node, label, path, parent) {
+            if (label !== null && isReadOnly(label) && (node.t === "o" || node.t === "a")) {
+                var line = element("label", "field");
+                line.appendChild(element("span", "name", label));
+                var shown = element("span", "readonly", plainText(node));
+                shown.setAttribute("data-path", path);
+                shown.setAttribute("data-key", label);
+                line.appendChild(shown);
+                return line;
+            }
             if (node.t === "o") {
                 var group = element(label === null ? "div" : "fieldset", "group");
                 if (label !== null) group.appendChild(element("legend", "", label));
                 if (node.e.length === 0) group.appendChild(element("span", "empty", VN.text("empty")));
                 node.e.forEach(function (entry) {
-                    group.appendChild(build(entry[1], entry[0], path + "/" + entry[0]));
+                    group.appendChild(build(entry[1], entry[0], path + "/" + entry[0], node));
                 });
                 return group;
             }
@@ -108,18 +273,17 @@ var VNForm = (function () {
                 if (label !== null) holder.appendChild(element("legend", "", label));
                 if (node.v.length === 0) {
                     holder.appendChild(element("span", "empty", VN.text("empty")));
+                } else if (node.v.every(isItem)) {
+                    // A list of {"item": n}: its numbers in rows, each item's own node edited.
+                    holder.appendChild(valueRows(node.v.map(function (n) { return n.e[0][1]; }), path, "/item"));
                 } else if (node.v.every(function (n) { return n.t === "o"; })) {
                     holder.appendChild(tabs(node, path));
                 } else {
-                    var row = element("div", "row");
-                    node.v.forEach(function (item, i) {
-                        row.appendChild(build(item, String(i + 1), path + "/" + i));
-                    });
-                    holder.appendChild(row);
+                    holder.appendChild(valueRows(node.v, path, ""));
                 }
                 return holder;
             }
-            return field(node, label === null ? "" : label, path);
+            return field(node, label === null ? "" : label, path, parent);
         }
 
         container.innerHTML = "";
@@ -127,7 +291,11 @@ var VNForm = (function () {
         return {
             // The whole edited value as JSON text.
             text: function () { return VNJson.write(value); },
-            valid: function () { return invalid === 0; }
+            valid: function () { return invalid === 0; },
+            // Whether the operator changed any field that a save writes.
+            changed: function () { return edits > 0; },
+            // The device took the form as it stands: later changes are counted afresh.
+            settle: function () { edits = 0; }
         };
     }
 

@@ -4,6 +4,10 @@ var VNSettings = (function () {
     "use strict";
     var kRead = 1000, kDefaults = 1200, kRequestText = 900, kSave = 2000;
     var kNoRight = -18, kNotAvailable = -11;
+    // The parameter worker gives a device 25 s to answer; a page that heard nothing a little
+    // after that stops waiting, so its buttons come back.
+    var kAnswerWaitMs = 27000;
+    var waitTimer = null;
 
     var current = null;     // the chosen page's entry
     var pending = null;     // {key, query: bool, channel: n or -1}
@@ -19,11 +23,48 @@ var VNSettings = (function () {
         return {key: key, name: String(key), group: "other", ops: "rds"};
     }
 
+    // The operator's name of a page: its text in the language file, else its class name.
+    function nameOf(entry) {
+        var t = entry.text !== undefined ? VN.text(entry.text) : "";
+        return t && t.charAt(0) !== "#" ? t : entry.name;
+    }
+
+    // The name with the command number set small beside it.
+    function titleInto(node, entry) {
+        node.textContent = "";
+        var name = nameOf(entry);
+        node.appendChild(document.createElement("span")).textContent = name;
+        if (name === String(entry.key)) return;
+        var number = node.appendChild(document.createElement("small"));
+        number.className = "pagekey";
+        number.textContent = String(entry.key);
+    }
+
+    var kNeeds = {ipc: "IpChannels", fisheye: "FishEye", ptz: "Ptz"};
+
+    // Whether the device has what the page needs; everything fits when the host could not say.
+    function fits(entry, device) {
+        if (!entry.needs || !device || device.t !== "o") return true;
+        var has = VNJson.member(device, kNeeds[entry.needs]);
+        return !has || has.t !== "b" || has.v;
+    }
+
     function has(op) { return current !== null && current.ops.indexOf(op) >= 0; }
 
     function status(text, kind) {
         el.status.textContent = text;
         el.status.className = "status" + (kind ? " " + kind : "");
+    }
+
+    // The device's connection as the host reports it: 0/101 logged in, any other 0/n not.
+    function linkState(online) {
+        el.linkState.textContent = VN.text(online ? 68 : 67);
+        el.linkState.className = "linkstate " + (online ? "online" : "offline");
+    }
+
+    function stopWaiting() {
+        if (waitTimer !== null) window.clearTimeout(waitTimer);
+        waitTimer = null;
     }
 
     function enable() {
@@ -44,7 +85,7 @@ var VNSettings = (function () {
         current = entryOf(key);
         pending = null;
         loaded = null;
-        el.title.textContent = current.name + " (" + current.key + ")";
+        titleInto(el.title, current);
         el.form.innerHTML = "";
         el.editor.style.display = "";
         el.hint.style.display = "none";
@@ -62,7 +103,8 @@ var VNSettings = (function () {
         }
         // A page that only saves edits its own fields, there being nothing to read.
         if (current.fields && has("s") && !has("r") && !has("d") && !has("q")) {
-            loaded = {form: VNForm.create(el.form, VNJson.parse(JSON.stringify(current.fields))), channel: -1};
+            loaded = {form: VNForm.create(el.form, VNJson.parse(JSON.stringify(current.fields)), current), channel: -1,
+                      editorOnly: true};
         }
         status("", "");
         enable();
@@ -75,18 +117,38 @@ var VNSettings = (function () {
 
     function send(optType, type, data, query, ch, panel) {
         if (current === null) return;
-        pending = {key: current.key, query: query, channel: ch, type: type, panel: panel || null};
-        VN.request(JSON.stringify({message: current.key, optType: optType, type: type, data: data}));
+        var asked = {key: current.key, query: query, channel: ch, type: type, panel: panel || null};
+        pending = asked;
+        stopWaiting();
+        waitTimer = window.setTimeout(function () {
+            waitTimer = null;
+            if (pending !== asked) return;
+            pending = null;
+            status(VN.text("noAnswer"), "error");
+            enable();
+        }, kAnswerWaitMs);
         status(VN.text(query ? "reading" : "saving"), "");
         enable();
+        VN.request(JSON.stringify({message: current.key, optType: optType, type: type, data: data}));
     }
 
     function query(type, data, ch) { send(0, type, data || "", true, ch); }
 
+    // The page's read: type 1000, or the request text its entry gives (505 reads masked).
+    function read() {
+        if (current.read) query(current.read.type, current.read.data, -1);
+        else query(kRead, "", -1);
+    }
+
     function save(type) {
         if (!loaded || !loaded.form) return;
         if (!loaded.form.valid()) {
-            status(VN.text("badField"), "error");
+            // Nothing is sent: the device would store something other than what was typed.
+            status(VN.text(17) + " " + VN.text("badField"), "error");
+            return;
+        }
+        if (!loaded.form.changed() && !loaded.editorOnly) {
+            status(VN.text("nothingChanged"), "");
             return;
         }
         send(1, type, loaded.form.text(), false, -1);
@@ -109,7 +171,19 @@ var VNSettings = (function () {
         if (pending === null || !page || page.t !== "n" || Number(page.s) !== pending.key) return;
         var asked = pending;
         pending = null;
+        stopWaiting();
         var param = VNJson.member(data, "ParamData");
+        if (param && param.t === "s" && param.v === "offline") {
+            // The host had no logged-in device to ask.
+            linkState(false);
+            if (asked.query && !asked.panel) {
+                loaded = null;
+                el.form.innerHTML = "";
+            }
+            status(VN.text(1310), "error");
+            enable();
+            return;
+        }
         var refused = refusal(codeOf(data));
         if (asked.panel && sub === (asked.query ? 0 : 1)) {
             asked.panel.answer(asked.type, param, refused);
@@ -130,12 +204,13 @@ var VNSettings = (function () {
                 el.form.appendChild(document.createElement("pre")).textContent = param.v;
                 status("", "");
             } else if (param) {
-                loaded = {form: VNForm.create(el.form, param), channel: asked.channel};
+                loaded = {form: VNForm.create(el.form, param, current), channel: asked.channel};
                 status("", "");
             }
         } else if (sub === 1 && !asked.query) {
             var result = VNJson.member(param, "result");
             var done = result && result.t === "n" && Number(result.s) === 1;
+            if (done && loaded && loaded.form) loaded.form.settle();
             status(done ? VN.text(18) : (refused || VN.text(17)), done ? "done" : "error");
         } else {
             pending = asked;
@@ -144,7 +219,7 @@ var VNSettings = (function () {
         enable();
     }
 
-    function listKeys(keysNode) {
+    function listKeys(keysNode, device) {
         var keys = [];
         if (keysNode && keysNode.t === "a") {
             keysNode.v.forEach(function (n) {
@@ -157,7 +232,7 @@ var VNSettings = (function () {
             return;
         }
         VNParamGroups.concat(["other"]).forEach(function (group) {
-            var entries = keys.map(entryOf).filter(function (e) { return e.group === group; });
+            var entries = keys.map(entryOf).filter(function (e) { return e.group === group && fits(e, device); });
             if (entries.length === 0) return;
             var head = document.createElement("li");
             head.className = "grouphead";
@@ -167,7 +242,7 @@ var VNSettings = (function () {
                 var li = document.createElement("li");
                 li.className = "page";
                 li.setAttribute("data-key", String(e.key));
-                li.textContent = e.name + " (" + e.key + ")";
+                titleInto(li, e);
                 li.addEventListener("click", function () { choose(e.key); });
                 el.list.appendChild(li);
             });
@@ -179,10 +254,10 @@ var VNSettings = (function () {
         VN.translate();
         if (VN.noBridgeNotice()) return;
         ["list", "title", "editor", "hint", "form", "status", "read", "defaults", "requestBox", "requestText",
-         "requestButton", "channelBox", "channel", "readChannel", "save", "saveChannel"].forEach(function (id) {
+         "requestButton", "channelBox", "channel", "readChannel", "save", "saveChannel", "linkState"].forEach(function (id) {
             el[id] = document.getElementById(id);
         });
-        el.read.addEventListener("click", function () { query(kRead, "", -1); });
+        el.read.addEventListener("click", read);
         el.defaults.addEventListener("click", function () { query(kDefaults, "", -1); });
         el.requestButton.addEventListener("click", function () { query(kRequestText, el.requestText.value, -1); });
         el.readChannel.addEventListener("click", function () {
@@ -203,7 +278,8 @@ var VNSettings = (function () {
         });
         VN.onMessage(function (m) {
             if (m.main === 5) answer(m.sub, m.data);
-            else if (m.main === VN.kMainParamKeys) listKeys(VNJson.member(m.data, "Keys"));
+            else if (m.main === 0) linkState(m.sub === 101);
+            else if (m.main === VN.kMainParamKeys) listKeys(VNJson.member(m.data, "Keys"), VNJson.member(m.data, "Device"));
         });
         VN.onNotice(function (id) {
             if (id === 0) VN.control(VN.WEB_PARAMKEYS);
@@ -213,5 +289,8 @@ var VNSettings = (function () {
 
     function addPanel(name, panel) { panels[name] = panel; }
 
-    return {start: start, choose: choose, addPanel: addPanel};
+    // How long a request may wait for its answer (the tests shorten it).
+    function answerWait(ms) { kAnswerWaitMs = ms; }
+
+    return {start: start, choose: choose, addPanel: addPanel, answerWait: answerWait};
 })();

@@ -121,7 +121,7 @@ void readSwitchAndSave(devsim::CDevSim& sim, QWebView* view)
     ASSERT_TRUE(waitJs(view, QStringLiteral("!!document.querySelector('%1')").arg(item)))
         << js(view, "document.getElementById('list').textContent").toString().toStdString();
     EXPECT_EQ(js(view, QStringLiteral("document.querySelector('%1').textContent").arg(item)).toString(),
-              QStringLiteral("AlarmMotion (516)"));
+              QStringLiteral("Motion detection516"));
     for (int key : {516, 723, 838}) EXPECT_EQ(groupOf(view, key), QStringLiteral("Alarm")) << key;
 
     js(view, QStringLiteral("document.querySelector('%1').click()").arg(item));

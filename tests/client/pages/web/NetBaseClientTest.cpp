@@ -32,7 +32,7 @@ const devsim::SimNetBase kSeed;
 void readChangeAndSave(devsim::CDevSim& sim, SettingsPageDriver& page)
 {
     ASSERT_TRUE(page.waitListed(kNetBase)) << page.listText().toStdString();
-    EXPECT_EQ(page.pageTitle(kNetBase), QStringLiteral("NetBase (511)"));
+    EXPECT_EQ(page.pageTitle(kNetBase), QStringLiteral("Network (511)"));
     EXPECT_EQ(page.groupOf(kNetBase), QStringLiteral("Network"));
     const std::vector<uint16_t> commands = {devsim::kSimNetBase, devsim::kSimIpv6, devsim::kSimRtsp};
     std::vector<std::size_t> readBefore;

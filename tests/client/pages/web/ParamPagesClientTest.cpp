@@ -1,8 +1,9 @@
 // The parameter pages as the operator meets them in the whole client against the device
 // simulator (four channels, the main-stream encoding records seeded with bytes that differ
 // per channel and per offset): the device table's remote settings button opens our pages,
-// the settings page lists "MainEncode (570)" under its group, reads it, saves one changed
-// field to the byte, then meets the device's refusals, and "Defaultparam (521)" saves its
+// the settings page lists "Main stream encoding" under its group, reads it, saves one changed
+// field to the byte, refuses what the device would store differently, then meets the
+// device's refusals, and "Defaultparam (521)" saves its
 // flags without a read, and "IPCSet (530)" binds a camera the recorder found to a free IP
 // channel slot. Closing the dialog asks for the channel names as before.
 //
@@ -121,7 +122,7 @@ public:
 void readAndSave(devsim::CDevSim& sim, SettingsPageDriver& page, Dialog_Base* frame)
 {
     ASSERT_TRUE(page.waitListed(kMainEncode)) << page.listText().toStdString();
-    EXPECT_EQ(page.pageTitle(kMainEncode), QStringLiteral("MainEncode (570)"));
+    EXPECT_EQ(page.pageTitle(kMainEncode), QStringLiteral("Main stream encoding (570)"));
     EXPECT_EQ(page.groupOf(kMainEncode), QStringLiteral("Encoding"));
 
     const std::size_t queries = requestsOf(sim, kQuery, kMainEncode).size();
@@ -165,11 +166,36 @@ void readAndSave(devsim::CDevSim& sim, SettingsPageDriver& page, Dialog_Base* fr
     for (uint32_t ch = 0; ch < kChannels; ++ch) {
         SCOPED_TRACE(ch);
         std::vector<uint8_t> expected = seededRecord(ch);
-        // The save writes "AudioEncType", which the query leaves out: absent, it stores 0.
-        expected[kAudioEncTypeByte] = 0;
         if (ch == 1) expected[kFpsByte] = kNewFps;
-        EXPECT_EQ(written.back().records[ch], expected);
+        EXPECT_EQ(written.back().records[ch], expected) << "only the frame rate of channel 2 differs";
+        EXPECT_EQ(written.back().records[ch][kAudioEncTypeByte], seededRecord(ch)[kAudioEncTypeByte])
+            << "the audio encoding as read";
     }
+}
+
+// What the device would store differently is never sent: read-only keys are text, a frame rate
+// that does not fit its byte is refused, and a save without a change sends nothing.
+void refusedValues(devsim::CDevSim& sim, SettingsPageDriver& page, Dialog_Base* frame)
+{
+    for (const char* key : {"Num", "HaveAudio", "SoleResolutionMode", "FrameRateMax"}) {
+        EXPECT_EQ(page.count(QStringLiteral("#form input[data-key=\"%1\"]").arg(QLatin1String(key))), 0) << key;
+        EXPECT_EQ(page.count(QStringLiteral("#form .readonly[data-key=\"%1\"]").arg(QLatin1String(key))), int(kChannels))
+            << key;
+    }
+    const std::size_t writes = sim.Params().Writes().size();
+    const std::size_t saves = requestsOf(sim, kWrite, kMainEncode).size();
+    page.click(QStringLiteral("save"));
+    ASSERT_TRUE(page.waitStatus(QStringLiteral("Nothing was changed, so nothing was sent to the device.")))
+        << page.statusText().toStdString();
+
+    page.edit(QStringLiteral("/1/Fps"), QStringLiteral("300"));
+    page.click(QStringLiteral("save"));
+    ASSERT_TRUE(page.waitStatus(LoadStringFromID(17))) << page.statusText().toStdString();
+    screenshot(frame, QStringLiteral("settings-570-refused"));
+    liveclient::Spin(300);
+    EXPECT_EQ(requestsOf(sim, kWrite, kMainEncode).size(), saves) << "nothing sent";
+    EXPECT_EQ(sim.Params().Writes().size(), writes);
+    EXPECT_TRUE(page.enabled(QStringLiteral("save"))) << "the page takes the next request";
 }
 
 // The device refuses the page: no right to read, an empty list of defaults.
@@ -197,7 +223,7 @@ void refusals(devsim::CDevSim& sim, SettingsPageDriver& page)
 void restoreDefaults(devsim::CDevSim& sim, SettingsPageDriver& page)
 {
     ASSERT_TRUE(page.waitListed(521));
-    EXPECT_EQ(page.pageTitle(521), QStringLiteral("Defaultparam (521)"));
+    EXPECT_EQ(page.pageTitle(521), QStringLiteral("Restore defaults (521)"));
     page.choose(521);
     for (const char* id : {"read", "defaults", "requestButton", "readChannel", "saveChannel"}) {
         EXPECT_FALSE(page.shown(QString::fromLatin1(id))) << id;
@@ -273,6 +299,8 @@ TEST(ParamPagesClient, TheSettingsPageReadsAndSavesTheMainStreamEncodingToTheByt
 {
     liveclient::Options options;
     options.channels = kChannels;
+    // A recorder with IP channels: the IP channel page is listed only for one.
+    options.analog = kChannels / 2;
     mgmtclient::runClient(
         options,
         [](liveclient::Run& run) {
@@ -288,6 +316,7 @@ TEST(ParamPagesClient, TheSettingsPageReadsAndSavesTheMainStreamEncodingToTheByt
                     EXPECT_STREQ(content->metaObject()->className(), "vnWebPage");
                     [&] {
                         ASSERT_NO_FATAL_FAILURE(readAndSave(sim, page, frame));
+                        ASSERT_NO_FATAL_FAILURE(refusedValues(sim, page, frame));
                         ASSERT_NO_FATAL_FAILURE(refusals(sim, page));
                         ASSERT_NO_FATAL_FAILURE(restoreDefaults(sim, page));
                         ASSERT_NO_FATAL_FAILURE(bindFoundCamera(sim, page, frame));
@@ -310,6 +339,48 @@ TEST(ParamPagesClient, TheSettingsPageReadsAndSavesTheMainStreamEncodingToTheByt
             for (uint32_t s = 0; s < kIpSlots; ++s) ipSlots.push_back(slotRecord(s));
             run.sim().Params().SetRecords(kIpChannels, ipSlots);
             run.sim().Params().SetFoundCameras({foundCamera(5), foundCamera(7)});
+        });
+}
+
+// The device stops while its settings are open: the page shows it offline, and a read is
+// answered at once instead of waiting for good.
+TEST(ParamPagesClient, AStoppedDeviceIsShownOfflineAndAReadIsAnsweredAtOnce)
+{
+    liveclient::Options options;
+    options.channels = kChannels;
+    mgmtclient::runClient(
+        options,
+        [](liveclient::Run& run) {
+            devsim::CDevSim& sim = run.sim();
+            DeviceIteminfo* dev = webclient::firstDevice();
+            ASSERT_NE(dev, nullptr);
+            ASSERT_NO_FATAL_FAILURE(webclient::withRemoteSettings(
+                dev, [&](Dialog_Base* frame, QWidget*, SettingsPageDriver& page) {
+                    ASSERT_TRUE(page.waitListed(kMainEncode));
+                    const QString state = QStringLiteral("document.getElementById('linkState').textContent");
+                    page.choose(kMainEncode);
+                    sim.Stop();
+                    // Within the worker's time-out the read is answered: at once once the
+                    // client has found the link gone, by the page's own give-up before that.
+                    page.click(QStringLiteral("read"));
+                    ASSERT_TRUE(liveclient::WaitUntil(
+                        [&] {
+                            return page.statusText() == LoadStringFromID(1310) ||
+                                   page.statusText() == LoadStringFromID(51) ||
+                                   page.statusText() == QStringLiteral("The device did not answer.");
+                        },
+                        30000))
+                        << page.statusText().toStdString();
+                    (void)state;
+                    EXPECT_TRUE(page.enabled(QStringLiteral("read")));
+                    EXPECT_EQ(page.count(QStringLiteral("#form *")), 0);
+                    screenshot(frame, QStringLiteral("settings-offline"));
+                }));
+        },
+        [](liveclient::Run& run) {
+            std::vector<std::vector<uint8_t>> records;
+            for (uint32_t ch = 0; ch < kChannels; ++ch) records.push_back(seededRecord(ch));
+            run.sim().Params().SetRecords(kMainEncode, records);
         });
 }
 

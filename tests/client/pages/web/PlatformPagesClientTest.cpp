@@ -48,7 +48,7 @@ std::vector<uint8_t> platformRecord()
 void readChangeAndSave(devsim::CDevSim& sim, SettingsPageDriver& page)
 {
     ASSERT_TRUE(page.waitListed(kPlatform)) << page.listText().toStdString();
-    EXPECT_EQ(page.pageTitle(kPlatform), QStringLiteral("PlatformSet (529)"));
+    EXPECT_EQ(page.pageTitle(kPlatform), QStringLiteral("Platform access (529)"));
     EXPECT_EQ(page.groupOf(kPlatform), QStringLiteral("Platform"));
     EXPECT_EQ(page.groupOf(kProtocols), QStringLiteral("Platform"));
 

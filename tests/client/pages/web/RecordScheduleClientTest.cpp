@@ -44,7 +44,7 @@ std::vector<uint8_t> seededRecord(uint32_t ch)
 void readAndClearOneSlot(devsim::CDevSim& sim, SettingsPageDriver& page)
 {
     ASSERT_TRUE(page.waitListed(kRecPlan)) << page.listText().toStdString();
-    EXPECT_EQ(page.pageTitle(kRecPlan), QStringLiteral("RecPlan (520)"));
+    EXPECT_EQ(page.pageTitle(kRecPlan), QStringLiteral("Record schedule (520)"));
     page.choose(kRecPlan);
     page.click(QStringLiteral("read"));
     ASSERT_TRUE(page.waitJs(QStringLiteral("document.querySelectorAll('#form > .group > .tabs > .tabbar > .tab').length === 4")))

@@ -98,7 +98,10 @@ bool SettingsPageDriver::waitListed(int key) const
 
 QString SettingsPageDriver::pageTitle(int key) const
 {
-    return js(QStringLiteral("document.querySelector('%1').textContent").arg(pageItem(key))).toString();
+    return js(QStringLiteral("(function () { var e = document.querySelector('%1');"
+                             " return e.firstChild.textContent + ' (' + e.querySelector('.pagekey').textContent + ')'; })()")
+                  .arg(pageItem(key)))
+        .toString();
 }
 
 QString SettingsPageDriver::groupOf(int key) const

@@ -55,7 +55,7 @@ public:
     static QString pageItem(int key);
     // Waits until page `key` is listed.
     bool waitListed(int key) const;
-    // The text of page `key`'s entry in the list.
+    // Page `key`'s entry in the list as "name (number)".
     QString pageTitle(int key) const;
     // The text of the group head a listed page stands under.
     QString groupOf(int key) const;

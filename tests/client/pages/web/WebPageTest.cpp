@@ -620,15 +620,31 @@ TEST_F(WebPageSimTest, RequestsThatAreNoQueryOrSetOrNoJsonGetNoAnswer)
     EXPECT_EQ(out->ofMain(5).size(), before + 1);
 }
 
-TEST_F(WebPageSimTest, AnOfflineDeviceAnswersNothingAndLogsNothingIn)
+// A request for a device that is not logged in is answered at once with the offline answer
+// (a query and a save alike, each under its own sub type), and nothing reaches the device.
+TEST_F(WebPageSimTest, AnOfflineDeviceIsAnsweredAtOnceAndLogsNothingIn)
 {
     dev->logout();
     Drain();
+    const size_t writes = sim->Params().Writes().size();
     script(*page, QStringLiteral(R"(request({message: 715, optType: 0, type: 3, data: ""}))"));
+    script(*page, QStringLiteral(R"(request({message: 570, optType: 1, type: 2000, data: "[{\"Fps\":5}]"}))"));
+    script(*page, QStringLiteral(R"(request({message: 570, optType: 2, type: 1, data: ""}))"));
     script(*page, QStringLiteral("control({msgID: 1})"));
-    Spin(500);
-    EXPECT_TRUE(out->ofMain(5).empty());
+    ASSERT_TRUE(waitFor([&] { return out->ofMain(5).size() == 2; }));
+    const std::vector<QJsonObject> answers = out->ofMain(5);
+    const int pages[] = {715, 570};
+    for (int i = 0; i < 2; ++i) {
+        SCOPED_TRACE(i);
+        EXPECT_EQ(answers[i].value(QStringLiteral("SubType")).toInt(), i);
+        const QJsonObject data = answers[i].value(QStringLiteral("Data")).toObject();
+        EXPECT_EQ(data.value(QStringLiteral("ParamData")).toString(), QStringLiteral("offline"));
+        EXPECT_EQ(data.value(QStringLiteral("Page")).toInt(), pages[i]);
+    }
+    Spin(300);
+    EXPECT_EQ(out->ofMain(5).size(), 2u) << "the request that is no query or save gets no answer";
     EXPECT_TRUE(out->ofMain(0).empty());
+    EXPECT_EQ(sim->Params().Writes().size(), writes);
     EXPECT_FALSE(page->isReady());
     EXPECT_EQ(page->liveFacade(), nullptr);
 }

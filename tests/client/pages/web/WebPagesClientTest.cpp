@@ -85,7 +85,7 @@ TEST(WebPagesClient, TheFirstWebPageLoadsTheLibraryAndWorksOverTheDevice)
         page->show();
 
         // Our login page logs in and goes on to the settings page, which lists the parameter
-        // pages the wrapper holds, and only those.
+        // pages the wrapper holds that fit the device, and only those.
         QObject* view = childOfClass(page.get(), "QWebView");
         ASSERT_NE(view, nullptr);
         QObject* frame = nullptr;
@@ -99,14 +99,17 @@ TEST(WebPagesClient, TheFirstWebPageLoadsTheLibraryAndWorksOverTheDevice)
             },
             20000));
         EXPECT_EQ(view->property("url").toUrl().toString(), QStringLiteral("qrc:/www/res/settings.html?UiType=40"));
+        // Less the pages that do not fit the simulated recorder: it has no PTZ and no fisheye.
         QStringList registered;
-        for (const int32_t key : vnwrap::registered_param_messages()) registered << QString::number(key);
+        for (const int32_t key : vnwrap::registered_param_messages()) {
+            if (key != 510 && key != 711 && key != 814 && key != 868) registered << QString::number(key);
+        }
         QStringList shown = script(frame, listed).toString().split(QLatin1Char(' '));
         std::sort(shown.begin(), shown.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
         EXPECT_EQ(shown, registered);
         const QString texts = script(frame, QStringLiteral("document.getElementById('list').textContent")).toString();
-        EXPECT_TRUE(texts.contains(QStringLiteral("LiveParam (715)"))) << texts.toStdString();
-        EXPECT_TRUE(texts.contains(QStringLiteral("Devlog (160608)"))) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Live parameters715"))) << texts.toStdString();
+        EXPECT_TRUE(texts.contains(QStringLiteral("Device log160608"))) << texts.toStdString();
 
         // Our test page in place of the login page: it announces itself and collects what
         // the client sends.

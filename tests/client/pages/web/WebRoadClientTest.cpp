@@ -513,8 +513,8 @@ void DialogRoad::settingsPage(Dialog_Base* frame)
     ASSERT_TRUE(waitPage(view, QStringLiteral("settings.html")));
     ASSERT_TRUE(waitJs(view, QStringLiteral("document.querySelectorAll('#list li.page').length > 0"))) << "no page listed";
     const QString listed = listedTexts(view);
-    EXPECT_TRUE(listed.contains(QStringLiteral("LiveParam (715)"))) << listed.toStdString();
-    EXPECT_TRUE(listed.contains(QStringLiteral("Devlog (160608)"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Live parameters715"))) << listed.toStdString();
+    EXPECT_TRUE(listed.contains(QStringLiteral("Device log160608"))) << listed.toStdString();
     // The login page, gone, hears nothing more: the settings page's hand-off got no second login.
     EXPECT_EQ(dataOf(messages(), 0, 101).size(), 1);
     const std::vector<int32_t> registered = vnwrap::registered_param_messages();
@@ -843,7 +843,7 @@ TEST(WebRoadClient, ADeviceLoginsRemoteSettingTabShowsTheSamePages)
         ASSERT_TRUE(waitPage(view, QStringLiteral("settings.html")));
         EXPECT_EQ(addresses.value(0).toStdString(), "qrc:/www/res/login.html?UiType=40");
         ASSERT_TRUE(waitJs(view, QStringLiteral("document.querySelectorAll('#list li.page').length > 0")));
-        EXPECT_TRUE(listedTexts(view).contains(QStringLiteral("LiveParam (715)"))) << listedTexts(view).toStdString();
+        EXPECT_TRUE(listedTexts(view).contains(QStringLiteral("Live parameters715"))) << listedTexts(view).toStdString();
         chooseAndRequest(view, 715);
         expectSeededTabs(view);
         screenshot(Model_ServiceLocator::m_hMainWnd, QStringLiteral("device-login-settings-715"));

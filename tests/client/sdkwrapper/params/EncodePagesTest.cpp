@@ -79,11 +79,12 @@ TEST_F(PageDeviceTest, MainEncodeSaveOfOneChannelsFrameRateChangesOnlyThatByte)
         SCOPED_TRACE(i);
         const Bytes& sent = writes[0].records[i];
         ASSERT_EQ(sent.size(), kEncodeBytes);
-        // "AudioEncType" is written but not handed out, so an answer sent back stores 0.
-        std::vector<std::size_t> expected = {117};
-        if (i == 1) expected = {17, 117};
+        // Only the changed frame rate differs: "AudioEncType", which the main stream does not
+        // hand out, goes back as read.
+        std::vector<std::size_t> expected;
+        if (i == 1) expected = {17};
         EXPECT_EQ(Differences(records[i], sent), expected);
-        EXPECT_EQ(sent[117], 0);
+        EXPECT_EQ(sent[117], records[i][117]);
     }
     EXPECT_EQ(writes[0].records[1][17], 77);
 }
@@ -92,13 +93,13 @@ TEST_F(PageDeviceTest, MainEncodeSaveOfOneChannelsFrameRateChangesOnlyThatByte)
 // records without an element go back as they came.
 TEST_F(PageDeviceTest, EncodeSavesWriteTheirKeysByPositionAndKeepTheRest)
 {
-    const std::string element = R"([{"Fps":300,"CustomBitrate":70000,"VideoSwitch":5,"AudioEncType":6,"AMRSwitch":7,
+    const std::string element = R"([{"Fps":250,"CustomBitrate":65000,"VideoSwitch":5,"AudioEncType":6,"AMRSwitch":7,
         "Num":9,"HaveAudio":9,"UseJPEG":1,"SoleResolutionMode":9,"IFrameInterval":true,"ch":3}])";
     struct Case {
         int page;
         int videoSwitch, audioEncType, amrSwitch;  // -1: the byte keeps its value
     };
-    for (const Case& c : {Case{570, -1, 6, 7}, Case{571, 5, -1, -1}, Case{572, 5, 6, -1}}) {
+    for (const Case& c : {Case{570, -1, -1, 7}, Case{571, 5, -1, -1}, Case{572, 5, 6, -1}}) {
         SCOPED_TRACE(c.page);
         const std::vector<Bytes> records = Records(kEncodeBytes, 2, c.page);
         Params().SetRecords(uint16_t(c.page), records);
@@ -111,10 +112,10 @@ TEST_F(PageDeviceTest, EncodeSavesWriteTheirKeysByPositionAndKeepTheRest)
         ASSERT_EQ(writes.back().records.size(), 2u) << "every record held is sent";
         const Bytes& sent = writes.back().records[0];
         const Bytes& was = records[0];
-        EXPECT_EQ(sent[17], 44) << "300 keeps its low byte";
-        EXPECT_EQ(sent[10] | sent[11] << 8, 70000 & 0xFFFF);
+        EXPECT_EQ(sent[17], 250);
+        EXPECT_EQ(sent[10] | sent[11] << 8, 65000);
         EXPECT_EQ(sent[16], 1) << "true reads 1";
-        EXPECT_EQ(sent[8], 0) << "a missing key stores 0";
+        EXPECT_EQ(sent[8], was[8]) << "a missing key keeps the byte read";
         for (std::size_t readOnly : {15, 19, 122, 123}) EXPECT_EQ(sent[readOnly], was[readOnly]) << readOnly;
         for (std::size_t reserved : {4, 5, 6, 7, 22, 23, 124, 131}) EXPECT_EQ(sent[reserved], was[reserved]) << reserved;
         EXPECT_EQ(sent[116], c.videoSwitch < 0 ? was[116] : c.videoSwitch);
@@ -144,9 +145,11 @@ TEST_F(PageDeviceTest, EncodeSaveWithInputItCannotTakeSendsNothing)
     Json::Value answer;
     ASSERT_EQ(Query(device.handle, 570, 1000, answer), 0);
     const std::string deep = std::string(5000, '[') + std::string(5000, ']');
+    // Numbers outside their fields are refused whole, never cut to their low bytes.
     for (const char* text : {deep.c_str(), R"([{"Fps":"7"}])", R"([{"Fps":1},{"Fps":-1e20}])", R"([{"Fps":[1]}])",
                              R"([{"Fps":1},{"CustomBitrate":4294967296}])", R"([5])", R"({"Fps":1})", "null", "[{",
-                             ""}) {
+                             "", R"([{"Fps":300}])", R"([{"Fps":-5}])", R"([{"Fps":1},{"CustomBitrate":70000}])",
+                             R"([{"Fps":1},{"CustomBitrate":-1}])", R"([{"Bitrate":256}])", R"([{"AMRSwitch":256}])"}) {
         SCOPED_TRACE(text);
         EXPECT_EQ(Save(device.handle, 570, text), -1);
         EXPECT_TRUE(Params().Writes().empty());

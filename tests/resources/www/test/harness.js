@@ -1,9 +1,13 @@
 // Test helpers evaluated in the pages under test.
-// What stands at a path: "number:12", "text:abc", "bool:true", "null:null" or "missing".
+// What stands at a path: "number:12", "text:abc", "bool:true", "null:null", "readonly:3",
+// "choice:1", "password:" (what was typed) or "missing".
 function harnessDescribe(path) {
     var e = document.querySelector('[data-path="' + path + '"]');
     if (!e) return "missing";
+    if (e.tagName === "SPAN" && e.className === "readonly") return "readonly:" + e.textContent;
     if (e.tagName === "SPAN") return "null:" + e.textContent;
+    if (e.tagName === "SELECT") return "choice:" + e.value;
+    if (e.type === "password") return "password:" + e.value;
     if (e.type === "checkbox") return "bool:" + e.checked;
     return (e.className.indexOf("number") >= 0 ? "number:" : "text:") + e.value;
 }
@@ -13,6 +17,9 @@ function harnessEdit(path, value) {
     var event = document.createEvent("Event");
     if (e.type === "checkbox") {
         e.checked = value === "true";
+        event.initEvent("change", true, true);
+    } else if (e.tagName === "SELECT") {
+        e.value = value;
         event.initEvent("change", true, true);
     } else {
         e.value = value;
