@@ -1,4 +1,5 @@
 #include "StartupSequence.h"
+#include "ButtonAccessibleNames.h"
 
 #include "CMergerCfgAndDatabase.h"
 #include "CruiseSetting.h"
@@ -133,7 +134,8 @@ StartupSequence::StartupSequence(Hooks hooks) : m_hooks(std::move(hooks))
 int StartupSequence::run(int& argc, char** argv)
 {
     std::signal(SIGPIPE, SIG_IGN);
-    qputenv("QT_DEVICE_PIXEL_RATIO", "auto");
+    // The screens' own scale, asked for before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 
     CSingleApp app(argc, argv);
     if (app.runningFlag()) {
@@ -158,6 +160,7 @@ int StartupSequence::run(int& argc, char** argv)
     qDebug() << plugins;
 
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));
+    ButtonAccessibleNames::install(&app);
     QFile sheet(QString::fromLatin1(kStyleSheet));
     app.setStyleSheet(sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString());
 
