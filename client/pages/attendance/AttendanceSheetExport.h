@@ -27,7 +27,7 @@ public:
     static constexpr int kTextLeaveEarly = 1338;
     static constexpr int kTextAbsent = 1339;
     static constexpr int kTextNotRated = 1350;
-    static constexpr int kTextSaveFailed = 1483;  // names the file
+    static constexpr int kTextSaveFailed = 1464;  // names the file
 
     // The file the chosen name stands for: the name part cut before its first "." (the
     // folder keeps its dots) and ".xlsx" appended.

@@ -11,6 +11,7 @@
 #include <QTimeEdit>
 #include <QTimer>
 
+#include <algorithm>
 #include <utility>
 
 #include "AttendanceSelection.h"
@@ -51,6 +52,7 @@ constexpr int kFisheyeTitle = 427;
 constexpr int kFisheyeWidth = 1027;
 constexpr int kFisheyeHeight = 768;
 constexpr int kPlayTimeBufferSize = 64;
+constexpr int kTimeBoxChromePx = 40;  // the box's frame, padding and arrows beside its text
 
 constexpr int kTextSelectMode = 1332;
 constexpr int kTextByGroup = 1333;
@@ -69,12 +71,12 @@ constexpr int kTextLate = 1337;
 constexpr int kTextLeaveEarly = 1338;
 constexpr int kTextAbsence = 1339;
 
-constexpr int kTipFirstPage = 1487;
+constexpr int kTipFirstPage = 1467;
 constexpr int kTipPrevPage = 118;
 constexpr int kTipNextPage = 150;
-constexpr int kTipLastPage = 1488;
+constexpr int kTipLastPage = 1468;
 constexpr int kTipDelete = 771;
-constexpr int kTipChooseGroups = 1485;
+constexpr int kTipChooseGroups = 1469;
 
 constexpr int kToastPlaying = 1377;
 constexpr int kToastNoTile = 627;
@@ -222,7 +224,8 @@ void VNAttendance::init()
     ui->OffTime->setCalendarPopup(true);
     // Wide enough for the whole "hh:mm:ss" with its arrow in the smallest main window.
     for (QTimeEdit* box : {ui->OnTime, ui->OffTime}) {
-        box->setMinimumWidth(qMax(box->minimumWidth(), box->sizeHint().width()));
+        const int whole = box->fontMetrics().horizontalAdvance(QStringLiteral("88:88:88")) + kTimeBoxChromePx;
+        box->setMinimumWidth(std::max({box->minimumWidth(), box->sizeHint().width(), whole}));
     }
     m_onDuty = ui->OnTime->time();
     m_offDuty = ui->OffTime->time();

@@ -42,13 +42,13 @@ void VNConfigEmapWidget::Init()
         SSToolButton* button;
         const char* sprite;
         int tipId;
-    } styled[] = {{ui->m_pBtnBack, "emap/back", 1489},
+    } styled[] = {{ui->m_pBtnBack, "emap/back", 1470},
                   {ui->m_pBtnAddMap, "emap/emap-hot-region-add", 1191},
-                  {ui->m_pBtnEditMap, "emap/emap-hot-region-modify", 1491},
-                  {ui->m_pBtnDelMap, "emap/emap-hot-region-del", 1492},
-                  {ui->m_pBtnEditCh, "emap/emap-hotspot-modify", 1493},
-                  {ui->m_pBtnDelCh, "emap/emap-hotspot-del", 1494},
-                  {ui->m_pBtnClearAlarm, "emap/clear-alarm", 1495}};
+                  {ui->m_pBtnEditMap, "emap/emap-hot-region-modify", 1472},
+                  {ui->m_pBtnDelMap, "emap/emap-hot-region-del", 1473},
+                  {ui->m_pBtnEditCh, "emap/emap-hotspot-modify", 1474},
+                  {ui->m_pBtnDelCh, "emap/emap-hotspot-del", 1475},
+                  {ui->m_pBtnClearAlarm, "emap/clear-alarm", 1476}};
     for (const auto& entry : styled) {
         entry.button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(entry.sprite)), kSpriteSideBySide,
                                      kSpriteSlice, kSpriteFourStates, 0);

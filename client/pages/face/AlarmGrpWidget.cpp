@@ -12,7 +12,7 @@
 namespace alarmGroups {
 
 constexpr int kAllGroupsTextId = 230;
-constexpr int kChooserTextId = 1485;  // "Choose face groups"
+constexpr int kChooserTextId = 1469;  // "Choose face groups"
 constexpr int kRefreshTextId = 781;
 const char kStrangerGroup[] = "Stranger";
 

@@ -22,8 +22,8 @@ constexpr int kNoMatchTitleId = 1135;
 constexpr int kMatchedTitleId = 1136;
 constexpr int kHumanTextId = 1006;
 constexpr int kVehicleTextId = 1007;
-constexpr int kCardMatchedTextId = 1484;  // who, match, channel, time
-constexpr int kCardTextId = 1486;         // who, channel, time
+constexpr int kCardMatchedTextId = 1465;  // who, match, channel, time
+constexpr int kCardTextId = 1466;         // who, channel, time
 constexpr int kPictureMin = 96;
 constexpr int kLabelHeight = 24;
 

@@ -262,8 +262,8 @@ void VNFaceID::Init()
     }
     // Icon buttons are named by their tool tips, for the pointer and for assistive technology.
     const std::pair<QAbstractButton*, int> named[] = {{ui.m_pBtnAdd, 767},   {ui.m_pBtnDel, 771},
-                                                      {ui.m_pBtnFirst, 1487}, {ui.m_pBtnPrev, 118},
-                                                      {ui.m_pBtnNext, 150},  {ui.m_pBtnLast, 1488}};
+                                                      {ui.m_pBtnFirst, 1467}, {ui.m_pBtnPrev, 118},
+                                                      {ui.m_pBtnNext, 150},  {ui.m_pBtnLast, 1468}};
     for (const auto& [button, textId] : named) {
         ButtonAccessibleNames::setToolTip(button, textId);
     }

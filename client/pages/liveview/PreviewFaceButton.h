@@ -15,7 +15,7 @@ class PreviewFaceButton : public QObject
 public:
     static constexpr int kWidth = 28;
     static constexpr int kIconSize = 24;
-    static constexpr int kTextFaceAlarms = 1480;  // "Show or hide the face alarms"
+    static constexpr int kTextFaceAlarms = 1462;  // "Show or hide the face alarms"
 
     // green: the page's strips are drawn in the green look.
     PreviewFaceButton(QToolButton* button, VNVideoScreen* grid, bool green, QObject* parent = nullptr);

@@ -41,18 +41,18 @@ namespace {
 constexpr int kTextTime = 493;
 constexpr int kTextMinInterval = 1351;
 constexpr int kTextSimilarity = 796;
-constexpr int kTextGroup = 1481;  // "Face groups"
+constexpr int kTextGroup = 1463;  // "Face groups"
 constexpr int kTextSearch = 764;
 constexpr int kTextSort = 1352;
 constexpr int kTextMinimum = 1353;
 constexpr int kTextCheckAll = 230;
 constexpr int kTextBackup = 1266;
 constexpr int kTextFisheye = 427;
-constexpr int kTextBack = 1489;
-constexpr int kTextFirstPage = 1487;
+constexpr int kTextBack = 1470;
+constexpr int kTextFirstPage = 1467;
 constexpr int kTextPrevPage = 118;
 constexpr int kTextNextPage = 150;
-constexpr int kTextLastPage = 1488;
+constexpr int kTextLastPage = 1468;
 
 constexpr int kToastPlaying = 1377;
 constexpr int kToastNoDevice = 626;

@@ -31,7 +31,7 @@ public:
     static constexpr int kCloseButtonSize = 16;
     static constexpr int kAddButtonSize = 20;
     static constexpr int kCloseTextId = 42;      // "Close"
-    static constexpr int kAddLiveTextId = 1490;  // "Open another live view"
+    static constexpr int kAddLiveTextId = 1471;  // "Open another live view"
     // Text ids: the home page's tab never closes, the alarm list's tab never leaves its window.
     static constexpr int kHomeTextId = 1151;
     static constexpr int kAlarmListTextId = 4;

@@ -152,7 +152,7 @@ TEST(AttendanceExport, AFileThatCannotBeWrittenGivesAToastNamingIt)
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(AttendanceSheetExport::exportTo(w.path("plain/att"), w.table, Days()));
-    EXPECT_EQ(vntest::LastToast(), T(1483).arg(w.path("plain/att.xlsx")));
+    EXPECT_EQ(vntest::LastToast(), T(1464).arg(w.path("plain/att.xlsx")));
     EXPECT_FALSE(QFile::exists(w.path("plain/att.xlsx")));
 
     QFile old(w.path("again.xlsx"));

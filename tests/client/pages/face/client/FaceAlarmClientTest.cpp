@@ -117,7 +117,7 @@ PreViewFaceList* listOf(Live& live)
 // The live view's face button, found as assistive technology finds it: by its name.
 QToolButton* faceButton(Live& live)
 {
-    const QString name = LoadStringFromID(1480);
+    const QString name = LoadStringFromID(1462);
     for (QToolButton* button : live.page->findChildren<QToolButton*>()) {
         QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(button);
         if (shown != nullptr && shown->text(QAccessible::Name) == name) return button;
@@ -290,9 +290,9 @@ TEST(FaceAlarmClient, TheFaceButtonFoundByItsNameShowsThePanelWithTheAlarm)
     runClient(run, [&](Live& live) {
         ASSERT_TRUE(faceSessionOpen()) << "the device did not log in with its face session";
         QToolButton* button = faceButton(live);
-        ASSERT_NE(button, nullptr) << "no button is named " << text(1480).toStdString();
+        ASSERT_NE(button, nullptr) << "no button is named " << text(1462).toStdString();
         ASSERT_TRUE(liveclient::WaitUntil([&] { return button->isVisible(); }, kWaitMs));
-        EXPECT_EQ(button->toolTip(), text(1480));
+        EXPECT_EQ(button->toolTip(), text(1462));
         EXPECT_GE(button->width(), 24);
         EXPECT_FALSE(button->icon().isNull());
         EXPECT_FALSE(iconImage(button->icon()).isNull()) << "the face picture did not load";
@@ -309,7 +309,7 @@ TEST(FaceAlarmClient, TheFaceButtonFoundByItsNameShowsThePanelWithTheAlarm)
         ASSERT_NE(card, nullptr);
         EXPECT_TRUE(card->isVisible());
         const QString name = card->accessibleName();
-        const QString expected = text(1484).arg(QStringLiteral("Person 2"), QStringLiteral("87.50%"), QStringLiteral("1"),
+        const QString expected = text(1465).arg(QStringLiteral("Person 2"), QStringLiteral("87.50%"), QStringLiteral("1"),
                                                 card->m_pLabTime->text());
         EXPECT_EQ(name.toStdString(), expected.toStdString());
         EXPECT_GE(shownSeconds(card->m_pLabTime->text()), before - 1);
