@@ -1,4 +1,5 @@
 #include "StartupSequence.h"
+#include "ButtonAccessibleNames.h"
 
 #include "CMergerCfgAndDatabase.h"
 #include "CruiseSetting.h"
@@ -157,7 +158,8 @@ int StartupSequence::run(int& argc, char** argv)
     // A file size limit makes a write fail, which the writer reports, instead of ending the
     // client with its recordings open.
     std::signal(SIGXFSZ, SIG_IGN);
-    qputenv("QT_DEVICE_PIXEL_RATIO", "auto");
+    // The screens' own scale, asked for before the application object exists.
+    QCoreApplication::setAttribute(Qt::AA_EnableHighDpiScaling);
 
     CSingleApp app(argc, argv);
     if (app.runningFlag()) {
@@ -199,6 +201,7 @@ int StartupSequence::run(int& argc, char** argv)
     qDebug() << plugins;
 
     QTextCodec::setCodecForLocale(QTextCodec::codecForName("utf8"));
+    ButtonAccessibleNames::install(&app);
     QFile sheet(QString::fromLatin1(kStyleSheet));
     app.setStyleSheet(sheet.open(QIODevice::ReadOnly) ? QString::fromUtf8(sheet.readAll()) : QString());
 

@@ -16,12 +16,13 @@ void VNAttendanceObj::count(int rating, int times)
 }
 
 // Without a grace period: one millisecond after on-duty is late, and a first snap exactly at
-// on-duty with a last one exactly at off-duty is normal.
+// on-duty with a last one exactly at off-duty is normal. A first snap exactly at on-duty is in
+// time, so it leaves early like one before on-duty does.
 int VNAttendanceObj::rule(int on, int off, int first, int last)
 {
     if (first == 0 && last == 0) return kNormal;
     if (on < first && off < last) return kLate;
-    if (first < on && on < last && last < off) return kLeaveEarly;
+    if (first <= on && on < last && last < off) return kLeaveEarly;
     if (on < first && on < last && last < off) return kLateAndLeaveEarly;
     if ((on <= first || on <= last) && (first <= off || last <= off)) return kNormal;
     return kAbsent;

@@ -19,6 +19,7 @@ constexpr int kStrDetail = 494;
 constexpr int kStrLate = 1337;
 constexpr int kStrLeaveEarly = 1338;
 constexpr int kStrAbsent = 1339;
+constexpr int kStrNormal = 159;
 
 // Times beyond year 9999 (or before year 1) are no calendar time; such a value reads like a
 // missing one.
@@ -34,6 +35,24 @@ QDateTime utcOf(const QJsonValue& value)
     qint64 secs = int64Of(value);
     if (secs > kMaxSnapSecs || secs < kMinSnapSecs) secs = 0;
     return QDateTime::fromSecsSinceEpoch(secs, Qt::UTC);
+}
+
+QString ratingText(int rating)
+{
+    switch (rating) {
+    case VNAttendanceObj::kNormal:
+        return LoadStringFromID(kStrNormal);
+    case VNAttendanceObj::kLate:
+        return LoadStringFromID(kStrLate);
+    case VNAttendanceObj::kLeaveEarly:
+        return LoadStringFromID(kStrLeaveEarly);
+    case VNAttendanceObj::kLateAndLeaveEarly:
+        return LoadStringFromID(kStrLate) + QLatin1Char('/') + LoadStringFromID(kStrLeaveEarly);
+    case VNAttendanceObj::kAbsent:
+        return LoadStringFromID(kStrAbsent);
+    default:
+        return QString();
+    }
 }
 
 QString dayTitle(const QDate& date)
@@ -83,8 +102,11 @@ QVariant VNAttendanceTableModel::data(const QModelIndex& index, int role) const
         if (column == kFixedColumns + days + 2) return obj->m_absentCount;
         return {};
     }
-    if (role == kRatingRole && column >= kFixedColumns && column < kFixedColumns + days) {
-        return obj->m_results.value(m_dates.at(column - kFixedColumns), VNAttendanceObj::kNotRated);
+    if (column >= kFixedColumns && column < kFixedColumns + days) {
+        const int rating = obj->m_results.value(m_dates.at(column - kFixedColumns), VNAttendanceObj::kNotRated);
+        if (role == kRatingRole) return rating;
+        // The day's icon in words, for the pointer and for assistive technology.
+        if (role == Qt::ToolTipRole || role == Qt::AccessibleTextRole) return ratingText(rating);
     }
     return {};
 }

@@ -8,6 +8,7 @@
 #include <QLabel>
 #include <QLineEdit>
 #include <QListWidgetItem>
+#include <QSignalBlocker>
 #include <QSet>
 #include <QWidget>
 
@@ -70,8 +71,10 @@ AttendanceSelection::AttendanceSelection(const Widgets& widgets, std::function<v
     connect(m_pGroupChooser, &AlarmGrpWidget::updateGroup, this, &AttendanceSelection::OnupdateGroup);
     // The box is tri-state only while some tiles are ticked, so that a click on an unticked
     // box ticks every tile instead of passing through the partial state.
-    connect(m_w.checkAll, &QCheckBox::clicked, this,
-            [this](bool) { m_w.grid->setAllPicChkStates(m_w.checkAll->checkState() == Qt::Checked); });
+    // Any change of the box, a click or a toggle through assistive technology, ticks the tiles;
+    // the page's own updates of the box are made with its signals blocked.
+    connect(m_w.checkAll, &QCheckBox::stateChanged, this,
+            [this](int state) { m_w.grid->setAllPicChkStates(state == Qt::Checked); });
     connect(m_w.grid, &vnAttendanceCompareWidget::picSelReq, this, &AttendanceSelection::setSelAllChkBoxStatus);
     connect(m_w.deleteButton, &QAbstractButton::clicked, this, &AttendanceSelection::OnDelBtnClick);
     for (QAbstractButton* button : {m_w.first, m_w.prev, m_w.next, m_w.last}) {
@@ -344,6 +347,7 @@ bool AttendanceSelection::eventFilter(QObject* watched, QEvent* event)
 
 void AttendanceSelection::setCheckAll(Qt::CheckState state)
 {
+    const QSignalBlocker quiet(m_w.checkAll);
     if (state != Qt::PartiallyChecked) {
         m_w.checkAll->setTristate(false);
     }

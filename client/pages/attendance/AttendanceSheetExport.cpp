@@ -1,5 +1,6 @@
 #include "AttendanceSheetExport.h"
 
+#include <QDir>
 #include <QStringList>
 #include <QVector>
 
@@ -110,7 +111,7 @@ bool AttendanceSheetExport::exportTo(const QString& chosen, const VNAttendanceTa
     XlsxDocument doc;
     fill(doc, table, days);
     if (!doc.saveAs(path)) {
-        *Msg() << ToastKind::Failure << LoadStringFromID(kTextSaveFailed);
+        *Msg() << ToastKind::Failure << LoadStringFromID(kTextSaveFailed).arg(QDir::toNativeSeparators(path));
         return false;
     }
     Msg()->Popup(path, kSavedToastKind, true, false, kToastMs, true);

@@ -27,7 +27,7 @@ public:
     static constexpr int kTextLeaveEarly = 1338;
     static constexpr int kTextAbsent = 1339;
     static constexpr int kTextNotRated = 1350;
-    static constexpr int kTextSaveFailed = 481;
+    static constexpr int kTextSaveFailed = 1558;  // names the file
 
     // The file the chosen name stands for: the name part cut before its first "." (the
     // folder keeps its dots) and ".xlsx" appended.
@@ -37,7 +37,7 @@ public:
     // Writes the header row and the persons' rows into doc.
     static void fill(XlsxDocument& doc, const VNAttendanceTableModel& table, const QList<QDate>& days);
     // The whole export of the chosen name: the sheet written to xlsxPath(chosen), then the
-    // saved file's path as a toast, or toast 481 when it could not be saved. Returns whether
+    // saved file's path as a toast, or a failure toast naming the file when it could not be saved. Returns whether
     // the file was saved.
     static bool exportTo(const QString& chosen, const VNAttendanceTableModel& table, const QList<QDate>& days);
 };

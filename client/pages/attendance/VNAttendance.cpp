@@ -1,5 +1,6 @@
 #include "VNAttendance.h"
 
+#include <QAbstractButton>
 #include <QFileDialog>
 #include <QHeaderView>
 #include <QIntValidator>
@@ -7,10 +8,15 @@
 #include <QKeyEvent>
 #include <QListWidgetItem>
 #include <QScrollBar>
+#include <QTimeEdit>
 #include <QTimer>
+
+#include <algorithm>
+#include <utility>
 
 #include "AttendanceSelection.h"
 #include "AttendanceSheetExport.h"
+#include "ButtonAccessibleNames.h"
 #include "Dialog_Base.h"
 #include "DeviceIteminfo.h"
 #include "FaceOption.h"
@@ -47,6 +53,7 @@ constexpr int kFisheyeTitle = 427;
 constexpr int kFisheyeWidth = 1027;
 constexpr int kFisheyeHeight = 768;
 constexpr int kPlayTimeBufferSize = 64;
+constexpr int kTimeBoxChromePx = 40;  // the box's frame, padding and arrows beside its text
 
 constexpr int kTextSelectMode = 1332;
 constexpr int kTextByGroup = 1333;
@@ -55,15 +62,22 @@ constexpr int kTextPeriod = 1335;
 constexpr int kTextCheckAll = 1336;
 constexpr int kTextSetTime = 493;
 constexpr int kTextSimilarity = 796;
-constexpr int kTextSearch = 781;
+constexpr int kTextSearch = 764;
 constexpr int kTextOnDuty = 1340;
 constexpr int kTextOffDuty = 1341;
 constexpr int kTextRefresh = 1342;
-constexpr int kTextExport = 1266;
+constexpr int kTextExport = 612;
 constexpr int kTextNormal = 159;
 constexpr int kTextLate = 1337;
 constexpr int kTextLeaveEarly = 1338;
 constexpr int kTextAbsence = 1339;
+
+constexpr int kTipFirstPage = 1561;
+constexpr int kTipPrevPage = 118;
+constexpr int kTipNextPage = 150;
+constexpr int kTipLastPage = 1562;
+constexpr int kTipDelete = 771;
+constexpr int kTipChooseGroups = 1563;
 
 constexpr int kToastPlaying = 1377;
 constexpr int kToastNoTile = 627;
@@ -155,6 +169,13 @@ void VNAttendance::init()
     ui->m_pBtnDeleteSel->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("faceID/delete"), true, QStringLiteral("PNG")), 3, 20, 6, 0);
     ui->m_pBtnConfig->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("faceID/Chroma"), true, QStringLiteral("PNG")), 0, 0, 0, 0);
     ui->m_pBtnSelGroup->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/grouporperson"), true, QStringLiteral("PNG"))));
+    // Icon buttons are named by their tool tips, for the pointer and for assistive technology.
+    const std::pair<QAbstractButton*, int> named[] = {
+        {ui->m_pBtnFirst, kTipFirstPage}, {ui->m_pBtnPrev, kTipPrevPage},    {ui->m_pBtnNext, kTipNextPage},
+        {ui->m_pBtnLast, kTipLastPage},   {ui->m_pBtnDeleteSel, kTipDelete}, {ui->m_pBtnSelGroup, kTipChooseGroups}};
+    for (const auto& [button, textId] : named) {
+        ButtonAccessibleNames::setToolTip(button, textId);
+    }
 
     ui->m_pWidDevName->hide();
     ui->m_pWidDevName->hideClose();
@@ -202,6 +223,11 @@ void VNAttendance::init()
     ui->OffTime->setTime(QTime(17, 30));
     ui->OnTime->setCalendarPopup(true);
     ui->OffTime->setCalendarPopup(true);
+    // Wide enough for the whole "hh:mm:ss" with its arrow in the smallest main window.
+    for (QTimeEdit* box : {ui->OnTime, ui->OffTime}) {
+        const int whole = box->fontMetrics().horizontalAdvance(QStringLiteral("88:88:88")) + kTimeBoxChromePx;
+        box->setMinimumWidth(std::max({box->minimumWidth(), box->sizeHint().width(), whole}));
+    }
     m_onDuty = ui->OnTime->time();
     m_offDuty = ui->OffTime->time();
 

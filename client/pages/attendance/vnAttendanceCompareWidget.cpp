@@ -9,6 +9,7 @@ namespace attendanceGrid {
 
 const QString kKeyImage1 = QStringLiteral("Image1");
 const QString kKeySelOnUi = QStringLiteral("bSelOnUi");
+const QString kKeyName = QStringLiteral("Name");
 // The style's default margin and spacings.
 constexpr int kStyleDefault = -1;
 
@@ -35,7 +36,11 @@ void vnAttendanceCompareWidget::AddPicWidget(QList<QJsonObject> records)
         // Checked before it is connected: a tile that starts checked reports nothing.
         tile->setChkState(record.value(attendanceGrid::kKeySelOnUi).toBool(false));
         connect(tile, &vnAttendanceFaceImageWidget::sendChkStatus, this, &vnAttendanceCompareWidget::picSelReq);
-        tile->setTitleText(QString::number(++number));
+        // The person's name, whole in the tool tip where the tile cuts it.
+        const QString name = record.value(attendanceGrid::kKeyName).toString();
+        tile->setTitleText(name.isEmpty() ? QString::number(number + 1) : name);
+        tile->setToolTip(name);
+        ++number;
         m_pLayout->addWidget(tile);
         m_tiles.insert(tile, record);
     }

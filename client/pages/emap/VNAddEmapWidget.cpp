@@ -84,7 +84,8 @@ void VNAddEmapWidget::setChosenFiles(const QStringList& files)
 
 void VNAddEmapWidget::choosePictures()
 {
-    QFileDialog picker(nullptr, QString(), QString(), QString());
+    // Over the dialog that asked for it, not at the middle of the screen.
+    QFileDialog picker(window(), QString(), QString(), QString());
     picker.setFileMode(QFileDialog::ExistingFiles);
     picker.setAcceptMode(QFileDialog::AcceptOpen);
     picker.setNameFilter(QStringLiteral("*.jpg *.jpeg *.png"));

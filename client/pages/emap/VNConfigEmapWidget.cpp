@@ -1,5 +1,6 @@
 #include "VNConfigEmapWidget.h"
 
+#include "ButtonAccessibleNames.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
@@ -36,17 +37,22 @@ VNEditEmapWidget* VNConfigEmapWidget::getEditWidget() const
 
 void VNConfigEmapWidget::Init()
 {
-    const QList<QPair<SSToolButton*, const char*>> styled = {
-        {ui->m_pBtnBack, "emap/back"},
-        {ui->m_pBtnAddMap, "emap/emap-hot-region-add"},
-        {ui->m_pBtnEditMap, "emap/emap-hot-region-modify"},
-        {ui->m_pBtnDelMap, "emap/emap-hot-region-del"},
-        {ui->m_pBtnEditCh, "emap/emap-hotspot-modify"},
-        {ui->m_pBtnDelCh, "emap/emap-hotspot-del"},
-        {ui->m_pBtnClearAlarm, "emap/clear-alarm"}};
+    // Each tool's sprite and the tool tip that names it (for assistive technology too).
+    const struct {
+        SSToolButton* button;
+        const char* sprite;
+        int tipId;
+    } styled[] = {{ui->m_pBtnBack, "emap/back", 1564},
+                  {ui->m_pBtnAddMap, "emap/emap-hot-region-add", 1191},
+                  {ui->m_pBtnEditMap, "emap/emap-hot-region-modify", 1566},
+                  {ui->m_pBtnDelMap, "emap/emap-hot-region-del", 1567},
+                  {ui->m_pBtnEditCh, "emap/emap-hotspot-modify", 1568},
+                  {ui->m_pBtnDelCh, "emap/emap-hotspot-del", 1569},
+                  {ui->m_pBtnClearAlarm, "emap/clear-alarm", 1570}};
     for (const auto& entry : styled) {
-        entry.first->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(entry.second)), kSpriteSideBySide,
-                                    kSpriteSlice, kSpriteFourStates, 0);
+        entry.button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(entry.sprite)), kSpriteSideBySide,
+                                     kSpriteSlice, kSpriteFourStates, 0);
+        ButtonAccessibleNames::setToolTip(entry.button, entry.tipId);
     }
 }
 

@@ -1,5 +1,6 @@
 #include "VNEmapModelDelege.h"
 
+#include "ItemNameTip.h"
 #include "VnItemDelegate.h"
 
 VNEmapModelDelege::VNEmapModelDelege(QObject* parent) : QStyledItemDelegate(parent)
@@ -22,4 +23,11 @@ void VNEmapModelDelege::initStyleOption(QStyleOptionViewItem* option, const QMod
     // The e-map icon takes the decoration's place, read the way the styled delegate reads the
     // decoration role.
     VnItemDelegate::setDecoration(option, index.data(kEmapDecorationRole));
+    option->textElideMode = Qt::ElideMiddle;
+}
+
+bool VNEmapModelDelege::helpEvent(QHelpEvent* event, QAbstractItemView* view, const QStyleOptionViewItem& option,
+                                  const QModelIndex& index)
+{
+    return itemNameTip::show(event, view, index) || QStyledItemDelegate::helpEvent(event, view, option, index);
 }

@@ -95,7 +95,8 @@ bool VNSelMapWidget::eventFilter(QObject* watched, QEvent* event)
 void VNSelMapWidget::openAddDialog()
 {
     auto* content = new VNAddEmapWidget(nullptr, nullptr);
-    Dialog_Base dialog(content, LoadStringFromID(kAddTitleId), nullptr, true, 0);
+    // On the main window, as every dialog of the client.
+    Dialog_Base dialog(content, LoadStringFromID(kAddTitleId), window(), true, 0);
     if (dialog.exec() != kResultFinished) {
         return;
     }
@@ -142,7 +143,7 @@ void VNSelMapWidget::ModifyOrDelRsp(bool bMod)
         // The dialog edits a working copy, so a refused store leaves the listed map as it was.
         VNEmap edited(*map);
         auto* content = new VNAddEmapWidget(this, &edited);
-        Dialog_Base dialog(content, LoadStringFromID(kModifyTitleId), nullptr, true, 0);
+        Dialog_Base dialog(content, LoadStringFromID(kModifyTitleId), window(), true, 0);
         if (dialog.exec() == kResultFinished && model->modifyEmap(&edited)) {
             tile->setLabDrawPic(map->Path);
             tile->setNameText(map->Name);

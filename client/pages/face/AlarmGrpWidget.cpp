@@ -4,6 +4,7 @@
 #include <QListWidgetItem>
 #include <QPushButton>
 
+#include "ButtonAccessibleNames.h"
 #include "ResFun.h"
 #include "XmlLanguage.h"
 #include "ui_AlarmGrpWidget.h"
@@ -11,6 +12,8 @@
 namespace alarmGroups {
 
 constexpr int kAllGroupsTextId = 230;
+constexpr int kChooserTextId = 1563;  // "Choose face groups"
+constexpr int kRefreshTextId = 781;
 const char kStrangerGroup[] = "Stranger";
 
 }  // namespace alarmGroups
@@ -23,6 +26,13 @@ AlarmGrpWidget::AlarmGrpWidget(QWidget* parent) : QFrame(parent), ui(new Ui::Ala
     ui->m_pBtnUpdata->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/updateGroup"), true)));
     ui->m_pBtnUpdata->hide();
     ui->m_pLabStatus->hide();
+    // Read as one chooser by assistive technology, and drawn opaque over the page's tiles.
+    setAccessibleName(LoadStringFromID(alarmGroups::kChooserTextId));
+    ui->m_pListAlarmGrp->setAccessibleName(LoadStringFromID(alarmGroups::kChooserTextId));
+    ButtonAccessibleNames::setToolTip(ui->m_pBtnUpdata, alarmGroups::kRefreshTextId);
+    setAttribute(Qt::WA_StyledBackground);
+    setAutoFillBackground(true);
+    ui->m_pListAlarmGrp->viewport()->setAutoFillBackground(true);
     ui->m_pListAlarmGrp->addItem(makeRow(LoadStringFromID(alarmGroups::kAllGroupsTextId), kAllGroupsId));
     connect(ui->m_pListAlarmGrp, &QListWidget::itemClicked, this, &AlarmGrpWidget::OnListItemClicked);
     connect(ui->m_pBtnUpdata, &QPushButton::clicked, this, &AlarmGrpWidget::OnUpdataBtnClick);
@@ -39,6 +49,7 @@ QListWidgetItem* AlarmGrpWidget::makeRow(const QString& text, qint64 id)
     item->setFlags(Qt::ItemIsSelectable | Qt::ItemIsUserCheckable | Qt::ItemIsEnabled);
     item->setSizeHint(QSize(0, kRowHeight));
     item->setCheckState(Qt::Unchecked);
+    item->setData(Qt::AccessibleTextRole, text);
     m_itemIds.insert(item, id);
     return item;
 }

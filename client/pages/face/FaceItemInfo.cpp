@@ -294,8 +294,9 @@ void FaceItemInfo::InitShowInfoWidget(bool matched)
                            static_cast<QWidget*>(ui->m_BtnBroswer), static_cast<QWidget*>(ui->m_AddImgLab)}) {
         offer->hide();
     }
-    ui->m_LabSimilarity->setText(
-        QStringLiteral("%1%").arg(record.value(key(FaceMsg::kSimilarity)).toDouble(), 0, 'f', 2));
+    // A plain search compares with no picture: it has no similarity to show.
+    const double similarity = record.value(key(FaceMsg::kSimilarity)).toDouble(0);
+    ui->m_LabSimilarity->setText(similarity > 0 ? QStringLiteral("%1%").arg(similarity, 0, 'f', 2) : QString());
     const QJsonObject group = m_pDevice != nullptr
                                   ? m_pDevice->m_faceGroups.value(idOf(record.value(key(kGrpId))))
                                   : QJsonObject();

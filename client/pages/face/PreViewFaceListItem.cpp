@@ -24,6 +24,8 @@ constexpr int kNoMatchTitleId = 1135;
 constexpr int kMatchedTitleId = 1136;
 constexpr int kHumanTextId = 1006;
 constexpr int kVehicleTextId = 1007;
+constexpr int kCardMatchedTextId = 1559;  // who, match, channel, time
+constexpr int kCardTextId = 1560;         // who, channel, time
 constexpr int kPictureMin = 96;
 constexpr int kLabelHeight = 24;
 
@@ -209,5 +211,14 @@ void PreViewFaceListItem::Init()
             m_pFaceCapture->setPicture(picture(m_obj, "Background"));
         }
         setDarkStyle();
+    }
+    // What the card shows, in one line for assistive technology.
+    const QString who = m_nKind == kNoMatch ? text(kNoMatchTitleId)
+                        : m_nKind == kMatched && m_pLabFaceName->text().isEmpty() ? text(kNoMatchTitleId)
+                                                                                  : m_pLabFaceName->text();
+    if (m_nKind == kMatched) {
+        setAccessibleName(text(kCardMatchedTextId).arg(who, m_pLabSimilarValue->text(), QString::number(chn + 1), m_pLabTime->text()));
+    } else {
+        setAccessibleName(text(kCardTextId).arg(who, QString::number(chn + 1), m_pLabTime->text()));
     }
 }

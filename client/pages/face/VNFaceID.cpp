@@ -1,5 +1,6 @@
 #include "VNFaceID.h"
 
+#include <QAbstractButton>
 #include <QDateTime>
 #include <QHeaderView>
 #include <QIcon>
@@ -10,7 +11,9 @@
 
 #include <cmath>
 #include <limits>
+#include <utility>
 
+#include "ButtonAccessibleNames.h"
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
 #include "FaceComparison.h"
@@ -233,6 +236,13 @@ void VNFaceID::Init()
     for (const auto& page : pages) {
         page.button->setBorderImage(ResFun::GetPngResUrlByName(QString::fromLatin1(page.picture), true, QStringLiteral("svg")),
                                     3, kPageButtonSlice, kPageButtonStates, 0);
+    }
+    // Icon buttons are named by their tool tips, for the pointer and for assistive technology.
+    const std::pair<QAbstractButton*, int> named[] = {{ui.m_pBtnAdd, 767},   {ui.m_pBtnDel, 771},
+                                                      {ui.m_pBtnFirst, 1561}, {ui.m_pBtnPrev, 118},
+                                                      {ui.m_pBtnNext, 150},  {ui.m_pBtnLast, 1562}};
+    for (const auto& [button, textId] : named) {
+        ButtonAccessibleNames::setToolTip(button, textId);
     }
 
     const QDate today = QDate::currentDate();

@@ -5,6 +5,7 @@
 #include <QJsonObject>
 #include <QTimer>
 
+#include "ButtonAccessibleNames.h"
 #include "DevParams.h"
 #include "DeviceIteminfo.h"
 #include "Model_MsgHelper.h"
@@ -85,18 +86,21 @@ VNFacePlaybackWidget::~VNFacePlaybackWidget()
 
 void VNFacePlaybackWidget::Init()
 {
+    // Each button's sprite and the tool tip that names it (for assistive technology too).
     const struct {
         SSToolButton* button;
         const char* sprite;
+        int tipId;
     } looks[] = {
-        {m_pUi->m_pBtnSlow, "playback/Controlbar_Backward"},   {m_pUi->m_pBtnPlay, "playback/Controlbar_play"},
-        {m_pUi->m_pBtnPause, "playback/Controlbar_pause"},     {m_pUi->m_pBtnStop, "playback/Controlbar_stop"},
-        {m_pUi->m_pBtnFast, "playback/Controlbar_forward"},    {m_pUi->m_pBtnSingle, "playback/Controlbar_single"},
-        {m_pUi->m_pBtnSound, "playback/Controlbar_mute"},      {m_pUi->m_pBtnFullScreen, "playback/Controlbar_fullScreen"},
+        {m_pUi->m_pBtnSlow, "playback/Controlbar_Backward", 249},  {m_pUi->m_pBtnPlay, "playback/Controlbar_play", 193},
+        {m_pUi->m_pBtnPause, "playback/Controlbar_pause", 178},    {m_pUi->m_pBtnStop, "playback/Controlbar_stop", 269},
+        {m_pUi->m_pBtnFast, "playback/Controlbar_forward", 82},    {m_pUi->m_pBtnSingle, "playback/Controlbar_single", 247},
+        {m_pUi->m_pBtnSound, "playback/Controlbar_mute", 256},     {m_pUi->m_pBtnFullScreen, "playback/Controlbar_fullScreen", 99},
     };
     for (const auto& look : looks) {
         look.button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(look.sprite)), 3, facepb::kSpriteSlice, 6, 0);
         look.button->setEnabled(false);
+        ButtonAccessibleNames::setToolTip(look.button, look.tipId);
     }
     m_pUi->m_pWidgetPic->show();
     m_pUi->m_pWidgetPic->installEventFilter(this);

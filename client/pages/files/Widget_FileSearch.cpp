@@ -40,6 +40,13 @@ constexpr int kAlarmText = 1;
 
 const QString kTimeFormat = QStringLiteral("yyyy-MM-dd hh:mm:ss");
 
+// A device's or operator's name as a tool tip: always rich text with the name escaped, so that
+// it shows as typed.
+QString plainTip(const QString& name)
+{
+    return name.isEmpty() ? QString() : QStringLiteral("<p style='white-space:pre'>%1</p>").arg(name.toHtmlEscaped());
+}
+
 }  // namespace
 
 Widget_FileSearch::Widget_FileSearch(QWidget* parent) : QWidget(parent), ui(new Ui::Widget_FileSearch)
@@ -142,12 +149,16 @@ void Widget_FileSearch::doTreeItemClicked(QModelIndex index)
         return;
     }
     resetChoice();
+    // The labels head the grid's columns and keep their texts; the chosen device and
+    // channel show as their tool tips.
+    QString device;
+    QString channelName;
     switch (node->m_nTreeItemType) {
     case vnItemData::kTypeGroup: {
         auto* group = static_cast<vnGroupData*>(node);
         m_pGroup = group;
-        ui->m_pLabChannel->setText(LoadStringFromID(kNoPlanText));
-        ui->m_pLabDevice->setText(group->itemName());
+        channelName = LoadStringFromID(kNoPlanText);
+        device = group->itemName();
         m_nGroupID = qint64(group->m_nID);
         break;
     }
@@ -157,15 +168,18 @@ void Widget_FileSearch::doTreeItemClicked(QModelIndex index)
         m_nGroupID = qint64(channel->m_nGroupID);
         m_nChannelID = qint64(channel->m_nID);
         m_pGroup = tree->getGroupByGrpID(channel->m_nGroupID);
-        ui->m_pLabChannel->setText(channel->itemName());
-        ui->m_pLabDevice->setText(channel->getDeviceName());
+        channelName = channel->itemName();
+        device = channel->getDeviceName();
         break;
     }
     default:
-        ui->m_pLabDevice->setText(LoadStringFromID(kDeviceText));
-        ui->m_pLabChannel->setText(LoadStringFromID(kNoChannelText));
+        channelName = LoadStringFromID(kNoChannelText);
         break;
     }
+    ui->m_pLabDevice->setText(LoadStringFromID(kDeviceText));
+    ui->m_pLabChannel->setText(LoadStringFromID(kChannelText));
+    ui->m_pLabDevice->setToolTip(plainTip(device));
+    ui->m_pLabChannel->setToolTip(plainTip(channelName));
 }
 
 void Widget_FileSearch::searchInCurIndexChanged(int index)

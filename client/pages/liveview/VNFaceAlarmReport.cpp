@@ -11,8 +11,11 @@
 #include <QVBoxLayout>
 
 #include "ResFun.h"
+#include "XmlLanguage.h"
 
 namespace {
+
+constexpr int kTextAutoHide = 76;  // the pin's tool tip: "Auto hide"
 
 VNFaceAlarmReport::ListFactory& listFactory()
 {
@@ -53,6 +56,7 @@ VNFaceAlarmReport::VNFaceAlarmReport(QWidget* parent) : QWidget(parent)
     m_pbtnFix = new QToolButton(this);
     m_pbtnFix->setObjectName(QStringLiteral("m_pbtnFix"));
     m_pbtnFix->setFixedSize(24, 24);
+    m_pbtnFix->setToolTip(LoadStringFromID(kTextAutoHide));
     horizontalLayout->addWidget(m_pbtnFix);
     horizontalLayout->addStretch();
     verticalLayout->addLayout(horizontalLayout);

@@ -14,6 +14,7 @@
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PTZControlWidget.h"
+#include "PreviewFaceButton.h"
 #include "PreviewMap.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
@@ -338,10 +339,7 @@ void VNPreview::SetStyle()
 
     VNAppSettings& s = settings();
     const bool green = s.m_bLiveGreenStrip1 || s.m_bLiveGreenStrip2;
-    ui->m_pShowFace->setIcon(svgIcon("preview/showFace"));
     ui->m_pShowFace->setObjectName(QStringLiteral("showorhide"));
-    ui->m_pShowFace->setStyleSheet(green ? QStringLiteral("background-color: rgb(161, 196, 174); border:0px;")
-                                         : QStringLiteral("background-color: rgb(149, 165, 185); border:0px;"));
     ui->m_pBtnShow->setIcon(svgIcon("preview/hide"));
     ui->m_pBtnShow->setObjectName(QStringLiteral("showorhide"));
     QString showSheet = QStringLiteral("background-color: rgb(166, 191, 205); border:0px;");
@@ -423,8 +421,7 @@ void VNPreview::CreateConnection()
     if (dev != nullptr) {
         connect(dev, &DeviceIteminfo::updateFloodLightBtnStatus, this, &VNPreview::OnUpdateFloodLightBtnStaus);
     }
-    connect(ui->m_pShowFace, &QToolButton::clicked, this, [this] { onFaceStripToggle(); });
-    connect(grid, &VNVideoScreen::UpdataStrip, this, [this](bool show) { onStripIcon(show); });
+    new PreviewFaceButton(ui->m_pShowFace, grid, settings().m_bLiveGreenStrip1 || settings().m_bLiveGreenStrip2, this);
     if (Model_MsgHelper* helper = Model_ServiceLocator::getMsgHelper()) {
         connect(helper, &Model_MsgHelper::showFaceAlarm, this,
                 [this] { ui->m_pShowFace->setVisible(settings().m_bLiveFacePanel); });
@@ -527,22 +524,6 @@ void VNPreview::onDevLoginOpen(int ch)
         dev->getChState(ch) == kChannelOnline) {
         m_pVideoScreen->openDevAllPreview(true);
     }
-}
-
-void VNPreview::onFaceStripToggle()
-{
-    VNFaceAlarmReport* report = m_pVideoScreen->m_pFaceReport;
-    if (report == nullptr) {
-        return;
-    }
-    const bool show = report->isHidden();
-    ui->m_pShowFace->setIcon(svgIcon(show ? "preview/hideFace" : "preview/showFace"));
-    m_pVideoScreen->ShowOrHideFaceWidget(show);
-}
-
-void VNPreview::onStripIcon(bool show)
-{
-    ui->m_pShowFace->setIcon(svgIcon(show ? "preview/showFace" : "preview/hideFace"));
 }
 
 DeviceIteminfo* VNPreview::currentTreeDevice() const

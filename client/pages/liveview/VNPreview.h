@@ -200,8 +200,6 @@ private:
     void onStopAllClicked();
     void onStreamButton(int type);
     void onDevLoginOpen(int ch);
-    void onFaceStripToggle();
-    void onStripIcon(bool show);
     // The device of the tree's current group node, or null.
     DeviceIteminfo* currentTreeDevice() const;
 

@@ -61,7 +61,8 @@ constexpr int kUnchecked = 0;
 constexpr int kChecked = 2;
 
 const char* const kTimeFormat = "yyyy-MM-dd hh:mm:ss";
-const char* const kNoTime = "0000-00-00 00:00:00";
+// No caption until a time is known.
+const char* const kNoTime = "";
 const char* const kNormalFrame = "normal frame";
 const char* const kFisheyeFrame = "fisheye frame";
 const char* const kSelectedSheet = "QFrame#Widget_LocalPlayback_Video{border:1px solid rgb(255,153,0);}";

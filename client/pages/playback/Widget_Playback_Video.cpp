@@ -77,7 +77,8 @@ constexpr int kRelayIdMaxChars = 19;
 constexpr int kReverseSteps = 5;
 
 const char* const kPlayTimeFormat = "yyyy-MM-dd hh:mm:ss";
-const char* const kNoTime = "0000-00-00 00:00:00";
+// No caption until a time is known.
+const char* const kNoTime = "";
 const char* const kSelectedSheet = "QFrame#Widget_Playback_Video{border:1px solid rgb(255,153,0);}";
 const char* const kUnselectedSheet = "QFrame#Widget_Playback_Video{border:1px solid rgb(0,0,0);}";
 

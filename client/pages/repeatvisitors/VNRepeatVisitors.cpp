@@ -1,5 +1,6 @@
 #include "VNRepeatVisitors.h"
 
+#include <QAbstractButton>
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QHeaderView>
@@ -9,8 +10,10 @@
 #include <QScreen>
 
 #include <algorithm>
+#include <utility>
 
 #include "AlarmGrpWidget.h"
+#include "ButtonAccessibleNames.h"
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
 #include "FaceMessages.h"
@@ -39,13 +42,18 @@ namespace {
 constexpr int kTextTime = 493;
 constexpr int kTextMinInterval = 1351;
 constexpr int kTextSimilarity = 796;
-constexpr int kTextGroup = 1034;
-constexpr int kTextSearch = 486;
+constexpr int kTextGroup = 1557;  // "Face groups"
+constexpr int kTextSearch = 764;
 constexpr int kTextSort = 1352;
 constexpr int kTextMinimum = 1353;
 constexpr int kTextCheckAll = 230;
 constexpr int kTextBackup = 1266;
 constexpr int kTextFisheye = 427;
+constexpr int kTextBack = 1564;
+constexpr int kTextFirstPage = 1561;
+constexpr int kTextPrevPage = 118;
+constexpr int kTextNextPage = 150;
+constexpr int kTextLastPage = 1562;
 
 constexpr int kToastPlaying = 1377;
 constexpr int kToastNoDevice = 626;
@@ -192,6 +200,12 @@ void VNRepeatVisitors::init()
     ui->m_pBtnLast->setBorderImage(png("faceID/last"), 3, 16, 6, 0);
     ui->m_pBtnBackup->setObjectName(QStringLiteral("compareOPBtn"));
     ui->m_pBtnBackup->setToolTip(faceText::text(kTextBackup));
+    // Icon buttons are named by their tool tips, for the pointer and for assistive technology.
+    for (const auto& [button, textId] : {std::pair<QAbstractButton*, int>{ui->m_pBtnExit, kTextBack},
+                                         {ui->m_pBtnFirst, kTextFirstPage}, {ui->m_pBtnPrev, kTextPrevPage},
+                                         {ui->m_pBtnNext, kTextNextPage}, {ui->m_pBtnLast, kTextLastPage}}) {
+        ButtonAccessibleNames::setToolTip(button, textId);
+    }
     ui->m_pBtnBackup->setIcon(QIcon(png("Equipmentmanagement/Export")));
 
     m_pGroupModel = Model_ServiceLocator::getGroupModel();

@@ -23,7 +23,7 @@
 
 namespace {
 constexpr int kCloseQuestionTextId = 206;
-constexpr int kCloseTitleTextId = 108;
+constexpr int kCloseTitleTextId = 1032;  // "Exit"
 }
 
 ShutdownHooks ShutdownHooks::defaults()

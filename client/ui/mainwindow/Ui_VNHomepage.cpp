@@ -4,6 +4,7 @@
 #include <QFrame>
 #include <QHBoxLayout>
 #include <QLabel>
+#include <QScrollArea>
 #include <QSpacerItem>
 #include <QToolButton>
 #include <QVBoxLayout>
@@ -94,9 +95,21 @@ void Ui_VNHomepage::setupUi(QWidget* VNHomepage)
         VNHomepage->setObjectName(QStringLiteral("VNHomepage"));
     }
     VNHomepage->resize(kPageWidth, kPageHeight);
-    VNHomepage->setMinimumSize(kPageMinimumWidth, 0);
 
-    verticalLayout_3 = new QVBoxLayout(VNHomepage);
+    // The panels scroll when the window is smaller than their tiles: no tile is cut off.
+    pageLayout = new QVBoxLayout(VNHomepage);
+    pageLayout->setContentsMargins(0, 0, 0, 0);
+    m_pScrollArea = new QScrollArea(VNHomepage);
+    m_pScrollArea->setObjectName(QStringLiteral("m_pScrollArea"));
+    m_pScrollArea->setFrameShape(QFrame::NoFrame);
+    m_pScrollArea->setWidgetResizable(true);
+    m_pScrollArea->viewport()->setAutoFillBackground(false);
+    m_pContent = new QWidget;
+    m_pContent->setObjectName(QStringLiteral("m_pContent"));
+    m_pContent->setMinimumSize(kPageMinimumWidth, 0);
+    pageLayout->addWidget(m_pScrollArea);
+
+    verticalLayout_3 = new QVBoxLayout(m_pContent);
     verticalLayout_3->setObjectName(QStringLiteral("verticalLayout_3"));
     verticalLayout_3->setSpacing(kPageSpacing);
     verticalLayout_3->setContentsMargins(kPageMargin, kPageMargin, kPageMargin, kPageMargin);
@@ -105,7 +118,7 @@ void Ui_VNHomepage::setupUi(QWidget* VNHomepage)
     verticalLayout_3->addItem(verticalSpacer);
 
     // Operation panel.
-    m_pFrameOperation = panelFrame(VNHomepage, "m_pFrameOperation", 0, kPanelMinimumHeight);
+    m_pFrameOperation = panelFrame(m_pContent, "m_pFrameOperation", 0, kPanelMinimumHeight);
     verticalLayout = new QVBoxLayout(m_pFrameOperation);
     verticalLayout->setObjectName(QStringLiteral("verticalLayout"));
     verticalLayout->setSpacing(6);
@@ -136,7 +149,7 @@ void Ui_VNHomepage::setupUi(QWidget* VNHomepage)
     verticalLayout_3->addItem(verticalSpacer_2);
 
     // Configuration panel.
-    m_pFrameConfig = panelFrame(VNHomepage, "m_pFrameConfig", 0, kPanelMinimumHeight);
+    m_pFrameConfig = panelFrame(m_pContent, "m_pFrameConfig", 0, kPanelMinimumHeight);
     verticalLayout_2 = new QVBoxLayout(m_pFrameConfig);
     verticalLayout_2->setObjectName(QStringLiteral("verticalLayout_2"));
     verticalLayout_2->setSpacing(3);
@@ -167,7 +180,7 @@ void Ui_VNHomepage::setupUi(QWidget* VNHomepage)
     verticalLayout_3->addItem(verticalSpacer_3);
 
     // Information bar.
-    m_pInfoBottom = panelFrame(VNHomepage, "m_pInfoBottom", kInfoBarMinimumWidth, kInfoBarMinimumHeight);
+    m_pInfoBottom = panelFrame(m_pContent, "m_pInfoBottom", kInfoBarMinimumWidth, kInfoBarMinimumHeight);
     verticalLayout_4 = new QVBoxLayout(m_pInfoBottom);
     verticalLayout_4->setObjectName(QStringLiteral("verticalLayout_4"));
     verticalLayout_4->setSpacing(2);
@@ -191,6 +204,7 @@ void Ui_VNHomepage::setupUi(QWidget* VNHomepage)
     verticalSpacer_4 = makeVerticalSpacer(1);
     verticalLayout_3->addItem(verticalSpacer_4);
 
+    m_pScrollArea->setWidget(m_pContent);
     retranslateUi(VNHomepage);
 }
 

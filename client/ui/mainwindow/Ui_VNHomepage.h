@@ -4,16 +4,21 @@ class HomeToolButton;
 class QFrame;
 class QHBoxLayout;
 class QLabel;
+class QScrollArea;
 class QSpacerItem;
 class QToolButton;
 class QVBoxLayout;
 class QWidget;
 
-// The home page's form: the two panels of page buttons and the information bar, with the
-// object names, sizes and spacings the page's style sheet and tests rely on. The widgets are
-// children of the page; the form object only keeps pointers to them.
+// The home page's form: the two panels of page buttons and the information bar (in a scroll
+// area, for windows smaller than the tiles), with the object names, sizes and spacings the
+// page's style sheet and tests rely on. The widgets are children of the page; the form object
+// only keeps pointers to them.
 struct Ui_VNHomepage
 {
+    QVBoxLayout* pageLayout = nullptr;
+    QScrollArea* m_pScrollArea = nullptr;
+    QWidget* m_pContent = nullptr;  // the panels, inside the scroll area
     QVBoxLayout* verticalLayout_3 = nullptr;
     QSpacerItem* verticalSpacer = nullptr;
 

@@ -1,5 +1,6 @@
 #include "VNTab.h"
 
+#include "ButtonAccessibleNames.h"
 #include "Model_ServiceLocator.h"
 #include "PlainText.h"
 #include "ResFun.h"
@@ -81,6 +82,8 @@ void VNTab::CreateWidget()
                                  QSize(kAddButtonSize, kAddButtonSize), this);
     m_pAddBtn->hide();
     connect(m_pAddBtn, &QPushButton::clicked, this, &VNTab::addPreviewWnd);
+    ButtonAccessibleNames::setToolTip(m_pCloseBtn, kCloseTextId);
+    ButtonAccessibleNames::setToolTip(m_pAddBtn, kAddLiveTextId);
 
     m_pIndexLabel = new QLabel(this);
     PlainText::labels({m_pIndexLabel});
@@ -298,6 +301,7 @@ void VNTab::resizeEvent(QResizeEvent* event)
     const int w = width();
     const int h = height();
     m_pCloseBtn->setGeometry(w - 1 - kCloseButtonSize, 0, kCloseButtonSize, kCloseButtonSize);
-    m_pAddBtn->setGeometry(w - 17, h - 21, kAddButtonSize, kAddButtonSize);
-    m_pIndexLabel->setGeometry(0, h - 21, 20, 16);
+    // The "+" inside the tab's bottom-right corner, the number left of it: they never overlap.
+    m_pAddBtn->setGeometry(w - kAddButtonSize - 1, h - kAddButtonSize - 1, kAddButtonSize, kAddButtonSize);
+    m_pIndexLabel->setGeometry(2, h - 21, qMax(0, m_pAddBtn->x() - 4), 16);
 }

@@ -30,6 +30,8 @@ public:
     static constexpr int kToolTipMs = 3000;
     static constexpr int kCloseButtonSize = 16;
     static constexpr int kAddButtonSize = 20;
+    static constexpr int kCloseTextId = 42;      // "Close"
+    static constexpr int kAddLiveTextId = 1565;  // "Open another live view"
     // Text ids: the home page's tab never closes, the alarm list's tab never leaves its window.
     static constexpr int kHomeTextId = 1151;
     static constexpr int kAlarmListTextId = 4;

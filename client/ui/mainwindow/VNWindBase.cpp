@@ -402,6 +402,11 @@ void VNWindBase::insertTab(int index, QWidget* page, const QString& icon, const 
         if (numbered) {
             name = getWndIndexName();
             addEnable = true;
+            // Numbered live tabs read 1, 2, 3 from the left: a new one goes after the last.
+            for (int i = 0; i < m_pTitleBar->count(); ++i) {
+                QWidget* open = pageOfTab(i);
+                if (open != nullptr && open->objectName() == key) index = i + 1;
+            }
         }
     }
     if (m_pStackWidget->indexOf(page) >= 0) {

@@ -10,6 +10,7 @@
 #include <QResizeEvent>
 #include <QToolButton>
 
+#include "ButtonAccessibleNames.h"
 #include "Model_ServiceLocator.h"
 #include "PlainText.h"
 #include "ResFun.h"
@@ -18,6 +19,11 @@
 #include "VNStyleSheet.h"
 
 namespace {
+
+constexpr int kCloseTextId = 42;
+constexpr int kMaximizeTextId = 136;
+constexpr int kRestoreTextId = 221;
+constexpr int kSizeTextId = 248;
 
 // Every picture of the bar is a themed PNG; the format word is ignored by ResFun.
 QString barPicture(const QString& name)
@@ -56,6 +62,8 @@ void Dialog_TitleBar::CreateWidget()
     }
 
     m_pBtnClose->setIcon(QIcon(barPicture(QStringLiteral("common/CustomDialog/dialog-closebutton"))));
+    ButtonAccessibleNames::setToolTip(m_pBtnClose, kCloseTextId);
+    ButtonAccessibleNames::setToolTip(m_pBtnMore, kSizeTextId);
 
     if (m_nStyleIndex == kStyleUrgentAlarm) {
         m_pInfo->setPixmap(QPixmap(barPicture(QStringLiteral("common/CustomDialog/urgentAlarm"))));
@@ -78,6 +86,7 @@ void Dialog_TitleBar::setMaxImage(const QString& name)
 {
     // A strip of 16-pixel state pictures from the left, four states.
     m_pBtnMax->setBorderImage(barPicture(name), 3, 16, 6, 0);
+    ButtonAccessibleNames::setToolTip(m_pBtnMax, name.endsWith(QLatin1String("/restore")) ? kRestoreTextId : kMaximizeTextId);
 }
 
 void Dialog_TitleBar::CreateConnection()

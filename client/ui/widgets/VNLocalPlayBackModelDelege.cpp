@@ -2,6 +2,7 @@
 
 #include <QMouseEvent>
 
+#include "ItemNameTip.h"
 #include "VnItemDelegate.h"
 
 VNLocalPlayBackModelDelege::VNLocalPlayBackModelDelege(QObject* parent) : VNCheckBoxDelegate(parent) {}
@@ -18,6 +19,14 @@ void VNLocalPlayBackModelDelege::initStyleOption(QStyleOptionViewItem* option, c
     option->index = index;
     addCheckIndicator(option, index);
     VnItemDelegate::setDecoration(option, index.model()->data(index, kLocalPlaybackIconRole));
+    // The tree is narrow: a long channel name keeps its start and its end.
+    option->textElideMode = Qt::ElideMiddle;
+}
+
+bool VNLocalPlayBackModelDelege::helpEvent(QHelpEvent* event, QAbstractItemView* view,
+                                           const QStyleOptionViewItem& option, const QModelIndex& index)
+{
+    return itemNameTip::show(event, view, index) || VNCheckBoxDelegate::helpEvent(event, view, option, index);
 }
 
 bool VNLocalPlayBackModelDelege::editorEvent(QEvent* event, QAbstractItemModel* model,

@@ -56,6 +56,9 @@ TEST(AttendanceDayRating, WorkDayRuleTable)
         {"one snap before on-duty", {QTime(8, 0)}, 8, {0, 0, 1}},
         {"before on-duty and after off-duty", {QTime(8, 0), QTime(18, 0)}, 1, {0, 0, 0}},
         {"exactly at both duty times", {QTime(8, 30), QTime(17, 30)}, 1, {0, 0, 0}},
+        {"exactly at on-duty, left after off-duty", {QTime(8, 30), QTime(18, 0)}, 1, {0, 0, 0}},
+        {"exactly at on-duty, left before off-duty", {QTime(8, 30), QTime(12, 0)}, 4, {0, 1, 0}},
+        {"one snap exactly at on-duty", {QTime(8, 30)}, 1, {0, 0, 0}},
         {"one millisecond late", {QTime(8, 30, 0, 1), QTime(18, 0)}, 2, {1, 0, 0}},
         {"late, left after off-duty", {QTime(9, 0), QTime(18, 0)}, 2, {1, 0, 0}},
         {"in time, left early", {QTime(8, 0), QTime(12, 0)}, 4, {0, 1, 0}},
@@ -124,6 +127,7 @@ TEST(AttendanceDayRating, SeveralSnapsEndingAfterMidnight)
     } cases[] = {
         {"arrived late", QTime(9, 0), 2, {1, 0, 0}},
         {"arrived in time", QTime(8, 0), 1, {0, 0, 0}},
+        {"arrived exactly at on-duty", QTime(8, 30), 1, {0, 0, 0}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);

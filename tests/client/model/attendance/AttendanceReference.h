@@ -32,7 +32,8 @@ inline int Judge(int on, int off, int first, int last)
 {
     if (first == 0 && last == 0) return 1;
     if (on < first && off < last) return 2;
-    if (first < on && on < last && last < off) return 4;
+    // A first snap exactly at on-duty is in time: with a last one before off-duty it left early.
+    if (first <= on && on < last && last < off) return 4;
     if (on < first && on < last && last < off) return 6;
     if ((on <= first || on <= last) && (first <= off || last <= off)) return 1;
     return 8;

@@ -2,11 +2,13 @@
 // the information bar says under the pointer, which page a click asks for, the locked screen
 // and the button size that follows the screen height.
 #include "VNHomepage.h"
+#include "VNWindBase.h"
 
 #include <QApplication>
 #include <QFrame>
 #include <QImage>
 #include <QLabel>
+#include <QScrollArea>
 #include <QMouseEvent>
 #include <QSignalSpy>
 #include <QToolButton>
@@ -175,6 +177,25 @@ TEST_F(HomePage, SuperUserSeesEightButtonsInEachPanel)
     EXPECT_EQ(page->objectName(), QStringLiteral("VNHomepage"));
     // Every page picture is drawn at its 116-pixel size.
     EXPECT_EQ(button("m_pBtnPreview")->size(), QSize(116, 116));
+}
+
+// In the main window's smallest page area the tiles of a panel are wider than the page: the
+// panels scroll, and every tile can be brought whole into view.
+TEST_F(HomePage, InTheSmallestWindowEveryTileScrollsWholeIntoView)
+{
+    open();
+    page->resize(VNWindBase::kMinWidth, VNWindBase::kMinHeight - 100);
+    QApplication::processEvents();
+    auto* scroll = page->findChild<QScrollArea*>();
+    ASSERT_NE(scroll, nullptr);
+    for (const ButtonRow& row : kButtons) {
+        if (!shown(row.name)) continue;
+        SCOPED_TRACE(row.name);
+        scroll->ensureWidgetVisible(button(row.name), 0, 0);
+        QApplication::processEvents();
+        const QRect onPage(button(row.name)->mapTo(page.get(), QPoint()), button(row.name)->size());
+        EXPECT_TRUE(page->rect().contains(onPage)) << "cut at " << onPage.right() << " of " << page->width();
+    }
 }
 
 TEST_F(HomePage, CaptionsSitBelowTheirPictures)

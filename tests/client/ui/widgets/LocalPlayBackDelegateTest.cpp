@@ -3,9 +3,12 @@
 #include "VNLocalPlayBackModelDelege.h"
 
 #include <QApplication>
+#include <QHelpEvent>
 #include <QMouseEvent>
 #include <QStandardItemModel>
 #include <QTest>
+#include <QTextDocument>
+#include <QToolTip>
 #include <QTreeView>
 
 #include <gtest/gtest.h>
@@ -161,3 +164,23 @@ TEST(LocalPlayBackDelegate, TheIconComesFromTheLocalPlaybackRole)
 }
 
 }  // namespace
+
+// A 200-character name with markup in the narrow tree: its tool tip shows the whole name as
+// typed, not as markup.
+TEST(LocalPlayBackDelegate, ALongNameIsCutInTheMiddleAndWholeInItsToolTip)
+{
+    Tree t;
+    const QString name = QStringLiteral("<b>Gate</b> ") + QString(180, QLatin1Char('x')) + QStringLiteral(" end-of-name");
+    t.model.itemFromIndex(t.channel(0))->setText(name);
+    t.view.resize(210, 200);
+    QApplication::processEvents();
+
+    const QRect row = t.view.visualRect(t.channel(0));
+    QHelpEvent help(QEvent::ToolTip, row.center(), t.view.viewport()->mapToGlobal(row.center()));
+    QApplication::sendEvent(t.view.viewport(), &help);
+    ASSERT_TRUE(QToolTip::isVisible());
+    QTextDocument shown;
+    shown.setHtml(QToolTip::text());
+    EXPECT_EQ(shown.toPlainText().toStdString(), name.toStdString());
+    QToolTip::hideText();
+}

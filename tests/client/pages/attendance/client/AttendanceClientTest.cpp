@@ -14,7 +14,9 @@
 #include <QElapsedTimer>
 #include <QFile>
 #include <QFileDialog>
+#include <QAccessible>
 #include <QTableView>
+#include <QTimeEdit>
 #include <QJsonArray>
 #include <QLabel>
 #include <QListWidget>
@@ -64,6 +66,17 @@ void weekPlan(devsim::CSimFaceAnalytics& analytics)
         {0, "2024-03-07 09:00:00"}, {0, "2024-03-09 10:00:00"}};
     int64_t uuid = 5001;
     for (const auto& [chn, at] : snaps) plan.faces.push_back(devsim::SimSnapAt(uuid++, chn, 1, at, 0));
+    analytics.SetPlan(plan);
+}
+
+// Person 1 arrives on Monday exactly at the on-duty time and leaves after the off-duty time.
+void onTheDotPlan(devsim::CSimFaceAnalytics& analytics)
+{
+    devsim::SimFacePlan plan;
+    plan.groups = {{kStaff, "Staff"}, {2, "Stranger"}};
+    devsim::SimAddLibraryPersons(plan, kStaff, 8, kFirstPerson, 1);
+    plan.faces.push_back(devsim::SimSnapAt(6001, 0, 1, "2024-03-04 08:30:00", 0));
+    plan.faces.push_back(devsim::SimSnapAt(6002, 1, 1, "2024-03-04 18:00:00", 0));
     analytics.SetPlan(plan);
 }
 
@@ -389,6 +402,37 @@ TEST(AttendanceClient, TheWeekIsRatedPlayedDetailedAndExported)
         EXPECT_EQ(sheet.at(b + 1).mid(1), rowB.mid(1));
         EXPECT_EQ(sheet.at(1).value(0), QStringLiteral("1"));
         EXPECT_EQ(sheet.at(2).value(0), QStringLiteral("2"));
+    });
+}
+
+// A first snap exactly at the on-duty time in the rules panel: Monday's cell reads "Normal"
+// to assistive technology, and no late is counted.
+TEST(AttendanceClient, ArrivalExactlyAtOnDutyReadsNormal)
+{
+    onAttendancePage(onTheDotPlan, [&](Live&, VNAttendance* page) {
+        EXPECT_EQ(child<QTimeEdit>(page, "OnTime")->time(), QTime(8, 30));
+        chooseStaff(page);
+        ASSERT_EQ(tickTiles(page, 1).size(), 1);
+        typePeriod(page, kMonday, kMonday);
+        searchAndWait(page);
+
+        auto* view = child<QTableView>(page, "tableView");
+        QAccessibleInterface* table = QAccessible::queryAccessibleInterface(view);
+        ASSERT_NE(table, nullptr);
+        QAccessibleTableInterface* cells = table->tableInterface();
+        ASSERT_NE(cells, nullptr);
+        int row = -1;
+        for (int r = 0; r < cells->rowCount() && row < 0; ++r) {
+            QAccessibleInterface* name = cells->cellAt(r, 1);
+            if (name != nullptr && name->text(QAccessible::Name) == QLatin1String("Person 1")) row = r;
+        }
+        ASSERT_GE(row, 0) << "no row reads Person 1";
+        QAccessibleInterface* monday = cells->cellAt(row, VNAttendanceTableModel::kFixedColumns);
+        ASSERT_NE(monday, nullptr);
+        EXPECT_EQ(monday->text(QAccessible::Name).toStdString(), LoadStringFromID(159).toStdString());
+        const int late = VNAttendanceTableModel::kFixedColumns + 1;  // one day searched
+        EXPECT_EQ(cells->cellAt(row, late)->text(QAccessible::Name).toStdString(), "0");
+        shot(page, "attendance-03-on-the-dot");
     });
 }
 

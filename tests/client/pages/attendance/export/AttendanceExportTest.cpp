@@ -2,7 +2,7 @@
 // program's reader (openpyxl): the header row with the days as "MM.dd", one row per person
 // with the state texts (late and left early as both texts joined by "/", a day without a
 // rating as "no record") and the three counts; the chosen name turned into one ".xlsx" file;
-// the saved file's path as a toast, or toast 481 when the file cannot be written.
+// the saved file's path as a toast, or a failure toast naming the file when it cannot be written.
 
 #include <gtest/gtest.h>
 
@@ -145,14 +145,14 @@ TEST(AttendanceExport, TheChosenNameEndsInXlsxOnce)
 
 // Under a regular file no folder can be made, even for root; the file is not written and the
 // failure toast says so. An existing file of the same name is replaced.
-TEST(AttendanceExport, AFileThatCannotBeWrittenGivesToast481)
+TEST(AttendanceExport, AFileThatCannotBeWrittenGivesAToastNamingIt)
 {
     Week w;
     QFile blocker(w.path("plain"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
     EXPECT_FALSE(AttendanceSheetExport::exportTo(w.path("plain/att"), w.table, Days()));
-    EXPECT_EQ(vntest::LastToast(), T(481));
+    EXPECT_EQ(vntest::LastToast(), T(1558).arg(w.path("plain/att.xlsx")));
     EXPECT_FALSE(QFile::exists(w.path("plain/att.xlsx")));
 
     QFile old(w.path("again.xlsx"));

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <QAbstractButton>
+#include <QAccessible>
 #include <QApplication>
 #include <QComboBox>
 #include <QDateTime>
@@ -117,15 +118,15 @@ PreViewFaceList* listOf(Live& live)
     return panel != nullptr ? qobject_cast<PreViewFaceList*>(panel->listWidget) : nullptr;
 }
 
-// The live view has two narrow strip buttons of one style name: the tree's at the left, the
-// face panel's at the grid's right.
+// The live view's face button, found as assistive technology finds it: by its name.
 QToolButton* faceButton(Live& live)
 {
-    QToolButton* found = nullptr;
-    for (QToolButton* button : live.page->findChildren<QToolButton*>(QStringLiteral("showorhide"))) {
-        if (found == nullptr || button->mapTo(live.page, QPoint()).x() > found->mapTo(live.page, QPoint()).x()) found = button;
+    const QString name = LoadStringFromID(1556);
+    for (QToolButton* button : live.page->findChildren<QToolButton*>()) {
+        QAccessibleInterface* shown = QAccessible::queryAccessibleInterface(button);
+        if (shown != nullptr && shown->text(QAccessible::Name) == name) return button;
     }
-    return found;
+    return nullptr;
 }
 
 // Shows the panel with the live view's face button, once the device's face session is open.
@@ -280,6 +281,47 @@ bool snapThenMatch(liveclient::Run& run, PreViewFaceList* list)
 {
     return run.sim().PushFaceSnaps(1, 1) >= 0 && cardsShown(list, 1) &&
            run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5) >= 0 && cardsShown(list, 2);
+}
+
+// The panel is hidden when the match comes; the button an operator finds by its name (a face
+// picture wide enough to see, with the same tool tip) shows the panel with the match's card,
+// which assistive technology reads as person, match, channel and time.
+TEST(FaceAlarmClient, TheFaceButtonFoundByItsNameShowsThePanelWithTheAlarm)
+{
+    liveclient::Run run(faceOptions());
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    runClient(run, [&](Live& live) {
+        ASSERT_TRUE(faceSessionOpen()) << "the device did not log in with its face session";
+        QToolButton* button = faceButton(live);
+        ASSERT_NE(button, nullptr) << "no button is named " << text(1556).toStdString();
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return button->isVisible(); }, kWaitMs));
+        EXPECT_EQ(button->toolTip(), text(1556));
+        EXPECT_GE(button->width(), 24);
+        EXPECT_FALSE(button->icon().isNull());
+        EXPECT_FALSE(iconImage(button->icon()).isNull()) << "the face picture did not load";
+        EXPECT_FALSE(panelOf(live)->isVisible());
+
+        const qint64 before = deviceNow();
+        ASSERT_GE(run.sim().PushFaceMatch(0, kLibraryIdBase + 2, 87.5), 0);
+        PreViewFaceList* list = listOf(live);
+        ASSERT_NE(list, nullptr);
+        ASSERT_TRUE(cardsShown(list, 1));
+        click(button);
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return panelOf(live)->isVisible(); }, kWaitMs));
+        PreViewFaceListItem* card = list->card(0);
+        ASSERT_NE(card, nullptr);
+        EXPECT_TRUE(card->isVisible());
+        const QString name = card->accessibleName();
+        const QString expected = text(1559).arg(QStringLiteral("Person 2"), QStringLiteral("87.50%"), QStringLiteral("1"),
+                                                card->m_pLabTime->text());
+        EXPECT_EQ(name.toStdString(), expected.toStdString());
+        EXPECT_GE(shownSeconds(card->m_pLabTime->text()), before - 1);
+        shot(live.page, "face-alarm-00-button-by-name");
+
+        click(button);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !panelOf(live)->isVisible(); }, kWaitMs));
+    });
 }
 
 TEST(FaceAlarmClient, AlarmsAreKeptAsFilesAndShownAsCardsOnThePanelAtTheGridsEdge)

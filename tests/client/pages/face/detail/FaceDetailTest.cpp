@@ -89,6 +89,13 @@ protected:
                            {"GrpId", 1},           {"Id", kPersonId},     {"Image1", FaceBase64(2)},
                            {"Feature", "feat"},    {"FtVersion", "1.0"}};
     }
+    // A person found by a plain search (no picture to compare with): similarity 0.
+    static QJsonObject plainMatched()
+    {
+        QJsonObject record = matched();
+        record.insert("Similarity", 0);
+        return record;
+    }
     static QJsonObject unmatched()
     {
         return QJsonObject{{"DeviceName", "Gate"}, {"Chn", 1},    {"StartTime", kStart}, {"Image2", FaceBase64(1)},
@@ -138,6 +145,9 @@ TEST_F(FaceDetail, ShowModesShowTheAlarmAndOnlyAMatchedOneAsksForThePerson)
          {"m_RightWidget", "m_BtnModify", "m_BtnExitModify", "m_SimilarityLab", "m_AlarmPolicyLab", "m_LabMatchedPic",
           "scrollArea"},
          {"m_BtnAddTo", "m_BtnExitAdd", "m_BtnOK", "m_BtnAddImg", "m_BtnRemove", "m_BtnBroswer", "m_AddImgLab"},
+         {"100:AI_getExtraFaces", "100:AI_getAddedFacesById"}},
+        {"person of a plain search", FaceItemInfo::kShowFace, true, plainMatched(), "CH1", "", "Staff", Text(1021),
+         {"m_RightWidget", "m_SimilarityLab", "m_LabMatchedPic"}, {"m_BtnAddTo", "m_BtnAddImg"},
          {"100:AI_getExtraFaces", "100:AI_getAddedFacesById"}},
         {"face without a match", FaceItemInfo::kShowFace, false, unmatched(), "CH2", "", "", "",
          {"m_BtnAddTo", "m_BtnExitAdd", "m_LeftWidget"}, {"m_RightWidget", "m_SimilarityLab", "m_AlarmPolicyLab"}, {}},

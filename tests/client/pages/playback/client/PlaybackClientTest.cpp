@@ -282,7 +282,7 @@ TEST(PlaybackClient, AWindowWhoseDeviceIsLostStopsWithANotice)
         Widget_Popup* toast = Msg()->popup();
         ASSERT_NE(toast, nullptr);
         EXPECT_NE(toast->titleBar()->getStyleIndex(), Model_MsgHelper::kTitleStyleFailure);
-        EXPECT_EQ(datetime->text(), QStringLiteral("0000-00-00 00:00:00"));
+        EXPECT_TRUE(datetime->text().isEmpty()) << datetime->text().toStdString();
         EXPECT_EQ(page->playState(), 0);
         EXPECT_EQ(window->getChannel(), live.channels.at(0)) << "the channel stays for a later play";
         recorded.run.sim().SetSilent(false);

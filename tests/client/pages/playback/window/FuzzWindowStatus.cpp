@@ -74,7 +74,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
     QCoreApplication::sendPostedEvents();
     Check((window->m_pHandle != nullptr) == window->m_bPlaying, "plays exactly while it has a session");
-    Check(window->m_bPlaying || pbtest::TitleTime(window) == QLatin1String("0000-00-00 00:00:00"),
+    Check(window->m_bPlaying || pbtest::TitleTime(window).isEmpty(),
           "a stopped window shows no position");
     window->stop();
     Check(!window->m_bPlaying && window->m_pHandle == nullptr, "a stop ends the session");

@@ -67,7 +67,7 @@ TEST(PlaybackWindowPlay, NothingStartsWithoutFilesRightsOrASession)
     EXPECT_FALSE(w.window->m_bPlaying);
     w.log.timeResult = 0;
     w.window->SetTitelTime();
-    EXPECT_EQ(TitleTime(w.window.get()), QStringLiteral("0000-00-00 00:00:00"));
+    EXPECT_EQ(TitleTime(w.window.get()), QString());
     EXPECT_FALSE(Row(w, 0)->bShowPointer);
 
     // An account user without the channel's playback right gets the toast only.
@@ -101,7 +101,7 @@ TEST(PlaybackWindowPlay, TheTitleAndThePointerFollowThePolledPosition)
     EXPECT_EQ(Row(w, 0)->playTime, QTime(10, 20, 30));
 
     w.window->stop();
-    EXPECT_EQ(TitleTime(w.window.get()), QStringLiteral("0000-00-00 00:00:00"));
+    EXPECT_EQ(TitleTime(w.window.get()), QString());
     EXPECT_FALSE(Row(w, 0)->bShowPointer);
 }
 

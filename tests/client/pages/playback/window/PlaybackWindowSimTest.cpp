@@ -145,7 +145,7 @@ TEST_F(PlaybackWindowSim, PlaysTheRecordingIntoItsVideoAreaWithTheTitleFollowing
     EXPECT_TRUE(WaitUntil([&] { return sim->Playback().RunningCount() == 0; }));
     Spin(500);
     EXPECT_EQ(ended->count(), 0);
-    EXPECT_EQ(pbtest::TitleTime(window.get()), QStringLiteral("0000-00-00 00:00:00"));
+    EXPECT_EQ(pbtest::TitleTime(window.get()), QString());
 }
 
 TEST_F(PlaybackWindowSim, TheEndOfTheRecordingStopsTheWindow)
@@ -208,7 +208,7 @@ TEST_F(PlaybackWindowSim, ALinkThatDropsAndStaysDownStopsTheWindowWithANotice)
     EXPECT_TRUE(WaitUntil([&] { return !window->m_bPlaying; }, kPlayWaitMs));
     EXPECT_EQ(states.count(), 1);
     EXPECT_EQ(livetest::LastToast(), livetest::Text(500));
-    EXPECT_EQ(pbtest::TitleTime(window.get()), "0000-00-00 00:00:00");
+    EXPECT_EQ(pbtest::TitleTime(window.get()), QString());
     EXPECT_EQ(window->getChannel(), channel.get()) << "the channel stays for a later play";
     ASSERT_TRUE(sim->SetRefuseLinks(false));
 }
