@@ -52,8 +52,9 @@ TEST(OwnPagesOnTheClientsBridge, LoginSettingsRequestAndAnswer)
     keys["Data"]["Keys"].append(570);
     view.sendMsg(keys);
     QWebFrame* frame = view.page()->mainFrame();
+    // No language file here: the page goes by its class name, its number set beside it, under its group.
     EXPECT_EQ(frame->evaluateJavaScript("document.getElementById('list').textContent").toString(),
-              "EncodingMainEncode (570)");
+              "EncodingMainEncode570");
 
     frame->evaluateJavaScript("VNSettings.choose(570); document.getElementById('read').click();");
     ASSERT_EQ(requests.size(), 1);

@@ -371,7 +371,9 @@ TEST(ParamPagesClient, AStoppedDeviceIsShownOfflineAndAReadIsAnsweredAtOnce)
                         },
                         30000))
                         << page.statusText().toStdString();
-                    (void)state;
+                    // The client finds the link gone within its own time-out, and the page says so.
+                    EXPECT_TRUE(page.waitJs(QStringLiteral("%1 === '%2'").arg(state, LoadStringFromID(67)), 30000))
+                        << page.js(state).toString().toStdString();
                     EXPECT_TRUE(page.enabled(QStringLiteral("read")));
                     EXPECT_EQ(page.count(QStringLiteral("#form *")), 0);
                     screenshot(frame, QStringLiteral("settings-offline"));

@@ -99,10 +99,12 @@ TEST(WebPagesClient, TheFirstWebPageLoadsTheLibraryAndWorksOverTheDevice)
             },
             20000));
         EXPECT_EQ(view->property("url").toUrl().toString(), QStringLiteral("qrc:/www/res/settings.html?UiType=40"));
-        // Less the pages that do not fit the simulated recorder: it has no PTZ and no fisheye.
+        // Less the pages that do not fit the simulated recorder: its channels are all analog
+        // (no IP channel pages) and it has no fisheye; analog channels with PTZ not hidden do
+        // drive PTZ, so its PTZ pages stay.
         QStringList registered;
         for (const int32_t key : vnwrap::registered_param_messages()) {
-            if (key != 510 && key != 711 && key != 814 && key != 868) registered << QString::number(key);
+            if (key != 530 && key != 160825 && key != 711) registered << QString::number(key);
         }
         QStringList shown = script(frame, listed).toString().split(QLatin1Char(' '));
         std::sort(shown.begin(), shown.end(), [](const QString& a, const QString& b) { return a.toInt() < b.toInt(); });
