@@ -1,5 +1,7 @@
 #include "ParamJsonText.h"
 
+#include "ParamJsonObjectText.h"
+
 // The lenient reader is the form the pages' callers were built against; the library marks it
 // as deprecated in favour of its builders.
 #if defined(__GNUC__)
@@ -17,27 +19,6 @@ namespace vnparam {
 namespace {
 
 // ---- Writing -----------------------------------------------------------------------------
-
-void append_unsigned(std::string& out, uint64_t value)
-{
-    char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    while (n > 0) out.push_back(digits[--n]);
-}
-
-void append_signed(std::string& out, int64_t value)
-{
-    if (value < 0) {
-        out.push_back('-');
-        append_unsigned(out, uint64_t(0) - uint64_t(value));
-    } else {
-        append_unsigned(out, uint64_t(value));
-    }
-}
 
 void append_hex4(std::string& out, unsigned code)
 {
@@ -81,8 +62,8 @@ void append_value(std::string& out, const Json::Value& value)
 {
     switch (value.type()) {
     case Json::nullValue: out.append("null"); break;
-    case Json::intValue: append_signed(out, value.asLargestInt()); break;
-    case Json::uintValue: append_unsigned(out, value.asLargestUInt()); break;
+    case Json::intValue: ParamJsonObjectText::appendInt(out, value.asLargestInt()); break;
+    case Json::uintValue: ParamJsonObjectText::appendUInt(out, value.asLargestUInt()); break;
     case Json::realValue: out.append(Json::valueToString(value.asDouble())); break;
     case Json::booleanValue: out.append(value.asBool() ? "true" : "false"); break;
     case Json::stringValue: {
