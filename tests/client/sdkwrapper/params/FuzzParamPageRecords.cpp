@@ -68,10 +68,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     switch (page) {
     case 0:
         check<Encode>(data, size, text, [](const Encode& r) { return MainEncode::StructToJson(r, 0); },
-                      &MainEncode::JsonToStruct, [](const Encode& r, Encode w, bool took) {
-                          // "AudioEncType" is written but not handed out.
-                          if (!took || w[117] != 0) std::abort();
-                          w[117] = r[117];
+                      &MainEncode::JsonToStruct, [](const Encode& r, const Encode& w, bool took) {
+                          // "AudioEncType" is not handed out and goes back as it was read.
+                          if (!took) std::abort();
                           expectSame(r, w);
                       });
         break;

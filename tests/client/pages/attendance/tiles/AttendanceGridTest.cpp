@@ -61,14 +61,15 @@ protected:
     QStringList signals_;
 };
 
-TEST_F(AttendanceGrid, FillNumbersTilesInListOrderAndReportsOnlyTheClosingState)
+TEST_F(AttendanceGrid, FillTitlesTilesWithTheirNamesOrTheirPlaceAndReportsOnlyTheClosingState)
 {
     QJsonObject noPicture{{"Id", 7}, {"Name", "NoPic"}};
     QJsonObject badPicture{{"Id", 8}, {"Image1", "%%% not base64 %%%"}};
     const QJsonObject twice = person(9, 3);
     grid.AddPicWidget({person(5, 1, true), noPicture, badPicture, twice, twice});
     EXPECT_EQ(take(), QStringList({"sel 0", "finish"}));
-    EXPECT_EQ(titles(), QStringList({"1", "2", "3", "4", "5"}));
+    // A person without a name is titled with its place in the list.
+    EXPECT_EQ(titles(), QStringList({"P5", "NoPic", "3", "P9", "P9"}));
     ASSERT_EQ(grid.picCount(), 5);
     const QList<vnAttendanceFaceImageWidget*> tiles = grid.tiles();
     EXPECT_TRUE(tiles[0]->isSel());
@@ -85,10 +86,13 @@ TEST_F(AttendanceGrid, FillNumbersTilesInListOrderAndReportsOnlyTheClosingState)
     EXPECT_EQ(take(), QStringList({"sel 2"}));
     EXPECT_EQ(selected(true), QList<qint64>({5, 7}));
 
-    // Titles restart at 1; the old tiles are gone.
+    // Places restart at 1; the old tiles are gone.
     grid.AddPicWidget({person(20, 2), person(21, 4)});
     EXPECT_EQ(take(), QStringList({"sel 0", "finish"}));
-    EXPECT_EQ(titles(), QStringList({"1", "2"}));
+    EXPECT_EQ(titles(), QStringList({"P20", "P21"}));
+    grid.AddPicWidget({QJsonObject{{"Id", 30}}});
+    EXPECT_EQ(take(), QStringList({"sel 0", "finish"}));
+    EXPECT_EQ(titles(), QStringList({"1"}));
     EXPECT_EQ(selected(false), QList<qint64>({20, 21}));
 }
 

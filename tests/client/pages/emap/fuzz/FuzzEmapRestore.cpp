@@ -153,9 +153,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             std::abort();
         }
         if (!(std::isfinite(editor.zoomRate()) && editor.zoomRate() > 0)) std::abort();
-        // A map never opened (zoom about 0, or no number) reads no objects.
-        const bool firstOpening = !std::isfinite(map.ZoomRate) || std::abs(map.ZoomRate) < 1e-9;
-        if (editor.objectWidgets().size() != (firstOpening ? 0 : knownSpots)) std::abort();
+        // Stored objects show whatever view was stored with the map (none, or no number).
+        if (editor.objectWidgets().size() != knownSpots) std::abort();
         for (Widget_emap_Object* object : editor.objectWidgets()) {
             if (std::abs(object->x()) > 2000000 || std::abs(object->y()) > 2000000) std::abort();
         }

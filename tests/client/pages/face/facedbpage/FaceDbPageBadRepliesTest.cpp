@@ -85,7 +85,8 @@ TEST_F(FaceDbBadRepliesTest, PagesThatHoldNoRecords)
         {"records not an array", R"({"msgType":"AI_getAddedFacesById","data":{"MsgId":"Add_GroupPic_VMS","Count":2,"FaceInfo":{"Name":"x"}}})", {}},
         {"records that are no objects", R"({"msgType":"AI_getAddedFacesById","data":{"MsgId":"Add_GroupPic_VMS","Count":3,"FaceInfo":[1,"two",{"Name":"Three"}]}})",
          {"Three||"}},
-        {"count below zero", R"({"msgType":"AI_getAddedFacesById","data":{"MsgId":"Add_GroupPic_VMS","Count":-4,"FaceInfo":[{"Name":"A"}]}})", {}},
+        // The array the device sent wins over a count that disagrees with it.
+        {"count below zero", R"({"msgType":"AI_getAddedFacesById","data":{"MsgId":"Add_GroupPic_VMS","Count":-4,"FaceInfo":[{"Name":"A"}]}})", {"A||"}},
     };
     DeviceSetup staff;
     staff.plan = StaffPlan(3);

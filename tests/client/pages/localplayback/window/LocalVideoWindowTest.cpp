@@ -118,7 +118,8 @@ TEST(LocalVideoWindow, AWindowWithoutASessionIgnoresThePlayingOperations)
     EXPECT_EQ(window->setSpeedOrder(), -1);
     EXPECT_EQ(recorded.count(), 0);
     EXPECT_EQ(LastToast(), marker);
-    EXPECT_EQ(TitleTime(window), QStringLiteral("0000-00-00 00:00:00"));
+    // No time is known without a session: the caption stays empty.
+    EXPECT_EQ(TitleTime(window), QString());
     EXPECT_EQ(window->m_nSpeed, 5);
 }
 
