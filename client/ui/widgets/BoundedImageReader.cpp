@@ -4,6 +4,8 @@
 #include <QFile>
 #include <QImageReader>
 
+#include <limits>
+
 namespace {
 
 // Formats whose readers take nothing but the bytes they are given (a vector format could
@@ -22,7 +24,12 @@ BoundedImageReader::Verdict BoundedImageReader::check(QIODevice* device, QSize* 
     reader.setDecideFormatFromContent(true);
     const QByteArray found = reader.format();
     if (!isAcceptedFormat(found)) return Verdict::NotPicture;
-    const QSize header = reader.size();
+    QSize header = reader.size();
+    // A BMP whose rows are stored top-down (the player's pictures) gives its height negative;
+    // the reader reads it all the same.
+    if (found == "bmp" && header.height() < 0 && header.height() > std::numeric_limits<int>::min()) {
+        header.setHeight(-header.height());
+    }
     if (!header.isValid() || header.isEmpty()) return Verdict::NotPicture;
     if (size != nullptr) *size = header;
     if (format != nullptr) *format = found;

@@ -41,6 +41,35 @@ QByteArray encoded(const QImage& image, const char* format = "JPG")
     return bytes;
 }
 
+// The player's pictures: a 24-bit BMP with its rows stored top-down (a negative height).
+QByteArray topDownBmp(const QImage& image)
+{
+    const int rowBytes = (image.width() * 3 + 3) & ~3;
+    QByteArray b(54 + rowBytes * image.height(), '\0');
+    auto put32 = [&b](int at, qint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char((quint32(v) >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, b.size());
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, image.width());
+    put32(22, -image.height());
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            char* px = b.data() + 54 + y * rowBytes + x * 3;
+            px[0] = char(qBlue(c));
+            px[1] = char(qGreen(c));
+            px[2] = char(qRed(c));
+        }
+    }
+    return b;
+}
+
 bool near(QRgb a, QRgb b)
 {
     return qAbs(qRed(a) - qRed(b)) < 48 && qAbs(qGreen(a) - qGreen(b)) < 48 && qAbs(qBlue(a) - qBlue(b)) < 48;
@@ -273,6 +302,8 @@ TEST(WebServerTest, EachPictureIsOneCompleteResponseScaledToTheLimits)
         {encoded(quarters(200, 100)), QSize(200, 100)},
         {encoded(quarters(400, 100)), QSize(300, 250)},
         {encoded(quarters(1920, 1080), "PNG"), QSize(300, 250)},
+        {topDownBmp(quarters(320, 240)), QSize(300, 250)},
+        {topDownBmp(quarters(200, 100)), QSize(200, 100)},
     };
     for (const auto& p : pictures) {
         server.onPictur(reinterpret_cast<const unsigned char*>(p.bytes.constData()), p.bytes.size());

@@ -27,6 +27,47 @@ QByteArray encoded(int width, int height, const char* format)
     return bytes;
 }
 
+// A 24-bit BMP with its rows stored top-down (a negative height), as the player makes its
+// pictures.
+QByteArray topDownBmp(const QImage& image)
+{
+    const int rowBytes = (image.width() * 3 + 3) & ~3;
+    QByteArray b(54 + rowBytes * image.height(), '\0');
+    auto put32 = [&b](int at, qint32 v) {
+        for (int i = 0; i < 4; ++i) b[at + i] = char((quint32(v) >> (8 * i)) & 0xFF);
+    };
+    b[0] = 'B';
+    b[1] = 'M';
+    put32(2, b.size());
+    put32(10, 54);
+    put32(14, 40);
+    put32(18, image.width());
+    put32(22, -image.height());
+    b[26] = 1;
+    b[28] = 24;
+    for (int y = 0; y < image.height(); ++y) {
+        for (int x = 0; x < image.width(); ++x) {
+            const QRgb c = image.pixel(x, y);
+            char* px = b.data() + 54 + y * rowBytes + x * 3;
+            px[0] = char(qBlue(c));
+            px[1] = char(qGreen(c));
+            px[2] = char(qRed(c));
+        }
+    }
+    return b;
+}
+
+// Red above, blue below.
+QImage halves(int width, int height)
+{
+    QImage image(width, height, QImage::Format_RGB32);
+    image.fill(Qt::blue);
+    for (int y = 0; y < height / 2; ++y) {
+        for (int x = 0; x < width; ++x) image.setPixel(x, y, qRgb(255, 0, 0));
+    }
+    return image;
+}
+
 const char* verdictName(Verdict v)
 {
     return v == Verdict::Picture ? "picture" : v == Verdict::TooLarge ? "too large" : "not a picture";
@@ -48,6 +89,7 @@ TEST(BoundedImageReader, JudgesByContentAndSizeBeforeDecoding)
         {"jpeg", encoded(64, 48, "JPG"), Verdict::Picture, {64, 48}},
         {"png", encoded(64, 48, "PNG"), Verdict::Picture, {64, 48}},
         {"bmp", encoded(8, 8, "BMP"), Verdict::Picture, {8, 8}},
+        {"bmp stored top-down", topDownBmp(halves(320, 240)), Verdict::Picture, {320, 240}},
         {"8192 x 8192 is the limit", headeronlypng::Bytes(8192, 8192), Verdict::Picture, {8192, 8192}},
         {"one row more", headeronlypng::Bytes(8192, 8193), Verdict::TooLarge, {8192, 8193}},
         {"20000 x 20000", headeronlypng::Bytes(20000, 20000), Verdict::TooLarge, {20000, 20000}},
@@ -93,6 +135,15 @@ TEST(BoundedImageReader, DecodesAtMostTheSizeAsked)
     const QImage small = BoundedImageReader::readBytes(encoded(40, 30, "PNG"), QSize(400, 300));
     EXPECT_EQ(small.size(), QSize(40, 30));
     EXPECT_EQ(small.pixelColor(5, 5), QColor(40, 200, 40));
+
+    // The player's pictures: rows stored top-down are shown the right way up, whole or smaller.
+    const QByteArray bmp = topDownBmp(halves(320, 240));
+    for (const QSize asked : {QSize(), QSize(160, 120)}) {
+        const QImage read = BoundedImageReader::readBytes(bmp, asked);
+        ASSERT_EQ(read.size(), asked.isValid() ? asked : QSize(320, 240));
+        EXPECT_EQ(read.pixelColor(read.width() / 2, read.height() / 4), QColor(Qt::red));
+        EXPECT_EQ(read.pixelColor(read.width() / 2, 3 * read.height() / 4), QColor(Qt::blue));
+    }
 }
 
 }  // namespace
