@@ -657,3 +657,31 @@ TEST(LiveClientImageSettings, UnansweredOsdAndARefusedSecondStreamLeaveTheRestOf
 }
 
 }  // namespace
+
+namespace {
+
+// Nothing seeded: the device delivers no colour or OSD record for the channel. Both parts stay
+// disabled (no zeros offered for a save), the dialog says a read failed, and nothing is sent.
+TEST(LiveClientImageSettings, PartsWhoseReadFailedStayDisabledAndSendNothing)
+{
+    liveclient::Run run(recorder(devsim::SimDeviceKind::Nvr, 0));
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+
+    runClient(run, [](Live& live) {
+        devsim::CDevSim& sim = live.run.sim();
+        PreviewVideoFrame* cell = playingCell(live, kChannel);
+        ASSERT_NE(cell, nullptr);
+        const std::size_t writesBefore = sim.Params().Writes().size();
+        inDialog(live, cell, [&](Dialog& d) {
+            ASSERT_TRUE(loaded(d));
+            EXPECT_EQ(d.info(), textOf(kTextNotRead));
+            EXPECT_FALSE(d.get<QGroupBox>("groupBox_name")->isEnabled());
+            EXPECT_FALSE(d.get<QGroupBox>("groupBox_rgb")->isEnabled()) << "colours of zeros offered";
+            liveclient::Spin(700);
+            EXPECT_EQ(sim.Params().Writes().size(), writesBefore);
+        });
+    });
+}
+
+}  // namespace
