@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -680,6 +681,17 @@ TEST(LiveClientImageSettings, PartsWhoseReadFailedStayDisabledAndSendNothing)
             EXPECT_FALSE(d.get<QGroupBox>("groupBox_rgb")->isEnabled()) << "colours of zeros offered";
             liveclient::Spin(700);
             EXPECT_EQ(sim.Params().Writes().size(), writesBefore);
+
+            // The selected tab is drawn apart from the others.
+            auto* tabs = d.get<QTabWidget>("tabWidget");
+            ASSERT_NE(tabs, nullptr);
+            QTabBar* bar = tabs->findChild<QTabBar*>();
+            ASSERT_NE(bar, nullptr);
+            const QImage drawn = bar->grab().toImage();
+            const auto fill = [&](int i) { return drawn.pixelColor(bar->tabRect(i).topLeft() + QPoint(3, 3)); };
+            ASSERT_EQ(tabs->currentIndex(), 0);
+            EXPECT_NE(fill(0), fill(1)) << "the selected tab looks like the others";
+            EXPECT_EQ(fill(1), fill(2));
         });
     });
 }
