@@ -5,6 +5,7 @@
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QLabel>
+#include <QLoggingCategory>
 #include <QMouseEvent>
 #include <QPushButton>
 #include <QSlider>
@@ -34,6 +35,8 @@
 #include "ui_PreviewVideoSetting.h"
 #include "vnChannelData.h"
 #include "vnDevWrap.h"
+
+Q_LOGGING_CATEGORY(lcImageSettings, "vn.liveview.imagesettings", QtInfoMsg)
 
 std::atomic<int64_t> PreviewVideoSetting::s_oldtime{0};
 
@@ -321,18 +324,24 @@ void PreviewVideoSetting::relayLimitReached()
 
 void PreviewVideoSetting::onQueryAnswer(int command, const QByteArray& text)
 {
+    // A part whose read failed stays disabled; the log names the command that failed.
+    const auto read = [&](bool ok) {
+        if (ok) return;
+        m_allQueryOk = false;
+        qCWarning(lcImageSettings).noquote() << "command" << command << "could not be read, answer:" << text.left(64);
+    };
     switch (command) {
     case PreviewColourValues::kCommand:
-        if (!m_colour->applyAnswer(text)) m_allQueryOk = false;
+        read(m_colour->applyAnswer(text));
         m_rgbReady = true;
         completionCheck();
         return;
     case PreviewLightRecord::kCommand:
-        if (!m_light->applyAnswer(text)) m_allQueryOk = false;
+        read(m_light->applyAnswer(text));
         m_lightReady = true;
         break;
     case PreviewOsdRecord::kCommand:
-        if (!m_osd->applyAnswer(text)) m_allQueryOk = false;
+        read(m_osd->applyAnswer(text));
         m_osdReady = true;
         break;
     default:

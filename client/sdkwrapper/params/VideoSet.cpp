@@ -154,8 +154,10 @@ std::string VideoSet::QueryOne(int channel)
     const int result = queryChannel(channel, delivered);
     if (result == vnparam::ParamExchange::kFailed) return kAnswerFailed;
     if (result == vnparam::ParamExchange::kNoRight) return kAnswerNoRight;
-    Record record = vnparam::sized_record<kRecordBytes>();
-    if (!delivered.empty()) record = delivered.back();
+    // A device that delivers no record for the channel has told nothing: a record made up of
+    // zeros would be shown as its colours and could be saved back over them.
+    if (delivered.empty()) return kAnswerFailed;
+    const Record record = delivered.back();
     one_.set(id, channel, record);
     return vnparam::ParamJsonText::answer(OneToJson(record, VNPlayGetPlayVolume()));
 }

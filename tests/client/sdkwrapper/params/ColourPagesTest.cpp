@@ -167,12 +167,16 @@ TEST_F(PageDeviceTest, VideoSetOneChannelSavesChangeTheKeyedValueAndKeepTheTimes
     EXPECT_EQ(Params().Writes().size(), before);
 }
 
-TEST_F(PageDeviceTest, VideoSetOneChannelWithNoRecordAnswersZeros)
+// A channel the device delivers no record for reads as failed, never as zeros a save could
+// write back over the device's colours.
+TEST_F(PageDeviceTest, VideoSetOneChannelWithNoRecordFailsAndHoldsNothingToSave)
 {
     Params().SetRecords(508, {Colour(0)});
+    const std::size_t before = Params().Writes().size();
     Json::Value answer;
-    ASSERT_EQ(Query(device.handle, 508, 2, answer), 0);
-    for (const auto& name : answer.getMemberNames()) EXPECT_EQ(answer[name].asInt(), name == "sound" ? -1 : 0) << name;
+    EXPECT_EQ(Query(device.handle, 508, 2, answer), -1);
+    EXPECT_EQ(Save(device.handle, 508, R"({"key":1,"Brightness":0})", 2), -1) << "nothing held for channel 2";
+    EXPECT_EQ(Params().Writes().size(), before);
 }
 
 TEST_F(PageDeviceTest, AOneChannelColourSaveGoesOnlyToTheDeviceThatWasQueried)

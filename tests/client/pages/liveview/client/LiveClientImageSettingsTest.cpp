@@ -22,6 +22,7 @@
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QTabBar>
 #include <QTabWidget>
 #include <QTest>
 
@@ -653,6 +654,45 @@ TEST(LiveClientImageSettings, UnansweredOsdAndARefusedSecondStreamLeaveTheRestOf
         });
         sim.RefusePreviews(0);
         sim.Params().Refuse(kQuery, kOsd, 0);
+    });
+}
+
+}  // namespace
+
+namespace {
+
+// Nothing seeded: the device delivers no colour or OSD record for the channel. Both parts stay
+// disabled (no zeros offered for a save), the dialog says a read failed, and nothing is sent.
+TEST(LiveClientImageSettings, PartsWhoseReadFailedStayDisabledAndSendNothing)
+{
+    liveclient::Run run(recorder(devsim::SimDeviceKind::Nvr, 0));
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+
+    runClient(run, [](Live& live) {
+        devsim::CDevSim& sim = live.run.sim();
+        PreviewVideoFrame* cell = playingCell(live, kChannel);
+        ASSERT_NE(cell, nullptr);
+        const std::size_t writesBefore = sim.Params().Writes().size();
+        inDialog(live, cell, [&](Dialog& d) {
+            ASSERT_TRUE(loaded(d));
+            EXPECT_EQ(d.info(), textOf(kTextNotRead));
+            EXPECT_FALSE(d.get<QGroupBox>("groupBox_name")->isEnabled());
+            EXPECT_FALSE(d.get<QGroupBox>("groupBox_rgb")->isEnabled()) << "colours of zeros offered";
+            liveclient::Spin(700);
+            EXPECT_EQ(sim.Params().Writes().size(), writesBefore);
+
+            // The selected tab is drawn apart from the others.
+            auto* tabs = d.get<QTabWidget>("tabWidget");
+            ASSERT_NE(tabs, nullptr);
+            QTabBar* bar = tabs->findChild<QTabBar*>();
+            ASSERT_NE(bar, nullptr);
+            const QImage drawn = bar->grab().toImage();
+            const auto fill = [&](int i) { return drawn.pixelColor(bar->tabRect(i).topLeft() + QPoint(3, 3)); };
+            ASSERT_EQ(tabs->currentIndex(), 0);
+            EXPECT_NE(fill(0), fill(1)) << "the selected tab looks like the others";
+            EXPECT_EQ(fill(1), fill(2));
+        });
     });
 }
 
