@@ -203,6 +203,9 @@ void Widget_AlarmConfig::InitText()
                                           m_pUi->label_PD,  m_pUi->label_FD,  m_pUi->label_CC};
     for (int i = 0; i < subKindLabels.size(); ++i) subKindLabels[i]->setText(LoadStringFromID(kSubKindTexts[i]));
     m_pUi->label_All->setText(LoadStringFromID(kAllText));
+    // Each check box is named by the kind written beside it.
+    for (int i = 0; i < m_checkBoxes.size(); ++i) m_checkBoxes[i]->setToolTip(LoadStringFromID(kSubKindTexts[i]));
+    m_pUi->checkBox_ALL->setToolTip(LoadStringFromID(kAllText));
     m_pUi->m_CopyConfig->setText(LoadStringFromID(kCopyText));
     m_pUi->m_SaveConfig->setText(LoadStringFromID(kSaveText));
     m_pUi->m_CopyConfig->setObjectName(QStringLiteral("tablebtn"));

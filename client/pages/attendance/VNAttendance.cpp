@@ -36,6 +36,7 @@
 #include "VNAttendanceTableModel.h"
 #include "VnItemDelegate.h"
 #include "WaitingDialog.h"
+#include "XmlLanguage.h"
 #include "Widget_Playback_Fisheye.h"
 #include "devBase.h"
 #include "TreeFilterMode.h"
@@ -243,6 +244,10 @@ void VNAttendance::init()
     ui->tableView->verticalHeader()->setDefaultSectionSize(28);
     ui->tableView->setColumnWidth(0, 50);
     ui->tableView->setColumnWidth(3, 50);
+    // The corner button stands over the column of row numbers and is named after it.
+    if (auto* corner = ui->tableView->findChild<QAbstractButton*>(QString(), Qt::FindDirectChildrenOnly)) {
+        corner->setToolTip(LoadStringFromID(157));
+    }
 
     m_pTableModel->setPersonInfo({}, {});
     showColumnsUpTo(kFixedShown - 1);

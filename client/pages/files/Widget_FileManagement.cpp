@@ -39,6 +39,7 @@ Widget_FileManagement::Widget_FileManagement(QWidget* parent)
     ui->setupUi(this);
     PageBackground::apply(this);
     ui->m_pBtnShow->setObjectName(QStringLiteral("showorhide"));
+    ui->m_pBtnShow->setToolTip(LoadStringFromID(1603));
     ui->m_pBtnShow->setIcon(pageIcon("preview/hide"));
     setShowButtonLook();
     CreateTree();

@@ -6,6 +6,7 @@
 #include "ResFun.h"
 #include "SSRadioButton.h"
 #include "SSToolButton.h"
+#include "XmlLanguage.h"
 #include "ui_VNFisheyeModeWidget.h"
 
 namespace {
@@ -64,10 +65,33 @@ void setIndicator(SSRadioButton* button, const char* off, const char* on)
     button->setImage(picture(off), QString(), picture(on), QString(), kIndicatorPx);
 }
 
+// The tool tip that names the display a mode's picture shows.
+int tipOf(const char* icon)
+{
+    static const struct {
+        const char* icon;
+        int tip;
+    } kTips[] = {
+        {"fisheye/Fisheye", 88},           {"fisheye/VR", 1588},
+        {"fisheye/Cylinder", 1589},        {"fisheye/panorama", 1590},
+        {"fisheye/panorama180", 1591},     {"fisheye/panorama360", 1592},
+        {"fisheye/2ptz", 1593},            {"fisheye/3ptz", 1594},
+        {"fisheye/4ptz", 1595},            {"fisheye/8ptz", 1596},
+        {"fisheye/360_ptz", 1597},         {"fisheye/360_3ptz", 1598},
+        {"fisheye/360_6ptz", 1599},        {"fisheye/360_8ptz", 1600},
+        {"fisheye/panorama180_3ptz", 1601}, {"fisheye/panorama180_8ptz", 1602},
+    };
+    for (const auto& entry : kTips) {
+        if (qstrcmp(entry.icon, icon) == 0) return entry.tip;
+    }
+    return 0;
+}
+
 void fillStrips(const QList<SSToolButton*>& buttons, const ModeButton* modes)
 {
     for (int i = 0; i < buttons.size(); ++i) {
         buttons[i]->setBorderImage(picture(modes[i].icon), kStripDirection, kFramePx, kFrameStates, 0);
+        if (const int tip = tipOf(modes[i].icon)) buttons[i]->setToolTip(LoadStringFromID(tip));
     }
 }
 
@@ -92,6 +116,10 @@ void VNFisheyeModeWidget::Init()
     setIndicator(ui->m_pBtnWall, "fisheye/wall", "fisheye/wall_on");
     setIndicator(ui->m_pBtnDesktop, "fisheye/desktop", "fisheye/desktop_on");
     setIndicator(ui->m_pBtnTilt, "fisheye/tile", "fisheye/tile_on");
+    ui->m_pBtnCeil->setToolTip(LoadStringFromID(1584));
+    ui->m_pBtnWall->setToolTip(LoadStringFromID(1585));
+    ui->m_pBtnDesktop->setToolTip(LoadStringFromID(1586));
+    ui->m_pBtnTilt->setToolTip(LoadStringFromID(1587));
 
     m_listCeilBtn = {ui->m_pBtnCeil1, ui->m_pBtnCeil2, ui->m_pBtnCeil3, ui->m_pBtnCeil4, ui->m_pBtnCeil5,
                      ui->m_pBtnCeil6, ui->m_pBtnCeil7, ui->m_pBtnCeil8, ui->m_pBtnCeil9, ui->m_pBtnCeil10,

@@ -115,7 +115,9 @@ void PTZControlWidget::Init()
         QWidget* w;
         int tip;
     } tips[] = {{ui->PTZZoomIn, 882},   {ui->PTZZoomOut, 883},   {ui->PTZFocusFar, 89},
-                {ui->PTZFocusNear, 90}, {ui->PTZIRISClose, 16}, {ui->PTZIRISOpen, 15}};
+                {ui->PTZFocusNear, 90}, {ui->PTZIRISClose, 16}, {ui->PTZIRISOpen, 15},
+                {ui->PicZoomIn, 318},   {ui->PicFocus, 1604},    {ui->PicIRIS, 1605},
+                {ui->sliderminusButton, 1131}, {ui->sliderplusButton, 1130}};
     for (const auto& t : tips) {
         t.w->setToolTip(LoadStringFromID(t.tip));
     }

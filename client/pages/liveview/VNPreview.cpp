@@ -336,6 +336,10 @@ void VNPreview::SetStyle()
     ui->m_pBtnLayout->setToolTip(LoadStringFromID(1054));
     ui->m_pBtnSaveView->setToolTip(LoadStringFromID(1055));
     ui->m_pBtnFullScreen->setToolTip(LoadStringFromID(99));
+    ui->m_pBtnGroup->setToolTip(LoadStringFromID(575));
+    ui->m_pBtnView->setToolTip(LoadStringFromID(1178));
+    ui->m_pBtnPTZ->setToolTip(LoadStringFromID(383));
+    ui->m_pBtnShow->setToolTip(LoadStringFromID(1603));
 
     VNAppSettings& s = settings();
     const bool green = s.m_bLiveGreenStrip1 || s.m_bLiveGreenStrip2;

@@ -161,7 +161,7 @@ void Widget_LocalPlayback::InitWindows()
         {ui->mode, "playback/video-synchronization", 842}, {ui->m_pBtnPlay, "playback/Play", 193},
         {ui->m_pBtnStop, "playback/Stop", 269},             {ui->m_pBtnPlayControl, "playback/faster_nor", 1056},
         {ui->m_pBtnPlaySingle, "playback/Single", 1057},    {ui->m_pBtnSlower, "playback/slower", 1131},
-        {ui->m_pBtnFaster, "playback/Forward", 1130},       {ui->m_pBtnSound, "playback/Mute", 0},
+        {ui->m_pBtnFaster, "playback/Forward", 1130},       {ui->m_pBtnSound, "playback/Mute", 256},
         {ui->m_pBtnPlayAll, "preview/PlayAll", 1049},       {ui->m_pBtnStopAll, "preview/StopAll", 1050},
         {ui->m_pBtnFisheye, "fisheye/Fisheye", 88},         {ui->m_pBtnLayoutMenu, "playback/layoutMenu", 119},
         {ui->m_pBtnFullScreen, "playback/Full", 99},

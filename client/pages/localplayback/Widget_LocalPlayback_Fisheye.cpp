@@ -29,6 +29,7 @@ constexpr int kTextSingle = 247;
 constexpr int kTextCapture = 30;
 constexpr int kTextRecord = 207;
 constexpr int kTextZoom = 318;
+constexpr int kTextPlaybackSpeed = 1056;
 constexpr int kBarHeightPx = 60;
 constexpr int kBarSpacingPx = 12;
 constexpr int kTimelineMinHeightPx = 55;
@@ -127,7 +128,7 @@ void Widget_LocalPlayback_Fisheye::buildForm()
     addButton(bar, "stopBtn", "playback/Stop", kTextStop);
     addButton(bar, "fastBtn", "playback/Forward", kTextFaster);
     addButton(bar, "single_stepBtn", "playback/Single", kTextSingle);
-    addButton(bar, "m_pBtnPlayControl", "playback/faster_nor", 0);
+    addButton(bar, "m_pBtnPlayControl", "playback/faster_nor", kTextPlaybackSpeed);
     spacer();
     addButton(bar, "fisheyeBtn", "fisheye/Fisheye", kTextLeaveFisheye);
     addButton(bar, "soundBtn", "playback/Mute", kTextSound);

@@ -210,6 +210,10 @@ void VNLogPage::setupUi()
     m_pLabPages = static_cast<QLabel*>(named(new QLabel(QStringLiteral("/1"), this), "m_pLabPages"));
     m_pBtnNext = static_cast<SSToolButton*>(named(pagingButton("faceID/next", this), "m_pBtnNext"));
     m_pBtnLast = static_cast<SSToolButton*>(named(pagingButton("faceID/last", this), "m_pBtnLast"));
+    m_pBtnFrist->setToolTip(LoadStringFromID(1561));
+    m_pBtnPrev->setToolTip(LoadStringFromID(118));
+    m_pBtnNext->setToolTip(LoadStringFromID(150));
+    m_pBtnLast->setToolTip(LoadStringFromID(1562));
     for (QWidget* widget : std::initializer_list<QWidget*>{m_pLabItems, m_pBtnFrist, m_pBtnPrev, m_pEditPage,
                                                            m_pLabPages, m_pBtnNext, m_pBtnLast}) {
         pagingRow->addWidget(widget);

@@ -320,6 +320,9 @@ void Widget_Playback::CreateLayout()
     ui->m_pBtnSearchConfig->setObjectName(QStringLiteral("tablebtn"));
     ui->m_pBtnSearch->setIcon(QIcon(themed("playback/SearchBtn")));
     ui->m_pBtnSearchConfig->setIcon(QIcon(themed("playback/FilterBtn")));
+    ui->m_pBtnSearchConfig->setToolTip(LoadStringFromID(820));
+    ui->m_pRadioVideo->setToolTip(LoadStringFromID(646));
+    ui->m_pRadioImage->setToolTip(LoadStringFromID(645));
 
     if (m_bDevLogin) {
         ui->m_pRadioImage->hide();

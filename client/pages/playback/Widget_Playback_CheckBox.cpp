@@ -21,6 +21,7 @@ void Widget_Playback_CheckBox::OnInitDlg(QString text, QColor color, bool trista
 {
     m_bTristate = tristate;
     m_pUi->label->setText(text);
+    m_pUi->m_pCheckBox->setToolTip(text);
     m_pUi->m_pCheckBox->setTristate(tristate);
     m_pUi->m_pColorWidget->setBackground(color);
 }

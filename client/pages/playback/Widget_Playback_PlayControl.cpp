@@ -5,9 +5,12 @@
 #include "PlaySpeedPictures.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
+#include "XmlLanguage.h"
 #include "ui_Widget_Playback_PlayControl.h"
 
 namespace {
+// Tool tips of the steps, slowest first.
+constexpr int kFirstStepTipId = 1575;
 constexpr unsigned char kNormalStep = 5;
 constexpr int kTileWidthPx = 48;
 constexpr int kCheckedStateSet = 7;
@@ -23,6 +26,7 @@ Widget_Playback_PlayControl::Widget_Playback_PlayControl(QWidget* parent)
     for (int i = 0; i < buttons.size(); ++i) {
         buttons[i]->setBorderImage(ResFun::GetPngResUrlByName(PlaySpeedPictures::nameOf(unsigned(i + 1)), true), 3, kTileWidthPx,
                                    kCheckedStateSet, 0);
+        buttons[i]->setToolTip(LoadStringFromID(kFirstStepTipId + i));
     }
 
     m_pGroup = new QButtonGroup(this);

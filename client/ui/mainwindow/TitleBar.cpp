@@ -192,6 +192,7 @@ void TitleBar::CreateWidget()
     if (!accountLogin) m_pUpgradeBtn->setToolTip(LoadStringFromID(548));
     m_pDropDownBtn->setResName(ResFun::GetPngResUrlByName(QStringLiteral("home/Header/tab_dropdown")),
                                QSize(kDropDownWidth, kHeight), QString());
+    m_pDropDownBtn->setToolTip(LoadStringFromID(1606));
 
     m_pUpgradeBtn->hide();
     m_pLogoutAction->setVisible(false);

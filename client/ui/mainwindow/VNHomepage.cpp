@@ -153,6 +153,7 @@ void VNHomepage::InitWindows()
     ui->m_pBtnMenuInfo->setIconSize(QSize(kInfoIconSide, kInfoIconSide));
     ui->m_pBtnMenuInfo->setObjectName(QStringLiteral("HomepageMenuInfo"));
     ui->m_pBtnMenuInfo->setIcon(QIcon(pictureOf(QString::fromLatin1(kInfoIcon))));
+    ui->m_pBtnMenuInfo->setToolTip(LoadStringFromID(1367));
     ui->m_pInfoBottomLab->setObjectName(QStringLiteral("HomepageBottomLabe"));
 
     for (const PageButton& entry : kPageButtons) {

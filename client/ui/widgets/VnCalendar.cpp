@@ -25,6 +25,10 @@ constexpr int kMonthsPerYear = 12;
 constexpr int kFirstMonthNameId = 521;
 constexpr int kFirstWeekDayNameId = 533;
 constexpr int kBeginTimeLabelId = 267;
+constexpr int kPreviousMonthTipId = 1571;
+constexpr int kNextMonthTipId = 1572;
+constexpr int kPreviousYearTipId = 1573;
+constexpr int kNextYearTipId = 1574;
 constexpr int kEndTimeLabelId = 77;
 constexpr int kGridSpacingPx = 12;
 constexpr int kTimeRowsSpacingPx = 5;
@@ -254,6 +258,10 @@ void VnCalendar::Init()
     m_form->toolButton_yearB_2->setIcon(left);
     m_form->toolButton_monT_3->setIcon(right);
     m_form->toolButton_yearT_2->setIcon(right);
+    m_form->toolButton_monB_2->setToolTip(LoadStringFromID(kPreviousMonthTipId));
+    m_form->toolButton_monT_3->setToolTip(LoadStringFromID(kNextMonthTipId));
+    m_form->toolButton_yearB_2->setToolTip(LoadStringFromID(kPreviousYearTipId));
+    m_form->toolButton_yearT_2->setToolTip(LoadStringFromID(kNextYearTipId));
 
     initCalender();
 
