@@ -86,9 +86,8 @@ TEST(LiveClientTabs, ClosingASecondLiveTabBringsTheFirstTabsStreamsBack)
         close->show();
         QTest::mouseClick(close, Qt::LeftButton);
         ASSERT_TRUE(liveclient::WaitUntil([] { return livePages().size() == 1; }, 10000));
-        // The tab left of the closed one is shown (the home page: "+" puts the new tab first);
-        // the operator goes back to the first Live View tab.
-        EXPECT_EQ(run.sim().ActiveStreamCount(), 0);
+        // The tab left of the closed one is shown: the first Live View tab ("+" puts a new tab
+        // after the last), which the operator also clicks.
         QTest::mouseClick(first, Qt::LeftButton);
         EXPECT_EQ(VNWindBase::s_mainwindow->pageStack()->currentWidget(), live.page);
 

@@ -40,7 +40,7 @@ class LocalPagePlay : public LocalPageFixture {
 protected:
     bool shows(Widget_LocalPlayback_Video* window)
     {
-        return Pump([&] { return TitleTime(window) != QLatin1String("0000-00-00 00:00:00"); }, kPlayShownMs);
+        return Pump([&] { return !TitleTime(window).isEmpty(); }, kPlayShownMs);
     }
     bool advances(Widget_LocalPlayback_Video* window)
     {

@@ -22,7 +22,8 @@ using namespace lpvtest;
 namespace {
 
 constexpr int kWaitMs = 15000;
-const char* const kNoTime = "0000-00-00 00:00:00";
+// The caption before a time is known.
+const char* const kNoTime = "";
 
 // The timeline's row 0 at a time of day: where its pointer and its blocks are drawn.
 QPoint RowPoint(Widget_LocalPlayback_TimeCtrl* line, const QTime& t)

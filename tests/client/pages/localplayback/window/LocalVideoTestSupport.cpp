@@ -174,7 +174,7 @@ bool World::play(Widget_LocalPlayback_Video* target, int channel)
         return false;
     }
     target->play(false);
-    return Pump([&] { return TitleTime(target) != QLatin1String("0000-00-00 00:00:00"); }, kFirstShownMs);
+    return Pump([&] { return !TitleTime(target).isEmpty(); }, kFirstShownMs);
 }
 
 QWidget* VideoArea(Widget_LocalPlayback_Video* window)
