@@ -107,9 +107,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         const Json::Value saved = throughText(AlarmEncode::StructToJson(main, alarm, 0));
         ParamJsonIn in(saved);
         AlarmEncode::JsonToStruct(in, m, a);
-        if (!in.ok() || m[117] != 0 || a[117] != 0) std::abort();
-        m[117] = main[117];
-        a[117] = alarm[117];
+        // "AudioEncType" is not handed out and goes back as it was read.
+        if (!in.ok()) std::abort();
         expectSame(main, m);
         expectSame(alarm, a);
         break;

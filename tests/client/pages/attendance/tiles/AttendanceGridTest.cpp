@@ -90,10 +90,10 @@ TEST_F(AttendanceGrid, FillTitlesTilesWithTheirNamesOrTheirPlaceAndReportsOnlyTh
     grid.AddPicWidget({person(20, 2), person(21, 4)});
     EXPECT_EQ(take(), QStringList({"sel 0", "finish"}));
     EXPECT_EQ(titles(), QStringList({"P20", "P21"}));
+    EXPECT_EQ(selected(false), QList<qint64>({20, 21}));
     grid.AddPicWidget({QJsonObject{{"Id", 30}}});
     EXPECT_EQ(take(), QStringList({"sel 0", "finish"}));
     EXPECT_EQ(titles(), QStringList({"1"}));
-    EXPECT_EQ(selected(false), QList<qint64>({20, 21}));
 }
 
 TEST_F(AttendanceGrid, EmptyFillRemovesEveryTileAndStillReports)
