@@ -197,9 +197,13 @@ TEST_F(RecordFilePlayer, SpeedsStopAtTheirEndsSingleFrameSoundAndTheFisheyePanel
     player->setFileName(*file);
     ASSERT_NE(player->session(), nullptr);
     // The control buttons share one style name; the operator tells them apart by their tips.
+    // The fisheye panel has buttons of its own (one of them also tipped "Fisheye"): the control
+    // bar's are the ones outside it.
+    auto* panel = player->findChild<QWidget*>(QStringLiteral("fisheyeCtrlPanel"));
+    ASSERT_NE(panel, nullptr);
     auto button = [&](int tip) -> QWidget* {
         for (QWidget* candidate : player->findChildren<QWidget*>()) {
-            if (candidate->toolTip() == LoadStringFromID(tip)) return candidate;
+            if (candidate->toolTip() == LoadStringFromID(tip) && !panel->isAncestorOf(candidate)) return candidate;
         }
         ADD_FAILURE() << "no button with tip " << tip;
         return player.get();
@@ -232,8 +236,6 @@ TEST_F(RecordFilePlayer, SpeedsStopAtTheirEndsSingleFrameSoundAndTheFisheyePanel
     EXPECT_EQ(LastToast(), on ? toastBefore : LoadStringFromID(kTextSoundOnFailed));
 
     // The fisheye panel: shown, zoom and single frames are off; hidden again, they come back.
-    auto* panel = player->findChild<QWidget*>(QStringLiteral("fisheyeCtrlPanel"));
-    ASSERT_NE(panel, nullptr);
     const bool shownBefore = panel->isVisible();
     call("hideOrShowFishDlg");
     EXPECT_NE(panel->isVisible(), shownBefore);
