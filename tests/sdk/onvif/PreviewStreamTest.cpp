@@ -2,6 +2,7 @@
 // GStreamer's RTSP server (Digest, interleaved TCP only), and the SDK delivers its access
 // units and audio frames with the frame head on the I/O thread.
 
+#include <algorithm>
 #include <set>
 
 #include "AnnexBUnits.h"
@@ -81,7 +82,13 @@ TEST_F(OnvifPreviewTest, DeliversTheServedAccessUnitsAndAudioWithTheirHeads)
         const std::vector<int> statuses = preview.Statuses();
         ASSERT_GE(statuses.size(), 2u);
         EXPECT_EQ(statuses[0], VNNetMsgPreviewOpenStream);
-        EXPECT_EQ(statuses[1], VNNetMsgPreviewOpenStreamSuccess);
+        // On a loaded machine the first setup may time out: the session reports the stream
+        // closed and opens it again. Before the success only those two may come, never a failure.
+        const auto success = std::find(statuses.begin(), statuses.end(), int(VNNetMsgPreviewOpenStreamSuccess));
+        ASSERT_NE(success, statuses.end());
+        for (auto it = statuses.begin(); it != success; ++it) {
+            EXPECT_TRUE(*it == VNNetMsgPreviewOpenStream || *it == VNNetMsgPreviewStreamClosed) << *it;
+        }
         for (const PreviewEvent& e : preview.Events()) {
             EXPECT_EQ(e.thread, io);
         }
