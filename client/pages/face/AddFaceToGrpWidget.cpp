@@ -41,11 +41,11 @@ AddFaceToGrpWidget::~AddFaceToGrpWidget()
 void AddFaceToGrpWidget::choose()
 {
     // An empty combo has no entry data, which reads as 0.
-    m_nGrpId = ui->m_ComGrp->currentData().toInt();
+    m_nGrpId = ui->m_ComGrp->currentData().toLongLong();
     emit doneRequest(kResultFinished, nullptr);
 }
 
-bool AddFaceToGrpWidget::Choose(DeviceIteminfo* device, const QString& title, int* grpId)
+bool AddFaceToGrpWidget::Choose(DeviceIteminfo* device, const QString& title, qint64* grpId)
 {
     auto* groups = new AddFaceToGrpWidget(device);
     QPointer<AddFaceToGrpWidget> chosen(groups);

@@ -17,16 +17,16 @@ public:
     AddFaceToGrpWidget(DeviceIteminfo* device, QWidget* parent = nullptr);
     ~AddFaceToGrpWidget() override;
 
-    // The chosen group's id; -1 until the button is pressed.
-    int getGrpId() const { return m_nGrpId; }
+    // The chosen group's id, all 64 bits the device gave it; -1 until the button is pressed.
+    qint64 getGrpId() const { return m_nGrpId; }
     // Runs the widget for the device in a modal frame titled `title`; true, with the chosen
     // group's id in grpId, when the operator accepted a group.
-    static bool Choose(DeviceIteminfo* device, const QString& title, int* grpId);
+    static bool Choose(DeviceIteminfo* device, const QString& title, qint64* grpId);
 
 private:
     void choose();
 
     Ui::AddFaceToGrpWidget* ui = nullptr;
     DeviceIteminfo* m_pDevice = nullptr;
-    int m_nGrpId = -1;
+    qint64 m_nGrpId = -1;
 };

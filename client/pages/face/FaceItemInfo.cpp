@@ -242,7 +242,7 @@ void FaceItemInfo::InitModifyWidget()
     GetExtraFace();
 }
 
-void FaceItemInfo::InitAddToWidget(int grpId)
+void FaceItemInfo::InitAddToWidget(qint64 grpId)
 {
     using namespace faceiteminfo;
     for (QWidget* widget : {static_cast<QWidget*>(ui->m_LeftWidget), static_cast<QWidget*>(ui->m_LabGroup),
@@ -251,7 +251,7 @@ void FaceItemInfo::InitAddToWidget(int grpId)
                             static_cast<QWidget*>(ui->scrollArea), static_cast<QWidget*>(ui->m_BtnModify)}) {
         widget->hide();
     }
-    m_pRecord->insert(key(kGrpId), grpId);
+    *m_pRecord = vnjson::withInt64(*m_pRecord, key(kGrpId), grpId);
     showPicture(ui->m_LabMatchedPic, m_pRecord->value(key(kImage2)));
 }
 
@@ -311,7 +311,7 @@ void FaceItemInfo::InitShowInfoWidget(bool matched)
 
 // ---- the opener's runs ----
 
-bool FaceItemInfo::Run(int mode, DeviceIteminfo* device, QJsonObject* record, int arg, const QString& title)
+bool FaceItemInfo::Run(int mode, DeviceIteminfo* device, QJsonObject* record, qint64 arg, const QString& title)
 {
     using namespace faceiteminfo;
     auto* dialog = new FaceItemInfo(mode, device, record);
@@ -337,7 +337,7 @@ void FaceItemInfo::RunAddTo(DeviceIteminfo* device, QJsonObject* record)
 {
     using namespace faceiteminfo;
     QPointer<DeviceIteminfo> alive(device);
-    int grpId = -1;
+    qint64 grpId = -1;
     if (!AddFaceToGrpWidget::Choose(device, text(kAddTitleId), &grpId) || !alive) {
         return;
     }

@@ -33,7 +33,7 @@ public:
 
     // The view set-ups; the opener calls exactly one before it shows the dialog.
     void InitModifyWidget();
-    void InitAddToWidget(int grpId);
+    void InitAddToWidget(qint64 grpId);
     void InitShowInfoWidget(bool matched);
 
     // The opener's runs, modal in a frame of their own: the edit of the matched person (toast
@@ -42,7 +42,7 @@ public:
     // Runs the dialog in `mode` for the device and the record in a frame titled `title`; `arg`
     // is the group id in the add mode and 1 for a matched face when showing. True when the
     // operator's change was accepted by the device. No toast: the callers give their own.
-    static bool Run(int mode, DeviceIteminfo* device, QJsonObject* record, int arg, const QString& title);
+    static bool Run(int mode, DeviceIteminfo* device, QJsonObject* record, qint64 arg, const QString& title);
     static void RunModify(DeviceIteminfo* device, QJsonObject* record);
     static void RunAddTo(DeviceIteminfo* device, QJsonObject* record);
     static void RunShowInfo(DeviceIteminfo* device, QJsonObject* record, int mode, bool matched);

@@ -318,7 +318,7 @@ void PreViewFaceList::slotAdd()
     if (dev == nullptr || !dialogs().addFaceToGroup || !dialogs().faceItemInfo) {
         return;
     }
-    int grpId = 0;
+    qint64 grpId = 0;
     if (!dialogs().addFaceToGroup(dev, text(kAddTextId), &grpId)) {
         return;
     }

@@ -41,11 +41,11 @@ public:
         // FaceItemInfo in `mode` (0 modify, 1 add, 2 show a face, 3 show an object) for the
         // device and the record, in a dialog frame titled `title`; `arg` is the group id for
         // mode 1 and 1 for a matched face in modes 2 and 3.
-        std::function<bool(int mode, DeviceIteminfo* dev, QJsonObject* record, int arg, const QString& title)>
+        std::function<bool(int mode, DeviceIteminfo* dev, QJsonObject* record, qint64 arg, const QString& title)>
             faceItemInfo;
         // AddFaceToGrpWidget for the device in a dialog frame titled `title`; sets the chosen
         // group id.
-        std::function<bool(DeviceIteminfo* dev, const QString& title, int* grpId)> addFaceToGroup;
+        std::function<bool(DeviceIteminfo* dev, const QString& title, qint64* grpId)> addFaceToGroup;
     };
     static void setDialogs(Dialogs dialogs);
 

@@ -70,11 +70,15 @@ using namespace faceclient;
 constexpr int kStaffGroup = 1;
 constexpr int kStrangerGroup = 2;
 constexpr qint64 kLibraryIdBase = 100;
+// Groups whose ids an int, or a double, would not hold.
+constexpr qint64 kWideGroup = 2147483649LL;
+constexpr qint64 kFarGroup = 9007199254740993LL;
 
 devsim::SimFacePlan libraryPlan()
 {
     devsim::SimFacePlan plan;
-    plan.groups = {{kStaffGroup, "Staff", 0, 0}, {kStrangerGroup, "Stranger", 0, 0}};
+    plan.groups = {{kStaffGroup, "Staff", 0, 0}, {kStrangerGroup, "Stranger", 0, 0}, {kWideGroup, "Wide", 0, 0},
+                   {kFarGroup, "Far", 0, 0}};
     for (int person = 1; person <= 3; ++person) {
         devsim::SimLibraryPerson member;
         member.id = kLibraryIdBase + person;
@@ -544,51 +548,66 @@ TEST(FaceAlarmClient, TheCardMenuShowsAndModifiesAMatchedPersonAndAddsAnUnmatche
         EXPECT_EQ(person.value("Id").toVariant().toLongLong(), kLibraryIdBase + 2);
         EXPECT_EQ(person.value("Age"), QJsonValue(QStringLiteral("41")));
 
-        // Add the unmatched face to a group.
+        // Add the unmatched face to each group offered: the chosen group reaches the device with
+        // its own digits.
         PreViewFaceListItem* unmatched = list->card(1);
         const QString snapped = unmatched->getObj().value("Image2").toString();
         ASSERT_FALSE(snapped.isEmpty());
-        from = run.sim().Faces().Received().size();
-        QStringList offered;
-        QString groupTitle, emptyNameToast;
-        bool added = false;
-        onDialog<AddFaceToGrpWidget>([&](Dialog_Base* frame) {
-            QWidget* content = frame->getMainWidget();
-            groupTitle = titleOf(frame);
-            auto* groups = content->findChild<QComboBox*>(QStringLiteral("m_ComGrp"));
-            for (int i = 0; groups != nullptr && i < groups->count(); ++i) offered << groups->itemText(i);
-            shot(frame, "face-alarm-07-group");
-            press(content, "m_BtnAdd");
-        });
-        onDialog<FaceItemInfo>([&](Dialog_Base* frame) {
-            QWidget* content = frame->getMainWidget();
-            markToast();
-            press(content, "m_BtnOK");
-            emptyNameToast = lastToast();
-            QTest::keyClicks(edit(content, "m_EdtName"), QStringLiteral("Dana"));
-            shot(frame, "face-alarm-08-add");
-            markToast();
-            press(content, "m_BtnOK");
-            added = true;
-        });
-        onMenu([&](QMenu* menu) {
-            entries = visibleActions(menu);
-            choose(menu, text(767));
-        });
-        ASSERT_TRUE(rightClick(list, 1));
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return added; }, 2 * kWaitMs)) << "no add opened";
-        EXPECT_TRUE(toastShows(text(1014))) << lastToast().toStdString();
-        EXPECT_EQ(entries, QStringList({text(927), text(767), text(1011)}));
-        EXPECT_TRUE(groupTitle.contains(text(767))) << groupTitle.toStdString();
-        EXPECT_TRUE(offered.contains(QStringLiteral("Staff"))) << offered.join(',').toStdString();
-        EXPECT_FALSE(offered.contains(QStringLiteral("Stranger")));
-        EXPECT_EQ(emptyNameToast, text(287));
-        const QList<QJsonObject> adds = ofType(receivedSince(run.sim(), from), "AI_addFaces");
-        ASSERT_EQ(adds.size(), 1);
-        const QJsonObject newPerson = dataOf(adds.first()).value("FaceInfo").toArray().at(0).toObject();
-        EXPECT_EQ(newPerson.value("GrpId").toInt(), kStaffGroup);
-        EXPECT_EQ(newPerson.value("Name").toString(), QStringLiteral("Dana"));
-        EXPECT_EQ(newPerson.value("Image1").toString(), snapped);
+        const struct {
+            const char* group;
+            const char* name;
+            qint64 id;
+        } additions[] = {{"Staff", "Dana", kStaffGroup}, {"Wide", "Ed", kWideGroup}, {"Far", "Flo", kFarGroup}};
+        for (const auto& addition : additions) {
+            SCOPED_TRACE(addition.group);
+            from = run.sim().Faces().Received().size();
+            QStringList offered;
+            QString groupTitle, emptyNameToast;
+            bool added = false;
+            onDialog<AddFaceToGrpWidget>([&](Dialog_Base* frame) {
+                QWidget* content = frame->getMainWidget();
+                groupTitle = titleOf(frame);
+                auto* groups = content->findChild<QComboBox*>(QStringLiteral("m_ComGrp"));
+                for (int i = 0; groups != nullptr && i < groups->count(); ++i) offered << groups->itemText(i);
+                if (groups != nullptr) groups->setCurrentIndex(groups->findText(QLatin1String(addition.group)));
+                shot(frame, "face-alarm-07-group");
+                press(content, "m_BtnAdd");
+            });
+            onDialog<FaceItemInfo>([&](Dialog_Base* frame) {
+                QWidget* content = frame->getMainWidget();
+                markToast();
+                press(content, "m_BtnOK");
+                emptyNameToast = lastToast();
+                QTest::keyClicks(edit(content, "m_EdtName"), QLatin1String(addition.name));
+                shot(frame, "face-alarm-08-add");
+                markToast();
+                press(content, "m_BtnOK");
+                added = true;
+            });
+            onMenu([&](QMenu* menu) {
+                entries = visibleActions(menu);
+                choose(menu, text(767));
+            });
+            ASSERT_TRUE(rightClick(list, 1));
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return added; }, 2 * kWaitMs)) << "no add opened";
+            EXPECT_TRUE(toastShows(text(1014))) << lastToast().toStdString();
+            EXPECT_EQ(entries, QStringList({text(927), text(767), text(1011)}));
+            EXPECT_TRUE(groupTitle.contains(text(767))) << groupTitle.toStdString();
+            EXPECT_EQ(offered, QStringList({"Staff", "Wide", "Far"}));
+            EXPECT_EQ(emptyNameToast, text(287));
+            const QList<QJsonObject> adds = ofType(receivedSince(run.sim(), from), "AI_addFaces");
+            ASSERT_EQ(adds.size(), 1);
+            const QJsonObject newPerson = dataOf(adds.first()).value("FaceInfo").toArray().at(0).toObject();
+            EXPECT_EQ(newPerson.value("Name").toString(), QLatin1String(addition.name));
+            EXPECT_EQ(newPerson.value("Image1").toString(), snapped);
+            // The request's own text: the digits the device reads.
+            const std::string digits = "\"GrpId\":" + std::to_string(addition.id) + ",";
+            std::string request;
+            for (const std::string& received : run.sim().Faces().Received()) {
+                if (received.find("\"AI_addFaces\"") != std::string::npos) request = received;
+            }
+            EXPECT_NE(request.find(digits), std::string::npos) << "no " << digits << " in " << request.substr(0, 300);
+        }
     });
 }
 

@@ -25,6 +25,7 @@
 #include "FacePageDialogs.h"
 #include "FacePageFixture.h"
 #include "FaceWidgetsSupport.h"
+#include "JsonInt64.h"
 #include "VNComparePicWidget.h"
 #include "VNFaceImageWidget.h"
 #include "TestMedia.h"
@@ -515,16 +516,22 @@ TEST_F(FaceDetail, AddToGroupOffersTheGroupsByIdWithoutStrangers)
     EXPECT_EQ(done.count(), 1);
 
     // By name alone, case and all; two groups of one name are two entries, chosen by place.
+    // An id beyond a double's 53 bits comes back with all its digits.
+    const qint64 far = 9007199254740993LL;
     dev()->m_faceGroups = {{7, QJsonObject{{"Id", 7}, {"Name", "stranger"}, {"Policy", 1}}},
                            {5, QJsonObject{{"Id", 5}, {"Name", "Staff"}}},
-                           {4, QJsonObject{{"Id", 4}, {"Name", "Staff"}}}};
+                           {4, QJsonObject{{"Id", 4}, {"Name", "Staff"}}},
+                           {far, vnjson::withInt64(QJsonObject{{"Name", "Far"}}, "Id", far)}};
     AddFaceToGrpWidget same(dev());
     auto* sameCombo = same.findChild<QComboBox*>("m_ComGrp");
-    ASSERT_EQ(sameCombo->count(), 3);
+    ASSERT_EQ(sameCombo->count(), 4);
     EXPECT_EQ(sameCombo->itemText(2), "stranger");
     sameCombo->setCurrentIndex(1);
     ClickButton(&same, "m_BtnAdd");
     EXPECT_EQ(same.getGrpId(), 5);
+    sameCombo->setCurrentIndex(3);
+    ClickButton(&same, "m_BtnAdd");
+    EXPECT_EQ(same.getGrpId(), far);
 
     dev()->m_faceGroups = {{2, QJsonObject{{"Id", 2}, {"Name", "Stranger"}}}};
     AddFaceToGrpWidget empty(dev());
