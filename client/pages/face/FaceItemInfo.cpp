@@ -374,10 +374,10 @@ void FaceItemInfo::GetFaceInfoById(qint64 id)
 void FaceItemInfo::GetExtraFace()
 {
     using namespace faceiteminfo;
-    send(FaceMsg::kGetExtraFaces, QJsonObject{{key(FaceMsg::kMsgId), key(FaceMsg::kTagVms)},
-                                              {key(kFaceId), idOf(m_pRecord->value(key(FaceMsg::kId)))},
-                                              {key(FaceMsg::kWithImage), 1},
-                                              {key(FaceMsg::kWithFeature), 0}});
+    send(FaceMsg::kGetExtraFaces, vnjson::withInt64(QJsonObject{{key(FaceMsg::kMsgId), key(FaceMsg::kTagVms)},
+                                                                {key(FaceMsg::kWithImage), 1},
+                                                                {key(FaceMsg::kWithFeature), 0}},
+                                                    key(kFaceId), idOf(m_pRecord->value(key(FaceMsg::kId)))));
 }
 
 QJsonObject FaceItemInfo::personObject() const

@@ -200,6 +200,18 @@ TEST_F(FaceDetail, ShowModesShowTheAlarmAndOnlyAMatchedOneAsksForThePerson)
     drain();
 }
 
+// The person and the person's extra pictures are asked for with every digit of an id that a
+// double does not hold.
+TEST_F(FaceDetail, ModifyAsksForAPersonBeyondADoublesDigitsExactly)
+{
+    const qint64 far = 9007199254740993LL;
+    record = vnjson::withInt64(matched(), "Id", far);
+    auto dialog = open(FaceItemInfo::kModify, &record);
+    EXPECT_EQ(vnjson::int64Of(last("AI_getAddedFacesById").value("FacesId").toArray().at(0)), far);
+    EXPECT_EQ(vnjson::int64Of(last("AI_getExtraFaces").value("FaceId")), far);
+    drain();
+}
+
 TEST_F(FaceDetail, ModifyFetchesThePersonAndSendsTheFieldsAsText)
 {
     record = matched();
