@@ -14,13 +14,16 @@
 
 #include <memory>
 
+#include "JsonInt64.h"
+
 void DiskThreadWork::SaveDataSlot(QJsonObject* obj, QString path, diskCallback callback)
 {
     Q_UNUSED(callback);
     std::unique_ptr<QJsonObject> record(obj);
     bool ok = false;
     if (record) {
-        const QByteArray bytes = QJsonDocument(*record).toJson(QJsonDocument::Indented);
+        // Ids keep every digit the device sent: Qt's own writer would take them through a double.
+        const QByteArray bytes = vnjson::compact(*record);
         record.reset();
         // Written beside the target and renamed over it: a reader never sees half a record,
         // and a shorter record leaves no tail of an older one behind. Unlike QSaveFile this
@@ -77,6 +80,10 @@ void DiskThreadWork::GetDataSlot(QStringList path, facePicCallback callback)
         if (bytes.isEmpty()) {
             continue;
         }
+        // The parser reads an integer written as digits into 64 bits, so ids come back exact.
+        // A number written with a fraction or an exponent (Qt's own writer puts a large id down
+        // so) is taken as the double it is rather than refusing the record, so files in that
+        // form still load.
         QJsonParseError error{};
         const QJsonDocument doc = QJsonDocument::fromJson(bytes, &error);
         // A cut or edited file would become an empty alarm; it is left out instead.

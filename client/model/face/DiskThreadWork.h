@@ -36,7 +36,8 @@ signals:
     void diskWorkFinished();
 
 public slots:
-    // Writes `obj` as indented JSON to `path`, replacing the whole file, and releases `obj`.
+    // Writes `obj` as one line of JSON, integers digit for digit, to `path`, replacing the
+    // whole file, and releases `obj`.
     void SaveDataSlot(QJsonObject* obj, QString path, diskCallback callback);
     // Reads the records at `path`; calls `callback` once when at least one was read.
     void GetDataSlot(QStringList path, facePicCallback callback);

@@ -18,13 +18,18 @@
 
 #include "DiskThreadWrap.h"
 #include "FaceAlarmFiles.h"
+#include "JsonInt64.h"
 
 using namespace facetest;
 
 namespace {
 
-// Records 0 to 3 hold long Base64 pictures, long texts that need escaping, a nested value and
-// a text with a control character.
+// Ids beyond the 53 bits of a double, as a device sends them.
+constexpr qint64 kBigId = 9007199254740993LL;
+constexpr qint64 kLargestId = 9223372036854775807LL;
+
+// Records 0 to 3 hold long Base64 pictures, long texts that need escaping, a nested value, a
+// text with a control character and ids beyond 2^53.
 QJsonObject Record(int n)
 {
     QJsonObject record{{"Chn", n % 4},
@@ -38,6 +43,7 @@ QJsonObject Record(int n)
     if (n == 1) record.insert("Image1", QString(2000, QLatin1Char('q')) + QStringLiteral("\"\\\n\u00e9\u007f"));
     if (n == 2) record.insert("Nested", QJsonObject{{"Image9", QString(2000, QLatin1Char('n'))}});
     if (n == 3) record.insert("Image1", QStringLiteral("\u0001") + QString(2000, QLatin1Char('c')));
+    if (n == 2) record = vnjson::withInt64(vnjson::withInt64(record, "Id", kBigId), "GrpId", kLargestId);
     return record;
 }
 
@@ -73,21 +79,28 @@ TEST_F(FaceAlarmDisk, OneInstanceForTheProcess)
     EXPECT_EQ(DiskThreadWrap::getDkWrap(false), disk);
 }
 
-TEST_F(FaceAlarmDisk, RecordsAreWrittenAsIndentedJsonAndReadBackExactly)
+TEST_F(FaceAlarmDisk, RecordsAreWrittenOnOneLineWithTheirIdsDigitForDigitAndReadBackExactly)
 {
     ReadAnswers answers(disk);
     QStringList paths;
     for (int n = 0; n < 4; ++n) {
         paths.append(Path(QStringLiteral("7-%1.face").arg(n)));
         ASSERT_TRUE(Save(Record(n), paths.last()));
-        EXPECT_EQ(ReadBytes(paths.last()), QJsonDocument(Record(n)).toJson(QJsonDocument::Indented));
+        EXPECT_EQ(ReadBytes(paths.last()), vnjson::compact(Record(n)));
     }
+    const QByteArray withIds = ReadBytes(paths.at(2));
+    EXPECT_TRUE(withIds.contains("\"Id\":9007199254740993,")) << withIds.left(200).toStdString();
+    EXPECT_TRUE(withIds.contains("\"GrpId\":9223372036854775807,"));
     // Nothing but the records is left in the folder.
     EXPECT_EQ(FaceFolderNames(), (QStringList{"7-0.face", "7-1.face", "7-2.face", "7-3.face"}));
     disk->getData(paths, answers.callback());
     ASSERT_TRUE(answers.drain());
     ASSERT_EQ(answers.calls().size(), 1);
     EXPECT_EQ(answers.calls().at(0), (QList<QJsonObject>{Record(0), Record(1), Record(2), Record(3)}));
+    // And the ids as the integers they are.
+    const QJsonObject read = answers.calls().at(0).value(2);
+    EXPECT_EQ(vnjson::int64Of(read.value("Id")), kBigId);
+    EXPECT_EQ(vnjson::int64Of(read.value("GrpId")), kLargestId);
 }
 
 TEST_F(FaceAlarmDisk, ASaveReplacesTheWholeFile)
@@ -96,7 +109,7 @@ TEST_F(FaceAlarmDisk, ASaveReplacesTheWholeFile)
     WriteBytes(path, QByteArray(20000, 'x'));
     const QJsonObject small{{"Chn", 1}};
     ASSERT_TRUE(Save(small, path));
-    EXPECT_EQ(ReadBytes(path), QJsonDocument(small).toJson(QJsonDocument::Indented));
+    EXPECT_EQ(ReadBytes(path), vnjson::compact(small));
 }
 
 TEST_F(FaceAlarmDisk, SavesThatCannotBeWrittenReportFailure)
@@ -129,6 +142,8 @@ TEST_F(FaceAlarmDisk, ReadJobsLeaveOutMissingAndBadFiles)
         {"a folder", QByteArray("<dir>"), false, false},
         {"read-only", good, true, true},
         {"edited but an object", QByteArray("{\"Chn\":\"x\"}"), false, true},
+        // Qt's indented writer puts a large id down as a double with an exponent.
+        {"indented, an id as a double", QJsonDocument(QJsonObject{{"Id", double(kLargestId)}}).toJson(), false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
