@@ -125,7 +125,7 @@ TEST_F(FaceAlarmDisk, SavesThatCannotBeWrittenReportFailure)
 // Each bad file sits between two good ones: the good ones come back in path order, once.
 TEST_F(FaceAlarmDisk, ReadJobsLeaveOutMissingAndBadFiles)
 {
-    const QByteArray good = QJsonDocument(Record(0)).toJson();
+    const QByteArray good = vnjson::compact(Record(0));
     const struct
     {
         const char* name;
@@ -142,7 +142,7 @@ TEST_F(FaceAlarmDisk, ReadJobsLeaveOutMissingAndBadFiles)
         {"a folder", QByteArray("<dir>"), false, false},
         {"read-only", good, true, true},
         {"edited but an object", QByteArray("{\"Chn\":\"x\"}"), false, true},
-        // Qt's indented writer puts a large id down as a double with an exponent.
+        // Qt's indented writer puts a large id down as a double.
         {"indented, an id as a double", QJsonDocument(QJsonObject{{"Id", double(kLargestId)}}).toJson(), false, true},
     };
     for (const auto& c : cases) {
@@ -151,8 +151,8 @@ TEST_F(FaceAlarmDisk, ReadJobsLeaveOutMissingAndBadFiles)
         const QString first = Path(QStringLiteral("a.face"));
         const QString bad = Path(QStringLiteral("b.face"));
         const QString last = Path(QStringLiteral("c.face"));
-        WriteBytes(first, QJsonDocument(Record(1)).toJson());
-        WriteBytes(last, QJsonDocument(Record(2)).toJson());
+        WriteBytes(first, vnjson::compact(Record(1)));
+        WriteBytes(last, vnjson::compact(Record(2)));
         if (c.bytes == "<dir>") {
             QDir().mkpath(bad);
         } else if (!c.bytes.isNull()) {
