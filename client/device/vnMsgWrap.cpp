@@ -11,6 +11,7 @@
 namespace {
 
 constexpr int kRefused = -1;
+constexpr std::size_t kRefusedKeyBytes = 128;
 
 void answer(QObject* requester, QEvent::Type type, int value1, int value2, const char* text)
 {
@@ -44,7 +45,10 @@ void vnMsgWrap::recvSetMsg(int vendor, void* device, int message, QString json, 
     const QByteArray request = json.toUtf8();
     const QByteArray value = text.toUtf8();
     const int result = qt_set_param(unsigned(vendor), device, request.constData(), value.constData());
-    answer(requester, VNEvent::ParamSet, message, result, nullptr);
+    // A refused value travels with its key, so that the page can mark that field.
+    char refused[kRefusedKeyBytes] = {};
+    const bool named = result != 0 && qt_param_refused_key(unsigned(vendor), refused, int(sizeof refused)) == 0;
+    answer(requester, VNEvent::ParamSet, message, result, named ? refused : nullptr);
 }
 
 void vnMsgWrap::recvSimpleMsg(int vendor, void* device, int command, int value, QObject* requester)

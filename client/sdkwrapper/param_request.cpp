@@ -6,6 +6,7 @@
 #include <utility>
 
 #include "CParamBase.h"
+#include "ParamRefusal.h"
 #include "json_read.h"
 #include "param_registry.h"
 
@@ -123,6 +124,7 @@ int query_param_page(CVNDevice* device, const char* json, char* buffer, int size
 
 int set_param_page(CVNDevice* device, const char* json, const char* text)
 {
+    forget_refused_param_key();
     param_request request;
     if (!read_param_request(json, request)) return kNotJson;
     if (!request.message_valid) return kNoPage;
@@ -135,6 +137,16 @@ int set_param_page(CVNDevice* device, const char* json, const char* text)
         result = served ? param_set_result(pageResult) : kFailed;
     });
     return found ? result : kNoPage;
+}
+
+std::string refused_param_key()
+{
+    return vnparam::ParamRefusal::firstKey();
+}
+
+void forget_refused_param_key()
+{
+    vnparam::ParamRefusal::clear();
 }
 
 }  // namespace vnwrap

@@ -44,6 +44,12 @@ int param_set_result(int pageResult);
 // The whole request for a device that exists: -3, -11, or the result of the page's answer.
 int query_param_page(CVNDevice* device, const char* json, char* buffer, int size);
 int set_param_page(CVNDevice* device, const char* json, const char* text);
+// The key of the value that this thread's last set_param_page refused (a number outside its
+// field or a value of the wrong kind), so that the page can mark that field; empty when the
+// save refused no value or the value stood under no key.
+std::string refused_param_key();
+// Forgets the refused key, for a save that never reached a page.
+void forget_refused_param_key();
 
 }  // namespace vnwrap
 

@@ -523,6 +523,12 @@ int qt_set_param(unsigned vendor, void* device, const char* json, const char* da
     return -1;
 }
 
+int qt_param_refused_key(unsigned vendor, char* buffer, int size)
+{
+    switch (vendor) { VN_ON(0, vn_param_refused_key(buffer, size)) }
+    return -6;
+}
+
 int qt_ptz_control(unsigned vendor, void* device, const char* json)
 {
     switch (vendor) {

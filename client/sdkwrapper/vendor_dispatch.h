@@ -84,6 +84,8 @@ int qt_fisheye_ptz_control(unsigned vendor, void* session, const char* json);
 int qt_window_in_zoom_status(unsigned vendor, void* session);
 int qt_query_param(unsigned vendor, void* device, const char* json, char* buffer, int size);
 int qt_set_param(unsigned vendor, void* device, const char* json, const char* data);
+// The key of the value that this thread's last qt_set_param of the vendor refused; -6 when none.
+int qt_param_refused_key(unsigned vendor, char* buffer, int size);
 int qt_ptz_control(unsigned vendor, void* device, const char* json);
 void* qt_start_talk_to_device(unsigned vendor, void* device, const char* json, vn_json_callback callback, void* user);
 void* qt_start_talk_to_channel(unsigned vendor, void* device, const char* json, vn_json_callback callback, void* user);

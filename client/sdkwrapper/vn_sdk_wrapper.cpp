@@ -298,8 +298,16 @@ int vn_set_param(void* handle, const char* json, const char* data)
 {
     init_global_param_page();
     const handle_registry::device_lease device = device_of(handle);
-    if (!device) return -4;
+    if (!device) {
+        vnwrap::forget_refused_param_key();
+        return -4;
+    }
     return vnwrap::set_param_page(device.get(), json, data);
+}
+
+int vn_param_refused_key(char* buffer, int size)
+{
+    return vnwrap::copy_answer(vnwrap::refused_param_key(), buffer, size);
 }
 
 int vn_ptz_control(void* handle, const char* json)

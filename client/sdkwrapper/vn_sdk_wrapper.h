@@ -203,6 +203,9 @@ int vn_has_authority(void* device, const char* json);
 int vn_has_ability(void* device, const char* json);
 int vn_query_param(void* device, const char* json, char* buffer, int size);
 int vn_set_param(void* device, const char* json, const char* data);
+/* The key of the value that this thread's last vn_set_param refused (a number outside its
+ * field), copied with its NUL: 0, or -6 when no value was refused or the key does not fit. */
+int vn_param_refused_key(char* buffer, int size);
 int vn_ptz_control(void* device, const char* json);
 int vn_new_ptz_control(void* device, const char* json);
 int vn_capture_picture_from_device(void* device, const char* json);

@@ -447,6 +447,10 @@ void vnWebPage::customEvent(QEvent* e)
         auto* answer = static_cast<QDevDataEvent*>(e);
         Json::Value result(Json::objectValue);
         result["result"] = answer->value2() == 0 ? 1 : 0;
+        // The key of a refused value, shown by the page as the field to mend.
+        if (answer->value2() != 0 && answer->data() != nullptr && *answer->data() != '\0') {
+            result["refusedKey"] = answer->data();
+        }
         sendParamAnswer(1, result, unsigned(answer->value1()), answer->value2());
         return;
     }

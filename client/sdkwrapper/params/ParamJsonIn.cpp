@@ -3,6 +3,8 @@
 #include <cstring>
 #include <limits>
 
+#include "ParamRefusal.h"
+
 namespace vnparam {
 
 namespace {
@@ -38,6 +40,12 @@ ParamJsonIn::ParamJsonIn(const Json::Value& object)
     else if (!object.isNull()) ok_ = false;
 }
 
+void ParamJsonIn::fail()
+{
+    ok_ = false;
+    ParamRefusal::name();
+}
+
 bool ParamJsonIn::has(const char* key) const
 {
     if (members_ != nullptr) return members_->find(key, std::strlen(key)) != nullptr;
@@ -46,6 +54,7 @@ bool ParamJsonIn::has(const char* key) const
 
 const Json::Value& ParamJsonIn::value(const char* key) const
 {
+    ParamRefusal::keyRead(key);
     const Json::Value* member = nullptr;
     if (members_ != nullptr) member = members_->find(key, std::strlen(key));
     else if (object_ != nullptr) member = object_->find(key, key + std::strlen(key));

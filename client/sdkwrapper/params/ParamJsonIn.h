@@ -7,7 +7,8 @@
 // for a number, a negative number for an unsigned field, a number out of range, an array or
 // object for a scalar) the reader notes the failure and answers 0. A page reads every key it
 // writes and then asks ok(): a save with any failed conversion sends nothing and keeps the
-// records held as they were.
+// records held as they were. The first failure of a save names the key read last, the key
+// whose value failed (ParamRefusal), so that the page can mark that field.
 
 #include <json/json.h>
 
@@ -31,7 +32,7 @@ public:
     explicit ParamJsonIn(const ParamJsonMembers& members) : members_(&members) {}
 
     bool ok() const { return ok_; }
-    void fail() { ok_ = false; }
+    void fail();
 
     bool has(const char* key) const;
     // The member, or null when missing (or when the reader has no object).

@@ -663,6 +663,41 @@ TEST_F(WebPages, TheSettingsPageSavesOnlyWhatTheDeviceWouldStoreAsTyped)
     Shot("settings_ranges");
 }
 
+// A value the device side refused as wider than its field comes back with its key: the page
+// marks the field the operator changed under that key, and takes the next save once it is mended.
+TEST_F(WebPages, ARefusedKeyMarksTheFieldTheOperatorChanged)
+{
+    OpenSettings("[570]");
+    Js("VNSettings.choose(570)");
+    Click("read");
+    TakeRequest();
+    Answer(0, 570, R"([{"ch":0,"Bitrate":1,"Fps":20},{"ch":1,"Bitrate":1,"Fps":20}])");
+    Js("harnessEdit('/1/Bitrate', '300')");
+    Click("save");
+    ASSERT_FALSE(TakeRequest().isEmpty()) << "the page holds no widths: the device side judges";
+    Answer(1, 570, R"({"refusedKey":"Bitrate","result":0})", R"(,"Code":-1)");
+    EXPECT_EQ(Status(), "Some parameters could not be saved. Correct the marked fields before saving.");
+    EXPECT_EQ(JsText("document.querySelector('[data-path=\"/1/Bitrate\"]').className"), "number bad");
+    EXPECT_EQ(JsText("document.querySelector('[data-path=\"/0/Bitrate\"]').className"), "number")
+        << "only the field the operator changed";
+    Click("save");
+    EXPECT_TRUE(m_bridge.requests.isEmpty()) << "a marked field holds the next save back";
+
+    Js("harnessEdit('/1/Bitrate', '200')");
+    EXPECT_EQ(JsText("document.querySelector('[data-path=\"/1/Bitrate\"]').className"), "number");
+    Click("save");
+    EXPECT_TRUE(TakeRequest()["data"].toString().contains(R"("Bitrate":200)"));
+    Answer(1, 570, R"({"result":1})");
+    EXPECT_EQ(Status(), "The parameters have been saved.");
+
+    // A refusal that names no field of the form is a plain failure.
+    Js("harnessEdit('/0/Bitrate', '2')");
+    Click("save");
+    TakeRequest();
+    Answer(1, 570, R"({"refusedKey":"Elsewhere","result":0})", R"(,"Code":-1)");
+    EXPECT_EQ(Status(), "Some parameters could not be saved.");
+}
+
 // A device that is not logged in is answered at once; a device that never answers is given up
 // after the worker's time-out, and the page takes the next request.
 TEST_F(WebPages, AnOfflineOrSilentDeviceGivesTheButtonsBack)

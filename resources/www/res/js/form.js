@@ -58,6 +58,8 @@ var VNForm = (function () {
         var invalid = 0;
         var edits = 0;
         var checks = [];
+        // Every editable input, for marking a field the device side refused: {key, path, touched, mark}.
+        var inputs = [];
 
         function isReadOnly(label) { return readOnly.indexOf(label) >= 0; }
 
@@ -148,6 +150,12 @@ var VNForm = (function () {
                 var hint = element("span", "range");
                 // A value the device sent stays as it came, whatever its range says; only what
                 // the operator typed is held to the range.
+                var setBad = function (now) {
+                    if (now === bad) return;
+                    bad = now;
+                    invalid += bad ? 1 : -1;
+                    input.className = bad ? "number bad" : "number";
+                };
                 var check = function () {
                     var range0 = rangeOf(parent, label);
                     hint.textContent = range0 ? range0.low + " \u2013 " + range0.high : "";
@@ -157,15 +165,14 @@ var VNForm = (function () {
                     if (ok) node.s = s;
                     var range = range0;
                     if (ok && range && integer) ok = Number(s) >= range.low && Number(s) <= range.high;
-                    if (ok === bad) {
-                        bad = !ok;
-                        invalid += bad ? 1 : -1;
-                        input.className = bad ? "number bad" : "number";
-                    }
+                    setBad(!ok);
                 };
                 input.addEventListener("input", function () { touched = true; edited(); check(); });
                 checks.push(check);
                 check();
+                // Marked until the operator types in it again.
+                inputs.push({key: label, path: path, touched: function () { return touched; },
+                             mark: function () { setBad(true); }});
                 row.appendChild(input);
                 row.appendChild(hint);
                 input.setAttribute("data-path", path);
@@ -175,7 +182,16 @@ var VNForm = (function () {
                 input = element("input");
                 input.type = "text";
                 input.value = node.v;
-                input.addEventListener("input", function () { node.v = input.value; edited(); });
+                var typed = false;
+                var text = input;
+                input.addEventListener("input", function () {
+                    node.v = text.value;
+                    typed = true;
+                    text.className = "";
+                    edited();
+                });
+                inputs.push({key: label, path: path, touched: function () { return typed; },
+                             mark: function () { text.className = "bad"; }});
             } else {
                 // null: shown, kept, not editable.
                 input = element("span", "null", "null");
@@ -292,6 +308,18 @@ var VNForm = (function () {
             // The whole edited value as JSON text.
             text: function () { return VNJson.write(value); },
             valid: function () { return invalid === 0; },
+            // Marks the fields of a key the device side refused: those under that key, or in a
+            // list under it; the ones the operator changed when there are such. Answers how
+            // many were marked.
+            markRefused: function (key) {
+                var under = inputs.filter(function (f) {
+                    return f.key === key || f.path.split("/").indexOf(key) >= 0;
+                });
+                var changed = under.filter(function (f) { return f.touched(); });
+                var marked = changed.length > 0 ? changed : under;
+                marked.forEach(function (f) { f.mark(); });
+                return marked.length;
+            },
             // Whether the operator changed any field that a save writes.
             changed: function () { return edits > 0; },
             // The device took the form as it stands: later changes are counted afresh.

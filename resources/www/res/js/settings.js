@@ -211,7 +211,14 @@ var VNSettings = (function () {
             var result = VNJson.member(param, "result");
             var done = result && result.t === "n" && Number(result.s) === 1;
             if (done && loaded && loaded.form) loaded.form.settle();
-            status(done ? VN.text(18) : (refused || VN.text(17)), done ? "done" : "error");
+            // A value the device side refused (wider than its field): nothing was sent, and
+            // the field it stood in is marked.
+            var key = VNJson.member(param, "refusedKey");
+            if (!done && !refused && key && key.t === "s" && loaded && loaded.form && loaded.form.markRefused(key.v) > 0) {
+                status(VN.text(17) + " " + VN.text("badField"), "error");
+            } else {
+                status(done ? VN.text(18) : (refused || VN.text(17)), done ? "done" : "error");
+            }
         } else {
             pending = asked;
             return;

@@ -317,6 +317,8 @@ TEST(WebPage, RoutesTheWorkersAnswersToThePages)
         {VNEvent::ParamSet, 715, 0, nullptr, R"({"Data":{"Page":715,"ParamData":{"result":1}},"MainType":5,"SubType":1})"},
         {VNEvent::ParamSet, 715, -1, nullptr, R"({"Data":{"Code":-1,"Page":715,"ParamData":{"result":0}},"MainType":5,"SubType":1})"},
         {VNEvent::ParamSet, 715, -18, nullptr, R"({"Data":{"Code":-18,"Page":715,"ParamData":{"result":0}},"MainType":5,"SubType":1})"},
+        // A refused value's key goes with the failure, for the page to mark that field.
+        {VNEvent::ParamSet, 715, -1, "Status", R"({"Data":{"Code":-1,"Page":715,"ParamData":{"refusedKey":"Status","result":0}},"MainType":5,"SubType":1})"},
         {VNEvent::SimpleCommand, 824, 0, nullptr, R"({"Data":{"Code":0},"MainType":7,"SubType":122})"},
         {VNEvent::SimpleCommand, 824, 5, nullptr, R"({"Data":{"Code":3},"MainType":7,"SubType":122})"},
         {VNEvent::SimpleCommand, 611, 0, nullptr, ""},

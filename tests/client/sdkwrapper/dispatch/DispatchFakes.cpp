@@ -34,6 +34,7 @@ int vn_has_authority(void*, const char*) { return DispatchFakes::answer<int>("vn
 int vn_has_ability(void*, const char*) { return DispatchFakes::answer<int>("vn_has_ability"); }
 int vn_query_param(void*, const char*, char*, int) { return DispatchFakes::answer<int>("vn_query_param"); }
 int vn_set_param(void*, const char*, const char*) { return DispatchFakes::answer<int>("vn_set_param"); }
+int vn_param_refused_key(char*, int) { return DispatchFakes::answer<int>("vn_param_refused_key"); }
 int vn_ptz_control(void*, const char*) { return DispatchFakes::answer<int>("vn_ptz_control"); }
 int vn_new_ptz_control(void*, const char*) { return DispatchFakes::answer<int>("vn_new_ptz_control"); }
 int vn_capture_picture_from_device(void*, const char*) { return DispatchFakes::answer<int>("vn_capture_picture_from_device"); }

@@ -127,6 +127,7 @@ const std::vector<Row>& rows()
         ROW(qt_window_in_zoom_status, (v, kSession), "vn_window_in_zoom_status", nullptr, nullptr, nullptr, 0),
         ROW(qt_query_param, (v, kDevice, kJson, g_buffer, 64), "vn_query_param", nullptr, nullptr, nullptr, -1),
         ROW(qt_set_param, (v, kDevice, kJson, kJson), "vn_set_param", nullptr, nullptr, nullptr, -1),
+        ROW(qt_param_refused_key, (v, g_buffer, 64), "vn_param_refused_key", nullptr, nullptr, nullptr, -6),
         ROW(qt_ptz_control, (v, kDevice, kJson), "vn_ptz_control", "hik_ptz_control", "dh_ptz_control",
             "onvif_ptz_control", -1),
         ROW(qt_start_talk_to_device, (v, kDevice, kJson, nullptr, nullptr), "vn_start_talk_to_device", nullptr,

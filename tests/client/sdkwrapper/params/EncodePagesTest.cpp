@@ -154,7 +154,26 @@ TEST_F(PageDeviceTest, EncodeSaveWithInputItCannotTakeSendsNothing)
         EXPECT_EQ(Save(device.handle, 570, text), -1);
         EXPECT_TRUE(Params().Writes().empty());
     }
+    // A refused value names its key, for the page to mark that field; the first refused wins.
+    const struct {
+        const char* text;
+        const char* key;
+    } named[] = {
+        {R"([{"Fps":300}])", "Fps"},
+        {R"([{"Fps":1},{"CustomBitrate":70000}])", "CustomBitrate"},
+        {R"([{"Bitrate":-1,"Fps":300}])", "Bitrate"},
+        {R"([{"Fps":"7"}])", "Fps"},
+    };
+    for (const auto& n : named) {
+        SCOPED_TRACE(n.text);
+        EXPECT_EQ(Save(device.handle, 570, n.text), -1);
+        char key[64] = {};
+        ASSERT_EQ(vn_param_refused_key(key, int(sizeof key)), 0);
+        EXPECT_STREQ(key, n.key);
+    }
     ASSERT_EQ(Save(device.handle, 570, "[]"), 0);
+    char none[64] = {};
+    EXPECT_EQ(vn_param_refused_key(none, int(sizeof none)), -6) << "a save that refused nothing names no key";
     const auto writes = Params().Writes();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(Differences(records[0], writes[0].records[0]), std::vector<std::size_t>{})
