@@ -46,3 +46,8 @@ int CParamBase::ModifyPassword(std::string /*text*/)
 {
     return kSaveFailed;
 }
+
+ParamForm CParamBase::Form() const
+{
+    return ParamForm();
+}

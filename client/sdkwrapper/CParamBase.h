@@ -13,6 +13,8 @@
 #include <atomic>
 #include <string>
 
+#include "ParamForm.h"
+
 class CVNDevice;
 
 class CParamBase {
@@ -40,6 +42,9 @@ public:
     virtual int SaveAll(std::string text);
     virtual int SaveOne(int item, std::string text);
     virtual int ModifyPassword(std::string text);
+    // How a form shows the page's answer; empty (the answer's own order, no switches) unless
+    // the page's record can say. Asks no device.
+    virtual ParamForm Form() const;
 
     // The device the page served last; it stays until the next request sets another one.
     // Atomic because a page may deliver late answers from another thread.

@@ -267,6 +267,39 @@ bool with_param_page(int32_t message, const std::function<void(CParamBase&)>& wo
     return true;
 }
 
+namespace {
+std::mutex& form_mutex()
+{
+    static std::mutex m;
+    return m;
+}
+
+std::map<int32_t, ParamForm>& forms()
+{
+    static std::map<int32_t, ParamForm> m;
+    return m;
+}
+}  // namespace
+
+void remember_param_form(int32_t message, const CParamBase& page)
+{
+    {
+        std::lock_guard<std::mutex> lock(form_mutex());
+        if (forms().count(message) != 0) return;
+    }
+    // Described outside the forms' lock: the probe converts the record once per byte.
+    ParamForm form = page.Form();
+    std::lock_guard<std::mutex> lock(form_mutex());
+    forms().emplace(message, std::move(form));
+}
+
+ParamForm param_form(int32_t message)
+{
+    std::lock_guard<std::mutex> lock(form_mutex());
+    const auto it = forms().find(message);
+    return it != forms().end() ? it->second : ParamForm();
+}
+
 std::vector<int32_t> registered_param_messages()
 {
     init_global_param_page();

@@ -36,6 +36,13 @@ bool with_param_page(int32_t message, const std::function<void(CParamBase&)>& wo
 // wait for a page request that is under way.
 std::vector<int32_t> registered_param_messages();
 
+// Describes the form of the page of `message` (CParamBase::Form) the first time it is asked,
+// under the request lock, and keeps it: later calls return the kept form.
+void remember_param_form(int32_t message, const CParamBase& page);
+// The kept form of `message`; empty when none was described yet. Takes only the lock of the
+// kept forms, never the request lock, so a caller on the GUI thread does not wait for a page.
+ParamForm param_form(int32_t message);
+
 // Destroys every page, in key order, and empties the registry, so that a request after
 // shut-down finds no page instead of a destroyed one.
 void release_param_pages();

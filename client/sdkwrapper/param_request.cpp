@@ -118,6 +118,7 @@ int query_param_page(CVNDevice* device, const char* json, char* buffer, int size
     const bool found = with_param_page(request.message, [&](CParamBase& page) {
         page.set_device(device);
         result = param_query_result(route_param_query(page, request), buffer, size);
+        if (result == kDone) remember_param_form(request.message, page);
     });
     return found ? result : kNoPage;
 }

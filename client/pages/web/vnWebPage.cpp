@@ -43,6 +43,21 @@ constexpr int kCloudCertificateCommand = 824;
 // The answer to a parameter request for a device that is not logged in.
 constexpr const char* kOfflineAnswer = "offline";
 
+Json::Value textArray(const std::vector<std::string>& texts)
+{
+    Json::Value array(Json::arrayValue);
+    for (const std::string& text : texts) array.append(text);
+    return array;
+}
+
+Json::Value formObject(const ParamForm& form)
+{
+    Json::Value object(Json::objectValue);
+    object["Keys"] = textArray(form.keys);
+    object["Switches"] = textArray(form.switches);
+    return object;
+}
+
 QString clockText()
 {
     return QTime::currentTime().toString(QStringLiteral("hh:mm:ss.zzz"));
@@ -272,6 +287,12 @@ void vnWebPage::sendMsgToWeb(unsigned int subType, unsigned int mainType, Json::
         Json::Value answer(Json::objectValue);
         answer["ParamData"] = data;
         answer["Page"] = page;
+        // How the settings form shows a read: the keys in their record's order and the
+        // switches, beside the answer, which stays as the page gave it.
+        if (subType == 0 && (data.isObject() || data.isArray())) {
+            const ParamForm form = vnwrap::param_form(int32_t(page));
+            if (!form.empty()) answer["Form"] = formObject(form);
+        }
         message["Data"] = answer;
         break;
     }

@@ -2,6 +2,8 @@
 
 #include <utility>
 
+#include "ParamFormProbe.h"
+
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace encode_layout {
@@ -9,24 +11,26 @@ namespace encode_layout {
 using vnparam::get_at;
 using vnparam::put_at;
 
-// A field of the encode record: its offset in the 132-byte layout, its width and its key.
+// A field of the encode record: its offset in the 132-byte layout, its width and its key; a
+// switch is on or off (0 off).
 struct Field {
     std::size_t offset;
     std::size_t width;
     const char* key;
+    bool isSwitch = false;
 };
 
 // Handed out and written back by every page.
 constexpr Field kSavedFields[] = {
     {8, 1, "BitRateMode"}, {9, 1, "Bitrate"},          {10, 2, "CustomBitrate"},      {12, 1, "BitrateType"},
-    {13, 1, "VideoQuality"}, {14, 1, "AudioSwitch"},   {16, 1, "IFrameInterval"},     {17, 1, "Fps"},
+    {13, 1, "VideoQuality"}, {14, 1, "AudioSwitch", true},   {16, 1, "IFrameInterval"},     {17, 1, "Fps"},
     {18, 1, "ResolutionsetIndex"}, {118, 1, "VideoEncType"}, {119, 1, "ProfileLevel"}, {120, 1, "UsedEncType"},
 };
 // Handed out only.
 constexpr Field kReadOnlyFields[] = {{15, 1, "Num"}, {19, 1, "HaveAudio"}};
-constexpr Field kVideoSwitch{116, 1, "VideoSwitch"};
+constexpr Field kVideoSwitch{116, 1, "VideoSwitch", true};
 constexpr Field kAudioEncType{117, 1, "AudioEncType"};
-constexpr Field kAmrSwitch{121, 1, "AMRSwitch"};
+constexpr Field kAmrSwitch{121, 1, "AMRSwitch", true};
 constexpr Field kSoleResolutionMode{122, 1, "SoleResolutionMode"};
 constexpr std::size_t kFlags = 123;
 constexpr uint8_t kUseJpegBit = 1u << 0;
@@ -91,6 +95,7 @@ void handOut(const uint8_t* data, std::size_t size, std::size_t shift, const Fie
 {
     // Keys are literals: the object keeps them without a copy of its own.
     out[Json::StaticString(field.key)] = Json::UInt(load(data, size, shift + field.offset, field.width));
+    if (field.isSwitch) vnparam::ParamFormProbe::markSwitch(field.key);
 }
 
 // A missing key keeps the bytes read; a number outside the field's width fails the reader.
@@ -117,6 +122,8 @@ void toJsonAt(const uint8_t* data, std::size_t size, std::size_t shift, const En
     const uint8_t flags = get_at<uint8_t>(data, size, shift + kFlags);
     out[Json::StaticString("UseJPEG")] = (flags & kUseJpegBit) != 0 ? 1 : 0;
     out[Json::StaticString("HideEncType")] = (flags & kHideEncTypeBit) != 0 ? 1 : 0;
+    vnparam::ParamFormProbe::markSwitch("UseJPEG");
+    vnparam::ParamFormProbe::markSwitch("HideEncType");
     // Each capability key is an item array with entry k at position k, all eight entries.
     for (const Field& field : kCapabilityFields) {
         Json::Value items(Json::arrayValue);

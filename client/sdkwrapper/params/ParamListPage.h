@@ -25,6 +25,7 @@
 #include "ParamChannelMaskRequest.h"
 #include "ParamChannelSelector.h"
 #include "ParamExchange.h"
+#include "ParamFormProbe.h"
 #include "ParamHeldRecords.h"
 #include "ParamJsonIn.h"
 #include "ParamJsonMembers.h"
@@ -53,6 +54,12 @@ public:
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override { return queryList(defaults); }
     int SaveAll(std::string text) override { return saveList(text); }
+    // From a cleared record: the same for every device.
+    ParamForm Form() const override
+    {
+        Record record = sized_record<Bytes>();
+        return ParamFormProbe::describe(record.data(), Bytes, [&] { return toJson(record, 0); });
+    }
 
     uint32_t command() const { return command_; }
     // A copy of what the page holds for the device; false when nothing.

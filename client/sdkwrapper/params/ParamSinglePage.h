@@ -24,6 +24,7 @@
 #include "CParamBase.h"
 #include "ParamChannelMaskRequest.h"
 #include "ParamExchange.h"
+#include "ParamFormProbe.h"
 #include "ParamHeldRecords.h"
 #include "ParamJsonIn.h"
 #include "ParamJsonText.h"
@@ -52,6 +53,12 @@ public:
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override { return querySingle(defaults); }
     int SaveAll(std::string text) override { return saveSingle(text); }
+    // From a cleared record: the same for every device.
+    ParamForm Form() const override
+    {
+        Record record = sized_record<Bytes>();
+        return ParamFormProbe::describe(record.data(), Bytes, [&] { return toJson(record); });
+    }
 
     uint32_t command() const { return command_; }
 

@@ -1,5 +1,7 @@
 #include "AlarmFields.h"
 
+#include "ParamFormProbe.h"
+
 namespace vnparam {
 
 Json::Value AlarmFields::number(const uint8_t* at, std::size_t width, bool isSigned)
@@ -31,6 +33,7 @@ void AlarmFields::toJson(const uint8_t* record, std::size_t size, const AlarmFie
         const AlarmField& f = fields[i];
         if (!inside(size, f.offset, f.width)) continue;
         out[f.key] = number(record + f.offset, f.width, f.isSigned);
+        if (f.isSwitch) ParamFormProbe::markSwitch(f.key);
     }
 }
 

@@ -31,12 +31,18 @@ struct AlarmField {
     AlarmConversion conversion = AlarmConversion::Integer;
     AlarmSave save = AlarmSave::Write;
     bool isSigned = false;  // handed out as a signed number of its width
+    bool isSwitch = false;  // a byte that is on or off (0 off), so a form shows a check box
 };
 
 // Shorthands of the common rows.
 constexpr AlarmField alarm_byte(std::size_t offset, const char* key, AlarmSave save = AlarmSave::Write)
 {
     return AlarmField{offset, 1, key, AlarmConversion::Integer, save, false};
+}
+// A switch: one byte, 0 off.
+constexpr AlarmField alarm_switch(std::size_t offset, const char* key, AlarmSave save = AlarmSave::Write)
+{
+    return AlarmField{offset, 1, key, AlarmConversion::Integer, save, false, true};
 }
 // A 32-bit mask or schedule word: handed out unsigned, written back with the real conversion.
 constexpr AlarmField alarm_mask(std::size_t offset, const char* key, AlarmSave save = AlarmSave::Write)

@@ -5,11 +5,14 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <iterator>
 #include <set>
 #include <string>
 #include <vector>
 
 #include "PageTestSupport.h"
+#include "param_registry.h"
 
 // Named apart: the test sources are compiled in batches.
 namespace detectorpages {
@@ -118,6 +121,30 @@ TEST_F(DetectorPageTest, MotionAnswerIsOneObjectPerChannelMembersInByteOrder)
     const std::size_t ch = text.find("\"ch\":");
     EXPECT_LT(alarmOut, record);
     EXPECT_LT(record, ch);
+}
+
+// The form the settings page gets with a read: keys by the first byte they come from, and
+// exactly the switches the record's tables declare.
+TEST_F(DetectorPageTest, TheMotionFormPlacesKeysByTheirBytesAndNamesTheDeclaredSwitches)
+{
+    LogInWith(2);
+    Json::Value answer;
+    Load(kMotion, Detectors(kMotionBytes, 2), answer);
+    const ParamForm form = vnwrap::param_form(kMotion);
+    const auto place = [&](const std::string& key) {
+        return std::size_t(std::find(form.keys.begin(), form.keys.end(), key) - form.keys.begin());
+    };
+    const char* const inOrder[] = {"Sensitivity", "ChnSwitch",  "RecordChannel", "Record",   "RegionSetting",
+                                   "AlarmOut",    "AlarmOutManager", "FtpLink",  "sendToFTP", "Snapshot"};
+    for (std::size_t i = 0; i + 1 < std::size(inOrder); ++i) {
+        EXPECT_LT(place(inOrder[i]), place(inOrder[i + 1])) << inOrder[i] << " before " << inOrder[i + 1];
+    }
+    EXPECT_LT(place("Snapshot"), form.keys.size());
+    EXPECT_EQ(place("ch"), form.keys.size()) << "the channel's index comes from no byte";
+    EXPECT_EQ(std::set<std::string>(form.switches.begin(), form.switches.end()),
+              (std::set<std::string>{"ChnSwitch", "SendEmail", "Record", "ShowMessage", "FullScreen", "FtpLink",
+                                     "PushSwitch", "CloudNotify", "sendToFTP", "LightLinkage", "LoudSpeaker",
+                                     "FtpVideoLink", "CloudPicUpload", "CloudVideoUpload", "FTPUpload", "Snapshot"}));
 }
 
 TEST_F(DetectorPageTest, EmptyAndRefusedAnswers)
