@@ -10,6 +10,11 @@
 // (the frame rate within the capability entry of the chosen resolution) shows the range and
 // is marked when outside it. A resolution index with a capability list is a choice of its
 // sizes.
+//
+// What the client says of the answer's record (layout): `keys` in the record's own order, by
+// which each object's members are shown (members it does not name come first, as the answer
+// has them), and `switches`, the keys of fields that are on or off: one of them holding 0 or 1
+// is a check box that saves 1 checked and 0 unchecked; any other number stays a number.
 var VNForm = (function () {
     "use strict";
 
@@ -51,9 +56,12 @@ var VNForm = (function () {
         return node && node.t === "n" && VNJson.isInteger(node.s) ? Number(node.s) : null;
     }
 
-    function create(container, root, options) {
+    function create(container, root, options, layout) {
         options = options || {};
+        layout = layout || {};
         var readOnly = options.readOnly || [];
+        var order = layout.keys || [];
+        var switches = layout.switches || [];
         var value = VNJson.copy(root);
         var invalid = 0;
         var edits = 0;
@@ -62,6 +70,15 @@ var VNForm = (function () {
         var inputs = [];
 
         function isReadOnly(label) { return readOnly.indexOf(label) >= 0; }
+
+        // An object's members in the record's order; the sort is made stable by hand.
+        function ordered(entries) {
+            return entries.map(function (entry, i) {
+                return {entry: entry, rank: order.indexOf(entry[0]), at: i};
+            }).sort(function (a, b) {
+                return a.rank !== b.rank ? a.rank - b.rank : a.at - b.at;
+            }).map(function (item) { return item.entry; });
+        }
 
         function edited() { ++edits; }
 
@@ -116,7 +133,17 @@ var VNForm = (function () {
             var row = element("label", "field");
             row.appendChild(element("span", "name", label));
             var input;
-            if (isReadOnly(label) && node.t !== "o" && node.t !== "a") {
+            if (switches.indexOf(label) >= 0 && node.t === "n" && (node.s === "0" || node.s === "1")) {
+                input = element("input");
+                input.type = "checkbox";
+                input.className = "switch";
+                input.checked = node.s === "1";
+                if (isReadOnly(label)) {
+                    input.disabled = true;
+                } else {
+                    input.addEventListener("change", function () { node.s = input.checked ? "1" : "0"; edited(); });
+                }
+            } else if (isReadOnly(label) && node.t !== "o" && node.t !== "a") {
                 // Shown as text: the device keeps it whatever the page would send.
                 input = element("span", "readonly", node.t === "s" ? node.v : node.t === "n" ? node.s :
                     node.t === "b" ? String(node.v) : "null");
@@ -279,7 +306,7 @@ var VNForm = (function () {
                 var group = element(label === null ? "div" : "fieldset", "group");
                 if (label !== null) group.appendChild(element("legend", "", label));
                 if (node.e.length === 0) group.appendChild(element("span", "empty", VN.text("empty")));
-                node.e.forEach(function (entry) {
+                ordered(node.e).forEach(function (entry) {
                     group.appendChild(build(entry[1], entry[0], path + "/" + entry[0], node));
                 });
                 return group;

@@ -161,6 +161,17 @@ var VNSettings = (function () {
         return null;
     }
 
+    // The client's word on the answer's record: {"Keys": [...], "Switches": [...]}.
+    function layoutOf(node) {
+        function texts(list) {
+            var out = [];
+            if (list && list.t === "a") list.v.forEach(function (n) { if (n.t === "s") out.push(n.v); });
+            return out;
+        }
+        if (!node || node.t !== "o") return {};
+        return {keys: texts(VNJson.member(node, "Keys")), switches: texts(VNJson.member(node, "Switches"))};
+    }
+
     function codeOf(data) {
         var code = VNJson.member(data, "Code");
         return code && code.t === "n" ? Number(code.s) : 0;
@@ -204,7 +215,8 @@ var VNSettings = (function () {
                 el.form.appendChild(document.createElement("pre")).textContent = param.v;
                 status("", "");
             } else if (param) {
-                loaded = {form: VNForm.create(el.form, param, current), channel: asked.channel};
+                loaded = {form: VNForm.create(el.form, param, current, layoutOf(VNJson.member(data, "Form"))),
+                          channel: asked.channel};
                 status("", "");
             }
         } else if (sub === 1 && !asked.query) {

@@ -1,11 +1,13 @@
 // The parameter pages as the operator meets them in the whole client against the device
 // simulator (four channels, the main-stream encoding records seeded with bytes that differ
 // per channel and per offset): the device table's remote settings button opens our pages,
-// the settings page lists "Main stream encoding" under its group, reads it, saves one changed
-// field to the byte, refuses what the device would store differently, then meets the
+// the settings page lists "Main stream encoding" under its group, reads it (keys in the
+// record's order, the audio switch a check box), saves one changed field to the byte and a
+// ticked switch as 1, refuses what the device would store differently, then meets the
 // device's refusals, and "Defaultparam (521)" saves its
-// flags without a read, and "IPCSet (530)" binds a camera the recorder found to a free IP
-// channel slot. Closing the dialog asks for the channel names as before.
+// flags without a read, "IPCSet (530)" binds a camera the recorder found to a free IP
+// channel slot, and motion detection shows its linkage switches as check boxes. Closing the
+// dialog asks for the channel names as before.
 //
 // The page is read and driven with evaluateJavaScript on the dialog's web view, found by its
 // object name. Needs an X display (Xvfb).
@@ -43,6 +45,7 @@ constexpr uint16_t kNoRightAck = 50;
 constexpr std::size_t kRecordBytes = 132;
 constexpr std::size_t kFpsByte = 17;
 constexpr std::size_t kAudioEncTypeByte = 117;
+constexpr std::size_t kAudioSwitchByte = 14;
 constexpr uint8_t kNewFps = 25;
 constexpr int kChannelNames = 573;
 
@@ -75,12 +78,14 @@ std::vector<uint8_t> foundCamera(uint8_t last)
     return devsim::CSimParamHandler::FoundCamera(address, 6000, "IPC", "admin", "");
 }
 
-// Channel ch's seeded encode record: its size, then bytes that differ per channel and offset.
+// Channel ch's seeded encode record: its size, then bytes that differ per channel and offset;
+// the audio switch on for odd channels.
 std::vector<uint8_t> seededRecord(uint32_t ch)
 {
     std::vector<uint8_t> r(kRecordBytes);
     for (std::size_t at = 4; at < r.size(); ++at) r[at] = uint8_t(0x11 * (ch + 1) + at);
     devsim::SimSet<uint32_t>(r, 0, kRecordBytes);
+    r[kAudioSwitchByte] = uint8_t(ch % 2);
     return r;
 }
 
@@ -124,6 +129,7 @@ void readAndSave(devsim::CDevSim& sim, SettingsPageDriver& page, Dialog_Base* fr
     ASSERT_TRUE(page.waitListed(kMainEncode)) << page.listText().toStdString();
     EXPECT_EQ(page.pageTitle(kMainEncode), QStringLiteral("Main stream encoding (570)"));
     EXPECT_EQ(page.groupOf(kMainEncode), QStringLiteral("Encoding"));
+    screenshot(frame, QStringLiteral("settings-list"));
 
     const std::size_t queries = requestsOf(sim, kQuery, kMainEncode).size();
     page.choose(kMainEncode);
@@ -150,6 +156,21 @@ void readAndSave(devsim::CDevSim& sim, SettingsPageDriver& page, Dialog_Base* fr
                   QString::number(devsim::SimGet<uint16_t>(r, 10)));
     }
     EXPECT_FALSE(fields.contains(QStringLiteral("/0/AudioEncType"))) << "the main stream's query does not hand it out";
+    // The keys in the order of the record's bytes, the switches as check boxes.
+    EXPECT_EQ(page.js(QStringLiteral("Array.prototype.map.call(document.querySelectorAll('#form [data-path^=\"/0/\"]'),"
+                                     " function (e) { return e.getAttribute('data-key'); }).join(' ')"))
+                  .toString(),
+              QStringLiteral("ch BitRateMode Bitrate CustomBitrate BitrateType VideoQuality AudioSwitch Num IFrameInterval Fps "
+                             "ResolutionsetIndex HaveAudio FrameRateMin FrameRateMax ResolutionWidth ResolutionHight "
+                             "BitrateRange VideoEncType ProfileLevel UsedEncType AMRSwitch SoleResolutionMode HideEncType UseJPEG"));
+    for (uint32_t ch = 0; ch < kChannels; ++ch) {
+        SCOPED_TRACE(ch);
+        EXPECT_EQ(page.js(QStringLiteral("(function () { var e = document.querySelector('#form [data-path=\"/%1/AudioSwitch\"]');"
+                                         " return e.type + ':' + e.checked; })()")
+                              .arg(ch))
+                      .toString(),
+                  ch % 2 == 1 ? QStringLiteral("checkbox:true") : QStringLiteral("checkbox:false"));
+    }
 
     // Channel 2's tab (ch 1), as the operator sees it.
     page.js(QStringLiteral("document.querySelectorAll('#form > .group > .tabs > .tabbar > .tab')[1].click()"));
@@ -171,6 +192,45 @@ void readAndSave(devsim::CDevSim& sim, SettingsPageDriver& page, Dialog_Base* fr
         EXPECT_EQ(written.back().records[ch][kAudioEncTypeByte], seededRecord(ch)[kAudioEncTypeByte])
             << "the audio encoding as read";
     }
+}
+
+// Ticking a switch saves 1 into its byte, clearing one saves 0; nothing else changes.
+void switchSaved(devsim::CDevSim& sim, SettingsPageDriver& page)
+{
+    page.js(QStringLiteral("document.querySelector('#form [data-path=\"/1/AudioSwitch\"]').click();"
+                           " document.querySelector('#form [data-path=\"/2/AudioSwitch\"]').click()"));
+    std::vector<devsim::SimParamWrite> written;
+    ASSERT_NO_FATAL_FAILURE(page.save(sim, &written));
+    ASSERT_EQ(written.size(), 1u);
+    ASSERT_EQ(written.back().records.size(), std::size_t(kChannels));
+    for (uint32_t ch = 0; ch < kChannels; ++ch) {
+        SCOPED_TRACE(ch);
+        std::vector<uint8_t> expected = seededRecord(ch);
+        if (ch == 1) expected[kFpsByte] = kNewFps;
+        if (ch == 1) expected[kAudioSwitchByte] = 0;
+        if (ch == 2) expected[kAudioSwitchByte] = 1;
+        EXPECT_EQ(written.back().records[ch], expected);
+    }
+}
+
+// An alarm page from the simulator's cleared records: its keys by their bytes, its linkage
+// switches as check boxes.
+void motionPage(SettingsPageDriver& page, Dialog_Base* frame)
+{
+    constexpr int kMotion = 516;
+    ASSERT_TRUE(page.waitListed(kMotion));
+    page.choose(kMotion);
+    page.click(QStringLiteral("read"));
+    ASSERT_TRUE(page.waitJs(QStringLiteral("!!document.querySelector('#form [data-path=\"/0/ChnSwitch\"]')")))
+        << page.statusText().toStdString();
+    EXPECT_EQ(page.js(QStringLiteral("Array.prototype.map.call(document.querySelectorAll("
+                                     "'#form [data-path=\"/0/ch\"], #form [data-path=\"/0/Sensitivity\"],"
+                                     " #form [data-path=\"/0/ChnSwitch\"], #form [data-path=\"/0/AlarmOutTime\"],"
+                                     " #form [data-path=\"/0/sendToFTP\"]'),"
+                                     " function (e) { return e.getAttribute('data-key') + ':' + e.type; }).join(' ')"))
+                  .toString(),
+              QStringLiteral("ch:text Sensitivity:text ChnSwitch:checkbox AlarmOutTime:text sendToFTP:checkbox"));
+    screenshot(frame, QStringLiteral("settings-516"));
 }
 
 // What the device would store differently is never sent: read-only keys are text, a frame rate
@@ -316,10 +376,12 @@ TEST(ParamPagesClient, TheSettingsPageReadsAndSavesTheMainStreamEncodingToTheByt
                     EXPECT_STREQ(content->metaObject()->className(), "vnWebPage");
                     [&] {
                         ASSERT_NO_FATAL_FAILURE(readAndSave(sim, page, frame));
+                        ASSERT_NO_FATAL_FAILURE(switchSaved(sim, page));
                         ASSERT_NO_FATAL_FAILURE(refusedValues(sim, page, frame));
                         ASSERT_NO_FATAL_FAILURE(refusals(sim, page));
                         ASSERT_NO_FATAL_FAILURE(restoreDefaults(sim, page));
                         ASSERT_NO_FATAL_FAILURE(bindFoundCamera(sim, page, frame));
+                        ASSERT_NO_FATAL_FAILURE(motionPage(page, frame));
                     }();
                     namesBeforeClose = names.answers;
                 }));
