@@ -6,6 +6,7 @@
 // the client's language file, by position, as the client's own bridge answers them.
 
 #include <QFile>
+#include <QMap>
 #include <QObject>
 #include <QString>
 #include <QStringList>
@@ -16,6 +17,8 @@ class FakeBridge : public QObject {
 public:
     QStringList requests;
     QStringList controls;
+    // Texts the test changes, by id, over those of the file.
+    QMap<int, QString> changed;
 
 public slots:
     void recvMsgFromWeb(QString msg) { requests << msg; }
@@ -33,6 +36,7 @@ public slots:
                 }
             }
         }
+        if (changed.contains(id)) return changed.value(id);
         return id >= 0 && id < m_texts.size() ? m_texts[id] : QString();
     }
 

@@ -698,6 +698,75 @@ TEST_F(WebPages, ARefusedKeyMarksTheFieldTheOperatorChanged)
     EXPECT_EQ(Status(), "Some parameters could not be saved.");
 }
 
+// The client's word on a read's record: its keys in the record's order and its switches. A
+// switch holding 0 or 1 is a check box that saves 1 or 0; one holding anything else stays a
+// number, and a number the record does not call a switch is never a check box.
+TEST_F(WebPages, AFormShowsKeysInTheRecordsOrderAndItsSwitchesAsCheckBoxes)
+{
+    OpenSettings("[570]");
+    Js("VNSettings.choose(570)");
+    Click("read");
+    TakeRequest();
+    const QString answer = R"([{"AudioSwitch":1,"Bitrate":3,"Extra":7,"Fps":25,"VideoSwitch":0,"Zoom":2,"ch":0},)"
+                           R"({"AudioSwitch":2,"Bitrate":4,"Extra":8,"Fps":20,"VideoSwitch":1,"Zoom":0,"ch":1}])";
+    Answer(0, 570, answer,
+           R"(,"Form":{"Keys":["Bitrate","AudioSwitch","Fps","Zoom","VideoSwitch"],)"
+           R"("Switches":["AudioSwitch","VideoSwitch"]})");
+    EXPECT_EQ(JsText("harnessTexts('.name', '.tabpage')"), "Extra|ch|Bitrate|AudioSwitch|Fps|Zoom|VideoSwitch")
+        << "keys the record does not place first, as they came";
+    struct Shown {
+        const char* path;
+        const char* shown;
+    };
+    for (const Shown& c : {Shown{"/0/AudioSwitch", "bool:true"}, Shown{"/0/VideoSwitch", "bool:false"},
+                           Shown{"/1/AudioSwitch", "number:2"}, Shown{"/1/VideoSwitch", "bool:true"},
+                           Shown{"/1/Zoom", "number:0"}, Shown{"/0/Bitrate", "number:3"}}) {
+        EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(c.path)), c.shown) << c.path;
+    }
+    Shot("settings_switches");
+
+    Js("harnessEdit('/0/AudioSwitch', 'false')");
+    Js("harnessEdit('/0/VideoSwitch', 'true')");
+    Click("save");
+    EXPECT_EQ(TakeRequest()["data"].toString(), QString(answer)
+                                                    .replace(R"({"AudioSwitch":1)", R"({"AudioSwitch":0)")
+                                                    .replace(R"("VideoSwitch":0,"Zoom":2)", R"("VideoSwitch":1,"Zoom":2)"))
+        << "the answer's own order and types, the switches as 0 and 1";
+
+    // Without the client's word the answer's order and plain numbers stay.
+    Answer(1, 570, R"({"result":1})");
+    Click("read");
+    TakeRequest();
+    Answer(0, 570, R"([{"AudioSwitch":1,"Bitrate":3,"ch":0}])");
+    EXPECT_EQ(JsText("harnessTexts('.name', '.tabpage')"), "AudioSwitch|Bitrate|ch");
+    EXPECT_EQ(JsText("harnessDescribe('/0/AudioSwitch')"), "number:1");
+}
+
+// Every text of the pages is the client's, asked through the bridge: none is kept in the
+// pages' scripts, and a text changed in the client changes on the page.
+TEST_F(WebPages, ThePagesTextsComeFromTheClientsLanguageFileThroughTheBridge)
+{
+    QFile script(":/www/res/js/bridge.js");
+    ASSERT_TRUE(script.open(QIODevice::ReadOnly));
+    const QString bridge = QString::fromUtf8(script.readAll());
+    int texts = 0;
+    for (int id = 0; !m_bridge.text(id).isEmpty(); ++id, ++texts) {
+        const QString text = m_bridge.text(id);
+        if (text.startsWith('#')) continue;
+        EXPECT_FALSE(bridge.contains(JsLiteral(text))) << id << " " << text.toStdString();
+    }
+    ASSERT_GT(texts, 1600);
+
+    m_bridge.changed.insert(1617, QStringLiteral("Pages of the device"));
+    m_bridge.changed.insert(1632, QStringLiteral("Video encoding"));
+    OpenSettings("[570, 581]");
+    EXPECT_EQ(JsText("document.querySelector('#pagelist h2').textContent"), "Pages of the device");
+    EXPECT_EQ(JsText("harnessTexts('#list .grouphead')"), "Channel|Video encoding");
+    EXPECT_EQ(JsText("document.getElementById('read').textContent"), "Read");
+    EXPECT_FALSE(JsText("document.body.textContent").contains(QRegularExpression("#[0-9]")))
+        << "every text found in the client's file";
+}
+
 // A device that is not logged in is answered at once; a device that never answers is given up
 // after the worker's time-out, and the page takes the next request.
 TEST_F(WebPages, AnOfflineOrSilentDeviceGivesTheButtonsBack)

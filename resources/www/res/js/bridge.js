@@ -16,68 +16,64 @@ var VN = (function () {
     var WEB_PARAMKEYS = 58;
     var kMainParamKeys = 58;
 
-    var texts = {
-        ENU: {
-            noAnswer: "The device did not answer.",
-            showValues: "Show %1 values",
-            nothingChanged: "Nothing was changed, so nothing was sent to the device.",
-            noRight: "no right",
-            notAvailable: "not available",
-            live: "Live",
-            settings: "Settings",
-            connecting: "Connecting to the device\u2026",
-            noBridge: "These pages work only inside the client.",
-            channel: "Channel",
-            stream: "Stream",
-            mainStream: "Main stream",
-            subStream: "Sub stream",
-            mobileStream: "Mobile stream",
-            show: "Show",
-            stop: "Stop",
-            waiting: "Waiting for the device\u2026",
-            pages: "Parameter pages",
-            noPages: "The device has no parameter pages.",
-            choosePage: "Choose a parameter page on the left.",
-            read: "Read",
-            defaults: "Load defaults",
-            request: "Send request",
-            requestText: "Request text",
-            readChannel: "Read channel",
-            save: "Save",
-            saveChannel: "Save channel",
-            answerText: "The device answered with text:",
-            badField: "Correct the marked fields before saving.",
-            empty: "(empty)",
-            item: "Item",
-            reading: "Reading\u2026",
-            saving: "Saving\u2026",
-            group_channel: "Channel",
-            group_encoding: "Encoding",
-            group_image: "Image",
-            group_record: "Record",
-            group_network: "Network",
-            group_platform: "Platform",
-            group_system: "System",
-            group_alarm: "Alarm",
-            group_other: "Other"
-        }
+    // The pages' named texts: their ids in the client's language file.
+    var named = {
+        noAnswer: 1607,
+        showValues: 1608,
+        nothingChanged: 1609,
+        noRight: 1610,
+        notAvailable: 1611,
+        live: 1612,
+        settings: 1613,
+        connecting: 1614,
+        channel: 643,
+        stream: 843,
+        mainStream: 564,
+        subStream: 565,
+        mobileStream: 566,
+        show: 1615,
+        stop: 269,
+        waiting: 1616,
+        pages: 1617,
+        noPages: 1618,
+        choosePage: 1619,
+        read: 1620,
+        defaults: 1621,
+        request: 1622,
+        requestText: 1623,
+        readChannel: 1624,
+        save: 224,
+        saveChannel: 1625,
+        answerText: 1626,
+        badField: 1627,
+        empty: 1628,
+        item: 1629,
+        reading: 1630,
+        saving: 1631,
+        group_channel: 643,
+        group_encoding: 1632,
+        group_image: 1633,
+        group_record: 207,
+        group_network: 1634,
+        group_platform: 1635,
+        group_system: 1636,
+        group_alarm: 1,
+        group_other: 62
     };
-    var language = "ENU";
+    // The one text a page shows without the client, which alone could read its language file.
+    var kNoBridge = "These pages work only inside the client.";
 
-    // A number names a text of the client's language file, asked of the host through the
-    // bridge (one copy of the texts: a text changed there changes here); other names are the
-    // pages' own texts.
+    // Every text is asked of the host through the bridge, by its id in the client's language
+    // file or by its name above (one copy of the texts: a text changed there changes here).
     var fileTexts = {};
     function text(id) {
-        if (/^[0-9]+$/.test(String(id))) {
-            if (fileTexts[id] === undefined) {
-                var found = bridge && typeof bridge.text === "function" ? String(bridge.text(Number(id))) : "";
-                fileTexts[id] = found !== "" ? found : "#" + id;
-            }
-            return fileTexts[id];
+        if (named[id] !== undefined) id = named[id];
+        if (!/^[0-9]+$/.test(String(id))) return String(id);
+        if (fileTexts[id] === undefined) {
+            var found = bridge && typeof bridge.text === "function" ? String(bridge.text(Number(id))) : "";
+            fileTexts[id] = found !== "" ? found : "#" + id;
         }
-        var table = texts[language] || texts.ENU;
-        return table[id] !== undefined ? table[id] : texts.ENU[id];
+        return fileTexts[id];
     }
 
     function query(name) {
@@ -139,9 +135,6 @@ var VN = (function () {
         noticeHandlers.push(function (t) {
             var outer = JSON.parse(t);
             var inner = typeof outer.data === "string" && outer.data !== "" ? JSON.parse(outer.data) : {};
-            if (outer.msgID === 0 && typeof inner.defaultLg === "string" && texts[inner.defaultLg]) {
-                language = inner.defaultLg;
-            }
             handler(outer.msgID, inner);
         });
     }
@@ -170,7 +163,7 @@ var VN = (function () {
         if (bridge) return false;
         var p = document.createElement("p");
         p.className = "status error";
-        p.textContent = text("noBridge");
+        p.textContent = kNoBridge;
         document.body.appendChild(p);
         return true;
     }
