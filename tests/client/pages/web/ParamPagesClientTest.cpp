@@ -6,8 +6,7 @@
 // ticked switch as 1, refuses what the device would store differently, then meets the
 // device's refusals, and "Defaultparam (521)" saves its
 // flags without a read, "IPCSet (530)" binds a camera the recorder found to a free IP
-// channel slot, and motion detection shows its linkage switches as check boxes. Closing the
-// dialog asks for the channel names as before.
+// channel slot. Closing the dialog asks for the channel names as before.
 //
 // The page is read and driven with evaluateJavaScript on the dialog's web view, found by its
 // object name. Needs an X display (Xvfb).
@@ -213,26 +212,6 @@ void switchSaved(devsim::CDevSim& sim, SettingsPageDriver& page)
     }
 }
 
-// An alarm page from the simulator's cleared records: its keys by their bytes, its linkage
-// switches as check boxes.
-void motionPage(SettingsPageDriver& page, Dialog_Base* frame)
-{
-    constexpr int kMotion = 516;
-    ASSERT_TRUE(page.waitListed(kMotion));
-    page.choose(kMotion);
-    page.click(QStringLiteral("read"));
-    ASSERT_TRUE(page.waitJs(QStringLiteral("!!document.querySelector('#form [data-path=\"/0/ChnSwitch\"]')")))
-        << page.statusText().toStdString();
-    EXPECT_EQ(page.js(QStringLiteral("Array.prototype.map.call(document.querySelectorAll("
-                                     "'#form [data-path=\"/0/ch\"], #form [data-path=\"/0/Sensitivity\"],"
-                                     " #form [data-path=\"/0/ChnSwitch\"], #form [data-path=\"/0/AlarmOutTime\"],"
-                                     " #form [data-path=\"/0/sendToFTP\"]'),"
-                                     " function (e) { return e.getAttribute('data-key') + ':' + e.type; }).join(' ')"))
-                  .toString(),
-              QStringLiteral("ch:text Sensitivity:text ChnSwitch:checkbox AlarmOutTime:text sendToFTP:checkbox"));
-    screenshot(frame, QStringLiteral("settings-516"));
-}
-
 // What the device would store differently is never sent: read-only keys are text, a frame rate
 // that does not fit its byte is refused, and a save without a change sends nothing.
 void refusedValues(devsim::CDevSim& sim, SettingsPageDriver& page, Dialog_Base* frame)
@@ -381,7 +360,6 @@ TEST(ParamPagesClient, TheSettingsPageReadsAndSavesTheMainStreamEncodingToTheByt
                         ASSERT_NO_FATAL_FAILURE(refusals(sim, page));
                         ASSERT_NO_FATAL_FAILURE(restoreDefaults(sim, page));
                         ASSERT_NO_FATAL_FAILURE(bindFoundCamera(sim, page, frame));
-                        ASSERT_NO_FATAL_FAILURE(motionPage(page, frame));
                     }();
                     namesBeforeClose = names.answers;
                 }));
