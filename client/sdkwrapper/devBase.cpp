@@ -8,31 +8,23 @@
 #include <QMutexLocker>
 
 #include <atomic>
-#include <cstring>
 
 #include "EventBurst.h"
 #include "QAlaramEvent.h"
 #include "QDevDataEvent.h"
 #include "VNEventTypes.h"
 #include "VNNet.h"
+#include "devLocalPlay.h"
 #include "vendor_adapters.h"
 #include "vnDev.h"
 
 QMap<devBase*, int> devBase::s_devMaps;
 QMutex devBase::s_devMutex;
-QMap<SessionRecord*, void*> devBase::m_preview_local;
 QMap<SessionRecord*, void*> devBase::m_previews;
 WriterFirstLock devBase::m_mutex;
 QObject* devBase::s_p2pNetObj = nullptr;
 
 namespace {
-
-// ONVIF recordings are written in the maker's formats: the local-play statics play them as
-// the maker's own.
-unsigned localVendor(unsigned vendor)
-{
-    return vendor == VENDOR_ONVIF ? unsigned(VENDOR_VN) : vendor;
-}
 
 quint64 nextFacadeSerial()
 {
@@ -124,157 +116,97 @@ void devBase::remotTestEvent(int type, int value, const char* json, QObject* rec
 
 int devBase::getLocalPlayTime(unsigned int factoryType, const char* filePath, char* out, int outSize)
 {
-    if (filePath == nullptr || out == nullptr || outSize <= 0) return -1;
-    return qt_get_file_time(factoryType, filePath, out, outSize);
+    return devLocalPlay::playTime(factoryType, filePath, out, outSize);
 }
 
 void* devBase::startLocalPlay(unsigned vendor, long long type, _Stream_Params_ params)
 {
-    auto* record = new SessionRecord{params.receiver, params.user, nullptr, int(type), nullptr};
-    _local_playback_param_ param;
-    std::memset(&param, 0, sizeof param);
-    param.json = params.json;
-    param.window = params.window;
-    param.status_callback = params.statusCallback;
-    param.user = record;
-    param.draw_callback = params.drawCallback;
-    void* handle = qt_start_local_playback(localVendor(vendor), &param);
-    if (handle == nullptr) {
-        delete record;
-        return nullptr;
-    }
-    QMutexLocker lock(&s_devMutex);
-    m_preview_local.insert(record, handle);
-    return handle;
+    return devLocalPlay::start(vendor, type, params);
 }
 
 int devBase::stopLocalPlay(unsigned vendor, void* handle)
 {
-    // The play stops first, so that none of its callbacks can reach the record freed below.
-    qt_stop_playback(localVendor(vendor), handle);
-    SessionRecord* gone = nullptr;
-    {
-        QMutexLocker lock(&s_devMutex);
-        for (auto it = m_preview_local.begin(); it != m_preview_local.end(); ++it) {
-            if (it.value() == handle) {
-                gone = it.key();
-                m_preview_local.erase(it);
-                break;
-            }
-        }
-    }
-    delete gone;
-    return -1;
-}
-
-bool devBase::whileLocalPlayRegistered(void* record, const std::function<void(const SessionRecord&, void*)>& draw)
-{
-    if (record == nullptr) return false;
-    QMutexLocker lock(&s_devMutex);
-    auto* key = static_cast<SessionRecord*>(record);
-    const auto it = m_preview_local.constFind(key);
-    if (it == m_preview_local.constEnd() || it.value() == nullptr) return false;
-    if (draw) draw(*key, it.value());
-    return true;
-}
-
-QString devBase::localPlayStatusOf(const QEvent* event, void* handle)
-{
-    if (event == nullptr || handle == nullptr || event->type() != VNEvent::LocalPlay) {
-        return QString();
-    }
-    const auto* report = static_cast<const QDevDataEvent*>(event);
-    if (report->session() != handle || report->data() == nullptr || report->len() <= 0) {
-        return QString();
-    }
-    const QJsonValue status =
-        QJsonDocument::fromJson(QByteArray(report->data(), report->len())).object().value(QStringLiteral("status"));
-    return status.isString() ? status.toString() : QString();
-}
-
-QByteArray devBase::localPlayModeRequest(const QString& operation)
-{
-    return QJsonDocument(QJsonObject{{QStringLiteral("operation type"), operation}}).toJson(QJsonDocument::Compact);
+    return devLocalPlay::stop(vendor, handle);
 }
 
 void devBase::localPlayStatus(const char* json, void* user)
 {
-    // Posted under s_devMutex: a stop on the GUI thread cannot free the record between the
-    // look-up and the post.
-    whileLocalPlayRegistered(user, [json](const SessionRecord& record, void* handle) {
-        if (record.receiver == nullptr) return;
-        auto* event = new QDevDataEvent(QEvent::Type(record.kind), json, record.user);
-        event->setSession(handle);
-        QCoreApplication::postEvent(record.receiver, event);
-    });
+    devLocalPlay::status(json, user);
+}
+
+QString devBase::localPlayStatusOf(const QEvent* event, void* handle)
+{
+    return devLocalPlay::statusOf(event, handle);
+}
+
+QByteArray devBase::localPlayModeRequest(const QString& operation)
+{
+    return devLocalPlay::modeRequest(operation);
+}
+
+bool devBase::whileLocalPlayRegistered(void* record, const std::function<void(const SessionRecord&, void*)>& draw)
+{
+    return devLocalPlay::whileRegistered(record, draw);
 }
 
 int devBase::startLocalRecord(unsigned vendor, void* handle, const char* json)
 {
-    return qt_start_record(localVendor(vendor), handle, json);
+    return devLocalPlay::startRecord(vendor, handle, json);
 }
 
 int devBase::stopLocalRecord(unsigned vendor, void* handle)
 {
-    return qt_stop_record(localVendor(vendor), handle, nullptr);
+    return devLocalPlay::stopRecord(vendor, handle);
 }
 
 int devBase::setLocalVolume(unsigned vendor, void* handle, int volume)
 {
-    return qt_set_volume(localVendor(vendor), handle, volume);
+    return devLocalPlay::setVolume(vendor, handle, volume);
 }
 
 int devBase::switchLocalPlayTime(unsigned vendor, void* handle, const char* json)
 {
-    return qt_seek_by_time(localVendor(vendor), handle, json);
+    return devLocalPlay::seekTime(vendor, handle, json);
 }
 
 int devBase::nextLocalFilePlay(unsigned vendor, void* handle)
 {
-    // The maker's player moves to the next file of its list by itself.
-    if (vendor == VENDOR_DH) {
-        dh_localplay_nextfile(handle);
-    } else if (vendor == VENDOR_HIK) {
-        hik_localplay_nextfile(handle);
-    }
-    return 0;
+    return devLocalPlay::nextFile(vendor, handle);
 }
 
 int devBase::setLoaclPlayZoomRect(unsigned vendor, void* handle, const vn_rect* rect)
 {
-    return qt_adjust_render_frame_rect(localVendor(vendor), handle, rect);
+    return devLocalPlay::setZoomRect(vendor, handle, rect);
 }
 
 int devBase::setLocalPlaySound(unsigned vendor, void* handle, bool on)
 {
-    return on ? qt_open_sound(localVendor(vendor), handle) : qt_close_sound(localVendor(vendor), handle);
+    return devLocalPlay::setSound(vendor, handle, on);
 }
 
 int devBase::setLocalPlayMode(unsigned vendor, void* handle, const char* json)
 {
-    return qt_set_play_mode(localVendor(vendor), handle, json);
+    return devLocalPlay::setMode(vendor, handle, json);
 }
 
 int devBase::getLocalPlayCapture(unsigned vendor, void* handle, const char* json)
 {
-    return qt_capture_picture(localVendor(vendor), handle, json);
+    return devLocalPlay::capture(vendor, handle, json);
 }
 
 int devBase::drawLoaclPlayZoomRect(int vendor, void* handle, vn_color color, const vn_rect* rects, int count)
 {
-    const unsigned kind = localVendor(unsigned(vendor));
-    qt_set_color(kind, handle, &color);
-    return qt_draw_rect(kind, handle, rects, count);
+    return devLocalPlay::drawZoomRect(vendor, handle, color, rects, count);
 }
 
 int devBase::setLocalmouseCtrFisheye(unsigned vendor, void* handle, const char* json)
 {
-    return qt_fisheye_mouse_control(vendor, handle, json);
+    return devLocalPlay::fisheyeMouse(vendor, handle, json);
 }
 
 int devBase::setLocalFisheyeMode(unsigned vendor, void* handle, vnFISHEYE_COMB_TYPE_E mode)
 {
-    return qt_set_fishsye_mode(vendor, handle, mode);
+    return devLocalPlay::setFisheyeMode(vendor, handle, mode);
 }
 
 void devBase::connect(const char* json)
@@ -329,6 +261,15 @@ std::function<int(const char*)> devBase::ptzSender() const
     const unsigned kind = vendor;
     void* const handle = device;
     return [kind, handle](const char* json) { return qt_ptz_control(kind, handle, json); };
+}
+
+int devBase::capturePictureToBuffer(void* handle, vn_capture_buf_callback callback, void* user)
+{
+    if (handle == nullptr || callback == nullptr) return -1;
+    capture_picture_buf_param param{};
+    param.callback = callback;
+    param.user = user;
+    return qt_capture_picture_to_buf(vendor, handle, &param);
 }
 
 int devBase::stopRecordEx(void* /*handle*/, VNRecordParam& /*out*/)

@@ -11,7 +11,7 @@
 // mutex) cannot free the record between the check and the post. Results whose owner is
 // gone are dropped.
 //
-// Locks: s_devMutex (facades, local file plays, remote-test and upgrade jobs) and m_mutex (device sessions
+// Locks: s_devMutex (facades, remote-test and upgrade jobs) and m_mutex (device sessions
 // and the P2P status receiver) are non-recursive and never held together; no lock is held
 // during a dispatch call or while waiting for an SDK thread.
 
@@ -59,74 +59,25 @@ public:
     static void P2PNetStatusCallback(const char* json, void* user);
     static void sessionEvent(int type, const char* json, QObject* receiver, void* user);
     static void remotTestEvent(int type, int value, const char* json, QObject* receiver, void* user);
-    // Begin and end time of a local record file of this factory type, as the JSON text
-    // {"begin time", "end time", "begin time millisecond", "end time millisecond"} in out;
-    // 0 on success, non-zero when the file cannot be read or the text does not fit.
+    // Local file play, without any device: thin forwards to devLocalPlay, which documents
+    // each one (getLocalPlayTime is devLocalPlay::playTime, startLocalPlay its start, and so on).
     static int getLocalPlayTime(unsigned int factoryType, const char* filePath, char* out, int outSize);
-
-    // Local file play, without any device. `vendor` is the VendorType of the device that
-    // recorded the files; vendor 3 (ONVIF, whose recordings are written in the maker's
-    // formats) is treated as 0 by every local-play static except the two fisheye ones.
-    //
-    // startLocalPlay: a registration record {params.receiver, params.user, no owner, `type`
-    // as its kind, no device} is made and handed to the player as the user data of
-    // params.statusCallback and params.drawCallback; params.json is the play request
-    // ({"file name"} or {"file list", "sync play"}), params.window the view to draw into.
-    // On success the record is entered in m_preview_local with the play handle as value and
-    // the handle is returned; null (record freed) when the play did not start. A status the
-    // play reports before the handle is registered is dropped.
     static void* startLocalPlay(unsigned vendor, long long type, _Stream_Params_ params);
-    // Stops the play first, then removes and frees its record under s_devMutex, so no
-    // callback of it reaches its receiver after the return. Always -1 (callers do not read it).
     static int stopLocalPlay(unsigned vendor, void* handle);
-
-    // The status callback that callers put into _Stream_Params_::statusCallback: on a player
-    // thread, with the play's record as user. While the record is registered it posts a text
-    // QDevDataEvent of the record's kind (1036) with the JSON text and the record's user to
-    // the record's receiver, under s_devMutex; otherwise the text is dropped.
-    //
-    // The posted event names its play: QDevDataEvent::session() is the play handle that
-    // startLocalPlay returned (handles are ids never given twice in a process). A window
-    // compares it with the handle of its current play and ignores a status of a play it has
-    // already stopped (such as a late "file play end" of the play before).
     static void localPlayStatus(const char* json, void* user);
-    // The "status" text of a local play's status event that the play `handle` posted; null
-    // for any other event, for a status of another (stopped) play and for a text that is no
-    // JSON object with a string "status".
     static QString localPlayStatusOf(const QEvent* event, void* handle);
-    // A play-mode request {"operation type": operation} as compact JSON text.
     static QByteArray localPlayModeRequest(const QString& operation);
-
-    // For the caller's own draw callback (_Stream_Params_::drawCallback, which the player
-    // calls on the GUI thread with a drawing context and the play's record as user): runs
-    // `draw` with the record and the play handle under s_devMutex, only while that record is
-    // registered; false, without running `draw`, for a null or unregistered record (a play
-    // already stopped). s_devMutex is held while `draw` runs, and the player's threads wait
-    // for it to post statuses: `draw` may draw (drawLoaclPlayZoomRect) but must not start,
-    // stop, seek or change the mode of a play, which wait for those threads.
-    //
-    //   static void drawZoom(void* context, void* record) {
-    //       devBase::whileLocalPlayRegistered(record, [&](const SessionRecord& r, void* handle) {
-    //           static_cast<Window*>(r.user)->drawOverlay(handle, context);
-    //       });
-    //   }
     static bool whileLocalPlayRegistered(void* record, const std::function<void(const SessionRecord&, void*)>& draw);
-
-    // Operations on a running local play, forwarded to the vendor dispatch.
     static int startLocalRecord(unsigned vendor, void* handle, const char* json);
     static int stopLocalRecord(unsigned vendor, void* handle);
     static int setLocalVolume(unsigned vendor, void* handle, int volume);
-    // json is the time text "yyyy-MM-dd hh:mm:ss" of the wall clock, read as UTC.
     static int switchLocalPlayTime(unsigned vendor, void* handle, const char* json);
-    // Vendors 1 and 2 move their play to the next file; nothing for others. Always 0.
     static int nextLocalFilePlay(unsigned vendor, void* handle);
     static int setLoaclPlayZoomRect(unsigned vendor, void* handle, const vn_rect* rect);
     static int setLocalPlaySound(unsigned vendor, void* handle, bool on);
     static int setLocalPlayMode(unsigned vendor, void* handle, const char* json);
     static int getLocalPlayCapture(unsigned vendor, void* handle, const char* json);
-    // Sets the overlay colour (its result is not used), then draws the rectangles.
     static int drawLoaclPlayZoomRect(int vendor, void* handle, vn_color color, const vn_rect* rects, int count);
-    // The vendor is passed on unchanged: only vendor 0 reaches the SDK wrapper.
     static int setLocalmouseCtrFisheye(unsigned vendor, void* handle, const char* json);
     static int setLocalFisheyeMode(unsigned vendor, void* handle, vnFISHEYE_COMB_TYPE_E mode);
 
@@ -165,6 +116,10 @@ public:
     virtual int switchRecord(void* handle, const char* json) = 0;
     virtual int capturePictureByRemote(const char* json) = 0;
     virtual int capturePictureByLocal(void* handle, const char* json) = 0;
+    // The picture a play session shows now, as PNG bytes handed to `callback` during the call
+    // (on the caller's thread); 0 when delivered, -1 when the session has shown none yet or
+    // its back end cannot.
+    virtual int capturePictureToBuffer(void* handle, vn_capture_buf_callback callback, void* user);
     virtual int switchStreamType(void* handle, const char* json) = 0;
     virtual int setPlayMode(void* handle, const char* json) = 0;
     virtual int soundControl(void* handle, int on) = 0;
@@ -212,8 +167,6 @@ public:
     // Every facade made by createDev (value always 1). Guarded by s_devMutex.
     static QMap<devBase*, int> s_devMaps;
     static QMutex s_devMutex;
-    // The record of every running local file play and its play handle. Guarded by s_devMutex.
-    static QMap<SessionRecord*, void*> m_preview_local;
     // The session record of every device session and its handle (null while a session of
     // the search, download or talk kinds is being started). Guarded by m_mutex.
     static QMap<SessionRecord*, void*> m_previews;

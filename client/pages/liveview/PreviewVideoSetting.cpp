@@ -14,6 +14,7 @@
 #include <QToolButton>
 
 #include <chrono>
+#include <climits>
 #include <shared_mutex>
 
 #include "DeviceIteminfo.h"
@@ -29,6 +30,7 @@
 #include "ResFun.h"
 #include "SessionRecord.h"
 #include "VNDevParamWrap.h"
+#include "VNEventTypes.h"
 #include "VNLog.h"
 #include "XmlLanguage.h"
 #include "devBase.h"
@@ -287,9 +289,15 @@ void PreviewVideoSetting::customEvent(QEvent* event)
         onSetAnswer(answer->value1(), answer->value2());
         return;
     }
+    case VNEvent::Preview: {
+        auto* report = static_cast<QDevDataEvent*>(event);
+        if (report->data() == nullptr || report->len() <= 0) return;
+        const QJsonValue status =
+            QJsonDocument::fromJson(QByteArray(report->data(), report->len())).object().value(QStringLiteral("status"));
+        if (status.isString()) onPreviewStatus(status.toString());
+        return;
+    }
     default:
-        // Among others the status events of the dialog's own preview: a stream that fails
-        // shows only as a picture that stops.
         return;
     }
 }
@@ -306,10 +314,45 @@ void PreviewVideoSetting::onPicture(QEvent* event)
     m_lastPictureTime.start();
 }
 
+void PreviewVideoSetting::onPreviewStatus(const QString& status)
+{
+    // Every opening the device refuses (too many previews, no bandwidth, ...) ends in this
+    // status; the stream keeps trying, and its pictures take over again once it opens.
+    if (status != QLatin1String("open stream failed") || m_fromCell || m_cellSession == nullptr) return;
+    m_fromCell = true;
+    qCInfo(lcImageSettings) << "the device refused the dialog's stream: the picture comes from the cell's";
+    drawCellPicture();
+}
+
+void PreviewVideoSetting::cellPictureCb(uint8_t* data, uint32_t size, int32_t /*tag*/, void* user)
+{
+    // Called during capturePictureToBuffer, on the GUI thread.
+    auto* self = static_cast<PreviewVideoSetting*>(user);
+    PreviewPicStream* stream = self->m_ui->PictureStream;
+    if (data == nullptr || size == 0 || size > uint32_t(INT_MAX)) return;
+    if (!stream->drawPic(data, int(size))) return;
+    self->m_lastImage = stream->image();
+    self->m_cellDrawn = true;
+}
+
+bool PreviewVideoSetting::drawCellPicture()
+{
+    if (m_dev == nullptr || m_cellSession == nullptr) return false;
+    m_cellDrawn = false;
+    if (m_dev->capturePictureToBuffer(m_cellSession, &PreviewVideoSetting::cellPictureCb, this) != 0 || !m_cellDrawn) {
+        return false;
+    }
+    m_ui->PictureStream->UpdataTime(QDateTime::currentDateTime());
+    return true;
+}
+
 void PreviewVideoSetting::redrawPicture()
 {
+    // While the own stream is silent after a refusal, the cell's session gives the picture.
+    const bool silent = !m_lastPictureTime.isValid() || m_lastPictureTime.elapsed() > kSilentMs;
+    if (m_fromCell && silent && drawCellPicture()) return;
     if (m_lastImage.isNull()) return;
-    if (m_lastPictureTime.isValid() && m_lastPictureTime.elapsed() <= kSilentMs) return;
+    if (!silent) return;
     PreviewPicStream* stream = m_ui->PictureStream;
     stream->drawPic(m_lastImage);
     stream->UpdataTime(QDateTime::currentDateTime());

@@ -23,7 +23,7 @@ class Ui_PreviewVideoSetting;
 // channel beside three tabs for the channel's OSD, colour and light settings. The live cell
 // pauses its own preview, makes the dialog, calls setChannel, runs it modally in a frame and
 // deletes it. The dialog runs its own sub-stream preview whose pictures come through a
-// picture callback, dispatches every device answer to its tab, sends pending colour and
+// picture callback (from the cell's session while the device refuses that stream), dispatches every device answer to its tab, sends pending colour and
 // light changes on a 300 ms tick and reports the outcome in its status label.
 //
 // The tabs are small classes it owns (PreviewOsdTab, PreviewColourTab, PreviewLightTab);
@@ -52,6 +52,10 @@ public:
     // Binds the dialog to a channel and starts the queries and the preview. Once, before
     // the dialog is shown. A null device or channel disables the dialog (toast 166).
     void setChannel(devBase* dev, vnChannelData* channel);
+    // The play session of the cell that opened the dialog, on the same device. While the
+    // device refuses the dialog's own stream (a device that gives a channel one stream at a
+    // time), the small picture shows what that session decodes. Before setChannel; null: none.
+    void setCellSession(void* session) { m_cellSession = session; }
     void stopPreview();
     // Reports the sets' outcome once none is outstanding, and enables closing.
     void SetParamRes();
@@ -84,6 +88,8 @@ public:
     int pendingSets() const { return m_pendingSets; }
     void* previewHandle() const { return m_previewHandle; }
     const QImage& lastImage() const { return m_lastImage; }
+    // Whether the small picture comes from the cell's session.
+    bool showsCellPictures() const { return m_fromCell; }
 
 public slots:
     void SetColor();
@@ -111,6 +117,12 @@ private:
     void onQueryAnswer(int command, const QByteArray& text);
     void onSetAnswer(int command, int result);
     void redrawPicture();
+    // The picture the cell's session shows now, drawn as the small picture; false when it
+    // gave none.
+    bool drawCellPicture();
+    static void cellPictureCb(uint8_t* data, uint32_t size, int32_t tag, void* user);
+    // The dialog's own stream reported this status.
+    void onPreviewStatus(const QString& status);
     void relayLimitReached();
     // When every query is in: the load message, then closing is enabled.
     void completionCheck();
@@ -123,6 +135,10 @@ private:
     QPointer<vnChannelData> m_channel;
     bool m_isIPC = false;
     void* m_previewHandle = nullptr;
+    void* m_cellSession = nullptr;
+    // The device refused the dialog's own stream: the small picture comes from the cell's.
+    bool m_fromCell = false;
+    bool m_cellDrawn = false;  // set by cellPictureCb during a capture
     bool m_lightReady = true;
     bool m_rgbReady = true;
     bool m_osdReady = true;

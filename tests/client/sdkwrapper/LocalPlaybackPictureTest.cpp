@@ -26,6 +26,7 @@
 #include "VNEventTypes.h"
 #include "VideoViewProbe.h"
 #include "devBase.h"
+#include "devLocalPlay.h"
 #include "vendor_dispatch.h"
 #include "TestParts.h"
 
@@ -289,8 +290,8 @@ TEST_F(LocalPlaybackPicture, AStatusOfAStoppedPlayNamesThatPlay)
     EXPECT_EQ(devBase::stopLocalPlay(VENDOR_VN, current), -1);
     facadetest::Drain();
     EXPECT_EQ(OfSession(window, old).size(), oldCount);
-    QMutexLocker lock(&devBase::s_devMutex);
-    EXPECT_TRUE(devBase::m_preview_local.isEmpty());
+    QMutexLocker lock(&devLocalPlay::s_mutex);
+    EXPECT_TRUE(devLocalPlay::s_plays.isEmpty());
 }
 
 }  // namespace

@@ -72,7 +72,8 @@ void* vn_start_remote_playback(const remote_playback_param* p)
 void* vn_start_local_playback(const local_playback_param* p)
 {
     if (p != nullptr) reportStart(p->status_callback, p->user);
-    return DispatchFakes::answer<void*>("vn_start_local_playback");
+    void* handle = DispatchFakes::answer<void*>("vn_start_local_playback");
+    return DispatchFakes::refuseLocalStart() ? nullptr : handle;
 }
 void* vn_start_sync_playback(const sync_playback_param*) { return DispatchFakes::answer<void*>("vn_start_sync_playback"); }
 void* vn_start_talk_to_device(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_start_talk_to_device"); }

@@ -25,6 +25,9 @@ long long valueOf(const std::string& name);
 // through the request's callback before they answer, as a stream that opens at once or a
 // transfer the device refuses at once does.
 const char*& startStatus();
+// When set, the local playback start answers null after its status, as a player that
+// reports why it could not open the file does.
+bool& refuseLocalStart();
 
 template <class T>
 T as(long long value);

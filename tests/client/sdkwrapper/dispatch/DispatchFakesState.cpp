@@ -16,6 +16,12 @@ const char*& startStatus()
     return status;
 }
 
+bool& refuseLocalStart()
+{
+    static bool refuse = false;
+    return refuse;
+}
+
 device_login_param& lastLogin()
 {
     static device_login_param param{};

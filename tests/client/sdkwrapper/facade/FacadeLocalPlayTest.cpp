@@ -12,6 +12,7 @@
 #include "FacadeTestSupport.h"
 #include "VNEventTypes.h"
 #include "devBase.h"
+#include "devLocalPlay.h"
 
 namespace {
 
@@ -19,14 +20,14 @@ using facadetest::Recorder;
 
 int RegisteredPlays()
 {
-    QMutexLocker lock(&devBase::s_devMutex);
-    return devBase::m_preview_local.size();
+    QMutexLocker lock(&devLocalPlay::s_mutex);
+    return devLocalPlay::s_plays.size();
 }
 
 SessionRecord* RecordOf(void* handle)
 {
-    QMutexLocker lock(&devBase::s_devMutex);
-    return devBase::m_preview_local.key(handle, nullptr);
+    QMutexLocker lock(&devLocalPlay::s_mutex);
+    return devLocalPlay::s_plays.key(handle, nullptr);
 }
 
 TEST(FacadeLocalPlay, EachStaticReachesTheMakersBackEndForOnvifRecordings)
@@ -86,15 +87,19 @@ TEST(FacadeLocalPlay, APlayIsRegisteredFromItsStartToItsStop)
     params.statusCallback = &devBase::localPlayStatus;
     const int before = RegisteredPlays();
 
-    // A status the play reports while it starts finds no registration and is dropped.
-    DispatchFakes::startStatus() = "normal frame";
+    // A status the play reports while it starts reaches the window once the start has
+    // returned, naming the play like every later one.
+    DispatchFakes::startStatus() = "file play end";
     DispatchFakes::calls().clear();
     void* handle = devBase::startLocalPlay(VENDOR_ONVIF, VNEvent::LocalPlay, params);
     DispatchFakes::startStatus() = nullptr;
     ASSERT_EQ(handle, reinterpret_cast<void*>(intptr_t(DispatchFakes::valueOf("vn_start_local_playback"))));
     EXPECT_EQ(DispatchFakes::calls(), std::vector<std::string>{"vn_start_local_playback"});
     facadetest::Drain();
-    EXPECT_TRUE(window.seen.empty());
+    ASSERT_EQ(window.ofType(VNEvent::LocalPlay).size(), 1u);
+    EXPECT_EQ(window.ofType(VNEvent::LocalPlay).front().status(), "file play end");
+    EXPECT_EQ(window.ofType(VNEvent::LocalPlay).front().session, handle);
+    window.seen.clear();
     ASSERT_EQ(RegisteredPlays(), before + 1);
     SessionRecord* record = RecordOf(handle);
     ASSERT_NE(record, nullptr);
@@ -129,12 +134,25 @@ TEST(FacadeLocalPlay, APlayIsRegisteredFromItsStartToItsStop)
     EXPECT_EQ(DispatchFakes::calls(), std::vector<std::string>{"vn_stop_playback"});
 }
 
-TEST(FacadeLocalPlay, AStartThatFailsLeavesNoRecord)
+TEST(FacadeLocalPlay, AStartThatFailsLeavesNoRecordAndPostsNothing)
 {
     Recorder window;
     const int before = RegisteredPlays();
     // Vendor 4 has no back end: its start answers null.
     EXPECT_EQ(devBase::startLocalPlay(4, VNEvent::LocalPlay, makeStreamParams(&window, nullptr, "{}")), nullptr);
+    EXPECT_EQ(RegisteredPlays(), before);
+
+    // A player that reports a status and then refuses the start: the kept status goes with
+    // its record.
+    _Stream_Params_ params = makeStreamParams(&window, nullptr, "{\"file name\": \"a.mp4\"}");
+    params.statusCallback = &devBase::localPlayStatus;
+    DispatchFakes::startStatus() = "open file failed";
+    DispatchFakes::refuseLocalStart() = true;
+    EXPECT_EQ(devBase::startLocalPlay(VENDOR_VN, VNEvent::LocalPlay, params), nullptr);
+    DispatchFakes::startStatus() = nullptr;
+    DispatchFakes::refuseLocalStart() = false;
+    facadetest::Drain();
+    EXPECT_TRUE(window.seen.empty());
     EXPECT_EQ(RegisteredPlays(), before);
 }
 

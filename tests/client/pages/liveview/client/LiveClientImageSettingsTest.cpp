@@ -26,6 +26,7 @@
 #include <QTabWidget>
 #include <QTest>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -153,6 +154,72 @@ TEST(LiveClientImageSettings, ARecordingGoesOnThroughTheDialogAndThePictureComes
         const auto duration = probe.find("duration");
         ASSERT_NE(duration, probe.end());
         EXPECT_NEAR(std::atof(duration->second.c_str()), seconds, 2.0) << "one recording over the whole time";
+    });
+}
+
+// A device that gives a channel one stream at a time (set once the cell plays the main
+// stream, as the cell's own switch would be refused too) refuses the dialog's own sub stream: the dialog's picture comes from the cell's stream,
+// and the cell's recording goes on.
+TEST(LiveClientImageSettings, ARefusedSecondStreamShowsTheCellsPictureAndTheRecordingGoesOn)
+{
+    liveclient::Run run(recorder(devsim::SimDeviceKind::Nvr, 0));
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    seed(run.sim(), 4, [](uint32_t) { return Osd(); });
+
+    runClient(run, [](Live& live) {
+        devsim::CDevSim& sim = live.run.sim();
+        VNAppSettings* settings = Model_ServiceLocator::getSettings();
+        settings->m_bCompleteVersion = true;
+        settings->fileRecordType.setValue(2);  // MP4, which ffprobe reads
+        PreviewVideoFrame* cell = playingCell(live, kChannel);
+        ASSERT_NE(cell, nullptr);
+        PreviewVideo* video = cell->m_pVideo;
+
+        // A double click fills the grid with the cell, which then plays the main stream.
+        const std::size_t before = sim.Openings().size();
+        QTest::mouseClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+        QTest::mouseDClick(cell, Qt::LeftButton, Qt::NoModifier, cell->rect().center());
+        const std::string mainStream = "opening: channel 1 main stream over tcp";
+        ASSERT_TRUE(liveclient::WaitUntil(
+            [&] {
+                const std::vector<std::string> now = openings(sim);
+                return std::find(now.begin() + long(before), now.end(), mainStream) != now.end();
+            },
+            kPictureWaitMs))
+            << "the cell did not open the main stream";
+        ASSERT_TRUE(waitPaints(cell));
+        sim.OnePreviewPerChannel(true);
+
+        ASSERT_TRUE(clickRecordEntry(live, cell));
+        ASSERT_TRUE(video->m_bRecord);
+        QElapsedTimer recorded;
+        recorded.start();
+        const QString file = video->m_recordFile;
+        ASSERT_FALSE(file.isEmpty());
+        const std::size_t openingsBefore = sim.Openings().size();
+
+        inDialog(live, cell, [&](Dialog& d) {
+            ASSERT_TRUE(loaded(d));
+            EXPECT_TRUE(showsThePattern(d)) << "the channel's picture from the cell's stream";
+            const qint64 sizeAtOpen = QFileInfo(file).size();
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return QFileInfo(file).size() > sizeAtOpen + 4096; }, kAnswerWaitMs))
+                << "the recording stopped growing while the dialog was open";
+            EXPECT_EQ(sim.Openings().size(), openingsBefore) << "the device accepted a second stream";
+            EXPECT_TRUE(video->m_bRecord);
+            shot(d.content, "image-settings-cell-picture");
+        });
+        EXPECT_TRUE(waitPaints(cell)) << "the cell's picture is back";
+
+        ASSERT_TRUE(clickRecordEntry(live, cell));
+        const double seconds = recorded.elapsed() / 1000.0;
+        EXPECT_FALSE(video->m_bRecord);
+        const auto probe = vn::testmedia::ProbeStream(file.toStdString(), "v:0");
+        EXPECT_EQ(probe.count("error"), 0u);
+        const auto duration = probe.find("duration");
+        ASSERT_NE(duration, probe.end());
+        EXPECT_NEAR(std::atof(duration->second.c_str()), seconds, 2.0) << "one recording over the whole time";
+        sim.OnePreviewPerChannel(false);
     });
 }
 

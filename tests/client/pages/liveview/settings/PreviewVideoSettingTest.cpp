@@ -25,6 +25,7 @@
 #include "VideoScreen.h"
 #include "PreviewVideoFrame.h"
 #include "PreviewVideoSetting.h"
+#include "QDevDataEvent.h"
 #include "QPicDataEvent.h"
 #include "SettingTestSupport.h"
 #include "XmlLanguage.h"
@@ -398,6 +399,68 @@ TEST_F(SettingDialogTest, ThePictureShowsWhatDecodesAndTheClockRunsWithoutPictur
     const QString shown = picture->timeLabel()->text();
     QTRY_VERIFY_WITH_TIMEOUT(picture->timeLabel()->text() != shown, 3000);
     EXPECT_EQ(picture->image().pixelColor(0, 0), QColor(Qt::green));
+}
+
+// A device that refuses the dialog's own stream: the picture comes from the cell's session
+// while that stream stays silent, and the stream's own pictures take over when they come.
+TEST_F(SettingDialogTest, ARefusedStreamShowsTheCellsPictureUntilItsOwnPicturesCome)
+{
+    TestDevice* device = AddCamera(7, false);
+    int cellSession = 0;
+    dialog = std::make_unique<PreviewVideoSetting>();
+    dialog->setCellSession(&cellSession);
+    dialog->setChannel(device->facade, device->ch(1));
+    auto* picture = child<PreviewPicStream>("PictureStream");
+    log.bufferPicture = Png(Qt::blue);
+    const auto status = [&](const char* text) {
+        const QByteArray json = Json(QJsonObject{{"status", text}});
+        QDevDataEvent event(QEvent::Type(1003), json.constData(), dialog.get());
+        QCoreApplication::sendEvent(dialog.get(), &event);
+    };
+
+    // Statuses of a stream that opens ask nothing of the cell.
+    status("start open stream");
+    status("open stream success");
+    EXPECT_TRUE(log.bufferCaptures.empty());
+    EXPECT_FALSE(dialog->showsCellPictures());
+
+    status("open stream failed");
+    ASSERT_EQ(log.bufferCaptures, std::vector<void*>{&cellSession});
+    EXPECT_EQ(picture->image().pixelColor(0, 0), QColor(Qt::blue));
+
+    // The cell's pictures keep coming on the redraw tick.
+    dialog->setRedrawInterval(20);
+    log.bufferPicture = Png(Qt::red);
+    QTRY_COMPARE_WITH_TIMEOUT(picture->image().pixelColor(0, 0), QColor(Qt::red), 3000);
+
+    // The dialog's own stream opens after all: its pictures are drawn and the cell is left.
+    const QByteArray green = Png(Qt::green);
+    const auto own = [&] {
+        QPicDataEvent event(QEvent::Type(1037), const_cast<char*>(green.constData()), green.size(), 1, dialog.get());
+        QCoreApplication::sendEvent(dialog.get(), &event);
+    };
+    own();
+    const std::size_t asked = log.bufferCaptures.size();
+    for (int i = 0; i < 5; ++i) {
+        QTest::qWait(60);
+        own();
+    }
+    EXPECT_EQ(picture->image().pixelColor(0, 0), QColor(Qt::green));
+    EXPECT_EQ(log.bufferCaptures.size(), asked) << "the cell was asked while the own pictures came";
+}
+
+// Without a cell session (or with a cell that shows nothing yet) a refusal leaves the picture
+// as it was.
+TEST_F(SettingDialogTest, ARefusedStreamWithoutACellPictureKeepsThePicture)
+{
+    Open(AddCamera(7, false));
+    auto* picture = child<PreviewPicStream>("PictureStream");
+    const QImage before = picture->image();
+    const QByteArray json = Json(QJsonObject{{"status", "open stream failed"}});
+    QDevDataEvent event(QEvent::Type(1003), json.constData(), dialog.get());
+    QCoreApplication::sendEvent(dialog.get(), &event);
+    EXPECT_TRUE(log.bufferCaptures.empty());
+    EXPECT_EQ(picture->image(), before);
 }
 
 TEST_F(SettingDialogTest, TheBlackStartPictureIsDrawnUntilTheFirstPicture)

@@ -127,6 +127,15 @@ int FakeFacade::capturePictureByLocal(void* handle, const char* json)
     return m_log->captureResult;
 }
 
+int FakeFacade::capturePictureToBuffer(void* handle, vn_capture_buf_callback callback, void* user)
+{
+    m_log->bufferCaptures.push_back(handle);
+    if (m_log->bufferPicture.isEmpty()) return -1;
+    QByteArray bytes = m_log->bufferPicture;
+    callback(reinterpret_cast<uint8_t*>(bytes.data()), uint32_t(bytes.size()), 0, user);
+    return 0;
+}
+
 int FakeFacade::soundControl(void* handle, int on)
 {
     Q_UNUSED(handle);

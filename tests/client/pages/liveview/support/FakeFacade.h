@@ -51,6 +51,9 @@ struct FacadeLog {
     int recordStopResult = 0;
     QStringList captures;
     int captureResult = 0;
+    // capturePictureToBuffer: the sessions asked, and the bytes handed over (none: it fails).
+    std::vector<void*> bufferCaptures;
+    QByteArray bufferPicture;
     std::vector<int> sounds;  // soundControl flags
     std::vector<int> volumes;
     int volume = 0;
@@ -98,6 +101,7 @@ public:
     int startRecord(void* handle, const char* json) override;
     int stopRecord(void* handle) override;
     int capturePictureByLocal(void* handle, const char* json) override;
+    int capturePictureToBuffer(void* handle, vn_capture_buf_callback callback, void* user) override;
     int soundControl(void* handle, int on) override;
     int setVolume(void* handle, int volume) override;
     int getVolume(void* handle) override;

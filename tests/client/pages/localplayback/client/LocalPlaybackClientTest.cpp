@@ -39,6 +39,7 @@
 #include "Widget_Popup.h"
 #include "XmlLanguage.h"
 #include "devBase.h"
+#include "devLocalPlay.h"
 #include "handle_registry.h"
 #include "ui_Widget_LocalPlayback.h"
 #include "vnChannelData.h"
@@ -130,8 +131,8 @@ QString speedText(Widget_LocalPlayback_Video* window)
 
 bool registryEmpty()
 {
-    QMutexLocker lock(&devBase::s_devMutex);
-    return devBase::m_preview_local.isEmpty();
+    QMutexLocker lock(&devLocalPlay::s_mutex);
+    return devLocalPlay::s_plays.isEmpty();
 }
 
 TEST(LocalPlaybackClient, TheOperatorSearchesPlaysInStepAndLeaves)

@@ -22,6 +22,7 @@
 #include "Widget_LocalPlayback_Video.h"
 #include "Widget_LocalPlayback_Videos.h"
 #include "devBase.h"
+#include "devLocalPlay.h"
 #include "handle_registry.h"
 #include "ui_Widget_LocalPlayback.h"
 #include "vn_sdk_wrapper.h"
@@ -62,8 +63,8 @@ protected:
     }
     bool registryEmpty()
     {
-        QMutexLocker lock(&devBase::s_devMutex);
-        return devBase::m_preview_local.isEmpty();
+        QMutexLocker lock(&devLocalPlay::s_mutex);
+        return devLocalPlay::s_plays.isEmpty();
     }
 };
 
