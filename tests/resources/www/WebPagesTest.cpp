@@ -542,6 +542,7 @@ TEST_F(WebPages, TheDevicesOperationsSitOnTheirPagesAndSayWhatCameOfThem)
         testMessage(t.kind, t.answer);
         EXPECT_EQ(Status(), t.status);
         EXPECT_TRUE(Enabled(t.button));
+        Shot(QStringLiteral("settings_%1").arg(t.button));
     }
 
     Js("VNSettings.choose(503)");
@@ -568,6 +569,7 @@ TEST_F(WebPages, TheDevicesOperationsSitOnTheirPagesAndSayWhatCameOfThem)
     Message(R"({"Data":{"Code":3,"status":"do in callback"},"MainType":6,"SubType":38})");
     Message(R"({"Data":{"Code":0,"percent":40,"status":"percent"},"MainType":6,"SubType":38})");
     EXPECT_EQ(Status(), "Upgrading, please wait... 40 %");
+    Shot("settings_maintenance_upgrade");
     Message(R"({"Data":{"Code":0,"status":"upgrade ok"},"MainType":6,"SubType":38})");
     EXPECT_EQ(Status(), "Upgrade completed.");
     // A cancelled file choice starts nothing.
