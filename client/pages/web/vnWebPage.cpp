@@ -430,9 +430,16 @@ void vnWebPage::recvFromWeb(QString msg)
         return;
     }
     if (optType == 1) {
+        QString rewritten;
+        if (!m_commands->importDVRparam(int(message), request, rewritten)) {
+            Json::Value refused(Json::objectValue);
+            refused["result"] = 0;
+            sendMsgToWeb(1, 5, refused, message);
+            return;
+        }
         // The value to save is the text under "data"; the page number travels in the request.
-        worker->postSetMsgToDev(0, handle, int(message), msg, QString::fromStdString(vnWebJson::readString(request, "data")),
-                                this);
+        worker->postSetMsgToDev(0, handle, int(message), rewritten.isEmpty() ? msg : rewritten,
+                                QString::fromStdString(vnWebJson::readString(request, "data")), this);
     } else if (optType == 0) {
         QString rewritten;
         if (!exportDVRparam(int(message), request, rewritten)) {

@@ -405,6 +405,7 @@ void vnWebPageCommands::chooseParamFile(int subType)
         if (!dialog.m_files.isEmpty()) {
             result = codeResult(kCodeDone);
             result["Path"] = dialog.m_files.first().toStdString();
+            if (subType == kSubGetParamFolder) m_chosenFolders.insert(dialog.m_files.first());
         }
     }
     m_page->sendMsgToWeb(unsigned(subType), kMainParamFile, result);
@@ -415,12 +416,14 @@ void vnWebPageCommands::OnMsgExportExcel(const Json::Value& data, int subType)
     Json::Value result = codeResult(kCodeNotDone);
     const QString name = QString::fromStdString(vnWebJson::readString(data, "FileName"));
     if (vnWebJson::has(data, "Path") && vnWebJson::has(data, "FileName") && vnWebJson::has(data, "FileData")) {
+        const QString folder = QString::fromStdString(vnWebJson::readString(data, "Path"));
         if (!webWriteFile::isPlainFileName(name)) {
             qWarning() << "spreadsheet name refused:" << name;
+        } else if (!isChosenFolder(folder)) {
+            qWarning() << "spreadsheet refused: the operator did not choose its folder" << folder;
         } else {
             const int dot = name.indexOf(QLatin1Char('.'));
-            const QString path = QString::fromStdString(vnWebJson::readString(data, "Path")) + QLatin1Char('/') +
-                                 (dot < 0 ? name : name.left(dot)) + QStringLiteral(".xlsx");
+            const QString path = folder + QLatin1Char('/') + (dot < 0 ? name : name.left(dot)) + QStringLiteral(".xlsx");
             const Json::Value& rows = vnWebJson::member(data, "FileData");
             const Json::ArrayIndex count = rows.isArray() ? rows.size() : 0;
             // Rows past the data would stay empty; the sheet's bounds are the file's.
@@ -473,6 +476,12 @@ void vnWebPageCommands::OnMsgSimpleCmd(const Json::Value& data)
 void vnWebPageCommands::OnMsgImExportParam(Json::Value& data, int subType)
 {
     if (subType == webWriteFile::kExportCode) {
+        const QString folder = QString::fromStdString(vnWebJson::readString(data, "filePath"));
+        if (!isChosenFolder(folder)) {
+            qWarning() << "parameter export refused: the operator did not choose its folder" << folder;
+            m_page->writeFileSlot(webWriteFile::kExportCode, webWriteFile::refusedExport(data));
+            return;
+        }
         m_writer->webWrite(data, webWriteFile::kExportCode, kJsonParamMessage, m_page->loginHandle());
     } else if (subType == webWriteFile::kImportCode) {
         m_writer->webRead(data, webWriteFile::kImportCode, kJsonParamMessage, m_page->liveFacade());
@@ -561,6 +570,11 @@ void vnWebPageCommands::faceWebParamRsp(QDevDataEvent* e)
     m_page->view()->sendMsg(message);
 }
 
+bool vnWebPageCommands::isChosenFolder(const QString& folder) const
+{
+    return m_chosenFolders.contains(folder);
+}
+
 bool vnWebPageCommands::exportDVRparam(int message, Json::Value& request, QString& rewritten)
 {
     return exportCheck(message, request, rewritten, [](const QString& folder) {
@@ -581,9 +595,42 @@ bool vnWebPageCommands::exportCheck(int message, Json::Value& request, QString& 
     if (!request.isObject() || !vnWebJson::parse(vnWebJson::readString(request, "data"), data) || !data.isObject()) {
         return false;
     }
-    const QString chosen = chooseSaveFile(QString::fromStdString(vnWebJson::readString(data, "filePath")));
-    const QString name = QFileInfo(chosen).fileName();
+    QString start = QString::fromStdString(vnWebJson::readString(data, "filePath"));
+    if (start.isEmpty()) start = QDir::homePath();
+    const QFileInfo chosen(chooseSaveFile(start));
+    const QString name = chosen.fileName();
     if (name.isEmpty()) return false;
+    // The file goes where the operator chose it: the folder the page named only opened the
+    // dialog.
+    data["filePath"] = chosen.absolutePath().toStdString();
+    data["fileName"] = name.toStdString();
+    request["data"] = vnWebJson::fastWrite(data);
+    rewritten = QString::fromStdString(vnWebJson::fastWrite(request));
+    return true;
+}
+
+bool vnWebPageCommands::importDVRparam(int message, Json::Value& request, QString& rewritten)
+{
+    return importCheck(message, request, rewritten, [](const QString& folder) {
+        VNFileDialog dialog;
+        dialog.m_fileMode = QFileDialog::ExistingFile;
+        dialog.m_strDir = folder;
+        dialog.showDialog();
+        return dialog.m_files.value(0);
+    });
+}
+
+bool vnWebPageCommands::importCheck(int message, Json::Value& request, QString& rewritten,
+                                    const std::function<QString(const QString&)>& chooseOpenFile)
+{
+    if (message != kDeviceExportMessage) return true;
+    if (!request.isObject()) return false;
+    // Whatever the page named, the file sent is the one the operator chose here.
+    const QFileInfo chosen(chooseOpenFile(QDir::homePath()));
+    const QString name = chosen.fileName();
+    if (name.isEmpty()) return false;
+    Json::Value data(Json::objectValue);
+    data["filePath"] = chosen.absoluteFilePath().toStdString();
     data["fileName"] = name.toStdString();
     request["data"] = vnWebJson::fastWrite(data);
     rewritten = QString::fromStdString(vnWebJson::fastWrite(request));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <QJsonObject>
+#include <QSet>
 #include <QString>
 
 #include <json/json.h>
@@ -15,7 +16,8 @@ class webWriteFile;
 // The device web page's commands that do more than relay a parameter request: upgrades from
 // a file, remote tests, folder and file choices, spreadsheets, simple device commands,
 // asynchronous JSON requests, face-analytics requests, parameter files and the export check
-// of the device's parameter file. Owned by the page; answers go back through the page's
+// of the device's parameter file. Files are written only where the operator chose in the
+// client's dialogs, never in a folder the page names on its own. Owned by the page; answers go back through the page's
 // sendMsgToWeb or its web view. GUI thread.
 class vnWebPageCommands
 {
@@ -53,10 +55,19 @@ public:
     void stopFileWriter();
     webWriteFile* fileWriter() const { return m_writer; }
 
+    // The check of every parameter save: for the device's parameter file (its import) the
+    // operator chooses the file in the client's dialog; false when they cancelled.
+    bool importDVRparam(int message, Json::Value& request, QString& rewritten);
+
     // The parameter export check without a dialog: chooseSaveFile gets the start folder and
-    // gives the chosen path, or an empty text when the operator cancelled.
+    // gives the chosen path, or an empty text when the operator cancelled. The file is
+    // written in the chosen path's folder, whatever folder the request named.
     static bool exportCheck(int message, Json::Value& request, QString& rewritten,
                             const std::function<QString(const QString&)>& chooseSaveFile);
+    // The import check without a dialog: the request's "data" becomes the chosen file's path
+    // and name; a path the page named is never read.
+    static bool importCheck(int message, Json::Value& request, QString& rewritten,
+                            const std::function<QString(const QString&)>& chooseOpenFile);
     // The upgrade's channel list: "0 2 " for the mask 5, "0" for none.
     static QString upgradeChannels(const Json::Value& data);
     // Message 121: the values of the key file's two lines.
@@ -73,8 +84,12 @@ private:
     void remoteTestStart(const QJsonObject& val, int subType);
     void chooseParamFile(int subType);
     void stopUpgrade();
+    // Whether the operator chose the folder in this page's folder dialog: the page's writes
+    // (spreadsheets, channel parameter files) go only there.
+    bool isChosenFolder(const QString& folder) const;
 
     vnWebPage* m_page;
     webWriteFile* m_writer = nullptr;
     qint64 m_jsonRequestMs = 0;
+    QSet<QString> m_chosenFolders;
 };

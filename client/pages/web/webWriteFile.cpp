@@ -118,20 +118,25 @@ void webWriteFile::webWrite(Json::Value& params, int msgID, int message, void* s
 {
     if (m_stopped || m_busy.exchange(true)) {
         // The page waits for the lists of every export it starts.
-        Json::Value refused(Json::objectValue);
-        refused["Failed"] = Json::Value(Json::arrayValue);
-        const Json::Value& channels = vnWebJson::member(params, "Channel");
-        for (Json::ArrayIndex i = 0; channels.isArray() && i < channels.size(); ++i) {
-            int channel = 0;
-            if (readInt(channels[i], channel)) refused["Failed"].append(channel);
-        }
-        refused["Success"] = Json::Value(Json::arrayValue);
-        emit sendResultSig(msgID, refused);
+        emit sendResultSig(msgID, refusedExport(params));
         return;
     }
     m_request = params;
     const Json::Value request = params;
     m_worker->postWork([this, request, msgID, message, sdkHandle] { exportJob(request, msgID, message, sdkHandle); });
+}
+
+Json::Value webWriteFile::refusedExport(const Json::Value& params)
+{
+    Json::Value refused(Json::objectValue);
+    refused["Failed"] = Json::Value(Json::arrayValue);
+    const Json::Value& channels = vnWebJson::member(params, "Channel");
+    for (Json::ArrayIndex i = 0; channels.isArray() && i < channels.size(); ++i) {
+        int channel = 0;
+        if (readInt(channels[i], channel)) refused["Failed"].append(channel);
+    }
+    refused["Success"] = Json::Value(Json::arrayValue);
+    return refused;
 }
 
 void webWriteFile::webRead(Json::Value& params, int msgID, int /*message*/, devBase* device)

@@ -58,6 +58,8 @@ public:
     // Starts the device's asynchronous request that carries an import.
     bool sendJsonData(Json::Value& request, int msgID);
 
+    // The result of an export that was refused: every channel of params failed.
+    static Json::Value refusedExport(const Json::Value& params);
     // A name that stays in its folder: not empty, no "/" and no "..".
     static bool isPlainFileName(const QString& name);
 

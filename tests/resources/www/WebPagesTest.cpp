@@ -493,6 +493,107 @@ TEST_F(WebPages, ResultsAndRefusalsShowTheirTextsAndTextAnswersStayText)
     EXPECT_EQ(JsText("document.querySelector('#form pre').textContent"), "plain <b>words</b> from the device");
 }
 
+// The device's own operations beside a page's buttons: each test sends the settings the read
+// form shows in the keys the test takes and says what the device answered, the device's words
+// as plain text; the disk format goes out only at the second press; the upgrade takes the
+// file the client's dialog chose and shows its progress; the device log's entries go to a
+// spreadsheet in the folder the client's dialog chose.
+TEST_F(WebPages, TheDevicesOperationsSitOnTheirPagesAndSayWhatCameOfThem)
+{
+    OpenSettings("[503, 512, 514, 525, 160608]");
+    auto lastControl = [&] { return m_bridge.controls.isEmpty() ? QJsonObject() : ParseObject(m_bridge.controls.last()); };
+    auto testMessage = [&](int kind, const QString& data) {
+        Message(QStringLiteral(R"({"Data":%1,"MainType":7,"SubType":%2})").arg(data).arg(kind));
+    };
+    const struct {
+        int page;
+        const char* button;
+        QString form;
+        int kind;
+        QString sent;
+        QString answer;
+        QString status;
+    } tests[] = {
+        {514, "emailTest", R"({"EmailSwitch":1,"Port":465,"RecvEmail_0":"to@example","RecvEmail_1":"","SMTP":"smtp.example","SSLSwitch":1,"SendEmail":"from@example","SendEmailPW":"pw"})",
+         301, R"({"Port":465,"RecvEmail":"to@example","RecvEmail_1":"","SMTP":"smtp.example","SSLSwitch":1,"SendEmail":"from@example","SendEmailPW":"pw"})",
+         R"({"RetMsg":"","RetVal":0})", "The test passed."},
+        {512, "ddnsTest", R"({"HostName":"cam.example","ServerAddr":3,"UseDDNS":1,"UserName":"u","UserPW":"p","c112UseLoginFlag":0})",
+         302, R"({"HostName":"cam.example","ServerAddr":3,"UserName":"u","UserPW":"p","s8C112UseLoginFlag":0,"s8UseDDNS":1})",
+         R"({"RetMsg":"<b>unknown host</b>","RetVal":2})", "The test failed: <b>unknown host</b>"},
+    };
+    for (const auto& t : tests) {
+        SCOPED_TRACE(t.button);
+        Js(QStringLiteral("VNSettings.choose(%1)").arg(t.page));
+        EXPECT_TRUE(Shown(t.button));
+        EXPECT_FALSE(Enabled(t.button)) << "nothing read, nothing to test";
+        Click("read");
+        TakeRequest();
+        Answer(0, t.page, t.form);
+        ASSERT_TRUE(Enabled(t.button));
+        Click(t.button);
+        const QJsonObject control = lastControl();
+        EXPECT_EQ(control["msgID"].toInt(), 41);
+        EXPECT_EQ(control["SubType"].toInt(), t.kind);
+        EXPECT_EQ(Compact(control["Data"].toObject()["RemoteTestData"].toObject()), t.sent);
+        EXPECT_EQ(Status(), "Testing, please wait...");
+        EXPECT_FALSE(Enabled(t.button)) << "one test at a time";
+        testMessage(t.kind + 1, t.answer);
+        EXPECT_EQ(Status(), "Testing, please wait...") << "another kind's answer is not this test's";
+        testMessage(t.kind, t.answer);
+        EXPECT_EQ(Status(), t.status);
+        EXPECT_TRUE(Enabled(t.button));
+        Shot(QStringLiteral("settings_%1").arg(t.button));
+    }
+
+    Js("VNSettings.choose(503)");
+    const int controls = m_bridge.controls.size();
+    Js("document.getElementById('disk').value = '3'");
+    Click("formatDisk");
+    EXPECT_EQ(m_bridge.controls.size(), controls) << "the first press only warns";
+    EXPECT_EQ(Status(), "Formatting erases every recording on disk 3. Press Format Disk again to format it.");
+    Shot("settings_disk_format");
+    Click("formatDisk");
+    EXPECT_EQ(Compact(lastControl()), R"({"Data":{"RemoteTestData":{"ChBitmap":0,"HddBitmap":4}},"SubType":309,"msgID":41})");
+    testMessage(309, R"({"HddNO":2,"Process":40,"State":0})");
+    EXPECT_EQ(Status(), "Formatting disk 3: 40 %");
+    testMessage(309, R"({"HddNO":2,"Process":100,"State":0})");
+    EXPECT_EQ(Status(), "Disk Formatted");
+
+    Js("VNSettings.choose(525)");
+    for (const char* id : {"exportParams", "importParams", "upgrade"}) EXPECT_TRUE(Shown(id)) << id;
+    Click("upgrade");
+    EXPECT_EQ(Compact(lastControl()), R"({"SubType":37,"msgID":36})");
+    Message(R"({"Data":{"Code":0,"Data":"/home/op/fw.sw"},"MainType":6,"SubType":37})");
+    EXPECT_EQ(Compact(lastControl()),
+              R"({"Data":{"Channelmask":0,"FilePath":"/home/op/fw.sw","Filetype":0},"SubType":38,"msgID":36})");
+    Message(R"({"Data":{"Code":3,"status":"do in callback"},"MainType":6,"SubType":38})");
+    Message(R"({"Data":{"Code":0,"percent":40,"status":"percent"},"MainType":6,"SubType":38})");
+    EXPECT_EQ(Status(), "Upgrading, please wait... 40 %");
+    Shot("settings_maintenance_upgrade");
+    Message(R"({"Data":{"Code":0,"status":"upgrade ok"},"MainType":6,"SubType":38})");
+    EXPECT_EQ(Status(), "Upgrade completed.");
+    // A cancelled file choice starts nothing.
+    Click("upgrade");
+    const int beforeCancel = m_bridge.controls.size();
+    Message(R"({"Data":{"Code":0},"MainType":6,"SubType":37})");
+    EXPECT_EQ(m_bridge.controls.size(), beforeCancel);
+    EXPECT_TRUE(Enabled("upgrade"));
+
+    Js("VNSettings.choose(160608)");
+    Js("document.getElementById('requestText').value = '{}'");
+    Click("requestButton");
+    TakeRequest();
+    Answer(0, 160608, R"({"logArr":[{"LogInfo":{"User":"admin"},"Operation":3,"time":"2024-05-01 10:00:00"}]})");
+    Click("exportLog");
+    EXPECT_EQ(Compact(lastControl()), R"({"SubType":55,"msgID":54})");
+    Message(R"({"Data":{"Code":0,"Path":"/home/op/logs"},"MainType":54,"SubType":55})");
+    EXPECT_EQ(Compact(lastControl()),
+              R"({"Data":{"ExcelType":1,"FileCol":3,"FileData":[{"info":"User: admin","oper":"3","time":"2024-05-01 10:00:00"}],)"
+              R"("FileName":"devicelog","FileRow":1,"Path":"/home/op/logs"},"SubType":1,"msgID":109})");
+    Message(R"({"Data":{"Code":0},"MainType":56,"SubType":1})");
+    EXPECT_EQ(Status(), "The log has been saved as a spreadsheet.");
+}
+
 TEST_F(WebPages, IpChannelsListSlotsSearchCamerasAndBindOneToASlot)
 {
     OpenSettings("[530]");

@@ -117,6 +117,8 @@ var VNParamKeys = [
     // Read only here: the page saves from ten flat arrays per channel, not the day objects
     // it answers, so the editor's read-and-save would clear the camera's whole schedule.
     {key: 160825, name: "RecPlanIPC", text: 1554, group: "record", needs: "ipc", ops: "r"},
-    {key: 161121, name: "CGetSetParam", text: 1555, group: "system", ops: "qs"}
+    // Export and import through the page's own buttons (js/devicetools.js), where the client
+    // asks the operator for the file.
+    {key: 161121, name: "CGetSetParam", text: 1555, group: "system", ops: ""}
 ];
 var VNParamGroups = ["channel", "encoding", "image", "record", "network", "platform", "system", "alarm"];

@@ -15,6 +15,8 @@ var VNSettings = (function () {
     var el = {};
     // Panels of the pages that need more than the generic form, by the name their entry gives.
     var panels = {};
+    // The device's operations shown beside a page's own buttons (js/devicetools.js).
+    var tools = [];
 
     function entryOf(key) {
         for (var i = 0; i < VNParamKeys.length; ++i) {
@@ -77,6 +79,17 @@ var VNSettings = (function () {
         el.save.disabled = busy || !saveable || !has("s") || loaded.channel >= 0;
         el.saveChannel.disabled = busy || !saveable || !has("w") || loaded.channel < 0;
         if (current !== null && panels[current.panel]) panels[current.panel].enable(busy);
+        tools.forEach(function (t) { t.enable(busy, saveable && !loaded.editorOnly); });
+    }
+
+    // The form the page read, as plain JSON; null when it shows none.
+    function formValue() {
+        if (loaded === null || loaded.form === null || loaded.editorOnly) return null;
+        try {
+            return JSON.parse(loaded.form.text());
+        } catch (e) {
+            return null;
+        }
     }
 
     function show(button, on) { button.style.display = on ? "" : "none"; }
@@ -97,6 +110,7 @@ var VNSettings = (function () {
         show(el.save, has("s"));
         show(el.saveChannel, has("w"));
         for (var name in panels) panels[name].show(current.panel === name);
+        tools.forEach(function (t) { t.show(current); });
         var items = el.list.querySelectorAll("li.page");
         for (var i = 0; i < items.length; ++i) {
             items[i].className = Number(items[i].getAttribute("data-key")) === key ? "page current" : "page";
@@ -295,7 +309,9 @@ var VNSettings = (function () {
                 status: status
             });
         });
+        tools.forEach(function (t) { t.attach({status: status, formValue: formValue}); });
         VN.onMessage(function (m) {
+            tools.forEach(function (t) { t.message(m); });
             if (m.main === 5) answer(m.sub, m.data);
             else if (m.main === 0) linkState(m.sub === 101);
             else if (m.main === VN.kMainParamKeys) listKeys(VNJson.member(m.data, "Keys"), VNJson.member(m.data, "Device"));
@@ -307,9 +323,10 @@ var VNSettings = (function () {
     }
 
     function addPanel(name, panel) { panels[name] = panel; }
+    function addTools(module) { tools.push(module); }
 
     // How long a request may wait for its answer (the tests shorten it).
     function answerWait(ms) { kAnswerWaitMs = ms; }
 
-    return {start: start, choose: choose, addPanel: addPanel, answerWait: answerWait};
+    return {start: start, choose: choose, addPanel: addPanel, addTools: addTools, answerWait: answerWait};
 })();

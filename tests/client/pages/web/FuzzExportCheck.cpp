@@ -3,6 +3,7 @@
 // well-formed one and as the texts of a well-formed data object; the operator's choice is a cancel or one of a few paths. A request the
 // check rewrites must come out as JSON whose "data" holds the chosen file's name; any other
 // page passes unchanged.
+#include <QFileInfo>
 #include <QString>
 
 #include <cstddef>
@@ -35,6 +36,8 @@ void check(int message, Json::Value request, const QString& chosen)
         std::abort();
     const std::string name = vnWebJson::readString(data, "fileName");
     if (name.empty() || name.find('/') != std::string::npos) std::abort();
+    // The folder written into is the chosen path's, never one the request named.
+    if (vnWebJson::readString(data, "filePath") != QFileInfo(chosen).absolutePath().toStdString()) std::abort();
 }
 
 }  // namespace

@@ -121,6 +121,14 @@ protected:
         return WaitUntil([&] { return Sent(main, sub).size() >= count; }, ms);
     }
     QString Path(const QString& name) const { return folder.filePath(name); }
+    // The operator chooses `path` in the page's folder dialog.
+    bool ChooseFolder(const QString& path)
+    {
+        AnswerFileDialogs(path);
+        const std::size_t before = Sent(54, 55).size();
+        Send(R"({"msgID": 54, "SubType": 55})");
+        return WaitSent(54, 55, before + 1);
+    }
     devsim::SimJsonQueryHandler& Json() { return sim->JsonQuery(); }
     std::vector<devsim::SimMessage> Requests(uint16_t type, uint16_t subType) const
     {
@@ -256,6 +264,17 @@ TEST_F(WebCommandsSim, ParameterFilesGoBothWays)
         ASSERT_TRUE(earlier.open(QIODevice::WriteOnly));
         earlier.write("earlier");
     }
+    // A folder the operator never chose takes no file.
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    Send(R"({"msgID": 139, "SubType": 140, "Data": {"Channel": [0, 1], "filePath": ")" + other.path().toStdString() +
+         R"(", "fileName": ["ch0.bin", "ch1.bin"]}})");
+    ASSERT_TRUE(WaitSent(55, 140, 1));
+    EXPECT_EQ(Sent(55, 140)[0], R"({"Failed":[0,1],"Success":[]})");
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList());
+    sent.clear();
+
+    ASSERT_TRUE(ChooseFolder(folder.path()));
     Send(R"({"msgID": 139, "SubType": 140, "Data": {"Channel": [0, 1], "filePath": ")" +
          folder.path().toStdString() + R"(", "fileName": ["ch0.bin", "ch1.bin"]}})");
     ASSERT_TRUE(WaitSent(55, 140, 2));
@@ -305,6 +324,7 @@ TEST_F(WebCommandsSim, SpreadsheetsHoldTheRowsOfTheirTableType)
              "FileCol": 2147483647, "ExcelType": 3, "FileData": [{"starttime": "s"}]})",
          "huge.xlsx", {{"s"}}},
     };
+    ASSERT_TRUE(ChooseFolder(folder.path()));
     int subType = 200;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -321,7 +341,12 @@ TEST_F(WebCommandsSim, SpreadsheetsWithoutTheirKeysOrWithNamesLeavingTheFolderAr
 {
     const std::string dir = folder.path().toStdString();
     QDir(folder.path()).mkdir("sub");
+    QTemporaryDir other;
+    ASSERT_TRUE(other.isValid());
+    ASSERT_TRUE(ChooseFolder(folder.path()));
     const std::string cases[] = {
+        // A folder the operator did not choose in the page's folder dialog.
+        R"({"Path": ")" + other.path().toStdString() + R"(", "FileName": "a", "FileRow": 1, "FileData": [{"time": "t"}]})",
         R"({"Path": ")" + dir + R"(", "FileName": "a", "FileRow": 1})",
         R"({"Path": ")" + dir + R"(", "FileData": []})",
         R"({"FileName": "a", "FileData": []})",
@@ -331,11 +356,12 @@ TEST_F(WebCommandsSim, SpreadsheetsWithoutTheirKeysOrWithNamesLeavingTheFolderAr
         R"({"Path": ")" + dir + R"(/missing", "FileName": "a", "FileRow": 1, "FileData": [{"time": "t"}]})",
     };
     for (const std::string& data : cases) Send(R"({"msgID": 109, "SubType": 7, "Data": )" + data + "}");
-    ASSERT_TRUE(WaitSent(56, 7, 7));
+    ASSERT_TRUE(WaitSent(56, 7, 8));
     for (const std::string& code : Sent(56, 7)) EXPECT_EQ(code, R"({"Code":1})");
     EXPECT_EQ(QDir(folder.path()).entryList(QDir::Files), QStringList());
     EXPECT_EQ(QDir(Path("sub")).entryList(QDir::Files), QStringList());
     EXPECT_FALSE(QFile::exists(QDir(folder.path()).filePath("../a.xlsx")));
+    EXPECT_EQ(QDir(other.path()).entryList(QDir::Files), QStringList());
 }
 
 TEST_F(WebCommandsSim, SimpleCommandsAndTheCloudCertificateReachTheDevice)
@@ -503,8 +529,9 @@ TEST_F(WebCommandsSim, TheDevicesParameterFileIsSavedWhereTheOperatorChooses)
     EXPECT_EQ(starts, QStringList{"/srv/cfg"});
     const Json::Value sentRequest = Parse(rewritten.toStdString());
     EXPECT_EQ(vnWebJson::readInt(sentRequest, "message"), 161121);
+    // Written in the folder the operator chose, not in the one the page named.
     EXPECT_EQ(Compact(Parse(vnWebJson::readString(sentRequest, "data"))),
-              R"({"fileName":"backup.cfg","filePath":"/srv/cfg","x":1})");
+              R"({"fileName":"backup.cfg","filePath":")" + folder.path().toStdString() + R"(","x":1})");
 
     // Cancelled, or a request whose data is no JSON object: refused. Other pages pass.
     AnswerFileDialogs(QString());
@@ -518,6 +545,30 @@ TEST_F(WebCommandsSim, TheDevicesParameterFileIsSavedWhereTheOperatorChooses)
     Json::Value other = Parse(R"({"data": "{"})");
     rewritten.clear();
     EXPECT_TRUE(page->exportDVRparam(1000, other, rewritten));
+    EXPECT_TRUE(rewritten.isEmpty());
+}
+
+// An import sends the file the operator chose in the client's dialog; a path the page named
+// is never read, and a cancel sends nothing.
+TEST_F(WebCommandsSim, TheParameterFileImportedIsTheOneTheOperatorChooses)
+{
+    QStringList starts;
+    AnswerFileDialogs(Path("backup.cfg"), &starts);
+    Json::Value request = Parse(R"({"message": 161121, "optType": 1, "type": 2000,
+                                    "data": "{\"filePath\": \"/etc/passwd\", \"fileName\": \"passwd\"}"})");
+    QString rewritten;
+    EXPECT_TRUE(page->commands()->importDVRparam(161121, request, rewritten));
+    EXPECT_EQ(starts, QStringList{QDir::homePath()});
+    const Json::Value sentRequest = Parse(rewritten.toStdString());
+    EXPECT_EQ(vnWebJson::readInt(sentRequest, "type"), 2000);
+    EXPECT_EQ(Compact(Parse(vnWebJson::readString(sentRequest, "data"))),
+              R"({"fileName":"backup.cfg","filePath":")" + Path("backup.cfg").toStdString() + R"("})");
+
+    AnswerFileDialogs(QString());
+    rewritten.clear();
+    EXPECT_FALSE(page->commands()->importDVRparam(161121, request, rewritten));
+    Json::Value other = Parse(R"({"data": "{}"})");
+    EXPECT_TRUE(page->commands()->importDVRparam(2000, other, rewritten));
     EXPECT_TRUE(rewritten.isEmpty());
 }
 
