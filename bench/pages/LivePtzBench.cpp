@@ -10,8 +10,9 @@
 //    1 ms timer's ticks) during 100 presses and releases on the disc, each sent from the loop
 //    and waited for until its answer is back, against the same loop turning alone as long.
 //    Goal: ratio at most 2.
-// The command runs on the device's PTZ worker and its answer comes back to the page through
-// the event loop: a press is acknowledged when the page has its answer. Each press is
+// The command runs on the device's PTZ worker, which also handles an answer that needs no
+// window (a refusal comes back to the page through the event loop): a press is acknowledged
+// when its answer was handled, wherever that was. Each press is
 // followed by its release (the stop command), which is not timed. The press reaches the disc
 // as the application delivers a mouse event, carrying its screen position as one from the
 // window system does: an event built without one asks the X server where the cursor is, a
@@ -79,11 +80,12 @@ DevicePtzQueue* ptzQueue()
     return dev != nullptr ? dev->m_ptzQueue : nullptr;
 }
 
-// Turns the event loop until every PTZ command sent has its answer back at the page.
+// Turns the event loop until every PTZ command sent has its answer handled. An answer handled
+// on the worker wakes nothing here, so the loop does not wait for events.
 void untilAnswered(DevicePtzQueue* queue)
 {
     while (queue->pending() > 0) {
-        QCoreApplication::processEvents(QEventLoop::WaitForMoreEvents, 100);
+        QCoreApplication::processEvents(QEventLoop::AllEvents);
     }
 }
 

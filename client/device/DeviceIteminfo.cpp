@@ -348,12 +348,13 @@ void DeviceIteminfo::postWorkerSimple(int subType)
     worker->postSimpleMsgToDev(FactoryType, m_dev->device, kSimpleCommand, subType, this);
 }
 
-bool DeviceIteminfo::ptzRequest(const QByteArray& json, std::function<void(int result)> done)
+bool DeviceIteminfo::ptzRequest(const QByteArray& json, std::function<void(int result)> done,
+                                std::function<bool(int result)> onWorker)
 {
     if (!m_dev) {
         return false;
     }
-    m_ptzQueue->post(m_dev->ptzSender(), json, std::move(done));
+    m_ptzQueue->post(m_dev->ptzSender(), json, std::move(done), std::move(onWorker));
     return true;
 }
 

@@ -89,9 +89,11 @@ public:
     bool linkUp() const { return m_linkUp; }
     void resetP2PNet();
     // Sends one PTZ command text through this device's PTZ queue (m_ptzQueue) and returns
-    // at once; done gets the device's result later on the GUI thread. False, with nothing
-    // sent, while the device has no facade.
-    bool ptzRequest(const QByteArray& json, std::function<void(int result)> done);
+    // at once; onWorker (may be empty) is offered the device's result on the queue's worker,
+    // and done gets it later on the GUI thread when onWorker did not take it. False, with
+    // nothing sent, while the device has no facade.
+    bool ptzRequest(const QByteArray& json, std::function<void(int result)> done,
+                    std::function<bool(int result)> onWorker = {});
     // The operator asks for the device's upgrade information: ends the silent check, so the
     // answer is shown, not kept, sends the check again and shows the busy dialog until the
     // answer (or its time limit). The argument is not used.

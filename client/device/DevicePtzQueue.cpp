@@ -1,5 +1,6 @@
 #include "DevicePtzQueue.h"
 
+#include <atomic>
 #include <condition_variable>
 #include <deque>
 #include <mutex>
@@ -7,9 +8,10 @@
 
 struct DevicePtzQueue::Shared {
     struct Command {
-        quint64 id = 0;
         Send send;
         QByteArray json;
+        Done done;
+        OnWorker onWorker;
     };
 
     std::mutex lock;  // guards everything below
@@ -19,6 +21,8 @@ struct DevicePtzQueue::Shared {
     // Null once the queue is being destroyed: answers are posted to it only under the lock,
     // so none can reach it after its destructor took the lock.
     DevicePtzQueue* front = nullptr;
+    // Posted and not yet handled; lowered after the answer's last function ran.
+    std::atomic<int> pending{0};
 };
 
 DevicePtzQueue::DevicePtzQueue(QObject* parent)
@@ -42,13 +46,17 @@ DevicePtzQueue::~DevicePtzQueue()
     }
 }
 
-void DevicePtzQueue::post(Send send, const QByteArray& json, Done done)
+int DevicePtzQueue::pending() const
 {
-    const quint64 id = m_nextId++;
-    m_waiting.insert(id, std::move(done));
+    return m_shared->pending.load();
+}
+
+void DevicePtzQueue::post(Send send, const QByteArray& json, Done done, OnWorker onWorker)
+{
+    m_shared->pending.fetch_add(1);
     {
         std::lock_guard<std::mutex> lock(m_shared->lock);
-        m_shared->commands.push_back(Shared::Command{id, std::move(send), json});
+        m_shared->commands.push_back(Shared::Command{std::move(send), json, std::move(done), std::move(onWorker)});
     }
     m_shared->wake.notify_one();
     if (!m_worker.joinable()) {
@@ -69,20 +77,27 @@ void DevicePtzQueue::work(std::shared_ptr<Shared> shared)
         lock.unlock();
         const int result = command.send ? command.send(command.json.constData()) : -1;
         command.send = nullptr;  // whatever it holds is released here, not under the lock
+        if (command.onWorker && command.onWorker(result)) {
+            command = Shared::Command{};
+            shared->pending.fetch_sub(1);
+            lock.lock();
+            continue;
+        }
+        command.onWorker = nullptr;
         lock.lock();
         if (DevicePtzQueue* front = shared->front) {
-            const quint64 id = command.id;
             QMetaObject::invokeMethod(
-                front, [front, id, result] { front->deliver(id, result); }, Qt::QueuedConnection);
+                front, [front, done = std::move(command.done), result] { front->deliver(done, result); },
+                Qt::QueuedConnection);
         }
     }
 }
 
-void DevicePtzQueue::deliver(quint64 id, int result)
+void DevicePtzQueue::deliver(const Done& done, int result)
 {
-    const Done done = m_waiting.take(id);
     if (done) {
         done(result);
     }
+    m_shared->pending.fetch_sub(1);
     emit answered(result);
 }

@@ -1,7 +1,6 @@
 #pragma once
 
 #include <QByteArray>
-#include <QHash>
 #include <QObject>
 
 #include <functional>
@@ -14,10 +13,12 @@
 // (a silent device holds each command until the SDK's command time-out). A device of its
 // own keeps one silent device from delaying the commands of another.
 //
-// Each answer comes back to the thread that owns the queue (the GUI thread), to the done
-// function posted with the command. The worker starts with the first command. Destruction
-// drops the commands not yet sent and their answers, and waits for the one being sent (the
-// SDK ends it within its command time-out).
+// Each answer is first offered to the command's worker function, on the worker: when that
+// takes it, the answer ends there, without waking the thread that owns the queue. Otherwise
+// it comes back to the owning thread (the GUI thread), to the done function posted with the
+// command. The worker starts with the first command. Destruction drops the commands not yet
+// sent and their answers, and waits for the one being sent (the SDK ends it within its
+// command time-out).
 class DevicePtzQueue : public QObject
 {
     Q_OBJECT
@@ -27,6 +28,9 @@ public:
     // not refer to anything that may be destroyed before it runs.
     using Send = std::function<int(const char* json)>;
     using Done = std::function<void(int result)>;
+    // Runs on the worker with the result; true when it handled the answer, so done is not run.
+    // Like Send, it must not refer to anything that may be destroyed before it runs.
+    using OnWorker = std::function<bool(int result)>;
 
     explicit DevicePtzQueue(QObject* parent = nullptr);
     ~DevicePtzQueue() override;
@@ -34,23 +38,22 @@ public:
     DevicePtzQueue(const DevicePtzQueue&) = delete;
     DevicePtzQueue& operator=(const DevicePtzQueue&) = delete;
 
-    // Queues the command and returns at once; done (may be empty) runs later on this
-    // object's thread with the result.
-    void post(Send send, const QByteArray& json, Done done);
-    // Commands posted whose answer has not been handed on yet.
-    int pending() const { return m_waiting.size(); }
+    // Queues the command and returns at once; onWorker (may be empty) is offered the result
+    // first, and done (may be empty) runs later on this object's thread when onWorker did not
+    // take it.
+    void post(Send send, const QByteArray& json, Done done, OnWorker onWorker = {});
+    // Commands posted whose answer has not been handled yet (any thread may ask).
+    int pending() const;
 
 signals:
-    // After the done function of every answer.
+    // After the done function of every answer handed to this object's thread.
     void answered(int result);
 
 private:
     struct Shared;
     static void work(std::shared_ptr<Shared> shared);
-    void deliver(quint64 id, int result);
+    void deliver(const Done& done, int result);
 
     std::shared_ptr<Shared> m_shared;
     std::thread m_worker;
-    QHash<quint64, Done> m_waiting;
-    quint64 m_nextId = 1;
 };

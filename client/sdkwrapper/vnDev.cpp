@@ -4,6 +4,7 @@
 #include <QCoreApplication>
 #include <QByteArray>
 #include <QDebug>
+#include <QHash>
 #include <QJsonDocument>
 #include <QMutexLocker>
 
@@ -687,14 +688,38 @@ void* vnDev::startConvertFile(const char* json, void (*callback)(const char*, vo
     return qt_start_convert_file(vendor, json, callback, user);
 }
 
+namespace {
+
+// The PNG bytes of a picture. Every live session uploads the same few overlay pictures, so
+// each is encoded once per process (keyed by the picture's data) instead of once per cell.
+QByteArray pngOf(const QImage& image)
+{
+    static QMutex s_lock;
+    static QHash<qint64, QByteArray> s_encoded;
+    const qint64 key = image.cacheKey();
+    {
+        QMutexLocker lock(&s_lock);
+        const auto it = s_encoded.constFind(key);
+        if (it != s_encoded.constEnd()) {
+            return it.value();
+        }
+    }
+    QByteArray png;
+    QBuffer buffer(&png);
+    buffer.open(QIODevice::WriteOnly);
+    image.save(&buffer, "PNG");
+    QMutexLocker lock(&s_lock);
+    s_encoded.insert(key, png);
+    return png;
+}
+
+}  // namespace
+
 QList<void*> vnDev::uploadPictureFromMemory(void* handle, QList<QImage> images)
 {
     QList<void*> pictures;
     for (const QImage& image : images) {
-        QByteArray png;
-        QBuffer buffer(&png);
-        buffer.open(QIODevice::WriteOnly);
-        image.save(&buffer, "PNG");
+        const QByteArray png = pngOf(image);
         pictures.append(qt_upload_picture_from_memory(vendor, handle, png.constData(), png.size()));
     }
     return pictures;

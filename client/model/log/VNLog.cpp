@@ -1,5 +1,6 @@
 #include "VNLog.h"
 
+#include "DataBaseWrap.h"
 #include "DeviceIteminfo.h"
 #include "Model_ServiceLocator.h"
 #include "VNAlarmLogTable.h"
@@ -115,6 +116,17 @@ void groupOperation(vnGroupData* group, VNOperationLog::OperationManner manner)
     writeOperation(log, VNLogBaseClass::LevelGroup);
 }
 
+void fillChannelOperation(VNOperationLog& log, vnChannelData* channel, VNOperationLog::OperationSubType subtype,
+                          VNOperationLog::OperationManner manner)
+{
+    fillOperationOfUser(log, subtype, manner);
+    log.GroupID = qint64(channel->m_nGroupID);
+    log.GroupName = groupNameInTree(channel->m_nGroupID);
+    log.GroupDeviceID = qint64(channel->m_nDeviceID);
+    log.GroupChannelID = qint64(channel->m_nID);
+    log.ChannelName = channel->itemName();
+}
+
 void channelOperation(vnChannelData* channel, VNOperationLog::OperationSubType subtype,
                       VNOperationLog::OperationManner manner)
 {
@@ -122,12 +134,7 @@ void channelOperation(vnChannelData* channel, VNOperationLog::OperationSubType s
         return;
     }
     VNOperationLog log;
-    fillOperationOfUser(log, subtype, manner);
-    log.GroupID = qint64(channel->m_nGroupID);
-    log.GroupName = groupNameInTree(channel->m_nGroupID);
-    log.GroupDeviceID = qint64(channel->m_nDeviceID);
-    log.GroupChannelID = qint64(channel->m_nID);
-    log.ChannelName = channel->itemName();
+    fillChannelOperation(log, channel, subtype, manner);
     writeOperation(log, VNLogBaseClass::LevelGroupChannel);
 }
 
@@ -295,6 +302,26 @@ void VNLog::StopNetworkPreviewOperation(vnChannelData* channel)
 void VNLog::PtzCtr(vnChannelData* channel)
 {
     channelOperation(channel, VNOperationLog::OpPtz, VNOperationLog::MannerSet);
+}
+
+SqlStatement VNLog::ptzCtrStatement(vnChannelData* channel)
+{
+    if (!accountLogin() || channel == nullptr) {
+        return {};
+    }
+    VNOperationLog log;
+    fillChannelOperation(log, channel, VNOperationLog::OpPtz, VNOperationLog::MannerSet);
+    return VNOperationLogTable::insertStatement(log);
+}
+
+// Joins the worker's log batch, as addOperationLog does for every kind but the log search.
+void VNLog::queueOperation(const SqlStatement& statement)
+{
+    DataBaseWrap* wrap = DataBaseWrap::getDbWrap();
+    if (statement.sql.isEmpty() || Model_ServiceLocator::vn_nLoginType != 0 || wrap == nullptr) {
+        return;
+    }
+    wrap->postlogSqlexec({statement});
 }
 
 void VNLog::SetCameraParameter(vnChannelData* channel)

@@ -19,7 +19,7 @@ class vnGroupData;
 // entries join the database worker's once-a-second batch; nothing is recorded while the
 // operator is logged in straight to one device. It also answers the log page's questions:
 // the log types of a kind and a search, whose records arrive later in one QlogEvent.
-// GUI thread only (it reads the current user and the device tree).
+// GUI thread only (it reads the current user and the device tree), but queueOperation.
 class VNLog : public QObject
 {
     Q_OBJECT
@@ -51,6 +51,10 @@ public:
     static void StartNetworkPreviewOperation(vnChannelData* channel);
     static void StopNetworkPreviewOperation(vnChannelData* channel);
     static void PtzCtr(vnChannelData* channel);
+    // The PTZ entry PtzCtr would record now, not run: an empty statement when nothing is
+    // recorded. queueOperation records it later from any thread.
+    static SqlStatement ptzCtrStatement(vnChannelData* channel);
+    static void queueOperation(const SqlStatement& statement);
     static void SetCameraParameter(vnChannelData* channel);
     static void StartRemotePlaybackOperation(vnChannelData* channel);
     static void StopRemotePlaybackOperation(vnChannelData* channel);

@@ -85,16 +85,21 @@ bool VNOperationLogTable::addOperationLog(const VNOperationLog& log, VNLogBaseCl
     if (Model_ServiceLocator::vn_nLoginType != 0 || wrap == nullptr) {
         return false;
     }
-    const SqlStatement statement{
-        QStringLiteral("INSERT INTO TOperationLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, Content, "
-                       "Comment, UserName, GroupName, ChannelName, DeviceName)VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
-        {log.UserID, log.GroupID, log.GroupChannelID, log.HappenTime, int(log.LogType), QString::number(log.Content),
-         log.Comment, log.UserName, log.GroupName, log.ChannelName, log.DeviceName}};
+    const SqlStatement statement = insertStatement(log);
     if (log.LogType == VNOperationLog::OpLogSearch) {
         return wrap->sendSqlexec(statement.sql, statement.values, nullptr);
     }
     wrap->postlogSqlexec({statement});
     return true;
+}
+
+SqlStatement VNOperationLogTable::insertStatement(const VNOperationLog& log)
+{
+    return SqlStatement{
+        QStringLiteral("INSERT INTO TOperationLog(UserID, GroupID, GroupChannelID, HappenTime, LogType, Content, "
+                       "Comment, UserName, GroupName, ChannelName, DeviceName)VALUES(?, ?, ?, ?, ?, ?, ?, ?, ?, ?, ?)"),
+        {log.UserID, log.GroupID, log.GroupChannelID, log.HappenTime, int(log.LogType), QString::number(log.Content),
+         log.Comment, log.UserName, log.GroupName, log.ChannelName, log.DeviceName}};
 }
 
 QString VNOperationLogTable::getOperationType(VNOperationLog::OperationSubType subtype)

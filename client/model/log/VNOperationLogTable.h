@@ -26,6 +26,8 @@ public:
     // entry is written at once and answers whether it succeeded; every other kind is queued
     // for the batch and answers true. level is not stored.
     bool addOperationLog(const VNOperationLog& log, VNLogBaseClass::LogLevel level);
+    // The insert statement of the record, not run.
+    static SqlStatement insertStatement(const VNOperationLog& log);
 
     QString getOperationType(VNOperationLog::OperationSubType subtype);
     QString getOperationString(VNOperationLog::OperationSubType subtype, VNOperationLog::OperationManner manner,

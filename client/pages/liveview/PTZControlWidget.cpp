@@ -38,17 +38,32 @@ bool presetReserved(int row)
 
 }  // namespace
 
-PTZControlWidget::PTZControlWidget(QWidget* parent) : QWidget(parent), ui(new Ui::PTZControlWidget)
-{
-    ui->setupUi(this);
-    Init();
-    InintText();
-    CreatConnect();
-}
+PTZControlWidget::PTZControlWidget(QWidget* parent) : QWidget(parent) {}
 
 PTZControlWidget::~PTZControlWidget()
 {
-    delete ui;
+    delete m_ui;
+}
+
+Ui::PTZControlWidget* PTZControlWidget::built()
+{
+    if (m_ui == nullptr) {
+        m_ui = new Ui::PTZControlWidget;
+        m_ui->setupUi(this);
+        Init();
+        InintText();
+        CreatConnect();
+    }
+    return m_ui;
+}
+
+// Built before the first show, so the widgets are laid out and shown with the panel.
+void PTZControlWidget::setVisible(bool visible)
+{
+    if (visible) {
+        built();
+    }
+    QWidget::setVisible(visible);
 }
 
 void PTZControlWidget::Init()

@@ -35,8 +35,22 @@ public:
     void hideTabWiget();
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+    void setVisible(bool visible) override;
 
-    Ui::PTZControlWidget* ui;
+    // The panel's widgets. They are built when the panel is first shown or first reached
+    // through ui: a live page that starts hidden (or never shows its PTZ tab) does not pay for
+    // the disc, the pictures and the 255 preset rows.
+    class Widgets
+    {
+    public:
+        explicit Widgets(PTZControlWidget* owner) : m_owner(owner) {}
+        Ui::PTZControlWidget* operator->() const { return m_owner->built(); }
+        operator Ui::PTZControlWidget*() const { return m_owner->built(); }
+
+    private:
+        PTZControlWidget* m_owner;
+    };
+    const Widgets ui{this};
 
 signals:
     void ptzNormalCtrl(int Type, bool flag, int Speed);
@@ -51,6 +65,7 @@ public slots:
     void CuriseStop();
 
 private:
+    Ui::PTZControlWidget* built();
     void Init();
     void InintText();
     void CreatConnect();
@@ -60,4 +75,6 @@ private:
     // The mark text of a row; empty when none.
     QString markOf(int row) const;
     void setMark(int row, const QString& text);
+
+    Ui::PTZControlWidget* m_ui = nullptr;
 };

@@ -3,6 +3,7 @@
 
 #include "CheckCurrentPassword.h"
 #include "DeviceIteminfo.h"
+#include "DevicePtzQueue.h"
 #include "Dialog_Base.h"
 #include "QDevDataEvent.h"
 #include "Widget_ConfirmBox.h"
@@ -1309,14 +1310,26 @@ void failureToast(int textId)
 }
 
 // A direction, lens or cruise command answered: the device's refusal of the right is shown,
-// other failures are not; a start the device took is logged.
-void ptzMoveAnswered(vnChannelData* channel, bool start, int result)
+// other failures are not; a start the device took is logged. Only the refusal needs the GUI
+// thread: every other answer ends on the device's PTZ worker, and the log entry of a start is
+// made when it is sent (the user, the group and the channel's names are read there).
+DevicePtzQueue::OnWorker ptzMoveOnWorker(vnChannelData* channel, bool start)
 {
-    if (result == kPtzRefusedByDevice) {
-        failureToast(kPtzNoRightTextId);
-    } else if (result == 0 && start) {
-        VNLog::PtzCtr(channel);
-    }
+    const SqlStatement entry = start ? VNLog::ptzCtrStatement(channel) : SqlStatement{};
+    return [entry](int result) {
+        if (result == kPtzRefusedByDevice) {
+            return false;
+        }
+        if (result == 0) {
+            VNLog::queueOperation(entry);
+        }
+        return true;
+    };
+}
+
+void ptzRefusalShown(vnChannelData*, int)
+{
+    failureToast(kPtzNoRightTextId);
 }
 
 }  // namespace
@@ -1339,7 +1352,7 @@ vnChannelData* VNPreview::ptzChannel()
 // The device's PTZ queue sends the request on a worker: a device that does not answer holds
 // only its own queue, never the window. Requests reach the device in the order sent here.
 void VNPreview::sendPtz(vnChannelData* ch, const QJsonObject& request,
-                        std::function<void(vnChannelData*, int)> answered)
+                        std::function<void(vnChannelData*, int)> answered, DevicePtzQueue::OnWorker onWorker)
 {
     DeviceIteminfo* dev = ch->getDevice();
     if (dev == nullptr || dev->m_dev == nullptr) {
@@ -1350,11 +1363,14 @@ void VNPreview::sendPtz(vnChannelData* ch, const QJsonObject& request,
     const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
     const QPointer<VNPreview> page(this);
     const QPointer<vnChannelData> channel(ch);
-    dev->ptzRequest(text, [page, channel, answered](int result) {
-        if (page && channel) {
-            answered(channel, result);
-        }
-    });
+    dev->ptzRequest(
+        text,
+        [page, channel, answered](int result) {
+            if (page && channel) {
+                answered(channel, result);
+            }
+        },
+        std::move(onWorker));
 }
 
 void VNPreview::ptzNormalRes(int Type, bool flag, int Speed)
@@ -1367,7 +1383,7 @@ void VNPreview::ptzNormalRes(int Type, bool flag, int Speed)
                               {QStringLiteral("operation"), QString::fromLatin1(kPtzOperations[Type - 1])},
                               {QStringLiteral("flag"), flag ? QStringLiteral("start") : QStringLiteral("stop")},
                               {QStringLiteral("speed"), Speed}};
-    sendPtz(ch, request, [flag](vnChannelData* channel, int result) { ptzMoveAnswered(channel, flag, result); });
+    sendPtz(ch, request, &ptzRefusalShown, ptzMoveOnWorker(ch, flag));
 }
 
 void VNPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
@@ -1381,7 +1397,7 @@ void VNPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
                               {QStringLiteral("line speed"), Speed},
                               {QStringLiteral("time"), Intervals},
                               {QStringLiteral("no"), 1}};
-    sendPtz(ch, request, [flag](vnChannelData* channel, int result) { ptzMoveAnswered(channel, flag, result); });
+    sendPtz(ch, request, &ptzRefusalShown, ptzMoveOnWorker(ch, flag));
 }
 
 // The panel's mark follows the device: a set marks the row and a clear unmarks it only when

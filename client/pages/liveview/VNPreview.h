@@ -176,7 +176,10 @@ private:
     // Queues one PTZ request to the channel's device and returns at once; answered gets the
     // device's result later on this thread, unless the page or the channel is gone by then
     // (it then gets nothing). Nothing is sent when the device is gone.
-    void sendPtz(vnChannelData* ch, const QJsonObject& request, std::function<void(vnChannelData*, int)> answered);
+    // answered runs on the GUI thread for the answers onWorker (run on the device's PTZ
+    // worker, may be empty) does not take.
+    void sendPtz(vnChannelData* ch, const QJsonObject& request, std::function<void(vnChannelData*, int)> answered,
+                 std::function<bool(int)> onWorker = {});
 
     void Init();
     // The selected cell's device with a facade, and its channel number; null without one.

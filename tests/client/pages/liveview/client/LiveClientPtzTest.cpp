@@ -1,12 +1,15 @@
 // PTZ in the whole client: the live page's panel steers the selected channel of the
-// simulated recorder, and the device receives each command with its words; a refused right
-// and a user without the PTZ right get the rights toast.
+// simulated recorder, and the device receives each command with its words; each start the
+// device took is logged; a refused right and a user without the PTZ right get the rights
+// toast.
 
 #include <gtest/gtest.h>
 
 #include <QPushButton>
 #include <QSlider>
 #include <QSpinBox>
+#include <QSqlDatabase>
+#include <QSqlQuery>
 #include <QTableWidget>
 #include <QElapsedTimer>
 #include <QTest>
@@ -17,6 +20,7 @@
 
 #include "DeviceIteminfo.h"
 #include "DevicePtzQueue.h"
+#include "GlobalArg.h"
 #include "LiveClientSupport.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -30,6 +34,7 @@
 #include "VNVideoScreen.h"
 #include "Widget_Popup.h"
 #include "XmlLanguage.h"
+#include "vnDataBase.h"
 #include "ui_PTZControlWidget.h"
 #include "ui_VNPreview.h"
 
@@ -98,6 +103,27 @@ DeviceIteminfo* ch1Device(Live& live)
     return live.channels.at(1)->getDevice();
 }
 
+// The channel IDs of the PTZ entries (type 6, manner "set") of the operation log, read over a
+// connection of the test's own.
+QList<qint64> ptzLogChannels()
+{
+    QList<qint64> ids;
+    {
+        QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("ptzlog"));
+        db.setDatabaseName(vnDataBase::databaseFileFor(*GlobalArg::settingConfigPath()));
+        db.setConnectOptions(QStringLiteral("QSQLITE_OPEN_READONLY"));
+        if (db.open()) {
+            QSqlQuery q(db);
+            if (q.exec(QStringLiteral("SELECT GroupChannelID FROM TOperationLog WHERE LogType = 6 AND Content = '5' "
+                                      "ORDER BY ID"))) {
+                while (q.next()) ids << q.value(0).toLongLong();
+            }
+        }
+    }
+    QSqlDatabase::removeDatabase(QStringLiteral("ptzlog"));
+    return ids;
+}
+
 void markToast()
 {
     *Msg() << ToastKind::Success << QStringLiteral("ptz marker");
@@ -134,6 +160,12 @@ TEST(LiveClientPtz, DiscLensPresetAndCruiseReachTheRecorderWithTheirWords)
             }
             EXPECT_EQ(panel->ui->presettable->item(0, 1)->text(), LoadStringFromID(202));
             EXPECT_EQ(ptz.Presets(1), (std::set<uint32_t>{1}));
+            // The starts of the disc, the zoom and the cruise are logged; releases and the preset set
+            // are not.
+            const qint64 ch1 = qint64(live.channels.at(1)->m_nID);
+            const QList<qint64> logged{ch1, ch1, ch1};
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return ptzLogChannels() == logged; }, 5000))
+                << ptzLogChannels().size() << " PTZ entries";
 
             // The device refuses the right: the toast, and a set leaves no mark.
             ptz.SetAnswer(devsim::CSimPtzHandler::Answer::NoRight);
@@ -147,6 +179,8 @@ TEST(LiveClientPtz, DiscLensPresetAndCruiseReachTheRecorderWithTheirWords)
             ASSERT_TRUE(ptzAnswered(ch1Device(live)));
             EXPECT_TRUE(panel->ui->presettable->item(1, 1)->text().isEmpty());
             EXPECT_EQ(ptz.Commands().size(), got.size() + 3);
+            liveclient::Spin(1500);  // the log's batch is written once a second
+            EXPECT_EQ(ptzLogChannels(), logged) << "a refused start is not logged";
         },
         ptzClientOptions(true));
 }
