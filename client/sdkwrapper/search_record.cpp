@@ -150,11 +150,17 @@ std::string search_record::time_text(const DateTime& b, const DateTime& e)
 
 std::string search_record::record_answer(int index, const NewRecordDetailRsp& record)
 {
+    std::string text;
+    text.reserve(112);
+    append_record_answer(text, index, record);
+    return text;
+}
+
+void search_record::append_record_answer(std::string& text, int index, const NewRecordDetailRsp& record)
+{
     // The text the JSON writer makes of {"index", "size", "time", "type"} (keys in its
     // order, tab-indented), written directly: a day holds thousands of records, and the
     // writer's streams cost more than the rest of an answer's way to the client.
-    std::string text;
-    text.reserve(112);
     text.append("{\n\t\"index\" : ");
     if (index < 0) {
         text.push_back('-');
@@ -171,7 +177,6 @@ std::string search_record::record_answer(int index, const NewRecordDetailRsp& re
     text.append("\",\n\t\"type\" : ");
     append_padded(text, record.recordType, 1);
     text.append("\n}");
-    return text;
 }
 
 int64_t search_record::seconds_of(const DateTime& t)
@@ -304,13 +309,20 @@ void search_record::deliver(vn_json_callback search_record::*which, const char* 
     if (running_.load() && callback != nullptr) callback(text, user_);
 }
 
-void search_record::deliver_batch(vn_json_callback search_record::*which, const std::vector<std::string>& texts)
+void search_record::deliver_batch(vn_json_callback search_record::*which,
+                                  const std::vector<std::pair<int, record_entry>>& records)
 {
     std::lock_guard<std::mutex> lock(mutex_);
     const vn_json_callback callback = this->*which;
     if (callback == nullptr) return;
-    for (const std::string& text : texts) {
+    // One text rewritten for each record: the thousands of answers of a day cost no
+    // allocation each.
+    std::string text;
+    text.reserve(112);
+    for (const auto& record : records) {
         if (!running_.load()) return;
+        text.clear();
+        append_record_answer(text, record.first, record.second.record);
         callback(text.c_str(), user_);
     }
     if (running_.load()) callback(nullptr, user_);
@@ -341,20 +353,16 @@ void search_record::keep_and_send(const uint8_t* bytes, uint32_t count, uint32_t
     uint32_t stride = 0;
     if (bytes != nullptr && count > 0) std::memcpy(&stride, bytes, 4);
     // A day holds thousands of records: the batch's records are kept under one hold of the
-    // lock and its answers, written beforehand, handed on under one hold of the other.
-    std::vector<std::string> answers;
+    // lock and their answers handed on under one hold of the other.
+    std::vector<std::pair<int, record_entry>> kept;
     if (stride >= 4 && running_.load()) {
-        std::vector<std::pair<int, record_entry>> kept;
         kept.reserve(count);
-        answers.reserve(count);
         for (uint32_t i = 0; i < count; ++i) {
             record_entry entry;
             entry.channel = channel_;
             entry.stream_type = stream_type_;
             std::memcpy(&entry.record, bytes + std::size_t(i) * stride, std::min(stride, layout));
-            const int index = next_index();
-            answers.push_back(record_answer(index, entry.record));
-            kept.emplace_back(index, entry);
+            kept.emplace_back(next_index(), entry);
         }
         std::lock_guard<std::mutex> lock(records_mutex_);
         auto& details = layout == kDetailBytes ? details_ : new_details_;
@@ -366,7 +374,7 @@ void search_record::keep_and_send(const uint8_t* bytes, uint32_t count, uint32_t
             list.push_back(k.second.record);
         }
     }
-    deliver_batch(&search_record::day_cb_, answers);
+    deliver_batch(&search_record::day_cb_, kept);
 }
 
 void search_record::VNNetQueryRecordDetailCallbackFunEx(RecordDetailRsp* records, uint32_t count, void* user)

@@ -19,6 +19,7 @@
 #include <memory>
 #include <mutex>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include <json/json.h>
@@ -64,6 +65,8 @@ public:
     static std::string time_text(const DateTime& begin, const DateTime& end);
     // A day search's answer for one record: the JSON text of its index, size, time and type.
     static std::string record_answer(int index, const NewRecordDetailRsp& record);
+    // The same text appended to `text`.
+    static void append_record_answer(std::string& text, int index, const NewRecordDetailRsp& record);
     // Seconds since 1970-01-01 00:00:00 on the proleptic Gregorian calendar, no time zone.
     static int64_t seconds_of(const DateTime& t);
     // The bytes of a file of `size` bytes from `begin` to `end` that lie in the window.
@@ -71,8 +74,9 @@ public:
 
 private:
     void deliver(vn_json_callback search_record::*which, const char* text);
-    // Each text, then the null that ends the batch, in one step with the running test.
-    void deliver_batch(vn_json_callback search_record::*which, const std::vector<std::string>& texts);
+    // The answer of each record, then the null that ends the batch, in one step with the
+    // running test.
+    void deliver_batch(vn_json_callback search_record::*which, const std::vector<std::pair<int, record_entry>>& records);
     void keep_and_send(const uint8_t* records, uint32_t count, uint32_t layout);
     static int64_t size_in_range(const std::vector<NewRecordDetailRsp>& list, const DateTime* begin,
                                  const DateTime* end);

@@ -1,6 +1,7 @@
 #include "ParamItems.h"
 
 #include <cstdio>
+#include <vector>
 
 #include "ParamRecord.h"
 
@@ -60,6 +61,25 @@ void read_run(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size
 }
 
 }  // namespace
+
+void ParamItems::readItemArray(ParamJsonIn& in, const char* key, uint8_t* run, std::size_t count, std::size_t width)
+{
+    std::vector<ParamJsonMembers> items;
+    if (!in.objects(key, items)) {
+        readItemArray(in, in.array(key), run, count, width);
+        return;
+    }
+    width = checked_width(width);
+    for (std::size_t i = 0; i < count; ++i) {
+        uint32_t value = 0;
+        if (i < items.size()) {
+            ParamJsonIn item(items[i]);
+            value = to_field(item, item.value("item"));
+            if (!item.ok()) in.fail();
+        }
+        store(run + i * width, width, value);
+    }
+}
 
 Json::Value ParamItems::itemArray(const uint8_t* run, std::size_t count, std::size_t width)
 {

@@ -28,6 +28,10 @@ public:
                               std::size_t width = 1);
     static void readPlainArray(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size_t count,
                                std::size_t width = 1);
+    // The item array of `in`'s member `key`, read as readItemArray(in, in.array(key), ...) reads
+    // it; a plain saved text's array is read item by item without building its value.
+    static void readItemArray(ParamJsonIn& in, const char* key, uint8_t* run, std::size_t count,
+                              std::size_t width = 1);
 
     static std::string ipv4Text(const uint8_t* four);
     // False (and the bytes untouched) unless the text is four decimal parts 0..255.

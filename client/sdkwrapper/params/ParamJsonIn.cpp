@@ -3,6 +3,7 @@
 #include <cstring>
 #include <limits>
 
+#include "ParamJsonText.h"
 #include "ParamRefusal.h"
 
 namespace vnparam {
@@ -181,6 +182,15 @@ const Json::Value& ParamJsonIn::object(const char* key)
     if (v.isObject()) return v;
     if (!v.isNull()) fail();
     return empty_object();
+}
+
+bool ParamJsonIn::objects(const char* key, std::vector<ParamJsonMembers>& out) const
+{
+    out.clear();
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    if (members_ == nullptr || !members_->span(key, std::strlen(key), begin, end)) return false;
+    return ParamJsonText::parsePlainObjects(begin, end, out);
 }
 
 }  // namespace vnparam

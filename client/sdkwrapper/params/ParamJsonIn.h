@@ -15,6 +15,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <string>
+#include <vector>
 
 #include "ParamJsonMembers.h"
 
@@ -61,6 +62,11 @@ public:
     // The member as an object: an empty object for a missing key or null, failure for any
     // other non-object.
     const Json::Value& object(const char* key);
+
+    // The elements of the member when the reader reads a plain saved text and the member is
+    // an array of objects there, each read member by member like the saved elements; false
+    // for anything else, which array() then reads. The elements read as array() would.
+    bool objects(const char* key, std::vector<ParamJsonMembers>& out) const;
 
 private:
     const Json::Value* object_ = nullptr;

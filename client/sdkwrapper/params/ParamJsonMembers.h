@@ -6,10 +6,15 @@
 // every value of a large page's text costs far more than the exchange with the device. A
 // member asked for reads as the library's reader reads it. Made by
 // ParamJsonText::parsePlainObjects, which has checked every span; the text must outlive it.
+//
+// The objects of one text share one run of members (Storage): a save of hundreds of elements
+// allocates a few times for all of them, not once per element.
 
 #include <json/json.h>
 
 #include <cstddef>
+#include <deque>
+#include <memory>
 #include <string>
 #include <utility>
 #include <vector>
@@ -20,28 +25,44 @@ class ParamJsonMembers {
 public:
     // A member as the reader finds it: its key and the span of its value in the text.
     struct Member {
-        const char* key = nullptr;  // into the text, unless the key had escapes
-        std::size_t keyLength = 0;
-        std::string decodedKey;  // the key of escapes, decoded
-        bool escaped = false;
-        const char* begin = nullptr;
-        const char* end = nullptr;
-        mutable bool read = false;
-        mutable Json::Value value;
+        const char* key;  // into the text, or into the storage's decoded keys
+        std::size_t keyLength;
+        const char* begin;
+        const char* end;
+        mutable std::size_t value;  // 1 + the index of its value once read, else 0
+    };
+    // The members of every object of one text, object after object, the keys that had escapes,
+    // decoded, and the values read so far (deques: members and readers point into them while
+    // they grow).
+    struct Storage {
+        std::vector<Member> members;
+        std::deque<std::string> decodedKeys;
+        mutable std::deque<Json::Value> values;
     };
 
-    void reserve(std::size_t count) { members_.reserve(count); }
-    void add(Member member) { members_.push_back(std::move(member)); }
+    ParamJsonMembers() = default;
+    // Members [first, first + count) of `storage`.
+    ParamJsonMembers(std::shared_ptr<const Storage> storage, std::size_t first, std::size_t count)
+        : storage_(std::move(storage)), first_(first), count_(count)
+    {
+    }
 
     // The member's value, or null when the object has no such key (a key given twice: the
     // later one).
     const Json::Value* find(const char* key, std::size_t length) const;
+    // The span of the member's value in the text, as find() chooses the member; false when
+    // the object has no such key.
+    bool span(const char* key, std::size_t length, const char*& begin, const char*& end) const;
     // The members in text order, keys given twice included.
-    std::size_t size() const { return members_.size(); }
+    std::size_t size() const { return count_; }
     std::string keyAt(std::size_t i) const;
 
 private:
-    std::vector<Member> members_;
+    const Member* lookup(const char* key, std::size_t length) const;
+
+    std::shared_ptr<const Storage> storage_;
+    std::size_t first_ = 0;
+    std::size_t count_ = 0;
 };
 
 }  // namespace vnparam

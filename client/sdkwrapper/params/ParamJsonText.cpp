@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstdint>
 #include <exception>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -116,7 +117,8 @@ public:
         return at_ == end_;
     }
 
-    // An array of objects whose members are checked and kept as spans of the text.
+    // An array of objects whose members are checked and kept as spans of the text, all in one
+    // storage.
     bool objects(std::vector<ParamJsonMembers>& out)
     {
         out.clear();
@@ -129,14 +131,15 @@ public:
             skipSpaces();
             return at_ == end_;
         }
+        auto storage = std::make_shared<ParamJsonMembers::Storage>();
+        // Room for every member at once: no object has more members than the text has colons.
+        storage->members.reserve(std::size_t(std::count(at_, end_, ':')));
         while (true) {
             skipSpaces();
             if (at_ == end_ || *at_ != '{') return false;
-            out.emplace_back();
-            // Room for the members of a usual record at once, and for those of the previous
-            // element where it had more.
-            out.back().reserve(out.size() > 1 ? std::max<std::size_t>(32, out[out.size() - 2].size()) : 32);
-            if (!members(out.back())) return false;
+            const std::size_t first = storage->members.size();
+            if (!members(*storage)) return false;
+            out.emplace_back(storage, first, storage->members.size() - first);
             skipSpaces();
             if (at_ == end_) return false;
             if (*at_ == ']') {
@@ -305,8 +308,8 @@ private:
     }
 
     // The members of an object from its opening brace, each value checked and kept as its
-    // span of the text.
-    bool members(ParamJsonMembers& out)
+    // span of the text, appended to the storage.
+    bool members(ParamJsonMembers::Storage& out)
     {
         ++at_;
         skipSpaces();
@@ -321,22 +324,19 @@ private:
             const char* begin = nullptr;
             const char* end = nullptr;
             if (!string(begin, end)) return false;
-            ParamJsonMembers::Member member;
-            if (begin == key) {
-                member.key = begin;
-                member.keyLength = std::size_t(end - begin);
-            } else {
-                member.escaped = true;
-                member.decodedKey.assign(begin, end);
+            if (begin != key) {
+                // Decoded into the scratch text, which the next string reuses.
+                out.decodedKeys.emplace_back(begin, end);
+                begin = out.decodedKeys.back().data();
+                end = begin + out.decodedKeys.back().size();
             }
             skipSpaces();
             if (at_ == end_ || *at_ != ':') return false;
             ++at_;
             skipSpaces();
-            member.begin = at_;
+            const char* valueBegin = at_;
             if (!value(nullptr, 2)) return false;
-            member.end = at_;
-            out.add(std::move(member));
+            out.members.push_back({begin, std::size_t(end - begin), valueBegin, at_, 0});
             skipSpaces();
             if (at_ == end_) return false;
             if (*at_ == '}') {

@@ -1,5 +1,7 @@
 #include "ParamWeekSlots.h"
 
+#include <vector>
+
 #include "ParamRecord.h"
 
 namespace vnparam {
@@ -146,9 +148,21 @@ void ParamWeekSlots::readDays(ParamJsonIn& in, const std::string& kind, DayMasks
 
 void ParamWeekSlots::readDays(ParamJsonIn& in, const std::string& week, const std::string& dayKind, DayMasks& out)
 {
-    const Json::Value& days = in.array(week.c_str());
     const std::string lo = dayKind + "Lo";
     const std::string hi = dayKind + "Hi";
+    // A plain saved text's days are read member by member, without building the week's value.
+    std::vector<ParamJsonMembers> plainDays;
+    if (in.objects(week.c_str(), plainDays)) {
+        for (int day = 0; day < kDays; ++day) {
+            out[day] = 0;
+            if (std::size_t(day) >= plainDays.size()) continue;
+            ParamJsonIn o(plainDays[std::size_t(day)]);
+            out[day] = readMask(o, o.value(lo.c_str()), o.value(hi.c_str()));
+            if (!o.ok()) in.fail();
+        }
+        return;
+    }
+    const Json::Value& days = in.array(week.c_str());
     for (int day = 0; day < kDays; ++day) {
         out[day] = 0;
         if (Json::ArrayIndex(day) >= days.size()) continue;

@@ -87,7 +87,7 @@ void daysText(vnparam::ParamJsonObjectText& out, const Record& record, const Par
 
 void readItems(vnparam::ParamJsonIn& in, Record& record, const List& list)
 {
-    vnparam::ParamItems::readItemArray(in, in.array(list.key), record.data() + list.offset, kEntries, list.width);
+    vnparam::ParamItems::readItemArray(in, list.key, record.data() + list.offset, kEntries, list.width);
 }
 
 }  // namespace recplan_layout

@@ -730,6 +730,12 @@ bool BuildRecords(avi_t* avi, const std::vector<FoundChunk>& chunks)
 {
     avi->video.clear();
     avi->audio.clear();
+    try {
+        avi->video.reserve(chunks.size());
+    } catch (const std::bad_alloc&) {
+        AVI_errno = AVI_ERR_NO_MEM;
+        return false;
+    }
     uint64_t audioTotal = 0;
     for (const FoundChunk& c : chunks) {
         if (std::memcmp(c.tag, avi->vtag, 3) == 0) {
@@ -779,6 +785,14 @@ bool IndexFromIdx1(avi_t* avi, std::vector<FoundChunk>& chunks)
     } else if (ChunkHeadMatches(avi, int64_t(first->offset) + avi->moviPos - 4, *first)) {
         base = avi->moviPos - 4;
     } else {
+        return false;
+    }
+    // One step for the whole index: an hour holds some 90,000 entries, and growing by steps
+    // copies the list over and over.
+    try {
+        chunks.reserve(chunks.size() + avi->index.size());
+    } catch (const std::bad_alloc&) {
+        AVI_errno = AVI_ERR_NO_MEM;
         return false;
     }
     for (const IndexEntry& e : avi->index) {

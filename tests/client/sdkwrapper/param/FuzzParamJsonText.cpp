@@ -1,13 +1,16 @@
 // Fuzz entry of the parameter pages' answer and save texts against the JSON library's own
 // compact writer and lenient reader: the bytes as a saved text, where the one-pass reading
 // takes it, read the library's value, and so does each member of a plain array of objects read
-// member by member; every value a saved text gives, the bytes as a string, and the answers of the
-// main-stream encoding, recording schedule and live display pages of the bytes as records are
-// written byte for byte as the library's compact writer writes them.
+// member by member (also as an item array or a week of slot days); every value a saved text
+// gives, the bytes as a string, and the answers of the main-stream encoding, recording schedule
+// and live display pages of the bytes as records are written byte for byte as the library's
+// compact writer writes them.
 #include "ChLive.h"
 #include "MainEncode.h"
+#include "ParamItems.h"
 #include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
+#include "ParamWeekSlots.h"
 #include "RecPlan.h"
 
 #include <json/json.h>
@@ -78,6 +81,22 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 Check(member != nullptr && *member == whole[key]);
             }
             for (std::size_t i = 0; i < elements[j].size(); ++i) Check(whole.isMember(elements[j].keyAt(i)));
+            // Each member read apart as an item array and as the days of a week slot kind gives
+            // what its value gives.
+            for (const std::string& key : whole.getMemberNames()) {
+                vnparam::ParamJsonIn byMembers(elements[j]);
+                vnparam::ParamJsonIn byValue(whole);
+                uint8_t viaMembers[16] = {};
+                uint8_t viaValue[16] = {};
+                vnparam::ParamItems::readItemArray(byMembers, key.c_str(), viaMembers, 4, 4);
+                vnparam::ParamItems::readItemArray(byValue, byValue.array(key.c_str()), viaValue, 4, 4);
+                vnparam::ParamWeekSlots::DayMasks daysByMembers{};
+                vnparam::ParamWeekSlots::DayMasks daysByValue{};
+                vnparam::ParamWeekSlots::readDays(byMembers, key, daysByMembers);
+                vnparam::ParamWeekSlots::readDays(byValue, key, daysByValue);
+                Check(std::memcmp(viaMembers, viaValue, sizeof viaValue) == 0 && byMembers.ok() == byValue.ok());
+                Check(std::equal(daysByMembers, daysByMembers + vnparam::ParamWeekSlots::kDays, daysByValue));
+            }
         }
     }
 

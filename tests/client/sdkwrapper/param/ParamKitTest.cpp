@@ -19,6 +19,7 @@
 #include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
 #include "ParamRecord.h"
+#include "ParamWeekSlots.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -351,6 +352,60 @@ TEST(ParamJsonText, APlainArrayOfObjectsIsReadMemberByMemberWhenAsked)
     const std::string empty = " [ ] ";
     EXPECT_TRUE(ParamJsonText::parsePlainObjects(empty.data(), empty.data() + empty.size(), elements));
     EXPECT_TRUE(elements.empty());
+}
+
+TEST(ParamJsonText, ArraysOfObjectsInAPlainSaveReadAsTheirParsedValuesDo)
+{
+    // Each member "k" is read from the element member by member and from the parsed element,
+    // as an item array of four 2-byte words and as the days of a week slot kind: the same
+    // bytes, masks and failure either way.
+    struct Case {
+        const char* member;
+        bool objects;  // read apart: a plain array of objects
+    };
+    const Case cases[] = {
+        {R"([{"item":1},{"item":65535},{"item":-2},{"item":9},{"item":5}])", true},
+        {R"([{"item":"x"}])", true},
+        {R"([{},{"item":null,"item":3}])", true},
+        {R"([{"item":4294967296}])", true},
+        {R"([])", true},
+        {R"([{"kLo":4294967295,"kHi":65535},{"kLo":-1},{"kHi":"1"},{"kLo":1,"kLo":2}])", true},
+        {R"([{"kLo":18446744073709551615}])", true},
+        {R"([{"kLo":{"a":[1]}}])", true},
+        {R"([{"item":1},7])", false},
+        {R"([[]])", false},
+        {"null", false},
+        {"7", false},
+        {R"({"item":1})", false},
+    };
+    for (const Case& c : cases) {
+        const std::string member = c.member;
+        const std::string text = R"([{"a":1,"k":)" + member + "}]";
+        std::vector<ParamJsonMembers> elements;
+        ASSERT_TRUE(ParamJsonText::parsePlainObjects(text.data(), text.data() + text.size(), elements)) << text;
+        const Json::Value whole = Parse(text);
+        ParamJsonIn byMembers(elements[0]);
+        ParamJsonIn byValue(whole[0]);
+        std::vector<ParamJsonMembers> nested;
+        EXPECT_EQ(byMembers.objects("k", nested), c.objects) << member;
+        EXPECT_FALSE(byValue.objects("k", nested)) << "only a plain text's members are read apart";
+
+        uint8_t viaMembers[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        uint8_t viaValue[8] = {1, 2, 3, 4, 5, 6, 7, 8};
+        ParamItems::readItemArray(byMembers, "k", viaMembers, 4, 2);
+        ParamItems::readItemArray(byValue, byValue.array("k"), viaValue, 4, 2);
+        EXPECT_EQ(Bytes(viaMembers, 8), Bytes(viaValue, 8)) << member;
+        EXPECT_EQ(byMembers.ok(), byValue.ok()) << member;
+
+        ParamJsonIn daysByMembers(elements[0]);
+        ParamJsonIn daysByValue(whole[0]);
+        ParamWeekSlots::DayMasks fromMembers{};
+        ParamWeekSlots::DayMasks fromValue{};
+        ParamWeekSlots::readDays(daysByMembers, "k", fromMembers);
+        ParamWeekSlots::readDays(daysByValue, "k", fromValue);
+        for (int day = 0; day < ParamWeekSlots::kDays; ++day) EXPECT_EQ(fromMembers[day], fromValue[day]) << member;
+        EXPECT_EQ(daysByMembers.ok(), daysByValue.ok()) << member;
+    }
 }
 
 TEST(ParamJsonText, AnObjectWrittenStraightFromARecordIsTheLibrarysText)
