@@ -896,6 +896,12 @@ TEST_F(WebPages, AnOfflineOrSilentDeviceGivesTheButtonsBack)
     EXPECT_EQ(Status(), "The device did not answer.");
     Answer(0, 570, R"([{"Fps":1}])");
     EXPECT_EQ(Js("document.querySelectorAll('#form *').length").toInt(), 0) << "a late answer is nobody's";
+
+    // An answer from the device shows it online, though no state message said so since.
+    Click("read");
+    TakeRequest();
+    Answer(0, 570, R"([{"Fps":1}])");
+    EXPECT_EQ(JsText("document.getElementById('linkState').textContent"), "Online");
 }
 
 // The accounts are read masked; every password is a password input, empty until typed, and a

@@ -209,6 +209,9 @@ var VNSettings = (function () {
             enable();
             return;
         }
+        // Any other answer came from the device: it is online, whether or not its state
+        // message reached the page before the page listened.
+        linkState(true);
         var refused = refusal(codeOf(data));
         if (asked.panel && sub === (asked.query ? 0 : 1)) {
             asked.panel.answer(asked.type, param, refused);
@@ -260,6 +263,8 @@ var VNSettings = (function () {
             });
         }
         el.list.innerHTML = "";
+        // The host sends what the device has only from a logged-in device's login answer.
+        if (device) linkState(true);
         if (keys.length === 0) {
             el.list.appendChild(document.createElement("li")).textContent = VN.text("noPages");
             return;
