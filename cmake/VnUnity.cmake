@@ -3,6 +3,8 @@
 # file). A source that defines a file-local helper, constant or type under the same name as
 # another source of its target cannot share a batch with it; it is compiled on its own.
 set(VN_UNITY_ALONE
+  # In an object of its own, so that a program that makes no face picture links no encoder.
+  tests/fixtures/media/FacePicture.cpp
   client/device/IsDigtalChannel.cpp
   client/device/VNDevParamWrap.cpp
   client/model/devicetree/vnDevTableModel.cpp

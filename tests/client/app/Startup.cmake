@@ -2,6 +2,9 @@
 # loads on the real database worker.
 add_executable(vn_startup_helper ${CMAKE_CURRENT_LIST_DIR}/StartupHelper.cpp)
 target_link_libraries(vn_startup_helper PRIVATE vn_client_startup vn_client_home_support)
+# Linked as needed: the test media's face pictures bring libavcodec, which the start-up tests
+# must see mapped only when the client's player loads it.
+target_link_options(vn_startup_helper PRIVATE LINKER:--as-needed)
 add_dependencies(vn_startup_helper vn_default_db)
 
 vn_add_gtest(test_app_startup QT SOURCES ${CMAKE_CURRENT_LIST_DIR}/StartupTest.cpp

@@ -11,6 +11,7 @@
 
 #include <json/json.h>
 
+#include "XmlLanguage.h"
 #include "vnWebView.h"
 
 namespace {
@@ -22,6 +23,8 @@ QJsonObject Notice(int id, const QJsonObject& data)
 
 TEST(OwnPagesOnTheClientsBridge, LoginSettingsRequestAndAnswer)
 {
+    // The pages take their texts from the client's language file through the bridge.
+    InitXmlLanguage(QStringLiteral(VN_ENGLISH_TABLE));
     vnWebView view;
     view.resize(1000, 700);
     QSignalSpy handedOff(&view, &vnWebView::pageLoadFinished);
@@ -52,9 +55,9 @@ TEST(OwnPagesOnTheClientsBridge, LoginSettingsRequestAndAnswer)
     keys["Data"]["Keys"].append(570);
     view.sendMsg(keys);
     QWebFrame* frame = view.page()->mainFrame();
-    // No language file here: the page goes by its class name, its number set beside it, under its group.
+    // The page by its name from the language file, its number set beside it, under its group.
     EXPECT_EQ(frame->evaluateJavaScript("document.getElementById('list').textContent").toString(),
-              "EncodingMainEncode570");
+              "EncodingMain stream encoding570");
 
     frame->evaluateJavaScript("VNSettings.choose(570); document.getElementById('read').click();");
     ASSERT_EQ(requests.size(), 1);
