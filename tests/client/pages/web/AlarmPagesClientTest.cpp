@@ -75,16 +75,9 @@ void click(QWebView* view, const QString& id)
 QString field(QWebView* view, const QString& path)
 {
     return js(view, QStringLiteral("(function () { var f = document.querySelector('#form [data-path=\"%1\"]');"
-                                   " return f ? f.value : null; })()")
+                                   " return !f ? null : f.type === 'checkbox' ? (f.checked ? '1' : '0') : f.value; })()")
                         .arg(path))
         .toString();
-}
-
-void edit(QWebView* view, const QString& path, const QString& value)
-{
-    js(view, QStringLiteral("var f = document.querySelector('#form [data-path=\"%1\"]');"
-                            " f.value = '%2'; f.dispatchEvent(new Event('input'))")
-                 .arg(path, value));
 }
 
 QString groupOf(QWebView* view, int key)
@@ -134,7 +127,11 @@ void readSwitchAndSave(devsim::CDevSim& sim, QWebView* view)
         EXPECT_EQ(field(view, QStringLiteral("/%1/Record").arg(ch)), QStringLiteral("0"));
     }
 
-    edit(view, QStringLiteral("/2/Record"), QStringLiteral("1"));
+    // The recording switch is a check box: the operator ticks it.
+    ASSERT_EQ(js(view, QStringLiteral("document.querySelector('#form [data-path=\"/2/Record\"]').type")).toString(),
+              QStringLiteral("checkbox"));
+    js(view, QStringLiteral("document.querySelector('#form [data-path=\"/2/Record\"]').click()"));
+    EXPECT_EQ(field(view, QStringLiteral("/2/Record")), QStringLiteral("1"));
     const std::size_t writes = sim.Params().Writes().size();
     const std::size_t saves = requestsOf(sim, kWrite);
     click(view, QStringLiteral("save"));

@@ -229,7 +229,11 @@ void refusedValues(devsim::CDevSim& sim, SettingsPageDriver& page, Dialog_Base* 
 
     page.edit(QStringLiteral("/1/Fps"), QStringLiteral("300"));
     page.click(QStringLiteral("save"));
-    ASSERT_TRUE(page.waitStatus(LoadStringFromID(17))) << page.statusText().toStdString();
+    ASSERT_TRUE(page.waitStatus(LoadStringFromID(17) + QLatin1Char(' ') + LoadStringFromID(1627)))
+        << page.statusText().toStdString();
+    EXPECT_TRUE(page.js(QStringLiteral("document.querySelector('#form [data-path=\"/1/Fps\"]').className")).toString()
+                    .contains(QLatin1String("bad")))
+        << "the field is marked";
     screenshot(frame, QStringLiteral("settings-570-refused"));
     liveclient::Spin(300);
     EXPECT_EQ(requestsOf(sim, kWrite, kMainEncode).size(), saves) << "nothing sent";

@@ -54,6 +54,7 @@
 #include "TitleBar.h"
 #include "VNTab.h"
 #include "VNAppSettings.h"
+#include "VNFileDialog.h"
 #include "VNEquipmentDelegate.h"
 #include "VNEquipmentModel.h"
 #include "VNEquipmentmanagement.h"
@@ -598,6 +599,17 @@ void DialogRoad::commands()
     const std::vector<uint8_t> opening = sim.Upgrade().Transfers().back().opening;
     ASSERT_GE(opening.size(), 12u);
     EXPECT_EQ(devsim::SimGet<uint32_t>(opening, 8), 0x5u) << "the list \"0 2 \" as the mask of channels 0 and 2";
+
+    // Files are written only into a folder the operator chose in the page's folder dialog.
+    VNFileDialog::setRunner([dir = folder.path()](QFileDialog& dialog, const VNFileDialog&) {
+        dialog.selectFile(dir);
+        return int(QDialog::Accepted);
+    });
+    control(view, QStringLiteral("{msgID: 54, SubType: 55}"));
+    const bool chosen = waitCollected(view, 54, 55, 1);
+    VNFileDialog::setRunner(nullptr);
+    ASSERT_TRUE(chosen);
+    EXPECT_EQ(dataOf(collected(view), 54, 55).first().toObject().value("Path").toString(), folder.path());
 
     control(view, QStringLiteral("{msgID: 139, SubType: 140, Data: {Channel: [0, 1], filePath: %1,"
                                  " fileName: ['ch0.bin', 'ch1.bin']}}")
