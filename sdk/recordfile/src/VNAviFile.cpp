@@ -39,15 +39,19 @@ struct IndexEntry {
     uint32_t length;
 };
 
+// One per video chunk, an hour holds some 90,000: kept to 16 bytes, since the open fills
+// fresh memory with them.
 struct VideoRecord {
+    VideoRecord() : key(false), indexKey(false), refOnly(false), headRead(false) {}
     int64_t pos = 0; // data position
     uint32_t len = 0;
-    bool key = false;      // "00db", or a 'V' frame once its trailer is read
-    bool indexKey = false; // "00db": an I frame by the index
-    bool refOnly = false;
-    bool headRead = false; // `type` holds the frame type from the trailer
     uint8_t type = 0;
+    bool key : 1;      // "00db", or a 'V' frame once its trailer is read
+    bool indexKey : 1; // "00db": an I frame by the index
+    bool refOnly : 1;
+    bool headRead : 1; // `type` holds the frame type from the trailer
 };
+static_assert(sizeof(VideoRecord) == 16, "a video record stays 16 bytes");
 
 struct AudioRecord {
     int64_t pos = 0;
@@ -152,6 +156,9 @@ struct avi_t {
     int64_t fileSize = 0;
     int64_t moviPos = 0; // right after the "movi" fourcc
     std::vector<uint8_t> hdrl;
+    // The first whole "idx1" chunk: read in pieces straight into the records at the open.
+    int64_t idxPos = 0;
+    size_t idxCount = 0;
     std::vector<VideoRecord> video;
     std::vector<AudioRecord> audio;
     char vtag[4] = {'0', '0', 'd', 'b'};
@@ -724,87 +731,138 @@ bool ChunkHeadMatches(avi_t* avi, int64_t pos, const IndexEntry& e)
     return std::memcmp(head, e.tag, 4) == 0 && GetU32(head + 4) == e.length;
 }
 
-// Turns the index (or the scan) into per-stream records; false when an entry points
-// outside the file.
+// Adds one chunk of the index or the scan to the per-stream records; false when it points
+// outside the file. `audioTotal` carries the audio bytes before the chunk.
+bool AddRecord(avi_t* avi, const FoundChunk& c, uint64_t& audioTotal)
+{
+    if (std::memcmp(c.tag, avi->vtag, 3) == 0) {
+        if (c.pos + int64_t(c.len) + AVI_VIDEO_TRAILER > avi->fileSize) {
+            return false;
+        }
+        VideoRecord r;
+        r.pos = c.pos;
+        r.len = c.len;
+        r.key = std::memcmp(c.tag, avi->vtag, 4) == 0;
+        r.indexKey = r.key;
+        return Append(avi->video, r);
+    }
+    if (std::memcmp(c.tag, avi->atag, 4) == 0) {
+        if (c.pos + int64_t(c.len) + AVI_AUDIO_TRAILER > avi->fileSize) {
+            return false;
+        }
+        AudioRecord r;
+        r.pos = c.pos;
+        r.len = c.len;
+        r.before = audioTotal;
+        audioTotal += c.len;
+        return Append(avi->audio, r);
+    }
+    return true;
+}
+
+// Turns the scan into per-stream records; false when a chunk points outside the file.
 bool BuildRecords(avi_t* avi, const std::vector<FoundChunk>& chunks)
 {
     avi->video.clear();
     avi->audio.clear();
-    try {
-        avi->video.reserve(chunks.size());
-    } catch (const std::bad_alloc&) {
-        AVI_errno = AVI_ERR_NO_MEM;
-        return false;
-    }
     uint64_t audioTotal = 0;
     for (const FoundChunk& c : chunks) {
-        if (std::memcmp(c.tag, avi->vtag, 3) == 0) {
-            if (c.pos + int64_t(c.len) + AVI_VIDEO_TRAILER > avi->fileSize) {
-                return false;
-            }
-            VideoRecord r;
-            r.pos = c.pos;
-            r.len = c.len;
-            r.key = std::memcmp(c.tag, avi->vtag, 4) == 0;
-            r.indexKey = r.key;
-            if (!Append(avi->video, r)) {
-                return false;
-            }
-        } else if (std::memcmp(c.tag, avi->atag, 4) == 0) {
-            if (c.pos + int64_t(c.len) + AVI_AUDIO_TRAILER > avi->fileSize) {
-                return false;
-            }
-            AudioRecord r;
-            r.pos = c.pos;
-            r.len = c.len;
-            r.before = audioTotal;
-            audioTotal += c.len;
-            if (!Append(avi->audio, r)) {
-                return false;
-            }
+        if (!AddRecord(avi, c, audioTotal)) {
+            return false;
         }
     }
     return true;
 }
 
-bool IndexFromIdx1(avi_t* avi, std::vector<FoundChunk>& chunks)
+IndexEntry ParseIndexEntry(const uint8_t* e)
 {
-    const IndexEntry* first = nullptr;
-    for (const IndexEntry& e : avi->index) {
-        if (std::memcmp(e.tag, avi->vtag, 3) == 0) {
-            first = &e;
-            break;
+    IndexEntry entry;
+    std::memcpy(entry.tag, e, 4);
+    entry.flags = GetU32(e + 4);
+    entry.offset = GetU32(e + 8);
+    entry.length = GetU32(e + 12);
+    return entry;
+}
+
+// Entries of the index read per piece.
+constexpr size_t kIndexPieceEntries = 4096;
+
+// Calls `take` with each entry of the index, in order, reading it a piece at a time so that
+// an hour's index is never held whole; `take` answers false to stop. -1 on a read error,
+// 0 when `take` stopped, 1 at the end.
+template <typename Take>
+int ForEachIndexEntry(avi_t* avi, std::vector<uint8_t>& piece, Take take)
+{
+    for (size_t done = 0; done < avi->idxCount;) {
+        const size_t n = std::min(kIndexPieceEntries, avi->idxCount - done);
+        piece.resize(n * 16);
+        if (!ReadAt(avi->file, avi->idxPos + int64_t(done) * 16, piece.data(), n * 16)) {
+            return -1;
         }
+        for (size_t i = 0; i < n; ++i) {
+            if (!take(ParseIndexEntry(piece.data() + 16 * i))) {
+                return 0;
+            }
+        }
+        done += n;
     }
-    if (first == nullptr) {
+    return 1;
+}
+
+// Turns the index into per-stream records. The offsets count from the file's start or from
+// the "movi" fourcc, whichever the first video entry matches; false when neither does or an
+// entry points outside the file (the chunks are then walked), -1 on a read error.
+int RecordsFromIdx1(avi_t* avi)
+{
+    avi->video.clear();
+    avi->audio.clear();
+    std::vector<uint8_t> piece;
+    IndexEntry first;
+    bool found = false;
+    const int searched = ForEachIndexEntry(avi, piece, [&](const IndexEntry& e) {
+        if (std::memcmp(e.tag, avi->vtag, 3) != 0) {
+            return true;
+        }
+        first = e;
+        found = true;
         return false;
+    });
+    if (searched < 0) {
+        return -1;
+    }
+    if (!found) {
+        return 0;
     }
     int64_t base = 0;
-    if (ChunkHeadMatches(avi, int64_t(first->offset), *first)) {
+    if (ChunkHeadMatches(avi, int64_t(first.offset), first)) {
         base = 0;
-    } else if (ChunkHeadMatches(avi, int64_t(first->offset) + avi->moviPos - 4, *first)) {
+    } else if (ChunkHeadMatches(avi, int64_t(first.offset) + avi->moviPos - 4, first)) {
         base = avi->moviPos - 4;
     } else {
-        return false;
+        return 0;
     }
-    // One step for the whole index: an hour holds some 90,000 entries, and growing by steps
-    // copies the list over and over.
+    // Room for every entry at once: an hour holds some 90,000, and growing by steps copies
+    // the list over and over. Reserved pages that audio entries leave unused are never touched.
     try {
-        chunks.reserve(chunks.size() + avi->index.size());
+        avi->video.reserve(avi->idxCount);
     } catch (const std::bad_alloc&) {
         AVI_errno = AVI_ERR_NO_MEM;
-        return false;
+        return 0;
     }
-    for (const IndexEntry& e : avi->index) {
+    uint64_t audioTotal = 0;
+    bool inside = true;
+    const int built = ForEachIndexEntry(avi, piece, [&](const IndexEntry& e) {
         FoundChunk c;
         std::memcpy(c.tag, e.tag, 4);
         c.pos = int64_t(e.offset) + base + 8;
         c.len = e.length;
-        if (!Append(chunks, c)) {
-            return false;
-        }
+        inside = AddRecord(avi, c, audioTotal);
+        return inside;
+    });
+    if (built < 0) {
+        return -1;
     }
-    return true;
+    return inside ? 1 : 0;
 }
 
 // The first video chunk is followed by a frame head that carries our magic and the chunk's
@@ -1054,21 +1112,10 @@ avi_t* AVI_open_input_stream(FILE* file, int withIndex)
                 } else if (std::memcmp(head + 8, "movi", 4) == 0 && avi->moviPos == 0) {
                     avi->moviPos = dataPos + 4;
                 }
-            } else if (std::memcmp(head, "idx1", 4) == 0 && avi->index.empty()) {
+            } else if (std::memcmp(head, "idx1", 4) == 0 && avi->idxCount == 0) {
                 if (dataPos + len <= avi->fileSize) {
-                    const size_t count = size_t(len / 16);
-                    std::vector<uint8_t> raw(count * 16);
-                    if (count > 0 && !ReadAt(file, dataPos, raw.data(), raw.size())) {
-                        return fail(AVI_ERR_READ);
-                    }
-                    avi->index.resize(count);
-                    for (size_t i = 0; i < count; ++i) {
-                        const uint8_t* e = raw.data() + 16 * i;
-                        std::memcpy(avi->index[i].tag, e, 4);
-                        avi->index[i].flags = GetU32(e + 4);
-                        avi->index[i].offset = GetU32(e + 8);
-                        avi->index[i].length = GetU32(e + 12);
-                    }
+                    avi->idxPos = dataPos;
+                    avi->idxCount = size_t(len / 16);
                     const int64_t next = dataPos + len + (len & 1);
                     uint8_t jh[8];
                     if (next + 8 <= avi->fileSize && ReadAt(file, next, jh, 8) && std::memcmp(jh, "JUNK", 4) == 0) {
@@ -1101,16 +1148,19 @@ avi_t* AVI_open_input_stream(FILE* file, int withIndex)
         ResetReadState(avi);
         return avi;
     }
-    std::vector<FoundChunk> chunks;
-    bool indexed = !avi->index.empty() && IndexFromIdx1(avi, chunks) && BuildRecords(avi, chunks);
+    const int fromIndex = avi->idxCount > 0 ? RecordsFromIdx1(avi) : 0;
+    if (fromIndex < 0) {
+        return fail(AVI_ERR_READ);
+    }
+    const bool indexed = fromIndex > 0;
     if (!indexed) {
         // No index, or one that does not match the chunks: a file whose writer stopped
         // early. Index it by walking the chunks; the times come from their trailers.
-        if (!avi->index.empty()) {
+        if (avi->idxCount > 0) {
             std::printf("===brixo avi index does not match the chunks: %zu entries, indexing by scan\n",
-                        avi->index.size());
+                        avi->idxCount);
         }
-        chunks.clear();
+        std::vector<FoundChunk> chunks;
         avi->times.clear();
         if (!ScanChunks(avi, chunks) || !BuildRecords(avi, chunks)) {
             return fail(AVI_errno == AVI_ERR_NO_MEM ? AVI_ERR_NO_MEM : AVI_ERR_NO_IDX);

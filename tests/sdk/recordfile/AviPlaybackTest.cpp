@@ -329,6 +329,30 @@ TEST_F(AviPlayback, OpeningAnIndexedFileReadsNoFrameHeads)
     EXPECT_LT(indexed.reads, 20);
 }
 
+// The reader takes the index in pieces of some thousand entries: seeks land on the same
+// frames on both sides of a piece's end.
+TEST_F(AviPlayback, SeeksPastTheFirstPieceOfTheIndexLandOnTheirFrames)
+{
+    const std::string path = Path("longer.avi");
+    WriteAvi(path, Groups(800, false));
+    CVNAVIRecordFile reader;
+    ASSERT_EQ(reader.Open(path.c_str(), true, nullptr, false, nullptr), 0);
+    // A time just after frame n + 1's lands on the last I or V frame up to it; a V frame
+    // comes after its I frame.
+    const struct {
+        uint64_t frame;
+        uint32_t first;
+    } cases[] = {{999, 997}, {4095, 4093}, {4096, 4093}, {4097, 4093}, {4098, 4099}, {4600, 4597}, {4799, 4795}};
+    std::vector<uint8_t> buf(4096);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.frame);
+        reader.SeekByTime(kT0 + 40000 * c.frame + 1);
+        int size = int(buf.size());
+        ASSERT_EQ(reader.ReadFrame(buf.data(), size), 0);
+        EXPECT_EQ(reinterpret_cast<const __VN_FRAME_S__*>(buf.data())->FrameNo, c.first);
+    }
+}
+
 // Seeks on an indexed file (heads read at the seek) land where they land on the same file
 // walked whole at the open: same frames, same decode-only marks, in any order of seeks.
 TEST_F(AviPlayback, SeeksOnAnIndexedFileLandAsOnAWalkedCopy)
