@@ -4,6 +4,7 @@
 #include <QDirIterator>
 #include <QFileInfo>
 #include <QMutexLocker>
+#include <QStringView>
 
 #include <algorithm>
 #include <cerrno>
@@ -242,13 +243,25 @@ QStringList nameParts(const QString& fileName)
 
 // Whether the text after the last "." (the whole name without one) is one of the suffixes,
 // ignoring case; read in place, since the search asks it for every file it lists.
-bool hasSuffix(const QString& name, const QStringList& suffixes)
+bool hasSuffix(const QStringRef& name, const QStringList& suffixes)
 {
-    const QStringRef suffix = name.midRef(name.lastIndexOf(QLatin1Char('.')) + 1);
+    const QStringRef suffix = name.mid(name.lastIndexOf(QLatin1Char('.')) + 1);
     for (const QString& candidate : suffixes) {
         if (suffix.compare(candidate, Qt::CaseInsensitive) == 0) return true;
     }
     return false;
+}
+
+bool pictureName(const QStringRef& name)
+{
+    static const QStringList suffixes = FileSearch::captureSuffixs();
+    return hasSuffix(name, suffixes);
+}
+
+bool recordName(const QStringRef& name)
+{
+    static const QStringList suffixes = FileSearch::recordSuffixs();
+    return hasSuffix(name, suffixes);
 }
 
 // Read from fixed-width digits only, so that no sign, blank or short field passes, and the
@@ -355,14 +368,12 @@ QString FileSearch::recordFilter()
 
 bool FileSearch::IsPictureFile(const QString& name)
 {
-    static const QStringList suffixes = captureSuffixs();
-    return hasSuffix(name, suffixes);
+    return pictureName(QStringRef(&name));
 }
 
 bool FileSearch::IsRecordFile(const QString& name)
 {
-    static const QStringList suffixes = recordSuffixs();
-    return hasSuffix(name, suffixes);
+    return recordName(QStringRef(&name));
 }
 
 QString FileSearch::getLocalCaptureFileType()
@@ -443,7 +454,9 @@ QFileInfoList sortedEntries(const QString& path, QDir::Filters filters)
 
 } // namespace
 
-quint64 FileSearch::nameChannel(const QString& fileName)
+namespace {
+
+quint64 channelOf(const QStringRef& fileName)
 {
     const int end = fileName.indexOf(QLatin1Char('_'));
     const int length = end < 0 ? fileName.size() : end;
@@ -457,6 +470,13 @@ quint64 FileSearch::nameChannel(const QString& fileName)
         value = value * 10 + digit;
     }
     return value;
+}
+
+} // namespace
+
+quint64 FileSearch::nameChannel(const QString& fileName)
+{
+    return channelOf(QStringRef(&fileName));
 }
 
 namespace {
@@ -475,7 +495,7 @@ qint64 timeKey(const QDateTime& time)
 // The key of a name's time part: the last "_" part before the suffix, "-" left out, exactly
 // fourteen ASCII digits making a valid date and time; -1 otherwise. Reads the name in place,
 // since the search tests every file of every day folder in the window.
-qint64 nameKey(const QString& fileName)
+qint64 nameKey(const QStringRef& fileName)
 {
     int end = fileName.lastIndexOf(QLatin1Char('.'));
     if (end < 0) end = fileName.size();
@@ -502,11 +522,11 @@ qint64 nameKey(const QString& fileName)
     return key;
 }
 
-bool keyMatches(const QString& fileName, qint64 begin, qint64 end, const QSet<quint64>& channels, bool unlisted)
+bool keyMatches(const QStringRef& fileName, qint64 begin, qint64 end, const QSet<quint64>& channels, bool unlisted)
 {
     const qint64 key = nameKey(fileName);
     if (key < 0 || begin < 0 || end < 0 || key < begin || key > end) return false;
-    return channels.contains(FileSearch::nameChannel(fileName)) != unlisted;
+    return channels.contains(channelOf(fileName)) != unlisted;
 }
 
 } // namespace
@@ -514,7 +534,7 @@ bool keyMatches(const QString& fileName, qint64 begin, qint64 end, const QSet<qu
 bool FileSearch::searchNameMatches(const QString& fileName, const QDateTime& begin, const QDateTime& end,
                                    const QSet<quint64>& channels, bool unlisted)
 {
-    return keyMatches(fileName, timeKey(begin), timeKey(end), channels, unlisted);
+    return keyMatches(QStringRef(&fileName), timeKey(begin), timeKey(end), channels, unlisted);
 }
 
 QStringList FileSearch::fileManagementSearchRespone(VNFileSearch request)
@@ -567,11 +587,33 @@ QStringList FileSearch::getSearchDirLs(const QList<QFileInfo>& dayFolders, const
 
 namespace {
 
+// The order of a and b ignoring case, as QStringRef::compare gives it: equal code units are
+// passed over and ASCII letters folded here, since the names of a folder share long runs of
+// digits and the sort compares each name some ten times; from the first other difference on,
+// Qt folds (starting one unit early, so that a surrogate pair is folded whole).
+int compareIgnoringCase(QStringView a, QStringView b)
+{
+    const int common = int(std::min(a.size(), b.size()));
+    for (int i = 0; i < common; ++i) {
+        const ushort x = a[i].unicode();
+        const ushort y = b[i].unicode();
+        if (x == y) continue;
+        if (x >= 0x80 || y >= 0x80) {
+            const int from = i > 0 ? i - 1 : 0;
+            return a.mid(from).compare(b.mid(from), Qt::CaseInsensitive);
+        }
+        const int foldedX = x >= 'A' && x <= 'Z' ? x + ('a' - 'A') : x;
+        const int foldedY = y >= 'A' && y <= 'Z' ? y + ('a' - 'A') : y;
+        if (foldedX != foldedY) return foldedX - foldedY;
+    }
+    return int(a.size() - b.size());
+}
+
 // Folder listings order names ignoring case; names that differ only in case keep an order
 // of their own.
-bool nameBefore(const QString& a, const QString& b)
+bool nameBefore(QStringView a, QStringView b)
 {
-    const int order = a.compare(b, Qt::CaseInsensitive);
+    const int order = compareIgnoringCase(a, b);
     return order != 0 ? order < 0 : a < b;
 }
 
@@ -586,24 +628,30 @@ QStringList FileSearch::getSearchFileLs(const QList<QFileInfo>& dayFolders, cons
     const qint64 first = timeKey(begin);
     const qint64 last = timeKey(end);
     QStringList files;
-    std::vector<QString> names;
+    std::vector<QString> paths;
     for (const QFileInfo& folder : dayFolders) {
-        const QString prefix = folder.absoluteFilePath() + QLatin1Char('/');
-        // Names only, tested before they are sorted: only record files are looked at on
-        // disk, for their size.
-        names.clear();
+        // The listing's own paths are kept (the folder, "/", the name) and only their names
+        // read, tested before they are sorted: a year holds some 100,000 files, and a copy
+        // of each name and of each path costs more than the walk. Only record files are
+        // looked at on disk, for their size.
+        paths.clear();
+        int nameStart = -1;
         QDirIterator it(folder.absoluteFilePath(), QDir::Files | QDir::NoDotAndDotDot);
         while (it.hasNext()) {
-            it.next();
-            QString name = it.fileName();
+            QString path = it.next();
+            // Every path of one listing has the same folder part.
+            if (nameStart < 0) nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
+            const QStringRef name = path.midRef(nameStart);
             if (!keyMatches(name, first, last, channels, unlisted)) continue;
-            if (records ? !IsRecordFile(name) || it.fileInfo().size() < kSmallestRecordFile : !IsPictureFile(name)) {
+            if (records ? !recordName(name) || it.fileInfo().size() < kSmallestRecordFile : !pictureName(name)) {
                 continue;
             }
-            names.push_back(std::move(name));
+            paths.push_back(std::move(path));
         }
-        std::sort(names.begin(), names.end(), nameBefore);
-        for (const QString& name : names) files.append(prefix + name);
+        std::sort(paths.begin(), paths.end(), [nameStart](const QString& a, const QString& b) {
+            return nameBefore(QStringView(a).mid(nameStart), QStringView(b).mid(nameStart));
+        });
+        for (QString& path : paths) files.append(std::move(path));
     }
     return files;
 }

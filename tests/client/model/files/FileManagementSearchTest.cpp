@@ -156,6 +156,34 @@ TEST_F(FileManagementSearch, ChannelsAreMatchedByTheirWhole64BitId)
     }
 }
 
+// The order ignoring case is the one QString::compare gives, with names that differ only in
+// case in code-unit order: letters outside ASCII, a sign that folds to an ASCII letter, a
+// surrogate pair that folds to another, names that begin alike at length and one that is the
+// start of another.
+TEST_F(FileManagementSearch, NamesAreListedInFoldedOrder)
+{
+    const QString day = QStringLiteral("Manual Capture/20240305/");
+    const QStringList middles = {QStringLiteral("k"), QStringLiteral("K"), QString(QChar(0x212A)), QStringLiteral("Ka"),
+                                 QStringLiteral("kA"), QStringLiteral("kB"), QStringLiteral("\u00e9"), QStringLiteral("\u00c9"),
+                                 QStringLiteral("e"), QStringLiteral("f"), QStringLiteral("\U00010400"),
+                                 QStringLiteral("\U00010428"), QStringLiteral("\U00010401"), QStringLiteral("[]"),
+                                 QStringLiteral("_"), QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaZ"),
+                                 QStringLiteral("aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaay"), QStringLiteral("1"),
+                                 QStringLiteral("10")};
+    QStringList names;
+    for (const QString& middle : middles) {
+        names << QStringLiteral("1_0_") + middle + QStringLiteral("_20240305120000.png");
+        file(pictures(), day + names.last());
+    }
+    std::sort(names.begin(), names.end(), [](const QString& a, const QString& b) {
+        const int order = a.compare(b, Qt::CaseInsensitive);
+        return order != 0 ? order < 0 : a < b;
+    });
+    QStringList expected;
+    for (const QString& name : names) expected << day + name;
+    EXPECT_EQ(search(pictures()), lines(expected));
+}
+
 TEST_F(FileManagementSearch, KindsChooseTheFoldersAndRecordFilesTheirSize)
 {
     const qint64 full = FileSearch::kSmallestRecordFile;
