@@ -4,6 +4,12 @@
 // file_management_search: FileSearch::fileManagementSearchRespone for the whole year and
 // every channel. Baseline: a QDirIterator walk of the same tree that counts its files.
 // Goal: at most 1.5 times the baseline.
+//
+// The fixture searches once before either figure is timed. The answer's 100,000 paths take
+// some 25 MB that the walk never needs, and the first time a process touches that much it
+// waits for the system to back it (on a loaded virtual machine, several times the walk);
+// when that one run takes longer than the library's minimum time it is the only one
+// reported.
 #include <QDate>
 #include <QDir>
 #include <QDirIterator>
@@ -24,6 +30,9 @@ namespace {
 constexpr int kFiles = 100000;
 constexpr int kDays = 365;
 const QDate kFirstDay(2023, 1, 1);
+
+VNFileSearch wholeYear();
+int walk(const QString& root);
 
 struct Fixture {
     QTemporaryDir dir;
@@ -50,7 +59,7 @@ struct Fixture {
             QFile file(folder + QLatin1Char('/') + name);
             if (!file.open(QIODevice::WriteOnly)) return;
         }
-        ready = true;
+        ready = FileSearch::fileManagementSearchRespone(wholeYear()).size() == kFiles && walk(root()) == kFiles;
     }
 };
 
@@ -72,18 +81,37 @@ DateTime fields(const QDate& day, int hour, int minute, int second)
     return value;
 }
 
-void file_management_search(benchmark::State& state)
+// Every picture of the year, every channel.
+VNFileSearch wholeYear()
 {
-    if (!fixture().ready) {
-        state.SkipWithError("no folder tree");
-        return;
-    }
     VNFileSearch request;
     request.searchIn = 1;
     request.searchType = 0;
     request.fileKind = 0;
     request.beginTime = fields(kFirstDay, 0, 0, 0);
     request.endTime = fields(kFirstDay.addDays(kDays - 1), 23, 59, 59);
+    return request;
+}
+
+// The files under root.
+int walk(const QString& root)
+{
+    int count = 0;
+    QDirIterator it(root, QDir::Files, QDirIterator::Subdirectories);
+    while (it.hasNext()) {
+        it.next();
+        ++count;
+    }
+    return count;
+}
+
+void file_management_search(benchmark::State& state)
+{
+    if (!fixture().ready) {
+        state.SkipWithError("no folder tree");
+        return;
+    }
+    const VNFileSearch request = wholeYear();
     for (auto _ : state) {
         const QStringList found = FileSearch::fileManagementSearchRespone(request);
         if (found.size() != kFiles) {
@@ -101,13 +129,7 @@ void file_management_search_baseline(benchmark::State& state)
         return;
     }
     for (auto _ : state) {
-        int count = 0;
-        QDirIterator it(fixture().root(), QDir::Files, QDirIterator::Subdirectories);
-        while (it.hasNext()) {
-            it.next();
-            ++count;
-        }
-        if (count != kFiles) {
+        if (walk(fixture().root()) != kFiles) {
             state.SkipWithError("wrong number of files");
             break;
         }
