@@ -1,15 +1,18 @@
 #include "FileSearch.h"
 
 #include <QDir>
-#include <QDirIterator>
+#include <QFile>
 #include <QFileInfo>
 #include <QMutexLocker>
 #include <QStringView>
+
+#include <dirent.h>
 
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <limits>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -617,6 +620,17 @@ bool nameBefore(QStringView a, QStringView b)
     return order != 0 ? order < 0 : a < b;
 }
 
+// Whether QDir::Files lists the entry at path when its listing does not tell its kind (a
+// link, or a file system that gives no types): a file, or a link that leads to anything but
+// a folder; not a folder, a device, a pipe, a socket or a dangling link.
+bool listedAsFile(const QString& path)
+{
+    const QFileInfo info(path);
+    if (!(info.isFile() || info.isDir() || info.isSymLink())) return false;
+    if (info.isSymLink() && !info.exists()) return false;
+    return !info.isDir();
+}
+
 } // namespace
 
 QStringList FileSearch::getSearchFileLs(const QList<QFileInfo>& dayFolders, const QDateTime& begin,
@@ -630,24 +644,34 @@ QStringList FileSearch::getSearchFileLs(const QList<QFileInfo>& dayFolders, cons
     QStringList files;
     std::vector<QString> paths;
     for (const QFileInfo& folder : dayFolders) {
-        // The listing's own paths are kept (the folder, "/", the name) and only their names
-        // read, tested before they are sorted: a year holds some 100,000 files, and a copy
-        // of each name and of each path costs more than the walk. Only record files are
-        // looked at on disk, for their size.
+        // The folder is read with readdir, not QDirIterator: a year holds some 100,000 files,
+        // and the iterator's file information for each costs more than the search itself.
+        // The names are tested before anything else is made of them; only links and entries
+        // of unknown type are looked at on disk for their kind, and record files for their
+        // size.
+        const QString folderPath = folder.absoluteFilePath();
+        const QString prefix = folderPath + QLatin1Char('/');
+        const std::unique_ptr<DIR, int (*)(DIR*)> dir(::opendir(QFile::encodeName(folderPath).constData()), ::closedir);
+        if (dir == nullptr) continue;
         paths.clear();
-        int nameStart = -1;
-        QDirIterator it(folder.absoluteFilePath(), QDir::Files | QDir::NoDotAndDotDot);
-        while (it.hasNext()) {
-            QString path = it.next();
-            // Every path of one listing has the same folder part.
-            if (nameStart < 0) nameStart = path.lastIndexOf(QLatin1Char('/')) + 1;
-            const QStringRef name = path.midRef(nameStart);
-            if (!keyMatches(name, first, last, channels, unlisted)) continue;
-            if (records ? !recordName(name) || it.fileInfo().size() < kSmallestRecordFile : !pictureName(name)) {
-                continue;
-            }
+        while (const dirent* entry = ::readdir(dir.get())) {
+            // Hidden entries, "." and ".." are not listed.
+            if (entry->d_name[0] == '.') continue;
+            const unsigned char type = entry->d_type;
+            if (type != DT_REG && type != DT_LNK && type != DT_UNKNOWN) continue;
+            const QString name = QFile::decodeName(entry->d_name);
+            const QStringRef ref(&name);
+            if (!keyMatches(ref, first, last, channels, unlisted)) continue;
+            if (records ? !recordName(ref) : !pictureName(ref)) continue;
+            QString path;
+            path.reserve(prefix.size() + name.size());
+            path += prefix;
+            path += name;
+            if (type != DT_REG && !listedAsFile(path)) continue;
+            if (records && QFileInfo(path).size() < kSmallestRecordFile) continue;
             paths.push_back(std::move(path));
         }
+        const int nameStart = prefix.size();
         std::sort(paths.begin(), paths.end(), [nameStart](const QString& a, const QString& b) {
             return nameBefore(QStringView(a).mid(nameStart), QStringView(b).mid(nameStart));
         });

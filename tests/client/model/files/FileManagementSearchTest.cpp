@@ -16,6 +16,7 @@
 #include "VNFileSearch.h"
 #include "ZoneScope.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -255,15 +256,22 @@ TEST_F(FileManagementSearch, NamesAndFoldersOutsideTheSchemeGiveFewerResultsOnly
     ASSERT_EQ(::symlink(qPrintable(day + "/c_0_x_20240305120000.png"), qPrintable(day + "/c_0_x_20240305120000.png.x")), 0);
     ASSERT_EQ(::symlink(qPrintable(day + "/f2_0_x_20240305120000.png"), qPrintable(day + "/f1_0_x_20240305120000.png")), 0);
     ASSERT_EQ(::symlink(qPrintable(day + "/f1_0_x_20240305120000.png"), qPrintable(day + "/f2_0_x_20240305120000.png")), 0);
+    // Entries named like pictures: a link to a picture is listed; a folder, a link to one
+    // and a pipe are not.
+    ASSERT_EQ(::symlink(qPrintable(day + "/a_0_x_20240305120000.png"), qPrintable(day + "/g_0_x_20240305120000.png")), 0);
+    ASSERT_TRUE(QDir().mkpath(day + "/d_0_x_20240305120000.png"));
+    ASSERT_EQ(::symlink(qPrintable(day), qPrintable(day + "/e_0_x_20240305120000.png")), 0);
+    ASSERT_EQ(::mkfifo(qPrintable(day + "/p_0_x_20240305120000.png"), 0600), 0);
 
     // Names by name ignoring case; those not starting with a number count as channel 0.
     EXPECT_EQ(search(pictures()), lines(QStringList({"Manual Capture/20240305/1_0_x_2024-03-05-12-00-00.png",
                                                "Manual Capture/20240305/__20240305120000.png",
                                                "Manual Capture/20240305/a_0_x_20240305120000.png",
-                                               "Manual Capture/20240305/B_0_x_20240305120000.png"})));
+                                               "Manual Capture/20240305/B_0_x_20240305120000.png",
+                                               "Manual Capture/20240305/g_0_x_20240305120000.png"})));
     request.searchType = 1;
     const std::string manual = search(pictures());
-    EXPECT_EQ(std::count(manual.begin(), manual.end(), '\n'), 3) << manual;
+    EXPECT_EQ(std::count(manual.begin(), manual.end(), '\n'), 4) << manual;
 }
 
 // Names carry the wall clock's fields; the machine's zone moves neither them nor the window.
