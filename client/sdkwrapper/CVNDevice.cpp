@@ -178,6 +178,11 @@ void* CVNDevice::search_record_by_day(const char* json, vn_json_callback callbac
     return start_session<search_record>(json, vn_json_callback(nullptr), callback, user);
 }
 
+void* CVNDevice::search_record_by_day_batch(const char* json, vn_json_batch_callback callback, void* user)
+{
+    return start_session<search_record>(json, callback, user);
+}
+
 int CVNDevice::stop_search_record(void* handle)
 {
     return stop_session(handle);

@@ -85,6 +85,7 @@ public:
     // Record searches of a month or of a span of one day; the new session's handle, or null.
     void* search_record_by_month(const char* json, vn_json_callback callback, void* user);
     void* search_record_by_day(const char* json, vn_json_callback callback, void* user);
+    void* search_record_by_day_batch(const char* json, vn_json_batch_callback callback, void* user);
     int stop_search_record(void* handle);
     // Downloads of a file that a search of this device reported, named by its index, or of
     // a span of that file's channel; the new session's handle, or null.

@@ -67,10 +67,16 @@ void deliver(const std::shared_ptr<Burst>& burst)
 
 void EventBurst::post(QObject* receiver, QEvent* event, bool closes)
 {
+    post(receiver, &event, 1, closes);
+}
+
+void EventBurst::post(QObject* receiver, QEvent* const* events, std::size_t count, bool closes)
+{
     if (receiver == nullptr) {
-        delete event;
+        for (std::size_t i = 0; i < count; ++i) delete events[i];
         return;
     }
+    if (count == 0) return;
     std::shared_ptr<Burst> fresh;
     // Held past the lock: a burst whose call Qt dropped meanwhile is freed here, and its
     // destructor takes the lock.
@@ -84,7 +90,7 @@ void EventBurst::post(QObject* receiver, QEvent* event, bool closes)
             burst->receiver = receiver;
             open[receiver] = burst;
         }
-        burst->events.push_back(event);
+        burst->events.insert(burst->events.end(), events, events + count);
         if (closes) open.erase(receiver);
     }
     if (fresh) {

@@ -1,5 +1,7 @@
 #pragma once
 
+#include <cstddef>
+
 class QEvent;
 class QObject;
 
@@ -16,4 +18,7 @@ class EventBurst
 public:
     // Any thread. Takes the event; a null receiver frees it.
     static void post(QObject* receiver, QEvent* event, bool closes);
+    // The same for `count` events at once, under one hold of the lock; `closes` is said of
+    // the last. Takes the events.
+    static void post(QObject* receiver, QEvent* const* events, std::size_t count, bool closes);
 };

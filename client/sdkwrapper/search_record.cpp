@@ -207,6 +207,17 @@ int64_t search_record::size_in_window(int64_t w, int64_t e, int64_t b, int64_t f
 
 int search_record::start(const char* json, vn_json_callback month_cb, vn_json_callback day_cb, void* user)
 {
+    return start_search(json, month_cb, day_cb, nullptr, user);
+}
+
+int search_record::start(const char* json, vn_json_batch_callback batch_cb, void* user)
+{
+    return start_search(json, nullptr, nullptr, batch_cb, user);
+}
+
+int search_record::start_search(const char* json, vn_json_callback month_cb, vn_json_callback day_cb,
+                                vn_json_batch_callback batch_cb, void* user)
+{
     stop();
     Json::Value request;
     if (!vnwrap::parse_object(json, request)) {
@@ -266,6 +277,7 @@ int search_record::start(const char* json, vn_json_callback month_cb, vn_json_ca
         {
             std::lock_guard<std::mutex> lock(mutex_);
             day_cb_ = day_cb;
+            day_batch_cb_ = batch_cb;
             user_ = user;
         }
         running_.store(true);
@@ -290,6 +302,7 @@ int search_record::stop()
         month = month_cb_ != nullptr;
         month_cb_ = nullptr;
         day_cb_ = nullptr;
+        day_batch_cb_ = nullptr;
         user_ = nullptr;
     }
     stream_type_ = 0;
@@ -309,9 +322,46 @@ void search_record::deliver(vn_json_callback search_record::*which, const char* 
     if (running_.load() && callback != nullptr) callback(text, user_);
 }
 
+void search_record::deliver_day(const char* text)
+{
+    std::lock_guard<std::mutex> lock(mutex_);
+    if (!running_.load()) return;
+    if (day_cb_ != nullptr) {
+        day_cb_(text, user_);
+    } else if (day_batch_cb_ != nullptr) {
+        day_batch_cb_(&text, 1, user_);
+    }
+}
+
 void search_record::deliver_batch(vn_json_callback search_record::*which,
                                   const std::vector<std::pair<int, record_entry>>& records)
 {
+    bool batched = false;
+    {
+        std::lock_guard<std::mutex> lock(mutex_);
+        batched = this->*which == nullptr && day_batch_cb_ != nullptr;
+    }
+    if (batched) {
+        // The batch's texts one after another in one block, each ended by its NUL, and a
+        // pointer to each, then the null that ends the batch: written before the lock is
+        // taken, and handed over in one call.
+        std::string block;
+        block.reserve(records.size() * 112);
+        std::vector<std::size_t> starts;
+        starts.reserve(records.size());
+        for (const auto& record : records) {
+            starts.push_back(block.size());
+            append_record_answer(block, record.first, record.second.record);
+            block.push_back('\0');
+        }
+        std::vector<const char*> texts;
+        texts.reserve(records.size() + 1);
+        for (const std::size_t at : starts) texts.push_back(block.data() + at);
+        texts.push_back(nullptr);
+        std::lock_guard<std::mutex> lock(mutex_);
+        if (running_.load() && day_batch_cb_ != nullptr) day_batch_cb_(texts.data(), uint32_t(texts.size()), user_);
+        return;
+    }
     std::lock_guard<std::mutex> lock(mutex_);
     const vn_json_callback callback = this->*which;
     if (callback == nullptr) return;
@@ -398,7 +448,7 @@ void search_record::VNNetQueryRecordStatusCallbackFun(QueryStatusCallbackInfo* i
     Json::Value answer(Json::objectValue);
     answer["status"] = "no authority";
     const std::string text = vnwrap::write_json(answer);
-    self->deliver(&search_record::day_cb_, text.c_str());
+    self->deliver_day(text.c_str());
     self->deliver(&search_record::month_cb_, text.c_str());
 }
 

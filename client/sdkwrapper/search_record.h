@@ -3,7 +3,8 @@
 
 // A record search of one device: which days of a month hold recordings, or which record
 // files lie in a span of one day. Each answer reaches the caller as a JSON text, each batch
-// of answers ends with a null text. Every file the search reports is kept under a
+// of answers ends with a null text; a day search may instead hand each batch over in one call,
+// its texts and the null together. Every file the search reports is kept under a
 // process-wide index until the search is destroyed, so that a download can name it.
 //
 // Threads: start and stop on the caller's thread; answers on a thread of the network SDK.
@@ -38,6 +39,8 @@ public:
     // A month search when `month_cb` is given, else a day search: 0 started, -1 refused or
     // failed, -3 not JSON.
     int start(const char* json, vn_json_callback month_cb, vn_json_callback day_cb, void* user);
+    // A day search whose answers reach `batch_cb` a batch at a time.
+    int start(const char* json, vn_json_batch_callback batch_cb, void* user);
     int stop() override;
     bool get_record_detail(int index, record_entry* out) override;
     bool get_new_record_detail(int index, record_entry* out) override;
@@ -73,7 +76,11 @@ public:
     static int64_t size_in_window(int64_t window_begin, int64_t window_end, int64_t begin, int64_t end, uint32_t size);
 
 private:
+    int start_search(const char* json, vn_json_callback month_cb, vn_json_callback day_cb,
+                     vn_json_batch_callback batch_cb, void* user);
     void deliver(vn_json_callback search_record::*which, const char* text);
+    // A day search's text that ends no batch (a status), to whichever form of callback it has.
+    void deliver_day(const char* text);
     // The answer of each record, then the null that ends the batch, in one step with the
     // running test.
     void deliver_batch(vn_json_callback search_record::*which, const std::vector<std::pair<int, record_entry>>& records);
@@ -88,6 +95,7 @@ private:
     uint32_t net_handle_ = 0;
     vn_json_callback month_cb_ = nullptr;
     vn_json_callback day_cb_ = nullptr;
+    vn_json_batch_callback day_batch_cb_ = nullptr;
     void* user_ = nullptr;
     uint32_t channel_ = 0;
     uint32_t stream_type_ = 0;

@@ -15,6 +15,7 @@
     int prefix##stop_preview(void*) { return -1; }                                                  \
     void* prefix##search_record_by_month(void*, const char*, vn_json_callback, void*) { return nullptr; } \
     void* prefix##search_record_by_day(void*, const char*, vn_json_callback, void*) { return nullptr; }   \
+    void* prefix##search_record_by_day_batch(void*, const char*, vn_json_batch_callback, void*) { return nullptr; } \
     int prefix##stop_search_record(void*) { return -1; }                                            \
     void* prefix##start_download_by_file(void*, const char*, vn_json_callback, void*) { return nullptr; } \
     void* prefix##start_download_by_time(void*, const char*, vn_json_callback, void*) { return nullptr; } \

@@ -23,6 +23,7 @@
     int prefix##stop_preview(void* session);                                                   \
     void* prefix##search_record_by_month(void* device, const char* json, vn_json_callback callback, void* user); \
     void* prefix##search_record_by_day(void* device, const char* json, vn_json_callback callback, void* user);   \
+    void* prefix##search_record_by_day_batch(void* device, const char* json, vn_json_batch_callback callback, void* user); \
     int prefix##stop_search_record(void* session);                                             \
     void* prefix##start_download_by_file(void* device, const char* json, vn_json_callback callback, void* user); \
     void* prefix##start_download_by_time(void* device, const char* json, vn_json_callback callback, void* user); \

@@ -222,6 +222,17 @@ void* qt_search_record_by_day(unsigned vendor, void* device, const char* json, v
     return nullptr;
 }
 
+void* qt_search_record_by_day_batch(unsigned vendor, void* device, const char* json, vn_json_batch_callback callback,
+                                    void* user)
+{
+    switch (vendor) {
+        VN_ON(0, vn_search_record_by_day_batch(device, json, callback, user))
+        VN_ON(1, hik_search_record_by_day_batch(device, json, callback, user))
+        VN_ON(2, dh_search_record_by_day_batch(device, json, callback, user))
+    }
+    return nullptr;
+}
+
 int qt_stop_search_record(unsigned vendor, void* session)
 {
     switch (vendor) {

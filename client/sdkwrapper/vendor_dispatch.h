@@ -50,6 +50,8 @@ int qt_stop_preview(unsigned vendor, void* session);
 void* qt_get_decoded_frame(unsigned vendor, void* session, bool* valid);
 void* qt_search_record_by_month(unsigned vendor, void* device, const char* json, vn_json_callback callback, void* user);
 void* qt_search_record_by_day(unsigned vendor, void* device, const char* json, vn_json_callback callback, void* user);
+void* qt_search_record_by_day_batch(unsigned vendor, void* device, const char* json, vn_json_batch_callback callback,
+                                    void* user);
 int qt_stop_search_record(unsigned vendor, void* session);
 void* qt_start_download_by_file(unsigned vendor, void* device, const char* json, vn_json_callback callback, void* user);
 void* qt_start_download_by_time(unsigned vendor, void* device, const char* json, vn_json_callback callback, void* user);

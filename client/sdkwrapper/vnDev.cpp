@@ -12,7 +12,9 @@
 #include <climits>
 #include <cstring>
 #include <memory>
+#include <vector>
 
+#include "EventBurst.h"
 #include "LoginRspObject.h"
 #include "ParamRequestQueue.h"
 #include "QDevDataEvent.h"
@@ -105,6 +107,24 @@ void vnDev::sessionCallback(const char* json, void* user)
     std::shared_lock<WriterFirstLock> lock(m_mutex);
     if (!registeredSessions().contains(record)) return;
     devBase::sessionEvent(record->kind, json, record->receiver, record->user);
+}
+
+void vnDev::sessionBatchCallback(const char* const* texts, uint32_t count, void* user)
+{
+    if (user == nullptr || texts == nullptr) return;
+    auto* record = static_cast<SessionRecord*>(user);
+    std::shared_lock<WriterFirstLock> lock(m_mutex);
+    if (!registeredSessions().contains(record) || record->receiver == nullptr) return;
+    std::vector<QEvent*> events;
+    events.reserve(count);
+    for (uint32_t i = 0; i < count; ++i) {
+        events.push_back(new QDevDataEvent(QEvent::Type(record->kind), texts[i], record->user));
+        if (texts[i] == nullptr) {
+            EventBurst::post(record->receiver, events.data(), events.size(), true);
+            events.clear();
+        }
+    }
+    EventBurst::post(record->receiver, events.data(), events.size(), false);
 }
 
 void vnDev::FaceAlarmDataCallBack(const char* data, int size, const char* /*extra*/, void* user)
@@ -312,7 +332,7 @@ void* vnDev::sessionCreate(int kind, const char* json, QObject* receiver, void* 
     void* handle = nullptr;
     switch (kind) {
     case VNEvent::RecordByDay:
-        handle = qt_search_record_by_day(vendor, device, json, &vnDev::sessionCallback, record);
+        handle = qt_search_record_by_day_batch(vendor, device, json, &vnDev::sessionBatchCallback, record);
         break;
     case VNEvent::RecordByMonth:
         handle = qt_search_record_by_month(vendor, device, json, &vnDev::sessionCallback, record);

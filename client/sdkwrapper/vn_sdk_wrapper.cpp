@@ -397,6 +397,12 @@ void* vn_search_record_by_day(void* handle, const char* json, vn_json_callback c
     return !device ? nullptr : device->search_record_by_day(json, callback, user);
 }
 
+void* vn_search_record_by_day_batch(void* handle, const char* json, vn_json_batch_callback callback, void* user)
+{
+    const handle_registry::device_lease device = device_of(handle);
+    return !device ? nullptr : device->search_record_by_day_batch(json, callback, user);
+}
+
 void* vn_start_download_by_file(void* handle, const char* json, vn_json_callback callback, void* user)
 {
     const handle_registry::device_lease device = device_of(handle);

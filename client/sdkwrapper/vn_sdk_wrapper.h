@@ -40,6 +40,10 @@ extern "C" {
  * ------------------------------------------------------------------------------------- */
 
 typedef void (*vn_json_callback)(const char* json, void* user);
+/* Several texts in one call, in the order a vn_json_callback would get them one at a time; a
+ * null entry stands where that callback would get its null text. The texts live until the
+ * call returns. */
+typedef void (*vn_json_batch_callback)(const char* const* texts, uint32_t count, void* user);
 typedef void (*vn_alarm_json_callback)(const char* kind, const char* json, void* user);
 typedef void (*vn_alarm_raw_callback)(uint16_t type, void* data, uint32_t size, void* user);
 typedef void (*vn_log_sink)(const char* line, int reserved);
@@ -223,6 +227,9 @@ int vn_cms_register_callback(void* device, const cms_register_callback_param* pa
 void* vn_start_preview(const _preview_param_* param);
 void* vn_search_record_by_month(void* device, const char* json, vn_json_callback callback, void* user);
 void* vn_search_record_by_day(void* device, const char* json, vn_json_callback callback, void* user);
+/* The same day search, its answers one call per device reply: the reply's records, then the
+ * null that ends them. */
+void* vn_search_record_by_day_batch(void* device, const char* json, vn_json_batch_callback callback, void* user);
 void* vn_start_download_by_file(void* device, const char* json, vn_json_callback callback, void* user);
 void* vn_start_download_by_time(void* device, const char* json, vn_json_callback callback, void* user);
 void* vn_start_remote_playback(const remote_playback_param* param);

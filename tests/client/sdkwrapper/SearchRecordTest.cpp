@@ -29,7 +29,8 @@ constexpr uint16_t kMonthOutline = 102;
 constexpr uint16_t kDayDetail = 101;
 const std::string kEnd = "<end>";
 
-// Every text an answer callback hears, a null text as kEnd.
+// Every text an answer callback hears, a null text as kEnd; for the batch form also how
+// many texts each call brought.
 class Answers {
 public:
     static void On(const char* json, void* user)
@@ -38,6 +39,19 @@ public:
         std::lock_guard<std::mutex> lock(self->m_mutex);
         self->m_texts.push_back(json == nullptr ? kEnd : json);
         self->m_changed.notify_all();
+    }
+    static void OnBatch(const char* const* texts, uint32_t count, void* user)
+    {
+        auto* self = static_cast<Answers*>(user);
+        std::lock_guard<std::mutex> lock(self->m_mutex);
+        for (uint32_t i = 0; i < count; ++i) self->m_texts.push_back(texts[i] == nullptr ? kEnd : texts[i]);
+        self->m_calls.push_back(count);
+        self->m_changed.notify_all();
+    }
+    std::vector<uint32_t> Calls()
+    {
+        std::lock_guard<std::mutex> lock(m_mutex);
+        return m_calls;
     }
     // Waits for `ends` end marks and returns what came, with the answers reduced to `key`.
     std::vector<std::string> Wait(const char* key, std::size_t ends = 1)
@@ -70,6 +84,7 @@ private:
     std::mutex m_mutex;
     std::condition_variable m_changed;
     std::vector<std::string> m_texts;
+    std::vector<uint32_t> m_calls;
 };
 
 devsim::SimDateTime At(int y, int mo, int d, int h, int mi, int s)
@@ -263,6 +278,61 @@ TEST_F(SearchRecordSession, TheDayListsTheFileBegunTheDayBeforeAndKeepsItsIndex)
         EXPECT_GT(index, 10);
         EXPECT_EQ(sim->Requests(detail ? kNewRecordQuery : kRecordQuery).size(), 1u) << detail;
         EXPECT_EQ(vn_stop_search_record(handle), 0);
+    }
+}
+
+TEST_F(SearchRecordSession, TheBatchFormHearsTheTextFormsAnswersOneCallAReply)
+{
+    // A day of 300 files, a refusal and a reply without records: the batch form hears the
+    // same texts in the same order, each reply's records and their end in one call.
+    for (int i = 0; i < 300; ++i) {
+        const int minute = 10 + i * 4;
+        sim->Records().Add({3, At(2024, 5, 8, minute / 60, minute % 60, 0), At(2024, 5, 8, minute / 60, minute % 60, 30),
+                            1, uint32_t(5000 + i)});
+    }
+    const char* const kDay = R"({"channel": 3, "begin time": "2024-05-08 00:00:00", "end time": "2024-05-08 23:59:59")";
+    struct Case {
+        const char* name;
+        std::string json;
+        uint16_t status;  // the device's refusal code, or 0
+        bool empty;       // a reply whose records carry no length
+        std::vector<uint32_t> calls;
+    };
+    const std::vector<Case> cases = {
+        {"records", std::string(kDay) + "}", 0, false, {301}},
+        {"longer records", std::string(kDay) + R"(, "detail info": true})", 0, false, {301}},
+        {"refused", std::string(kDay) + "}", 50, false, {1, 1}},
+        {"no records", std::string(kDay) + "}", 0, true, {1}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        // A script answers every later request too: the cases run in this order.
+        if (c.status != 0) sim->Script(kRecordQuery, kDayDetail, c.status, {});
+        if (c.empty) sim->Script(kRecordQuery, kDayDetail, 0, std::vector<uint8_t>(28, 0));
+        Answers texts, batches;
+        void* one = vn_search_record_by_day(device.handle, c.json.c_str(), &Answers::On, &texts);
+        ASSERT_NE(one, nullptr);
+        const std::vector<std::string> heard = texts.Wait(c.status != 0 ? "status" : "time");
+        vn_stop_search_record(one);
+        void* many = vn_search_record_by_day_batch(device.handle, c.json.c_str(), &Answers::OnBatch, &batches);
+        ASSERT_NE(many, nullptr);
+        EXPECT_EQ(batches.Wait(c.status != 0 ? "status" : "time"), heard);
+        EXPECT_EQ(batches.Calls(), c.calls);
+        const std::vector<Json::Value> first = texts.Objects(), second = batches.Objects();
+        ASSERT_EQ(first.size(), second.size());
+        for (std::size_t i = 0; i < first.size(); ++i) {
+            EXPECT_EQ(second[i]["size"], first[i]["size"]) << i;
+            EXPECT_EQ(second[i]["type"], first[i]["type"]) << i;
+            // The batch's files are kept under indexes of their own, rising in their order.
+            if (i > 0) {
+                EXPECT_GT(second[i]["index"].asInt(), second[i - 1]["index"].asInt()) << i;
+            }
+        }
+        if (c.status == 0 && !c.empty) {
+            EXPECT_EQ(heard.size(), 301u);
+            EXPECT_EQ(heard.front(), "2024-05-08 00:10:00 - 2024-05-08 00:10:30");
+        }
+        vn_stop_search_record(many);
     }
 }
 

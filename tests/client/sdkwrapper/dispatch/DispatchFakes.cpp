@@ -62,6 +62,7 @@ void* vn_start_preview(const _preview_param_* p)
 }
 void* vn_search_record_by_month(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_search_record_by_month"); }
 void* vn_search_record_by_day(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_search_record_by_day"); }
+void* vn_search_record_by_day_batch(void*, const char*, vn_json_batch_callback, void*) { return DispatchFakes::answer<void*>("vn_search_record_by_day_batch"); }
 void* vn_start_download_by_file(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_start_download_by_file"); }
 void* vn_start_download_by_time(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_start_download_by_time"); }
 void* vn_start_remote_playback(const remote_playback_param* p)
@@ -178,6 +179,7 @@ void* hik_start_preview(const _preview_param_*) { return DispatchFakes::answer<v
 int hik_stop_preview(void*) { return DispatchFakes::answer<int>("hik_stop_preview"); }
 void* hik_search_record_by_month(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("hik_search_record_by_month"); }
 void* hik_search_record_by_day(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("hik_search_record_by_day"); }
+void* hik_search_record_by_day_batch(void*, const char*, vn_json_batch_callback, void*) { return DispatchFakes::answer<void*>("hik_search_record_by_day_batch"); }
 int hik_stop_search_record(void*) { return DispatchFakes::answer<int>("hik_stop_search_record"); }
 void* hik_start_download_by_file(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("hik_start_download_by_file"); }
 void* hik_start_download_by_time(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("hik_start_download_by_time"); }
@@ -212,6 +214,7 @@ void* dh_start_preview(const _preview_param_*) { return DispatchFakes::answer<vo
 int dh_stop_preview(void*) { return DispatchFakes::answer<int>("dh_stop_preview"); }
 void* dh_search_record_by_month(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("dh_search_record_by_month"); }
 void* dh_search_record_by_day(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("dh_search_record_by_day"); }
+void* dh_search_record_by_day_batch(void*, const char*, vn_json_batch_callback, void*) { return DispatchFakes::answer<void*>("dh_search_record_by_day_batch"); }
 int dh_stop_search_record(void*) { return DispatchFakes::answer<int>("dh_stop_search_record"); }
 void* dh_start_download_by_file(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("dh_start_download_by_file"); }
 void* dh_start_download_by_time(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("dh_start_download_by_time"); }

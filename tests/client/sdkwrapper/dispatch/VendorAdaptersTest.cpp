@@ -48,6 +48,7 @@ TEST(VendorAdapters, AnswerTheirFixedRefusals)
     EXPECT_BOTH(start_preview(nullptr), nullptr);
     EXPECT_BOTH(search_record_by_month(kAny, "{}", nullptr, kAny), nullptr);
     EXPECT_BOTH(search_record_by_day(kAny, "{}", nullptr, kAny), nullptr);
+    EXPECT_BOTH(search_record_by_day_batch(kAny, "{}", nullptr, kAny), nullptr);
     EXPECT_BOTH(start_download_by_file(kAny, "{}", nullptr, kAny), nullptr);
     EXPECT_BOTH(start_download_by_time(kAny, "{}", nullptr, kAny), nullptr);
     EXPECT_BOTH(start_local_playback(nullptr), nullptr);

@@ -75,6 +75,8 @@ const std::vector<Row>& rows()
             "hik_search_record_by_month", "dh_search_record_by_month", nullptr, 0),
         ROW(qt_search_record_by_day, (v, kDevice, kJson, nullptr, nullptr), "vn_search_record_by_day",
             "hik_search_record_by_day", "dh_search_record_by_day", nullptr, 0),
+        ROW(qt_search_record_by_day_batch, (v, kDevice, kJson, nullptr, nullptr), "vn_search_record_by_day_batch",
+            "hik_search_record_by_day_batch", "dh_search_record_by_day_batch", nullptr, 0),
         ROW(qt_stop_search_record, (v, kSession), "vn_stop_search_record", "hik_stop_search_record",
             "dh_stop_search_record", nullptr, -1),
         ROW(qt_start_download_by_file, (v, kDevice, kJson, nullptr, nullptr), "vn_start_download_by_file",

@@ -4,6 +4,7 @@
 
 #include <memory>
 #include <thread>
+#include <vector>
 
 #include "EventBurst.h"
 #include "FacadeTestSupport.h"
@@ -31,38 +32,50 @@ std::string BurstText(int burst, int i)
 TEST(EventBurst, BurstsFromAnotherThreadArriveWholeAndInTheOrderGiven)
 {
     // Three bursts of answers, each closed by its end mark and followed by an event posted
-    // directly: the directly posted event comes after its burst and before the next.
+    // directly: the directly posted event comes after its burst and before the next. The
+    // answers are given one at a time, or in parts of several at once.
     constexpr int kBursts = 3, kAnswers = 400;
-    Recorder page;
-    std::thread producer([&] {
-        for (int b = 0; b < kBursts; ++b) {
-            for (int i = 0; i < kAnswers; ++i) {
-                const std::string text = BurstText(b, i);
-                EventBurst::post(&page, new QDevDataEvent(QEvent::Type(VNEvent::RecordByDay), text.c_str(), nullptr),
-                                 false);
+    for (const int part : {1, 7, kAnswers + 1}) {
+        SCOPED_TRACE(part);
+        Recorder page;
+        std::thread producer([&] {
+            for (int b = 0; b < kBursts; ++b) {
+                std::vector<QEvent*> events;
+                for (int i = 0; i <= kAnswers; ++i) {
+                    const std::string text = BurstText(b, i);
+                    events.push_back(new QDevDataEvent(QEvent::Type(VNEvent::RecordByDay),
+                                                       i < kAnswers ? text.c_str() : nullptr, nullptr));
+                    if (int(events.size()) == part || i == kAnswers) {
+                        if (part == 1) {
+                            EventBurst::post(&page, events.front(), i == kAnswers);
+                        } else {
+                            EventBurst::post(&page, events.data(), events.size(), i == kAnswers);
+                        }
+                        events.clear();
+                    }
+                }
+                const std::string text = "direct " + std::to_string(b);
+                QCoreApplication::postEvent(&page, new QDevDataEvent(QEvent::Type(VNEvent::RemotePlay), text.c_str(), nullptr));
             }
-            EventBurst::post(&page, new QDevDataEvent(QEvent::Type(VNEvent::RecordByDay), nullptr, nullptr), true);
-            const std::string text = "direct " + std::to_string(b);
-            QCoreApplication::postEvent(&page, new QDevDataEvent(QEvent::Type(VNEvent::RemotePlay), text.c_str(), nullptr));
+        });
+        // The receiver's thread takes events while they are given.
+        ASSERT_TRUE(WaitUntil([&] { return page.seen.size() == std::size_t(kBursts * (kAnswers + 2)); }));
+        producer.join();
+        Drain();
+        ASSERT_EQ(page.seen.size(), std::size_t(kBursts * (kAnswers + 2)));
+        std::size_t at = 0;
+        for (int b = 0; b < kBursts; ++b) {
+            for (int i = 0; i < kAnswers; ++i, ++at) {
+                ASSERT_EQ(page.seen[at].type, VNEvent::RecordByDay) << at;
+                ASSERT_EQ(page.seen[at].data, BurstText(b, i)) << at;
+            }
+            EXPECT_EQ(page.seen[at].type, VNEvent::RecordByDay);
+            EXPECT_FALSE(page.seen[at].hasData) << "the end mark, at " << at;
+            ++at;
+            EXPECT_EQ(page.seen[at].type, VNEvent::RemotePlay);
+            EXPECT_EQ(page.seen[at].data, "direct " + std::to_string(b));
+            ++at;
         }
-    });
-    // The receiver's thread takes events while they are given.
-    ASSERT_TRUE(WaitUntil([&] { return page.seen.size() == std::size_t(kBursts * (kAnswers + 2)); }));
-    producer.join();
-    Drain();
-    ASSERT_EQ(page.seen.size(), std::size_t(kBursts * (kAnswers + 2)));
-    std::size_t at = 0;
-    for (int b = 0; b < kBursts; ++b) {
-        for (int i = 0; i < kAnswers; ++i, ++at) {
-            ASSERT_EQ(page.seen[at].type, VNEvent::RecordByDay) << at;
-            ASSERT_EQ(page.seen[at].data, BurstText(b, i)) << at;
-        }
-        EXPECT_EQ(page.seen[at].type, VNEvent::RecordByDay);
-        EXPECT_FALSE(page.seen[at].hasData) << "the end mark, at " << at;
-        ++at;
-        EXPECT_EQ(page.seen[at].type, VNEvent::RemotePlay);
-        EXPECT_EQ(page.seen[at].data, "direct " + std::to_string(b));
-        ++at;
     }
 }
 
