@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 #include <cstring>
-#include <vector>
 
 #include <libyuv.h>
 
@@ -139,22 +138,15 @@ PictureBlock* PictureBlock::FromBmp(const unsigned char* bmp, std::size_t size)
     if (size - kBmpHeaderBytes < rowBytes * height) {
         return nullptr;
     }
-    const unsigned char* pixels = bmp + kBmpHeaderBytes;
-    std::vector<unsigned char> flipped;
-    if (rawHeight > 0) { // bottom-up: reverse the rows first
-        flipped.resize(rowBytes * height);
-        for (uint32_t r = 0; r < height; ++r) {
-            std::memcpy(&flipped[r * rowBytes], pixels + (height - 1 - r) * rowBytes, rowBytes);
-        }
-        pixels = flipped.data();
-    }
     PictureBlock* p = Allocate(width, height);
     if (p == nullptr) {
         return nullptr;
     }
-    // libyuv's RGB24 is blue, green, red in memory: the BMP order.
-    if (libyuv::RGB24ToI420(pixels, int(rowBytes), p->dec.pY, p->dec.nYStride, p->dec.pU, p->dec.nUVStride,
-                            p->dec.pV, p->dec.nUVStride, int(width), int(height)) != 0) {
+    // libyuv's RGB24 is blue, green, red in memory: the BMP order. A negative height has it
+    // read the rows bottom-up, so a bottom-up image converts without a flipped copy.
+    const int readHeight = rawHeight > 0 ? -int(height) : int(height);
+    if (libyuv::RGB24ToI420(bmp + kBmpHeaderBytes, int(rowBytes), p->dec.pY, p->dec.nYStride, p->dec.pU,
+                            p->dec.nUVStride, p->dec.pV, p->dec.nUVStride, int(width), readHeight) != 0) {
         Free(p);
         return nullptr;
     }
