@@ -5,6 +5,7 @@
 #include <QOpenGLContext>
 #include <QSurfaceFormat>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -265,6 +266,7 @@ void VideoGLWidget::initializeGL()
     m_textureWidth = 0;
     m_textureHeight = 0;
     m_hasPicture = false;
+    m_primed = false;
     m_glReady = m_yuvProgram != 0 && m_rgbaProgram != 0 && m_solidProgram != 0;
 }
 
@@ -309,6 +311,30 @@ void VideoGLWidget::UploadPicture(const std::vector<uint8_t>& planes, int width,
     m_textureWidth = width;
     m_textureHeight = height;
     m_hasPicture = true;
+}
+
+void VideoGLWidget::PrimeDrawing()
+{
+    if (m_primed) {
+        return;
+    }
+    m_primed = true;
+    // A black picture whose sides are not powers of two, like a camera's, so that the
+    // renderer prepares the state the real pictures draw with; one pixel of it is drawn,
+    // black on the cleared black view.
+    constexpr int kSide = 6;
+    const std::vector<uint8_t> black = [] {
+        std::vector<uint8_t> planes(size_t(kSide) * kSide + 2 * size_t(kSide / 2) * (kSide / 2), 128);
+        std::fill_n(planes.begin(), kSide * kSide, uint8_t(0));
+        return planes;
+    }();
+    UploadPicture(black, kSide, kSide);
+    DrawPlain(1, 1, VideoViewState(), nullptr);
+    glBindVertexArray(0);
+    glFlush();
+    m_hasPicture = false;
+    m_textureWidth = 0;
+    m_textureHeight = 0;
 }
 
 void VideoGLWidget::paintGL()
@@ -358,6 +384,7 @@ void VideoGLWidget::paintGL()
         setProperty("picturesShown", m_picturesShown);
     }
     if (!m_hasPicture) {
+        PrimeDrawing();
         return;
     }
     const bool dewarp = fishMode != kNoDewarping && fish != nullptr;

@@ -74,6 +74,12 @@ private:
 
     GLuint BuildProgram(const char* vertex, const char* fragment);
     void UploadPicture(const std::vector<uint8_t>& planes, int width, int height);
+    // The first draw in a context makes the renderer build its state for it, which on a
+    // software renderer costs about as much as making the context. Drawing once while the
+    // view starts (its first paint comes with its first resize) puts that cost into the
+    // start, which the grid spreads over turns of the event loop, instead of into the paint
+    // of a frame that may hold many new views.
+    void PrimeDrawing();
     void DrawSolid(const std::vector<float>& xy, GLenum mode, int verticesPerDraw, float alpha);
     void ReleaseGL();
     // Lets the fisheye library draw the uploaded picture; false when it did not (the plain
@@ -99,6 +105,7 @@ private:
     int m_textureWidth = 0;
     int m_textureHeight = 0;
     bool m_hasPicture = false;
+    bool m_primed = false;
     int m_picturesShown = 0;
     std::vector<uint8_t> m_upload;
     std::vector<uint8_t> m_rgba;
