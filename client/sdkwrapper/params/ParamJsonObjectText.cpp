@@ -91,23 +91,25 @@ void ParamJsonObjectText::appendTo(std::string& out)
             return a.order < b.order;
         });
         written_.clear();
+        heads_.clear();
         for (std::size_t i = 0; i < sorted.size(); ++i) {
             const Member& m = sorted[i];
             if (i + 1 < sorted.size() && sorted[i + 1].keyLength == m.keyLength &&
                 std::memcmp(sorted[i + 1].key, m.key, m.keyLength) == 0) {
                 continue;
             }
-            written_.push_back(m.order);
+            // What precedes the member's value: its separator, quoted key and colon.
+            const std::size_t start = heads_.size();
+            heads_.push_back(written_.empty() ? '{' : ',');
+            ParamJsonText::appendQuoted(heads_, m.key, m.keyLength);
+            heads_.push_back(':');
+            written_.push_back(Written{m.order, start, heads_.size() - start});
         }
     }
-    out.push_back('{');
-    bool first = true;
-    for (const std::size_t order : written_) {
-        const Member& m = members_[order];
-        if (!first) out.push_back(',');
-        first = false;
-        ParamJsonText::appendQuoted(out, m.key, m.keyLength);
-        out.push_back(':');
+    if (written_.empty()) out.push_back('{');
+    for (const Written& w : written_) {
+        const Member& m = members_[w.order];
+        out.append(heads_, w.head, w.headLength);
         out.append(values_, m.at, m.length);
     }
     out.push_back('}');

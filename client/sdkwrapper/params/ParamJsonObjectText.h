@@ -59,9 +59,15 @@ private:
 
     std::vector<Member> members_;
     std::string values_;
-    // The keys of the object written last and the positions of its members in written order.
+    // The keys of the object written last and its members in written order.
+    struct Written {
+        std::size_t order;  // the member's position as given
+        std::size_t head;   // its separator, quoted key and colon in heads_
+        std::size_t headLength;
+    };
     std::vector<Key> lastKeys_;
-    std::vector<std::size_t> written_;
+    std::vector<Written> written_;
+    std::string heads_;
 };
 
 }  // namespace vnparam

@@ -173,7 +173,11 @@ private:
 
     void skipSpaces()
     {
-        while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\r' || *at_ == '\n')) ++at_;
+        // Compact text has no spaces: most calls stop at the first character, above them all.
+        while (at_ != end_ && static_cast<unsigned char>(*at_) <= ' ' &&
+               (*at_ == ' ' || *at_ == '\t' || *at_ == '\r' || *at_ == '\n')) {
+            ++at_;
+        }
     }
 
     // After a number or a literal: the end, a space or a separator.
