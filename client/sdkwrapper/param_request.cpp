@@ -7,6 +7,7 @@
 
 #include "CParamBase.h"
 #include "ParamRefusal.h"
+#include "ParamTextBuffer.h"
 #include "json_read.h"
 #include "param_registry.h"
 
@@ -117,7 +118,9 @@ int query_param_page(CVNDevice* device, const char* json, char* buffer, int size
     int result = kFailed;
     const bool found = with_param_page(request.message, [&](CParamBase& page) {
         page.set_device(device);
-        result = param_query_result(route_param_query(page, request), buffer, size);
+        std::string answer = route_param_query(page, request);
+        result = param_query_result(answer, buffer, size);
+        vnparam::ParamTextBuffer::give(std::move(answer));
         if (result == kDone) remember_param_form(request.message, page);
     });
     return found ? result : kNoPage;
@@ -129,7 +132,8 @@ int set_param_page(CVNDevice* device, const char* json, const char* text)
     param_request request;
     if (!read_param_request(json, request)) return kNotJson;
     if (!request.message_valid) return kNoPage;
-    std::string value = text != nullptr ? text : "";
+    std::string value = vnparam::ParamTextBuffer::take();
+    if (text != nullptr) value.assign(text);
     int result = kFailed;
     const bool found = with_param_page(request.message, [&](CParamBase& page) {
         page.set_device(device);

@@ -202,7 +202,7 @@ std::string ChLive::QueryAll(bool defaults)
     if (result == vnparam::ParamExchange::kFailed) return kAnswerFailed;
     // Refused on the defaults road as well: a defaults list the device withheld is no list.
     if (result == vnparam::ParamExchange::kNoRight) return kAnswerNoRight;
-    const std::string answer = answerList(records);
+    std::string answer = answerList(records);
     held().set(id, std::move(records));
     return answer;
 }

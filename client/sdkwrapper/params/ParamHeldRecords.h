@@ -40,6 +40,14 @@ public:
         std::lock_guard<std::mutex> lock(mutex_);
         held_[id] = std::move(records);
     }
+    // The same as set() of a copy of `records`, written over the room of those held before:
+    // a page's save holds what it sent without a fresh allocation of its size.
+    void assign(ParamDeviceId id, const std::vector<Record>& records)
+    {
+        if (id == 0) return;
+        std::lock_guard<std::mutex> lock(mutex_);
+        held_[id] = records;
+    }
     void clear(ParamDeviceId id)
     {
         std::lock_guard<std::mutex> lock(mutex_);

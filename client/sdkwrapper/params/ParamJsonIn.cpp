@@ -49,7 +49,11 @@ void ParamJsonIn::fail()
 
 bool ParamJsonIn::has(const char* key) const
 {
-    if (members_ != nullptr) return members_->find(key, std::strlen(key)) != nullptr;
+    if (members_ != nullptr) {
+        const char* begin = nullptr;
+        const char* end = nullptr;
+        return members_->span(key, std::strlen(key), begin, end);
+    }
     return object_ != nullptr && object_->find(key, key + std::strlen(key)) != nullptr;
 }
 
@@ -62,10 +66,60 @@ const Json::Value& ParamJsonIn::value(const char* key) const
     return member != nullptr ? *member : null_value();
 }
 
-int32_t ParamJsonIn::asInt(const char* key) { return toInt(value(key)); }
-uint32_t ParamJsonIn::asUInt(const char* key) { return toUInt(value(key)); }
-int64_t ParamJsonIn::asInt64(const char* key) { return toInt64(value(key)); }
-uint64_t ParamJsonIn::asUInt64(const char* key) { return toUInt64(value(key)); }
+bool ParamJsonIn::integer(const char* key, int64_t low, uint64_t high, int64_t& out)
+{
+    if (members_ == nullptr) return false;
+    bool negative = false;
+    uint64_t magnitude = 0;
+    if (!members_->integer(key, std::strlen(key), negative, magnitude)) return false;
+    ParamRefusal::keyRead(key);
+    // As the conversions of the value the text reads as: within [low, high] or refused.
+    if (negative ? magnitude > uint64_t(0) - uint64_t(low) : magnitude > high) {
+        fail();
+        out = 0;
+    } else {
+        out = negative ? int64_t(uint64_t(0) - magnitude) : int64_t(magnitude);
+    }
+    return true;
+}
+
+int32_t ParamJsonIn::asInt(const char* key)
+{
+    int64_t n = 0;
+    if (integer(key, std::numeric_limits<int32_t>::min(), std::numeric_limits<int32_t>::max(), n)) return int32_t(n);
+    return toInt(value(key));
+}
+
+uint32_t ParamJsonIn::asUInt(const char* key)
+{
+    int64_t n = 0;
+    if (integer(key, 0, std::numeric_limits<uint32_t>::max(), n)) return uint32_t(n);
+    return toUInt(value(key));
+}
+
+int64_t ParamJsonIn::asInt64(const char* key)
+{
+    int64_t n = 0;
+    if (integer(key, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), n)) return n;
+    return toInt64(value(key));
+}
+
+uint64_t ParamJsonIn::asUInt64(const char* key)
+{
+    if (members_ != nullptr) {
+        bool negative = false;
+        uint64_t magnitude = 0;
+        if (members_->integer(key, std::strlen(key), negative, magnitude)) {
+            ParamRefusal::keyRead(key);
+            if (negative && magnitude != 0) {
+                fail();
+                return 0;
+            }
+            return magnitude;
+        }
+    }
+    return toUInt64(value(key));
+}
 double ParamJsonIn::asDouble(const char* key) { return toDouble(value(key)); }
 bool ParamJsonIn::asBool(const char* key) { return toBool(value(key)); }
 std::string ParamJsonIn::asString(const char* key) { return toString(value(key)); }

@@ -69,6 +69,11 @@ public:
     bool objects(const char* key, std::vector<ParamJsonMembers>& out) const;
 
 private:
+    // An integer member of a plain saved text converted from its text: true with `out` set
+    // (0 and a failure for a number outside [low, high]); false when the reader reads no
+    // plain text, the key is missing or its value is no integer.
+    bool integer(const char* key, int64_t low, uint64_t high, int64_t& out);
+
     const Json::Value* object_ = nullptr;
     const ParamJsonMembers* members_ = nullptr;
     bool ok_ = true;

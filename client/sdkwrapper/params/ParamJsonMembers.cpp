@@ -9,10 +9,14 @@ namespace vnparam {
 const ParamJsonMembers::Member* ParamJsonMembers::lookup(const char* key, std::size_t length) const
 {
     if (count_ == 0) return nullptr;
+    if (last_ != nullptr && last_->keyLength == length && std::memcmp(last_->key, key, length) == 0) return last_;
     const Member* members = storage_->members.data() + first_;
     for (std::size_t i = count_; i-- > 0;) {
         const Member& m = members[i];
-        if (m.keyLength == length && std::memcmp(m.key, key, length) == 0) return &m;
+        if (m.keyLength == length && (length == 0 || m.key[0] == key[0]) && std::memcmp(m.key, key, length) == 0) {
+            last_ = &m;
+            return &m;
+        }
     }
     return nullptr;
 }
@@ -29,6 +33,24 @@ const Json::Value* ParamJsonMembers::find(const char* key, std::size_t length) c
         m->value = storage_->values.size();
     }
     return &storage_->values[m->value - 1];
+}
+
+bool ParamJsonMembers::integer(const char* key, std::size_t length, bool& negative, uint64_t& magnitude) const
+{
+    const Member* m = lookup(key, length);
+    if (m == nullptr || m->begin == m->end) return false;
+    const char* at = m->begin;
+    negative = *at == '-';
+    if (negative) ++at;
+    if (at == m->end) return false;
+    // The span was checked when the text was taken: digits alone are an integer of 64 bits.
+    uint64_t value = 0;
+    for (; at != m->end; ++at) {
+        if (*at < '0' || *at > '9') return false;
+        value = value * 10 + uint64_t(*at - '0');
+    }
+    magnitude = value;
+    return true;
 }
 
 bool ParamJsonMembers::span(const char* key, std::size_t length, const char*& begin, const char*& end) const

@@ -13,6 +13,7 @@
 #include <json/json.h>
 
 #include <cstddef>
+#include <cstdint>
 #include <deque>
 #include <memory>
 #include <string>
@@ -53,6 +54,10 @@ public:
     // The span of the member's value in the text, as find() chooses the member; false when
     // the object has no such key.
     bool span(const char* key, std::size_t length, const char*& begin, const char*& end) const;
+    // An integer member read straight from its text, without building its value: true with
+    // the number's sign and magnitude; false when the object has no such key or its value is
+    // no integer (then find() reads it).
+    bool integer(const char* key, std::size_t length, bool& negative, uint64_t& magnitude) const;
     // The members in text order, keys given twice included.
     std::size_t size() const { return count_; }
     std::string keyAt(std::size_t i) const;
@@ -63,6 +68,8 @@ private:
     std::shared_ptr<const Storage> storage_;
     std::size_t first_ = 0;
     std::size_t count_ = 0;
+    // The member found last: a page asks whether a key is there and then reads it.
+    mutable const Member* last_ = nullptr;
 };
 
 }  // namespace vnparam

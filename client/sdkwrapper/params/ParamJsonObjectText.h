@@ -5,7 +5,8 @@
 // JSON value: members are given in any order and written as the library orders an object's
 // members (by the bytes of their keys, a shorter key first where one begins the other; a key
 // given twice keeps its later value). Values are given as their finished texts. One writer may
-// be reused for object after object.
+// be reused for object after object; objects with the same keys in the same order (literals:
+// compared as pointers) are written in the order found for the first.
 
 #include <cstddef>
 #include <cstdint>
@@ -47,10 +48,26 @@ private:
         std::size_t length;
         std::size_t order;
     };
+    struct Key {
+        const char* key;
+        std::size_t keyLength;
+    };
     void add(const char* key, std::size_t valueStart);
+    // Whether the members are given under the keys of the object written last, in the same
+    // order: object after object of a page, whose order of members is then known.
+    bool sameKeys() const;
 
     std::vector<Member> members_;
     std::string values_;
+    // The keys of the object written last and its members in written order.
+    struct Written {
+        std::size_t order;  // the member's position as given
+        std::size_t head;   // its separator, quoted key and colon in heads_
+        std::size_t headLength;
+    };
+    std::vector<Key> lastKeys_;
+    std::vector<Written> written_;
+    std::string heads_;
 };
 
 }  // namespace vnparam

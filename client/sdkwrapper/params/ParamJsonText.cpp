@@ -131,9 +131,7 @@ public:
             skipSpaces();
             return at_ == end_;
         }
-        auto storage = std::make_shared<ParamJsonMembers::Storage>();
-        // Room for every member at once: no object has more members than the text has colons.
-        storage->members.reserve(std::size_t(std::count(at_, end_, ':')));
+        const std::shared_ptr<ParamJsonMembers::Storage> storage = spareStorage();
         while (true) {
             skipSpaces();
             if (at_ == end_ || *at_ != '{') return false;
@@ -153,9 +151,33 @@ public:
     }
 
 private:
+    // A storage of this thread that no members refer to any more, emptied with its room kept,
+    // so that save after save reads into memory already in use; a fresh one while all are
+    // taken (the days of an element are read while the elements are held).
+    static std::shared_ptr<ParamJsonMembers::Storage> spareStorage()
+    {
+        constexpr std::size_t kSpares = 4;
+        // Past this the room of an unusually large text is given back rather than kept.
+        constexpr std::size_t kKeptMembers = std::size_t(1) << 16;
+        static thread_local std::shared_ptr<ParamJsonMembers::Storage> spares[kSpares];
+        for (auto& spare : spares) {
+            if (spare && spare.use_count() != 1) continue;
+            if (!spare || spare->members.capacity() > kKeptMembers) spare = std::make_shared<ParamJsonMembers::Storage>();
+            spare->members.clear();
+            spare->decodedKeys.clear();
+            spare->values.clear();
+            return spare;
+        }
+        return std::make_shared<ParamJsonMembers::Storage>();
+    }
+
     void skipSpaces()
     {
-        while (at_ != end_ && (*at_ == ' ' || *at_ == '\t' || *at_ == '\r' || *at_ == '\n')) ++at_;
+        // Compact text has no spaces: most calls stop at the first character, above them all.
+        while (at_ != end_ && static_cast<unsigned char>(*at_) <= ' ' &&
+               (*at_ == ' ' || *at_ == '\t' || *at_ == '\r' || *at_ == '\n')) {
+            ++at_;
+        }
     }
 
     // After a number or a literal: the end, a space or a separator.

@@ -32,6 +32,7 @@
 #include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
 #include "ParamRecord.h"
+#include "ParamTextBuffer.h"
 
 namespace vnparam {
 
@@ -53,7 +54,12 @@ public:
 
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override { return queryList(defaults); }
-    int SaveAll(std::string text) override { return saveList(text); }
+    int SaveAll(std::string text) override
+    {
+        const int result = saveList(text);
+        ParamTextBuffer::give(std::move(text));
+        return result;
+    }
     // From a cleared record: the same for every device.
     ParamForm Form() const override
     {
@@ -84,6 +90,10 @@ protected:
 
     ParamDeviceId deviceId() const { return ParamDeviceStore::idOf(device()); }
     ParamHeldRecords<Record>& held() { return held_; }
+    // Where a whole-page save copies the held records to write over: kept from save to save
+    // for its room, as a large page's records are hundreds of kilobytes. Requests to a page
+    // come one at a time.
+    std::vector<Record>& saveRecords() { return saveRecords_; }
 
     // The SDK's result; the delivered records in `out` (untouched on failure).
     int queryRecords(const ParamChannelMaskRequest& mask, bool defaults, std::vector<Record>& out,
@@ -119,7 +129,7 @@ protected:
     // the elements, without holding the array).
     std::string answerList(const std::vector<Record>& records) const
     {
-        std::string text;
+        std::string text = ParamTextBuffer::take();
         ParamJsonObjectText writer;
         text.push_back('[');
         for (std::size_t i = 0; i < records.size(); ++i) {
@@ -172,7 +182,7 @@ protected:
     // The common list save: element j into record j of the records held for the device.
     int saveList(const std::string& text)
     {
-        std::vector<Record> records;
+        std::vector<Record>& records = saveRecords();
         if (!held_.get(deviceId(), records) || records.empty()) return kSaveFailed;
         if (!writeSaved(text, records)) return kSaveFailed;
         return sendList(records);
@@ -219,7 +229,7 @@ protected:
         for (Record& record : records) set_record_size(record);
         const int result = ParamExchange::send(device(), command != 0 ? command : command_, nullptr,
                                                records.empty() ? nullptr : records.front().data(), records.size());
-        held_.set(deviceId(), records);
+        held_.assign(deviceId(), records);
         return save_result(result);
     }
 
@@ -235,6 +245,7 @@ protected:
 private:
     const uint32_t command_;
     ParamHeldRecords<Record> held_;
+    std::vector<Record> saveRecords_;
 };
 
 }  // namespace vnparam

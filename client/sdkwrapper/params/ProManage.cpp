@@ -77,7 +77,7 @@ std::string ProManage::QueryAll(bool defaults)
         // list would let a save empty the device's list.
         return answerList(records);
     }
-    const std::string answer = answerList(records);
+    std::string answer = answerList(records);
     held().set(id, std::move(records));
     return answer;
 }

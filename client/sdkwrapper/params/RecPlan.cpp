@@ -152,9 +152,12 @@ uint8_t RecPlan::SmartFlag(const std::vector<Record>& records)
 
 int RecPlan::SaveAll(std::string text)
 {
-    std::vector<Record> records;
-    if (!held().get(deviceId(), records) || records.empty()) return kSaveFailed;
-    saveSmart_ = SmartFlag(records);
-    if (!writeSaved(text, records)) return kSaveFailed;
-    return sendList(records);
+    std::vector<Record>& records = saveRecords();
+    int result = kSaveFailed;
+    if (held().get(deviceId(), records) && !records.empty()) {
+        saveSmart_ = SmartFlag(records);
+        if (writeSaved(text, records)) result = sendList(records);
+    }
+    vnparam::ParamTextBuffer::give(std::move(text));
+    return result;
 }

@@ -102,7 +102,7 @@ std::string AlarmIO::QueryAll(bool defaults)
     if (result == vnparam::ParamExchange::kFailed) return kAnswerFailed;
     if (result == vnparam::ParamExchange::kNoRight && !defaults) return kAnswerNoRight;
     outputs_ = vnparam::AlarmLinkage::bounded(vnparam::AlarmLinkage::deviceOutputs(device()), kOutputRoom);
-    const std::string answer = answerList(records);
+    std::string answer = answerList(records);
     held().set(id, std::move(records));
     return answer;
 }

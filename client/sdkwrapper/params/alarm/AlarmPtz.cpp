@@ -5,6 +5,7 @@
 #include <utility>
 
 #include "AlarmFields.h"
+#include "ParamTextBuffer.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -111,7 +112,7 @@ std::string AlarmPtz::Answer(const std::vector<Record>& records, const std::vect
     std::string channelText = vnparam::ParamJsonText::answer(channels);
     if (!channelText.empty() && channelText.back() == '\n') channelText.pop_back();
     // Keys in byte order, as the writer would place them.
-    std::string out;
+    std::string out = vnparam::ParamTextBuffer::take();
     out.reserve(channelText.size() + 4 * kTableRows * kTableRows + 64);
     out += "{\"AllChData\":";
     out += channelText;
@@ -137,7 +138,7 @@ std::string AlarmPtz::QueryAll(bool defaults)
     if (result == vnparam::ParamExchange::kFailed) return kAnswerFailed;
     if (result == vnparam::ParamExchange::kNoRight && !defaults) return kAnswerNoRight;
     std::vector<Record> records = vnparam::ParamExchange::records<Record>(reply);
-    const std::string answer = Answer(records, reply.header);
+    std::string answer = Answer(records, reply.header);
     held().set(id, std::move(records));
     return answer;
 }

@@ -58,7 +58,7 @@ std::string FaceDetection::QueryAll(std::string selection)
     vnparam::ParamReply reply;
     if (vnparam::ParamExchange::query(device(), query, reply) == vnparam::ParamExchange::kFailed) return kAnswerFailed;
     std::vector<Record> records = vnparam::ParamExchange::records<Record>(reply);
-    const std::string answer = answerList(records);
+    std::string answer = answerList(records);
     held().set(id, std::move(records));
     return answer;
 }

@@ -96,6 +96,16 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 vnparam::ParamWeekSlots::readDays(byValue, key, daysByValue);
                 Check(std::memcmp(viaMembers, viaValue, sizeof viaValue) == 0 && byMembers.ok() == byValue.ok());
                 Check(std::equal(daysByMembers, daysByMembers + vnparam::ParamWeekSlots::kDays, daysByValue));
+                // Numbers converted from a member's text are those converted from its value.
+                const auto same = [&](auto convert) {
+                    vnparam::ParamJsonIn m(elements[j]);
+                    vnparam::ParamJsonIn v(whole);
+                    Check(convert(m) == convert(v) && m.ok() == v.ok() && m.has(key.c_str()) == v.has(key.c_str()));
+                };
+                same([&](vnparam::ParamJsonIn& in) { return int64_t(in.asInt(key.c_str())); });
+                same([&](vnparam::ParamJsonIn& in) { return uint64_t(in.asUInt(key.c_str())); });
+                same([&](vnparam::ParamJsonIn& in) { return in.asInt64(key.c_str()); });
+                same([&](vnparam::ParamJsonIn& in) { return in.asUInt64(key.c_str()); });
             }
         }
     }
@@ -114,6 +124,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     vnparam::ParamJsonObjectText writer;
     MainEncode::StructToText(direct, record, channel, writer);
     Check(direct + "\n" == LibraryText(MainEncode::StructToJson(record, channel)));
+    // Written again by the same writer, in the order it found for the first.
+    std::string again;
+    MainEncode::StructToText(again, record, channel, writer);
+    Check(again == direct);
     // The same for a recording schedule record, the bytes repeated through it.
     RecPlan::Record plan{};
     for (std::size_t i = 0; size != 0 && i < plan.size(); ++i) plan[i] = data[i % size];

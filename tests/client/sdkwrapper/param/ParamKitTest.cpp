@@ -19,6 +19,7 @@
 #include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
 #include "ParamRecord.h"
+#include "ParamRefusal.h"
 #include "ParamWeekSlots.h"
 
 #if defined(__GNUC__)
@@ -183,6 +184,49 @@ TEST(ParamJsonIn, ConversionsFollowTheLibraryAndFailWhereItWouldThrow)
         if (c.expected == nullptr) continue;
         if (c.kind == Double) EXPECT_EQ(got, std::to_string(std::stod(c.expected)));
         else EXPECT_EQ(got, c.expected);
+    }
+}
+
+TEST(ParamJsonIn, IntegersOfAPlainSavedTextConvertAsTheirValues)
+{
+    // Read from the member's text: each bound of each width, one past it, a sign on zero,
+    // leading zeros, and values that are no integers.
+    const char* const values[] = {
+        "0", "-0", "007", "5", "-5", "2147483647", "2147483648", "-2147483648", "-2147483649", "4294967295",
+        "4294967296", "9223372036854775807", "9223372036854775808", "-9223372036854775808",
+        "18446744073709551615", "-1", "true", "null", "\"7\"", "[1]", "{}",
+    };
+    enum Kind { Int, UInt, Int64, UInt64 };
+    for (const char* value : values) {
+        for (const Kind kind : {Int, UInt, Int64, UInt64}) {
+            SCOPED_TRACE(std::string(value) + " kind " + std::to_string(kind));
+            const std::string text = std::string("[{\"k\":") + value + ",\"o\":1}]";
+            std::vector<ParamJsonMembers> elements;
+            ASSERT_TRUE(ParamJsonText::parsePlainObjects(text.data(), text.data() + text.size(), elements));
+            Json::Value whole;
+            ASSERT_TRUE(ParamJsonText::parsePlain(text.data(), text.data() + text.size(), whole));
+            const auto read = [&](ParamJsonIn& in) {
+                // Asked whether it is there first, as the record writers do.
+                EXPECT_TRUE(in.has("k"));
+                switch (kind) {
+                case Int: return std::to_string(in.asInt("k"));
+                case UInt: return std::to_string(in.asUInt("k"));
+                case Int64: return std::to_string(in.asInt64("k"));
+                case UInt64: return std::to_string(in.asUInt64("k"));
+                }
+                return std::string();
+            };
+            ParamRefusal::clear();
+            ParamJsonIn byMembers(elements[0]);
+            const std::string fromMembers = read(byMembers);
+            const std::string refusedByMembers = ParamRefusal::firstKey();
+            ParamRefusal::clear();
+            ParamJsonIn byValue(whole[0]);
+            EXPECT_EQ(fromMembers, read(byValue));
+            EXPECT_EQ(byMembers.ok(), byValue.ok());
+            EXPECT_EQ(refusedByMembers, ParamRefusal::firstKey());
+            ParamRefusal::clear();
+        }
     }
 }
 
@@ -405,6 +449,35 @@ TEST(ParamJsonText, ArraysOfObjectsInAPlainSaveReadAsTheirParsedValuesDo)
         ParamWeekSlots::readDays(daysByValue, "k", fromValue);
         for (int day = 0; day < ParamWeekSlots::kDays; ++day) EXPECT_EQ(fromMembers[day], fromValue[day]) << member;
         EXPECT_EQ(daysByMembers.ok(), daysByValue.ok()) << member;
+    }
+}
+
+TEST(ParamJsonText, AWriterReusedForObjectAfterObjectWritesEachAsTheLibrary)
+{
+    // Object after object under the same keys takes the order found for the first; other keys
+    // in between, or the same keys given in another order, are ordered afresh.
+    struct Put {
+        const char* key;
+        int64_t value;
+    };
+    const std::vector<std::vector<Put>> objects = {
+        {{"b", 1}, {"ab", -1}, {"a", 2}, {"b", 3}},
+        {{"b", 4}, {"ab", 5}, {"a", -6}, {"b", 7}},
+        {{"b", 8}, {"a", 9}},
+        {{"a", 10}, {"b", 11}},
+        {},
+        {{"b", 12}, {"ab", 13}, {"a", 14}, {"b", 15}},
+    };
+    ParamJsonObjectText writer;
+    for (std::size_t i = 0; i < objects.size(); ++i) {
+        Json::Value object(Json::objectValue);
+        for (const Put& put : objects[i]) {
+            writer.putInt(put.key, put.value);
+            object[put.key] = Json::Int64(put.value);
+        }
+        std::string text;
+        writer.appendTo(text);
+        EXPECT_EQ(text + "\n", ParamJsonText::answer(object)) << "object " << i;
     }
 }
 
