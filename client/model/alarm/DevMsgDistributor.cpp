@@ -38,8 +38,7 @@ DevMsgDistributor::VideoLossHook& videoLossHook()
 }  // namespace
 
 DevMsgDistributor::DevMsgDistributor(QObject* parent)
-    : QObject(parent), m_pTimer(new QTimer(this)),
-      m_bNoAudioOutput(!vn::audio::GetAlarmSound()->HasOutputDevice())
+    : QObject(parent), m_pTimer(new QTimer(this))
 {
     connect(m_pTimer, &QTimer::timeout, this, &DevMsgDistributor::processAlarmCache);
     m_pTimer->start(kTickMs);
@@ -213,7 +212,11 @@ void DevMsgDistributor::alarmPopupControl(bool on)
 
 bool DevMsgDistributor::getAlarmSoundSwitch() const
 {
-    return m_bSoundOn && !m_bNoAudioOutput;
+    // The sound system is asked once, when a sound is first wanted: asking loads its
+    // plug-ins and connects to the sound server, which a start without alarms never needs.
+    if (!m_bSoundOn) return false;
+    std::call_once(m_audioOutputAsked, [this] { m_bHasAudioOutput = vn::audio::GetAlarmSound()->HasOutputDevice(); });
+    return m_bHasAudioOutput;
 }
 
 void DevMsgDistributor::openSound(devBase* dev, void* const& session, int flag)

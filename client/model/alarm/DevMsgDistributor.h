@@ -5,6 +5,7 @@
 #include <QObject>
 
 #include <functional>
+#include <mutex>
 
 #include "AlarmCache.h"
 #include "VNNet.h"
@@ -97,6 +98,7 @@ private:
     QMultiMap<DeviceIteminfo*, AlarmCache> m_alarmCache;
     bool m_bTimerStopped = false;
     bool m_bSoundOn = false;
-    bool m_bNoAudioOutput = false;
+    mutable std::once_flag m_audioOutputAsked;
+    mutable bool m_bHasAudioOutput = false;
     bool m_bPopupOn = false;
 };

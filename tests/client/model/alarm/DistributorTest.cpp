@@ -148,17 +148,24 @@ TEST(Distributor, OverlaysAndVideoLossReachTheCellsAtOnce)
 
 TEST(Distributor, SwitchesStartOffAndSoundNeedsAnOutput)
 {
-    Sound().SetHasOutputDevice(false);
-    DevMsgDistributor mute;
+    // The sound system is asked when a sound is first wanted, not when the distributor is
+    // built, and only once.
     Sound().SetHasOutputDevice(true);
+    DevMsgDistributor mute;
     DevMsgDistributor loud;
+    Sound().SetHasOutputDevice(false);
+    mute.alarmSoundControl(true);
+    EXPECT_FALSE(mute.getAlarmSoundSwitch()) << "no output when the sound was first wanted";
+    Sound().SetHasOutputDevice(true);
+    EXPECT_FALSE(mute.isAlarmPopupOn());
     EXPECT_FALSE(loud.isAlarmSoundOn());
-    EXPECT_FALSE(loud.isAlarmPopupOn());
     EXPECT_FALSE(loud.getAlarmSoundSwitch());
     loud.alarmSoundControl(true);
-    mute.alarmSoundControl(true);
     EXPECT_TRUE(loud.getAlarmSoundSwitch());
-    EXPECT_FALSE(mute.getAlarmSoundSwitch()) << "decided once, when built";
+    EXPECT_FALSE(mute.getAlarmSoundSwitch()) << "decided once";
+    Sound().SetHasOutputDevice(false);
+    EXPECT_TRUE(loud.getAlarmSoundSwitch()) << "decided once";
+    Sound().SetHasOutputDevice(true);
 }
 
 TEST(Distributor, TheAccessorHandsOutTheServiceLocatorsObject)
