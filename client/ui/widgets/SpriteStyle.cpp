@@ -2,6 +2,7 @@
 
 #include <QIcon>
 
+#include <QImageReader>
 #include <QPixmap>
 #include <QStringList>
 #include <QVector>
@@ -65,8 +66,14 @@ QString SpriteStyle::slicesForSize(const QSize& image, int direction, int sliceS
 
 QString SpriteStyle::slicesForImage(const QString& path, int direction, int sliceSize)
 {
-    const QPixmap pixmap(path);
-    return slicesForSize(pixmap.size(), direction, sliceSize);
+    // The insets need only the picture's size, which the reader takes from the file's
+    // header; the picture itself is decoded once, by the style that paints it.
+    QImageReader reader(path);
+    QSize size = reader.size();
+    if (!size.isValid()) {
+        size = QPixmap(path).size();
+    }
+    return slicesForSize(size, direction, sliceSize);
 }
 
 QString SpriteStyle::slice(const QString& slices, int k)

@@ -1,6 +1,10 @@
 // Cutting sprite strips into inset quadruples, and the bad sizes a caller can pass.
 #include "SpriteStyle.h"
 
+#include <QFile>
+#include <QImage>
+#include <QTemporaryDir>
+
 #include <gtest/gtest.h>
 
 namespace {
@@ -48,6 +52,25 @@ TEST(SpriteSlices, MissingFileGivesEmptyList)
     EXPECT_EQ(SpriteStyle::slicesForImage(QStringLiteral("/nonexistent/sprite.png"), 3, 48),
               QString());
     EXPECT_EQ(SpriteStyle::slicesForImage(QString(), 3, 0), QString());
+}
+
+// The strip's size comes from the file, whichever kind of picture it is.
+TEST(SpriteSlices, PictureFilesAreCutBySize)
+{
+    QTemporaryDir dir;
+    ASSERT_TRUE(dir.isValid());
+    const QString png = dir.filePath(QStringLiteral("strip.png"));
+    QImage strip(192, 48, QImage::Format_ARGB32);
+    strip.fill(Qt::red);
+    ASSERT_TRUE(strip.save(png));
+    const QString svg = dir.filePath(QStringLiteral("strip.svg"));
+    QFile file(svg);
+    ASSERT_TRUE(file.open(QIODevice::WriteOnly));
+    file.write("<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"48\" height=\"192\" viewBox=\"0 0 48 192\">"
+               "<rect width=\"48\" height=\"192\" fill=\"#ff0000\"/></svg>");
+    file.close();
+    EXPECT_EQ(SpriteStyle::slicesForImage(png, 3, 48), QStringLiteral("0 144 0 0:0 96 0 48:0 48 0 96:0 0 0 144"));
+    EXPECT_EQ(SpriteStyle::slicesForImage(svg, 1, 48), QStringLiteral("0 0 144 0:48 0 96 0:96 0 48 0:144 0 0 0"));
 }
 
 TEST(SpriteSlices, FieldsOutsideTheListAreEmpty)
