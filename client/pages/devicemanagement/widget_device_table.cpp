@@ -470,6 +470,7 @@ void widget_device_table::RemoteSetting(int row)
                 [web](int w, int h) { web->SendChangeSize(w, h); });
     }
     dialog.setMaxOrMinEnable(true);
+    dialog.placeInside(window()->frameGeometry());
     dialog.activateWindow();
     dialog.raise();
     dialog.exec();

@@ -20,6 +20,7 @@ Json::Value AutoUpgrade::StructToJson(const Record& record)
 {
     using namespace upgrade_layout;
     Json::Value out(Json::objectValue);
+    vnparam::ParamFormProbe::markSwitches({"AutoUpgradeEnable"});
     out["AutoUpgradeEnable"] = vnparam::get<Enable>(record);
     out["AutoUpgradePrompt"] = vnparam::get<Prompt>(record);
     out["DeviceType"] = vnparam::get_text<DeviceType>(record);

@@ -202,3 +202,10 @@ int CSysInfBase::SaveAll(std::string text)
     held_.set(id, {held});
     return failed ? kSaveFailed : kSaveDone;
 }
+
+ParamForm CSysInfBase::Form() const
+{
+    return ParamForm{{}, {
+        "DdnsEnabled", "DhcpEnabled", "UpnpEnabled", "EnableWifi", "UseIPV6", "P2PSwitchFlag", "P2PSwitch"
+    }};
+}

@@ -33,6 +33,8 @@ public:
 
     using CParamBase::QueryAll;
     std::string QueryAll(std::string data) override;
+    // Its switches only: the keys keep the answer's order.
+    ParamForm Form() const override;
     int SaveAll(std::string text) override;
 
     static Json::Value StructToJson(const Record& record);

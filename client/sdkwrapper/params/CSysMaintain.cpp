@@ -13,7 +13,7 @@ using vnparam::ParamByteKey;
 constexpr ParamByteKey kKeys[] = {
     {4, "time_0"},          {5, "time_1"},           {6, "time_2"},           {8, "automaintain"},
     {9, "maintainperiod1"}, {10, "maintainperiod2"}, {11, "defaultuserid"},   {12, "EnabledUserList", false},
-    {13, "EnableUser", false}, {14, "TimeFormat", false}, {272, "IRLed"},
+    vnparam::byte_switch(13, "EnableUser", false), {14, "TimeFormat", false}, {272, "IRLed"},
 };
 constexpr std::size_t kUserNames = 16;
 constexpr std::size_t kUserNameBytes = 32;

@@ -13,11 +13,13 @@ using Record = CaptureSet::Record;
 
 // Written from every element.
 constexpr ParamByteKey kAlwaysKeys[] = {
-    {8, "ChnEnable"}, {9, "ManualEnable"}, {10, "StreamType"}, {11, "NormalCapInterv"}, {12, "AlarmCapInterv"}};
+    vnparam::byte_switch(8, "ChnEnable"), vnparam::byte_switch(9, "ManualEnable"), {10, "StreamType"},
+    {11, "NormalCapInterv"}, {12, "AlarmCapInterv"}};
 using HideStreamType = ParamField<13, uint8_t>;
 // Written only when present and not null.
 constexpr ParamByteKey kPresentKeys[] = {{14, "AlarmCapEncIndex"}, {15, "AlarmCapQuality"}, {152, "FileMode"},
-                                         {153, "PhotoSize"},       {154, "EmailCapEnable"},  {155, "FTPCapEnable"}};
+                                         {153, "PhotoSize"},       vnparam::byte_switch(154, "EmailCapEnable"),
+                                         vnparam::byte_switch(155, "FTPCapEnable")};
 using FileName = ParamText<88, 64>;
 using EmailCapInterv = ParamField<160, uint32_t>;
 using FtpCapInterv = ParamField<164, uint32_t>;

@@ -27,11 +27,14 @@ constexpr WordKey kWords[] = {{256, "MulitRowOsdPosX"}, {260, "MulitRowOsdPosY"}
 
 using Key = vnparam::ParamByteKey;
 constexpr Key kBytes[] = {
-    {56, "ChnNameFlag", true},       {57, "PreviewTimeFlag", true},       {59, "FlickerCtrl", true},
+    vnparam::byte_switch(56, "ChnNameFlag", true),       vnparam::byte_switch(57, "PreviewTimeFlag", true),
+    {59, "FlickerCtrl", true},
     {60, "DisplayRule", true},       {61, "Covert", true},                {62, "Transparent", true},
-    {63, "RecTimeFlag", true},       {64, "AHD_QESwitch", true},          {65, "NewNameFlag", false},
+    vnparam::byte_switch(63, "RecTimeFlag", true),       vnparam::byte_switch(64, "AHD_QESwitch", true),
+    {65, "NewNameFlag", false},
     {66, "ChnName2Enable", false},   {67, "NewOsdLenEnable", false},      {68, "NewChNameStrlen", false},
-    {208, "ShowChnNameFlag2", true}, {968, "ShowMulitRowOsdEnable", false}, {969, "ShowMulitRowOsdFlag", true},
+    vnparam::byte_switch(208, "ShowChnNameFlag2", true), {968, "ShowMulitRowOsdEnable", false},
+    vnparam::byte_switch(969, "ShowMulitRowOsdFlag", true),
     {970, "TypeAlignment", true},    {971, "WaterMark", true},            {972, "FontSize", true},
 };
 // Written only when a save names them.

@@ -39,3 +39,11 @@ int Defaultparam::SaveAll(std::string text)
     if (!in.ok()) return kSaveFailed;
     return vnparam::save_result(vnparam::ParamExchange::send(device(), uint32_t(kMessage), record.data(), nullptr, 0));
 }
+
+ParamForm Defaultparam::Form() const
+{
+    return ParamForm{{}, {
+        "DisplaySet_flag", "RecordSet_flag", "NetworkSet_flag", "AlarmSet_flag", "DeviceSet_flag",
+        "SystemSet_flag", "AdvanceSet_flag", "IntelligentSet_flag", "Pairing_flag"
+    }};
+}

@@ -19,6 +19,8 @@ public:
     using Record = vnparam::ParamRecord<kRecordBytes>;
 
     int SaveAll(std::string text) override;
+    // Its switches only: the keys keep the answer's order.
+    ParamForm Form() const override;
 
     // The record a save sends for the object read by `in`.
     static Record JsonToStruct(vnparam::ParamJsonIn& in);

@@ -35,9 +35,10 @@ constexpr Text kFileName = {8776, 16, "FileName"};
 using FtpPort = ParamField<148, uint32_t>;
 using SendFileSize = ParamField<156, uint32_t>;
 constexpr ParamByteKey kBytes[] = {
-    {152, "UseFtp"},          {153, "VideoSwitch"},    {155, "useFtpIpAddr2", false},
+    vnparam::byte_switch(152, "UseFtp"),          vnparam::byte_switch(153, "VideoSwitch"),
+    vnparam::byte_switch(155, "useFtpIpAddr2", false),
     {8736, "EncMode"},        {8737, "PicResolution"}, {8738, "PicQulity"},
-    {8739, "VideoStreamType"}, {8740, "EnNormalVideo"}, {8741, "MaxPackInterval"},
+    {8739, "VideoStreamType"}, vnparam::byte_switch(8740, "EnNormalVideo"), {8741, "MaxPackInterval"},
     {8774, "VideoFormat"},
 };
 // Kept as the device sent them unless the save gives them.

@@ -18,7 +18,7 @@ constexpr std::size_t kChannelIds = 168;
 constexpr std::size_t kChannelIdBytes = 64;
 using Pwd = ParamText<4264, 32>;
 using AlarmId = ParamText<4296, 32>;
-constexpr ParamByteKey kByteKeys[] = {{4328, "enableflag"}, {4329, "transprotocol"}};
+constexpr ParamByteKey kByteKeys[] = {vnparam::byte_switch(4328, "enableflag"), {4329, "transprotocol"}};
 // 4330 and 4331 reserved.
 using LocalPort = ParamField<4332, uint32_t>;
 // 4336 to 4347 reserved.

@@ -20,6 +20,7 @@ Json::Value IEEEX::StructToJson(const Record& record)
 {
     using namespace ieeex_layout;
     Json::Value out(Json::objectValue);
+    vnparam::ParamFormProbe::markSwitches({"Ieee8021xSwitch"});
     out["Ieee8021xSwitch"] = vnparam::get<Switch>(record);
     out["EapolVersion"] = Json::UInt(vnparam::get<EapolVersion>(record));
     out["EapId"] = vnparam::get_text<EapId>(record);

@@ -172,6 +172,7 @@ Json::Value IPCSet::StructToJson(const Record& record, int index)
     using vnparam::get;
     using vnparam::get_text;
     Json::Value out(Json::objectValue);
+    vnparam::ParamFormProbe::markSwitches({"Enable"});
     out["ch"] = index;
     const char* const ip[4] = {"IP0", "IP1", "IP2", "IP3"};
     vnparam::ParamItems::ipv4Keys(out, ip, record.data() + kAddress);

@@ -132,3 +132,8 @@ int IPFilter::SaveAll(std::string text)
     held_.set(id, {std::move(held)});
     return vnparam::save_result(result);
 }
+
+ParamForm IPFilter::Form() const
+{
+    return ParamForm{{}, {"FilterSwitch"}};
+}

@@ -36,6 +36,8 @@ public:
     std::string QueryAll(bool defaults) override;
     std::string QueryAll(std::string data) override;
     int SaveAll(std::string text) override;
+    // Its switches only: the keys keep the answer's order.
+    ParamForm Form() const override;
 
     // The number of entries in use: those before the first with a first address byte of 0.
     static std::size_t CountInUse(const std::vector<EntryRecord>& entries);

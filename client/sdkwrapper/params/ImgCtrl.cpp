@@ -81,6 +81,7 @@ Json::Value setToJson(const uint8_t* set)
 {
     Json::Value out(Json::objectValue);
     for (const Key& key : kKeys) out[key.key] = set[key.offset];
+    vnparam::ParamFormProbe::markSwitches({"LEDEnable", "GainSwitch", "AntiShakeEnable", "HLCSwitch"});
     out["eShutterSpeed"] = vnparam::le_load<int32_t>(set + ShutterSpeed::offset);
     for (const Period& period : kPeriods) {
         Json::Value time(Json::objectValue);

@@ -338,3 +338,11 @@ int NetBase::SaveAll(std::string text)
     if (!failed) held_.set(id, {records});
     return failed ? kSaveFailed : kSaveDone;
 }
+
+ParamForm NetBase::Form() const
+{
+    return ParamForm{{}, {
+        "UseUPNP", "UseIPV6", "EnablePPPOE", "Enable3G", "EnableDHCP", "P2Pswitch", "EnableWifi",
+        "UPnPAutoSwitch", "IpEyeEnable"
+    }};
+}

@@ -53,6 +53,8 @@ public:
 
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override;
+    // Its switches only: the keys keep the answer's order.
+    ParamForm Form() const override;
     int SaveAll(std::string text) override;
 
     // The keys of the base record.

@@ -16,7 +16,8 @@ using HostName = ParamText<4, 36>;
 using UserName = ParamText<40, 36>;
 using UserPassword = ParamText<76, 36>;
 using UseFlag = ParamField<112, uint32_t>;
-constexpr ParamByteKey kBytes[] = {{116, "ServerAddr"}, {117, "UseDDNS"}, {119, "c112UseLoginFlag"}};
+constexpr ParamByteKey kBytes[] = {{116, "ServerAddr"}, vnparam::byte_switch(117, "UseDDNS"),
+                                   vnparam::byte_switch(119, "c112UseLoginFlag")};
 using DdnsId = ParamText<120, 12>;
 using P2pKeyId = ParamText<132, 36>;
 using ExtendDdns = ParamField<168, uint32_t>;

@@ -1,5 +1,6 @@
 #include "NetEmailFields.h"
 
+#include "ParamFormProbe.h"
 #include "ParamRecord.h"
 
 namespace vnparam {
@@ -22,6 +23,7 @@ void NetEmailFields::toJson(const uint8_t* record, std::size_t size, const Layou
     }
     out["Port"] = Json::UInt(get_at<uint32_t>(record, size, layout.port()));
     for (std::size_t i = 0; i < 3; ++i) out[kSwitches[i]] = get_at<uint8_t>(record, size, layout.port() + 4 + i);
+    ParamFormProbe::markSwitches({"EmailSwitch", "SSLSwitch"});
     out[kUserName] = read_text(record, size, layout.userName(), layout.textWidth);
 }
 

@@ -35,6 +35,7 @@ Json::Value NetFilter::StructToJson(const Record& record)
     const int32_t rowNum = get<RowNum>(record);
     const int rows = std::min(rowNum, int32_t(kRows));
     Json::Value out(Json::objectValue);
+    vnparam::ParamFormProbe::markSwitches({"FilterEnable"});
     out["FilterEnable"] = get<FilterEnable>(record);
     out["FilterMode"] = get<FilterMode>(record);
     out["RowNum"] = rowNum > kRows ? kRows : rowNum;

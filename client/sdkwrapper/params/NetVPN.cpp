@@ -11,7 +11,8 @@ using vnparam::ParamField;
 using vnparam::ParamText;
 
 constexpr ParamByteKey kSwitches[] = {
-    {4, "VpnSwitch"}, {5, "VpnTlsKeySwitch"}, {6, "VpnNetDev"}, {7, "VpnProtocol"}, {384, "VpnCompLzo"}};
+    vnparam::byte_switch(4, "VpnSwitch"), vnparam::byte_switch(5, "VpnTlsKeySwitch"), {6, "VpnNetDev"},
+    {7, "VpnProtocol"}, vnparam::byte_switch(384, "VpnCompLzo")};
 using VpnPort = ParamField<8, uint32_t>;
 using ServerIP = ParamText<16, 32>;
 using UserName = ParamText<48, 32>;

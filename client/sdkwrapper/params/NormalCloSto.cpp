@@ -18,7 +18,8 @@ using Key1 = ParamText<68, 64>;
 using Secret0 = ParamText<196, 64>;
 using Secret1 = ParamText<260, 64>;
 // 324 to 387 reserved.
-constexpr ParamByteKey kByteKeys[] = {{388, "Enable"}, {389, "CloudType"}, {390, "TimeTrigger"}, {391, "MotionEnable"}};
+constexpr ParamByteKey kByteKeys[] = {vnparam::byte_switch(388, "Enable"), {389, "CloudType"}, {390, "TimeTrigger"},
+                                      vnparam::byte_switch(391, "MotionEnable")};
 using DriveName = ParamText<392, 32>;
 using Channel = ParamField<424, uint32_t>;
 using FtpPath = ParamText<428, 36>;

@@ -16,7 +16,7 @@ using SendEmailPw = ParamText<76, 36>;
 using RecvEmail = ParamText<112, 36>;
 // 148 to 219 reserved.
 using Port = ParamField<220, uint32_t>;
-constexpr ParamByteKey kByteKeys[] = {{224, "SSLSwitch"}, {225, "EmailSwitch"}};
+constexpr ParamByteKey kByteKeys[] = {vnparam::byte_switch(224, "SSLSwitch"), vnparam::byte_switch(225, "EmailSwitch")};
 // 226 to 239 reserved.
 static_assert(RecvEmail::offset + RecvEmail::width + 72 == Port::offset, "72 reserved bytes before the port");
 static_assert(226 + 14 == NormalCloStoEm::kRecordBytes, "fourteen reserved bytes end the record");

@@ -9,6 +9,7 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "ParamFormProbe.h"
 #include "ParamJsonIn.h"
 #include "ParamRecord.h"
 
@@ -18,14 +19,23 @@ struct ParamByteKey {
     std::size_t offset;
     const char* key;
     bool saved = true;  // false: handed out, never written back
+    bool isSwitch = false;  // on or off (0 off): a form shows a check box
 };
+
+// A one-byte switch.
+constexpr ParamByteKey byte_switch(std::size_t offset, const char* key, bool saved = true)
+{
+    return ParamByteKey{offset, key, saved, true};
+}
 
 // Each key's byte as a JSON number in `out`.
 template <std::size_t Bytes, std::size_t Keys>
 void byte_keys_to_json(const ParamRecord<Bytes>& record, const ParamByteKey (&keys)[Keys], Json::Value& out)
 {
     for (const ParamByteKey& key : keys) {
-        if (key.offset < Bytes) out[key.key] = record[key.offset];
+        if (key.offset >= Bytes) continue;
+        out[key.key] = record[key.offset];
+        if (key.isSwitch) ParamFormProbe::markSwitch(key.key);
     }
 }
 

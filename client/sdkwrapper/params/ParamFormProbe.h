@@ -14,6 +14,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <initializer_list>
 #include <map>
 #include <string>
 #include <vector>
@@ -45,6 +46,11 @@ public:
 
     // A table row declared as a switch was handed out under `key`.
     static void markSwitch(const char* key);
+    // The conversion's own switches, for a record whose keys no table declares.
+    static void markSwitches(std::initializer_list<const char*> keys)
+    {
+        for (const char* key : keys) markSwitch(key);
+    }
 
 private:
     ParamFormProbe();

@@ -13,7 +13,7 @@ using vnparam::ParamText;
 using PlatPuid = ParamText<4, 36>;
 using PlatAddr = ParamText<40, 36>;
 using PlatPort = ParamField<76, uint32_t>;
-constexpr ParamByteKey kByteKeys[] = {{80, "PlatSelect"}, {81, "PlatEnable"}, {82, "PlatProtocol"}};
+constexpr ParamByteKey kByteKeys[] = {{80, "PlatSelect"}, vnparam::byte_switch(81, "PlatEnable"), {82, "PlatProtocol"}};
 // Bytes 83 to 87 are the device's own and go back as it sent them.
 constexpr std::size_t kReserved = 83;
 static_assert(PlatAddr::offset + PlatAddr::width == PlatPort::offset, "the port follows the address");

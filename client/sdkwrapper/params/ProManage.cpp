@@ -22,7 +22,8 @@ using MainSourcePath = ParamText<36, 120>;
 using SubPort = ParamField<156, uint32_t>;
 // 162, 163 reserved.
 using SubSourcePath = ParamText<164, 120>;
-constexpr ParamByteKey kByteKeys[] = {{8, "EnableSubStream"}, {32, "MainType"},  {33, "MainTransmisson"},
+constexpr ParamByteKey kByteKeys[] = {vnparam::byte_switch(8, "EnableSubStream"), {32, "MainType"},
+                                      {33, "MainTransmisson"},
                                       {160, "SubType"},       {161, "SubTransmisson"}};
 static_assert(ProtocolName::offset + ProtocolName::width == MainPort::offset, "the main stream follows the name");
 static_assert(MainSourcePath::offset + MainSourcePath::width == SubPort::offset, "the sub stream follows the main");

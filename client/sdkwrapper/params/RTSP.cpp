@@ -15,7 +15,9 @@ using AuthMode = ParamField<8, uint32_t>;
 using RtspEnable = ParamField<12, uint32_t>;
 using UserName = ParamText<16, 32>;
 using Password = ParamText<48, 32>;
-constexpr ParamByteKey kSwitches[] = {{80, "Checkflag"}, {81, "anonymousLogin"}, {82, "IpEyeEnable"}};
+constexpr ParamByteKey kSwitches[] = {vnparam::byte_switch(80, "Checkflag"),
+                                      vnparam::byte_switch(81, "anonymousLogin"),
+                                      vnparam::byte_switch(82, "IpEyeEnable")};
 // 83 is reserved; 84 holds the external port of the network base page.
 static_assert(Password::offset + Password::width == 80, "the switches follow the password");
 

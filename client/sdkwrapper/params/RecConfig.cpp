@@ -13,12 +13,12 @@ using Header = RecConfig::Header;
 using Record = RecConfig::Record;
 
 constexpr ParamByteKey kHeaderKeys[] = {
-    {4, "RecordMode"}, {5, "PackTime"}, {6, "PreRecordTime"}, {7, "RedundanceRec"}};
+    {4, "RecordMode"}, {5, "PackTime"}, {6, "PreRecordTime"}, vnparam::byte_switch(7, "RedundanceRec")};
 
 constexpr ParamByteKey kRecordKeys[] = {
-    {8, "ChnCloseOrOpen"},       {9, "RecordStreamMode"},  {10, "PreRecSwitch"},
-    {11, "RecordAudioEnable"},   {108, "Num", false},      {109, "ResolutionIndex"},
-    {111, "OffLineRecSwitch"},   {113, "EncTypeList", false}, {115, "pageBit", false},
+    vnparam::byte_switch(8, "ChnCloseOrOpen"),       {9, "RecordStreamMode"},  vnparam::byte_switch(10, "PreRecSwitch"),
+    vnparam::byte_switch(11, "RecordAudioEnable"),   {108, "Num", false},      {109, "ResolutionIndex"},
+    vnparam::byte_switch(111, "OffLineRecSwitch"),   {113, "EncTypeList", false}, {115, "pageBit", false},
 };
 using EncTypeVal = ParamField<114, uint8_t>;
 

@@ -27,6 +27,7 @@ Json::Value RecInfo::StructToJson(const Record& record, int index)
     using namespace recinfo_layout;
     using vnparam::get;
     Json::Value out(Json::objectValue);
+    vnparam::ParamFormProbe::markSwitches({"RecordSwitch"});
     out["ch"] = index;
     if (get<StatusValid>(record) == 0) return out;
     out["ChnNo"] = index;

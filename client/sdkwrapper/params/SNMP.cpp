@@ -47,6 +47,7 @@ Json::Value SNMP::StructToJson(const Record& record)
     using namespace snmp_layout;
     using vnparam::get;
     Json::Value out(Json::objectValue);
+    vnparam::ParamFormProbe::markSwitches({"SnmpEnable"});
     out["SnmpPort"] = Json::UInt(get<SnmpPort>(record));
     out["Trapport"] = Json::UInt(get<TrapPort>(record));
     out["SnmpEnable"] = get<SnmpEnable>(record);

@@ -110,3 +110,8 @@ int SysInfHdd::SaveAll(std::string text)
     held_.set(id, {main});
     return vnparam::save_result(result);
 }
+
+ParamForm SysInfHdd::Form() const
+{
+    return ParamForm{{}, {"ESataRecEnable"}};
+}

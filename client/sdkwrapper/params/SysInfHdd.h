@@ -31,6 +31,8 @@ public:
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override;
     int SaveAll(std::string text) override;
+    // Its switches only: the keys keep the answer's order.
+    ParamForm Form() const override;
 
     // The answer object of one disk.
     static Json::Value StructToJson(const MainRecord& main, const DiskRecord& disk);

@@ -21,7 +21,8 @@ using Year = ParamField<8, uint16_t>;
 constexpr uint32_t kDstBytes = 44;
 constexpr ParamByteKey kDstKeys[] = {
     {10, "Month"},      {11, "Day"},         {12, "Hour"},         {13, "Minute"},     {14, "Second"},
-    {16, "TimeMode"},   {17, "DateMode"},    {18, "Dst"},          {19, "Offset"},     {20, "DstMode"},
+    {16, "TimeMode"},   {17, "DateMode"},    vnparam::byte_switch(18, "Dst"),          {19, "Offset"},
+    {20, "DstMode"},
     {21, "StartMonth"}, {22, "StartWeek"},   {23, "StartWeekDay"}, {24, "EndMonth"},   {25, "EndWeek"},
     {26, "EndWeekDay"}, {27, "StartSecond"}, {28, "EndSecond"},
 };
@@ -39,13 +40,14 @@ static_assert(4 + kDstBytes == 48, "the daylight-saving block ends where the NTP
 using NtpSize = ParamField<48, uint32_t>;
 using SyncPeriod = ParamField<64, uint32_t>;
 constexpr uint32_t kNtpBytes = 20;
-constexpr ParamByteKey kNtpKeys[] = {{52, "NtpIPAddr"}, {56, "UseNtp"}, {57, "TimeZone"}};
+constexpr ParamByteKey kNtpKeys[] = {{52, "NtpIPAddr"}, vnparam::byte_switch(56, "UseNtp"), {57, "TimeZone"}};
 static_assert(48 + kNtpBytes == 68, "the NTP block ends where the language mask begins");
 
 using LanguageMask = ParamField<68, uint32_t>;
 constexpr ParamByteKey kTopKeys[] = {
     {72, "Language"},   {73, "VideoFormat"},          {74, "AutoLogout"},   {76, "DateMode"},
-    {77, "TimeMode"},   {79, "ShowWizard"},           {80, "hybirdEnable", false},
+    {77, "TimeMode"},   vnparam::byte_switch(79, "ShowWizard"),
+    vnparam::byte_switch(80, "hybirdEnable", false),
     {81, "vgaresolution"}, {83, "PageBit", false},    {154, "WaterMark"},   {155, "FishOrFace"},
 };
 constexpr std::size_t kIEChangeTime = 82;  // written by a save, never handed out

@@ -36,7 +36,7 @@ constexpr uint8_t kUiTypesCheckingAddresses[] = {50, 52};
 
 using Key = vnparam::ParamByteKey;
 constexpr Key kSerialKeys[] = {{8, "Protocol"}, {9, "Baudrate"}, {10, "DataBit"},
-                               {11, "StopBit"}, {12, "Check"},   {13, "EnablePtzCruise"}};
+                               {11, "StopBit"}, {12, "Check"},   vnparam::byte_switch(13, "EnablePtzCruise")};
 constexpr const char* kPointKeys[] = {"preset", "speed", "delay", "reservel"};
 
 }  // namespace ptz_layout

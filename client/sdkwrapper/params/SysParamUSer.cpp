@@ -249,3 +249,8 @@ int SysParamUSer::ModifyPassword(std::string password)
     vnparam::put_text<LongPassword>(first, password);
     return send(held);
 }
+
+ParamForm SysParamUSer::Form() const
+{
+    return ParamForm{{}, {"UserPreview", "UserPlayBack", "UserBackup", "UserPtzControl", "OnivfRight"}};
+}

@@ -41,6 +41,8 @@ public:
     std::string QueryAll(bool defaults) override;
     std::string QueryAll(std::string data) override;
     int SaveAll(std::string text) override;
+    // Its switches only: the keys keep the answer's order.
+    ParamForm Form() const override;
     int ModifyPassword(std::string password) override;
 
     // The answer object of account `index`; `masked` for client kind 165.

@@ -27,6 +27,7 @@ Json::Value TAVIKReport::StructToJson(const Record& record)
     using namespace tavikreport_layout;
     using vnparam::get;
     Json::Value out(Json::objectValue);
+    vnparam::ParamFormProbe::markSwitches({"EnableReport"});
     out["ReportIpAddr1"] = vnparam::get_text<ReportIpAddr1>(record);
     out["ReportIpAddr2"] = vnparam::get_text<ReportIpAddr2>(record);
     out["Port1"] = Json::UInt(get<Port1>(record));

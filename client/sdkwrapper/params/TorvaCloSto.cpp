@@ -19,8 +19,9 @@ using vnparam::ParamText;
 constexpr std::size_t kCloudType = 4;
 using DropboxToken = ParamText<5, 128>;
 constexpr ParamByteKey kMainKeys[] = {
-    {kCloudType, "CloudType"},  {133, "cloudEnable"},       {134, "HttpsEnable", false},
-    {135, "SupportVideo", false}, {136, "MaxChnRecNum", false}, {137, "CloudOverwrite"},
+    {kCloudType, "CloudType"},  vnparam::byte_switch(133, "cloudEnable"),
+    vnparam::byte_switch(134, "HttpsEnable", false),
+    {135, "SupportVideo", false}, {136, "MaxChnRecNum", false}, vnparam::byte_switch(137, "CloudOverwrite"),
     {138, "CloudStatus"},       {139, "IntervalTime"},      {140, "VideoType"},
 };
 // 141 to 163 reserved.
@@ -33,8 +34,10 @@ static_assert(kChnRecordEnable + 4 * TorvaCloSto::kChannelWords == TorvaCloSto::
 constexpr std::size_t kChannelMask = 4;
 using DriveName = ParamText<36, 64>;
 constexpr ParamByteKey kEntryKeys[] = {
-    {100, "MotionEnable"},       {101, "VideoBKFormat"},      {102, "StreamType"},      {103, "RecordTime"},
-    {104, "MotionRecordEnable"}, {105, "IoAlamRecordEnable"}, {106, "PirRecordEnable"}, {107, "IntelRecordEnable"},
+    vnparam::byte_switch(100, "MotionEnable"),       {101, "VideoBKFormat"},      {102, "StreamType"},
+    {103, "RecordTime"},
+    vnparam::byte_switch(104, "MotionRecordEnable"), vnparam::byte_switch(105, "IoAlamRecordEnable"),
+    vnparam::byte_switch(106, "PirRecordEnable"), vnparam::byte_switch(107, "IntelRecordEnable"),
 };
 // 108 to 163 reserved.
 static_assert(kChannelMask + 4 * TorvaCloSto::kChannelWords == DriveName::offset, "the drive name follows the masks");

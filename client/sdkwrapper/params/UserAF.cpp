@@ -9,7 +9,7 @@ namespace {
 namespace focus_layout {
 
 using Key = vnparam::ParamByteKey;
-constexpr Key kKeys[] = {{8, "AFMode"}, {9, "PowerMode"}, {10, "TDNAFSwitch"}};
+constexpr Key kKeys[] = {{8, "AFMode"}, {9, "PowerMode"}, vnparam::byte_switch(10, "TDNAFSwitch")};
 static_assert(10 + 1 + 21 == UserAF::kRecordBytes, "21 reserved bytes end the record");
 
 }  // namespace focus_layout

@@ -82,6 +82,7 @@ Json::Value VideoCover::StructToJson(const Record& record, int index)
 {
     using namespace cover_layout;
     Json::Value out(Json::objectValue);
+    vnparam::ParamFormProbe::markSwitches({"CoverSwitch"});
     out["ch"] = index;
     out["VideoCoverSwitch"] = get<Switches>(record) & kSwitchBits;
     out["ShelterMode"] = modeOf(record);

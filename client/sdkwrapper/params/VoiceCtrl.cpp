@@ -11,7 +11,8 @@ using vnparam::ParamField;
 using Key = vnparam::ParamByteKey;
 constexpr Key kKeys[] = {
     {4, "VoiceCtrl", true},          {5, "MicInVolume", true},        {6, "LineOutVolume", true},
-    {7, "AdecEncoding", true},       {10, "AudioSampleRate", true},   {11, "AudioSampleEnable", false},
+    {7, "AdecEncoding", true},       {10, "AudioSampleRate", true},
+    vnparam::byte_switch(11, "AudioSampleEnable", false),
     {12, "AdecEncodingSupport", false},
 };
 constexpr bool fit()

@@ -1,5 +1,7 @@
 #include "Dialog_Base.h"
 
+#include <algorithm>
+
 #include <QApplication>
 #include <QDesktopWidget>
 #include <QResizeEvent>
@@ -171,6 +173,24 @@ void Dialog_Base::setMaxOrMinEnable(bool enable)
 void Dialog_Base::setWindowStaysOnTopHint(bool onTop)
 {
     setWindowFlags(onTop ? (kFrameFlags | Qt::WindowStaysOnTopHint) : kFrameFlags);
+}
+
+void Dialog_Base::placeInside(const QRect& area)
+{
+    if (!area.isValid()) {
+        return;
+    }
+    m_pUi->m_pMainLayout->activate();
+    if (m_pContent != nullptr && (width() > area.width() || height() > area.height())) {
+        const int barHeight = m_pTitleBar->height();
+        m_pContent->setFixedSize(std::min(m_pContent->width(), area.width()),
+                                 std::min(m_pContent->height(), area.height() - barHeight));
+        m_pUi->m_pMainLayout->activate();
+    }
+    QRect placed(QPoint(0, 0), size());
+    placed.moveCenter(area.center());
+    // A frame that could not shrink enough keeps its title bar inside the area.
+    move(std::max(placed.left(), area.left()), std::max(placed.top(), area.top()));
 }
 
 void Dialog_Base::reject()

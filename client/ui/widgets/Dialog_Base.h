@@ -40,6 +40,9 @@ public:
     void hideBtnInfo();
     void setMaxOrMinEnable(bool enable);
     void setWindowStaysOnTopHint(bool onTop);
+    // Centres the frame on `area` (global coordinates, usually the main window's), first
+    // shrinking the content so that the frame fits inside it.
+    void placeInside(const QRect& area);
 
     // Escape ends the dialog with the content's escape result, and does nothing while
     // closing is disabled (the title bar's close button is off).

@@ -569,9 +569,29 @@ TEST_F(WebPages, TheDevicesOperationsSitOnTheirPagesAndSayWhatCameOfThem)
     Message(R"({"Data":{"Code":3,"status":"do in callback"},"MainType":6,"SubType":38})");
     Message(R"({"Data":{"Code":0,"percent":40,"status":"percent"},"MainType":6,"SubType":38})");
     EXPECT_EQ(Status(), "Upgrading, please wait... 40 %");
+    EXPECT_TRUE(Shown("stopUpgrade"));
     Shot("settings_maintenance_upgrade");
     Message(R"({"Data":{"Code":0,"status":"upgrade ok"},"MainType":6,"SubType":38})");
     EXPECT_EQ(Status(), "Upgrade completed.");
+    EXPECT_FALSE(Shown("stopUpgrade")) << "nothing left to stop";
+    // A running upgrade can be stopped; the client's word on it ends the job.
+    for (const auto& stop : {std::pair<int, const char*>{0, "The upgrade was stopped."},
+                             std::pair<int, const char*>{3, "The upgrade could not be stopped."}}) {
+        Click("upgrade");
+        EXPECT_FALSE(Shown("stopUpgrade")) << "no file chosen yet";
+        Message(R"({"Data":{"Code":0,"Data":"/home/op/fw.sw"},"MainType":6,"SubType":37})");
+        ASSERT_TRUE(Shown("stopUpgrade"));
+        EXPECT_EQ(JsText("document.getElementById('stopUpgrade').textContent"), "Stop upgrade");
+        Click("stopUpgrade");
+        EXPECT_EQ(Compact(lastControl()), R"({"SubType":39,"msgID":36})");
+        EXPECT_FALSE(Enabled("stopUpgrade")) << "one stop at a time";
+        Message(QStringLiteral(R"({"Data":{"Code":%1},"MainType":6,"SubType":39})").arg(stop.first));
+        EXPECT_EQ(Status(), stop.second);
+        EXPECT_FALSE(Shown("stopUpgrade"));
+        EXPECT_TRUE(Enabled("upgrade"));
+        Message(R"({"Data":{"Code":0,"status":"upgrade ok"},"MainType":6,"SubType":38})");
+        EXPECT_EQ(Status(), stop.second) << "a stopped upgrade's late words are not read";
+    }
     // A cancelled file choice starts nothing.
     Click("upgrade");
     const int beforeCancel = m_bridge.controls.size();

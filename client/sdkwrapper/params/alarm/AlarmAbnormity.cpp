@@ -10,13 +10,14 @@ namespace abnormity_layout {
 using vnparam::AlarmField;
 using vnparam::AlarmSave;
 using vnparam::alarm_byte;
+using vnparam::alarm_switch;
 
 constexpr AlarmField kFields[] = {
     {0, 4, "StructSize", vnparam::AlarmConversion::Real, AlarmSave::AnswerOnly},
-    alarm_byte(8, "Enable"),
+    alarm_switch(8, "Enable"),
     alarm_byte(9, "BuzzerMooTime"),
-    alarm_byte(10, "ShowMessage"),
-    alarm_byte(11, "SendEmail"),
+    alarm_switch(10, "ShowMessage"),
+    alarm_switch(11, "SendEmail"),
     alarm_byte(12, "AlarmOut"),
     alarm_byte(13, "AlarmOutTime"),
 };

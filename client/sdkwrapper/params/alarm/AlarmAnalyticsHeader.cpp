@@ -8,10 +8,10 @@ namespace vnparam {
 namespace analytics_header_layout {
 
 constexpr AlarmField kHeaderFields[] = {
-    alarm_byte(8, "ChnSwitch"),   alarm_byte(9, "BuzzerMooTime"), alarm_byte(10, "AlarmOutTime"),
-    alarm_byte(11, "RecordDelayTime"), alarm_mask(16, "RecordChannel"), alarm_byte(20, "Record"),
-    alarm_byte(21, "ShowMessage"), alarm_byte(22, "SendEmail"), alarm_byte(23, "FullScreen"),
-    alarm_byte(24, "RuleSwitch"),
+    alarm_switch(8, "ChnSwitch"),   alarm_byte(9, "BuzzerMooTime"), alarm_byte(10, "AlarmOutTime"),
+    alarm_byte(11, "RecordDelayTime"), alarm_mask(16, "RecordChannel"), alarm_switch(20, "Record"),
+    alarm_switch(21, "ShowMessage"), alarm_switch(22, "SendEmail"), alarm_switch(23, "FullScreen"),
+    alarm_switch(24, "RuleSwitch"),
 };
 constexpr std::size_t kHeaderCount = sizeof kHeaderFields / sizeof kHeaderFields[0];
 

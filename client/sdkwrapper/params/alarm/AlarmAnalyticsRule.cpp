@@ -24,14 +24,14 @@ constexpr AlarmField kFields[] = {
     alarm_byte(26, "Sensitive"),
     alarm_byte(27, "RuleType"),
     alarm_byte(28, "RuleTypeAdd"),
-    alarm_byte(29, "DrawLineEnable"),
-    alarm_byte(30, "sendToFTP"),
-    alarm_byte(31, "FtpLink"),
+    alarm_switch(29, "DrawLineEnable"),
+    alarm_switch(30, "sendToFTP"),
+    alarm_switch(31, "FtpLink"),
     alarm_byte(416, "IVALines"),
-    alarm_byte(417, "PushSwitch"),
-    alarm_byte(418, "FtpVideoLink"),
-    alarm_byte(420, "CloudPicUpload"),
-    alarm_byte(421, "CloudVideoUpload"),
+    alarm_switch(417, "PushSwitch"),
+    alarm_switch(418, "FtpVideoLink"),
+    alarm_switch(420, "CloudPicUpload"),
+    alarm_switch(421, "CloudVideoUpload"),
 };
 
 constexpr AlarmField kSnapshotFields[] = {

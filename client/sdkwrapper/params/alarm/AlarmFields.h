@@ -44,6 +44,12 @@ constexpr AlarmField alarm_switch(std::size_t offset, const char* key, AlarmSave
 {
     return AlarmField{offset, 1, key, AlarmConversion::Integer, save, false, true};
 }
+// Any row declared on or off.
+constexpr AlarmField as_switch(AlarmField field)
+{
+    field.isSwitch = true;
+    return field;
+}
 // A 32-bit mask or schedule word: handed out unsigned, written back with the real conversion.
 constexpr AlarmField alarm_mask(std::size_t offset, const char* key, AlarmSave save = AlarmSave::Write)
 {

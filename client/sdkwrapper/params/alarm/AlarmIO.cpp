@@ -14,6 +14,7 @@ namespace alarmio_layout {
 using vnparam::AlarmField;
 using vnparam::AlarmSave;
 using vnparam::alarm_byte;
+using vnparam::alarm_switch;
 using vnparam::alarm_mask;
 
 constexpr AlarmField kStructSize{0, 4, "StructSize", vnparam::AlarmConversion::Real, AlarmSave::AnswerOnly};
@@ -26,20 +27,20 @@ constexpr AlarmField kFields[] = {
     alarm_byte(11, "BuzzerMooTime"),
     alarm_mask(12, "RecordChannel"),
     alarm_byte(16, "RecordDelayTime"),
-    alarm_byte(17, "ShowMessage"),
-    alarm_byte(18, "SendEmail"),
-    alarm_byte(19, "FullScreen"),
-    alarm_byte(36, "Record"),
+    alarm_switch(17, "ShowMessage"),
+    alarm_switch(18, "SendEmail"),
+    alarm_switch(19, "FullScreen"),
+    alarm_switch(36, "Record"),
     alarm_byte(37, "AlarmIO"),
-    alarm_byte(38, "FtpLink"),
-    alarm_byte(39, "c2CloudNotify", AlarmSave::KeptWhenAbsent),
-    alarm_byte(72, "PushSwitch"),
-    alarm_byte(73, "sendToFTP"),
-    alarm_byte(74, "FtpVideoLink"),
-    alarm_byte(75, "CloudPicUpload"),
-    alarm_byte(76, "CloudVideoUpload"),
-    alarm_byte(77, "FTPUpload"),
-    alarm_byte(78, "Snapshot", AlarmSave::KeptWhenAbsent),
+    alarm_switch(38, "FtpLink"),
+    alarm_switch(39, "c2CloudNotify", AlarmSave::KeptWhenAbsent),
+    alarm_switch(72, "PushSwitch"),
+    alarm_switch(73, "sendToFTP"),
+    alarm_switch(74, "FtpVideoLink"),
+    alarm_switch(75, "CloudPicUpload"),
+    alarm_switch(76, "CloudVideoUpload"),
+    alarm_switch(77, "FTPUpload"),
+    alarm_switch(78, "Snapshot", AlarmSave::KeptWhenAbsent),
 };
 
 constexpr std::size_t kChannelWords = 40;

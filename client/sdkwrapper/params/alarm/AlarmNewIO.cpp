@@ -21,7 +21,7 @@ constexpr AlarmField unsignedByte(std::size_t offset, const char* key)
 // The scalar keys of a slot, offsets from the slot's start.
 constexpr AlarmField kSlotFields[] = {
     unsignedByte(0, "IoAlarmSet"),    unsignedByte(1, "AlarmOutTime"), unsignedByte(2, "BuzzerMooTime"),
-    unsignedByte(3, "RecordDelayTime"), unsignedByte(4, "Record"),     unsignedByte(5, "LinkFlag"),
+    unsignedByte(3, "RecordDelayTime"), vnparam::as_switch(unsignedByte(4, "Record")),     unsignedByte(5, "LinkFlag"),
     unsignedByte(136, "AlarmOut"),
 };
 constexpr std::size_t kRecordFlags = 8;

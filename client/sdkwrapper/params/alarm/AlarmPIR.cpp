@@ -3,17 +3,18 @@
 namespace pir_layout {
 
 using vnparam::alarm_byte;
+using vnparam::alarm_switch;
 using vnparam::AlarmSave;
 
 constexpr vnparam::AlarmField kOwn[] = {
     alarm_byte(280, "PIRFlag", AlarmSave::AnswerOnly),
-    alarm_byte(283, "LightLinkage"),
-    alarm_byte(284, "LoudSpeaker"),
-    alarm_byte(285, "FtpVideoLink"),
-    alarm_byte(286, "CloudPicUpload"),
-    alarm_byte(287, "CloudVideoUpload"),
-    alarm_byte(288, "sendToFTP", AlarmSave::KeptWhenAbsent),
-    alarm_byte(289, "Snapshot", AlarmSave::KeptWhenAbsent),
+    alarm_switch(283, "LightLinkage"),
+    alarm_switch(284, "LoudSpeaker"),
+    alarm_switch(285, "FtpVideoLink"),
+    alarm_switch(286, "CloudPicUpload"),
+    alarm_switch(287, "CloudVideoUpload"),
+    alarm_switch(288, "sendToFTP", AlarmSave::KeptWhenAbsent),
+    alarm_switch(289, "Snapshot", AlarmSave::KeptWhenAbsent),
 };
 
 }  // namespace pir_layout

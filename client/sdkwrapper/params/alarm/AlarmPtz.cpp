@@ -21,8 +21,9 @@ constexpr AlarmField unsignedByte(std::size_t offset, const char* key)
 }
 
 constexpr AlarmField kFields[] = {
-    unsignedByte(8, "ChnSwitch"),    unsignedByte(9, "MotionLinkage"),   unsignedByte(10, "IOLinkage"),
-    unsignedByte(11, "PIRLinkage"), unsignedByte(12, "IntelliLinkage"),
+    vnparam::as_switch(unsignedByte(8, "ChnSwitch")),    vnparam::as_switch(unsignedByte(9, "MotionLinkage")),
+    vnparam::as_switch(unsignedByte(10, "IOLinkage")),
+    vnparam::as_switch(unsignedByte(11, "PIRLinkage")), vnparam::as_switch(unsignedByte(12, "IntelliLinkage")),
 };
 struct Run {
     std::size_t offset;

@@ -7,25 +7,26 @@
 namespace flood_layout {
 
 using vnparam::alarm_byte;
+using vnparam::alarm_switch;
 using vnparam::AlarmSave;
 
 constexpr vnparam::AlarmField kFields[] = {
     alarm_byte(8, "BrightTime"),
     alarm_byte(9, "FloodLightMode"),
     alarm_byte(10, "FloodLightValue"),
-    alarm_byte(11, "FloodLightSwitch"),
+    alarm_switch(11, "FloodLightSwitch"),
     alarm_byte(12, "StrobeFrequency"),
     alarm_byte(13, "MbRow", AlarmSave::AnswerOnly),
     alarm_byte(14, "MbCol", AlarmSave::AnswerOnly),
     alarm_byte(15, "Sensitivity"),
     alarm_byte(600, "AlarmOutTime"),
     alarm_byte(601, "RecordDelayTime"),
-    alarm_byte(602, "EmailLink"),
-    alarm_byte(603, "RecordSwitch"),
+    alarm_switch(602, "EmailLink"),
+    alarm_switch(603, "RecordSwitch"),
     alarm_byte(604, "AlarmOut"),
     alarm_byte(605, "SensitivityExNight"),
-    alarm_byte(606, "loudAlarmLink"),
-    alarm_byte(607, "SirenSwitch"),
+    alarm_switch(606, "loudAlarmLink"),
+    alarm_switch(607, "SirenSwitch"),
     alarm_byte(608, "SirenValue"),
     alarm_byte(609, "SirenTime"),
     alarm_byte(611, "ColorImageCtrl"),

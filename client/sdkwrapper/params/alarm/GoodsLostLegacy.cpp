@@ -14,6 +14,7 @@ using vnparam::AlarmConversion;
 using vnparam::AlarmField;
 using vnparam::AlarmSave;
 using vnparam::alarm_byte;
+using vnparam::alarm_switch;
 
 constexpr std::size_t kRectSwitchesAt = 32;
 constexpr std::size_t kRectSwitches = 8;
@@ -30,15 +31,15 @@ constexpr AlarmField kFields[] = {
     alarm_byte(27, "Sensitive"),
     alarm_byte(28, "NewRuleType"),
     AlarmField{29, 1, "AIChannel", AlarmConversion::Integer, AlarmSave::Write, true},
-    alarm_byte(31, "DrawLineEnable"),
-    alarm_byte(424, "FtpLink"),
-    alarm_byte(425, "sendToFTP"),
+    alarm_switch(31, "DrawLineEnable"),
+    alarm_switch(424, "FtpLink"),
+    alarm_switch(425, "sendToFTP"),
     alarm_byte(426, "IVALines"),
-    alarm_byte(427, "PushSwitch"),
+    alarm_switch(427, "PushSwitch"),
     alarm_byte(428, "DetonateTime"),
-    alarm_byte(429, "FtpVideoLink"),
-    alarm_byte(430, "CloudPicUpload"),
-    alarm_byte(431, "CloudVideoUpload"),
+    alarm_switch(429, "FtpVideoLink"),
+    alarm_switch(430, "CloudPicUpload"),
+    alarm_switch(431, "CloudVideoUpload"),
 };
 
 }  // namespace goods_layout

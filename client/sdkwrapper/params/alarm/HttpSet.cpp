@@ -17,10 +17,10 @@ constexpr AlarmField signedByte(std::size_t offset, const char* key)
     return AlarmField{offset, 1, key, AlarmConversion::Integer, AlarmSave::Write, true};
 }
 
-constexpr AlarmField kFields[] = {signedByte(4, "Switch"), signedByte(5, "CurAlarmType")};
+constexpr AlarmField kFields[] = {vnparam::as_switch(signedByte(4, "Switch")), signedByte(5, "CurAlarmType")};
 // Of each entry, from its first byte.
 constexpr AlarmField kEntryFields[] = {signedByte(0, "AlarmType"), signedByte(1, "PostAlarmTime"),
-                                       signedByte(2, "IntervalTime"), signedByte(3, "AlarmEnable")};
+                                       signedByte(2, "IntervalTime"), vnparam::as_switch(signedByte(3, "AlarmEnable"))};
 
 struct Text {
     std::size_t offset;

@@ -26,7 +26,7 @@ constexpr AlarmField kFields[] = {
     count32(8, "delaycount"),   count32(12, "misscount"),  count32(16, "rminsize_w"), count32(20, "rminsize_h"),
     count32(24, "rmaxsize_w"),  count32(28, "rmaxsize_h"), count32(32, "pminsize"),   count32(36, "pmaxsize"),
     count32(40, "cropused"),    count32(44, "tframeNum"),
-    AlarmField{56, 1, "HGIntSwitch", AlarmConversion::Unsigned, AlarmSave::Write, false},
+    vnparam::as_switch(AlarmField{56, 1, "HGIntSwitch", AlarmConversion::Unsigned, AlarmSave::Write, false}),
     unsigned32(64, "SnapShotMode"),
     unsigned32(76, "SavePic"),
 };

@@ -31,7 +31,7 @@ constexpr AlarmField kFields[] = {
     signed32(156, "BBSInRoiThr", AlarmConversion::Integer),
     signed32(160, "fgInRoiThr", AlarmConversion::Integer),
     signed32(164, "fgPesBBThr", AlarmConversion::Integer),
-    AlarmField{188, 1, "Enable", AlarmConversion::Integer, AlarmSave::Write, true},
+    vnparam::as_switch(AlarmField{188, 1, "Enable", AlarmConversion::Integer, AlarmSave::Write, true}),
 };
 
 struct RealField {

@@ -8,13 +8,14 @@ namespace {
 namespace lensshade_layout {
 
 using vnparam::alarm_byte;
+using vnparam::alarm_switch;
 
 constexpr vnparam::AlarmField kFields[] = {
-    alarm_byte(8, "ODSwitch"),         alarm_byte(9, "Sensitivity"),    alarm_byte(10, "EmailLink"),
-    alarm_byte(11, "FtpLink"),         alarm_byte(12, "Alarmout"),      alarm_byte(13, "LatchTime"),
-    alarm_byte(14, "sendToFTP"),       alarm_byte(15, "RecordDelayTime"), alarm_byte(16, "ShowMessage"),
-    alarm_byte(17, "FullScreen"),      alarm_byte(18, "RecordSwitch"),  alarm_byte(19, "BuzzerMooTime"),
-    alarm_byte(73, "FtpVideoLink"),    alarm_byte(74, "CloudPicUpload"), alarm_byte(75, "CloudVideoUpload")};
+    alarm_switch(8, "ODSwitch"),         alarm_byte(9, "Sensitivity"),    alarm_switch(10, "EmailLink"),
+    alarm_switch(11, "FtpLink"),         alarm_byte(12, "Alarmout"),      alarm_byte(13, "LatchTime"),
+    alarm_switch(14, "sendToFTP"),       alarm_byte(15, "RecordDelayTime"), alarm_switch(16, "ShowMessage"),
+    alarm_switch(17, "FullScreen"),      alarm_switch(18, "RecordSwitch"),  alarm_byte(19, "BuzzerMooTime"),
+    alarm_switch(73, "FtpVideoLink"),    alarm_switch(74, "CloudPicUpload"), alarm_switch(75, "CloudVideoUpload")};
 // Eight channel words, not the one mask of the analytics records.
 constexpr std::size_t kRecordChannel = 24;
 constexpr std::size_t kRecordChannelWords = 8;

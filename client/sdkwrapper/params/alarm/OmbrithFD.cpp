@@ -40,7 +40,7 @@ constexpr AlarmField kFields[] = {
     signed32(72, "fullImageType", AlarmConversion::Unsigned),
     signed32(76, "bigSourceImageType", AlarmConversion::Unsigned),
     signed32(80, "smallSourceImageType", AlarmConversion::Unsigned),
-    AlarmField{84, 1, "SiaIntSwitch", AlarmConversion::Unsigned, AlarmSave::Write, false},
+    vnparam::as_switch(AlarmField{84, 1, "SiaIntSwitch", AlarmConversion::Unsigned, AlarmSave::Write, false}),
 };
 
 }  // namespace ombrith_layout

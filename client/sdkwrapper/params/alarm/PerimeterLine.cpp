@@ -14,6 +14,7 @@ using vnparam::AlarmConversion;
 using vnparam::AlarmField;
 using vnparam::AlarmSave;
 using vnparam::alarm_byte;
+using vnparam::alarm_switch;
 
 constexpr vnparam::AlarmRuleGeometry kLines(32, 32);
 // The channel words at 288, the switches at 320-327, the output rows from 328.
@@ -30,14 +31,14 @@ constexpr AlarmField kFields[] = {
     alarm_byte(28, "Sensitive"),
     alarm_byte(29, "NewRuleType"),
     AlarmField{30, 1, "AIChannel", AlarmConversion::Integer, AlarmSave::Write, true},
-    alarm_byte(320, "DrawLineEnable"),
-    alarm_byte(321, "FtpLink"),
-    alarm_byte(322, "sendToFTP"),
+    alarm_switch(320, "DrawLineEnable"),
+    alarm_switch(321, "FtpLink"),
+    alarm_switch(322, "sendToFTP"),
     alarm_byte(323, "IVALines"),
-    alarm_byte(324, "PushSwitch"),
-    alarm_byte(325, "FtpVideoLink"),
-    alarm_byte(326, "CloudPicUpload"),
-    alarm_byte(327, "CloudVideoUpload"),
+    alarm_switch(324, "PushSwitch"),
+    alarm_switch(325, "FtpVideoLink"),
+    alarm_switch(326, "CloudPicUpload"),
+    alarm_switch(327, "CloudVideoUpload"),
 };
 
 }  // namespace perimeter_layout

@@ -16,7 +16,7 @@ using vnparam::AlarmSave;
 constexpr AlarmField kFields[] = {
     AlarmField{20, 4, "minFilterSize", AlarmConversion::Integer, AlarmSave::Write, true},
     AlarmField{24, 4, "nSkipFrames", AlarmConversion::Unsigned, AlarmSave::Write, true},
-    AlarmField{72, 1, "Enable", AlarmConversion::Integer, AlarmSave::Write, true},
+    vnparam::as_switch(AlarmField{72, 1, "Enable", AlarmConversion::Integer, AlarmSave::Write, true}),
 };
 
 struct RealField {

@@ -8,6 +8,7 @@ namespace {
 namespace showintell_layout {
 
 using vnparam::alarm_byte;
+using vnparam::alarm_switch;
 using vnparam::alarm_mask;
 using vnparam::AlarmSave;
 
@@ -17,8 +18,8 @@ constexpr vnparam::AlarmField kFields[] = {
     alarm_mask(16, "EmailDisplay", kOut),     alarm_mask(20, "AlarmOutDisplay", kOut),
     alarm_mask(24, "AlramDisplay", kOut),     alarm_mask(28, "InCountDisplay", kOut),
     alarm_mask(32, "OutCountDisplay", kOut),  alarm_byte(36, "SceneDisplay", kOut),
-    alarm_byte(37, "CloudVideoIsUsed", kOut), alarm_byte(38, "CloudPictureIsUsed", kOut),
-    alarm_byte(39, "FtpVideoIsUsed", kOut),   alarm_byte(40, "FtpPictureIsUsed", kOut)};
+    alarm_switch(37, "CloudVideoIsUsed", kOut), alarm_switch(38, "CloudPictureIsUsed", kOut),
+    alarm_switch(39, "FtpVideoIsUsed", kOut),   alarm_switch(40, "FtpPictureIsUsed", kOut)};
 
 }  // namespace showintell_layout
 }  // namespace

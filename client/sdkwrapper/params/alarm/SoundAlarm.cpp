@@ -8,21 +8,22 @@ namespace {
 namespace soundalarm_layout {
 
 using vnparam::alarm_byte;
+using vnparam::alarm_switch;
 using vnparam::AlarmSave;
 using vnparam::ParamWeekSlots;
 
 constexpr vnparam::AlarmField kFields[] = {
-    alarm_byte(8, "AudioAlarmSwitch"),   alarm_byte(9, "RiseSwitch"),
+    alarm_switch(8, "AudioAlarmSwitch"),   alarm_switch(9, "RiseSwitch"),
     alarm_byte(10, "SoundIntensity"),    alarm_byte(11, "RiseSensitivity"),
-    alarm_byte(12, "DeclineSensitivity"), alarm_byte(13, "DeclineSwitch"),
+    alarm_byte(12, "DeclineSensitivity"), alarm_switch(13, "DeclineSwitch"),
     alarm_byte(14, "AlarmOut"),          alarm_byte(15, "AlarmOutTime"),
-    alarm_byte(16, "RecordSwitch"),      alarm_byte(17, "RecordDelayTime"),
-    alarm_byte(18, "EmailLink"),         alarm_byte(19, "FtpUploadSwitch"),
-    alarm_byte(20, "AudioInputEnable"),  alarm_byte(21, "BuzzerMooTime"),
-    alarm_byte(22, "sendToFTP", AlarmSave::KeptWhenAbsent), alarm_byte(23, "Snapshot", AlarmSave::KeptWhenAbsent),
-    alarm_byte(440, "ShowMessage"),      alarm_byte(441, "FullScreen"),
-    alarm_byte(459, "FtpVideoLink"),     alarm_byte(460, "CloudPicUpload"),
-    alarm_byte(461, "CloudVideoUpload")};
+    alarm_switch(16, "RecordSwitch"),      alarm_byte(17, "RecordDelayTime"),
+    alarm_switch(18, "EmailLink"),         alarm_switch(19, "FtpUploadSwitch"),
+    alarm_switch(20, "AudioInputEnable"),  alarm_byte(21, "BuzzerMooTime"),
+    alarm_switch(22, "sendToFTP", AlarmSave::KeptWhenAbsent), alarm_switch(23, "Snapshot", AlarmSave::KeptWhenAbsent),
+    alarm_switch(440, "ShowMessage"),      alarm_switch(441, "FullScreen"),
+    alarm_switch(459, "FtpVideoLink"),     alarm_switch(460, "CloudPicUpload"),
+    alarm_switch(461, "CloudVideoUpload")};
 // Eight channel words, not the one mask of the analytics records.
 constexpr std::size_t kRecordChannel = 408;
 constexpr std::size_t kRecordChannelWords = 8;

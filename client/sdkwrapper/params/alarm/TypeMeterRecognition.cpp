@@ -20,7 +20,7 @@ constexpr AlarmField signed32(std::size_t offset, const char* key)
 constexpr AlarmField kFields[] = {
     signed32(8, "left"),        signed32(12, "top"),       signed32(16, "width"), signed32(20, "height"),
     signed32(24, "begangle"),   signed32(28, "anglescale"), signed32(32, "initv"), signed32(36, "valuescale"),
-    AlarmField{40, 1, "Enable", AlarmConversion::Integer, AlarmSave::Write, true},
+    vnparam::as_switch(AlarmField{40, 1, "Enable", AlarmConversion::Integer, AlarmSave::Write, true}),
 };
 
 }  // namespace meter_layout

@@ -10,10 +10,11 @@ namespace {
 namespace pushsubscription_layout {
 
 using vnparam::alarm_byte;
+using vnparam::alarm_switch;
 
 // "hddPushSub" is handed out unsigned, so its save takes the whole unsigned range (and the
 // signed one) as a mask does.
-constexpr vnparam::AlarmField kFields[] = {alarm_byte(10, "intellect"), alarm_byte(11, "hddPush"),
+constexpr vnparam::AlarmField kFields[] = {alarm_byte(10, "intellect"), alarm_switch(11, "hddPush"),
                                            vnparam::alarm_mask(12, "hddPushSub")};
 constexpr std::size_t kEntries = 8;
 struct List {

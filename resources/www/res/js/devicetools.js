@@ -7,7 +7,7 @@
 // never names a path that the client writes to.
 var VNDeviceTools = (function () {
     "use strict";
-    var kRemoteTest = 41, kUpgradeCommand = 36, kChooseUpgradeFile = 37, kStartUpgrade = 38;
+    var kRemoteTest = 41, kUpgradeCommand = 36, kChooseUpgradeFile = 37, kStartUpgrade = 38, kStopUpgrade = 39;
     var kMainParam = 5, kMainUpgrade = 6, kMainRemoteTest = 7;
     var kParamFile = 161121, kExport = 900, kImport = 2000;
     var kNoRight = -18;
@@ -22,6 +22,7 @@ var VNDeviceTools = (function () {
     var kMainFolder = 54, kMainSpreadsheet = 56;
     var kLogExport = 445;
     var kUpgrading = 517, kUpgradeFailed = 518, kUpgradeDone = 520, kOffline = 1310;
+    var kStopUpgradeText = 1657, kUpgradeStopped = 1658, kUpgradeNotStopped = 1659;
 
     // Each test sends what the page's form shows, in the keys the test takes.
     function email(v) {
@@ -67,6 +68,7 @@ var VNDeviceTools = (function () {
     var box = null;
     var buttons = [];
     var diskInput = null;
+    var stopButton = null;  // shown while an upgrade runs on a page that offers one
     var tools = [];
     var running = null;   // {what, kind, timer}
     var armedDisk = -1;   // the disk a first press of Format Disk named
@@ -228,7 +230,15 @@ var VNDeviceTools = (function () {
             }
             ctx.status(VN.text(kUpgrading), "");
             waitFor(kUpgradeSilenceMs, VN.text(1643));
+            running.upgrading = true;
+            enable(lastBusy, lastHasForm);
             VN.control(kUpgradeCommand, {SubType: kStartUpgrade, Data: {FilePath: path, Filetype: 0, Channelmask: 0}});
+            return;
+        }
+        // The client stops what it runs; without a running upgrade it has nothing to stop.
+        if (sub === kStopUpgrade) {
+            var stopped = number(member(data, "Code")) === 0;
+            done(VN.text(stopped ? kUpgradeStopped : kUpgradeNotStopped), stopped ? "done" : "error");
             return;
         }
         if (sub !== kStartUpgrade) return;
@@ -264,6 +274,18 @@ var VNDeviceTools = (function () {
             buttons[i].title = needsForm && !hasForm ? VN.text(1644) : "";
         });
         if (diskInput) diskInput.disabled = busy || running !== null;
+        if (stopButton) {
+            var upgrading = running !== null && running.upgrading === true;
+            stopButton.style.display = upgrading ? "" : "none";
+            stopButton.disabled = !upgrading || running.stopping === true;
+        }
+    }
+
+    function stopUpgrade() {
+        if (running === null || running.upgrading !== true || running.stopping === true) return;
+        running.stopping = true;
+        enable(lastBusy, lastHasForm);
+        VN.control(kUpgradeCommand, {SubType: kStopUpgrade});
     }
 
     // The chosen page's tools; a job of the page left is no longer waited for.
@@ -274,6 +296,7 @@ var VNDeviceTools = (function () {
         box.innerHTML = "";
         buttons = [];
         diskInput = null;
+        stopButton = null;
         tools = entry ? kTools[entry.key] || [] : [];
         box.style.display = tools.length ? "" : "none";
         tools.forEach(function (tool) {
@@ -298,6 +321,14 @@ var VNDeviceTools = (function () {
                 else tool.run();
             });
             buttons.push(button);
+            if (tool.run === upgrade) {
+                stopButton = box.appendChild(document.createElement("button"));
+                stopButton.type = "button";
+                stopButton.id = "stopUpgrade";
+                stopButton.textContent = VN.text(kStopUpgradeText);
+                stopButton.style.display = "none";
+                stopButton.addEventListener("click", stopUpgrade);
+            }
         });
     }
 

@@ -4,6 +4,9 @@
 #include <QApplication>
 #include <QDialog>
 #include <QSignalSpy>
+#include <QVBoxLayout>
+
+#include <cstdlib>
 
 #include <gtest/gtest.h>
 
@@ -151,4 +154,37 @@ TEST(DialogFrameSize, MenuActionsResizeTheFrame)
     QApplication::processEvents();
     EXPECT_EQ(frame.size(), QSize(352, 318));
     EXPECT_EQ(sizes.last(), (QList<QVariant>{352, 288}));
+}
+
+// A frame placed inside the main window is centred on it; content that does not fit (a page
+// whose view asks for 900 x 600 at least) is shrunk to the window, title bar included.
+TEST(DialogFrameSize, APlacedFrameIsCentredInsideTheWindowAndShrunkToIt)
+{
+    const struct {
+        QRect window;
+        QSize frame;
+    } cases[] = {
+        {QRect(0, 0, 1062, 720), QSize(900, 630)},
+        {QRect(100, 50, 1600, 900), QSize(900, 630)},
+        {QRect(20, 10, 800, 500), QSize(800, 500)},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.window.width());
+        auto* content = new QWidget;
+        auto* layout = new QVBoxLayout(content);
+        layout->setContentsMargins(0, 0, 0, 0);
+        auto* view = new QWidget;
+        view->setMinimumSize(900, 600);
+        layout->addWidget(view);
+        Dialog_Base frame(content, QStringLiteral("Settings"));
+        frame.placeInside(c.window);
+        frame.show();
+        QApplication::processEvents();
+        const QRect placed = frame.frameGeometry();
+        EXPECT_EQ(placed.size(), c.frame);
+        EXPECT_TRUE(c.window.contains(placed)) << placed.x() << "," << placed.y();
+        EXPECT_LE(std::abs((placed.left() - c.window.left()) - (c.window.right() - placed.right())), 1);
+        EXPECT_LE(std::abs((placed.top() - c.window.top()) - (c.window.bottom() - placed.bottom())), 1);
+        EXPECT_EQ(frame.getDialogTitle()->width(), c.frame.width());
+    }
 }

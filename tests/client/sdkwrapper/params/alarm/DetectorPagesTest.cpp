@@ -12,6 +12,16 @@
 #include <vector>
 
 #include "PageTestSupport.h"
+#include "AlarmPtz.h"
+#include "CaptureSet.h"
+#include "Defaultparam.h"
+#include "IEEEX.h"
+#include "ImgCtrl.h"
+#include "NetBase.h"
+#include "NetEmail.h"
+#include "RecConfig.h"
+#include "SoundAlarm.h"
+#include "SysParamDst.h"
 #include "param_registry.h"
 
 // Named apart: the test sources are compiled in batches.
@@ -145,6 +155,43 @@ TEST_F(DetectorPageTest, TheMotionFormPlacesKeysByTheirBytesAndNamesTheDeclaredS
               (std::set<std::string>{"ChnSwitch", "SendEmail", "Record", "ShowMessage", "FullScreen", "FtpLink",
                                      "PushSwitch", "CloudNotify", "sendToFTP", "LightLinkage", "LoudSpeaker",
                                      "FtpVideoLink", "CloudPicUpload", "CloudVideoUpload", "FTPUpload", "Snapshot"}));
+}
+
+// Each family of records declares its on/off fields as switches, whatever table or conversion
+// hands them out, and leaves levels and modes beside them as numbers. A probed page places
+// its switches among its keys; a page that cannot be probed names its switches alone.
+TEST(RecordSwitches, EachFamilyDeclaresItsOnOffFieldsAndNotItsLevels)
+{
+    const struct {
+        const char* family;
+        int32_t message;
+        const char* onOff;
+        const char* level;
+        bool probed;
+    } cases[] = {
+        {"one-byte keys", CaptureSet::kMessage, "EmailCapEnable", "StreamType", true},
+        {"one-byte keys in a nested block", SysParamDst::kMessage, "UseNtp", "TimeZone", true},
+        {"per-channel one-byte keys", RecConfig::kMessage, "PreRecSwitch", "RecordStreamMode", true},
+        {"alarm rows", SoundAlarm::kMessage, "RiseSwitch", "RiseSensitivity", true},
+        {"alarm rows of their own shorthand", AlarmPtz::kMessage, "MotionLinkage", "LinkagePtzPointIndex", true},
+        {"a conversion's own keys", IEEEX::kMessage, "Ieee8021xSwitch", "EapolVersion", true},
+        {"the e-mail fields", NetEmail::kMessage, "SSLSwitch", "intervaltime", true},
+        {"image settings", ImgCtrl::kMessage, "HLCSwitch", "HLCStrength", true},
+        {"an unprobed page", NetBase::kMessage, "EnableDHCP", "SwitchMode", false},
+        {"the restore flags", Defaultparam::kMessage, "AlarmSet_flag", "", false},
+    };
+    init_global_param_page();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.family);
+        ParamForm form;
+        ASSERT_TRUE(vnwrap::with_param_page(c.message, [&](CParamBase& page) { form = page.Form(); }));
+        const auto has = [](const std::vector<std::string>& list, const char* key) {
+            return std::find(list.begin(), list.end(), key) != list.end();
+        };
+        EXPECT_TRUE(has(form.switches, c.onOff)) << c.onOff;
+        EXPECT_FALSE(has(form.switches, c.level)) << c.level;
+        EXPECT_EQ(has(form.keys, c.onOff), c.probed) << "a declared switch is a key of the answer";
+    }
 }
 
 TEST_F(DetectorPageTest, EmptyAndRefusedAnswers)
