@@ -63,11 +63,11 @@ TEST(LocalVideoZoom, ARubberBandEnlargesThatPartAndARightClickShowsTheWholePictu
         QApplication::sendEvent(area, &move);
     }
     QTest::mouseRelease(area, Qt::LeftButton, Qt::NoModifier, QPoint(90, 70));
-    EXPECT_TRUE(Pump([&] { return Changed(whole, Shown(window)) > 0.5; }, 5000)) << "the part is shown enlarged";
+    EXPECT_TRUE(Pump([&] { return Changed(whole, Shown(window)) > 0.5; })) << "the part is shown enlarged";
 
     QTest::mousePress(area, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
     QTest::mouseRelease(area, Qt::RightButton, Qt::NoModifier, QPoint(60, 60));
-    EXPECT_TRUE(Pump([&] { return Changed(whole, Shown(window)) < 0.1; }, 5000)) << "the whole picture again";
+    EXPECT_TRUE(Pump([&] { return Changed(whole, Shown(window)) < 0.1; })) << "the whole picture again";
 }
 
 }  // namespace
