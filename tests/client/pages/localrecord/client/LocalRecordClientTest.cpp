@@ -307,7 +307,8 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
             << stateTexts(both).join(QLatin1Char(',')).toStdString();
         EXPECT_TRUE(liveclient::WaitUntil([&] { return live.run.sim().ActiveStreamCount() == 0; }, kStateWaitMs))
             << live.run.sim().ActiveStreamCount();
-        EXPECT_TRUE(storage->m_pStartRecord->isEnabled());
+        // The buttons come back once the record worker has finished the stop.
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return storage->m_pStartRecord->isEnabled(); }, kStateWaitMs));
 
         // Recording again, then IP2 unticked and saved: its recording stops and its rows go.
         storage->m_pStartRecord->click();
