@@ -28,8 +28,8 @@ TEST_F(OnvifPlaybackTest, EveryPlaybackOperationIsRefusedAndNothingReachesTheCam
     PageRecorder& recorder = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(sim->Port()), recorder), 0);
     ASSERT_TRUE(recorder.WaitForCount(3));
-    // The logged-in session goes on asking the camera by itself (its events), for as long as
-    // a loaded machine takes: what it asked before may come again, nothing else may.
+    // The logged-in session goes on asking the camera by itself, as late as a loaded machine
+    // makes it: its event subscription, and what it asked before. Nothing else may come.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
     const std::vector<std::string> before = sim->Operations();
 
@@ -59,7 +59,8 @@ TEST_F(OnvifPlaybackTest, EveryPlaybackOperationIsRefusedAndNothingReachesTheCam
     const std::set<std::string> asked(before.begin(), before.end());
     const std::vector<std::string> after = sim->Operations();
     for (std::size_t i = before.size(); i < after.size(); ++i) {
-        EXPECT_EQ(asked.count(after[i]), 1u) << after[i] << ": the camera heard of a playback";
+        const bool own = asked.count(after[i]) == 1 || after[i].rfind("Events.", 0) == 0;
+        EXPECT_TRUE(own) << after[i] << ": the camera heard of a playback";
     }
 }
 
