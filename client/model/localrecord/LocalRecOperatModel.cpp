@@ -45,14 +45,18 @@ QList<vnChannelData*> LocalRecOperatModel::scheduledChannels()
     QList<vnChannelData*> channels;
     vnTreeModel* tree = Model_ServiceLocator::getGroupModel();
     if (tree == nullptr) return channels;
-    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
     const QMap<quint64, vnChannelData*> all = tree->getmChannel();
     for (vnChannelData* ch : all) {
-        if (ch == nullptr || ch->m_nLocalRecordStrategy == -1) continue;
-        if (rights != nullptr && !rights->isPermissionChannelLocalRecordSchedule(ch)) continue;
-        channels << ch;
+        if (maySchedule(ch)) channels << ch;
     }
     return channels;
+}
+
+bool LocalRecOperatModel::maySchedule(vnChannelData* channel)
+{
+    if (channel == nullptr || channel->m_nLocalRecordStrategy == -1) return false;
+    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
+    return rights == nullptr || rights->isPermissionChannelLocalRecordSchedule(channel);
 }
 
 int LocalRecOperatModel::stateTextId(int state)
@@ -285,6 +289,15 @@ void LocalRecOperatModel::onCheckStateChange(int state)
 
 void LocalRecOperatModel::localRecordStatusChanegeRes(vnChannelData* pChannel, int result)
 {
+    if (pChannel == nullptr) return;
+    // A report the engine queued before the channel's row went (its schedule dropped or no
+    // longer allowed) does not bring the row back.
+    bool listed = false;
+    {
+        QMutexLocker lock(&m_mutex);
+        listed = m_channels.contains(pChannel->m_nID);
+    }
+    if (!listed && !maySchedule(pChannel)) return;
     insertNewRow(pChannel, result);
     analyseDataChange();
     updataTable();

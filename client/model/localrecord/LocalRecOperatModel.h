@@ -61,6 +61,8 @@ public:
     static QPair<QString, QString> strategyTexts(const vnChannelData* ch);
     // The tree's channels that have a strategy and that the user may schedule, by ID.
     static QList<vnChannelData*> scheduledChannels();
+    // Whether the channel is in a schedule the current user may record by.
+    static bool maySchedule(vnChannelData* channel);
 
     QMap<quint64, vnChannelData*> m_channels;
     QMap<vnChannelData*, int> m_recordStatus;

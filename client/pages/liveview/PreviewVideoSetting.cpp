@@ -349,7 +349,7 @@ bool PreviewVideoSetting::drawCellPicture()
 void PreviewVideoSetting::redrawPicture()
 {
     // While the own stream is silent after a refusal, the cell's session gives the picture.
-    const bool silent = !m_lastPictureTime.isValid() || m_lastPictureTime.elapsed() > kSilentMs;
+    const bool silent = !m_lastPictureTime.isValid() || m_lastPictureTime.elapsed() > m_silentMs;
     if (m_fromCell && silent && drawCellPicture()) return;
     if (m_lastImage.isNull()) return;
     if (!silent) return;

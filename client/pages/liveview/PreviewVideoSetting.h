@@ -80,6 +80,7 @@ public:
     // Timer intervals; tests shorten them. Defaults are the constants above.
     void setSaveInterval(int ms);
     void setRedrawInterval(int ms);
+    void setSilentInterval(int ms) { m_silentMs = ms; }
     void setRelayLimitInterval(int ms);
 
     PreviewOsdTab* osdTab() const { return m_osd; }
@@ -148,6 +149,7 @@ private:
     QImage m_lastImage;
     // Since the last picture arrived (or the preview started); invalid before.
     QElapsedTimer m_lastPictureTime;
+    int m_silentMs = kSilentMs;
     QTimer* m_saveTimer = nullptr;
     QTimer* m_redrawTimer = nullptr;
     QTimer* m_relayLimitTimer = nullptr;

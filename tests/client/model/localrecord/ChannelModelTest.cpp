@@ -85,11 +85,17 @@ TEST(ChannelModel, StartMarksCheckedRowsThatDoNotRunYet)
     EXPECT_FALSE(off->m_localRecStarted);
     EXPECT_EQ(model->getRecordChs(), 3);
 
-    // An engine report for a channel that is not a row adds it; a second one changes its state.
+    // An engine report for a scheduled channel that is not a row adds it; a second one changes
+    // its state. A report for a channel out of every schedule (one queued before its row was
+    // removed) adds nothing.
     Rows more;
     more.channels.push_back(std::make_unique<vnChannelData>());
     vnChannelData* fresh = more.channels.back().get();
     fresh->m_nID = 9;
+    fresh->m_nLocalRecordStrategy = -1;
+    model->localRecordStatusChanegeRes(fresh, 4);
+    EXPECT_EQ(model->rowCount(), 4);
+    fresh->m_nLocalRecordStrategy = 1;
     model->localRecordStatusChanegeRes(fresh, 4);
     EXPECT_EQ(model->rowCount(), 5);
     model->localRecordStatusChanegeRes(fresh, 0);

@@ -4,6 +4,10 @@
 
 #include <gtest/gtest.h>
 
+#include <set>
+#include <string>
+#include <vector>
+
 #include "OnvifWrapperTestSupport.h"
 #include "vendor_dispatch.h"
 #include "vn_sdk_wrapper.h"
@@ -24,8 +28,10 @@ TEST_F(OnvifPlaybackTest, EveryPlaybackOperationIsRefusedAndNothingReachesTheCam
     PageRecorder& recorder = NewRecorder();
     ASSERT_EQ(Login(device, LoginJson(sim->Port()), recorder), 0);
     ASSERT_TRUE(recorder.WaitForCount(3));
+    // The logged-in session goes on asking the camera by itself, as late as a loaded machine
+    // makes it: its event subscription, and what it asked before. Nothing else may come.
     std::this_thread::sleep_for(std::chrono::milliseconds(300));
-    const std::size_t calls = sim->CallCount();
+    const std::vector<std::string> before = sim->Operations();
 
     const char* day = R"({"channel": 0, "begin time": "2024-05-06 00:00:00", "end time": "2024-05-06 23:59:59"})";
     const char* download = R"({"index": 11, "file name": "/tmp/never.mp4"})";
@@ -50,7 +56,12 @@ TEST_F(OnvifPlaybackTest, EveryPlaybackOperationIsRefusedAndNothingReachesTheCam
         EXPECT_NE(qt_stop_download(vendor, device), 0);
     }
     std::this_thread::sleep_for(std::chrono::milliseconds(200));
-    EXPECT_EQ(sim->CallCount(), calls) << "the camera heard of no playback";
+    const std::set<std::string> asked(before.begin(), before.end());
+    const std::vector<std::string> after = sim->Operations();
+    for (std::size_t i = before.size(); i < after.size(); ++i) {
+        const bool own = asked.count(after[i]) == 1 || after[i].rfind("Events.", 0) == 0;
+        EXPECT_TRUE(own) << after[i] << ": the camera heard of a playback";
+    }
 }
 
 }  // namespace

@@ -43,8 +43,11 @@ namespace {
 
 using namespace liveview_client;
 
-// Every row an action leaves is stored within this time.
-constexpr int kRowWaitMs = 2000;
+// How long a test waits for a row an action leaves: the database worker stores it when a
+// loaded machine lets it.
+constexpr int kRowWaitMs = 20000;
+// An absence is looked for this long: rows are stored within it on an idle machine.
+constexpr int kAbsenceMs = 2500;
 constexpr const char* kSuperPassword = "Adm1n-pw";  // the password the client folder was made with
 
 // All rows of a select on the client's database file, each as its column values.
@@ -106,7 +109,7 @@ bool lockAndUnlock(const QString& password)
     }
     Widget_Account_Lock* lock = nullptr;
     const auto shown = [&] { return (lock = findWidget<Widget_Account_Lock>()) != nullptr && lock->isVisible(); };
-    if (!liveclient::WaitUntil(shown, 5000)) {
+    if (!liveclient::WaitUntil(shown, kPictureWaitMs)) {
         ADD_FAILURE() << "no lock screen shown";
         return false;
     }
@@ -207,8 +210,8 @@ TEST(LogClient, ADeviceLoginLeavesTheLogTablesUnchanged)
             VNMainWindowBridge::install(&dialog);
             devsim::CSimConsole console(live.run.sim());
             ASSERT_EQ(console.Execute("hdd 3 SN-0042"), "ok: hdd 3 SN-0042");
-            // An absence: the rows would be stored within the two seconds every row takes.
-            liveclient::Spin(kRowWaitMs + 500);
+            // An absence: the rows would be stored within this on an idle machine.
+            liveclient::Spin(kAbsenceMs);
             VNMainWindowBridge::install(nullptr);
             for (const char* table : {"TSystemLog", "TOperationLog", "TAlarmLog"}) {
                 EXPECT_EQ(Select(QStringLiteral("SELECT count(*) FROM ") + QLatin1String(table)),

@@ -109,7 +109,7 @@ void InsideTheWindow(const std::function<void(FisheyeWidget*)>& body)
                 }
                 return window != nullptr;
             },
-            10000);
+            kPictureWaitMs);
         if (window == nullptr) {
             ADD_FAILURE() << "no fisheye window opened";
             for (QWidget* top : QApplication::topLevelWidgets()) {
@@ -166,11 +166,17 @@ TEST(LiveClientFisheye, TheWindowDewarpsItsOwnPreviewTurnsWithGesturesAndGivesTh
                       std::vector<std::string>{"opening: channel 0 main stream over tcp"});
 
             // The ceiling's 360 panorama, once the change of model has run its course.
+            // It has run its course when a panorama is still shown a second after one was.
             panel->findChild<SSToolButton*>(QStringLiteral("m_pBtnCeil7"))->click();
-            EXPECT_TRUE(liveclient::WaitUntil([&] { return ShowsAPanorama(Shown(video)); }, kPictureWaitMs));
-            liveclient::Spin(1000);
-            const fishtest::Frame panorama = Shown(video);
-            EXPECT_TRUE(ShowsAPanorama(panorama));
+            fishtest::Frame panorama;
+            EXPECT_TRUE(liveclient::WaitUntil(
+                [&] {
+                    if (!ShowsAPanorama(Shown(video))) return false;
+                    liveclient::Spin(1000);
+                    panorama = Shown(video);
+                    return ShowsAPanorama(panorama);
+                },
+                kPictureWaitMs));
             if (::testing::Test::HasFailure()) panorama.Save("client-panorama360");
 
             // PTZ "left" turns the panorama until it stops.
@@ -179,7 +185,7 @@ TEST(LiveClientFisheye, TheWindowDewarpsItsOwnPreviewTurnsWithGesturesAndGivesTh
             ASSERT_GE(start, 0.0f);
             emit ptz->ptzNormalCtrl(kPtzLeft, true, kPtzSpeed);
             EXPECT_TRUE(liveclient::WaitUntil(
-                [&] { return std::fabs(SpokeColumn(Shown(video), spoke) - start) > 5.0f; }, 10000))
+                [&] { return std::fabs(SpokeColumn(Shown(video), spoke) - start) > 5.0f; }, kPictureWaitMs))
                 << "PTZ left turns the view";
             emit ptz->ptzNormalCtrl(kPtzLeft, false, kPtzSpeed);
             // The view comes to stand: a loaded machine may show a few more turned pictures
@@ -194,7 +200,7 @@ TEST(LiveClientFisheye, TheWindowDewarpsItsOwnPreviewTurnsWithGesturesAndGivesTh
                     liveclient::Spin(1000);
                     return stopped >= 0.0f && std::fabs(SpokeColumn(Shown(video), after) - stopped) <= 1.5f;
                 },
-                15000))
+                kPictureWaitMs))
                 << "the view stands after the stop";
 
             // A drag with the real pointer pans it.
@@ -202,14 +208,14 @@ TEST(LiveClientFisheye, TheWindowDewarpsItsOwnPreviewTurnsWithGesturesAndGivesTh
             window->window()->activateWindow();
             ASSERT_TRUE(Drag(video, video->width() / 4));
             EXPECT_TRUE(liveclient::WaitUntil(
-                [&] { return std::fabs(SpokeColumn(Shown(video), after) - stopped) > 5.0f; }, 10000))
+                [&] { return std::fabs(SpokeColumn(Shown(video), after) - stopped) > 5.0f; }, kPictureWaitMs))
                 << "the drag pans the view";
         });
         live.grid->OpenFisheyeMode();
         EXPECT_TRUE(ran);
 
         // The window's preview has ended; the cell previews again.
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return live.run.sim().ActiveStreamCount() == 1; }, 10000))
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return live.run.sim().ActiveStreamCount() == 1; }, kPictureWaitMs))
             << live.run.sim().ActiveStreamCount() << " streams";
         EXPECT_TRUE(liveclient::WaitUntil(
             [&] { return vntest::ShowsAPicture(live.grid->m_pCurVideo->m_pVideo->m_pVideoWidget); }, kPictureWaitMs));

@@ -36,6 +36,8 @@ namespace {
 
 constexpr int kQuery = PreviewVideoSetting::kQueryAnswerEvent;
 constexpr int kSet = PreviewVideoSetting::kSetAnswerEvent;
+// How long a test waits for what the dialog's timers and posted events bring about.
+constexpr int kWaitMs = 15000;
 
 QByteArray Colours(int value)
 {
@@ -236,7 +238,7 @@ TEST_F(SettingDialogTest, AFailedLoadShowsItsMessageOnceAndLeavesThatTabDisabled
     // The re-read after a restore does not report the load again.
     dialog->setSaveInterval(5);
     QTest::mouseClick(tableButton(864), Qt::LeftButton);
-    QTRY_COMPARE(int(log.paramSets.size()), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(int(log.paramSets.size()), 1, kWaitMs);
     EXPECT_EQ(info(), Text(19));
     Answer(dialog.get(), kSet, 508, 0);
     EXPECT_EQ(info(), Text(18));
@@ -284,7 +286,7 @@ TEST_F(SettingDialogTest, ChangesGoOutOnTheTickAndTheLastAnswerReportsTheOutcome
     child<QSlider>("mContrastSlider")->setValue(70);
     child<QSlider>("m_pSetSirenValue")->setValue(5);
     EXPECT_EQ(closeState(), 0);
-    QTRY_COMPARE(dialog->pendingSets(), 3);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->pendingSets(), 3, kWaitMs);
     ASSERT_EQ(log.paramSets.size(), 3u);
     EXPECT_EQ(ObjectOf(log.paramSets[0].data).value("key").toInt(), 1);
     EXPECT_EQ(ObjectOf(log.paramSets[1].data).value("key").toInt(), 2);
@@ -304,7 +306,7 @@ TEST_F(SettingDialogTest, ChangesGoOutOnTheTickAndTheLastAnswerReportsTheOutcome
     // The sliders keep what the operator chose; the next outcome starts afresh.
     EXPECT_EQ(child<QSlider>("mContrastSlider")->value(), 70);
     child<QSlider>("mSaturationSlider")->setValue(1);
-    QTRY_COMPARE(dialog->pendingSets(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->pendingSets(), 1, kWaitMs);
     Answer(dialog.get(), kSet, 508, 0);
     EXPECT_EQ(info(), Text(18));
     EXPECT_FALSE(child<QLabel>("mInfoLabel")->property("failure").toBool());
@@ -341,7 +343,7 @@ TEST_F(SettingDialogTest, AnOsdSaveKeepsTheDialogOpenUntilItsAnswer)
     EXPECT_FALSE(tableButton(853)->isEnabled());
     // A colour set answered meanwhile does not report while the save is outstanding.
     child<QSlider>("mColorSlider")->setValue(12);
-    QTRY_COMPARE(dialog->pendingSets(), 1);
+    QTRY_COMPARE_WITH_TIMEOUT(dialog->pendingSets(), 1, kWaitMs);
     Answer(dialog.get(), kSet, 508, 0);
     EXPECT_EQ(closeState(), 0);
     EXPECT_EQ(info(), Text(19));
@@ -357,15 +359,16 @@ TEST_F(SettingDialogTest, PicturesArePostedAtMostEveryTwoHundredMillisecondsAndO
     RegisteredSession session(&counter);
     const QByteArray bytes = Png(Qt::red);
     VNPlayPictureInfo info{reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), 42};
-    QTRY_VERIFY_WITH_TIMEOUT((PreviewVideoSetting::pictureCb(&info, &session.record), livetest::Drain(),
-                              counter.pictures == 1),
-                             2000);
+    // The gap is measured from just before the call that posted the first picture: a loaded
+    // machine may take long to hand that picture over.
     QElapsedTimer since;
-    since.start();
+    QTRY_VERIFY_WITH_TIMEOUT((since.start(), PreviewVideoSetting::pictureCb(&info, &session.record),
+                              livetest::Drain(), counter.pictures == 1),
+                             kWaitMs);
     EXPECT_EQ(counter.lastLength, bytes.size());
     QTRY_VERIFY_WITH_TIMEOUT((PreviewVideoSetting::pictureCb(&info, &session.record), livetest::Drain(),
                               counter.pictures == 2),
-                             2000);
+                             kWaitMs);
     EXPECT_GE(since.elapsed(), PreviewVideoSetting::kPictureGapMs);
     // A stopped session's pictures and a missing picture reach nobody, and do not hold the
     // gate shut: it opens for the next picture as if they had not come.
@@ -373,7 +376,7 @@ TEST_F(SettingDialogTest, PicturesArePostedAtMostEveryTwoHundredMillisecondsAndO
     QTRY_VERIFY_WITH_TIMEOUT((PreviewVideoSetting::pictureCb(&info, &session.record),
                               PreviewVideoSetting::pictureCb(nullptr, &session.record), livetest::Drain(),
                               PreviewVideoSetting::takePictureSlot(PreviewVideoSetting::monotonicMs())),
-                             2000);
+                             kWaitMs);
     EXPECT_EQ(counter.pictures, 2);
 }
 
@@ -397,7 +400,7 @@ TEST_F(SettingDialogTest, ThePictureShowsWhatDecodesAndTheClockRunsWithoutPictur
     // With no picture coming the last one is drawn again with the clock running.
     dialog->setRedrawInterval(20);
     const QString shown = picture->timeLabel()->text();
-    QTRY_VERIFY_WITH_TIMEOUT(picture->timeLabel()->text() != shown, 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(picture->timeLabel()->text() != shown, kWaitMs);
     EXPECT_EQ(picture->image().pixelColor(0, 0), QColor(Qt::green));
 }
 
@@ -431,7 +434,7 @@ TEST_F(SettingDialogTest, ARefusedStreamShowsTheCellsPictureUntilItsOwnPicturesC
     // The cell's pictures keep coming on the redraw tick.
     dialog->setRedrawInterval(20);
     log.bufferPicture = Png(Qt::red);
-    QTRY_COMPARE_WITH_TIMEOUT(picture->image().pixelColor(0, 0), QColor(Qt::red), 3000);
+    QTRY_COMPARE_WITH_TIMEOUT(picture->image().pixelColor(0, 0), QColor(Qt::red), kWaitMs);
 
     // The dialog's own stream opens after all: its pictures are drawn and the cell is left.
     const QByteArray green = Png(Qt::green);
@@ -439,6 +442,9 @@ TEST_F(SettingDialogTest, ARefusedStreamShowsTheCellsPictureUntilItsOwnPicturesC
         QPicDataEvent event(QEvent::Type(1037), const_cast<char*>(green.constData()), green.size(), 1, dialog.get());
         QCoreApplication::sendEvent(dialog.get(), &event);
     };
+    // Only the pictures decide here, not how fast a loaded machine hands them over: a
+    // silence limit no pause reaches.
+    dialog->setSilentInterval(60 * 60 * 1000);
     own();
     const std::size_t asked = log.bufferCaptures.size();
     for (int i = 0; i < 5; ++i) {
@@ -469,7 +475,7 @@ TEST_F(SettingDialogTest, TheBlackStartPictureIsDrawnUntilTheFirstPicture)
     ASSERT_FALSE(dialog->lastImage().isNull());
     dialog->setRedrawInterval(20);
     auto* picture = child<PreviewPicStream>("PictureStream");
-    QTRY_VERIFY_WITH_TIMEOUT(!picture->image().isNull(), 3000);
+    QTRY_VERIFY_WITH_TIMEOUT(!picture->image().isNull(), kWaitMs);
     EXPECT_EQ(picture->image(), dialog->lastImage());
 }
 
@@ -504,7 +510,7 @@ TEST_F(SettingDialogTest, ARelayedSessionStopsAtTheRelayLimit)
         }
         EXPECT_EQ(limitRunning, c.limited);
         if (!c.limited) continue;
-        QTRY_COMPARE(dialog->previewHandle(), nullptr);
+        QTRY_COMPARE_WITH_TIMEOUT(dialog->previewHandle(), nullptr, kWaitMs);
         EXPECT_EQ(log.stopCount(), stops + 1);
         EXPECT_EQ(LastToast(), Text(996));
     }

@@ -115,7 +115,7 @@ std::vector<std::string> openings(devsim::CDevSim& sim)
         return failure;
     }
     if (livePage() == nullptr) Model_ServiceLocator::m_hMainWnd->openSubWindow(0, true);
-    if (!liveclient::WaitUntil([] { return livePage() != nullptr && livePage()->isVisible(); }, 5000)) {
+    if (!liveclient::WaitUntil([] { return livePage() != nullptr && livePage()->isVisible(); }, kPictureWaitMs)) {
         return ::testing::AssertionFailure() << "no live page";
     }
     return ::testing::AssertionSuccess();

@@ -58,6 +58,9 @@ namespace {
 using namespace liveview_client;
 
 constexpr int kRecordPage = 10;
+// How long a test waits for what a recording's start or stop, the database worker and the
+// device's streams bring about on a loaded machine.
+constexpr int kStateWaitMs = 30000;
 
 // Runs once the next modal dialog is up.
 void whenModal(std::function<void(QWidget*)> answer)
@@ -264,10 +267,10 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
             return databaseRows(run.folder(), QStringLiteral("SELECT ChannelID FROM TLocalRecordSchedule ORDER BY ChannelID"))
                 .join(QLatin1Char('|'));
         };
-        liveclient::WaitUntil([&] { return scheduleRows() == ids; }, 5000);
+        liveclient::WaitUntil([&] { return scheduleRows() == ids; }, kStateWaitMs);
         EXPECT_EQ(scheduleRows(), ids);
         // Saved, the schedule records nothing until the channels are started: the table says so.
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return scheduleStateTexts(schedule, both) == repeated(1109, 2); }, 5000))
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return scheduleStateTexts(schedule, both) == repeated(1109, 2); }, kStateWaitMs))
             << scheduleStateTexts(schedule, both).join(QLatin1Char(',')).toStdString();
         EXPECT_EQ(LoadStringFromID(1109), QStringLiteral("Scheduled, not started"));
 
@@ -290,22 +293,26 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         const int openedBefore = subStreamOpenings(live.run.sim());
         storage->m_pStartRecord->click();
         EXPECT_EQ(stateTexts(both), repeated(1167, 2));
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return subStreamOpenings(live.run.sim()) >= openedBefore + 2; }, 15000))
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return subStreamOpenings(live.run.sim()) >= openedBefore + 2; }, kStateWaitMs))
             << "sub-stream openings: " << subStreamOpenings(live.run.sim()) - openedBefore;
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return stateTexts(both) == repeated(1110, 2); }, 5000))
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return stateTexts(both) == repeated(1110, 2); }, kStateWaitMs))
             << stateTexts(both).join(QLatin1Char(',')).toStdString();
-        EXPECT_EQ(scheduleStateTexts(schedule, both), repeated(1110, 2)) << "the schedule tab shows them recording";
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return scheduleStateTexts(schedule, both) == repeated(1110, 2); },
+                                          kStateWaitMs))
+            << "the schedule tab shows them recording: "
+            << scheduleStateTexts(schedule, both).join(QLatin1Char(',')).toStdString();
 
         storage->m_pStopRecord->click();
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return stateTexts(both) == repeated(1091, 2); }, 10000))
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return stateTexts(both) == repeated(1091, 2); }, kStateWaitMs))
             << stateTexts(both).join(QLatin1Char(',')).toStdString();
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return live.run.sim().ActiveStreamCount() == 0; }, 10000))
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return live.run.sim().ActiveStreamCount() == 0; }, kStateWaitMs))
             << live.run.sim().ActiveStreamCount();
-        EXPECT_TRUE(storage->m_pStartRecord->isEnabled());
+        // The buttons come back once the record worker has finished the stop.
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return storage->m_pStartRecord->isEnabled(); }, kStateWaitMs));
 
         // Recording again, then IP2 unticked and saved: its recording stops and its rows go.
         storage->m_pStartRecord->click();
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return stateTexts(both) == repeated(1110, 2); }, 15000));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return stateTexts(both) == repeated(1110, 2); }, kStateWaitMs));
         window->tabWidget->setCurrentWidget(schedule);
         schedule->listWidget->setCurrentRow(1);
         emit schedule->listWidget->itemClicked(schedule->listWidget->item(1));
@@ -314,13 +321,14 @@ TEST(LocalRecordClient, ScheduleSaveStartStopAndUntick)
         EXPECT_EQ(tree->data(tree->getModelIndex(chs[1]), vnItemData::kRoleLocalRecordCheck).toInt(), Qt::Unchecked);
         schedule->m_strategySave->click();
         EXPECT_EQ(lastToast(), LoadStringFromID(localrecordscheduleWidget::kTextSaved));
-        liveclient::WaitUntil([&] { return scheduleRows() == QString::number(chs[0]->m_nID); }, 5000);
+        liveclient::WaitUntil([&] { return scheduleRows() == QString::number(chs[0]->m_nID); }, kStateWaitMs);
         EXPECT_EQ(scheduleRows(), QString::number(chs[0]->m_nID));
         EXPECT_TRUE(liveclient::WaitUntil(
-            [&] { return !LocalRecOperatModel::getLocalReModel()->m_channels.contains(chs[1]->m_nID); }, 15000));
-        EXPECT_FALSE(LocalRecShowModel::getRecShowModel()->m_channels.contains(chs[1]->m_nID));
+            [&] { return !LocalRecOperatModel::getLocalReModel()->m_channels.contains(chs[1]->m_nID); }, kStateWaitMs));
+        EXPECT_TRUE(liveclient::WaitUntil(
+            [&] { return !LocalRecShowModel::getRecShowModel()->m_channels.contains(chs[1]->m_nID); }, kStateWaitMs));
         EXPECT_TRUE(LocalRecOperatModel::getLocalReModel()->m_channels.contains(chs[0]->m_nID));
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return live.run.sim().ActiveStreamCount() == 1; }, 10000))
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return live.run.sim().ActiveStreamCount() == 1; }, kStateWaitMs))
             << live.run.sim().ActiveStreamCount();
 
         // Start with no current folder.
@@ -372,7 +380,7 @@ TEST(LocalRecordClient, TheOpenAlarmPanelLeavesTheRecordButtonsClickable)
         ASSERT_NE(under, nullptr);
         QTest::mouseClick(under, Qt::LeftButton, Qt::NoModifier, under->mapFromGlobal(stop));
         EXPECT_EQ(stops.count(), 1);
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return storage->m_pStartRecord->isEnabled(); }, 10000));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return storage->m_pStartRecord->isEnabled(); }, kStateWaitMs));
     });
 }
 
@@ -420,7 +428,7 @@ TEST(LocalRecordClient, AUserWithoutTheScheduleRightOnAChannelDoesNotSeeIt)
         vnAccountTableModel::setSwitchConfirm([](const QList<vnChannelData*>&) { return true; });
         vnChannelData* ip2 = live.channels.at(1);
         LocalRecShowModel* shown = LocalRecShowModel::getRecShowModel();
-        ASSERT_TRUE(liveclient::WaitUntil([&] { return shown->m_channels.size() == 2; }, 5000));
+        ASSERT_TRUE(liveclient::WaitUntil([&] { return shown->m_channels.size() == 2; }, kStateWaitMs));
 
         // op1 may schedule every channel but IP2.
         auto* op1 = new VNUser;
@@ -442,17 +450,17 @@ TEST(LocalRecordClient, AUserWithoutTheScheduleRightOnAChannelDoesNotSeeIt)
         Model_ServiceLocator::m_hMainWnd->openSubWindow(kRecordPage);
         ASSERT_NE(recordPage(), nullptr);
         ASSERT_TRUE(switchTo(QStringLiteral("op1"), QStringLiteral("Abcd1234")));
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return !shown->m_channels.contains(ip2->m_nID); }, 5000));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !shown->m_channels.contains(ip2->m_nID); }, kStateWaitMs));
         EXPECT_TRUE(shown->m_channels.contains(live.channels.at(0)->m_nID));
 
-        liveclient::WaitUntil([] { return recordPage() == nullptr; }, 5000);
+        liveclient::WaitUntil([] { return recordPage() == nullptr; }, kStateWaitMs);
         Model_ServiceLocator::m_hMainWnd->openSubWindow(kRecordPage);
         ASSERT_NE(recordPage(), nullptr);
         // The schedule tab's tree offers op1 the channels op1 may schedule, and no other.
         EXPECT_TRUE(scheduleRow(recordPage()->m_pScheduleWidget, live.channels.at(0)).isValid());
         EXPECT_FALSE(scheduleRow(recordPage()->m_pScheduleWidget, ip2).isValid());
         ASSERT_TRUE(switchTo(QStringLiteral("admin"), QLatin1String(kAdminPassword)));
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return shown->m_channels.contains(ip2->m_nID); }, 5000));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return shown->m_channels.contains(ip2->m_nID); }, kStateWaitMs));
         vnAccountTableModel::setSwitchConfirm(nullptr);
     });
 }
