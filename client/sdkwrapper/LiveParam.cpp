@@ -52,15 +52,13 @@ void LiveParam::writeRecord(vnparam::ParamJsonIn& in, Record& record, int channe
 {
     vnparam::set_record_size(record);
     vnparam::le_store<uint32_t>(record.data() + vnparam::ParamChannelSelector::kOffset, channelSelector(channel));
-    // Written as a signed number, handed out unsigned: both forms keep their low 32 bits.
-    const Json::Value& cross = in.value("IntCrossSwitch");
-    vnparam::put<Cross>(record, cross.isNumeric() && cross.asDouble() < 0 ? int64_t(in.toInt(cross))
-                                                                         : int64_t(in.toUInt(cross)));
+    // Handed out unsigned: a negative or wider number is refused, as is a byte outside 0 ... 255.
+    vnparam::put<Cross>(record, in.asInt64("IntCrossSwitch"));
     for (const ByteField& field : kByteFields) {
-        if (field.saved) record[field.offset] = uint8_t(in.asInt(field.key));
+        if (field.saved) record[field.offset] = in.asByte(field.key);
     }
     for (const ByteField& field : kOptionalFields) {
-        if (present(in, field.key)) record[field.offset] = uint8_t(in.asInt(field.key));
+        if (present(in, field.key)) record[field.offset] = in.asByte(field.key);
     }
 }
 

@@ -175,7 +175,7 @@ int CSysInfBase::SaveAll(std::string text)
     const bool idGiven = !in.value("DeviceID").isNull();
     const bool nameGiven = !in.value("DeviceName").isNull();
     const bool switchGiven = !in.value("P2PSwitch").isNull();
-    // The number is handed out unsigned; both signs are taken back.
+    // The number is handed out unsigned; a negative or wider number is refused.
     if (idGiven) vnparam::put<DeviceId>(held.info, in.asInt64("DeviceID"));
     if (nameGiven) vnparam::put_text<DeviceName>(held.info, in.asString("DeviceName"));
     if (switchGiven) vnparam::put<P2pSwitch>(held.extended, in.asInt("P2PSwitch"));

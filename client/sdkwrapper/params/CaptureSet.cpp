@@ -73,7 +73,7 @@ void CaptureSet::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using namespace capture_layout;
     vnparam::byte_keys_from_json(in, kAlwaysKeys, record);
     for (const ParamByteKey& key : kPresentKeys) {
-        if (present(in, key.key)) record[key.offset] = uint8_t(in.asInt(key.key));
+        if (present(in, key.key)) record[key.offset] = in.asByte(key.key);
     }
     if (present(in, "FileName")) vnparam::put_text<FileName>(record, in.asString("FileName"));
     // The intervals keep their 32 bits, whether given signed or unsigned.

@@ -79,12 +79,20 @@ bool present(const vnparam::ParamJsonIn& in, const char* key)
     return in.has(key) && !in.value(key).isNull();
 }
 
-// A 32-bit field from a number handed out unsigned or written signed: its low 32 bits.
-uint32_t word(vnparam::ParamJsonIn& in, const char* key)
+// A 32-bit field handed out unsigned: the number whole, which the store refuses when it is
+// negative or wider than 32 bits.
+int64_t word(vnparam::ParamJsonIn& in, const char* key)
 {
-    const Json::Value& value = in.value(key);
-    if (value.isNumeric() && value.asDouble() < 0) return uint32_t(in.toInt(value));
-    return in.toUInt(value);
+    return in.asInt64(key);
+}
+
+// A format code of one half of a byte; a code wider than its half is refused.
+unsigned halfByte(vnparam::ParamJsonIn& in, const char* key)
+{
+    const int32_t code = in.asInt(key);
+    if (code >= 0 && code <= 0x0F) return unsigned(code);
+    in.fail();
+    return 0;
 }
 
 }  // namespace live_layout
@@ -172,11 +180,11 @@ void ChLive::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     for (const WordKey& k : kWords) vnparam::put_at<uint32_t>(record.data(), kRecordBytes, k.offset, word(in, k.key));
     vnparam::byte_keys_from_json(in, kBytes, record);
     for (const Key& k : kOptionalBytes) {
-        if (present(in, k.key)) record[k.offset] = uint8_t(in.asInt(k.key));
+        if (present(in, k.key)) record[k.offset] = in.asByte(k.key);
     }
     // Each format into its own half; codes the device does not know are its business.
-    const unsigned time = unsigned(in.asInt("TimeMode")) & 0x0Fu;
-    const unsigned date = unsigned(in.asInt("DateMode")) & 0x0Fu;
+    const unsigned time = halfByte(in, "TimeMode");
+    const unsigned date = halfByte(in, "DateMode");
     vnparam::put<TimeDate>(record, int64_t(time | date << 4));
     for (const TextKey& k : kTexts) vnparam::write_text(record.data(), kRecordBytes, k.offset, k.width, in.asString(k.key));
     for (const RowsKey& rows : kRowRuns) {

@@ -25,7 +25,7 @@ Defaultparam::Record Defaultparam::JsonToStruct(vnparam::ParamJsonIn& in)
 {
     using namespace restore_layout;
     Record record = vnparam::sized_record<kRecordBytes>();
-    for (std::size_t i = 0; i < std::size(kFlags); ++i) record[kFirstFlag + i] = uint8_t(in.asInt(kFlags[i]));
+    for (std::size_t i = 0; i < std::size(kFlags); ++i) record[kFirstFlag + i] = in.asByte(kFlags[i]);
     return record;
 }
 

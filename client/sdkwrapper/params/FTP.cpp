@@ -87,12 +87,12 @@ void FTP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record, Element& elemen
     if (present(in, kFileName.key)) {
         vnparam::write_text(record.data(), kRecordBytes, kFileName.offset, kFileName.width, in.asString(kFileName.key));
     }
-    // Unsigned fields are handed out unsigned: either sign reads back to the same low bytes.
+    // Unsigned fields are handed out unsigned; a negative or too large number is refused whole.
     put<FtpPort>(record, in.asInt64("FtpPort"));
     put<SendFileSize>(record, in.asInt64("SendFileSize"));
     vnparam::byte_keys_from_json(in, kBytes, record);
     for (const ParamByteKey& key : kOptionalBytes) {
-        if (present(in, key.key)) record[key.offset] = uint8_t(in.asInt(key.key));
+        if (present(in, key.key)) record[key.offset] = in.asByte(key.key);
     }
     vnparam::ParamItems::readPlainArray(in, in.array("NormalVideoSwitch"), record.data() + kNormalVideoSwitch,
                                         kSwitches);

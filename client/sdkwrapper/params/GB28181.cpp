@@ -60,7 +60,7 @@ void GB28181::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace gb28181_layout;
     using vnparam::put_text;
-    // The ports are handed out unsigned; both signs are taken back.
+    // The ports are handed out unsigned; a negative or wider number is refused.
     vnparam::put<ServerPort>(record, in.asInt64("server_port"));
     put_text<ServerIp>(record, in.asString("server_ip"));
     put_text<ServerId>(record, in.asString("server_id"));

@@ -32,7 +32,7 @@ void IEEEX::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace ieeex_layout;
     vnparam::put<Switch>(record, in.asInt("Ieee8021xSwitch"));
-    // Handed out unsigned: both signs are taken back.
+    // Handed out unsigned; a negative or wider number is refused.
     vnparam::put<EapolVersion>(record, in.asInt64("EapolVersion"));
     vnparam::put_text<EapId>(record, in.asString("EapId"));
     vnparam::put_text<Password>(record, in.asString("Password"));

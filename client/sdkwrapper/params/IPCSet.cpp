@@ -250,7 +250,7 @@ void IPCSet::ModifyToStruct(vnparam::ParamJsonIn& in, Record& record)
     using namespace ipc_layout;
     using vnparam::put;
     using vnparam::put_text;
-    put<Port>(record, in.asInt("port"));
+    put<Port>(record, in.asInt64("port"));  // handed out unsigned (Port)
     put_text<UserName>(record, in.asString("username"));
     put_text<UserPW>(record, in.asString("password"));
     if (present(in, "ChnNo")) put<ChnNo>(record, in.asInt("ChnNo"));

@@ -59,7 +59,7 @@ void IPFilter::JsonToStruct(vnparam::ParamJsonIn& in, HeadRecord& head, std::vec
     for (std::size_t i = 0; i < written; ++i) {
         vnparam::ParamJsonIn entry(list[Json::ArrayIndex(i)]);
         vnparam::put<Enable>(entries[i], entry.asInt("Enable"));
-        for (std::size_t k = 0; k < 4; ++k) entries[i][kAddress + k] = uint8_t(entry.asInt(kAddressKeys[k]));
+        for (std::size_t k = 0; k < 4; ++k) entries[i][kAddress + k] = entry.asByte(kAddressKeys[k]);
         if (!entry.ok()) in.fail();
     }
     // The entries the save does not reach are no longer in use.

@@ -35,7 +35,7 @@ static_assert(kIpType + 1 + 7 == kRangeBytes, "reserved bytes end a range");
 // Element k of `array` (null past its end); a non-array fails the reader.
 uint8_t addressByte(vnparam::ParamJsonIn& in, const Json::Value& array, std::size_t k)
 {
-    return uint8_t(in.toUInt(k < array.size() ? array[Json::ArrayIndex(k)] : Json::Value::nullSingleton()));
+    return in.toByte(k < array.size() ? array[Json::ArrayIndex(k)] : Json::Value::nullSingleton());
 }
 
 }  // namespace iplist_layout
@@ -84,7 +84,7 @@ void IPFilterList::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
                     record[at + address.offset + k] = addressByte(range, bytes, k);
                 }
             }
-            record[at + kIpType] = uint8_t(range.asUInt("IPType"));
+            record[at + kIpType] = range.asByte("IPType");
             if (!range.ok()) in.fail();
         }
     }

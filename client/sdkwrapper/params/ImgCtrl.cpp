@@ -104,13 +104,13 @@ void setFromJson(vnparam::ParamJsonIn& in, uint8_t* set, bool imageSave)
         if (key.back == Back::Never) continue;
         if (key.back == Back::ImageOnly && !imageSave) continue;
         if (key.back == Back::Present && !present(in, key.key)) continue;
-        set[key.offset] = uint8_t(in.asInt(key.key));
+        set[key.offset] = in.asByte(key.key);
     }
     vnparam::le_store<int32_t>(set + ShutterSpeed::offset, in.asInt("eShutterSpeed"));
     for (const Period& period : kPeriods) {
         vnparam::ParamJsonIn time(in.object(period.key));
         const std::size_t fields = imageSave ? 3 : 2;
-        for (std::size_t k = 0; k < fields; ++k) set[period.offset + k] = uint8_t(time.asInt(kTimeKeys[k]));
+        for (std::size_t k = 0; k < fields; ++k) set[period.offset + k] = time.asByte(kTimeKeys[k]);
         if (!time.ok()) in.fail();
     }
 }

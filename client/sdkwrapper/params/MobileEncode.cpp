@@ -63,12 +63,12 @@ void MobileEncode::JsonToStruct_Area(vnparam::ParamJsonIn& in, AreaRecord& recor
     using namespace area_layout;
     EncodeRecord::fromJson(in, EncodeRecord::kMobileKeys, record);
     put<AreaSwitch>(record, in.asInt("areaSwitch"));
-    // The edges go back as unsigned numbers, their low 16 bits kept.
+    // The edges go back signed, as they are handed out.
     vnparam::ParamJsonIn rect(in.object("rect"));
-    put<RectX>(record, rect.asUInt("x"));
-    put<RectY>(record, rect.asUInt("y"));
-    put<RectW>(record, rect.asUInt("w"));
-    put<RectH>(record, rect.asUInt("h"));
+    put<RectX>(record, rect.asInt("x"));
+    put<RectY>(record, rect.asInt("y"));
+    put<RectW>(record, rect.asInt("w"));
+    put<RectH>(record, rect.asInt("h"));
     if (!rect.ok()) in.fail();
 }
 

@@ -17,7 +17,7 @@ using vnparam::ParamText;
 // How a save takes a number back.
 enum class Take {
     No,           // handed out only
-    Signed,       // read as a signed integer (u32 fields: either sign, they go out unsigned)
+    Signed,       // read as a signed integer (a u32 field goes out unsigned and takes that range)
     Unsigned,     // read as an unsigned integer
     SignedIfSet,  // ... only when the key is present and not null
     UnsignedIfSet,
@@ -151,11 +151,10 @@ uint32_t load(const uint8_t* at, std::size_t width)
     return at[0];
 }
 
+// Every number goes out unsigned: a negative one or one wider than its field is refused.
 void store(uint8_t* at, std::size_t width, int64_t value)
 {
-    if (width == 4) vnparam::le_store<uint32_t>(at, uint32_t(uint64_t(value)));
-    else if (width == 2) vnparam::le_store<uint16_t>(at, uint16_t(uint64_t(value)));
-    else at[0] = uint8_t(uint64_t(value));
+    vnparam::put_width(at, width, vnparam::FieldSign::Unsigned, value);
 }
 
 int64_t takeNumber(vnparam::ParamJsonIn& in, const Number& n)
@@ -194,7 +193,7 @@ void baseFromJson(vnparam::ParamJsonIn& in, NetBase::BaseRecord& record)
                           (b.take == Run::WithSwitch && switchGiven);
         if (take) ParamItems::readPlainArray(in, in.value(b.key), record.data() + b.offset, b.count);
     }
-    record[kNetworkMode] = uint8_t(in.asInt("NetworkMode"));
+    record[kNetworkMode] = in.asByte("NetworkMode");
     writeCredentials(in, record[kNetworkMode], in.asInt("curPage"), record);
     for (const Number& n : kNumbers) {
         if (n.take == Take::No) continue;
@@ -229,7 +228,7 @@ void rtspToJson(const NetBase::RtspRecord& record, Json::Value& out)
 
 void rtspFromJson(vnparam::ParamJsonIn& in, NetBase::RtspRecord& record)
 {
-    // The ports go out unsigned; either sign comes back.
+    // The ports go out unsigned; a negative or wider number is refused.
     vnparam::put<RtspPort>(record, in.asInt64("RtspPort"));
     vnparam::put<IpEyeEnable>(record, in.asInt("IpEyeEnable"));
     vnparam::put<RtspExtPort>(record, in.asInt64("RtspExtPort"));

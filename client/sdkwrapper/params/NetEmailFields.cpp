@@ -34,7 +34,7 @@ void NetEmailFields::fromJson(ParamJsonIn& in, uint8_t* record, std::size_t size
         write_text(record, size, at, layout.textWidth, in.asString(key));
         at += layout.textWidth;
     }
-    // Handed out unsigned: either sign reads back to the same low bytes.
+    // Handed out unsigned; a negative or too large number is refused whole.
     put_at<uint32_t>(record, size, layout.port(), in.asInt64("Port"));
     for (std::size_t i = 0; i < 3; ++i) put_at<uint8_t>(record, size, layout.port() + 4 + i, in.asInt(kSwitches[i]));
     write_text(record, size, layout.userName(), layout.textWidth, in.asString(kUserName));

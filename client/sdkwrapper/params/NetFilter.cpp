@@ -63,11 +63,11 @@ void NetFilter::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     put<RowNum>(record, int64_t(rows));
     for (std::size_t r = 0; r < rows; ++r) {
         vnparam::ParamJsonIn row(rowsData[Json::ArrayIndex(r)]);
-        record[kRowType + r] = uint8_t(row.asUInt("Type"));
+        record[kRowType + r] = row.asByte("Type");
         const Json::Value& address = row.array("AddressArr");
         for (std::size_t k = 0; k < kAddressBytes; ++k) {
             const Json::Value& value = k < address.size() ? address[Json::ArrayIndex(k)] : Json::Value::nullSingleton();
-            record[kRowAddress + kRowStride * r + k] = uint8_t(row.toUInt(value));
+            record[kRowAddress + kRowStride * r + k] = row.toByte(value);
         }
         if (!row.ok()) in.fail();
     }

@@ -46,7 +46,7 @@ void NetVPN::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using namespace vpn_layout;
     using vnparam::put_text;
     vnparam::byte_keys_from_json(in, kSwitches, record);
-    // Handed out unsigned: both signs are taken back.
+    // Handed out unsigned; a negative or wider number is refused.
     vnparam::put<VpnPort>(record, in.asInt64("VpnPort"));
     put_text<ServerIP>(record, in.asString("VpnServerIP"));
     put_text<UserName>(record, in.asString("VpnUserName"));

@@ -39,12 +39,13 @@ void byte_keys_to_json(const ParamRecord<Bytes>& record, const ParamByteKey (&ke
     }
 }
 
-// Each saved key's number, cut to its low byte, into the record (0 for a missing key).
+// Each saved key's number into the record (0 for a missing key); a number outside 0..255 fails
+// the reader (never cut to its low byte).
 template <std::size_t Bytes, std::size_t Keys>
 void byte_keys_from_json(ParamJsonIn& in, const ParamByteKey (&keys)[Keys], ParamRecord<Bytes>& record)
 {
     for (const ParamByteKey& key : keys) {
-        if (key.saved && key.offset < Bytes) record[key.offset] = uint8_t(in.asInt(key.key));
+        if (key.saved && key.offset < Bytes) record[key.offset] = in.asByte(key.key);
     }
 }
 

@@ -4,6 +4,7 @@
 #include <vector>
 
 #include "ParamRecord.h"
+#include "ParamRefusal.h"
 
 namespace vnparam {
 
@@ -28,16 +29,21 @@ std::size_t checked_width(std::size_t width)
     return width == 2 || width == 4 ? width : 1;
 }
 
-// A value as the library's integer conversion reads it, kept to its low bytes: negative
-// numbers are taken as signed, the rest as unsigned.
-uint32_t to_field(ParamJsonIn& in, const Json::Value& value)
+// A value of a run's field: the number whole, within what the width holds with the run's sign;
+// anything else fails the reader (never cut to its low bytes) and reads 0.
+uint32_t to_field(ParamJsonIn& in, const Json::Value& value, std::size_t width, bool isSigned = false)
 {
-    if (value.isNumeric() && value.asDouble() < 0) return uint32_t(in.toInt(value));
-    return in.toUInt(value);
+    const int64_t n = in.toInt64(value);
+    const int bits = int(8 * width);
+    const int64_t least = isSigned ? -(int64_t(1) << (bits - 1)) : 0;
+    const int64_t most = isSigned ? (int64_t(1) << (bits - 1)) - 1 : (int64_t(1) << bits) - 1;
+    if (n >= least && n <= most) return uint32_t(uint64_t(n));
+    in.fail();
+    return 0;
 }
 
 void read_run(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size_t count, std::size_t width,
-              bool items)
+              bool items, bool isSigned = false)
 {
     if (!array.isArray()) {
         if (!array.isNull()) in.fail();
@@ -50,10 +56,12 @@ void read_run(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size
             const Json::Value& element = array[Json::ArrayIndex(i)];
             if (items) {
                 ParamJsonIn item(element);
-                value = to_field(item, item.value("item"));
+                // Looked up without naming "item": a refusal names the list the item stands in.
+                const Json::Value* number = element.isObject() ? element.find("item", "item" + 4) : nullptr;
+                value = to_field(item, number != nullptr ? *number : Json::Value::nullSingleton(), width, isSigned);
                 if (!item.ok()) in.fail();
             } else {
-                value = to_field(in, element);
+                value = to_field(in, element, width);
             }
         }
         store(run + i * width, width, value);
@@ -62,19 +70,23 @@ void read_run(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size
 
 }  // namespace
 
-void ParamItems::readItemArray(ParamJsonIn& in, const char* key, uint8_t* run, std::size_t count, std::size_t width)
+void ParamItems::readItemArray(ParamJsonIn& in, const char* key, uint8_t* run, std::size_t count, std::size_t width,
+                               bool isSigned)
 {
     std::vector<ParamJsonMembers> items;
     if (!in.objects(key, items)) {
-        readItemArray(in, in.array(key), run, count, width);
+        readItemArray(in, in.array(key), run, count, width, isSigned);
         return;
     }
+    ParamRefusal::keyRead(key);
     width = checked_width(width);
     for (std::size_t i = 0; i < count; ++i) {
         uint32_t value = 0;
         if (i < items.size()) {
             ParamJsonIn item(items[i]);
-            value = to_field(item, item.value("item"));
+            // Looked up without naming "item": a refusal names the list the item stands in.
+            const Json::Value* number = items[i].find("item", 4);
+            value = to_field(item, number != nullptr ? *number : Json::Value::nullSingleton(), width, isSigned);
             if (!item.ok()) in.fail();
         }
         store(run + i * width, width, value);
@@ -102,9 +114,9 @@ Json::Value ParamItems::plainArray(const uint8_t* run, std::size_t count, std::s
 }
 
 void ParamItems::readItemArray(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size_t count,
-                               std::size_t width)
+                               std::size_t width, bool isSigned)
 {
-    read_run(in, array, run, count, checked_width(width), true);
+    read_run(in, array, run, count, checked_width(width), true, isSigned);
 }
 
 void ParamItems::readPlainArray(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size_t count,
@@ -150,7 +162,7 @@ void ParamItems::ipv4Keys(Json::Value& object, const char* const keys[4], const 
 
 void ParamItems::readIpv4Keys(ParamJsonIn& in, const char* const keys[4], uint8_t* four)
 {
-    for (std::size_t i = 0; i < 4; ++i) four[i] = uint8_t(to_field(in, in.value(keys[i])));
+    for (std::size_t i = 0; i < 4; ++i) four[i] = uint8_t(to_field(in, in.value(keys[i]), 1));
 }
 
 }  // namespace vnparam

@@ -7,7 +7,8 @@
 //
 // Readers write at most the run's length: elements beyond it are ignored, and the run's
 // positions that the array does not reach are zeroed (a missing key reads 0). Each value is
-// converted by the reader passed in, so a wrong type fails the whole save.
+// converted by the reader passed in, so a wrong type fails the whole save, and a value its
+// field cannot hold (unsigned unless the caller says the run is signed) is refused, never cut.
 
 #include <json/json.h>
 
@@ -16,6 +17,7 @@
 #include <string>
 
 #include "ParamJsonIn.h"
+#include "ParamRecord.h"
 
 namespace vnparam {
 
@@ -25,13 +27,13 @@ public:
     static Json::Value itemArray(const uint8_t* run, std::size_t count, std::size_t width = 1);
     static Json::Value plainArray(const uint8_t* run, std::size_t count, std::size_t width = 1);
     static void readItemArray(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size_t count,
-                              std::size_t width = 1);
+                              std::size_t width = 1, bool isSigned = false);
     static void readPlainArray(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size_t count,
                                std::size_t width = 1);
     // The item array of `in`'s member `key`, read as readItemArray(in, in.array(key), ...) reads
     // it; a plain saved text's array is read item by item without building its value.
     static void readItemArray(ParamJsonIn& in, const char* key, uint8_t* run, std::size_t count,
-                              std::size_t width = 1);
+                              std::size_t width = 1, bool isSigned = false);
 
     static std::string ipv4Text(const uint8_t* four);
     // False (and the bytes untouched) unless the text is four decimal parts 0..255.

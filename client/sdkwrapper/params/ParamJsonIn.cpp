@@ -35,10 +35,19 @@ bool real_in(double value, double low, double high)
 
 }  // namespace
 
-ParamJsonIn::ParamJsonIn(const Json::Value& object)
+ParamJsonIn::ParamJsonIn(const Json::Value& object) : refusedAtStart_(ParamRefusal::count())
 {
     if (object.isObject()) object_ = &object;
     else if (!object.isNull()) ok_ = false;
+}
+
+ParamJsonIn::ParamJsonIn(const ParamJsonMembers& members) : members_(&members), refusedAtStart_(ParamRefusal::count())
+{
+}
+
+bool ParamJsonIn::ok() const
+{
+    return ok_ && ParamRefusal::count() == refusedAtStart_;
 }
 
 void ParamJsonIn::fail()
@@ -123,6 +132,15 @@ uint64_t ParamJsonIn::asUInt64(const char* key)
 double ParamJsonIn::asDouble(const char* key) { return toDouble(value(key)); }
 bool ParamJsonIn::asBool(const char* key) { return toBool(value(key)); }
 std::string ParamJsonIn::asString(const char* key) { return toString(value(key)); }
+uint8_t ParamJsonIn::asByte(const char* key) { return toByte(value(key)); }
+
+uint8_t ParamJsonIn::toByte(const Json::Value& v)
+{
+    const int64_t n = toInt64(v);
+    if (n >= 0 && n <= 0xFF) return uint8_t(n);
+    fail();
+    return 0;
+}
 
 int32_t ParamJsonIn::toInt(const Json::Value& v)
 {

@@ -6,9 +6,11 @@
 // is 0 or 1, a number reads as its text), except that where the library would throw (a text
 // for a number, a negative number for an unsigned field, a number out of range, an array or
 // object for a scalar) the reader notes the failure and answers 0. A page reads every key it
-// writes and then asks ok(): a save with any failed conversion sends nothing and keeps the
-// records held as they were. The first failure of a save names the key read last, the key
-// whose value failed (ParamRefusal), so that the page can mark that field.
+// writes and then asks ok(): a save with any failed conversion, or with a value that a
+// record store refused while the reader lived (a number outside its field, ParamRecord.h),
+// sends nothing and keeps the records held as they were. The first failure of a save names
+// the key read last, the key whose value failed (ParamRefusal), so that the page can mark
+// that field.
 
 #include <json/json.h>
 
@@ -30,9 +32,10 @@ public:
     explicit ParamJsonIn(const Json::Value&& object) = delete;
     // An object of a plain saved text whose members are read when asked for; the members must
     // outlive the reader.
-    explicit ParamJsonIn(const ParamJsonMembers& members) : members_(&members) {}
+    explicit ParamJsonIn(const ParamJsonMembers& members);
 
-    bool ok() const { return ok_; }
+    bool ok() const;
+    // Notes a failure of the value read last; the first of a save names its key (ParamRefusal).
     void fail();
 
     bool has(const char* key) const;
@@ -45,6 +48,8 @@ public:
     uint64_t asUInt64(const char* key);
     double asDouble(const char* key);
     bool asBool(const char* key);
+    // A one-byte field's value: 0..255, anything else fails (never cut to its low byte).
+    uint8_t asByte(const char* key);
     std::string asString(const char* key);
 
     // The same conversions on any value; they note a failure in this reader.
@@ -54,6 +59,7 @@ public:
     uint64_t toUInt64(const Json::Value& value);
     double toDouble(const Json::Value& value);
     bool toBool(const Json::Value& value);
+    uint8_t toByte(const Json::Value& value);
     std::string toString(const Json::Value& value);
 
     // The member as an array: an empty array for a missing key or null, failure for any
@@ -77,6 +83,7 @@ private:
     const Json::Value* object_ = nullptr;
     const ParamJsonMembers* members_ = nullptr;
     bool ok_ = true;
+    uint64_t refusedAtStart_ = 0;
 };
 
 }  // namespace vnparam

@@ -2,6 +2,36 @@
 
 namespace vnparam {
 
+namespace {
+
+template <typename S, typename U>
+bool fits_width(FieldSign sign, int64_t value)
+{
+    if (sign == FieldSign::Signed) return fits_in<S>(value);
+    if (sign == FieldSign::Unsigned) return fits_in<U>(value);
+    return fits_in<S>(value) || fits_in<U>(value);
+}
+
+}  // namespace
+
+bool put_width(uint8_t* at, std::size_t width, FieldSign sign, int64_t value)
+{
+    bool fits = false;
+    switch (width) {
+    case 1: fits = fits_width<int8_t, uint8_t>(sign, value); break;
+    case 2: fits = fits_width<int16_t, uint16_t>(sign, value); break;
+    case 4: fits = fits_width<int32_t, uint32_t>(sign, value); break;
+    default: return false;
+    }
+    if (!fits) {
+        ParamRefusal::note();
+        return false;
+    }
+    const uint64_t bits = uint64_t(value);
+    for (std::size_t i = 0; i < width; ++i) at[i] = uint8_t(bits >> (8 * i));
+    return true;
+}
+
 std::string read_text(const uint8_t* data, std::size_t size, std::size_t at, std::size_t width)
 {
     if (data == nullptr || at >= size) return std::string();

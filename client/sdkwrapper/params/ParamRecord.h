@@ -8,15 +8,21 @@
 // time (a loop over an item array) go through the checked forms, which read 0 and write
 // nothing outside the record.
 //
-// Stores keep the low bytes of what they are given: 300 stored in one byte is 44, as the
-// devices expect; the JSON side (ParamJsonIn) decides what is a valid number at all.
+// A store never cuts a value to fit: a value outside its field's type (300 or -5 in an
+// unsigned byte, 40000 in a signed short) is refused, the field keeps the bytes it had, and
+// the refusal is noted for the thread (ParamRefusal) under the key read last. A save reader
+// (ParamJsonIn) alive meanwhile is then no longer ok(), so the save sends nothing: a device
+// never stores something other than what the operator typed.
 
 #include <array>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <string>
 #include <type_traits>
+
+#include "ParamRefusal.h"
 
 namespace vnparam {
 
@@ -38,6 +44,16 @@ struct ParamText {
     static constexpr std::size_t offset = At;
     static constexpr std::size_t width = Width;
 };
+
+// Whether `value` is a value of T (no cut, no change of sign).
+template <typename T>
+bool fits_in(int64_t value)
+{
+    if (std::is_signed<T>::value) {
+        return value >= int64_t(std::numeric_limits<T>::min()) && value <= int64_t(std::numeric_limits<T>::max());
+    }
+    return value >= 0 && uint64_t(value) <= uint64_t(std::numeric_limits<T>::max());
+}
 
 // Little-endian access to raw bytes; the caller has checked the bounds.
 template <typename T>
@@ -65,12 +81,19 @@ typename Field::type get(const ParamRecord<Bytes>& record)
     return le_load<typename Field::type>(record.data() + Field::offset);
 }
 
-// Stores the low bytes of `value` that fit the field.
+// Stores `value` when it is a value of the field's type; otherwise refuses (see above) and
+// answers false.
 template <typename Field, std::size_t Bytes>
-void put(ParamRecord<Bytes>& record, int64_t value)
+bool put(ParamRecord<Bytes>& record, int64_t value)
 {
     static_assert(Field::offset + Field::width <= Bytes, "field lies outside the record");
-    le_store<typename Field::type>(record.data() + Field::offset, typename Field::type(uint64_t(value)));
+    using T = typename Field::type;
+    if (!fits_in<T>(value)) {
+        ParamRefusal::note();
+        return false;
+    }
+    le_store<T>(record.data() + Field::offset, T(uint64_t(value)));
+    return true;
 }
 
 // Run-time checked access: 0 / nothing written when the field does not lie in the record.
@@ -85,9 +108,21 @@ template <typename T>
 bool put_at(uint8_t* data, std::size_t size, std::size_t at, int64_t value)
 {
     if (data == nullptr || at > size || size - at < sizeof(T)) return false;
+    if (!fits_in<T>(value)) {
+        ParamRefusal::note();
+        return false;
+    }
     le_store<T>(data + at, T(uint64_t(value)));
     return true;
 }
+
+// How a field whose width is known only at run time reads its bytes: as one type, or, where
+// the layout does not say, either sign (-128 ... 255 in a byte).
+enum class FieldSign : uint8_t { Unsigned, Signed, Either };
+
+// Stores `value` in the `width` bytes at `at` (1, 2 or 4; nothing for another width) when it
+// is a value of such a field; otherwise refuses as put_at does.
+bool put_width(uint8_t* at, std::size_t width, FieldSign sign, int64_t value);
 
 // Text up to the first NUL or the width, whichever comes first.
 std::string read_text(const uint8_t* data, std::size_t size, std::size_t at, std::size_t width);

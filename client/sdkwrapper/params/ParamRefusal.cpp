@@ -9,35 +9,47 @@ namespace {
 // Keys are short names; a longer one is kept cut, which still names no other field.
 constexpr std::size_t kKeyBytes = 64;
 
-struct ThreadRefusal {
-    bool named = false;
-    // Copied, not pointed at: a key built for one read may be gone when its value is refused.
+struct ThreadRefusals {
+    uint64_t count = 0;
+    bool noted = false;
+    // Copied, not pointed at: a key built for one read may be gone when its value is stored.
     char lastKey[kKeyBytes] = {};
     std::string firstKey;
 };
 
-ThreadRefusal& state()
+ThreadRefusals& state()
 {
-    static thread_local ThreadRefusal refusal;
-    return refusal;
+    static thread_local ThreadRefusals refusals;
+    return refusals;
 }
 
 }  // namespace
 
-void ParamRefusal::keyRead(const char* key)
+uint64_t ParamRefusal::count()
 {
-    ThreadRefusal& s = state();
-    const std::size_t n = key != nullptr ? strnlen(key, kKeyBytes - 1) : 0;
-    if (n > 0) std::memcpy(s.lastKey, key, n);
-    s.lastKey[n] = '\0';
+    return state().count;
+}
+
+void ParamRefusal::note()
+{
+    ++state().count;
+    name();
 }
 
 void ParamRefusal::name()
 {
-    ThreadRefusal& s = state();
-    if (s.named) return;
-    s.named = true;
+    ThreadRefusals& s = state();
+    if (s.noted) return;
+    s.noted = true;
     s.firstKey = s.lastKey;
+}
+
+void ParamRefusal::keyRead(const char* key)
+{
+    ThreadRefusals& s = state();
+    const std::size_t n = key != nullptr ? strnlen(key, kKeyBytes - 1) : 0;
+    if (n > 0) std::memcpy(s.lastKey, key, n);
+    s.lastKey[n] = '\0';
 }
 
 std::string ParamRefusal::firstKey()
@@ -47,8 +59,8 @@ std::string ParamRefusal::firstKey()
 
 void ParamRefusal::clear()
 {
-    ThreadRefusal& s = state();
-    s.named = false;
+    ThreadRefusals& s = state();
+    s.noted = false;
     s.firstKey.clear();
     s.lastKey[0] = '\0';
 }

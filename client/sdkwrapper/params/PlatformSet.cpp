@@ -38,7 +38,7 @@ void PlatformSet::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using namespace platformset_layout;
     vnparam::put_text<PlatPuid>(record, in.asString("PlatPuid"));
     vnparam::put_text<PlatAddr>(record, in.asString("PlatAddr"));
-    // Handed out unsigned; both signs are taken back.
+    // Handed out unsigned; a negative or wider number is refused.
     vnparam::put<PlatPort>(record, in.asInt64("PlatPort"));
     vnparam::byte_keys_from_json(in, kByteKeys, record);
 }

@@ -54,7 +54,7 @@ void ProManage::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using namespace promanage_layout;
     using vnparam::put;
     using vnparam::put_text;
-    // The mask and ports are handed out unsigned; both signs are taken back.
+    // The mask and ports are handed out unsigned; a negative or wider number is refused.
     put<ProtocolMask>(record, in.asInt64("ProtocolMask"));
     put_text<ProtocolName>(record, in.asString("ProtocolName"));
     put<MainPort>(record, in.asInt64("MainPort"));

@@ -42,7 +42,7 @@ void RTSP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace rtsp_layout;
     using vnparam::put;
-    // Unsigned fields are handed out unsigned: either sign reads back to the same low bytes.
+    // Unsigned fields are handed out unsigned; a negative or too large number is refused whole.
     put<RtspPort>(record, in.asInt64("RtspPort"));
     put<AuthMode>(record, in.asInt64("enAuthMode"));
     put<RtspEnable>(record, in.asInt64("RtspEnable"));

@@ -87,7 +87,8 @@ void daysText(vnparam::ParamJsonObjectText& out, const Record& record, const Par
 
 void readItems(vnparam::ParamJsonIn& in, Record& record, const List& list)
 {
-    vnparam::ParamItems::readItemArray(in, list.key, record.data() + list.offset, kEntries, list.width);
+    // The hours go out signed (items()), the bytes unsigned.
+    vnparam::ParamItems::readItemArray(in, list.key, record.data() + list.offset, kEntries, list.width, list.width == 4);
 }
 
 }  // namespace recplan_layout

@@ -73,7 +73,7 @@ void SNMP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace snmp_layout;
     using vnparam::put;
-    // Unsigned fields are handed out unsigned: either sign reads back to the same low bytes.
+    // Unsigned fields are handed out unsigned; a negative or too large number is refused whole.
     put<SnmpPort>(record, in.asInt64("SnmpPort"));
     put<TrapPort>(record, in.asInt64("Trapport"));
     if (in.has("SnmpEnable") && !in.value("SnmpEnable").isNull()) put<SnmpEnable>(record, in.asInt("SnmpEnable"));
@@ -86,8 +86,10 @@ void SNMP::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     for (const UserBlock& block : kUsers) {
         const Json::Value& object = in.object(block.key);
         vnparam::ParamJsonIn user(object);
-        record[block.at + kAuthentication] = uint8_t(user.asInt("Authentication"));
-        record[block.at + kEncryptedType] = uint8_t(user.asInt("EncryptedType"));
+        record[block.at + kAuthentication] = user.asByte("Authentication");
+        // Handed out signed, so taken back signed: -128 ... 127.
+        vnparam::put_width(record.data() + block.at + kEncryptedType, 1, vnparam::FieldSign::Signed,
+                           user.asInt("EncryptedType"));
         for (const UserText& text : kUserTexts) {
             vnparam::write_text(record.data(), kRecordBytes, block.at + text.at, kUserTextBytes,
                                 user.asString(text.key));

@@ -30,7 +30,7 @@ void SSL::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using namespace ssl_layout;
     using vnparam::put;
     put<HttpsSwitch>(record, in.asInt("HttpsSwitch"));
-    // Unsigned fields are handed out unsigned: either sign reads back to the same low bytes.
+    // Unsigned fields are handed out unsigned; a negative or too large number is refused whole.
     put<HttpsType>(record, in.asInt64("HttpsType"));
     put<HttpsPort>(record, in.asInt64("HttpsPort"));
 }

@@ -46,7 +46,7 @@ void SwitchSet::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
         const Json::Value& array = in.array(run.key);
         for (std::size_t k = 0; k < run.count; ++k) {
             const Json::Value& value = k < array.size() ? array[Json::ArrayIndex(k)] : Json::Value::nullSingleton();
-            record[run.offset + k] = uint8_t(in.toUInt(value));
+            record[run.offset + k] = in.toByte(value);
         }
     }
 }

@@ -60,6 +60,8 @@ using ServiceUrl = ParamText<164, 128>;
 static_assert(ServiceUrl::offset + ServiceUrl::width == SysParamDst::kRecordBytes,
               "the service address ends the record");
 
+constexpr int64_t kYearBase = 2000;
+
 Json::Value tripleToJson(const Record& record, const Triple& triple)
 {
     return vnparam::ParamItems::plainArray(record.data() + triple.offset, 3);
@@ -70,19 +72,14 @@ void tripleFromJson(vnparam::ParamJsonIn& in, const Triple& triple, Record& reco
     const Json::Value& array = in.array(triple.key);
     for (Json::ArrayIndex i = 0; i < 3; ++i) {
         const int32_t value = i < array.size() ? in.toInt(array[i]) : 0;
-        record[triple.offset + i] = triple.date ? SysParamDst::DateByte(value) : uint8_t(value);
+        // A full year is stored as its offset from 2000; what still does not fit a byte is refused.
+        const int64_t stored = triple.date && value > 255 ? int64_t(value) - kYearBase : int64_t(value);
+        vnparam::put_width(record.data() + triple.offset + i, 1, vnparam::FieldSign::Unsigned, stored);
     }
 }
 
 }  // namespace dst_layout
 }  // namespace
-
-uint8_t SysParamDst::DateByte(int32_t value)
-{
-    constexpr int64_t kYearBase = 2000;
-    if (value > 255) return uint8_t((int64_t(value) - kYearBase) & 0xFF);
-    return uint8_t(value);
-}
 
 Json::Value SysParamDst::StructToJson(const Record& record)
 {
@@ -116,14 +113,14 @@ void SysParamDst::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     using namespace dst_layout;
     using vnparam::put;
     vnparam::byte_keys_from_json(in, kTopKeys, record);
-    // The masks and times are handed out unsigned; both signs are taken back.
+    // The masks and times are handed out unsigned; a negative or wider number is refused.
     put<LanguageMask>(record, in.asInt64("LanguageMask"));
     vnparam::put_text<NtpServAddr>(record, in.asString("NtpServAddr"));
     if (!in.value("SiteNumber").isNull()) {
         vnparam::put_text<ServiceUrl>(record, in.asString("ServiceUrl"));
         put<SiteNumber>(record, in.asInt64("SiteNumber"));
     }
-    record[kIEChangeTime] = uint8_t(in.asInt("bIEChangeTime"));
+    record[kIEChangeTime] = in.asByte("bIEChangeTime");
     put<TimeZoneEx>(record, in.asInt("TimeZone_EX"));
     put<ClientAutoLogoutTime>(record, in.asInt64("ClientAutoLogoutTime"));
 

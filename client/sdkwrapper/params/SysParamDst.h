@@ -23,9 +23,6 @@ public:
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);
-    // A date element as the record holds it: a full year (above 255) becomes its offset from
-    // 2000, taken modulo 256; anything else keeps its low byte.
-    static uint8_t DateByte(int32_t value);
 
 protected:
     Json::Value toJson(const Record& record) const override { return StructToJson(record); }

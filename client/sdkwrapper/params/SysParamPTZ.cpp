@@ -102,7 +102,7 @@ void SysParamPTZ::JsonToTours(vnparam::ParamJsonIn& in, Record& record)
         for (Json::ArrayIndex p = 0; p < Json::ArrayIndex(kPoints); ++p) {
             vnparam::ParamJsonIn point(p < tour.size() ? tour[p] : none);
             const std::size_t at = kTourList + t * kTourBytes + p * kPointBytes;
-            for (std::size_t b = 0; b < kPointBytes; ++b) record[at + b] = uint8_t(point.asUInt(kPointKeys[b]));
+            for (std::size_t b = 0; b < kPointBytes; ++b) record[at + b] = point.asByte(kPointKeys[b]);
             if (!point.ok()) in.fail();
         }
     }

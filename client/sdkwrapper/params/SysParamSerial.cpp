@@ -25,5 +25,5 @@ Json::Value SysParamSerial::StructToJson(const Record& record)
 void SysParamSerial::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     // Read unsigned: a negative code is refused rather than stored as its low byte.
-    for (const auto& key : serial_layout::kKeys) record[key.offset] = uint8_t(in.asUInt(key.key));
+    for (const auto& key : serial_layout::kKeys) record[key.offset] = in.asByte(key.key);
 }

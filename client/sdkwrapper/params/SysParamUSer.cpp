@@ -103,11 +103,11 @@ void SysParamUSer::JsonToStruct(vnparam::ParamJsonIn& in, UserRecord& record, in
         vnparam::put_text<LongPassword>(record, in.asString("c32Password"));
     }
     vnparam::put_text<UserName2>(record, in.asString("UserName2"));
-    for (const Key& key : kSwitches) record[key.offset] = uint8_t(in.asUInt(key.key));
+    for (const Key& key : kSwitches) record[key.offset] = in.asByte(key.key);
     // The first account's rights are never changed.
     if (index == 0) return;
     for (const Key& key : kRightWords) vnparam::le_store<uint32_t>(record.data() + key.offset, in.asUInt(key.key));
-    for (const Key& key : kRightBytes) record[key.offset] = uint8_t(in.asUInt(key.key));
+    for (const Key& key : kRightBytes) record[key.offset] = in.asByte(key.key);
     const bool rtsp = (in.asUInt("UserRtsp") & 1u) != 0;
     record[kRtsp] = uint8_t(rtsp ? (record[kRtsp] | kRtspBit) : (record[kRtsp] & ~kRtspBit));
     for (const Key& key : kExtendedMasks) {

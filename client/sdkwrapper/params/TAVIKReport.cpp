@@ -49,6 +49,6 @@ void TAVIKReport::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     put<Port2>(record, in.asUInt("Port2"));
     put<ReportType>(record, in.asUInt("ReportType"));
     put<ReportPeriod>(record, in.asUInt("ReportPeriod"));
-    // Handed out signed (255 reads -1): both signs are taken back.
+    // Handed out signed (255 reads -1), so taken back signed.
     put<EnableReport>(record, in.asInt("EnableReport"));
 }

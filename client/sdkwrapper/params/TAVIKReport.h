@@ -7,8 +7,8 @@
 //
 // The device keeps no defaults of it: a request for defaults reads the current values. A
 // refused read answers "no_right" and holds nothing. The switch is handed out signed, as the
-// device holds it; a save takes it back in either sign, so an unchanged save writes the byte
-// the device sent.
+// device holds it, and taken back signed, so an unchanged save writes the byte the device
+// sent.
 
 #include <cstdint>
 #include <string>

@@ -113,7 +113,7 @@ void VideoCover::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     } else if (mode == kModeGrid) {
         const Json::Value& grid = in.array("regionSonix");
         for (Json::ArrayIndex k = 0; k < Json::ArrayIndex(kGridCells); ++k) {
-            record[kGrid + k] = uint8_t(k < grid.size() ? in.toUInt(grid[k]) : 0u);
+            record[kGrid + k] = k < grid.size() ? in.toByte(grid[k]) : uint8_t(0);
         }
     }
     if (present(in, "VideoCoverArea2")) readAreas(in, in.array("VideoCoverArea2"), record, kArea2List, kAreas2);

@@ -122,7 +122,8 @@ void VideoOutput::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
         if (!values.isNull() && !values.isArray()) in.fail();
         for (Json::ArrayIndex j = 0; j < Json::ArrayIndex(kVideoIndexes); ++j) {
             const uint32_t value = values.isArray() && j < values.size() ? in.toUInt(values[j]) : 0u;
-            record[kVideoIndex + i * kVideoIndexes + j] = uint8_t(value);
+            vnparam::put_width(record.data() + kVideoIndex + i * kVideoIndexes + j, 1, vnparam::FieldSign::Unsigned,
+                               value);
         }
     }
     if (present(in, "IsSpot")) put<IsSpot>(record, in.asUInt("IsSpot"));

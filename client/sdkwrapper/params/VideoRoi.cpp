@@ -70,10 +70,11 @@ void VideoRoi::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
         const std::size_t base = kRegionList + j * kRegionBytes;
         store(record, base + kIndex.offset, kIndex.width, j);
         vnparam::ParamJsonIn region(j < regions.size() ? regions[j] : Json::Value::nullSingleton());
-        for (const RegionKey& key : kRegionKeys) store(record, base + key.offset, key.width, region.asInt(key.key));
+        // Handed out unsigned: a word takes 0 ... 2^32 - 1, a negative number is refused.
+        for (const RegionKey& key : kRegionKeys) store(record, base + key.offset, key.width, region.asInt64(key.key));
         if (!region.ok()) in.fail();
     }
-    put<StreamType>(record, in.asInt("StreamType"));
+    put<StreamType>(record, in.asInt64("StreamType"));
     put<Maxfps>(record, in.asInt("Maxfps"));
 }
 

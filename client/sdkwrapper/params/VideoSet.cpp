@@ -72,8 +72,8 @@ Json::Value timeOf(const Record& record, std::size_t at)
 void readTime(vnparam::ParamJsonIn& in, const char* key, Record& record, std::size_t at)
 {
     vnparam::ParamJsonIn time(in.object(key));
-    record[at] = uint8_t(time.asInt("Hour"));
-    record[at + 1] = uint8_t(time.asInt("Minute"));
+    record[at] = time.asByte("Hour");
+    record[at + 1] = time.asByte("Minute");
     if (!time.ok()) in.fail();
 }
 
@@ -131,7 +131,7 @@ bool VideoSet::ApplyOne(vnparam::ParamJsonIn& in, Record& record, int& sound)
     put<RestoreDefaults>(record, key == kKeyRestore ? 1 : 0);
     bool hasSound = false;
     for (const OneKey& one : kOneKeys) {
-        if (one.key == key) record[one.offset] = uint8_t(in.asInt(one.name));
+        if (one.key == key) record[one.offset] = in.asByte(one.name);
     }
     if (key == kKeySound) {
         sound = in.asInt("sound");

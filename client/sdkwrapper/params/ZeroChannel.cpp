@@ -35,6 +35,6 @@ void ZeroChannel::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 {
     using namespace zero_layout;
     vnparam::put_text<Name>(record, in.asString("ChnName"));
-    for (const CodeKey& code : kCodes) record[code.offset] = uint8_t(in.asUInt(code.key));
+    for (const CodeKey& code : kCodes) record[code.offset] = in.asByte(code.key);
     vnparam::ParamItems::readPlainArray(in, in.array("ChnList"), record.data() + kList, kListEntries);
 }

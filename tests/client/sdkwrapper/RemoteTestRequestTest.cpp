@@ -55,11 +55,11 @@ TEST(RemoteTestRequest, BlocksAreBuiltFieldByField)
         // E-mail: only the present keys; "RecvEmail" fills both receiver fields.
         {301, R"({"SMTP": "smtp.example"})", Block(308).Text(4, "smtp.example").bytes},
         {301,
-         R"({"SSLSwitch": 1, "Port": 70000, "SendEmail": "s@x", "RecvEmail": "RecvEmail", "SendEmailPW": "pw",
-             "TestType": 258, "StopTest": 1, "RecvEmail_1": "r1", "RecvEmail_2": "r2", "username": ")" + a36 + R"("})",
+         R"({"SSLSwitch": 1, "Port": 4464, "SendEmail": "s@x", "RecvEmail": "RecvEmail", "SendEmailPW": "pw",
+             "TestType": 2, "StopTest": 1, "RecvEmail_1": "r1", "RecvEmail_2": "r2", "username": ")" + a36 + R"("})",
          Block(308)
              .Put<uint16_t>(0, 1)
-             .Put<uint16_t>(2, uint16_t(70000))
+             .Put<uint16_t>(2, 4464)
              .Text(40, "s@x")
              .Text(76, "RecvEmail")
              .Text(112, "pw")
@@ -96,11 +96,10 @@ TEST(RemoteTestRequest, BlocksAreBuiltFieldByField)
         {323, R"({"FtpIpAddr": "10.0.0.1", "FtpPort": -21, "FtpLoginName": "ftp", "FtpLoginPwd": "secret"})",
          Block(128).Text(0, "10.0.0.1").Put<int32_t>(36, -21).Text(40, "ftp").Text(76, "secret").bytes},
         {329, R"({"ChannelMask": 6})", Block(48).Put<uint32_t>(0, 48).Put<uint32_t>(4, 6).bytes},
-        {330, R"({"ChannelMask_EX": [1.9, -1, 4294967297, 7]})",
+        {330, R"({"ChannelMask_EX": [1.9, 4294967295, 1, 7]})",
          Block(48).Put<uint32_t>(0, 48).Put<uint32_t>(16, 1).Put<uint32_t>(20, 0xFFFFFFFFu).Put<uint32_t>(24, 1)
              .Put<uint32_t>(28, 7).bytes},
-        // The maintenance mode is taken by its low byte: 258 is mode 2.
-        {334, R"({"mode": 258, "ChannelMask": 9, "type": 4, "caption": "not read"})",
+        {334, R"({"mode": 2, "ChannelMask": 9, "type": 4, "caption": "not read"})",
          Block(144).Put<uint32_t>(0, 144).Put<uint8_t>(4, 2).Put<uint32_t>(8, 9).Put<uint8_t>(12, 4).bytes},
         {334, R"({"mode": 1, "caption": "c", "EquipMaintain": 2, "MaintainRes": 3})",
          Block(144).Put<uint32_t>(0, 144).Put<uint8_t>(4, 1).Text(8, "c").Put<uint8_t>(136, 2).Put<uint8_t>(137, 3).bytes},
@@ -108,7 +107,7 @@ TEST(RemoteTestRequest, BlocksAreBuiltFieldByField)
          Block(144).Put<uint32_t>(0, 144).Text(8, "c").Put<uint8_t>(136, 5).Put<uint8_t>(137, 6).bytes},
         {334, R"({"mode": 9, "caption": "c"})", Block(144).Put<uint32_t>(0, 144).Put<uint8_t>(4, 9).bytes},
         {336, R"({"ignored": 1})", Block(32).bytes},
-        {337, R"({"ReqType": 257, "ReqSubType": 2})", Block(32).Put<uint8_t>(0, 1).Put<uint8_t>(1, 2).bytes},
+        {337, R"({"ReqType": 1, "ReqSubType": 2})", Block(32).Put<uint8_t>(0, 1).Put<uint8_t>(1, 2).bytes},
         {365, R"({"IP": "192.168.1.10"})", Block(72).Text(8, "192.168.1.10").bytes},
         {421, R"({"ssid": "net", "pskValue": "key"})", Block(236).Text(0, "net").Text(200, "key").bytes},
         {422, R"({"channel": -2})", Block(24).Put<uint32_t>(0, 24).Put<int32_t>(4, -2).bytes},

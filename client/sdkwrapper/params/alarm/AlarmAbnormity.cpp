@@ -79,7 +79,8 @@ void AlarmAbnormity::JsonToStruct(vnparam::ParamJsonIn& in, Record& record, std:
         for (std::size_t k = 0; k < outputs; ++k) {
             const auto at = Json::ArrayIndex(k);
             vnparam::ParamJsonIn item(items.isArray() && at < items.size() ? items[at] : Json::Value::nullSingleton());
-            record[kOutputsAt + k] = uint8_t(AlarmConvert::unsignedValue(item, item.value("item")));
+            vnparam::put_width(record.data() + kOutputsAt + k, 1, vnparam::FieldSign::Unsigned,
+                               AlarmConvert::unsignedValue(item, item.value("item")));
             if (!item.ok()) in.fail();
         }
     }

@@ -3,16 +3,17 @@
 
 // The conversions of the alarm pages between record fields and JSON numbers.
 //
-// Saving, the three conversions a field table names:
+// Saving, the three conversions:
 // - integer: a JSON integer within the signed 32-bit range, a real within it truncated
 //   toward zero, true 1, false and null 0;
 // - unsigned: the same within 0 ... 4294967295;
 // - real: any JSON number read as a double and truncated toward zero to a 64-bit integer
-//   (true 1), so a 32-bit mask or schedule word takes its whole unsigned range and -1 as all
-//   ones.
-// The field keeps the low 8, 16 or 32 bits of the result: 300 in a byte is 44. A value the
-// conversion does not take (a text, array or object, a negative number for unsigned, a number
-// outside the range) fails the reader, and a failed save sends nothing.
+//   (true 1), so a 32-bit mask or schedule word takes its whole unsigned range.
+// The field tables and runs (AlarmFields) read a number whole (the real conversion on rows
+// that name it) and let the field decide: a result the field cannot hold with the sign it is
+// handed out with (300 in a byte, -1 in an unsigned mask) is refused, never cut to its low
+// bytes. A value no conversion takes (a text, array or object) fails the reader, and a failed
+// or refused save sends nothing.
 //
 // 32-bit reals are handed out rounded to four decimals (Round) and written by the compact
 // writer with 17 significant digits, so 0.35 reads 0.34999999999999998 in the answer. A value

@@ -52,7 +52,7 @@ void AlarmDetectArea::fromJson(ParamJsonIn& in, uint8_t mbRow, uint8_t* record, 
         ParamJsonIn rect(k < rects.size() ? rects[Json::ArrayIndex(k)] : Json::Value::nullSingleton());
         for (std::size_t c = 0; c < 4; ++c) {
             const int32_t value = rect.asInt(kRectKeys[c]);
-            le_store<uint16_t>(record + offset_ + kRect + k * kRectBytes + 2 * c, uint16_t(uint32_t(value)));
+            put_width(record + offset_ + kRect + k * kRectBytes + 2 * c, 2, FieldSign::Signed, value);
         }
         if (!rect.ok()) region.fail();
     }

@@ -16,15 +16,21 @@ Json::Value AlarmFields::number(const uint8_t* at, std::size_t width, bool isSig
     }
 }
 
-void AlarmFields::store(uint8_t* at, std::size_t width, int64_t value)
+void AlarmFields::store(uint8_t* at, std::size_t width, FieldSign sign, int64_t value)
 {
-    switch (width) {
-    case 1: at[0] = uint8_t(uint64_t(value)); break;
-    case 2: le_store<uint16_t>(at, uint16_t(uint64_t(value))); break;
-    case 4: le_store<uint32_t>(at, uint32_t(uint64_t(value))); break;
-    default: break;
-    }
+    put_width(at, width, sign, value);
 }
+
+namespace {
+
+// A number of a field or run: whole, so that the store takes exactly the values the field is
+// handed out as and refuses the rest.
+int64_t whole(ParamJsonIn& in, const Json::Value& value, AlarmConversion conversion)
+{
+    return conversion == AlarmConversion::Real ? AlarmConvert::real(in, value) : in.toInt64(value);
+}
+
+}  // namespace
 
 void AlarmFields::toJson(const uint8_t* record, std::size_t size, const AlarmField* fields, std::size_t count,
                          Json::Value& out)
@@ -45,7 +51,8 @@ void AlarmFields::fromJson(ParamJsonIn& in, const AlarmField* fields, std::size_
         if (f.save == AlarmSave::AnswerOnly || !inside(size, f.offset, f.width)) continue;
         const Json::Value& value = in.value(f.key);
         if (f.save == AlarmSave::KeptWhenAbsent && value.isNull()) continue;
-        store(record + f.offset, f.width, AlarmConvert::convert(in, value, f.conversion));
+        store(record + f.offset, f.width, f.isSigned ? FieldSign::Signed : FieldSign::Unsigned,
+              whole(in, value, f.conversion));
     }
 }
 
@@ -63,7 +70,7 @@ Json::Value AlarmFields::arrayToJson(const uint8_t* record, std::size_t size, st
 
 void AlarmFields::arrayFromJson(ParamJsonIn& in, const Json::Value& array, AlarmConversion conversion,
                                 bool openLength, uint8_t* record, std::size_t size, std::size_t offset,
-                                std::size_t count, std::size_t width)
+                                std::size_t count, std::size_t width, bool isSigned)
 {
     if (!array.isArray() && !array.isNull()) {
         in.fail();
@@ -75,7 +82,7 @@ void AlarmFields::arrayFromJson(ParamJsonIn& in, const Json::Value& array, Alarm
         const std::size_t at = offset + k * width;
         if (!inside(size, at, width)) break;
         const Json::Value& value = k < given ? array[Json::ArrayIndex(k)] : Json::Value::nullSingleton();
-        store(record + at, width, AlarmConvert::convert(in, value, conversion));
+        store(record + at, width, isSigned ? FieldSign::Signed : FieldSign::Unsigned, whole(in, value, conversion));
     }
 }
 

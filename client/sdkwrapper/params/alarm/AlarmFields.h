@@ -7,7 +7,9 @@
 //
 // Handing out: bytes as 0 ... 255, 16-bit fields by the row's signedness, 32-bit fields as
 // unsigned numbers (masks and schedule words) unless the row says signed.
-// Writing back, in table order: a missing or null key writes 0, except on rows kept when
+// Writing back, in table order, each field takes exactly the numbers it is handed out as (its
+// width with the row's sign, whatever the conversion) and refuses any other (ParamRecord.h),
+// never cutting one to fit: a missing or null key writes 0, except on rows kept when
 // absent, which then leave their bytes; answer-only rows are never written. Rows or runs that
 // do not lie inside the record are skipped, so a table can never write outside it.
 
@@ -60,8 +62,9 @@ class AlarmFields {
 public:
     // The stored value of `width` bytes at `at` as the answer hands it out.
     static Json::Value number(const uint8_t* at, std::size_t width, bool isSigned);
-    // The low `width` bytes of `value` at `at`.
-    static void store(uint8_t* at, std::size_t width, int64_t value);
+    // `value` in the `width` bytes at `at`; a value the field cannot hold is refused
+    // (put_width), never cut to its low bytes.
+    static void store(uint8_t* at, std::size_t width, FieldSign sign, int64_t value);
 
     static void toJson(const uint8_t* record, std::size_t size, const AlarmField* fields, std::size_t count,
                        Json::Value& out);
@@ -85,10 +88,11 @@ public:
     // Element k of `array` into number k of the run. Fixed count (openLength false): all
     // `count` numbers are written, those the array does not reach as 0. Open length: only as
     // many as the array holds, never more than `count`; the rest keep their bytes. A missing
-    // or null array reads as an empty one; any other non-array fails the reader.
+    // or null array reads as an empty one; any other non-array fails the reader. A number the
+    // run's fields cannot hold (read as arrayToJson hands them out) is refused.
     static void arrayFromJson(ParamJsonIn& in, const Json::Value& array, AlarmConversion conversion,
                               bool openLength, uint8_t* record, std::size_t size, std::size_t offset,
-                              std::size_t count, std::size_t width = 1);
+                              std::size_t count, std::size_t width = 1, bool isSigned = false);
 
     // True when `width` bytes at `offset` lie inside a record of `size` bytes.
     static bool inside(std::size_t size, std::size_t offset, std::size_t width)

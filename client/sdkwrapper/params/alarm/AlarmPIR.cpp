@@ -40,8 +40,8 @@ void AlarmPIR::JsonToOwn(vnparam::ParamJsonIn& in, Record& record)
         vnparam::ParamJsonIn point(points[Json::ArrayIndex(k)]);
         const uint32_t x = point.asUInt("x");
         const uint32_t y = point.asUInt("y");
-        vnparam::le_store<uint16_t>(record.data() + kPointsAt + 4 * k, uint16_t(x));
-        vnparam::le_store<uint16_t>(record.data() + kPointsAt + 4 * k + 2, uint16_t(y));
+        vnparam::put_width(record.data() + kPointsAt + 4 * k, 2, vnparam::FieldSign::Unsigned, x);
+        vnparam::put_width(record.data() + kPointsAt + 4 * k + 2, 2, vnparam::FieldSign::Unsigned, y);
         if (!point.ok()) in.fail();
     }
 }

@@ -44,7 +44,7 @@ void AlarmRuleGeometry::fromJson(ParamJsonIn& in, const Json::Value& array, uint
         ParamJsonIn entry(array[Json::ArrayIndex(k)]);
         for (std::size_t c = 0; c < 4; ++c) {
             const int32_t value = entry.asInt(rule_geometry_layout::kCoordinates[c]);
-            le_store<uint16_t>(record + at + 2 * c, uint16_t(uint32_t(value)));
+            put_width(record + at + 2 * c, 2, FieldSign::Signed, value);
         }
         if (!entry.ok()) in.fail();
     }

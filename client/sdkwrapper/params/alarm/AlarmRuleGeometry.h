@@ -9,7 +9,7 @@
 // - EmptyWhenX1Negative (the usual one): a slot whose x1 is negative is empty and reads as
 //   four zeros; otherwise the four values as stored (signed);
 // - EachNegativeAsZero: every coordinate on its own, a negative one read as 0.
-// Writing back: entry k of the array to slot k with the integer conversion (low 16 bits), for
+// Writing back: entry k of the array to slot k as signed 16-bit values (others refused), for
 // as many entries as the array holds and never more than the run's slots; slots the array
 // does not reach keep their bytes. An entry that is not an object fails the save; a missing
 // coordinate writes 0.

@@ -31,7 +31,7 @@ constexpr AlarmField kFields[] = {
     unsigned32(76, "SavePic"),
 };
 
-// "Rect": four signed 16-bit values, each written back as its low 16 bits.
+// "Rect": four signed 16-bit values, taken back signed.
 constexpr const char* kRectKey = "Rect";
 constexpr AlarmField kRect[] = {
     AlarmField{48, 2, "x", AlarmConversion::Unsigned, AlarmSave::Write, true},

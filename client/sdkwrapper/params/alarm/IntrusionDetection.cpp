@@ -88,8 +88,9 @@ void IntrusionDetection::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
     const Json::Value& list = in.array("points");
     for (std::size_t k = 0; k < pointsOf(total); ++k) {
         vnparam::ParamJsonIn point(k < list.size() ? list[Json::ArrayIndex(k)] : Json::Value::nullSingleton());
-        vnparam::le_store<uint32_t>(record.data() + kPointsAt + kPointBytes * k, point.asUInt("x"));
-        vnparam::le_store<uint32_t>(record.data() + kPointsAt + kPointBytes * k + 4, point.asUInt("y"));
+        // Handed out signed, so taken back signed.
+        vnparam::le_store<int32_t>(record.data() + kPointsAt + kPointBytes * k, point.asInt("x"));
+        vnparam::le_store<int32_t>(record.data() + kPointsAt + kPointBytes * k + 4, point.asInt("y"));
         if (!point.ok()) in.fail();
     }
     vnparam::AlarmFields::fromJson(in, kFields, record);

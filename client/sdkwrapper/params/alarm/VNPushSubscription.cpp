@@ -12,8 +12,8 @@ namespace pushsubscription_layout {
 using vnparam::alarm_byte;
 using vnparam::alarm_switch;
 
-// "hddPushSub" is handed out unsigned, so its save takes the whole unsigned range (and the
-// signed one) as a mask does.
+// "hddPushSub" is handed out unsigned, so its save takes the whole unsigned range as a mask
+// does.
 constexpr vnparam::AlarmField kFields[] = {alarm_byte(10, "intellect"), alarm_switch(11, "hddPush"),
                                            vnparam::alarm_mask(12, "hddPushSub")};
 constexpr std::size_t kEntries = 8;
@@ -46,7 +46,7 @@ VNPushSubscription::Record VNPushSubscription::JsonToStruct(vnparam::ParamJsonIn
     vnparam::AlarmFields::fromJson(in, kFields, record);
     for (const List& list : kLists) {
         vnparam::AlarmFields::arrayFromJson(in, in.value(list.key), vnparam::AlarmConversion::Integer, false,
-                                            record.data(), record.size(), list.offset, kEntries, 4);
+                                            record.data(), record.size(), list.offset, kEntries, 4, true);
     }
     return record;
 }

@@ -58,7 +58,7 @@ TEST(LiveParamRecord, ASaveWritesItsFieldsAndKeepsTheRest)
     const Case cases[] = {
         {R"({"FloodLightMode":1,"OperBtn":2})", 3, 8u, 18, 2, 23},
         {R"({"FlashFrequency":9,"SnapFlag":1})", 40, 0xFFFF0028u, 9, 22, 1},
-        {R"({"FlashFrequency":null,"OperBtn":300})", 1, 2u, 18, 44, 23}, // null counts as missing
+        {R"({"FlashFrequency":null,"OperBtn":44})", 1, 2u, 18, 44, 23}, // null counts as missing
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.json);
@@ -77,9 +77,10 @@ TEST(LiveParamRecord, ASaveWritesItsFieldsAndKeepsTheRest)
         EXPECT_EQ(r[12], 12) << "preview audio is never written";
         EXPECT_EQ(r[24], 'v') << "the version is never written";
     }
-    // The cross-line switch goes out unsigned and comes back either way; wrong types are noted.
-    const std::pair<const char*, uint32_t> crosses[] = {
-        {R"({"IntCrossSwitch":4294967294})", 0xFFFFFFFEu}, {R"({"IntCrossSwitch":-2})", 0xFFFFFFFEu}, {"{}", 0u}};
+    // The cross-line switch goes out unsigned and comes back so; wrong types and numbers outside
+    // the field are noted.
+    const std::pair<const char*, uint32_t> crosses[] = {{R"({"IntCrossSwitch":4294967294})", 0xFFFFFFFEu},
+                                                        {"{}", 0u}};
     for (const auto& c : crosses) {
         LiveParam::Record r = sampleRecord();
         Json::Value object;
@@ -89,7 +90,8 @@ TEST(LiveParamRecord, ASaveWritesItsFieldsAndKeepsTheRest)
         EXPECT_TRUE(in.ok()) << c.first;
         EXPECT_EQ(LiveParam::recordToJson(r, 0)["IntCrossSwitch"].asUInt(), c.second) << c.first;
     }
-    for (const char* wrong : {R"({"FloodLightMode":"1"})", R"({"OperBtn":"x"})", R"({"IntCrossSwitch":4294967296})"}) {
+    for (const char* wrong : {R"({"FloodLightMode":"1"})", R"({"OperBtn":"x"})", R"({"IntCrossSwitch":4294967296})",
+                              R"({"IntCrossSwitch":-2})", R"({"FloodLightMode":256})"}) {
         LiveParam::Record r = sampleRecord();
         Json::Value object;
         ASSERT_TRUE(vnwrap::parse_object(wrong, object));

@@ -171,12 +171,15 @@ TEST_F(ParamFlow, ASaveSendsEveryHeldRecordWithOnlyTheEditedBytesChanged)
     ASSERT_EQ(Query(kListKey, 1000, answer), 0);
     struct Case {
         const char* element1;
-        std::vector<uint8_t> expected;  // record 1 as sent
+        std::vector<uint8_t> expected;  // record 1 as sent; empty: refused, nothing sent
     };
     const Case cases[] = {
         {R"({"Byte":9,"Word":200,"Text":"wxyz"})", Record16(9, 200, "wxyz")},
-        {R"({"Byte":300,"Word":65537,"Text":"abcdef"})", Record16(44, 1, "abcd")},  // low bytes, cut text
-        {R"({"Byte":2})", Record16(2, 0, "")},                                      // missing keys write 0
+        {R"({"Byte":255,"Word":65535,"Text":"abcdef"})", Record16(255, 65535, "abcd")},  // cut text
+        {R"({"Byte":300,"Word":1})", {}},     // a number outside its field is refused, never its low byte
+        {R"({"Byte":1,"Word":65537})", {}},
+        {R"({"Byte":-1})", {}},
+        {R"({"Byte":2})", Record16(2, 0, "")},  // missing keys write 0
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.element1);
@@ -184,6 +187,12 @@ TEST_F(ParamFlow, ASaveSendsEveryHeldRecordWithOnlyTheEditedBytesChanged)
         const Json::Value array = wraptest::Parse(answer);
         Json::Value edited = array;
         edited[1] = wraptest::Parse(c.element1);
+        if (c.expected.empty()) {
+            const std::size_t before = sim->Params().Writes().size();
+            EXPECT_EQ(Save(kListKey, Json::FastWriter().write(edited)), -1);
+            EXPECT_EQ(sim->Params().Writes().size(), before);
+            continue;
+        }
         ASSERT_EQ(Save(kListKey, Json::FastWriter().write(edited)), 0);
         const auto writes = sim->Params().Writes();
         ASSERT_FALSE(writes.empty());
@@ -310,7 +319,8 @@ TEST_F(ParamFlow, ASingleRecordPageReadsAndSavesItsRecordAsTheLeadingBlock)
     EXPECT_EQ(Save(kSingleKey, "[1]"), -1);
     EXPECT_EQ(Save(kSingleKey, "{\"Flag\":\"1\"}"), -1);
     EXPECT_TRUE(sim->Params().Writes().empty());
-    ASSERT_EQ(Save(kSingleKey, "{\"Flag\":257,\"Value\":1}"), 0);
+    EXPECT_EQ(Save(kSingleKey, "{\"Flag\":257,\"Value\":1}"), -1) << "257 is no byte";
+    ASSERT_EQ(Save(kSingleKey, "{\"Flag\":1,\"Value\":1}"), 0);
     const auto writes = sim->Params().Writes();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].lead, (std::vector<uint8_t>{12, 0, 0, 0, 1, 0, 0, 0, 1, 0xAA, 0xBB, 0xCC}));

@@ -1,4 +1,4 @@
-// The record kit of the parameter pages on its own: little-endian fields and their low-byte
+// The record kit of the parameter pages on its own: little-endian fields and their whole-value
 // stores, text fields, the checked JSON conversions, the answer and save texts, item arrays
 // and IPv4 forms, the channel mask request and the channel selector, and the records kept per
 // device and channel.
@@ -42,22 +42,92 @@ std::vector<uint8_t> Bytes(const uint8_t* data, std::size_t n)
     return std::vector<uint8_t>(data, data + n);
 }
 
-TEST(ParamRecordFields, FieldsAreLittleEndianAndStoresKeepTheLowBytes)
+TEST(ParamRecordFields, FieldsAreLittleEndianAndStoresKeepTheirValueWhole)
 {
     ParamRecord<16> r{};
-    put<ParamField<4, uint8_t>>(r, 300);
-    put<ParamField<5, uint16_t>>(r, -1);
-    put<ParamField<8, uint32_t>>(r, int64_t(0x100000001));
-    put<ParamField<12, int16_t>>(r, -2);
-    EXPECT_EQ(r[4], 44) << "300 in one byte";
+    EXPECT_TRUE((put<ParamField<4, uint8_t>>(r, 255)));
+    EXPECT_TRUE((put<ParamField<5, uint16_t>>(r, 0xFFFF)));
+    EXPECT_TRUE((put<ParamField<8, uint32_t>>(r, 0x01020304)));
+    EXPECT_TRUE((put<ParamField<12, int16_t>>(r, -2)));
+    EXPECT_EQ(r[4], 255);
     EXPECT_EQ(Bytes(r.data() + 5, 2), (std::vector<uint8_t>{0xFF, 0xFF}));
-    EXPECT_EQ(Bytes(r.data() + 8, 4), (std::vector<uint8_t>{1, 0, 0, 0}));
+    EXPECT_EQ(Bytes(r.data() + 8, 4), (std::vector<uint8_t>{4, 3, 2, 1}));
     EXPECT_EQ((get<ParamField<12, int16_t>>(r)), -2);
     EXPECT_EQ((get<ParamField<12, uint16_t>>(r)), 0xFFFE);
 
     set_record_size(r);
     EXPECT_EQ(Bytes(r.data(), 4), (std::vector<uint8_t>{16, 0, 0, 0}));
     EXPECT_EQ(sized_record<132>()[0], 132);
+}
+
+// A value outside its field is refused whole: the field keeps its bytes, the refusal is
+// counted under the key read last, and a save reader alive meanwhile is no longer ok.
+TEST(ParamRecordFields, StoresOutsideTheFieldAreRefusedByKeyAndFailTheSaveReader)
+{
+    struct Case {
+        int width;  // 1, 2 or 4 unsigned; -1 or -2 signed of that many bytes
+        int64_t value;
+        bool fits;
+    };
+    const Case cases[] = {
+        {1, 0, true},      {1, 255, true},        {1, 256, false},   {1, 300, false},   {1, -1, false},
+        {1, -5, false},    {2, 65535, true},      {2, 65536, false}, {2, 70000, false}, {2, -1, false},
+        {4, 0xFFFFFFFFLL, true}, {4, 0x100000001LL, false},    {4, -1, false},    {-1, -128, true},
+        {-1, 127, true},   {-1, 128, false},      {-1, -129, false}, {-2, -32768, true}, {-2, 40000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(std::to_string(c.width) + " " + std::to_string(c.value));
+        ParamRecord<8> r;
+        r.fill(0xAB);
+        Json::Value object(Json::objectValue);
+        object["Field"] = Json::Int64(c.value);
+        ParamRefusal::clear();
+        ParamJsonIn in(object);
+        const uint64_t refusedBefore = ParamRefusal::count();
+        ASSERT_EQ(in.asInt64("Field"), c.value);
+        bool stored = false;
+        switch (c.width) {
+        case 1: stored = put<ParamField<2, uint8_t>>(r, c.value); break;
+        case 2: stored = put<ParamField<2, uint16_t>>(r, c.value); break;
+        case 4: stored = put<ParamField<2, uint32_t>>(r, c.value); break;
+        case -1: stored = put<ParamField<2, int8_t>>(r, c.value); break;
+        default: stored = put<ParamField<2, int16_t>>(r, c.value); break;
+        }
+        EXPECT_EQ(stored, c.fits);
+        EXPECT_EQ(in.ok(), c.fits);
+        EXPECT_EQ(ParamRefusal::count(), refusedBefore + (c.fits ? 0 : 1));
+        EXPECT_EQ(ParamRefusal::firstKey(), c.fits ? "" : "Field");
+        if (!c.fits) {
+            EXPECT_EQ(Bytes(r.data(), 8), std::vector<uint8_t>(8, 0xAB)) << "nothing cut into the field";
+        }
+        // The run-time form refuses alike.
+        ParamRecord<8> q;
+        q.fill(0xAB);
+        const bool storedAt = c.width == 1 ? put_at<uint8_t>(q.data(), q.size(), 2, c.value)
+                              : c.width == 2 ? put_at<uint16_t>(q.data(), q.size(), 2, c.value)
+                              : c.width == 4 ? put_at<uint32_t>(q.data(), q.size(), 2, c.value)
+                              : c.width == -1 ? put_at<int8_t>(q.data(), q.size(), 2, c.value)
+                                              : put_at<int16_t>(q.data(), q.size(), 2, c.value);
+        EXPECT_EQ(storedAt, c.fits);
+        EXPECT_EQ(q, r);
+        // And the form whose width and sign are known at run time.
+        ParamRecord<8> w;
+        w.fill(0xAB);
+        const FieldSign sign = c.width < 0 ? FieldSign::Signed : FieldSign::Unsigned;
+        EXPECT_EQ(put_width(w.data() + 2, std::size_t(c.width < 0 ? -c.width : c.width), sign, c.value), c.fits);
+        EXPECT_EQ(w, r);
+    }
+    // Where the layout gives no sign, a byte takes either sign's values and nothing wider.
+    uint8_t b = 0;
+    EXPECT_TRUE(put_width(&b, 1, FieldSign::Either, -128));
+    EXPECT_EQ(b, 0x80);
+    EXPECT_TRUE(put_width(&b, 1, FieldSign::Either, 255));
+    EXPECT_FALSE(put_width(&b, 1, FieldSign::Either, 256));
+    EXPECT_FALSE(put_width(&b, 1, FieldSign::Either, -129));
+    EXPECT_EQ(b, 255);
+    // A reader made after a refusal starts clean.
+    const Json::Value object(Json::objectValue);
+    EXPECT_TRUE(ParamJsonIn(object).ok());
 }
 
 TEST(ParamRecordFields, RunTimeOffsetsOutsideTheRecordReadZeroAndWriteNothing)
@@ -527,7 +597,9 @@ TEST(ParamItems, RunsGoOutAsItemOrPlainArraysAndComeBackBoundedByTheRun)
         bool ok;
     };
     const Case cases[] = {
-        {R"([{"item": 7}, {"item": 300}, {"item": -1}])", true, {7, 44, 0xFF}, true},
+        {R"([{"item": 7}, {"item": 255}, {"item": 0}])", true, {7, 0xFF, 0}, true},
+        {R"([{"item": 7}, {"item": 300}])", true, {7, 9, 0}, false},  // refused, never its low byte
+        {R"([{"item": -1}])", true, {9, 0, 0}, false},
         {R"([{"item": 7}])", true, {7, 0, 0}, true},  // the rest of the run reads 0
         {"[1, 2, 3, 4, 5]", false, {1, 2, 3}, true},  // more than the run: ignored
         {"[1, \"2\"]", false, {1, 0, 0}, false},

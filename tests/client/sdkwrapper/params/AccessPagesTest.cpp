@@ -129,7 +129,7 @@ TEST_F(AccessPagesTest, VpnTextsFillOrAreCutAtTheirFieldsAndComeBackWhole)
 
     const std::string options(256, 'o');
     answer["VpnAddOptions"] = options + std::string(44, 'x');
-    answer["VpnPort"] = -1;  // the signed form of the same word
+    answer["VpnPort"] = 4294967295u;
     answer.removeMember("VpnUserName");
     ASSERT_EQ(Save(device.handle, 872, Text(answer)), 0);
     const Bytes sent = Params().Writes().back().lead;
@@ -153,7 +153,7 @@ TEST_F(AccessPagesTest, SwitchAndWifiWriteTheirKeysAndKeepWhatTheyHandOutOnly)
     EXPECT_EQ(answer["GateWay"][3], switchRecord[15]);
     answer["TransmissionMode"] = Json::Value(Json::arrayValue);
     answer["IPAddr"] = Json::Value(Json::arrayValue);
-    for (const int b : {192, 168, 1, 300}) answer["IPAddr"].append(b);
+    for (const int b : {192, 168, 1, 44}) answer["IPAddr"].append(b);
     answer["NetMask"].resize(2);  // the bytes it lacks are written 0
     ASSERT_EQ(Save(device.handle, 713, Text(answer)), 0);
     Bytes sent = Params().Writes().back().lead;

@@ -73,9 +73,9 @@ TEST_F(PageDeviceTest, CaptureSetWritesTheSwitchesAlwaysAndTheRestOnlyWhenGiven)
     s[0]["MainResolutionWidth"][0] = 1;
     s[1]["FileName"] = "";
     s[1]["EmailCapInterv"] = 86400;
-    s[1]["PhotoSize"] = 258;
+    s[1]["PhotoSize"] = 2;
     s[2]["FileName"] = Json::Value();
-    s[2]["FTPCapInterv"] = -1;
+    s[2]["FTPCapInterv"] = 4294967295u;
     ASSERT_EQ(Save(device.handle, kCapture, Text(s)), 0);
     const auto sent = Params().Writes().back().records;
     ASSERT_EQ(sent.size(), 3u);
@@ -92,7 +92,9 @@ TEST_F(PageDeviceTest, CaptureSetWritesTheSwitchesAlwaysAndTheRestOnlyWhenGiven)
     PutU32(two, 164, 0xFFFFFFFFu);
     EXPECT_EQ(sent[2], two) << "a null name keeps the device's";
 
-    for (const char* bad : {R"([{"ChnEnable":"1"}])", R"([{"FileName":[1]}])", R"([{"EmailCapInterv":1e20}])"}) {
+    // Wrong types, and values wider than their fields (never cut to their low bytes).
+    for (const char* bad : {R"([{"ChnEnable":"1"}])", R"([{"FileName":[1]}])", R"([{"EmailCapInterv":1e20}])",
+                            R"([{"PhotoSize":258}])", R"([{"FTPCapInterv":-1}])", R"([{"EmailCapInterv":4294967296}])"}) {
         EXPECT_EQ(Save(device.handle, kCapture, bad), -1) << bad;
     }
     EXPECT_EQ(Params().Writes().size(), 2u);

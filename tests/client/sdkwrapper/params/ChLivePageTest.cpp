@@ -152,14 +152,31 @@ TEST_F(PageDeviceTest, ChLiveSaveWritesWhatTheOperatorChangesAndKeepsWhatTheDevi
     a["NewNameFlag"] = 0;  // the device's: not written
     a["ShowMulitRowOsdEnable"] = 0;
     a["ch"] = 3;  // elements go by position
-    a["ColorArr"][1][2] = 300;
+    a["ColorArr"][1][2] = 255;
     Json::Value& b = answer[1];
-    b["TimeMode"] = 18;  // its low half
-    b["DateMode"] = 3;   // not a code of ours: kept as given
+    b["TimeMode"] = 15;
+    b["DateMode"] = 3;  // not a code of ours: kept as given
     b["signalStrength"] = 7;
-    b["MulitRowOsdPosX"] = -2;
-    b["ChnNamePos_X"] = 70000;  // its low 16 bits
-    answer.resize(2);          // the others stay as delivered
+    b["MulitRowOsdPosX"] = 4294967294u;
+    b["ChnNamePos_X"] = 65535;
+    answer.resize(2);  // the others stay as delivered
+    // A value wider than its field (a format code wider than its half byte) is refused whole,
+    // with nothing sent: never its low bits.
+    const struct {
+        const char* key;
+        Json::Value wide;
+    } wides[] = {{"TimeMode", 18}, {"ChnNamePos_X", 70000}, {"MulitRowOsdPosX", -2}, {"signalStrength", 256}};
+    for (const auto& w : wides) {
+        SCOPED_TRACE(w.key);
+        Json::Value refused = answer;
+        refused[1][w.key] = w.wide;
+        EXPECT_EQ(Save(device.handle, 573, Text(refused)), -1);
+        EXPECT_EQ(Params().Writes().size(), 1u) << "nothing sent";
+    }
+    Json::Value colour = answer;
+    colour[0]["ColorArr"][1][2] = 300;
+    EXPECT_EQ(Save(device.handle, 573, Text(colour)), -1);
+    EXPECT_EQ(Params().Writes().size(), 1u) << "nothing sent";
     ASSERT_EQ(Save(device.handle, 573, Text(answer)), 0);
     const auto writes = Params().Writes();
     ASSERT_EQ(writes.size(), 2u);
@@ -173,16 +190,16 @@ TEST_F(PageDeviceTest, ChLiveSaveWritesWhatTheOperatorChangesAndKeepsWhatTheDevi
     for (std::size_t k = 0; k < 11; ++k) {
         EXPECT_EQ(TextAt(sent[0], kRows + k * kRowBytes, kRowBytes), k < 5 ? "line " + std::to_string(k) : "") << k;
     }
-    EXPECT_EQ(sent[0][1552 + 4 + 2], 44);
+    EXPECT_EQ(sent[0][1552 + 4 + 2], 255);
     std::set<std::size_t> allowed = {56, 58, 1552 + 4 + 2};
     for (std::size_t i : Span(72, 128)) allowed.insert(i);
     for (std::size_t i : Span(kRows, 5 * kRowBytes)) allowed.insert(i);
     ExpectOnly(records[0], sent[0], allowed);
 
-    EXPECT_EQ(sent[1][58], 0x32);
+    EXPECT_EQ(sent[1][58], 0x3F);
     EXPECT_EQ(sent[1][71], 7);
     EXPECT_EQ(U32(sent[1], 256), 0xFFFFFFFEu);
-    EXPECT_EQ(U16(sent[1], 8), 70000 - 65536);
+    EXPECT_EQ(U16(sent[1], 8), 65535);
     ExpectOnly(records[1], sent[1], {8, 9, 58, 71, 256});
     EXPECT_EQ(sent[2], records[2]);
     EXPECT_EQ(sent[3], records[3]);

@@ -70,16 +70,19 @@ TEST_F(AnalogPages, AnalogChAnswersTheAnalogChannelsAndSavesOnlyTheirSwitches)
     answer[0]["Status"] = 1;
     answer[0]["ChnName"] = "Renamed";
     answer[0]["ExtendChnNameMask"] = "Renamed too";
-    answer[1]["Status"] = 300;  // its low byte
+    answer[1]["Status"] = 300;
     Json::Value beyond = answer[1];
     beyond["Status"] = 0;
     answer.append(beyond);  // past the analog channels: not read
+    EXPECT_EQ(Save(device.handle, 597, Text(answer)), -1) << "300 does not fit its byte: refused, not cut";
+    EXPECT_TRUE(Params().Writes().empty());
+    answer[1]["Status"] = 200;
     ASSERT_EQ(Save(device.handle, 597, Text(answer)), 0);
     const auto writes = Params().Writes();
     ASSERT_EQ(writes.size(), 1u);
     ASSERT_EQ(writes[0].records.size(), 4u) << "every held record goes back";
     EXPECT_EQ(writes[0].records[0][28], 1);
-    EXPECT_EQ(writes[0].records[1][28], 44);
+    EXPECT_EQ(writes[0].records[1][28], 200);
     ExpectOnly(records[0], writes[0].records[0], {28});
     ExpectOnly(records[1], writes[0].records[1], {28});
     EXPECT_EQ(writes[0].records[2], records[2]);
@@ -219,6 +222,9 @@ TEST_F(PageDeviceTest, ZeroChannelReadsTheDeviceRecordAndSavesItWhole)
     Json::Value list(Json::arrayValue);
     for (int i = 0; i < 10; ++i) list.append(i + 1);
     saved["ChnList"] = list;
+    EXPECT_EQ(Save(device.handle, 601, Text(saved)), -1) << "300 does not fit its byte: refused, never cut";
+    EXPECT_TRUE(Params().Writes().empty());
+    saved["fps"] = 255;
     ASSERT_EQ(Save(device.handle, 601, Text(saved)), 0);
     const auto writes = Params().Writes();
     ASSERT_EQ(writes.size(), 1u);
@@ -227,7 +233,7 @@ TEST_F(PageDeviceTest, ZeroChannelReadsTheDeviceRecordAndSavesItWhole)
     ASSERT_EQ(sent.size(), kZeroBytes);
     EXPECT_EQ(U32(sent, 0), kZeroBytes);
     EXPECT_EQ(Bytes(sent.begin() + 4, sent.begin() + 68), Bytes(64, 'z')) << "no NUL";
-    EXPECT_EQ(sent[69], 44);
+    EXPECT_EQ(sent[69], 255);
     for (std::size_t i = 0; i < 256; ++i) EXPECT_EQ(sent[80 + i], i < 10 ? i + 1 : 0) << i;
     std::set<std::size_t> written = {69};
     for (std::size_t i = 4; i < 68; ++i) written.insert(i);

@@ -88,17 +88,25 @@ TEST_F(CloudPagesTest, AccountPageRoundTripsAndConvertsItsChannelMasks)
         const char* channel;
         const char* channelEx;
         uint32_t word, firstEx;
+        bool sent;  // false: a number that does not fit its 32 bits, refused whole
     } cases[] = {
-        {"4294967295", "[-1]", 0xFFFFFFFFu, 0xFFFFFFFFu},
-        {"-1", "[4294967295, 2]", 0xFFFFFFFFu, 0xFFFFFFFFu},
-        {"3.7", "null", 3, 0},
-        {"true", "[]", 1, 0},
-        {"8589934595", "[7.9]", 3, 7},  // a 64-bit number keeps its low 32 bits
+        {"4294967295", "[4294967295]", 0xFFFFFFFFu, 0xFFFFFFFFu, true},
+        {"3.7", "null", 3, 0, true},
+        {"true", "[]", 1, 0, true},
+        {"-1", "[1]", 0, 0, false},
+        {"1", "[-1]", 0, 0, false},
+        {"8589934595", "[7]", 0, 0, false},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.channel) + " " + c.channelEx);
         a["Channel"] = wraptest::Parse(c.channel);
         a["Channel_EX"] = wraptest::Parse(c.channelEx);
+        const std::size_t before = Params().Writes().size();
+        if (!c.sent) {
+            EXPECT_EQ(Save(device.handle, 563, Text(a)), -1);
+            EXPECT_EQ(Params().Writes().size(), before);
+            continue;
+        }
         ASSERT_EQ(Save(device.handle, 563, Text(a)), 0);
         const Bytes sent = Params().Writes().back().lead;
         EXPECT_EQ(U32(sent, 424), c.word);
@@ -203,7 +211,7 @@ TEST_F(CloudPagesTest, SecondLayoutRoundTripsWithTheMainRecordInEveryObject)
     two.append(a[0]);
     two.append(a[1]);
     two[1]["DriveName"] = "moved";
-    two[1]["ChannelMask"] = wraptest::Parse("[-1]");
+    two[1]["ChannelMask"] = wraptest::Parse("[4294967295]");
     ASSERT_EQ(Save(device.handle, 805, Text(two)), 0);
     std::vector<Bytes> sent = Params().Writes().back().records;
     ASSERT_EQ(sent.size(), 4u);
@@ -230,7 +238,7 @@ TEST_F(CloudPagesTest, SecondLayoutTakesTheMainRecordFromTheElementCurChNames)
     ASSERT_EQ(Query(device.handle, 805, 1000, a), 0);
     for (Json::ArrayIndex i = 0; i < 3; ++i) {
         a[i]["CloudType"] = 10 + int(i);
-        a[i]["ChnRecordEnable"] = wraptest::Parse(i == 2 ? "[3.9, -1]" : "[0]");
+        a[i]["ChnRecordEnable"] = wraptest::Parse(i == 2 ? "[3.9, 4294967295]" : "[0]");
         a[i]["HttpsEnable"] = 99;  // handed out, never written
     }
     a[2]["Dropboxtoken"] = std::string(130, 't');

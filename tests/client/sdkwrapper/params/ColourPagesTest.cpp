@@ -71,7 +71,7 @@ TEST_F(PageDeviceTest, VideoSetAnswersEveryRecordAndSavesTheColoursByPosition)
     EXPECT_EQ(one.size(), std::size(bytes) + 4) << "no channel key, no colour mode";
 
     Json::Value saved = answer;
-    saved[1]["Brightness2"] = 300;
+    saved[1]["Brightness2"] = 255;
     saved[1]["SunRiseTime"] = Json::Value(Json::objectValue);
     saved[1]["SunSetTime"]["Minute"] = 59;
     saved[1]["SunSetTime"]["Second"] = 1;
@@ -82,7 +82,7 @@ TEST_F(PageDeviceTest, VideoSetAnswersEveryRecordAndSavesTheColoursByPosition)
     ASSERT_EQ(writes[0].records.size(), 3u);
     ExpectOnly(records[0], writes[0].records[0], {});
     ExpectOnly(records[1], writes[0].records[1], {18, 88, 89, 93});
-    EXPECT_EQ(writes[0].records[1][18], 44);
+    EXPECT_EQ(writes[0].records[1][18], 255);
     EXPECT_EQ(writes[0].records[1][88], 0) << "a time without hour writes 0";
     EXPECT_EQ(writes[0].records[1][93], 59);
 
@@ -120,7 +120,7 @@ TEST_F(PageDeviceTest, VideoSetOneChannelSavesChangeTheKeyedValueAndKeepTheTimes
     const Case cases[] = {
         {R"({"key":1,"Chroma":1,"Brightness":2,"contrast":3,"saturation":4})", {9}, {{9, 2}, {12, 0}}},
         {R"({"key":6})", {}, {{12, 1}}},
-        {R"({"key":2,"contrast":300})", {10}, {{10, 44}, {12, 0}}},
+        {R"({"key":2,"contrast":255})", {10}, {{10, 255}, {12, 0}}},
         {R"({"key":4,"Chroma":7})", {8}, {{8, 7}}},
         {R"({"key":10,"ColorBright2":5,"Brightness2":6})", {18}, {{18, 5}}},
         {R"({"key":8,"LoadBalancing":1})", {15}, {{15, 0xFD}, {14, 0xB6}}},
@@ -232,7 +232,9 @@ TEST_F(PageDeviceTest, UserAFAnswersCurrentValuesAndSavesOneHeldChannel)
     EXPECT_EQ(answer.size(), 4u);
 
     const std::size_t before = Params().Writes().size();
-    ASSERT_EQ(Save(device.handle, 714, R"({"AFMode":7,"TDNAFSwitch":257})", 5), 0);
+    EXPECT_EQ(Save(device.handle, 714, R"({"AFMode":7,"TDNAFSwitch":257})", 5), -1) << "257 does not fit its byte";
+    ASSERT_EQ(Params().Writes().size(), before);
+    ASSERT_EQ(Save(device.handle, 714, R"({"AFMode":7,"TDNAFSwitch":1})", 5), 0);
     ASSERT_EQ(Params().Writes().size(), before + 1);
     const Bytes sent = Params().Writes().back().records.at(0);
     ExpectOnly(records[5], sent, {8, 9, 10});
@@ -275,8 +277,18 @@ TEST_F(PageDeviceTest, FishEyeAsksWithItsOwnRecordAndSavesAllFourRectangles)
     Json::Value saved = answer;
     saved["pos"].resize(2);
     saved["pos"][1]["w"] = -2;
-    saved["pos"][1]["h"] = 65537;
-    saved["show_mode_1"] = 258;
+    // Values wider than their fields are refused whole, never cut to their low bytes.
+    for (const char* wide : {R"({"h":65537})", R"({"h":-32769})", R"({"show_mode_1":258})"}) {
+        SCOPED_TRACE(wide);
+        Json::Value refused = saved;
+        const Json::Value edit = wraptest::Parse(wide);
+        if (edit.isMember("h")) refused["pos"][1]["h"] = edit["h"];
+        else refused["show_mode_1"] = edit["show_mode_1"];
+        EXPECT_EQ(Save(device.handle, 711, Text(refused)), -1);
+        EXPECT_TRUE(Params().Writes().empty());
+    }
+    saved["pos"][1]["h"] = 1;
+    saved["show_mode_1"] = 2;
     ASSERT_EQ(Save(device.handle, 711, Text(saved)), 0);
     const auto writes = Params().Writes();
     ASSERT_EQ(writes.size(), 1u);

@@ -318,19 +318,21 @@ TEST_F(AreaEncodeDeviceTest, MobileEncodeInAreaModeReadsAndWritesAreaRecordsAsCu
     EXPECT_EQ(o["FrameRateMax"][2]["item"].asUInt(), r[40 + 24 + 1]);
     EXPECT_LT(answer[0]["rect"]["x"].asInt(), 0);
 
-    // A negative edge cannot go back as an unsigned number: nothing is sent.
-    EXPECT_EQ(Save(device.handle, 572, Text(answer)), -1);
-    EXPECT_TRUE(Params().Writes().empty());
-
     answer[0]["rect"]["x"] = 70000;
     answer[1]["Fps"] = 9;
+    // A width outside its field is refused whole, not cut.
+    EXPECT_EQ(Save(device.handle, 572, Text(answer)), -1);
+    EXPECT_TRUE(Params().Writes().empty());
+    answer[0]["rect"]["x"] = 30000;
     ASSERT_EQ(Save(device.handle, 572, Text(answer)), 0);
     const auto writes = Params().Writes();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_EQ(writes[0].command, 704);
     ASSERT_EQ(writes[0].records.size(), 2u);
     for (const Bytes& sent : writes[0].records) EXPECT_EQ(sent.size(), kAreaBytes);
-    EXPECT_EQ(writes[0].records[0][12] | writes[0].records[0][13] << 8, 70000 & 0xFFFF);
+    EXPECT_EQ(writes[0].records[0][12] | writes[0].records[0][13] << 8, 30000);
+    EXPECT_EQ(Differences(areas[0], writes[0].records[0]), (std::vector<std::size_t>{12, 13}))
+        << "a negative edge goes back as it was read";
     EXPECT_EQ(Differences(areas[1], writes[0].records[1]), std::vector<std::size_t>{37}) << "the rest as delivered";
 }
 

@@ -75,13 +75,16 @@ TEST_F(FilterPagesTest, DnsRoundTripsAndWritesOptionalKeysOnlyWhenPresent)
     edited.removeMember("IpType");
     edited.removeMember("UserUrl");
     edited.removeMember("UserName");
+    EXPECT_EQ(Save(device.handle, 512, Text(edited)), -1) << "257 does not fit its byte: refused, not cut";
+    ASSERT_EQ(Params().Writes().size(), 1u);
+    edited["UseDDNS"] = 1;
     ASSERT_EQ(Save(device.handle, 512, Text(edited)), 0);
     const Bytes sent = Params().Writes().back().lead;
     for (std::size_t i : Differences(seeded, sent)) {
         EXPECT_TRUE((i >= 40 && i < 76) || (i >= 120 && i < 132) || i == 117) << "byte " << i << " changed";
     }
     EXPECT_EQ(std::string(sent.begin() + 120, sent.begin() + 132), "ID-123456789");
-    EXPECT_EQ(sent[117], 1) << "257 keeps its low byte";
+    EXPECT_EQ(sent[117], 1);
     EXPECT_EQ(devsim::SimFieldText(sent, 40, 36), "") << "a missing text is written empty";
 
     // A present "IpType" and "UserUrl" are written.
@@ -278,11 +281,18 @@ TEST_F(FilterPagesTest, IpFilterSaveWritesByPositionAndIgnoresElementsPastTheLis
     Json::Value answer;
     ASSERT_EQ(Query(device.handle, 547, 1000, answer), 0);
     Json::Value saved;
-    saved["FilterSwitch"] = 256 + 5;
+    saved["FilterSwitch"] = 5;
     saved["IpInfo"][0] = Json::Value(Json::objectValue);
-    saved["IpInfo"][0]["IPAddr_0"] = -64;  // signed: its low byte
+    saved["IpInfo"][0]["IPAddr_0"] = -64;  // never its low byte
     saved["IpInfo"][0]["IPAddr_1"] = 168;
     saved["IpInfo"][0]["Enable"] = 1;
+    const std::size_t before = Params().Writes().size();
+    EXPECT_EQ(PageSave(device.handle, 547, Text(saved)), CParamBase::kSaveFailed);
+    saved["IpInfo"][0]["IPAddr_0"] = 192;
+    saved["FilterSwitch"] = 256 + 5;
+    EXPECT_EQ(PageSave(device.handle, 547, Text(saved)), CParamBase::kSaveFailed);
+    EXPECT_EQ(Params().Writes().size(), before) << "nothing sent";
+    saved["FilterSwitch"] = 5;
     ASSERT_EQ(PageSave(device.handle, 547, Text(saved)), CParamBase::kSaveDone);
     auto write = Params().Writes().back();
     EXPECT_EQ(write.lead[4], 5);

@@ -2,7 +2,7 @@
 // what a device delivered (a slot record, a found-camera record) or a save text.
 //  - A slot's table object, written back as a slot change with its keys renamed as the
 //    caller does, gives back the same record (texts compared where they are plain ASCII;
-//    a port of 2^31 or more is refused, the change taking a signed port).
+//    the port taken back unsigned, as the table hands it out).
 //  - A found camera's search object, bound to a slot as the caller does, writes exactly the
 //    camera's fields into the slot and leaves every other byte.
 //  - Any text as an add, a change or a network change never faults; the bytes those never
@@ -86,8 +86,7 @@ void slotChangeRoundTrip(const uint8_t* data, std::size_t size)
     Slot written = record;
     ParamJsonIn in(change);
     IPCSet::ModifyToStruct(in, written);
-    check(in.ok() == (u32(record.data() + 12) < 0x80000000u));
-    if (!in.ok()) return;
+    check(in.ok());
     static const TextField texts[] = {{16, 36}, {52, 36}, {104, 36}, {288, 36}, {328, 64}, {456, 64}};
     Slot expected = record;
     normaliseTexts(expected, texts, sizeof texts / sizeof texts[0], written);

@@ -44,16 +44,6 @@ void check(const uint8_t* data, std::size_t size, const std::string& text, ToJso
     roundTrip(recordOf<Record>(data, size), text, toJson, write, expect);
 }
 
-int16_t i16(const uint8_t* at)
-{
-    return int16_t(uint16_t(at[0] | at[1] << 8));
-}
-
-uint32_t u32(const uint8_t* at)
-{
-    return uint32_t(at[0]) | uint32_t(at[1]) << 8 | uint32_t(at[2]) << 16 | uint32_t(at[3]) << 24;
-}
-
 }  // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -91,11 +81,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 3:
         check<Area>(data, size, text, [](const Area& r) { return MobileEncode::StructToJson_Area(r, 0, 0); },
                     &MobileEncode::JsonToStruct_Area, [](const Area& r, const Area& w, bool took) {
-                        // The edges go back unsigned: a negative one is refused.
-                        bool negative = false;
-                        for (std::size_t at = 12; at < 20; at += 2) negative = negative || i16(r.data() + at) < 0;
-                        if (took == negative) std::abort();
-                        if (took) expectSame(r, w);
+                        if (!took) std::abort();
+                        expectSame(r, w);
                     });
         break;
     case 4: {
@@ -124,15 +111,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     case 6:
         check<VideoRoi::Record>(data, size, text, &VideoRoi::StructToJson, &VideoRoi::JsonToStruct,
                                 [](const VideoRoi::Record& r, VideoRoi::Record w, bool took) {
-                                    // Saved as signed 32-bit numbers: words from 2^31 up are refused.
-                                    bool large = u32(r.data() + 4) > 0x7FFFFFFFu;
-                                    for (std::size_t j = 0; j < 8; ++j) {
-                                        for (std::size_t at = 8; at < 24; at += 4) {
-                                            large = large || u32(r.data() + 8 + 24 * j + at) > 0x7FFFFFFFu;
-                                        }
-                                    }
-                                    if (took == large) std::abort();
-                                    if (!took) return;
+                                    // Each region's index is its place in the list.
+                                    if (!took) std::abort();
                                     for (std::size_t j = 0; j < 8; ++j) {
                                         if (w[8 + 24 * j] != j) std::abort();
                                         w[8 + 24 * j] = r[8 + 24 * j];

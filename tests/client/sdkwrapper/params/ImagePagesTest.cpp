@@ -103,7 +103,7 @@ TEST_F(ImagePageTest, OneElementSaveWritesTheChannelItNamesAlone)
     const std::vector<Bytes> records = Images(5);
     Json::Value answer = Load(records);
     Json::Value element = answer[3];
-    element["Mirror"] = 300;  // low byte: 44
+    element["Mirror"] = 200;
     element["eShutterSpeed"] = -2;
     element["StartTime"]["Second"] = 7;
     element["EndTime"]["Hour"] = 23;
@@ -115,6 +115,10 @@ TEST_F(ImagePageTest, OneElementSaveWritesTheChannelItNamesAlone)
     element.removeMember("Flip");  // missing: written as 0
     Json::Value saved(Json::arrayValue);
     saved.append(element);
+    saved[0]["Mirror"] = 300;
+    EXPECT_EQ(Save(device.handle, 587, Text(saved)), -1) << "300 does not fit its byte: refused, not cut";
+    EXPECT_TRUE(Params().Writes().empty());
+    saved[0]["Mirror"] = 200;
     ASSERT_EQ(Save(device.handle, 587, Text(saved)), 0);
 
     const auto writes = Params().Writes();
@@ -124,7 +128,7 @@ TEST_F(ImagePageTest, OneElementSaveWritesTheChannelItNamesAlone)
     const Bytes& sent = writes[0].records[0];
     EXPECT_EQ(U32(sent, 0), 104u);
     EXPECT_EQ(U32(sent, 4), U32(records[3], 4)) << "the selector as delivered";
-    EXPECT_EQ(sent[11], 44);
+    EXPECT_EQ(sent[11], 200);
     EXPECT_EQ(sent[12], 0);
     EXPECT_EQ(int32_t(U32(sent, 28)), -2);
     EXPECT_EQ(sent[40], 7);

@@ -275,7 +275,7 @@ TEST_F(PageDeviceTest, IpcSetAddBindsCamerasToTheirSlotsWithTheirSelectors)
     }
     full["WebPort"] = 80;
     full["switchflag"] = 1;
-    full["portnum"] = 300;
+    full["portnum"] = 200;
     full["MulChannel"] = Json::Value(Json::arrayValue);
     full["MulChannel"].append(3);
     full["Ipv6Addr"] = "fe80::4";
@@ -314,7 +314,7 @@ TEST_F(PageDeviceTest, IpcSetAddBindsCamerasToTheirSlotsWithTheirSelectors)
     EXPECT_EQ(Bytes(a.begin() + 392, a.begin() + 404), (Bytes{10, 11, 12, 13, 20, 21, 22, 23, 30, 31, 32, 33}));
     EXPECT_EQ(U32(a, 404), 80u);
     EXPECT_EQ(a[408], 1);
-    EXPECT_EQ(a[409], 44);
+    EXPECT_EQ(a[409], 200);
     EXPECT_EQ(Bytes(a.begin() + 448, a.begin() + 456), (Bytes{3, 0, 0, 0, 0, 0, 0, 0})) << "a short array pads zeros";
     EXPECT_EQ(TextAt(a, 456, 64), "fe80::4");
     EXPECT_EQ(a[520], 2);
@@ -445,7 +445,7 @@ TEST_F(PageDeviceTest, IpcSetSendsTheNetworkChangeOfACamera)
     d["httpPort"] = 80;
     d["mediaPort"] = 6000;
     d["Protocol"] = 4;
-    d["Version"] = 258;
+    d["Version"] = 2;
     d["netMode"] = 2;
     d["DevType"] = "IPC-X";
     d["Manufacturer"] = "VN";

@@ -92,6 +92,10 @@ TEST_F(PageDeviceTest, VideoCoverSaveFollowsTheModeTheDeviceReported)
     answer[2]["regionSonix"] = answer[1]["regionSonix"];
     answer[2].removeMember("mosaicLevel");
     answer[2].removeMember("VideoCoverArea2");
+    EXPECT_EQ(Save(device.handle, 509, Text(answer)), -1) << "300 does not fit a grid cell's byte";
+    EXPECT_TRUE(Params().Writes().empty()) << "nothing sent, nothing cut to its low byte";
+    answer[1]["regionSonix"][0] = 200;
+    answer[2]["regionSonix"] = answer[1]["regionSonix"];
     ASSERT_EQ(Save(device.handle, 509, Text(answer)), 0);
 
     const auto writes = Params().Writes();
@@ -105,7 +109,7 @@ TEST_F(PageDeviceTest, VideoCoverSaveFollowsTheModeTheDeviceReported)
     }
     EXPECT_EQ(I32(writes[0].records[0], 12 + 8), 5);
     ExpectOnly(records[0], writes[0].records[0], {8, 20, 21, 22, 23});
-    EXPECT_EQ(writes[0].records[1][12], 44) << "300 keeps its low byte";
+    EXPECT_EQ(writes[0].records[1][12], 200);
     ExpectOnly(records[1], writes[0].records[1], {8, 12});
     ExpectOnly(records[2], writes[0].records[2], {8});
 }
@@ -200,8 +204,12 @@ TEST_F(PageDeviceTest, VideoRoiSaveRewritesEveryRecordHeld)
     Params().SetRecords(591, records);
     Json::Value answer;
     ASSERT_EQ(Query(device.handle, 591, 1000, answer), 0);
-    ASSERT_EQ(Save(device.handle, 591, R"({"data":[{"roi":[{"RoiSwitch":1,"Rect_x":10,"RoiIndex":6}],"StreamType":1,
+    EXPECT_EQ(Save(device.handle, 591, R"({"data":[{"roi":[{"RoiSwitch":1,"Rect_x":10,"RoiIndex":6}],"StreamType":1,
         "Maxfps":300}]})"),
+              -1) << "300 does not fit its byte";
+    EXPECT_TRUE(Params().Writes().empty());
+    ASSERT_EQ(Save(device.handle, 591, R"({"data":[{"roi":[{"RoiSwitch":1,"Rect_x":10,"RoiIndex":6}],"StreamType":1,
+        "Maxfps":200}]})"),
               0);
     const auto writes = Params().Writes();
     ASSERT_EQ(writes.size(), 1u);
@@ -218,7 +226,7 @@ TEST_F(PageDeviceTest, VideoRoiSaveRewritesEveryRecordHeld)
     EXPECT_EQ(first[9], 1);
     EXPECT_EQ(U32(first, 16), 10u);
     EXPECT_EQ(first[10], 0) << "a missing key stores 0";
-    EXPECT_EQ(first[200], 44);
+    EXPECT_EQ(first[200], 200);
     EXPECT_EQ(U32(first, 4), 1u);
     const Bytes& second = writes[0].records[1];
     EXPECT_EQ(U32(second, 4), 0u) << "no element: the stream bits are cleared";

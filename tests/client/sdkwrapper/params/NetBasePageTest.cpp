@@ -179,10 +179,14 @@ TEST_F(NetBasePageTest, OneChangedFieldChangesOnlyItsBytesAndTheJsonUseIpv6Decid
     EXPECT_EQ(Differences(devsim::SimNetBaseRecord(seed), sent), (std::vector<std::size_t>{16, 17, 18, 19}));
     EXPECT_EQ(U32(sent, kPortAt), 0x12345678u);
 
-    // A u32 port goes out unsigned; both signs come back, truncated to the field.
+    // A u32 port goes out unsigned and comes back so: a negative one is refused, nothing sent.
+    const std::size_t writes = Params().Writes().size();
     a["Port"] = -1;
+    EXPECT_EQ(Save(device.handle, kPage, Text(a)), -1);
+    EXPECT_EQ(Params().Writes().size(), writes);
+    a["Port"] = 4294967295u;
     a["RtspPort"] = 4294967295u;
-    a["IpEyeEnable"] = 258;
+    a["IpEyeEnable"] = 2;
     ASSERT_EQ(Save(device.handle, kPage, Text(a)), 0);
     EXPECT_EQ(U32(LastWrite(Params().Writes(), kPage)->lead, kPortAt), 0xFFFFFFFFu);
     const Bytes rtsp = LastWrite(Params().Writes(), kRtsp)->lead;
@@ -201,7 +205,7 @@ TEST_F(NetBasePageTest, TheModeOrTheSubPagePicksTheCredentialSet)
     };
     const Case cases[] = {
         {1, 0, Pppoe},  {2, 1, Pppoe},    {1, 3, Pppoe},    {3, 0, Mobile}, {2, 2, Mobile},
-        {3, 3, Mobile}, {4, 0, Wireless}, {0, 3, Wireless}, {2, 0, None},   {257, 0, Pppoe},
+        {3, 3, Mobile}, {4, 0, Wireless}, {0, 3, Wireless}, {2, 0, None},
     };
     const auto written = [](Set set, const std::string& key) {
         if (set == Pppoe) return key == "PPPOEuser" || key == "Password";

@@ -193,12 +193,12 @@ TEST_F(NetServicePagesTest, AChangedKeyWritesOnlyItsBytes)
         {813, "RecvEmail_2", "r9@example", 648, 776},
         {813, "username", "someone", 784, 912},
         {825, "Trapport", 1162, 8, 12},
-        {825, "Mac", wraptest::Parse("[1,2,3,4,5,-1]"), 82, 88},
+        {825, "Mac", wraptest::Parse("[1,2,3,4,5,255]"), 82, 88},
         {825, "IpcIp", "10.1.1.1", 152, 184},
         {825, "UserR/EncryptedType", -2, 185, 186},
         {825, "UserRW/EncryptedPassword", "enc", 280, 296},
         {549, "FtpLoginPwd", "other", 84, 148},
-        {549, "UseFtp", 300, 152, 153},
+        {549, "UseFtp", 200, 152, 153},
         {549, "SendFileSize", 4000000000u, 156, 160},
         {549, "FilePath", std::string(100, 'p'), 160, 256},
         {549, "PrivateKeyPwd", "other", 8672, 8736},
@@ -239,7 +239,7 @@ TEST_F(NetServicePagesTest, SnmpSignsItsEncryptionTypeAndKeepsAnAbsentSwitch)
     EXPECT_EQ(a["UserR"]["AuthenticationPassword"], "snmp-auth-secret") << "a text that fills its field";
     EXPECT_EQ(a["Mac"][5].asUInt(), r[87]);
     a.removeMember("SnmpEnable");
-    a["Mac"][0] = -1;
+    a["Mac"][0] = 255;
     ASSERT_EQ(Save(device.handle, 825, Text(a)), 0);
     const Bytes written = Params().Writes().back().lead;
     EXPECT_EQ(written[12], r[12]) << "the device's switch stays";
@@ -263,11 +263,15 @@ TEST_F(NetServicePagesTest, FtpTextsOptionalKeysAndListElement)
     a["UseFtp"] = 300;
     a["useFtpIpAddr2"] = 77;
     for (const char* key : {"FileName", "FileMode", "PhotoSize", "NormalVideoSwitch"}) a.removeMember(key);
+    const std::size_t before = Params().Writes().size();
+    EXPECT_EQ(Save(device.handle, 549, Text(a)), -1) << "300 does not fit its byte";
+    EXPECT_EQ(Params().Writes().size(), before);
+    a["UseFtp"] = 200;
     ASSERT_EQ(Save(device.handle, 549, Text(a)), 0);
     const auto write = Params().Writes().back();
     EXPECT_EQ(std::string(write.lead.begin() + 20, write.lead.begin() + 84), std::string(64, 'n')) << "no NUL";
     EXPECT_EQ(std::string(write.lead.begin() + 4, write.lead.begin() + 20), std::string(16, '1')) << "cut to 16";
-    EXPECT_EQ(write.lead[152], 44) << "the low byte of 300";
+    EXPECT_EQ(write.lead[152], 200);
     EXPECT_EQ(write.lead[155], r[155]) << "handed out, never written";
     for (std::size_t i : {8775u, 8792u}) EXPECT_EQ(write.lead[i], r[i]) << "kept: " << i;
     EXPECT_EQ(Bytes(write.lead.begin() + 8776, write.lead.begin() + 8792), Bytes(r.begin() + 8776, r.begin() + 8792));

@@ -153,12 +153,16 @@ TEST_F(NotifyPages, SubscriptionAnswersOneObjectAndSavesAFreshRecord)
     Json::Value edited = answer;
     edited.removeMember("videoLoss");
     edited["intellect"] = 300;
+    const std::size_t before = Params().Writes().size();
+    EXPECT_EQ(Save(device.handle, kSubscription, Text(edited)), -1) << "300 does not fit its byte: refused, never cut";
+    EXPECT_EQ(Params().Writes().size(), before);
+    edited["intellect"] = 255;
     ASSERT_EQ(Save(device.handle, kSubscription, Text(edited)), 0);
     const Bytes sent = Params().Writes().back().lead;
     ASSERT_EQ(sent.size(), 620u);
     Bytes want(620, 0);
     PutU32(want, 0, 620);
-    want[10] = 44;
+    want[10] = 255;
     want[11] = r[11];
     std::copy(r.begin() + 12, r.begin() + 16, want.begin() + 12);
     std::copy(r.begin() + 76, r.begin() + 268, want.begin() + 76);
@@ -183,8 +187,11 @@ TEST_F(NotifyPages, SubscriptionRefusalsAndWrongTypes)
                              "{\"ioAlarm\":{}}", "{\"intellect\":[]}", "{\"lowPower\":[2147483648]}"};
     for (const char* text : refused) EXPECT_EQ(Save(device.handle, kSubscription, text), -1) << text;
     EXPECT_EQ(Received(*sim, kWrite, kSubscription), 0u);
+    // The mask goes out unsigned: -1 is no value of it.
+    EXPECT_EQ(Save(device.handle, kSubscription, "{\"hddPushSub\":-1}"), -1);
+    EXPECT_EQ(Received(*sim, kWrite, kSubscription), 0u);
     // The page builds its record from the JSON alone, so it needs no query first.
-    EXPECT_EQ(Save(device.handle, kSubscription, "{\"hddPushSub\":-1}"), 0);
+    EXPECT_EQ(Save(device.handle, kSubscription, "{\"hddPushSub\":4294967295}"), 0);
     EXPECT_EQ(U32(Params().Writes().back().lead, 12), 4294967295u);
     Params().Refuse(kWrite, kSubscription, kNoRightAck);
     EXPECT_EQ(Save(device.handle, kSubscription, "{}"), -18);

@@ -109,13 +109,13 @@ TEST_F(PageDeviceTest, VoiceCtrlSendsItsAbilitiesBackUnchanged)
     for (const auto& k : keys) EXPECT_EQ(answer[k.first].asUInt(), block[k.second]) << k.first;
     EXPECT_EQ(answer.size(), std::size(keys));
 
-    ASSERT_EQ(Save(device.handle, 581, R"({"VoiceCtrl":1,"MicInVolume":300,"AudioSampleEnable":9,
+    ASSERT_EQ(Save(device.handle, 581, R"({"VoiceCtrl":1,"MicInVolume":200,"AudioSampleEnable":9,
         "AdecEncodingSupport":9})"),
               0);
     const Bytes sent = Params().Writes().back().lead;
     ASSERT_EQ(sent.size(), kVoiceBytes);
     EXPECT_EQ(sent[4], 1);
-    EXPECT_EQ(sent[5], 44);
+    EXPECT_EQ(sent[5], 200);
     for (std::size_t missing : {6, 7, 10}) EXPECT_EQ(sent[missing], 0) << missing;
     for (std::size_t kept : {8, 9, 11, 12, 13, 23}) EXPECT_EQ(sent[kept], block[kept]) << kept;
 
@@ -137,13 +137,14 @@ TEST_F(PageDeviceTest, DefaultparamSendsTheFlagsItIsGiven)
     Bytes none(24, 0);
     none[0] = 24;
     Bytes all = none;
-    for (std::size_t i = 4; i < 13; ++i) all[i] = uint8_t(i == 12 ? 44 : 1);
+    for (std::size_t i = 4; i < 13; ++i) all[i] = uint8_t(i == 12 ? 255 : 1);
     const Case cases[] = {
         {R"({"NetworkSet_flag": 1})", 0, network},
         {"{}", 0, none},
         {R"({"DisplaySet_flag":1,"RecordSet_flag":1,"NetworkSet_flag":1,"AlarmSet_flag":1,"DeviceSet_flag":1,
-            "SystemSet_flag":1,"AdvanceSet_flag":1,"IntelligentSet_flag":true,"Pairing_flag":300,"Other":7})",
+            "SystemSet_flag":1,"AdvanceSet_flag":1,"IntelligentSet_flag":true,"Pairing_flag":255,"Other":7})",
          0, all},
+        {R"({"Pairing_flag":300})", -1, {}},  // wider than its byte: refused, never cut
         {"null", -1, {}},
         {"{", -1, {}},
         {"[1]", -1, {}},

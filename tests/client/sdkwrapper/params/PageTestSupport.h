@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "DevSim.h"
+#include "SimParamDefaults.h"
 #include "WrapperTestSupport.h"
 #include "vn_sdk_wrapper.h"
 
@@ -116,6 +117,17 @@ protected:
     void SetUp() override { LogIn(); }
 
     devsim::CSimParamHandler& Params() { return sim->Params(); }
+
+    // The records a recorder of four channels answers out of the box, as the simulator program
+    // holds them.
+    void FillDefaults()
+    {
+        devsim::DevSimConfig config;
+        config.users = {{"admin", "123456"}};
+        config.channels = 4;
+        config.login = wraptest::Answer(devsim::SimDeviceKind::Nvr);
+        devsim::CSimParamDefaults::Fill(Params(), config);
+    }
 
     std::unique_ptr<devsim::CDevSim> sim;
     wraptest::Listener login;

@@ -130,9 +130,11 @@ TEST_F(PlatformPagesTest, SipPlatformReadsItsRecordWithTheChannelMaskAndKeepsIts
     EXPECT_EQ(a["expire"], r[2396]);
     EXPECT_EQ(a.size(), 11u);
 
-    // A remote port above 32767 is stored as its 16 bits and read back signed; a short
+    // The remote port is handed out signed: 40000 is no value of it and is refused; a short
     // address array writes 0 for the missing bytes.
     a["remotePort"] = 40000;
+    EXPECT_EQ(Save(device.handle, 709, Text(a)), -1);
+    a["remotePort"] = 40000 - 65536;
     a["platform_ip"] = wraptest::Parse(R"([{"item":172},{"item":16}])");
     ASSERT_EQ(Save(device.handle, 709, Text(a)), 0);
     const Bytes sent = Params().Writes().back().lead;

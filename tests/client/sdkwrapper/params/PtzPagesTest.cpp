@@ -64,7 +64,7 @@ TEST_F(PageDeviceTest, SysParamPtzAnswersTheSerialSettingsAndWritesOnlyThem)
 
     answer[1]["SignalType"] = 5;  // two bits: 1
     answer[1]["FocusMode"] = 2;  // one bit: 0
-    answer[1]["Protocol"] = 300;
+    answer[1]["Protocol"] = 200;
     answer[1]["StructSize"] = 7;  // not read
     answer[1]["Number"] = 4000000000u;
     ASSERT_EQ(Save(device.handle, 510, Text(answer)), 0);
@@ -74,7 +74,7 @@ TEST_F(PageDeviceTest, SysParamPtzAnswersTheSerialSettingsAndWritesOnlyThem)
     EXPECT_EQ(writes[0].records[0], records[0]);
     const Bytes& sent = writes[0].records[1];
     EXPECT_EQ(sent[15], 0x45);
-    EXPECT_EQ(sent[8], 44);
+    EXPECT_EQ(sent[8], 200);
     EXPECT_EQ(U32(sent, 16), 4000000000u);
     for (std::size_t i : Differences(records[1], sent)) {
         EXPECT_TRUE(i == 8 || i == 15 || (i >= 16 && i < 20)) << "byte " << i << " changed";
@@ -161,7 +161,7 @@ TEST_F(PageDeviceTest, SysParamPtzOneChannelShowsTheToursAndWritesThemAlone)
 
     Json::Value tours = answer["Tour"];
     tours.resize(3);  // tours 3 to 7 go out as zeros
-    tours[2][0]["speed"] = 258;
+    tours[2][0]["speed"] = 2;
     Json::Value saved(Json::objectValue);
     saved["Tour"] = tours;
     saved["Protocol"] = 9;  // not a key of the one-channel save

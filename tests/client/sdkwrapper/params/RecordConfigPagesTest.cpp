@@ -100,7 +100,7 @@ TEST_F(PageDeviceTest, RecConfigSaveTakesTheHeaderFromTheElementCurChNames)
 
     // The records: the switches written, the read-only values and the capability list not.
     Json::Value s = answer;
-    s[1]["ChnCloseOrOpen"] = 257;
+    s[1]["ChnCloseOrOpen"] = 1;
     s[1].removeMember("PreRecSwitch");
     s[1]["EncTypeVal"] = Json::Value();
     s[1]["Num"] = 99;

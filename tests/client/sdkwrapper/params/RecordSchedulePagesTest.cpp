@@ -153,17 +153,27 @@ TEST_F(PageDeviceTest, RecPlanWritesTheSmartListsOnlyInModeOneWhileTheDeviceHasT
     for (Json::Value& o : saved) {
         for (int j = 0; j < 7; ++j) {
             o["SmartNormalResolution"][j]["item"] = 300 + j;
-            o["SmartAlarmHour"][j]["item"] = -j;
+            o["SmartAlarmHour"][j]["item"] = 100000 * j;
         }
     }
+    const std::size_t before = Params().Writes().size();
+    EXPECT_EQ(Save(device.handle, kPlan, Text(saved)), -1) << "300 does not fit a byte: refused, not cut";
+    saved[0]["SmartNormalResolution"][0]["item"] = 1;
+    saved[0]["SmartAlarmHour"][0]["item"] = 4294967295u;
+    for (Json::Value& o : saved) {
+        for (int j = 0; j < 7; ++j) o["SmartNormalResolution"][j]["item"] = 200 + j;
+    }
+    EXPECT_EQ(Save(device.handle, kPlan, Text(saved)), -1) << "the hours go out signed: 2^32 - 1 is none of them";
+    EXPECT_EQ(Params().Writes().size(), before);
+    saved[0]["SmartAlarmHour"][0]["item"] = 0;
     ASSERT_EQ(Save(device.handle, kPlan, Text(saved)), 0);
     const auto sent = Params().Writes().back().records;
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0][136], 1) << "the flag goes into every edited record";
     EXPECT_EQ(sent[1][136], 1);
     for (int j = 0; j < 7; ++j) {
-        EXPECT_EQ(sent[0][140 + j], uint8_t(300 + j)) << "mode 1: written, low byte";
-        EXPECT_EQ(int32_t(U32(sent[0], 188 + 4 * j)), -j);
+        EXPECT_EQ(sent[0][140 + j], 200 + j) << "mode 1: written";
+        EXPECT_EQ(U32(sent[0], 188 + 4 * j), uint32_t(100000 * j));
         EXPECT_EQ(sent[1][140 + j], smart[140 + j]) << "mode 2: as the device sent them";
     }
     EXPECT_EQ(sent[0][147], plain[147]) << "entry 7 is reserved";

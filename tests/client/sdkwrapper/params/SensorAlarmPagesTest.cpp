@@ -65,7 +65,7 @@ TEST_F(SensorPages, SensorNamesRoundTripAsUtf8AndFullNamesReadToTheirWidth)
     Json::Value edited = answer;
     edited["SensorName"][3] = std::string(70, 'L');
     edited["SensorName"].resize(5);
-    edited["ChangeDispatched"][2] = 257;
+    edited["ChangeDispatched"][2] = 1;
     ASSERT_EQ(Save(device.handle, kSensors, Text(edited)), 0);
     const Bytes sent = Params().Writes().back().lead;
     Bytes want = r;
@@ -163,8 +163,8 @@ TEST(SoundAlarmPage, AnswersItsKeysAndRebuildsTheSlotBytes)
     Json::Value saved = answer;
     saved[0].removeMember("Snapshot");
     saved[1]["Snapshot"] = Json::Value();
-    saved[1]["sendToFTP"] = 300;
-    saved[1]["RecordChannel"][0] = -1;
+    saved[1]["sendToFTP"] = 44;
+    saved[1]["RecordChannel"][0] = 4294967295u;
     saved[1]["RecordChannel"][1] = 3.7;
     saved[1]["AlarmOutManager"].resize(2);
     ASSERT_EQ(Save(d->handle(), kSound, Text(saved)), 0);

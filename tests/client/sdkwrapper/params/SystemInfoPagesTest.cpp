@@ -167,12 +167,14 @@ TEST_F(PageDeviceTest, IdentitySaveWritesNameAndNumberAndTheSwitchOnlyAfterTheSe
 
     // With the second record asked for, the switch goes to 803 alone.
     ASSERT_EQ(QueryData(device.handle, 502, R"({"bQuerySecondParam": true})", answer), 0);
-    ASSERT_EQ(Save(device.handle, 502, R"({"P2PSwitch": 257})"), 0);
+    EXPECT_EQ(Save(device.handle, 502, R"({"P2PSwitch": 257})"), -1) << "257 does not fit its byte";
+    EXPECT_EQ(Params().Writes().size(), 1u) << "nothing sent";
+    ASSERT_EQ(Save(device.handle, 502, R"({"P2PSwitch": 255})"), 0);
     writes = Params().Writes();
     ASSERT_EQ(writes.size(), 2u);
     EXPECT_EQ(writes[1].command, 803);
     ASSERT_EQ(writes[1].lead.size(), kExtendedBytes);
-    EXPECT_EQ(writes[1].lead[56], 1);
+    EXPECT_EQ(writes[1].lead[56], 255);
 
     Params().Refuse(kWrite, 803, kNoRightAck);
     EXPECT_EQ(Save(device.handle, 502, R"({"P2PSwitch": 0})"), -18);
@@ -254,13 +256,16 @@ TEST_F(PageDeviceTest, StorageAnswersOneObjectPerDiskWithTheMainKeys)
     answer[0]["ESataRecEnable"] = 300;
     answer[0]["RecordState"] = 9;
     answer[1]["OverWrite"] = 7;
+    EXPECT_EQ(Save(device.handle, 503, Text(answer)), -1) << "300 does not fit its byte: refused, never cut";
+    EXPECT_TRUE(Params().Writes().empty());
+    answer[0]["ESataRecEnable"] = 255;
     ASSERT_EQ(Save(device.handle, 503, Text(answer)), 0);
     auto writes = Params().Writes();
     ASSERT_EQ(writes.size(), 1u);
     EXPECT_TRUE(writes[0].records.empty()) << "the disks are never written";
     Bytes expected = main;
     expected[4] = 0;
-    expected[7] = 44;
+    expected[7] = 255;
     EXPECT_EQ(writes[0].lead, expected);
 
     ASSERT_EQ(Save(device.handle, 503, "[]"), 0);

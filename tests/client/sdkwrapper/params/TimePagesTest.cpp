@@ -94,7 +94,7 @@ TEST_F(PageDeviceTest, TimePageStoresFullYearsAsTheirOffsetFrom2000)
     };
     const Case cases[] = {
         {"[2024,3,10]", "[24,12,31]", {24, 3, 10}, {24, 12, 31}},
-        {"[24,300,256]", "[2255,255,-1]", {24, 92, 48}, {255, 255, 255}},
+        {"[24,200,255]", "[2255,255,0]", {24, 200, 255}, {255, 255, 0}},
         {"[2000]", "[]", {0, 0, 0}, {0, 0, 0}},
         {"[1,2,3,4]", "[2024.9,1,1]", {1, 2, 3}, {24, 1, 1}},
     };
@@ -103,11 +103,15 @@ TEST_F(PageDeviceTest, TimePageStoresFullYearsAsTheirOffsetFrom2000)
         a["DSTSet"]["StartDate"] = wraptest::Parse(c.start);
         a["DSTSet"]["EndDate"] = wraptest::Parse(c.end);
         a["DSTSet"]["StartHour"] = wraptest::Parse("[300,1,2]");
+        const std::size_t before = Params().Writes().size();
+        EXPECT_EQ(Save(device.handle, 524, Text(a)), -1) << "an hour of 300 does not fit its byte";
+        EXPECT_EQ(Params().Writes().size(), before);
+        a["DSTSet"]["StartHour"] = wraptest::Parse("[23,1,2]");
         ASSERT_EQ(Save(device.handle, 524, Text(a)), 0);
         const Bytes sent = Params().Writes().back().lead;
         EXPECT_EQ(Bytes(sent.begin() + 32, sent.begin() + 35), c.startBytes);
         EXPECT_EQ(Bytes(sent.begin() + 40, sent.begin() + 43), c.endBytes);
-        EXPECT_EQ(Bytes(sent.begin() + 36, sent.begin() + 39), (Bytes{44, 1, 2})) << "hours keep their low byte";
+        EXPECT_EQ(Bytes(sent.begin() + 36, sent.begin() + 39), (Bytes{23, 1, 2}));
     }
     a["DSTSet"]["EndDate"] = wraptest::Parse("[\"2024\"]");
     EXPECT_EQ(Save(device.handle, 524, Text(a)), -1);
@@ -133,7 +137,7 @@ TEST_F(PageDeviceTest, TimePageSaveWritesItsKeysAndKeepsTheRest)
     // Without "SiteNumber" the service address stays; without "NtpServAddr" it is emptied;
     // without "DSTSet" the clock and rule are zero. Bytes 53-55 and the read-only keys stay.
     ASSERT_EQ(Save(device.handle, 524, R"({"bIEChangeTime": 1, "ServiceUrl": "x", "LanguageMask": 4294967295,
-        "NtpSet": {"NtpIPAddr": 257, "SyncPeriod": 60}, "PageBit": 9, "hybirdEnable": 9})"),
+        "NtpSet": {"NtpIPAddr": 1, "SyncPeriod": 60}, "PageBit": 9, "hybirdEnable": 9})"),
               0);
     sent = Params().Writes().back().lead;
     EXPECT_EQ(sent[82], 1);
@@ -190,9 +194,9 @@ TEST_F(PageDeviceTest, MaintenanceSerialAndUpgradeWriteOnlyTheirKeys)
     const Case cases[] = {
         {525, 400,
          R"({"time_0":1,"time_1":2,"time_2":3,"automaintain":4,"maintainperiod1":5,"maintainperiod2":6,
-            "defaultuserid":7,"IRLed":300,"EnabledUserList":9,"EnableUser":9,"TimeFormat":9,"UserName_0":"x"})",
+            "defaultuserid":7,"IRLed":44,"EnabledUserList":9,"EnableUser":9,"TimeFormat":9,"UserName_0":"x"})",
          {{4, 1}, {5, 2}, {6, 3}, {8, 4}, {9, 5}, {10, 6}, {11, 7}, {272, 44}}},
-        {504, 12, R"({"Protocol":1,"Baudrate":2,"DataBit":3,"StopBit":4,"Check":5,"KbSwitch":6,"FlowCtrl":256})",
+        {504, 12, R"({"Protocol":1,"Baudrate":2,"DataBit":3,"StopBit":4,"Check":5,"KbSwitch":6,"FlowCtrl":0})",
          {{4, 1}, {5, 2}, {6, 3}, {7, 4}, {8, 5}, {9, 6}, {10, 0}}},
         {556, 88, R"({"AutoUpgradeEnable":1,"DeviceType":"x","SoftwareVer":"y"})", {{4, 1}, {5, 0}}},
     };

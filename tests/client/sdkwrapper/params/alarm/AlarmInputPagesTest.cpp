@@ -82,7 +82,7 @@ TEST_F(AlarmIOTest, SaveWritesTheEditsAndKeepsWhatTheTableLeaves)
     Json::Value& o = edited[1];
     o["RecordChannel"] = 4294967295u;
     o["RecordChannel_EX"][7] = 2147483648u;
-    o["AlarmOut"] = 300;
+    o["AlarmOut"] = 44;
     o["Record"] = 3.7;
     o["FullScreen"] = true;
     o["AlarmOutManager"] = Json::Value(Json::arrayValue);
@@ -262,7 +262,7 @@ TEST_F(PageDeviceTest, AlarmNewIOSaveWritesEachInputIntoItsSlot)
 
     Json::Value edited = answer;
     Json::Value& o = edited[3];  // record 1, slot 1
-    o["Record"] = 257;
+    o["Record"] = 1;
     o["LinkagePtzMode"][255] = 6;
     o["AlarmOutManager"][1].resize(1);  // the rest of the row writes 0
     o.removeMember("AlarmLinkPtzEnable");

@@ -59,16 +59,20 @@ struct ConversionCase {
     uint32_t m;
 };
 
-TEST(AlarmFieldsSave, ConversionsKeepTheLowBitsAndRefuseWhatTheLibraryWouldThrowOn)
+TEST(AlarmFieldsSave, ConversionsKeepWholeValuesAndRefuseWhatTheFieldCannotHoldOrTheLibraryWouldThrowOn)
 {
     const ConversionCase cases[] = {
-        {R"({"B":300,"U":4294967295,"M":4294967295})", true, 44, 0xFFFFFFFFu, 0xFFFFFFFFu},
+        {R"({"B":255,"U":4294967295,"M":4294967295})", true, 255, 0xFFFFFFFFu, 0xFFFFFFFFu},
         {R"({"B":3.7,"U":2.9,"M":3.7})", true, 3, 2, 3},
         {R"({"B":true,"U":true,"M":true})", true, 1, 1, 1},
         {R"({"B":false,"U":null})", true, 0, 0, 0},
-        {R"({"B":-1,"M":-1})", true, 255, 0, 0xFFFFFFFFu},
-        {R"({"M":8589934593})", true, 0, 0, 1},   // real: the low 32 bits of 2^33 + 1
-        {R"({"M":-2.5})", true, 0, 0, 0xFFFFFFFEu},
+        {R"({"S":-32768})", true, 0, 0, 0},        // a signed field takes its negatives
+        {R"({"B":300})", false, 0, 0, 0},          // wider than the byte: never its low bits
+        {R"({"B":-1})", false, 0, 0, 0},           // the byte goes out unsigned
+        {R"({"M":-1})", false, 0, 0, 0},           // so does the mask
+        {R"({"M":8589934593})", false, 0, 0, 0},   // real: wider than 32 bits
+        {R"({"M":-2.5})", false, 0, 0, 0},
+        {R"({"S":32768})", false, 0, 0, 0},
         {R"({"U":-1})", false, 0, 0, 0},           // unsigned refuses negatives
         {R"({"U":4294967296})", false, 0, 0, 0},
         {R"({"B":2147483648})", false, 0, 0, 0},   // integer: beyond the signed range
@@ -224,8 +228,8 @@ TEST(AlarmLinkageEx, BlockHandedOutWholeWordsRealRowsUnsignedAlwaysWhole)
     ASSERT_TRUE(in.ok());
     EXPECT_TRUE(std::equal(record.begin() + 40, record.begin() + 168, back.begin() + 40));
 
-    // Short arrays: the words and rows they do not reach become 0; a word takes -1 as all ones.
-    const Json::Value shortText = Parse(R"({"RecordChannel_EX":[-1,3.9],"AlarmOutManagerEx":[[1,2]]})");
+    // Short arrays: the words and rows they do not reach become 0.
+    const Json::Value shortText = Parse(R"({"RecordChannel_EX":[4294967295,3.9],"AlarmOutManagerEx":[[1,2]]})");
     ParamJsonIn shortIn(shortText);
     block.fromJson(shortIn, record.data(), record.size());
     ASSERT_TRUE(shortIn.ok());
@@ -249,6 +253,11 @@ TEST(AlarmLinkageEx, BlockHandedOutWholeWordsRealRowsUnsignedAlwaysWhole)
     ParamJsonIn negativeIn(negative);
     block.fromJson(negativeIn, record.data(), record.size());
     EXPECT_FALSE(negativeIn.ok());
+    // The words go out unsigned: -1 is no value of them, never all ones.
+    const Json::Value negativeWord = Parse(R"({"RecordChannel_EX":[-1]})");
+    ParamJsonIn negativeWordIn(negativeWord);
+    block.fromJson(negativeWordIn, record.data(), record.size());
+    EXPECT_FALSE(negativeWordIn.ok());
 
     // A block that does not lie in the record is neither read nor written.
     Json::Value none(Json::objectValue);
@@ -272,7 +281,7 @@ TEST(AlarmAnalyticsHeader, TwentyFiveBytesOutAndBackOutputsOpenLengthUpToFour)
     EXPECT_EQ(out["RecordChannel"].asUInt(), le_load<uint32_t>(record.data() + 16));
 
     ParamRecord<40> back = record;
-    const Json::Value edited = Parse(R"({"AlarmOutManager":[9,8,7,6,5],"RecordChannel":4294967295,"RuleSwitch":300})");
+    const Json::Value edited = Parse(R"({"AlarmOutManager":[9,8,7,6,5],"RecordChannel":4294967295,"RuleSwitch":44})");
     ParamJsonIn in(edited);
     AlarmAnalyticsHeader::fromJson(in, back);
     ASSERT_TRUE(in.ok());

@@ -102,7 +102,8 @@ TEST_F(AlarmStoreFormsTest, FixedFormAnswersNRecordsAndSendsThemAll)
     EXPECT_EQ(parsed[2]["size"].asUInt(), 16u) << "an undelivered record is zeroed with its size set";
     EXPECT_EQ(parsed[1]["v"].asInt(), Records(16, 2)[1][8]);
 
-    ASSERT_EQ(page.SaveAll("[{\"v\":300}]"), CParamBase::kSaveDone);
+    EXPECT_EQ(page.SaveAll("[{\"v\":300}]"), CParamBase::kSaveFailed) << "300 is no byte";
+    ASSERT_EQ(page.SaveAll("[{\"v\":44}]"), CParamBase::kSaveDone);
     const auto writes = WritesOf(kFixedCommand);
     ASSERT_EQ(writes.size(), 1u);
     ASSERT_EQ(writes[0].records.size(), 3u);

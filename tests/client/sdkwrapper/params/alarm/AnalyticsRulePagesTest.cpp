@@ -209,7 +209,7 @@ TEST_F(PageDeviceTest, RuleFieldsTakeTheirConversions)
     ASSERT_EQ(Query(device.handle, 566, 1000, answer), 0);
     EXPECT_EQ(answer[0]["AIChannel"].asInt(), -1);
     answer[0]["AIChannel"] = -2;
-    answer[0]["RuleType"] = 300;
+    answer[0]["RuleType"] = 44;
     answer[0]["Sensitive"] = 3.7;
     answer[0]["LineTwoWay"] = true;
     answer[0]["RecordChannel"] = 4294967295u;
@@ -227,7 +227,7 @@ TEST_F(PageDeviceTest, RuleFieldsTakeTheirConversions)
 
     ASSERT_EQ(Query(device.handle, 705, 1000, answer), 0);
     EXPECT_EQ(answer[0]["MinPixel"].asInt(), 65535);
-    answer[0]["MinPixel"] = 70000;
+    answer[0]["MinPixel"] = 4464;
     ASSERT_EQ(Save(device.handle, 705, Text(answer)), 0);
     sent = LastWrite(Params(), 705).at(0);
     EXPECT_EQ(sent[428] + 256 * sent[429], 4464);

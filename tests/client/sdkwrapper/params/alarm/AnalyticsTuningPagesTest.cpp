@@ -165,8 +165,8 @@ TEST_F(PageDeviceTest, IntrusionPointsFollowTheirCountUpToSixteen)
     EXPECT_EQ(U32(sent[2], 136), 10u);
     EXPECT_EQ(Bytes(sent[2].begin() + 140, sent[2].end()), Bytes(many.begin() + 140, many.end()));
 
-    // A negative coordinate is not a value the save takes back.
-    edited[0]["points"][0]["x"] = -1;
+    // A coordinate is handed out signed: 2^31 is no value of it.
+    edited[0]["points"][0]["x"] = 2147483648u;
     EXPECT_EQ(PageSave(device.handle, 725, Text(edited)), CParamBase::kSaveFailed);
 }
 
@@ -178,35 +178,49 @@ TEST_F(PageDeviceTest, TuningWordsKeepTheirSignednessAndConversions)
     Json::Value answer;
     ASSERT_EQ(Query(device.handle, 726, 1000, answer), 0);
     EXPECT_EQ(answer[0]["nSkipFrames"].asInt(), -1);
-    const std::size_t writes = Params().Writes().size();
-    EXPECT_EQ(PageSave(device.handle, 726, Text(answer)), CParamBase::kSaveFailed)
-        << "a negative value is not one the unsigned conversion takes";
-    EXPECT_EQ(Params().Writes().size(), writes);
-    answer[0]["nSkipFrames"] = 4294967295u;
-    ASSERT_EQ(Save(device.handle, 726, Text(answer)), 0);
+    ASSERT_EQ(Save(device.handle, 726, Text(answer)), 0) << "a value goes back with the sign it was handed out with";
     EXPECT_EQ(LastWrite(Params(), 726).at(0), mantle);
+    const std::size_t writes = Params().Writes().size();
+    answer[0]["nSkipFrames"] = 4294967295u;
+    EXPECT_EQ(PageSave(device.handle, 726, Text(answer)), CParamBase::kSaveFailed) << "no value of a signed word";
+    EXPECT_EQ(Params().Writes().size(), writes);
+    answer[0]["nSkipFrames"] = -1;
 
     Bytes user = Plain(Pages()[3], 1);
     user[48] = 0xFF, user[49] = 0xFF;
     Params().SetRecords(826, {user});
     ASSERT_EQ(Query(device.handle, 826, 1000, answer), 0);
     EXPECT_EQ(answer[0]["Rect"]["x"].asInt(), -1);
-    answer[0]["Rect"]["x"] = 65535;
-    answer[0]["Rect"]["y"] = 70000;
-    answer[0]["HGIntSwitch"] = 300;
     answer[0]["SnapShotFrame"] = wraptest::Parse("[7]");
     answer[0]["delaycount"] = 3.9;
+    // A value outside its field's type is refused whole, never cut: 65535 in a signed short,
+    // 70000 in a short, 300 in a byte.
+    const struct {
+        const char* object;
+        const char* key;
+        int64_t wide;
+    } wides[] = {{"Rect", "x", 65535}, {"Rect", "y", 70000}, {nullptr, "HGIntSwitch", 300}};
+    for (const auto& w : wides) {
+        SCOPED_TRACE(w.key);
+        Json::Value refused = answer;
+        (w.object != nullptr ? refused[0][w.object] : refused[0])[w.key] = Json::Int64(w.wide);
+        const std::size_t before = Params().Writes().size();
+        EXPECT_EQ(Save(device.handle, 826, Text(refused)), -1);
+        EXPECT_EQ(Params().Writes().size(), before);
+    }
+    answer[0]["Rect"]["y"] = -32768;
+    answer[0]["HGIntSwitch"] = 255;
     ASSERT_EQ(Save(device.handle, 826, Text(answer)), 0);
     const Bytes sent = LastWrite(Params(), 826).at(0);
-    EXPECT_EQ(Differences(user, sent), (std::vector<std::size_t>{8, 50, 51, 56, 68}));
-    EXPECT_EQ(sent[48] + 256 * sent[49], 65535);
-    EXPECT_EQ(sent[50] + 256 * sent[51], 4464);
-    EXPECT_EQ(sent[56], 44);
+    EXPECT_EQ(Differences(user, sent), (std::vector<std::size_t>{8, 51, 56, 68}));
+    EXPECT_EQ(sent[48] + 256 * sent[49], 65535) << "-1 as it was read";
+    EXPECT_EQ(sent[50] + 256 * sent[51], 0x8000);
+    EXPECT_EQ(sent[56], 255);
     EXPECT_EQ(U32(sent, 68), 7u);
     EXPECT_EQ(U32(sent, 8), 3u);
-    answer[0]["delaycount"] = 4294967295u;
+    answer[0]["delaycount"] = -1;
     EXPECT_EQ(PageSave(device.handle, 826, Text(answer)), CParamBase::kSaveFailed)
-        << "the counts are taken back as signed numbers";
+        << "the counts are handed out unsigned and taken back so";
 }
 
 TEST_F(PageDeviceTest, OmbrithReadsCurrentValuesWithoutChannelNumbers)
@@ -223,9 +237,9 @@ TEST_F(PageDeviceTest, OmbrithReadsCurrentValuesWithoutChannelNumbers)
     EXPECT_FALSE(current[0].isMember("ch"));
     EXPECT_EQ(current[0]["minFaceWidth"].asUInt(), U32(r, 44));
 
-    current[0]["fullImageType"] = -1;
-    EXPECT_EQ(Save(device.handle, 817, Text(current)), -1);
     current[0]["fullImageType"] = 4294967295u;
+    EXPECT_EQ(Save(device.handle, 817, Text(current)), -1) << "handed out signed, taken back signed";
+    current[0]["fullImageType"] = -1;
     current[0]["faceImageType"] = -1;
     ASSERT_EQ(Save(device.handle, 817, Text(current)), 0);
     const Bytes sent = LastWrite(Params(), 817).at(0);

@@ -246,7 +246,7 @@ TEST_F(DetectorPageTest, UnchangedSaveSendsTheRecordsAsRead)
     EXPECT_EQ(LastWrite(kLight), lights);
 }
 
-TEST_F(DetectorPageTest, SaveConversionsKeepTheLowBitsAndRefusalsSendNothing)
+TEST_F(DetectorPageTest, SaveConversionsKeepWholeValuesAndRefusalsSendNothing)
 {
     LogInWith(0);
     const std::vector<Bytes> records = Detectors(kMotionBytes, 2);
@@ -254,7 +254,7 @@ TEST_F(DetectorPageTest, SaveConversionsKeepTheLowBitsAndRefusalsSendNothing)
     Load(kMotion, records, answer);
     Json::Value edited = answer;
     edited[1]["RecordChannel"] = Json::UInt(4294967295u);
-    edited[1]["Sensitivity"] = 300;
+    edited[1]["Sensitivity"] = 255;
     edited[1]["Record"] = 3.7;
     edited[1]["ChnSwitch"] = true;
     ASSERT_EQ(Save(device.handle, kMotion, Text(edited)), 0);
@@ -262,20 +262,18 @@ TEST_F(DetectorPageTest, SaveConversionsKeepTheLowBitsAndRefusalsSendNothing)
     ASSERT_EQ(sent.size(), 2u);
     EXPECT_EQ(sent[0], records[0]);
     EXPECT_EQ(U32(sent[1], 12), 0xFFFFFFFFu);
-    EXPECT_EQ(sent[1][8], 44);
+    EXPECT_EQ(sent[1][8], 255);
     EXPECT_EQ(sent[1][17], 3);
     EXPECT_EQ(sent[1][9], 1);
     ExpectOnly(records[1], sent[1], {8, 9, 12, 13, 14, 15, 17});
 
-    // The mask takes the real conversion: -1 is all ones, as 4294967295.
-    edited = answer;
-    edited[0]["RecordChannel"] = -1;
-    ASSERT_EQ(Save(device.handle, kMotion, Text(edited)), 0);
-    EXPECT_EQ(U32(LastWrite(kMotion)[0], 12), 0xFFFFFFFFu);
-
-    // What the conversions do not take fails the whole save: nothing is sent.
+    // What the conversions do not take, or a field cannot hold, fails the whole save: nothing
+    // is sent.
     const std::size_t writes = Writes(kMotion);
     const char* refused[][2] = {
+        {"Sensitivity", "300"},             // wider than its byte: never its low bits
+        {"RecordChannel", "-1"},            // the mask goes out unsigned: -1 is no value of it
+        {"RecordChannel", "4294967296"},
         {"RegionSetting", "[-1]"},          // unsigned
         {"Record", "\"1\""},                // a text for a number
         {"Sensitivity", "2147483648"},      // beyond the integer range
