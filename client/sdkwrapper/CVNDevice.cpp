@@ -5,6 +5,7 @@
 #include <vector>
 
 #include "CParamRemoteTest.h"
+#include "CVNDeviceRecordSearch.h"
 #include "ParamDeviceStore.h"
 #include "convert_file_type.h"
 #include "download_record.h"
@@ -168,50 +169,6 @@ int CVNDevice::stop_preview(void* handle)
     return stop_session(handle);
 }
 
-void* CVNDevice::search_record_by_month(const char* json, vn_json_callback callback, void* user)
-{
-    return start_session<search_record>(json, callback, vn_json_callback(nullptr), user);
-}
-
-void* CVNDevice::search_record_by_day(const char* json, vn_json_callback callback, void* user)
-{
-    return start_session<search_record>(json, vn_json_callback(nullptr), callback, user);
-}
-
-void* CVNDevice::search_record_by_day_batch(const char* json, vn_json_batch_callback callback, void* user)
-{
-    return start_session<search_record>(json, callback, user);
-}
-
-int CVNDevice::stop_search_record(void* handle)
-{
-    return stop_session(handle);
-}
-
-bool CVNDevice::find_record(int index, record_entry& entry, bool& new_layout, const DateTime* begin,
-                            const DateTime* end, uint64_t& total)
-{
-    // Under the session lock: no search is destroyed while its files are read.
-    std::lock_guard<std::mutex> lock(session_mutex_);
-    for (const bool longer : {false, true}) {
-        for (const auto& s : sessions_) {
-            base_instance* session = s.second;
-            if (session == nullptr) continue;
-            const bool found = longer ? session->get_new_record_detail(index, &entry)
-                                      : session->get_record_detail(index, &entry);
-            if (!found) continue;
-            new_layout = longer;
-            if (begin != nullptr) {
-                const int64_t size = longer ? session->get_new_record_size_in_range(begin, end)
-                                            : session->get_record_size_in_range(begin, end);
-                total = uint64_t(std::max<int64_t>(size, 0));
-            }
-            return true;
-        }
-    }
-    return false;
-}
-
 void* CVNDevice::start_download_by_file(const char* json, vn_json_callback callback, void* user)
 {
     Json::Value request;
@@ -219,7 +176,7 @@ void* CVNDevice::start_download_by_file(const char* json, vn_json_callback callb
     record_entry entry;
     bool longer = false;
     uint64_t total = 0;
-    if (!find_record(vnwrap::read_int(request, "index"), entry, longer, nullptr, nullptr, total)) return nullptr;
+    if (!CVNDeviceRecordSearch::find_record(*this, vnwrap::read_int(request, "index"), entry, longer, nullptr, nullptr, total)) return nullptr;
     entry.stream_type = vnwrap::read_uint(request, "streamtype");
     return start_session<download_record>(entry, json, callback, user, true, longer, uint64_t(0));
 }
@@ -236,7 +193,7 @@ void* CVNDevice::start_download_by_time(const char* json, vn_json_callback callb
     record_entry entry;
     bool longer = false;
     uint64_t total = 0;
-    if (!find_record(vnwrap::read_int(request, "index"), entry, longer, &begin, &end, total)) return nullptr;
+    if (!CVNDeviceRecordSearch::find_record(*this, vnwrap::read_int(request, "index"), entry, longer, &begin, &end, total)) return nullptr;
     entry.stream_type = vnwrap::read_uint(request, "streamtype");
     entry.record.recordType = vnwrap::read_uint(request, "type");
     return start_session<download_record>(entry, json, callback, user, false, longer, total);

@@ -82,11 +82,7 @@ public:
     // The new session's handle, or null.
     void* start_preview(const _preview_param_* param);
     int stop_preview(void* handle);
-    // Record searches of a month or of a span of one day; the new session's handle, or null.
-    void* search_record_by_month(const char* json, vn_json_callback callback, void* user);
-    void* search_record_by_day(const char* json, vn_json_callback callback, void* user);
-    void* search_record_by_day_batch(const char* json, vn_json_batch_callback callback, void* user);
-    int stop_search_record(void* handle);
+    // Record searches are started and stopped by CVNDeviceRecordSearch.
     // Downloads of a file that a search of this device reported, named by its index, or of
     // a span of that file's channel; the new session's handle, or null.
     void* start_download_by_file(const char* json, vn_json_callback callback, void* user);
@@ -155,21 +151,21 @@ public:
     int stop_async_json(int id);
 
 private:
+    // Starts its searches as sessions of this device and reads their files under the
+    // session lock.
+    friend class CVNDeviceRecordSearch;
+
     // A use of the connection's handle for a session about to start, and the logout count
     // it was taken at; null while a logout is running.
     int logout_locked();
     std::unique_ptr<connection::handle_use> begin_session_start(uint64_t& logouts);
-    // Sends a read PTZ request; `call` names the operation in the log lines.
-    // The file a search of this device keeps under `index`, with the file sizes of its
-    // search that lie in the span when `begin` is given; false when no search knows it.
-    bool find_record(int index, record_entry& entry, bool& new_layout, const DateTime* begin, const DateTime* end,
-                     uint64_t& total);
     // Enters a started session without a device in the handle registry; its handle.
     static void* register_deviceless(base_instance* session);
     // Retires and deletes a session without a device of this kind after its stop; -5 when
     // the handle is no such session.
     static int stop_deviceless(void* handle, int32_t kind);
     bool has_session_of_kind(int32_t kind);
+    // Sends a read PTZ request; `call` names the operation in the log lines.
     int send_ptz(const char* call, int readCode, const char* kind, const vnwrap::ptz_command& command);
     // Enters a started session in the handle registry and the map and returns its handle;
     // when a logout began since `logouts`, stops and deletes the session and returns null.

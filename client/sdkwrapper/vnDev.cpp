@@ -12,13 +12,12 @@
 #include <climits>
 #include <cstring>
 #include <memory>
-#include <vector>
 
-#include "EventBurst.h"
 #include "LoginRspObject.h"
 #include "ParamRequestQueue.h"
 #include "QDevDataEvent.h"
 #include "VNEventTypes.h"
+#include "devRecordSearch.h"
 
 namespace {
 
@@ -107,24 +106,6 @@ void vnDev::sessionCallback(const char* json, void* user)
     std::shared_lock<WriterFirstLock> lock(m_mutex);
     if (!registeredSessions().contains(record)) return;
     devBase::sessionEvent(record->kind, json, record->receiver, record->user);
-}
-
-void vnDev::sessionBatchCallback(const char* const* texts, uint32_t count, void* user)
-{
-    if (user == nullptr || texts == nullptr) return;
-    auto* record = static_cast<SessionRecord*>(user);
-    std::shared_lock<WriterFirstLock> lock(m_mutex);
-    if (!registeredSessions().contains(record) || record->receiver == nullptr) return;
-    std::vector<QEvent*> events;
-    events.reserve(count);
-    for (uint32_t i = 0; i < count; ++i) {
-        events.push_back(new QDevDataEvent(QEvent::Type(record->kind), texts[i], record->user));
-        if (texts[i] == nullptr) {
-            EventBurst::post(record->receiver, events.data(), events.size(), true);
-            events.clear();
-        }
-    }
-    EventBurst::post(record->receiver, events.data(), events.size(), false);
 }
 
 void vnDev::FaceAlarmDataCallBack(const char* data, int size, const char* /*extra*/, void* user)
@@ -331,12 +312,6 @@ void* vnDev::sessionCreate(int kind, const char* json, QObject* receiver, void* 
     SessionRecord* record = registerBeforeStart(kind, receiver, user);
     void* handle = nullptr;
     switch (kind) {
-    case VNEvent::RecordByDay:
-        handle = qt_search_record_by_day_batch(vendor, device, json, &vnDev::sessionBatchCallback, record);
-        break;
-    case VNEvent::RecordByMonth:
-        handle = qt_search_record_by_month(vendor, device, json, &vnDev::sessionCallback, record);
-        break;
     case VNEvent::DownloadByFile:
         handle = qt_start_download_by_file(vendor, device, json, &vnDev::sessionCallback, record);
         break;
@@ -386,18 +361,20 @@ void vnDev::stopPreview(void* handle)
 
 void* vnDev::searchRecordByMonth(const _Record_Params_& params)
 {
-    return sessionCreate(VNEvent::RecordByMonth, params.json, params.receiver, params.user);
+    SessionRecord* record = registerBeforeStart(VNEvent::RecordByMonth, params.receiver, params.user);
+    return finishStart(record, devRecordSearch::startByMonth(vendor, device, params.json, record));
 }
 
 void* vnDev::searchRecordByDay(const _Record_Params_& params)
 {
-    return sessionCreate(VNEvent::RecordByDay, params.json, params.receiver, params.user);
+    SessionRecord* record = registerBeforeStart(VNEvent::RecordByDay, params.receiver, params.user);
+    return finishStart(record, devRecordSearch::startByDay(vendor, device, params.json, record));
 }
 
 void vnDev::stopRecordSearch(void* handle)
 {
     if (handle == nullptr) return;
-    qt_stop_search_record(vendor, handle);
+    devRecordSearch::stop(vendor, handle);
     sessionDestroy(handle);
 }
 

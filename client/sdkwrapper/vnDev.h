@@ -26,6 +26,7 @@ public:
     int resetConnect() override;
     void* startPreview(const _Stream_Params_& params) override;
     void stopPreview(void* handle) override;
+    // Record searches: registered here, started and stopped by devRecordSearch.
     void* searchRecordByMonth(const _Record_Params_& params) override;
     void* searchRecordByDay(const _Record_Params_& params) override;
     void stopRecordSearch(void* handle) override;
@@ -96,9 +97,6 @@ public:
     static void alarmRptCallback(uint16_t kind, void* report, uint32_t size, void* user);
     static void alarmJsonRptCallback(const char* name, const char* json, void* user);
     static void sessionCallback(const char* json, void* user);
-    // A search's texts several at a time: the events sessionCallback would post for them,
-    // handed to the receiver's thread in one step for each run of texts up to a null.
-    static void sessionBatchCallback(const char* const* texts, uint32_t count, void* user);
     static void FaceAlarmDataCallBack(const char* data, int size, const char* extra, void* user);
     static void FaceAlarmStatusCallBack(const char* json, void* user);
     static void FaceOPDataCallBack(const char* data, int size, void* user);

@@ -12,6 +12,7 @@
 #include <json/json.h>
 
 #include "CVNDevice.h"
+#include "CVNDeviceRecordSearch.h"
 #include "VNNet.h"
 #include "base_instance.h"
 #include "handle_registry.h"
@@ -388,19 +389,19 @@ void* vn_start_preview(const _preview_param_* param)
 void* vn_search_record_by_month(void* handle, const char* json, vn_json_callback callback, void* user)
 {
     const handle_registry::device_lease device = device_of(handle);
-    return !device ? nullptr : device->search_record_by_month(json, callback, user);
+    return !device ? nullptr : CVNDeviceRecordSearch::by_month(*device.get(), json, callback, user);
 }
 
 void* vn_search_record_by_day(void* handle, const char* json, vn_json_callback callback, void* user)
 {
     const handle_registry::device_lease device = device_of(handle);
-    return !device ? nullptr : device->search_record_by_day(json, callback, user);
+    return !device ? nullptr : CVNDeviceRecordSearch::by_day(*device.get(), json, callback, user);
 }
 
 void* vn_search_record_by_day_batch(void* handle, const char* json, vn_json_batch_callback callback, void* user)
 {
     const handle_registry::device_lease device = device_of(handle);
-    return !device ? nullptr : device->search_record_by_day_batch(json, callback, user);
+    return !device ? nullptr : CVNDeviceRecordSearch::by_day_batch(*device.get(), json, callback, user);
 }
 
 void* vn_start_download_by_file(void* handle, const char* json, vn_json_callback callback, void* user)
