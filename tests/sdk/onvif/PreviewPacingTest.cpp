@@ -138,7 +138,11 @@ TEST_F(PreviewPacingTest, AWrongRtspPasswordIsTriedOncePerLoginPeriod)
     EXPECT_LE(describes, 2 * steps);
     EXPECT_EQ(CountOf(device.Codes(), VNNetMsgConnectStart), 1);
     EXPECT_EQ(m_sim->ZoneSets(), 1);
-    EXPECT_EQ(CountOf(preview.Statuses(), VNNetMsgPreviewOpenStream), answered);
+    // Each try says it opens the stream before its answer reaches the camera: a try the stop
+    // cut short may have said so without being heard.
+    const int opens = CountOf(preview.Statuses(), VNNetMsgPreviewOpenStream);
+    EXPECT_GE(opens, answered);
+    EXPECT_LE(opens, answered + 1);
 }
 
 } // namespace

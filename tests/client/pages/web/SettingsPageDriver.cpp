@@ -59,11 +59,16 @@ int SettingsPageDriver::count(const QString& selector) const
     return js(QStringLiteral("document.querySelectorAll('%1').length").arg(selector)).toInt();
 }
 
+// What a form element `e` shows: a switch's tick as 1 or 0, as the record holds it.
+const QString kShown = QStringLiteral(
+    "(e.type === 'checkbox' ? (e.className === 'switch' ? (e.checked ? '1' : '0') : String(e.checked))"
+    " : e.value !== undefined ? e.value : e.textContent)");
+
 QMap<QString, QString> SettingsPageDriver::formFields() const
 {
     const QString code = QStringLiteral(
         "JSON.stringify(Array.prototype.map.call(document.querySelectorAll('#form [data-path]'), function (e) {"
-        " return [e.getAttribute('data-path'), e.value !== undefined ? e.value : e.textContent]; }))");
+        " return [e.getAttribute('data-path'), %1]; }))").arg(kShown);
     QMap<QString, QString> out;
     for (const QJsonValue& pair : QJsonDocument::fromJson(js(code).toString().toUtf8()).array()) {
         out.insert(pair.toArray().at(0).toString(), pair.toArray().at(1).toString());
@@ -73,9 +78,9 @@ QMap<QString, QString> SettingsPageDriver::formFields() const
 
 QString SettingsPageDriver::field(const QString& path) const
 {
-    return js(QStringLiteral("(function () { var f = document.querySelector('#form [data-path=\"%1\"]');"
-                             " return f ? f.value : null; })()")
-                  .arg(path))
+    return js(QStringLiteral("(function () { var e = document.querySelector('#form [data-path=\"%1\"]');"
+                             " return e ? %2 : null; })()")
+                  .arg(path, kShown))
         .toString();
 }
 
