@@ -511,7 +511,9 @@ TEST(ParamJsonText, APlainArrayOfObjectsIsReadMemberByMemberWhenAsked)
 
     for (const std::string& other : {std::string("[1]"), std::string("{}"), std::string("[{},2]"), std::string("[{}] x"),
                                      std::string("[{\"a\":1.5}]"), std::string("[{\"a\":1} /* c */]"),
-                                     std::string("null"), std::string("[{\"a\" 1}]")}) {
+                                     std::string("null"), std::string("[{\"a\" 1}]"),
+                                     std::string(R"([{"a":["12345678\q"]}])"),
+                                     std::string("[{\"a\":[18446744073709551616]}]")}) {
         EXPECT_FALSE(ParamJsonText::parsePlainObjects(other.data(), other.data() + other.size(), elements)) << other;
     }
     const std::string empty = " [ ] ";
