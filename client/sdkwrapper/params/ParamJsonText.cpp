@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <exception>
 #include <memory>
 #include <utility>
@@ -106,13 +107,66 @@ void append_value(std::string& out, const Json::Value& value)
 // Past this nesting the library's reader decides (it refuses far deeper texts itself).
 constexpr int kPlainDepth = 256;
 
+// The steps of the check of a value, kept inside its loop.
+#if defined(__GNUC__)
+#define VN_PLAIN_INLINE inline __attribute__((always_inline))
+#else
+#define VN_PLAIN_INLINE inline
+#endif
+
+// The first quote or backslash in [at, end), or `end`. Eight bytes at a time: keys and strings
+// are a large part of a save's bytes.
+VN_PLAIN_INLINE const char* quote_or_backslash(const char* at, const char* end)
+{
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    constexpr uint64_t kOnes = 0x0101010101010101u;
+    constexpr uint64_t kHighs = 0x8080808080808080u;
+    while (end - at >= 8) {
+        uint64_t word;
+        std::memcpy(&word, at, sizeof word);
+        const uint64_t quotes = word ^ (kOnes * '"');
+        const uint64_t backslashes = word ^ (kOnes * '\\');
+        // The high bit of every zero byte, and of no byte before the first: the lowest bit set
+        // is the first quote or backslash.
+        const uint64_t found = (((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes)) & kHighs;
+        if (found != 0) return at + (__builtin_ctzll(found) >> 3);
+        at += sizeof word;
+    }
+#endif
+    while (at != end && *at != '"' && *at != '\\') ++at;
+    return at;
+}
+
+VN_PLAIN_INLINE const char* digits_end(const char* at, const char* end)
+{
+    while (at != end && static_cast<unsigned char>(*at - '0') < 10) ++at;
+    return at;
+}
+
+// Whether the digits [begin, end) of an integer (`negative` when a minus sign leads it) make an
+// integer as the library's reader types them: a magnitude up to 2^63 when negative and up to
+// 2^64 - 1 otherwise, leading zeros allowed. Larger ones it reads as reals.
+bool integer_fits(const char* begin, const char* end, bool negative)
+{
+    // Eighteen digits stay below 10^18, and most numbers are far shorter.
+    if (end - begin < 19) return true;
+    while (begin != end && *begin == '0') ++begin;
+    static const char kLargestNegative[] = "9223372036854775808";
+    static const char kLargestPositive[] = "18446744073709551615";
+    const char* largest = negative ? kLargestNegative : kLargestPositive;
+    const std::size_t length = negative ? sizeof kLargestNegative - 1 : sizeof kLargestPositive - 1;
+    const std::size_t digits = std::size_t(end - begin);
+    if (digits != length) return digits < length;
+    return std::memcmp(begin, largest, length) <= 0;
+}
+
 class PlainReader {
 public:
     PlainReader(const char* begin, const char* end) : at_(begin), end_(end) {}
 
     bool read(Json::Value& out)
     {
-        if (!value(&out, 0)) return false;
+        if (!value(out, 0)) return false;
         skipSpaces();
         return at_ == end_;
     }
@@ -171,7 +225,7 @@ private:
         return std::make_shared<ParamJsonMembers::Storage>();
     }
 
-    void skipSpaces()
+    VN_PLAIN_INLINE void skipSpaces()
     {
         // Compact text has no spaces: most calls stop at the first character, above them all.
         while (at_ != end_ && static_cast<unsigned char>(*at_) <= ' ' &&
@@ -181,14 +235,14 @@ private:
     }
 
     // After a number or a literal: the end, a space or a separator.
-    bool atDelimiter() const
+    VN_PLAIN_INLINE bool atDelimiter() const
     {
         if (at_ == end_) return true;
         const char c = *at_;
         return c == ',' || c == ']' || c == '}' || c == ' ' || c == '\t' || c == '\r' || c == '\n';
     }
 
-    bool literal(const char* word, std::size_t length)
+    VN_PLAIN_INLINE bool literal(const char* word, std::size_t length)
     {
         if (std::size_t(end_ - at_) < length) return false;
         for (std::size_t i = 0; i < length; ++i) {
@@ -206,14 +260,57 @@ private:
         return -1;
     }
 
+    // The escape after a backslash, stepped over and, when `decoded` is given, appended to it
+    // as UTF-8. Escapes of surrogates are left to the library's reader.
+    bool escape(std::string* decoded)
+    {
+        if (at_ == end_) return false;
+        char plain = 0;
+        switch (*at_++) {
+        case '"': plain = '"'; break;
+        case '/': plain = '/'; break;
+        case '\\': plain = '\\'; break;
+        case 'b': plain = '\b'; break;
+        case 'f': plain = '\f'; break;
+        case 'n': plain = '\n'; break;
+        case 'r': plain = '\r'; break;
+        case 't': plain = '\t'; break;
+        case 'u': {
+            if (end_ - at_ < 4) return false;
+            unsigned code = 0;
+            for (int i = 0; i < 4; ++i) {
+                const int digit = hexDigit(at_[i]);
+                if (digit < 0) return false;
+                code = code * 16 + unsigned(digit);
+            }
+            at_ += 4;
+            if (code >= 0xD800 && code <= 0xDFFF) return false;
+            if (decoded == nullptr) return true;
+            if (code < 0x80) {
+                decoded->push_back(char(code));
+            } else if (code < 0x800) {
+                decoded->push_back(char(0xC0 | (code >> 6)));
+                decoded->push_back(char(0x80 | (code & 0x3F)));
+            } else {
+                decoded->push_back(char(0xE0 | (code >> 12)));
+                decoded->push_back(char(0x80 | ((code >> 6) & 0x3F)));
+                decoded->push_back(char(0x80 | (code & 0x3F)));
+            }
+            return true;
+        }
+        default: return false;
+        }
+        if (decoded != nullptr) decoded->push_back(plain);
+        return true;
+    }
+
     // A string from its opening quote. Plain strings are handed out as [begin, end) inside the
     // text; strings with escapes are decoded into `scratch_`, which [begin, end) then spans.
-    // Escapes of surrogates are left to the library's reader.
     bool string(const char*& begin, const char*& end)
     {
         ++at_;
         const char* start = at_;
-        while (at_ != end_ && *at_ != '"' && *at_ != '\\') ++at_;
+        at_ = quote_or_backslash(at_, end_);
         if (at_ == end_) return false;
         if (*at_ == '"') {
             begin = start;
@@ -222,96 +319,66 @@ private:
             return true;
         }
         scratch_.assign(start, at_);
-        while (at_ != end_) {
-            const char c = *at_++;
-            if (c == '"') {
+        while (true) {
+            // At a backslash.
+            ++at_;
+            if (!escape(&scratch_)) return false;
+            const char* run = at_;
+            at_ = quote_or_backslash(at_, end_);
+            scratch_.append(run, at_);
+            if (at_ == end_) return false;
+            if (*at_ == '"') {
+                ++at_;
                 begin = scratch_.data();
                 end = scratch_.data() + scratch_.size();
                 return true;
             }
-            if (c != '\\') {
-                scratch_.push_back(c);
-                continue;
-            }
-            if (at_ == end_) return false;
-            switch (*at_++) {
-            case '"': scratch_.push_back('"'); break;
-            case '/': scratch_.push_back('/'); break;
-            case '\\': scratch_.push_back('\\'); break;
-            case 'b': scratch_.push_back('\b'); break;
-            case 'f': scratch_.push_back('\f'); break;
-            case 'n': scratch_.push_back('\n'); break;
-            case 'r': scratch_.push_back('\r'); break;
-            case 't': scratch_.push_back('\t'); break;
-            case 'u': {
-                if (end_ - at_ < 4) return false;
-                unsigned code = 0;
-                for (int i = 0; i < 4; ++i) {
-                    const int digit = hexDigit(at_[i]);
-                    if (digit < 0) return false;
-                    code = code * 16 + unsigned(digit);
-                }
-                at_ += 4;
-                if (code >= 0xD800 && code <= 0xDFFF) return false;
-                if (code < 0x80) {
-                    scratch_.push_back(char(code));
-                } else if (code < 0x800) {
-                    scratch_.push_back(char(0xC0 | (code >> 6)));
-                    scratch_.push_back(char(0x80 | (code & 0x3F)));
-                } else {
-                    scratch_.push_back(char(0xE0 | (code >> 12)));
-                    scratch_.push_back(char(0x80 | ((code >> 6) & 0x3F)));
-                    scratch_.push_back(char(0x80 | (code & 0x3F)));
-                }
-                break;
-            }
-            default: return false;
-            }
         }
-        return false;
+    }
+
+    // The same string checked alone.
+    VN_PLAIN_INLINE bool skipString()
+    {
+        ++at_;
+        while (true) {
+            at_ = quote_or_backslash(at_, end_);
+            if (at_ == end_) return false;
+            if (*at_++ == '"') return true;
+            if (!escape(nullptr)) return false;
+        }
     }
 
     // An integer as the library's reader types it: up to 2^31 - 1 and every negative number
-    // signed, larger ones unsigned. Reals, and numbers the library's reader would take as reals
-    // (past 64 bits, or as long as the largest with leading zeros), are left to the library.
-    bool number(Json::Value* out)
+    // signed, larger ones unsigned. Reals, and integers the library's reader would take as
+    // reals (integer_fits), are left to the library. With `out` null the number is only
+    // checked.
+    VN_PLAIN_INLINE bool number(Json::Value* out)
     {
         const bool negative = *at_ == '-';
         if (negative) ++at_;
         const char* digits = at_;
-        const uint64_t largest = negative ? uint64_t(INT64_MAX) + 1 : UINT64_MAX;
-        const uint64_t threshold = largest / 10;
-        uint64_t value = 0;
-        while (at_ != end_ && *at_ >= '0' && *at_ <= '9') {
-            const unsigned digit = unsigned(*at_++ - '0');
-            if (value >= threshold) {
-                const bool more = at_ != end_ && *at_ >= '0' && *at_ <= '9';
-                if (value > threshold || more || digit > largest % 10) return false;
-            }
-            value = value * 10 + digit;
-        }
-        if (at_ == digits || !atDelimiter()) return false;
+        at_ = digits_end(at_, end_);
+        if (at_ == digits || !atDelimiter() || !integer_fits(digits, at_, negative)) return false;
         if (out == nullptr) return true;
+        uint64_t value = 0;
+        for (const char* d = digits; d != at_; ++d) value = value * 10 + unsigned(*d - '0');
         if (negative) *out = Json::Value(Json::LargestInt(uint64_t(0) - value));
         else if (value <= uint64_t(Json::Value::maxInt)) *out = Json::Value(Json::LargestInt(value));
         else *out = Json::Value(Json::LargestUInt(value));
         return true;
     }
 
-    // A value read into `out`, or only checked when `out` is null.
-    bool value(Json::Value* out, int depth)
+    // A value that is neither an array nor an object, at the reader's place, read into `out`
+    // or only checked when `out` is null.
+    VN_PLAIN_INLINE bool scalar(Json::Value* out)
     {
-        if (depth > kPlainDepth) return false;
-        skipSpaces();
-        if (at_ == end_) return false;
         switch (*at_) {
-        case '{': return object(out, depth);
-        case '[': return array(out, depth);
         case '"': {
+            if (out == nullptr) return skipString();
             const char* begin = nullptr;
             const char* end = nullptr;
             if (!string(begin, end)) return false;
-            if (out != nullptr) *out = Json::Value(begin, end);
+            *out = Json::Value(begin, end);
             return true;
         }
         case 't':
@@ -326,6 +393,73 @@ private:
         default:
             if (*at_ == '-' || (*at_ >= '0' && *at_ <= '9')) return number(out);
             return false;
+        }
+    }
+
+    // A value read into `out`, at nesting `depth`.
+    bool value(Json::Value& out, int depth)
+    {
+        if (depth > kPlainDepth) return false;
+        skipSpaces();
+        if (at_ == end_) return false;
+        if (*at_ == '{') return object(out, depth);
+        if (*at_ == '[') return array(out, depth);
+        return scalar(&out);
+    }
+
+    // A key and its colon, spaces before each; the key only checked.
+    VN_PLAIN_INLINE bool skipKey()
+    {
+        skipSpaces();
+        if (at_ == end_ || *at_ != '"' || !skipString()) return false;
+        skipSpaces();
+        if (at_ == end_ || *at_ != ':') return false;
+        ++at_;
+        return true;
+    }
+
+    // The value at nesting `depth` checked as value() reads it, without keeping it: one loop
+    // with the closing brackets of the arrays and objects open inside it on a stack, as most
+    // of a save's bytes are small objects inside arrays that its page never reads.
+    bool skip(int depth)
+    {
+        // A bracket is opened only at a nesting of at most kPlainDepth.
+        char closers[kPlainDepth + 2];
+        int open = 0;
+        while (true) {
+            // A value at nesting depth + open.
+            if (depth + open > kPlainDepth) return false;
+            skipSpaces();
+            if (at_ == end_) return false;
+            const char c = *at_;
+            if (c == '{' || c == '[') {
+                const char closer = c == '{' ? '}' : ']';
+                ++at_;
+                skipSpaces();
+                if (at_ == end_ || *at_ != closer) {
+                    closers[open++] = closer;
+                    if (closer == '}' && !skipKey()) return false;
+                    continue;
+                }
+                ++at_;
+            } else if (!scalar(nullptr)) {
+                return false;
+            }
+            // After a value: the brackets it closes, then the comma before the next value.
+            while (true) {
+                if (open == 0) return true;
+                skipSpaces();
+                if (at_ == end_) return false;
+                if (*at_ == closers[open - 1]) {
+                    ++at_;
+                    --open;
+                    continue;
+                }
+                if (*at_ != ',') return false;
+                ++at_;
+                if (closers[open - 1] == '}' && !skipKey()) return false;
+                break;
+            }
         }
     }
 
@@ -357,7 +491,7 @@ private:
             ++at_;
             skipSpaces();
             const char* valueBegin = at_;
-            if (!value(nullptr, 2)) return false;
+            if (!skip(2)) return false;
             out.members.push_back({begin, std::size_t(end - begin), valueBegin, at_, 0});
             skipSpaces();
             if (at_ == end_) return false;
@@ -370,9 +504,9 @@ private:
         }
     }
 
-    bool object(Json::Value* out, int depth)
+    bool object(Json::Value& out, int depth)
     {
-        if (out != nullptr) *out = Json::Value(Json::objectValue);
+        out = Json::Value(Json::objectValue);
         ++at_;
         skipSpaces();
         if (at_ != end_ && *at_ == '}') {
@@ -387,7 +521,7 @@ private:
             if (!string(begin, end)) return false;
             // The key may live in the scratch text, which the member's value reuses: the
             // member is made before its value is read.
-            Json::Value* member = out != nullptr ? out->demand(begin, end) : nullptr;
+            Json::Value& member = *out.demand(begin, end);
             skipSpaces();
             if (at_ == end_ || *at_ != ':') return false;
             ++at_;
@@ -403,9 +537,9 @@ private:
         }
     }
 
-    bool array(Json::Value* out, int depth)
+    bool array(Json::Value& out, int depth)
     {
-        if (out != nullptr) *out = Json::Value(Json::arrayValue);
+        out = Json::Value(Json::arrayValue);
         ++at_;
         skipSpaces();
         if (at_ != end_ && *at_ == ']') {
@@ -413,8 +547,7 @@ private:
             return true;
         }
         while (true) {
-            Json::Value* element = out != nullptr ? &out->append(Json::Value()) : nullptr;
-            if (!value(element, depth + 1)) return false;
+            if (!value(out.append(Json::Value()), depth + 1)) return false;
             skipSpaces();
             if (at_ == end_) return false;
             if (*at_ == ']') {

@@ -387,6 +387,7 @@ TEST(ParamJsonText, AnswersAreTheLibraryWritersTextForEveryKindOfValue)
 
 TEST(ParamJsonText, PlainSavedTextsAreReadInOnePassAndTheRestByTheLibrary)
 {
+    static const char kRawBytes[] = "[\"\t\x01\x1f\x7f\0 tab\",\"caf\xc3\xa9 \xe4\xb8\x80\xff\xfe\"]";
     struct Case {
         std::string text;
         bool plain;  // read in one pass
@@ -412,6 +413,19 @@ TEST(ParamJsonText, PlainSavedTextsAreReadInOnePassAndTheRestByTheLibrary)
         {"[true1]", false},
         {"", false},
         {"\xef\xbb\xbf[1]", false},
+        // Strings are scanned by words: quotes and backslashes on and across word edges, raw
+        // control bytes and UTF-8 (taken as they are), and an escape cut by the end.
+        {R"(["1234567\"","12345678\\9","123456789abcdef\u00e9","\\\\\\\\\\","abcdefghijklmnopq"])", true},
+        {std::string(kRawBytes, sizeof kRawBytes - 1), true},
+        {R"(["12345678\q"])", false},
+        {R"(["1234567\u12"])", false},
+        {"[\"12345678\\", false},
+        {"[\"1234567890123456", false},
+        // Digit runs around the length where a number may stop fitting.
+        {"[999999999999999999,-999999999999999999,0000000000000000000000,-00000000000000000000000001]", true},
+        {"[9223372036854775808,-0009223372036854775808,00018446744073709551615]", true},
+        {"[-0009223372036854775809]", false},
+        {"[000018446744073709551616]", false},
     };
     for (const Case& c : cases) {
         Json::Value plain;
@@ -428,6 +442,43 @@ TEST(ParamJsonText, PlainSavedTextsAreReadInOnePassAndTheRestByTheLibrary)
         if (read) {
             EXPECT_EQ(saved, library) << c.text;
         }
+    }
+}
+
+TEST(ParamJsonText, NestingPastTheOnePassLimitIsLeftToTheLibrary)
+{
+    // The one-pass reading takes values nested up to 256 deep, a member's value of an element
+    // counting from 2; deeper texts are read by the library, whose value stays the same.
+    const auto nested = [](const std::string& head, int depth, const std::string& inner, const std::string& tail) {
+        return head + std::string(std::size_t(depth), '[') + inner + std::string(std::size_t(depth), ']') + tail;
+    };
+    struct Case {
+        std::string text;
+        bool plain;
+        bool objects;  // taken member by member
+    };
+    const Case cases[] = {
+        {nested("", 257, "", ""), true, false},
+        {nested("", 256, "7", ""), true, false},
+        {nested("", 258, "", ""), false, false},
+        {nested("", 257, "7", ""), false, false},
+        {nested(R"([{"a":)", 255, "", "}]"), true, true},
+        {nested(R"([{"a":)", 253, R"({"b":1})", "}]"), true, true},
+        {nested(R"([{"a":)", 256, "", "}]"), false, false},
+        {nested(R"([{"a":)", 254, R"({"b":1})", "}]"), false, false},
+    };
+    for (const Case& c : cases) {
+        Json::Value plain;
+        EXPECT_EQ(ParamJsonText::parsePlain(c.text.data(), c.text.data() + c.text.size(), plain), c.plain) << c.text;
+        std::vector<ParamJsonMembers> elements;
+        EXPECT_EQ(ParamJsonText::parsePlainObjects(c.text.data(), c.text.data() + c.text.size(), elements), c.objects)
+            << c.text;
+        Json::Reader reader;
+        Json::Value library;
+        ASSERT_TRUE(reader.parse(c.text, library, true)) << c.text;
+        Json::Value saved;
+        ASSERT_TRUE(ParamJsonText::parseSave(c.text, saved)) << c.text;
+        EXPECT_EQ(saved, library) << c.text;
     }
 }
 
@@ -460,7 +511,9 @@ TEST(ParamJsonText, APlainArrayOfObjectsIsReadMemberByMemberWhenAsked)
 
     for (const std::string& other : {std::string("[1]"), std::string("{}"), std::string("[{},2]"), std::string("[{}] x"),
                                      std::string("[{\"a\":1.5}]"), std::string("[{\"a\":1} /* c */]"),
-                                     std::string("null"), std::string("[{\"a\" 1}]")}) {
+                                     std::string("null"), std::string("[{\"a\" 1}]"),
+                                     std::string(R"([{"a":["12345678\q"]}])"),
+                                     std::string("[{\"a\":[18446744073709551616]}]")}) {
         EXPECT_FALSE(ParamJsonText::parsePlainObjects(other.data(), other.data() + other.size(), elements)) << other;
     }
     const std::string empty = " [ ] ";
