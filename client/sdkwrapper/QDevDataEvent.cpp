@@ -2,6 +2,8 @@
 
 #include "EventPayload.h"
 
+#include <utility>
+
 QDevDataEvent::QDevDataEvent(QEvent::Type type, const char* text, void* user)
     : QEvent(type), m_pUser(user)
 {
@@ -26,9 +28,15 @@ QDevDataEvent::QDevDataEvent(QEvent::Type type, int value1, int value2, const ch
     copyText(text);
 }
 
+QDevDataEvent::QDevDataEvent(QEvent::Type type, std::shared_ptr<const char[]> block, const char* text, int length,
+                             void* user)
+    : QEvent(type), m_pData(text), m_block(std::move(block)), m_pUser(user), m_nLen(length)
+{
+}
+
 QDevDataEvent::~QDevDataEvent()
 {
-    delete[] m_pData;
+    if (!m_block) delete[] m_pData;
 }
 
 void QDevDataEvent::copyText(const char* text)

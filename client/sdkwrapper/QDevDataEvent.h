@@ -3,11 +3,13 @@
 #include <QEvent>
 #include <QString>
 
+#include <memory>
+
 // The general carrier of SDK texts and byte blocks from a worker thread to an object on the
 // GUI thread. The poster creates it with new and hands it to QCoreApplication::postEvent;
-// every constructor copies what it carries (at most 4 MiB, followed by two NULs), so the
-// poster's buffers may vanish once it returns. Receivers read the payload in customEvent and
-// keep no pointer into it.
+// every constructor copies what it carries (at most 4 MiB, followed by two NULs), or shares
+// a block that holds its copy, so the poster's buffers may vanish once it returns. Receivers
+// read the payload in customEvent and keep no pointer into it.
 class QDevDataEvent : public QEvent
 {
 public:
@@ -19,6 +21,10 @@ public:
     QDevDataEvent(QEvent::Type type, const char* bytes, int size, void* user);
     // Two integers and a text.
     QDevDataEvent(QEvent::Type type, int value1, int value2, const char* text, void* user);
+    // A text of `length` bytes (at most EventPayload::kMaxPayload) followed by two NULs inside
+    // `block`, which the event shares with the other events made of one block instead of
+    // copying its part: a batch of thousands of texts costs one copy.
+    QDevDataEvent(QEvent::Type type, std::shared_ptr<const char[]> block, const char* text, int length, void* user);
     ~QDevDataEvent() override;
 
     QDevDataEvent(const QDevDataEvent&) = delete;
@@ -45,7 +51,8 @@ public:
 private:
     void copyText(const char* text);
 
-    char* m_pData = nullptr;
+    const char* m_pData = nullptr;  // owned unless m_block holds it
+    std::shared_ptr<const char[]> m_block;
     QString m_strText;
     void* m_pUser = nullptr;
     int m_nLen = 0;

@@ -45,6 +45,11 @@ int search_record::next_index()
     return int(uint32_t(++s_global_index));
 }
 
+uint32_t search_record::take_indexes(uint32_t count)
+{
+    return uint32_t(s_global_index.fetch_add(count) + 1);
+}
+
 search_record::search_record(CVNDevice* device, std::unique_ptr<connection::handle_use> use)
     : base_instance(device, kSearchRecord, "search_record", device->tag()), use_(std::move(use)),
       login_handle_(use_ != nullptr ? use_->get() : nullptr)
@@ -108,32 +113,72 @@ void search_record::channel_mask(const std::string& text, uint32_t mask[8])
 
 namespace {
 
-// Appends a non-negative number as "%0*d" prints it: at least `width` digits.
-void append_padded(std::string& out, uint64_t value, int width)
+// The two digits of each number below 100.
+constexpr char kDigitPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
+// Writes a non-negative number as "%0*d" prints it (at least `width` digits) at `out`;
+// the end of what it wrote.
+char* put_padded(char* out, uint64_t value, int width)
 {
+    // The fields of a time: two digits, written at once.
+    if (width == 2 && value < 100) {
+        std::memcpy(out, kDigitPairs + 2 * value, 2);
+        return out + 2;
+    }
     char digits[20];
-    int n = 0;
-    do {
-        digits[n++] = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    for (int i = n; i < width; ++i) out.push_back('0');
-    while (n > 0) out.push_back(digits[--n]);
+    int n = 20;
+    while (value >= 100) {
+        n -= 2;
+        std::memcpy(digits + n, kDigitPairs + 2 * (value % 100), 2);
+        value /= 100;
+    }
+    if (value >= 10) {
+        n -= 2;
+        std::memcpy(digits + n, kDigitPairs + 2 * value, 2);
+    } else {
+        digits[--n] = char('0' + value);
+    }
+    for (int i = 20 - n; i < width; ++i) *out++ = '0';
+    std::memcpy(out, digits + n, std::size_t(20 - n));
+    return out + (20 - n);
 }
+
+template <std::size_t N>
+char* put_text(char* out, const char (&text)[N])
+{
+    std::memcpy(out, text, N - 1);
+    return out + (N - 1);
+}
+
+char* put_time(char* out, const DateTime& t)
+{
+    out = put_padded(out, t.year, 4);
+    *out++ = '-';
+    out = put_padded(out, t.month, 2);
+    *out++ = '-';
+    out = put_padded(out, t.day, 2);
+    *out++ = ' ';
+    out = put_padded(out, t.hour, 2);
+    *out++ = ':';
+    out = put_padded(out, t.minute, 2);
+    *out++ = ':';
+    return put_padded(out, t.second, 2);
+}
+
+// The longest time text: a five-digit year, five fields of up to three digits (a device
+// may send any byte) and their five separators.
+constexpr std::size_t kTimeBytes = 5 + 5 * 3 + 5;
+// The longest record answer: the keys and punctuation, an index of 11 characters, a size
+// and a type of 10 digits and two times.
+constexpr std::size_t kAnswerBytes = 53 + 11 + 10 + 10 + 2 * kTimeBytes + 3;
 
 void append_time(std::string& out, const DateTime& t)
 {
-    append_padded(out, t.year, 4);
-    out.push_back('-');
-    append_padded(out, t.month, 2);
-    out.push_back('-');
-    append_padded(out, t.day, 2);
-    out.push_back(' ');
-    append_padded(out, t.hour, 2);
-    out.push_back(':');
-    append_padded(out, t.minute, 2);
-    out.push_back(':');
-    append_padded(out, t.second, 2);
+    char text[kTimeBytes];
+    out.append(text, std::size_t(put_time(text, t) - text));
 }
 
 }  // namespace
@@ -161,22 +206,25 @@ void search_record::append_record_answer(std::string& text, int index, const New
     // The text the JSON writer makes of {"index", "size", "time", "type"} (keys in its
     // order, tab-indented), written directly: a day holds thousands of records, and the
     // writer's streams cost more than the rest of an answer's way to the client.
-    text.append("{\n\t\"index\" : ");
+    char answer[kAnswerBytes];
+    char* out = answer;
+    out = put_text(out, "{\n\t\"index\" : ");
     if (index < 0) {
-        text.push_back('-');
-        append_padded(text, uint64_t(-int64_t(index)), 1);
+        *out++ = '-';
+        out = put_padded(out, uint64_t(-int64_t(index)), 1);
     } else {
-        append_padded(text, uint64_t(index), 1);
+        out = put_padded(out, uint64_t(index), 1);
     }
-    text.append(",\n\t\"size\" : ");
-    append_padded(text, record.size, 1);
-    text.append(",\n\t\"time\" : \"");
-    append_time(text, record.begin);
-    text.append(" - ");
-    append_time(text, record.end);
-    text.append("\",\n\t\"type\" : ");
-    append_padded(text, record.recordType, 1);
-    text.append("\n}");
+    out = put_text(out, ",\n\t\"size\" : ");
+    out = put_padded(out, record.size, 1);
+    out = put_text(out, ",\n\t\"time\" : \"");
+    out = put_time(out, record.begin);
+    out = put_text(out, " - ");
+    out = put_time(out, record.end);
+    out = put_text(out, "\",\n\t\"type\" : ");
+    out = put_padded(out, record.recordType, 1);
+    out = put_text(out, "\n}");
+    text.append(answer, std::size_t(out - answer));
 }
 
 int64_t search_record::seconds_of(const DateTime& t)
@@ -245,12 +293,10 @@ int search_record::start_search(const char* json, vn_json_callback month_cb, vn_
         param.userData = this;
         param.outlineCallbackEx = &search_record::VNNetQueryRecordDayOutlineCallbackFunEx;
         param.statusCallback = &search_record::VNNetQueryRecordStatusCallbackFun;
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            month_cb_ = month_cb;
-            user_ = user;
-        }
-        // Set before the query goes out: its first answer may arrive before the start returns.
+        month_cb_ = month_cb;
+        user_ = user;
+        // Open before the query goes out: its first answer may arrive before the start returns.
+        gate_.open();
         running_.store(true);
         net_handle_ = VNNetAsyncQueryRecordFileByMonth(login_handle_, &param);
     } else {
@@ -274,16 +320,15 @@ int search_record::start_search(const char* json, vn_json_callback month_cb, vn_
         param.userData = this;
         param.statusCallback = &search_record::VNNetQueryRecordStatusCallbackFun;
         param.count = uint16_t(std::min<uint32_t>(count, 0xFFFF));
-        {
-            std::lock_guard<std::mutex> lock(mutex_);
-            day_cb_ = day_cb;
-            day_batch_cb_ = batch_cb;
-            user_ = user;
-        }
+        day_cb_ = day_cb;
+        day_batch_cb_ = batch_cb;
+        user_ = user;
+        gate_.open();
         running_.store(true);
         net_handle_ = VNNetAsyncQueryRecordFileByDay(login_handle_, &param);
     }
     running_.store(net_handle_ != 0);
+    if (net_handle_ == 0) gate_.close();
     vnwrap::log_line(month ? "[%s ch:%d] call <search_record_month start> result:%s\n"
                            : "[%s ch:%d] call <search_record_day start> result:%s\n",
                      tag_.c_str(), int(channel_), net_handle_ != 0 ? "success" : "fail");
@@ -296,15 +341,14 @@ int search_record::stop()
     running_.store(false);
     if (login_handle_ != nullptr && net_handle_ != 0) VNNetAsyncQueryRecordFileStop(login_handle_, net_handle_);
     net_handle_ = 0;
-    bool month = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        month = month_cb_ != nullptr;
-        month_cb_ = nullptr;
-        day_cb_ = nullptr;
-        day_batch_cb_ = nullptr;
-        user_ = nullptr;
-    }
+    // Waits for the answers in flight on other threads; one of this thread, whose callback
+    // called the stop, ends when that callback returns.
+    gate_.close();
+    const bool month = month_cb_ != nullptr;
+    month_cb_ = nullptr;
+    day_cb_ = nullptr;
+    day_batch_cb_ = nullptr;
+    user_ = nullptr;
     stream_type_ = 0;
     // The query is cancelled: the connection may go now.
     use_.reset();
@@ -315,159 +359,173 @@ int search_record::stop()
     return 0;
 }
 
-void search_record::deliver(vn_json_callback search_record::*which, const char* text)
+void search_record::deliver(const CallbackGate::Pass& pass, vn_json_callback search_record::*which, const char* text)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
     const vn_json_callback callback = this->*which;
-    if (running_.load() && callback != nullptr) callback(text, user_);
+    void* const user = user_;
+    if (live(pass) && callback != nullptr) callback(text, user);
 }
 
-void search_record::deliver_day(const char* text)
+void search_record::deliver_day(const CallbackGate::Pass& pass, const char* text)
 {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (!running_.load()) return;
-    if (day_cb_ != nullptr) {
-        day_cb_(text, user_);
-    } else if (day_batch_cb_ != nullptr) {
-        day_batch_cb_(&text, 1, user_);
+    const vn_json_callback callback = day_cb_;
+    const vn_json_batch_callback batch = day_batch_cb_;
+    void* const user = user_;
+    if (!live(pass)) return;
+    if (callback != nullptr) {
+        callback(text, user);
+    } else if (batch != nullptr) {
+        batch(&text, 1, user);
     }
 }
 
-void search_record::deliver_batch(vn_json_callback search_record::*which,
-                                  const std::vector<std::pair<int, record_entry>>& records)
+void search_record::deliver_batch(const CallbackGate::Pass& pass, uint32_t first, const uint8_t* records,
+                                  uint32_t count, uint32_t stride, uint32_t layout)
 {
-    bool batched = false;
-    {
-        std::lock_guard<std::mutex> lock(mutex_);
-        batched = this->*which == nullptr && day_batch_cb_ != nullptr;
-    }
-    if (batched) {
+    // Copied first: a callback that stops or restarts the search rewrites them.
+    const vn_json_callback callback = day_cb_;
+    const vn_json_batch_callback batch = day_batch_cb_;
+    void* const user = user_;
+    const auto record_at = [&](uint32_t i) {
+        NewRecordDetailRsp record{};
+        std::memcpy(&record, records + std::size_t(i) * stride, std::min(stride, layout));
+        return record;
+    };
+    if (callback == nullptr && batch != nullptr) {
         // The batch's texts one after another in one block, each ended by its NUL, and a
-        // pointer to each, then the null that ends the batch: written before the lock is
-        // taken, and handed over in one call.
+        // pointer to each, then the null that ends the batch, handed over in one call.
         std::string block;
-        block.reserve(records.size() * 112);
+        block.reserve(std::size_t(count) * kAnswerBytes);
         std::vector<std::size_t> starts;
-        starts.reserve(records.size());
-        for (const auto& record : records) {
+        starts.reserve(count);
+        for (uint32_t i = 0; i < count; ++i) {
             starts.push_back(block.size());
-            append_record_answer(block, record.first, record.second.record);
+            append_record_answer(block, int(first + i), record_at(i));
             block.push_back('\0');
         }
         std::vector<const char*> texts;
-        texts.reserve(records.size() + 1);
+        texts.reserve(std::size_t(count) + 1);
         for (const std::size_t at : starts) texts.push_back(block.data() + at);
         texts.push_back(nullptr);
-        std::lock_guard<std::mutex> lock(mutex_);
-        if (running_.load() && day_batch_cb_ != nullptr) day_batch_cb_(texts.data(), uint32_t(texts.size()), user_);
+        if (live(pass)) batch(texts.data(), uint32_t(texts.size()), user);
         return;
     }
-    std::lock_guard<std::mutex> lock(mutex_);
-    const vn_json_callback callback = this->*which;
     if (callback == nullptr) return;
     // One text rewritten for each record: the thousands of answers of a day cost no
     // allocation each.
     std::string text;
     text.reserve(112);
-    for (const auto& record : records) {
-        if (!running_.load()) return;
+    for (uint32_t i = 0; i < count; ++i) {
+        if (!live(pass)) return;
         text.clear();
-        append_record_answer(text, record.first, record.second.record);
-        callback(text.c_str(), user_);
+        append_record_answer(text, int(first + i), record_at(i));
+        callback(text.c_str(), user);
     }
-    if (running_.load()) callback(nullptr, user_);
+    if (live(pass)) callback(nullptr, user);
 }
 
 void search_record::VNNetQueryRecordDayOutlineCallbackFunEx(RecordDayOutlineRsp* records, uint32_t count, void* user)
 {
     auto* self = static_cast<search_record*>(user);
     if (self == nullptr || !self->running_.load()) return;
+    const CallbackGate::Pass pass = self->gate_.enter();
+    if (!pass) return;
     const auto* bytes = reinterpret_cast<const uint8_t*>(records);
     uint32_t stride = 0;
     if (bytes != nullptr && count > 0) std::memcpy(&stride, bytes, 4);
     // A record too short to hold its own length carries nothing.
     if (stride >= 4) {
-        for (uint32_t i = 0; i < count && self->running_.load(); ++i) {
+        for (uint32_t i = 0; i < count && self->live(pass); ++i) {
             uint8_t record[kOutlineBytes] = {};
             std::memcpy(record, bytes + std::size_t(i) * stride, std::min(stride, kOutlineBytes));
             Json::Value answer(Json::objectValue);
             answer["day"] = int(reinterpret_cast<const RecordDayOutlineRsp*>(record)->day);
-            self->deliver(&search_record::month_cb_, vnwrap::write_json(answer).c_str());
+            self->deliver(pass, &search_record::month_cb_, vnwrap::write_json(answer).c_str());
         }
     }
-    self->deliver(&search_record::month_cb_, nullptr);
+    self->deliver(pass, &search_record::month_cb_, nullptr);
 }
 
-void search_record::keep_and_send(const uint8_t* bytes, uint32_t count, uint32_t layout)
+void search_record::keep_and_send(const CallbackGate::Pass& pass, const uint8_t* bytes, uint32_t count,
+                                  uint32_t layout)
 {
     uint32_t stride = 0;
     if (bytes != nullptr && count > 0) std::memcpy(&stride, bytes, 4);
-    // A day holds thousands of records: the batch's records are kept under one hold of the
-    // lock and their answers handed on under one hold of the other.
-    std::vector<std::pair<int, record_entry>> kept;
-    if (stride >= 4 && running_.load()) {
-        kept.reserve(count);
-        for (uint32_t i = 0; i < count; ++i) {
-            record_entry entry;
-            entry.channel = channel_;
-            entry.stream_type = stream_type_;
-            std::memcpy(&entry.record, bytes + std::size_t(i) * stride, std::min(stride, layout));
-            kept.emplace_back(next_index(), entry);
-        }
+    // A record too short to hold its own length carries nothing.
+    if (stride < 4 || !live(pass)) count = 0;
+    // A day holds thousands of records: the answer's records take their indexes in one step
+    // and are kept under one hold of the lock, in one run of their list.
+    const uint32_t first = count > 0 ? take_indexes(count) : 0;
+    if (count > 0) {
         std::lock_guard<std::mutex> lock(records_mutex_);
-        auto& details = layout == kDetailBytes ? details_ : new_details_;
         auto& list = layout == kDetailBytes ? records_ : new_records_;
-        list.reserve(list.size() + kept.size());
-        for (const auto& k : kept) {
-            // Indices rise within a search (until the counter wraps): the end is the place.
-            details.emplace_hint(details.end(), k.first, k.second);
-            list.push_back(k.second.record);
+        auto& runs = layout == kDetailBytes ? runs_ : new_runs_;
+        const std::size_t at = list.size();
+        list.resize(at + count);
+        for (uint32_t i = 0; i < count; ++i) {
+            std::memcpy(&list[at + i], bytes + std::size_t(i) * stride, std::min(stride, layout));
         }
+        runs.push_back(kept_run{first, count, at, channel_, stream_type_});
     }
-    deliver_batch(&search_record::day_cb_, kept);
+    deliver_batch(pass, first, bytes, count, stride, layout);
 }
 
 void search_record::VNNetQueryRecordDetailCallbackFunEx(RecordDetailRsp* records, uint32_t count, void* user)
 {
     auto* self = static_cast<search_record*>(user);
     if (self == nullptr || !self->running_.load()) return;
-    self->keep_and_send(reinterpret_cast<const uint8_t*>(records), count, kDetailBytes);
+    const CallbackGate::Pass pass = self->gate_.enter();
+    if (pass) self->keep_and_send(pass, reinterpret_cast<const uint8_t*>(records), count, kDetailBytes);
 }
 
 void search_record::VNNetNewQueryRecordDetailCallbackFunEx(NewRecordDetailRsp* records, uint32_t count, void* user)
 {
     auto* self = static_cast<search_record*>(user);
     if (self == nullptr || !self->running_.load()) return;
-    self->keep_and_send(reinterpret_cast<const uint8_t*>(records), count, kNewDetailBytes);
+    const CallbackGate::Pass pass = self->gate_.enter();
+    if (pass) self->keep_and_send(pass, reinterpret_cast<const uint8_t*>(records), count, kNewDetailBytes);
 }
 
 void search_record::VNNetQueryRecordStatusCallbackFun(QueryStatusCallbackInfo* info, void* user)
 {
     auto* self = static_cast<search_record*>(user);
     if (self == nullptr || info == nullptr || !self->running_.load() || info->noRight == 0) return;
+    const CallbackGate::Pass pass = self->gate_.enter();
+    if (!pass) return;
     Json::Value answer(Json::objectValue);
     answer["status"] = "no authority";
     const std::string text = vnwrap::write_json(answer);
-    self->deliver_day(text.c_str());
-    self->deliver(&search_record::month_cb_, text.c_str());
+    self->deliver_day(pass, text.c_str());
+    self->deliver(pass, &search_record::month_cb_, text.c_str());
+}
+
+bool search_record::find_kept(const std::vector<kept_run>& runs, const std::vector<NewRecordDetailRsp>& list,
+                              int index, record_entry* out)
+{
+    // The first kept wins should the counter have wrapped onto an index kept before.
+    for (const kept_run& run : runs) {
+        const uint32_t offset = uint32_t(index) - run.first;
+        if (offset >= run.count) continue;
+        if (out != nullptr) {
+            out->channel = run.channel;
+            out->stream_type = run.stream_type;
+            out->record = list[run.at + offset];
+        }
+        return true;
+    }
+    return false;
 }
 
 bool search_record::get_record_detail(int index, record_entry* out)
 {
     std::lock_guard<std::mutex> lock(records_mutex_);
-    const auto it = details_.find(index);
-    if (it == details_.end()) return false;
-    if (out != nullptr) *out = it->second;
-    return true;
+    return find_kept(runs_, records_, index, out);
 }
 
 bool search_record::get_new_record_detail(int index, record_entry* out)
 {
     std::lock_guard<std::mutex> lock(records_mutex_);
-    const auto it = new_details_.find(index);
-    if (it == new_details_.end()) return false;
-    if (out != nullptr) *out = it->second;
-    return true;
+    return find_kept(new_runs_, new_records_, index, out);
 }
 
 int64_t search_record::size_in_range(const std::vector<NewRecordDetailRsp>& list, const DateTime* begin,

@@ -8,15 +8,17 @@
 // process-wide index until the search is destroyed, so that a download can name it.
 //
 // Threads: start and stop on the caller's thread; answers on a thread of the network SDK.
-// `mutex_` makes a delivery and its running test one step; `records_mutex_` guards the kept
-// files, which the answers write and the device's download starts read.
+// No lock is held while the caller's callback runs: an answer passes `gate_` for the length
+// of its calls, and stop() returns once no other thread holds a pass, so no callback runs
+// after it; a callback may stop or restart its own search. The callbacks and their user
+// data are written only while the gate is shut. `records_mutex_` guards the kept files,
+// which the answers write and the device's download starts read.
 //
 // The search holds a use of its device's connection handle from its construction until its
 // stop has cancelled the query.
 
 #include <atomic>
 #include <cstdint>
-#include <map>
 #include <memory>
 #include <mutex>
 #include <string>
@@ -25,6 +27,7 @@
 
 #include <json/json.h>
 
+#include "CallbackGate.h"
 #include "VNNet.h"
 #include "base_instance.h"
 #include "connection.h"
@@ -55,6 +58,9 @@ public:
     // The next answer index of the process-wide counter that searches and thumbnail runs
     // share (the first is 11).
     static int next_index();
+    // The first of `count` consecutive answer indexes of the same counter (each the int of
+    // its low 32 bits).
+    static uint32_t take_indexes(uint32_t count);
     static int get_days_in_month(int year, int month);
     static DateTime make_time(int year, int month, int day, int hour, int minute, int second);
     // Reads a "%d-%d-%d %d:%d:%d" text; false when the key is missing, not a text, or the
@@ -75,16 +81,27 @@ public:
     // The bytes of a file of `size` bytes from `begin` to `end` that lie in the window.
     static int64_t size_in_window(int64_t window_begin, int64_t window_end, int64_t begin, int64_t end, uint32_t size);
 
+protected:
+    // Open from a start until the stop: answers call the caller only through it.
+    CallbackGate gate_;
+
 private:
     int start_search(const char* json, vn_json_callback month_cb, vn_json_callback day_cb,
                      vn_json_batch_callback batch_cb, void* user);
-    void deliver(vn_json_callback search_record::*which, const char* text);
+    // Whether an answer holding `pass` may still call the caller.
+    bool live(const CallbackGate::Pass& pass) const { return running_.load() && pass.valid(); }
+    void deliver(const CallbackGate::Pass& pass, vn_json_callback search_record::*which, const char* text);
     // A day search's text that ends no batch (a status), to whichever form of callback it has.
-    void deliver_day(const char* text);
-    // The answer of each record, then the null that ends the batch, in one step with the
-    // running test.
-    void deliver_batch(vn_json_callback search_record::*which, const std::vector<std::pair<int, record_entry>>& records);
-    void keep_and_send(const uint8_t* records, uint32_t count, uint32_t layout);
+    void deliver_day(const CallbackGate::Pass& pass, const char* text);
+    // The answer of each of the `count` records of `stride` bytes (their first `layout` bytes
+    // read), indexed from `first`, then the null that ends the batch.
+    void deliver_batch(const CallbackGate::Pass& pass, uint32_t first, const uint8_t* records, uint32_t count,
+                       uint32_t stride, uint32_t layout);
+    void keep_and_send(const CallbackGate::Pass& pass, const uint8_t* records, uint32_t count, uint32_t layout);
+    // The record kept under `index` in `list`, found through its runs.
+    struct kept_run;
+    static bool find_kept(const std::vector<kept_run>& runs, const std::vector<NewRecordDetailRsp>& list, int index,
+                          record_entry* out);
     static int64_t size_in_range(const std::vector<NewRecordDetailRsp>& list, const DateTime* begin,
                                  const DateTime* end);
 
@@ -99,12 +116,21 @@ private:
     void* user_ = nullptr;
     uint32_t channel_ = 0;
     uint32_t stream_type_ = 0;
+    // The records of one answer: consecutive indexes from `first`, at `at` in their list.
+    struct kept_run {
+        uint32_t first;
+        uint32_t count;
+        std::size_t at;
+        uint32_t channel;
+        uint32_t stream_type;
+    };
     std::mutex records_mutex_;
-    std::map<int, record_entry> details_;
-    std::map<int, record_entry> new_details_;
-    // Both lists hold their records widened to the longer layout.
+    // Both lists hold their records widened to the longer layout, in the order they came;
+    // the runs say under which index each is kept.
     std::vector<NewRecordDetailRsp> records_;
     std::vector<NewRecordDetailRsp> new_records_;
+    std::vector<kept_run> runs_;
+    std::vector<kept_run> new_runs_;
 };
 
 #endif

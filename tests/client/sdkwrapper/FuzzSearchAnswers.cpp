@@ -16,7 +16,11 @@ namespace {
 // A search that takes answers without having asked a device.
 class listening_search : public search_record {
 public:
-    explicit listening_search(CVNDevice* device) : search_record(device, nullptr) { running_.store(true); }
+    explicit listening_search(CVNDevice* device) : search_record(device, nullptr)
+    {
+        gate_.open();
+        running_.store(true);
+    }
 };
 
 }  // namespace

@@ -5,16 +5,20 @@
 
 #include <gtest/gtest.h>
 
+#include <atomic>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
 #include <mutex>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "SimBytes.h"
 #include "WrapperTestSupport.h"
 #include "json_read.h"
+#include "handle_registry.h"
 #include "search_record.h"
 #include "vn_sdk_wrapper.h"
 
@@ -333,6 +337,66 @@ TEST_F(SearchRecordSession, TheBatchFormHearsTheTextFormsAnswersOneCallAReply)
             EXPECT_EQ(heard.front(), "2024-05-08 00:10:00 - 2024-05-08 00:10:30");
         }
         vn_stop_search_record(many);
+    }
+}
+
+TEST_F(SearchRecordSession, ACallbackMayStopItsSearchAndNoneRunsAfterAStopReturns)
+{
+    for (int i = 0; i < 50; ++i) {
+        sim->Records().Add({3, At(2024, 5, 9, 1, i, 0), At(2024, 5, 9, 1, i, 30), 1, uint32_t(7000 + i)});
+    }
+    const char* const kDay = R"({"channel": 3, "begin time": "2024-05-09 00:00:00", "end time": "2024-05-09 23:59:59"})";
+    // What a callback heard, and the search it stops: its own, from inside its first call,
+    // or none (the test stops it from another thread while that call runs).
+    struct Probe {
+        std::atomic<base_instance*> search{nullptr};
+        bool stopsItself = true;
+        std::atomic<int> calls{0}, inside{0};
+        std::atomic<bool> stopping{false};
+        void Heard()
+        {
+            ++inside;
+            if (++calls == 1) {
+                // The answer may come before the start returned its handle.
+                while (search == nullptr) std::this_thread::yield();
+                if (stopsItself) {
+                    EXPECT_EQ(search.load()->stop(), 0);
+                } else {
+                    while (!stopping) std::this_thread::yield();
+                    // Long enough for a stop that did not wait to have returned.
+                    std::this_thread::sleep_for(std::chrono::milliseconds(20));
+                }
+            }
+            --inside;
+        }
+        static void OnText(const char*, void* user) { static_cast<Probe*>(user)->Heard(); }
+        static void OnBatch(const char* const*, uint32_t, void* user) { static_cast<Probe*>(user)->Heard(); }
+    };
+    for (const bool batch : {false, true}) {
+        for (const bool stopsItself : {true, false}) {
+            SCOPED_TRACE(std::string(batch ? "batch" : "text") + (stopsItself ? ", stops itself" : ", stopped"));
+            Probe probe;
+            probe.stopsItself = stopsItself;
+            void* handle = batch ? vn_search_record_by_day_batch(device.handle, kDay, &Probe::OnBatch, &probe)
+                                 : vn_search_record_by_day(device.handle, kDay, &Probe::OnText, &probe);
+            ASSERT_NE(handle, nullptr);
+            auto* search = static_cast<base_instance*>(
+                handle_registry::instance().peek(handle_registry::kind::session, handle));
+            ASSERT_NE(search, nullptr);
+            probe.search = search;
+            if (stopsItself) {
+                ASSERT_TRUE(wraptest::Eventually([&] { return probe.calls > 0 && probe.inside == 0; }));
+            } else {
+                ASSERT_TRUE(wraptest::Eventually([&] { return probe.calls > 0; }));
+                probe.stopping = true;
+                EXPECT_EQ(search->stop(), 0);
+                EXPECT_EQ(probe.inside, 0) << "a callback ran on after the stop returned";
+            }
+            // The reply's other 49 texts and its end are never heard.
+            EXPECT_EQ(probe.calls, 1);
+            EXPECT_EQ(vn_stop_search_record(handle), 0);
+            EXPECT_EQ(probe.calls, 1);
+        }
     }
 }
 
