@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "DevMsgDistributor.h"
+#include "AlarmBarActions.h"
 #include "DeviceIteminfo.h"
 #include "Dialog_Alarm.h"
 #include "Dialog_Base.h"
@@ -31,7 +31,6 @@
 #include "Widget_Popup.h"
 #include "Widget_StatusBar.h"
 #include "XmlLanguage.h"
-#include "alarm_tablemodel.h"
 #include "alarm_widget.h"
 #include "devBase.h"
 #include "onvif_sdk_wrapper.h"
@@ -301,6 +300,7 @@ void MainWindow::CreateLayout()
     m_pAlarmDock->setObjectName(QStringLiteral("alarm"));
     m_pAlarmDock->setTitleBarWidget(m_pStatusBar);
     m_pAlarmDock->setWidget(m_pAlarmWidget);
+    m_pAlarmBarActions = new AlarmBarActions(*m_pAlarmWidget, this);
     alarm_widget::setOpenVideo([](const QString& file) { MainWindow::openVideo(file); });
     m_pAlarmWidget->setVisible(false);
     m_pAlarmDock->setGeometry(0, height() - m_pAlarmDock->height(), width(), m_pAlarmDock->height());
@@ -320,11 +320,11 @@ void MainWindow::CreateConnection()
     if (m_pHomePage != nullptr) {
         connect(m_pHomePage, &VNHomepage::openPageRequest, this, qOverload<int>(&MainWindow::openSubWindow));
     }
-    connect(m_pStatusBar, &Widget_StatusBar::AlarmClicked, this, &MainWindow::btnAlarmClicked);
+    connect(m_pStatusBar, &Widget_StatusBar::AlarmClicked, m_pAlarmBarActions, &AlarmBarActions::showFirstTab);
     connect(m_pStatusBar, &Widget_StatusBar::HideClicked, this, &MainWindow::btnHideClicked);
     connect(m_pStatusBar, &Widget_StatusBar::MaxClicked, this, &MainWindow::btnMaxClicked);
-    connect(m_pStatusBar, &Widget_StatusBar::ClearClicked, this, &MainWindow::btnClearClicked);
-    connect(m_pStatusBar, &Widget_StatusBar::AlarmSoundClicked, this, &MainWindow::btnAlarmSoundClicked);
+    connect(m_pStatusBar, &Widget_StatusBar::ClearClicked, m_pAlarmBarActions, &AlarmBarActions::clearList);
+    connect(m_pStatusBar, &Widget_StatusBar::AlarmSoundClicked, m_pAlarmBarActions, &AlarmBarActions::switchSound);
     connect(this, &VNWindBase::closeWindowRequest, this, &MainWindow::closeWindowRespone);
     connect(this, &VNWindBase::moveAlarmBar, this, &MainWindow::setAlarmPos);
     if (titleBar() != nullptr) {
@@ -335,9 +335,7 @@ void MainWindow::CreateConnection()
     if (lockWindow() != nullptr && lockWindow()->metaObject()->indexOfSignal("UnlockApp()") >= 0) {
         connect(lockWindow(), SIGNAL(UnlockApp()), this, SLOT(UnlockResponse()));
     }
-    connect(this, &MainWindow::HideIoAlarm, m_pAlarmWidget, &alarm_widget::SetHideIoAlarm);
-    connect(this, &MainWindow::HidePirAlarm, m_pAlarmWidget, &alarm_widget::SetHidePirAlarm);
-    connect(m_pStatusBar, &Widget_StatusBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
+    connect(m_pStatusBar, &Widget_StatusBar::AlarmPopupClicked, m_pAlarmBarActions, &AlarmBarActions::switchPopups);
     connect(m_pAlarmDock, &VnDockWidget::hide, m_pStatusBar, &Widget_StatusBar::setAutoHide);
     connect(LocalRecOperatModel::getLocalReModel(), &LocalRecOperatModel::recThreadStop, this, &MainWindow::quitMain);
 }
@@ -591,15 +589,6 @@ void MainWindow::fitPagesAboveDock()
     frame->setFixedHeight(qMax(0, height));
 }
 
-void MainWindow::emitMissingAlarmKinds()
-{
-    if (isLocalLogin()) return;
-    VNDevParamWrap* params = loginDeviceParams();
-    if (params == nullptr) return;
-    if (!params->isSupportIOAlarm()) emit HideIoAlarm();
-    if (!params->isSupportPir()) emit HidePirAlarm();
-}
-
 void MainWindow::btnHideClicked(bool status)
 {
     if (status) {
@@ -608,7 +597,7 @@ void MainWindow::btnHideClicked(bool status)
         m_pAlarmDock->setGeometry(0, height() - kDockOpenHeightPx, width(), kDockOpenHeightPx);
     }
     m_pAlarmWidget->setVisible(!status);
-    emitMissingAlarmKinds();
+    m_pAlarmBarActions->hideMissingAlarmKinds();
     setAlarmPos();
 }
 
@@ -623,7 +612,7 @@ void MainWindow::btnMaxClicked()
               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmTab"), true),
               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmTab_on"), true),
               LoadStringFromID(kAlarmTabTextId), true);
-    emitMissingAlarmKinds();
+    m_pAlarmBarActions->hideMissingAlarmKinds();
     setAlarmPos();
 }
 
@@ -637,27 +626,6 @@ bool MainWindow::dockAlarmBack(QWidget* dock)
     const bool collapsed = bar->isHide();
     if (frame->widget() != nullptr) frame->widget()->setVisible(!collapsed);
     return collapsed;
-}
-
-void MainWindow::btnClearClicked()
-{
-    alarm_tablemodel::getATModel()->clearList();
-    m_pAlarmWidget->setColumnWidth();
-}
-
-void MainWindow::btnAlarmClicked()
-{
-    m_pAlarmWidget->setCurrentIndex(0);
-}
-
-void MainWindow::btnAlarmSoundClicked(bool bopen)
-{
-    if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) distributor->alarmSoundControl(bopen);
-}
-
-void MainWindow::btnAlarmPopupClicked(bool bopen)
-{
-    if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) distributor->alarmPopupControl(bopen);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)
