@@ -278,7 +278,8 @@ void VNPreview::Init()
 
     setAcceptDrops(true);
 
-    m_pVideoScreen = new VNVideoScreen(nullptr);
+    // Built inside the stack that shows it: moved there finished, it would be styled twice.
+    m_pVideoScreen = new VNVideoScreen(ui->m_pStackRight);
     VNVideoScreen* grid = m_pVideoScreen;
     connect(grid, &VNVideoScreen::updatePageInfoRequest, this, [this](int page, int count) { onPageInfo(page, count); });
     connect(grid, &VNVideoScreen::ChangeScreenLayoutRequest, this, [this](int n) { onLayoutRequest(n); });
@@ -289,7 +290,6 @@ void VNPreview::Init()
     connect(grid, &VNVideoScreen::updateStreamBtnStatusReq, this, &VNPreview::UpdateStreamBtnStatusRsp);
     connect(grid, &VNVideoScreen::updateDevStalkStatus, this,
             [this] { ui->m_pBtnDevTalk->setEnabled(PreviewVideo::m_nOpenTalk <= 0); });
-    grid->setParent(ui->m_pStackRight);
     ui->m_pStackRight->addWidget(grid);
     connect(ui->m_pBtnFullScreen, &QAbstractButton::clicked, grid, &VNVideoScreen::dofullOrRestoreScreen);
     VNVideoScreenLayoutManager* layouts = VNVideoScreenLayoutManager::instance();

@@ -52,6 +52,15 @@ bool MainWindow::s_bOpenPreview = false;
 namespace {
 
 const QString kLiveKey = QStringLiteral("Mainview");
+
+// A page is built inside the page stack of the window that will hold it: moving a finished
+// page there re-polishes every widget on it.
+QWidget* pageHolderOf(VNWindBase& window)
+{
+    if (window.pageStack() != nullptr) return window.pageStack();
+    return &window;
+}
+
 const QString kLocalPlaybackKey = QStringLiteral("Local_PlayBack");
 
 ShutdownHooks& installedHooks()
@@ -274,7 +283,7 @@ void MainWindow::CreateWidget()
         const bool sdCard = params != nullptr && params->isIPCSupportSDCard();
         auto open = [this](QWidget*& page, const QString& key) {
             if (page != nullptr) return;
-            page = PageFactory::create(key, this);
+            page = PageFactory::create(key, pageHolderOf(*this));
             openPage(page, key, PageFactory::iconOf(key), PageFactory::selectedIconOf(key), PageFactory::textOf(key));
         };
         open(m_pDevPreview, kLiveKey);
@@ -294,9 +303,11 @@ void MainWindow::CreateWidget()
 
 void MainWindow::CreateLayout()
 {
-    m_pStatusBar = new Widget_StatusBar(m_bAlarmAutoHide, m_bAlarmHide, nullptr);
-    m_pAlarmWidget = new alarm_widget(this);
+    // The bar and the list are built inside the dock that holds them: moved there finished,
+    // each would be styled twice.
     m_pAlarmDock = new VnDockWidget(this);
+    m_pStatusBar = new Widget_StatusBar(m_bAlarmAutoHide, m_bAlarmHide, m_pAlarmDock);
+    m_pAlarmWidget = new alarm_widget(m_pAlarmDock);
     m_pAlarmDock->setObjectName(QStringLiteral("alarm"));
     m_pAlarmDock->setTitleBarWidget(m_pStatusBar);
     m_pAlarmDock->setWidget(m_pAlarmWidget);
@@ -363,7 +374,11 @@ void MainWindow::openPage(QWidget* page, QString key, const QString& icon, const
 {
     if (page == nullptr) return;
     page->setObjectName(key);
-    auto* window = qobject_cast<VNWindBase*>(page->parentWidget());
+    // The page is built inside the page stack of its window (or on the window itself).
+    VNWindBase* window = nullptr;
+    for (QWidget* holder = page->parentWidget(); holder != nullptr && window == nullptr; holder = holder->parentWidget()) {
+        window = qobject_cast<VNWindBase*>(holder);
+    }
     if (window == nullptr) return;
     window->addTab(page, ResFun::GetPngResUrlByName(icon, true), ResFun::GetPngResUrlByName(iconOn, true), text);
     // The window refuses a fifth live page (and says so); a refused page must not linger in
@@ -416,7 +431,7 @@ void MainWindow::openSubWindow(int kind, bool btn)
     if (kind == PageFactory::kRecordPage && !recordFolderChosen()) {
         return;
     }
-    QWidget* page = PageFactory::create(key, this);
+    QWidget* page = PageFactory::create(key, pageHolderOf(*this));
     openPage(page, key, PageFactory::iconOf(key), PageFactory::selectedIconOf(key), PageFactory::textOf(key));
 }
 

@@ -189,13 +189,13 @@ void VNWindBase::CreateWidget()
     m_pPageFrame = new QFrame;
     m_pScrollArea->setWidget(m_pPageFrame);
     m_pHeaderStack = new QStackedWidget(m_pPageFrame);
-    m_pTitleBar = new TitleBar(this);
+    m_pTitleBar = new TitleBar(m_pHeaderStack);
     if (hooks().lockWindow) {
-        m_lockWindow = hooks().lockWindow(this);
+        m_lockWindow = hooks().lockWindow(m_pHeaderStack);
     }
     if (m_lockWindow.widget == nullptr) {
         m_lockWindow = LockWindow();
-        m_lockWindow.widget = new QWidget(this);
+        m_lockWindow.widget = new QWidget(m_pHeaderStack);
     }
     m_pHeaderStack->addWidget(m_pTitleBar);
     m_pHeaderStack->addWidget(m_lockWindow.widget);
