@@ -3,7 +3,6 @@
 
 #include "CheckCurrentPassword.h"
 #include "DeviceIteminfo.h"
-#include "DevicePtzQueue.h"
 #include "Dialog_Base.h"
 #include "QDevDataEvent.h"
 #include "Widget_ConfirmBox.h"
@@ -17,6 +16,7 @@
 #include "PTZControlWidget.h"
 #include "PreviewFaceButton.h"
 #include "PreviewMap.h"
+#include "PreviewPtz.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "ResFun.h"
@@ -278,7 +278,8 @@ void VNPreview::Init()
 
     setAcceptDrops(true);
 
-    m_pVideoScreen = new VNVideoScreen(nullptr);
+    // Built inside the stack that shows it: moved there finished, it would be styled twice.
+    m_pVideoScreen = new VNVideoScreen(ui->m_pStackRight);
     VNVideoScreen* grid = m_pVideoScreen;
     connect(grid, &VNVideoScreen::updatePageInfoRequest, this, [this](int page, int count) { onPageInfo(page, count); });
     connect(grid, &VNVideoScreen::ChangeScreenLayoutRequest, this, [this](int n) { onLayoutRequest(n); });
@@ -289,7 +290,6 @@ void VNPreview::Init()
     connect(grid, &VNVideoScreen::updateStreamBtnStatusReq, this, &VNPreview::UpdateStreamBtnStatusRsp);
     connect(grid, &VNVideoScreen::updateDevStalkStatus, this,
             [this] { ui->m_pBtnDevTalk->setEnabled(PreviewVideo::m_nOpenTalk <= 0); });
-    grid->setParent(ui->m_pStackRight);
     ui->m_pStackRight->addWidget(grid);
     connect(ui->m_pBtnFullScreen, &QAbstractButton::clicked, grid, &VNVideoScreen::dofullOrRestoreScreen);
     VNVideoScreenLayoutManager* layouts = VNVideoScreenLayoutManager::instance();
@@ -411,9 +411,13 @@ void VNPreview::CreateConnection()
     connect(list, &QListWidget::itemDoubleClicked, this, &VNPreview::OnChListItemDbClick);
     connect(list, &QListWidget::itemClicked, this, &VNPreview::OnChListItemClick);
     connect(ui->m_pBtnAutoSwitchScreen, &QToolButton::clicked, this, &VNPreview::OnSwitchBtnClick);
-    connect(ui->m_pPtzControl, &PTZControlWidget::ptzNormalCtrl, this, &VNPreview::ptzNormalRes);
-    connect(ui->m_pPtzControl, &PTZControlWidget::ptzPresetCtrlReq, this, &VNPreview::ptzPresetRes);
-    connect(ui->m_pPtzControl, &PTZControlWidget::ptzCruiseCtrl, this, &VNPreview::ptzCruiseRes);
+    auto* ptz = new PreviewPtz(*ui->m_pPtzControl, [this]() -> vnChannelData* {
+        PreviewVideoFrame* cell = m_pVideoScreen != nullptr ? m_pVideoScreen->m_pCurVideo : nullptr;
+        return cell != nullptr ? cell->m_pChannel : nullptr;
+    }, this);
+    connect(ui->m_pPtzControl, &PTZControlWidget::ptzNormalCtrl, ptz, &PreviewPtz::normal);
+    connect(ui->m_pPtzControl, &PTZControlWidget::ptzPresetCtrlReq, ptz, &PreviewPtz::preset);
+    connect(ui->m_pPtzControl, &PTZControlWidget::ptzCruiseCtrl, ptz, &PreviewPtz::cruise);
     connect(ui->m_pBtnMainStream, &QToolButton::clicked, this, [this] { onStreamButton(0); });
     connect(ui->m_pBtnSubStream, &QToolButton::clicked, this, [this] { onStreamButton(1); });
     connect(ui->m_pBtnMobileStream, &QToolButton::clicked, this, [this] { onStreamButton(2); });
@@ -1089,7 +1093,7 @@ void VNPreview::customEvent(QEvent* event)
     QFrame::customEvent(event);
 }
 
-// ---- slots of PTZ, tours, views, light and siren, talk and USB ----
+// ---- slots of tours, views, light and siren, talk and USB ----
 
 void VNPreview::setTourClockFactory(std::function<TourClock*(QObject*)> factory)
 {
@@ -1290,145 +1294,6 @@ void VNPreview::OnAddViewClicked()
     node->m_nLayoutIndex = m_nLayoutIndex;
     m_pVideoScreen->getOpenChAndVideoIndex(node->m_chMap);
     ui->m_pListView->addoralter(node, previewtreelist::kOpSaveGrid);
-}
-
-// ---- PTZ ----
-
-namespace {
-
-constexpr int kPtzNoRightTextId = 183;
-constexpr int kPtzRefusedByDevice = -18;
-
-const char* const kPtzOperations[] = {
-    "up", "up right", "right", "down right", "auto scan", "down", "down left", "left",
-    "up left", "zoom in", "zoom out", "focus near", "focus far", "iris open", "iris close",
-};
-
-void failureToast(int textId)
-{
-    *Msg() << ToastKind::Failure << LoadStringFromID(textId);
-}
-
-// A direction, lens or cruise command answered: the device's refusal of the right is shown,
-// other failures are not; a start the device took is logged. Only the refusal needs the GUI
-// thread: every other answer ends on the device's PTZ worker, and the log entry of a start is
-// made when it is sent (the user, the group and the channel's names are read there).
-DevicePtzQueue::OnWorker ptzMoveOnWorker(vnChannelData* channel, bool start)
-{
-    const SqlStatement entry = start ? VNLog::ptzCtrStatement(channel) : SqlStatement{};
-    return [entry](int result) {
-        if (result == kPtzRefusedByDevice) {
-            return false;
-        }
-        if (result == 0) {
-            VNLog::queueOperation(entry);
-        }
-        return true;
-    };
-}
-
-void ptzRefusalShown(vnChannelData*, int)
-{
-    failureToast(kPtzNoRightTextId);
-}
-
-}  // namespace
-
-vnChannelData* VNPreview::ptzChannel()
-{
-    PreviewVideoFrame* cell = m_pVideoScreen != nullptr ? m_pVideoScreen->m_pCurVideo : nullptr;
-    vnChannelData* ch = cell != nullptr ? cell->m_pChannel : nullptr;
-    if (ch == nullptr) {
-        return nullptr;
-    }
-    VNCurUserRight* rights = Model_ServiceLocator::getCurUserRight();
-    if (rights == nullptr || !rights->isPermissionChannelPTZCtrl(ch)) {
-        failureToast(kPtzNoRightTextId);
-        return nullptr;
-    }
-    return ch;
-}
-
-// The device's PTZ queue sends the request on a worker: a device that does not answer holds
-// only its own queue, never the window. Requests reach the device in the order sent here.
-void VNPreview::sendPtz(vnChannelData* ch, const QJsonObject& request,
-                        std::function<void(vnChannelData*, int)> answered, DevicePtzQueue::OnWorker onWorker)
-{
-    DeviceIteminfo* dev = ch->getDevice();
-    if (dev == nullptr || dev->m_dev == nullptr) {
-        return;
-    }
-    QJsonObject json = request;
-    json.insert(QStringLiteral("channel"), double(ch->m_nChannelNo));
-    const QByteArray text = QJsonDocument(json).toJson(QJsonDocument::Compact);
-    const QPointer<VNPreview> page(this);
-    const QPointer<vnChannelData> channel(ch);
-    dev->ptzRequest(
-        text,
-        [page, channel, answered](int result) {
-            if (page && channel) {
-                answered(channel, result);
-            }
-        },
-        std::move(onWorker));
-}
-
-void VNPreview::ptzNormalRes(int Type, bool flag, int Speed)
-{
-    vnChannelData* ch = ptzChannel();
-    if (ch == nullptr || Type < 1 || Type > int(std::size(kPtzOperations))) {
-        return;
-    }
-    const QJsonObject request{{QStringLiteral("ptz type"), QStringLiteral("normal")},
-                              {QStringLiteral("operation"), QString::fromLatin1(kPtzOperations[Type - 1])},
-                              {QStringLiteral("flag"), flag ? QStringLiteral("start") : QStringLiteral("stop")},
-                              {QStringLiteral("speed"), Speed}};
-    sendPtz(ch, request, &ptzRefusalShown, ptzMoveOnWorker(ch, flag));
-}
-
-void VNPreview::ptzCruiseRes(int Intervals, bool flag, int Speed)
-{
-    vnChannelData* ch = ptzChannel();
-    if (ch == nullptr) {
-        return;
-    }
-    const QJsonObject request{{QStringLiteral("ptz type"), QStringLiteral("cruise")},
-                              {QStringLiteral("flag"), flag ? QStringLiteral("start") : QStringLiteral("stop")},
-                              {QStringLiteral("line speed"), Speed},
-                              {QStringLiteral("time"), Intervals},
-                              {QStringLiteral("no"), 1}};
-    sendPtz(ch, request, &ptzRefusalShown, ptzMoveOnWorker(ch, flag));
-}
-
-// The panel's mark follows the device: a set marks the row and a clear unmarks it only when
-// the device took the command. A call is logged whatever the device answered.
-void VNPreview::ptzPresetRes(int Row, int Type)
-{
-    vnChannelData* ch = ptzChannel();
-    if (ch == nullptr) {
-        return;
-    }
-    QString operation;
-    switch (Type) {
-    case PTZControlWidget::PresetSet: operation = QStringLiteral("set"); break;
-    case PTZControlWidget::PresetClear: operation = QStringLiteral("clear"); break;
-    case PTZControlWidget::PresetCall: operation = QStringLiteral("call"); break;
-    default: return;
-    }
-    const QJsonObject request{{QStringLiteral("ptz type"), QStringLiteral("preset")},
-                              {QStringLiteral("operation"), operation},
-                              {QStringLiteral("index"), Row}};
-    // The answer marks the row the request named, whichever row is current by then.
-    PTZControlWidget* panel = ui->m_pPtzControl;
-    sendPtz(ch, request, [panel, Row, Type](vnChannelData* channel, int result) {
-        if (Type == PTZControlWidget::PresetCall) {
-            VNLog::PtzCtr(channel);
-        } else if (result == 0 && Type == PTZControlWidget::PresetSet) {
-            panel->presetEditSuccess(Row);
-        } else if (result == 0) {
-            panel->presetDeleteSuccess(Row);
-        }
-    });
 }
 
 namespace {

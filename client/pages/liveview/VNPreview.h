@@ -124,13 +124,6 @@ public slots:
     void switchScreenLayout(int index);
     void OnSwitchScaleChange(int index);
 
-    // The PTZ panel's requests, sent to the selected cell's channel: a direction or lens
-    // operation (1 to 15) started or stopped; a cruise started or stopped; a preset of a
-    // table row set (16), cleared (17) or called (18).
-    void ptzNormalRes(int Type, bool flag, int Speed);
-    void ptzCruiseRes(int Intervals, bool flag, int Speed);
-    void ptzPresetRes(int Row, int Type);
-
     // Shows a saved view: every cell stops, the grid takes the view's layout and its
     // channels open on their saved streams in their windows; channels gone are skipped.
     void OnSwitchScreenViewRsp(VNView* view);
@@ -170,17 +163,6 @@ private:
     void endTour();
     void dropTourViews();
     void fillTourBox();
-    // The selected cell's channel when the user may steer it; a toast and null without the
-    // right, null without a selected channel.
-    vnChannelData* ptzChannel();
-    // Queues one PTZ request to the channel's device and returns at once; answered gets the
-    // device's result later on this thread, unless the page or the channel is gone by then
-    // (it then gets nothing). Nothing is sent when the device is gone.
-    // answered runs on the GUI thread for the answers onWorker (run on the device's PTZ
-    // worker, may be empty) does not take.
-    void sendPtz(vnChannelData* ch, const QJsonObject& request, std::function<void(vnChannelData*, int)> answered,
-                 std::function<bool(int)> onWorker = {});
-
     void Init();
     // The selected cell's device with a facade, and its channel number; null without one.
     DeviceIteminfo* selectedLightDevice(quint64& channel) const;

@@ -1,6 +1,6 @@
 #include "MainWindow.h"
 
-#include "DevMsgDistributor.h"
+#include "AlarmBarActions.h"
 #include "DeviceIteminfo.h"
 #include "Dialog_Alarm.h"
 #include "Dialog_Base.h"
@@ -31,7 +31,6 @@
 #include "Widget_Popup.h"
 #include "Widget_StatusBar.h"
 #include "XmlLanguage.h"
-#include "alarm_tablemodel.h"
 #include "alarm_widget.h"
 #include "devBase.h"
 #include "onvif_sdk_wrapper.h"
@@ -53,6 +52,15 @@ bool MainWindow::s_bOpenPreview = false;
 namespace {
 
 const QString kLiveKey = QStringLiteral("Mainview");
+
+// A page is built inside the page stack of the window that will hold it: moving a finished
+// page there re-polishes every widget on it.
+QWidget* pageHolderOf(VNWindBase& window)
+{
+    if (window.pageStack() != nullptr) return window.pageStack();
+    return &window;
+}
+
 const QString kLocalPlaybackKey = QStringLiteral("Local_PlayBack");
 
 ShutdownHooks& installedHooks()
@@ -275,7 +283,7 @@ void MainWindow::CreateWidget()
         const bool sdCard = params != nullptr && params->isIPCSupportSDCard();
         auto open = [this](QWidget*& page, const QString& key) {
             if (page != nullptr) return;
-            page = PageFactory::create(key, this);
+            page = PageFactory::create(key, pageHolderOf(*this));
             openPage(page, key, PageFactory::iconOf(key), PageFactory::selectedIconOf(key), PageFactory::textOf(key));
         };
         open(m_pDevPreview, kLiveKey);
@@ -295,12 +303,15 @@ void MainWindow::CreateWidget()
 
 void MainWindow::CreateLayout()
 {
-    m_pStatusBar = new Widget_StatusBar(m_bAlarmAutoHide, m_bAlarmHide, nullptr);
-    m_pAlarmWidget = new alarm_widget(this);
+    // The bar and the list are built inside the dock that holds them: moved there finished,
+    // each would be styled twice.
     m_pAlarmDock = new VnDockWidget(this);
+    m_pStatusBar = new Widget_StatusBar(m_bAlarmAutoHide, m_bAlarmHide, m_pAlarmDock);
+    m_pAlarmWidget = new alarm_widget(m_pAlarmDock);
     m_pAlarmDock->setObjectName(QStringLiteral("alarm"));
     m_pAlarmDock->setTitleBarWidget(m_pStatusBar);
     m_pAlarmDock->setWidget(m_pAlarmWidget);
+    m_pAlarmBarActions = new AlarmBarActions(*m_pAlarmWidget, this);
     alarm_widget::setOpenVideo([](const QString& file) { MainWindow::openVideo(file); });
     m_pAlarmWidget->setVisible(false);
     m_pAlarmDock->setGeometry(0, height() - m_pAlarmDock->height(), width(), m_pAlarmDock->height());
@@ -320,11 +331,11 @@ void MainWindow::CreateConnection()
     if (m_pHomePage != nullptr) {
         connect(m_pHomePage, &VNHomepage::openPageRequest, this, qOverload<int>(&MainWindow::openSubWindow));
     }
-    connect(m_pStatusBar, &Widget_StatusBar::AlarmClicked, this, &MainWindow::btnAlarmClicked);
+    connect(m_pStatusBar, &Widget_StatusBar::AlarmClicked, m_pAlarmBarActions, &AlarmBarActions::showFirstTab);
     connect(m_pStatusBar, &Widget_StatusBar::HideClicked, this, &MainWindow::btnHideClicked);
     connect(m_pStatusBar, &Widget_StatusBar::MaxClicked, this, &MainWindow::btnMaxClicked);
-    connect(m_pStatusBar, &Widget_StatusBar::ClearClicked, this, &MainWindow::btnClearClicked);
-    connect(m_pStatusBar, &Widget_StatusBar::AlarmSoundClicked, this, &MainWindow::btnAlarmSoundClicked);
+    connect(m_pStatusBar, &Widget_StatusBar::ClearClicked, m_pAlarmBarActions, &AlarmBarActions::clearList);
+    connect(m_pStatusBar, &Widget_StatusBar::AlarmSoundClicked, m_pAlarmBarActions, &AlarmBarActions::switchSound);
     connect(this, &VNWindBase::closeWindowRequest, this, &MainWindow::closeWindowRespone);
     connect(this, &VNWindBase::moveAlarmBar, this, &MainWindow::setAlarmPos);
     if (titleBar() != nullptr) {
@@ -335,9 +346,7 @@ void MainWindow::CreateConnection()
     if (lockWindow() != nullptr && lockWindow()->metaObject()->indexOfSignal("UnlockApp()") >= 0) {
         connect(lockWindow(), SIGNAL(UnlockApp()), this, SLOT(UnlockResponse()));
     }
-    connect(this, &MainWindow::HideIoAlarm, m_pAlarmWidget, &alarm_widget::SetHideIoAlarm);
-    connect(this, &MainWindow::HidePirAlarm, m_pAlarmWidget, &alarm_widget::SetHidePirAlarm);
-    connect(m_pStatusBar, &Widget_StatusBar::AlarmPopupClicked, this, &MainWindow::btnAlarmPopupClicked);
+    connect(m_pStatusBar, &Widget_StatusBar::AlarmPopupClicked, m_pAlarmBarActions, &AlarmBarActions::switchPopups);
     connect(m_pAlarmDock, &VnDockWidget::hide, m_pStatusBar, &Widget_StatusBar::setAutoHide);
     connect(LocalRecOperatModel::getLocalReModel(), &LocalRecOperatModel::recThreadStop, this, &MainWindow::quitMain);
 }
@@ -365,7 +374,11 @@ void MainWindow::openPage(QWidget* page, QString key, const QString& icon, const
 {
     if (page == nullptr) return;
     page->setObjectName(key);
-    auto* window = qobject_cast<VNWindBase*>(page->parentWidget());
+    // The page is built inside the page stack of its window (or on the window itself).
+    VNWindBase* window = nullptr;
+    for (QWidget* holder = page->parentWidget(); holder != nullptr && window == nullptr; holder = holder->parentWidget()) {
+        window = qobject_cast<VNWindBase*>(holder);
+    }
     if (window == nullptr) return;
     window->addTab(page, ResFun::GetPngResUrlByName(icon, true), ResFun::GetPngResUrlByName(iconOn, true), text);
     // The window refuses a fifth live page (and says so); a refused page must not linger in
@@ -418,7 +431,7 @@ void MainWindow::openSubWindow(int kind, bool btn)
     if (kind == PageFactory::kRecordPage && !recordFolderChosen()) {
         return;
     }
-    QWidget* page = PageFactory::create(key, this);
+    QWidget* page = PageFactory::create(key, pageHolderOf(*this));
     openPage(page, key, PageFactory::iconOf(key), PageFactory::selectedIconOf(key), PageFactory::textOf(key));
 }
 
@@ -591,15 +604,6 @@ void MainWindow::fitPagesAboveDock()
     frame->setFixedHeight(qMax(0, height));
 }
 
-void MainWindow::emitMissingAlarmKinds()
-{
-    if (isLocalLogin()) return;
-    VNDevParamWrap* params = loginDeviceParams();
-    if (params == nullptr) return;
-    if (!params->isSupportIOAlarm()) emit HideIoAlarm();
-    if (!params->isSupportPir()) emit HidePirAlarm();
-}
-
 void MainWindow::btnHideClicked(bool status)
 {
     if (status) {
@@ -608,7 +612,7 @@ void MainWindow::btnHideClicked(bool status)
         m_pAlarmDock->setGeometry(0, height() - kDockOpenHeightPx, width(), kDockOpenHeightPx);
     }
     m_pAlarmWidget->setVisible(!status);
-    emitMissingAlarmKinds();
+    m_pAlarmBarActions->hideMissingAlarmKinds();
     setAlarmPos();
 }
 
@@ -623,7 +627,7 @@ void MainWindow::btnMaxClicked()
               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmTab"), true),
               ResFun::GetPngResUrlByName(QStringLiteral("home/Header/AlarmTab_on"), true),
               LoadStringFromID(kAlarmTabTextId), true);
-    emitMissingAlarmKinds();
+    m_pAlarmBarActions->hideMissingAlarmKinds();
     setAlarmPos();
 }
 
@@ -637,27 +641,6 @@ bool MainWindow::dockAlarmBack(QWidget* dock)
     const bool collapsed = bar->isHide();
     if (frame->widget() != nullptr) frame->widget()->setVisible(!collapsed);
     return collapsed;
-}
-
-void MainWindow::btnClearClicked()
-{
-    alarm_tablemodel::getATModel()->clearList();
-    m_pAlarmWidget->setColumnWidth();
-}
-
-void MainWindow::btnAlarmClicked()
-{
-    m_pAlarmWidget->setCurrentIndex(0);
-}
-
-void MainWindow::btnAlarmSoundClicked(bool bopen)
-{
-    if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) distributor->alarmSoundControl(bopen);
-}
-
-void MainWindow::btnAlarmPopupClicked(bool bopen)
-{
-    if (DevMsgDistributor* distributor = Model_ServiceLocator::getMsgDistributor()) distributor->alarmPopupControl(bopen);
 }
 
 void MainWindow::resizeEvent(QResizeEvent* event)

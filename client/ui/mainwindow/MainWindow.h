@@ -12,6 +12,7 @@
 
 #include <mutex>
 
+class AlarmBarActions;
 class Dialog_Base;
 class StartupWait;
 class VNHomepage;
@@ -99,8 +100,6 @@ public:
     void restoreWindowsStatus();
 
 signals:
-    void HideIoAlarm();
-    void HidePirAlarm();
     void WebPageSizeChange(int width, int Height);
 
 public slots:
@@ -109,16 +108,12 @@ public slots:
     void OnStopWait();
     void closeWindowRespone() override;
     void openLocalPlayer() override;
-    void btnAlarmClicked();
     void setAlarmPos();
     void quitMain();
     void btnHideClicked(bool status);
     void btnMaxClicked();
-    void btnClearClicked();
-    void btnAlarmSoundClicked(bool bopen);
     void LockResponse();
     void UnlockResponse();
-    void btnAlarmPopupClicked(bool bopen);
     // The disk manager's report of a full record disk.
     void diskFullResponse(QString path);
 
@@ -144,7 +139,6 @@ private:
     // The window base's call when the alarm page's tab closes: the bar gets its buttons back.
     static bool dockAlarmBack(QWidget* dock);
     void setServicesReady();
-    void emitMissingAlarmKinds();
     // Ends the pages' area where the docked alarm bar or panel begins.
     void fitPagesAboveDock();
     void closeAfterSplash();
@@ -159,6 +153,7 @@ private:
     QWidget* m_pDevWebPage = nullptr;
     alarm_widget* m_pAlarmWidget = nullptr;
     Widget_StatusBar* m_pStatusBar = nullptr;
+    AlarmBarActions* m_pAlarmBarActions = nullptr;
     repairRecFile* m_pRepair = nullptr;
     bool m_bAlarmHide = true;
     bool m_bAlarmAutoHide = false;

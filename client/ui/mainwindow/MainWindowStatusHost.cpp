@@ -84,7 +84,9 @@ int MainWindowStatusHost::openLivePage(int handle)
     VNWindBase* window = windowOf(handle);
     if (window == nullptr) return -1;
     const QString key = PageFactory::keyOf(PageFactory::kLivePage);
-    QWidget* page = PageFactory::create(key, window);
+    // Built inside the page stack that takes it: moving a finished page re-polishes it whole.
+    QWidget* holder = window->pageStack() != nullptr ? static_cast<QWidget*>(window->pageStack()) : window;
+    QWidget* page = PageFactory::create(key, holder);
     MainWindow::openPage(page, key, PageFactory::iconOf(key), PageFactory::selectedIconOf(key),
                          PageFactory::textOf(key));
     if (page == nullptr || window->pageStack() == nullptr || window->pageStack()->indexOf(page) < 0) return -1;

@@ -10,6 +10,7 @@
 #include "VNAppSettings.h"
 #include "VNPageHooks.h"
 #include "VnScrollArea.h"
+#include "WindowSizing.h"
 #include "Widget_ConfirmBox.h"
 #include "XmlLanguage.h"
 #include "vnAccountTableModel.h"
@@ -149,7 +150,7 @@ void VNWindBase::setAlarmDockFn(AlarmDockFn fn)
 }
 
 VNWindBase::VNWindBase(QWidget* parent, bool isSubWindow)
-    : QFrame(parent), m_bMaximized(false), m_bSubWindow(isSubWindow), m_rcNormal()
+    : QFrame(parent), m_bSubWindow(isSubWindow)
 {
     dragRecords().insert(reinterpret_cast<quintptr>(&m_dragData), this);
     // Turning into a window reparents the widget, and with an application style sheet that
@@ -188,18 +189,19 @@ void VNWindBase::CreateWidget()
     m_pPageFrame = new QFrame;
     m_pScrollArea->setWidget(m_pPageFrame);
     m_pHeaderStack = new QStackedWidget(m_pPageFrame);
-    m_pTitleBar = new TitleBar(this);
+    m_pTitleBar = new TitleBar(m_pHeaderStack);
     if (hooks().lockWindow) {
-        m_lockWindow = hooks().lockWindow(this);
+        m_lockWindow = hooks().lockWindow(m_pHeaderStack);
     }
     if (m_lockWindow.widget == nullptr) {
         m_lockWindow = LockWindow();
-        m_lockWindow.widget = new QWidget(this);
+        m_lockWindow.widget = new QWidget(m_pHeaderStack);
     }
     m_pHeaderStack->addWidget(m_pTitleBar);
     m_pHeaderStack->addWidget(m_lockWindow.widget);
     m_pHeaderStack->setCurrentWidget(m_pTitleBar);
     m_pStackWidget = new QStackedWidget(m_pPageFrame);
+    m_pSizing = new WindowSizing(*this, *m_pTitleBar, &windowArea);
 }
 
 void VNWindBase::CreateLayout()
@@ -225,18 +227,18 @@ void VNWindBase::CreateLayout()
 
 void VNWindBase::CreateConnection()
 {
-    connect(m_pTitleBar, &TitleBar::minRequest, this, &VNWindBase::minWindBase);
+    connect(m_pTitleBar, &TitleBar::minRequest, m_pSizing, &WindowSizing::minimize);
     connect(m_pTitleBar, &TitleBar::closeRequest, this, &VNWindBase::closeWindBase);
-    connect(m_pTitleBar, &TitleBar::showMinRequest, this, &VNWindBase::showMinResponse);
-    connect(m_pTitleBar, &TitleBar::showMaxRequest, this, &VNWindBase::showMaxResponse);
-    connect(m_pTitleBar, &TitleBar::show1024768, this, &VNWindBase::show1024768Response);
-    connect(m_pTitleBar, &TitleBar::show1280800, this, &VNWindBase::show1280800Response);
-    connect(m_pTitleBar, &TitleBar::show19201080, this, &VNWindBase::show19201280Response);
-    connect(m_pTitleBar, &TitleBar::moveWindowRequest, this, &VNWindBase::MoveWindow);
+    connect(m_pTitleBar, &TitleBar::showMinRequest, m_pSizing, &WindowSizing::restore);
+    connect(m_pTitleBar, &TitleBar::showMaxRequest, m_pSizing, &WindowSizing::showMaximizedOnce);
+    connect(m_pTitleBar, &TitleBar::show1024768, m_pSizing, &WindowSizing::show1024x768);
+    connect(m_pTitleBar, &TitleBar::show1280800, m_pSizing, &WindowSizing::show1280x800);
+    connect(m_pTitleBar, &TitleBar::show19201080, m_pSizing, &WindowSizing::show1920x1280);
+    connect(m_pTitleBar, &TitleBar::moveWindowRequest, m_pSizing, &WindowSizing::moveBy);
     QWidget* lock = m_lockWindow.widget;
     const QMetaObject* lockMeta = lock->metaObject();
     if (lockMeta->indexOfSignal("moveWindowRequest(QPoint)") >= 0) {
-        connect(lock, SIGNAL(moveWindowRequest(QPoint)), this, SLOT(MoveWindow(QPoint)));
+        connect(lock, SIGNAL(moveWindowRequest(QPoint)), m_pSizing, SLOT(moveBy(QPoint)));
     }
     connect(m_pTitleBar, &TitleBar::currentChanged, this, &VNWindBase::setWidget);
     connect(m_pTitleBar, &TitleBar::tabCloseRequested, this,
@@ -748,93 +750,26 @@ bool VNWindBase::isBeyondPreViewNum() const
     return count > kMaxLivePages - 1;
 }
 
-// ---- window sizes and moving ----
+// ---- window sizes ----
 
-void VNWindBase::minWindBase()
+bool VNWindBase::isMaxWindow() const
 {
-    showMinimized();
+    return m_pSizing->isMaximized();
 }
 
-void VNWindBase::showMaxResponse()
+QRect VNWindBase::normalGeometry() const
 {
-    if (!m_bMaximized) {
-        m_bMaximized = true;
-        showMaximized();
-    }
-}
-
-void VNWindBase::showMinResponse()
-{
-    if (m_bMaximized) {
-        m_bMaximized = false;
-        setGeometry(m_rcNormal);
-    }
+    return m_pSizing->normalGeometry();
 }
 
 void VNWindBase::maxWindowRespone()
 {
-    m_bMaximized = true;
-    if (m_pTitleBar != nullptr) {
-        m_pTitleBar->showMinBtn();  // the strip offers restore
-    }
-    showMaximized();
+    m_pSizing->maximize();
 }
 
 void VNWindBase::showWndMaximize() {}
 
 void VNWindBase::DoubleClickedTitle() {}
-
-void VNWindBase::showPreset(int width, int height)
-{
-    const QRect area = windowArea(this);
-    int x = 0;
-    int y = 0;
-    if (qint64(area.width()) * area.height() > qint64(width) * height) {
-        x = qAbs(area.width() - width) / 2;
-        y = qAbs(area.height() - height) / 2;
-    }
-    m_rcNormal = QRect(x, y, width, height);
-    m_bMaximized = false;
-    setGeometry(m_rcNormal);
-    m_pTitleBar->showMaxBtn();
-    const QList<QAction*> actions = m_pTitleBar->sizeActions();
-    const int chosen = width == 1024 ? 0 : (width == 1280 ? 1 : 2);
-    ShieldSig(true);
-    for (int i = 0; i < actions.size(); ++i) {
-        actions.at(i)->setChecked(i == chosen);
-    }
-    ShieldSig(false);
-}
-
-void VNWindBase::show1024768Response()
-{
-    showPreset(1024, 768);
-}
-
-void VNWindBase::show1280800Response()
-{
-    showPreset(1280, 800);
-}
-
-void VNWindBase::show19201280Response()
-{
-    showPreset(1920, 1280);
-}
-
-void VNWindBase::ShieldSig(bool block)
-{
-    for (QAction* action : m_pTitleBar->sizeActions()) {
-        action->blockSignals(block);
-    }
-}
-
-void VNWindBase::MoveWindow(QPoint point)
-{
-    if (m_pTitleBar->isMaximized()) {
-        return;
-    }
-    move(pos() + point);
-}
 
 // ---- lock, rights, closing ----
 

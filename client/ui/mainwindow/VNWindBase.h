@@ -16,6 +16,7 @@ class QStackedWidget;
 class QVBoxLayout;
 class TitleBar;
 class VnScrollArea;
+class WindowSizing;
 
 // A top-level window that holds the client's pages as tabs: the title bar with one tab per
 // page above a stack that shows the page of the current tab. The main window is one; every
@@ -110,7 +111,6 @@ public:
     void openOrCloseSound(QWidget* page, bool hide);
     void openOrClosePreview(QWidget* page, bool hide);
     bool isBeyondPreViewNum() const;
-    void ShieldSig(bool block);
     void showWndMaximize();
 
     static QString getWndIndexName();
@@ -121,8 +121,8 @@ public:
     static VNTabDragData* dragRecordOf(const QMimeData* data);
 
     bool isSubWindow() const { return m_bSubWindow; }
-    bool isMaxWindow() const { return m_bMaximized; }
-    QRect normalGeometry() const { return m_rcNormal; }
+    bool isMaxWindow() const;
+    QRect normalGeometry() const;
     TitleBar* titleBar() const { return m_pTitleBar; }
     QWidget* lockWindow() const { return m_lockWindow.widget; }
     QStackedWidget* headerStack() const { return m_pHeaderStack; }
@@ -174,32 +174,22 @@ private slots:
     void tabClosed(QWidget* widget);
     void dragWidget(int index);
     void dragInWindow(int index, const QMimeData* dragDate);
-    void MoveWindow(QPoint point);
     void DoubleClickedTitle();
     void closeWindBase();
-    void minWindBase();
-    void showMinResponse();
-    void showMaxResponse();
     void CheckCuruserRights();
     void LockResponseBase();
     void UnlockResponseBase();
-    void show1024768Response();
-    void show1280800Response();
-    void show19201280Response();
 
 private:
     QWidget* pageOfTab(int index) const;
     bool takePageOut(int index, bool release, bool animate);
-    void showPreset(int width, int height);
     void deletePage(QWidget* page);
     // Closing; false when the main window's close was not confirmed.
     bool runClose();
     void closeTabsFrom(int first);
 
     VNTabDragData m_dragData;
-    bool m_bMaximized = false;
     bool m_bSubWindow = false;
-    QRect m_rcNormal;
     QStackedWidget* m_pHeaderStack = nullptr;
     TitleBar* m_pTitleBar = nullptr;
     LockWindow m_lockWindow;
@@ -208,4 +198,5 @@ private:
     QVBoxLayout* m_pLayout = nullptr;
     QFrame* m_pPageFrame = nullptr;
     VnScrollArea* m_pScrollArea = nullptr;
+    WindowSizing* m_pSizing = nullptr;
 };

@@ -67,6 +67,22 @@ TEST_F(MainWindowTest, EachIndexOpensItsPageOnceWithItsKeyIconAndText)
     EXPECT_EQ(placeholders, PageFactory::kPageCount - 2);
 }
 
+// A page built elsewhere and then moved into the stack would be styled twice, whole.
+TEST_F(MainWindowTest, APageIsBuiltInsideThePageStackThatShowsIt)
+{
+    QWidget* builtIn = nullptr;
+    PageFactory::registerFactory(PageFactory::kLivePage, [&builtIn](QWidget* parent) {
+        builtIn = parent;
+        return new FakeLivePage(parent);
+    });
+    MainWindow& w = open();
+    w.openSubWindow(0, true);
+    ASSERT_NE(current(), nullptr);
+    EXPECT_EQ(current()->objectName(), PageFactory::keyOf(PageFactory::kLivePage));
+    EXPECT_EQ(builtIn, w.pageStack());
+    EXPECT_TRUE(VNWindBase::m_pPages.contains(current()));
+}
+
 TEST_F(MainWindowTest, IndexesOutsideTheTableDoNothing)
 {
     MainWindow& w = open();
