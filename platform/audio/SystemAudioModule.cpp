@@ -61,8 +61,12 @@ const SystemAudioMakers* Load()
     candidates.push_back(std::string(VN_SYSTEM_AUDIO_DIR "/") + kModuleFile);
 #endif
     std::string reasons;
+    std::string looked;
     for (const std::string& candidate : candidates) {
-        if (access(candidate.c_str(), F_OK) != 0) continue;
+        if (access(candidate.c_str(), F_OK) != 0) {
+            looked += " " + candidate;
+            continue;
+        }
         // Stays for the rest of the run: the sound objects and the audio thread live in it.
         void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
         if (handle == nullptr) {
@@ -76,7 +80,7 @@ const SystemAudioMakers* Load()
         }
         return entry();
     }
-    if (reasons.empty()) reasons = std::string(" no ") + kModuleFile + " beside the program";
+    if (reasons.empty()) reasons = " none of" + looked;
     std::printf("sound unavailable:%s\n", reasons.c_str());
     std::fflush(stdout);
     return nullptr;
