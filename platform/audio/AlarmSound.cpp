@@ -2,7 +2,7 @@
 
 #include <mutex>
 
-#include "QtAlarmSound.h"
+#include "SystemAudioModule.h"
 
 namespace vn {
 namespace audio {
@@ -27,7 +27,7 @@ std::shared_ptr<IAlarmSound> GetAlarmSound()
 {
     std::lock_guard<std::mutex> lock(soundMutex());
     std::shared_ptr<IAlarmSound>& sound = installedSound();
-    if (!sound) sound = std::make_shared<QtAlarmSound>();
+    if (!sound) sound = SystemAudioModule::MakeAlarmSound();
     return sound;
 }
 

@@ -209,10 +209,5 @@ void QtAudioSink::Close()
     QtAudioThread::Instance().RunAndWait([state]() { state->Release(); });
 }
 
-std::unique_ptr<IAudioSink> CreateSystemAudioSink()
-{
-    return std::make_unique<QtAudioSink>();
-}
-
 } // namespace audio
 } // namespace vn

@@ -155,10 +155,5 @@ void QtAudioSource::Close()
     QtAudioThread::Instance().RunAndWait([state]() { state->Release(); });
 }
 
-std::unique_ptr<IAudioSource> CreateSystemAudioSource()
-{
-    return std::make_unique<QtAudioSource>();
-}
-
 } // namespace audio
 } // namespace vn

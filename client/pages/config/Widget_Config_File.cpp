@@ -1,4 +1,5 @@
 #include "Widget_Config_File.h"
+#include "AlarmSound.h"
 
 #include "ui_Widget_Config_File.h"
 
@@ -10,7 +11,6 @@
 #include "XmlLanguage.h"
 
 #include <QDebug>
-#include <QSound>
 #include <QToolTip>
 
 namespace {
@@ -334,14 +334,14 @@ void Widget_Config_File::StateChangeRes(int state)
 
 void Widget_Config_File::playFirstEntry(VnFileComboBox* box)
 {
-    const QString file = box->itemText(0);
-    if (m_pSound == nullptr) {
-        m_pSound = new QSound(file, this);
-        m_pSound->play();
+    const std::string file = box->itemText(0).toStdString();
+    if (!m_pSound) {
+        m_pSound = vn::audio::OpenSoundClip(file);
+        m_pSound->Play();
         return;
     }
-    m_pSound->stop();
-    QSound::play(file);
+    m_pSound->Stop();
+    vn::audio::GetAlarmSound()->Play(file);
 }
 
 void Widget_Config_File::playalarmsound()

@@ -5,11 +5,12 @@
 
 #include <memory>
 
+#include "SoundClip.h"
+
 namespace Ui {
 class Widget_Config_File;
 }
 class QComboBox;
-class QSound;
 class VnFileComboBox;
 
 // The file tab of the configuration window: record format and size, the free-space alarm,
@@ -62,5 +63,5 @@ private:
     static int currentValue(const QComboBox* box, int fallback);
 
     std::unique_ptr<Ui::Widget_Config_File> m_ui;
-    QSound* m_pSound = nullptr;
+    std::unique_ptr<vn::audio::ISoundClip> m_pSound;
 };

@@ -186,6 +186,8 @@ int main(int argc, char** argv)
         MainWindow* window = Model_ServiceLocator::m_hMainWnd;
         say(QStringLiteral("main window %1").arg(window != nullptr && window->isVisible() ? "shown" : "hidden"));
         if (mapped("/libavcodec.so")) say(QStringLiteral("decoder libraries mapped"));
+        if (mapped("/libQt5Multimedia.so")) say(QStringLiteral("sound libraries mapped"));
+        if (mapped("/libspandsp.so")) say(QStringLiteral("speech codec libraries mapped"));
         if (MainWindow::m_LocalVideoPlay != nullptr) say(QStringLiteral("local player built"));
         say(QStringLiteral("qt text ") + QCoreApplication::translate("QPlatformTheme", "Cancel"));
         if (PageFactory::hasFactory(PageFactory::keyOf(StartupSequence::kSystemConfigPage))) {

@@ -1,7 +1,5 @@
 #include "audio/BaseAudio.h"
 
-#include <spandsp.h>
-
 #include <algorithm>
 #include <chrono>
 #include <cmath>
@@ -10,6 +8,7 @@
 #include <cstring>
 
 #include "FrameHeadRules.h"
+#include "SpeechCodecLibrary.h"
 #include "TaskPool.h"
 
 namespace {
@@ -45,11 +44,14 @@ uint64_t NowMicrosWholeMs()
 
 } // namespace
 
-BaseAudio::BaseAudio(int type, bool lockFlag) : m_type(type), m_lockFlag(lockFlag)
+BaseAudio::BaseAudio(int type, bool lockFlag)
+    : m_type(type), m_lockFlag(lockFlag), m_codecs(vn::platform::SpeechCodecLibrary::get())
 {
-    m_alawDecoder = g711_init(nullptr, G711_ALAW);
-    m_ulawDecoder = g711_init(nullptr, G711_ULAW);
-    m_alawEncoder = g711_init(nullptr, G711_ALAW);
+    if (m_codecs != nullptr) {
+        m_alawDecoder = m_codecs->g711Init(nullptr, G711_ALAW);
+        m_ulawDecoder = m_codecs->g711Init(nullptr, G711_ULAW);
+        m_alawEncoder = m_codecs->g711Init(nullptr, G711_ALAW);
+    }
 }
 
 BaseAudio::~BaseAudio()
@@ -57,9 +59,11 @@ BaseAudio::~BaseAudio()
     StopRecordThread();
     FreeG726Decoder();
     FreeG726Encoder();
-    g711_free(m_alawDecoder);
-    g711_free(m_ulawDecoder);
-    g711_free(m_alawEncoder);
+    if (m_codecs != nullptr) {
+        m_codecs->g711Free(m_alawDecoder);
+        m_codecs->g711Free(m_ulawDecoder);
+        m_codecs->g711Free(m_alawEncoder);
+    }
 }
 
 int BaseAudio::InputData(const uint8_t*, int)
@@ -225,12 +229,14 @@ int BaseAudio::DecodePackets(const __VN_FRAME_S__& head, const uint8_t* payload,
     for (uint32_t block = 0; block < layout.blockCount; ++block) {
         const uint8_t* data = payload + std::size_t(block) * layout.blockSize + layout.dataOffset;
         int samples = 0;
-        if (codec == VN_ACODEC_G711A) {
-            samples = g711_decode(m_alawDecoder, m_decodeScratch.data(), data, int(layout.dataLength));
+        if (m_codecs == nullptr) {
+            samples = 0;
+        } else if (codec == VN_ACODEC_G711A) {
+            samples = m_codecs->g711Decode(m_alawDecoder, m_decodeScratch.data(), data, int(layout.dataLength));
         } else if (codec == VN_ACODEC_G711U) {
-            samples = g711_decode(m_ulawDecoder, m_decodeScratch.data(), data, int(layout.dataLength));
+            samples = m_codecs->g711Decode(m_ulawDecoder, m_decodeScratch.data(), data, int(layout.dataLength));
         } else if (m_g726Decoder != nullptr) {
-            samples = g726_decode(m_g726Decoder, m_decodeScratch.data(), data, int(layout.dataLength));
+            samples = m_codecs->g726Decode(m_g726Decoder, m_decodeScratch.data(), data, int(layout.dataLength));
         }
         if (samples <= 0) {
             return -1;
@@ -246,17 +252,17 @@ int BaseAudio::DecodePackets(const __VN_FRAME_S__& head, const uint8_t* payload,
 void BaseAudio::PrepareDecoder(int codec)
 {
     const int rate = G726BitRate(codec);
-    if (rate == 0) {
+    if (rate == 0 || m_codecs == nullptr) {
         return;
     }
     FreeG726Decoder();
-    m_g726Decoder = g726_init(nullptr, rate, G726_ENCODING_LINEAR, G726_PACKING_LEFT);
+    m_g726Decoder = m_codecs->g726Init(nullptr, rate, G726_ENCODING_LINEAR, G726_PACKING_LEFT);
 }
 
 void BaseAudio::FreeG726Decoder()
 {
     if (m_g726Decoder != nullptr) {
-        g726_free(m_g726Decoder);
+        m_codecs->g726Free(m_g726Decoder);
         m_g726Decoder = nullptr;
     }
 }
@@ -264,7 +270,7 @@ void BaseAudio::FreeG726Decoder()
 void BaseAudio::FreeG726Encoder()
 {
     if (m_g726Encoder != nullptr) {
-        g726_free(m_g726Encoder);
+        m_codecs->g726Free(m_g726Encoder);
         m_g726Encoder = nullptr;
     }
 }
@@ -278,7 +284,9 @@ void BaseAudio::SetCaptureFormat(int bitsPerSample, int sampleRate, int codec)
     const int rate = G726BitRate(codec);
     if (rate != 0) {
         FreeG726Encoder();
-        m_g726Encoder = g726_init(nullptr, rate, G726_ENCODING_LINEAR, G726_PACKING_LEFT);
+        if (m_codecs != nullptr) {
+            m_g726Encoder = m_codecs->g726Init(nullptr, rate, G726_ENCODING_LINEAR, G726_PACKING_LEFT);
+        }
         m_captureCodec = codec;
     } else if (codec == VN_ACODEC_AAC) {
         m_captureCodec = codec;
@@ -375,7 +383,7 @@ bool BaseAudio::BuildTalkFrame(const int16_t* samples)
     }
     // Without an encoder there is nothing to send: an empty frame would read as a control
     // frame with an invalid packet length.
-    if (g726 && m_g726Encoder == nullptr) {
+    if ((g726 && m_g726Encoder == nullptr) || (!g726 && m_alawEncoder == nullptr)) {
         return false;
     }
 
@@ -385,8 +393,8 @@ bool BaseAudio::BuildTalkFrame(const int16_t* samples)
     for (int packet = 0; packet < kTalkPackets; ++packet) {
         uint8_t* code = payload + total + VN_AUDIO_BLOCK_HEAD_SIZE;
         const int16_t* in = samples + packet * kTalkPacketSamples;
-        const int codeBytes = g726 ? g726_encode(m_g726Encoder, code, in, kTalkPacketSamples)
-                                   : g711_encode(m_alawEncoder, code, in, kTalkPacketSamples);
+        const int codeBytes = g726 ? m_codecs->g726Encode(m_g726Encoder, code, in, kTalkPacketSamples)
+                                   : m_codecs->g711Encode(m_alawEncoder, code, in, kTalkPacketSamples);
         if (codeBytes <= 0) {
             return false;
         }

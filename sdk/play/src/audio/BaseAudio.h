@@ -14,6 +14,9 @@
 
 struct g711_state_s;
 struct g726_state_s;
+namespace vn::platform {
+class SpeechCodecLibrary;
+}
 
 // One talk frame, 40-byte head plus payload, `size` bytes in all; valid only during the call.
 typedef int (*DUAL_SPEAK_CALLBACK_FUN)(int size, const char* frame, void* user);
@@ -160,6 +163,8 @@ protected:
     AudioDbCallbackFun m_levelCallback = nullptr;
     void* m_levelCallbackUser = nullptr;
 
+    // The codec functions, null when they cannot be loaded: then no code is decoded or made.
+    const vn::platform::SpeechCodecLibrary* const m_codecs;
     // Codec states, owned.
     g711_state_s* m_alawDecoder = nullptr;
     g711_state_s* m_ulawDecoder = nullptr;

@@ -4,13 +4,12 @@
 #include <cstring>
 #include <unistd.h>
 
-#include <spandsp.h>
-
 #include "FrameHeadRules.h"
 #include "Mp4Boxes.h"
 #include "Mp4CodecConfig.h"
 #include "Mp4ByteWriter.h"
 #include "Mp4NalFraming.h"
+#include "SpeechCodecLibrary.h"
 
 namespace {
 
@@ -87,7 +86,9 @@ void mp4_muxer::add_audio_track(uint32_t timeScale, uint32_t channels, uint32_t 
     m_audio->codec = codec;
     if (codec >= 4 && codec <= 7) {
         m_g726Bits = codec - 2;
-        m_g726 = g726_init(nullptr, 8000 * m_g726Bits, G726_ENCODING_LINEAR, G726_PACKING_RIGHT);
+        if (const auto* codecs = vn::platform::SpeechCodecLibrary::get()) {
+            m_g726 = codecs->g726Init(nullptr, 8000 * m_g726Bits, G726_ENCODING_LINEAR, G726_PACKING_RIGHT);
+        }
         m_audio->codec = 0;
     }
     m_audio->timeScale = timeScale;
@@ -196,9 +197,13 @@ int mp4_muxer::WriteFrame(const void* frame, int size)
                 length = m_scratch.size();
             }
         }
-        if (m_g726 != nullptr) {
+        if (m_g726Bits != 0) {
+            // Without the codec the frame keeps its place as an empty sample: its code bytes
+            // would play as noise.
             m_pcm.resize(length * 8 / std::size_t(m_g726Bits) + 8);
-            const int samples = g726_decode(m_g726, m_pcm.data(), data, int(length));
+            const int samples = m_g726 != nullptr
+                                    ? vn::platform::SpeechCodecLibrary::get()->g726Decode(m_g726, m_pcm.data(), data, int(length))
+                                    : 0;
             data = reinterpret_cast<const uint8_t*>(m_pcm.data());
             length = std::size_t(samples < 0 ? 0 : samples) * 2;
             record[5] = 0;
@@ -389,8 +394,9 @@ void mp4_muxer::reset()
     m_nextTrackId = 1;
     m_prologueAt = 0;
     if (m_g726 != nullptr) {
-        g726_release(m_g726);
-        g726_free(m_g726);
+        const auto* codecs = vn::platform::SpeechCodecLibrary::get();
+        codecs->g726Release(m_g726);
+        codecs->g726Free(m_g726);
         m_g726 = nullptr;
     }
     m_g726Bits = 0;
