@@ -3,6 +3,7 @@
 // stays logged in; a camera that no longer answers SOAP is logged in again first. Stopped
 // previews stay silent, and a device that stops lets no preview start or outlive it.
 
+#include <algorithm>
 #include <atomic>
 #include <memory>
 
@@ -44,20 +45,28 @@ TEST_F(OnvifPreviewTest, AStallOrTheEndOfTheFileRestartsThePreviewAndTheDeviceSt
         const int number = StartInto(handle, preview);
         ASSERT_GE(number, 1);
         ASSERT_TRUE(preview.WaitVideoFrames(10));
+        // On a loaded machine the first open may close before its first picture and open anew
+        // (201, 204, 201, 202): the restart this test checks is the one after the stall or the
+        // end of the file, counted from what had happened before it.
+        const std::vector<int> before = preview.Statuses();
+        const int closedBefore = int(std::count(before.begin(), before.end(), VNNetMsgPreviewStreamClosed));
+        const int openedBefore = int(std::count(before.begin(), before.end(), VNNetMsgPreviewOpenStreamSuccess));
         if (cause == Cause::Stall) {
             rtsp.SetStalled("/live", true);
-            ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed));
+            ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed, closedBefore + 1));
             rtsp.SetStalled("/live", false);
         } else {
-            ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed));
+            ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewStreamClosed, closedBefore + 1));
         }
-        ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewOpenStreamSuccess, 2));
-        ASSERT_TRUE(preview.WaitFor([](const std::vector<PreviewEvent>& events) {
-            return NumbersAfterOpen(events, 2).size() >= 5;
+        const int reopened = openedBefore + 1;
+        ASSERT_TRUE(preview.WaitStatus(VNNetMsgPreviewOpenStreamSuccess, reopened));
+        ASSERT_TRUE(preview.WaitFor([reopened](const std::vector<PreviewEvent>& events) {
+            return NumbersAfterOpen(events, reopened).size() >= 5;
         }));
         RORirurUtopPreview(handle, number);
 
-        const std::vector<int> statuses = preview.Statuses();
+        std::vector<int> statuses = preview.Statuses();
+        statuses.erase(statuses.begin(), statuses.begin() + std::min<std::size_t>(statuses.size(), 2 * closedBefore));
         const std::vector<int> expected = {VNNetMsgPreviewOpenStream, VNNetMsgPreviewOpenStreamSuccess,
                                            VNNetMsgPreviewStreamClosed, VNNetMsgPreviewOpenStream,
                                            VNNetMsgPreviewOpenStreamSuccess};
@@ -65,7 +74,7 @@ TEST_F(OnvifPreviewTest, AStallOrTheEndOfTheFileRestartsThePreviewAndTheDeviceSt
         EXPECT_EQ(std::vector<int>(statuses.begin(), statuses.begin() + 5), expected);
         EXPECT_EQ(device.Codes(), (std::vector<int>{VNNetMsgConnectStart, VNNetMsgLoginSuccess}));
         EXPECT_EQ(m_sim->ZoneSets(), 1);
-        const std::vector<uint32_t> again = NumbersAfterOpen(preview.Events(), 2);
+        const std::vector<uint32_t> again = NumbersAfterOpen(preview.Events(), reopened);
         for (std::size_t i = 0; i < again.size(); ++i) {
             EXPECT_EQ(again[i], i + 1);
         }
