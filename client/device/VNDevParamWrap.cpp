@@ -663,7 +663,6 @@ bool VNDevParamWrap::isContentedControlBit(unsigned long long kind, unsigned lon
             return false;
         }
         const QJsonArray array = v.toArray();
-        qCDebug(lcDevParam) << "ControlBitArray" << array << "count" << array.size();
         const unsigned long long index = bit / 32;
         if (index >= static_cast<unsigned long long>(array.size())) {
             return false;
