@@ -122,6 +122,9 @@ TEST_F(LanRangeTest, BadRangesDeliverOnlyTheNullRecord)
 TEST_F(LanRangeTest, BlocksRunAtMostCapAtOnceAndDeliverInBlockOrder)
 {
     // Block 0 (.2 to .11) is slow, so block 1 ends first and task two goes on to block 2.
+    // Each address waits for a second answer until the receive limit, which is kept well above
+    // the slow devices' 40 ms so that a loaded machine does not drop one of them.
+    Tuning().lanSearchRecvTimeoutMs = 150;
     for (int last = 2; last <= 11; ++last) AddDevice(last, 40);
     AddDevice(12);
     AddDevice(25);
