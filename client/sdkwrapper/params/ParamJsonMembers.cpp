@@ -6,14 +6,63 @@
 
 namespace vnparam {
 
+namespace {
+
+// Keys are short: up to sixteen bytes are compared as two words that may overlap.
+bool same_key(const ParamJsonMembers::Member& m, const char* key, std::size_t length)
+{
+    if (m.keyLength != length) return false;
+    if (length >= 8 && length <= 16) {
+        uint64_t a, b, c, d;
+        std::memcpy(&a, m.key, 8);
+        std::memcpy(&b, key, 8);
+        std::memcpy(&c, m.key + length - 8, 8);
+        std::memcpy(&d, key + length - 8, 8);
+        return ((a ^ b) | (c ^ d)) == 0;
+    }
+    if (length >= 4 && length < 8) {
+        uint32_t a, b, c, d;
+        std::memcpy(&a, m.key, 4);
+        std::memcpy(&b, key, 4);
+        std::memcpy(&c, m.key + length - 4, 4);
+        std::memcpy(&d, key + length - 4, 4);
+        return ((a ^ b) | (c ^ d)) == 0;
+    }
+    return std::memcmp(m.key, key, length) == 0;
+}
+
+}  // namespace
+
 const ParamJsonMembers::Member* ParamJsonMembers::lookup(const char* key, std::size_t length) const
 {
     if (count_ == 0) return nullptr;
-    if (last_ != nullptr && last_->keyLength == length && std::memcmp(last_->key, key, length) == 0) return last_;
+    if (last_ != nullptr && same_key(*last_, key, length)) return last_;
     const Member* members = storage_->members.data() + first_;
+    if (ascending_) {
+        // Each key is there once: first where the object before had it, else found by halves.
+        Hint& hint = storage_->hints[(uint64_t(reinterpret_cast<uintptr_t>(key)) * 0x9E3779B97F4A7C15u) >> 58];
+        static_assert(kHints == 64, "the hint of a key is chosen by the top six bits of its hash");
+        if (hint.key == key && hint.position < count_ && same_key(members[hint.position], key, length)) {
+            last_ = &members[hint.position];
+            return last_;
+        }
+        std::size_t low = 0;
+        std::size_t high = count_;
+        while (low < high) {
+            const std::size_t middle = low + (high - low) / 2;
+            const Member& m = members[middle];
+            if (keyBefore(m.key, m.keyLength, key, length)) low = middle + 1;
+            else high = middle;
+        }
+        if (low == count_ || !same_key(members[low], key, length)) return nullptr;
+        hint.key = key;
+        hint.position = low;
+        last_ = &members[low];
+        return last_;
+    }
     for (std::size_t i = count_; i-- > 0;) {
         const Member& m = members[i];
-        if (m.keyLength == length && (length == 0 || m.key[0] == key[0]) && std::memcmp(m.key, key, length) == 0) {
+        if (same_key(m, key, length)) {
             last_ = &m;
             return &m;
         }

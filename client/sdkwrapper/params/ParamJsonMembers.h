@@ -32,20 +32,41 @@ public:
         const char* end;
         mutable std::size_t value;  // 1 + the index of its value once read, else 0
     };
+    // Where a key was found in the object read before, by the key's address: a page reads
+    // object after object of the same keys with the same literals.
+    struct Hint {
+        const char* key = nullptr;
+        std::size_t position = 0;
+    };
+    static constexpr std::size_t kHints = 64;
     // The members of every object of one text, object after object, the keys that had escapes,
-    // decoded, and the values read so far (deques: members and readers point into them while
-    // they grow).
+    // decoded, the values read so far (deques: members and readers point into them while
+    // they grow) and the hints of the lookups.
     struct Storage {
         std::vector<Member> members;
         std::deque<std::string> decodedKeys;
         mutable std::deque<Json::Value> values;
+        mutable Hint hints[kHints];
     };
 
     ParamJsonMembers() = default;
-    // Members [first, first + count) of `storage`.
-    ParamJsonMembers(std::shared_ptr<const Storage> storage, std::size_t first, std::size_t count)
-        : storage_(std::move(storage)), first_(first), count_(count)
+    // Members [first, first + count) of `storage`; `ascending` when each key sorts after the
+    // one before it (as the answers write them), so that no key is given twice.
+    ParamJsonMembers(std::shared_ptr<const Storage> storage, std::size_t first, std::size_t count,
+                     bool ascending = false)
+        : storage_(std::move(storage)), first_(first), count_(count), ascending_(ascending)
     {
+    }
+
+    // Whether key a sorts before key b in the order the library keeps an object's members (by
+    // their bytes, a shorter key first where one begins the other).
+    static bool keyBefore(const char* a, std::size_t aLength, const char* b, std::size_t bLength)
+    {
+        const std::size_t n = aLength < bLength ? aLength : bLength;
+        for (std::size_t i = 0; i < n; ++i) {
+            if (a[i] != b[i]) return static_cast<unsigned char>(a[i]) < static_cast<unsigned char>(b[i]);
+        }
+        return aLength < bLength;
     }
 
     // The member's value, or null when the object has no such key (a key given twice: the
@@ -68,6 +89,7 @@ private:
     std::shared_ptr<const Storage> storage_;
     std::size_t first_ = 0;
     std::size_t count_ = 0;
+    bool ascending_ = false;
     // The member found last: a page asks whether a key is there and then reads it.
     mutable const Member* last_ = nullptr;
 };

@@ -7,30 +7,50 @@
 
 namespace vnparam {
 
-void ParamJsonObjectText::appendUInt(std::string& out, uint64_t value)
+namespace {
+
+// The digits of `value` written backwards to end just before `end`, two at a time; the first
+// digit written.
+char* digits_before(char* end, uint64_t value)
 {
-    char digits[20];
-    char* first = digits + sizeof digits;
-    do {
-        *--first = char('0' + value % 10);
-        value /= 10;
-    } while (value != 0);
-    out.append(first, std::size_t(digits + sizeof digits - first));
+    static const char kPairs[] =
+        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+        "8081828384858687888990919293949596979899";
+    while (value >= 100) {
+        const std::size_t pair = std::size_t(value % 100) * 2;
+        value /= 100;
+        end -= 2;
+        end[0] = kPairs[pair];
+        end[1] = kPairs[pair + 1];
+    }
+    if (value >= 10) {
+        end -= 2;
+        end[0] = kPairs[value * 2];
+        end[1] = kPairs[value * 2 + 1];
+    } else {
+        *--end = char('0' + value);
+    }
+    return end;
 }
 
-void ParamJsonObjectText::appendInt(std::string& out, int64_t value)
+}  // namespace
+
+void ParamJsonObjectText::appendLongUInt(std::string& out, uint64_t value)
 {
-    if (value < 0) {
-        out.push_back('-');
-        appendUInt(out, uint64_t(0) - uint64_t(value));
-    } else {
-        appendUInt(out, uint64_t(value));
-    }
+    char digits[20];
+    const char* first = digits_before(digits + sizeof digits, value);
+    out.append(first, std::size_t(digits + sizeof digits - first));
 }
 
 void ParamJsonObjectText::add(const char* key, std::size_t valueStart)
 {
-    members_.push_back(Member{key, std::strlen(key), valueStart, values_.size() - valueStart, members_.size()});
+    const std::size_t i = members_.size();
+    // Object after object a page gives the same literals in the same order: their lengths
+    // are known from the object before.
+    const std::size_t keyLength =
+        i < lastKeys_.size() && lastKeys_[i].key == key ? lastKeys_[i].keyLength : std::strlen(key);
+    members_.push_back(Member{key, keyLength, valueStart, values_.size() - valueStart, i});
 }
 
 void ParamJsonObjectText::putUInt(const char* key, uint64_t value)
@@ -56,15 +76,34 @@ void ParamJsonObjectText::putText(const char* key, const std::string& text)
 
 void ParamJsonObjectText::putItems(const char* key, const uint32_t* values, std::size_t count)
 {
+    // Written into a piece on the stack and appended a few items at a time: an item is a few
+    // bytes, and a large page writes thousands of them.
+    static constexpr char kItem[] = "{\"item\":";
+    constexpr std::size_t kItemBytes = sizeof kItem - 1;
+    constexpr std::size_t kMostPerItem = 1 + kItemBytes + 10 + 1;  // comma, head, digits, brace
+    char piece[256];
+    std::size_t used = 0;
     const std::size_t start = values_.size();
-    values_.push_back('[');
+    piece[used++] = '[';
     for (std::size_t i = 0; i < count; ++i) {
-        if (i != 0) values_.push_back(',');
-        values_.append("{\"item\":");
-        appendUInt(values_, values[i]);
-        values_.push_back('}');
+        if (used + kMostPerItem + 1 > sizeof piece) {
+            values_.append(piece, used);
+            used = 0;
+        }
+        if (i != 0) piece[used++] = ',';
+        std::memcpy(piece + used, kItem, kItemBytes);
+        used += kItemBytes;
+        // Ten bytes are copied whatever the length: a copy of known size takes no call, and
+        // the piece has room for the longest number.
+        char digits[20];
+        constexpr std::size_t kMostDigits = 10;
+        const char* first = digits_before(digits + kMostDigits, values[i]);
+        std::memcpy(piece + used, first, kMostDigits);
+        used += std::size_t(digits + kMostDigits - first);
+        piece[used++] = '}';
     }
-    values_.push_back(']');
+    piece[used++] = ']';
+    values_.append(piece, used);
     add(key, start);
 }
 
@@ -106,13 +145,21 @@ void ParamJsonObjectText::appendTo(std::string& out)
             written_.push_back(Written{m.order, start, heads_.size() - start});
         }
     }
-    if (written_.empty()) out.push_back('{');
+    // The object is appended at once: its length is known before it is written.
+    std::size_t length = written_.empty() ? 2 : 1;
+    for (const Written& w : written_) length += w.headLength + members_[w.order].length;
+    const std::size_t at = out.size();
+    out.resize(at + length);
+    char* to = &out[at];
+    if (written_.empty()) *to++ = '{';
     for (const Written& w : written_) {
         const Member& m = members_[w.order];
-        out.append(heads_, w.head, w.headLength);
-        out.append(values_, m.at, m.length);
+        std::memcpy(to, heads_.data() + w.head, w.headLength);
+        to += w.headLength;
+        std::memcpy(to, values_.data() + m.at, m.length);
+        to += m.length;
     }
-    out.push_back('}');
+    *to = '}';
     members_.clear();
     values_.clear();
 }

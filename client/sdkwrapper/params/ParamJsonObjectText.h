@@ -37,10 +37,35 @@ public:
     // Appends the object and forgets its members.
     void appendTo(std::string& out);
 
-    static void appendUInt(std::string& out, uint64_t value);
-    static void appendInt(std::string& out, int64_t value);
+    static void appendUInt(std::string& out, uint64_t value)
+    {
+        // Most values of a record are below a thousand: their digits go in without a call.
+        if (value < 10) {
+            out.push_back(char('0' + value));
+        } else if (value < 100) {
+            out.push_back(char('0' + value / 10));
+            out.push_back(char('0' + value % 10));
+        } else if (value < 1000) {
+            out.push_back(char('0' + value / 100));
+            out.push_back(char('0' + value / 10 % 10));
+            out.push_back(char('0' + value % 10));
+        } else {
+            appendLongUInt(out, value);
+        }
+    }
+    static void appendInt(std::string& out, int64_t value)
+    {
+        if (value < 0) {
+            out.push_back('-');
+            appendUInt(out, uint64_t(0) - uint64_t(value));
+        } else {
+            appendUInt(out, uint64_t(value));
+        }
+    }
 
 private:
+    static void appendLongUInt(std::string& out, uint64_t value);
+
     struct Member {
         const char* key;
         std::size_t keyLength;

@@ -190,8 +190,9 @@ public:
             skipSpaces();
             if (at_ == end_ || *at_ != '{') return false;
             const std::size_t first = storage->members.size();
-            if (!members(*storage)) return false;
-            out.emplace_back(storage, first, storage->members.size() - first);
+            bool ascending = true;
+            if (!members(*storage, ascending)) return false;
+            out.emplace_back(storage, first, storage->members.size() - first, ascending);
             skipSpaces();
             if (at_ == end_) return false;
             if (*at_ == ']') {
@@ -418,6 +419,26 @@ private:
         return true;
     }
 
+    // At an opening brace: a compact object of one plain key and an integer of up to eighteen
+    // digits ({"item":7}, the form of the item arrays that make up much of a large page's
+    // save), stepped over whole; false, with the reader's place kept, for anything else, which
+    // the steps of skip() then check. Whatever it steps over, skip() takes the same way.
+    VN_PLAIN_INLINE bool smallObject()
+    {
+        const char* at = at_ + 1;
+        if (at == end_ || *at != '"') return false;
+        at = quote_or_backslash(at + 1, end_);
+        if (at == end_ || *at != '"') return false;
+        ++at;
+        if (at == end_ || *at != ':') return false;
+        const char* digits = ++at;
+        at = digits_end(at, end_);
+        // Eighteen digits always fit (integer_fits).
+        if (at == digits || at - digits > 18 || at == end_ || *at != '}') return false;
+        at_ = at + 1;
+        return true;
+    }
+
     // The value at nesting `depth` checked as value() reads it, without keeping it: one loop
     // with the closing brackets of the arrays and objects open inside it on a stack, as most
     // of a save's bytes are small objects inside arrays that its page never reads.
@@ -432,7 +453,9 @@ private:
             skipSpaces();
             if (at_ == end_) return false;
             const char c = *at_;
-            if (c == '{' || c == '[') {
+            if (c == '{' && depth + open < kPlainDepth && smallObject()) {
+                // Checked whole, its member's value one deeper.
+            } else if (c == '{' || c == '[') {
                 const char closer = c == '{' ? '}' : ']';
                 ++at_;
                 skipSpaces();
@@ -464,9 +487,12 @@ private:
     }
 
     // The members of an object from its opening brace, each value checked and kept as its
-    // span of the text, appended to the storage.
-    bool members(ParamJsonMembers::Storage& out)
+    // span of the text, appended to the storage; `ascending` false unless each key sorts
+    // after the one before.
+    bool members(ParamJsonMembers::Storage& out, bool& ascending)
     {
+        ascending = true;
+        const std::size_t first = out.members.size();
         ++at_;
         skipSpaces();
         if (at_ != end_ && *at_ == '}') {
@@ -485,6 +511,10 @@ private:
                 out.decodedKeys.emplace_back(begin, end);
                 begin = out.decodedKeys.back().data();
                 end = begin + out.decodedKeys.back().size();
+            }
+            if (ascending && out.members.size() != first) {
+                const ParamJsonMembers::Member& before = out.members.back();
+                ascending = ParamJsonMembers::keyBefore(before.key, before.keyLength, begin, std::size_t(end - begin));
             }
             skipSpaces();
             if (at_ == end_ || *at_ != ':') return false;

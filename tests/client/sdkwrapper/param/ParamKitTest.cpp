@@ -635,6 +635,108 @@ TEST(ParamJsonText, AnObjectWrittenStraightFromARecordIsTheLibrarysText)
     EXPECT_EQ(text, "{}") << "a written object leaves the writer empty";
 }
 
+TEST(ParamJsonText, NumbersAndLongItemArraysWrittenStraightAreTheLibrarysText)
+{
+    // Digit counts on each side of the short forms, and item arrays longer than a written piece.
+    ParamJsonObjectText writer;
+    Json::Value object(Json::objectValue);
+    const uint64_t numbers[] = {0, 9, 10, 99, 100, 999, 1000, 4294967295u, UINT64_MAX};
+    Json::Value unsignedOnes(Json::arrayValue);
+    Json::Value negativeOnes(Json::arrayValue);
+    std::size_t start = 0;
+    std::string& text = writer.open(start);
+    text.push_back('[');
+    for (const uint64_t n : numbers) {
+        if (n != numbers[0]) text.push_back(',');
+        ParamJsonObjectText::appendUInt(text, n);
+        unsignedOnes.append(Json::UInt64(n));
+    }
+    text.push_back(']');
+    writer.close("u", start);
+    std::string& negatives = writer.open(start);
+    negatives.push_back('[');
+    for (const uint64_t n : numbers) {
+        if (n != numbers[0]) negatives.push_back(',');
+        const int64_t v = n > uint64_t(INT64_MAX) ? INT64_MIN : -int64_t(n);
+        ParamJsonObjectText::appendInt(negatives, v);
+        negativeOnes.append(Json::Int64(v));
+    }
+    negatives.push_back(']');
+    writer.close("n", start);
+    object["u"] = unsignedOnes;
+    object["n"] = negativeOnes;
+    const struct {
+        const char* key;  // kept by the writer until the object is written
+        std::size_t count;
+    } arrays[] = {{"items0", 0}, {"items1", 1}, {"items12", 12}, {"items13", 13}, {"items40", 40}};
+    for (const auto& array : arrays) {
+        const std::size_t count = array.count;
+        std::vector<uint32_t> items(count);
+        Json::Value expected(Json::arrayValue);
+        for (std::size_t i = 0; i < count; ++i) {
+            items[i] = i % 2 == 0 ? 4294967295u : uint32_t(i);
+            Json::Value item(Json::objectValue);
+            item["item"] = items[i];
+            expected.append(item);
+        }
+        object[array.key] = expected;
+        writer.putItems(array.key, items.data(), count);
+    }
+    std::string written;
+    writer.appendTo(written);
+    // The library's own writer: the answers' writer shares the digit writing under test.
+    Json::FastWriter library;
+    EXPECT_EQ(written + "\n", library.write(object));
+}
+
+TEST(ParamJsonMembers, EachKeyReadsAsInTheParsedElementWhateverTheOrderOfTheKeys)
+{
+    // Keys as the answers write them (ascending), out of order, given twice (side by side and
+    // apart), keys that begin others, upper case, escapes, the empty key, and elements whose
+    // keys change from one to the next; each asked for in the page's order, missing keys too.
+    std::string manyChannels = "[";
+    for (int c = 0; c < 256; ++c) {
+        if (c != 0) manyChannels += ",";
+        if (c == 100) manyChannels += R"({"Bitrate":1,"Fps":2})";
+        else if (c == 200) manyChannels += R"({"Bitrate":1,"BitrateMode":2,"Fps":3,"ch":4,"Fps":5})";
+        else manyChannels += R"({"Bitrate":)" + std::to_string(c) + R"(,"BitrateMode":2,"BitrateType":3,"Fps":25,"ch":)" +
+                             std::to_string(c) + "}";
+    }
+    manyChannels += "]";
+    const std::string cases[] = {
+        R"([{"Bitrate":7,"BitrateMode":2,"BitrateType":3,"Fps":25,"ch":0}])",
+        manyChannels,
+        R"([{"ch":0,"Fps":25,"Bitrate":7},{"Fps":1,"ch":1,"Bitrate":2}])",
+        R"([{"Fps":1,"Fps":2,"ch":3},{"Bitrate":1,"Fps":2,"Bitrate":3}])",
+        R"([{"B":1,"a":2,"b":3,"ch":4},{"a":1,"B":2},{"":5,"B":6}])",
+        R"([{"Bitrate":1,"Bitrat\u0065Mode":2,"Fp\u0073":3},{"Bitrat\u0065":4,"Fps":5,"Fps":6}])",
+        R"([{"a":1,"b":2,"c":3},{"b":4,"c":5},{"a":6,"c":7,"d":8},{},{"Fps":9}])",
+    };
+    static const char* const kAsked[] = {"Fps", "Bitrate", "ch", "BitrateMode", "B", "BitrateType", "", "a",
+                                         "c",   "d",       "b",  "Fp",          "Fpss", "zz",        "Fps"};
+    for (const std::string& text : cases) {
+        SCOPED_TRACE(text.substr(0, 80));
+        std::vector<ParamJsonMembers> elements;
+        ASSERT_TRUE(ParamJsonText::parsePlainObjects(text.data(), text.data() + text.size(), elements));
+        const Json::Value whole = Parse(text);
+        ASSERT_EQ(elements.size(), whole.size());
+        for (Json::ArrayIndex j = 0; j < whole.size(); ++j) {
+            for (const char* key : kAsked) {
+                const std::size_t length = std::strlen(key);
+                const Json::Value* member = elements[j].find(key, length);
+                const Json::Value* expected = whole[j].find(key, key + length);
+                ASSERT_EQ(member != nullptr, expected != nullptr) << "element " << j << " key " << key;
+                if (expected != nullptr) {
+                    EXPECT_EQ(*member, *expected) << "element " << j << " key " << key;
+                }
+                ParamJsonIn in(elements[j]);
+                EXPECT_EQ(in.has(key), expected != nullptr) << "element " << j << " key " << key;
+                EXPECT_EQ(in.asInt64(key), expected != nullptr ? expected->asInt64() : 0) << "element " << j << " key " << key;
+            }
+        }
+    }
+}
+
 TEST(ParamItems, RunsGoOutAsItemOrPlainArraysAndComeBackBoundedByTheRun)
 {
     const uint8_t bytes[] = {1, 2, 0xFF};
