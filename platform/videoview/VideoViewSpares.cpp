@@ -1,5 +1,7 @@
 #include "VideoViewSpares.h"
 
+#include <QPointer>
+#include <QTimer>
 #include <QVariant>
 #include <QWidget>
 
@@ -12,6 +14,12 @@ namespace {
 const char* const kShelfName = "videoViewSpares";
 // The widget a spare was the view of, as a property of the spare.
 const char* const kSpareOf = "videoViewSpareOf";
+// Which keeping of a spare its deletion timer belongs to: a spare taken back and kept again
+// starts a new wait.
+const char* const kKeptSerial = "videoViewSpareSerial";
+
+int g_keepMs = VideoViewSpares::kDefaultKeepMs;
+quint64 g_serial = 0;
 
 QWidget* Shelf(QWidget* parent, bool make)
 {
@@ -62,6 +70,20 @@ void VideoViewSpares::Keep(VideoGLWidget* view)
     view->setProperty(kSpareOf, QVariant::fromValue<QObject*>(parent));
     view->setParent(Shelf(parent, true));
     QObject::connect(parent, &QObject::destroyed, view, [view] { delete view; });
+    const quint64 serial = ++g_serial;
+    view->setProperty(kKeptSerial, serial);
+    QPointer<VideoGLWidget> guarded(view);
+    QTimer::singleShot(g_keepMs, view, [guarded, serial] {
+        if (guarded && guarded->property(kSpareOf).isValid()
+            && guarded->property(kKeptSerial).toULongLong() == serial) {
+            delete guarded.data();
+        }
+    });
+}
+
+void VideoViewSpares::SetKeepMs(int ms)
+{
+    g_keepMs = ms;
 }
 
 } // namespace vn::platform

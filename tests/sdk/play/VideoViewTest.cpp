@@ -22,6 +22,7 @@
 #include "PngTestImages.h"
 #include "VNFishEye.h"
 #include "VideoGLPrograms.h"
+#include "VideoViewSpares.h"
 #include "render/AppleRender.h"
 #include "render/SafariRender.h"
 #include "render/VnPng.h"
@@ -575,6 +576,25 @@ TEST_F(VideoViewTest, AKeptViewIsTakenOnlyByItsOwnWidgetAndGoesWithIt)
 
     delete a;
     EXPECT_TRUE(kept.isNull()) << "the kept view outlived its widget";
+}
+
+// A kept view that nothing takes back goes after its keeping time, handing back its context.
+TEST_F(VideoViewTest, AKeptViewUnusedForItsKeepingTimeIsDeleted)
+{
+    vn::platform::VideoViewSpares::SetKeepMs(200);
+    auto* cell = new QWidget(host.get());
+    cell->setGeometry(0, 0, 160, 120);
+    cell->show();
+    auto session = std::make_unique<CAppleRender>(cell);
+    ASSERT_TRUE(session->HasView());
+    Settle();
+    QPointer<QOpenGLWidget> kept = cell->findChild<QOpenGLWidget*>();
+    ASSERT_FALSE(kept.isNull());
+    session.reset();
+    Settle();
+    EXPECT_FALSE(kept.isNull()) << "the view was not kept";
+    EXPECT_TRUE(WaitFor([&] { return kept.isNull(); }, 5000)) << "an unused kept view stayed";
+    vn::platform::VideoViewSpares::SetKeepMs(vn::platform::VideoViewSpares::kDefaultKeepMs);
 }
 
 // Texts of a stopped renderer do not come back with the next one over the same widget, and
