@@ -60,11 +60,14 @@ double RssMiB()
     return double(ProcStatus("VmRSS:")) / 1024.0;
 }
 
-// Player views alive in the process (after a stop-all, views that were never torn down).
+// Player views in the process that still show (after a stop-all, views that were never
+// taken down); views kept hidden for the next open are not counted.
 int PlayerViews()
 {
     int views = 0;
-    for (QWidget* widget : QApplication::allWidgets()) views += qobject_cast<QOpenGLWidget*>(widget) != nullptr ? 1 : 0;
+    for (QWidget* widget : QApplication::allWidgets()) {
+        views += qobject_cast<QOpenGLWidget*>(widget) != nullptr && !widget->isHidden() ? 1 : 0;
+    }
     return views;
 }
 

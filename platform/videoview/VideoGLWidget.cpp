@@ -156,6 +156,56 @@ VideoGLWidget::~VideoGLWidget()
     }
 }
 
+void VideoGLWidget::EndSession()
+{
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->widget = nullptr;
+    }
+    if (context() != nullptr) {
+        makeCurrent();
+        ReleaseFisheye();
+        if (m_glReady) {
+            // A caller's overlay generations count from its own start: a texture kept under
+            // a number the next session also uses would show the old picture.
+            for (auto& overlay : m_overlays) {
+                if (overlay.texture != 0) {
+                    glDeleteTextures(1, &overlay.texture);
+                }
+                overlay = OverlayTexture();
+            }
+            glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+            glClear(GL_COLOR_BUFFER_BIT | GL_DEPTH_BUFFER_BIT);
+        }
+        doneCurrent();
+    } else {
+        ReleaseFisheye();
+    }
+    m_hasPicture = false;
+    m_picturesShown = 0;
+    setProperty("picturesShown", m_picturesShown);
+    // Labels take their colour and font when made: the next session's texts make their own.
+    for (OsdLabel& shown : m_osdLabels) {
+        delete shown.label;
+        shown = OsdLabel();
+    }
+    m_osd = OsdTable();
+    // A repaint before the next session draws nothing of this one.
+    m_shared = std::make_shared<VideoViewShared>();
+}
+
+void VideoGLWidget::BeginSession(std::shared_ptr<VideoViewShared> shared)
+{
+    m_shared = std::move(shared);
+    {
+        std::lock_guard<std::mutex> lock(m_shared->mutex);
+        m_shared->widget = this;
+    }
+    setGeometry(parentWidget()->rect());
+    show();
+    update();
+}
+
 void VideoGLWidget::ReleaseFisheye()
 {
     void* handle = nullptr;

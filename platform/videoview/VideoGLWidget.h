@@ -54,6 +54,13 @@ public:
     int DrawSolidRects(const float* rects, int count, float alpha);
     int DrawPicture(int slot, uint64_t generation, const OverlayPicture& picture, const float* rect, float alpha);
     bool Painting() const { return m_painting; }
+    // The view's session ended (its handle went): everything the session left (picture,
+    // overlay pictures, texts, fisheye handle, the count of pictures shown) goes, the frame
+    // is cleared to black and the view stops following the session's shared state. The
+    // context and the drawing state stay for a later session. GUI thread.
+    void EndSession();
+    // A new session draws through this view from its own shared state. GUI thread.
+    void BeginSession(std::shared_ptr<VideoViewShared> shared);
     // New pictures this view has drawn so far (a repaint of the same picture is not
     // counted); what benchmarks compare. Also readable as the property "picturesShown" by
     // code that cannot name this class.

@@ -9,6 +9,7 @@
 
 #include "VNFishEye.h"
 #include "VideoGLWidget.h"
+#include "VideoViewSpares.h"
 
 namespace vn::platform {
 
@@ -42,7 +43,12 @@ public:
         m_shared->layout = layout;
         QPointer<QWidget> guardedParent(parent);
         auto create = [guardedParent, shared = m_shared] {
-            if (guardedParent) {
+            if (!guardedParent) {
+                return;
+            }
+            if (VideoGLWidget* spare = VideoViewSpares::Take(guardedParent.data())) {
+                spare->BeginSession(shared);
+            } else {
                 new VideoGLWidget(guardedParent.data(), shared);
             }
         };
@@ -66,7 +72,10 @@ public:
                 std::lock_guard<std::mutex> lock(shared->mutex);
                 widget = shared->widget;
             }
-            delete widget;
+            if (widget != nullptr) {
+                widget->EndSession();
+                VideoViewSpares::Keep(widget);
+            }
         };
         if (OnGuiThread()) {
             remove();

@@ -11,6 +11,11 @@
 // DrawPicture) work only from inside that callback and answer -1 elsewhere. Destroying the
 // view from another thread posts the widget's removal to the GUI thread.
 //
+// A destroyed view's widget is not deleted: it is hidden, cleared of everything the view
+// showed, and kept with its OpenGL context for the next view made over the same widget,
+// which starts from nothing but that context (no picture, overlay, text or dewarping of the
+// last view, and "picturesShown" counts from zero). It goes with the widget it was made over.
+//
 // Dewarping: SetFisheyeMode and FisheyeControl may come from any thread. The fisheye
 // library's handle is made when a combination is first chosen and initialised, steered and
 // drawn on the GUI thread with the widget's context current; it is released when that

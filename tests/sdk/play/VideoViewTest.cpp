@@ -9,6 +9,7 @@
 #include <QOffscreenSurface>
 #include <QOpenGLContext>
 #include <QOpenGLWidget>
+#include <QPointer>
 #include <QWidget>
 
 #include <climits>
@@ -21,6 +22,7 @@
 #include "PngTestImages.h"
 #include "VNFishEye.h"
 #include "VideoGLPrograms.h"
+#include "VideoViewSpares.h"
 #include "render/AppleRender.h"
 #include "render/SafariRender.h"
 #include "render/VnPng.h"
@@ -374,7 +376,10 @@ TEST_F(VideoViewTest, RendererDestroyedOnAnotherThreadRemovesTheViewOnTheGuiThre
     render->Update(&picture.frame);
     std::thread([this] { render.reset(); }).join();
     Settle();
-    EXPECT_EQ(View(), nullptr);
+    EXPECT_EQ(host->findChild<QOpenGLWidget*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
+    for (QOpenGLWidget* view : host->findChildren<QOpenGLWidget*>()) {
+        EXPECT_TRUE(view->isHidden()) << "a view still shows over the host";
+    }
 }
 
 TEST_F(VideoViewTest, RendererCreatedOnAnotherThreadGetsItsViewFromTheGuiThread)
@@ -473,6 +478,183 @@ TEST_F(VideoViewTest, OsdTextsOfThePlainRendererAreShownMovedAndRemovedWithThePi
     fisheye.Update(&picture.frame);
     Settle(100);
     EXPECT_EQ(shown(), nullptr);
+}
+
+// Whether any view over `host`, kept or playing, shows or counts a picture.
+bool AnyViewShows(QWidget* host)
+{
+    for (QOpenGLWidget* view : host->findChildren<QOpenGLWidget*>()) {
+        if (!view->isHidden() || view->property("picturesShown").toInt() != 0) return true;
+    }
+    return false;
+}
+
+// A renderer that stops and a new one over the same widget: the new one draws through the
+// same view, which shows nothing of the last one (picture, overlay picture kept under the
+// same slot and generation) and counts its pictures from zero.
+TEST_F(VideoViewTest, AReopenedViewShowsNothingOfItsLastSessionAndCountsFromZero)
+{
+    OverlayRequest request;
+    auto drawOverlay = [](void*, void* user) {
+        auto* r = static_cast<OverlayRequest*>(user);
+        const vn_rect place{0.5f, 0.5f, 1.0f, 1.0f};
+        r->results[0] = r->render->DrawPicture(r->slot, &place, 1.0f);
+    };
+    auto startSession = [&](Rgb overlay) {
+        const auto png = pngtest::SolidRgbaPng(8, 8, uint8_t(overlay.r), uint8_t(overlay.g), uint8_t(overlay.b), 255);
+        request.render = render.get();
+        request.slot = render->UploadPictureFromMemory(reinterpret_cast<const char*>(png.data()), int(png.size()));
+        render->RegisterSdkwrapperDrawCallback(drawOverlay, &request);
+    };
+    startSession(kRed);
+    I420 blue(320, 240, [](int, int) { return kBlue; });
+    ASSERT_EQ(render->Update(&blue.frame), 0);
+    QImage image = Grab();
+    ExpectColour(image, 60, 40, kBlue, "first picture");
+    ExpectColour(image, 240, 180, kRed, "first overlay");
+    QOpenGLWidget* first = View();
+    EXPECT_GT(first->property("picturesShown").toInt(), 0);
+
+    render.reset();
+    Settle();
+    EXPECT_FALSE(AnyViewShows(host.get())) << "a stopped view still shows or counts pictures";
+
+    render = std::make_unique<CAppleRender>(host.get());
+    ASSERT_TRUE(render->HasView());
+    Settle();
+    ASSERT_EQ(View(), first) << "the view was not kept for the widget";
+    EXPECT_TRUE(first->isVisible());
+    EXPECT_EQ(first->property("picturesShown").toInt(), 0);
+    image = Grab();
+    ExpectColour(image, 60, 40, kBlack, "before the new session's first picture");
+    ExpectColour(image, 240, 180, kBlack, "before the new session's first picture");
+
+    // The new renderer's overlay takes the same slot and generation as the last one's.
+    startSession(kGreen);
+    I420 black(320, 240, [](int, int) { return kBlack; });
+    ASSERT_EQ(render->Update(&black.frame), 0);
+    image = Grab();
+    EXPECT_EQ(request.results[0], 0);
+    ExpectColour(image, 60, 40, kBlack, "second picture");
+    ExpectColour(image, 240, 180, kGreen, "second overlay");
+    EXPECT_EQ(first->property("picturesShown").toInt(), 1);
+}
+
+// A kept view waits for the widget it was made over alone, and goes with that widget.
+TEST_F(VideoViewTest, AKeptViewIsTakenOnlyByItsOwnWidgetAndGoesWithIt)
+{
+    auto cellAt = [this](QPoint at) {
+        auto* cell = new QWidget(host.get());
+        cell->setGeometry(QRect(at, QSize(160, 120)));
+        cell->show();
+        return cell;
+    };
+    QWidget* a = cellAt(QPoint(0, 0));
+    QWidget* b = cellAt(QPoint(160, 0));
+    I420 green(64, 48, [](int, int) { return kGreen; });
+    auto session = std::make_unique<CAppleRender>(a);
+    ASSERT_TRUE(session->HasView());
+    ASSERT_EQ(session->Update(&green.frame), 0);
+    ASSERT_TRUE(WaitFor([&] {
+        auto* view = a->findChild<QOpenGLWidget*>();
+        return view != nullptr && view->property("picturesShown").toInt() > 0;
+    }));
+    QPointer<QOpenGLWidget> kept = a->findChild<QOpenGLWidget*>();
+    session.reset();
+    Settle();
+    ASSERT_FALSE(kept.isNull());
+    EXPECT_TRUE(kept->isHidden());
+    EXPECT_EQ(a->findChild<QOpenGLWidget*>(), nullptr) << "a kept view is no child of its widget while it waits";
+
+    CAppleRender other(b);
+    ASSERT_TRUE(other.HasView());
+    Settle();
+    auto* bView = b->findChild<QOpenGLWidget*>();
+    ASSERT_NE(bView, nullptr);
+    EXPECT_NE(bView, kept.data()) << "another widget took the kept view";
+    EXPECT_TRUE(kept->isHidden());
+
+    delete a;
+    EXPECT_TRUE(kept.isNull()) << "the kept view outlived its widget";
+}
+
+// A kept view that nothing takes back goes after its keeping time, handing back its context.
+TEST_F(VideoViewTest, AKeptViewUnusedForItsKeepingTimeIsDeleted)
+{
+    vn::platform::VideoViewSpares::SetKeepMs(200);
+    auto* cell = new QWidget(host.get());
+    cell->setGeometry(0, 0, 160, 120);
+    cell->show();
+    auto session = std::make_unique<CAppleRender>(cell);
+    ASSERT_TRUE(session->HasView());
+    Settle();
+    QPointer<QOpenGLWidget> kept = cell->findChild<QOpenGLWidget*>();
+    ASSERT_FALSE(kept.isNull());
+    session.reset();
+    Settle();
+    EXPECT_FALSE(kept.isNull()) << "the view was not kept";
+    EXPECT_TRUE(WaitFor([&] { return kept.isNull(); }, 5000)) << "an unused kept view stayed";
+    vn::platform::VideoViewSpares::SetKeepMs(vn::platform::VideoViewSpares::kDefaultKeepMs);
+}
+
+// Texts of a stopped renderer do not come back with the next one over the same widget, and
+// the next one's texts take their own colour.
+TEST_F(VideoViewTest, TextsOfAReopenedViewAreTheNewSessionsOwn)
+{
+    render.reset();
+    I420 picture(64, 48, [](int, int) { return kBlack; });
+    auto visibleLabel = [&]() -> QLabel* {
+        for (QLabel* label : host->findChildren<QLabel*>()) {
+            if (label->isVisible()) return label;
+        }
+        return nullptr;
+    };
+    auto showText = [&](CSafariRender& plain, uint8_t red, uint8_t green) -> QLabel* {
+        __osd_info_t osd{};
+        std::strcpy(osd.fontName, "Sans");
+        osd.fontSize = 20;
+        osd.red = red;
+        osd.green = green;
+        osd.left = 10;
+        osd.top = 20;
+        osd.right = 150;
+        osd.bottom = 60;
+        std::strcpy(osd.text, "MMMM");
+        EXPECT_EQ(plain.SetOsdString(3, osd), 0);
+        EXPECT_EQ(plain.Update(&picture.frame), 0);
+        QLabel* label = nullptr;
+        EXPECT_TRUE(WaitFor([&] { return (label = visibleLabel()) != nullptr; }));
+        return label;
+    };
+    // Whether the label's text is drawn in a colour with strong red or strong green.
+    auto drawnIn = [](QLabel* label, bool red) {
+        const QImage image = label->grab().toImage();
+        for (int y = 0; y < image.height(); ++y) {
+            for (int x = 0; x < image.width(); ++x) {
+                const QColor c = image.pixelColor(x, y);
+                if (red ? (c.red() > 150 && c.green() < 80) : (c.green() > 150 && c.red() < 80)) return true;
+            }
+        }
+        return false;
+    };
+    {
+        CSafariRender first(host.get(), false);
+        ASSERT_TRUE(first.HasView());
+        QLabel* label = showText(first, 255, 0);
+        ASSERT_NE(label, nullptr);
+        EXPECT_TRUE(drawnIn(label, true));
+    }
+    Settle();
+    CSafariRender second(host.get(), false);
+    ASSERT_TRUE(second.HasView());
+    EXPECT_EQ(second.Update(&picture.frame), 0);
+    ASSERT_TRUE(WaitFor([&] { return View() != nullptr && View()->property("picturesShown").toInt() > 0; }));
+    Settle(50);
+    EXPECT_EQ(visibleLabel(), nullptr) << "the last session's text came back";
+    QLabel* label = showText(second, 0, 255);
+    ASSERT_NE(label, nullptr);
+    EXPECT_TRUE(drawnIn(label, false));
+    EXPECT_FALSE(drawnIn(label, true)) << "the text took the last session's colour";
 }
 
 // The fisheye test disc shown through the renderer's view with a dewarping combination.
@@ -668,6 +850,26 @@ TEST_F(FisheyeViewTest, ANewContextStartsPlainAndDewarpsWithAHandleOfItsOwn)
     _FISH_CONTROL_REQ_S_ stop = Ptz(FISH_PTZ_LEFT, false);
     EXPECT_EQ(render->FishControl(&stop), 0);
     host->setParent(nullptr);
+}
+
+// A renderer that stops while it dewarps, and a new one over the same widget: the new one
+// starts plain, without a handle, and dewarps with a handle of its own once it chooses.
+TEST_F(FisheyeViewTest, AReopenedViewStartsPlainAndDewarpsWithAHandleOfItsOwn)
+{
+    const int w = 640, h = 320;
+    auto panoramaShown = [&](const fishtest::Frame& f) {
+        return f.Near(Tint::White, PanoramaColumn(kPi / 4.0f, w), PanoramaRow(0.6f, h), 3);
+    };
+    ASSERT_TRUE(panoramaShown(Show(FISH_COMB_CEIL_PANORAMA360, w, h)));
+    render.reset();
+    Settle();
+    render = std::make_unique<CAppleRender>(host.get());
+    ASSERT_TRUE(render->HasView());
+    Settle();
+    _FISH_CONTROL_REQ_S_ left = Ptz(FISH_PTZ_LEFT, true);
+    EXPECT_EQ(render->FishControl(&left), -1) << "the last session's handle was kept";
+    ExpectFlatDisc(Feed(1));
+    EXPECT_TRUE(panoramaShown(Show(FISH_COMB_CEIL_PANORAMA360, w, h)));
 }
 
 TEST_F(FisheyeViewTest, TheFisheyeRendererOfOtherApplicationsDewarpsThroughTheSameView)
