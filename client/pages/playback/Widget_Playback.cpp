@@ -1019,7 +1019,7 @@ void Widget_Playback::customEvent(QEvent* event)
 {
     switch (int(event->type())) {
     case kDayAnswerEvent:
-        dayAnswers(event);
+        dayAnswer(event);
         break;
     case kMonthAnswerEvent:
         monthAnswer(event);
