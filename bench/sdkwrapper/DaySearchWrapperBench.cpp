@@ -1,8 +1,9 @@
 // A day search of 2,000 records through the device facade against the network SDK alone:
 //  - wrapper_day_search_ms: wall time from devBase::searchRecordByDay until the receiver on
-//    the main thread has the 2,000 record events (1004) and the end of the answers, against
-//    VNNetAsyncQueryRecordFileByDay of the same day on the same simulated device with a
-//    whole-array callback that counts the records (goal: at most 1.5 times).
+//    the main thread has the 2,000 records (1004, one batch event a device reply) and the end
+//    of the answers, against VNNetAsyncQueryRecordFileByDay of the same day on the same
+//    simulated device with a whole-array callback that counts the records (goal: at most 1.5
+//    times).
 
 #include <benchmark/benchmark.h>
 
@@ -12,6 +13,7 @@
 #include <algorithm>
 #include <atomic>
 #include <chrono>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <thread>
@@ -21,6 +23,7 @@
 #include "AlternateRounds.h"
 #include "DevSim.h"
 #include "NetLoginWait.h"
+#include "QDevDataBatchEvent.h"
 #include "QDevDataEvent.h"
 #include "VNEventTypes.h"
 #include "VNNet.h"
@@ -59,7 +62,8 @@ std::unique_ptr<devsim::CDevSim> StartDevice()
     return sim;
 }
 
-// Counts the search's events on the main thread; an event without a JSON object ends a batch.
+// Counts the search's records on the main thread, walking each reply's batch; an entry
+// without a JSON object ends a reply.
 class Receiver : public QObject
 {
 public:
@@ -70,14 +74,20 @@ public:
 protected:
     void customEvent(QEvent* event) override
     {
-        auto* e = static_cast<QDevDataEvent*>(event);
-        const std::string text = e->data() != nullptr ? std::string(e->data()) : std::string();
-        if (event->type() == VNEvent::DevConnect && text.find("\"success\"") != std::string::npos) loggedIn = true;
+        if (event->type() == VNEvent::DevConnect) {
+            const auto* e = static_cast<QDevDataEvent*>(event);
+            if (e->data() != nullptr && std::strstr(e->data(), "\"success\"") != nullptr) loggedIn = true;
+            return;
+        }
         if (event->type() != VNEvent::RecordByDay) return;
-        if (text.find("\"time\"") != std::string::npos) {
-            ++records;
-        } else if (records >= kRecords) {
-            done = true;
+        const auto* answers = static_cast<QDevDataBatchEvent*>(event);
+        for (std::size_t i = 0; i < answers->size(); ++i) {
+            const char* const text = answers->data(i);
+            if (text != nullptr && std::strstr(text, "\"time\"") != nullptr) {
+                ++records;
+            } else if (records >= kRecords) {
+                done = true;
+            }
         }
     }
 };

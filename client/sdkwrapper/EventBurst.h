@@ -6,9 +6,8 @@ class QEvent;
 class QObject;
 
 // Hands a burst of events to a receiver on its thread with one wake-up of that thread instead
-// of one per event: a record search answers with thousands of texts from one callback of the
-// network SDK, and each posted event costs the receiver's thread a wake-up and the lock of
-// its event queue. The receiver still gets every event, in the order they were given, through
+// of one per event: a month search answers with a run of texts, one callback each, and each
+// posted event costs the receiver's thread a wake-up and the lock of its event queue. The receiver still gets every event, in the order they were given, through
 // QCoreApplication::sendEvent as Qt delivers a posted event; the burst travels as one queued
 // call in the receiver's context, so a receiver destroyed before it gets none of them and
 // they are freed. An event that closes its burst is its last: the next event opens a new

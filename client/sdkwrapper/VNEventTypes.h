@@ -10,7 +10,7 @@ namespace VNEvent {
 constexpr QEvent::Type DevConnect = QEvent::Type(1000);          // device connection status
 constexpr QEvent::Type DevSearch = QEvent::Type(1001);           // one device found on the LAN
 constexpr QEvent::Type Preview = QEvent::Type(1003);             // preview status
-constexpr QEvent::Type RecordByDay = QEvent::Type(1004);         // record search by day
+constexpr QEvent::Type RecordByDay = QEvent::Type(1004);         // record search by day: a QDevDataBatchEvent a reply
 constexpr QEvent::Type RecordByMonth = QEvent::Type(1005);       // record search by month
 constexpr QEvent::Type RemotePlay = QEvent::Type(1006);          // remote or synchronised playback
 constexpr QEvent::Type DevAlarm = QEvent::Type(1007);            // fixed-layout alarm report

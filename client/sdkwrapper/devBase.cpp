@@ -99,9 +99,10 @@ void devBase::sessionEvent(int type, const char* json, QObject* receiver, void* 
 {
     if (receiver == nullptr) return;
     auto* event = new QDevDataEvent(QEvent::Type(type), json, user);
-    if (type == VNEvent::RecordByDay || type == VNEvent::RecordByMonth) {
-        // A search hands on thousands of answers at once, each batch ended by a null text:
-        // the receiver's thread is woken once a batch instead of once an answer.
+    if (type == VNEvent::RecordByMonth) {
+        // A month search hands on its days one text at a time, the run ended by a null
+        // text: the receiver's thread is woken once a run instead of once a text. A day
+        // search's replies come whole, through devRecordSearch::batchCallback.
         EventBurst::post(receiver, event, json == nullptr);
         return;
     }

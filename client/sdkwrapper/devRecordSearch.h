@@ -22,7 +22,8 @@ public:
     // Ends the search's job; the caller frees its record afterwards.
     static void stop(unsigned vendor, void* handle);
 
-    // A search's texts several at a time: the events vnDev::sessionCallback would post for
-    // them, handed to the receiver's thread in one step for each run of texts up to a null.
+    // A day search's texts several at a time (a device reply's records and the null that
+    // ends it): posted to the receiver as one QDevDataBatchEvent of the search's kind, the
+    // texts in the order given.
     static void batchCallback(const char* const* texts, uint32_t count, void* user);
 };

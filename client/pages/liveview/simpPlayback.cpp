@@ -18,6 +18,7 @@
 #include "DeviceIteminfo.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
+#include "QDevDataBatchEvent.h"
 #include "QDevDataEvent.h"
 #include "ResFun.h"
 #include "SSPushButton.h"
@@ -224,12 +225,13 @@ void simpPlayback::customEvent(QEvent* event)
 {
     if (event->type() == VNEvent::RecordByDay) {
         qDebug() << "PlaybackSearch_day_Event";
-        // Answers of a search that was stopped (the operator went back to live video, or the
-        // end was seen) are late: they open nothing.
-        if (m_searchID == nullptr) return;
-        const auto* data = static_cast<QDevDataEvent*>(event);
-        searchAnswer(data->data() != nullptr && data->len() > 0 ? QByteArray(data->data(), data->len())
-                                                                : QByteArray());
+        const auto* answers = static_cast<const QDevDataBatchEvent*>(event);
+        for (std::size_t i = 0; i < answers->size(); ++i) {
+            // Answers of a search that was stopped (the operator went back to live video, or
+            // the end was seen, perhaps earlier in this reply) are late: they open nothing.
+            if (m_searchID == nullptr) return;
+            searchAnswer(answers->len(i) > 0 ? QByteArray(answers->data(i), answers->len(i)) : QByteArray());
+        }
     } else if (event->type() == VNEvent::RemotePlay) {
         qDebug() << "PlaybackInfoEvent";
         if (m_playID == nullptr) return;

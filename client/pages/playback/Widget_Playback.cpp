@@ -20,6 +20,7 @@
 #include "PlaybackPageLook.h"
 #include "PlayWindowGrid.h"
 #include "PlaybackRecordLists.h"
+#include "QDevDataBatchEvent.h"
 #include "QDevDataEvent.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
@@ -1033,28 +1034,33 @@ void Widget_Playback::customEvent(QEvent* event)
 
 void Widget_Playback::dayAnswer(QEvent* event)
 {
-    auto* answer = static_cast<QDevDataEvent*>(event);
-    PlaybackRecordSearch::DayFile file;
-    if (const SearchParamsWrap* request = m_search.pendingFor(answer->user())) {
-        qDebug() << "search rsp wndindex:" << request->key << "chno:" << request->chNo << "Params_wrap:" << answer->user();
-    }
-    switch (m_search.dayAnswer(answerText(answer), answer->user(), file)) {
-    case PlaybackRecordSearch::Answer::EndMarker:
-        if (m_search.dayRequestsFinished()) {
-            StopWaitForDialg();
+    // A device reply's records and its end, in the order the device sent them.
+    const auto* answers = static_cast<const QDevDataBatchEvent*>(event);
+    void* const user = answers->user();
+    for (std::size_t i = 0; i < answers->size(); ++i) {
+        if (const SearchParamsWrap* request = m_search.pendingFor(user)) {
+            qDebug() << "search rsp wndindex:" << request->key << "chno:" << request->chNo << "Params_wrap:" << user;
         }
-        break;
-    case PlaybackRecordSearch::Answer::File:
-        if (file.wndIndex >= 0 && file.wndIndex < m_nWndCount) {
-            _recfile_info_t record;
-            record.nFileIndex = file.fileIndex;
-            record.color = getRecordFileFillColor(file.record.recordType);
-            record.fileInfo = file.record;
-            m_pTimeCtrl->AddWndRecTime(int(file.wndIndex), record);
+        const char* const text = answers->data(i);
+        PlaybackRecordSearch::DayFile file;
+        switch (m_search.dayAnswer(text != nullptr ? QString::fromUtf8(text) : QString(), user, file)) {
+        case PlaybackRecordSearch::Answer::EndMarker:
+            if (m_search.dayRequestsFinished()) {
+                StopWaitForDialg();
+            }
+            break;
+        case PlaybackRecordSearch::Answer::File:
+            if (file.wndIndex >= 0 && file.wndIndex < m_nWndCount) {
+                _recfile_info_t record;
+                record.nFileIndex = file.fileIndex;
+                record.color = getRecordFileFillColor(file.record.recordType);
+                record.fileInfo = file.record;
+                m_pTimeCtrl->AddWndRecTime(int(file.wndIndex), record);
+            }
+            break;
+        default:
+            break;
         }
-        break;
-    default:
-        break;
     }
 }
 

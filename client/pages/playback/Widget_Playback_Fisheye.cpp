@@ -15,7 +15,7 @@
 #include "Model_ServiceLocator.h"
 #include "PlaySpeedPictures.h"
 #include "PlaybackRecordLists.h"
-#include "QDevDataEvent.h"
+#include "QDevDataBatchEvent.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "VNCurUserRight.h"
@@ -384,23 +384,27 @@ void Widget_Playback_Fisheye::customEvent(QEvent* event)
     if (int(event->type()) != kAnswerEvent) {
         return;
     }
-    auto* answer = static_cast<QDevDataEvent*>(event);
-    const QString text = answer->data() != nullptr ? QString::fromUtf8(answer->data()) : QString();
-    PlaybackRecordSearch::DayFile file;
-    switch (m_search.dayAnswer(text, answer->user(), file)) {
-    case PlaybackRecordSearch::Answer::File: {
-        _recfile_info_t record;
-        record.nFileIndex = file.fileIndex;
-        record.color = getRecordFileFillColor(int(file.record.recordType));
-        record.fileInfo = file.record;
-        m_pTimeCtrl->AddWndRecTime(int(file.wndIndex), record);
-        break;
-    }
-    case PlaybackRecordSearch::Answer::EndMarker:
-        searchEnded();
-        break;
-    default:
-        break;
+    // A device reply's records and its end, in the order the device sent them.
+    const auto* answers = static_cast<const QDevDataBatchEvent*>(event);
+    for (std::size_t i = 0; i < answers->size(); ++i) {
+        const char* const data = answers->data(i);
+        const QString text = data != nullptr ? QString::fromUtf8(data) : QString();
+        PlaybackRecordSearch::DayFile file;
+        switch (m_search.dayAnswer(text, answers->user(), file)) {
+        case PlaybackRecordSearch::Answer::File: {
+            _recfile_info_t record;
+            record.nFileIndex = file.fileIndex;
+            record.color = getRecordFileFillColor(int(file.record.recordType));
+            record.fileInfo = file.record;
+            m_pTimeCtrl->AddWndRecTime(int(file.wndIndex), record);
+            break;
+        }
+        case PlaybackRecordSearch::Answer::EndMarker:
+            searchEnded();
+            break;
+        default:
+            break;
+        }
     }
 }
 

@@ -20,7 +20,7 @@ int g_burstAlive = 0;
 class BurstCounted : public QEvent
 {
 public:
-    BurstCounted() : QEvent(QEvent::Type(VNEvent::RecordByDay)) { ++g_burstAlive; }
+    BurstCounted() : QEvent(QEvent::Type(VNEvent::RecordByMonth)) { ++g_burstAlive; }
     ~BurstCounted() override { --g_burstAlive; }
 };
 
@@ -43,7 +43,7 @@ TEST(EventBurst, BurstsFromAnotherThreadArriveWholeAndInTheOrderGiven)
                 std::vector<QEvent*> events;
                 for (int i = 0; i <= kAnswers; ++i) {
                     const std::string text = BurstText(b, i);
-                    events.push_back(new QDevDataEvent(QEvent::Type(VNEvent::RecordByDay),
+                    events.push_back(new QDevDataEvent(QEvent::Type(VNEvent::RecordByMonth),
                                                        i < kAnswers ? text.c_str() : nullptr, nullptr));
                     if (int(events.size()) == part || i == kAnswers) {
                         if (part == 1) {
@@ -66,10 +66,10 @@ TEST(EventBurst, BurstsFromAnotherThreadArriveWholeAndInTheOrderGiven)
         std::size_t at = 0;
         for (int b = 0; b < kBursts; ++b) {
             for (int i = 0; i < kAnswers; ++i, ++at) {
-                ASSERT_EQ(page.seen[at].type, VNEvent::RecordByDay) << at;
+                ASSERT_EQ(page.seen[at].type, VNEvent::RecordByMonth) << at;
                 ASSERT_EQ(page.seen[at].data, BurstText(b, i)) << at;
             }
-            EXPECT_EQ(page.seen[at].type, VNEvent::RecordByDay);
+            EXPECT_EQ(page.seen[at].type, VNEvent::RecordByMonth);
             EXPECT_FALSE(page.seen[at].hasData) << "the end mark, at " << at;
             ++at;
             EXPECT_EQ(page.seen[at].type, VNEvent::RemotePlay);

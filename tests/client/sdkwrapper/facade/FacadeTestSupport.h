@@ -24,6 +24,7 @@
 #include <vector>
 
 #include "QAlaramEvent.h"
+#include "QDevDataBatchEvent.h"
 #include "QDevDataEvent.h"
 #include "devBase.h"
 #include "Watchdog.h"
@@ -43,6 +44,7 @@ struct Seen {
     int value2 = -1;
     bool twoNuls = false;  // the payload is followed by two NULs
     void* session = nullptr;  // the session the event names (local file play statuses)
+    int delivery = 0;         // which delivery brought it, counted from 1: a batch's texts share one
 
     // The "status" member of a JSON text payload.
     std::string status() const
@@ -55,7 +57,8 @@ struct Seen {
 class Recorder : public QObject
 {
 public:
-    std::vector<Seen> seen;
+    std::vector<Seen> seen;  // a batch event's texts one after another, in its order
+    int deliveries = 0;
 
     std::vector<Seen> ofType(int type) const
     {
@@ -80,8 +83,26 @@ public:
 protected:
     void customEvent(QEvent* event) override
     {
+        ++deliveries;
+        if (auto* batch = dynamic_cast<QDevDataBatchEvent*>(event)) {
+            for (std::size_t i = 0; i < batch->size(); ++i) {
+                Seen s;
+                s.type = int(event->type());
+                s.user = batch->user();
+                s.len = batch->len(i);
+                s.delivery = deliveries;
+                s.hasData = batch->data(i) != nullptr;
+                if (s.hasData) {
+                    s.data.assign(batch->data(i), std::size_t(s.len));
+                    s.twoNuls = batch->data(i)[s.len] == '\0' && batch->data(i)[s.len + 1] == '\0';
+                }
+                seen.push_back(std::move(s));
+            }
+            return;
+        }
         Seen s;
         s.type = int(event->type());
+        s.delivery = deliveries;
         if (auto* a = dynamic_cast<QAlaramEvent*>(event)) {
             s.kind = a->kind();
             s.user = a->user();

@@ -15,6 +15,7 @@
 #include <cstdlib>
 
 #include "FuzzCellWorld.h"
+#include "QDevDataBatchEvent.h"
 #include "QDevDataEvent.h"
 #include "Ui_simpPlayback.h"
 #include "VNEventTypes.h"
@@ -84,8 +85,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 const QString field = (control & 1) != 0 ? QStringLiteral("status") : QStringLiteral("time");
                 text = QJsonDocument(QJsonObject{{field, QString::fromUtf8(text)}}).toJson(QJsonDocument::Compact);
             }
-            const QEvent::Type type = (control & 1) != 0 ? VNEvent::RemotePlay : VNEvent::RecordByDay;
-            QCoreApplication::postEvent(&w, new QDevDataEvent(type, text.constData(), text.size(), nullptr));
+            if ((control & 1) != 0) {
+                QCoreApplication::postEvent(&w, new QDevDataEvent(VNEvent::RemotePlay, text.constData(), text.size(), nullptr));
+            } else {
+                const char* const answer = text.constData();
+                QCoreApplication::postEvent(&w, new QDevDataBatchEvent(VNEvent::RecordByDay, &answer, 1, nullptr));
+            }
             QCoreApplication::sendPostedEvents(&w);
             break;
         }

@@ -10,6 +10,7 @@
 #include "CellTestSupport.h"
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
+#include "QDevDataBatchEvent.h"
 #include "QDevDataEvent.h"
 #include "SSToolButton.h"
 #include "Ui_simpPlayback.h"
@@ -55,9 +56,10 @@ protected:
         cell->startPlayback();
         return PreviewVideoFrame::m_simpePlayback;
     }
+    // A reply of one text, as the facade hands a day search's replies on.
     static void Answer(simpPlayback* w, const char* text)
     {
-        QCoreApplication::postEvent(w, new QDevDataEvent(VNEvent::RecordByDay, text, nullptr));
+        QCoreApplication::postEvent(w, new QDevDataBatchEvent(VNEvent::RecordByDay, &text, 1, nullptr));
         Drain();
     }
     static void Status(simpPlayback* w, const char* text)

@@ -4,7 +4,9 @@
 #include <QJsonDocument>
 
 #include <cstring>
+#include <vector>
 
+#include "QDevDataBatchEvent.h"
 #include "QDevDataEvent.h"
 
 namespace pbtest {
@@ -54,10 +56,18 @@ void* PbFacade::searchRecordByDay(const _Record_Params_& params)
     if (m_log->refuseSearch) {
         return nullptr;
     }
+    // One reply: its records and its end, in one batch as the facade hands them on.
+    QList<QByteArray> texts;
     for (const QString& text : m_log->dayAnswers.value(request.value("channel").toInt())) {
-        post(params.receiver, 1004, text, params.user);
+        texts.push_back(text.toUtf8());
     }
-    post(params.receiver, 1004, QString(), params.user);
+    texts.push_back(QByteArray(""));
+    std::vector<const char*> pointers;
+    for (const QByteArray& text : qAsConst(texts)) {
+        pointers.push_back(text.constData());
+    }
+    QCoreApplication::postEvent(params.receiver,
+                                new QDevDataBatchEvent(QEvent::Type(1004), pointers.data(), pointers.size(), params.user));
     return next();
 }
 

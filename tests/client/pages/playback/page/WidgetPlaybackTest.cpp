@@ -204,6 +204,22 @@ TEST_F(PlaybackPage, SearchFillsOneTimelineRowPerChannelInItsColour)
     EXPECT_EQ(page->timeline()->getAllRecFilesCount(4), 0);
 }
 
+TEST_F(PlaybackPage, AReplyOfSeveralFilesFillsTheRowWithEveryOneInTheDevicesOrder)
+{
+    // The facade hands a reply's files and its end on together: each reaches the row.
+    log.monthDays[0] = {QDate::currentDate().day()};
+    log.dayAnswers[0] = QStringList{fileAnswer(today("08:00:00"), today("08:10:00"), 1, 7),
+                                    fileAnswer(today("09:00:00"), today("09:10:00"), 2, 3),
+                                    fileAnswer(today("10:00:00"), today("10:10:00"), 1, 9)};
+    searchChannels(1);
+    ASSERT_EQ(page->timeline()->getAllRecFilesCount(0), 3);
+    QList<int> indexes;
+    for (const auto& file : *page->timeline()->getAllRecFiles(0)) {
+        indexes.push_back(file.nFileIndex);
+    }
+    EXPECT_EQ(indexes, (QList<int>{7, 3, 9}));
+}
+
 TEST_F(PlaybackPage, ASearchIsRefusedWithItsReason)
 {
     MarkToasts();
