@@ -50,6 +50,7 @@ constexpr unsigned kPtzChannel = 1;
 constexpr uint32_t kUpCommand = 1;
 constexpr uint32_t kSpeed = 50;
 const QPoint kUp(72, 10);
+constexpr int kPanelWaitMs = 10000;
 
 double medianMicros(std::vector<double> samples)
 {
@@ -57,7 +58,10 @@ double medianMicros(std::vector<double> samples)
     return samples.empty() ? 0.0 : samples[samples.size() / 2];
 }
 
-// The live page's PTZ panel steering a selected cell of channel 1; null when it cannot.
+// The live page's PTZ panel steering a selected cell of channel 1; null when it cannot. The
+// grid starts an opened cell's session on a later turn of the event loop, which may report the
+// cell's status anew: the panel is brought in line with the selected cell until it is enabled,
+// rather than a run failing because it was looked at too early.
 PTZControlWidget* panelOnChannel()
 {
     VNPreview* page = LivePage();
@@ -70,6 +74,10 @@ PTZControlWidget* panelOnChannel()
         page->doCurVideoStatusChanged(cell);
     }
     PTZControlWidget* panel = page->ui->m_pPtzControl;
+    liveclient::WaitUntil([page, grid, panel] {
+        page->doCurVideoStatusChanged(grid->m_pCurVideo);
+        return panel->isEnabled();
+    }, kPanelWaitMs);
     return panel->isEnabled() ? panel : nullptr;
 }
 
