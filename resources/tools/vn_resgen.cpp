@@ -157,6 +157,17 @@ bool writeFile(const QString &path, const QByteArray &bytes)
     return true;
 }
 
+bool isOpaque(const QImage &img)
+{
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        for (int x = 0; x < img.width(); ++x)
+            if (qAlpha(line[x]) != 255)
+                return false;
+    }
+    return true;
+}
+
 bool makePicture(const Row &row, const QString &svgDir, const QString &outDir, QStringList *files)
 {
     QFile src(svgDir + QLatin1Char('/') + row.name + QLatin1String(".svg"));
@@ -208,6 +219,11 @@ bool makePicture(const Row &row, const QString &svgDir, const QString &outDir, Q
                 return false;
             }
             p.end();
+            // A picture without a single see-through pixel is written without its alpha
+            // channel: it looks the same, and the client decodes it straight into an opaque
+            // pixmap instead of scanning and copying it (the start splash is one).
+            if (!opaque && isOpaque(img))
+                img = img.convertToFormat(QImage::Format_RGB32);
             if (!img.save(path, format.toUpper().toLatin1().constData()))
                 return fail(QStringLiteral("cannot write %1").arg(path));
         }

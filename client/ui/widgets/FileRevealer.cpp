@@ -1,18 +1,57 @@
 #include "FileRevealer.h"
 
-#include <QDBusConnection>
-#include <QDBusMessage>
-#include <QDBusPendingCallWatcher>
+#include "FileBrowserBus.h"
+
+#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 
+#include <cstdio>
+
+#include <dlfcn.h>
+#include <unistd.h>
+
 namespace {
-const char kFileManagerService[] = "org.freedesktop.FileManager1";
-const char kFileManagerPath[] = "/org/freedesktop/FileManager1";
-const char kFileManagerInterface[] = "org.freedesktop.FileManager1";
-const char kShowItemsMethod[] = "ShowItems";
-// A browser that has to start first may take a while to answer; the window goes on meanwhile.
-constexpr int kShowItemsTimeoutMs = 5000;
+
+// The bus call lives in a module loaded on the first reveal (see FileBrowserBus.h): beside the
+// program first (a client folder carries its module), then in the build's own bin folder. Null
+// when neither loads; the reveal then opens the folder.
+FileBrowserShowItems loadShowItems()
+{
+    QStringList candidates{QCoreApplication::applicationDirPath() + QLatin1Char('/') +
+                           QLatin1String(kFileBrowserBusModule)};
+#ifdef VN_FILE_BROWSER_BUS_DIR
+    candidates << QStringLiteral(VN_FILE_BROWSER_BUS_DIR "/") + QLatin1String(kFileBrowserBusModule);
+#endif
+    QString reasons;
+    for (const QString& candidate : candidates) {
+        const QByteArray path = candidate.toLocal8Bit();
+        if (access(path.constData(), F_OK) != 0) {
+            continue;
+        }
+        // Stays for the rest of the run: the pending calls' watchers live in it.
+        void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
+        if (handle == nullptr) {
+            reasons += QLatin1Char(' ') + QString::fromLocal8Bit(dlerror()) + QLatin1Char(';');
+            continue;
+        }
+        if (auto entry = reinterpret_cast<FileBrowserShowItems>(dlsym(handle, kFileBrowserShowItemsEntry))) {
+            return entry;
+        }
+        reasons += QLatin1Char(' ') + candidate + QStringLiteral(" has no entry;");
+    }
+    if (reasons.isEmpty()) reasons = QStringLiteral(" none of ") + candidates.join(QLatin1Char(' '));
+    std::printf("file browser bus unavailable:%s\n", qPrintable(reasons));
+    std::fflush(stdout);
+    return nullptr;
+}
+
+FileBrowserShowItems showItemsEntry()
+{
+    static const FileBrowserShowItems entry = loadShowItems();
+    return entry;
+}
+
 } // namespace
 
 FileRevealer::ShowItemsCall& FileRevealer::showItemsCall()
@@ -67,25 +106,9 @@ bool FileRevealer::openFolder(const QUrl& folder)
 
 bool FileRevealer::showItemsOverDBus(const QStringList& uris, std::function<void(bool shown)> answered)
 {
-    QDBusConnection bus = QDBusConnection::sessionBus();
-    if (!bus.isConnected()) {
-        return false;
-    }
-    QDBusMessage call = QDBusMessage::createMethodCall(QLatin1String(kFileManagerService),
-                                                       QLatin1String(kFileManagerPath),
-                                                       QLatin1String(kFileManagerInterface),
-                                                       QLatin1String(kShowItemsMethod));
-    call << uris << QString();
-    auto* watcher = new QDBusPendingCallWatcher(bus.asyncCall(call, kShowItemsTimeoutMs));
-    QObject::connect(watcher, &QDBusPendingCallWatcher::finished, watcher,
-                     [answered = std::move(answered)](QDBusPendingCallWatcher* done) {
-                         const bool shown = !done->isError();
-                         done->deleteLater();
-                         if (answered) {
-                             answered(shown);
-                         }
-                     });
-    return true;
+    const FileBrowserShowItems showItems = showItemsEntry();
+    FileBrowserAnswered call = std::move(answered);
+    return showItems != nullptr && showItems(&uris, &call);
 }
 
 bool FileRevealer::openFolderOnDesktop(const QUrl& folder)

@@ -30,8 +30,9 @@ public:
     static void setFolderOpener(FolderOpener opener);
 
     // The desktop's own steps. showItemsOverDBus returns at once: false when there is no
-    // session bus (answered is not called), else true, and answered runs later on this
-    // thread with whether a browser showed the items.
+    // session bus or its module cannot be loaded (answered is not called), else true, and
+    // answered runs later on this thread with whether a browser showed the items. The bus
+    // call is a module loaded on its first use, so that a start does not load the bus library.
     static bool showItemsOverDBus(const QStringList& uris, std::function<void(bool shown)> answered);
     static bool openFolderOnDesktop(const QUrl& folder);
 

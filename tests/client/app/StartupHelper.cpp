@@ -16,7 +16,7 @@
 // "status N" with the run's result, and "exit-release net|onvif" for each SDK that the
 // wrapper's exit handler still has to release. With the main window it prints "decoder
 // libraries mapped" if libavcodec is in the process already, which only video should bring,
-// and "local player built" if the local record-file player exists, which only its opening
+// the same for the sound, speech codec and session bus libraries, and "local player built" if the local record-file player exists, which only its opening
 // should build.
 #include "ClientHome.h"
 #include "DataBaseWrap.h"
@@ -188,6 +188,7 @@ int main(int argc, char** argv)
         if (mapped("/libavcodec.so")) say(QStringLiteral("decoder libraries mapped"));
         if (mapped("/libQt5Multimedia.so")) say(QStringLiteral("sound libraries mapped"));
         if (mapped("/libspandsp.so")) say(QStringLiteral("speech codec libraries mapped"));
+        if (mapped("/libQt5DBus.so")) say(QStringLiteral("bus libraries mapped"));
         if (MainWindow::m_LocalVideoPlay != nullptr) say(QStringLiteral("local player built"));
         say(QStringLiteral("qt text ") + QCoreApplication::translate("QPlatformTheme", "Cancel"));
         if (PageFactory::hasFactory(PageFactory::keyOf(StartupSequence::kSystemConfigPage))) {

@@ -203,11 +203,12 @@ TEST_F(Startup, AutomaticLoginWithTheRememberedPasswordShowsNoDialog)
     EXPECT_TRUE(automatic.has(QStringLiteral("status 0")));
     expectEachSdkReleasedOnce(automatic);
     EXPECT_TRUE(automatic.log.contains(QStringLiteral("222view :"))) << automatic.log.toStdString();
-    // The first window decodes and sounds nothing and the local player is not on it: each
-    // waits for its first use.
+    // The first window decodes, sounds and reveals nothing and the local player is not on it:
+    // each waits for its first use.
     EXPECT_FALSE(automatic.has(QStringLiteral("decoder libraries mapped")));
     EXPECT_FALSE(automatic.has(QStringLiteral("sound libraries mapped")));
     EXPECT_FALSE(automatic.has(QStringLiteral("speech codec libraries mapped")));
+    EXPECT_FALSE(automatic.has(QStringLiteral("bus libraries mapped")));
     EXPECT_FALSE(automatic.has(QStringLiteral("local player built")));
 }
 

@@ -11,6 +11,10 @@ namespace {
 const char kHeader[] = "name\tkind\tsize\tframes\tcolours\n";
 const char kGlyph[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
                       "<rect x=\"2\" y=\"2\" width=\"6\" height=\"6\" fill=\"@fg\"/></svg>";
+// Covers every pixel, as the start splash does.
+const char kCard[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" height=\"10\" viewBox=\"0 0 10 10\">"
+                     "<rect width=\"10\" height=\"10\" fill=\"@bg\"/>"
+                     "<rect x=\"2\" y=\"2\" width=\"6\" height=\"6\" fill=\"@fg\"/></svg>";
 
 class PictureGenerator : public testing::Test
 {
@@ -20,6 +24,7 @@ protected:
         ASSERT_TRUE(dir.isValid());
         ASSERT_TRUE(QDir().mkpath(dir.filePath("svg/a")));
         ASSERT_TRUE(write("svg/a/glyph.svg", kGlyph));
+        ASSERT_TRUE(write("svg/a/card.svg", kCard));
         ASSERT_TRUE(write("svg/a/broken.svg", "<svg"));
         ASSERT_TRUE(write("style.qss", "*{}"));
     }
@@ -71,6 +76,31 @@ TEST_F(PictureGenerator, DrawsOneStateColourPerFrame)
     const QByteArray index = qrc.readAll();
     EXPECT_TRUE(index.contains("alias=\"a/glyph.bmp\""));
     EXPECT_TRUE(index.contains("alias=\"style.qss\""));
+}
+
+// A picture without a see-through pixel is written without an alpha channel (the client then
+// decodes it straight into an opaque pixmap) and with the same pixels; one with see-through
+// pixels keeps them.
+TEST_F(PictureGenerator, OnlyPicturesWithSeeThroughPixelsKeepAnAlphaChannel)
+{
+    ASSERT_EQ(run("a/card\tpng\t10x10\t1\t#ff0000,#102030\n"
+                  "a/glyph\tpng\t10x10\t1\t#00ff00\n"), 0);
+    const struct {
+        const char* file;
+        bool alpha;
+        QRgb centre;
+        QRgb corner;
+    } cases[] = {
+        {"out/a/card.png", false, qRgb(255, 0, 0), qRgb(0x10, 0x20, 0x30)},
+        {"out/a/glyph.png", true, qRgb(0, 255, 0), qRgba(0, 0, 0, 0)},
+    };
+    for (const auto& c : cases) {
+        const QImage picture(dir.filePath(c.file));
+        ASSERT_EQ(picture.size(), QSize(10, 10)) << c.file;
+        EXPECT_EQ(picture.hasAlphaChannel(), c.alpha) << c.file;
+        EXPECT_EQ(picture.pixel(5, 5), c.centre) << c.file;
+        EXPECT_EQ(picture.pixel(0, 0), c.corner) << c.file;
+    }
 }
 
 TEST_F(PictureGenerator, RefusesBadRowsWithoutCrashing)

@@ -9,7 +9,7 @@ vn_add_gtest(vn_ui_toasts_test QT
     ${CMAKE_CURRENT_SOURCE_DIR}/FileRevealerTest.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/ToastTestHome.cpp
     ${CMAKE_CURRENT_SOURCE_DIR}/DialogBaseCipherTest.cpp
-  LIBS vn_ui_widgets Qt5::Test)
+  LIBS vn_ui_widgets Qt5::DBus Qt5::Test)
 # The kinds test reads the client's sources.
 target_compile_definitions(vn_ui_toasts_test PRIVATE VN_SOURCE_DIR="${CMAKE_SOURCE_DIR}")
 
@@ -19,7 +19,7 @@ set_target_properties(vn_fake_file_manager PROPERTIES AUTOMOC ON)
 target_link_libraries(vn_fake_file_manager PRIVATE Qt5::Core Qt5::DBus)
 vn_add_gtest(vn_ui_file_revealer_bus_test OWN_MAIN
   SOURCES ${CMAKE_CURRENT_SOURCE_DIR}/FileRevealerBusTest.cpp
-  LIBS vn_ui_widgets TIMEOUT 60)
+  LIBS vn_ui_widgets Qt5::DBus TIMEOUT 60)
 target_compile_definitions(vn_ui_file_revealer_bus_test PRIVATE
   VN_FAKE_FILE_MANAGER="$<TARGET_FILE:vn_fake_file_manager>")
 add_dependencies(vn_ui_file_revealer_bus_test vn_fake_file_manager)
