@@ -69,6 +69,18 @@ bool Renew(EventGuard& guard, const std::string& reference)
     return guard->Renew(reference.c_str(), nullptr, &renew, &renewed) == SOAP_OK;
 }
 
+// Ends a subscription at the camera; the toolkit's result.
+int Unsubscribe(const std::string& address, int port, const std::string& user, const std::string& password,
+                const std::string& reference)
+{
+    EventGuard guard(new PullPointSubscriptionBindingProxy);
+    soap_set_namespaces(guard.soap(), VNAlarm::EventNamespaces());
+    guard.set_credentials(address, port, user, password);
+    _wsnt__Unsubscribe request;
+    _wsnt__UnsubscribeResponse answer;
+    return guard->Unsubscribe(reference.c_str(), nullptr, &request, &answer);
+}
+
 // A member of an object, or null when the value is no object or lacks it.
 const JsonValue* Member(const JsonValue* value, const char* key)
 {
@@ -185,6 +197,18 @@ void VNAlarm::setReference(const std::string& reference)
     std::atomic_store(&m_reference, std::make_shared<const std::string>(reference));
 }
 
+void VNAlarm::dropSubscription(const Config& cfg)
+{
+    // Taken whole, so that of two threads giving it up only one asks the camera.
+    const std::shared_ptr<const std::string> reference =
+        std::atomic_exchange(&m_reference, std::make_shared<const std::string>());
+    if (!reference || reference->empty()) {
+        return;
+    }
+    const int result = Unsubscribe(cfg.address, cfg.port, cfg.user, cfg.password, *reference);
+    ONVIF_LOG("dev(%s:%d) Unsubscribe  ret=%d\n", cfg.address.c_str(), cfg.port, result);
+}
+
 std::string VNAlarm::SubscriptionReference() const
 {
     std::shared_ptr<const std::string> reference = std::atomic_load(&m_reference);
@@ -224,6 +248,7 @@ const Namespace* VNAlarm::EventNamespaces()
 void VNAlarm::init(const std::string& address, int port, const std::string& user, const std::string& password,
                    VNNetAlarmRptCallbackFun callback, void* userData, const Events_capa_s& caps)
 {
+    const std::shared_ptr<const Config> previous = config();
     auto cfg = std::make_shared<Config>();
     cfg->address = address;
     cfg->port = port;
@@ -235,14 +260,19 @@ void VNAlarm::init(const std::string& address, int port, const std::string& user
     cfg->caps.XAddr[sizeof(cfg->caps.XAddr) - 1] = '\0';
     cfg->eventUrl = SearchDev::ServiceUrl(address, port, cfg->caps.XAddr);
     std::shared_ptr<VNAlarm> self = shared_from_this();
-    hl::sdk_io_service().sync_dispatch([self, cfg] {
+    hl::sdk_io_service().sync_dispatch([self, cfg, previous] {
         self->m_bStop = false;
         self->m_bSubscribed = false;
         // A probe of the session before this login would keep the next cycles from
-        // subscribing again; its subscription is gone with the old connection's state.
+        // subscribing again. Its subscription may well have outlived the connection, so the
+        // camera is asked to end it rather than post to it until it runs out.
         self->alarm_closeSocket();
         if (!cfg->caps.WSPullPointSupport) {
-            self->setReference(std::string());
+            if (previous && !previous->caps.WSPullPointSupport) {
+                self->dropSubscription(*previous);
+            } else {
+                self->setReference(std::string());
+            }
         }
         std::atomic_store(&self->m_config, std::shared_ptr<const Config>(cfg));
         if (!cfg->caps.WSPullPointSupport) {
@@ -529,11 +559,13 @@ void VNAlarm::start_connect(const Config& cfg)
         soap_set_namespaces(guard.soap(), EventNamespaces());
         guard.set_credentials(cfg.address, cfg.port, cfg.user, cfg.password);
         if (!Renew(guard, reference)) {
+            ONVIF_LOG("dev(%s:%d) Renew subscribe  failed\n", cfg.address.c_str(), cfg.port);
             m_bSubscribed = false;
-            setReference(std::string());
+            // A camera that refused the renewal or answered it too late may still hold the
+            // subscription; the next pass subscribes anew.
+            dropSubscription(cfg);
             std::shared_ptr<VNAlarm> self = shared_from_this();
             hl::sdk_io_service().post([self] { self->alarm_closeSocket(); });
-            ONVIF_LOG("dev(%s:%d) Renew subscribe  failed\n", cfg.address.c_str(), cfg.port);
         }
         return;
     }
@@ -604,7 +636,13 @@ void VNAlarm::connect_handler(uint64_t generation, const boost::system::error_co
     }
     alarm_closeSocket();
     m_bSubscribed = false;
-    setReference(std::string());
+    // A subscription made but not kept (its synchronisation refused, or the session stopping
+    // meanwhile) is ended at the camera too.
+    if (cfg) {
+        dropSubscription(*cfg);
+    } else {
+        setReference(std::string());
+    }
 }
 
 bool VNAlarm::subscribe(const Config& cfg)
@@ -789,18 +827,9 @@ void VNAlarm::stop_alarm(std::shared_ptr<VNAlarm>& alarm)
     self->stop();
     std::shared_ptr<const Config> cfg = self->config();
     auto unsubscribe = [&] {
-        const std::string reference = self->SubscriptionReference();
-        if (reference.empty() || !cfg) {
-            return;
+        if (cfg) {
+            self->dropSubscription(*cfg);
         }
-        EventGuard guard(new PullPointSubscriptionBindingProxy);
-        soap_set_namespaces(guard.soap(), EventNamespaces());
-        guard.set_credentials(cfg->address, cfg->port, cfg->user, cfg->password);
-        _wsnt__Unsubscribe request;
-        _wsnt__UnsubscribeResponse answer;
-        const int result = guard->Unsubscribe(reference.c_str(), nullptr, &request, &answer);
-        self->setReference(std::string());
-        ONVIF_LOG("dev(%s:%d) Unsubscribe  ret=%d\n", cfg->address.c_str(), cfg->port, result);
     };
     // The unsubscription ends the pull the camera holds; the loop then ends, and a pull point
     // it made meanwhile goes too.

@@ -113,6 +113,9 @@ private:
     std::shared_ptr<const Config> config() const;
     std::shared_ptr<const std::string> zone() const;
     void setReference(const std::string& reference);
+    // Takes the subscription reference and asks the camera to end that subscription: one
+    // the client gives up is not left posting until it runs out. Blocks for the answer.
+    void dropSubscription(const Config& config);
 
     // The loop that keeps a pull outstanding; runs until stop.
     void pull_loop();

@@ -54,10 +54,12 @@ struct Heard {
         self->answers.push_back(v);
         self->changed.notify_all();
     }
+    // Waits for the end of the pictures; the limit only keeps a lost end from hanging the
+    // program, however slowly a loaded machine serves them.
     std::vector<Json::Value> WaitEnd()
     {
         std::unique_lock<std::mutex> lock(m);
-        changed.wait_for(lock, std::chrono::seconds(10),
+        changed.wait_for(lock, std::chrono::seconds(120),
                          [&] { return !answers.empty() && answers.back().isMember("end"); });
         return answers;
     }
@@ -138,6 +140,9 @@ TEST_F(PlaybackThumbnails, AStoredRecordingsPictureIsItsFirstKeyFrame)
     for (const auto& c : cases) {
         SCOPED_TRACE(c.codec);
         sim->Thumbnails().SetStoredPicturesPng(c.png);
+        // Made before the request: ffmpeg on a loaded machine can outlast the device's
+        // answer time the SDK allows.
+        ASSERT_EQ(sim->Thumbnails().PrepareStoredPictures(), 1u);
         Heard heard;
         void* session = vn_start_playback_thumbnails(device.handle, Request(false, 2).c_str(), &Heard::On, &heard);
         ASSERT_NE(session, nullptr);

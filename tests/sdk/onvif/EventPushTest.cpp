@@ -131,6 +131,28 @@ TEST_F(EventPushTest, ALoginAfterAReconnectionSubscribesAgain)
     ASSERT_TRUE(m_status.WaitCode(VNNetMsgLoginSuccess, 2));
     ASSERT_TRUE(Synchronised(2));
     EXPECT_EQ(m_sim->Events().Consumers().size(), 2u);
+    // The first subscription may have outlived the connection: the new login ends it.
+    EXPECT_EQ(m_sim->Events().LivePushSubscriptions(), 1);
+}
+
+// A subscription the client gives up is ended at the camera, so the camera never posts to
+// more than the one the client keeps, and none is left once the session stops.
+TEST_F(EventPushTest, ASubscriptionGivenUpIsEndedAtTheCamera)
+{
+    for (const char* refused : {"Events.Renew", "Events.SetSynchronizationPoint"}) {
+        SCOPED_TRACE(refused);
+        onvifsim::SimConfig config;
+        config.pullPointSupport = false;
+        ASSERT_TRUE(StartSim(config));
+        m_sim->SetFault(refused, onvifsim::Fault::SenderFault);
+        m_device = ConnectWithReports();
+        // By the third synchronisation the client has given up two subscriptions.
+        ASSERT_TRUE(Synchronised(3));
+        EXPECT_LE(m_sim->Events().LivePushSubscriptions(), 1);
+        StopAll();
+        ASSERT_TRUE(ClVNDevice::WaitSessionsEnded(20000));
+        EXPECT_EQ(m_sim->Events().LivePushSubscriptions(), 0) << ::testing::PrintToString(m_sim->Operations());
+    }
 }
 
 TEST_F(EventPushTest, StoppingUnsubscribesAndLaterPostsAreNotReported)

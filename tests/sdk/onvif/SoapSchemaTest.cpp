@@ -91,6 +91,10 @@ protected:
             VNOnvifConnectionStop(&handle);
         }
         ASSERT_TRUE(ClVNDevice::WaitSessionsEnded(20000));
+        // The camera keeps an exchange once its connection thread is done with it, which can
+        // be after the SDK has read the answer and ended the session: stopping the camera
+        // waits for those threads.
+        m_sim->Stop();
         const std::vector<onvifsim::SimExchange> exchanges = m_sim->Exchanges();
         ASSERT_FALSE(exchanges.empty());
         for (const onvifsim::SimExchange& exchange : exchanges) {
