@@ -1,8 +1,8 @@
 // Wall time of one start of the client with automatic login, from process start to the
 // services reported ready and the main window shown (no minimum time on the start splash).
 // The baseline is a bare program (this one, with --bare) that opens the
-// same database worker on the same database, shows one window and ends. Goal: at most 2
-// times the baseline.
+// same database worker on the same database, shows one window and ends. Goal: the median of
+// ten starts at most 2 times the baseline's.
 #include "DataBaseWrap.h"
 #include "GlobalArg.h"
 
@@ -104,8 +104,10 @@ void startup_to_services_ready_baseline(benchmark::State& state)
     measure(state, g_self, {QStringLiteral("--bare"), appFolder()}, "window shown");
 }
 
-BENCHMARK(startup_to_services_ready)->Iterations(5)->Unit(benchmark::kMillisecond);
-BENCHMARK(startup_to_services_ready_baseline)->Iterations(5)->Unit(benchmark::kMillisecond);
+// One start a repetition, and the median of ten: a single slow start on a busy machine
+// moves a mean far more than the start's own cost.
+BENCHMARK(startup_to_services_ready)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
+BENCHMARK(startup_to_services_ready_baseline)->Iterations(1)->Repetitions(10)->ReportAggregatesOnly(true)->Unit(benchmark::kMillisecond);
 
 // The bare program: the same worker on the same database, one window shown.
 int bare(int argc, char** argv, const QString& app)
