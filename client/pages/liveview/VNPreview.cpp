@@ -14,6 +14,7 @@
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PTZControlWidget.h"
+#include "PreviewChannelAbilities.h"
 #include "PreviewFaceButton.h"
 #include "PreviewMap.h"
 #include "PreviewPtz.h"
@@ -280,6 +281,16 @@ void VNPreview::Init()
 
     // Built inside the stack that shows it: moved there finished, it would be styled twice.
     m_pVideoScreen = new VNVideoScreen(ui->m_pStackRight);
+    PreviewChannelAbilities::Controls abilityControls;
+    abilityControls.ptzPanel = ui->m_pPtzControl;
+    abilityControls.light = ui->m_pBtnLight;
+    abilityControls.buzzer = ui->m_pBtnBuzzer;
+    abilityControls.lightAllowed = [] { return deviceLoginMode(); };
+    abilityControls.queryLight = [this] {
+        queryLightParam();
+        m_bLightQuery = false;
+    };
+    m_abilities = new PreviewChannelAbilities(std::move(abilityControls), this);
     VNVideoScreen* grid = m_pVideoScreen;
     connect(grid, &VNVideoScreen::updatePageInfoRequest, this, [this](int page, int count) { onPageInfo(page, count); });
     connect(grid, &VNVideoScreen::ChangeScreenLayoutRequest, this, [this](int n) { onLayoutRequest(n); });
@@ -871,22 +882,10 @@ void VNPreview::doCurVideoStatusChanged(PreviewVideoFrame* frame)
             frame->openOrCloseSound(true);
             video->setVolumeResp(ui->m_volWid->volume());
         }
-        vnChannelData* ch = frame->m_pChannel;
-        DeviceIteminfo* dev = ch->getDevice();
-        VNDevParamWrap* caps = dev != nullptr ? dev->m_paramWrap : nullptr;
-        if (deviceLoginMode() && caps != nullptr && caps->isSupportLightSetting(ch->m_nChannelNo)) {
-            ui->m_pBtnLight->show();
-            ui->m_pBtnBuzzer->show();
-            queryLightParam();
-            m_bLightQuery = false;
-        } else {
-            ui->m_pBtnLight->hide();
-            ui->m_pBtnBuzzer->hide();
-        }
-        // A channel whose device is gone offers no PTZ.
-        ui->m_pPtzControl->setEnabled(caps != nullptr && caps->isSupportPTZCtrForCh(ch->m_nChannelNo));
+        m_abilities->select(frame->m_pChannel);
         return;
     }
+    m_abilities->select(nullptr);
     ui->m_pBtnVolume->setEnabled(false);
     ui->m_pBtnLight->hide();
     ui->m_pBtnBuzzer->hide();

@@ -25,6 +25,7 @@ class VNVideoScreen;
 class VNVideoScreenLayoutMenu;
 class PreviewVideo;
 class VNView;
+class PreviewChannelAbilities;
 class vnChannelData;
 class vnItemData;
 class vnTreeItem;
@@ -69,6 +70,8 @@ public:
     bool m_bLightQuery = false;
     QVector<int> m_layoutChCounts;
     VNVideoScreen* m_pVideoScreen = nullptr;
+    // The controls that follow the selected cell's channel abilities.
+    PreviewChannelAbilities* m_abilities = nullptr;
     VNVideoScreenLayoutMenu* m_pLayoutMenu = nullptr;
     VNView* m_pCurView = nullptr;
     vnTreeItem* m_pCurViewItem = nullptr;

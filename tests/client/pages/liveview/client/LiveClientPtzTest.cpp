@@ -185,6 +185,38 @@ TEST(LiveClientPtz, DiscLensPresetAndCruiseReachTheRecorderWithTheirWords)
         ptzClientOptions(true));
 }
 
+// The device describes its channels only after the cell was selected and is playing, and
+// later takes PTZ away from that channel: the panel follows both while the cell stays selected.
+TEST(LiveClientPtz, ThePanelFollowsTheSelectedChannelsAbilitiesWhenTheyArriveAndChange)
+{
+    liveclient::Run run(ptzClientOptions(true));
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    run.sim().HoldChannelStatus(true);
+    runClient(run, [](Live& live) {
+        devsim::CDevSim& sim = live.run.sim();
+        vnChannelData* ch1 = live.channels.at(1);
+        PTZControlWidget* panel = live.page->ui->m_pPtzControl;
+        doubleClick(live.tree, ch1);
+        ASSERT_TRUE(liveclient::WaitUntil([&] {
+            return live.grid->m_pCurVideo != nullptr && live.grid->m_pCurVideo->m_pChannel == ch1 &&
+                   sim.SeenCount(devsim::CDevSim::kReportMsgType, devsim::CSimReportHandler::kChannelStatusReport) > 0;
+        }, kPictureWaitMs)) << "the channel's cell was not selected, or the client never asked for its records";
+        ASSERT_TRUE(waitPaints(live.grid->m_pCurVideo));
+        EXPECT_FALSE(panel->isEnabled()) << "PTZ offered before the device described the channel";
+
+        sim.HoldChannelStatus(false);
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return panel->isEnabled(); }, kPictureWaitMs))
+            << "the panel stayed disabled after the channel's records offered PTZ";
+
+        const devsim::SimChannel withPtz = sim.Channels().Channel(1);
+        sim.Channels().SetAbilities(1, withPtz.abilities & ~devsim::SimChannel::kPtz);
+        ASSERT_TRUE(sim.SetChannelOnline(1, true));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return !panel->isEnabled(); }, kPictureWaitMs))
+            << "the panel stayed enabled after the channel's state report withdrew PTZ";
+    });
+}
+
 TEST(LiveClientPtz, AUserWithoutThePtzRightGetsTheToastOnPressAndReleaseAndNothingIsSent)
 {
     runClient(
