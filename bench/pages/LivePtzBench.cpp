@@ -59,9 +59,9 @@ double medianMicros(std::vector<double> samples)
 }
 
 // The live page's PTZ panel steering a selected cell of channel 1; null when it cannot. The
-// grid starts an opened cell's session on a later turn of the event loop, which may report the
-// cell's status anew: the panel is brought in line with the selected cell until it is enabled,
-// rather than a run failing because it was looked at too early.
+// device reports its channels' abilities some time after its login, and the panel enables
+// when the selected channel's report offers PTZ: wait for it rather than fail a run that
+// comes first after the start.
 PTZControlWidget* panelOnChannel()
 {
     VNPreview* page = LivePage();
@@ -74,10 +74,7 @@ PTZControlWidget* panelOnChannel()
         page->doCurVideoStatusChanged(cell);
     }
     PTZControlWidget* panel = page->ui->m_pPtzControl;
-    liveclient::WaitUntil([page, grid, panel] {
-        page->doCurVideoStatusChanged(grid->m_pCurVideo);
-        return panel->isEnabled();
-    }, kPanelWaitMs);
+    liveclient::WaitUntil([panel] { return panel->isEnabled(); }, kPanelWaitMs);
     return panel->isEnabled() ? panel : nullptr;
 }
 
