@@ -80,8 +80,9 @@ bool ParamJsonIn::integer(const char* key, int64_t low, uint64_t high, int64_t& 
     if (members_ == nullptr) return false;
     bool negative = false;
     uint64_t magnitude = 0;
-    if (!members_->integer(key, std::strlen(key), negative, magnitude)) return false;
-    ParamRefusal::keyRead(key);
+    const std::size_t length = std::strlen(key);
+    if (!members_->integer(key, length, negative, magnitude)) return false;
+    ParamRefusal::keyRead(key, length);
     // As the conversions of the value the text reads as: within [low, high] or refused.
     if (negative ? magnitude > uint64_t(0) - uint64_t(low) : magnitude > high) {
         fail();
@@ -118,8 +119,9 @@ uint64_t ParamJsonIn::asUInt64(const char* key)
     if (members_ != nullptr) {
         bool negative = false;
         uint64_t magnitude = 0;
-        if (members_->integer(key, std::strlen(key), negative, magnitude)) {
-            ParamRefusal::keyRead(key);
+        const std::size_t length = std::strlen(key);
+        if (members_->integer(key, length, negative, magnitude)) {
+            ParamRefusal::keyRead(key, length);
             if (negative && magnitude != 0) {
                 fail();
                 return 0;

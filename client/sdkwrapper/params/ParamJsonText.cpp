@@ -1,6 +1,7 @@
 #include "ParamJsonText.h"
 
 #include "ParamJsonObjectText.h"
+#include "ParamPlainScan.h"
 
 // The lenient reader is the form the pages' callers were built against; the library marks it
 // as deprecated in favour of its builders.
@@ -114,33 +115,14 @@ constexpr int kPlainDepth = 256;
 #define VN_PLAIN_INLINE inline
 #endif
 
-// The first quote or backslash in [at, end), or `end`. Eight bytes at a time: keys and strings
-// are a large part of a save's bytes.
 VN_PLAIN_INLINE const char* quote_or_backslash(const char* at, const char* end)
 {
-#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
-    constexpr uint64_t kOnes = 0x0101010101010101u;
-    constexpr uint64_t kHighs = 0x8080808080808080u;
-    while (end - at >= 8) {
-        uint64_t word;
-        std::memcpy(&word, at, sizeof word);
-        const uint64_t quotes = word ^ (kOnes * '"');
-        const uint64_t backslashes = word ^ (kOnes * '\\');
-        // The high bit of every zero byte, and of no byte before the first: the lowest bit set
-        // is the first quote or backslash.
-        const uint64_t found = (((quotes - kOnes) & ~quotes) | ((backslashes - kOnes) & ~backslashes)) & kHighs;
-        if (found != 0) return at + (__builtin_ctzll(found) >> 3);
-        at += sizeof word;
-    }
-#endif
-    while (at != end && *at != '"' && *at != '\\') ++at;
-    return at;
+    return ParamPlainScan::quoteOrBackslash(at, end);
 }
 
 VN_PLAIN_INLINE const char* digits_end(const char* at, const char* end)
 {
-    while (at != end && static_cast<unsigned char>(*at - '0') < 10) ++at;
-    return at;
+    return ParamPlainScan::digitsEnd(at, end);
 }
 
 // Whether the digits [begin, end) of an integer (`negative` when a minus sign leads it) make an
@@ -423,7 +405,7 @@ private:
     // digits ({"item":7}, the form of the item arrays that make up much of a large page's
     // save), stepped over whole; false, with the reader's place kept, for anything else, which
     // the steps of skip() then check. Whatever it steps over, skip() takes the same way.
-    VN_PLAIN_INLINE bool smallObject()
+    VN_PLAIN_INLINE bool smallObject(const char*& head, std::size_t& headLength)
     {
         const char* at = at_ + 1;
         if (at == end_ || *at != '"') return false;
@@ -432,11 +414,45 @@ private:
         ++at;
         if (at == end_ || *at != ':') return false;
         const char* digits = ++at;
+        head = at_;
+        headLength = std::size_t(digits - at_);
         at = digits_end(at, end_);
         // Eighteen digits always fit (integer_fits).
         if (at == digits || at - digits > 18 || at == end_ || *at != '}') return false;
         at_ = at + 1;
         return true;
+    }
+
+    // At the comma after a small object (smallObject()) inside an array, where `head` spans the
+    // brace, key and colon of a small object already checked: the next element when it is a
+    // small object with the same head, stepped over with its comma; false, with the reader's
+    // place kept, for anything else. The run of {"item":N} elements of an item array is read
+    // as one loop this way; it takes exactly what smallObject() takes.
+    VN_PLAIN_INLINE bool sameSmallObject(const char* head, std::size_t headLength)
+    {
+        const char* at = at_ + 1;
+        if (std::size_t(end_ - at) <= headLength || !sameBytes(at, head, headLength)) return false;
+        at += headLength;
+        const char* digits = at;
+        at = digits_end(at, end_);
+        if (at == digits || at - digits > 18 || at == end_ || *at != '}') return false;
+        at_ = at + 1;
+        return true;
+    }
+
+    // Whether the `length` bytes at a and b agree; heads of up to sixteen bytes as two words
+    // that may overlap.
+    static VN_PLAIN_INLINE bool sameBytes(const char* a, const char* b, std::size_t length)
+    {
+        if (length >= 8 && length <= 16) {
+            uint64_t a0, b0, a1, b1;
+            std::memcpy(&a0, a, 8);
+            std::memcpy(&b0, b, 8);
+            std::memcpy(&a1, a + length - 8, 8);
+            std::memcpy(&b1, b + length - 8, 8);
+            return ((a0 ^ b0) | (a1 ^ b1)) == 0;
+        }
+        return std::memcmp(a, b, length) == 0;
     }
 
     // The value at nesting `depth` checked as value() reads it, without keeping it: one loop
@@ -447,13 +463,16 @@ private:
         // A bracket is opened only at a nesting of at most kPlainDepth.
         char closers[kPlainDepth + 2];
         int open = 0;
+        // The brace, key and colon of the small object checked last (smallObject()).
+        const char* head = nullptr;
+        std::size_t headLength = 0;
         while (true) {
             // A value at nesting depth + open.
             if (depth + open > kPlainDepth) return false;
             skipSpaces();
             if (at_ == end_) return false;
             const char c = *at_;
-            if (c == '{' && depth + open < kPlainDepth && smallObject()) {
+            if (c == '{' && depth + open < kPlainDepth && smallObject(head, headLength)) {
                 // Checked whole, its member's value one deeper.
             } else if (c == '{' || c == '[') {
                 const char closer = c == '{' ? '}' : ']';
@@ -479,8 +498,14 @@ private:
                     continue;
                 }
                 if (*at_ != ',') return false;
+                if (closers[open - 1] == '}') {
+                    ++at_;
+                    if (!skipKey()) return false;
+                    break;
+                }
+                // The next element of an item array, at the nesting of the one before.
+                if (head != nullptr && depth + open < kPlainDepth && sameSmallObject(head, headLength)) continue;
                 ++at_;
-                if (closers[open - 1] == '}' && !skipKey()) return false;
                 break;
             }
         }

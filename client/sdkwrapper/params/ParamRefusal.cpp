@@ -46,8 +46,13 @@ void ParamRefusal::name()
 
 void ParamRefusal::keyRead(const char* key)
 {
+    keyRead(key, key != nullptr ? strnlen(key, kKeyBytes - 1) : 0);
+}
+
+void ParamRefusal::keyRead(const char* key, std::size_t length)
+{
     ThreadRefusals& s = state();
-    const std::size_t n = key != nullptr ? strnlen(key, kKeyBytes - 1) : 0;
+    const std::size_t n = length < kKeyBytes - 1 ? length : kKeyBytes - 1;
     if (n > 0) std::memcpy(s.lastKey, key, n);
     s.lastKey[n] = '\0';
 }

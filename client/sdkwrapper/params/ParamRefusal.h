@@ -7,6 +7,7 @@
 // the key whose value was refused, so that the page can mark that field. A save runs on one
 // thread from its first read to its answer, so the state is per thread and needs no lock.
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 
@@ -23,6 +24,8 @@ public:
     static void name();
     // A save reader read the value under `key` (null: a value of no key).
     static void keyRead(const char* key);
+    // The same for a key whose length the reader has measured already.
+    static void keyRead(const char* key, std::size_t length);
     // The key of the first refusal since clear(); empty when none was refused or the value
     // refused stood under no key.
     static std::string firstKey();

@@ -71,7 +71,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // The elements of a plain array of objects, member by member, are those of its value.
     std::vector<vnparam::ParamJsonMembers> elements;
-    if (vnparam::ParamJsonText::parsePlainObjects(text.data(), text.data() + text.size(), elements)) {
+    const bool objects = vnparam::ParamJsonText::parsePlainObjects(text.data(), text.data() + text.size(), elements);
+    // And a plain text that is an array of objects is taken member by member.
+    bool arrayOfObjects = taken && plain.isArray();
+    for (Json::ArrayIndex j = 0; arrayOfObjects && j < plain.size(); ++j) arrayOfObjects = plain[j].isObject();
+    Check(objects == arrayOfObjects);
+    if (objects) {
         Check(taken && plain.isArray() && plain.size() == elements.size());
         for (Json::ArrayIndex j = 0; j < plain.size(); ++j) {
             const Json::Value& whole = plain[j];

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdint>
 #include <cstring>
 #include <string>
@@ -18,6 +19,7 @@
 #include "ParamJsonMembers.h"
 #include "ParamJsonObjectText.h"
 #include "ParamJsonText.h"
+#include "ParamPlainScan.h"
 #include "ParamRecord.h"
 #include "ParamRefusal.h"
 #include "ParamWeekSlots.h"
@@ -480,6 +482,90 @@ TEST(ParamJsonText, NestingPastTheOnePassLimitIsLeftToTheLibrary)
         ASSERT_TRUE(ParamJsonText::parseSave(c.text, saved)) << c.text;
         EXPECT_EQ(saved, library) << c.text;
     }
+}
+
+TEST(ParamPlainScan, EveryFormFindsTheSameEndOnEveryByteOfEveryLength)
+{
+    // Each text is exactly as long as the bytes looked at, so that a form reading past its end
+    // is caught by the address checks; the byte looked for sits at every place of texts up to
+    // three vector widths long, among fillers next to it in value.
+    const char fillers[] = {'a', '0', '9', '/', ':', char(0xE9), char(0xB5), '\x01'};
+    const char marks[] = {'"', '\\', '\0', '\x1f', ' ', '/', ':', '0', '9', char(0x80), char(0xB0), char(0xB9), char(0xFF)};
+    for (std::size_t length = 0; length <= 48; ++length) {
+        for (const char filler : fillers) {
+            for (const char mark : marks) {
+                for (std::size_t at = 0; at <= length; ++at) {
+                    std::vector<char> bytes(length, filler);
+                    if (at < length) bytes[at] = mark;
+                    const char* begin = bytes.data();
+                    const char* end = begin + bytes.size();
+                    for (std::size_t from = 0; from <= std::min<std::size_t>(length, 17); ++from) {
+                        const char* expected = ParamPlainScan::quoteOrBackslashBytes(begin + from, end);
+                        if (ParamPlainScan::quoteOrBackslash(begin + from, end) != expected ||
+                            ParamPlainScan::quoteOrBackslashWords(begin + from, end) != expected ||
+                            ParamPlainScan::digitsEnd(begin + from, end) !=
+                                ParamPlainScan::digitsEndBytes(begin + from, end)) {
+                            FAIL() << "length " << length << ", mark " << int(mark) << " at " << at << ", filler "
+                                   << int(filler) << ", from " << from;
+                        }
+                    }
+                }
+            }
+        }
+    }
+}
+
+TEST(ParamJsonText, AnItemArrayIsTakenMemberByMemberExactlyWhenItsWholeTextIsPlain)
+{
+    // Runs of small objects of one key are stepped over element after element; a run that
+    // changes its key, its form or its spacing anywhere, or is cut anywhere, must be taken or
+    // refused as the whole text's one-pass reading takes or refuses it.
+    const std::vector<std::string> texts = {
+        R"([{"ch":0,"FrameRateMin":[{"item":1},{"item":22},{"item":333},{"item":4444},{"item":4294967295},)"
+        R"({"item":999999999999999999},{"item":0000000000000000001},{"item":7}],"Num":3}])",
+        R"([{"k":[{"item":1},{"itex":2},{"item":3},{"item":},{"item":"4"},{"item":5,"x":1},{"item":6}]}])",
+        R"([{"k":[{"item":1}, {"item":2},{"item":3} ,{"item":-4},{"item":5}}]}])",
+        R"([{"k":[{"item":1},{"item":18446744073709551615},{"item":18446744073709551616}]}])",
+        R"([{"k":[{"a":1},{"a":2},[{"a":3},{"a":4}],{"a":5}],"j":[{"a":6},{"a":7}]}])",
+        R"([{"k":[{"ResolutionsetIndex":1},{"ResolutionsetIndex":2},{"ResolutionsetIndex":3}]}])",
+        R"([{"k":[{"it\"m":1},{"it\"m":2}],"l":[{"":1},{"":2}]}])",
+    };
+    const char replacements[] = {' ', '}', ']', '{', '"', '\\', ',', ':', 'x', '1', '-', '\x01'};
+    const auto check = [](const std::string& text) {
+        Json::Value whole;
+        const bool plain = ParamJsonText::parsePlain(text.data(), text.data() + text.size(), whole);
+        bool arrayOfObjects = plain && whole.isArray();
+        for (Json::ArrayIndex j = 0; arrayOfObjects && j < whole.size(); ++j) arrayOfObjects = whole[j].isObject();
+        std::vector<ParamJsonMembers> elements;
+        const std::vector<char> bytes(text.begin(), text.end());  // exactly as long as the text
+        const bool objects = ParamJsonText::parsePlainObjects(bytes.data(), bytes.data() + bytes.size(), elements);
+        EXPECT_EQ(objects, arrayOfObjects) << text;
+        if (!objects || !arrayOfObjects) return;
+        ASSERT_EQ(elements.size(), whole.size()) << text;
+        for (Json::ArrayIndex j = 0; j < whole.size(); ++j) {
+            for (const std::string& key : whole[j].getMemberNames()) {
+                const Json::Value* member = elements[j].find(key.data(), key.size());
+                ASSERT_NE(member, nullptr) << text;
+                EXPECT_EQ(*member, whole[j][key]) << text;
+            }
+        }
+    };
+    for (const std::string& text : texts) {
+        for (std::size_t cut = 0; cut <= text.size(); ++cut) check(text.substr(0, cut));
+        for (std::size_t at = 0; at < text.size(); ++at) {
+            for (const char replacement : replacements) {
+                std::string changed = text;
+                changed[at] = replacement;
+                check(changed);
+            }
+        }
+    }
+    // Nested item arrays at the one-pass limit and one past it.
+    const auto nested = [](int depth) {
+        return R"([{"a":)" + std::string(std::size_t(depth), '[') + R"({"item":1},{"item":2})" +
+               std::string(std::size_t(depth), ']') + "}]";
+    };
+    for (const int depth : {253, 254, 255}) check(nested(depth));
 }
 
 TEST(ParamJsonText, APlainArrayOfObjectsIsReadMemberByMemberWhenAsked)
