@@ -18,6 +18,7 @@
 #include "QDevDataEvent.h"
 #include "VNEventTypes.h"
 #include "devRecordSearch.h"
+#include "vnDevFaceJobs.h"
 
 namespace {
 
@@ -106,45 +107,6 @@ void vnDev::sessionCallback(const char* json, void* user)
     std::shared_lock<WriterFirstLock> lock(m_mutex);
     if (!registeredSessions().contains(record)) return;
     devBase::sessionEvent(record->kind, json, record->receiver, record->user);
-}
-
-void vnDev::FaceAlarmDataCallBack(const char* data, int size, const char* /*extra*/, void* user)
-{
-    if (user == nullptr) return;
-    auto* record = static_cast<SessionRecord*>(user);
-    std::shared_lock<WriterFirstLock> lock(m_mutex);
-    const auto it = registeredSessions().constFind(record);
-    if (it == registeredSessions().constEnd() || it.value() == nullptr) return;
-    record->owner->faceAlarmEvent(data, size, record->receiver);
-}
-
-void vnDev::FaceAlarmStatusCallBack(const char* json, void* /*user*/)
-{
-    // Status changes of the face alarm report do not reach the client.
-    if (json == nullptr) return;
-    const QJsonDocument document = QJsonDocument::fromJson(QByteArray(json));
-    if (document.isObject()) qDebug() << "face alarm report status:" << document.object().value("status").toString();
-}
-
-void vnDev::FaceOPDataCallBack(const char* data, int size, void* user)
-{
-    if (user == nullptr) return;
-    auto* record = static_cast<SessionRecord*>(user);
-    std::shared_lock<WriterFirstLock> lock(m_mutex);
-    const auto it = registeredSessions().constFind(record);
-    if (it == registeredSessions().constEnd() || it.value() == nullptr) return;
-    record->owner->faceOpEvent(data, size, record->receiver, record->user);
-}
-
-void vnDev::FaceOPStatusCallBack(const char* json, void* user)
-{
-    if (user == nullptr) return;
-    auto* record = static_cast<SessionRecord*>(user);
-    std::shared_lock<WriterFirstLock> lock(m_mutex);
-    const auto it = registeredSessions().constFind(record);
-    if (it == registeredSessions().constEnd() || it.value() == nullptr) return;
-    // The status receiver is kept in the record's user field.
-    devBase::sessionEvent(record->kind, json, static_cast<QObject*>(record->user), record->user);
 }
 
 void vnDev::upgradeCallBack(const char* json, void* /*session*/, void* user)
@@ -244,20 +206,13 @@ void vnDev::sendSimpleCmd(unsigned subType, unsigned type, void* data, int size)
 // Sessions
 // ---------------------------------------------------------------------------------------
 
-void* vnDev::registerStarted(SessionRecord* record, void* handle)
-{
-    if (handle == nullptr) {
-        delete record;
-        return nullptr;
-    }
-    std::unique_lock<WriterFirstLock> lock(m_mutex);
-    m_previews.insert(record, handle);
-    return handle;
-}
-
 SessionRecord* vnDev::registerBeforeStart(int kind, QObject* receiver, void* user)
 {
-    auto* record = new SessionRecord{receiver, user, this, kind, device};
+    return registerBeforeStart(new SessionRecord{receiver, user, this, kind, device});
+}
+
+SessionRecord* vnDev::registerBeforeStart(SessionRecord* record)
+{
     // Registered before the start, so that what the job reports during its start is delivered.
     std::unique_lock<WriterFirstLock> lock(m_mutex);
     m_previews.insert(record, nullptr);
@@ -437,13 +392,14 @@ void* vnDev::startSyncPlayback(QList<void*> sessions, _Stream_Params_ params)
 
 void* vnDev::startHumanFaceAlarmReport(QObject* receiver)
 {
-    auto* record = new SessionRecord{receiver, receiver, this, VNEvent::FaceAlarm, nullptr};
+    SessionRecord* record =
+        registerBeforeStart(new SessionRecord{receiver, receiver, this, VNEvent::FaceAlarm, nullptr});
     human_face_alarm_report_param param{};
     param.device = device;
-    param.data_callback = &vnDev::FaceAlarmDataCallBack;
-    param.status_callback = &vnDev::FaceAlarmStatusCallBack;
+    param.data_callback = &vnDevFaceJobs::FaceAlarmDataCallBack;
+    param.status_callback = &vnDevFaceJobs::FaceAlarmStatusCallBack;
     param.user = record;
-    return registerStarted(record, qt_start_human_face_alarm_report(vendor, &param));
+    return finishStart(record, qt_start_human_face_alarm_report(vendor, &param));
 }
 
 int vnDev::stopHumanFaceAlarmReport(void* handle)
@@ -455,13 +411,16 @@ int vnDev::stopHumanFaceAlarmReport(void* handle)
 
 void* vnDev::startHumanFaceParam(QObject* dataReceiver, QObject* statusReceiver)
 {
-    auto* record = new SessionRecord{dataReceiver, statusReceiver, this, VNEvent::FaceRequest, nullptr};
+    // The channel may open, and say so, before the start returns: the client sends its face
+    // requests only once it has heard that.
+    SessionRecord* record =
+        registerBeforeStart(new SessionRecord{dataReceiver, statusReceiver, this, VNEvent::FaceRequest, nullptr});
     human_face_param param{};
     param.device = device;
-    param.data_callback = &vnDev::FaceOPDataCallBack;
-    param.status_callback = &vnDev::FaceOPStatusCallBack;
+    param.data_callback = &vnDevFaceJobs::FaceOPDataCallBack;
+    param.status_callback = &vnDevFaceJobs::FaceOPStatusCallBack;
     param.user = record;
-    return registerStarted(record, qt_start_human_face_param(vendor, &param));
+    return finishStart(record, qt_start_human_face_param(vendor, &param));
 }
 
 int vnDev::sendHumanFaceParam(void* handle, const char* data, int size)

@@ -92,15 +92,12 @@ public:
     int stopAsyncJson(void* request) override;
 
     // SDK callbacks. The user data is a facade (connection and alarms), a SessionRecord
-    // (sessions), an UpgradeRecord or a RemoteTestRecord.
+    // (sessions; the face jobs' callbacks are in vnDevFaceJobs), an UpgradeRecord or a
+    // RemoteTestRecord.
     static void connectcallback(const char* json, void* user);
     static void alarmRptCallback(uint16_t kind, void* report, uint32_t size, void* user);
     static void alarmJsonRptCallback(const char* name, const char* json, void* user);
     static void sessionCallback(const char* json, void* user);
-    static void FaceAlarmDataCallBack(const char* data, int size, const char* extra, void* user);
-    static void FaceAlarmStatusCallBack(const char* json, void* user);
-    static void FaceOPDataCallBack(const char* data, int size, void* user);
-    static void FaceOPStatusCallBack(const char* json, void* user);
     static void upgradeCallBack(const char* json, void* session, void* user);
     static void remotTestCallback(unsigned kind, const char* json, void* user);
     // Enters a remote-test or upgrade job record in m_remotTest, or takes it out.
@@ -114,11 +111,10 @@ public:
 private:
     void* playSessionCreate(int kind, const _Stream_Params_& params);
     void* sessionCreate(int kind, const char* json, QObject* receiver, void* user);
-    // Face jobs: entered once started; their callbacks deliver only with a handle anyway.
-    void* registerStarted(SessionRecord* record, void* handle);
-    // Other jobs: entered with no handle before the start, given the handle after it, or
-    // removed and freed when the start failed.
+    // Jobs are entered with no handle before the start, given the handle after it, or
+    // removed and freed when the start failed. The first makes a record with this device.
     SessionRecord* registerBeforeStart(int kind, QObject* receiver, void* user);
+    SessionRecord* registerBeforeStart(SessionRecord* record);
     void* finishStart(SessionRecord* record, void* handle);
     void sessionDestroy(void* handle);
 };

@@ -13,7 +13,8 @@ vn_add_gtest(sdkwrapper_facade_fake_tests QT
   SOURCES facade/FacadeEarlyStatusTest.cpp facade/FacadeLocalPlayTest.cpp dispatch/DispatchFakes.cpp dispatch/DispatchFakesState.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vendor_dispatch.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/devBase.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/devLocalPlay.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/devRecordSearch.cpp
-          ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vnDev.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/EventBurst.cpp
+          ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vnDev.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vnDevFaceJobs.cpp
+          ${CMAKE_SOURCE_DIR}/client/sdkwrapper/EventBurst.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/LoginRspObject.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/ParamRequestQueue.cpp
           ${CMAKE_SOURCE_DIR}/client/sdkwrapper/searchBase.cpp ${CMAKE_SOURCE_DIR}/client/sdkwrapper/vnDevSearch.cpp

@@ -1,6 +1,6 @@
 // The alarm report stream and the alarm parameter channel against the simulated device:
 // which frames are reports, the repeated request after a refusal, JSON both ways, and the
-// channel closing after unanswered heartbeats and opening again.
+// channel closing after unanswered heartbeats or when the device drops it, and opening again.
 
 #include <gtest/gtest.h>
 
@@ -164,6 +164,32 @@ TEST_F(AlarmSessionTest, TheParameterChannelCarriesJsonAndReopensAfterUnanswered
     VNNetStopAlarmParamInfo(&session);
     EXPECT_EQ(session, nullptr);
     EXPECT_EQ(recorder.Statuses(), (std::vector<uint32_t>{1, 2, 1, 2}));
+}
+
+TEST_F(AlarmSessionTest, AParameterChannelTheDeviceClosesIsReportedAndOpenedAgain)
+{
+    auto& device = m_sim->AlarmParams();
+    AlarmRecorder recorder;
+    VNNetAlarmParamInfoParam p{&AlarmRecorder::OnJson, &AlarmRecorder::OnStatus, &recorder};
+    void* session = VNNetStartAlarmParamInfo(m_connection, &p);
+    ASSERT_NE(session, nullptr);
+    StopAtEnd stop(session, &VNNetStopAlarmParamInfo);
+    ASSERT_TRUE(Eventually([&] { return recorder.Statuses() == std::vector<uint32_t>{1}; }));
+    ASSERT_TRUE(Eventually([&] { return device.ChannelCount() == 1; }));
+    for (int round = 1; round <= 3; ++round) {
+        ASSERT_EQ(device.CloseChannels(), 1) << "round " << round;
+        ASSERT_TRUE(Eventually([&] { return recorder.Statuses().size() == std::size_t(1 + 2 * round); }))
+            << "round " << round;
+        ASSERT_TRUE(Eventually([&] { return device.ChannelCount() == 1; })) << "round " << round;
+    }
+    EXPECT_EQ(recorder.Statuses(), (std::vector<uint32_t>{1, 2, 1, 2, 1, 2, 1}));
+    EXPECT_EQ(device.OpeningCount(), 4);
+    // The reopened channel carries JSON as the first did.
+    const std::string request = "{\"cmd\":\"faceList\"}";
+    VNNetAlarmParamJson json{request.c_str(), int32_t(request.size())};
+    VNNetSendAlarmParamJson(session, &json);
+    ASSERT_TRUE(Eventually([&] { return recorder.Json().size() == 1; }));
+    EXPECT_EQ(recorder.Json().back(), request);
 }
 
 }  // namespace

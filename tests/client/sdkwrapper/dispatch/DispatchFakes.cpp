@@ -55,6 +55,11 @@ void reportStart(vn_json_callback callback, void* user)
 }
 }  // namespace
 
+void* vn_start_human_face_param(const human_face_param* p)
+{
+    if (p != nullptr) reportStart(p->status_callback, p->user);
+    return DispatchFakes::answer<void*>("vn_start_human_face_param");
+}
 void* vn_start_preview(const _preview_param_* p)
 {
     if (p != nullptr) reportStart(p->result_callback, p->user);
@@ -83,7 +88,6 @@ void* vn_start_convert_file(const char*, vn_json_callback, void*) { return Dispa
 void* vn_start_playback_thumbnails(void*, const char*, vn_json_callback, void*) { return DispatchFakes::answer<void*>("vn_start_playback_thumbnails"); }
 void* vn_start_local_playback_thumbnails(const char*, vn_thumbnail_callback, void*) { return DispatchFakes::answer<void*>("vn_start_local_playback_thumbnails"); }
 void* vn_start_human_face_alarm_report(const human_face_alarm_report_param*) { return DispatchFakes::answer<void*>("vn_start_human_face_alarm_report"); }
-void* vn_start_human_face_param(const human_face_param*) { return DispatchFakes::answer<void*>("vn_start_human_face_param"); }
 void* vn_start_upgrade(void*, const char*, vn_upgrade_callback callback, void* user)
 {
     const char* status = DispatchFakes::startStatus();

@@ -15,6 +15,7 @@
 #include "VNEventTypes.h"
 #include "devBase.h"
 #include "vnDev.h"
+#include "vnDevFaceJobs.h"
 
 namespace {
 
@@ -30,10 +31,10 @@ void CallEveryCallback(void* user)
     vnDev::alarmRptCallback(191, bytes, sizeof bytes, user);
     vnDev::alarmJsonRptCallback("MsgMotionAlarm", "{}", user);
     vnDev::sessionCallback("{\"status\": \"open stream success\"}", user);
-    vnDev::FaceAlarmDataCallBack(bytes, int(sizeof bytes), "extra", user);
-    vnDev::FaceAlarmStatusCallBack("{\"status\": 1}", user);
-    vnDev::FaceOPDataCallBack(bytes, int(sizeof bytes), user);
-    vnDev::FaceOPStatusCallBack("{\"status\": 1}", user);
+    vnDevFaceJobs::FaceAlarmDataCallBack(bytes, int(sizeof bytes), "extra", user);
+    vnDevFaceJobs::FaceAlarmStatusCallBack("{\"status\": 1}", user);
+    vnDevFaceJobs::FaceOPDataCallBack(bytes, int(sizeof bytes), user);
+    vnDevFaceJobs::FaceOPStatusCallBack("{\"status\": 1}", user);
     vnDev::upgradeCallBack("{\"progress\": 5}", nullptr, user);
     vnDev::remotTestCallback(3, "{}", user);
 }

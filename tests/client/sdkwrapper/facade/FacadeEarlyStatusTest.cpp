@@ -1,5 +1,5 @@
-// The facade over stand-in back ends whose stream starts report a status before they
-// return, and upgrade starts whose transfer ends at once: that status reaches the receiver
+// The facade over stand-in back ends whose stream and face channel starts report a status
+// before they return, and upgrade starts whose transfer ends at once: that status reaches the receiver
 // like every later one, and a failed start leaves no record behind.
 
 #include <gtest/gtest.h>
@@ -53,6 +53,27 @@ TEST(FacadeEarlyStatus, AStatusReportedDuringTheStartReachesTheReceiver)
         EXPECT_EQ(SessionCount(), before);
         devBase::destroyDev(&dev);
     }
+}
+
+// The face channel may open, and say so, before its start returns: the client sends its
+// face requests only once it has heard that, so the word must not be lost.
+TEST(FacadeEarlyStatus, AFaceChannelOpenedDuringTheStartReachesTheStatusReceiver)
+{
+    DispatchFakes::startStatus() = "success";
+    devBase* dev = devBase::createDev(VENDOR_VN);
+    Recorder data;
+    Recorder status;
+    const int before = SessionCount();
+    void* handle = dev->startHumanFaceParam(&data, &status);
+    DispatchFakes::startStatus() = nullptr;
+    ASSERT_NE(handle, nullptr);
+    EXPECT_EQ(SessionCount(), before + 1);
+    facadetest::Drain();
+    EXPECT_EQ(status.statuses(VNEvent::FaceRequest), std::vector<std::string>{"success"});
+    EXPECT_TRUE(data.seen.empty());
+    dev->stopHumanFaceParam(handle);
+    EXPECT_EQ(SessionCount(), before);
+    devBase::destroyDev(&dev);
 }
 
 TEST(FacadeEarlyStatus, AnUpgradeStatusReportedDuringTheStartReachesTheReceiver)

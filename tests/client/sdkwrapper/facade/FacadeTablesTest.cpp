@@ -12,6 +12,7 @@
 #include "VNEventTypes.h"
 #include "devBase.h"
 #include "vnDev.h"
+#include "vnDevFaceJobs.h"
 
 namespace {
 
@@ -143,28 +144,26 @@ TEST(FacadeTables, CallbacksPostTheirEventsForRegisteredRecords)
     EXPECT_TRUE(data.seen[1].twoNuls);
     data.seen.clear();
 
-    // Face sessions post only once their handle is known.
+    // Face jobs post while registered, from before their start has returned (no handle
+    // yet) on, and nothing once they are gone.
     const char bytes[] = {1, 2, 0, 3};
     SessionRecord faceAlarm{&data, &data, dev, VNEvent::FaceAlarm, nullptr};
     SessionRecord faceRequest{&data, &status, dev, VNEvent::FaceRequest, nullptr};
     {
         RegisteredSession starting(&faceAlarm, nullptr);
         RegisteredSession startingToo(&faceRequest, nullptr);
-        vnDev::FaceAlarmDataCallBack(bytes, 4, nullptr, &faceAlarm);
-        vnDev::FaceOPDataCallBack(bytes, 4, &faceRequest);
-        vnDev::FaceOPStatusCallBack("{\"status\": 0}", &faceRequest);
+        vnDevFaceJobs::FaceAlarmDataCallBack(bytes, 4, "head", &faceAlarm);
+        vnDevFaceJobs::FaceAlarmStatusCallBack("{\"status\": 2}", &faceAlarm);
+        vnDevFaceJobs::FaceOPStatusCallBack("{\"status\": 1}", &faceRequest);
     }
-    facadetest::Drain();
-    EXPECT_TRUE(data.seen.empty());
-    EXPECT_TRUE(status.seen.empty());
     {
-        RegisteredSession running(&faceAlarm, &faceAlarm);
-        RegisteredSession runningToo(&faceRequest, &faceRequest);
-        vnDev::FaceAlarmDataCallBack(bytes, 4, "head", &faceAlarm);
-        vnDev::FaceAlarmStatusCallBack("{\"status\": 2}", &faceAlarm);
-        vnDev::FaceOPDataCallBack(bytes, 4, &faceRequest);
-        vnDev::FaceOPStatusCallBack("{\"status\": 1}", &faceRequest);
+        RegisteredSession running(&faceRequest, &faceRequest);
+        vnDevFaceJobs::FaceOPDataCallBack(bytes, 4, &faceRequest);
+        vnDevFaceJobs::FaceOPStatusCallBack("{\"status\": 2}", &faceRequest);
     }
+    vnDevFaceJobs::FaceAlarmDataCallBack(bytes, 4, "late", &faceAlarm);
+    vnDevFaceJobs::FaceOPDataCallBack(bytes, 4, &faceRequest);
+    vnDevFaceJobs::FaceOPStatusCallBack("{\"status\": 3}", &faceRequest);
     facadetest::Drain();
     ASSERT_EQ(data.seen.size(), 2u);
     EXPECT_EQ(data.seen[0].type, int(VNEvent::FaceAlarm));
@@ -173,10 +172,11 @@ TEST(FacadeTables, CallbacksPostTheirEventsForRegisteredRecords)
     EXPECT_EQ(data.seen[1].type, int(VNEvent::FaceRequest));
     EXPECT_EQ(data.seen[1].data, std::string(bytes, 4));
     EXPECT_EQ(data.seen[1].user, &status);
-    ASSERT_EQ(status.seen.size(), 1u);
+    ASSERT_EQ(status.seen.size(), 2u);
     EXPECT_EQ(status.seen[0].type, int(VNEvent::FaceRequest));
     EXPECT_EQ(status.seen[0].data, "{\"status\": 1}");
     EXPECT_EQ(status.seen[0].user, &status);
+    EXPECT_EQ(status.seen[1].data, "{\"status\": 2}");
     data.seen.clear();
     status.seen.clear();
 
