@@ -11,9 +11,8 @@ namespace vn::platform {
 
 namespace {
 
-const char* const kShelfName = "videoViewSpares";
-// The widget a spare was the view of, as a property of the spare.
-const char* const kSpareOf = "videoViewSpareOf";
+// Set on a view while it waits as a spare.
+const char* const kSpare = "videoViewSpare";
 // Which keeping of a spare its deletion timer belongs to: a spare taken back and kept again
 // starts a new wait.
 const char* const kKeptSerial = "videoViewSpareSerial";
@@ -21,23 +20,16 @@ const char* const kKeptSerial = "videoViewSpareSerial";
 int g_keepMs = VideoViewSpares::kDefaultKeepMs;
 quint64 g_serial = 0;
 
-QWidget* Shelf(QWidget* parent, bool make)
+bool IsSpare(const QObject* object)
 {
-    QWidget* window = parent->window();
-    auto* shelf = window->findChild<QWidget*>(QLatin1String(kShelfName), Qt::FindDirectChildrenOnly);
-    if (shelf == nullptr && make) {
-        shelf = new QWidget(window);
-        shelf->setObjectName(QLatin1String(kShelfName));
-        shelf->hide();
-    }
-    return shelf;
+    return object->property(kSpare).toBool();
 }
 
-VideoGLWidget* SpareOf(QWidget* shelf, QWidget* parent)
+VideoGLWidget* SpareOf(QWidget* parent)
 {
-    for (QObject* child : shelf->children()) {
+    for (QObject* child : parent->children()) {
         auto* view = dynamic_cast<VideoGLWidget*>(child);
-        if (view != nullptr && view->property(kSpareOf).value<QObject*>() == parent) {
+        if (view != nullptr && IsSpare(view)) {
             return view;
         }
     }
@@ -48,34 +40,30 @@ VideoGLWidget* SpareOf(QWidget* shelf, QWidget* parent)
 
 VideoGLWidget* VideoViewSpares::Take(QWidget* parent)
 {
-    QWidget* shelf = Shelf(parent, false);
-    VideoGLWidget* view = shelf != nullptr ? SpareOf(shelf, parent) : nullptr;
-    if (view == nullptr) {
-        return nullptr;
+    VideoGLWidget* view = SpareOf(parent);
+    if (view != nullptr) {
+        view->setProperty(kSpare, false);
     }
-    QObject::disconnect(parent, &QObject::destroyed, view, nullptr);
-    view->setProperty(kSpareOf, QVariant());
-    view->setParent(parent);
     return view;
 }
 
 void VideoViewSpares::Keep(VideoGLWidget* view)
 {
+    // The spare stays where it is, hidden: a view is often ended while its widget or window
+    // is being torn down, when no widget may be made or moved there, and as a child it goes
+    // with its widget like any other.
     QWidget* parent = view->parentWidget();
-    if (parent == nullptr || SpareOf(Shelf(parent, true), parent) != nullptr) {
+    if (parent == nullptr || SpareOf(parent) != nullptr) {
         delete view;
         return;
     }
     view->hide();
-    view->setProperty(kSpareOf, QVariant::fromValue<QObject*>(parent));
-    view->setParent(Shelf(parent, true));
-    QObject::connect(parent, &QObject::destroyed, view, [view] { delete view; });
+    view->setProperty(kSpare, true);
     const quint64 serial = ++g_serial;
     view->setProperty(kKeptSerial, serial);
     QPointer<VideoGLWidget> guarded(view);
     QTimer::singleShot(g_keepMs, view, [guarded, serial] {
-        if (guarded && guarded->property(kSpareOf).isValid()
-            && guarded->property(kKeptSerial).toULongLong() == serial) {
+        if (guarded && IsSpare(guarded.data()) && guarded->property(kKeptSerial).toULongLong() == serial) {
             delete guarded.data();
         }
     });

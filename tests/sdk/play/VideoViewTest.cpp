@@ -376,7 +376,6 @@ TEST_F(VideoViewTest, RendererDestroyedOnAnotherThreadRemovesTheViewOnTheGuiThre
     render->Update(&picture.frame);
     std::thread([this] { render.reset(); }).join();
     Settle();
-    EXPECT_EQ(host->findChild<QOpenGLWidget*>(QString(), Qt::FindDirectChildrenOnly), nullptr);
     for (QOpenGLWidget* view : host->findChildren<QOpenGLWidget*>()) {
         EXPECT_TRUE(view->isHidden()) << "a view still shows over the host";
     }
@@ -564,7 +563,6 @@ TEST_F(VideoViewTest, AKeptViewIsTakenOnlyByItsOwnWidgetAndGoesWithIt)
     Settle();
     ASSERT_FALSE(kept.isNull());
     EXPECT_TRUE(kept->isHidden());
-    EXPECT_EQ(a->findChild<QOpenGLWidget*>(), nullptr) << "a kept view is no child of its widget while it waits";
 
     CAppleRender other(b);
     ASSERT_TRUE(other.HasView());
@@ -576,6 +574,33 @@ TEST_F(VideoViewTest, AKeptViewIsTakenOnlyByItsOwnWidgetAndGoesWithIt)
 
     delete a;
     EXPECT_TRUE(kept.isNull()) << "the kept view outlived its widget";
+}
+
+// A session ended from a widget's destructor while its whole window is torn down (a dialog
+// closing with a playing video in it) keeps nothing alive and breaks nothing.
+TEST_F(VideoViewTest, AViewEndedWhileItsWindowIsTornDownGoesWithIt)
+{
+    struct Owner : QWidget {
+        explicit Owner(QWidget* parent) : QWidget(parent)
+        {
+            cell = new QWidget(this);
+            cell->resize(160, 120);
+            session = std::make_unique<CAppleRender>(cell);
+        }
+        ~Owner() override { session.reset(); }
+        QWidget* cell = nullptr;
+        std::unique_ptr<CAppleRender> session;
+    };
+    auto* window = new QWidget;
+    window->resize(200, 150);
+    auto* owner = new Owner(window);
+    window->show();
+    Settle();
+    QPointer<QOpenGLWidget> view = owner->cell->findChild<QOpenGLWidget*>();
+    ASSERT_FALSE(view.isNull());
+    delete window;
+    Settle();
+    EXPECT_TRUE(view.isNull()) << "the view outlived its window";
 }
 
 // A kept view that nothing takes back goes after its keeping time, handing back its context.

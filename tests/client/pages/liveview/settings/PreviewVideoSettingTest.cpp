@@ -359,11 +359,13 @@ TEST_F(SettingDialogTest, PicturesArePostedAtMostEveryTwoHundredMillisecondsAndO
     RegisteredSession session(&counter);
     const QByteArray bytes = Png(Qt::red);
     VNPlayPictureInfo info{reinterpret_cast<const unsigned char*>(bytes.constData()), bytes.size(), 42};
-    // The gap is measured from just before the call that posted the first picture: a loaded
-    // machine may take long to hand that picture over.
+    // The gap is measured from just before the first call, which is the one that posts the
+    // first picture (the gate is open at the start); the calls the wait repeats while a loaded
+    // machine hands that picture over are refused by the gate and must not restart the clock.
     QElapsedTimer since;
-    QTRY_VERIFY_WITH_TIMEOUT((since.start(), PreviewVideoSetting::pictureCb(&info, &session.record),
-                              livetest::Drain(), counter.pictures == 1),
+    since.start();
+    QTRY_VERIFY_WITH_TIMEOUT((PreviewVideoSetting::pictureCb(&info, &session.record), livetest::Drain(),
+                              counter.pictures == 1),
                              kWaitMs);
     EXPECT_EQ(counter.lastLength, bytes.size());
     QTRY_VERIFY_WITH_TIMEOUT((PreviewVideoSetting::pictureCb(&info, &session.record), livetest::Drain(),

@@ -154,7 +154,9 @@ bool waitPaints(PreviewVideoFrame* cell)
 bool showsEmptyFill(PreviewVideoFrame* cell)
 {
     VideoScreen* surface = cell->m_pVideo->m_pVideoWidget;
-    if (surface->findChild<QOpenGLWidget*>() != nullptr) return false;
+    for (QOpenGLWidget* view : surface->findChildren<QOpenGLWidget*>()) {
+        if (!view->isHidden()) return false;
+    }
     const QImage image = surface->grab().toImage();
     return !image.isNull() && image.pixelColor(image.width() / 2, image.height() / 2) == QColor(18, 27, 35);
 }
