@@ -36,6 +36,18 @@ VideoGLWidget* SpareOf(QWidget* parent)
     return nullptr;
 }
 
+// Whether `parent` has a view besides `view`: a spare, or a view a new session made before
+// the last one ended, which needs no spare beside it.
+bool HasOtherView(QWidget* parent, VideoGLWidget* view)
+{
+    for (QObject* child : parent->children()) {
+        if (child != view && dynamic_cast<VideoGLWidget*>(child) != nullptr) {
+            return true;
+        }
+    }
+    return false;
+}
+
 } // namespace
 
 VideoGLWidget* VideoViewSpares::Take(QWidget* parent)
@@ -53,7 +65,7 @@ void VideoViewSpares::Keep(VideoGLWidget* view)
     // is being torn down, when no widget may be made or moved there, and as a child it goes
     // with its widget like any other.
     QWidget* parent = view->parentWidget();
-    if (parent == nullptr || SpareOf(parent) != nullptr) {
+    if (parent == nullptr || HasOtherView(parent, view)) {
         delete view;
         return;
     }

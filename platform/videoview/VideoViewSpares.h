@@ -20,7 +20,7 @@ public:
     // The spare kept for `parent`, taken back (still hidden), or null.
     static VideoGLWidget* Take(QWidget* parent);
     // Keeps `view`, whose session ended, as the spare of its parent; deletes it when that
-    // parent already has one.
+    // parent already has another view.
     static void Keep(VideoGLWidget* view);
     // How long a spare waits unused before it is deleted; for tests.
     static void SetKeepMs(int ms);
