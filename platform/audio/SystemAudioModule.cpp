@@ -1,18 +1,14 @@
 #include "SystemAudioModule.h"
 
-#include <climits>
-#include <cstdio>
-#include <vector>
-
-#include <dlfcn.h>
-#include <unistd.h>
-
+#include "ModuleLoader.h"
 #include "SystemAudioMakers.h"
 
 namespace vn {
 namespace audio {
 
 namespace {
+
+using vn::platform::ModuleLoader;
 
 const char kModuleFile[] = "libvn_system_audio.so";
 
@@ -43,47 +39,19 @@ public:
     void Stop() override {}
 };
 
-// The folder of the running program, with its trailing slash; empty when it cannot be read.
-std::string ProgramFolder()
-{
-    char path[PATH_MAX];
-    const ssize_t length = readlink("/proc/self/exe", path, sizeof path - 1);
-    if (length <= 0) return std::string();
-    const std::string program(path, std::size_t(length));
-    return program.substr(0, program.rfind('/') + 1);
-}
-
 const SystemAudioMakers* Load()
 {
-    // Beside the program first (a client folder carries its module), then the build's own.
-    std::vector<std::string> candidates{ProgramFolder() + kModuleFile};
+    ModuleLoader::Search search;
+    search.file = kModuleFile;
 #ifdef VN_SYSTEM_AUDIO_DIR
-    candidates.push_back(std::string(VN_SYSTEM_AUDIO_DIR "/") + kModuleFile);
+    search.buildFolder = VN_SYSTEM_AUDIO_DIR;
 #endif
-    std::string reasons;
-    std::string looked;
-    for (const std::string& candidate : candidates) {
-        if (access(candidate.c_str(), F_OK) != 0) {
-            looked += " " + candidate;
-            continue;
-        }
-        // Stays for the rest of the run: the sound objects and the audio thread live in it.
-        void* handle = dlopen(candidate.c_str(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (handle == nullptr) {
-            reasons += std::string(" ") + dlerror() + ";";
-            continue;
-        }
-        const auto entry = reinterpret_cast<SystemAudioEntry>(dlsym(handle, kSystemAudioEntry));
-        if (entry == nullptr) {
-            reasons += " " + candidate + " has no " + kSystemAudioEntry + ";";
-            continue;
-        }
-        return entry();
-    }
-    if (reasons.empty()) reasons = " none of" + looked;
-    std::printf("sound unavailable:%s\n", reasons.c_str());
-    std::fflush(stdout);
-    return nullptr;
+    search.entry = kSystemAudioEntry;
+    search.entryName = kSystemAudioEntry;
+    search.unavailable = "sound unavailable:";
+    // The sound objects and the audio thread live in the module, which stays loaded.
+    const auto entry = reinterpret_cast<SystemAudioEntry>(ModuleLoader::load(search));
+    return entry != nullptr ? entry() : nullptr;
 }
 
 } // namespace

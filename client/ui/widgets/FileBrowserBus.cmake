@@ -8,7 +8,7 @@ set_target_properties(vn_file_browser_bus PROPERTIES LIBRARY_OUTPUT_DIRECTORY ${
 target_include_directories(vn_file_browser_bus PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/filebrowserbus)
 target_link_libraries(vn_file_browser_bus PRIVATE Qt5::DBus Qt5::Core)
 target_include_directories(vn_ui_widgets PRIVATE ${CMAKE_CURRENT_SOURCE_DIR}/filebrowserbus)
-target_link_libraries(vn_ui_widgets PUBLIC ${CMAKE_DL_LIBS})
+target_link_libraries(vn_ui_widgets PRIVATE vn_platform_module)
 target_compile_definitions(vn_ui_widgets PRIVATE VN_FILE_BROWSER_BUS_DIR="${CMAKE_BINARY_DIR}/bin")
 # Whatever uses the kit finds the module built.
 add_dependencies(vn_ui_widgets vn_file_browser_bus)

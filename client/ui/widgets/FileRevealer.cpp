@@ -1,49 +1,26 @@
 #include "FileRevealer.h"
 
 #include "FileBrowserBus.h"
+#include "ModuleLoader.h"
 
-#include <QCoreApplication>
 #include <QDesktopServices>
 #include <QFileInfo>
 
-#include <cstdio>
-
-#include <dlfcn.h>
-#include <unistd.h>
-
 namespace {
 
-// The bus call lives in a module loaded on the first reveal (see FileBrowserBus.h): beside the
-// program first (a client folder carries its module), then in the build's own bin folder. Null
-// when neither loads; the reveal then opens the folder.
+// The bus call lives in a module loaded on the first reveal (see FileBrowserBus.h); the pending
+// calls' watchers live in it. Null when it does not load; the reveal then opens the folder.
 FileBrowserShowItems loadShowItems()
 {
-    QStringList candidates{QCoreApplication::applicationDirPath() + QLatin1Char('/') +
-                           QLatin1String(kFileBrowserBusModule)};
+    vn::platform::ModuleLoader::Search search;
+    search.file = kFileBrowserBusModule;
 #ifdef VN_FILE_BROWSER_BUS_DIR
-    candidates << QStringLiteral(VN_FILE_BROWSER_BUS_DIR "/") + QLatin1String(kFileBrowserBusModule);
+    search.buildFolder = VN_FILE_BROWSER_BUS_DIR;
 #endif
-    QString reasons;
-    for (const QString& candidate : candidates) {
-        const QByteArray path = candidate.toLocal8Bit();
-        if (access(path.constData(), F_OK) != 0) {
-            continue;
-        }
-        // Stays for the rest of the run: the pending calls' watchers live in it.
-        void* handle = dlopen(path.constData(), RTLD_NOW | RTLD_LOCAL | RTLD_NODELETE);
-        if (handle == nullptr) {
-            reasons += QLatin1Char(' ') + QString::fromLocal8Bit(dlerror()) + QLatin1Char(';');
-            continue;
-        }
-        if (auto entry = reinterpret_cast<FileBrowserShowItems>(dlsym(handle, kFileBrowserShowItemsEntry))) {
-            return entry;
-        }
-        reasons += QLatin1Char(' ') + candidate + QStringLiteral(" has no entry;");
-    }
-    if (reasons.isEmpty()) reasons = QStringLiteral(" none of ") + candidates.join(QLatin1Char(' '));
-    std::printf("file browser bus unavailable:%s\n", qPrintable(reasons));
-    std::fflush(stdout);
-    return nullptr;
+    search.entry = kFileBrowserShowItemsEntry;
+    search.entryName = "entry";
+    search.unavailable = "file browser bus unavailable:";
+    return reinterpret_cast<FileBrowserShowItems>(vn::platform::ModuleLoader::load(search));
 }
 
 FileBrowserShowItems showItemsEntry()
