@@ -207,4 +207,27 @@ TEST_F(PtzPage, APresetAnswerMarksTheRowItsRequestNamed)
     EXPECT_EQ(mark(5), QString());
 }
 
+// At the main window's first size the left pane is as narrow as it gets: the PTZ panel and the
+// views list still lie whole inside it (their right-hand buttons and scroll bars not cut off).
+TEST_F(PtzPage, TheLeftPanesPagesLieWholeInsideThePaneAtTheWindowsFirstSize)
+{
+    page->resize(1054, 634);
+    page->show();
+    ASSERT_TRUE(QTest::qWaitForWindowExposed(page.get()));
+    const struct {
+        QAbstractButton* tab;
+        QWidget* content;
+    } pages[] = {{page->ui->m_pBtnPTZ, panel}, {page->ui->m_pBtnView, page->ui->m_pListView}};
+    for (const auto& p : pages) {
+        SCOPED_TRACE(p.content->objectName().toStdString());
+        p.tab->click();
+        QCoreApplication::processEvents();
+        QWidget* pane = page->ui->m_pStackLeft->currentWidget();
+        ASSERT_EQ(p.content->parentWidget(), pane);
+        EXPECT_TRUE(pane->rect().contains(p.content->geometry()))
+            << "pane width " << pane->width() << ", content from " << p.content->x() << " to "
+            << p.content->geometry().right();
+    }
+}
+
 }  // namespace
