@@ -2,6 +2,7 @@
 
 #include "ChannelNameSource.h"
 #include "DataBaseWrap.h"
+#include "LazyIconEngine.h"
 #include "VNAppSettings.h"
 #include "vnDataBase.h"
 #include "VNNet.h"
@@ -359,7 +360,7 @@ void Model_ServiceLocator::loadTreeIcons(const std::function<QString(const QStri
     }
     for (const TreeIcon& entry : kTreeIcons) {
         if (!*entry.icon) {
-            *entry.icon = new QIcon(pathOf(QString::fromLatin1(entry.picture)));
+            *entry.icon = new QIcon(LazyIconEngine::fromFile(pathOf(QString::fromLatin1(entry.picture))));
         }
     }
 }
@@ -464,11 +465,17 @@ QIcon Model_ServiceLocator::getColorIcon(int colour)
 
 QList<QImage> Model_ServiceLocator::getPicList()
 {
+    if (s_picturePath) {
+        fillPictures(vn_PicForPreviewDraw, kPreviewPictures, s_picturePath);
+    }
     return vn_PicForPreviewDraw;
 }
 
 QList<QImage> Model_ServiceLocator::getDravoPicList()
 {
+    if (s_picturePath) {
+        fillPictures(vn_PicFordravoDraw, kDravoPictures, s_picturePath);
+    }
     return vn_PicFordravoDraw;
 }
 
@@ -489,11 +496,10 @@ void Model_ServiceLocator::loadLookupPictures(const std::function<QString(const 
     }
     for (const TreeIcon& entry : kColourIcons) {
         if (!*entry.icon) {
-            *entry.icon = new QIcon(pathOf(QString::fromLatin1(entry.picture)));
+            *entry.icon = new QIcon(LazyIconEngine::fromFile(pathOf(QString::fromLatin1(entry.picture))));
         }
     }
-    fillPictures(vn_PicForPreviewDraw, kPreviewPictures, pathOf);
-    fillPictures(vn_PicFordravoDraw, kDravoPictures, pathOf);
+    // The drawing pictures are decoded when a video window first asks for them.
     s_picturePath = pathOf;
 }
 

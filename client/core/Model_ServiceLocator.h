@@ -228,16 +228,16 @@ public:
     // value red. An empty icon (and a log line) before loadLookupPictures.
     static QIcon getColorIcon(int colour);
     // Copies of the pictures drawn over live video; a picture's index is what the video
-    // windows pick it by.
+    // windows pick it by. Decoded on the first call after loadLookupPictures (GUI thread).
     static QList<QImage> getPicList();
     static QList<QImage> getDravoPicList();
     // Resource path of a preset screen layout's icon and of its tour icon; empty outside
     // 0-17 or before loadLookupPictures.
     static QString getViewPicPath(int layout);
     static QString getViewPicPathEx(int layout);
-    // Creates the colour icons that do not exist yet, fills each drawing-picture list that is
-    // still empty and keeps pathOf for the layout icon paths; pathOf gives a picture name's
-    // resource path, as for loadTreeIcons.
+    // Creates the colour icons that do not exist yet and keeps pathOf for the layout icon paths
+    // and the drawing pictures; pathOf gives a picture name's resource path, as for
+    // loadTreeIcons.
     static void loadLookupPictures(const std::function<QString(const QString&)>& pathOf);
 
     // Vendor type of a channel's device (0 own, 1 "hik", 2 "dh", 3 ONVIF), 4 without channel

@@ -6,6 +6,7 @@
 #include <QMouseEvent>
 #include <QToolButton>
 
+#include "LazyIconEngine.h"
 #include "PlainText.h"
 #include "ResFun.h"
 
@@ -38,7 +39,7 @@ void Dialog_AlarmBar::CreateWidget()
     m_pTitle->setFixedWidth(kTitleWidthPx);
     m_pClose = new QToolButton(this);
     m_pClose->setObjectName(QStringLiteral("toolbutton"));
-    m_pClose->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("common/CustomDialog/dialog-closebutton"))));
+    m_pClose->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("common/CustomDialog/dialog-closebutton"))));
 }
 
 void Dialog_AlarmBar::CreateLayout()

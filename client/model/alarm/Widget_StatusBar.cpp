@@ -5,6 +5,7 @@
 #include <QToolButton>
 
 #include "DevMsgDistributor.h"
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
@@ -26,7 +27,7 @@ constexpr int kPopupTipId = 991;
 
 QIcon picture(const char* name)
 {
-    return QIcon(ResFun::GetPngResUrlByName(QLatin1String(name), true));
+    return LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QLatin1String(name), true));
 }
 }  // namespace
 

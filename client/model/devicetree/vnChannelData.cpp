@@ -3,6 +3,7 @@
 #include <QDebug>
 
 #include "DeviceIteminfo.h"
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "TreeFilterMode.h"
@@ -14,7 +15,7 @@
 namespace {
 const QIcon& defaultTreeIcon()
 {
-    static const QIcon icon(ResFun::GetPngResUrlByName(QStringLiteral("preview/ChannelTree")));
+    static const QIcon icon = LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("preview/ChannelTree")));
     return icon;
 }
 

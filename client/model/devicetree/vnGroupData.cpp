@@ -1,5 +1,6 @@
 #include "vnGroupData.h"
 
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "TreeFilterMode.h"
@@ -8,7 +9,7 @@ namespace {
 // One shared picture; every node's copy shares its data.
 const QIcon& defaultTreeIcon()
 {
-    static const QIcon icon(ResFun::GetPngResUrlByName(QStringLiteral("preview/ChannelTree")));
+    static const QIcon icon = LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("preview/ChannelTree")));
     return icon;
 }
 }  // namespace

@@ -24,6 +24,7 @@
 #include "FaceOperateObj.h"
 #include "FaceTexts.h"
 #include "FaceWaiting.h"
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "VNAttendanceDelegate.h"
@@ -169,7 +170,7 @@ void VNAttendance::init()
     }
     ui->m_pBtnDeleteSel->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("faceID/delete"), true, QStringLiteral("PNG")), 3, 20, 6, 0);
     ui->m_pBtnConfig->setBorderImage(ResFun::GetPngResUrlByName(QStringLiteral("faceID/Chroma"), true, QStringLiteral("PNG")), 0, 0, 0, 0);
-    ui->m_pBtnSelGroup->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/grouporperson"), true, QStringLiteral("PNG"))));
+    ui->m_pBtnSelGroup->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("faceID/grouporperson"), true, QStringLiteral("PNG"))));
     // Icon buttons are named by their tool tips, for the pointer and for assistive technology.
     const std::pair<QAbstractButton*, int> named[] = {
         {ui->m_pBtnFirst, kTipFirstPage}, {ui->m_pBtnPrev, kTipPrevPage},    {ui->m_pBtnNext, kTipNextPage},

@@ -4,6 +4,7 @@
 #include <QMouseEvent>
 #include <QPainter>
 
+#include "LazyIconEngine.h"
 #include "ResFun.h"
 #include "SSPushButton.h"
 #include "vnDevTableModel.h"
@@ -17,7 +18,7 @@ QString themedPath(const char* name)
 
 QIcon themed(const char* name)
 {
-    return QIcon(themedPath(name));
+    return LazyIconEngine::fromFile(themedPath(name));
 }
 }  // namespace
 

@@ -13,6 +13,7 @@
 #include <QToolTip>
 
 #include "DeviceIteminfo.h"
+#include "LazyIconEngine.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
 #include "Model_ServiceLocator.h"
@@ -91,7 +92,7 @@ Widget_Device_Add::Widget_Device_Add(QObject* device, QWidget* parent)
     m_pCancel->setObjectName(QStringLiteral("tablebtn"));
     m_pLockTimer = new QTimer(this);
     m_pLockTimer->setInterval(kLockTickMs);
-    m_pShowPwdAction = new QAction(QIcon(svg("login/Invisible")), QString(), this);
+    m_pShowPwdAction = new QAction(LazyIconEngine::fromFile(svg("login/Invisible")), QString(), this);
     m_plinepassword->addAction(m_pShowPwdAction, QLineEdit::TrailingPosition);
     m_plinepassword->setEchoMode(QLineEdit::Password);
 
@@ -284,10 +285,10 @@ void Widget_Device_Add::ShowpassWord()
 {
     if (m_plinepassword->echoMode() == QLineEdit::Password) {
         m_plinepassword->setEchoMode(QLineEdit::Normal);
-        m_pShowPwdAction->setIcon(QIcon(svg("login/Visible")));
+        m_pShowPwdAction->setIcon(LazyIconEngine::fromFile(svg("login/Visible")));
     } else {
         m_plinepassword->setEchoMode(QLineEdit::Password);
-        m_pShowPwdAction->setIcon(QIcon(svg("login/Invisible")));
+        m_pShowPwdAction->setIcon(LazyIconEngine::fromFile(svg("login/Invisible")));
     }
 }
 

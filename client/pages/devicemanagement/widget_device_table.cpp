@@ -18,6 +18,7 @@
 #include <QVBoxLayout>
 
 #include "Dialog_Base.h"
+#include "LazyIconEngine.h"
 #include "Model_MsgHelper.h"
 #include "PasswordCipher.h"
 #include "Widget_Popup.h"
@@ -62,7 +63,7 @@ constexpr int kDeleteTitle = 610;
 
 QIcon buttonIcon(const char* name)
 {
-    return QIcon(ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg")));
+    return LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg")));
 }
 
 // Protocol text of a found device's protocol type.

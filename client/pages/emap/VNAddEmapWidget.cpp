@@ -1,5 +1,6 @@
 #include "VNAddEmapWidget.h"
 
+#include "LazyIconEngine.h"
 #include "ui_VNAddEmapWidget.h"
 
 #include <QFile>
@@ -49,7 +50,7 @@ VNAddEmapWidget::VNAddEmapWidget(QWidget* parent, VNEmap* map)
     ui->m_pLabPath->setText(LoadStringFromID(kPathLabelId));
     ui->m_pAddEmap->setText(LoadStringFromID(kConfirmId));
     ui->m_pCancel->setText(LoadStringFromID(kCancelId));
-    ui->m_pBtnSel->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("emap/folderEmap"), true, QStringLiteral("PNG"))));
+    ui->m_pBtnSel->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("emap/folderEmap"), true, QStringLiteral("PNG"))));
     ui->m_pBtnSel->setObjectName(QStringLiteral("emapButton"));
     ui->m_pAddEmap->setObjectName(QStringLiteral("tablebtn"));
     ui->m_pCancel->setObjectName(QStringLiteral("tablebtn"));

@@ -2,6 +2,7 @@
 
 #include <QListWidgetItem>
 
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "VNEmapObject.h"
@@ -59,8 +60,8 @@ void Widget_emap_modify_object::initCombox()
     for (int i = 0; i < kColourCount && i < ui->m_comboBoxBackGround->count(); ++i) {
         ui->m_comboBoxBackGround->setItemIcon(i, Model_ServiceLocator::getColorIcon(i));
     }
-    ui->m_picComBox->addItem(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("emap/emap-hotspot"))), QString());
-    ui->m_picComBox->addItem(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("emap/emap-hotspot_ball"))), QString());
+    ui->m_picComBox->addItem(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("emap/emap-hotspot"))), QString());
+    ui->m_picComBox->addItem(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("emap/emap-hotspot_ball"))), QString());
 }
 
 int Widget_emap_modify_object::colourEntryOf(const QString& name)

@@ -6,6 +6,7 @@
 #include <QtMath>
 
 #include "BoundedImageReader.h"
+#include "LazyIconEngine.h"
 #include "ResFun.h"
 #include "VNEmap.h"
 #include "VNEmapObject.h"
@@ -33,7 +34,7 @@ widget_emap_thumbnails_preview::widget_emap_thumbnails_preview(QWidget* parent)
     ui->m_Fullwidget->installEventFilter(this);
     m_rect = QRectF(0, 0, width(), height());
     connect(m_pHideShowBtn, &QToolButton::clicked, this, &widget_emap_thumbnails_preview::showPanel);
-    m_pHideShowBtn->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("emap/collapse"), true, QStringLiteral("svg"))));
+    m_pHideShowBtn->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("emap/collapse"), true, QStringLiteral("svg"))));
 }
 
 widget_emap_thumbnails_preview::~widget_emap_thumbnails_preview()
@@ -193,11 +194,11 @@ void widget_emap_thumbnails_preview::showPanel(bool)
     QWidget* area = ui->m_Fullwidget;
     if (area->isVisible()) {
         area->hide();
-        m_pHideShowBtn->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("emap/expand"), true, QStringLiteral("svg"))));
+        m_pHideShowBtn->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("emap/expand"), true, QStringLiteral("svg"))));
     } else {
         area->show();
         area->update();
-        m_pHideShowBtn->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("emap/collapse"), true, QStringLiteral("svg"))));
+        m_pHideShowBtn->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("emap/collapse"), true, QStringLiteral("svg"))));
     }
 }
 

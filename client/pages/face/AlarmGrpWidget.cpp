@@ -5,6 +5,7 @@
 #include <QPushButton>
 
 #include "ButtonAccessibleNames.h"
+#include "LazyIconEngine.h"
 #include "ResFun.h"
 #include "XmlLanguage.h"
 #include "ui_AlarmGrpWidget.h"
@@ -23,7 +24,7 @@ AlarmGrpWidget::AlarmGrpWidget(QWidget* parent) : QFrame(parent), ui(new Ui::Ala
     ui->setupUi(this);
     setWindowFlags(Qt::Popup);
     ui->m_pBtnUpdata->setObjectName(QStringLiteral("updataBtn"));
-    ui->m_pBtnUpdata->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/updateGroup"), true)));
+    ui->m_pBtnUpdata->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("faceID/updateGroup"), true)));
     ui->m_pBtnUpdata->hide();
     ui->m_pLabStatus->hide();
     // Read as one chooser by assistive technology, and drawn opaque over the page's tiles.

@@ -12,6 +12,7 @@
 #include <QTextOption>
 #include <QWidget>
 
+#include "LazyIconEngine.h"
 #include "ResFun.h"
 #include "SSPushButton.h"
 
@@ -60,7 +61,7 @@ std::unique_ptr<QPushButton> statusLook()
 
 QIcon themedIcon(const char* picture)
 {
-    return QIcon(ResFun::GetPngResUrlByName(QLatin1String(picture), true));
+    return LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QLatin1String(picture), true));
 }
 
 bool isMouseEvent(QEvent::Type type)

@@ -5,6 +5,7 @@
 #include <QMouseEvent>
 #include <QStyle>
 
+#include "LazyIconEngine.h"
 #include "PlainText.h"
 #include "ResFun.h"
 #include "ui_VNFaceDevBtn.h"
@@ -17,7 +18,7 @@ VNFaceDevBtn::VNFaceDevBtn(QWidget* parent) : QFrame(parent), m_pUi(new Ui_VNFac
     setProperty("selected", false);
     setProperty("pressed", false);
     m_pUi->m_pBtnClose->setFixedWidth(kCloseWidth);
-    m_pUi->m_pBtnClose->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/close"))));
+    m_pUi->m_pBtnClose->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("faceID/close"))));
     m_pUi->m_pBtnClose->setIconSize(QSize(kCloseIconSize, kCloseIconSize));
     connect(m_pUi->m_pBtnClose, &QToolButton::clicked, this, &VNFaceDevBtn::closeTabReq);
     m_bClicked = false;

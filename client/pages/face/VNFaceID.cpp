@@ -22,6 +22,7 @@
 #include "FacePaging.h"
 #include "FaceTexts.h"
 #include "FaceWaiting.h"
+#include "LazyIconEngine.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
@@ -223,7 +224,7 @@ void VNFaceID::Init()
                       {ui.m_pBtnDel, "Equipmentmanagement/DeleteDevice"},
                       {ui.m_pBtnBackup, "Equipmentmanagement/Export"}};
     for (const auto& op : operations) {
-        op.button->setIcon(QIcon(ResFun::GetPngResUrlByName(QString::fromLatin1(op.picture), true, QStringLiteral("svg"))));
+        op.button->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QString::fromLatin1(op.picture), true, QStringLiteral("svg"))));
         op.button->setObjectName(QStringLiteral("compareOPBtn"));
     }
     const struct {

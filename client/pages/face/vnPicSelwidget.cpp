@@ -12,6 +12,7 @@
 #include "Dialog_Base.h"
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
+#include "LazyIconEngine.h"
 #include "Model_MsgHelper.h"
 #include "ResFun.h"
 #include "VNFaceImageWidget.h"
@@ -87,8 +88,8 @@ vnPicSelwidget::vnPicSelwidget(QWidget* parent) : QWidget(parent), ui(new Ui::vn
     ui->setupUi(this);
     ui->picwidget->setWrapping(false);
     ui->picwidget->setFlow(QListView::LeftToRight);
-    ui->btn_forward->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/left"))));
-    ui->btn_backward->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("faceID/right"))));
+    ui->btn_forward->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("faceID/left"))));
+    ui->btn_backward->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("faceID/right"))));
 }
 
 vnPicSelwidget::~vnPicSelwidget()

@@ -5,6 +5,7 @@
 #include <QResizeEvent>
 
 #include "FileManagementWork.h"
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "PageBackground.h"
 #include "ResFun.h"
@@ -28,7 +29,7 @@ constexpr int kTreeFilterMode = 1;
 
 QIcon pageIcon(const char* picture)
 {
-    return QIcon(ResFun::GetPngResUrlByName(QLatin1String(picture), true, QStringLiteral("svg")));
+    return LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QLatin1String(picture), true, QStringLiteral("svg")));
 }
 
 }  // namespace

@@ -1,6 +1,7 @@
 #include "VNVideoScreenLayoutMenu.h"
 
 #include "Dialog_Base.h"
+#include "LazyIconEngine.h"
 #include "PlainText.h"
 #include "ResFun.h"
 #include "VNVideoScreenLayout.h"
@@ -155,7 +156,7 @@ void VNVideoScreenLayoutMenu::Init()
     connect(this, &VNVideoScreenLayoutMenu::CustomLayRes, this, &VNVideoScreenLayoutMenu::CustombtnResponse);
 
     auto setIcon = [](QToolButton* button, const char* name) {
-        button->setIcon(QIcon(ResFun::GetPngResUrlByName(QString::fromLatin1(name))));
+        button->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QString::fromLatin1(name))));
     };
     for (int i = 0; i < kPickableLayouts; ++i) {
         setIcon(m_pForm->presets[i], kPresets[i].icon);

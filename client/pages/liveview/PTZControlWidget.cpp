@@ -1,3 +1,4 @@
+#include "LazyIconEngine.h"
 #include "PTZControlWidget.h"
 #include "ui_PTZControlWidget.h"
 
@@ -85,26 +86,26 @@ void PTZControlWidget::Init()
     ui->PTZ_Intervals->setValue(kIntervalStart);
 
     const QSize iconSize(24, 24);
-    ui->sliderminusButton->setIcon(QIcon(ptzPicture("preview/Speed-")));
-    ui->sliderplusButton->setIcon(QIcon(ptzPicture("preview/Speed+")));
+    ui->sliderminusButton->setIcon(LazyIconEngine::fromFile(ptzPicture("preview/Speed-")));
+    ui->sliderplusButton->setIcon(LazyIconEngine::fromFile(ptzPicture("preview/Speed+")));
     for (QToolButton* b : {ui->sliderminusButton, ui->sliderplusButton}) {
         b->setIconSize(iconSize);
         b->setObjectName(QStringLiteral("toolSlider"));
     }
     for (QPushButton* b : {ui->PTZZoomOut, ui->PTZFocusNear, ui->PTZIRISClose}) {
-        b->setIcon(QIcon(ptzPicture("preview/-Btn")));
+        b->setIcon(LazyIconEngine::fromFile(ptzPicture("preview/-Btn")));
     }
     for (QPushButton* b : {ui->PTZZoomIn, ui->PTZFocusFar, ui->PTZIRISOpen}) {
-        b->setIcon(QIcon(ptzPicture("preview/+Btn")));
+        b->setIcon(LazyIconEngine::fromFile(ptzPicture("preview/+Btn")));
     }
     for (QPushButton* b : {ui->PTZZoomOut, ui->PTZFocusNear, ui->PTZIRISClose, ui->PTZZoomIn, ui->PTZFocusFar,
                            ui->PTZIRISOpen}) {
         b->setIconSize(iconSize);
         b->setObjectName(QStringLiteral("tablebtn"));
     }
-    ui->PicZoomIn->setIcon(QIcon(ptzPicture("preview/Zoom")));
-    ui->PicFocus->setIcon(QIcon(ptzPicture("preview/Focus")));
-    ui->PicIRIS->setIcon(QIcon(ptzPicture("preview/Iris")));
+    ui->PicZoomIn->setIcon(LazyIconEngine::fromFile(ptzPicture("preview/Zoom")));
+    ui->PicFocus->setIcon(LazyIconEngine::fromFile(ptzPicture("preview/Focus")));
+    ui->PicIRIS->setIcon(LazyIconEngine::fromFile(ptzPicture("preview/Iris")));
     for (QPushButton* b : {ui->PicZoomIn, ui->PicFocus, ui->PicIRIS}) {
         b->setIconSize(iconSize);
     }

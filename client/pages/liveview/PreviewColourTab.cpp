@@ -11,6 +11,7 @@
 #include <vector>
 
 #include "DeviceIteminfo.h"
+#include "LazyIconEngine.h"
 #include "PreviewSettingJson.h"
 #include "ResFun.h"
 #include "XmlLanguage.h"
@@ -67,7 +68,7 @@ void PreviewColourTab::initWidgets()
         {m_ui->toolButton_saturation, "preview/saturation", colourtab::kTextSaturation},
     };
     for (const Row& row : rows) {
-        row.button->setIcon(QIcon(ResFun::GetPngResUrlByName(QLatin1String(row.icon), true, QStringLiteral("svg"))));
+        row.button->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QLatin1String(row.icon), true, QStringLiteral("svg"))));
         row.button->setToolTip(LoadStringFromID(row.tip));
     }
     m_ui->m_pBtnDefault->setText(LoadStringFromID(colourtab::kTextDefault));

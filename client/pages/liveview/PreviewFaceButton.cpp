@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QToolButton>
 
+#include "LazyIconEngine.h"
 #include "ResFun.h"
 #include "VNFaceAlarmReport.h"
 #include "VNVideoScreen.h"
@@ -12,7 +13,7 @@ namespace {
 
 QIcon faceIcon(bool active)
 {
-    return QIcon(ResFun::GetPngResUrlByName(active ? QStringLiteral("faceID/face_on") : QStringLiteral("faceID/face")));
+    return LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(active ? QStringLiteral("faceID/face_on") : QStringLiteral("faceID/face")));
 }
 
 }  // namespace

@@ -4,6 +4,7 @@
 
 #include <array>
 
+#include "LazyIconEngine.h"
 #include "ResFun.h"
 #include "XmlLanguage.h"
 #include "ui_PreviewRgbPanel.h"
@@ -30,7 +31,7 @@ PreviewRgbPanel::PreviewRgbPanel(QWidget* parent) : QFrame(parent), m_pUi(new Ui
         {m_pUi->mSaturationIconBtn, "preview/saturation"},
     }};
     for (const auto& [button, picture] : icons) {
-        button->setIcon(QIcon(ResFun::GetPngResUrlByName(QString::fromLatin1(picture), true,
+        button->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QString::fromLatin1(picture), true,
                                                          QStringLiteral("svg"))));
     }
     for (QToolButton* button : {m_pUi->mColorIconBtn, m_pUi->mBrightnessIconBtn, m_pUi->mContrastIconBtn,

@@ -10,6 +10,7 @@
 #include <QToolButton>
 #include <QVBoxLayout>
 
+#include "LazyIconEngine.h"
 #include "ResFun.h"
 #include "XmlLanguage.h"
 
@@ -26,7 +27,7 @@ VNFaceAlarmReport::ListFactory& listFactory()
 // The theme draws the pin pictures as 20-pixel bitmaps only.
 QIcon pinIcon(const char* name)
 {
-    return QIcon(ResFun::GetPngResUrlByName(QString::fromLatin1(name)));
+    return LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QString::fromLatin1(name)));
 }
 
 }  // namespace

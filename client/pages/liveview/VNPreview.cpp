@@ -1,3 +1,4 @@
+#include "LazyIconEngine.h"
 #include "VNPreview.h"
 #include "ui_VNPreview.h"
 
@@ -108,7 +109,7 @@ QString svgPicture(const QString& name)
 
 QIcon svgIcon(const char* name)
 {
-    return QIcon(svgPicture(QString::fromLatin1(name)));
+    return LazyIconEngine::fromFile(svgPicture(QString::fromLatin1(name)));
 }
 
 void toast(int textId)

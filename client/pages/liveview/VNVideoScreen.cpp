@@ -33,6 +33,7 @@
 
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
+#include "LazyIconEngine.h"
 #include "VNEquipmentModel.h"
 #include "VNWindBase.h"
 #include "Widget_ConfirmBox.h"
@@ -101,7 +102,7 @@ const QPoint kMenuOffset(2, 2);
 void showMenuEntry(VNWidgetAction* action, int textId, const char* picture)
 {
     action->setText(LoadStringFromID(textId));
-    action->setIcon(QIcon(ResFun::GetPngResUrlByName(QLatin1String(picture), true, QStringLiteral("svg"))));
+    action->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QLatin1String(picture), true, QStringLiteral("svg"))));
 }
 
 // Preview statuses that cannot be opened now.

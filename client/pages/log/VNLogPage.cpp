@@ -1,6 +1,7 @@
 #include "VNLogPage.h"
 
 #include "DeviceIteminfo.h"
+#include "LazyIconEngine.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "QLineDelegate.h"
@@ -343,8 +344,8 @@ bool VNLogPage::deviceTabCurrent() const
 
 void VNLogPage::setTabIcons(bool deviceTab)
 {
-    m_pTabWidget->setTabIcon(0, QIcon(picture(deviceTab ? "Log/LocalLog" : "Log/LocalLog_hover")));
-    m_pTabWidget->setTabIcon(1, QIcon(picture(deviceTab ? "Log/RemoteLog_hover" : "Log/RemoteLog")));
+    m_pTabWidget->setTabIcon(0, LazyIconEngine::fromFile(picture(deviceTab ? "Log/LocalLog" : "Log/LocalLog_hover")));
+    m_pTabWidget->setTabIcon(1, LazyIconEngine::fromFile(picture(deviceTab ? "Log/RemoteLog_hover" : "Log/RemoteLog")));
 }
 
 void VNLogPage::tabBarClicked(int index)

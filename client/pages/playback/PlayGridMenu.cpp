@@ -3,6 +3,7 @@
 #include <QIcon>
 #include <QMenu>
 
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "VNAppSettings.h"
@@ -30,7 +31,7 @@ const char* const kPictureRecording = "preview/action_record_rec";
 
 void setLook(VNWidgetAction* action, const char* picture, int text)
 {
-    action->setIcon(QIcon(ResFun::GetPngResUrlByName(QString::fromLatin1(picture), true, QStringLiteral("svg"))));
+    action->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QString::fromLatin1(picture), true, QStringLiteral("svg"))));
     action->setText(LoadStringFromID(text));
 }
 

@@ -10,6 +10,7 @@
 #include <QStyleOptionProgressBar>
 
 #include "FileRevealer.h"
+#include "LazyIconEngine.h"
 #include "ResFun.h"
 #include "VNPBDownloadFileModel.h"
 
@@ -35,7 +36,7 @@ void VNPBDownloadFileDelegate::paint(QPainter* painter, const QStyleOptionViewIt
         QStyleOptionButton box;
         box.state = QStyle::State_Enabled | (checked ? QStyle::State_On : QStyle::State_Off);
         box.iconSize = QSize(kIconPx, kIconPx);
-        box.icon = QIcon(ResFun::GetPngResUrlByName(checked ? QStringLiteral("playback/Checkbox_selected")
+        box.icon = LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(checked ? QStringLiteral("playback/Checkbox_selected")
                                                             : QStringLiteral("playback/Checkbox_unselected"),
                                                     true));
         box.rect = getCheckBoxRect(option);

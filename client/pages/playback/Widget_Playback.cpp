@@ -13,6 +13,7 @@
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
 #include "GlobalArg.h"
+#include "LazyIconEngine.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PlaySpeedPictures.h"
@@ -319,8 +320,8 @@ void Widget_Playback::CreateLayout()
     ui->m_pBtnSearch->setText(LoadStringFromID(764));
     ui->m_pBtnSearch->setObjectName(QStringLiteral("tablebtn"));
     ui->m_pBtnSearchConfig->setObjectName(QStringLiteral("tablebtn"));
-    ui->m_pBtnSearch->setIcon(QIcon(themed("playback/SearchBtn")));
-    ui->m_pBtnSearchConfig->setIcon(QIcon(themed("playback/FilterBtn")));
+    ui->m_pBtnSearch->setIcon(LazyIconEngine::fromFile(themed("playback/SearchBtn")));
+    ui->m_pBtnSearchConfig->setIcon(LazyIconEngine::fromFile(themed("playback/FilterBtn")));
     ui->m_pBtnSearchConfig->setToolTip(LoadStringFromID(820));
     ui->m_pRadioVideo->setToolTip(LoadStringFromID(646));
     ui->m_pRadioImage->setToolTip(LoadStringFromID(645));

@@ -19,6 +19,7 @@
 #include "FaceMessages.h"
 #include "FaceOperateObj.h"
 #include "FaceTexts.h"
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "RepeatVisitorChain.h"
 #include "RepeatVisitorValues.h"
@@ -206,7 +207,7 @@ void VNRepeatVisitors::init()
                                          {ui->m_pBtnNext, kTextNextPage}, {ui->m_pBtnLast, kTextLastPage}}) {
         ButtonAccessibleNames::setToolTip(button, textId);
     }
-    ui->m_pBtnBackup->setIcon(QIcon(png("Equipmentmanagement/Export")));
+    ui->m_pBtnBackup->setIcon(LazyIconEngine::fromFile(png("Equipmentmanagement/Export")));
 
     m_pGroupModel = Model_ServiceLocator::getGroupModel();
     m_pTreeProxy = new vnTreeModelProxy(true, this);

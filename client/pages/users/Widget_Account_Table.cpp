@@ -8,6 +8,7 @@
 #include "AccountCheckBoxHeaderView.h"
 #include "AccountCheckBoxTableView.h"
 #include "Dialog_Base.h"
+#include "LazyIconEngine.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
@@ -40,7 +41,7 @@ void pageToast(int textId)
 
 QIcon themed(const char* name)
 {
-    return QIcon(ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg")));
+    return LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QLatin1String(name), true, QStringLiteral("svg")));
 }
 
 int runEditor(Widget_Account_Add* editor, int titleId)

@@ -17,6 +17,7 @@
 #include "DevUserPwdChange.h"
 #include "Dialog_Base.h"
 #include "DeviceIteminfo.h"
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "PasswordCipher.h"
 #include "QDevDataEvent.h"
@@ -169,12 +170,12 @@ void Widget_UserLogin::InitText()
     ui.m_EdtDevicePwd->addAction(m_pActShowDevicePwd, QLineEdit::TrailingPosition);
     m_pActShowDevicePwd->setVisible(true);
 
-    ui.m_EdtAccountPwd->addAction(QIcon(pictureOf("login/Password")), QLineEdit::LeadingPosition);
-    ui.m_EdtAccountName->lineEdit()->addAction(QIcon(pictureOf("login/User")), QLineEdit::LeadingPosition);
-    ui.m_EdtDeviceIP->lineEdit()->addAction(QIcon(pictureOf("login/Device")), QLineEdit::LeadingPosition);
-    ui.m_EdtDevicePort->addAction(QIcon(pictureOf("login/Port")), QLineEdit::LeadingPosition);
-    ui.m_EdtDeviceName->addAction(QIcon(pictureOf("login/User")), QLineEdit::LeadingPosition);
-    ui.m_EdtDevicePwd->addAction(QIcon(pictureOf("login/Password")), QLineEdit::LeadingPosition);
+    ui.m_EdtAccountPwd->addAction(LazyIconEngine::fromFile(pictureOf("login/Password")), QLineEdit::LeadingPosition);
+    ui.m_EdtAccountName->lineEdit()->addAction(LazyIconEngine::fromFile(pictureOf("login/User")), QLineEdit::LeadingPosition);
+    ui.m_EdtDeviceIP->lineEdit()->addAction(LazyIconEngine::fromFile(pictureOf("login/Device")), QLineEdit::LeadingPosition);
+    ui.m_EdtDevicePort->addAction(LazyIconEngine::fromFile(pictureOf("login/Port")), QLineEdit::LeadingPosition);
+    ui.m_EdtDeviceName->addAction(LazyIconEngine::fromFile(pictureOf("login/User")), QLineEdit::LeadingPosition);
+    ui.m_EdtDevicePwd->addAction(LazyIconEngine::fromFile(pictureOf("login/Password")), QLineEdit::LeadingPosition);
 
     ui.m_EdtAccountPwd->setEchoMode(QLineEdit::Password);
     ui.m_EdtDevicePwd->setEchoMode(QLineEdit::Password);
@@ -286,7 +287,7 @@ void Widget_UserLogin::FillPassword()
         ui.m_pChkRememberPwd->setChecked(true);
         ui.m_EdtAccountName->setEditText(m_pCurUser->m_strName);
         ui.m_EdtAccountPwd->setText(m_pCurUser->rememberedPassword());
-        m_pActShowAccountPwd->setIcon(QIcon(pictureOf("login/Invisible")));
+        m_pActShowAccountPwd->setIcon(LazyIconEngine::fromFile(pictureOf("login/Invisible")));
         m_pActShowAccountPwd->setVisible(false);
         ui.m_EdtAccountPwd->setEchoMode(QLineEdit::Password);
         m_bPwdEdited = false;
@@ -401,10 +402,10 @@ void Widget_UserLogin::ShowpassWord()
     }
     if (field->echoMode() == QLineEdit::Password) {
         field->setEchoMode(QLineEdit::Normal);
-        action->setIcon(QIcon(pictureOf("login/Visible")));
+        action->setIcon(LazyIconEngine::fromFile(pictureOf("login/Visible")));
     } else if (field->echoMode() == QLineEdit::Normal) {
         field->setEchoMode(QLineEdit::Password);
-        action->setIcon(QIcon(pictureOf("login/Invisible")));
+        action->setIcon(LazyIconEngine::fromFile(pictureOf("login/Invisible")));
     }
 }
 

@@ -4,6 +4,7 @@
 #include "FirmwareNoticeButton.h"
 #include "Dialog_Base.h"
 #include "Dialog_TitleBar.h"
+#include "LazyIconEngine.h"
 #include "Model_MsgHelper.h"
 #include "PlainText.h"
 #include "Widget_Popup.h"
@@ -142,7 +143,7 @@ void TitleBar::CreateWidget()
     m_pUserMenu = new QMenu(this);
 
     auto action = [this](const char* icon, int textId) {
-        return new QAction(QIcon(ResFun::GetPngResUrlByName(QLatin1String(icon))),
+        return new QAction(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QLatin1String(icon))),
                            LoadStringFromID(textId), this);
     };
     m_pLockAction = action("home/Header/lock", 715);

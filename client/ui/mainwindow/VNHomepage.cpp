@@ -8,6 +8,7 @@
 #include <QToolButton>
 
 #include "HomeToolButton.h"
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "ResFun.h"
 #include "Ui_VNHomepage.h"
@@ -152,7 +153,7 @@ void VNHomepage::InitWindows()
 
     ui->m_pBtnMenuInfo->setIconSize(QSize(kInfoIconSide, kInfoIconSide));
     ui->m_pBtnMenuInfo->setObjectName(QStringLiteral("HomepageMenuInfo"));
-    ui->m_pBtnMenuInfo->setIcon(QIcon(pictureOf(QString::fromLatin1(kInfoIcon))));
+    ui->m_pBtnMenuInfo->setIcon(LazyIconEngine::fromFile(pictureOf(QString::fromLatin1(kInfoIcon))));
     ui->m_pBtnMenuInfo->setToolTip(LoadStringFromID(1367));
     ui->m_pInfoBottomLab->setObjectName(QStringLiteral("HomepageBottomLabe"));
 

@@ -1,6 +1,7 @@
 #include "VNTab.h"
 
 #include "ButtonAccessibleNames.h"
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "PlainText.h"
 #include "ResFun.h"
@@ -45,8 +46,8 @@ VNTab::VNTab(QString icon, QString hoverIcon, QString text, QWidget* parent, boo
       m_bMovable(movable),
       m_text(std::move(text))
 {
-    m_icon = QIcon(m_strIcon);
-    m_hoverIcon = QIcon(m_strHoverIcon);
+    m_icon = LazyIconEngine::fromFile(m_strIcon);
+    m_hoverIcon = LazyIconEngine::fromFile(m_strHoverIcon);
     CreateWidget();
     setAttribute(Qt::WA_TranslucentBackground);
     m_bMousePressed = false;

@@ -11,6 +11,7 @@
 #include <QToolButton>
 
 #include "ButtonAccessibleNames.h"
+#include "LazyIconEngine.h"
 #include "Model_ServiceLocator.h"
 #include "PlainText.h"
 #include "ResFun.h"
@@ -61,7 +62,7 @@ void Dialog_TitleBar::CreateWidget()
         }
     }
 
-    m_pBtnClose->setIcon(QIcon(barPicture(QStringLiteral("common/CustomDialog/dialog-closebutton"))));
+    m_pBtnClose->setIcon(LazyIconEngine::fromFile(barPicture(QStringLiteral("common/CustomDialog/dialog-closebutton"))));
     ButtonAccessibleNames::setToolTip(m_pBtnClose, kCloseTextId);
     ButtonAccessibleNames::setToolTip(m_pBtnMore, kSizeTextId);
 
@@ -72,7 +73,7 @@ void Dialog_TitleBar::CreateWidget()
     }
 
     setMaxImage(QStringLiteral("home/Header/max"));
-    m_pBtnMore->setIcon(QIcon(barPicture(QStringLiteral("login/DownInput"))));
+    m_pBtnMore->setIcon(LazyIconEngine::fromFile(barPicture(QStringLiteral("login/DownInput"))));
 
     m_pAct1CIF = new QAction(QStringLiteral("1CIF"), m_pSizeMenu);
     m_pAct4CIF = new QAction(QStringLiteral("4CIF"), m_pSizeMenu);

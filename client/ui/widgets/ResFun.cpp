@@ -1,5 +1,7 @@
 #include "ResFun.h"
 
+#include "LazyIconEngine.h"
+
 #include <QCoreApplication>
 #include <QDebug>
 #include <QFileInfo>
@@ -91,7 +93,7 @@ QString ResFun::GetImageFromFile(const QString &fileName)
 
 QIcon ResFun::GetWindowIcon(const QString &fileName)
 {
-    return QIcon(GetImageFromFile(fileName));
+    return LazyIconEngine::fromFile(GetImageFromFile(fileName));
 }
 
 void ResFun::SetCurTheme(int)

@@ -1,5 +1,6 @@
 #include "SSPushButton.h"
 
+#include "LazyIconEngine.h"
 #include "SpriteStyle.h"
 
 #include <QEvent>
@@ -79,21 +80,21 @@ bool SSPushButton::eventFilter(QObject* watched, QEvent* event)
     const bool checked = isChecked();
     if (type == QEvent::HoverEnter && enabled && !checked) {
         if (!m_hoverIcon.isEmpty()) {
-            setIcon(QIcon(m_hoverIcon));
+            setIcon(LazyIconEngine::fromFile(m_hoverIcon));
         }
     } else if (type == QEvent::HoverLeave && enabled && !checked) {
         if (!m_imagePath.isEmpty()) {
-            setIcon(QIcon(m_imagePath));
+            setIcon(LazyIconEngine::fromFile(m_imagePath));
         }
     } else if (enabled && ((checked && !m_pressedIconUp) || type == QEvent::MouseButtonPress)) {
         if (!m_pressedIcon.isEmpty()) {
-            setIcon(QIcon(m_pressedIcon));
+            setIcon(LazyIconEngine::fromFile(m_pressedIcon));
         } else if (!m_hoverIcon.isEmpty()) {
-            setIcon(QIcon(m_hoverIcon));
+            setIcon(LazyIconEngine::fromFile(m_hoverIcon));
         }
         m_pressedIconUp = true;
     } else if (isCheckable() && !checked && m_pressedIconUp) {
-        setIcon(QIcon(m_imagePath));
+        setIcon(LazyIconEngine::fromFile(m_imagePath));
         m_pressedIconUp = false;
     }
     return QObject::eventFilter(watched, event);

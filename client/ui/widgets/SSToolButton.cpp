@@ -1,5 +1,6 @@
 #include "SSToolButton.h"
 
+#include "LazyIconEngine.h"
 #include "SpriteStyle.h"
 
 #include <QEvent>
@@ -82,31 +83,31 @@ bool SSToolButton::eventFilter(QObject* watched, QEvent* event)
     const bool checked = isChecked();
     if (type == QEvent::HoverEnter && enabled && !checked) {
         if (!m_hoverIcon.isEmpty()) {
-            setIcon(QIcon(m_hoverIcon));
+            setIcon(LazyIconEngine::fromFile(m_hoverIcon));
             if (m_hoverSignals) {
                 emit MouseEnter();
             }
         }
     } else if (type == QEvent::HoverLeave && enabled && !checked) {
         if (!m_imagePath.isEmpty()) {
-            setIcon(QIcon(m_imagePath));
+            setIcon(LazyIconEngine::fromFile(m_imagePath));
             if (m_hoverSignals) {
                 emit MouseLeave();
             }
         }
     } else if (enabled && ((checked && !m_pressedIconUp) || type == QEvent::MouseButtonPress)) {
         if (!m_pressedIcon.isEmpty()) {
-            setIcon(QIcon(m_pressedIcon));
+            setIcon(LazyIconEngine::fromFile(m_pressedIcon));
         }
         m_pressedIconUp = true;
     } else if (type == QEvent::EnabledChange) {
         if (enabled) {
-            setIcon(QIcon(m_imagePath));
+            setIcon(LazyIconEngine::fromFile(m_imagePath));
         } else if (!m_disabledIcon.isEmpty()) {
-            setIcon(QIcon(m_disabledIcon));
+            setIcon(LazyIconEngine::fromFile(m_disabledIcon));
         }
     } else if (isCheckable() && !checked && m_pressedIconUp) {
-        setIcon(QIcon(m_imagePath));
+        setIcon(LazyIconEngine::fromFile(m_imagePath));
         m_pressedIconUp = false;
     }
     return QObject::eventFilter(watched, event);

@@ -1,5 +1,7 @@
 #include "SpriteStyle.h"
 
+#include "LazyIconEngine.h"
+
 #include <QIcon>
 
 #include <QImageReader>
@@ -169,7 +171,7 @@ QString SpriteStyle::imageRules(const QString& selector, const QString& normal, 
 
 void SpriteStyle::watchStatusIcons(QAbstractButton* button, const QString& normal, bool* filterInstalled)
 {
-    button->setIcon(QIcon(normal));
+    button->setIcon(LazyIconEngine::fromFile(normal));
     // Without the hover attribute the button never sees the hover events that swap icons.
     button->setAttribute(Qt::WA_Hover, true);
     if (!*filterInstalled) {

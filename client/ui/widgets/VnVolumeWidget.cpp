@@ -1,5 +1,6 @@
 #include "VnVolumeWidget.h"
 
+#include "LazyIconEngine.h"
 #include "ResFun.h"
 
 #include <QHBoxLayout>
@@ -62,7 +63,7 @@ void VnVolumeWidget::setupUi()
 
 void VnVolumeWidget::showSoundIcon(bool on)
 {
-    m_btnSound->setIcon(QIcon(ResFun::GetPngResUrlByName(
+    m_btnSound->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(
         on ? QStringLiteral("preview/soundOn") : QStringLiteral("preview/soundOff"))));
 }
 

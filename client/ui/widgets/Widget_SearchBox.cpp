@@ -1,5 +1,6 @@
 #include "Widget_SearchBox.h"
 
+#include "LazyIconEngine.h"
 #include "XmlLanguage.h"
 #include "ResFun.h"
 
@@ -19,7 +20,7 @@ Widget_SearchBox::Widget_SearchBox(QWidget *parent)
     m_pSearchEdt->setText(LoadStringFromID(kSearchText));
     m_pSearchAction = new QAction(m_pSearchEdt);
     m_pSearchAction->setIcon(
-        QIcon(ResFun::GetPngResUrlByName(QStringLiteral("playback/SearchInput"))));
+        LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("playback/SearchInput"))));
     m_pSearchEdt->addAction(m_pSearchAction, QLineEdit::TrailingPosition);
     connect(m_pSearchAction, &QAction::triggered, this, &Widget_SearchBox::searchBtnClicked);
 }

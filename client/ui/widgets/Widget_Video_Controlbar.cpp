@@ -9,6 +9,7 @@
 
 #include <algorithm>
 
+#include "LazyIconEngine.h"
 #include "ResFun.h"
 #include "SSToolButton.h"
 #include "Widget_Video_Controlbar_Menu.h"
@@ -37,7 +38,7 @@ void Widget_Video_Controlbar::Init()
 
     m_pMenuBtn = new QToolButton(this);
     m_pMenuBtn->setIconSize(QSize(8, 8));
-    m_pMenuBtn->setIcon(QIcon(ResFun::GetPngResUrlByName(QStringLiteral("common/menubutton"), true,
+    m_pMenuBtn->setIcon(LazyIconEngine::fromFile(ResFun::GetPngResUrlByName(QStringLiteral("common/menubutton"), true,
                                                          QStringLiteral("svg"))));
     m_pMenuBtn->setObjectName(QStringLiteral("right"));
     m_pMenuBtn->hide();
