@@ -6,6 +6,7 @@
 #include <QSurfaceFormat>
 
 #include <algorithm>
+#include <utility>
 #include <cstdio>
 #include <cstring>
 
@@ -292,13 +293,16 @@ void VideoGLWidget::initializeGL()
     glDisable(GL_STENCIL_TEST);
     // The picture textures are the first textures of the context, on units 0, 1 and 2.
     glGenTextures(3, m_yuvTextures);
-    for (int i = 0; i < 3; ++i) {
-        glActiveTexture(GL_TEXTURE0 + i);
-        glBindTexture(GL_TEXTURE_2D, m_yuvTextures[i]);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
-        glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+    glGenTextures(3, m_otherTextures);
+    for (const GLuint* set : {m_otherTextures, m_yuvTextures}) {
+        for (int i = 0; i < 3; ++i) {
+            glActiveTexture(GL_TEXTURE0 + i);
+            glBindTexture(GL_TEXTURE_2D, set[i]);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_S, GL_CLAMP_TO_EDGE);
+            glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_WRAP_T, GL_CLAMP_TO_EDGE);
+        }
     }
     glActiveTexture(GL_TEXTURE0);
     const VideoGLPrograms::Set programs = VideoGLPrograms::ForCurrentContext([this] {
@@ -315,6 +319,8 @@ void VideoGLWidget::initializeGL()
     glGenBuffers(1, &m_vbo);
     m_textureWidth = 0;
     m_textureHeight = 0;
+    m_otherWidth = 0;
+    m_otherHeight = 0;
     m_hasPicture = false;
     m_primed = false;
     m_glReady = m_yuvProgram != 0 && m_rgbaProgram != 0 && m_solidProgram != 0;
@@ -324,6 +330,7 @@ void VideoGLWidget::ReleaseGL()
 {
     // The programs are the context group's (VideoGLPrograms), not this view's.
     glDeleteTextures(3, m_yuvTextures);
+    glDeleteTextures(3, m_otherTextures);
     for (auto& overlay : m_overlays) {
         if (overlay.texture != 0) {
             glDeleteTextures(1, &overlay.texture);
@@ -345,6 +352,13 @@ void VideoGLWidget::UploadPicture(const std::vector<uint8_t>& planes, int width,
                               planes.data() + size_t(width) * height + size_t(cw) * ch};
     const int widths[3] = {width, cw, cw};
     const int heights[3] = {height, ch, ch};
+    if (width != m_textureWidth || height != m_textureHeight) {
+        // The other set becomes the current one: it either holds this size already or is
+        // given it below, and the current set keeps its size for when that comes back.
+        std::swap(m_yuvTextures, m_otherTextures);
+        std::swap(m_textureWidth, m_otherWidth);
+        std::swap(m_textureHeight, m_otherHeight);
+    }
     const bool resize = width != m_textureWidth || height != m_textureHeight;
     glPixelStorei(GL_UNPACK_ALIGNMENT, 1);
     glPixelStorei(GL_UNPACK_ROW_LENGTH, 0);

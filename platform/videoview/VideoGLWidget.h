@@ -111,6 +111,14 @@ private:
     GLuint m_yuvTextures[3] = {0, 0, 0};
     int m_textureWidth = 0;
     int m_textureHeight = 0;
+    // The set of picture textures used before the current one, with the size it holds. A
+    // session shows a first picture of another size before its video (and a spare view's
+    // next session does the same again); giving a texture new storage costs about a
+    // millisecond on a software renderer, so the two latest sizes keep their storage and
+    // the sets change places instead.
+    GLuint m_otherTextures[3] = {0, 0, 0};
+    int m_otherWidth = 0;
+    int m_otherHeight = 0;
     bool m_hasPicture = false;
     bool m_primed = false;
     int m_picturesShown = 0;

@@ -16,6 +16,7 @@
 #include <cstring>
 #include <cmath>
 #include <functional>
+#include <string>
 #include <thread>
 
 #include "FishPictureChecks.h"
@@ -180,6 +181,39 @@ TEST_F(VideoViewTest, QuadrantsAppearTheRightWayUp)
     ExpectColour(image, 240, 60, kGreen, "top right");
     ExpectColour(image, 80, 180, kBlue, "bottom left");
     ExpectColour(image, 240, 180, kWhite, "bottom right");
+}
+
+// A view keeps the storage of the latest two picture sizes and swaps between them: every
+// picture shows whole and in its own colours whether its size is the current one, the one
+// before, or a third that takes the place of the older.
+TEST_F(VideoViewTest, PicturesThatChangeSizeAndBackShowTheNewestPictureWhole)
+{
+    struct Step {
+        int w, h;
+        std::function<Rgb(int, int, int, int)> colour;
+    };
+    const auto solid = [](Rgb c) { return [c](int, int, int, int) { return c; }; };
+    const Step steps[] = {
+        {320, 240, Quadrants},    {64, 48, solid(kGreen)},  {320, 240, solid(kBlue)}, {64, 48, Quadrants},
+        {160, 120, solid(kYellow)}, {320, 240, Quadrants}, {160, 120, Quadrants},   {64, 48, solid(kRed)},
+    };
+    int shown = 0;
+    for (const Step& step : steps) {
+        SCOPED_TRACE(std::to_string(step.w) + "x" + std::to_string(step.h) + " picture " + std::to_string(shown + 1));
+        I420 picture(step.w, step.h, [&step](int x, int y) { return step.colour(x, y, step.w, step.h); });
+        ASSERT_EQ(render->Update(&picture.frame), 0);
+        ++shown;
+        ASSERT_TRUE(WaitFor([&] { return View()->property("picturesShown").toInt() == shown; }));
+        const QImage image = Grab();
+        ExpectColour(image, 80, 60, step.colour(0, 0, 2, 2), "top left");
+        ExpectColour(image, 240, 60, step.colour(1, 0, 2, 2), "top right");
+        ExpectColour(image, 80, 180, step.colour(0, 1, 2, 2), "bottom left");
+        ExpectColour(image, 240, 180, step.colour(1, 1, 2, 2), "bottom right");
+        unsigned w = 0, h = 0;
+        render->GetPictureSize(&w, &h);
+        EXPECT_EQ(w, unsigned(step.w));
+        EXPECT_EQ(h, unsigned(step.h));
+    }
 }
 
 // A window's views share its context group's programs: a second view of the window builds
