@@ -625,6 +625,30 @@ TEST(ParamJsonText, ArraysOfObjectsInAPlainSaveReadAsTheirParsedValuesDo)
         {R"([{"kLo":4294967295,"kHi":65535},{"kLo":-1},{"kHi":"1"},{"kLo":1,"kLo":2}])", true},
         {R"([{"kLo":18446744073709551615}])", true},
         {R"([{"kLo":{"a":[1]}}])", true},
+        // Written compact as the answers write them, and near misses of that form.
+        {R"([{"item":1},{"item":65535},{"item":0}])", true},
+        {R"([{"item":1},{"item":2},{"item":3},{"item":4},{"item":5}])", true},
+        {R"([{"item":65536},{"item":1}])", true},
+        {R"([{"item":-1}])", true},
+        {R"([{"item":-0}])", true},
+        {R"([{"item":1000000000000000000}])", true},
+        {R"([{"item":7},{"item":"8"}])", true},
+        {R"([{"item":7}, {"item":8}])", true},
+        {R"([{"item":7},{"item":8,"x":1}])", true},
+        {R"([{"kHi":65535,"kLo":4294967295},{"kHi":1,"kLo":2}])", true},
+        {R"([{"kHi":4294967296,"kLo":4294967297},{"kHi":0,"kLo":0}])", true},
+        {R"([{"kHi":1,"kLo":1},{"kHi":2,"kLo":2},{"kHi":3,"kLo":3},{"kHi":4,"kLo":4},{"kHi":5,"kLo":5},)"
+         R"({"kHi":6,"kLo":6},{"kHi":7,"kLo":7},{"kHi":8,"kLo":8}])",
+         true},
+        {R"([{"kHi":1,"kLo":1},{"kHi":2,"kLo":2},{"kHi":3,"kLo":3},{"kHi":4,"kLo":4},{"kHi":5,"kLo":5},)"
+         R"({"kHi":6,"kLo":6},{"kHi":7,"kLo":7},{"kLo":"8"}])",
+         true},
+        {R"([{"kHi":1000000000000000000,"kLo":1}])", true},
+        {R"([{"kHi":9223372036854775807,"kLo":-9223372036854775808}])", true},
+        {R"([{"kHi":1,"kLo":"2"}])", true},
+        {R"([{"kHi":-1,"kLo":2}])", true},
+        {R"([{"kHi":1,"kLo":2,"kLo":3}])", true},
+        {R"([{"kLo":2,"kHi":1}])", true},
         {R"([{"item":1},7])", false},
         {R"([[]])", false},
         {"null", false},
@@ -773,6 +797,10 @@ TEST(ParamJsonText, NumbersAndLongItemArraysWrittenStraightAreTheLibrarysText)
     // The library's own writer: the answers' writer shares the digit writing under test.
     Json::FastWriter library;
     EXPECT_EQ(written + "\n", library.write(object));
+    for (const uint64_t n : numbers) {
+        char digits[32];
+        EXPECT_EQ(std::string(digits, ParamJsonObjectText::writeUInt(digits, n)), std::to_string(n));
+    }
 }
 
 TEST(ParamJsonMembers, EachKeyReadsAsInTheParsedElementWhateverTheOrderOfTheKeys)
