@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MainEncode.h"
 #include "ParamChannelMaskRequest.h"
 #include "ParamChannelRecords.h"
 #include "ParamChannelSelector.h"
@@ -23,6 +24,7 @@
 #include "ParamRecord.h"
 #include "ParamRefusal.h"
 #include "ParamWeekSlots.h"
+#include "RecPlan.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -743,6 +745,29 @@ TEST(ParamJsonText, AnObjectWrittenStraightFromARecordIsTheLibrarysText)
     text.clear();
     writer.appendTo(text);
     EXPECT_EQ(text, "{}") << "a written object leaves the writer empty";
+}
+
+TEST(ParamJsonText, LargePagesWriteEachRecordsAnswerAsTheLibraryWritesItsObject)
+{
+    // Records of every byte value, for channels of one to three digits: the main-stream
+    // encoding and the recording schedule (its smart lists handed out, hours below zero too).
+    Json::FastWriter library;
+    for (const int fill : {0x00, 0x01, 0x7F, 0xFF, -1}) {
+        MainEncode::Record encode{};
+        RecPlan::Record plan{};
+        for (std::size_t i = 0; i < encode.size(); ++i) encode[i] = uint8_t(fill >= 0 ? fill : i * 37 + 11);
+        for (std::size_t i = 0; i < plan.size(); ++i) plan[i] = uint8_t(fill >= 0 ? fill : i * 53 + 7);
+        plan[RecPlan::kSmartEnable] = 1;
+        for (const int channel : {0, 7, 42, 255}) {
+            ParamJsonObjectText writer;
+            std::string text;
+            MainEncode::StructToText(text, encode, channel, writer);
+            EXPECT_EQ(text + "\n", library.write(MainEncode::StructToJson(encode, channel))) << fill << " " << channel;
+            text.clear();
+            RecPlan::StructToText(text, plan, channel, writer);
+            EXPECT_EQ(text + "\n", library.write(RecPlan::StructToJson(plan, channel))) << fill << " " << channel;
+        }
+    }
 }
 
 TEST(ParamJsonText, NumbersAndLongItemArraysWrittenStraightAreTheLibrarysText)
