@@ -1,8 +1,15 @@
 #include "EncodeRecord.h"
 
+#include <algorithm>
+#include <cstring>
+#include <iterator>
+#include <string>
 #include <utility>
 
 #include "ParamFormProbe.h"
+#include "ParamJsonMembers.h"
+#include "ParamJsonObjectText.h"
+#include "ParamJsonText.h"
 
 namespace {
 // Named apart: the sources of the library are compiled in batches.
@@ -101,9 +108,9 @@ void handOut(const uint8_t* data, std::size_t size, std::size_t shift, const Fie
 // A missing key keeps the bytes read; a number outside the field's width fails the reader.
 void writeBack(vnparam::ParamJsonIn& in, uint8_t* data, std::size_t size, std::size_t shift, const Field& field)
 {
-    if (!in.has(field.key)) return;
+    int64_t value = 0;
+    if (!in.presentInt64(field.key, value)) return;
     // Handed out unsigned: a negative number is no value of the field either.
-    const int64_t value = in.asInt64(field.key);
     if (value < 0 || (field.width < 8 && uint64_t(value) >= (uint64_t(1) << (8 * field.width)))) {
         in.fail();
         return;
@@ -137,26 +144,121 @@ void toJsonAt(const uint8_t* data, std::size_t size, std::size_t shift, const En
     }
 }
 
-// The same members as toJsonAt, written straight to text.
-void textAt(const uint8_t* data, std::size_t size, std::size_t shift, const EncodeRecord::Keys& keys,
-            vnparam::ParamJsonObjectText& out)
+// The members of an answer object (toJsonAt's and the channel's "ch") as the library orders
+// them, each with the text before its value, for one set of optional keys: every answer object
+// of a page has the same members, so the order is found once.
+struct TextStep {
+    enum class Source { Field, Flag, Items, Channel };
+    Source source;
+    Field field;
+    uint8_t bit;
+    // The separator (or opening brace), quoted key and colon, padded so that a copy of
+    // kHeadBytes never reads past it.
+    static constexpr std::size_t kHeadBytes = 32;
+    char head[kHeadBytes];
+    std::size_t headLength;
+};
+
+struct TextPlan {
+    static constexpr std::size_t kMostSteps = 32;
+    TextStep steps[kMostSteps];
+    std::size_t count = 0;
+};
+// The channel, the fields, four optional keys, two flags and the capability lists.
+static_assert(1 + std::size(kSavedFields) + std::size(kReadOnlyFields) + 4 + 2 + std::size(kCapabilityFields) <=
+                  TextPlan::kMostSteps,
+              "a plan holds every member");
+
+TextPlan plan_of(const EncodeRecord::Keys& keys)
 {
-    const auto put = [&](const Field& field) { out.putUInt(field.key, load(data, size, shift + field.offset, field.width)); };
-    for (const Field& field : kSavedFields) put(field);
-    for (const Field& field : kReadOnlyFields) put(field);
-    if (keys.videoSwitch) put(kVideoSwitch);
-    if (keys.audioEncTypeOut) put(kAudioEncType);
-    if (keys.amrSwitch) put(kAmrSwitch);
-    if (keys.soleResolutionMode) put(kSoleResolutionMode);
-    const uint8_t flags = get_at<uint8_t>(data, size, shift + kFlags);
-    out.putUInt("UseJPEG", (flags & kUseJpegBit) != 0 ? 1 : 0);
-    out.putUInt("HideEncType", (flags & kHideEncTypeBit) != 0 ? 1 : 0);
-    for (const Field& field : kCapabilityFields) {
-        uint32_t items[EncodeRecord::kCapabilities];
-        for (std::size_t k = 0; k < EncodeRecord::kCapabilities; ++k)
-            items[k] = load(data, size, shift + kCapabilityList + k * kCapabilityBytes + field.offset, field.width);
-        out.putItems(field.key, items, EncodeRecord::kCapabilities);
+    TextPlan plan;
+    const auto add = [&](TextStep::Source source, const Field& field, uint8_t bit) {
+        TextStep& step = plan.steps[plan.count++];
+        step.source = source;
+        step.field = field;
+        step.bit = bit;
+    };
+    add(TextStep::Source::Channel, Field{0, 0, "ch"}, 0);
+    for (const Field& field : kSavedFields) add(TextStep::Source::Field, field, 0);
+    for (const Field& field : kReadOnlyFields) add(TextStep::Source::Field, field, 0);
+    if (keys.videoSwitch) add(TextStep::Source::Field, kVideoSwitch, 0);
+    if (keys.audioEncTypeOut) add(TextStep::Source::Field, kAudioEncType, 0);
+    if (keys.amrSwitch) add(TextStep::Source::Field, kAmrSwitch, 0);
+    if (keys.soleResolutionMode) add(TextStep::Source::Field, kSoleResolutionMode, 0);
+    add(TextStep::Source::Flag, Field{kFlags, 1, "UseJPEG"}, kUseJpegBit);
+    add(TextStep::Source::Flag, Field{kFlags, 1, "HideEncType"}, kHideEncTypeBit);
+    for (const Field& field : kCapabilityFields) add(TextStep::Source::Items, field, 0);
+    // The keys are distinct: their order is the library's order of an object's members.
+    std::sort(plan.steps, plan.steps + plan.count, [](const TextStep& a, const TextStep& b) {
+        return vnparam::ParamJsonMembers::keyBefore(a.field.key, std::strlen(a.field.key), b.field.key,
+                                                    std::strlen(b.field.key));
+    });
+    for (std::size_t i = 0; i < plan.count; ++i) {
+        TextStep& step = plan.steps[i];
+        std::string head(1, i == 0 ? '{' : ',');
+        vnparam::ParamJsonText::appendQuoted(head, step.field.key, std::strlen(step.field.key));
+        head.push_back(':');
+        std::memset(step.head, 0, TextStep::kHeadBytes);
+        std::memcpy(step.head, head.data(), std::min(head.size(), TextStep::kHeadBytes));
+        step.headLength = head.size();
     }
+    return plan;
+}
+
+// The plans of every set of the optional keys an answer hands out, by those keys as bits.
+struct TextPlans {
+    static constexpr std::size_t kSets = 16;
+    TextPlan plans[kSets];
+    TextPlans()
+    {
+        for (std::size_t set = 0; set < kSets; ++set) {
+            plans[set] = plan_of(EncodeRecord::Keys{(set & 1) != 0, (set & 2) != 0, false, (set & 4) != 0, (set & 8) != 0});
+        }
+    }
+};
+
+void appendTextAt(std::string& out, const uint8_t* data, std::size_t size, std::size_t shift,
+                  const EncodeRecord::Keys& keys, int64_t channel)
+{
+    static const TextPlans plans;
+    const TextPlan& plan =
+        plans.plans[(keys.videoSwitch ? 1 : 0) | (keys.audioEncTypeOut ? 2 : 0) | (keys.amrSwitch ? 4 : 0) |
+                    (keys.soleResolutionMode ? 8 : 0)];
+    static_assert(std::size_t(TextPlan::kMostSteps) * (TextStep::kHeadBytes + 1 + 20) +
+                          EncodeRecord::kCapabilities * 5 * 32 + 8 <= 4096,
+                  "the piece holds the longest object");
+    char piece[4096];
+    char* to = piece;
+    for (std::size_t i = 0; i < plan.count; ++i) {
+        const TextStep& step = plan.steps[i];
+        std::memcpy(to, step.head, TextStep::kHeadBytes);
+        to += step.headLength;
+        switch (step.source) {
+        case TextStep::Source::Field:
+            to = vnparam::ParamJsonObjectText::writeUInt(to, load(data, size, shift + step.field.offset, step.field.width));
+            break;
+        case TextStep::Source::Flag:
+            *to++ = (get_at<uint8_t>(data, size, shift + step.field.offset) & step.bit) != 0 ? '1' : '0';
+            break;
+        case TextStep::Source::Channel:
+            if (channel < 0) *to++ = '-';
+            to = vnparam::ParamJsonObjectText::writeUInt(to, channel < 0 ? uint64_t(0) - uint64_t(channel) : uint64_t(channel));
+            break;
+        case TextStep::Source::Items:
+            *to++ = '[';
+            for (std::size_t k = 0; k < EncodeRecord::kCapabilities; ++k) {
+                if (k != 0) *to++ = ',';
+                std::memcpy(to, "{\"item\":", 8);
+                const std::size_t at = shift + kCapabilityList + k * kCapabilityBytes + step.field.offset;
+                to = vnparam::ParamJsonObjectText::writeUInt(to + 8, load(data, size, at, step.field.width));
+                *to++ = '}';
+            }
+            *to++ = ']';
+            break;
+        }
+    }
+    *to++ = '}';
+    out.append(piece, std::size_t(to - piece));
 }
 
 void fromJsonAt(vnparam::ParamJsonIn& in, const EncodeRecord::Keys& keys, uint8_t* data, std::size_t size,
@@ -187,10 +289,10 @@ void EncodeRecord::toJson(const AreaRecord& record, const Keys& keys, Json::Valu
     toJsonAt(record.data(), record.size(), kAreaShift, keys, out);
 }
 
-void EncodeRecord::toText(const Record& record, const Keys& keys, vnparam::ParamJsonObjectText& out)
+void EncodeRecord::appendText(std::string& out, const Record& record, const Keys& keys, int64_t channel)
 {
     using namespace encode_layout;
-    textAt(record.data(), record.size(), 0, keys, out);
+    appendTextAt(out, record.data(), record.size(), 0, keys, channel);
 }
 
 void EncodeRecord::fromJson(vnparam::ParamJsonIn& in, const Keys& keys, Record& record)

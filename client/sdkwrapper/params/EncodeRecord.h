@@ -16,9 +16,9 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 #include "ParamJsonIn.h"
-#include "ParamJsonObjectText.h"
 #include "ParamRecord.h"
 
 class EncodeRecord {
@@ -46,8 +46,10 @@ public:
     // Adds the record's encode keys to `out`.
     static void toJson(const Record& record, const Keys& keys, Json::Value& out);
     static void toJson(const AreaRecord& record, const Keys& keys, Json::Value& out);
-    // The same keys as toJson, given to an answer object's writer.
-    static void toText(const Record& record, const Keys& keys, vnparam::ParamJsonObjectText& out);
+    // Appends the compact text of the object of toJson's keys and the channel under "ch", as
+    // the library writes it, straight from the record: a page of hundreds of channels writes
+    // it object after object.
+    static void appendText(std::string& out, const Record& record, const Keys& keys, int64_t channel);
     // Writes the keys the page saves from `in` into the record.
     static void fromJson(vnparam::ParamJsonIn& in, const Keys& keys, Record& record);
     static void fromJson(vnparam::ParamJsonIn& in, const Keys& keys, AreaRecord& record);

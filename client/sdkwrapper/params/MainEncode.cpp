@@ -15,7 +15,7 @@ void MainEncode::JsonToStruct(vnparam::ParamJsonIn& in, Record& record)
 
 void MainEncode::StructToText(std::string& out, const Record& record, int index, vnparam::ParamJsonObjectText& writer)
 {
-    writer.putInt("ch", index);
-    EncodeRecord::toText(record, EncodeRecord::kMainKeys, writer);
-    writer.appendTo(out);
+    // The record's members are known: written without the writer's gathering and ordering.
+    (void)writer;
+    EncodeRecord::appendText(out, record, EncodeRecord::kMainKeys, index);
 }

@@ -10,6 +10,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <vector>
 
 #include "ParamChannelMaskRequest.h"
@@ -61,9 +62,12 @@ public:
         std::vector<Record> out;
         out.reserve(reply.records.size());
         for (const auto& bytes : reply.records) {
-            Record record{};
-            for (std::size_t i = 0; i < record.size() && i < bytes.size(); ++i) record[i] = bytes[i];
-            out.push_back(record);
+            // Built in place, zeroed, then copied whole: a large page's records are hundreds of
+            // kilobytes.
+            out.emplace_back();
+            Record& record = out.back();
+            const std::size_t n = record.size() < bytes.size() ? record.size() : bytes.size();
+            if (n != 0) std::memcpy(record.data(), bytes.data(), n);
         }
         return out;
     }

@@ -1,6 +1,8 @@
 #include "ParamItems.h"
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <vector>
 
 #include "ParamRecord.h"
@@ -68,11 +70,63 @@ void read_run(ParamJsonIn& in, const Json::Value& array, uint8_t* run, std::size
     }
 }
 
+// The most items a compact item array is read straight into (compact_items()).
+constexpr std::size_t kCompactItems = 64;
+
+// An item array written compact as the answers write it, [{"item":n},...] with every number
+// digits alone (a minus before them where the run is signed), each within what the run's
+// field holds: its first `count` values into `values` (positions the array does not reach
+// read 0). False for any other text, which is then read member by member. The text is a
+// member's span of a saved text that has been checked as JSON already.
+bool compact_items(const char* at, const char* end, std::size_t count, std::size_t width, bool isSigned,
+                   uint32_t* values)
+{
+    static constexpr char kHead[] = "{\"item\":";
+    constexpr std::size_t kHeadBytes = sizeof kHead - 1;
+    const int bits = int(8 * width);
+    const int64_t least = isSigned ? -(int64_t(1) << (bits - 1)) : 0;
+    const int64_t most = isSigned ? (int64_t(1) << (bits - 1)) - 1 : (int64_t(1) << bits) - 1;
+    if (at == end || *at != '[') return false;
+    ++at;
+    std::fill(values, values + count, 0u);
+    for (std::size_t i = 0;; ++i) {
+        if (std::size_t(end - at) <= kHeadBytes || std::memcmp(at, kHead, kHeadBytes) != 0) return false;
+        at += kHeadBytes;
+        const bool negative = *at == '-';
+        if (negative) ++at;
+        // Up to eighteen digits: any of them fits 64 bits.
+        const char* digit = at;
+        const char* last = end - digit > 18 ? digit + 18 : end;
+        int64_t n = 0;
+        for (; at != last && *at >= '0' && *at <= '9'; ++at) n = n * 10 + (*at - '0');
+        if (at == digit || at == end || *at != '}') return false;
+        if (negative) n = -n;
+        if (n < least || n > most) return false;
+        if (i < count) values[i] = uint32_t(uint64_t(n));
+        ++at;
+        if (at == end) return false;
+        if (*at == ']') break;
+        if (*at != ',') return false;
+        ++at;
+    }
+    return at + 1 == end;
+}
+
 }  // namespace
 
 void ParamItems::readItemArray(ParamJsonIn& in, const char* key, uint8_t* run, std::size_t count, std::size_t width,
                                bool isSigned)
 {
+    const char* begin = nullptr;
+    const char* end = nullptr;
+    uint32_t values[kCompactItems];
+    if (count <= kCompactItems && in.plainSpan(key, begin, end) &&
+        compact_items(begin, end, count, checked_width(width), isSigned, values)) {
+        ParamRefusal::keyRead(key);
+        width = checked_width(width);
+        for (std::size_t i = 0; i < count; ++i) store(run + i * width, width, values[i]);
+        return;
+    }
     std::vector<ParamJsonMembers> items;
     if (!in.objects(key, items)) {
         readItemArray(in, in.array(key), run, count, width, isSigned);

@@ -93,6 +93,38 @@ bool ParamJsonIn::integer(const char* key, int64_t low, uint64_t high, int64_t& 
     return true;
 }
 
+bool ParamJsonIn::presentInt64(const char* key, int64_t& out)
+{
+    // An integer of a plain saved text is found and read in one lookup.
+    if (integer(key, std::numeric_limits<int64_t>::min(), std::numeric_limits<int64_t>::max(), out)) return true;
+    if (!has(key)) return false;
+    out = toInt64(value(key));
+    return true;
+}
+
+bool ParamJsonIn::plainInteger(const char* key, int64_t& out) const
+{
+    bool negative = false;
+    uint64_t magnitude = 0;
+    if (members_ == nullptr || !members_->integer(key, std::strlen(key), negative, magnitude)) return false;
+    if (negative ? magnitude > uint64_t(1) << 63 : magnitude > uint64_t(std::numeric_limits<int64_t>::max())) {
+        return false;
+    }
+    out = negative ? int64_t(uint64_t(0) - magnitude) : int64_t(magnitude);
+    return true;
+}
+
+bool ParamJsonIn::plainSpan(const char* key, const char*& begin, const char*& end) const
+{
+    return members_ != nullptr && members_->span(key, std::strlen(key), begin, end);
+}
+
+void ParamJsonIn::keysRead(const char* first, const char* second) const
+{
+    ParamRefusal::keyRead(first);
+    ParamRefusal::keyRead(second);
+}
+
 int32_t ParamJsonIn::asInt(const char* key)
 {
     int64_t n = 0;

@@ -74,6 +74,17 @@ public:
     // for anything else, which array() then reads. The elements read as array() would.
     bool objects(const char* key, std::vector<ParamJsonMembers>& out) const;
 
+    // An integer member of a plain saved text that a 64-bit integer holds, read from its text
+    // without noting its key; false for anything else (then the conversions above read it).
+    bool plainInteger(const char* key, int64_t& out) const;
+    // False when the object has no such key; else true with the member as asInt64() reads it.
+    bool presentInt64(const char* key, int64_t& out);
+    // The span of the member's text when the reader reads a plain saved text and the object has
+    // the key (a key given twice: the one its conversions read); false for anything else.
+    bool plainSpan(const char* key, const char*& begin, const char*& end) const;
+    // Notes the keys as read, in this order, as the conversions above note the key they read.
+    void keysRead(const char* first, const char* second) const;
+
 private:
     // An integer member of a plain saved text converted from its text: true with `out` set
     // (0 and a failure for a number outside [low, high]); false when the reader reads no

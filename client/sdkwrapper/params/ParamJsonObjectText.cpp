@@ -9,14 +9,15 @@ namespace vnparam {
 
 namespace {
 
+const char kPairs[] =
+    "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
+    "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
+    "8081828384858687888990919293949596979899";
+
 // The digits of `value` written backwards to end just before `end`, two at a time; the first
 // digit written.
 char* digits_before(char* end, uint64_t value)
 {
-    static const char kPairs[] =
-        "00010203040506070809101112131415161718192021222324252627282930313233343536373839"
-        "40414243444546474849505152535455565758596061626364656667686970717273747576777879"
-        "8081828384858687888990919293949596979899";
     while (value >= 100) {
         const std::size_t pair = std::size_t(value % 100) * 2;
         value /= 100;
@@ -41,6 +42,30 @@ void ParamJsonObjectText::appendLongUInt(std::string& out, uint64_t value)
     char digits[20];
     const char* first = digits_before(digits + sizeof digits, value);
     out.append(first, std::size_t(digits + sizeof digits - first));
+}
+
+char* ParamJsonObjectText::writeUInt(char* to, uint64_t value)
+{
+    // Most values of a record are below a thousand: written without a loop.
+    if (value < 10) {
+        *to = char('0' + value);
+        return to + 1;
+    }
+    if (value < 100) {
+        std::memcpy(to, kPairs + 2 * value, 2);
+        return to + 2;
+    }
+    if (value < 1000) {
+        *to = char('0' + value / 100);
+        std::memcpy(to + 1, kPairs + 2 * (value % 100), 2);
+        return to + 3;
+    }
+    // Twenty bytes are copied whatever the length: a copy of known size takes no call.
+    constexpr std::size_t kMostDigits = 20;
+    char digits[2 * kMostDigits];
+    const char* first = digits_before(digits + kMostDigits, value);
+    std::memcpy(to, first, kMostDigits);
+    return to + (digits + kMostDigits - first);
 }
 
 void ParamJsonObjectText::add(const char* key, std::size_t valueStart)

@@ -63,6 +63,10 @@ public:
         }
     }
 
+    // Writes the digits of `value` at `to`, which has room for twenty bytes (some past the
+    // digits may be overwritten), and answers their end.
+    static char* writeUInt(char* to, uint64_t value);
+
 private:
     static void appendLongUInt(std::string& out, uint64_t value);
 

@@ -61,7 +61,12 @@ T le_load(const uint8_t* at)
 {
     using U = typename std::make_unsigned<T>::type;
     U v = 0;
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    // The host's own order: one load, where the loop below is not always merged into one.
+    std::memcpy(&v, at, sizeof v);
+#else
     for (std::size_t i = 0; i < sizeof(T); ++i) v = U(v | (U(at[i]) << (8 * i)));
+#endif
     return T(v);
 }
 
@@ -70,7 +75,11 @@ void le_store(uint8_t* at, T value)
 {
     using U = typename std::make_unsigned<T>::type;
     const U v = U(value);
+#if defined(__BYTE_ORDER__) && __BYTE_ORDER__ == __ORDER_LITTLE_ENDIAN__
+    std::memcpy(at, &v, sizeof v);
+#else
     for (std::size_t i = 0; i < sizeof(T); ++i) at[i] = uint8_t(v >> (8 * i));
+#endif
 }
 
 // Compile-time checked field access.

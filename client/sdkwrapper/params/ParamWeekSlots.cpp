@@ -1,5 +1,6 @@
 #include "ParamWeekSlots.h"
 
+#include <cstring>
 #include <vector>
 
 #include "ParamRecord.h"
@@ -21,12 +22,69 @@ bool singleBit(uint32_t flag, int& shift)
     return true;
 }
 
-// Bit i of `bits` as byte i (0 or 1).
+// Bit i of `bits` as byte i (0 or 1), for every `bits`: a week's replacement spreads 42 of them.
+struct SpreadTable {
+    uint64_t bytes[256];
+    constexpr SpreadTable() : bytes()
+    {
+        for (int bits = 0; bits < 256; ++bits) {
+            uint64_t out = 0;
+            for (int i = 0; i < 8; ++i) out |= uint64_t((bits >> i) & 1) << (8 * i);
+            bytes[bits] = out;
+        }
+    }
+};
+constexpr SpreadTable kSpread;
+
 uint64_t spread(uint8_t bits)
 {
-    uint64_t out = 0;
-    for (int i = 0; i < 8; ++i) out |= uint64_t((bits >> i) & 1u) << (8 * i);
-    return out;
+    return kSpread.bytes[bits];
+}
+
+// At `at`: `head` (its `length` bytes) and then digits alone, up to eighteen (any of them fits
+// 64 bits); `at` moved past them. False for anything else.
+bool head_and_digits(const char*& at, const char* end, const char* head, std::size_t length, uint64_t& out)
+{
+    if (std::size_t(end - at) <= length || std::memcmp(at, head, length) != 0) return false;
+    const char* digit = at + length;
+    const char* last = end - digit > 18 ? digit + 18 : end;
+    uint64_t value = 0;
+    const char* p = digit;
+    for (; p != last && *p >= '0' && *p <= '9'; ++p) value = value * 10 + uint64_t(*p - '0');
+    if (p == digit || (p != end && *p >= '0' && *p <= '9')) return false;
+    at = p;
+    out = value;
+    return true;
+}
+
+// The days of a week written compact as the answers write them,
+// [{"<kind>Hi":n,"<kind>Lo":n},...] with every number digits alone, their masks read straight
+// from the text (days past the seventh are stepped over, days the array does not reach read
+// 0); false for any other text, which is then read member by member. The text is a member's
+// span of a saved text that has been checked as JSON already.
+bool compact_days(const char* at, const char* end, const std::string& hiHead, const std::string& loHead,
+                  ParamWeekSlots::DayMasks& out)
+{
+    if (at == end || *at != '[') return false;
+    ++at;
+    uint64_t masks[ParamWeekSlots::kDays] = {};
+    for (int day = 0;; ++day) {
+        uint64_t high = 0;
+        uint64_t low = 0;
+        if (!head_and_digits(at, end, hiHead.data(), hiHead.size(), high) ||
+            !head_and_digits(at, end, loHead.data(), loHead.size(), low) || at == end || *at != '}') {
+            return false;
+        }
+        ++at;
+        if (day < ParamWeekSlots::kDays) masks[day] = ((low & 0xFFFFFFFFu) | high << 32) & ParamWeekSlots::kMaskBits;
+        if (at == end) return false;
+        if (*at == ']') break;
+        if (*at != ',') return false;
+        ++at;
+    }
+    if (at + 1 != end) return false;
+    for (int day = 0; day < ParamWeekSlots::kDays; ++day) out[day] = masks[day];
+    return true;
 }
 
 }  // namespace
@@ -62,6 +120,10 @@ uint64_t ParamWeekSlots::mask(const uint8_t* record, std::size_t size, int day, 
         }
         return m;
     }
+    if (slotBytes_ == 4) {
+        for (int k = 0; k < kSlots; ++k, slot += 4) m |= uint64_t((le_load<uint32_t>(slot) & flag) != 0) << k;
+        return m;
+    }
     for (int k = 0; k < kSlots; ++k, slot += slotBytes_) m |= uint64_t((load(slot) & flag) != 0) << k;
     return m;
 }
@@ -90,9 +152,9 @@ void ParamWeekSlots::replace(uint8_t* record, std::size_t size, int day, uint64_
         }
         return;
     }
-    for (int k = 0; k < kSlots; ++k, slot += slotBytes_) {
-        const uint32_t old = load(slot);
-        store(slot, ((mask >> k) & 1u) != 0 ? (old | flag) : (old & ~flag));
+    for (int k = 0; k < kSlots; ++k, slot += 4) {
+        const uint32_t old = le_load<uint32_t>(slot);
+        le_store<uint32_t>(slot, ((mask >> k) & 1u) != 0 ? (old | flag) : (old & ~flag));
     }
 }
 
@@ -150,14 +212,31 @@ void ParamWeekSlots::readDays(ParamJsonIn& in, const std::string& week, const st
 {
     const std::string lo = dayKind + "Lo";
     const std::string hi = dayKind + "Hi";
-    // A plain saved text's days are read member by member, without building the week's value.
+    // A plain saved text's days are read straight from the text where they are written as the
+    // answers write them, else member by member, without building the week's value.
+    const char* weekBegin = nullptr;
+    const char* weekEnd = nullptr;
+    if (in.plainSpan(week.c_str(), weekBegin, weekEnd) &&
+        compact_days(weekBegin, weekEnd, "{\"" + hi + "\":", ",\"" + lo + "\":", out)) {
+        // As the member by member reading notes the keys of its last day.
+        in.keysRead(hi.c_str(), lo.c_str());
+        return;
+    }
     std::vector<ParamJsonMembers> plainDays;
     if (in.objects(week.c_str(), plainDays)) {
         for (int day = 0; day < kDays; ++day) {
             out[day] = 0;
             if (std::size_t(day) >= plainDays.size()) continue;
             ParamJsonIn o(plainDays[std::size_t(day)]);
-            out[day] = readMask(o, o.value(lo.c_str()), o.value(hi.c_str()));
+            // Halves written as integers are read from their text; anything else as a value.
+            int64_t low = 0;
+            int64_t high = 0;
+            if (o.plainInteger(lo.c_str(), low) && o.plainInteger(hi.c_str(), high)) {
+                o.keysRead(hi.c_str(), lo.c_str());
+                out[day] = ((uint64_t(low) & 0xFFFFFFFFu) | uint64_t(high) << 32) & kMaskBits;
+                continue;
+            }
+            out[day] = readHalves(o, lo, hi);
             if (!o.ok()) in.fail();
         }
         return;
@@ -167,9 +246,17 @@ void ParamWeekSlots::readDays(ParamJsonIn& in, const std::string& week, const st
         out[day] = 0;
         if (Json::ArrayIndex(day) >= days.size()) continue;
         ParamJsonIn o(days[Json::ArrayIndex(day)]);
-        out[day] = readMask(o, o.value(lo.c_str()), o.value(hi.c_str()));
+        out[day] = readHalves(o, lo, hi);
         if (!o.ok()) in.fail();
     }
+}
+
+uint64_t ParamWeekSlots::readHalves(ParamJsonIn& o, const std::string& lo, const std::string& hi)
+{
+    // The high half's key is read first: a refused half names the low half's key.
+    const Json::Value& high = o.value(hi.c_str());
+    const Json::Value& low = o.value(lo.c_str());
+    return readMask(o, low, high);
 }
 
 void ParamWeekSlots::readFlatDays(ParamJsonIn& in, const std::string& kind, DayMasks& out)

@@ -81,6 +81,8 @@ public:
                   Form form = Form::Query) const;
 
 private:
+    // The mask of one day object, its halves under `lo` and `hi`.
+    static uint64_t readHalves(ParamJsonIn& o, const std::string& lo, const std::string& hi);
     bool holds(std::size_t size, int day) const;
     uint32_t load(const uint8_t* at) const;
     void store(uint8_t* at, uint32_t value) const;

@@ -1,5 +1,7 @@
 #include "RecPlan.h"
 
+#include <cstring>
+
 #include "ParamItems.h"
 
 namespace {
@@ -49,6 +51,23 @@ Json::Value items(const Record& record, const List& list)
 // The same arrays as items(), written straight to text.
 void itemsText(vnparam::ParamJsonObjectText& out, const Record& record, const List& list)
 {
+    uint32_t values[kEntries];
+    bool unsignedValues = true;
+    for (int j = 0; j < kEntries; ++j) {
+        const uint8_t* at = record.data() + list.offset + list.width * std::size_t(j);
+        if (list.width == 1) {
+            values[j] = *at;
+        } else {
+            const int32_t hour = vnparam::le_load<int32_t>(at);
+            unsignedValues = unsignedValues && hour >= 0;
+            values[j] = uint32_t(hour);
+        }
+    }
+    // Hours below zero are written by the signed form below.
+    if (unsignedValues) {
+        out.putItems(list.key, values, kEntries);
+        return;
+    }
     std::size_t start = 0;
     std::string& text = out.open(start);
     text.push_back('[');
@@ -69,19 +88,51 @@ void itemsText(vnparam::ParamJsonObjectText& out, const Record& record, const Li
 void daysText(vnparam::ParamJsonObjectText& out, const Record& record, const ParamWeekSlots& slots, const char* kind,
               uint32_t flag)
 {
+    // Written into a piece on the stack and appended at once, the heads of the halves made once.
+    constexpr std::size_t kMostKind = 32;
+    const std::size_t kindLength = std::strlen(kind);
     std::size_t start = 0;
     std::string& text = out.open(start);
-    text.push_back('[');
+    if (kindLength > kMostKind) {
+        text.push_back('[');
+        for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
+            const uint64_t mask = slots.mask(record.data(), record.size(), day, flag) & ParamWeekSlots::kMaskBits;
+            if (day != 0) text.push_back(',');
+            text.append("{\"").append(kind).append("Hi\":");
+            vnparam::ParamJsonObjectText::appendUInt(text, mask >> 32);
+            text.append(",\"").append(kind).append("Lo\":");
+            vnparam::ParamJsonObjectText::appendUInt(text, mask & 0xFFFFFFFFu);
+            text.push_back('}');
+        }
+        text.push_back(']');
+        out.close(kind, start);
+        return;
+    }
+    char hiHead[kMostKind + 8];
+    char loHead[kMostKind + 8];
+    hiHead[0] = '{';
+    loHead[0] = ',';
+    hiHead[1] = loHead[1] = '"';
+    std::memcpy(hiHead + 2, kind, kindLength);
+    std::memcpy(loHead + 2, kind, kindLength);
+    std::memcpy(hiHead + 2 + kindLength, "Hi\":", 4);
+    std::memcpy(loHead + 2 + kindLength, "Lo\":", 4);
+    const std::size_t headLength = kindLength + 6;
+    // Per day: a comma, two heads, two numbers of up to twenty bytes written and a brace.
+    char piece[1 + ParamWeekSlots::kDays * (2 + 2 * (kMostKind + 6) + 2 * 20) + 1];
+    char* to = piece;
+    *to++ = '[';
     for (int day = 0; day < ParamWeekSlots::kDays; ++day) {
         const uint64_t mask = slots.mask(record.data(), record.size(), day, flag) & ParamWeekSlots::kMaskBits;
-        if (day != 0) text.push_back(',');
-        text.append("{\"").append(kind).append("Hi\":");
-        vnparam::ParamJsonObjectText::appendUInt(text, mask >> 32);
-        text.append(",\"").append(kind).append("Lo\":");
-        vnparam::ParamJsonObjectText::appendUInt(text, mask & 0xFFFFFFFFu);
-        text.push_back('}');
+        if (day != 0) *to++ = ',';
+        std::memcpy(to, hiHead, headLength);
+        to = vnparam::ParamJsonObjectText::writeUInt(to + headLength, mask >> 32);
+        std::memcpy(to, loHead, headLength);
+        to = vnparam::ParamJsonObjectText::writeUInt(to + headLength, mask & 0xFFFFFFFFu);
+        *to++ = '}';
     }
-    text.push_back(']');
+    *to++ = ']';
+    text.append(piece, std::size_t(to - piece));
     out.close(kind, start);
 }
 

@@ -11,6 +11,7 @@
 #include <string>
 #include <vector>
 
+#include "MainEncode.h"
 #include "ParamChannelMaskRequest.h"
 #include "ParamChannelRecords.h"
 #include "ParamChannelSelector.h"
@@ -23,6 +24,7 @@
 #include "ParamRecord.h"
 #include "ParamRefusal.h"
 #include "ParamWeekSlots.h"
+#include "RecPlan.h"
 
 #if defined(__GNUC__)
 #pragma GCC diagnostic ignored "-Wdeprecated-declarations"
@@ -625,6 +627,30 @@ TEST(ParamJsonText, ArraysOfObjectsInAPlainSaveReadAsTheirParsedValuesDo)
         {R"([{"kLo":4294967295,"kHi":65535},{"kLo":-1},{"kHi":"1"},{"kLo":1,"kLo":2}])", true},
         {R"([{"kLo":18446744073709551615}])", true},
         {R"([{"kLo":{"a":[1]}}])", true},
+        // Written compact as the answers write them, and near misses of that form.
+        {R"([{"item":1},{"item":65535},{"item":0}])", true},
+        {R"([{"item":1},{"item":2},{"item":3},{"item":4},{"item":5}])", true},
+        {R"([{"item":65536},{"item":1}])", true},
+        {R"([{"item":-1}])", true},
+        {R"([{"item":-0}])", true},
+        {R"([{"item":1000000000000000000}])", true},
+        {R"([{"item":7},{"item":"8"}])", true},
+        {R"([{"item":7}, {"item":8}])", true},
+        {R"([{"item":7},{"item":8,"x":1}])", true},
+        {R"([{"kHi":65535,"kLo":4294967295},{"kHi":1,"kLo":2}])", true},
+        {R"([{"kHi":4294967296,"kLo":4294967297},{"kHi":0,"kLo":0}])", true},
+        {R"([{"kHi":1,"kLo":1},{"kHi":2,"kLo":2},{"kHi":3,"kLo":3},{"kHi":4,"kLo":4},{"kHi":5,"kLo":5},)"
+         R"({"kHi":6,"kLo":6},{"kHi":7,"kLo":7},{"kHi":8,"kLo":8}])",
+         true},
+        {R"([{"kHi":1,"kLo":1},{"kHi":2,"kLo":2},{"kHi":3,"kLo":3},{"kHi":4,"kLo":4},{"kHi":5,"kLo":5},)"
+         R"({"kHi":6,"kLo":6},{"kHi":7,"kLo":7},{"kLo":"8"}])",
+         true},
+        {R"([{"kHi":1000000000000000000,"kLo":1}])", true},
+        {R"([{"kHi":9223372036854775807,"kLo":-9223372036854775808}])", true},
+        {R"([{"kHi":1,"kLo":"2"}])", true},
+        {R"([{"kHi":-1,"kLo":2}])", true},
+        {R"([{"kHi":1,"kLo":2,"kLo":3}])", true},
+        {R"([{"kLo":2,"kHi":1}])", true},
         {R"([{"item":1},7])", false},
         {R"([[]])", false},
         {"null", false},
@@ -721,6 +747,29 @@ TEST(ParamJsonText, AnObjectWrittenStraightFromARecordIsTheLibrarysText)
     EXPECT_EQ(text, "{}") << "a written object leaves the writer empty";
 }
 
+TEST(ParamJsonText, LargePagesWriteEachRecordsAnswerAsTheLibraryWritesItsObject)
+{
+    // Records of every byte value, for channels of one to three digits: the main-stream
+    // encoding and the recording schedule (its smart lists handed out, hours below zero too).
+    Json::FastWriter library;
+    for (const int fill : {0x00, 0x01, 0x7F, 0xFF, -1}) {
+        MainEncode::Record encode{};
+        RecPlan::Record plan{};
+        for (std::size_t i = 0; i < encode.size(); ++i) encode[i] = uint8_t(fill >= 0 ? fill : i * 37 + 11);
+        for (std::size_t i = 0; i < plan.size(); ++i) plan[i] = uint8_t(fill >= 0 ? fill : i * 53 + 7);
+        plan[RecPlan::kSmartEnable] = 1;
+        for (const int channel : {0, 7, 42, 255}) {
+            ParamJsonObjectText writer;
+            std::string text;
+            MainEncode::StructToText(text, encode, channel, writer);
+            EXPECT_EQ(text + "\n", library.write(MainEncode::StructToJson(encode, channel))) << fill << " " << channel;
+            text.clear();
+            RecPlan::StructToText(text, plan, channel, writer);
+            EXPECT_EQ(text + "\n", library.write(RecPlan::StructToJson(plan, channel))) << fill << " " << channel;
+        }
+    }
+}
+
 TEST(ParamJsonText, NumbersAndLongItemArraysWrittenStraightAreTheLibrarysText)
 {
     // Digit counts on each side of the short forms, and item arrays longer than a written piece.
@@ -773,6 +822,10 @@ TEST(ParamJsonText, NumbersAndLongItemArraysWrittenStraightAreTheLibrarysText)
     // The library's own writer: the answers' writer shares the digit writing under test.
     Json::FastWriter library;
     EXPECT_EQ(written + "\n", library.write(object));
+    for (const uint64_t n : numbers) {
+        char digits[32];
+        EXPECT_EQ(std::string(digits, ParamJsonObjectText::writeUInt(digits, n)), std::to_string(n));
+    }
 }
 
 TEST(ParamJsonMembers, EachKeyReadsAsInTheParsedElementWhateverTheOrderOfTheKeys)
