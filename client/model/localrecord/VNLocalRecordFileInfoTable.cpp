@@ -420,10 +420,11 @@ bool VNLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, QDateTime fro
                                                 QList<VNLocalRecordFileInfo*>& list)
 {
     const QString table = m_tablePrefix + QLatin1Char('_') + from.date().toString(kDayFormat);
-    if (refuseName(table) || !isExistingForTableName(table)) return false;
+    DataBaseWrap* wrap = db();
+    if (refuseName(table) || wrap == nullptr) return false;
     QList<VNLocalRecordFileInfo*>* found = &list;
     const QString sql = kRowColumns.arg(table) + QStringLiteral(" where ChannelId= ?");
-    db()->postSqlexec([=](QSqlQuery*, bool) {
+    const sqlCallback search = [=](QSqlQuery*, bool) {
         vnDataBase* conn = vnDataBase::threadConnection();
         if (conn == nullptr) return;
         // A query of its own that reads forward only: a day may hold tens of thousands of
@@ -449,8 +450,16 @@ bool VNLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, QDateTime fro
         }
         QCoreApplication::postEvent(receiver,
                                     new QLocalPbDataEvent(QEvent::Type(kDayEventType), channelId, 0, receiver));
+    };
+    // The table is looked for and the search queued in one hand-over: the database thread
+    // queues the search behind the look-up itself, so the search needs no second wake-up of
+    // that thread, and the caller's later requests still come after it.
+    bool exists = false;
+    wrap->sendSqlexec(kExistsSql, {table}, [&](QSqlQuery* query, bool ok) {
+        exists = ok && query != nullptr && query->next();
+        if (exists) wrap->postSqlexec(search);
     });
-    return true;
+    return exists;
 }
 
 void VNLocalRecordFileInfoTable::searchAllNullRecFile(QObject* receiver, QList<VNLocalRecordFileInfo*>& list,
