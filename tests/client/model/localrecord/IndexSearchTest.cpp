@@ -85,6 +85,10 @@ TEST_F(IndexTest, TheDaySearchListsTheChannelsFilesInsideTheRange)
     EXPECT_TRUE(rows[0]->bComplete);
     EXPECT_FALSE(rows[1]->bComplete);
     EXPECT_FALSE(rows[2]->bComplete);
+    // Nothing was queued for the day without a table: the next request's answer comes next.
+    table.searchRecByMon(7, QDate(2023, 12, 1), QDate(2023, 12, 31), &receiver);
+    ASSERT_TRUE(receiver.waitFor(2));
+    EXPECT_EQ(receiver.answers[1].type, VNLocalRecordFileInfoTable::kMonthEventType);
     qDeleteAll(rows);
 }
 
