@@ -2,8 +2,6 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
-#include <QHash>
-#include <QSet>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
@@ -11,12 +9,12 @@
 
 #include <memory>
 
-#include <dirent.h>
 #include <sys/stat.h>
 
 #include "DataBaseWrap.h"
 #include "Model_ServiceLocator.h"
 #include "QLocalPbDataEvent.h"
+#include "RecordFolderListing.h"
 #include "VNLocalRecordFileInfo.h"
 #include "vnDataBase.h"
 
@@ -115,47 +113,6 @@ bool deviceOf(const QString& path, dev_t& device)
     }
     return false;
 }
-
-// Whether files exist, for many files in few folders: each folder is read once, which costs
-// far less than asking for every file of a day on its own. A folder that cannot be read
-// falls back to asking for each file.
-class FolderListing
-{
-public:
-    bool exists(const QString& path)
-    {
-        const int slash = path.lastIndexOf(QLatin1Char('/'));
-        if (slash < 0) return QFileInfo::exists(path);
-        const QString folder = path.left(slash);
-        auto it = m_folders.find(folder);
-        if (it == m_folders.end()) it = m_folders.insert(folder, read(folder));
-        if (!it->readable) return QFileInfo::exists(path);
-        return it->names.contains(path.mid(slash + 1));
-    }
-
-private:
-    struct Folder {
-        bool readable = false;
-        QSet<QString> names;
-    };
-    static Folder read(const QString& folder)
-    {
-        Folder listing;
-        DIR* dir = ::opendir(QFile::encodeName(folder.isEmpty() ? QStringLiteral("/") : folder).constData());
-        if (dir == nullptr) return listing;
-        listing.readable = true;
-        while (const dirent* entry = ::readdir(dir)) {
-            // Only what a record file can be: a regular file, or a link to one that exists.
-            if (entry->d_type == DT_DIR) continue;
-            const QString name = QFile::decodeName(entry->d_name);
-            if (entry->d_type == DT_REG || QFileInfo(folder + QLatin1Char('/') + name).isFile()) listing.names.insert(name);
-        }
-        ::closedir(dir);
-        return listing;
-    }
-
-    QHash<QString, Folder> m_folders;
-};
 
 } // namespace
 
@@ -463,10 +420,11 @@ bool VNLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, QDateTime fro
                                                 QList<VNLocalRecordFileInfo*>& list)
 {
     const QString table = m_tablePrefix + QLatin1Char('_') + from.date().toString(kDayFormat);
-    if (refuseName(table) || !isExistingForTableName(table)) return false;
+    DataBaseWrap* wrap = db();
+    if (refuseName(table) || wrap == nullptr) return false;
     QList<VNLocalRecordFileInfo*>* found = &list;
     const QString sql = kRowColumns.arg(table) + QStringLiteral(" where ChannelId= ?");
-    db()->postSqlexec([=](QSqlQuery*, bool) {
+    const sqlCallback search = [=](QSqlQuery*, bool) {
         vnDataBase* conn = vnDataBase::threadConnection();
         if (conn == nullptr) return;
         // A query of its own that reads forward only: a day may hold tens of thousands of
@@ -477,7 +435,7 @@ bool VNLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, QDateTime fro
         query.addBindValue(QVariant::fromValue(channelId));
         ok = ok && query.exec();
         if (!ok) qDebug() << "sql errno:" << query.lastError().text() << "sql :" << sql;
-        FolderListing files;
+        RecordFolderListing files;
         // The rows hold wall-clock fields: the range is compared by its fields too.
         const QDateTime first = VNLocalRecordFileInfo::indexTime(from);
         const QDateTime last = VNLocalRecordFileInfo::indexTime(to);
@@ -492,8 +450,16 @@ bool VNLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, QDateTime fro
         }
         QCoreApplication::postEvent(receiver,
                                     new QLocalPbDataEvent(QEvent::Type(kDayEventType), channelId, 0, receiver));
+    };
+    // The table is looked for and the search queued in one hand-over: the database thread
+    // queues the search behind the look-up itself, so the search needs no second wake-up of
+    // that thread, and the caller's later requests still come after it.
+    bool exists = false;
+    wrap->sendSqlexec(kExistsSql, {table}, [&](QSqlQuery* query, bool ok) {
+        exists = ok && query != nullptr && query->next();
+        if (exists) wrap->postSqlexec(search);
     });
-    return true;
+    return exists;
 }
 
 void VNLocalRecordFileInfoTable::searchAllNullRecFile(QObject* receiver, QList<VNLocalRecordFileInfo*>& list,

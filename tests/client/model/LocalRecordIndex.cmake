@@ -11,3 +11,7 @@ target_include_directories(localrecord_index_tests PRIVATE ${CMAKE_CURRENT_SOURC
 target_compile_definitions(localrecord_index_tests PRIVATE VN_DEFAULT_DB_FILE="${VN_DEFAULT_DB_PATH}")
 add_dependencies(localrecord_index_tests vn_default_db)
 vn_add_fuzz_test(localrecord_day_tables_fuzz SOURCES localrecord/FuzzDayTableNames.cpp LIBS vn_model RUNS 20000)
+# Which files of a day search exist, from one reading of each folder.
+vn_add_gtest(localrecord_folder_listing_tests QT
+  SOURCES localrecord/RecordFolderListingTest.cpp
+  LIBS vn_model LABELS client)

@@ -85,6 +85,10 @@ TEST_F(IndexTest, TheDaySearchListsTheChannelsFilesInsideTheRange)
     EXPECT_TRUE(rows[0]->bComplete);
     EXPECT_FALSE(rows[1]->bComplete);
     EXPECT_FALSE(rows[2]->bComplete);
+    // Nothing was queued for the day without a table: the next request's answer comes next.
+    table.searchRecByMon(7, QDate(2023, 12, 1), QDate(2023, 12, 31), &receiver);
+    ASSERT_TRUE(receiver.waitFor(2));
+    EXPECT_EQ(receiver.answers[1].type, VNLocalRecordFileInfoTable::kMonthEventType);
     qDeleteAll(rows);
 }
 
@@ -122,6 +126,70 @@ TEST_F(IndexTest, TheDaySearchTakesRowsByTheirWallClockFields)
         EXPECT_EQ(rows[i]->StartTime.toString(format), QLatin1String(expected[i][0]));
         EXPECT_EQ(rows[i]->EndTime.toString(format), QLatin1String(expected[i][1]));
     }
+    qDeleteAll(rows);
+}
+
+// A full day of short files of two channels, some of them gone from the disk: every file of
+// the channel still on disk arrives once, in the table's order, with its own values.
+TEST_F(IndexTest, AFullDayArrivesWholeInOrderWithEachRowsValues)
+{
+    constexpr int kRows = 3000;
+    const auto clock = [](int seconds) {
+        return QStringLiteral("20231214 %1:%2:%3")
+            .arg(seconds / 3600, 2, 10, QLatin1Char('0'))
+            .arg(seconds / 60 % 60, 2, 10, QLatin1Char('0'))
+            .arg(seconds % 60, 2, 10, QLatin1Char('0'));
+    };
+    const auto name = [](int i) { return QStringLiteral("%1_cam_%2.mp4").arg(i % 3 == 2 ? 8 : 7).arg(i); };
+    const auto channel = [](int i) { return i % 3 == 2 ? 8 : 7; };
+    const QString folder = Folder() + QStringLiteral("/20231214/");
+    ASSERT_TRUE(tabletest::Exec(QStringLiteral("CREATE TABLE %1 (ID INTEGER PRIMARY KEY AUTOINCREMENT, GroupDevId "
+                                               "INTEGER, ChannelId INTEGER, filePath TEXT, SaveTime TEXT, StartTime "
+                                               "TEXT, EndTime TEXT, Factory INTEGER)")
+                                    .arg(kTable)));
+    // Joined, not arg()'ed: the printf formats hold "%0".
+    const QString fill = QStringLiteral("WITH RECURSIVE n(i) AS (SELECT 0 UNION ALL SELECT i + 1 FROM n WHERE i < ") +
+                         QString::number(kRows - 1) + QStringLiteral(") INSERT INTO ") + kTable +
+                         QStringLiteral(" (GroupDevId, ChannelId, filePath, SaveTime, StartTime, EndTime, Factory) "
+                                        "SELECT 3, CASE WHEN i % 3 = 2 THEN 8 ELSE 7 END, "
+                                        "? || CASE WHEN i % 3 = 2 THEN 8 ELSE 7 END || '_cam_' || i || '.mp4', "
+                                        "printf('20231214 %02d:%02d:%02d', i * 20 / 3600, i * 20 / 60 % 60, i * 20 % 60), "
+                                        "printf('20231214 %02d:%02d:%02d', i * 20 / 3600, i * 20 / 60 % 60, i * 20 % 60), "
+                                        "printf('20231214 %02d:%02d:%02d', (i * 20 + 10) / 3600, "
+                                        "(i * 20 + 10) / 60 % 60, (i * 20 + 10) % 60), i % 4 FROM n");
+    ASSERT_TRUE(tabletest::Exec(fill, {folder}));
+    const QList<QVariantList> first = tabletest::Select(QStringLiteral("SELECT min(ID) FROM %1").arg(kTable));
+    ASSERT_EQ(first.size(), 1);
+    const quint64 firstId = first.first().value(0).toULongLong();
+    QStringList expected;
+    for (int i = 0; i < kRows; ++i) {
+        if (i % 7 == 3) continue; // gone from the disk
+        MakeFile(kDay, name(i));
+        if (channel(i) != 7) continue;
+        expected += QStringLiteral("%1 %2 %3 %4 %5 %6")
+                        .arg(firstId + quint64(i))
+                        .arg(name(i), clock(i * 20), clock(i * 20), clock(i * 20 + 10))
+                        .arg(i % 4);
+    }
+
+    VNLocalRecordFileInfoTable table;
+    SearchReceiver receiver;
+    QList<VNLocalRecordFileInfo*> rows;
+    ASSERT_TRUE(table.searchRecByDay(7, At("20231214 00:00:00"), At("20231214 23:59:59"), &receiver, rows));
+    ASSERT_TRUE(receiver.waitFor(1));
+    const QString format = QStringLiteral("yyyyMMdd hh:mm:ss");
+    QStringList got;
+    for (VNLocalRecordFileInfo* row : rows) {
+        EXPECT_EQ(row->ChannelId, 7u);
+        EXPECT_EQ(row->GroupDevId, 3u);
+        EXPECT_TRUE(row->bComplete);
+        got += QStringLiteral("%1 %2 %3 %4 %5 %6")
+                   .arg(row->ID)
+                   .arg(row->filePath.section(QLatin1Char('/'), -1), row->SaveTime.toString(format),
+                        row->StartTime.toString(format), row->EndTime.toString(format))
+                   .arg(row->Factory);
+    }
+    EXPECT_EQ(got, expected);
     qDeleteAll(rows);
 }
 
