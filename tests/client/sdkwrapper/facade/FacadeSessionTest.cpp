@@ -101,11 +101,13 @@ TEST_F(FacadeSession, RefusedStartsLeaveNothingRegistered)
     EXPECT_EQ(dev->startTalkToCh(Stream("{}")), nullptr);
     EXPECT_EQ(dev->startSyncPlayback(QList<void*>() << &marker, Stream("{}")), nullptr);
     EXPECT_EQ(dev->startPreview(Stream("not json")), nullptr);
-    // The face sessions are offered; once stopped they leave nothing registered.
-    void* faceParam = dev->startHumanFaceParam(&recorder, &recorder);
+    // The face sessions are offered; once stopped they leave nothing registered. They may
+    // report their opening before they stop, so they report to a receiver of their own.
+    Recorder faceRecorder;
+    void* faceParam = dev->startHumanFaceParam(&faceRecorder, &faceRecorder);
     EXPECT_NE(faceParam, nullptr);
     EXPECT_EQ(dev->stopHumanFaceParam(faceParam), 0);
-    void* faceReport = dev->startHumanFaceAlarmReport(&recorder);
+    void* faceReport = dev->startHumanFaceAlarmReport(&faceRecorder);
     EXPECT_NE(faceReport, nullptr);
     EXPECT_EQ(dev->stopHumanFaceAlarmReport(faceReport), 0);
     EXPECT_EQ(SessionCount(), sessionsBefore);
