@@ -43,6 +43,19 @@ DataBaseWrap* db()
     return DataBaseWrap::getDbWrap();
 }
 
+// Whether the table exists, asked on the database thread. When it does and whenFound is given,
+// whenFound is queued there behind the question itself, so it needs no second hand-over and
+// the caller's later requests still come after it.
+bool tableExists(DataBaseWrap* wrap, const QString& name, const sqlCallback& whenFound = nullptr)
+{
+    bool found = false;
+    wrap->sendSqlexec(kExistsSql, {name}, [&](QSqlQuery* query, bool ok) {
+        found = ok && query != nullptr && query->next();
+        if (found && whenFound) wrap->postSqlexec(whenFound);
+    });
+    return found;
+}
+
 // The day of a yyyyMMdd text of exactly eight digits; null otherwise.
 QDate dayOf(const QString& text)
 {
@@ -250,9 +263,7 @@ bool VNLocalRecordFileInfoTable::isExistingForTableName(QString name)
 {
     DataBaseWrap* wrap = db();
     if (wrap == nullptr) return false;
-    bool found = false;
-    wrap->sendSqlexec(kExistsSql, {name}, [&](QSqlQuery* query, bool ok) { found = ok && query != nullptr && query->next(); });
-    return found;
+    return tableExists(wrap, name);
 }
 
 bool VNLocalRecordFileInfoTable::delRecordFileByID(QString tableName, QList<quint64> ids)
@@ -451,15 +462,7 @@ bool VNLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, QDateTime fro
         QCoreApplication::postEvent(receiver,
                                     new QLocalPbDataEvent(QEvent::Type(kDayEventType), channelId, 0, receiver));
     };
-    // The table is looked for and the search queued in one hand-over: the database thread
-    // queues the search behind the look-up itself, so the search needs no second wake-up of
-    // that thread, and the caller's later requests still come after it.
-    bool exists = false;
-    wrap->sendSqlexec(kExistsSql, {table}, [&](QSqlQuery* query, bool ok) {
-        exists = ok && query != nullptr && query->next();
-        if (exists) wrap->postSqlexec(search);
-    });
-    return exists;
+    return tableExists(wrap, table, search);
 }
 
 void VNLocalRecordFileInfoTable::searchAllNullRecFile(QObject* receiver, QList<VNLocalRecordFileInfo*>& list,
