@@ -2,11 +2,13 @@
 
 #include <QCoreApplication>
 #include <QFileInfo>
+#include <QPointer>
 #include <QSqlError>
 #include <QSqlQuery>
 #include <QVariant>
 #include <QtDebug>
 
+#include <functional>
 #include <memory>
 
 #include <sys/stat.h>
@@ -71,6 +73,34 @@ QString afterUnderscore(const QString& name)
 {
     const int at = name.indexOf(QLatin1Char('_'));
     return at < 0 ? QString() : name.mid(at + 1);
+}
+
+// Rows a search found, on their way to its caller: freed with the answer when it is dropped.
+struct FoundRows {
+    QList<VNLocalRecordFileInfo*> rows;
+    ~FoundRows() { qDeleteAll(rows); }
+};
+
+// Hands an answer from the database thread to its receiver on the application's thread,
+// where the receivers live. There, and only while the receiver lives, write first puts the
+// answer into what the caller gave for it, then the event goes to the receiver; an answer
+// whose receiver is gone by then is dropped. So the database thread never touches a receiver
+// or a caller's objects, and a caller may delete its receiver while its search runs.
+void answer(const QPointer<QObject>& receiver, int type, quint64 value1, quint64 value2,
+            std::function<void()> write = nullptr)
+{
+    QCoreApplication* app = QCoreApplication::instance();
+    if (app == nullptr) return;
+    QMetaObject::invokeMethod(
+        app,
+        [receiver, type, value1, value2, write = std::move(write)] {
+            QObject* target = receiver.data();
+            if (target == nullptr) return;
+            if (write) write();
+            QLocalPbDataEvent event(QEvent::Type(type), value1, value2, target);
+            QCoreApplication::sendEvent(target, &event);
+        },
+        Qt::QueuedConnection);
 }
 
 VNLocalRecordFileInfo* readRow(const QSqlQuery& row)
@@ -400,10 +430,11 @@ void VNLocalRecordFileInfoTable::searchRecByMon(quint64 channelId, QDate from, Q
 {
     DataBaseWrap* wrap = db();
     if (wrap == nullptr) return;
+    const QPointer<QObject> asker(receiver);
     wrap->postSqlexec(kDayTablesSql.arg(QStringLiteral("ASC")), {}, [=](QSqlQuery* query, bool ok) {
         QStringList names = ok ? dayTableNames(query) : QStringList();
         const quint32 mask = ok ? getMonRec(channelId, names, from, to) : 0;
-        QCoreApplication::postEvent(receiver, new QLocalPbDataEvent(QEvent::Type(kMonthEventType), channelId, mask, receiver));
+        answer(asker, kMonthEventType, channelId, mask);
     });
 }
 
@@ -433,11 +464,13 @@ bool VNLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, QDateTime fro
     const QString table = m_tablePrefix + QLatin1Char('_') + from.date().toString(kDayFormat);
     DataBaseWrap* wrap = db();
     if (refuseName(table) || wrap == nullptr) return false;
-    QList<VNLocalRecordFileInfo*>* found = &list;
+    const QPointer<QObject> asker(receiver);
+    QList<VNLocalRecordFileInfo*>* into = &list;
     const QString sql = kRowColumns.arg(table) + QStringLiteral(" where ChannelId= ?");
     const sqlCallback search = [=](QSqlQuery*, bool) {
         vnDataBase* conn = vnDataBase::threadConnection();
         if (conn == nullptr) return;
+        auto found = std::make_shared<FoundRows>();
         // A query of its own that reads forward only: a day may hold tens of thousands of
         // rows, which the connection's shared query would keep in memory as it reads them.
         QSqlQuery query(*conn);
@@ -454,13 +487,19 @@ bool VNLocalRecordFileInfoTable::searchRecByDay(quint64 channelId, QDateTime fro
             if (!files.exists(query.value(3).toString())) continue;
             VNLocalRecordFileInfo* row = readRow(query);
             if (!row->bComplete || (row->StartTime >= first && row->EndTime <= last)) {
-                *found += row;
+                found->rows += row;
             } else {
                 delete row;
             }
         }
-        QCoreApplication::postEvent(receiver,
-                                    new QLocalPbDataEvent(QEvent::Type(kDayEventType), channelId, 0, receiver));
+        answer(asker, kDayEventType, channelId, 0, [into, found] {
+            if (into->isEmpty()) {
+                into->swap(found->rows);
+            } else {
+                *into += found->rows;
+                found->rows.clear();
+            }
+        });
     };
     return tableExists(wrap, table, search);
 }
@@ -470,18 +509,25 @@ void VNLocalRecordFileInfoTable::searchAllNullRecFile(QObject* receiver, QList<V
 {
     DataBaseWrap* wrap = db();
     if (wrap == nullptr) return;
-    QList<VNLocalRecordFileInfo*>* found = &list;
-    QString* newest = &tableName;
+    const QPointer<QObject> asker(receiver);
+    QList<VNLocalRecordFileInfo*>* into = &list;
+    QString* intoName = &tableName;
     wrap->postSqlexec([=](QSqlQuery*, bool) {
-        auto answer = [&] {
-            QCoreApplication::postEvent(receiver, new QLocalPbDataEvent(QEvent::Type(kDayEventType), 0, 0, receiver));
+        auto found = std::make_shared<FoundRows>();
+        QString newest;
+        auto reply = [&] {
+            answer(asker, kDayEventType, 0, 0, [into, intoName, found, newest] {
+                if (!newest.isEmpty()) *intoName = newest;
+                *into += found->rows;
+                found->rows.clear();
+            });
         };
         vnDataBase* conn = vnDataBase::threadConnection();
-        if (conn == nullptr || !conn->execSql(kDayTablesSql.arg(QStringLiteral("DESC")), {})) return answer();
+        if (conn == nullptr || !conn->execSql(kDayTablesSql.arg(QStringLiteral("DESC")), {})) return reply();
         const QStringList names = dayTableNames(conn->query());
-        if (names.isEmpty()) return answer();
-        *newest = names.first();
-        if (conn->execSql(kRowColumns.arg(*newest) + QLatin1Char(';'), {})) {
+        if (names.isEmpty()) return reply();
+        newest = names.first();
+        if (conn->execSql(kRowColumns.arg(newest) + QLatin1Char(';'), {})) {
             QSqlQuery* query = conn->query();
             while (query->next()) {
                 const QString path = query->value(3).toString();
@@ -497,9 +543,9 @@ void VNLocalRecordFileInfoTable::searchAllNullRecFile(QObject* receiver, QList<V
                 row->ChannelId = query->value(2).toULongLong();
                 row->filePath = path;
                 row->Factory = query->value(7).toInt();
-                *found += row;
+                found->rows += row;
             }
         }
-        answer();
+        reply();
     });
 }

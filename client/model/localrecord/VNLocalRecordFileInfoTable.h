@@ -16,7 +16,11 @@ class vnDataBase;
 // "TLocalRecordFileInfo_" and the day as yyyyMMdd, and every statement on those tables.
 // Callers make a temporary accessor for each call. Blocking calls wait for the database
 // thread and must never be made on it; the searches are queued and answer with a
-// QLocalPbDataEvent posted to their receiver.
+// QLocalPbDataEvent sent to their receiver on the application's thread, where receivers
+// live. The database thread keeps a search's rows until then and never touches the receiver
+// or the caller's list and name: they are filled on the application's thread just before
+// the event, and only while the receiver lives. A receiver may be deleted while its search
+// runs (its answer is dropped); the list and name given with it must live as long as it.
 //
 // Every value is bound. A table name cannot be bound, so only a valid day table name
 // (isDayTableName) ever reaches a statement: calls given any other name do nothing and
@@ -79,18 +83,18 @@ public:
     // On the database thread: appends every row of the table read over db (null: nothing).
     static void getAllRecordFiles(QList<VNLocalRecordFileInfo*>& list, QString tableName, vnDataBase* db);
 
-    // Queued: posts kMonthEventType (channelId, day mask) to receiver; bit n-1 of the mask is
+    // Queued: sends kMonthEventType (channelId, day mask) to receiver; bit n-1 of the mask is
     // set when day n of the month within [from, to] holds a row of the channel.
     void searchRecByMon(quint64 channelId, QDate from, QDate to, QObject* receiver);
     // On the database thread: the day mask of the named tables.
     static quint32 getMonRec(quint64 channelId, QStringList& tableNames, const QDate& from, const QDate& to);
     // Queued when from's day has a table (true): appends the channel's files of that day that
-    // still exist, unfinished ones always and finished ones inside [from, to], then posts
-    // kDayEventType (channelId, 0). The caller keeps list untouched until the event.
+    // still exist, unfinished ones always and finished ones inside [from, to], then sends
+    // kDayEventType (channelId, 0).
     bool searchRecByDay(quint64 channelId, QDateTime from, QDateTime to, QObject* receiver,
                         QList<VNLocalRecordFileInfo*>& list);
     // Queued: names the newest day table in tableName and appends its unfinished files of
-    // the maker's own formats larger than kUnfinishedMinBytes, then posts kDayEventType (0, 0).
+    // the maker's own formats larger than kUnfinishedMinBytes, then sends kDayEventType (0, 0).
     void searchAllNullRecFile(QObject* receiver, QList<VNLocalRecordFileInfo*>& list, QString& tableName);
 
     // The table the last addRecordFile created or confirmed. Callers of addRecordFile are

@@ -19,8 +19,9 @@ class vnChannelData;
 // The record searches of the local playback page: the month search that marks the calendar's
 // record days for the ticked channels, the day search that gives the i-th ticked channel's
 // files to play window i, the search of a channel dropped on a window, and the waiting dialog
-// and counts of a running search. The record index answers on the database thread with events
-// posted to the page, which hands them here; the windows report the end of their repair here.
+// and counts of a running search. The record index answers with events sent to the page (its
+// rows already in the window's list), which hands them here; the windows report the end of
+// their repair here.
 // GUI thread only.
 class LocalPlaybackRecordSearch : public QObject
 {

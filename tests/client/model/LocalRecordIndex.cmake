@@ -2,7 +2,7 @@
 # process's database worker on a temporary copy of the template database.
 vn_add_gtest(localrecord_index_tests QT
   SOURCES localrecord/RecordIndexTestSupport.cpp localrecord/DayTablesTest.cpp localrecord/RecordIndexManagerTest.cpp
-          localrecord/IndexSearchTest.cpp
+          localrecord/IndexSearchTest.cpp localrecord/SearchReceiverGoneTest.cpp
           tables/TablesTestSupport.cpp tables/WorkerQueries.cpp
           ${CMAKE_SOURCE_DIR}/tests/client/core/CoreTestSupport.cpp
   LIBS vn_model Qt5::Sql LABELS client TIMEOUT 300)
