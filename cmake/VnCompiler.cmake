@@ -28,4 +28,10 @@ set(CMAKE_VISIBILITY_INLINES_HIDDEN ON)
 if(VN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
+  # The sanitized executables (the test programs above all) are linked at a fixed address. As
+  # position-independent executables their sanitizer data needs some three million relocations
+  # (a whole-client test program), which the loader applies at every start of every test
+  # process: about a sixth of a whole-client test's processor time. A released client stays
+  # position-independent.
+  add_link_options($<$<STREQUAL:$<TARGET_PROPERTY:TYPE>,EXECUTABLE>:-no-pie>)
 endif()

@@ -6,10 +6,7 @@
 
 #include <gtest/gtest.h>
 
-struct VnTestPart {
-    const char* name;
-    const char* sources;  // the part's source files from the source tree's root, each followed by ';'
-};
+#include "TestPartTable.h"
 
 // Takes --part=NAME out of the arguments; an XML report named by folder ("xml:DIR/") is named
 // after the part. Call before InitGoogleTest.
