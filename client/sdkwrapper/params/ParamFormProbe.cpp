@@ -33,9 +33,9 @@ void ParamFormProbe::placeChanges(const Json::Value& before, const Json::Value& 
     differs(before, after, at);
 }
 
-// One walk of both trees, without copies of names or of subtrees: the probe converts the
-// record once per byte, so a walk per level (an equality test, then one per member) made
-// large records cost their size squared times their depth.
+// One walk of both trees, with no copies of names or subtrees and no equality test per level:
+// the probe converts the record once per byte, so whatever a flip costs beyond its conversion
+// is paid once per byte of the record.
 bool ParamFormProbe::differs(const Json::Value& before, const Json::Value& after, std::size_t at)
 {
     if (before.type() != after.type()) return true;
