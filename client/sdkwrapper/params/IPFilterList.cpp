@@ -1,5 +1,7 @@
 #include "IPFilterList.h"
 
+#include <utility>
+
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace iplist_layout {
@@ -54,12 +56,12 @@ Json::Value IPFilterList::StructToJson(const Record& record)
             for (const Address& address : kAddresses) {
                 Json::Value bytes(Json::arrayValue);
                 for (std::size_t k = 0; k < kAddressBytes; ++k) bytes.append(record[at + address.offset + k]);
-                range[address.key] = bytes;
+                range[address.key] = std::move(bytes);
             }
             range["IPType"] = record[at + kIpType];
-            ranges.append(range);
+            ranges.append(std::move(range));
         }
-        out[list.key] = ranges;
+        out[list.key] = std::move(ranges);
     }
     out["EnableIPFilter"] = get<EnableIPFilter>(record);
     out["BlacklistCount"] = Json::UInt(get<BlacklistCount>(record));

@@ -30,24 +30,47 @@ void ParamFormProbe::markSwitch(const char* key)
 
 void ParamFormProbe::placeChanges(const Json::Value& before, const Json::Value& after, std::size_t at)
 {
-    if (before == after) return;
-    if (before.isObject() && after.isObject()) {
-        std::vector<std::string> names = before.getMemberNames();
-        for (std::string& name : after.getMemberNames()) {
-            if (!before.isMember(name)) names.push_back(std::move(name));
-        }
-        for (const std::string& name : names) {
-            const Json::Value* was = before.find(name.data(), name.data() + name.size());
-            const Json::Value* now = after.find(name.data(), name.data() + name.size());
-            if (was != nullptr && now != nullptr && *was == *now) continue;
-            // Bytes are flipped in ascending order: the first place a key gets is its own.
-            places_.emplace(name, at);
-            if (was != nullptr && now != nullptr) placeChanges(*was, *now, at);
-        }
-    } else if (before.isArray() && after.isArray()) {
+    differs(before, after, at);
+}
+
+// One walk of both trees, with no copies of names or subtrees and no equality test per level:
+// the probe converts the record once per byte, so whatever a flip costs beyond its conversion
+// is paid once per byte of the record.
+bool ParamFormProbe::differs(const Json::Value& before, const Json::Value& after, std::size_t at)
+{
+    if (before.type() != after.type()) return true;
+    if (before.isArray()) {
         const Json::ArrayIndex n = std::min(before.size(), after.size());
-        for (Json::ArrayIndex i = 0; i < n; ++i) placeChanges(before[i], after[i], at);
+        bool any = before.size() != after.size();
+        for (Json::ArrayIndex i = 0; i < n; ++i) any = differs(before[i], after[i], at) || any;
+        return any;
     }
+    if (!before.isObject()) return !(before == after);
+    bool any = false;
+    for (auto it = before.begin(); it != before.end(); ++it) {
+        const char* end = nullptr;
+        const char* name = it.memberName(&end);
+        const Json::Value* now = after.find(name, end);
+        // Bytes are flipped in ascending order: the first place a key gets is its own.
+        if (now == nullptr || differs(*it, *now, at)) {
+            place(std::string_view(name, std::size_t(end - name)), at);
+            any = true;
+        }
+    }
+    for (auto it = after.begin(); it != after.end(); ++it) {
+        const char* end = nullptr;
+        const char* name = it.memberName(&end);
+        if (before.find(name, end) == nullptr) {
+            place(std::string_view(name, std::size_t(end - name)), at);
+            any = true;
+        }
+    }
+    return any;
+}
+
+void ParamFormProbe::place(std::string_view name, std::size_t at)
+{
+    if (places_.find(name) == places_.end()) places_.emplace(std::string(name), at);
 }
 
 ParamForm ParamFormProbe::form() const

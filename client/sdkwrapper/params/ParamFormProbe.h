@@ -14,9 +14,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <map>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "ParamForm.h"
@@ -59,9 +61,12 @@ private:
     ParamFormProbe& operator=(const ParamFormProbe&) = delete;
 
     void placeChanges(const Json::Value& before, const Json::Value& after, std::size_t at);
+    // Places the keys whose values differ; true when the trees differ.
+    bool differs(const Json::Value& before, const Json::Value& after, std::size_t at);
+    void place(std::string_view name, std::size_t at);
     ParamForm form() const;
 
-    std::map<std::string, std::size_t> places_;
+    std::map<std::string, std::size_t, std::less<>> places_;
     std::vector<std::string> switches_;
     ParamFormProbe* outer_;
 };

@@ -1,5 +1,7 @@
 #include "VideoOutput.h"
 
+#include <utility>
+
 namespace {
 // Named apart: the sources of the library are compiled in batches.
 namespace output_layout {
@@ -102,9 +104,9 @@ Json::Value VideoOutput::StructToJson(const Record& record)
     for (int i = 0; i < kOutputs; ++i) {
         Json::Value output(Json::arrayValue);
         for (int j = 0; j < kVideoIndexes; ++j) output.append(record[kVideoIndex + std::size_t(i * kVideoIndexes + j)]);
-        indexes.append(output);
+        indexes.append(std::move(output));
     }
-    out["VideoIndex"] = indexes;
+    out["VideoIndex"] = std::move(indexes);
     return out;
 }
 

@@ -65,7 +65,9 @@ inline std::string Request(int message, int type)
 // The query's result; its answer (parsed) in `answer` when it is 0.
 inline int Query(void* device, int message, int type, Json::Value& answer, std::string* text = nullptr)
 {
-    std::vector<char> buffer(4 << 20, '\0');
+    // One buffer for every query of the thread: zeroing a fresh 4 MB one for each query was a
+    // tenth of the time of the tests that read every page. A read answer ends with its NUL.
+    static thread_local std::vector<char> buffer(4 << 20, '\0');
     const int result = vn_query_param(device, Request(message, type).c_str(), buffer.data(), int(buffer.size()));
     answer = result == 0 ? wraptest::Parse(buffer.data()) : Json::Value();
     if (text != nullptr) *text = result == 0 ? std::string(buffer.data()) : std::string();
