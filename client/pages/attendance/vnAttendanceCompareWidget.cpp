@@ -51,8 +51,12 @@ void vnAttendanceCompareWidget::AddPicWidget(QList<QJsonObject> records)
 
 void vnAttendanceCompareWidget::getSelPic(QList<QJsonObject>& out, bool onlyChecked)
 {
-    for (auto it = m_tiles.cbegin(); it != m_tiles.cend(); ++it) {
-        if (!onlyChecked || it.key()->isSel()) out.append(it.value());
+    // In the grid's order, as the operator sees the tiles: the map's own order is that of the
+    // tiles' addresses, which differs from run to run, and with it the order of the persons a
+    // search sends.
+    for (vnAttendanceFaceImageWidget* tile : tiles()) {
+        const auto it = m_tiles.constFind(tile);
+        if (it != m_tiles.cend() && (!onlyChecked || tile->isSel())) out.append(it.value());
     }
 }
 
