@@ -7,27 +7,29 @@
 #include "alarm_tablemodel.h"
 #include "alarm_widget.h"
 
-AlarmBarActions::AlarmBarActions(alarm_widget& list, QObject* parent) : QObject(parent), m_list(list) {}
+AlarmBarActions::AlarmBarActions(ListSource list, QObject* parent) : QObject(parent), m_list(std::move(list)) {}
 
 void AlarmBarActions::hideMissingAlarmKinds()
 {
     if (Model_ServiceLocator::vn_nLoginType == 0) return;
     DeviceIteminfo* device = Model_ServiceLocator::getDevForDevLogin();
     VNDevParamWrap* params = device != nullptr ? device->m_paramWrap : nullptr;
-    if (params == nullptr) return;
-    if (!params->isSupportIOAlarm()) m_list.SetHideIoAlarm();
-    if (!params->isSupportPir()) m_list.SetHidePirAlarm();
+    alarm_widget* list = m_list();
+    if (params == nullptr || list == nullptr) return;
+    if (!params->isSupportIOAlarm()) list->SetHideIoAlarm();
+    if (!params->isSupportPir()) list->SetHidePirAlarm();
 }
 
 void AlarmBarActions::showFirstTab()
 {
-    m_list.setCurrentIndex(0);
+    // A list built later starts on its first tab.
+    if (alarm_widget* list = m_list()) list->setCurrentIndex(0);
 }
 
 void AlarmBarActions::clearList()
 {
     alarm_tablemodel::getATModel()->clearList();
-    m_list.setColumnWidth();
+    if (alarm_widget* list = m_list()) list->setColumnWidth();
 }
 
 void AlarmBarActions::switchSound(bool on)

@@ -307,13 +307,10 @@ void MainWindow::CreateLayout()
     // each would be styled twice.
     m_pAlarmDock = new VnDockWidget(this);
     m_pStatusBar = new Widget_StatusBar(m_bAlarmAutoHide, m_bAlarmHide, m_pAlarmDock);
-    m_pAlarmWidget = new alarm_widget(m_pAlarmDock);
     m_pAlarmDock->setObjectName(QStringLiteral("alarm"));
     m_pAlarmDock->setTitleBarWidget(m_pStatusBar);
-    m_pAlarmDock->setWidget(m_pAlarmWidget);
-    m_pAlarmBarActions = new AlarmBarActions(*m_pAlarmWidget, this);
+    m_pAlarmBarActions = new AlarmBarActions([this] { return m_pAlarmWidget; }, this);
     alarm_widget::setOpenVideo([](const QString& file) { MainWindow::openVideo(file); });
-    m_pAlarmWidget->setVisible(false);
     m_pAlarmDock->setGeometry(0, height() - m_pAlarmDock->height(), width(), m_pAlarmDock->height());
     m_pAlarmDock->raise();
     m_pAlarmDock->activateWindow();
@@ -324,6 +321,26 @@ void MainWindow::CreateLayout()
         setAlarmPos();
         dialog->hide();
     }
+}
+
+VNHomepage* MainWindow::homePage() const
+{
+    if (m_pHomePage != nullptr) {
+        m_pHomePage->ensureBuilt();
+    }
+    return m_pHomePage;
+}
+
+alarm_widget* MainWindow::alarmList()
+{
+    if (m_pAlarmWidget == nullptr && m_pAlarmDock != nullptr) {
+        // Hidden before the dock takes it, so that it stays hidden in an open dock until the
+        // caller shows it.
+        m_pAlarmWidget = new alarm_widget(m_pAlarmDock);
+        m_pAlarmWidget->setVisible(false);
+        m_pAlarmDock->setWidget(m_pAlarmWidget);
+    }
+    return m_pAlarmWidget;
 }
 
 void MainWindow::CreateConnection()
@@ -611,7 +628,7 @@ void MainWindow::btnHideClicked(bool status)
     } else {
         m_pAlarmDock->setGeometry(0, height() - kDockOpenHeightPx, width(), kDockOpenHeightPx);
     }
-    m_pAlarmWidget->setVisible(!status);
+    alarmList()->setVisible(!status);
     m_pAlarmBarActions->hideMissingAlarmKinds();
     setAlarmPos();
 }
@@ -620,7 +637,7 @@ void MainWindow::btnMaxClicked()
 {
     m_pStatusBar->setButtonVisiable(false);
     m_pStatusBar->m_bMax = true;
-    m_pAlarmWidget->setVisible(true);
+    alarmList()->setVisible(true);
     if (pageFrame() != nullptr && pageFrame()->layout() != nullptr) pageFrame()->layout()->setContentsMargins(0, 0, 0, 0);
     const int current = pageStack() != nullptr ? pageStack()->currentIndex() : -1;
     insertTab(current + 1, m_pAlarmDock,

@@ -88,10 +88,14 @@ public:
     static bool s_bOpenPreview;
 
     // Parts the window's owners and tests look at.
-    VNHomepage* homePage() const { return m_pHomePage; }
+    // The home page with its buttons, built now if the page was never shown.
+    VNHomepage* homePage() const;
     VnDockWidget* alarmDock() const { return m_pAlarmDock; }
     Widget_StatusBar* statusBar() const { return m_pStatusBar; }
-    alarm_widget* alarmList() const { return m_pAlarmWidget; }
+    // The alarm list of the dock, built hidden the first time it is needed: the first window
+    // shows only the dock's bar. Its rows live in the alarm model, so alarms that came before
+    // it are listed once it exists.
+    alarm_widget* alarmList();
     const QString& lastP2PStatus() const { return m_p2pStatus.lastStatus(); }
     bool askBeforeClosing() const { return m_bAskBeforeClosing; }
 

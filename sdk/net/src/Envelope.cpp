@@ -26,12 +26,18 @@ uint32_t ReadU32(const uint8_t* p)
 
 }  // namespace
 
-CEnvelope::CEnvelope()
-    : m_cipher(EVP_CIPHER_fetch(nullptr, "AES-128-OFB", nullptr)),
-      m_sha1(EVP_MD_fetch(nullptr, "SHA1", nullptr)),
-      m_cipherCtx(EVP_CIPHER_CTX_new()),
-      m_mdCtx(EVP_MD_CTX_new())
+CEnvelope::CEnvelope() = default;
+
+void CEnvelope::FetchAlgorithms()
 {
+    if (m_fetched) {
+        return;
+    }
+    m_fetched = true;
+    m_cipher = EVP_CIPHER_fetch(nullptr, "AES-128-OFB", nullptr);
+    m_sha1 = EVP_MD_fetch(nullptr, "SHA1", nullptr);
+    m_cipherCtx = EVP_CIPHER_CTX_new();
+    m_mdCtx = EVP_MD_CTX_new();
 }
 
 CEnvelope::~CEnvelope()
@@ -48,6 +54,7 @@ void CEnvelope::SetKey(const uint8_t key[kAesKeyBytes], const uint8_t iv[kAesKey
 {
     std::memcpy(m_key, key, kAesKeyBytes);
     std::memcpy(m_iv, iv, kAesKeyBytes);
+    FetchAlgorithms();
     m_keyed = m_cipher != nullptr && m_cipherCtx != nullptr &&
               EVP_EncryptInit_ex2(m_cipherCtx, m_cipher, m_key, m_iv, nullptr) == 1;
 }
@@ -76,6 +83,7 @@ bool CEnvelope::Crypt(uint8_t* data, std::size_t length)
 bool CEnvelope::DigestText(const uint8_t* block, std::size_t blockLength, const uint8_t* inner, std::size_t innerLength,
                            char text[kSha1TextChars + 1])
 {
+    FetchAlgorithms();
     if (m_sha1 == nullptr || m_mdCtx == nullptr || blockLength < kEnvelopeReservedOffset) {
         return false;
     }

@@ -45,6 +45,12 @@ public:
                     char text[kSha1TextChars + 1]);
 
 private:
+    // The algorithms are fetched on first use: the first fetch of a process loads the
+    // provider, which a socket that never secures (a listening one, any before its
+    // handshake) should not pay for.
+    void FetchAlgorithms();
+
+    bool m_fetched = false;
     EVP_CIPHER* m_cipher = nullptr;
     EVP_MD* m_sha1 = nullptr;
     EVP_CIPHER_CTX* m_cipherCtx = nullptr;

@@ -8,11 +8,14 @@
 #include "QDevDataEvent.h"
 #include "StartupWait.h"
 #include "VNEventTypes.h"
+#include "alarm_tablemodel.h"
+#include "alarm_tableview.h"
 
 #include <QElapsedTimer>
 #include <QImage>
 #include <QJsonObject>
 #include <QSignalSpy>
+#include <QStandardItemModel>
 #include <QTest>
 #include <QTimer>
 
@@ -167,6 +170,27 @@ TEST_F(MainWindowTest, ADeviceLoginsFirmwareNoticesReachTheTitleBarsUpgradeButto
     window.reset();
     Model_ServiceLocator::vn_DevForDevLogin = nullptr;
     (void)w;
+}
+
+// The alarm list is made when the dock first opens; the alarms that came before are in it, in
+// the order they were listed (newest first).
+TEST_F(MainWindowTest, AlarmsListedBeforeTheDockFirstOpensAreShownInIt)
+{
+    MainWindow& w = open();
+    QStandardItemModel* alarms = alarm_tablemodel::getATModel()->model();
+    const int before = alarms->rowCount();
+    for (const char* time : {"2026-01-02 03:04:05", "2026-01-02 03:04:09"}) {
+        alarms->insertRow(0, QList<QStandardItem*>{new QStandardItem(QString::fromLatin1(time)),
+                                                   new QStandardItem(QStringLiteral("cam"))});
+    }
+    w.btnHideClicked(false);
+    alarm_tableview* table = w.alarmList()->alarmTable();
+    EXPECT_TRUE(table->isVisibleTo(&w));
+    ASSERT_EQ(table->model(), alarms);
+    ASSERT_EQ(table->model()->rowCount(), before + 2);
+    EXPECT_EQ(table->model()->index(0, 0).data().toString(), QStringLiteral("2026-01-02 03:04:09"));
+    EXPECT_EQ(table->model()->index(1, 0).data().toString(), QStringLiteral("2026-01-02 03:04:05"));
+    alarms->removeRows(0, 2);
 }
 
 TEST_F(MainWindowTest, TheStatusBarsSwitchesReachTheWindow)
