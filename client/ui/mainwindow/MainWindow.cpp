@@ -323,14 +323,6 @@ void MainWindow::CreateLayout()
     }
 }
 
-VNHomepage* MainWindow::homePage() const
-{
-    if (m_pHomePage != nullptr) {
-        m_pHomePage->ensureBuilt();
-    }
-    return m_pHomePage;
-}
-
 alarm_widget* MainWindow::alarmList()
 {
     if (m_pAlarmWidget == nullptr && m_pAlarmDock != nullptr) {

@@ -88,8 +88,7 @@ public:
     static bool s_bOpenPreview;
 
     // Parts the window's owners and tests look at.
-    // The home page with its buttons, built now if the page was never shown.
-    VNHomepage* homePage() const;
+    VNHomepage* homePage() const { return m_pHomePage; }
     VnDockWidget* alarmDock() const { return m_pAlarmDock; }
     Widget_StatusBar* statusBar() const { return m_pStatusBar; }
     // The alarm list of the dock, built hidden the first time it is needed: the first window

@@ -4,7 +4,6 @@
 #include <QDebug>
 #include <QFrame>
 #include <QLabel>
-#include <QLayout>
 #include <QPalette>
 #include <QToolButton>
 
@@ -115,7 +114,19 @@ bool currentUserMay(Right right)
 
 }  // namespace
 
-VNHomepage::VNHomepage(QWidget* parent) : QWidget(parent)
+VNHomepage::VNHomepage(QWidget* parent) : QWidget(parent), ui(new Ui_VNHomepage)
+{
+    ui->setupUi(this);
+    InitWindows();
+    CreateLayout();
+}
+
+VNHomepage::~VNHomepage()
+{
+    delete ui;
+}
+
+void VNHomepage::InitWindows()
 {
     setObjectName(QStringLiteral("VNHomepage"));
     setAutoFillBackground(true);
@@ -130,55 +141,7 @@ VNHomepage::VNHomepage(QWidget* parent) : QWidget(parent)
     QPalette pal = palette();
     pal.setColor(QPalette::All, QPalette::Window, background);
     setPalette(pal);
-    if (vnAccountTableModel* users = Model_ServiceLocator::getUsers()) {
-        connect(users, &vnAccountTableModel::curUserChangeSingal, this, &VNHomepage::OnUserChangeResponse);
-    } else {
-        qWarning() << "home page: no users model, so a change of user will not update the page buttons";
-    }
-}
 
-VNHomepage::~VNHomepage()
-{
-    delete ui;
-}
-
-void VNHomepage::ensureBuilt()
-{
-    if (ui != nullptr) {
-        return;
-    }
-    ui = new Ui_VNHomepage;
-    ui->setupUi(this);
-    InitWindows();
-    CreateLayout();
-    if (m_bButtonsDisabled) {
-        SetBtnDisable(true);
-    }
-    if (m_nScreenHeight >= 0) {
-        resizeBtnsRsp(m_nScreenHeight);
-    }
-}
-
-void VNHomepage::showEvent(QShowEvent* event)
-{
-    if (ui == nullptr) {
-        ensureBuilt();
-        // Built while being shown: the new children are shown and placed now, before the
-        // first paint, not by the layout's later pass.
-        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
-            if (!child->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
-                child->show();
-            }
-        }
-        if (layout() != nullptr) {
-            layout()->activate();
-        }
-    }
-    QWidget::showEvent(event);
-}
-
-void VNHomepage::InitWindows()
-{
     ui->m_pOperationTitleLab->setObjectName(QStringLiteral("HomepageTitleLabe"));
     ui->m_pConfigTitleLab->setObjectName(QStringLiteral("HomepageTitleLabe"));
     ui->m_pFrameOperation->setObjectName(QStringLiteral("HomepageOperationFrame"));
@@ -215,14 +178,15 @@ void VNHomepage::CreateLayout()
         connect(button, &HomeToolButton::mouseLeave, this, &VNHomepage::clearInfo);
         connect(button, &HomeToolButton::mouseClicked, this, &VNHomepage::openPage);
     }
+    if (vnAccountTableModel* users = Model_ServiceLocator::getUsers()) {
+        connect(users, &vnAccountTableModel::curUserChangeSingal, this, &VNHomepage::OnUserChangeResponse);
+    } else {
+        qWarning() << "home page: no users model, so a change of user will not update the page buttons";
+    }
 }
 
 void VNHomepage::CheckBasePermission()
 {
-    // Without buttons there is nothing to show or hide; building them works it out.
-    if (ui == nullptr) {
-        return;
-    }
     const VNAppSettings* settings = Model_ServiceLocator::getSettings();
     const bool faceFunctions = settings != nullptr && settings->m_bFaceFeature;
     const bool hideEmap = settings != nullptr && settings->m_bHideEmapButton;
@@ -243,10 +207,6 @@ void VNHomepage::CheckBasePermission()
 
 void VNHomepage::SetBtnDisable(bool disable)
 {
-    m_bButtonsDisabled = disable;
-    if (ui == nullptr) {
-        return;
-    }
     for (const PageButton& entry : kPageButtons) {
         if (lockedWithScreen(entry.button)) {
             (ui->*entry.button)->setDisable(disable);
@@ -282,10 +242,6 @@ void VNHomepage::resizeBtnsRsp(int height)
     // Worked out wide and bounded, so that no height overflows or asks for a negative size.
     const qint64 wide = qint64(height) * kResizeReferenceSide / kResizeReferenceHeight;
     const int side = int(qBound<qint64>(0, wide, QWIDGETSIZE_MAX));
-    m_nScreenHeight = height;
-    if (ui == nullptr) {
-        return;
-    }
     for (const PageButton& entry : kPageButtons) {
         if (followsScreenHeight(entry.button)) {
             (ui->*entry.button)->setFixedSize(side, side);

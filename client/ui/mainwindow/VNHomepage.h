@@ -8,9 +8,7 @@ struct Ui_VNHomepage;
 // page of the client in two panels (operation and configuration) and an information bar that
 // explains the button under the pointer. It only reports the page id of a clicked button;
 // the main window opens the page. Buttons of pages the logged-in user may not use are hidden,
-// and worked out again whenever the user changes. The buttons are built when the page is
-// first shown (or asked for): a start that opens another page first does not pay for them.
-// Owned by the main window; GUI thread only.
+// and worked out again whenever the user changes. Owned by the main window; GUI thread only.
 class VNHomepage : public QWidget
 {
     Q_OBJECT
@@ -22,9 +20,6 @@ public:
 
     explicit VNHomepage(QWidget* parent = nullptr);
     ~VNHomepage() override;
-
-    // Builds the buttons and the information bar now if they do not exist yet.
-    void ensureBuilt();
 
     // Disables (or enables again) every button except the vehicle and AI-search ones while
     // the screen is locked; visibility is left alone.
@@ -42,15 +37,9 @@ private slots:
     void OnUserChangeResponse();
     void resizeBtnsRsp(int height);
 
-protected:
-    void showEvent(QShowEvent* event) override;
-
 private:
     void InitWindows();
     void CreateLayout();
 
     Ui_VNHomepage* ui = nullptr;
-    // Kept while the buttons do not exist, and given to them when they are built.
-    bool m_bButtonsDisabled = false;
-    int m_nScreenHeight = -1;
 };

@@ -247,27 +247,6 @@ TEST_F(MainWindowTest, TheLockDisablesTheAlarmDockAndTheHomeButtons)
     EXPECT_EQ(current()->objectName(), QStringLiteral("Local_Log"));
 }
 
-// The home buttons are made when the page is first shown or asked for; a lock from the title
-// bar that came before holds for them, and the unlock frees them.
-TEST_F(MainWindowTest, ALockBeforeTheHomeButtonsExistHoldsForThem)
-{
-    MainWindow& w = open();
-    emit bar()->lockApp();
-    EXPECT_EQ(w.headerStack()->currentWidget(), w.lockWindow());
-    EXPECT_FALSE(w.alarmDock()->isEnabled());
-    auto* logButton = w.homePage()->findChild<QWidget*>(QStringLiteral("m_pBtnLocalLog"));
-    ASSERT_NE(logButton, nullptr);
-    auto press = [logButton] {
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(logButton, &event);
-    };
-    press();
-    EXPECT_EQ(bar()->count(), 1);
-    w.UnlockResponse();
-    press();
-    EXPECT_EQ(current()->objectName(), QStringLiteral("Local_Log"));
-}
-
 }  // namespace
 
 namespace {
