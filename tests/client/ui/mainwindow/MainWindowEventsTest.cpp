@@ -184,6 +184,7 @@ TEST_F(MainWindowTest, AlarmsListedBeforeTheDockFirstOpensAreShownInIt)
                                                    new QStandardItem(QStringLiteral("cam"))});
     }
     w.btnHideClicked(false);
+    EXPECT_EQ(w.alarmDock()->widget(), w.alarmList()) << "the list is not what the open dock holds";
     alarm_tableview* table = w.alarmList()->alarmTable();
     EXPECT_TRUE(table->isVisibleTo(&w));
     ASSERT_EQ(table->model(), alarms);
