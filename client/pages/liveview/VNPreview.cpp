@@ -143,7 +143,6 @@ void hideBar(VNVideoScreen* grid)
 
 VNPreview::VNPreview(QWidget* parent) : QFrame(parent)
 {
-    m_pLayoutMenu = new VNVideoScreenLayoutMenu(nullptr);
     ui = new Ui::VNPreview;
     ui->setupUi(this);
 
@@ -198,7 +197,7 @@ VNPreview::VNPreview(QWidget* parent) : QFrame(parent)
             ui->m_pBtnPTZ->hide();
         }
         const int channels = int(dev->ChannelNum);
-        m_pLayoutMenu->setLayoutNums(channels == 8 ? 9 : channels);
+        m_nLayoutMenuLimit = channels == 8 ? 9 : channels;
         if (caps != nullptr && caps->isSupportDevTalk()) {
             ui->m_pBtnDevTalk->show();
         }
@@ -392,7 +391,6 @@ void VNPreview::CreateConnection()
     PreviewDevList* list = ui->m_pListCh;
     connect(ui->m_pBtnShow, &QToolButton::clicked, this, &VNPreview::OnBtnShowOrHide);
     connect(ui->m_pBtnLayout, &QToolButton::clicked, this, &VNPreview::showLayoutMenu);
-    connect(m_pLayoutMenu, &VNVideoScreenLayoutMenu::currentIndexChanged, this, &VNPreview::switchScreenLayout);
     // Full screen comes with the grid's full-screen mode; the button is not connected before.
     for (QAbstractButton* tab : {static_cast<QAbstractButton*>(ui->m_pBtnGroup), static_cast<QAbstractButton*>(ui->m_pBtnView),
                                  static_cast<QAbstractButton*>(ui->m_pBtnPTZ)}) {
@@ -928,21 +926,35 @@ void VNPreview::switchScreenLayout(int index)
     m_pVideoScreen->setLayout(*layout);
 }
 
+VNVideoScreenLayoutMenu* VNPreview::layoutMenu()
+{
+    if (m_pLayoutMenu != nullptr) {
+        return m_pLayoutMenu;
+    }
+    m_pLayoutMenu = new VNVideoScreenLayoutMenu(nullptr);
+    if (m_nLayoutMenuLimit >= 0) {
+        m_pLayoutMenu->setLayoutNums(m_nLayoutMenuLimit);
+    }
+    connect(m_pLayoutMenu, &VNVideoScreenLayoutMenu::currentIndexChanged, this, &VNPreview::switchScreenLayout);
+    return m_pLayoutMenu;
+}
+
 void VNPreview::showLayoutMenu()
 {
+    VNVideoScreenLayoutMenu* menu = layoutMenu();
     if (!deviceLoginMode()) {
-        m_pLayoutMenu->setLayoutNums(128);
+        menu->setLayoutNums(128);
     }
     QToolButton* button = ui->m_pBtnLayout;
     const QPoint topLeft = ui->m_pControlBar->mapToGlobal(button->pos());
     // The menu's size is fixed by setLayoutNums; its right edge lines up with the button's and
     // its bottom edge touches the button's top.
-    const QSize menu = m_pLayoutMenu->size();
-    m_pLayoutMenu->move(topLeft.x() + button->width() - menu.width(), topLeft.y() - menu.height());
+    const QSize size = menu->size();
+    menu->move(topLeft.x() + button->width() - size.width(), topLeft.y() - size.height());
     if (!deviceLoginMode()) {
-        m_pLayoutMenu->ShowCustomLayout();
+        menu->ShowCustomLayout();
     }
-    m_pLayoutMenu->show();
+    menu->show();
 }
 
 void VNPreview::OnSwitchScaleChange(int index)

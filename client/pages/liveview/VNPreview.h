@@ -72,7 +72,8 @@ public:
     VNVideoScreen* m_pVideoScreen = nullptr;
     // The controls that follow the selected cell's channel abilities.
     PreviewChannelAbilities* m_abilities = nullptr;
-    VNVideoScreenLayoutMenu* m_pLayoutMenu = nullptr;
+    // The layout button's popup, built on the first call (the first click of the button).
+    VNVideoScreenLayoutMenu* layoutMenu();
     VNView* m_pCurView = nullptr;
     vnTreeItem* m_pCurViewItem = nullptr;
     Ui::VNPreview* ui = nullptr;
@@ -201,6 +202,12 @@ private:
     void selectCellOf(vnChannelData* ch);
     void setSprite(QWidget* button, const QString& picture, int kind);
     void enableMainStreamFor(int layoutIndex);
+
+    // Null until layoutMenu() has built it.
+    VNVideoScreenLayoutMenu* m_pLayoutMenu = nullptr;
+    // The most windows the menu offers after a login straight to a device (its channel
+    // count, read when the page is made); -1: the menu's own limit.
+    int m_nLayoutMenuLimit = -1;
 
     // The cells that leaving the page's tab paused, each with the channel it then showed:
     // coming back restarts these only (cells paused by video loss or a stop stay as they are).

@@ -155,7 +155,6 @@ VNVideoScreen::VNVideoScreen(QWidget* parent) : QWidget(parent)
     m_pStartTimer->setSingleShot(true);
     m_pStartTimer->setInterval(0);
     connect(m_pStartTimer, &QTimer::timeout, this, &VNVideoScreen::startNextQueued);
-    createMenu();
     connect(m_pControlBarMng, &VideoControlBarManager::setVideoSelRequest, this, &VNVideoScreen::setSelectedVideo);
 }
 
@@ -930,6 +929,14 @@ void VNVideoScreen::stopAllPreview()
 #endif
 }
 
+QMenu* VNVideoScreen::cellMenu()
+{
+    if (m_pMenu == nullptr) {
+        createMenu();
+    }
+    return m_pMenu;
+}
+
 void VNVideoScreen::createMenu()
 {
     m_pMenu = new QMenu(this);
@@ -1082,6 +1089,7 @@ void VNVideoScreen::mousePressEvent(QMouseEvent* event)
     if (event->button() != Qt::RightButton) {
         return;
     }
+    QMenu* menu = cellMenu();
     vnChannelData* ch = m_pCurVideo != nullptr ? m_pCurVideo->m_pChannel : nullptr;
     if (ch != nullptr) {
         m_pActColor->setEnabled(true);
@@ -1100,7 +1108,7 @@ void VNVideoScreen::mousePressEvent(QMouseEvent* event)
     // state, so its own flag tells which way the entry leads as well.
     m_pActFullScreen->setText(
         LoadStringFromID(m_bFullScreen || isFullScreen() ? kMenuTextExitFullScreen : kMenuTextFullScreen));
-    m_pMenu->popup(mapToGlobal(event->pos()) + kMenuOffset);
+    menu->popup(mapToGlobal(event->pos()) + kMenuOffset);
 }
 
 PreviewVideo* VNVideoScreen::videoAt(vnChannelData* ch, const QPoint& pos) const

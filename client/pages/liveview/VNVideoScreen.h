@@ -128,7 +128,10 @@ public:
     bool m_bFullScreen = false;
     VNFaceAlarmReport* m_pFaceReport = nullptr;
     QTimer* m_pRestoreTimer = nullptr;
-    // The right-click menu of the selected cell and its actions, in menu order.
+    // The right-click menu of the selected cell, built on the first call (the first right
+    // press on the grid): its entries are set from the selected cell at every opening.
+    QMenu* cellMenu();
+    // The menu and its actions, in menu order; null until cellMenu() has built them.
     QMenu* m_pMenu = nullptr;
     VNWidgetAction* m_pActStop = nullptr;
     VNWidgetAction* m_pActCapture = nullptr;

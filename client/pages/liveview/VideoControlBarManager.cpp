@@ -46,6 +46,23 @@ VideoControlBarManager::VideoControlBarManager(QWidget* grid) : QWidget(grid)
     setAttribute(Qt::WA_TransparentForMouseEvents);
     hide();
 
+    m_pHideTimer = new QTimer(this);
+    m_pHideTimer->setInterval(kHideCheckMs);
+    connect(m_pHideTimer, &QTimer::timeout, this, &VideoControlBarManager::checkHide);
+    m_pHideTimer->start();
+}
+
+Widget_Video_Controlbar* VideoControlBarManager::bar()
+{
+    if (!m_bBarBuilt) {
+        buildBar();
+    }
+    return m_pBar;
+}
+
+void VideoControlBarManager::buildBar()
+{
+    m_bBarBuilt = true;
     m_pSnapBtn = makeButton(LoadStringFromID(kBarTextSnapshot), "preview/CtrBar_snap", false);
     m_pRecordBtn = makeButton(LoadStringFromID(kBarTextRecord), "preview/CtrBar_record", false);
     m_pTalkBtn = makeButton(LoadStringFromID(kBarTextTalk), "preview/CtrBar_talk", true);
@@ -56,17 +73,9 @@ VideoControlBarManager::VideoControlBarManager(QWidget* grid) : QWidget(grid)
 
     // The colour button is kept off the bar: the cell applies no colour values yet.
     QList<SSToolButton*> buttons{m_pSnapBtn, m_pRecordBtn, m_pZoomBtn, m_pTalkBtn, m_pFisheyeBtn, m_pPlaybackBtn};
-    m_pBar = new Widget_Video_Controlbar(grid, buttons, true);
+    m_pBar = new Widget_Video_Controlbar(parentWidget(), buttons, true);
     m_pBar->setObjectName(QStringLiteral("previewControlBar"));
     m_pBar->hide();
-
-    m_pRgbPanel = new PreviewRgbPanel(nullptr);
-    m_pRgbPanel->setObjectName(QStringLiteral("rgbPanel"));
-    m_pRgbPanel->setFixedSize(230, 170);
-    m_pRgbPanel->hide();
-
-    m_pHideTimer = new QTimer(this);
-    m_pHideTimer->setInterval(kHideCheckMs);
 
     connect(m_pBar, &Widget_Video_Controlbar::controlBarWasHiden, this, &VideoControlBarManager::doControlBarWasHiden);
     // Direct: the bar reads the buttons' visibility right after its signal returns.
@@ -79,10 +88,19 @@ VideoControlBarManager::VideoControlBarManager(QWidget* grid) : QWidget(grid)
     connect(m_pRgbBtn, &QToolButton::clicked, this, &VideoControlBarManager::OnRGBBtnClick);
     connect(m_pFisheyeBtn, &QToolButton::clicked, this, &VideoControlBarManager::OnFisheyeBtnClick);
     connect(m_pPlaybackBtn, &QToolButton::clicked, this, &VideoControlBarManager::OnPlaybackBtnClick);
-    connect(m_pRgbPanel, &PreviewRgbPanel::refreshRgbRequest, this, &VideoControlBarManager::doRgbRefresh);
-    connect(m_pRgbPanel, &PreviewRgbPanel::resetRgbRequest, this, &VideoControlBarManager::doRgbResetDefault);
-    connect(m_pHideTimer, &QTimer::timeout, this, &VideoControlBarManager::checkHide);
-    m_pHideTimer->start();
+}
+
+PreviewRgbPanel* VideoControlBarManager::rgbPanel()
+{
+    if (m_pRgbPanel == nullptr) {
+        m_pRgbPanel = new PreviewRgbPanel(nullptr);
+        m_pRgbPanel->setObjectName(QStringLiteral("rgbPanel"));
+        m_pRgbPanel->setFixedSize(230, 170);
+        m_pRgbPanel->hide();
+        connect(m_pRgbPanel, &PreviewRgbPanel::refreshRgbRequest, this, &VideoControlBarManager::doRgbRefresh);
+        connect(m_pRgbPanel, &PreviewRgbPanel::resetRgbRequest, this, &VideoControlBarManager::doRgbResetDefault);
+    }
+    return m_pRgbPanel;
 }
 
 VideoControlBarManager::~VideoControlBarManager()
@@ -91,6 +109,7 @@ VideoControlBarManager::~VideoControlBarManager()
         m_pHideTimer->stop();
     }
     // Neither has a parent: the panel is a pop-up and the colour button never joins the bar.
+    // Both stay null when never built.
     delete m_pRgbPanel;
     delete m_pRgbBtn;
 }
@@ -120,28 +139,32 @@ QPoint VideoControlBarManager::cursorInGrid() const
 bool VideoControlBarManager::eventFilter(QObject* watched, QEvent* event)
 {
     auto* cell = qobject_cast<PreviewVideoFrame*>(watched);
-    if (cell == nullptr || m_pBar == nullptr || cell->isPlayback(true)) {
+    if (cell == nullptr || barGone() || cell->isPlayback(true)) {
         return false;
     }
     switch (event->type()) {
     case QEvent::MouseButtonDblClick:
+        // The pointer is in the cell: the bar is due, as it is when the pointer enters.
+        bar();
         m_pCurFrame = cell;
         break;
     case QEvent::Enter:
-        cellEntered(cell);
+        if (bar() != nullptr) {
+            cellEntered(cell);
+        }
         break;
     case QEvent::Leave:
-        cellLeft(cell);
+        if (bar() != nullptr) {
+            cellLeft(cell);
+        }
         break;
     case QEvent::Resize:
-        if (m_pCurFrame != nullptr) {
-            locateControlBar(m_pCurFrame);
-            if (m_pCurFrame->m_pChannel != nullptr) {
-                m_pBar->show();
-            }
+        if (m_pCurFrame != nullptr && locateControlBar(m_pCurFrame) && m_pCurFrame->m_pChannel != nullptr) {
+            m_pBar->show();
         }
         break;
     case QEvent::Hide:
+        // A bar not built yet is not shown: nothing to hide.
         cellHidden(cell);
         break;
     default:
@@ -211,7 +234,7 @@ void VideoControlBarManager::cellLeft(PreviewVideoFrame* cell)
 
 bool VideoControlBarManager::locateControlBar(PreviewVideoFrame* cell)
 {
-    if (cell == nullptr || m_pBar == nullptr) {
+    if (cell == nullptr || bar() == nullptr) {
         return false;
     }
     if (m_pBar->parentWidget() != cell) {
@@ -249,11 +272,14 @@ void VideoControlBarManager::releaseCell(PreviewVideoFrame* cell)
 
 void VideoControlBarManager::hideControlBar()
 {
-    if (m_pBar == nullptr) {
+    if (barGone()) {
         return;
     }
-    m_pBar->hide();
-    m_pBar->setMenuHide();
+    // A bar not built yet is not shown; the served cell is released all the same.
+    if (m_pBar != nullptr) {
+        m_pBar->hide();
+        m_pBar->setMenuHide();
+    }
     if (m_pCurFrame != nullptr) {
         releaseCell(m_pCurFrame);
     }
@@ -274,7 +300,8 @@ void VideoControlBarManager::setRecordPicture(bool recording)
 
 void VideoControlBarManager::updateButtonStatus()
 {
-    // The buttons live in the bar; after the grid's teardown took the bar, there are none.
+    // The buttons live in the bar: before it is built there are none (placing the bar sets
+    // them), and after the grid's teardown took the bar there are none either.
     if (m_pBar == nullptr) {
         return;
     }
@@ -382,6 +409,7 @@ void VideoControlBarManager::OnRGBBtnClick()
     if (m_pBar == nullptr) {
         return;
     }
+    rgbPanel();
     const QPoint bar = m_pBar->mapToGlobal(QPoint(0, 0));
     const int desktopWidth = QApplication::desktop()->width();
     int x = bar.x() + m_pBar->width();
@@ -402,6 +430,9 @@ void VideoControlBarManager::OnRGBBtnClick()
 
 void VideoControlBarManager::initRgbPanelData()
 {
+    if (m_pRgbPanel == nullptr) {
+        return;
+    }
     PreviewVideoFrame* cell = m_pRgbPanel->m_pVideoFrame;
     if (cell == nullptr || cell->m_pVideo == nullptr) {
         return;
@@ -415,6 +446,9 @@ void VideoControlBarManager::initRgbPanelData()
 
 void VideoControlBarManager::doRgbRefresh()
 {
+    if (m_pRgbPanel == nullptr) {
+        return;
+    }
     PreviewVideoFrame* cell = m_pRgbPanel->m_pVideoFrame;
     if (cell == nullptr || cell->m_pVideo == nullptr) {
         return;
@@ -426,6 +460,9 @@ void VideoControlBarManager::doRgbRefresh()
 
 void VideoControlBarManager::doRgbResetDefault()
 {
+    if (m_pRgbPanel == nullptr) {
+        return;
+    }
     PreviewVideoFrame* cell = m_pRgbPanel->m_pVideoFrame;
     if (cell == nullptr || cell->m_pVideo == nullptr) {
         return;

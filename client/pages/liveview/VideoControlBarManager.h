@@ -17,6 +17,10 @@ class SSToolButton;
 // cell's state. A repeating check hides the bar shortly after the mouse has left the cell.
 // The manager itself shows nothing and stays at the grid's origin, so cursor positions
 // mapped into it are grid coordinates, the coordinates of the cells' geometries.
+// The bar, its buttons and the colour panel are built the first time they are needed (the
+// pointer reaches a cell, the bar is placed): most grids are shown long before, or without,
+// the operator's pointer reaching a cell. A bar built late sets its buttons from the served
+// cell's session as every placing does.
 class VideoControlBarManager : public QWidget
 {
     Q_OBJECT
@@ -27,6 +31,12 @@ public:
     ~VideoControlBarManager() override;
 
     bool eventFilter(QObject* watched, QEvent* event) override;
+
+    // The bar, built with its buttons on the first call; null once the grid's teardown has
+    // taken it (it is not built again then).
+    Widget_Video_Controlbar* bar();
+    // The colour panel, built on the first call.
+    PreviewRgbPanel* rgbPanel();
 
     // Places the bar inside the cell (hidden) and sets its buttons; false for a null cell.
     bool locateControlBar(PreviewVideoFrame* cell);
@@ -46,7 +56,8 @@ public:
 
     // The cell the bar serves. The bar lives inside a cell; both are followed by guarded
     // pointers because the grid's teardown deletes the cells (and with them the bar) before
-    // the manager.
+    // the manager. The bar, its buttons and the panel are null until bar() and rgbPanel()
+    // have built them.
     QPointer<PreviewVideoFrame> m_pCurFrame;
     QPointer<Widget_Video_Controlbar> m_pBar;
     PreviewRgbPanel* m_pRgbPanel = nullptr;
@@ -82,6 +93,9 @@ private slots:
     void checkHide();
 
 private:
+    void buildBar();
+    // The bar was built and the grid's teardown has taken it since.
+    bool barGone() const { return m_bBarBuilt && m_pBar == nullptr; }
     void cellEntered(PreviewVideoFrame* cell);
     void cellLeft(PreviewVideoFrame* cell);
     // Tells the cell that the bar no longer covers it.
@@ -89,4 +103,6 @@ private:
     void setRecordPicture(bool recording);
     SSToolButton* makeButton(const QString& tooltip, const char* picture, bool checkable);
     QPoint cursorInGrid() const;
+
+    bool m_bBarBuilt = false;
 };

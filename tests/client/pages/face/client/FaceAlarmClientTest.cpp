@@ -768,7 +768,7 @@ bool enterFullScreen(VNVideoScreen* grid)
     PreviewVideoFrame* cell = grid->m_videos.value(0);
     if (cell == nullptr) return false;
     QTest::mouseClick(cell, Qt::RightButton, Qt::NoModifier, cell->rect().center());
-    if (!liveclient::WaitUntil([&] { return grid->m_pMenu->isVisible(); }, kWaitMs)) return false;
+    if (!liveclient::WaitUntil([&] { return grid->cellMenu()->isVisible(); }, kWaitMs)) return false;
     QWidget* entry = grid->m_pActFullScreen->actionWidget();
     QTest::mouseClick(entry, Qt::LeftButton, Qt::NoModifier, entry->rect().center());
     return liveclient::WaitUntil([&] { return grid->m_bFullScreen && grid->isVisible() && grid->isWindow(); }, kWaitMs);

@@ -37,7 +37,7 @@ TEST(LiveClientBar, HoveringAPlayingCellShowsTheBarAndLeavingHidesIt)
         PreviewVideoFrame* cell = live.grid->m_videos.at(0);
         ASSERT_TRUE(waitPaints(cell));
         VideoControlBarManager* mng = live.grid->m_pControlBarMng;
-        Widget_Video_Controlbar* bar = mng->m_pBar;
+        Widget_Video_Controlbar* bar = mng->bar();
 
         QCursor::setPos(cell->mapToGlobal(cell->rect().center()));
         ASSERT_TRUE(liveclient::WaitUntil([&] { return bar->isVisible(); }, 5000));

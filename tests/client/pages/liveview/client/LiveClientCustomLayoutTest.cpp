@@ -127,7 +127,7 @@ TEST(LiveClientCustomLayout, TheEditorsLayoutIsWrittenBesideTheClientAndItsButto
 {
     runClient([](Live& live) {
         VNPreview* page = live.page;
-        VNVideoScreenLayoutMenu* menu = page->m_pLayoutMenu;
+        VNVideoScreenLayoutMenu* menu = page->layoutMenu();
         QTest::mouseClick(page->ui->m_pBtnLayout, Qt::LeftButton);
         ASSERT_TRUE(menu->isVisible());
         EXPECT_TRUE(menu->editButton()->isVisible());

@@ -51,6 +51,7 @@ TEST(LiveClientDataFolder, AFolderThatCannotBeMadeIsNamedAtStartAndRefusesSnapsh
         PreviewVideoFrame* cell = live.grid->m_videos.value(0);
         ASSERT_NE(cell, nullptr);
         ASSERT_TRUE(waitPaints(cell));
+        live.grid->cellMenu();
         live.grid->m_pActCapture->trigger();
         const QString toast = lastToast();
         EXPECT_TRUE(toast.contains(dataFolder) && toast.contains(reason)) << toast.toStdString();

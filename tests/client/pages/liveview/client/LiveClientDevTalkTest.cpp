@@ -39,19 +39,19 @@ ChannelTalk channelTalk(Live& live, PreviewVideoFrame* cell)
     VNVideoScreen* grid = live.grid;
     ChannelTalk out{};
     QTest::mouseClick(cell, Qt::RightButton, Qt::NoModifier, cell->rect().center());
-    if (liveclient::WaitUntil([&] { return grid->m_pMenu->isVisible(); }, 2000)) {
+    if (liveclient::WaitUntil([&] { return grid->cellMenu()->isVisible(); }, 2000)) {
         out.menuShown = grid->m_pActTalk->isVisible();
         out.menuEnabled = grid->m_pActTalk->isEnabled();
-        grid->m_pMenu->hide();
+        grid->cellMenu()->hide();
     }
     VideoControlBarManager* bar = grid->m_pControlBarMng;
     QCursor::setPos(cell->mapToGlobal(cell->rect().center()));
-    if (liveclient::WaitUntil([&] { return bar->m_pBar->isVisible() && bar->m_pBar->parentWidget() == cell; }, 5000)) {
+    if (liveclient::WaitUntil([&] { return bar->bar()->isVisible() && bar->bar()->parentWidget() == cell; }, 5000)) {
         out.barShown = bar->m_pTalkBtn->isVisible();
         out.barEnabled = bar->m_pTalkBtn->isEnabled();
     }
     QCursor::setPos(live.page->mapToGlobal(QPoint(1, 1)));
-    liveclient::WaitUntil([&] { return !bar->m_pBar->isVisible(); }, 5000);
+    liveclient::WaitUntil([&] { return !bar->bar()->isVisible(); }, 5000);
     return out;
 }
 

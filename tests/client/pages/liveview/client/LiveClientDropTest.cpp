@@ -126,17 +126,17 @@ TEST(LiveClientDrop, RightClickShowsTheMenuOfThePlayingOrEmptyCell)
         ASSERT_TRUE(waitPaints(playing));
 
         QTest::mouseClick(playing, Qt::RightButton, Qt::NoModifier, playing->rect().center());
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return grid->m_pMenu->isVisible(); }, 2000));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return grid->cellMenu()->isVisible(); }, 2000));
         EXPECT_EQ(dropMenuText(grid->m_pActRecord), LoadStringFromID(263));
         EXPECT_EQ(dropMenuText(grid->m_pActTalk), LoadStringFromID(266));
         EXPECT_TRUE(grid->m_pActStop->isEnabled());
         EXPECT_TRUE(grid->m_pActCapture->isEnabled());
         EXPECT_TRUE(grid->m_pActRecord->isEnabled());
-        grid->m_pMenu->hide();
+        grid->cellMenu()->hide();
 
         PreviewVideoFrame* empty = grid->m_videos.at(1);
         QTest::mouseClick(empty, Qt::RightButton, Qt::NoModifier, empty->rect().center());
-        EXPECT_TRUE(liveclient::WaitUntil([&] { return grid->m_pMenu->isVisible(); }, 2000));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return grid->cellMenu()->isVisible(); }, 2000));
         EXPECT_EQ(grid->m_pCurVideo, empty);
         for (VNWidgetAction* action : {grid->m_pActStop, grid->m_pActCapture, grid->m_pActRecord, grid->m_pActTalk,
                                        grid->m_pActFisheye, grid->m_pActColor}) {
@@ -145,7 +145,7 @@ TEST(LiveClientDrop, RightClickShowsTheMenuOfThePlayingOrEmptyCell)
         for (VNWidgetAction* action : {grid->m_pActPrevPage, grid->m_pActNextPage, grid->m_pActFullScreen}) {
             EXPECT_TRUE(action->isEnabled());
         }
-        grid->m_pMenu->hide();
+        grid->cellMenu()->hide();
     });
 }
 

@@ -96,8 +96,8 @@ liveclient::Options recorder(devsim::SimDeviceKind kind, unsigned analog)
 bool clickRecordEntry(Live& live, PreviewVideoFrame* cell)
 {
     QTest::mouseClick(cell, Qt::RightButton, Qt::NoModifier, cell->rect().center());
-    if (!liveclient::WaitUntil([&] { return live.grid->m_pMenu->isVisible(); }, 2000)) return false;
-    live.grid->m_pMenu->hide();
+    if (!liveclient::WaitUntil([&] { return live.grid->cellMenu()->isVisible(); }, 2000)) return false;
+    live.grid->cellMenu()->hide();
     if (!live.grid->m_pActRecord->isEnabled()) return false;
     live.grid->m_pActRecord->trigger();
     return true;

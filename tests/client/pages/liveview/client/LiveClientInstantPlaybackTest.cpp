@@ -53,13 +53,13 @@ PreviewVideoFrame* playingFirstChannel(Live& live)
     VideoControlBarManager* mng = live.grid->m_pControlBarMng;
     mng->m_pCurFrame = cell;
     if (!mng->locateControlBar(cell)) return ::testing::AssertionFailure() << "no bar for the cell";
-    cell->controlBarEnter(true, mng->m_pBar->height());
-    mng->m_pBar->show();
+    cell->controlBarEnter(true, mng->bar()->height());
+    mng->bar()->show();
     if (!mng->m_pPlaybackBtn->isVisible() || !mng->m_pPlaybackBtn->isEnabled()) {
         return ::testing::AssertionFailure() << "no playback button on the bar";
     }
     mng->m_pPlaybackBtn->click();
-    if (mng->m_pBar->isVisible()) return ::testing::AssertionFailure() << "the bar stays up";
+    if (mng->bar()->isVisible()) return ::testing::AssertionFailure() << "the bar stays up";
     return ::testing::AssertionSuccess();
 }
 

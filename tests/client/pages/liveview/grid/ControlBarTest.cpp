@@ -44,7 +44,7 @@ protected:
         GridTest::TearDown();
     }
 
-    Widget_Video_Controlbar* bar() { return mng->m_pBar; }
+    Widget_Video_Controlbar* bar() { return mng->bar(); }
 
     // Puts the pointer at a point of the cell (cell coordinates) and sends the event to the
     // cell, through the filters the grid installed.
@@ -95,6 +95,50 @@ TEST_F(ControlBarTest, SitsAlongTheBottomOfTheCellItServes)
     EXPECT_TRUE(c->m_bControlBarEnter);
     EXPECT_EQ(c->m_nControlBarHeight, 30);
     EXPECT_FALSE(mng->locateControlBar(nullptr));
+}
+
+TEST_F(ControlBarTest, ABarBuiltWhenThePointerFirstComesShowsTheCellsSessionAsItIsThen)
+{
+    // The cell plays, records and talks before the pointer has reached any cell; status
+    // changes meanwhile find no bar to set.
+    grid->setSelectedVideo(cell(0));
+    grid->openChannel(ch(10));
+    PreviewVideoFrame* c = cell(0);
+    ASSERT_TRUE(c->m_pVideo->m_bPreview);
+    QJsonObject login{{QStringLiteral("DualtalkShowTag"), 1}};
+    devA->m_paramWrap->init(4, login, 0);
+    c->m_pVideo->m_bRecord = true;
+    c->m_pVideo->m_bTalk = true;
+    PreviewVideo::m_nOpenTalk = 1;
+    emit c->videoStatusChanged();
+    ASSERT_EQ(mng->m_pBar, nullptr) << "the bar waits for the pointer";
+
+    enter(c);
+    ASSERT_NE(mng->m_pBar, nullptr);
+    EXPECT_TRUE(bar()->isVisible());
+    EXPECT_EQ(bar()->parentWidget(), c);
+    EXPECT_TRUE(c->m_bControlBarEnter);
+    EXPECT_TRUE(mng->m_pRecordBtn->styleSheet().contains(QStringLiteral("Controlbar_recording")));
+    EXPECT_FALSE(mng->m_pTalkBtn->isHidden());
+    EXPECT_TRUE(mng->m_pTalkBtn->isEnabled()) << "the talking cell may end its talk";
+    EXPECT_TRUE(mng->m_pTalkBtn->isChecked());
+    const struct {
+        SSToolButton* button;
+        QString tip;
+    } tips[] = {{mng->m_pSnapBtn, LoadStringFromID(30)},     {mng->m_pRecordBtn, LoadStringFromID(207)},
+                {mng->m_pTalkBtn, LoadStringFromID(280)},    {mng->m_pZoomBtn, LoadStringFromID(318)},
+                {mng->m_pFisheyeBtn, LoadStringFromID(88)},  {mng->m_pPlaybackBtn, QStringLiteral("playback")}};
+    for (const auto& t : tips) {
+        EXPECT_EQ(t.button->toolTip(), t.tip);
+        EXPECT_EQ(t.button->parentWidget(), bar());
+    }
+
+    // The recording ends while the bar is up: the next status change sets the plain picture.
+    c->m_pVideo->m_bRecord = false;
+    emit c->videoStatusChanged();
+    EXPECT_TRUE(mng->m_pRecordBtn->styleSheet().contains(QStringLiteral("Controlbar_record")));
+    EXPECT_FALSE(mng->m_pRecordBtn->styleSheet().contains(QStringLiteral("Controlbar_recording")));
+    c->m_pVideo->m_bTalk = false;
 }
 
 TEST_F(ControlBarTest, FollowsThePointerAcrossCells)

@@ -326,6 +326,7 @@ protected:
     }
     VNWidgetAction* act(int which)
     {
+        grid->cellMenu();
         VNWidgetAction* all[kActs] = {grid->m_pActStop,  grid->m_pActCapture,  grid->m_pActRecord,
                                       grid->m_pActTalk,  grid->m_pActFisheye,  grid->m_pActColor,
                                       grid->m_pActPrevPage, grid->m_pActNextPage, grid->m_pActFullScreen};
@@ -347,7 +348,7 @@ protected:
     }
     void rightClick(QWidget* w, QPoint pos = QPoint())
     {
-        grid->m_pMenu->hide();
+        grid->cellMenu()->hide();
         QTest::mousePress(w, Qt::RightButton, Qt::NoModifier, pos.isNull() ? w->rect().center() : pos);
         QTest::mouseRelease(w, Qt::RightButton, Qt::NoModifier, pos.isNull() ? w->rect().center() : pos);
     }
@@ -355,7 +356,7 @@ protected:
 
 TEST_F(GridMenuTest, TheActionsAreThoseOfTheMenuTable)
 {
-    const QList<QAction*> actions = grid->m_pMenu->actions();
+    const QList<QAction*> actions = grid->cellMenu()->actions();
     ASSERT_EQ(actions.size(), 11);
     EXPECT_TRUE(actions[6]->isSeparator());
     EXPECT_TRUE(actions[9]->isSeparator());
@@ -434,7 +435,7 @@ TEST_F(GridMenuTest, EnablingFollowsTheCellItsChannelAndTheRights)
         Spin();
         rightClick(cell(c.clicked));
         EXPECT_EQ(grid->m_pCurVideo, cell(c.clicked));
-        EXPECT_TRUE(grid->m_pMenu->isVisible());
+        EXPECT_TRUE(grid->cellMenu()->isVisible());
         EXPECT_EQ(enabledSet(), QLatin1String(c.enabled));
         if (c.recordText != 0) {
             EXPECT_EQ(text(act(kRecord)), LoadStringFromID(c.recordText));
@@ -444,8 +445,26 @@ TEST_F(GridMenuTest, EnablingFollowsTheCellItsChannelAndTheRights)
         }
         EXPECT_EQ(text(act(kFull)), LoadStringFromID(grid->isFullScreen() ? 205 : 99));
         c.reset();
-        grid->m_pMenu->hide();
+        grid->cellMenu()->hide();
     }
+}
+
+TEST_F(GridMenuTest, TheFirstRightPressBuildsTheMenuForTheCellAsItIsThen)
+{
+    grid->openChannel(ch(10));
+    cell(0)->m_pVideo->m_bRecord = true;
+    Spin();
+    ASSERT_EQ(grid->m_pMenu, nullptr) << "no menu before the first right press";
+    QTest::mousePress(cell(0), Qt::RightButton, Qt::NoModifier, cell(0)->rect().center());
+    QTest::mouseRelease(cell(0), Qt::RightButton, Qt::NoModifier, cell(0)->rect().center());
+    ASSERT_NE(grid->m_pMenu, nullptr);
+    EXPECT_TRUE(grid->m_pMenu->isVisible());
+    EXPECT_EQ(enabledSet(), QLatin1String("scr..opnF"));
+    EXPECT_EQ(text(act(kRecord)), LoadStringFromID(272));
+    EXPECT_EQ(text(act(kTalk)), LoadStringFromID(266));
+    EXPECT_EQ(text(act(kFull)), LoadStringFromID(99));
+    grid->m_pMenu->hide();
+    cell(0)->m_pVideo->m_bRecord = false;
 }
 
 TEST_F(GridMenuTest, NoMenuWhereTheSelectedChannelIsNotShown)
@@ -456,11 +475,11 @@ TEST_F(GridMenuTest, NoMenuWhereTheSelectedChannelIsNotShown)
     ASSERT_FALSE(cell(0)->geometry().contains(QPoint(0, 5)));
     rightClick(grid.get(), QPoint(0, 5));
     EXPECT_EQ(grid->m_pCurVideo, cell(0));
-    EXPECT_FALSE(grid->m_pMenu->isVisible());
+    EXPECT_FALSE(grid->cellMenu()->isVisible());
     // Left presses never show it.
     QTest::mousePress(cell(0), Qt::LeftButton, Qt::NoModifier, cell(0)->rect().center());
     QTest::mouseRelease(cell(0), Qt::LeftButton, Qt::NoModifier, cell(0)->rect().center());
-    EXPECT_FALSE(grid->m_pMenu->isVisible());
+    EXPECT_FALSE(grid->cellMenu()->isVisible());
 }
 
 TEST_F(GridMenuTest, StopEmptiesTheSelectedCell)

@@ -60,7 +60,7 @@ protected:
     QString menuEntryText()
     {
         QTest::mousePress(grid.get(), Qt::RightButton, Qt::NoModifier, QPoint(2, 2));
-        grid->m_pMenu->hide();
+        grid->cellMenu()->hide();
         const QLabel* label = grid->m_pActFullScreen->actionWidget()->findChild<QLabel*>();
         return label != nullptr ? label->text() : QString();
     }

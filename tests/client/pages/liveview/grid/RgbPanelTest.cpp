@@ -117,17 +117,17 @@ TEST_F(RgbPanelOpeningTest, OpensBesideTheBarWithTheCellsValues)
         QCursor::setPos(served->mapToGlobal(served->rect().center()));
         QEvent enter(QEvent::Enter);
         QApplication::sendEvent(served, &enter);
-        ASSERT_TRUE(mng->m_pBar->isVisible());
+        ASSERT_TRUE(mng->bar()->isVisible());
 
-        mng->m_pRgbPanel->setRgbValue(5, 5, 5, 5, 5, 5);
+        mng->rgbPanel()->setRgbValue(5, 5, 5, 5, 5, 5);
         grid->setSelectedVideo(nullptr);
         // The test platform shifts a new window by its frame at its first showing: the
         // second opening is the one placed exactly.
         mng->OnRGBBtnClick();
-        mng->m_pRgbPanel->hide();
+        mng->rgbPanel()->hide();
         mng->OnRGBBtnClick();
-        PreviewRgbPanel* panel = mng->m_pRgbPanel;
-        const QRect bar(mng->m_pBar->mapToGlobal(QPoint(0, 0)), mng->m_pBar->size());
+        PreviewRgbPanel* panel = mng->rgbPanel();
+        const QRect bar(mng->bar()->mapToGlobal(QPoint(0, 0)), mng->bar()->size());
         const int x = c.side == kRightOfBar ? bar.x() + bar.width()
                       : c.side == kLeftOfBar ? bar.x() - 230
                                              : bar.x();

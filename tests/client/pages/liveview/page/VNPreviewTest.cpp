@@ -313,7 +313,7 @@ TEST_F(AccountPage, LayoutButtonOpensTheWholeMenuOnTopOfTheButton)
     page->show();
     QCoreApplication::processEvents();  // the page's layouts settle
     page->ui->m_pBtnLayout->click();
-    VNVideoScreenLayoutMenu* menu = page->m_pLayoutMenu;
+    VNVideoScreenLayoutMenu* menu = page->layoutMenu();
     EXPECT_TRUE(menu->isVisible());
     EXPECT_EQ(menu->size(), QSize(290, 296));
     EXPECT_FALSE(menu->editButton()->isHidden());
@@ -341,7 +341,7 @@ TEST_F(AccountPage, ACustomLayoutButtonLaysTheGridOutInItsShape)
 
     page->show();
     page->ui->m_pBtnLayout->click();
-    VNVideoScreenLayoutMenu* menu = page->m_pLayoutMenu;
+    VNVideoScreenLayoutMenu* menu = page->layoutMenu();
     EXPECT_EQ(menu->customButton(0)->text(), QStringLiteral("Big"));
     menu->customButton(0)->click();
     menu->hide();
@@ -669,7 +669,7 @@ TEST(DeviceLoginPage, StartsWithTheListTheStreamBarAndLayoutsUpToNine)
     EXPECT_EQ(page.m_layoutChCounts.size(), 17);
     for (int i = 0; i < VNVideoScreenLayoutMenu::kPickableLayouts; ++i) {
         const int windows = VNVideoScreenLayoutManager::instance()->getLayout(i)->count();
-        EXPECT_EQ(!page.m_pLayoutMenu->presetButton(i)->isHidden(), windows <= 9) << i;
+        EXPECT_EQ(!page.layoutMenu()->presetButton(i)->isHidden(), windows <= 9) << i;
     }
 
     // A list row follows the grid's selection; a row outside the list changes nothing.

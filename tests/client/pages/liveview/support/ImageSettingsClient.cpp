@@ -297,12 +297,12 @@ bool inDialog(liveview_client::Live& live, PreviewVideoFrame* cell, const std::f
     }
     VNVideoScreen* grid = live.grid;
     QTest::mouseClick(cell, Qt::RightButton, Qt::NoModifier, cell->rect().center());
-    if (!liveclient::WaitUntil([&] { return grid->m_pMenu->isVisible(); }, 2000)) {
+    if (!liveclient::WaitUntil([&] { return grid->cellMenu()->isVisible(); }, 2000)) {
         ADD_FAILURE() << "no cell menu";
         return false;
     }
     const bool enabled = grid->m_pActColor->isEnabled() && grid->m_pActColor->isVisible();
-    grid->m_pMenu->hide();
+    grid->cellMenu()->hide();
     if (!enabled) {
         ADD_FAILURE() << "the menu's colour entry is off";
         return false;
