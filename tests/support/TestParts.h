@@ -26,3 +26,12 @@ namespace vntest {
 
 // Use in place of ::testing::AddGlobalTestEnvironment.
 #define VN_ADD_TEST_ENVIRONMENT(environment) ::vntest::AddPartEnvironment((environment), __FILE__)
+
+#define VN_TEST_CONCAT_(a, b) a##b
+#define VN_TEST_CONCAT(a, b) VN_TEST_CONCAT_(a, b)
+// Registers the environment from namespace scope, in a variable named by a counter, so that
+// sources compiled together in one unit may each register theirs.
+#define VN_TEST_ENVIRONMENT(environment)                                                        \
+    [[maybe_unused]] const ::testing::Environment* const VN_TEST_CONCAT(vnTestEnvironment,      \
+                                                                        __COUNTER__) =          \
+        VN_ADD_TEST_ENVIRONMENT(environment)

@@ -120,7 +120,7 @@ public:
     unsigned int uid = 0;
 };
 
-struct Case {
+struct StartCase {
     const char* name;
     std::function<void(Startup&)> prepare;
     QStringList args;
@@ -134,7 +134,7 @@ struct Case {
 TEST_F(Startup, EachStartEndsWhereItShould)
 {
     const QString status = QStringLiteral("status %1");
-    const Case cases[] = {
+    const StartCase cases[] = {
         {"complete edition without super user: setup, then the main window", [](Startup&) {},
          {"--setup", "1", "--setup-auto"}, 0,
          {"init net", "init player", "init onvif", "dialog setup", "main window shown", "configuration page registered"},
@@ -172,7 +172,7 @@ TEST_F(Startup, EachStartEndsWhereItShould)
          },
          {}, -1, {kServicesFailed}, {}},
     };
-    for (const Case& c : cases) {
+    for (const StartCase& c : cases) {
         SCOPED_TRACE(c.name);
         SetUp();  // a fresh folder for each case
         c.prepare(*this);

@@ -42,7 +42,7 @@ protected:
     void TearDown() override { Model_ServiceLocator::vn_nLoginType = 0; }
 
     VNDevParamWrap wrap;
-    SignalLog log{wrap};
+    ParamSignalLog log{wrap};
 };
 
 TEST_P(BadInputTest, NegativeLengthsAndMissingDataAreRefused)

@@ -156,10 +156,10 @@ inline void feed(VNDevParamWrap& wrap, int kind, QByteArray bytes)
 }
 
 // Every signal of the object as one short line, in emission order.
-class SignalLog
+class ParamSignalLog
 {
 public:
-    explicit SignalLog(VNDevParamWrap& wrap)
+    explicit ParamSignalLog(VNDevParamWrap& wrap)
     {
         auto time = [](const DateTime& t) {
             return QString::asprintf("%04d-%02d-%02d %02d:%02d:%02d", t.year, t.month, t.day, t.hour, t.minute,

@@ -55,7 +55,7 @@ protected:
 
     QDateTime now;
     VNDevParamWrap wrap;
-    SignalLog log{wrap};
+    ParamSignalLog log{wrap};
 };
 
 TEST_F(JsonAlarmTest, MotionOpensOnceAndClosesAfterThirtySixQuietSeconds)
@@ -146,7 +146,7 @@ TEST_F(JsonAlarmTest, TheMakersDevicesRunNoExpiry)
     VNDevParamWrap own;
     own.setClock([this] { return now; });
     own.setExpiryInterval(kFastTickMs);
-    SignalLog ownLog(own);
+    ParamSignalLog ownLog(own);
     QJsonObject login = loginJson(R"({"ChannelNum": 1})");
     Model_ServiceLocator::vn_nLoginType = 1;
     own.init(4, login, 0);

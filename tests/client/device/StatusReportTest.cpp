@@ -16,7 +16,7 @@ const char* const kNvr128 = R"({"ChannelNum": 128, "AnalogChNum": 0, "GetAlarmCh
 // Older devices: one channel per alarm report, older status layout.
 const char* const kDvr4 = R"({"ChannelNum": 4, "AnalogChNum": 4})";
 const char* const kHybrid4 = R"({"ChannelNum": 4, "AnalogChNum": 2})";
-const char* const kCamera = R"({"ChannelNum": 1, "GetAlarmChns": 1})";
+const char* const kCameraAbilities = R"({"ChannelNum": 1, "GetAlarmChns": 1})";
 
 struct Step {
     int kind;
@@ -167,7 +167,7 @@ TEST_F(StatusReportTest, ReportsAsATable)
              return w.getRecFlag(2, 191) && w.getRecFlag(33, 191) && w.getRecFlag(64, 192) &&
                     w.getRecFlag(63, 187) && !w.getRecFlag(32, 191) && w.getRecordState(3) == 4;
          }},
-        {"all status: a camera without motion enable", 4, kCamera, {}, {610, cameraMotion}, {"state -1 1", "hdd 0"},
+        {"all status: a camera without motion enable", 4, kCameraAbilities, {}, {610, cameraMotion}, {"state -1 1", "hdd 0"},
          [](VNDevParamWrap& w) {
              const DevChnStatus* r = w.channelRecord(0);
              return r->motionState == 0 && r->RecState == 3 && r->pirState == 1;
@@ -195,7 +195,7 @@ TEST_F(StatusReportTest, ReportsAsATable)
         VNDevParamWrap wrap;
         QJsonObject login = loginJson(c.login);
         wrap.init(c.devType, login, 0);
-        SignalLog log(wrap);
+        ParamSignalLog log(wrap);
         for (const Step& s : c.before) {
             feed(wrap, s.kind, s.bytes);
         }
@@ -216,7 +216,7 @@ TEST_F(StatusReportTest, AChannelRecordClaimingTooLittleSpoilsTheWholeReport)
     QByteArray report = channelRecords({{2}, {2}, {2}});
     put32(report, 200, 0); // the second record claims no size
     const QByteArray before = tableBytes(wrap);
-    SignalLog log(wrap);
+    ParamSignalLog log(wrap);
     feed(wrap, 611, report);
     EXPECT_EQ(tableBytes(wrap), before);
     EXPECT_TRUE(log.take().isEmpty());
@@ -238,7 +238,7 @@ TEST_F(StatusReportTest, PushedMaskAlarmsFollowTheRepeatRule)
     VNDevParamWrap wrap;
     QJsonObject login = loginJson(kNvr4);
     wrap.init(3, login, 0);
-    SignalLog log(wrap);
+    ParamSignalLog log(wrap);
 
     feed(wrap, 191, longAlarm(0x5, 0x4));
     EXPECT_EQ(log.take(), QStringList({"pic 0 191 0", "alarm 0 191 0", "pic 2 191 1", "alarm 2 191 1"}));
@@ -260,7 +260,7 @@ TEST_F(StatusReportTest, MaskAlarmsStopAtTheChannelCountOfTheLastLogin)
     QJsonObject two = loginJson(R"({"ChannelNum": 2, "AnalogChNum": 0, "GetAlarmChns": 1})");
     wrap.init(3, two, 0);
     ASSERT_EQ(wrap.channelRecordCount(), 2);
-    SignalLog log(wrap);
+    ParamSignalLog log(wrap);
     feed(wrap, 191, longAlarm(0xF, 0xF));
     EXPECT_EQ(log.take(), QStringList({"pic 0 191 1", "alarm 0 191 1", "pic 1 191 1", "alarm 1 191 1"}));
     EXPECT_FALSE(wrap.getRecFlag(2, 191));
@@ -273,7 +273,7 @@ TEST_F(StatusReportTest, OneChannelAlarmsStopAtTheChannelCountOfTheLastLogin)
     wrap.init(3, four, 0);
     QJsonObject two = loginJson(R"({"ChannelNum": 2, "AnalogChNum": 2})");
     wrap.init(3, two, 0);
-    SignalLog log(wrap);
+    ParamSignalLog log(wrap);
     feed(wrap, 191, shortAlarm(3, 1));
     EXPECT_TRUE(log.take().isEmpty()) << "channel 3 is no channel of this login";
     EXPECT_FALSE(wrap.getRecFlag(3, 191));
@@ -286,7 +286,7 @@ TEST_F(StatusReportTest, TheFirstAllStatusAfterEachLoginTellsVideoLossOnce)
     VNDevParamWrap wrap;
     QJsonObject login = loginJson(kDvr4);
     wrap.init(1, login, 0);
-    SignalLog log(wrap);
+    ParamSignalLog log(wrap);
     feed(wrap, 610, vlossReport(0x2));
     feed(wrap, 610, vlossReport(0x2));
     EXPECT_EQ(log.take().filter(QStringLiteral("vloss")), QStringList({"vloss 1 1"}));
@@ -304,7 +304,7 @@ TEST_F(StatusReportTest, ReportsThatBecomeJsonObjects)
     VNDevParamWrap wrap;
     QJsonObject login = loginJson(kNvr4);
     wrap.init(3, login, 0);
-    SignalLog log(wrap);
+    ParamSignalLog log(wrap);
 
     QByteArray forbid(600, '\0');
     put32(forbid, 4, 3);
@@ -382,7 +382,7 @@ TEST_F(StatusReportTest, ReportsThatBecomeJsonObjects)
 TEST_F(StatusReportTest, LockOutCountsPassUnchanged)
 {
     VNDevParamWrap wrap;
-    SignalLog log(wrap);
+    ParamSignalLog log(wrap);
     QByteArray forbid(528, '\0');
     put32(forbid, 4, static_cast<uint32_t>(-1));
     put32(forbid, 80, 0x7FFFFFFF);
@@ -400,7 +400,7 @@ TEST_F(StatusReportTest, PassedOnAndIgnoredKinds)
     VNDevParamWrap wrap;
     QJsonObject login = loginJson(kNvr4);
     wrap.init(3, login, 0);
-    SignalLog log(wrap);
+    ParamSignalLog log(wrap);
     char* seen = nullptr;
     QObject::connect(&wrap, &VNDevParamWrap::updateJsonAlarmData, [&seen](char* p, int) { seen = p; });
     QByteArray text("{\"Type\":1}");

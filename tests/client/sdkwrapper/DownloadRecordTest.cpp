@@ -18,7 +18,7 @@
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 using wraptest::Device;
 using wraptest::Eventually;
@@ -28,7 +28,7 @@ constexpr uint16_t kDownloadRequest = 131;
 // 2024-05-06 00:00:00 UTC.
 constexpr uint64_t kBeginUs = 1714953600ull * 1000000ull;
 
-bool Exists(const std::string& path)
+bool FileExists(const std::string& path)
 {
     struct stat st {};
     return stat(path.c_str(), &st) == 0;
@@ -115,7 +115,7 @@ TEST_F(DownloadSession, AReportedFileIsCopiedWholeAndASpanAsLongAsTheSpan)
     const double seconds = Duration(folder + "/span.mp4");
     EXPECT_GE(seconds, 30.0);
     EXPECT_LE(seconds, 31.0);
-    EXPECT_FALSE(Exists(folder + "/span.mp4.part"));
+    EXPECT_FALSE(FileExists(folder + "/span.mp4.part"));
 }
 
 TEST_F(DownloadSession, AStoppedDownloadLeavesOnlyItsPart)
@@ -126,8 +126,8 @@ TEST_F(DownloadSession, AStoppedDownloadLeavesOnlyItsPart)
     ASSERT_TRUE(Eventually([&] { return sim->Downloads().FramesSent() >= 200; }, 10000));
     EXPECT_TRUE(heard.WaitStatus("download percent"));
     EXPECT_EQ(vn_stop_download(download), 0);
-    EXPECT_TRUE(Exists(folder + "/half.mp4.part"));
-    EXPECT_FALSE(Exists(folder + "/half.mp4"));
+    EXPECT_TRUE(FileExists(folder + "/half.mp4.part"));
+    EXPECT_FALSE(FileExists(folder + "/half.mp4"));
 }
 
 TEST_F(DownloadSession, RequestsNamingNoFileOrNoTargetStartNothing)

@@ -32,7 +32,7 @@
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 using localplay::UtcUs;
 using vntest::Pump;

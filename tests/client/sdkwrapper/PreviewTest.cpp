@@ -19,7 +19,7 @@ namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 using wraptest::Device;
 using wraptest::Listener;

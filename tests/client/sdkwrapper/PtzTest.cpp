@@ -14,14 +14,14 @@ namespace {
 using wraptest::Device;
 using wraptest::Listener;
 
-struct Sent {
+struct SentPtz {
     uint32_t command, flag, speed, param0, param1;
 };
 
 struct WireCase {
     const char* json;
     bool lens;  // new_ptz_operation instead of ptz_operation
-    Sent sent;
+    SentPtz sent;
 };
 
 class PtzWrapper : public wraptest::LoggedInTest {

@@ -18,7 +18,7 @@
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 // 2024-05-06 10:00:00 UTC.
 constexpr uint64_t kBeginUs = 1714989600ull * 1000000ull;

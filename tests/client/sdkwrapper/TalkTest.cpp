@@ -26,8 +26,8 @@ using wraptest::Eventually;
 using wraptest::Listener;
 
 // The home first: nothing may look for a sound device before it is in place.
-::testing::Environment* const kMicrophone = VN_ADD_TEST_ENVIRONMENT(new wraptest::MicrophoneHome);
-::testing::Environment* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new wraptest::MicrophoneHome);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 Json::Value Request(const char* text)
 {

@@ -22,11 +22,7 @@
 #include <QWebView>
 
 #include "FakeBridge.h"
-
-// QString in Qt's namespace, so that the test's messages print it as text.
-QT_BEGIN_NAMESPACE
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
-QT_END_NAMESPACE
+#include "QtPrinters.h"
 
 namespace {
 

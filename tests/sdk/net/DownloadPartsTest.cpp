@@ -20,10 +20,10 @@ namespace {
 using vnnet::CDownloadResume;
 using vnnet::CDownloadTarget;
 
-constexpr uint64_t kSecondUs = 1000000;
-constexpr uint64_t k20240501_083015Us = 1714552215ull * kSecondUs;  // 2024-05-01 08:30:15 UTC
+constexpr uint64_t kOneSecondUs = 1000000;
+constexpr uint64_t k20240501_083015Us = 1714552215ull * kOneSecondUs;  // 2024-05-01 08:30:15 UTC
 
-bool Exists(const std::string& path)
+bool FileExists(const std::string& path)
 {
     struct stat info {};
     return stat(path.c_str(), &info) == 0;
@@ -40,8 +40,8 @@ TEST(DownloadSplitName, TimeSuffixBeforeTheExtensionWithinTheNameBuffer)
         std::string name;
     } cases[] = {
         {"/tmp/a.avi", k20240501_083015Us, true, "/tmp/a_2024-05-01_08-30-15.avi"},
-        {"/tmp/a.avi", k20240501_083015Us - kSecondUs / 2, true, "/tmp/a_2024-05-01_08-30-15.avi"},
-        {"/tmp/a.avi", k20240501_083015Us - kSecondUs / 2 - 1, true, "/tmp/a_2024-05-01_08-30-14.avi"},
+        {"/tmp/a.avi", k20240501_083015Us - kOneSecondUs / 2, true, "/tmp/a_2024-05-01_08-30-15.avi"},
+        {"/tmp/a.avi", k20240501_083015Us - kOneSecondUs / 2 - 1, true, "/tmp/a_2024-05-01_08-30-14.avi"},
         {"/tmp/b.tar.rf", k20240501_083015Us, true, "/tmp/b.tar_2024-05-01_08-30-15.rf"},
         {"/tmp/no-extension", k20240501_083015Us, false, ""},
         {long235, k20240501_083015Us, true, "/" + std::string(230, 'p') + "_2024-05-01_08-30-15.avi"},
@@ -132,16 +132,16 @@ TEST(DownloadTargetFile, AppearsUnderItsNameOnlyWhenClosed)
         CDownloadTarget target;
         ASSERT_TRUE(target.Open(path, CDownloadTarget::Kind::ByExtension, nullptr, nullptr));
         for (auto& f : frames) EXPECT_GE(target.Write(f.data(), int(f.size())), 0);
-        EXPECT_TRUE(Exists(path + CDownloadTarget::kPartialSuffix));
-        EXPECT_FALSE(Exists(path)) << "no half-written file under the target's name";
+        EXPECT_TRUE(FileExists(path + CDownloadTarget::kPartialSuffix));
+        EXPECT_FALSE(FileExists(path)) << "no half-written file under the target's name";
         EXPECT_TRUE(target.Close());
-        EXPECT_TRUE(Exists(path));
-        EXPECT_FALSE(Exists(path + CDownloadTarget::kPartialSuffix));
+        EXPECT_TRUE(FileExists(path));
+        EXPECT_FALSE(FileExists(path + CDownloadTarget::kPartialSuffix));
         EXPECT_FALSE(target.Open(folder + "/missing/clip.avi", CDownloadTarget::Kind::ByExtension, nullptr, nullptr));
         EXPECT_FALSE(target.Open(folder + "/plain", CDownloadTarget::Kind::ByExtension, nullptr, nullptr));
         EXPECT_TRUE(target.Open(folder + "/plain", CDownloadTarget::Kind::Bare, nullptr, nullptr));
     }
-    EXPECT_TRUE(Exists(folder + "/plain")) << "closed by its owner's end";
+    EXPECT_TRUE(FileExists(folder + "/plain")) << "closed by its owner's end";
     std::system(("rm -rf '" + folder + "'").c_str());
 }
 

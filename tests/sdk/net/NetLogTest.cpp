@@ -52,7 +52,7 @@ std::string TempPath(const char* name)
     return std::string(VN_TEST_BINARY_DIR) + "/" + name + "." + std::to_string(getpid()) + ".log";
 }
 
-class FakeOwner : public ISocketOwner {
+class LogFakeOwner : public ISocketOwner {
 public:
     std::string UserName() const override { return "admin"; }
     std::string Password() const override { return "S3cretPw"; }
@@ -125,7 +125,7 @@ TEST(NetLogFile, SwitchesOpenOnceAndSecretsNeverAppear)
         config.users = {{"admin", "S3cretPw"}};
         devsim::CDevSim sim(config);
         ASSERT_TRUE(sim.Start(0));
-        FakeOwner owner;
+        LogFakeOwner owner;
         VNSyncSocketWrapper socket(&owner);
         ASSERT_TRUE(socket.CreateSocket("127.0.0.1", sim.Port(), true));
         ASSERT_TRUE(socket.ConnectTimeout(5000));

@@ -28,7 +28,7 @@ namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 
 void OnFrame(void* frame, uint32_t size, void* user)

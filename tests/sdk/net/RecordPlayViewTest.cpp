@@ -23,7 +23,7 @@
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 // Feeds a player from a playback as the client does: a frame the player refuses (-1, its
 // queue above 200) is answered 0, which stops the device's data; message 1 asks for more.

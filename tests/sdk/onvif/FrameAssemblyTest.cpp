@@ -55,7 +55,7 @@ __VN_FRAME_S__ Head(const Bytes& frame)
 
 Bytes Payload(const Bytes& frame) { return Bytes(frame.begin() + VN_FRAME_HEAD_SIZE, frame.end()); }
 
-std::vector<vn::testmedia::Frame> Stream(Codec codec, bool multiSlice = false, int frames = 30)
+std::vector<vn::testmedia::Frame> SourceFrames(Codec codec, bool multiSlice = false, int frames = 30)
 {
     vn::testmedia::StreamSpec spec;
     spec.codec = codec;
@@ -82,7 +82,7 @@ TEST(FrameAssemblyTest, AccessUnitsEndAtTheMarkerOrANewTimestampWithWholePicture
         {"H.265, timestamps only", Codec::H265, false, false},
     };
     for (const Case& c : cases) {
-        const auto source = Stream(c.codec, c.multiSlice);
+        const auto source = SourceFrames(c.codec, c.multiSlice);
         Harness h;
         const uint8_t codec = c.codec == Codec::H264 ? FrameAssembler::kCodecH264 : FrameAssembler::kCodecH265;
         h.assembler.SetVideoTrack(codec, 0, 0, 0, {});
@@ -121,7 +121,7 @@ TEST(FrameAssemblyTest, AccessUnitsEndAtTheMarkerOrANewTimestampWithWholePicture
 
 TEST(FrameAssemblyTest, ParameterSetsOnlyInTheSdpGoInFrontOfKeyPictures)
 {
-    const auto source = Stream(Codec::H264);
+    const auto source = SourceFrames(Codec::H264);
     std::vector<Bytes> sets;
     for (const Bytes& u : Units(source[0].payload(), source[0].payloadSize())) {
         if (H264Type(u) == 7 || H264Type(u) == 8) {
@@ -167,7 +167,7 @@ TEST(FrameAssemblyTest, ParameterSetsOnlyInTheSdpGoInFrontOfKeyPictures)
 
 TEST(FrameAssemblyTest, H265UnitTypesDecideTheKindAndReservedTypesAreRefused)
 {
-    const auto source = Stream(Codec::H265, false, 2);
+    const auto source = SourceFrames(Codec::H265, false, 2);
     struct Case {
         int type;
         int kind; // 'I', 'P', 0 for no frame, -1 for 203
@@ -204,7 +204,7 @@ TEST(FrameAssemblyTest, H265UnitTypesDecideTheKindAndReservedTypesAreRefused)
 
 TEST(FrameAssemblyTest, AudioKeepsItsOwnBufferAndHead)
 {
-    const auto source = Stream(Codec::H264, false, 1);
+    const auto source = SourceFrames(Codec::H264, false, 1);
     const auto units = Units(source[0].payload(), source[0].payloadSize());
     Harness h;
     h.assembler.SetVideoTrack(FrameAssembler::kCodecH264, 0, 0, 0, {});
@@ -243,7 +243,7 @@ TEST(FrameAssemblyTest, AudioKeepsItsOwnBufferAndHead)
 
 TEST(FrameAssemblyTest, UnitsBeyondTheSizeLimitAreRefusedNeverCut)
 {
-    const auto source = Stream(Codec::H264, false, 1);
+    const auto source = SourceFrames(Codec::H264, false, 1);
     const auto units = Units(source[0].payload(), source[0].payloadSize());
     Harness h;
     h.assembler.SetVideoTrack(FrameAssembler::kCodecH264, 0, 0, 0, {});
@@ -274,7 +274,7 @@ TEST(FrameAssemblyTest, UnitsBeyondTheSizeLimitAreRefusedNeverCut)
 
 TEST(FrameAssemblyTest, ARestartNumbersFromOneAndWaitsForAKeyPicture)
 {
-    const auto source = Stream(Codec::H264, false, 30);
+    const auto source = SourceFrames(Codec::H264, false, 30);
     Harness h;
     h.assembler.SetVideoTrack(FrameAssembler::kCodecH264, 640, 480, 30, {});
     h.assembler.SetEncoderSettings(0, 0, 12);

@@ -20,7 +20,7 @@ using vn::testmedia::Codec;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 void OnFrame(void* frame, uint32_t size, void* user)
 {

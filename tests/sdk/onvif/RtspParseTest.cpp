@@ -17,14 +17,14 @@ using namespace vnonvif;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& text)
+std::vector<uint8_t> BytesOf(const std::string& text)
 {
     return std::vector<uint8_t>(text.begin(), text.end());
 }
 
 RtspResponse::Parse ReadText(const std::string& text, RtspResponse& out, std::size_t& consumed)
 {
-    const std::vector<uint8_t> bytes = Bytes(text);
+    const std::vector<uint8_t> bytes = BytesOf(text);
     return RtspResponse::Read(bytes.data(), bytes.size(), out, consumed);
 }
 
@@ -80,7 +80,7 @@ TEST(InterleaveDemuxTest, SplitsResponsesAndPacketsFedInAnyPieces)
     wire += "junk";
     wire += std::string("$\x01\x00\x00", 4);
     wire += "RTSP/1.0 404 Not Found\r\nCSeq: 2\r\n\r\n";
-    const std::vector<uint8_t> bytes = Bytes(wire);
+    const std::vector<uint8_t> bytes = BytesOf(wire);
     for (std::size_t piece : {std::size_t(1), std::size_t(3), std::size_t(7), bytes.size()}) {
         std::vector<std::string> seen;
         InterleaveDemux demux([&](RtspResponse&& r) { seen.push_back("R" + std::to_string(r.status) + r.body); },
@@ -95,7 +95,7 @@ TEST(InterleaveDemuxTest, SplitsResponsesAndPacketsFedInAnyPieces)
     }
     // A malformed head breaks the connection for good.
     InterleaveDemux demux([](RtspResponse&&) {}, [](uint8_t, const uint8_t*, std::size_t) {});
-    const std::vector<uint8_t> bad = Bytes("RTSP/1.0 200 OK\r\nContent-Length: -5\r\n\r\n");
+    const std::vector<uint8_t> bad = BytesOf("RTSP/1.0 200 OK\r\nContent-Length: -5\r\n\r\n");
     EXPECT_FALSE(demux.Feed(bad.data(), bad.size()));
     EXPECT_TRUE(demux.Broken());
 }

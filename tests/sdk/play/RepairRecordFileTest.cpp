@@ -20,7 +20,7 @@ namespace media = vn::testmedia;
 
 namespace {
 
-std::vector<uint8_t> Bytes(const std::string& path)
+std::vector<uint8_t> BytesOnDisk(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
@@ -62,9 +62,9 @@ TEST(RepairRecordFile, CutRecordingsAreFinishedInPlace)
         EXPECT_EQ(v["codec_name"], "h264") << v["error"];
         EXPECT_GT(std::atof(v["duration"].c_str()), 1.0) << v["duration"];
         // A finished file is left finished.
-        const auto finished = Bytes(path);
+        const auto finished = BytesOnDisk(path);
         EXPECT_EQ(VNPlayRepairRecordFile(path.c_str()), 0);
-        EXPECT_EQ(Bytes(path), finished);
+        EXPECT_EQ(BytesOnDisk(path), finished);
     }
 }
 
@@ -77,7 +77,7 @@ TEST(RepairRecordFile, WhatCannotBeFinishedIsAnsweredMinusOneAndLeftAlone)
     const std::string shorter = dir.file("shorter.mp4");
     ASSERT_EQ(::rename((cutNoSidecar + ".vnidx").c_str(), (shorter + ".vnidx").c_str()), 0);
     {
-        const auto cut = Bytes(cutNoSidecar);
+        const auto cut = BytesOnDisk(cutNoSidecar);
         std::ofstream(shorter, std::ios::binary).write(reinterpret_cast<const char*>(cut.data()),
                                                        std::streamsize(cut.size() / 2));
     }
@@ -91,9 +91,9 @@ TEST(RepairRecordFile, WhatCannotBeFinishedIsAnsweredMinusOneAndLeftAlone)
 
     for (const auto& p : {cutNoSidecar, foreign, foreignAvi, empty}) {
         SCOPED_TRACE(p);
-        const auto before = Bytes(p);
+        const auto before = BytesOnDisk(p);
         EXPECT_EQ(VNPlayRepairRecordFile(p.c_str()), -1);
-        EXPECT_EQ(Bytes(p), before);
+        EXPECT_EQ(BytesOnDisk(p), before);
     }
     // A file shorter than its sidecar is finished with the frames it still holds.
     EXPECT_EQ(VNPlayRepairRecordFile(shorter.c_str()), 0);
@@ -111,7 +111,7 @@ TEST(RepairRecordFile, PrivateFilesNeedNothing)
     vntest::ScratchDir dir;
     const std::string path = dir.file("cut.rf");
     RecordAndKill(path, Recording(), 140);
-    const auto before = Bytes(path);
+    const auto before = BytesOnDisk(path);
     EXPECT_EQ(VNPlayRepairRecordFile(path.c_str()), 0);
-    EXPECT_EQ(Bytes(path), before);
+    EXPECT_EQ(BytesOnDisk(path), before);
 }

@@ -52,7 +52,7 @@ void WriteAndKill(const std::string& path, std::vector<Frame>& frames, std::size
     ASSERT_TRUE(WIFSIGNALED(status));
 }
 
-std::vector<std::vector<uint8_t>> ReadBack(const std::string& path, int* openResult)
+std::vector<std::vector<uint8_t>> ReadBackMp4(const std::string& path, int* openResult)
 {
     std::vector<std::vector<uint8_t>> out;
     CVNMP4RecordFile rf;
@@ -104,25 +104,25 @@ TEST(Mp4PowerLoss, SidecarReadsToTheLastFlushedKeyFrameAndRepairs)
         const auto sidecar = ReadAll(path + ".vnidx");
         int rc = 0;
         WriteAll(dir.file("alone.mp4"), cut);
-        EXPECT_EQ(ReadBack(dir.file("alone.mp4"), &rc).size(), 0u);
+        EXPECT_EQ(ReadBackMp4(dir.file("alone.mp4"), &rc).size(), 0u);
         EXPECT_EQ(rc, -6);
         auto foreign = cut;
         std::memcpy(&foreign[40], "IMKH", 4);
         WriteAll(dir.file("imkh.mp4"), foreign);
         WriteAll(dir.file("imkh.mp4.vnidx"), sidecar);
-        ReadBack(dir.file("imkh.mp4"), &rc);
+        ReadBackMp4(dir.file("imkh.mp4"), &rc);
         EXPECT_EQ(rc, -5);
         EXPECT_EQ(ReadAll(dir.file("imkh.mp4")), foreign) << "left as it was";
 
         // Opening the file finishes it in place from its sidecar.
-        const auto back = ReadBack(path, &rc);
+        const auto back = ReadBackMp4(path, &rc);
         ASSERT_EQ(rc, 0);
         ASSERT_EQ(back.size(), lastKey + 1);
         for (std::size_t i = 0; i < back.size(); ++i) {
             ASSERT_EQ(back[i], frames[i].bytes()) << i;
         }
         EXPECT_FALSE(Exists(path + ".vnidx"));
-        EXPECT_EQ(ReadBack(path, &rc), back);
+        EXPECT_EQ(ReadBackMp4(path, &rc), back);
         const auto v = Probe(path, "v");
         EXPECT_EQ(v.count("codec_name") ? v.at("codec_name") : "", "h264");
         EXPECT_EQ(v.count("nb_frames") ? v.at("nb_frames") : "", std::to_string(videoCount));

@@ -19,6 +19,7 @@
 #include <unistd.h>
 
 #include "MediaTools.h"
+#include "FileBytes.h"
 #include "ScratchDir.h"
 #include "TestMedia.h"
 #include "VNFrameHead.h"
@@ -31,17 +32,8 @@ public:
     ScratchDir() : vntest::ScratchDir("vn-mp4") {}
 };
 
-inline std::vector<uint8_t> ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteAll(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using vntest::ReadAll;
+using vntest::WriteAll;
 
 inline bool Exists(const std::string& path) { return ::access(path.c_str(), F_OK) == 0; }
 

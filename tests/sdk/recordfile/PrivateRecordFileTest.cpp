@@ -11,7 +11,7 @@ namespace {
 
 using namespace vn::rftest;
 
-constexpr uint64_t kT0 = 1700000000000000ULL;
+constexpr uint64_t kStartUs = 1700000000000000ULL;
 constexpr uint64_t kStep = 40000;
 
 int Write(CVNPrivateRecordFile& file, const Bytes& frame)
@@ -44,9 +44,9 @@ TEST(PrivateRecordWriter, FileWithoutKeyFrameStays56BytesOfData)
         const std::string path = folder.File("empty.rf");
         CVNPrivateRecordFile writer;
         ASSERT_EQ(writer.Open(path.c_str(), false, password, true, nullptr), 0);
-        EXPECT_EQ(Write(writer, MakeFrame('P', 1, kT0, 100)), 0);
-        EXPECT_EQ(Write(writer, MakeFrame('A', 1, kT0, 320)), 0);
-        EXPECT_EQ(Write(writer, MakeFrame('V', 2, kT0, 100, 1)), 0);
+        EXPECT_EQ(Write(writer, MakeFrame('P', 1, kStartUs, 100)), 0);
+        EXPECT_EQ(Write(writer, MakeFrame('A', 1, kStartUs, 320)), 0);
+        EXPECT_EQ(Write(writer, MakeFrame('V', 2, kStartUs, 100, 1)), 0);
         EXPECT_EQ(writer.Close(), 0);
 
         const Bytes file = ReadAll(path);
@@ -66,15 +66,15 @@ TEST(PrivateRecordWriter, ClosedFileHoldsPaddedFramesOneEntryPerKeyFrameAndItsTi
     const std::string path = folder.File("layout.rf");
     // P, A and V before the first I are dropped; payloads 1, 8 and 9 take 48, 48, 56 bytes.
     const std::vector<std::pair<Bytes, int>> frames = {
-        {MakeFrame('P', 1, kT0, 50), 0},
-        {MakeFrame('A', 1, kT0, 320), 0},
-        {MakeFrame('V', 2, kT0 + kStep, 50, 1), 0},
-        {MakeFrame('I', 10, kT0 + 2 * kStep, 1), 48},
-        {MakeFrame('P', 11, kT0 + 3 * kStep, 8), 48},
-        {MakeFrame('A', 5, kT0 + 3 * kStep, 9), 56},
-        {MakeFrame('V', 12, kT0 + 4 * kStep, 9, 2), 56},
-        {MakeFrame('I', 13, kT0 + 5 * kStep, 100), 144},
-        {MakeFrame('P', 14, kT0 + 6 * kStep, 100), 144},
+        {MakeFrame('P', 1, kStartUs, 50), 0},
+        {MakeFrame('A', 1, kStartUs, 320), 0},
+        {MakeFrame('V', 2, kStartUs + kStep, 50, 1), 0},
+        {MakeFrame('I', 10, kStartUs + 2 * kStep, 1), 48},
+        {MakeFrame('P', 11, kStartUs + 3 * kStep, 8), 48},
+        {MakeFrame('A', 5, kStartUs + 3 * kStep, 9), 56},
+        {MakeFrame('V', 12, kStartUs + 4 * kStep, 9, 2), 56},
+        {MakeFrame('I', 13, kStartUs + 5 * kStep, 100), 144},
+        {MakeFrame('P', 14, kStartUs + 6 * kStep, 100), 144},
     };
     CVNPrivateRecordFile writer;
     ASSERT_EQ(writer.Open(path.c_str(), false, nullptr, true, nullptr), 0);
@@ -92,11 +92,11 @@ TEST(PrivateRecordWriter, ClosedFileHoldsPaddedFramesOneEntryPerKeyFrameAndItsTi
     unsigned long long start = 0;
     unsigned long long end = 0;
     EXPECT_EQ(writer.GetTimeRange(start, end), 0);
-    EXPECT_EQ(start, kT0 + 2 * kStep);
-    EXPECT_EQ(end, kT0 + 5 * kStep);
-    EXPECT_EQ(writer.SeekByTime(kT0), -1) << "a writer does not move";
+    EXPECT_EQ(start, kStartUs + 2 * kStep);
+    EXPECT_EQ(end, kStartUs + 5 * kStep);
+    EXPECT_EQ(writer.SeekByTime(kStartUs), -1) << "a writer does not move";
     EXPECT_EQ(writer.SeekByKeyFrameIndex(0), -1);
-    Bytes last = MakeFrame('P', 15, kT0 + 7 * kStep, 16);
+    Bytes last = MakeFrame('P', 15, kStartUs + 7 * kStep, 16);
     int lastSize = int(last.size());
     ASSERT_EQ(writer.WriteFrame(last.data(), lastSize), 0);
     const Bytes lastPadded = Padded(last);
@@ -108,8 +108,8 @@ TEST(PrivateRecordWriter, ClosedFileHoldsPaddedFramesOneEntryPerKeyFrameAndItsTi
     const uint64_t indexOffset = At<uint64_t>(file, 16);
     ASSERT_EQ(indexOffset, 56 + expectedFrames.size());
     EXPECT_EQ(Bytes(file.begin() + 56, file.begin() + long(indexOffset)), expectedFrames);
-    EXPECT_EQ(At<uint64_t>(file, 40), kT0 + 2 * kStep);
-    EXPECT_EQ(At<uint64_t>(file, 48), kT0 + 5 * kStep);
+    EXPECT_EQ(At<uint64_t>(file, 40), kStartUs + 2 * kStep);
+    EXPECT_EQ(At<uint64_t>(file, 48), kStartUs + 5 * kStep);
 
     EXPECT_EQ(std::string(reinterpret_cast<const char*>(file.data() + indexOffset)), "ListIdx");
     EXPECT_EQ(file[indexOffset + 7], 0);
@@ -118,9 +118,9 @@ TEST(PrivateRecordWriter, ClosedFileHoldsPaddedFramesOneEntryPerKeyFrameAndItsTi
     EXPECT_EQ(At<uint32_t>(file, indexOffset + 12), 48u);
     const std::vector<IndexEntry> index = IndexOf(file);
     ASSERT_EQ(index.size(), 3u);
-    EXPECT_EQ(index[0].time, kT0 + 2 * kStep);
+    EXPECT_EQ(index[0].time, kStartUs + 2 * kStep);
     EXPECT_EQ(index[0].offset, 56u);
-    EXPECT_EQ(index[1].time, kT0 + 4 * kStep);
+    EXPECT_EQ(index[1].time, kStartUs + 4 * kStep);
     EXPECT_EQ(index[1].offset, 56u + 48 + 48 + 56);
     EXPECT_EQ(index[2].offset, 56u + 48 + 48 + 56 + 56);
     EXPECT_EQ(file.size(), indexOffset + 16 + 48) << "no backup block was given";
@@ -132,19 +132,19 @@ TEST(PrivateRecordWriter, BrokenReferenceDropsUpToTheNextKeyFrameAndKeepsTheFirs
     const std::string path = folder.File("dropped.rf");
     CVNPrivateRecordFile writer;
     ASSERT_EQ(writer.Open(path.c_str(), false, nullptr, true, nullptr), 0);
-    EXPECT_EQ(Write(writer, MakeFrame('I', 1, kT0, 16)), 0);
-    EXPECT_EQ(Write(writer, MakeFrame('P', 2, kT0 + kStep, 16)), 0);
-    EXPECT_EQ(Write(writer, MakeFrame('V', 3, kT0 + 2 * kStep, 16, 1)), 0) << "refers to frame 2: dropped";
-    EXPECT_EQ(Write(writer, MakeFrame('P', 4, kT0 + 3 * kStep, 16)), 0);
-    EXPECT_EQ(Write(writer, MakeFrame('I', 5, kT0 + 4 * kStep, 16)), 0);
-    EXPECT_EQ(Write(writer, MakeFrame('V', 6, kT0 + 5 * kStep, 16, 1)), 0);
+    EXPECT_EQ(Write(writer, MakeFrame('I', 1, kStartUs, 16)), 0);
+    EXPECT_EQ(Write(writer, MakeFrame('P', 2, kStartUs + kStep, 16)), 0);
+    EXPECT_EQ(Write(writer, MakeFrame('V', 3, kStartUs + 2 * kStep, 16, 1)), 0) << "refers to frame 2: dropped";
+    EXPECT_EQ(Write(writer, MakeFrame('P', 4, kStartUs + 3 * kStep, 16)), 0);
+    EXPECT_EQ(Write(writer, MakeFrame('I', 5, kStartUs + 4 * kStep, 16)), 0);
+    EXPECT_EQ(Write(writer, MakeFrame('V', 6, kStartUs + 5 * kStep, 16, 1)), 0);
     ASSERT_EQ(writer.Close(), 0);
 
     const Bytes file = ReadAll(path);
     const uint64_t indexOffset = At<uint64_t>(file, 16);
     EXPECT_EQ(indexOffset, 56u + 4 * 56) << "I, P, I, V written";
-    EXPECT_EQ(At<uint64_t>(file, 40), kT0) << "start stays at the first key frame";
-    EXPECT_EQ(At<uint64_t>(file, 48), kT0 + 5 * kStep);
+    EXPECT_EQ(At<uint64_t>(file, 40), kStartUs) << "start stays at the first key frame";
+    EXPECT_EQ(At<uint64_t>(file, 48), kStartUs + 5 * kStep);
     const std::vector<IndexEntry> index = IndexOf(file);
     ASSERT_EQ(index.size(), 3u);
     EXPECT_EQ(index[0].offset, 56u);
@@ -158,7 +158,7 @@ TEST(PrivateRecordWriter, RefusesFramesWhoseLengthDisagreesWithTheirHead)
     const std::string path = folder.File("bad.rf");
     CVNPrivateRecordFile writer;
     ASSERT_EQ(writer.Open(path.c_str(), false, nullptr, true, nullptr), 0);
-    Bytes frame = MakeFrame('I', 1, kT0, 20);
+    Bytes frame = MakeFrame('I', 1, kStartUs, 20);
     int size = int(frame.size()) - 1; // shorter than its FrameSize
     EXPECT_EQ(writer.WriteFrame(frame.data(), size), -1);
     frame.resize(frame.size() + 16, 0);
@@ -170,7 +170,7 @@ TEST(PrivateRecordWriter, RefusesFramesWhoseLengthDisagreesWithTheirHead)
     size = 10;
     EXPECT_EQ(writer.WriteFrame(frame.data(), size), -1);
     // A delivered (padded) frame is written as it is.
-    frame = Padded(MakeFrame('I', 1, kT0, 20));
+    frame = Padded(MakeFrame('I', 1, kStartUs, 20));
     size = int(frame.size());
     EXPECT_EQ(writer.WriteFrame(frame.data(), size), 0);
     EXPECT_EQ(size, 64);
@@ -186,8 +186,8 @@ TEST(PrivateRecordWriter, BackupBlockFollowsTheIndexWithTagChannelAndTimes)
     std::memset(&info, 0xA5, sizeof info); // tag and size are the writer's
     CVNPrivateRecordFile writer;
     ASSERT_EQ(writer.Open(path.c_str(), false, nullptr, true, &info), 0);
-    EXPECT_EQ(Write(writer, MakeFrame('I', 1, kT0, 8, 0, 9)), 0);
-    EXPECT_EQ(Write(writer, MakeFrame('I', 2, kT0 + kStep, 8, 0, 3)), 0);
+    EXPECT_EQ(Write(writer, MakeFrame('I', 1, kStartUs, 8, 0, 9)), 0);
+    EXPECT_EQ(Write(writer, MakeFrame('I', 2, kStartUs + kStep, 8, 0, 3)), 0);
     ASSERT_EQ(writer.Close(), 0);
 
     const Bytes file = ReadAll(path);
@@ -196,8 +196,8 @@ TEST(PrivateRecordWriter, BackupBlockFollowsTheIndexWithTagChannelAndTimes)
     EXPECT_EQ(std::string(file.begin() + long(block), file.begin() + long(block) + 8), "BackInfo");
     EXPECT_EQ(At<uint32_t>(file, block + 8), 512u);
     EXPECT_EQ(At<uint32_t>(file, block + 12), 9u) << "channel of the first key frame";
-    EXPECT_EQ(At<uint64_t>(file, block + 112), kT0);
-    EXPECT_EQ(At<uint64_t>(file, block + 120), kT0 + kStep);
+    EXPECT_EQ(At<uint64_t>(file, block + 112), kStartUs);
+    EXPECT_EQ(At<uint64_t>(file, block + 120), kStartUs + kStep);
     EXPECT_EQ(Bytes(file.begin() + long(block) + 16, file.begin() + long(block) + 112), Bytes(96, 0xA5));
     EXPECT_EQ(Bytes(file.begin() + long(block) + 128, file.end()), Bytes(384, 0xA5));
 }
@@ -262,7 +262,7 @@ TEST(PrivateRecordWriter, PasswordBlockOpensWithTheRightPasswordOnly)
         {
             CVNPrivateRecordFile writer;
             ASSERT_EQ(writer.Open(path.c_str(), false, c.written, true, nullptr), 0);
-            ASSERT_EQ(Write(writer, MakeFrame('I', 1, kT0, 8)), 0);
+            ASSERT_EQ(Write(writer, MakeFrame('I', 1, kStartUs, 8)), 0);
             ASSERT_EQ(writer.Close(), 0);
         }
         const Bytes file = ReadAll(path);
@@ -290,7 +290,7 @@ TEST(PrivateRecordWriter, FullDiskMakesWriteFrameAndCloseFail)
     int failures = 0;
     int firstFailure = -1;
     for (uint32_t no = 1; no <= 64; ++no) {
-        const int result = Write(writer, MakeFrame(no % 8 == 1 ? 'I' : 'P', no, kT0 + no * kStep, 1000));
+        const int result = Write(writer, MakeFrame(no % 8 == 1 ? 'I' : 'P', no, kStartUs + no * kStep, 1000));
         if (result == -1) {
             ++failures;
             if (firstFailure < 0) {

@@ -17,6 +17,7 @@
 
 #include <gtest/gtest.h>
 
+#include "FileBytes.h"
 #include "ScratchDir.h"
 #include "VNFrameHead.h"
 
@@ -68,17 +69,8 @@ inline const __VN_FRAME_S__* Head(const Bytes& frame)
     return reinterpret_cast<const __VN_FRAME_S__*>(frame.data());
 }
 
-inline Bytes ReadAll(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return Bytes(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-inline void WriteAll(const std::string& path, const Bytes& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using vntest::ReadAll;
+using vntest::WriteAll;
 
 template <typename T>
 T At(const Bytes& bytes, std::size_t offset)

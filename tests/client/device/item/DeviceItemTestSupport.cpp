@@ -85,7 +85,7 @@ private:
     VNChannelNameSource m_names;
 };
 
-const ::testing::Environment* const kEnvironment = VN_ADD_TEST_ENVIRONMENT(new Environment);
+VN_TEST_ENVIRONMENT(new Environment);
 
 }  // namespace
 

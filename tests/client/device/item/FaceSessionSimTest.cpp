@@ -21,7 +21,7 @@ using namespace devitemtest;
 
 namespace {
 
-constexpr int kLoginWaitMs = 20000;
+constexpr int kFaceLoginWaitMs = 20000;
 constexpr int kAnswerWaitMs = 30000;
 // Above 32 bits, so that an id cut short on the way shows.
 constexpr qint64 kUuidBase = 0x2345678900LL;
@@ -69,7 +69,7 @@ std::string Joined(const std::vector<std::string>& texts)
 testing::AssertionResult OpenFaceSession(DeviceIteminfo* dev, SignalLog& log)
 {
     dev->login(true);
-    if (!WaitUntil([&] { return log.has("connect 1 0"); }, kLoginWaitMs)) {
+    if (!WaitUntil([&] { return log.has("connect 1 0"); }, kFaceLoginWaitMs)) {
         return testing::AssertionFailure() << "no login: " << log.joined();
     }
     if (!WaitUntil(
@@ -77,7 +77,7 @@ testing::AssertionResult OpenFaceSession(DeviceIteminfo* dev, SignalLog& log)
                 return dev->m_faceOperate != nullptr &&
                        dev->m_faceLinkStatus.value(QStringLiteral("status")).toString() == QLatin1String("success");
             },
-            kLoginWaitMs)) {
+            kFaceLoginWaitMs)) {
         return testing::AssertionFailure() << "no face session was opened";
     }
     return testing::AssertionSuccess();

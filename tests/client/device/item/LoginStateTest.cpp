@@ -28,7 +28,7 @@ struct Connecting {
 
     Services services;
     std::unique_ptr<DeviceIteminfo> dev;
-    SignalLog log;
+    devitemtest::SignalLog log;
 };
 
 struct FailureCase {
@@ -219,7 +219,7 @@ TEST(DeviceItemLoginState, ARefusedStartFailsWithCodeThreeAndALaterLoginTriesAga
         Services services(loginType);
         auto dev = MakeDevice(3, 1);
         services.addDevice(dev.get());
-        SignalLog log(dev.get());
+        devitemtest::SignalLog log(dev.get());
         dev->FactoryType = 1;
         dev->login(true);
         EXPECT_EQ(dev->m_dev, nullptr);
@@ -236,7 +236,7 @@ TEST(DeviceItemLoginState, LoginDoesNothingForAVirtualDeviceOrWhileAFacadeExists
 {
     Services services(0);
     auto dev = MakeDevice(4, 1);
-    SignalLog log(dev.get());
+    devitemtest::SignalLog log(dev.get());
     dev->FactoryType = 1;
     dev->IsVirtualDevice = true;
     dev->login(true);

@@ -39,6 +39,6 @@ private:
     QByteArray m_oldHome;
 };
 
-::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new AlarmHome);
+VN_TEST_ENVIRONMENT(new AlarmHome);
 
 }  // namespace

@@ -28,7 +28,7 @@ constexpr qint64 kPersonA = 101;
 constexpr qint64 kPersonB = 102;
 constexpr int kCheckRole = VNAttendanceDetailTableModel::kCheckRole;
 
-const QDate kMonday(2024, 3, 4);
+const QDate kDetailMonday(2024, 3, 4);
 
 VNAttendanceTableModel* g_table = nullptr;
 VNAttendanceTableModel* tableSource()
@@ -76,7 +76,7 @@ struct Search {
         Model_ServiceLocator::setChannelNameSource(&names);
         tree.load({{1, 0, "Site"}}, {{11, 1, kDeviceId, 0}, {12, 1, kDeviceId, 1}});
         QList<QDate> days;
-        for (int i = 0; i < 7; ++i) days << kMonday.addDays(i);
+        for (int i = 0; i < 7; ++i) days << kDetailMonday.addDays(i);
         table.setPersonInfo({Person(kPersonA, "Anna"), Person(kPersonB, "Bert")},
                             {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}}});
         table.updateHeaderData(days);
@@ -117,12 +117,12 @@ struct Search {
 TEST(AttendanceDetailModel, ShowsTheDaysSnapsInTheOrderTheyCameWithChannelAndTimes)
 {
     Search s;
-    s.batch({Snap(5001, kPersonA, 1, Seconds(kMonday, 8, 0), Seconds(kMonday, 8, 0, 4)),
-             Snap(5002, kPersonA, 0, Seconds(kMonday.addDays(1), 9, 0), Seconds(kMonday.addDays(1), 9, 0, 2))});
-    s.batch({Snap(5003, kPersonA, 0, Seconds(kMonday, 18, 0), Seconds(kMonday, 18, 0, 3)),
-             Snap(5004, kPersonA, 5, Seconds(kMonday, 12, 29, 55), Seconds(kMonday, 12, 30, 1))});
+    s.batch({Snap(5001, kPersonA, 1, Seconds(kDetailMonday, 8, 0), Seconds(kDetailMonday, 8, 0, 4)),
+             Snap(5002, kPersonA, 0, Seconds(kDetailMonday.addDays(1), 9, 0), Seconds(kDetailMonday.addDays(1), 9, 0, 2))});
+    s.batch({Snap(5003, kPersonA, 0, Seconds(kDetailMonday, 18, 0), Seconds(kDetailMonday, 18, 0, 3)),
+             Snap(5004, kPersonA, 5, Seconds(kDetailMonday, 12, 29, 55), Seconds(kDetailMonday, 12, 30, 1))});
 
-    s.detail.setInfo(kPersonA, kMonday, s.device.dev);
+    s.detail.setInfo(kPersonA, kDetailMonday, s.device.dev);
     ASSERT_EQ(s.detail.rowCount(), 3);
     EXPECT_EQ(s.row(0), (QStringList{"CH2", "2024-03-04 08:00:00", "2024-03-04 08:00:04"}));
     EXPECT_EQ(s.row(1), (QStringList{"CH1", "2024-03-04 18:00:00", "2024-03-04 18:00:03"}));
@@ -132,12 +132,12 @@ TEST(AttendanceDetailModel, ShowsTheDaysSnapsInTheOrderTheyCameWithChannelAndTim
     EXPECT_EQ(s.detail.recordOfRow(0)->m_nId, kPersonA);
 
     // The next day shows that day's snap alone; a day or person without snaps is empty.
-    s.detail.setInfo(kPersonA, kMonday.addDays(1), s.device.dev);
+    s.detail.setInfo(kPersonA, kDetailMonday.addDays(1), s.device.dev);
     ASSERT_EQ(s.detail.rowCount(), 1);
     EXPECT_EQ(s.row(0), (QStringList{"CH1", "2024-03-05 09:00:00", "2024-03-05 09:00:02"}));
-    s.detail.setInfo(kPersonA, kMonday.addDays(4), s.device.dev);
+    s.detail.setInfo(kPersonA, kDetailMonday.addDays(4), s.device.dev);
     EXPECT_EQ(s.detail.rowCount(), 0);
-    s.detail.setInfo(9999, kMonday, s.device.dev);
+    s.detail.setInfo(9999, kDetailMonday, s.device.dev);
     EXPECT_EQ(s.detail.rowCount(), 0);
 }
 
@@ -146,14 +146,14 @@ TEST(AttendanceDetailModel, ShowsTheDaysSnapsInTheOrderTheyCameWithChannelAndTim
 TEST(AttendanceDetailModel, APersonWithoutMatchesListsNoRowOnAnyDay)
 {
     Search s;
-    s.batch({Snap(5001, kPersonA, 0, Seconds(kMonday, 8, 0), Seconds(kMonday, 8, 0, 4))});
+    s.batch({Snap(5001, kPersonA, 0, Seconds(kDetailMonday, 8, 0), Seconds(kDetailMonday, 8, 0, 4))});
     s.table.setFailInfo({kPersonB});
     for (int i = 0; i < 7; ++i) {
-        s.detail.setInfo(kPersonB, kMonday.addDays(i), s.device.dev);
-        EXPECT_EQ(s.detail.rowCount(), 0) << kMonday.addDays(i).toString(Qt::ISODate).toStdString();
+        s.detail.setInfo(kPersonB, kDetailMonday.addDays(i), s.device.dev);
+        EXPECT_EQ(s.detail.rowCount(), 0) << kDetailMonday.addDays(i).toString(Qt::ISODate).toStdString();
     }
     // Without a device the rows still come, without channel names.
-    s.detail.setInfo(kPersonA, kMonday, nullptr);
+    s.detail.setInfo(kPersonA, kDetailMonday, nullptr);
     ASSERT_EQ(s.detail.rowCount(), 1);
     EXPECT_EQ(s.row(0), (QStringList{"", "2024-03-04 08:00:00", "2024-03-04 08:00:04"}));
 }
@@ -161,10 +161,10 @@ TEST(AttendanceDetailModel, APersonWithoutMatchesListsNoRowOnAnyDay)
 TEST(AttendanceDetailModel, CheckMarksFollowRowsAndTellTheHeader)
 {
     Search s;
-    s.batch({Snap(1, kPersonA, 0, Seconds(kMonday, 8, 0), Seconds(kMonday, 8, 1)),
-             Snap(2, kPersonA, 0, Seconds(kMonday, 12, 0), Seconds(kMonday, 12, 1)),
-             Snap(3, kPersonA, 0, Seconds(kMonday, 18, 0), Seconds(kMonday, 18, 1))});
-    s.detail.setInfo(kPersonA, kMonday, s.device.dev);
+    s.batch({Snap(1, kPersonA, 0, Seconds(kDetailMonday, 8, 0), Seconds(kDetailMonday, 8, 1)),
+             Snap(2, kPersonA, 0, Seconds(kDetailMonday, 12, 0), Seconds(kDetailMonday, 12, 1)),
+             Snap(3, kPersonA, 0, Seconds(kDetailMonday, 18, 0), Seconds(kDetailMonday, 18, 1))});
+    s.detail.setInfo(kPersonA, kDetailMonday, s.device.dev);
     ASSERT_EQ(s.detail.rowCount(), 3);
     QSignalSpy header(&s.detail, &VNAttendanceDetailTableModel::checkStateToHeaderView);
 
@@ -212,8 +212,8 @@ TEST(AttendanceDetailModel, HeadersFlagsAndAlignment)
     EXPECT_FALSE(detail.headerData(5, Qt::Horizontal).isValid());
 
     Search s;
-    s.batch({Snap(1, kPersonA, 0, Seconds(kMonday, 8, 0), Seconds(kMonday, 8, 1))});
-    s.detail.setInfo(kPersonA, kMonday, s.device.dev);
+    s.batch({Snap(1, kPersonA, 0, Seconds(kDetailMonday, 8, 0), Seconds(kDetailMonday, 8, 1))});
+    s.detail.setInfo(kPersonA, kDetailMonday, s.device.dev);
     ASSERT_EQ(s.detail.rowCount(), 1);
     EXPECT_EQ(int(s.detail.flags(s.detail.index(0, 0))), 0x31);
     for (int c = 1; c < 5; ++c) {

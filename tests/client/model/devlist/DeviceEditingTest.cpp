@@ -32,7 +32,7 @@ namespace {
 
 constexpr int kWaitMs = 20000;
 
-qint64 Count(const QString& table, const QString& where = QString())
+qint64 RowsIn(const QString& table, const QString& where = QString())
 {
     const QList<QVariantList> rows =
         Select(QStringLiteral("SELECT count(*) FROM ") + table + (where.isEmpty() ? QString() : " WHERE " + where));
@@ -167,8 +167,8 @@ TEST_F(DeviceEditing, AHandAddedDeviceIsStoredWithItsGroupAndGetsItsChannelsAtIt
     // Two analog channels first, then the others numbered from 1 again.
     EXPECT_EQ(ChannelNames(dev->ID), QStringList({"A1_Lobby", "A2_Lobby", "IP1_Lobby", "IP2_Lobby"}));
     for (vnChannelData* ch : tree().getChannelbyDevID(dev->ID)) EXPECT_EQ(ch->parent(), group);
-    EXPECT_TRUE(WaitUntil([&] { return Count("TDevice", "ChannelNum = 4 AND AnalogNum = 2") == 1; }, kWaitMs));
-    EXPECT_EQ(Count("TGroupChannel", QStringLiteral("DeviceID = %1").arg(dev->ID)), 4);
+    EXPECT_TRUE(WaitUntil([&] { return RowsIn("TDevice", "ChannelNum = 4 AND AnalogNum = 2") == 1; }, kWaitMs));
+    EXPECT_EQ(RowsIn("TGroupChannel", QStringLiteral("DeviceID = %1").arg(dev->ID)), 4);
 }
 
 TEST_F(DeviceEditing, FoundDevicesNamedLikeAConfiguredOneGetSuffixesAndKeepTheirChannels)
@@ -184,9 +184,9 @@ TEST_F(DeviceEditing, FoundDevicesNamedLikeAConfiguredOneGetSuffixesAndKeepTheir
     EXPECT_EQ(found[0]->Name, QStringLiteral("IPC(1)"));
     EXPECT_EQ(found[1]->Name, QStringLiteral("IPC(2)"));
     Add(found);
-    EXPECT_EQ(Count("TDevice"), 3);
+    EXPECT_EQ(RowsIn("TDevice"), 3);
     for (DeviceIteminfo* dev : found) {
-        EXPECT_EQ(Count("TGroup", QStringLiteral("Name = '%1'").arg(dev->Name)), 1) << dev->Name.toStdString();
+        EXPECT_EQ(RowsIn("TGroup", QStringLiteral("Name = '%1'").arg(dev->Name)), 1) << dev->Name.toStdString();
     }
     ASSERT_TRUE(WaitUntil([&] { return found[0]->m_isOnline && found[1]->m_isOnline; }, kWaitMs));
     Spin(300);
@@ -194,7 +194,7 @@ TEST_F(DeviceEditing, FoundDevicesNamedLikeAConfiguredOneGetSuffixesAndKeepTheir
     for (DeviceIteminfo* dev : found) {
         EXPECT_EQ(ChannelNames(dev->ID), QStringList({"ch1_" + dev->Name, "ch2_" + dev->Name, "ch3_" + dev->Name,
                                                       "ch4_" + dev->Name}));
-        EXPECT_EQ(Count("TGroupChannel", QStringLiteral("DeviceID = %1").arg(dev->ID)), 4);
+        EXPECT_EQ(RowsIn("TGroupChannel", QStringLiteral("DeviceID = %1").arg(dev->ID)), 4);
     }
     // The batch's names are now the devices' own.
     EXPECT_EQ(model().getNewDevName(QStringLiteral("IPC(1)"), QStringLiteral("IPC")), QStringLiteral("IPC(3)"));
@@ -217,7 +217,7 @@ TEST_F(DeviceEditing, ARenameIsStoredAndTheDeviceLogsInAgain)
 
     EXPECT_EQ(Select(QStringLiteral("SELECT Name FROM TDevice WHERE ID = ?"), {dev->ID}).value(0).value(0).toString(),
               QStringLiteral("Hall"));
-    EXPECT_EQ(Count("TGroup", QStringLiteral("Name = 'Hall' AND ID = %1").arg(dev->GroupID)), 1);
+    EXPECT_EQ(RowsIn("TGroup", QStringLiteral("Name = 'Hall' AND ID = %1").arg(dev->GroupID)), 1);
     EXPECT_EQ(model().m_devList, QList<DeviceIteminfo*>{dev});
     ASSERT_TRUE(WaitUntil([&] { return dev->m_isOnline && sim.LoginCount() == 2; }, kWaitMs));
     // Both names stay taken until the next start.
@@ -242,7 +242,7 @@ TEST_F(DeviceEditing, AnUpdateThatCannotBeStoredPutsTheStoredValuesBackAndLogsIn
     EXPECT_EQ(dev->Name, QStringLiteral("Lobby"));
     EXPECT_EQ(dev->Password, QStringLiteral("123456"));
     EXPECT_EQ(dev->Port, sim.Port());
-    EXPECT_EQ(Count("TDevice", "Name = 'Lobby'"), 1);
+    EXPECT_EQ(RowsIn("TDevice", "Name = 'Lobby'"), 1);
     EXPECT_FALSE(model().m_devNameMap.contains(QStringLiteral("Hall")));
     ASSERT_TRUE(WaitUntil([&] { return dev->m_isOnline && sim.LoginCount() > logins; }, kWaitMs));
 }
@@ -291,8 +291,8 @@ TEST_F(DeviceEditing, ADeletedDeviceLeavesNoRowNodeLinkTimerOrReference)
     EXPECT_EQ(tree().getChannelbyDevID(kept->ID).size(), 3);
     EXPECT_EQ(tree().getGroupByGrpID(1)->childCount(), 1);
     EXPECT_TRUE(WaitUntil([&] {
-        return Count("TDevice") == 1 && Count("TGroup") == 2 && Count("TGroupChannel") == 3 &&
-               Count("TGroupChannel", QStringLiteral("DeviceID = %1 OR ID = %2").arg(id).arg(movedId)) == 0;
+        return RowsIn("TDevice") == 1 && RowsIn("TGroup") == 2 && RowsIn("TGroupChannel") == 3 &&
+               RowsIn("TGroupChannel", QStringLiteral("DeviceID = %1 OR ID = %2").arg(id).arg(movedId)) == 0;
     }, kWaitMs));
     EXPECT_TRUE(WaitUntil([&] { return sim.LoggedInLinkCount() == 1; }, kWaitMs));
     EXPECT_TRUE(kept->m_isOnline);
@@ -311,8 +311,8 @@ TEST_F(DeviceEditing, RowsOutsideTheListAreRefusedAndNothingCheckedDeletesNothin
     EXPECT_TRUE(answers.operations.empty());
     EXPECT_EQ(model().m_devList, QList<DeviceIteminfo*>{dev});
     EXPECT_EQ(tree().getChannelbyDevID(dev->ID).size(), 4);
-    EXPECT_EQ(Count("TDevice"), 1);
-    EXPECT_EQ(Count("TGroupChannel"), 4);
+    EXPECT_EQ(RowsIn("TDevice"), 1);
+    EXPECT_EQ(RowsIn("TGroupChannel"), 4);
 }
 
 TEST_F(DeviceEditing, CheckedDevicesGoInOneJobThatAnswersTheReceiver)
@@ -327,10 +327,10 @@ TEST_F(DeviceEditing, CheckedDevicesGoInOneJobThatAnswersTheReceiver)
     ASSERT_TRUE(WaitUntil([&] { return !answers.operations.empty(); }, kWaitMs));
     EXPECT_EQ(answers.operations, std::vector<int>{2});
     EXPECT_EQ(model().m_devList, QList<DeviceIteminfo*>{devices[1]});
-    EXPECT_EQ(Count("TDevice"), 1);
-    EXPECT_EQ(Count("TGroup"), 2);
-    EXPECT_EQ(Count("TGroupChannel", QStringLiteral("DeviceID <> %1").arg(devices[1]->ID)), 0);
-    EXPECT_EQ(Count("TGroupChannel"), 4);
+    EXPECT_EQ(RowsIn("TDevice"), 1);
+    EXPECT_EQ(RowsIn("TGroup"), 2);
+    EXPECT_EQ(RowsIn("TGroupChannel", QStringLiteral("DeviceID <> %1").arg(devices[1]->ID)), 0);
+    EXPECT_EQ(RowsIn("TGroupChannel"), 4);
     EXPECT_EQ(tree().getGroupByGrpID(1)->childCount(), 1);
     EXPECT_EQ(tree().getChannelbyDevID(devices[1]->ID).size(), 4);
 }
@@ -344,7 +344,7 @@ TEST_F(DeviceEditing, GroupsAndChannelsJoinAndLeaveTheTree)
     ASSERT_TRUE(tree().addGroup(stored, true));
     EXPECT_NE(stored->m_nID, 0u);
     EXPECT_EQ(stored->parent(), top);
-    EXPECT_EQ(Count("TGroup", QStringLiteral("Name = 'Stored' AND parentID = 1")), 1);
+    EXPECT_EQ(RowsIn("TGroup", QStringLiteral("Name = 'Stored' AND parentID = 1")), 1);
     // A group whose parent is unknown is kept in the map and shown nowhere.
     auto* orphan = new vnGroupData(nullptr);
     orphan->m_nID = 9000;
@@ -383,7 +383,7 @@ TEST_F(DeviceEditing, GroupsAndChannelsJoinAndLeaveTheTree)
     EXPECT_TRUE(tree().getChannelbyDevID(55).isEmpty());
     EXPECT_EQ(top->childCount(), 0);
     Spin(100);
-    EXPECT_EQ(Count("TGroup", QStringLiteral("Name = 'Stored'")), 1);
+    EXPECT_EQ(RowsIn("TGroup", QStringLiteral("Name = 'Stored'")), 1);
     tree().delGroup(424242, false);  // unknown: nothing happens
 }
 
@@ -395,7 +395,7 @@ TEST_F(DeviceEditing, ARenamedChannelIsStoredAndTheDeviceViewLosesADeletedDevice
     vnChannelData* ch = tree().getChannelbyDevID(dev->ID).first();
     ch->m_strName = QStringLiteral("Door");
     ASSERT_TRUE(tree().modChannel(ch));
-    EXPECT_EQ(Count("TGroupChannel", QStringLiteral("Name = 'Door' AND ID = %1").arg(ch->m_nID)), 1);
+    EXPECT_EQ(RowsIn("TGroupChannel", QStringLiteral("Name = 'Door' AND ID = %1").arg(ch->m_nID)), 1);
 
     tree().initDeviceModel();
     ASSERT_EQ(tree().m_devChnList.size(), 8);
@@ -419,12 +419,12 @@ TEST_F(DeviceEditing, AnOnvifCameraAddedByHandGetsItsChannelAtLoginAndGoesWhole)
     dev->Password = QStringLiteral("admin123");
     Add({dev});
     ASSERT_TRUE(WaitUntil([&] { return dev->m_isOnline && tree().getChannelbyDevID(dev->ID).size() == 1; }, kWaitMs));
-    EXPECT_TRUE(WaitUntil([&] { return Count("TDevice", "ChannelNum = 1 AND FactoryType = 3") == 1; }, kWaitMs));
+    EXPECT_TRUE(WaitUntil([&] { return RowsIn("TDevice", "ChannelNum = 1 AND FactoryType = 3") == 1; }, kWaitMs));
     EXPECT_EQ(tree().getChannelbyDevID(dev->ID).first()->parent(), tree().getGroupByGrpID(dev->GroupID));
 
     model().deleteDeviceInfo(RowOf(dev));
     EXPECT_EQ(dev->m_dev, nullptr);
     EXPECT_TRUE(tree().getChannelbyDevID(dev->ID).isEmpty());
-    EXPECT_TRUE(WaitUntil([&] { return Count("TDevice") == 0 && Count("TGroupChannel") == 0 && Count("TGroup") == 1; },
+    EXPECT_TRUE(WaitUntil([&] { return RowsIn("TDevice") == 0 && RowsIn("TGroupChannel") == 0 && RowsIn("TGroup") == 1; },
                           kWaitMs));
 }

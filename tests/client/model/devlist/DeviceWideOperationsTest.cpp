@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kLoginWaitMs = 20000;
 
-std::vector<quint64> Ids(const QList<DeviceIteminfo*>& devices)
+std::vector<quint64> IdsOf(const QList<DeviceIteminfo*>& devices)
 {
     std::vector<quint64> ids;
     for (const DeviceIteminfo* dev : devices) ids.push_back(dev->ID);
@@ -127,12 +127,12 @@ TEST(DeviceWideOperations, DevicesWithFaceOperationsOrRemoteLogQueries)
         }
         services.addDevice(dev);
     }
-    EXPECT_EQ(Ids(model.getSupportFaceOPDev()), (std::vector<quint64>{1, 3, 5, 6}));
-    EXPECT_EQ(Ids(model.getSupportRemoteLogOPDev()), (std::vector<quint64>{1, 2, 7}));
+    EXPECT_EQ(IdsOf(model.getSupportFaceOPDev()), (std::vector<quint64>{1, 3, 5, 6}));
+    EXPECT_EQ(IdsOf(model.getSupportRemoteLogOPDev()), (std::vector<quint64>{1, 2, 7}));
     // In list order, whatever the order of the ids.
     model.m_devList = {devices[6].get(), devices[0].get()};
-    EXPECT_EQ(Ids(model.getSupportFaceOPDev()), (std::vector<quint64>{1}));
-    EXPECT_EQ(Ids(model.getSupportRemoteLogOPDev()), (std::vector<quint64>{7, 1}));
+    EXPECT_EQ(IdsOf(model.getSupportFaceOPDev()), (std::vector<quint64>{1}));
+    EXPECT_EQ(IdsOf(model.getSupportRemoteLogOPDev()), (std::vector<quint64>{7, 1}));
 }
 
 TEST(DeviceWideOperations, InUseAndFacePageQuestionsAskOnlyCheckedDevices)

@@ -225,7 +225,7 @@ TEST_F(EmapTablesTest, AQueuedLoadWhoseReceiverIsGoneLeavesTheListAlone)
     auto receiver = std::make_unique<EventLog>();
     VNEmapTable().getEmaps(maps.list, receiver.get());
     receiver.reset();
-    Drain();
+    emaptest::Drain();
     EXPECT_TRUE(maps.list.isEmpty());
 }
 
@@ -283,14 +283,14 @@ TEST_F(EmapTablesTest, DeletingAMapTakesItsObjectsAndNoOthers)
     VNEmap map;
     map.ID = gone;
     VNEmapTable().deleteEmap(&map);
-    Drain();
+    emaptest::Drain();
     EXPECT_TRUE(MapRow(gone).isEmpty());
     EXPECT_FALSE(MapRow(kept).isEmpty());
     EXPECT_EQ(Count("TEmapObject"), 1);
     EXPECT_FALSE(ObjectRow(c.ID).isEmpty());
 
     VNEmapObjectTable().deleteEmapObject(&c);
-    Drain();
+    emaptest::Drain();
     EXPECT_EQ(Count("TEmapObject"), 0);
 }
 
@@ -305,7 +305,7 @@ TEST_F(EmapTablesTest, HotSpotsOfDeletedChannelsLeaveEveryMap)
         ASSERT_TRUE(VNEmapObjectTable().addEmapObject(o));
     }
     ASSERT_TRUE(VNEmapObjectTable().deleteEmapObjectsOfChannels({high}));
-    Drain();
+    emaptest::Drain();
     EXPECT_TRUE(ObjectRow(b.ID).isEmpty());
     EXPECT_FALSE(ObjectRow(a.ID).isEmpty());
     EXPECT_FALSE(ObjectRow(region.ID).isEmpty());  // a region linking map 3 is no channel's

@@ -33,7 +33,7 @@ private:
     QTemporaryDir m_home;
 };
 
-::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new FaceHome);
+VN_TEST_ENVIRONMENT(new FaceHome);
 
 }  // namespace
 

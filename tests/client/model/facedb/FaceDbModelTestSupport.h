@@ -17,12 +17,7 @@
 #include <vector>
 
 #include "DevListTestSupport.h"
-
-// QString in gtest messages as its text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QtPrinters.h"
 
 namespace facedbtest {
 

@@ -48,7 +48,7 @@ private:
     QByteArray m_oldHome;
 };
 
-::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new FilesHome);
+VN_TEST_ENVIRONMENT(new FilesHome);
 
 class FileNaming : public ::testing::Test {
 protected:

@@ -10,6 +10,7 @@
 
 #include "TablesTestSupport.h"
 #include "ViewChInfo.h"
+#include "QtPrinters.h"
 
 namespace viewtest {
 
@@ -27,8 +28,3 @@ QMap<qint64, ViewChInfo> Channels(std::initializer_list<std::tuple<qint64, quint
 bool operator==(const ViewChInfo& a, const ViewChInfo& b);
 std::ostream& operator<<(std::ostream& os, const ViewChInfo& ch);
 
-// QString in gtest messages as its text.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

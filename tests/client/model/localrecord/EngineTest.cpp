@@ -48,7 +48,7 @@ public:
 private:
     QTemporaryDir m_home;
 };
-::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new EngineHome);
+VN_TEST_ENVIRONMENT(new EngineHome);
 
 VNLocalRecordOperator* engine()
 {

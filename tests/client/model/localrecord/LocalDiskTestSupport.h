@@ -8,8 +8,7 @@
 #include <QTemporaryDir>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os) { *os << '"' << text.toStdString() << '"'; }
+#include "QtPrinters.h"
 
 namespace localdisktest {
 

@@ -20,9 +20,9 @@ namespace {
 
 QString text(int id) { return LoadStringFromID(id); }
 
-struct Records {
+struct ParsedRecords {
     QList<VNLogBaseClass*> list;
-    ~Records() { qDeleteAll(list); }
+    ~ParsedRecords() { qDeleteAll(list); }
 };
 
 QJsonObject entry(int mainType, int operation, int second)
@@ -38,7 +38,7 @@ std::string part(const QJsonArray& entries, const QJsonValue& sendOver = QJsonVa
     return QJsonDocument(QJsonObject{{"data", data}}).toJson().toStdString();
 }
 
-bool parse(const std::string& part, Records& r, int& total)
+bool parse(const std::string& part, ParsedRecords& r, int& total)
 {
     return VNRemoteLogObj::ParseLogJsonData(part.c_str(), int(part.size()), "NVR", r.list, total);
 }
@@ -50,7 +50,7 @@ protected:
 
 TEST_F(RemoteLogParse, ThreePartsMakeOneListWithTheLastEntryOfTheLastPartFirst)
 {
-    Records r;
+    ParsedRecords r;
     int total = 0;
     EXPECT_FALSE(parse(part({entry(0, 1, 1), entry(1, 2, 2)}), r, total));
     EXPECT_FALSE(parse(part({entry(3, 3, 3)}, 0), r, total)) << "SendOver 0 is not the last part";
@@ -117,7 +117,7 @@ TEST_F(RemoteLogParse, EntriesMapToTypeChannelTimeAndDetail)
 
 TEST_F(RemoteLogParse, BadPartsAreSkippedWithoutLosingWhatCameBefore)
 {
-    Records r;
+    ParsedRecords r;
     int total = 0;
     ASSERT_FALSE(parse(part({entry(0, 1, 1)}), r, total));
     const std::string huge = R"({"data":{"Total":1099511627776,"Operation":1e300,"logInfo":[)" +
@@ -157,7 +157,7 @@ TEST_F(RemoteLogParse, ParameterAnswersGiveRecordsLastEntryFirst)
         {"time":42,"Operation":1,"MainType":1},
         {"time":"t","Operation":1,"MainType":8},
         {"time":"t7","Operation":4,"MainType":7,"SubInfo":{"ChnID":0,"IntelligentType":1}}]})";
-    Records r;
+    ParsedRecords r;
     r.list = VNRemoteLogObj::ParseLogAnswer(answer, "NVR");
     ASSERT_EQ(r.list.size(), 3);
     EXPECT_EQ(r.list[0]->HappenTime, "t7");

@@ -10,11 +10,7 @@
 #include <QStringList>
 
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QtPrinters.h"
 
 inline void PrintTo(const QJsonObject& object, std::ostream* os)
 {

@@ -21,7 +21,7 @@ using namespace rightstest;
 namespace {
 
 constexpr quint64 kDeviceID = 41;
-constexpr int kLoginWaitMs = 20000;
+constexpr int kRightsLoginWaitMs = 20000;
 
 // A recorder's login answer with no right at all, to which a case adds what it grants.
 devsim::SimLoginAnswer NoRights()
@@ -63,7 +63,7 @@ struct LoggedInDevice {
             return ::testing::AssertionFailure() << "the simulated device did not start";
         }
         dev->login(true);
-        if (!devitemtest::WaitUntil([&] { return log->has("connect 1 0"); }, kLoginWaitMs)) {
+        if (!devitemtest::WaitUntil([&] { return log->has("connect 1 0"); }, kRightsLoginWaitMs)) {
             return ::testing::AssertionFailure() << "no login success: " << log->joined();
         }
         return ::testing::AssertionSuccess();

@@ -35,7 +35,7 @@ private:
     QTemporaryDir m_home;
 };
 
-const ::testing::Environment* const kEnvironment = VN_ADD_TEST_ENVIRONMENT(new Environment);
+VN_TEST_ENVIRONMENT(new Environment);
 
 }  // namespace
 

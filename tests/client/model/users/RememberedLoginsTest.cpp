@@ -34,7 +34,7 @@ private:
     QTemporaryDir m_home;
 };
 
-const ::testing::Environment* const kEnvironment = VN_ADD_TEST_ENVIRONMENT(new Environment);
+VN_TEST_ENVIRONMENT(new Environment);
 
 bool Exec(const QString& sql)
 {

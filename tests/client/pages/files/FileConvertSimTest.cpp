@@ -31,11 +31,11 @@ using namespace devitemtest;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 constexpr int kLoginWaitMs = 20000;
-constexpr int kConvertFailed = 634;
-constexpr int kPopupRecord = 2;
+constexpr int kSimConvertFailed = 634;
+constexpr int kSimPopupRecord = 2;
 // Above 2^32: the file name must lead to this channel and no other.
 constexpr quint64 kChannelId = (quint64(1) << 32) + 9;
 
@@ -109,7 +109,7 @@ TEST(FileConvertSim, AnMp4BecomesAnAviThroughTheLoggedInFacadeAndNotWithoutOne)
     work.copyFileWorker({source, target}, true);
     ASSERT_NE(Msg()->popup(), nullptr);
     EXPECT_EQ(Msg()->popup()->text(), target);
-    EXPECT_EQ(Msg()->popup()->kind(), kPopupRecord);
+    EXPECT_EQ(Msg()->popup()->kind(), kSimPopupRecord);
 
     const auto format = vn::testmedia::RunCommand("ffprobe -v error -show_entries format=format_name -of "
                                                   "default=nw=1:nk=1 '" + target.toStdString() + "'");
@@ -136,7 +136,7 @@ TEST(FileConvertSim, AnMp4BecomesAnAviThroughTheLoggedInFacadeAndNotWithoutOne)
     ASSERT_EQ(dev->m_dev, nullptr);
     const QString second = folder.path() + QStringLiteral("/again.avi");
     work.copyFileWorker({source, second}, true);
-    EXPECT_EQ(Msg()->popup()->text(), LoadStringFromID(kConvertFailed));
+    EXPECT_EQ(Msg()->popup()->text(), LoadStringFromID(kSimConvertFailed));
     EXPECT_FALSE(QFile::exists(second));
     UnInitXmlLanguage();
 }

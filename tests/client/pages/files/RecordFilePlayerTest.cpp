@@ -43,7 +43,7 @@ const bool kZoneSet = [] {
     return true;
 }();
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 constexpr int kTextIdle = 675;
 constexpr int kTextAviFailed = 678;

@@ -62,7 +62,7 @@ struct ReportDevice {
     DeviceIteminfo device{false, nullptr};
 };
 
-QJsonObject objectOf(const QString& text)
+QJsonObject reportObjectOf(const QString& text)
 {
     return QJsonDocument::fromJson(text.toUtf8()).object();
 }
@@ -129,7 +129,7 @@ TEST(WebPageReportsPageTest, OnceLoggedInStatesAndReportsReachThePages)
         ASSERT_EQ(sent.count(), 5);
         EXPECT_EQ(sent[0][0].toString(), "{\"MainType\":0,\"SubType\":104}\n");
         EXPECT_EQ(sent[1][0].toString(), "{\"MainType\":0,\"SubType\":113}\n");
-        const QJsonObject status = objectOf(sent[2][0].toString());
+        const QJsonObject status = reportObjectOf(sent[2][0].toString());
         EXPECT_EQ(status.value("MainType").toInt(), 3);
         EXPECT_EQ(status.value("SubType").toInt(), 190);
         if (c.alarmChannels) {
@@ -142,16 +142,16 @@ TEST(WebPageReportsPageTest, OnceLoggedInStatesAndReportsReachThePages)
             EXPECT_TRUE(status.value("Data").isNull());
             EXPECT_TRUE(status.contains("Data"));
         }
-        const QJsonObject all = objectOf(sent[3][0].toString());
+        const QJsonObject all = reportObjectOf(sent[3][0].toString());
         EXPECT_EQ(all.value("SubType").toInt(), 610);
         EXPECT_EQ(all.value("Data").toObject().contains("VersFlag"), c.deviceType == 6);
-        const QJsonObject channels = objectOf(sent[4][0].toString());
+        const QJsonObject channels = reportObjectOf(sent[4][0].toString());
         EXPECT_EQ(channels.value("SubType").toInt(), 611);
         EXPECT_EQ(channels.value("Data").toArray().size(), 4);
         // The device came online again: the login reply once more.
         page.connectStatus(1);
         ASSERT_EQ(sent.count(), 6);
-        EXPECT_EQ(objectOf(sent[5][0].toString()).value("SubType").toInt(), 101);
+        EXPECT_EQ(reportObjectOf(sent[5][0].toString()).value("SubType").toInt(), 101);
     }
 }
 

@@ -18,7 +18,7 @@ namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 TEST(LocalFileTime, TheMakersTypesReadTheFilesTimesAndOthersRefuse)
 {

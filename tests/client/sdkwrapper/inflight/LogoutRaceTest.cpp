@@ -25,9 +25,9 @@
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
-constexpr int kRounds = 40;
+constexpr int kRaceRounds = 40;
 constexpr const char* kMain = "{\"channel\": 0, \"auto connect\": true}";
 constexpr const char* kSub = "{\"stream type\": \"sub stream\"}";
 
@@ -48,7 +48,7 @@ struct Probe {
     }
 };
 
-struct Tally {
+struct RaceTally {
     std::atomic<bool> stop{false};
     std::atomic<long> started{0};
     std::atomic<long> refused{0};        // starts that answered null
@@ -71,7 +71,7 @@ struct Tally {
     std::atomic<long> outlived{0};
 };
 
-void Note(Tally& tally, const std::string& text)
+void Note(RaceTally& tally, const std::string& text)
 {
     std::lock_guard<std::mutex> lock(tally.probesMutex);
     if (tally.unexpected.empty()) tally.unexpected = text;
@@ -79,7 +79,7 @@ void Note(Tally& tally, const std::string& text)
 
 // Stops each preview at once, or, with `keep`, keeps it until a logout that began after its
 // start has returned.
-void Previews(void* device, Tally& tally, bool keep)
+void Previews(void* device, RaceTally& tally, bool keep)
 {
     while (!tally.stop.load()) {
         Probe& probe = tally.NewProbe();
@@ -145,12 +145,12 @@ TEST(LogoutRace, PreviewsNeverOutliveTheLogoutAndNothingIsHeardAfterAStop)
     ASSERT_EQ(vn_device_login(device, login.c_str(), &wraptest::Listener::OnStatus, nullptr, &listener), 0);
     ASSERT_TRUE(listener.WaitStatus("success"));
 
-    Tally tally;
+    RaceTally tally;
     {
         vntest::Watchdog watchdog(std::chrono::seconds(240), "the logout rounds");
         std::thread quick(Previews, device, std::ref(tally), false);
         std::thread kept(Previews, device, std::ref(tally), true);
-        for (int round = 0; round < kRounds && !::testing::Test::HasFailure(); ++round) {
+        for (int round = 0; round < kRaceRounds && !::testing::Test::HasFailure(); ++round) {
             SCOPED_TRACE("round " + std::to_string(round));
             const long before = tally.started.load();
             // Lets some previews run on this login before it ends.
@@ -169,7 +169,7 @@ TEST(LogoutRace, PreviewsNeverOutliveTheLogoutAndNothingIsHeardAfterAStop)
     }
     EXPECT_TRUE(tally.unexpected.empty()) << tally.unexpected;
     EXPECT_EQ(tally.outlived.load(), 0) << "a preview outlived the logout of its device";
-    EXPECT_GT(tally.started.load(), long(kRounds));
+    EXPECT_GT(tally.started.load(), long(kRaceRounds));
     long heard = 0;
     for (const auto& probe : tally.probes) {
         EXPECT_EQ(probe->late.load(), 0) << "a status came after the preview had ended";

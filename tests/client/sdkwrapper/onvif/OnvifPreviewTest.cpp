@@ -24,14 +24,14 @@ using namespace onvifwraptest;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 constexpr const char* kSubStream = "{\"channel\": 0, \"stream type\": \"sub stream\", \"auto connect\": true}";
 constexpr const char* kMainStream = "{\"stream type\": \"main stream\"}";
 
 // Runs the event loop until `condition` holds or the time is up.
 template <typename F>
-bool Pump(F condition, int timeoutMs = 20000)
+bool AwaitOnvif(F condition, int timeoutMs = 20000)
 {
     QElapsedTimer clock;
     clock.start();
@@ -39,9 +39,9 @@ bool Pump(F condition, int timeoutMs = 20000)
     return condition();
 }
 
-void PumpFor(int ms)
+void AwaitOnvifFor(int ms)
 {
-    Pump([] { return false; }, ms);
+    AwaitOnvif([] { return false; }, ms);
 }
 
 std::string PictureRequest(const std::string& path)
@@ -113,7 +113,7 @@ TEST_F(OnvifPreviewTest, PlaysSwitchesRecordsAndStopsInTheMakersWords)
 
     vntest::ScratchDir dir("vn-onvif-preview");
     const std::string still = dir.file("still.jpg");
-    ASSERT_TRUE(Pump([&] { return onvif_capture_picture(session, PictureRequest(still).c_str()) == 0; }));
+    ASSERT_TRUE(AwaitOnvif([&] { return onvif_capture_picture(session, PictureRequest(still).c_str()) == 0; }));
     QImage image;
     ASSERT_TRUE(image.load(QString::fromStdString(still), "JPEG"));
     EXPECT_EQ(image.width(), 320);
@@ -133,7 +133,7 @@ TEST_F(OnvifPreviewTest, PlaysSwitchesRecordsAndStopsInTheMakersWords)
                                "\", \"max single file size\": 0}";
     ASSERT_EQ(onvif_start_record(session, record.c_str()), 0);
     EXPECT_EQ(onvif_start_record(session, record.c_str()), -1);
-    PumpFor(2000);
+    AwaitOnvifFor(2000);
     record_ex_param times{};
     ASSERT_EQ(onvif_stop_record(session, &times), 0);
     EXPECT_GT(times.start_time, 0u);
@@ -149,13 +149,13 @@ TEST_F(OnvifPreviewTest, PlaysSwitchesRecordsAndStopsInTheMakersWords)
     EXPECT_EQ(onvif_switch_stream_type(session, "{\"stream type\": "), -3);
     EXPECT_EQ(CountOf(page.Statuses(), "open stream success"), 1);
     ASSERT_EQ(onvif_switch_stream_type(session, kMainStream), 0);
-    ASSERT_TRUE(Pump([&] { return CountOf(page.Statuses(), "open stream success") == 2; }));
+    ASSERT_TRUE(AwaitOnvif([&] { return CountOf(page.Statuses(), "open stream success") == 2; }));
     EXPECT_EQ(CountOf(page.Statuses(), "start open stream"), 2);
-    EXPECT_TRUE(Pump([&] { return onvif_capture_picture(session, PictureRequest(still).c_str()) == 0; }));
+    EXPECT_TRUE(AwaitOnvif([&] { return onvif_capture_picture(session, PictureRequest(still).c_str()) == 0; }));
 
     EXPECT_EQ(onvif_stop_preview(session), 0);
     const std::size_t heard = page.Statuses().size();
-    PumpFor(1500);
+    AwaitOnvifFor(1500);
     EXPECT_EQ(page.Statuses().size(), heard);
 }
 

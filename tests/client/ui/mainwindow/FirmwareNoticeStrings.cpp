@@ -13,6 +13,6 @@ public:
     void TearDown() override { UnInitXmlLanguage(); }
 };
 
-const ::testing::Environment* const kStrings = VN_ADD_TEST_ENVIRONMENT(new EnglishStrings);
+VN_TEST_ENVIRONMENT(new EnglishStrings);
 
 }  // namespace

@@ -16,11 +16,7 @@
 
 #include <memory>
 #include <ostream>
-
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
+#include "QtPrinters.h"
 
 class StyleSheetInstalled : public ::testing::Test
 {

@@ -25,9 +25,9 @@ QPixmap filled(const QColor& colour)
     return pixmap;
 }
 
-struct Tree
+struct LocalTree
 {
-    Tree()
+    LocalTree()
     {
         auto* group = new QStandardItem(QStringLiteral("Lobby"));
         group->setData(QStringLiteral("UnShowCheckBox"), kCheck);
@@ -98,7 +98,7 @@ TEST(LocalPlayBackDelegate, OnlyALeftPressOnTheBoxToggles)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Tree t;
+        LocalTree t;
         const QModelIndex ch = t.channel(1);
         const QRect box = t.box(ch);
         ASSERT_FALSE(box.isEmpty());
@@ -111,7 +111,7 @@ TEST(LocalPlayBackDelegate, OnlyALeftPressOnTheBoxToggles)
         EXPECT_EQ(t.channel(0).data(kCheck).toInt(), 0);
     }
     // A second click unchecks; a click beside the box leaves the row to the view.
-    Tree t;
+    LocalTree t;
     const QModelIndex ch = t.channel(0);
     QTest::mouseClick(t.view.viewport(), Qt::LeftButton, Qt::NoModifier, t.box(ch).center());
     QTest::mouseClick(t.view.viewport(), Qt::LeftButton, Qt::NoModifier, t.box(ch).center());
@@ -123,7 +123,7 @@ TEST(LocalPlayBackDelegate, OnlyALeftPressOnTheBoxToggles)
 
 TEST(LocalPlayBackDelegate, GroupRowsShowNoBox)
 {
-    Tree t;
+    LocalTree t;
     EXPECT_TRUE(t.box(t.group()).isEmpty());
     QTest::mouseClick(t.view.viewport(), Qt::LeftButton, Qt::NoModifier, t.view.visualRect(t.group()).center());
     EXPECT_EQ(t.group().data(kCheck).toString(), QStringLiteral("UnShowCheckBox"));
@@ -152,7 +152,7 @@ TEST(LocalPlayBackDelegate, TheIconComesFromTheLocalPlaybackRole)
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        Tree t;
+        LocalTree t;
         const QModelIndex ch = t.channel(0);
         t.model.setData(ch, c.icon, kIcon);
         QStyleOptionViewItem option = t.optionOf(ch);
@@ -169,7 +169,7 @@ TEST(LocalPlayBackDelegate, TheIconComesFromTheLocalPlaybackRole)
 // typed, not as markup.
 TEST(LocalPlayBackDelegate, ALongNameIsCutInTheMiddleAndWholeInItsToolTip)
 {
-    Tree t;
+    LocalTree t;
     const QString name = QStringLiteral("<b>Gate</b> ") + QString(180, QLatin1Char('x')) + QStringLiteral(" end-of-name");
     t.model.itemFromIndex(t.channel(0))->setText(name);
     t.view.resize(210, 200);

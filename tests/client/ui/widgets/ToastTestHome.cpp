@@ -32,6 +32,6 @@ private:
     QByteArray m_oldHome;
 };
 
-const ::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new TemporaryHome);
+VN_TEST_ENVIRONMENT(new TemporaryHome);
 
 } // namespace

@@ -13,7 +13,7 @@ using namespace filetest;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 class LocalFileBadInputTest : public ::testing::Test {
 protected:

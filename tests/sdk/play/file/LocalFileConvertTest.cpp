@@ -15,7 +15,7 @@ using namespace filetest;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 std::vector<Frame> ReadBack(const std::string& path);
 

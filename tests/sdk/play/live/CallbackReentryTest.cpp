@@ -21,7 +21,7 @@ using livetest::WaitUntil;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 constexpr int kStopLimitMs = 5000;
 

@@ -23,7 +23,7 @@ namespace media = vn::testmedia;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 struct PictureLog {
     std::mutex m;

@@ -15,7 +15,7 @@ using livetest::Frame;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 int Input(CNetStreamPlay& play, const std::vector<uint8_t>& frame)
 {

@@ -34,7 +34,7 @@ using rectest::VideoOnly;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
 constexpr uint64_t kT0 = media::kDefaultFirstTimeUs;
 constexpr uint64_t kRepeatUs = 2000000; // one pass of the test stream

@@ -18,7 +18,7 @@ using synctest::Messages;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 TEST(SyncView, SixteenMembersInOneWindowAllShowPictures)
 {

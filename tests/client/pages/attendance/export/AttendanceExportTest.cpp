@@ -22,7 +22,7 @@ namespace {
 
 constexpr qint64 kAnna = 1;
 constexpr qint64 kBert = 2;
-const QDate kMonday(2024, 3, 4);
+const QDate kExportMonday(2024, 3, 4);
 
 QString T(int id)
 {
@@ -35,10 +35,10 @@ QJsonObject Snap(qint64 person, const QDate& date, int h, int m)
     return QJsonObject{{"UUId", at}, {"MatchedFaceId", person}, {"Chn", 0}, {"StartTime", at}, {"EndTime", at}};
 }
 
-QList<QDate> Days()
+QList<QDate> ExportWeek()
 {
     QList<QDate> days;
-    for (int i = 0; i < 7; ++i) days << kMonday.addDays(i);
+    for (int i = 0; i < 7; ++i) days << kExportMonday.addDays(i);
     return days;
 }
 
@@ -51,12 +51,12 @@ struct Week {
         table.setPersonInfo({QJsonObject{{"Id", kAnna}, {"Name", "Anna"}, {"GrpId", 1}},
                              QJsonObject{{"Id", kBert}, {"Name", "Bert"}, {"GrpId", 1}}},
                             {{1, QJsonObject{{"Id", 1}, {"Name", "Staff"}}}});
-        table.updateHeaderData(Days());
+        table.updateHeaderData(ExportWeek());
         table.setInitTime(QTime(8, 30), QTime(17, 30), {6, 7});
-        table.setInfo({Snap(kAnna, kMonday, 8, 0), Snap(kAnna, kMonday, 18, 0), Snap(kAnna, kMonday.addDays(1), 9, 0),
-                       Snap(kAnna, kMonday.addDays(1), 18, 0), Snap(kAnna, kMonday.addDays(2), 8, 0),
-                       Snap(kAnna, kMonday.addDays(2), 12, 0), Snap(kAnna, kMonday.addDays(3), 9, 0),
-                       Snap(kAnna, kMonday.addDays(5), 10, 0)});
+        table.setInfo({Snap(kAnna, kExportMonday, 8, 0), Snap(kAnna, kExportMonday, 18, 0), Snap(kAnna, kExportMonday.addDays(1), 9, 0),
+                       Snap(kAnna, kExportMonday.addDays(1), 18, 0), Snap(kAnna, kExportMonday.addDays(2), 8, 0),
+                       Snap(kAnna, kExportMonday.addDays(2), 12, 0), Snap(kAnna, kExportMonday.addDays(3), 9, 0),
+                       Snap(kAnna, kExportMonday.addDays(5), 10, 0)});
         table.setFailInfo({kBert});
     }
 
@@ -71,7 +71,7 @@ struct Week {
 TEST(AttendanceExport, WritesTheTableOfTheSearchAsTheOperatorSawIt)
 {
     Week w;
-    ASSERT_TRUE(AttendanceSheetExport::exportTo(w.path("att"), w.table, Days()));
+    ASSERT_TRUE(AttendanceSheetExport::exportTo(w.path("att"), w.table, ExportWeek()));
     const QString file = w.path("att.xlsx");
     EXPECT_EQ(vntest::LastToast(), file);
     EXPECT_EQ(vntest::LastPopupKind(), AttendanceSheetExport::kSavedToastKind);
@@ -94,7 +94,7 @@ TEST(AttendanceExport, DaysAndPersonsOfTheMomentShapeTheSheet)
 {
     Week w;
     const QDate later(2024, 3, 11);
-    ASSERT_TRUE(AttendanceSheetExport::exportTo(w.path("later"), w.table, {kMonday.addDays(6), later}));
+    ASSERT_TRUE(AttendanceSheetExport::exportTo(w.path("later"), w.table, {kExportMonday.addDays(6), later}));
     QList<QStringList> rows = vntest::readXlsxRows(w.path("later.xlsx"));
     ASSERT_EQ(rows.size(), 3);
     EXPECT_EQ(rows[0].mid(3), (QStringList{"03.10", "03.11", T(1337), T(1338), T(1339)}));
@@ -107,7 +107,7 @@ TEST(AttendanceExport, DaysAndPersonsOfTheMomentShapeTheSheet)
     EXPECT_EQ(rows[2], (QStringList{"2", "Bert", "Staff", "0", "0", "5"}));
 
     VNAttendanceTableModel empty;
-    ASSERT_TRUE(AttendanceSheetExport::exportTo(w.path("empty"), empty, Days()));
+    ASSERT_TRUE(AttendanceSheetExport::exportTo(w.path("empty"), empty, ExportWeek()));
     rows = vntest::readXlsxRows(w.path("empty.xlsx"));
     ASSERT_EQ(rows.size(), 1);
     EXPECT_EQ(rows[0].size(), 13);
@@ -151,7 +151,7 @@ TEST(AttendanceExport, AFileThatCannotBeWrittenGivesAToastNamingIt)
     QFile blocker(w.path("plain"));
     ASSERT_TRUE(blocker.open(QIODevice::WriteOnly));
     blocker.close();
-    EXPECT_FALSE(AttendanceSheetExport::exportTo(w.path("plain/att"), w.table, Days()));
+    EXPECT_FALSE(AttendanceSheetExport::exportTo(w.path("plain/att"), w.table, ExportWeek()));
     EXPECT_EQ(vntest::LastToast(), T(1558).arg(w.path("plain/att.xlsx")));
     EXPECT_FALSE(QFile::exists(w.path("plain/att.xlsx")));
 
@@ -159,6 +159,6 @@ TEST(AttendanceExport, AFileThatCannotBeWrittenGivesAToastNamingIt)
     ASSERT_TRUE(old.open(QIODevice::WriteOnly));
     old.write("not a workbook");
     old.close();
-    ASSERT_TRUE(AttendanceSheetExport::exportTo(w.path("again"), w.table, Days()));
+    ASSERT_TRUE(AttendanceSheetExport::exportTo(w.path("again"), w.table, ExportWeek()));
     EXPECT_EQ(vntest::readXlsxRows(w.path("again.xlsx")).size(), 3);
 }

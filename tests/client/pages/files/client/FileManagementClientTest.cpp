@@ -64,12 +64,8 @@
 #include "XmlLanguage.h"
 #include "vnChannelData.h"
 #include "vnTreeModel.h"
+#include "QtPrinters.h"
 
-// Readable failures.
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 inline void PrintTo(const QStringList& list, std::ostream* os)
 {
     *os << '{' << list.join(QStringLiteral(", ")).toStdString() << '}';

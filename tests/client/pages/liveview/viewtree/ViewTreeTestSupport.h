@@ -10,6 +10,7 @@
 
 #include <functional>
 #include <ostream>
+#include "QtPrinters.h"
 
 class QDialog;
 
@@ -41,7 +42,3 @@ QStringList ChannelRows();
 
 }  // namespace viewtreetest
 
-inline void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}

@@ -37,7 +37,7 @@ const bool kZoneSet = [] {
 namespace {
 
 // The player library, started once for the program as the client does at start-up.
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 constexpr quint64 kDeviceId = 41;
 constexpr int kPlayWindows = 16;

@@ -46,7 +46,7 @@ using Model = VNPBDownloadFileModel;
 
 namespace {
 
-constexpr quint32 kMiB = 1u << 20;
+constexpr quint32 kPageMiB = 1u << 20;
 
 // Channel 0 holds three files of 1 MiB, 08:00, 09:00 and 10:00, with the device's file
 // indexes 10, 11 and 12; window 0 shows them and is selected.
@@ -344,7 +344,7 @@ TEST_F(FileDownload, AStopPutsTheOpenRowBackToWaitingAndTheNextRunFetchesItAgain
 TEST_F(FileDownload, RefusalsBeforeARunStarts)
 {
     // 500 MiB checked in all.
-    const quint32 sizes[] = {200 * kMiB, 200 * kMiB, 100 * kMiB};
+    const quint32 sizes[] = {200 * kPageMiB, 200 * kPageMiB, 100 * kPageMiB};
     for (int i = 0; i < 3; ++i) (*files())[i].fileInfo.size = sizes[i];
     // The folder: 0 there, 1 missing, 2 under a file (it cannot be made: refused with why).
     struct Case {
@@ -401,11 +401,11 @@ TEST_F(FileDownload, SizesAndTheHeaderBox)
     EXPECT_TRUE(open()->freeSizeLabel()->isHidden());
 
     auto dialog = open();
-    (*files())[0].fileInfo.size = 900 * kMiB;
+    (*files())[0].fileInfo.size = 900 * kPageMiB;
     check(dialog.get(), {0});
     EXPECT_EQ(dialog->selectSizeLabel()->text(), QStringLiteral("900.00M"));
     EXPECT_EQ(dialog->headerCheckBox()->checkState(), Qt::PartiallyChecked);
-    (*files())[0].fileInfo.size = 901 * kMiB;
+    (*files())[0].fileInfo.size = 901 * kPageMiB;
     dialog->model()->updateHeaderView();
     EXPECT_EQ(dialog->selectSizeLabel()->text(), QStringLiteral("0.88G"));
     // Sizes near 2^32 add up without wrapping.

@@ -21,7 +21,7 @@ public:
     void SetUp() override { devicemanagementtest::UseTemporarySettingsHome(); }
 };
 
-::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new DiskHome);
+VN_TEST_ENVIRONMENT(new DiskHome);
 
 constexpr quint64 kMiB = 1024 * 1024;
 

@@ -57,7 +57,7 @@ private:
     QByteArray m_oldHome;
 };
 
-::testing::Environment* const kHome = VN_ADD_TEST_ENVIRONMENT(new PicturesHome);
+VN_TEST_ENVIRONMENT(new PicturesHome);
 
 QByteArray jpeg(const QColor& colour, int width = 32, int height = 24)
 {

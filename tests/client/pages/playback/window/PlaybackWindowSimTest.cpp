@@ -33,7 +33,7 @@ using namespace devitemtest;
 
 namespace {
 
-const auto* const kLibrary = VN_ADD_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
+VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 constexpr quint64 kDeviceId = 31;
 // 2024-05-06 10:00:00 UTC, the calendar of the device's times.

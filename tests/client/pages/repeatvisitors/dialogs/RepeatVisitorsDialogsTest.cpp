@@ -16,13 +16,9 @@
 #include "FacePageFixture.h"
 #include "VNRepeatVisitorsAddGroupDialog.h"
 #include "VNRepeatVisitorsDetailInfomation.h"
+#include "QtPrinters.h"
 
 namespace {
-
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 QJsonObject Group(qint64 id, const char* name)
 {

@@ -11,6 +11,7 @@
 #include "AddOptionDialog.h"
 #include "VNFacePicWidget.h"
 #include "RepeatVisitorsPageFixture.h"
+#include "QtPrinters.h"
 
 namespace {
 
@@ -18,11 +19,6 @@ using namespace rvpagetest;
 using pagetest::LastToast;
 using pagetest::MarkToasts;
 using pagetest::Text;
-
-void PrintTo(const QString& text, std::ostream* os)
-{
-    *os << '"' << text.toStdString() << '"';
-}
 
 }  // namespace
 
