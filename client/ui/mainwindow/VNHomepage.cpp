@@ -4,6 +4,7 @@
 #include <QDebug>
 #include <QFrame>
 #include <QLabel>
+#include <QLayout>
 #include <QPalette>
 #include <QToolButton>
 
@@ -114,19 +115,7 @@ bool currentUserMay(Right right)
 
 }  // namespace
 
-VNHomepage::VNHomepage(QWidget* parent) : QWidget(parent), ui(new Ui_VNHomepage)
-{
-    ui->setupUi(this);
-    InitWindows();
-    CreateLayout();
-}
-
-VNHomepage::~VNHomepage()
-{
-    delete ui;
-}
-
-void VNHomepage::InitWindows()
+VNHomepage::VNHomepage(QWidget* parent) : QWidget(parent)
 {
     setObjectName(QStringLiteral("VNHomepage"));
     setAutoFillBackground(true);
@@ -141,7 +130,58 @@ void VNHomepage::InitWindows()
     QPalette pal = palette();
     pal.setColor(QPalette::All, QPalette::Window, background);
     setPalette(pal);
+    if (vnAccountTableModel* users = Model_ServiceLocator::getUsers()) {
+        connect(users, &vnAccountTableModel::curUserChangeSingal, this, &VNHomepage::OnUserChangeResponse);
+    } else {
+        qWarning() << "home page: no users model, so a change of user will not update the page buttons";
+    }
+}
 
+VNHomepage::~VNHomepage()
+{
+    delete ui;
+}
+
+void VNHomepage::buildButtons()
+{
+    ui = new Ui_VNHomepage;
+    // The form sizes the page for a window of its own; inside the main window the page keeps
+    // the place its stack has just given it.
+    const QRect placed = geometry();
+    ui->setupUi(this);
+    if (!isWindow()) {
+        setGeometry(placed);
+    }
+    InitWindows();
+    CreateLayout();
+    if (m_bButtonsDisabled) {
+        SetBtnDisable(true);
+    }
+    if (m_nScreenHeight) {
+        resizeBtnsRsp(*m_nScreenHeight);
+    }
+}
+
+void VNHomepage::showEvent(QShowEvent* event)
+{
+    if (ui == nullptr) {
+        buildButtons();
+        // Built while being shown: the new children are shown and placed now, before the
+        // first paint, not by the layout's later pass. Children hidden on purpose stay hidden.
+        for (QWidget* child : findChildren<QWidget*>(QString(), Qt::FindDirectChildrenOnly)) {
+            if (!child->isWindow() && !child->testAttribute(Qt::WA_WState_ExplicitShowHide)) {
+                child->show();
+            }
+        }
+        if (layout() != nullptr) {
+            layout()->activate();
+        }
+    }
+    QWidget::showEvent(event);
+}
+
+void VNHomepage::InitWindows()
+{
     ui->m_pOperationTitleLab->setObjectName(QStringLiteral("HomepageTitleLabe"));
     ui->m_pConfigTitleLab->setObjectName(QStringLiteral("HomepageTitleLabe"));
     ui->m_pFrameOperation->setObjectName(QStringLiteral("HomepageOperationFrame"));
@@ -178,15 +218,14 @@ void VNHomepage::CreateLayout()
         connect(button, &HomeToolButton::mouseLeave, this, &VNHomepage::clearInfo);
         connect(button, &HomeToolButton::mouseClicked, this, &VNHomepage::openPage);
     }
-    if (vnAccountTableModel* users = Model_ServiceLocator::getUsers()) {
-        connect(users, &vnAccountTableModel::curUserChangeSingal, this, &VNHomepage::OnUserChangeResponse);
-    } else {
-        qWarning() << "home page: no users model, so a change of user will not update the page buttons";
-    }
 }
 
 void VNHomepage::CheckBasePermission()
 {
+    // Without buttons there is nothing to show or hide; building them works it out.
+    if (ui == nullptr) {
+        return;
+    }
     const VNAppSettings* settings = Model_ServiceLocator::getSettings();
     const bool faceFunctions = settings != nullptr && settings->m_bFaceFeature;
     const bool hideEmap = settings != nullptr && settings->m_bHideEmapButton;
@@ -207,6 +246,10 @@ void VNHomepage::CheckBasePermission()
 
 void VNHomepage::SetBtnDisable(bool disable)
 {
+    m_bButtonsDisabled = disable;
+    if (ui == nullptr) {
+        return;
+    }
     for (const PageButton& entry : kPageButtons) {
         if (lockedWithScreen(entry.button)) {
             (ui->*entry.button)->setDisable(disable);
@@ -242,6 +285,10 @@ void VNHomepage::resizeBtnsRsp(int height)
     // Worked out wide and bounded, so that no height overflows or asks for a negative size.
     const qint64 wide = qint64(height) * kResizeReferenceSide / kResizeReferenceHeight;
     const int side = int(qBound<qint64>(0, wide, QWIDGETSIZE_MAX));
+    m_nScreenHeight = height;
+    if (ui == nullptr) {
+        return;
+    }
     for (const PageButton& entry : kPageButtons) {
         if (followsScreenHeight(entry.button)) {
             (ui->*entry.button)->setFixedSize(side, side);

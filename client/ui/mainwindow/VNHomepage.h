@@ -2,13 +2,17 @@
 
 #include <QWidget>
 
+#include <optional>
+
 struct Ui_VNHomepage;
 
 // The first page of the main window after a login with a local account: one large button per
 // page of the client in two panels (operation and configuration) and an information bar that
 // explains the button under the pointer. It only reports the page id of a clicked button;
 // the main window opens the page. Buttons of pages the logged-in user may not use are hidden,
-// and worked out again whenever the user changes. Owned by the main window; GUI thread only.
+// and worked out again whenever the user changes. The buttons are built when the page is
+// first shown: a start that opens another page over it does not pay for them. Owned by the
+// main window; GUI thread only.
 class VNHomepage : public QWidget
 {
     Q_OBJECT
@@ -37,9 +41,17 @@ private slots:
     void OnUserChangeResponse();
     void resizeBtnsRsp(int height);
 
+protected:
+    void showEvent(QShowEvent* event) override;
+
 private:
+    // Builds the buttons and the information bar, and gives them what was asked before.
+    void buildButtons();
     void InitWindows();
     void CreateLayout();
 
     Ui_VNHomepage* ui = nullptr;
+    // Kept while the buttons do not exist, and given to them when they are built.
+    bool m_bButtonsDisabled = false;
+    std::optional<int> m_nScreenHeight;
 };

@@ -16,6 +16,7 @@
 
 #include "Dialog_Base.h"
 #include "GlAvailable.h"
+#include "HomePageOpener.h"
 #include "LiveClientRun.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
@@ -69,10 +70,8 @@ using dialogtest::whenShown;
 // The device management window, opened with the home page's tile; null when it did not show.
 inline VNEquipmentmanagement* openManagementWindow()
 {
+    if (!liveclient::clickHomeTile("m_pBtnDeviceManege")) return nullptr;
     MainWindow* main = Model_ServiceLocator::m_hMainWnd;
-    auto* tile = main->findChild<QWidget*>(QStringLiteral("m_pBtnDeviceManege"));
-    if (tile == nullptr) return nullptr;
-    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
     VNEquipmentmanagement* window = nullptr;
     liveclient::WaitUntil([&] {
         window = main->findChild<VNEquipmentmanagement*>();

@@ -382,6 +382,33 @@ TEST_F(HomePage, LockedScreenSilencesAllButtonsButTheVehicleOne)
     EXPECT_EQ(opened.at(0).at(0).toInt(), 0);
 }
 
+// The buttons are built when the page first shows; a lock (or a lock already lifted), a
+// screen height and a change of user that came before then hold for them.
+TEST_F(HomePage, WhatCameBeforeTheFirstShowHoldsForTheButtons)
+{
+    for (const bool unlockedAgain : {false, true}) {
+        SCOPED_TRACE(unlockedAgain ? "locked and unlocked before the first show" : "locked before the first show");
+        login(superUser());
+        page = std::make_unique<VNHomepage>();
+        page->SetBtnDisable(true);
+        if (unlockedAgain) page->SetBtnDisable(false);
+        ASSERT_TRUE(QMetaObject::invokeMethod(page.get(), "resizeBtnsRsp", Q_ARG(int, 900)));
+        login(ordinaryUser([](VNUser& u) { u.m_bDeviceOP = false; }));
+        EXPECT_EQ(page->findChild<HomeToolButton*>(), nullptr) << "the buttons are built before the page shows";
+
+        page->show();
+        EXPECT_FALSE(shown("m_pBtnDeviceManege"));
+        EXPECT_TRUE(shown("m_pBtnAlarmConfig"));
+        EXPECT_EQ(button("m_pBtnPreview")->maximumSize(), QSize(164, 164));
+        EXPECT_EQ(button("m_pFaceAttendance")->maximumSize(), QSize(116, 116));
+        QSignalSpy opened(page.get(), &VNHomepage::openPageRequest);
+        for (const char* name : {"m_pBtnPreview", "m_pBtnCarID"}) send(button(name), QEvent::MouseButtonPress);
+        QList<int> ids;
+        for (const QList<QVariant>& args : opened) ids << args.at(0).toInt();
+        EXPECT_EQ(ids, unlockedAgain ? QList<int>({0, 14}) : QList<int>({14}));
+    }
+}
+
 TEST_F(HomePage, ButtonsFollowTheScreenHeightExceptAttendanceRepeatVisitorsAndFaceDatabases)
 {
     open();

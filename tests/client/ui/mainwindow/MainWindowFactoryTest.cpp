@@ -3,11 +3,14 @@
 #include "MainWindowFixture.h"
 
 #include "Dialog_Base.h"
+#include "HomeToolButton.h"
 #include "PlaceholderPage.h"
 #include "VNHomepage.h"
 #include "XmlLanguage.h"
 
 #include <QMouseEvent>
+#include <QPair>
+#include <QSet>
 
 namespace {
 
@@ -228,23 +231,58 @@ TEST_F(MainWindowTest, ADeviceLoginShowsTheDevicesFixedPagesWithoutHomeTab)
     EXPECT_TRUE(liveNames(bar()).isEmpty());
 }
 
-TEST_F(MainWindowTest, TheLockDisablesTheAlarmDockAndTheHomeButtons)
+// The home page builds its tiles when the window first shows it: the page keeps the place the
+// page stack gives it, and the tiles are shown inside it at once, before the first paint.
+TEST_F(MainWindowTest, TheHomeTilesShowInsideThePageWhenTheWindowFirstShows)
 {
     MainWindow& w = open();
-    auto* logButton = w.homePage()->findChild<QWidget*>(QStringLiteral("m_pBtnLocalLog"));
-    ASSERT_NE(logButton, nullptr);
-    auto press = [logButton] {
-        QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
-        QCoreApplication::sendEvent(logButton, &event);
-    };
-    w.LockResponse();
-    EXPECT_FALSE(w.alarmDock()->isEnabled());
-    press();
-    EXPECT_EQ(bar()->count(), 1);
-    w.UnlockResponse();
-    EXPECT_TRUE(w.alarmDock()->isEnabled());
-    press();
-    EXPECT_EQ(current()->objectName(), QStringLiteral("Local_Log"));
+    w.show();
+    VNHomepage* home = w.homePage();
+    ASSERT_EQ(current(), home);
+    EXPECT_EQ(home->geometry(), w.pageStack()->contentsRect());
+    QSet<QPair<int, int>> places;
+    int shown = 0;
+    for (HomeToolButton* tile : home->findChildren<HomeToolButton*>()) {
+        if (tile->isHidden()) continue;
+        SCOPED_TRACE(tile->objectName().toStdString());
+        ++shown;
+        EXPECT_TRUE(tile->isVisible());
+        const QRect onPage(tile->mapTo(home, QPoint()), tile->size());
+        EXPECT_TRUE(home->rect().contains(onPage)) << "at " << onPage.x() << "," << onPage.y();
+        places.insert({onPage.x(), onPage.y()});
+    }
+    EXPECT_EQ(shown, 16);
+    EXPECT_EQ(places.size(), shown) << "tiles placed on one another";
+}
+
+// The title bar's lock silences the dock and the home buttons, and the unlock frees them,
+// whether it comes while the home page is shown or before the page (and so its buttons) was
+// ever shown.
+TEST_F(MainWindowTest, TheLockDisablesTheAlarmDockAndTheHomeButtons)
+{
+    for (const bool lockedBeforeShown : {false, true}) {
+        SCOPED_TRACE(lockedBeforeShown ? "locked before the home page showed" : "locked on the shown home page");
+        MainWindow& w = open();
+        if (lockedBeforeShown) emit bar()->lockApp();
+        w.show();
+        ASSERT_EQ(current(), w.homePage());
+        auto* logButton = w.homePage()->findChild<QWidget*>(QStringLiteral("m_pBtnLocalLog"));
+        ASSERT_NE(logButton, nullptr);
+        EXPECT_TRUE(logButton->isVisible());
+        auto press = [logButton] {
+            QMouseEvent event(QEvent::MouseButtonPress, QPointF(5, 5), Qt::LeftButton, Qt::LeftButton, Qt::NoModifier);
+            QCoreApplication::sendEvent(logButton, &event);
+        };
+        if (!lockedBeforeShown) emit bar()->lockApp();
+        EXPECT_EQ(w.headerStack()->currentWidget(), w.lockWindow());
+        EXPECT_FALSE(w.alarmDock()->isEnabled());
+        press();
+        EXPECT_EQ(bar()->count(), 1);
+        w.UnlockResponse();
+        EXPECT_TRUE(w.alarmDock()->isEnabled());
+        press();
+        EXPECT_EQ(current()->objectName(), QStringLiteral("Local_Log"));
+    }
 }
 
 }  // namespace

@@ -104,7 +104,7 @@ T* child(QWidget* page, const char* name)
 
 VNAttendance* openAttendance()
 {
-    return openPageFromHome<VNAttendance>("m_pFaceAttendance", kWaitMs);
+    return liveclient::openPageFromHome<VNAttendance>("m_pFaceAttendance", kWaitMs);
 }
 
 // Ticks channels 0 and 1 in the page's tree.

@@ -36,7 +36,7 @@ using namespace faceclient;
 
 VNEmapPage* openEmapPage()
 {
-    return openPageFromHome<VNEmapPage>("m_pBtnEmap", kWaitMs);
+    return liveclient::openPageFromHome<VNEmapPage>("m_pBtnEmap", kWaitMs);
 }
 
 QString makePng(const QString& path, Qt::GlobalColor colour)

@@ -29,7 +29,6 @@
 #include <string>
 
 #include "Dialog_Base.h"
-#include "HomeToolButton.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
@@ -44,7 +43,6 @@
 #include "VNEmapObject.h"
 #include "VNEmapPage.h"
 #include "VNEmapTreeView.h"
-#include "VNHomepage.h"
 #include "VNLabelForAlarm.h"
 #include "VNPreviewVideoForEmap.h"
 #include "VNTab.h"
@@ -76,7 +74,7 @@ std::string env(const char* name)
 
 VNEmapPage* openPage()
 {
-    return openPageFromHome<VNEmapPage>("m_pBtnEmap", kWaitMs);
+    return liveclient::openPageFromHome<VNEmapPage>("m_pBtnEmap", kWaitMs);
 }
 
 // The shown configuration widget of a map, after a double click on the map's tile.

@@ -36,7 +36,6 @@
 
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
-#include "HomeToolButton.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
@@ -48,7 +47,6 @@
 #include "VNFaceImageWidget.h"
 #include "VNFacePicWidget.h"
 #include "VNFacePlaybackWidget.h"
-#include "VNHomepage.h"
 #include "VNSearchPicWidget.h"
 #include "VNTab.h"
 #include "VnPushButton.h"
@@ -215,7 +213,7 @@ inline bool faceSessionOpen() { return faceSessionOpen(device()); }
 // Opens the page of a home tile ("m_pBtnFaceID", "m_pBtnCarID") as the operator does.
 inline VNFaceID* openFromHome(const char* tileName)
 {
-    return openPageFromHome<VNFaceID>(tileName, kWaitMs);
+    return liveclient::openPageFromHome<VNFaceID>(tileName, kWaitMs);
 }
 
 // The page's widgets, by the names its form gives them.

@@ -25,8 +25,6 @@
 #include "VNEquipmentDelegate.h"
 #include "VNEquipmentModel.h"
 #include "VNEquipmentmanagement.h"
-#include "VNHomepage.h"
-#include "VNTab.h"
 #include "Widget_ConfirmBox.h"
 #include "XmlLanguage.h"
 #include "widget_device_table.h"
@@ -40,12 +38,7 @@ using namespace faceclient;
 // it is still the one way the window offers to open the page.
 VNFaceIDEx* openAISearch()
 {
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) return nullptr;
-    QTest::mouseClick(homeTab, Qt::LeftButton);
-    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) return nullptr;
-    auto* tile = home->findChild<HomeToolButton*>(QStringLiteral("m_pBtnAISearch"));
+    HomeToolButton* tile = liveclient::homeTile("m_pBtnAISearch");
     if (tile == nullptr) return nullptr;
     QTest::mousePress(tile, Qt::LeftButton);
     QTest::mouseRelease(tile, Qt::LeftButton);
@@ -56,13 +49,7 @@ VNFaceIDEx* openAISearch()
 // home page's tile opens.
 bool pressDelete(DeviceIteminfo* dev)
 {
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) return false;
-    QTest::mouseClick(homeTab, Qt::LeftButton);
-    auto* tile = home->findChild<QWidget*>(QStringLiteral("m_pBtnDeviceManege"));
-    if (!liveclient::WaitUntil([&] { return tile != nullptr && tile->isVisible(); }, kWaitMs)) return false;
-    QTest::mouseClick(tile, Qt::LeftButton, Qt::NoModifier, tile->rect().center());
+    if (!liveclient::clickHomeTile("m_pBtnDeviceManege")) return false;
     VNEquipmentmanagement* management = nullptr;
     if (!liveclient::WaitUntil(
             [&] {

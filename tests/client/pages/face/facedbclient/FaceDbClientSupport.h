@@ -36,11 +36,9 @@
 
 #include "DeviceIteminfo.h"
 #include "FaceClientSupport.h"
-#include "HomeToolButton.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
 #include "Model_ServiceLocator.h"
-#include "VNHomepage.h"
 #include "VNEquipmentModel.h"
 #include "VNTab.h"
 #include "XmlLanguage.h"
@@ -183,23 +181,7 @@ inline QString& openFailure()
 inline QWidget* openFaceDbPage()
 {
     openFailure().clear();
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) {
-        openFailure() = QStringLiteral("no home tab");
-        return nullptr;
-    }
-    QTest::mouseClick(homeTab, Qt::LeftButton);
-    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs)) {
-        openFailure() = QStringLiteral("the home page did not show");
-        return nullptr;
-    }
-    auto* tile = home->findChild<HomeToolButton*>(QLatin1String(kTileName));
-    if (tile == nullptr || !tile->isVisible()) {
-        openFailure() = tile == nullptr ? QStringLiteral("no tile") : QStringLiteral("the tile is hidden");
-        return nullptr;
-    }
-    QTest::mouseClick(tile, Qt::LeftButton);
+    if (!liveclient::clickHomeTile(kTileName, &openFailure())) return nullptr;
     QWidget* page = nullptr;
     if (!liveclient::WaitUntil([&] { return (page = shownPage()) != nullptr; }, kWaitMs)) {
         openFailure() = QStringLiteral("the tile's click showed no page");

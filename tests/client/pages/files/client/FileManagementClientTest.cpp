@@ -41,7 +41,6 @@
 #include "DeviceIteminfo.h"
 #include "FileRevealer.h"
 #include "FileSearch.h"
-#include "HomeToolButton.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
 #include "MediaTools.h"
@@ -49,9 +48,7 @@
 #include "Model_ServiceLocator.h"
 #include "TitleBar.h"
 #include "VNFileDialog.h"
-#include "VNHomepage.h"
 #include "VNPictureView.h"
-#include "VNTab.h"
 #include "WaitingDialog.h"
 #include "VnTreeView.h"
 #include "Widget_FileManagement.h"
@@ -378,13 +375,8 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             ASSERT_TRUE(QFile::copy(picture("080000", 0, "jpg"), oddPicture));
 
             // Step 1: the operator opens the page from the home page's tile.
-            VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-            ASSERT_NE(home, nullptr);
-            click(tabOf(home));
-            ASSERT_TRUE(liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs));
-            auto* tile = home->findChild<HomeToolButton*>(QStringLiteral("m_pBtnFileManege"));
-            ASSERT_NE(tile, nullptr);
-            click(tile);
+            QString why;
+            ASSERT_TRUE(liveclient::clickHomeTile("m_pBtnFileManege", &why)) << why.toStdString();
             Widget_FileManagement* page = shownPage();
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(page->objectName(), QStringLiteral("File_Management"));
@@ -701,11 +693,8 @@ TEST(FileManagementClient, AConversionOntoADiskThatFillsFailsAndLeavesNoTarget)
                                             QStringLiteral("080000"), "mp4");
             ASSERT_TRUE(QFileInfo::exists(source)) << source.toStdString();
 
-            VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-            ASSERT_NE(home, nullptr);
-            click(tabOf(home));
-            ASSERT_TRUE(liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs));
-            click(home->findChild<HomeToolButton*>(QStringLiteral("m_pBtnFileManege")));
+            QString why;
+            ASSERT_TRUE(liveclient::clickHomeTile("m_pBtnFileManege", &why)) << why.toStdString();
             Widget_FileManagement* page = shownPage();
             ASSERT_NE(page, nullptr);
             auto* tree = page->findChild<VnTreeView*>();

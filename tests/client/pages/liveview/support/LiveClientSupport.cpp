@@ -22,7 +22,6 @@
 
 #include "DeviceIteminfo.h"
 #include "GlAvailable.h"
-#include "HomeToolButton.h"
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
@@ -31,10 +30,7 @@
 #include "PreviewVideo.h"
 #include "PreviewVideoFrame.h"
 #include "VNEquipmentModel.h"
-#include "TitleBar.h"
-#include "VNHomepage.h"
 #include "VNPreview.h"
-#include "VNTab.h"
 #include "VNVideoScreen.h"
 #include "VNViewFrame.h"
 #include "VNViewScreen.h"
@@ -309,28 +305,6 @@ void shot(QWidget* widget, const char* name)
     if (folder == nullptr || *folder == '\0' || widget == nullptr) return;
     QApplication::processEvents();
     widget->window()->grab().save(QStringLiteral("%1/%2.png").arg(QString::fromLocal8Bit(folder), QLatin1String(name)));
-}
-
-VNTab* tabOf(QWidget* page)
-{
-    TitleBar* bar = VNWindBase::s_mainwindow->titleBar();
-    for (int i = 0; i < bar->count(); ++i) {
-        if (bar->getData(i).value<void*>() == page) return bar->tabAt(i);
-    }
-    return nullptr;
-}
-
-bool clickHomeTile(const char* tileName)
-{
-    VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-    VNTab* homeTab = home != nullptr ? tabOf(home) : nullptr;
-    if (homeTab == nullptr) return false;
-    QTest::mouseClick(homeTab, Qt::LeftButton);
-    if (!liveclient::WaitUntil([&] { return home->isVisible(); }, kLoginWaitMs)) return false;
-    auto* tile = home->findChild<HomeToolButton*>(QString::fromLatin1(tileName));
-    if (tile == nullptr || !tile->isVisible()) return false;
-    QTest::mouseClick(tile, Qt::LeftButton);
-    return true;
 }
 
 }  // namespace liveview_client

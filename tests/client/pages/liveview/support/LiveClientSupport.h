@@ -21,6 +21,7 @@
 #include <string>
 #include <vector>
 
+#include "HomePageOpener.h"
 #include "LiveClientRun.h"
 
 class DeviceIteminfo;
@@ -96,15 +97,6 @@ int runChild(const std::string& test, const std::vector<std::string>& environmen
 // Saves a picture of the widget's window when VN_SHOTS names a folder (for looking at it).
 void shot(QWidget* widget, const char* name);
 // The main window's tab that shows page; null when none does.
-VNTab* tabOf(QWidget* page);
-// Goes to the home tab as the operator does and clicks the home page's tile of that object
-// name; false when the tab or a visible tile is missing.
-bool clickHomeTile(const char* tileName);
-// The same, then the page of type Page once it shows; null when any step fails.
-template <typename Page>
-Page* openPageFromHome(const char* tileName, int timeoutMs = kPictureWaitMs)
-{
-    return clickHomeTile(tileName) ? liveclient::WaitForShown<Page>(timeoutMs) : nullptr;
-}
+using liveclient::tabOf;
 
 }  // namespace liveview_client

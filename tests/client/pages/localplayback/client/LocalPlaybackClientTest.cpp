@@ -20,14 +20,12 @@
 #include <cstdlib>
 #include <ctime>
 
-#include "HomeToolButton.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
 #include "Model_MsgHelper.h"
 #include "Model_ServiceLocator.h"
 #include "PointerDrag.h"
 #include "TitleBar.h"
-#include "VNHomepage.h"
 #include "VNTab.h"
 #include "VnCalendar.h"
 #include "VnCalendarButton.h"
@@ -144,16 +142,8 @@ TEST(LocalPlaybackClient, TheOperatorSearchesPlaysInStepAndLeaves)
     runClient(
         [&](Live& live) {
             // The operator goes to the home tab and clicks the local playback tile.
-            VNHomepage* home = Model_ServiceLocator::m_hMainWnd->homePage();
-            ASSERT_NE(home, nullptr);
-            VNTab* homeTab = tabOf(home);
-            ASSERT_NE(homeTab, nullptr);
-            click(homeTab);
-            ASSERT_TRUE(liveclient::WaitUntil([&] { return home->isVisible(); }, kWaitMs));
-            auto* tile = home->findChild<HomeToolButton*>(QStringLiteral("m_pBtnLocalPlayBack"));
-            ASSERT_NE(tile, nullptr);
-            ASSERT_TRUE(tile->isVisible());
-            click(tile);
+            QString why;
+            ASSERT_TRUE(liveclient::clickHomeTile("m_pBtnLocalPlayBack", &why)) << why.toStdString();
             Widget_LocalPlayback* page = shownPage();
             ASSERT_NE(page, nullptr);
             EXPECT_EQ(page->objectName(), QStringLiteral("Local_PlayBack"));

@@ -44,7 +44,7 @@ using namespace faceclient;
 
 VNRepeatVisitors* openRepeatVisitors()
 {
-    return openPageFromHome<VNRepeatVisitors>("m_pBtnRepeatVisitors", kWaitMs);
+    return liveclient::openPageFromHome<VNRepeatVisitors>("m_pBtnRepeatVisitors", kWaitMs);
 }
 
 // The page's widgets by their form names, and the operator's steps on them.
