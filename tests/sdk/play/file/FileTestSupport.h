@@ -18,6 +18,8 @@
 
 #include <gtest/gtest.h>
 
+#include "FileBytes.h"
+
 #include "../live/LiveTestSupport.h"
 #include "RecordFileFactory.h"
 #include "TestMedia.h"
@@ -44,17 +46,8 @@ private:
     std::string m_path;
 };
 
-inline std::vector<uint8_t> FileBytes(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return {std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>()};
-}
-
-inline void WriteBytes(const std::string& path, const std::vector<uint8_t>& bytes)
-{
-    std::ofstream out(path, std::ios::binary | std::ios::trunc);
-    out.write(reinterpret_cast<const char*>(bytes.data()), std::streamsize(bytes.size()));
-}
+using vntest::ReadAll;
+using vntest::WriteAll;
 
 // Small H.264 frames: `count` pictures, a key frame every `gop`, numbered from `firstNo` and
 // stamped 40 ms apart from `firstTime`.

@@ -26,10 +26,10 @@ protected:
         for (const char* ext : {".rf", ".avi", ".mp4"}) {
             const std::string good = dir.file(std::string("good") + ext);
             WriteRecordFile(good, Video(20));
-            const auto bytes = FileBytes(good);
+            const auto bytes = ReadAll(good);
             auto add = [&](const std::string& name, const std::vector<uint8_t>& content) {
                 paths.push_back(dir.file(name + ext));
-                WriteBytes(paths.back(), content);
+                WriteAll(paths.back(), content);
             };
             add("empty", {});
             add("half", std::vector<uint8_t>(bytes.begin(), bytes.begin() + long(bytes.size() / 2)));

@@ -255,7 +255,7 @@ TEST_F(LocalFileConvertTest, FileInfoOfAProtectedFileNeedsNoPassword)
     }
     const std::string locked = dir.file("locked.rf");
     WriteRecordFile(locked, channelFrames, "pw", &backup);
-    ASSERT_EQ(std::memcmp(FileBytes(locked).data(), "KVORFile", 8), 0);
+    ASSERT_EQ(std::memcmp(ReadAll(locked).data(), "KVORFile", 8), 0);
 
     VNPlayGetFileInfoParam info;
     std::memset(&info, 0xEE, sizeof info);
@@ -296,7 +296,7 @@ TEST_F(LocalFileConvertTest, PictureOfAFileIsWrittenInTheFormatItsNameSays)
         const std::string picture = dir.file(c.name);
         VNFILE_INFOEx info{source.c_str(), picture.c_str()};
         ASSERT_EQ(play.CreatePicbylocalFile(&info), 0);
-        const auto bytes = FileBytes(picture);
+        const auto bytes = ReadAll(picture);
         ASSERT_GE(bytes.size(), c.magic.size());
         EXPECT_TRUE(std::equal(c.magic.begin(), c.magic.end(), bytes.begin()));
     }

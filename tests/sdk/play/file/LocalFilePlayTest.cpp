@@ -54,7 +54,7 @@ TEST_F(LocalFilePlayTest, ListFormsSkipAnUnreadableEntry)
     const std::string b = dir.file("b.rf");
     const std::string c = dir.file("c.rf");
     WriteRecordFile(a, Video(8, 1, kT0));
-    WriteBytes(b, std::vector<uint8_t>(300, 0x5A));
+    WriteAll(b, std::vector<uint8_t>(300, 0x5A));
     WriteRecordFile(c, Video(8, 101, kT0 + 20000000));
     const uint64_t ends[3][2] = {{kT0, kT0 + 280000}, {kT0 + 10000000, kT0 + 11000000}, {kT0 + 20000000, kT0 + 20280000}};
     const std::string paths[3] = {a, b, c};
