@@ -5,7 +5,7 @@ set -euo pipefail
 
 packages=(
   # build and run
-  build-essential cmake ninja-build pkg-config ccache lld
+  build-essential cmake ninja-build pkg-config ccache lld clang libclang-rt-14-dev
   qtbase5-dev qtbase5-dev-tools libqt5sql5-sqlite libqt5svg5-dev libqt5webkit5-dev
   qtmultimedia5-dev libqt5multimedia5-plugins libqt5opengl5-dev
   libavcodec-dev libavformat-dev libavutil-dev libswscale-dev libswresample-dev

@@ -128,12 +128,25 @@ status=0
 # compile time than full debug information. Optimised a little (-O1): it compiles no slower
 # than -O0 and its tests run faster. Fuzz tests stop after ten seconds each: sanitized, the
 # longest of them would take minutes for their full runs.
-# A build folder configured from another source path cannot be reused.
-if [ -f "$build/CMakeCache.txt" ] && ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$source_link" "$build/CMakeCache.txt"; then
-  echo "test.sh: $build was configured from another source path; starting it afresh"
-  rm -rf "$build" && mkdir -p "$build"
+# Compiled with clang (installed with the rest): sanitized, it compiles this tree in about 40 %
+# less processor time than GCC, which a cold run on few processors feels most. The release build
+# (scripts/run.sh) stays with the system's default compiler, GCC.
+cc=${VN_TEST_CC:-clang}
+cxx=${VN_TEST_CXX:-clang++}
+for tool in "$cc" "$cxx"; do
+  command -v "$tool" >/dev/null || { echo "test.sh: the compiler $tool is not installed" >&2; exit 1; }
+done
+# A build folder configured from another source path, or with another compiler, cannot be reused.
+if [ -f "$build/CMakeCache.txt" ]; then
+  if ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$source_link" "$build/CMakeCache.txt"; then
+    echo "test.sh: $build was configured from another source path; starting it afresh"
+    rm -rf "$build" && mkdir -p "$build"
+  elif ! grep -qE "^CMAKE_CXX_COMPILER:[A-Z]+=$(command -v "$cxx")\$" "$build/CMakeCache.txt"; then
+    echo "test.sh: $build was configured with another compiler; starting it afresh"
+    rm -rf "$build" && mkdir -p "$build"
+  fi
 fi
-cmake -S "$source_link" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
+CC=$cc CXX=$cxx cmake -S "$source_link" -B "$build" -G Ninja -DCMAKE_BUILD_TYPE=Debug \
   -DCMAKE_C_FLAGS_DEBUG="-O1 -g1" -DCMAKE_CXX_FLAGS_DEBUG="-O1 -g1" -DVN_SANITIZE=ON -DVN_SDK_ONLY=OFF \
   -DVN_BUILD_BENCH=ON -DVN_TEST_PER_PROGRAM=ON -DVN_FUZZ_SECONDS=10 || exit 1
 phase_done configure

@@ -4,7 +4,16 @@
 #include <QApplication>
 #include <cstdlib>
 
+// GCC says it builds with AddressSanitizer by a macro, clang by a feature test.
 #if defined(__SANITIZE_ADDRESS__)
+#define VN_TEST_HAS_ASAN 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define VN_TEST_HAS_ASAN 1
+#endif
+#endif
+
+#if defined(VN_TEST_HAS_ASAN)
 #include <sanitizer/lsan_interface.h>
 #endif
 
@@ -28,7 +37,7 @@ int main(int argc, char** argv)
         return 2;
     }
     const int result = RUN_ALL_TESTS();
-#if defined(__SANITIZE_ADDRESS__)
+#if defined(VN_TEST_HAS_ASAN)
     // Look for leaks now, while the program's threads are still at rest. At exit, threads
     // that the application and the libraries are ending can crash the leak checker's own
     // tracer (an occasional "Tracer caught signal 11" after every test has passed).

@@ -383,7 +383,7 @@ int CLocalFilePlay::CreatePicbylocalFile(VNFILE_INFOEx* info)
     unsigned long long end = 0;
     int rc = -1;
     if (file->GetTimeRange(start, end) == 0 && file->SeekByTime(start) == 0) {
-        std::vector<uint8_t> buffer(std::size_t(CLocalFileList::kFrameBufferSize));
+        std::vector<uint8_t> buffer(static_cast<std::size_t>(CLocalFileList::kFrameBufferSize));
         CVideoDecodeWrapper decoder;
         __VN_DEC_FRAME_S__ picture{};
         auto read = [&]() -> __VN_FRAME_S__* {

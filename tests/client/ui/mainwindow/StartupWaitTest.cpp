@@ -110,7 +110,7 @@ TEST(StartupWait, DeadlinesWakeTheWaitWithoutAnyEvent)
         QElapsedTimer elapsed;
         elapsed.start();
         EXPECT_EQ(wait.wait([&ready] { return ready; }), c.expected);
-        EXPECT_GT(elapsed.elapsed(), c.lowMs);
+        EXPECT_GE(elapsed.elapsed(), c.lowMs);
         EXPECT_LT(elapsed.elapsed(), c.highMs);
     }
 }

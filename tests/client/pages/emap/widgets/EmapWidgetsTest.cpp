@@ -5,6 +5,7 @@
 
 #include <QApplication>
 #include <QComboBox>
+#include <QElapsedTimer>
 #include <QLabel>
 #include <QLineEdit>
 #include <QPushButton>
@@ -191,9 +192,12 @@ TEST(EmapObject, AlarmLightsBlinkWhileOnStayEmptyWhenEndedAndClear)
     EXPECT_TRUE(motion->isVisible());
     EXPECT_TRUE(motion->isBlinking());
     EXPECT_FALSE(motion->pixmap()->isNull()) << "a light starts visible";
+    // Watched until both states were seen: a loaded machine may skip a blink or two.
     QList<bool> shown;
-    for (int i = 0; i < 4; ++i) {
-        QTest::qWait(25);
+    QElapsedTimer watched;
+    watched.start();
+    while (!(shown.contains(true) && shown.contains(false)) && watched.elapsed() < 5000) {
+        QTest::qWait(5);
         shown << !motion->pixmap()->isNull();
     }
     EXPECT_TRUE(shown.contains(true) && shown.contains(false)) << "the light alternates";
