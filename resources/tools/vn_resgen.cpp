@@ -9,12 +9,14 @@
 #include <QFile>
 #include <QFileInfo>
 #include <QGuiApplication>
+#include <QHash>
 #include <QImage>
 #include <QPainter>
 #include <QSvgRenderer>
 #include <QTextStream>
 #include <QtEndian>
 #include <QtMath>
+#include <QVector>
 
 #include <cstdio>
 #include <vector>
@@ -29,7 +31,7 @@ struct Row
 {
     int line = 0;
     QString name;
-    QStringList formats; // png, bmp, svg, gif
+    QStringList formats; // png, png8, bmp, svg, gif
     bool strip = false;  // sprite or push: one state per frame
     QSize size;
     int frames = 1;
@@ -56,8 +58,8 @@ bool parseRow(const QString &text, int line, Row *row)
     } else {
         row->formats = kind.split(QLatin1Char('+'));
         for (const QString &f : row->formats)
-            if (f != QLatin1String("png") && f != QLatin1String("bmp") && f != QLatin1String("svg")
-                && f != QLatin1String("gif"))
+            if (f != QLatin1String("png") && f != QLatin1String("png8") && f != QLatin1String("bmp")
+                && f != QLatin1String("svg") && f != QLatin1String("gif"))
                 return fail(QStringLiteral("manifest line %1: unknown kind %2").arg(line).arg(kind));
     }
     const QStringList wh = cols[2].split(QLatin1Char('x'));
@@ -168,6 +170,49 @@ bool isOpaque(const QImage &img)
     return true;
 }
 
+// The same picture with one byte a pixel when it has at most 256 colours, else null.
+QImage exactPalette(const QImage &img)
+{
+    QHash<QRgb, int> index;
+    QVector<QRgb> table;
+    QImage out(img.size(), QImage::Format_Indexed8);
+    for (int y = 0; y < img.height(); ++y) {
+        const QRgb *line = reinterpret_cast<const QRgb *>(img.constScanLine(y));
+        uchar *dst = out.scanLine(y);
+        for (int x = 0; x < img.width(); ++x) {
+            const QRgb colour = line[x] | 0xff000000u;
+            auto it = index.constFind(colour);
+            if (it == index.constEnd()) {
+                if (table.size() == 256)
+                    return QImage();
+                it = index.insert(colour, table.size());
+                table.append(colour);
+            }
+            dst[x] = uchar(it.value());
+        }
+    }
+    out.setColorTable(table);
+    return out;
+}
+
+// A png8 picture is written with a palette: a third of the bytes to inflate and no filters
+// to undo, so the client decodes it several times faster (the start splash is one). Its
+// pixels must survive that exactly: a picture with see-through pixels or more than 256
+// colours, or a file that reads back different, fails the build.
+bool writePalettePng(const QString &path, const QImage &img, const Row &row)
+{
+    if (img.format() != QImage::Format_RGB32)
+        return fail(QStringLiteral("manifest line %1: a png8 picture must be opaque").arg(row.line));
+    const QImage indexed = exactPalette(img);
+    if (indexed.isNull())
+        return fail(QStringLiteral("manifest line %1: a png8 picture has more than 256 colours").arg(row.line));
+    if (!indexed.save(path, "PNG"))
+        return fail(QStringLiteral("cannot write %1").arg(path));
+    if (QImage(path).convertToFormat(QImage::Format_RGB32) != img)
+        return fail(QStringLiteral("manifest line %1: the palette changed the picture").arg(row.line));
+    return true;
+}
+
 bool makePicture(const Row &row, const QString &svgDir, const QString &outDir, QStringList *files)
 {
     QFile src(svgDir + QLatin1Char('/') + row.name + QLatin1String(".svg"));
@@ -180,9 +225,11 @@ bool makePicture(const Row &row, const QString &svgDir, const QString &outDir, Q
     QDir().mkpath(QFileInfo(base).absolutePath());
 
     for (const QString &format : row.formats) {
-        const QString path = base + QLatin1Char('.') + format;
-        if (files->contains(row.name + QLatin1Char('.') + format))
-            return fail(QStringLiteral("manifest line %1: %2.%3 listed twice").arg(row.line).arg(row.name).arg(format));
+        // A png8 picture is an ordinary PNG file.
+        const QString suffix = format == QLatin1String("png8") ? QStringLiteral("png") : format;
+        const QString path = base + QLatin1Char('.') + suffix;
+        if (files->contains(row.name + QLatin1Char('.') + suffix))
+            return fail(QStringLiteral("manifest line %1: %2.%3 listed twice").arg(row.line).arg(row.name).arg(suffix));
         if (format == QLatin1String("svg")) {
             if (!writeFile(path, paint(source, fg, bg)))
                 return false;
@@ -224,10 +271,13 @@ bool makePicture(const Row &row, const QString &svgDir, const QString &outDir, Q
             // pixmap instead of scanning and copying it (the start splash is one).
             if (!opaque && isOpaque(img))
                 img = img.convertToFormat(QImage::Format_RGB32);
-            if (!img.save(path, format.toUpper().toLatin1().constData()))
+            if (format == QLatin1String("png8")) {
+                if (!writePalettePng(path, img, row))
+                    return false;
+            } else if (!img.save(path, format.toUpper().toLatin1().constData()))
                 return fail(QStringLiteral("cannot write %1").arg(path));
         }
-        files->append(row.name + QLatin1Char('.') + format);
+        files->append(row.name + QLatin1Char('.') + suffix);
     }
     return true;
 }

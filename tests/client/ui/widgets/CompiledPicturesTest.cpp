@@ -56,6 +56,8 @@ QMap<QString, Picture> readManifest(QString *error)
         p.name = cols[0];
         p.strip = cols[1] == "sprite" || cols[1] == "push";
         p.formats = p.strip ? QStringList{"png"} : cols[1].split('+');
+        // A png8 picture is a PNG file with a palette.
+        p.formats.replaceInStrings(QRegularExpression("^png8$"), "png");
         const QStringList wh = cols[2].split('x');
         p.size = QSize(wh.value(0).toInt(), wh.value(1).toInt());
         p.frames = cols[3].toInt();

@@ -16,6 +16,16 @@ const char kCard[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"10\" hei
                      "<rect width=\"10\" height=\"10\" fill=\"@bg\"/>"
                      "<rect x=\"2\" y=\"2\" width=\"6\" height=\"6\" fill=\"@fg\"/></svg>";
 
+// Covers every pixel with two smooth ramps, one to @fg and one to @bg: far more than 256
+// colours.
+const char kRamp[] = "<svg xmlns=\"http://www.w3.org/2000/svg\" width=\"600\" height=\"10\" viewBox=\"0 0 600 10\">"
+                     "<defs><linearGradient id=\"f\"><stop offset=\"0\" stop-color=\"#000000\"/>"
+                     "<stop offset=\"1\" stop-color=\"@fg\"/></linearGradient>"
+                     "<linearGradient id=\"b\"><stop offset=\"0\" stop-color=\"#000000\"/>"
+                     "<stop offset=\"1\" stop-color=\"@bg\"/></linearGradient></defs>"
+                     "<rect width=\"600\" height=\"5\" fill=\"url(#f)\"/>"
+                     "<rect y=\"5\" width=\"600\" height=\"5\" fill=\"url(#b)\"/></svg>";
+
 class PictureGenerator : public testing::Test
 {
 protected:
@@ -25,6 +35,7 @@ protected:
         ASSERT_TRUE(QDir().mkpath(dir.filePath("svg/a")));
         ASSERT_TRUE(write("svg/a/glyph.svg", kGlyph));
         ASSERT_TRUE(write("svg/a/card.svg", kCard));
+        ASSERT_TRUE(write("svg/a/ramp.svg", kRamp));
         ASSERT_TRUE(write("svg/a/broken.svg", "<svg"));
         ASSERT_TRUE(write("style.qss", "*{}"));
     }
@@ -103,6 +114,22 @@ TEST_F(PictureGenerator, OnlyPicturesWithSeeThroughPixelsKeepAnAlphaChannel)
     }
 }
 
+// A png8 picture is a PNG file with a palette and exactly the pixels of the full-colour one.
+TEST_F(PictureGenerator, PalettePicturesKeepEveryPixel)
+{
+    ASSERT_EQ(run("a/card\tpng8\t40x30\t1\t#ff0000,#102030\n"), 0);
+    const QImage palette(dir.filePath("out/a/card.png"));
+    ASSERT_EQ(run("a/card\tpng\t40x30\t1\t#ff0000,#102030\n"), 0);
+    const QImage full(dir.filePath("out/a/card.png"));
+    ASSERT_EQ(palette.size(), QSize(40, 30));
+    EXPECT_EQ(palette.format(), QImage::Format_Indexed8);
+    EXPECT_FALSE(palette.hasAlphaChannel());
+    EXPECT_EQ(palette.convertToFormat(QImage::Format_RGB32), full.convertToFormat(QImage::Format_RGB32));
+    QFile qrc(dir.filePath("out.qrc"));
+    ASSERT_TRUE(qrc.open(QIODevice::ReadOnly));
+    EXPECT_TRUE(qrc.readAll().contains("alias=\"a/card.png\""));
+}
+
 TEST_F(PictureGenerator, RefusesBadRowsWithoutCrashing)
 {
     const struct
@@ -121,6 +148,9 @@ TEST_F(PictureGenerator, RefusesBadRowsWithoutCrashing)
         {"a/none\tpng\t10x10\t1\t#ff0000\n", "no source"},
         {"a/broken\tpng\t10x10\t1\t#ff0000\n", "does not parse"},
         {"a/glyph\tpng\t10x10\t1\t#ff0000\na/glyph\tpng+svg\t10x10\t1\t#ff0000\n", "listed twice"},
+        {"a/card\tpng+png8\t10x10\t1\t#ff0000,#102030\n", "listed twice"},
+        {"a/glyph\tpng8\t10x10\t1\t#00ff00\n", "must be opaque"},
+        {"a/ramp\tpng8\t600x10\t1\t#ff0000,#00ff00\n", "more than 256 colours"},
     };
     for (const auto &c : cases) {
         QString err;
