@@ -426,7 +426,7 @@ int StartupSequence::run(int& argc, char** argv)
         window.showMaxReq();
     }
     if (splash != nullptr) {
-        splash->finish(&window);
+        splash->finishOn(&window);
     }
     if (!ready) {
         stopDatabase();

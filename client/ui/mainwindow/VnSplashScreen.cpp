@@ -6,10 +6,12 @@
 #include "XmlLanguage.h"
 
 #include <QBoxLayout>
+#include <QCoreApplication>
 #include <QLabel>
 #include <QMovie>
 #include <QPixmap>
 #include <QSvgWidget>
+#include <QWindow>
 
 namespace {
 constexpr int kProgressTextId = 1163;
@@ -74,6 +76,23 @@ QBoxLayout* VnSplashScreen::createSplashLayout(QWidget* logo, QWidget* text, QWi
     column->addLayout(centredRow(animation));
     column->addSpacing(kBottomSpacing);
     return column;
+}
+
+void VnSplashScreen::finishOn(QWidget* window)
+{
+    if (window != nullptr) {
+        if (window->windowHandle() == nullptr) {
+            window->createWinId();
+        }
+        if (!window->windowHandle()->isExposed()) {
+            QCoreApplication::processEvents();
+        }
+        if (!window->windowHandle()->isExposed()) {
+            finish(window);
+            return;
+        }
+    }
+    close();
 }
 
 void VnSplashScreen::CreateLayout()

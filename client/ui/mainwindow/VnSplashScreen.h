@@ -30,6 +30,11 @@ public:
     // animation at the bottom, the animation lowest. logo may be null.
     static QBoxLayout* createSplashLayout(QWidget* logo, QWidget* text, QWidget* animation);
 
+    // Closes the splash once window is on screen. QSplashScreen::finish waits for that too,
+    // but sleeps 10 ms after every round of events, even when that round put the window on
+    // screen; here the sleeping wait is left for a window that one round does not show.
+    void finishOn(QWidget* window);
+
 public slots:
     // The repair announces how many files it will repair.
     void updateRepairLocalRecFiles(int total);
