@@ -141,7 +141,7 @@ if [ -f "$build/CMakeCache.txt" ]; then
   if ! grep -qxF "CMAKE_HOME_DIRECTORY:INTERNAL=$source_link" "$build/CMakeCache.txt"; then
     echo "test.sh: $build was configured from another source path; starting it afresh"
     rm -rf "$build" && mkdir -p "$build"
-  elif ! grep -qE "^CMAKE_CXX_COMPILER:[A-Z]+=$(command -v "$cxx")\$" "$build/CMakeCache.txt"; then
+  elif [ "$(sed -n 's/^CMAKE_CXX_COMPILER:[A-Z]*=//p' "$build/CMakeCache.txt")" != "$(command -v "$cxx")" ]; then
     echo "test.sh: $build was configured with another compiler; starting it afresh"
     rm -rf "$build" && mkdir -p "$build"
   fi
