@@ -80,6 +80,9 @@ FileManagementWork::FileManagementWork(QObject* parent) : QObject(parent)
     m_pWorker->moveToThread(m_pThread);
     m_pSilenceTimer = new QTimer(this);
     m_pSilenceTimer->setSingleShot(true);
+    // A coarse timer may fire up to 5 % early: a job would then be failed before it was
+    // silent for the whole limit.
+    m_pSilenceTimer->setTimerType(Qt::PreciseTimer);
     connect(m_pSilenceTimer, &QTimer::timeout, this, &FileManagementWork::jobSilent);
 }
 

@@ -51,11 +51,14 @@
 
 #include <QAction>
 #include <QButtonGroup>
+#include <QFont>
+#include <QHeaderView>
 #include <QIntValidator>
 #include <QJsonDocument>
 #include <QJsonObject>
 #include <QKeyEvent>
 #include <QPointer>
+#include <QStackedWidget>
 #include <iterator>
 #include <QTimer>
 
@@ -401,7 +404,11 @@ void VNPreview::CreateConnection()
     connect(ui->m_pBtnVolume, &QToolButton::clicked, this, &VNPreview::doSoundButtonClicked);
     connect(ui->m_pComSwitchScale, QOverload<int>::of(&QComboBox::currentIndexChanged), this,
             &VNPreview::OnSwitchScaleChange);
-    connect(ui->m_pListView, &previewtreelist::openview, this, &VNPreview::openViewDbClick);
+    connect(ui->m_pStackLeft, &QStackedWidget::currentChanged, this, [this] {
+        if (ui->m_pStackLeft->currentWidget() == ui->m_pWidgetView) {
+            viewTree();
+        }
+    });
     connect(ui->m_pBtnSaveView, &QToolButton::clicked, this, &VNPreview::OnAddViewClicked);
     connect(ui->m_pBtnNext, &QToolButton::clicked, grid, &VNVideoScreen::nextScreenPage);
     connect(ui->m_pBtnPrve, &QToolButton::clicked, grid, &VNVideoScreen::lastScreenPage);
@@ -939,6 +946,30 @@ VNVideoScreenLayoutMenu* VNPreview::layoutMenu()
     return m_pLayoutMenu;
 }
 
+previewtreelist* VNPreview::viewTree()
+{
+    if (m_pViewTree != nullptr) {
+        return m_pViewTree;
+    }
+    m_pViewTree = new previewtreelist(ui->m_pWidgetView);
+    m_pViewTree->setObjectName(QStringLiteral("m_pListView"));
+    m_pViewTree->setMinimumSize(QSize(200, 0));
+    QFont font;
+    font.setPointSize(9);
+    m_pViewTree->setFont(font);
+    m_pViewTree->setSizeAdjustPolicy(QAbstractScrollArea::AdjustToContents);
+    m_pViewTree->header()->setVisible(false);
+    ui->m_pWidgetView->layout()->addWidget(m_pViewTree);
+    QWidget::setTabOrder(ui->m_pListCh, m_pViewTree);
+    QWidget::setTabOrder(m_pViewTree, ui->m_pGroupTree);
+    // Built as the tab comes up, the tree must show at once rather than on the next round.
+    if (ui->m_pWidgetView->isVisible()) {
+        m_pViewTree->show();
+    }
+    connect(m_pViewTree, &previewtreelist::openview, this, &VNPreview::openViewDbClick);
+    return m_pViewTree;
+}
+
 void VNPreview::showLayoutMenu()
 {
     VNVideoScreenLayoutMenu* menu = layoutMenu();
@@ -1305,7 +1336,7 @@ void VNPreview::OnAddViewClicked()
     auto* node = new vnTreeItem(nullptr);
     node->m_nLayoutIndex = m_nLayoutIndex;
     m_pVideoScreen->getOpenChAndVideoIndex(node->m_chMap);
-    ui->m_pListView->addoralter(node, previewtreelist::kOpSaveGrid);
+    viewTree()->addoralter(node, previewtreelist::kOpSaveGrid);
 }
 
 namespace {

@@ -30,6 +30,7 @@ class vnChannelData;
 class vnItemData;
 class vnTreeItem;
 class vnTreeModelProxy;
+class previewtreelist;
 
 namespace Ui {
 class VNPreview;
@@ -74,6 +75,10 @@ public:
     PreviewChannelAbilities* m_abilities = nullptr;
     // The layout button's popup, built on the first call (the first click of the button).
     VNVideoScreenLayoutMenu* layoutMenu();
+    // The View tab's tree of saved views, built when the tab is first shown or on the first
+    // call (saving the grid as a view goes through it): a page whose View tab stays hidden
+    // does not pay for a tree view and its model.
+    previewtreelist* viewTree();
     VNView* m_pCurView = nullptr;
     vnTreeItem* m_pCurViewItem = nullptr;
     Ui::VNPreview* ui = nullptr;
@@ -205,6 +210,8 @@ private:
 
     // Null until layoutMenu() has built it.
     VNVideoScreenLayoutMenu* m_pLayoutMenu = nullptr;
+    // Null until viewTree() has built it.
+    previewtreelist* m_pViewTree = nullptr;
     // The most windows the menu offers after a login straight to a device (its channel
     // count, read when the page is made); -1: the menu's own limit.
     int m_nLayoutMenuLimit = -1;

@@ -351,10 +351,9 @@ void MainWindow::CreateConnection()
         connect(titleBar(), &TitleBar::lockApp, this, &MainWindow::LockResponse);
         connect(m_pStatusBar, &Widget_StatusBar::RestoreClicked, titleBar(), &TitleBar::RestoreAlarm);
     }
-    // The lock form comes from the users' pages; a stand-in without the signal is left alone.
-    if (lockWindow() != nullptr && lockWindow()->metaObject()->indexOfSignal("UnlockApp()") >= 0) {
-        connect(lockWindow(), SIGNAL(UnlockApp()), this, SLOT(UnlockResponse()));
-    }
+    // The lock form's unlock comes through the base window, which builds the form on the first
+    // lock; a stand-in form without the unlock signal never unlocks.
+    connect(this, &VNWindBase::mAppUnlock, this, &MainWindow::UnlockResponse);
     connect(m_pStatusBar, &Widget_StatusBar::AlarmPopupClicked, m_pAlarmBarActions, &AlarmBarActions::switchPopups);
     connect(m_pAlarmDock, &VnDockWidget::hide, m_pStatusBar, &Widget_StatusBar::setAutoHide);
     connect(LocalRecOperatModel::getLocalReModel(), &LocalRecOperatModel::recThreadStop, this, &MainWindow::quitMain);

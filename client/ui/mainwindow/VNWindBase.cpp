@@ -190,6 +190,17 @@ void VNWindBase::CreateWidget()
     m_pScrollArea->setWidget(m_pPageFrame);
     m_pHeaderStack = new QStackedWidget(m_pPageFrame);
     m_pTitleBar = new TitleBar(m_pHeaderStack);
+    m_pHeaderStack->addWidget(m_pTitleBar);
+    m_pHeaderStack->setCurrentWidget(m_pTitleBar);
+    m_pStackWidget = new QStackedWidget(m_pPageFrame);
+    m_pSizing = new WindowSizing(*this, *m_pTitleBar, &windowArea);
+}
+
+QWidget* VNWindBase::lockWindow()
+{
+    if (m_lockWindow.widget != nullptr) {
+        return m_lockWindow.widget;
+    }
     if (hooks().lockWindow) {
         m_lockWindow = hooks().lockWindow(m_pHeaderStack);
     }
@@ -197,11 +208,20 @@ void VNWindBase::CreateWidget()
         m_lockWindow = LockWindow();
         m_lockWindow.widget = new QWidget(m_pHeaderStack);
     }
-    m_pHeaderStack->addWidget(m_pTitleBar);
-    m_pHeaderStack->addWidget(m_lockWindow.widget);
-    m_pHeaderStack->setCurrentWidget(m_pTitleBar);
-    m_pStackWidget = new QStackedWidget(m_pPageFrame);
-    m_pSizing = new WindowSizing(*this, *m_pTitleBar, &windowArea);
+    QWidget* lock = m_lockWindow.widget;
+    m_pHeaderStack->addWidget(lock);
+    lock->setFixedHeight(m_pTitleBar->height());
+    const QMetaObject* lockMeta = lock->metaObject();
+    if (lockMeta->indexOfSignal("moveWindowRequest(QPoint)") >= 0) {
+        connect(lock, SIGNAL(moveWindowRequest(QPoint)), m_pSizing, SLOT(moveBy(QPoint)));
+    }
+    if (lockMeta->indexOfSignal("UnlockApp()") >= 0) {
+        connect(lock, SIGNAL(UnlockApp()), this, SLOT(UnlockResponseBase()));
+    }
+    if (m_bLockPicOnly && m_lockWindow.showPicOnly) {
+        m_lockWindow.showPicOnly();
+    }
+    return lock;
 }
 
 void VNWindBase::CreateLayout()
@@ -235,20 +255,12 @@ void VNWindBase::CreateConnection()
     connect(m_pTitleBar, &TitleBar::show1280800, m_pSizing, &WindowSizing::show1280x800);
     connect(m_pTitleBar, &TitleBar::show19201080, m_pSizing, &WindowSizing::show1920x1280);
     connect(m_pTitleBar, &TitleBar::moveWindowRequest, m_pSizing, &WindowSizing::moveBy);
-    QWidget* lock = m_lockWindow.widget;
-    const QMetaObject* lockMeta = lock->metaObject();
-    if (lockMeta->indexOfSignal("moveWindowRequest(QPoint)") >= 0) {
-        connect(lock, SIGNAL(moveWindowRequest(QPoint)), m_pSizing, SLOT(moveBy(QPoint)));
-    }
     connect(m_pTitleBar, &TitleBar::currentChanged, this, &VNWindBase::setWidget);
     connect(m_pTitleBar, &TitleBar::tabCloseRequested, this,
             static_cast<void (VNWindBase::*)(int)>(&VNWindBase::removeTab));
     connect(m_pTitleBar, &TitleBar::tabLeave, this, &VNWindBase::dragWidget, Qt::QueuedConnection);
     connect(m_pTitleBar, &TitleBar::dragIn, this, &VNWindBase::dragInWindow);
     connect(m_pTitleBar, &TitleBar::lockApp, this, &VNWindBase::LockResponseBase);
-    if (lockMeta->indexOfSignal("UnlockApp()") >= 0) {
-        connect(lock, SIGNAL(UnlockApp()), this, SLOT(UnlockResponseBase()));
-    }
     connect(this, &VNWindBase::widgetRemoved, this, &VNWindBase::tabClosed);
     if (vnAccountTableModel* users = Model_ServiceLocator::getUsers()) {
         connect(users, &vnAccountTableModel::curUserChangeSingal, this,
@@ -266,7 +278,6 @@ void VNWindBase::SetStyle()
     setSizePolicy(QSizePolicy::Expanding, QSizePolicy::Expanding);
     m_pTitleBar->loadBkPixmap(ResFun::GetPngResUrlByName(QStringLiteral("home/Header/TitleBar_bk")),
                               QString(), QString());
-    m_lockWindow.widget->setFixedHeight(m_pTitleBar->height());
     m_pHeaderStack->setFixedHeight(m_pTitleBar->height());
     m_pTitleBar->SetTitlePixmap(ResFun::GetImageFromFile(QStringLiteral("app_name.png")));
 }
@@ -334,6 +345,7 @@ void VNWindBase::setSubWindowFlag()
     setGeometry(QRect(cursorPos(), QSize(kSubWindowWidth, kSubWindowHeight)));
     m_pTitleBar->fixFirstTab(false);
     m_pTitleBar->hideUserToolMenu();
+    m_bLockPicOnly = true;
     if (m_lockWindow.showPicOnly) {
         m_lockWindow.showPicOnly();
     }
@@ -781,11 +793,12 @@ void VNWindBase::CheckCuruserRights()
 
 void VNWindBase::LockResponseBase()
 {
+    QWidget* lock = lockWindow();
     emit mApplock();
     if (m_lockWindow.clearPwd) {
         m_lockWindow.clearPwd();
     }
-    m_pHeaderStack->setCurrentWidget(m_lockWindow.widget);
+    m_pHeaderStack->setCurrentWidget(lock);
     if (QWidget* page = getCurrentWidget()) {
         page->setDisabled(true);
     }

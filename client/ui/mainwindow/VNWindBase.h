@@ -124,7 +124,9 @@ public:
     bool isMaxWindow() const;
     QRect normalGeometry() const;
     TitleBar* titleBar() const { return m_pTitleBar; }
-    QWidget* lockWindow() const { return m_lockWindow.widget; }
+    // The lock screen, built on the first lock or the first call: a window that is never
+    // locked does not pay for the lock form.
+    QWidget* lockWindow();
     QStackedWidget* headerStack() const { return m_pHeaderStack; }
     QStackedWidget* pageStack() const { return m_pStackWidget; }
     QFrame* pageFrame() const { return m_pPageFrame; }
@@ -192,7 +194,10 @@ private:
     bool m_bSubWindow = false;
     QStackedWidget* m_pHeaderStack = nullptr;
     TitleBar* m_pTitleBar = nullptr;
+    // Empty until lockWindow() has built it.
     LockWindow m_lockWindow;
+    // A sub-window's lock shows only its picture, from whenever it is built.
+    bool m_bLockPicOnly = false;
     QStackedWidget* m_pStackWidget = nullptr;
     QList<VNWindBase*> m_subWindows;
     QVBoxLayout* m_pLayout = nullptr;

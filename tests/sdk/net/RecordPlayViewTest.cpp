@@ -19,6 +19,7 @@
 #include "RecordPlayTestSupport.h"
 #include "VNNet.h"
 #include "VNPlay.h"
+#include "live/NetFrameQueue.h"
 #include "TestParts.h"
 
 namespace {
@@ -26,23 +27,40 @@ namespace {
 VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 // Feeds a player from a playback as the client does: a frame the player refuses (-1, its
-// queue above 200) is answered 0, which stops the device's data; message 1 asks for more.
+// queue above its high-water mark) is answered 0, which stops the device's data; message 1
+// asks for more. The player still queues a frame it refuses, and the frames the device sent
+// before the stop reached it keep coming: each of them is refused and queued too.
 struct PlayerFeed {
     void* play = nullptr;
     std::atomic<void*> session{nullptr};
     std::atomic<int> maxQueued{0};
     std::atomic<int> refused{0};
     std::atomic<int> ends{0};
+    std::atomic<int> maxQueuedWhenTaken{0};  // the queue after a frame the player took
+    std::atomic<int> longestRefusedRun{0};   // refused frames in a row
+    int refusedInARow = 0;                   // on the session's data thread only
 
+    static void Raise(std::atomic<int>& high, int value)
+    {
+        int seen = high;
+        while (value > seen && !high.compare_exchange_weak(seen, value)) {
+        }
+    }
     static int OnData(void* frame, uint32_t size, void* user)
     {
         auto* self = static_cast<PlayerFeed*>(user);
         const int result = VNPlayInputNetFrame(self->play, frame, frame == nullptr ? 0 : int(size));
+        // Only this thread adds to the queue, so it held at least this many right after the
+        // frame went in.
         const int queued = VNPlayGetNetPlayBufNum(self->play);
-        int seen = self->maxQueued;
-        while (queued > seen && !self->maxQueued.compare_exchange_weak(seen, queued)) {
+        Raise(self->maxQueued, queued);
+        if (result == -1) {
+            ++self->refused;
+            Raise(self->longestRefusedRun, ++self->refusedInARow);
+        } else {
+            self->refusedInARow = 0;
+            Raise(self->maxQueuedWhenTaken, queued);
         }
-        if (result == -1) ++self->refused;
         return result == -1 ? 0 : 1;
     }
     static void OnStatus(uint32_t, void*) {}
@@ -126,13 +144,16 @@ TEST_F(RecordPlayViewTest, PicturesComeInOrderUnderTheQueuesFlowControl)
     ASSERT_GE(times.size(), m_videoTimes.size() / 2);
     for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
     for (const unsigned long long t : times) EXPECT_EQ(m_videoTimes.count(t), 1u) << t;
-    // The device is faster than the player: it was stopped and asked again, and the queue
-    // never grew past the player's limit of 200 by more than the frames already on their
-    // way when the player refused one.
+    // The device is faster than the player: it was stopped and asked again. The player took
+    // frames up to its high-water mark and refused every one beyond it, so the queue grew
+    // past the mark only by refused frames, those already on their way when the stop went
+    // out (how many depends on how fast the device's stop comes round on a loaded machine).
+    constexpr int kHighWater = CNetFrameQueue::kQueueHighWater;
     EXPECT_GT(m_feed.refused, 0);
     EXPECT_GE(m_sim->Playback().DataStopCount(), 1);
     EXPECT_GE(m_sim->Playback().DataRequestCount(), 2);
-    EXPECT_LE(m_feed.maxQueued, 210);
+    EXPECT_LE(m_feed.maxQueuedWhenTaken, kHighWater + 1);
+    EXPECT_LE(m_feed.maxQueued, kHighWater + 1 + m_feed.longestRefusedRun);
 }
 
 TEST_F(RecordPlayViewTest, ReverseCodeWithReverseModePlaysBackwards)

@@ -107,6 +107,9 @@ TEST(IdentityClashClient, ADeviceRefusingItsIdentityLogsInAsBefore)
     mgmtclient::runClient(
         options,
         [](liveclient::Run& run) {
+            // The shown list is filled when the device's first login answer comes, which on a
+            // loaded machine may be after the main window showed.
+            ASSERT_TRUE(liveclient::WaitUntil([] { return !devices().isEmpty(); }, kWaitMs));
             ASSERT_EQ(devices().size(), 1);
             DeviceIteminfo* dev = devices().first();
             ASSERT_TRUE(liveclient::WaitUntil([&] { return identityReads(run.sim()) > 0 && loggedIn(dev); }, kWaitMs))

@@ -471,11 +471,12 @@ TEST_F(FileWorker, AJobSilentForTheLimitEndsAsFailedAndItsLateResultIsDropped)
     EXPECT_EQ(LastToast(), Text(kNotCopied, {pipe}));
     EXPECT_EQ(OpenDialogs(), 0);
 
-    // The worker comes free and reports the copy: nothing is announced for it.
+    // The worker comes free and reports the copy: nothing is announced for it. Opening the
+    // pipe's other end frees its open; the copy then finds nothing to read, ends and closes
+    // its end at once, so nothing is written into the pipe, where it could meet a closed end.
     Msg()->toast(ToastKind::Notice, QStringLiteral("-"));
     const int writer = ::open(QFile::encodeName(pipe).constData(), O_WRONLY);
     ASSERT_GE(writer, 0);
-    ASSERT_EQ(::write(writer, "late", 4), 4);
     ::close(writer);
     auto* thread = work->findChild<QThread*>();
     ASSERT_NE(thread, nullptr);

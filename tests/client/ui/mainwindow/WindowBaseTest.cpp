@@ -439,9 +439,6 @@ TEST_F(WindowBaseTest, LockingCoversEveryWindowAndASubWindowShowsOnlyThePicture)
     main->appendSubWindow(sub);
     QWidget* files = wintest::page(QStringLiteral("File_Management"));
     sub->insertTab(0, files, QString(), QString(), QStringLiteral("files"), true);
-    ASSERT_EQ(locks.size(), 2);
-    EXPECT_EQ(locks.at(0)->picOnly, 0);
-    EXPECT_EQ(locks.at(1)->picOnly, 1);
     // A sub-window can neither lock nor switch the user on its own.
     auto menuTexts = [](VNWindBase* window) {
         QStringList texts;
@@ -456,7 +453,12 @@ TEST_F(WindowBaseTest, LockingCoversEveryWindowAndASubWindowShowsOnlyThePicture)
         EXPECT_FALSE(menuTexts(sub).contains(text));
     }
 
+    // The lock screens are built on the first lock.
+    EXPECT_TRUE(locks.isEmpty());
     emit main->titleBar()->lockApp();
+    ASSERT_EQ(locks.size(), 2);
+    EXPECT_EQ(locks.at(0)->picOnly, 0);
+    EXPECT_EQ(locks.at(1)->picOnly, 1);
     for (VNWindBase* window : {main, sub}) {
         EXPECT_EQ(window->headerStack()->currentWidget(), window->lockWindow());
         EXPECT_FALSE(window->getCurrentWidget()->isEnabled());

@@ -73,7 +73,7 @@ QStringList viewChannels(const QString& folder)
 
 previewtreelist* panel(Live& live)
 {
-    return live.page->findChild<previewtreelist*>(QStringLiteral("m_pListView"));
+    return live.page->viewTree();
 }
 
 QModelIndex find(previewtreelist* tree, const QString& name)

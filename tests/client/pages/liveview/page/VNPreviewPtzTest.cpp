@@ -217,7 +217,7 @@ TEST_F(PtzPage, TheLeftPanesPagesLieWholeInsideThePaneAtTheWindowsFirstSize)
     const struct {
         QAbstractButton* tab;
         QWidget* content;
-    } pages[] = {{page->ui->m_pBtnPTZ, panel}, {page->ui->m_pBtnView, page->ui->m_pListView}};
+    } pages[] = {{page->ui->m_pBtnPTZ, panel}, {page->ui->m_pBtnView, page->viewTree()}};
     for (const auto& p : pages) {
         SCOPED_TRACE(p.content->objectName().toStdString());
         p.tab->click();

@@ -14,6 +14,7 @@
 #include <QKeyEvent>
 #include <QLabel>
 #include <QLineEdit>
+#include <QPushButton>
 #include <QSqlDatabase>
 #include <QSqlQuery>
 #include <QStackedWidget>
@@ -40,9 +41,11 @@
 #include "vnCustomScreen.h"
 #include "vncustomcutwidget.h"
 #include "VnVolumeWidget.h"
+#include "previewtreelist.h"
 #include "ui_VNPreview.h"
 #include "vnTreeModel.h"
 #include "vnTreeModelProxy.h"
+#include "vnTreeItem.h"
 
 using namespace pagetest;
 
@@ -639,6 +642,66 @@ TEST_F(AccountPage, LeftPanelTabsAndHideButton)
     EXPECT_TRUE(ui->m_pLeftWidget->isHidden());
     ui->m_pBtnShow->click();
     EXPECT_FALSE(ui->m_pLeftWidget->isHidden());
+}
+
+// The View tab's tree reads the stored views when the tab first comes up: a view another
+// panel saved while this page's tab was hidden is there, and the page's own save reaches
+// the same tree.
+TEST_F(AccountPage, TheViewTabFirstShownHoldsTheViewsSavedWhileItWasHidden)
+{
+    const auto find = [](previewtreelist* tree, const char* name) {
+        const QModelIndexList hits = tree->model()->match(tree->model()->index(0, 0), Qt::DisplayRole,
+                                                          QString::fromLatin1(name), 1,
+                                                          Qt::MatchExactly | Qt::MatchRecursive);
+        return hits.isEmpty() ? QModelIndex() : hits.first();
+    };
+    QStringList names{QStringLiteral("Lobby"), QStringLiteral("Gate")};
+    VNWindBase::setDialogRunner([&names](QDialog& dialog) {
+        auto* edit = dialog.findChild<QLineEdit*>(QStringLiteral("lineEdit"));
+        const QList<QPushButton*> buttons = dialog.findChildren<QPushButton*>(QStringLiteral("tablebtn"));
+        if (edit == nullptr || buttons.size() != 2 || names.isEmpty()) {
+            ADD_FAILURE() << "an unexpected dialog";
+            return int(QDialog::Rejected);
+        }
+        edit->setText(names.takeFirst());
+        buttons.at(0)->click();
+        return dialog.result();
+    });
+    {
+        previewtreelist other(nullptr);
+        emit other.clicked(find(&other, "Views"));
+        auto* node = new vnTreeItem(nullptr);
+        node->m_nLayoutIndex = 4;
+        other.addoralter(node, previewtreelist::kOpSaveGrid);
+    }
+
+    Ui::VNPreview* ui = page->ui;
+    ui->m_pBtnView->click();
+    auto* tree = page->findChild<previewtreelist*>(QStringLiteral("m_pListView"));
+    ASSERT_NE(tree, nullptr);
+    EXPECT_EQ(tree->parentWidget(), ui->m_pWidgetView);
+    EXPECT_TRUE(tree->isVisibleTo(page.get()));
+    const QModelIndex lobby = find(tree, "Lobby");
+    ASSERT_TRUE(lobby.isValid());
+    EXPECT_EQ(lobby.parent().data().toString(), QStringLiteral("Views"));
+
+    emit tree->clicked(find(tree, "Views"));
+    ui->m_pBtnSaveView->click();
+    EXPECT_TRUE(find(tree, "Gate").isValid());
+    EXPECT_EQ(page->viewTree(), tree);
+    EXPECT_TRUE(names.isEmpty());
+    VNWindBase::setDialogRunner(nullptr);
+
+    // The views go again, for the tests after this one.
+    QSqlDatabase db = QSqlDatabase::addDatabase(QStringLiteral("QSQLITE"), QStringLiteral("viewtab"));
+    db.setDatabaseName(QString::fromLocal8Bit(qgetenv("HOME")) + QStringLiteral("/vnclient.db"));
+    ASSERT_TRUE(db.open());
+    QSqlQuery(db).exec(QStringLiteral("DELETE FROM TTreeChannel WHERE GroupID IN "
+                                      "(SELECT ID FROM TTreeGroup WHERE Name IN ('Lobby','Gate'))"));
+    QSqlQuery(db).exec(QStringLiteral("DELETE FROM TTreeGroup WHERE Name IN ('Lobby','Gate')"));
+    db.close();
+    db = QSqlDatabase();
+    QSqlDatabase::removeDatabase(QStringLiteral("viewtab"));
 }
 
 // A login straight to an 8-channel recorder that talks.

@@ -39,6 +39,17 @@ namespace {
 // The player library, started once for the program as the client does at start-up.
 VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
+// The English string table, read before any window exists as the client's start-up reads
+// the operator's: the windows' titles and toasts are then the texts the operator reads.
+class EnglishStrings : public ::testing::Environment
+{
+public:
+    void SetUp() override { InitXmlLanguage(QStringLiteral(VN_TEST_BINARY_DIR "/bin/Language/ENU.xml")); }
+    void TearDown() override { UnInitXmlLanguage(); }
+};
+
+VN_TEST_ENVIRONMENT(new EnglishStrings);
+
 constexpr quint64 kDeviceId = 41;
 constexpr int kPlayWindows = 16;
 constexpr int kFirstShownMs = 20000;
