@@ -161,9 +161,10 @@ export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppression
 GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -LE gl -j "$test_jobs" --timeout 600 --output-on-failure || status=1
 phase_done tests
 
-# Each OpenGL test starts a virtual X server of its own (tests/support/own_display.sh).
+# Each OpenGL test (a part of a group program, or one test of a whole-client program) starts a
+# virtual X server of its own (tests/support/own_display.sh).
 if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
-  run_ctest "$build" ctest --test-dir "$build" -L gl -j "$gl_jobs" --timeout 600 --output-on-failure || status=1
+  GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -L gl -j "$gl_jobs" --timeout 600 --output-on-failure || status=1
 fi
 phase_done "OpenGL tests"
 
