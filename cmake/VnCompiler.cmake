@@ -29,14 +29,9 @@ if(VN_SANITIZE)
   add_compile_options(-fsanitize=address,undefined -fno-omit-frame-pointer -fno-sanitize-recover=undefined)
   add_link_options(-fsanitize=address,undefined)
   if(CMAKE_CXX_COMPILER_ID STREQUAL "Clang")
-    # Two of clang's checks that GCC does not make are left out:
-    # - calls through a function pointer of another type: the network SDK's table of pending
-    #   requests keeps each answer's callback as one of a few generic pointer types (void* for the
-    #   record's own type), which every call would report;
-    # - RapidJSON's headers (sanitize-ignore.txt): the installed version offsets a null stack
-    #   pointer when it first grows its stack.
-    add_compile_options($<$<COMPILE_LANGUAGE:CXX>:-fno-sanitize=function>
-                        -fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/sanitize-ignore.txt)
+    # RapidJSON's headers are left unchecked (sanitize-ignore.txt): the installed version
+    # offsets a null stack pointer when it first grows its stack.
+    add_compile_options(-fsanitize-ignorelist=${CMAKE_CURRENT_LIST_DIR}/sanitize-ignore.txt)
   endif()
   # The sanitized executables (the test programs above all) are linked at a fixed address. As
   # position-independent executables their sanitizer data needs some three million relocations

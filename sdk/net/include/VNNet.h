@@ -960,7 +960,10 @@ typedef struct VNNetRecordByDayParam {
     DateTime begin;
     DateTime end;
     uint32_t mode; /* 1, 2 per record; 3, 4 whole array */
-    void* callback; /* per-record or whole-array form, by the mode */
+    /* Called through the type of the mode's form, which the function must have:
+     * 1 void (*)(struct RecordDetailRsp*, void*), 2 void (*)(struct NewRecordDetailRsp*, void*),
+     * 3 VNNetQueryRecordDetailCallbackFunEx, 4 VNNetNewQueryRecordDetailCallbackFunEx. */
+    void* callback;
     void* userData;
     VNNetQueryRecordStatusCallbackFun statusCallback;
     uint32_t extra;

@@ -94,7 +94,7 @@ uint32_t StartRemoteTest(DevConnection* link, const VNNetRemoteTestParam& param)
     } else {
         record.head = link->MakeHead(uint16_t(param.msgType), 0, size);
     }
-    record.callback = reinterpret_cast<void*>(param.callback);
+    record.callback = param.callback;
     record.user = param.userData;
     return StartPending(link, record, body);
 }
@@ -193,7 +193,7 @@ VN_API uint32_t VNNetAsyncStartQueryParamJson(void* handle, const VNNetAsyncQuer
     auto* link = static_cast<DevConnection*>(handle);
     RequestRecord record;
     record.head = link->MakeHead(uint16_t(param->msgType), 0, param->json == nullptr ? 0 : param->size);
-    record.callback = reinterpret_cast<void*>(param->callback);
+    record.callback = param->callback;
     record.user = param->userData;
     record.erase = param->singleAnswer != 0;
     return StartPending(link, record, param->json);
@@ -212,7 +212,7 @@ VN_API uint32_t VNNetAsyncStartSetParamJson(void* handle, const VNNetSetParamJso
     RequestRecord record;
     record.head = link->MakeHead(uint16_t(param->msgType), 0, param->json == nullptr ? 0 : param->size);
     record.kind = vnnet::kKindJsonResult;
-    record.callback = reinterpret_cast<void*>(param->callback);
+    record.callback = param->callback;
     record.user = param->userData;
     record.erase = param->singleAnswer != 0;
     return StartPending(link, record, param->json);
@@ -254,10 +254,10 @@ VN_API uint32_t VNNetQueryOrDelPicture(void* handle, const VNNetQueryOrDelPictur
     RequestRecord record;
     record.head = link->MakeHead(kMsgTypePicture, uint16_t(param->subType), uint32_t(sizeof(RecordQueryReq)));
     if (param->subType == 105) {
-        record.callback = reinterpret_cast<void*>(param->deleteCallback);
+        record.callback = param->deleteCallback;
     } else {
         record.kind = vnnet::kKindList28;
-        record.callback = reinterpret_cast<void*>(param->listCallback);
+        record.callback = param->listCallback;
     }
     record.user = param->userData;
     return StartPending(link, record, &param->body);

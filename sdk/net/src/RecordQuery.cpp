@@ -58,7 +58,7 @@ uint32_t CRecordQuery::ListKind(uint16_t type, uint16_t subType)
 }
 
 int32_t CRecordQuery::Sync(DevConnection& link, uint16_t type, uint16_t subType, const RecordQueryReq& body,
-                           uint32_t kind, void* callback, void* user, const char* logName)
+                           uint32_t kind, const RequestCallback& callback, void* user, const char* logName)
 {
     if (logName != nullptr) CNetLog::Write(gEnableRecordPlayStatus, "%s begin\n", logName);
     const MsgHeadWrap head = link.MakeHead(type, subType, sizeof body);
@@ -83,7 +83,8 @@ int32_t CRecordQuery::Sync(DevConnection& link, uint16_t type, uint16_t subType,
 }
 
 uint32_t CRecordQuery::Async(DevConnection& link, uint16_t type, uint16_t subType, const RecordQueryReq& body,
-                             uint32_t kind, void* callback, void* user, RequestNoRightCallback noRight)
+                             uint32_t kind, const RequestCallback& callback, void* user,
+                             VNNetQueryRecordStatusCallbackFun noRight)
 {
     RequestRecord record;
     record.head = link.MakeHead(type, subType, sizeof body);

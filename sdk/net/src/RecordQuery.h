@@ -38,11 +38,12 @@ public:
     // parsed and the result is 0). 1 parsed, 2 refused for lack of rights, 0 otherwise.
     // `logName` (may be null) names the request in the record-play log lines.
     static int32_t Sync(DevConnection& link, uint16_t type, uint16_t subType, const RecordQueryReq& body,
-                        uint32_t kind, void* callback, void* user, const char* logName);
+                        uint32_t kind, const RequestCallback& callback, void* user, const char* logName);
     // Registers the answer's delivery, then sends. The request id (the Seq), or 0 when it
     // could not be registered or sent.
     static uint32_t Async(DevConnection& link, uint16_t type, uint16_t subType, const RecordQueryReq& body,
-                          uint32_t kind, void* callback, void* user, RequestNoRightCallback noRight);
+                          uint32_t kind, const RequestCallback& callback, void* user,
+                          VNNetQueryRecordStatusCallbackFun noRight);
 };
 
 }  // namespace vnnet

@@ -7,38 +7,47 @@
 
 using vnnet::CRecordQuery;
 using vnnet::DevConnection;
-using vnnet::RequestNoRightCallback;
+using vnnet::RequestCallback;
 
 namespace {
 
-// Day modes: the answer layout and whether the records come one by one or as one array.
+// Day modes: the answer layout, whether the records come one by one or as one array, and
+// the callback type the caller's untyped callback has in that mode.
 struct DayMode {
     uint16_t type;
     uint32_t kind;
+    RequestCallback callback;
 };
 
-bool DayModeOf(uint32_t mode, DayMode& out)
+bool DayModeOf(const VNNetRecordByDayParam& p, DayMode& out)
 {
-    switch (mode) {
-    case 1: out = {vnnet::kMsgTypeRecordQuery, vnnet::kKindList28}; return true;
-    case 2: out = {vnnet::kMsgTypeNewRecordQuery, vnnet::kKindList48}; return true;
-    case 3: out = {vnnet::kMsgTypeRecordQuery, vnnet::kKindArray5}; return true;
-    case 4: out = {vnnet::kMsgTypeNewRecordQuery, vnnet::kKindArray7}; return true;
+    switch (p.mode) {
+    case 1:
+        out = {vnnet::kMsgTypeRecordQuery, vnnet::kKindList28,
+               reinterpret_cast<vnnet::DetailRecordCallback>(p.callback)};
+        return true;
+    case 2:
+        out = {vnnet::kMsgTypeNewRecordQuery, vnnet::kKindList48,
+               reinterpret_cast<vnnet::NewDetailRecordCallback>(p.callback)};
+        return true;
+    case 3:
+        out = {vnnet::kMsgTypeRecordQuery, vnnet::kKindArray5,
+               reinterpret_cast<VNNetQueryRecordDetailCallbackFunEx>(p.callback)};
+        return true;
+    case 4:
+        out = {vnnet::kMsgTypeNewRecordQuery, vnnet::kKindArray7,
+               reinterpret_cast<VNNetNewQueryRecordDetailCallbackFunEx>(p.callback)};
+        return true;
     default: return false;
     }
 }
 
 // The caller's callback for the answer of this sub type.
 template <class Param>
-void* RecordCallbackFor(const Param& p, uint16_t subType)
+RequestCallback RecordCallbackFor(const Param& p, uint16_t subType)
 {
-    return subType == vnnet::kSubTypeMonthOutline ? reinterpret_cast<void*>(p.outlineCallback)
-                                                  : reinterpret_cast<void*>(p.detailCallback);
-}
-
-RequestNoRightCallback NoRight(VNNetQueryRecordStatusCallbackFun callback)
-{
-    return reinterpret_cast<RequestNoRightCallback>(callback);
+    if (subType == vnnet::kSubTypeMonthOutline) return p.outlineCallback;
+    return p.detailCallback;
 }
 
 // The Ex request's body: its stream type and extra word replace the body's.
@@ -50,8 +59,8 @@ RecordQueryReq ExBody(const VNNetQueryRecordParamEx& p)
     return body;
 }
 
-int32_t SyncQuery(void* handle, uint16_t type, uint16_t subType, const RecordQueryReq& body, void* callback,
-                  void* user, const char* logName)
+int32_t SyncQuery(void* handle, uint16_t type, uint16_t subType, const RecordQueryReq& body,
+                  const RequestCallback& callback, void* user, const char* logName)
 {
     return CRecordQuery::Sync(*static_cast<DevConnection*>(handle), type, subType, body,
                               CRecordQuery::ListKind(type, subType), callback, user, logName);
@@ -87,17 +96,17 @@ VN_API int32_t VNNetSyncQueryRecordFileByMonth(void* handle, const VNNetRecordBy
 {
     if (handle == nullptr || param == nullptr) return VNNET_RESULT_FAIL;
     return SyncQuery(handle, vnnet::kMsgTypeRecordQuery, vnnet::kSubTypeMonthOutline, CRecordQuery::MonthBody(*param),
-                     reinterpret_cast<void*>(param->outlineCallback), param->userData, nullptr);
+                     param->outlineCallback, param->userData, nullptr);
 }
 
 VN_API int32_t VNNetSyncQueryRecordFileByDay(void* handle, const VNNetRecordByDayParam* param)
 {
     if (handle == nullptr || param == nullptr) return VNNET_RESULT_FAIL;
     // Whole-array delivery exists only for answers that arrive later.
-    if (param->mode != 1 && param->mode != 2) return VNNET_RESULT_FAIL;
-    const uint16_t type = param->mode == 1 ? vnnet::kMsgTypeRecordQuery : vnnet::kMsgTypeNewRecordQuery;
-    return SyncQuery(handle, type, CRecordQuery::DaySubType(param->count), CRecordQuery::DayBody(*param),
-                     param->callback, param->userData, nullptr);
+    DayMode mode;
+    if ((param->mode != 1 && param->mode != 2) || !DayModeOf(*param, mode)) return VNNET_RESULT_FAIL;
+    return SyncQuery(handle, mode.type, CRecordQuery::DaySubType(param->count), CRecordQuery::DayBody(*param),
+                     mode.callback, param->userData, nullptr);
 }
 
 VN_API uint32_t VNNetAsyncQueryRecord(void* handle, const VNNetQueryRecordParam* param)
@@ -117,37 +126,37 @@ VN_API uint32_t VNNetAsyncQueryRecordEx(void* handle, const VNNetQueryRecordPara
     const uint16_t subType = uint16_t(param->subType);
     return CRecordQuery::Async(*static_cast<DevConnection*>(handle), type, subType, ExBody(*param),
                                CRecordQuery::ListKind(type, subType), RecordCallbackFor(*param, subType),
-                               param->userData, NoRight(param->statusCallback));
+                               param->userData, param->statusCallback);
 }
 
 VN_API uint32_t VNNetAsyncQueryRecordFileByMonth(void* handle, const VNNetRecordByMonthParam* param)
 {
     if (handle == nullptr || param == nullptr) return 0;
     uint32_t kind;
-    void* callback;
+    RequestCallback callback;
     if (param->outlineCallback != nullptr) {
         kind = vnnet::kKindList12;
-        callback = reinterpret_cast<void*>(param->outlineCallback);
+        callback = param->outlineCallback;
     } else if (param->outlineCallbackEx != nullptr) {
         kind = vnnet::kKindArray6;
-        callback = reinterpret_cast<void*>(param->outlineCallbackEx);
+        callback = param->outlineCallbackEx;
     } else {
         // An answer nobody would receive is not asked for.
         return 0;
     }
     return CRecordQuery::Async(*static_cast<DevConnection*>(handle), vnnet::kMsgTypeRecordQuery,
                                vnnet::kSubTypeMonthOutline, CRecordQuery::MonthBody(*param), kind, callback,
-                               param->userData, NoRight(param->statusCallback));
+                               param->userData, param->statusCallback);
 }
 
 VN_API uint32_t VNNetAsyncQueryRecordFileByDay(void* handle, const VNNetRecordByDayParam* param)
 {
     if (handle == nullptr || param == nullptr) return 0;
     DayMode mode;
-    if (!DayModeOf(param->mode, mode)) return 0;
+    if (!DayModeOf(*param, mode)) return 0;
     return CRecordQuery::Async(*static_cast<DevConnection*>(handle), mode.type, CRecordQuery::DaySubType(param->count),
-                               CRecordQuery::DayBody(*param), mode.kind, param->callback, param->userData,
-                               NoRight(param->statusCallback));
+                               CRecordQuery::DayBody(*param), mode.kind, mode.callback, param->userData,
+                               param->statusCallback);
 }
 
 VN_API void VNNetAsyncQueryRecordStop(void* handle, uint32_t id)

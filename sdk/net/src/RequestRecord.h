@@ -6,33 +6,40 @@
 // and type; see CRequestTable::HandOver).
 
 #include <cstdint>
+#include <variant>
 
+#include "VNNet.h"
 #include "WireFormat.h"
 
 namespace vnnet {
 
-// One record of a list answer, then a null record marking the end of the list.
-using RequestRecordCallback = void (*)(void* record, void* user);
-// The first record and the record count of an array answer (null and 0 for none).
-using RequestArrayCallback = void (*)(void* first, uint32_t count, void* user);
+// The per-record forms of list answers: one record, then a null record marking the end.
+using DetailRecordCallback = void (*)(RecordDetailRsp* record, void* user);
+using NewDetailRecordCallback = void (*)(NewRecordDetailRsp* record, void* user);
+using OutlineRecordCallback = void (*)(RecordDayOutlineRsp* record, void* user);
 // Answers of sub type 105: the acknowledgement code and the body.
-using RequestAckCallback = void (*)(uint32_t ack, void* body);
-// JSON answers (type 429) of kind 9: whether the device accepted, and the body.
-using RequestJsonResultCallback = void (*)(int accepted, void* body, uint32_t size, void* user);
-// JSON answers (type 429) of other kinds.
-using RequestJsonCallback = void (*)(void* body, uint32_t size, void* user);
-// Every other answer: the message type (or 367, 723), the body and its size.
-using RequestTypedCallback = void (*)(uint32_t type, void* body, uint32_t size, void* user);
-// Called with a 256-byte block whose first byte is 1 when the device refused for lack of rights.
-using RequestNoRightCallback = void (*)(void* block, void* user);
+using AckAnswerCallback = void (*)(uint32_t ackFlag, void* body);
+// Every answer that is neither a list, an array, an acknowledgement nor JSON: the message
+// type (or 367, 723), the body and its size.
+using TypedAnswerCallback = void (*)(uint32_t type, void* answer, uint32_t size, void* user);
+
+// The caller's callback, kept in the type the caller gave it in, so that it is called
+// through that type. The array forms get the first record and the record count (null and
+// 0 for none); JSON answers of kind 9 also get whether the device accepted.
+using RequestCallback =
+    std::variant<std::monostate, DetailRecordCallback, NewDetailRecordCallback, OutlineRecordCallback,
+                 VNNetQueryRecordDetailCallbackFunEx, VNNetNewQueryRecordDetailCallbackFunEx,
+                 VNNetQueryRecordDayOutlineCallbackFunEx, AckAnswerCallback, VNNetJsonAnswerCallback,
+                 VNNetJsonResultCallback, TypedAnswerCallback>;
 
 struct RequestRecord {
     MsgHeadWrap head{};  // as sent; its type, sub type and Seq identify the answers
     uint32_t kind = 0;
-    void* callback = nullptr;
+    RequestCallback callback;
     void* user = nullptr;
     bool erase = false;  // type 429 only: the record goes after its first answer
-    RequestNoRightCallback noRight = nullptr;
+    // Called with noRight set when the device refused for lack of rights.
+    VNNetQueryRecordStatusCallbackFun noRight = nullptr;
 };
 
 // Kinds of list and array delivery.

@@ -10,8 +10,8 @@ namespace vnnet {
 
 namespace {
 
-constexpr std::size_t kNoRightBlockBytes = 256;
 constexpr uint16_t kAckNoRight = 50;
+static_assert(sizeof(QueryStatusCallbackInfo) == 256, "a refusal is reported in a 256-byte block");
 constexpr uint16_t kTypeJson = 429;
 constexpr uint16_t kTypeAckRecord = 367;
 constexpr uint16_t kSubTypeRemoteTest = 723;
@@ -43,10 +43,24 @@ uint32_t RecordLength(const uint8_t* body, uint32_t size)
     return length;
 }
 
-void DeliverList(const RequestRecord& record, uint8_t* body, uint32_t size, uint32_t recordBytes)
+// The record's callback when it is of the form `Callback`; null otherwise. An answer
+// is never handed to a callback of another form: calling it through a type it does not
+// have would be undefined.
+template <class Callback>
+Callback Held(const RequestRecord& record)
 {
-    auto callback = reinterpret_cast<RequestRecordCallback>(record.callback);
-    const bool call = callback != nullptr && record.user != nullptr;
+    if (const Callback* callback = std::get_if<Callback>(&record.callback)) return *callback;
+    if (!std::holds_alternative<std::monostate>(record.callback)) {
+        CNetLog::Write(gEnableMsgStatus, "answer to %u/%u (kind %u) dropped: its callback is of another form\n",
+                       unsigned(record.head.MsgType), unsigned(record.head.MsgSubType), unsigned(record.kind));
+    }
+    return nullptr;
+}
+
+template <class Record>
+void DeliverList(void (*callback)(Record*, void*), void* user, uint8_t* body, uint32_t size, uint32_t recordBytes)
+{
+    const bool call = callback != nullptr && user != nullptr;
     const uint32_t length = RecordLength(body, size);
     if (length != 0) {
         std::vector<uint8_t> padded;
@@ -60,21 +74,32 @@ void DeliverList(const RequestRecord& record, uint8_t* body, uint32_t size, uint
                 entry = padded.data();
             }
             std::memcpy(entry, &recordBytes, 4);
-            if (call) callback(entry, record.user);
+            if (call) callback(reinterpret_cast<Record*>(entry), user);
         }
     }
-    if (call) callback(nullptr, record.user);
+    if (call) callback(nullptr, user);
 }
 
-void DeliverArray(const RequestRecord& record, uint8_t* body, uint32_t size)
+template <class Record>
+void DeliverArray(void (*callback)(Record*, uint32_t, void*), void* user, uint8_t* body, uint32_t size)
 {
-    auto callback = reinterpret_cast<RequestArrayCallback>(record.callback);
-    if (callback == nullptr || record.user == nullptr) return;
+    if (callback == nullptr || user == nullptr) return;
     const uint32_t length = RecordLength(body, size);
     if (length == 0) {
-        callback(nullptr, 0, record.user);
+        callback(nullptr, 0, user);
     } else {
-        callback(body, size / length, record.user);
+        callback(reinterpret_cast<Record*>(body), size / length, user);
+    }
+}
+
+// 48-byte detail records go to a callback of either detail form: the older form's
+// records are the first 28 bytes of the newer one's.
+void DeliverList48(const RequestRecord& record, uint8_t* body, uint32_t size)
+{
+    if (std::holds_alternative<NewDetailRecordCallback>(record.callback)) {
+        DeliverList(Held<NewDetailRecordCallback>(record), record.user, body, size, 48);
+    } else {
+        DeliverList(Held<DetailRecordCallback>(record), record.user, body, size, 48);
     }
 }
 
@@ -108,46 +133,48 @@ void CRequestTable::HandOver(const RequestRecord& record, uint8_t* body, uint32_
 {
     if (body == nullptr) size = 0;
     if (ack == kAckNoRight && record.noRight != nullptr) {
-        uint8_t block[kNoRightBlockBytes] = {1};
-        record.noRight(block, record.user);
+        QueryStatusCallbackInfo info{};
+        info.noRight = 1;
+        record.noRight(&info, record.user);
     }
     switch (record.head.MsgSubType) {
     case 101:
     case 104:
     case 106:
         if (record.kind == kKindList28) {
-            DeliverList(record, body, size, 28);
+            DeliverList(Held<DetailRecordCallback>(record), record.user, body, size, 28);
         } else if (record.kind == kKindList48) {
-            DeliverList(record, body, size, 48);
-        } else if (record.kind == kKindArray5 || record.kind == kKindArray7) {
-            DeliverArray(record, body, size);
+            DeliverList48(record, body, size);
+        } else if (record.kind == kKindArray5) {
+            DeliverArray(Held<VNNetQueryRecordDetailCallbackFunEx>(record), record.user, body, size);
+        } else if (record.kind == kKindArray7) {
+            DeliverArray(Held<VNNetNewQueryRecordDetailCallbackFunEx>(record), record.user, body, size);
         }
         return;
     case 102:
         if (record.kind == kKindArray6) {
-            DeliverArray(record, body, size);
+            DeliverArray(Held<VNNetQueryRecordDayOutlineCallbackFunEx>(record), record.user, body, size);
         } else if (record.kind == kKindList12) {
-            DeliverList(record, body, size, 12);
+            DeliverList(Held<OutlineRecordCallback>(record), record.user, body, size, 12);
         }
         return;
     case 105:
-        if (record.callback != nullptr) {
-            reinterpret_cast<RequestAckCallback>(record.callback)(ack, body);
-        }
+        if (auto callback = Held<AckAnswerCallback>(record)) callback(ack, body);
         return;
     default:
         break;
     }
-    if (record.callback == nullptr) return;
     if (record.head.MsgType == kTypeJson) {
+        const char* text = reinterpret_cast<const char*>(body);
         if (record.kind == kKindJsonResult) {
-            reinterpret_cast<RequestJsonResultCallback>(record.callback)(ack == 0, body, size, record.user);
+            if (auto callback = Held<VNNetJsonResultCallback>(record)) callback(ack == 0, text, size, record.user);
         } else {
-            reinterpret_cast<RequestJsonCallback>(record.callback)(body, size, record.user);
+            if (auto callback = Held<VNNetJsonAnswerCallback>(record)) callback(text, size, record.user);
         }
         return;
     }
-    auto typed = reinterpret_cast<RequestTypedCallback>(record.callback);
+    auto typed = Held<TypedAnswerCallback>(record);
+    if (typed == nullptr) return;
     if (record.head.MsgType == kTypeAckRecord) {
         uint8_t answer[kAckRecordBytes] = {};
         const uint32_t length = kAckRecordBytes;

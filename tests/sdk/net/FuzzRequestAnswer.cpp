@@ -21,11 +21,13 @@ void Touch(const void* p, std::size_t n)
 
 uint32_t gRecordBytes = 0;
 
-void OnRecord(void* record, void*)
+template <class Record>
+void OnRecord(Record* record, void*)
 {
     if (record != nullptr) Touch(record, gRecordBytes);
 }
-void OnArray(void* first, uint32_t count, void*)
+template <class Record>
+void OnArray(Record* first, uint32_t count, void*)
 {
     if (first != nullptr && count != 0) Touch(first, 4);
 }
@@ -34,17 +36,17 @@ void OnTyped(uint32_t, void* body, uint32_t size, void*)
     if (body != nullptr) Touch(body, size);
 }
 void OnAck(uint32_t, void*) {}
-void OnJson(void* body, uint32_t size, void*)
+void OnJson(const char* body, uint32_t size, void*)
 {
     if (body != nullptr) Touch(body, size);
 }
-void OnJsonResult(int, void* body, uint32_t size, void*)
+void OnJsonResult(int, const char* body, uint32_t size, void*)
 {
     if (body != nullptr) Touch(body, size);
 }
-void OnNoRight(void* block, void*)
+void OnNoRight(QueryStatusCallbackInfo* info, void*)
 {
-    Touch(block, 256);
+    Touch(info, sizeof *info);
 }
 
 const uint16_t kTypes[] = {111, 112, 211, 309, 367, 412, 429, 626};
@@ -64,22 +66,38 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int marker = 0;
     record.user = &marker;
     std::vector<uint8_t> body(data + 3, data + size);
-    // The callback form the hand-over uses for this type, sub type and kind.
+    // The callback form the hand-over uses for this type, sub type and kind (a kind
+    // that delivers nothing gets a per-record form, which is then not called).
     const uint32_t sub = record.head.MsgSubType;
     const uint32_t kind = record.kind;
     if (sub == 101 || sub == 104 || sub == 106) {
         gRecordBytes = kind == 1 ? 28 : 48;
-        record.callback = (kind == 5 || kind == 7) ? reinterpret_cast<void*>(&OnArray)
-                                                   : reinterpret_cast<void*>(&OnRecord);
+        if (kind == 5) {
+            record.callback = &OnArray<RecordDetailRsp>;
+        } else if (kind == 7) {
+            record.callback = &OnArray<NewRecordDetailRsp>;
+        } else if (kind == 4) {
+            record.callback = &OnRecord<NewRecordDetailRsp>;
+        } else {
+            record.callback = &OnRecord<RecordDetailRsp>;
+        }
     } else if (sub == 102) {
         gRecordBytes = 12;
-        record.callback = kind == 6 ? reinterpret_cast<void*>(&OnArray) : reinterpret_cast<void*>(&OnRecord);
+        if (kind == 6) {
+            record.callback = &OnArray<RecordDayOutlineRsp>;
+        } else {
+            record.callback = &OnRecord<RecordDayOutlineRsp>;
+        }
     } else if (sub == 105) {
-        record.callback = reinterpret_cast<void*>(&OnAck);
+        record.callback = &OnAck;
     } else if (record.head.MsgType == 429) {
-        record.callback = kind == 9 ? reinterpret_cast<void*>(&OnJsonResult) : reinterpret_cast<void*>(&OnJson);
+        if (kind == 9) {
+            record.callback = &OnJsonResult;
+        } else {
+            record.callback = &OnJson;
+        }
     } else {
-        record.callback = reinterpret_cast<void*>(&OnTyped);
+        record.callback = &OnTyped;
     }
     vnnet::CRequestTable::HandOver(record, body.empty() ? nullptr : body.data(), uint32_t(body.size()), ack);
     vnnet::CLoginRequest::AnswerValid(body.empty() ? nullptr : body.data(), uint32_t(body.size()));

@@ -50,6 +50,7 @@ struct Seen {
         s->Note("record");
     }
     static void OnDetail(RecordDetailRsp* record, void* user) { OnRecord(record, user); }
+    static void OnNewDetail(NewRecordDetailRsp* record, void* user) { OnRecord(record, user); }
     static void OnOutline(RecordDayOutlineRsp* record, void* user) { OnRecord(record, user); }
     static void OnArray(void* first, uint32_t count, void* user)
     {
@@ -60,6 +61,8 @@ struct Seen {
         s->Note("array");
     }
     static void OnOutlineArray(RecordDayOutlineRsp* first, uint32_t count, void* user) { OnArray(first, count, user); }
+    static void OnDetailArray(RecordDetailRsp* first, uint32_t count, void* user) { OnArray(first, count, user); }
+    static void OnNewDetailArray(NewRecordDetailRsp* first, uint32_t count, void* user) { OnArray(first, count, user); }
     static void OnStatus(QueryStatusCallbackInfo* info, void* user)
     {
         auto* s = static_cast<Seen*>(user);
@@ -104,8 +107,11 @@ VNNetRecordByDayParam DayRequest(Seen& seen, uint32_t mode, uint32_t channel = 1
     p.begin = Date(2026, 11, 5);
     p.end = Date(2026, 11, 5, 23);
     p.mode = mode;
-    p.callback = (mode == 3 || mode == 4) ? reinterpret_cast<void*>(&Seen::OnArray)
-                                          : reinterpret_cast<void*>(&Seen::OnRecord);
+    // The untyped callback is called through the type of its mode's form.
+    void* const forms[] = {reinterpret_cast<void*>(&Seen::OnDetail), reinterpret_cast<void*>(&Seen::OnNewDetail),
+                           reinterpret_cast<void*>(&Seen::OnDetailArray),
+                           reinterpret_cast<void*>(&Seen::OnNewDetailArray)};
+    p.callback = mode >= 1 && mode <= 4 ? forms[mode - 1] : nullptr;
     p.userData = &seen;
     p.statusCallback = &Seen::OnStatus;
     return p;

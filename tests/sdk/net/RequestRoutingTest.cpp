@@ -62,12 +62,20 @@ struct Seen {
         const uint8_t* p = static_cast<const uint8_t*>(record);
         s->records.emplace_back(p, p + s->recordBytes);
     }
+    static void OnDetail(RecordDetailRsp* record, void* user) { OnRecord(record, user); }
+    static void OnNewDetail(NewRecordDetailRsp* record, void* user) { OnRecord(record, user); }
+    static void OnOutline(RecordDayOutlineRsp* record, void* user) { OnRecord(record, user); }
     static void OnArray(void* first, uint32_t count, void* user)
     {
         auto* s = static_cast<Seen*>(user);
         s->arrayNull = first == nullptr;
         s->arrayCount = count;
     }
+    static void OnDetailArray(RecordDetailRsp* first, uint32_t count, void* user) { OnArray(first, count, user); }
+    static void OnOutlineArray(RecordDayOutlineRsp* first, uint32_t count, void* user) { OnArray(first, count, user); }
+    // The acknowledgement form has no user pointer.
+    static void OnAck(uint32_t ack, void* body) { sAcks.push_back(ack); }
+    static std::vector<uint32_t> sAcks;
     static void OnTyped(uint32_t type, void* body, uint32_t size, void* user)
     {
         auto* s = static_cast<Seen*>(user);
@@ -76,27 +84,30 @@ struct Seen {
         const uint8_t* p = static_cast<const uint8_t*>(body);
         s->bodies.emplace_back(p, p == nullptr ? p : p + size);
     }
-    static void OnJsonResult(int accepted, void* body, uint32_t size, void* user)
+    static void OnJsonResult(int accepted, const char* body, uint32_t size, void* user)
     {
         auto* s = static_cast<Seen*>(user);
         s->accepted.push_back(accepted);
-        const uint8_t* p = static_cast<const uint8_t*>(body);
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(body);
         s->bodies.emplace_back(p, p == nullptr ? p : p + size);
     }
-    static void OnJson(void* body, uint32_t size, void* user)
+    static void OnJson(const char* body, uint32_t size, void* user)
     {
         auto* s = static_cast<Seen*>(user);
-        const uint8_t* p = static_cast<const uint8_t*>(body);
+        const uint8_t* p = reinterpret_cast<const uint8_t*>(body);
         s->bodies.emplace_back(p, p == nullptr ? p : p + size);
     }
-    static void OnNoRight(void* block, void* user)
+    static void OnNoRight(QueryStatusCallbackInfo* info, void* user)
     {
-        const uint8_t* b = static_cast<const uint8_t*>(block);
+        const uint8_t* b = reinterpret_cast<const uint8_t*>(info);
         if (b[0] == 1 && b[1] == 0 && b[255] == 0) ++static_cast<Seen*>(user)->noRight;
     }
 };
 
-RequestRecord Record(uint16_t type, uint16_t subType, uint32_t kind, void* callback, Seen& seen, uint32_t seq = 7)
+std::vector<uint32_t> Seen::sAcks;
+
+RequestRecord Record(uint16_t type, uint16_t subType, uint32_t kind, RequestCallback callback, Seen& seen,
+                     uint32_t seq = 7)
 {
     RequestRecord r;
     r.head.MsgType = type;
@@ -116,9 +127,11 @@ TEST(NetRequestHandOver, ListsGiveFixedSizeRecordsThenAnEnd)
         uint32_t recordBytes;
         uint32_t wireLength;
         uint32_t count;
+        RequestCallback callback;
     } cases[] = {
-        {101, kKindList28, 28, 28, 3}, {104, kKindList48, 48, 48, 2}, {106, kKindList48, 48, 20, 2},
-        {102, kKindList12, 12, 16, 4}, {101, kKindList28, 28, 40, 1},
+        {101, kKindList28, 28, 28, 3, &Seen::OnDetail},  {104, kKindList48, 48, 48, 2, &Seen::OnNewDetail},
+        {106, kKindList48, 48, 20, 2, &Seen::OnDetail},  {102, kKindList12, 12, 16, 4, &Seen::OnOutline},
+        {101, kKindList28, 28, 40, 1, &Seen::OnDetail},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.subType * 1000 + c.wireLength);
@@ -126,7 +139,7 @@ TEST(NetRequestHandOver, ListsGiveFixedSizeRecordsThenAnEnd)
         seen.recordBytes = c.recordBytes;
         std::vector<uint8_t> body = ListBody(c.wireLength, c.count);
         const std::vector<uint8_t> original = body;
-        CRequestTable::HandOver(Record(111, c.subType, c.kind, reinterpret_cast<void*>(&Seen::OnRecord), seen),
+        CRequestTable::HandOver(Record(111, c.subType, c.kind, c.callback, seen),
                                 body.data(), uint32_t(body.size()), 0);
         ASSERT_EQ(seen.records.size(), c.count);
         EXPECT_EQ(seen.ends, 1);
@@ -156,12 +169,12 @@ TEST(NetRequestHandOver, MalformedListsGiveOnlyTheEnd)
         SCOPED_TRACE(body.size());
         Seen seen;
         seen.recordBytes = 28;
-        CRequestTable::HandOver(Record(111, 101, kKindList28, reinterpret_cast<void*>(&Seen::OnRecord), seen),
+        CRequestTable::HandOver(Record(111, 101, kKindList28, &Seen::OnDetail, seen),
                                 body.empty() ? nullptr : body.data(), uint32_t(body.size()), 0);
         EXPECT_TRUE(seen.records.empty());
         EXPECT_EQ(seen.ends, 1);
         Seen array;
-        CRequestTable::HandOver(Record(111, 101, kKindArray5, reinterpret_cast<void*>(&Seen::OnArray), array),
+        CRequestTable::HandOver(Record(111, 101, kKindArray5, &Seen::OnDetailArray, array),
                                 body.empty() ? nullptr : body.data(), uint32_t(body.size()), 0);
         EXPECT_TRUE(array.arrayNull);
         EXPECT_EQ(array.arrayCount, 0u);
@@ -172,24 +185,24 @@ TEST(NetRequestHandOver, ArraysJsonAckRecordsAndTypedAnswers)
 {
     std::vector<uint8_t> body = ListBody(28, 3);
     Seen array;
-    CRequestTable::HandOver(Record(111, 102, kKindArray6, reinterpret_cast<void*>(&Seen::OnArray), array),
+    CRequestTable::HandOver(Record(111, 102, kKindArray6, &Seen::OnOutlineArray, array),
                             body.data(), uint32_t(body.size()), 0);
     EXPECT_FALSE(array.arrayNull);
     EXPECT_EQ(array.arrayCount, 3u);
 
     std::vector<uint8_t> json = {'{', '}'};
     Seen result;
-    CRequestTable::HandOver(Record(429, 0, kKindJsonResult, reinterpret_cast<void*>(&Seen::OnJsonResult), result),
+    CRequestTable::HandOver(Record(429, 0, kKindJsonResult, &Seen::OnJsonResult, result),
                             json.data(), 2, 4);
     ASSERT_EQ(result.accepted.size(), 1u);
     EXPECT_EQ(result.accepted[0], 0);
     EXPECT_EQ(result.bodies[0], json);
     Seen plainJson;
-    CRequestTable::HandOver(Record(429, 0, 3, reinterpret_cast<void*>(&Seen::OnJson), plainJson), json.data(), 2, 0);
+    CRequestTable::HandOver(Record(429, 0, 3, &Seen::OnJson, plainJson), json.data(), 2, 0);
     EXPECT_EQ(plainJson.bodies.at(0), json);
 
     Seen ack;
-    CRequestTable::HandOver(Record(367, 0, 0, reinterpret_cast<void*>(&Seen::OnTyped), ack), json.data(), 2, 33);
+    CRequestTable::HandOver(Record(367, 0, 0, &Seen::OnTyped, ack), json.data(), 2, 33);
     ASSERT_EQ(ack.types, std::vector<uint32_t>{367});
     ASSERT_EQ(ack.bodies[0].size(), 72u);
     uint32_t words[2];
@@ -198,15 +211,63 @@ TEST(NetRequestHandOver, ArraysJsonAckRecordsAndTypedAnswers)
     EXPECT_EQ(words[1], 33u);
 
     Seen typed;
-    CRequestTable::HandOver(Record(412, 103, 0, reinterpret_cast<void*>(&Seen::OnTyped), typed), json.data(), 2, 0);
+    CRequestTable::HandOver(Record(412, 103, 0, &Seen::OnTyped, typed), json.data(), 2, 0);
     EXPECT_EQ(typed.types, std::vector<uint32_t>{412});
     EXPECT_EQ(typed.bodies[0], json);
+
+    Seen::sAcks.clear();
+    Seen deleted;
+    CRequestTable::HandOver(Record(111, 105, 0, &Seen::OnAck, deleted), json.data(), 2, 6);
+    EXPECT_EQ(Seen::sAcks, std::vector<uint32_t>{6});
+}
+
+TEST(NetRequestHandOver, AnswersReachOnlyACallbackOfTheFormTheirKindUses)
+{
+    // A request whose callback is of another form than its answer's gets nothing: the
+    // callback cannot be called through a type it does not have.
+    struct Case {
+        const char* name;
+        uint16_t type;
+        uint16_t subType;
+        uint32_t kind;
+        RequestCallback callback;
+    } cases[] = {
+        {"detail list, array form", 111, 101, kKindList28, &Seen::OnDetailArray},
+        {"outline list, detail form", 111, 102, kKindList12, &Seen::OnDetail},
+        {"newer detail list, outline form", 112, 106, kKindList48, &Seen::OnOutline},
+        {"detail array, per-record form", 111, 101, kKindArray5, &Seen::OnDetail},
+        {"newer detail array, older array form", 112, 101, kKindArray7, &Seen::OnDetailArray},
+        {"outline array, detail array form", 111, 102, kKindArray6, &Seen::OnDetailArray},
+        {"acknowledgement, per-record form", 111, 105, 0, &Seen::OnDetail},
+        {"JSON result, plain JSON form", 429, 0, kKindJsonResult, &Seen::OnJson},
+        {"plain JSON, result form", 429, 0, 0, &Seen::OnJsonResult},
+        {"typed answer, JSON form", 412, 0, 0, &Seen::OnJson},
+        {"remote test, acknowledgement form", 211, 723, 0, &Seen::OnAck},
+        {"acknowledgement record, array form", 367, 0, 0, &Seen::OnOutlineArray},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        std::vector<uint8_t> body = c.subType == 723 ? devsim::CDevSim::RemoteTestBody({{1, 2}}) : ListBody(28, 2);
+        Seen seen;
+        seen.recordBytes = 28;
+        Seen::sAcks.clear();
+        CRequestTable::HandOver(Record(c.type, c.subType, c.kind, c.callback, seen), body.data(),
+                                uint32_t(body.size()), 0);
+        EXPECT_TRUE(seen.records.empty());
+        EXPECT_EQ(seen.ends, 0);
+        EXPECT_FALSE(seen.arrayNull);
+        EXPECT_EQ(seen.arrayCount, 0u);
+        EXPECT_TRUE(seen.types.empty());
+        EXPECT_TRUE(seen.bodies.empty());
+        EXPECT_TRUE(seen.accepted.empty());
+        EXPECT_TRUE(Seen::sAcks.empty());
+    }
 }
 
 TEST(NetRequestHandOver, NoRightCallbackSeesTheBlock)
 {
     Seen seen;
-    RequestRecord r = Record(412, 0, 0, reinterpret_cast<void*>(&Seen::OnTyped), seen);
+    RequestRecord r = Record(412, 0, 0, &Seen::OnTyped, seen);
     r.noRight = &Seen::OnNoRight;
     CRequestTable::HandOver(r, nullptr, 0, 50);
     EXPECT_EQ(seen.noRight, 1);
@@ -219,7 +280,7 @@ TEST(NetRequestHandOver, RemoteTestPartsAreJoinedAndBadOffsetsRefused)
     for (uint32_t gap : {0u, 12u}) {
         std::vector<uint8_t> body = devsim::CDevSim::RemoteTestBody(parts, gap);
         Seen seen;
-        CRequestTable::HandOver(Record(211, 723, 0, reinterpret_cast<void*>(&Seen::OnTyped), seen), body.data(),
+        CRequestTable::HandOver(Record(211, 723, 0, &Seen::OnTyped, seen), body.data(),
                                 uint32_t(body.size()), 0);
         ASSERT_EQ(seen.types, std::vector<uint32_t>{723});
         std::vector<uint8_t> expected;
@@ -232,19 +293,19 @@ TEST(NetRequestHandOver, RemoteTestPartsAreJoinedAndBadOffsetsRefused)
     // The part list past the end: nothing is called.
     std::vector<uint8_t> past = {0, 0, 0, 0, 0xF0, 0, 0, 0, 1, 2, 3, 4};
     Seen none;
-    CRequestTable::HandOver(Record(211, 723, 0, reinterpret_cast<void*>(&Seen::OnTyped), none), past.data(),
+    CRequestTable::HandOver(Record(211, 723, 0, &Seen::OnTyped, none), past.data(),
                             uint32_t(past.size()), 0);
     EXPECT_TRUE(none.types.empty());
     // A block whose used length runs past the answer stops the collection.
     std::vector<uint8_t> overrun = devsim::CDevSim::RemoteTestBody({{1, 2, 3, 4}}, 0);
     overrun[16] = 0xFF;
     Seen cut;
-    CRequestTable::HandOver(Record(211, 723, 0, reinterpret_cast<void*>(&Seen::OnTyped), cut), overrun.data(),
+    CRequestTable::HandOver(Record(211, 723, 0, &Seen::OnTyped, cut), overrun.data(),
                             uint32_t(overrun.size()), 0);
     EXPECT_TRUE(cut.types.empty());
     // No body: one call without data.
     Seen empty;
-    CRequestTable::HandOver(Record(211, 723, 0, reinterpret_cast<void*>(&Seen::OnTyped), empty), nullptr, 0, 0);
+    CRequestTable::HandOver(Record(211, 723, 0, &Seen::OnTyped, empty), nullptr, 0, 0);
     EXPECT_EQ(empty.types, std::vector<uint32_t>{723});
     EXPECT_TRUE(empty.bodies[0].empty());
 }
@@ -253,12 +314,12 @@ TEST(NetRequestTable, RegistrationDispatchAndDrainRules)
 {
     CRequestTable table;
     Seen seen;
-    const void* typed = reinterpret_cast<void*>(&Seen::OnTyped);
-    EXPECT_TRUE(table.Register(Record(412, 0, 0, const_cast<void*>(typed), seen, 1)));
-    EXPECT_FALSE(table.Register(Record(412, 0, 0, const_cast<void*>(typed), seen, 1)));
-    EXPECT_TRUE(table.Register(Record(309, 0, 0, const_cast<void*>(typed), seen, 2)));
-    EXPECT_TRUE(table.Register(Record(309, 0, 0, const_cast<void*>(typed), seen, 2)));
-    RequestRecord keep = Record(429, 0, 3, reinterpret_cast<void*>(&Seen::OnJson), seen, 3);
+    const RequestCallback typed = &Seen::OnTyped;
+    EXPECT_TRUE(table.Register(Record(412, 0, 0, typed, seen, 1)));
+    EXPECT_FALSE(table.Register(Record(412, 0, 0, typed, seen, 1)));
+    EXPECT_TRUE(table.Register(Record(309, 0, 0, typed, seen, 2)));
+    EXPECT_TRUE(table.Register(Record(309, 0, 0, typed, seen, 2)));
+    RequestRecord keep = Record(429, 0, 3, &Seen::OnJson, seen, 3);
     RequestRecord once = keep;
     once.head.Seq = 4;
     once.erase = true;
@@ -279,7 +340,7 @@ TEST(NetRequestTable, RegistrationDispatchAndDrainRules)
 
     Seen list;
     list.recordBytes = 28;
-    ASSERT_TRUE(table.Register(Record(111, 101, kKindList28, reinterpret_cast<void*>(&Seen::OnRecord), list, 5)));
+    ASSERT_TRUE(table.Register(Record(111, 101, kKindList28, &Seen::OnDetail, list, 5)));
     table.Drain();
     EXPECT_EQ(table.Size(), 0u);
     EXPECT_EQ(list.ends, 1);
@@ -315,7 +376,7 @@ protected:
         ASSERT_TRUE(Connection().RequestAndWait(head, nullptr, *answer, 3000));
     }
     // Registers `user` for the answers to `head`.
-    bool Register(const MsgHeadWrap& head, void* callback, Seen& user, uint32_t kind = 0)
+    bool Register(const MsgHeadWrap& head, const RequestCallback& callback, Seen& user, uint32_t kind = 0)
     {
         RequestRecord record;
         record.head = head;
@@ -348,7 +409,7 @@ TEST_F(NetRequestRouting, TableOnlyAnswersGoBySeqAndUnknownSeqIsDropped)
     wrongSeq.seqDelta = 1000;
     sim->ScriptAnswers(412, 0, {wrongSeq, right});
     const MsgHeadWrap head = Connection().MakeHead(412, 0, 0);
-    ASSERT_TRUE(Register(head, reinterpret_cast<void*>(&Seen::OnTyped), seen));
+    ASSERT_TRUE(Register(head, &Seen::OnTyped, seen));
     ASSERT_TRUE(SendAndFlush(head));
     std::lock_guard<std::mutex> lock(seen.mutex);
     ASSERT_EQ(seen.bodies.size(), 1u);
@@ -360,7 +421,7 @@ TEST_F(NetRequestRouting, WaiterTakesTheAnswerBeforeARegisteredRequest)
     sim->Script(111, 101, 0, ListBody(28, 2));
     seen.recordBytes = 28;
     const MsgHeadWrap head = Connection().MakeHead(111, 101, 0);
-    ASSERT_TRUE(Register(head, reinterpret_cast<void*>(&Seen::OnRecord), seen, kKindList28));
+    ASSERT_TRUE(Register(head, &Seen::OnDetail, seen, kKindList28));
     auto answer = std::make_unique<MsgBuf>();
     ASSERT_TRUE(Connection().RequestAndWait(head, nullptr, *answer, 3000));
     EXPECT_EQ(answer->Head.MsgSize, 56u);
@@ -371,7 +432,7 @@ TEST_F(NetRequestRouting, WaiterTakesTheAnswerBeforeARegisteredRequest)
     }
     // Without a waiter the same kind of answer reaches the registered request.
     const MsgHeadWrap second = Connection().MakeHead(111, 101, 0);
-    ASSERT_TRUE(Register(second, reinterpret_cast<void*>(&Seen::OnRecord), seen, kKindList28));
+    ASSERT_TRUE(Register(second, &Seen::OnDetail, seen, kKindList28));
     ASSERT_TRUE(SendAndFlush(second));
     std::lock_guard<std::mutex> lock(seen.mutex);
     EXPECT_EQ(seen.records.size(), 2u);
@@ -384,7 +445,7 @@ TEST_F(NetRequestRouting, StandingRequestKeepsGettingAnswersUntilRemoved)
     a.body = {1};
     sim->ScriptAnswers(309, 0, {a, a, a});
     const MsgHeadWrap head = Connection().MakeHead(309, 0, 0);
-    ASSERT_TRUE(Register(head, reinterpret_cast<void*>(&Seen::OnTyped), seen));
+    ASSERT_TRUE(Register(head, &Seen::OnTyped, seen));
     ASSERT_TRUE(SendAndFlush(head));
     {
         std::lock_guard<std::mutex> lock(seen.mutex);
@@ -400,7 +461,7 @@ TEST_F(NetRequestRouting, RemoteTestAnswersOfType211ReachTheTable)
 {
     sim->Script(211, 723, 0, devsim::CDevSim::RemoteTestBody({{1, 2}}));
     const MsgHeadWrap head = Connection().MakeHead(211, 723, 0);
-    ASSERT_TRUE(Register(head, reinterpret_cast<void*>(&Seen::OnTyped), seen));
+    ASSERT_TRUE(Register(head, &Seen::OnTyped, seen));
     ASSERT_TRUE(SendAndFlush(head));
     std::lock_guard<std::mutex> lock(seen.mutex);
     ASSERT_EQ(seen.types, std::vector<uint32_t>{723});
@@ -412,7 +473,7 @@ TEST_F(NetRequestRouting, LinkLossReleasesWaitersAndDrainsTheTable)
     sim->ScriptAnswers(1002, 0, {});  // never answered
     list.recordBytes = 28;
     const MsgHeadWrap listHead = Connection().MakeHead(111, 101, 0);
-    ASSERT_TRUE(Register(listHead, reinterpret_cast<void*>(&Seen::OnRecord), list, kKindList28));
+    ASSERT_TRUE(Register(listHead, &Seen::OnDetail, list, kKindList28));
 
     auto waiting = std::async(std::launch::async, [this] {
         const MsgHeadWrap head = Connection().MakeHead(1002, 0, 0);
@@ -452,9 +513,9 @@ TEST_F(NetRequestRouting, MalformedAnswersAreIgnoredAndTheLinkStays)
 {
     list.recordBytes = 28;
     const MsgHeadWrap head = Connection().MakeHead(111, 101, 0);
-    ASSERT_TRUE(Register(head, reinterpret_cast<void*>(&Seen::OnRecord), list, kKindList28));
+    ASSERT_TRUE(Register(head, &Seen::OnDetail, list, kKindList28));
     const MsgHeadWrap test = Connection().MakeHead(211, 723, 0);
-    ASSERT_TRUE(Register(test, reinterpret_cast<void*>(&Seen::OnTyped), remote));
+    ASSERT_TRUE(Register(test, &Seen::OnTyped, remote));
 
     const std::vector<devsim::DevSimPush> pushes = [&] {
         std::vector<devsim::DevSimPush> out(6);
