@@ -164,7 +164,9 @@ phase_done tests
 # Each OpenGL test (a part of a group program, or one test of a whole-client program) starts a
 # virtual X server of its own (tests/support/own_display.sh).
 if ctest --test-dir "$build" -N -L gl | grep -q 'Total Tests: [1-9]'; then
-  GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -L gl -j "$gl_jobs" --timeout 600 --output-on-failure || status=1
+  # Each has its X server from its runner: one that runs without (a runner lost from the build)
+  # fails instead of skipping its tests.
+  VN_TEST_REQUIRE_DISPLAY=1 GTEST_OUTPUT="xml:$gtest_xml/" run_ctest "$build" ctest --test-dir "$build" -L gl -j "$gl_jobs" --timeout 600 --output-on-failure || status=1
 fi
 phase_done "OpenGL tests"
 

@@ -1,7 +1,9 @@
 // Shared main of the Qt tests: one QApplication for the whole program. Widget tests run on
 // the offscreen platform; OpenGL tests need an X server (they run under xvfb-run) and fall
-// back to offscreen, where they skip themselves, when there is none.
+// back to offscreen, where they skip themselves, when there is none. The test command wants
+// them run (VN_TEST_REQUIRE_DISPLAY): there a missing X server is a failure, not a skip.
 #include <QApplication>
+#include <cstdio>
 #include <cstdlib>
 
 // GCC says it builds with AddressSanitizer by a macro, clang by a feature test.
@@ -25,6 +27,10 @@ int main(int argc, char** argv)
 {
 #ifdef VN_TEST_WANTS_GL
     if (std::getenv("DISPLAY") == nullptr) {
+        if (std::getenv("VN_TEST_REQUIRE_DISPLAY") != nullptr) {
+            std::fprintf(stderr, "OpenGL tests need an X server, and DISPLAY is not set\n");
+            return 1;
+        }
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
     }
 #else
