@@ -6,7 +6,6 @@
 
 #include <QCoreApplication>
 #include <QSqlQuery>
-#include <QTemporaryDir>
 #include <QVariant>
 
 #include <cmath>
@@ -18,6 +17,7 @@
 #include "DataBaseWrap.h"
 #include "Model_ServiceLocator.h"
 #include "QDataBaseEvent.h"
+#include "ScratchDir.h"
 #include "TreeTestSupport.h"
 #include "VNEMapsModel.h"
 #include "VNEmap.h"
@@ -119,11 +119,12 @@ void ensureWorld()
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
     static QCoreApplication* app = new QCoreApplication(argc, argv);
-    static QTemporaryDir* home = new QTemporaryDir;
+    // The application and the database are never destroyed; their folder is, at exit.
+    static const vntest::ScratchDir home("vn-emap-model-fuzz");
     static bool ready = false;
     (void)app;
     if (!ready) {
-        coretest::prepareDatabase(home->path());
+        coretest::prepareDatabase(QString::fromStdString(home.path()));
         if (DataBaseWrap::getDbWrap() == nullptr || !DataBaseWrap::getDbWrap()->openError().isEmpty()) std::abort();
         ready = true;
     }

@@ -12,7 +12,7 @@
 #include <QJsonObject>
 #include <QMutex>
 #include <QMutexLocker>
-#include <QTemporaryDir>
+#include <QDir>
 #include <QThread>
 
 #include <atomic>
@@ -24,6 +24,7 @@
 #include "FaceOperateObj.h"
 #include "FuzzFaceSupport.h"
 #include "GlobalArg.h"
+#include "ScratchDir.h"
 #include "VNAppSettings.h"
 #include "vnDev.h"
 
@@ -96,9 +97,16 @@ QByteArray push(Bytes& in)
     return QJsonDocument(top).toJson(QJsonDocument::Compact);
 }
 
+// The world below is never destroyed; its folder is, at exit.
+const vntest::ScratchDir& scratch()
+{
+    static const vntest::ScratchDir dir("vn-face-alarm-fuzz");
+    return dir;
+}
+
 struct World
 {
-    QTemporaryDir home;
+    QDir home{QString::fromStdString(scratch().path())};
     DeviceIteminfo* device = nullptr;
     FaceOperateObj* engine = nullptr;
     QList<QJsonObject> shown;

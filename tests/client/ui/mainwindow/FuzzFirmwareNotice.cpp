@@ -5,7 +5,6 @@
 #include <QApplication>
 #include <QJsonArray>
 #include <QJsonDocument>
-#include <QTemporaryDir>
 
 #include <cstddef>
 #include <cstdint>
@@ -13,6 +12,7 @@
 #include <limits>
 
 #include "FirmwareNoticeHarness.h"
+#include "ScratchDir.h"
 
 namespace {
 
@@ -78,15 +78,15 @@ firmwarenotice::Harness& harness()
     static int argc = 1;
     static char name[] = "fuzz";
     static char* argv[] = {name, nullptr};
-    static QTemporaryDir* home = [] {
+    // The application and the harness are never destroyed; their home folder is, at exit.
+    static const vntest::ScratchDir home("vn-firmware-fuzz");
+    static const bool homeSet = [] {
         setenv("QT_QPA_PLATFORM", "offscreen", 0);
-        auto* dir = new QTemporaryDir;
-        qputenv("HOME", dir->path().toUtf8());
-        return dir;
+        return qputenv("HOME", home.path().c_str());
     }();
     static QApplication* app = new QApplication(argc, argv);
     static firmwarenotice::Harness* h = new firmwarenotice::Harness;
-    Q_UNUSED(home);
+    Q_UNUSED(homeSet);
     Q_UNUSED(app);
     return *h;
 }

@@ -8,7 +8,7 @@
 #include <QImage>
 #include <QSlider>
 #include <QSqlQuery>
-#include <QTemporaryDir>
+#include <QDir>
 
 #include <cmath>
 #include <cstdint>
@@ -20,6 +20,7 @@
 #include "DataBaseWrap.h"
 #include "FuzzReader.h"
 #include "Model_ServiceLocator.h"
+#include "ScratchDir.h"
 #include "TreeTestSupport.h"
 #include "VNEMapsModel.h"
 #include "VNEditEmapWidget.h"
@@ -47,9 +48,16 @@ struct App {
     }
 };
 
+// The world below is never destroyed; its folder is, at exit.
+const vntest::ScratchDir& scratch()
+{
+    static const vntest::ScratchDir dir("vn-emap-fuzz");
+    return dir;
+}
+
 struct World {
     App app;
-    QTemporaryDir dir;
+    QDir dir{QString::fromStdString(scratch().path())};
     treetest::CheckedTree tree;
     VNEMapsModel maps;
     QString picture;
