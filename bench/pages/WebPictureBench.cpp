@@ -24,6 +24,7 @@
 #include <cmath>
 #include <ctime>
 #include <memory>
+#include <utility>
 #include <vector>
 
 #include "QPicDataEvent.h"
@@ -102,14 +103,15 @@ struct Second {
 class Reader : public QObject
 {
 public:
-    explicit Reader(quint16 port) : m_port(port) {}
+    Reader(quint16 port, QByteArray secret) : m_port(port), m_secret(std::move(secret)) {}
     void start()
     {
         m_socket = new QTcpSocket(this);
         connect(m_socket, &QTcpSocket::readyRead, this, [this] { read(); });
         m_socket->connectToHost(QHostAddress::LocalHost, m_port);
         if (m_socket->waitForConnected(5000)) {
-            m_socket->write("GET /action?ch=0,type=1,w=300,h=250,t=0,end HTTP/1.1\r\n\r\n");
+            // The server answers only a request that carries the key it gave the page.
+            m_socket->write("GET /action?ch=0,type=1,w=300,h=250,t=0,key=" + m_secret + ",end HTTP/1.1\r\n\r\n");
             m_socket->flush();
         }
     }
@@ -141,6 +143,7 @@ private:
     }
 
     quint16 m_port;
+    QByteArray m_secret;
     QTcpSocket* m_socket = nullptr;
     QByteArray m_buffer;
     QMutex m_mutex;
@@ -156,7 +159,7 @@ void web_picture_1080p(benchmark::State& state)
     QObject::connect(page.view()->bridge(), &vnWebConext::sendJsonToWeb, [&](const QString&) { ++notices; });
 
     QThread thread;
-    Reader reader(quint16(server->port()));
+    Reader reader(quint16(server->port()), server->secret());
     reader.moveToThread(&thread);
     thread.start();
     QMetaObject::invokeMethod(&reader, [&] { reader.start(); }, Qt::BlockingQueuedConnection);
