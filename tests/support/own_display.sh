@@ -14,7 +14,10 @@ stop() {
 }
 trap 'stop; exit 143' TERM INT
 # -displayfd: the server takes a free display number and writes it once it accepts clients.
-Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
+# -noreset: by default the server resets itself whenever its last client leaves, and a client
+# that connects during the reset (a test's next process, started as the previous one ends) may
+# never get its connection answered: it waits in XOpenDisplay for ever.
+Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 xpid=$!
 for _ in $(seq 400); do
   [ -s "$dir/display" ] && break

@@ -13,6 +13,7 @@
 #include <QWidget>
 #include <algorithm>
 #include <atomic>
+#include <functional>
 #include <set>
 #include <vector>
 
@@ -39,6 +40,7 @@ struct PlayerFeed {
     std::atomic<int> maxQueuedWhenTaken{0};  // the queue after a frame the player took
     std::atomic<int> longestRefusedRun{0};   // refused frames in a row
     int refusedInARow = 0;                   // on the session's data thread only
+    std::function<void(uint32_t)> onStatus;  // set before the start: told each status
 
     static void Raise(std::atomic<int>& high, int value)
     {
@@ -63,7 +65,11 @@ struct PlayerFeed {
         }
         return result == -1 ? 0 : 1;
     }
-    static void OnStatus(uint32_t, void*) {}
+    static void OnStatus(uint32_t status, void* user)
+    {
+        auto* self = static_cast<PlayerFeed*>(user);
+        if (self->onStatus) self->onStatus(status);
+    }
     static void OnMessage(unsigned int message, void* user)
     {
         auto* self = static_cast<PlayerFeed*>(user);
@@ -129,6 +135,33 @@ protected:
         return m_log.Times();
     }
 
+    // The pictures painted go forward in time but for one replay after each reopening of the
+    // stream: the session opens again at the last key frame it handed on, the device plays
+    // from the key frame at or before that time, and the player, which still holds or has
+    // shown the pictures from there on, gets them a second time. So a step back is accepted
+    // once per reopening, to no earlier than the key frame that reopening went back to.
+    void ExpectForwardButForReopenings(const std::vector<unsigned long long>& times)
+    {
+        const auto openings = m_sim->Playback().Openings();
+        std::size_t next = 1;  // the first reopening no step back was put down to yet
+        for (std::size_t i = 1; i < times.size(); ++i) {
+            if (times[i] > times[i - 1]) continue;
+            while (next < openings.size() && ResumedAtUs(openings[next]) > times[i]) ++next;
+            EXPECT_LT(next, openings.size()) << "picture " << times[i] << " painted after " << times[i - 1]
+                                             << " without a reopening that went back to it (" << openings.size()
+                                             << " openings)";
+            ++next;
+        }
+    }
+    // The time of the first picture a reopened stream brings: the key frame at or before the
+    // begin the opening asked for.
+    unsigned long long ResumedAtUs(const devsim::SimPlaybackOpening& opening)
+    {
+        const uint64_t beginUs = devsim::CSimRecordingStore::ToTimeUs(opening.begin);
+        const auto frames = Stored(beginUs, beginUs);
+        return frames.empty() ? beginUs : nettest::FrameTimeUs(frames.front());
+    }
+
     QWidget m_host;
     vntest::PaintLog m_log;
     PlayerFeed m_feed;
@@ -142,7 +175,9 @@ TEST_F(RecordPlayViewTest, PicturesComeInOrderUnderTheQueuesFlowControl)
 
     const auto times = PaintedAtLeast(m_videoTimes.size() / 2);
     ASSERT_GE(times.size(), m_videoTimes.size() / 2);
-    for (std::size_t i = 1; i < times.size(); ++i) EXPECT_GT(times[i], times[i - 1]);
+    // With the tests' short receive time-out a loaded machine may have the session give up
+    // on a slow device and reopen the stream.
+    ExpectForwardButForReopenings(times);
     for (const unsigned long long t : times) EXPECT_EQ(m_videoTimes.count(t), 1u) << t;
     // The device is faster than the player: it was stopped and asked again. The player took
     // frames up to its high-water mark and refused every one beyond it, so the queue grew
@@ -154,6 +189,37 @@ TEST_F(RecordPlayViewTest, PicturesComeInOrderUnderTheQueuesFlowControl)
     EXPECT_GE(m_sim->Playback().DataRequestCount(), 2);
     EXPECT_LE(m_feed.maxQueuedWhenTaken, kHighWater + 1);
     EXPECT_LE(m_feed.maxQueued, kHighWater + 1 + m_feed.longestRefusedRun);
+}
+
+// The device drops the stream a second and a half in: the session reopens it at the last key
+// frame it handed on, the player shows the pictures from there a second time and plays on to
+// the end of the recording.
+TEST_F(RecordPlayViewTest, AStreamLostOnTheWayPlaysOnFromTheLastKeyFrame)
+{
+    const uint64_t lossUs = nettest::kRecordingBeginUs + 3 * nettest::kSecondUs / 2;
+    uint32_t framesBeforeTheLoss = 0;
+    for (const auto& f : Stored(0)) framesBeforeTheLoss += nettest::FrameTimeUs(f) < lossUs ? 1 : 0;
+    m_sim->Playback().SetDropAfterFrames(framesBeforeTheLoss);
+    // Only the first stream is dropped: the reopened one runs to the end.
+    m_feed.onStatus = [this](uint32_t status) {
+        if (status == VNNetMsgRecordPlayNetworkFrameArrive) m_sim->Playback().SetDropAfterFrames(0);
+    };
+    Start(m_consumer.Request(0, nettest::kRecordingBeginUs, nettest::kRecordingBeginUs + 6 * nettest::kSecondUs));
+    ASSERT_TRUE(RunToTheEnd());
+
+    const auto openings = m_sim->Playback().Openings();
+    ASSERT_GE(openings.size(), 2u);
+    EXPECT_TRUE(std::any_of(openings.begin() + 1, openings.end(), [&](const devsim::SimPlaybackOpening& o) {
+        return ResumedAtUs(o) > nettest::kRecordingBeginUs;
+    })) << "no reopening resumed past the start";
+    // The end is reported from the player's thread, ahead of the view's last paint.
+    const unsigned long long lastUs = *m_videoTimes.rbegin();
+    vntest::Pump([&] { return !m_log.Times().empty() && m_log.Times().back() == lastUs; });
+    const auto times = m_log.Times();
+    ASSERT_FALSE(times.empty());
+    ExpectForwardButForReopenings(times);
+    for (const unsigned long long t : times) EXPECT_EQ(m_videoTimes.count(t), 1u) << t;
+    EXPECT_EQ(times.back(), lastUs) << "the last picture was not shown";
 }
 
 TEST_F(RecordPlayViewTest, ReverseCodeWithReverseModePlaysBackwards)

@@ -1,6 +1,10 @@
 #include "LiveClientSupport.h"
 
+#include <fcntl.h>
+#include <poll.h>
+#include <signal.h>
 #include <spawn.h>
+#include <sys/syscall.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -9,6 +13,7 @@
 #include <QDirIterator>
 #include <QDragEnterEvent>
 #include <QDropEvent>
+#include <QFile>
 #include <QMimeData>
 #include <QSqlDatabase>
 #include <QSqlQuery>
@@ -18,7 +23,12 @@
 #include <QTest>
 
 #include <algorithm>
+#include <cerrno>
+#include <chrono>
+#include <cstdio>
 #include <cstdlib>
+#include <cstring>
+#include <optional>
 
 #include "DeviceIteminfo.h"
 #include "GlAvailable.h"
@@ -281,6 +291,83 @@ void runClient(liveclient::Run& run, const std::function<void(Live&)>& body)
     EXPECT_EQ(status, 0);
 }
 
+namespace {
+
+// A child runs one client start, which takes seconds to a minute on a loaded machine; one that
+// has not ended by then hangs (in its test or on its way out after it) and is killed, so that
+// the hang costs minutes and not the rest of the run.
+constexpr int kChildLimitMs = 180000;
+
+// The line the test program prints once its tests have run.
+bool endsTheTests(const std::string& line)
+{
+    return line.rfind("[==========] ", 0) == 0 && line.find(" ran.") != std::string::npos;
+}
+
+// The threads of a process by name and the kernel function each waits in, for the report of a
+// child that did not end.
+std::string threadStates(pid_t pid)
+{
+    std::string out;
+    QDirIterator it(QStringLiteral("/proc/%1/task").arg(pid), QDir::Dirs | QDir::NoDotAndDotDot);
+    while (it.hasNext()) {
+        const QString task = it.next();
+        const auto read = [&task](const char* name) {
+            QFile file(task + QLatin1Char('/') + QLatin1String(name));
+            return file.open(QIODevice::ReadOnly) ? file.readAll().trimmed().toStdString() : std::string();
+        };
+        out += "\n  " + it.fileName().toStdString() + " " + read("comm") + " in " + read("wchan");
+    }
+    return out;
+}
+
+// Passes the child's output on to this process's and notes when the child's tests have run.
+class ChildOutput
+{
+public:
+    explicit ChildOutput(int fd) : m_fd(fd) {}
+    ~ChildOutput() { close(m_fd); }
+    int fd() const { return m_fd; }
+    // Reads what is there; false at the end of the output.
+    bool read()
+    {
+        char buffer[4096];
+        const ssize_t got = ::read(m_fd, buffer, sizeof buffer);
+        if (got <= 0) return got < 0 && errno == EINTR;
+        std::fwrite(buffer, 1, std::size_t(got), stdout);
+        std::fflush(stdout);
+        for (ssize_t i = 0; i < got; ++i) {
+            if (buffer[i] != '\n') {
+                m_line += buffer[i];
+                continue;
+            }
+            if (endsTheTests(m_line)) m_testsEnded = std::chrono::steady_clock::now();
+            m_line.clear();
+        }
+        return true;
+    }
+    // What is left once the child has ended (a process it started may hold the pipe open).
+    void drain()
+    {
+        pollfd ready{m_fd, POLLIN, 0};
+        while (poll(&ready, 1, 0) > 0 && read()) {
+        }
+    }
+    bool testsEnded() const { return m_testsEnded.has_value(); }
+    long long secondsSinceTheTests() const
+    {
+        return std::chrono::duration_cast<std::chrono::seconds>(std::chrono::steady_clock::now() - *m_testsEnded)
+            .count();
+    }
+
+private:
+    int m_fd;
+    std::string m_line;
+    std::optional<std::chrono::steady_clock::time_point> m_testsEnded;
+};
+
+}  // namespace
+
 int runChild(const std::string& test, const std::vector<std::string>& environment)
 {
     std::vector<std::string> args = {g_argv[0], "--gtest_filter=" + test};
@@ -292,10 +379,68 @@ int runChild(const std::string& test, const std::vector<std::string>& environmen
     std::vector<char*> envp;
     for (std::string& entry : entries) envp.push_back(entry.data());
     envp.push_back(nullptr);
+
+    // The child's output comes through a pipe, so that this process sees when its tests ended.
+    int pipeEnds[2];
+    if (pipe2(pipeEnds, O_CLOEXEC) != 0) return -1;
+    posix_spawn_file_actions_t actions;
+    posix_spawn_file_actions_init(&actions);
+    posix_spawn_file_actions_adddup2(&actions, pipeEnds[1], STDOUT_FILENO);
+    std::fflush(stdout);
     pid_t pid = -1;
-    if (posix_spawn(&pid, g_argv[0], nullptr, nullptr, argv.data(), envp.data()) != 0) return -1;
+    const int spawned = posix_spawn(&pid, g_argv[0], &actions, nullptr, argv.data(), envp.data());
+    posix_spawn_file_actions_destroy(&actions);
+    close(pipeEnds[1]);
+    ChildOutput output(pipeEnds[0]);
+    if (spawned != 0) {
+        ADD_FAILURE() << "the child for " << test << " did not start: " << std::strerror(spawned);
+        return -1;
+    }
+
+    const int ended = int(syscall(SYS_pidfd_open, pid, 0));
+    if (ended < 0) {
+        // Without a handle on the child its end is not seen: its output is passed on to the end.
+        ADD_FAILURE() << "cannot watch the child for " << test << ": " << std::strerror(errno);
+        while (output.read()) {
+        }
+    }
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::milliseconds(kChildLimitMs);
+    bool reading = true;
+    bool hung = ended >= 0;
+    while (ended >= 0) {
+        const auto left =
+            std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
+        if (left.count() <= 0) break;
+        pollfd watched[2] = {{ended, POLLIN, 0}, {output.fd(), POLLIN, 0}};
+        const int ready = poll(watched, reading ? 2 : 1, int(left.count()));
+        if (ready < 0 && errno != EINTR) break;
+        if (ready <= 0) continue;
+        if (watched[0].revents != 0) {
+            hung = false;
+            break;
+        }
+        if (reading && watched[1].revents != 0) reading = output.read();
+    }
+    if (hung) {
+        const std::string threads = threadStates(pid);
+        kill(pid, SIGKILL);
+        if (output.testsEnded()) {
+            ADD_FAILURE() << "the child for " << test << " did not end after its test: its tests ran "
+                          << output.secondsSinceTheTests() << " s ago and it was killed " << kChildLimitMs / 1000
+                          << " s after its start; its threads:" << threads;
+        } else {
+            ADD_FAILURE() << "the child for " << test << " did not finish its test within " << kChildLimitMs / 1000
+                          << " s and was killed; its threads:" << threads;
+        }
+    }
     int status = 0;
-    if (waitpid(pid, &status, 0) != pid) return -1;
+    pid_t reaped;
+    do {
+        reaped = waitpid(pid, &status, 0);
+    } while (reaped < 0 && errno == EINTR);
+    if (ended >= 0) close(ended);
+    output.drain();
+    if (reaped != pid || hung) return -1;
     return WIFEXITED(status) ? WEXITSTATUS(status) : -1;
 }
 

@@ -91,7 +91,9 @@ void runClient(const std::function<void(Live&)>& body, liveclient::Options optio
 // The same with a run the caller prepared (its simulator already set up as the test needs).
 void runClient(liveclient::Run& run, const std::function<void(Live&)>& body);
 // Runs this test program again in a child process, for the named test only, with the extra
-// environment entries ("NAME=value"); the child's exit status, or -1 when it did not start.
+// environment entries ("NAME=value"); the child's exit status, or -1 when it did not start,
+// ended by a signal or had not ended after three minutes (then it is killed and the test fails
+// with what the child's threads were waiting in).
 int runChild(const std::string& test, const std::vector<std::string>& environment);
 
 // Saves a picture of the widget's window when VN_SHOTS names a folder (for looking at it).
