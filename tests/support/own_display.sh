@@ -14,14 +14,15 @@ stop() {
 }
 trap 'stop; exit 143' TERM INT
 # -displayfd: the server takes a free display number and writes it once it accepts clients.
+# Read from a pipe, which ends the wait at once (and with nothing read if the server dies
+# first): polling for a file cost more processor time than the server's own start when the
+# machine was busy, a process for every 50 ms of waiting.
+mkfifo "$dir/display" || { stop; exit 1; }
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp 3>"$dir/display" 2>"$dir/log" &
 xpid=$!
-for _ in $(seq 400); do
-  [ -s "$dir/display" ] && break
-  kill -0 "$xpid" 2>/dev/null || break
-  sleep 0.05
-done
-number=$(tr -dc 0-9 <"$dir/display")
+number=
+read -r -t 20 number <"$dir/display"
+number=${number//[!0-9]/}
 if [ -z "$number" ]; then
   echo "own_display: the X server did not start:" >&2
   cat "$dir/log" >&2
