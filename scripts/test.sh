@@ -70,6 +70,42 @@ failed=0
 gtest_xml=$(mktemp -d)
 # Every ctest test's time, for the slowest at the end.
 times=$(mktemp)
+# The test processes do not symbolize their sanitizer reports themselves (symbolize=0 below):
+# this names the frames of every report in the run's output instead, from the module and offset
+# each frame then carries, through one llvm-symbolizer started at the first report. Frames it
+# cannot name stay as they were.
+symbolize_frames() {
+  local line head module offset fn loc named
+  local -a sym=()
+  while IFS= read -r line || [ -n "$line" ]; do
+    # "    #3 0x4e0527  (/path/to/module+0x4e0527) (BuildId: 3a18...)"
+    if [[ $line =~ ^(\ *#[0-9]+\ 0x[0-9a-f]+)\ +\(([^\ ]+)\+(0x[0-9a-f]+)\)( \(BuildId:\ [0-9a-f]+\))?$ ]]; then
+      head=${BASH_REMATCH[1]} module=${BASH_REMATCH[2]} offset=${BASH_REMATCH[3]}
+      if [ ${#sym[@]} -eq 0 ]; then
+        coproc SYMBOLIZER { llvm-symbolizer --inlines --demangle 2>/dev/null; }
+        sym=("${SYMBOLIZER[@]}")
+      fi
+      named=0
+      # One pair of lines (function, file:line:column) a frame, inlined ones first; a blank
+      # line ends the answer.
+      if printf '"%s" %s\n' "$module" "$offset" >&"${sym[1]}" 2>/dev/null; then
+        while IFS= read -r -t 30 -u "${sym[0]}" fn && [ -n "$fn" ]; do
+          IFS= read -r -t 30 -u "${sym[0]}" loc
+          loc=${loc%:0:0}
+          [ "$loc" != "??" ] || loc=
+          if [ "$fn" != "??" ]; then
+            printf '%s in %s%s\n' "$head" "$fn" "${loc:+ $loc}"
+            named=1
+          fi
+        done
+      fi
+      [ "$named" -eq 1 ] || printf '%s\n' "$line"
+    else
+      printf '%s\n' "$line"
+    fi
+  done
+}
+
 # Runs one ctest phase: BUILD_DIR, then the command (ctest, or a wrapper around it). A test
 # that fails is run again on its own, up to twice; one that passes then is counted as passed but named
 # as flaky at the end, so an intermittent fault stays visible without failing the whole run.
@@ -77,7 +113,7 @@ run_ctest() {
   local dir=$1; shift
   local out rerun list name
   out=$(mktemp)
-  "$@" 2>&1 | tee "$out"
+  "$@" 2>&1 | symbolize_frames | tee "$out"
   local rc=${PIPESTATUS[0]}
   # "  3/40 Test  #7: name ......   Passed   12.34 sec"
   grep -a -E '^ *[0-9]+/[0-9]+ Test +#[0-9]+: ' "$out" |
@@ -94,7 +130,7 @@ run_ctest() {
     # Twice at most: LeakSanitizer's tracer now and then crashes on a loaded machine after every
     # test passed ("Tracer caught signal 11"), and has been seen to do so twice in a row.
     # As many at once as there are processors: the load of the first run is what failed some.
-    "$@" --rerun-failed --repeat until-pass:2 -j "$jobs" 2>&1 | tee "$rerun"
+    "$@" --rerun-failed --repeat until-pass:2 -j "$jobs" 2>&1 | symbolize_frames | tee "$rerun"
     rc=${PIPESTATUS[0]}
     local tracer_crashed=0
     grep -aqF 'LeakSanitizer has encountered a fatal error' "$rerun" && tracer_crashed=1
@@ -153,8 +189,14 @@ phase_done configure
 cmake --build "$build" -j "$jobs" || exit 1
 phase_done build
 
-export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1
-export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+# symbolize=0: a test process names no frames itself; symbolize_frames above names those of the
+# reports that reach the output. A process that symbolizes starts llvm-symbolizer, about half a
+# processor second, and nearly every one did at exit: the leak check matches its suppressions
+# frame by frame, and the first frame of each of Qt's leaks (the allocator, in the test
+# program) matches no library, so it was symbolized before the next frame matched libQt5. The
+# suppressions name libraries only, which the check matches without a symbolizer.
+export ASAN_OPTIONS=detect_leaks=1:abort_on_error=1:symbolize=0
+export UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1:symbolize=0
 export LSAN_OPTIONS=suppressions=$root/tests/support/lsan.supp:print_suppressions=0
 # A test without a time limit of its own ends after ten minutes (ctest's default is 25): the
 # slowest take well under one, and a hung one must not eat the run's time with its reruns.

@@ -17,14 +17,15 @@ trap 'stop; exit 143' TERM INT
 # -noreset: by default the server resets itself whenever its last client leaves, and a client
 # that connects during the reset (a test's next process, started as the previous one ends) may
 # never get its connection answered: it waits in XOpenDisplay for ever.
+# Read from a pipe, which ends the wait at once (and with nothing read if the server dies
+# first): polling for a file cost more processor time than the server's own start when the
+# machine was busy, a process for every 50 ms of waiting.
+mkfifo "$dir/display" || { stop; exit 1; }
 Xvfb -displayfd 3 -screen 0 1920x1080x24 -nolisten tcp -noreset 3>"$dir/display" 2>"$dir/log" &
 xpid=$!
-for _ in $(seq 400); do
-  [ -s "$dir/display" ] && break
-  kill -0 "$xpid" 2>/dev/null || break
-  sleep 0.05
-done
-number=$(tr -dc 0-9 <"$dir/display")
+number=
+read -r -t 20 number <"$dir/display"
+number=${number//[!0-9]/}
 if [ -z "$number" ]; then
   echo "own_display: the X server did not start:" >&2
   cat "$dir/log" >&2
