@@ -72,7 +72,7 @@ uint32_t PreviewRefusalStatus(uint16_t ack)
 }
 
 DevConnection::DevPreview::DevPreview(DevConnection& connection)
-    : m_connection(connection), m_socket(&connection), m_answer(new MsgBuf())
+    : m_connection(connection), m_socket(&connection)
 {
     ResetBitRate();
 }
@@ -197,6 +197,10 @@ long DevConnection::DevPreview::ThreadEntry(void* self)
 
 void DevConnection::DevPreview::Run()
 {
+    // Made here, on the session's own thread: the caller that starts a preview is often the
+    // GUI thread starting many at once, and clearing the large answer buffer would be a good
+    // part of what a start costs it.
+    m_answer.reset(new MsgBuf());
     for (;;) {
         if (!m_connection.IsLoggedIn()) {
             ReportAll(VNNetMsgPreviewWaitLogin);

@@ -194,7 +194,7 @@ private:
 
     std::mutex m_socketLock;  // guards creating, shutting down and closing m_socket
     VNSyncSocketWrapper m_socket;
-    std::unique_ptr<MsgBuf> m_answer;
+    std::unique_ptr<MsgBuf> m_answer;  // made by the session's thread when it starts; used only there
     bool m_udpStreamOpen = false;
     uint32_t m_streamId = 0;
 

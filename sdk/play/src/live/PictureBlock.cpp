@@ -2,6 +2,8 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <mutex>
+#include <vector>
 
 #include <libyuv.h>
 
@@ -14,6 +16,66 @@ constexpr uint32_t kBmpMaxSide = 16384;
 
 uint32_t ChromaWidth(uint32_t width) { return (width + 1) / 2; }
 uint32_t ChromaHeight(uint32_t height) { return (height + 1) / 2; }
+
+// The pictures of the first images FromBmp converted, with the images they came from. Every
+// player of a grid is given the same placeholder, and converting it, or even copying a
+// picture of its size into fresh memory, costs more than the rest of a player's start: a
+// picture made again from a kept image shares the kept planes instead. Kept pictures are
+// never freed (a player may show them until the process ends), so only the first few
+// images are kept; later ones are converted each time.
+constexpr std::size_t kKeptBmpPictures = 2;
+struct KeptBmpPicture {
+    std::vector<unsigned char> bmp;
+    PictureBlock* picture = nullptr;
+};
+struct KeptBmpPictures {
+    std::mutex mutex; // guards `kept` and `count`
+    KeptBmpPicture kept[kKeptBmpPictures];
+    std::size_t count = 0;
+};
+KeptBmpPictures& Kept()
+{
+    static auto* kept = new KeptBmpPictures();
+    return *kept;
+}
+
+// A picture showing the planes of `kept`: a block of the head and the description alone,
+// which PictureBlock::Free frees like any other. Null when memory cannot be had.
+PictureBlock* SharingPlanesOf(const PictureBlock& kept)
+{
+    auto* p = static_cast<PictureBlock*>(std::malloc(sizeof(PictureBlock)));
+    if (p != nullptr) {
+        std::memcpy(p, &kept, sizeof(PictureBlock));
+    }
+    return p;
+}
+
+// The kept picture of `bmp`, or null.
+const PictureBlock* KeptPictureLocked(const KeptBmpPictures& all, const unsigned char* bmp, std::size_t size)
+{
+    for (std::size_t i = 0; i < all.count; ++i) {
+        const KeptBmpPicture& kept = all.kept[i];
+        if (kept.bmp.size() == size && std::memcmp(kept.bmp.data(), bmp, size) == 0) {
+            return kept.picture;
+        }
+    }
+    return nullptr;
+}
+
+// Keeps `picture`, converted from `bmp`, when there is room and no other thread kept the
+// same image meanwhile; true when it was kept (it is then never freed).
+bool Keep(const unsigned char* bmp, std::size_t size, PictureBlock* picture)
+{
+    KeptBmpPictures& all = Kept();
+    std::lock_guard<std::mutex> lock(all.mutex);
+    if (all.count == kKeptBmpPictures || KeptPictureLocked(all, bmp, size) != nullptr) {
+        return false;
+    }
+    all.kept[all.count].bmp.assign(bmp, bmp + size);
+    all.kept[all.count].picture = picture;
+    ++all.count;
+    return true;
+}
 
 template <typename T>
 T ReadLe(const unsigned char* p)
@@ -138,6 +200,13 @@ PictureBlock* PictureBlock::FromBmp(const unsigned char* bmp, std::size_t size)
     if (size - kBmpHeaderBytes < rowBytes * height) {
         return nullptr;
     }
+    {
+        KeptBmpPictures& all = Kept();
+        std::lock_guard<std::mutex> lock(all.mutex);
+        if (const PictureBlock* kept = KeptPictureLocked(all, bmp, size)) {
+            return SharingPlanesOf(*kept);
+        }
+    }
     PictureBlock* p = Allocate(width, height);
     if (p == nullptr) {
         return nullptr;
@@ -149,6 +218,9 @@ PictureBlock* PictureBlock::FromBmp(const unsigned char* bmp, std::size_t size)
                             p->dec.nUVStride, p->dec.pV, p->dec.nUVStride, int(width), readHeight) != 0) {
         Free(p);
         return nullptr;
+    }
+    if (Keep(bmp, size, p)) {
+        return SharingPlanesOf(*p);
     }
     return p;
 }

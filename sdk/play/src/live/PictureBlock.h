@@ -32,7 +32,10 @@ struct PictureBlock {
     // The built-in 32 x 32 black picture.
     static PictureBlock* MakeBlack();
     // A picture from a complete 24-bit uncompressed BMP file image (top-down or bottom-up);
-    // null for anything else, or for an image shorter than its header says.
+    // null for anything else, or for an image shorter than its header says. The pictures of
+    // the first two images converted are kept for the process, and each picture made from
+    // an equal image shows the kept planes instead of converting them again: such a picture
+    // is shown and read, never written or reused for another picture.
     static PictureBlock* FromBmp(const unsigned char* bmp, std::size_t size);
     // Frees the picture with the decoder frame it refers to.
     static void Free(PictureBlock* picture);

@@ -84,7 +84,8 @@ int CBaseRender::UploadPictureFromMemory(const char* png, int length)
             return -1;
         }
         // A picture that does not decode still takes the slot; drawing it answers -1.
-        s.picture = vn_png::read_from_memory(s.png.data(), length, kPngHeadSize);
+        s.picture = nullptr;
+        s.decoded = false;
         s.generation = m_nextGeneration++;
         return slot;
     }
@@ -100,9 +101,19 @@ int CBaseRender::DeletePicture(int slot)
     PictureSlot& s = m_slots[slot];
     vn_png::free_picture(s.picture);
     s.picture = nullptr;
+    s.decoded = false;
     std::vector<char>().swap(s.png);
     s.generation = 0;
     return 0;
+}
+
+unsigned char* CBaseRender::DecodedLocked(PictureSlot& slot)
+{
+    if (!slot.decoded && !slot.png.empty()) {
+        slot.picture = vn_png::read_from_memory(slot.png.data(), int(slot.png.size()), kPngHeadSize);
+        slot.decoded = true;
+    }
+    return slot.picture;
 }
 
 int CBaseRender::SetOsdString(int pos, const __osd_info_t& osd)
@@ -386,11 +397,13 @@ void CBaseRender::TakeStateFrom(CBaseRender& old)
         for (int slot = 1; slot < kPictureSlots; ++slot) {
             vn_png::free_picture(m_slots[slot].picture);
             m_slots[slot].picture = old.m_slots[slot].picture;
+            m_slots[slot].decoded = old.m_slots[slot].decoded;
             m_slots[slot].png = std::move(old.m_slots[slot].png);
             m_slots[slot].generation = old.m_slots[slot].picture != nullptr || !m_slots[slot].png.empty()
                                            ? m_nextGeneration++
                                            : 0;
             old.m_slots[slot].picture = nullptr;
+            old.m_slots[slot].decoded = false;
             old.m_slots[slot].png.clear();
             old.m_slots[slot].generation = 0;
         }

@@ -102,7 +102,11 @@ public:
 protected:
     struct PictureSlot {
         std::vector<char> png;
-        unsigned char* picture = nullptr; // vn_png block, or null when the PNG did not decode
+        // The vn_png block, made when the slot is first drawn: a player starts with every
+        // picture its caller may ever draw over it, and most are never drawn. Null before,
+        // and when the PNG did not decode.
+        unsigned char* picture = nullptr;
+        bool decoded = false;
         uint64_t generation = 0;
     };
 
@@ -113,12 +117,14 @@ protected:
     int WithPicture(int slot, Use use)
     {
         std::lock_guard<std::mutex> lock(m_slotMutex);
-        if (slot <= 0 || slot >= kPictureSlots || m_slots[slot].picture == nullptr) {
+        if (slot <= 0 || slot >= kPictureSlots || DecodedLocked(m_slots[slot]) == nullptr) {
             return -1;
         }
         return use(m_slots[slot].picture, m_slots[slot].generation);
     }
     VNPlayWrapperDrawCallback WrapperDrawCallback(void** user) const;
+    // The slot's picture, decoded at its first use. Called with m_slotMutex held.
+    static unsigned char* DecodedLocked(PictureSlot& slot);
 
 private:
     void* m_window;

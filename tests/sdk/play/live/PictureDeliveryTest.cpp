@@ -5,6 +5,7 @@
 #include <QFile>
 #include <QImage>
 #include <QTemporaryDir>
+#include <algorithm>
 #include <atomic>
 #include <memory>
 #include <cstring>
@@ -150,6 +151,44 @@ TEST(PictureDelivery, PlaceholderIsDeliveredUntilTheFirstPicture)
         EXPECT_EQ(play.CapturePicture("/tmp/never.png"), -1) << "the placeholder is never captured";
         play.StopPlay();
     }
+}
+
+// Players given equal images share one picture of them: each still shows its own image,
+// whether it is equal to an earlier one (the same buffer rewritten, or a copy) or not, and
+// a player that goes leaves the others' placeholder intact.
+TEST(PictureDelivery, PlayersGivenEqualPlaceholdersEachShowTheirOwnImage)
+{
+    auto topRowWhite = [](const std::vector<unsigned char>& image) { return image.at(54) > 0xE0; };
+    std::vector<unsigned char> buffer = SmallBmp(true);
+    const std::vector<unsigned char> whiteTop = buffer;
+    std::vector<unsigned char> blackTop = buffer;
+    std::swap_ranges(blackTop.begin() + 54, blackTop.begin() + 66, blackTop.begin() + 66);
+    struct Case {
+        const std::vector<unsigned char>* image;
+        bool whiteFirst;
+    };
+    const Case cases[] = {{&whiteTop, true}, {&blackTop, false}, {&whiteTop, true}, {&blackTop, false}};
+    auto kept = std::make_unique<CNetStreamPlay>();
+    PictureLog keptLog;
+    PictureCallbackParam keptParam{&PictureLog::On, &keptLog, whiteTop.data(), int(whiteTop.size())};
+    ASSERT_EQ(kept->RegisterPictureCallback(&keptParam), 0);
+    for (const Case& c : cases) {
+        // The same buffer each time, rewritten between the players.
+        buffer = *c.image;
+        CNetStreamPlay play;
+        PictureLog log;
+        PictureCallbackParam param{&PictureLog::On, &log, buffer.data(), int(buffer.size())};
+        ASSERT_EQ(play.RegisterPictureCallback(&param), 0);
+        ASSERT_EQ(play.StartPlay(), 0);
+        ASSERT_TRUE(log.WaitFor(1));
+        EXPECT_EQ(topRowWhite(log.images[0]), c.whiteFirst);
+        play.StopPlay();
+    }
+    ASSERT_EQ(kept->StartPlay(), 0);
+    ASSERT_TRUE(keptLog.WaitFor(1));
+    EXPECT_TRUE(topRowWhite(keptLog.images[0])) << "the first player's placeholder outlived the others";
+    kept->StopPlay();
+    kept.reset();
 }
 
 TEST(PictureDelivery, MalformedPlaceholdersAreIgnored)
