@@ -72,33 +72,46 @@ gtest_xml=$(mktemp -d)
 times=$(mktemp)
 # The test processes do not symbolize their sanitizer reports themselves (symbolize=0 below):
 # this names the frames of every report in the run's output instead, from the module and offset
-# each frame then carries, through one llvm-symbolizer started at the first report. Frames it
-# cannot name stay as they were.
+# each frame then carries, through one llvm-symbolizer started at the first report, or
+# addr2line for each frame where llvm-symbolizer is not installed (clang installs it only as a
+# recommendation). Frames it cannot name stay as they were.
+symbolizer=$(command -v llvm-symbolizer || command -v llvm-symbolizer-14 ||
+  { [ -x /usr/lib/llvm-14/bin/llvm-symbolizer ] && echo /usr/lib/llvm-14/bin/llvm-symbolizer; })
 symbolize_frames() {
-  local line head module offset fn loc named
-  local -a sym=()
+  local line head module offset fn loc named i
+  local -a sym=() pairs=()
+  # A symbolizer that ended early must not end this filter, and with it the run's output.
+  trap '' PIPE
   while IFS= read -r line || [ -n "$line" ]; do
     # "    #3 0x4e0527  (/path/to/module+0x4e0527) (BuildId: 3a18...)"
     if [[ $line =~ ^(\ *#[0-9]+\ 0x[0-9a-f]+)\ +\(([^\ ]+)\+(0x[0-9a-f]+)\)( \(BuildId:\ [0-9a-f]+\))?$ ]]; then
       head=${BASH_REMATCH[1]} module=${BASH_REMATCH[2]} offset=${BASH_REMATCH[3]}
-      if [ ${#sym[@]} -eq 0 ]; then
-        coproc SYMBOLIZER { llvm-symbolizer --inlines --demangle 2>/dev/null; }
-        sym=("${SYMBOLIZER[@]}")
+      # One pair of lines (function, file:line[:column]) a frame, inlined ones first.
+      pairs=()
+      if [ -n "$symbolizer" ]; then
+        if [ ${#sym[@]} -eq 0 ]; then
+          coproc SYMBOLIZER { "$symbolizer" --inlines --demangle 2>/dev/null; }
+          sym=("${SYMBOLIZER[@]}")
+        fi
+        # A blank line ends the answer.
+        if { printf '"%s" %s\n' "$module" "$offset" >&"${sym[1]}"; } 2>/dev/null; then
+          while IFS= read -r -t 30 -u "${sym[0]}" fn && [ -n "$fn" ]; do
+            IFS= read -r -t 30 -u "${sym[0]}" loc
+            pairs+=("$fn" "$loc")
+          done
+        fi
+      else
+        mapfile -t pairs < <(addr2line -C -f -i -e "$module" "$offset" 2>/dev/null)
       fi
       named=0
-      # One pair of lines (function, file:line:column) a frame, inlined ones first; a blank
-      # line ends the answer.
-      if printf '"%s" %s\n' "$module" "$offset" >&"${sym[1]}" 2>/dev/null; then
-        while IFS= read -r -t 30 -u "${sym[0]}" fn && [ -n "$fn" ]; do
-          IFS= read -r -t 30 -u "${sym[0]}" loc
-          loc=${loc%:0:0}
-          [ "$loc" != "??" ] || loc=
-          if [ "$fn" != "??" ]; then
-            printf '%s in %s%s\n' "$head" "$fn" "${loc:+ $loc}"
-            named=1
-          fi
-        done
-      fi
+      for ((i = 0; i + 1 < ${#pairs[@]}; i += 2)); do
+        fn=${pairs[i]} loc=${pairs[i + 1]%:0:0}
+        case $loc in "??" | "??:0" | "??:?") loc= ;; esac
+        if [ "$fn" != "??" ]; then
+          printf '%s in %s%s\n' "$head" "$fn" "${loc:+ $loc}"
+          named=1
+        fi
+      done
       [ "$named" -eq 1 ] || printf '%s\n' "$line"
     else
       printf '%s\n' "$line"
