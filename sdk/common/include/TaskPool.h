@@ -36,11 +36,11 @@ public:
     // made no hand-over faster (ratio 1.9 to 2.7): tasks of that load are hundreds of
     // microseconds apart, so a worker that finished one sleeps at once.
     static constexpr std::chrono::microseconds kSpinTime{0};
-    // How much the background pool's workers raise their nice value. Work that may fall behind (decoding
-    // live video) runs there, so that under load the processors go first to the threads
-    // that keep the window answering (the GUI thread and the renderer's drawing threads);
-    // a positive nice needs no privilege, but an unprivileged thread cannot take it back,
-    // which is why such work has workers of its own.
+    // How much the background pool's workers raise their nice value. Work that may fall
+    // behind (decoding live video) runs there, so that under load the processors go first to
+    // the threads that keep the window answering (the GUI thread and the renderer's drawing
+    // threads). A raised nice value needs no privilege, but an unprivileged thread cannot
+    // lower it again, which is why such work has workers of its own.
     static constexpr int kBackgroundNice = 10;
 
     // spinTime: how long a worker that finished a task looks for the next one before it

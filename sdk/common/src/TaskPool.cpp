@@ -8,8 +8,8 @@
 #endif
 
 #include <algorithm>
-#include <cerrno>
 #include <atomic>
+#include <cerrno>
 #include <new>
 
 struct CTaskPool::Worker {
