@@ -36,11 +36,19 @@ public:
     // made no hand-over faster (ratio 1.9 to 2.7): tasks of that load are hundreds of
     // microseconds apart, so a worker that finished one sleeps at once.
     static constexpr std::chrono::microseconds kSpinTime{0};
+    // How much the background pool's workers raise their nice value. Work that may fall
+    // behind (decoding live video) runs there, so that under load the processors go first to
+    // the threads that keep the window answering (the GUI thread and the renderer's drawing
+    // threads). A raised nice value needs no privilege, but an unprivileged thread cannot
+    // lower it again, which is why such work has workers of its own.
+    static constexpr int kBackgroundNice = 10;
 
     // spinTime: how long a worker that finished a task looks for the next one before it
     // sleeps (the benchmark compares settings; the process pool uses kSpinTime).
+    // workerNice: how much each worker raises its own nice value when it starts (0 keeps the
+    // priority of the thread that started it).
     explicit CTaskPool(std::chrono::milliseconds idleTime = kDefaultIdleTime, ThreadStarter starter = {},
-                       std::chrono::microseconds spinTime = kSpinTime);
+                       std::chrono::microseconds spinTime = kSpinTime, int workerNice = 0);
     ~CTaskPool();
     CTaskPool(const CTaskPool&) = delete;
     CTaskPool& operator=(const CTaskPool&) = delete;
@@ -50,7 +58,10 @@ public:
     std::size_t WorkerCount() const;
     std::size_t IdleCount() const;
 
+    // The process-wide pool behind sl_task_add.
     static CTaskPool& Process();
+    // The process-wide pool whose workers run kBackgroundNice below the others.
+    static CTaskPool& Background();
 
 private:
     struct Worker;
@@ -59,6 +70,7 @@ private:
 
     const std::chrono::milliseconds m_idleTime;
     const std::chrono::microseconds m_spinTime;
+    const int m_workerNice;
     ThreadStarter m_starter;
 
     // Guards the idle list, the hand-over of tasks to workers and the counts.

@@ -1,9 +1,15 @@
 #include "TaskPool.h"
 
 #include <pthread.h>
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 #include <algorithm>
 #include <atomic>
+#include <cerrno>
 #include <new>
 
 struct CTaskPool::Worker {
@@ -38,11 +44,31 @@ bool StartDetachedThread(void* (*entry)(void*), void* arg)
     return rc == 0;
 }
 
+// Raises the nice value of the calling thread (not of the whole process) by `by`.
+void RaiseOwnNice(int by)
+{
+#if defined(__linux__)
+    // On Linux the nice value belongs to the thread whose id is given. A refusal leaves the
+    // worker at its old priority, which only costs the window some smoothness.
+    constexpr int kNiceMax = 19;
+    const auto tid = id_t(syscall(SYS_gettid));
+    errno = 0;
+    const int now = getpriority(PRIO_PROCESS, tid);
+    if (errno == 0) {
+        (void)setpriority(PRIO_PROCESS, tid, std::min(kNiceMax, now + by));
+    }
+#else
+    (void)by;
+#endif
+}
+
 } // namespace
 
-CTaskPool::CTaskPool(std::chrono::milliseconds idleTime, ThreadStarter starter, std::chrono::microseconds spinTime)
+CTaskPool::CTaskPool(std::chrono::milliseconds idleTime, ThreadStarter starter, std::chrono::microseconds spinTime,
+                     int workerNice)
     : m_idleTime(idleTime),
       m_spinTime(spinTime),
+      m_workerNice(workerNice),
       m_starter(starter ? std::move(starter) : ThreadStarter(StartDetachedThread))
 {
 }
@@ -61,6 +87,12 @@ CTaskPool& CTaskPool::Process()
 {
     // Never destroyed: detached workers may still be idling in it while the process exits.
     static CTaskPool* pool = new CTaskPool();
+    return *pool;
+}
+
+CTaskPool& CTaskPool::Background()
+{
+    static CTaskPool* pool = new CTaskPool(kDefaultIdleTime, {}, kSpinTime, kBackgroundNice);
     return *pool;
 }
 
@@ -119,6 +151,9 @@ void* CTaskPool::WorkerEntry(void* worker)
 
 void CTaskPool::RunWorker(Worker* w)
 {
+    if (m_workerNice > 0) {
+        RaiseOwnNice(m_workerNice);
+    }
     for (;;) {
         w->function(w->argument);
         w->hasTask.store(false, std::memory_order_relaxed);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <atomic>
 #include <chrono>
 #include <condition_variable>
@@ -8,6 +9,12 @@
 
 #include "SyncEvent.h"
 #include "TaskPool.h"
+
+#if defined(__linux__)
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+#endif
 
 using namespace std::chrono_literals;
 
@@ -42,6 +49,23 @@ struct ThreadProbe {
         return 0;
     }
 };
+
+#if defined(__linux__)
+int OwnNice()
+{
+    return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+}
+
+struct NiceProbe {
+    std::atomic<int> nice{-100};
+
+    static long Run(void* p)
+    {
+        static_cast<NiceProbe*>(p)->nice = OwnNice();
+        return 0;
+    }
+};
+#endif
 
 long CountUp(void* p)
 {
@@ -151,3 +175,21 @@ TEST(TaskPool, ExportedEntryRunsOnTheProcessPool)
     EXPECT_TRUE(WaitFor([&] { return count.load() == 1; }));
     EXPECT_EQ(sl_task_add(nullptr, nullptr), -1);
 }
+
+#if defined(__linux__)
+// The background pool's workers give way to the other threads; the thread that handed them
+// work (the GUI thread, in the client) and the process pool's workers keep their priority.
+TEST(TaskPool, BackgroundWorkersLowerOnlyTheirOwnPriority)
+{
+    constexpr int kNiceMax = 19;
+    const int before = OwnNice();
+    NiceProbe background;
+    NiceProbe process;
+    ASSERT_EQ(CTaskPool::Background().Add(&NiceProbe::Run, &background), 0);
+    ASSERT_EQ(sl_task_add(&NiceProbe::Run, &process), 0);
+    ASSERT_TRUE(WaitFor([&] { return background.nice != -100 && process.nice != -100; }));
+    EXPECT_EQ(background.nice.load(), std::min(kNiceMax, before + CTaskPool::kBackgroundNice));
+    EXPECT_EQ(process.nice.load(), before);
+    EXPECT_EQ(OwnNice(), before);
+}
+#endif

@@ -359,7 +359,9 @@ bool CNetStreamPlay::CanDecodeLocked() const
 void CNetStreamPlay::StartDecodeLocked()
 {
     m_decodeBusy = true;
-    if (sl_task_add(&CNetStreamPlay::DecodeTask, this) != 0) {
+    // Decoding may fall behind for a while, the window may not: the steps run at a lower
+    // priority than the GUI and its renderer (the render steps stay in the process pool).
+    if (CTaskPool::Background().Add(&CNetStreamPlay::DecodeTask, this) != 0) {
         m_decodeBusy = false; // the step never runs: nothing may wait for it
     }
 }
