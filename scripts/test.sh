@@ -202,6 +202,14 @@ phase_done configure
 cmake --build "$build" -j "$jobs" || exit 1
 phase_done build
 
+# The tests' temporary files go into a folder of this run, removed at its end. Much of what
+# they leave there is meant to stay where the client really runs (its single-instance lock
+# file, which a whole-client test makes under a name of its own each time), and a test ended
+# at its time limit leaves whatever it had made.
+test_tmp=$(mktemp -d "${TMPDIR:-/tmp}/vn-test-XXXXXX") || exit 1
+trap 'rm -rf "$test_tmp"' EXIT
+export TMPDIR=$test_tmp
+
 # symbolize=0: a test process names no frames itself; symbolize_frames above names those of the
 # reports that reach the output. A process that symbolizes starts llvm-symbolizer, about half a
 # processor second, and nearly every one did at exit: the leak check matches its suppressions

@@ -11,9 +11,9 @@
 namespace {
 constexpr int kButtonSide = 25;
 constexpr int kIconSide = 24;
-constexpr int kSpriteSlice = 24;
-constexpr int kSpriteSideBySide = 3;
-constexpr int kSpriteFourStates = 6;
+constexpr int kPanelSpriteSlice = 24;
+constexpr int kPanelSpriteSideBySide = 3;
+constexpr int kPanelSpriteFourStates = 6;
 }  // namespace
 
 Widget_emap_movePanel::Widget_emap_movePanel(QWidget* parent) : QWidget(parent), ui(new Ui::Widget_emap_movePanel)
@@ -41,8 +41,8 @@ Widget_emap_movePanel::Widget_emap_movePanel(QWidget* parent) : QWidget(parent),
         SSToolButton* button = entry.first;
         button->setFixedSize(kButtonSide, kButtonSide);
         button->setIconSize(QSize(kIconSide, kIconSide));
-        button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(entry.second)), kSpriteSideBySide,
-                               kSpriteSlice, kSpriteFourStates, 0);
+        button->setBorderImage(ResFun::GetPngResUrlByName(QLatin1String(entry.second)), kPanelSpriteSideBySide,
+                               kPanelSpriteSlice, kPanelSpriteFourStates, 0);
         button->setObjectName(QStringLiteral("emapmovepanelbutton"));
     }
     m_pSlider->setObjectName(QStringLiteral("movePanelSlider"));

@@ -55,7 +55,7 @@ constexpr int kPlainView = 41;
 
 enum ButtonState : unsigned long long { kPlaying = 0, kStopped = 1, kPausedState = 2, kChangedSpeed = 3 };
 
-const char* const kTimeFormat = "yyyy-MM-dd hh:mm:ss";
+const char* const kOpenVideoTimeFormat = "yyyy-MM-dd hh:mm:ss";
 
 struct Speed {
     const char* operation;
@@ -79,7 +79,7 @@ Speed speedOf(int index)
 // The wall-clock fields of a time text, taken as UTC so that no zone moves them.
 QDateTime parseTime(const QString& text)
 {
-    QDateTime time = QDateTime::fromString(text, QLatin1String(kTimeFormat));
+    QDateTime time = QDateTime::fromString(text, QLatin1String(kOpenVideoTimeFormat));
     time.setTimeSpec(Qt::UTC);
     return time;
 }
@@ -521,7 +521,7 @@ void Widget_Menu_OpenVideo::videoSliderReleased()
     }
     const QDateTime begin = parseTime(m_beginTime);
     const qint64 total = begin.secsTo(parseTime(m_endTime));
-    const QString target = begin.addSecs(total * m_draggedPosition / 100).toString(QLatin1String(kTimeFormat));
+    const QString target = begin.addSecs(total * m_draggedPosition / 100).toString(QLatin1String(kOpenVideoTimeFormat));
     devBase::switchLocalPlayTime(m_vendorType, m_playID, target.toUtf8().constData());
 }
 

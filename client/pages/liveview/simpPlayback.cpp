@@ -40,7 +40,7 @@ constexpr int kTextPlay = 193;
 constexpr int kTextSound = 1306;
 constexpr int kTextBack = 222;
 constexpr int kTextNoRecords = 155;
-constexpr int kTextNoRight = 183;
+constexpr int kTextNoPlaybackRight = 183;
 constexpr int kSpriteDirection = 3;
 constexpr int kSpriteSlice = 32;
 constexpr int kBackSpriteSlice = 48;
@@ -265,7 +265,7 @@ void simpPlayback::searchAnswer(const QByteArray& text)
     const QJsonValue status = answer.value(QStringLiteral("status"));
     if (status.isString()) {
         if (status.toString() == QLatin1String("no authority")) {
-            *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoRight);
+            *Msg() << ToastKind::Failure << LoadStringFromID(kTextNoPlaybackRight);
         }
         return;
     }

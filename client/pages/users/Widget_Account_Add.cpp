@@ -67,7 +67,7 @@ constexpr int kWriteFailedTextId = 229;
 // The kind list's texts, in RightKind order.
 constexpr int kRightTextIds[Widget_Account_Add::kRightKindCount] = {925, 926, 30, 207, 927, 928, 1126, 930};
 
-constexpr int kRightsRole = vnItemData::kRoleRightsCheck;
+constexpr int kAccountRightsRole = vnItemData::kRoleRightsCheck;
 
 QCheckBox* box(QWidget* form, const char* name, const QString& text)
 {

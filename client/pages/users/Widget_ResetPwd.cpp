@@ -34,7 +34,7 @@ constexpr int kResetInfoId = 951;
 constexpr int kPasswordId = 952;
 constexpr int kStrengthId = 953;
 constexpr int kWrongAnswersId = 964;
-constexpr int kWriteFailedId = 229;
+constexpr int kResetWriteFailedId = 229;
 constexpr int kButtonWidth = 100;
 constexpr int kButtonHeight = 24;
 constexpr int kHeaderTop = 52;
@@ -272,13 +272,13 @@ void Widget_ResetPwd::onBtnFinishClicked()
     vnAccountTableModel* users = Model_ServiceLocator::getUsers();
     std::unique_ptr<VNUser> superUser(users != nullptr ? users->getSuperUser() : VNUserTable().getSuperUser());
     if (superUser == nullptr) {
-        ui.m_Labsta2->setText(LoadStringFromID(kWriteFailedId));
+        ui.m_Labsta2->setText(LoadStringFromID(kResetWriteFailedId));
         return;
     }
     superUser->m_strPassword = stored;
     superUser->m_nPwdLength = ui.m_pEdtPwd->text().size();
     if (!VNUserTable().modifyUser(*superUser)) {
-        ui.m_Labsta2->setText(LoadStringFromID(kWriteFailedId));
+        ui.m_Labsta2->setText(LoadStringFromID(kResetWriteFailedId));
         return;
     }
     emit doneRequest(kResultFinished, nullptr);

@@ -23,14 +23,14 @@ namespace {
 constexpr uint32_t kStopPollMs = 20;
 constexpr uint16_t kAckExchangeFailed = 0xFFFF;  // no answer to map
 
-uint64_t NowMs()
+uint64_t SteadyNowMs()
 {
     return uint64_t(std::chrono::duration_cast<std::chrono::milliseconds>(
                         std::chrono::steady_clock::now().time_since_epoch())
                         .count());
 }
 
-void SetTimeout(int fd, int option, uint32_t ms)
+void SetSocketTimeout(int fd, int option, uint32_t ms)
 {
     timeval tv{};
     tv.tv_sec = ms / 1000;
@@ -588,8 +588,8 @@ bool DevConnection::Connect()
         std::lock_guard<std::mutex> lock(m_fdLock);
         created = !Stopping() && m_socket.CreateSocket(std::move(peer), port, true);
         if (created) {
-            SetTimeout(m_socket.Descriptor(), SO_SNDTIMEO, Tuning().sendTimeoutMs);
-            SetTimeout(m_socket.Descriptor(), SO_RCVTIMEO, Tuning().recvTimeoutMs);
+            SetSocketTimeout(m_socket.Descriptor(), SO_SNDTIMEO, Tuning().sendTimeoutMs);
+            SetSocketTimeout(m_socket.Descriptor(), SO_RCVTIMEO, Tuning().recvTimeoutMs);
         }
     }
     if (created && m_socket.ConnectTimeout(Tuning().connectTimeoutMs) && !Stopping()) {
@@ -689,13 +689,13 @@ DevConnection::LoginOutcome DevConnection::SendParamToDevice()
 void DevConnection::HeartbeatLoop()
 {
     MsgBuf& message = *m_recvBuf;
-    uint64_t last = NowMs();
+    uint64_t last = SteadyNowMs();
     const uint64_t start = last;
     uint32_t missed = 0;
     const bool withId = !m_deviceId.empty();
     for (;;) {
         const uint32_t interval = Tuning().heartbeatIntervalMs;
-        if (NowMs() - last >= interval) {
+        if (SteadyNowMs() - last >= interval) {
             if (++missed > kHeartbeatMaxMissed) {
                 if (withId) {
                     CNetLog::Write(gEnableP2PStatus, "id:%s, devconnection recv heartbeat %d times failed\n",
@@ -711,8 +711,8 @@ void DevConnection::HeartbeatLoop()
             }
             if (!sent) break;
             CNetLog::Write(gEnableMsgStatus, "dev(%s,%u) Send heatbeat, Time=%u\n", DeviceText().c_str(),
-                           unsigned(Port()), unsigned(NowMs() - start));
-            last = NowMs();
+                           unsigned(Port()), unsigned(SteadyNowMs() - start));
+            last = SteadyNowMs();
         }
         const auto ready = m_socket.Wait(true, interval);
         if (ready == VNSyncSocketWrapper::WaitResult::Ready) {

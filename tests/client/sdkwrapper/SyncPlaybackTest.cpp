@@ -24,7 +24,7 @@ using wraptest::Eventually;
 using wraptest::Listener;
 
 // 2024-05-06 10:00:00 UTC.
-constexpr uint64_t kBeginUs = 1714989600ull * 1000000ull;
+constexpr uint64_t kSyncBeginUs = 1714989600ull * 1000000ull;
 
 class SyncPlayback : public ::testing::Test {
 protected:
@@ -34,7 +34,7 @@ protected:
         ASSERT_TRUE(sim);
         devsim::SimRecordingSpec spec;
         spec.seconds = 60;
-        spec.beginUs = kBeginUs;
+        spec.beginUs = kSyncBeginUs;
         for (uint32_t channel = 0; channel < 4; ++channel) sim->RecordingStore().AddTestMedia(channel, spec);
         sim->Playback().SetSpeed(1);
         for (int channel = 0; channel < 4; ++channel) {

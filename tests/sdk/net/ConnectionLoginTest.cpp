@@ -135,14 +135,14 @@ TEST_F(NetConnectionLogin, WrongPasswordReportsPasswordErrorOnEveryPass)
     }
 }
 
-struct RefusalCase {
+struct LoginRefusal {
     uint16_t ack;
     uint32_t status;
 };
 
 TEST_F(NetConnectionLogin, EachRefusalMapsToItsStatus)
 {
-    const RefusalCase cases[] = {
+    const LoginRefusal cases[] = {
         {3, VNNetMsgAdminIsLogin},          {10, VNNetMsgLoginUserLogined},
         {13, VNNetMsgIpFilter},             {14, VNNetMsgLoginUserDisable},
         {15, VNNetMsgLoginForceChangePWD},  {16, VNNetMsgLoginForceCloseBrowser},
@@ -150,7 +150,7 @@ TEST_F(NetConnectionLogin, EachRefusalMapsToItsStatus)
         {77, VNNetMsgLoginFail},
     };
     for (bool srp : {false, true}) {
-        for (const RefusalCase& c : cases) {
+        for (const LoginRefusal& c : cases) {
             SCOPED_TRACE(std::string(srp ? "SRP " : "plain ") + std::to_string(c.ack));
             devsim::DevSimConfig config;
             config.srp = srp;

@@ -18,6 +18,7 @@
 #include "DevSim.h"
 #include "NetState.h"
 #include "NetTuning.h"
+#include "SimRecordingStore.h"
 #include "VNNet.h"
 
 namespace nettest {
@@ -169,6 +170,20 @@ protected:
     Recorder recorder;
     void* handle = nullptr;
 };
+
+// The device-side time of a recorded frame as the SDK's date and time.
+inline DateTime ToDateTime(uint64_t timeUs)
+{
+    const devsim::SimDateTime t = devsim::CSimRecordingStore::ToDateTime(timeUs);
+    DateTime d{};
+    d.year = t.year;
+    d.month = t.month;
+    d.day = t.day;
+    d.hour = t.hour;
+    d.minute = t.minute;
+    d.second = t.second;
+    return d;
+}
 
 }  // namespace nettest
 

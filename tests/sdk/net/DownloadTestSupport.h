@@ -92,19 +92,6 @@ private:
     std::vector<DownloadStatus> m_all;
 };
 
-inline DateTime ToDateTime(uint64_t timeUs)
-{
-    const devsim::SimDateTime t = devsim::CSimRecordingStore::ToDateTime(timeUs);
-    DateTime d{};
-    d.year = t.year;
-    d.month = t.month;
-    d.day = t.day;
-    d.hour = t.hour;
-    d.minute = t.minute;
-    d.second = t.second;
-    return d;
-}
-
 // A logged-in connection to a device with a recording store; short download pauses and
 // every percentage reported.
 class DownloadTest : public SimulatedDeviceTest {

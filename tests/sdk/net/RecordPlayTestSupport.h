@@ -40,19 +40,6 @@ inline void UsePlaybackTimers()
     t.recordPlayLoginPollMs = 10;
 }
 
-inline DateTime ToDateTime(uint64_t timeUs)
-{
-    const devsim::SimDateTime s = devsim::CSimRecordingStore::ToDateTime(timeUs);
-    DateTime t{};
-    t.year = s.year;
-    t.month = s.month;
-    t.day = s.day;
-    t.hour = s.hour;
-    t.minute = s.minute;
-    t.second = s.second;
-    return t;
-}
-
 inline uint64_t FrameTimeUs(const std::vector<uint8_t>& frame)
 {
     return devsim::CSimRecordingStore::FrameTimeUs(frame);

@@ -164,7 +164,7 @@ protected:
     }
 };
 
-uint32_t U32(const std::vector<uint8_t>& b, std::size_t offset)
+uint32_t WordAt(const std::vector<uint8_t>& b, std::size_t offset)
 {
     uint32_t v = 0;
     std::memcpy(&v, b.data() + offset, 4);
@@ -183,10 +183,10 @@ TEST_F(RecordSearchTest, ShortDayRecordsArriveWidenedAndZeroFilledInBothForms)
         EXPECT_EQ(seen.order.back(), "end");
         for (std::size_t i = 0; i < 3; ++i) {
             const auto& r = seen.records[i];
-            EXPECT_EQ(U32(r, 0), 28u) << "StructSize is the SDK's size";
+            EXPECT_EQ(WordAt(r, 0), 28u) << "StructSize is the SDK's size";
             EXPECT_EQ(r[4 + 4], 8 + 2 * i) << "begin hour survives";
-            EXPECT_EQ(U32(r, 20), 0u) << "bytes the device did not send are zero";
-            EXPECT_EQ(U32(r, 24), 0u);
+            EXPECT_EQ(WordAt(r, 20), 0u) << "bytes the device did not send are zero";
+            EXPECT_EQ(WordAt(r, 24), 0u);
         }
     }
 }
@@ -200,7 +200,7 @@ TEST_F(RecordSearchTest, LongMonthRecordsAreCutInPlace)
         seen.recordBytes = 12;
         ASSERT_EQ(Month(seen, async), 1);
         ASSERT_EQ(seen.records.size(), 2u) << "days 5 and 9 of channel 1";
-        EXPECT_EQ(U32(seen.records[0], 0), 12u);
+        EXPECT_EQ(WordAt(seen.records[0], 0), 12u);
         EXPECT_EQ(seen.records[0][7], 5);
         EXPECT_EQ(seen.records[1][7], 9);
         // In place: the records are delivered where they lie in the answer, 16 bytes apart.
@@ -214,8 +214,8 @@ TEST_F(RecordSearchTest, NewerLayoutAndWholeArrayForms)
     perRecord.recordBytes = 48;
     ASSERT_EQ(Day(perRecord, false, 2), 1);
     ASSERT_EQ(perRecord.records.size(), 3u);
-    EXPECT_EQ(U32(perRecord.records[2], 0), 48u);
-    EXPECT_EQ(U32(perRecord.records[2], 24), 3000u);
+    EXPECT_EQ(WordAt(perRecord.records[2], 0), 48u);
+    EXPECT_EQ(WordAt(perRecord.records[2], 24), 3000u);
     EXPECT_EQ(sim->SeenCount(112, 101), 1);
 
     for (const uint32_t mode : {3u, 4u}) {
@@ -291,23 +291,23 @@ TEST_F(RecordSearchTest, QueryBodiesCarryTheCallersFields)
     uint16_t count = 0;
     std::memcpy(&count, d.body.data() + 58, 2);
     EXPECT_EQ(count, 5);
-    EXPECT_EQ(U32(d.body, 0), 7u);
-    EXPECT_EQ(U32(d.body, 20), 0x0Fu);
+    EXPECT_EQ(WordAt(d.body, 0), 7u);
+    EXPECT_EQ(WordAt(d.body, 20), 0x0Fu);
     EXPECT_EQ(d.body[56], 1);
     EXPECT_EQ(d.body[57], 9);
-    EXPECT_EQ(U32(d.body, 60), 0xA1B2C3D4u);
+    EXPECT_EQ(WordAt(d.body, 60), 0xA1B2C3D4u);
     EXPECT_EQ(d.body[64], 0x77);
     EXPECT_EQ(d.body[135], 0x78);
     EXPECT_EQ(d.body[4 + 3], 5) << "begin day";
     EXPECT_EQ(d.body[12 + 4], 23) << "end hour";
-    EXPECT_EQ(U32(d.body, 24), 0u) << "no mask words in a day query";
+    EXPECT_EQ(WordAt(d.body, 24), 0u) << "no mask words in a day query";
 
     const auto& m = sent[1];
     EXPECT_EQ(m.head.subType, 102);
     ASSERT_EQ(m.body.size(), 136u);
-    EXPECT_EQ(U32(m.body, 0), 1u);
-    EXPECT_EQ(U32(m.body, 24), 2u);
-    EXPECT_EQ(U32(m.body, 60), 0x01020304u);
+    EXPECT_EQ(WordAt(m.body, 0), 1u);
+    EXPECT_EQ(WordAt(m.body, 24), 2u);
+    EXPECT_EQ(WordAt(m.body, 60), 0x01020304u);
     uint16_t monthCount = 1;
     std::memcpy(&monthCount, m.body.data() + 58, 2);
     EXPECT_EQ(monthCount, 0);
@@ -327,7 +327,7 @@ TEST_F(RecordSearchTest, QueryBodiesCarryTheCallersFields)
     const auto last = sim->LastRequest();
     EXPECT_EQ(last.head.type, 111);
     EXPECT_EQ(last.body[56], 2);
-    EXPECT_EQ(U32(last.body, 60), 77u);
+    EXPECT_EQ(WordAt(last.body, 60), 77u);
 
     // A day mode outside 1 to 4 sends nothing; the synchronous form knows only 1 and 2.
     const int before = sim->RequestCount();
@@ -354,7 +354,7 @@ TEST_F(RecordSearchTest, OlderFormsDeliverBySubType)
     p.userData = &details;
     EXPECT_EQ(VNNetQueryRecord(handle, &p), 1);
     ASSERT_EQ(details.records.size(), 1u);
-    EXPECT_EQ(U32(details.records[0], 24), 5000u);
+    EXPECT_EQ(WordAt(details.records[0], 24), 5000u);
 
     Seen outline;
     outline.recordBytes = 12;

@@ -19,10 +19,12 @@
 
 #include "ConnectionTestSupport.h"
 #include "DevSim.h"
+#include "TransferSessionTestSupport.h"
 #include "VNNet.h"
 
 namespace {
 
+using nettest::ReadFile;
 using nettest::SimulatedDeviceTest;
 
 constexpr uint32_t kLoginId = 0x00C0FFEE;  // the simulator's default login identifier
@@ -61,12 +63,6 @@ uint32_t ReadU32(const std::vector<uint8_t>& v, std::size_t at)
 bool Exists(const std::string& path)
 {
     return access(path.c_str(), F_OK) == 0;
-}
-
-std::vector<uint8_t> ReadFile(const std::string& path)
-{
-    std::ifstream in(path, std::ios::binary);
-    return std::vector<uint8_t>(std::istreambuf_iterator<char>(in), {});
 }
 
 class TransferTest : public SimulatedDeviceTest {

@@ -12,7 +12,7 @@ using namespace facetest;
 
 namespace {
 
-QJsonObject Msg(const char* type, const QJsonObject& data)
+QJsonObject FaceMsg(const char* type, const QJsonObject& data)
 {
     return QJsonObject{{"msgType", type}, {"data", data}};
 }
@@ -38,7 +38,7 @@ TEST(FaceRequests, TheSearchOfAPageRunsThroughIdsAndOnePageOfThirty)
     device.reply(Reply("AI_searchSnapedFaces", "VMS", {{"Count", 45}}));
     ASSERT_EQ(device.requests().size(), 1);
     EXPECT_EQ(device.requests().at(0),
-              Msg("AI_getSnapedFaces", {{"MsgId", "VMS"}, {"Engine", 0}, {"MatchedFaces", 0}, {"StartIndex", 0},
+              FaceMsg("AI_getSnapedFaces", {{"MsgId", "VMS"}, {"Engine", 0}, {"MatchedFaces", 0}, {"StartIndex", 0},
                                         {"Count", 45}, {"SimpleInfo", 1}, {"WithFaceImage", 0},
                                         {"WithBodyImage", 0}, {"WithBackgroud", 1}, {"WithFeature", 0}}));
     // Compact, one line, no terminating zero.
@@ -51,7 +51,7 @@ TEST(FaceRequests, TheSearchOfAPageRunsThroughIdsAndOnePageOfThirty)
     QJsonArray ids;
     for (int i = 0; i < 30; ++i) ids.append(100 + i);
     EXPECT_EQ(device.requests().at(1),
-              Msg("AI_getSnapedFacesById", {{"MsgId", "VMS"}, {"Engine", 0}, {"UUIds", ids}, {"WithFaceImage", 1},
+              FaceMsg("AI_getSnapedFacesById", {{"MsgId", "VMS"}, {"Engine", 0}, {"UUIds", ids}, {"WithFaceImage", 1},
                                             {"WithBodyImage", 0}, {"WithBackgroud", 1}, {"WithFeature", 1}}));
     EXPECT_EQ(signalsSeen.names(), QStringList{"updatePageCountReq(45)"});
 }
@@ -66,39 +66,39 @@ TEST(FaceRequests, EachBuilderSendsItsRequest)
     } cases[] = {
         {"attendance batch",
          [](FaceOperateObj* e) { e->m_attendStart = 200; e->getAllAttendancePicBySnaped(50); },
-         Msg("AI_getSnapedFaces", {{"MsgId", "On_Attendanceget_VMS"}, {"Engine", 0}, {"MatchedFaces", 0},
+         FaceMsg("AI_getSnapedFaces", {{"MsgId", "On_Attendanceget_VMS"}, {"Engine", 0}, {"MatchedFaces", 0},
                                    {"StartIndex", 200}, {"Count", 50}, {"SimpleInfo", 0}, {"WithFaceImage", 0},
                                    {"WithBodyImage", 0}, {"WithBackgroud", 1}})},
         {"feature ids",
          [](FaceOperateObj* e) { e->m_featureStart = 50; e->getAllFeatureIdBySnap(20); },
-         Msg("AI_getSnapedFeaturesId",
+         FaceMsg("AI_getSnapedFeaturesId",
              {{"MsgId", "On_RepeatVisitorsSearch_VMS"}, {"Engine", 0}, {"StartIndex", 50}, {"Count", 20}})},
         {"picker batch",
          [](FaceOperateObj* e) { e->getFacePicByPage(200); },
-         Msg("AI_getSnapedFaces", {{"MsgId", "On_RepeatVisitors_VMS"}, {"Engine", 0}, {"StartIndex", 0},
+         FaceMsg("AI_getSnapedFaces", {{"MsgId", "On_RepeatVisitors_VMS"}, {"Engine", 0}, {"StartIndex", 0},
                                    {"Count", 200}, {"SimpleInfo", 0}, {"WithFaceImage", 1}, {"WithBodyImage", 0},
                                    {"WithBackgroud", 0}, {"WithFeature", 0}})},
         {"object ids",
          [](FaceOperateObj* e) { e->getAllHVPicUUID(4); },
-         Msg("AI_getSnapedObjects", {{"MsgId", "VMS"}, {"Engine", 0}, {"StartIndex", 0}, {"Count", 4},
+         FaceMsg("AI_getSnapedObjects", {{"MsgId", "VMS"}, {"Engine", 0}, {"StartIndex", 0}, {"Count", 4},
                                      {"SimpleInfo", 1}, {"WithFaceImage", 1}, {"WithBackgroud", 1}})},
         {"library names with no faces still asks",
          [](FaceOperateObj* e) { e->getAllAddedFace(0); },
-         Msg("AI_getAddedFaces", {{"MsgId", "VMS"}, {"StartIndex", 0}, {"Count", 0}, {"SimpleInfo", 1}})},
+         FaceMsg("AI_getAddedFaces", {{"MsgId", "VMS"}, {"StartIndex", 0}, {"Count", 0}, {"SimpleInfo", 1}})},
         {"library page past the end asks for none",
          [](FaceOperateObj* e) { e->m_libFaceIds = {7, 8}; e->getGrpFacePicForPage(30); },
-         Msg("AI_getAddedFacesById", {{"MsgId", "selDev_VMS"}, {"FacesId", QJsonArray()}, {"SimpleInfo", 0},
+         FaceMsg("AI_getAddedFacesById", {{"MsgId", "selDev_VMS"}, {"FacesId", QJsonArray()}, {"SimpleInfo", 0},
                                       {"WithImage", 1}, {"WithFeature", 1}})},
         {"group faces",
          [](FaceOperateObj* e) { e->getAttendanceGrpFace(QJsonArray{5, 6}, "By_Person_VMS"); },
-         Msg("AI_getAddedFacesById", {{"MsgId", "By_Person_VMS"}, {"FacesId", QJsonArray{5, 6}}, {"SimpleInfo", 0},
+         FaceMsg("AI_getAddedFacesById", {{"MsgId", "By_Person_VMS"}, {"FacesId", QJsonArray{5, 6}}, {"SimpleInfo", 0},
                                       {"WithImage", 1}, {"WithFeature", 0}, {"NeedMD5", 0}})},
         {"objects page",
          [](FaceOperateObj* e) {
              e->m_snapedObjects = {QJsonObject{{"UUId", 9}}, QJsonObject{{"UUId", 4}, {"ObjectImage", "AA"}}};
              e->getHVPicForPage(0);
          },
-         Msg("AI_getSnapedObjectsById", {{"MsgId", "VMS"}, {"UUIds", QJsonArray{9}}, {"Engine", 0},
+         FaceMsg("AI_getSnapedObjectsById", {{"MsgId", "VMS"}, {"UUIds", QJsonArray{9}}, {"Engine", 0},
                                          {"WithObjectImage", 1}, {"WithBackgroud", 1}})},
     };
     for (const auto& c : cases) {
@@ -124,7 +124,7 @@ TEST(FaceRequests, TheSnapshotPickerAsksForItsPageWithoutCacheOrOrder)
     // A start past the end still asks, with no ids.
     EXPECT_TRUE(device.engine->getPicForPage(60));
     EXPECT_EQ(device.requests().last(),
-              Msg("AI_getSnapedFacesById", {{"MsgId", "VMS"}, {"Engine", 1}, {"UUIds", QJsonArray()},
+              FaceMsg("AI_getSnapedFacesById", {{"MsgId", "VMS"}, {"Engine", 1}, {"UUIds", QJsonArray()},
                                             {"WithFaceImage", 1}, {"WithBodyImage", 0}, {"WithBackgroud", 0},
                                             {"WithFeature", 1}}));
     SignalRecorder signalsSeen(device.engine);
@@ -174,7 +174,7 @@ TEST(FaceRequests, GroupConfigurationGoesToTheDeviceGiven)
     global.getGroupInfo(two.dev);
     EXPECT_TRUE(one.requests().isEmpty());
     ASSERT_EQ(two.requests().size(), 1);
-    EXPECT_EQ(two.requests().at(0), Msg("AI_getGroupConfig", {{"MsgId", "VMS"}, {"TypeFlags", 1}, {"DefaultVal", 0},
+    EXPECT_EQ(two.requests().at(0), FaceMsg("AI_getGroupConfig", {{"MsgId", "VMS"}, {"TypeFlags", 1}, {"DefaultVal", 0},
                                                               {"WithInternal", 0}, {"SimpleInfo", 0}}));
     EXPECT_EQ(global.m_pDev, two.dev);
 }
@@ -185,7 +185,7 @@ TEST(FaceRequests, ADevicesEngineAsksItsOwnDeviceForFollowUps)
 {
     FaceDevice own(1);
     FaceDevice other(2);
-    own.engine->OnOperateRsp(Msg("AI_searchSnapedFaces", {{"MsgId", "VMS"}}), other.dev);
+    own.engine->OnOperateRsp(FaceMsg("AI_searchSnapedFaces", {{"MsgId", "VMS"}}), other.dev);
     ASSERT_EQ(other.requests().size(), 1);
     own.reply(Reply("AI_searchSnapedFaces", "VMS", {{"Count", 2}}));
     EXPECT_EQ(other.requests().size(), 1);

@@ -38,7 +38,7 @@ QStringList titles(const VNComparePicWidget& strip)
     return out;
 }
 
-QList<int> ids(const QList<QJsonObject>& records)
+QList<int> recordIds(const QList<QJsonObject>& records)
 {
     QList<int> out;
     for (const QJsonObject& r : records) out.append(r.value("UIid").toInt());
@@ -67,10 +67,10 @@ TEST(ComparePicWidget, FillsNumberTicksAndDeletesPictures)
 
     QList<QJsonObject> out;
     strip.getSelPic(out, true);
-    EXPECT_EQ(ids(out), (QList<int>{2, 3}));
+    EXPECT_EQ(recordIds(out), (QList<int>{2, 3}));
     out.clear();
     strip.getAllPic(out);
-    EXPECT_EQ(ids(out), (QList<int>{1, 2, 3, 4, 5}));
+    EXPECT_EQ(recordIds(out), (QList<int>{1, 2, 3, 4, 5}));
 
     // A tick reports the record with its new state; the kept record stays as it was added.
     QList<QJsonObject> reported;
@@ -89,7 +89,7 @@ TEST(ComparePicWidget, FillsNumberTicksAndDeletesPictures)
 
     out.clear();
     strip.delSelPic(out);
-    EXPECT_EQ(ids(out), (QList<int>{2, 3, 4}));
+    EXPECT_EQ(recordIds(out), (QList<int>{2, 3, 4}));
     EXPECT_EQ(titles(strip), (QStringList{"1", "5"}));
     strip.SortPic();
     EXPECT_EQ(titles(strip), (QStringList{"1", "2"}));
@@ -119,7 +119,7 @@ TEST(ComparePicWidget, HoldsAtMostTwoHundredPictures)
     EXPECT_EQ(log.take(), (QStringList{"picSelReq 0", "addPicFinish"}));
     QList<QJsonObject> out;
     strip.getAllPic(out);
-    EXPECT_EQ(ids(out).last(), 199);
+    EXPECT_EQ(recordIds(out).last(), 199);
 }
 
 TEST(ComparePicWidget, AFailedPictureOffersToSendItAgain)

@@ -43,7 +43,7 @@ using pagetest::Text;
 constexpr int kAdd = 0;
 constexpr int kEdit = 1;
 // A person id above 32 bits, so that an id cut short shows.
-constexpr qint64 kPersonId = 0x1234567890LL;
+constexpr qint64 kLongPersonId = 0x1234567890LL;
 
 QJsonObject firstFace(const QJsonObject& message)
 {
@@ -79,11 +79,11 @@ protected:
         plans.clear();
         devsim::SimFacePlan planA;
         planA.groups = {{1, "Staff", 0, 0}, {2, "Stranger", 1, 1}};
-        devsim::SimLibraryPerson ann{kPersonId, "Ann", 1, 2};
+        devsim::SimLibraryPerson ann{kLongPersonId, "Ann", 1, 2};
         ann.age = 41;
         ann.sex = 1;
         planA.persons = {ann};
-        planA.extras = {{kPersonId + 1, kPersonId, 3, {}}};
+        planA.extras = {{kLongPersonId + 1, kLongPersonId, 3, {}}};
         plans.push_back(planA);
         for (int i = 1; i < count; ++i) {
             devsim::SimFacePlan plan;
@@ -474,7 +474,7 @@ TEST_F(FaceDbAdd, AnOfflineDeviceIsNoTargetAndItsRowSaysUnsupported)
 TEST_F(FaceDbAdd, EditFillsTheFormAndModifiesTheFaceByItsIdOnEveryDevice)
 {
     world(2, {{{1, "Staff", 0, 0}}});
-    const QJsonObject face{{"Id", kPersonId},        {"Name", "Ann"},        {"GrpId", 1},
+    const QJsonObject face{{"Id", kLongPersonId},        {"Name", "Ann"},        {"GrpId", 1},
                            {"Age", 41},              {"Sex", 1},             {"Phone", "555"},
                            {"IdCode", "0042"},       {"Job", "cook"},        {"Country", "NZ"},
                            {"Nation", "Maori"},      {"NativePlace", "Nelson"}, {"Email", "ann@x"},
@@ -490,7 +490,7 @@ TEST_F(FaceDbAdd, EditFillsTheFormAndModifiesTheFaceByItsIdOnEveryDevice)
     // The extra pictures of the face are asked for by its id and shown.
     const QList<QJsonObject> extras = sent.of("AI_getExtraFaces");
     ASSERT_EQ(extras.size(), 1);
-    EXPECT_EQ(payload(extras.at(0)).value("FaceId").toVariant().toLongLong(), kPersonId);
+    EXPECT_EQ(payload(extras.at(0)).value("FaceId").toVariant().toLongLong(), kLongPersonId);
     EXPECT_EQ(payload(extras.at(0)).value("MsgId").toString(), "Face_Config_VMS");
     EXPECT_EQ(child<vnPicSelwidget>("m_pAddPicEditPage")->extraTiles().size(), 2);  // one picture, the add tile
 
@@ -502,7 +502,7 @@ TEST_F(FaceDbAdd, EditFillsTheFormAndModifiesTheFaceByItsIdOnEveryDevice)
     for (const QJsonObject& modify : sent.of("AI_modifyFaces")) {
         EXPECT_EQ(payload(modify).value("MsgId").toString(), "Face_Config_VMS");
         const QJsonObject sentFace = firstFace(modify);
-        EXPECT_EQ(sentFace.value("Id").toVariant().toLongLong(), kPersonId);
+        EXPECT_EQ(sentFace.value("Id").toVariant().toLongLong(), kLongPersonId);
         EXPECT_EQ(sentFace.value("Name").toString(), "Annie");
         EXPECT_EQ(sentFace.value("GrpId").toVariant().toLongLong(), 1);
         EXPECT_EQ(sentFace.value("Image1").toString(), face.value("Image1").toString());
@@ -522,7 +522,7 @@ TEST_F(FaceDbAdd, EditOfAFaceWithoutAListedGroupKeepsTheFirstGroup)
     dev(0)->m_faceGroups.insert(0, group(0, "Guards"));
     for (const qint64 grpId : {qint64(2), qint64(99)}) {  // "Stranger", and an id without a group
         SCOPED_TRACE(grpId);
-        open(kEdit, QJsonObject{{"Id", kPersonId}, {"Name", "Ann"}, {"GrpId", grpId}, {"Image1", "x"}});
+        open(kEdit, QJsonObject{{"Id", kLongPersonId}, {"Name", "Ann"}, {"GrpId", grpId}, {"Image1", "x"}});
         EXPECT_EQ(child<QComboBox>("m_pComboxGroup")->currentText(), "Guards");
         dialog.reset();
         model()->clearChk();
