@@ -1,7 +1,8 @@
 #ifndef VN_TEST_SCRATCH_DIR_H
 #define VN_TEST_SCRATCH_DIR_H
 
-// A fresh folder under /tmp for one test, removed with everything in it afterwards.
+// A fresh folder in the temporary folder (TMPDIR, or /tmp) for one test, removed with
+// everything in it afterwards.
 
 #include <stdlib.h>
 
@@ -15,7 +16,10 @@ class ScratchDir {
 public:
     explicit ScratchDir(const char* prefix = "vn-test")
     {
-        std::string pattern = std::string("/tmp/") + prefix + "-XXXXXX";
+        std::error_code noTemporaryFolder;
+        std::string parent = std::filesystem::temp_directory_path(noTemporaryFolder).string();
+        if (noTemporaryFolder || parent.empty()) parent = "/tmp";
+        std::string pattern = parent + "/" + prefix + "-XXXXXX";
         if (const char* made = ::mkdtemp(pattern.data())) {
             m_path = made;
         }

@@ -58,8 +58,9 @@ void writeFile(const std::string& path, const std::vector<uint8_t>& bytes)
 
 void certificateFiles(const uint8_t* data, std::size_t size)
 {
-    static vntest::ScratchDir* dir = new vntest::ScratchDir("vn-fuzz-cert");
-    require(!dir->path().empty());
+    // Kept for the whole run and removed at its end.
+    static vntest::ScratchDir dir("vn-fuzz-cert");
+    require(!dir.path().empty());
     if (size < 3) return;
     const uint8_t flags = data[0];
     const std::size_t split = data[1] % (size - 2);
@@ -70,10 +71,10 @@ void certificateFiles(const uint8_t* data, std::size_t size)
     const std::vector<uint8_t> key = repeated(data + split, size - split, 1 + (flags >> 3) % 32);
     const bool certificateMissing = (flags & 1) != 0;
     const bool keyMissing = (flags & 2) != 0;
-    const std::string certificatePath = dir->file(certificateMissing ? "absent.pem" : "cert.pem");
-    const std::string keyPath = dir->file(keyMissing ? "absent.key" : "key.pem");
-    writeFile(dir->file("cert.pem"), certificate);
-    writeFile(dir->file("key.pem"), key);
+    const std::string certificatePath = dir.file(certificateMissing ? "absent.pem" : "cert.pem");
+    const std::string keyPath = dir.file(keyMissing ? "absent.key" : "key.pem");
+    writeFile(dir.file("cert.pem"), certificate);
+    writeFile(dir.file("key.pem"), key);
 
     std::vector<uint8_t> readCertificate{1}, readKey{2};
     const int loaded = SXHTTPS::LoadFiles(certificatePath, keyPath, readCertificate, readKey);

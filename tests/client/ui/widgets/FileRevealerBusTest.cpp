@@ -3,6 +3,7 @@
 #include "FileRevealer.h"
 
 #include <QApplication>
+#include <QDir>
 #include <QDBusConnection>
 #include <QElapsedTimer>
 #include <QProcess>
@@ -100,8 +101,11 @@ int main(int argc, char** argv)
 {
     setenv("QT_QPA_PLATFORM", "offscreen", 1);
     QProcess daemon;
-    daemon.start(QStringLiteral("dbus-daemon"), {QStringLiteral("--session"), QStringLiteral("--nofork"),
-                                                 QStringLiteral("--print-address=1")});
+    // Listening in the temporary folder of the run (the session bus's own setting names /tmp,
+    // where a killed daemon's socket would stay).
+    daemon.start(QStringLiteral("dbus-daemon"),
+                 {QStringLiteral("--session"), QStringLiteral("--nofork"), QStringLiteral("--print-address=1"),
+                  QStringLiteral("--address=unix:tmpdir=") + QDir::tempPath()});
     if (daemon.waitForStarted(5000) && daemon.waitForReadyRead(5000)) {
         const QByteArray address = daemon.readLine().trimmed();
         setenv("DBUS_SESSION_BUS_ADDRESS", address.constData(), 1);
@@ -114,7 +118,11 @@ int main(int argc, char** argv)
         ::testing::InitGoogleTest(&argc, argv);
         status = RUN_ALL_TESTS();
     }
-    daemon.kill();
-    daemon.waitForFinished(5000);
+    // Ended with a signal it handles, so that it removes its socket.
+    daemon.terminate();
+    if (!daemon.waitForFinished(5000)) {
+        daemon.kill();
+        daemon.waitForFinished(5000);
+    }
     return status;
 }
