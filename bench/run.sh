@@ -10,7 +10,11 @@ here=$(cd "$(dirname "$0")" && pwd)
 out=$(mktemp)
 log=$(mktemp)
 list=$(mktemp)
-trap 'rm -f "$out" "$log" "$list"' EXIT
+# The programs' temporary files (the client's single-instance lock file among them, kept on
+# purpose where the client really runs) go into a folder of this run, removed at its end.
+bench_tmp=$(mktemp -d)
+trap 'rm -f "$out" "$log" "$list"; rm -rf "$bench_tmp"' EXIT
+export TMPDIR=$bench_tmp
 [ -d "$build/bench" ] || { echo "no benchmarks in $build/bench (configure without VN_SDK_ONLY and build)" >&2; exit 2; }
 status=0
 find "$build/bench" -type f -executable -name 'bench_*' | sort > "$list"
