@@ -13,6 +13,10 @@
 #include <thread>
 #include <vector>
 
+#include <sys/resource.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
 #include "../file/FileTestSupport.h"
 #include "TestMedia.h"
 #include "VNPlay.h"
@@ -23,6 +27,14 @@
 namespace media = vn::testmedia;
 
 namespace {
+
+constexpr int kLowestPriority = 19;  // the highest nice value
+
+// The nice value of the calling thread.
+int OwnNice()
+{
+    return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
+}
 
 VN_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
@@ -326,14 +338,17 @@ TEST(PictureDelivery, CapturedPicturesCallbackTakesEveryPictureAsPngInsteadOfThe
         std::mutex m;
         std::vector<QImage> images;
         std::vector<unsigned long long> times;
+        std::vector<int> nices;  // of the decoding thread that made each picture
         static void On(void* picture, int size, unsigned long long time, void* user)
         {
             auto* self = static_cast<Captured*>(user);
             QImage image;
             image.loadFromData(static_cast<const uchar*>(picture), size, "png");
+            const int nice = OwnNice();
             std::lock_guard<std::mutex> lock(self->m);
             self->images.push_back(image);
             self->times.push_back(time);
+            self->nices.push_back(nice);
         }
         std::size_t Count()
         {
@@ -357,6 +372,11 @@ TEST(PictureDelivery, CapturedPicturesCallbackTakesEveryPictureAsPngInsteadOfThe
     play.StopPlay();
     EXPECT_EQ(log.Count(), 0u) << "captured pictures do not also go to the view";
     ASSERT_EQ(captured.Count(), 5u);
+    // Decoding gives way to the thread that plays (the GUI thread, in the client), unless
+    // the test itself already runs at the lowest priority.
+    if (OwnNice() < kLowestPriority) {
+        for (int nice : captured.nices) EXPECT_GT(nice, OwnNice());
+    }
     for (std::size_t i = 0; i < 5; ++i) {
         EXPECT_EQ(captured.times[i], 1700000000000000ull + (i + 1) * 40000) << i;
         const QImage& image = captured.images[i];
