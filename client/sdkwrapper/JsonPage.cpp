@@ -96,6 +96,8 @@ JsonPage::~JsonPage()
     pending_ticket_ = 0;
 }
 
+JsonPage::JsonPage() = default;
+
 bool JsonPage::save_pending() const
 {
     std::lock_guard<std::mutex> lock(pendingMutex());

@@ -33,7 +33,7 @@ public:
     static constexpr int kAsyncPending = -3;
     static constexpr std::chrono::milliseconds kDefaultPendingLimit{30000};
 
-    JsonPage() = default;
+    JsonPage();
     ~JsonPage() override;
 
     std::string QueryAll(std::string data) override;

@@ -131,112 +131,122 @@ std::once_flag& fill_once()
     return flag;
 }
 
+// Each page is made by its constructor in its own source and handed over as a CParamBase.
+// std::make_unique<Page> would compile the page's destructor here as well, and with it every
+// virtual function of the record templates the page derives from, a second copy of what the
+// page's own source compiles: with about ninety pages this one file took a minute to compile.
+template <class Page>
+void add_page()
+{
+    vnwrap::register_param_page(Page::kMessage, std::unique_ptr<CParamBase>(new Page));
+}
+
 // The device parameter pages enter themselves here with register_param_page.
 void fill_registry()
 {
-    vnwrap::register_param_page(JsonPage::kMessage, std::make_unique<JsonPage>());
-    vnwrap::register_param_page(LiveParam::kMessage, std::make_unique<LiveParam>());
-    vnwrap::register_param_page(Devlog::kMessage, std::make_unique<Devlog>());
-    vnwrap::register_param_page(CGetSetParam::kMessage, std::make_unique<CGetSetParam>());
-    vnwrap::register_param_page(Defaultparam::kMessage, std::make_unique<Defaultparam>());
-    vnwrap::register_param_page(MainEncode::kMessage, std::make_unique<MainEncode>());
-    vnwrap::register_param_page(SubEncode::kMessage, std::make_unique<SubEncode>());
-    vnwrap::register_param_page(MobileEncode::kMessage, std::make_unique<MobileEncode>());
-    vnwrap::register_param_page(AlarmEncode::kMessage, std::make_unique<AlarmEncode>());
-    vnwrap::register_param_page(VideoCover::kMessage, std::make_unique<VideoCover>());
-    vnwrap::register_param_page(VideoRoi::kMessage, std::make_unique<VideoRoi>());
-    vnwrap::register_param_page(VideoOutput::kMessage, std::make_unique<VideoOutput>());
-    vnwrap::register_param_page(VoiceCtrl::kMessage, std::make_unique<VoiceCtrl>());
-    vnwrap::register_param_page(VideoSet::kMessage, std::make_unique<VideoSet>());
-    vnwrap::register_param_page(UserAF::kMessage, std::make_unique<UserAF>());
-    vnwrap::register_param_page(FishEye::kMessage, std::make_unique<FishEye>());
-    vnwrap::register_param_page(ImgCtrl::kMessage, std::make_unique<ImgCtrl>());
-    vnwrap::register_param_page(SysParamPTZ::kMessage, std::make_unique<SysParamPTZ>());
-    vnwrap::register_param_page(PtzSchedule::kMessage, std::make_unique<PtzSchedule>());
+    add_page<JsonPage>();
+    add_page<LiveParam>();
+    add_page<Devlog>();
+    add_page<CGetSetParam>();
+    add_page<Defaultparam>();
+    add_page<MainEncode>();
+    add_page<SubEncode>();
+    add_page<MobileEncode>();
+    add_page<AlarmEncode>();
+    add_page<VideoCover>();
+    add_page<VideoRoi>();
+    add_page<VideoOutput>();
+    add_page<VoiceCtrl>();
+    add_page<VideoSet>();
+    add_page<UserAF>();
+    add_page<FishEye>();
+    add_page<ImgCtrl>();
+    add_page<SysParamPTZ>();
+    add_page<PtzSchedule>();
     // System information, disks, users, time, maintenance, serial port and auto-upgrade.
-    vnwrap::register_param_page(CSysInfBase::kMessage, std::make_unique<CSysInfBase>());
-    vnwrap::register_param_page(SysInfHdd::kMessage, std::make_unique<SysInfHdd>());
-    vnwrap::register_param_page(CSystemID::kMessage, std::make_unique<CSystemID>());
-    vnwrap::register_param_page(SysParamUSer::kMessage, std::make_unique<SysParamUSer>());
-    vnwrap::register_param_page(SysParamDst::kMessage, std::make_unique<SysParamDst>());
-    vnwrap::register_param_page(CSysMaintain::kMessage, std::make_unique<CSysMaintain>());
-    vnwrap::register_param_page(SysParamSerial::kMessage, std::make_unique<SysParamSerial>());
-    vnwrap::register_param_page(AutoUpgrade::kMessage, std::make_unique<AutoUpgrade>());
-    vnwrap::register_param_page(IPCSet::kMessage, std::make_unique<IPCSet>());
-    vnwrap::register_param_page(RecPlan::kMessage, std::make_unique<RecPlan>());
-    vnwrap::register_param_page(RecPlanIPC::kMessage, std::make_unique<RecPlanIPC>());
-    vnwrap::register_param_page(RecPlanSmart::kMessage, std::make_unique<RecPlanSmart>());
-    vnwrap::register_param_page(RecConfig::kMessage, std::make_unique<RecConfig>());
-    vnwrap::register_param_page(RecInfo::kMessage, std::make_unique<RecInfo>());
-    vnwrap::register_param_page(CaptureSet::kMessage, std::make_unique<CaptureSet>());
-    vnwrap::register_param_page(CaptureJh::kMessage, std::make_unique<CaptureJh>());
-    vnwrap::register_param_page(FtpPlan::kMessage, std::make_unique<FtpPlan>());
-    vnwrap::register_param_page(AnalogCh::kMessage, std::make_unique<AnalogCh>());
-    vnwrap::register_param_page(ChnInfo::kMessage, std::make_unique<ChnInfo>());
-    vnwrap::register_param_page(ZeroChannel::kMessage, std::make_unique<ZeroChannel>());
-    vnwrap::register_param_page(ChLive::kMessage, std::make_unique<ChLive>());
+    add_page<CSysInfBase>();
+    add_page<SysInfHdd>();
+    add_page<CSystemID>();
+    add_page<SysParamUSer>();
+    add_page<SysParamDst>();
+    add_page<CSysMaintain>();
+    add_page<SysParamSerial>();
+    add_page<AutoUpgrade>();
+    add_page<IPCSet>();
+    add_page<RecPlan>();
+    add_page<RecPlanIPC>();
+    add_page<RecPlanSmart>();
+    add_page<RecConfig>();
+    add_page<RecInfo>();
+    add_page<CaptureSet>();
+    add_page<CaptureJh>();
+    add_page<FtpPlan>();
+    add_page<AnalogCh>();
+    add_page<ChnInfo>();
+    add_page<ZeroChannel>();
+    add_page<ChLive>();
     // DNS and address filters; VPN, 802.1X, switch and Wi-Fi.
-    vnwrap::register_param_page(NetDNS::kMessage, std::make_unique<NetDNS>());
-    vnwrap::register_param_page(NetFilter::kMessage, std::make_unique<NetFilter>());
-    vnwrap::register_param_page(IPFilter::kMessage, std::make_unique<IPFilter>());
-    vnwrap::register_param_page(IPFilterList::kMessage, std::make_unique<IPFilterList>());
-    vnwrap::register_param_page(NetVPN::kMessage, std::make_unique<NetVPN>());
-    vnwrap::register_param_page(IEEEX::kMessage, std::make_unique<IEEEX>());
-    vnwrap::register_param_page(SwitchSet::kMessage, std::make_unique<SwitchSet>());
-    vnwrap::register_param_page(TorvaWifi::kMessage, std::make_unique<TorvaWifi>());
-    vnwrap::register_param_page(NetBase::kMessage, std::make_unique<NetBase>());
+    add_page<NetDNS>();
+    add_page<NetFilter>();
+    add_page<IPFilter>();
+    add_page<IPFilterList>();
+    add_page<NetVPN>();
+    add_page<IEEEX>();
+    add_page<SwitchSet>();
+    add_page<TorvaWifi>();
+    add_page<NetBase>();
     // Platform access and cloud storage.
-    vnwrap::register_param_page(PlatformSet::kMessage, std::make_unique<PlatformSet>());
-    vnwrap::register_param_page(EPlatform::kMessage, std::make_unique<EPlatform>());
-    vnwrap::register_param_page(GB28181::kMessage, std::make_unique<GB28181>());
-    vnwrap::register_param_page(TAVIKReport::kMessage, std::make_unique<TAVIKReport>());
-    vnwrap::register_param_page(ProManage::kMessage, std::make_unique<ProManage>());
-    vnwrap::register_param_page(NormalCloSto::kMessage, std::make_unique<NormalCloSto>());
-    vnwrap::register_param_page(NormalCloStoEm::kMessage, std::make_unique<NormalCloStoEm>());
-    vnwrap::register_param_page(TorvaCloSto::kMessage, std::make_unique<TorvaCloSto>());
+    add_page<PlatformSet>();
+    add_page<EPlatform>();
+    add_page<GB28181>();
+    add_page<TAVIKReport>();
+    add_page<ProManage>();
+    add_page<NormalCloSto>();
+    add_page<NormalCloStoEm>();
+    add_page<TorvaCloSto>();
     // RTSP, HTTPS and certificates; FTP, e-mail and SNMP.
-    vnwrap::register_param_page(RTSP::kMessage, std::make_unique<RTSP>());
-    vnwrap::register_param_page(SSL::kMessage, std::make_unique<SSL>());
-    vnwrap::register_param_page(SXHTTPS::kMessage, std::make_unique<SXHTTPS>());
-    vnwrap::register_param_page(SendCertificate::kMessage, std::make_unique<SendCertificate>());
-    vnwrap::register_param_page(FTP::kMessage, std::make_unique<FTP>());
-    vnwrap::register_param_page(NetEmail::kMessage, std::make_unique<NetEmail>());
-    vnwrap::register_param_page(NewNetEmail::kMessage, std::make_unique<NewNetEmail>());
-    vnwrap::register_param_page(SNMP::kMessage, std::make_unique<SNMP>());
+    add_page<RTSP>();
+    add_page<SSL>();
+    add_page<SXHTTPS>();
+    add_page<SendCertificate>();
+    add_page<FTP>();
+    add_page<NetEmail>();
+    add_page<NewNetEmail>();
+    add_page<SNMP>();
     // Motion, PIR and deterrence light.
-    vnwrap::register_param_page(AlarmMotion::kMessage, std::make_unique<AlarmMotion>());
-    vnwrap::register_param_page(AlarmPIR::kMessage, std::make_unique<AlarmPIR>());
-    vnwrap::register_param_page(FloodLight::kMessage, std::make_unique<FloodLight>());
+    add_page<AlarmMotion>();
+    add_page<AlarmPIR>();
+    add_page<FloodLight>();
     // Alarm inputs, exceptions and PTZ linkage, alarm and e-mail schedules.
-    vnwrap::register_param_page(AlarmIO::kMessage, std::make_unique<AlarmIO>());
-    vnwrap::register_param_page(AlarmNewIO::kMessage, std::make_unique<AlarmNewIO>());
-    vnwrap::register_param_page(AlarmAbnormity::kMessage, std::make_unique<AlarmAbnormity>());
-    vnwrap::register_param_page(AlarmBlock::kMessage, std::make_unique<AlarmBlock>());
-    vnwrap::register_param_page(AlarmPtz::kMessage, std::make_unique<AlarmPtz>());
-    vnwrap::register_param_page(AlarmPlan::kMessage, std::make_unique<AlarmPlan>());
-    vnwrap::register_param_page(EmailPlan::kMessage, std::make_unique<EmailPlan>());
+    add_page<AlarmIO>();
+    add_page<AlarmNewIO>();
+    add_page<AlarmAbnormity>();
+    add_page<AlarmBlock>();
+    add_page<AlarmPtz>();
+    add_page<AlarmPlan>();
+    add_page<EmailPlan>();
     // Face detection, analytics rules and their tuning.
-    vnwrap::register_param_page(FaceDetection::kMessage, std::make_unique<FaceDetection>());
-    vnwrap::register_param_page(GoodsLostLegacy::kMessage, std::make_unique<GoodsLostLegacy>());
-    vnwrap::register_param_page(HumanDetection::kMessage, std::make_unique<HumanDetection>());
-    vnwrap::register_param_page(PeopleCrossCounting::kMessage, std::make_unique<PeopleCrossCounting>());
-    vnwrap::register_param_page(PerimeterLine::kMessage, std::make_unique<PerimeterLine>());
-    vnwrap::register_param_page(PerimeterZone::kMessage, std::make_unique<PerimeterZone>());
-    vnwrap::register_param_page(IntrusionDetection::kMessage, std::make_unique<IntrusionDetection>());
-    vnwrap::register_param_page(RedMantleDetection::kMessage, std::make_unique<RedMantleDetection>());
-    vnwrap::register_param_page(TypeMeterRecognition::kMessage, std::make_unique<TypeMeterRecognition>());
-    vnwrap::register_param_page(IntelligentNewUser::kMessage, std::make_unique<IntelligentNewUser>());
-    vnwrap::register_param_page(OmbrithFD::kMessage, std::make_unique<OmbrithFD>());
+    add_page<FaceDetection>();
+    add_page<GoodsLostLegacy>();
+    add_page<HumanDetection>();
+    add_page<PeopleCrossCounting>();
+    add_page<PerimeterLine>();
+    add_page<PerimeterZone>();
+    add_page<IntrusionDetection>();
+    add_page<RedMantleDetection>();
+    add_page<TypeMeterRecognition>();
+    add_page<IntelligentNewUser>();
+    add_page<OmbrithFD>();
     // Intelligent schedule and display flags; push and HTTP notification; sensor, sound and
     // lens alarms.
-    vnwrap::register_param_page(IntelligentPlan::kMessage, std::make_unique<IntelligentPlan>());
-    vnwrap::register_param_page(ShowIntell::kMessage, std::make_unique<ShowIntell>());
-    vnwrap::register_param_page(VNPush::kMessage, std::make_unique<VNPush>());
-    vnwrap::register_param_page(VNPushSubscription::kMessage, std::make_unique<VNPushSubscription>());
-    vnwrap::register_param_page(HttpSet::kMessage, std::make_unique<HttpSet>());
-    vnwrap::register_param_page(IOAlarmManage::kMessage, std::make_unique<IOAlarmManage>());
-    vnwrap::register_param_page(SoundAlarm::kMessage, std::make_unique<SoundAlarm>());
-    vnwrap::register_param_page(LensShade::kMessage, std::make_unique<LensShade>());
+    add_page<IntelligentPlan>();
+    add_page<ShowIntell>();
+    add_page<VNPush>();
+    add_page<VNPushSubscription>();
+    add_page<HttpSet>();
+    add_page<IOAlarmManage>();
+    add_page<SoundAlarm>();
+    add_page<LensShade>();
 }
 
 }  // namespace

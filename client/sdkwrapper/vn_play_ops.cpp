@@ -18,7 +18,7 @@
 namespace {
 
 constexpr int kTimeTextBytes = 20;  // "YYYY-MM-DD hh:mm:ss" and its NUL
-constexpr uint64_t kUsPerSecond = 1000000;
+constexpr uint64_t kMicrosPerSecond = 1000000;
 constexpr uint64_t kUsPerMs = 1000;
 constexpr float kSpeedScale = 10.0f;
 
@@ -56,7 +56,7 @@ void* play_of(void* handle, bool& found, handle_registry::session_lease& lease)
 
 std::string time_text(uint64_t us)
 {
-    const time_t seconds = time_t((us + kUsPerSecond / 2) / kUsPerSecond);
+    const time_t seconds = time_t((us + kMicrosPerSecond / 2) / kMicrosPerSecond);
     struct tm parts {};
     gmtime_r(&seconds, &parts);
     char text[64];

@@ -4,6 +4,8 @@
 
 #include "MainEncode.h"
 
+AlarmEncode::AlarmEncode() : ParamListPage(kMainCommand) {}
+
 Json::Value AlarmEncode::StructToJson(const Record& main, const Record& alarm, int index)
 {
     Json::Value out = MainEncode::StructToJson(main, index);

@@ -20,7 +20,7 @@ public:
     static constexpr uint32_t kAlarmCommand = 815;
     static constexpr uint32_t kMainCommand = 570;
 
-    AlarmEncode() : ParamListPage(kMainCommand) {}
+    AlarmEncode();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

@@ -20,6 +20,8 @@ static_assert(LongName::offset + LongName::width == AnalogCh::kRecordBytes, "the
 }  // namespace analog_layout
 }  // namespace
 
+AnalogCh::AnalogCh() : ParamListPage(kMessage) {}
+
 Json::Value AnalogCh::StructToJson(const Record& record, int index)
 {
     using namespace analog_layout;

@@ -18,7 +18,7 @@ class AnalogCh : public vnparam::ParamListPage<96> {
 public:
     static constexpr int32_t kMessage = 597;
 
-    AnalogCh() : ParamListPage(kMessage) {}
+    AnalogCh();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

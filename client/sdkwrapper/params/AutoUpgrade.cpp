@@ -16,6 +16,8 @@ static_assert(SoftwareVer::offset + SoftwareVer::width == AutoUpgrade::kRecordBy
 }  // namespace upgrade_layout
 }  // namespace
 
+AutoUpgrade::AutoUpgrade() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+
 Json::Value AutoUpgrade::StructToJson(const Record& record)
 {
     using namespace upgrade_layout;

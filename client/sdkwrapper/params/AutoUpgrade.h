@@ -13,7 +13,7 @@ class AutoUpgrade : public vnparam::ParamSinglePage<88> {
 public:
     static constexpr int32_t kMessage = 556;
 
-    AutoUpgrade() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+    AutoUpgrade();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -92,6 +92,8 @@ bool p2pChar(uint8_t c)
 }  // namespace sysinf_layout
 }  // namespace
 
+CSysInfBase::CSysInfBase() = default;
+
 Json::Value CSysInfBase::StructToJson(const Record& record)
 {
     using namespace sysinf_layout;

@@ -29,7 +29,7 @@ public:
     using Record = vnparam::ParamRecord<kRecordBytes>;
     using ExtendedRecord = vnparam::ParamRecord<kExtendedBytes>;
 
-    CSysInfBase() = default;
+    CSysInfBase();
 
     using CParamBase::QueryAll;
     std::string QueryAll(std::string data) override;

@@ -24,6 +24,8 @@ static_assert(272 + 1 + 127 == CSysMaintain::kRecordBytes, "127 reserved bytes e
 }  // namespace maintain_layout
 }  // namespace
 
+CSysMaintain::CSysMaintain() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+
 Json::Value CSysMaintain::StructToJson(const Record& record)
 {
     using namespace maintain_layout;

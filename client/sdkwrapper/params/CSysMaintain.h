@@ -14,7 +14,7 @@ class CSysMaintain : public vnparam::ParamSinglePage<400> {
 public:
     static constexpr int32_t kMessage = 525;
 
-    CSysMaintain() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+    CSysMaintain();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -10,6 +10,8 @@ static_assert(8 + 16 == CSystemID::kRecordBytes, "sixteen reserved bytes end the
 }  // namespace systemid_layout
 }  // namespace
 
+CSystemID::CSystemID() : ParamSinglePage(kMessage) {}
+
 Json::Value CSystemID::StructToJson(const Record& record)
 {
     Json::Value out(Json::objectValue);

@@ -15,7 +15,7 @@ class CSystemID : public vnparam::ParamSinglePage<24> {
 public:
     static constexpr int32_t kMessage = 558;
 
-    CSystemID() : ParamSinglePage(kMessage) {}
+    CSystemID();
 
     using ParamSinglePage::QueryAll;
     std::string QueryAll(bool /*defaults*/) override { return querySingle(false); }

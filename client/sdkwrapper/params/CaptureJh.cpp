@@ -20,6 +20,8 @@ constexpr Kind kKinds[] = {{"Normal", 0x01}, {"Motion", 0x02}, {"Alarm", 0x04}, 
 }  // namespace capturejh_layout
 }  // namespace
 
+CaptureJh::CaptureJh() : ParamListPage(kMessage) {}
+
 Json::Value CaptureJh::StructToJson(const Record& record, int index)
 {
     using namespace capturejh_layout;

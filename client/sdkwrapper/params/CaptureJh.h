@@ -16,7 +16,7 @@ public:
     static constexpr int32_t kMessage = 599;
     static constexpr vnparam::ParamWeekSlots kSlots{8, 1};
 
-    CaptureJh() : ParamListPage(kMessage) {}
+    CaptureJh();
 
     static Json::Value StructToJson(const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

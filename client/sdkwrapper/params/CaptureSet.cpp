@@ -50,6 +50,8 @@ bool present(const vnparam::ParamJsonIn& in, const char* key)
 }  // namespace capture_layout
 }  // namespace
 
+CaptureSet::CaptureSet() : ParamListPage(kMessage) {}
+
 Json::Value CaptureSet::StructToJson(const Record& record, int index)
 {
     using namespace capture_layout;

@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kMessage = 598;
     static constexpr int kResolutions = 3;
 
-    CaptureSet() : ParamListPage(kMessage) {}
+    CaptureSet();
 
     static Json::Value StructToJson(const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -98,6 +98,8 @@ unsigned halfByte(vnparam::ParamJsonIn& in, const char* key)
 }  // namespace live_layout
 }  // namespace
 
+ChLive::ChLive() : ParamListPage(kMessage) {}
+
 Json::Value ChLive::StructToJson(const Record& record, int index)
 {
     using namespace live_layout;

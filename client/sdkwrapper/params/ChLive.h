@@ -25,7 +25,7 @@ public:
     static constexpr int kRows2 = 9;
     static constexpr int kColours = 4;
 
-    ChLive() : ParamListPage(kMessage) {}
+    ChLive();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

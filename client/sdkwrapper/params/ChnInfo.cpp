@@ -40,6 +40,8 @@ Json::Value stream(const ChnInfo::Record& record, std::size_t s)
 }  // namespace info_layout
 }  // namespace
 
+ChnInfo::ChnInfo() : ParamListPage(kMessage) {}
+
 Json::Value ChnInfo::StructToJson(const Record& record, int index)
 {
     using namespace info_layout;

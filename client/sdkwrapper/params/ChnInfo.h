@@ -16,7 +16,7 @@ public:
     static constexpr int32_t kMessage = 701;
     static constexpr int kStreams = 3;
 
-    ChnInfo() : ParamListPage(kMessage) {}
+    ChnInfo();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

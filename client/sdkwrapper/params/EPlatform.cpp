@@ -33,6 +33,8 @@ static_assert(RemotePort::offset + RemotePort::width == EPlatform::kRecordBytes,
 }  // namespace eplatform_layout
 }  // namespace
 
+EPlatform::EPlatform() : ParamSinglePage(kMessage) {}
+
 Json::Value EPlatform::StructToJson(const Record& record)
 {
     using namespace eplatform_layout;

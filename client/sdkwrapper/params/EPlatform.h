@@ -18,7 +18,7 @@ class EPlatform : public vnparam::ParamSinglePage<2400> {
 public:
     static constexpr int32_t kMessage = 709;
 
-    EPlatform() : ParamSinglePage(kMessage) {}
+    EPlatform();
 
     using ParamSinglePage::QueryAll;
     std::string QueryAll(bool defaults) override;

@@ -57,6 +57,8 @@ bool present(const vnparam::ParamJsonIn& in, const char* key)
 }  // namespace ftp_layout
 }  // namespace
 
+FTP::FTP() = default;
+
 Json::Value FTP::StructToJson(const Record& record, const Element& element)
 {
     using namespace ftp_layout;

@@ -31,7 +31,7 @@ public:
     using Record = vnparam::ParamRecord<kRecordBytes>;
     using Element = vnparam::ParamRecord<kElementBytes>;
 
-    FTP() = default;
+    FTP();
 
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override;

@@ -24,6 +24,8 @@ static_assert(kRects + FishEye::kRectangles * kRectBytes == FishEye::kRecordByte
 }  // namespace fisheye_layout
 }  // namespace
 
+FishEye::FishEye() : ParamSinglePage(kMessage, Read::OwnBlock) {}
+
 Json::Value FishEye::StructToJson(const Record& record)
 {
     using namespace fisheye_layout;

@@ -14,7 +14,7 @@ public:
     static constexpr int32_t kMessage = 711;
     static constexpr int kRectangles = 4;
 
-    FishEye() : ParamSinglePage(kMessage, Read::OwnBlock) {}
+    FishEye();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -19,6 +19,8 @@ constexpr Kind kKinds[] = {{"Normal", 0x01}, {"Motion", 0x02}, {"Alarm", 0x04}, 
 }  // namespace ftpplan_layout
 }  // namespace
 
+FtpPlan::FtpPlan() : ParamListPage(kMessage) {}
+
 Json::Value FtpPlan::StructToJson(const Record& record, int index)
 {
     using namespace ftpplan_layout;

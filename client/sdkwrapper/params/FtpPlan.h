@@ -16,7 +16,7 @@ public:
     static constexpr int32_t kMessage = 866;
     static constexpr vnparam::ParamWeekSlots kSlots{8, 1};
 
-    FtpPlan() : ParamListPage(kMessage) {}
+    FtpPlan();
 
     static Json::Value StructToJson(const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

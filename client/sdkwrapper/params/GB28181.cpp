@@ -35,6 +35,8 @@ std::size_t channelAt(int i)
 }  // namespace gb28181_layout
 }  // namespace
 
+GB28181::GB28181() : ParamSinglePage(kMessage) {}
+
 Json::Value GB28181::StructToJson(const Record& record)
 {
     using namespace gb28181_layout;

@@ -19,7 +19,7 @@ public:
     static constexpr int32_t kMessage = 722;
     static constexpr int kChannelIds = 64;
 
-    GB28181() : ParamSinglePage(kMessage) {}
+    GB28181();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -16,6 +16,8 @@ static_assert(Password::offset + Password::width == IEEEX::kRecordBytes, "the pa
 }  // namespace ieeex_layout
 }  // namespace
 
+IEEEX::IEEEX() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+
 Json::Value IEEEX::StructToJson(const Record& record)
 {
     using namespace ieeex_layout;

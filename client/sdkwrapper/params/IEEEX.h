@@ -15,7 +15,7 @@ class IEEEX : public vnparam::ParamSinglePage<104> {
 public:
     static constexpr int32_t kMessage = 819;
 
-    IEEEX() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+    IEEEX();
     // A defaults read answers the current values: the flag is taken and ignored.
     std::string QueryAll(bool) override { return querySingle(false); }
 

@@ -147,6 +147,8 @@ void readQuadKeys(vnparam::ParamJsonIn& in, const std::string& prefix, vnparam::
 
 // ---- Conversions --------------------------------------------------------------------------
 
+IPCSet::IPCSet() : ParamListPage(kMessage) {}
+
 std::string IPCSet::AddressKey(const uint8_t* four, uint32_t port)
 {
     char text[32];

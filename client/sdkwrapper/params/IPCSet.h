@@ -38,7 +38,7 @@ public:
     static constexpr int kDelete = 2;
     static constexpr int kNetworkChange = 3;
 
-    IPCSet() : ParamListPage(kMessage) {}
+    IPCSet();
 
     using ParamListPage::QueryAll;
     // The table, current values whatever the flag says; answered as GetAll() answers.

@@ -24,6 +24,8 @@ constexpr uint32_t kFirstChannels = 0xFFFFu;
 }  // namespace ipfilter_layout
 }  // namespace
 
+IPFilter::IPFilter() = default;
+
 std::size_t IPFilter::CountInUse(const std::vector<EntryRecord>& entries)
 {
     using namespace ipfilter_layout;

@@ -31,7 +31,7 @@ public:
     using HeadRecord = vnparam::ParamRecord<kHeadBytes>;
     using EntryRecord = vnparam::ParamRecord<kEntryBytes>;
 
-    IPFilter() = default;
+    IPFilter();
 
     std::string QueryAll(bool defaults) override;
     std::string QueryAll(std::string data) override;

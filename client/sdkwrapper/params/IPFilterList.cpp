@@ -43,6 +43,8 @@ uint8_t addressByte(vnparam::ParamJsonIn& in, const Json::Value& array, std::siz
 }  // namespace iplist_layout
 }  // namespace
 
+IPFilterList::IPFilterList() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+
 Json::Value IPFilterList::StructToJson(const Record& record)
 {
     using namespace iplist_layout;

@@ -18,7 +18,7 @@ public:
     static constexpr int32_t kMessage = 863;
     static constexpr std::size_t kRanges = 64;
 
-    IPFilterList() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+    IPFilterList();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

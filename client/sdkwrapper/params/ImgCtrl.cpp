@@ -118,6 +118,8 @@ void setFromJson(vnparam::ParamJsonIn& in, uint8_t* set, bool imageSave)
 }  // namespace img_layout
 }  // namespace
 
+ImgCtrl::ImgCtrl() : ParamListPage(kMessage) {}
+
 Json::Value ImgCtrl::StructToJson(const Record& record, int index)
 {
     Json::Value out = img_layout::setToJson(record.data());

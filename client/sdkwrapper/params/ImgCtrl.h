@@ -24,7 +24,7 @@ public:
     static constexpr int kModeSets = 3;
     using ModeRecord = vnparam::ParamRecord<kModeBytes>;
 
-    ImgCtrl() : ParamListPage(kMessage) {}
+    ImgCtrl();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(std::string data) override;

@@ -1,5 +1,7 @@
 #include "MainEncode.h"
 
+MainEncode::MainEncode() : ParamListPage(kMessage) {}
+
 Json::Value MainEncode::StructToJson(const Record& record, int index)
 {
     Json::Value out(Json::objectValue);

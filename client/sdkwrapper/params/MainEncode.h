@@ -15,7 +15,7 @@ class MainEncode : public vnparam::ParamListPage<EncodeRecord::kBytes> {
 public:
     static constexpr int32_t kMessage = 570;
 
-    MainEncode() : ParamListPage(kMessage) {}
+    MainEncode();
 
     // The answer object of encode record `index` and the save of one element.
     static Json::Value StructToJson(const Record& record, int index);

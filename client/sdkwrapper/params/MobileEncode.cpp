@@ -25,6 +25,8 @@ static_assert(AreaSwitch::offset + 1 + 7 == EncodeRecord::kAreaBytes, "seven res
 }  // namespace area_layout
 }  // namespace
 
+MobileEncode::MobileEncode() : ParamListPage(kMessage) {}
+
 Json::Value MobileEncode::StructToJson(const Record& record, int index, int tvSystem)
 {
     Json::Value out(Json::objectValue);

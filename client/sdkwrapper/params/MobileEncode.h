@@ -24,7 +24,7 @@ public:
     static constexpr uint32_t kAreaModeBit = 1u << 4;
     using AreaRecord = EncodeRecord::AreaRecord;
 
-    MobileEncode() : ParamListPage(kMessage) {}
+    MobileEncode();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

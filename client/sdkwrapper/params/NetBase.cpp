@@ -238,6 +238,8 @@ void rtspFromJson(vnparam::ParamJsonIn& in, NetBase::RtspRecord& record)
 }  // namespace netbase_layout
 }  // namespace
 
+NetBase::NetBase() = default;
+
 Json::Value NetBase::StructToJson(const BaseRecord& record)
 {
     using namespace netbase_layout;

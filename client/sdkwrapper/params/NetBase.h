@@ -49,7 +49,7 @@ public:
         bool rtspRead = false;  // ... and the RTSP record
     };
 
-    NetBase() = default;
+    NetBase();
 
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override;

@@ -29,6 +29,8 @@ static_assert(UserUrl::offset + UserUrl::width == NetDNS::kRecordBytes, "the use
 }  // namespace dns_layout
 }  // namespace
 
+NetDNS::NetDNS() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared, SavedSize::AsRead) {}
+
 Json::Value NetDNS::StructToJson(const Record& record)
 {
     using namespace dns_layout;

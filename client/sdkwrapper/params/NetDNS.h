@@ -17,7 +17,7 @@ class NetDNS : public vnparam::ParamSinglePage<304> {
 public:
     static constexpr int32_t kMessage = 512;
 
-    NetDNS() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared, SavedSize::AsRead) {}
+    NetDNS();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

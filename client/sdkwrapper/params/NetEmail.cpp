@@ -12,6 +12,8 @@ static_assert(kLayout.end() == NetEmail::kRecordBytes, "the user name ends the r
 }  // namespace netemail_layout
 }  // namespace
 
+NetEmail::NetEmail() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+
 Json::Value NetEmail::StructToJson(const Record& record)
 {
     Json::Value out(Json::objectValue);

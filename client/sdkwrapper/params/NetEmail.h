@@ -13,7 +13,7 @@ class NetEmail : public vnparam::ParamSinglePage<264> {
 public:
     static constexpr int32_t kMessage = 514;
 
-    NetEmail() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+    NetEmail();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -23,6 +23,8 @@ static_assert(FilterMode::offset + 1 + kReservedTail == NetFilter::kRecordBytes,
 }  // namespace filter_layout
 }  // namespace
 
+NetFilter::NetFilter() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+
 std::string NetFilter::QueryAll(bool)
 {
     return querySingle(false);

@@ -19,7 +19,7 @@ public:
     static constexpr int32_t kMessage = 809;
     static constexpr int kRows = 16;
 
-    NetFilter() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+    NetFilter();
 
     std::string QueryAll(bool defaults) override;
 

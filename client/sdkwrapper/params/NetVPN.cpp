@@ -26,6 +26,8 @@ static_assert(384 + 1 + kReservedTail == NetVPN::kRecordBytes, "reserved bytes e
 }  // namespace vpn_layout
 }  // namespace
 
+NetVPN::NetVPN() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+
 Json::Value NetVPN::StructToJson(const Record& record)
 {
     using namespace vpn_layout;

@@ -15,7 +15,7 @@ class NetVPN : public vnparam::ParamSinglePage<392> {
 public:
     static constexpr int32_t kMessage = 872;
 
-    NetVPN() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+    NetVPN();
     // A defaults read answers the current values: the flag is taken and ignored.
     std::string QueryAll(bool) override { return querySingle(false); }
 

@@ -16,6 +16,8 @@ static_assert(kLayout.end() == NewNetEmail::kRecordBytes, "the user name ends th
 }  // namespace newnetemail_layout
 }  // namespace
 
+NewNetEmail::NewNetEmail() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+
 Json::Value NewNetEmail::StructToJson(const Record& record)
 {
     using namespace newnetemail_layout;

@@ -15,7 +15,7 @@ class NewNetEmail : public vnparam::ParamSinglePage<912> {
 public:
     static constexpr int32_t kMessage = 813;
 
-    NewNetEmail() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+    NewNetEmail();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -31,6 +31,8 @@ static_assert(kChannelEx + 4 * NormalCloSto::kChannelWords == NormalCloSto::kRec
 }  // namespace normalclosto_layout
 }  // namespace
 
+NormalCloSto::NormalCloSto() : ParamSinglePage(kMessage) {}
+
 Json::Value NormalCloSto::StructToJson(const Record& record)
 {
     using namespace normalclosto_layout;

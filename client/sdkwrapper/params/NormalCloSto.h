@@ -20,7 +20,7 @@ public:
     static constexpr int32_t kMessage = 563;
     static constexpr int kChannelWords = 8;
 
-    NormalCloSto() : ParamSinglePage(kMessage) {}
+    NormalCloSto();
 
     using ParamSinglePage::QueryAll;
     std::string QueryAll(bool) override { return querySingle(false); }

@@ -24,6 +24,8 @@ static_assert(226 + 14 == NormalCloStoEm::kRecordBytes, "fourteen reserved bytes
 }  // namespace normalclostoem_layout
 }  // namespace
 
+NormalCloStoEm::NormalCloStoEm() : ParamSinglePage(kMessage) {}
+
 Json::Value NormalCloStoEm::StructToJson(const Record& record)
 {
     using namespace normalclostoem_layout;

@@ -17,7 +17,7 @@ class NormalCloStoEm : public vnparam::ParamSinglePage<240> {
 public:
     static constexpr int32_t kMessage = 564;
 
-    NormalCloStoEm() : ParamSinglePage(kMessage) {}
+    NormalCloStoEm();
 
     using ParamSinglePage::QueryAll;
     std::string QueryAll(bool) override { return querySingle(false); }

@@ -22,6 +22,8 @@ static_assert(kReserved + 5 == PlatformSet::kRecordBytes, "five reserved bytes e
 }  // namespace platformset_layout
 }  // namespace
 
+PlatformSet::PlatformSet() : ParamSinglePage(kMessage) {}
+
 Json::Value PlatformSet::StructToJson(const Record& record)
 {
     using namespace platformset_layout;

@@ -18,7 +18,7 @@ class PlatformSet : public vnparam::ParamSinglePage<88> {
 public:
     static constexpr int32_t kMessage = 529;
 
-    PlatformSet() : ParamSinglePage(kMessage) {}
+    PlatformSet();
 
     using ParamSinglePage::QueryAll;
     std::string QueryAll(bool) override { return querySingle(false); }

@@ -32,6 +32,8 @@ static_assert(SubSourcePath::offset + SubSourcePath::width == ProManage::kRecord
 }  // namespace promanage_layout
 }  // namespace
 
+ProManage::ProManage() : ParamListPage(kMessage) {}
+
 Json::Value ProManage::StructToJson(const Record& record, int index)
 {
     using namespace promanage_layout;

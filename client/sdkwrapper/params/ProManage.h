@@ -20,7 +20,7 @@ class ProManage : public vnparam::ParamListPage<284> {
 public:
     static constexpr int32_t kMessage = 589;
 
-    ProManage() : ParamListPage(kMessage) {}
+    ProManage();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

@@ -48,6 +48,8 @@ int64_t half(vnparam::ParamJsonIn& day, const char* key)
 }  // namespace schedule_layout
 }  // namespace
 
+PtzSchedule::PtzSchedule() : ParamListPage(kMessage) {}
+
 Json::Value PtzSchedule::StructToJson(const Record& record, int index)
 {
     using namespace schedule_layout;

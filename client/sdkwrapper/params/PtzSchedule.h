@@ -18,7 +18,7 @@ public:
     static constexpr int kDays = 7;
     static constexpr int kSlots = 48;
 
-    PtzSchedule() : ParamListPage(kMessage) {}
+    PtzSchedule();
 
     static Json::Value StructToJson(const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -24,6 +24,8 @@ static_assert(Password::offset + Password::width == 80, "the switches follow the
 }  // namespace rtsp_layout
 }  // namespace
 
+RTSP::RTSP() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+
 Json::Value RTSP::StructToJson(const Record& record)
 {
     using namespace rtsp_layout;

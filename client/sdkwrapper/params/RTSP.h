@@ -18,7 +18,7 @@ class RTSP : public vnparam::ParamSinglePage<88> {
 public:
     static constexpr int32_t kMessage = 548;
 
-    RTSP() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+    RTSP();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

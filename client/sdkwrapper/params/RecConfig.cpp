@@ -46,6 +46,8 @@ uint32_t load(const uint8_t* at, std::size_t width)
 }  // namespace recconfig_layout
 }  // namespace
 
+RecConfig::RecConfig() : ParamListPage(kMessage) {}
+
 Json::Value RecConfig::StructToJson(const Header& header, const Record& record, int index)
 {
     using namespace recconfig_layout;

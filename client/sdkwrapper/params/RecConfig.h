@@ -23,7 +23,7 @@ public:
     static constexpr std::size_t kHeaderBytes = 8;
     using Header = vnparam::ParamRecord<kHeaderBytes>;
 
-    RecConfig() : ParamListPage(kMessage) {}
+    RecConfig();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

@@ -22,6 +22,8 @@ static_assert(RecordSwitch::offset + 1 + 10 == RecInfo::kRecordBytes, "ten reser
 }  // namespace recinfo_layout
 }  // namespace
 
+RecInfo::RecInfo() : ParamListPage(kMessage) {}
+
 Json::Value RecInfo::StructToJson(const Record& record, int index)
 {
     using namespace recinfo_layout;

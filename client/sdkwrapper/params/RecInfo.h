@@ -15,7 +15,7 @@ class RecInfo : public vnparam::ParamListPage<32> {
 public:
     static constexpr int32_t kMessage = 702;
 
-    RecInfo() : ParamListPage(kMessage) {}
+    RecInfo();
 
     using ParamListPage::QueryAll;
     // The defaults flag is ignored: a status has no factory default.

@@ -145,6 +145,8 @@ void readItems(vnparam::ParamJsonIn& in, Record& record, const List& list)
 }  // namespace recplan_layout
 }  // namespace
 
+RecPlan::RecPlan() : ParamListPage(kMessage) {}
+
 Json::Value RecPlan::StructToJson(const Record& record, int index)
 {
     using namespace recplan_layout;

@@ -38,7 +38,7 @@ public:
     // The kinds of the slot bytes, in the order a save writes them.
     static constexpr Kind kByteKinds[] = {{"Normal", 0x01}, {"Motion", 0x02}, {"Alarm", 0x04}, {"Pir", 0x80}};
 
-    RecPlan() : ParamListPage(kMessage) {}
+    RecPlan();
 
     using ParamListPage::QueryAll;
     int SaveAll(std::string text) override;

@@ -2,6 +2,8 @@
 
 #include "ParamWeekSlots.h"
 
+RecPlanIPC::RecPlanIPC() : ParamListPage(RecPlan::kMessage) {}
+
 Json::Value RecPlanIPC::StructToJson(const Record& record, int index)
 {
     Json::Value out(Json::objectValue);

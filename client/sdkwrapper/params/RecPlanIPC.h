@@ -20,7 +20,7 @@ public:
     static constexpr int32_t kMessage = 160825;
     static constexpr uint32_t kSoundFlag = 0x40;
 
-    RecPlanIPC() : ParamListPage(RecPlan::kMessage) {}
+    RecPlanIPC();
 
     static Json::Value StructToJson(const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -2,6 +2,8 @@
 
 static_assert(RecPlanSmart::kSlots.end() == RecPlanSmart::kRecordBytes, "the slots end the smart schedule record");
 
+RecPlanSmart::RecPlanSmart() : ParamListPage(kMessage) {}
+
 Json::Value RecPlanSmart::StructToJson(const Record& record, int index)
 {
     Json::Value out(Json::objectValue);

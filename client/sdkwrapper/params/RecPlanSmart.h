@@ -17,7 +17,7 @@ public:
     static constexpr uint32_t kSmartBit = 0x01;
     static constexpr uint32_t kSmartSlot = 0x3F;  // how a set slot goes back
 
-    RecPlanSmart() : ParamListPage(kMessage) {}
+    RecPlanSmart();
 
     static Json::Value StructToJson(const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -42,6 +42,8 @@ static_assert(240 + kUserBytes == SNMP::kRecordBytes, "the read-write user ends 
 }  // namespace snmp_layout
 }  // namespace
 
+SNMP::SNMP() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+
 Json::Value SNMP::StructToJson(const Record& record)
 {
     using namespace snmp_layout;

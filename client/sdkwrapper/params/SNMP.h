@@ -15,7 +15,7 @@ class SNMP : public vnparam::ParamSinglePage<296> {
 public:
     static constexpr int32_t kMessage = 825;
 
-    SNMP() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+    SNMP();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

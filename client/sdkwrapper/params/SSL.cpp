@@ -14,6 +14,8 @@ using HttpsPort = ParamField<12, uint32_t>;
 }  // namespace ssl_layout
 }  // namespace
 
+SSL::SSL() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+
 Json::Value SSL::StructToJson(const Record& record)
 {
     using namespace ssl_layout;

@@ -14,7 +14,7 @@ class SSL : public vnparam::ParamSinglePage<16> {
 public:
     static constexpr int32_t kMessage = 822;
 
-    SSL() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+    SSL();
 
     using ParamSinglePage::QueryAll;
     std::string QueryAll(bool) override { return querySingle(false); }

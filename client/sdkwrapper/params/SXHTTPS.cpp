@@ -30,6 +30,8 @@ bool present(const vnparam::ParamJsonIn& in, const char* key)
 }  // namespace sxhttps_layout
 }  // namespace
 
+SXHTTPS::SXHTTPS() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+
 Json::Value SXHTTPS::StructToJson(const Record& record)
 {
     using namespace sxhttps_layout;

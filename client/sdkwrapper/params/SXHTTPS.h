@@ -29,7 +29,7 @@ public:
     static constexpr int kFileNotOpened = 10;
     static constexpr int kFilesTooLarge = 11;
 
-    SXHTTPS() : ParamSinglePage(kMessage, Read::ChannelMask) {}
+    SXHTTPS();
 
     using ParamSinglePage::QueryAll;
     std::string QueryAll(bool) override { return querySingle(false); }

@@ -22,6 +22,8 @@ static_assert(SendCertificate::kFileArea + SendCertificate::kFileRoom == 5128, "
 }  // namespace certificate_layout
 }  // namespace
 
+SendCertificate::SendCertificate() = default;
+
 int SendCertificate::BuildRecord(const Json::Value& object, Record& record)
 {
     using namespace certificate_layout;

@@ -27,7 +27,7 @@ public:
     static constexpr std::size_t kFileRoom = 5120;
     using Record = vnparam::ParamRecord<kRecordBytes>;
 
-    SendCertificate() = default;
+    SendCertificate();
 
     int SaveAll(std::string text) override;
 

@@ -1,5 +1,7 @@
 #include "SubEncode.h"
 
+SubEncode::SubEncode() : ParamListPage(kMessage) {}
+
 Json::Value SubEncode::StructToJson(const Record& record, int index)
 {
     Json::Value out(Json::objectValue);

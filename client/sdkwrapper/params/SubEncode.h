@@ -14,7 +14,7 @@ class SubEncode : public vnparam::ParamListPage<EncodeRecord::kBytes> {
 public:
     static constexpr int32_t kMessage = 571;
 
-    SubEncode() : ParamListPage(kMessage) {}
+    SubEncode();
 
     // The answer object of encode record `index` and the save of one element.
     static Json::Value StructToJson(const Record& record, int index);

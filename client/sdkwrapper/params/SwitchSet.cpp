@@ -28,6 +28,8 @@ Json::Value runToJson(const SwitchSet::Record& record, const Run& run)
 }  // namespace switch_layout
 }  // namespace
 
+SwitchSet::SwitchSet() : ParamSinglePage(kMessage, Read::OwnBlock, Refusal::NoRight, SavedSize::AsRead) {}
+
 Json::Value SwitchSet::StructToJson(const Record& record)
 {
     using namespace switch_layout;

@@ -15,7 +15,7 @@ class SwitchSet : public vnparam::ParamSinglePage<48> {
 public:
     static constexpr int32_t kMessage = 713;
 
-    SwitchSet() : ParamSinglePage(kMessage, Read::OwnBlock, Refusal::NoRight, SavedSize::AsRead) {}
+    SwitchSet();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

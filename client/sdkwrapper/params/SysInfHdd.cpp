@@ -33,6 +33,8 @@ static_assert(HddFreeRecordMin::offset + 1 + 5 == SysInfHdd::kDiskBytes, "five r
 }  // namespace hdd_layout
 }  // namespace
 
+SysInfHdd::SysInfHdd() = default;
+
 uint32_t SysInfHdd::SizeOf(uint64_t value)
 {
     constexpr uint64_t kUnit = 1024;

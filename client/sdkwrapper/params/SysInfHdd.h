@@ -26,7 +26,7 @@ public:
     using MainRecord = vnparam::ParamRecord<kMainBytes>;
     using DiskRecord = vnparam::ParamRecord<kDiskBytes>;
 
-    SysInfHdd() = default;
+    SysInfHdd();
 
     using CParamBase::QueryAll;
     std::string QueryAll(bool defaults) override;

@@ -81,6 +81,8 @@ void tripleFromJson(vnparam::ParamJsonIn& in, const Triple& triple, Record& reco
 }  // namespace dst_layout
 }  // namespace
 
+SysParamDst::SysParamDst() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared, SavedSize::AsRead) {}
+
 Json::Value SysParamDst::StructToJson(const Record& record)
 {
     using namespace dst_layout;

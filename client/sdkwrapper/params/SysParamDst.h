@@ -19,7 +19,7 @@ class SysParamDst : public vnparam::ParamSinglePage<292> {
 public:
     static constexpr int32_t kMessage = 524;
 
-    SysParamDst() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared, SavedSize::AsRead) {}
+    SysParamDst();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -42,6 +42,8 @@ constexpr const char* kPointKeys[] = {"preset", "speed", "delay", "reservel"};
 }  // namespace ptz_layout
 }  // namespace
 
+SysParamPTZ::SysParamPTZ() : ParamListPage(kMessage) {}
+
 Json::Value SysParamPTZ::StructToJson(const Record& record, int index)
 {
     using namespace ptz_layout;

@@ -28,7 +28,7 @@ public:
     static constexpr int kPoints = 32;
     static constexpr int kCruiseTimes = 256;
 
-    SysParamPTZ() : ParamListPage(kMessage) {}
+    SysParamPTZ();
 
     using ParamListPage::QueryAll;
     std::string QueryOne(int channel) override;

@@ -15,6 +15,8 @@ static_assert(10 + 1 + 1 == SysParamSerial::kRecordBytes, "one reserved byte end
 }  // namespace serial_layout
 }  // namespace
 
+SysParamSerial::SysParamSerial() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+
 Json::Value SysParamSerial::StructToJson(const Record& record)
 {
     Json::Value out(Json::objectValue);

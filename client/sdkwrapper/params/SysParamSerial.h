@@ -14,7 +14,7 @@ class SysParamSerial : public vnparam::ParamSinglePage<12> {
 public:
     static constexpr int32_t kMessage = 504;
 
-    SysParamSerial() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+    SysParamSerial();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

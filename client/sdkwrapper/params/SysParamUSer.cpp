@@ -57,6 +57,8 @@ std::string toNul(const std::string& text)
 }  // namespace user_layout
 }  // namespace
 
+SysParamUSer::SysParamUSer() = default;
+
 Json::Value SysParamUSer::StructToJson(const UserRecord& record, int index, bool masked)
 {
     using namespace user_layout;

@@ -36,7 +36,7 @@ public:
     using HeadRecord = vnparam::ParamRecord<kHeadBytes>;
     using UserRecord = vnparam::ParamRecord<kUserBytes>;
 
-    SysParamUSer() = default;
+    SysParamUSer();
 
     std::string QueryAll(bool defaults) override;
     std::string QueryAll(std::string data) override;

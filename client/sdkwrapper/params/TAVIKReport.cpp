@@ -22,6 +22,8 @@ static_assert(EnableReport::offset + 1 + 10 == TAVIKReport::kRecordBytes, "ten r
 }  // namespace tavikreport_layout
 }  // namespace
 
+TAVIKReport::TAVIKReport() : ParamSinglePage(kMessage) {}
+
 Json::Value TAVIKReport::StructToJson(const Record& record)
 {
     using namespace tavikreport_layout;

@@ -19,7 +19,7 @@ class TAVIKReport : public vnparam::ParamSinglePage<160> {
 public:
     static constexpr int32_t kMessage = 810;
 
-    TAVIKReport() : ParamSinglePage(kMessage) {}
+    TAVIKReport();
 
     using ParamSinglePage::QueryAll;
     std::string QueryAll(bool) override { return querySingle(false); }

@@ -46,6 +46,8 @@ static_assert(108 + 56 == TorvaCloSto::kRecordBytes, "56 reserved bytes end the 
 }  // namespace torvaclosto_layout
 }  // namespace
 
+TorvaCloSto::TorvaCloSto() : ParamListPage(kMessage) {}
+
 Json::Value TorvaCloSto::StructToJson(const Main& main, const Record& record, int index)
 {
     using namespace torvaclosto_layout;

@@ -25,7 +25,7 @@ public:
     static constexpr int kChannelWords = 8;
     using Main = vnparam::ParamRecord<kMainBytes>;
 
-    TorvaCloSto() : ParamListPage(kMessage) {}
+    TorvaCloSto();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

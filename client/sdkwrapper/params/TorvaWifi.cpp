@@ -15,6 +15,8 @@ static_assert(Version::offset + Version::width == TorvaWifi::kRecordBytes, "the 
 }  // namespace wifi_layout
 }  // namespace
 
+TorvaWifi::TorvaWifi() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+
 Json::Value TorvaWifi::StructToJson(const Record& record)
 {
     using namespace wifi_layout;

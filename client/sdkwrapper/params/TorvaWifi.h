@@ -14,7 +14,7 @@ class TorvaWifi : public vnparam::ParamSinglePage<56> {
 public:
     static constexpr int32_t kMessage = 717;
 
-    TorvaWifi() : ParamSinglePage(kMessage, Read::Single, Refusal::AnswerCleared) {}
+    TorvaWifi();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -15,6 +15,8 @@ static_assert(10 + 1 + 21 == UserAF::kRecordBytes, "21 reserved bytes end the re
 }  // namespace focus_layout
 }  // namespace
 
+UserAF::UserAF() : ParamListPage(kMessage) {}
+
 Json::Value UserAF::StructToJson(const Record& record)
 {
     using namespace focus_layout;

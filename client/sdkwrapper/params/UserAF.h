@@ -20,7 +20,7 @@ class UserAF : public vnparam::ParamListPage<32> {
 public:
     static constexpr int32_t kMessage = 714;
 
-    UserAF() : ParamListPage(kMessage) {}
+    UserAF();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool) override { return queryList(false); }

@@ -78,6 +78,8 @@ bool present(const vnparam::ParamJsonIn& in, const char* key)
 }  // namespace cover_layout
 }  // namespace
 
+VideoCover::VideoCover() : ParamListPage(kMessage) {}
+
 Json::Value VideoCover::StructToJson(const Record& record, int index)
 {
     using namespace cover_layout;

@@ -21,7 +21,7 @@ public:
     static constexpr int kAreas2 = 4;
     static constexpr int kGridCells = 48;
 
-    VideoCover() : ParamListPage(kMessage) {}
+    VideoCover();
 
     using ParamListPage::QueryAll;
     std::string QueryOne(int channel) override;

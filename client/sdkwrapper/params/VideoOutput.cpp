@@ -91,6 +91,8 @@ bool present(const vnparam::ParamJsonIn& in, const char* key)
 }  // namespace output_layout
 }  // namespace
 
+VideoOutput::VideoOutput() : ParamSinglePage(kMessage, Read::OwnBlock) {}
+
 Json::Value VideoOutput::StructToJson(const Record& record)
 {
     using namespace output_layout;

@@ -17,7 +17,7 @@ public:
     static constexpr int kVideoIndexes = 256;
     static constexpr int kSpotPollFlags = 8;
 
-    VideoOutput() : ParamSinglePage(kMessage, Read::OwnBlock) {}
+    VideoOutput();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

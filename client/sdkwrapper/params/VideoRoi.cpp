@@ -44,6 +44,8 @@ void store(Record& record, std::size_t at, std::size_t width, int64_t value)
 }  // namespace roi_layout
 }  // namespace
 
+VideoRoi::VideoRoi() : ParamListPage(kMessage) {}
+
 Json::Value VideoRoi::StructToJson(const Record& record)
 {
     using namespace roi_layout;

@@ -18,7 +18,7 @@ public:
     static constexpr int kRegions = 8;
     static constexpr uint32_t kStreamsAsked = 0x7;
 
-    VideoRoi() : ParamListPage(kMessage) {}
+    VideoRoi();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

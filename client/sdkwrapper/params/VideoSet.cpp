@@ -85,6 +85,8 @@ bool present(const vnparam::ParamJsonIn& in, const char* key)
 }  // namespace colour_layout
 }  // namespace
 
+VideoSet::VideoSet() : ParamListPage(kMessage) {}
+
 Json::Value VideoSet::StructToJson(const Record& record)
 {
     using namespace colour_layout;

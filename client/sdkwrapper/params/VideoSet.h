@@ -22,7 +22,7 @@ class VideoSet : public vnparam::ParamListPage<96> {
 public:
     static constexpr int32_t kMessage = 508;
 
-    VideoSet() : ParamListPage(kMessage) {}
+    VideoSet();
 
     using ParamListPage::QueryAll;
     std::string QueryOne(int channel) override;

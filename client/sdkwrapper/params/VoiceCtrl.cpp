@@ -28,6 +28,8 @@ static_assert(12 + 1 + 11 == VoiceCtrl::kRecordBytes, "eleven reserved bytes end
 }  // namespace voice_layout
 }  // namespace
 
+VoiceCtrl::VoiceCtrl() : ParamSinglePage(kMessage, Read::OwnBlock) {}
+
 Json::Value VoiceCtrl::StructToJson(const Record& record)
 {
     using namespace voice_layout;

@@ -13,7 +13,7 @@ class VoiceCtrl : public vnparam::ParamSinglePage<24> {
 public:
     static constexpr int32_t kMessage = 581;
 
-    VoiceCtrl() : ParamSinglePage(kMessage, Read::OwnBlock) {}
+    VoiceCtrl();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -21,6 +21,8 @@ static_assert(kList + ZeroChannel::kListEntries + 16 == ZeroChannel::kRecordByte
 }  // namespace zero_layout
 }  // namespace
 
+ZeroChannel::ZeroChannel() : ParamSinglePage(kMessage, Read::OwnBlock) {}
+
 Json::Value ZeroChannel::StructToJson(const Record& record)
 {
     using namespace zero_layout;

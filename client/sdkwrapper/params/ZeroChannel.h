@@ -16,7 +16,7 @@ public:
     static constexpr int32_t kMessage = 601;
     static constexpr int kListEntries = 256;
 
-    ZeroChannel() : ParamSinglePage(kMessage, Read::OwnBlock) {}
+    ZeroChannel();
 
     static Json::Value StructToJson(const Record& record);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -30,6 +30,8 @@ static_assert(kRowsAt + kRows * kRow == AlarmAbnormity::kRecordBytes, "the rows 
 }  // namespace abnormity_layout
 }  // namespace
 
+AlarmAbnormity::AlarmAbnormity() : AlarmFixedPage(kMessage) {}
+
 std::size_t AlarmAbnormity::RecordOf(std::size_t index)
 {
     return index == 0 ? 2 : index == 2 ? 0 : index;

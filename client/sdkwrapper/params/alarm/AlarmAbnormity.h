@@ -26,7 +26,7 @@ public:
     static constexpr std::size_t kOutputsAt = 16;
     static constexpr std::size_t kOutputRoom = 16;
 
-    AlarmAbnormity() : AlarmFixedPage(kMessage) {}
+    AlarmAbnormity();
 
     // The record that object i shows (and element i writes).
     static std::size_t RecordOf(std::size_t index);

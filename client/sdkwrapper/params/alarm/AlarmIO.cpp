@@ -51,6 +51,8 @@ static_assert(kChannelWords + 4 * kWords == 72, "the 256-bit mask ends at the pu
 }  // namespace alarmio_layout
 }  // namespace
 
+AlarmIO::AlarmIO() : ParamListPage(kMessage) {}
+
 uint32_t AlarmIO::CommandFor(int deviceType)
 {
     return deviceType == kIpCamera ? kIpcCommand : uint32_t(kMessage);

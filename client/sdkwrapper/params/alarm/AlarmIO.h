@@ -25,7 +25,7 @@ public:
     static constexpr std::size_t kOutputsAt = 20;
     static constexpr std::size_t kOutputRoom = 16;
 
-    AlarmIO() : ParamListPage(kMessage) {}
+    AlarmIO();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

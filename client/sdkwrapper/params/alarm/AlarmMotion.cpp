@@ -24,6 +24,8 @@ constexpr vnparam::AlarmField kOwn[] = {
 
 }  // namespace motion_layout
 
+AlarmMotion::AlarmMotion() : AlarmDetectorPage(kMessage) {}
+
 void AlarmMotion::OwnToJson(const Record& record, Json::Value& out)
 {
     vnparam::AlarmFields::toJson(record, motion_layout::kOwn, out);

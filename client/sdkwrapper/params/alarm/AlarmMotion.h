@@ -15,7 +15,7 @@ class AlarmMotion : public vnparam::AlarmDetectorPage<440> {
 public:
     static constexpr int32_t kMessage = 516;
 
-    AlarmMotion() : AlarmDetectorPage(kMessage) {}
+    AlarmMotion();
 
     static void OwnToJson(const Record& record, Json::Value& out);
     static void JsonToOwn(vnparam::ParamJsonIn& in, Record& record);

@@ -54,6 +54,8 @@ std::size_t slotStart(int slot)
 }  // namespace alarmnewio_layout
 }  // namespace
 
+AlarmNewIO::AlarmNewIO() : ParamListPage(kMessage) {}
+
 Json::Value AlarmNewIO::SlotToJson(const Record& record, int slot)
 {
     using namespace alarmnewio_layout;

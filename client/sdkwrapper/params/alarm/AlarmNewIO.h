@@ -24,7 +24,7 @@ public:
     static constexpr std::size_t kSlotAt = 8;
     static constexpr std::size_t kSlotBytes = 152;
 
-    AlarmNewIO() : ParamListPage(kMessage) {}
+    AlarmNewIO();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

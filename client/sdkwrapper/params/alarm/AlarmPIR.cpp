@@ -19,6 +19,8 @@ constexpr vnparam::AlarmField kOwn[] = {
 
 }  // namespace pir_layout
 
+AlarmPIR::AlarmPIR() : AlarmDetectorPage(kMessage) {}
+
 void AlarmPIR::OwnToJson(const Record& record, Json::Value& out)
 {
     vnparam::AlarmFields::toJson(record, pir_layout::kOwn, out);

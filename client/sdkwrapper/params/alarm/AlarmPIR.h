@@ -18,7 +18,7 @@ public:
     static constexpr std::size_t kPointsAt = 440;
     static constexpr std::size_t kPoints = 8;
 
-    AlarmPIR() : AlarmDetectorPage(kMessage) {}
+    AlarmPIR();
 
     static void OwnToJson(const Record& record, Json::Value& out);
     static void JsonToOwn(vnparam::ParamJsonIn& in, Record& record);

@@ -2,6 +2,8 @@
 
 static_assert(AlarmPlan::kSlots.end() == AlarmPlan::kRecordBytes, "the slot bytes of eight days end the record");
 
+AlarmPlan::AlarmPlan() : ParamListPage(kMessage) {}
+
 Json::Value AlarmPlan::StructToJson(const Record& record, int index)
 {
     Json::Value out(Json::objectValue);

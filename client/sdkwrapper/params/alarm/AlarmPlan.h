@@ -19,7 +19,7 @@ public:
     static constexpr int kInputs = 8;
     static constexpr vnparam::ParamWeekSlots kSlots{8, 1};
 
-    AlarmPlan() : ParamListPage(kMessage) {}
+    AlarmPlan();
 
     static Json::Value StructToJson(const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -83,6 +83,8 @@ void appendTable(std::string& out, const std::vector<uint8_t>& head)
 }  // namespace alarmptz_layout
 }  // namespace
 
+AlarmPtz::AlarmPtz() : ParamListPage(kMessage) {}
+
 Json::Value AlarmPtz::StructToJson(const Record& record, int index)
 {
     using namespace alarmptz_layout;

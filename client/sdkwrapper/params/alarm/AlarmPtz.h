@@ -27,7 +27,7 @@ public:
     static constexpr std::size_t kTableAt = 8;
     static constexpr std::size_t kTableRows = 256;
 
-    AlarmPtz() : ParamListPage(kMessage) {}
+    AlarmPtz();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

@@ -5,6 +5,8 @@
 static_assert(EmailPlan::kSlots.end() == EmailPlan::kRecordBytes, "the slot bytes of eight days end the record");
 static_assert(EmailPlan::kEventSlots.at(vnparam::ParamWeekSlots::kDays, 0) == 340, "the event schedule ends at 340");
 
+EmailPlan::EmailPlan() : AlarmHeadListPage(kMessage) {}
+
 Json::Value EmailPlan::StructToJson(const Head& head, const Record& record, int index)
 {
     Json::Value out(Json::objectValue);

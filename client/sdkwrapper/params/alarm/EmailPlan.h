@@ -40,7 +40,7 @@ public:
                                       {"MIRVOAlarm1", "Alarm", 0x10}, {"MIRVOAlarm3", "Alarm", 0x40},
                                       {"Pir", "Pir", 0x20}};
 
-    EmailPlan() : AlarmHeadListPage(kMessage) {}
+    EmailPlan();
 
     static Json::Value StructToJson(const Head& head, const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -24,6 +24,8 @@ constexpr vnparam::AlarmField kFields[] = {
 }  // namespace face_layout
 }  // namespace
 
+FaceDetection::FaceDetection() : ParamListPage(kMessage) {}
+
 Json::Value FaceDetection::StructToJson(const Record& record, int ch)
 {
     Json::Value out = vnparam::AlarmAnalyticsRule::toJson(record, vnparam::AlarmAnalyticsRule::Shape::Detection, ch);

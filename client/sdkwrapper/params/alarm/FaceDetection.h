@@ -16,7 +16,7 @@ class FaceDetection : public vnparam::ParamListPage<440> {
 public:
     static constexpr int32_t kMessage = 706;
 
-    FaceDetection() : ParamListPage(kMessage) {}
+    FaceDetection();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(std::string selection) override;

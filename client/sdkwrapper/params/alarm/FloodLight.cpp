@@ -42,6 +42,8 @@ static_assert(16 + 7 * 48 <= 400, "the schedule ends before the detection area")
 
 }  // namespace flood_layout
 
+FloodLight::FloodLight() : ParamListPage(kMessage) {}
+
 Json::Value FloodLight::StructToJson(const Record& record, int index)
 {
     using namespace flood_layout;

@@ -16,7 +16,7 @@ class FloodLight : public vnparam::ParamListPage<624> {
 public:
     static constexpr int32_t kMessage = 838;
 
-    FloodLight() : ParamListPage(kMessage) {}
+    FloodLight();
 
     static Json::Value StructToJson(const Record& record, int index);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -45,6 +45,8 @@ constexpr AlarmField kFields[] = {
 }  // namespace goods_layout
 }  // namespace
 
+GoodsLostLegacy::GoodsLostLegacy() : ParamListPage(kMessage) {}
+
 Json::Value GoodsLostLegacy::StructToJson(const Record& record, int ch)
 {
     using namespace goods_layout;

@@ -14,7 +14,7 @@ class GoodsLostLegacy : public vnparam::ParamListPage<432> {
 public:
     static constexpr int32_t kMessage = 568;
 
-    GoodsLostLegacy() : ParamListPage(kMessage) {}
+    GoodsLostLegacy();
 
     static Json::Value StructToJson(const Record& record, int ch);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -41,6 +41,8 @@ static_assert(kMessageAt + kMessageBytes == kEntryBytes, "the message ends an en
 }  // namespace httpset_layout
 }  // namespace
 
+HttpSet::HttpSet() : ParamSinglePage(uint32_t(kMessage)) {}
+
 Json::Value HttpSet::StructToJson(const Record& record)
 {
     using namespace httpset_layout;

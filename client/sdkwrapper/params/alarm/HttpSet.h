@@ -17,7 +17,7 @@ public:
     static constexpr int32_t kMessage = 804;
     static constexpr std::size_t kEntries = 9;
 
-    HttpSet() : ParamSinglePage(uint32_t(kMessage)) {}
+    HttpSet();
 
     using ParamSinglePage::QueryAll;
     // The device keeps no defaults of it: current values whatever is asked for.

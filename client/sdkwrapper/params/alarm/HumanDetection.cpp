@@ -18,6 +18,8 @@ constexpr vnparam::AlarmField kFields[] = {
 }  // namespace human_layout
 }  // namespace
 
+HumanDetection::HumanDetection() : ParamListPage(kMessage) {}
+
 Json::Value HumanDetection::StructToJson(const Record& record, int ch)
 {
     Json::Value out = vnparam::AlarmAnalyticsRule::toJson(record, vnparam::AlarmAnalyticsRule::Shape::Detection, ch);

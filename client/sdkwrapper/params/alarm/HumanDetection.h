@@ -13,7 +13,7 @@ class HumanDetection : public vnparam::ParamListPage<440> {
 public:
     static constexpr int32_t kMessage = 705;
 
-    HumanDetection() : ParamListPage(kMessage) {}
+    HumanDetection();
 
     static Json::Value StructToJson(const Record& record, int ch);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

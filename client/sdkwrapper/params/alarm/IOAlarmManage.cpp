@@ -18,6 +18,8 @@ static_assert(kNames + IOAlarmManage::kSensors * IOAlarmManage::kNameBytes == IO
 }  // namespace ioalarmmanage_layout
 }  // namespace
 
+IOAlarmManage::IOAlarmManage() : ParamSinglePage(uint32_t(kMessage)) {}
+
 Json::Value IOAlarmManage::StructToJson(const Record& record)
 {
     using namespace ioalarmmanage_layout;

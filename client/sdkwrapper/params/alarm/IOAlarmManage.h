@@ -18,7 +18,7 @@ public:
     static constexpr std::size_t kSensors = 16;
     static constexpr std::size_t kNameBytes = 64;
 
-    IOAlarmManage() : ParamSinglePage(uint32_t(kMessage)) {}
+    IOAlarmManage();
 
     using ParamSinglePage::QueryAll;
     // The device keeps no defaults of it: current values whatever is asked for.

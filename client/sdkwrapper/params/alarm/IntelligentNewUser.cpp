@@ -47,6 +47,8 @@ constexpr std::size_t kFrames = 2;
 }  // namespace snapshot_layout
 }  // namespace
 
+IntelligentNewUser::IntelligentNewUser() : ParamListPage(kMessage) {}
+
 Json::Value IntelligentNewUser::StructToJson(const Record& record, int ch)
 {
     using namespace snapshot_layout;

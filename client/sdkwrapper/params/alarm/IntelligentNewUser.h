@@ -12,7 +12,7 @@ class IntelligentNewUser : public vnparam::ParamListPage<208> {
 public:
     static constexpr int32_t kMessage = 826;
 
-    IntelligentNewUser() : ParamListPage(kMessage) {}
+    IntelligentNewUser();
 
     static Json::Value StructToJson(const Record& record, int ch);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

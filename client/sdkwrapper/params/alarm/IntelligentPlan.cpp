@@ -74,6 +74,8 @@ IntelligentPlan::Placement IntelligentPlan::Placement::of(uint8_t uiType, int de
     return p;
 }
 
+IntelligentPlan::IntelligentPlan() : ParamListPage(kCommand) {}
+
 IntelligentPlan::Placement IntelligentPlan::devicePlacement() const
 {
     const CVNDevice* dev = device();

@@ -42,7 +42,7 @@ public:
         vnparam::ParamWeekSlots::DayMasks persons{};
     };
 
-    IntelligentPlan() : ParamListPage(kCommand) {}
+    IntelligentPlan();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

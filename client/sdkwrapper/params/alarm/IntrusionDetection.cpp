@@ -53,6 +53,8 @@ std::size_t pointsOf(int32_t total)
 }  // namespace intrusion_layout
 }  // namespace
 
+IntrusionDetection::IntrusionDetection() : ParamListPage(kMessage) {}
+
 Json::Value IntrusionDetection::StructToJson(const Record& record, int ch)
 {
     using namespace intrusion_layout;

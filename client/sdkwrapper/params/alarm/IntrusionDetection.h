@@ -15,7 +15,7 @@ class IntrusionDetection : public vnparam::ParamListPage<200> {
 public:
     static constexpr int32_t kMessage = 725;
 
-    IntrusionDetection() : ParamListPage(kMessage) {}
+    IntrusionDetection();
 
     static constexpr int kMaxPoints = 16;
 

@@ -26,6 +26,8 @@ static_assert(LensShade::kAlarmOutAt + LensShade::kAlarmOutRoom == 73, "the outp
 }  // namespace lensshade_layout
 }  // namespace
 
+LensShade::LensShade() : ParamListPage(uint32_t(kMessage)) {}
+
 Json::Value LensShade::StructToJson(const Record& record, std::size_t outputs)
 {
     using namespace lensshade_layout;

@@ -17,7 +17,7 @@ public:
     static constexpr std::size_t kAlarmOutAt = 56;
     static constexpr std::size_t kAlarmOutRoom = 17;
 
-    LensShade() : ParamListPage(uint32_t(kMessage)) {}
+    LensShade();
 
     using ParamListPage::QueryAll;
     // The device keeps no defaults of it: current values whatever is asked for.

@@ -46,6 +46,8 @@ constexpr AlarmField kFields[] = {
 }  // namespace ombrith_layout
 }  // namespace
 
+OmbrithFD::OmbrithFD() : ParamListPage(kMessage) {}
+
 std::string OmbrithFD::QueryAll(bool /*defaults*/)
 {
     return queryList(false);

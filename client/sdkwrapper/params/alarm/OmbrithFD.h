@@ -14,7 +14,7 @@ class OmbrithFD : public vnparam::ParamListPage<96> {
 public:
     static constexpr int32_t kMessage = 817;
 
-    OmbrithFD() : ParamListPage(kMessage) {}
+    OmbrithFD();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

@@ -2,6 +2,8 @@
 
 #include "AlarmAnalyticsRule.h"
 
+PeopleCrossCounting::PeopleCrossCounting() : ParamListPage(kMessage) {}
+
 // Nothing beyond the shared record: byte 419 and bytes 422-439 are the device's own and carried
 // as delivered.
 Json::Value PeopleCrossCounting::StructToJson(const Record& record, int ch)

@@ -13,7 +13,7 @@ class PeopleCrossCounting : public vnparam::ParamListPage<440> {
 public:
     static constexpr int32_t kMessage = 707;
 
-    PeopleCrossCounting() : ParamListPage(kMessage) {}
+    PeopleCrossCounting();
 
     static Json::Value StructToJson(const Record& record, int ch);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -44,6 +44,8 @@ constexpr AlarmField kFields[] = {
 }  // namespace perimeter_layout
 }  // namespace
 
+PerimeterLine::PerimeterLine() : ParamListPage(kMessage) {}
+
 Json::Value PerimeterLine::StructToJson(const Record& record, int ch)
 {
     using namespace perimeter_layout;

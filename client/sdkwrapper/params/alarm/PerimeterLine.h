@@ -14,7 +14,7 @@ class PerimeterLine : public vnparam::ParamListPage<424> {
 public:
     static constexpr int32_t kMessage = 566;
 
-    PerimeterLine() : ParamListPage(kMessage) {}
+    PerimeterLine();
 
     static Json::Value StructToJson(const Record& record, int ch);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);

@@ -12,7 +12,7 @@ class PerimeterZone : public PerimeterLine {
 public:
     static constexpr int32_t kMessage = 703;
 
-    PerimeterZone() : PerimeterLine(uint32_t(kMessage)) {}
+    PerimeterZone();
 };
 
 #endif

@@ -34,6 +34,8 @@ constexpr RealField kReals[] = {
 }  // namespace mantle_layout
 }  // namespace
 
+RedMantleDetection::RedMantleDetection() : ParamListPage(kMessage) {}
+
 Json::Value RedMantleDetection::StructToJson(const Record& record, int ch)
 {
     using namespace mantle_layout;

@@ -13,7 +13,7 @@ class RedMantleDetection : public vnparam::ParamListPage<80> {
 public:
     static constexpr int32_t kMessage = 726;
 
-    RedMantleDetection() : ParamListPage(kMessage) {}
+    RedMantleDetection();
 
     // The rounding of the 32-bit reals the answer hands out (four digits).
     static double Round(double value, short digits) { return vnparam::AlarmConvert::Round(value, digits); }

@@ -24,6 +24,8 @@ constexpr vnparam::AlarmField kFields[] = {
 }  // namespace showintell_layout
 }  // namespace
 
+ShowIntell::ShowIntell() : ParamListPage(uint32_t(kMessage)) {}
+
 Json::Value ShowIntell::StructToJson(const Record& record, int index)
 {
     Json::Value out(Json::objectValue);

@@ -15,7 +15,7 @@ class ShowIntell : public vnparam::ParamListPage<288> {
 public:
     static constexpr int32_t kMessage = 708;
 
-    ShowIntell() : ParamListPage(uint32_t(kMessage)) {}
+    ShowIntell();
 
     using ParamListPage::QueryAll;
     // Current values whatever is asked for: the device has no defaults of its flags.

@@ -37,6 +37,8 @@ static_assert(SoundAlarm::kAlarmOutAt + SoundAlarm::kAlarmOutRoom == 459, "the o
 }  // namespace soundalarm_layout
 }  // namespace
 
+SoundAlarm::SoundAlarm() : ParamListPage(uint32_t(kMessage)) {}
+
 Json::Value SoundAlarm::StructToJson(const Record& record, int index, std::size_t outputs)
 {
     using namespace soundalarm_layout;

@@ -20,7 +20,7 @@ public:
     static constexpr std::size_t kAlarmOutAt = 442;
     static constexpr std::size_t kAlarmOutRoom = 17;
 
-    SoundAlarm() : ParamListPage(uint32_t(kMessage)) {}
+    SoundAlarm();
 
     using ParamListPage::QueryAll;
     std::string QueryAll(bool defaults) override;

@@ -26,6 +26,8 @@ constexpr AlarmField kFields[] = {
 }  // namespace meter_layout
 }  // namespace
 
+TypeMeterRecognition::TypeMeterRecognition() : ParamListPage(kMessage) {}
+
 Json::Value TypeMeterRecognition::StructToJson(const Record& record, int ch)
 {
     Json::Value out(Json::objectValue);

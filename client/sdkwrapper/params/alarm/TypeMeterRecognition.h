@@ -12,7 +12,7 @@ class TypeMeterRecognition : public vnparam::ParamListPage<48> {
 public:
     static constexpr int32_t kMessage = 724;
 
-    TypeMeterRecognition() : ParamListPage(kMessage) {}
+    TypeMeterRecognition();
 
     static Json::Value StructToJson(const Record& record, int ch);
     static void JsonToStruct(vnparam::ParamJsonIn& in, Record& record);
