@@ -18,7 +18,6 @@
 namespace {
 
 constexpr int kCheckIntervalMs = 20000;
-constexpr int kDefaultDiskFreeMiB = 600;
 // Below this the recording is stopped as well as reported.
 constexpr quint64 kStopRecordMiB = 300;
 

@@ -17,6 +17,9 @@ class VNLocalDiskInfo : public QObject
     Q_OBJECT
 
 public:
+    // The free space, in MiB, below which a recording disk is low while no settings are loaded.
+    static constexpr int kDefaultDiskFreeMiB = 600;
+
     // What the file system reports for a volume, in blocks of blockSize bytes.
     struct VolumeStats {
         quint64 blockSize = 0;

@@ -23,7 +23,6 @@ vnDiskWorkThreadWrap* vnLocalDiskMng::m_pThreadWrap = nullptr;
 namespace {
 
 constexpr int kScanIntervalMs = 3000;
-constexpr int kDefaultDiskFreeMiB = 600;
 
 int overwriteDays()
 {
@@ -34,7 +33,7 @@ int overwriteDays()
 int diskFreeLimit()
 {
     const VNAppSettings* config = Model_ServiceLocator::getSettings();
-    return config != nullptr ? config->fileDiskFree.value() : kDefaultDiskFreeMiB;
+    return config != nullptr ? config->fileDiskFree.value() : VNLocalDiskInfo::kDefaultDiskFreeMiB;
 }
 
 // The day of a day table; invalid for any other name.

@@ -17,6 +17,7 @@
 #include "VNNet.h"
 
 using vnnet::DevConnection;
+using vnnet::kAckNoRight;
 using vnnet::MsgBuf;
 using vnnet::MsgHeadWrap;
 using vnnet::RequestRecord;
@@ -37,7 +38,6 @@ constexpr uint16_t kSubTypeUnsubscribe = 198;
 constexpr uint16_t kMsgTypeRemoteTestForm = 211;
 constexpr uint32_t kRemoteTestParamForm = 723;
 constexpr uint16_t kMsgTypePicture = 111;
-constexpr uint16_t kAckNoRight = 50;
 
 #pragma pack(push, 1)
 struct KeyFrameRequest {

@@ -55,7 +55,6 @@ constexpr uint32_t kUdpStreamOpenWaitMs = 5000;
 // Device refusals of an opening and the status each one is reported as.
 constexpr uint16_t kAckOverMaxPreview = 65;
 constexpr uint16_t kAckNoBandwidth = 68;
-constexpr uint16_t kAckNoRight = 50;
 constexpr uint16_t kAckDevicePlayback = 322;
 constexpr uint16_t kAckNoPreviewRight = 408;
 constexpr uint16_t kAckActivateFailed = 409;

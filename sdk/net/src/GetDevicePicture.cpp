@@ -13,13 +13,6 @@
 
 namespace vnnet {
 
-namespace {
-
-constexpr uint8_t kPackTypeFileEnd = 3;
-constexpr uint8_t kPackTypeNoData = 2;
-
-}  // namespace
-
 GetDevicePicture::GetDevicePicture(DevConnection& connection, const VNNetGetPictureParam& param)
     : DevSession(connection),
       m_length(SentLength(param.request)),

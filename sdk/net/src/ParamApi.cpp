@@ -15,6 +15,7 @@
 
 using vnnet::CParamRecords;
 using vnnet::DevConnection;
+using vnnet::kAckNoRight;
 using vnnet::MsgBuf;
 using vnnet::MsgHeadWrap;
 
@@ -22,7 +23,6 @@ namespace {
 
 constexpr uint16_t kMsgTypeQueryParam = 211;
 constexpr uint16_t kMsgTypeSetParam = 216;
-constexpr uint16_t kAckNoRight = 50;
 
 uint32_t WaitMs(uint32_t requested)
 {

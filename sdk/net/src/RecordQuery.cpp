@@ -12,12 +12,6 @@
 
 namespace vnnet {
 
-namespace {
-
-constexpr uint16_t kAckNoRight = 50;
-
-}  // namespace
-
 RecordQueryReq CRecordQuery::MonthBody(const VNNetRecordByMonthParam& param)
 {
     RecordQueryReq body{};

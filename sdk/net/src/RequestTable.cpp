@@ -10,7 +10,6 @@ namespace vnnet {
 
 namespace {
 
-constexpr uint16_t kAckNoRight = 50;
 static_assert(sizeof(QueryStatusCallbackInfo) == 256, "a refusal is reported in a 256-byte block");
 constexpr uint16_t kTypeJson = 429;
 constexpr uint16_t kTypeAckRecord = 367;

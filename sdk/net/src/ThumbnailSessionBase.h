@@ -20,8 +20,6 @@ namespace vnnet {
 
 constexpr uint32_t kThumbnailRounds = 3;
 constexpr uint8_t kPackTypeAnswerRecord = 5;
-constexpr uint8_t kPackTypeFileEnd = 3;
-constexpr uint8_t kPackTypeNoData = 2;
 constexpr int kThumbnailRecvBufferBytes = 1048576;
 constexpr uint32_t kThumbnailSocketTimeoutMs = 5000;  // send and receive
 

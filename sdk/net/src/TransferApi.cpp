@@ -22,6 +22,7 @@
 
 using vnnet::CDevSocketOpener;
 using vnnet::DevConnection;
+using vnnet::kAckNoRight;
 using vnnet::MsgBuf;
 using vnnet::MsgHeadWrap;
 using vnnet::VNSyncSocketWrapper;
@@ -32,7 +33,6 @@ constexpr uint16_t kMsgTypeCapture = 306;
 constexpr uint16_t kMsgTypeLogQuery = 328;
 constexpr uint16_t kMsgTypeImport = 414;
 constexpr uint16_t kMsgTypeExport = 415;
-constexpr uint16_t kAckNoRight = 50;
 constexpr int kLargeRecvBufferBytes = 1048576;
 constexpr uint32_t kCriteriaBytes = 24;
 constexpr uint32_t kPathBytes = 260;

@@ -40,10 +40,16 @@ constexpr uint16_t kAckNoUser = 11;
 constexpr uint16_t kAckBadPassword = 12;
 constexpr uint16_t kAckNoUserAfterSrp = 10004;
 constexpr uint16_t kAckBadPasswordAfterSrp = 10005;
+// The logged-in user has no right to what was asked.
+constexpr uint16_t kAckNoRight = 50;
 
 constexpr uint8_t kModeBitsMask = 0x03;
 constexpr uint8_t kModeBitsScrambled = 2;
 constexpr uint8_t kExtensionMask = 0xFC;
+
+// Pack types of a file or picture transfer: no such file, the file's last pack.
+constexpr uint8_t kPackTypeNoData = 2;
+constexpr uint8_t kPackTypeFileEnd = 3;
 
 // Socket modes.
 constexpr int kSocketModePlain = 0;

@@ -128,6 +128,13 @@ inline VNNetConnectionParam Request(Recorder& recorder, const char* user, const 
     return p;
 }
 
+// Appends a 32-bit word in the device's byte order (the machine's own, little-endian).
+inline void PutU32(std::vector<uint8_t>& out, uint32_t v)
+{
+    const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
+    out.insert(out.end(), p, p + 4);
+}
+
 // The statuses without repeats of the retry loop's connect notices, up to the first `n`.
 inline std::vector<uint32_t> Prefix(const std::vector<uint32_t>& all, std::size_t n)
 {

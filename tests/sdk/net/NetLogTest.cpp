@@ -39,7 +39,7 @@ std::size_t Format(char* line, const char* format, ...)
     return n;
 }
 
-std::string ReadFile(const std::string& path)
+std::string ReadLogText(const std::string& path)
 {
     std::ifstream in(path);
     std::stringstream s;
@@ -146,7 +146,7 @@ TEST(NetLogFile, SwitchesOpenOnceAndSecretsNeverAppear)
     }
     CNetLog::Close();
 
-    const std::string text = ReadFile(path);
+    const std::string text = ReadLogText(path);
     EXPECT_NE(text.find("] message line 1\n"), std::string::npos);
     EXPECT_EQ(text.find("socket line"), std::string::npos);
     EXPECT_NE(text.find("create sock = "), std::string::npos);

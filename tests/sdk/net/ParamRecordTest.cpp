@@ -19,6 +19,8 @@ using vnnet::CParamRecords;
 
 namespace {
 
+using nettest::PutU32;
+
 uint32_t U32(const uint8_t* p)
 {
     uint32_t v;
@@ -28,12 +30,6 @@ uint32_t U32(const uint8_t* p)
 uint32_t U32(const std::vector<uint8_t>& b, std::size_t offset)
 {
     return U32(b.data() + offset);
-}
-
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
-    out.insert(out.end(), p, p + 4);
 }
 
 // A record of `size` bytes: its StructSize, then bytes counting up from `seed`.

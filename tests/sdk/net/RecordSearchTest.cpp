@@ -20,7 +20,7 @@ using namespace nettest;
 namespace {
 
 // What the record callbacks saw, from any thread.
-struct Seen {
+struct RecordsSeen {
     std::mutex mutex;
     std::condition_variable changed;
     uint32_t recordBytes = 28;
@@ -38,7 +38,7 @@ struct Seen {
     }
     static void OnRecord(void* record, void* user)
     {
-        auto* s = static_cast<Seen*>(user);
+        auto* s = static_cast<RecordsSeen*>(user);
         std::lock_guard<std::mutex> lock(s->mutex);
         if (record == nullptr) {
             s->Note("end");
@@ -54,7 +54,7 @@ struct Seen {
     static void OnOutline(RecordDayOutlineRsp* record, void* user) { OnRecord(record, user); }
     static void OnArray(void* first, uint32_t count, void* user)
     {
-        auto* s = static_cast<Seen*>(user);
+        auto* s = static_cast<RecordsSeen*>(user);
         std::lock_guard<std::mutex> lock(s->mutex);
         s->arrayFirst = first;
         s->arrayCount = count;
@@ -65,7 +65,7 @@ struct Seen {
     static void OnNewDetailArray(NewRecordDetailRsp* first, uint32_t count, void* user) { OnArray(first, count, user); }
     static void OnStatus(QueryStatusCallbackInfo* info, void* user)
     {
-        auto* s = static_cast<Seen*>(user);
+        auto* s = static_cast<RecordsSeen*>(user);
         std::lock_guard<std::mutex> lock(s->mutex);
         s->statusFirstByte = info->noRight;
         s->Note("status");
@@ -100,7 +100,7 @@ devsim::SimRecordEntry Entry(uint32_t channel, uint8_t day, uint8_t hour, uint32
     return e;
 }
 
-VNNetRecordByDayParam DayRequest(Seen& seen, uint32_t mode, uint32_t channel = 1)
+VNNetRecordByDayParam DayRequest(RecordsSeen& seen, uint32_t mode, uint32_t channel = 1)
 {
     VNNetRecordByDayParam p{};
     p.channel = channel;
@@ -108,24 +108,24 @@ VNNetRecordByDayParam DayRequest(Seen& seen, uint32_t mode, uint32_t channel = 1
     p.end = Date(2026, 11, 5, 23);
     p.mode = mode;
     // The untyped callback is called through the type of its mode's form.
-    void* const forms[] = {reinterpret_cast<void*>(&Seen::OnDetail), reinterpret_cast<void*>(&Seen::OnNewDetail),
-                           reinterpret_cast<void*>(&Seen::OnDetailArray),
-                           reinterpret_cast<void*>(&Seen::OnNewDetailArray)};
+    void* const forms[] = {reinterpret_cast<void*>(&RecordsSeen::OnDetail), reinterpret_cast<void*>(&RecordsSeen::OnNewDetail),
+                           reinterpret_cast<void*>(&RecordsSeen::OnDetailArray),
+                           reinterpret_cast<void*>(&RecordsSeen::OnNewDetailArray)};
     p.callback = mode >= 1 && mode <= 4 ? forms[mode - 1] : nullptr;
     p.userData = &seen;
-    p.statusCallback = &Seen::OnStatus;
+    p.statusCallback = &RecordsSeen::OnStatus;
     return p;
 }
 
-VNNetRecordByMonthParam MonthRequest(Seen& seen)
+VNNetRecordByMonthParam MonthRequest(RecordsSeen& seen)
 {
     VNNetRecordByMonthParam p{};
     p.channelMask[0] = 1u << 1;
     p.begin = Date(2026, 11, 1);
     p.end = Date(2026, 11, 30, 23);
-    p.outlineCallback = &Seen::OnOutline;
+    p.outlineCallback = &RecordsSeen::OnOutline;
     p.userData = &seen;
-    p.statusCallback = &Seen::OnStatus;
+    p.statusCallback = &RecordsSeen::OnStatus;
     return p;
 }
 
@@ -148,14 +148,14 @@ protected:
 
     // Runs a day or month query in the synchronous or the asynchronous form and waits
     // for the end mark; the synchronous result or 1 once the async answer was delivered.
-    int Day(Seen& seen, bool async, uint32_t mode = 1)
+    int Day(RecordsSeen& seen, bool async, uint32_t mode = 1)
     {
         VNNetRecordByDayParam p = DayRequest(seen, mode);
         if (!async) return VNNetSyncQueryRecordFileByDay(handle, &p);
         if (VNNetAsyncQueryRecordFileByDay(handle, &p) == 0) return -1;
         return seen.WaitLast(mode >= 3 ? "array" : "end") ? 1 : -2;
     }
-    int Month(Seen& seen, bool async)
+    int Month(RecordsSeen& seen, bool async)
     {
         VNNetRecordByMonthParam p = MonthRequest(seen);
         if (!async) return VNNetSyncQueryRecordFileByMonth(handle, &p);
@@ -177,7 +177,7 @@ TEST_F(RecordSearchTest, ShortDayRecordsArriveWidenedAndZeroFilledInBothForms)
     sim->Records().SetRecordSizes(12, 20, 48);
     for (const bool async : {false, true}) {
         SCOPED_TRACE(async ? "asynchronous" : "synchronous");
-        Seen seen;
+        RecordsSeen seen;
         ASSERT_EQ(Day(seen, async), 1);
         ASSERT_EQ(seen.records.size(), 3u);
         EXPECT_EQ(seen.order.back(), "end");
@@ -196,7 +196,7 @@ TEST_F(RecordSearchTest, LongMonthRecordsAreCutInPlace)
     sim->Records().SetRecordSizes(16, 28, 48);
     for (const bool async : {false, true}) {
         SCOPED_TRACE(async ? "asynchronous" : "synchronous");
-        Seen seen;
+        RecordsSeen seen;
         seen.recordBytes = 12;
         ASSERT_EQ(Month(seen, async), 1);
         ASSERT_EQ(seen.records.size(), 2u) << "days 5 and 9 of channel 1";
@@ -210,7 +210,7 @@ TEST_F(RecordSearchTest, LongMonthRecordsAreCutInPlace)
 
 TEST_F(RecordSearchTest, NewerLayoutAndWholeArrayForms)
 {
-    Seen perRecord;
+    RecordsSeen perRecord;
     perRecord.recordBytes = 48;
     ASSERT_EQ(Day(perRecord, false, 2), 1);
     ASSERT_EQ(perRecord.records.size(), 3u);
@@ -219,17 +219,17 @@ TEST_F(RecordSearchTest, NewerLayoutAndWholeArrayForms)
     EXPECT_EQ(sim->SeenCount(112, 101), 1);
 
     for (const uint32_t mode : {3u, 4u}) {
-        Seen whole;
+        RecordsSeen whole;
         ASSERT_EQ(Day(whole, true, mode), 1);
         EXPECT_EQ(whole.arrayCount, 3u);
         EXPECT_NE(whole.arrayFirst, nullptr);
     }
     EXPECT_EQ(sim->SeenCount(112, 101), 2);
 
-    Seen month;
+    RecordsSeen month;
     VNNetRecordByMonthParam p = MonthRequest(month);
     p.outlineCallback = nullptr;
-    p.outlineCallbackEx = &Seen::OnOutlineArray;
+    p.outlineCallbackEx = &RecordsSeen::OnOutlineArray;
     ASSERT_NE(VNNetAsyncQueryRecordFileByMonth(handle, &p), 0u);
     ASSERT_TRUE(month.WaitLast("array"));
     EXPECT_EQ(month.arrayCount, 2u);
@@ -252,11 +252,11 @@ TEST_F(RecordSearchTest, BodiesWithoutWholeRecordsGiveOnlyTheEndMark)
         SCOPED_TRACE(c.name);
         sim->Script(111, 101, 0, c.body);
         for (const bool async : {false, true}) {
-            Seen seen;
+            RecordsSeen seen;
             ASSERT_EQ(Day(seen, async), 1);
             EXPECT_TRUE(seen.records.empty());
             EXPECT_EQ(seen.order, std::vector<std::string>{"end"});
-            Seen whole;
+            RecordsSeen whole;
             ASSERT_EQ(Day(whole, true, 3), 1);
             EXPECT_EQ(whole.arrayFirst, nullptr);
             EXPECT_EQ(whole.arrayCount, 0u);
@@ -266,7 +266,7 @@ TEST_F(RecordSearchTest, BodiesWithoutWholeRecordsGiveOnlyTheEndMark)
 
 TEST_F(RecordSearchTest, QueryBodiesCarryTheCallersFields)
 {
-    Seen seen;
+    RecordsSeen seen;
     VNNetRecordByDayParam day = DayRequest(seen, 1, 7);
     day.count = 5;
     day.recordType = 0x0F;
@@ -321,7 +321,7 @@ TEST_F(RecordSearchTest, QueryBodiesCarryTheCallersFields)
     ex.body.extra = 1;
     ex.streamType = 2;
     ex.extra = 77;
-    ex.detailCallback = &Seen::OnDetail;
+    ex.detailCallback = &RecordsSeen::OnDetail;
     ex.userData = &seen;
     EXPECT_EQ(VNNetQueryRecordEx(handle, &ex), 1);
     const auto last = sim->LastRequest();
@@ -344,19 +344,19 @@ TEST_F(RecordSearchTest, QueryBodiesCarryTheCallersFields)
 
 TEST_F(RecordSearchTest, OlderFormsDeliverBySubType)
 {
-    Seen details;
+    RecordsSeen details;
     VNNetQueryRecordParam p{};
     p.subType = 101;
     p.body.channel = 2;
     p.body.begin = Date(2026, 11, 5);
-    p.detailCallback = &Seen::OnDetail;
-    p.outlineCallback = &Seen::OnOutline;
+    p.detailCallback = &RecordsSeen::OnDetail;
+    p.outlineCallback = &RecordsSeen::OnOutline;
     p.userData = &details;
     EXPECT_EQ(VNNetQueryRecord(handle, &p), 1);
     ASSERT_EQ(details.records.size(), 1u);
     EXPECT_EQ(WordAt(details.records[0], 24), 5000u);
 
-    Seen outline;
+    RecordsSeen outline;
     outline.recordBytes = 12;
     p.subType = 102;
     p.body.channel = 1u << 2;
@@ -365,14 +365,14 @@ TEST_F(RecordSearchTest, OlderFormsDeliverBySubType)
     ASSERT_EQ(outline.records.size(), 2u);
     EXPECT_EQ(outline.records[1][7], 17);
 
-    Seen later;
+    RecordsSeen later;
     later.recordBytes = 12;
     p.userData = &later;
     ASSERT_NE(VNNetAsyncQueryRecord(handle, &p), 0u);
     ASSERT_TRUE(later.WaitLast("end"));
     EXPECT_EQ(later.records.size(), 2u);
 
-    Seen other;
+    RecordsSeen other;
     p.subType = 103;
     p.userData = &other;
     EXPECT_EQ(VNNetQueryRecord(handle, &p), 0) << "an answer of another sub type is not parsed";
@@ -382,16 +382,16 @@ TEST_F(RecordSearchTest, OlderFormsDeliverBySubType)
 TEST_F(RecordSearchTest, RefusalForLackOfRights)
 {
     sim->Script(111, 101, 50, {});
-    Seen sync;
+    RecordsSeen sync;
     EXPECT_EQ(Day(sync, false), 2);
     EXPECT_TRUE(sync.order.empty());
-    Seen async;
+    RecordsSeen async;
     ASSERT_EQ(Day(async, true), 1);
     EXPECT_EQ(async.order, (std::vector<std::string>{"status", "end"}));
     EXPECT_EQ(async.statusFirstByte, 1);
 
     sim->Script(111, 101, 1, {});
-    Seen other;
+    RecordsSeen other;
     EXPECT_EQ(Day(other, false), 0);
 }
 
@@ -399,7 +399,7 @@ TEST_F(RecordSearchTest, StoppedQueryDropsItsLateAnswer)
 {
     // The device keeps the answers back; the test sends them itself later.
     sim->ScriptAnswers(111, 102, {});
-    Seen stopped, kept;
+    RecordsSeen stopped, kept;
     stopped.recordBytes = kept.recordBytes = 12;
     VNNetRecordByMonthParam p = MonthRequest(stopped);
     const uint32_t first = VNNetAsyncQueryRecordFileByMonth(handle, &p);
@@ -431,12 +431,12 @@ TEST_F(RecordSearchTest, NoAnswerInTimeOrLinkLoss)
 {
     vnnet::Tuning().recordQueryWaitMs = 200;
     sim->ScriptAnswers(111, 101, {});
-    Seen sync;
+    RecordsSeen sync;
     EXPECT_EQ(Day(sync, false), 0);
     EXPECT_TRUE(sync.order.empty());
 
     // A pending query gets one empty answer when the link closes.
-    Seen async;
+    RecordsSeen async;
     VNNetRecordByDayParam p = DayRequest(async, 1);
     ASSERT_NE(VNNetAsyncQueryRecordFileByDay(handle, &p), 0u);
     sim->DropLinks();

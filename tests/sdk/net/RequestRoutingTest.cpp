@@ -20,11 +20,7 @@ using namespace vnnet;
 
 namespace {
 
-void PutU32(std::vector<uint8_t>& out, uint32_t v)
-{
-    const uint8_t* p = reinterpret_cast<const uint8_t*>(&v);
-    out.insert(out.end(), p, p + 4);
-}
+using nettest::PutU32;
 
 // Records of list answers: length word, then bytes counting up from `seed`.
 std::vector<uint8_t> ListBody(uint32_t recordLength, uint32_t count, uint8_t seed = 1)

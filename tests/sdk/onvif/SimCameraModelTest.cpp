@@ -16,9 +16,9 @@ using namespace onvifsim;
 
 namespace {
 
-struct SoapContext {
-    SoapContext() : s(soap_new()) {}
-    ~SoapContext()
+struct SoapScope {
+    SoapScope() : s(soap_new()) {}
+    ~SoapScope()
     {
         soap_destroy(s);
         soap_end(s);
@@ -31,7 +31,7 @@ TEST(SimCameraModelTest, EncoderWritesLackingRequiredPartsOrOutsideTheOffersAreR
 {
     SimEncoderModel model;
     model.Reset(elements::ProfilesOf(SimConfig()));
-    SoapContext ctx;
+    SoapScope ctx;
     struct Case {
         const char* what;
         void (*change)(tt__VideoEncoderConfiguration&);
@@ -69,7 +69,7 @@ TEST(SimCameraModelTest, OverlaysNeedTheirPartsAndTokensStayUnique)
     base.textType = "DateAndTime";
     base.dateFormat = "yyyy-MM-dd";
     base.timeFormat = "HH:mm:ss";
-    SoapContext ctx;
+    SoapScope ctx;
     struct Case {
         const char* what;
         void (*change)(tt__OSDConfiguration&);
