@@ -221,21 +221,15 @@ SessionRecord* vnDev::registerBeforeStart(SessionRecord* record)
 
 void* vnDev::finishStart(SessionRecord* record, void* handle)
 {
-    int kind = 0;
-    {
-        std::unique_lock<WriterFirstLock> lock(m_mutex);
-        kind = record->kind;
-        if (handle == nullptr) {
-            m_previews.remove(record);
-            delete record;
-            return nullptr;
-        }
+    std::unique_lock<WriterFirstLock> lock(m_mutex);
+    if (handle != nullptr) {
+        qDebug() << "type:" << record->kind << "preview:" << static_cast<void*>(record) << "r:" << handle;
         m_previews.insert(record, handle);
+        return handle;
     }
-    // Written once the lock is free: every session's callbacks wait on it, and writing the
-    // line takes longer than the insert.
-    qDebug() << "type:" << kind << "preview:" << static_cast<void*>(record) << "r:" << handle;
-    return handle;
+    m_previews.remove(record);
+    delete record;
+    return nullptr;
 }
 
 void* vnDev::playSessionCreate(int kind, const _Stream_Params_& params)
