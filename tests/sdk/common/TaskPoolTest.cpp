@@ -11,9 +11,7 @@
 #include "TaskPool.h"
 
 #if defined(__linux__)
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
+#include "ThreadNice.h"
 #endif
 
 using namespace std::chrono_literals;
@@ -51,10 +49,7 @@ struct ThreadProbe {
 };
 
 #if defined(__linux__)
-int OwnNice()
-{
-    return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-}
+using vntest::OwnNice;
 
 struct NiceProbe {
     std::atomic<int> nice{-100};

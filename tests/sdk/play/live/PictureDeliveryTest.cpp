@@ -13,12 +13,9 @@
 #include <thread>
 #include <vector>
 
-#include <sys/resource.h>
-#include <sys/syscall.h>
-#include <unistd.h>
-
 #include "../file/FileTestSupport.h"
 #include "TestMedia.h"
+#include "ThreadNice.h"
 #include "VNPlay.h"
 #include "live/BmpImageBuffer.h"
 #include "live/NetStreamPlay.h"
@@ -30,11 +27,7 @@ namespace {
 
 constexpr int kLowestPriority = 19;  // the highest nice value
 
-// The nice value of the calling thread.
-int OwnNice()
-{
-    return getpriority(PRIO_PROCESS, id_t(syscall(SYS_gettid)));
-}
+using vntest::OwnNice;
 
 VN_TEST_ENVIRONMENT(new livetest::PlayLibraryEnvironment);
 
