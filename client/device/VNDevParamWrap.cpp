@@ -887,9 +887,12 @@ void VNDevParamWrap::chAlaramStatus(int code, DevStatRpt& rpt)
                             << channelRecordCount() << "channels dropped";
         return;
     }
-    if (storeAlarm(code, static_cast<uint8_t>(rpt.state & 0xFF), rpt.channel, rpt.flags) == AlarmStore::Signal) {
-        emit updateChAlaram(static_cast<qulonglong>(rpt.channel), refineAlarm(code, rpt.flags), rpt.state,
-                            rpt.time);
+    const uint8_t state = static_cast<uint8_t>(rpt.state & 0xFF);
+    if (storeAlarm(code, state, rpt.channel, rpt.flags) == AlarmStore::Signal) {
+        // The channel's live cells show its alarms whichever form the device reports them in.
+        const int type = refineAlarm(code, rpt.flags);
+        emit updatePreviewAlarmPic(static_cast<qulonglong>(rpt.channel), type, state, rpt.time);
+        emit updateChAlaram(static_cast<qulonglong>(rpt.channel), type, rpt.state, rpt.time);
     }
 }
 

@@ -109,19 +109,19 @@ TEST_F(StatusReportTest, ReportsAsATable)
         {"code 259 is the mode byte", 3, kNvr4, {}, {259, longAlarm(0x2, 0x2)}, {"pic 1 259 1", "alarm 1 259 1"},
          [](VNDevParamWrap& w) { return w.channelRecord(1)->chnMode == 1; }},
         {"one-channel alarm: the whole state travels", 3, kDvr4, {}, {191, shortAlarm(1, 0x101)},
-         {"alarm 1 191 257"}, [](VNDevParamWrap& w) { return w.getRecFlag(1, 191); }},
+         {"pic 1 191 1", "alarm 1 191 257"}, [](VNDevParamWrap& w) { return w.getRecFlag(1, 191); }},
         {"one-channel alarm for channel 9 of four is dropped", 3, kDvr4, {}, {191, shortAlarm(9, 1)}, {},
          [](VNDevParamWrap& w) { return !w.getRecFlag(3, 191); }},
         {"one-channel alarm for a negative channel is dropped", 3, kDvr4, {}, {191, shortAlarm(-1, 1)}, {},
          [](VNDevParamWrap& w) { return !w.getRecFlag(3, 191) && !w.getRecFlag(0, 191); }},
         {"one-channel repeated on is sent again", 3, kDvr4, {{192, shortAlarm(2, 1)}}, {192, shortAlarm(2, 1)},
-         {"alarm 2 192 1"}, nullptr},
+         {"pic 2 192 1", "alarm 2 192 1"}, nullptr},
         {"one-channel repeated off is silent", 3, kDvr4, {{192, shortAlarm(2, 0)}}, {192, shortAlarm(2, 0)}, {},
          nullptr},
-        {"the first off of a channel is sent", 3, kDvr4, {}, {187, shortAlarm(2, 0)}, {"alarm 2 187 0"}, nullptr},
+        {"the first off of a channel is sent", 3, kDvr4, {}, {187, shortAlarm(2, 0)}, {"pic 2 187 0", "alarm 2 187 0"}, nullptr},
         {"video loss of a digital channel changes nothing", 3, kNvr4, {}, {189, longAlarm(0x1, 0x1)}, {},
          [](VNDevParamWrap& w) { return w.channelRecord(0)->vLossState == 0; }},
-        {"video loss of an analog channel", 1, kHybrid4, {}, {189, shortAlarm(1, 1)}, {"alarm 1 189 1"},
+        {"video loss of an analog channel", 1, kHybrid4, {}, {189, shortAlarm(1, 1)}, {"pic 1 189 1", "alarm 1 189 1"},
          [](VNDevParamWrap& w) { return w.channelRecord(1)->vLossState == 1; }},
         {"older status layout: channel 4 of four is ignored", 1, kDvr4, {}, {190, channelStatusOld(4, 2, 0)}, {},
          nullptr},
@@ -278,7 +278,7 @@ TEST_F(StatusReportTest, OneChannelAlarmsStopAtTheChannelCountOfTheLastLogin)
     EXPECT_TRUE(log.take().isEmpty()) << "channel 3 is no channel of this login";
     EXPECT_FALSE(wrap.getRecFlag(3, 191));
     feed(wrap, 191, shortAlarm(1, 1));
-    EXPECT_EQ(log.take(), QStringList({"alarm 1 191 1"}));
+    EXPECT_EQ(log.take(), QStringList({"pic 1 191 1", "alarm 1 191 1"}));
 }
 
 TEST_F(StatusReportTest, TheFirstAllStatusAfterEachLoginTellsVideoLossOnce)

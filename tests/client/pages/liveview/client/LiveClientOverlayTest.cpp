@@ -1,7 +1,8 @@
 // What a playing cell shows over and of its picture in the whole client: a zoom drag on the
 // video surface narrows the picture the player shows and a quick second release brings the
 // whole picture back; a motion alarm of the simulated device puts the motion mark into the
-// cell's top-right corner and its end takes it away. The player's view is the evidence.
+// cell's top-right corner and its end takes it away, whichever form the device reports it in.
+// The player's view is the evidence.
 #include <gtest/gtest.h>
 
 #include <QApplication>
@@ -10,6 +11,7 @@
 #include <QOpenGLWidget>
 #include <QTest>
 
+#include <cstddef>
 #include <cstdlib>
 
 #include "LiveClientSupport.h"
@@ -155,6 +157,48 @@ TEST(LiveClientOverlay, MotionAlarmDrawsTheMotionMarkInTheTopRightCornerUntilItE
         EXPECT_FALSE(video->m_bAlarmPic);
         EXPECT_TRUE(cell->m_pChannel->m_alarmList.isEmpty());
     }, overlayAlarmOptions());
+}
+
+// Byte of channel c's recording state in the device's all-channel status report (c below 32).
+constexpr std::size_t kRecordStateOffset = 300;
+
+// A device that reports each alarm for one channel (the simulator's default form) and records
+// channel 1: the recording mark stands in the top-right corner, steps left of the motion mark
+// while the motion lasts and takes the corner back when it ends.
+TEST(LiveClientOverlay, AOneChannelMotionReportDrawsTheMotionMarkBesideTheRecordingMark)
+{
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    run.sim().Channels().SetAllStatusBytes(kRecordStateOffset + 1, {1});
+    runClient(run, [](Live& live) {
+        PreviewVideoFrame* cell = overlayOpenSecondChannel(live);
+        ASSERT_NE(cell, nullptr);
+        PreviewVideo* video = cell->m_pVideo;
+        const int w = video->width();
+        ASSERT_GE(w, 201);
+        ASSERT_GE(video->height(), 147);
+        const QRect corner(QPoint(w - 37, 5), QPoint(w - 5, 37));
+        // 2 pixels left of the motion mark.
+        const QRect beside(QPoint(w - 71, 5), QPoint(w - 39, 37));
+        const auto marks = [video, corner, beside](bool inCorner, bool besideIt) {
+            const QImage frame = overlayFrame(video);
+            const double c = overlayOrangeShare(frame, corner.center());
+            const double b = overlayOrangeShare(frame, beside.center());
+            return (inCorner ? c > 0.8 : c < 0.2) && (besideIt ? b > 0.8 : b < 0.2);
+        };
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return marks(true, false); }, 10000)) << "no recording mark";
+        EXPECT_EQ(cell->m_pChannel->m_nRecordState, 1);
+
+        ASSERT_TRUE(live.run.sim().PushAlarm(191, 1, true));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return marks(true, true); }, 10000)) << "no motion mark";
+        EXPECT_EQ(video->m_picRect, corner);
+        EXPECT_EQ(cell->m_pChannel->m_alarmList, QList<int>({191}));
+
+        ASSERT_TRUE(live.run.sim().PushAlarm(191, 1, false));
+        EXPECT_TRUE(liveclient::WaitUntil([&] { return marks(true, false); }, 10000));
+        EXPECT_FALSE(video->m_bAlarmPic);
+    });
 }
 
 }  // namespace
