@@ -14,6 +14,7 @@
 #include <QOpenGLWidget>
 #include <QTest>
 
+#include "GridLastStatus.h"
 #include "LiveBenchSupport.h"
 #include "MainViewStatus.h"
 #include "PreviewTree.h"
@@ -68,7 +69,7 @@ void live_restore_to_painted(benchmark::State& state)
             return;
         }
         state.counters["figure"] = ms;
-        state.counters["after_first_poll"] = ms - grid->m_nRestoreInterval;
+        state.counters["after_first_poll"] = ms - grid->m_pLastStatus->m_nRestoreInterval;
     }
     state.SetLabel("ms from the restore to 16 painted cells; goal: ratio <= 1.2");
 }

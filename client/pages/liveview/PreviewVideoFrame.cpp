@@ -13,6 +13,7 @@
 
 #include <cstring>
 
+#include "GridLastStatus.h"
 #include "MimeData.h"
 #include "Model_MsgHelper.h"
 #include "Widget_Popup.h"
@@ -70,9 +71,13 @@ void PreviewVideoFrame::stopThisCell(bool unbind)
 {
     // A cell stopped before its turn is not started later.
     m_bStartPending = false;
-    // An operation on a cell ends the restore of the grid's last status.
-    if (VNVideoScreen* grid = m_pVideo->m_pGrid; grid != nullptr && grid->m_pRestoreTimer != nullptr) {
+    // An operation on a cell ends the restore of the grid's last status; a cell emptied or given
+    // another channel no longer keeps the saved channel that waited there.
+    if (VNVideoScreen* grid = m_pVideo->m_pGrid; grid != nullptr && grid->m_pLastStatus != nullptr) {
         grid->endRestore();
+        if (unbind) {
+            grid->m_pLastStatus->forgetCell(this);
+        }
     }
     if (m_pVideo->m_pChannel != nullptr && m_pChannel != nullptr) {
         vnChannelData* channel = m_pChannel;

@@ -33,6 +33,7 @@
 
 #include "DeviceIteminfo.h"
 #include "Dialog_Base.h"
+#include "GridLastStatus.h"
 #include "LazyIconEngine.h"
 #include "VNEquipmentModel.h"
 #include "VNWindBase.h"
@@ -136,6 +137,7 @@ VNVideoScreen::VNVideoScreen(QWidget* parent) : QWidget(parent)
     pal.setColor(QPalette::All, QPalette::Window, QColor(245, 247, 248));
     setPalette(pal);
     setAcceptDrops(true);
+    m_pLastStatus = new GridLastStatus(*this);
 
     m_pFaceReport = new VNFaceAlarmReport(this);
     m_pFaceReport->hide();
@@ -149,8 +151,6 @@ VNVideoScreen::VNVideoScreen(QWidget* parent) : QWidget(parent)
         m_pFourLayout = layouts->getLayout(1);
     }
 
-    m_pRestoreTimer = new QTimer(this);
-    connect(m_pRestoreTimer, &QTimer::timeout, this, &VNVideoScreen::doRestorePreview);
     m_pStartTimer = new QTimer(this);
     m_pStartTimer->setSingleShot(true);
     m_pStartTimer->setInterval(0);
@@ -719,9 +719,7 @@ void VNVideoScreen::openCheckedChannels(const QList<vnChannelData*>& channels,
 
 void VNVideoScreen::openGroupRequest(vnItemData* item)
 {
-    if (m_pRestoreTimer->isActive()) {
-        endRestore();
-    }
+    endRestore();
     vnTreeModel* model = Model_ServiceLocator::getGroupModel();
     if (item == nullptr || model == nullptr) {
         return;
@@ -900,6 +898,7 @@ void VNVideoScreen::getOpenChAndVideoIndex(QMap<qint64, ViewChInfo>& chs)
 void VNVideoScreen::stopAllPreview()
 {
     endRestore();
+    m_pLastStatus->forgetAll();
     dropQueuedStarts();
     // A stop may re-lay the page and so make cells; walk the cells as they were.
     const QVector<PreviewVideoFrame*> cells = m_videos;
@@ -988,9 +987,7 @@ void VNVideoScreen::dropEvent(QDropEvent* event)
         event->ignore();
         return;
     }
-    if (m_pRestoreTimer->isActive()) {
-        endRestore();
-    }
+    endRestore();
     event->setDropAction(Qt::MoveAction);
     event->accept();
 
@@ -1215,125 +1212,17 @@ void VNVideoScreen::lightAndRGBSetting()
 
 void VNVideoScreen::getLastStatus(MainViewStatus& status)
 {
-    status.isScreenEnlarge = m_pCurLayout != nullptr && m_pCurLayout == m_pOneLayout && m_pLayout != m_pOneLayout ? 1 : 0;
-    status.screenBeginIndex = m_nFirstIndex;
-    status.streams.clear();
-    for (int i = 0; i < m_videos.size(); ++i) {
-        PreviewVideoFrame* cell = m_videos[i];
-        if (cell->m_pChannel == nullptr) {
-            continue;
-        }
-        StreamStatus stream;
-        stream.groupChannelID = qint64(cell->m_pChannel->m_nID);
-        stream.videoIndex = i;
-        stream.isCurSelected = cell == m_pCurVideo ? 1 : 0;
-        stream.isSoundOn = cell->m_pVideo->m_bSound ? 1 : 0;
-        status.streams.append(stream);
-    }
+    m_pLastStatus->getLastStatus(status);
 }
 
 void VNVideoScreen::restoreLayoutStatus(MainViewStatus& status)
 {
-    if (!Model_ServiceLocator::getSettings()->genLiveviewstatus.value()) {
-        return;
-    }
-    m_lastStatus = status;
-    m_lastStatus.streams.clear();
-    m_streamStatus = status.streams;
-    m_bRestorePageDue = true;
-    // The first round runs at once: cells whose devices are online already open now, not one
-    // interval later; the timer repeats the round for the others.
-    m_pRestoreTimer->start(m_nRestoreInterval);
-    doRestorePreview();
+    m_pLastStatus->restoreLayoutStatus(status);
 }
 
 void VNVideoScreen::endRestore()
 {
-    if (!m_bRestoreBinding) {
-        m_pRestoreTimer->stop();
-    }
-}
-
-int VNVideoScreen::restoreChannelStatus(StreamStatus& status)
-{
-    // The status file allows more cells than this login may fill.
-    if (status.videoIndex < 0 || status.videoIndex >= windowLimit()) {
-        return -1;
-    }
-    vnTreeModel* model = Model_ServiceLocator::getGroupModel();
-    vnChannelData* ch = model != nullptr ? model->getChForID(quint64(status.groupChannelID)) : nullptr;
-    if (ch == nullptr) {
-        qDebug() << "VNVideoScreen:openChannelInVideo: ch == NULL";
-        return -1;
-    }
-    if (ch->getDevice() == nullptr) {
-        return -1;
-    }
-    while (m_videos.size() <= status.videoIndex) {
-        createCell(false);
-    }
-    if (ch->m_nPreviewStatus == vnChannelData::kPreviewOffline || ch->m_nPreviewStatus == vnChannelData::kPreviewAsleep) {
-        return 0;
-    }
-    if (!hasLiveRight(ch)) {
-        return -1;
-    }
-    PreviewVideoFrame* cell = m_videos[status.videoIndex];
-    startQueuedNow();
-    m_bRestoreBinding = true;
-    cell->setChannel(ch, true);
-    if (status.isSoundOn == 1) {
-        cell->openOrCloseSound(true);
-    }
-    if (status.isCurSelected == 1) {
-        setSelectedVideo(cell);
-    }
-    m_bRestoreBinding = false;
-    return 1;
-}
-
-void VNVideoScreen::doRestorePreview()
-{
-    if (!isVisible()) {
-        return;
-    }
-    // Each saved cell is tried until it opened or never can; only those still waiting are
-    // tried again on the next tick.
-    QList<StreamStatus> waiting;
-    bool opened = false;
-    for (StreamStatus& status : m_streamStatus) {
-        const int result = restoreChannelStatus(status);
-        if (result == 0) {
-            waiting.append(status);
-        }
-        opened = opened || result == 1;
-    }
-    m_streamStatus = waiting;
-    // The page is laid out again only when something changed, so that an operator turning
-    // pages while devices are still offline is not turned back every tick.
-    if (m_bRestorePageDue || opened) {
-        m_bRestorePageDue = false;
-        m_bRestoreBinding = true;
-        restoreSavedPage();
-        m_bRestoreBinding = false;
-    }
-    if (m_streamStatus.isEmpty()) {
-        m_pRestoreTimer->stop();
-    }
-}
-
-void VNVideoScreen::restoreSavedPage()
-{
-    const int first = std::clamp(m_lastStatus.screenBeginIndex, 0, windowLimit() - 1);
-    m_nFirstIndex = first;
-    restoreLayout(first);
-    if (m_lastStatus.isScreenEnlarge != 0 && m_pCurLayout != m_pOneLayout && first < m_videos.size()) {
-        setSelectedVideo(m_videos[first]);
-        maxmizeOrRestoreVideo(false);
-    }
-    if (!m_videos.isEmpty() && m_pCurVideo != nullptr && m_pCurVideo->isHidden()) {
-        setSelectedVideo(m_videos[0]);
-    }
+    m_pLastStatus->endRestore();
 }
 
 void VNVideoScreen::dofullOrRestoreScreen()

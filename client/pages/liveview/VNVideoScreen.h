@@ -12,6 +12,7 @@
 #include "MainViewStatus.h"
 #include "ViewChInfo.h"
 
+class GridLastStatus;
 class PreviewVideo;
 class PreviewVideoFrame;
 class QMenu;
@@ -37,6 +38,9 @@ class vnItemData;
 class VNVideoScreen : public QWidget
 {
     Q_OBJECT
+    // The restore makes cells and checks rights and bindings as the grid's own openers do.
+    friend class GridLastStatus;
+
 public:
     // Live cells allowed in a login straight to one device, or in an account login with the
     // 64-window edition flag; otherwise in an account login.
@@ -97,24 +101,13 @@ public:
     static void setStartSliceMsForTests(int ms);
     void startQueuedNow();
 
-    // The grid's last status: which channel sat in which cell, the selection, the sound, the
-    // page shown and whether a cell was maximised.
+    // The grid's last status (GridLastStatus, which keeps it): which channel sat in which cell,
+    // the selection, the sound, the page shown and whether a cell was maximised.
     void getLastStatus(MainViewStatus& status);
-    // Starts restoring a saved status (when the settings keep the live view's status): a first
-    // round opens the cells that can open now, then the restore timer re-opens the others as
-    // their devices come online, until every saved cell is open or can never be, or until the
-    // operator acts on the grid.
     void restoreLayoutStatus(MainViewStatus& status);
-    // 1 opened, 0 not yet possible, -1 never possible (channel gone, no device, no right, or a
-    // window index outside the grid's window limit).
-    int restoreChannelStatus(StreamStatus& status);
     // An operator action on the grid ends a pending restore; the restore's own bindings do not.
     void endRestore();
-
-    static constexpr int kRestoreIntervalMs = 600;
-    int m_nRestoreInterval = kRestoreIntervalMs;
-    MainViewStatus m_lastStatus;         // head of the status being restored
-    QList<StreamStatus> m_streamStatus;  // saved cells not yet opened
+    GridLastStatus* m_pLastStatus = nullptr;
 
     QVector<PreviewVideoFrame*> m_videos;
     QStackedWidget* m_pHome = nullptr;
@@ -127,7 +120,6 @@ public:
     int m_nFirstIndex = 0;
     bool m_bFullScreen = false;
     VNFaceAlarmReport* m_pFaceReport = nullptr;
-    QTimer* m_pRestoreTimer = nullptr;
     // The right-click menu of the selected cell, built on the first call (the first right
     // press on the grid): its entries are set from the selected cell at every opening.
     QMenu* cellMenu();
@@ -174,7 +166,6 @@ public slots:
     void openDevAllPreview(bool bdevAuto);
     void openDevAllPreview();
     void stopAllPreview();
-    void doRestorePreview();
 
     // Takes the grid out of its page to cover the default screen as a top-level window (the
     // main window hides), or puts it back. Nothing without a stacked-widget parent.
@@ -257,15 +248,9 @@ private:
     void dropQueuedStarts();
 
     void onHideFaceReport();
-    // Applies the saved page, maximised cell and selection of the status being restored.
-    void restoreSavedPage();
 
     // Index just after the last cell of the page laid out last.
     int m_nPageEnd = 0;
-    // True while the restore binds a saved cell, so that the binding does not end it.
-    bool m_bRestoreBinding = false;
-    // The saved page is laid out again on the next tick that opens a cell (and the first).
-    bool m_bRestorePageDue = false;
     // Cells whose start waits, in the order their starts were asked for; a cell stopped or
     // started meanwhile stays listed but no longer waits, and is passed over.
     QList<QPointer<PreviewVideoFrame>> m_startQueue;

@@ -5,8 +5,15 @@
 
 #include <gtest/gtest.h>
 
+#include <QApplication>
+#include <QPushButton>
 #include <QSettings>
+#include <QSignalSpy>
+#include <QTest>
+#include <QTimer>
+#include <QToolButton>
 
+#include <algorithm>
 #include <chrono>
 #include <csignal>
 #include <cstdlib>
@@ -16,8 +23,13 @@
 
 #include <unistd.h>
 
+#include "DeviceIteminfo.h"
+#include "Dialog_Base.h"
+#include "GridLastStatus.h"
 #include "LiveClientSupport.h"
 #include "MainWindow.h"
+#include "TitleBar.h"
+#include "XmlLanguage.h"
 #include "Widget_ConfirmBox.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewVideo.h"
@@ -84,9 +96,9 @@ void arrangeGridAndQuit(Live& live)
 // Last start, with the live view status off: the device comes online and nothing opens.
 void expectAnEmptyGrid(Live& live)
 {
-    liveclient::Spin(3 * VNVideoScreen::kRestoreIntervalMs);
+    liveclient::Spin(3 * GridLastStatus::kRestoreIntervalMs);
     for (PreviewVideoFrame* cell : qAsConst(live.grid->m_videos)) EXPECT_EQ(cell->m_pChannel, nullptr);
-    EXPECT_FALSE(live.grid->m_pRestoreTimer->isActive());
+    EXPECT_FALSE(live.grid->m_pLastStatus->m_pRestoreTimer->isActive());
 }
 
 void runPhase(const std::string& phase)
@@ -132,7 +144,7 @@ TEST(LiveClientStatus, TheGridComesBackInPlaceAtTheNextStart)
         EXPECT_EQ(grid->m_pCurVideo, cell);
         EXPECT_TRUE(cell->m_pVideo->m_bSound);
         EXPECT_EQ(grid->m_pCurLayout, grid->m_pOneLayout) << "cell 5 maximised";
-        EXPECT_TRUE(liveclient::WaitUntil([grid] { return !grid->m_pRestoreTimer->isActive(); }, 5000));
+        EXPECT_TRUE(liveclient::WaitUntil([grid] { return !grid->m_pLastStatus->m_pRestoreTimer->isActive(); }, 5000));
         grid->maxmizeOrRestoreVideo(false);
         EXPECT_EQ(grid->m_nFirstIndex, 4) << "back on the second page";
         EXPECT_TRUE(grid->m_videos.at(0)->m_pVideo->m_bPreview) << "cell 0 plays on the first page";
@@ -223,6 +235,171 @@ TEST(LiveClientStatus, AQuitBySignalKeepsTheGridAndASecondSignalEndsAtOnce)
     EXPECT_EQ(runChild(kSignalTest, {std::string(kPhaseVariable) + "=twice", folder}), -1)
         << "the process ended normally";
     EXPECT_LT(std::chrono::steady_clock::now() - started, std::chrono::seconds(120));
+}
+
+}  // namespace
+
+namespace {
+
+using namespace liveview_client;
+
+constexpr char kKeptTest[] = "LiveClientStatus.AQuitWhileTheCellsWaitForTheirDeviceKeepsThem";
+constexpr int kYesTextId = 315;  // the quit question's "Yes"
+
+// The saved cells of the status file in a client folder, as channel and cell.
+QList<QPair<qint64, int>> savedCells(const QString& folder)
+{
+    QSettings file(folder + QStringLiteral("/statusConfig.ini"), QSettings::IniFormat);
+    QList<QPair<qint64, int>> cells;
+    const int windows = file.beginReadArray(QStringLiteral("window_status"));
+    for (int w = 0; w < windows; ++w) {
+        file.setArrayIndex(w);
+        const int views = file.beginReadArray(QStringLiteral("view_status"));
+        for (int v = 0; v < views; ++v) {
+            file.setArrayIndex(v);
+            const int mains = file.beginReadArray(QStringLiteral("mainview_status"));
+            for (int m = 0; m < mains; ++m) {
+                file.setArrayIndex(m);
+                const int streams = file.beginReadArray(QStringLiteral("stream_status"));
+                for (int s = 0; s < streams; ++s) {
+                    file.setArrayIndex(s);
+                    cells.append({file.value(QStringLiteral("groupChannelID")).toLongLong(),
+                                  file.value(QStringLiteral("videoIndex")).toInt()});
+                }
+                file.endArray();
+            }
+            file.endArray();
+        }
+        file.endArray();
+    }
+    file.endArray();
+    return cells;
+}
+
+// The live page's grid once the page shows, waiting for the saved cells: null when it does not
+// show in time.
+VNVideoScreen* waitingGrid()
+{
+    VNVideoScreen* grid = nullptr;
+    liveclient::WaitUntil(
+        [&] {
+            VNPreview* page = livePage();
+            grid = page != nullptr && page->isVisible() ? page->m_pVideoScreen : nullptr;
+            return grid != nullptr;
+        },
+        kLoginWaitMs);
+    return grid;
+}
+
+bool anyCellBound(VNVideoScreen* grid)
+{
+    return std::any_of(grid->m_videos.cbegin(), grid->m_videos.cend(),
+                       [](PreviewVideoFrame* cell) { return cell->m_pChannel != nullptr; });
+}
+
+// Ends the client as the system does, or by the title bar's quit confirmed with "Yes".
+void quitClient(bool bySignal)
+{
+    MainWindow* window = Model_ServiceLocator::m_hMainWnd;
+    ASSERT_NE(window, nullptr);
+    if (bySignal) {
+        ASSERT_EQ(::kill(::getpid(), SIGTERM), 0);
+    } else {
+        auto* answer = new QTimer(window);
+        QObject::connect(answer, &QTimer::timeout, [answer] {
+            auto* frame = qobject_cast<Dialog_Base*>(QApplication::activeModalWidget());
+            auto* box = frame != nullptr ? qobject_cast<Widget_ConfirmBox*>(frame->getMainWidget()) : nullptr;
+            if (box == nullptr) return;
+            for (QPushButton* button : box->findChildren<QPushButton*>()) {
+                if (button->text() == LoadStringFromID(kYesTextId)) {
+                    answer->stop();
+                    button->click();
+                }
+            }
+        });
+        answer->start(10);
+        auto* close = window->titleBar()->findChild<QToolButton*>(QStringLiteral("CloseButton"));
+        ASSERT_NE(close, nullptr);
+        QTest::mouseClick(close, Qt::LeftButton);
+    }
+    EXPECT_TRUE(liveclient::WaitUntil([window] { return !window->isVisible(); }, 60000)) << "the window is still open";
+}
+
+// A whole start with the device away: its login has failed and the restore has polled for the
+// two saved cells several times; then the quit.
+void startWithTheDeviceAway(bool bySignal)
+{
+    VNVideoScreen* grid = waitingGrid();
+    ASSERT_NE(grid, nullptr);
+    ASSERT_TRUE(liveclient::WaitUntil(
+        [] { return device() != nullptr && device()->m_connState == DeviceIteminfo::kConnFailed; }, kLoginWaitMs));
+    QSignalSpy rounds(grid->m_pLastStatus->m_pRestoreTimer, &QTimer::timeout);
+    ASSERT_TRUE(liveclient::WaitUntil([&] { return rounds.count() >= 3; }, kLoginWaitMs));
+    EXPECT_EQ(grid->m_pLastStatus->m_streamStatus.size(), 2);
+    EXPECT_FALSE(anyCellBound(grid));
+    quitClient(bySignal);
+}
+
+// The device logs in but tells no channel online yet: the quit comes as soon as the client runs,
+// before any cell is bound.
+void quitAsSoonAsTheClientRuns()
+{
+    MainWindow* window = Model_ServiceLocator::m_hMainWnd;
+    ASSERT_NE(window, nullptr);
+    for (VNPreview* page : window->findChildren<VNPreview*>()) EXPECT_FALSE(anyCellBound(page->m_pVideoScreen));
+    quitClient(true);
+}
+
+TEST(LiveClientStatus, AQuitWhileTheCellsWaitForTheirDeviceKeepsThem)
+{
+    const std::string phase = statusEnv(kPhaseVariable);
+    if (!phase.empty()) {
+        liveclient::Options options;
+        options.folder = QString::fromStdString(statusEnv(kFolderVariable));
+        liveclient::Run run(options);
+        QString error;
+        ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+        if (phase == "place") {
+            runClient(run, openTwoCells);
+        } else if (phase == "young") {
+            runClientAtStart(run, quitAsSoonAsTheClientRuns);
+        } else {
+            runClientAtStart(run, [&phase] { startWithTheDeviceAway(phase == "away-term"); });
+        }
+        return;
+    }
+    if (statusEnv("DISPLAY").empty()) GTEST_SKIP() << "no X display";
+    liveclient::Run run;
+    QString error;
+    ASSERT_TRUE(run.prepare(&error)) << error.toStdString();
+    const std::string folder = std::string(kFolderVariable) + "=" + run.folder().toStdString();
+    const auto child = [&folder](const char* phase) {
+        return runChild(kKeptTest, {std::string(kPhaseVariable) + "=" + phase, folder});
+    };
+    ASSERT_EQ(child("place"), 0);
+    const QList<QPair<qint64, int>> placed = savedCells(run.folder());
+    ASSERT_EQ(placed.size(), 2);
+
+    ASSERT_TRUE(run.sim().SetRefuseLinks(true));
+    for (const char* phase : {"away-term", "away-quit"}) {
+        EXPECT_EQ(child(phase), 0) << phase;
+        EXPECT_EQ(savedCells(run.folder()), placed) << phase;
+    }
+    ASSERT_TRUE(run.sim().SetRefuseLinks(false));
+    run.sim().HoldChannelStatus(true);
+    EXPECT_EQ(child("young"), 0);
+    EXPECT_EQ(savedCells(run.folder()), placed) << "quit as soon as the client ran";
+    run.sim().HoldChannelStatus(false);
+
+    runClient(run, [](Live& live) {
+        VNVideoScreen* grid = live.grid;
+        for (int i = 0; i < 2; ++i) {
+            EXPECT_TRUE(liveclient::WaitUntil(
+                [&] { return grid->m_videos.at(i)->m_pChannel == live.channels.at(i) && paints(grid->m_videos.at(i)); },
+                kPictureWaitMs))
+                << "cell " << i << " did not come back";
+        }
+    });
 }
 
 }  // namespace

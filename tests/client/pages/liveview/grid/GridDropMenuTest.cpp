@@ -19,6 +19,7 @@
 #include <memory>
 
 #include "DeviceIteminfo.h"
+#include "GridLastStatus.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewTree.h"
 #include "PreviewVideo.h"
@@ -110,12 +111,12 @@ protected:
 TEST_F(GridDropTest, AChannelOpensInTheCellUnderThePointerOrElseInTheSelectedCell)
 {
     QSignalSpy status(grid.get(), &VNVideoScreen::curVideoStatusChanged);
-    grid->m_pRestoreTimer->start(60000);
+    grid->m_pLastStatus->m_pRestoreTimer->start(60000);
     auto data = treeData(treePayload(ch(12)));
     const Delivered delivered = dropAt(grid.get(), data.get(), centre(cell(2)));
     EXPECT_TRUE(delivered.entered);
     EXPECT_TRUE(delivered.dropped);
-    EXPECT_FALSE(grid->m_pRestoreTimer->isActive()) << "a drop ends a pending restore";
+    EXPECT_FALSE(grid->m_pLastStatus->m_pRestoreTimer->isActive()) << "a drop ends a pending restore";
     EXPECT_EQ(cellOf(ch(12)), 2);
     EXPECT_EQ(grid->m_pCurVideo, cell(2));
     EXPECT_EQ(facadeA.startCount(), 1);

@@ -7,6 +7,7 @@
 
 #include <functional>
 
+#include "GridLastStatus.h"
 #include "MainViewStatus.h"
 #include "Model_ServiceLocator.h"
 #include "PreviewVideo.h"
@@ -52,17 +53,17 @@ protected:
     void restore(MainViewStatus status)
     {
         grid->restoreLayoutStatus(status);
-        grid->m_pRestoreTimer->stop();
+        grid->m_pLastStatus->m_pRestoreTimer->stop();
     }
     // One tick of the restore; false when the restore had already ended.
     bool tick()
     {
-        if (grid->m_streamStatus.isEmpty() && !grid->m_pRestoreTimer->isActive()) {
+        if (grid->m_pLastStatus->m_streamStatus.isEmpty() && !grid->m_pLastStatus->m_pRestoreTimer->isActive()) {
             return false;
         }
-        grid->m_pRestoreTimer->start(grid->m_nRestoreInterval);
-        grid->doRestorePreview();
-        return grid->m_pRestoreTimer->isActive();
+        grid->m_pLastStatus->m_pRestoreTimer->start(grid->m_pLastStatus->m_nRestoreInterval);
+        grid->m_pLastStatus->doRestorePreview();
+        return grid->m_pLastStatus->m_pRestoreTimer->isActive();
     }
 };
 
@@ -117,6 +118,84 @@ TEST_F(GridRestoreTest, CellsWhoseDevicesComeLaterStillOpenAfterTheFirstBinding)
     EXPECT_EQ(cellOf(ch(13)), 2);
 }
 
+// The saved cells of the grid after a restore's first round, for each thing that may happen
+// before the quit: a saved cell that has not opened (device offline or asleep, no right) stays
+// saved with its flags until its channel is deleted or the operator empties or fills its cell.
+TEST_F(GridRestoreTest, ASaveKeepsTheSavedCellsThatHaveNotOpened)
+{
+    struct Case {
+        const char* what;
+        std::function<void()> act;
+        QList<QPair<qint64, int>> saved;  // channel, cell
+    };
+    const Case cases[] = {
+        {"nothing", [] {}, {{11, 0}, {12, 1}, {13, 2}, {21, 3}}},
+        {"a layout change ends the restore",
+         [this] { grid->setLayout(*grid->m_pFourLayout); },
+         {{11, 0}, {12, 1}, {13, 2}, {21, 3}}},
+        {"the device comes online", [this] {
+             ch(12)->m_nPreviewStatus = vnChannelData::kPreviewOnline;
+             tick();
+         }, {{11, 0}, {12, 1}, {13, 2}, {21, 3}}},
+        {"the operator stops the waiting cell", [this] { cell(1)->stopPreview(true); },
+         {{11, 0}, {13, 2}, {21, 3}}},
+        {"another channel in the waiting cell", [this] {
+             grid->setSelectedVideo(cell(1));
+             grid->openChannel(ch(14));
+         }, {{11, 0}, {14, 1}, {13, 2}, {21, 3}}},
+        {"the waiting channel opened in another cell", [this] {
+             ch(12)->m_nPreviewStatus = vnChannelData::kPreviewOnline;
+             grid->setSelectedVideo(cell(3));
+             grid->openChannel(ch(12));
+         }, {{11, 0}, {13, 2}, {12, 3}}},
+        {"stop all", [this] { grid->stopAllPreview(); }, {}},
+        {"the channel is deleted with its device", [this] {
+             QList<quint64> deleted;
+             tree->delChnByDevID(kDevB, deleted);
+         }, {{11, 0}, {12, 1}, {13, 2}}},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        newGrid();
+        ch(12)->m_nPreviewStatus = vnChannelData::kPreviewOffline;
+        ch(13)->m_nPreviewStatus = vnChannelData::kPreviewAsleep;
+        restore(savedGrid({savedCell(11, 0), savedCell(12, 1, 0, 1), savedCell(13, 2), savedCell(21, 3),
+                           savedCell(999, 4), savedCell(10, 200)}));
+        c.act();
+        MainViewStatus status;
+        grid->getLastStatus(status);
+        QList<QPair<qint64, int>> saved;
+        for (const StreamStatus& s : qAsConst(status.streams)) {
+            saved.append({s.groupChannelID, s.videoIndex});
+            if (s.groupChannelID == 12 && s.videoIndex == 1 && grid->m_videos.at(1)->m_pChannel == nullptr) {
+                EXPECT_EQ(s.isSoundOn, 1) << "the waiting cell keeps its sound";
+            }
+        }
+        EXPECT_EQ(saved, c.saved);
+    }
+}
+
+// A quit before the grid was first shown (the restore has not run a round yet) saves the last
+// run's status whole: its cells, its page and its maximised cell.
+TEST_F(GridRestoreTest, ASaveBeforeTheGridIsShownKeepsTheLastRunsStatus)
+{
+    grid->hide();
+    const MainViewStatus last = savedGrid({savedCell(11, 0), savedCell(15, 5, 1, 1)}, 5, 1);
+    restore(last);
+    EXPECT_EQ(cellOf(ch(11)), -1);
+    MainViewStatus status;
+    grid->getLastStatus(status);
+    EXPECT_EQ(status.screenBeginIndex, 5);
+    EXPECT_EQ(status.isScreenEnlarge, 1);
+    ASSERT_EQ(status.streams.size(), 2);
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_EQ(status.streams[i].groupChannelID, last.streams[i].groupChannelID);
+        EXPECT_EQ(status.streams[i].videoIndex, last.streams[i].videoIndex);
+        EXPECT_EQ(status.streams[i].isCurSelected, last.streams[i].isCurSelected);
+        EXPECT_EQ(status.streams[i].isSoundOn, last.streams[i].isSoundOn);
+    }
+}
+
 TEST_F(GridRestoreTest, AnOperatorActionEndsTheRestore)
 {
     struct Case {
@@ -136,7 +215,7 @@ TEST_F(GridRestoreTest, AnOperatorActionEndsTheRestore)
         restore(savedGrid({savedCell(11, 0), savedCell(12, 1)}));
         ASSERT_TRUE(tick());
         c.act();
-        EXPECT_FALSE(grid->m_pRestoreTimer->isActive());
+        EXPECT_FALSE(grid->m_pLastStatus->m_pRestoreTimer->isActive());
     }
 }
 
@@ -180,7 +259,7 @@ TEST_F(GridRestoreTest, NothingIsRestoredWhenTheSettingIsOffOrUntilTheGridIsShow
     Model_ServiceLocator::getSettings()->genLiveviewstatus.setValue(false);
     MainViewStatus status = savedGrid({savedCell(11, 0)});
     grid->restoreLayoutStatus(status);
-    EXPECT_FALSE(grid->m_pRestoreTimer->isActive());
+    EXPECT_FALSE(grid->m_pLastStatus->m_pRestoreTimer->isActive());
 
     Model_ServiceLocator::getSettings()->genLiveviewstatus.setValue(true);
     grid->hide();
@@ -202,10 +281,10 @@ TEST_F(GridRestoreTest, TheFirstRoundRunsAtOnceAndTheTimerTriesTheRestAtItsInter
     EXPECT_TRUE(cell(0)->m_pVideo->m_bPreview);
     EXPECT_EQ(cellOf(ch(12)), -1);
     EXPECT_EQ(shown(), (QList<int>{0, 1, 2, 3}));
-    EXPECT_TRUE(grid->m_pRestoreTimer->isActive()) << "channel 12 is still waiting";
-    EXPECT_EQ(grid->m_pRestoreTimer->interval(), VNVideoScreen::kRestoreIntervalMs);
-    ASSERT_EQ(grid->m_streamStatus.size(), 1);
-    EXPECT_EQ(grid->m_streamStatus[0].groupChannelID, 12);
+    EXPECT_TRUE(grid->m_pLastStatus->m_pRestoreTimer->isActive()) << "channel 12 is still waiting";
+    EXPECT_EQ(grid->m_pLastStatus->m_pRestoreTimer->interval(), GridLastStatus::kRestoreIntervalMs);
+    ASSERT_EQ(grid->m_pLastStatus->m_streamStatus.size(), 1);
+    EXPECT_EQ(grid->m_pLastStatus->m_streamStatus[0].groupChannelID, 12);
 
     // With every saved cell decided on the first round, no timer is left running.
     newGrid();
@@ -215,20 +294,20 @@ TEST_F(GridRestoreTest, TheFirstRoundRunsAtOnceAndTheTimerTriesTheRestAtItsInter
     EXPECT_EQ(cellOf(ch(11)), 0);
     EXPECT_EQ(cellOf(ch(12)), 1);
     EXPECT_EQ(grid->m_pCurVideo, cell(1));
-    EXPECT_FALSE(grid->m_pRestoreTimer->isActive());
+    EXPECT_FALSE(grid->m_pLastStatus->m_pRestoreTimer->isActive());
 }
 
 TEST_F(GridRestoreTest, TheTimerRepeatsAtItsInterval)
 {
-    grid->m_nRestoreInterval = 5;
+    grid->m_pLastStatus->m_nRestoreInterval = 5;
     ch(12)->m_nPreviewStatus = vnChannelData::kPreviewOffline;
     MainViewStatus status = savedGrid({savedCell(12, 0)});
     grid->restoreLayoutStatus(status);
-    EXPECT_EQ(grid->m_pRestoreTimer->interval(), 5);
-    EXPECT_FALSE(grid->m_pRestoreTimer->isSingleShot());
+    EXPECT_EQ(grid->m_pLastStatus->m_pRestoreTimer->interval(), 5);
+    EXPECT_FALSE(grid->m_pLastStatus->m_pRestoreTimer->isSingleShot());
     QTimer::singleShot(20, [this] { ch(12)->m_nPreviewStatus = vnChannelData::kPreviewOnline; });
     EXPECT_TRUE(QTest::qWaitFor([this] { return cellOf(ch(12)) == 0; }, 5000));
-    EXPECT_FALSE(grid->m_pRestoreTimer->isActive());
+    EXPECT_FALSE(grid->m_pLastStatus->m_pRestoreTimer->isActive());
 }
 
 } // namespace

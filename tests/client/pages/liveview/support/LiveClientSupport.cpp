@@ -291,6 +291,19 @@ void runClient(liveclient::Run& run, const std::function<void(Live&)>& body)
     EXPECT_EQ(status, 0);
 }
 
+void runClientAtStart(liveclient::Run& run, const std::function<void()>& body)
+{
+    const char* display = std::getenv("DISPLAY");
+    if (display == nullptr || *display == '\0') GTEST_SKIP() << "no X display";
+    if (g_ran) GTEST_SKIP() << "one client run per process: run the tests one by one (ctest does)";
+    g_ran = true;
+    const int status = run.run(g_argc, g_argv, [&] {
+        if (!vntest::GlAvailable()) GTEST_SKIP() << "no OpenGL 3.2 core context on this display";
+        body();
+    });
+    EXPECT_EQ(status, 0);
+}
+
 namespace {
 
 // A child runs one client start, which takes seconds to a minute on a loaded machine; one that

@@ -90,6 +90,9 @@ PreviewVideoFrame* openedCell(Live& live, uint32_t channel);
 void runClient(const std::function<void(Live&)>& body, liveclient::Options options = liveclient::Options());
 // The same with a run the caller prepared (its simulator already set up as the test needs).
 void runClient(liveclient::Run& run, const std::function<void(Live&)>& body);
+// The same, with the body starting as soon as the client's event loop would run: the device
+// may not have logged in yet, or never does.
+void runClientAtStart(liveclient::Run& run, const std::function<void()>& body);
 // Runs this test program again in a child process, for the named test only, with the extra
 // environment entries ("NAME=value"); the child's exit status, or -1 when it did not start,
 // ended by a signal or had not ended after three minutes (then it is killed and the test fails
