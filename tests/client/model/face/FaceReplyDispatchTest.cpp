@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -77,9 +78,25 @@ TEST(FaceReplyDispatch, RepeatVisitorSearchCollectsFeatureIdsInBatchesOfFifty)
     }
     EXPECT_EQ(device.requests().size(), 4);
     EXPECT_EQ(device.engine->m_repeatUUIds.size(), 120);
-    EXPECT_EQ(device.engine->m_repeatFtIds.first(), 4294967295u);
+    EXPECT_EQ(device.engine->m_repeatFtIds.first(), 4294967295LL);
     // The page count of the engine's own listing comes with that listing's records.
     EXPECT_EQ(signalsSeen.names(), (QStringList{"TotalSearchFinish"}));
+}
+
+// A device that claims the largest count and always has more: the walk keeps its bound, asks
+// no more, and says it cut the result.
+TEST(FaceReplyDispatch, ASearchKeepsAtMostItsBoundOfRecordsAndSaysItCut)
+{
+    FaceDevice device(1);
+    device.reply(Reply("AI_searchSnapedFaces", "On_AttendanceSearch_VMS", {{"Count", INT_MAX}}));
+    qint64 next = 1;
+    for (int batch = 0; batch < 1000 && device.requests().size() > batch; ++batch) {
+        device.reply(Reply("AI_getSnapedFaces", "On_Attendanceget_VMS", {{"SnapedFaceInfo", SimpleFaces(next, 200)}}));
+        next += 200;
+    }
+    EXPECT_EQ(device.requests().size(), FaceRecordWalk::kMaxRecords / 200);
+    EXPECT_EQ(device.engine->m_attendSnapedFaces.size(), FaceRecordWalk::kMaxRecords);
+    EXPECT_TRUE(device.engine->m_attendWalk.cut());
 }
 
 TEST(FaceReplyDispatch, RepeatVisitorFailuresAndEmptySearchesEndTheChain)
@@ -99,6 +116,12 @@ TEST(FaceReplyDispatch, RepeatVisitorFailuresAndEmptySearchesEndTheChain)
         {"filter", Reply("AI_filterSnapedFaces", "On_RepeatVisitorsSearch_VMS", {{"Count", 4}, {"MatchedIds", QJsonArray{1}}}),
          {"FilterFinish(4)"}},
         {"filter of another page", Reply("AI_filterSnapedFaces", "VMS", {{"Count", 4}}), {}},
+        {"filter refused without its tag",
+         QJsonObject{{"msgType", "AI_filterSnapedFaces"}, {"data", QJsonObject{{"Result", QJsonArray{-1}}}}}, {"SearchFail"}},
+        {"feature ids refused without their tag",
+         QJsonObject{{"msgType", "AI_getSnapedFeaturesId"}, {"data", QJsonObject{{"Result", 2}}}}, {"SearchFail"}},
+        {"a failed visitor step",
+         Reply("AI_getSnapedFacesById", "On_RepeatVisitorsSearch_VMS", {{"Result", QJsonArray{1}}}), {"SearchFail"}},
         {"match", Reply("AI_matchAddedFaces", "On_RepeatVisitorsSearch_VMS", {{"FaceIds", QJsonArray{3}}}), {"MatchedFinish"}},
         {"visitor faces", Reply("AI_getSnapedFacesById", "On_RepeatVisitorsSearch_VMS", {{"Count", 2}}), {"GetSnapedFaceFinish(2)"}},
         {"one visitor", Reply("AI_getSnapedFacesById", "On_RepeatVisitorsGetInfo_VMS", {}), {"GetPersonSnapedFace"}},
