@@ -390,12 +390,13 @@ void RepeatVisitorChain::ReqSnapFaceInfoByStep()
         completeVisitor();
         return;
     }
-    QJsonArray ids;
+    // Appended one by one the ids would pass through a double: the step's array is made whole.
+    QList<QJsonValue> ids;
     for (int i = 0; i < kStepBatch && m_stepCursor < m_cluster.size(); ++i) ids.append(m_cluster.at(m_stepCursor++));
     QJsonObject data;
     data.insert(key(FaceMsg::kMsgId), key(FaceMsg::kTagRepeatVisitorsSearch));
     data.insert(key(FaceMsg::kEngine), 0);
-    data.insert(key(FaceMsg::kUUIds), ids);
+    data.insert(key(FaceMsg::kUUIds), vnjson::arrayOf(ids));
     data.insert(key(FaceMsg::kWithFaceImage), 1);
     data.insert(key(FaceMsg::kWithBodyImage), 0);
     data.insert(key(FaceMsg::kWithBackgroud), 1);
