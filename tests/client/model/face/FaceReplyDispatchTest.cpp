@@ -83,6 +83,43 @@ TEST(FaceReplyDispatch, RepeatVisitorSearchCollectsFeatureIdsInBatchesOfFifty)
     EXPECT_EQ(signalsSeen.names(), (QStringList{"TotalSearchFinish"}));
 }
 
+// A search answer's count of any size, sign or type: the first batch asks for at most a batch,
+// and a count that is no positive number asks for none.
+TEST(FaceReplyDispatch, ASearchCountOfAnySizeAndSignAsksForAtMostOneBatch)
+{
+    const struct {
+        const char* name;
+        QJsonValue count;
+        int asked;  // 0: no batch
+    } cases[] = {
+        {"one", 1, 1},
+        {"the largest int", INT_MAX, 200},
+        {"beyond 32 bits", qint64(1) << 40, 200},
+        {"the largest integer as text", "9223372036854775807", 200},
+        {"zero", 0, 0},
+        {"negative", -5, 0},
+        {"the most negative integer as text", "-9223372036854775808", 0},
+        {"a huge double", 1e300, 0},
+        {"not a number", "many", 0},
+        {"missing", QJsonValue(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaceDevice device(1);
+        SignalRecorder signalsSeen(device.engine);
+        QJsonObject fields;
+        if (!c.count.isNull()) fields.insert("Count", c.count);
+        device.reply(Reply("AI_searchSnapedFaces", "On_AttendanceSearch_VMS", fields));
+        if (c.asked == 0) {
+            EXPECT_TRUE(device.requests().isEmpty());
+            EXPECT_EQ(signalsSeen.names(), QStringList{"AttendanceSearchPicFinish"});
+            continue;
+        }
+        ASSERT_EQ(device.requests().size(), 1);
+        EXPECT_EQ(DataOf(device.requests().at(0)).value("Count").toInt(), c.asked);
+    }
+}
+
 // A device that claims the largest count and always has more: the walk keeps its bound, asks
 // no more, and says it cut the result.
 TEST(FaceReplyDispatch, ASearchKeepsAtMostItsBoundOfRecordsAndSaysItCut)
