@@ -84,13 +84,14 @@ TEST(FaceReplyDispatch, RepeatVisitorSearchCollectsFeatureIdsInBatchesOfFifty)
 }
 
 // A search answer's count of any size, sign or type: the first batch asks for at most a batch,
-// and a count that is no positive number asks for none.
+// a count that is no positive number asks for none, and an answer whose count no 64-bit
+// integer holds is refused whole.
 TEST(FaceReplyDispatch, ASearchCountOfAnySizeAndSignAsksForAtMostOneBatch)
 {
     const struct {
         const char* name;
         QJsonValue count;
-        int asked;  // 0: no batch
+        int asked;  // 0: no batch; -1: the answer is refused
     } cases[] = {
         {"one", 1, 1},
         {"the largest int", INT_MAX, 200},
@@ -99,7 +100,7 @@ TEST(FaceReplyDispatch, ASearchCountOfAnySizeAndSignAsksForAtMostOneBatch)
         {"zero", 0, 0},
         {"negative", -5, 0},
         {"the most negative integer as text", "-9223372036854775808", 0},
-        {"a huge double", 1e300, 0},
+        {"a huge double", 1e300, -1},
         {"not a number", "many", 0},
         {"missing", QJsonValue(), 0},
     };
@@ -110,9 +111,9 @@ TEST(FaceReplyDispatch, ASearchCountOfAnySizeAndSignAsksForAtMostOneBatch)
         QJsonObject fields;
         if (!c.count.isNull()) fields.insert("Count", c.count);
         device.reply(Reply("AI_searchSnapedFaces", "On_AttendanceSearch_VMS", fields));
-        if (c.asked == 0) {
+        if (c.asked <= 0) {
             EXPECT_TRUE(device.requests().isEmpty());
-            EXPECT_EQ(signalsSeen.names(), QStringList{"AttendanceSearchPicFinish"});
+            EXPECT_EQ(signalsSeen.names(), c.asked == 0 ? QStringList{"AttendanceSearchPicFinish"} : QStringList());
             continue;
         }
         ASSERT_EQ(device.requests().size(), 1);
