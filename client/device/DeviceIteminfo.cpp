@@ -19,6 +19,7 @@
 #include "EagerAlarm.h"
 #include "FaceOperateObj.h"
 #include "IsDigtalChannel.h"
+#include "JsonInt64.h"
 #include "Model_ServiceLocator.h"
 #include "QAlaramEvent.h"
 #include "QDataBaseEvent.h"
@@ -1052,6 +1053,15 @@ void DeviceIteminfo::handleFaceSession(QDevDataEvent* e)
     if (hasKey(object, "msgType") && msgType == QLatin1String("getFtpUpgradeInfo")) {
         closeWaitDialog();
         emit FtpUpgradeData(object);
+        return;
+    }
+    // A face-analytics refusal without the request's tag (some devices send it bare) goes to
+    // the device's engine, which knows which search it ends.
+    const QJsonValue result = data.value(QStringLiteral("Result"));
+    const bool refused = vnjson::int64Of(result.isArray() ? result.toArray().at(0) : result) != 0;
+    const bool untagged = !data.contains(QStringLiteral("MsgId")) && msgType.startsWith(QLatin1String("AI_"));
+    if (untagged && refused && m_faceOperate) {
+        QCoreApplication::sendEvent(m_faceOperate, e);
         return;
     }
     if (hasKey(object, "msgType") && msgId.contains(QLatin1String("VMS")) && m_faceOperate) {

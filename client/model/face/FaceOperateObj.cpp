@@ -55,12 +55,6 @@ qint64 idOf(const QJsonObject& record, const char* name)
     return idOf(record.value(key(name)));
 }
 
-// The feature-id pairs are unsigned 32-bit on the wire; wider values are cut to 32 bits.
-quint32 u32Of(const QJsonValue& value)
-{
-    return quint32(quint64(vnjson::int64Of(value)));
-}
-
 // "Count" of a reply: what the device says it describes, never below 0.
 int countOf(const QJsonObject& data)
 {
@@ -85,6 +79,15 @@ int resultOf(const QJsonObject& data)
 QJsonArray arrayOf(const QJsonObject& data, const char* name)
 {
     return data.value(key(name)).toArray();
+}
+
+// The "UUId" of each record, by which a walk tells records apart.
+QVector<qint64> uuidsOf(const QJsonArray& records)
+{
+    QVector<qint64> ids;
+    ids.reserve(records.size());
+    for (const QJsonValue& record : records) ids.append(idOf(record.toObject(), kUUId));
+    return ids;
 }
 
 QJsonObject request(const char* type, const char* tag)
@@ -201,6 +204,13 @@ void FaceOperateObj::ParseJsonData(const char* text, int length, DeviceIteminfo*
     const QString tag = data.value(key(kMsgId)).toString();
     const int result = resultOf(data);
 
+    // A device may refuse a step of the repeat-visitor search without echoing its tag; the
+    // refusal still ends the search (which ignores it when none runs).
+    if (tag.isEmpty() && result != 0 &&
+        (type == key(kGetSnapedFeaturesId) || type == key(kFilterSnapedFaces) || type == key(kMatchAddedFaces))) {
+        emit SearchFail();
+        return;
+    }
     if (type == key(kSearchSnapedFaces)) {
         onSearchSnapedFaces(data, tag, result);
     } else if (type == key(kGetSnapedFeaturesId)) {
@@ -225,6 +235,10 @@ void FaceOperateObj::ParseJsonData(const char* text, int length, DeviceIteminfo*
     } else if (type == key(kGetSnapedFaces)) {
         onGetSnapedFaces(data, tag);
     } else if (type == key(kGetSnapedFacesById)) {
+        if (result != 0 && tag == key(kTagRepeatVisitorsSearch)) {
+            emit SearchFail();
+            return;
+        }
         onGetSnapedFacesById(data, tag);
     } else if (type == key(kAddCompareFaces)) {
         onAddCompareFaces(data, tag);
@@ -301,10 +315,9 @@ void FaceOperateObj::ParseJsonData(const char* text, int length, DeviceIteminfo*
 void FaceOperateObj::onSearchSnapedFaces(const QJsonObject& data, const QString& tag, int result)
 {
     const int count = countOf(data);
-    m_attendStart = m_featureStart = m_pickerStart = 0;
-    m_attendLeft = m_featureLeft = m_pickerLeft = count;
     if (tag == key(kTagAttendanceSearch)) {
-        if (m_attendLeft == 0) {
+        m_attendWalk.begin(count);
+        if (m_attendWalk.ended()) {
             emit AttendanceSearchPicFinish();
         } else {
             getSnapFacePics();
@@ -314,26 +327,24 @@ void FaceOperateObj::onSearchSnapedFaces(const QJsonObject& data, const QString&
     if (tag == key(kTagRepeatVisitorsSearch)) {
         m_repeatUUIds.clear();
         m_repeatFtIds.clear();
+        m_featureWalk.begin(result != 0 ? 0 : count);
         if (result != 0) {
             emit SearchFail();
             return;
         }
-        if (m_featureLeft == 0) {
+        if (m_featureWalk.ended()) {
             emit SearchNothing();
             return;
         }
-        const int n = std::min(m_featureLeft, kFeatureBatch);
-        getAllFeatureIdBySnap(n);
-        m_featureLeft -= n;
+        getSnapedFeaturesId();
     } else if (tag == key(kTagRepeatVisitors)) {
         m_pickerSnapedFaces.clear();
-        if (m_pickerLeft == 0) {
+        m_pickerWalk.begin(count);
+        if (m_pickerWalk.ended()) {
             emit RepeatSearchFinish();
             return;
         }
-        const int n = std::min(m_pickerLeft, kSnapBatch);
-        getFacePicByPage(n);
-        m_pickerLeft -= n;
+        getSnapedFaceByPage();
     }
     m_snapedFaces.clear();
     m_snapedIndex.clear();
@@ -353,19 +364,23 @@ void FaceOperateObj::onGetSnapedFeaturesId(const QJsonObject& data, const QStrin
 {
     if (tag != key(kTagRepeatVisitorsSearch)) return;
     if (result != 0) {
+        m_featureWalk.stop();
         emit SearchFail();
         return;
     }
     const QJsonArray uuids = arrayOf(data, kUUIds);
     const QJsonArray ftIds = arrayOf(data, kFtIds);
-    for (int i = 0; i < uuids.size(); ++i) {
-        m_repeatUUIds.append(u32Of(uuids.at(i)));
-        m_repeatFtIds.append(u32Of(ftIds.at(i)));
-    }
     m_recordCount.received(key(kGetSnapedFeaturesId), data, uuids);
-    m_featureStart = int(std::min<qint64>(qint64(m_featureStart) + uuids.size(), INT_MAX));
-    if (uuids.isEmpty()) m_featureLeft = 0;
-    if (m_featureLeft <= 0) {
+    QVector<qint64> ids;
+    ids.reserve(uuids.size());
+    for (const QJsonValue& uuid : uuids) ids.append(idOf(uuid));
+    const QVector<bool> kept = m_featureWalk.take(ids);
+    for (int i = 0; i < ids.size(); ++i) {
+        if (!kept.at(i)) continue;
+        m_repeatUUIds.append(ids.at(i));
+        m_repeatFtIds.append(idOf(ftIds.at(i)));
+    }
+    if (m_featureWalk.ended()) {
         emit TotalSearchFinish();
     } else {
         getSnapedFeaturesId();
@@ -375,22 +390,22 @@ void FaceOperateObj::onGetSnapedFeaturesId(const QJsonObject& data, const QStrin
 void FaceOperateObj::onGetSnapedFaces(const QJsonObject& data, const QString& tag)
 {
     const QJsonArray records = arrayOf(data, kSnapedFaceInfo);
-    // The start of the next batch moves by what this reply carried; a batch that carries
-    // nothing ends the walk, whatever the search said it found.
-    const int carried = m_recordCount.received(key(kGetSnapedFaces), data, records);
+    m_recordCount.received(key(kGetSnapedFaces), data, records);
     if (tag == key(kTagAttendanceGet)) {
-        // Every record of the batch is taken, whatever its "Count" says, so the next batch
-        // starts after all of them (a smaller count would fetch some again and count them
-        // twice).
-        m_attendStart = int(std::min<qint64>(qint64(m_attendStart) + records.size(), INT_MAX));
-        if (records.isEmpty()) m_attendLeft = 0;
+        // Every record of the batch counts, whatever its "Count" says, so the next batch
+        // starts after all of them; a record seen before is not taken twice.
+        const QVector<bool> kept = m_attendWalk.take(uuidsOf(records));
+        QJsonArray fresh;
+        for (int i = 0; i < records.size(); ++i) {
+            if (kept.at(i)) fresh.append(records.at(i));
+        }
         if (s_EngineType == 0) {
-            for (const QJsonValue& record : records) m_attendSnapedFaces.append(record.toObject());
+            for (const QJsonValue& record : qAsConst(fresh)) m_attendSnapedFaces.append(record.toObject());
             if (s_attendModelSource) {
-                if (VNAttendanceTableModel* model = s_attendModelSource()) model->setInfo(records);
+                if (VNAttendanceTableModel* model = s_attendModelSource()) model->setInfo(fresh);
             }
         }
-        if (m_attendLeft <= 0) {
+        if (m_attendWalk.ended()) {
             emit AttendanceSearchPicFinish();
         } else {
             getSnapFacePics();
@@ -398,12 +413,13 @@ void FaceOperateObj::onGetSnapedFaces(const QJsonObject& data, const QString& ta
         return;
     }
     if (tag == key(kTagRepeatVisitors)) {
-        m_pickerStart = int(std::min<qint64>(qint64(m_pickerStart) + carried, INT_MAX));
-        if (carried == 0) m_pickerLeft = 0;
+        const QVector<bool> kept = m_pickerWalk.take(uuidsOf(records));
         if (s_EngineType == 0) {
-            for (const QJsonValue& record : records) m_pickerSnapedFaces.append(record.toObject());
+            for (int i = 0; i < records.size(); ++i) {
+                if (kept.at(i)) m_pickerSnapedFaces.append(records.at(i).toObject());
+            }
         }
-        if (m_pickerLeft <= 0) {
+        if (m_pickerWalk.ended()) {
             emit RepeatSearchFinish();
         } else {
             getSnapedFaceByPage();
@@ -789,7 +805,7 @@ void FaceOperateObj::getAllAttendancePicBySnaped(int count)
     QJsonObject data = message.value(key(kData)).toObject();
     data.insert(key(kEngine), s_EngineType);
     data.insert(key(kMatchedFaces), s_SearchType);
-    data.insert(key(kStartIndex), m_attendStart);
+    data.insert(key(kStartIndex), m_attendWalk.startIndex());
     data.insert(key(kCount), count);
     data.insert(key(kSimpleInfo), 0);
     data.insert(key(kWithFaceImage), 0);
@@ -805,7 +821,7 @@ void FaceOperateObj::getAllFeatureIdBySnap(int count)
     QJsonObject message = request(kGetSnapedFeaturesId, kTagRepeatVisitorsSearch);
     QJsonObject data = message.value(key(kData)).toObject();
     data.insert(key(kEngine), 0);
-    data.insert(key(kStartIndex), m_featureStart);
+    data.insert(key(kStartIndex), m_featureWalk.startIndex());
     data.insert(key(kCount), count);
     setData(message, data);
     send(message);
@@ -817,7 +833,7 @@ void FaceOperateObj::getFacePicByPage(int count)
     QJsonObject message = request(kGetSnapedFaces, kTagRepeatVisitors);
     QJsonObject data = message.value(key(kData)).toObject();
     data.insert(key(kEngine), 0);
-    data.insert(key(kStartIndex), m_pickerStart);
+    data.insert(key(kStartIndex), m_pickerWalk.startIndex());
     data.insert(key(kCount), count);
     data.insert(key(kSimpleInfo), 0);
     data.insert(key(kWithFaceImage), 1);
@@ -830,26 +846,26 @@ void FaceOperateObj::getFacePicByPage(int count)
 
 void FaceOperateObj::getSnapFacePics()
 {
-    if (m_attendLeft <= 0) return;
-    const int n = std::min(m_attendLeft, kSnapBatch);
+    const int n = m_attendWalk.nextBatch(kSnapBatch);
+    if (n < 1) return;
+    m_attendWalk.asked(n);
     getAllAttendancePicBySnaped(n);
-    m_attendLeft -= n;
 }
 
 void FaceOperateObj::getSnapedFeaturesId()
 {
-    if (m_featureLeft <= 0) return;
-    const int n = std::min(m_featureLeft, kFeatureBatch);
+    const int n = m_featureWalk.nextBatch(kFeatureBatch);
+    if (n < 1) return;
+    m_featureWalk.asked(n);
     getAllFeatureIdBySnap(n);
-    m_featureLeft -= n;
 }
 
 void FaceOperateObj::getSnapedFaceByPage()
 {
-    if (m_pickerLeft <= 0) return;
-    const int n = std::min(m_pickerLeft, kSnapBatch);
+    const int n = m_pickerWalk.nextBatch(kSnapBatch);
+    if (n < 1) return;
+    m_pickerWalk.asked(n);
     getFacePicByPage(n);
-    m_pickerLeft -= n;
 }
 
 void FaceOperateObj::getAttendanceGrpFace(QJsonArray ids, QString tag)

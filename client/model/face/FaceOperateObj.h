@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "FaceRecordCount.h"
+#include "FaceRecordWalk.h"
 
 class DeviceIteminfo;
 class DiskThreadWrap;
@@ -127,9 +128,9 @@ public:
     QList<QJsonObject> m_libFacesById;
     QJsonArray m_groupFaceIds;
     QList<QJsonObject> m_repeatGroupFaces;
-    // The feature-id pairs travel as unsigned 32-bit numbers.
-    QList<quint32> m_repeatUUIds;
-    QList<quint32> m_repeatFtIds;
+    // The snap and feature ids of the repeat-visitor search, exactly as the device sent them.
+    QList<qint64> m_repeatUUIds;
+    QList<qint64> m_repeatFtIds;
     QJsonArray m_filterMatchedIds;
     QJsonArray m_filterCounting;
     QJsonArray m_matchedFaceIds;
@@ -142,12 +143,11 @@ public:
     QList<QJsonObject> m_extraFaces;
     QList<QJsonObject> m_repeatExtraFaces;
     qint64 m_addedFaceId = -1;
-    int m_attendLeft = 0;
-    int m_attendStart = 0;
-    int m_featureLeft = 0;
-    int m_featureStart = 0;
-    int m_pickerLeft = 0;
-    int m_pickerStart = 0;
+    // The batch walks of the attendance search, the repeat-visitor search's feature ids and
+    // the repeat-visitor snap picker.
+    FaceRecordWalk m_attendWalk;
+    FaceRecordWalk m_featureWalk;
+    FaceRecordWalk m_pickerWalk;
     int m_faceSortOrder = 0;
     int m_objectSortOrder = 0;
 

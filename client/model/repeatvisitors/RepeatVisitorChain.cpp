@@ -62,13 +62,6 @@ FaceOperateObj* RepeatVisitorChain::engine() const
     return m_pEngine.data();
 }
 
-QJsonArray RepeatVisitorChain::ListToArray(const QList<quint32>& list)
-{
-    QJsonArray out;
-    for (quint32 id : list) out.append(qint64(qint32(id)));
-    return out;
-}
-
 bool RepeatVisitorChain::faceIdToJsonObj(qint64 id, QJsonObject& out) const
 {
     for (const QJsonObject& face : m_libraryFaces) {
@@ -112,6 +105,7 @@ bool RepeatVisitorChain::start(DeviceIteminfo* device, const Criteria& criteria)
     m_criteria = criteria;
     m_nRequests = 0;
     m_bGroupsChosen = false;
+    m_bCut = false;
     m_visitors.clear();
     m_owned.clear();
     m_clusterMap.clear();
@@ -249,6 +243,7 @@ void RepeatVisitorChain::OnTotalSearchFinish()
     if (m_step != Step::Search || !m_pEngine) return;
     m_pendingUUIds = m_pEngine->m_repeatUUIds;
     m_pendingFtIds = m_pEngine->m_repeatFtIds;
+    m_bCut = m_pEngine->m_featureWalk.cut();
     if (m_pendingUUIds.size() != m_pendingFtIds.size()) {
         end(kToastUnequal);
         return;
@@ -282,12 +277,12 @@ void RepeatVisitorChain::OnFilterLoopReq()
         emit finished();
         return;
     }
-    QJsonObject filter;
-    filter.insert(key(FaceMsg::kUUId), qint64(qint32(m_pendingUUIds.first())));
-    filter.insert(QStringLiteral("FtId"), qint64(qint32(m_pendingFtIds.first())));
+    // The ids go back exactly as the device sent them.
+    QJsonObject filter = vnjson::withInt64(QJsonObject(), key(FaceMsg::kUUId), m_pendingUUIds.first());
+    filter = vnjson::withInt64(filter, QStringLiteral("FtId"), m_pendingFtIds.first());
     QJsonObject set;
-    set.insert(key(FaceMsg::kUUIds), ListToArray(m_pendingUUIds));
-    set.insert(key(FaceMsg::kFtIds), ListToArray(m_pendingFtIds));
+    set.insert(key(FaceMsg::kUUIds), vnjson::int64Array(m_pendingUUIds));
+    set.insert(key(FaceMsg::kFtIds), vnjson::int64Array(m_pendingFtIds));
     QJsonObject data;
     data.insert(key(FaceMsg::kMsgId), key(FaceMsg::kTagRepeatVisitorsSearch));
     data.insert(key(FaceMsg::kEngine), 0);
@@ -303,24 +298,25 @@ void RepeatVisitorChain::OnFilterFinish(int total)
     if (m_step != Step::Filter || !m_pEngine || m_pendingUUIds.isEmpty()) return;
     const QJsonArray matched = m_pEngine->m_filterMatchedIds;
     const QJsonArray counting = m_pEngine->m_filterCounting;
-    const quint32 subject = m_pendingUUIds.first();
-    const QSet<quint32> pending(m_pendingUUIds.cbegin(), m_pendingUUIds.cend());
+    const qint64 subject = m_pendingUUIds.first();
+    const QSet<qint64> pending(m_pendingUUIds.cbegin(), m_pendingUUIds.cend());
 
     // The group: the named snaps whose visit counts, each once, and only snaps still pending,
     // so that no snap lands in two visitors. The subject leads it whatever the answer says:
     // the device grouped around it, and the page knows a visitor by it.
-    QList<quint32> kept;
-    QSet<quint32> seen{subject};
+    QList<qint64> kept;
+    QSet<qint64> seen{subject};
     const int examined = std::clamp(total, 0, int(matched.size()));
     for (int i = 0; i < matched.size(); ++i) {
-        const quint32 id = repeatvisit::wireIdOf(matched.at(i));
+        const qint64 id = repeatvisit::int64Of(matched.at(i));
         if (i < examined && i < counting.size() && isNumberZero(counting.at(i))) continue;
         if (seen.contains(id) || !pending.contains(id)) continue;
         seen.insert(id);
         kept.append(id);
     }
-    m_cluster = QJsonArray{qint64(subject)};
-    for (quint32 id : qAsConst(kept)) m_cluster.append(qint64(id));
+    QList<qint64> cluster{subject};
+    cluster.append(kept);
+    m_cluster = vnjson::int64Array(cluster);
     m_clusterMap.insert(subject, m_cluster);
 
     // The subject always leaves the pending lists: an answer that does not name it would
@@ -329,7 +325,7 @@ void RepeatVisitorChain::OnFilterFinish(int total)
     m_pendingFtIds.removeFirst();
     QJsonArray others = matched;
     for (int i = 0; i < others.size(); ++i) {
-        if (repeatvisit::wireIdOf(others.at(i)) == subject) {
+        if (repeatvisit::int64Of(others.at(i)) == subject) {
             others.removeAt(i);
             break;
         }
@@ -341,7 +337,7 @@ void RepeatVisitorChain::OnFilterFinish(int total)
 void RepeatVisitorChain::DelMatchedUUIds(QJsonArray matched)
 {
     for (const QJsonValue& value : qAsConst(matched)) {
-        const int at = m_pendingUUIds.indexOf(repeatvisit::wireIdOf(value));
+        const int at = m_pendingUUIds.indexOf(repeatvisit::int64Of(value));
         if (at < 0) continue;
         m_pendingUUIds.removeAt(at);
         if (at < m_pendingFtIds.size()) m_pendingFtIds.removeAt(at);
@@ -372,7 +368,7 @@ void RepeatVisitorChain::OnMatchedFinish()
     }
     m_pCurrent = std::make_unique<VNRepeatVisitorsObj>();
     VNRepeatVisitorsObj& visitor = *m_pCurrent;
-    visitor.m_UUId = m_cluster.isEmpty() ? 0 : repeatvisit::wireIdOf(m_cluster.first());
+    visitor.m_UUId = m_cluster.isEmpty() ? 0 : repeatvisit::int64Of(m_cluster.first());
     visitor.m_UUIds = m_cluster;
     visitor.m_count = m_matchIds.size();
     for (qint64 id : qAsConst(distinct)) {
@@ -394,12 +390,13 @@ void RepeatVisitorChain::ReqSnapFaceInfoByStep()
         completeVisitor();
         return;
     }
-    QJsonArray ids;
+    // Appended one by one the ids would pass through a double: the step's array is made whole.
+    QList<QJsonValue> ids;
     for (int i = 0; i < kStepBatch && m_stepCursor < m_cluster.size(); ++i) ids.append(m_cluster.at(m_stepCursor++));
     QJsonObject data;
     data.insert(key(FaceMsg::kMsgId), key(FaceMsg::kTagRepeatVisitorsSearch));
     data.insert(key(FaceMsg::kEngine), 0);
-    data.insert(key(FaceMsg::kUUIds), ids);
+    data.insert(key(FaceMsg::kUUIds), vnjson::arrayOf(ids));
     data.insert(key(FaceMsg::kWithFaceImage), 1);
     data.insert(key(FaceMsg::kWithBodyImage), 0);
     data.insert(key(FaceMsg::kWithBackgroud), 1);
@@ -416,12 +413,12 @@ void RepeatVisitorChain::OnGetSnapedFaceFinish(int)
         completeVisitor();
         return;
     }
-    QSet<quint32> cluster;
-    for (const QJsonValue& id : qAsConst(m_cluster)) cluster.insert(repeatvisit::wireIdOf(id));
+    QSet<qint64> cluster;
+    for (const QJsonValue& id : qAsConst(m_cluster)) cluster.insert(repeatvisit::int64Of(id));
     for (const QJsonValue& value : records) {
         const QJsonObject record = value.toObject();
         // Records of other visitors would give this one a foreign face.
-        if (cluster.contains(repeatvisit::wireIdOf(record.value(key(FaceMsg::kUUId))))) m_snapedFaces.append(record);
+        if (cluster.contains(repeatvisit::int64Of(record.value(key(FaceMsg::kUUId))))) m_snapedFaces.append(record);
     }
     if (m_stepCursor < m_cluster.size()) {
         ReqSnapFaceInfoByStep();
@@ -437,7 +434,7 @@ void RepeatVisitorChain::completeVisitor()
     if (visitor && !m_snapedFaces.isEmpty()) {
         QJsonObject face = m_snapedFaces.first();
         for (const QJsonObject& record : qAsConst(m_snapedFaces)) {
-            if (repeatvisit::wireIdOf(record.value(key(FaceMsg::kUUId))) == visitor->m_UUId) {
+            if (repeatvisit::int64Of(record.value(key(FaceMsg::kUUId))) == visitor->m_UUId) {
                 face = record;
                 break;
             }

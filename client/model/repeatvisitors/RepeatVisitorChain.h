@@ -75,16 +75,15 @@ public:
     // Every visitor kept, in the order completed; the chain owns them until the next start.
     QList<VNRepeatVisitorsObj*>& visitors() { return m_visitors; }
     // The UUIds of the group filed under `subject` (a visitor's UUId); empty when none.
-    QJsonArray clusterOf(quint32 subject) const { return m_clusterMap.value(subject); }
+    QJsonArray clusterOf(qint64 subject) const { return m_clusterMap.value(subject); }
     bool groupsChosen() const { return m_bGroupsChosen; }
-    const QList<quint32>& pendingUUIds() const { return m_pendingUUIds; }
-    const QList<quint32>& pendingFtIds() const { return m_pendingFtIds; }
+    const QList<qint64>& pendingUUIds() const { return m_pendingUUIds; }
+    const QList<qint64>& pendingFtIds() const { return m_pendingFtIds; }
     const QList<QJsonObject>& libraryFaces() const { return m_libraryFaces; }
     // Requests sent since the last start.
     int requestsSent() const { return m_nRequests; }
-
-    // A list of unsigned 32-bit ids as the device takes them: signed 32-bit numbers.
-    static QJsonArray ListToArray(const QList<quint32>& list);
+    // The search kept fewer snaps than the device found (the bound of one search).
+    bool cut() const { return m_bCut; }
     // The first library face whose "Id" is `id`.
     bool faceIdToJsonObj(qint64 id, QJsonObject& out) const;
 
@@ -134,15 +133,16 @@ private:
     int m_libraryCursor = 0;
     int m_libraryRemaining = 0;
     QList<QJsonObject> m_libraryFaces;
-    QList<quint32> m_pendingUUIds;
-    QList<quint32> m_pendingFtIds;
+    QList<qint64> m_pendingUUIds;
+    QList<qint64> m_pendingFtIds;
     QJsonArray m_cluster;
-    QMap<quint32, QJsonArray> m_clusterMap;
+    QMap<qint64, QJsonArray> m_clusterMap;
     QJsonArray m_matchIds;
     std::unique_ptr<VNRepeatVisitorsObj> m_pCurrent;
     QList<QJsonObject> m_snapedFaces;
     int m_stepCursor = 0;
     bool m_bGroupsChosen = false;
+    bool m_bCut = false;
     std::vector<std::unique_ptr<VNRepeatVisitorsObj>> m_owned;
     QList<VNRepeatVisitorsObj*> m_visitors;
 

@@ -12,13 +12,6 @@ namespace repeatvisit {
 
 using vnjson::int64Of;
 
-// Ids of the grouping are unsigned 32-bit on the wire: wider values are cut to their low 32
-// bits.
-inline quint32 wireIdOf(const QJsonValue& value)
-{
-    return quint32(quint64(int64Of(value)));
-}
-
 // Face times are 64-bit seconds since 1970 shown in UTC; what no calendar holds (beyond year
 // 9999 or before year 1) reads as 0.
 inline QDateTime utcOf(const QJsonValue& value)

@@ -16,8 +16,8 @@ public:
     int m_count = 0;
     // Never set by the search; the detail dialog shows it as the alarm policy.
     int m_reserved = -1;
-    // The visitor's identity: the first UUId of its cluster, as the grouping wrote it.
-    quint32 m_UUId = 0;
+    // The visitor's identity: the first UUId of its cluster, as the device wrote it.
+    qint64 m_UUId = 0;
     // "Id" of the library person the visitor was matched to; -1 for a stranger.
     qint64 m_faceId = -1;
     QString m_text;

@@ -462,6 +462,8 @@ void VNAttendance::OnSearchOk()
         return;
     }
     stopWaitForDialg();
+    const FaceRecordWalk& walk = m_pCurDev->m_faceOperate->m_attendWalk;
+    if (walk.cut()) faceText::toastCut(walk.kept());
     // Chosen persons the devices matched no snap to.
     QList<qint64> missing;
     const QList<qint64> ids = m_pTableModel->rowIds();

@@ -32,4 +32,11 @@ inline void toast(int textId)
     toast(text(textId));
 }
 
+// A search kept only its first `kept` records (the bound of one search).
+inline void toastCut(int kept)
+{
+    constexpr int kSearchCut = 1790;
+    toast(text(kSearchCut).arg(kept));
+}
+
 }  // namespace faceText

@@ -287,6 +287,7 @@ void VNRepeatSelSnapedFacePicDialog::OnRepeatSearchFinish()
         stopWaitForDialg();
         return;
     }
+    if (faces->m_pickerWalk.cut()) faceText::toastCut(faces->m_pickerWalk.kept());
     m_nFoundCount = m_found.size();
     ui->m_pLabPage->setText(QStringLiteral("/") + QString::number(pageCount()));
     ui->m_pLinePage->setText(QStringLiteral("1"));

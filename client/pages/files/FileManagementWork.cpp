@@ -31,6 +31,12 @@ constexpr int kKeptTextId = 1459;
 constexpr int kNotRemovedTextId = 1460;
 constexpr int kNoWorkerTextId = 1461;
 constexpr int kFailedTextId = 1452;
+constexpr int kConvertEndedTextId = 1791;
+constexpr int kNoChannelTextId = 1792;
+constexpr int kNotLoggedInTextId = 1793;
+constexpr int kNotWritableTextId = 1794;
+constexpr int kNotReadableTextId = 1795;
+constexpr int kNotOpenedTextId = 1796;
 
 constexpr int kPopupPicture = 1;
 constexpr int kPopupRecord = 2;
@@ -107,7 +113,9 @@ FileManagementWork::~FileManagementWork()
         m_pThread->wait();
         delete m_pWorker;
     }
-    endConversion();
+    // A conversion still running here (the client quits, by the operator or by a signal)
+    // ends unfinished.
+    abandonConversion();
     // A dialog left behind would keep its modal loop, and the call waiting in it, running.
     if (WaitingDialog* dialog = m_pWaitDlg) {
         m_pWaitDlg = nullptr;
@@ -184,11 +192,11 @@ void FileManagementWork::copyFileWorker(QStringList list, bool isRecord)
             return;
         }
         m_copyTarget = list.last();
-        startConverVideo(list.first(), list.last());
+        const QString refusal = startConverVideo(list.first(), list.last());
         if (m_pConvertHandle == nullptr) {
             // A conversion that did not start may still have made its target.
             QFile::remove(m_copyTarget);
-            *Msg() << ToastKind::Failure << LoadStringFromID(kConvertFailedTextId);
+            *Msg() << ToastKind::Failure << refusal;
         } else {
             m_job = Job::Convert;
             m_jobFiles = QStringList{list.first()};
@@ -222,26 +230,33 @@ quint64 FileManagementWork::getChannelIDByName(const QString& file)
     return FileSearch::nameChannel(info.baseName());
 }
 
-void FileManagementWork::startConverVideo(const QString& source, const QString& target)
+QString FileManagementWork::startConverVideo(const QString& source, const QString& target)
 {
     m_pConvertDev = nullptr;
     m_pConvertHandle = nullptr;
+    const auto refused = [](int textId, const QString& file) {
+        return LoadStringFromID(textId).arg(QDir::toNativeSeparators(file));
+    };
+    const QFileInfo sourceInfo(source);
+    if (!sourceInfo.isFile() || !sourceInfo.isReadable()) return refused(kNotReadableTextId, source);
+    const QFileInfo folder(QFileInfo(target).absolutePath());
+    if (!folder.isDir() || !folder.isWritable()) return refused(kNotWritableTextId, target);
     const quint64 id = getChannelIDByName(source);
-    if (id == 0 || m_pGroup == nullptr) return;
-    auto* channel = qobject_cast<vnChannelData*>(m_pGroup->getChilByID(id));
-    if (channel == nullptr) return;
+    auto* channel = id != 0 && m_pGroup != nullptr ? qobject_cast<vnChannelData*>(m_pGroup->getChilByID(id)) : nullptr;
+    if (channel == nullptr) return refused(kNoChannelTextId, source);
     DeviceIteminfo* device = channel->getDevice();
     devBase* facade = device != nullptr ? device->m_dev : nullptr;
-    if (facade == nullptr) return;
+    if (facade == nullptr) return refused(kNotLoggedInTextId, source);
     QJsonObject request;
     request.insert(QStringLiteral("source file"), source);
     request.insert(QStringLiteral("target file"), target);
     const QByteArray text = QJsonDocument(request).toJson(QJsonDocument::Indented);
     void* handle = facade->startConvertFile(text.constData(), &convertProgress, this);
-    if (handle == nullptr) return;
+    if (handle == nullptr) return refused(kNotOpenedTextId, source);
     m_pConvertDev = facade;
     m_convertVendor = facade->vendor;
     m_pConvertHandle = handle;
+    return QString();
 }
 
 void FileManagementWork::endConversion()
@@ -260,15 +275,22 @@ void FileManagementWork::endConversion()
 void FileManagementWork::stopConverVideo(bool ok)
 {
     stopWaitting();
-    endConversion();
     if (ok) {
-        Msg()->Popup(m_copyTarget, kPopupRecord, true, false, Model_MsgHelper::kToastTimeoutMs, true);
+        endConversion();
+        *Msg() << ToastKind::Success << LoadStringFromID(kConvertEndedTextId).arg(QDir::toNativeSeparators(m_copyTarget));
     } else {
-        // The target did not exist before the conversion (a conversion never writes over a
-        // file): what is there now is a partial file that claims a duration it does not hold.
-        if (!m_copyTarget.isEmpty()) QFile::remove(m_copyTarget);
+        abandonConversion();
         *Msg() << ToastKind::Failure << LoadStringFromID(kConvertFailedTextId);
     }
+}
+
+void FileManagementWork::abandonConversion()
+{
+    const bool running = m_pConvertHandle != nullptr;
+    endConversion();
+    // The target did not exist before the conversion (a conversion never writes over a
+    // file): what is there now is a partial file that claims a duration it does not hold.
+    if (running && !m_copyTarget.isEmpty()) QFile::remove(m_copyTarget);
 }
 
 void FileManagementWork::jobSilent()
@@ -318,6 +340,17 @@ void FileManagementWork::startWaitting()
     if (m_pWaitDlg != nullptr) return;
     auto* dialog = new WaitingDialog(nullptr, WaitingDialog::kModeNoCancel);
     m_pWaitDlg = dialog;
+    // A wait ended from outside (a quit ends every waiting dialog) leaves its conversion
+    // unfinished: the conversion ends here, and its partial target with it.
+    connect(dialog, &QDialog::finished, this, [this, dialog] {
+        if (m_pWaitDlg != dialog || m_job != Job::Convert) return;
+        m_pWaitDlg = nullptr;
+        m_pSilenceTimer->stop();
+        m_job = Job::None;
+        dialog->deleteLater();
+        abandonConversion();
+        *Msg() << ToastKind::Failure << LoadStringFromID(kConvertFailedTextId);
+    });
     m_pSilenceTimer->start(silenceLimit());
     dialog->Start();
     dialog->move(m_waitPos - QPoint(dialog->width() / 2, dialog->height() / 2));

@@ -48,7 +48,8 @@ public:
 
     // Whether saving source as target changes the suffix (case-sensitive), i.e. converts.
     static bool needConver(const QString& source, const QString& target);
-    void startConverVideo(const QString& source, const QString& target);
+    // Starts a conversion; the reason it did not start, as the operator reads it, or empty.
+    QString startConverVideo(const QString& source, const QString& target);
     void stopConverVideo(bool ok);
     // The channel tree id a file name starts with; 0 when the file is missing or has none.
     static quint64 getChannelIDByName(const QString& file);
@@ -79,6 +80,8 @@ private:
 
     // Stops the running conversion's session, if any, and forgets it.
     void endConversion();
+    // The same for a conversion that ends unfinished: its partial target goes too.
+    void abandonConversion();
     // The running job reported nothing within the silence limit: it ends as failed.
     void jobSilent();
     // Closes the waiting dialog without waiting for the worker thread, which may be stuck.

@@ -273,6 +273,9 @@ void VNRepeatVisitors::CreateConnect()
     connect(m_pChain, &RepeatVisitorChain::ended, this, &VNRepeatVisitors::onChainEnded);
     connect(m_pChain, &RepeatVisitorChain::progress, this, &VNRepeatVisitors::onChainProgress);
     connect(m_pChain, &RepeatVisitorChain::finished, this, &VNRepeatVisitors::getPicByPage);
+    connect(m_pChain, &RepeatVisitorChain::finished, this, [this] {
+        if (m_pChain->cut()) faceText::toastCut(FaceRecordWalk::kMaxRecords);
+    });
 }
 
 void VNRepeatVisitors::onDeviceChosen(DeviceIteminfo* device)
@@ -602,7 +605,7 @@ void VNRepeatVisitors::OnPicClickRsp(qint64 id)
         faceText::toast(kToastPlaying);
         return;
     }
-    m_visitIds = m_pChain->clusterOf(quint32(quint64(id)));
+    m_visitIds = m_pChain->clusterOf(id);
     m_nVisitCursor = 0;
     m_visitFaces.clear();
     GetInfoByTableClick();
@@ -646,7 +649,7 @@ void VNRepeatVisitors::OnPicDoubleClickReq(qint64 id)
     ui->m_pDetail->AddDoubleClickedPic(none);
     const VNRepeatVisitorsObj* visitor = nullptr;
     for (const VNRepeatVisitorsObj* v : m_pChain->visitors()) {
-        if (qint64(v->m_UUId) == id || quint32(quint64(id)) == v->m_UUId) {
+        if (v->m_UUId == id) {
             visitor = v;
             break;
         }
@@ -676,7 +679,7 @@ void VNRepeatVisitors::OnGetFaceDoubleClicked()
         const QJsonObject face = value.toObject();
         auto record = std::make_unique<VNRepeatVisitorsObj>();
         const qint64 uuid = repeatvisit::int64Of(face.value(key(FaceMsg::kUUId)));
-        record->m_UUId = quint32(quint64(uuid));
+        record->m_UUId = uuid;
         record->m_firstTime = QDateTime::fromSecsSinceEpoch(repeatvisit::int64Of(face.value(key(FaceMsg::kStartTime))), Qt::UTC);
         record->m_snapedFace = face;
         record->m_UUIds = m_pChain->clusterOf(record->m_UUId);
@@ -793,7 +796,7 @@ void VNRepeatVisitors::OnReadyBackup()
     if (!engine) return;
     QList<QJsonValue> ids;
     for (const QJsonObject& record : qAsConst(checked)) {
-        const QJsonArray cluster = m_pChain->clusterOf(quint32(quint64(repeatvisit::int64Of(record.value(key(FaceMsg::kUUId))))));
+        const QJsonArray cluster = m_pChain->clusterOf(repeatvisit::int64Of(record.value(key(FaceMsg::kUUId))));
         for (const QJsonValue& id : cluster) ids.append(id);
     }
     engine->OnOperateRsp(request(FaceMsg::kGetSnapedFacesById, snapRequestData(FaceMsg::kTagReadyDownLoad, vnjson::arrayOf(ids), 0)),
@@ -819,7 +822,7 @@ void VNRepeatVisitors::OnOpenInfoPageReq(qint64 id)
     const bool known = ui->m_pWidPic->judgePic(id);
     detail->m_bMatched = known;
     for (VNRepeatVisitorsObj* visitor : m_pChain->visitors()) {
-        if (quint32(quint64(id)) == visitor->m_UUId) detail->updateInfo(visitor, searchDevice(), known);
+        if (id == visitor->m_UUId) detail->updateInfo(visitor, searchDevice(), known);
     }
     Dialog_Base frame(detail, QLatin1String(kDetailTitle), nullptr, true, 0);
     frame.activateWindow();

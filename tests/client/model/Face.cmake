@@ -7,7 +7,7 @@ vn_add_gtest(model_face_engine_tests QT
           ${vn_face_test_dir}/FaceReplyDispatchTest.cpp ${vn_face_test_dir}/FacePagingTest.cpp
           ${vn_face_test_dir}/FaceCompareTest.cpp ${vn_face_test_dir}/FaceAlarmFiles.cpp
           ${vn_face_test_dir}/FaceAlarmDiskTest.cpp ${vn_face_test_dir}/FaceAlarmIntakeTest.cpp
-          ${vn_face_test_dir}/FaceIdsExactTest.cpp
+          ${vn_face_test_dir}/FaceIdsExactTest.cpp ${vn_face_test_dir}/FaceRecordWalkTest.cpp
   LIBS vn_model Qt5::Test LABELS client)
 vn_add_fuzz_test(model_face_reply_fuzz SOURCES ${vn_face_test_dir}/FuzzFaceReply.cpp LIBS vn_model RUNS 5000)
 # Face-alarm pushes through the intake, the disk thread and the show ticks.

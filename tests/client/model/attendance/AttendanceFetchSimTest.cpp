@@ -10,6 +10,8 @@
 #include <QJsonObject>
 #include <QSignalSpy>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "AttendanceReference.h"
@@ -176,6 +178,27 @@ TEST_F(AttendanceSearch, BatchesAreReadToTheEndWhateverTheirCountSays)
         model.clearRows();
         engine->m_attendSnapedFaces.clear();
     }
+}
+
+// A device that answers every batch from its first match whatever the start asked, and claims
+// the largest count: the walk ends at the second batch, which brings nothing new, and the
+// table holds the first batch's snaps once.
+TEST_F(AttendanceSearch, AWalkEndsAtTheFirstBatchThatBringsNothingNew)
+{
+    sim.SameBatches();
+    sim.CountAbove("AI_searchSnapedFaces", std::numeric_limits<int32_t>::max() - 250);
+    QSignalSpy finished(engine, &FaceOperateObj::AttendanceSearchPicFinish);
+    const QList<QJsonObject> persons{QJsonObject{{"Id", kA}, {"GrpId", 1}}, QJsonObject{{"Id", kB}, {"GrpId", 1}}};
+    engine->OnOperateRsp(searchOf(persons), dev);
+    pump();
+    ASSERT_EQ(finished.count(), 1);
+    QList<int> starts;
+    for (const QJsonObject& r : facade->requests) {
+        if (r.value("msgType").toString() == "AI_getSnapedFaces") starts << r.value("data").toObject().value("StartIndex").toInt();
+    }
+    EXPECT_EQ(starts, (QList<int>{0, 200}));
+    EXPECT_EQ(engine->m_attendSnapedFaces.size(), 200);
+    EXPECT_FALSE(engine->m_attendWalk.cut());
 }
 
 void SearchAndCompare(AttendanceSearch& t)

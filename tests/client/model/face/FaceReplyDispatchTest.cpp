@@ -7,6 +7,7 @@
 #include <QJsonArray>
 #include <QJsonDocument>
 
+#include <climits>
 #include <cstring>
 #include <memory>
 
@@ -77,9 +78,63 @@ TEST(FaceReplyDispatch, RepeatVisitorSearchCollectsFeatureIdsInBatchesOfFifty)
     }
     EXPECT_EQ(device.requests().size(), 4);
     EXPECT_EQ(device.engine->m_repeatUUIds.size(), 120);
-    EXPECT_EQ(device.engine->m_repeatFtIds.first(), 4294967295u);
+    EXPECT_EQ(device.engine->m_repeatFtIds.first(), 4294967295LL);
     // The page count of the engine's own listing comes with that listing's records.
     EXPECT_EQ(signalsSeen.names(), (QStringList{"TotalSearchFinish"}));
+}
+
+// A search answer's count of any size, sign or type: the first batch asks for at most a batch,
+// a count that is no positive number asks for none, and an answer whose count no 64-bit
+// integer holds is refused whole.
+TEST(FaceReplyDispatch, ASearchCountOfAnySizeAndSignAsksForAtMostOneBatch)
+{
+    const struct {
+        const char* name;
+        QJsonValue count;
+        int asked;  // 0: no batch; -1: the answer is refused
+    } cases[] = {
+        {"one", 1, 1},
+        {"the largest int", INT_MAX, 200},
+        {"beyond 32 bits", qint64(1) << 40, 200},
+        {"the largest integer as text", "9223372036854775807", 200},
+        {"zero", 0, 0},
+        {"negative", -5, 0},
+        {"the most negative integer as text", "-9223372036854775808", 0},
+        {"a huge double", 1e300, -1},
+        {"not a number", "many", 0},
+        {"missing", QJsonValue(), 0},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        FaceDevice device(1);
+        SignalRecorder signalsSeen(device.engine);
+        QJsonObject fields;
+        if (!c.count.isNull()) fields.insert("Count", c.count);
+        device.reply(Reply("AI_searchSnapedFaces", "On_AttendanceSearch_VMS", fields));
+        if (c.asked <= 0) {
+            EXPECT_TRUE(device.requests().isEmpty());
+            EXPECT_EQ(signalsSeen.names(), c.asked == 0 ? QStringList{"AttendanceSearchPicFinish"} : QStringList());
+            continue;
+        }
+        ASSERT_EQ(device.requests().size(), 1);
+        EXPECT_EQ(DataOf(device.requests().at(0)).value("Count").toInt(), c.asked);
+    }
+}
+
+// A device that claims the largest count and always has more: the walk keeps its bound, asks
+// no more, and says it cut the result.
+TEST(FaceReplyDispatch, ASearchKeepsAtMostItsBoundOfRecordsAndSaysItCut)
+{
+    FaceDevice device(1);
+    device.reply(Reply("AI_searchSnapedFaces", "On_AttendanceSearch_VMS", {{"Count", INT_MAX}}));
+    qint64 next = 1;
+    for (int batch = 0; batch < 1000 && device.requests().size() > batch; ++batch) {
+        device.reply(Reply("AI_getSnapedFaces", "On_Attendanceget_VMS", {{"SnapedFaceInfo", SimpleFaces(next, 200)}}));
+        next += 200;
+    }
+    EXPECT_EQ(device.requests().size(), FaceRecordWalk::kMaxRecords / 200);
+    EXPECT_EQ(device.engine->m_attendSnapedFaces.size(), FaceRecordWalk::kMaxRecords);
+    EXPECT_TRUE(device.engine->m_attendWalk.cut());
 }
 
 TEST(FaceReplyDispatch, RepeatVisitorFailuresAndEmptySearchesEndTheChain)
@@ -99,6 +154,12 @@ TEST(FaceReplyDispatch, RepeatVisitorFailuresAndEmptySearchesEndTheChain)
         {"filter", Reply("AI_filterSnapedFaces", "On_RepeatVisitorsSearch_VMS", {{"Count", 4}, {"MatchedIds", QJsonArray{1}}}),
          {"FilterFinish(4)"}},
         {"filter of another page", Reply("AI_filterSnapedFaces", "VMS", {{"Count", 4}}), {}},
+        {"filter refused without its tag",
+         QJsonObject{{"msgType", "AI_filterSnapedFaces"}, {"data", QJsonObject{{"Result", QJsonArray{-1}}}}}, {"SearchFail"}},
+        {"feature ids refused without their tag",
+         QJsonObject{{"msgType", "AI_getSnapedFeaturesId"}, {"data", QJsonObject{{"Result", 2}}}}, {"SearchFail"}},
+        {"a failed visitor step",
+         Reply("AI_getSnapedFacesById", "On_RepeatVisitorsSearch_VMS", {{"Result", QJsonArray{1}}}), {"SearchFail"}},
         {"match", Reply("AI_matchAddedFaces", "On_RepeatVisitorsSearch_VMS", {{"FaceIds", QJsonArray{3}}}), {"MatchedFinish"}},
         {"visitor faces", Reply("AI_getSnapedFacesById", "On_RepeatVisitorsSearch_VMS", {{"Count", 2}}), {"GetSnapedFaceFinish(2)"}},
         {"one visitor", Reply("AI_getSnapedFacesById", "On_RepeatVisitorsGetInfo_VMS", {}), {"GetPersonSnapedFace"}},

@@ -12,6 +12,16 @@ using namespace facetest;
 
 namespace {
 
+// A walk that has taken `n` distinct records of a long search.
+void walkedPast(FaceRecordWalk& walk, int n)
+{
+    walk.begin(1000);
+    QVector<qint64> ids;
+    for (int i = 1; i <= n; ++i) ids << i;
+    walk.asked(n);
+    walk.take(ids);
+}
+
 QJsonObject FaceMsg(const char* type, const QJsonObject& data)
 {
     return QJsonObject{{"msgType", type}, {"data", data}};
@@ -65,12 +75,12 @@ TEST(FaceRequests, EachBuilderSendsItsRequest)
         QJsonObject expected;
     } cases[] = {
         {"attendance batch",
-         [](FaceOperateObj* e) { e->m_attendStart = 200; e->getAllAttendancePicBySnaped(50); },
+         [](FaceOperateObj* e) { walkedPast(e->m_attendWalk, 200); e->getAllAttendancePicBySnaped(50); },
          FaceMsg("AI_getSnapedFaces", {{"MsgId", "On_Attendanceget_VMS"}, {"Engine", 0}, {"MatchedFaces", 0},
                                    {"StartIndex", 200}, {"Count", 50}, {"SimpleInfo", 0}, {"WithFaceImage", 0},
                                    {"WithBodyImage", 0}, {"WithBackgroud", 1}})},
         {"feature ids",
-         [](FaceOperateObj* e) { e->m_featureStart = 50; e->getAllFeatureIdBySnap(20); },
+         [](FaceOperateObj* e) { walkedPast(e->m_featureWalk, 50); e->getAllFeatureIdBySnap(20); },
          FaceMsg("AI_getSnapedFeaturesId",
              {{"MsgId", "On_RepeatVisitorsSearch_VMS"}, {"Engine", 0}, {"StartIndex", 50}, {"Count", 20}})},
         {"picker batch",

@@ -142,8 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             const QByteArray text = QJsonDocument(reply(in)).toJson(QJsonDocument::Compact);
             engine.ParseJsonData(text.constData(), text.size(), device);
         }
-        if (engine.m_attendLeft < 0 || engine.m_featureLeft < 0 || engine.m_pickerLeft < 0) std::abort();
-        if (engine.m_attendStart < 0 || engine.m_featureStart < 0 || engine.m_pickerStart < 0) std::abort();
+        for (const FaceRecordWalk* walk : {&engine.m_attendWalk, &engine.m_featureWalk, &engine.m_pickerWalk}) {
+            if (walk->startIndex() < 0 || walk->kept() > walk->bound()) std::abort();
+        }
         if (engine.m_repeatUUIds.size() != engine.m_repeatFtIds.size()) std::abort();
     }
     FaceOperateObj::s_EngineType = 0;

@@ -49,9 +49,10 @@ void Reply(FaceOperateObj& engine, DeviceIteminfo* dev, const char* type, QJsonO
 }
 
 // An id as a device might write it.
-QJsonValue Id(Bytes& in, const QList<quint32>& pending)
+QJsonValue Id(Bytes& in, const QList<qint64>& pending)
 {
-    const quint32 known = pending.isEmpty() ? in.next() : pending.at(int(in.next() % unsigned(pending.size())));
+    const quint32 known =
+        pending.isEmpty() ? in.next() : quint32(pending.at(int(in.next() % unsigned(pending.size()))));
     switch (in.next() % 8) {
     case 0: return QString::number(known);
     case 1: return double(known) + 4294967296.0;  // beyond 32 bits
@@ -110,7 +111,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     int passes = 0;
     for (int step = 0; chain.isRunning() && step < 10000; ++step) {
         const QString type = facade.last.value("msgType").toString();
-        const QList<quint32> pending = chain.pendingUUIds();
+        const QList<qint64> pending = chain.pendingUUIds();
         // Now and then an answer the chain does not wait for, or a failure.
         const unsigned what = in.next() % 16;
         if (what == 0) {

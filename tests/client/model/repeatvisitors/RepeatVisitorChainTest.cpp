@@ -10,9 +10,12 @@
 #include <QSignalSpy>
 #include <QTest>
 
+#include <cstdint>
+#include <limits>
 #include <string>
 
 #include "FaceEngineTestSupport.h"
+#include "JsonInt64.h"
 #include "RepeatVisitorChain.h"
 #include "RepeatVisitorsPlan.h"
 #include "RepeatVisitorsTestPrint.h"
@@ -24,16 +27,26 @@ using rvplan::At;
 using rvplan::kStaff;
 using rvplan::Snap;
 
-// Snap ids beyond 32 bits: the grouping works on the low 32.
+// Snap ids beyond 32 bits, which the device hands out whole and knows only whole.
+constexpr qint64 kFirstSnap = 0x100000000LL + 1;
 devsim::SimFacePlan VisitorsPlan()
 {
-    return rvplan::VisitorsPlan(0x100000000LL + 1);
+    return rvplan::VisitorsPlan(kFirstSnap);
+}
+
+// The snap ids of the plan by their number from 1, as JSON.
+QJsonArray Snaps(const QList<qint64>& numbers)
+{
+    QList<qint64> ids;
+    for (qint64 n : numbers) ids << kFirstSnap - 1 + n;
+    return vnjson::int64Array(ids);
 }
 
 // A face device whose requests the simulator answers, one at a time, as a device would.
 struct SimDevice {
     SimDevice()
     {
+        sim.WideIds();
         for (const auto& g : VisitorsPlan().groups)
             device.dev->m_faceGroups.insert(g.id, QJsonObject{{"Id", qint64(g.id)}, {"Name", QString::fromStdString(g.name)}});
     }
@@ -150,12 +163,12 @@ TEST_F(RepeatVisitorChainTest, GroupsTheDaysSnapsIntoVisitorsThroughTheWholeChai
     EXPECT_EQ(features.value("StartIndex").toInt(), 0);
     EXPECT_EQ(features.value("Count").toInt(), 10);
 
-    // The first pass: all ten pairs, subject first, written as signed 32-bit numbers.
+    // The first pass: all ten pairs, subject first, as the device sent them.
     const QJsonObject filter = d.sent("AI_filterSnapedFaces").at(0);
     EXPECT_EQ(filter.value("MinInterval").toInt(), 60);
     EXPECT_EQ(filter.value("Similarity").toInt(), 50);
     EXPECT_EQ(filter.value("Engine").toInt(), 0);
-    EXPECT_EQ(filter.value("Filter").toObject().value("UUId").toInt(), 1);
+    EXPECT_EQ(filter.value("Filter").toObject().value("UUId").toVariant().toLongLong(), kFirstSnap);
     EXPECT_EQ(filter.value("FtIdSet").toObject().value("UUIds").toArray().size(), 10);
     EXPECT_EQ(filter.value("FtIdSet").toObject().value("FtIds").toArray().size(), 10);
     // Passes shrink: 10 pending, then the stranger's and Bo's.
@@ -163,22 +176,22 @@ TEST_F(RepeatVisitorChainTest, GroupsTheDaysSnapsIntoVisitorsThroughTheWholeChai
     EXPECT_EQ(d.sent("AI_filterSnapedFaces").at(2).value("FtIdSet").toObject().value("UUIds").toArray().size(), 2);
 
     const QJsonObject match = d.sent("AI_matchAddedFaces").at(0);
-    EXPECT_EQ(match.value("UUIds").toArray(), (QJsonArray{1, 2, 4, 5})) << "the counted visits, subject first";
+    EXPECT_EQ(match.value("UUIds").toArray(), Snaps({1, 2, 4, 5})) << "the counted visits, subject first";
     EXPECT_EQ(match.value("GrpIds").toArray(), QJsonArray());
     const QJsonObject step = d.sent("AI_getSnapedFacesById").at(0);
-    EXPECT_EQ(step, (QJsonObject{{"MsgId", "On_RepeatVisitorsSearch_VMS"}, {"Engine", 0}, {"UUIds", QJsonArray{1, 2, 4, 5}},
+    EXPECT_EQ(step, (QJsonObject{{"MsgId", "On_RepeatVisitorsSearch_VMS"}, {"Engine", 0}, {"UUIds", Snaps({1, 2, 4, 5})},
                                  {"WithFaceImage", 1}, {"WithBodyImage", 0}, {"WithBackgroud", 1}, {"WithFeature", 0}}));
 
     ASSERT_EQ(chain.visitors().size(), 3);
     const VNRepeatVisitorsObj* ann = chain.visitors().at(0);
-    EXPECT_EQ(ann->m_UUId, 1u);
+    EXPECT_EQ(ann->m_UUId, kFirstSnap);
     EXPECT_EQ(ann->m_faceId, 1);
-    EXPECT_EQ(ann->m_UUIds, (QJsonArray{1, 2, 4, 5}));
+    EXPECT_EQ(ann->m_UUIds, Snaps({1, 2, 4, 5}));
     EXPECT_EQ(ann->m_snapedFace.value("UUId").toVariant().toLongLong(), 0x100000001LL);
     EXPECT_FALSE(ann->m_snapedFace.value("FaceImage").toString().isEmpty());
     EXPECT_EQ(ann->m_firstTime, QDateTime::fromSecsSinceEpoch(At(8, 0), Qt::UTC));
     EXPECT_EQ(ann->m_endTime, QDateTime::fromSecsSinceEpoch(At(8, 0) + 3, Qt::UTC));
-    EXPECT_EQ(chain.clusterOf(1), ann->m_UUIds);
+    EXPECT_EQ(chain.clusterOf(kFirstSnap), ann->m_UUIds);
     EXPECT_EQ(chain.visitors().at(1)->m_faceId, -1);
     EXPECT_TRUE(chain.visitors().at(1)->m_libraryFace.isEmpty());
 }
@@ -229,6 +242,21 @@ TEST_F(RepeatVisitorChainTest, AVisitorOfSixtyFiveSnapsIsFetchedInStepsOfThirty)
     ASSERT_EQ(Summaries(chain), QStringList{"Ann:65"});
     ASSERT_EQ(chain.visitors().size(), 1);
     EXPECT_EQ(chain.visitors().at(0)->m_firstTime, QDateTime::fromSecsSinceEpoch(At(8, 0), Qt::UTC));
+}
+
+// A device that answers every batch of feature ids from its first whatever the start asked
+// and claims the largest count: the walk ends at the batch that brings nothing new.
+TEST_F(RepeatVisitorChainTest, FeatureIdsEndAtTheFirstBatchThatBringsNothingNew)
+{
+    d.sim.SameBatches();
+    d.sim.CountAbove("AI_searchSnapedFaces", std::numeric_limits<int32_t>::max() - 10);
+    run(Today60());
+    ASSERT_EQ(finished.size(), 1);
+    QList<int> starts;
+    for (const QJsonObject& r : d.sent("AI_getSnapedFeaturesId")) starts << r.value("StartIndex").toInt();
+    EXPECT_EQ(starts, (QList<int>{0, 10}));
+    EXPECT_FALSE(chain.cut());
+    EXPECT_EQ(Summaries(chain), (QStringList{"Ann:4", "Stranger:3", "Bo:2"}));
 }
 
 TEST_F(RepeatVisitorChainTest, EndsWithTheToastOfWhatWentWrong)
@@ -291,10 +319,11 @@ TEST_F(RepeatVisitorChainTest, AFilterAnswerWithoutItsSubjectStillEndsWithEachSn
     EXPECT_EQ(d.sent("AI_filterSnapedFaces").size(), 3) << "no subject is sent twice";
     QList<qint64> all;
     for (const VNRepeatVisitorsObj* v : chain.visitors()) {
-        EXPECT_EQ(v->m_UUIds.first().toInt(), int(v->m_UUId)) << "the subject leads its visitor";
-        for (const QJsonValue& id : v->m_UUIds) {
-            EXPECT_FALSE(all.contains(id.toInt())) << id.toInt();
-            all << id.toInt();
+        EXPECT_EQ(v->m_UUIds.first().toVariant().toLongLong(), v->m_UUId) << "the subject leads its visitor";
+        for (const QJsonValue& value : v->m_UUIds) {
+            const qint64 id = value.toVariant().toLongLong();
+            EXPECT_FALSE(all.contains(id)) << id;
+            all << id;
         }
     }
     EXPECT_EQ(Summaries(chain), (QStringList{"Ann:4", "Stranger:3", "Bo:2"}));
@@ -317,8 +346,8 @@ TEST(RepeatVisitorChainAnswers, CountingRemovesFromTheGroupWhileEveryNamedSnapLe
     device.reply(facetest::Reply("AI_filterSnapedFaces", "On_RepeatVisitorsSearch_VMS",
                                  {{"Count", 4}, {"MatchedIds", QJsonArray{10, "11", 12, 99}}, {"Counting", QJsonArray{1, 0, 2}}}));
     EXPECT_EQ(chain.clusterOf(10), (QJsonArray{10, 12}));
-    EXPECT_EQ(chain.pendingUUIds(), QList<quint32>{13});
-    EXPECT_EQ(chain.pendingFtIds(), QList<quint32>{23});
+    EXPECT_EQ(chain.pendingUUIds(), QList<qint64>{13});
+    EXPECT_EQ(chain.pendingFtIds(), QList<qint64>{23});
     // "FaceIds" [7, 0, 7]: a library face, counted three times.
     device.reply(facetest::Reply("AI_matchAddedFaces", "On_RepeatVisitorsSearch_VMS", {{"FaceIds", QJsonArray{7, 0, 7}}}));
     // Another visitor's record is not taken as this one's face.

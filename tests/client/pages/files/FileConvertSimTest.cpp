@@ -34,8 +34,8 @@ namespace {
 VN_TEST_ENVIRONMENT(new vntest::PlayLibraryEnvironment);
 
 constexpr int kLoginWaitMs = 20000;
-constexpr int kSimConvertFailed = 634;
-constexpr int kSimPopupRecord = 2;
+constexpr int kSimConverted = 1791;
+constexpr int kSimNotLoggedIn = 1793;
 // Above 2^32: the file name must lead to this channel and no other.
 constexpr quint64 kChannelId = (quint64(1) << 32) + 9;
 
@@ -108,8 +108,7 @@ TEST(FileConvertSim, AnMp4BecomesAnAviThroughTheLoggedInFacadeAndNotWithoutOne)
     const QString target = folder.path() + QStringLiteral("/saved.avi");
     work.copyFileWorker({source, target}, true);
     ASSERT_NE(Msg()->popup(), nullptr);
-    EXPECT_EQ(Msg()->popup()->text(), target);
-    EXPECT_EQ(Msg()->popup()->kind(), kSimPopupRecord);
+    EXPECT_EQ(Msg()->popup()->text(), LoadStringFromID(kSimConverted).arg(target));
 
     const auto format = vn::testmedia::RunCommand("ffprobe -v error -show_entries format=format_name -of "
                                                   "default=nw=1:nk=1 '" + target.toStdString() + "'");
@@ -127,7 +126,7 @@ TEST(FileConvertSim, AnMp4BecomesAnAviThroughTheLoggedInFacadeAndNotWithoutOne)
     work.copyFileWorker({source, during}, true);
     Drain();
     EXPECT_EQ(dev->m_dev, nullptr);
-    EXPECT_EQ(Msg()->popup()->text(), during);
+    EXPECT_EQ(Msg()->popup()->text(), LoadStringFromID(kSimConverted).arg(during));
     EXPECT_TRUE(QFile::exists(during));
 
     // Logged out, the device has no facade to convert through.
@@ -136,7 +135,7 @@ TEST(FileConvertSim, AnMp4BecomesAnAviThroughTheLoggedInFacadeAndNotWithoutOne)
     ASSERT_EQ(dev->m_dev, nullptr);
     const QString second = folder.path() + QStringLiteral("/again.avi");
     work.copyFileWorker({source, second}, true);
-    EXPECT_EQ(Msg()->popup()->text(), LoadStringFromID(kSimConvertFailed));
+    EXPECT_EQ(Msg()->popup()->text(), LoadStringFromID(kSimNotLoggedIn).arg(source));
     EXPECT_FALSE(QFile::exists(second));
     UnInitXmlLanguage();
 }

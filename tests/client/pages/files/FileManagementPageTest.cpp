@@ -285,7 +285,8 @@ TEST_F(FilePage, SearchInModeDisablesTheTreeForItsTab)
 TEST_F(FilePage, TabSwitchFollowsThePanelWhileTheWorkerKeepsItsMode)
 {
     // The worker shows its mode by refusing a conversion while it searches deleted channels
-    // (635); otherwise a conversion without a chosen group cannot start (634).
+    // (635); otherwise a conversion without a chosen group cannot start, and says that its file
+    // belongs to no channel of the chosen group (1792).
     Widget_FileSearch* video = page->videoSearch();
     const QStringList files = makeFiles(1, "mp4");
     showResult(video, files);
@@ -314,7 +315,7 @@ TEST_F(FilePage, TabSwitchFollowsThePanelWhileTheWorkerKeepsItsMode)
 
     video->form()->m_pComSearch->setCurrentIndex(1);
     video->form()->m_pComSearch->setCurrentIndex(0);
-    EXPECT_EQ(saveVideo(), LoadStringFromID(634));
+    EXPECT_EQ(saveVideo(), LoadStringFromID(1792).arg(QDir::toNativeSeparators(files.first())));
 }
 
 TEST_F(FilePage, DeletedChannelsSearchListsEveryPresentChannelOnce)

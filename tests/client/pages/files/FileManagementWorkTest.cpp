@@ -51,6 +51,12 @@ constexpr int kNotCopied = 1458;
 constexpr int kKept = 1459;
 constexpr int kNotRemoved = 1460;
 constexpr int kNoWorker = 1461;
+constexpr int kConvertEnded = 1791;
+constexpr int kNoChannel = 1792;
+constexpr int kNotLoggedIn = 1793;
+constexpr int kNotWritable = 1794;
+constexpr int kNotReadable = 1795;
+constexpr int kNotOpened = 1796;
 constexpr int kPopupPicture = 1;
 constexpr int kPopupRecord = 2;
 constexpr quint64 kWideId = (quint64(1) << 32) + 5;
@@ -382,8 +388,7 @@ TEST_F(FileWorker, ProgressKeepsTheDialogUntilItEndsAndItsEndAnnouncesTheTarget)
 
     EXPECT_EQ(openAfterProgress, 1);
     EXPECT_EQ(OpenDialogs(), 0);
-    EXPECT_EQ(LastToast(), target);
-    EXPECT_EQ(LastPopupKind(), kPopupRecord);
+    EXPECT_EQ(LastToast(), Text(kConvertEnded, {target}));
     // The wide id found its own channel, not the channel its low 32 bits name.
     EXPECT_TRUE(nearFacade.requests.empty());
     ASSERT_EQ(farFacade.requests.size(), 1u);
@@ -435,7 +440,7 @@ TEST_F(FileWorker, NegativeProgressEndsTheConversionAsFailedAndRemovesThePartial
     nearFacade.refuse = true;
     const QString refused = dir.filePath(QStringLiteral("refused.avi"));
     work->copyFileWorker({source, refused}, true);
-    EXPECT_EQ(LastToast(), Text(kConvertFailed));
+    EXPECT_EQ(LastToast(), Text(kNotOpened, {source}));
     EXPECT_FALSE(QFile::exists(refused));
 }
 
@@ -499,23 +504,32 @@ TEST_F(FileWorker, AConversionWithoutAFacadeOfItsChannelIsRefused)
         bool withGroup;
         bool refuse;
         int toast;
+        bool namesTarget;
     } cases[] = {
-        {"9_Sub_20250310080000.mp4", false, true, false, kConvertFailed},  // a sub-group's channel
-        {"11_Out_20250310080000.mp4", false, true, false, kConvertFailed}, // its device has no facade
-        {"77_None_20250310080000.mp4", false, true, false, kConvertFailed},
-        {"5_Gate_20250310080000.mp4", false, false, false, kConvertFailed},
-        {"5_Gate_20250310080000.mp4", false, true, true, kConvertFailed},  // the facade refuses
-        {"5_Gate_20250310080000.mp4", true, true, false, kConvertRefused},
+        {"9_Sub_20250310080000.mp4", false, true, false, kNoChannel, false},  // a sub-group's channel
+        {"11_Out_20250310080000.mp4", false, true, false, kNotLoggedIn, false},  // its device has no facade
+        {"77_None_20250310080000.mp4", false, true, false, kNoChannel, false},
+        {"5_Gate_20250310080000.mp4", false, false, false, kNoChannel, false},
+        {"5_Gate_20250310080000.mp4", false, true, true, kNotOpened, false},  // the facade refuses
+        {"5_Gate_20250310080000.mp4", true, true, false, kConvertRefused, false},
+        {"gone/5_Gate_20250310080000.mp4", false, true, false, kNotReadable, false},
+        {"5_Gate_20250310080000.mp4", false, true, false, kNotWritable, true},
     };
     for (const Case& c : cases) {
-        const QString source = file(QString::fromLatin1(c.name));
-        const QString target = dir.filePath(QStringLiteral("saved.avi"));
+        QString source = file(QString::fromLatin1(c.name));
+        if (c.toast == kNotReadable) {
+            QFile::remove(source);
+        }
+        const QString target = c.toast == kNotWritable ? dir.filePath(QStringLiteral("no folder/saved.avi"))
+                                                       : dir.filePath(QStringLiteral("saved.avi"));
         work->setSearchInType(c.searchIn);
         work->setGroupData(c.withGroup ? &group : nullptr);
         nearFacade.refuse = c.refuse;
         const std::size_t before = nearFacade.requests.size();
         work->copyFileWorker({source, target}, true);
-        EXPECT_EQ(LastToast(), Text(c.toast)) << c.name;
+        const QString expected =
+            c.toast == kConvertRefused ? Text(c.toast) : Text(c.toast, {c.namesTarget ? target : source});
+        EXPECT_EQ(LastToast(), expected) << c.name;
         EXPECT_FALSE(QFile::exists(target)) << c.name;
         EXPECT_EQ(nearFacade.requests.size(), before + (c.refuse ? 1 : 0)) << c.name;
         EXPECT_EQ(OpenDialogs(), 0);
@@ -556,6 +570,33 @@ TEST_F(FileWorker, AWorkerThreadThatCannotStartIsToldAndNoDialogWaitsForIt)
     EXPECT_EQ(LastToast(), Text(kRemoved));
 }
 
+// A quit ends every waiting dialog: the conversion it waited for ends unfinished, says so and
+// leaves no partial target.
+TEST_F(FileWorker, AWaitEndedFromOutsideEndsItsConversionAndRemovesThePartialTarget)
+{
+    nearFacade.script = QStringList{Progress(10)};
+    nearFacade.writeTarget = true;
+    const QString target = dir.filePath(QStringLiteral("quit.avi"));
+    bool madeTarget = false;
+    duringWait([&] {
+        madeTarget = QFile::exists(target);
+        for (QWidget* w : QApplication::topLevelWidgets()) {
+            if (auto* dialog = qobject_cast<WaitingDialog*>(w); dialog != nullptr && dialog->isVisible()) {
+                // Its end may close other windows: the list is not read on.
+                dialog->done(QDialog::Rejected);
+                break;
+            }
+        }
+    });
+    work->copyFileWorker({file(QStringLiteral("5_Gate_20250310080000.mp4")), target}, true);
+    EXPECT_TRUE(madeTarget);
+    EXPECT_FALSE(QFile::exists(target)) << "the partial target stays";
+    EXPECT_EQ(nearFacade.stops, std::vector<void*>{nearFacade.session()});
+    EXPECT_EQ(LastToast(), Text(kConvertFailed));
+    QCoreApplication::sendPostedEvents(nullptr, QEvent::DeferredDelete);
+    EXPECT_EQ(OpenDialogs(), 0);
+}
+
 TEST_F(FileWorker, DestroyingTheWorkerDuringAJobWaitsForItsThreadAndStopsTheConversion)
 {
     QStringList many;
@@ -566,14 +607,20 @@ TEST_F(FileWorker, DestroyingTheWorkerDuringAJobWaitsForItsThreadAndStopsTheConv
     EXPECT_TRUE(thread.isNull());
     EXPECT_EQ(OpenDialogs(), 0);
 
+    // The conversion ends unfinished: its partial target goes with it.
     work = std::make_unique<FileManagementWork>();
     work->setGroupData(&group);
     nearFacade.script = QStringList{Progress(10)};
-    duringWait([&] { work.reset(); });
-    work->copyFileWorker({file(QStringLiteral("5_Gate_20250310080000.mp4")), dir.filePath(QStringLiteral("s.avi"))},
-                         true);
+    nearFacade.writeTarget = true;
+    const QString target = dir.filePath(QStringLiteral("s.avi"));
+    duringWait([&] {
+        ASSERT_TRUE(QFile::exists(target));
+        work.reset();
+    });
+    work->copyFileWorker({file(QStringLiteral("5_Gate_20250310080000.mp4")), target}, true);
     EXPECT_EQ(nearFacade.stops, std::vector<void*>{nearFacade.session()});
     EXPECT_EQ(OpenDialogs(), 0);
+    EXPECT_FALSE(QFile::exists(target)) << "the partial target stays";
 }
 
 }  // namespace

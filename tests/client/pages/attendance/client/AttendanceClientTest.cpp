@@ -96,6 +96,15 @@ void manySnapsPlan(devsim::CSimFaceAnalytics& analytics)
     analytics.SetPlan(plan);
 }
 
+// The 250 snaps on a device that answers every batch from its first match whatever the start
+// asked, and claims 2^31 - 1 matches.
+void stuckManySnapsPlan(devsim::CSimFaceAnalytics& analytics)
+{
+    manySnapsPlan(analytics);
+    analytics.SameBatches();
+    analytics.CountAbove("AI_searchSnapedFaces", 0x7FFFFFFF - 250);
+}
+
 template <typename T = QWidget>
 T* child(QWidget* page, const char* name)
 {
@@ -499,6 +508,29 @@ TEST(AttendanceClient, ManySnapsComeInBatchesAndRefusedSearchesSayWhy)
         tickBoth(page, live);
         EXPECT_FALSE(child<QAbstractButton>(page, "m_pBtnSearch")->isEnabled());
         EXPECT_EQ(child<vnAttendanceCompareWidget>(page, "m_pComparePic")->picCount(), 0);
+    });
+}
+
+// The walk ends after the second batch, which brings nothing new; the table rates the first
+// batch's 200 snaps (Monday to Thursday), each once.
+TEST(AttendanceClient, AWalkEndsAtTheFirstBatchThatBringsNothingNew)
+{
+    onAttendancePage(stuckManySnapsPlan, [&](Live& live, VNAttendance* page) {
+        devsim::CDevSim& sim = live.run.sim();
+        chooseStaff(page);
+        ASSERT_EQ(tickTiles(page, 1).size(), 1);
+        typePeriod(page, kMonday, kMonday.addDays(6));
+        const std::size_t before = sim.Faces().Received().size();
+        searchAndWait(page);
+        QList<std::pair<int, int>> batches;
+        for (const QJsonObject& fetch : sentOfType(sim, before, "AI_getSnapedFaces")) {
+            batches << std::make_pair(dataOf(fetch).value("StartIndex").toInt(), dataOf(fetch).value("Count").toInt());
+        }
+        EXPECT_EQ(batches, (QList<std::pair<int, int>>{{0, 200}, {200, 200}}));
+        const int a = rowOf(QStringLiteral("Person 1"));
+        ASSERT_GE(a, 0);
+        EXPECT_EQ(Model_ServiceLocator::getAttendModel()->getAttendanceForIndex(a)->m_records.size(), 200);
+        EXPECT_EQ(ratings(a), (QList<int>{4, 4, 4, 4, 8, 1, 1}));
     });
 }
 

@@ -32,6 +32,7 @@
 #include <QToolTip>
 #include <QUrl>
 
+#include <csignal>
 #include <cstdlib>
 
 #include <sys/resource.h>
@@ -92,6 +93,8 @@ constexpr int kEndBeforeStart = 641;
 constexpr int kNothingFound = 644;
 constexpr int kRemoved = 636;
 constexpr int kNotConverted = 634;
+constexpr int kConverted = 1791;
+constexpr int kDeviceNotLoggedIn = 1793;
 constexpr int kFileNameLine = 794;
 constexpr int kViewerTitle = 168;
 constexpr int kShowInFolder = 1166;
@@ -501,9 +504,10 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             // The conversion's progress holds the waiting dialog up until it ends.
             ShowWatch waiting;
             click(saveButton);
-            ASSERT_TRUE(liveclient::WaitUntil([&] { return lastToast() == avi; }, kWaitMs)) << lastToast().toStdString();
+            // It ends with a message that says so and names the target.
+            const QString ended = LoadStringFromID(kConverted).arg(QDir::toNativeSeparators(avi));
+            ASSERT_TRUE(liveclient::WaitUntil([&] { return lastToast() == ended; }, kWaitMs)) << lastToast().toStdString();
             EXPECT_EQ(waiting.shown, 1);
-            EXPECT_EQ(Msg()->popup()->kind(), int(Widget_Popup::KindRecord));
             const auto probe = vn::testmedia::ProbeStream(avi.toStdString(), "v:0");
             EXPECT_EQ(probe.count("codec_name") ? probe.at("codec_name") : std::string(), "h264");
             EXPECT_EQ(vn::testmedia::DecodeErrors(avi.toStdString()), "");
@@ -637,9 +641,11 @@ TEST(FileManagementClient, TheOperatorSearchesDeletesSavesOpensAndRevealsFiles)
             selectCells(videos, {0});
             const QString refused = target.filePath(QStringLiteral("refused.avi"));
             answerFileDialogs(refused);
+            const QString chosen = QDir::toNativeSeparators(videos.grid->getSelectedFiles().value(0));
             markToast();
             click(saveButton);
-            EXPECT_TRUE(toastShows(kNotConverted)) << lastToast().toStdString();
+            const QString notLoggedIn = LoadStringFromID(kDeviceNotLoggedIn).arg(chosen);
+            EXPECT_TRUE(liveclient::WaitUntil([&] { return lastToast() == notLoggedIn; }, 5000)) << lastToast().toStdString();
             EXPECT_FALSE(QFileInfo::exists(refused));
             VNFileDialog::setRunner(nullptr);
         },
@@ -755,6 +761,74 @@ TEST(FileManagementClient, AConversionOntoADiskThatFillsFailsAndLeavesNoTarget)
             }
             EXPECT_FALSE(QFileInfo::exists(avi)) << "the partial target is left";
             EXPECT_TRUE(QFileInfo::exists(source));
+            VNFileDialog::setRunner(nullptr);
+        },
+        options);
+}
+
+// A quit by signal while a one-hour recording converts: the quit ends the waiting dialog, the
+// conversion ends unfinished with its message, and no partial target is left.
+TEST(FileManagementClient, AQuitBySignalDuringAConversionLeavesNoPartialTarget)
+{
+    liveclient::Options options;
+    options.recordFiles = {"0,20240710,08:00:00,3600,mp4,playback"};
+    runClient(
+        [&](Live& live) {
+            vnChannelData* first = live.channels.at(0);
+            const QString source = homeFile(live.run.folder() + QStringLiteral("/video"), "Manual Record", first->m_nID,
+                                            3, QStringLiteral("IP1_127.0.0.1_%1").arg(live.run.port()),
+                                            QStringLiteral("080000"), "mp4");
+            ASSERT_TRUE(QFileInfo::exists(source)) << source.toStdString();
+            QString why;
+            ASSERT_TRUE(liveclient::clickHomeTile("m_pBtnFileManege", &why)) << why.toStdString();
+            Widget_FileManagement* page = shownPage();
+            ASSERT_NE(page, nullptr);
+            auto* tree = page->findChild<VnTreeView*>();
+            auto* tabs = page->findChild<QTabWidget*>(QStringLiteral("tabWidget"));
+            auto* saveButton = page->findChild<QAbstractButton*>(QStringLiteral("m_pSaveAsBtn"));
+            ASSERT_TRUE(tree != nullptr && tabs != nullptr && saveButton != nullptr);
+            click(tabs->tabBar(), tabs->tabBar()->tabRect(1).center());
+            const Panel videos = Panel::of(tabs->widget(1));
+            ASSERT_TRUE(videos.complete());
+            tree->expandAll();
+            auto* proxy = qobject_cast<QSortFilterProxyModel*>(tree->model());
+            ASSERT_NE(proxy, nullptr);
+            const QModelIndex row = proxy->mapFromSource(Model_ServiceLocator::getGroupModel()->indexFromObject(first));
+            ASSERT_TRUE(row.isValid());
+            tree->scrollTo(row);
+            click(tree->viewport(), tree->visualRect(row).center());
+            videos.searchWindow(QDateTime(kDay, QTime(8, 0, 0)), QDateTime(kDay, QTime(9, 0, 0)));
+            ASSERT_EQ(videos.shownFiles(), QStringList{QFileInfo(source).fileName()});
+            selectCells(videos, {0});
+
+            QTemporaryDir target;
+            ASSERT_TRUE(target.isValid());
+            const QString avi = target.filePath(QStringLiteral("quit.avi"));
+            answerFileDialogs(avi);
+            // The signal comes once the conversion runs behind its waiting dialog.
+            bool signalled = false;
+            bool targetMade = false;
+            QTimer watch;
+            QObject::connect(&watch, &QTimer::timeout, [&] {
+                for (QWidget* w : QApplication::topLevelWidgets()) {
+                    if (!signalled && qobject_cast<WaitingDialog*>(w) != nullptr && w->isVisible()) {
+                        signalled = true;
+                        targetMade = QFileInfo::exists(avi);
+                        ::raise(SIGTERM);
+                    }
+                }
+            });
+            watch.start(20);
+            click(saveButton);
+            watch.stop();
+            ASSERT_TRUE(signalled) << "no waiting dialog showed";
+            EXPECT_TRUE(targetMade) << "the conversion had not begun its target";
+            EXPECT_FALSE(QFileInfo::exists(avi)) << "the partial target is left";
+            EXPECT_EQ(lastToast(), LoadStringFromID(kNotConverted));
+            EXPECT_TRUE(QFileInfo::exists(source));
+            MainWindow* window = Model_ServiceLocator::m_hMainWnd;
+            EXPECT_TRUE(liveclient::WaitUntil([window] { return window == nullptr || !window->isVisible(); }, 60000))
+                << "the client did not quit";
             VNFileDialog::setRunner(nullptr);
         },
         options);

@@ -9,6 +9,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <QCheckBox>
 #include <QComboBox>
 #include <QDateTimeEdit>
@@ -477,6 +479,69 @@ TEST(RepeatVisitorsClient, FailuresEndTheSearchAndClosingStopsIt)
         ASSERT_EQ(stops.size(), 1);
         EXPECT_EQ(stops.at(0), (QJsonObject{{"msgType", "AI_stopSearchSnapedFaces"},
                                             {"data", QJsonObject{{"MsgId", "VMS"}, {"Engine", QJsonArray{0, 1}}}}}));
+    });
+}
+
+// Snap ids from 2^53 + 111 and feature ids above 2^40, which a device knows only whole: the
+// filter request carries every id exactly and the visitors show; a filter the device refuses
+// without echoing the request's tag ends the search with its toast.
+TEST(RepeatVisitorsClient, IdsBeyondThirtyTwoBitsGoBackExactlyAndARefusedFilterIsSaid)
+{
+    constexpr qint64 kFirst = 9007199254741103LL;
+    const auto wide = [](devsim::CDevSim& sim) {
+        sim.Faces().SetPlan(rvplan::VisitorsPlan(kFirst));
+        sim.Faces().WideIds();
+    };
+    onPreparedPage(wide, [](devsim::CDevSim& sim, const Page& form) {
+        const std::size_t before = sim.Faces().Received().size();
+        ASSERT_TRUE(form.search());
+        EXPECT_EQ(form.shown(), (QStringList{"Ann:4", "Stranger:3", "Bo:2"}));
+        const QList<QJsonObject> filters =
+            tagged(chainSince(sim, before), "AI_filterSnapedFaces", "On_RepeatVisitorsSearch_VMS");
+        ASSERT_EQ(filters.size(), 3) << described(chainSince(sim, before));
+        const auto sorted = [](const QJsonArray& array) {
+            QList<qint64> out;
+            for (const QJsonValue& v : array) out << v.toVariant().toLongLong();
+            std::sort(out.begin(), out.end());
+            return out;
+        };
+        QList<qint64> uuids;
+        QList<qint64> ftIds;
+        for (qint64 i = 0; i < 10; ++i) {
+            uuids << kFirst + i;
+            ftIds << (qint64(1) << 40) + (0x40000000LL | qint64(quint32(kFirst + i)));
+        }
+        std::sort(ftIds.begin(), ftIds.end());
+        const QJsonObject first = dataOf(filters.at(0));
+        const QJsonObject subject = first.value("Filter").toObject();
+        EXPECT_EQ(subject.value("UUId").toVariant().toLongLong(), kFirst) << "Ann's 08:00 snap leads";
+        EXPECT_EQ(subject.value("FtId").toVariant().toLongLong(), (qint64(1) << 40) + (0x40000000LL | 111));
+        EXPECT_EQ(sorted(first.value("FtIdSet").toObject().value("UUIds").toArray()), uuids);
+        EXPECT_EQ(sorted(first.value("FtIdSet").toObject().value("FtIds").toArray()), ftIds);
+
+        sim.Faces().FailNext("AI_filterSnapedFaces", -1, true);
+        markToast();
+        ASSERT_TRUE(form.search());
+        EXPECT_TRUE(toastShows(LoadStringFromID(229))) << lastToast().toStdString();
+    });
+}
+
+// A device that answers every batch of feature ids from its first whatever the start asked
+// and claims 2^31 - 1 snaps: the walk ends after its second batch and the visitors show.
+TEST(RepeatVisitorsClient, AWalkEndsAtTheFirstBatchThatBringsNothingNew)
+{
+    const auto stuck = [](devsim::CDevSim& sim) {
+        sim.Faces().SameBatches();
+        sim.Faces().CountAbove("AI_searchSnapedFaces", 0x7FFFFFFF - 10);
+    };
+    onPreparedPage(stuck, [](devsim::CDevSim& sim, const Page& form) {
+        const std::size_t before = sim.Faces().Received().size();
+        ASSERT_TRUE(form.search());
+        QList<int> starts;
+        for (const QJsonObject& m : tagged(chainSince(sim, before), "AI_getSnapedFeaturesId", "On_RepeatVisitorsSearch_VMS"))
+            starts << dataOf(m).value("StartIndex").toInt();
+        EXPECT_EQ(starts, (QList<int>{0, 10}));
+        EXPECT_EQ(form.shown(), (QStringList{"Ann:4", "Stranger:3", "Bo:2"}));
     });
 }
 
