@@ -236,7 +236,7 @@ TEST_F(WebPages, AFormKeepsTheJsonTypesAndGroupsObjectsAndChannels)
         {"/0/Bitrate", "number:2048"},  {"/0/Enabled", "bool:true"}, {"/1/Enabled", "bool:false"},
         {"/0/Name", "text:front"},      {"/0/Ratio", "number:1.5"},  {"/0/Sub/Mode", "number:3"},
         {"/1/Sub/Deep/X", "number:2"},  {"/0/List/1", "number:2"},   {"/0/Big", "number:18446744073709551615"},
-        {"/0/Nothing", "null:null"},    {"/0/chn", "number:0"},      {"/0/Empty", "missing"},
+        {"/0/Nothing", "null:null"},    {"/0/chn", "missing"},       {"/0/Empty", "missing"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(c.path)), c.shown) << c.path;
@@ -365,9 +365,9 @@ TEST_F(WebPages, SettingsListOnlyTheRegisteredKeysByGroup)
     };
     const Case cases[] = {
         {570, true, true, false, false, true, false},
-        {715, false, false, true, true, false, true},
-        {429, false, false, true, false, true, false},
-        {160608, false, false, true, false, false, false},
+        {715, true, false, true, true, false, true},
+        {429, true, false, true, false, true, false},
+        {160608, true, false, true, false, false, false},
         {160825, true, false, false, false, false, false},  // a read-and-save would clear the schedule
         {999999, true, true, false, false, true, false},
     };
@@ -376,7 +376,9 @@ TEST_F(WebPages, SettingsListOnlyTheRegisteredKeysByGroup)
         Js(QStringLiteral("VNSettings.choose(%1)").arg(c.key));
         EXPECT_EQ(Shown("read"), c.read);
         EXPECT_EQ(Shown("defaults"), c.defaults);
-        EXPECT_EQ(Shown("requestButton"), c.request);
+        // The request text waits behind "Advanced".
+        EXPECT_EQ(Shown("advancedBox"), c.request);
+        EXPECT_FALSE(Shown("requestButton"));
         EXPECT_EQ(Shown("readChannel"), c.readChannel);
         EXPECT_EQ(Shown("save"), c.save);
         EXPECT_EQ(Shown("saveChannel"), c.saveChannel);
@@ -783,7 +785,7 @@ TEST_F(WebPages, TheSettingsPageSavesOnlyWhatTheDeviceWouldStoreAsTyped)
         const char* shown;
     };
     for (const Shown& c : {Shown{"/0/Num", "readonly:3"}, Shown{"/0/HaveAudio", "readonly:1"},
-                           Shown{"/0/ch", "readonly:0"}, Shown{"/0/FrameRateMax", "readonly:30, 25, 0"},
+                           Shown{"/0/ch", "missing"}, Shown{"/0/FrameRateMax", "readonly:30, 25, 0"},
                            Shown{"/0/ResolutionsetIndex", "choice:1"}, Shown{"/0/Fps", "number:20"}}) {
         EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(c.path)), c.shown) << c.path;
     }

@@ -26,7 +26,7 @@ var VNLabels = (function () {
         info: "information", pos: "position", thr: "threshold", sens: "sensitivity", lv: "level", lvl: "level",
         idx: "index", cur: "current", def: "default", auth: "authentication", enc: "encoding", chns: "channels",
         alg: "algorithm", ex: "extended", arr: "list", req: "request", serv: "server", stat: "status",
-        chnmax: "maximum channels", devtype: "device type", hybird: "hybrid", worek: "work", ptzs: "PTZ", str: "text", len: "length", mb: "macroblock", bk: "background",
+        chnmax: "maximum channels", resolutionset: "resolution", devtype: "device type", hybird: "hybrid", worek: "work", ptzs: "PTZ", str: "text", len: "length", mb: "macroblock", bk: "background",
         // Misspellings the devices' keys carry.
         hight: "height", heigth: "height", qulity: "quality", deviece: "device", onivf: "ONVIF", mulit: "multi",
         cloude: "cloud", alram: "alarm", enalbe: "enable", recrod: "record", swtich: "switch", lenth: "length",
@@ -88,7 +88,8 @@ var VNLabels = (function () {
         out = out.filter(function (w, i) { return i === 0 || w.toLowerCase() !== out[i - 1].toLowerCase(); });
         if (out.length === 0) return String(key);
         out[0] = capitalised(out[0]);
-        return out.join(" ");
+        // "IsHavePsw", "HaveAudio": what a thing has.
+        return out.join(" ").replace(/^(Is have|Have)\b/, "Has");
     }
 
     // A schedule's day is handed out in two halves of its half-hour slots: "...Lo" slots 0 to

@@ -10,6 +10,7 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
 
@@ -83,6 +84,13 @@ QString labelFault(const QString& label)
     return QString();
 }
 
+// A time of the log query's condition: reserved, second, minute, hour, day, month, u16 year.
+QDateTime conditionTime(const std::vector<uint8_t>& condition, std::size_t at)
+{
+    const QDate date(devsim::SimGet<uint16_t>(condition, at + 6), condition[at + 5], condition[at + 4]);
+    return QDateTime(date, QTime(condition[at + 3], condition[at + 2], condition[at + 1]));
+}
+
 // Chooses page `key` and reads it when it has a Read; true when a form shows after.
 bool readPage(const SettingsPageDriver& page, int key)
 {
@@ -131,9 +139,12 @@ void everyFormInWords(SettingsPageDriver& page)
          {QStringLiteral("Bit rate mode"), QStringLiteral("Bit rate"), QStringLiteral("Custom bit rate (kbit/s)"),
           QStringLiteral("Bit rate type"), QStringLiteral("Video quality"), QStringLiteral("Audio switch"),
           QStringLiteral("Number"), QStringLiteral("I frame interval"), QStringLiteral("Frame rate (fps)"),
-          QStringLiteral("Resolution"), QStringLiteral("Have audio"), QStringLiteral("Resolution width"),
+          QStringLiteral("Resolution index"), QStringLiteral("Has audio"), QStringLiteral("Resolution width"),
           QStringLiteral("Resolution height")}},
-        {kUsers, {QStringLiteral("User name"), QStringLiteral("Password"), QStringLiteral("ONVIF right")}},
+        {kUsers,
+         {QStringLiteral("User Name"), QStringLiteral("User name 2"), QStringLiteral("Password"),
+          QStringLiteral("Password 2"), QStringLiteral("ONVIF right"), QStringLiteral("Has password"),
+          QStringLiteral("Changed password"), QStringLiteral("PTZ control channel extended")}},
         {kEmail, {QStringLiteral("SMTP"), QStringLiteral("Port"), QStringLiteral("Send email password")}},
     };
     for (const Page& p : tables) {
@@ -214,12 +225,8 @@ void readsWithRead(devsim::CDevSim& sim, SettingsPageDriver& page)
     ASSERT_FALSE(conditions.empty());
     const std::vector<uint8_t> condition(conditions.back().begin(), conditions.back().end());
     const QDate date = QDate::currentDate();
-    const devsim::SimDateTime start = devsim::SimGetDateTime(condition, 0);
-    const devsim::SimDateTime end = devsim::SimGetDateTime(condition, 8);
-    EXPECT_EQ(QDate(start.year, start.month, start.day), date);
-    EXPECT_EQ(QDate(end.year, end.month, end.day), date);
-    EXPECT_EQ(start.hour * 3600 + start.minute * 60 + start.second, 0);
-    EXPECT_EQ(end.hour * 3600 + end.minute * 60 + end.second, 86399);
+    EXPECT_EQ(conditionTime(condition, 0), QDateTime(date, QTime(0, 0, 0)));
+    EXPECT_EQ(conditionTime(condition, 8), QDateTime(date, QTime(23, 59, 59)));
     EXPECT_EQ(devsim::SimGet<int32_t>(condition, 16), 255);
     EXPECT_EQ(devsim::SimGet<uint16_t>(condition, 20), 0);
     EXPECT_EQ(page.count(QStringLiteral("#form .tab")), 2) << "the simulator's two entries";
