@@ -236,7 +236,7 @@ TEST_F(WebPages, AFormKeepsTheJsonTypesAndGroupsObjectsAndChannels)
         {"/0/Bitrate", "number:2048"},  {"/0/Enabled", "bool:true"}, {"/1/Enabled", "bool:false"},
         {"/0/Name", "text:front"},      {"/0/Ratio", "number:1.5"},  {"/0/Sub/Mode", "number:3"},
         {"/1/Sub/Deep/X", "number:2"},  {"/0/List/1", "number:2"},   {"/0/Big", "number:18446744073709551615"},
-        {"/0/Nothing", "null:null"},    {"/0/chn", "missing"},       {"/0/Empty", "missing"},
+        {"/0/Nothing", "null:null"},    {"/0/chn", "number:0"},      {"/0/Empty", "missing"},
     };
     for (const Case& c : cases) {
         EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(c.path)), c.shown) << c.path;
@@ -329,7 +329,9 @@ TEST_F(WebPages, AFormReadsInWordsAndItsTabsNameTheirChannelOrDay)
     const QString numbered = R"([{"ch":2,"Fps":25},{"ch":3,"Fps":20}])";
     ASSERT_TRUE(Js(QStringLiteral("harnessBuild(%1)").arg(JsLiteral(numbered))).toBool());
     EXPECT_EQ(JsText("harnessTexts('.tab')"), "Channel 3|Channel 4");
-    EXPECT_EQ(JsText("harnessTexts('.name')"), "Frame rate (fps)|Frame rate (fps)") << "the tab says the channel";
+    EXPECT_EQ(JsText("harnessTexts('.field:not(.named) > .name')"), "Frame rate (fps)|Frame rate (fps)")
+        << "the tab says the channel";
+    EXPECT_EQ(Js("document.querySelector('[data-path=\"/0/ch\"]').offsetWidth").toInt(), 0) << "kept, not shown";
     EXPECT_EQ(JsText("harnessForm.text()"), numbered);
 }
 
@@ -785,7 +787,7 @@ TEST_F(WebPages, TheSettingsPageSavesOnlyWhatTheDeviceWouldStoreAsTyped)
         const char* shown;
     };
     for (const Shown& c : {Shown{"/0/Num", "readonly:3"}, Shown{"/0/HaveAudio", "readonly:1"},
-                           Shown{"/0/ch", "missing"}, Shown{"/0/FrameRateMax", "readonly:30, 25, 0"},
+                           Shown{"/0/ch", "readonly:0"}, Shown{"/0/FrameRateMax", "readonly:30, 25, 0"},
                            Shown{"/0/ResolutionsetIndex", "choice:1"}, Shown{"/0/Fps", "number:20"}}) {
         EXPECT_EQ(JsText(QStringLiteral("harnessDescribe('%1')").arg(c.path)), c.shown) << c.path;
     }
@@ -879,7 +881,7 @@ TEST_F(WebPages, AFormShowsKeysInTheRecordsOrderAndItsSwitchesAsCheckBoxes)
     Answer(0, 570, answer,
            R"(,"Form":{"Keys":["Bitrate","AudioSwitch","Fps","Zoom","VideoSwitch"],)"
            R"("Switches":["AudioSwitch","VideoSwitch"]})");
-    EXPECT_EQ(JsText("harnessTexts('.name', '.tabpage')"),
+    EXPECT_EQ(JsText("harnessTexts('.field:not(.named) > .name', '.tabpage')"),
               "Extra|Bit rate|Audio switch|Frame rate (fps)|Zoom|Video switch")
         << "keys the record does not place first, as they came; the channel its tab names";
     struct Shown {
@@ -906,7 +908,7 @@ TEST_F(WebPages, AFormShowsKeysInTheRecordsOrderAndItsSwitchesAsCheckBoxes)
     Click("read");
     TakeRequest();
     Answer(0, 570, R"([{"AudioSwitch":1,"Bitrate":3,"ch":0}])");
-    EXPECT_EQ(JsText("harnessTexts('.name', '.tabpage')"), "Audio switch|Bit rate");
+    EXPECT_EQ(JsText("harnessTexts('.field:not(.named) > .name', '.tabpage')"), "Audio switch|Bit rate");
     EXPECT_EQ(JsText("harnessDescribe('/0/AudioSwitch')"), "number:1");
 }
 

@@ -272,7 +272,7 @@ var VNForm = (function () {
         }
 
         // One node: its label is the key it stands under (null for the root and tab pages);
-        // a tab page does not show the member `hidden` its tab names.
+        // a tab page keeps the member `hidden` its tab names out of sight.
         // A read-only list or group as one line of text: item lists by their numbers.
         function plainText(node) {
             if (node.t === "a") {
@@ -302,8 +302,8 @@ var VNForm = (function () {
                 if (label !== null) group.appendChild(element("legend", "", VNLabels.label(label)));
                 if (node.e.length === 0) group.appendChild(element("span", "empty", VN.text("empty")));
                 ordered(node.e).forEach(function (entry) {
-                    if (entry[0] === hidden) return;
-                    group.appendChild(build(entry[1], entry[0], path + "/" + entry[0], node));
+                    var child = group.appendChild(build(entry[1], entry[0], path + "/" + entry[0], node));
+                    if (entry[0] === hidden) child.className += " named";
                 });
                 return group;
             }

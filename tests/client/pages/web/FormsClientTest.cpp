@@ -163,7 +163,9 @@ void everyFormInWords(SettingsPageDriver& page)
     // The channel a tab names is not shown again as a number counted from 0.
     ASSERT_TRUE(readPage(page, kMainEncode));
     EXPECT_EQ(texts(page, QStringLiteral("#form .tab")).value(1), QStringLiteral("Channel 2"));
-    EXPECT_EQ(page.count(QStringLiteral("#form .tabpage [data-key=\"ch\"]")), 0);
+    page.js(QStringLiteral("document.querySelectorAll('#form .tab')[1].click()"));
+    EXPECT_GT(page.js(QStringLiteral("document.querySelector('#form [data-path=\"/1/Fps\"]').offsetWidth")).toInt(), 0);
+    EXPECT_EQ(page.js(QStringLiteral("document.querySelector('#form [data-path=\"/1/ch\"]').offsetWidth")).toInt(), 0);
 }
 
 TEST(FormsClient, EveryFormReadsInWordsWithTabsThatNameTheirChannelOrDay)
