@@ -7,4 +7,5 @@ vn_add_gtest(test_pages_web_forms_client GL OWN_MAIN
   LABELS client TIMEOUT 600)
 target_include_directories(test_pages_web_forms_client PRIVATE ${CMAKE_SOURCE_DIR}/tests/client/pages/devicemanagement)
 set_target_properties(test_pages_web_forms_client PROPERTIES ENABLE_EXPORTS ON)
+target_compile_definitions(test_pages_web_forms_client PRIVATE VN_FORMS_SHOTS="${CMAKE_BINARY_DIR}/forms-shots")
 add_dependencies(test_pages_web_forms_client vn_pages_web)

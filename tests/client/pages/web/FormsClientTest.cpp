@@ -10,6 +10,9 @@
 #include <gtest/gtest.h>
 
 #include <QDate>
+#include <QDir>
+#include <QTest>
+#include <QWidget>
 #include <QDateTime>
 #include <QRegularExpression>
 #include <QStringList>
@@ -31,6 +34,13 @@ constexpr uint32_t kChannels = 4;
 constexpr uint16_t kQuery = 211;
 constexpr int kJson = 429, kDeviceInfo = 502, kExtendedInfo = 803, kUsers = 505, kColours = 508, kEmail = 514,
               kMainEncode = 570, kDeviceLog = 160608;
+
+void screenshot(QWidget* widget, const QString& name)
+{
+    QDir().mkpath(QStringLiteral(VN_FORMS_SHOTS));
+    QTest::qWait(100);
+    widget->grab().save(QStringLiteral(VN_FORMS_SHOTS "/%1.png").arg(name));
+}
 
 void withDefaults(liveclient::Run& run)
 {
@@ -109,7 +119,7 @@ QList<int> listedPages(const SettingsPageDriver& page)
     return keys;
 }
 
-void everyFormInWords(SettingsPageDriver& page)
+void everyFormInWords(SettingsPageDriver& page, QWidget* frame)
 {
     ASSERT_TRUE(page.waitListed(kMainEncode)) << page.listText().toStdString();
     int forms = 0;
@@ -164,6 +174,7 @@ void everyFormInWords(SettingsPageDriver& page)
     ASSERT_TRUE(readPage(page, kMainEncode));
     EXPECT_EQ(texts(page, QStringLiteral("#form .tab")).value(1), QStringLiteral("Channel 2"));
     page.js(QStringLiteral("document.querySelectorAll('#form .tab')[1].click()"));
+    screenshot(frame, QStringLiteral("main-stream-in-words"));
     EXPECT_GT(page.js(QStringLiteral("document.querySelector('#form [data-path=\"/1/Fps\"]').offsetWidth")).toInt(), 0);
     EXPECT_EQ(page.js(QStringLiteral("document.querySelector('#form [data-path=\"/1/ch\"]').offsetWidth")).toInt(), 0);
 }
@@ -175,8 +186,9 @@ TEST(FormsClient, EveryFormReadsInWordsWithTabsThatNameTheirChannelOrDay)
     mgmtclient::runClient(
         options,
         [](liveclient::Run&) {
-            webclient::withRemoteSettings(webclient::firstDevice(), [&](Dialog_Base*, QWidget*, SettingsPageDriver& page) {
-                everyFormInWords(page);
+            webclient::withRemoteSettings(webclient::firstDevice(), [&](Dialog_Base* frame, QWidget*,
+                                                                        SettingsPageDriver& page) {
+                everyFormInWords(page, frame);
             });
         },
         withDefaults);
@@ -200,7 +212,7 @@ void requestBehindAdvanced(const SettingsPageDriver& page, int key)
     EXPECT_FALSE(page.shown(QStringLiteral("requestBox")));
 }
 
-void readsWithRead(devsim::CDevSim& sim, SettingsPageDriver& page)
+void readsWithRead(devsim::CDevSim& sim, SettingsPageDriver& page, QWidget* frame)
 {
     ASSERT_TRUE(page.waitListed(kDeviceLog)) << page.listText().toStdString();
     for (int key : {kUsers, kJson}) ASSERT_NO_FATAL_FAILURE(requestBehindAdvanced(page, key));
@@ -233,6 +245,7 @@ void readsWithRead(devsim::CDevSim& sim, SettingsPageDriver& page)
     EXPECT_EQ(devsim::SimGet<uint16_t>(condition, 20), 0);
     EXPECT_EQ(page.count(QStringLiteral("#form .tab")), 2) << "the simulator's two entries";
     EXPECT_TRUE(page.enabled(QStringLiteral("exportLog")));
+    screenshot(frame, QStringLiteral("device-log-read"));
 
     // A time that is none is refused on the page; nothing is sent.
     page.js(QStringLiteral("document.getElementById('logEnd').value = 'yesterday'"));
@@ -248,8 +261,9 @@ TEST(FormsClient, TheDeviceInformationAndLogReadWithReadAndRequestsWaitBehindAdv
     mgmtclient::runClient(
         options,
         [](liveclient::Run& run) {
-            webclient::withRemoteSettings(webclient::firstDevice(), [&](Dialog_Base*, QWidget*, SettingsPageDriver& page) {
-                readsWithRead(run.sim(), page);
+            webclient::withRemoteSettings(webclient::firstDevice(), [&](Dialog_Base* frame, QWidget*,
+                                                                        SettingsPageDriver& page) {
+                readsWithRead(run.sim(), page, frame);
             });
         },
         [](liveclient::Run& run) {
